@@ -1,0 +1,88 @@
+#include "host/gl/GLContext.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+
+namespace host::gl {
+namespace {
+
+std::array<unsigned char, 4> ClearAndReadPixel(float r, float g, float b, float a)
+{
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    std::array<unsigned char, 4> pixel{};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
+TEST(GLContext, ClearsAndReadsBackOnAnotherThread)
+{
+    auto context = GLContext::Create();
+    ASSERT_NE(context, nullptr) << LastError();
+    EXPECT_EQ(GLContext::Current(), nullptr);
+
+    std::array<unsigned char, 4> pixel{};
+    bool current = false;
+    std::thread worker([&] {
+        current = context->MakeCurrent();
+        if (current) {
+            glDrawBuffer(GL_BACK);
+            glReadBuffer(GL_BACK);
+            pixel = ClearAndReadPixel(1.0f, 0.0f, 1.0f, 1.0f);
+            GLContext::ReleaseCurrent();
+        }
+    });
+    worker.join();
+
+    ASSERT_TRUE(current) << LastError();
+    EXPECT_EQ(pixel, (std::array<unsigned char, 4>{255, 0, 255, 255}));
+
+    // Back on this thread, after the worker released it.
+    ASSERT_TRUE(context->MakeCurrent()) << LastError();
+    EXPECT_EQ(ClearAndReadPixel(0.0f, 1.0f, 0.0f, 1.0f), (std::array<unsigned char, 4>{0, 255, 0, 255}));
+    context->SwapBuffers();
+    GLContext::ReleaseCurrent();
+    EXPECT_EQ(GLContext::Current(), nullptr);
+}
+
+TEST(GLContext, OffersTheProgramAndFramebufferExtensions)
+{
+    auto context = GLContext::Create();
+    ASSERT_NE(context, nullptr) << LastError();
+    ASSERT_TRUE(context->MakeCurrent()) << LastError();
+
+    for (const char* name : {"GL_ARB_vertex_program", "GL_ARB_fragment_program", "GL_ARB_framebuffer_object"})
+        EXPECT_TRUE(HasExtension(name)) << "missing OpenGL extension " << name;
+    EXPECT_NE(GetProcAddress("glProgramStringARB"), nullptr);
+    GLContext::ReleaseCurrent();
+    EXPECT_FALSE(HasExtension("GL_ARB_vertex_program")) << "no context is current";
+}
+
+TEST(GLContext, SharedContextSeesTheSameTextures)
+{
+    auto root = GLContext::Create();
+    ASSERT_NE(root, nullptr) << LastError();
+    ASSERT_TRUE(root->MakeCurrent());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLContext::ReleaseCurrent();
+
+    GLContextConfig config;
+    config.shareWith = root.get();
+    auto shared = GLContext::Create(config);
+    ASSERT_NE(shared, nullptr) << LastError();
+    EXPECT_EQ(GLContext::Current(), nullptr) << "creation leaves the thread as it was";
+
+    ASSERT_TRUE(shared->MakeCurrent());
+    EXPECT_TRUE(glIsTexture(texture));
+    EXPECT_TRUE(shared->SetSwapInterval(0)) << LastError();
+    GLContext::ReleaseCurrent();
+}
+
+} // namespace
+} // namespace host::gl
