@@ -24,10 +24,17 @@ function(ry_library name)
     endforeach()
   endforeach()
 
-  add_library(${name} STATIC ${sources})
   # Headers sit beside their sources and are included by path from the root.
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    # A unit that so far has only headers.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
 
   if(RY_TESTS AND tests)
     add_executable(${name}_tests ${tests})
