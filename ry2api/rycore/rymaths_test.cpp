@@ -180,7 +180,6 @@ TEST(RyMtxInvert3x3, ZeroDeterminantZeroesThe3x3Part)
     RyMtxInvert3x3(inv, m);
     const Mtx expect = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     EXPECT_TRUE(SameBits(inv, expect, 16));
-    EXPECT_EQ(RyMtxInverse, RyMtxInverse); // the physics name exists
     RyMtxInverse(inv, m);
     EXPECT_TRUE(SameBits(inv, expect, 16));
 }
