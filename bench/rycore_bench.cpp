@@ -10,10 +10,10 @@ namespace {
 
 void BM_RySinAngle(benchmark::State& state)
 {
-    int32_t angle = 0;
+    uint32_t angle = 0;
     float sum = 0.0f;
     for (auto _ : state) {
-        sum += RySinAngle(angle);
+        sum += RySinAngle(static_cast<int32_t>(angle & 0xFFFF));
         angle += 0x123;
         benchmark::DoNotOptimize(sum);
     }
@@ -22,7 +22,7 @@ BENCHMARK(BM_RySinAngle);
 
 void BM_sinf(benchmark::State& state)
 {
-    int32_t angle = 0;
+    uint32_t angle = 0;
     float sum = 0.0f;
     for (auto _ : state) {
         sum += std::sin(static_cast<float>(angle & 0xFFFF) * 9.58738e-05f);
