@@ -26,6 +26,16 @@ void TurnRows(float* m, int i, int j, float c, float s)
     }
 }
 
+// Identity with (c, s) in row i and (-s, c) in row j on columns i and j.
+void SetPlaneRotation(float* dst, int i, int j, float c, float s)
+{
+    RyMtxSetIdentity(dst);
+    dst[i * 4 + i] = c;
+    dst[i * 4 + j] = s;
+    dst[j * 4 + i] = -s;
+    dst[j * 4 + j] = c;
+}
+
 int32_t Signed16(uint32_t v)
 {
     v &= 0xFFFF;
@@ -75,35 +85,14 @@ void RyMtxPreRotateY(float* m, int32_t angle) { TurnRows(m, 0, 2, RyCosAngle(ang
 
 void RyMtxPreRotateZ(float* m, int32_t angle) { TurnRows(m, 0, 1, RyCosAngle(angle), RySinAngle(angle)); }
 
-void RyMtxSetRotateX(float* dst, int32_t angle)
-{
-    const float c = RyCosAngle(angle), s = RySinAngle(angle);
-    RyMtxSetIdentity(dst);
-    dst[5] = c;
-    dst[6] = s;
-    dst[9] = -s;
-    dst[10] = c;
-}
+void RyMtxSetRotateX(float* dst, int32_t angle) { SetPlaneRotation(dst, 1, 2, RyCosAngle(angle), RySinAngle(angle)); }
 
 void RyMtxSetRotationY(float* dst, int32_t angle)
 {
-    const float c = RyCosAngle(angle), s = RySinAngle(angle);
-    RyMtxSetIdentity(dst);
-    dst[0] = c;
-    dst[2] = -s;
-    dst[8] = s;
-    dst[10] = c;
+    SetPlaneRotation(dst, 0, 2, RyCosAngle(angle), -RySinAngle(angle));
 }
 
-void RyMtxSetRotateZ(float* dst, int32_t angle)
-{
-    const float c = RyCosAngle(angle), s = RySinAngle(angle);
-    RyMtxSetIdentity(dst);
-    dst[0] = c;
-    dst[1] = s;
-    dst[4] = -s;
-    dst[5] = c;
-}
+void RyMtxSetRotateZ(float* dst, int32_t angle) { SetPlaneRotation(dst, 0, 1, RyCosAngle(angle), RySinAngle(angle)); }
 
 void RyMtxSetRotationXYZ(float* dst, const int32_t* angles)
 {

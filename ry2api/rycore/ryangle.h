@@ -23,6 +23,17 @@ namespace ryangle_detail {
 
 constexpr float Bits(uint32_t b) { return std::bit_cast<float>(b); }
 
+// Folds a position u on a turn of four quarters into 0..2 quarters, so that
+// t * (pi / 2 quarters) - pi/2 lies in -pi/2..pi/2 with the same sine.
+inline uint32_t FoldToHalfTurn(uint32_t u, uint32_t quarter)
+{
+    if (u > 3 * quarter)
+        return u - 3 * quarter;
+    if (u > quarter)
+        return 3 * quarter - u;
+    return u + quarter;
+}
+
 // Odd polynomial to the ninth power, summed in this order.
 inline float OddPoly(float x, float c3, float c5, float c7, float c9)
 {
@@ -44,14 +55,7 @@ inline float OddPoly(float x, float c3, float c5, float c7, float c9)
 inline float RySinAngle(int32_t angle)
 {
     using namespace ryangle_detail;
-    const uint32_t u = static_cast<uint32_t>(angle) & 0xFFFF;
-    uint32_t t;
-    if (u > 0xC000)
-        t = u - 0xC000;
-    else if (u > 0x4000)
-        t = 0xC000 - u;
-    else
-        t = u + 0x4000;
+    const uint32_t t = FoldToHalfTurn(static_cast<uint32_t>(angle) & 0xFFFF, 0x4000);
     const float x = static_cast<float>(t) * Bits(0x38C90FDB) - Bits(0x3FC90FDB);
     return OddPoly(x, Bits(0xBE2AAAA4), Bits(0x3C08873E), Bits(0xB94FB21F), Bits(0x362E9C14));
 }
@@ -97,13 +101,7 @@ inline float RySinRadians(float radians)
 {
     using namespace ryangle_detail;
     const uint32_t u = static_cast<uint32_t>(RyTruncToInt64(radians * Bits(0x4A22F983)) & 0xFFFFFF);
-    uint32_t t;
-    if (u > 0xC00000)
-        t = u - 0xC00000;
-    else if (u > 0x400000)
-        t = 0xC00000 - u;
-    else
-        t = u + 0x400000;
+    const uint32_t t = FoldToHalfTurn(u, 0x400000);
     const float x = static_cast<float>(t) * Bits(0x34C90FDB) - Bits(0x3FC90FDB);
     return OddPoly(x, Bits(0xBE2AAAAB), Bits(0x3C088889), Bits(0xB9500D01), Bits(0x3638EF1D));
 }

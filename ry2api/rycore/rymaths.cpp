@@ -73,12 +73,28 @@ void Inverse3x3(float* out, const float* m)
             out[i * 4 + j] = r[i * 3 + j];
 }
 
+// The transposed 3x3 part of src into out's 3x3 part (out is not src).
+void Transpose3x3Into(float* out, const float* src)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[c * 4 + r] = src[r * 4 + c];
+}
+
 void FourthColumnAffine(float* m)
 {
     m[3] = 0.0f;
     m[7] = 0.0f;
     m[11] = 0.0f;
     m[15] = 1.0f;
+}
+
+// Copies t's 3x3 part to dst with a zero translation and fourth column (0, 0, 0, 1).
+void StoreLinear(float* dst, float* t)
+{
+    t[12] = t[13] = t[14] = 0.0f;
+    FourthColumnAffine(t);
+    std::memcpy(dst, t, sizeof(float) * 16);
 }
 
 } // namespace
@@ -393,27 +409,27 @@ void RyMtxNegateXZ(float* m)
 
 // ---- products, transposes, inverses ----------------------------------------
 
-void RyMtxMul(float* dst, const float* a, const float* b)
+namespace {
+
+// Forms the product in temporaries only when dst is an input; both paths do
+// the same arithmetic.
+template <void (*Product)(float*, const float*, const float*)>
+void AliasSafeProduct(float* dst, const float* a, const float* b)
 {
     if (dst == a || dst == b) {
         float t[16];
-        AffineProduct(t, a, b);
+        Product(t, a, b);
         std::memcpy(dst, t, sizeof t);
     } else {
-        AffineProduct(dst, a, b);
+        Product(dst, a, b);
     }
 }
 
-void RyMtxMul3x3(float* dst, const float* a, const float* b)
-{
-    if (dst == a || dst == b) {
-        float t[16];
-        Product3x3(t, a, b);
-        std::memcpy(dst, t, sizeof t);
-    } else {
-        Product3x3(dst, a, b);
-    }
-}
+} // namespace
+
+void RyMtxMul(float* dst, const float* a, const float* b) { AliasSafeProduct<AffineProduct>(dst, a, b); }
+
+void RyMtxMul3x3(float* dst, const float* a, const float* b) { AliasSafeProduct<Product3x3>(dst, a, b); }
 
 void RyMtxMulFull(float* dst, const float* a, const float* b) { D3DXMatrixMultiply(dst, a, b); }
 
@@ -429,24 +445,18 @@ void RyMtxTranspose(float* dst, const float* src)
 void RyMtxTranspose3x3(float* dst, const float* src)
 {
     float t[16];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t[c * 4 + r] = src[r * 4 + c];
-    t[12] = t[13] = t[14] = 0.0f;
-    FourthColumnAffine(t);
-    std::memcpy(dst, t, sizeof t);
+    Transpose3x3Into(t, src);
+    StoreLinear(dst, t);
 }
 
 void RyMtxTransposeRot(float* dst, const float* src)
 {
-    float t[12];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t[c * 3 + r] = src[r * 4 + c];
+    float t[16];
+    Transpose3x3Into(t, src);
     const float row3[4] = {src[12], src[13], src[14], src[15]};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            dst[r * 4 + c] = t[r * 3 + c];
+            dst[r * 4 + c] = t[r * 4 + c];
     for (int c = 0; c < 4; ++c)
         dst[12 + c] = row3[c];
 }
@@ -455,9 +465,7 @@ void RyMtxInvertRigid(float* dst, const float* src)
 {
     float t[16];
     const float* pos = src + 12;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t[c * 4 + r] = src[r * 4 + c];
+    Transpose3x3Into(t, src);
     t[12] = -RyVecDot(pos, src + 0);
     t[13] = -RyVecDot(pos, src + 4);
     t[14] = -RyVecDot(pos, src + 8);
@@ -469,9 +477,7 @@ void RyMtxInvert3x3(float* dst, const float* src)
 {
     float t[16];
     Inverse3x3(t, src);
-    t[12] = t[13] = t[14] = 0.0f;
-    FourthColumnAffine(t);
-    std::memcpy(dst, t, sizeof t);
+    StoreLinear(dst, t);
 }
 
 void RyMtxInvertAffine(float* dst, const float* src)
