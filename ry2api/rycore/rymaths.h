@@ -117,8 +117,8 @@ void RyMtxInvertRigid(float* dst, const float* src);
 void RyMtxInvert3x3(float* dst, const float* src);
 // 3x3 as RyMtxInvert3x3; translation = -t x inverted 3x3.
 void RyMtxInvertAffine(float* dst, const float* src);
-// General 4x4 inverse. dst must not be src; a singular matrix gives
-// non-finite entries.
+// General 4x4 inverse; a singular matrix gives non-finite entries. The result
+// is formed whole before dst is written, so dst may be src.
 void RyMtxInvert(float* dst, const float* src);
 // Stores the inverse of m as the render core's correction matrix.
 void RyRenderSetInverseMatrix(const float* m);

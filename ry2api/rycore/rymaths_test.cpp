@@ -136,6 +136,16 @@ TEST(RyMtxInvert, InverseTimesMatrixIsIdentity)
     }
 }
 
+TEST(RyMtxInvert, InPlaceGivesTheSameInverse)
+{
+    std::mt19937 rng(14);
+    Mtx m, inv;
+    RandomRigid(rng, m);
+    RyMtxInvert(inv, m);
+    RyMtxInvert(m, m);
+    EXPECT_TRUE(SameBits(m, inv, 16));
+}
+
 TEST(RyMtxInvert, SingularMatrixGivesNonFiniteEntries)
 {
     Mtx m = {1, 2, 3, 4, 2, 4, 6, 8, 0, 0, 1, 0, 0, 0, 0, 1};
