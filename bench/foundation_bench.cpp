@@ -1,5 +1,6 @@
 #include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
+#include "platform/foundation/system/CMutex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,5 +44,34 @@ void BM_CDataAppend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CDataAppend)->Arg(64)->Arg(4096);
+
+// Lock and unlock with no other thread wanting the lock.
+void BM_CMutexUncontended(benchmark::State& state)
+{
+    CMutex mutex(SInt32(state.range(0)), true);
+    for (auto _ : state) {
+        mutex.Lock();
+        mutex.Unlock();
+    }
+}
+BENCHMARK(BM_CMutexUncontended)->Arg(kMutexSpin)->Arg(kMutexRecursive);
+
+// Every benchmark thread takes the same lock for a short section.
+void BM_CMutexContended(benchmark::State& state)
+{
+    static CMutex* mutex = nullptr;
+    static long counter = 0;
+    if (state.thread_index() == 0)
+        mutex = new CMutex(SInt32(state.range(0)), true);
+    for (auto _ : state) {
+        StMutexLock lock(mutex);
+        benchmark::DoNotOptimize(++counter);
+    }
+    if (state.thread_index() == 0) {
+        delete mutex;
+        mutex = nullptr;
+    }
+}
+BENCHMARK(BM_CMutexContended)->Arg(kMutexSpin)->Arg(kMutexRecursive)->Threads(4)->UseRealTime();
 
 } // namespace

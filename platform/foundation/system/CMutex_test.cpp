@@ -1,0 +1,141 @@
+#include "platform/foundation/system/CMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool TryLockFromOtherThread(CMutex& mutex)
+{
+    bool result = false;
+    std::thread([&] {
+        result = mutex.TryLock();
+        if (result)
+            mutex.Unlock();
+    }).join();
+    return result;
+}
+
+TEST(CMutex, RecursiveLockIsHeldUntilTheLastUnlock)
+{
+    CMutex mutex(kMutexRecursive, true);
+    mutex.Lock();
+    mutex.Lock();
+    EXPECT_TRUE(mutex.TryLock());
+    EXPECT_TRUE(mutex.IsLocked());
+    EXPECT_FALSE(TryLockFromOtherThread(mutex));
+
+    std::atomic<bool> acquired{false};
+    std::thread waiter([&] {
+        mutex.Lock();
+        acquired = true;
+        mutex.Unlock();
+    });
+    mutex.Unlock();
+    mutex.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(acquired.load());
+    mutex.Unlock();
+    waiter.join();
+    EXPECT_TRUE(acquired.load());
+    EXPECT_FALSE(mutex.IsLocked());
+}
+
+TEST(CMutex, UnlockOfAFreeRecursiveLockChangesNothing)
+{
+    CMutex mutex;
+    mutex.Unlock();
+    EXPECT_FALSE(mutex.IsLocked());
+    EXPECT_TRUE(TryLockFromOtherThread(mutex));
+    mutex.Lock();
+    mutex.Unlock();
+    mutex.Unlock();
+    EXPECT_FALSE(mutex.IsLocked());
+}
+
+TEST(CMutex, DisabledAndUnknownKindsDoNothing)
+{
+    CMutex disabled(kMutexRecursive, false);
+    disabled.Lock();
+    EXPECT_FALSE(disabled.TryLock());
+    EXPECT_FALSE(disabled.IsLocked());
+    disabled.Unlock();
+    CMutex unknown(7, true);
+    unknown.Lock();
+    EXPECT_FALSE(unknown.TryLock());
+    EXPECT_FALSE(unknown.IsLocked());
+}
+
+TEST(CMutex, SpinLock)
+{
+    CMutex spin(kMutexSpin, true);
+    EXPECT_TRUE(spin.TryLock());
+    EXPECT_TRUE(spin.IsLocked());
+    EXPECT_FALSE(spin.TryLock());
+    EXPECT_FALSE(TryLockFromOtherThread(spin));
+    spin.Unlock();
+    EXPECT_FALSE(spin.IsLocked());
+    EXPECT_TRUE(TryLockFromOtherThread(spin));
+}
+
+TEST(CMutex, BothKindsExcludeOtherThreads)
+{
+    for (SInt32 kind : {kMutexSpin, kMutexRecursive}) {
+        SCOPED_TRACE(kind);
+        CMutex mutex(kind, true);
+        long counter = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 2000; ++i) {
+                    StMutexLock lock(&mutex);
+                    long seen = counter;
+                    if (i % 500 == 0)
+                        std::this_thread::yield();
+                    counter = seen + 1;
+                }
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+        EXPECT_EQ(counter, 8000);
+    }
+}
+
+TEST(CMutex, ScopedLock)
+{
+    CMutex mutex;
+    {
+        StMutexLock lock(&mutex);
+        EXPECT_TRUE(mutex.IsLocked());
+        EXPECT_FALSE(TryLockFromOtherThread(mutex));
+    }
+    EXPECT_FALSE(mutex.IsLocked());
+    StMutexLock none(static_cast<CMutex*>(nullptr));
+}
+
+TEST(CMutex, DestroyingAHeldLockWakesNothing)
+{
+    auto* mutex = new CMutex(kMutexRecursive, true);
+    mutex->Lock();
+    EXPECT_TRUE(mutex->IsLocked());
+    delete mutex;
+}
+
+#ifndef NDEBUG
+TEST(CMutex, DebugBuildsReportUnlockByAnotherThread)
+{
+    CMutex mutex;
+    mutex.Lock();
+    testing::internal::CaptureStderr();
+    std::thread([&] { mutex.Unlock(); }).join();
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("does not hold it"), std::string::npos) << report;
+}
+#endif
+
+} // namespace
