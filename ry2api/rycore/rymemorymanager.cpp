@@ -1,0 +1,911 @@
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include "ry2api/rycore/ryassert.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#define RY_MEM_ASSERT(condition) RY_ASSERT_AT("rycore/rymemorymanager", condition)
+
+RyMemHeap* RyMemHeapTable[3];
+std::atomic<int> RyQuitRequested{0};
+
+namespace {
+
+constexpr uint32_t kSizeMask = 0x07FFFFFFu; // block size in words
+constexpr uint32_t kSentinel = 0x08000000u; // a used block of size 0
+constexpr uint32_t kBinSlot = 16;            // link slot of the heap record's bin heads
+constexpr uint32_t kOffsetMask = 0x07FFFFFFu;
+constexpr uint32_t kGrowthBytes = 16u * 1024 * 1024;
+
+RyMemHeap g_globalHeapRecord;
+std::atomic<RyMemHeap*> g_globalHeap{nullptr};
+std::once_flag g_globalHeapOnce;
+
+struct HeapLock {
+    int id;
+    explicit HeapLock(RyMemHeap* heap) : id(heap->lockId) { RyCriticalSectionEnter(id, 1); }
+    ~HeapLock() { RyCriticalSectionLeave(id); }
+    void Release()
+    {
+        RyCriticalSectionLeave(id);
+        id = 0;
+    }
+    void Take(RyMemHeap* heap)
+    {
+        id = heap->lockId;
+        RyCriticalSectionEnter(id, 1);
+    }
+};
+
+inline uint32_t SizeWords(uint32_t header) { return header & kSizeMask; }
+inline uint32_t SizeBytes(uint32_t header) { return (header & kSizeMask) * 4; }
+inline bool IsFree(uint32_t header) { return (header >> 27) == 0; }
+
+uint32_t FloorLog2(uint32_t value) { return 31u - static_cast<uint32_t>(__builtin_clz(value)); }
+
+uint32_t* Resolve(RyMemHeap* heap, uint32_t link)
+{
+    if (!link)
+        return nullptr;
+    uint32_t slot = (link >> 27) - 1;
+    uint32_t offset = link & kOffsetMask;
+    if (slot == kBinSlot)
+        return heap->binWords + offset;
+    return reinterpret_cast<uint32_t*>(heap->regions[slot].start) + offset;
+}
+
+int RegionOf(const RyMemHeap* heap, const void* address)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(address);
+    for (int slot = 0; slot < RY_MEM_REGION_SLOTS; ++slot) {
+        const RyMemRegion& region = heap->regions[slot];
+        if (region.start && p >= region.start && p < region.end)
+            return slot;
+    }
+    return -1;
+}
+
+uint32_t LinkOf(RyMemHeap* heap, uint32_t* word)
+{
+    if (word >= heap->binWords && word < heap->binWords + std::size(heap->binWords))
+        return ((kBinSlot + 1) << 27) | static_cast<uint32_t>(word - heap->binWords);
+    int slot = RegionOf(heap, word);
+    RY_MEM_ASSERT(slot >= 0);
+    uint32_t offset = static_cast<uint32_t>(word - reinterpret_cast<uint32_t*>(heap->regions[slot].start));
+    return (static_cast<uint32_t>(slot + 1) << 27) | offset;
+}
+
+uint32_t* SmallBin(RyMemHeap* heap, uint32_t index) { return heap->binWords + index * 3; }
+uint32_t* LargeBin(RyMemHeap* heap, uint32_t index) { return heap->binWords + (RY_MEM_SMALL_BINS + index) * 3; }
+
+uint32_t LargeBinIndex(uint32_t bytes) { return std::min<uint32_t>(FloorLog2(bytes) - 10, RY_MEM_LARGE_BINS - 1); }
+
+void SetBlock(uint32_t* block, uint32_t words, uint32_t code)
+{
+    block[0] = words | (code << 27);
+    block[words - 1] = block[0];
+}
+
+void InsertAfter(RyMemHeap* heap, uint32_t* node, uint32_t* block)
+{
+    uint32_t blockLink = LinkOf(heap, block);
+    block[1] = node[1];
+    block[2] = LinkOf(heap, node);
+    if (uint32_t* next = Resolve(heap, node[1]))
+        next[2] = blockLink;
+    node[1] = blockLink;
+}
+
+void Bin(RyMemHeap* heap, uint32_t* block)
+{
+    uint32_t bytes = SizeBytes(block[0]);
+    RyMemHeapStats& stats = heap->stats;
+    stats.freeBytes += bytes;
+    stats.freeBlockCount += 1;
+    stats.peakFreeBlockCount = std::max(stats.peakFreeBlockCount, stats.freeBlockCount);
+    if (bytes <= 1023) {
+        InsertAfter(heap, SmallBin(heap, bytes / 4), block);
+        return;
+    }
+    uint32_t* binNode = LargeBin(heap, LargeBinIndex(bytes));
+    for (;;) {
+        uint32_t* next = Resolve(heap, binNode[1]);
+        if (!next)
+            break;
+        uint32_t* insertBlock = next;
+        RY_MEM_ASSERT(insertBlock != Resolve(heap, insertBlock[1]));
+        if (SizeBytes(next[0]) > bytes)
+            break;
+        binNode = next;
+    }
+    uint32_t* freeBlock = block;
+    RY_MEM_ASSERT(binNode != freeBlock);
+    RY_MEM_ASSERT(Resolve(heap, binNode[1]) != freeBlock);
+    InsertAfter(heap, binNode, block);
+}
+
+void Unbin(RyMemHeap* heap, uint32_t* block)
+{
+    uint32_t* prev = Resolve(heap, block[2]);
+    uint32_t* next = Resolve(heap, block[1]);
+    if (prev)
+        prev[1] = block[1];
+    if (next)
+        next[2] = block[2];
+    block[1] = block[2] = 0;
+    heap->stats.freeBytes -= SizeBytes(block[0]);
+    heap->stats.freeBlockCount -= 1;
+}
+
+uint32_t NeedFor(uint32_t size) { return std::max((size + 3) & ~3u, 8u) + 8; }
+
+struct Fit {
+    uint32_t* block;
+    uint32_t pad;
+    bool exact;
+};
+
+// End-flush placement of `need` bytes with alignment a inside the free block.
+bool Fits(uint32_t* block, uint32_t need, uint32_t a, Fit* fit)
+{
+    uint32_t b = SizeBytes(block[0]);
+    uintptr_t s = reinterpret_cast<uintptr_t>(block);
+    if (b == need && (s + 4) % a == 0) {
+        *fit = {block, 0, true};
+        return true;
+    }
+    if (b < need + 16)
+        return false;
+    uint32_t pad = static_cast<uint32_t>((s + b - need + 4) % a);
+    if (b >= need + 16 + pad) {
+        *fit = {block, pad, false};
+        return true;
+    }
+    return false;
+}
+
+bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
+{
+    if (need <= 1023) {
+        uint32_t* head = SmallBin(heap, need / 4);
+        for (uint32_t* block = Resolve(heap, head[1]); block; block = Resolve(heap, block[1])) {
+            uint32_t b = SizeBytes(block[0]);
+            if (b == need && (reinterpret_cast<uintptr_t>(block) + 4) % a == 0) {
+                *fit = {block, 0, true};
+                return true;
+            }
+        }
+        for (uint32_t bin = need / 4 + 1; bin < RY_MEM_SMALL_BINS; ++bin) {
+            uint32_t* block = Resolve(heap, SmallBin(heap, bin)[1]);
+            if (block && SizeBytes(block[0]) >= need + 16 && Fits(block, need, a, fit) && !fit->exact)
+                return true;
+        }
+    }
+    uint32_t first = FloorLog2(need + 16) >= 10 ? FloorLog2(need + 16) - 10 : 0;
+    for (uint32_t bin = first; bin < RY_MEM_LARGE_BINS; ++bin) {
+        for (uint32_t* block = Resolve(heap, LargeBin(heap, bin)[1]); block; block = Resolve(heap, block[1])) {
+            if (Fits(block, need, a, fit))
+                return true;
+        }
+    }
+    return false;
+}
+
+uint32_t* Largest(RyMemHeap* heap)
+{
+    for (int bin = RY_MEM_LARGE_BINS - 1; bin >= 0; --bin) {
+        uint32_t* block = Resolve(heap, LargeBin(heap, static_cast<uint32_t>(bin))[1]);
+        if (!block)
+            continue;
+        while (uint32_t* next = Resolve(heap, block[1]))
+            block = next;
+        return block;
+    }
+    for (int bin = RY_MEM_SMALL_BINS - 1; bin >= 1; --bin) {
+        if (uint32_t* block = Resolve(heap, SmallBin(heap, static_cast<uint32_t>(bin))[1]))
+            return block;
+    }
+    return nullptr;
+}
+
+// Obtains a region for `need` bytes from the process allocator (without the
+// heap lock) and adds it under the lock, which the caller holds on return.
+bool Grow(RyMemHeap* heap, uint32_t need, HeapLock& lock)
+{
+    lock.Release();
+    uint32_t bytes = std::max(need, kGrowthBytes) + 1024;
+    uint8_t* region = static_cast<uint8_t*>(std::malloc(bytes));
+    lock.Take(heap);
+    if (!region)
+        return false;
+    if (!RyMemHeapAddRegion(heap, region, region + bytes, 1)) {
+        std::free(region);
+        return false;
+    }
+    return true;
+}
+
+uint32_t AlignmentCode(uint32_t a) { return FloorLog2(a) - 1; }
+
+void* Place(RyMemHeap* heap, const Fit& fit, uint32_t need, uint32_t a)
+{
+    uint32_t* block = fit.block;
+    uint32_t code = AlignmentCode(a);
+    Unbin(heap, block);
+    if (fit.exact) {
+        SetBlock(block, SizeWords(block[0]), code);
+        return block + 1;
+    }
+    uint32_t b = SizeBytes(block[0]);
+    uint32_t front = b - need - fit.pad;
+    SetBlock(block, front / 4, 0);
+    Bin(heap, block);
+    uint32_t allocation = need + fit.pad;
+    if (fit.pad > 16) {
+        uint32_t* tail = block + (b - fit.pad) / 4;
+        SetBlock(tail, fit.pad / 4, 0);
+        Bin(heap, tail);
+        allocation = need;
+    }
+    uint32_t* used = block + front / 4;
+    SetBlock(used, allocation / 4, code);
+    return used + 1;
+}
+
+void CreateGlobalHeap()
+{
+    RyMemHeap* heap = &g_globalHeapRecord;
+    RyMemHeapInit(heap, "Global");
+    uint8_t* region = static_cast<uint8_t*>(std::malloc(RY_MEM_GLOBAL_REGION_BYTES));
+    if (region)
+        RyMemHeapAddRegion(heap, region, region + RY_MEM_GLOBAL_REGION_BYTES, 1);
+    heap->stats.lowestFreeBytes = heap->stats.freeBytes;
+    RyMemHeapPushContext(heap, "Initial State");
+    RyMemHeapTable[0] = heap;
+    g_globalHeap.store(heap, std::memory_order_release);
+}
+
+RyMemHeap* EnsureGlobalHeap()
+{
+    if (RyMemHeap* heap = g_globalHeap.load(std::memory_order_acquire))
+        return heap;
+    std::call_once(g_globalHeapOnce, CreateGlobalHeap);
+    return g_globalHeap.load(std::memory_order_acquire);
+}
+
+RyMemHeap* PickHeap(int heapNumber)
+{
+    RyMemHeap* heap = (heapNumber >= 0 && heapNumber < 3) ? RyMemHeapTable[heapNumber] : nullptr;
+    return heap ? heap : RyMemHeapTable[0];
+}
+
+// The region slot and bounds check of a block given back (debug builds).
+bool OwnsUsedBlock(const RyMemHeap* heap, const uint32_t* block, const char** failure)
+{
+    int slot = RegionOf(heap, block);
+    if (slot < 0 || (reinterpret_cast<uintptr_t>(block) & 3)) {
+        *failure = "pointer belongs to this heap";
+        return false;
+    }
+    const RyMemRegion& region = heap->regions[slot];
+    uint32_t words = SizeWords(block[0]);
+    const uint8_t* last = region.end - 4;
+    if (reinterpret_cast<const uint8_t*>(block) < region.start + 4 || words < 4 ||
+        reinterpret_cast<const uint8_t*>(block + words) > last || block[words - 1] != block[0]) {
+        *failure = "pointer belongs to this heap";
+        return false;
+    }
+    if (IsFree(block[0])) {
+        *failure = "block is in use (double free)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Heaps
+
+void RyMemHeapInit(RyMemHeap* heap, const char* name)
+{
+    std::memset(heap, 0, sizeof(*heap));
+    if (name)
+        std::strncpy(heap->name, name, sizeof(heap->name));
+    heap->name[sizeof(heap->name) - 1] = 0;
+    heap->lockId = RyCriticalSectionCreate();
+    heap->m_currentContext = 0;
+}
+
+bool RyMemHeapAddRegion(RyMemHeap* heap, uint8_t* start, uint8_t* end, uint8_t systemOwned)
+{
+    if (!heap || !start || end <= start || (reinterpret_cast<uintptr_t>(start) & 3))
+        return false;
+    size_t bytes = static_cast<size_t>(end - start) & ~size_t{3};
+    if (bytes < 24 || bytes > (size_t{1} << 29))
+        return false;
+    end = start + bytes;
+    for (RyMemRegion& region : heap->regions) {
+        if (region.start)
+            continue;
+        region.start = start;
+        region.end = end;
+        region.systemOwned = systemOwned;
+        uint32_t* words = reinterpret_cast<uint32_t*>(start);
+        uint32_t count = static_cast<uint32_t>(bytes / 4);
+        words[0] = kSentinel;
+        words[count - 1] = kSentinel;
+        heap->stats.totalBytes += static_cast<uint32_t>(bytes);
+        uint32_t* block = words + 1;
+        SetBlock(block, count - 2, 0);
+        block[1] = block[2] = 0;
+        Bin(heap, block);
+        return true;
+    }
+    return false;
+}
+
+RyMemHeap* RyMemGlobalHeap() { return g_globalHeap.load(std::memory_order_acquire); }
+
+RyMemHeap* RyMemHeapForNumber(int heapNumber)
+{
+    return PickHeap(heapNumber);
+}
+
+uint32_t RyMemHeapLargestFree(RyMemHeap* heap)
+{
+    if (!heap)
+        return 0;
+    HeapLock lock(heap);
+    uint32_t* block = Largest(heap);
+    return block ? SizeBytes(block[0]) - 8 : 0;
+}
+
+uint32_t RyMemInit()
+{
+    return RyMemHeapLargestFree(EnsureGlobalHeap());
+}
+
+void* RyMemHeapAlloc(RyMemHeap* heap, uint32_t size, uint32_t alignment, uint8_t, uint8_t, const char*)
+{
+    if (!heap || size > RY_MEM_MAX_REQUEST)
+        return nullptr;
+    uint32_t a = std::max(alignment, 4u);
+    if (a & (a - 1))
+        a = 1u << (FloorLog2(a) + 1);
+    if (a > 4096)
+        return nullptr;
+    uint32_t need = NeedFor(size);
+    HeapLock lock(heap);
+    heap->stats.allocationCount += 1;
+    Fit fit;
+    while (!FindFit(heap, need, a, &fit)) {
+        if (!Grow(heap, need, lock))
+            return nullptr;
+        heap->stats.allocationCount += 1; // the retried allocation counts again
+    }
+    void* result = Place(heap, fit, need, a);
+    heap->stats.lowestFreeBytes = std::min(heap->stats.lowestFreeBytes, heap->stats.freeBytes);
+    return result;
+}
+
+void* RyMemHeapAllocNoClear(RyMemHeap* heap, uint32_t size, uint32_t alignment)
+{
+    return RyMemHeapAlloc(heap, size, alignment, 0, 0, "");
+}
+
+void* RyMemHeapAllocUnaligned(RyMemHeap* heap, uint32_t size, const char*)
+{
+    if (!heap || size > RY_MEM_MAX_REQUEST)
+        return nullptr;
+    uint32_t need = NeedFor(size);
+    HeapLock lock(heap);
+    uint32_t* block;
+    while (!(block = Largest(heap)) || SizeBytes(block[0]) < need + 16) {
+        if (!Grow(heap, need, lock))
+            return nullptr;
+    }
+    uint32_t b = SizeBytes(block[0]);
+    Unbin(heap, block);
+    SetBlock(block, need / 4, 1);
+    uint32_t* rest = block + need / 4;
+    SetBlock(rest, (b - need) / 4, 0);
+    Bin(heap, rest);
+    heap->stats.lowestFreeBytes = std::min(heap->stats.lowestFreeBytes, heap->stats.freeBytes);
+    return block + 1;
+}
+
+void RyMemHeapFree(RyMemHeap* heap, void* pointer)
+{
+    if (!heap || !pointer)
+        return;
+    uint32_t* block = static_cast<uint32_t*>(pointer) - 1;
+    HeapLock lock(heap);
+#ifndef NDEBUG
+    const char* failure = nullptr;
+    if (!OwnsUsedBlock(heap, block, &failure)) {
+        lock.Release();
+        RyAssertFail("rycore/rymemorymanager", __LINE__, failure);
+    }
+#endif
+    uint32_t words = SizeWords(block[0]);
+    uint32_t* next = block + words;
+    if (IsFree(next[0])) {
+        Unbin(heap, next);
+        words += SizeWords(next[0]);
+    }
+    if (IsFree(block[-1])) {
+        uint32_t* prev = block - SizeWords(block[-1]);
+        Unbin(heap, prev);
+        words += SizeWords(prev[0]);
+        block = prev;
+    }
+    SetBlock(block, words, 0);
+    Bin(heap, block);
+}
+
+RyMemHeap* RyMemHeapCreate(uint8_t** cursor, uint8_t*, uint32_t size, const char* name)
+{
+    if (!cursor || !*cursor)
+        return nullptr;
+    uintptr_t at = reinterpret_cast<uintptr_t>(*cursor);
+    uintptr_t aligned = (at + alignof(RyMemHeap) - 1) & ~(uintptr_t{alignof(RyMemHeap)} - 1);
+    uint32_t lost = static_cast<uint32_t>(aligned - at);
+    if (size < lost || size - lost < sizeof(RyMemHeap) + 24)
+        return nullptr;
+    uint8_t* start = reinterpret_cast<uint8_t*>(aligned);
+    uint32_t span = (size - lost) & ~3u;
+    RyMemHeap* heap = new (start) RyMemHeap;
+    RyMemHeapInit(heap, name);
+    *cursor = start + sizeof(RyMemHeap);
+    RyMemHeapAddRegion(heap, start + sizeof(RyMemHeap), start + span, 0);
+    heap->stats.lowestFreeBytes = heap->stats.freeBytes;
+    RyMemHeapPushContext(heap, "Initial State");
+    return heap;
+}
+
+bool RyMemHeapValidate(RyMemHeap* heap, RyMemHeapCheck* result)
+{
+    RyMemHeapCheck check{true, nullptr, 0, 0, 0};
+    auto fail = [&check](const char* what) {
+        if (check.ok) {
+            check.ok = false;
+            check.failure = what;
+        }
+    };
+    if (!heap) {
+        fail("no heap");
+    } else {
+        HeapLock lock(heap);
+        for (const RyMemRegion& region : heap->regions) {
+            if (!region.start)
+                continue;
+            uint32_t* words = reinterpret_cast<uint32_t*>(region.start);
+            uint32_t* last = reinterpret_cast<uint32_t*>(region.end) - 1;
+            if (words[0] != kSentinel || *last != kSentinel)
+                fail("region sentinels");
+            bool previousFree = false;
+            for (uint32_t* block = words + 1; block < last && check.ok;) {
+                uint32_t size = SizeWords(block[0]);
+                if (size < 4 || block + size > last) {
+                    fail("block size");
+                    break;
+                }
+                if (block[size - 1] != block[0])
+                    fail("header equals footer");
+                if (IsFree(block[0])) {
+                    if (previousFree)
+                        fail("no two free neighbours");
+                    check.freeBytes += size * 4;
+                    check.freeBlocks += 1;
+                    previousFree = true;
+                } else {
+                    check.usedBlocks += 1;
+                    previousFree = false;
+                }
+                block += size;
+            }
+        }
+        // Every bin holds free blocks of its size class, linked both ways, large bins sorted.
+        uint32_t binned = 0;
+        for (uint32_t bin = 0; bin < RY_MEM_SMALL_BINS + RY_MEM_LARGE_BINS && check.ok; ++bin) {
+            uint32_t* head = heap->binWords + bin * 3;
+            uint32_t* prev = head;
+            uint32_t lastSize = 0;
+            for (uint32_t* block = Resolve(heap, head[1]); block; block = Resolve(heap, block[1])) {
+                uint32_t bytes = SizeBytes(block[0]);
+                bool rightBin = bin < RY_MEM_SMALL_BINS ? (bytes <= 1023 && bytes / 4 == bin)
+                                                        : (bytes > 1023 && LargeBinIndex(bytes) == bin - RY_MEM_SMALL_BINS);
+                if (!IsFree(block[0]) || !rightBin)
+                    fail("binned block is free and in its bin");
+                if (Resolve(heap, block[2]) != prev)
+                    fail("bin links");
+                if (bin >= RY_MEM_SMALL_BINS && bytes < lastSize)
+                    fail("large bin sorted");
+                lastSize = bytes;
+                prev = block;
+                if (++binned > check.freeBlocks + 1) {
+                    fail("bin cycle");
+                    break;
+                }
+            }
+        }
+        if (check.ok && binned != check.freeBlocks)
+            fail("every free block is binned");
+        if (check.ok && heap->stats.freeBytes != check.freeBytes)
+            fail("free bytes equal the sum of free blocks");
+        if (check.ok && heap->stats.freeBlockCount != check.freeBlocks)
+            fail("free-block count");
+    }
+    if (result)
+        *result = check;
+    return check.ok;
+}
+
+void* RyMemAlloc(int heapNumber, uint32_t size, uint32_t alignment, const char* tag)
+{
+    EnsureGlobalHeap();
+    RyMemHeap* heap = PickHeap(heapNumber);
+    void* result = RyMemHeapAlloc(heap, size, alignment, 1, 0, tag);
+    if (result)
+        std::memset(result, 0, size);
+    return result;
+}
+
+void RyMemFree(int heapNumber, void* pointer)
+{
+    if (RyQuitRequested.load())
+        return;
+    RyMemHeapFree(PickHeap(heapNumber), pointer);
+}
+
+void* RyMemAllocUnaligned(int heapNumber, uint32_t size, const char* tag)
+{
+    EnsureGlobalHeap();
+    void* result = RyMemHeapAllocUnaligned(PickHeap(heapNumber), size, tag);
+    if (result)
+        std::memset(result, 0, size);
+    return result;
+}
+
+namespace {
+
+char* DupInto(char* block, const char* text, size_t length)
+{
+    if (block)
+        std::memcpy(block, text, length + 1);
+    return block;
+}
+
+} // namespace
+
+char* RyStrDup(int heapNumber, const char* text, const char* tag)
+{
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    if (length >= RY_MEM_MAX_REQUEST)
+        return nullptr;
+    return DupInto(static_cast<char*>(RyMemAlloc(heapNumber, static_cast<uint32_t>(length + 1), 4, tag)), text, length);
+}
+
+char* RyStrDupUnaligned(int heapNumber, const char* text, const char* tag)
+{
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    if (length >= RY_MEM_MAX_REQUEST)
+        return nullptr;
+    return DupInto(static_cast<char*>(RyMemAllocUnaligned(heapNumber, static_cast<uint32_t>(length + 1), tag)), text,
+                   length);
+}
+
+// ---------------------------------------------------------------------------
+// Memory contexts
+
+void RyMemHeapPushContext(RyMemHeap* heap, const char* name)
+{
+    if (!heap)
+        return;
+    if (!(heap->m_currentContext < MAX_CONTEXT_STACK_DEPTH))
+        RyAssertFail("rycore/rymemorymanager", __LINE__, "m_currentContext < MAX_CONTEXT_STACK_DEPTH");
+    RyMemContext& entry = heap->contexts[heap->m_currentContext];
+    std::memset(entry.name, 0, sizeof(entry.name));
+    if (name)
+        std::strncpy(entry.name, name, sizeof(entry.name) - 1);
+    entry.snapshot = heap->stats;
+    heap->m_currentContext += 1;
+}
+
+void RyMemHeapPopContext(RyMemHeap* heap)
+{
+    if (heap)
+        heap->m_currentContext -= 1;
+}
+
+namespace {
+
+template <typename Step>
+void ForContextHeaps(Step step)
+{
+    RyMemHeap* global = RyMemGlobalHeap();
+    if (global)
+        step(global);
+    for (int i = 1; i <= 2; ++i) {
+        if (RyMemHeapTable[i] && RyMemHeapTable[i] != global)
+            step(RyMemHeapTable[i]);
+    }
+}
+
+} // namespace
+
+void RyMemPushContext(const char* name)
+{
+    ForContextHeaps([name](RyMemHeap* heap) { RyMemHeapPushContext(heap, name); });
+}
+
+void RyMemPopContext()
+{
+    ForContextHeaps([](RyMemHeap* heap) { RyMemHeapPopContext(heap); });
+}
+
+// ---------------------------------------------------------------------------
+// Arenas
+
+RyMemArena RyMemHeapArena = {nullptr, nullptr};
+
+void* RyMemArenaAlloc(RyMemArena* arena, uint32_t size, uint32_t alignment, const char* tag)
+{
+    if (!arena)
+        return nullptr;
+    if (arena->cursor) {
+        uintptr_t a = alignment ? alignment : 1;
+        uintptr_t cursor = reinterpret_cast<uintptr_t>(*arena->cursor);
+        cursor = (cursor + a - 1) / a * a;
+        *arena->cursor = reinterpret_cast<uint8_t*>(cursor);
+        uintptr_t end = reinterpret_cast<uintptr_t>(arena->end);
+        if (cursor > end || size > end - cursor)
+            return nullptr;
+        *arena->cursor += size;
+        return reinterpret_cast<void*>(cursor);
+    }
+    EnsureGlobalHeap();
+    RyMemHeap* heap = arena == &RyMemHeapArena ? PickHeap(2) : RyMemHeapTable[0];
+    void* result = RyMemHeapAlloc(heap, size, alignment, 1, 0, tag);
+    if (result)
+        std::memset(result, 0, size);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Block pools
+
+int RyBlockPoolInit(RyBlockPool* pool, int heapNumber, uint32_t blocksPerChunk)
+{
+    EnsureGlobalHeap();
+    std::memset(static_cast<void*>(pool), 0, sizeof(*pool));
+    pool->heap = PickHeap(heapNumber);
+    pool->alignment = RY_BLOCK_POOL_DEFAULT_ALIGNMENT;
+    pool->blocksPerChunk = blocksPerChunk;
+    pool->lockId = RyCriticalSectionCreate();
+    return pool->lockId;
+}
+
+void* RyBlockPoolAlloc(RyBlockPool* pool, uint32_t size)
+{
+    if (!pool)
+        return nullptr;
+    int lockId = pool->lockId > 0 ? pool->lockId : 0;
+    RyCriticalSectionEnter(lockId, 1);
+    uint32_t a = std::max(pool->alignment, 1u);
+    RyBlockPoolChunk* chunk = pool->current;
+    if (!chunk || chunk->capacity - chunk->used < size) {
+        if (!pool->heap) {
+            RyCriticalSectionLeave(lockId);
+            RyAssertFail("rycore/rymemorymanager", __LINE__, "pool->heap");
+        }
+        // A request larger than a chunk gets a chunk of its own size.
+        uint32_t capacity = std::max(RY_BLOCK_POOL_CHUNK_BYTES, (size + a - 1) / a * a);
+        auto* record = static_cast<RyBlockPoolChunk*>(
+            RyMemHeapAlloc(pool->heap, sizeof(RyBlockPoolChunk), alignof(RyBlockPoolChunk), 1, 0, "RyBlockPoolChunk"));
+        uint8_t* data = record ? static_cast<uint8_t*>(RyMemHeapAlloc(pool->heap, capacity, a, 1, 0, "RyBlockPool")) : nullptr;
+        if (!data) {
+            RyMemHeapFree(pool->heap, record);
+            RyCriticalSectionLeave(lockId);
+            return nullptr;
+        }
+        *record = {capacity, data, 0, pool->current};
+        pool->current = chunk = record;
+    }
+    void* result = chunk->data + chunk->used;
+    chunk->used = std::min(chunk->capacity, (chunk->used + size + a - 1) / a * a);
+    RyCriticalSectionLeave(lockId);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Fixed pools
+
+namespace {
+
+uint32_t FixedAlignment(uint32_t alignment)
+{
+    return std::max<uint32_t>(alignment ? alignment : 1, alignof(RyFixedPoolElement));
+}
+
+void AppendTo(RyFixedPoolElement*& head, RyFixedPoolElement*& tail, RyFixedPoolElement* element)
+{
+    element->next = nullptr;
+    element->prev = tail;
+    if (tail)
+        tail->next = element;
+    else
+        head = element;
+    tail = element;
+}
+
+void Unlink(RyFixedPoolElement*& head, RyFixedPoolElement*& tail, RyFixedPoolElement* element)
+{
+    if (element->prev)
+        element->prev->next = element->next;
+    else
+        head = element->next;
+    if (element->next)
+        element->next->prev = element->prev;
+    else
+        tail = element->prev;
+    element->next = element->prev = nullptr;
+}
+
+void* PayloadOf(RyFixedPoolElement* element)
+{
+    return element ? reinterpret_cast<uint8_t*>(element) + sizeof(RyFixedPoolElement) : nullptr;
+}
+
+RyFixedPoolElement* ElementOf(void* payload)
+{
+    return reinterpret_cast<RyFixedPoolElement*>(static_cast<uint8_t*>(payload) - sizeof(RyFixedPoolElement));
+}
+
+} // namespace
+
+RyFixedPool* RyFixedPoolCreate(uint32_t count, uint32_t elementSize, uint8_t** cursor, uint8_t* bufferEnd,
+                               uint32_t alignment)
+{
+    if (!cursor || !*cursor || count == 0 || count > 0xFFFF || elementSize > 0xFFFF)
+        return nullptr;
+    uint32_t a = FixedAlignment(alignment);
+    uintptr_t start = (reinterpret_cast<uintptr_t>(*cursor) + a - 1) / a * a;
+    uint64_t stride = (uint64_t{elementSize} + sizeof(RyFixedPoolElement) + a - 1) / a * a;
+    uint64_t header = (sizeof(RyFixedPool) + a - 1) / a * a;
+    uint64_t total = uint64_t{count} * stride + header;
+    uintptr_t end = reinterpret_cast<uintptr_t>(bufferEnd);
+    if (stride > 0xFFFF || start >= end || total >= end - start)
+        return nullptr; // a pool that would exactly fill the buffer is refused too
+    *cursor = reinterpret_cast<uint8_t*>(start + total);
+    auto* pool = new (reinterpret_cast<void*>(start)) RyFixedPool{};
+    pool->count = static_cast<uint16_t>(count);
+    pool->elementSize = static_cast<uint16_t>(elementSize);
+    pool->stride = static_cast<uint16_t>(stride);
+    pool->reserved[0] = static_cast<uint32_t>(header); // offset of the first element
+    uint8_t* at = reinterpret_cast<uint8_t*>(pool) + header;
+    for (uint32_t i = 0; i < count; ++i, at += stride) {
+        auto* element = new (at) RyFixedPoolElement{pool, nullptr, nullptr, i};
+        AppendTo(pool->freeHead, pool->freeTail, element);
+        element->prev = nullptr; // free-list prev links stay 0
+    }
+    return pool;
+}
+
+void* RyFixedPoolTake(RyFixedPool* pool)
+{
+    if (!pool || !pool->freeHead)
+        return nullptr;
+    RyFixedPoolElement* element = pool->freeHead;
+    pool->freeHead = element->next;
+    if (pool->freeHead)
+        pool->freeHead->prev = nullptr;
+    else
+        pool->freeTail = nullptr;
+    AppendTo(pool->usedHead, pool->usedTail, element);
+    element->indexAndFlags |= RY_FIXED_POOL_IN_USE;
+    pool->usedCount += 1;
+    return PayloadOf(element);
+}
+
+void RyFixedPoolGive(void* payload)
+{
+    if (!payload)
+        return;
+    RyFixedPoolElement* element = ElementOf(payload);
+    RyFixedPool* pool = element->pool;
+    if (!pool || !(element->indexAndFlags & RY_FIXED_POOL_IN_USE))
+        return; // given back twice: the lists stay intact
+    Unlink(pool->usedHead, pool->usedTail, element);
+    AppendTo(pool->freeHead, pool->freeTail, element);
+    element->prev = nullptr;
+    pool->usedCount -= 1;
+    element->indexAndFlags &= ~RY_FIXED_POOL_IN_USE;
+}
+
+void* RyBlockGetEntry(RyFixedPool* pool, uint32_t index)
+{
+    if (!pool || index >= pool->count)
+        return nullptr;
+    auto* element = reinterpret_cast<RyFixedPoolElement*>(reinterpret_cast<uint8_t*>(pool) + pool->reserved[0] +
+                                                          uint64_t{index} * pool->stride);
+    return (element->indexAndFlags & RY_FIXED_POOL_IN_USE) ? PayloadOf(element) : nullptr;
+}
+
+void* RyFixedPoolNextUsed(RyFixedPool* pool, void* payload)
+{
+    if (!pool)
+        return nullptr;
+    if (!payload)
+        return PayloadOf(pool->usedHead);
+    return PayloadOf(ElementOf(payload)->next);
+}
+
+// ---------------------------------------------------------------------------
+// Scratch area
+
+int32_t RyScratchRemaining = RY_SCRATCH_BYTES;
+
+namespace {
+uint8_t* g_scratchBuffer;
+}
+
+void RyScratchSetBuffer(void* buffer)
+{
+    g_scratchBuffer = static_cast<uint8_t*>(buffer);
+}
+
+void RyScratchReset()
+{
+    RyScratchRemaining = RY_SCRATCH_BYTES;
+}
+
+uint32_t* RyScratchAlloc(uint32_t count)
+{
+    int64_t bytes = int64_t{count} * 4 + 8;
+    int64_t remaining = int64_t{RyScratchRemaining} - bytes;
+    RyScratchRemaining = static_cast<int32_t>(std::max<int64_t>(remaining, INT32_MIN));
+    if (remaining < 0 || !g_scratchBuffer)
+        return nullptr;
+    auto* record = reinterpret_cast<uint32_t*>(g_scratchBuffer + remaining);
+    std::memset(record, 0, static_cast<size_t>(bytes));
+    record[1] = count;
+    return record;
+}
+
+// ---------------------------------------------------------------------------
+// StringBuffer
+
+void StringBuffer::Append(const char* text)
+{
+    if (!text)
+        return;
+    size_t added = std::strlen(text);
+    size_t needed = static_cast<size_t>(length) + added;
+    if (needed > static_cast<size_t>(capacity)) {
+        if (!memoryOwner)
+            RyAssertFail("shaderbuilder/StringBuffer", __LINE__, "memoryOwner");
+        size_t grown = needed * 3 / 2;
+        if (grown > RY_MEM_MAX_REQUEST)
+            return;
+        char* bigger = static_cast<char*>(RyMemAlloc(0, static_cast<uint32_t>(grown), 4, "StringBuffer"));
+        if (!bigger)
+            return;
+        if (buffer && length > 0)
+            std::memcpy(bigger, buffer, static_cast<size_t>(length));
+        RyMemFree(0, buffer);
+        buffer = bigger;
+        capacity = static_cast<int32_t>(grown);
+    }
+    std::memcpy(buffer + length, text, added);
+    length += static_cast<int32_t>(added);
+}
