@@ -1,0 +1,84 @@
+#pragma once
+
+// The background-process thread "bgprocThread": jobs posted from a ring of 32
+// messages run one at a time, in posting order, fed through an 8-entry queue.
+
+#include "Pellum/WinTypes.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Payload bytes of a message; a larger post is refused.
+constexpr uint32_t RY_BGPROC_PAYLOAD_BYTES = 524;
+constexpr uint32_t RY_BGPROC_RING_SIZE = 32;
+
+// Message flag bits.
+constexpr uint32_t RY_BGPROC_STARTED = 1u << 0;
+constexpr uint32_t RY_BGPROC_CANCELLED = 1u << 1;
+
+// Argument types of RyBgProcPostArgs: 1, 3, 4 and 5 take a 32-bit value, 2 a
+// string (copied into the message), 6 ends the list.
+constexpr int RY_BGPROC_ARG_STRING = 2;
+constexpr int RY_BGPROC_ARG_END = 6;
+
+struct RyBgProcMessage;
+typedef void (*RyBgProcFn)(RyBgProcMessage* message);
+
+struct RyBgProcArg {
+    uint32_t type;
+    uintptr_t value; // the 32-bit value, or the address of the string's copy
+};
+
+struct RyBgProcMessage {
+    RyBgProcFn job;        // may be null
+    RyBgProcFn completion; // may be null
+    uint32_t flags;
+    uint32_t reserved;
+    alignas(8) uint8_t payload[RY_BGPROC_PAYLOAD_BYTES];
+    RyBgProcArg* argList;
+    uint32_t argCount;
+};
+
+// One background-process system: the global one behind the RyBgProc
+// functions, or a private one.
+struct RyBgProcSystem {
+    RyBgProcMessage ring[RY_BGPROC_RING_SIZE];
+    std::atomic<uint32_t> writeIndex{0};
+    std::atomic<int32_t> pending{0};
+    std::atomic<RyBgProcMessage*> current{nullptr};
+    RyThreadQueue<8>* queue = nullptr;
+    bool initialised = false;
+    uint32_t threadId = 0;
+    std::atomic<DWORD> workerNativeId{0};
+    std::atomic<bool> workerStarted{false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> workerExited{false};
+};
+
+// Builds the queue and starts the worker; false when the queue cannot be had
+// or the system was already initialised.
+bool RyBgProcSystemInit(RyBgProcSystem* system);
+RyBgProcMessage* RyBgProcSystemPost(RyBgProcSystem* system, RyBgProcFn job, RyBgProcFn completion,
+                                    const void* payload, uint32_t size);
+RyBgProcMessage* RyBgProcSystemPostArgs(RyBgProcSystem* system, RyBgProcFn job, RyBgProcFn completion, int type, ...);
+void RyBgProcSystemShutdown(RyBgProcSystem* system);
+
+// The global system. RyBgProcInit runs once per process (a second call is a fatal assertion).
+void RyBgProcInit();
+// Null when the payload exceeds RY_BGPROC_PAYLOAD_BYTES or there is no queue.
+RyBgProcMessage* RyBgProcPost(RyBgProcFn job, RyBgProcFn completion, const void* payload, uint32_t size);
+// (job, completion, type, value, ..., 6); null when the arguments do not fit the payload.
+RyBgProcMessage* RyBgProcPostArgs(RyBgProcFn job, RyBgProcFn completion, int type, ...);
+// The running message, null while idle or before RyBgProcInit.
+RyBgProcMessage* RyBgProcGetState();
+int RyBgProcIsThread();
+// Cancels what is queued (completions only, with RY_BGPROC_CANCELLED), waits
+// for the running job and lets the worker end.
+void RyBgProcShutdown();
+RyBgProcSystem* RyBgProcGlobal();
+
+// The worker's entry: the argument is the system, 0 for the global one.
+void RyBgProcWorker(uintptr_t argument);
+// The worker body of the global system, under its other name.
+void RyBgProcThread();
