@@ -283,26 +283,25 @@ RyMemHeap* PickHeap(int heapNumber)
     return heap ? heap : RyMemHeapTable[0];
 }
 
-// The region slot and bounds check of a block given back (debug builds).
+// The checks of a block given back (debug builds): it lies inside a region of
+// this heap, is in use, and its header and footer agree.
 bool OwnsUsedBlock(const RyMemHeap* heap, const uint32_t* block, const char** failure)
 {
+    *failure = "pointer belongs to this heap";
     int slot = RegionOf(heap, block);
-    if (slot < 0 || (reinterpret_cast<uintptr_t>(block) & 3)) {
-        *failure = "pointer belongs to this heap";
+    if (slot < 0 || (reinterpret_cast<uintptr_t>(block) & 3))
         return false;
-    }
     const RyMemRegion& region = heap->regions[slot];
-    uint32_t words = SizeWords(block[0]);
-    const uint8_t* last = region.end - 4;
-    if (reinterpret_cast<const uint8_t*>(block) < region.start + 4 || words < 4 ||
-        reinterpret_cast<const uint8_t*>(block + words) > last || block[words - 1] != block[0]) {
-        *failure = "pointer belongs to this heap";
+    if (reinterpret_cast<const uint8_t*>(block) < region.start + 4)
         return false;
-    }
     if (IsFree(block[0])) {
         *failure = "block is in use (double free)";
         return false;
     }
+    uint32_t words = SizeWords(block[0]);
+    const uint8_t* last = region.end - 4;
+    if (words < 4 || reinterpret_cast<const uint8_t*>(block + words) > last || block[words - 1] != block[0])
+        return false;
     return true;
 }
 
@@ -433,6 +432,7 @@ void RyMemHeapFree(RyMemHeap* heap, void* pointer)
     }
 #endif
     uint32_t words = SizeWords(block[0]);
+    SetBlock(block, words, 0);
     uint32_t* next = block + words;
     if (IsFree(next[0])) {
         Unbin(heap, next);
