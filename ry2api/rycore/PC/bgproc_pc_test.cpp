@@ -1,0 +1,309 @@
+#include "ry2api/rycore/PC/bgproc_pc.h"
+
+#include "ry2api/rycore/Win32Fake_test.h"
+#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/ryfmv/ryfmv.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void EnsureMainThread()
+{
+    static bool done = false;
+    if (!done) {
+        RyThreadInitMain();
+        done = true;
+    }
+}
+
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return condition();
+}
+
+// What the jobs and completions saw, in order.
+struct Journal {
+    std::mutex lock;
+    std::vector<std::string> events;
+    void Add(const std::string& event)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back(event);
+    }
+    size_t Size()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return events.size();
+    }
+};
+
+Journal* g_journal;
+
+std::string Label(RyBgProcMessage* message)
+{
+    return std::string(reinterpret_cast<const char*>(message->payload));
+}
+
+void RecordJob(RyBgProcMessage* message)
+{
+    g_journal->Add("job " + Label(message) + (RyBgProcIsThread() ? " on worker" : " elsewhere") +
+                   (RyBgProcGetState() == message ? " current" : ""));
+}
+
+void RecordCompletion(RyBgProcMessage* message)
+{
+    g_journal->Add("done " + Label(message) + ((message->flags & RY_BGPROC_CANCELLED) ? " cancelled" : "") +
+                   ((message->flags & RY_BGPROC_STARTED) ? " started" : ""));
+}
+
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return open; });
+    }
+};
+
+Gate* g_gate;
+
+void BlockedJob(RyBgProcMessage* message)
+{
+    g_journal->Add("job " + Label(message));
+    g_gate->Pass();
+}
+
+struct PrivateSystem {
+    std::unique_ptr<RyBgProcSystem> system = std::make_unique<RyBgProcSystem>();
+    PrivateSystem()
+    {
+        EnsureMainThread();
+        EXPECT_TRUE(RyBgProcSystemInit(system.get()));
+        EXPECT_NE(system->threadId, 0u);
+    }
+    ~PrivateSystem()
+    {
+        RyBgProcSystemShutdown(system.get());
+        EXPECT_TRUE(Eventually([this] { return system->workerExited.load(); }));
+    }
+    RyBgProcMessage* Post(RyBgProcFn job, RyBgProcFn completion, const char* label)
+    {
+        return RyBgProcSystemPost(system.get(), job, completion, label, static_cast<uint32_t>(std::strlen(label) + 1));
+    }
+};
+
+struct FatalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void ThrowFatal(const char* text)
+{
+    throw FatalError(text);
+}
+
+TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
+{
+    EnsureMainThread();
+    EXPECT_EQ(RyBgProcGetState(), nullptr); // before the worker exists
+    EXPECT_EQ(RyBgProcPost(RecordJob, RecordCompletion, "x", 2), nullptr); // no queue yet
+    RyBgProcInit();
+    RyBgProcSystem* global = RyBgProcGlobal();
+    ASSERT_TRUE(global->initialised);
+    RyThreadRecord* record = RyThreadGetRecord(global->threadId);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->name, "bgprocThread");
+    EXPECT_EQ(ry::test::FakeThreadName(record->nativeId), "bgprocThread");
+    EXPECT_EQ(ry::test::FakeThreadPriority(record->thread), -1);
+
+    Journal journal;
+    g_journal = &journal;
+    std::vector<RyBgProcMessage*> messages;
+    for (int i = 0; i < 40; ++i) {
+        std::string label = std::to_string(i);
+        messages.push_back(RyBgProcPost(RecordJob, RecordCompletion, label.c_str(), static_cast<uint32_t>(label.size() + 1)));
+    }
+    EXPECT_EQ(messages[0], &global->ring[0]);
+    EXPECT_EQ(messages[32], &global->ring[0]); // the 33rd post reuses slot 0
+    EXPECT_EQ(messages[33], &global->ring[1]);
+    ASSERT_TRUE(Eventually([&] { return journal.Size() == 80; }));
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(journal.events[2 * i], "job " + std::to_string(i) + " on worker current");
+        EXPECT_EQ(journal.events[2 * i + 1], "done " + std::to_string(i) + " started");
+    }
+    EXPECT_TRUE(Eventually([] { return RyBgProcGetState() == nullptr; }));
+    EXPECT_EQ(global->pending.load(), 0);
+    EXPECT_EQ(RyBgProcIsThread(), 0);
+
+    // A second initialisation stops the program.
+    RyFatalHandler previous = RySetFatalHandler(ThrowFatal);
+    std::string text;
+    try {
+        RyBgProcInit();
+    } catch (const FatalError& error) {
+        text = error.what();
+    }
+    RySetFatalHandler(previous);
+    EXPECT_EQ(text, "rycore/PC/bgproc_pc:54: failed assertion `bgproc_initialised == false'\n");
+
+    RyBgProcShutdown();
+    EXPECT_TRUE(Eventually([&] { return global->workerExited.load(); }));
+    g_journal = nullptr;
+}
+
+TEST(RyBgProc, PayloadCopyRules)
+{
+    PrivateSystem bg;
+    Gate gate;
+    Journal journal;
+    g_gate = &gate;
+    g_journal = &journal;
+    RyBgProcMessage* blocker = bg.Post(BlockedJob, nullptr, "blocker");
+    ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+
+    uint8_t data[RY_BGPROC_PAYLOAD_BYTES + 1];
+    std::memset(data, 0x5A, sizeof(data));
+    RyBgProcMessage* noSize = RyBgProcSystemPost(bg.system.get(), nullptr, nullptr, data, 0);
+    ASSERT_NE(noSize, nullptr);
+    EXPECT_EQ(noSize->payload[0], 0);
+    RyBgProcMessage* noPointer = RyBgProcSystemPost(bg.system.get(), nullptr, nullptr, nullptr, 100);
+    ASSERT_NE(noPointer, nullptr);
+    EXPECT_EQ(noPointer->payload[0], 0);
+    RyBgProcMessage* full = RyBgProcSystemPost(bg.system.get(), nullptr, nullptr, data, RY_BGPROC_PAYLOAD_BYTES);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(std::memcmp(full->payload, data, RY_BGPROC_PAYLOAD_BYTES), 0);
+    uint32_t written = bg.system->writeIndex.load();
+    EXPECT_EQ(RyBgProcSystemPost(bg.system.get(), nullptr, nullptr, data, RY_BGPROC_PAYLOAD_BYTES + 1), nullptr);
+    EXPECT_EQ(bg.system->writeIndex.load(), written); // a refused post takes no slot
+    EXPECT_EQ(RyBgProcGetState(), nullptr);          // the global worker is not this one
+    EXPECT_EQ(bg.system->current.load(), blocker);
+    gate.Open();
+    EXPECT_TRUE(Eventually([&] { return bg.system->current.load() == nullptr && bg.system->pending.load() == 0; }));
+    g_gate = nullptr;
+    g_journal = nullptr;
+}
+
+TEST(RyBgProc, ArgumentListPost)
+{
+    PrivateSystem bg;
+    Gate gate;
+    Journal journal;
+    g_gate = &gate;
+    g_journal = &journal;
+    bg.Post(BlockedJob, nullptr, "blocker"); // keeps the worker away from the messages below
+    ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+
+    RyBgProcMessage* m = RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 2, "level", 1, 42u, 6);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->argCount, 2u);
+    ASSERT_EQ(static_cast<void*>(m->argList), static_cast<void*>(m->payload));
+    EXPECT_EQ(m->argList[0].type, 2u);
+    const char* copy = reinterpret_cast<const char*>(m->argList[0].value);
+    EXPECT_STREQ(copy, "level");
+    EXPECT_EQ(copy + 6, reinterpret_cast<const char*>(m->payload + RY_BGPROC_PAYLOAD_BYTES));
+    EXPECT_EQ(m->argList[1].type, 1u);
+    EXPECT_EQ(m->argList[1].value, 42u);
+
+    RyBgProcMessage* empty = RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 2, static_cast<const char*>(nullptr), 2, "", 6);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->argCount, 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(empty->argList[0].value), "");
+    EXPECT_STREQ(reinterpret_cast<const char*>(empty->argList[1].value), "");
+
+    // Strings that would run into the pairs are refused.
+    std::string big(300, 'q');
+    EXPECT_EQ(RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 2, big.c_str(), 2, big.c_str(), 6), nullptr);
+    EXPECT_EQ(RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 9, 6), nullptr); // unknown type
+    gate.Open();
+    g_gate = nullptr;
+    EXPECT_TRUE(Eventually([&] { return bg.system->pending.load() == 0; }));
+    g_journal = nullptr;
+}
+
+TEST(RyBgProc, ShutdownCallsOnlyTheCompletionsOfQueuedJobs)
+{
+    auto bg = std::make_unique<PrivateSystem>();
+    Gate gate;
+    Journal journal;
+    g_gate = &gate;
+    g_journal = &journal;
+    bg->Post(BlockedJob, RecordCompletion, "running");
+    ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+    for (const char* label : {"a", "b", "c"})
+        bg->Post(RecordJob, RecordCompletion, label);
+    bg->Post(RecordJob, nullptr, "no completion");
+
+    std::thread shutdown([&] { RyBgProcSystemShutdown(bg->system.get()); });
+    ASSERT_TRUE(Eventually([&] { return journal.Size() == 4; }));
+    {
+        std::lock_guard<std::mutex> guard(journal.lock);
+        EXPECT_EQ(journal.events[1], "done a cancelled");
+        EXPECT_EQ(journal.events[2], "done b cancelled");
+        EXPECT_EQ(journal.events[3], "done c cancelled");
+    }
+    gate.Open(); // the running job ends; shutdown stops waiting for it
+    shutdown.join();
+    EXPECT_TRUE(Eventually([&] { return bg->system->workerExited.load(); }));
+    EXPECT_EQ(journal.Size(), 5u);
+    EXPECT_EQ(journal.events[4], "done running started");
+    bg.reset();
+    g_gate = nullptr;
+    g_journal = nullptr;
+}
+
+TEST(RyBgProc, IdleWorkerEndsAtShutdown)
+{
+    EnsureMainThread();
+    int before = RyThreadRecordsInUse();
+    {
+        PrivateSystem bg;
+        EXPECT_EQ(RyThreadRecordsInUse(), before + 1);
+    }
+    EXPECT_TRUE(Eventually([&] { return RyThreadRecordsInUse() == before; }));
+}
+
+TEST(RyBgProc, MovieLockHoldsTheWorkerBetweenJobs)
+{
+    PrivateSystem bg;
+    Journal journal;
+    g_journal = &journal;
+    RyFmvLock(-1, 1); // a full-screen movie takes all three locks
+    RyBgProcMessage* m = bg.Post(RecordJob, nullptr, "after movie");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(journal.Size(), 0u);
+    EXPECT_EQ(m->flags & RY_BGPROC_STARTED, 0u);
+    RyFmvLock(-1, 0);
+    EXPECT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+    g_journal = nullptr;
+}
+
+} // namespace
