@@ -79,3 +79,164 @@ void BM_RyVecMtxMulBatch(benchmark::State& state)
 BENCHMARK(BM_RyVecMtxMulBatch)->Arg(1024)->Arg(65536);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Memory heaps, block pools and thread queues.
+
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+// The queue benchmark needs working semaphores; until the Win32 layer's are
+// built it runs on the tests' pthread stand-in.
+#include "ry2api/rycore/Win32Fake_test.cpp"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+namespace {
+
+// One allocation trace: 90% of sizes 16 B-1 KiB, 9% 1-64 KiB, 1% 1-4 MiB, with
+// a working set of about 1000 blocks. Step i allocates sizes[i] into slot[i]
+// after freeing what that slot held.
+struct Trace {
+    std::vector<uint32_t> sizes;
+    std::vector<uint32_t> slots;
+    static constexpr uint32_t kSlots = 1024;
+
+    explicit Trace(uint32_t seed, size_t steps = 20000)
+    {
+        std::mt19937 random(seed);
+        for (size_t i = 0; i < steps; ++i) {
+            uint32_t roll = random() % 100;
+            uint32_t size = roll < 90 ? 16 + random() % (1024 - 16)
+                                      : roll < 99 ? 1024 + random() % (63 * 1024) : (1u << 20) + random() % (3u << 20);
+            sizes.push_back(size);
+            slots.push_back(random() % kSlots);
+        }
+    }
+};
+
+template <typename Alloc, typename Free>
+void Replay(benchmark::State& state, Alloc alloc, Free free)
+{
+    Trace trace(static_cast<uint32_t>(1 + state.thread_index()));
+    std::vector<void*> live(Trace::kSlots, nullptr);
+    for (auto _ : state) {
+        for (size_t i = 0; i < trace.sizes.size(); ++i) {
+            void*& slot = live[trace.slots[i]];
+            free(slot);
+            slot = alloc(trace.sizes[i]);
+            benchmark::DoNotOptimize(slot);
+        }
+        for (void*& slot : live) {
+            free(slot);
+            slot = nullptr;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(trace.sizes.size()));
+}
+
+void BM_RyMemAllocFree(benchmark::State& state)
+{
+    RyMemInit();
+    Replay(
+        state, [](uint32_t size) { return RyMemAlloc(0, size, 16, "bench"); }, [](void* p) { RyMemFree(0, p); });
+}
+BENCHMARK(BM_RyMemAllocFree)->Threads(1)->Threads(4)->UseRealTime();
+
+// The heap alone, without the zero fill that RyMemAlloc adds.
+void BM_RyMemHeapAllocNoClearFree(benchmark::State& state)
+{
+    RyMemInit();
+    Replay(
+        state, [](uint32_t size) { return RyMemHeapAllocNoClear(RyMemGlobalHeap(), size, 16); },
+        [](void* p) { RyMemHeapFree(RyMemGlobalHeap(), p); });
+}
+BENCHMARK(BM_RyMemHeapAllocNoClearFree)->Threads(1)->Threads(4)->UseRealTime();
+
+// tcmalloc's own entry points, loaded privately so that the process allocator
+// stays as it is (the sanitizer builds have no tcmalloc at all).
+struct TcMalloc {
+    void* (*malloc)(size_t) = nullptr;
+    void (*free)(void*) = nullptr;
+    TcMalloc()
+    {
+#ifndef RY_SANITIZED
+        if (void* library = dlopen("libtcmalloc_minimal.so.4", RTLD_NOW | RTLD_LOCAL)) {
+            malloc = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "tc_malloc"));
+            free = reinterpret_cast<void (*)(void*)>(dlsym(library, "tc_free"));
+        }
+#endif
+    }
+};
+
+const TcMalloc& Tc()
+{
+    static TcMalloc tc;
+    return tc;
+}
+
+void BM_TcMallocFree(benchmark::State& state)
+{
+    if (!Tc().malloc || !Tc().free) {
+        state.SkipWithError("tcmalloc not available in this build");
+        return;
+    }
+    Replay(
+        state, [](uint32_t size) { return Tc().malloc(size); },
+        [](void* p) {
+            if (p)
+                Tc().free(p);
+        });
+}
+BENCHMARK(BM_TcMallocFree)->Threads(1)->Threads(4)->UseRealTime();
+
+void BM_RyBlockPoolAllocFree(benchmark::State& state)
+{
+    static RyBlockPool pool;
+    static bool ready = false;
+    if (!ready) {
+        RyBlockPoolInit(&pool, 0, 64);
+        ready = true;
+    }
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    void* held[64];
+    for (auto _ : state) {
+        for (void*& block : held) {
+            block = RyLockFreePop(RyBlockPoolFreeList(&pool, size));
+            if (!block)
+                block = RyBlockPoolAlloc(&pool, size);
+        }
+        for (void* block : held)
+            RyLockFreePush(RyBlockPoolFreeList(&pool, size), block);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 64);
+}
+BENCHMARK(BM_RyBlockPoolAllocFree)->Arg(32)->Arg(288)->Threads(1)->Threads(4)->UseRealTime();
+
+// Entries handed from one producer to one consumer thread per second.
+template <uint32_t N>
+void BM_RyThreadQueue(benchmark::State& state)
+{
+    constexpr uintptr_t kBatch = 10000;
+    RyThreadQueue<N> queue;
+    std::thread consumer([&queue] {
+        while (queue.Get() != 0) {
+        }
+    });
+    for (auto _ : state) {
+        for (uintptr_t i = 1; i <= kBatch; ++i)
+            queue.Post(i, RY_QUEUE_TAG_ITEM);
+        queue.Flush();
+    }
+    queue.Post(0, RY_QUEUE_TAG_ITEM);
+    consumer.join();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBatch));
+}
+BENCHMARK(BM_RyThreadQueue<8>)->UseRealTime();
+BENCHMARK(BM_RyThreadQueue<128>)->UseRealTime();
+
+} // namespace

@@ -283,6 +283,7 @@ RyMemHeap* PickHeap(int heapNumber)
     return heap ? heap : RyMemHeapTable[0];
 }
 
+#ifndef NDEBUG
 // The checks of a block given back (debug builds): it lies inside a region of
 // this heap, is in use, and its header and footer agree.
 bool OwnsUsedBlock(const RyMemHeap* heap, const uint32_t* block, const char** failure)
@@ -304,6 +305,7 @@ bool OwnsUsedBlock(const RyMemHeap* heap, const uint32_t* block, const char** fa
         return false;
     return true;
 }
+#endif
 
 } // namespace
 
