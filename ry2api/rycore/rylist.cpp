@@ -16,48 +16,11 @@ void RyListReset(RyList* list)
     RyListInit(list);
 }
 
-namespace {
-
-void Append(RyListNode*& first, RyListNode*& last, RyListNode* node)
-{
-    node->next = nullptr;
-    node->prev = last;
-    if (last)
-        last->next = node;
-    else
-        first = node;
-    last = node;
-}
-
-void Prepend(RyListNode*& first, RyListNode*& last, RyListNode* node)
-{
-    node->prev = nullptr;
-    node->next = first;
-    if (first)
-        first->prev = node;
-    else
-        last = node;
-    first = node;
-}
-
-void Unlink(RyListNode*& first, RyListNode*& last, RyListNode* node)
-{
-    if (node->next)
-        node->next->prev = node->prev;
-    else
-        last = node->prev;
-    if (node->prev)
-        node->prev->next = node->next;
-    else
-        first = node->next;
-}
-
-} // namespace
 
 void RyListInsertAfter(RyList* list, RyListNode* node, RyListNode* after)
 {
     if (!after) {
-        Append(list->first, list->last, node);
+        RyLinkAppend(list->first, list->last, node);
     } else {
         node->prev = after;
         node->next = after->next;
@@ -73,7 +36,7 @@ void RyListInsertAfter(RyList* list, RyListNode* node, RyListNode* after)
 void RyListInsertBefore(RyList* list, RyListNode* node, RyListNode* before)
 {
     if (!before) {
-        Prepend(list->first, list->last, node);
+        RyLinkPrepend(list->first, list->last, node);
     } else {
         node->next = before;
         node->prev = before->prev;
@@ -88,7 +51,7 @@ void RyListInsertBefore(RyList* list, RyListNode* node, RyListNode* before)
 
 void RyListRemove(RyList* list, RyListNode* node)
 {
-    Unlink(list->first, list->last, node);
+    RyLinkUnlink(list->first, list->last, node);
     node->next = node->prev = nullptr;
     list->count -= 1;
 }
@@ -130,9 +93,9 @@ int32_t RyListIndexOf(const RyList* list, const RyListNode* node)
     return -1;
 }
 
-void RyDListAppend(RyDList* list, RyListNode* node) { Append(list->first, list->last, node); }
-void RyDListPrepend(RyDList* list, RyListNode* node) { Prepend(list->first, list->last, node); }
-void RyDListRemove(RyDList* list, RyListNode* node) { Unlink(list->first, list->last, node); }
+void RyDListAppend(RyDList* list, RyListNode* node) { RyLinkAppend(list->first, list->last, node); }
+void RyDListPrepend(RyDList* list, RyListNode* node) { RyLinkPrepend(list->first, list->last, node); }
+void RyDListRemove(RyDList* list, RyListNode* node) { RyLinkUnlink(list->first, list->last, node); }
 
 namespace {
 

@@ -5,6 +5,45 @@
 
 #include <cstdint>
 
+// Link helpers shared by every intrusive list whose nodes carry next and prev.
+template <typename Node>
+void RyLinkAppend(Node*& first, Node*& last, Node* node)
+{
+    node->next = nullptr;
+    node->prev = last;
+    if (last)
+        last->next = node;
+    else
+        first = node;
+    last = node;
+}
+
+template <typename Node>
+void RyLinkPrepend(Node*& first, Node*& last, Node* node)
+{
+    node->prev = nullptr;
+    node->next = first;
+    if (first)
+        first->prev = node;
+    else
+        last = node;
+    first = node;
+}
+
+// Unlinks the node from its neighbours and leaves its own links unchanged.
+template <typename Node>
+void RyLinkUnlink(Node*& first, Node*& last, Node* node)
+{
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        last = node->prev;
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        first = node->next;
+}
+
 // The two link words at the start of every listed object.
 struct RyListNode {
     RyListNode* next;

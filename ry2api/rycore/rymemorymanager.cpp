@@ -1,6 +1,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/rylist.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -576,8 +577,16 @@ void* RyMemAllocUnaligned(int heapNumber, uint32_t size, const char* tag)
 
 namespace {
 
-char* DupInto(char* block, const char* text, size_t length)
+// Copies a string into a block of length + 1 bytes from the given allocator.
+template <typename Allocate>
+char* Duplicate(const char* text, Allocate allocate)
 {
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    if (length >= RY_MEM_MAX_REQUEST)
+        return nullptr;
+    char* block = static_cast<char*>(allocate(static_cast<uint32_t>(length + 1)));
     if (block)
         std::memcpy(block, text, length + 1);
     return block;
@@ -587,23 +596,12 @@ char* DupInto(char* block, const char* text, size_t length)
 
 char* RyStrDup(int heapNumber, const char* text, const char* tag)
 {
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    if (length >= RY_MEM_MAX_REQUEST)
-        return nullptr;
-    return DupInto(static_cast<char*>(RyMemAlloc(heapNumber, static_cast<uint32_t>(length + 1), 4, tag)), text, length);
+    return Duplicate(text, [=](uint32_t size) { return RyMemAlloc(heapNumber, size, 4, tag); });
 }
 
 char* RyStrDupUnaligned(int heapNumber, const char* text, const char* tag)
 {
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    if (length >= RY_MEM_MAX_REQUEST)
-        return nullptr;
-    return DupInto(static_cast<char*>(RyMemAllocUnaligned(heapNumber, static_cast<uint32_t>(length + 1), tag)), text,
-                   length);
+    return Duplicate(text, [=](uint32_t size) { return RyMemAllocUnaligned(heapNumber, size, tag); });
 }
 
 // ---------------------------------------------------------------------------
@@ -739,30 +737,6 @@ uint32_t FixedAlignment(uint32_t alignment)
     return std::max<uint32_t>(alignment ? alignment : 1, alignof(RyFixedPoolElement));
 }
 
-void AppendTo(RyFixedPoolElement*& head, RyFixedPoolElement*& tail, RyFixedPoolElement* element)
-{
-    element->next = nullptr;
-    element->prev = tail;
-    if (tail)
-        tail->next = element;
-    else
-        head = element;
-    tail = element;
-}
-
-void Unlink(RyFixedPoolElement*& head, RyFixedPoolElement*& tail, RyFixedPoolElement* element)
-{
-    if (element->prev)
-        element->prev->next = element->next;
-    else
-        head = element->next;
-    if (element->next)
-        element->next->prev = element->prev;
-    else
-        tail = element->prev;
-    element->next = element->prev = nullptr;
-}
-
 void* PayloadOf(RyFixedPoolElement* element)
 {
     return element ? reinterpret_cast<uint8_t*>(element) + sizeof(RyFixedPoolElement) : nullptr;
@@ -797,7 +771,7 @@ RyFixedPool* RyFixedPoolCreate(uint32_t count, uint32_t elementSize, uint8_t** c
     uint8_t* at = reinterpret_cast<uint8_t*>(pool) + header;
     for (uint32_t i = 0; i < count; ++i, at += stride) {
         auto* element = new (at) RyFixedPoolElement{pool, nullptr, nullptr, i};
-        AppendTo(pool->freeHead, pool->freeTail, element);
+        RyLinkAppend(pool->freeHead, pool->freeTail, element);
         element->prev = nullptr; // free-list prev links stay 0
     }
     return pool;
@@ -813,7 +787,7 @@ void* RyFixedPoolTake(RyFixedPool* pool)
         pool->freeHead->prev = nullptr;
     else
         pool->freeTail = nullptr;
-    AppendTo(pool->usedHead, pool->usedTail, element);
+    RyLinkAppend(pool->usedHead, pool->usedTail, element);
     element->indexAndFlags |= RY_FIXED_POOL_IN_USE;
     pool->usedCount += 1;
     return PayloadOf(element);
@@ -827,8 +801,9 @@ void RyFixedPoolGive(void* payload)
     RyFixedPool* pool = element->pool;
     if (!pool || !(element->indexAndFlags & RY_FIXED_POOL_IN_USE))
         return; // given back twice: the lists stay intact
-    Unlink(pool->usedHead, pool->usedTail, element);
-    AppendTo(pool->freeHead, pool->freeTail, element);
+    RyLinkUnlink(pool->usedHead, pool->usedTail, element);
+    element->next = element->prev = nullptr;
+    RyLinkAppend(pool->freeHead, pool->freeTail, element);
     element->prev = nullptr;
     pool->usedCount -= 1;
     element->indexAndFlags &= ~RY_FIXED_POOL_IN_USE;

@@ -1,5 +1,6 @@
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryassert.h"
 
 #include <gtest/gtest.h>
@@ -14,32 +15,7 @@
 
 namespace {
 
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void ThrowFatal(const char* text)
-{
-    throw FatalError(text);
-}
-
-// Routes engine assertions into an exception for the life of the object.
-struct CaptureFatal {
-    RyFatalHandler previous;
-    CaptureFatal() : previous(RySetFatalHandler(ThrowFatal)) {}
-    ~CaptureFatal() { RySetFatalHandler(previous); }
-};
-
-std::string FatalText(void (*action)(void*), void* argument)
-{
-    CaptureFatal capture;
-    try {
-        action(argument);
-    } catch (const FatalError& error) {
-        return error.what();
-    }
-    return {};
-}
+using ry::test::FatalText;
 
 uint32_t Header(const void* payload) { return static_cast<const uint32_t*>(payload)[-1]; }
 uint32_t BlockBytes(const void* payload) { return (Header(payload) & 0x07FFFFFF) * 4; }
@@ -256,9 +232,9 @@ TEST(RyMemHeap, DoubleFreeAndForeignPointersAreDetected)
     static void* p;
     p = RyMemHeapAlloc(&t.heap, 32, 4, 1, 0, "t");
     RyMemHeapFree(&t.heap, p);
-    EXPECT_NE(FatalText([](void*) { RyMemHeapFree(&t.heap, p); }, nullptr).find("double free"), std::string::npos);
+    EXPECT_NE(FatalText([] { RyMemHeapFree(&t.heap, p); }).find("double free"), std::string::npos);
     static uint32_t foreign[16];
-    EXPECT_NE(FatalText([](void*) { RyMemHeapFree(&t.heap, foreign + 2); }, nullptr).find("belongs to this heap"),
+    EXPECT_NE(FatalText([] { RyMemHeapFree(&t.heap, foreign + 2); }).find("belongs to this heap"),
               std::string::npos);
     // The heap is unharmed and its lock free.
     void* q = RyMemHeapAlloc(&t.heap, 32, 4, 1, 0, "t");
@@ -465,7 +441,7 @@ TEST(RyMemContext, FifteenthPushOverflowsTheStack)
     for (int i = 0; i < 14; ++i)
         RyMemHeapPushContext(&t.heap, "level");
     EXPECT_EQ(t.heap.m_currentContext, MAX_CONTEXT_STACK_DEPTH);
-    std::string text = FatalText([](void*) { RyMemHeapPushContext(&t.heap, "one too many"); }, nullptr);
+    std::string text = FatalText([] { RyMemHeapPushContext(&t.heap, "one too many"); });
     EXPECT_NE(text.find("rycore/rymemorymanager:"), std::string::npos) << text;
     EXPECT_NE(text.find("failed assertion `m_currentContext < MAX_CONTEXT_STACK_DEPTH'"), std::string::npos) << text;
 }
@@ -585,7 +561,7 @@ TEST(RyBlockPool, PoolWithoutHeapStopsTheProgram)
     static RyBlockPool pool;
     std::memset(static_cast<void*>(&pool), 0, sizeof(pool));
     pool.alignment = 8;
-    std::string text = FatalText([](void*) { RyBlockPoolAlloc(&pool, 32); }, nullptr);
+    std::string text = FatalText([] { RyBlockPoolAlloc(&pool, 32); });
     EXPECT_NE(text.find("rycore/rymemorymanager"), std::string::npos) << text;
 }
 
@@ -698,7 +674,7 @@ TEST(StringBuffer, FullBufferWithoutOwnershipStops)
     text.Append("abcd");
     text.Append(""); // an empty text changes nothing
     EXPECT_EQ(text.length, 4);
-    std::string fatal = FatalText([](void*) { text.Append("e"); }, nullptr);
+    std::string fatal = FatalText([] { text.Append("e"); });
     EXPECT_NE(fatal.find("shaderbuilder/StringBuffer:"), std::string::npos) << fatal;
     EXPECT_NE(fatal.find("`memoryOwner'"), std::string::npos) << fatal;
 }

@@ -1,5 +1,6 @@
 #include "ry2api/rycore/rythread_gen.h"
 
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/Win32Fake_test.h"
 
 #include "Pellum/Win32Thread.h"
@@ -19,6 +20,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ry::test::EnsureMainThread;
+using ry::test::Eventually;
+using ry::test::Gate;
 
 // ---------------------------------------------------------------------------
 // Critical sections
@@ -332,53 +336,9 @@ TEST(RyLockFree, ConcurrentPopAndPushKeepEveryNode)
 // ---------------------------------------------------------------------------
 // Threads
 
-void EnsureMainThread()
-{
-    static bool done = false;
-    if (!done) {
-        RyThreadInitMain();
-        done = true;
-    }
-}
-
-struct Gate {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool open = false;
-    std::atomic<int> entered{0};
-    std::atomic<int> left{0};
-
-    void Open()
-    {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            open = true;
-        }
-        changed.notify_all();
-    }
-    void Pass()
-    {
-        entered.fetch_add(1);
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [this] { return open; });
-        left.fetch_add(1);
-    }
-};
-
 void WaitAtGate(uintptr_t argument)
 {
     reinterpret_cast<Gate*>(argument)->Pass();
-}
-
-template <typename Condition>
-bool Eventually(Condition condition)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return condition();
 }
 
 RyThreadDesc GateThread(Gate* gate, const char* name, uint8_t suspended = 0)

@@ -1,6 +1,6 @@
 #include "ry2api/rycore/rythreadcontext.h"
 
-#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void ThrowFatal(const char* text)
-{
-    throw FatalError(text);
-}
 
 TEST(RyThreadContexts, RegistryChainsTheStatisticsRecordsBehindTheRenderStream)
 {
@@ -47,15 +38,10 @@ TEST(RyThreadContexts, EachRegistryTakesTheLowestFreeBitUntilNoneIsLeft)
     RyThreadInitTls(&registry);
     EXPECT_EQ(registry.tlsBit, 2u);
     g_tlsBits = 0xFFFFFFFFu;
-    RyFatalHandler previous = RySetFatalHandler(ThrowFatal);
-    std::string text;
-    try {
+    std::string text = ry::test::FatalText([] {
         RyThreadContextRegistry another{};
         RyThreadInitTls(&another);
-    } catch (const FatalError& error) {
-        text = error.what();
-    }
-    RySetFatalHandler(previous);
+    });
     EXPECT_EQ(text, "rycore/rythread_gen:33: failed assertion `g_tlsBits != 0xFFFFFFFF'\n");
     g_tlsBits = 0;
 }

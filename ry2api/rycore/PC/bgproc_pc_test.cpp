@@ -1,5 +1,6 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
+#include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/Win32Fake_test.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -20,26 +21,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-void EnsureMainThread()
-{
-    static bool done = false;
-    if (!done) {
-        RyThreadInitMain();
-        done = true;
-    }
-}
-
-template <typename Condition>
-bool Eventually(Condition condition)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return condition();
-}
+using ry::test::EnsureMainThread;
+using ry::test::Eventually;
+using ry::test::Gate;
 
 // What the jobs and completions saw, in order.
 struct Journal {
@@ -76,25 +60,6 @@ void RecordCompletion(RyBgProcMessage* message)
                    ((message->flags & RY_BGPROC_STARTED) ? " started" : ""));
 }
 
-struct Gate {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool open = false;
-    void Open()
-    {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            open = true;
-        }
-        changed.notify_all();
-    }
-    void Pass()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        changed.wait(guard, [this] { return open; });
-    }
-};
-
 Gate* g_gate;
 
 void BlockedJob(RyBgProcMessage* message)
@@ -121,15 +86,6 @@ struct PrivateSystem {
         return RyBgProcSystemPost(system.get(), job, completion, label, static_cast<uint32_t>(std::strlen(label) + 1));
     }
 };
-
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void ThrowFatal(const char* text)
-{
-    throw FatalError(text);
-}
 
 TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
 {
@@ -165,14 +121,7 @@ TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
     EXPECT_EQ(RyBgProcIsThread(), 0);
 
     // A second initialisation stops the program.
-    RyFatalHandler previous = RySetFatalHandler(ThrowFatal);
-    std::string text;
-    try {
-        RyBgProcInit();
-    } catch (const FatalError& error) {
-        text = error.what();
-    }
-    RySetFatalHandler(previous);
+    std::string text = ry::test::FatalText([] { RyBgProcInit(); });
     EXPECT_EQ(text, "rycore/PC/bgproc_pc:54: failed assertion `bgproc_initialised == false'\n");
 
     RyBgProcShutdown();
@@ -180,15 +129,32 @@ TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
     g_journal = nullptr;
 }
 
-TEST(RyBgProc, PayloadCopyRules)
-{
+// A private worker held inside a first job, so that later messages stay queued
+// and can be inspected.
+struct HeldWorker : ::testing::Test {
     PrivateSystem bg;
     Gate gate;
     Journal journal;
-    g_gate = &gate;
-    g_journal = &journal;
-    RyBgProcMessage* blocker = bg.Post(BlockedJob, nullptr, "blocker");
-    ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+    RyBgProcMessage* blocker = nullptr;
+
+    void SetUp() override
+    {
+        g_gate = &gate;
+        g_journal = &journal;
+        blocker = bg.Post(BlockedJob, nullptr, "blocker");
+        ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+    }
+    void TearDown() override
+    {
+        gate.Open();
+        EXPECT_TRUE(Eventually([&] { return bg.system->current.load() == nullptr && bg.system->pending.load() == 0; }));
+        g_gate = nullptr;
+        g_journal = nullptr;
+    }
+};
+
+TEST_F(HeldWorker, PayloadCopyRules)
+{
 
     uint8_t data[RY_BGPROC_PAYLOAD_BYTES + 1];
     std::memset(data, 0x5A, sizeof(data));
@@ -206,21 +172,10 @@ TEST(RyBgProc, PayloadCopyRules)
     EXPECT_EQ(bg.system->writeIndex.load(), written); // a refused post takes no slot
     EXPECT_EQ(RyBgProcGetState(), nullptr);          // the global worker is not this one
     EXPECT_EQ(bg.system->current.load(), blocker);
-    gate.Open();
-    EXPECT_TRUE(Eventually([&] { return bg.system->current.load() == nullptr && bg.system->pending.load() == 0; }));
-    g_gate = nullptr;
-    g_journal = nullptr;
 }
 
-TEST(RyBgProc, ArgumentListPost)
+TEST_F(HeldWorker, ArgumentListPost)
 {
-    PrivateSystem bg;
-    Gate gate;
-    Journal journal;
-    g_gate = &gate;
-    g_journal = &journal;
-    bg.Post(BlockedJob, nullptr, "blocker"); // keeps the worker away from the messages below
-    ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
 
     RyBgProcMessage* m = RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 2, "level", 1, 42u, 6);
     ASSERT_NE(m, nullptr);
@@ -243,10 +198,6 @@ TEST(RyBgProc, ArgumentListPost)
     std::string big(300, 'q');
     EXPECT_EQ(RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 2, big.c_str(), 2, big.c_str(), 6), nullptr);
     EXPECT_EQ(RyBgProcSystemPostArgs(bg.system.get(), nullptr, nullptr, 9, 6), nullptr); // unknown type
-    gate.Open();
-    g_gate = nullptr;
-    EXPECT_TRUE(Eventually([&] { return bg.system->pending.load() == 0; }));
-    g_journal = nullptr;
 }
 
 TEST(RyBgProc, ShutdownCallsOnlyTheCompletionsOfQueuedJobs)
