@@ -210,6 +210,15 @@ void RyBgProcShutdown()
     RyBgProcSystemShutdown(&g_bgproc);
 }
 
+std::atomic<uint32_t> RyFrameCounter{0};
+std::atomic<uint32_t> RyLastFrameStamp{0};
+
+void RyNoteFrameStamp()
+{
+    if (!RyBgProcIsThread())
+        RyLastFrameStamp = RyFrameCounter.load();
+}
+
 RyBgProcSystem* RyBgProcGlobal()
 {
     return &g_bgproc;

@@ -78,6 +78,13 @@ int RyBgProcIsThread();
 void RyBgProcShutdown();
 RyBgProcSystem* RyBgProcGlobal();
 
+// The engine's frame counter and the stamp of the last frame noted outside
+// the background thread. The per-frame update advances the counter.
+extern std::atomic<uint32_t> RyFrameCounter;
+extern std::atomic<uint32_t> RyLastFrameStamp;
+// On any thread but the background one, copies the frame counter into RyLastFrameStamp.
+void RyNoteFrameStamp();
+
 // The worker's entry: the argument is the system, 0 for the global one.
 void RyBgProcWorker(uintptr_t argument);
 // The worker body of the global system, under its other name.

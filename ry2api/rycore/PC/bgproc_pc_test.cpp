@@ -120,6 +120,23 @@ TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
     EXPECT_EQ(global->pending.load(), 0);
     EXPECT_EQ(RyBgProcIsThread(), 0);
 
+    // The frame stamp is noted on every thread but the worker.
+    RyFrameCounter = 41;
+    RyNoteFrameStamp();
+    EXPECT_EQ(RyLastFrameStamp.load(), 41u);
+    RyFrameCounter = 42;
+    std::atomic<bool> noted{false};
+    uintptr_t address = reinterpret_cast<uintptr_t>(&noted);
+    RyBgProcPost([](RyBgProcMessage*) { RyNoteFrameStamp(); },
+                 [](RyBgProcMessage* m) {
+                     uintptr_t flag;
+                     std::memcpy(&flag, m->payload, sizeof(flag));
+                     reinterpret_cast<std::atomic<bool>*>(flag)->store(true);
+                 },
+                 &address, sizeof(address));
+    ASSERT_TRUE(Eventually([&] { return noted.load(); }));
+    EXPECT_EQ(RyLastFrameStamp.load(), 41u);
+
     // A second initialisation stops the program.
     std::string text = ry::test::FatalText([] { RyBgProcInit(); });
     EXPECT_EQ(text, "rycore/PC/bgproc_pc:54: failed assertion `bgproc_initialised == false'\n");
