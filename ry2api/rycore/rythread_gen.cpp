@@ -2,6 +2,7 @@
 
 #include "Pellum/CriticalSection.h"
 #include "Pellum/Win32Thread.h"
+#include "ry2api/rycore/ryassert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,10 +129,15 @@ RyLockFreeHead ReadHead(const RyLockFreeHead* head)
 
 } // namespace
 
+// The pair exchange needs a 16-byte aligned head.
+#define RY_ASSERT_HEAD_ALIGNED(head) \
+    RY_ASSERT_AT("rycore/rythread_gen", (reinterpret_cast<uintptr_t>(head) & 15) == 0)
+
 void RyLockFreePush(RyLockFreeHead* head, void* node)
 {
     if (!head || !node)
         return;
+    RY_ASSERT_HEAD_ALIGNED(head);
     for (;;) {
         RyLockFreeHead seen = ReadHead(head);
         __atomic_store_n(static_cast<void**>(node), seen.first, __ATOMIC_RELAXED);
@@ -144,6 +150,7 @@ void* RyLockFreePop(RyLockFreeHead* head)
 {
     if (!head)
         return nullptr;
+    RY_ASSERT_HEAD_ALIGNED(head);
     for (;;) {
         RyLockFreeHead seen = ReadHead(head);
         if (!seen.first)
