@@ -52,33 +52,33 @@ void COpenGLBufferObject::SetUseBufferObjects(bool flag)
 
 COpenGLBufferObject::~COpenGLBufferObject() = default;
 
-bool COpenGLBufferObject::Allocate(uint32_t size, bool, bool)
+bool COpenGLBufferObject::Allocate(uint32_t size, bool, bool zeroFill)
 {
-    // New bytes are always zeroed, which also meets a zero-fill request.
-    storage_.resize(size);
-    return true;
+    return storage_.SetSize(size, zeroFill);
 }
 
 void COpenGLBufferObject::FillSequentialIndices(uint32_t start, uint32_t count)
 {
-    storage_.resize(size_t(count) * 2);
+    if (!storage_.SetSize(count * 2, false))
+        return;
+    auto* bytes = static_cast<uint8_t*>(storage_.GetPtr());
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t value = uint16_t(start + i);
-        std::memcpy(&storage_[size_t(i) * 2], &value, 2);
+        std::memcpy(bytes + size_t(i) * 2, &value, 2);
     }
 }
 
 uint32_t COpenGLBufferObject::GetSize() const
 {
-    return uint32_t(storage_.size());
+    return storage_.GetSize();
 }
 
 void* COpenGLBufferObject::Lock(uint32_t, uint32_t offset, uint32_t size)
 {
     // A range outside the storage gets no pointer.
-    if (storage_.empty() || uint64_t(offset) + size > storage_.size() || offset >= storage_.size())
+    if (uint64_t(offset) + size > storage_.GetSize())
         return nullptr;
-    return storage_.data() + offset;
+    return storage_.GetPtr(offset);
 }
 
 bool COpenGLBufferObject::Unlock()
@@ -88,7 +88,7 @@ bool COpenGLBufferObject::Unlock()
 
 void* COpenGLBufferObject::GetData()
 {
-    return storage_.empty() ? nullptr : storage_.data();
+    return storage_.GetPtr();
 }
 
 void COpenGLBufferObject::Bind()

@@ -2,6 +2,8 @@
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 
+#include "platform/foundation/strings/CData.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -69,7 +71,7 @@ protected:
     // The stored offset plus the element-base term.
     virtual uint32_t Effective(uint32_t offset) const;
 
-    std::vector<uint8_t> storage_;
+    CData storage_;
     uint32_t stride_ = 0;
     uint32_t streamOffset_ = 0;
     uint32_t elementBase_ = 0;

@@ -260,7 +260,7 @@ AGLContext COpenGLContext::Create(int redBits, int greenBits, int blueBits, int 
     return aglContext_.get();
 }
 
-bool COpenGLContext::IsExtensionSupported(const std::string& name)
+bool COpenGLContext::IsExtensionSupported(const CString& name)
 {
     auto found = extensionAnswers_.find(name);
     if (found != extensionAnswers_.end())
@@ -268,24 +268,26 @@ bool COpenGLContext::IsExtensionSupported(const std::string& name)
 
     unsigned version = ExtensionTestVersion();
 
-    if (extensionString_.empty()) {
+    if (extensionString_.IsEmpty()) {
         // A context that is not current answers from the list its renderer
         // gave at creation rather than from whichever context is current.
         if (aglContext_ && host::gl::GLContext::Current() != aglContext_.get()) {
-            extensionString_ = aglContext_->Extensions();
+            extensionString_ = CString(aglContext_->Extensions().c_str(), -1, kCFStringEncodingUTF8);
         } else {
             const GLubyte* text = GLCalls().GetString(GL_EXTENSIONS);
             CheckGLError();
             if (text)
-                extensionString_ = reinterpret_cast<const char*>(text);
+                extensionString_ = CString(reinterpret_cast<const char*>(text), -1, kCFStringEncodingUTF8);
         }
     }
 
-    bool answer = GLExtensionListContains(extensionString_, name) || GLIsPromotedExtension(name, version);
-    if (answer && name == "GL_ATI_texture_env_combine3" && GLHasRendererQuirk(0))
+    const std::string wanted = name.GetStdString(kCFStringEncodingUTF8);
+    bool answer = GLExtensionListContains(extensionString_.GetStdString(kCFStringEncodingUTF8), wanted) ||
+                  GLIsPromotedExtension(wanted, version);
+    if (answer && wanted == "GL_ATI_texture_env_combine3" && GLHasRendererQuirk(0))
         answer = false;
     // An answer given without an extension list is not kept.
-    if (!extensionString_.empty())
+    if (extensionString_.IsNotEmpty())
         extensionAnswers_[name] = answer;
     return answer;
 }

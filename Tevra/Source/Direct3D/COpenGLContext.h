@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tevra/Source/Direct3D/COpenGLStateCache.h"
+#include "platform/foundation/strings/CString.h"
 #include "platform/media/display/DisplayManager.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ public:
     uint32_t GetFlags() const { return flags_; }
     COpenGLStateCache& StateCache() { return stateCache_; }
 
-    bool IsExtensionSupported(const std::string& name);
+    bool IsExtensionSupported(const CString& name);
 
     static bool IsLiveContext(const COpenGLContext* context);
     static COpenGLContext* GetDisplayContext(const CDisplayRef& display);
@@ -73,8 +74,8 @@ private:
     CDisplayRef display_;
     COpenGLStateCache stateCache_;
     uint32_t flags_ = 0;
-    std::map<std::string, bool> extensionAnswers_;
-    std::string extensionString_;
+    std::map<CString, bool> extensionAnswers_;
+    CString extensionString_;
 };
 
 // True when the extension list (names separated by spaces) holds the name as

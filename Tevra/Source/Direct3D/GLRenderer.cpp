@@ -73,9 +73,9 @@ uint32_t RadeonChip(const std::string& r)
 
 } // namespace
 
-uint32_t GLGetRendererClass(const std::string& renderer)
+uint32_t GLGetRendererClass(const CString& renderer)
 {
-    std::string r = renderer;
+    std::string r = renderer.GetStdString(kCFStringEncodingUTF8);
     std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
     if (Has(r, "nvidia"))
         return (NVIDIAChip(r) << 20) + kNVIDIA;

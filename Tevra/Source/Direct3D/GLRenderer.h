@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/foundation/strings/CString.h"
+
 #include <cstdint>
-#include <string>
 
 class CDisplayRef;
 
 // Renderer class code: vendor in the low byte (1 NVIDIA, 2 ATI or unknown,
 // 3 Intel), the chip at bit 20 for NVIDIA and at bit 8 otherwise.
-uint32_t GLGetRendererClass(const std::string& renderer);
+uint32_t GLGetRendererClass(const CString& renderer);
 uint32_t GLGetDisplayRendererClass(const CDisplayRef& display);
 uint32_t GetRendererID(const CDisplayRef& display);
 bool GLIsATIClassRenderer(const CDisplayRef& display);

@@ -23,13 +23,13 @@ bool g_hasDetachedDrawable = false;
 // The ATI anti-aliasing context parameter.
 constexpr int kATIAntialiasingParameter = 510;
 
-std::string DisplayString(const CDisplayRef& display, GLenum name)
+CString DisplayString(const CDisplayRef& display, GLenum name)
 {
     if (!GLMakeDisplayContextCurrent(display))
-        return std::string();
+        return CString();
     const GLubyte* text = GLCalls().GetString(name);
     CheckGLError();
-    std::string result = text ? reinterpret_cast<const char*>(text) : "";
+    CString result(text ? reinterpret_cast<const char*>(text) : "", -1, kCFStringEncodingUTF8);
     GLEndDisplayContextSwitch();
     return result;
 }
@@ -192,58 +192,54 @@ unsigned GetOpenGLVersion()
     return GLGetVersion();
 }
 
-std::string GLGetDisplayRendererString(const CDisplayRef& display)
+CString GLGetDisplayRendererString(const CDisplayRef& display)
 {
     return DisplayString(display, GL_RENDERER);
 }
 
-std::string GetRendererName(const CDisplayRef& display)
+CString GetRendererName(const CDisplayRef& display)
 {
     return GLGetDisplayRendererString(display);
 }
 
-std::string GLGetVendorString()
+CString GLGetVendorString()
 {
     return DisplayString(GetCurrentDisplay(), GL_VENDOR);
 }
 
-std::string GetGLVendorString()
+CString GetGLVendorString()
 {
     return GLGetVendorString();
 }
 
-std::string GLGetRendererString()
+CString GLGetRendererString()
 {
     return DisplayString(GetCurrentDisplay(), GL_RENDERER);
 }
 
-std::string GetGLRendererString()
+CString GetGLRendererString()
 {
     return GLGetRendererString();
 }
 
-std::vector<std::string> GLGetExtensionList()
+std::vector<CString> GLGetExtensionList()
 {
-    std::vector<std::string> names;
-    std::string list = DisplayString(GetCurrentDisplay(), GL_EXTENSIONS);
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(' ', start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > start)
-            names.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
+    CString list = DisplayString(GetCurrentDisplay(), GL_EXTENSIONS);
+    if (list.IsEmpty())
+        return {};
+    std::vector<CString> names = list.Split(CString(" "));
+    // The list ends with a space on some renderers.
+    if (!names.empty() && names.back().IsEmpty())
+        names.pop_back();
     return names;
 }
 
-std::vector<std::string> GetGLExtensionList()
+std::vector<CString> GetGLExtensionList()
 {
     return GLGetExtensionList();
 }
 
-bool GLIsExtensionSupported(const std::string& name)
+bool GLIsExtensionSupported(const CString& name)
 {
     if (COpenGLContext* current = GetCurrentGLContext())
         return current->IsExtensionSupported(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "platform/foundation/strings/CString.h"
 
 #include <cstdint>
 #include <string>
@@ -38,15 +39,15 @@ unsigned GetOpenGLVersion();
 unsigned GLCurrentContextVersion();
 // Encodes the leading digits of a version text: "2.1 Vendor" gives 0x210.
 unsigned GLParseVersion(const char* text);
-std::string GLGetDisplayRendererString(const CDisplayRef& display);
-std::string GetRendererName(const CDisplayRef& display);
-std::string GLGetVendorString();
-std::string GetGLVendorString();
-std::string GLGetRendererString();
-std::string GetGLRendererString();
-std::vector<std::string> GLGetExtensionList();
-std::vector<std::string> GetGLExtensionList();
-bool GLIsExtensionSupported(const std::string& name);
+CString GLGetDisplayRendererString(const CDisplayRef& display);
+CString GetRendererName(const CDisplayRef& display);
+CString GLGetVendorString();
+CString GetGLVendorString();
+CString GLGetRendererString();
+CString GetGLRendererString();
+std::vector<CString> GLGetExtensionList();
+std::vector<CString> GetGLExtensionList();
+bool GLIsExtensionSupported(const CString& name);
 int32_t GLGetMaxTextureUnits();
 int32_t GetMaxTextureUnits();
 bool GLIsAGLVersionAtLeast(int major, int minor);

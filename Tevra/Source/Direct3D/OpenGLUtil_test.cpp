@@ -33,12 +33,14 @@ TEST(OpenGLUtil, ReadsVersionAndStringsOfTheQueryContext)
 {
     EXPECT_EQ(GLGetVersion(), 0x450u) << "Mesa llvmpipe offers OpenGL 4.5 compatibility";
     EXPECT_EQ(GetOpenGLVersion(), GLGetVersion());
-    EXPECT_NE(GLGetRendererString().find("llvmpipe"), std::string::npos);
+    EXPECT_TRUE(GLGetRendererString().Contains(CString("llvmpipe")));
     EXPECT_EQ(GLGetDisplayRendererString(d3dtest::TestDisplay()), GLGetRendererString());
-    EXPECT_FALSE(GLGetVendorString().empty());
-    std::vector<std::string> extensions = GLGetExtensionList();
+    EXPECT_TRUE(GLGetVendorString().IsNotEmpty());
+    std::vector<CString> extensions = GLGetExtensionList();
     EXPECT_GT(extensions.size(), 50u);
-    EXPECT_NE(std::find(extensions.begin(), extensions.end(), "GL_ARB_vertex_program"), extensions.end());
+    EXPECT_NE(std::find(extensions.begin(), extensions.end(), CString("GL_ARB_vertex_program")), extensions.end());
+    for (const CString& name : extensions)
+        EXPECT_TRUE(name.IsNotEmpty());
     EXPECT_EQ(GLGetMaxTextureUnits(), 8);
     EXPECT_TRUE(GLIsAGLVersionAtLeast(1, 0));
     EXPECT_FALSE(GLIsAGLVersionAtLeast(host::gl::kContextInterfaceMajor + 1, 0));
@@ -61,7 +63,7 @@ TEST(OpenGLUtil, AQueryRestoresTheApplicationsContext)
     ASSERT_TRUE(GLMakeDisplayContextCurrent(CDisplayRef()));
     EXPECT_EQ(GLGetSavedContext(), app.get());
     EXPECT_EQ(GetCurrentGLContext(), query);
-    EXPECT_FALSE(GLGetRendererString().empty());
+    EXPECT_TRUE(GLGetRendererString().IsNotEmpty());
     EXPECT_EQ(GetCurrentGLContext(), query) << "an inner query does not end the outer switch";
     GLEndDisplayContextSwitch();
     EXPECT_EQ(GetCurrentGLContext(), app.get());
