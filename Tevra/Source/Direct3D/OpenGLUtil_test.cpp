@@ -147,6 +147,49 @@ TEST(OpenGLUtil, ReadsTheFramebufferTopRowFirstAndOpaque)
     SDL_DestroyWindow(window);
 }
 
+// Answers GL_BACK for the read buffer, as a double-buffered window would.
+void (*g_realGetIntegerv)(GLenum, GLint*) = nullptr;
+void GetIntegervWithBackReadBuffer(GLenum name, GLint* value)
+{
+    if (name == GL_READ_BUFFER)
+        *value = GL_BACK;
+    else
+        g_realGetIntegerv(name, value);
+}
+
+TEST(OpenGLUtil, ReadsTheFrontBufferWhenTheBackOneIsSelected)
+{
+    std::unique_ptr<COpenGLContext> context(d3dtest::MakeCurrentContext());
+    ASSERT_NE(context, nullptr);
+    SDL_Window* window = context->GetAGLContext()->CreateCompatibleWindow(4, 4);
+    ASSERT_TRUE(context->SetDrawable(window, true));
+    glClearColor(0.0f, 1.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    d3dtest::GLCallRecorder recorder;
+    g_realGetIntegerv = GLCalls().GetIntegerv;
+    GLCalls().GetIntegerv = &GetIntegervWithBackReadBuffer;
+    GLPixelRect rect;
+    rect.right = 4;
+    rect.bottom = 4;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(GLReadFramebufferPixels(context.get(), rect, true, pixels));
+    GLCalls().GetIntegerv = g_realGetIntegerv;
+
+    std::vector<std::string> reads;
+    for (const std::string& call : recorder.Calls())
+        if (call.rfind("ReadBuffer", 0) == 0 || call.rfind("ReadPixels", 0) == 0 || call.rfind("Finish", 0) == 0)
+            reads.push_back(call);
+    const std::vector<std::string> expected = {"ReadBuffer " + std::to_string(GL_FRONT), "Finish",
+                                               "ReadPixels 0 0 4 4 " + std::to_string(GL_BGRA) + " " +
+                                                   std::to_string(GL_UNSIGNED_INT_8_8_8_8_REV) + " *",
+                                               "ReadBuffer " + std::to_string(GL_BACK)};
+    EXPECT_EQ(reads, expected);
+    EXPECT_EQ(pixels[0], 0xFF00FF00u);
+    GLDestroyContext(context.release());
+    SDL_DestroyWindow(window);
+}
+
 TEST(OpenGLUtil, DetachesAndReattachesTheExpectedDrawable)
 {
     std::unique_ptr<COpenGLContext> context(d3dtest::MakeCurrentContext());
