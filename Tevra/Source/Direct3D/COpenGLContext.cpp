@@ -298,40 +298,34 @@ bool COpenGLContext::IsLiveContext(const COpenGLContext* context)
     return context && std::find(live.begin(), live.end(), context) != live.end();
 }
 
-COpenGLContext* COpenGLContext::GetDisplayContext(const CDisplayRef& display)
+// The display's context in the map, made on first request with those flags.
+COpenGLContext* COpenGLContext::DisplayContext(std::map<uint32_t, COpenGLContext*>& contexts,
+                                               const CDisplayRef& display, uint32_t flags, bool root)
 {
     CDisplayRef target = display.IsValid() ? display : GetCurrentDisplay();
     if (!target.IsValid())
         return nullptr;
-    auto& roots = RootContexts();
-    auto found = roots.find(target.GetDisplayID());
-    if (found != roots.end())
+    auto found = contexts.find(target.GetDisplayID());
+    if (found != contexts.end())
         return found->second;
     auto* context = new COpenGLContext(target);
-    if (!context->Create(8, 8, 8, 8, 0, 0, 0, kAccelerated | kNoSharing, nullptr, true)) {
+    // The root is made current and cleared; the query context shares with it.
+    if (!context->Create(8, 8, 8, 8, 0, 0, 0, flags, root ? nullptr : &target, root)) {
         delete context;
         return nullptr;
     }
-    roots[target.GetDisplayID()] = context;
+    contexts[target.GetDisplayID()] = context;
     return context;
+}
+
+COpenGLContext* COpenGLContext::GetDisplayContext(const CDisplayRef& display)
+{
+    return DisplayContext(RootContexts(), display, kAccelerated | kNoSharing, true);
 }
 
 COpenGLContext* COpenGLContext::GetDisplayQueryContext(const CDisplayRef& display)
 {
-    CDisplayRef target = display.IsValid() ? display : GetCurrentDisplay();
-    if (!target.IsValid())
-        return nullptr;
-    auto& queries = QueryContexts();
-    auto found = queries.find(target.GetDisplayID());
-    if (found != queries.end())
-        return found->second;
-    auto* context = new COpenGLContext(target);
-    if (!context->Create(8, 8, 8, 8, 0, 0, 0, kAccelerated, &target, false)) {
-        delete context;
-        return nullptr;
-    }
-    queries[target.GetDisplayID()] = context;
-    return context;
+    return DisplayContext(QueryContexts(), display, kAccelerated, false);
 }
 
 bool COpenGLContext::IsDisplayQueryContext(const COpenGLContext* context)

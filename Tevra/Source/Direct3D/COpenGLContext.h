@@ -65,6 +65,8 @@ public:
 
 private:
     void Register();
+    static COpenGLContext* DisplayContext(std::map<uint32_t, COpenGLContext*>& contexts, const CDisplayRef& display,
+                                          uint32_t flags, bool root);
     // Makes this context current for a drawable change and puts the
     // framework's current context back afterwards.
     bool AttachDrawable(SDL_Window* drawable);
