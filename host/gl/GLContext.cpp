@@ -275,14 +275,27 @@ bool GLContext::SetFullScreen()
     return t_current != this || MakeCurrent();
 }
 
-bool GLContext::SetParameter(int, int)
+bool GLContext::SetParameter(int parameter, int value)
 {
-    return false;
+    if (parameter != kSwapIntervalParameter)
+        return false;
+    GLContext* previous = t_current;
+    bool result = SetSwapInterval(value);
+    if (previous != this) {
+        if (previous)
+            previous->MakeCurrent();
+        else
+            ReleaseCurrent();
+    }
+    return result;
 }
 
-bool GLContext::GetParameter(int, int*) const
+bool GLContext::GetParameter(int parameter, int* value) const
 {
-    return false;
+    if (parameter != kSwapIntervalParameter || !value || t_current != this)
+        return false;
+    *value = SDL_GL_GetSwapInterval();
+    return true;
 }
 
 bool HasExtension(const char* name)

@@ -28,6 +28,9 @@ struct GLContextConfig {
 // Mesa's, so asking for it changes nothing.
 constexpr uint32_t kGenericRendererID = 0x20200;
 
+// The context parameter of the swap interval.
+constexpr int kSwapIntervalParameter = 222;
+
 // The version this layer reports for the context interface it stands in for.
 constexpr int kContextInterfaceMajor = 3;
 constexpr int kContextInterfaceMinor = 0;
@@ -107,8 +110,8 @@ public:
 
     // Shows the context's own window over the whole display and draws into it.
     bool SetFullScreen();
-    // Context parameters other than the swap interval have no meaning here:
-    // both answer false and change nothing.
+    // The swap interval is the one context parameter with a meaning here;
+    // the others answer false and change nothing.
     bool SetParameter(int parameter, int value);
     bool GetParameter(int parameter, int* value) const;
 

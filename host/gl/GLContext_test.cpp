@@ -140,6 +140,9 @@ TEST(GLContext, DrawsIntoACompatibleWindowAndBack)
     int value = 0;
     EXPECT_FALSE(context->SetParameter(510, 4));
     EXPECT_FALSE(context->GetParameter(510, &value));
+    EXPECT_TRUE(context->SetParameter(kSwapIntervalParameter, 0));
+    EXPECT_TRUE(context->GetParameter(kSwapIntervalParameter, &value));
+    EXPECT_EQ(value, 0);
     GLContext::ReleaseCurrent();
     SDL_DestroyWindow(window);
 }

@@ -120,6 +120,27 @@ TEST(COpenGLContext, AFullScreenRequestOnAWindowedDisplayGetsAWindowedFormat)
     EXPECT_EQ(context.GetAGLContext()->Format().redBits, 8);
 }
 
+TEST(COpenGLContext, AFullScreenRequestOnAFullScreenDisplayKeepsItsFlag)
+{
+    Fake().fullScreen = true;
+    std::unique_ptr<COpenGLContext> context(new COpenGLContext());
+    ASSERT_NE(context->Create(8, 8, 8, 8, 24, 8, 0,
+                              COpenGLContext::kFullScreen | COpenGLContext::kAccelerated |
+                                  COpenGLContext::kDoubleBuffered,
+                              nullptr, true),
+              nullptr)
+        << host::gl::LastError();
+    EXPECT_EQ(context->GetFlags() & COpenGLContext::kFullScreen, COpenGLContext::kFullScreen);
+    EXPECT_TRUE(context->GetAGLContext()->Format().fullScreen);
+    EXPECT_EQ(GetCurrentGLContext(), context.get());
+    // A full-screen context keeps its drawable unless forced.
+    EXPECT_TRUE(context->SetDrawable(nullptr, false));
+    EXPECT_TRUE(GLDetachDrawable(nullptr)) << "nothing to detach in full screen";
+    GLReattachDrawable();
+    Fake().fullScreen = false;
+    GLDestroyContext(context.release());
+}
+
 TEST(COpenGLContext, DrawsIntoTheWindowItIsGiven)
 {
     std::unique_ptr<COpenGLContext> context(d3dtest::MakeCurrentContext());

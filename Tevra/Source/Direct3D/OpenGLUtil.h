@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
 
 #include <cstdint>
@@ -97,7 +98,7 @@ public:
     virtual ~StOpenGLUtilStateSaver();
 
 private:
-    std::vector<uint8_t> buffers_[3];
+    CData buffers_[3];
 };
 
 bool GLAllowRectangleTextures();
