@@ -370,7 +370,7 @@ bool GLSetATIAntialiasing(int samples)
     return true;
 }
 
-bool GLReadFramebufferPixels(COpenGLContext* context, const GLPixelRect& rect, bool swapFirst,
+bool GLReadFramebufferPixels(COpenGLContext* context, const Rect& rect, bool swapFirst,
                              std::vector<uint32_t>& pixels)
 {
     if (!context)
@@ -420,7 +420,7 @@ bool GLReadFramebufferPixels(COpenGLContext* context, const GLPixelRect& rect, b
     return true;
 }
 
-void GLReadFramebuffer(COpenGLContext* context, const GLPixelRect& rect, CImage& image, bool swapFirst)
+void GLReadFramebuffer(COpenGLContext* context, const Rect& rect, CImage& image, bool swapFirst)
 {
     std::vector<uint32_t> pixels;
     if (!GLReadFramebufferPixels(context, rect, swapFirst, pixels))
@@ -436,15 +436,24 @@ void GLSetDockTileFromFramebuffer(int width, int height, COpenGLContext* context
     // context switches, and then let go.
     CImage image(0, 0, 32, true);
     if (COpenGLContext::IsLiveContext(context)) {
-        GLPixelRect rect;
-        rect.right = width;
-        rect.bottom = height;
+        Rect rect = {0, 0, SInt16(height), SInt16(width)};
         GLReadFramebuffer(context, rect, image, swapFirst);
     }
 }
 
+OSStatus SetDockTileFromGL(int width, int height, COpenGLContext* context, bool swapFirst)
+{
+    GLSetDockTileFromFramebuffer(width, height, context, swapFirst);
+    return noErr;
+}
+
 void GLRestoreDockTile()
 {
+}
+
+void RestoreDockTile()
+{
+    GLRestoreDockTile();
 }
 
 StOpenGLUtilStateSaver::StOpenGLUtilStateSaver(bool, uint32_t)

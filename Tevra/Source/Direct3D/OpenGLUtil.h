@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "host/cf/MacTypes.h"
 #include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
 
@@ -73,22 +74,16 @@ bool GLDetachDrawable(SDL_Window* expected);
 void GLReattachDrawable();
 bool GLSetATIAntialiasing(int samples);
 
-// A rectangle in the framebuffer {top, left, bottom, right}.
-struct GLPixelRect {
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-};
-
-// Reads the rectangle as 32-bit BGRA rows from top to bottom, alpha opaque.
+// Reads the rectangle {top, left, bottom, right} as 32-bit BGRA rows from top to bottom, alpha opaque.
 // Null means the context of the last GLDetachDrawable. False, with the pixels
 // untouched, when there is no such context or it has no drawable.
-bool GLReadFramebufferPixels(COpenGLContext* context, const GLPixelRect& rect, bool swapFirst,
+bool GLReadFramebufferPixels(COpenGLContext* context, const Rect& rect, bool swapFirst,
                              std::vector<uint32_t>& pixels);
-void GLReadFramebuffer(COpenGLContext* context, const GLPixelRect& rect, CImage& image, bool swapFirst);
+void GLReadFramebuffer(COpenGLContext* context, const Rect& rect, CImage& image, bool swapFirst);
 void GLSetDockTileFromFramebuffer(int width, int height, COpenGLContext* context, bool swapFirst);
+OSStatus SetDockTileFromGL(int width, int height, COpenGLContext* context, bool swapFirst);
 void GLRestoreDockTile();
+void RestoreDockTile();
 
 // Every state change goes through the state cache, so there is nothing to
 // save around foreign drawing.

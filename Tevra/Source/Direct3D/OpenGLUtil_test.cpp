@@ -120,9 +120,7 @@ TEST(OpenGLUtil, ReadsTheFramebufferTopRowFirstAndOpaque)
     glDisable(GL_SCISSOR_TEST);
     glFinish();
 
-    GLPixelRect rect;
-    rect.right = 2;
-    rect.bottom = 3;
+    const Rect rect = {0, 0, 3, 2};
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(GLReadFramebufferPixels(context.get(), rect, false, pixels));
     ASSERT_EQ(pixels.size(), 6u);
@@ -169,9 +167,7 @@ TEST(OpenGLUtil, ReadsTheFrontBufferWhenTheBackOneIsSelected)
     d3dtest::GLCallRecorder recorder;
     g_realGetIntegerv = GLCalls().GetIntegerv;
     GLCalls().GetIntegerv = &GetIntegervWithBackReadBuffer;
-    GLPixelRect rect;
-    rect.right = 4;
-    rect.bottom = 4;
+    const Rect rect = {0, 0, 4, 4};
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(GLReadFramebufferPixels(context.get(), rect, true, pixels));
     GLCalls().GetIntegerv = g_realGetIntegerv;
