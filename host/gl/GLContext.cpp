@@ -13,8 +13,11 @@ namespace {
 thread_local std::string t_lastError;
 thread_local GLContext* t_current = nullptr;
 
-// SDL's GL attributes are process-wide state read at window creation.
-std::mutex g_createMutex;
+// SDL's GL attributes are process-wide state read at window creation, and the
+// EGL configuration SDL uses for a new context is the one chosen for the most
+// recently created GL window.
+std::recursive_mutex g_createMutex;
+SDL_Window* g_lastGLWindow = nullptr;
 
 void SetError(const std::string& text)
 {
@@ -42,55 +45,145 @@ bool EnsureVideo()
     return ready;
 }
 
-} // namespace
-
-std::unique_ptr<GLContext> GLContext::Create(const GLContextConfig& config)
+void SetAttributes(const GLContextConfig& config, const PixelFormatRequest& format)
 {
-    std::lock_guard<std::mutex> lock(g_createMutex);
-
-    if (!EnsureVideo())
-        return nullptr;
-
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, config.majorVersion);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.minorVersion);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, config.colorBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, config.colorBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, config.colorBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, config.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, config.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, config.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.sampleBuffers);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.sampleBuffers ? format.samples : 0);
+}
 
-    // Sharing in SDL goes through the current context at creation time.
-    GLContext* previous = t_current;
-    if (config.shareWith) {
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-        if (!config.shareWith->MakeCurrent())
-            return nullptr;
-    }
-
-    Uint32 flags = SDL_WINDOW_OPENGL | (config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+SDL_Window* CreateGLWindow(const GLContextConfig& config, const PixelFormatRequest& format, bool hidden)
+{
+    SetAttributes(config, format);
+    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           config.width, config.height, flags);
     if (!window) {
         SetError(std::string("SDL window: ") + SDL_GetError());
         return nullptr;
     }
+    g_lastGLWindow = window;
+    return window;
+}
+
+void DestroyGLWindow(SDL_Window* window)
+{
+    if (!window)
+        return;
+    if (g_lastGLWindow == window)
+        g_lastGLWindow = nullptr;
+    SDL_DestroyWindow(window);
+}
+
+PixelFormatRequest FormatOf(const GLContextConfig& config)
+{
+    PixelFormatRequest format;
+    format.doubleBuffer = config.doubleBuffer;
+    format.redBits = format.greenBits = format.blueBits = config.colorBits;
+    format.alphaBits = config.alphaBits;
+    format.depthBits = config.depthBits;
+    format.stencilBits = config.stencilBits;
+    return format;
+}
+
+std::string ReadString(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+} // namespace
+
+std::unique_ptr<PixelFormat> PixelFormat::Choose(const PixelFormatRequest& request)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    if (!EnsureVideo())
+        return nullptr;
+    std::unique_ptr<PixelFormat> format(new PixelFormat(request));
+    format->window_ = CreateGLWindow(GLContextConfig{}, request, true);
+    if (!format->window_)
+        return nullptr;
+    return format;
+}
+
+PixelFormat::~PixelFormat()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    DestroyGLWindow(window_);
+}
+
+std::unique_ptr<GLContext> GLContext::Create(const GLContextConfig& config)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    if (!EnsureVideo())
+        return nullptr;
+    PixelFormatRequest format = FormatOf(config);
+    SDL_Window* window = CreateGLWindow(config, format, config.hidden);
+    if (!window)
+        return nullptr;
+    return CreateOnWindow(window, config, format, config.shareWith);
+}
+
+std::unique_ptr<GLContext> GLContext::Create(PixelFormat& format, GLContext* shareWith)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    if (!EnsureVideo())
+        return nullptr;
+    // A format used before, or chosen before another window was made, gets a
+    // fresh window so SDL picks its configuration again.
+    SDL_Window* window = format.window_;
+    format.window_ = nullptr;
+    if (!window || window != g_lastGLWindow) {
+        DestroyGLWindow(window);
+        window = CreateGLWindow(GLContextConfig{}, format.request_, true);
+        if (!window)
+            return nullptr;
+    }
+    return CreateOnWindow(window, GLContextConfig{}, format.request_, shareWith);
+}
+
+std::unique_ptr<GLContext> GLContext::CreateOnWindow(SDL_Window* window, const GLContextConfig& config,
+                                                     const PixelFormatRequest& format, GLContext* shareWith)
+{
+    // Sharing in SDL goes through the current context at creation time.
+    GLContext* previous = t_current;
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWith ? 1 : 0);
+    if (shareWith && !shareWith->MakeCurrent()) {
+        DestroyGLWindow(window);
+        return nullptr;
+    }
 
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!context) {
         SetError(std::string("SDL GL context: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
+        DestroyGLWindow(window);
+        if (previous)
+            previous->MakeCurrent();
+        else
+            ReleaseCurrent();
         return nullptr;
     }
 
     std::unique_ptr<GLContext> result(new GLContext(window, context, config));
+    result->format_ = format;
 
-    // SDL_GL_CreateContext makes the new context current; put back what the
-    // thread had before.
+    // SDL_GL_CreateContext makes the new context current: read its strings,
+    // then put back what the thread had before.
     t_current = result.get();
+    result->extensions_ = ReadString(GL_EXTENSIONS);
+    result->renderer_ = ReadString(GL_RENDERER);
+    result->version_ = ReadString(GL_VERSION);
     if (previous)
         previous->MakeCurrent();
     else
@@ -105,15 +198,16 @@ GLContext::GLContext(SDL_Window* window, void* context, const GLContextConfig& c
 
 GLContext::~GLContext()
 {
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
     if (t_current == this)
         ReleaseCurrent();
     SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
+    DestroyGLWindow(window_);
 }
 
 bool GLContext::MakeCurrent()
 {
-    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+    if (SDL_GL_MakeCurrent(drawable_ ? drawable_ : window_, context_) != 0) {
         SetError(std::string("make current: ") + SDL_GetError());
         return false;
     }
@@ -135,7 +229,7 @@ GLContext* GLContext::Current()
 
 void GLContext::SwapBuffers()
 {
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(drawable_ ? drawable_ : window_);
 }
 
 bool GLContext::SetSwapInterval(int interval)
@@ -149,6 +243,61 @@ bool GLContext::SetSwapInterval(int interval)
     return true;
 }
 
+bool GLContext::SetDrawable(SDL_Window* drawable)
+{
+    SDL_Window* old = drawable_;
+    drawable_ = drawable;
+    if (t_current == this && !MakeCurrent()) {
+        drawable_ = old;
+        MakeCurrent();
+        return false;
+    }
+    return true;
+}
+
+SDL_Window* GLContext::CreateCompatibleWindow(int width, int height) const
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    GLContextConfig config = config_;
+    config.width = width;
+    config.height = height;
+    return CreateGLWindow(config, format_, true);
+}
+
+bool GLContext::SetFullScreen()
+{
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SetError(std::string("full screen: ") + SDL_GetError());
+        return false;
+    }
+    SDL_ShowWindow(window_);
+    drawable_ = nullptr;
+    return t_current != this || MakeCurrent();
+}
+
+bool GLContext::SetParameter(int parameter, int value)
+{
+    if (parameter != kSwapIntervalParameter)
+        return false;
+    GLContext* previous = t_current;
+    bool result = SetSwapInterval(value);
+    if (previous != this) {
+        if (previous)
+            previous->MakeCurrent();
+        else
+            ReleaseCurrent();
+    }
+    return result;
+}
+
+bool GLContext::GetParameter(int parameter, int* value) const
+{
+    if (parameter != kSwapIntervalParameter || !value || t_current != this)
+        return false;
+    *value = SDL_GL_GetSwapInterval();
+    return true;
+}
+
 bool HasExtension(const char* name)
 {
     return t_current && SDL_GL_ExtensionSupported(name) == SDL_TRUE;
@@ -156,6 +305,8 @@ bool HasExtension(const char* name)
 
 void* GetProcAddress(const char* name)
 {
+    if (!EnsureVideo())
+        return nullptr;
     return SDL_GL_GetProcAddress(name);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,18 +24,74 @@ struct GLContextConfig {
     class GLContext* shareWith = nullptr;
 };
 
+// The renderer id of the generic software renderer. Every renderer here is
+// Mesa's, so asking for it changes nothing.
+constexpr uint32_t kGenericRendererID = 0x20200;
+
+// The context parameter of the swap interval.
+constexpr int kSwapIntervalParameter = 222;
+
+// The version this layer reports for the context interface it stands in for.
+constexpr int kContextInterfaceMajor = 3;
+constexpr int kContextInterfaceMinor = 0;
+
+// A pixel-format request in the terms of the context interface the framework
+// was written for: colour, depth and stencil sizes, multisampling and
+// renderer selection.
+struct PixelFormatRequest {
+    bool doubleBuffer = false;
+    bool fullScreen = false;
+    int redBits = 0;
+    int greenBits = 0;
+    int blueBits = 0;
+    int alphaBits = 0;
+    int sampleBuffers = 0;
+    int samples = 0;
+    bool accelerated = false;
+    bool noRecovery = false;
+    uint32_t rendererID = 0;    // 0: any renderer
+    int depthBits = 0;
+    int stencilBits = 0;
+};
+
+// A chosen pixel format. Choosing one creates the hidden window whose surface
+// has that format; a context created from it takes that window as its own.
+class PixelFormat {
+public:
+    // Null when no surface of that format can be made (LastError() says why).
+    static std::unique_ptr<PixelFormat> Choose(const PixelFormatRequest& request);
+    ~PixelFormat();
+
+    PixelFormat(const PixelFormat&) = delete;
+    PixelFormat& operator=(const PixelFormat&) = delete;
+
+    const PixelFormatRequest& Request() const { return request_; }
+
+private:
+    explicit PixelFormat(const PixelFormatRequest& request) : request_(request) {}
+
+    PixelFormatRequest request_;
+    SDL_Window* window_ = nullptr;
+
+    friend class GLContext;
+};
+
 // An OpenGL context on an SDL window of its own. Headless runs use
 // SDL_VIDEODRIVER=offscreen, where Mesa renders through EGL.
 class GLContext {
 public:
     // Null on failure; LastError() then says why.
     static std::unique_ptr<GLContext> Create(const GLContextConfig& config = {});
+    // A context of the chosen format, sharing objects with `shareWith` when
+    // given. The calling thread's current context is left as it was.
+    static std::unique_ptr<GLContext> Create(PixelFormat& format, GLContext* shareWith);
     ~GLContext();
 
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
 
-    // Makes this context current on the calling thread.
+    // Makes this context current on the calling thread, drawing into its
+    // drawable when it has one, else into its own hidden window.
     bool MakeCurrent();
     // Leaves the calling thread with no current context.
     static void ReleaseCurrent();
@@ -44,16 +101,44 @@ public:
     void SwapBuffers();
     bool SetSwapInterval(int interval);
 
+    // The window the context draws into; null when detached. A drawable must
+    // have been made with this context's pixel format (CreateCompatibleWindow).
+    SDL_Window* Drawable() const { return drawable_; }
+    bool SetDrawable(SDL_Window* drawable);
+    // A hidden window with this context's pixel format, owned by the caller.
+    SDL_Window* CreateCompatibleWindow(int width, int height) const;
+
+    // Shows the context's own window over the whole display and draws into it.
+    bool SetFullScreen();
+    // The swap interval is the one context parameter with a meaning here;
+    // the others answer false and change nothing.
+    bool SetParameter(int parameter, int value);
+    bool GetParameter(int parameter, int* value) const;
+
     SDL_Window* Window() const { return window_; }
     void* NativeContext() const { return context_; }
     const GLContextConfig& Config() const { return config_; }
+    const PixelFormatRequest& Format() const { return format_; }
+
+    // GL_EXTENSIONS, GL_RENDERER and GL_VERSION as read when the context was
+    // made, so they can be answered without making it current.
+    const std::string& Extensions() const { return extensions_; }
+    const std::string& Renderer() const { return renderer_; }
+    const std::string& Version() const { return version_; }
 
 private:
     GLContext(SDL_Window* window, void* context, const GLContextConfig& config);
+    static std::unique_ptr<GLContext> CreateOnWindow(SDL_Window* window, const GLContextConfig& config,
+                                                     const PixelFormatRequest& format, GLContext* shareWith);
 
     SDL_Window* window_;
     void* context_;
     GLContextConfig config_;
+    PixelFormatRequest format_;
+    SDL_Window* drawable_ = nullptr;
+    std::string extensions_;
+    std::string renderer_;
+    std::string version_;
 };
 
 // True when the current context lists the extension.

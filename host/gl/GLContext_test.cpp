@@ -1,5 +1,7 @@
 #include "host/gl/GLContext.h"
 
+#include <SDL.h>
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,67 @@ TEST(GLContext, SharedContextSeesTheSameTextures)
     EXPECT_TRUE(glIsTexture(texture));
     EXPECT_TRUE(shared->SetSwapInterval(0)) << LastError();
     GLContext::ReleaseCurrent();
+}
+
+} // namespace
+} // namespace host::gl
+
+namespace host::gl {
+namespace {
+
+TEST(PixelFormat, AFormatTheDriverCannotMeetIsNotChosen)
+{
+    PixelFormatRequest request;
+    request.doubleBuffer = true;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.sampleBuffers = 1;
+    request.samples = 16;
+    EXPECT_EQ(PixelFormat::Choose(request), nullptr);
+    EXPECT_FALSE(LastError().empty());
+
+    request.sampleBuffers = 0;
+    request.samples = 0;
+    request.depthBits = 24;
+    auto format = PixelFormat::Choose(request);
+    ASSERT_NE(format, nullptr) << LastError();
+    auto context = GLContext::Create(*format, nullptr);
+    ASSERT_NE(context, nullptr) << LastError();
+    EXPECT_EQ(context->Format().depthBits, 24);
+    EXPECT_NE(context->Extensions().find("GL_ARB_vertex_program"), std::string::npos);
+    EXPECT_NE(context->Version().find("Compatibility"), std::string::npos);
+    EXPECT_FALSE(context->Renderer().empty());
+    EXPECT_EQ(GLContext::Current(), nullptr) << "creation leaves the thread as it was";
+
+    // A format is good for more than one context.
+    auto second = GLContext::Create(*format, context.get());
+    ASSERT_NE(second, nullptr) << LastError();
+}
+
+TEST(GLContext, DrawsIntoACompatibleWindowAndBack)
+{
+    auto context = GLContext::Create();
+    ASSERT_NE(context, nullptr) << LastError();
+    SDL_Window* window = context->CreateCompatibleWindow(16, 8);
+    ASSERT_NE(window, nullptr) << LastError();
+    ASSERT_TRUE(context->MakeCurrent());
+    ASSERT_TRUE(context->SetDrawable(window));
+    EXPECT_EQ(context->Drawable(), window);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(ClearAndReadPixel(0.0f, 0.0f, 1.0f, 1.0f), (std::array<unsigned char, 4>{0, 0, 255, 255}));
+    ASSERT_TRUE(context->SetDrawable(nullptr));
+    EXPECT_EQ(context->Drawable(), nullptr);
+    EXPECT_EQ(GLContext::Current(), context.get());
+
+    // Parameters that have no meaning here are refused.
+    int value = 0;
+    EXPECT_FALSE(context->SetParameter(510, 4));
+    EXPECT_FALSE(context->GetParameter(510, &value));
+    EXPECT_TRUE(context->SetParameter(kSwapIntervalParameter, 0));
+    EXPECT_TRUE(context->GetParameter(kSwapIntervalParameter, &value));
+    EXPECT_EQ(value, 0);
+    GLContext::ReleaseCurrent();
+    SDL_DestroyWindow(window);
 }
 
 } // namespace

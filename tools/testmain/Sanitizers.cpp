@@ -21,6 +21,7 @@ const char* __lsan_default_suppressions()
            "leak:libGLX\n"
            "leak:libGLdispatch\n"
            "leak:libgallium\n"
+           "leak:swrast_dri\n"
            "leak:libglapi\n"
            "leak:libLLVM\n"
            "leak:libSDL2\n"

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Tevra/Source/Direct3D/GLDispatch.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+// Remembers each piece of OpenGL state the system changes and skips the call
+// when the value asked for is already set. One per context; never re-read from
+// OpenGL, so state changed behind its back stays recorded with the old value.
+class COpenGLStateCache {
+public:
+    static constexpr uint32_t kUnitCount = 16;
+    static constexpr uint32_t kDrawBufferCount = 8;
+    static constexpr uint32_t kActiveUnit = 0xFFFFFFFF;
+
+    COpenGLStateCache();
+    ~COpenGLStateCache();
+    COpenGLStateCache(const COpenGLStateCache&) = delete;
+    COpenGLStateCache& operator=(const COpenGLStateCache&) = delete;
+
+    void BindFramebuffer(GLenum target, GLuint framebuffer);
+    void SetScissor(GLint x, GLint y, GLint width, GLint height);
+    void SetViewport(GLint x, GLint y, GLint width, GLint height);
+    void SetVertexAttribDivisor(GLuint index, GLuint divisor);
+    void SetClampVertexColor(GLenum value);
+    void SetIndexedEnable(GLenum target, GLuint index, bool enable);
+    void SetColorMaskIndexed(GLuint buffer, bool r, bool g, bool b, bool a);
+    void SetColorMask(bool r, bool g, bool b, bool a);
+    void SetClearColor(float r, float g, float b, float a);
+    void SetColor(float r, float g, float b, float a);
+    void SetPolygonMode(GLenum mode);
+    void SetFrontFace(GLenum mode);
+    void SetStencilMask(GLuint mask);
+    void SetDepthRange(double nearValue, double farValue);
+    void SetDepthFunc(GLenum function);
+    void SetDepthMask(bool flag);
+    void SetAlphaFunc(GLenum function, float reference);
+    void SetBlendEquation(GLenum rgb, GLenum alpha);
+    void SetBlendFunc(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha);
+    void EnableTexture(GLenum target, uint32_t unit);
+    void DisableTexture(uint32_t unit);
+    void SetTextureLODBias(float bias, uint32_t unit);
+    void SetTexEnvColor(float r, float g, float b, float a, uint32_t unit);
+    void SetTexEnv(GLenum parameter, float value, uint32_t unit);
+    void SetClientActiveTexture(uint32_t unit);
+    void SetActiveTexture(uint32_t unit);
+    void BindProgram(GLenum target, GLuint program);
+    void BindBuffer(GLenum target, GLuint buffer);
+    void SetEnable(GLenum capability, bool flag);
+    void SetVertexAttribArray(GLuint index, bool flag);
+    void SetClientState(GLenum array, bool flag);
+    void SetPixelStore(GLenum parameter, GLint value);
+    void BindTexture(GLenum target, GLuint texture, uint32_t unit);
+    void SetTexParameter(GLenum target, GLenum parameter, float value, uint32_t unit);
+    void SetTextureBorderColor(GLenum target, uint32_t packedColor, uint32_t unit);
+    void DeleteBuffer(GLuint buffer);
+    void DeleteProgram(GLuint program);
+    void DeleteTexture(GLuint texture);
+
+    // Read access for callers that need the recorded values.
+    uint32_t GetActiveTexture() const { return activeUnit_; }
+    uint32_t GetClientActiveTexture() const { return clientActiveUnit_; }
+    GLenum GetEnabledTexture(uint32_t unit) const;
+    GLuint GetBoundTexture(GLenum target, uint32_t unit) const;
+    GLuint GetBoundBuffer(GLenum target) const;
+    GLuint GetBoundProgram(GLenum target) const;
+    GLuint GetVertexAttribDivisor(GLuint index) const;
+    bool HasTextureRecord(GLuint texture) const { return textures_.count(texture) != 0; }
+
+    // The static form of DeleteTexture (cache, name).
+    static void DeleteTexture(COpenGLStateCache* cache, GLuint texture);
+
+private:
+    struct TextureRecord {
+        std::map<GLenum, float> parameters;
+        uint32_t borderColor = 0;
+    };
+
+    // Resolves kActiveUnit; false for a unit beyond the arrays.
+    bool ResolveUnit(uint32_t& unit) const;
+    GLuint* BufferSlot(GLenum target);
+    TextureRecord& RecordFor(GLuint texture);
+
+    GLenum enabledTexture_[kUnitCount] = {};
+    std::map<GLenum, GLuint> boundTextures_[kUnitCount];
+    std::map<GLenum, float> texEnv_[kUnitCount];
+    float texEnvColor_[kUnitCount][4] = {};
+    float lodBias_[kUnitCount] = {};
+    uint32_t activeUnit_ = 0;
+    uint32_t clientActiveUnit_ = 0;
+    std::map<GLenum, GLint> pixelStore_;
+    std::map<GLuint, std::unique_ptr<TextureRecord>> textures_;
+    std::map<GLenum, bool> enables_;
+    std::map<GLenum, bool> clientStates_;
+    std::map<GLuint, bool> vertexAttribArrays_;
+    GLenum blendFunc_[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    GLenum blendEquation_[2] = {GL_FUNC_ADD, GL_FUNC_ADD};
+    GLenum alphaFunc_ = GL_ALWAYS;
+    float alphaRef_ = 0.0f;
+    double depthRange_[2] = {0.0, 1.0};
+    GLenum depthFunc_ = GL_LESS;
+    bool depthMask_ = true;
+    GLuint stencilMask_ = 0xFFFFFFFF;
+    GLenum frontFace_ = GL_CCW;
+    GLenum polygonMode_ = GL_FILL;
+    GLenum clampVertexColor_ = 1;
+    GLint viewport_[4] = {0, 0, -1, -1};
+    GLint scissor_[4] = {0, 0, -1, -1};
+    GLuint programs_[2] = {0, 0};            // vertex, fragment
+    GLuint buffers_[4] = {0, 0, 0, 0};       // array, element array, pack, unpack
+    float color_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float clearColor_[4] = {};
+    bool colorMask_[4] = {true, true, true, true};
+    bool colorMaskIndexed_[kDrawBufferCount][4];
+    bool indexedEnable_[kDrawBufferCount] = {};
+    bool perBufferMasksDiffer_ = false;
+    GLuint divisors_[kUnitCount] = {};
+    GLuint framebuffers_[2] = {0, 0};        // read, draw
+};

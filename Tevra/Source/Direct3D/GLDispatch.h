@@ -1,0 +1,94 @@
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+// Every OpenGL call of the OpenGL support classes goes through this table, so
+// a missing entry point is a harmless no-op and a test can count calls.
+// Core 1.1 functions come from the library itself; the others are looked up
+// by name when the table is first used.
+#define RY_GL_CORE_FUNCTIONS(X)                                   \
+    X(Enable, void, (GLenum))                                     \
+    X(Disable, void, (GLenum))                                    \
+    X(BindTexture, void, (GLenum, GLuint))                        \
+    X(GenTextures, void, (GLsizei, GLuint*))                      \
+    X(DeleteTextures, void, (GLsizei, const GLuint*))             \
+    X(TexParameterf, void, (GLenum, GLenum, GLfloat))             \
+    X(TexParameterfv, void, (GLenum, GLenum, const GLfloat*))     \
+    X(TexParameteri, void, (GLenum, GLenum, GLint))               \
+    X(TexEnvf, void, (GLenum, GLenum, GLfloat))                   \
+    X(TexEnvfv, void, (GLenum, GLenum, const GLfloat*))           \
+    X(PixelStorei, void, (GLenum, GLint))                         \
+    X(EnableClientState, void, (GLenum))                          \
+    X(DisableClientState, void, (GLenum))                         \
+    X(BlendFunc, void, (GLenum, GLenum))                          \
+    X(AlphaFunc, void, (GLenum, GLclampf))                        \
+    X(DepthRange, void, (GLclampd, GLclampd))                     \
+    X(DepthFunc, void, (GLenum))                                  \
+    X(DepthMask, void, (GLboolean))                               \
+    X(StencilMask, void, (GLuint))                                \
+    X(FrontFace, void, (GLenum))                                  \
+    X(PolygonMode, void, (GLenum, GLenum))                        \
+    X(Viewport, void, (GLint, GLint, GLsizei, GLsizei))           \
+    X(Scissor, void, (GLint, GLint, GLsizei, GLsizei))            \
+    X(Color4f, void, (GLfloat, GLfloat, GLfloat, GLfloat))        \
+    X(ClearColor, void, (GLclampf, GLclampf, GLclampf, GLclampf)) \
+    X(ColorMask, void, (GLboolean, GLboolean, GLboolean, GLboolean)) \
+    X(TexImage2D, void, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
+    X(TexSubImage2D, void, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)) \
+    X(GetIntegerv, void, (GLenum, GLint*))                        \
+    X(GetFloatv, void, (GLenum, GLfloat*))                        \
+    X(GetString, const GLubyte*, (GLenum))                        \
+    X(GetError, GLenum, ())                                       \
+    X(Clear, void, (GLbitfield))                                  \
+    X(Hint, void, (GLenum, GLenum))                               \
+    X(ReadPixels, void, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)) \
+    X(ReadBuffer, void, (GLenum))                                 \
+    X(Finish, void, ())
+
+#define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \
+    X(ActiveTextureARB, void, (GLenum))                                               \
+    X(ClientActiveTextureARB, void, (GLenum))                                         \
+    X(BindProgramARB, void, (GLenum, GLuint))                                         \
+    X(DeleteProgramsARB, void, (GLsizei, const GLuint*))                              \
+    X(GetProgramivARB, void, (GLenum, GLenum, GLint*))                                \
+    X(BindBuffer, void, (GLenum, GLuint))                                             \
+    X(GenBuffers, void, (GLsizei, GLuint*))                                           \
+    X(DeleteBuffers, void, (GLsizei, const GLuint*))                                  \
+    X(BufferData, void, (GLenum, GLsizeiptr, const void*, GLenum))                    \
+    X(MapBufferRange, void*, (GLenum, GLintptr, GLsizeiptr, GLbitfield))              \
+    X(FlushMappedBufferRange, void, (GLenum, GLintptr, GLsizeiptr))                   \
+    X(UnmapBuffer, GLboolean, (GLenum))                                               \
+    X(BindFramebufferEXT, void, (GLenum, GLuint))                                     \
+    X(BlendFuncSeparateEXT, void, (GLenum, GLenum, GLenum, GLenum))                   \
+    X(BlendEquationSeparateEXT, void, (GLenum, GLenum))                               \
+    X(BlendEquation, void, (GLenum))                                                  \
+    X(EnableVertexAttribArrayARB, void, (GLuint))                                     \
+    X(DisableVertexAttribArrayARB, void, (GLuint))                                    \
+    X(CompressedTexImage2DARB, void, (GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)) \
+    X(CompressedTexSubImage2DARB, void, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*))
+
+// Entry points whose wrappers look them up again on every call while absent.
+#define RY_GL_RUNTIME_FUNCTIONS(X)                                      \
+    X(VertexAttribDivisorARB, void, (GLuint, GLuint))                   \
+    X(DrawElementsInstancedARB, void, (GLenum, GLsizei, GLenum, const void*, GLsizei)) \
+    X(DrawArraysInstancedARB, void, (GLenum, GLint, GLsizei, GLsizei))  \
+    X(EnableIndexedEXT, void, (GLenum, GLuint))                         \
+    X(DisableIndexedEXT, void, (GLenum, GLuint))                        \
+    X(ColorMaskIndexedEXT, void, (GLuint, GLboolean, GLboolean, GLboolean, GLboolean)) \
+    X(ClampColorARB, void, (GLenum, GLenum))
+
+struct GLDispatch {
+#define RY_GL_FIELD(name, ret, args) ret(*name) args;
+    RY_GL_CORE_FUNCTIONS(RY_GL_FIELD)
+    RY_GL_EXTENSION_FUNCTIONS(RY_GL_FIELD)
+    RY_GL_RUNTIME_FUNCTIONS(RY_GL_FIELD)
+#undef RY_GL_FIELD
+};
+
+// The process's table, filled on first use. Entries of the last group stay
+// null until their wrapper finds them.
+GLDispatch& GLCalls();
+
+// Reads and discards pending OpenGL errors (left by queries a renderer rejects).
+void GLDrainErrors();

@@ -1,0 +1,142 @@
+#include "Tevra/Source/Direct3D/COpenGLContext.h"
+#include "Tevra/Source/Direct3D/COpenGLStateCache.h"
+#include "Tevra/Source/Direct3D/GLCaps.h"
+#include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "Tevra/Source/Direct3D/OpenGLUtil.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Counts every call through the dispatch table while it lives.
+uint64_t g_calls = 0;
+GLDispatch g_real;
+
+template <typename F>
+struct Counted;
+template <typename R, typename... A>
+struct Counted<R (*)(A...)> {
+    template <R (*GLDispatch::*Slot)(A...)>
+    static R Call(A... args)
+    {
+        ++g_calls;
+        return (g_real.*Slot)(args...);
+    }
+};
+
+struct CallCounter {
+    CallCounter()
+    {
+        g_real = GLCalls();
+#define RY_GL_COUNT(name, ret, args) GLCalls().name = &Counted<decltype(GLCalls().name)>::Call<&GLDispatch::name>;
+        RY_GL_CORE_FUNCTIONS(RY_GL_COUNT)
+        RY_GL_EXTENSION_FUNCTIONS(RY_GL_COUNT)
+#undef RY_GL_COUNT
+    }
+    ~CallCounter() { GLCalls() = g_real; }
+};
+
+std::unique_ptr<COpenGLContext> MakeContext()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto context = std::make_unique<COpenGLContext>(CDisplayRef());
+    if (!context->Create(8, 8, 8, 8, 24, 8, 0,
+                         COpenGLContext::kDoubleBuffered | COpenGLContext::kAccelerated | COpenGLContext::kNoSharing,
+                         nullptr, false) ||
+        !GLSetCurrentContext(context.get()))
+        return nullptr;
+    GLCapsGet(0);
+    return context;
+}
+
+// One material's state, as the device sets it before each draw.
+struct Material {
+    GLuint texture;
+    bool blend;
+    GLenum srcBlend, dstBlend;
+    bool depthWrite;
+    GLenum alphaFunction;
+    GLuint buffer;
+};
+
+template <typename Apply>
+void RunFrames(benchmark::State& state, Apply apply)
+{
+    auto context = MakeContext();
+    if (!context) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    GLuint textures[4] = {};
+    GLCalls().GenTextures(4, textures);
+    GLuint buffers[2] = {};
+    GLCalls().GenBuffers(2, buffers);
+    const Material materials[4] = {
+        {textures[0], false, GL_ONE, GL_ZERO, true, GL_ALWAYS, buffers[0]},
+        {textures[1], true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_GREATER, buffers[0]},
+        {textures[2], false, GL_ONE, GL_ZERO, true, GL_ALWAYS, buffers[1]},
+        {textures[3], true, GL_ONE, GL_ONE, false, GL_GREATER, buffers[1]},
+    };
+    CallCounter counter;
+    g_calls = 0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        // 1,000 draws, the material changing every 25 draws.
+        for (int draw = 0; draw < 1000; ++draw)
+            apply(context->StateCache(), materials[(draw / 25) % 4]);
+        ++frames;
+    }
+    state.counters["gl_calls_per_frame"] = frames ? double(g_calls) / double(frames) : 0.0;
+    GLCalls() = g_real;
+    GLCalls().DeleteTextures(4, textures);
+    GLCalls().DeleteBuffers(2, buffers);
+    GLSetCurrentContext(nullptr);
+}
+
+void BM_StateSequenceThroughCache(benchmark::State& state)
+{
+    RunFrames(state, [](COpenGLStateCache& cache, const Material& m) {
+        cache.SetViewport(0, 0, 64, 64);
+        cache.EnableTexture(GL_TEXTURE_2D, 0);
+        cache.BindTexture(GL_TEXTURE_2D, m.texture, 0);
+        cache.SetTexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, float(GL_LINEAR), 0);
+        cache.SetEnable(GL_BLEND, m.blend);
+        cache.SetBlendFunc(m.srcBlend, m.dstBlend, m.srcBlend, m.dstBlend);
+        cache.SetDepthMask(m.depthWrite);
+        cache.SetDepthFunc(GL_LEQUAL);
+        cache.SetAlphaFunc(m.alphaFunction, 0.5f);
+        cache.BindBuffer(GL_ARRAY_BUFFER, m.buffer);
+        cache.SetClientState(GL_VERTEX_ARRAY, true);
+        cache.SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    });
+}
+BENCHMARK(BM_StateSequenceThroughCache);
+
+void BM_StateSequenceDirect(benchmark::State& state)
+{
+    RunFrames(state, [](COpenGLStateCache&, const Material& m) {
+        GLDispatch& gl = GLCalls();
+        gl.Viewport(0, 0, 64, 64);
+        gl.Enable(GL_TEXTURE_2D);
+        gl.ActiveTextureARB(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, m.texture);
+        gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, float(GL_LINEAR));
+        if (m.blend)
+            gl.Enable(GL_BLEND);
+        else
+            gl.Disable(GL_BLEND);
+        gl.BlendFuncSeparateEXT(m.srcBlend, m.dstBlend, m.srcBlend, m.dstBlend);
+        gl.DepthMask(m.depthWrite);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.AlphaFunc(m.alphaFunction, 0.5f);
+        gl.BindBuffer(GL_ARRAY_BUFFER, m.buffer);
+        gl.EnableClientState(GL_VERTEX_ARRAY);
+        gl.Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    });
+}
+BENCHMARK(BM_StateSequenceDirect);
+
+} // namespace
