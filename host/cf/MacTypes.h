@@ -23,6 +23,14 @@ typedef SInt32 OSStatus;
 typedef UInt32 OSType;
 typedef UInt32 FourCharCode;
 
+// A four-character code from its text, most significant byte first:
+// FourCharCodeOf("rprm") is 0x7270726D.
+constexpr FourCharCode FourCharCodeOf(const char (&text)[5])
+{
+    return FourCharCode(UInt8(text[0])) << 24 | FourCharCode(UInt8(text[1])) << 16 |
+           FourCharCode(UInt8(text[2])) << 8 | FourCharCode(UInt8(text[3]));
+}
+
 // A UTF-16 code unit; the same type as the Win32 layer's WCHAR.
 typedef char16_t UniChar;
 typedef UInt32 UniCharCount;

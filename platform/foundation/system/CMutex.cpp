@@ -1,7 +1,8 @@
 #include "platform/foundation/system/CMutex.h"
 
+#include "platform/foundation/system/TAssert.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 #ifndef NDEBUG
 void ReportMisuse(const char* what)
 {
-    std::fprintf(stderr, "CMutex: %s\n", what);
+    TAssert::LogMessage(__FILE__, __LINE__, "CMutex: %s", what);
 }
 #endif
 

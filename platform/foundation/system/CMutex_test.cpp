@@ -1,5 +1,7 @@
 #include "platform/foundation/system/CMutex.h"
 
+#include "platform/foundation/system/CDebugLog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -127,14 +129,30 @@ TEST(CMutex, DestroyingAHeldLockWakesNothing)
 }
 
 #ifndef NDEBUG
-TEST(CMutex, DebugBuildsReportUnlockByAnotherThread)
+TEST(CMutex, DebugBuildsReportUnlockByAnotherThreadAsAnAssertion)
 {
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    testing::internal::CaptureStdout();
     CMutex mutex;
     mutex.Lock();
-    testing::internal::CaptureStderr();
     std::thread([&] { mutex.Unlock(); }).join();
-    std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("does not hold it"), std::string::npos) << report;
+    CMutex spin(kMutexSpin);
+    spin.Lock();
+    std::thread([&] { spin.Unlock(); }).join();
+    std::string report = testing::internal::GetCapturedStdout();
+    CDebugLog::GetInstance()->SetOutputs(0);
+    EXPECT_NE(report.find(" E: CMutex.cpp, "), std::string::npos) << report;
+    EXPECT_NE(report.find("CMutex: recursive lock unlocked by a thread that does not hold it\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("CMutex: spin lock unlocked by a thread that does not hold it\n"), std::string::npos) << report;
+    // The holder's own unlocks are not reported.
+    testing::internal::CaptureStdout();
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    mutex.Lock();
+    mutex.Unlock();
+    spin.Lock();
+    spin.Unlock();
+    CDebugLog::GetInstance()->SetOutputs(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 #endif
 

@@ -1,8 +1,8 @@
 #include "platform/foundation/system/Pending.h"
 
-#include <cstdio>
+#include "platform/foundation/system/CDebugLog.h"
 
 void ReportPending(const char* name)
 {
-    std::fprintf(stderr, "pending: %s\n", name);
+    CDebugLog::GetInstance()->Log(nullptr, kLogWarning, "pending: %s", name ? name : "");
 }

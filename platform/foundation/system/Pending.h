@@ -12,5 +12,5 @@
             ::ReportPending(name);                                         \
     } while (0)
 
-// Writes "pending: <name>" to the debug output.
+// Writes "pending: <name>" to the debug log at warning level.
 void ReportPending(const char* name);

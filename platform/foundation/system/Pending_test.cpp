@@ -1,5 +1,7 @@
 #include "platform/foundation/system/Pending.h"
 
+#include "platform/foundation/system/CDebugLog.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,13 +12,35 @@ bool NotBuiltYet()
     return false;
 }
 
-TEST(Pending, ReportsEachSiteOnce)
+size_t Count(const std::string& text, const std::string& part)
 {
-    testing::internal::CaptureStderr();
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Pending, ReportsEachSiteOnceToTheDebugLog)
+{
+    CDebugLog* log = CDebugLog::GetInstance();
+    log->SetOutputs(kLogConsole);
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(NotBuiltYet());
     EXPECT_FALSE(NotBuiltYet());
     PENDING("OtherSite");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pending: NotBuiltYet\npending: OtherSite\n");
+    std::string out = testing::internal::GetCapturedStdout();
+    log->SetOutputs(0);
+    EXPECT_EQ(Count(out, " W: pending: NotBuiltYet\n"), 1u) << out;
+    EXPECT_EQ(Count(out, " W: pending: OtherSite\n"), 1u) << out;
+    EXPECT_EQ(Count(out, "\n"), 2u) << out;
+}
+
+TEST(Pending, SilentWhileTheLogIsOff)
+{
+    CDebugLog::GetInstance()->SetOutputs(0);
+    testing::internal::CaptureStdout();
+    PENDING("Quiet");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 } // namespace

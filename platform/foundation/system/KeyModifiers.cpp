@@ -1,0 +1,8 @@
+#include "platform/foundation/system/KeyModifiers.h"
+
+#include <SDL.h>
+
+bool IsOptionKeyDown()
+{
+    return (SDL_GetModState() & KMOD_ALT) != 0;
+}
