@@ -540,8 +540,10 @@ void FormatAppend(std::u16string& out, const UniChar* f, size_t length, va_list 
                 }
                 precision = p;
             }
-            if (precision >= 0)
-                spec += "." + std::to_string(precision);
+            if (precision >= 0) {
+                spec += '.';
+                spec += std::to_string(precision);
+            }
         }
         enum { kNone, kChar, kShort, kLong, kLongLong, kSize, kPtrDiff, kIntMax, kLongDouble } size = kNone;
         if (i < length) {

@@ -166,7 +166,11 @@ CString& CString::operator=(CString&& other) noexcept
 {
     if (this == &other)
         return *this;
-    std::swap(fString, other.fString);
+    if (fString)
+        CFRelease(fString);
+    fString = other.fString;
+    other.fString = nullptr;
+    // The conversion buffers are scratch space; trading them costs nothing.
     std::swap(fUnicodeBuffer, other.fUnicodeBuffer);
     std::swap(fByteBuffer, other.fByteBuffer);
     return *this;
