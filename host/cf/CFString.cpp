@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -447,7 +448,7 @@ void AppendBytes(std::u16string& out, const char* bytes, size_t n)
         DecodeBytes(p, n, kCFStringEncodingMacRoman, false, out);
 }
 
-// snprintf of one directive into a growable narrow buffer.
+// snprintf of one directive, its text appended.
 template <typename T>
 void AppendPrintf(std::u16string& out, const std::string& spec, T value)
 {
@@ -476,201 +477,379 @@ void Pad(std::u16string& out, size_t start, int width, bool left)
         out.insert(start, pad);
 }
 
-} // namespace
+// How an argument is fetched from the list.
+enum class Kind { None, Int, Long, LongLong, PtrDiff, IntMax, Size, UInt, ULong, ULongLong, UIntMax, Double, LongDouble, Pointer };
 
-void FormatAppend(std::u16string& out, const UniChar* f, size_t length, va_list args)
+struct Value {
+    Kind kind = Kind::None;
+    long long i = 0;
+    unsigned long long u = 0;
+    double d = 0;
+    long double ld = 0;
+    const void* p = nullptr;
+};
+
+enum class Length { None, Char, Short, Long, LongLong, LongDouble, Size, PtrDiff, IntMax };
+
+struct Directive {
+    size_t start = 0, end = 0; // the directive's text in the format
+    std::string flags;
+    bool left = false;
+    int width = -1, widthArg = -1;
+    int precision = -1, precisionArg = -1;
+    int valueArg = -1;
+    Length length = Length::None;
+    UniChar conversion = 0;
+    bool known = true;
+};
+
+Kind KindOf(const Directive& d)
 {
-    size_t i = 0;
-    while (i < length) {
-        UniChar c = f[i];
-        if (c != u'%') {
-            out.push_back(c);
-            ++i;
-            continue;
+    switch (d.conversion) {
+    case u'd': case u'i':
+        switch (d.length) {
+        case Length::Long: return Kind::Long;
+        case Length::LongLong: return Kind::LongLong;
+        case Length::Size: case Length::PtrDiff: return Kind::PtrDiff;
+        case Length::IntMax: return Kind::IntMax;
+        default: return Kind::Int;
         }
-        size_t directiveStart = i++;
-        if (i < length && f[i] == u'%') {
-            out.push_back(u'%');
-            ++i;
-            continue;
+    case u'u': case u'x': case u'X': case u'o':
+        switch (d.length) {
+        case Length::Long: return Kind::ULong;
+        case Length::LongLong: return Kind::ULongLong;
+        case Length::Size: case Length::PtrDiff: return Kind::Size;
+        case Length::IntMax: return Kind::UIntMax;
+        default: return Kind::UInt;
         }
-        std::string spec = "%";
-        bool left = false;
-        while (i < length && (f[i] == u'-' || f[i] == u'+' || f[i] == u' ' || f[i] == u'#' || f[i] == u'0' || f[i] == u'\'')) {
-            if (f[i] == u'-')
-                left = true;
-            if (f[i] != u'\'')
-                spec.push_back(char(f[i]));
+    case u'D': return Kind::Long;
+    case u'U': case u'O': return Kind::ULong;
+    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+        return d.length == Length::LongDouble ? Kind::LongDouble : Kind::Double;
+    case u'c': case u'C': return d.length == Length::Long ? Kind::UInt : Kind::Int;
+    case u'p': case u's': case u'S': case u'@': case u'n': return Kind::Pointer;
+    default: return Kind::None;
+    }
+}
+
+// Reads "n$" at i; the zero-based position, or -1 (i unchanged) when absent.
+int ReadPosition(const UniChar* f, size_t length, size_t& i)
+{
+    size_t k = i;
+    int n = 0;
+    while (k < length && f[k] >= u'0' && f[k] <= u'9') {
+        n = std::min(n * 10 + (f[k] - u'0'), 1000);
+        ++k;
+    }
+    if (k == i || k >= length || f[k] != u'$' || n == 0)
+        return -1;
+    i = k + 1;
+    return n - 1;
+}
+
+// Parses the directive that starts at f[i] == '%'; sequential arguments take
+// the next free index.
+Directive Parse(const UniChar* f, size_t length, size_t i, int& next)
+{
+    Directive d;
+    d.start = i++;
+    int position = ReadPosition(f, length, i);
+    while (i < length && (f[i] == u'-' || f[i] == u'+' || f[i] == u' ' || f[i] == u'#' || f[i] == u'0' || f[i] == u'\'')) {
+        if (f[i] == u'-')
+            d.left = true;
+        if (f[i] != u'\'')
+            d.flags.push_back(char(f[i]));
+        ++i;
+    }
+    if (i < length && f[i] == u'*') {
+        ++i;
+        int p = ReadPosition(f, length, i);
+        d.widthArg = p >= 0 ? p : next++;
+    } else {
+        int w = 0;
+        bool any = false;
+        while (i < length && f[i] >= u'0' && f[i] <= u'9') {
+            w = std::min(w * 10 + (f[i] - u'0'), 100000);
+            any = true;
             ++i;
         }
-        int width = -1;
+        if (any)
+            d.width = w;
+    }
+    if (i < length && f[i] == u'.') {
+        ++i;
         if (i < length && f[i] == u'*') {
-            width = va_arg(args, int);
-            if (width < 0) {
-                left = true;
-                spec.push_back('-');
-                width = -width;
-            }
-            spec += std::to_string(width);
             ++i;
+            int p = ReadPosition(f, length, i);
+            d.precisionArg = p >= 0 ? p : next++;
         } else {
-            int w = 0;
-            bool any = false;
+            int p = 0;
             while (i < length && f[i] >= u'0' && f[i] <= u'9') {
-                w = std::min(w * 10 + (f[i] - u'0'), 100000);
-                any = true;
+                p = std::min(p * 10 + (f[i] - u'0'), 100000);
                 ++i;
             }
-            if (any) {
-                width = w;
-                spec += std::to_string(w);
-            }
+            d.precision = p;
         }
-        int precision = -1;
-        if (i < length && f[i] == u'.') {
+    }
+    if (i < length) {
+        switch (f[i]) {
+        case u'h':
             ++i;
-            if (i < length && f[i] == u'*') {
-                precision = va_arg(args, int);
-                ++i;
-            } else {
-                int p = 0;
-                while (i < length && f[i] >= u'0' && f[i] <= u'9') {
-                    p = std::min(p * 10 + (f[i] - u'0'), 100000);
-                    ++i;
-                }
-                precision = p;
-            }
-            if (precision >= 0) {
-                spec += '.';
-                spec += std::to_string(precision);
-            }
+            d.length = Length::Short;
+            if (i < length && f[i] == u'h') { ++i; d.length = Length::Char; }
+            break;
+        case u'l':
+            ++i;
+            d.length = Length::Long;
+            if (i < length && f[i] == u'l') { ++i; d.length = Length::LongLong; }
+            break;
+        case u'q': ++i; d.length = Length::LongLong; break;
+        case u'L': ++i; d.length = Length::LongDouble; break;
+        case u'z': ++i; d.length = Length::Size; break;
+        case u't': ++i; d.length = Length::PtrDiff; break;
+        case u'j': ++i; d.length = Length::IntMax; break;
+        default: break;
         }
-        enum { kNone, kChar, kShort, kLong, kLongLong, kSize, kPtrDiff, kIntMax, kLongDouble } size = kNone;
-        if (i < length) {
-            switch (f[i]) {
-            case u'h':
-                ++i;
-                size = kShort;
-                if (i < length && f[i] == u'h') { ++i; size = kChar; }
-                break;
-            case u'l':
-                ++i;
-                size = kLong;
-                if (i < length && f[i] == u'l') { ++i; size = kLongLong; }
-                break;
-            case u'q': ++i; size = kLongLong; break;
-            case u'L': ++i; size = kLongDouble; break;
-            case u'z': ++i; size = kSize; break;
-            case u't': ++i; size = kPtrDiff; break;
-            case u'j': ++i; size = kIntMax; break;
-            default: break;
-            }
+    }
+    if (i >= length) {
+        d.known = false;
+        d.end = length;
+        return d;
+    }
+    d.conversion = f[i++];
+    d.end = i;
+    if (d.conversion == u'%' || KindOf(d) == Kind::None) {
+        d.known = d.conversion == u'%';
+        return d;
+    }
+    d.valueArg = position >= 0 ? position : next++;
+    return d;
+}
+
+void Note(std::vector<Kind>& kinds, int index, Kind kind)
+{
+    if (index < 0)
+        return;
+    if (size_t(index) >= kinds.size())
+        kinds.resize(size_t(index) + 1, Kind::None);
+    if (kinds[size_t(index)] == Kind::None)
+        kinds[size_t(index)] = kind;
+}
+
+std::string Spec(const Directive& d, int width, int precision, const char* length, char conversion)
+{
+    std::string spec = "%" + d.flags;
+    if (width >= 0)
+        spec += std::to_string(width);
+    if (precision >= 0) {
+        spec += '.';
+        spec += std::to_string(precision);
+    }
+    spec += length;
+    spec += conversion;
+    return spec;
+}
+
+void Render(std::u16string& out, const Directive& d, const std::vector<Value>& values)
+{
+    auto at = [&values](int index) -> const Value& {
+        static const Value none;
+        return index >= 0 && size_t(index) < values.size() ? values[size_t(index)] : none;
+    };
+    bool left = d.left;
+    int width = d.width;
+    if (d.widthArg >= 0) {
+        width = int(at(d.widthArg).i);
+        if (width < 0) {
+            left = true;
+            width = width == INT_MIN ? 0 : -width;
         }
-        if (i >= length) {
-            out.append(f + directiveStart, length - directiveStart);
-            break;
-        }
-        UniChar conv = f[i++];
-        size_t start = out.size();
-        switch (conv) {
-        case u'd':
-        case u'i':
-            switch (size) {
-            case kLong: AppendPrintf(out, spec + "ld", va_arg(args, long)); break;
-            case kLongLong: AppendPrintf(out, spec + "lld", va_arg(args, long long)); break;
-            case kSize: AppendPrintf(out, spec + "zd", va_arg(args, ptrdiff_t)); break;
-            case kPtrDiff: AppendPrintf(out, spec + "td", va_arg(args, ptrdiff_t)); break;
-            case kIntMax: AppendPrintf(out, spec + "jd", va_arg(args, intmax_t)); break;
-            case kShort: AppendPrintf(out, spec + "d", int(short(va_arg(args, int)))); break;
-            case kChar: AppendPrintf(out, spec + "d", int((signed char)(va_arg(args, int)))); break;
-            default: AppendPrintf(out, spec + "d", va_arg(args, int)); break;
+    }
+    int precision = d.precisionArg >= 0 ? int(at(d.precisionArg).i) : d.precision;
+    if (precision < 0)
+        precision = -1;
+    std::string flags = d.flags;
+    if (left && flags.find('-') == std::string::npos)
+        flags.push_back('-');
+    Directive shown = d;
+    shown.flags = flags;
+    const Value& v = at(d.valueArg);
+    size_t start = out.size();
+    char conversion = char(d.conversion);
+    switch (d.conversion) {
+    case u'd': case u'i': case u'D': {
+        long long n = v.i;
+        if (d.length == Length::Short)
+            n = short(n);
+        else if (d.length == Length::Char)
+            n = (signed char)(n);
+        AppendPrintf(out, Spec(shown, width, precision, "ll", 'd'), n);
+        break;
+    }
+    case u'u': case u'x': case u'X': case u'o': case u'U': case u'O': {
+        unsigned long long n = v.u;
+        if (d.length == Length::Short)
+            n = UInt16(n);
+        else if (d.length == Length::Char)
+            n = UInt8(n);
+        char c = conversion == 'U' ? 'u' : conversion == 'O' ? 'o' : conversion;
+        AppendPrintf(out, Spec(shown, width, precision, "ll", c), n);
+        break;
+    }
+    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+        if (v.kind == Kind::LongDouble)
+            AppendPrintf(out, Spec(shown, width, precision, "L", conversion), v.ld);
+        else
+            AppendPrintf(out, Spec(shown, width, precision, "", conversion), v.d);
+        break;
+    case u'p':
+        AppendPrintf(out, Spec(shown, width, -1, "", 'p'), v.p);
+        break;
+    case u'c':
+        if (d.length == Length::Long) {
+            UInt32 c = UInt32(v.u);
+            if (c < 0x10000) {
+                out.push_back(UniChar(c));
+            } else if (c <= 0x10FFFF) {
+                c -= 0x10000;
+                out.push_back(UniChar(0xD800 + (c >> 10)));
+                out.push_back(UniChar(0xDC00 + (c & 0x3FF)));
             }
-            break;
-        case u'u':
-        case u'x':
-        case u'X':
-        case u'o': {
-            char k = char(conv);
-            switch (size) {
-            case kLong: AppendPrintf(out, spec + "l" + k, va_arg(args, unsigned long)); break;
-            case kLongLong: AppendPrintf(out, spec + "ll" + k, va_arg(args, unsigned long long)); break;
-            case kSize: AppendPrintf(out, spec + "z" + k, va_arg(args, size_t)); break;
-            case kPtrDiff: AppendPrintf(out, spec + "t" + k, va_arg(args, ptrdiff_t)); break;
-            case kIntMax: AppendPrintf(out, spec + "j" + k, va_arg(args, uintmax_t)); break;
-            case kShort: AppendPrintf(out, spec + k, unsigned(UInt16(va_arg(args, unsigned)))); break;
-            case kChar: AppendPrintf(out, spec + k, unsigned(UInt8(va_arg(args, unsigned)))); break;
-            default: AppendPrintf(out, spec + k, va_arg(args, unsigned)); break;
-            }
-            break;
-        }
-        case u'D': AppendPrintf(out, spec + "ld", va_arg(args, long)); break;
-        case u'U': AppendPrintf(out, spec + "lu", va_arg(args, unsigned long)); break;
-        case u'O': AppendPrintf(out, spec + "lo", va_arg(args, unsigned long)); break;
-        case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
-            if (size == kLongDouble)
-                AppendPrintf(out, spec + "L" + char(conv), va_arg(args, long double));
-            else
-                AppendPrintf(out, spec + char(conv), va_arg(args, double));
-            break;
-        case u'p':
-            AppendPrintf(out, spec + "p", va_arg(args, void*));
-            break;
-        case u'c': {
-            char byte = char(va_arg(args, int));
+        } else {
+            char byte = char(v.i);
             AppendBytes(out, &byte, 1);
-            Pad(out, start, width, left);
-            break;
         }
-        case u'C':
-            out.push_back(UniChar(va_arg(args, int)));
-            Pad(out, start, width, left);
-            break;
-        case u's': {
-            const char* text = va_arg(args, const char*);
+        Pad(out, start, width, left);
+        break;
+    case u'C':
+        out.push_back(UniChar(v.i));
+        Pad(out, start, width, left);
+        break;
+    case u's':
+        if (d.length == Length::Long) {
+            const wchar_t* text = static_cast<const wchar_t*>(v.p);
+            if (!text) {
+                out += u"(null)";
+            } else {
+                for (size_t n = 0; text[n] && (precision < 0 || n < size_t(precision)); ++n) {
+                    UInt32 c = UInt32(text[n]);
+                    if (c >= 0x10000 && c <= 0x10FFFF) {
+                        c -= 0x10000;
+                        out.push_back(UniChar(0xD800 + (c >> 10)));
+                        out.push_back(UniChar(0xDC00 + (c & 0x3FF)));
+                    } else if (c < 0x10000) {
+                        out.push_back(UniChar(c));
+                    }
+                }
+            }
+        } else {
+            const char* text = static_cast<const char*>(v.p);
             if (!text)
                 text = "(null)";
             size_t n = precision >= 0 ? strnlen(text, size_t(precision)) : std::strlen(text);
             AppendBytes(out, text, n);
-            Pad(out, start, width, left);
-            break;
         }
-        case u'S': {
-            const UniChar* text = va_arg(args, const UniChar*);
-            if (text) {
-                size_t n = 0;
-                while (text[n] && (precision < 0 || n < size_t(precision)))
-                    ++n;
-                out.append(text, n);
-            } else {
-                out += u"(null)";
-            }
-            Pad(out, start, width, left);
-            break;
+        Pad(out, start, width, left);
+        break;
+    case u'S': {
+        const UniChar* text = static_cast<const UniChar*>(v.p);
+        if (text) {
+            size_t n = 0;
+            while (text[n] && (precision < 0 || n < size_t(precision)))
+                ++n;
+            out.append(text, n);
+        } else {
+            out += u"(null)";
         }
-        case u'@': {
-            CFTypeRef object = va_arg(args, CFTypeRef);
-            if (!object) {
-                out += u"(null)";
-            } else if (object->TypeID() == kCFTypeIDString) {
-                out += static_cast<CFStringRef>(object)->units;
-            } else {
-                CFStringRef description = CFCopyDescription(object);
-                out += Units(description);
-                CFRelease(description);
-            }
-            Pad(out, start, width, left);
-            break;
+        Pad(out, start, width, left);
+        break;
+    }
+    case u'@': {
+        CFTypeRef object = static_cast<CFTypeRef>(v.p);
+        if (!object) {
+            out += u"(null)";
+        } else if (object->TypeID() == kCFTypeIDString) {
+            out += static_cast<CFStringRef>(object)->units;
+        } else {
+            CFStringRef description = CFCopyDescription(object);
+            out += Units(description);
+            CFRelease(description);
         }
-        case u'n':
-            // Writing through an argument pointer is never honoured.
-            (void)va_arg(args, void*);
-            break;
-        default:
-            // Unknown directive: kept as written.
-            out.append(f + directiveStart, i - directiveStart);
+        Pad(out, start, width, left);
+        break;
+    }
+    default:
+        // "%n" writes through an argument pointer; it is never honoured.
+        break;
+    }
+}
+
+} // namespace
+
+void FormatAppend(std::u16string& out, const UniChar* f, size_t length, va_list args)
+{
+    // First every directive and the type of every argument it takes, so that
+    // positional arguments ("%2$@") can be fetched in order.
+    std::vector<Directive> directives;
+    std::vector<Kind> kinds;
+    int next = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (f[i] != u'%')
+            continue;
+        Directive d = Parse(f, length, i, next);
+        Note(kinds, d.widthArg, Kind::Int);
+        Note(kinds, d.precisionArg, Kind::Int);
+        if (d.valueArg >= 0)
+            Note(kinds, d.valueArg, KindOf(d));
+        i = d.end - 1;
+        directives.push_back(std::move(d));
+    }
+    std::vector<Value> values(kinds.size());
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        Value& v = values[k];
+        v.kind = kinds[k];
+        switch (kinds[k]) {
+        case Kind::Int: v.i = va_arg(args, int); v.u = unsigned(v.i); break;
+        case Kind::Long: v.i = va_arg(args, long); break;
+        case Kind::LongLong: v.i = va_arg(args, long long); break;
+        case Kind::PtrDiff: v.i = va_arg(args, ptrdiff_t); break;
+        case Kind::IntMax: v.i = va_arg(args, intmax_t); break;
+        case Kind::UInt: v.u = va_arg(args, unsigned); v.i = (long long)v.u; break;
+        case Kind::ULong: v.u = va_arg(args, unsigned long); break;
+        case Kind::ULongLong: v.u = va_arg(args, unsigned long long); break;
+        case Kind::Size: v.u = va_arg(args, size_t); break;
+        case Kind::UIntMax: v.u = va_arg(args, uintmax_t); break;
+        case Kind::Double: v.d = va_arg(args, double); break;
+        case Kind::LongDouble: v.ld = va_arg(args, long double); break;
+        case Kind::Pointer: v.p = va_arg(args, const void*); break;
+        case Kind::None:
+            // A position no directive names: its type is unknown, so nothing
+            // after it can be read either.
+            values.resize(k);
+            k = kinds.size();
             break;
         }
     }
+    for (Value& v : values) {
+        bool isSigned = v.kind == Kind::Int || v.kind == Kind::Long || v.kind == Kind::LongLong ||
+                        v.kind == Kind::PtrDiff || v.kind == Kind::IntMax;
+        if (isSigned)
+            v.u = static_cast<unsigned long long>(v.i);
+        else
+            v.i = static_cast<long long>(v.u);
+    }
+    size_t i = 0;
+    for (const Directive& d : directives) {
+        out.append(f + i, d.start - i);
+        if (d.conversion == u'%' && d.known)
+            out.push_back(u'%');
+        else if (!d.known)
+            out.append(f + d.start, d.end - d.start);
+        else
+            Render(out, d, values);
+        i = d.end;
+    }
+    out.append(f + i, length - i);
 }
 
 } // namespace host::cf

@@ -147,6 +147,11 @@ TEST(CFString, FormatDirectives)
         {"-1 4294967295 ff", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%qd %u %lx"), -1LL, 0xFFFFFFFFu, 255ul)},
         {"%y end", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%y end"))},
         {"trail %", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("trail %"))},
+        {"b a 2", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%2$@ %1$@ %3$d"), CFSTR("a"), CFSTR("b"), 2)},
+        {"[  x] 3.5", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("[%2$*1$s] %3$.1f"), 3, "x", 3.5)},
+        {"[-4  ]", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("[%*d]"), -4, -4)},
+        {"wide \xC3\xA9\xF0\x9F\x98\x80", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%ls %lc%lc"), L"wide", wint_t(0xE9), wint_t(0x1F600))},
+        {"-1 255 -32768", CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%hhd %hhu %hd"), 255, 255, 32768)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8(c.result), c.expected);
