@@ -561,35 +561,28 @@ Directive Parse(const UniChar* f, size_t length, size_t i, int& next)
             d.flags.push_back(char(f[i]));
         ++i;
     }
-    if (i < length && f[i] == u'*') {
-        ++i;
-        int p = ReadPosition(f, length, i);
-        d.widthArg = p >= 0 ? p : next++;
-    } else {
-        int w = 0;
-        bool any = false;
-        while (i < length && f[i] >= u'0' && f[i] <= u'9') {
-            w = std::min(w * 10 + (f[i] - u'0'), 100000);
-            any = true;
-            ++i;
-        }
-        if (any)
-            d.width = w;
-    }
-    if (i < length && f[i] == u'.') {
-        ++i;
+    // A width or precision: "*" (optionally "*n$") takes an argument, digits give the value.
+    auto readAmount = [&](int& value, int& argument, bool digitsRequired) {
         if (i < length && f[i] == u'*') {
             ++i;
             int p = ReadPosition(f, length, i);
-            d.precisionArg = p >= 0 ? p : next++;
-        } else {
-            int p = 0;
-            while (i < length && f[i] >= u'0' && f[i] <= u'9') {
-                p = std::min(p * 10 + (f[i] - u'0'), 100000);
-                ++i;
-            }
-            d.precision = p;
+            argument = p >= 0 ? p : next++;
+            return;
         }
+        int n = 0;
+        bool any = false;
+        while (i < length && f[i] >= u'0' && f[i] <= u'9') {
+            n = std::min(n * 10 + (f[i] - u'0'), 100000);
+            any = true;
+            ++i;
+        }
+        if (any || !digitsRequired)
+            value = n;
+    };
+    readAmount(d.width, d.widthArg, true);
+    if (i < length && f[i] == u'.') {
+        ++i;
+        readAmount(d.precision, d.precisionArg, false);
     }
     if (i < length) {
         switch (f[i]) {

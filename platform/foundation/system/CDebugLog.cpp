@@ -89,26 +89,22 @@ UInt32 CDebugLog::GetOutputs() const
 
 void CDebugLog::SetMinimumLevel(SInt32 level)
 {
-    StMutexLock lock(&fLock);
-    fMinimumLevel = level;
+    SetLocked(fMinimumLevel, level);
 }
 
 void CDebugLog::SetBuffered(bool buffered)
 {
-    StMutexLock lock(&fLock);
-    fBuffered = buffered;
+    SetLocked(fBuffered, buffered);
 }
 
 void CDebugLog::SetTimeStamps(bool timeStamps)
 {
-    StMutexLock lock(&fLock);
-    fTimeStamps = timeStamps;
+    SetLocked(fTimeStamps, timeStamps);
 }
 
 void CDebugLog::SetFolderType(OSType folderType)
 {
-    StMutexLock lock(&fLock);
-    fFolderType = folderType;
+    SetLocked(fFolderType, folderType);
 }
 
 void CDebugLog::SetHooks(OpenHook open, PrintHook print, FlushHook flush, CloseHook close)

@@ -63,6 +63,12 @@ public:
 
 private:
     void OpenLogFile();
+    template <typename T>
+    void SetLocked(T& field, T value)
+    {
+        StMutexLock lock(&fLock);
+        field = value;
+    }
 
     UInt32 fOutputs = 0;
     SInt32 fMinimumLevel = 0;
