@@ -450,10 +450,10 @@ void AppendBytes(std::u16string& out, const char* bytes, size_t n)
 
 // snprintf of one directive, its text appended.
 template <typename T>
-void AppendPrintf(std::u16string& out, const std::string& spec, T value)
+void AppendPrintf(std::u16string& out, const std::string& pattern, T value)
 {
     char small[128];
-    int n = std::snprintf(small, sizeof(small), spec.c_str(), value);
+    int n = std::snprintf(small, sizeof(small), pattern.c_str(), value);
     if (n < 0)
         return;
     if (size_t(n) < sizeof(small)) {
@@ -461,7 +461,7 @@ void AppendPrintf(std::u16string& out, const std::string& spec, T value)
         return;
     }
     std::string big(size_t(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), pattern.c_str(), value);
     AppendBytes(out, big.data(), size_t(n));
 }
 
@@ -629,18 +629,18 @@ void Note(std::vector<Kind>& kinds, int index, Kind kind)
         kinds[size_t(index)] = kind;
 }
 
-std::string Spec(const Directive& d, int width, int precision, const char* length, char conversion)
+std::string PrintfPattern(const Directive& d, int width, int precision, const char* length, char conversion)
 {
-    std::string spec = "%" + d.flags;
+    std::string pattern = "%" + d.flags;
     if (width >= 0)
-        spec += std::to_string(width);
+        pattern += std::to_string(width);
     if (precision >= 0) {
-        spec += '.';
-        spec += std::to_string(precision);
+        pattern += '.';
+        pattern += std::to_string(precision);
     }
-    spec += length;
-    spec += conversion;
-    return spec;
+    pattern += length;
+    pattern += conversion;
+    return pattern;
 }
 
 void Render(std::u16string& out, const Directive& d, const std::vector<Value>& values)
@@ -676,7 +676,7 @@ void Render(std::u16string& out, const Directive& d, const std::vector<Value>& v
             n = short(n);
         else if (d.length == Length::Char)
             n = (signed char)(n);
-        AppendPrintf(out, Spec(shown, width, precision, "ll", 'd'), n);
+        AppendPrintf(out, PrintfPattern(shown, width, precision, "ll", 'd'), n);
         break;
     }
     case u'u': case u'x': case u'X': case u'o': case u'U': case u'O': {
@@ -686,17 +686,17 @@ void Render(std::u16string& out, const Directive& d, const std::vector<Value>& v
         else if (d.length == Length::Char)
             n = UInt8(n);
         char c = conversion == 'U' ? 'u' : conversion == 'O' ? 'o' : conversion;
-        AppendPrintf(out, Spec(shown, width, precision, "ll", c), n);
+        AppendPrintf(out, PrintfPattern(shown, width, precision, "ll", c), n);
         break;
     }
     case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
         if (v.kind == Kind::LongDouble)
-            AppendPrintf(out, Spec(shown, width, precision, "L", conversion), v.ld);
+            AppendPrintf(out, PrintfPattern(shown, width, precision, "L", conversion), v.ld);
         else
-            AppendPrintf(out, Spec(shown, width, precision, "", conversion), v.d);
+            AppendPrintf(out, PrintfPattern(shown, width, precision, "", conversion), v.d);
         break;
     case u'p':
-        AppendPrintf(out, Spec(shown, width, -1, "", 'p'), v.p);
+        AppendPrintf(out, PrintfPattern(shown, width, -1, "", 'p'), v.p);
         break;
     case u'c':
         if (d.length == Length::Long) {
