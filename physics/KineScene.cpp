@@ -122,9 +122,14 @@ void KineMaterials_Init()
         if (d.friction >= 0.0f)
             m.friction = d.friction;
     }
+    // From a copy of the first column: computing in place would change it
+    // while the grid is filled and make the grid asymmetric.
+    float base[KINE_MATERIAL_COUNT];
+    for (int i = 0; i < KINE_MATERIAL_COUNT; ++i)
+        base[i] = g_KineMaterials[i][0].friction;
     for (int i = 0; i < KINE_MATERIAL_COUNT; ++i)
         for (int j = 0; j < KINE_MATERIAL_COUNT; ++j) {
-            float p = g_KineMaterials[i][0].friction * g_KineMaterials[j][0].friction;
+            float p = base[i] * base[j];
             g_KineMaterials[i][j].friction = p > 0.0f ? std::sqrt(p) : 0.0f;
         }
 }
