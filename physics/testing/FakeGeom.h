@@ -8,6 +8,7 @@
 #include "physics/Geom.h"
 #include "physics/Joint.h"
 #include "physics/KineCast.h"
+#include "physics/KineBodyState.h"
 #include "physics/KineEngine.h"
 
 #include <cfloat>
