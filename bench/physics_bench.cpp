@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kFrames = 64;
+
 struct Box {
     float min[3], max[3];
 };
@@ -47,6 +49,18 @@ std::vector<float> MakeMotion(int count, int frames, unsigned seed)
     return m;
 }
 
+// Moves every box by its motion of this frame.
+void ApplyMotion(std::vector<Box>& boxes, const std::vector<float>& motion, int frame)
+{
+    size_t n = boxes.size();
+    const float* d = &motion[(size_t)(frame % kFrames) * n * 3];
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            boxes[i].min[k] += d[3 * i + k];
+            boxes[i].max[k] += d[3 * i + k];
+        }
+}
+
 class CountingPairs : public BpCallBack {
 public:
     void PairBegin(Entity*, Entity*) override { ++begins; }
@@ -55,8 +69,6 @@ public:
 };
 
 Entity* User(int i) { return reinterpret_cast<Entity*>(static_cast<uintptr_t>(0x1000 + 16 * i)); }
-
-constexpr int kFrames = 64;
 
 void BM_TreeSapUpdate(benchmark::State& state)
 {
@@ -71,13 +83,9 @@ void BM_TreeSapUpdate(benchmark::State& state)
                                       KineVec(boxes[i].max[0], boxes[i].max[1], boxes[i].max[2])));
     int frame = 0;
     for (auto _ : state) {
-        const float* d = &motion[(size_t)(frame % kFrames) * (size_t)n * 3];
+        ApplyMotion(boxes, motion, frame);
         for (int i = 0; i < n; ++i) {
-            Box& b = boxes[i];
-            for (int k = 0; k < 3; ++k) {
-                b.min[k] += d[3 * i + k];
-                b.max[k] += d[3 * i + k];
-            }
+            const Box& b = boxes[i];
             bp.UpdateProxy(handles[i], KineVec(b.min[0], b.min[1], b.min[2]),
                            KineVec(b.max[0], b.max[1], b.max[2]));
         }
@@ -108,13 +116,9 @@ void BM_BulletDbvtUpdate(benchmark::State& state)
     bp.calculateOverlappingPairs(&dispatcher);
     int frame = 0;
     for (auto _ : state) {
-        const float* d = &motion[(size_t)(frame % kFrames) * (size_t)n * 3];
+        ApplyMotion(boxes, motion, frame);
         for (int i = 0; i < n; ++i) {
-            Box& b = boxes[i];
-            for (int k = 0; k < 3; ++k) {
-                b.min[k] += d[3 * i + k];
-                b.max[k] += d[3 * i + k];
-            }
+            const Box& b = boxes[i];
             bp.setAabb(proxies[i], btVector3(b.min[0], b.min[1], b.min[2]),
                        btVector3(b.max[0], b.max[1], b.max[2]), &dispatcher);
         }

@@ -65,6 +65,19 @@ Box RandomBox(std::mt19937& rng, float world, float size)
     return b;
 }
 
+// Random boxes added to a broad phase; their handles go to handles.
+std::vector<Box> AddRandomBoxes(BroadPhase& bp, std::vector<KineProxy*>& handles, unsigned seed,
+                                int count, float world, float size)
+{
+    std::mt19937 rng(seed);
+    std::vector<Box> boxes;
+    for (int i = 0; i < count; ++i) {
+        boxes.push_back(RandomBox(rng, world, size));
+        handles.push_back(bp.AddProxy(User(i), boxes.back().min, boxes.back().max));
+    }
+    return boxes;
+}
+
 template <class BP>
 std::set<Pair> BruteForce(BP& bp, const std::map<Entity*, KineProxy*>& proxies)
 {
@@ -290,12 +303,8 @@ TEST(AabbTree, RayCastFindsTheNearestBoxLikeBruteForce)
     RecordingCallBack cb;
     TreeSap bp(512, &cb);
     std::mt19937 rng(21);
-    std::vector<Box> boxes;
     std::vector<KineProxy*> handles;
-    for (int i = 0; i < 300; ++i) {
-        boxes.push_back(RandomBox(rng, 30, 1.0f));
-        handles.push_back(bp.AddProxy(User(i), boxes.back().min, boxes.back().max));
-    }
+    std::vector<Box> boxes = AddRandomBoxes(bp, handles, 22, 300, 30, 1.0f);
     std::uniform_real_distribution<float> pos(-35, 35);
     for (int r = 0; r < 300; ++r) {
         KineVec4 o = KineVec(pos(rng), pos(rng), pos(rng));
@@ -361,12 +370,8 @@ TEST(TreeSap, QueryBoxMatchesBruteForce)
     RecordingCallBack cb;
     TreeSap bp(256, &cb);
     std::mt19937 rng(33);
-    std::vector<Box> boxes;
     std::vector<KineProxy*> handles;
-    for (int i = 0; i < 200; ++i) {
-        boxes.push_back(RandomBox(rng, 20, 1.5f));
-        handles.push_back(bp.AddProxy(User(i), boxes.back().min, boxes.back().max));
-    }
+    std::vector<Box> boxes = AddRandomBoxes(bp, handles, 34, 200, 20, 1.5f);
     for (int q = 0; q < 50; ++q) {
         Box query = RandomBox(rng, 20, 5.0f);
         KineVec4 c, e;

@@ -56,15 +56,18 @@ void AppendList(T*& a, T* b)
     b->prev = tail;
 }
 
+// The island of a, or of b when a has none.
+KineIsland* IslandOf(Entity* a, Entity* b)
+{
+    if (a && a->island)
+        return a->island;
+    return b ? b->island : nullptr;
+}
+
 void WakeBody(Entity* e)
 {
-    if (e && e->type == ENTITY_BODY) {
-        RigidBody* b = static_cast<RigidBody*>(e);
-        b->flags &= (uint8_t)~BODY_SLEEPING;
-        b->sleepCounter = 0;
-        if (b->island)
-            b->island->flags |= ISLAND_AWAKE;
-    }
+    if (e && e->type == ENTITY_BODY)
+        static_cast<RigidBody*>(e)->Wake();
 }
 
 struct MaterialDefault {
@@ -270,9 +273,7 @@ void KineScene::RemoveEntity(Entity* e)
                     EnablePairCollision(j->bodyA, j->bodyB);
                 j->active = 0;
                 jointCount--;
-                KineIsland* owner = j->bodyA && j->bodyA->island ? j->bodyA->island
-                                    : j->bodyB                 ? j->bodyB->island
-                                                               : nullptr;
+                KineIsland* owner = IslandOf(j->bodyA, j->bodyB);
                 if (!owner)
                     owner = island;
                 owner->flags |= ISLAND_DIRTY;
@@ -336,9 +337,7 @@ void KineScene::RemoveJoint(Joint* j)
         EnablePairCollision(j->bodyA, j->bodyB);
     j->active = 0;
     jointCount--;
-    KineIsland* island = j->bodyA && j->bodyA->island ? j->bodyA->island
-                         : j->bodyB && j->bodyB->island ? j->bodyB->island
-                                                        : nullptr;
+    KineIsland* island = IslandOf(j->bodyA, j->bodyB);
     if (!island) {
         // A joint between fixed bodies lives in the island the merge made.
         for (KineIsland* i = islands; i && !island; i = i->next)
@@ -354,8 +353,12 @@ void KineScene::RemoveJoint(Joint* j)
     }
 }
 
-int32_t KineScene::FindDisabled(Entity* lower, Entity* higher, bool& found) const
+int32_t KineScene::FindDisabled(Entity* a, Entity* b, bool& found, KineDisabledPair& key) const
 {
+    Order(a, b);
+    key = KineDisabledPair{a, b};
+    Entity* lower = a;
+    Entity* higher = b;
     int32_t lo = 0, hi = disabledPairs.count;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
@@ -372,9 +375,9 @@ int32_t KineScene::FindDisabled(Entity* lower, Entity* higher, bool& found) cons
 
 bool KineScene::IsPairDisabled(Entity* a, Entity* b) const
 {
-    Order(a, b);
     bool found;
-    FindDisabled(a, b, found);
+    KineDisabledPair key;
+    FindDisabled(a, b, found, key);
     return found;
 }
 
@@ -390,23 +393,21 @@ EntityPair* KineScene::FindPair(KineIsland* island, Entity* a, Entity* b) const
 
 void KineScene::DisablePairCollision(Entity* a, Entity* b)
 {
-    Entity* lower = a;
-    Entity* higher = b;
-    Order(lower, higher);
     bool found;
-    int32_t at = FindDisabled(lower, higher, found);
+    KineDisabledPair key;
+    int32_t at = FindDisabled(a, b, found, key);
     if (!found) {
         if (disabledPairs.count >= disabledPairs.capacity) {
             KineGetStats().disabledPairRefusals++;
         } else {
             std::memmove(&disabledPairs.entries[at + 1], &disabledPairs.entries[at],
                          sizeof(KineDisabledPair) * (size_t)(disabledPairs.count - at));
-            disabledPairs.entries[at] = KineDisabledPair{lower, higher};
+            disabledPairs.entries[at] = key;
             disabledPairs.count++;
         }
     }
     if (a && b) {
-        KineIsland* island = a->island ? a->island : b->island;
+        KineIsland* island = IslandOf(a, b);
         if (EntityPair* p = FindPair(island, a, b)) {
             island->flags |= ISLAND_DIRTY;
             KineListUnlink(island->pairs, p);
@@ -417,11 +418,9 @@ void KineScene::DisablePairCollision(Entity* a, Entity* b)
 
 void KineScene::EnablePairCollision(Entity* a, Entity* b)
 {
-    Entity* lower = a;
-    Entity* higher = b;
-    Order(lower, higher);
     bool found;
-    int32_t at = FindDisabled(lower, higher, found);
+    KineDisabledPair key;
+    int32_t at = FindDisabled(a, b, found, key);
     if (found) {
         std::memmove(&disabledPairs.entries[at], &disabledPairs.entries[at + 1],
                      sizeof(KineDisabledPair) * (size_t)(disabledPairs.count - at - 1));
@@ -504,10 +503,9 @@ void KineScene::PairEnd(Entity* a, Entity* b)
         cb->RemoveAgent(b->geom, a->geom);
         return;
     }
-    KineIsland* island = a->island ? a->island : b->island;
+    KineIsland* island = IslandOf(a, b);
     if (EntityPair* p = FindPair(island, a, b)) {
-        KineIsland* owner = p->entityA && p->entityA->island ? p->entityA->island
-                                                             : p->entityB->island;
+        KineIsland* owner = IslandOf(p->entityA, p->entityB);
         if (!owner)
             owner = island;
         owner->flags |= ISLAND_DIRTY;
@@ -674,11 +672,8 @@ void KineScene::Settle(int32_t passes, int32_t iterations, float dt)
     for (KineIsland* island = islands; island; island = island->next)
         for (Entity* e = island->entities; e; e = e->next) {
             local.Append(e);
-            if (e->type == ENTITY_BODY) {
-                RigidBody* b = static_cast<RigidBody*>(e);
-                b->flags |= BODY_SLEEPING;
-                b->sleepCounter = 0;
-            }
+            if (e->type == ENTITY_BODY)
+                static_cast<RigidBody*>(e)->Sleep();
         }
     for (int32_t i = 0; i < local.count; ++i)
         UpdateProxyFromBounds(local.array[i]);
@@ -701,11 +696,8 @@ void KineScene::AddBuild(KineSceneBuild* build)
         Entity* e = build->entities[i];
         if (!e)
             continue;
-        if (g_KineStartAsleep && e->type == ENTITY_BODY) {
-            RigidBody* b = static_cast<RigidBody*>(e);
-            b->flags |= BODY_SLEEPING;
-            b->sleepCounter = 0;
-        }
+        if (g_KineStartAsleep && e->type == ENTITY_BODY)
+            static_cast<RigidBody*>(e)->Sleep();
         AddEntity(e);
     }
     for (uint32_t i = 0; i < build->controllerCount; ++i) {

@@ -149,7 +149,8 @@ struct KineScene : public BpCallBack {
 
 private:
     void FreeIsland(KineIsland* island);
-    int32_t FindDisabled(Entity* lower, Entity* higher, bool& found) const;
+    // Index of {lower, higher} of a and b in the sorted array; key receives the entry.
+    int32_t FindDisabled(Entity* a, Entity* b, bool& found, KineDisabledPair& key) const;
     EntityPair* FindPair(KineIsland* island, Entity* a, Entity* b) const;
     void UpdateProxyFromBounds(Entity* e);
 };
