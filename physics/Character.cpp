@@ -1,6 +1,9 @@
 #include "physics/Character.h"
 
 #include "physics/Agent.h"
+#include "physics/BroadPhase.h"
+#include "physics/Geom.h"
+#include "physics/KineScene.h"
 #include "platform/foundation/system/Pending.h"
 
 Character::Character() : Entity(ENTITY_CHARACTER)
@@ -50,4 +53,16 @@ void Character::RemoveAgent(Geom* a, Geom* b)
             return;
         }
     }
+}
+
+void Character::UpdateSweptBounds(float dt)
+{
+    if (!geom)
+        return;
+    KineVec4 displacement = KineVec(dt * velocity.x, dt * velocity.y, dt * velocity.z, 0.0f);
+    KineVec4 min, max;
+    geom->GetSweptBounds(matrix, min, max, displacement, KineVec(0.005f, 0.005f, 0.005f));
+    min.w = max.w = 1.0f;
+    if (scene && scene->broadPhase && proxy)
+        scene->broadPhase->UpdateProxy(proxy, min, max);
 }

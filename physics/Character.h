@@ -20,6 +20,9 @@ public:
 
     bool Move(float dt, KineContactList* contacts);
 
+    // Moves the proxy to the capsule's bounds swept by dt times the velocity.
+    void UpdateSweptBounds(float dt);
+
     // Deletes the agent for (geometry a, geometry b), if there is one.
     void RemoveAgent(Geom* a, Geom* b);
 

@@ -139,7 +139,7 @@ void KineBodyState::SetMassProperties(const MassProperties& props)
     mass = props.mass;
     inverseMass = Reciprocal(mass);
     KineMatrix inv;
-    RyMtxInvert3x3(inv.Data(), props.inertia.Data());
+    RyMtxInverse(inv.Data(), props.inertia.Data());
     inverseInertia[0] = inv.row[0].x;
     inverseInertia[1] = inv.row[1].y;
     inverseInertia[2] = inv.row[2].z;

@@ -1,3 +1,4 @@
+#include "physics/Character.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
 #include "physics/testing/FakeGeom.h"
@@ -169,6 +170,30 @@ TEST_F(KineCastTest, SphereAndShapeCasts)
     FirstPointCollector stillHit;
     scene->CastShape(still, stillHit);
     EXPECT_EQ(geom->shapeCasts, before + 1);
+}
+
+TEST_F(KineCastTest, SweptBoundsAndCharacterProxies)
+{
+    FakeBoxGeom box(1, 1, 1);
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(10, 0, 0, 1);
+    KineVec4 min, max;
+    box.GetSweptBounds(pose, min, max, KineVec(-1, 2, 0, 0), KineVec(0.1f, 5, 5));
+    const float wantMin[3] = {7.9f, -1.1f, -1.1f}, wantMax[3] = {11.1f, 3.1f, 1.1f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(min[k], wantMin[k]);
+        EXPECT_FLOAT_EQ(max[k], wantMax[k]);
+    }
+
+    Character* ch = new Character;
+    ch->SetGeom(new FakeBoxGeom(0.5f, 1, 0.5f));
+    scene->AddEntity(ch);
+    owned.push_back(ch);
+    ch->velocity = KineVec(0, -10, 0);
+    ch->UpdateSweptBounds(0.1f);
+    scene->broadPhase->GetProxyBounds(ch->proxy, min, max);
+    EXPECT_LE(min.y, -2.005f);
+    EXPECT_GE(max.y, 1.005f);
 }
 
 TEST_F(KineCastTest, ResetsOfTheCollectors)
