@@ -397,3 +397,44 @@ TEST(TreeSap, QueryBoxMatchesBruteForce)
 }
 
 }  // namespace
+
+namespace {
+
+int Depth(const AabbNode* n)
+{
+    if (!n || n->user)
+        return 0;
+    int a = Depth(n->child[0]), b = Depth(n->child[1]);
+    return 1 + (a > b ? a : b);
+}
+
+// Boxes inserted in order along a line make a chain; a walk past the fixed
+// stacks refuses the excess instead of writing past them.
+TEST(AabbTree, DeepTreeWalksStayWithinTheirStacks)
+{
+    KineResetStats();
+    RecordingCallBack cb;
+    AabbTree tree(&cb);
+    std::vector<KineProxy*> leaves;
+    for (int i = 0; i < 1500; ++i) {
+        float x = (float)i * (float)i * 0.01f;
+        leaves.push_back(tree.AddProxy(User(i), KineVec(x, 0, 0), KineVec(x + 0.5f, 1, 1)));
+    }
+    NearestCallBack hit;
+    tree.CastRay(KineVec(-1, 0.5f, 0.5f), KineVec(30000, 0, 0), hit);
+    KineLocalList<KineProxy, 2048> found;
+    tree.QueryBox(KineVec(0, 0.5f, 0.5f), KineVec(30000, 1, 1), found);
+    ASSERT_GT(Depth(tree.root), 256);
+    EXPECT_EQ(KineGetStats().castStackRefusals, 0u) << "walked from the shallow end";
+    // From the far end every level leaves its leaf on the far stack.
+    NearestCallBack back;
+    tree.CastRay(KineVec(30000, 0.5f, 0.5f), KineVec(-30001, 0, 0), back);
+    EXPECT_GT(KineGetStats().castStackRefusals, 0u);
+    EXPECT_FALSE(back.offered.empty());
+    EXPECT_FALSE(hit.offered.empty());
+    EXPECT_GT(found.count, 0);
+    for (KineProxy*& l : leaves)
+        tree.RemoveProxy(&l);
+}
+
+}  // namespace
