@@ -8,6 +8,7 @@ packages=(
   libgoogle-perftools-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgl1-mesa-dri
   libpugixml-dev
+  libbullet-dev
 )
 
 missing=()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "physics/Entity.h"
+
+class Agent;
+struct KineContactList;
+
+// The kinematic capsule of a walking character. It never joins an island;
+// the scene gives it one collision agent per overlapping body.
+class Character : public Entity {
+public:
+    KINE_POOL_OBJECT
+
+    Character();
+    ~Character() override;
+
+    void SetPosition(const KineVec4& position) override;
+    void SetMatrix(const KineMatrix& matrix) override;
+    const char* Describe() override;
+
+    bool Move(float dt, KineContactList* contacts);
+
+    // Moves the proxy to the capsule's bounds swept by dt times the velocity.
+    void UpdateSweptBounds(float dt);
+
+    // Deletes the agent for (geometry a, geometry b), if there is one.
+    void RemoveAgent(Geom* a, Geom* b);
+
+    KineVec4 velocity = KineVec(0, 0, 0, 1);
+    uint32_t flags = 15;
+    Agent* agents = nullptr;
+    Controller* ignoredOwner = nullptr;
+    int16_t restCounter = 0;
+    float tuning1 = 5.0f;
+    float tuning2 = 8.0f;
+    float tuning3 = 0.5f;
+    float footOffset = 0.0f;
+    float stepHeight = 0.05f;
+    float cosWall = 0.342f;
+    float cosWalk = 0.819f;
+    float supportHeight = 0.0f;
+    Entity* ground = nullptr;
+    KineVec4 groundNormal;
+    uint8_t groundMaterial = 0;
+    uint8_t groundTag = 0;
+    uint16_t groundFlags = 0;
+    KineVec4 groundPoint;
+    uint8_t passThrough = 0;
+};

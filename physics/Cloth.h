@@ -1,0 +1,52 @@
+#pragma once
+
+#include "physics/Entity.h"
+
+struct KineClothConstraint;
+
+struct ClothParticle {
+    ClothParticle* next = nullptr;
+    ClothParticle* prev = nullptr;
+    KineVec4 velocity = KineVec(0, 0, 0, 1);
+    KineVec4 position;
+    KineVec4 correction;
+    float mass = 1.0f;
+    float inverseMass = 1.0f;
+    int32_t index = 0;
+    int32_t spare = -1;
+};
+
+enum KineClothLinkKind : int32_t {
+    CLOTH_LINK_STRETCH = 0,
+    CLOTH_LINK_BEND = 1,
+};
+
+struct ClothLink {
+    ClothLink* next = nullptr;
+    ClothLink* prev = nullptr;
+    ClothParticle* particleA = nullptr;
+    ClothParticle* particleB = nullptr;
+    float restLength = 0.0f;
+    float force = 0.0f;
+    float rhs = 0.0f;
+    int32_t kind = CLOTH_LINK_STRETCH;
+    KineVec4 direction;
+};
+
+// A particle sheet or rope that deforms its own geometry.
+class Cloth : public Entity {
+public:
+    KINE_POOL_OBJECT
+
+    Cloth();
+    ~Cloth() override;
+
+    ClothParticle* particles = nullptr;
+    ClothLink* links = nullptr;
+    KineClothConstraint* solverRecord = nullptr;
+    float damping = 0.85f;
+    float gravity = -19.6f;
+    float stiffness = 0.2f;
+    int16_t* pins = nullptr;
+    int8_t pinCount = 0;
+};

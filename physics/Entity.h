@@ -1,0 +1,110 @@
+#pragma once
+
+#include "physics/KineAlloc.h"
+#include "physics/KineTypes.h"
+
+class Controller;
+struct KineIsland;
+struct KineBodyState;
+struct KineProxy;
+
+enum KineEntityType : uint8_t {
+    ENTITY_BODY = 1,
+    ENTITY_CHARACTER = 2,
+    ENTITY_WATER = 4,
+    ENTITY_CLOTH = 8,
+};
+
+enum KineMotion : uint8_t {
+    MOTION_FIXED = 1,
+    MOTION_DYNAMIC = 2,
+};
+
+// Everything a physics scene holds: identity, filtering, geometry and pose.
+class Entity : public ListNode<Entity> {
+public:
+    Entity(uint8_t type);
+    virtual ~Entity();
+
+    virtual void SetPosition(const KineVec4& position);
+    virtual void SetMatrix(const KineMatrix& matrix);
+    virtual void SetGeom(Geom* geom);
+    virtual void GetBounds(KineVec4& min, KineVec4& max);
+    virtual const char* Describe();
+    virtual void Reserved();
+    virtual void IntegrateVelocity(float dt);
+    virtual void IntegratePosition(float dt);
+
+    // Type byte, layer, motion kind and ignored layers packed as one word:
+    // type bits 0-7, layer 8-11, motion 13-14, halfStep 15, ignoreLayers 16-31.
+    uint32_t TypeWord() const;
+    bool IsFixed() const { return motion == MOTION_FIXED; }
+    // Updates the broad-phase proxy from the current bounds.
+    void RefreshProxy();
+    // Re-runs the pair reports of the entity's proxy.
+    static void RefreshBroadPhase(Entity* entity);
+
+    uint8_t type;
+    uint8_t layer : 4;
+    uint8_t spare : 1;
+    uint8_t motion : 2;
+    uint8_t halfStep : 1;
+    uint16_t ignoreLayers = 0;
+    const char* name = nullptr;
+    KineProxy* proxy = nullptr;
+    Geom* geom = nullptr;
+    void* user = nullptr;
+    KineScene* scene = nullptr;
+    Controller* owner = nullptr;
+    KineIsland* island = nullptr;
+    KineMatrix matrix;
+};
+
+enum KineBodyFlags : uint8_t {
+    BODY_SLEEPING = 0x01,
+    BODY_CONTINUOUS = 0x02,
+    BODY_DEBRIS = 0x08,
+    BODY_GRAVITY = 0x10,
+    BODY_NO_RESPONSE = 0x20,
+    BODY_FACTORY_6 = 0x40,
+    BODY_FACTORY_7 = 0x80,
+};
+
+// A simulated solid; without a motion state it is fixed.
+class RigidBody : public Entity {
+public:
+    KINE_POOL_OBJECT
+
+    RigidBody(KineBodyState* state, Geom* geom);
+    explicit RigidBody(int32_t motion);
+    ~RigidBody() override;
+
+    void SetPosition(const KineVec4& position) override;
+    void SetMatrix(const KineMatrix& matrix) override;
+    void GetBounds(KineVec4& min, KineVec4& max) override;
+    const char* Describe() override;
+    void IntegrateVelocity(float dt) override;
+    void IntegratePosition(float dt) override;
+
+    RigidBody* Clone();
+    void Wake();
+    void WakeIfMoving();
+    void Sleep();
+    void ComputeMassProperties(float mass);
+    // Sets the velocities that carry the body to the target pose in 1 / invDt.
+    void MoveTo(const KineMatrix& target, float invDt);
+
+    bool IsSleeping() const { return (flags & BODY_SLEEPING) != 0; }
+    // A body is dynamic when it has a motion state and responds to collisions.
+    bool IsDynamic() const { return state && !(flags & BODY_NO_RESPONSE); }
+
+    uint8_t flags = BODY_GRAVITY;
+    uint8_t sleepCounter = 0;
+    KineBodyState* state = nullptr;
+    Geom* altGeom = nullptr;
+};
+
+// Whether an entity is a BODY that is dynamic.
+bool KineIsDynamicBody(const Entity* e);
+// Whether an entity is a BODY that is asleep.
+bool KineIsSleepingBody(const Entity* e);

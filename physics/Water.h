@@ -1,0 +1,11 @@
+#pragma once
+
+#include "physics/Entity.h"
+
+// A water volume: bodies in it float and are slowed.
+class Water : public Entity {
+public:
+    KINE_POOL_OBJECT
+
+    Water() : Entity(ENTITY_WATER) {}
+};
