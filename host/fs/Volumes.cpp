@@ -272,6 +272,20 @@ std::string POSIXToHFS(const std::string& posixPath)
     return hfs;
 }
 
+std::string MatchPathCase(const std::string& posixPath)
+{
+    std::string path = "/";
+    bool missing = false;
+    for (const std::string& part : Split(posixPath, '/')) {
+        if (part.empty())
+            continue;
+        std::string real = missing ? std::string() : FindChildName(path, part);
+        missing = real.empty();
+        path += (path == "/" ? "" : "/") + (missing ? part : real);
+    }
+    return path;
+}
+
 std::string NormalizePath(const std::string& posixPath)
 {
     std::vector<std::string> stack;

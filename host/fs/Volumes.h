@@ -42,6 +42,10 @@ OSErr HFSToPOSIX(const std::string& hfsPath, std::string& posixPath);
 // root is its name alone).
 std::string POSIXToHFS(const std::string& posixPath);
 
+// An absolute POSIX path with each existing component given its real case
+// (matched without regard to case); the rest is kept as given.
+std::string MatchPathCase(const std::string& posixPath);
+
 // Lexically normalised absolute path: "." and ".." resolved, "//" folded,
 // no trailing '/' except for "/".
 std::string NormalizePath(const std::string& posixPath);
