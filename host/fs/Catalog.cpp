@@ -343,13 +343,13 @@ OSErr PrepareCreate(const ItemRef& folder, const std::string& name, std::string&
 
 } // namespace
 
-OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out)
+OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out, uint32_t mode)
 {
     std::string path;
     OSErr err = PrepareCreate(folder, name, path);
     if (err != noErr)
         return err;
-    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode & 07777);
     if (fd < 0)
         return FromErrno(errno);
     ::close(fd);
@@ -360,13 +360,13 @@ OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out)
     return err;
 }
 
-OSErr CreateDirectory(const ItemRef& folder, const std::string& name, ItemRef* out)
+OSErr CreateDirectory(const ItemRef& folder, const std::string& name, ItemRef* out, uint32_t mode)
 {
     std::string path;
     OSErr err = PrepareCreate(folder, name, path);
     if (err != noErr)
         return err;
-    if (::mkdir(path.c_str(), 0777) != 0)
+    if (::mkdir(path.c_str(), mode & 07777) != 0)
         return FromErrno(errno);
     ItemRef made;
     err = MakeRef(path, made);

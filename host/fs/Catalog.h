@@ -71,8 +71,9 @@ OSErr SetFinderInfo(const ItemRef& ref, const uint8_t info[16]);
 OSErr SetPermissions(const ItemRef& ref, uint32_t mode);
 OSErr SetTimes(const ItemRef& ref, int64_t modifySeconds, int64_t accessSeconds);
 
-OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out);
-OSErr CreateDirectory(const ItemRef& folder, const std::string& name, ItemRef* out);
+// Creates exclusively, with the mode before the process's umask.
+OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out, uint32_t mode = 0666);
+OSErr CreateDirectory(const ItemRef& folder, const std::string& name, ItemRef* out, uint32_t mode = 0777);
 // An alias: a symbolic link in the folder, to the target's path.
 OSErr CreateAlias(const ItemRef& folder, const std::string& name, const std::string& targetPath,
                   ItemRef* out);

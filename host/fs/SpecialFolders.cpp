@@ -83,6 +83,10 @@ bool UserSide(int16_t domain)
 std::string Resolve(int16_t domain, uint32_t type)
 {
     bool user = UserSide(domain);
+    VolumeInfo volume;
+    if (type == FourCC("trsh") && domain > kClassicDomain && domain != kBootVolumeRefNum &&
+        FindVolumeByRefNum(domain, volume) && volume.root != "/")
+        return volume.root + "/.Trash-" + std::to_string(::getuid()) + "/files";
     std::string data = BaseDir("XDG_DATA_HOME", ".local/share");
     switch (type) {
     case FourCC("asup"): return user ? data : "/usr/local/share";
