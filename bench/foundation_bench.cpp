@@ -1,10 +1,17 @@
 #include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CMutex.h"
+#include "platform/foundation/files/CCachedFile.h"
+#include "platform/foundation/files/CFile.h"
+#include "platform/foundation/files/CFileList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -73,5 +80,96 @@ void BM_CMutexContended(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CMutexContended)->Arg(kMutexSpin)->Arg(kMutexRecursive)->Threads(4)->UseRealTime();
+
+// A fresh folder under the system's temporary folder for one benchmark.
+struct BenchDir {
+    BenchDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rybench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~BenchDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+CFile FileAt(const std::filesystem::path& path)
+{
+    return CFile(StringFromUTF8(path.string()), kCFURLPOSIXPathStyle);
+}
+
+// Recursive scan of 10,000 files in 200 folders.
+void BM_RecursiveScan(benchmark::State& state)
+{
+    BenchDir dir;
+    for (int f = 0; f < 200; ++f) {
+        std::filesystem::path folder = dir.path / ("folder " + std::to_string(f));
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < 50; ++i)
+            std::ofstream(folder / ("File " + std::to_string(i) + ".dat")).put('x');
+    }
+    CFile root = FileAt(dir.path);
+    for (auto _ : state) {
+        CFileList list(root, true);
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.SetItemsProcessed(state.iterations() * 10200);
+}
+BENCHMARK(BM_RecursiveScan)->Unit(benchmark::kMillisecond);
+
+// Copy of a 256 MiB file.
+void BM_CopyLargeFile(benchmark::State& state)
+{
+    BenchDir dir;
+    {
+        std::ofstream out(dir.path / "source.bin", std::ios::binary);
+        std::vector<char> block(1 << 20, 'b');
+        for (int i = 0; i < 256; ++i)
+            out.write(block.data(), std::streamsize(block.size()));
+    }
+    CFile source = FileAt(dir.path / "source.bin");
+    for (auto _ : state) {
+        CFile target = FileAt(dir.path / "copy.bin");
+        if (source.CopyTo(target) != 0) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        state.PauseTiming();
+        target.Delete(false);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t(256) << 20));
+}
+BENCHMARK(BM_CopyLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000,000 writes of 16 bytes through the buffered file, and the write
+// calls they cause on the fork.
+void BM_CachedSmallWrites(benchmark::State& state)
+{
+    BenchDir dir;
+    CFile file = FileAt(dir.path / "cached.bin");
+    file.Create(0, 0, kDataForkSelector, -1);
+    SInt16 fork = file.OpenFork(kDataForkSelector, 3, false);
+    char record[16] = "0123456789abcde";
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        uint64_t before = host::fs::ForkWriteCalls();
+        {
+            CCachedFile cached(fork);
+            UInt32 written = 0;
+            for (int i = 0; i < 1000000; ++i)
+                cached.Write(record, sizeof record, &written);
+        }
+        calls = host::fs::ForkWriteCalls() - before;
+    }
+    state.counters["write_calls"] = double(calls);
+    state.SetBytesProcessed(state.iterations() * 16000000);
+    file.CloseFork(kDataForkSelector);
+}
+BENCHMARK(BM_CachedSmallWrites)->Unit(benchmark::kMillisecond);
 
 } // namespace
