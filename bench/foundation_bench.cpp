@@ -1,16 +1,16 @@
-#include "platform/foundation/strings/CData.h"
-#include "platform/foundation/strings/CString.h"
-#include "platform/foundation/system/CMutex.h"
 #include "platform/foundation/files/CCachedFile.h"
 #include "platform/foundation/files/CFile.h"
 #include "platform/foundation/files/CFileList.h"
+#include "platform/foundation/strings/CData.h"
+#include "platform/foundation/strings/CString.h"
+#include "platform/foundation/system/CMutex.h"
 
 #include <benchmark/benchmark.h>
 
-#include <string>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
