@@ -232,64 +232,54 @@ struct Parser {
 
 PlistValue PlistValue::MakeString(std::string text)
 {
-    PlistValue v;
-    v.type_ = Type::String;
+    PlistValue v(Type::String);
     v.text_ = std::move(text);
     return v;
 }
 
 PlistValue PlistValue::MakeInteger(int64_t value)
 {
-    PlistValue v;
-    v.type_ = Type::Integer;
+    PlistValue v(Type::Integer);
     v.integer_ = value;
     return v;
 }
 
 PlistValue PlistValue::MakeReal(double value)
 {
-    PlistValue v;
-    v.type_ = Type::Real;
+    PlistValue v(Type::Real);
     v.real_ = value;
     return v;
 }
 
 PlistValue PlistValue::MakeBoolean(bool value)
 {
-    PlistValue v;
-    v.type_ = Type::Boolean;
+    PlistValue v(Type::Boolean);
     v.integer_ = value ? 1 : 0;
     return v;
 }
 
 PlistValue PlistValue::MakeDate(double seconds)
 {
-    PlistValue v;
-    v.type_ = Type::Date;
+    PlistValue v(Type::Date);
     v.real_ = seconds;
     return v;
 }
 
 PlistValue PlistValue::MakeData(std::vector<uint8_t> bytes)
 {
-    PlistValue v;
-    v.type_ = Type::Data;
+    PlistValue v(Type::Data);
     v.data_ = std::move(bytes);
     return v;
 }
 
 PlistValue PlistValue::MakeArray()
 {
-    PlistValue v;
-    v.type_ = Type::Array;
-    return v;
+    return PlistValue(Type::Array);
 }
 
 PlistValue PlistValue::MakeDictionary()
 {
-    PlistValue v;
-    v.type_ = Type::Dictionary;
-    return v;
+    return PlistValue(Type::Dictionary);
 }
 
 const std::string& PlistValue::GetString() const { return type_ == Type::String ? text_ : kEmptyString; }

@@ -107,6 +107,17 @@ OpenForkEntry* FindFork(ForkTable& t, int16_t refNum)
     return t.slots[refNum - 1].get();
 }
 
+// Runs the operation on the open fork under the table's lock; rfNumErr for
+// a number that is not open.
+template <typename Operation>
+OSErr WithFork(int16_t refNum, Operation operation)
+{
+    ForkTable& t = Forks();
+    std::lock_guard<std::mutex> guard(t.lock);
+    OpenForkEntry* f = FindFork(t, refNum);
+    return f ? operation(*f) : rfNumErr;
+}
+
 int64_t ForkSize(const OpenForkEntry& f)
 {
     if (f.fd >= 0) {
@@ -341,6 +352,16 @@ OSErr PrepareCreate(const ItemRef& folder, const std::string& name, std::string&
     return noErr;
 }
 
+// The reference of an item just made at the path.
+OSErr RefMade(const std::string& path, ItemRef* out)
+{
+    ItemRef made;
+    OSErr err = MakeRef(path, made);
+    if (err == noErr && out)
+        *out = made;
+    return err;
+}
+
 } // namespace
 
 OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out, uint32_t mode)
@@ -353,11 +374,7 @@ OSErr CreateFile(const ItemRef& folder, const std::string& name, ItemRef* out, u
     if (fd < 0)
         return FromErrno(errno);
     ::close(fd);
-    ItemRef made;
-    err = MakeRef(path, made);
-    if (err == noErr && out)
-        *out = made;
-    return err;
+    return RefMade(path, out);
 }
 
 OSErr CreateDirectory(const ItemRef& folder, const std::string& name, ItemRef* out, uint32_t mode)
@@ -368,11 +385,7 @@ OSErr CreateDirectory(const ItemRef& folder, const std::string& name, ItemRef* o
         return err;
     if (::mkdir(path.c_str(), mode & 07777) != 0)
         return FromErrno(errno);
-    ItemRef made;
-    err = MakeRef(path, made);
-    if (err == noErr && out)
-        *out = made;
-    return err;
+    return RefMade(path, out);
 }
 
 OSErr CreateAlias(const ItemRef& folder, const std::string& name, const std::string& targetPath, ItemRef* out)
@@ -383,11 +396,7 @@ OSErr CreateAlias(const ItemRef& folder, const std::string& name, const std::str
         return err;
     if (::symlink(targetPath.c_str(), path.c_str()) != 0)
         return FromErrno(errno);
-    ItemRef made;
-    err = MakeRef(path, made);
-    if (err == noErr && out)
-        *out = made;
-    return err;
+    return RefMade(path, out);
 }
 
 OSErr DeleteObject(const ItemRef& ref)
@@ -721,10 +730,7 @@ OSErr CloseFork(int16_t refNum)
 
 OSErr FlushFork(int16_t refNum)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    return f ? FlushEntry(*f) : rfNumErr;
+    return WithFork(refNum, [](OpenForkEntry& f) { return FlushEntry(f); });
 }
 
 OSErr ReadFork(int16_t refNum, uint16_t positionMode, int64_t offset, uint64_t count, void* buffer,
@@ -732,39 +738,36 @@ OSErr ReadFork(int16_t refNum, uint16_t positionMode, int64_t offset, uint64_t c
 {
     if (actual)
         *actual = 0;
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    int64_t start;
-    OSErr err = Start(*f, positionMode, offset, start);
-    if (err != noErr)
-        return err;
-    uint64_t done = 0;
-    if (f->fd >= 0) {
-        while (done < count) {
-            ssize_t n = ::pread(f->fd, static_cast<char*>(buffer) + done, count - done, start + static_cast<int64_t>(done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                f->mark = start + static_cast<int64_t>(done);
-                if (actual)
-                    *actual = done;
-                return FromErrno(errno);
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        int64_t start;
+        OSErr err = Start(f, positionMode, offset, start);
+        if (err != noErr)
+            return err;
+        uint64_t done = 0;
+        if (f.fd >= 0) {
+            while (done < count) {
+                ssize_t n = ::pread(f.fd, static_cast<char*>(buffer) + done, count - done, start + static_cast<int64_t>(done));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    f.mark = start + static_cast<int64_t>(done);
+                    if (actual)
+                        *actual = done;
+                    return FromErrno(errno);
+                }
+                if (n == 0)
+                    break;
+                done += static_cast<uint64_t>(n);
             }
-            if (n == 0)
-                break;
-            done += static_cast<uint64_t>(n);
+        } else if (static_cast<uint64_t>(start) < f.bytes.size()) {
+            done = std::min<uint64_t>(count, f.bytes.size() - static_cast<uint64_t>(start));
+            std::memcpy(buffer, f.bytes.data() + start, done);
         }
-    } else if (static_cast<uint64_t>(start) < f->bytes.size()) {
-        done = std::min<uint64_t>(count, f->bytes.size() - static_cast<uint64_t>(start));
-        std::memcpy(buffer, f->bytes.data() + start, done);
-    }
-    f->mark = start + static_cast<int64_t>(done);
-    if (actual)
-        *actual = done;
-    return done < count ? eofErr : noErr;
+        f.mark = start + static_cast<int64_t>(done);
+        if (actual)
+            *actual = done;
+        return done < count ? eofErr : noErr;
+    });
 }
 
 OSErr WriteFork(int16_t refNum, uint16_t positionMode, int64_t offset, uint64_t count, const void* buffer,
@@ -772,120 +775,102 @@ OSErr WriteFork(int16_t refNum, uint16_t positionMode, int64_t offset, uint64_t 
 {
     if (actual)
         *actual = 0;
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    if (!f->canWrite)
-        return wrPermErr;
-    int64_t start;
-    OSErr err = Start(*f, positionMode, offset, start);
-    if (err != noErr)
-        return err;
-    gWriteCalls.fetch_add(1, std::memory_order_relaxed);
-    uint64_t done = 0;
-    if (f->fd >= 0) {
-        while (done < count) {
-            ssize_t n = ::pwrite(f->fd, static_cast<const char*>(buffer) + done, count - done,
-                                 start + static_cast<int64_t>(done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                err = FromErrno(errno);
-                break;
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        if (!f.canWrite)
+            return wrPermErr;
+        int64_t start;
+        OSErr err = Start(f, positionMode, offset, start);
+        if (err != noErr)
+            return err;
+        gWriteCalls.fetch_add(1, std::memory_order_relaxed);
+        uint64_t done = 0;
+        if (f.fd >= 0) {
+            while (done < count) {
+                ssize_t n = ::pwrite(f.fd, static_cast<const char*>(buffer) + done, count - done,
+                                     start + static_cast<int64_t>(done));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    err = FromErrno(errno);
+                    break;
+                }
+                done += static_cast<uint64_t>(n);
             }
-            done += static_cast<uint64_t>(n);
+        } else {
+            if (f.bytes.size() < start + count)
+                f.bytes.resize(static_cast<size_t>(start + static_cast<int64_t>(count)));
+            std::memcpy(f.bytes.data() + start, buffer, count);
+            f.dirty = true;
+            done = count;
         }
-    } else {
-        if (f->bytes.size() < start + count)
-            f->bytes.resize(static_cast<size_t>(start + static_cast<int64_t>(count)));
-        std::memcpy(f->bytes.data() + start, buffer, count);
-        f->dirty = true;
-        done = count;
-    }
-    f->mark = start + static_cast<int64_t>(done);
-    if (actual)
-        *actual = done;
-    return err;
+        f.mark = start + static_cast<int64_t>(done);
+        if (actual)
+            *actual = done;
+        return err;
+    });
 }
 
 OSErr GetForkPosition(int16_t refNum, int64_t& position)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    position = f->mark;
-    return noErr;
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        position = f.mark;
+        return noErr;
+    });
 }
 
 OSErr SetForkPosition(int16_t refNum, uint16_t positionMode, int64_t offset)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    int64_t start;
-    OSErr err = Start(*f, positionMode, offset, start);
-    if (err != noErr)
-        return err;
-    int64_t size = ForkSize(*f);
-    if (start > size) {
-        f->mark = size;
-        return eofErr;
-    }
-    f->mark = start;
-    return noErr;
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        int64_t start;
+        OSErr err = Start(f, positionMode, offset, start);
+        if (err != noErr)
+            return err;
+        int64_t size = ForkSize(f);
+        if (start > size) {
+            f.mark = size;
+            return eofErr;
+        }
+        f.mark = start;
+        return noErr;
+    });
 }
 
 OSErr GetForkSize(int16_t refNum, int64_t& size)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    size = ForkSize(*f);
-    return size < 0 ? ioErr : noErr;
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        size = ForkSize(f);
+        return size < 0 ? ioErr : noErr;
+    });
 }
 
 OSErr SetForkSize(int16_t refNum, uint16_t positionMode, int64_t offset)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    if (!f->canWrite)
-        return wrPermErr;
-    int64_t size;
-    OSErr err = Start(*f, positionMode, offset, size);
-    if (err != noErr)
-        return err;
-    if (f->fd >= 0) {
-        if (::ftruncate(f->fd, size) != 0)
-            return FromErrno(errno);
-    } else {
-        f->bytes.resize(static_cast<size_t>(size));
-        f->dirty = true;
-    }
-    if (f->mark > size)
-        f->mark = size;
-    return noErr;
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        if (!f.canWrite)
+            return wrPermErr;
+        int64_t size;
+        OSErr err = Start(f, positionMode, offset, size);
+        if (err != noErr)
+            return err;
+        if (f.fd >= 0) {
+            if (::ftruncate(f.fd, size) != 0)
+                return FromErrno(errno);
+        } else {
+            f.bytes.resize(static_cast<size_t>(size));
+            f.dirty = true;
+        }
+        if (f.mark > size)
+            f.mark = size;
+        return noErr;
+    });
 }
 
 OSErr GetForkItem(int16_t refNum, ItemRef& out)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    if (!f)
-        return rfNumErr;
-    out = f->item;
-    return noErr;
+    return WithFork(refNum, [&](OpenForkEntry& f) -> OSErr {
+        out = f.item;
+        return noErr;
+    });
 }
 
 bool HasOpenForks(const ItemRef& ref)

@@ -25,4 +25,9 @@ std::string PosixToCatalogName(std::string_view name);
 // A name that may be created in a folder: not empty, not "." or "..", no NUL.
 bool IsUsableName(std::string_view name);
 
+// A POSIX path with every byte outside the unreserved set and '/' written
+// as %XX, as in a file URL; and back (malformed escapes are kept).
+std::string PercentEncodePath(std::string_view path);
+std::string PercentDecode(std::string_view text);
+
 } // namespace host::fs

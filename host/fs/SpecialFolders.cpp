@@ -133,22 +133,6 @@ OSErr MakeFolders(const std::string& path)
     return noErr;
 }
 
-std::string UrlEscape(const std::string& path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 OSErr FindFolderPath(int16_t domain, uint32_t folderType, bool create, std::string& out)
@@ -205,7 +189,7 @@ OSErr MoveToTrash(const ItemRef& item, const ItemRef& trashFiles, std::string* t
         struct tm local;
         ::localtime_r(&now, &local);
         ::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-        std::string text = "[Trash Info]\nPath=" + UrlEscape(item.path) + "\nDeletionDate=" + date + "\n";
+        std::string text = "[Trash Info]\nPath=" + PercentEncodePath(item.path) + "\nDeletionDate=" + date + "\n";
         bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::close(fd);
         std::string target = trashFiles.path + "/" + posixName;

@@ -11,9 +11,7 @@
 #include "host/fs/Volumes.h"
 
 namespace hfs = host::fs;
-using ry::test::BundlePath;
-using ry::test::FileAt;
-using ry::test::ReadFile;
+using namespace ry::test;
 
 namespace {
 

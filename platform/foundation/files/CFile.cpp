@@ -41,37 +41,6 @@ std::vector<UInt8> EmptyResourceMap()
     return bytes;
 }
 
-std::string PercentDecode(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string PercentEncode(const std::string& path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (isalnum(c) || std::strchr("/-_.~!$&'()*+,;=:@", c))
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 OSType ReadCode(const UInt8* bytes)
 {
     return (OSType(bytes[0]) << 24) | (OSType(bytes[1]) << 16) | (OSType(bytes[2]) << 8) | OSType(bytes[3]);
@@ -136,16 +105,21 @@ CFile::CFile(const CString& path, CFURLPathStyle style)
 
 CFile::CFile(const CFile& folder, const CString& name)
 {
-    if (!folder.IsFolder())
-        return;
+    if (folder.IsFolder())
+        TargetChild(folder.fRef, name);
+}
+
+OSErr CFile::TargetChild(const FSRef& folder, const CString& name)
+{
     FSRef child;
-    OSErr err = hfs::LookupChild(folder.fRef, UTF8FromString(name), child);
+    OSErr err = hfs::LookupChild(folder, UTF8FromString(name), child);
     if (err == hfs::noErr) {
         fRef = child;
     } else if (err == hfs::fnfErr) {
-        fRef = folder.fRef;
+        fRef = folder;
         fPendingName = name;
     }
+    return err;
 }
 
 CFile::~CFile()
@@ -207,15 +181,7 @@ OSErr CFile::SetFSSpec(const FSSpec& spec)
         fRef = spec.parent;  // an empty name names the folder itself
         return hfs::noErr;
     }
-    FSRef child;
-    OSErr err = hfs::LookupChild(spec.parent, UTF8FromString(name), child);
-    if (err == hfs::noErr) {
-        fRef = child;
-    } else if (err == hfs::fnfErr) {
-        fRef = spec.parent;
-        fPendingName = name;
-    }
-    return err;
+    return TargetChild(spec.parent, name);
 }
 
 OSErr CFile::SetURL(const CString& url)
@@ -230,7 +196,7 @@ OSErr CFile::SetURL(const CString& url)
     text = text.substr(scheme.size());
     if (text.compare(0, 9, "localhost") == 0)
         text = text.substr(9);
-    return SetPath(StringFromUTF8(PercentDecode(text)), kCFURLPOSIXPathStyle);
+    return SetPath(StringFromUTF8(hfs::PercentDecode(text)), kCFURLPOSIXPathStyle);
 }
 
 OSErr CFile::SetPath(const CString& path, CFURLPathStyle style)
@@ -488,7 +454,7 @@ CString CFile::CopyURL() const
         return CString();
     if (path != "/" && !IsPending() && IsFolder())
         path += '/';
-    return StringFromUTF8("file://" + PercentEncode(path));
+    return StringFromUTF8("file://" + hfs::PercentEncodePath(path));
 }
 
 CString CFile::GetPath(CFURLPathStyle style) const
@@ -692,24 +658,14 @@ OSErr CFile::Create(OSType creator, OSType type, SInt16 fork, SInt16 script)
     if (fork == kDataForkSelector) {
         if (!IsPending())
             return hfs::dupFNErr;
-        FSRef made;
-        OSErr err = hfs::CreateFile(fRef, PendingUTF8(), &made);
-        if (err != hfs::noErr)
-            return err;
-        fRef = made;
-        fPendingName.Clear();
-        fResolved = false;
-        return SetTypeAndCreator(creator, type);
+        OSErr err = CreatePending(false, 0666);
+        return err != hfs::noErr ? err : SetTypeAndCreator(creator, type);
     }
     if (fork == kResourceForkSelector) {
         if (IsPending()) {
-            FSRef made;
-            OSErr err = hfs::CreateFile(fRef, PendingUTF8(), &made);
+            OSErr err = CreatePending(false, 0666);
             if (err != hfs::noErr)
                 return err;
-            fRef = made;
-            fPendingName.Clear();
-            fResolved = false;
             SetTypeAndCreator(creator, type);
         }
         hfs::CatalogInfo info;
@@ -739,8 +695,14 @@ OSErr CFile::CreateFolder()
         return hfs::fnfErr;
     if (!IsPending())
         return IsFolder() ? hfs::dupFNErr : hfs::fnfErr;
+    return CreatePending(true, 0777);
+}
+
+OSErr CFile::CreatePending(bool folder, UInt32 mode)
+{
     FSRef made;
-    OSErr err = hfs::CreateDirectory(fRef, PendingUTF8(), &made);
+    OSErr err = folder ? hfs::CreateDirectory(fRef, PendingUTF8(), &made, mode)
+                       : hfs::CreateFile(fRef, PendingUTF8(), &made, mode);
     if (err == hfs::noErr) {
         fRef = made;
         fPendingName.Clear();

@@ -121,6 +121,11 @@ public:
 private:
     friend class StOpenDataFork;
 
+    // Aims at the named item in the folder: the item when it exists, Pending
+    // when missing, empty on any other error.
+    OSErr TargetChild(const FSRef& folder, const CString& name);
+    // Creates the pending item (exclusively, with the mode) and aims at it.
+    OSErr CreatePending(bool folder, UInt32 mode);
     void CloseForks();
     void MakeEmpty();
     std::string PendingPosixPath() const;

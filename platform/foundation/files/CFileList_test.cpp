@@ -12,9 +12,7 @@
 
 namespace hfs = host::fs;
 namespace stdfs = std::filesystem;
-using ry::test::FileAt;
-using ry::test::TempDir;
-using ry::test::WriteFile;
+using namespace ry::test;
 
 namespace {
 

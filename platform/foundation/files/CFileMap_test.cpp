@@ -9,10 +9,7 @@
 #include <string>
 
 namespace hfs = host::fs;
-using ry::test::FileAt;
-using ry::test::ReadFile;
-using ry::test::TempDir;
-using ry::test::WriteFile;
+using namespace ry::test;
 
 namespace {
 

@@ -17,17 +17,9 @@
 
 namespace hfs = host::fs;
 namespace stdfs = std::filesystem;
-using ry::test::FileAt;
-using ry::test::ReadFile;
-using ry::test::TempDir;
-using ry::test::WriteFile;
+using namespace ry::test;
 
 namespace {
-
-std::string Utf8(const CString& s)
-{
-    return UTF8FromString(s);
-}
 
 std::string Real(const TempDir& dir)
 {
@@ -40,19 +32,19 @@ TEST(CFile, PendingItemResolvesWhenCreatedByOthers)
     CFile file = FileAt(dir / "later.txt");
     EXPECT_TRUE(file.IsValid());
     EXPECT_FALSE(file.Exists());
-    EXPECT_EQ(Utf8(file.GetName()), "later.txt");
-    EXPECT_EQ(Utf8(file.GetPath(kCFURLPOSIXPathStyle)), Real(dir) + "/later.txt");
+    EXPECT_EQ(UTF8FromString(file.GetName()), "later.txt");
+    EXPECT_EQ(UTF8FromString(file.GetPath(kCFURLPOSIXPathStyle)), Real(dir) + "/later.txt");
     EXPECT_EQ(file.GetNodeID(), 0u);
     EXPECT_EQ(file.GetFileType(), kUnknownType);
 
     WriteFile(dir / "Later.TXT", "made elsewhere");
     EXPECT_TRUE(file.Exists());  // found without re-targeting, case ignored
     EXPECT_TRUE(file.IsFile());
-    EXPECT_EQ(Utf8(file.GetName()), "Later.TXT");
+    EXPECT_EQ(UTF8FromString(file.GetName()), "Later.TXT");
     EXPECT_NE(file.GetNodeID(), 0u);
 
     EXPECT_FALSE(FileAt(dir / "no/such/file").IsValid());  // missing folder: empty
-    EXPECT_EQ(Utf8(FileAt(dir / "no/such/file").GetName()), "");
+    EXPECT_EQ(UTF8FromString(FileAt(dir / "no/such/file").GetName()), "");
 }
 
 TEST(CFile, PathsInThreeStyles)
@@ -64,20 +56,20 @@ TEST(CFile, PathsInThreeStyles)
     std::string hfsRoot = hfs::POSIXToHFS(real);
 
     CFile folder = FileAt(dir / "Folder");
-    EXPECT_EQ(Utf8(folder.GetPath(kCFURLPOSIXPathStyle)), real + "/Folder/");
-    EXPECT_EQ(Utf8(folder.GetPath(kCFURLHFSPathStyle)), hfsRoot + ":Folder:");
+    EXPECT_EQ(UTF8FromString(folder.GetPath(kCFURLPOSIXPathStyle)), real + "/Folder/");
+    EXPECT_EQ(UTF8FromString(folder.GetPath(kCFURLHFSPathStyle)), hfsRoot + ":Folder:");
     CFile file(folder, CString("A/B.TXT"));
     ASSERT_TRUE(file.Exists());
-    EXPECT_EQ(Utf8(file.GetName()), "a/b.txt");  // ':' on disk reads as '/' in a catalog name
-    EXPECT_EQ(Utf8(file.GetPath(kCFURLHFSPathStyle)), hfsRoot + ":Folder:a/b.txt");
-    EXPECT_EQ(Utf8(file.GetExtension()), "txt");
+    EXPECT_EQ(UTF8FromString(file.GetName()), "a/b.txt");  // ':' on disk reads as '/' in a catalog name
+    EXPECT_EQ(UTF8FromString(file.GetPath(kCFURLHFSPathStyle)), hfsRoot + ":Folder:a/b.txt");
+    EXPECT_EQ(UTF8FromString(file.GetExtension()), "txt");
 
     CFile again(StringFromUTF8(hfsRoot + ":folder:A/B.txt"), kCFURLHFSPathStyle);
     EXPECT_TRUE(again == file);
     CFile url;
     ASSERT_EQ(url.SetURL(file.CopyURL()), 0);
     EXPECT_TRUE(url == file);
-    EXPECT_EQ(Utf8(folder.CopyURL()).back(), '/');
+    EXPECT_EQ(UTF8FromString(folder.CopyURL()).back(), '/');
 
     FSSpec spec;
     ASSERT_EQ(file.GetFSSpec(spec), 0);
@@ -88,7 +80,7 @@ TEST(CFile, PathsInThreeStyles)
     ASSERT_EQ(pending.GetFSSpec(spec), 0);
     CFile pendingFromSpec(spec);
     EXPECT_FALSE(pendingFromSpec.Exists());
-    EXPECT_EQ(Utf8(pendingFromSpec.GetPath(kCFURLPOSIXPathStyle)), real + "/Folder/missing");
+    EXPECT_EQ(UTF8FromString(pendingFromSpec.GetPath(kCFURLPOSIXPathStyle)), real + "/Folder/missing");
 
     EXPECT_EQ(GetPathSeparator(kCFURLHFSPathStyle), u':');
     EXPECT_EQ(GetPathSeparator(kCFURLWindowsPathStyle), u'\\');
@@ -102,7 +94,7 @@ TEST(CFile, RelativePathsStartAtTheBundle)
 {
     CFile resources(CString(":Contents:Resources"), kCFURLHFSPathStyle);
     ASSERT_TRUE(resources.IsFolder());
-    EXPECT_EQ(Utf8(resources.GetPath(kCFURLPOSIXPathStyle)), ry::test::BundlePath().string() + "/Contents/Resources/");
+    EXPECT_EQ(UTF8FromString(resources.GetPath(kCFURLPOSIXPathStyle)), ry::test::BundlePath().string() + "/Contents/Resources/");
     CFile info(CString("Contents/Info.plist"), kCFURLPOSIXPathStyle);
     EXPECT_TRUE(info.IsFile());
 }
@@ -174,7 +166,7 @@ TEST(CFile, DeleteOfABusyFileStillDeletes)
     EXPECT_FALSE(stdfs::exists(dir / "busy"));
     EXPECT_TRUE(file.IsValid());
     EXPECT_FALSE(file.Exists());
-    EXPECT_EQ(Utf8(file.GetName()), "busy");  // still names the deleted item
+    EXPECT_EQ(UTF8FromString(file.GetName()), "busy");  // still names the deleted item
     char buf[4];
     UInt64 count = 4;
     EXPECT_EQ(other.ReadFork(buf, count, 0, hfs::fsFromStart), 0);  // the reader keeps its data
@@ -207,10 +199,10 @@ TEST(CFile, RenameKeepsItemsSafe)
     EXPECT_EQ(a.Rename(CString("B.txt"), true), 0);
     EXPECT_EQ(ReadFile(dir / "B.txt"), "a");
     EXPECT_FALSE(stdfs::exists(dir / "b.txt"));
-    EXPECT_EQ(Utf8(a.GetName()), "B.txt");
+    EXPECT_EQ(UTF8FromString(a.GetName()), "B.txt");
     CFile pending = FileAt(dir / "p");
     EXPECT_EQ(pending.Rename(CString("q"), false), 0);
-    EXPECT_EQ(Utf8(pending.GetName()), "q");
+    EXPECT_EQ(UTF8FromString(pending.GetName()), "q");
 }
 
 TEST(CFile, ChecksumCoversWholeBlocksOnly)
@@ -235,7 +227,7 @@ TEST(CFile, WholeFileReadsAndWrites)
     EXPECT_EQ(ReadFile(dir / "text"), "Caf\x8E");  // Mac Roman
     EXPECT_EQ(file.GetFileType(), kTextType);
     EXPECT_EQ(file.GetCreator(), 0u);
-    EXPECT_EQ(Utf8(file.ReadString(kCFStringEncodingMacRoman)), "Caf\xC3\xA9");
+    EXPECT_EQ(UTF8FromString(file.ReadString(kCFStringEncodingMacRoman)), "Caf\xC3\xA9");
 
     CData data;
     data.Append(3, "xyz");
@@ -304,7 +296,7 @@ TEST(CFile, MoveWithinAndAcrossVolumes)
     ASSERT_EQ(file.MoveTo(dest), 0);
     EXPECT_EQ(ReadFile(dir / "dest/file"), "moving");
     EXPECT_TRUE(file.Exists());
-    EXPECT_EQ(Utf8(file.GetPath(kCFURLPOSIXPathStyle)), Real(dir) + "/dest/file");
+    EXPECT_EQ(UTF8FromString(file.GetPath(kCFURLPOSIXPathStyle)), Real(dir) + "/dest/file");
     EXPECT_EQ(FileAt(dir / "pending").MoveTo(dest), hfs::fnfErr);
 
     // A real second file system: /dev/shm (tmpfs).
@@ -328,7 +320,7 @@ TEST(CFile, MoveWithinAndAcrossVolumes)
     EXPECT_EQ(ReadFile(stdfs::path(pattern) / "tree/inner/leaf.txt"), "leaf");
     EXPECT_EQ(CFile(CString((std::string(pattern) + "/tree/inner/leaf.txt").c_str()), kCFURLPOSIXPathStyle).GetFileType(),
               hfs::FourCC("LEAF"));
-    EXPECT_EQ(Utf8(tree.GetPath(kCFURLPOSIXPathStyle)), std::string(pattern) + "/tree/");
+    EXPECT_EQ(UTF8FromString(tree.GetPath(kCFURLPOSIXPathStyle)), std::string(pattern) + "/tree/");
 
     // A name taken at the destination: the copy fails and the source stays.
     WriteFile(dir / "again", "source");

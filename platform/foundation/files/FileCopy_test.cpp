@@ -12,33 +12,23 @@
 
 namespace hfs = host::fs;
 namespace stdfs = std::filesystem;
-using ry::test::FileAt;
-using ry::test::ReadFile;
-using ry::test::TempDir;
-using ry::test::WriteFile;
+using namespace ry::test;
 
 namespace {
-
-FSRef Ref(const stdfs::path& path)
-{
-    FSRef ref;
-    EXPECT_EQ(hfs::MakeRef(path.string(), ref), 0) << path;
-    return ref;
-}
 
 TEST(FileCopy, RefusesToCopyAFolderIntoItself)
 {
     TempDir dir;
     WriteFile(dir / "src/sub/file", "x");
-    EXPECT_EQ(CopyFSObject(Ref(dir / "src"), Ref(dir / "src/sub"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "src"), RefAt(dir / "src/sub"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr),
               kDestinationInsideSourceErr);
-    EXPECT_EQ(CopyFSObject(Ref(dir / "src"), Ref(dir / "src"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "src"), RefAt(dir / "src"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr),
               kDestinationInsideSourceErr);
     EXPECT_FALSE(stdfs::exists(dir / "src/sub/src"));
-    EXPECT_EQ(CopyFSObject(Ref(dir / "src/sub/file"), Ref(dir / "src/sub/file"), 0, kDuplicateNone, nullptr, nullptr,
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "src/sub/file"), RefAt(dir / "src/sub/file"), 0, kDuplicateNone, nullptr, nullptr,
                            nullptr, nullptr),
               hfs::errFSNotAFolder);
-    EXPECT_EQ(CopyFSObject(FSRef(), Ref(dir / "src"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr), hfs::paramErr);
+    EXPECT_EQ(CopyFSObject(FSRef(), RefAt(dir / "src"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr), hfs::paramErr);
 }
 
 TEST(FileCopy, DuplicateNamesAreNumberedReplacedOrRefused)
@@ -49,14 +39,14 @@ TEST(FileCopy, DuplicateNamesAreNumberedReplacedOrRefused)
     WriteFile(dir / "dest/a.txt", "old");
     WriteFile(dir / "dest/a 1.txt", "old 1");
     WriteFile(dir / "dest/plain", "old");
-    FSRef dest = Ref(dir / "dest"), made;
-    EXPECT_EQ(CopyFSObject(Ref(dir / "a.txt"), dest, 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr), hfs::dupFNErr);
-    EXPECT_EQ(CopyFSObject(Ref(dir / "a.txt"), dest, 0, kDuplicateNumber, nullptr, nullptr, &made, nullptr), 0);
+    FSRef dest = RefAt(dir / "dest"), made;
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "a.txt"), dest, 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr), hfs::dupFNErr);
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "a.txt"), dest, 0, kDuplicateNumber, nullptr, nullptr, &made, nullptr), 0);
     EXPECT_EQ(ReadFile(dir / "dest/a 2.txt"), "new");
-    EXPECT_EQ(made.path, Ref(dir / "dest/a 2.txt").path);
-    EXPECT_EQ(CopyFSObject(Ref(dir / "plain"), dest, 0, kDuplicateNumber, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(made.path, RefAt(dir / "dest/a 2.txt").path);
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "plain"), dest, 0, kDuplicateNumber, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(ReadFile(dir / "dest/plain 1"), "new");
-    EXPECT_EQ(CopyFSObject(Ref(dir / "a.txt"), dest, 0, kDuplicateReplace, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "a.txt"), dest, 0, kDuplicateReplace, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(ReadFile(dir / "dest/a.txt"), "new");
     EXPECT_EQ(std::distance(stdfs::directory_iterator(dir / "dest"), stdfs::directory_iterator()), 5);
 }
@@ -81,7 +71,7 @@ TEST(FileCopy, AFailingReplaceLeavesTheExistingItem)
     filter.callback = StopAtDeep;
     filter.wantName = true;
     filter.userData = &calls;
-    EXPECT_EQ(CopyFSObject(Ref(dir / "tree"), Ref(dir / "dest"), 0, kDuplicateReplace, nullptr, &filter, nullptr, nullptr),
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "tree"), RefAt(dir / "dest"), 0, kDuplicateReplace, nullptr, &filter, nullptr, nullptr),
               hfs::ioErr);
     EXPECT_EQ(ReadFile(dir / "dest/tree/old.txt"), "keep me");
     EXPECT_EQ(std::distance(stdfs::directory_iterator(dir / "dest"), stdfs::directory_iterator()), 1);
@@ -94,12 +84,12 @@ TEST(FileCopy, LevelLimitAndExactSizes)
     WriteFile(dir / "tree/f1000", std::string(1000, 'x'));
     WriteFile(dir / "tree/sub/inner", "i");
     stdfs::create_directory(dir / "out");
-    ASSERT_EQ(CopyFSObject(Ref(dir / "tree"), Ref(dir / "out"), 1, kDuplicateNone, nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(CopyFSObject(RefAt(dir / "tree"), RefAt(dir / "out"), 1, kDuplicateNone, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(stdfs::file_size(dir / "out/tree/f1000"), 1000u);
     EXPECT_TRUE(stdfs::is_directory(dir / "out/tree/sub"));
     EXPECT_TRUE(stdfs::is_empty(dir / "out/tree/sub"));
     CString renamed("copy");
-    ASSERT_EQ(CopyFSObject(Ref(dir / "tree"), Ref(dir / "out"), 0, kDuplicateNone, &renamed, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(CopyFSObject(RefAt(dir / "tree"), RefAt(dir / "out"), 0, kDuplicateNone, &renamed, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(ReadFile(dir / "out/copy/sub/inner"), "i");
 }
 
@@ -111,7 +101,7 @@ TEST(FileCopy, TheFirstItemErrorIsKeptWithoutAFilter)
     WriteFile(dir / "tree/a", "lower");
     WriteFile(dir / "tree/z", "z");
     stdfs::create_directory(dir / "out");
-    EXPECT_EQ(CopyFSObject(Ref(dir / "tree"), Ref(dir / "out"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CopyFSObject(RefAt(dir / "tree"), RefAt(dir / "out"), 0, kDuplicateNone, nullptr, nullptr, nullptr, nullptr),
               hfs::dupFNErr);
     EXPECT_EQ(ReadFile(dir / "out/tree/z"), "z");  // the other items were still copied
     EXPECT_EQ(std::distance(stdfs::directory_iterator(dir / "out/tree"), stdfs::directory_iterator()), 2);
@@ -123,9 +113,9 @@ TEST(FileCopy, DeleteRemovesTreesButNotWhatLinksPointTo)
     WriteFile(dir / "keep/file", "k");
     WriteFile(dir / "tree/a/b/c", "x");
     stdfs::create_directory_symlink(dir / "keep", dir / "tree/a/link");
-    EXPECT_EQ(DeleteFolderContents(Ref(dir / "tree")), 0);
+    EXPECT_EQ(DeleteFolderContents(RefAt(dir / "tree")), 0);
     EXPECT_TRUE(stdfs::is_empty(dir / "tree"));
-    EXPECT_EQ(DeleteFSObject(Ref(dir / "tree")), 0);
+    EXPECT_EQ(DeleteFSObject(RefAt(dir / "tree")), 0);
     EXPECT_EQ(ReadFile(dir / "keep/file"), "k");
     EXPECT_EQ(DeleteFSObject(FSRef()), hfs::paramErr);
 }

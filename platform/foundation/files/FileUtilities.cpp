@@ -130,14 +130,11 @@ bool CFile::CreateTempFile(OSType creator, OSType type, bool asFolder)
         if (!IsPending())
             return false;
         // Made exclusively and private to the user; a name taken meanwhile is tried again.
-        FSRef made;
-        OSErr err = asFolder ? hfs::CreateDirectory(fRef, PendingUTF8(), &made, 0700)
-                             : hfs::CreateFile(fRef, PendingUTF8(), &made, 0600);
+        OSErr err = CreatePending(asFolder, asFolder ? 0700 : 0600);
         if (err == hfs::dupFNErr)
             continue;
         if (err != hfs::noErr)
             return false;
-        SetFSRef(made);
         if (!asFolder)
             SetTypeAndCreator(creator, type);
         return IsFile();

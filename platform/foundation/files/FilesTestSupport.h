@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/files/CFile.h"
+#include "tools/testmain/TestSupport.h"
 
 #include <filesystem>
 #include <string>
@@ -13,5 +14,7 @@ const std::filesystem::path& FilesRoot();
 std::filesystem::path BundlePath();
 
 CFile FileAt(const std::filesystem::path& path);
+// The reference of an existing item (a test failure when there is none).
+FSRef RefAt(const std::filesystem::path& path);
 
 } // namespace ry::test

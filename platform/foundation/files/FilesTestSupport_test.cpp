@@ -69,4 +69,11 @@ CFile FileAt(const std::filesystem::path& path)
     return CFile(StringFromUTF8(path.string()), kCFURLPOSIXPathStyle);
 }
 
+FSRef RefAt(const std::filesystem::path& path)
+{
+    FSRef ref;
+    EXPECT_EQ(host::fs::MakeRef(path.string(), ref), 0) << path;
+    return ref;
+}
+
 } // namespace ry::test
