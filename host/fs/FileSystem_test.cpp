@@ -1,6 +1,7 @@
 #include "host/fs/Catalog.h"
 #include "host/fs/FileErrors.h"
 #include "host/fs/Names.h"
+#include "host/fs/Process.h"
 #include "host/fs/SpecialFolders.h"
 #include "host/fs/Volumes.h"
 
@@ -113,6 +114,7 @@ TEST(Volumes, HFSPathsMapOntoPOSIX)
     EXPECT_EQ(fs::POSIXToHFS("/usr/lib"), boot + ":usr:lib");
     EXPECT_EQ(fs::HFSToPOSIX("NoSuchVolume:x", posix), fs::nsvErr);
     EXPECT_EQ(fs::HFSToPOSIX(":relative", posix), fs::bdNamErr);
+    EXPECT_EQ(fs::HFSToPOSIX(boot + ":tmp:..:etc", posix), fs::bdNamErr);
 
     fs::VolumeInfo volume = fs::VolumeOfPath(real + "/Data");
     EXPECT_EQ(volume.name, "TestData");
@@ -355,6 +357,12 @@ TEST(SpecialFolders, FollowTheXDGDirectories)
     EXPECT_EQ(path, home + "/data/Trash/files");
     EXPECT_TRUE(stdfs::is_directory(home + "/data/Trash/info"));
     EXPECT_EQ(fs::FindFolderPath(fs::kSystemDomain, fs::FourCC("fram"), false, path), fs::noErr);
+    for (uint32_t type : {fs::FourCC("apps"), fs::FourCC("dlib"), fs::FourCC("font"), fs::FourCC("cusr"), fs::FourCC("macs")})
+        EXPECT_EQ(fs::FindFolderPath(fs::kUserDomain, type, true, path), fs::noErr) << type;
+    fs::SetProcessBundlePath(home + "/Apps/Game.app");
+    EXPECT_EQ(fs::FindFolderPath(fs::kUserDomain, fs::FourCC("nxtA"), true, path), fs::noErr);
+    EXPECT_EQ(path, home + "/Apps");
+    fs::SetProcessBundlePath("");
 }
 
 TEST(SpecialFolders, TrashFollowsTheFreedesktopLayout)

@@ -1,6 +1,7 @@
 #include "host/fs/SpecialFolders.h"
 
 #include "host/fs/Names.h"
+#include "host/fs/Process.h"
 #include "host/fs/Volumes.h"
 
 #include <cerrno>
@@ -108,6 +109,12 @@ std::string Resolve(int16_t domain, uint32_t type)
     case FourCC("fram"): return user ? Home() + "/.local/lib" : LibraryDir();
     case FourCC("dlib"): return user ? data : "/usr/share";
     case FourCC("apps"): return user ? Home() + "/.local/bin" : "/usr/bin";
+    case FourCC("nxtA"): {
+        // The folder that holds the application.
+        std::string bundle = ProcessBundlePath();
+        size_t slash = bundle.find_last_of('/');
+        return slash == std::string::npos ? std::string() : slash == 0 ? "/" : bundle.substr(0, slash);
+    }
     case FourCC("macs"):
     case FourCC("boot"): return "/";
     default: return {};

@@ -243,6 +243,8 @@ OSErr HFSToPOSIX(const std::string& hfsPath, std::string& posixPath)
                 stack.pop_back();
             continue;
         }
+        if (part == "." || part == "..")
+            return bdNamErr;  // names, never steps through the tree
         std::string folder = volume.root;
         for (const std::string& s : stack)
             folder += (folder == "/" ? "" : "/") + s;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hfs = host::fs;
@@ -48,6 +49,11 @@ void* CFileMap::Map(UInt32 offsetLow, UInt32 offsetHigh, UInt32 length, int acce
     Region region{length, access, nullptr, 0};
     if (fUseMapping) {
         if (fDescriptor < 0)
+            return nullptr;
+        // Touching a mapped page past the end of the file would fault, so
+        // the whole range must lie inside it.
+        struct stat st;
+        if (::fstat(fDescriptor, &st) != 0 || offset + length > UInt64(st.st_size))
             return nullptr;
         // mmap wants a page-aligned offset; the region starts inside the page.
         UInt64 page = UInt64(::sysconf(_SC_PAGESIZE));

@@ -42,6 +42,8 @@ TEST_P(CFileMapModes, MapsWholeFilesAndRanges)
     map.Unmap(const_cast<char*>(whole));
     EXPECT_EQ(std::string(part, 10), Content().substr(5003, 10));  // the other region stays
     map.Unmap(const_cast<char*>(part));
+    EXPECT_EQ(map.Map(9990, 0, 100, 0), nullptr);  // past the end of the file
+    EXPECT_EQ(map.Map(0, 1, 10, 0), nullptr);
     map.Close();
 }
 
