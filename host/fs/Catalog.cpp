@@ -76,9 +76,12 @@ std::string ForkAttr(const std::string& forkName)
     return std::string(kForkAttrPrefix) + forkName;
 }
 
-// Open forks, by reference number (index + 1).
+// Open forks, by reference number (index + 1). The table's lock guards the
+// slots; each entry's own lock guards its state while a call uses it, so
+// calls on different forks run side by side. Lock order: table, then entry.
 struct OpenForkEntry {
-    ItemRef item;
+    std::mutex lock;
+    ItemRef item;               // device, inode and fork never change once open
     std::string fork;           // empty for the data fork
     int fd = -1;
     std::vector<uint8_t> bytes; // named forks
@@ -89,7 +92,7 @@ struct OpenForkEntry {
 
 struct ForkTable {
     std::mutex lock;
-    std::vector<std::unique_ptr<OpenForkEntry>> slots;
+    std::vector<std::shared_ptr<OpenForkEntry>> slots;
 };
 
 ForkTable& Forks()
@@ -100,11 +103,11 @@ ForkTable& Forks()
 
 std::atomic<uint64_t> gWriteCalls{0};
 
-OpenForkEntry* FindFork(ForkTable& t, int16_t refNum)
+std::shared_ptr<OpenForkEntry> FindFork(ForkTable& t, int16_t refNum)
 {
     if (refNum <= 0 || static_cast<size_t>(refNum) > t.slots.size())
         return nullptr;
-    return t.slots[refNum - 1].get();
+    return t.slots[refNum - 1];
 }
 
 // Runs the operation on the open fork under the table's lock; rfNumErr for
@@ -112,10 +115,16 @@ OpenForkEntry* FindFork(ForkTable& t, int16_t refNum)
 template <typename Operation>
 OSErr WithFork(int16_t refNum, Operation operation)
 {
-    ForkTable& t = Forks();
-    std::lock_guard<std::mutex> guard(t.lock);
-    OpenForkEntry* f = FindFork(t, refNum);
-    return f ? operation(*f) : rfNumErr;
+    std::shared_ptr<OpenForkEntry> f;
+    {
+        ForkTable& t = Forks();
+        std::lock_guard<std::mutex> guard(t.lock);
+        f = FindFork(t, refNum);
+    }
+    if (!f)
+        return rfNumErr;
+    std::lock_guard<std::mutex> guard(f->lock);
+    return operation(*f);
 }
 
 int64_t ForkSize(const OpenForkEntry& f)
@@ -436,8 +445,10 @@ void MoveOpenForks(const ItemRef& item, const std::string& newPath)
     ForkTable& t = Forks();
     std::lock_guard<std::mutex> guard(t.lock);
     for (auto& slot : t.slots)
-        if (slot && slot->item.device == item.device && slot->item.inode == item.inode)
+        if (slot && slot->item.device == item.device && slot->item.inode == item.inode) {
+            std::lock_guard<std::mutex> entry(slot->lock);
             slot->item.path = newPath;
+        }
 }
 
 OSErr Finish(const std::string& newPath, const ItemRef& old, ItemRef* out)
@@ -532,8 +543,10 @@ OSErr ExchangeObjects(const ItemRef& a, const ItemRef& b)
     ForkTable& t = Forks();
     std::lock_guard<std::mutex> guard(t.lock);
     for (auto& slot : t.slots)
-        if (slot && slot->item.device == b.device && slot->item.inode == b.inode)
+        if (slot && slot->item.device == b.device && slot->item.inode == b.inode) {
+            std::lock_guard<std::mutex> entry(slot->lock);
             slot->item.path = a.path;
+        }
     return noErr;
 }
 
@@ -650,7 +663,7 @@ OSErr OpenFork(const ItemRef& ref, const std::string& forkName, int8_t permissio
         return err;
     if (permission < fsCurPerm || permission > fsRdWrPerm)
         return paramErr;
-    auto entry = std::make_unique<OpenForkEntry>();
+    auto entry = std::make_shared<OpenForkEntry>();
     entry->item = ref;
     entry->fork = forkName;
     bool wantWrite = permission == fsWrPerm || permission == fsRdWrPerm;
@@ -714,7 +727,7 @@ OSErr OpenFork(const ItemRef& ref, const std::string& forkName, int8_t permissio
 
 OSErr CloseFork(int16_t refNum)
 {
-    std::unique_ptr<OpenForkEntry> entry;
+    std::shared_ptr<OpenForkEntry> entry;
     {
         ForkTable& t = Forks();
         std::lock_guard<std::mutex> guard(t.lock);
@@ -722,9 +735,11 @@ OSErr CloseFork(int16_t refNum)
             return rfNumErr;
         entry = std::move(t.slots[refNum - 1]);
     }
+    std::lock_guard<std::mutex> guard(entry->lock);  // waits for a call still using it
     OSErr err = FlushEntry(*entry);
     if (entry->fd >= 0 && ::close(entry->fd) != 0 && err == noErr)
         err = FromErrno(errno);
+    entry->fd = -1;
     return err;
 }
 

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = host::fs;
@@ -265,6 +267,48 @@ TEST(Catalog, DataForkPositionsAndSizes)
     fs::CloseFork(second);
     fs::CloseFork(fork);
     EXPECT_EQ(ry::test::ReadFile(dir / "file"), "0123ab");
+}
+
+TEST(Catalog, ForksAreUsedFromSeveralThreads)
+{
+    ry::test::TempDir dir;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        ry::test::WriteFile(dir / ("f" + std::to_string(t)), "");
+        threads.emplace_back([&, t] {
+            int16_t fork = 0;
+            if (fs::OpenFork(Ref(dir / ("f" + std::to_string(t))), "", fs::fsRdWrPerm, fork) != fs::noErr) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < 500; ++i) {
+                uint32_t value = uint32_t(t * 1000 + i), back = 0;
+                uint64_t done = 0;
+                if (fs::WriteFork(fork, fs::fsFromStart, 4 * i, 4, &value, &done) != fs::noErr ||
+                    fs::ReadFork(fork, fs::fsFromStart, 4 * i, 4, &back, &done) != fs::noErr || back != value)
+                    ++failures;
+            }
+            fs::CloseFork(fork);
+        });
+    }
+    // One fork read by one thread while another closes it.
+    ry::test::WriteFile(dir / "shared", std::string(4096, 's'));
+    int16_t shared = 0;
+    ASSERT_EQ(fs::OpenFork(Ref(dir / "shared"), "", fs::fsRdPerm, shared), fs::noErr);
+    std::thread reader([&] {
+        char buf[64];
+        for (int i = 0; i < 2000; ++i) {
+            fs::OSErr err = fs::ReadFork(shared, fs::fsFromStart, 0, sizeof buf, buf, nullptr);
+            if (err != fs::noErr && err != fs::rfNumErr)
+                ++failures;
+        }
+    });
+    fs::CloseFork(shared);
+    reader.join();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(Catalog, DeleteRefusesBusyItemsAndNeverFollowsLinks)
