@@ -1,9 +1,10 @@
 #include "platform/foundation/files/CCachedFile.h"
 
+#include "platform/foundation/system/CDebugLog.h"
+
 #include "host/fs/Catalog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -15,7 +16,8 @@ CCachedFile::~CCachedFile()
 {
     OSErr err = Flush();
     if (err != hfs::noErr)
-        std::fprintf(stderr, "CCachedFile: buffered bytes of fork %d were not written (error %d)\n", fFork, err);
+        CDebugLog::GetInstance()->Log("CCachedFile", kLogError, "buffered bytes of fork %d were not written (error %d)",
+                                      fFork, err);
     delete[] fReadCache;
     delete[] fWriteBuffer;
 }

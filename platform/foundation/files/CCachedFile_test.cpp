@@ -1,5 +1,6 @@
 #include "platform/foundation/files/CCachedFile.h"
 #include "platform/foundation/files/CFile.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include "platform/foundation/files/FilesTestSupport.h"
 #include "tools/testmain/TestSupport.h"
@@ -137,6 +138,25 @@ TEST(CCachedFile, AFailedFlushIsReported)
     EXPECT_EQ(cached.Read(buf, 4, &got), hfs::eofErr);  // the fill reached the end
     EXPECT_EQ(std::string(buf, got), " onl");  // the position moved past the lost bytes
     EXPECT_EQ(ReadFile(dir / "fork"), "read only");
+}
+
+TEST(CCachedFile, AFlushFailingAtTheEndIsLogged)
+{
+    TempDir dir;
+    OpenFork fork(dir, "read only", hfs::fsRdPerm);
+    CDebugLog* log = CDebugLog::GetInstance();
+    UInt32 outputs = log->GetOutputs();
+    log->SetOutputs(kLogConsole);
+    log->SetBuffered(false);
+    testing::internal::CaptureStdout();
+    {
+        CCachedFile cached(fork.ref);
+        UInt32 put = 0;
+        cached.Write("lost", 4, &put);
+    }
+    std::string text = testing::internal::GetCapturedStdout();
+    log->SetOutputs(outputs);
+    EXPECT_NE(text.find("CCachedFile E: buffered bytes of fork"), std::string::npos) << text;
 }
 
 } // namespace
