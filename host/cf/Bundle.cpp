@@ -24,6 +24,32 @@ bool IsPlainComponent(const std::string& part)
            part.find('\0') == std::string::npos;
 }
 
+// The item "leaf" in the sub-folder path below the folder; empty when
+// missing or when a step would leave the folder.
+std::string FindIn(host::fs::ItemRef folder, const std::string& subfolder, const std::string& leaf)
+{
+    size_t start = 0;
+    while (start < subfolder.size()) {
+        size_t end = subfolder.find('/', start);
+        if (end == std::string::npos)
+            end = subfolder.size();
+        std::string part = subfolder.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        host::fs::ItemRef next;
+        if (!IsPlainComponent(part) || host::fs::LookupChild(folder, part, next) != host::fs::noErr ||
+            !IsFolder(next.path))
+            return {};
+        folder = next;
+    }
+    host::fs::ItemRef item;
+    // A ':' in a POSIX name reads as '/' in a catalog name.
+    if (host::fs::LookupChild(folder, host::fs::PosixToCatalogName(leaf), item) != host::fs::noErr)
+        return {};
+    return item.path;
+}
+
 } // namespace
 
 std::unique_ptr<Bundle> Bundle::Create(const std::string& posixPath)
@@ -86,29 +112,19 @@ std::string Bundle::FindResource(const std::string& name, const std::string& typ
         if (!IsPlainComponent(leaf))
             return {};
     }
-    host::fs::ItemRef folder;
-    if (host::fs::MakeRef(ResourcesPath(), folder) != host::fs::noErr)
+    host::fs::ItemRef resources;
+    if (host::fs::MakeRef(ResourcesPath(), resources) != host::fs::noErr)
         return {};
-    size_t start = 0;
-    while (start < subfolder.size()) {
-        size_t end = subfolder.find('/', start);
-        if (end == std::string::npos)
-            end = subfolder.size();
-        std::string part = subfolder.substr(start, end - start);
-        start = end + 1;
-        if (part.empty())
-            continue;
-        host::fs::ItemRef next;
-        if (!IsPlainComponent(part) || host::fs::LookupChild(folder, part, next) != host::fs::noErr ||
-            !IsFolder(next.path))
-            return {};
-        folder = next;
+    // The resources folder itself first, then its localisation folders.
+    std::string found = FindIn(resources, subfolder, leaf);
+    for (const char* localisation : {"Base.lproj", "en.lproj", "English.lproj"}) {
+        host::fs::ItemRef folder;
+        if (!found.empty())
+            break;
+        if (host::fs::LookupChild(resources, localisation, folder) == host::fs::noErr && IsFolder(folder.path))
+            found = FindIn(folder, subfolder, leaf);
     }
-    host::fs::ItemRef item;
-    // Posix names with ':' in the catalog read as '/', which no caller's name holds.
-    if (host::fs::LookupChild(folder, host::fs::PosixToCatalogName(leaf), item) != host::fs::noErr)
-        return {};
-    return item.path;
+    return found;
 }
 
 } // namespace host::cf

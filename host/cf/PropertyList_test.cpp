@@ -122,6 +122,8 @@ TEST(Bundle, FindsInfoAndResourcesInsideTheBundle)
     EXPECT_EQ(bundle->FindResource("Data.img", "", ""), resources + "/Data.img");
     EXPECT_EQ(bundle->FindResource("strings", "txt", "sub"), resources + "/Sub/Strings.txt");
     EXPECT_EQ(bundle->FindResource("missing", "", ""), "");
+    ry::test::WriteFile(app / "Contents/Resources/en.lproj/Localizable.strings", "l");
+    EXPECT_EQ(bundle->FindResource("Localizable", "strings", ""), resources + "/en.lproj/Localizable.strings");
     // Names that would leave the resources folder find nothing.
     EXPECT_EQ(bundle->FindResource("..", "", ""), "");
     EXPECT_EQ(bundle->FindResource("../../../secret", "", ""), "");

@@ -93,6 +93,7 @@ struct OpenForkEntry {
 struct ForkTable {
     std::mutex lock;
     std::vector<std::shared_ptr<OpenForkEntry>> slots;
+    size_t next = 0;  // where the search for a free number starts
 };
 
 ForkTable& Forks()
@@ -710,10 +711,25 @@ OSErr OpenFork(const ItemRef& ref, const std::string& forkName, int8_t permissio
                     ::close(entry->fd);
                 return opWrErr;
             }
-    size_t index = 0;
-    while (index < t.slots.size() && t.slots[index])
-        ++index;
-    if (index >= 32767) {
+    // Numbers are handed out in turn (the table grows until it is full, then
+    // wraps), so a stale number rarely meets a new fork at once.
+    constexpr size_t kMaxForks = 32767;
+    size_t index = t.slots.size();
+    if (t.slots.size() < kMaxForks) {
+        for (size_t c = t.next; c < t.slots.size(); ++c)
+            if (!t.slots[c]) {
+                index = c;
+                break;
+            }
+    } else {
+        index = kMaxForks;
+        for (size_t k = 0; k < t.slots.size(); ++k)
+            if (!t.slots[(t.next + k) % t.slots.size()]) {
+                index = (t.next + k) % t.slots.size();
+                break;
+            }
+    }
+    if (index >= kMaxForks) {
         if (entry->fd >= 0)
             ::close(entry->fd);
         return tmfoErr;
@@ -721,6 +737,7 @@ OSErr OpenFork(const ItemRef& ref, const std::string& forkName, int8_t permissio
     if (index == t.slots.size())
         t.slots.emplace_back();
     t.slots[index] = std::move(entry);
+    t.next = index + 1;
     refNum = static_cast<int16_t>(index + 1);
     return noErr;
 }

@@ -299,8 +299,9 @@ TEST(Catalog, ForksAreUsedFromSeveralThreads)
     std::thread reader([&] {
         char buf[64];
         for (int i = 0; i < 2000; ++i) {
+            // Once closed the number may name another fork; it must never crash.
             fs::OSErr err = fs::ReadFork(shared, fs::fsFromStart, 0, sizeof buf, buf, nullptr);
-            if (err != fs::noErr && err != fs::rfNumErr)
+            if (err != fs::noErr && err != fs::rfNumErr && err != fs::eofErr)
                 ++failures;
         }
     });
