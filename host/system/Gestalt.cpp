@@ -1,6 +1,7 @@
 #include "host/system/Gestalt.h"
 
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -151,5 +152,16 @@ int16_t UpdateSystemActivity(uint8_t)
 // they are registered whenever the registry is linked in.
 const FrameworkFunctionRegistration kUpdateSystemActivity(
     "CoreServices.framework", "UpdateSystemActivity", reinterpret_cast<FrameworkFunction>(&UpdateSystemActivity));
+
+} // namespace host::system
+
+namespace host::system {
+
+uint32_t TickCount()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint32_t(uint64_t(ts.tv_sec) * 60 + uint64_t(ts.tv_nsec) * 60 / 1000000000);
+}
 
 } // namespace host::system

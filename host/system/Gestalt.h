@@ -54,3 +54,10 @@ struct FrameworkFunctionRegistration {
 };
 
 } // namespace host::system
+
+namespace host::system {
+
+// Ticks (1/60 second) since the system started, as the Mac's TickCount counts them.
+uint32_t TickCount();
+
+} // namespace host::system
