@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 
@@ -150,6 +152,11 @@ int16_t UpdateSystemActivity(uint8_t)
 
 // Stand-ins of this file; they live in the same object as the registry, so
 // they are registered whenever the registry is linked in.
+const FrameworkFunctionRegistration kOpen("System.framework", "open", reinterpret_cast<FrameworkFunction>(&::open));
+const FrameworkFunctionRegistration kClose("System.framework", "close", reinterpret_cast<FrameworkFunction>(&::close));
+const FrameworkFunctionRegistration kMmap("System.framework", "mmap", reinterpret_cast<FrameworkFunction>(&::mmap));
+const FrameworkFunctionRegistration kMunmap("System.framework", "munmap", reinterpret_cast<FrameworkFunction>(&::munmap));
+const FrameworkFunctionRegistration kMsync("System.framework", "msync", reinterpret_cast<FrameworkFunction>(&::msync));
 const FrameworkFunctionRegistration kUpdateSystemActivity(
     "CoreServices.framework", "UpdateSystemActivity", reinterpret_cast<FrameworkFunction>(&UpdateSystemActivity));
 

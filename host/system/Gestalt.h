@@ -38,6 +38,8 @@ int32_t ProcessorMHz();
 
 // Framework functions. Stand-ins of the host layer register themselves under
 // the framework file name ("CoreServices.framework") and function name.
+// Registered here: "System.framework" open, close, mmap, munmap and msync
+// (the C library's own), "CoreServices.framework" UpdateSystemActivity.
 using FrameworkFunction = void (*)();
 void RegisterFrameworkFunction(const std::string& framework, const std::string& name, FrameworkFunction fn);
 // Null when the framework or the function is unknown.
