@@ -3,10 +3,9 @@
 #include "host/rsrc/ResourceFile.h"
 #include "host/system/Gestalt.h"
 #include "host/system/ShellCommand.h"
-#include "platform/foundation/files/CFile.h"
-#include "platform/foundation/system/CDebugLog.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -69,6 +68,13 @@ const std::map<std::string, int>& LanguageNames()
 }
 
 std::atomic<uint32_t> g_systemVersion{0};
+
+template <typename... Args>
+void LogWarning(const char* format, Args... args)
+{
+    std::fprintf(stderr, format, args...);
+    std::fputc('\n', stderr);
+}
 
 } // namespace
 
@@ -195,10 +201,9 @@ CString RunShellCommand(const CString& command)
     const host::system::CommandResult result =
         host::system::RunCommand(command.GetStdString(kCFStringEncodingUTF8));
     if (result.truncated)
-        CDebugLog::Log(kDebugLogWarning, "RunShellCommand", "output of '%s' cut at %zu bytes",
-                       command.GetUTF8(), result.output.size());
+        LogWarning("RunShellCommand: output of '%s' cut at %zu bytes", command.GetUTF8(), result.output.size());
     if (result.timedOut)
-        CDebugLog::Log(kDebugLogWarning, "RunShellCommand", "'%s' timed out", command.GetUTF8());
+        LogWarning("RunShellCommand: '%s' timed out", command.GetUTF8());
     return CString(result.output.c_str(), int(result.output.size()), kCFStringEncodingMacRoman);
 }
 
@@ -206,31 +211,6 @@ CString QuoteShellArgument(const CString& text)
 {
     const std::string quoted = host::system::ShellQuote(text.GetStdString(kCFStringEncodingUTF8));
     return CString(quoted.c_str(), int(quoted.size()), kCFStringEncodingUTF8);
-}
-
-int16_t OpenResourceFileAtPath(const CString& hfsPath)
-{
-    // The path travels as a Pascal string of at most 255 bytes.
-    if (hfsPath.IsEmpty() || hfsPath.GetByteLength(kCFStringEncodingMacRoman) > 255)
-        return -1;
-    CFile file(hfsPath, kCFURLHFSPathStyle);
-    if (!file.IsFile())
-        return -1;
-    const int ref = host::rsrc::OpenResourceFile(file.GetPath(kCFURLPOSIXPathStyle).GetStdString(kCFStringEncodingUTF8));
-    return ref > 0 ? int16_t(ref) : int16_t(-1);
-}
-
-int16_t GetMainBundleResourceMap()
-{
-    static int16_t cached = 0;
-    if (cached <= 0) {
-        const int ref = host::rsrc::OpenMainBundleResourceMap();
-        if (ref > 0)
-            cached = int16_t(ref);
-        else
-            return -1;
-    }
-    return cached;
 }
 
 int GetLanguageForName(const CString& name)
