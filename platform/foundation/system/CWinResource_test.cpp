@@ -155,9 +155,11 @@ TEST(CWinResourceFile, MalformedDirectoriesNeverReadOutside)
         std::string cut = good.substr(0, n);
         CWinResourceFile file;
         file.ReadResources(Bytes(cut), cut.size());
-        for (const CWinResourceInfo& info : file.GetResources())
-            if (const void* data = file.GetResourceData(info))
+        for (const CWinResourceInfo& info : file.GetResources()) {
+            if (const void* data = file.GetResourceData(info)) {
                 EXPECT_LE(static_cast<const uint8_t*>(data) + info.GetSize(), Bytes(cut) + cut.size());
+            }
+        }
     }
     for (size_t at = 0x200; at < good.size(); ++at) {
         for (char v : {'\xFF', '\x80', '\x00'}) {
@@ -165,9 +167,11 @@ TEST(CWinResourceFile, MalformedDirectoriesNeverReadOutside)
             bad[at] = v;
             CWinResourceFile file;
             file.ReadResources(Bytes(bad), bad.size());
-            for (const CWinResourceInfo& info : file.GetResources())
-                if (const void* data = file.GetResourceData(info))
+            for (const CWinResourceInfo& info : file.GetResources()) {
+                if (const void* data = file.GetResourceData(info)) {
                     EXPECT_LE(static_cast<const uint8_t*>(data) + info.GetSize(), Bytes(bad) + bad.size());
+                }
+            }
         }
     }
 }
@@ -177,8 +181,6 @@ TEST(CWinResourceFile, LoopsAndDataOutsideSections)
     // A subdirectory entry that points back at the root.
     std::string looped = pe::BuildImage(SampleTree());
     const size_t root = 0x200;
-    const uint32_t typeDirField = uint32_t(looped[root + 16 + 4] & 0xFF);
-    (void)typeDirField;
     pe::Put32(looped, root + 16 + 4, 0x80000000u);  // first type's directory is the root itself
     CWinResourceFile file;
     const OSErr err = file.ReadResources(Bytes(looped), looped.size());
@@ -209,6 +211,47 @@ TEST(CWinResourceFile, TypeNames)
         EXPECT_EQ(Text(CWinResourceFile::GetTypeName(id)), r.name);
     }
     EXPECT_EQ(Text(CWinResourceFile::GetTypeName(CWinResourceID("PNG"))), "PNG");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CWinResourceFile, OpensRealFiles)
+{
+    ry::test::TempDir dir;
+    ry::test::WriteFile(dir / "game.exe", pe::BuildImage(SampleTree()));
+    ry::test::WriteFile(dir / "text.txt", "MZ but nothing more");
+    pe::Layout wide;
+    wide.optionalMagic = 0x20B;
+    ry::test::WriteFile(dir / "game64.exe", pe::BuildImage(SampleTree(), wide));
+    auto fileAt = [&](const char* name) {
+        return CFile(CString((dir / name).c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
+    };
+
+    CWinResourceFile file;
+    ASSERT_EQ(file.Open(fileAt("game.exe")), noErr);
+    CWinResourceInfo found;
+    CWinResourceID strings, seven;
+    strings.SetNumber(6);
+    seven.SetNumber(7);
+    ASSERT_TRUE(file.FindResource(strings, seven, found));
+    EXPECT_EQ(std::string(static_cast<const char*>(file.GetResourceData(found)), found.GetSize()), "english");
+
+    // A second open closes first; failures leave nothing open.
+    EXPECT_EQ(file.Open(fileAt("text.txt")), CWinResourceFile::kNotResourceFile);
+    EXPECT_TRUE(file.GetResources().empty());
+    EXPECT_EQ(file.GetResourceData(found), nullptr);
+    EXPECT_EQ(file.Open(fileAt("game64.exe")), CWinResourceFile::kImage64Bit);
+    EXPECT_EQ(file.Open(fileAt("missing.exe")), fnfErr);
+    EXPECT_EQ(file.Open(CFile(CString(dir.path().c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle)),
+              fnfErr);
+    ry::test::WriteFile(dir / "empty.exe", "");
+    EXPECT_EQ(file.Open(fileAt("empty.exe")), CWinResourceFile::kNotResourceFile);
+
+    ASSERT_EQ(file.Open(fileAt("game.exe")), noErr);
+    file.Close();
+    EXPECT_TRUE(file.GetResources().empty());
 }
 
 } // namespace

@@ -266,7 +266,8 @@ OSErr CWinResourceFile::Open(const CFile& file)
     OSErr err = map_.Open(file, 2);
     if (err != noErr)
         return err;
-    const SInt64 forkSize = file.GetForkSize(1);
+    CFile sized(file);
+    const SInt64 forkSize = sized.GetForkSize(1);
     if (forkSize <= 0) {
         Close();
         return kNotResourceFile;

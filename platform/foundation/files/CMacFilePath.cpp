@@ -1,5 +1,6 @@
 #include "platform/foundation/files/CMacFilePath.h"
 
+#include "platform/foundation/files/BundleFiles.h"
 #include "platform/foundation/files/FileUtilities.h"
 #include "platform/foundation/system/DiskImages.h"
 
@@ -138,7 +139,9 @@ CString CMacFilePath::GetName() const
 
 OSErr CMacFilePath::GetFSSpec(FSSpec* spec) const
 {
-    return ToFile().GetFSSpec(spec);
+    if (!spec)
+        return paramErr;
+    return ToFile().GetFSSpec(*spec);
 }
 
 // ---- configuration ----
