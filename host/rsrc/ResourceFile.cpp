@@ -1,5 +1,7 @@
 #include "host/rsrc/ResourceFile.h"
 
+#include "host/fs/Process.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -358,9 +360,7 @@ std::shared_ptr<const Resource> Share(const OpenFile& f, const Resource* r)
 
 std::string ProgramPath()
 {
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : p.string();
+    return host::fs::ProcessExecutablePath();
 }
 
 } // namespace
@@ -481,9 +481,11 @@ int OpenMainBundleResourceMap()
     namespace fs = std::filesystem;
     fs::path folder = c.mainFolder;
     const fs::path program = ProgramPath();
-    if (folder.empty() && !program.empty())
-        folder = program.parent_path().parent_path() / "Resources";
     std::error_code ec;
+    if (folder.empty()) {
+        const fs::path bundle = host::fs::ProcessBundlePath();
+        folder = fs::is_directory(bundle / "Contents" / "Resources", ec) ? bundle / "Contents" / "Resources" : bundle;
+    }
     fs::path chosen;
     if (!program.empty()) {
         fs::path named = folder / (program.filename().string() + ".rsrc");

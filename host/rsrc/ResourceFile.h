@@ -117,8 +117,8 @@ std::string GetIndString(int16_t listId, int index);
 
 // The main bundle's resource file: the ".rsrc" file named after the program in
 // the bundle's Contents/Resources folder (else the first there by name),
-// opened once. The folder is found from the running program
-// (<bundle>/Contents/MacOS/<program>) unless set for the process.
+// opened once. The folder is the running program's bundle's Contents/Resources
+// (or the bundle folder itself when flat) unless set for the process.
 void SetMainBundleResourcesFolder(const std::string& posixFolder);
 int OpenMainBundleResourceMap();
 

@@ -17,14 +17,8 @@ int16_t OpenResourceFileAtPath(const CString& hfsPath)
 
 int16_t GetMainBundleResourceMap()
 {
-    static int16_t cached = 0;
-    if (cached <= 0) {
-        const int ref = host::rsrc::OpenMainBundleResourceMap();
-        if (ref > 0)
-            cached = int16_t(ref);
-        else
-            return -1;
-    }
-    return cached;
+    // The resource layer opens the map once and keeps it.
+    const int ref = host::rsrc::OpenMainBundleResourceMap();
+    return ref > 0 ? int16_t(ref) : int16_t(-1);
 }
 
