@@ -1,13 +1,17 @@
 #include "platform/foundation/files/CCachedFile.h"
 #include "platform/foundation/files/CFile.h"
 #include "platform/foundation/files/CFileList.h"
+#include "platform/foundation/files/CMacFilePath.h"
 #include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CMutex.h"
+#include "platform/foundation/system/CWinResource.h"
+#include "platform/foundation/system/PEImageWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +84,62 @@ void BM_CMutexContended(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CMutexContended)->Arg(kMutexSpin)->Arg(kMutexRecursive)->Threads(4)->UseRealTime();
+// Conversions of game paths with a root folder, 20 known folders and 10
+// prefix substitutions configured.
+void BM_PathConversion(benchmark::State& state)
+{
+    CMacFilePath::ResetConfiguration();
+    CMacFilePath::SetTranslateByDefault(true);
+    for (int i = 0; i < 20; ++i) {
+        CString folder;
+        folder.Format("System:Users:player:Known%d:", i);
+        CMacFilePath::AddKnownFolder(folder);
+    }
+    CMacFilePath::NameMap prefixes;
+    for (int i = 0; i < 10; ++i) {
+        CString from, to;
+        from.Format("prefix%d", i);
+        to.Format("System:Users:player:Known%d:", i);
+        prefixes[from] = to;
+    }
+    CMacFilePath::SetPrefixSubstitutions(prefixes);
+    CMacFilePath::SetRootFolder(CString("System:Games:Data"), true, 0);
+    const CString paths[] = {
+        CString("levels\\hub\\hub_a.gsc"), CString("prefix3\\save\\slot1.sav"),
+        CString(".\\audio\\..\\music\\theme.ogg"), CString("System:Users:player:Known7:cfg\\pad.txt"),
+    };
+    size_t i = 0;
+    for (auto _ : state) {
+        CMacFilePath path(paths[i++ & 3], 2);
+        benchmark::DoNotOptimize(path.GetPath().GetLength());
+    }
+    CMacFilePath::ResetConfiguration();
+}
+BENCHMARK(BM_PathConversion)->Iterations(100000);
+
+// Opening a PE file with 5,000 resources and walking its directory.
+void BM_PEOpenAndWalk(benchmark::State& state)
+{
+    std::vector<pe::Type> types;
+    for (uint32_t t = 0; t < 10; ++t) {
+        pe::Type type{pe::Id::Num(t + 1), {}};
+        for (uint32_t n = 0; n < 500; ++n)
+            type.names.push_back({pe::Id::Num(n + 1), {{pe::Id::Num(1033), std::string(16, char('a' + t))}}});
+        types.push_back(type);
+    }
+    const std::string image = pe::BuildImage(types);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "bench_pe_5000.exe";
+    std::ofstream(path, std::ios::binary).write(image.data(), std::streamsize(image.size()));
+    const CFile file(CString(path.c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
+    for (auto _ : state) {
+        CWinResourceFile resources;
+        if (resources.Open(file) != noErr)
+            state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(resources.GetResources().size());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_PEOpenAndWalk);
 
 // A fresh folder under the system's temporary folder for one benchmark.
 struct BenchDir {
