@@ -231,6 +231,18 @@ void GetThemeHighlightColor(RGBColor* result)
     *result = kHighlight;
 }
 
+uint32_t GetGWorldPixelFormat(int imageFormat)
+{
+    switch (imageFormat) {
+    case 1: return 0x00000001;   // k1MonochromePixelFormat
+    case 4: return 0x00000008;   // k8IndexedPixelFormat
+    case 7:
+    case 8: return 0x4C353535;   // 'L555'
+    case 10: return 0x32344247;  // '24BG'
+    default: return 0x42475241;  // 'BGRA'
+    }
+}
+
 void TransformPoint(float x, float y, float z, const float* m, float* result)
 {
     const float rx = x * m[0] + y * m[4] + z * m[8] + m[12];

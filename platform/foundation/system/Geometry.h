@@ -47,6 +47,11 @@ void GetThemeHighlightColor(RGBColor* result);
 // image-buffer code shares it.
 const float* GetByteToFloatTable();
 
+// The offscreen pixel format for an image buffer's format code: 1 the
+// monochrome format, 4 8-bit indexed, 7 and 8 'L555', 10 '24BG', any other
+// 'BGRA'.
+uint32_t GetGWorldPixelFormat(int imageFormat);
+
 // Matrices: 16 floats, row-major, for row vectors (translation in 12-14).
 void TransformPoint(float x, float y, float z, const float* matrix, float* result);
 void MultiplyMatrices(const float* a, const float* b, float* result);

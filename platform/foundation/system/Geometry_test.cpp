@@ -155,6 +155,16 @@ TEST(Geometry, Colours)
     EXPECT_EQ(GetThemeBrushColor(12345, &brush), -50);
 }
 
+TEST(Geometry, OffscreenPixelFormats)
+{
+    struct Row {
+        int format;
+        uint32_t pixelFormat;
+    } rows[] = {{1, 1}, {4, 8}, {7, 0x4C353535}, {8, 0x4C353535}, {10, 0x32344247}, {11, 0x42475241}, {0, 0x42475241}};
+    for (const Row& r : rows)
+        EXPECT_EQ(GetGWorldPixelFormat(r.format), r.pixelFormat) << r.format;
+}
+
 TEST(Geometry, Matrices)
 {
     float m[16], t[16], p[3];
