@@ -244,6 +244,15 @@ std::vector<uint8_t> ResourceWriter::Build() const
         Put16(typeEntries, uint16_t(typeListBytes + refStart));
     }
 
+    // The format's fields: 24-bit data offsets, 16-bit map offsets and counts.
+    if (data.size() > 0xFFFFFF || kMapHeaderSize + 2 + typeEntries.size() + refs.size() > 0xFFFF ||
+        names.size() > 0xFFFF)
+        return {};
+    for (ResType type : types)
+        if (std::count_if(resources_.begin(), resources_.end(), [&](const Resource& r) { return r.type == type; }) >
+            0x10000)
+            return {};
+
     std::vector<uint8_t> map(kMapHeaderSize, 0);
     Put16(map, types.empty() ? 0xFFFF : uint16_t(types.size() - 1));
     map.insert(map.end(), typeEntries.begin(), typeEntries.end());
@@ -270,6 +279,8 @@ std::vector<uint8_t> ResourceWriter::Build() const
 bool ResourceWriter::WriteTo(const std::string& posixPath) const
 {
     const std::vector<uint8_t> bytes = Build();
+    if (bytes.empty())
+        return false;
     std::ofstream out(posixPath, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;

@@ -64,6 +64,7 @@ public:
     // Replaces an earlier resource of the same type and id.
     void Add(ResType type, int16_t id, std::vector<uint8_t> data, const std::string& name = {},
              uint8_t attributes = 0);
+    // Empty when the resources do not fit the format (16 MiB of data, 64 KiB of map).
     std::vector<uint8_t> Build() const;
     bool WriteTo(const std::string& posixPath) const;
 

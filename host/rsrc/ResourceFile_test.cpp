@@ -49,6 +49,14 @@ TEST(ResourceFile, EmptyWriterGivesEmptyMap)
     EXPECT_TRUE(file->All().empty());
 }
 
+TEST(ResourceFile, WriterRefusesWhatTheFormatCannotHold)
+{
+    ResourceWriter w;
+    w.Add(kSTRn, 1, std::vector<uint8_t>(0x1000000, 'x'));
+    EXPECT_TRUE(w.Build().empty());
+    EXPECT_FALSE(w.WriteTo("/nonexistent/never.rsrc"));
+}
+
 TEST(ResourceFile, MalformedImagesAreRefused)
 {
     ResourceWriter w;
