@@ -25,39 +25,31 @@ void CRandom::Refill()
     cursor_ = 0;
 }
 
-uint8_t CRandom::TakeByte()
+// Byte and word draws share one counter and cursor: a draw of n bytes refills
+// the pool when fewer than n may still be read.
+template <typename T>
+T CRandom::Take()
 {
-    if (poolCounter_ < 1)
+    if (poolCounter_ < int16_t(sizeof(T)))
         Refill();
-    uint8_t b;
-    std::memcpy(&b, reinterpret_cast<const uint8_t*>(pool_) + cursor_, 1);
-    cursor_ += 1;
-    poolCounter_ -= 1;
-    return b;
-}
-
-uint32_t CRandom::TakeWord()
-{
-    if (poolCounter_ < 4)
-        Refill();
-    uint32_t w;
-    std::memcpy(&w, reinterpret_cast<const uint8_t*>(pool_) + cursor_, 4);
-    cursor_ += 4;
-    poolCounter_ -= 4;
-    return w;
+    T value;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(pool_) + cursor_, sizeof(T));
+    cursor_ += sizeof(T);
+    poolCounter_ -= int16_t(sizeof(T));
+    return value;
 }
 
 uint8_t CRandom::GetByte(uint8_t low, uint8_t high)
 {
-    const uint32_t b = TakeByte();
+    const uint32_t b = Take<uint8_t>();
     const uint32_t span = uint32_t(uint8_t(high - low)) + 1;
     return uint8_t(low + b % span);
 }
 
 uint64_t CRandom::GetUInt64(uint64_t low, uint64_t high)
 {
-    const uint64_t w0 = TakeWord();
-    const uint64_t w1 = TakeWord();
+    const uint64_t w0 = Take<uint32_t>();
+    const uint64_t w1 = Take<uint32_t>();
     const uint64_t value = (w1 << 32) | w0;
     const uint64_t span = high - low + 1;
     if (span == 0)

@@ -22,8 +22,8 @@ private:
     static constexpr uint32_t kSeedMix = 0x5DEECE66u;
 
     void Refill();
-    uint8_t TakeByte();
-    uint32_t TakeWord();
+    template <typename T>
+    T Take();
 
     uint32_t seedWord_;
     uint32_t lowSeed_;
