@@ -1,5 +1,7 @@
 #include "platform/foundation/system/Geometry.h"
 
+#include "platform/foundation/system/TAssert.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -286,8 +288,12 @@ void MakeTranslationMatrix(float* matrix, float x, float y, float z)
 
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c)
 {
-    if (c == 0)
+    if (c == 0) {
+#ifndef NDEBUG
+        TAssert::LogMessage(__FILE__, __LINE__, "MulDivRound(%d, %d, 0): division by zero", a, b);
+#endif
         return 0;
+    }
     const int64_t q = (int64_t(a) * int64_t(b) + c / 2) / c;
     if (q > INT32_MAX)
         return INT32_MAX;

@@ -3,9 +3,9 @@
 #include "host/rsrc/ResourceFile.h"
 #include "host/system/Gestalt.h"
 #include "host/system/ShellCommand.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -69,12 +69,7 @@ const std::map<std::string, int>& LanguageNames()
 
 std::atomic<uint32_t> g_systemVersion{0};
 
-template <typename... Args>
-void LogWarning(const char* format, Args... args)
-{
-    std::fprintf(stderr, format, args...);
-    std::fputc('\n', stderr);
-}
+
 
 } // namespace
 
@@ -201,9 +196,10 @@ CString RunShellCommand(const CString& command)
     const host::system::CommandResult result =
         host::system::RunCommand(command.GetStdString(kCFStringEncodingUTF8));
     if (result.truncated)
-        LogWarning("RunShellCommand: output of '%s' cut at %zu bytes", command.GetUTF8(), result.output.size());
+        CDebugLog::GetInstance()->Log("RunShellCommand", kLogWarning, "output of '%s' cut at %zu bytes",
+                                      command.GetUTF8(), result.output.size());
     if (result.timedOut)
-        LogWarning("RunShellCommand: '%s' timed out", command.GetUTF8());
+        CDebugLog::GetInstance()->Log("RunShellCommand", kLogWarning, "'%s' timed out", command.GetUTF8());
     return CString(result.output.c_str(), int(result.output.size()), kCFStringEncodingMacRoman);
 }
 
