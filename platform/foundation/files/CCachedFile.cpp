@@ -5,6 +5,7 @@
 #include "host/fs/Catalog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -58,12 +59,24 @@ OSErr CCachedFile::WriteDirect(const void* buffer, UInt32 count, UInt32* countWr
     return err;
 }
 
+namespace {
+
+// The position is a signed 32-bit offset: a transfer must end inside that range.
+bool FitsPosition(SInt32 position, UInt32 count)
+{
+    return position >= 0 && SInt64(position) + count <= SInt64(INT32_MAX);
+}
+
+} // namespace
+
 OSErr CCachedFile::Write(const void* buffer, UInt32 count, UInt32* countWritten)
 {
     UInt32 ignored = 0;
     if (!countWritten)
         countWritten = &ignored;
     *countWritten = 0;
+    if (!FitsPosition(fPosition, count))
+        return hfs::posErr;
     for (;;) {
         if (!fWriteBuffer)
             fWriteBuffer = new (std::nothrow) UInt8[kBufferSize];
@@ -105,6 +118,8 @@ OSErr CCachedFile::Read(void* buffer, UInt32 count, UInt32* countRead)
     OSErr err = Flush();
     if (err != hfs::noErr)
         return err;
+    if (!FitsPosition(fPosition, count))
+        return hfs::posErr;
 
     // The first fill sizes the cache from the fork; later fills take the
     // length the last one delivered.
@@ -154,7 +169,11 @@ OSErr CCachedFile::SetPosition(SInt16 mode, SInt32 offset)
     bool haveSize = err == hfs::noErr;
     switch (mode) {
     case 1: fPosition = offset; break;
-    case 3: fPosition += offset; break;
+    case 3:
+        if (SInt64(fPosition) + offset > INT32_MAX || SInt64(fPosition) + offset < INT32_MIN)
+            return flushed != hfs::noErr ? flushed : hfs::posErr;
+        fPosition += offset;
+        break;
     case 2:
         if (haveSize) {
             SInt64 position = size - offset;
@@ -162,6 +181,8 @@ OSErr CCachedFile::SetPosition(SInt16 mode, SInt32 offset)
                 fPosition = 0;
                 return flushed != hfs::noErr ? flushed : hfs::eofErr;
             }
+            if (position > INT32_MAX)
+                return flushed != hfs::noErr ? flushed : hfs::posErr;
             fPosition = SInt32(position);
         } else {
             fPosition = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,23 @@ TEST(CCachedFile, ReadsAtTheCacheEdges)
     SInt32 eof = 0;
     EXPECT_EQ(cached.GetEOF(&eof), 0);
     EXPECT_EQ(eof, 100000);
+}
+
+TEST(CCachedFile, PositionsStayInsideTheSignedRange)
+{
+    TempDir dir;
+    OpenFork fork(dir, "abc");
+    CCachedFile cached(fork.ref);
+    char buf[8];
+    UInt32 done = 0;
+    EXPECT_EQ(cached.SetPosition(1, INT32_MAX - 2), hfs::eofErr);
+    EXPECT_EQ(cached.Read(buf, 8, &done), hfs::posErr);
+    EXPECT_EQ(cached.Write("12345678", 8, &done), hfs::posErr);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(cached.SetPosition(3, 100), hfs::posErr);
+    EXPECT_EQ(cached.GetPosition(), INT32_MAX - 2);
+    EXPECT_EQ(cached.SetPosition(1, -5), 0);
+    EXPECT_EQ(cached.Read(buf, 1, &done), hfs::posErr);
 }
 
 TEST(CCachedFile, ShortForkIsReadStraightThrough)
