@@ -1,9 +1,12 @@
 #include "platform/foundation/system/CDebugLog.h"
 
 #include "platform/foundation/system/ProcessName.h"
+#include "host/fs/Process.h"
+#include "host/fs/SpecialFolders.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
@@ -11,41 +14,22 @@
 
 namespace {
 
-// The folder that holds the application: the parent of the bundle when the
-// executable sits in "<name>.app/Contents/MacOS", else the executable's folder.
+// The folder that holds the application: the parent of the "<name>.app"
+// bundle, else the executable's own folder.
 std::string ApplicationFolder()
 {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return std::string();
-    std::string exe(path, size_t(n));
-    std::string folder = exe.substr(0, exe.rfind('/'));
-    const std::string inBundle = "/Contents/MacOS";
-    if (folder.size() > inBundle.size() && folder.compare(folder.size() - inBundle.size(), inBundle.size(), inBundle) == 0) {
-        std::string bundle = folder.substr(0, folder.size() - inBundle.size());
-        if (bundle.size() > 4 && bundle.compare(bundle.size() - 4, 4, ".app") == 0)
-            return bundle.substr(0, bundle.rfind('/'));
-    }
-    return folder;
+    std::string bundle = host::fs::ProcessBundlePath();
+    if (bundle.size() > 4 && strcasecmp(bundle.c_str() + bundle.size() - 4, ".app") == 0)
+        return bundle.substr(0, bundle.rfind('/'));
+    return bundle;
 }
 
-// The user's data folder, created when missing.
+// The user's data folder (Application Support), created when missing.
 std::string UserDataFolder()
 {
     std::string folder;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') {
-        folder = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home)
-            return std::string();
-        folder = std::string(home) + "/.local/share";
-    }
-    for (size_t at = 1; at <= folder.size(); ++at)
-        if (at == folder.size() || folder[at] == '/')
-            mkdir(folder.substr(0, at).c_str(), 0755);
+    if (host::fs::FindFolderPath(host::fs::kUserDomain, host::fs::FourCC("asup"), true, folder) != 0)
+        return std::string();
     return folder;
 }
 

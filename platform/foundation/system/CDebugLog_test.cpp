@@ -1,5 +1,7 @@
 #include "platform/foundation/system/CDebugLog.h"
 
+#include "host/fs/Process.h"
+
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +188,10 @@ TEST(CDebugLog, FileOutputBesideTheApplication)
     CDebugLog log(0);
     std::filesystem::path path = log.GetLogFilePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.parent_path(), std::filesystem::canonical("/proc/self/exe").parent_path());
+    // The process bundle (set to a test bundle by the foundation's test environment).
+    std::filesystem::path bundle = host::fs::ProcessBundlePath();
+    ASSERT_EQ(bundle.extension(), ".app");
+    EXPECT_EQ(path.parent_path(), bundle.parent_path());
     log.SetOutputs(kLogFile);
     log.Log(nullptr, kLogInfo, "beside");
     log.SetOutputs(0);
