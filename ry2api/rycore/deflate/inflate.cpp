@@ -1,0 +1,356 @@
+#include "ry2api/rycore/deflate/inflate.h"
+
+#include "ry2api/rycore/rycheck.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+const char kPath[] = "rycore/deflate/inflate";
+
+// A stream that keeps asking for bits this far past its end is abandoned: the
+// bit buffer only ever looks four bytes ahead of the data it needs.
+constexpr uint32_t kMaxPadBytes = 32;
+
+const uint16_t kLengthBase[31] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27, 31,
+                                  35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258, 0,  0};
+const uint8_t kLengthExtra[31] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2,
+                                  3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, 0, 0};
+const uint16_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,  33,
+                                49,   65,   97,   129,  193,  257,   385,   513,   769, 1025, 1537,
+                                2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 0,   0};
+const uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6, 6,
+                                7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 0, 0};
+const uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+struct FixedTables {
+    RyHuffman literal;
+    RyHuffman distance;
+};
+FixedTables g_fixed;
+std::once_flag g_fixedOnce;
+
+const FixedTables& Fixed()
+{
+    std::call_once(g_fixedOnce, [] {
+        uint8_t lengths[288];
+        for (int i = 0; i < 144; ++i) lengths[i] = 8;
+        for (int i = 144; i < 256; ++i) lengths[i] = 9;
+        for (int i = 256; i < 280; ++i) lengths[i] = 7;
+        for (int i = 280; i < 288; ++i) lengths[i] = 8;
+        RyHuffmanBuild(&g_fixed.literal, lengths, 288);
+        std::memset(lengths, 5, 32);
+        RyHuffmanBuild(&g_fixed.distance, lengths, 32);
+    });
+    return g_fixed;
+}
+
+inline uint32_t Reverse(uint32_t code, int bits)
+{
+    uint32_t r = 0;
+    for (int i = 0; i < bits; ++i) {
+        r = (r << 1) | (code & 1);
+        code >>= 1;
+    }
+    return r;
+}
+
+struct ReverseTable {
+    uint8_t bytes[256];
+    ReverseTable()
+    {
+        for (int i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(Reverse(static_cast<uint32_t>(i), 8));
+    }
+};
+const ReverseTable kReverse;
+
+inline uint32_t Reverse16(uint32_t v)
+{
+    return (static_cast<uint32_t>(kReverse.bytes[v & 0xFF]) << 8) | kReverse.bytes[(v >> 8) & 0xFF];
+}
+
+inline int Fail(unsigned line, const char* condition)
+{
+    RyReportCheck(kPath, line, condition);
+    return 0;
+}
+
+// Adds whole bytes until at least 25 bits are buffered; zeros past the end.
+inline void Refill(RyDeflate* d)
+{
+    if (d->pInEnd - d->pIn >= 4) {
+        while (d->NumBits < 25) {
+            d->CodeBuffer |= static_cast<uint32_t>(*d->pIn++) << d->NumBits;
+            d->NumBits += 8;
+        }
+        return;
+    }
+    while (d->NumBits < 25) {
+        uint32_t byte = 0;
+        if (d->pIn < d->pInEnd)
+            byte = *d->pIn++;
+        else
+            ++d->PadBytes;
+        d->CodeBuffer |= byte << d->NumBits;
+        d->NumBits += 8;
+    }
+}
+
+inline uint32_t TakeBits(RyDeflate* d, int n)
+{
+    if (d->NumBits < n) Refill(d);
+    uint32_t v = d->CodeBuffer & ((1u << n) - 1u);
+    d->CodeBuffer >>= n;
+    d->NumBits -= n;
+    return v;
+}
+
+inline bool InputExhausted(const RyDeflate* d)
+{
+    return d->PadBytes > kMaxPadBytes;
+}
+
+// The next symbol, or -1 for an invalid code (reported).
+inline int DecodeSymbol(RyDeflate* d, const RyHuffman* h)
+{
+    if (d->NumBits < 16) Refill(d);
+    uint32_t e = h->Fast[d->CodeBuffer & 511];
+    if (e != 0xFFFF) {
+        int s = h->Size[e];
+        d->CodeBuffer >>= s;
+        d->NumBits -= s;
+        return h->Value[e];
+    }
+    uint32_t k = Reverse16(d->CodeBuffer & 0xFFFF);
+    int s = 10;
+    while (s < 16 && k >= h->MaxCode[s]) ++s;
+    if (s == 16) {
+        Fail(265, "s != 16");
+        return -1;
+    }
+    uint32_t b = (k >> (16 - s)) - h->FirstCode[s] + h->FirstSymbol[s];
+    if (b >= h->Count || h->Size[b] != s) {
+        Fail(269, "pHuffman->Size[b] == s");
+        return -1;
+    }
+    d->CodeBuffer >>= s;
+    d->NumBits -= s;
+    return h->Value[b];
+}
+
+} // namespace
+
+int RyHuffmanBuild(RyHuffman* h, const uint8_t* sizes, int n)
+{
+    if (n < 0 || n > 288) return Fail(110, "NumSymbols <= 288");
+    std::memset(h->Fast, 0xFF, sizeof h->Fast);
+    int count[17] = {};
+    for (int i = 0; i < n; ++i) {
+        if (sizes[i] > 15) return Fail(115, "Sizes[i] <= 15");
+        ++count[sizes[i]];
+    }
+    count[0] = 0;
+    // Kraft sum: an incomplete code is accepted, an over-subscribed one is not.
+    int left = 1;
+    for (int i = 1; i <= 15; ++i) {
+        left <<= 1;
+        left -= count[i];
+        if (left < 0) return Fail(119, "Sizes[i] <= (1 << i)");
+    }
+    uint32_t code = 0;
+    int position = 0;
+    uint32_t nextCode[16];
+    for (int i = 1; i <= 15; ++i) {
+        h->FirstCode[i] = static_cast<uint16_t>(code);
+        h->FirstSymbol[i] = static_cast<uint16_t>(position);
+        h->MaxCode[i] = (code + count[i]) << (16 - i);
+        nextCode[i] = code;
+        code = (code + count[i]) * 2;
+        position += count[i];
+    }
+    h->FirstCode[0] = 0;
+    h->FirstSymbol[0] = 0;
+    h->MaxCode[0] = 0;
+    h->MaxCode[16] = 0x10000;
+    h->Count = static_cast<uint16_t>(position);
+    for (int sym = 0; sym < n; ++sym) {
+        int len = sizes[sym];
+        if (len == 0) continue;
+        uint32_t c = nextCode[len]++;
+        uint32_t p = h->FirstSymbol[len] + (c - h->FirstCode[len]);
+        h->Size[p] = static_cast<uint8_t>(len);
+        h->Value[p] = static_cast<uint16_t>(sym);
+        if (len <= 9) {
+            for (uint32_t r = Reverse(c, len); r < 512; r += 1u << len) h->Fast[r] = static_cast<uint16_t>(p);
+        }
+    }
+    return 1;
+}
+
+int RyInflateStored(RyDeflate* d)
+{
+    int drop = d->NumBits & 7;
+    d->CodeBuffer >>= drop;
+    d->NumBits -= drop;
+    uint8_t header[8];
+    int moved = 0;
+    while (d->NumBits > 0) {
+        header[moved++] = static_cast<uint8_t>(d->CodeBuffer & 0xFF);
+        d->CodeBuffer >>= 8;
+        d->NumBits -= 8;
+    }
+    if (d->NumBits != 0) return Fail(456, "pDeflate->NumBits == 0");
+    while (moved < 2) header[moved++] = d->pIn < d->pInEnd ? *d->pIn++ : 0;
+    uint32_t length = header[0] + 256u * header[1];
+    if (length >= static_cast<size_t>(d->pOutBufferEnd - d->pOut))
+        return Fail(480, "pDeflate->pOut + BlockLength < pDeflate->pOutBufferEnd");
+    // Bytes already buffered belong to this block's data, up to its length;
+    // any beyond it (after a short block) start the next block.
+    uint32_t buffered = static_cast<uint32_t>(moved - 2);
+    uint32_t taken = buffered < length ? buffered : length;
+    std::memcpy(d->pOut, header + 2, taken);
+    d->pOut += taken;
+    for (uint32_t i = buffered; i > taken; --i) {
+        d->CodeBuffer = (d->CodeBuffer << 8) | header[2 + i - 1];
+        d->NumBits += 8;
+    }
+    length -= taken;
+    if (static_cast<size_t>(d->pInEnd - d->pIn) < length) return Fail(476, "pDeflate->pIn + BlockLength <= pDeflate->pInEnd");
+    std::memcpy(d->pOut, d->pIn, length);
+    d->pOut += length;
+    d->pIn += length;
+    return 1;
+}
+
+int RyInflateDynamicTables(RyDeflate* d)
+{
+    int numLiteral = static_cast<int>(TakeBits(d, 5)) + 257;
+    int numDistances = static_cast<int>(TakeBits(d, 5)) + 1;
+    int numCodeLengths = static_cast<int>(TakeBits(d, 4)) + 4;
+    uint8_t codeLengthSizes[19] = {};
+    for (int i = 0; i < numCodeLengths; ++i) codeLengthSizes[kCodeLengthOrder[i]] = static_cast<uint8_t>(TakeBits(d, 3));
+    // Per call, so that several threads may decode at once.
+    RyHuffman codeLengths;
+    if (!RyHuffmanBuild(&codeLengths, codeLengthSizes, 19)) return 0;
+
+    uint8_t sizes[288 + 32];
+    const int total = numLiteral + numDistances;
+    int n = 0;
+    while (n < total) {
+        if (InputExhausted(d)) return Fail(385, "pDeflate->pIn < pDeflate->pInEnd");
+        int c = DecodeSymbol(d, &codeLengths);
+        if (c < 0) return 0;
+        if (c >= 19) return Fail(387, "c >= 0 && c < 19");
+        if (c < 16) {
+            sizes[n++] = static_cast<uint8_t>(c);
+            continue;
+        }
+        int repeat;
+        uint8_t value = 0;
+        if (c == 16) {
+            if (n == 0) return Fail(396, "n > 0");
+            repeat = 3 + static_cast<int>(TakeBits(d, 2));
+            value = sizes[n - 1];
+        } else if (c == 17) {
+            repeat = 3 + static_cast<int>(TakeBits(d, 3));
+        } else {
+            repeat = 11 + static_cast<int>(TakeBits(d, 7));
+        }
+        if (n + repeat > total) return Fail(414, "n == ( NumLiteral + NumDistances )");
+        std::memset(sizes + n, value, static_cast<size_t>(repeat));
+        n += repeat;
+    }
+    if (!RyHuffmanBuild(&d->Literal, sizes, numLiteral)) return 0;
+    if (!RyHuffmanBuild(&d->Distance, sizes + numLiteral, numDistances)) return 0;
+    return 1;
+}
+
+int RyInflateCodes(RyDeflate* d)
+{
+    uint8_t* out = d->pOut;
+    uint8_t* const start = d->pOutBufferStart;
+    uint8_t* const end = d->pOutBufferEnd;
+    int result = 1;
+    for (;;) {
+        if (InputExhausted(d)) {
+            result = Fail(300, "pDeflate->pIn < pDeflate->pInEnd");
+            break;
+        }
+        int symbol = DecodeSymbol(d, &d->Literal);
+        if (symbol < 0) {
+            result = 0;
+            break;
+        }
+        if (symbol < 256) {
+            if (out >= end) {
+                result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                break;
+            }
+            *out++ = static_cast<uint8_t>(symbol);
+            continue;
+        }
+        if (symbol == 256) break;
+        int index = symbol - 257;
+        uint32_t length = kLengthBase[index] + TakeBits(d, kLengthExtra[index]);
+        int distSymbol = DecodeSymbol(d, &d->Distance);
+        if (distSymbol < 0) {
+            result = 0;
+            break;
+        }
+        if (distSymbol >= 30) {
+            result = Fail(322, "DistanceSymbol < 30");
+            break;
+        }
+        uint32_t distance = kDistBase[distSymbol] + TakeBits(d, kDistExtra[distSymbol]);
+        if (static_cast<size_t>(out - start) < distance) {
+            result = Fail(329, "(pDeflate->pOut - pDeflate->pOutBufferStart) >= Distance");
+            break;
+        }
+        if (static_cast<size_t>(end - out) < length) {
+            result = Fail(330, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd");
+            break;
+        }
+        const uint8_t* from = out - distance;
+        if (distance >= length) {
+            std::memcpy(out, from, length);
+            out += length;
+        } else {
+            // Overlapping copies repeat the most recent bytes.
+            for (uint32_t i = 0; i < length; ++i) *out++ = *from++;
+        }
+    }
+    d->pOut = out;
+    return result;
+}
+
+int RyInflate(RyDeflate* d)
+{
+    d->NumBits = 0;
+    d->CodeBuffer = 0;
+    d->PadBytes = 0;
+    for (;;) {
+        if (InputExhausted(d)) return Fail(525, "pDeflate->pIn < pDeflate->pInEnd");
+        uint32_t final = TakeBits(d, 1);
+        uint32_t type = TakeBits(d, 2);
+        switch (type) {
+        case DEFLATEBLOCK_ERROR:
+            return Fail(532, "BlockType != DEFLATEBLOCK_ERROR");
+        case DEFLATEBLOCK_STORED:
+            if (!RyInflateStored(d)) return 0;
+            break;
+        case DEFLATEBLOCK_FIXED: {
+            const FixedTables& fixed = Fixed();
+            d->Literal = fixed.literal;
+            d->Distance = fixed.distance;
+            if (!RyInflateCodes(d)) return 0;
+            break;
+        }
+        default:
+            if (!RyInflateDynamicTables(d)) return 0;
+            if (!RyInflateCodes(d)) return 0;
+            break;
+        }
+        if (final) return 1;
+    }
+}

@@ -1,0 +1,563 @@
+#include "ry2api/rycore/deflate/inflate.h"
+
+#include "ry2api/rycore/rycheck.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct BitWriter {
+    Bytes out;
+    uint32_t acc = 0;
+    int count = 0;
+    void Put(uint32_t value, int bits)
+    {
+        for (int i = 0; i < bits; ++i) {
+            acc |= ((value >> i) & 1u) << count;
+            if (++count == 8) {
+                out.push_back(static_cast<uint8_t>(acc));
+                acc = 0;
+                count = 0;
+            }
+        }
+    }
+    // Huffman codes go most significant bit first.
+    void PutCode(uint32_t code, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i) Put((code >> i) & 1u, 1);
+    }
+    void Align()
+    {
+        if (count) Put(0, 8 - count);
+    }
+    Bytes Finish()
+    {
+        Align();
+        return out;
+    }
+};
+
+struct BitReader {
+    const Bytes& in;
+    size_t pos = 0; // in bits
+    uint32_t Bit()
+    {
+        if (pos / 8 >= in.size()) throw std::runtime_error("past end");
+        uint32_t b = (in[pos / 8] >> (pos % 8)) & 1u;
+        ++pos;
+        return b;
+    }
+    uint32_t Bits(int n)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v |= Bit() << i;
+        return v;
+    }
+};
+
+struct Code {
+    int count[16] = {};
+    int symbol[320] = {};
+};
+
+void BuildCode(Code& c, const uint8_t* lengths, int n)
+{
+    c = Code{};
+    for (int i = 0; i < n; ++i) ++c.count[lengths[i]];
+    int offs[16] = {};
+    for (int len = 2; len < 16; ++len) offs[len] = offs[len - 1] + c.count[len - 1];
+    for (int i = 0; i < n; ++i)
+        if (lengths[i]) c.symbol[offs[lengths[i]]++] = i;
+}
+
+int DecodeBits(BitReader& r, const Code& c)
+{
+    int code = 0, first = 0, index = 0;
+    for (int len = 1; len < 16; ++len) {
+        code |= static_cast<int>(r.Bit());
+        int count = c.count[len];
+        if (code - count < first) return c.symbol[index + (code - first)];
+        index += count;
+        first += count;
+        first <<= 1;
+        code <<= 1;
+    }
+    throw std::runtime_error("bad code");
+}
+
+const uint8_t kExtraLen[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint8_t kExtraDist[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+void SkipCodes(BitReader& r, const Code& lit, const Code& dist)
+{
+    for (;;) {
+        int s = DecodeBits(r, lit);
+        if (s == 256) return;
+        if (s > 256) {
+            r.Bits(kExtraLen[s - 257]);
+            r.Bits(kExtraDist[DecodeBits(r, dist)]);
+        }
+    }
+}
+
+// Rewrites a raw RFC 1951 stream into the engine's form: block types
+// renumbered (stored 2, fixed 1, dynamic 0) and NLEN removed.
+Bytes ToEngineForm(const Bytes& rfc)
+{
+    BitReader r{rfc};
+    BitWriter w;
+    for (;;) {
+        uint32_t final = r.Bit();
+        uint32_t type = r.Bits(2);
+        w.Put(final, 1);
+        if (type == 0) {
+            w.Put(DEFLATEBLOCK_STORED, 2);
+            r.pos = (r.pos + 7) / 8 * 8;
+            uint32_t len = r.Bits(16);
+            r.Bits(16);
+            w.Align();
+            w.Put(len, 16);
+            for (uint32_t i = 0; i < len; ++i) w.Put(r.Bits(8), 8);
+        } else {
+            w.Put(type == 1 ? DEFLATEBLOCK_FIXED : DEFLATEBLOCK_DYNAMIC, 2);
+            size_t begin = r.pos;
+            Code lit, dist;
+            if (type == 1) {
+                uint8_t l[288];
+                for (int i = 0; i < 288; ++i) l[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+                BuildCode(lit, l, 288);
+                uint8_t d[30];
+                std::memset(d, 5, 30);
+                BuildCode(dist, d, 30);
+            } else {
+                static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+                int nlen = static_cast<int>(r.Bits(5)) + 257, ndist = static_cast<int>(r.Bits(5)) + 1;
+                int ncode = static_cast<int>(r.Bits(4)) + 4;
+                uint8_t cl[19] = {};
+                for (int i = 0; i < ncode; ++i) cl[order[i]] = static_cast<uint8_t>(r.Bits(3));
+                Code clc;
+                BuildCode(clc, cl, 19);
+                uint8_t lengths[320] = {};
+                int n = 0;
+                while (n < nlen + ndist) {
+                    int s = DecodeBits(r, clc);
+                    if (s < 16) {
+                        lengths[n++] = static_cast<uint8_t>(s);
+                    } else {
+                        int rep = s == 16 ? 3 + static_cast<int>(r.Bits(2)) : s == 17 ? 3 + static_cast<int>(r.Bits(3))
+                                                                                   : 11 + static_cast<int>(r.Bits(7));
+                        uint8_t v = s == 16 ? lengths[n - 1] : 0;
+                        while (rep--) lengths[n++] = v;
+                    }
+                }
+                BuildCode(lit, lengths, nlen);
+                BuildCode(dist, lengths + nlen, ndist);
+            }
+            SkipCodes(r, lit, dist);
+            for (size_t p = begin; p < r.pos; ++p) w.Put((rfc[p / 8] >> (p % 8)) & 1u, 1);
+        }
+        if (final) break;
+    }
+    return w.Finish();
+}
+
+struct ZlibPlan {
+    int level;
+    int strategy;
+    size_t flushEvery; // 0: one call
+};
+
+Bytes ZlibRaw(const Bytes& input, const ZlibPlan& plan)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, plan.level, Z_DEFLATED, -15, 8, plan.strategy), Z_OK);
+    Bytes out(compressBound(static_cast<uLong>(input.size())) * 2 + 1024);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    size_t done = 0;
+    do {
+        size_t piece = plan.flushEvery ? std::min(plan.flushEvery, input.size() - done) : input.size() - done;
+        z.next_in = const_cast<uint8_t*>(input.data() + done);
+        z.avail_in = static_cast<uInt>(piece);
+        done += piece;
+        int flush = done == input.size() ? Z_FINISH : (done / plan.flushEvery) % 2 ? Z_SYNC_FLUSH : Z_FULL_FLUSH;
+        int rc = deflate(&z, flush);
+        EXPECT_TRUE(rc == Z_OK || rc == Z_STREAM_END);
+    } while (done < input.size());
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes TextData(size_t n)
+{
+    static const char* words[] = {"the ", "brick ", "castle ", "wand ", "spell ", "of ", "and ", "stud ", "gold ", "\n"};
+    std::mt19937 rng(7);
+    std::string s;
+    while (s.size() < n) s += words[rng() % 10];
+    s.resize(n);
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes RandomData(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<uint8_t>(rng());
+    return b;
+}
+
+Bytes BinaryData(size_t n)
+{
+    // Structured binary: little-endian records with small deltas.
+    Bytes b;
+    std::mt19937 rng(3);
+    uint32_t v = 0;
+    while (b.size() < n) {
+        v += rng() % 64;
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        b.push_back(static_cast<uint8_t>(rng() % 4));
+    }
+    b.resize(n);
+    return b;
+}
+
+Bytes RepetitiveData(size_t n)
+{
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>("abcabcabd"[i % 9]);
+    return b;
+}
+
+// Decodes into a buffer of the given size; returns the result and the output.
+int Decode(const Bytes& stream, size_t outSize, Bytes& out)
+{
+    out.assign(outSize, 0);
+    RyDeflate d{};
+    d.pIn = stream.data();
+    d.pInEnd = stream.data() + stream.size();
+    d.pOutBufferStart = d.pOut = out.data();
+    d.pOutBufferEnd = out.data() + out.size();
+    int rc = RyInflate(&d);
+    out.resize(static_cast<size_t>(d.pOut - d.pOutBufferStart));
+    return rc;
+}
+
+} // namespace
+
+TEST(Inflate, DecodesZlibStreamsInTheEngineForm)
+{
+    struct Input {
+        const char* name;
+        Bytes data;
+    };
+    const Input inputs[] = {
+        {"text", TextData(200000)},       {"binary", BinaryData(150000)}, {"repetitive", RepetitiveData(100000)},
+        {"incompressible", RandomData(70000, 11)}, {"tiny", Bytes{'x'}},  {"empty", Bytes{}},
+    };
+    std::vector<ZlibPlan> plans;
+    for (int level = 0; level <= 9; ++level) plans.push_back({level, Z_DEFAULT_STRATEGY, 0});
+    plans.push_back({6, Z_FIXED, 0});
+    plans.push_back({1, Z_HUFFMAN_ONLY, 0});
+    plans.push_back({9, Z_RLE, 0});
+    plans.push_back({6, Z_DEFAULT_STRATEGY, 10000});
+    plans.push_back({0, Z_DEFAULT_STRATEGY, 7000});
+    plans.push_back({6, Z_FIXED, 3333});
+    for (const Input& input : inputs) {
+        for (const ZlibPlan& plan : plans) {
+            SCOPED_TRACE(std::string(input.name) + " level " + std::to_string(plan.level) + " strategy " +
+                         std::to_string(plan.strategy) + " flush " + std::to_string(plan.flushEvery));
+            Bytes stream = ToEngineForm(ZlibRaw(input.data, plan));
+            Bytes out;
+            // One spare byte: a stream may end in a stored block.
+            ASSERT_EQ(Decode(stream, input.data.size() + 1, out), 1);
+            EXPECT_TRUE(out == input.data);
+        }
+    }
+}
+
+TEST(Inflate, OutputMayEndExactlyAtTheBufferEndThroughCodes)
+{
+    Bytes data = TextData(50000);
+    for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+        Bytes stream = ToEngineForm(ZlibRaw(data, {9, strategy, 0}));
+        Bytes out;
+        EXPECT_EQ(Decode(stream, data.size(), out), 1);
+        EXPECT_TRUE(out == data);
+    }
+}
+
+TEST(Inflate, StoredBlocks)
+{
+    // One final stored block, LEN 5 (no NLEN).
+    Bytes stream = {0x05, 0x05, 0x00, 'h', 'e', 'l', 'l', 'o'};
+    stream[0] = 1 | (DEFLATEBLOCK_STORED << 1);
+    Bytes out;
+    EXPECT_EQ(Decode(stream, 6, out), 1);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
+
+    // A stored block must leave one byte of the buffer unused.
+    RyClearCheckReport();
+    EXPECT_EQ(Decode(stream, 5, out), 0);
+    EXPECT_NE(std::string(RyLastCheckReport()).find("BlockLength < pDeflate->pOutBufferEnd"), std::string::npos);
+
+    // Data cut short.
+    Bytes cut(stream.begin(), stream.end() - 1);
+    EXPECT_EQ(Decode(cut, 16, out), 0);
+
+    // Empty stored blocks between others (as a sync flush makes) keep the
+    // bytes after them for the next block.
+    BitWriter w;
+    w.Put(0, 1);
+    w.Put(DEFLATEBLOCK_STORED, 2);
+    w.Align();
+    w.Put(0, 16);
+    w.Put(0, 1);
+    w.Put(DEFLATEBLOCK_STORED, 2);
+    w.Align();
+    w.Put(1, 16);
+    w.Put('Q', 8);
+    w.Put(1, 1);
+    w.Put(DEFLATEBLOCK_STORED, 2);
+    w.Align();
+    w.Put(2, 16);
+    w.Put('R', 8);
+    w.Put('S', 8);
+    EXPECT_EQ(Decode(w.Finish(), 8, out), 1);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "QRS");
+}
+
+TEST(Inflate, RfcBlockTypesDoNotDecode)
+{
+    Bytes data = TextData(20000);
+    Bytes rfc = ZlibRaw(data, {6, Z_DEFAULT_STRATEGY, 0});
+    Bytes out;
+    int rc = Decode(rfc, data.size() + 1, out);
+    EXPECT_FALSE(rc == 1 && out == data);
+}
+
+namespace {
+
+void PutFixedLiteral(BitWriter& w, int sym)
+{
+    if (sym < 144)
+        w.PutCode(0x30 + sym, 8);
+    else if (sym < 256)
+        w.PutCode(0x190 + sym - 144, 9);
+    else if (sym < 280)
+        w.PutCode(sym - 256, 7);
+    else
+        w.PutCode(0xC0 + sym - 280, 8);
+}
+
+} // namespace
+
+TEST(Inflate, FixedBlockMatchOf258AtDistance1)
+{
+    BitWriter w;
+    w.Put(1, 1);
+    w.Put(DEFLATEBLOCK_FIXED, 2);
+    PutFixedLiteral(w, 'A');
+    PutFixedLiteral(w, 285);
+    w.PutCode(0, 5);
+    PutFixedLiteral(w, 256);
+    Bytes out;
+    ASSERT_EQ(Decode(w.Finish(), 259, out), 1);
+    EXPECT_EQ(out, Bytes(259, 'A'));
+}
+
+TEST(Inflate, CorruptStreamsFailWithoutWritingOutside)
+{
+    struct Case {
+        const char* name;
+        Bytes stream;
+        size_t outSize;
+        const char* report;
+    };
+    std::vector<Case> cases;
+    {
+        BitWriter w;
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_ERROR, 2);
+        cases.push_back({"block type 3", w.Finish(), 16, "BlockType != DEFLATEBLOCK_ERROR"});
+    }
+    {
+        BitWriter w; // a match before the first byte
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_FIXED, 2);
+        PutFixedLiteral(w, 257);
+        w.PutCode(3, 5);
+        PutFixedLiteral(w, 256);
+        cases.push_back({"distance before start", w.Finish(), 16, "pOutBufferStart) >= Distance"});
+    }
+    {
+        BitWriter w;
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_FIXED, 2);
+        PutFixedLiteral(w, 'A');
+        PutFixedLiteral(w, 257);
+        w.PutCode(30, 5);
+        PutFixedLiteral(w, 256);
+        cases.push_back({"distance code 30", w.Finish(), 16, "DistanceSymbol < 30"});
+    }
+    {
+        BitWriter w;
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_FIXED, 2);
+        PutFixedLiteral(w, 'A');
+        PutFixedLiteral(w, 285);
+        w.PutCode(0, 5);
+        PutFixedLiteral(w, 256);
+        cases.push_back({"match past the output end", w.Finish(), 100, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd"});
+    }
+    {
+        BitWriter w;
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_FIXED, 2);
+        for (int i = 0; i < 5; ++i) PutFixedLiteral(w, 'a' + i);
+        PutFixedLiteral(w, 256);
+        cases.push_back({"literal past the output end", w.Finish(), 4, "pDeflate->pOut < pDeflate->pOutBufferEnd"});
+    }
+    {
+        BitWriter w; // code-length lengths for 16, 17, 18, 0: four codes of length 1
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_DYNAMIC, 2);
+        w.Put(0, 5);
+        w.Put(0, 5);
+        w.Put(0, 4);
+        for (int i = 0; i < 4; ++i) w.Put(1, 3);
+        w.Put(0, 32);
+        cases.push_back({"over-subscribed code set", w.Finish(), 16, "Sizes[i] <= (1 << i)"});
+    }
+    {
+        BitWriter w; // symbols 0 and 16 with one bit each; 16 comes first
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_DYNAMIC, 2);
+        w.Put(0, 5);
+        w.Put(0, 5);
+        w.Put(0, 4);
+        w.Put(1, 3);
+        w.Put(0, 3);
+        w.Put(0, 3);
+        w.Put(1, 3);
+        w.PutCode(1, 1);
+        w.Put(0, 32);
+        cases.push_back({"repeat code 16 first", w.Finish(), 16, "n > 0"});
+    }
+    {
+        BitWriter w; // 18 with 127 extra: 138 zeros, repeated past HLIT + HDIST = 258
+        w.Put(1, 1);
+        w.Put(DEFLATEBLOCK_DYNAMIC, 2);
+        w.Put(0, 5);
+        w.Put(0, 5);
+        w.Put(0, 4);
+        w.Put(0, 3);
+        w.Put(0, 3);
+        w.Put(1, 3);
+        w.Put(1, 3); // symbols 0 and 18: 0 -> code 0, 18 -> code 1
+        w.PutCode(1, 1);
+        w.Put(127, 7);
+        w.PutCode(1, 1);
+        w.Put(127, 7);
+        w.Put(0, 32);
+        cases.push_back({"repeat past the declared count", w.Finish(), 16, "n == ( NumLiteral + NumDistances )"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RyClearCheckReport();
+        Bytes out;
+        EXPECT_EQ(Decode(c.stream, c.outSize, out), 0);
+        EXPECT_NE(std::string(RyLastCheckReport()).find(c.report), std::string::npos) << RyLastCheckReport();
+        EXPECT_NE(std::string(RyLastCheckReport()).find("rycore/deflate/inflate:"), std::string::npos);
+        EXPECT_LE(out.size(), c.outSize);
+    }
+}
+
+TEST(Inflate, CodeLengthRepeat18CountsUpTo138)
+{
+    // HLIT 257 + HDIST 1: lengths 0..255 are 0 (138 + 118 zeros), 256 and the
+    // one distance code get length 1 each.
+    BitWriter w;
+    w.Put(1, 1);
+    w.Put(DEFLATEBLOCK_DYNAMIC, 2);
+    w.Put(0, 5);
+    w.Put(0, 5);
+    w.Put(14, 4); // 18 code-length lengths, so symbol 1 (order position 17) is present
+    // Order: 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1: give 18 and 1 length 1.
+    const int order[18] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    for (int sym : order) w.Put(sym == 18 || sym == 1 ? 1 : 0, 3);
+    // Canonical: symbol 1 -> code 0, symbol 18 -> code 1.
+    w.PutCode(1, 1);
+    w.Put(127, 7); // 138 zeros
+    w.PutCode(1, 1);
+    w.Put(107, 7); // 118 zeros
+    w.PutCode(0, 1);
+    w.PutCode(0, 1); // 256 and distance 0: length 1
+    // Literal table: only 256, code 0 (incomplete code).
+    w.PutCode(0, 1);
+    Bytes out;
+    EXPECT_EQ(Decode(w.Finish(), 4, out), 1);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(Inflate, InputCutInsideABlockStopsWithinTheBuffer)
+{
+    Bytes data = TextData(60000);
+    Bytes stream = ToEngineForm(ZlibRaw(data, {6, Z_DEFAULT_STRATEGY, 0}));
+    for (size_t cut : {stream.size() / 2, stream.size() - 3, size_t{1}}) {
+        Bytes part(stream.begin(), stream.begin() + static_cast<long>(cut));
+        Bytes out;
+        Decode(part, data.size() + 1, out);
+        EXPECT_LE(out.size(), data.size() + 1);
+        size_t good = std::min<size_t>(out.size(), data.size()) / 2;
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<long>(good), data.begin()));
+    }
+}
+
+TEST(Inflate, RandomGarbageNeverEscapesTheBuffer)
+{
+    std::mt19937 rng(99);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes junk = RandomData(1 + rng() % 300, static_cast<unsigned>(i));
+        Bytes out;
+        Decode(junk, 1 + rng() % 2000, out);
+    }
+    // Valid streams with flipped bytes.
+    Bytes data = TextData(8000);
+    Bytes stream = ToEngineForm(ZlibRaw(data, {6, Z_DEFAULT_STRATEGY, 0}));
+    for (int i = 0; i < 2000; ++i) {
+        Bytes bad = stream;
+        bad[rng() % bad.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+        Bytes out;
+        Decode(bad, data.size() + 1, out);
+    }
+}
+
+TEST(Inflate, ThreadsDecodeAtOnce)
+{
+    Bytes data = TextData(100000);
+    Bytes dynamic = ToEngineForm(ZlibRaw(data, {9, Z_DEFAULT_STRATEGY, 0}));
+    Bytes fixed = ToEngineForm(ZlibRaw(data, {6, Z_FIXED, 0}));
+    std::vector<std::thread> threads;
+    std::vector<int> ok(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) {
+                Bytes out;
+                int rc = Decode(t % 2 ? dynamic : fixed, data.size() + 1, out);
+                ok[t] += rc == 1 && out == data;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(ok[t], 5);
+}
