@@ -240,3 +240,99 @@ BENCHMARK(BM_RyThreadQueue<8>)->UseRealTime();
 BENCHMARK(BM_RyThreadQueue<128>)->UseRealTime();
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// DEFLATE decoding against zlib, LZ2K table building.
+
+#include "ry2api/rycore/deflate/inflate.h"
+#include "ry2api/rycore/deflate/testdata/EngineDeflateForm.h"
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+#include <random>
+#include <string>
+#include <vector>
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Sample(int kind, size_t n)
+{
+    Bytes b;
+    std::mt19937 rng(5);
+    if (kind == 0) {
+        static const char* words[] = {"the ", "brick ", "castle ", "wand ", "spell ", "of ", "and ", "stud ", "\n"};
+        while (b.size() < n)
+            for (const char* c = words[rng() % 9]; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
+    } else if (kind == 1) {
+        uint32_t v = 0;
+        while (b.size() < n) {
+            v += rng() % 64;
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            b.push_back(static_cast<uint8_t>(rng() % 4));
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>("abcabcabd"[i % 9]));
+    }
+    b.resize(n);
+    return b;
+}
+
+Bytes Compress(const Bytes& in)
+{
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(compressBound(static_cast<uLong>(in.size())) + 64);
+    z.next_in = const_cast<uint8_t*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+const size_t kSize = 1 << 20;
+
+void BM_RyInflate(benchmark::State& state)
+{
+    Bytes data = Sample(static_cast<int>(state.range(0)), kSize);
+    Bytes rfc = Compress(data);
+    Bytes stream = ry::test::ToEngineForm(rfc);
+    Bytes out(data.size() + 1);
+    for (auto _ : state) {
+        RyDeflate d{};
+        d.pIn = stream.data();
+        d.pInEnd = stream.data() + stream.size();
+        d.pOut = d.pOutBufferStart = out.data();
+        d.pOutBufferEnd = out.data() + out.size();
+        if (!RyInflate(&d) || static_cast<size_t>(d.pOut - out.data()) != data.size()) state.SkipWithError("decode");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void BM_ZlibInflate(benchmark::State& state)
+{
+    Bytes data = Sample(static_cast<int>(state.range(0)), kSize);
+    Bytes rfc = Compress(data);
+    Bytes out(data.size() + 1);
+    for (auto _ : state) {
+        z_stream z{};
+        inflateInit2(&z, -15);
+        z.next_in = rfc.data();
+        z.avail_in = static_cast<uInt>(rfc.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+} // namespace
+
+// 0 text, 1 binary, 2 repetitive
+BENCHMARK(BM_RyInflate)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);

@@ -80,10 +80,12 @@ inline int Fail(unsigned line, const char* condition)
 inline void Refill(RyDeflate* d)
 {
     if (d->pInEnd - d->pIn >= 4) {
-        while (d->NumBits < 25) {
-            d->CodeBuffer |= static_cast<uint32_t>(*d->pIn++) << d->NumBits;
-            d->NumBits += 8;
-        }
+        uint32_t word = static_cast<uint32_t>(d->pIn[0]) | (static_cast<uint32_t>(d->pIn[1]) << 8) |
+                        (static_cast<uint32_t>(d->pIn[2]) << 16) | (static_cast<uint32_t>(d->pIn[3]) << 24);
+        int bytes = (32 - d->NumBits) >> 3;
+        d->CodeBuffer |= word << d->NumBits;
+        d->pIn += bytes;
+        d->NumBits += bytes * 8;
         return;
     }
     while (d->NumBits < 25) {
@@ -312,7 +314,10 @@ int RyInflateCodes(RyDeflate* d)
             break;
         }
         const uint8_t* from = out - distance;
-        if (distance >= length) {
+        if (length <= 16 && distance >= length) {
+            for (uint32_t i = 0; i < length; ++i) out[i] = from[i];
+            out += length;
+        } else if (distance >= length) {
             std::memcpy(out, from, length);
             out += length;
         } else {
