@@ -246,6 +246,7 @@ BENCHMARK(BM_RyThreadQueue<128>)->UseRealTime();
 
 #include "ry2api/rycore/deflate/inflate.h"
 #include "ry2api/rycore/deflate/testdata/EngineDeflateForm.h"
+#include "ry2api/rycore/rylz2k.h"
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 #include <random>
@@ -331,8 +332,24 @@ void BM_ZlibInflate(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+void BM_Lz2kMakeTable510(benchmark::State& state)
+{
+    // A complete code: 2 symbols of length 8 fewer than 256, the rest split to 9 bits.
+    std::vector<uint8_t> lengths(510);
+    for (size_t i = 0; i < 510; ++i) lengths[i] = i < 2 ? 8 : 9;
+    lengths[509] = 0;
+    lengths[508] = 0;
+    std::vector<uint16_t> table(4096);
+    Lz2kDecodeTree tree{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Lz2kMakeTable(510, lengths.data(), 12, table.data(), &tree));
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Lz2kMakeTable510);
 // 0 text, 1 binary, 2 repetitive
 BENCHMARK(BM_RyInflate)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);
