@@ -42,11 +42,17 @@ int RyFileBuildPlatformName(char* out, const char* name, const char* extension, 
 
 // Buffered serialisation archive over an open file (numbers big-endian).
 struct RyMemArena;
+struct RyArchiveEntry {
+    void* object;
+    uint32_t count;                 // elements, for arrays
+};
+constexpr uint32_t RY_ARCHIVE_PAGE_ENTRIES = 1024;
+constexpr uint32_t RY_ARCHIVE_PAGES = 32;
 struct RyArchive {
     uint32_t file;                  // engine file handle
     uint32_t versionStack[16];
     int32_t versionDepth;
-    void** registry[32];            // pages of 1024 arrays read so far
+    RyArchiveEntry* registry[RY_ARCHIVE_PAGES]; // pages of the objects and arrays read so far
     uint32_t registryCount;
     RyMemArena* arena;              // arrays come from here when set
     uint8_t mainMemory;             // the engine's main archive memory: heap 2
