@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 RyFileSysSync RyFileSysSyncObjects;
 
@@ -199,7 +200,7 @@ void RyFileStreamBase::Close()
         m_ring.freeBlocks->Signal();
         m_ring.stopAcknowledged->Wait(INFINITE);
     }
-    while (m_ring.producerRunning.load(std::memory_order_acquire)) Sleep(1);
+    while (m_ring.producerRunning.load(std::memory_order_acquire)) std::this_thread::yield();
     if (m_ring.file) {
         RyFileClose(m_ring.file->m_handle);
         m_ring.file = nullptr;

@@ -1,7 +1,6 @@
 #include "ry2api/rynet/rysocket.h"
 
 #include "Pellum/WinSock.h"
-#include "Pellum/Win32Sync.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -9,11 +8,13 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -250,7 +251,7 @@ int RyHostLinkConnect(RyHostLink* link, const char* hostName, int /*port*/, RyFi
         link->hostName[sizeof link->hostName - 1] = 0;
     }
     const int attempts = link->connectAttempts > 0 ? link->connectAttempts : 10;
-    const DWORD delay = static_cast<DWORD>(link->retryDelayMs > 0 ? link->retryDelayMs : 1000);
+    const std::chrono::milliseconds delay(link->retryDelayMs > 0 ? link->retryDelayMs : 1000);
     int result = 0;
     bool connected = false;
     uint8_t reply[RY_HOST_LINK_REPLY_BYTES + 1];
@@ -258,7 +259,7 @@ int RyHostLinkConnect(RyHostLink* link, const char* hostName, int /*port*/, RyFi
     // Each attempt: a fresh socket, connect, the hello and the rule reply. A
     // failed exchange starts the next attempt; no attempt recurses.
     for (int attempt = 0; attempt < attempts && link->hostName[0]; ++attempt) {
-        if (attempt) Sleep(delay);
+        if (attempt) std::this_thread::sleep_for(delay);
         RyHostLinkDrop(link);
         if (!OpenSocket(link)) continue;
         RySocket* s = link->socket;
