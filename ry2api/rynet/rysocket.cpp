@@ -44,10 +44,11 @@ bool Usable(const RySocket* s)
     return s && s->kind == RY_SOCKET_TCP && s->handle != -1 && !s->failed;
 }
 
-bool SendAll(RySocket* s, const char* data, size_t size)
+// Sends or receives exactly size bytes; a failure marks the socket failed.
+bool Transfer(RySocket* s, char* data, size_t size, bool sending)
 {
     while (size && Usable(s)) {
-        ssize_t n = send(s->handle, data, size, MSG_NOSIGNAL);
+        ssize_t n = sending ? send(s->handle, data, size, MSG_NOSIGNAL) : recv(s->handle, data, size, 0);
         if (n <= 0) {
             s->failed = 1;
             return false;
@@ -58,18 +59,11 @@ bool SendAll(RySocket* s, const char* data, size_t size)
     return size == 0;
 }
 
-bool ReceiveExactly(RySocket* s, char* data, size_t size)
+bool SendAll(RySocket* s, const char* text)
 {
-    while (size && Usable(s)) {
-        ssize_t n = recv(s->handle, data, size, 0);
-        if (n <= 0) {
-            s->failed = 1;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return size == 0;
+    char copy[4];
+    std::memcpy(copy, text, 4);
+    return Transfer(s, copy, 4, true);
 }
 
 // A version at least "0304", compared character by character.
@@ -266,8 +260,8 @@ int RyHostLinkConnect(RyHostLink* link, const char* hostName, int /*port*/, RyFi
         if (!RySocketConnect(s, link->hostName, link->port)) continue;
         int noDelay = 1;
         setsockopt(s->handle, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-        if (!SendAll(s, "__PC", 4) || !SendAll(s, "0304", 4) ||
-            !ReceiveExactly(s, link->serverVersion, RY_HOST_LINK_VERSION_LEN))
+        if (!SendAll(s, "__PC") || !SendAll(s, "0304") ||
+            !Transfer(s, link->serverVersion, RY_HOST_LINK_VERSION_LEN, false))
             continue;
         connected = true;
         if (!VersionAccepted(link->serverVersion)) break;

@@ -206,19 +206,45 @@ void PutFixedLiteral(BitWriter& w, int sym)
         w.PutCode(0xC0 + sym - 280, 8);
 }
 
-} // namespace
+struct FixedSymbol {
+    int symbol;
+    int distanceCode = -1; // with a length symbol: its 5-bit distance code
+};
 
-TEST(Inflate, FixedBlockMatchOf258AtDistance1)
+// One final fixed-Huffman block of the symbols, ended by 256.
+Bytes FixedBlock(std::initializer_list<FixedSymbol> symbols)
 {
     BitWriter w;
     w.Put(1, 1);
     w.Put(DEFLATEBLOCK_FIXED, 2);
-    PutFixedLiteral(w, 'A');
-    PutFixedLiteral(w, 285);
-    w.PutCode(0, 5);
+    for (const FixedSymbol& s : symbols) {
+        PutFixedLiteral(w, s.symbol);
+        if (s.distanceCode >= 0) w.PutCode(static_cast<uint32_t>(s.distanceCode), 5);
+    }
     PutFixedLiteral(w, 256);
+    return w.Finish();
+}
+
+// A final dynamic block's header with HLIT 257, HDIST 1 and four code-length
+// lengths (for 16, 17, 18 and 0).
+BitWriter DynamicHeader(int len16, int len17, int len18, int len0)
+{
+    BitWriter w;
+    w.Put(1, 1);
+    w.Put(DEFLATEBLOCK_DYNAMIC, 2);
+    w.Put(0, 5);
+    w.Put(0, 5);
+    w.Put(0, 4);
+    for (int len : {len16, len17, len18, len0}) w.Put(static_cast<uint32_t>(len), 3);
+    return w;
+}
+
+} // namespace
+
+TEST(Inflate, FixedBlockMatchOf258AtDistance1)
+{
     Bytes out;
-    ASSERT_EQ(Decode(w.Finish(), 259, out), 1);
+    ASSERT_EQ(Decode(FixedBlock({{'A'}, {285, 0}}), 259, out), 1);
     EXPECT_EQ(out, Bytes(259, 'A'));
 }
 
@@ -237,80 +263,25 @@ TEST(Inflate, CorruptStreamsFailWithoutWritingOutside)
         w.Put(DEFLATEBLOCK_ERROR, 2);
         cases.push_back({"block type 3", w.Finish(), 16, "BlockType != DEFLATEBLOCK_ERROR"});
     }
+    cases.push_back({"distance before start", FixedBlock({{257, 3}}), 16, "pOutBufferStart) >= Distance"});
+    cases.push_back({"distance code 30", FixedBlock({{'A'}, {257, 30}}), 16, "DistanceSymbol < 30"});
+    cases.push_back({"match past the output end", FixedBlock({{'A'}, {285, 0}}), 100,
+                     "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd"});
+    cases.push_back({"literal past the output end", FixedBlock({{'a'}, {'b'}, {'c'}, {'d'}, {'e'}}), 4,
+                     "pDeflate->pOut < pDeflate->pOutBufferEnd"});
     {
-        BitWriter w; // a match before the first byte
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_FIXED, 2);
-        PutFixedLiteral(w, 257);
-        w.PutCode(3, 5);
-        PutFixedLiteral(w, 256);
-        cases.push_back({"distance before start", w.Finish(), 16, "pOutBufferStart) >= Distance"});
-    }
-    {
-        BitWriter w;
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_FIXED, 2);
-        PutFixedLiteral(w, 'A');
-        PutFixedLiteral(w, 257);
-        w.PutCode(30, 5);
-        PutFixedLiteral(w, 256);
-        cases.push_back({"distance code 30", w.Finish(), 16, "DistanceSymbol < 30"});
-    }
-    {
-        BitWriter w;
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_FIXED, 2);
-        PutFixedLiteral(w, 'A');
-        PutFixedLiteral(w, 285);
-        w.PutCode(0, 5);
-        PutFixedLiteral(w, 256);
-        cases.push_back({"match past the output end", w.Finish(), 100, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd"});
-    }
-    {
-        BitWriter w;
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_FIXED, 2);
-        for (int i = 0; i < 5; ++i) PutFixedLiteral(w, 'a' + i);
-        PutFixedLiteral(w, 256);
-        cases.push_back({"literal past the output end", w.Finish(), 4, "pDeflate->pOut < pDeflate->pOutBufferEnd"});
-    }
-    {
-        BitWriter w; // code-length lengths for 16, 17, 18, 0: four codes of length 1
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_DYNAMIC, 2);
-        w.Put(0, 5);
-        w.Put(0, 5);
-        w.Put(0, 4);
-        for (int i = 0; i < 4; ++i) w.Put(1, 3);
+        BitWriter w = DynamicHeader(1, 1, 1, 1); // four codes of length 1
         w.Put(0, 32);
         cases.push_back({"over-subscribed code set", w.Finish(), 16, "Sizes[i] <= (1 << i)"});
     }
     {
-        BitWriter w; // symbols 0 and 16 with one bit each; 16 comes first
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_DYNAMIC, 2);
-        w.Put(0, 5);
-        w.Put(0, 5);
-        w.Put(0, 4);
-        w.Put(1, 3);
-        w.Put(0, 3);
-        w.Put(0, 3);
-        w.Put(1, 3);
+        BitWriter w = DynamicHeader(1, 0, 0, 1); // symbols 0 and 16 with one bit each; 16 first
         w.PutCode(1, 1);
         w.Put(0, 32);
         cases.push_back({"repeat code 16 first", w.Finish(), 16, "n > 0"});
     }
     {
-        BitWriter w; // 18 with 127 extra: 138 zeros, repeated past HLIT + HDIST = 258
-        w.Put(1, 1);
-        w.Put(DEFLATEBLOCK_DYNAMIC, 2);
-        w.Put(0, 5);
-        w.Put(0, 5);
-        w.Put(0, 4);
-        w.Put(0, 3);
-        w.Put(0, 3);
-        w.Put(1, 3);
-        w.Put(1, 3); // symbols 0 and 18: 0 -> code 0, 18 -> code 1
+        BitWriter w = DynamicHeader(0, 0, 1, 1); // 0 -> code 0, 18 -> code 1; 2 x 138 zeros > 258
         w.PutCode(1, 1);
         w.Put(127, 7);
         w.PutCode(1, 1);
