@@ -1,5 +1,7 @@
 #include "ry2api/rycore/rycheck.h"
 
+#include "platform/foundation/system/CDebugLog.h"
+
 #include <cstdio>
 
 namespace {
@@ -9,7 +11,7 @@ thread_local char t_lastReport[320];
 void RyReportCheck(const char* path, unsigned line, const char* condition)
 {
     std::snprintf(t_lastReport, sizeof t_lastReport, "%s:%u: failed assertion `%s'\n", path, line, condition);
-    std::fputs(t_lastReport, stderr);
+    CDebugLog::GetInstance()->Log("rycore", kLogError, "%s", t_lastReport);
 }
 
 const char* RyLastCheckReport()

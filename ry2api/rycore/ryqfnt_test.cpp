@@ -222,3 +222,16 @@ TEST_F(QFntTest, MalformedDescriptionsAreRefused)
     ry::test::FileDoubleAdd("bad_RUV.ft2", f.bytes);
     EXPECT_EQ(RyQFntLoadFile("bad", nullptr, nullptr), nullptr);
 }
+
+TEST_F(QFntTest, BuiltInFontFromAMemoryFileIntoTheEngineArena)
+{
+    // Start-up reads the embedded font through a memory file into the engine arena.
+    const std::string image = FontFile();
+    uint32_t handle = ry::test::FileDoubleRegister(new ry::test::MemoryFile(image));
+    RyQFnt* font = RyQFntRead(handle, static_cast<int64_t>(image.size()), &RyMemHeapArena);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->glyphCount, 2u);
+    EXPECT_EQ(ry::test::RenderDouble().texturesRead, 1);
+    EXPECT_EQ(ry::test::RenderDouble().lastTextureHandle, handle);
+    RyFileClose(handle);
+}
