@@ -76,8 +76,19 @@ inline int Fail(unsigned line, const char* condition)
     return 0;
 }
 
+// The bit input of a decode: the state's own fields, or a local copy of them
+// that the compiler can keep in registers while output bytes are stored.
+struct BitInput {
+    const uint8_t* pIn;
+    const uint8_t* pInEnd;
+    int32_t NumBits;
+    uint32_t CodeBuffer;
+    uint32_t PadBytes;
+};
+
 // Adds whole bytes until at least 25 bits are buffered; zeros past the end.
-inline void Refill(RyDeflate* d)
+template <typename D>
+inline void Refill(D* d)
 {
     if (d->pInEnd - d->pIn >= 4) {
         uint32_t word = static_cast<uint32_t>(d->pIn[0]) | (static_cast<uint32_t>(d->pIn[1]) << 8) |
@@ -99,7 +110,8 @@ inline void Refill(RyDeflate* d)
     }
 }
 
-inline uint32_t TakeBits(RyDeflate* d, int n)
+template <typename D>
+inline uint32_t TakeBits(D* d, int n)
 {
     if (d->NumBits < n) Refill(d);
     uint32_t v = d->CodeBuffer & ((1u << n) - 1u);
@@ -108,13 +120,15 @@ inline uint32_t TakeBits(RyDeflate* d, int n)
     return v;
 }
 
-inline bool InputExhausted(const RyDeflate* d)
+template <typename D>
+inline bool InputExhausted(const D* d)
 {
     return d->PadBytes > kMaxPadBytes;
 }
 
 // The next symbol, or -1 for an invalid code (reported).
-inline int DecodeSymbol(RyDeflate* d, const RyHuffman* h)
+template <typename D>
+inline int DecodeSymbol(D* d, const RyHuffman* h)
 {
     if (d->NumBits < 16) Refill(d);
     uint32_t e = h->Fast[d->CodeBuffer & 511];
@@ -268,18 +282,22 @@ int RyInflateDynamicTables(RyDeflate* d)
     return 1;
 }
 
-int RyInflateCodes(RyDeflate* d)
+int RyInflateCodes(RyDeflate* state)
 {
-    uint8_t* out = d->pOut;
-    uint8_t* const start = d->pOutBufferStart;
-    uint8_t* const end = d->pOutBufferEnd;
+    BitInput bits = {state->pIn, state->pInEnd, state->NumBits, state->CodeBuffer, state->PadBytes};
+    BitInput* d = &bits;
+    const RyHuffman* literal = &state->Literal;
+    const RyHuffman* distanceTable = &state->Distance;
+    uint8_t* out = state->pOut;
+    uint8_t* const start = state->pOutBufferStart;
+    uint8_t* const end = state->pOutBufferEnd;
     int result = 1;
     for (;;) {
         if (InputExhausted(d)) {
             result = Fail(300, "pDeflate->pIn < pDeflate->pInEnd");
             break;
         }
-        int symbol = DecodeSymbol(d, &d->Literal);
+        int symbol = DecodeSymbol(d, literal);
         if (symbol < 0) {
             result = 0;
             break;
@@ -295,7 +313,7 @@ int RyInflateCodes(RyDeflate* d)
         if (symbol == 256) break;
         int index = symbol - 257;
         uint32_t length = kLengthBase[index] + TakeBits(d, kLengthExtra[index]);
-        int distSymbol = DecodeSymbol(d, &d->Distance);
+        int distSymbol = DecodeSymbol(d, distanceTable);
         if (distSymbol < 0) {
             result = 0;
             break;
@@ -325,7 +343,11 @@ int RyInflateCodes(RyDeflate* d)
             for (uint32_t i = 0; i < length; ++i) *out++ = *from++;
         }
     }
-    d->pOut = out;
+    state->pOut = out;
+    state->pIn = bits.pIn;
+    state->NumBits = bits.NumBits;
+    state->CodeBuffer = bits.CodeBuffer;
+    state->PadBytes = bits.PadBytes;
     return result;
 }
 
