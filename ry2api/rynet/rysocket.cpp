@@ -196,6 +196,16 @@ int RySocketConnect(RySocket* s, const char* host, int port)
     return 0;
 }
 
+RyHostLink* RyHostLinkCreate()
+{
+    auto* link = static_cast<RyHostLink*>(RyMemAlloc(0, sizeof(RyHostLink), 32, "RyHostLink"));
+    if (!link) return nullptr;
+    std::memset(link, 0, sizeof *link);
+    std::strcpy(link->hostName, RY_HOST_LINK_DEFAULT_HOST);
+    link->port = RY_HOST_LINK_DEFAULT_PORT;
+    return link;
+}
+
 void RyHostLinkDrop(RyHostLink* link)
 {
     RySocket* s = link->socket;

@@ -34,6 +34,8 @@ int32_t RySocketLiveCount();
 constexpr int RY_HOST_LINK_VERSION_LEN = 4;
 constexpr int RY_HOST_LINK_REPLY_BYTES = 1024;
 constexpr int RY_HOST_LINK_DEFAULT_PORT = 51000;
+// The built-in development host: this machine, unless a host is configured.
+constexpr char RY_HOST_LINK_DEFAULT_HOST[] = "127.0.0.1";
 
 // The link to the development host, owned by the Target-Manager device.
 struct RyHostLink {
@@ -47,6 +49,10 @@ struct RyHostLink {
     int32_t receiveTimeoutMs; // bound on every reply (0: 5000)
     uint8_t down;             // the host could not be reached
 };
+
+// A new link (heap 0, 32-byte aligned, cleared) with the built-in host and
+// port, no version and no socket; null when it cannot be had.
+RyHostLink* RyHostLinkCreate();
 
 // Connects the link and performs the handshake: 1 when connected and accepted
 // (rules stored; with no rules the device, when given, becomes current); 0

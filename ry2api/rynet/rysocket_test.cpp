@@ -260,3 +260,16 @@ TEST_F(HostLinkTest, UnreachableOrUnsetHostIsDownNotTooOld)
     RyHostLinkConnect(&link, nullptr, 0, nullptr);
     EXPECT_EQ(link.criticalSection, section);
 }
+
+TEST(HostLink, CreatedLinkNamesTheBuiltInHost)
+{
+    RyMemInit();
+    RyHostLink* link = RyHostLinkCreate();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(link) % 32, 0u);
+    EXPECT_STREQ(link->hostName, "127.0.0.1");
+    EXPECT_EQ(link->port, 51000);
+    EXPECT_EQ(link->socket, nullptr);
+    EXPECT_EQ(link->criticalSection, 0);
+    RyMemFree(0, link);
+}
