@@ -145,18 +145,18 @@ uint32_t RyFileStreamBase::Read(void* buffer, uint32_t size)
     uint32_t wanted = size;
     while (wanted) {
         uint32_t at = static_cast<uint32_t>(m_readPosition % m_ring.ringSize);
-        uint32_t piece = std::min({m_ring.blockSize, m_ring.ringSize - at, wanted});
-        m_available -= piece;
+        uint32_t chunk = std::min({m_ring.blockSize, m_ring.ringSize - at, wanted});
+        m_available -= chunk;
         while (m_available < 0) {
             m_ring.filledBlocks->Wait(INFINITE);
             m_available += m_ring.blockSize;
         }
-        std::memcpy(out, m_ring.buffer + at, piece);
-        out += piece;
-        wanted -= piece;
-        m_readPosition += piece;
-        m_position += piece;
-        m_blockTaken += piece;
+        std::memcpy(out, m_ring.buffer + at, chunk);
+        out += chunk;
+        wanted -= chunk;
+        m_readPosition += chunk;
+        m_position += chunk;
+        m_blockTaken += chunk;
         if (m_blockTaken >= m_ring.blockSize) {
             m_ring.freeBlocks->Signal();
             m_blockTaken -= m_ring.blockSize;

@@ -32,10 +32,10 @@ Bytes ZlibRaw(const Bytes& input, const ZlibPlan& plan)
     z.avail_out = static_cast<uInt>(out.size());
     size_t done = 0;
     do {
-        size_t piece = plan.flushEvery ? std::min(plan.flushEvery, input.size() - done) : input.size() - done;
+        size_t chunk = plan.flushEvery ? std::min(plan.flushEvery, input.size() - done) : input.size() - done;
         z.next_in = const_cast<uint8_t*>(input.data() + done);
-        z.avail_in = static_cast<uInt>(piece);
-        done += piece;
+        z.avail_in = static_cast<uInt>(chunk);
+        done += chunk;
         int flush = done == input.size() ? Z_FINISH : (done / plan.flushEvery) % 2 ? Z_SYNC_FLUSH : Z_FULL_FLUSH;
         int rc = deflate(&z, flush);
         EXPECT_TRUE(rc == Z_OK || rc == Z_STREAM_END);
