@@ -29,6 +29,21 @@ struct Blob {
 
 const uint32_t kAni6 = 0x414E4936, kAni8 = 0x414E4938;
 
+// A block of one node with one channel code, its tables relative to itself:
+// channel codes at +72, key values (two words) at +76.
+void OneChannelBlock(Blob& b, size_t at, uint32_t magic, uint16_t frames, uint16_t code, uint32_t key0, uint32_t key1)
+{
+    b.U32(at, magic);
+    b.U16(at + 4, 1);
+    b.U16(at + 6, frames);
+    b.U16(at + 12, 1);
+    b.U32(at + 44, 72);
+    b.U32(at + 48, 76);
+    b.U16(at + 72, code);
+    b.U32(at + 76, key0);
+    b.U32(at + 80, key1);
+}
+
 // A version-8 block at 0 with key values, a part table (itself and a part at
 // 400), a texture animation at 228 driven by a version-6 block at 500.
 Blob Version8(bool big)
@@ -91,26 +106,9 @@ Blob Version8(bool big)
     const int16_t frames[6] = {10, 11, 12, 13, -5, 15};
     for (int i = 0; i < 6; ++i) b.U16(344 + 2 * static_cast<size_t>(i), static_cast<uint16_t>(frames[i]));
     b.U16(356 + 2 * 2, 4); // four frames for channel type 2
-    // The part: its offsets relative to itself.
-    b.U32(400, kAni8);
-    b.U16(404, 1);
-    b.U16(406, 1);
-    b.U16(412, 1);
-    b.U32(400 + 44, 72);
-    b.U32(400 + 48, 76);
-    b.U16(472, 6);
-    b.U32(476, 0x12345678);
-    b.U32(480, 0x9ABCDEF0);
-    // The driving block.
-    b.U32(500, kAni6);
-    b.U16(504, 1);
-    b.U16(506, 2);
-    b.U16(512, 1);
-    b.U32(500 + 44, 72);
-    b.U32(500 + 48, 76);
-    b.U16(572, 8);
-    b.U32(576, 0x01020304);
-    b.U32(580, 0x05060708);
+    // The part and the driving block: one node, one channel, two key words.
+    OneChannelBlock(b, 400, kAni8, 1, 6, 0x12345678, 0x9ABCDEF0);
+    OneChannelBlock(b, 500, kAni6, 2, 8, 0x01020304, 0x05060708);
     return b;
 }
 
