@@ -269,8 +269,10 @@ std::string POSIXToHFS(const std::string& posixPath)
         rest.erase(0, 1);
     if (rest.empty())
         return hfs;
-    for (const std::string& part : Split(rest, '/'))
-        hfs += ":" + PosixToCatalogName(part);
+    for (const std::string& part : Split(rest, '/')) {
+        hfs += ':';
+        hfs += PosixToCatalogName(part);
+    }
     return hfs;
 }
 

@@ -291,9 +291,9 @@ bool ResourceWriter::WriteTo(const std::string& posixPath) const
 std::vector<uint8_t> MakePString(const std::string& text)
 {
     const size_t n = std::min<size_t>(text.size(), 255);
-    std::vector<uint8_t> out;
-    out.push_back(uint8_t(n));
-    out.insert(out.end(), text.begin(), text.begin() + long(n));
+    std::vector<uint8_t> out(n + 1);
+    out[0] = uint8_t(n);
+    std::copy_n(text.data(), n, out.data() + 1);
     return out;
 }
 

@@ -231,7 +231,7 @@ OSErr CFile::SetPath(const CString& path, CFURLPathStyle style)
             if (text.size() >= 2 && text[1] == ':' && isalpha(static_cast<unsigned char>(text[0])))
                 text.erase(0, 2);
             if (text.empty() || text[0] != '/')
-                text.insert(0, "/");
+                text.insert(text.begin(), '/');
         }
         posix = hfs::MatchPathCase(hfs::NormalizePath(text));
     }
