@@ -1,0 +1,333 @@
+#include "platform/foundation/settings/CCFXMLTree.h"
+
+#include "platform/foundation/files/CFile.h"
+#include "platform/foundation/strings/CData.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The syntax only: no reference replacement (decoded on access), whitespace-only
+// text dropped, line ends normalised as XML requires.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_wconv_attribute |
+                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_pi |
+                                   pugi::parse_comments;
+
+CString FromUTF8(const char* text, size_t length)
+{
+    if (length == 0)
+        return CString();
+    return CString(text, int(length), kCFStringEncodingUTF8);
+}
+
+CString FromUTF8(const std::string& text)
+{
+    return FromUTF8(text.data(), text.size());
+}
+
+void AppendUTF8(std::string& out, UInt32 code)
+{
+    if (code < 0x80) {
+        out.push_back(char(code));
+    } else if (code < 0x800) {
+        out.push_back(char(0xC0 | (code >> 6)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(char(0xE0 | (code >> 12)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (code >> 18)));
+        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
+// Reads "&#NNN;" or "&#xHH;" starting at the '#'; the code point and the
+// length up to and including ';', or false when malformed or not a character.
+bool ReadCharacterReference(const std::string& s, size_t at, UInt32& code, size_t& length)
+{
+    size_t i = at + 1;
+    const bool hex = i < s.size() && (s[i] == 'x');
+    if (hex)
+        ++i;
+    const size_t digitsStart = i;
+    UInt32 value = 0;
+    for (; i < s.size() && s[i] != ';'; ++i) {
+        const char c = s[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = value * (hex ? 16 : 10) + UInt32(digit);
+        if (value > 0x10FFFF)
+            return false;
+    }
+    if (i >= s.size() || i == digitsStart)
+        return false;
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        return false;
+    code = value;
+    length = i - at + 1;
+    return true;
+}
+
+struct Entity {
+    const char* text;
+    char character;
+};
+constexpr Entity kEntities[] = {
+    {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"apos;", '\''}, {"quot;", '"'},
+};
+
+std::string Decode(const std::string& raw, bool characterReferences)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size();) {
+        if (raw[i] != '&') {
+            out.push_back(raw[i++]);
+            continue;
+        }
+        bool done = false;
+        for (const Entity& e : kEntities) {
+            const size_t n = std::strlen(e.text);
+            if (raw.compare(i + 1, n, e.text) == 0) {
+                out.push_back(e.character);
+                i += 1 + n;
+                done = true;
+                break;
+            }
+        }
+        if (!done && characterReferences && i + 1 < raw.size() && raw[i + 1] == '#') {
+            UInt32 code;
+            size_t length;
+            if (ReadCharacterReference(raw, i + 1, code, length)) {
+                AppendUTF8(out, code);
+                i += 1 + length;
+                done = true;
+            }
+        }
+        if (!done)
+            out.push_back(raw[i++]);
+    }
+    return out;
+}
+
+// Depth of the deepest element below the node, without recursion.
+UInt32 TreeDepth(pugi::xml_node root)
+{
+    UInt32 deepest = 0;
+    UInt32 depth = 0;
+    pugi::xml_node node = root.first_child();
+    if (!node)
+        return 0;
+    depth = 1;
+    while (node) {
+        if (depth > deepest)
+            deepest = depth;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling() && node != root) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == root)
+            break;
+        node = node.next_sibling();
+    }
+    return deepest;
+}
+
+SInt32 TypeCode(pugi::xml_node_type type)
+{
+    switch (type) {
+    case pugi::node_document: return kXMLNodeDocument;
+    case pugi::node_element: return kXMLNodeElement;
+    case pugi::node_pcdata: return kXMLNodeText;
+    case pugi::node_cdata: return kXMLNodeCDATA;
+    case pugi::node_comment: return kXMLNodeComment;
+    case pugi::node_pi:
+    case pugi::node_declaration: return kXMLNodeProcessingInstruction;
+    case pugi::node_doctype: return kXMLNodeDocumentType;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::string DecodeXMLAttribute(const std::string& raw)
+{
+    return Decode(raw, false);
+}
+
+std::string DecodeXMLText(const std::string& raw)
+{
+    return Decode(raw, true);
+}
+
+CCFXMLTree::CCFXMLTree() = default;
+
+CCFXMLTree::CCFXMLTree(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
+    : fTree(node ? std::move(document) : nullptr), fNode(node)
+{
+}
+
+CCFXMLTree::CCFXMLTree(const CCFXMLTree& other) = default;
+
+CCFXMLTree& CCFXMLTree::operator=(const CCFXMLTree& other)
+{
+    if (this != &other) {
+        fTree = other.fTree;
+        fNode = other.fTree ? other.fNode : nullptr;
+    }
+    return *this;
+}
+
+CCFXMLTree::~CCFXMLTree() = default;
+
+bool CCFXMLTree::IsValid() const
+{
+    return fTree != nullptr;
+}
+
+OSStatus CCFXMLTree::Parse(const void* bytes, size_t length)
+{
+    if ((!bytes && length) || length > kMaxInputBytes)
+        return paramErr;
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer(length ? bytes : "", length, kParseOptions, pugi::encoding_utf8);
+    if (!result || !document->document_element())
+        return paramErr;
+    if (TreeDepth(*document) > kMaxDepth)
+        return paramErr;
+    fNode = document->internal_object();
+    fTree = std::move(document);
+    return noErr;
+}
+
+OSStatus CCFXMLTree::ParseString(const CString& text)
+{
+    const char* utf8 = text.GetUTF8();
+    return Parse(utf8, std::strlen(utf8));
+}
+
+OSStatus CCFXMLTree::ParseFile(CFile& file)
+{
+    CData bytes;
+    if (file.ReadAll(bytes) != noErr)
+        return Parse("", 0);
+    return Parse(bytes.GetPtr(), bytes.GetSize());
+}
+
+SInt32 CCFXMLTree::GetNodeType() const
+{
+    return fNode ? TypeCode(pugi::xml_node(fNode).type()) : 0;
+}
+
+CString CCFXMLTree::GetName() const
+{
+    if (!fNode)
+        return CString();
+    pugi::xml_node node(fNode);
+    switch (node.type()) {
+    case pugi::node_pcdata: return FromUTF8(DecodeXMLText(node.value()));
+    case pugi::node_cdata:
+    case pugi::node_comment: return FromUTF8(node.value(), std::strlen(node.value()));
+    default: return FromUTF8(node.name(), std::strlen(node.name()));
+    }
+}
+
+CString CCFXMLTree::GetText(bool includeCDATA) const
+{
+    if (!fNode)
+        return CString();
+    std::string text;
+    for (pugi::xml_node child : pugi::xml_node(fNode).children()) {
+        if (child.type() == pugi::node_pcdata)
+            text += DecodeXMLText(child.value());
+        else if (includeCDATA && child.type() == pugi::node_cdata)
+            text += child.value();
+    }
+    return FromUTF8(text);
+}
+
+CString CCFXMLTree::GetAttribute(const CString& name) const
+{
+    if (!fNode)
+        return CString();
+    const pugi::xml_attribute attribute = pugi::xml_node(fNode).attribute(name.GetUTF8());
+    if (!attribute)
+        return CString();
+    return FromUTF8(DecodeXMLAttribute(attribute.value()));
+}
+
+CCFXMLTree CCFXMLTree::FindChild(const CString& pattern) const
+{
+    if (!fNode)
+        return CCFXMLTree();
+
+    // name[@attr='value'], checked whole; otherwise the pattern is a plain name.
+    CString name = pattern;
+    CString attrName;
+    CString attrValue;
+    bool attrTest = false;
+    const std::u16string units(pattern.GetUnicode(), pattern.GetLength());
+    const size_t open = units.find(u'[');
+    if (open != std::u16string::npos) {
+        const size_t eq = units.find(u'=', open);
+        const size_t n = units.size();
+        if (eq != std::u16string::npos && open + 2 < eq && units[open + 1] == u'@' && eq + 4 <= n &&
+            units[eq + 1] == u'\'' && units[n - 2] == u'\'' && units[n - 1] == u']') {
+            name = CString(pattern, 0, UInt32(open));
+            attrName = CString(pattern, UInt32(open + 2), UInt32(eq - open - 2));
+            attrValue = CString(pattern, UInt32(eq + 2), UInt32(n - 2 - (eq + 2)));
+            attrTest = true;
+        }
+    }
+
+    for (pugi::xml_node child : pugi::xml_node(fNode).children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        CCFXMLTree candidate(fTree, child.internal_object());
+        if (!candidate.GetName().EqualsNoCase(name))
+            continue;
+        if (attrTest && candidate.GetAttribute(attrName) != attrValue)
+            continue;
+        return candidate;
+    }
+    return CCFXMLTree();
+}
+
+void CCFXMLTree::ForEachChild(CCFXMLTreeCallback callback, bool recursive, void* context) const
+{
+    if (!fNode || !callback)
+        return;
+    struct Walker {
+        static void Visit(const std::shared_ptr<pugi::xml_document>& tree, pugi::xml_node parent, UInt32 depth,
+                          CCFXMLTreeCallback callback, bool recursive, void* context)
+        {
+            // Depth is bounded by parsing, so the recursion is too.
+            for (pugi::xml_node child : parent.children()) {
+                const CCFXMLTree holder(tree, child.internal_object());
+                callback(holder, depth, context);
+                if (recursive)
+                    Visit(tree, child, depth + 1, callback, recursive, context);
+            }
+        }
+    };
+    Walker::Visit(fTree, pugi::xml_node(fNode), 1, callback, recursive, context);
+}

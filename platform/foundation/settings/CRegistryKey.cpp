@@ -1,0 +1,197 @@
+#include "platform/foundation/settings/CRegistryKey.h"
+
+#include <iterator>
+
+CRegistryKey::CRegistryKey(CRegistryKey* parent, const CString& name) : fParent(parent), fName(name) {}
+
+CRegistryKey::~CRegistryKey()
+{
+    // Children (each with its subtree) first, then the values.
+    while (!fSubKeys.empty())
+        fSubKeys.erase(fSubKeys.begin());
+    fValues.clear();
+}
+
+CRegistryKey* CRegistryKey::GetSubKeyAt(UInt32 index) const
+{
+    if (index >= fSubKeys.size())
+        return nullptr;
+    return std::next(fSubKeys.begin(), index)->second.get();
+}
+
+CString CRegistryKey::GetValueNameAt(UInt32 index) const
+{
+    if (index >= fValues.size())
+        return CString();
+    return std::next(fValues.begin(), index)->first;
+}
+
+UInt32 CRegistryKey::GetValueTypeAt(UInt32 index) const
+{
+    if (index >= fValues.size())
+        return kRegistryTypeNone;
+    return std::next(fValues.begin(), index)->second.GetType();
+}
+
+const UInt8* CRegistryKey::GetBinaryValueAt(UInt32 index, UInt32& size) const
+{
+    size = 0;
+    if (index >= fValues.size())
+        return nullptr;
+    return std::next(fValues.begin(), index)->second.GetBinary(size);
+}
+
+CRegistryKey::KeyMap::const_iterator CRegistryKey::FindSubKeyEntry(const CString& name) const
+{
+    for (auto it = fSubKeys.begin(); it != fSubKeys.end(); ++it)
+        if (it->first.EqualsNoCase(name))
+            return it;
+    return fSubKeys.end();
+}
+
+const CRegistryKey::ValueMap::value_type* CRegistryKey::FindValueEntry(const CString& name) const
+{
+    for (const auto& entry : fValues)
+        if (entry.first.EqualsNoCase(name))
+            return &entry;
+    return nullptr;
+}
+
+CRegistryKey* CRegistryKey::FindSubKey(const CString& name) const
+{
+    auto it = FindSubKeyEntry(name);
+    return it == fSubKeys.end() ? nullptr : it->second.get();
+}
+
+CRegistryKey* CRegistryKey::FindKeyPath(const CString& path, UniChar separator) const
+{
+    const CRegistryKey* key = this;
+    CString rest = path;
+    const CString sep(separator);
+    for (;;) {
+        SInt32 at = -1;
+        for (UInt32 i = 0; i < rest.GetLength(); ++i)
+            if (rest.GetCharAt(i) == separator) {
+                at = SInt32(i);
+                break;
+            }
+        if (at < 0)
+            return key->FindSubKey(rest);
+        CRegistryKey* child = key->FindSubKey(rest.Left(UInt32(at)));
+        CString tail(rest, UInt32(at) + 1);
+        if (!child || tail.IsEmpty())
+            return child;
+        key = child;
+        rest = tail;
+    }
+}
+
+CRegistryKey* CRegistryKey::AddSubKey(const CString& name)
+{
+    auto it = fSubKeys.find(name);
+    if (it != fSubKeys.end())
+        return it->second.get();
+    auto key = std::make_unique<CRegistryKey>(this, name);
+    CRegistryKey* made = key.get();
+    fSubKeys.emplace(name, std::move(key));
+    return made;
+}
+
+void CRegistryKey::DeleteSubKey(const CString& name)
+{
+    auto it = FindSubKeyEntry(name);
+    if (it != fSubKeys.end())
+        fSubKeys.erase(it);
+}
+
+CRegistryKey* CRegistryKey::CopySubKey(const CRegistryKey& source)
+{
+    // Copy first: the source may lie inside the child it replaces.
+    auto copy = std::make_unique<CRegistryKey>(this, source.fName);
+    for (const auto& child : source.fSubKeys)
+        copy->CopySubKey(*child.second);
+    for (const auto& value : source.fValues)
+        copy->fValues.emplace(value.first, value.second);
+    DeleteSubKey(source.fName);
+    CRegistryKey* made = copy.get();
+    fSubKeys[source.fName] = std::move(copy);
+    return made;
+}
+
+void CRegistryKey::Merge(const CRegistryKey& source, bool overwrite)
+{
+    if (&source == this)
+        return;
+    for (const auto& child : source.fSubKeys) {
+        if (CRegistryKey* mine = FindSubKey(child.first))
+            mine->Merge(*child.second, overwrite);
+        else
+            CopySubKey(*child.second);
+    }
+    for (const auto& value : source.fValues)
+        if (overwrite || !HasValue(value.first))
+            SetValue(value.first, value.second);
+}
+
+bool CRegistryKey::FindValue(const CString& name, const CRegistryValue*& value) const
+{
+    const auto* entry = FindValueEntry(name);
+    if (!entry)
+        return false;
+    value = &entry->second;
+    return true;
+}
+
+UInt32 CRegistryKey::GetValueType(const CString& name) const
+{
+    const auto* entry = FindValueEntry(name);
+    return entry ? entry->second.GetType() : kRegistryTypeNone;
+}
+
+bool CRegistryKey::GetBoolValue(const CString& name, bool defaultValue) const
+{
+    const auto* entry = FindValueEntry(name);
+    return entry && entry->second.GetType() == kRegistryTypeBool ? entry->second.GetBool() : defaultValue;
+}
+
+SInt32 CRegistryKey::GetDWORDValue(const CString& name, SInt32 defaultValue) const
+{
+    const auto* entry = FindValueEntry(name);
+    return entry && entry->second.GetType() == kRegistryTypeInteger ? entry->second.GetDWORD() : defaultValue;
+}
+
+double CRegistryKey::GetDoubleValue(const CString& name, double defaultValue) const
+{
+    const auto* entry = FindValueEntry(name);
+    return entry && entry->second.GetType() == kRegistryTypeDouble ? entry->second.GetDouble() : defaultValue;
+}
+
+CString CRegistryKey::GetStringValue(const CString& name, const CString& defaultValue) const
+{
+    const auto* entry = FindValueEntry(name);
+    return entry && entry->second.GetType() == kRegistryTypeString ? entry->second.GetString() : defaultValue;
+}
+
+const UInt8* CRegistryKey::GetBinaryValue(const CString& name, UInt32& size) const
+{
+    size = 0;
+    const auto* entry = FindValueEntry(name);
+    return entry ? entry->second.GetBinary(size) : nullptr;
+}
+
+void CRegistryKey::SetValue(const CString& name, const CRegistryValue& value)
+{
+    // Copy first: the value may be the entry being replaced.
+    CRegistryValue copy(value);
+    DeleteValue(name);
+    fValues.insert_or_assign(name, std::move(copy));
+}
+
+void CRegistryKey::DeleteValue(const CString& name)
+{
+    for (auto it = fValues.begin(); it != fValues.end(); ++it)
+        if (it->first.EqualsNoCase(name)) {
+            fValues.erase(it);
+            return;
+        }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/foundation/settings/CRegistryValue.h"
+
+#include <map>
+#include <memory>
+
+// One node of the settings tree: named values and named child keys, each in
+// the case-sensitive order of CString (so two names that differ only in case
+// may coexist). Every lookup by name walks that order and takes the first
+// entry equal to the name ignoring case. Key pointers stay valid for the
+// key's life; the Win32 layer hands them out as key handles.
+class CRegistryKey {
+public:
+    using KeyMap = std::map<CString, std::unique_ptr<CRegistryKey>>;
+    using ValueMap = std::map<CString, CRegistryValue>;
+
+    CRegistryKey(CRegistryKey* parent, const CString& name);
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+    virtual ~CRegistryKey();
+
+    CRegistryKey* GetParent() const { return fParent; }
+    CString GetName() const { return fName; }
+    UInt32 GetSubKeyCount() const { return UInt32(fSubKeys.size()); }
+    UInt32 GetValueCount() const { return UInt32(fValues.size()); }
+
+    // By position in map order; past the end: null, empty, 0, null with size 0.
+    CRegistryKey* GetSubKeyAt(UInt32 index) const;
+    CString GetValueNameAt(UInt32 index) const;
+    UInt32 GetValueTypeAt(UInt32 index) const;
+    const UInt8* GetBinaryValueAt(UInt32 index, UInt32& size) const;
+
+    bool HasSubKey(const CString& name) const { return FindSubKey(name) != nullptr; }
+    CRegistryKey* FindSubKey(const CString& name) const;
+    // Walks the path one separator-delimited name at a time; a trailing
+    // separator is ignored.
+    CRegistryKey* FindKeyPath(const CString& path, UniChar separator) const;
+    // The child of exactly that name (case counts), created when missing.
+    CRegistryKey* AddSubKey(const CString& name);
+    void DeleteSubKey(const CString& name);
+    // A deep copy of the source as a child under its name, replacing a match.
+    CRegistryKey* CopySubKey(const CRegistryKey& source);
+    // Lays the source's keys and values into this key; without overwrite
+    // existing values stay.
+    void Merge(const CRegistryKey& source, bool overwrite);
+
+    bool HasValue(const CString& name) const { return FindValueEntry(name) != nullptr; }
+    bool FindValue(const CString& name, const CRegistryValue*& value) const;
+    UInt32 GetValueType(const CString& name) const;
+
+    bool GetBoolValue(const CString& name, bool defaultValue) const;
+    SInt32 GetDWORDValue(const CString& name, SInt32 defaultValue) const;
+    double GetDoubleValue(const CString& name, double defaultValue) const;
+    CString GetStringValue(const CString& name, const CString& defaultValue) const;
+    const UInt8* GetBinaryValue(const CString& name, UInt32& size) const;
+
+    // Replaces the first match and stores the value under the name given.
+    void SetValue(const CString& name, const CRegistryValue& value);
+    void SetBoolValue(const CString& name, bool value) { SetValue(name, CRegistryValue(value)); }
+    void SetDWORDValue(const CString& name, SInt32 value) { SetValue(name, CRegistryValue(value)); }
+    void SetDoubleValue(const CString& name, double value) { SetValue(name, CRegistryValue(value)); }
+    void SetStringValue(const CString& name, const CString& value) { SetValue(name, CRegistryValue(value)); }
+    void SetBinaryValue(const CString& name, UInt32 size, const void* bytes) { SetValue(name, CRegistryValue(size, bytes)); }
+    void DeleteValue(const CString& name);
+    // Stores under exactly that name, replacing only an entry of exactly that
+    // name: how a file's values are read in, so names that differ only in
+    // case both survive.
+    void PutValue(const CString& name, const CRegistryValue& value) { fValues.insert_or_assign(name, value); }
+
+    const KeyMap& SubKeys() const { return fSubKeys; }
+    const ValueMap& Values() const { return fValues; }
+
+private:
+    KeyMap::const_iterator FindSubKeyEntry(const CString& name) const;
+    const ValueMap::value_type* FindValueEntry(const CString& name) const;
+
+    CRegistryKey* fParent;
+    CString fName;
+    KeyMap fSubKeys;
+    ValueMap fValues;
+};
