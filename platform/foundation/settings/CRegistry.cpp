@@ -2,6 +2,7 @@
 
 #include "platform/foundation/files/FileUtilities.h"
 #include "platform/foundation/settings/CCFXMLTree.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include <cerrno>
 #include <charconv>
@@ -18,7 +19,7 @@ namespace {
 
 void LogRegistry(const std::string& text)
 {
-    std::fprintf(stderr, "registry: %s\n", text.c_str());
+    CDebugLog::GetInstance()->Log("CRegistry", kLogWarning, "%s", text.c_str());
 }
 
 std::string Escaped(const CString& text)
