@@ -2,6 +2,7 @@
 #include "platform/foundation/files/CFile.h"
 #include "platform/foundation/files/CFileList.h"
 #include "platform/foundation/files/CMacFilePath.h"
+#include "platform/foundation/settings/CRegistry.h"
 #include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CMutex.h"
@@ -231,5 +232,97 @@ void BM_CachedSmallWrites(benchmark::State& state)
     file.CloseFork(kDataForkSelector);
 }
 BENCHMARK(BM_CachedSmallWrites)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Settings store: 500 keys of 20 values, saved atomically and loaded back;
+// lookups by name on a key of 200 values.
+
+namespace {
+
+struct RegistryBenchFolder {
+    RegistryBenchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rybench-registry-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~RegistryBenchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    CFile File(const char* name) const
+    {
+        return CFile(CString((path / name).c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
+    }
+    std::filesystem::path path;
+};
+
+void FillRegistry(CRegistryKey& root, int keys, int values)
+{
+    CRegistryKey* user = root.AddSubKey(CString("HKEY_CURRENT_USER"));
+    for (int k = 0; k < keys; ++k) {
+        CString name;
+        name.Format("Key %03d", k);
+        CRegistryKey* key = user->AddSubKey(name);
+        for (int v = 0; v < values; ++v) {
+            CString valueName;
+            valueName.Format("Value %02d", v);
+            switch (v % 4) {
+            case 0: key->SetDWORDValue(valueName, k * v); break;
+            case 1: key->SetStringValue(valueName, CString("some <text> & more")); break;
+            case 2: key->SetDoubleValue(valueName, k / 7.0); break;
+            default: key->SetBoolValue(valueName, true); break;
+            }
+        }
+    }
+}
+
+void BM_RegistrySave(benchmark::State& state)
+{
+    RegistryBenchFolder folder;
+    CRegistry store;
+    store.LoadFile(folder.File("store.xml"));
+    FillRegistry(*store.GetRootKey(), 500, 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Save());
+}
+BENCHMARK(BM_RegistrySave)->Unit(benchmark::kMillisecond);
+
+void BM_RegistryLoad(benchmark::State& state)
+{
+    RegistryBenchFolder folder;
+    {
+        CRegistry store;
+        store.LoadFile(folder.File("store.xml"));
+        FillRegistry(*store.GetRootKey(), 500, 20);
+        store.Save();
+    }
+    CRegistry store;
+    store.SetSaveEnabled(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.LoadFile(folder.File("store.xml")));
+}
+BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
+
+void BM_RegistryLookups(benchmark::State& state)
+{
+    CRegistryKey key(nullptr, CString("registry"));
+    std::vector<CString> names;
+    for (int v = 0; v < 200; ++v) {
+        CString name;
+        name.Format("Setting%03d", v);
+        key.SetDWORDValue(name, v);
+        names.push_back(name.ToUpper());
+    }
+    for (auto _ : state) {
+        SInt32 sum = 0;
+        for (int i = 0; i < 10000; ++i)
+            sum += key.GetDWORDValue(names[size_t(i) % names.size()], 0);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RegistryLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace

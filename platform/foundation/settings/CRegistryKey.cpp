@@ -2,6 +2,16 @@
 
 #include <iterator>
 
+namespace {
+
+// Case folding maps unit to unit, so names of other lengths never match.
+bool SameName(const CString& a, const CString& b)
+{
+    return a.GetLength() == b.GetLength() && a.EqualsNoCase(b);
+}
+
+} // namespace
+
 CRegistryKey::CRegistryKey(CRegistryKey* parent, const CString& name) : fParent(parent), fName(name) {}
 
 CRegistryKey::~CRegistryKey()
@@ -44,7 +54,7 @@ const UInt8* CRegistryKey::GetBinaryValueAt(UInt32 index, UInt32& size) const
 CRegistryKey::KeyMap::const_iterator CRegistryKey::FindSubKeyEntry(const CString& name) const
 {
     for (auto it = fSubKeys.begin(); it != fSubKeys.end(); ++it)
-        if (it->first.EqualsNoCase(name))
+        if (SameName(it->first, name))
             return it;
     return fSubKeys.end();
 }
@@ -52,7 +62,7 @@ CRegistryKey::KeyMap::const_iterator CRegistryKey::FindSubKeyEntry(const CString
 const CRegistryKey::ValueMap::value_type* CRegistryKey::FindValueEntry(const CString& name) const
 {
     for (const auto& entry : fValues)
-        if (entry.first.EqualsNoCase(name))
+        if (SameName(entry.first, name))
             return &entry;
     return nullptr;
 }
@@ -190,7 +200,7 @@ void CRegistryKey::SetValue(const CString& name, const CRegistryValue& value)
 void CRegistryKey::DeleteValue(const CString& name)
 {
     for (auto it = fValues.begin(); it != fValues.end(); ++it)
-        if (it->first.EqualsNoCase(name)) {
+        if (SameName(it->first, name)) {
             fValues.erase(it);
             return;
         }
