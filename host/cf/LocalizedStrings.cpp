@@ -2,6 +2,7 @@
 
 #include "host/cf/CFStringEncoding.h"
 #include "host/cf/PropertyList.h"
+#include "host/cf/UTF8.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -25,25 +26,6 @@ Cache& TheCache()
 {
     static Cache* cache = new Cache;
     return *cache;
-}
-
-void AppendUTF8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (code >> 18)));
-        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
 }
 
 // The file as UTF-8 text: UTF-16 by its byte-order mark, else UTF-8.

@@ -1,5 +1,6 @@
 #include "platform/foundation/settings/CCFXMLTree.h"
 
+#include "host/cf/UTF8.h"
 #include "platform/foundation/files/CFile.h"
 #include "platform/foundation/strings/CData.h"
 
@@ -26,25 +27,6 @@ CString FromUTF8(const char* text, size_t length)
 CString FromUTF8(const std::string& text)
 {
     return FromUTF8(text.data(), text.size());
-}
-
-void AppendUTF8(std::string& out, UInt32 code)
-{
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (code >> 18)));
-        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
 }
 
 // Reads "&#NNN;" or "&#xHH;" starting at the '#'; the code point and the
@@ -112,7 +94,7 @@ std::string Decode(const std::string& raw, bool characterReferences)
             UInt32 code;
             size_t length;
             if (ReadCharacterReference(raw, i + 1, code, length)) {
-                AppendUTF8(out, code);
+                host::cf::AppendUTF8(out, code);
                 i += 1 + length;
                 done = true;
             }

@@ -1,5 +1,8 @@
 #include "platform/foundation/settings/CCFXMLTree.h"
 
+#include "platform/foundation/files/CFile.h"
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -198,6 +201,24 @@ TEST(CCFXMLTree, SubtreesOutliveTheObjectTheyCameFrom)
     EXPECT_TRUE(child.IsValid());
     child = CCFXMLTree();
     EXPECT_FALSE(child.IsValid());
+}
+
+TEST(CCFXMLTree, ParsesFilesAndTreatsUnreadableOnesAsEmptyText)
+{
+    ry::test::TempDir dir;
+    ry::test::WriteFile(dir / "doc.xml", "<r><a>x</a></r>");
+    auto fileAt = [](const std::filesystem::path& p) {
+        return CFile(CString(p.c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
+    };
+    CFile good = fileAt(dir / "doc.xml");
+    CFile missing = fileAt(dir / "missing.xml");
+    CCFXMLTree tree;
+    ASSERT_EQ(tree.ParseFile(good), 0);
+    EXPECT_EQ(U8(tree.FindChild(CString("r")).FindChild(CString("a")).GetText(false)), "x");
+    EXPECT_EQ(tree.ParseFile(missing), -50);
+    EXPECT_TRUE(tree.FindChild(CString("r")).IsValid());
+    EXPECT_EQ(tree.ParseString(CString("<s/>")), 0);
+    EXPECT_TRUE(tree.FindChild(CString("S")).IsValid());
 }
 
 } // namespace
