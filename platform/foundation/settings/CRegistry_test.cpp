@@ -448,6 +448,25 @@ TEST_F(SharedStore, SettingsUnderPreferencesCarryOver)
     EXPECT_EQ(ry::test::ReadFile(home / "data" / "Company" / "Product" / "Registry.xml"), old);
 }
 
+TEST_F(SharedStore, UnreadableStoreFailsOnceThenStartsEmptyWithTheOldFileKept)
+{
+    WriteInfo("Game:Registry.xml");
+    const std::string bad = "<registry><key name=\"HKEY_CURRENT_USER\">";
+    ry::test::WriteFile(home / "data" / "Game" / "Registry.xml", bad);
+    EXPECT_EQ(OpenApplicationRegistry(), -50);
+    EXPECT_EQ(GetSharedRegistryRoot(), nullptr);
+    // The next access tries again and finds the bad file moved aside.
+    CRegistryKey* user = RegFindKey(RegistryRootHandle(kRegistryCurrentUser), "");
+    ASSERT_NE(user, nullptr);
+    user->SetDWORDValue(CString("Fresh"), 1);
+    ASSERT_EQ(GetSharedRegistry().Save(), 0);
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(home / "data" / "Game"))
+        kept += ry::test::ReadFile(entry.path()) == bad;
+    EXPECT_EQ(kept, 1);
+    EXPECT_NE(ry::test::ReadFile(home / "data" / "Game" / "Registry.xml").find("Fresh"), std::string::npos);
+}
+
 TEST_F(SharedStore, OpenFailsWhenTheSpecialFolderIsNotAFolder)
 {
     ry::test::WriteFile(home / "data", "a file where the folder should be");
