@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -310,6 +312,34 @@ TEST(CRegistry, FailedSaveLeavesTheOldFileByteIdentical)
     fs::remove(dir / "s.xml.tmp");
     EXPECT_EQ(store.Save(), 0);
     EXPECT_NE(ry::test::ReadFile(dir / "s.xml").find(">2<"), std::string::npos);
+}
+
+TEST(CRegistry, WriteErrorsAreReportedAndKeepTheOldFile)
+{
+    ry::test::TempDir dir;
+    const std::string old = Header() + "<registry>\n    <value name=\"a\" type=\"integer\">1</value>\n</registry>\n";
+    ry::test::WriteFile(dir / "s.xml", old);
+    CRegistry store;
+    ASSERT_EQ(store.LoadFile(FileAt(dir / "s.xml")), 0);
+    for (int i = 0; i < 200; ++i) {
+        CString name;
+        name.Format("value %d", i);
+        store.GetRootKey()->SetStringValue(name, CString("a fairly long text to fill the file"));
+    }
+    // Files may not grow past 1 KiB while saving: the write fails part-way.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const OSStatus result = store.Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, kRegistryIOErr);
+    EXPECT_EQ(ry::test::ReadFile(dir / "s.xml"), old);
+    EXPECT_FALSE(fs::exists(dir / "s.xml.tmp"));
+    EXPECT_EQ(store.Save(), 0);
 }
 
 TEST(CRegistry, SavingThroughALinkReplacesItsTarget)
