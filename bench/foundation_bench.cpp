@@ -240,25 +240,6 @@ BENCHMARK(BM_CachedSmallWrites)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-struct RegistryBenchFolder {
-    RegistryBenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rybench-registry-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~RegistryBenchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    CFile File(const char* name) const
-    {
-        return CFile(CString((path / name).c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
-    }
-    std::filesystem::path path;
-};
-
 void FillRegistry(CRegistryKey& root, int keys, int values)
 {
     CRegistryKey* user = root.AddSubKey(CString("HKEY_CURRENT_USER"));
@@ -281,9 +262,9 @@ void FillRegistry(CRegistryKey& root, int keys, int values)
 
 void BM_RegistrySave(benchmark::State& state)
 {
-    RegistryBenchFolder folder;
+    BenchDir dir;
     CRegistry store;
-    store.LoadFile(folder.File("store.xml"));
+    store.LoadFile(FileAt(dir.path / "store.xml"));
     FillRegistry(*store.GetRootKey(), 500, 20);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.Save());
@@ -292,17 +273,17 @@ BENCHMARK(BM_RegistrySave)->Unit(benchmark::kMillisecond);
 
 void BM_RegistryLoad(benchmark::State& state)
 {
-    RegistryBenchFolder folder;
+    BenchDir dir;
     {
         CRegistry store;
-        store.LoadFile(folder.File("store.xml"));
+        store.LoadFile(FileAt(dir.path / "store.xml"));
         FillRegistry(*store.GetRootKey(), 500, 20);
         store.Save();
     }
     CRegistry store;
     store.SetSaveEnabled(false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.LoadFile(folder.File("store.xml")));
+        benchmark::DoNotOptimize(store.LoadFile(FileAt(dir.path / "store.xml")));
 }
 BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,16 @@ struct Key {
     CFStringRef ref;
 };
 
+// A number entry read exactly as the type; 0 when it is none or does not fit.
+template <typename T>
+T ReadNumber(CFTypeRef value, CFNumberType type)
+{
+    T result = 0;
+    if (CFGetTypeID(value) == kCFTypeIDNumber && CFNumberGetValue(static_cast<CFNumberRef>(value), type, &result))
+        return result;
+    return 0;
+}
+
 } // namespace
 
 // StCFRef
@@ -122,23 +132,14 @@ void CFDictionary::SetDictionary(const CString& key, const CFDictionary& other, 
 SInt32 CFDictionary::GetInt(const CString& key) const
 {
     CFTypeRef value = GetValue(key);
-    SInt32 result = 0;
-    if (CFGetTypeID(value) == kCFTypeIDNumber &&
-        CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &result))
-        return result;
     if (CFGetTypeID(value) == kCFTypeIDBoolean)
         return CFBooleanGetValue(static_cast<CFBooleanRef>(value)) ? 1 : 0;
-    return 0;
+    return ReadNumber<SInt32>(value, kCFNumberSInt32Type);
 }
 
 SInt16 CFDictionary::GetShort(const CString& key) const
 {
-    CFTypeRef value = GetValue(key);
-    SInt16 result = 0;
-    if (CFGetTypeID(value) == kCFTypeIDNumber &&
-        CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt16Type, &result))
-        return result;
-    return 0;
+    return ReadNumber<SInt16>(GetValue(key), kCFNumberSInt16Type);
 }
 
 bool CFDictionary::GetBool(const CString& key) const
