@@ -5,6 +5,7 @@
 #include "platform/foundation/system/CDebugLog.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -17,9 +18,12 @@
 
 namespace {
 
-void LogRegistry(const std::string& text)
+__attribute__((format(printf, 1, 2))) void LogRegistry(const char* format, ...)
 {
-    CDebugLog::GetInstance()->Log("CRegistry", kLogWarning, "%s", text.c_str());
+    va_list arguments;
+    va_start(arguments, format);
+    CDebugLog::GetInstance()->WriteV("CRegistry", kLogWarning, format, arguments);
+    va_end(arguments);
 }
 
 std::string Escaped(const CString& text)
@@ -240,7 +244,7 @@ OSStatus CRegistry::Load()
     CCFXMLTree document;
     if (document.ParseFile(source) != noErr) {
         fUnparsedFile = true;
-        LogRegistry("\"" + PosixPathOf(fFile) + "\" is not well-formed; the store starts empty");
+        LogRegistry("\"%s\" is not well-formed; the store starts empty", path.c_str());
         if (fSaveEnabled)
             MoveUnparsedFileAside();
         return paramErr;
@@ -302,10 +306,10 @@ OSStatus CRegistry::MoveUnparsedFileAside()
     for (int n = 1; ::access(aside.c_str(), F_OK) == 0 && n < 1000; ++n)
         aside = target + ".corrupt-" + stamp + "-" + std::to_string(n);
     if (::rename(target.c_str(), aside.c_str()) != 0) {
-        LogRegistry("could not move \"" + target + "\" aside");
+        LogRegistry("could not move \"%s\" aside", target.c_str());
         return kRegistryIOErr;
     }
-    LogRegistry("moved the unreadable settings to \"" + aside + "\"");
+    LogRegistry("moved the unreadable settings to \"%s\"", aside.c_str());
     fUnparsedFile = false;
     fFile.SetPath(CString(path.c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle);
     return noErr;
@@ -331,7 +335,7 @@ OSStatus CRegistry::Save()
     const std::string target = SaveTarget(path);
     const OSErr err = WriteAtomically(target, Serialize(*fRoot));
     if (err != noErr) {
-        LogRegistry("saving \"" + path + "\" failed (" + std::to_string(err) + ")");
+        LogRegistry("saving \"%s\" failed (%d)", path.c_str(), int(err));
         return err;
     }
     // The file is a new item now; a link keeps standing for it.
