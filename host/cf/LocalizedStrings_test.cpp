@@ -66,4 +66,20 @@ TEST(StringsFile, MalformedInputIsRefusedWithAReason)
     }
 }
 
+TEST(StringsFile, EveryTruncationAndByteFlipIsHandled)
+{
+    const std::string text = "/* c */ \"1\" = \"a\\U00e9\\n\\\"\"; key = value; \"x\";\n";
+    StringTable table;
+    ASSERT_TRUE(ParseStringsFile(text.data(), text.size(), table));
+    for (size_t n = 0; n <= text.size(); ++n) {
+        StringTable out;
+        ParseStringsFile(text.data(), n, out); // must not crash or read past n bytes
+        std::string flipped = text;
+        if (n < flipped.size()) {
+            flipped[n] = char(flipped[n] ^ 0x5A);
+            ParseStringsFile(flipped.data(), flipped.size(), out);
+        }
+    }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/foundation/settings/CCFXMLTree.h"
 #include "platform/foundation/settings/CRegistry.h"
 #include "platform/foundation/settings/Registry.h"
 
@@ -93,6 +94,28 @@ TEST(CRegistry, WritesTheGoldenFileAndReadsItBackToTheSameBytes)
     const std::string dup = "        <value name=\"volume\" type=\"integer\">7</value>\n";
     expected.erase(expected.find(dup), dup.size());
     EXPECT_EQ(CRegistry::Serialize(root), expected);
+}
+
+TEST(CRegistry, TruncatedOrDamagedFilesNeverCrashTheLoader)
+{
+    const std::string golden = ry::test::ReadFile(ry::test::SourcePath("platform/foundation/settings/testdata/golden.xml"));
+    ASSERT_FALSE(golden.empty());
+    for (size_t n = 0; n < golden.size(); n += 3) {
+        for (int variant = 0; variant < 2; ++variant) {
+            std::string text = golden.substr(0, n);
+            if (variant == 1) {
+                text = golden;
+                text[n] = char(text[n] ^ 0x20);
+            }
+            CCFXMLTree tree;
+            if (tree.Parse(text.data(), text.size()) != 0)
+                continue;
+            // Whatever parsed, loading it must give a usable tree.
+            Loaded loaded(text);
+            ASSERT_NE(loaded.Root(), nullptr);
+            CRegistry::Serialize(*loaded.Root());
+        }
+    }
 }
 
 TEST(CRegistry, DoublesUseSixDecimalsWhateverTheLocale)
