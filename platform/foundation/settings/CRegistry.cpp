@@ -5,9 +5,9 @@
 #include "platform/foundation/system/CDebugLog.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <charconv>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>

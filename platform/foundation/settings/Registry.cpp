@@ -4,6 +4,7 @@
 #include "platform/foundation/files/BundleFiles.h"
 #include "platform/foundation/files/FileUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
