@@ -206,6 +206,28 @@ TEST(CRegistry, SettingAValueReplacesItsCaseInsensitiveMatch)
     EXPECT_EQ(key.GetValueCount(), 0u);
 }
 
+TEST(CRegistryValue, GettersOfAnotherTypeGiveNeutralValues)
+{
+    const CRegistryValue number(SInt32(5));
+    UInt32 size = 9;
+    EXPECT_TRUE(number.GetString().IsEmpty());
+    EXPECT_EQ(number.GetBinary(size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(number.GetDouble(), 0.0);
+    const CRegistryValue text(CString("x"));
+    EXPECT_EQ(text.GetDWORD(), 0);
+    EXPECT_FALSE(text.GetBool());
+    // A zero-byte binary value stays binary; copies own their bytes.
+    const CRegistryValue empty(0, nullptr);
+    EXPECT_EQ(empty.GetType(), kRegistryTypeBinary);
+    const UInt8 bytes[] = {1, 2, 3};
+    CRegistryValue original(3, bytes);
+    CRegistryValue copy = original;
+    original = CRegistryValue(true);
+    EXPECT_EQ(copy.GetBinary(size)[2], 3);
+    EXPECT_EQ(size, 3u);
+}
+
 TEST(CRegistry, KeysAddFindCopyAndDelete)
 {
     CRegistryKey root(nullptr, CString("registry"));
