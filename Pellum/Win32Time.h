@@ -58,3 +58,27 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR form
 // sub-second part is lost.
 void FileTimeToMacSeconds(const FILETIME* fileTime, SInt64* seconds);
 void MacSecondsToFileTime(SInt64 seconds, LPFILETIME fileTime);
+
+// Multimedia timers, fired on the main thread from the event loop.
+typedef UINT MMRESULT;
+typedef void (*LPTIMECALLBACK)(UINT timerId, UINT message, DWORD_PTR user, DWORD_PTR reserved1, DWORD_PTR reserved2);
+
+#define TIME_ONESHOT 0x0000u
+#define TIME_PERIODIC 0x0001u
+#define TIME_CALLBACK_FUNCTION 0x0000u
+#define TIME_CALLBACK_EVENT_SET 0x0010u
+#define TIME_CALLBACK_EVENT_PULSE 0x0020u
+#define TIMERR_NOERROR 0u
+#define TIMERR_NOCANDO 97u
+#define MMSYSERR_ERROR 1u
+#define MMSYSERR_NOMEM 7u
+#define MMSYSERR_INVALFLAG 8u
+
+// The timer's id, or MMSYSERR_INVALFLAG (event pulse), MMSYSERR_NOMEM or
+// MMSYSERR_ERROR (the event loop refused the timer); ids never take those
+// values. callback is the event handle for TIME_CALLBACK_EVENT_SET. The
+// first firing comes after the delay; the resolution is ignored.
+MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);
+// Its id is handed out again by a later timeSetEvent. TIMERR_NOCANDO for an
+// id that is not an active timer.
+MMRESULT timeKillEvent(UINT timerId);
