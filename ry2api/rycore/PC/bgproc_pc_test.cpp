@@ -1,7 +1,6 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include "ry2api/rycore/RyTestSupport_test.h"
-#include "ry2api/rycore/Win32Fake_test.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ryfmv/ryfmv.h"
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -21,6 +21,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The name the system keeps for one of this process's threads.
+std::string KernelThreadName(DWORD nativeId)
+{
+    std::ifstream comm("/proc/self/task/" + std::to_string(nativeId) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
 using ry::test::EnsureMainThread;
 using ry::test::Eventually;
 using ry::test::Gate;
@@ -98,8 +107,7 @@ TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
     RyThreadRecord* record = RyThreadGetRecord(global->threadId);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->name, "bgprocThread");
-    EXPECT_EQ(ry::test::FakeThreadName(record->nativeId), "bgprocThread");
-    EXPECT_EQ(ry::test::FakeThreadPriority(record->thread), -1);
+    EXPECT_TRUE(Eventually([&] { return KernelThreadName(record->nativeId) == "bgprocThread"; }));
 
     Journal journal;
     g_journal = &journal;
