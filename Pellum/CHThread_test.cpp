@@ -115,6 +115,8 @@ DWORD ExitEarly(LPVOID parameter)
 TEST(CHThread, ExitThreadEndsTheThreadWithItsCode)
 {
     int reached = 0;
+    GetCurrentThread(); // the main-thread object exists before the count
+    size_t before = LiveHandleCount();
     HANDLE thread = CreateThread(nullptr, 0, ExitEarly, &reached, 0, nullptr);
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     DWORD code = 0;
@@ -122,6 +124,10 @@ TEST(CHThread, ExitThreadEndsTheThreadWithItsCode)
     EXPECT_EQ(code, 42u);
     EXPECT_EQ(reached, 0);
     CloseHandle(thread);
+    // The early end gave back the running thread's own reference too.
+    for (int i = 0; i < 500 && LiveHandleCount() != before; ++i)
+        Sleep(2);
+    EXPECT_EQ(LiveHandleCount(), before);
     // A thread this layer did not make returns from it.
     std::thread([] { ExitThread(3); }).join();
 }
