@@ -1,5 +1,7 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
+#include "Pellum/CHThread.h"
+#include "platform/foundation/threads/CPThread.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -7,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -22,12 +25,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The name the system keeps for one of this process's threads.
-std::string KernelThreadName(DWORD nativeId)
+// The name the system keeps for the thread behind a Win32 thread handle.
+std::string SystemThreadName(HANDLE handle)
 {
-    std::ifstream comm("/proc/self/task/" + std::to_string(nativeId) + "/comm");
-    std::string name;
-    std::getline(comm, name);
+    CHObject* object = AcquireHandle(handle, kHandleThread);
+    if (!object)
+        return std::string();
+    char name[16] = {};
+    if (CPThread* thread = static_cast<CHThread*>(object)->GetPThread())
+        pthread_getname_np(thread->GetThread(), name, sizeof(name));
+    object->Release();
     return name;
 }
 using ry::test::EnsureMainThread;
@@ -107,7 +114,7 @@ TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
     RyThreadRecord* record = RyThreadGetRecord(global->threadId);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->name, "bgprocThread");
-    EXPECT_TRUE(Eventually([&] { return KernelThreadName(record->nativeId) == "bgprocThread"; }));
+    EXPECT_TRUE(Eventually([&] { return SystemThreadName(record->thread) == "bgprocThread"; }));
 
     Journal journal;
     g_journal = &journal;
