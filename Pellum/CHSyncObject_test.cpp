@@ -50,22 +50,34 @@ TEST(Events, AutoResetReleasesOneWaitPerSet)
     EXPECT_EQ(WaitForSingleObject(event.value, 30), WAIT_TIMEOUT);
 }
 
+// Threads that each wait once on a handle and count who got through.
+struct Waiters {
+    Waiters(int count, HANDLE handle, DWORD timeout)
+    {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([this, handle, timeout] {
+                if (WaitForSingleObject(handle, timeout) == WAIT_OBJECT_0)
+                    ++passed;
+            });
+        std::this_thread::sleep_for(30ms); // let them block
+    }
+    int Join()
+    {
+        for (auto& thread : threads)
+            thread.join();
+        return passed.load();
+    }
+    std::atomic<int> passed{0};
+    std::vector<std::thread> threads;
+};
+
 TEST(Events, ManualResetReleasesEveryWaiterUntilReset)
 {
     Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    std::atomic<int> passed{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < 4; ++i)
-        waiters.emplace_back([&] {
-            if (WaitForSingleObject(event.value, INFINITE) == WAIT_OBJECT_0)
-                ++passed;
-        });
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(passed.load(), 0);
+    Waiters waiters(4, event.value, INFINITE);
+    EXPECT_EQ(waiters.passed.load(), 0);
     SetEvent(event.value);
-    for (auto& waiter : waiters)
-        waiter.join();
-    EXPECT_EQ(passed.load(), 4);
+    EXPECT_EQ(waiters.Join(), 4);
     EXPECT_EQ(WaitForSingleObject(event.value, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(event.value, 0), WAIT_OBJECT_0);
     EXPECT_TRUE(ResetEvent(event.value));
@@ -75,20 +87,10 @@ TEST(Events, ManualResetReleasesEveryWaiterUntilReset)
 TEST(Events, AutoResetSetWakesOnlyOneOfSeveralWaiters)
 {
     Handle event(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    std::atomic<int> passed{0};
-    std::vector<std::thread> waiters;
-    for (int i = 0; i < 3; ++i)
-        waiters.emplace_back([&] {
-            if (WaitForSingleObject(event.value, 300) == WAIT_OBJECT_0)
-                ++passed;
-        });
-    std::this_thread::sleep_for(30ms);
+    Waiters waiters(3, event.value, 300);
     SetEvent(event.value);
-    SetEvent(event.value); // may or may not find the flag consumed already
-    for (auto& waiter : waiters)
-        waiter.join();
-    EXPECT_GE(passed.load(), 1);
-    EXPECT_LE(passed.load(), 2);
+    EXPECT_EQ(waiters.Join(), 1); // the others time out
+    EXPECT_EQ(WaitForSingleObject(event.value, 0), WAIT_TIMEOUT);
 }
 
 TEST(Events, TimedWaitLastsUntilTheDeadlineOrTheSet)
