@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -121,6 +125,29 @@ TEST(CHObject, ConcurrentCreateAndCloseKeepTheTableConsistent)
         worker.get();
     EXPECT_EQ(LiveHandleCount(), before);
     EXPECT_EQ(FindNamedObject(kHandleEvent, CString("Churn")), nullptr);
+}
+
+TEST(CHObject, HandlesClosedWhileOtherThreadsUseThemAreNeverFollowed)
+{
+    for (int round = 0; round < 50; ++round) {
+        HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<bool> stop{false};
+        std::vector<std::future<void>> users;
+        for (int i = 0; i < 3; ++i)
+            users.push_back(std::async(std::launch::async, [&] {
+                while (!stop.load()) {
+                    SetEvent(event);
+                    ResetEvent(event);
+                    WaitForSingleObject(event, 0);
+                }
+            }));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        EXPECT_TRUE(CloseHandle(event));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        stop = true;
+        for (auto& user : users)
+            user.get();
+    }
 }
 
 } // namespace

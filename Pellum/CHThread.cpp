@@ -56,6 +56,8 @@ CHThread* MainThreadObject()
     static CHThread* main = [] {
         auto* thread = new CHThread(CString("CHThread_Main"));
         thread->fIsMain = true;
+        // Closing what GetCurrentThread gave must not end the process-wide object.
+        thread->SetOwned(false);
         thread->fThread = new CPThread();
         thread->fThread->AttachCurrent();
         thread->fThreadId = static_cast<DWORD>(CurrentThreadId());

@@ -167,6 +167,9 @@ TEST(CHThread, CurrentThreadObjects)
     EXPECT_EQ(static_cast<CHObject*>(main)->GetName(), CString("CHThread_Main"));
     // Its wait returns at once, whatever the time-out.
     EXPECT_EQ(WaitForSingleObject(main, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(main)); // no effect on the main-thread object
+    EXPECT_TRUE(IsValidHandle(main));
+    EXPECT_EQ(GetCurrentThread(), main);
     EXPECT_EQ(GetCurrentThreadId(), DWORD(gettid()));
     // A thread this layer knows nothing of has no object.
     HANDLE foreign = INVALID_HANDLE_VALUE;
