@@ -127,6 +127,21 @@ TEST(CHObject, ConcurrentCreateAndCloseKeepTheTableConsistent)
     EXPECT_EQ(FindNamedObject(kHandleEvent, CString("Churn")), nullptr);
 }
 
+TEST(CHObject, ConcurrentCreatorsOfOneNameShareOneObject)
+{
+    std::vector<std::future<HANDLE>> creators;
+    for (int i = 0; i < 8; ++i)
+        creators.push_back(std::async(std::launch::async, [] { return CreateMutexA(nullptr, FALSE, "Once"); }));
+    std::vector<HANDLE> handles;
+    for (auto& creator : creators)
+        handles.push_back(creator.get());
+    for (HANDLE h : handles)
+        EXPECT_EQ(h, handles[0]);
+    for (HANDLE h : handles)
+        EXPECT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(IsValidHandle(handles[0]));
+}
+
 TEST(CHObject, HandlesClosedWhileOtherThreadsUseThemAreNeverFollowed)
 {
     for (int round = 0; round < 50; ++round) {
