@@ -86,10 +86,6 @@ BENCHMARK(BM_RyVecMtxMulBatch)->Arg(1024)->Arg(65536);
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
-// The queue benchmark needs working semaphores; until the Win32 layer's are
-// built it runs on the tests' pthread stand-in.
-#include "ry2api/rycore/Win32Fake_test.cpp"
-
 #include <dlfcn.h>
 
 #include <cstdlib>

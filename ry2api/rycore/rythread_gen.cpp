@@ -283,6 +283,7 @@ DWORD RyThreadEntry(LPVOID parameter)
         g_threadBits &= ~(1u << (record - g_threads));
     }
     ExitThread(0);
+    return 0; // ExitThread returns only on a thread the Win32 layer did not make
 }
 
 uint32_t RyThreadGetCurrentId()

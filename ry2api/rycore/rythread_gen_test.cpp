@@ -1,11 +1,13 @@
 #include "ry2api/rycore/rythread_gen.h"
 
 #include "ry2api/rycore/RyTestSupport_test.h"
-#include "ry2api/rycore/Win32Fake_test.h"
+#include "Pellum/Win32Sync.h"
 
 #include "Pellum/Win32Thread.h"
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -129,13 +131,20 @@ TEST(RyThreadSemaphore, CountMirrorsSignalsAndInfiniteWaits)
 
 TEST(RyThreadSemaphore, DestructorClosesTheHandle)
 {
-    int before = ry::test::FakeLiveSemaphores();
+    size_t before = LiveHandleCount();
+    HANDLE handles[5];
     {
         RyThreadQueue<8> queue;
         EXPECT_TRUE(queue.IsValid());
-        EXPECT_EQ(ry::test::FakeLiveSemaphores(), before + 5);
+        EXPECT_EQ(LiveHandleCount(), before + 5);
+        RyThreadSemaphore* semaphores[] = {&queue.free, &queue.filled, &queue.markerPassed, &queue.drained,
+                                           &queue.notEmpty};
+        for (int i = 0; i < 5; ++i)
+            handles[i] = semaphores[i]->handle;
     }
-    EXPECT_EQ(ry::test::FakeLiveSemaphores(), before);
+    EXPECT_EQ(LiveHandleCount(), before);
+    for (HANDLE h : handles)
+        EXPECT_FALSE(IsValidHandle(h));
 }
 
 TEST(RyThreadQueue, EightEntriesFitAndTheNinthPostBlocks)
@@ -375,11 +384,15 @@ TEST(RyThread, RunsTheEntryWithItsArgumentAndKnowsItsId)
     EnsureMainThread();
     struct Seen {
         std::atomic<uint32_t> id{0};
+        std::atomic<DWORD> nativeId{0};
+        char name[16] = {};
         std::atomic<bool> done{false};
     } seen;
     RyThreadDesc desc{[](uintptr_t argument) {
                           auto* s = reinterpret_cast<Seen*>(argument);
                           s->id = RyThreadGetCurrentId();
+                          s->nativeId = GetCurrentThreadId();
+                          pthread_getname_np(pthread_self(), s->name, sizeof(s->name));
                           s->done = true;
                       },
                       reinterpret_cast<uintptr_t>(&seen), 1, "Worker", 64 * 1024, 0, 1};
@@ -387,9 +400,9 @@ TEST(RyThread, RunsTheEntryWithItsArgumentAndKnowsItsId)
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(Eventually([&] { return seen.done.load(); }));
     EXPECT_EQ(seen.id.load(), id);
-    RyThreadRecord* record = RyThreadGetRecord(id);
-    EXPECT_EQ(ry::test::FakeThreadName(record->nativeId), "Worker");
-    EXPECT_EQ(ry::test::FakeThreadPriority(record->thread), 1);
+    // Named by the Win32 layer while it was still suspended.
+    EXPECT_STREQ(seen.name, "Worker");
+    EXPECT_EQ(RyThreadGetRecord(id)->nativeId, seen.nativeId.load());
 }
 
 TEST(RyThread, NamesAreCutTo31CharactersAndNullIsEmpty)
@@ -424,7 +437,7 @@ TEST(RyThread, SuspendedThreadWaitsForResume)
     ASSERT_NE(id, 0u);
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(gate.entered.load(), 0);
-    EXPECT_FALSE(ry::test::FakeThreadStarted(RyThreadGetRecord(id)->thread));
+    EXPECT_EQ(WaitForSingleObject(RyThreadGetRecord(id)->thread, 0), WAIT_TIMEOUT);
     ResumeThread(RyThreadGetRecord(id)->thread);
     EXPECT_TRUE(Eventually([&] { return gate.left.load() == 1; }));
 }

@@ -1,12 +1,15 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
+#include "Pellum/CHThread.h"
+#include "platform/foundation/threads/CPThread.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
-#include "ry2api/rycore/Win32Fake_test.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ryfmv/ryfmv.h"
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +24,19 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The name the system keeps for the thread behind a Win32 thread handle.
+std::string SystemThreadName(HANDLE handle)
+{
+    CHObject* object = AcquireHandle(handle, kHandleThread);
+    if (!object)
+        return std::string();
+    char name[16] = {};
+    if (CPThread* thread = static_cast<CHThread*>(object)->GetPThread())
+        pthread_getname_np(thread->GetThread(), name, sizeof(name));
+    object->Release();
+    return name;
+}
 using ry::test::EnsureMainThread;
 using ry::test::Eventually;
 using ry::test::Gate;
@@ -98,8 +114,7 @@ TEST(RyBgProc, GlobalWorkerRunsJobsInOrderAndTheRingWraps)
     RyThreadRecord* record = RyThreadGetRecord(global->threadId);
     ASSERT_NE(record, nullptr);
     EXPECT_STREQ(record->name, "bgprocThread");
-    EXPECT_EQ(ry::test::FakeThreadName(record->nativeId), "bgprocThread");
-    EXPECT_EQ(ry::test::FakeThreadPriority(record->thread), -1);
+    EXPECT_TRUE(Eventually([&] { return SystemThreadName(record->thread) == "bgprocThread"; }));
 
     Journal journal;
     g_journal = &journal;

@@ -1,0 +1,197 @@
+#include "platform/foundation/threads/CPThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Probe {
+    std::atomic<int> runs{0};
+    std::atomic<bool> release{false};
+    UInt32 result = 0;
+    char name[32] = {};
+    size_t stackSize = 0;
+    CPThread* self = nullptr;
+};
+
+UInt32 CountRun(void* argument)
+{
+    auto* probe = static_cast<Probe*>(argument);
+    probe->runs++;
+    return probe->result;
+}
+
+UInt32 RunUntilReleased(void* argument)
+{
+    auto* probe = static_cast<Probe*>(argument);
+    probe->runs++;
+    while (!probe->release)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return probe->result;
+}
+
+UInt32 ReadNameAndStack(void* argument)
+{
+    auto* probe = static_cast<Probe*>(argument);
+    pthread_getname_np(pthread_self(), probe->name, sizeof(probe->name));
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &probe->stackSize);
+        pthread_attr_destroy(&attributes);
+    }
+    return 7;
+}
+
+UInt32 TerminateSelf(void* argument)
+{
+    auto* probe = static_cast<Probe*>(argument);
+    while (!probe->self)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    probe->self->Terminate(55);
+    probe->runs = 100;  // never reached
+    return 1;
+}
+
+} // namespace
+
+TEST(CPThreadTest, SuspendedThreadRunsOnlyAfterResume)
+{
+    Probe probe;
+    probe.result = 42;
+    CPThread thread(&CountRun, &probe, true, 0);
+    ASSERT_TRUE(thread.HasThread());
+    EXPECT_TRUE(thread.WasCreatedSuspended());
+    EXPECT_EQ(thread.Wait(0), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(probe.runs.load(), 0);
+    EXPECT_NE(thread.GetThreadId(), 0);
+    thread.Resume();
+    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 42u);
+    EXPECT_EQ(probe.runs.load(), 1);
+    EXPECT_TRUE(thread.IsJoined());
+    EXPECT_TRUE(thread.IsFinished());
+    EXPECT_FALSE(thread.IsRunning());
+    // Later waits answer from the stored result.
+    EXPECT_EQ(thread.Wait(0), 42u);
+}
+
+TEST(CPThreadTest, TimedWaitGivesUpThenUnlimitedWaitSeesResult)
+{
+    Probe probe;
+    probe.result = 9;
+    CPThread thread(&RunUntilReleased, &probe, false, 0);
+    const auto start = Clock::now();
+    EXPECT_EQ(thread.Wait(200), 0u);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_FALSE(thread.IsJoined());
+    EXPECT_TRUE(thread.IsRunning());
+    probe.release = true;
+    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 9u);
+}
+
+TEST(CPThreadTest, StackSizeRounding)
+{
+    struct Case {
+        size_t requested;
+        size_t rounded;
+    } cases[] = {{1000, 8192}, {70000, 73728}, {65536, 65536}, {8192, 8192}, {8193, 12288}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPThread::RoundStackSize(c.requested), c.rounded) << c.requested;
+}
+
+TEST(CPThreadTest, SmallStackIsRaisedToTheFloorAndNamePendingIsApplied)
+{
+    Probe probe;
+    CPThread thread(&ReadNameAndStack, &probe, true, 1000);
+    ASSERT_TRUE(thread.HasThread());
+    // Set from another thread before the run: applied when the run begins,
+    // cut to what the system keeps.
+    thread.SetName("Orvex CGamePadController");
+    thread.Resume();
+    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 7u);
+    EXPECT_STREQ(probe.name, "Orvex CGamePadC");
+    EXPECT_GE(probe.stackSize, CPThread::GetStackFloor());
+}
+
+TEST(CPThreadTest, NameTruncationKeepsWholeCharacters)
+{
+    char out[CPThread::kMaxNameBytes + 1];
+    CPThread::TruncateName("short", out);
+    EXPECT_STREQ(out, "short");
+    // 14 ASCII bytes then a two-byte character that would straddle the limit.
+    CPThread::TruncateName("abcdefghijklmn\xC3\xA9xyz", out);
+    EXPECT_STREQ(out, "abcdefghijklmn");
+    CPThread::TruncateName(nullptr, out);
+    EXPECT_STREQ(out, "");
+}
+
+TEST(CPThreadTest, TerminateFromOutsideReleasesWaitersButNotTheThread)
+{
+    Probe probe;
+    CPThread thread(&RunUntilReleased, &probe, false, 0);
+    while (probe.runs == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread.Terminate(3);
+    const auto start = Clock::now();
+    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 3u);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(thread.IsFinished());
+    // The thread itself still runs; its later return changes nothing.
+    EXPECT_EQ(pthread_kill(thread.GetThread(), 0), 0);
+    probe.release = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(thread.GetResult(), 3u);
+}
+
+TEST(CPThreadTest, TerminateOnOwnThreadEndsItWithTheValue)
+{
+    Probe probe;
+    CPThread thread(&TerminateSelf, &probe, true, 0);
+    probe.self = &thread;
+    thread.Resume();
+    EXPECT_EQ(thread.Wait(CPThread::kWaitForever), 55u);
+    EXPECT_NE(probe.runs.load(), 100);
+}
+
+TEST(CPThreadTest, DestroyingWhileRunningDetachesSafely)
+{
+    Probe probe;
+    auto* thread = new CPThread(&RunUntilReleased, &probe, false, 0);
+    while (probe.runs == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    delete thread;  // the run goes on with its own state
+    probe.release = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A held-back thread whose object goes never runs its entry.
+    Probe held;
+    delete new CPThread(&CountRun, &held, true, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(held.runs.load(), 0);
+}
+
+TEST(CPThreadTest, ObjectWithoutThread)
+{
+    CPThread none;
+    EXPECT_FALSE(none.HasThread());
+    EXPECT_EQ(none.Wait(CPThread::kWaitForever), 0u);
+    none.SetName("ignored");
+    none.Terminate(4);
+    EXPECT_EQ(none.GetResult(), 0u);
+    EXPECT_EQ(none.GetThreadId(), 0);
+
+    CPThread attached;
+    attached.AttachCurrent();
+    EXPECT_TRUE(attached.HasThread());
+    EXPECT_TRUE(attached.IsCurrent());
+    EXPECT_EQ(attached.GetThreadId(), pid_t(gettid()));
+    // Nothing of ours runs on it, so a wait returns at once.
+    EXPECT_EQ(attached.Wait(CPThread::kWaitForever), 0u);
+}
