@@ -2,6 +2,7 @@
 
 #include "Pellum/WinTypes.h"
 #include "platform/foundation/strings/CString.h"
+#include "platform/foundation/system/CMsgBroadcaster.h"
 #include "platform/foundation/system/CRefCounted.h"
 
 #include <mutex>
@@ -40,7 +41,7 @@ enum : UInt32 {
 #define ERROR_INVALID_PARAMETER 87u
 #define ERROR_ALREADY_EXISTS 183u
 
-class CHObject : public CRefCounted {
+class CHObject : public CRefCounted, public CMsgBroadcaster {
 public:
     CHObject(UInt32 type, const CString& name);
     ~CHObject() override;
