@@ -49,11 +49,15 @@ void RyGetTicks(RyTicks* out)
 {
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    uint64_t base = static_cast<uint64_t>(g_base.load());
-    uint64_t reading = static_cast<uint64_t>(now.QuadPart);
-    if (now.QuadPart < static_cast<int64_t>(base))
-        reading += 0x7FFFFFFFFFFFFFFFull;
-    *out = FromSigned(static_cast<int64_t>(reading - base));
+    *out = RyTicksFromReading(now.QuadPart, g_base.load());
+}
+
+RyTicks RyTicksFromReading(int64_t reading, int64_t base)
+{
+    uint64_t value = static_cast<uint64_t>(reading);
+    if (reading < base)
+        value += 0x7FFFFFFFFFFFFFFFull;
+    return FromSigned(static_cast<int64_t>(value - static_cast<uint64_t>(base)));
 }
 
 void RyTicksSub(RyTicks* out, const RyTicks* a, const RyTicks* b)

@@ -13,6 +13,8 @@ void RyTimerInit();
 // Ticks since the base. A reading equal to the base gives 0; a reading below
 // it (the counter wrapped) has 0x7FFFFFFFFFFFFFFF added first.
 void RyGetTicks(RyTicks* out);
+// The arithmetic of RyGetTicks for one counter reading against a base.
+RyTicks RyTicksFromReading(int64_t reading, int64_t base);
 void RyTicksSub(RyTicks* out, const RyTicks* a, const RyTicks* b);
 // 0 while the frequency is 0 (before RyTimerInit).
 float RyTicksToSeconds(const RyTicks* ticks);

@@ -80,4 +80,22 @@ TEST(RyTimer, ReadingsNeverDecreaseWhileTheCounterMoves)
     }
 }
 
+TEST(RyTimer, ReadingsCountFromTheBaseAndWrap)
+{
+    struct Case {
+        int64_t reading, base;
+        uint32_t low;
+        int32_t high;
+    } cases[] = {
+        {1000, 1000, 0, 0},                          // equal to the base: 0
+        {1000 + 0x100000005ll, 1000, 5, 1},          // carries into the high word
+        {10, 20, 0xFFFFFFF5u, 0x7FFFFFFF},           // below the base: the counter wrapped
+    };
+    for (const Case& c : cases) {
+        RyTicks t = RyTicksFromReading(c.reading, c.base);
+        EXPECT_EQ(t.low, c.low) << c.reading << " - " << c.base;
+        EXPECT_EQ(t.high, c.high) << c.reading << " - " << c.base;
+    }
+}
+
 } // namespace
