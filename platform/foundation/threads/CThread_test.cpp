@@ -193,7 +193,8 @@ TEST_F(CThreadTest, MainThreadSleepPumpsEvents)
     marker.Install(0.03, 0);
     const auto start = Clock::now();
     main->Sleep(100);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
+    // The deadline is kept in whole milliseconds.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(99));
     EXPECT_EQ(marker.fired, 1);
     ev::RemoveEventHandler(handler);
 }
