@@ -64,15 +64,22 @@ void WaitWhileStopped()
     }
 }
 
-void SetThreadStateEndCritical(ThreadID thread, ThreadState state)
+// Caller holds the critical lock. A thread made ready runs on only once
+// the lock is released, as a cooperative thread would at the next yield.
+void SetThreadState(ThreadID thread, ThreadState state)
 {
     Cooperative& c = Coop();
-    if (thread != kNoThreadID) {
-        c.states[thread] = state;
-        pthread_cond_broadcast(&c.changed);
-        if (thread == GetCurrentThreadID())
-            WaitWhileStopped();
-    }
+    if (thread == kNoThreadID)
+        return;
+    c.states[thread] = state;
+    pthread_cond_broadcast(&c.changed);
+    if (state == kStopped && thread == GetCurrentThreadID())
+        WaitWhileStopped();
+}
+
+void SetThreadStateEndCritical(ThreadID thread, ThreadState state)
+{
+    SetThreadState(thread, state);
     EndCritical();
 }
 
@@ -493,8 +500,9 @@ SInt32 CThread::Resume()
 {
     if (fKind == kThreadKindCarbon) {
         BeginCritical();
-        SetThreadStateEndCritical(fThreadID, kReady);
+        SetThreadState(fThreadID, kReady);
         Notify(kThreadNotifyResumed);
+        EndCritical();
         return 0;
     }
     if (fKind != kThreadKindPthread || !gHandlersInstalled)
