@@ -167,6 +167,30 @@ TEST_F(StateCache, BindingOnAnotherUnitSwitchesAndReturns)
     EXPECT_EQ(recorder.Count("DeleteTextures"), 0);
 }
 
+TEST_F(StateCache, ForgettingATextureClearsEveryUnitBeforeDeletingIt)
+{
+    GLuint bound = 0, unrecorded = 0;
+    GLCalls().GenTextures(1, &bound);
+    GLCalls().GenTextures(1, &unrecorded);
+    for (uint32_t unit : {0u, 2u, 5u})
+        cache_->BindTexture(GL_TEXTURE_2D, bound, unit);
+    cache_->SetTexParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, float(GL_NEAREST), 5);
+    ASSERT_TRUE(cache_->HasTextureRecord(bound));
+
+    ForgetGLTexture(cache_, bound);
+    for (uint32_t unit : {0u, 2u, 5u})
+        EXPECT_EQ(cache_->GetBoundTexture(GL_TEXTURE_2D, unit), 0u) << "unit " << unit;
+    EXPECT_FALSE(cache_->HasTextureRecord(bound));
+    EXPECT_FALSE(glIsTexture(bound));
+
+    // A texture the cache never saw is still deleted.
+    ASSERT_FALSE(cache_->HasTextureRecord(unrecorded));
+    GLCalls().BindTexture(GL_TEXTURE_2D, unrecorded);
+    GLCalls().BindTexture(GL_TEXTURE_2D, 0);
+    ForgetGLTexture(cache_, unrecorded);
+    EXPECT_FALSE(glIsTexture(unrecorded));
+}
+
 TEST_F(StateCache, DeletedBuffersAndProgramsBindAgain)
 {
     GLuint buffer = 0;

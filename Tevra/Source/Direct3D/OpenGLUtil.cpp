@@ -1,6 +1,7 @@
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 
 #include "Tevra/Source/Direct3D/COpenGLContext.h"
+#include "Tevra/Source/Direct3D/COpenGLStateCache.h"
 #include "host/gl/GLContext.h"
 #include "platform/foundation/system/OpenGLHooks.h"
 #include "platform/foundation/system/SystemInfo.h"
@@ -94,6 +95,16 @@ COpenGLStateCache* GLGetStateCache()
 COpenGLStateCache* GetGLStateCache()
 {
     return GLGetStateCache();
+}
+
+COpenGLStateCache* GetGLStateCache(COpenGLContext* context)
+{
+    return COpenGLContext::GetStateCache(context);
+}
+
+void ForgetGLTexture(COpenGLStateCache* cache, uint32_t texture)
+{
+    COpenGLStateCache::DeleteTexture(cache, texture);
 }
 
 bool GLMakeDisplayContextCurrent(const CDisplayRef& display)

@@ -24,6 +24,10 @@ bool GLDestroyContext(COpenGLContext* context);
 // The current context's state cache, or the current display's root context's.
 COpenGLStateCache* GLGetStateCache();
 COpenGLStateCache* GetGLStateCache();
+// The state cache a context object holds (null for null).
+COpenGLStateCache* GetGLStateCache(COpenGLContext* context);
+// Deletes a texture and every binding and record the cache keeps of it.
+void ForgetGLTexture(COpenGLStateCache* cache, uint32_t texture);
 
 // Temporary switch to a display's query context; each successful switch is
 // ended with GLEndDisplayContextSwitch, which makes the saved context current.
