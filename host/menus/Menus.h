@@ -1,0 +1,28 @@
+#pragma once
+
+#include "host/cf/MacTypes.h"
+
+#include <string>
+
+// Menus as plain records: items with their text and properties tagged by
+// (creator, tag), enough for the properties the program stores on its items.
+namespace host::menus {
+
+struct Menu;
+typedef Menu* MenuRef;
+
+inline constexpr OSStatus kMenuPropertyNotFound = -5603;
+inline constexpr OSStatus kMenuItemNotFound = -5620;
+
+MenuRef CreateMenu(UInt16 menuId, const std::string& title);
+void DisposeMenu(MenuRef menu);
+// Appends an item; its index (from 1).
+UInt16 AppendMenuItem(MenuRef menu, const std::string& text);
+UInt16 CountMenuItems(MenuRef menu);
+
+OSStatus SetMenuItemProperty(MenuRef menu, UInt16 item, OSType creator, OSType tag, const void* data, UInt32 size);
+// Copies at most bufferSize bytes; actualSize (optional) gets the stored size.
+OSStatus GetMenuItemProperty(MenuRef menu, UInt16 item, OSType creator, OSType tag, UInt32 bufferSize,
+                             UInt32* actualSize, void* buffer);
+
+} // namespace host::menus
