@@ -30,8 +30,9 @@ struct QDRegion {
 };
 typedef QDRegion* RgnHandle;
 
-struct QDDevice;
-typedef QDDevice* GDHandle;
+// The screen device of a display.
+struct OpaqueGDevice;
+typedef OpaqueGDevice* GDHandle;
 
 // A pixel world: its memory is the owner's.
 struct GWorld {
