@@ -20,10 +20,6 @@ struct Doubles {
     uint32_t systemVersion = 0x1068;
     int processorCount = 2;
     uint32_t gpuDeviceID = 0;
-    // What CImage::SetPixels was last given.
-    int imageWidth = 0;
-    int imageHeight = 0;
-    std::vector<uint32_t> imagePixels;
 };
 Doubles& Fake();
 // The display the double reports.

@@ -132,9 +132,14 @@ TEST(OpenGLUtil, ReadsTheFramebufferTopRowFirstAndOpaque)
 
     CImage image(0, 0, 32, true);
     GLReadFramebuffer(context.get(), rect, image, false);
-    EXPECT_EQ(Fake().imageWidth, 2);
-    EXPECT_EQ(Fake().imageHeight, 3);
-    EXPECT_EQ(Fake().imagePixels, pixels);
+    ASSERT_EQ(image.GetWidth(), 2);
+    ASSERT_EQ(image.GetHeight(), 3);
+    const CImageBuffer* buffer = image.GetImageBuffer();
+    std::vector<uint32_t> read;
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 2; ++x)
+            read.push_back(buffer->GetPixel(x, y));
+    EXPECT_EQ(read, pixels);
 
     // Without a drawable nothing is read.
     context->SetDrawable(nullptr, true);

@@ -1,11 +1,10 @@
-// Test doubles of the display manager, images and system services, linked
+// Test doubles of the display queries and system services, linked
 // into the tests in place of the bodies those subsystems do not have yet.
 
 #include "Tevra/Source/Direct3D/D3DTestSupport.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "platform/foundation/system/SystemInfo.h"
 #include "platform/media/display/DisplayManager.h"
-#include "platform/media/images/CImage.h"
 
 #include <cstring>
 #include <sstream>
@@ -148,21 +147,4 @@ uint32_t GetSystemVersion()
 int GetProcessorCount()
 {
     return d3dtest::Fake().processorCount;
-}
-
-CImage::CImage(int, int, short, bool)
-{
-}
-
-CImage::~CImage()
-{
-}
-
-void CImage::SetPixels(int width, int height, int, int rowBytes, const void* pixels)
-{
-    auto& fake = d3dtest::Fake();
-    fake.imageWidth = width;
-    fake.imageHeight = height;
-    fake.imagePixels.resize(size_t(rowBytes / 4) * height);
-    std::memcpy(fake.imagePixels.data(), pixels, fake.imagePixels.size() * 4);
 }
