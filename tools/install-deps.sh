@@ -8,6 +8,7 @@ packages=(
   libgoogle-perftools-dev libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgl1-mesa-dri
   libpugixml-dev
+  libsdl2-image-dev libjpeg62-turbo-dev
   libbullet-dev
 )
 
