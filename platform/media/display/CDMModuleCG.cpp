@@ -1,7 +1,6 @@
 #include "platform/media/display/CDMModuleCG.h"
 
 #include "platform/foundation/system/Clock.h"
-#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +44,7 @@ CDMModuleCG::CDMModuleCG()
 
 CDMModuleCG::~CDMModuleCG()
 {
-    if (fGammaTimerInstalled)
-        RemoveGammaTimer();
+    fGammaTimer.Remove();
 }
 
 uint32_t CDMModuleCG::LastSwitchTime()
@@ -62,18 +60,6 @@ void CDMModuleCG::SetLastSwitchTimeForTesting(uint32_t ms)
 uint32_t CDMModuleCG::NowMilliseconds() const
 {
     return uint32_t(GetMilliseconds());
-}
-
-void CDMModuleCG::InstallGammaTimer(double)
-{
-    // The event-loop timer is not built yet; the table was applied once.
-    PENDING("CTimerTask::Install");
-    fGammaTimerInstalled = true;
-}
-
-void CDMModuleCG::RemoveGammaTimer()
-{
-    fGammaTimerInstalled = false;
 }
 
 void CDMModuleCG::GetModeInfo(const Mode* mode, uint32_t display, DisplayModeRecord& record)
@@ -326,9 +312,9 @@ OSStatus CDMModuleCG::ApplyGamma(const CDisplayRef& display, const GammaTable& t
     if (fFullScreen && reapply && elapsed <= 2999) {
         fGammaTimer.fDisplay = display;
         fGammaTimer.fTable = table;
-        InstallGammaTimer(double(3000 - elapsed) * 0.001);
-    } else if (fGammaTimerInstalled) {
-        RemoveGammaTimer();
+        fGammaTimer.Install(double(3000 - elapsed) * 0.001, 0, GetCurrentEventLoop());
+    } else if (fGammaTimer.IsInstalled()) {
+        fGammaTimer.Remove();
     }
     // Short tables repeat their last entry.
     host::display::GammaRamp ramp;

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "host/display/Display.h"
+#include "platform/foundation/threads/CTimerTask.h"
 #include "platform/media/display/DisplayManager.h"
 
 class CDMModuleCG;
 
 // Applies a gamma table once more a while after a mode switch, when the
 // system may have reset it.
-class CGammaTimer {
+class CGammaTimer : public CTimerTask {
 public:
     explicit CGammaTimer(CDMModuleCG* owner) : fOwner(owner) {}
-    virtual ~CGammaTimer() = default;
-    virtual void Fire();
+    ~CGammaTimer() override = default;
+    void Fire() override;
 
     CDMModuleCG* fOwner;
     CDisplayRef fDisplay;
@@ -57,15 +58,11 @@ public:
     // 3 s of a mode switch, also schedules one more application.
     OSStatus ApplyGamma(const CDisplayRef& display, const GammaTable& table, bool reapply);
     const CGammaTimer& GetGammaTimer() const { return fGammaTimer; }
-    bool IsGammaTimerInstalled() const { return fGammaTimerInstalled; }
     // Milliseconds of the last mode switch, shared by all modules.
     static uint32_t LastSwitchTime();
     static void SetLastSwitchTimeForTesting(uint32_t ms);
 
 protected:
-    // Puts the gamma timer on the event loop (or takes it off).
-    virtual void InstallGammaTimer(double delaySeconds);
-    virtual void RemoveGammaTimer();
     virtual uint32_t NowMilliseconds() const;
 
 private:
@@ -76,5 +73,4 @@ private:
     bool fCaptureAll = true;
     bool fReleased = false;
     CGammaTimer fGammaTimer{this};
-    bool fGammaTimerInstalled = false;
 };

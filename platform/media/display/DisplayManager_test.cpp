@@ -1,6 +1,7 @@
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 
+#include "host/events/EventLoop.h"
 #include "platform/foundation/system/CMsgBroadcaster.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@
 
 using host::display::GammaRamp;
 using host::display::Mode;
-
-uint32_t g_testSystemVersion = 0x1068;
-// The system version the manager sees in these tests.
-uint32_t GetSystemVersion()
-{
-    return g_testSystemVersion;
-}
 
 namespace {
 
@@ -76,17 +70,18 @@ public:
 };
 
 // The module with its gamma timer and clock under the test's control.
+// The module with its clock under the test's control.
 class TestModule : public CDMModuleCG {
 public:
-    void InstallGammaTimer(double delay) override
-    {
-        installs.push_back(delay);
-        CDMModuleCG::RemoveGammaTimer();
-    }
     uint32_t NowMilliseconds() const override { return now; }
-    std::vector<double> installs;
     uint32_t now = 100000;
 };
+
+double g_eventTime = 0;
+double EventTime()
+{
+    return g_eventTime;
+}
 
 CString Texts(int16_t, int16_t index)
 {
@@ -119,7 +114,6 @@ protected:
         host::display::SetBackend(&backend);
         CDisplayManager::ResetForTesting();
         CDisplayManager::SetStringLookup(Texts);
-        g_testSystemVersion = 0x1068;
         module = new TestModule();
         CDisplayManager::AddModule(2, module);
         const int16_t indices[7] = {45, 46, 47, 48, 49, 50, 51};
@@ -148,9 +142,11 @@ TEST_F(DisplayManagerTest, ModuleKeysFollowTheSystemVersion)
     EXPECT_EQ(GetCurrentDisplay().GetWidth(), 1024);
     EXPECT_EQ(GetCurrentDisplay().GetDepth(), 32);
 
+    // Without a module under the current key everything answers "no module".
     CDisplayManager::ResetForTesting();
-    g_testSystemVersion = 0x1015;
-    CDisplayManager::AddModule(2, new TestModule());
+    CDisplayManager::AddModule(3, new TestModule());
+    EXPECT_TRUE(CDisplayManager::SetCurrentModule(3));
+    CDisplayManager::ResetForTesting();
     EXPECT_EQ(CDisplayManager::GetCurrentModule(), nullptr);
     EXPECT_TRUE(GetCurrentDisplay().IsNull());
     EXPECT_EQ(CDisplayManager::SetDisplay(CDisplayRef::MainDisplay()), kDisplayNoModuleErr);
@@ -295,26 +291,36 @@ TEST_F(DisplayManagerTest, FullScreenSuspendAndResumeBroadcast)
 
 TEST_F(DisplayManagerTest, GammaIsAppliedAgainAfterAModeSwitch)
 {
+    host::events::SetEventClock(EventTime);
+    g_eventTime = 1000;
     ASSERT_EQ(CDisplayManager::EnterFullScreen(CDisplayRef::MainDisplay(), 1024, 768, 32, 0, 0, 0, 0), 0);
     EXPECT_EQ(CDMModuleCG::LastSwitchTime(), module->now);
     module->now += 1000;
     ASSERT_EQ(CDisplayManager::SetGamma(GetCurrentDisplay(), 2.0f), 0);
     EXPECT_EQ(backend.gammaWrites, 1);
-    ASSERT_EQ(module->installs.size(), 1u);
-    EXPECT_DOUBLE_EQ(module->installs[0], 2.0);
     EXPECT_NEAR(backend.gamma.red[128], 0.25f, 0.01f);
-    // The timer's application does not schedule another.
-    const_cast<CGammaTimer&>(module->GetGammaTimer()).Fire();
+    ASSERT_TRUE(module->GetGammaTimer().IsInstalled());
+    EXPECT_DOUBLE_EQ(module->GetGammaTimer().GetDelay(), 2.0);
+    g_eventTime += 1.9;
+    host::events::FireDueTimers();
+    EXPECT_EQ(backend.gammaWrites, 1);
+    backend.gamma.red[128] = 0;
+    g_eventTime += 0.2;
+    host::events::FireDueTimers();
+    // Applied again, once: the timer's application schedules no other.
     EXPECT_EQ(backend.gammaWrites, 2);
-    EXPECT_EQ(module->installs.size(), 1u);
+    EXPECT_NEAR(backend.gamma.red[128], 0.25f, 0.01f);
+    EXPECT_FALSE(module->GetGammaTimer().IsInstalled());
 
+    // Four seconds after the switch, or outside full screen: once.
     module->now += 3000;
     CDisplayManager::SetGamma(GetCurrentDisplay(), 1.0f);
-    EXPECT_EQ(module->installs.size(), 1u);
+    EXPECT_FALSE(module->GetGammaTimer().IsInstalled());
     CDisplayManager::LeaveFullScreen(0);
     module->now = CDMModuleCG::LastSwitchTime() + 10;
     CDisplayManager::SetGamma(GetCurrentDisplay(), 1.0f);
-    EXPECT_EQ(module->installs.size(), 1u);
+    EXPECT_FALSE(module->GetGammaTimer().IsInstalled());
+    host::events::SetEventClock(nullptr);
 
     GammaTable table;
     EXPECT_EQ(CDisplayManager::GetGammaTable(GetCurrentDisplay(), table), 0);

@@ -1,6 +1,7 @@
 #include "platform/media/images/CImageFilter.h"
 
 #include "platform/foundation/system/CMutex.h"
+#include "platform/foundation/system/SystemInfo.h"
 #include "platform/media/images/CImageBuffer.h"
 
 #include <cmath>
@@ -48,10 +49,7 @@ void BuildFilterTables()
     g_filterTablesBuilt = true;
 }
 
-// A rectangle in whole pixels.
-struct PixelRect {
-    uint32_t x, y, width, height;
-};
+using PixelRect = CImageFilter::PixelRectRef;
 
 uint32_t WholePixels(float v)
 {
@@ -198,6 +196,44 @@ void StoreDithered(CImageBuffer& destination, uint32_t x, uint32_t y, uint32_t q
     std::memcpy(static_cast<uint8_t*>(destination.GetBaseAddress()) + size_t(y) * destination.GetRowBytes() + size_t(x) * 2,
                 &stored, 2);
 }
+
+
+// The system's image convolution, where it offers one.
+struct VImageBuffer {
+    void* data;
+    unsigned long height;
+    unsigned long width;
+    size_t rowBytes;
+};
+using VImageConvolve = long (*)(const VImageBuffer* source, const VImageBuffer* destination, void* temporary,
+                                unsigned long offsetX, unsigned long offsetY, const int16_t* kernel,
+                                uint32_t kernelHeight, uint32_t kernelWidth, int32_t divisor,
+                                const uint8_t background[4], uint32_t flags);
+
+} // namespace
+
+bool CImageFilter::ConvolveAccelerated(uint32_t side, const float* kernel, const CImageBuffer& source,
+                                       const PixelRectRef& s, CImageBuffer& destination, const PixelRectRef& d)
+{
+    if (GetSystemVersion() <= 0x102F || source.GetBytesPerPixel() != 4 || destination.GetBytesPerPixel() != 4 ||
+        !Inside(source, s))
+        return false;
+    const auto convolve = reinterpret_cast<VImageConvolve>(
+        GetFrameworkFunction(CString("Accelerate.framework"), CString("vImageConvolve_ARGB8888")));
+    if (!convolve)
+        return false;
+    int16_t* weights = reinterpret_cast<int16_t*>(Scratch((size_t(side) * side + 1) / 2));
+    if (!weights)
+        return false;
+    for (uint32_t i = 0; i < side * side; ++i)
+        weights[i] = int16_t(kernel[i] * 32767.0f);
+    VImageBuffer from{const_cast<uint8_t*>(RowAt(source, s.x, s.y)), s.height, s.width, source.GetRowBytes()};
+    VImageBuffer to{RowAt(destination, d.x, d.y), s.height, s.width, destination.GetRowBytes()};
+    const uint8_t background[4] = {0, 0, 0, 0};
+    return convolve(&from, &to, nullptr, 0, 0, weights, side, side, 32767, background, 4) == 0;
+}
+
+namespace {
 
 } // namespace
 
@@ -589,12 +625,12 @@ void CImageFilter::Dither(const CImageBuffer& source, const CGRect& sourceRect, 
 void CImageFilter::Convolve(uint32_t side, const float* kernel, const CImageBuffer& source, const CGRect& sourceRect,
                             CImageBuffer& destination, const CGRect& destinationRect)
 {
-    // The accelerated convolution is a system function that is not offered
-    // here, so the software path serves alone.
     const PixelRect s = ToPixels(sourceRect);
     const PixelRect d = ToPixels(destinationRect);
     const PixelRect target{d.x, d.y, s.width, s.height};
     if (!Inside(destination, target) || !source.IsAccessible() || side == 0)
+        return;
+    if (ConvolveAccelerated(side, kernel, source, s, destination, d))
         return;
     const int radius = int(side - 1) / 2;
     const float* unit = GetPixelConversionTables().unitFloats;

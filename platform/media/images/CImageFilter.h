@@ -74,8 +74,15 @@ public:
 
     static const float kBlurKernel[25];
 
+    // A rectangle in whole pixels.
+    struct PixelRectRef {
+        uint32_t x, y, width, height;
+    };
+
 private:
     uint32_t* Scratch(size_t count);
+    bool ConvolveAccelerated(uint32_t side, const float* kernel, const CImageBuffer& source, const PixelRectRef& s,
+                             CImageBuffer& destination, const PixelRectRef& d);
 
     CData fScratch;
 };

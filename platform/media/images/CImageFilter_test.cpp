@@ -1,5 +1,6 @@
 #include "platform/media/images/CImageFilter.h"
 
+#include "host/system/Gestalt.h"
 #include "platform/media/images/CImageBuffer.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,40 @@ TEST(CImageFilterTest, UnusedKindsAndBadRectanglesWriteNothing)
     filter.Resample(kImageFilterCopy, source.buffer, source.Whole(), lying, source.Whole());
     for (uint32_t p : narrow.pixels)
         EXPECT_EQ(p, 7u);
+}
+
+} // namespace
+
+namespace {
+
+int g_vImageCalls = 0;
+long g_vImageResult = -1;
+int16_t g_centreWeight = 0;
+
+long FakeConvolve(const void*, const void*, void*, unsigned long, unsigned long, const int16_t* kernel, uint32_t,
+                  uint32_t, int32_t, const uint8_t*, uint32_t)
+{
+    ++g_vImageCalls;
+    g_centreWeight = kernel[12];
+    return g_vImageResult;
+}
+
+TEST(CImageFilterTest, BlurUsesTheSystemConvolutionWhenOfferedAndFallsBack)
+{
+    host::system::RegisterFrameworkFunction("Accelerate.framework", "vImageConvolve_ARGB8888",
+                                            reinterpret_cast<host::system::FrameworkFunction>(&FakeConvolve));
+    Picture source(5, 5, 0xFFFFFFFF);
+    Picture destination(5, 5, 7);
+    CImageFilter filter;
+    g_vImageResult = 0;
+    filter.Resample(kImageFilterBlur, source.buffer, source.Whole(), destination.buffer, destination.Whole());
+    EXPECT_EQ(g_vImageCalls, 1);
+    EXPECT_EQ(g_centreWeight, int16_t(0.12f * 32767.0f));
+    EXPECT_EQ(destination.at(0, 0), 7u); // the system did the work (here: none)
+    g_vImageResult = -21773; // an error: the software path runs
+    filter.Resample(kImageFilterBlur, source.buffer, source.Whole(), destination.buffer, destination.Whole());
+    EXPECT_EQ(g_vImageCalls, 2);
+    EXPECT_EQ(destination.at(0, 0), 0x75757575u);
 }
 
 } // namespace
