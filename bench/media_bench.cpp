@@ -1,0 +1,63 @@
+// Row conversion throughput for the common formats and filtered rescaling
+// of a 1024 × 1024 picture per kernel.
+
+#include "platform/media/images/CImageBuffer.h"
+#include "platform/media/images/CImageFilter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRow = 4096;
+
+void BM_ReadRow(benchmark::State& state)
+{
+    const uint32_t format = uint32_t(state.range(0));
+    std::vector<uint8_t> row(size_t(kRow) * 16, 0x5A);
+    std::vector<uint32_t> argb(kRow);
+    for (auto _ : state) {
+        CImageBuffer::ReadPixels(row.data(), format, kRow, argb.data());
+        benchmark::DoNotOptimize(argb.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kRow * 4);
+}
+BENCHMARK(BM_ReadRow)->Arg(kPixelFormatA1R5G5B5)->Arg(kPixelFormatR5G6B5)->Arg(kPixelFormatRGB24)
+    ->Arg(kPixelFormatARGB32)->Arg(kPixelFormatXRGB32)->Arg(kPixelFormatRGBA32)->Arg(kPixelFormatRGBA16F);
+
+void BM_WriteRow(benchmark::State& state)
+{
+    const uint32_t format = uint32_t(state.range(0));
+    std::vector<uint8_t> row(size_t(kRow) * 16);
+    std::vector<uint32_t> argb(kRow, 0x80336699);
+    for (auto _ : state) {
+        CImageBuffer::WritePixels(row.data(), format, kRow, argb.data());
+        benchmark::DoNotOptimize(row.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kRow * 4);
+}
+BENCHMARK(BM_WriteRow)->Arg(kPixelFormatA1R5G5B5)->Arg(kPixelFormatR5G6B5)->Arg(kPixelFormatRGB24)
+    ->Arg(kPixelFormatARGB32)->Arg(kPixelFormatXRGB32)->Arg(kPixelFormatRGBA32)->Arg(kPixelFormatRGBA16F);
+
+void BM_Rescale1024(benchmark::State& state)
+{
+    const uint32_t kind = uint32_t(state.range(0));
+    std::vector<uint32_t> source(1024 * 1024);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint32_t(i * 2654435761u);
+    std::vector<uint32_t> destination(700 * 700);
+    CImageBuffer from(1024, 1024, kPixelFormatARGB32, 4096, source.data());
+    CImageBuffer to(700, 700, kPixelFormatARGB32, 2800, destination.data());
+    CImageFilter filter;
+    for (auto _ : state) {
+        filter.Resample(kind, from, CGRectMake(0, 0, 1024, 1024), to, CGRectMake(0, 0, 700, 700));
+        benchmark::DoNotOptimize(destination.data());
+    }
+}
+BENCHMARK(BM_Rescale1024)
+    ->Arg(kImageFilterHermite)->Arg(kImageFilterBox)->Arg(kImageFilterTriangle)->Arg(kImageFilterBell)
+    ->Arg(kImageFilterBSpline)->Arg(kImageFilterLanczos3)->Arg(kImageFilterMitchell)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
