@@ -359,16 +359,53 @@ void CImage::Erase()
 
 void CImage::FillWithColour(float red, float green, float blue, float alpha)
 {
-    if (!fCurrentBuffer)
+    CGContextRef context = CreateBitmapContext();
+    if (!context)
         return;
-    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    // A bitmap context without alpha (none-skip-first): only colour changes.
-    const uint32_t colour = byte(red) << 16 | byte(green) << 8 | byte(blue);
-    (void)alpha;
-    const uint32_t width = fCurrentBuffer->GetWidth(), height = fCurrentBuffer->GetHeight();
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            fCurrentBuffer->SetPixel(x, y, (fCurrentBuffer->GetPixel(x, y) & 0xFF000000u) | colour);
+    CGContextSetRGBFillColor(context, red, green, blue, alpha);
+    CGContextFillRect(context, CGRectMake(0, 0, float(GetWidth()), float(GetHeight())));
+    CGContextRelease(context);
+}
+
+CGContextRef CImage::CreateBitmapContext()
+{
+    if (!fCurrentGWorld || !fCurrentPixels->GetPtr(0) || (fDepth != 16 && fDepth != 32))
+        return nullptr;
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    // Little byte order: the frame's pixels are native-endian B, G, R, A.
+    const uint32_t order = fDepth == 32 ? uint32_t(kCGBitmapByteOrder32Little) : uint32_t(kCGBitmapByteOrder16Little);
+    CGContextRef context = CGBitmapContextCreate(fCurrentPixels->GetPtr(0), size_t(GetWidth()), size_t(GetHeight()),
+                                                 size_t(fDepth / 4), size_t(fRowBytes), space,
+                                                 kCGImageAlphaNoneSkipFirst | order);
+    CGColorSpaceRelease(space);
+    return context;
+}
+
+CGImageRef CImage::CreateCGImage(const CGRect* rect)
+{
+    if (!fCurrentGWorld || !fCurrentPixels->GetPtr(0) || fDepth != 32)
+        return nullptr;
+    auto whole = [](float v) { return v > 0 ? uint32_t(v) : 0u; };
+    uint32_t x = 0, y = 0, width = uint32_t(GetWidth()), height = uint32_t(GetHeight());
+    if (rect) {
+        x = whole(rect->origin.x);
+        y = whole(rect->origin.y);
+        width = whole(rect->size.width);
+        height = whole(rect->size.height);
+    }
+    // The rectangle must lie inside the frame.
+    if (width == 0 || height == 0 || uint64_t(x) + width > uint32_t(GetWidth()) ||
+        uint64_t(y) + height > uint32_t(GetHeight()))
+        return nullptr;
+    const size_t start = size_t(y) * size_t(fRowBytes) + size_t(x) * 4;
+    CGDataProviderRef provider = CGDataProviderCreateWithData(
+        nullptr, static_cast<uint8_t*>(fCurrentPixels->GetPtr(0)) + start, fPixelByteCount - start, nullptr);
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGImageRef image = CGImageCreate(width, height, 8, size_t(fDepth), size_t(fRowBytes), space,
+                                     kCGBitmapByteOrder32Little | kCGImageAlphaFirst, provider, nullptr, false, 0);
+    CGDataProviderRelease(provider);
+    CGColorSpaceRelease(space);
+    return image;
 }
 
 void CImage::DrawToPort(const Rect* sourceRect, const Rect& destinationRect, int16_t transferMode)

@@ -2,6 +2,7 @@
 
 #include "host/qd/CGGeometry.h"
 #include "host/qd/QuickDraw.h"
+#include "platform/media/images/CoreGraphics.h"
 #include "platform/foundation/strings/CData.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CRect.h"
@@ -96,6 +97,11 @@ public:
     // width × height × depth / 8 packed bytes from malloc; the caller frees them.
     void* CopyPixels();
     OSType GetFileType() const;
+    // A bitmap context over the frame's pixels; the caller releases it.
+    CGContextRef CreateBitmapContext();
+    // An image of the frame (or of the rectangle x, y, width, height within
+    // it) over the pixel store; the caller releases it.
+    CGImageRef CreateCGImage(const CGRect* rect = nullptr);
 
     static void SetExportFolder(const std::string& posixPath);
     static std::string GetExportFolder();
