@@ -5,6 +5,7 @@
 #include "platform/media/display/DisplayManager.h"
 
 #include "host/gl/GLContext.h"
+#include "platform/foundation/system/SystemInfo.h"
 
 #include <GL/gl.h>
 
@@ -130,6 +131,8 @@ bool DisplayHasRadeonX1000Renderer(const CDisplayRef& display)
 void CDisplayManager::GetGraphicsAdapterInfo(DisplayAdapterInfo& info)
 {
     info = DisplayAdapterInfo();
+    if (!IsMacOSX())
+        return;
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> cards;

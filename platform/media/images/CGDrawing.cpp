@@ -1,6 +1,6 @@
 #include "platform/media/images/CGDrawing.h"
 
-#include "platform/foundation/system/SystemInfo.h"
+#include "host/system/Gestalt.h"
 #include "platform/media/images/CImageBuffer.h"
 
 #include <cstdlib>
@@ -27,7 +27,8 @@ FunctionTable g_table;
 template <typename F>
 void Load(F& slot, const char* framework, const char* name)
 {
-    slot = reinterpret_cast<F>(GetFrameworkFunction(CString(framework), CString(name)));
+    // The framework registry itself, as GetFrameworkFunction reads it.
+    slot = reinterpret_cast<F>(host::system::FindFrameworkFunction(framework, name));
 }
 
 const FunctionTable& Table()

@@ -1,6 +1,7 @@
 #include "platform/media/images/CImageFilter.h"
 
 #include "platform/foundation/system/CMutex.h"
+#include "host/system/Gestalt.h"
 #include "platform/foundation/system/SystemInfo.h"
 #include "platform/media/images/CImageBuffer.h"
 
@@ -218,8 +219,9 @@ bool CImageFilter::ConvolveAccelerated(uint32_t side, const float* kernel, const
     if (GetSystemVersion() <= 0x102F || source.GetBytesPerPixel() != 4 || destination.GetBytesPerPixel() != 4 ||
         !Inside(source, s))
         return false;
+    // Looked up on every call, in the framework registry GetFrameworkFunction reads.
     const auto convolve = reinterpret_cast<VImageConvolve>(
-        GetFrameworkFunction(CString("Accelerate.framework"), CString("vImageConvolve_ARGB8888")));
+        host::system::FindFrameworkFunction("Accelerate.framework", "vImageConvolve_ARGB8888"));
     if (!convolve)
         return false;
     int16_t* weights = reinterpret_cast<int16_t*>(Scratch((size_t(side) * side + 1) / 2));
