@@ -334,9 +334,38 @@ uint32_t* CImageFilter::Scratch(size_t count)
     return static_cast<uint32_t*>(fScratch.GetPtr(0));
 }
 
+namespace {
+
+// The filtered kinds: kernel and support.
+struct FilteredKind {
+    uint32_t kind;
+    float (*kernel)(float);
+    float support;
+};
+
+constexpr FilteredKind kFilteredKinds[] = {
+    {kImageFilterHermite, HermiteFilter, 1.0f},   {kImageFilterBox, BoxFilter, 0.5f},
+    {kImageFilterTriangle, TriangleFilter, 1.0f}, {kImageFilterBell, BellFilter, 1.5f},
+    {kImageFilterBSpline, BSplineFilter, 2.0f},   {kImageFilterLanczos3, Lanczos3Filter, 3.0f},
+    {kImageFilterMitchell, MitchellFilter, 2.0f},
+};
+
+} // namespace
+
 void CImageFilter::Resample(uint32_t kind, const CImageBuffer& source, const CGRect& sourceRect,
                             CImageBuffer& destination, const CGRect& destinationRect)
 {
+    if (kind == kImageFilterBox && destinationRect.size.width * 2.0f == sourceRect.size.width &&
+        destinationRect.size.height * 2.0f == sourceRect.size.height) {
+        HalveBox(source, sourceRect, destination, destinationRect);
+        return;
+    }
+    for (const FilteredKind& f : kFilteredKinds) {
+        if (f.kind == kind) {
+            ResampleFiltered(f.kernel, f.support, source, sourceRect, destination, destinationRect);
+            return;
+        }
+    }
     switch (kind) {
     case kImageFilterCopy:
         Copy(source, sourceRect, destination, destinationRect);
@@ -344,36 +373,9 @@ void CImageFilter::Resample(uint32_t kind, const CImageBuffer& source, const CGR
     case kImageFilterNearest:
         ResampleNearest(source, sourceRect, destination, destinationRect);
         break;
-    case kImageFilterHermite:
-        ResampleFiltered(HermiteFilter, 1.0f, source, sourceRect, destination, destinationRect);
-        break;
-    case kImageFilterBox:
-        if (destinationRect.size.width * 2.0f == sourceRect.size.width &&
-            destinationRect.size.height * 2.0f == sourceRect.size.height)
-            HalveBox(source, sourceRect, destination, destinationRect);
-        else
-            ResampleFiltered(BoxFilter, 0.5f, source, sourceRect, destination, destinationRect);
-        break;
-    case kImageFilterTriangle:
-        ResampleFiltered(TriangleFilter, 1.0f, source, sourceRect, destination, destinationRect);
-        break;
-    case kImageFilterBell:
-        ResampleFiltered(BellFilter, 1.5f, source, sourceRect, destination, destinationRect);
-        break;
-    case kImageFilterBSpline:
-        ResampleFiltered(BSplineFilter, 2.0f, source, sourceRect, destination, destinationRect);
-        break;
-    case kImageFilterLanczos3:
-        ResampleFiltered(Lanczos3Filter, 3.0f, source, sourceRect, destination, destinationRect);
-        break;
-    case kImageFilterMitchell:
-        ResampleFiltered(MitchellFilter, 2.0f, source, sourceRect, destination, destinationRect);
-        break;
     case kImageFilterDitherAlpha:
-        Dither(source, sourceRect, destination, destinationRect, true);
-        break;
     case kImageFilterDither:
-        Dither(source, sourceRect, destination, destinationRect, false);
+        Dither(source, sourceRect, destination, destinationRect, kind == kImageFilterDitherAlpha);
         break;
     case kImageFilterFlip:
         CopyFlipped(source, sourceRect, destination, destinationRect);
@@ -382,7 +384,7 @@ void CImageFilter::Resample(uint32_t kind, const CImageBuffer& source, const CGR
         Convolve(5, kBlurKernel, source, sourceRect, destination, destinationRect);
         break;
     default:
-        break;
+        break; // 7 and 14 on: nothing
     }
 }
 
