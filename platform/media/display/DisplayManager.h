@@ -165,8 +165,13 @@ public:
 
     static void AddModule(int32_t key, CDMModule* module);
     static bool SetCurrentModule(int32_t key);
+    static bool SelectModule(int32_t key) { return SetCurrentModule(key); }
     static CDMModule* GetCurrentModule();
     static OSStatus Initialise(const CDisplayRef& display, int16_t listID, const int16_t index[7]);
+    static OSStatus SetGameDisplay(const CDisplayRef& display, int16_t listID, const int16_t index[7])
+    {
+        return Initialise(display, listID, index);
+    }
     static OSStatus SetDisplay(const CDisplayRef& display);
 
     static bool IsFullScreen();
@@ -185,6 +190,8 @@ public:
 
     static void SelectMode(const DisplayModeSpec& spec);
     static void GetSelectedMode(DisplayModeSpec& spec);
+    static void SetRequestedMode(const DisplayModeSpec& spec) { SelectMode(spec); }
+    static void GetChosenMode(DisplayModeSpec& spec) { GetSelectedMode(spec); }
 
     static OSStatus EnterFullScreen(const CDisplayRef& display, int16_t width, int16_t height, int32_t depth,
                                     uint32_t refreshCode, uint8_t captureAll, uint8_t fade, uint32_t extra);
@@ -203,6 +210,7 @@ public:
     static bool IsDisplayActive(const CDisplayRef& display);
     static CDisplayRef GetDisplayAtPoint(Point point);
     static uint32_t RefreshScreenList();
+    static uint32_t GetDisplayCount() { return RefreshScreenList(); }
 
     // The description strings' texts; a list ID and index give "%d"-style keys.
     using StringLookup = CString (*)(int16_t listID, int16_t index);
@@ -236,3 +244,22 @@ inline bool DisplayLayerGetMode(uint32_t index, DisplayModeRecord& record) { ret
 inline OSStatus DisplayLayerGetCurrentMode(DisplayModeRecord& record) { return CDisplayManager::GetCurrentMode(record); }
 inline uint32_t DisplayPackRefreshRate(float rate, uint32_t extra) { return CDisplayManager::PackRefreshCode(rate, extra); }
 inline CMsgBroadcaster* GetDisplayBroadcaster() { return CDisplayManager::GetBroadcaster(); }
+inline bool DisplayModuleHandlesMouse() { return CDisplayManager::ModuleHandlesMouse(); }
+inline bool DisplayModeFitsVideoMemory(int16_t width, int16_t height, int16_t depth, int32_t extra)
+{
+    return CDisplayManager::HasVideoMemoryFor(width, height, depth, extra);
+}
+inline void GetGraphicsCardInfo(const CDisplayRef& display, DisplayGPUInfo& info) { GetDisplayGPUInfo(display, info); }
+inline bool IsActiveScreen(const CDisplayRef& display) { return CDisplayManager::IsDisplayActive(display); }
+inline OSStatus SwitchDisplayMode(const CDisplayRef& display, int16_t width, int16_t height, int32_t depth,
+                                  uint8_t captureAll, uint8_t fade)
+{
+    return CDisplayManager::EnterFullScreen(display, width, height, depth, 0, captureAll, fade, 0);
+}
+inline OSStatus DisplaySwitchToFullScreen(CDisplayManager&, const CDisplayRef& display, int16_t width, int16_t height,
+                                          int32_t depth, uint32_t refreshCode, uint8_t captureAll, uint8_t fade,
+                                          uint32_t extra)
+{
+    return CDisplayManager::EnterFullScreen(display, width, height, depth, refreshCode, captureAll, fade, extra);
+}
+inline void DisplayReleaseFullScreen(CDisplayManager&, uint8_t flag) { CDisplayManager::LeaveFullScreen(flag); }

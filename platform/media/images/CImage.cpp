@@ -540,11 +540,68 @@ CString CodecForData(const uint8_t* b, size_t size)
     return CString("tga ");
 }
 
+uint32_t BE16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t LE16(const uint8_t* p) { return uint32_t(p[1]) << 8 | p[0]; }
+uint32_t BE32(const uint8_t* p) { return BE16(p) << 16 | BE16(p + 2); }
+uint32_t LE32(const uint8_t* p) { return LE16(p + 2) << 16 | LE16(p); }
+
+// The size the data's header declares; false when it says none the reader can find.
+bool DeclaredSize(const uint8_t* b, size_t size, uint64_t& width, uint64_t& height)
+{
+    if (size >= 24 && std::memcmp(b, "\x89PNG", 4) == 0) {
+        width = BE32(b + 16);
+        height = BE32(b + 20);
+        return true;
+    }
+    if (size >= 26 && b[0] == 'B' && b[1] == 'M') {
+        const int32_t h = int32_t(LE32(b + 22));
+        width = LE32(b + 18);
+        height = h < 0 ? uint64_t(-int64_t(h)) : uint64_t(h);
+        return true;
+    }
+    if (size >= 10 && std::memcmp(b, "GIF", 3) == 0) {
+        width = LE16(b + 6);
+        height = LE16(b + 8);
+        return true;
+    }
+    if (size >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        size_t at = 2;
+        while (at + 9 <= size && b[at] == 0xFF) {
+            const uint8_t marker = b[at + 1];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                height = BE16(b + at + 5);
+                width = BE16(b + at + 7);
+                return true;
+            }
+            at += 2 + BE16(b + at + 2);
+        }
+        return false;
+    }
+    if (size >= 18) { // TGA
+        width = LE16(b + 12);
+        height = LE16(b + 14);
+        return true;
+    }
+    return false;
+}
+
+// Pictures past what a frame can hold are refused before any decoder sees
+// them, so a header that lies about its size cannot make one allocate.
+constexpr uint64_t kMaxPixels = uint64_t(64) << 20;
+
+bool AcceptableSize(const uint8_t* b, size_t size)
+{
+    uint64_t width = 0, height = 0;
+    if (!DeclaredSize(b, size, width, height))
+        return true;
+    return width <= uint64_t(kMaxSide) && height <= uint64_t(kMaxSide) && width * height <= kMaxPixels;
+}
+
 // Decodes every image of the data; an empty list when it is not an image.
 std::vector<SDL_Surface*> Decode(const void* data, size_t size, const std::string& extension)
 {
     std::vector<SDL_Surface*> frames;
-    if (!data || size == 0 || size > 0x7FFFFFFF)
+    if (!data || size == 0 || size > 0x7FFFFFFF || !AcceptableSize(static_cast<const uint8_t*>(data), size))
         return frames;
     const auto* b = static_cast<const uint8_t*>(data);
     if (size >= 3 && std::memcmp(b, "GIF", 3) == 0) {

@@ -104,12 +104,18 @@ public:
     CGImageRef CreateCGImage(const CGRect* rect = nullptr);
 
     static void SetExportFolder(const std::string& posixPath);
+    static void SetScreenshotFolder(const std::string& posixPath) { SetExportFolder(posixPath); }
     static std::string GetExportFolder();
     // Writes "<name>.jpg" (a unique variant when taken) into the export
     // folder, at quality 0.95, with the text fields in its Exif record.
     // The path written, empty when nothing was.
     std::string SaveJPEG(const CString& name, const CString& documentName, const CString& description,
                          const CString& copyright, const CString& software);
+    std::string ExportScreenshot(const CString& name, const CString& documentName, const CString& description,
+                                 const CString& copyright, const CString& software)
+    {
+        return SaveJPEG(name, documentName, description, copyright, software);
+    }
 
 private:
     OSErr ImportDecoded(std::vector<struct SDL_Surface*>& frames, const CString& codec, bool readPixels, short depth,

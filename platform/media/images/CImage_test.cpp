@@ -173,6 +173,23 @@ TEST(CImageTest, BadFilesFailWithoutPixels)
         EXPECT_FALSE(bad.IsValid());
         EXPECT_NE(bad.ImportFromMemory(bytes.data(), bytes.size()), 0) << n;
     }
+    // Headers that claim pictures far larger than their data.
+    std::string bmp = "BM" + std::string(52, '\0');
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = char(0x30);
+    bmp[19] = char(0x75); // 30000 wide
+    bmp[22] = char(0x30);
+    bmp[23] = char(0x75); // 30000 high
+    bmp[26] = 1;
+    bmp[28] = 32;
+    std::string jpeg("\xFF\xD8\xFF\xC0\x00\x11\x08\xEA\x60\xEA\x60\x03", 12);
+    jpeg.append(20, '\0');
+    for (const std::string& lie : {bmp, jpeg}) {
+        CImage liar(0, 0, 32, 1);
+        EXPECT_EQ(liar.ImportFromMemory(lie.data(), lie.size(), ".x"), kImageBadDataErr);
+        EXPECT_FALSE(liar.IsValid());
+    }
     CImage missing(0, 0, 32, 1);
     EXPECT_EQ(missing.ImportFromFile((dir / "none.png").string()), kImageFileNotFoundErr);
 }
