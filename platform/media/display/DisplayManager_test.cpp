@@ -375,6 +375,16 @@ TEST(DisplayBackendTest, OffscreenDriverOffersOneDisplay)
     GammaRamp ramp;
     EXPECT_EQ(backend->GetGamma(1, ramp), 0);
     EXPECT_EQ(backend->SetGamma(2, ramp), -1);
+    EXPECT_FALSE(backend->Capture(2, false));
+
+    // Capture, switch to the current mode, fade briefly and let go.
+    ASSERT_TRUE(backend->Capture(1, false));
+    EXPECT_TRUE(backend->SwitchToMode(1, current));
+    EXPECT_TRUE(backend->Fade(0.01, 0.0f, 1.0f, true));
+    EXPECT_TRUE(backend->Fade(0.01, 1.0f, 0.0f, false));
+    backend->SetGamma(1, ramp);
+    backend->ReleaseAll();
+    backend->ReleaseAll();
 }
 
 } // namespace
