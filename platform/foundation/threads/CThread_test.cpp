@@ -193,8 +193,9 @@ TEST_F(CThreadTest, MainThreadSleepPumpsEvents)
     marker.Install(0.03, 0);
     const auto start = Clock::now();
     main->Sleep(100);
-    // The deadline is kept in whole milliseconds.
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(99));
+    // The deadline is kept in whole milliseconds of another clock, so the
+    // sleep may end up to a millisecond or so short of 100 on this one.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(98));
     EXPECT_EQ(marker.fired, 1);
     ev::RemoveEventHandler(handler);
 }
