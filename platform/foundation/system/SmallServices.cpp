@@ -1,7 +1,5 @@
 #include "platform/foundation/system/SmallServices.h"
 
-#include "platform/foundation/system/Pending.h"
-
 #include <cmath>
 #include <cstdlib>
 
@@ -41,13 +39,6 @@ bool ChooseDisplayModeFrom(const DisplayModeShape& current, const std::vector<Di
     width = best->width;
     height = best->height;
     return true;
-}
-
-bool ChooseDisplayMode(uint32_t&, uint32_t&, uint32_t, uint32_t, uint32_t)
-{
-    // The display manager's current module and its mode list.
-    PENDING("CDisplayManager::GetCurrentModule");
-    return false;
 }
 
 CSoftwareUpdate::CSoftwareUpdate() = default;

@@ -24,9 +24,8 @@ struct DisplayModeShape {
 bool ChooseDisplayModeFrom(const DisplayModeShape& current, const std::vector<DisplayModeShape>& modes,
                            uint32_t& width, uint32_t& height, uint32_t depth, uint32_t minimumWidth,
                            uint32_t minimumHeight);
-// The same over the display manager's current module and its modes.
-bool ChooseDisplayMode(uint32_t& width, uint32_t& height, uint32_t depth, uint32_t minimumWidth,
-                       uint32_t minimumHeight);
+// ChooseDisplayMode, the same over the display manager's current module, is
+// the display manager's (platform/media/display/ChooseDisplayMode.h).
 
 // The software-update record of the update check: its entries (three texts
 // each) and one further text, all empty when made.

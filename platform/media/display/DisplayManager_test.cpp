@@ -1,4 +1,5 @@
 #include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/ChooseDisplayMode.h"
 #include "platform/media/display/DisplayManager.h"
 
 #include "host/events/EventLoop.h"
@@ -69,7 +70,6 @@ public:
     GammaRamp gamma{};
 };
 
-// The module with its gamma timer and clock under the test's control.
 // The module with its clock under the test's control.
 class TestModule : public CDMModuleCG {
 public:
@@ -154,6 +154,32 @@ TEST_F(DisplayManagerTest, ModuleKeysFollowTheSystemVersion)
     DisplayModeRecord record;
     EXPECT_EQ(CDisplayManager::GetCurrentMode(record), kDisplayNoModuleErr);
     EXPECT_EQ(CDisplayManager::EnterFullScreen(CDisplayRef(), 1, 1, 32, 0, 0, 0, 0), kDisplayNoModuleErr);
+}
+
+TEST_F(DisplayManagerTest, ChoosingAModeKeepsTheDisplaysShape)
+{
+    // A 5:4 display: 1024 x 768 (4:3) becomes the 5:4 mode of depth 32 whose
+    // pixel count is nearest to 786,432; the nearer 16-bit mode never counts.
+    backend.current = Mode{1280, 1024, 32, 60};
+    backend.modes = {{1280, 1024, 32, 60}, {1000, 800, 16, 60}, {960, 768, 32, 60}, {1024, 768, 32, 60}};
+    module->BuildModeList();
+    uint32_t width = 1024, height = 768;
+    EXPECT_TRUE(ChooseDisplayMode(width, height, 32, 800, 600));
+    EXPECT_EQ(width, 960u);
+    EXPECT_EQ(height, 768u);
+
+    // Already of the display's shape: nothing changes.
+    width = 1000;
+    height = 800;
+    EXPECT_FALSE(ChooseDisplayMode(width, height, 32, 800, 600));
+    EXPECT_EQ(width, 1000u);
+    EXPECT_EQ(height, 800u);
+
+    // Below the minimum size nothing qualifies.
+    width = 1024;
+    height = 768;
+    EXPECT_FALSE(ChooseDisplayMode(width, height, 32, 1300, 1100));
+    EXPECT_EQ(width, 1024u);
 }
 
 TEST_F(DisplayManagerTest, ModeListKeepsSixteenAndThirtyTwoBitsSorted)
