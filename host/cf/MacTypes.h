@@ -63,6 +63,13 @@ struct Point {
     SInt16 h;
 };
 
+// QuickDraw colour: 16-bit components, 0-65535.
+struct RGBColor {
+    UInt16 red;
+    UInt16 green;
+    UInt16 blue;
+};
+
 enum : OSErr {
     noErr = 0,
     fnfErr = -43,

@@ -9,12 +9,6 @@
 
 #include <cstdint>
 
-struct RGBColor {
-    UInt16 red;
-    UInt16 green;
-    UInt16 blue;
-};
-
 // Pixel formats of a world: 8-bit grey, 16-bit 5-5-5 and 32-bit B, G, R, A
 // in memory order.
 inline constexpr OSType k8IndexedGrayPixelFormat = 40;
