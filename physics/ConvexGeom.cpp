@@ -211,8 +211,8 @@ float GjkPointDistance(const KineVec4& p, const KineMatrix& m, Geom* g, KineGjkS
 {
     float d2old = FLT_MAX;
     for (;;) {
-        KineVec4 dir = KineVec(-st.v.x, -st.v.y, -st.v.z);
-        KineVec4 local = ToLocalDir(dir, m), sl;
+        // The support point of p - G against v is p minus G's support along v.
+        KineVec4 local = ToLocalDir(st.v, m), sl;
         g->Support(local, sl, st.hint);
         KineVec4 s = ToWorldPoint(sl, m);
         KineVec4 w = Sub(p, s);
