@@ -3,43 +3,17 @@
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 
 #include <cfloat>
 #include <cmath>
 
 namespace {
 
-KineVec4 ToLocalPoint(const KineVec4& p, const KineMatrix& m)
-{
-    KineVec4 out, in = p;
-    in.w = 1.0f;
-    RyVecMtxInvMul(out.Data(), in.Data(), m.Data());
-    out.w = p.w;
-    return out;
-}
-
-KineVec4 ToLocalDir(const KineVec4& d, const KineMatrix& m)
-{
-    KineVec4 out;
-    for (int i = 0; i < 3; ++i)
-        out[i] = RyVecDot(d.Data(), m.row[i].Data());
-    out.w = d.w;
-    return out;
-}
-
-KineMatrix Mul(const KineMatrix& a, const KineMatrix& b)
-{
-    KineMatrix out;
-    RyMtxMul(out.Data(), a.Data(), b.Data());
-    return out;
-}
-
-KineMatrix InverseRigid(const KineMatrix& m)
-{
-    KineMatrix out;
-    RyMtxInvertRigid(out.Data(), m.Data());
-    return out;
-}
+using kine::ToLocalPoint;
+using kine::ToLocalDir;
+using kine::Mul;
+using kine::InverseRigid;
 
 // A ray record moved into the frame of matrix m.
 template <class Ray>
@@ -450,13 +424,7 @@ void CompoundGeom::SetQueryMask(uint16_t v)
 Geom* CompoundGeom::Clone()
 {
     CompoundGeom* g = new CompoundGeom(capacity);
-    g->flags = flags;
-    g->material = material;
-    g->surfaceTag = surfaceTag;
-    g->groupBits = groupBits;
-    g->queryMask = queryMask;
-    g->userWord = userWord;
-    g->owner = owner;
+    g->CopyBase(*this);
     for (int i = 0; i < count; ++i)
         if (Geom* c = children[i]->Clone())
             g->AddChild(c);
@@ -601,12 +569,7 @@ TransformGeom::~TransformGeom() { delete child; }
 void TransformGeom::SetLocalMatrix(const KineMatrix& m)
 {
     local = m;
-    RyVecNormalise(local.row[0].Data(), local.row[0].Data());
-    RyVecCross(local.row[2].Data(), local.row[0].Data(), local.row[1].Data());
-    RyVecNormalise(local.row[2].Data(), local.row[2].Data());
-    RyVecCross(local.row[1].Data(), local.row[2].Data(), local.row[0].Data());
-    local.row[0].w = local.row[1].w = local.row[2].w = 0.0f;
-    local.row[3].w = 1.0f;
+    kine::Orthonormalise(local);
 }
 
 void TransformGeom::SetOwner(Entity* body)
@@ -669,13 +632,7 @@ Geom* TransformGeom::Clone()
 {
     Geom* c = child ? child->Clone() : nullptr;
     TransformGeom* g = new TransformGeom(c);
-    g->flags = flags;
-    g->material = material;
-    g->surfaceTag = surfaceTag;
-    g->groupBits = groupBits;
-    g->queryMask = queryMask;
-    g->userWord = userWord;
-    g->owner = owner;
+    g->CopyBase(*this);
     g->local = local;
     return g;
 }

@@ -3,6 +3,7 @@
 #include "physics/Agent.h"
 #include "physics/KineCast.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 #include "physics/KineScene.h"
 
 #include <cfloat>
@@ -12,44 +13,14 @@ bool singlePointFeatures = false;
 
 namespace {
 
-KineVec4 Sub(const KineVec4& a, const KineVec4& b)
-{
-    return KineVec(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-float Dot(const KineVec4& a, const KineVec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using kine::Sub;
+using kine::Dot;
+using kine::ToLocalDir;
+using kine::ToWorldPoint;
+using kine::ToWorldDir;
+using kine::Normalised;
 
 // Direction turned into a matrix's local axes (dot products with its rows).
-KineVec4 ToLocalDir(const KineVec4& d, const KineMatrix& m)
-{
-    return KineVec(Dot(d, m.row[0]), Dot(d, m.row[1]), Dot(d, m.row[2]));
-}
-
-KineVec4 ToWorldPoint(const KineVec4& p, const KineMatrix& m)
-{
-    KineVec4 out, in = p;
-    in.w = 1.0f;
-    RyVecMtxMul(out.Data(), in.Data(), m.Data());
-    out.w = 1.0f;
-    return out;
-}
-
-KineVec4 ToWorldDir(const KineVec4& d, const KineMatrix& m)
-{
-    KineVec4 out;
-    RyVecMtxRotate(out.Data(), d.Data(), m.Data());
-    out.w = 1.0f;
-    return out;
-}
-
-KineVec4 Normalised(const KineVec4& v)
-{
-    KineVec4 out;
-    RyVecNormalise(out.Data(), v.Data());
-    out.w = 1.0f;
-    return out;
-}
-
 // Closest point to the origin of the simplex in s; keeps only the points whose
 // weight is non-zero. Returns the closest point.
 KineVec4 ReduceSegment(KineGjkState& s, int a, int b)
@@ -367,17 +338,6 @@ void MassPropertiesSetSolidEllipsoid(MassProperties& r, float m, const KineVec4&
 // --- ConvexGeom ------------------------------------------------------------
 
 ConvexGeom::ConvexGeom(uint8_t k) : Geom(k) { SetFlags(GEOMF_CONVEX | GEOMF_QUERYABLE); }
-
-void ConvexGeom::CopyBase(const Geom& g)
-{
-    flags = g.flags;
-    material = g.material;
-    surfaceTag = g.surfaceTag;
-    groupBits = g.groupBits;
-    queryMask = g.queryMask;
-    userWord = g.userWord;
-    owner = g.owner;
-}
 
 float ConvexGeom::GetMargin() { return KINE_CONVEX_MARGIN; }
 

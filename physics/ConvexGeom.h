@@ -31,9 +31,6 @@ public:
     virtual bool AcceptContact(const KineMatrix& matrix, KineVec4& normal, float distance,
                                uint8_t second);
     virtual bool AlwaysFalse();
-
-protected:
-    void CopyBase(const Geom& from);
 };
 
 class SphereGeom : public ConvexGeom {

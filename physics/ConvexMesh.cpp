@@ -1,21 +1,14 @@
 #include "physics/ComplexGeom.h"
 
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 
 #include <cmath>
 
 namespace {
 
-float Dot(const KineVec4& a, const KineVec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-KineVec4 ToWorldPoint(const KineVec4& p, const KineMatrix& m)
-{
-    KineVec4 out, in = p;
-    in.w = 1.0f;
-    RyVecMtxMul(out.Data(), in.Data(), m.Data());
-    out.w = 1.0f;
-    return out;
-}
+using kine::Dot;
+using kine::ToWorldPoint;
 
 }  // namespace
 

@@ -5,6 +5,17 @@ Geom::Geom(uint8_t k) : kind(k) {}
 
 Geom::~Geom() {}
 
+void Geom::CopyBase(const Geom& g)
+{
+    flags = g.flags;
+    material = g.material;
+    surfaceTag = g.surfaceTag;
+    groupBits = g.groupBits;
+    queryMask = g.queryMask;
+    userWord = g.userWord;
+    owner = g.owner;
+}
+
 bool Geom::SetScale(const KineVec4&) { return false; }
 
 bool Geom::GetScale(KineVec4&) { return false; }

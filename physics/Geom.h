@@ -120,6 +120,9 @@ public:
     void GetSweptBounds(const KineMatrix& pose, KineVec4& min, KineVec4& max,
                         const KineVec4& displacement, const KineVec4& margin);
 
+    // Copies every base field but the kind (clones keep the owner).
+    void CopyBase(const Geom& from);
+
     uint8_t kind;
     uint8_t flags = GEOMF_QUERYABLE;
     int8_t material = 0;

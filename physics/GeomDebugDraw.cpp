@@ -3,6 +3,7 @@
 #include "physics/ComplexGeom.h"
 #include "physics/KdTerrain.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -27,14 +28,7 @@ KineDebugState& State()
     return s;
 }
 
-KineVec4 ToWorld(const KineVec4& p, const KineMatrix& m)
-{
-    KineVec4 out, in = p;
-    in.w = 1.0f;
-    RyVecMtxMul(out.Data(), in.Data(), m.Data());
-    out.w = 1.0f;
-    return out;
-}
+using kine::ToWorldPoint;
 
 }  // namespace
 
@@ -82,7 +76,7 @@ void DebugEnd() { g_prims->primEnd(0); }
 uint32_t DebugShade(const KineVec4& normal, const KineVec4& point)
 {
     KineDebugState& s = State();
-    KineVec4 n, p = ToWorld(point, s.matrix), l;
+    KineVec4 n, p = ToWorldPoint(point, s.matrix), l;
     RyVecMtxRotate(n.Data(), normal.Data(), s.matrix.Data());
     RyVecSub(l.Data(), p.Data(), s.light.Data());
     RyVecNormalise(l.Data(), l.Data());

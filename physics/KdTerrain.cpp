@@ -96,13 +96,7 @@ bool KdTerrain::GetScale(KineVec4& s)
 Geom* KdTerrain::Clone()
 {
     KdTerrain* g = new KdTerrain(desc);
-    g->flags = flags;
-    g->material = material;
-    g->surfaceTag = surfaceTag;
-    g->groupBits = groupBits;
-    g->queryMask = queryMask;
-    g->userWord = userWord;
-    g->owner = owner;
+    g->CopyBase(*this);
     g->boxMin = boxMin;
     g->boxMax = boxMax;
     g->scale = scale;

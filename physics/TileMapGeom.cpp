@@ -2,18 +2,15 @@
 
 #include "physics/KineCast.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-KineVec4 Sub(const KineVec4& a, const KineVec4& b)
-{
-    return KineVec(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-float Dot(const KineVec4& a, const KineVec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+using kine::Sub;
+using kine::Dot;
 
 KineVec4 UnitNormal(const TriangleGeom* t)
 {

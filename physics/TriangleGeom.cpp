@@ -2,47 +2,18 @@
 
 #include "physics/KineCast.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 
 #include <cmath>
 
 namespace {
 
-KineVec4 Sub(const KineVec4& a, const KineVec4& b)
-{
-    return KineVec(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-float Dot(const KineVec4& a, const KineVec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-KineVec4 Cross(const KineVec4& a, const KineVec4& b)
-{
-    KineVec4 out;
-    RyVecCross(out.Data(), a.Data(), b.Data());
-    out.w = 1.0f;
-    return out;
-}
-
-KineVec4 Normalised(const KineVec4& v)
-{
-    KineVec4 out;
-    RyVecNormalise(out.Data(), v.Data());
-    out.w = 1.0f;
-    return out;
-}
-
-KineVec4 Along(const KineVec4& o, const KineVec4& d, float t)
-{
-    return KineVec(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
-}
-
-KineVec4 ToWorldPoint(const KineVec4& p, const KineMatrix& m)
-{
-    KineVec4 out, in = p;
-    in.w = 1.0f;
-    RyVecMtxMul(out.Data(), in.Data(), m.Data());
-    out.w = 1.0f;
-    return out;
-}
+using kine::Sub;
+using kine::Dot;
+using kine::Cross;
+using kine::Normalised;
+using kine::Along;
+using kine::ToWorldPoint;
 
 constexpr float kMiss = -1.0e9f;
 
