@@ -45,6 +45,34 @@ bool BoxesOverlap(const KineVec4& amin, const KineVec4& amax, const KineVec4& bm
     return true;
 }
 
+bool CastOne(Geom* g, const KineRay& ray, CastCollector& c) { return g->CastRay(ray, c); }
+bool CastOne(Geom* g, const SphereRay& ray, CastCollector& c) { return g->CastSphere(ray, c); }
+bool CastOne(Geom* g, const ShapeRay& ray, CastCollector& c) { return g->CastShape(ray, c); }
+
+// Every child with the same record; true when the collector's fraction fell.
+template <class Ray>
+bool CastChildren(const CompoundGeom& g, const Ray& ray, CastCollector& c)
+{
+    float before = c.fraction;
+    for (int i = 0; i < g.count; ++i)
+        CastOne(g.children[i], ray, c);
+    return c.fraction < before;
+}
+
+// The child's cast of a record already in its frame, the collector's matrix
+// carrying the local matrix meanwhile.
+template <class Ray>
+bool CastChild(TransformGeom* t, const Ray& local, CastCollector& c)
+{
+    if (!t->child)
+        return false;
+    KineMatrix saved = c.matrix;
+    c.matrix = Mul(t->local, saved);
+    bool hit = CastOne(t->child, local, c);
+    c.matrix = saved;
+    return hit;
+}
+
 }  // namespace
 
 // --- Geom defaults --------------------------------------------------------------
@@ -439,26 +467,17 @@ void CompoundGeom::DebugDraw(const KineMatrix& m)
 
 bool CompoundGeom::CastRay(const KineRay& ray, CastCollector& c)
 {
-    float before = c.fraction;
-    for (int i = 0; i < count; ++i)
-        children[i]->CastRay(ray, c);
-    return c.fraction < before;
+    return CastChildren(*this, ray, c);
 }
 
 bool CompoundGeom::CastShape(const ShapeRay& ray, CastCollector& c)
 {
-    float before = c.fraction;
-    for (int i = 0; i < count; ++i)
-        children[i]->CastShape(ray, c);
-    return c.fraction < before;
+    return CastChildren(*this, ray, c);
 }
 
 bool CompoundGeom::CastSphere(const SphereRay& ray, CastCollector& c)
 {
-    float before = c.fraction;
-    for (int i = 0; i < count; ++i)
-        children[i]->CastSphere(ray, c);
-    return c.fraction < before;
+    return CastChildren(*this, ray, c);
 }
 
 void CompoundGeom::AddSubmerged(const KineMatrix& m, float h, KineVec4& sum, float& volume,
@@ -657,37 +676,19 @@ void TransformGeom::GetWorldBounds(const KineMatrix& m, KineVec4& min, KineVec4&
 
 bool TransformGeom::CastRay(const KineRay& ray, CastCollector& c)
 {
-    if (!child)
-        return false;
-    KineMatrix saved = c.matrix;
-    c.matrix = Mul(local, saved);
-    bool hit = child->CastRay(RayInto(ray, local), c);
-    c.matrix = saved;
-    return hit;
+    return CastChild(this, RayInto(ray, local), c);
 }
 
 bool TransformGeom::CastSphere(const SphereRay& ray, CastCollector& c)
 {
-    if (!child)
-        return false;
-    KineMatrix saved = c.matrix;
-    c.matrix = Mul(local, saved);
-    bool hit = child->CastSphere(RayInto(ray, local), c);
-    c.matrix = saved;
-    return hit;
+    return CastChild(this, RayInto(ray, local), c);
 }
 
 bool TransformGeom::CastShape(const ShapeRay& ray, CastCollector& c)
 {
-    if (!child)
-        return false;
     ShapeRay r = RayInto(ray, local);
     r.start = Mul(ray.start, InverseRigid(local));
-    KineMatrix saved = c.matrix;
-    c.matrix = Mul(local, saved);
-    bool hit = child->CastShape(r, c);
-    c.matrix = saved;
-    return hit;
+    return CastChild(this, r, c);
 }
 
 float TransformGeom::ClosestPoint(const KineMatrix& m, const KineVec4& p, KineVec4& q, float b)

@@ -4,19 +4,15 @@
 #include "physics/KineCast.h"
 #include "physics/KineEngine.h"
 
+#include "physics/testing/CastRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
+using namespace kinetest;
 
-KineRay Ray(KineVec4 o, KineVec4 d)
-{
-    KineRay r;
-    r.origin = o;
-    r.displacement = d;
-    return r;
-}
+namespace {
 
 KineMatrix Translation(float x, float y, float z)
 {

@@ -4,31 +4,16 @@
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 
+#include "physics/testing/CastRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
+using namespace kinetest;
+
 namespace {
-
-KineRay Ray(KineVec4 o, KineVec4 d, uint32_t flags = CAST_NORMAL | CAST_POINT)
-{
-    KineRay r;
-    r.origin = o;
-    r.displacement = d;
-    r.flags = flags;
-    return r;
-}
-
-SphereRay Sphere(KineVec4 o, KineVec4 d, float radius, uint32_t flags = CAST_NORMAL | CAST_POINT)
-{
-    SphereRay r;
-    r.origin = o;
-    r.displacement = d;
-    r.radius = radius;
-    r.flags = flags;
-    return r;
-}
 
 struct CastCase {
     const char* name;

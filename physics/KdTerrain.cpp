@@ -133,6 +133,22 @@ void KdTerrain::FaceBox(uint32_t face, KineVec4& min, KineVec4& max) const
     min.w = max.w = 1.0f;
 }
 
+template <class Visit>
+void KdTerrain::ForLeafFaces(const KineKdLeaf& leaf, uint32_t mask, Visit visit)
+{
+    for (uint32_t i = 0; i < leaf.faceCount; ++i) {
+        uint32_t face = leaf.firstFace + i;
+        if (face >= desc.faceCount)
+            break;
+        uint16_t g = Surface(face).groupBits;
+        if (g && (g & mask))
+            continue;
+        KineVec4 fmin, fmax;
+        FaceBox(face, fmin, fmax);
+        visit(face, fmin, fmax);
+    }
+}
+
 void KdTerrain::QueryFaces(const KineVec4& qmin, const KineVec4& qmax, KineList<void>& list,
                            uint32_t mask)
 {
@@ -175,21 +191,13 @@ void KdTerrain::QueryFaces(const KineVec4& qmin, const KineVec4& qmax, KineList<
             overlap &= leaf.min[k] <= max[k] && min[k] <= leaf.max[k];
         if (!overlap)
             continue;
-        for (uint32_t i = 0; i < leaf.faceCount; ++i) {
-            uint32_t face = leaf.firstFace + i;
-            if (face >= desc.faceCount)
-                break;
-            uint16_t g = Surface(face).groupBits;
-            if (g && (g & mask))
-                continue;
-            KineVec4 fmin, fmax;
-            FaceBox(face, fmin, fmax);
+        ForLeafFaces(leaf, mask, [&](uint32_t face, const KineVec4& fmin, const KineVec4& fmax) {
             bool hit = true;
             for (int k = 0; k < 3; ++k)
                 hit &= fmin[k] <= max[k] && min[k] <= fmax[k];
             if (hit)
                 list.Append(KinePartId(face));
-        }
+        });
     }
 }
 
@@ -295,24 +303,16 @@ bool KdTerrain::Traverse(const Ray& ray, float radius, Test test, CastCollector&
         const KineKdLeaf& leaf = desc.leaves[nd.second];
         if (!SlabHit(o, d, leaf.min, leaf.max, m, c.fraction))
             continue;
-        for (uint32_t i = 0; i < leaf.faceCount; ++i) {
-            uint32_t face = leaf.firstFace + i;
-            if (face >= desc.faceCount)
-                break;
-            uint16_t g = Surface(face).groupBits;
-            if (g && (g & exclude))
-                continue;
-            KineVec4 fmin, fmax;
-            FaceBox(face, fmin, fmax);
+        ForLeafFaces(leaf, exclude, [&](uint32_t face, const KineVec4& fmin, const KineVec4& fmax) {
             if (!SlabHit(o, d, fmin.Data(), fmax.Data(), m, c.fraction))
-                continue;
+                return;
             MakeTerrainTriangle(face, false, tri);
             test(tri, ray, c);
             if (IsQuad(face)) {
                 MakeTerrainTriangle(face, true, tri);
                 test(tri, ray, c);
             }
-        }
+        });
     }
     return c.fraction < before;
 }

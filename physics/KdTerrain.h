@@ -92,6 +92,9 @@ public:
     KineKdMeshDesc desc;
 
 private:
+    // The faces of a leaf whose group bits pass the mask, with their boxes.
+    template <class Visit>
+    void ForLeafFaces(const KineKdLeaf& leaf, uint32_t mask, Visit visit);
     template <class Ray, class Test>
     bool Traverse(const Ray& ray, float radius, Test test, CastCollector& c);
     void ComputeBox();

@@ -45,6 +45,22 @@ bool SlabEntry(const KineVec4& o, const KineVec4& u, float length, const KineVec
 
 int CellOf(uint32_t id) { return (int)(id & 0x0FFFFFFF); }
 
+void CastTriangle(TriangleGeom* t, const KineRay& ray, CastCollector& c) { t->CastRay(ray, c); }
+void CastTriangle(TriangleGeom* t, const SphereRay& ray, CastCollector& c) { t->CastSphere(ray, c); }
+
+// Makes a cell's triangles, casts against each and deletes them.
+template <class Ray>
+void CastCellTriangles(TileMapGeom& map, int ix, int iz, const Ray& ray, CastCollector& c)
+{
+    KineLocalList<void, 512> tris;
+    map.MakeCellTriangles((uint32_t)(iz * map.countX + ix), tris);
+    for (int i = 0; i < tris.count; ++i) {
+        TriangleGeom* t = static_cast<TriangleGeom*>(tris.array[i]);
+        CastTriangle(t, ray, c);
+        delete t;
+    }
+}
+
 }  // namespace
 
 TileMapGeom::TileMapGeom() : ComplexGeom(GEOM_TILEMAP) {}
@@ -358,15 +374,8 @@ bool TileMapGeom::CastRay(const KineRay& ray, CastCollector& c)
             KineVec4 bmin, bmax;
             GetCellBounds(ix, iz, bmin, bmax);
             float entry;
-            if (SlabEntry(o, u, L, bmin, bmax, entry) && entry / L < c.fraction) {
-                KineLocalList<void, 512> tris;
-                MakeCellTriangles((uint32_t)(iz * countX + ix), tris);
-                for (int i = 0; i < tris.count; ++i) {
-                    TriangleGeom* t = static_cast<TriangleGeom*>(tris.array[i]);
-                    t->CastRay(ray, c);
-                    delete t;
-                }
-            }
+            if (SlabEntry(o, u, L, bmin, bmax, entry) && entry / L < c.fraction)
+                CastCellTriangles(*this, ix, iz, ray, c);
         }
         float tx = d.x != 0.0f
                        ? ((ix + (sx > 0 ? 1 : 0)) * cellSizeX - (o.x + halfX)) / d.x
@@ -410,15 +419,8 @@ bool TileMapGeom::CastSphere(const SphereRay& ray, CastCollector& c)
                 bmax[i] += r;
             }
             float entry;
-            if (!SlabEntry(o, u, L, bmin, bmax, entry) || !(entry / L < c.fraction))
-                continue;
-            KineLocalList<void, 512> tris;
-            MakeCellTriangles((uint32_t)(iz * countX + ix), tris);
-            for (int i = 0; i < tris.count; ++i) {
-                TriangleGeom* t = static_cast<TriangleGeom*>(tris.array[i]);
-                t->CastSphere(ray, c);
-                delete t;
-            }
+            if (SlabEntry(o, u, L, bmin, bmax, entry) && entry / L < c.fraction)
+                CastCellTriangles(*this, ix, iz, ray, c);
         }
     return c.fraction < before;
 }

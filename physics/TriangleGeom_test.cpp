@@ -3,21 +3,16 @@
 #include "physics/KineEngine.h"
 #include "physics/KineScene.h"
 
+#include "physics/testing/CastRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-namespace {
+using namespace kinetest;
 
-KineRay Ray(KineVec4 o, KineVec4 d, uint32_t flags = CAST_NORMAL | CAST_POINT)
-{
-    KineRay r;
-    r.origin = o;
-    r.displacement = d;
-    r.flags = flags;
-    return r;
-}
+namespace {
 
 // Upward-facing triangle in the y = 0 plane ((P1 - P0) x (P2 - P0) points up).
 TriangleGeom Flat() { return TriangleGeom(KineVec(0, 0, 0), KineVec(0, 0, 1), KineVec(1, 0, 0)); }
