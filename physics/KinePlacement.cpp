@@ -3,6 +3,7 @@
 #include "physics/BroadPhase.h"
 #include "physics/Character.h"
 #include "physics/ConvexGeom.h"
+#include "physics/KineBodyState.h"
 #include "physics/KineEngine.h"
 #include "physics/KineScene.h"
 
@@ -192,6 +193,8 @@ int ComparePairsI16(const void* a, const void* b)
         return x[1] < y[1] ? -1 : 1;
     return 0;
 }
+
+KineBodyState* KineBodyState::Init(KineBodyState* state) { return RyPhysStateInit(state); }
 
 void ClearWord(int32_t* p)
 {
