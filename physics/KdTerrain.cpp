@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,8 +46,12 @@ bool SlabHit(const KineVec4& o, const KineVec4& d, const float* min, const float
             continue;
         }
         float t0 = (lo - o[i]) / d[i], t1 = (hi - o[i]) / d[i];
-        tn = std::fmax(tn, std::fmin(t0, t1));
-        tf = std::fmin(tf, std::fmax(t0, t1));
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > tn)
+            tn = t0;
+        if (t1 < tf)
+            tf = t1;
         if (tn > tf)
             return false;
     }
