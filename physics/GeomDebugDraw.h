@@ -9,9 +9,9 @@
 
 // The render-core calls the drawing makes; tests install a recorder.
 struct KineDebugPrims {
-    RyMtl* (*mtlCreateDefault)(int32_t count);
-    void (*mtlUpdate)(RyMtl* material);
-    void (*primBegin)(int32_t type, int32_t format, RyMtl* material, const float* world,
+    RyMaterial* (*mtlCreateDefault)(int32_t count);
+    void (*mtlUpdate)(RyMaterial* material);
+    void (*primBegin)(int32_t type, int32_t format, RyMaterial* material, const float* world,
                       int32_t, int32_t, int32_t, int32_t);
     void (*primEnd)(int32_t context);
     int32_t (*primReserve)(int32_t context, int32_t count);
@@ -29,7 +29,7 @@ struct KineDebugState {
     KineVec4 light = KineVec(0, 10, 0, 1);
     uint32_t colour = 0xFFFFFFFFu;
     KineVec4 colourScale = KineVec(1, 1, 1, 1);
-    RyMtl* material = nullptr;
+    RyMaterial* material = nullptr;
     uint8_t wireframe = 0;
     uint16_t filterMask = 0xFFFF;
     uint8_t filterSense = 0;

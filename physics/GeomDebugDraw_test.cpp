@@ -14,21 +14,22 @@ namespace {
 
 // Records the render-core calls of the debug drawing.
 struct PrimRecorder {
-    static inline RyMtl material;
+    static inline RyMaterial material;
     static inline int creates = 0, updates = 0, begins = 0, ends = 0, reserves = 0;
     static inline int fullEvery = 0;
     static inline int32_t lastType = 0, lastFormat = 0;
     static inline std::vector<uint32_t> colours;
     static inline std::vector<float> positions;
 
-    static RyMtl* Create(int32_t)
+    static RyMaterial* Create(int32_t)
     {
         ++creates;
-        material.flags = 0xFFFFFFFFu;
+        material = RyMaterial{};
+        material.attributes = 0xFFFFFFFFu;
         return &material;
     }
-    static void Update(RyMtl*) { ++updates; }
-    static void Begin(int32_t type, int32_t format, RyMtl*, const float*, int32_t, int32_t,
+    static void Update(RyMaterial*) { ++updates; }
+    static void Begin(int32_t type, int32_t format, RyMaterial*, const float*, int32_t, int32_t,
                       int32_t, int32_t)
     {
         ++begins;
@@ -85,8 +86,9 @@ TEST_F(DebugDrawTest, MaterialIsMadeOnceWithItsBlendField)
     box.DebugDraw(KineIdentity());
     EXPECT_EQ(PrimRecorder::creates, 1);
     EXPECT_EQ(PrimRecorder::updates, 1);
-    EXPECT_EQ((PrimRecorder::material.flags >> 8) & 0xF, 1u);
-    EXPECT_EQ(PrimRecorder::material.flags & 0x00300000u, 0u);
+    EXPECT_EQ(PrimRecorder::material.blend, RY_MTL_BLEND_FIXED);
+    EXPECT_EQ(PrimRecorder::material.attributes & 0x00300000u, 0u);
+    EXPECT_EQ(PrimRecorder::material.attributes & 1u, 1u);
     EXPECT_EQ(PrimRecorder::begins, 0);  // the box draws nothing
     SphereGeom ball(1.0f);
     ball.DebugDraw(KineIdentity());

@@ -2,15 +2,13 @@
 
 #include "platform/foundation/system/Pending.h"
 
-RyMtl* RyMtlCreateDefault(int32_t)
+RyMaterial* RyMtlCreateDefault(int32_t)
 {
     PENDING("RyMtlCreateDefault");
     return nullptr;
 }
 
-void RyMtlUpdate(RyMtl*) { PENDING("RyMtlUpdate"); }
-
-void RyPrimBegin(int32_t, int32_t, RyMtl*, const float*, int32_t, int32_t, int32_t, int32_t)
+void RyPrimBegin(int32_t, int32_t, RyMaterial*, const float*, int32_t, int32_t, int32_t, int32_t)
 {
     PENDING("RyPrimBegin");
 }

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "ry2api/ry3d/rymaterial.h"
+
 #include <cstdint>
 
-// The render core's primitive batches and materials, as far as the physics
-// debug drawing uses them.
-
-// A material record; the first word holds the attribute flags (bits 8-11:
-// blend class; bits 20-21 are cleared by callers that want no depth bias).
-struct RyMtl {
-    uint32_t flags = 0;
-    uint32_t flags2 = 0;
-};
+// The render core's primitive batches, as far as the physics debug drawing
+// uses them.
 
 enum RyPrimType : int32_t {
     RY_PRIM_LINELIST = 2,
@@ -21,11 +16,9 @@ enum RyPrimType : int32_t {
 constexpr int32_t RY_VERTEX_FORMAT_PC = 5;
 
 // Creates count materials with the render core's defaults; null on failure.
-RyMtl* RyMtlCreateDefault(int32_t count);
-// Validates a material and derives its render state after its fields changed.
-void RyMtlUpdate(RyMtl* material);
+RyMaterial* RyMtlCreateDefault(int32_t count);
 // Begins a batch of the primitive type in the vertex format with a world matrix.
-void RyPrimBegin(int32_t type, int32_t vertexFormat, RyMtl* material, const float* world,
+void RyPrimBegin(int32_t type, int32_t vertexFormat, RyMaterial* material, const float* world,
                  int32_t a, int32_t b, int32_t c, int32_t d);
 // Ends the current batch and queues its draw.
 void RyPrimEnd(int32_t context);
