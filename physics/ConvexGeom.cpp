@@ -475,7 +475,8 @@ bool SphereGeom::CastRay(const KineRay& ray, CastCollector& c)
         report(t1);
         hit = true;
     }
-    if ((ray.flags & CAST_EXIT) && t2 < c.fraction)
+    // An exit behind the start (the whole sphere passed) is no hit.
+    if ((ray.flags & CAST_EXIT) && t2 >= 0.0f && t2 < c.fraction)
         report(t2);
     return hit;
 }

@@ -69,6 +69,10 @@ TEST(SphereGeom, RayCasts)
                            exitOnly));
     ASSERT_NE(exitOnly.hits, nullptr);
     EXPECT_NEAR(exitOnly.hits->fraction, 0.5f, 1e-5);
+    // A sphere wholly behind the start has no exit either.
+    AllPointCollector behind;
+    s.CastRay(Ray(KineVec(3, 0, 0), KineVec(2, 0, 0), kDefault | CAST_EXIT), behind);
+    EXPECT_EQ(behind.hits, nullptr);
 }
 
 TEST(SphereGeom, SphereCastsAndOverlapAtStart)

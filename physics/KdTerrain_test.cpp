@@ -1,5 +1,7 @@
 #include "physics/KdTerrain.h"
+#include "physics/Entity.h"
 #include "physics/KineCast.h"
+#include "physics/KineScene.h"
 #include "physics/testing/KdTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +255,51 @@ TEST(KdTerrain, VolumeMassAndSubmerged)
     Geom* clone = kd.Clone();
     EXPECT_EQ(static_cast<KdTerrain*>(clone)->desc.faces, kd.desc.faces);
     delete clone;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KdTerrain, SceneCastsReachTheTerrainBody)
+{
+    KdTestMesh mesh = KdTestHeightField(8, 8, 1.0f, Bumps, false, 4);
+    KineScene scene(16);
+    RigidBody* ground = new RigidBody(MOTION_FIXED);
+    ground->SetGeom(new KdTerrain(mesh.Desc()));
+    ground->SetPosition(KineVec(100, 0, 0));
+    scene.AddEntity(ground);
+    KineRay ray;
+    ray.origin = KineVec(100.5f, 10, 0.5f);
+    ray.displacement = KineVec(0, -20, 0);
+    FirstPointCollector c;
+    EXPECT_TRUE(scene.CastRay(ray, c));
+    EXPECT_EQ(c.entity, ground);
+    EXPECT_EQ(c.geometry, ground->geom);
+    EXPECT_NEAR(c.point.x, 100.5f, 1e-4);
+    KineRay local = ray;
+    local.origin.x -= 100.0f;
+    FirstPointCollector direct;
+    ground->geom->CastRay(local, direct);
+    EXPECT_EQ(c.fraction, direct.fraction);
+    scene.RemoveEntity(ground);
+    delete ground;
+}
+
+TEST(PartQueries, KeepTheFirst1024Candidates)
+{
+    TileMapGeom map;
+    map.SetGrid(40.0f, 40.0f, 40, 40);
+    KineResetStats();
+    PartNode* head = nullptr;
+    map.CollectParts(KineIdentity(), KineVec(-30, -1, -30), KineVec(30, 1, 30), &head, 0);
+    int n = 0;
+    for (PartNode* p = head; p; p = p->next)
+        ++n;
+    // 1024 candidates name 171 cells (six ids a cell); flat tops make two triangles each.
+    EXPECT_EQ(n, 2 * ((1024 + 5) / 6));
+    EXPECT_GT(KineGetStats().listRefusals, 0u);
+    FreePartList(&head);
 }
 
 }  // namespace
