@@ -172,6 +172,21 @@ TEST(CompoundGeom, DelegatesToItsChildren)
     EXPECT_FLOAT_EQ(mp.centreOfMass.x, 0.0f);
 }
 
+TEST(CompoundGeom, AFreeTriangleChildSurvivesFreePartList)
+{
+    CompoundGeom c(1);
+    TriangleGeom* tri = new TriangleGeom(KineVec(0, 0, 0), KineVec(0, 0, 1), KineVec(1, 0, 0));
+    c.AddChild(tri);
+    PartNode* head = nullptr;
+    c.CollectParts(KineIdentity(), KineVec(-1, -1, -1), KineVec(1, 1, 1), &head, 0);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->part, tri);
+    FreePartList(&head);
+    EXPECT_EQ(c.GetChild(0), tri);  // still owned by the compound, deleted with it
+    FirstPointCollector hit;
+    EXPECT_TRUE(c.CastRay(Ray(KineVec(0.2f, 1, 0.2f), KineVec(0, -2, 0)), hit));
+}
+
 TEST(CompoundGeom, ClosestPointOfAComplexChild)
 {
     CompoundGeom c(2);
