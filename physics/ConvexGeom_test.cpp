@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 using namespace kinetest;
 
@@ -402,6 +403,63 @@ TEST(ConvexMesh, CubeHull)
     clone->GetScale(s);
     EXPECT_EQ(s.x, 1.0f);
     delete clone;
+}
+
+}  // namespace
+
+namespace {
+
+// Entry fraction of a ray into a capsule along y, exactly; 2 on a miss.
+float CapsuleEntry(const KineVec4& o, const KineVec4& d, float r, float h)
+{
+    float best = 2.0f;
+    float a = d.x * d.x + d.z * d.z, b = o.x * d.x + o.z * d.z, c = o.x * o.x + o.z * o.z - r * r;
+    if (a > 0.0f && b * b - a * c >= 0.0f) {
+        float t = (-b - std::sqrt(b * b - a * c)) / a;
+        float y = o.y + t * d.y;
+        if (t >= 0.0f && t <= 1.0f && std::fabs(y) <= h)
+            best = t;
+    }
+    for (float cy : {h, -h}) {
+        KineVec4 oc = KineVec(o.x, o.y - cy, o.z);
+        float A = d.x * d.x + d.y * d.y + d.z * d.z;
+        float B = oc.x * d.x + oc.y * d.y + oc.z * d.z;
+        float C = oc.x * oc.x + oc.y * oc.y + oc.z * oc.z - r * r;
+        if (B * B - A * C < 0.0f)
+            continue;
+        float t = (-B - std::sqrt(B * B - A * C)) / A;
+        if (t >= 0.0f && t <= 1.0f && t < best)
+            best = t;
+    }
+    return best;
+}
+
+TEST(ConvexGeom, CapsuleRaysAgreeWithTheExactEntry)
+{
+    CapsuleGeom cap(0.7f, 1.2f);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        KineVec4 o = KineVec(4 * u(rng), 4 * u(rng), 4 * u(rng));
+        if (std::fabs(o.x) < 1.5f && std::fabs(o.z) < 1.5f)
+            o.x += 3.0f;  // start outside
+        KineVec4 target = KineVec(u(rng), 2 * u(rng), u(rng));
+        KineVec4 d = KineVec(2 * (target.x - o.x), 2 * (target.y - o.y), 2 * (target.z - o.z));
+        FirstPointCollector c;
+        bool hit = cap.CastRay(Ray(o, d), c);
+        float want = CapsuleEntry(o, d, 0.7f, 1.2f);
+        if (want <= 1.0f && want > 0.01f) {
+            EXPECT_TRUE(hit) << i;
+            if (hit) {
+                EXPECT_NEAR(c.fraction, want, 2e-3) << i;
+            }
+            ++hits;
+        } else if (want > 1.0f) {
+            EXPECT_FALSE(hit) << i;
+        }
+    }
+    EXPECT_GT(hits, 100);
 }
 
 }  // namespace
