@@ -226,3 +226,184 @@ void BM_BulletRays(benchmark::State& state)
 BENCHMARK(BM_BulletRays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- Kd-tree terrain casts beside Bullet's triangle-mesh BVH --------------------
+
+#include "physics/KdTerrain.h"
+#include "physics/testing/KdTreeBuilder.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+namespace {
+
+// 100 x 100 cells, two triangles a cell: 20,000 triangles from a height field.
+struct TerrainScene {
+    kinetest::KdTestMesh mesh;
+    std::unique_ptr<KdTerrain> kd;
+    std::vector<int> indices;
+    std::vector<btScalar> bulletVertices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+    std::vector<KineVec4> starts, ends;
+
+    TerrainScene()
+    {
+        mesh = kinetest::KdTestHeightField(
+            100, 100, 1.0f,
+            [](float x, float z) { return std::sin(x * 0.3f) * 2.0f + std::cos(z * 0.21f) * 3.0f; },
+            false, 6);
+        kd = std::make_unique<KdTerrain>(mesh.Desc());
+        for (const KineKdFace& f : mesh.faces)  // the same triangles, (V2, V1, V0)
+            indices.insert(indices.end(), {f.v[2], f.v[1], f.v[0]});
+        bulletVertices.assign(mesh.vertices.begin(), mesh.vertices.end());
+        array = std::make_unique<btTriangleIndexVertexArray>(
+            (int)(indices.size() / 3), indices.data(), 3 * (int)sizeof(int),
+            (int)(bulletVertices.size() / 3), bulletVertices.data(), 3 * (int)sizeof(btScalar));
+        bvh = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
+        std::mt19937 rng(77);
+        std::uniform_real_distribution<float> u(-48.0f, 48.0f), h(-1.0f, 1.0f);
+        for (int i = 0; i < 100000; ++i) {
+            KineVec4 s = KineVec(u(rng), 8.0f + h(rng), u(rng));
+            KineVec4 e = KineVec(s.x + 20.0f * h(rng), -8.0f, s.z + 20.0f * h(rng));
+            starts.push_back(s);
+            ends.push_back(e);
+        }
+    }
+};
+
+TerrainScene& Terrain()
+{
+    static TerrainScene scene;
+    return scene;
+}
+
+void BM_KdTerrainRays(benchmark::State& state)
+{
+    TerrainScene& t = Terrain();
+    bool all = state.range(0) != 0;
+    for (auto _ : state) {
+        int hits = 0;
+        for (size_t i = 0; i < t.starts.size(); ++i) {
+            KineRay ray;
+            ray.origin = t.starts[i];
+            RyVecSub(ray.displacement.Data(), t.ends[i].Data(), t.starts[i].Data());
+            if (all) {
+                AllPointCollector c;
+                t.kd->CastRay(ray, c);
+                hits += c.hits != nullptr;
+            } else {
+                FirstPointCollector c;
+                hits += t.kd->CastRay(ray, c);
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)t.starts.size());
+}
+BENCHMARK(BM_KdTerrainRays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+struct BulletRayHits : btTriangleRaycastCallback {
+    BulletRayHits(const btVector3& from, const btVector3& to, bool all)
+        : btTriangleRaycastCallback(from, to, kF_FilterBackfaces), keepAll(all)
+    {
+    }
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int) override
+    {
+        ++hits;
+        return keepAll ? m_hitFraction : fraction;
+    }
+    bool keepAll;
+    int hits = 0;
+};
+
+void BM_BulletTerrainRays(benchmark::State& state)
+{
+    TerrainScene& t = Terrain();
+    bool all = state.range(0) != 0;
+    for (auto _ : state) {
+        int hits = 0;
+        for (size_t i = 0; i < t.starts.size(); ++i) {
+            btVector3 from(t.starts[i].x, t.starts[i].y, t.starts[i].z);
+            btVector3 to(t.ends[i].x, t.ends[i].y, t.ends[i].z);
+            BulletRayHits cb(from, to, all);
+            t.bvh->performRaycast(&cb, from, to);
+            hits += cb.hits > 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)t.starts.size());
+}
+BENCHMARK(BM_BulletTerrainRays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+constexpr size_t kSphereCasts = 10000;
+constexpr float kSphereRadius = 0.5f;
+
+void BM_KdTerrainSpheres(benchmark::State& state)
+{
+    TerrainScene& t = Terrain();
+    bool all = state.range(0) != 0;
+    for (auto _ : state) {
+        int hits = 0;
+        for (size_t i = 0; i < kSphereCasts; ++i) {
+            SphereRay ray;
+            ray.origin = t.starts[i];
+            RyVecSub(ray.displacement.Data(), t.ends[i].Data(), t.starts[i].Data());
+            ray.radius = kSphereRadius;
+            if (all) {
+                AllPointCollector c;
+                t.kd->CastSphere(ray, c);
+                hits += c.hits != nullptr;
+            } else {
+                FirstPointCollector c;
+                hits += t.kd->CastSphere(ray, c);
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)kSphereCasts);
+}
+BENCHMARK(BM_KdTerrainSpheres)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+struct BulletSphereHits : btTriangleConvexcastCallback {
+    BulletSphereHits(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                     bool all)
+        : btTriangleConvexcastCallback(shape, from, to, btTransform::getIdentity(), 0.0f),
+          keepAll(all)
+    {
+    }
+    btScalar reportHit(const btVector3&, const btVector3&, btScalar fraction, int, int) override
+    {
+        ++hits;
+        if (!keepAll && fraction < m_hitFraction)
+            m_hitFraction = fraction;
+        return m_hitFraction;
+    }
+    bool keepAll;
+    int hits = 0;
+};
+
+void BM_BulletTerrainSpheres(benchmark::State& state)
+{
+    TerrainScene& t = Terrain();
+    bool all = state.range(0) != 0;
+    btSphereShape sphere(kSphereRadius);
+    btVector3 half(kSphereRadius, kSphereRadius, kSphereRadius);
+    for (auto _ : state) {
+        int hits = 0;
+        for (size_t i = 0; i < kSphereCasts; ++i) {
+            btVector3 from(t.starts[i].x, t.starts[i].y, t.starts[i].z);
+            btVector3 to(t.ends[i].x, t.ends[i].y, t.ends[i].z);
+            btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+            BulletSphereHits cb(&sphere, a, b, all);
+            t.bvh->performConvexcast(&cb, from, to, -half, half);
+            hits += cb.hits > 0;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * (int64_t)kSphereCasts);
+}
+BENCHMARK(BM_BulletTerrainSpheres)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

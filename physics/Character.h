@@ -20,6 +20,9 @@ public:
 
     bool Move(float dt, KineContactList* contacts);
 
+    // Slope limits given in degrees: the walkable slope, then the wall slope.
+    static void SetSlopeLimits(Character* character, float first, float second);
+
     // Moves the proxy to the capsule's bounds swept by dt times the velocity.
     void UpdateSweptBounds(float dt);
 

@@ -4,6 +4,7 @@
 #include "physics/Geom.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 #include "physics/KineScene.h"
 
 #include <cstdio>
@@ -27,15 +28,7 @@ char g_describe[256];
 constexpr float kSleepSpeedSqr = 0.0001f;
 constexpr float kWakeSpeedSqr = 0.001f;
 
-void Orthonormalise(KineMatrix& m)
-{
-    RyVecNormalise(m.row[0].Data(), m.row[0].Data());
-    RyVecCross(m.row[2].Data(), m.row[0].Data(), m.row[1].Data());
-    RyVecNormalise(m.row[2].Data(), m.row[2].Data());
-    RyVecCross(m.row[1].Data(), m.row[2].Data(), m.row[0].Data());
-    m.row[0].w = m.row[1].w = m.row[2].w = 0.0f;
-    m.row[3].w = 1.0f;
-}
+using kine::Orthonormalise;
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include "physics/KineTypes.h"
 
 class Controller;
+struct KineRay;
+struct ShapeRay;
+class CastCollector;
 struct KineIsland;
 struct KineBodyState;
 struct KineProxy;
@@ -43,6 +46,18 @@ public:
     void RefreshProxy();
     // Re-runs the pair reports of the entity's proxy.
     static void RefreshBroadPhase(Entity* entity);
+
+    // The per-body tests of the scene casts: the cast moved into the body's frame.
+    static bool CastRay(Entity* entity, const KineRay& ray, CastCollector& collector);
+    static bool CastShape(Entity* entity, const ShapeRay& ray, CastCollector& collector);
+
+    // Character bodies: a capsule or ellipsoid that casts skip; sets the foot offset.
+    static void SetCapsuleGeom(Entity* body, float radius, float height);
+    static void SetEllipsoidGeom(Entity* body, float radius, float heightFactor);
+    // Places the body with its feet at foot, turned by a 16-bit yaw.
+    static void SetFootPose(Entity* entity, const KineVec4& foot, uint16_t yaw);
+    // Changes a capsule body's size, keeping its feet where they are.
+    static void ResizeCapsule(Entity* body, float radius, float height);
 
     uint8_t type;
     uint8_t layer : 4;

@@ -1,10 +1,20 @@
 #include "physics/Geom.h"
 
-#include "platform/foundation/system/Pending.h"
 
 Geom::Geom(uint8_t k) : kind(k) {}
 
 Geom::~Geom() {}
+
+void Geom::CopyBase(const Geom& g)
+{
+    flags = g.flags;
+    material = g.material;
+    surfaceTag = g.surfaceTag;
+    groupBits = g.groupBits;
+    queryMask = g.queryMask;
+    userWord = g.userWord;
+    owner = g.owner;
+}
 
 bool Geom::SetScale(const KineVec4&) { return false; }
 
@@ -28,31 +38,6 @@ void Geom::SetGroupBits(uint16_t value) { groupBits = value; }
 
 void Geom::SetQueryMask(uint16_t value) { queryMask = value; }
 
-bool Geom::CastRay(const KineRay&, CastCollector&)
-{
-    PENDING("Geom::CastRay");
-    return false;
-}
-
-bool Geom::CastShape(const ShapeRay&, CastCollector&)
-{
-    PENDING("Geom::CastShape");
-    return false;
-}
-
-bool Geom::CastSphere(const SphereRay&, CastCollector&)
-{
-    PENDING("Geom::CastSphere");
-    return false;
-}
-
-void Geom::GetWorldBounds(const KineMatrix&, KineVec4& min, KineVec4& max)
-{
-    PENDING("Geom::GetWorldBounds");
-    min = KineVec(0, 0, 0);
-    max = KineVec(0, 0, 0);
-}
-
 float Geom::ClosestPoint(const KineMatrix&, const KineVec4&, KineVec4&, float) { return 1.0e9f; }
 
 void Geom::ResolveParts(KineList<void>&, KineList<void>&) {}
@@ -73,9 +58,3 @@ void Geom::GetSweptBounds(const KineMatrix& pose, KineVec4& min, KineVec4& max,
     }
 }
 
-Geom* KineHitGeometry(Geom* g)
-{
-    if (g && g->kind == GEOM_TRIANGLE)
-        PENDING("TriangleGeom parent mesh");
-    return g;
-}

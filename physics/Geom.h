@@ -59,6 +59,25 @@ struct SupportFeature {
 // The geometry a cast hit reports: a triangle's owning mesh, else g itself.
 Geom* KineHitGeometry(Geom* g);
 
+// One part of a complex geometry placed by a matrix (pool node).
+struct PartNode {
+    PartNode* next = nullptr;
+    PartNode* prev = nullptr;
+    Geom* part = nullptr;
+    KineMatrix matrix;
+};
+
+// Candidate ids travel in void* lists.
+inline void* KinePartId(uint32_t id) { return (void*)(uintptr_t)id; }
+inline uint32_t KinePartIdOf(void* p) { return (uint32_t)(uintptr_t)p; }
+
+// Capacity of the candidate and part lists of one part query.
+constexpr int32_t KINE_PART_QUERY_CAPACITY = 1024;
+
+// The box of a local box moved by a matrix.
+void TransformBox(const KineMatrix& m, const KineVec4& min, const KineVec4& max, KineVec4& outMin,
+                  KineVec4& outMax);
+
 class Geom {
 public:
     Geom(uint8_t kind);
@@ -92,11 +111,17 @@ public:
     virtual void GetMassProperties(float mass, MassProperties& out);
     virtual void AddSubmerged(const KineMatrix& matrix, float waterHeight, KineVec4& centroidSum,
                               float& volume, float& area) = 0;
+    // Convex kinds, and the dynamic mesh, spline and transform (which answer 0).
+    virtual float GetMargin();
+    virtual void Support(const KineVec4& direction, KineVec4& point, int16_t& feature);
 
     // Swept world bounds: the bounds at pose, stretched by the displacement and
     // grown by margin.x on every axis.
     void GetSweptBounds(const KineMatrix& pose, KineVec4& min, KineVec4& max,
                         const KineVec4& displacement, const KineVec4& margin);
+
+    // Copies every base field but the kind (clones keep the owner).
+    void CopyBase(const Geom& from);
 
     uint8_t kind;
     uint8_t flags = GEOMF_QUERYABLE;

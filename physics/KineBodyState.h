@@ -44,6 +44,8 @@ struct alignas(16) KineBodyState {
     // A new state from the pool with the source's mass, inertia, centre,
     // damping and flags; velocities and accumulators zero.
     static KineBodyState* Clone(const KineBodyState* source);
+    // Fills a motion state with its defaults (as RyPhysStateInit).
+    static KineBodyState* Init(KineBodyState* state);
 };
 
 // Writes the initial values of a motion state and returns it.

@@ -1,4 +1,5 @@
 #include "physics/Character.h"
+#include "physics/ConvexGeom.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
 #include "physics/testing/FakeGeom.h"
@@ -24,7 +25,12 @@ protected:
     }
     RigidBody* Add(float x, float y, float z, float h = 0.5f, bool dynamic = false)
     {
-        RigidBody* b = MakeBox(x, y, z, h, dynamic);
+        // Real box geometries; the shape-cast test adds a recording one.
+        RigidBody* b = new RigidBody(dynamic ? MOTION_DYNAMIC : MOTION_FIXED);
+        b->SetGeom(new BoxGeom(KineVec(h, h, h)));
+        if (b->state)
+            b->state->SetBoxMass(1.0f, KineVec(h, h, h));
+        b->SetPosition(KineVec(x, y, z));
         scene->AddEntity(b);
         owned.push_back(b);
         return b;
@@ -148,7 +154,14 @@ TEST_F(KineCastTest, SphereAndShapeCasts)
     FirstPointCollector hit;
     EXPECT_TRUE(scene->CastSphere(sphere, hit));
     EXPECT_EQ(hit.entity, b);
-    EXPECT_FLOAT_EQ(hit.fraction, 0.4f);
+    // The sphere meets the box's top edge: (4.5 - x)^2 + 0.3^2 = 0.5^2.
+    EXPECT_NEAR(hit.fraction, 0.41f, 2e-3);
+    scene->RemoveEntity(b);
+
+    // Shape casts go through the geometry's own cast: a recording box counts them.
+    b = MakeBox(5, 0, 0);
+    scene->AddEntity(b);
+    owned.push_back(b);
 
     FakeBoxGeom shape(0.5f, 0.5f, 0.5f);
     ShapeRay cast;

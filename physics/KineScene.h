@@ -113,6 +113,11 @@ struct KineScene : public BpCallBack {
                       uint32_t flags, uint32_t motionMask);
     void QueryBodiesInBox(const KineVec4& centre, const KineVec4& halfExtent,
                           KineList<Entity>& list, uint32_t motionMask);
+    // Every entity type whose proxy overlaps the box and whose motion is in the mask.
+    void QueryEntitiesInBox(const KineVec4& centre, const KineVec4& halfExtent,
+                            KineList<Entity>& list, uint32_t motionMask);
+    // The first BODY whose name matches case-insensitively; null when none does.
+    Entity* FindBodyByName(const char* name);
 
     bool CastRay(const KineRay& ray, CastCollector& collector);
     bool CastSphere(const SphereRay& ray, CastCollector& collector);
