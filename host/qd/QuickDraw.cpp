@@ -30,17 +30,18 @@ OSErr NewGWorldFromPtr(GWorldPtr* world, OSType pixelFormat, const Rect* bounds,
         return -50;
     *world = nullptr;
     UInt16 size;
-    if (pixelFormat == k8IndexedGrayPixelFormat)
-        size = 8;
-    else if (pixelFormat == k16LE555PixelFormat)
-        size = 16;
-    else if (pixelFormat == k32BGRAPixelFormat)
-        size = 32;
-    else
-        return -50;
+    switch (pixelFormat) {
+    case k1MonochromePixelFormat: size = 1; break;
+    case k8IndexedPixelFormat:
+    case k8IndexedGrayPixelFormat: size = 8; break;
+    case k16LE555PixelFormat: size = 16; break;
+    case k24BGRPixelFormat: size = 24; break;
+    case k32BGRAPixelFormat: size = 32; break;
+    default: return -50;
+    }
     const int width = bounds->right - bounds->left;
     const int height = bounds->bottom - bounds->top;
-    if (width < 0 || height < 0 || rowBytes < 0 || int64_t(rowBytes) < int64_t(width) * (size / 8) ||
+    if (width < 0 || height < 0 || rowBytes < 0 || int64_t(rowBytes) * 8 < int64_t(width) * size ||
         (!pixels && width && height))
         return -50;
     auto* made = new (std::nothrow) GWorld{pixelFormat, *bounds, pixels, UInt32(rowBytes), size, 0,

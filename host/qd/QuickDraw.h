@@ -9,10 +9,13 @@
 
 #include <cstdint>
 
-// Pixel formats of a world: 8-bit grey, 16-bit 5-5-5 and 32-bit B, G, R, A
-// in memory order.
+// Pixel formats of a world: 1-bit monochrome, 8-bit indexed and grey,
+// 16-bit 5-5-5, 24-bit B, G, R and 32-bit B, G, R, A in memory order.
+inline constexpr OSType k1MonochromePixelFormat = 1;
+inline constexpr OSType k8IndexedPixelFormat = 8;
 inline constexpr OSType k8IndexedGrayPixelFormat = 40;
 inline constexpr OSType k16LE555PixelFormat = FourCharCodeOf("L555");
+inline constexpr OSType k24BGRPixelFormat = FourCharCodeOf("24BG");
 inline constexpr OSType k32BGRAPixelFormat = FourCharCodeOf("BGRA");
 
 inline constexpr UInt32 kNativeEndianPixMap = 1u << 8;
