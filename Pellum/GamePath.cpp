@@ -1,6 +1,7 @@
 #include "Pellum/GamePath.h"
 
 #include "Pellum/Win32FileSystem.h"
+#include "host/fs/Names.h"
 #include "host/fs/Volumes.h"
 #include "platform/foundation/files/CMacFilePath.h"
 
@@ -42,26 +43,26 @@ bool StartsWithNoCase(const CString& text, const char* prefix)
     return text.GetLength() >= p.GetLength() && CString(text, 0, p.GetLength()).EqualsNoCase(p);
 }
 
-// Splits a relative path into its names; false when ".." climbs above the start.
-bool SplitRelative(const CString& path, std::vector<CString>& names)
+// Splits a relative path (UTF-8) into its names; false when ".." climbs
+// above the start.
+bool SplitRelative(const std::string& path, std::vector<std::string>& names)
 {
     names.clear();
-    const UInt32 n = path.GetLength();
-    UInt32 start = 0;
-    for (UInt32 i = 0; i <= n; ++i) {
-        if (i < n && !IsSeparator(path.GetCharAt(i)))
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\' && path[i] != '/')
             continue;
-        const CString name(path, start, i - start);
+        std::string name = path.substr(start, i - start);
         start = i + 1;
-        if (name.IsEmpty() || name == CString("."))
+        if (name.empty() || name == ".")
             continue;
-        if (name == CString("..")) {
+        if (name == "..") {
             if (names.empty())
                 return false;
             names.pop_back();
             continue;
         }
-        names.push_back(name);
+        names.push_back(std::move(name));
     }
     return true;
 }
@@ -86,19 +87,22 @@ bool Inside(const std::string& path, const std::string& folder)
                               path[folder.size()] == '/');
 }
 
-std::string ResolveBelow(const std::string& base, const std::vector<CString>& names)
+std::string ResolveBelow(const std::string& base, const std::vector<std::string>& names)
 {
-    std::string joined;
-    std::string folded;
-    for (const CString& name : names) {
-        joined += '/';
-        joined += name.GetUTF8();
-        folded += '/';
-        folded += name.ToLower().GetUTF8();
-    }
-    if (joined.empty())
+    if (names.empty())
         return base;
-    const std::string key = base + '\0' + folded;
+    std::string joined;
+    std::string key = base;
+    key += '\0';
+    for (const std::string& name : names) {
+        joined += '/';
+        joined += name;
+        for (char32_t c : host::fs::FoldName(name)) {
+            key += '/';
+            key.append(reinterpret_cast<const char*>(&c), sizeof c);
+        }
+        key += '\0';
+    }
     PathCache& cache = Cache();
     {
         std::lock_guard<std::mutex> guard(cache.lock);
@@ -137,9 +141,19 @@ std::string GetDataRootFolder()
 {
     const CString root = CMacFilePath::GetRootFolder();
     if (root.IsNotEmpty()) {
+        // The root's conversion is kept while the root stays the same.
+        static std::mutex lock;
+        static CString lastRoot;
+        static std::string lastPosix;
+        std::lock_guard<std::mutex> guard(lock);
+        if (root == lastRoot && !lastPosix.empty())
+            return lastPosix;
         std::string posix;
-        if (host::fs::HFSToPOSIX(root.GetUTF8(), posix) == host::fs::noErr)
-            return host::fs::NormalizePath(posix);
+        if (host::fs::HFSToPOSIX(root.GetUTF8(), posix) == host::fs::noErr) {
+            lastRoot = root;
+            lastPosix = host::fs::NormalizePath(posix);
+            return lastPosix;
+        }
     }
     const std::string bundle = PosixOf(CFile::GetApplicationBundle());
     return bundle.empty() ? std::string() : host::fs::NormalizePath(bundle + "/..");
@@ -175,17 +189,17 @@ bool ResolveGamePath(const CString& path, std::string& posixOut)
     posixOut.clear();
     if (path.IsEmpty())
         return false;
-    std::vector<CString> names;
+    std::vector<std::string> names;
     if (StartsWithNoCase(path, "upd:")) {
         const std::string patch = GetPatchFolder();
-        if (patch.empty() || !SplitRelative(CString(path, 4), names))
+        if (patch.empty() || !SplitRelative(CString(path, 4).GetUTF8(), names))
             return false;
         posixOut = ResolveBelow(patch, names);
         return true;
     }
     if (!IsAbsoluteForm(path)) {
         const std::string root = GetDataRootFolder();
-        if (root.empty() || !SplitRelative(path, names))
+        if (root.empty() || !SplitRelative(path.GetUTF8(), names))
             return false;
         posixOut = ResolveBelow(root, names);
         return true;
