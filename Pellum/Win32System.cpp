@@ -1,5 +1,6 @@
 #include "Pellum/Win32System.h"
 
+#include "Pellum/WorkArea.h"
 #include "host/rsrc/ResourceFile.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CDebugLog.h"
@@ -95,7 +96,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID data, UINT)
         return TRUE;
     case SPI_GETWORKAREA: {
         RECT bounds = {};
-        GetWorkAreaBounds(bounds);
+        GetWorkAreaBounds(bounds.left, bounds.top, bounds.right, bounds.bottom);
         if (data)
             std::memcpy(data, &bounds, sizeof bounds);
         return TRUE;
@@ -149,8 +150,3 @@ bool IsJapaneseRegion()
     return gJapaneseRegion;
 }
 
-bool GetWorkAreaBounds(RECT& out)
-{
-    out = RECT{};
-    return false;
-}

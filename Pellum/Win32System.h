@@ -53,7 +53,3 @@ LANGID GetLangIDForLanguage(SInt32 languageCode);
 // application's version resource.
 void SetJapaneseRegionFlag();
 bool IsJapaneseRegion();
-
-// The available window-positioning bounds of the current display; false when
-// there is no display.
-bool GetWorkAreaBounds(RECT& out);

@@ -95,3 +95,4 @@ TEST(LanguageIds, TableAndUnknownCodes)
 }
 
 } // namespace
+
