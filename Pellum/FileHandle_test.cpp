@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <string>
 
 namespace {
@@ -230,7 +231,35 @@ TEST_P(FileHandleModes, NoBufferingFlagGivesAPlainHandle)
     CloseHandle(file);
 }
 
+using FileHandleSettings = FileHandleModes;
+
+TEST_P(FileHandleSettings, OpenFileLimitIsAppliedAndTinyValuesAreIgnored)
+{
+    rlimit before = {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_EQ(RegWriteDWORD(HKEY_CURRENT_USER, "Software\\Pellum\\Config", "NumOpenFiles", 8), 0);
+    Pellum::ResetFileConfiguration();
+    Write("limit.dat", "x");
+    HANDLE file = Open("limit.dat", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    rlimit after = {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_cur); // 8 would starve the process
+
+    if (before.rlim_max == RLIM_INFINITY || before.rlim_max > 0xFFFFFFFFu)
+        return;
+    ASSERT_EQ(RegWriteDWORD(HKEY_CURRENT_USER, "Software\\Pellum\\Config", "NumOpenFiles", DWORD(before.rlim_max)), 0);
+    Pellum::ResetFileConfiguration();
+    file = Open("limit.dat", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_max);
+}
+
 INSTANTIATE_TEST_SUITE_P(Buffering, FileHandleModes, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Unbuffered, FileHandleSettings, ::testing::Values(false));
 
 TEST_F(FileHandleTest, FileTimesAreLocalAndRoundTrip)
 {

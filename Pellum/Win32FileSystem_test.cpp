@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace hfs = host::fs;
+
 namespace {
 
 LONG LastError()
@@ -159,6 +161,21 @@ TEST_F(FileSystemTest, Attributes)
     EXPECT_EQ(GetFileAttributesA("attr\\folder"), FILE_ATTRIBUTE_DIRECTORY);
     std::filesystem::permissions(game_.root() / "attr/file.txt", std::filesystem::perms::owner_read);
     EXPECT_EQ(GetFileAttributesA("attr\\file.txt"), FILE_ATTRIBUTE_READONLY);
+
+    // The Finder's invisible flag is the hidden attribute, in both calls.
+    Write("attr/hidden.txt");
+    hfs::ItemRef ref;
+    ASSERT_EQ(hfs::MakeRef((game_.root() / "attr/hidden.txt").string(), ref), 0);
+    UInt8 info[16] = {};
+    info[8] = UInt8(hfs::kFinderIsInvisible >> 8);
+    ASSERT_EQ(hfs::SetFinderInfo(ref, info), 0);
+    EXPECT_EQ(GetFileAttributesA("attr\\hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA("attr\\hidden.txt", &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(data.wFinderFlags, hfs::kFinderIsInvisible);
+    FindClose(find);
 }
 
 TEST_F(FileSystemTest, CurrentFolderIsTheDataRoot)
@@ -222,6 +239,12 @@ TEST_F(FileSystemTest, StreamCalls)
     const CFile written(StringFromUTF8((game_.root() / "Config/settings.txt").string()), kCFURLPOSIXPathStyle);
     EXPECT_EQ(written.GetFileType(), 0x42494E41u);
     EXPECT_EQ(written.GetCreator(), 0x52595247u);
+
+    FILE* appended = Pellum::fopen("config\\log.txt", "a");
+    ASSERT_NE(appended, nullptr);
+    std::fclose(appended);
+    const CFile log(StringFromUTF8((game_.root() / "Config/log.txt").string()), kCFURLPOSIXPathStyle);
+    EXPECT_EQ(log.GetCreator(), 0x52595247u);
 
     FILE* in = Pellum::fopen("CONFIG/SETTINGS.TXT", "r");
     ASSERT_NE(in, nullptr);

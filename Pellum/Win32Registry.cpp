@@ -464,26 +464,30 @@ LONG RegSaveAndCloseAll()
     return ERROR_SUCCESS;
 }
 
-void RegGetStoreFileSpec(FSSpec* spec)
+namespace {
+
+// Clears the record, then fills it with the store's file or its folder.
+void StoreSpec(FSSpec* spec, bool folder)
 {
     if (!spec)
         return;
     *spec = FSSpec{};
     if (!StoreTop())
         return;
+    const CFile item = folder ? GetSharedRegistry().GetFolder() : GetSharedRegistry().GetFile();
     FSSpec found;
-    if (GetSharedRegistry().GetFile().GetFSSpec(found) == noErr)
+    if (item.GetFSSpec(found) == noErr)
         *spec = found;
+}
+
+} // namespace
+
+void RegGetStoreFileSpec(FSSpec* spec)
+{
+    StoreSpec(spec, false);
 }
 
 void GetSettingsFolderSpec(FSSpec* spec)
 {
-    if (!spec)
-        return;
-    *spec = FSSpec{};
-    if (!StoreTop())
-        return;
-    FSSpec found;
-    if (GetSharedRegistry().GetFolder().GetFSSpec(found) == noErr)
-        *spec = found;
+    StoreSpec(spec, true);
 }
