@@ -183,8 +183,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (!subKey || !*subKey) {
-        if (!KeyForHandle(key))
-            return ERROR_CANTOPEN;
+        // The handle itself; it is checked when it is used.
         *result = key;
         return ERROR_SUCCESS;
     }

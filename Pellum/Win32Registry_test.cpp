@@ -77,7 +77,10 @@ TEST_F(RegistryTest, OpenAnswersRootsAndMissingKeys)
 
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Missing", 0, 0, &key), ERROR_CANTOPEN);
     EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, "", 0, 0, &key), ERROR_CANTOPEN);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, "", 0, 0, &key), 0);
+    EXPECT_EQ(key, HKEY_PERFORMANCE_DATA);
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "Top", nullptr, &type, nullptr, nullptr), ERROR_CANTOPEN);
     EXPECT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, "Software", 0, 0, &key), ERROR_CANTOPEN);
 }
 

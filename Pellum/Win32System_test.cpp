@@ -96,3 +96,26 @@ TEST(LanguageIds, TableAndUnknownCodes)
 
 } // namespace
 
+
+#include "host/rsrc/ResourceFile.h"
+
+namespace {
+
+TEST(JapaneseRegion, ReadsTheVersionResourcesRegionCode)
+{
+    for (const int region : {14, 0, 3}) {
+        host::rsrc::ResourceWriter writer;
+        writer.Add(host::rsrc::MakeType("vers"), 1, {1, 0, 0x80, 0, UInt8(region >> 8), UInt8(region), 0, 0});
+        int error = 0;
+        auto file = host::rsrc::ResourceFile::Parse(writer.Build(), &error);
+        ASSERT_NE(file, nullptr);
+        const int refNum = host::rsrc::AddResourceFile(std::move(file));
+        SetJapaneseRegionFlag();
+        EXPECT_EQ(IsJapaneseRegion(), region == 14) << region;
+        host::rsrc::CloseResourceFile(refNum);
+    }
+    SetJapaneseRegionFlag(); // no version resource
+    EXPECT_FALSE(IsJapaneseRegion());
+}
+
+} // namespace
