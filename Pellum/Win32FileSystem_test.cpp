@@ -117,6 +117,21 @@ TEST_F(FileSystemTest, EmptyFoldersAndMissesGiveNoHandle)
     EXPECT_EQ(FindFirstFileA("..\\outside\\*.*", &data), INVALID_HANDLE_VALUE);
 }
 
+TEST_F(FileSystemTest, EightBitNamesAreUTF8OnDisk)
+{
+    Write("names/caf\xC3\xA9.txt", "accent"); // UTF-8 on disk
+    EXPECT_EQ(GetFileAttributesA("names\\CAF\x8E.TXT"), FILE_ATTRIBUTE_NORMAL); // Mac Roman e-acute
+    FILE* stream = Pellum::fopen("names\\caf\x8E.txt", "r");
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    EXPECT_EQ(List("names\\*.*"), std::vector<std::string>{"caf\x8E.txt"});
+
+    FILE* created = Pellum::fopen("names\\na\x96ve.txt", "w"); // Mac Roman n-tilde
+    ASSERT_NE(created, nullptr);
+    std::fclose(created);
+    EXPECT_TRUE(std::filesystem::exists(game_.root() / "names/na\xC3\xB1ve.txt"));
+}
+
 TEST_F(FileSystemTest, SnapshotIgnoresLaterChanges)
 {
     Write("snap/one");
@@ -147,6 +162,10 @@ TEST_F(FileSystemTest, FoldersFilesAndMoves)
     EXPECT_FALSE(MoveFileA("saves\\gone.sav", "backup\\x.sav"));
     EXPECT_FALSE(MoveFileA("backup\\old.sav", "nofolder\\x.sav"));
     EXPECT_FALSE(MoveFileA("backup\\old.sav", "..\\outside\\x.sav"));
+
+    Write("plainfile");
+    EXPECT_FALSE(CreateDirectoryA("plainfile", nullptr));
+    EXPECT_EQ(LastError(), -48);
 
     EXPECT_TRUE(DeleteFileA("BACKUP\\OLD.SAV"));
     EXPECT_FALSE(std::filesystem::exists(game_.root() / "Backup/old.sav"));
