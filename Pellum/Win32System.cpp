@@ -10,12 +10,9 @@
 #include <cwchar>
 #include <map>
 #include <new>
+#include <string>
 
 namespace {
-
-struct WideLess {
-    bool operator()(const wchar_t* a, const wchar_t* b) const { return std::wcscmp(a, b) < 0; }
-};
 
 const WCHAR kEmptyWide[1] = {0};
 
@@ -25,9 +22,10 @@ CMutex& WideTableLock()
     return lock;
 }
 
-std::map<const wchar_t*, const WCHAR*, WideLess>& WideTable()
+// Keyed by a copy of the text, so a caller's string may go away.
+std::map<std::wstring, const WCHAR*>& WideTable()
 {
-    static auto* table = new std::map<const wchar_t*, const WCHAR*, WideLess>();
+    static auto* table = new std::map<std::wstring, const WCHAR*>();
     return *table;
 }
 
@@ -52,7 +50,8 @@ const WCHAR* Pellum_WideStringId(const wchar_t* text)
         return kEmptyWide;
     StMutexLock lock(&WideTableLock());
     auto& table = WideTable();
-    const auto it = table.find(text);
+    const std::wstring key(text);
+    const auto it = table.find(key);
     if (it != table.end())
         return it->second;
     const size_t length = std::wcslen(text);
@@ -62,7 +61,7 @@ const WCHAR* Pellum_WideStringId(const wchar_t* text)
     for (size_t i = 0; i < length; ++i)
         copy[i] = WCHAR(std::uint32_t(text[i]) & 0xFFFF);
     copy[length] = 0;
-    table.emplace(text, copy);
+    table.emplace(key, copy);
     return copy;
 }
 

@@ -22,8 +22,7 @@ typedef WORD LANGID;
 #define SPI_SETSTICKYKEYS 59u
 
 // A UTF-16 copy of a 32-bit wide string (each unit cut to 16 bits), kept for
-// the life of the process: equal texts give the same pointer. The key is the
-// caller's string, which must stay valid (callers pass literals). Any thread.
+// the life of the process: equal texts give the same pointer. Any thread.
 const WCHAR* Pellum_WideStringId(const wchar_t* text);
 
 // Size 0: strlen(text) + 1, nothing converted. Otherwise the whole

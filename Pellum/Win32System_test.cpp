@@ -22,6 +22,18 @@ TEST(WideStringId, EqualTextsGiveOnePointer)
     EXPECT_EQ(Pellum_WideStringId(L"")[0], 0);
 }
 
+TEST(WideStringId, CallersStringMayGoAway)
+{
+    const WCHAR* first = nullptr;
+    {
+        std::wstring transient(L"A transient text longer than any inline buffer");
+        first = Pellum_WideStringId(transient.c_str());
+    }
+    std::wstring again(L"A transient text longer than any inline buffer");
+    EXPECT_EQ(Pellum_WideStringId(again.c_str()), first);
+    EXPECT_EQ(std::u16string(first), u"A transient text longer than any inline buffer");
+}
+
 TEST(WideStringId, ThreadsAgreeOnThePointer)
 {
     static const wchar_t kText[] = L"Shared from threads";
