@@ -180,6 +180,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD countRead, LPOVER
     THandleRef<FileHandle> handle(file, kHandleFile);
     if (!handle)
         return FALSE;
+    if (!buffer && count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     CCachedFile* cache = handle->GetBuffer();
     if (overlapped) {
         if (cache)
@@ -212,6 +216,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD countWritten, L
     DWORD local = 0;
     if (!countWritten)
         countWritten = &local;
+    if (!buffer && count) {
+        *countWritten = 0;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     *countWritten = count;
     OSErr err;
     if (CCachedFile* cache = handle->GetBuffer()) {

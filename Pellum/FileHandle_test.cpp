@@ -106,6 +106,16 @@ TEST_F(FileHandleTest, NullAndForeignHandles)
     EXPECT_FALSE(SetFilePointerEx(nullptr, zero, nullptr, FILE_BEGIN));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     EXPECT_FALSE(GetFileSizeEx(nullptr, &zero));
+    ry::test::WriteFile(game_.root() / "some.dat", "abc");
+    HANDLE some = Open("some.dat", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(some, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ReadFile(some, nullptr, 4, &count, nullptr)); // no buffer to read into
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(WriteFile(some, nullptr, 4, &count, nullptr));
+    EXPECT_EQ(count, 0u);
+    CloseHandle(some);
+    EXPECT_EQ(ry::test::ReadFile(game_.root() / "some.dat"), "abc");
+
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     EXPECT_FALSE(ReadFile(event, buffer, 4, &count, nullptr)); // not a file
     CloseHandle(event);
