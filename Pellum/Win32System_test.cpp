@@ -109,6 +109,7 @@ TEST(LanguageIds, TableAndUnknownCodes)
 } // namespace
 
 
+#include "Pellum/WorkArea.h"
 #include "host/rsrc/ResourceFile.h"
 
 namespace {
@@ -128,6 +129,22 @@ TEST(JapaneseRegion, ReadsTheVersionResourcesRegionCode)
     }
     SetJapaneseRegionFlag(); // no version resource
     EXPECT_FALSE(IsJapaneseRegion());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SystemParametersInfoWorkArea, FillsTheRectangle)
+{
+    RECT area = {-1, -1, -1, -1};
+    EXPECT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0));
+    RECT expected = {};
+    GetWorkAreaBounds(expected.left, expected.top, expected.right, expected.bottom);
+    EXPECT_EQ(area.left, expected.left);
+    EXPECT_EQ(area.top, expected.top);
+    EXPECT_EQ(area.right, expected.right);
+    EXPECT_EQ(area.bottom, expected.bottom);
 }
 
 } // namespace
