@@ -75,11 +75,17 @@ bool Contains(const CRegistryKey* tree, const void* wanted)
     return false;
 }
 
+// The store's top key, loading the store first. A store closed or reloaded
+// behind the shared-store calls leaves their root pointer stale; it is opened
+// again so that pointer is never followed.
 CRegistryKey* StoreTop()
 {
-    if (CRegistryKey* top = GetSharedRegistryRoot())
+    CRegistryKey* top = GetSharedRegistry().GetRootKey();
+    if (top && top == GetSharedRegistryRoot())
         return top;
-    return ResolveRegistryHandle(nullptr); // loads the store
+    OpenApplicationRegistry();
+    top = GetSharedRegistry().GetRootKey();
+    return top && top == GetSharedRegistryRoot() ? top : nullptr;
 }
 
 // Records a key about to be handed out and returns its handle.
@@ -96,11 +102,11 @@ HKEY Remember(CRegistryKey* key)
 // The store key a handle stands for, or null.
 CRegistryKey* KeyForHandle(HKEY handle)
 {
-    if (IsRootConstant(handle))
-        return ResolveRegistryHandle(handle);
     CRegistryKey* top = StoreTop();
     if (!top)
         return nullptr;
+    if (IsRootConstant(handle))
+        return ResolveRegistryHandle(handle);
     KeyTable& table = Keys();
     {
         std::lock_guard<std::mutex> guard(table.lock);
@@ -458,7 +464,7 @@ LONG RegWriteString(HKEY root, LPCSTR subKey, LPCSTR valueName, const CString& v
 
 LONG RegSaveAndCloseAll()
 {
-    if (GetSharedRegistryRoot())
+    if (GetSharedRegistry().GetRootKey())
         GetSharedRegistry().Flush();
     return ERROR_SUCCESS;
 }

@@ -243,6 +243,24 @@ TEST_F(RegistryTest, KeysOfTheFoundationCallsAreAccepted)
               static_cast<CRegistryKey*>(key));
 }
 
+TEST_F(RegistryTest, AStoreThatCannotBeLoadedAnswersNotFound)
+{
+    GetSharedRegistry().SetSaveEnabled(false);
+    GetSharedRegistry().Close(); // and no store path is configured for this program
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, 0, &key), ERROR_CANTOPEN);
+    EXPECT_EQ(RegWriteDWORD(HKEY_CURRENT_USER, kConfig, "D", 1), ERROR_CANTOPEN);
+    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, kConfig, "D"), 0u);
+    EXPECT_EQ(RegSaveAndCloseAll(), 0);
+    FSSpec spec;
+    spec.vRefNum = 7;
+    spec.name[0] = 3;
+    RegGetStoreFileSpec(&spec);
+    EXPECT_EQ(spec.vRefNum, 0);
+    EXPECT_EQ(spec.name[0], 0);
+    GetSharedRegistry().SetSaveEnabled(true);
+}
+
 std::string FileText(const CFile& file)
 {
     std::ifstream in(file.GetPath(kCFURLPOSIXPathStyle).GetUTF8());
