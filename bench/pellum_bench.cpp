@@ -1,9 +1,17 @@
 #include "Pellum/CriticalSection.h"
+#include "Pellum/GamePath.h"
+#include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Sync.h"
+#include "host/fs/Volumes.h"
+#include "platform/foundation/files/CMacFilePath.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -90,5 +98,89 @@ void BM_NamedLookupAmong10000(benchmark::State& state)
         CloseHandle(h);
 }
 BENCHMARK(BM_NamedLookupAmong10000);
+
+} // namespace
+
+namespace {
+
+// A data root under the temporary folder, removed when the benchmark ends.
+class BenchRoot {
+public:
+    BenchRoot()
+    {
+        char pattern[] = "/tmp/pellum_bench_XXXXXX";
+        path_ = ::mkdtemp(pattern) ? pattern : "/tmp";
+        CMacFilePath::SetTranslateByDefault(true);
+        CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(path_).c_str(), -1, kCFStringEncodingUTF8), true, 0);
+    }
+    ~BenchRoot() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void Touch(const std::string& path)
+{
+    if (FILE* f = std::fopen(path.c_str(), "w"))
+        std::fclose(f);
+}
+
+void BM_FindFirstFileLargeFolder(benchmark::State& state)
+{
+    BenchRoot root;
+    std::filesystem::create_directories(root.path() + "/Big");
+    for (int i = 0; i < 10000; ++i)
+        Touch(root.path() + "/Big/item" + std::to_string(i) + ".dat");
+    for (auto _ : state) {
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA("big\\*.dat", &data);
+        int count = find != INVALID_HANDLE_VALUE;
+        while (FindNextFileA(find, &data))
+            ++count;
+        FindClose(find);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_FindFirstFileLargeFolder)->Unit(benchmark::kMillisecond);
+
+// A path four folders deep whose case differs from the disk at every level,
+// in a folder of 200 entries per level.
+std::string MakeDeepTree(const std::string& root)
+{
+    std::string folder = root;
+    for (int level = 0; level < 4; ++level) {
+        folder += "/Level" + std::to_string(level);
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < 200; ++i)
+            Touch(folder + "/Other" + std::to_string(i));
+    }
+    Touch(folder + "/Target.DAT");
+    return "LEVEL0\\level1\\LEVEL2\\level3\\target.dat";
+}
+
+void BM_ResolveGamePathCold(benchmark::State& state)
+{
+    BenchRoot root;
+    const CString path(MakeDeepTree(root.path()).c_str());
+    std::string posix;
+    for (auto _ : state) {
+        Pellum::FlushGamePathCache();
+        benchmark::DoNotOptimize(Pellum::ResolveGamePath(path, posix));
+    }
+}
+BENCHMARK(BM_ResolveGamePathCold)->Unit(benchmark::kMicrosecond);
+
+void BM_ResolveGamePathWarm(benchmark::State& state)
+{
+    BenchRoot root;
+    const CString path(MakeDeepTree(root.path()).c_str());
+    std::string posix;
+    Pellum::FlushGamePathCache();
+    Pellum::ResolveGamePath(path, posix);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Pellum::ResolveGamePath(path, posix));
+}
+BENCHMARK(BM_ResolveGamePathWarm)->Unit(benchmark::kMicrosecond);
 
 } // namespace
