@@ -65,27 +65,13 @@ CRegistryKey* WalkExact(CRegistryKey* top, const std::vector<CString>& names)
     return key;
 }
 
-bool Contains(const CRegistryKey* tree, const void* wanted)
-{
-    if (tree == wanted)
-        return true;
-    for (const auto& [name, child] : tree->SubKeys())
-        if (Contains(child.get(), wanted))
-            return true;
-    return false;
-}
-
-// The store's top key, loading the store first. A store closed or reloaded
-// behind the shared-store calls leaves their root pointer stale; it is opened
-// again so that pointer is never followed.
+// The store's top key, opening the store first when it is not open.
 CRegistryKey* StoreTop()
 {
-    CRegistryKey* top = GetSharedRegistry().GetRootKey();
-    if (top && top == GetSharedRegistryRoot())
+    if (CRegistryKey* top = GetSharedRegistryRoot())
         return top;
     OpenApplicationRegistry();
-    top = GetSharedRegistry().GetRootKey();
-    return top && top == GetSharedRegistryRoot() ? top : nullptr;
+    return GetSharedRegistryRoot();
 }
 
 // Records a key about to be handed out and returns its handle.
@@ -115,7 +101,7 @@ CRegistryKey* KeyForHandle(HKEY handle)
             return WalkExact(top, it->second);
     }
     // A key of the store handed out elsewhere (the foundation's own calls).
-    if (!Contains(top, handle))
+    if (!RegistryTreeContains(top, handle))
         return nullptr;
     return static_cast<CRegistryKey*>(Remember(static_cast<CRegistryKey*>(handle)));
 }

@@ -488,6 +488,27 @@ TEST_F(SharedStore, HandlesAndPathsResolveThroughTheRootKeys)
     EXPECT_FALSE(RegQueryBool(made, "Nope", "On", &out));
 }
 
+TEST_F(SharedStore, StaleHandlesAndAClosedStoreAreNeverFollowed)
+{
+    WriteInfo("Game:Settings.xml");
+    ASSERT_EQ(OpenApplicationRegistry(), 0);
+    HKEY made = nullptr;
+    ASSERT_EQ(RegCreateKeyA(RegistryRootHandle(kRegistryCurrentUser), "Software\\Gone", &made), 0);
+    RegFindKey(RegistryRootHandle(kRegistryCurrentUser), "Software")->DeleteSubKey(CString("Gone"));
+    EXPECT_EQ(RegFindKey(made, ""), nullptr);
+    EXPECT_EQ(RegCreateKeyA(made, "Child", &made), kRegistryInvalidHandle);
+
+    // Closing drops the store's keys; the next call opens it again.
+    GetSharedRegistry().SetSaveEnabled(false);
+    GetSharedRegistry().Close();
+    GetSharedRegistry().SetSaveEnabled(true);
+    EXPECT_EQ(GetSharedRegistryRoot(), nullptr);
+    CRegistryKey* user = RegFindKey(RegistryRootHandle(kRegistryCurrentUser), "");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->GetName(), CString("HKEY_CURRENT_USER"));
+    EXPECT_NE(RegFindKey(RegistryRootHandle(kRegistryLocalMachine), "Software"), nullptr);
+}
+
 TEST_F(SharedStore, ApplicationStorePathComesFromTheBundle)
 {
     WriteInfo("Company:Product:Registry.xml");

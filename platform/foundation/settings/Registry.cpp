@@ -20,7 +20,20 @@ const char* const kRootKeyNames[] = {
     "HKEY_CLASSES_ROOT", "HKEY_CURRENT_CONFIG", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
 };
 
-CRegistryKey* gSharedRoot = nullptr;
+// True once the shared store has been opened; its root is always read from
+// the store itself, since Load and Close replace or drop it.
+bool gSharedOpen = false;
+
+// The five root keys and "HKEY_LOCAL_MACHINE\Software" exist in every shared store.
+void AddRootKeys(CRegistryKey* root)
+{
+    for (const char* name : kRootKeyNames)
+        if (!root->HasSubKey(CString(name)))
+            root->AddSubKey(CString(name));
+    CRegistryKey* machine = root->FindSubKey(CString("HKEY_LOCAL_MACHINE"));
+    if (!machine->HasSubKey(CString("Software")))
+        machine->AddSubKey(CString("Software"));
+}
 
 // The 'STR ' resource "Registry Path" of the main bundle's resources: its
 // bytes after the length byte.
@@ -106,25 +119,24 @@ CRegistry& GetSharedRegistry()
 
 CRegistryKey* GetSharedRegistryRoot()
 {
-    return gSharedRoot;
+    CRegistryKey* root = gSharedOpen ? GetSharedRegistry().GetRootKey() : nullptr;
+    if (root)
+        AddRootKeys(root);
+    return root;
 }
 
 OSStatus OpenRegistryFile(const char* path, SInt16 domain, OSType folderType)
 {
     CRegistry& registry = GetSharedRegistry();
-    gSharedRoot = nullptr;
+    gSharedOpen = false;
     const OSStatus err =
         registry.Open(CString(path ? path : ""), domain, folderType, kUnknownCreator, kPreferencesFileType);
     if (err != noErr)
         return err;
-    CRegistryKey* root = registry.GetRootKey();
-    if (!root)
+    if (!registry.GetRootKey())
         return memFullErr;
-    for (const char* name : kRootKeyNames)
-        if (!root->HasSubKey(CString(name)))
-            root->AddSubKey(CString(name));
-    root->FindSubKey(CString("HKEY_LOCAL_MACHINE"))->AddSubKey(CString("Software"));
-    gSharedRoot = root;
+    gSharedOpen = true;
+    AddRootKeys(registry.GetRootKey());
     return noErr;
 }
 
@@ -146,12 +158,24 @@ OSStatus OpenApplicationRegistry()
     return OpenRegistryFile(path.GetCString(GetDefaultStringEncoding()), kUserDomain, kApplicationSupportFolderType);
 }
 
+bool RegistryTreeContains(const CRegistryKey* tree, const void* key)
+{
+    if (tree == key)
+        return true;
+    for (const auto& [name, child] : tree->SubKeys())
+        if (RegistryTreeContains(child.get(), key))
+            return true;
+    return false;
+}
+
 CRegistryKey* ResolveRegistryHandle(HKEY root)
 {
     const auto handle = reinterpret_cast<std::uintptr_t>(root);
     if (handle == 0 || (handle >= kRegistryClassesRoot && handle <= kRegistryCurrentConfig))
         return RootKeyFor(handle);
-    return static_cast<CRegistryKey*>(root);
+    // Handles are key addresses: follow one only while it is a key of the store.
+    CRegistryKey* top = RootKeyFor(0);
+    return top && RegistryTreeContains(top, root) ? static_cast<CRegistryKey*>(root) : nullptr;
 }
 
 CRegistryKey* ResolveRegistryPath(HKEY root, const char* path, bool create, bool* created)

@@ -46,9 +46,12 @@ OSStatus OpenRegistryFile(const char* path, SInt16 domain, OSType folderType);
 OSStatus OpenApplicationRegistry();
 
 // The key a handle stands for: 0 the shared root, 0x80000000-0x80000005 the
-// root keys, anything else a CRegistryKey pointer. Opens the shared store
-// when it is not open yet; null when it cannot be.
+// root keys, anything else a key of the shared store (a handle that is not
+// one, such as a deleted key's, gives null). Opens the shared store when it
+// is not open yet; null when it cannot be.
 CRegistryKey* ResolveRegistryHandle(HKEY root);
+// True when the key lies in the tree under the given top key.
+bool RegistryTreeContains(const CRegistryKey* tree, const void* key);
 // The key a backslash-separated path leads to, optionally making missing
 // keys (created tells whether the last one was made).
 CRegistryKey* ResolveRegistryPath(HKEY root, const char* path, bool create, bool* created);
