@@ -54,12 +54,23 @@ typedef Agent* (*KineAgentCreator)(Geom* a, Geom* b);
 extern KineAgentCreator KineAgentTable[15 * 15];
 // Fills the table once per process.
 void KineAgentTable_Init();
+// Sets every entry of the table (also after a test replaced entries).
+void KineAgentTable_Fill();
 // The table's agent for the two geometries, or null.
 Agent* KineCreateAgent(Geom* a, Geom* b);
 // Reduces a pair's contact list.
 void KineReduceContacts(KineContactList& contacts);
 
 constexpr int32_t KINE_PAIR_CONTACT_CAPACITY = 512;
+
+// Two unit vectors perpendicular to a unit normal (fourth floats 1.0).
+void KinePlaneSpace(const KineVec4& normal, KineVec4& t1, KineVec4& t2);
+
+struct KineMaterial;
+// The start-up values of one material-pair entry.
+void KineMaterial_Reset(KineMaterial& entry);
+// Density of a geometry's material; 0 for a massless geometry.
+float KineGetMaterialDensity(const Geom* geometry);
 
 // The next free record of a contact list, counted in; null (and counted as a
 // refusal) when the list is full. Every producer appends through it.

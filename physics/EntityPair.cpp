@@ -4,8 +4,8 @@
 #include "physics/Geom.h"
 #include "physics/Joint.h"
 #include "physics/KineScene.h"
+#include "physics/KineUtil.h"
 
-#include "platform/foundation/system/Pending.h"
 
 bool EntityPair::BeganTouching(const EntityPair* pair)
 {
@@ -97,7 +97,42 @@ void BodyPair::ReadBack(KineSolver& solver)
             j->StoreImpulses(solver);
 }
 
-void BodyPair::UpdateContactJoints(BodyPair*, KineContactList&)
+void BodyPair::UpdateContactJoints(BodyPair* pair, KineContactList& list)
 {
-    PENDING("BodyPair::UpdateContactJoints");
+    if (!pair)
+        return;
+    Joint* fresh = nullptr;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const KineContact& c = list.contacts[i];
+        const KineMaterial& m = g_KineMaterials[c.materialA & 15][c.materialB & 15];
+        ContactJoint* found = nullptr;
+        for (Joint* j = pair->contacts; j; j = j->next) {
+            ContactJoint* cj = static_cast<ContactJoint*>(j);
+            if (cj->geometryA == c.geomA && cj->geometryB == c.geomB &&
+                cj->userWord == c.contactId) {
+                found = cj;
+                break;
+            }
+        }
+        if (found) {
+            KineListUnlink(pair->contacts, static_cast<Joint*>(found));
+            found->restitution = m.restitution;
+        } else {
+            found = new ContactJoint(pair->entityA, pair->entityB, m.friction, c.contactId);
+            found->geometryA = c.geomA;
+            found->geometryB = c.geomB;
+        }
+        found->friction = m.friction;
+        found->point = KineVec(c.pointA.x, c.pointA.y, c.pointA.z, c.depth);
+        found->normal = KineVec(c.normal.x, c.normal.y, c.normal.z, 1.0f);
+        found->solve = 1;
+        g_KinePenetrationCorrection = m.correction;
+        KineListPush(fresh, static_cast<Joint*>(found));
+    }
+    while (pair->contacts) {
+        Joint* j = pair->contacts;
+        pair->contacts = j->next;
+        delete j;
+    }
+    pair->contacts = fresh;
 }

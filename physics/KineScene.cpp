@@ -154,6 +154,9 @@ KineScene::KineScene(int32_t proxyCapacity)
         g_agentTableReady = true;
     }
     KineMaterials_Init();
+    // The solver is process-wide; the first scene makes it when start-up did not.
+    if (!KineSolver::instance)
+        KineSolver::Create();
     broadPhase = new TreeSap(proxyCapacity, this);
 }
 

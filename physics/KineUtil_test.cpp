@@ -191,8 +191,9 @@ TEST(BodyPair, CollideFiltersAndSharedList)
     KineResetStats();
     FakeAgent::contactsPerCollide = 600;
     pair->Collide(&scene);
-    EXPECT_EQ(KinePairContacts().count, 512);
     EXPECT_EQ(KineGetStats().contactRefusals, 88u);
+    // The 512 kept contacts share one normal bucket and are reduced to at most 8.
+    EXPECT_LE(KinePairContacts().count, 8);
     FakeAgent::contactsPerCollide = 0;
 
     pair->Sleep();

@@ -1,5 +1,6 @@
 #include "physics/Cloth.h"
 #include "physics/EntityPair.h"
+#include "physics/KineSolver.h"
 #include "platform/foundation/system/Pending.h"
 
 void WaterBodyPair::Collide(KineScene*)
@@ -31,4 +32,9 @@ void ClothBodyPair::Collide(KineScene*)
 void ClothBodyPair::SetupConstraints(KineSolver&)
 {
     PENDING("ClothBodyPair::SetupConstraints");
+}
+
+void KineSolver::PrepareClothConstraints(float)
+{
+    PENDING("KineSolver::PrepareClothConstraints");
 }

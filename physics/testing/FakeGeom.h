@@ -162,6 +162,7 @@ inline Agent* CreateFakeAgent(Geom* a, Geom* b) { return new FakeAgent(a, b); }
 // Installs the recording agent for every pair of kinds.
 inline void InstallFakeAgents()
 {
+    KineAgentTable_Init();  // the once-only fill must not overwrite the fakes later
     for (KineAgentCreator& c : KineAgentTable)
         c = CreateFakeAgent;
     FakeAgent::collides = 0;
