@@ -154,10 +154,10 @@ void ClosestTriangle(const KineVec4* w, int ia, int ib, int ic, Reduced& r)
         ClosestSegment(w, ia, ib, r);
         return;
     }
-    float v = vb / den, u = vc / den;
+    float wb = vb / den, wc = vc / den;
     r.n = 3, r.idx[0] = ia, r.idx[1] = ib, r.idx[2] = ic;
-    r.wt[0] = 1.0f - v - u, r.wt[1] = u, r.wt[2] = v;
-    r.p = Add(Add(Scale(a, r.wt[0]), Scale(b, u)), Scale(c, v));
+    r.wt[0] = 1.0f - wb - wc, r.wt[1] = wb, r.wt[2] = wc;
+    r.p = Add(Add(Scale(a, r.wt[0]), Scale(b, wb)), Scale(c, wc));
 }
 
 inline float Det3(const KineVec4& a, const KineVec4& b, const KineVec4& c) { return Dot(a, Cross(b, c)); }
@@ -338,8 +338,13 @@ bool BuildFace(EpaPolytope& P, EpaFace& f, int i0, int i1, int i2)
         return false;
     f.l1 = e12 * c2 - e22 * c1;
     f.l2 = e12 * c1 - e11 * c2;
-    f.closest = Add(c0, Scale(Add(Scale(e1, f.l1), Scale(e2, f.l2)), 1.0f / f.det));
-    f.dist2 = Dot(f.closest, f.closest);
+    // The plane point nearest the origin, taken along the outward normal: for a
+    // face through (or numerically just past) the origin the projection formula
+    // gives a direction of rounding noise.
+    KineVec4 n = Unit(Cross(e1, e2));
+    float h = std::fabs(Dot(n, c0));
+    f.closest = Scale(n, h);
+    f.dist2 = h * h;
     return true;
 }
 
@@ -402,8 +407,16 @@ bool KineEpaPenetration(const KineMatrix& rel, Geom* a, Geom* b, KineGjkPairStat
         e.w = V3(v.w.x, v.w.y, v.w.z), e.a = v.a, e.b = v.b;
     };
 
-    // Initial tetrahedron (indices into P.vertices).
-    int tet[4];
+    // Initial polytope (faces as vertex index triples into P.vertices).
+    int tri[6][3];
+    int triCount = 0;
+    auto tetrahedron = [&](int a0, int a1, int a2, int a3) {
+        const int t[4][3] = {{a0, a1, a2}, {a0, a3, a1}, {a0, a2, a3}, {a1, a3, a2}};
+        for (const auto& f : t) {
+            tri[triCount][0] = f[0], tri[triCount][1] = f[1], tri[triCount][2] = f[2];
+            ++triCount;
+        }
+    };
     if (s.count <= 1)
         return false;
     if (s.count == 2) {
@@ -424,12 +437,12 @@ bool KineEpaPenetration(const KineMatrix& rel, Geom* a, Geom* b, KineGjkPairStat
         }
         KineVec4 t[4] = {P.vertices[0].w, P.vertices[2].w, P.vertices[3].w, P.vertices[4].w};
         if (ContainsOrigin(t)) {
-            tet[0] = 0, tet[1] = 2, tet[2] = 3, tet[3] = 4;
+            tetrahedron(0, 2, 3, 4);
         } else {
             t[0] = P.vertices[1].w;
             if (!ContainsOrigin(t))
                 return false;
-            tet[0] = 1, tet[1] = 2, tet[2] = 3, tet[3] = 4;
+            tetrahedron(1, 2, 3, 4);
         }
     } else if (s.count == 3) {
         for (int i = 0; i < 3; ++i)
@@ -437,13 +450,31 @@ bool KineEpaPenetration(const KineMatrix& rel, Geom* a, Geom* b, KineGjkPairStat
         KineVec4 n = Cross(Sub(P.vertices[1].w, P.vertices[0].w), Sub(P.vertices[2].w, P.vertices[0].w));
         addSupport(n);
         addSupport(Scale(n, -1.0f));
-        KineVec4 t[4] = {P.vertices[0].w, P.vertices[1].w, P.vertices[2].w, P.vertices[3].w};
-        tet[0] = 0, tet[1] = 1, tet[2] = 2, tet[3] = 3;
-        if (!ContainsOrigin(t)) {
-            t[3] = P.vertices[4].w;
-            if (!ContainsOrigin(t))
+        float h = Dot(Unit(n), P.vertices[0].w);
+        if (std::fabs(h) <= 1.0e-6f) {
+            // The origin lies on the triangle, so on a face of either tetrahedron
+            // over it: take the tetrahedron of an edge and both apexes instead.
+            bool found = false;
+            for (int e = 0; e < 3 && !found; ++e) {
+                KineVec4 t[4] = {P.vertices[e].w, P.vertices[(e + 1) % 3].w, P.vertices[3].w,
+                                 P.vertices[4].w};
+                if (ContainsOrigin(t)) {
+                    tetrahedron(e, (e + 1) % 3, 3, 4);
+                    found = true;
+                }
+            }
+            if (!found)
                 return false;
-            tet[3] = 4;
+        } else {
+            KineVec4 t[4] = {P.vertices[0].w, P.vertices[1].w, P.vertices[2].w, P.vertices[3].w};
+            int apex = 3;
+            if (!ContainsOrigin(t)) {
+                t[3] = P.vertices[4].w;
+                if (!ContainsOrigin(t))
+                    return false;
+                apex = 4;
+            }
+            tetrahedron(0, 1, 2, apex);
         }
     } else {
         for (int i = 0; i < 4; ++i)
@@ -451,32 +482,49 @@ bool KineEpaPenetration(const KineMatrix& rel, Geom* a, Geom* b, KineGjkPairStat
         KineVec4 t[4] = {P.vertices[0].w, P.vertices[1].w, P.vertices[2].w, P.vertices[3].w};
         if (!ContainsOrigin(t))
             return false;
-        tet[0] = 0, tet[1] = 1, tet[2] = 2, tet[3] = 3;
+        tetrahedron(0, 1, 2, 3);
     }
-    // Orient the faces outwards.
-    if (Det3(Sub(P.vertices[tet[1]].w, P.vertices[tet[0]].w), Sub(P.vertices[tet[2]].w, P.vertices[tet[0]].w),
-             Sub(P.vertices[tet[3]].w, P.vertices[tet[0]].w)) > 0.0f) {
-        int t = tet[1];
-        tet[1] = tet[2];
-        tet[2] = t;
+    // Wind every face outwards, away from the polytope's centre.
+    KineVec4 centre = V3(0, 0, 0);
+    int used[6] = {-1, -1, -1, -1, -1, -1}, usedCount = 0;
+    for (int f = 0; f < triCount; ++f)
+        for (int k = 0; k < 3; ++k) {
+            bool seen = false;
+            for (int u = 0; u < usedCount; ++u)
+                seen |= used[u] == tri[f][k];
+            if (!seen && usedCount < 6) {
+                used[usedCount++] = tri[f][k];
+                centre = Add(centre, P.vertices[tri[f][k]].w);
+            }
+        }
+    centre = Scale(centre, 1.0f / (float)usedCount);
+    for (int f = 0; f < triCount; ++f) {
+        const KineVec4& c0 = P.vertices[tri[f][0]].w;
+        KineVec4 n = Cross(Sub(P.vertices[tri[f][1]].w, c0), Sub(P.vertices[tri[f][2]].w, c0));
+        if (Dot(n, Sub(centre, c0)) > 0.0f) {
+            int t = tri[f][1];
+            tri[f][1] = tri[f][2];
+            tri[f][2] = t;
+        }
     }
-    static const int faces[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < triCount; ++i) {
         EpaFace& f = P.faces[P.faceCount++];
-        if (!BuildFace(P, f, tet[faces[i][0]], tet[faces[i][1]], tet[faces[i][2]]) || f.dist2 == 0.0f)
+        if (!BuildFace(P, f, tri[i][0], tri[i][1], tri[i][2]) || f.dist2 == 0.0f)
             return false;
         if (Inside(f) && f.dist2 <= 1.0e9f)
             P.candidates[P.candidateCount++] = i;
     }
-    for (int f = 0; f < 4; ++f)
+    for (int f = 0; f < triCount; ++f)
         for (int e = 0; e < 3; ++e) {
             int va = P.faces[f].v[e], vb = P.faces[f].v[(e + 1) % 3];
-            for (int g = 0; g < 4; ++g)
+            for (int g = 0; g < triCount; ++g)
                 for (int ge = 0; ge < 3; ++ge)
                     if (P.faces[g].v[ge] == vb && P.faces[g].v[(ge + 1) % 3] == va) {
                         P.faces[f].adj[e] = g;
                         P.faces[f].adjEdge[e] = ge;
                     }
+            if (P.faces[f].adj[e] < 0)
+                return false;
         }
     if (P.candidateCount == 0)
         return false;
