@@ -3,13 +3,22 @@
 // a ratio (this library's time / Bullet's).
 
 #include "physics/BroadPhase.h"
+#include "physics/ComplexGeom.h"
+#include "physics/ConvexAgent.h"
+#include "physics/ConvexGeom.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineEngine.h"
+#include "physics/KineSolver.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
 #include "physics/testing/FakeGeom.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -224,6 +233,331 @@ void BM_BulletRays(benchmark::State& state)
         world.removeCollisionObject(o.get());
 }
 BENCHMARK(BM_BulletRays)->Unit(benchmark::kMillisecond);
+
+
+// ---- narrow phase: GJK distance and EPA penetration per pair query ----------
+
+struct PairPose {
+    KineMatrix rel;
+};
+
+KineMatrix RandomPose(std::mt19937& rng, float spread)
+{
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    KineVec4 q = KineVec(u(rng), u(rng), u(rng), u(rng) + 1.5f);
+    float l = std::sqrt(RyVec4Dot(q.Data(), q.Data()));
+    for (int k = 0; k < 4; ++k)
+        q[k] /= l;
+    KineMatrix m;
+    RyQuatToMtx(q.Data(), m.Data());
+    m.row[3] = KineVec(spread * u(rng), spread * u(rng), spread * u(rng), 1.0f);
+    return m;
+}
+
+// 256 box pairs; each frame B moves a little, as between simulation steps.
+void GjkPairs(benchmark::State& state, bool warm)
+{
+    BoxGeom a(KineVec(0.5f, 0.3f, 0.4f)), b(KineVec(0.4f, 0.4f, 0.2f));
+    std::mt19937 rng(5);
+    std::vector<KineMatrix> rel;
+    while (rel.size() < 256) {
+        KineMatrix m = RandomPose(rng, 2.5f);
+        if (RyVecLength(m.row[3].Data()) > 1.6f)  // separated
+            rel.push_back(m);
+    }
+    std::vector<KineGjkPairState> cache(rel.size());
+    int64_t queries = 0;
+    float sum = 0.0f;
+    int frame = 0;
+    for (auto _ : state) {
+        float drift = 0.001f * (float)(frame++ % 32);
+        for (size_t i = 0; i < rel.size(); ++i) {
+            KineMatrix m = rel[i];
+            m.row[3].x += drift;
+            KineGjkPairState s;
+            if (warm) {
+                s.v = cache[i].v;
+                s.hintA = cache[i].hintA;
+                s.hintB = cache[i].hintB;
+            }
+            sum += KineGjkDistance(m, &a, &b, s, FLT_MAX);
+            if (warm)
+                cache[i] = s;
+        }
+        queries += (int64_t)rel.size();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["queries/s"] = benchmark::Counter((double)queries, benchmark::Counter::kIsRate);
+}
+void BM_GjkDistanceCold(benchmark::State& state) { GjkPairs(state, false); }
+void BM_GjkDistanceWarm(benchmark::State& state) { GjkPairs(state, true); }
+BENCHMARK(BM_GjkDistanceCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GjkDistanceWarm)->Unit(benchmark::kMicrosecond);
+
+// Overlapping cores: the closest-contact query goes through EPA.
+void EpaPairs(benchmark::State& state, bool warm)
+{
+    KineAgentTable_Init();
+    BoxGeom a(KineVec(0.5f, 0.3f, 0.4f)), b(KineVec(0.4f, 0.4f, 0.2f));
+    std::mt19937 rng(9);
+    std::vector<KineMatrix> poses;
+    for (int i = 0; i < 256; ++i)
+        poses.push_back(RandomPose(rng, 0.3f));
+    std::vector<ConvexConvexAgent> agents;
+    agents.reserve(poses.size());
+    for (size_t i = 0; i < poses.size(); ++i)
+        agents.emplace_back(&a, &b);
+    KineContact one;
+    int64_t queries = 0, hits = 0;
+    const KineMatrix origin = KineIdentity();
+    for (auto _ : state) {
+        for (size_t i = 0; i < poses.size(); ++i) {
+            if (!warm) {
+                agents[i].direction = KineVec(0, 1, 0, 0);
+                agents[i].hintA = agents[i].hintB = -1;
+            }
+            KineContactList list = {0, 1, &one};
+            hits += agents[i].FindContact(origin, poses[i], list, KineVec(0.04f, 0, 0, 0));
+        }
+        queries += (int64_t)poses.size();
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["queries/s"] = benchmark::Counter((double)queries, benchmark::Counter::kIsRate);
+}
+void BM_EpaContactCold(benchmark::State& state) { EpaPairs(state, false); }
+void BM_EpaContactWarm(benchmark::State& state) { EpaPairs(state, true); }
+BENCHMARK(BM_EpaContactCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EpaContactWarm)->Unit(benchmark::kMicrosecond);
+
+// ---- 300 boxes and hulls settling on a terrain -------------------------------
+
+constexpr int kSettleBodies = 300;
+constexpr int kSettleSteps = 240;
+constexpr int kTerrainCells = 24;
+constexpr float kTerrainSize = 48.0f;
+
+float TerrainHeight(float x, float z) { return 0.4f * std::sin(0.25f * x) * std::cos(0.2f * z); }
+
+// A unit cube hull (8 vertices, 6 quads), scaled per body.
+struct CubeHull {
+    KineHull hull;
+    KineHullVertex vertices[8];
+    KineHullFace faces[6];
+    uint16_t faceVertices[24];
+    KineVec4 planes[6];
+    uint16_t vertexFaces[24];
+    uint16_t neighbours[24];
+
+    CubeHull()
+    {
+        for (int i = 0; i < 8; ++i)
+            vertices[i] = {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 3,
+                           (int16_t)(3 * i)};
+        const int f[6][4] = {{1, 5, 7, 3}, {0, 2, 6, 4}, {2, 3, 7, 6},
+                             {0, 4, 5, 1}, {4, 6, 7, 5}, {0, 1, 3, 2}};
+        const KineVec4 n[6] = {KineVec(1, 0, 0), KineVec(-1, 0, 0), KineVec(0, 1, 0),
+                               KineVec(0, -1, 0), KineVec(0, 0, 1), KineVec(0, 0, -1)};
+        int vf[8] = {};
+        for (int k = 0; k < 6; ++k) {
+            faces[k] = {4, (uint16_t)(4 * k)};
+            planes[k] = n[k];
+            for (int j = 0; j < 4; ++j) {
+                faceVertices[4 * k + j] = (uint16_t)f[k][j];
+                int v = f[k][j];
+                vertexFaces[3 * v + vf[v]++] = (uint16_t)k;
+            }
+        }
+        for (int i = 0; i < 8; ++i)
+            for (int b = 0; b < 3; ++b)
+                neighbours[3 * i + b] = (uint16_t)(i ^ (1 << b));
+        hull.frame = KineIdentity();
+        for (int k = 0; k < 3; ++k)
+            hull.frame.row[k][k] = 1.0f / 3.0f;
+        hull.frame.row[3] = KineVec(0, 0, 0, 1);
+        hull.vertices = vertices;
+        hull.faces = faces;
+        hull.faceVertices = faceVertices;
+        hull.facePlanes = planes;
+        hull.vertexFaces = vertexFaces;
+        hull.vertexNeighbours = neighbours;
+        hull.counts[0] = 6;
+        hull.counts[1] = 8;
+    }
+};
+
+struct SettleBody {
+    bool hull;
+    float half[3];
+    float pos[3];
+    float angle;
+};
+
+std::vector<SettleBody> SettleBodies()
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> size(0.25f, 0.6f), jitter(-0.2f, 0.2f), turn(0.0f, 3.0f);
+    std::vector<SettleBody> out;
+    int side = 10;
+    for (int i = 0; i < kSettleBodies; ++i) {
+        SettleBody b;
+        b.hull = i % 2 == 1;
+        for (float& h : b.half)
+            h = size(rng);
+        int layer = i / (side * side), cell = i % (side * side);
+        b.pos[0] = -13.5f + 3.0f * (float)(cell % side) + jitter(rng);
+        b.pos[2] = -13.5f + 3.0f * (float)(cell / side) + jitter(rng);
+        b.pos[1] = 2.0f + 2.0f * (float)layer;
+        b.angle = turn(rng);
+        out.push_back(b);
+    }
+    return out;
+}
+
+void BM_SettleScene(benchmark::State& state)
+{
+    static CubeHull cube;
+    std::vector<SettleBody> spec = SettleBodies();
+    KineSolver::Create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        KineScene* scene = new KineScene(1280);
+        std::vector<Entity*> owned;
+        TileMapGeom* tiles = new TileMapGeom();
+        tiles->SetGrid(kTerrainSize, kTerrainSize, kTerrainCells, kTerrainCells);
+        for (int ix = 0; ix < kTerrainCells; ++ix)
+            for (int iz = 0; iz < kTerrainCells; ++iz) {
+                KineVec4 c[4];
+                tiles->GetCellCorners(ix, iz, c[0], c[1], c[2], c[3]);
+                KineTileCell cell;
+                for (int k = 0; k < 4; ++k)
+                    cell.h[k] = TerrainHeight(c[k].x, c[k].z);
+                tiles->SetCell(ix, iz, cell);
+            }
+        RigidBody* ground = new RigidBody(MOTION_FIXED);
+        ground->SetGeom(tiles);
+        ground->SetPosition(KineVec(0, 0, 0));
+        scene->AddEntity(ground);
+        owned.push_back(ground);
+        for (const SettleBody& b : spec) {
+            RigidBody* r = new RigidBody(MOTION_DYNAMIC);
+            KineVec4 half = KineVec(b.half[0], b.half[1], b.half[2]);
+            if (b.hull) {
+                ConvexMesh* mesh = new ConvexMesh(&cube.hull);
+                mesh->SetScale(half);
+                r->SetGeom(mesh);
+            } else {
+                r->SetGeom(new BoxGeom(half));
+            }
+            r->state->SetBoxMass(1.0f, half);
+            KineVec4 q = KineVec(0, std::sin(b.angle / 2), 0, std::cos(b.angle / 2));
+            KineMatrix m;
+            RyQuatToMtx(q.Data(), m.Data());
+            m.row[3] = KineVec(b.pos[0], b.pos[1], b.pos[2]);
+            r->SetMatrix(m);
+            scene->AddEntity(r);
+            owned.push_back(r);
+        }
+        KineLocalList<Entity, 2048> moved;
+        state.ResumeTiming();
+        for (int i = 0; i < kSettleSteps; ++i) {
+            moved.count = 0;
+            scene->Step(1.0f / 60.0f, moved);
+        }
+        state.PauseTiming();
+        int resting = 0;
+        for (Entity* e : owned)
+            resting += e != ground && e->matrix.row[3].y > -1.0f && e->matrix.row[3].y < 3.0f;
+        state.counters["resting"] = resting;
+        float lowest = 1e9f, highest = -1e9f;
+        for (Entity* e : owned)
+            if (e != ground) {
+                lowest = std::fmin(lowest, e->matrix.row[3].y);
+                highest = std::fmax(highest, e->matrix.row[3].y);
+            }
+        state.counters["lowest"] = lowest;
+        state.counters["highest"] = highest;
+        for (Entity* e : owned) {
+            scene->RemoveEntity(e);
+            delete e;
+        }
+        delete scene;
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = benchmark::Counter((double)kSettleSteps * (double)state.iterations());
+}
+BENCHMARK(BM_SettleScene)->Unit(benchmark::kMillisecond);
+
+void BM_BulletSettleScene(benchmark::State& state)
+{
+    std::vector<SettleBody> spec = SettleBodies();
+    // The terrain's two triangles per cell, as the tile map makes them.
+    float cell = kTerrainSize / kTerrainCells, half = kTerrainSize / 2;
+    btTriangleMesh mesh;
+    for (int ix = 0; ix < kTerrainCells; ++ix)
+        for (int iz = 0; iz < kTerrainCells; ++iz) {
+            float x0 = ix * cell - half, x1 = x0 + cell, z0 = iz * cell - half, z1 = z0 + cell;
+            btVector3 a(x0, TerrainHeight(x0, z0), z0), b(x0, TerrainHeight(x0, z1), z1),
+                c(x1, TerrainHeight(x1, z1), z1), d(x1, TerrainHeight(x1, z0), z0);
+            mesh.addTriangle(a, b, c);
+            mesh.addTriangle(a, c, d);
+        }
+    btBvhTriangleMeshShape terrain(&mesh, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        btDefaultCollisionConfiguration config;
+        btCollisionDispatcher dispatcher(&config);
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+        world.setGravity(btVector3(0, -9.8f, 0));
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+        std::vector<std::unique_ptr<btRigidBody>> rigid;
+        {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &terrain);
+            rigid.emplace_back(new btRigidBody(info));
+            world.addRigidBody(rigid.back().get());
+        }
+        for (const SettleBody& b : spec) {
+            btVector3 h(b.half[0], b.half[1], b.half[2]);
+            btCollisionShape* shape;
+            if (b.hull) {
+                auto* hull = new btConvexHullShape();
+                for (int i = 0; i < 8; ++i)
+                    hull->addPoint(btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(),
+                                             i & 4 ? h.z() : -h.z()),
+                                   i == 7);
+                shape = hull;
+            } else {
+                shape = new btBoxShape(h);
+            }
+            shapes.emplace_back(shape);
+            btVector3 inertia;
+            shape->calculateLocalInertia(1.0f, inertia);
+            btTransform t(btQuaternion(btVector3(0, 1, 0), b.angle), btVector3(b.pos[0], b.pos[1], b.pos[2]));
+            motions.emplace_back(new btDefaultMotionState(t));
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, motions.back().get(), shape, inertia);
+            rigid.emplace_back(new btRigidBody(info));
+            world.addRigidBody(rigid.back().get());
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kSettleSteps; ++i)
+            world.stepSimulation(1.0f / 60.0f, 0);
+        state.PauseTiming();
+        int resting = 0;
+        for (size_t i = 1; i < rigid.size(); ++i) {
+            float y = rigid[i]->getWorldTransform().getOrigin().y();
+            resting += y > -1.0f && y < 3.0f;
+        }
+        state.counters["resting"] = resting;
+        for (auto& r : rigid)
+            world.removeRigidBody(r.get());
+        rigid.clear();
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = benchmark::Counter((double)kSettleSteps * (double)state.iterations());
+}
+BENCHMARK(BM_BulletSettleScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -96,11 +96,7 @@ void KineMaterials_Clear()
     for (auto& row : g_KineMaterials)
         for (KineMaterial& m : row) {
             std::memset(m.name, 0, sizeof(m.name));
-            m.friction = 0.5f;
-            m.restitution = 0.0f;
-            m.unread[0] = m.unread[1] = 0.0f;
-            m.correction = 0.1f;
-            m.density = 50.0f;
+            KineMaterial_Reset(m);
         }
 }
 
