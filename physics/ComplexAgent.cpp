@@ -3,6 +3,7 @@
 #include "physics/ComplexGeom.h"
 #include "physics/ConvexGeom.h"
 #include "physics/KineEngine.h"
+#include "physics/KineVecOps.h"
 
 #include <cfloat>
 #include <cstring>
@@ -29,18 +30,10 @@ inline KineVec4 Sub3(const KineVec4& a, const KineVec4& b)
 
 inline KineMatrix RelativePose(const KineMatrix& poseA, const KineMatrix& poseB)
 {
-    KineMatrix inv, rel;
-    RyMtxInvertRigid(inv.Data(), poseA.Data());
-    RyMtxMul(rel.Data(), poseB.Data(), inv.Data());
-    return rel;
+    return kine::Mul(poseB, kine::InverseRigid(poseA));
 }
 
-// Direction in m's local axes.
-inline KineVec4 ToLocalDir(const KineVec4& d, const KineMatrix& m)
-{
-    return KineVec(RyVecDot(d.Data(), m.row[0].Data()), RyVecDot(d.Data(), m.row[1].Data()),
-                   RyVecDot(d.Data(), m.row[2].Data()), 0.0f);
-}
+using kine::ToLocalDir;
 
 bool OwnsPart(Geom* complex, Geom* part)
 {

@@ -3,6 +3,7 @@
 #include "physics/ConvexGeom.h"
 #include "physics/KineEngine.h"
 #include "physics/KineUtil.h"
+#include "physics/KineVecOps.h"
 
 #include <cfloat>
 #include <cmath>
@@ -14,59 +15,30 @@ constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kSkinExtra = 0.1f;
 constexpr int kGjkIterationCap = 128;
 
+using kine::Cross;
+using kine::Dot;
+using kine::Sub;
+
 inline KineVec4 V3(float x, float y, float z) { return KineVec(x, y, z, 0.0f); }
 inline KineVec4 Add(const KineVec4& a, const KineVec4& b)
 {
     return V3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-inline KineVec4 Sub(const KineVec4& a, const KineVec4& b)
-{
-    return V3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 inline KineVec4 Scale(const KineVec4& a, float s) { return V3(a.x * s, a.y * s, a.z * s); }
 inline KineVec4 MulAdd(const KineVec4& a, const KineVec4& b, float s)
 {
     return V3(a.x + b.x * s, a.y + b.y * s, a.z + b.z * s);
 }
-inline float Dot(const KineVec4& a, const KineVec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline KineVec4 Cross(const KineVec4& a, const KineVec4& b)
-{
-    return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-inline KineVec4 Unit(const KineVec4& a)
-{
-    float l = std::sqrt(Dot(a, a));
-    return l > 0.0f ? Scale(a, 1.0f / l) : a;
-}
-inline KineVec4 Point(const KineVec4& a) { return KineVec(a.x, a.y, a.z, 1.0f); }
-
-// The direction turned into m's local axes (dot products with its rows).
-inline KineVec4 ToLocal(const KineVec4& d, const KineMatrix& m)
-{
-    return V3(Dot(d, m.row[0]), Dot(d, m.row[1]), Dot(d, m.row[2]));
-}
-inline KineVec4 ToWorld(const KineVec4& p, const KineMatrix& m)
-{
-    KineVec4 r;
-    RyVecMtxMul(r.Data(), p.Data(), m.Data());
-    r.w = 1.0f;
-    return r;
-}
-inline KineVec4 RotateToWorld(const KineVec4& d, const KineMatrix& m)
-{
-    KineVec4 r;
-    RyVecMtxRotate(r.Data(), d.Data(), m.Data());
-    r.w = 0.0f;
-    return r;
-}
+inline KineVec4 Unit(const KineVec4& a) { return kine::Normalised(a); }
+inline KineVec4 AsPoint(const KineVec4& a) { return KineVec(a.x, a.y, a.z, 1.0f); }
+inline KineVec4 ToLocal(const KineVec4& d, const KineMatrix& m) { return kine::ToLocalDir(d, m); }
+inline KineVec4 ToWorld(const KineVec4& p, const KineMatrix& m) { return kine::ToWorldPoint(p, m); }
+inline KineVec4 RotateToWorld(const KineVec4& d, const KineMatrix& m) { return kine::ToWorldDir(d, m); }
 
 // B's pose in A's frame.
 KineMatrix Relative(const KineMatrix& poseA, const KineMatrix& poseB)
 {
-    KineMatrix inv, rel;
-    RyMtxInvertRigid(inv.Data(), poseA.Data());
-    RyMtxMul(rel.Data(), poseB.Data(), inv.Data());
-    return rel;
+    return kine::Mul(poseB, kine::InverseRigid(poseA));
 }
 
 // Support of A - B in direction dir (A's frame).
@@ -697,8 +669,8 @@ bool ConvexConvexAgent::FindContact(const KineMatrix& poseA, const KineMatrix& p
         KineContact* c = KineContactAdd(list);
         if (c) {
             c->normal = KineVec(n.x, n.y, n.z, 1.0f);
-            c->pointA = Point(MulAdd(pA, n, mA));
-            c->pointB = Point(MulAdd(pB, n, -mB));
+            c->pointA = AsPoint(MulAdd(pA, n, mA));
+            c->pointB = AsPoint(MulAdd(pB, n, -mB));
             c->depth = (mA + mB) - std::sqrt(d2);
             KineContactSetGeoms(*c, geomA, geomB, false);
             for (int i = 0; i < 3; ++i) {
@@ -725,8 +697,8 @@ bool ConvexConvexAgent::FindContact(const KineMatrix& poseA, const KineMatrix& p
     KineContact* c = KineContactAdd(list);
     if (c) {
         c->normal = KineVec(n.x, n.y, n.z, 1.0f);
-        c->pointA = Point(MulAdd(pA, n, mA));
-        c->pointB = Point(MulAdd(pB, n, mA + kSkinExtra));
+        c->pointA = AsPoint(MulAdd(pA, n, mA));
+        c->pointB = AsPoint(MulAdd(pB, n, mA + kSkinExtra));
         c->depth = std::sqrt(Dot(pen, pen));
         KineContactSetGeoms(*c, geomA, geomB, false);
     }
@@ -753,7 +725,7 @@ bool ConvexConvexAgent::LinearCast(const KineMatrix& poseA, const KineMatrix& po
             return false;
         float step = std::fmax(-one.depth / c, 0.0f);
         t += step;
-        work.row[3] = Point(MulAdd(work.row[3], m, step));
+        work.row[3] = AsPoint(MulAdd(work.row[3], m, step));
         if (t >= limit)
             return false;
         if (step * L < 0.001f)
@@ -762,8 +734,8 @@ bool ConvexConvexAgent::LinearCast(const KineMatrix& poseA, const KineMatrix& po
     fraction = KineVec(t, 0, 0, 0);
     out.normal = one.normal;
     out.depth = one.depth;
-    out.pointA = Point(MulAdd(one.pointA, m, -t));
-    out.pointB = Point(MulAdd(one.pointB, m, -t));
+    out.pointA = AsPoint(MulAdd(one.pointA, m, -t));
+    out.pointB = AsPoint(MulAdd(one.pointB, m, -t));
     KineContactSetGeoms(out, geomA, geomB, false);
     return true;
 }
@@ -795,7 +767,7 @@ int32_t KineClipPolygon(int32_t planeCount, int32_t pointCount, const KineVec4* 
                 dst[m++] = a;
             if ((da <= 0.0f) != (db <= 0.0f)) {
                 float t = da / (da - db);
-                dst[m++] = Point(MulAdd(a, Sub(b, a), t));
+                dst[m++] = AsPoint(MulAdd(a, Sub(b, a), t));
             }
         }
         in = dst;
@@ -817,8 +789,8 @@ void KineFeatureManifold(KineContactList& list, SupportFeature& fa, SupportFeatu
     KineVec4 stored = KineVec(-n.x, -n.y, -n.z, 1.0f);
     auto fill = [&](KineContact& c, const KineVec4& p, float depth, uint32_t id) {
         c.normal = stored;
-        c.pointA = Point(p);
-        c.pointB = Point(p);
+        c.pointA = AsPoint(p);
+        c.pointB = AsPoint(p);
         c.depth = depth;
         c.contactId = id;
         for (int16_t& s : c.simplex)

@@ -7,6 +7,7 @@
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
 #include "physics/KineUtil.h"
+#include "physics/KineVecOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,28 +29,10 @@ inline float FreePlay(float c, float play)
     return 0.0f;
 }
 
-inline KineVec4 Sub(const KineVec4& a, const KineVec4& b)
-{
-    return KineVec(a.x - b.x, a.y - b.y, a.z - b.z, 1.0f);
-}
-
-inline KineVec4 Cross(const KineVec4& a, const KineVec4& b)
-{
-    KineVec4 r;
-    RyVecCross(r.Data(), a.Data(), b.Data());
-    r.w = 1.0f;
-    return r;
-}
-
-inline float Dot(const KineVec4& a, const KineVec4& b) { return RyVecDot(a.Data(), b.Data()); }
-
-inline KineVec4 Unit(const KineVec4& v)
-{
-    KineVec4 r;
-    RyVecNormalise(r.Data(), v.Data());
-    r.w = 1.0f;
-    return r;
-}
+using kine::Cross;
+using kine::Dot;
+using kine::Sub;
+inline KineVec4 Unit(const KineVec4& v) { return kine::Normalised(v); }
 
 inline KineVec4 Neg(const KineVec4& v) { return KineVec(-v.x, -v.y, -v.z, 1.0f); }
 
@@ -63,11 +46,7 @@ KineVec4 Offset(Entity* body, const KineVec4& p)
 // A stored frame placed by its body's matrix.
 KineMatrix WorldFrame(const KineMatrix& frame, Entity* body)
 {
-    if (!body)
-        return frame;
-    KineMatrix out;
-    RyMtxMul(out.Data(), frame.Data(), body->matrix.Data());
-    return out;
+    return body ? kine::Mul(frame, body->matrix) : frame;
 }
 
 // Three point rows along the world axes.
@@ -380,16 +359,7 @@ void GlueJoint::StoreImpulses(KineSolver& solver)
 
 // ---- hinge and wheel --------------------------------------------------------
 
-void KineJointFrameOrthonormalise(KineMatrix& m)
-{
-    KineVec4 r0 = Unit(m.row[0]);
-    KineVec4 r2 = Unit(Cross(r0, m.row[1]));
-    KineVec4 r1 = Cross(r2, r0);
-    m.row[0] = KineVec(r0.x, r0.y, r0.z, 0.0f);
-    m.row[1] = KineVec(r1.x, r1.y, r1.z, 0.0f);
-    m.row[2] = KineVec(r2.x, r2.y, r2.z, 0.0f);
-    m.row[3].w = 1.0f;
-}
+void KineJointFrameOrthonormalise(KineMatrix& m) { kine::Orthonormalise(m); }
 
 void LimitedHinge::SetFrames(const KineMatrix& a, const KineMatrix& b)
 {
