@@ -107,10 +107,8 @@ void Joint::SetCollideConnected(uint8_t flag)
 // ---- contact joint ----------------------------------------------------------
 
 ContactJoint::ContactJoint(Entity* a, Entity* b, float f, uint32_t word)
-    : friction(f), userWord(word)
+    : Joint(a, b), friction(f), userWord(word)
 {
-    bodyA = a;
-    bodyB = b;
     point = KineVec(0, 0, 0, 0);
 }
 
@@ -201,10 +199,8 @@ void ContactJoint::StoreImpulses(KineSolver& solver)
 
 DistanceJoint::DistanceJoint(Entity* a, Entity* b, const KineVec4& anchorA_,
                              const KineVec4& anchorB_)
-    : anchorA(anchorA_), anchorB(anchorB_)
+    : Joint(a, b), anchorA(anchorA_), anchorB(anchorB_)
 {
-    bodyA = a;
-    bodyB = b;
     KineVec4 wa, wb;
     KineMatrix ma = KineJointMatrix(a), mb = KineJointMatrix(b);
     RyVecMtxMul(wa.Data(), anchorA.Data(), ma.Data());
@@ -359,15 +355,19 @@ void GlueJoint::StoreImpulses(KineSolver& solver)
 
 // ---- hinge and wheel --------------------------------------------------------
 
-void KineJointFrameOrthonormalise(KineMatrix& m) { kine::Orthonormalise(m); }
-
-void LimitedHinge::SetFrames(const KineMatrix& a, const KineMatrix& b)
+void KineJointSetFrames(Joint& joint, KineMatrix& frameA, KineMatrix& frameB, const KineMatrix& a,
+                        const KineMatrix& b)
 {
     frameA = a;
     frameB = b;
-    KineJointFrameOrthonormalise(frameA);
-    KineJointFrameOrthonormalise(frameB);
-    solve = 1;
+    kine::Orthonormalise(frameA);
+    kine::Orthonormalise(frameB);
+    joint.solve = 1;
+}
+
+void LimitedHinge::SetFrames(const KineMatrix& a, const KineMatrix& b)
+{
+    KineJointSetFrames(*this, frameA, frameB, a, b);
 }
 
 float LimitedHinge::Angle() const
@@ -444,11 +444,7 @@ void KineSinCosDegrees(float degrees, float& s, float& c)
 
 void WheelJoint::SetFrames(const KineMatrix& a, const KineMatrix& b)
 {
-    frameA = a;
-    frameB = b;
-    KineJointFrameOrthonormalise(frameA);
-    KineJointFrameOrthonormalise(frameB);
-    solve = 1;
+    KineJointSetFrames(*this, frameA, frameB, a, b);
 }
 
 void WheelJoint::AddRows(KineSolver& solver)

@@ -14,6 +14,7 @@ public:
     KINE_POOL_OBJECT
 
     Joint() = default;
+    Joint(Entity* a, Entity* b) : bodyA(a), bodyB(b) {}
     virtual ~Joint() = default;
     virtual void DebugDraw() {}
     virtual void AddRows(KineSolver& solver) = 0;
@@ -85,11 +86,7 @@ class BallJoint : public Joint {
 public:
     KINE_POOL_OBJECT
 
-    BallJoint(Entity* a, Entity* b)
-    {
-        bodyA = a;
-        bodyB = b;
-    }
+    BallJoint(Entity* a, Entity* b) : Joint(a, b) {}
     void SetAnchors(const KineVec4& anchorA, const KineVec4& anchorB);
     void AddRows(KineSolver& solver) override;
     void StoreImpulses(KineSolver& solver) override;
@@ -104,11 +101,7 @@ class GlueJoint : public Joint {
 public:
     KINE_POOL_OBJECT
 
-    GlueJoint(Entity* a, Entity* b)
-    {
-        bodyA = a;
-        bodyB = b;
-    }
+    GlueJoint(Entity* a, Entity* b) : Joint(a, b) {}
     void SetWorldFrames(const KineMatrix& worldFrameA, const KineMatrix& worldFrameB);
     void AddRows(KineSolver& solver) override;
     void StoreImpulses(KineSolver& solver) override;
@@ -125,20 +118,17 @@ public:
     float linearFactor = 0.05f;
 };
 
-// Orthonormalises a joint frame: row 0 normalised, row 2 = row 0 x row 1,
-// row 1 = row 2 x row 0; anchor row w = 1.
-void KineJointFrameOrthonormalise(KineMatrix& m);
+// Stores two joint frames made orthonormal (row 0 normalised, row 2 = row 0
+// x row 1, row 1 = row 2 x row 0) and sets solve.
+void KineJointSetFrames(Joint& joint, KineMatrix& frameA, KineMatrix& frameB, const KineMatrix& a,
+                        const KineMatrix& b);
 
 // Two bodies turning about one shared axis (frame row 1), optionally limited.
 class LimitedHinge : public Joint {
 public:
     KINE_POOL_OBJECT
 
-    LimitedHinge(Entity* a, Entity* b)
-    {
-        bodyA = a;
-        bodyB = b;
-    }
+    LimitedHinge(Entity* a, Entity* b) : Joint(a, b) {}
     void SetFrames(const KineMatrix& a, const KineMatrix& b);
     void AddRows(KineSolver& solver) override;
     void StoreImpulses(KineSolver& solver) override;
@@ -160,11 +150,7 @@ class WheelJoint : public Joint {
 public:
     KINE_POOL_OBJECT
 
-    WheelJoint(Entity* a, Entity* b)
-    {
-        bodyA = a;
-        bodyB = b;
-    }
+    WheelJoint(Entity* a, Entity* b) : Joint(a, b) {}
     void SetFrames(const KineMatrix& a, const KineMatrix& b);
     void AddRows(KineSolver& solver) override;
     void StoreImpulses(KineSolver& solver) override;
@@ -188,11 +174,7 @@ class RagDollJoint : public Joint {
 public:
     KINE_POOL_OBJECT
 
-    RagDollJoint(Entity* a, Entity* b)
-    {
-        bodyA = a;
-        bodyB = b;
-    }
+    RagDollJoint(Entity* a, Entity* b) : Joint(a, b) {}
     void AddRows(KineSolver& solver) override;
     void StoreImpulses(KineSolver& solver) override;
     // The twist angle (radians) of the current poses.

@@ -212,6 +212,22 @@ void KineSolver::DetachClothRecord(KineClothConstraint* record)
         }
 }
 
+namespace {
+
+void RowParameters(KineSolverRow& r, float lower, float upper, float target, float force)
+{
+    r.lowerBound = lower;
+    r.upperBound = upper;
+    r.effectiveMass = 1.0f;
+    r.friction = 0.0f;
+    r.target = target;
+    r.force = force;
+    r.owner = nullptr;
+    r.softness = 0.0f;
+}
+
+}  // namespace
+
 void KineRowLinear(KineSolverRow& r, const KineVec4& dir, const KineVec4& rA, const KineVec4& rB,
                    float lower, float upper, float target, float force)
 {
@@ -224,14 +240,7 @@ void KineRowLinear(KineSolverRow& r, const KineVec4& dir, const KineVec4& rA, co
     r.angularA[0] = t.x, r.angularA[1] = t.y, r.angularA[2] = t.z;
     RyVecCross(t.Data(), dir.Data(), rB.Data());
     r.angularB[0] = t.x, r.angularB[1] = t.y, r.angularB[2] = t.z;
-    r.lowerBound = lower;
-    r.upperBound = upper;
-    r.effectiveMass = 1.0f;
-    r.friction = 0.0f;
-    r.target = target;
-    r.force = force;
-    r.owner = nullptr;
-    r.softness = 0.0f;
+    RowParameters(r, lower, upper, target, force);
 }
 
 void KineRowAngular(KineSolverRow& r, const KineVec4& axisA, const KineVec4& axisB, float lower,
@@ -243,12 +252,5 @@ void KineRowAngular(KineSolverRow& r, const KineVec4& axisA, const KineVec4& axi
         r.angularA[k] = -axisA[k];
         r.angularB[k] = axisB[k];
     }
-    r.lowerBound = lower;
-    r.upperBound = upper;
-    r.effectiveMass = 1.0f;
-    r.friction = 0.0f;
-    r.target = target;
-    r.force = force;
-    r.owner = nullptr;
-    r.softness = 0.0f;
+    RowParameters(r, lower, upper, target, force);
 }
