@@ -559,6 +559,22 @@ TEST_F(AgentTest, ComplexAgentCachesPartsOfATileMap)
     EXPECT_GT(buf.list.count, 0);
 }
 
+TEST_F(AgentTest, GroundRefusesContactsFromBelow)
+{
+    // The triangles take a distance that is negative while penetrating: a box
+    // pushed up into the ground from below is refused, one resting on it is not.
+    TileMapGeom tiles;
+    tiles.SetGrid(8, 8, 8, 8);
+    BoxGeom box(KineVec(0.2f, 0.2f, 0.2f));
+    std::unique_ptr<Agent> agent(KineCreateAgent(&tiles, &box));
+    ContactBuffer above, below;
+    agent->Collide(At(0, 0, 0), At(0.3f, 0.19f, 0.3f), above.list);
+    EXPECT_GT(above.list.count, 0);
+    std::unique_ptr<Agent> other(KineCreateAgent(&tiles, &box));
+    other->Collide(At(0, 0, 0), At(0.3f, -0.19f, 0.3f), below.list);
+    EXPECT_EQ(below.list.count, 0);
+}
+
 TEST_F(AgentTest, ComplexCastIsOneSided)
 {
     TileMapGeom tiles;
