@@ -1,7 +1,7 @@
 #include "ry2api/rycore/rysettings.h"
 
 #include "Pellum/Win32Registry.h"
-#include "platform/foundation/system/SmallServices.h"
+#include "platform/media/display/ChooseDisplayMode.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -185,6 +185,13 @@ void SetPostEffects(uint8_t edgeAA, uint8_t bloom, uint8_t motionBlur, uint8_t d
     RyPostEffects.dofEnabled = dof;
 }
 
+// 0 for 4:3, 2 for 16:10, 1 for 16:9 and wider.
+int32_t AspectClass(uint32_t width, uint32_t height)
+{
+    float ratio = (float)width / (float)height;
+    return ratio < 1.55f ? 0 : ratio <= 1.65f ? 2 : 1;
+}
+
 void ApplyLimits(RySettings* s)
 {
     if (s->screenWidth <= 0)
@@ -227,11 +234,19 @@ void ApplyLimits(RySettings* s)
 void RySettingsProbeHardware()
 {
     CDisplayRef display = GetCurrentDisplay();
-    RySettingsHw.videoMemoryBytes = GetDisplayVideoMemory(display);
+    RySettingsHw.videoMemoryBytes = GetDisplayVideoMemory64(display);
     DisplayGPUInfo info;
     GetDisplayGPUInfo(display, info);
     RySettingsHw.adapterVendorId = info.vendorID;
+    RySettingsHw.radeonX1000 = DisplayHasRadeonX1000Renderer(display);
     RySettingsHw.chooseDisplayMode = ChooseDisplayMode;
+    DisplayModeRecord mode;
+    if (DisplayLayerGetCurrentMode(mode) == 0 && mode.width > 0 && mode.height > 0) {
+        RySettingsHw.displayWidth = mode.width;
+        RySettingsHw.displayHeight = mode.height;
+        RySettingsHw.displayRefreshRate = (int32_t)(mode.refresh + 0.5f);
+        RySettingsHw.aspectClass = AspectClass((uint32_t)mode.width, (uint32_t)mode.height);
+    }
 }
 
 void RySettingsInit(RySettings* s, const char* storeKeyName, uint8_t storeMirror, uint8_t noFile)
@@ -319,8 +334,7 @@ void RySettingsDefaults(RySettings* s)
     if (hw.chooseDisplayMode && hw.chooseDisplayMode(width, height, 32, 800, 600) && height) {
         s->screenWidth = s->windowWidth = (int32_t)width;
         s->screenHeight = s->windowHeight = (int32_t)height;
-        float ratio = (float)width / (float)height;
-        s->aspectRatio = ratio < 1.55f ? 0 : ratio <= 1.65f ? 2 : 1;
+        s->aspectRatio = AspectClass(width, height);
     }
     s->verticalSync = 0;
     if (preset == Low) {

@@ -289,3 +289,15 @@ TEST_F(RySettingsTest, RoundTripKeepsEveryValue)
 }
 
 } // namespace
+
+TEST(RySettingsHardwareProbe, ReadsTheDisplayManager)
+{
+    RySettingsHw = RySettingsHardware{};
+    RySettingsProbeHardware();
+    EXPECT_NE(RySettingsHw.chooseDisplayMode, nullptr);
+    EXPECT_GT(RySettingsHw.displayWidth, 0);
+    EXPECT_GT(RySettingsHw.displayHeight, 0);
+    EXPECT_GE(RySettingsHw.aspectClass, 0);
+    EXPECT_LE(RySettingsHw.aspectClass, 2);
+    RySettingsHw = RySettingsHardware{};
+}
