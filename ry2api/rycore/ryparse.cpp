@@ -294,30 +294,11 @@ RyParser* RyParCreate(uint32_t fileHandle)
     return p;
 }
 
-RyParser* RyParOpenFile(const char* path)
-{
-    if (!path)
-        return nullptr;
-    if (RyFileDeviceFileSize(RyFileDeviceFind(path), path) <= 0)
-        return nullptr;
-    RyFile* file = RyFileOpenObj(path, 0);
-    if (!file || !file->m_handle)
-        return nullptr;
-    uint32_t handle = file->m_handle;
-    RyParser* p = RyParCreate(handle);
-    if (!p) {
-        RyFileClose(handle);
-        return nullptr;
-    }
-    RyStrNCpy(p->name, path, sizeof p->name);
-    return p;
-}
+namespace {
 
-RyParser* RyParOpenMem(const char* name, void* buffer, uint32_t size)
+// A parser on a file just opened; the file is closed again when no record is free.
+RyParser* ParserOn(RyFile* file, const char* name)
 {
-    if (!buffer || !size)
-        return nullptr;
-    RyFile* file = RyFileMemCreate(buffer, size, 0);
     if (!file || !file->m_handle)
         return nullptr;
     uint32_t handle = file->m_handle;
@@ -328,6 +309,24 @@ RyParser* RyParOpenMem(const char* name, void* buffer, uint32_t size)
     }
     RyStrNCpy(p->name, name, sizeof p->name);
     return p;
+}
+
+} // namespace
+
+RyParser* RyParOpenFile(const char* path)
+{
+    if (!path)
+        return nullptr;
+    if (RyFileDeviceFileSize(RyFileDeviceFind(path), path) <= 0)
+        return nullptr;
+    return ParserOn(RyFileOpenObj(path, 0), path);
+}
+
+RyParser* RyParOpenMem(const char* name, void* buffer, uint32_t size)
+{
+    if (!buffer || !size)
+        return nullptr;
+    return ParserOn(RyFileMemCreate(buffer, size, 0), name);
 }
 
 void RyParClose(RyParser* parser)

@@ -32,63 +32,64 @@ struct Key {
     const char* name;
     Kind kind;
     void* (*field)(RySettings*);
+    double defaultValue; // screen sizes and aspect ratio also depend on the display
 };
 
 #define RY_FIELD(expr) [](RySettings * s) -> void* { (void)s; return &(expr); }
 
 // The file's keys in written order.
 const Key kKeys[] = {
-    {"FileVersion", Kind::Int, RY_FIELD(s->fileVersion)},
-    {"ScreenWidth", Kind::Int, RY_FIELD(s->screenWidth)},
-    {"ScreenHeight", Kind::Int, RY_FIELD(s->screenHeight)},
-    {"WindowWidth", Kind::Int, RY_FIELD(s->windowWidth)},
-    {"WindowHeight", Kind::Int, RY_FIELD(s->windowHeight)},
-    {"WindowLeft", Kind::Int, RY_FIELD(s->windowLeft)},
-    {"WindowTop", Kind::Int, RY_FIELD(s->windowTop)},
-    {"ScreenRefreshRate", Kind::Int, RY_FIELD(s->screenRefreshRate)},
-    {"VerticalSync", Kind::Bool, RY_FIELD(s->verticalSync)},
-    {"FSAA", Kind::Int, RY_FIELD(s->fsaa)},
-    {"AspectRatio", Kind::Aspect, RY_FIELD(s->aspectRatio)},
-    {"TextureQuality", Kind::Int, RY_FIELD(s->textureQuality)},
-    {"SoftParticles", Kind::NonZero, RY_FIELD(s->softParticles)},
-    {"ForceMultithreadedD3D", Kind::Bool, RY_FIELD(s->forceMultithreadedD3D)},
-    {"IgnoreVendorPresets", Kind::Bool, RY_FIELD(s->ignoreVendorPresets)},
-    {"Brightness", Kind::Float, RY_FIELD(s->brightness)},
-    {"SFXVolume", Kind::Int, RY_FIELD(s->sfxVolume)},
-    {"MusicVolume", Kind::Int, RY_FIELD(s->musicVolume)},
-    {"MasterVolume", Kind::Int, RY_FIELD(s->masterVolume)},
-    {"MusicEnabled", Kind::Bool, RY_FIELD(s->musicEnabled)},
-    {"MouseSensitivity", Kind::Int, RY_FIELD(s->mouseSensitivity)},
-    {"InvertY", Kind::Bool, RY_FIELD(s->invertY)},
-    {"Vibration", Kind::Bool, RY_FIELD(s->vibration)},
-    {"BloomEnabled", Kind::Bool, RY_FIELD(RyPostEffects.bloomEnabled)},
-    {"ExposureControlEnabled", Kind::Bool, RY_FIELD(RyPostEffects.exposureControlEnabled)},
-    {"DoFEnabled", Kind::Bool, RY_FIELD(RyPostEffects.dofEnabled)},
-    {"DesiredShadowMethod", Kind::Int, RY_FIELD(s->desiredShadowMethod)},
-    {"ShadowsEnabled", Kind::Bool, RY_FIELD(s->shadowsEnabled)},
-    {"DesiredDynamicLightQuality", Kind::Int, RY_FIELD(s->desiredDynamicLightQuality)},
-    {"SpeedBlurEnabled", Kind::Bool, RY_FIELD(RyPostEffects.speedBlurEnabled)},
-    {"MotionBlurEnabled", Kind::MotionBlur, RY_FIELD(RyPostEffects.motionBlurEnabled)},
-    {"ProcessColourEnabled", Kind::Bool, RY_FIELD(RyPostEffects.processColourEnabled)},
-    {"WaterDistortionEnabled", Kind::Bool, RY_FIELD(RyPostEffects.waterDistortionEnabled)},
-    {"EdgeAAEnabled", Kind::Bool, RY_FIELD(RyPostEffects.edgeAAEnabled)},
-    {"SSAOEnabled", Kind::Bool, RY_FIELD(RyPostEffects.ssaoEnabled)},
-    {"RingEffectEnabled", Kind::Bool, RY_FIELD(RyPostEffects.ringEffectEnabled)},
-    {"LensFilterEnabled", Kind::Bool, RY_FIELD(RyPostEffects.lensFilterEnabled)},
-    {"AllowVendorExtensions", Kind::Bool, RY_FIELD(s->allowVendorExtensions)},
-    {"QZAnimationMode", Kind::Bool, RY_FIELD(s->qzAnimationMode)},
-    {"UseHires", Kind::Bool, RY_FIELD(s->useHires)},
-    {"UseHiresPending", Kind::Bool, RY_FIELD(s->useHiresPending)},
-    {"ForceShaderModel", Kind::Int, RY_FIELD(s->forceShaderModel)},
+    {"FileVersion", Kind::Int, RY_FIELD(s->fileVersion), 3},
+    {"ScreenWidth", Kind::Int, RY_FIELD(s->screenWidth), 1024},
+    {"ScreenHeight", Kind::Int, RY_FIELD(s->screenHeight), 768},
+    {"WindowWidth", Kind::Int, RY_FIELD(s->windowWidth), 1024},
+    {"WindowHeight", Kind::Int, RY_FIELD(s->windowHeight), 768},
+    {"WindowLeft", Kind::Int, RY_FIELD(s->windowLeft), 0},
+    {"WindowTop", Kind::Int, RY_FIELD(s->windowTop), 0},
+    {"ScreenRefreshRate", Kind::Int, RY_FIELD(s->screenRefreshRate), 60},
+    {"VerticalSync", Kind::Bool, RY_FIELD(s->verticalSync), 0},
+    {"FSAA", Kind::Int, RY_FIELD(s->fsaa), 0},
+    {"AspectRatio", Kind::Aspect, RY_FIELD(s->aspectRatio), 0},
+    {"TextureQuality", Kind::Int, RY_FIELD(s->textureQuality), 1},
+    {"SoftParticles", Kind::NonZero, RY_FIELD(s->softParticles), 0},
+    {"ForceMultithreadedD3D", Kind::Bool, RY_FIELD(s->forceMultithreadedD3D), 0},
+    {"IgnoreVendorPresets", Kind::Bool, RY_FIELD(s->ignoreVendorPresets), 0},
+    {"Brightness", Kind::Float, RY_FIELD(s->brightness), 10.0},
+    {"SFXVolume", Kind::Int, RY_FIELD(s->sfxVolume), 10},
+    {"MusicVolume", Kind::Int, RY_FIELD(s->musicVolume), 8},
+    {"MasterVolume", Kind::Int, RY_FIELD(s->masterVolume), 10},
+    {"MusicEnabled", Kind::Bool, RY_FIELD(s->musicEnabled), 1},
+    {"MouseSensitivity", Kind::Int, RY_FIELD(s->mouseSensitivity), 10},
+    {"InvertY", Kind::Bool, RY_FIELD(s->invertY), 0},
+    {"Vibration", Kind::Bool, RY_FIELD(s->vibration), 0},
+    {"BloomEnabled", Kind::Bool, RY_FIELD(RyPostEffects.bloomEnabled), 1},
+    {"ExposureControlEnabled", Kind::Bool, RY_FIELD(RyPostEffects.exposureControlEnabled), 1},
+    {"DoFEnabled", Kind::Bool, RY_FIELD(RyPostEffects.dofEnabled), 1},
+    {"DesiredShadowMethod", Kind::Int, RY_FIELD(s->desiredShadowMethod), 2},
+    {"ShadowsEnabled", Kind::Bool, RY_FIELD(s->shadowsEnabled), 1},
+    {"DesiredDynamicLightQuality", Kind::Int, RY_FIELD(s->desiredDynamicLightQuality), 2},
+    {"SpeedBlurEnabled", Kind::Bool, RY_FIELD(RyPostEffects.speedBlurEnabled), 1},
+    {"MotionBlurEnabled", Kind::MotionBlur, RY_FIELD(RyPostEffects.motionBlurEnabled), 1},
+    {"ProcessColourEnabled", Kind::Bool, RY_FIELD(RyPostEffects.processColourEnabled), 1},
+    {"WaterDistortionEnabled", Kind::Bool, RY_FIELD(RyPostEffects.waterDistortionEnabled), 1},
+    {"EdgeAAEnabled", Kind::Bool, RY_FIELD(RyPostEffects.edgeAAEnabled), 0},
+    {"SSAOEnabled", Kind::Bool, RY_FIELD(RyPostEffects.ssaoEnabled), 0},
+    {"RingEffectEnabled", Kind::Bool, RY_FIELD(RyPostEffects.ringEffectEnabled), 1},
+    {"LensFilterEnabled", Kind::Bool, RY_FIELD(RyPostEffects.lensFilterEnabled), 1},
+    {"AllowVendorExtensions", Kind::Bool, RY_FIELD(s->allowVendorExtensions), 1},
+    {"QZAnimationMode", Kind::Bool, RY_FIELD(s->qzAnimationMode), 0},
+    {"UseHires", Kind::Bool, RY_FIELD(s->useHires), 1},
+    {"UseHiresPending", Kind::Bool, RY_FIELD(s->useHiresPending), 1},
+    {"ForceShaderModel", Kind::Int, RY_FIELD(s->forceShaderModel), 0},
 };
 constexpr int kWrittenKeys = sizeof kKeys / sizeof kKeys[0];
 static_assert(kWrittenKeys == 42);
 
-const Key kWidescreen = {"Widescreen", Kind::Aspect, RY_FIELD(s->aspectRatio)};
+const Key kWidescreen = {"Widescreen", Kind::Aspect, RY_FIELD(s->aspectRatio), 0};
 const Key kDropped[3] = {
-    {"BloomMethod", Kind::Dropped, nullptr},
-    {"ShadowMethod", Kind::Dropped, nullptr},
-    {"SpeedBlurSupported", Kind::Dropped, nullptr},
+    {"BloomMethod", Kind::Dropped, nullptr, 0},
+    {"ShadowMethod", Kind::Dropped, nullptr, 0},
+    {"SpeedBlurSupported", Kind::Dropped, nullptr, 0},
 };
 
 // The reader's 46 keys in table order.
@@ -117,24 +118,36 @@ const Key* ReaderKey(int i)
 
 RySettings* g_reading;
 
-template <int I>
-void ReadKey(RyParser* p)
+// Stores a key's value as its kind keeps it (a float only for Brightness).
+void Store(const Key& key, RySettings* s, int32_t value, float real)
 {
-    const Key& key = *ReaderKey(I);
-    int32_t value = key.kind == Kind::Float ? 0 : RyParGetInt(p);
-    void* field = key.field ? key.field(g_reading) : nullptr;
+    void* field = key.field ? key.field(s) : nullptr;
     switch (key.kind) {
-    case Kind::Int: *(int32_t*)field = value; break;
+    case Kind::Int:
+    case Kind::Aspect: *(int32_t*)field = value; break;
     case Kind::Bool: *(uint8_t*)field = value > 0; break;
     case Kind::NonZero: *(uint8_t*)field = value != 0; break;
-    case Kind::Float: *(float*)field = RyParGetFloat(p); break;
-    case Kind::Aspect: *(int32_t*)field = g_reading->fileVersion > 2 ? value : 3; break;
+    case Kind::Float: *(float*)field = real; break;
     case Kind::MotionBlur:
         *(uint8_t*)field = value > 0;
         RyPostEffects.motionBlurMirror = value > 0;
         break;
     case Kind::Dropped: break;
     }
+}
+
+template <int I>
+void ReadKey(RyParser* p)
+{
+    const Key& key = *ReaderKey(I);
+    if (key.kind == Kind::Float) {
+        Store(key, g_reading, 0, RyParGetFloat(p));
+        return;
+    }
+    int32_t value = RyParGetInt(p);
+    if (key.kind == Kind::Aspect && g_reading->fileVersion <= 2)
+        value = 3; // files before version 3 choose automatically
+    Store(key, g_reading, value, 0.0f);
 }
 
 template <size_t... I>
@@ -268,43 +281,16 @@ void RySettingsInit(RySettings* s, const char* storeKeyName, uint8_t storeMirror
 void RySettingsDefaults(RySettings* s)
 {
     const RySettingsHardware& hw = RySettingsHw;
-    bool narrow = hw.displayWidth <= 1024;
-    s->fileVersion = 3;
-    s->screenWidth = narrow ? hw.displayWidth : 1024;
-    s->screenHeight = narrow ? hw.displayHeight : 768;
-    s->windowWidth = 1024;
-    s->windowHeight = 768;
-    s->windowLeft = s->windowTop = 0;
-    s->screenRefreshRate = 60;
-    s->verticalSync = 0;
-    s->fsaa = 0;
+    for (const Key& key : kKeys)
+        Store(key, s, (int32_t)key.defaultValue, (float)key.defaultValue);
+    if (hw.displayWidth <= 1024) {
+        s->screenWidth = hw.displayWidth;
+        s->screenHeight = hw.displayHeight;
+    }
     s->aspectRatio = hw.aspectClass;
-    s->textureQuality = 1;
-    s->softParticles = s->forceMultithreadedD3D = s->ignoreVendorPresets = 0;
-    s->brightness = 10.0f;
-    s->sfxVolume = 10;
-    s->musicVolume = 8;
-    s->masterVolume = 10;
-    s->musicEnabled = 1;
-    s->mouseSensitivity = 10;
-    s->invertY = s->vibration = 0;
-    s->desiredShadowMethod = 2;
-    s->shadowsEnabled = 1;
-    s->desiredDynamicLightQuality = 2;
-    s->allowVendorExtensions = 1;
-    s->qzAnimationMode = 0;
-    s->useHires = s->useHiresPending = 1;
     s->shadowMethod = 2;
     s->dynamicLightQuality = 2;
     s->renderSwitch = 1;
-    RyPostEffects = {};
-    SetPostEffects(0, 1, 1, 1);
-    RyPostEffects.exposureControlEnabled = 1;
-    RyPostEffects.speedBlurEnabled = 1;
-    RyPostEffects.processColourEnabled = 1;
-    RyPostEffects.waterDistortionEnabled = 1;
-    RyPostEffects.ringEffectEnabled = 1;
-    RyPostEffects.lensFilterEnabled = 1;
 
     ReadStoreMirror(s);
     s->forceShaderModel = 0;
@@ -392,7 +378,7 @@ void RySaveSettings(RySettings* s)
         case Kind::Float: std::fprintf(out, "%-28s%f\n", key.name, (double)*(float*)field); break;
         case Kind::Int:
         case Kind::Aspect:
-            std::fprintf(out, "%-28s%d\n", key.name, key.field == kKeys[0].field ? 3 : *(int32_t*)field);
+            std::fprintf(out, "%-28s%d\n", key.name, &key == &kKeys[0] ? 3 : *(int32_t*)field);
             break;
         default: std::fprintf(out, "%-28s%d\n", key.name, (int)*(uint8_t*)field); break;
         }
