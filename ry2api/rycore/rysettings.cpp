@@ -1,5 +1,6 @@
 #include "ry2api/rycore/rysettings.h"
 
+#include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
 #include "platform/media/display/ChooseDisplayMode.h"
 #include "platform/media/display/DisplayManager.h"
@@ -367,9 +368,7 @@ void RySaveSettings(RySettings* s)
 {
     if (s->noFile || RySettingsHw.onlineService)
         return;
-    // Written through the C streams; the Win32 layer's translated open takes
-    // this place once it exists.
-    FILE* out = std::fopen(s->filePath, "w");
+    FILE* out = Pellum::fopen(s->filePath, "w");
     if (!out)
         return;
     for (const Key& key : kKeys) {

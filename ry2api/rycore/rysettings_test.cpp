@@ -1,5 +1,7 @@
 #include "ry2api/rycore/rysettings.h"
 
+#include "Pellum/GamePath.h"
+#include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
 #include "host/fs/SpecialFolders.h"
 #include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
@@ -56,8 +58,13 @@ protected:
         ASSERT_EQ(OpenRegistryFile("Ry Tests:Registry.xml", host::fs::kUserDomain, host::fs::FourCC("asup")), 0);
         FileDoubleReset();
         FileDoubleUseHostFiles(true);
-        userData_ = temp_.path().string() + "/";
+        // The user-data folder as the Win32 layer names it (an HFS path ending in ':').
+        char folder[1024];
+        ASSERT_EQ(SHGetFolderPathA(nullptr, 26, nullptr, 0, folder), 0);
+        userData_ = folder;
         FileDoubleSetUserDataPath(userData_);
+        ASSERT_TRUE(Pellum::ResolveGamePath(CString((userData_ + "pcconfig.txt").c_str()), configPath_));
+        std::filesystem::remove(configPath_);
         RySettingsHw = RySettingsHardware{};
         RySettingsHw.displayWidth = 1280;
         RySettingsHw.displayHeight = 800;
@@ -79,7 +86,7 @@ protected:
         RySettingsHw = RySettingsHardware{};
         FileDoubleReset();
     }
-    std::filesystem::path ConfigPath() const { return temp_.path() / "pcconfig.txt"; }
+    std::filesystem::path ConfigPath() const { return configPath_; }
     void Init() { RySettingsInit(&settings_, "VendrelKey", 1, 0); }
     // Reads a file made of the given lines.
     void ReadFile(const std::string& text)
@@ -95,6 +102,7 @@ protected:
 
     TempDir temp_;
     std::string userData_;
+    std::string configPath_;
     RySettings settings_;
 };
 

@@ -1,5 +1,7 @@
 #include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
 
+#include "Pellum/GamePath.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -30,7 +32,10 @@ bool Lookup(const char* path, std::string* bytes)
         return true;
     }
     if (!g_hostFiles || !path) return false;
-    std::ifstream in(path, std::ios::binary);
+    // Game paths resolve as the engine's devices resolve them.
+    std::string posix;
+    if (!Pellum::ResolveGamePath(CString(path), posix)) return false;
+    std::ifstream in(posix, std::ios::binary);
     if (!in) return false;
     std::ostringstream all;
     all << in.rdbuf();

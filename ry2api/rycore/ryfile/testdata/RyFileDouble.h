@@ -28,7 +28,8 @@ public:
 // The bytes last stored under a path (written files appear when closed); empty when none.
 std::string FileDoubleContents(const std::string& path);
 bool FileDoubleHas(const std::string& path);
-// Paths not added are read from the host's disk while this is on (off after a reset).
+// Paths not added are read from the host's disk while this is on (off after a
+// reset), resolved as game paths by the Win32 layer.
 void FileDoubleUseHostFiles(bool on);
 // What RyUserDataPath answers ("" after a reset).
 void FileDoubleSetUserDataPath(const std::string& path);
