@@ -349,3 +349,108 @@ BENCHMARK(BM_Lz2kMakeTable510);
 // 0 text, 1 binary, 2 repetitive
 BENCHMARK(BM_RyInflate)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);
+
+// ---------------------------------------------------------------------------
+// Keyword parser and string banks. The engine's file layer is not built yet:
+// its files are stood in by the tests' in-memory file double.
+
+#include "ry2api/rycore/ryfile/testdata/RyFileDouble.cpp"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystringbank.h"
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// About 32 MiB of keyword lines: a keyword, numbers, a quoted text and a comment.
+const std::string& KeywordText()
+{
+    static const std::string text = [] {
+        std::string t;
+        t.reserve(33u << 20);
+        for (uint32_t i = 0; t.size() < (32u << 20); ++i)
+            t += "KEYWORD_" + std::to_string(i % 97) + " " + std::to_string(i) + ", 0x1F 2.5 \"quoted text " +
+                 std::to_string(i % 13) + "\" ; comment\n";
+        return t;
+    }();
+    return text;
+}
+
+void BM_RyParNextLineWords(benchmark::State& state)
+{
+    const std::string& text = KeywordText();
+    auto* file = new ry::test::MemoryFile(text);
+    uint32_t handle = ry::test::FileDoubleRegister(file);
+    int64_t lines = 0;
+    for (auto _ : state) {
+        file->Seek(0, 0);
+        RyParser* p = RyParCreate(handle);
+        while (RyParNextLine(p)) {
+            ++lines;
+            while (RyParNextWord(p))
+                benchmark::DoNotOptimize(p->wordPtr[0]);
+        }
+        RyParClose(p);
+    }
+    RyFileClose(handle);
+    state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
+    state.counters["lines"] = benchmark::Counter((double)lines, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RyParNextLineWords)->Unit(benchmark::kMillisecond);
+
+void BM_GetlineSplit(benchmark::State& state)
+{
+    const std::string& text = KeywordText();
+    std::istringstream in(text);
+    std::string line;
+    line.reserve(4096);
+    int64_t lines = 0;
+    for (auto _ : state) {
+        in.clear();
+        in.seekg(0);
+        while (std::getline(in, line)) {
+            ++lines;
+            std::string_view rest(line);
+            rest = rest.substr(0, rest.find(';'));
+            while (!rest.empty()) {
+                size_t start = rest.find_first_not_of(" ,\t");
+                if (start == std::string_view::npos)
+                    break;
+                rest.remove_prefix(start);
+                size_t end = rest.find_first_of(" ,\t");
+                benchmark::DoNotOptimize(rest[0]);
+                rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
+    state.counters["lines"] = benchmark::Counter((double)lines, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetlineSplit)->Unit(benchmark::kMillisecond);
+
+void BM_RyStringBankFind(benchmark::State& state)
+{
+    // Short cells: a bank holds 256 string buffers of 2 KiB.
+    std::string bank = "LABEL PLATFORM TYPE ENGLISH\n";
+    for (int i = 0; i < 20000; ++i)
+        bank += "T" + std::to_string(i) + (i % 3 ? " All" : " PC") + " \"\" x" + std::to_string(i) + "\n";
+    ry::test::FileDoubleAdd("bank.txt", bank);
+    RyStringBankSetCurrent(0);
+    if (RyStringBankLoad("bank.txt", "LABEL", "ENGLISH") != 20000)
+        state.SkipWithError("bank did not load");
+    RyStringBankSetPlatform("PC");
+    std::vector<std::string> labels;
+    for (int i = 0; i < 1024; ++i)
+        labels.push_back("T" + std::to_string((i * 7919) % 20000));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RyStringBankFind(labels[next].c_str()));
+        next = (next + 1) & 1023;
+    }
+    RyStringBankSetPlatform(nullptr);
+}
+BENCHMARK(BM_RyStringBankFind);
+
+} // namespace

@@ -864,9 +864,14 @@ uint32_t* RyScratchAlloc(uint32_t count)
 
 void StringBuffer::Append(const char* text)
 {
-    if (!text)
+    if (text)
+        Append(text, std::strlen(text));
+}
+
+void StringBuffer::Append(const char* text, size_t added)
+{
+    if (!text || !added)
         return;
-    size_t added = std::strlen(text);
     size_t needed = static_cast<size_t>(length) + added;
     if (needed > static_cast<size_t>(capacity)) {
         if (!memoryOwner)

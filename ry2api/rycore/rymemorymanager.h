@@ -222,4 +222,5 @@ struct StringBuffer {
     bool memoryOwner;
 
     void Append(const char* text);
+    void Append(const char* text, size_t bytes);
 };

@@ -36,6 +36,18 @@ int64_t RyFileDeviceFileSize(RyFileDevice*, const char*)
     return 0;
 }
 
+RyFile* RyFileMemCreate(void*, uint32_t, int)
+{
+    PENDING("RyFileMemCreate");
+    return nullptr;
+}
+
+void RyUserDataPath(char* out)
+{
+    PENDING("RyUserDataPath");
+    out[0] = 0;
+}
+
 void RyFileSetCurrentDevice(RyFileDevice*)
 {
     PENDING("RyFileSetCurrentDevice");

@@ -33,6 +33,11 @@ RyFile* RyFileFromHandle(uint32_t handle);
 RyFileDevice* RyFileDeviceFind(const char* path);
 // The device's size of a file; 0 or less when it is missing or empty.
 int64_t RyFileDeviceFileSize(RyFileDevice* device, const char* path);
+// Wraps a memory block as a file (mode 0 read, 1 read-write) entered in the
+// open-file table; null when no object or table entry is free.
+RyFile* RyFileMemCreate(void* block, uint32_t size, int mode);
+// The engine's user-data folder, ending in a separator (at most 1024 bytes).
+void RyUserDataPath(char* out);
 // Makes a device the file system's current device.
 void RyFileSetCurrentDevice(RyFileDevice* device);
 

@@ -1,8 +1,12 @@
 #include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
 
+#include "Pellum/GamePath.h"
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace ry::test {
 namespace {
@@ -16,6 +20,28 @@ RyFile* g_table[32];
 int g_opens;
 RyFileDevice* g_current;
 char g_deviceToken;
+bool g_hostFiles;
+std::string g_userDataPath;
+
+// The bytes of a path: added files first, then the host's disk when allowed.
+bool Lookup(const char* path, std::string* bytes)
+{
+    auto it = Files().find(path ? path : "");
+    if (it != Files().end()) {
+        if (bytes) *bytes = it->second;
+        return true;
+    }
+    if (!g_hostFiles || !path) return false;
+    // Game paths resolve as the engine's devices resolve them.
+    std::string posix;
+    if (!Pellum::ResolveGamePath(CString(path), posix)) return false;
+    std::ifstream in(posix, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (bytes) *bytes = all.str();
+    return true;
+}
 
 } // namespace
 
@@ -41,6 +67,27 @@ int64_t MemoryFile::Seek(int64_t offset, int origin)
     int64_t base = origin == 1 ? m_position : origin == 2 ? static_cast<int64_t>(m_bytes.size()) : 0;
     m_position = std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(m_bytes.size()));
     return m_position;
+}
+
+std::string FileDoubleContents(const std::string& path)
+{
+    auto it = Files().find(path);
+    return it == Files().end() ? std::string() : it->second;
+}
+
+bool FileDoubleHas(const std::string& path)
+{
+    return Files().count(path) != 0;
+}
+
+void FileDoubleUseHostFiles(bool on)
+{
+    g_hostFiles = on;
+}
+
+void FileDoubleSetUserDataPath(const std::string& path)
+{
+    g_userDataPath = path;
 }
 
 void FileDoubleAdd(const std::string& path, const std::string& bytes)
@@ -69,6 +116,8 @@ void FileDoubleReset()
     }
     g_opens = 0;
     g_current = nullptr;
+    g_hostFiles = false;
+    g_userDataPath.clear();
 }
 
 int FileDoubleOpens()
@@ -102,9 +151,12 @@ uint8_t RyFileHostTooOld;
 
 RyFile* RyFileOpenObj(const char* path, int mode)
 {
-    auto it = Files().find(path ? path : "");
-    if (it == Files().end() && mode == 0) return nullptr;
-    auto* file = new MemoryFile(it == Files().end() ? std::string() : it->second);
+    std::string bytes;
+    bool found = Lookup(path, &bytes);
+    if (!found && mode == 0) return nullptr;
+    auto* file = new MemoryFile(mode == 1 ? std::string() : bytes);
+    if (mode != 0) file->m_writePath = path ? path : "";
+    if (mode == 2) file->m_position = file->GetSize();
     if (!FileDoubleRegister(file)) {
         delete file;
         return nullptr;
@@ -117,6 +169,8 @@ void RyFileClose(uint32_t handle)
 {
     uint32_t index = handle & 0xFF;
     if (index < 32 && g_table[index]) {
+        auto* memory = dynamic_cast<MemoryFile*>(g_table[index]);
+        if (memory && !memory->m_writePath.empty()) Files()[memory->m_writePath] = memory->m_bytes;
         delete g_table[index];
         g_table[index] = nullptr;
     }
@@ -135,8 +189,25 @@ RyFileDevice* RyFileDeviceFind(const char*)
 
 int64_t RyFileDeviceFileSize(RyFileDevice*, const char* path)
 {
-    auto it = Files().find(path ? path : "");
-    return it == Files().end() ? 0 : static_cast<int64_t>(it->second.size());
+    std::string bytes;
+    return Lookup(path, &bytes) ? static_cast<int64_t>(bytes.size()) : 0;
+}
+
+RyFile* RyFileMemCreate(void* block, uint32_t size, int)
+{
+    if (!block) return nullptr;
+    auto* file = new MemoryFile(std::string(static_cast<const char*>(block), size));
+    if (!FileDoubleRegister(file)) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+void RyUserDataPath(char* out)
+{
+    std::memcpy(out, g_userDataPath.c_str(), std::min<size_t>(g_userDataPath.size() + 1, 1024));
+    out[1023] = 0;
 }
 
 void RyFileSetCurrentDevice(RyFileDevice* device)

@@ -22,8 +22,17 @@ public:
 
     std::string m_bytes;
     int64_t m_position = 0;
+    std::string m_writePath; // files opened for writing keep their bytes under this path when closed
 };
 
+// The bytes last stored under a path (written files appear when closed); empty when none.
+std::string FileDoubleContents(const std::string& path);
+bool FileDoubleHas(const std::string& path);
+// Paths not added are read from the host's disk while this is on (off after a
+// reset), resolved as game paths by the Win32 layer.
+void FileDoubleUseHostFiles(bool on);
+// What RyUserDataPath answers ("" after a reset).
+void FileDoubleSetUserDataPath(const std::string& path);
 // Makes a path openable with the given contents.
 void FileDoubleAdd(const std::string& path, const std::string& bytes);
 // Enters a file object in the open-file table; returns its handle (0 when full).

@@ -1,0 +1,153 @@
+#include "ry2api/rycore/rymusic.h"
+
+#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ry::test;
+
+namespace {
+
+// A stand-in for the music player's own handlers: enough to fill the tables.
+template <uint32_t Kind>
+void Track(RyParser* p, void* arg)
+{
+    auto* player = static_cast<RyMusicPlayer*>(arg);
+    if (RyMusicTrack* t = RyMusicAddTrack(player, Kind)) {
+        RyParNextWord(p);
+        t->file = RyMusicAddName(player, p->wordPtr);
+    }
+}
+void Album(RyParser* p, void* arg)
+{
+    RyParNextWord(p);
+    RyMusicNewAlbum(static_cast<RyMusicPlayer*>(arg), p->wordPtr);
+}
+void Strict(RyParser*, void* arg)
+{
+    static_cast<RyMusicPlayer*>(arg)->strict = 1;
+    RyParSetUnknownHandler([](RyParser*) {});
+}
+const RyParCommandEx kCommands[] = {
+    {"ALBUM", Album},
+    {"ACTION", Track<RY_MUSIC_ACTION>},
+    {"QUIET", Track<RY_MUSIC_QUIET>},
+    {"OVERLAY", Track<RY_MUSIC_OVERLAY>},
+    {"SIGNATURE", Track<RY_MUSIC_SIGNATURE>},
+    {"CUTSCENE", Track<RY_MUSIC_CUTSCENE>},
+    {"NOMUSIC", Track<RY_MUSIC_NOMUSIC>},
+    {"STRICT", Strict},
+    {nullptr, nullptr},
+};
+
+int g_streamSetups;
+void StreamSetup(RyMusicPlayer* player, uint8_t** cursor, uint8_t*)
+{
+    ++g_streamSetups;
+    player->streams = *cursor;
+    *cursor += 64;
+}
+
+class RyMusicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileDoubleReset();
+        RyMusicSetHandlers(kCommands, StreamSetup);
+        g_streamSetups = 0;
+        memory_.assign(64 * 1024, 0xAB);
+        cursor_ = memory_.data();
+    }
+    void TearDown() override
+    {
+        RyMusicSetHandlers(nullptr, nullptr);
+        RyParSetUnknownHandler(nullptr);
+        FileDoubleReset();
+    }
+    uint8_t* End() { return memory_.data() + memory_.size(); }
+
+    std::vector<uint8_t> memory_;
+    uint8_t* cursor_;
+    RyMusicPlayer player_{};
+};
+
+TEST_F(RyMusicTest, AlbumLinksItsFirstTrackOfEachKind)
+{
+    FileDoubleAdd("audio\\music.cfg", "STRICT\nALBUM Hub\nACTION fight.ogg\nQUIET calm.ogg\nACTION fight2.ogg\n"
+                                      "PATH \"audio\\music\"\nGLOBALATTENUATION 0.5\n");
+    EXPECT_EQ(RyMusicInit(&player_, "audio\\music.cfg", 77, &cursor_, End()), 1);
+    EXPECT_EQ(RyMusicCurrent, &player_);
+    ASSERT_EQ(player_.albumCount, 1u);
+    ASSERT_EQ(player_.trackCount, 3u);
+    const RyMusicAlbum& album = player_.albums[0];
+    EXPECT_STREQ(album.name, "Hub");
+    EXPECT_EQ(album.trackCount, 3u);
+    EXPECT_EQ(album.firstOfKind[1], &player_.tracks[0]); // action
+    EXPECT_EQ(album.firstOfKind[0], &player_.tracks[1]); // quiet
+    for (int k : {2, 3, 4, 5})
+        EXPECT_EQ(album.firstOfKind[k], nullptr) << k;
+    EXPECT_STREQ(player_.tracks[2].file, "fight2.ogg");
+    EXPECT_EQ(player_.strict, 1);
+    EXPECT_EQ(g_streamSetups, 1);
+    EXPECT_GT(cursor_, memory_.data() + 16384 + 32768 + 2048);
+    EXPECT_EQ(player_.albumTable, player_.albums);
+    EXPECT_EQ(player_.callerValue, 77u);
+    EXPECT_EQ(player_.sizeWord, 4096u);
+    EXPECT_EQ(player_.channels[1].target, -1.0f);
+    EXPECT_EQ(player_.values[6], 0.5f);
+    EXPECT_EQ(player_.volume, 1.0f);
+    // The unknown-word handler that STRICT installed is cleared afterwards.
+    EXPECT_EQ(RyParSetUnknownHandler(nullptr), nullptr);
+    EXPECT_EQ(FileDoubleOpenFiles(), 0);
+}
+
+TEST_F(RyMusicTest, NoAlbumLeavesTheCursor)
+{
+    struct Case {
+        const char* name;
+        const char* text; // null: no file
+    } cases[] = {
+        {"no album", "ACTION a.ogg\nQUIET b.ogg\n"},
+        {"album without tracks", "ALBUM Empty\n"},
+        {"missing file", nullptr},
+    };
+    for (const Case& c : cases) {
+        FileDoubleReset();
+        if (c.text)
+            FileDoubleAdd("audio\\music.cfg", c.text);
+        uint8_t* start = cursor_;
+        RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
+        EXPECT_EQ(cursor_, start) << c.name;
+        EXPECT_EQ(player_.albumCount, 0u) << c.name;
+        EXPECT_EQ(player_.trackCount, 0u) << c.name;
+        EXPECT_EQ(player_.albums, nullptr) << c.name;
+        EXPECT_EQ(g_streamSetups, 0) << c.name;
+    }
+}
+
+TEST_F(RyMusicTest, LimitsFailSafely)
+{
+    std::string text = "ALBUM One\nALBUM Two\n";
+    for (int i = 0; i < 600; ++i)
+        text += "QUIET " + std::string(40, 'a' + i % 26) + "\n";
+    FileDoubleAdd("audio\\music.cfg", text);
+    RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
+    EXPECT_EQ(player_.albumCount, 1u); // room for one album
+    EXPECT_STREQ(player_.albums[0].name, "One");
+    EXPECT_EQ(player_.trackCount, RY_MUSIC_MAX_TRACKS);
+    // The 16 KiB name pool holds fewer than 512 names of 41 bytes.
+    EXPECT_NE(player_.tracks[0].file, nullptr);
+    EXPECT_EQ(player_.tracks[511].file, nullptr);
+
+    // Memory too small for the tables: nothing is carved.
+    std::vector<uint8_t> tiny(1000);
+    uint8_t* at = tiny.data();
+    RyMusicLoadConfig(&player_, "audio\\music.cfg", &at, tiny.data() + tiny.size());
+    EXPECT_EQ(at, tiny.data());
+    EXPECT_EQ(player_.trackCount, 0u);
+}
+
+} // namespace
