@@ -63,6 +63,7 @@ extern RyMemHeap* RyMemHeapTable[3];
 // The engine's quitting word (both names are used): while it is set, RyMemFree frees nothing.
 extern std::atomic<int> RyQuitRequested;
 inline std::atomic<int>& RyEngineQuitting = RyQuitRequested;
+inline std::atomic<int>& RyQuitting = RyQuitRequested;
 
 // Creates the global heap "Global" if needed; returns the payload size of its
 // largest free block (0 when it has none).

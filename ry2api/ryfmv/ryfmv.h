@@ -31,3 +31,9 @@ inline void RyFmvLock(int index, int lock)
             RyCriticalSectionLeave(g_fmvCritialSection.ids[i]);
     }
 }
+
+// Runs the pending jobs of the movie streams to completion, once; a second
+// call returns at once.
+void RyRunPendingStreamJobs();
+// Stops the movie the engine plays and forgets it, unless the engine is quitting.
+void RyStopMovie();

@@ -6,3 +6,8 @@ bool IsOptionKeyDown()
 {
     return (SDL_GetModState() & KMOD_ALT) != 0;
 }
+
+bool IsCommandKeyDown()
+{
+    return (SDL_GetModState() & KMOD_GUI) != 0;
+}

@@ -1,0 +1,3 @@
+#include "ry2api/rycore/rylistenercs.h"
+
+std::atomic<int32_t> FrameworkListenerCSIndex{0};
