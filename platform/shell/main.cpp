@@ -1,9 +1,17 @@
-#include <cstdio>
+#include "platform/foundation/system/CArgumentList.h"
+#include "platform/shell/CGameRanger.h"
+#include "platform/shell/CKUBODovanBrenikGame.h"
 
-// Stands until the application shell takes over start-up.
 int main(int argc, char** argv)
 {
-    std::printf("Game: the application shell is not built yet; %d argument(s) given.\n", argc - 1);
-    (void)argv;
+    CArgumentList& arguments = GetCommandLineArguments();
+    arguments.Clear();
+    for (int i = 0; i < argc; ++i)
+        arguments.Add(CString(argv[i], -1, kCFStringEncodingUTF8));
+    // The launcher options are read before start-up rebuilds the command line.
+    CGameRanger::SnapshotArguments();
+
+    CKUBODovanBrenikGame game;
+    game.Run();
     return 0;
 }

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "host/cf/MacTypes.h"
+#include "platform/foundation/files/CFile.h"
+#include "platform/foundation/files/CMacFilePath.h"
+#include "platform/foundation/strings/CString.h"
+#include "platform/foundation/system/CMsgBroadcaster.h"
+#include "platform/shell/CGameRanger.h"
+
+#include <vector>
+
+struct OpaqueWindowPtr;
+typedef OpaqueWindowPtr* WindowRef;
+
+class COpenGLContext;
+class COptionsDialog;
+class COptionsPanel;
+class CAdvancedOptionsPanel;
+class CSplashWindow;
+struct DisplaySettings;
+
+// Start-up statuses of the shell's own steps.
+enum : OSStatus {
+    kStartupRefused = -27,  // a refused check or a cancelled options dialog
+    kStartupQuit = -128,    // the updater asked to quit, or permission repair was declined
+};
+
+// The application: one object per process, built by main. Running it is a
+// fixed chain of start-up steps (each a virtual operation returning 0 to go
+// on), the main event loop whose first timer calls the game's entry function,
+// and the shutdown operations, which run whatever start-up did. The port's
+// game class overrides the operations that make this game; everything else
+// reaches the object through GetInstance.
+class CMacGame : public CMsgListener {
+public:
+    // The display mode the shell records: refresh rate, height, width, depth.
+    struct DisplayModeState {
+        float refresh = 0;
+        SInt32 height = 0;
+        SInt32 width = 0;
+        SInt32 depth = 0;
+    };
+    // What CaptureDisplays keeps for ReleaseDisplays.
+    static constexpr size_t kDisplaySaveAreaSize = 64;
+
+    typedef void (*FunctionProperty)();
+
+    CMacGame();
+    ~CMacGame() override;
+    CMacGame(const CMacGame&) = delete;
+    CMacGame& operator=(const CMacGame&) = delete;
+
+    // The single instance; null before construction and after destruction.
+    static CMacGame* GetInstance();
+
+    // Start-up, the main loop and shutdown; 0 after a normal end of the main
+    // loop, else the status of the step that stopped start-up.
+    OSStatus Run();
+
+    CGameRanger& GetGameRanger() { return fGameRanger; }
+    WindowRef GetMainWindow() const { return fMainWindow; }
+    COpenGLContext* GetGLContext() const { return fGLContext; }
+    bool IsFullScreen() const { return fFullScreen; }
+    // Stores the framework's current OpenGL context (the game's first screen is up).
+    void RecordGLContext();
+
+    // The base table, asked directly (the constructor cannot use the virtual query).
+    static const char* GetBaseStringProperty(UInt32 code);
+    static SInt32 GetBaseIntProperty(UInt32 code);
+
+    // CMsgListener.
+    void ListenToMessage(UInt32 message, void* parameter) override;
+
+    virtual CString GetVersionTitle();
+    virtual void GetBuildInfo(const CString& label, std::vector<CString>* lines);
+    virtual void ReadBuildTagFile(const CFile& file, std::vector<CString>& lines, const CString& prefix);
+    virtual FunctionProperty GetFunctionProperty(UInt32 code);
+    virtual const char* GetStringProperty(UInt32 code);
+    virtual SInt32 GetIntProperty(UInt32 code);
+    virtual void SetFullScreen(bool fullScreen);
+    virtual void ReadDisplaySettings(DisplaySettings& settings, const CString& suffix);
+    virtual void WriteDisplaySettings(const DisplaySettings& settings, const CString& suffix);
+    virtual void CaptureDisplays();
+    virtual void ReleaseDisplays();
+    virtual void SetGamma(float gamma);
+    virtual void WriteDefaultDisplaySettings(bool reset);
+    virtual CFile GetSupportFolder(const CString& name, bool create);
+    virtual CFile GetResourcesFolder(const CString& name, bool create);
+    virtual std::vector<CString> GetPreferencesFiles();
+    virtual std::vector<CString> GetTestPanelOptions();
+    virtual CAdvancedOptionsPanel* NewAdvancedOptionsPanel(WindowRef window, const Rect& bounds);
+    virtual void AddAdvancedOptions(COptionsPanel* panel);
+    virtual const char* GetAdvancedOptionsKey();
+    virtual void AddGameOptions(COptionsPanel* panel);
+    virtual void PumpWhileSplash();
+    virtual bool IsQuitAllowed();
+    virtual bool SetQuitAllowed(bool allowed);
+    virtual bool GetPauseOnSuspend();
+    virtual CString GetDeveloperWarning();
+    virtual void OpenHelpPage();
+    virtual SInt32 GetDeliveryType();
+    virtual std::vector<CString>& GetAboutLines();
+    virtual std::vector<CString>& GetDocumentationList();
+    virtual CString GetUpdateFeedBase();
+    virtual CString GetUpdateFeedName();
+    virtual void OpenDocument(const CFile& file);
+    virtual CFile GetSubfolder(const CString& name, const CString& subname, bool create);
+    virtual void DisplayCheckHook();
+    virtual bool FillNameMap(CMacFilePath::NameMap& map);
+    virtual bool FillExtensionMap(CMacFilePath::NameMap& map);
+    virtual bool FillPathMap(CMacFilePath::NameMap& map);
+    virtual bool FillFolderLinks(CMacFilePath::NameMap& map);
+    virtual bool PermissionRepairHook();
+    virtual OSStatus PrepareSettings();
+    virtual OSStatus MountDataImage();
+    virtual OSStatus MergeDefaultSettings();
+    virtual OSStatus InstallMenuBar();
+    virtual OSStatus ApplyGameCommandLine();
+    virtual OSStatus OpenExtraResources();
+    virtual OSStatus InitLanguage();
+    virtual OSStatus SelectDisplayAndShowOptions();
+    virtual void WriteGameVersion();
+    virtual COptionsDialog* BuildOptionsDialog();
+    virtual OSStatus CheckSystem();
+    virtual OSStatus RunUpdater();
+    virtual OSStatus ReadSuspendOptions();
+    virtual OSStatus LinkFolders();
+    virtual OSStatus RepairPermissions();
+    virtual OSStatus StartupHook();
+    virtual OSStatus RegisterDisplayModule();
+    virtual OSStatus CheckDisplaySetup();
+    virtual void CheckDesktopResolution();
+    virtual void CheckVideoMemory();
+    virtual void CheckDisplayExtra();
+    virtual OSStatus ResetVBOSetting();
+    virtual OSStatus SetMouseModifiers();
+    virtual OSStatus ConnectLauncherLobby(CGameRanger& launcher);
+    virtual OSStatus PauseOtherApplications();
+    virtual OSStatus OnQuitCommand();
+    virtual SInt32 OnSuspendEvent();
+    virtual SInt32 OnResumeEvent();
+    virtual bool IsDisplayModeAllowed(SInt32 width, SInt32 height);
+    virtual bool IsDepthAllowed(SInt32 depth);
+    virtual bool IsDisplayModeAllowedAlt(SInt32 width, SInt32 height);
+    virtual bool IsDepthAllowedAlt(SInt32 depth);
+    virtual bool IsAntialiasLevelAllowed(SInt32 level);
+    virtual void ShowSplash();
+    virtual void CloseSplash();
+    virtual void CallGameEntry();
+    virtual void OnResume(bool displayChanged);
+    virtual void OnSuspend();
+    virtual bool CanQuit();
+    virtual void SetCursorCaptured(bool captured);
+    virtual void OnLanguageChanged();
+    virtual void OnShutdownBegin();
+    virtual void RestoreDisplaysAtExit();
+    virtual void OnDisplaysRestored();
+    virtual void ExitQuickTime();
+    virtual void CloseResourceFile();
+    virtual void ShutdownCleanup();
+    virtual void TakeScreenshot();
+    virtual void PlayShutterSound();
+    virtual void ShowGameInDockTile();
+    virtual bool IsBuildWithinLimit();
+
+    // The software-update check of the start-up chain.
+    OSStatus CheckForUpdates(bool forced);
+
+    // The chosen language index as decimal text, and the localised name of
+    // the current language.
+    CString GetLanguageSetting();
+    CString GetCurrentLanguageName();
+
+protected:
+    CGameRanger fGameRanger;
+    WindowRef fMainWindow = nullptr;
+    Rect fSavedDisplayBounds = {0, 0, 0, 0};
+    bool fDisplaysCaptured = false;
+    UInt8 fDisplaySaveArea[kDisplaySaveAreaSize];
+    bool fGammaAdjusted = false;
+    double fGamma = 1.0;
+    DisplayModeState fModeAtSetup;
+    DisplayModeState fModeBeforeSwitch;
+    Point fSavedMousePosition = {0, 0};
+    bool fCaptureMouse = false;
+    bool fKeepCursorHidden = false;
+    SInt16 fResourceFile = -1;
+    bool fSuspended = false;
+    bool fFullScreen = true;
+    bool fCommandKeyAtLaunch = false;
+    bool fVersionChanged = false;
+    bool fUseUpdater = true;
+    bool fPauseITunes = false;
+    bool fSetIChatAway = false;
+    bool fQuitAllowed = true;
+    CString fIChatAwayMessage;
+    std::vector<CString> fMountedImages;
+    CSplashWindow* fSplashWindow = nullptr;
+    COpenGLContext* fGLContext = nullptr;
+
+    friend class CMacGameTestAccess;
+};
