@@ -1,5 +1,6 @@
 #include "platform/shell/KDBMac.h"
 
+#include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
 #include "gameapi/ISerialise.h"
 #include "host/events/EventLoop.h"
@@ -35,9 +36,20 @@ namespace {
 TEST(KDBMacQuit, RequestFromAnotherThreadRunsTheSequenceOnceOnTheMainThread)
 {
     ry::test::TempDir temp;
-    const std::string settingsFile = (temp / "pcconfig.txt").string();
-    RySettingsInit(&RyEngineSettings, nullptr, 0, 0);
-    std::snprintf(RyEngineSettings.filePath, sizeof RyEngineSettings.filePath, "%s", settingsFile.c_str());
+    setenv("HOME", temp.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (temp.path() / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (temp.path() / "config").c_str(), 1);
+    // The engine writes its settings file in the user-data folder, named as the Win32 layer names it.
+    char folder[1024];
+    ASSERT_EQ(SHGetFolderPathA(nullptr, 26, nullptr, 0, folder), 0);
+    RyEngineSettings = RySettings{};
+    RySettingsDefaults(&RyEngineSettings);
+    const std::string gamePath = std::string(folder) + "pcconfig.txt";
+    ASSERT_LT(gamePath.size(), sizeof RyEngineSettings.filePath);
+    std::memcpy(RyEngineSettings.filePath, gamePath.c_str(), gamePath.size() + 1);
+    std::string settingsFile;
+    ASSERT_TRUE(Pellum::ResolveGamePath(CString(RyEngineSettings.filePath), settingsFile));
+    std::filesystem::remove(settingsFile);
     ResetShellDoubles();
 
     KDBMac::QuitIfRequested();
@@ -74,7 +86,8 @@ TEST(KDBMacQuit, RequestFromAnotherThreadRunsTheSequenceOnceOnTheMainThread)
     EXPECT_EQ(RyQuitting.load(), 1);
 
     RyQuitting = 0;
-    RySettingsInit(&RyEngineSettings, nullptr, 0, 1);
+    RyEngineSettings = RySettings{};
+    RyEngineSettings.noFile = 1;
 }
 
 TEST(KDBMacGuards, ListenerGuardHoldsTheFrameworkSection)
