@@ -434,8 +434,10 @@ void BM_RyStringBankFind(benchmark::State& state)
 {
     // Short cells: a bank holds 256 string buffers of 2 KiB.
     std::string bank = "LABEL PLATFORM TYPE ENGLISH\n";
-    for (int i = 0; i < 20000; ++i)
-        bank += "T" + std::to_string(i) + (i % 3 ? " All" : " PC") + " \"\" x" + std::to_string(i) + "\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        bank.append("T").append(n).append(i % 3 ? " All" : " PC").append(" \"\" x").append(n).append("\n");
+    }
     ry::test::FileDoubleAdd("bank.txt", bank);
     RyStringBankSetCurrent(0);
     if (RyStringBankLoad("bank.txt", "LABEL", "ENGLISH") != 20000)
@@ -443,7 +445,7 @@ void BM_RyStringBankFind(benchmark::State& state)
     RyStringBankSetPlatform("PC");
     std::vector<std::string> labels;
     for (int i = 0; i < 1024; ++i)
-        labels.push_back("T" + std::to_string((i * 7919) % 20000));
+        labels.push_back(std::string("T").append(std::to_string((i * 7919) % 20000)));
     size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(RyStringBankFind(labels[next].c_str()));

@@ -867,7 +867,7 @@ std::string UniqueName(const std::filesystem::path& folder, const std::string& b
     std::error_code ec;
     std::filesystem::path candidate = folder / (base + extension);
     for (long n = 1; std::filesystem::exists(candidate, ec) && n < 100000; ++n) {
-        const std::string suffix = " " + std::to_string(n);
+        const std::string suffix = std::string(" ").append(std::to_string(n));
         std::string stem = base;
         const size_t limit = 31 > suffix.size() + extension.size() ? 31 - suffix.size() - extension.size() : 0;
         if (stem.size() > limit)
