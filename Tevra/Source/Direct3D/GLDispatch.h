@@ -44,7 +44,12 @@
     X(Hint, void, (GLenum, GLenum))                               \
     X(ReadPixels, void, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)) \
     X(ReadBuffer, void, (GLenum))                                 \
-    X(Finish, void, ())
+    X(Finish, void, ())                                           \
+    X(Flush, void, ())                                            \
+    X(GetTexImage, void, (GLenum, GLint, GLenum, GLenum, void*))  \
+    X(CopyTexImage2D, void, (GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint)) \
+    X(CopyTexSubImage2D, void, (GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei)) \
+    X(GetTexLevelParameteriv, void, (GLenum, GLint, GLenum, GLint*))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \
     X(ActiveTextureARB, void, (GLenum))                                               \
@@ -66,7 +71,21 @@
     X(EnableVertexAttribArrayARB, void, (GLuint))                                     \
     X(DisableVertexAttribArrayARB, void, (GLuint))                                    \
     X(CompressedTexImage2DARB, void, (GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)) \
-    X(CompressedTexSubImage2DARB, void, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*))
+    X(CompressedTexSubImage2DARB, void, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLsizei, const void*)) \
+    X(GetCompressedTexImageARB, void, (GLenum, GLint, void*))                         \
+    X(GenFramebuffersEXT, void, (GLsizei, GLuint*))                                   \
+    X(DeleteFramebuffersEXT, void, (GLsizei, const GLuint*))                          \
+    X(FramebufferTexture2DEXT, void, (GLenum, GLenum, GLenum, GLuint, GLint))         \
+    X(FramebufferRenderbufferEXT, void, (GLenum, GLenum, GLenum, GLuint))             \
+    X(CheckFramebufferStatusEXT, GLenum, (GLenum))                                    \
+    X(GenRenderbuffersEXT, void, (GLsizei, GLuint*))                                  \
+    X(DeleteRenderbuffersEXT, void, (GLsizei, const GLuint*))                         \
+    X(BindRenderbufferEXT, void, (GLenum, GLuint))                                    \
+    X(RenderbufferStorageEXT, void, (GLenum, GLenum, GLsizei, GLsizei))               \
+    X(RenderbufferStorageMultisampleEXT, void, (GLenum, GLsizei, GLenum, GLsizei, GLsizei)) \
+    X(BlitFramebufferEXT, void, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum)) \
+    X(DrawBuffersARB, void, (GLsizei, const GLenum*))                                 \
+    X(GenerateMipmapEXT, void, (GLenum))
 
 // Entry points whose wrappers look them up again on every call while absent.
 #define RY_GL_RUNTIME_FUNCTIONS(X)                                      \
