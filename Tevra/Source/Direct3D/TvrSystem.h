@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Pellum/IUnknown.h"
+#include "platform/foundation/strings/CString.h"
+
+#include <cstdint>
+
+// The emulation's process-wide state: the class-factory switch, the saved
+// settings record, the exit callbacks, the hint word and the two settings
+// read at system start.
+namespace Tevra {
+
+class TvrSystem {
+public:
+    TvrSystem();
+    virtual ~TvrSystem();
+    TvrSystem(const TvrSystem&) = delete;
+    TvrSystem& operator=(const TvrSystem&) = delete;
+
+    // The ten class ids, in the order they are registered.
+    static const GUID kClassIDs[10];
+
+    // The preference imports of construction, on a given preferences folder
+    // path (POSIX); construction uses the user's Preferences folder.
+    static void ImportPreferences(const CString& preferencesFolder);
+};
+
+// The process's system object, built on first use (after the settings store
+// can open, never before main).
+TvrSystem& TvrGetSystem();
+// Runs and clears the exit callbacks, clears the record and reads the two
+// start settings again, as construction does (tests only).
+void TvrResetSystemForTesting();
+
+} // namespace Tevra
+
+// The saved-settings record the options code keeps in the system object.
+struct TvrSavedSettings {
+    uint8_t flag = 0;
+    uint32_t value = 0;
+    CString strings[4];
+    uint16_t shortValue = 0;
+};
+
+typedef void (*TvrExitCallback)(void* argument);
+
+bool TvrGetClassFactoryEnabled();
+void TvrSetClassFactoryEnabled(bool enabled);
+uint8_t TvrGetClearSurfacesOnCreate();
+uint8_t TvrGetPackRefreshRate();
+// Hint bits: 2 colours already in OpenGL order, 4 positions need no
+// reciprocal-W fix-up, 16 colour arrays may be given in BGRA order.
+enum : uint32_t {
+    kTvrHintColoursInGLOrder = 2,
+    kTvrHintNoRHWFixup = 4,
+    kTvrHintBGRAColourArrays = 16,
+};
+bool TvrHintTest(uint32_t bits);
+void TvrHintSet(uint32_t bits, bool on);
+// The first free of 100 entries; dropped when all are taken.
+void TvrRegisterExitCallback(TvrExitCallback function, void* argument);
+void TvrSetSavedSettings(const TvrSavedSettings& record);
+void TvrGetSavedSettings(TvrSavedSettings* record);
