@@ -259,3 +259,6 @@ struct D3DCAPS9 {
     DWORD MaxPixelShader30InstructionSlots;
 };
 static_assert(sizeof(D3DCAPS9) == 304);
+
+// The four fields of a Win32 rectangle {left, top, right, bottom}.
+void TvrRectFields(const RECT& rect, int32_t out[4]);

@@ -49,7 +49,16 @@
     X(GetTexImage, void, (GLenum, GLint, GLenum, GLenum, void*))  \
     X(CopyTexImage2D, void, (GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint)) \
     X(CopyTexSubImage2D, void, (GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei)) \
-    X(GetTexLevelParameteriv, void, (GLenum, GLint, GLenum, GLint*))
+    X(GetTexLevelParameteriv, void, (GLenum, GLint, GLenum, GLint*)) \
+    X(MatrixMode, void, (GLenum))                                 \
+    X(PushMatrix, void, ())                                       \
+    X(PopMatrix, void, ())                                        \
+    X(LoadIdentity, void, ())                                     \
+    X(Scalef, void, (GLfloat, GLfloat, GLfloat))                  \
+    X(Translatef, void, (GLfloat, GLfloat, GLfloat))              \
+    X(VertexPointer, void, (GLint, GLenum, GLsizei, const void*)) \
+    X(TexCoordPointer, void, (GLint, GLenum, GLsizei, const void*)) \
+    X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \
     X(ActiveTextureARB, void, (GLenum))                                               \
