@@ -133,8 +133,8 @@ void TvrSystem::ImportPreferences(const CString& preferencesFolder)
     const CFile prefs(preferencesFolder, kCFURLPOSIXPathStyle);
     if (!prefs.IsFolder())
         return;
-    const CFile padtune = Child(prefs, "Padtune");
-    const CFile padtuneData = Child(padtune, "Preferences Data");
+    // Files are named afresh at each step: saving a store replaces its file.
+    auto padtuneData = [&] { return Child(Child(prefs, "Padtune"), "Preferences Data"); };
 
     // Preference merge: TarskConfig's settings into Padtune's, keeping Padtune's own.
     if (Child(prefs, "TarskConfig").Exists()) {
@@ -143,7 +143,7 @@ void TvrSystem::ImportPreferences(const CString& preferencesFolder)
         CFile padtuneFolder;
         bool existed = false;
         if (CFile::CreateFolderPath(prefs, CString("Padtune"), padtuneFolder, &existed, kCFURLPOSIXPathStyle) == 0 &&
-            a.LoadFile(padtuneData) == 0 && a.GetRootKey()) {
+            a.LoadFile(padtuneData()) == 0 && a.GetRootKey()) {
             CRegistry b;
             if (LoadStore(b, Child(Child(prefs, "TarskConfig"), "Preferences Data"), false))
                 a.GetRootKey()->Merge(*b.GetRootKey(), false);
@@ -153,9 +153,9 @@ void TvrSystem::ImportPreferences(const CString& preferencesFolder)
     }
 
     // Calibration import: Padtune's calibrations replace the live ones.
-    if (padtune.IsFolder()) {
+    if (Child(prefs, "Padtune").IsFolder()) {
         CRegistry a;
-        if (LoadStore(a, padtuneData, false)) {
+        if (LoadStore(a, padtuneData(), false)) {
             // The path starts at the store's top ("\\Software\\...").
             const CRegistryKey* found = a.GetRootKey()->FindKeyPath(CString(kCalibrationsPath), u'\\');
             if (found) {
@@ -174,7 +174,7 @@ void TvrSystem::ImportPreferences(const CString& preferencesFolder)
             parent->DeleteSubKey(CString(kVirtualDevicesName));
 
     // Virtual devices import: each file's tree over the live store's top.
-    const CFile devices = Child(padtune, "Virtual Devices");
+    const CFile devices = Child(Child(prefs, "Padtune"), "Virtual Devices");
     if (devices.IsFolder()) {
         CRegistryKey* top = ResolveRegistryHandle(nullptr);
         const CFileList items(devices, false);
