@@ -1,10 +1,8 @@
 #include "Tevra/Source/Direct3D/TvrDXT.h"
 
-#include "platform/media/images/CImageBuffer.h"
 
 #include <squish.h>
 
-#include <cstring>
 #include <vector>
 
 namespace Tevra {
@@ -63,14 +61,7 @@ bool TvrCompressDXT(TvrFormat target, const void* source, uint32_t sourcePitch, 
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     const auto* bytes = static_cast<const uint8_t*>(source);
     for (uint32_t y = 0; y < height; ++y) {
-        if (sourceFormat == kTvrFormatA8R8G8B8 || sourceFormat == kTvrFormatX8R8G8B8) {
-            std::memcpy(row.data(), bytes + size_t(y) * sourcePitch, size_t(width) * 4);
-            if (sourceFormat == kTvrFormatX8R8G8B8)
-                for (uint32_t& pixel : row)
-                    pixel |= 0xFF000000u;
-        } else {
-            ConvertPixelRow(bytes + size_t(y) * sourcePitch, code, width, row.data());
-        }
+        TvrConvertRowTo32(bytes + size_t(y) * sourcePitch, sourceFormat, width, row.data());
         uint8_t* out = rgba.data() + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t argb = row[x];

@@ -250,12 +250,11 @@ CImageBuffer* TvrDirect3DSurface::GetConvertedImage()
         if (paletteKey_ == 0)
             convertedImage_.Fill(0xFFFFFFFFu);
     } else {
-        const uint32_t code = TvrFormatRowConversionCode(format_);
-        if (code && storage_.GetSize() >= StorageSize() && StorageSize()) {
+        if (TvrFormatRowConversionCode(format_) && storage_.GetSize() >= StorageSize() && StorageSize()) {
             const uint8_t* source = static_cast<const uint8_t*>(storage_.GetPtr());
             for (uint32_t y = 0; y < height_; ++y)
-                ConvertPixelRow(source + size_t(y) * pitch_, code, width_,
-                                reinterpret_cast<uint32_t*>(convertedImage_.GetPixelAddress(0, y)));
+                TvrConvertRowTo32(source + size_t(y) * pitch_, format_, width_,
+                                  reinterpret_cast<uint32_t*>(convertedImage_.GetPixelAddress(0, y)));
         }
     }
     convertedValid_ = true;

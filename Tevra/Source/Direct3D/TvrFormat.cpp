@@ -1,6 +1,7 @@
 #include "Tevra/Source/Direct3D/TvrFormat.h"
 
 #include "Tevra/Source/Direct3D/GLCaps.h"
+#include "platform/media/images/CImageBuffer.h"
 
 #include <map>
 
@@ -306,4 +307,16 @@ uint32_t TvrFVFVertexSize(DWORD fvf)
 uint32_t TvrGetFVFVertexSize(DWORD fvf)
 {
     return TvrFVFVertexSize(fvf);
+}
+
+bool TvrConvertRowTo32(const void* source, TvrFormat code, uint32_t count, uint32_t* destination)
+{
+    const uint32_t imageCode = TvrFormatRowConversionCode(code);
+    if (!imageCode || !source || !destination)
+        return false;
+    ConvertPixelRow(source, imageCode, count, destination);
+    if (TvrGetFormatInfo(code).alpha == 0)
+        for (uint32_t i = 0; i < count; ++i)
+            destination[i] |= 0xFF000000u;
+    return true;
 }

@@ -89,3 +89,7 @@ inline bool TvrFormatIsDXT(TvrFormat code) { return code >= kTvrFormatDXT1 && co
 // Pixel-format code of CImageBuffer under which a row of the code is
 // converted to 32-bit colour; 0 where there is no conversion.
 uint32_t TvrFormatRowConversionCode(TvrFormat code);
+
+// Converts count pixels of the code to 32-bit colours (image code 11);
+// formats without alpha bits come out opaque. False without a conversion.
+bool TvrConvertRowTo32(const void* source, TvrFormat code, uint32_t count, uint32_t* destination);
