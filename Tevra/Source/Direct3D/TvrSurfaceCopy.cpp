@@ -469,11 +469,22 @@ bool CopyRect(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, const
     const bool sourceCompressed = TvrFormatIsCompressed(sf);
     CImageBuffer sourceImage;
     CImageBuffer destinationImage;
+    std::vector<uint32_t> opaque;
     if (sourceCompressed) {
         CImageBuffer* image = source->GetConvertedImage();
         if (!image)
             return false;
         sourceImage = *image;
+    } else if (TvrGetFormatInfo(sf).alpha == 0) {
+        // Formats without alpha are read as opaque colours first.
+        if (!TvrFormatRowConversionCode(sf))
+            return false;
+        opaque.resize(size_t(source->GetWidth()) * source->GetHeight());
+        for (uint32_t y = 0; y < source->GetHeight(); ++y)
+            TvrConvertRowTo32(sourcePixels + size_t(y) * source->GetPitch(), sf, source->GetWidth(),
+                              opaque.data() + size_t(y) * source->GetWidth());
+        sourceImage.Set(source->GetWidth(), source->GetHeight(), kPixelFormatARGB32, source->GetWidth() * 4,
+                        opaque.data());
     } else {
         const uint32_t code = TvrFormatRowConversionCode(sf);
         if (!code)
