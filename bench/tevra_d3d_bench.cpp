@@ -3,11 +3,13 @@
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
+#include "Tevra/Source/Direct3D/TvrDXT.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -138,5 +140,32 @@ void BM_StateSequenceDirect(benchmark::State& state)
     });
 }
 BENCHMARK(BM_StateSequenceDirect);
+
+// DXT compression of a 1024 x 1024 A8R8G8B8 image for each compression
+// setting (-1: absent); the argument's second value picks DXT1 or DXT5.
+void BM_CompressDXT(benchmark::State& state)
+{
+    constexpr uint32_t kSide = 1024;
+    std::vector<uint32_t> pixels(size_t(kSide) * kSide);
+    uint32_t seed = 12345;
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Smooth gradients with a little noise, like a painted texture.
+            pixels[size_t(y) * kSide + x] =
+                0xFF000000u | ((x >> 2) << 16) | ((y >> 2) << 8) | ((((x + y) >> 3) & 0xFF) ^ (seed >> 29));
+        }
+    const TvrFormat format = state.range(1) ? kTvrFormatDXT5 : kTvrFormatDXT1;
+    std::vector<uint8_t> blocks(size_t(kSide) * kSide);
+    for (auto _ : state) {
+        Tevra::TvrCompressDXT(format, pixels.data(), kSide * 4, kTvrFormatA8R8G8B8, kSide, kSide, blocks.data(),
+                              int(state.range(0)));
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
+}
+BENCHMARK(BM_CompressDXT)
+    ->ArgsProduct({{-1, 0, 1, 3, 4, 5, 6, 7, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
