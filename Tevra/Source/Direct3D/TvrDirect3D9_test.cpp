@@ -4,7 +4,7 @@
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrAdapter.h"
-#include "Tevra/Source/Direct3D/TvrSettingsFixture.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,11 @@ namespace {
 using d3dtest::SettingsStore;
 using Tevra::IDirect3D9;
 
-class TvrDirect3D9Test : public ::testing::Test {
+class TvrDirect3D9Test : public d3dtest::Direct3DTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(store_.Opened());
-        GLCapsResetForTesting();
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-        Tevra::TvrResetSystemForTesting();
+        d3dtest::Direct3DTest::SetUp();
         d3d_ = Direct3DCreate9(32);
         ASSERT_NE(d3d_, nullptr);
     }
@@ -34,12 +30,9 @@ protected:
         if (d3d_) {
             EXPECT_EQ(d3d_->Release(), 0u);
         }
-        GLDestroyContext(context_.release());
-        GLCapsResetForTesting();
+        d3dtest::Direct3DTest::TearDown();
     }
 
-    SettingsStore store_;
-    std::unique_ptr<COpenGLContext> context_;
     IDirect3D9* d3d_ = nullptr;
 };
 

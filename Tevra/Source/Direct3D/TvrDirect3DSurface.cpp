@@ -129,12 +129,8 @@ bool TvrDirect3DSurface::InitColourSurface(uint32_t width, uint32_t height, uint
         return false;
     if (usesMemory_ && !EnsureStorage())
         return false;
-    if (renderTarget && TvrGetRenderTargetMethod() == kTvrRenderTargetFBO) {
-        fbo_ = std::make_unique<TvrRenderTargetFBO>();
-        const GLuint texture = container_ ? container_->GetContainerGLTexture() : 0;
-        const GLenum target = container_ ? container_->GetContainerGLTarget() : 0;
-        fbo_->Init(this, texture, target, attachmentFlag_, GLint(level_));
-    }
+    if (renderTarget)
+        CreateRenderTargetFBO();
     return true;
 }
 
@@ -153,13 +149,19 @@ bool TvrDirect3DSurface::InitDepthSurface(uint32_t width, uint32_t height, TvrFo
     pitch_ = width * bytesPerPixel_;
     if (width == 0 || height == 0 || width > kTvrMaxSurfaceSide || height > kTvrMaxSurfaceSide)
         return false;
-    if (renderTarget_ && TvrGetRenderTargetMethod() == kTvrRenderTargetFBO) {
-        fbo_ = std::make_unique<TvrRenderTargetFBO>();
-        const GLuint texture = container_ ? container_->GetContainerGLTexture() : 0;
-        const GLenum target = container_ ? container_->GetContainerGLTarget() : 0;
-        fbo_->Init(this, texture, target, attachmentFlag_, GLint(level_));
-    }
+    if (renderTarget_)
+        CreateRenderTargetFBO();
     return true;
+}
+
+void TvrDirect3DSurface::CreateRenderTargetFBO()
+{
+    if (TvrGetRenderTargetMethod() != kTvrRenderTargetFBO)
+        return;
+    fbo_ = std::make_unique<TvrRenderTargetFBO>();
+    const GLuint texture = container_ ? container_->GetContainerGLTexture() : 0;
+    const GLenum target = container_ ? container_->GetContainerGLTarget() : 0;
+    fbo_->Init(this, texture, target, attachmentFlag_, GLint(level_));
 }
 
 void TvrDirect3DSurface::SetDirtyMaskTarget(uint32_t* mask, uint32_t level)

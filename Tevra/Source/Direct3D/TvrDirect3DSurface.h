@@ -120,6 +120,8 @@ public:
 
 private:
     bool EnsureConvertedImage();
+    // Under the framebuffer-object method, the record of a render-target or depth surface.
+    void CreateRenderTargetFBO();
 
     TvrDeviceReference device_;
     Kind kind_ = kKindMemory;

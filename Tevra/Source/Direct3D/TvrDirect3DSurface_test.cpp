@@ -6,7 +6,7 @@
 #include "Tevra/Source/Direct3D/TvrDXT.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
-#include "Tevra/Source/Direct3D/TvrSettingsFixture.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
 #include <gtest/gtest.h>
@@ -28,58 +28,18 @@ using d3dtest::SettingsStore;
 using Tevra::TvrDirect3DSurface;
 using Tevra::TvrDirect3DSurface9;
 
-D3DSURFACE_DESC Desc(D3DFORMAT format, UINT width, UINT height, DWORD usage = 0)
+using d3dtest::SurfacePtr;
+
+SurfacePtr MakeSurface(D3DFORMAT format, UINT width, UINT height)
 {
-    D3DSURFACE_DESC desc{};
-    desc.Format = format;
-    desc.Type = D3DRTYPE_SURFACE;
-    desc.Usage = usage;
-    desc.Pool = D3DPOOL_SYSTEMMEM;
-    desc.Width = width;
-    desc.Height = height;
-    return desc;
+    return d3dtest::MakeSurface(format, width, height);
 }
 
-struct SurfaceDeleter {
-    void operator()(TvrDirect3DSurface9* s) const { static_cast<Tevra::IDirect3DSurface9*>(s)->Release(); }
-};
-using SurfacePtr = std::unique_ptr<TvrDirect3DSurface9, SurfaceDeleter>;
-
-SurfacePtr MakeSurface(const D3DSURFACE_DESC& desc, bool renderTarget = false)
-{
-    auto* surface = new TvrDirect3DSurface9(nullptr, desc, 0, renderTarget, false, nullptr);
-    static_cast<Tevra::IDirect3DSurface9*>(surface)->AddRef();
-    return SurfacePtr(surface);
-}
-
-class SurfaceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(store_.Opened());
-        GLCapsResetForTesting();
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        TvrDirect3DSurface::ResetClientStorageSettingForTesting();
-    }
-    void TearDown() override
-    {
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        GLDestroyContext(context_.release());
-        GLCapsResetForTesting();
-    }
-
-    SettingsStore store_;
-    std::unique_ptr<COpenGLContext> context_;
-};
+class SurfaceTest : public d3dtest::Direct3DTest {};
 
 TEST_F(SurfaceTest, ResourceShape)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_A8R8G8B8, 4, 4));
+    SurfacePtr surface = MakeSurface(D3DFMT_A8R8G8B8, 4, 4);
     Tevra::IDirect3DSurface9* face = surface.get();
     EXPECT_EQ(face->AddRef(), 2u);
     EXPECT_EQ(face->Release(), 1u);
@@ -105,7 +65,7 @@ TEST_F(SurfaceTest, ResourceShape)
 
 TEST_F(SurfaceTest, LockingRectanglesGrowsTheDirtyRectangle)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_A8R8G8B8, 16, 16));
+    SurfacePtr surface = MakeSurface(D3DFMT_A8R8G8B8, 16, 16);
     ASSERT_TRUE(surface->IsValid());
     uint32_t mask = 0;
     surface->SetDirtyMaskTarget(&mask, 3);
@@ -132,7 +92,7 @@ TEST_F(SurfaceTest, LockingRectanglesGrowsTheDirtyRectangle)
 
 TEST_F(SurfaceTest, ReadOnlyLocksLeaveTheSurfaceClean)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_X8R8G8B8, 8, 8));
+    SurfacePtr surface = MakeSurface(D3DFMT_X8R8G8B8, 8, 8);
     uint32_t mask = 0;
     surface->SetDirtyMaskTarget(&mask, 0);
     D3DLOCKED_RECT locked{};
@@ -146,7 +106,7 @@ TEST_F(SurfaceTest, ReadOnlyLocksLeaveTheSurfaceClean)
 
 TEST_F(SurfaceTest, BadRectanglesAndFormatsAreRefused)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_A8R8G8B8, 16, 16));
+    SurfacePtr surface = MakeSurface(D3DFMT_A8R8G8B8, 16, 16);
     D3DLOCKED_RECT locked{};
     const RECT* bad[] = {MakeRect(-1, 0, 4, 4), MakeRect(4, 4, 2, 8), MakeRect(0, 0, 17, 4), MakeRect(8, 8, 8, 8),
                          MakeRect(0, 12, 4, 20), MakeRect(INT32_MIN, 0, INT32_MAX, 4)};
@@ -155,36 +115,36 @@ TEST_F(SurfaceTest, BadRectanglesAndFormatsAreRefused)
     EXPECT_FALSE(surface->HasDirtyRect());
     EXPECT_EQ(surface->LockRect(nullptr, nullptr, 0), D3DERR_INVALIDCALL);
 
-    EXPECT_FALSE(MakeSurface(Desc(12345, 16, 16))->IsValid());
-    EXPECT_FALSE(MakeSurface(Desc(D3DFMT_A8R8G8B8, 100000, 100000))->IsValid());
-    EXPECT_FALSE(MakeSurface(Desc(D3DFMT_A8R8G8B8, 0, 16))->IsValid());
-    EXPECT_TRUE(MakeSurface(Desc(D3DFMT_DXT1, 2, 2))->IsValid());
+    EXPECT_FALSE(MakeSurface(12345, 16, 16)->IsValid());
+    EXPECT_FALSE(MakeSurface(D3DFMT_A8R8G8B8, 100000, 100000)->IsValid());
+    EXPECT_FALSE(MakeSurface(D3DFMT_A8R8G8B8, 0, 16)->IsValid());
+    EXPECT_TRUE(MakeSurface(D3DFMT_DXT1, 2, 2)->IsValid());
 }
 
 TEST_F(SurfaceTest, DepthLocksOnlyForD16)
 {
     D3DLOCKED_RECT locked{};
-    SurfacePtr d24 = MakeSurface(Desc(D3DFMT_D24S8, 8, 8));
+    SurfacePtr d24 = MakeSurface(D3DFMT_D24S8, 8, 8);
     EXPECT_TRUE(d24->IsDepthSurface());
     EXPECT_EQ(d24->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
-    SurfacePtr d16 = MakeSurface(Desc(D3DFMT_D16, 8, 8));
+    SurfacePtr d16 = MakeSurface(D3DFMT_D16, 8, 8);
     EXPECT_EQ(d16->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.pBits, nullptr);
     EXPECT_EQ(d16->LockRect(&locked, MakeRect(0, 0, 2, 2), 0), D3DERR_INVALIDCALL);
-    SurfacePtr index = MakeSurface(Desc(D3DFMT_INDEX16, 8, 1));
+    SurfacePtr index = MakeSurface(D3DFMT_INDEX16, 8, 1);
     EXPECT_EQ(index->GetKind(), TvrDirect3DSurface::kKindData);
 }
 
 TEST_F(SurfaceTest, CompressedSurfacesAreStoredInWholeBlocks)
 {
-    SurfacePtr small = MakeSurface(Desc(D3DFMT_DXT1, 2, 2));
+    SurfacePtr small = MakeSurface(D3DFMT_DXT1, 2, 2);
     EXPECT_EQ(small->GetWidth(), 4u);
     EXPECT_EQ(small->GetHeight(), 4u);
     EXPECT_EQ(small->GetStorage().GetSize(), 8u);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(small->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 8);
-    SurfacePtr dxt5 = MakeSurface(Desc(D3DFMT_DXT5, 16, 8));
+    SurfacePtr dxt5 = MakeSurface(D3DFMT_DXT5, 16, 8);
     ASSERT_EQ(dxt5->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 64);
     EXPECT_EQ(dxt5->GetStorage().GetSize(), 128u);
@@ -195,7 +155,7 @@ TEST_F(SurfaceTest, CompressedSurfacesAreStoredInWholeBlocks)
 
 TEST_F(SurfaceTest, NewStorageIsZeroed)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_A8R8G8B8, 8, 8));
+    SurfacePtr surface = MakeSurface(D3DFMT_A8R8G8B8, 8, 8);
     const auto* bytes = static_cast<const uint8_t*>(surface->GetStorage().GetPtr());
     EXPECT_TRUE(std::all_of(bytes, bytes + 256, [](uint8_t b) { return b == 0; }));
 }
@@ -220,7 +180,7 @@ TEST_F(SurfaceTest, ConvertedImagesOfEachLayout)
         {D3DFMT_L8, {0x40}, 0xFF404040u},
     };
     for (const Case& c : cases) {
-        SurfacePtr surface = MakeSurface(Desc(c.format, 1, 1));
+        SurfacePtr surface = MakeSurface(c.format, 1, 1);
         ASSERT_TRUE(surface->IsValid()) << c.format;
         std::memcpy(surface->GetStorage().GetPtr(), c.pixel.data(), c.pixel.size());
         CImageBuffer* image = surface->GetConvertedImage();
@@ -232,7 +192,7 @@ TEST_F(SurfaceTest, ConvertedImagesOfEachLayout)
 
 TEST_F(SurfaceTest, PalettedImages)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_P8, 2, 2));
+    SurfacePtr surface = MakeSurface(D3DFMT_P8, 2, 2);
     CImageBuffer* image = surface->GetConvertedImage();
     ASSERT_NE(image, nullptr);
     const auto* pixels = static_cast<const uint32_t*>(image->GetBaseAddress());
@@ -264,7 +224,7 @@ std::vector<uint32_t> Solid(uint32_t argb, size_t count)
 
 TEST_F(SurfaceTest, RedCompressesToDXT1AndReadsBackRedFromOpenGL)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_DXT1, 8, 8));
+    SurfacePtr surface = MakeSurface(D3DFMT_DXT1, 8, 8);
     const auto red = Solid(0xFFFF0000u, 64);
     surface->CompressDXT(red.data(), 32, kTvrFormatA8R8G8B8, 8, 8);
     CImageBuffer* image = surface->GetConvertedImage();
@@ -285,7 +245,7 @@ TEST_F(SurfaceTest, RedCompressesToDXT1AndReadsBackRedFromOpenGL)
 
 TEST_F(SurfaceTest, CompressionFromConvertedFormatsAndSettings)
 {
-    SurfacePtr surface = MakeSurface(Desc(D3DFMT_DXT5, 4, 4));
+    SurfacePtr surface = MakeSurface(D3DFMT_DXT5, 4, 4);
     std::vector<uint16_t> blue(16, 0x001F);   // R5G6B5
     for (int setting : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
         SettingsStore::SetDWORD("DXTCompressionSetting", DWORD(setting));
@@ -308,7 +268,7 @@ TEST_F(SurfaceTest, CompressionFromConvertedFormatsAndSettings)
     EXPECT_EQ(options.flags, int(squish::kDxt5 | squish::kColourClusterFit | squish::kWeightColourByAlpha));
     EXPECT_FALSE(Tevra::TvrDXTCompressionOptions(kTvrFormatDXT2, 0, &options));
     // DXT2 surfaces are not compressed into.
-    SurfacePtr dxt2 = MakeSurface(Desc(D3DFMT_DXT2, 4, 4));
+    SurfacePtr dxt2 = MakeSurface(D3DFMT_DXT2, 4, 4);
     const auto red = Solid(0xFFFF0000u, 16);
     dxt2->CompressDXT(red.data(), 16, kTvrFormatA8R8G8B8, 4, 4);
     const auto* bytes = static_cast<const uint8_t*>(dxt2->GetStorage().GetPtr());

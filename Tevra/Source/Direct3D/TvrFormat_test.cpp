@@ -3,6 +3,7 @@
 #include "Tevra/Source/Direct3D/D3DTestSupport.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,21 +84,7 @@ TEST(TvrFormat, VertexSizesAndMipChains)
 }
 
 // The OpenGL choices depend on the capability table.
-class TvrFormatGL : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        GLCapsResetForTesting();
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-    }
-    void TearDown() override
-    {
-        GLDestroyContext(context_.release());
-        GLCapsResetForTesting();
-    }
-    std::unique_ptr<COpenGLContext> context_;
-};
+class TvrFormatGL : public d3dtest::GLContextTest {};
 
 TEST_F(TvrFormatGL, SRGBAndTwoChannelChoicesFollowTheCapabilities)
 {

@@ -6,7 +6,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
-#include "Tevra/Source/Direct3D/TvrSettingsFixture.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrSurfaceCopy.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
@@ -24,26 +24,8 @@ using Tevra::TvrDirect3DSurface;
 using Tevra::TvrDirect3DSurface9;
 using Tevra::TvrRenderTargetFBO;
 
-struct SurfaceDeleter {
-    void operator()(TvrDirect3DSurface9* s) const { static_cast<Tevra::IDirect3DSurface9*>(s)->Release(); }
-};
-using SurfacePtr = std::unique_ptr<TvrDirect3DSurface9, SurfaceDeleter>;
-
-SurfacePtr Make(D3DFORMAT format, UINT width, UINT height, DWORD usage = 0, Tevra::TvrSurfaceContainer* container = nullptr,
-                DWORD samples = 0)
-{
-    D3DSURFACE_DESC desc{};
-    desc.Format = format;
-    desc.Type = D3DRTYPE_SURFACE;
-    desc.Usage = usage;
-    desc.MultiSampleType = samples;
-    desc.Width = width;
-    desc.Height = height;
-    const bool target = usage != 0;
-    auto* surface = new TvrDirect3DSurface9(nullptr, desc, 0, target, false, container);
-    static_cast<Tevra::IDirect3DSurface9*>(surface)->AddRef();
-    return SurfacePtr(surface);
-}
+using d3dtest::SurfacePtr;
+using d3dtest::MakeSurface;
 
 // A texture standing in for the surface's container.
 class TestContainer : public Tevra::TvrSurfaceContainer {
@@ -66,26 +48,12 @@ public:
     bool rendered = false;
 };
 
-class RenderTargetTest : public ::testing::Test {
+class RenderTargetTest : public d3dtest::Direct3DTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(store_.Opened());
-        GLCapsResetForTesting();
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        TvrRenderTargetFBO::ResetForTesting();
+        d3dtest::Direct3DTest::SetUp();
         SettingsStore::SetDWORD("RenderTargetMethod", 4);
-    }
-    void TearDown() override
-    {
-        GLCalls().BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        TvrRenderTargetFBO::ResetForTesting();
-        GLDestroyContext(context_.release());
-        GLCapsResetForTesting();
     }
 
     // Clears the surface's attachment to a colour through the shared framebuffer.
@@ -99,9 +67,6 @@ protected:
         GLCalls().Clear(GL_COLOR_BUFFER_BIT);
         GLCalls().Finish();
     }
-
-    SettingsStore store_;
-    std::unique_ptr<COpenGLContext> context_;
 };
 
 TEST_F(RenderTargetTest, MethodChoice)
@@ -133,15 +98,15 @@ TEST_F(RenderTargetTest, MethodChoice)
 
 TEST_F(RenderTargetTest, TargetsOwnRenderbuffersOrTexturesUnderMethod4)
 {
-    SurfacePtr plain = Make(D3DFMT_A8R8G8B8, 8, 8);
+    SurfacePtr plain = MakeSurface(D3DFMT_A8R8G8B8, 8, 8);
     EXPECT_EQ(plain->GetRenderTargetFBO(), nullptr);
-    SurfacePtr colour = Make(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET);
+    SurfacePtr colour = MakeSurface(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET);
     ASSERT_NE(colour->GetRenderTargetFBO(), nullptr);
     EXPECT_TRUE(colour->IsRenderTargetSurface());
     EXPECT_NE(colour->GetRenderTargetFBO()->GetRenderbuffer(), 0u);
     EXPECT_EQ(colour->GetRenderTargetFBO()->GetAttachment(), GLenum(GL_COLOR_ATTACHMENT0_EXT));
     TestContainer container(8, 8);
-    SurfacePtr textured = Make(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET, &container);
+    SurfacePtr textured = MakeSurface(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET, &container);
     ASSERT_NE(textured->GetRenderTargetFBO(), nullptr);
     EXPECT_TRUE(textured->GetRenderTargetFBO()->IsTexture());
     EXPECT_EQ(textured->GetRenderTargetFBO()->GetTexture(), container.texture);
@@ -154,7 +119,7 @@ TEST_F(RenderTargetTest, DepthStencilRenderbuffersFollowPackedDepthStencil)
     GLCapsSet(23, 1);
     {
         GLCallRecorder recorder;
-        SurfacePtr depth = Make(D3DFMT_D24S8, 8, 8, D3DUSAGE_DEPTHSTENCIL);
+        SurfacePtr depth = MakeSurface(D3DFMT_D24S8, 8, 8, D3DUSAGE_DEPTHSTENCIL);
         TvrRenderTargetFBO* fbo = depth->GetRenderTargetFBO();
         ASSERT_NE(fbo, nullptr);
         EXPECT_TRUE(fbo->IsDepth());
@@ -170,7 +135,7 @@ TEST_F(RenderTargetTest, DepthStencilRenderbuffersFollowPackedDepthStencil)
     GLCapsSet(23, 0);
     {
         GLCallRecorder recorder;
-        SurfacePtr depth = Make(D3DFMT_D24S8, 8, 8, D3DUSAGE_DEPTHSTENCIL);
+        SurfacePtr depth = MakeSurface(D3DFMT_D24S8, 8, 8, D3DUSAGE_DEPTHSTENCIL);
         TvrRenderTargetFBO* fbo = depth->GetRenderTargetFBO();
         ASSERT_NE(fbo, nullptr);
         EXPECT_NE(fbo->GetStencilRenderbuffer(), 0u);
@@ -184,7 +149,7 @@ TEST_F(RenderTargetTest, MultisampledRenderbuffersNeedTheExtension)
     for (uint8_t present : {uint8_t(1), uint8_t(0)}) {
         GLCapsSet(21, present);
         GLCallRecorder recorder;
-        SurfacePtr colour = Make(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET, nullptr, 4);
+        SurfacePtr colour = MakeSurface(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET, nullptr, 4);
         EXPECT_EQ(colour->GetMultiSampleType(), 4u);
         EXPECT_EQ(recorder.Count("RenderbufferStorageMultisampleEXT"), present ? 1 : 0);
         EXPECT_EQ(recorder.Count("RenderbufferStorageEXT"), present ? 0 : 1);
@@ -195,8 +160,8 @@ TEST_F(RenderTargetTest, DrawBufferListFollowsAttachAndDetach)
 {
     GLCapsSet(28, 1);
     TvrRenderTargetFBO::ResetForTesting();
-    SurfacePtr first = Make(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET);
-    SurfacePtr second = Make(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET);
+    SurfacePtr first = MakeSurface(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET);
+    SurfacePtr second = MakeSurface(D3DFMT_A8R8G8B8, 8, 8, D3DUSAGE_RENDERTARGET);
     ASSERT_TRUE(TvrRenderTargetFBO::DrawBuffersSupported());
     ASSERT_GE(TvrRenderTargetFBO::GetDrawBufferList().size(), 2u);
     EXPECT_EQ(TvrRenderTargetFBO::GetDrawBufferList()[0], GLenum(GL_BACK_LEFT));
@@ -219,7 +184,7 @@ TEST_F(RenderTargetTest, DrawBufferListFollowsAttachAndDetach)
 TEST_F(RenderTargetTest, TextureTargetsReadBackWithRowsFlipped)
 {
     TestContainer container(4, 4);
-    SurfacePtr target = Make(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
+    SurfacePtr target = MakeSurface(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
     // Rows of OpenGL's image from the bottom: 1, 2, 3, 4.
     std::vector<uint32_t> rows(16);
     for (int y = 0; y < 4; ++y)
@@ -237,13 +202,13 @@ TEST_F(RenderTargetTest, TextureTargetsReadBackWithRowsFlipped)
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(static_cast<uint32_t*>(locked.pBits)[4], 0xFF000003u);
-    EXPECT_EQ(Tevra::ReadBackRenderTarget(Make(D3DFMT_A8R8G8B8, 4, 4).get()), nullptr);
+    EXPECT_EQ(Tevra::ReadBackRenderTarget(MakeSurface(D3DFMT_A8R8G8B8, 4, 4).get()), nullptr);
 }
 
 TEST_F(RenderTargetTest, ReadBackRefusesALevelLargerThanTheStorage)
 {
     TestContainer container(8, 8);
-    SurfacePtr target = Make(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
+    SurfacePtr target = MakeSurface(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
     std::vector<uint8_t> small(64);
     EXPECT_FALSE(target->GetRenderTargetFBO()->ReadPixels(small.data(), uint32_t(small.size()), kTvrFormatA8R8G8B8));
     std::vector<uint8_t> enough(256);
@@ -252,10 +217,10 @@ TEST_F(RenderTargetTest, ReadBackRefusesALevelLargerThanTheStorage)
 
 TEST_F(RenderTargetTest, FramebufferBlitCopiesBetweenTargets)
 {
-    SurfacePtr source = Make(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET);
+    SurfacePtr source = MakeSurface(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET);
     ClearTarget(source.get(), 0, 1, 0);
     TestContainer container(4, 4);
-    SurfacePtr destination = Make(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
+    SurfacePtr destination = MakeSurface(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
     ASSERT_TRUE(Tevra::CopyRect(destination.get(), source.get(), nullptr, nullptr, 0));
     GLCalls().Finish();
     container.rendered = true;
@@ -276,8 +241,8 @@ void FillPattern(TvrDirect3DSurface* surface)
 
 TEST_F(SurfaceCopyTest, EqualSurfacesCopyAsBytesAndMarkTheDestination)
 {
-    SurfacePtr a = Make(D3DFMT_A8R8G8B8, 8, 4);
-    SurfacePtr b = Make(D3DFMT_A8R8G8B8, 8, 4);
+    SurfacePtr a = MakeSurface(D3DFMT_A8R8G8B8, 8, 4);
+    SurfacePtr b = MakeSurface(D3DFMT_A8R8G8B8, 8, 4);
     FillPattern(a.get());
     uint32_t mask = 0;
     b->SetDirtyMaskTarget(&mask, 2);
@@ -291,8 +256,8 @@ TEST_F(SurfaceCopyTest, EqualSurfacesCopyAsBytesAndMarkTheDestination)
 
 TEST_F(SurfaceCopyTest, RectanglesOutsideTheirSurfacesChangeNothing)
 {
-    SurfacePtr a = Make(D3DFMT_A8R8G8B8, 8, 8);
-    SurfacePtr b = Make(D3DFMT_A8R8G8B8, 8, 8);
+    SurfacePtr a = MakeSurface(D3DFMT_A8R8G8B8, 8, 8);
+    SurfacePtr b = MakeSurface(D3DFMT_A8R8G8B8, 8, 8);
     FillPattern(a.get());
     const CGRect outside = CGRectMake(4, 4, 8, 2);
     const CGRect negative = CGRectMake(-1, 0, 2, 2);
@@ -307,20 +272,20 @@ TEST_F(SurfaceCopyTest, RectanglesOutsideTheirSurfacesChangeNothing)
 
 TEST_F(SurfaceCopyTest, ConvertingCopiesAndRecompression)
 {
-    SurfacePtr red565 = Make(D3DFMT_R5G6B5, 4, 4);
+    SurfacePtr red565 = MakeSurface(D3DFMT_R5G6B5, 4, 4);
     std::fill_n(static_cast<uint16_t*>(red565->GetStorage().GetPtr()), 16, uint16_t(0xF800));
-    SurfacePtr argb = Make(D3DFMT_A8R8G8B8, 4, 4);
+    SurfacePtr argb = MakeSurface(D3DFMT_A8R8G8B8, 4, 4);
     ASSERT_TRUE(Tevra::CopyRect(argb.get(), red565.get(), nullptr, nullptr, 0));
     EXPECT_EQ(static_cast<uint32_t*>(argb->GetStorage().GetPtr())[5], 0xFFFF0000u);
 
-    SurfacePtr dxt5 = Make(D3DFMT_DXT5, 4, 4);
+    SurfacePtr dxt5 = MakeSurface(D3DFMT_DXT5, 4, 4);
     ASSERT_TRUE(Tevra::CopyRect(dxt5.get(), argb.get(), nullptr, nullptr, 0));
     CImageBuffer* image = dxt5->GetConvertedImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(static_cast<const uint32_t*>(image->GetBaseAddress())[15], 0xFFFF0000u);
 
     // And back out of the compressed surface into a 16-bit one.
-    SurfacePtr back = Make(D3DFMT_R5G6B5, 4, 4);
+    SurfacePtr back = MakeSurface(D3DFMT_R5G6B5, 4, 4);
     ASSERT_TRUE(Tevra::CopyRect(back.get(), dxt5.get(), nullptr, nullptr, 0));
     EXPECT_EQ(static_cast<uint16_t*>(back->GetStorage().GetPtr())[0], 0xF800);
 }
@@ -331,7 +296,7 @@ TEST_F(SurfaceCopyTest, CopyFromMemoryWithItsOwnPitch)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 2; ++x)
             pixels[size_t(y * 8 + x)] = 0xFF000000u | uint32_t(y * 2 + x);
-    SurfacePtr destination = Make(D3DFMT_A8R8G8B8, 2, 4);
+    SurfacePtr destination = MakeSurface(D3DFMT_A8R8G8B8, 2, 4);
     ASSERT_TRUE(Tevra::CopyFromMemory(destination.get(), pixels.data(), 2, 4, 32, kTvrFormatA8R8G8B8, nullptr,
                                       nullptr, 0));
     const auto* out = static_cast<const uint32_t*>(destination->GetStorage().GetPtr());
@@ -352,13 +317,13 @@ TEST_F(SurfaceCopyTest, FillsByFormat)
         {D3DFMT_R5G6B5, 0u},
     };
     for (const Case& c : cases) {
-        SurfacePtr surface = Make(c.format, 2, 2);
+        SurfacePtr surface = MakeSurface(c.format, 2, 2);
         Tevra::FillRect(surface.get(), nullptr, 0xFF, 0x80, 0x40, 0x80);
         uint32_t value = 0;
         std::memcpy(&value, surface->GetStorage().GetPtr(), surface->GetBytesPerPixel());
         EXPECT_EQ(value, c.expected) << c.format;
     }
-    SurfacePtr dxt = Make(D3DFMT_DXT1, 4, 4);
+    SurfacePtr dxt = MakeSurface(D3DFMT_DXT1, 4, 4);
     Tevra::FillRect(dxt.get(), nullptr, 0xFF, 0, 0, 0xFF);
     const auto* bytes = static_cast<const uint8_t*>(dxt->GetStorage().GetPtr());
     EXPECT_TRUE(std::all_of(bytes, bytes + 8, [](uint8_t v) { return v == 0; }));

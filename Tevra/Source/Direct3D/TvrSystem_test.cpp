@@ -4,7 +4,7 @@
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
-#include "Tevra/Source/Direct3D/TvrSettingsFixture.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "platform/foundation/settings/CRegistry.h"
 
 #include <gtest/gtest.h>
@@ -177,21 +177,7 @@ TEST(TvrSystem, WithoutTarskConfigTheImportsStillRun)
     Tevra::TvrSystem::ImportPreferences(CString((store.Home() / "missing").c_str()));
 }
 
-class TvrSettingsGL : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        GLCapsResetForTesting();
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-    }
-    void TearDown() override
-    {
-        GLDestroyContext(context_.release());
-        GLCapsResetForTesting();
-    }
-    std::unique_ptr<COpenGLContext> context_;
-};
+class TvrSettingsGL : public d3dtest::GLContextTest {};
 
 TEST_F(TvrSettingsGL, DeviceSettingsAreReadOnce)
 {
