@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Pellum/WinTypes.h"
+#include "platform/foundation/system/GeometryTypes.h"
 
 #include <cstdint>
-
-struct RECT;
 
 // The published Direct3D 9 types and constants the emulation serves.
 
@@ -259,6 +258,3 @@ struct D3DCAPS9 {
     DWORD MaxPixelShader30InstructionSlots;
 };
 static_assert(sizeof(D3DCAPS9) == 304);
-
-// The four fields of a Win32 rectangle {left, top, right, bottom}.
-void TvrRectFields(const RECT& rect, int32_t out[4]);

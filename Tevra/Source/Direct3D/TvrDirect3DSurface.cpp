@@ -342,12 +342,10 @@ HRESULT TvrDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, 
     const uint32_t surfaceHeight = GetHeight();
     int64_t left = 0, top = 0, width = surfaceWidth, height = surfaceHeight;
     if (rect) {
-        int32_t fields[4];
-        TvrRectFields(*rect, fields);
-        left = fields[0];
-        top = fields[1];
-        width = int64_t(fields[2]) - fields[0];
-        height = int64_t(fields[3]) - fields[1];
+        left = rect->left;
+        top = rect->top;
+        width = int64_t(rect->right) - rect->left;
+        height = int64_t(rect->bottom) - rect->top;
         if (left < 0 || top < 0 || width <= 0 || height <= 0)
             return D3DERR_INVALIDCALL;
     }

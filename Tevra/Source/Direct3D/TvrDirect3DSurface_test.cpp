@@ -17,13 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace d3dtest {
-const RECT* MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
-}
-
 namespace {
 
-using d3dtest::MakeRect;
 using d3dtest::SettingsStore;
 using Tevra::TvrDirect3DSurface;
 using Tevra::TvrDirect3DSurface9;
@@ -70,7 +65,8 @@ TEST_F(SurfaceTest, LockingRectanglesGrowsTheDirtyRectangle)
     uint32_t mask = 0;
     surface->SetDirtyMaskTarget(&mask, 3);
     D3DLOCKED_RECT locked{};
-    ASSERT_EQ(surface->LockRect(&locked, MakeRect(4, 4, 8, 8), 0), D3D_OK);
+    const RECT rect{4, 4, 8, 8};
+    ASSERT_EQ(surface->LockRect(&locked, &rect, 0), D3D_OK);
     auto* base = static_cast<uint8_t*>(surface->GetStorage().GetPtr());
     EXPECT_EQ(locked.Pitch, 64);
     EXPECT_EQ(locked.pBits, base + 4 * 64 + 16);
@@ -78,7 +74,8 @@ TEST_F(SurfaceTest, LockingRectanglesGrowsTheDirtyRectangle)
     CGRect dirty = surface->GetDirtyRect();
     EXPECT_EQ(dirty.origin.x, 4);
     EXPECT_EQ(dirty.size.width, 4);
-    ASSERT_EQ(surface->LockRect(&locked, MakeRect(0, 0, 2, 2), 0), D3D_OK);
+    const RECT small{0, 0, 2, 2};
+    ASSERT_EQ(surface->LockRect(&locked, &small, 0), D3D_OK);
     dirty = surface->GetDirtyRect();
     EXPECT_EQ(dirty.origin.x, 0);
     EXPECT_EQ(dirty.origin.y, 0);
@@ -108,10 +105,10 @@ TEST_F(SurfaceTest, BadRectanglesAndFormatsAreRefused)
 {
     SurfacePtr surface = MakeSurface(D3DFMT_A8R8G8B8, 16, 16);
     D3DLOCKED_RECT locked{};
-    const RECT* bad[] = {MakeRect(-1, 0, 4, 4), MakeRect(4, 4, 2, 8), MakeRect(0, 0, 17, 4), MakeRect(8, 8, 8, 8),
-                         MakeRect(0, 12, 4, 20), MakeRect(INT32_MIN, 0, INT32_MAX, 4)};
-    for (const RECT* rect : bad)
-        EXPECT_EQ(surface->LockRect(&locked, rect, 0), D3DERR_INVALIDCALL);
+    const RECT bad[] = {{-1, 0, 4, 4}, {4, 4, 2, 8}, {0, 0, 17, 4}, {8, 8, 8, 8}, {0, 12, 4, 20},
+                        {INT32_MIN, 0, INT32_MAX, 4}};
+    for (const RECT& rect : bad)
+        EXPECT_EQ(surface->LockRect(&locked, &rect, 0), D3DERR_INVALIDCALL);
     EXPECT_FALSE(surface->HasDirtyRect());
     EXPECT_EQ(surface->LockRect(nullptr, nullptr, 0), D3DERR_INVALIDCALL);
 
@@ -130,7 +127,8 @@ TEST_F(SurfaceTest, DepthLocksOnlyForD16)
     SurfacePtr d16 = MakeSurface(D3DFMT_D16, 8, 8);
     EXPECT_EQ(d16->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.pBits, nullptr);
-    EXPECT_EQ(d16->LockRect(&locked, MakeRect(0, 0, 2, 2), 0), D3DERR_INVALIDCALL);
+    const RECT rect{0, 0, 2, 2};
+    EXPECT_EQ(d16->LockRect(&locked, &rect, 0), D3DERR_INVALIDCALL);
     SurfacePtr index = MakeSurface(D3DFMT_INDEX16, 8, 1);
     EXPECT_EQ(index->GetKind(), TvrDirect3DSurface::kKindData);
 }
@@ -148,8 +146,10 @@ TEST_F(SurfaceTest, CompressedSurfacesAreStoredInWholeBlocks)
     ASSERT_EQ(dxt5->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 64);
     EXPECT_EQ(dxt5->GetStorage().GetSize(), 128u);
-    EXPECT_EQ(dxt5->LockRect(&locked, MakeRect(0, 0, 4, 4), 0), D3DERR_INVALIDCALL);
-    ASSERT_EQ(dxt5->LockRect(&locked, MakeRect(0, 0, 16, 8), 0), D3D_OK);
+    const RECT part{0, 0, 4, 4};
+    EXPECT_EQ(dxt5->LockRect(&locked, &part, 0), D3DERR_INVALIDCALL);
+    const RECT whole{0, 0, 16, 8};
+    ASSERT_EQ(dxt5->LockRect(&locked, &whole, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 64);
 }
 
