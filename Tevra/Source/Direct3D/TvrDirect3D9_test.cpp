@@ -201,32 +201,113 @@ TEST_F(TvrDirect3D9Test, AdapterIdentifierFromTheDisplayLayer)
     EXPECT_EQ(std::memcmp(small, "HAL", 4), 0);
 }
 
-TEST_F(TvrDirect3D9Test, DisplayModesOfTheCurrentDisplay)
+TEST_F(TvrDirect3D9Test, WithoutADisplayModuleThereAreNoModes)
+{
+    CDisplayManager::ResetForTesting();
+    EXPECT_EQ(d3d_->GetAdapterModeCount(0, D3DFMT_UNKNOWN), 0u);
+    D3DDISPLAYMODE mode;
+    EXPECT_EQ(d3d_->GetAdapterDisplayMode(0, &mode), D3DERR_INVALIDCALL);
+    DisplayModeRecord record;
+    EXPECT_EQ(Tevra::GetListedDisplayMode(0, 0, D3DFMT_UNKNOWN, &record), -50);
+}
+
+// A display module with a fixed mode list: 16- and 32-bit modes, the
+// current one 1024 x 768 at 59.94 Hz, interlaced.
+class ModeListModule : public CDMModule {
+public:
+    ModeListModule()
+    {
+        Add(640, 480, 16, 60.0f, 0);
+        Add(640, 480, 32, 60.0f, 0);
+        Add(1024, 768, 32, 59.94f, 2);
+        Add(1024, 768, 16, 75.0f, 0);
+        Add(800, 600, 8, 60.0f, 0);
+    }
+    int32_t GetKind() const override { return 99; }
+    OSStatus SwitchToMode(const CDisplayRef&, int16_t, int16_t, int32_t, uint32_t, uint8_t, uint32_t) override
+    {
+        return -1;
+    }
+    void Release(uint8_t) override {}
+    void Unused() override {}
+    OSStatus Initialise(const CDisplayRef&) override { return 0; }
+    void GetSpecForSelection(DisplayModeSpec&, uint32_t, uint32_t, uint32_t) override {}
+    void FindSelectionForSpec(const DisplayModeSpec&, uint32_t*, uint32_t*, uint32_t*) override {}
+    OSStatus GetCurrentMode(DisplayModeRecord& record) override
+    {
+        record = fModes[2];
+        return 0;
+    }
+    void BuildModeList() override {}
+    OSStatus GetGammaTable(const CDisplayRef&, GammaTable&) override { return -1; }
+    OSStatus SetGammaTable(const CDisplayRef&, const GammaTable&) override { return -1; }
+    bool CanSwitchApplications() const override { return true; }
+    bool IsCapturedForDrawing() const override { return false; }
+    bool HasSafeModes() const override { return false; }
+    void FadeOut(const RGBColor*) override {}
+    void FadeIn() override {}
+
+private:
+    void Add(int32_t width, int32_t height, int32_t depth, float refresh, uint32_t flags)
+    {
+        DisplayModeRecord record;
+        record.width = width;
+        record.height = height;
+        record.depth = depth;
+        record.refresh = refresh;
+        record.flags = flags;
+        fModes.push_back(record);
+    }
+};
+
+class TvrDisplayModes : public TvrDirect3D9Test {
+protected:
+    void SetUp() override
+    {
+        TvrDirect3D9Test::SetUp();
+        CDisplayManager::ResetForTesting();
+        CDisplayManager::AddModule(2, new ModeListModule());
+        ASSERT_TRUE(CDisplayManager::SetCurrentModule(2));
+    }
+    void TearDown() override
+    {
+        CDisplayManager::ResetForTesting();
+        TvrDirect3D9Test::TearDown();
+    }
+};
+
+TEST_F(TvrDisplayModes, CountsAndListsModesByDepth)
+{
+    EXPECT_EQ(d3d_->GetAdapterModeCount(0, D3DFMT_UNKNOWN), 5u);
+    EXPECT_EQ(d3d_->GetAdapterModeCount(0, D3DFMT_X8R8G8B8), 2u);
+    EXPECT_EQ(d3d_->GetAdapterModeCount(0, D3DFMT_R5G6B5), 2u);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_R5G6B5, 1, &mode), D3D_OK);
+    EXPECT_EQ(mode.Width, 1024u);
+    EXPECT_EQ(mode.Format, D3DFMT_X1R5G5B5);
+    ASSERT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_UNKNOWN, 4, &mode), D3D_OK);
+    EXPECT_EQ(mode.Format, D3DFMT_X1R5G5B5);
+    EXPECT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_X8R8G8B8, 2, &mode), D3DERR_INVALIDCALL);
+}
+
+TEST_F(TvrDisplayModes, RefreshRatesArePackedByDefault)
 {
     D3DDISPLAYMODE current;
+    ASSERT_EQ(d3d_->GetAdapterDisplayMode(0, &current), D3D_OK);
+    EXPECT_EQ(current.Width, 1024u);
+    EXPECT_EQ(current.Height, 768u);
+    EXPECT_EQ(current.Format, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(current.RefreshRate, DisplayPackRefreshRate(59.94f, 2));
+    EXPECT_EQ(current.RefreshRate >> 24, 2u);
+    EXPECT_EQ((current.RefreshRate & 0xFFFFFF) >> 8, 59u);
     D3DDISPLAYMODE enumerated;
-    const HRESULT a = d3d_->GetAdapterDisplayMode(0, &current);
-    const HRESULT b = d3d_->EnumAdapterModes(0, D3DFMT_R5G6B5, 0xFFFFFFFFu, &enumerated);
-    EXPECT_EQ(a, b);
-    if (a == D3D_OK) {
-        EXPECT_EQ(current.Width, enumerated.Width);
-        EXPECT_EQ(current.Height, enumerated.Height);
-        EXPECT_EQ(current.RefreshRate, enumerated.RefreshRate);
-        EXPECT_TRUE(current.Format == D3DFMT_X8R8G8B8 || current.Format == D3DFMT_X1R5G5B5);
-    }
-    const UINT all = d3d_->GetAdapterModeCount(0, D3DFMT_UNKNOWN);
-    const UINT deep = d3d_->GetAdapterModeCount(0, D3DFMT_X8R8G8B8);
-    const UINT shallow = d3d_->GetAdapterModeCount(0, D3DFMT_R5G6B5);
-    EXPECT_LE(deep + shallow, all);
-    for (UINT i = 0; i < deep; ++i) {
-        D3DDISPLAYMODE mode;
-        ASSERT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode), D3D_OK);
-        EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
-    }
-    D3DDISPLAYMODE mode;
-    EXPECT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_X8R8G8B8, deep, &mode), D3DERR_INVALIDCALL);
-    DisplayModeRecord record;
-    EXPECT_EQ(Tevra::GetListedDisplayMode(0, all, D3DFMT_UNKNOWN, &record), -50);
+    ASSERT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_R5G6B5, 0xFFFFFFFFu, &enumerated), D3D_OK);
+    EXPECT_EQ(enumerated.RefreshRate, current.RefreshRate);
+
+    SettingsStore::SetDWORD("PackRefreshRate", 0);
+    Tevra::TvrResetSystemForTesting();
+    ASSERT_EQ(d3d_->GetAdapterDisplayMode(0, &current), D3D_OK);
+    EXPECT_EQ(current.RefreshRate, 59u);
 }
 
 TEST_F(TvrDirect3D9Test, CreateDeviceWithoutADeviceObjectFailsCleanly)
