@@ -58,8 +58,7 @@ TvrDirect3DSurface::TvrDirect3DSurface(TvrDirect3DDevice* device, bool renderTar
 
 TvrDirect3DSurface::~TvrDirect3DSurface()
 {
-    if (cachedTexture)
-        COpenGLStateCache::DeleteTexture(GLGetStateCache(), cachedTexture);
+    ReleaseCachedTexture();
     if (renderContext_) {
         if (device_.Get())
             TvrDeviceForgetContext(device_.Get(), renderContext_);
@@ -205,6 +204,18 @@ void TvrDirect3DSurface::DetachRenderTargetFBO(unsigned index)
 {
     if (fbo_)
         fbo_->Detach(index);
+}
+
+void TvrDirect3DSurface::ReleaseCachedTexture()
+{
+    if (!cachedTexture)
+        return;
+    if (COpenGLStateCache* cache = GLGetStateCache())
+        cache->DeleteTexture(cachedTexture);
+    else
+        GLCalls().DeleteTextures(1, &cachedTexture);
+    cachedTexture = 0;
+    cachedTextureWidth = cachedTextureHeight = 0;
 }
 
 void TvrDirect3DSurface::WaitForClientStorage()

@@ -111,6 +111,8 @@ public:
     uint32_t cachedTextureHeight = 0;
     bool clientStorageInUse = false;
 
+    // Deletes the cached texture (through the state cache when there is one).
+    void ReleaseCachedTexture();
     // Waits until OpenGL no longer reads the storage as client storage.
     void WaitForClientStorage();
 

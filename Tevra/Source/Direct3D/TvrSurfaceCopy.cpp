@@ -178,8 +178,7 @@ bool DrawnCopy(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, cons
 
     bool reuse = source->cachedTexture && source->cachedTextureWidth >= texW && source->cachedTextureHeight >= texH;
     if (!reuse) {
-        if (source->cachedTexture)
-            COpenGLStateCache::DeleteTexture(cache, source->cachedTexture);
+        source->ReleaseCachedTexture();
         GLuint name = 0;
         GLCalls().GenTextures(1, &name);
         if (!name) {
