@@ -158,3 +158,8 @@ bool GLIsAntialiasingSupported(const CDisplayRef& display, int mode)
     GLEndDisplayContextSwitch();
     return answer;
 }
+
+bool DisplaySupportsGLFeature(const CDisplayRef& display, uint32_t index)
+{
+    return index <= 2 && GLIsAntialiasingSupported(display, int(index));
+}

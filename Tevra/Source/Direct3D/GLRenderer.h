@@ -17,3 +17,5 @@ bool GLRendererClassHasQuirk(uint32_t rendererClass, uint32_t systemVersion, uns
 bool GLHasRendererQuirk(unsigned index);
 // Mode 0 any method, 1 ARB multisampling, 2 the vendor parameter.
 bool GLIsAntialiasingSupported(const CDisplayRef& display, int mode);
+// The same question as the display manager asks it (index 0 to 2).
+bool DisplaySupportsGLFeature(const CDisplayRef& display, uint32_t index);

@@ -1,6 +1,8 @@
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
 #include "Pellum/Win32Registry.h"
+#include "Tevra/Source/Direct3D/GLRenderer.h"
+#include "platform/media/display/DisplayManager.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/DirectInput/TvrClassFactory.h"
 #include "host/fs/SpecialFolders.h"
@@ -115,6 +117,8 @@ const GUID TvrSystem::kClassIDs[10] = {
 TvrSystem::TvrSystem()
 {
     ConstructGlobals();
+    // The display modules answer their capability questions through OpenGL.
+    SetDisplayGLFeatureTest(&DisplaySupportsGLFeature);
     for (const GUID& id : kClassIDs)
         RegisterClassCreator(&CreateClassObject, id);
     const CString folder = PreferencesFolderPath();
