@@ -163,8 +163,8 @@ bool TvrDirect3DTexture::Init(uint32_t width, uint32_t height, uint32_t levels, 
         target_ = GL_TEXTURE_2D;
         if (!powerOfTwo && DisplayHasRadeonX1000Renderer(GetCurrentDisplay())) {
             restrictedNPOT_ = true;
-            if (levels > 1)
-                levels = 1;
+            levels = 1;
+            fixedLevels = true;
         }
     } else if (GLCapsGet(kCapsRectangleTextures)) {
         if ((renderTarget_ && (method == kTvrRenderTargetPBuffer || method == kTvrRenderTargetFBO)) || !powerOfTwo) {
