@@ -1,7 +1,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 
 #include "Tevra/Source/Direct3D/COpenGLStateCache.h"
-#include "Tevra/Source/Direct3D/D3DTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
@@ -24,22 +24,19 @@ D3DINDEXBUFFER_DESC IndexDesc(D3DFORMAT format, DWORD usage, UINT size)
     return {format, D3DRTYPE_INDEXBUFFER, usage, D3DPOOL_DEFAULT, size};
 }
 
-class Buffers : public testing::TestWithParam<bool> {
+class Buffers : public d3dtest::GLContextTest, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
+        GLContextTest::SetUp();
         COpenGLBufferObject::SetUseBufferObjects(GetParam());
         TvrHintSet(kTvrHintColoursInGLOrder | kTvrHintNoRHWFixup, false);
     }
     void TearDown() override
     {
         COpenGLBufferObject::SetUseBufferObjects(true);
-        GLDestroyContext(context_.release());
+        GLContextTest::TearDown();
     }
-
-    std::unique_ptr<COpenGLContext> context_;
 };
 
 TEST(BufferUsage, StaticVertexBuffersStreamAndStaticIndexBuffersStayStatic)

@@ -1,6 +1,6 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DQuery9.h"
 
-#include "Tevra/Source/Direct3D/D3DTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,8 @@ namespace {
 
 using namespace Tevra;
 
-class Queries : public testing::Test {
+class Queries : public d3dtest::GLContextTest {
 protected:
-    void SetUp() override
-    {
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-    }
-    void TearDown() override { GLDestroyContext(context_.release()); }
-
     // An 8x8 quad in window pixels, depth and stencil tests off.
     static void DrawQuad()
     {
@@ -38,8 +31,6 @@ protected:
         glVertex2f(-1, 1);
         glEnd();
     }
-
-    std::unique_ptr<COpenGLContext> context_;
 };
 
 TEST_F(Queries, SupportFollowsTheExtensions)

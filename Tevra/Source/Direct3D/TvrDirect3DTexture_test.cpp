@@ -1,7 +1,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 
 #include "Tevra/Source/Direct3D/COpenGLStateCache.h"
-#include "Tevra/Source/Direct3D/D3DTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrPendingTexture.h"
@@ -27,22 +27,12 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<TvrDirect3DTexture9, TextureDeleter>;
 
-class D3DTextures : public testing::Test {
+class D3DTextures : public d3dtest::Direct3DTest {
 protected:
-    void SetUp() override
-    {
-        context_.reset(d3dtest::MakeCurrentContext());
-        ASSERT_NE(context_, nullptr);
-        for (unsigned i : {kCube, kRect, kNPOT})
-            saved_[i] = GLCapsGet(i);
-        TvrResetRenderTargetMethodForTesting();
-    }
     void TearDown() override
     {
-        for (unsigned i : {kCube, kRect, kNPOT})
-            GLCapsSet(i, saved_[i]);
         d3dtest::Fake().radeonX1000 = false;
-        GLDestroyContext(context_.release());
+        Direct3DTest::TearDown();
     }
 
     static TexturePtr Make(UINT width, UINT height, UINT levels, DWORD usage = 0, D3DFORMAT format = D3DFMT_A8R8G8B8)
@@ -88,8 +78,6 @@ protected:
         return value;
     }
 
-    std::unique_ptr<COpenGLContext> context_;
-    uint8_t saved_[kGLCapsFlagCount] = {};
 };
 
 TEST_F(D3DTextures, TargetsFollowTheCapabilities)
