@@ -93,8 +93,8 @@ HRESULT TvrDirect3DBuffer::UnlockForD3D()
     return buffer_->Unlock() ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-TvrDirect3DIndexBuffer::TvrDirect3DIndexBuffer(uint32_t length, DWORD usage, D3DFORMAT format)
-    : TvrDirect3DBuffer(length, usage, false), indexSize_(format == D3DFMT_INDEX16 ? 2 : 4)
+TvrDirect3DIndexBuffer::TvrDirect3DIndexBuffer(uint32_t length, const D3DINDEXBUFFER_DESC& desc)
+    : TvrDirect3DBuffer(length, desc.Usage, false), indexSize_(desc.Format == D3DFMT_INDEX16 ? 2 : 4)
 {
 }
 
@@ -103,27 +103,8 @@ void TvrDirect3DIndexBuffer::UnbindIndexBuffers()
     BindBufferZero(GL_ELEMENT_ARRAY_BUFFER);
 }
 
-TvrDirect3DIndexBuffer9::TvrDirect3DIndexBuffer9(TvrDirect3DDevice* device, uint32_t length,
-                                                 const D3DINDEXBUFFER_DESC& desc)
-    : TvrDirect3DIndexBuffer(length, desc.Usage, desc.Format), device_(device), desc_(desc)
-{
-}
-
-HRESULT TvrDirect3DIndexBuffer9::GetDevice(IDirect3DDevice9** device)
-{
-    return TvrResourceGetDevice(device_.Get(), device);
-}
-
-HRESULT TvrDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* desc)
-{
-    if (!desc)
-        return D3DERR_INVALIDCALL;
-    *desc = desc_;
-    return D3D_OK;
-}
-
-TvrDirect3DVertexBuffer::TvrDirect3DVertexBuffer(uint32_t length, DWORD usage)
-    : TvrDirect3DBuffer(length, usage, true)
+TvrDirect3DVertexBuffer::TvrDirect3DVertexBuffer(uint32_t length, const D3DVERTEXBUFFER_DESC& desc)
+    : TvrDirect3DBuffer(length, desc.Usage, true)
 {
     coloursPrepared_ = ConsumeHint(kTvrHintColoursInGLOrder);
     positionsPrepared_ = ConsumeHint(kTvrHintNoRHWFixup);
@@ -132,25 +113,6 @@ TvrDirect3DVertexBuffer::TvrDirect3DVertexBuffer(uint32_t length, DWORD usage)
 void TvrDirect3DVertexBuffer::UnbindVertexBuffers()
 {
     BindBufferZero(GL_ARRAY_BUFFER);
-}
-
-TvrDirect3DVertexBuffer9::TvrDirect3DVertexBuffer9(TvrDirect3DDevice* device, uint32_t length,
-                                                   const D3DVERTEXBUFFER_DESC& desc)
-    : TvrDirect3DVertexBuffer(length, desc.Usage), device_(device), desc_(desc)
-{
-}
-
-HRESULT TvrDirect3DVertexBuffer9::GetDevice(IDirect3DDevice9** device)
-{
-    return TvrResourceGetDevice(device_.Get(), device);
-}
-
-HRESULT TvrDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc)
-{
-    if (!desc)
-        return D3DERR_INVALIDCALL;
-    *desc = desc_;
-    return D3D_OK;
 }
 
 } // namespace Tevra

@@ -2,6 +2,7 @@
 
 #include "Tevra/Source/Direct3D/COpenGLBufferObject.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DObject.h"
+#include "Tevra/Source/Direct3D/TvrResourceMethods.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,7 +87,7 @@ private:
 
 class TvrDirect3DIndexBuffer : public Pellum::IUnknown, public TvrDirect3DBuffer {
 public:
-    TvrDirect3DIndexBuffer(uint32_t length, DWORD usage, D3DFORMAT format);
+    TvrDirect3DIndexBuffer(uint32_t length, const D3DINDEXBUFFER_DESC& desc);
 
     uint32_t GetIndexSize() const { return indexSize_; }
     void SetBaseVertexIndex(uint32_t value) { GetBufferObject()->SetBaseVertexIndex(value); }
@@ -98,38 +99,10 @@ private:
     uint32_t indexSize_;
 };
 
-class TvrDirect3DIndexBuffer9 : public TvrDirect3DIndexBuffer, public IDirect3DIndexBuffer9 {
-public:
-    TvrDirect3DIndexBuffer9(TvrDirect3DDevice* device, uint32_t length, const D3DINDEXBUFFER_DESC& desc);
-
-    ULONG AddRef() override { return TvrDirect3DIndexBuffer::AddRef(); }
-    ULONG Release() override { return TvrDirect3DIndexBuffer::Release(); }
-    HRESULT QueryInterface(REFIID iid, void** out) override { return TvrDirect3DIndexBuffer::QueryInterface(iid, out); }
-
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    HRESULT SetPrivateData(REFGUID, const void*, DWORD, DWORD) override { return kTvrIndexBufferAnswers.privateData; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return kTvrIndexBufferAnswers.privateData; }
-    HRESULT FreePrivateData(REFGUID) override { return kTvrIndexBufferAnswers.privateData; }
-    DWORD SetPriority(DWORD) override { return kTvrIndexBufferAnswers.priority; }
-    DWORD GetPriority() override { return kTvrIndexBufferAnswers.priority; }
-    void PreLoad() override {}
-    DWORD GetType() override { return kTvrIndexBufferAnswers.type; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
-    {
-        return LockForD3D(offset, size, data, flags);
-    }
-    HRESULT Unlock() override { return UnlockForD3D(); }
-    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-
-private:
-    TvrDeviceReference device_;
-    D3DINDEXBUFFER_DESC desc_;
-};
-
 class TvrDirect3DVertexBuffer : public Pellum::IUnknown, public TvrDirect3DBuffer {
 public:
     // Consumes the one-shot hint bits 2 and 4.
-    TvrDirect3DVertexBuffer(uint32_t length, DWORD usage);
+    TvrDirect3DVertexBuffer(uint32_t length, const D3DVERTEXBUFFER_DESC& desc);
 
     void SetStreamOffset(uint32_t value) { GetBufferObject()->SetStreamOffset(value); }
     uint32_t GetStreamOffset() const { return GetBufferObject()->GetStreamOffset(); }
@@ -146,32 +119,49 @@ private:
     bool positionsPrepared_ = false;
 };
 
-class TvrDirect3DVertexBuffer9 : public TvrDirect3DVertexBuffer, public IDirect3DVertexBuffer9 {
+// A published buffer: the implementation part, the interface part, then the
+// device reference and the description the device supplied.
+template <class Implementation, class Interface, class Description, const TvrResourceAnswers& Answers>
+class TvrDirect3DPublishedBuffer : public Implementation, public TvrFixedResourceMethods<Interface, Answers> {
 public:
-    TvrDirect3DVertexBuffer9(TvrDirect3DDevice* device, uint32_t length, const D3DVERTEXBUFFER_DESC& desc);
+    TvrDirect3DPublishedBuffer(TvrDirect3DDevice* device, uint32_t length, const Description& desc)
+        : Implementation(length, desc), device_(device), desc_(desc)
+    {
+    }
 
-    ULONG AddRef() override { return TvrDirect3DVertexBuffer::AddRef(); }
-    ULONG Release() override { return TvrDirect3DVertexBuffer::Release(); }
-    HRESULT QueryInterface(REFIID iid, void** out) override { return TvrDirect3DVertexBuffer::QueryInterface(iid, out); }
+    ULONG AddRef() override { return Implementation::AddRef(); }
+    ULONG Release() override { return Implementation::Release(); }
+    HRESULT QueryInterface(REFIID iid, void** out) override { return Implementation::QueryInterface(iid, out); }
 
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    HRESULT SetPrivateData(REFGUID, const void*, DWORD, DWORD) override { return kTvrVertexBufferAnswers.privateData; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return kTvrVertexBufferAnswers.privateData; }
-    HRESULT FreePrivateData(REFGUID) override { return kTvrVertexBufferAnswers.privateData; }
-    DWORD SetPriority(DWORD) override { return kTvrVertexBufferAnswers.priority; }
-    DWORD GetPriority() override { return kTvrVertexBufferAnswers.priority; }
-    void PreLoad() override {}
-    DWORD GetType() override { return kTvrVertexBufferAnswers.type; }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return TvrResourceGetDevice(device_.Get(), device); }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
     {
-        return LockForD3D(offset, size, data, flags);
+        return this->LockForD3D(offset, size, data, flags);
     }
-    HRESULT Unlock() override { return UnlockForD3D(); }
-    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
+    HRESULT Unlock() override { return this->UnlockForD3D(); }
+    HRESULT GetDesc(Description* desc) override
+    {
+        if (!desc)
+            return D3DERR_INVALIDCALL;
+        *desc = desc_;
+        return D3D_OK;
+    }
 
 private:
     TvrDeviceReference device_;
-    D3DVERTEXBUFFER_DESC desc_;
+    Description desc_;
+};
+
+class TvrDirect3DIndexBuffer9 : public TvrDirect3DPublishedBuffer<TvrDirect3DIndexBuffer, IDirect3DIndexBuffer9,
+                                                                  D3DINDEXBUFFER_DESC, kTvrIndexBufferAnswers> {
+public:
+    using TvrDirect3DPublishedBuffer::TvrDirect3DPublishedBuffer;
+};
+
+class TvrDirect3DVertexBuffer9 : public TvrDirect3DPublishedBuffer<TvrDirect3DVertexBuffer, IDirect3DVertexBuffer9,
+                                                                   D3DVERTEXBUFFER_DESC, kTvrVertexBufferAnswers> {
+public:
+    using TvrDirect3DPublishedBuffer::TvrDirect3DPublishedBuffer;
 };
 
 } // namespace Tevra

@@ -19,8 +19,8 @@ TvrDirect3DTexture::Kind TvrTextureKindFromUsage(DWORD usage, bool cube)
     return cube ? TvrDirect3DTexture::kKindCube : TvrDirect3DTexture::kKind2D;
 }
 
-template <class Interface>
-TvrDirect3DSurface9* TvrDirect3DTextureInterface<Interface>::CreateSurface(uint32_t width, uint32_t height,
+template <class Interface, const TvrResourceAnswers& Answers>
+TvrDirect3DSurface9* TvrDirect3DTextureInterface<Interface, Answers>::CreateSurface(uint32_t width, uint32_t height,
                                                                           uint32_t level)
 {
     const D3DSURFACE_DESC desc = {GetD3DFormat(), D3DRTYPE_SURFACE, GetUsage(), GetPool(), 0, 0, width, height};
@@ -30,8 +30,8 @@ TvrDirect3DSurface9* TvrDirect3DTextureInterface<Interface>::CreateSurface(uint3
     return new TvrDirect3DSurface9(GetTextureDevice(), desc, level, target, false, container);
 }
 
-template <class Interface>
-HRESULT TvrDirect3DTextureInterface<Interface>::HandOut(TvrDirect3DSurface9* found, IDirect3DSurface9** surface)
+template <class Interface, const TvrResourceAnswers& Answers>
+HRESULT TvrDirect3DTextureInterface<Interface, Answers>::HandOut(TvrDirect3DSurface9* found, IDirect3DSurface9** surface)
 {
     if (!surface)
         return D3DERR_INVALIDCALL;
@@ -41,8 +41,8 @@ HRESULT TvrDirect3DTextureInterface<Interface>::HandOut(TvrDirect3DSurface9* fou
     return D3D_OK;
 }
 
-template <class Interface>
-HRESULT TvrDirect3DTextureInterface<Interface>::Describe(TvrDirect3DSurface9* found, D3DSURFACE_DESC* desc)
+template <class Interface, const TvrResourceAnswers& Answers>
+HRESULT TvrDirect3DTextureInterface<Interface, Answers>::Describe(TvrDirect3DSurface9* found, D3DSURFACE_DESC* desc)
 {
     if (!found)
         return D3D_OK;
@@ -52,21 +52,21 @@ HRESULT TvrDirect3DTextureInterface<Interface>::Describe(TvrDirect3DSurface9* fo
     return result;
 }
 
-template <class Interface>
-HRESULT TvrDirect3DTextureInterface<Interface>::Lock(TvrDirect3DSurface9* found, D3DLOCKED_RECT* locked,
+template <class Interface, const TvrResourceAnswers& Answers>
+HRESULT TvrDirect3DTextureInterface<Interface, Answers>::Lock(TvrDirect3DSurface9* found, D3DLOCKED_RECT* locked,
                                                      const RECT* rect, DWORD flags)
 {
     return found ? found->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
 }
 
-template <class Interface>
-HRESULT TvrDirect3DTextureInterface<Interface>::Unlock(TvrDirect3DSurface9* found)
+template <class Interface, const TvrResourceAnswers& Answers>
+HRESULT TvrDirect3DTextureInterface<Interface, Answers>::Unlock(TvrDirect3DSurface9* found)
 {
     return found ? found->UnlockRect() : D3DERR_INVALIDCALL;
 }
 
-template class TvrDirect3DTextureInterface<IDirect3DTexture9>;
-template class TvrDirect3DTextureInterface<IDirect3DCubeTexture9>;
+template class TvrDirect3DTextureInterface<IDirect3DTexture9, kTvrTextureAnswers>;
+template class TvrDirect3DTextureInterface<IDirect3DCubeTexture9, kTvrCubeTextureAnswers>;
 
 TvrDirect3DTexture9::TvrDirect3DTexture9(TvrDirect3DDevice* device, UINT width, UINT height, UINT levels,
                                          DWORD usage, D3DFORMAT format, DWORD pool)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture.h"
+#include "Tevra/Source/Direct3D/TvrResourceMethods.h"
 
 typedef DWORD D3DCUBEMAP_FACES;
 typedef DWORD D3DTEXTUREFILTERTYPE;
@@ -48,8 +49,8 @@ public:
 TvrDirect3DTexture::Kind TvrTextureKindFromUsage(DWORD usage, bool cube);
 
 // Both published textures share their resource answers and level surfaces.
-template <class Interface>
-class TvrDirect3DTextureInterface : public TvrDirect3DTexture, public Interface {
+template <class Interface, const TvrResourceAnswers& Answers>
+class TvrDirect3DTextureInterface : public TvrDirect3DTexture, public TvrFixedResourceMethods<Interface, Answers> {
 public:
     ULONG AddRef() override { return TvrDirect3DTexture::AddRef(); }
     ULONG Release() override { return TvrDirect3DTexture::Release(); }
@@ -58,13 +59,6 @@ public:
     TvrDirect3DSurface9* CreateSurface(uint32_t width, uint32_t height, uint32_t level) override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override { return TvrResourceGetDevice(GetTextureDevice(), device); }
-    HRESULT SetPrivateData(REFGUID, const void*, DWORD, DWORD) override { return Answers().privateData; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return Answers().privateData; }
-    HRESULT FreePrivateData(REFGUID) override { return Answers().privateData; }
-    DWORD SetPriority(DWORD) override { return Answers().priority; }
-    DWORD GetPriority() override { return Answers().priority; }
-    void PreLoad() override {}
-    DWORD GetType() override { return Answers().type; }
     DWORD SetLOD(DWORD) override { return DWORD(D3DERR_INVALIDCALL); }
     DWORD GetLOD() override { return DWORD(D3DERR_INVALIDCALL); }
     DWORD GetLevelCount() override { return TvrDirect3DTexture::GetLevelCount(); }
@@ -82,15 +76,9 @@ protected:
     static HRESULT Describe(TvrDirect3DSurface9* found, D3DSURFACE_DESC* desc);
     static HRESULT Lock(TvrDirect3DSurface9* found, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     static HRESULT Unlock(TvrDirect3DSurface9* found);
-
-private:
-    const TvrResourceAnswers& Answers() const
-    {
-        return GetResourceType() == D3DRTYPE_CUBETEXTURE ? kTvrCubeTextureAnswers : kTvrTextureAnswers;
-    }
 };
 
-class TvrDirect3DTexture9 : public TvrDirect3DTextureInterface<IDirect3DTexture9> {
+class TvrDirect3DTexture9 : public TvrDirect3DTextureInterface<IDirect3DTexture9, kTvrTextureAnswers> {
 public:
     TvrDirect3DTexture9(TvrDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
                         D3DFORMAT format, DWORD pool);
@@ -107,7 +95,7 @@ private:
     bool valid_ = false;
 };
 
-class TvrDirect3DCubeTexture9 : public TvrDirect3DTextureInterface<IDirect3DCubeTexture9> {
+class TvrDirect3DCubeTexture9 : public TvrDirect3DTextureInterface<IDirect3DCubeTexture9, kTvrCubeTextureAnswers> {
 public:
     // Cube maps need capability 15; without it the device answers NOTAVAILABLE.
     static bool IsSupported();
