@@ -405,4 +405,67 @@ TEST_F(D3DTextures, FixedAnswersOfThePublishedTexture)
     EXPECT_EQ(published->Release(), 0u);
 }
 
+TEST_F(D3DTextures, CubeFacesUploadToTheirOwnTargets)
+{
+    GLCapsSet(kCube, 1);
+    auto* cube = new TvrDirect3DCubeTexture9(nullptr, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    for (DWORD face = 0; face < 6; ++face) {
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(cube->LockRect(face, 0, &locked, nullptr, 0), D3D_OK);
+        for (int i = 0; i < 16; ++i)
+            static_cast<uint32_t*>(locked.pBits)[i] = 0xFF000000u | face;
+        EXPECT_EQ(cube->UnlockRect(face, 0), D3D_OK);
+    }
+    ASSERT_NE(cube->GetGLTexture(), 0u);
+    GLGetStateCache()->BindTexture(GL_TEXTURE_CUBE_MAP, cube->GetGLName(), COpenGLStateCache::kActiveUnit);
+    for (GLenum face = 0; face < 6; ++face) {
+        std::vector<uint32_t> pixels(16);
+        glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        EXPECT_EQ(pixels[5], 0xFF000000u | face) << face;
+    }
+    static_cast<IDirect3DCubeTexture9*>(cube)->AddRef();
+    EXPECT_EQ(static_cast<IDirect3DCubeTexture9*>(cube)->Release(), 0u);
+}
+
+TEST_F(D3DTextures, NarrowRowsAreReadAsTheSurfaceKeepsThem)
+{
+    GLCapsSet(kNPOT, 1);
+    TexturePtr texture = Make(3, 3, 1, 0, D3DFMT_L8);
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    ASSERT_EQ(locked.Pitch, 3);
+    for (int i = 0; i < 9; ++i)
+        static_cast<uint8_t*>(locked.pBits)[i] = uint8_t(10 * (i + 1));
+    texture->GetGLTexture();
+    GLGetStateCache()->BindTexture(GL_TEXTURE_2D, texture->GetGLName(), COpenGLStateCache::kActiveUnit);
+    uint8_t pixels[9] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(pixels[i], 10 * (i + 1)) << i;
+}
+
+TEST_F(D3DTextures, ExpandedLevelsAreSentAsBytesInRGBAOrder)
+{
+    d3dtest::SettingsStore::SetDWORD("ExpandTextures", 1);
+    TvrResetSettingsForTesting();
+    ASSERT_TRUE(TvrReadDeviceSettings().expandTextures); // as a device reads them
+    GLCapsSet(kNPOT, 1);
+    TexturePtr texture = Make(2, 2, 1, 0, D3DFMT_R5G6B5);
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int i = 0; i < 4; ++i)
+        reinterpret_cast<uint16_t*>(locked.pBits)[i] = 0xF800; // pure red
+    GLCallRecorder recorder;
+    texture->GetGLTexture();
+    EXPECT_EQ(recorder.Count("TexImage2D 3553 0 " + std::to_string(GL_RGBA8) + " 2 2 0 " + std::to_string(GL_RGBA) +
+                             " " + std::to_string(GL_UNSIGNED_BYTE)),
+              1);
+    for (uint32_t pixel : Read(*texture, 0))
+        EXPECT_EQ(pixel, 0xFFFF0000u);
+    d3dtest::SettingsStore::SetDWORD("ExpandTextures", 0);
+    TvrResetSettingsForTesting();
+}
+
 } // namespace
