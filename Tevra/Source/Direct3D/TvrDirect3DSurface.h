@@ -69,6 +69,8 @@ public:
     bool UsesMemory() const { return usesMemory_; }
     bool HasAlpha() const { return hasAlpha_; }
     TvrSurfaceContainer* GetContainerObject() const { return container_; }
+    // A container going away detaches the surfaces that outlive it.
+    void SetContainerObject(TvrSurfaceContainer* container) { container_ = container; }
     TvrRenderTargetFBO* GetRenderTargetFBO() const { return fbo_.get(); }
     CData& GetStorage() { return storage_; }
 

@@ -128,7 +128,9 @@ TvrDirect3DTexture::~TvrDirect3DTexture()
     for (TvrDirect3DSurface9*& surface : surfaces_) {
         if (!surface)
             continue;
+        // A surface the engine still holds must not reach back into this texture.
         surface->SetDirtyMaskTarget(nullptr, 0);
+        surface->SetContainerObject(nullptr);
         surface->TvrDirect3DSurface::Release();
         surface = nullptr;
     }

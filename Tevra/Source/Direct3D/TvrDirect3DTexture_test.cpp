@@ -468,4 +468,21 @@ TEST_F(D3DTextures, ExpandedLevelsAreSentAsBytesInRGBAOrder)
     TvrResetSettingsForTesting();
 }
 
+TEST_F(D3DTextures, SurfacesHeldPastTheirTextureAreDetached)
+{
+    GLCapsSet(kNPOT, 1);
+    TexturePtr texture = Make(8, 8, 2);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(1, &surface), D3D_OK);
+    auto* held = static_cast<TvrDirect3DSurface9*>(surface);
+    EXPECT_EQ(held->GetContainerObject(), static_cast<TvrSurfaceContainer*>(texture.get()));
+    texture.reset();
+
+    EXPECT_EQ(held->GetContainerObject(), nullptr);
+    D3DLOCKED_RECT locked = {};
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK); // no mask of a freed texture is touched
+    EXPECT_EQ(surface->UnlockRect(), D3D_OK);
+    EXPECT_EQ(surface->Release(), 0u);
+}
+
 } // namespace
