@@ -4,6 +4,8 @@
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrDXT.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "platform/foundation/system/GeometryTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,5 +169,31 @@ void BM_CompressDXT(benchmark::State& state)
 BENCHMARK(BM_CompressDXT)
     ->ArgsProduct({{-1, 0, 1, 3, 4, 5, 6, 7, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// Upload of a 2048 x 2048 A8R8G8B8 level after a change: the whole level
+// (argument 0) against a 64 x 64 dirty rectangle (argument 1).
+void BM_TextureUpload(benchmark::State& state)
+{
+    auto context = MakeContext();
+    if (!context) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    constexpr UINT kSide = 2048;
+    auto* texture = new Tevra::TvrDirect3DTexture9(nullptr, kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    texture->GetGLTexture();
+    const RECT rect = {512, 512, 576, 576};
+    uint32_t colour = 0;
+    for (auto _ : state) {
+        D3DLOCKED_RECT locked = {};
+        texture->LockRect(0, &locked, state.range(0) ? &rect : nullptr, 0);
+        static_cast<uint32_t*>(locked.pBits)[0] = ++colour;
+        texture->UnlockRect(0);
+        benchmark::DoNotOptimize(texture->GetGLTexture());
+        glFinish();
+    }
+    delete texture;
+}
+BENCHMARK(BM_TextureUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

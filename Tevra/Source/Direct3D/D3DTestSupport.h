@@ -20,6 +20,7 @@ struct Doubles {
     uint32_t systemVersion = 0x1068;
     int processorCount = 2;
     uint32_t gpuDeviceID = 0;
+    bool radeonX1000 = false;
 };
 Doubles& Fake();
 // The display the double reports.

@@ -58,7 +58,8 @@
     X(Translatef, void, (GLfloat, GLfloat, GLfloat))              \
     X(VertexPointer, void, (GLint, GLenum, GLsizei, const void*)) \
     X(TexCoordPointer, void, (GLint, GLenum, GLsizei, const void*)) \
-    X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*))
+    X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*)) \
+    X(IsTexture, GLboolean, (GLuint))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \
     X(ActiveTextureARB, void, (GLenum))                                               \
@@ -94,7 +95,19 @@
     X(RenderbufferStorageMultisampleEXT, void, (GLenum, GLsizei, GLenum, GLsizei, GLsizei)) \
     X(BlitFramebufferEXT, void, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum)) \
     X(DrawBuffersARB, void, (GLsizei, const GLenum*))                                 \
-    X(GenerateMipmapEXT, void, (GLenum))
+    X(GenerateMipmapEXT, void, (GLenum))                                              \
+    X(TexImage3D, void, (GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
+    X(TexSubImage3D, void, (GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum, const void*)) \
+    X(CompressedTexImage3DARB, void, (GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei, const void*)) \
+    X(CompressedTexSubImage3DARB, void, (GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLsizei, const void*)) \
+    X(GenQueries, void, (GLsizei, GLuint*))                                           \
+    X(DeleteQueries, void, (GLsizei, const GLuint*))                                  \
+    X(BeginQuery, void, (GLenum, GLuint))                                             \
+    X(EndQuery, void, (GLenum))                                                       \
+    X(GetQueryObjectiv, void, (GLuint, GLenum, GLint*))                               \
+    X(FenceSync, GLsync, (GLenum, GLbitfield))                                        \
+    X(GetSynciv, void, (GLsync, GLenum, GLsizei, GLsizei*, GLint*))                   \
+    X(DeleteSync, void, (GLsync))
 
 // Entry points whose wrappers look them up again on every call while absent.
 #define RY_GL_RUNTIME_FUNCTIONS(X)                                      \

@@ -134,6 +134,11 @@ uint32_t GetDisplayTextureMemory(const CDisplayRef&)
     return 256u << 20;
 }
 
+bool DisplayHasRadeonX1000Renderer(const CDisplayRef&)
+{
+    return d3dtest::Fake().radeonX1000;
+}
+
 void GetDisplayGPUInfo(const CDisplayRef&, DisplayGPUInfo& info)
 {
     info.deviceID = d3dtest::Fake().gpuDeviceID;

@@ -43,6 +43,11 @@ void TvrDeviceForgetContext(TvrDirect3DDevice*, COpenGLContext*)
     PENDING("TvrDirect3DDevice::ForgetContext");
 }
 
+void TvrDeviceForgetVertexDeclaration(TvrDirect3DDevice*, const void*)
+{
+    PENDING("TvrDirect3DDevice::ForgetVertexDeclaration");
+}
+
 } // namespace Tevra
 
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"

@@ -25,5 +25,7 @@ TvrDirect3DSurface* TvrDeviceGetRenderTarget(TvrDirect3DDevice* device, unsigned
 bool TvrDeviceGetScissorEnabled(TvrDirect3DDevice* device);
 // The device stops using a render context that is being destroyed.
 void TvrDeviceForgetContext(TvrDirect3DDevice* device, COpenGLContext* context);
+// The device clears its current vertex declaration when it is this one.
+void TvrDeviceForgetVertexDeclaration(TvrDirect3DDevice* device, const void* declaration);
 
 } // namespace Tevra

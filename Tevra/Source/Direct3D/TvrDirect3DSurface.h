@@ -2,6 +2,7 @@
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DObject.h"
+#include "Tevra/Source/Direct3D/TvrResourceMethods.h"
 #include "Tevra/Source/Direct3D/TvrFormat.h"
 #include "host/qd/CGGeometry.h"
 #include "platform/foundation/strings/CData.h"
@@ -68,6 +69,8 @@ public:
     bool UsesMemory() const { return usesMemory_; }
     bool HasAlpha() const { return hasAlpha_; }
     TvrSurfaceContainer* GetContainerObject() const { return container_; }
+    // A container going away detaches the surfaces that outlive it.
+    void SetContainerObject(TvrSurfaceContainer* container) { container_ = container; }
     TvrRenderTargetFBO* GetRenderTargetFBO() const { return fbo_.get(); }
     CData& GetStorage() { return storage_; }
 
@@ -154,7 +157,8 @@ private:
 
 // The published surface: the implementation part, then the interface part,
 // then the description its creator supplied.
-class TvrDirect3DSurface9 : public TvrDirect3DSurface, public IDirect3DSurface9 {
+class TvrDirect3DSurface9 : public TvrDirect3DSurface,
+                            public TvrFixedResourceMethods<IDirect3DSurface9, kTvrSurfaceAnswers> {
 public:
     TvrDirect3DSurface9(TvrDirect3DDevice* device, const D3DSURFACE_DESC& desc, uint32_t level, bool renderTarget,
                         bool attachmentFlag, TvrSurfaceContainer* container);
@@ -169,13 +173,6 @@ public:
     DWORD GetMultiSampleType() override { return desc_.MultiSampleType; }
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
-    HRESULT SetPrivateData(REFGUID, const void*, DWORD, DWORD) override { return kTvrSurfaceAnswers.privateData; }
-    HRESULT GetPrivateData(REFGUID, void*, DWORD*) override { return kTvrSurfaceAnswers.privateData; }
-    HRESULT FreePrivateData(REFGUID) override { return kTvrSurfaceAnswers.privateData; }
-    DWORD SetPriority(DWORD) override { return kTvrSurfaceAnswers.priority; }
-    DWORD GetPriority() override { return kTvrSurfaceAnswers.priority; }
-    void PreLoad() override {}
-    DWORD GetType() override { return kTvrSurfaceAnswers.type; }
     HRESULT GetContainer(REFIID, void**) override { return D3DERR_INVALIDCALL; }
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
