@@ -21,7 +21,7 @@ void RyFileStreamInitRing(RyFileStreamRing* ring, uint32_t blockSize, uint32_t b
     ring->filePosition = 0;
     ring->fileEnd = 0;
     ring->loop = 0;
-    ring->end = 0;
+    ring->end.store(0);
     ring->stopped = 0;
     ring->producerRunning = 0;
     ring->freeBlocks.emplace(0x100000);
@@ -38,14 +38,25 @@ void RyFileStreamInitRing(RyFileStreamRing* ring, uint32_t blockSize, uint32_t b
 
 namespace {
 
-// Reads n bytes of the file into the ring at the write position.
-void Fill(RyFileStreamRing* ring, uint32_t n)
+// Reads up to n bytes of the file into the ring at the write position; the
+// bytes read (a short or failed read is the end of the file).
+uint32_t Fill(RyFileStreamRing* ring, uint32_t n)
 {
     uint32_t at = static_cast<uint32_t>(ring->writePosition % ring->ringSize);
-    // A short read still advances by n: the consumer counts whole blocks.
-    ring->file->Read(ring->buffer + at, n);
-    ring->filePosition += n;
-    ring->writePosition += n;
+    int32_t got = ring->file->Read(ring->buffer + at, static_cast<int32_t>(n));
+    uint32_t count = got > 0 ? std::min(static_cast<uint32_t>(got), n) : 0;
+    if (count) {
+        ring->filePosition += count;
+        ring->writePosition += count;
+    }
+    return count;
+}
+
+// Marks the end of the readable data; the first time, wakes a consumer that
+// may be waiting for a block that will not come.
+void MarkEnd(RyFileStreamRing* ring, uint32_t filled)
+{
+    if (ring->end.exchange(1, std::memory_order_acq_rel) == 0 && filled == 0) ring->filledBlocks->Signal();
 }
 
 } // namespace
@@ -67,23 +78,20 @@ void RyFileStreamReadPass(RyFileStreamRing* ring)
         uint32_t filled = 0;
         if (ring->filePosition < ring->fileEnd) {
             uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(ring->blockSize, ring->fileEnd - ring->filePosition));
-            Fill(ring, n);
-            filled = n;
+            filled = Fill(ring, n);
         }
-        while (filled < ring->blockSize) {
-            // A looping empty file ends like any other.
-            if (ring->loop && ring->fileEnd > 0) {
-                ring->file->Seek(0, 0);
-                ring->filePosition = 0;
-                uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(ring->blockSize - filled, ring->fileEnd));
-                Fill(ring, n);
-                filled += n;
-            } else {
-                ring->end = 1;
-                break;
-            }
+        // A looping file starts again until the block is full; one that
+        // yields nothing from its start ends like any other instead of spinning.
+        while (filled < ring->blockSize && ring->loop && ring->fileEnd > 0) {
+            ring->file->Seek(0, 0);
+            ring->filePosition = 0;
+            uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(ring->blockSize - filled, ring->fileEnd));
+            uint32_t got = Fill(ring, n);
+            if (got == 0) break;
+            filled += got;
         }
         if (filled > 0) ring->filledBlocks->Signal();
+        if (filled < ring->blockSize) MarkEnd(ring, filled);
     }
 }
 
@@ -142,18 +150,34 @@ uint32_t RyFileStreamBase::Read(void* buffer, uint32_t size)
         }
     }
     auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t wanted = size;
-    while (wanted) {
+    uint32_t copied = 0;
+    while (copied < size) {
+        uint32_t wanted = size - copied;
+        // Once the reader has hit the end, only the bytes it wrote remain.
+        if (m_ring.end.load(std::memory_order_acquire)) {
+            uint64_t written = m_ring.writePosition - m_readPosition;
+            if (written == 0) {
+                m_endOfStream = 1;
+                break;
+            }
+            wanted = static_cast<uint32_t>(std::min<uint64_t>(wanted, written));
+        }
         uint32_t at = static_cast<uint32_t>(m_readPosition % m_ring.ringSize);
         uint32_t chunk = std::min({m_ring.blockSize, m_ring.ringSize - at, wanted});
         m_available -= chunk;
+        bool recheck = false;
         while (m_available < 0) {
             m_ring.filledBlocks->Wait(INFINITE);
             m_available += m_ring.blockSize;
+            if (m_ring.end.load(std::memory_order_acquire) && m_readPosition + chunk > m_ring.writePosition) {
+                m_available += chunk;
+                recheck = true;
+                break;
+            }
         }
-        std::memcpy(out, m_ring.buffer + at, chunk);
-        out += chunk;
-        wanted -= chunk;
+        if (recheck) continue;
+        std::memcpy(out + copied, m_ring.buffer + at, chunk);
+        copied += chunk;
         m_readPosition += chunk;
         m_position += chunk;
         m_blockTaken += chunk;
@@ -163,7 +187,7 @@ uint32_t RyFileStreamBase::Read(void* buffer, uint32_t size)
         }
     }
     if (m_ring.loop && m_ring.fileEnd) m_position %= static_cast<int64_t>(m_ring.fileEnd);
-    return size;
+    return copied;
 }
 
 int64_t RyFileStreamBase::Seek(int64_t offset, int origin)
@@ -179,7 +203,7 @@ int64_t RyFileStreamBase::Seek(int64_t offset, int origin)
     m_available = 0;
     m_endOfStream = 0;
     m_ring.writePosition = 0;
-    m_ring.end = 0;
+    m_ring.end.store(0);
     while (m_ring.filledBlocks->Wait(0)) {
     }
     while (m_ring.freeBlocks->Wait(0)) {

@@ -26,7 +26,7 @@ struct RyFileStreamRing {
     uint64_t filePosition;
     uint64_t fileEnd;
     uint8_t loop;
-    uint8_t end;
+    std::atomic<uint8_t> end; // the reader hit the end of the readable data
     std::atomic<uint8_t> stopped;
     std::optional<RyThreadSemaphore> freeBlocks;
     std::optional<RyThreadSemaphore> filledBlocks;

@@ -1,6 +1,7 @@
 #include "ry2api/rycore/ryfilestreamring.h"
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -12,41 +13,6 @@
 #include <thread>
 
 namespace {
-
-// An engine file over a real file on disk.
-class DiskFile : public RyFile {
-public:
-    explicit DiskFile(const std::filesystem::path& path) : m_file(std::fopen(path.c_str(), "rb")) {}
-    ~DiskFile() override
-    {
-        if (m_file) std::fclose(m_file);
-    }
-    int Close() override { return 1; }
-    uint32_t Read(void* buffer, uint32_t size) override
-    {
-        ++reads;
-        return static_cast<uint32_t>(std::fread(buffer, 1, size, m_file));
-    }
-    uint32_t Write(const void*, uint32_t) override { return 0; }
-    int64_t Seek(int64_t offset, int origin) override
-    {
-        std::fseek(m_file, static_cast<long>(offset), origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
-        return std::ftell(m_file);
-    }
-    int64_t Tell() override { return std::ftell(m_file); }
-    int64_t GetSize() override
-    {
-        long at = std::ftell(m_file);
-        std::fseek(m_file, 0, SEEK_END);
-        long size = std::ftell(m_file);
-        std::fseek(m_file, at, SEEK_SET);
-        return size;
-    }
-    std::atomic<int> reads{0};
-
-private:
-    std::FILE* m_file;
-};
 
 std::string Pattern(size_t n)
 {
@@ -66,20 +32,14 @@ bool WaitFor(F condition)
 }
 
 struct StreamRingTest : ::testing::Test {
-    ry::test::TempDir dir;
-    void SetUp() override
-    {
-        RyMemInit();
-        RyThreadInitMain();
-        ry::test::FileDoubleReset();
-    }
-    void TearDown() override { ry::test::FileDoubleReset(); }
+    ry::test::FileLayerRoot files;
 
-    DiskFile* Open(const std::string& bytes)
+    // A host file of the engine's file layer holding the bytes.
+    RyFile* Open(const std::string& bytes)
     {
-        ry::test::WriteFile(dir / "data.bin", bytes);
-        auto* file = new DiskFile(dir / "data.bin");
-        ry::test::FileDoubleRegister(file);
+        files.Write("data.bin", bytes);
+        RyFile* file = RyFileOpenObj("data.bin", 0);
+        EXPECT_NE(file, nullptr);
         return file;
     }
 };
@@ -104,7 +64,7 @@ TEST_F(StreamRingTest, FortyKibibytesFillOneFullAndOnePartBlock)
     EXPECT_EQ(out.substr(0, data.size()), data);
     EXPECT_EQ(stream.Read(out.data(), 10), 0u);
     stream.Close();
-    EXPECT_EQ(ry::test::FileDoubleOpenFiles(), 0); // closed through the table
+    EXPECT_EQ(RyFileOpenCount(), 0); // closed through the table
 }
 
 TEST_F(StreamRingTest, LoopingFileFillsEveryBlock)
@@ -114,7 +74,7 @@ TEST_F(StreamRingTest, LoopingFileFillsEveryBlock)
     ASSERT_EQ(stream.Start(Open(data), true), 1);
     ASSERT_TRUE(WaitFor([&] { return stream.m_ring.filledBlocks->count.load() == 8; }));
     EXPECT_EQ(stream.m_ring.writePosition, 8u * 32 * 1024); // whole blocks, wrapping inside them
-    EXPECT_EQ(stream.m_ring.end, 0);
+    EXPECT_EQ(stream.m_ring.end.load(), 0);
     std::string out(3000, 0);
     size_t at = 0;
     for (int i = 0; i < 200; ++i) { // 600,000 bytes, past the ring several times
@@ -147,7 +107,7 @@ TEST_F(StreamRingTest, SeekFromTheEnd)
 TEST_F(StreamRingTest, CloseWhileTheProducerWaitsCompletes)
 {
     RyFileStreamBase stream;
-    DiskFile* file = Open(Pattern(1 << 20));
+    RyFile* file = Open(Pattern(1 << 20));
     ASSERT_EQ(stream.Start(file, false), 1);
     ASSERT_TRUE(WaitFor([&] { return stream.m_ring.filledBlocks->count.load() == 8; }));
     int records = RyThreadRecordsInUse();
@@ -164,19 +124,20 @@ TEST_F(StreamRingTest, RingWithoutABufferIsLeftAlone)
 {
     RyFileStreamBase stream(1u << 28, 8); // 2 GiB: no buffer
     EXPECT_EQ(stream.m_ring.buffer, nullptr);
-    DiskFile* file = Open(Pattern(1000));
+    RyFile* file = Open(Pattern(1000));
     EXPECT_EQ(stream.Start(file, false), 0);
     char out[16];
     EXPECT_EQ(stream.Read(out, 16), 0u);
     EXPECT_EQ(stream.Seek(10, 0), 0);
+    EXPECT_EQ(file->Tell(), 0); // nothing read
     stream.Close();
-    EXPECT_EQ(file->reads.load(), 0);
+    RyFileClose(file->m_handle);
 }
 
 TEST_F(StreamRingTest, LoopingEmptyFileEnds)
 {
     RyFileStreamBase stream;
-    DiskFile* file = Open("");
+    RyFile* file = Open("");
     ASSERT_EQ(stream.Start(file, true), 1);
     ASSERT_TRUE(WaitFor([&] { return stream.m_ring.end == 1; }));
     char out[16];

@@ -1,6 +1,7 @@
 #include "ry2api/rycore/ryptrblock_gen.h"
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryreadalign.h"
 
 #include <gtest/gtest.h>
@@ -78,15 +79,17 @@ TEST(PtrBlockFixup, OffsetsOutsideTheBlockAreRefused)
 
 TEST(FileReadAlign, SkipsToTheNextBoundary)
 {
-    ry::test::FileDoubleReset();
-    auto* file = new ry::test::MemoryFile(std::string(40, 'x'));
-    uint32_t handle = ry::test::FileDoubleRegister(file);
+    ry::test::FileLayerRoot files;
+    std::string bytes(40, 'x');
+    RyFile* file = RyFileMemCreate(bytes.data(), 40, 0);
+    ASSERT_NE(file, nullptr);
+    uint32_t handle = file->m_handle;
     file->Seek(13, 0);
     EXPECT_EQ(RyFileReadAlign(handle, 15), 3u);
     EXPECT_EQ(file->Tell(), 16);
     EXPECT_EQ(RyFileReadAlign(handle, 15), 0u);
     file->Seek(37, 0);
     EXPECT_EQ(RyFileReadAlign(handle, 15), 3u); // the file ends at 40
-    EXPECT_EQ(RyFileReadAlign(0x1F, 15), 0u);   // no open file
-    ry::test::FileDoubleReset();
+    RyFileClose(handle);
+    EXPECT_EQ(RyFileReadAlign(handle, 15), 0u); // no open file
 }

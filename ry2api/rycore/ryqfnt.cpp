@@ -178,6 +178,8 @@ RyQFnt* RyQFntRead(uint32_t fileHandle, int64_t /*fileSize*/, RyMemArena* contex
     }
 
     if (d) {
+        // The texture follows the description in the file.
+        RyArchiveFinish(&archive);
         int texture = RyTexReadFile(nullptr, fileHandle, 0);
         font = static_cast<RyQFnt*>(Take(context, sizeof(RyQFnt), 32));
         if (font) {

@@ -1,11 +1,14 @@
 #include "ry2api/rycore/ryqfnt.h"
 
 #include "ry2api/rycore/ryarchiveregistry.h"
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/testdata/RenderDouble.h"
 
 #include <gtest/gtest.h>
+
+#include <deque>
 
 #include <string>
 #include <vector>
@@ -54,19 +57,22 @@ std::string FontFile(uint32_t version = 2)
 }
 
 struct QFntTest : ::testing::Test {
-    void SetUp() override
-    {
-        RyMemInit();
-        ry::test::FileDoubleReset();
-        ry::test::RenderDoubleReset();
-    }
-    void TearDown() override { ry::test::FileDoubleReset(); }
+    ry::test::FileLayerRoot files;
+    std::deque<std::string> blocks; // memory files' contents
 
+    void SetUp() override { ry::test::RenderDoubleReset(); }
+
+    // An open memory file holding the bytes.
+    uint32_t MemoryFile(const std::string& bytes)
+    {
+        blocks.push_back(bytes);
+        return RyFileMemOpen(blocks.back().data(), static_cast<int64_t>(blocks.back().size()), 0);
+    }
     // An archive over a file holding the bytes.
     RyArchive ArchiveOver(const std::string& bytes)
     {
         RyArchive archive{};
-        archive.file = ry::test::FileDoubleRegister(new ry::test::MemoryFile(bytes));
+        archive.file = MemoryFile(bytes);
         return archive;
     }
 };
@@ -75,7 +81,7 @@ struct QFntTest : ::testing::Test {
 
 TEST_F(QFntTest, LoadsAFontFromTheHeapAndFromACursor)
 {
-    ry::test::FileDoubleAdd("fonts\\main_RUV.ft2", FontFile());
+    files.Write("fonts\\main_RUV.ft2", FontFile());
     alignas(32) static uint8_t memory[4096];
     for (bool useCursor : {false, true}) {
         SCOPED_TRACE(useCursor ? "cursor" : "heap");
@@ -113,35 +119,37 @@ TEST_F(QFntTest, LoadsAFontFromTheHeapAndFromACursor)
         }
     }
     EXPECT_EQ(ry::test::RenderDouble().materialsUpdated, 2);
-    EXPECT_EQ(ry::test::FileDoubleOpenFiles(), 0); // closed again
+    EXPECT_EQ(RyFileOpenCount(), 0); // closed again
 }
 
 TEST_F(QFntTest, SameNameTwiceReadsTwice)
 {
-    ry::test::FileDoubleAdd("f_RUV.ft2", FontFile());
+    files.Write("f_RUV.ft2", FontFile());
     RyQFnt* a = RyQFntLoad("f", "f", 4, 0, nullptr, nullptr);
     RyQFnt* b = RyQFntLoad("f", "f", 4, 0, nullptr, nullptr);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
-    EXPECT_EQ(ry::test::FileDoubleOpens(), 2);
+    EXPECT_EQ(ry::test::RenderDouble().texturesRead, 2);
+    EXPECT_EQ(RyFileOpenCount(), 0);
 }
 
 TEST_F(QFntTest, CursorAtItsEndOpensNothing)
 {
-    ry::test::FileDoubleAdd("f_RUV.ft2", FontFile());
+    files.Write("f_RUV.ft2", FontFile());
     uint8_t memory[64];
     uint8_t* cursor = memory + 64;
     EXPECT_EQ(RyQFntLoadFile("f", &cursor, memory + 64), nullptr);
     uint8_t* none = nullptr;
     EXPECT_EQ(RyQFntLoadFile("f", &none, memory + 64), nullptr);
     EXPECT_EQ(RyQFntLoadFile("missing", nullptr, nullptr), nullptr);
-    EXPECT_EQ(ry::test::FileDoubleOpens(), 0);
+    EXPECT_EQ(ry::test::RenderDouble().texturesRead, 0);
+    EXPECT_EQ(RyFileOpenCount(), 0);
 }
 
 TEST_F(QFntTest, SmallCursorLeavesBlocksNullWithoutOverrun)
 {
-    ry::test::FileDoubleAdd("f_RUV.ft2", FontFile());
+    files.Write("f_RUV.ft2", FontFile());
     alignas(32) static uint8_t memory[400];
     uint8_t* cursor = memory;
     RyQFnt* font = RyQFntLoadFile("f", &cursor, memory + sizeof memory);
@@ -219,7 +227,7 @@ TEST_F(QFntTest, MalformedDescriptionsAreRefused)
     // A font file whose description reference names nothing registered.
     BigEndian f;
     f.U32(0).U32(0x40000003);
-    ry::test::FileDoubleAdd("bad_RUV.ft2", f.bytes);
+    files.Write("bad_RUV.ft2", f.bytes);
     EXPECT_EQ(RyQFntLoadFile("bad", nullptr, nullptr), nullptr);
 }
 
@@ -227,7 +235,7 @@ TEST_F(QFntTest, BuiltInFontFromAMemoryFileIntoTheEngineArena)
 {
     // Start-up reads the embedded font through a memory file into the engine arena.
     const std::string image = FontFile();
-    uint32_t handle = ry::test::FileDoubleRegister(new ry::test::MemoryFile(image));
+    uint32_t handle = MemoryFile(image);
     RyQFnt* font = RyQFntRead(handle, static_cast<int64_t>(image.size()), &RyMemHeapArena);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->glyphCount, 2u);

@@ -1,7 +1,7 @@
 #include "ry2api/rynet/rysocket.h"
 
 #include "Pellum/WinSock.h"
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
@@ -90,10 +90,11 @@ LoopbackServer::Script Reply(const std::string& version, const std::string& rule
 
 struct HostLinkTest : ::testing::Test {
     RyHostLink link{};
+    RyFileDevicePC device; // a device the link may make the default one
     void SetUp() override
     {
         RyMemInit();
-        ry::test::FileDoubleReset();
+        RyFileSetCurrentDevice(&RyFileHostDevice);
         RyFileHostTooOld = 0;
         RyFilePathRuleCount = 0;
         link.port = 0;
@@ -101,7 +102,12 @@ struct HostLinkTest : ::testing::Test {
         link.retryDelayMs = 10;
         link.receiveTimeoutMs = 2000;
     }
-    void TearDown() override { RyHostLinkDrop(&link); }
+    void TearDown() override
+    {
+        RyHostLinkDrop(&link);
+        RyFileSetCurrentDevice(&RyFileHostDevice);
+        RyFilePathRuleCount = 0;
+    }
 };
 
 } // namespace
@@ -194,17 +200,17 @@ TEST_F(HostLinkTest, RuleReplies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ry::test::FileDoubleReset();
+        RyFileSetCurrentDevice(&RyFileHostDevice);
         LoopbackServer server({Reply("0304", c.reply)});
         link.port = server.Port();
-        ASSERT_EQ(RyFileTMConnect(&link, "127.0.0.1", 0, ry::test::FileDoubleDevice()), 1);
+        ASSERT_EQ(RyFileTMConnect(&link, "127.0.0.1", 0, &device), 1);
         EXPECT_EQ(RyFilePathRuleCount, c.rules);
         if (c.rules) {
             EXPECT_EQ(RyFilePathRules[0].kind, c.firstKind);
             EXPECT_EQ(RyFilePathRules[0].length, c.firstLength);
             EXPECT_EQ(std::strlen(RyFilePathRules[0].text), static_cast<size_t>(c.firstLength));
         }
-        EXPECT_EQ(ry::test::FileDoubleCurrentDevice() != nullptr, c.deviceMadeCurrent);
+        EXPECT_EQ(RyFileDefaultDevice == &device, c.deviceMadeCurrent);
         RyHostLinkDrop(&link);
     }
     EXPECT_EQ(RyFilePathRules[1].kind, 0);

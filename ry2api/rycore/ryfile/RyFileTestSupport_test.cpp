@@ -1,0 +1,64 @@
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include "Pellum/GamePath.h"
+#include "host/fs/Volumes.h"
+#include "platform/foundation/files/CMacFilePath.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include <algorithm>
+
+namespace ry::test {
+namespace {
+
+std::filesystem::path OnDisk(const std::filesystem::path& root, std::string gamePath)
+{
+    std::replace(gamePath.begin(), gamePath.end(), '\\', '/');
+    return root / gamePath;
+}
+
+void CloseEverything()
+{
+    for (uint32_t i = 1; i < RY_FILE_TABLE_ENTRIES; ++i) RyFileClose(i);
+}
+
+} // namespace
+
+FileLayerRoot::FileLayerRoot() : root_(temp_.path() / "game")
+{
+    std::filesystem::create_directories(root_);
+    std::filesystem::create_directories(temp_.path() / "upd");
+    RyMemInit();
+    RyThreadInitMain();
+    CMacFilePath::ResetConfiguration();
+    CMacFilePath::SetTranslateByDefault(true);
+    CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(root_.string()).c_str(), -1, kCFStringEncodingUTF8),
+                                true, 0);
+    Pellum::FlushGamePathCache();
+    CloseEverything();
+    RyFileSystemInit(RY_DEVICE_HOST);
+    RyFileSetCurrentDevice(&RyFileHostDevice);
+    RyFileWritableDevice = &RyFileHostDevice;
+    RyFileSetRootDir(nullptr);
+}
+
+FileLayerRoot::~FileLayerRoot()
+{
+    CloseEverything();
+    RyFileSetRootDir(nullptr);
+    CMacFilePath::ResetConfiguration();
+    Pellum::FlushGamePathCache();
+}
+
+void FileLayerRoot::Write(const std::string& gamePath, const std::string& bytes) const
+{
+    ry::test::WriteFile(OnDisk(root_, gamePath), bytes);
+}
+
+std::string FileLayerRoot::Read(const std::string& gamePath) const
+{
+    return ry::test::ReadFile(OnDisk(root_, gamePath));
+}
+
+} // namespace ry::test
