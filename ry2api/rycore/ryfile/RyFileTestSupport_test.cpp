@@ -18,8 +18,11 @@ std::filesystem::path OnDisk(const std::filesystem::path& root, std::string game
     return root / gamePath;
 }
 
+// Streams first: each closes its own inner file.
 void CloseEverything()
 {
+    for (uint32_t i = 1; i < RY_FILE_TABLE_ENTRIES; ++i)
+        if (RyFile* file = RyFileFromHandle(i); file && file->m_kind == RY_FILE_KIND_STREAM) RyFileClose(i);
     for (uint32_t i = 1; i < RY_FILE_TABLE_ENTRIES; ++i) RyFileClose(i);
 }
 
