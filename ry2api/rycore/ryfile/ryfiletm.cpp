@@ -6,6 +6,7 @@
 #include "ry2api/rynet/rysocket.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -164,6 +165,21 @@ void RyFileTMSetPortForTests(int port)
 RyHostLink* RyFileTMLink()
 {
     return g_link;
+}
+
+void RyFileTMResetForTests()
+{
+    if (!g_link) return;
+    if (g_link->socket) {
+        if (g_link->socket->handle >= 0) close(g_link->socket->handle);
+        g_link->socket->handle = -1;
+        g_link->socket->failed = 1;
+    }
+    RyMemFree(0, g_link);
+    g_link = nullptr;
+    g_accepted = false;
+    g_pendingCount = 0;
+    g_countdown = 0;
 }
 
 // ---------------------------------------------------------------------------

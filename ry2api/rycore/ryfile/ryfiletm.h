@@ -27,6 +27,9 @@ bool RyFileTMEnabled();
 void RyFileTMSetPortForTests(int port);
 // The link shared by every device (null before the first device).
 RyHostLink* RyFileTMLink();
+// Tests: frees the link (drop its socket through the socket layer first)
+// and forgets the pending closes, so the next device connects afresh.
+void RyFileTMResetForTests();
 
 class RyFileDeviceTM : public RyFileDevice {
 public:
