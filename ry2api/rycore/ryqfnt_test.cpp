@@ -66,7 +66,7 @@ struct QFntTest : ::testing::Test {
     uint32_t MemoryFile(const std::string& bytes)
     {
         blocks.push_back(bytes);
-        return RyFileMemOpen(blocks.back().data(), static_cast<int64_t>(blocks.back().size()), 0);
+        return RyFileMemOpen(blocks.back().data(), static_cast<uint32_t>(blocks.back().size()), 0);
     }
     // An archive over a file holding the bytes.
     RyArchive ArchiveOver(const std::string& bytes)

@@ -3,6 +3,7 @@
 #include "Pellum/CHObject.h"
 #include "Pellum/FileHandle.h"
 #include "ry2api/rycore/ryfile/ryfilestream.h"
+#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -258,9 +259,9 @@ int64_t RyFileMem::Seek(int64_t offset, int origin)
     return m_cursor;
 }
 
-RyFile* RyFileMemCreate(void* buffer, int64_t size, int mode)
+RyFile* RyFileMemCreate(void* buffer, uint32_t size, int mode)
 {
-    if (mode < 0 || mode > 1 || size < 0) return nullptr;
+    if (mode < 0 || mode > 1) return nullptr;
     char name[40];
     std::snprintf(name, sizeof name, "memfile(0x%" PRIxPTR ")", reinterpret_cast<uintptr_t>(buffer));
     auto* file = new RyFileMem(name, static_cast<uint32_t>(mode), static_cast<uint8_t*>(buffer), size);
@@ -271,7 +272,7 @@ RyFile* RyFileMemCreate(void* buffer, int64_t size, int mode)
     return file;
 }
 
-uint32_t RyFileMemOpen(void* buffer, int64_t size, int mode)
+uint32_t RyFileMemOpen(void* buffer, uint32_t size, int mode)
 {
     RyFile* file = RyFileMemCreate(buffer, size, mode);
     return file ? file->m_handle : 0;
@@ -394,4 +395,11 @@ void RyFileSetRootDir(const char* path)
 const char* RyFileGetRootDir()
 {
     return RyFileDefaultDevice ? RyFileDefaultDevice->m_rootDir : "";
+}
+
+// The save core's folder; built with it.
+void RyUserDataPath(char* out)
+{
+    PENDING("RyUserDataPath");
+    out[0] = 0;
 }

@@ -122,9 +122,13 @@ int RyFilePathExists(const char* path);
 void RyFileSetRootDir(const char* path);
 const char* RyFileGetRootDir();
 
-// Memory files (modes 0 and 1 only).
-RyFile* RyFileMemCreate(void* buffer, int64_t size, int mode);
-uint32_t RyFileMemOpen(void* buffer, int64_t size, int mode);
+// Wraps a memory block as a file (mode 0 read, 1 read-write) entered in the
+// open-file table; null for another mode or when no object or table entry is free.
+RyFile* RyFileMemCreate(void* block, uint32_t size, int mode);
+uint32_t RyFileMemOpen(void* block, uint32_t size, int mode);
+
+// The engine's user-data folder, ending in a separator (at most 1024 bytes).
+void RyUserDataPath(char* out);
 
 #include "ry2api/rycore/ryfile/ryarchive_gen.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
