@@ -351,10 +351,13 @@ BENCHMARK(BM_RyInflate)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);
 
 // ---------------------------------------------------------------------------
-// Keyword parser and string banks. The engine's file layer is not built yet:
-// its files are stood in by the tests' in-memory file double.
+// Keyword parser and string banks, read through the engine's file layer.
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.cpp"
+#include "Pellum/GamePath.h"
+#include "host/fs/Volumes.h"
+#include "platform/foundation/files/CMacFilePath.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilestream.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -363,6 +366,30 @@ BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);
 #include <string_view>
 
 namespace {
+
+// A data root in a fresh temporary folder, made once; its POSIX path.
+const std::string& BenchDataRoot()
+{
+    static const std::string root = [] {
+        char pattern[] = "/tmp/rycore_bench_XXXXXX";
+        std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+        RyMemInit();
+        RyThreadInitMain();
+        CMacFilePath::SetTranslateByDefault(true);
+        CMacFilePath::SetRootFolder(CString(host::fs::POSIXToHFS(folder).c_str(), -1, kCFStringEncodingUTF8), true, 0);
+        Pellum::FlushGamePathCache();
+        return folder;
+    }();
+    return root;
+}
+
+void WriteBenchFile(const std::string& name, const std::string& bytes)
+{
+    std::FILE* f = std::fopen((BenchDataRoot() + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
 
 // About 32 MiB of keyword lines: a keyword, numbers, a quoted text and a comment.
 const std::string& KeywordText()
@@ -380,9 +407,10 @@ const std::string& KeywordText()
 
 void BM_RyParNextLineWords(benchmark::State& state)
 {
-    const std::string& text = KeywordText();
-    auto* file = new ry::test::MemoryFile(text);
-    uint32_t handle = ry::test::FileDoubleRegister(file);
+    static std::string text = KeywordText();
+    RyMemInit();
+    RyFile* file = RyFileMemCreate(text.data(), static_cast<uint32_t>(text.size()), 0);
+    uint32_t handle = file ? file->m_handle : 0;
     int64_t lines = 0;
     for (auto _ : state) {
         file->Seek(0, 0);
@@ -438,7 +466,7 @@ void BM_RyStringBankFind(benchmark::State& state)
         const std::string n = std::to_string(i);
         bank.append("T").append(n).append(i % 3 ? " All" : " PC").append(" \"\" x").append(n).append("\n");
     }
-    ry::test::FileDoubleAdd("bank.txt", bank);
+    WriteBenchFile("bank.txt", bank);
     RyStringBankSetCurrent(0);
     if (RyStringBankLoad("bank.txt", "LABEL", "ENGLISH") != 20000)
         state.SkipWithError("bank did not load");
@@ -454,5 +482,66 @@ void BM_RyStringBankFind(benchmark::State& state)
     RyStringBankSetPlatform(nullptr);
 }
 BENCHMARK(BM_RyStringBankFind);
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Engine files: the cost of an open after warm-up (recycled objects, no heap
+// allocation), and a read-ahead stream against direct reads of a 256 MiB file.
+
+namespace {
+
+void BM_RyFileOpenCloseHost(benchmark::State& state)
+{
+    WriteBenchFile("open.bin", std::string(4096, 'o'));
+    for (int i = 0; i < 8; ++i) RyFileClose(RyFileOpen("open.bin", 0)); // warm-up
+    for (auto _ : state) {
+        uint32_t h = RyFileOpen("open.bin", 0);
+        benchmark::DoNotOptimize(h);
+        RyFileClose(h);
+    }
+}
+BENCHMARK(BM_RyFileOpenCloseHost);
+
+void BM_RyFileOpenCloseMemory(benchmark::State& state)
+{
+    RyMemInit();
+    char block[64];
+    for (int i = 0; i < 8; ++i) RyFileClose(RyFileMemOpen(block, sizeof block, 0));
+    for (auto _ : state) {
+        uint32_t h = RyFileMemOpen(block, sizeof block, 0);
+        benchmark::DoNotOptimize(h);
+        RyFileClose(h);
+    }
+}
+BENCHMARK(BM_RyFileOpenCloseMemory);
+
+void BigFile()
+{
+    static bool made = false;
+    if (made) return;
+    std::string chunk(1 << 20, 0);
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>(i * 31);
+    std::FILE* f = std::fopen((BenchDataRoot() + "/big.bin").c_str(), "wb");
+    if (!f) return;
+    for (int i = 0; i < 256; ++i) std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fclose(f);
+    made = true;
+}
+
+// Arg 0: direct reads of the host file, 1: through a read-ahead stream.
+void BM_RyFileReadThroughput(benchmark::State& state)
+{
+    BigFile();
+    std::vector<char> buffer(64 * 1024);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        uint32_t h = state.range(0) ? RyFileOpenStream("big.bin", 0) : RyFileOpen("big.bin", 0);
+        for (int32_t n; (n = RyFileRead(h, buffer.data(), static_cast<int32_t>(buffer.size()))) > 0;) bytes += n;
+        RyFileClose(h);
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_RyFileReadThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ry2api/rycore/rylog.h"
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@ namespace {
 
 class RyLogTest : public ::testing::Test {
 protected:
+    ry::test::FileLayerRoot files_;
+
     void SetUp() override
     {
-        FileDoubleReset();
+        ry::test::TestFilesClear();
         RyAudioLogConfig = {};
     }
-    void TearDown() override { FileDoubleReset(); }
+    void TearDown() override { ry::test::TestFilesClear(); }
 };
 
 TEST_F(RyLogTest, EngineLogPreparesItsPanelAndWritesNoFileByDefault)
@@ -31,7 +34,7 @@ TEST_F(RyLogTest, EngineLogPreparesItsPanelAndWritesNoFileByDefault)
     EXPECT_EQ(log.metrics[3], 12);
     EXPECT_EQ(log.colours[1], 0xFF4C5844u);
     EXPECT_EQ(log.file, 0u);
-    EXPECT_FALSE(FileDoubleHas("Log.txt"));
+    EXPECT_FALSE(ry::test::TestFileExists("Log.txt"));
     for (const RyLogVertex& v : log.vertices) {
         EXPECT_GE(v.x, 101.0f);
         EXPECT_LE(v.x, 599.0f);
@@ -50,29 +53,29 @@ TEST_F(RyLogTest, EngineLogFileWhenSwitchedOn)
     RyLogInit(&log);
     ASSERT_NE(log.file, 0u);
     RyFileClose(log.file);
-    EXPECT_EQ(FileDoubleContents("Log.txt"), "-- Log Started --\n\n");
+    EXPECT_EQ(ry::test::TestFileRead("Log.txt"), "-- Log Started --\n\n");
 }
 
 TEST_F(RyLogTest, AudioLogReadsItsSwitches)
 {
-    FileDoubleAdd("audio\\audiolog.cfg", "GamePlay 1\nlooping 2\nRyMusic 0x10\nOnlyPlay \"theme one\"\nBogus 5\n");
+    ry::test::TestFileWrite("audio\\audiolog.cfg", "GamePlay 1\nlooping 2\nRyMusic 0x10\nOnlyPlay \"theme one\"\nBogus 5\n");
     uint32_t handle = 0;
     RyAudioLogInit(&handle, "audio.log");
     ASSERT_NE(handle, 0u);
     RyFileClose(handle);
-    EXPECT_EQ(FileDoubleContents("audio.log"), "====AUDIO LOG STARTED===");
+    EXPECT_EQ(ry::test::TestFileRead("audio.log"), "====AUDIO LOG STARTED===");
     EXPECT_EQ(RyAudioLogConfig.gamePlay, 1);
     EXPECT_EQ(RyAudioLogConfig.looping, 2);
     EXPECT_EQ(RyAudioLogConfig.ryMusic, 16);
     EXPECT_EQ(RyAudioLogConfig.oneShot, 0);
     ASSERT_NE(RyAudioLogConfig.onlyPlay, nullptr);
     EXPECT_STREQ(RyAudioLogConfig.onlyPlay, "theme one");
-    EXPECT_EQ(FileDoubleOpenFiles(), 0);
+    EXPECT_EQ(RyFileOpenCount(), 0);
 }
 
 TEST_F(RyLogTest, AudioLogWithoutNameStillReadsTheConfiguration)
 {
-    FileDoubleAdd("audio\\audiolog.cfg", "OnlyPlay\nOneShot 3\n");
+    ry::test::TestFileWrite("audio\\audiolog.cfg", "OnlyPlay\nOneShot 3\n");
     uint32_t handle = 7;
     RyAudioLogInit(&handle, nullptr);
     EXPECT_EQ(handle, 7u);

@@ -1,6 +1,7 @@
 #include "ry2api/rycore/rymusic.h"
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,11 @@ void StreamSetup(RyMusicPlayer* player, uint8_t** cursor, uint8_t*)
 
 class RyMusicTest : public ::testing::Test {
 protected:
+    ry::test::FileLayerRoot files_;
+
     void SetUp() override
     {
-        FileDoubleReset();
+        ry::test::TestFilesClear();
         RyMusicSetHandlers(kCommands, StreamSetup);
         g_streamSetups = 0;
         memory_.assign(64 * 1024, 0xAB);
@@ -65,7 +68,7 @@ protected:
     {
         RyMusicSetHandlers(nullptr, nullptr);
         RyParSetUnknownHandler(nullptr);
-        FileDoubleReset();
+        ry::test::TestFilesClear();
     }
     uint8_t* End() { return memory_.data() + memory_.size(); }
 
@@ -76,7 +79,7 @@ protected:
 
 TEST_F(RyMusicTest, AlbumLinksItsFirstTrackOfEachKind)
 {
-    FileDoubleAdd("audio\\music.cfg", "STRICT\nALBUM Hub\nACTION fight.ogg\nQUIET calm.ogg\nACTION fight2.ogg\n"
+    ry::test::TestFileWrite("audio\\music.cfg", "STRICT\nALBUM Hub\nACTION fight.ogg\nQUIET calm.ogg\nACTION fight2.ogg\n"
                                       "PATH \"audio\\music\"\nGLOBALATTENUATION 0.5\n");
     EXPECT_EQ(RyMusicInit(&player_, "audio\\music.cfg", 77, &cursor_, End()), 1);
     EXPECT_EQ(RyMusicCurrent, &player_);
@@ -101,7 +104,7 @@ TEST_F(RyMusicTest, AlbumLinksItsFirstTrackOfEachKind)
     EXPECT_EQ(player_.volume, 1.0f);
     // The unknown-word handler that STRICT installed is cleared afterwards.
     EXPECT_EQ(RyParSetUnknownHandler(nullptr), nullptr);
-    EXPECT_EQ(FileDoubleOpenFiles(), 0);
+    EXPECT_EQ(RyFileOpenCount(), 0);
 }
 
 TEST_F(RyMusicTest, NoAlbumLeavesTheCursor)
@@ -115,9 +118,9 @@ TEST_F(RyMusicTest, NoAlbumLeavesTheCursor)
         {"missing file", nullptr},
     };
     for (const Case& c : cases) {
-        FileDoubleReset();
+        ry::test::TestFilesClear();
         if (c.text)
-            FileDoubleAdd("audio\\music.cfg", c.text);
+            ry::test::TestFileWrite("audio\\music.cfg", c.text);
         uint8_t* start = cursor_;
         RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
         EXPECT_EQ(cursor_, start) << c.name;
@@ -133,7 +136,7 @@ TEST_F(RyMusicTest, LimitsFailSafely)
     std::string text = "ALBUM One\nALBUM Two\n";
     for (int i = 0; i < 600; ++i)
         text += "QUIET " + std::string(40, 'a' + i % 26) + "\n";
-    FileDoubleAdd("audio\\music.cfg", text);
+    ry::test::TestFileWrite("audio\\music.cfg", text);
     RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
     EXPECT_EQ(player_.albumCount, 1u); // room for one album
     EXPECT_STREQ(player_.albums[0].name, "One");

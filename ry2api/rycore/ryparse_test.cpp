@@ -1,6 +1,7 @@
 #include "ry2api/rycore/ryparse.h"
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,22 @@ namespace {
 
 class RyParTest : public ::testing::Test {
 protected:
+    ry::test::FileLayerRoot files_;
+
     void SetUp() override
     {
-        FileDoubleReset();
+        ry::test::TestFilesClear();
         RyParSetUnknownHandler(nullptr);
     }
     void TearDown() override
     {
         for (RyParser* p : open_)
             RyParCloseFile(p);
-        FileDoubleReset();
+        ry::test::TestFilesClear();
     }
     RyParser* Open(const std::string& bytes)
     {
-        FileDoubleAdd("t.txt", bytes);
+        ry::test::TestFileWrite("t.txt", bytes);
         RyParser* p = RyParOpenFile("t.txt");
         if (p)
             open_.push_back(p);
@@ -237,15 +240,15 @@ TEST_F(RyParTest, FourRecordsAtMost)
 {
     std::vector<RyParser*> parsers;
     for (int i = 0; i < 4; ++i) {
-        FileDoubleAdd("f" + std::to_string(i), "x");
+        ry::test::TestFileWrite("f" + std::to_string(i), "x");
         parsers.push_back(RyParOpenFile(("f" + std::to_string(i)).c_str()));
         ASSERT_NE(parsers.back(), nullptr);
     }
     EXPECT_EQ(RyParCreate(0), nullptr);
-    FileDoubleAdd("five", "x");
-    int openBefore = FileDoubleOpenFiles();
+    ry::test::TestFileWrite("five", "x");
+    int openBefore = RyFileOpenCount();
     EXPECT_EQ(RyParOpenFile("five"), nullptr);
-    EXPECT_EQ(FileDoubleOpenFiles(), openBefore); // the file it opened is closed again
+    EXPECT_EQ(RyFileOpenCount(), openBefore); // the file it opened is closed again
     char block[] = "mem";
     EXPECT_EQ(RyParOpenMem("m", block, 3), nullptr);
     uint32_t first = parsers[0]->file;
@@ -257,12 +260,12 @@ TEST_F(RyParTest, FourRecordsAtMost)
     RyFileClose(first);
     for (int i = 1; i < 4; ++i)
         RyParCloseFile(parsers[i]);
-    EXPECT_EQ(FileDoubleOpenFiles(), 0);
+    EXPECT_EQ(RyFileOpenCount(), 0);
 }
 
 TEST_F(RyParTest, OpenFailures)
 {
-    FileDoubleAdd("empty", "");
+    ry::test::TestFileWrite("empty", "");
     EXPECT_EQ(RyParOpenFile("empty"), nullptr);
     EXPECT_EQ(RyParOpenFile("missing"), nullptr);
     EXPECT_EQ(RyParOpenFile(nullptr), nullptr);
@@ -329,7 +332,7 @@ TEST_F(RyParTest, UnknownHandlerBelongsToTheThread)
 
 TEST_F(RyParTest, ThreadsTakeRecordsAtTheSameTime)
 {
-    FileDoubleAdd("shared", "w");
+    ry::test::TestFileWrite("shared", "w");
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < 4; ++t) {

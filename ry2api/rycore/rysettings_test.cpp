@@ -4,7 +4,8 @@
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
 #include "host/fs/SpecialFolders.h"
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,19 +51,20 @@ struct Chooser {
 // 1280 x 800 display with 1 GiB of video memory on a non-Intel adapter.
 class RySettingsTest : public ::testing::Test {
 protected:
+    ry::test::FileLayerRoot files_;
+
     void SetUp() override
     {
         setenv("HOME", temp_.path().c_str(), 1);
         setenv("XDG_DATA_HOME", (temp_.path() / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (temp_.path() / "config").c_str(), 1);
         ASSERT_EQ(OpenRegistryFile("Ry Tests:Registry.xml", host::fs::kUserDomain, host::fs::FourCC("asup")), 0);
-        FileDoubleReset();
-        FileDoubleUseHostFiles(true);
+        ry::test::TestFilesClear();
         // The user-data folder as the Win32 layer names it (an HFS path ending in ':').
         char folder[1024];
         ASSERT_EQ(SHGetFolderPathA(nullptr, 26, nullptr, 0, folder), 0);
         userData_ = folder;
-        FileDoubleSetUserDataPath(userData_);
+        RyUserDataSetIdentity("", "", 0);
         ASSERT_TRUE(Pellum::ResolveGamePath(CString((userData_ + "pcconfig.txt").c_str()), configPath_));
         std::filesystem::remove(configPath_);
         RySettingsHw = RySettingsHardware{};
@@ -84,7 +86,7 @@ protected:
         GetSharedRegistry().Close();
         GetSharedRegistry().SetSaveEnabled(true);
         RySettingsHw = RySettingsHardware{};
-        FileDoubleReset();
+        ry::test::TestFilesClear();
     }
     std::filesystem::path ConfigPath() const { return configPath_; }
     void Init() { RySettingsInit(&settings_, "VendrelKey", 1, 0); }

@@ -2,7 +2,8 @@
 
 #include "host/cf/LocalizedStrings.h"
 #include "host/fs/Process.h"
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,17 @@ namespace {
 
 class RyStringBankTest : public ::testing::Test {
 protected:
+    ry::test::FileLayerRoot files_;
+
     void SetUp() override
     {
-        FileDoubleReset();
+        ry::test::TestFilesClear();
         Reset();
     }
     void TearDown() override
     {
         Reset();
-        FileDoubleReset();
+        ry::test::TestFilesClear();
     }
     static void Reset()
     {
@@ -39,7 +42,7 @@ protected:
     static int Load(int bank, const std::string& bytes)
     {
         std::string path = "bank" + std::to_string(bank) + ".txt";
-        FileDoubleAdd(path, bytes);
+        ry::test::TestFileWrite(path, bytes);
         RyStringBankSetCurrent(bank);
         return RyStringBankLoad(path.c_str(), "LABEL", "ENGLISH");
     }

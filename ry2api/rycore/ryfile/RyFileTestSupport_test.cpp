@@ -26,10 +26,13 @@ void CloseEverything()
     for (uint32_t i = 1; i < RY_FILE_TABLE_ENTRIES; ++i) RyFileClose(i);
 }
 
+FileLayerRoot* g_current;
+
 } // namespace
 
 FileLayerRoot::FileLayerRoot() : root_(temp_.path() / "game")
 {
+    g_current = this;
     std::filesystem::create_directories(root_);
     std::filesystem::create_directories(temp_.path() / "upd");
     RyMemInit();
@@ -48,6 +51,7 @@ FileLayerRoot::FileLayerRoot() : root_(temp_.path() / "game")
 
 FileLayerRoot::~FileLayerRoot()
 {
+    if (g_current == this) g_current = nullptr;
     CloseEverything();
     RyFileSetRootDir(nullptr);
     CMacFilePath::ResetConfiguration();
@@ -62,6 +66,38 @@ void FileLayerRoot::Write(const std::string& gamePath, const std::string& bytes)
 std::string FileLayerRoot::Read(const std::string& gamePath) const
 {
     return ry::test::ReadFile(OnDisk(root_, gamePath));
+}
+
+bool FileLayerRoot::Has(const std::string& gamePath) const
+{
+    return std::filesystem::exists(OnDisk(root_, gamePath));
+}
+
+void FileLayerRoot::Clear() const
+{
+    CloseEverything();
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(entry.path());
+    Pellum::FlushGamePathCache();
+}
+
+void TestFileWrite(const std::string& gamePath, const std::string& bytes)
+{
+    g_current->Write(gamePath, bytes);
+}
+
+std::string TestFileRead(const std::string& gamePath)
+{
+    return g_current->Read(gamePath);
+}
+
+bool TestFileExists(const std::string& gamePath)
+{
+    return g_current->Has(gamePath);
+}
+
+void TestFilesClear()
+{
+    g_current->Clear();
 }
 
 } // namespace ry::test

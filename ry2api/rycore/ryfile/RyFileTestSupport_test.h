@@ -20,10 +20,19 @@ public:
     // Writes a file below the data root ('\' or '/' separated game path).
     void Write(const std::string& gamePath, const std::string& bytes) const;
     std::string Read(const std::string& gamePath) const;
+    bool Has(const std::string& gamePath) const;
+    // Closes every engine file and removes everything below the data root.
+    void Clear() const;
 
 private:
     TempDir temp_;
     std::filesystem::path root_;
 };
+
+// The same on the data root of the FileLayerRoot alive now (one at a time).
+void TestFileWrite(const std::string& gamePath, const std::string& bytes);
+std::string TestFileRead(const std::string& gamePath);
+bool TestFileExists(const std::string& gamePath);
+void TestFilesClear();
 
 } // namespace ry::test

@@ -2,8 +2,8 @@
 
 #include "Pellum/CHObject.h"
 #include "Pellum/FileHandle.h"
+#include "Pellum/Win32FileSystem.h"
 #include "ry2api/rycore/ryfile/ryfilestream.h"
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 struct RyFileRecycler {
     RyLockFreeHead head;
@@ -397,9 +398,35 @@ const char* RyFileGetRootDir()
     return RyFileDefaultDevice ? RyFileDefaultDevice->m_rootDir : "";
 }
 
-// The save core's folder; built with it.
+namespace {
+
+char g_company[64] = "Vendrel";
+char g_title[64] = "GameTitle";
+int g_documents = 1;
+
+void CopyText(char* out, size_t capacity, const char* text)
+{
+    size_t n = text ? std::min(std::strlen(text), capacity - 1) : 0;
+    if (n) std::memcpy(out, text, n);
+    out[n] = 0;
+}
+
+} // namespace
+
+void RyUserDataSetIdentity(const char* company, const char* title, int documents)
+{
+    CopyText(g_company, sizeof g_company, company);
+    CopyText(g_title, sizeof g_title, title);
+    g_documents = documents ? 1 : 0;
+}
+
 void RyUserDataPath(char* out)
 {
-    PENDING("RyUserDataPath");
+    char folder[1024] = {};
     out[0] = 0;
+    if (SHGetFolderPathA(nullptr, g_documents ? 5 : 26, nullptr, 0, folder) < 0 || !folder[0]) return;
+    std::string path = folder;
+    for (const char* name : {g_company, g_title})
+        if (name[0]) path = path + name + "\\";
+    if (path.size() < 1024) std::memcpy(out, path.c_str(), path.size() + 1);
 }

@@ -127,8 +127,13 @@ const char* RyFileGetRootDir();
 RyFile* RyFileMemCreate(void* block, uint32_t size, int mode);
 uint32_t RyFileMemOpen(void* block, uint32_t size, int mode);
 
-// The engine's user-data folder, ending in a separator (at most 1024 bytes).
+// The engine's user-data folder, ending in a separator (at most 1024 bytes):
+// the user's documents or application-data folder, then the company and the
+// game folder when they are set; empty when the folder cannot be had.
 void RyUserDataPath(char* out);
+// The save identity's folder names and folder choice (1 documents, 0
+// application data); "Vendrel", "GameTitle" and documents until set.
+void RyUserDataSetIdentity(const char* company, const char* title, int documents);
 
 #include "ry2api/rycore/ryfile/ryarchive_gen.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
