@@ -52,11 +52,14 @@ uint32_t Fill(RyFileStreamRing* ring, uint32_t n)
     return count;
 }
 
-// Marks the end of the readable data; the first time, wakes a consumer that
-// may be waiting for a block that will not come.
-void MarkEnd(RyFileStreamRing* ring, uint32_t filled)
+// Hands a filled block over. A short one marks the end of the readable data
+// first, so the consumer it wakes sees the end; the first empty one still
+// wakes a consumer that may be waiting for a block that will not come.
+void HandOver(RyFileStreamRing* ring, uint32_t filled)
 {
-    if (ring->end.exchange(1, std::memory_order_acq_rel) == 0 && filled == 0) ring->filledBlocks->Signal();
+    bool signal = filled > 0;
+    if (filled < ring->blockSize && ring->end.exchange(1, std::memory_order_acq_rel) == 0) signal = true;
+    if (signal) ring->filledBlocks->Signal();
 }
 
 } // namespace
@@ -90,8 +93,7 @@ void RyFileStreamReadPass(RyFileStreamRing* ring)
             if (got == 0) break;
             filled += got;
         }
-        if (filled > 0) ring->filledBlocks->Signal();
-        if (filled < ring->blockSize) MarkEnd(ring, filled);
+        HandOver(ring, filled);
     }
 }
 
@@ -155,7 +157,7 @@ uint32_t RyFileStreamBase::Read(void* buffer, uint32_t size)
         uint32_t wanted = size - copied;
         // Once the reader has hit the end, only the bytes it wrote remain.
         if (m_ring.end.load(std::memory_order_acquire)) {
-            uint64_t written = m_ring.writePosition - m_readPosition;
+            uint64_t written = m_ring.writePosition > m_readPosition ? m_ring.writePosition - m_readPosition : 0;
             if (written == 0) {
                 m_endOfStream = 1;
                 break;
