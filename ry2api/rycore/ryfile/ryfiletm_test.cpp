@@ -94,6 +94,16 @@ private:
         }
         return false;
     }
+    // A request's handle byte, u64 position and u32 length.
+    bool RecvRange(int c, uint8_t* handle, uint64_t* pos, uint32_t* len)
+    {
+        uint8_t b[13];
+        if (!Recv(c, b, 13)) return false;
+        *handle = b[0];
+        std::memcpy(pos, b + 1, 8);
+        std::memcpy(len, b + 9, 4);
+        return true;
+    }
     static void Put32(std::string& m, uint32_t v)
     {
         for (int i = 0; i < 4; ++i) m += static_cast<char>(v >> (8 * i));
@@ -146,14 +156,12 @@ private:
                 Put32(reply, 0);
                 if (ok) open[hm[0]] = path;
             } else if (t == "READ") {
-                uint8_t b[13];
-                if (!Recv(c, b, 13)) return;
-                uint64_t pos = 0;
-                uint32_t len = 0;
-                std::memcpy(&pos, b + 1, 8);
-                std::memcpy(&len, b + 9, 4);
+                uint8_t handle;
+                uint64_t pos;
+                uint32_t len;
+                if (!RecvRange(c, &handle, &pos, &len)) return;
                 Note("READ " + std::to_string(len));
-                std::string data = File(open[b[0]]);
+                std::string data = File(open[handle]);
                 std::string part = pos < data.size() ? data.substr(pos, len) : "";
                 if (oversizeReads) part += std::string(64, 'x');
                 reply = "RDAT";
@@ -161,18 +169,16 @@ private:
                 Put32(reply, static_cast<uint32_t>(part.size()));
                 reply += part;
             } else if (t == "WRIT") {
-                uint8_t b[13];
-                if (!Recv(c, b, 13)) return;
-                uint64_t pos = 0;
-                uint32_t len = 0;
-                std::memcpy(&pos, b + 1, 8);
-                std::memcpy(&len, b + 9, 4);
+                uint8_t handle;
+                uint64_t pos;
+                uint32_t len;
+                if (!RecvRange(c, &handle, &pos, &len)) return;
                 std::string data(len, 0);
                 if (!Recv(c, data.data(), len)) return;
                 Note("WRIT " + std::to_string(len));
                 {
                     std::lock_guard<std::mutex> g(m_lock);
-                    std::string& f = m_files[open[b[0]]];
+                    std::string& f = m_files[open[handle]];
                     if (f.size() < pos + len) f.resize(pos + len);
                     f.replace(pos, len, data);
                 }
