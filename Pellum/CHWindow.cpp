@@ -378,14 +378,14 @@ CHWindow::~CHWindow()
     destroying = true;
     if (parent)
         parent->children.remove(this);
-    SendCore(Handle(), WM_DESTROY, 0, 0, false, true);
+    SendToWindow(this, WM_DESTROY, 0, 0, false, true);
     while (!children.empty()) {
         CHWindow* child = children.front();
         children.pop_front();
         child->parent = nullptr;
         child->Release();
     }
-    SendCore(Handle(), WM_NCDESTROY, 0, 0, false, true);
+    SendToWindow(this, WM_NCDESTROY, 0, 0, false, true);
     if (CMessageQueue* queue = CMessageQueue::Get(ownerThread, false))
         queue->RemoveWindow(Handle());
     WindowList().remove(this);

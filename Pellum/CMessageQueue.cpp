@@ -130,8 +130,9 @@ LRESULT CallProcValue(const void* proc, HWND hWnd, UINT msg, WPARAM wParam, LPAR
             n = std::clamp<LRESULT>(n, 0, LRESULT(wParam));
             CString text(buffer.data(), int(n));
             auto* out = reinterpret_cast<char16_t*>(lParam);
-            size_t count = std::min<size_t>(text.GetLength(), wParam);
+            size_t count = std::min<size_t>(text.GetLength(), wParam - 1);
             std::copy_n(reinterpret_cast<const char16_t*>(text.GetUTF16()), count, out);
+            out[count] = 0;
             return n;
         }
         std::vector<char16_t> buffer(wParam + 1, 0);
@@ -139,11 +140,22 @@ LRESULT CallProcValue(const void* proc, HWND hWnd, UINT msg, WPARAM wParam, LPAR
         n = std::clamp<LRESULT>(n, 0, LRESULT(wParam));
         std::string bytes = CString(reinterpret_cast<const UniChar*>(buffer.data()), int(n)).GetStdString();
         auto* out = reinterpret_cast<char*>(lParam);
-        size_t count = std::min<size_t>(bytes.size(), wParam);
+        size_t count = std::min<size_t>(bytes.size(), wParam - 1);
         std::copy_n(bytes.data(), count, out);
+        out[count] = 0;
         return n;
     }
     return thunk->procedure(hWnd, msg, wParam, lParam);
+}
+
+LRESULT SendToWindow(CHWindow* w, UINT msg, WPARAM wParam, LPARAM lParam, bool unicodeCaller, bool force)
+{
+    if (!w || (w->destroying && !force))
+        return 0;
+    auto it = w->windowLongs.find(GWL_WNDPROC);
+    if (it == w->windowLongs.end() || !it->second)
+        return 0;
+    return CallProcValue(reinterpret_cast<const void*>(it->second), w->Handle(), msg, wParam, lParam, unicodeCaller);
 }
 
 LRESULT SendCore(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unicodeCaller, bool force)
@@ -161,13 +173,7 @@ LRESULT SendCore(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unicode
         }
         return 0;
     }
-    CHWindow* w = WindowFromHandle(hWnd);
-    if (!w || (w->destroying && !force))
-        return 0;
-    auto it = w->windowLongs.find(GWL_WNDPROC);
-    if (it == w->windowLongs.end() || !it->second)
-        return 0;
-    return CallProcValue(reinterpret_cast<const void*>(it->second), hWnd, msg, wParam, lParam, unicodeCaller);
+    return SendToWindow(WindowFromHandle(hWnd), msg, wParam, lParam, unicodeCaller, force);
 }
 
 BOOL PostCore(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, const PostOrigin* origin, const DWORD* extra)

@@ -33,6 +33,9 @@ private:
 // The send core: the window's procedure runs in the calling thread; a
 // destroying window receives only forced messages.
 LRESULT SendCore(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unicodeCaller, bool force);
+// The same for a window object, also while it is being destroyed (its
+// handle has left the table by then).
+LRESULT SendToWindow(CHWindow* window, UINT msg, WPARAM wParam, LPARAM lParam, bool unicodeCaller, bool force);
 // The post core with an optional event time and point and the extra words.
 struct PostOrigin {
     DWORD time = 0;
