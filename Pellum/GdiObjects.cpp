@@ -3,6 +3,11 @@
 #include "Pellum/CHWindow.h"
 #include "platform/media/display/DisplayManager.h"
 
+#include "Pellum/CHBitmap.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <cmath>
 
 CHBrush::~CHBrush() = default;
@@ -28,7 +33,10 @@ HGDIOBJ MakeStock(int index)
     case 18: return (new CHBrush(0xFFFFFFFF))->GetHandle();
     case 19: return (new CHPen(0, 1, 0xFFFFFFFF))->GetHandle();
     case 20: return (new CHBrush(0xFF3875D7))->GetHandle(); // the highlight colour
-    default: return nullptr; // fonts and palettes are not made here yet
+    case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+        return CreateFontA(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    case 15: return (new CHPalette)->GetHandle();
+    default: return nullptr;
     }
 }
 
@@ -76,8 +84,26 @@ HANDLE CreatePen(int style, int width, COLORREF colour)
     return (new CHPen(style, width, colour))->GetHandle();
 }
 
+namespace {
+HGDIOBJ DefaultBitmap()
+{
+    static HGDIOBJ bitmap = [] {
+        BITMAPINFOHEADER header{40, 1, 1, 1, 32, 0, 0, 0, 0, 0, 0};
+        auto* b = new CHBitmap(header, nullptr, 0, nullptr, true, nullptr, nullptr, 0, 4);
+        b->SetOwned(false);
+        for (int index : {BLACK_BRUSH, SYSTEM_FONT, BLACK_PEN, DEFAULT_PALETTE})
+            if (CHObject* o = static_cast<CHObject*>(GetStockObject(index)))
+                o->SetOwned(false);
+        InitPixelConversionTables();
+        return b->GetHandle();
+    }();
+    return bitmap;
+}
+} // namespace
+
 CHDeviceContext::CHDeviceContext(CHWindow* w) : CHObject(kHandleDeviceContext, CString()), window(w)
 {
+    bitmap = DefaultBitmap();
     brush = GetStockObject(BLACK_BRUSH);
     pen = GetStockObject(BLACK_PEN);
     font = w && w->font ? w->font : GetStockObject(SYSTEM_FONT);
@@ -230,10 +256,41 @@ int GetDeviceCaps(HDC handle, int index)
     }
 }
 
-BOOL PatBlt(HDC handle, int, int, int, int, DWORD)
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
-    // Window contents are drawn by the renderer; a fill has nothing to reach.
-    return DC(handle) ? TRUE : FALSE;
+    auto dc = DC(handle);
+    if (!dc)
+        return FALSE;
+    // Window contents are drawn by the renderer; fills reach memory contexts.
+    if (dc->window || dc->nullBrush)
+        return TRUE;
+    THandleRef<CHBitmap> bitmap(dc->bitmap, kHandleBitmap);
+    THandleRef<CHBrush> brush(dc->brush, kHandleBrush);
+    if (!bitmap || !brush)
+        return TRUE;
+    THandleRef<CHPalette> palette(dc->palette, kHandlePalette);
+    COLORREF colour = 0xFF000000u | ResolveColour(brush->colour, palette.Get());
+    CRegionShape clip = dc->stateClip;
+    if (dc->region)
+        if (THandleRef<CHRegion> region(dc->region, kHandleRegion); region)
+            clip = CRegionShape::Combine(clip, region->Shape(), RGN_AND);
+    if (!dc->ownClip.IsEmpty())
+        clip = CRegionShape::Combine(clip, dc->ownClip, RGN_AND);
+    uint32_t* pixels = bitmap->Lock(false);
+    if (!pixels)
+        return TRUE;
+    int w = bitmap->Width(), h = bitmap->Height();
+    int left = std::max(0, x), top = std::max(0, y);
+    int right = std::min(w, x + width), bottom = std::min(h, y + height);
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col < right; ++col) {
+            if (!clip.Contains(col, row))
+                continue;
+            uint32_t& p = pixels[size_t(row) * size_t(w) + size_t(col)];
+            p = rop == 0x005A0049u ? (0xFF000000u | ((p ^ colour) & 0xFFFFFF)) : colour;
+        }
+    bitmap->Unlock();
+    return TRUE;
 }
 
 BOOL GetDeviceGammaRamp(HDC, void* ramp)
@@ -265,4 +322,143 @@ BOOL SetDeviceGammaRamp(HDC, const void* ramp)
         table.blue[i] = in[512 + i] * 1.5259022e-5f;
     }
     return CDisplayManager::SetGammaTable(GetCurrentDisplay(), table) == noErr ? TRUE : FALSE;
+}
+
+// ---- palettes, fonts, icons, cursors
+
+CHPalette::~CHPalette() = default;
+CHIcon::~CHIcon() = default;
+
+COLORREF PaletteLookup(const CHPalette* palette, UInt32 index)
+{
+    if (!palette || index >= palette->entries.size())
+        return 0xFF000000u;
+    const PALETTEENTRY& e = palette->entries[index];
+    return (COLORREF(e.peRed) << 16) | (COLORREF(e.peGreen) << 8) | e.peBlue;
+}
+
+COLORREF ResolveColour(COLORREF colour, const CHPalette* palette)
+{
+    UInt32 top = colour >> 24;
+    if (top == 0x01)
+        return palette ? PaletteLookup(palette, colour & 0xFFFF) : (colour & 0xFFFFFF);
+    if (top == 0x02)
+        return colour & 0xFFFFFF;
+    return colour;
+}
+
+CHPalette* DeviceContextPalette(HDC handle)
+{
+    auto dc = DC(handle);
+    if (!dc)
+        return nullptr;
+    THandleRef<CHPalette> palette(dc->palette, kHandlePalette);
+    return palette.Get();
+}
+
+CHFont::CHFont(const LOGFONTW& font) : CHObject(kHandleFont, CString()), logFont(font)
+{
+    themeFont = font.lfHeight == 0 && font.lfWidth == 0;
+    if (font.lfFaceName[0] == 0)
+        family = 1;
+    size = font.lfHeight ? int(std::abs(font.lfHeight) * 1.3333334f) : 14;
+    style = font.lfItalic ? 2 : 0;
+}
+
+CHFont::~CHFont() = default;
+
+HANDLE CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                   DWORD quality, DWORD pitchAndFamily, LPCSTR face)
+{
+    LOGFONTW f{};
+    f.lfHeight = height;
+    f.lfWidth = width;
+    f.lfEscapement = escapement;
+    f.lfOrientation = orientation;
+    f.lfWeight = weight;
+    f.lfItalic = BYTE(italic);
+    f.lfUnderline = BYTE(underline);
+    f.lfStrikeOut = BYTE(strikeOut);
+    f.lfCharSet = BYTE(charSet);
+    f.lfOutPrecision = BYTE(outPrecision);
+    f.lfClipPrecision = BYTE(clipPrecision);
+    f.lfQuality = BYTE(quality);
+    f.lfPitchAndFamily = BYTE(pitchAndFamily);
+    if (face) {
+        CString name(face);
+        UInt32 n = std::min<UInt32>(name.GetLength(), 31);
+        const UniChar* units = name.GetUTF16();
+        for (UInt32 i = 0; i < n; ++i)
+            f.lfFaceName[i] = WCHAR(units[i]);
+    }
+    return (new CHFont(f))->GetHandle();
+}
+
+namespace {
+CHCursor* gCurrentCursor = nullptr;
+}
+
+CHCursor::CHCursor() : CHObject(kHandleCursor, CString()) {}
+
+CHCursor::CHCursor(const CWinResourceID& resource) : CHObject(kHandleCursor, CString()), id(resource)
+{
+    if (id.IsNumber())
+        Load();
+}
+
+CHCursor::~CHCursor()
+{
+    if (gCurrentCursor == this) {
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        gCurrentCursor = nullptr;
+    }
+    if (cursor)
+        SDL_FreeCursor(cursor);
+}
+
+bool CHCursor::Load()
+{
+    if (gCurrentCursor == this) {
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        gCurrentCursor = nullptr;
+    }
+    if (cursor) {
+        SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+    systemCursor = -1;
+    switch (id.GetNumber() & 0xFFFF) {
+    case 32512: case 32516: case 32641: case 32648: case 0: return true;
+    case 32513: systemCursor = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case 32515: systemCursor = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+    case 32514: case 32650: systemCursor = SDL_SYSTEM_CURSOR_WAIT; break;
+    case 32640: case 32642: case 32643: case 32644: case 32645: case 32646:
+        systemCursor = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+    default: return false; // no cursor resources exist here
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        cursor = SDL_CreateSystemCursor(SDL_SystemCursor(systemCursor));
+    return true;
+}
+
+HANDLE SetCursor(HANDLE handle)
+{
+    HANDLE previous = gCurrentCursor ? gCurrentCursor->GetHandle() : nullptr;
+    if (!handle) {
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_SetCursor(SDL_GetDefaultCursor());
+        gCurrentCursor = nullptr;
+        return previous;
+    }
+    THandleRef<CHCursor> cursor(handle, kHandleCursor);
+    if (!cursor || cursor.Get() == gCurrentCursor)
+        return previous;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetCursor(cursor->cursor ? cursor->cursor : SDL_GetDefaultCursor());
+    gCurrentCursor = cursor.Get();
+    return previous;
 }

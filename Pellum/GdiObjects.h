@@ -3,6 +3,9 @@
 #include "Pellum/CHObject.h"
 #include "Pellum/CHRegion.h"
 #include "Pellum/WinUser.h"
+#include "platform/foundation/system/CWinResource.h"
+
+#include <vector>
 
 class CHWindow;
 
@@ -27,6 +30,72 @@ public:
     int width;
     COLORREF colour;
 };
+
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+
+class CHPalette : public CHObject {
+public:
+    CHPalette() : CHObject(kHandlePalette, CString()) {}
+    ~CHPalette() override;
+    std::vector<PALETTEENTRY> entries;
+};
+// 0xFF000000 beyond the entries, else 0x00RRGGBB.
+COLORREF PaletteLookup(const CHPalette* palette, UInt32 index);
+// A brush colour resolved against a palette (top byte 0x01 an index, 0x02 RGB).
+COLORREF ResolveColour(COLORREF colour, const CHPalette* palette);
+
+struct LOGFONTW {
+    LONG lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
+    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+        lfPitchAndFamily;
+    WCHAR lfFaceName[32];
+};
+
+class CHFont : public CHObject {
+public:
+    explicit CHFont(const LOGFONTW& font);
+    ~CHFont() override;
+    LOGFONTW logFont;
+    bool themeFont = false;
+    UInt16 family = 65535;
+    int size = 14;
+    int style = 0;
+};
+
+class CHIcon : public CHObject {
+public:
+    CHIcon() : CHObject(kHandleIcon, CString()) {}
+    ~CHIcon() override;
+};
+
+// A cursor: a standard system cursor by Windows id, or none (the arrow).
+class CHCursor : public CHObject {
+public:
+    CHCursor();
+    explicit CHCursor(const CWinResourceID& id);
+    ~CHCursor() override;
+    // Loads the system cursor the identifier names; true when it counts as loaded.
+    bool Load();
+    CWinResourceID id;
+    int systemCursor = -1; // SDL system cursor, -1 the arrow
+    struct SDL_Cursor* cursor = nullptr;
+};
+HANDLE SetCursor(HANDLE cursor);
+HANDLE LoadCursorA(HINSTANCE instance, LPCSTR name);
+HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HANDLE LoadIconA(HINSTANCE instance, LPCSTR name);
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+HANDLE CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                   DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+#define IMAGE_BITMAP 0u
+#define IMAGE_ICON 1u
+#define IMAGE_CURSOR 2u
+#define LR_LOADFROMFILE 0x10u
+#define LR_DEFAULTSIZE 0x40u
 
 // A device context: a window's (client or whole) or a memory one.
 class CHDeviceContext : public CHObject {
@@ -89,3 +158,4 @@ BOOL SetDeviceGammaRamp(HDC dc, const void* ramp);
 HDC CreateOwnedDC(CHWindow* window);
 void DeviceContextIntersectClip(HDC dc, const CRegionShape& area);
 RECT DeviceContextClipBox(HDC dc);
+CHPalette* DeviceContextPalette(HDC dc);
