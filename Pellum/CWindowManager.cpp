@@ -3,6 +3,7 @@
 #include "Pellum/CHWindow.h"
 #include "Pellum/CHThread.h"
 #include "Pellum/CMessageQueue.h"
+#include "Pellum/GdiObjects.h"
 #include "Pellum/KeyCodes.h"
 #include "Pellum/Win32Registry.h"
 #include "host/events/EventLoop.h"
@@ -404,6 +405,7 @@ OSStatus ApplicationHandler(const host::events::LoopEvent& event, void*)
         CWindowManager::Get().SetActiveWindow(w);
     else if (event.eventKind == host::events::kEventAppDeactivated && CWindowManager::Get().active == w) {
         CWindowManager::Get().active = nullptr;
+        Pellum_GammaFocusChanged(false);
         PostCore(w->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(w->Handle()), nullptr, nullptr);
     }
     return host::events::kEventNotHandledErr; // the shell sees focus changes too
@@ -489,6 +491,8 @@ void CWindowManager::SetActiveWindow(CHWindow* window)
         return;
     CHWindow* previous = active;
     active = window;
+    if (!previous)
+        Pellum_GammaFocusChanged(true);
     if (previous)
         PostCore(previous->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(previous->Handle()), nullptr,
                  nullptr);

@@ -4,11 +4,13 @@
 #include "platform/media/display/DisplayManager.h"
 
 #include "Pellum/CHBitmap.h"
+#include "Pellum/CWindowManager.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 CHBrush::~CHBrush() = default;
 CHPen::~CHPen() = default;
@@ -293,12 +295,49 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
     return TRUE;
 }
 
+namespace {
+
+// The game's ramp is on the display only while the game has the focus: the
+// display's own ramp comes back on focus loss and at exit (a ramp is
+// display-wide for every application).
+struct GammaState {
+    bool saved = false;
+    GammaTable original{};
+    bool requested = false;
+    GammaTable wanted{};
+    bool applied = false;
+};
+GammaState gGamma;
+
+void RestoreGammaAtExit()
+{
+    if (gGamma.applied && gGamma.saved)
+        CDisplayManager::SetGammaTable(GetCurrentDisplay(), gGamma.original);
+    gGamma.applied = false;
+}
+
+} // namespace
+
+void Pellum_GammaFocusChanged(bool focused)
+{
+    if (!gGamma.requested || !gGamma.saved)
+        return;
+    if (focused && !gGamma.applied)
+        gGamma.applied = CDisplayManager::SetGammaTable(GetCurrentDisplay(), gGamma.wanted) == noErr;
+    else if (!focused && gGamma.applied) {
+        CDisplayManager::SetGammaTable(GetCurrentDisplay(), gGamma.original);
+        gGamma.applied = false;
+    }
+}
+
 BOOL GetDeviceGammaRamp(HDC, void* ramp)
 {
     if (!ramp)
         return FALSE;
     GammaTable table{};
-    if (CDisplayManager::GetGammaTable(GetCurrentDisplay(), table) != noErr)
+    if (gGamma.requested)
+        table = gGamma.wanted;
+    else if (CDisplayManager::GetGammaTable(GetCurrentDisplay(), table) != noErr)
         return FALSE;
     auto* out = static_cast<WORD*>(ramp);
     for (int i = 0; i < 256; ++i) {
@@ -321,7 +360,21 @@ BOOL SetDeviceGammaRamp(HDC, const void* ramp)
         table.green[i] = in[256 + i] * 1.5259022e-5f;
         table.blue[i] = in[512 + i] * 1.5259022e-5f;
     }
-    return CDisplayManager::SetGammaTable(GetCurrentDisplay(), table) == noErr ? TRUE : FALSE;
+    CDisplayRef display = GetCurrentDisplay();
+    if (!gGamma.saved) {
+        if (CDisplayManager::GetGammaTable(display, gGamma.original) != noErr)
+            return FALSE;
+        gGamma.saved = true;
+        std::atexit(RestoreGammaAtExit);
+    }
+    if (CWindowManager::Get().active) {
+        if (CDisplayManager::SetGammaTable(display, table) != noErr)
+            return FALSE;
+        gGamma.applied = true;
+    }
+    gGamma.requested = true;
+    gGamma.wanted = table;
+    return TRUE;
 }
 
 // ---- palettes, fonts, icons, cursors

@@ -153,6 +153,8 @@ int GetDeviceCaps(HDC dc, int index);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL GetDeviceGammaRamp(HDC dc, void* ramp);
 BOOL SetDeviceGammaRamp(HDC dc, const void* ramp);
+// The game gained or lost the focus: its gamma ramp goes on or comes off.
+void Pellum_GammaFocusChanged(bool focused);
 
 // Used by the window code.
 HDC CreateOwnedDC(CHWindow* window);
