@@ -348,3 +348,66 @@ TEST(MessageBoxes, HeadlessReturnsDefaultButton)
 }
 
 } // namespace
+
+namespace {
+
+POINT gHookPoint{};
+LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    gHookPoint = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam)->pt;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(WindowTest, ChildWindowsOrderHitTestAndMouseHooks)
+{
+    HWND top = CreateWindowExA(0, "TestWindow", "", WS_VISIBLE, 100, 200, 50, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExA(0, "TestWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExA(0, "TestWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(a && b);
+    CHWindow* t = WindowFromHandle(top);
+    EXPECT_EQ(t->children.back(), WindowFromHandle(b));
+    // A handle that is not a sibling leaves the order; a sibling's puts the
+    // child directly above it.
+    SetWindowPos(b, top, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_EQ(t->children.back(), WindowFromHandle(b));
+    SetWindowPos(a, b, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_EQ(t->children.back(), WindowFromHandle(a));
+    // Hits at the edges.
+    EXPECT_EQ(WindowHitTest(t, 10, 10, false, 100), WindowFromHandle(a));
+    EXPECT_EQ(WindowHitTest(t, 50, 40, false, 100), t);
+    EXPECT_EQ(WindowHitTest(t, 51, 40, false, 100), nullptr);
+    // A mouse hook sees screen coordinates.
+    HHOOK hook = SetWindowsHookEx(WH_MOUSE, MouseHook, nullptr, 0);
+    PostMessageA(a, WM_MOUSEMOVE, 0, LPARAM(3 | (4 << 16)));
+    EXPECT_EQ(gHookPoint.x, 103);
+    EXPECT_EQ(gHookPoint.y, 204);
+    UnhookWindowsHookEx(hook);
+    // Destroying the parent destroys the children.
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_EQ(GetWindowLong(a, GWL_STYLE), 0);
+}
+
+TEST_F(WindowTest, SetWindowPosAndRedrawSwitch)
+{
+    HWND hWnd = Make();
+    gSeen.clear();
+    SetWindowPos(hWnd, nullptr, 5, 5, 7, 7, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+    for (UINT m : Messages())
+        EXPECT_NE(m, WM_WINDOWPOSCHANGING);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_HIDEWINDOW);
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    ShowWindow(hWnd, 7);
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_FALSE(IsIconic(hWnd));
+    WindowValidate(WindowFromHandle(hWnd), nullptr);
+    SendMessageA(hWnd, WM_SETREDRAW, 0, 0);
+    InvalidateRect(hWnd, nullptr, FALSE);
+    EXPECT_TRUE(WindowFromHandle(hWnd)->updateRegion->Shape().IsEmpty());
+    DestroyWindow(hWnd);
+    EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW));
+    EXPECT_EQ(SendMessageA(hWnd, WM_CLOSE, 0, 0), 0);
+}
+
+} // namespace
