@@ -63,6 +63,22 @@ LRESULT Send(CHWindow* window, UINT msg, WPARAM wParam, LPARAM lParam, bool forc
     return SendCore(window->Handle(), msg, wParam, lParam, false, force);
 }
 
+// WM_WINDOWPOSCHANGING lets the procedure change a proposed rectangle.
+FloatRect AskPosChanging(CHWindow* window, FloatRect r)
+{
+    WINDOWPOS pos{window->Handle(), nullptr, int(r.x), int(r.y), int(r.width), int(r.height), 0xFFFFFFFCu};
+    Send(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(pos.flags & SWP_NOMOVE)) {
+        r.x = float(pos.x);
+        r.y = float(pos.y);
+    }
+    if (!(pos.flags & SWP_NOSIZE)) {
+        r.width = float(pos.cx);
+        r.height = float(pos.cy);
+    }
+    return r;
+}
+
 void SendPosChanged(CHWindow* window, const FloatRect& r, UINT flags)
 {
     WINDOWPOS pos{window->Handle(), nullptr, int(r.x), int(r.y), int(r.width), int(r.height), flags};
@@ -467,16 +483,7 @@ void Pellum_SetWindowRect(CHWindow* window, const FloatRect& requested, bool sen
     window->sendPosChanging = sendChanging;
     FloatRect r = requested;
     if (sendChanging) {
-        WINDOWPOS pos{window->Handle(), nullptr, int(r.x), int(r.y), int(r.width), int(r.height), 0xFFFFFFFCu};
-        Send(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-        if (!(pos.flags & SWP_NOMOVE)) {
-            r.x = float(pos.x);
-            r.y = float(pos.y);
-        }
-        if (!(pos.flags & SWP_NOSIZE)) {
-            r.width = float(pos.cx);
-            r.height = float(pos.cy);
-        }
+        r = AskPosChanging(window, r);
     }
     ApplyRect(window, r);
     window->sendPosChanging = true;
@@ -491,16 +498,7 @@ void WindowApplyNativeBounds(CHWindow* window, const FloatRect& bounds)
         return; // our own change coming back
     FloatRect r = bounds;
     if (window->sendPosChanging) {
-        WINDOWPOS pos{window->Handle(), nullptr, int(r.x), int(r.y), int(r.width), int(r.height), 0xFFFFFFFCu};
-        Send(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-        if (!(pos.flags & SWP_NOMOVE)) {
-            r.x = float(pos.x);
-            r.y = float(pos.y);
-        }
-        if (!(pos.flags & SWP_NOSIZE)) {
-            r.width = float(pos.cx);
-            r.height = float(pos.cy);
-        }
+        r = AskPosChanging(window, r);
     }
     bool resized = r.width != window->rect.width || r.height != window->rect.height;
     ApplyRect(window, r);
