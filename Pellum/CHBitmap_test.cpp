@@ -177,3 +177,57 @@ TEST(Fonts, SizeAndPaletteColours)
 }
 
 } // namespace
+
+namespace {
+
+struct Surface {
+    HBITMAP bitmap = nullptr;
+    uint32_t* pixels = nullptr;
+    HDC dc = nullptr;
+    explicit Surface(LONG height)
+    {
+        BITMAPINFO info = Info(2, height, 32);
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixels = static_cast<uint32_t*>(bits);
+        dc = GetDC(nullptr);
+        SelectObject(dc, bitmap);
+    }
+    ~Surface()
+    {
+        ReleaseDC(nullptr, dc);
+        DeleteObject(bitmap);
+    }
+};
+
+TEST(BitmapTransfer, RasterOperationsAndInvert)
+{
+    const struct {
+        DWORD rop;
+        uint32_t src, dst, expected;
+    } cases[] = {
+        {SRCCOPY, 0xFF123456u, 0xFF000000u, 0xFF123456u},
+        {SRCAND, 0xFF0F0F0Fu, 0xFF3C3C3Cu, 0xFF0C0C0Cu},
+        {SRCPAINT, 0xFF0F0F0Fu, 0xFF303030u, 0xFF3F3F3Fu},
+        {0x00220326u, 0xFF0F0F0Fu, 0xFF3C3C3Cu, 0xFF303030u},
+        {ROP_MAKEMASK, 0xFFFFFFFFu, 0xFF123456u, 0xFF000000u}, // the source background colour
+        {ROP_MAKEMASK, 0xFF00FF00u, 0xFF123456u, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        Surface src(-2), dst(-2);
+        for (int i = 0; i < 4; ++i) {
+            src.pixels[i] = c.src;
+            dst.pixels[i] = c.dst;
+        }
+        EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, c.rop));
+        EXPECT_EQ(dst.pixels[3] & 0xFFFFFF, c.expected & 0xFFFFFF) << std::hex << c.rop; // 32-bit DIBs keep no alpha
+    }
+    Surface s(2);
+    std::memset(s.pixels, 0, 16);
+    RECT bottomRow{0, 1, 2, 2};
+    EXPECT_TRUE(InvertRect(s.dc, &bottomRow));
+    EXPECT_EQ(s.pixels[0] & 0xFFFFFF, 0xFFFFFFu); // bottom-up: the bottom row is stored first
+    EXPECT_EQ(s.pixels[2] & 0xFFFFFF, 0u);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "Pellum/CMessageQueue.h"
 
+#include "Pellum/CHBitmap.h"
 #include "Pellum/CHHook.h"
 #include "Pellum/CHThread.h"
 #include "Pellum/CHWindow.h"
@@ -409,6 +410,20 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         GetWindowRect(hWnd, &r);
         int x = int16_t(lParam & 0xFFFF) + r.left, y = int16_t((lParam >> 16) & 0xFFFF) + r.top;
         return sendW(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), LPARAM(x & 0xFFFF) | (LPARAM(y & 0xFFFF) << 16));
+    }
+    case 0x172: { // STM_SETIMAGE
+        THandleRef<CHBitmap> bitmap(reinterpret_cast<HANDLE>(lParam), kHandleBitmap);
+        if (wParam != IMAGE_BITMAP || !bitmap)
+            return 0;
+        FloatRect r{0, 0, float(bitmap->Width()), float(bitmap->Height())};
+        Pellum_SetWindowRect(w, r, false);
+        PAINTSTRUCT paint;
+        if (HDC dc = BeginPaint(hWnd, &paint)) {
+            RECT whole{0, 0, bitmap->Width(), bitmap->Height()};
+            BitmapTransfer(dc, nullptr, bitmap->GetHandle(), whole, whole, SRCCOPY);
+            EndPaint(hWnd, &paint);
+        }
+        return 0;
     }
     default:
         if (msg >= 0x132 && msg <= 0x138) {

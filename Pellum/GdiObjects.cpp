@@ -258,6 +258,22 @@ int GetDeviceCaps(HDC handle, int index)
     }
 }
 
+namespace {
+
+// The clip a drawing call of the context obeys, in its own coordinates.
+CRegionShape DrawingClip(CHDeviceContext* dc)
+{
+    CRegionShape clip = dc->stateClip;
+    if (dc->region)
+        if (THandleRef<CHRegion> region(dc->region, kHandleRegion); region)
+            clip = CRegionShape::Combine(clip, region->Shape(), RGN_AND);
+    if (!dc->ownClip.IsEmpty())
+        clip = CRegionShape::Combine(clip, dc->ownClip, RGN_AND);
+    return clip;
+}
+
+} // namespace
+
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
     auto dc = DC(handle);
@@ -272,12 +288,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
         return TRUE;
     THandleRef<CHPalette> palette(dc->palette, kHandlePalette);
     COLORREF colour = 0xFF000000u | ResolveColour(brush->colour, palette.Get());
-    CRegionShape clip = dc->stateClip;
-    if (dc->region)
-        if (THandleRef<CHRegion> region(dc->region, kHandleRegion); region)
-            clip = CRegionShape::Combine(clip, region->Shape(), RGN_AND);
-    if (!dc->ownClip.IsEmpty())
-        clip = CRegionShape::Combine(clip, dc->ownClip, RGN_AND);
+    CRegionShape clip = DrawingClip(dc.Get());
     uint32_t* pixels = bitmap->Lock(false);
     if (!pixels)
         return TRUE;
@@ -289,10 +300,107 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
             if (!clip.Contains(col, row))
                 continue;
             uint32_t& p = pixels[size_t(row) * size_t(w) + size_t(col)];
-            p = rop == 0x005A0049u ? (0xFF000000u | ((p ^ colour) & 0xFFFFFF)) : colour;
+            p = rop == PATINVERT ? (0xFF000000u | ((p ^ colour) & 0xFFFFFF)) : colour;
         }
     bitmap->Unlock();
     return TRUE;
+}
+
+BOOL InvertRect(HDC handle, const RECT* rect)
+{
+    auto dc = DC(handle);
+    if (!dc || !rect)
+        return FALSE;
+    if (dc->window)
+        return TRUE;
+    THandleRef<CHBitmap> bitmap(dc->bitmap, kHandleBitmap);
+    if (!bitmap)
+        return TRUE;
+    CRegionShape clip = CRegionShape::Combine(DrawingClip(dc.Get()), CRegionShape(*rect), RGN_AND);
+    if (clip.IsEmpty())
+        return TRUE;
+    uint32_t* pixels = bitmap->Lock(false);
+    if (!pixels)
+        return TRUE;
+    int w = bitmap->Width(), h = bitmap->Height();
+    for (int row = std::max(0, rect->top); row < std::min(h, rect->bottom); ++row)
+        for (int col = std::max(0, rect->left); col < std::min(w, rect->right); ++col)
+            if (clip.Contains(col, row)) {
+                uint32_t& p = pixels[size_t(row) * size_t(w) + size_t(col)];
+                p = 0xFF000000u | (~p & 0xFFFFFF);
+            }
+    bitmap->Unlock();
+    return TRUE;
+}
+
+BOOL BitmapTransfer(HDC handle, HDC sourceHandle, HANDLE sourceBitmap, const RECT& from, const RECT& to, DWORD rop)
+{
+    auto dc = DC(handle);
+    if (!dc)
+        return FALSE;
+    if (dc->window)
+        return TRUE; // window contents belong to the renderer
+    THandleRef<CHBitmap> source(sourceBitmap, kHandleBitmap);
+    THandleRef<CHBitmap> target(dc->bitmap, kHandleBitmap);
+    if (!source || !target)
+        return TRUE;
+    bool software = rop == SRCAND || rop == SRCPAINT || rop == 0x00220326u || rop == ROP_MAKEMASK;
+    COLORREF key = 0xFF000000u;
+    if (rop == ROP_MAKEMASK)
+        if (auto sdc = DC(sourceHandle))
+            key = 0xFF000000u | sdc->background;
+    CRegionShape clip = DrawingClip(dc.Get());
+    bool same = source.Get() == target.Get();
+    uint32_t* dst = target->Lock(false);
+    if (!dst)
+        return TRUE;
+    std::vector<uint32_t> copy;
+    const uint32_t* src = nullptr;
+    if (same) {
+        copy.assign(dst, dst + size_t(target->Width()) * size_t(target->Height()));
+        src = copy.data();
+    } else {
+        src = source->Lock(true);
+    }
+    int sw = source->Width(), sh = source->Height(), dw = target->Width(), dh = target->Height();
+    int fromW = from.right - from.left, fromH = from.bottom - from.top;
+    int toW = to.right - to.left, toH = to.bottom - to.top;
+    if (src && fromW > 0 && fromH > 0 && toW > 0 && toH > 0) {
+        // Software operations do not scale: row i of the source meets row i.
+        int width = software ? fromW : toW, height = software ? fromH : toH;
+        for (int i = 0; i < height; ++i)
+            for (int j = 0; j < width; ++j) {
+                int dx = to.left + j, dy = to.top + i;
+                int sx = from.left + (software ? j : int(int64_t(j) * fromW / toW));
+                int sy = from.top + (software ? i : int(int64_t(i) * fromH / toH));
+                if (dx < 0 || dy < 0 || dx >= dw || dy >= dh || sx < 0 || sy < 0 || sx >= sw || sy >= sh)
+                    continue;
+                if (!clip.Contains(dx, dy))
+                    continue;
+                uint32_t s = src[size_t(sy) * size_t(sw) + size_t(sx)];
+                uint32_t& d = dst[size_t(dy) * size_t(dw) + size_t(dx)];
+                switch (rop) {
+                case SRCAND: d = 0xFF000000u | (d & s); break;
+                case SRCPAINT: d = 0xFF000000u | (d | s); break;
+                case 0x00220326u: d = 0xFF000000u | (d & ~s); break;
+                case ROP_MAKEMASK: d = (0xFF000000u | s) == key ? 0xFF000000u : 0xFFFFFFFFu; break;
+                default: d = s; break;
+                }
+            }
+    }
+    if (!same && src)
+        source->Unlock();
+    target->Unlock();
+    return TRUE;
+}
+
+BOOL BitBlt(HDC handle, int x, int y, int width, int height, HDC sourceHandle, int sx, int sy, DWORD rop)
+{
+    auto source = DC(sourceHandle);
+    if (!source)
+        return FALSE;
+    return BitmapTransfer(handle, sourceHandle, source->bitmap, RECT{sx, sy, sx + width, sy + height},
+                          RECT{x, y, x + width, y + height}, rop);
 }
 
 namespace {

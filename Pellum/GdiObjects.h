@@ -151,6 +151,18 @@ COLORREF SetTextColor(HDC dc, COLORREF colour);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
 int GetDeviceCaps(HDC dc, int index);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+BOOL InvertRect(HDC dc, const RECT* rect);
+#define SRCCOPY 0x00CC0020u
+#define SRCAND 0x008800C6u
+#define SRCPAINT 0x00EE0086u
+#define PATINVERT 0x005A0049u
+// The layer's own operation: a mask, black where the source shows the source
+// context's background colour, white elsewhere.
+#define ROP_MAKEMASK 17u
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+// The transfer behind BitBlt and static bitmap controls: the source bitmap's
+// rectangle onto the destination's, scaled for copies.
+BOOL BitmapTransfer(HDC dc, HDC source, HANDLE sourceBitmap, const RECT& from, const RECT& to, DWORD rop);
 BOOL GetDeviceGammaRamp(HDC dc, void* ramp);
 BOOL SetDeviceGammaRamp(HDC dc, const void* ramp);
 // The game gained or lost the focus: its gamma ramp goes on or comes off.
