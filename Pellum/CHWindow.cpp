@@ -1035,6 +1035,36 @@ HWND GetDesktopWindow()
     return gDesktop->Handle();
 }
 
+void WindowPaintPass(CHWindow* window, const RECT& box)
+{
+    if (!window->updateRegion->Shape().IsEmpty()) {
+        if (window->parent)
+            SendCore(window->Handle(), WM_NCPAINT, 1, 0, true, false);
+        SendPaint(window);
+    }
+    for (CHWindow* child : std::vector<CHWindow*>(window->children.begin(), window->children.end())) {
+        if (!child->visible || !WindowFromHandle(child->Handle()))
+            continue;
+        RECT childRect{int(child->rect.x), int(child->rect.y), int(child->rect.x + child->rect.width),
+                       int(child->rect.y + child->rect.height)};
+        RECT meet;
+        if (IntersectRect(&meet, &childRect, &box)) {
+            OffsetRect(&meet, -childRect.left, -childRect.top);
+            WindowPaintPass(child, meet);
+        }
+    }
+}
+
+void WindowDrawContent(CHWindow* window)
+{
+    RECT box{-32767, -32767, 32767, 32767};
+    CRegionShape area(box);
+    window->root->mayInvalidateMac = false;
+    WindowInvalidate(window, &area);
+    window->root->mayInvalidateMac = true;
+    WindowPaintPass(window, box);
+}
+
 bool IsDesktopWindow(const CHWindow* window)
 {
     return window && window == gDesktop;

@@ -116,6 +116,10 @@ void WindowApplyNativeBounds(CHWindow* window, const FloatRect& bounds);
 // The window of an SDL window id, or null.
 CHWindow* WindowFromNativeID(UInt32 windowID);
 bool IsDesktopWindow(const CHWindow* window);
+// The system asks for the window's content: everything is invalidated and
+// painted, children from the bottom of the z-order up.
+void WindowDrawContent(CHWindow* window);
+void WindowPaintPass(CHWindow* window, const RECT& box);
 // Mac window properties, also for internal tags.
 constexpr UInt32 kPropWindow = 0x77686E64;  // 'whnd'
 constexpr UInt32 kPropHandler = 0x63686E64; // 'chnd'

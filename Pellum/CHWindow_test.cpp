@@ -411,3 +411,65 @@ TEST_F(WindowTest, SetWindowPosAndRedrawSwitch)
 }
 
 } // namespace
+
+#include "platform/media/display/DisplayManager.h"
+
+#include <thread>
+
+namespace {
+
+TEST_F(WindowTest, PostFromAnotherThreadReachesTheOwnersQueue)
+{
+    HWND hWnd = Make();
+    std::thread([hWnd] { EXPECT_TRUE(PostMessageA(hWnd, WM_COMMAND, 42, 0)); }).join();
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, hWnd);
+    EXPECT_EQ(m.wParam, 42u);
+    DWORD pid = 0;
+    EXPECT_NE(GetWindowThreadProcessId(hWnd, &pid), 0u);
+    EXPECT_NE(pid, 0u);
+    DestroyWindow(hWnd);
+    EXPECT_EQ(GetWindowThreadProcessId(hWnd, nullptr), 0u);
+}
+
+TEST_F(WindowTest, DesktopFollowsTheDisplay)
+{
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(nullptr, &r));
+    Rect display = CDisplayRef::MainDisplay().GetRect();
+    EXPECT_EQ(r.right - r.left, display.right - display.left);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), display.right - display.left);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), display.bottom - display.top);
+    EXPECT_EQ(GetDesktopWindow(), GetDesktopWindow());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, ExposeRunsThePaintPassDownTheChildren)
+{
+    HWND top = CreateWindowExA(0, "TestWindow", "", WS_VISIBLE, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "TestWindow", "", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, top, nullptr, nullptr,
+                                 nullptr);
+    gSeen.clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(Pellum_SDLWindow(Pellum_GetMacWindow(top)));
+    SDL_PushEvent(&e);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    int paints = 0;
+    for (UINT msg : Messages())
+        paints += msg == WM_PAINT;
+    EXPECT_EQ(paints, 2);
+    // Painting validated both.
+    EXPECT_TRUE(WindowFromHandle(top)->updateRegion->Shape().IsEmpty());
+    EXPECT_TRUE(WindowFromHandle(child)->updateRegion->Shape().IsEmpty());
+    DestroyWindow(top);
+}
+
+} // namespace

@@ -438,9 +438,7 @@ OSStatus WindowEventHandler(const host::events::LoopEvent& event, void*)
         return noErr;
     }
     case SDL_WINDOWEVENT_EXPOSED:
-        InvalidateRect(w->Handle(), nullptr, FALSE);
-        if (!w->updateRegion->Shape().IsEmpty())
-            SendMessageA(w->Handle(), WM_PAINT, 0, 0);
+        WindowDrawContent(w);
         return noErr;
     default:
         return host::events::kEventNotHandledErr;
