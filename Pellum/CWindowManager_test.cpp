@@ -176,3 +176,45 @@ TEST_F(InputTest, FocusAndSecondFocusSendsKillFocus)
 }
 
 } // namespace
+
+namespace {
+
+HWND gPumpWindow = nullptr;
+int gHookDepth = 0;
+// A keyboard hook that pumps events while the first key is being handled.
+LRESULT PumpingHook(int, WPARAM wParam, LPARAM)
+{
+    if (wParam == 0x41 && gHookDepth++ == 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(Pellum_SDLWindow(Pellum_GetMacWindow(gPumpWindow)));
+        e.key.keysym.scancode = SDL_SCANCODE_B;
+        e.key.keysym.sym = SDLK_b;
+        SDL_PushEvent(&e);
+        MSG m;
+        PeekMessage(&m, nullptr, WM_NULL, WM_NULL, PM_NOREMOVE);
+    }
+    return 0;
+}
+
+TEST_F(InputTest, KeysArrivingDuringADrainKeepTheirOrderAndHighButtonsAreIgnored)
+{
+    gPumpWindow = Make();
+    gHookDepth = 0;
+    HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, PumpingHook, nullptr, 0);
+    Key(gPumpWindow, SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+    auto keys = Only(Drain(), WM_KEYDOWN, WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].wParam, 0x41u);
+    EXPECT_EQ(keys[1].wParam, 0x42u);
+    UnhookWindowsHookEx(hook);
+
+    CWindowManager::Get().SetActiveWindow(WindowFromHandle(gPumpWindow));
+    Drain();
+    Click(gPumpWindow, SDL_MOUSEBUTTONDOWN, 6);
+    Click(gPumpWindow, SDL_MOUSEBUTTONUP, 6);
+    EXPECT_TRUE(Only(Drain(), WM_LBUTTONDOWN, 0x20D).empty());
+    DestroyWindow(gPumpWindow);
+}
+
+} // namespace
