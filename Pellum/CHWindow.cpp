@@ -196,6 +196,10 @@ HWND CreateCore(DWORD exStyle, const CWinResourceID& className, const CString& n
             flags |= SDL_WINDOW_RESIZABLE;
         if (!(style & WS_CAPTION) || (exStyle & WS_EX_TOPMOST))
             flags |= SDL_WINDOW_BORDERLESS;
+        // Topmost windows, and every window while the display is captured,
+        // stay above the others.
+        if ((exStyle & WS_EX_TOPMOST) || CDisplayManager::IsCaptured())
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         native = SDL_CreateWindow(name.GetUTF8(), 0, 0, 1, 1, flags);
         if (!native)
             return nullptr;
