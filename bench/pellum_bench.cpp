@@ -1,3 +1,4 @@
+#include "Pellum/CHWindow.h"
 #include "Pellum/CriticalSection.h"
 #include "Pellum/GamePath.h"
 #include "Pellum/Win32FileSystem.h"
@@ -5,6 +6,7 @@
 #include "host/fs/Volumes.h"
 #include "platform/foundation/files/CMacFilePath.h"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +17,54 @@
 #include <vector>
 
 namespace {
+
+LRESULT BenchProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    return DefWindowProcA(h, m, w, l);
+}
+
+HWND BenchWindow()
+{
+    static HWND window = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        WNDCLASSEXA wc{};
+        wc.lpfnWndProc = BenchProc;
+        wc.lpszClassName = "BenchWindow";
+        RegisterClassExA(&wc);
+        return CreateWindowExA(0, "BenchWindow", "", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    }();
+    return window;
+}
+
+// One pass of the engine's pump over an empty queue.
+void BM_PeekMessageEmpty(benchmark::State& state)
+{
+    BenchWindow();
+    MSG msg;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+BENCHMARK(BM_PeekMessageEmpty);
+
+// From an SDL key event pushed to the window until its WM_KEYDOWN is taken.
+void BM_HostKeyEventToMessage(benchmark::State& state)
+{
+    HWND window = BenchWindow();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(Pellum_SDLWindow(Pellum_GetMacWindow(window)));
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    e.key.keysym.sym = SDLK_a;
+    MSG msg;
+    for (auto _ : state) {
+        SDL_PushEvent(&e);
+        while (!PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE)) {
+        }
+        e.type = e.type == SDL_KEYDOWN ? SDL_KEYUP : SDL_KEYDOWN;
+    }
+}
+BENCHMARK(BM_HostKeyEventToMessage)->Unit(benchmark::kMicrosecond);
 
 void BM_CriticalSectionEnterLeave(benchmark::State& state)
 {

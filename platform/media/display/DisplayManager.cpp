@@ -291,6 +291,16 @@ bool CDisplayManager::IsCapturedForDrawing()
     return m && m->IsCapturedForDrawing();
 }
 
+bool CDisplayManager::InterceptsSwitchKeys()
+{
+    return GetCurrentModule() != nullptr;
+}
+
+int CDisplayManager::HandleSwitchKeys()
+{
+    return InterceptsSwitchKeys() && SwitchOut() ? 1 : 0;
+}
+
 bool CDisplayManager::CanSwitchApplications()
 {
     CDMModule* m = GetCurrentModule();

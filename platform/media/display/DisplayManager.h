@@ -179,6 +179,10 @@ public:
     static bool IsCaptured() { return IsFullScreen(); }
     static bool IsCapturedForDrawing();
     static bool CanSwitchApplications();
+    // Whether Command-Tab and Command-H are the manager's to take (a module is
+    // current); and taking one: a captured display is released. 1 when taken.
+    static bool InterceptsSwitchKeys();
+    static int HandleSwitchKeys();
     static bool ModuleHandlesMouse();
     static uint32_t GetModeCount();
     static bool GetMode(uint32_t index, DisplayModeRecord& record);
