@@ -137,7 +137,7 @@ CFile CMacGame::GetSubfolder(const CString& name, const CString& subname, bool c
     CFile folder = GetSupportFolder(CString(), create);
     if (name.IsNotEmpty())
         folder = Child(folder, name, create);
-    return Child(folder, subname, create);
+    return subname.IsEmpty() ? folder : Child(folder, subname, create);
 }
 
 CFile CMacGame::GetUserSupportFolder(const CString& name, bool create)
