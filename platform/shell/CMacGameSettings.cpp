@@ -43,11 +43,12 @@ void MakePrivate(const CFile& folder)
     SetPermissions(folder, PermissionTriple(1, 1, 1), PermissionTriple(-1, -1, -1), PermissionTriple(-1, -1, -1));
 }
 
+// Folders the shell makes hold the user's own data: they are made private.
 CFile Child(const CFile& folder, const CString& name, bool create)
 {
     CFile child(folder, name);
-    if (create && !child.Exists())
-        child.CreateFolder();
+    if (create && !child.Exists() && child.CreateFolder() == noErr)
+        MakePrivate(child);
     return child;
 }
 
@@ -146,14 +147,7 @@ CFile CMacGame::GetUserSupportFolder(const CString& name, bool create)
     MakePrivate(company);
     CFile product = Child(company, PropertyString(*this, FourCharCodeOf("pnam")), true);
     MakePrivate(product);
-    if (name.IsEmpty())
-        return product;
-    CFile child(product, name);
-    if (create && !child.Exists()) {
-        child.CreateFolder();
-        MakePrivate(child);
-    }
-    return child;
+    return name.IsEmpty() ? product : Child(product, name, create);
 }
 
 void CMacGame::WriteSettingDWORD(const CString& name, UInt32 value)

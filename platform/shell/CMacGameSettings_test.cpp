@@ -171,6 +171,9 @@ TEST_F(ShellSettings, UserSupportFoldersArePrivate)
     const CFile nested = game.GetSubfolder(CString("One"), CString("Two"), true);
     EXPECT_TRUE(nested.IsFolder());
     EXPECT_TRUE(std::filesystem::is_directory(SupportFolder() / "One" / "Two"));
+    struct stat st {};
+    ASSERT_EQ(::stat((SupportFolder() / "One" / "Two").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
     EXPECT_EQ(game.GetSupportFolder(CString(), false), CFile(CString((SupportFolder().string() + "/").c_str()), kCFURLPOSIXPathStyle));
 }
 
