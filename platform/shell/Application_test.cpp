@@ -52,6 +52,8 @@ bool InOrder(const std::string& text, const std::vector<std::string>& lines)
     return true;
 }
 
+// The stored command line replaces the launch arguments (none is stored here),
+// so the entry sees an empty command line.
 TEST(Application, RunsTheChainCallsTheEntryFromTheTimerAndExitsCleanly)
 {
     const Outcome outcome = RunApplication("-Windowed '/timeout:5' 'two words' last");
@@ -67,7 +69,7 @@ TEST(Application, RunsTheChainCallsTheEntryFromTheTimerAndExitsCleanly)
                          "start-up: RepairPermissions", "start-up: StartupHook", "start-up: CheckDisplaySetup",
                          "start-up: SetMouseModifiers", "start-up: PauseOtherApplications", "main loop",
                          "entry: instance=1 previous=0 show=0 in-loop=1 main-thread=1 app=1",
-                         "entry command line: [-Windowed /timeout:5 two words last]", "shutdown"}))
+                         "entry command line: []", "shutdown"}))
         << outcome.output;
     EXPECT_EQ(outcome.output.find("ConnectLauncherLobby"), std::string::npos);
 }
@@ -80,7 +82,7 @@ TEST(Application, UnderTheLauncherSkipsTheUpdaterAndClearsTheInsertedLibraries)
     EXPECT_EQ(outcome.output.find("start-up: RunUpdater"), std::string::npos) << outcome.output;
     EXPECT_TRUE(InOrder(outcome.output, {"start-up: SetMouseModifiers", "start-up: ConnectLauncherLobby",
                                          "start-up: PauseOtherApplications", "dyld=0",
-                                         "entry command line: [-grhost -grport 2300 -grname Ann]"}))
+                                         "entry command line: []"}))
         << outcome.output;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CMsgBroadcaster.h"
 #include "platform/shell/CGameRanger.h"
+#include "platform/shell/DisplaySettings.h"
 
 #include <vector>
 
@@ -17,7 +18,6 @@ class COptionsDialog;
 class COptionsPanel;
 class CAdvancedOptionsPanel;
 class CSplashWindow;
-struct DisplaySettings;
 
 // Start-up statuses of the shell's own steps.
 enum : OSStatus {
@@ -171,6 +171,31 @@ public:
     CString GetLanguageSetting();
     CString GetCurrentLanguageName();
 
+    // Settings and folders.
+    CFile GetUserSupportFolder(const CString& name, bool create);
+    void WriteSettingDWORD(const CString& name, UInt32 value);
+    UInt32 ReadSettingDWORD(const CString& name);
+    // Preference callbacks of the software updater: type 0 a string (CFString),
+    // 1 a DWORD, 2 binary data (CFData), 3 a double; a null value deletes.
+    static void SetPreference(const char* name, SInt32 type, const void* value);
+    static bool GetPreference(const char* name, SInt32 type, void* result);
+
+    // The data image and the data folder.
+    CFile AttachDataImage(const CString& name, UInt32 checksum);
+    // The colon path of the data folder the folder set-up found; empty when none.
+    const CString& GetDataPath() const { return fDataPath; }
+    const std::vector<CString>& GetMountedImages() const { return fMountedImages; }
+
+    // The build number of the installed data ('dbtf'); 0 when unknown.
+    UInt32 GetDataBuildNumber();
+    bool IsVersionChanged() const { return fVersionChanged; }
+
+protected:
+    // The application's event handlers (the first half of MountDataImage).
+    OSStatus InstallEventHandlers();
+    // The folder set-up of MountDataImage.
+    void SetUpDataFolders();
+
 protected:
     CGameRanger fGameRanger;
     WindowRef fMainWindow = nullptr;
@@ -195,8 +220,15 @@ protected:
     bool fQuitAllowed = true;
     CString fIChatAwayMessage;
     std::vector<CString> fMountedImages;
+    CString fDataPath;
     CSplashWindow* fSplashWindow = nullptr;
     COpenGLContext* fGLContext = nullptr;
 
     friend class CMacGameTestAccess;
 };
+
+// The options dialog's selected game, under the single application's Setup key.
+UInt32 GetGameSelected();
+void SetGameSelected(UInt32 value);
+// The running version: the first four bytes of 'vers' 1, little-endian; 0 without one.
+UInt32 GetRunningGameVersion();

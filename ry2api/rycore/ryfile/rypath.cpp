@@ -88,7 +88,8 @@ int RyPathNormalise(char* output, int outputSize, const char* input)
         out += parts[i];
         first = false;
     }
-    if (out.empty()) out = ".";
+    if (out.empty())
+        out.push_back('.');
     size_t n = out.size() < static_cast<size_t>(outputSize) ? out.size() : static_cast<size_t>(outputSize) - 1;
     CopyBounded(output, out.c_str(), n);
     return 1;
