@@ -4,6 +4,7 @@
 
 class Agent;
 struct KineContactList;
+struct KineContact;
 
 // The kinematic capsule of a walking character. It never joins an island;
 // the scene gives it one collision agent per overlapping body.
@@ -18,7 +19,19 @@ public:
     void SetMatrix(const KineMatrix& matrix) override;
     const char* Describe() override;
 
+    // Sweeps the capsule by dt times the velocity: slides, steps up, finds the
+    // ground and pushes bodies. False when the character rested.
     bool Move(float dt, KineContactList* contacts);
+
+    void SetVelocity(const KineVec4& v);
+    void GetFootPosition(KineVec4& out) const;
+    float GetFootOffset() const { return footOffset; }
+    void SetFootOffset(float offset) { footOffset = offset; }
+    void SetPassThrough(uint8_t value) { passThrough = value; }
+    bool IsTouchingAwakeBody() const;
+    // Casts the capsule along d against every agent not flagged; lowers fraction
+    // to the first hit. True when fraction changed.
+    bool Sweep(const KineVec4& d, const KineVec4& other, KineContact& contact, float& fraction);
 
     // Slope limits given in degrees: the walkable slope, then the wall slope.
     static void SetSlopeLimits(Character* character, float first, float second);
@@ -28,6 +41,13 @@ public:
 
     // Deletes the agent for (geometry a, geometry b), if there is one.
     void RemoveAgent(Geom* a, Geom* b);
+
+private:
+    bool SlideMove(KineVec4& v, float& t, KineContactList* contacts, int mode);
+    void FindGround(KineContactList* contacts, float dt);
+    void ResolveBodies(float dt, KineContactList* contacts);
+
+public:
 
     KineVec4 velocity = KineVec(0, 0, 0, 1);
     uint32_t flags = 15;

@@ -3,6 +3,9 @@
 #include "physics/Entity.h"
 
 struct KineClothConstraint;
+class SplineGeom;
+class DynamicMesh;
+class RigidBody;
 
 struct ClothParticle {
     ClothParticle* next = nullptr;
@@ -40,6 +43,25 @@ public:
 
     Cloth();
     ~Cloth() override;
+
+    void SetMatrix(const KineMatrix& matrix) override;
+    void SetGeom(Geom* geom) override;
+    // The particles' box, so that the broad phase pairs the cloth.
+    void GetBounds(KineVec4& min, KineVec4& max) override;
+    const char* Describe() override { return ""; }
+    void IntegrateVelocity(float dt) override;
+    void IntegratePosition(float dt) override;
+
+    ClothParticle* AddParticle(const KineVec4& position, int32_t index);
+    // Null when both particles are pinned.
+    ClothLink* AddLink(ClothParticle* a, ClothParticle* b, int32_t kind);
+    ClothParticle* FindParticle(int32_t index) const;
+    // Hangs particle index from body: makes the cloth's attachment record.
+    bool Attach(int32_t index, RigidBody* body);
+
+    void BuildFromSpline(SplineGeom* spline);
+    void BuildFromMesh(DynamicMesh* mesh);
+    void AddBendLinks(DynamicMesh* mesh);
 
     ClothParticle* particles = nullptr;
     ClothLink* links = nullptr;

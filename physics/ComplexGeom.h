@@ -133,6 +133,8 @@ float SegmentClosestPoints(const KineVec4& p0, const KineVec4& d0, const KineVec
 struct KineDynamicMeshDesc {
     int32_t vertexCount = 0;
     const float* positions = nullptr;  // three floats a vertex
+    int32_t faceCount = 0;
+    const uint16_t* faces = nullptr;  // three vertex indices a face
 };
 
 class DynamicMesh : public ComplexGeom {

@@ -61,6 +61,14 @@ struct KineClothConstraint {
     float velocityTerm = 0.0f;
     float force = 0.0f;
     RigidBody* body = nullptr;
+
+    // Stores the point and particles, clears the stale flag and computes the
+    // weights of the point over the particles (p2 null: two particles).
+    static void SetParticles(KineClothConstraint* r, const KineVec4& point, ClothParticle* p0,
+                             ClothParticle* p1, ClothParticle* p2);
+    // A contact record of cloth against body (kind 0), biased by the depth.
+    static void InitContact(KineClothConstraint* r, Cloth* cloth, ClothParticle* const* particles,
+                            const struct KineContact& contact, RigidBody* body);
 };
 
 constexpr int32_t KINE_SOLVER_ROW_CAPACITY = 2867;

@@ -8,4 +8,7 @@ public:
     KINE_POOL_OBJECT
 
     Water() : Entity(ENTITY_WATER) {}
+
+    float parameter = 10.0f;  // kept for the game
+    float density = 998.2f;   // kg per cubic metre
 };
