@@ -172,11 +172,14 @@ void Cloth::AddBendLinks(DynamicMesh* mesh)
             continue;
         const uint16_t* f0 = d->faces + 3 * e0.face;
         const uint16_t* f1 = d->faces + 3 * e1.face;
-        // The two corners opposite the shared edge.
-        int32_t a = FaceNeighbour(f0, e0.lower, e0.higher);
-        int32_t b = FaceNeighbour(f1, e0.lower, e0.higher);
-        if (a >= 0 && b >= 0 && a != b)
-            AddLink(FindParticle(a), FindParticle(b), CLOTH_LINK_BEND);
+        // From each end of the shared edge: its neighbours off the edge in both faces.
+        const int32_t ends[2][2] = {{e0.lower, e0.higher}, {e0.higher, e0.lower}};
+        for (const auto& end : ends) {
+            int32_t a = FaceNeighbour(f0, end[0], end[1]);
+            int32_t b = FaceNeighbour(f1, end[0], end[1]);
+            if (a >= 0 && b >= 0 && a != b)
+                AddLink(FindParticle(a), FindParticle(b), CLOTH_LINK_BEND);
+        }
     }
     KineFree(edges, n * (int32_t)sizeof(FaceEdge));
 }
