@@ -1,0 +1,881 @@
+#include "physics/KineSceneFile.h"
+
+#include "physics/KineAlloc.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryquat.h"
+#include "ry2api/rycore/rystring.h"
+#include "physics/KineVecOps.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kMaxString = 1024;
+
+// Reads a file block with explicit byte order and bounds checks; a read past
+// the end fails the whole load.
+class Reader {
+public:
+    Reader(const uint8_t* d, size_t n) : data(d), size(n) {}
+
+    bool Need(size_t n)
+    {
+        if (!ok || n > size - pos) {
+            Fail("truncated data");
+            return false;
+        }
+        return true;
+    }
+    void Fail(const char* why)
+    {
+        if (ok)
+            error = why;
+        ok = false;
+    }
+    uint8_t U8()
+    {
+        if (!Need(1))
+            return 0;
+        return data[pos++];
+    }
+    uint16_t U16()
+    {
+        if (!Need(2))
+            return 0;
+        const uint8_t* p = data + pos;
+        pos += 2;
+        return big ? (uint16_t)(p[0] << 8 | p[1]) : (uint16_t)(p[1] << 8 | p[0]);
+    }
+    int16_t S16() { return (int16_t)U16(); }
+    uint32_t U32()
+    {
+        if (!Need(4))
+            return 0;
+        const uint8_t* p = data + pos;
+        pos += 4;
+        return big ? ((uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3])
+                   : ((uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]);
+    }
+    int32_t S32() { return (int32_t)U32(); }
+    float F32()
+    {
+        uint32_t u = U32();
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    }
+    void Floats(float* out, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = F32();
+    }
+    void Align()
+    {
+        size_t next = (pos + 15) & ~(size_t)15;
+        if (next > size) {
+            Fail("truncated data");
+            return;
+        }
+        pos = next;
+    }
+    // Whether count records of at least recordBytes each can still be in the data.
+    bool Fits(uint64_t count, uint64_t recordBytes)
+    {
+        if (!ok)
+            return false;
+        if (count * recordBytes > size - pos) {
+            Fail("a count exceeds the data");
+            return false;
+        }
+        return true;
+    }
+    char* String()
+    {
+        size_t start = pos;
+        while (ok && pos < size && data[pos] != 0 && pos - start < (size_t)kMaxString)
+            ++pos;
+        if (!ok)
+            return nullptr;
+        if (pos >= size) {
+            Fail("unterminated string");
+            return nullptr;
+        }
+        if (data[pos] != 0) {
+            Fail("string too long");
+            return nullptr;
+        }
+        size_t n = pos - start;
+        ++pos;
+        char* s = static_cast<char*>(KineAlloc((int32_t)n + 1));
+        std::memcpy(s, data + start, n);
+        s[n] = 0;
+        return s;
+    }
+
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool big = false;
+    bool ok = true;
+    const char* error = nullptr;
+};
+
+template <class T>
+T* NewBlock(uint64_t n)
+{
+    if (n == 0)
+        return nullptr;
+    T* p = static_cast<T*>(KineAlloc((int32_t)(n * sizeof(T))));
+    for (uint64_t i = 0; i < n; ++i)
+        new (p + i) T();
+    return p;
+}
+
+template <class T>
+void FreeBlock(T* p, uint64_t n)
+{
+    if (p)
+        KineFree(p, (int32_t)(n * sizeof(T)));
+}
+
+template <class T>
+bool AllocArray(Reader& r, KineFileArray<T>& a, int32_t count, uint32_t minBytes)
+{
+    if (count < 0) {
+        r.Fail("negative count");
+        return false;
+    }
+    if (!r.Fits((uint64_t)count, minBytes))
+        return false;
+    a.count = a.capacity = (uint16_t)count;
+    a.items = NewBlock<T>((uint64_t)count);
+    return true;
+}
+
+enum ArrayId {
+    A_NAMES,
+    A_MATRICES,
+    A_ENTITIES,
+    A_MESHES_A,
+    A_JOINTS,
+    A_GEOMS,
+    A_SPLINES,
+    A_CONTROLLERS,
+    A_TILEGRIDS,
+    A_CONVEX,
+    A_KD,
+    A_MESHES_B,
+    A_COUNT
+};
+
+// The per-load state: counts and record versions of the header table.
+struct LoadState {
+    int32_t counts[A_COUNT] = {};
+    int32_t recordVersion[A_COUNT] = {};
+    bool present[A_COUNT] = {};
+};
+
+// Returns the list word (non-zero: an index list follows the array).
+uint32_t ReadEntity(Reader& r, KineEntityDesc& e, int32_t rv)
+{
+    e = KineEntityDesc();
+    e.mass = r.F32();
+    e.value2 = r.F32();
+    e.value3 = r.F32();
+    e.nameIndex = r.S16();
+    e.matrixIndex = r.S16();
+    e.motion = r.U8();
+    e.build = r.U8();
+    e.reserved18 = r.U8();
+    e.massMode = r.U8();
+    e.controllerOwned = r.U8();
+    e.kind = r.U8();
+    e.inertiaMode = r.U8();
+    e.flag7 = r.U8();
+    if (rv == 17)
+        e.flag7 = 0;
+    r.Floats(e.extents, 3);
+    if (rv < 19) {
+        r.F32();
+        return 0;
+    }
+    uint32_t listWord = r.U32();
+    e.listCount = r.U8();
+    e.flag6 = r.U8();
+    e.reserved42 = r.U8();
+    e.reserved43 = r.U8();
+    if (rv == 19)
+        e.flag6 = 0;
+    return listWord;
+}
+
+void ReadJoint(Reader& r, KineJointDesc& j, int32_t rv)
+{
+    j = KineJointDesc();
+    r.Floats(j.anchorA, 3);
+    if (rv >= 13)
+        r.Floats(j.anchorB, 3);
+    r.Floats(j.rotationA, 4);
+    if (rv >= 14)
+        r.Floats(j.rotationB, 4);
+    else
+        std::memcpy(j.rotationB, j.rotationA, sizeof(j.rotationA));
+    if (rv >= 11 || rv == 0) {
+        j.angle2 = r.F32();
+        j.angle1 = r.F32();
+    } else {
+        j.angle2 = j.angle1 = r.F32();
+    }
+    j.limitLow = r.F32();
+    j.limitHigh = r.F32();
+    j.bodyA = r.S16();
+    j.bodyB = r.S16();
+    j.type = r.U8();
+    j.collide = r.U8();
+    j.mode1 = r.U8();
+    j.mode2 = r.U8();
+}
+
+void ReadGeom(Reader& r, KineGeomDesc& g, int32_t rv)
+{
+    g = KineGeomDesc();
+    r.Floats(g.size, 3);
+    if (rv == 17)
+        g.extraSize = g.size[0];
+    else
+        g.extraSize = r.F32();
+    g.entity = r.S16();
+    g.matrixIndex = r.S16();
+    g.shapeIndex = r.S16();
+    g.groupBits = r.U16();
+    g.surfaceTag = r.U8();
+    g.flags = r.U8();
+    g.material = (int8_t)r.U8();
+    g.shapeKind = r.U8();
+    if (rv >= 19) {
+        for (uint8_t& b : g.reserved)
+            b = r.U8();
+    } else {
+        g.reserved[0] = r.U8();
+        r.U8();
+        g.reserved[2] = r.U8();
+        g.reserved[3] = r.U8();
+    }
+}
+
+void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_t rv)
+{
+    if (!AllocArray(r, a, count, 32))
+        return;
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineMeshDesc& m = a.items[i];
+        for (int w = 0; w < 5; ++w)
+            r.U32();
+        m.vertexCount = r.U32();
+        m.faceCount = r.U32();
+        m.indexCount = r.U32();
+    }
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineMeshDesc& m = a.items[i];
+        m.name = r.String();
+        if (rv >= 14)
+            r.Align();
+        if (!r.Fits(m.vertexCount, 12)) {
+            m.vertexCount = m.faceCount = m.indexCount = 0;
+            return;
+        }
+        m.vertices = NewBlock<float>((uint64_t)m.vertexCount * 3);
+        r.Floats(m.vertices, (int)(m.vertexCount * 3));
+        if (!r.Fits(m.indexCount, 4)) {
+            m.faceCount = m.indexCount = 0;
+            return;
+        }
+        m.indexWords = NewBlock<uint32_t>(m.indexCount);
+        for (uint32_t k = 0; k < m.indexCount; ++k)
+            m.indexWords[k] = r.U32();
+        if (!r.Fits(m.faceCount, 10)) {
+            m.faceCount = 0;
+            return;
+        }
+        m.faces = NewBlock<KineMeshFace>(m.faceCount);
+        int32_t frv = rv < 0 ? -rv : rv;
+        for (uint32_t k = 0; k < m.faceCount; ++k) {
+            KineMeshFace& f = m.faces[k];
+            f.word0 = r.U32();
+            f.word1 = r.U32();
+            if (frv >= 13) {
+                f.byte10 = r.U8();
+                f.byte11 = r.U8();
+                f.value8 = r.S16();
+                if (frv >= 14) {
+                    f.byte12 = r.U8();
+                    f.byte13 = r.U8();
+                }
+            } else {
+                f.byte10 = r.U8();
+                f.value8 = r.S16();
+            }
+        }
+    }
+}
+
+void ReadConvex(Reader& r, KineFileArray<KineConvexDesc>& a, int32_t count, int32_t rv)
+{
+    if (!AllocArray(r, a, count, 112))
+        return;
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineConvexDesc& c = a.items[i];
+        r.Floats(c.frame, 16);
+        for (int k = 0; k < 6; ++k)
+            r.S32();
+        for (uint16_t& v : c.counts)
+            v = r.U16();
+    }
+    if (rv < 14) {
+        r.Fail("unsupported convex record version");
+        return;
+    }
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineConvexDesc& c = a.items[i];
+        r.Align();
+        uint32_t adj = c.counts[0], nb = c.counts[1], faces = c.counts[2], verts = c.counts[3],
+                 fi = c.counts[4];
+        if (!r.Fits((uint64_t)verts * 16 + (uint64_t)faces * 20 + (uint64_t)(fi + adj + nb) * 2, 1))
+            return;
+        c.vertices = NewBlock<float>((uint64_t)verts * 4);
+        r.Floats(c.vertices, (int)verts * 4);
+        c.planes = NewBlock<float>((uint64_t)faces * 4);
+        r.Floats(c.planes, (int)faces * 4);
+        c.faceTable = NewBlock<int16_t>((uint64_t)faces * 2);
+        for (uint32_t k = 0; k < faces * 2; ++k)
+            c.faceTable[k] = r.S16();
+        c.faceIndices = NewBlock<int16_t>(fi);
+        for (uint32_t k = 0; k < fi; ++k) {
+            c.faceIndices[k] = r.S16();
+            if (c.faceIndices[k] < 0 || (uint32_t)c.faceIndices[k] >= verts)
+                r.Fail("convex face index out of range");
+        }
+        for (uint32_t k = 0; k < faces; ++k) {
+            int32_t n = c.faceTable[2 * k], first = c.faceTable[2 * k + 1];
+            if (n < 0 || first < 0 || (uint32_t)(n + first) > fi)
+                r.Fail("convex face table out of range");
+        }
+        c.adjacency = NewBlock<int16_t>(adj);
+        for (uint32_t k = 0; k < adj; ++k)
+            c.adjacency[k] = r.S16();
+        c.neighbours = NewBlock<int16_t>(nb);
+        for (uint32_t k = 0; k < nb; ++k)
+            c.neighbours[k] = r.S16();
+    }
+}
+
+void ReadKd(Reader& r, KineFileArray<KineKdFileMesh>& a, int32_t count, int32_t rv)
+{
+    if (!AllocArray(r, a, count, 52))
+        return;
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineKdFileMesh& k = a.items[i];
+        for (int w = 0; w < 13; ++w) {
+            uint32_t v = r.U32();
+            if (w < 6)
+                k.header[w] = v;
+        }
+    }
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineKdFileMesh& k = a.items[i];
+        uint32_t verts = k.header[1], nodes = k.header[2], tris = k.header[3],
+                 bounds = k.header[4], leaves = k.header[5];
+        r.Align();
+        if (!r.Fits((uint64_t)verts * 12 + (uint64_t)tris * 10, 1))
+            return;
+        k.vertices = NewBlock<float>((uint64_t)verts * 3);
+        r.Floats(k.vertices, (int)verts * 3);
+        k.triangles = NewBlock<uint16_t>((uint64_t)tris * 5);
+        for (uint32_t t = 0; t < tris * 5; ++t) {
+            k.triangles[t] = r.U16();
+            if (t % 5 < 3 && k.triangles[t] >= verts)
+                r.Fail("kd triangle vertex out of range");
+        }
+        r.Align();
+        if (!r.Fits((uint64_t)bounds * 32 + (uint64_t)tris * 3, 1))
+            return;
+        k.bounds = NewBlock<float>((uint64_t)bounds * 8);
+        r.Floats(k.bounds, (int)bounds * 8);
+        if (rv >= 14) {
+            k.edgeCodes = NewBlock<int16_t>((uint64_t)tris * 2);
+            for (uint32_t t = 0; t < tris * 2; ++t)
+                k.edgeCodes[t] = r.S16();
+        } else {
+            for (uint32_t t = 0; t < tris * 2; ++t)
+                r.U8();
+        }
+        k.surfaces = NewBlock<uint8_t>(tris);
+        for (uint32_t t = 0; t < tris; ++t)
+            k.surfaces[t] = r.U8();
+        r.Align();
+        uint32_t leafBytes = rv >= 13 ? 6 : 4;
+        if (!r.Fits((uint64_t)nodes * 12 + (uint64_t)leaves * leafBytes, 1))
+            return;
+        k.nodes = NewBlock<KineKdFileMesh::Node>(nodes);
+        for (uint32_t n = 0; n < nodes; ++n) {
+            k.nodes[n].split0 = r.F32();
+            k.nodes[n].split1 = r.F32();
+            k.nodes[n].child = r.U16();
+            k.nodes[n].axis = r.U8();
+            r.U8();
+            uint32_t limit = k.nodes[n].axis == 3 ? leaves : nodes;
+            if (k.nodes[n].axis > 3 || k.nodes[n].child >= limit)
+                r.Fail("kd node child out of range");
+        }
+        k.leaves = NewBlock<KineKdFileMesh::Leaf>(leaves);
+        for (uint32_t l = 0; l < leaves; ++l) {
+            k.leaves[l].b0 = r.U8();
+            k.leaves[l].b1 = r.U8();
+            k.leaves[l].w2 = r.U16();
+            if (rv >= 13) {
+                k.leaves[l].b4 = r.U8();
+                k.leaves[l].b5 = r.U8();
+            }
+        }
+    }
+}
+
+// Anchors and rotations of old joint records are in world space: move them
+// into the bodies' frames.
+void FixJointFrames(KineSceneFile& f)
+{
+    for (int side = 0; side < 2; ++side)
+        for (uint16_t i = 0; i < f.joints.count; ++i) {
+            KineJointDesc& j = f.joints.items[i];
+            int16_t body = side == 0 ? j.bodyA : j.bodyB;
+            if (body < 0 || !f.entities.InRange(body))
+                continue;
+            int16_t mi = f.entities.items[body].matrixIndex;
+            if (!f.matrices.InRange(mi))
+                continue;
+            float* rot = side == 0 ? j.rotationA : j.rotationB;
+            float* anchor = side == 0 ? j.anchorA : j.anchorB;
+            KineMatrix frame;
+            RyQuatToMtx(rot, frame.Data());
+            frame.row[3] = KineVec(anchor[0], anchor[1], anchor[2]);
+            KineMatrix local = kine::Mul(frame, kine::InverseRigid(f.matrices.items[mi]));
+            RyMtxToQuat(local.Data(), rot);
+            anchor[0] = local.row[3].x;
+            anchor[1] = local.row[3].y;
+            anchor[2] = local.row[3].z;
+        }
+}
+
+// Every index a record holds must name an element of its array.
+void CheckIndices(Reader& r, const KineSceneFile& f)
+{
+    auto optional = [&](int32_t i, int32_t count) { return i == -1 || (i >= 0 && i < count); };
+    for (uint16_t i = 0; i < f.entities.count; ++i) {
+        const KineEntityDesc& e = f.entities.items[i];
+        if (!optional(e.nameIndex, f.names.count) || !optional(e.matrixIndex, f.matrices.count))
+            r.Fail("entity index out of range");
+    }
+    for (uint16_t i = 0; i < f.joints.count; ++i) {
+        const KineJointDesc& j = f.joints.items[i];
+        if (!optional(j.bodyA, f.entities.count) || !optional(j.bodyB, f.entities.count))
+            r.Fail("joint body index out of range");
+    }
+    for (uint16_t i = 0; i < f.geoms.count; ++i) {
+        const KineGeomDesc& g = f.geoms.items[i];
+        if (!optional(g.entity, f.entities.count) || !optional(g.matrixIndex, f.matrices.count))
+            r.Fail("geometry index out of range");
+        int32_t shapes = -1;
+        switch (g.shapeKind) {
+        case SHAPE_CONVEX: shapes = f.convexMeshes.count; break;
+        case SHAPE_KD: shapes = f.kdMeshes.count; break;
+        case SHAPE_SPLINE: shapes = f.splines.count; break;
+        case SHAPE_TRIMESH: shapes = f.meshesB.count; break;
+        case SHAPE_TILEMAP: shapes = f.tileGrids.count; break;
+        default: break;
+        }
+        if (shapes >= 0 && !(g.shapeIndex >= 0 && g.shapeIndex < shapes))
+            r.Fail("geometry shape index out of range");
+    }
+    for (uint16_t i = 0; i < f.controllers.count; ++i) {
+        const KineControllerDesc& c = f.controllers.items[i];
+        if (c.firstEntity < 0 || c.firstEntity + c.entityCount > f.entities.count ||
+            (c.jointCount && (c.firstJoint < 0 || c.firstJoint + c.jointCount > f.joints.count)))
+            r.Fail("controller range out of range");
+    }
+    for (uint16_t i = 0; i < f.entities.count; ++i) {
+        const KineEntityDesc& e = f.entities.items[i];
+        for (uint8_t k = 0; e.list && k < e.listCount; ++k)
+            if (!optional(e.list[k], f.entities.count))
+                r.Fail("entity list index out of range");
+    }
+}
+
+void ReadCurrent(Reader& r, KineSceneFile& f, LoadState& st)
+{
+    int32_t v = f.version;
+    static const ArrayId v17[] = {A_NAMES,  A_MATRICES, A_ENTITIES,    A_MESHES_A, A_JOINTS,
+                                  A_GEOMS,  A_SPLINES,  A_CONTROLLERS, A_CONVEX,   A_KD};
+    static const ArrayId v19[] = {A_NAMES,   A_MATRICES,    A_ENTITIES,  A_MESHES_A,
+                                  A_JOINTS,  A_GEOMS,       A_SPLINES,   A_CONTROLLERS,
+                                  A_TILEGRIDS, A_CONVEX,    A_KD,        A_MESHES_B};
+    const ArrayId* order = v >= 19 ? v19 : v17;
+    int n = v >= 19 ? 12 : 10;
+    for (int i = 0; i < n + (v == 18 ? 1 : 0); ++i) {
+        ArrayId id = i < n ? order[i] : A_MESHES_B;
+        st.counts[id] = r.S16();
+        st.recordVersion[id] = r.S16();
+        st.present[id] = true;
+        r.U32();
+        if (st.counts[id] < 0)
+            r.Fail("negative count");
+    }
+    if (!r.ok)
+        return;
+    // The two mesh lists share one record version: the last header read.
+    int32_t meshRv = st.present[A_MESHES_B] ? st.recordVersion[A_MESHES_B]
+                                            : st.recordVersion[A_MESHES_A];
+
+    r.Align();
+    if (AllocArray(r, f.names, st.counts[A_NAMES], 5)) {
+        for (uint16_t i = 0; i < f.names.count; ++i)
+            r.U32();
+        for (uint16_t i = 0; i < f.names.count && r.ok; ++i)
+            f.names.items[i] = r.String();
+    }
+    r.Align();
+    if (AllocArray(r, f.matrices, st.counts[A_MATRICES], 64))
+        for (uint16_t i = 0; i < f.matrices.count; ++i)
+            r.Floats(f.matrices.items[i].Data(), 16);
+    r.Align();
+    int32_t erv = st.recordVersion[A_ENTITIES];
+    if (erv < 17 && st.counts[A_ENTITIES] > 0)
+        r.Fail("unsupported entity record version");
+    if (AllocArray(r, f.entities, st.counts[A_ENTITIES], 40)) {
+        std::vector<uint8_t> hasList(f.entities.count);
+        for (uint16_t i = 0; i < f.entities.count; ++i)
+            hasList[i] = ReadEntity(r, f.entities.items[i], erv) != 0;
+        for (uint16_t i = 0; i < f.entities.count && r.ok; ++i) {
+            KineEntityDesc& e = f.entities.items[i];
+            if (!hasList[i])
+                continue;
+            if (!r.Fits(e.listCount, 2))
+                break;
+            e.list = NewBlock<int16_t>(e.listCount);
+            for (uint8_t k = 0; k < e.listCount; ++k)
+                e.list[k] = r.S16();
+        }
+    }
+    r.Align();
+    ReadMeshes(r, f.meshesA, st.counts[A_MESHES_A], meshRv);
+    r.Align();
+    int32_t jrv = st.recordVersion[A_JOINTS];
+    if (AllocArray(r, f.joints, st.counts[A_JOINTS], 56))
+        for (uint16_t i = 0; i < f.joints.count; ++i)
+            ReadJoint(r, f.joints.items[i], jrv);
+    r.Align();
+    int32_t grv = st.recordVersion[A_GEOMS];
+    if (grv < 17 && st.counts[A_GEOMS] > 0)
+        r.Fail("unsupported geometry record version");
+    if (AllocArray(r, f.geoms, st.counts[A_GEOMS], 28))
+        for (uint16_t i = 0; i < f.geoms.count; ++i)
+            ReadGeom(r, f.geoms.items[i], grv);
+    r.Align();
+    int32_t srv = st.recordVersion[A_SPLINES];
+    if (AllocArray(r, f.splines, st.counts[A_SPLINES], 8)) {
+        for (uint16_t i = 0; i < f.splines.count; ++i) {
+            KineSplineDesc& s = f.splines.items[i];
+            r.S32();
+            s.count = r.U16();
+            r.U8();
+            r.U8();
+            if (srv >= 2) {
+                s.wall = r.U8();
+                r.U8();
+                r.U8();
+                r.U8();
+            } else {
+                s.wall = 1;
+            }
+        }
+        for (uint16_t i = 0; i < f.splines.count && r.ok; ++i) {
+            KineSplineDesc& s = f.splines.items[i];
+            if (!r.Fits(s.count, 12)) {
+                s.count = 0;
+                break;
+            }
+            float* p = NewBlock<float>((uint64_t)s.count * 3);
+            r.Floats(p, s.count * 3);
+            s.points = p;
+        }
+    }
+    r.Align();
+    int32_t crv = st.recordVersion[A_CONTROLLERS];
+    if (AllocArray(r, f.controllers, st.counts[A_CONTROLLERS], 8)) {
+        for (uint16_t i = 0; i < f.controllers.count; ++i) {
+            KineControllerDesc& c = f.controllers.items[i];
+            c.kind = r.U8();
+            c.entityCount = r.U8();
+            c.jointCount = r.U8();
+            c.kindByte = r.U8();
+            if (crv >= 3) {
+                c.firstEntity = r.S16();
+                c.firstJoint = r.S16();
+                c.enabled = r.U8();
+                c.byte9 = r.U8();
+            } else {
+                r.S32();
+                r.S32();
+            }
+        }
+        if (crv == 1 || crv == 2)
+            for (uint16_t i = 0; i < f.controllers.count && r.ok; ++i) {
+                KineControllerDesc& c = f.controllers.items[i];
+                for (uint8_t k = 0; k < c.entityCount; ++k) {
+                    int16_t e = r.S16();
+                    if (k == 0)
+                        c.firstEntity = e;
+                }
+                for (uint8_t k = 0; k < c.jointCount; ++k) {
+                    int16_t j = r.S16();
+                    if (k == 0)
+                        c.firstJoint = j;
+                }
+            }
+    }
+    if (v >= 19) {
+        r.Align();
+        int32_t trv = st.recordVersion[A_TILEGRIDS];
+        if (AllocArray(r, f.tileGrids, st.counts[A_TILEGRIDS], 16)) {
+            for (uint16_t i = 0; i < f.tileGrids.count; ++i) {
+                KineTileGridDesc& t = f.tileGrids.items[i];
+                r.U32();
+                t.cellSizeX = r.F32();
+                t.cellSizeZ = r.F32();
+                t.countX = r.S16();
+                t.countZ = r.S16();
+                t.copy = 0;
+                if (trv >= 2) {
+                    t.copy = r.U8();
+                    r.U8();
+                    r.U8();
+                    r.U8();
+                }
+                if (t.countX < 0 || t.countZ < 0)
+                    r.Fail("negative tile count");
+            }
+            for (uint16_t i = 0; i < f.tileGrids.count && r.ok; ++i) {
+                KineTileGridDesc& t = f.tileGrids.items[i];
+                uint64_t cells = (uint64_t)t.countX * (uint64_t)t.countZ;
+                if (!r.Fits(cells, 16)) {
+                    t.countX = t.countZ = 0;
+                    break;
+                }
+                KineTileCell* c = NewBlock<KineTileCell>(cells);
+                for (uint64_t k = 0; k < cells; ++k)
+                    r.Floats(c[k].h, 4);
+                t.cells = c;
+            }
+        }
+    }
+    r.Align();
+    ReadConvex(r, f.convexMeshes, st.counts[A_CONVEX], st.recordVersion[A_CONVEX]);
+    r.Align();
+    ReadKd(r, f.kdMeshes, st.counts[A_KD], st.recordVersion[A_KD]);
+    if (v >= 18) {
+        r.Align();
+        ReadMeshes(r, f.meshesB, st.counts[A_MESHES_B], meshRv);
+    }
+    if (!r.ok)
+        return;
+    CheckIndices(r, f);
+    if (r.ok && jrv < 15)
+        FixJointFrames(f);
+}
+
+void FreeMeshes(KineFileArray<KineMeshDesc>& a)
+{
+    for (uint16_t i = 0; i < a.count; ++i) {
+        KineMeshDesc& m = a.items[i];
+        if (m.name)
+            KineFree(m.name, (int32_t)std::strlen(m.name) + 1);
+        FreeBlock(m.vertices, (uint64_t)m.vertexCount * 3);
+        FreeBlock(m.indexWords, m.indexCount);
+        FreeBlock(m.faces, m.faceCount);
+    }
+    FreeBlock(a.items, a.count);
+    a = {};
+}
+
+struct BlockEntry {
+    const void* block;
+    KineSceneFile* file;
+};
+std::mutex g_blockLock;
+BlockEntry g_blocks[64];
+
+}  // namespace
+
+KineSceneFile* KineSceneFileParse(const uint8_t* data, size_t size, const char** error)
+{
+    Reader r(data, size);
+    const char* dummy = nullptr;
+    const char** why = error ? error : &dummy;
+    *why = nullptr;
+    if (!data || size < 4) {
+        *why = "truncated data";
+        return nullptr;
+    }
+    uint32_t version = r.U32();
+    if (version > 65000) {
+        r.big = true;
+        version = __builtin_bswap32(version);
+    }
+    KineSceneFile* f = KineNewRecord<KineSceneFile>();
+    f->version = (int32_t)version;
+    LoadState st;
+    if (version <= 8) {
+        // Nothing further.
+    } else if (version < 17) {
+        r.Fail("legacy layout not supported");
+    } else if (version > 0x7FFF) {
+        r.Fail("bad version");
+    } else {
+        ReadCurrent(r, *f, st);
+    }
+    if (!r.ok) {
+        *why = r.error;
+        KineSceneFileDestroy(f);
+        return nullptr;
+    }
+    f->version = -f->version;
+    return f;
+}
+
+KineSceneFile* KineSceneFileLoadMemory(void* block, size_t size, void*, const char** error)
+{
+    if (error)
+        *error = nullptr;
+    if (!block)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_blockLock);
+        for (const BlockEntry& e : g_blocks)
+            if (e.block == block && e.file)
+                return e.file;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(block);
+    if (size >= 4) {
+        int32_t first;
+        std::memcpy(&first, bytes, 4);
+        if (first < 0) {
+            if (error)
+                *error = "block already prepared by another load";
+            return nullptr;
+        }
+    }
+    KineSceneFile* f = KineSceneFileParse(bytes, size, error);
+    if (!f)
+        return nullptr;
+    f->block = block;
+    // The first word, negated in the file's own byte order.
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    bool big = word > 65000;
+    uint32_t v = big ? __builtin_bswap32(word) : word;
+    v = (uint32_t)(-(int32_t)v);
+    word = big ? __builtin_bswap32(v) : v;
+    std::memcpy(bytes, &word, 4);
+    std::lock_guard<std::mutex> lock(g_blockLock);
+    for (BlockEntry& e : g_blocks)
+        if (!e.file) {
+            e = {block, f};
+            break;
+        }
+    return f;
+}
+
+KineSceneFile* KineSceneFileLoad(const char* name)
+{
+    if (!name)
+        return nullptr;
+    char path[512];
+    size_t n = std::strlen(name);
+    if (n + 5 > sizeof(path))
+        return nullptr;
+    std::memcpy(path, name, n + 1);
+    if (!RyStrIStr(path, ".kne"))
+        std::memcpy(path + n, ".kne", 5);
+    RyFile* file = RyFileOpenObj(path, 0);
+    if (!file || !file->m_handle)
+        return nullptr;
+    int64_t size = file->GetSize();
+    KineSceneFile* result = nullptr;
+    if (size > 0 && size < (int64_t)1 << 30) {
+        uint8_t* data = static_cast<uint8_t*>(KineAlloc((int32_t)size));
+        if (data && file->Read(data, (uint32_t)size) == (uint32_t)size)
+            result = KineSceneFileParse(data, (size_t)size, nullptr);
+        if (data)
+            KineFree(data, (int32_t)size);
+    }
+    RyFileClose(file->m_handle);
+    return result;
+}
+
+void KineSceneFileDestroy(KineSceneFile* f)
+{
+    if (!f)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_blockLock);
+        for (BlockEntry& e : g_blocks)
+            if (e.file == f)
+                e = {nullptr, nullptr};
+    }
+    FreeMeshes(f->meshesB);
+    for (uint16_t i = 0; i < f->kdMeshes.count; ++i) {
+        KineKdFileMesh& k = f->kdMeshes.items[i];
+        FreeBlock(k.vertices, (uint64_t)k.header[1] * 3);
+        FreeBlock(k.triangles, (uint64_t)k.header[3] * 5);
+        FreeBlock(k.bounds, (uint64_t)k.header[4] * 8);
+        FreeBlock(k.edgeCodes, (uint64_t)k.header[3] * 2);
+        FreeBlock(k.surfaces, k.header[3]);
+        FreeBlock(k.nodes, k.header[2]);
+        FreeBlock(k.leaves, k.header[5]);
+    }
+    FreeBlock(f->kdMeshes.items, f->kdMeshes.count);
+    for (uint16_t i = 0; i < f->convexMeshes.count; ++i) {
+        KineConvexDesc& c = f->convexMeshes.items[i];
+        FreeBlock(c.vertices, (uint64_t)c.counts[3] * 4);
+        FreeBlock(c.planes, (uint64_t)c.counts[2] * 4);
+        FreeBlock(c.faceTable, (uint64_t)c.counts[2] * 2);
+        FreeBlock(c.faceIndices, c.counts[4]);
+        FreeBlock(c.adjacency, c.counts[0]);
+        FreeBlock(c.neighbours, c.counts[1]);
+    }
+    FreeBlock(f->convexMeshes.items, f->convexMeshes.count);
+    for (uint16_t i = 0; i < f->tileGrids.count; ++i) {
+        KineTileGridDesc& t = f->tileGrids.items[i];
+        FreeBlock(const_cast<KineTileCell*>(t.cells), (uint64_t)t.countX * (uint64_t)t.countZ);
+    }
+    FreeBlock(f->tileGrids.items, f->tileGrids.count);
+    FreeBlock(f->controllers.items, f->controllers.count);
+    for (uint16_t i = 0; i < f->splines.count; ++i)
+        FreeBlock(const_cast<float*>(f->splines.items[i].points),
+                  (uint64_t)f->splines.items[i].count * 3);
+    FreeBlock(f->splines.items, f->splines.count);
+    FreeBlock(f->geoms.items, f->geoms.count);
+    FreeBlock(f->joints.items, f->joints.count);
+    FreeMeshes(f->meshesA);
+    for (uint16_t i = 0; i < f->entities.count; ++i)
+        FreeBlock(f->entities.items[i].list, f->entities.items[i].listCount);
+    FreeBlock(f->entities.items, f->entities.count);
+    FreeBlock(f->matrices.items, f->matrices.count);
+    for (uint16_t i = 0; i < f->names.count; ++i)
+        if (f->names.items[i])
+            KineFree(f->names.items[i], (int32_t)std::strlen(f->names.items[i]) + 1);
+    FreeBlock(f->names.items, f->names.count);
+    KineDeleteRecord(f);
+}
