@@ -281,7 +281,8 @@ void KineRagDoll::AddEntity(Entity* e)
     }
 }
 
-Entity* KineRagDoll::GetEntity(int32_t index) { return bodies.data[index]; }
+// Checked: joint indices from a file reach it.
+Entity* KineRagDoll::GetEntity(int32_t index) { return bodies.At(index); }
 
 const char* KineRagDoll::GetName() { return bodies.count ? bodies.data[0]->name : nullptr; }
 

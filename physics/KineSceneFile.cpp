@@ -289,6 +289,8 @@ void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_
         }
         m.vertices = NewBlock<float>((uint64_t)m.vertexCount * 3);
         r.Floats(m.vertices, (int)(m.vertexCount * 3));
+        m.dynamic.vertexCount = (int32_t)m.vertexCount;
+        m.dynamic.positions = m.vertices;
         if (!r.Fits(m.indexCount, 4)) {
             m.faceCount = m.indexCount = 0;
             return;

@@ -98,6 +98,7 @@ struct KineMeshDesc {
     uint32_t vertexCount = 0;
     uint32_t faceCount = 0;
     uint32_t indexCount = 0;
+    KineDynamicMeshDesc dynamic;  // the vertices as a deformable mesh's source
 };
 
 struct KineControllerDesc {

@@ -1,5 +1,16 @@
 #include "physics/KineSceneFile.h"
 
+#include "physics/Agent.h"
+#include "physics/Controller.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/Joint.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
+#include "physics/KineSceneBuild.h"
+#include "physics/KineSolver.h"
+#include "physics/Vehicle.h"
+
 #include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +451,125 @@ TEST(KineSceneFile, LoadsThroughTheFileLayer)
     EXPECT_EQ(KineSceneFileLoad("levels\\missing"), nullptr);
     EXPECT_EQ(ry::test::FileDoubleOpenFiles(), 0);
     ry::test::FileDoubleReset();
+}
+
+
+void PutF32(std::string& bytes, size_t at, float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = (char)(u >> (8 * i));
+}
+
+TEST(KineSceneBuild, OneNamedBoxBecomesABody)
+{
+    KineAgentTable_Fill();
+    Loaded l(SceneFile(19, false, OneBox()));
+    ASSERT_NE(l.file, nullptr);
+    KineSceneBuild build(l.file);
+    build.BuildEntitiesAndJoints();
+    ASSERT_EQ(build.entityCount, 1u);
+    Entity* e = build.entities[0];
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->type, ENTITY_BODY);
+    EXPECT_STREQ(e->name, "Crate");
+    RigidBody* body = static_cast<RigidBody*>(e);
+    ASSERT_NE(body->state, nullptr);
+    EXPECT_FLOAT_EQ(body->state->mass, 2.5f);
+    EXPECT_NE(body->flags & BODY_FACTORY_7, 0);
+    EXPECT_EQ(body->matrix.row[3].x, 10.0f);
+    ASSERT_NE(e->geom, nullptr);
+    EXPECT_EQ(e->geom->kind, GEOM_BOX);
+    EXPECT_EQ(e->geom->groupBits, 0x400);
+    EXPECT_EQ(e->geom->surfaceTag, 7);
+    EXPECT_EQ(e->geom->flags & 8, 8);
+    // Into a scene, where it falls.
+    KineSolver::Create();
+    KineScene scene(1280);
+    scene.AddBuild(&build);
+    EXPECT_EQ(scene.entityCount, 1);
+    KineLocalList<Entity, 2048> moved;
+    scene.Step(1.0f / 60.0f, moved);
+    EXPECT_LT(body->matrix.row[3].y, 0.0f);
+    scene.RemoveEntity(body);
+    delete body;
+    // By name, outside the build's arrays.
+    Entity* again = KineSceneFileCreateEntity(&build, "CRATE");
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->name, "Crate");
+    delete again;
+    EXPECT_EQ(KineSceneFileCreateWater(&build, "Crate"), nullptr);
+    // A file that was not fully read is refused.
+    KineSceneFile unread;
+    unread.version = 19;
+    KineSceneBuild refused(&unread);
+    refused.BuildEntitiesAndJoints();
+    EXPECT_EQ(refused.entityCount, 0u);
+}
+
+TEST(KineSceneBuild, DensityMassAndUnbuiltJointSides)
+{
+    Counts c = OneBox();
+    c.entities = 2;
+    c.joints = 1;
+    std::string bytes = SceneFile(19, false, c);
+    const size_t entity0 = 192, entity1 = 192 + 44;
+    bytes[entity0 + 19] = 1;  // density
+    PutF32(bytes, entity0, 10.0f);
+    bytes[entity1 + 17] = 0;  // entity 1 is not built
+    // The box: half extents 0.5, a unit cube.
+    // Entities at 192 and 236, the list at 280, the joint at 288, the geometry at 368.
+    const size_t geom = 368;
+    ASSERT_EQ(bytes[geom + 27], 3);
+    PutF32(bytes, geom + 4, 0.5f);
+    PutF32(bytes, geom + 8, 0.5f);
+    Loaded l(bytes);
+    ASSERT_NE(l.file, nullptr) << l.error;
+    KineSceneBuild build(l.file);
+    build.BuildEntitiesAndJoints();
+    ASSERT_EQ(build.entityCount, 2u);
+    EXPECT_EQ(build.entities[1], nullptr);
+    RigidBody* body = static_cast<RigidBody*>(build.entities[0]);
+    EXPECT_NEAR(body->state->mass, 10.0f, 1e-3f);
+    ASSERT_EQ(build.jointCount, 1u);
+    ASSERT_NE(build.joints[0], nullptr);
+    EXPECT_EQ(build.joints[0]->bodyA, body);
+    EXPECT_EQ(build.joints[0]->bodyB, nullptr);
+    delete build.joints[0];
+    delete body;
+}
+
+TEST(KineSceneBuild, ControllerFactoryBuildsTheGroup)
+{
+    Counts c = OneBox();
+    c.entities = 2;
+    c.joints = 1;
+    c.controllers = 1;
+    std::string bytes = SceneFile(19, false, c);
+    bytes[192 + 20] = bytes[192 + 44 + 20] = 1;  // both controller-owned
+    Loaded l(bytes);
+    ASSERT_NE(l.file, nullptr) << l.error;
+    KineSceneBuild build(l.file);
+    build.BuildEntitiesAndJoints();
+    EXPECT_EQ(build.entities[0], nullptr);
+    EXPECT_EQ(build.jointCount, 0u);  // both sides belong to the controller
+    build.BuildControllers();
+    ASSERT_EQ(build.controllerCount, 1u);
+    Controller* ctl = build.controllers[0];
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->GetType(), 1);
+    EXPECT_EQ(ctl->GetEntityCount(), 2);
+    EXPECT_STREQ(ctl->GetName(), "Crate");
+    Vehicle* v = static_cast<Vehicle*>(ctl);
+    ASSERT_EQ(v->GetJointCount(), 1);
+    EXPECT_EQ(v->GetJoint(0)->bodyA, v->GetEntity(0));
+    EXPECT_EQ(v->GetJoint(0)->bodyB, v->GetEntity(1));
+    Controller* byName = build.CreateControllerByName("Crate", 0);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(build.CreateControllerByName("crate", 0), nullptr);
+    delete byName;
+    delete ctl;
 }
 
 }  // namespace
