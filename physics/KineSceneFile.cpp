@@ -810,19 +810,21 @@ KineSceneFile* KineSceneFileLoad(const char* name)
     std::memcpy(path, name, n + 1);
     if (!RyStrIStr(path, ".kne"))
         std::memcpy(path + n, ".kne", 5);
-    RyFile* file = RyFileOpenObj(path, 0);
-    if (!file || !file->m_handle)
+    if (!RyFilePathExists(path))
         return nullptr;
-    int64_t size = file->GetSize();
+    uint32_t handle = RyFileOpen(path, 0);
+    if (!handle)
+        return nullptr;
+    int64_t size = RyFileGetSize(handle);
     KineSceneFile* result = nullptr;
-    if (size > 0 && size < (int64_t)1 << 30) {
+    if (size > 0 && size < ((int64_t)1 << 30)) {
         uint8_t* data = static_cast<uint8_t*>(KineAlloc((int32_t)size));
-        if (data && file->Read(data, (uint32_t)size) == (uint32_t)size)
+        if (data && RyFileRead(handle, data, (int32_t)size) == (int32_t)size)
             result = KineSceneFileParse(data, (size_t)size, nullptr);
         if (data)
             KineFree(data, (int32_t)size);
     }
-    RyFileClose(file->m_handle);
+    RyFileClose(handle);
     return result;
 }
 

@@ -11,7 +11,8 @@
 #include "physics/KineSolver.h"
 #include "physics/Vehicle.h"
 
-#include "ry2api/rycore/ryfile/testdata/RyFileDouble.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -442,17 +443,23 @@ TEST(KineSceneFile, MemoryBlockLoadsOnce)
 
 TEST(KineSceneFile, LoadsThroughTheFileLayer)
 {
-    ry::test::FileDoubleReset();
-    ry::test::FileDoubleAdd("levels\\hub.kne", SceneFile(19, false, OneBox()));
-    KineSceneFile* f = KineSceneFileLoad("levels\\hub");
-    ASSERT_NE(f, nullptr);
-    EXPECT_STREQ(f->names.items[0], "Crate");
-    KineSceneFileDestroy(f);
+    ry::test::FileLayerRoot files;
+    files.Write("levels\\hub.kne", SceneFile(19, false, OneBox()));
+    files.Write("levels\\broken.kne", SceneFile(19, false, OneBox()).substr(0, 150));
+    int openBefore = RyFileOpenCount();
+    // Without the extension, and with it in capitals: the same file.
+    for (const char* name : {"levels\\hub", "LEVELS\\HUB.KNE"}) {
+        SCOPED_TRACE(name);
+        KineSceneFile* f = KineSceneFileLoad(name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->version, -19);
+        EXPECT_STREQ(f->names.items[0], "Crate");
+        KineSceneFileDestroy(f);
+    }
     EXPECT_EQ(KineSceneFileLoad("levels\\missing"), nullptr);
-    EXPECT_EQ(ry::test::FileDoubleOpenFiles(), 0);
-    ry::test::FileDoubleReset();
+    EXPECT_EQ(KineSceneFileLoad("levels\\broken"), nullptr);
+    EXPECT_EQ(RyFileOpenCount(), openBefore);
 }
-
 
 void PutF32(std::string& bytes, size_t at, float f)
 {
