@@ -73,9 +73,9 @@ void KineMoveGroup(KineArray<Entity>& entities, Entity* root, const KineMatrix& 
     }
 }
 
-// ---- Vehicle ----------------------------------------------------------------
+// ---- groups ------------------------------------------------------------------
 
-Vehicle::~Vehicle()
+KineBodyGroup::~KineBodyGroup()
 {
     for (uint16_t i = 0; i < joints.count; ++i)
         delete joints.data[i];
@@ -85,13 +85,23 @@ Vehicle::~Vehicle()
     entities.Release();
 }
 
-void Vehicle::AddEntity(Entity* e)
+void KineBodyGroup::AddEntity(Entity* e)
 {
     if (!e || e->type != ENTITY_BODY)
         return;
     entities.Append(e);
     e->owner = this;
 }
+
+void KineBodyGroup::GetMatrix(KineMatrix& out)
+{
+    if (entities.count)
+        out = entities.data[0]->matrix;
+}
+
+const char* KineBodyGroup::GetName() { return entities.count ? entities.data[0]->name : nullptr; }
+
+// ---- Vehicle ----------------------------------------------------------------
 
 void Vehicle::AddToScene(KineScene* s)
 {
@@ -114,12 +124,6 @@ void Vehicle::RemoveFromScene(KineScene* s)
     scene = nullptr;
 }
 
-void Vehicle::GetMatrix(KineMatrix& out)
-{
-    if (entities.count)
-        out = entities.data[0]->matrix;
-}
-
 void Vehicle::SetMatrix(const KineMatrix& m) { KineMoveGroup(entities, entities.At(0), m, false); }
 
 void Vehicle::DebugDraw()
@@ -129,7 +133,6 @@ void Vehicle::DebugDraw()
             entities.data[i]->Describe();
 }
 
-const char* Vehicle::GetName() { return entities.count ? entities.data[0]->name : nullptr; }
 
 // ---- Contraption ------------------------------------------------------------
 
@@ -137,20 +140,14 @@ Contraption::~Contraption()
 {
     if (scene)
         RemoveFromScene(scene);
-    for (uint16_t i = 0; i < joints.count; ++i)
-        delete joints.data[i];
-    for (uint16_t i = 0; i < entities.count; ++i)
-        delete entities.data[i];
-    joints.Release();
-    entities.Release();
 }
 
 void Contraption::AddEntity(Entity* e)
 {
-    if (!e || e->type != ENTITY_BODY)
+    uint16_t before = entities.count;
+    KineBodyGroup::AddEntity(e);
+    if (entities.count == before)
         return;
-    entities.Append(e);
-    e->owner = this;
     if (IsWhole() && !breakRequested && entities.count >= 2)
         e->SetMatrix(Placed(e->matrix, InverseRigid(entities.data[0]->matrix)));
 }
@@ -183,12 +180,6 @@ void Contraption::RemoveFromScene(KineScene* s)
     scene = nullptr;
 }
 
-void Contraption::GetMatrix(KineMatrix& out)
-{
-    if (entities.count)
-        out = entities.data[0]->matrix;
-}
-
 void Contraption::SetMatrix(const KineMatrix& m)
 {
     KineMoveGroup(entities, entities.At(0), m, startsWhole != 0);
@@ -203,7 +194,6 @@ void Contraption::DebugDraw()
             entities.data[i]->Describe();
 }
 
-const char* Contraption::GetName() { return entities.count ? entities.data[0]->name : nullptr; }
 
 void Contraption::PreStep(KineScene*, float)
 {

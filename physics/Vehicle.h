@@ -3,27 +3,33 @@
 #include "physics/Controller.h"
 #include "physics/KineArray.h"
 
-// A rigid group whose first body is its root (controller type 1).
-class Vehicle : public Controller {
+// A group of bodies and joints whose first body is its root; it owns them.
+class KineBodyGroup : public Controller {
 public:
-    ~Vehicle() override;
+    ~KineBodyGroup() override;
+    // Only bodies are taken; the group becomes their owner.
     void AddEntity(Entity* entity) override;
     Entity* GetEntity(int32_t index) override { return entities.At(index); }
-    void AddToScene(KineScene* scene) override;
-    void RemoveFromScene(KineScene* scene) override;
     void GetMatrix(KineMatrix& out) override;
-    void SetMatrix(const KineMatrix& m) override;
-    void DebugDraw() override;
-    int32_t GetType() override { return 1; }
     void AddJoint(Joint* joint) override { joints.Append(joint); }
     const char* GetName() override;
     uint16_t GetEntityCount() override { return entities.count; }
-    virtual Joint* GetJoint(int32_t index) { return joints.data[index]; }
-    virtual uint16_t GetJointCount() { return joints.count; }
 
     KineScene* scene = nullptr;
     KineArray<Entity> entities;
     KineArray<Joint> joints;
+};
+
+// A rigid group whose first body is its root (controller type 1).
+class Vehicle : public KineBodyGroup {
+public:
+    void AddToScene(KineScene* scene) override;
+    void RemoveFromScene(KineScene* scene) override;
+    void SetMatrix(const KineMatrix& m) override;
+    void DebugDraw() override;
+    int32_t GetType() override { return 1; }
+    virtual Joint* GetJoint(int32_t index) { return joints.data[index]; }
+    virtual uint16_t GetJointCount() { return joints.count; }
 };
 
 // Moves every entity of a group rigidly so that the root gets m.
