@@ -10,6 +10,8 @@
 #include "physics/Vehicle.h"
 #include "physics/Water.h"
 
+#include "physics/testing/BoxBody.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,11 +27,7 @@ KineMatrix At(float x, float y, float z)
 
 RigidBody* Box(float x, float y, float z)
 {
-    RigidBody* b = new RigidBody(MOTION_DYNAMIC);
-    b->SetGeom(new BoxGeom(KineVec(0.25f, 0.25f, 0.25f, 0)));
-    b->state->SetBoxMass(1.0f, KineVec(0.25f, 0.25f, 0.25f, 0));
-    b->SetMatrix(At(x, y, z));
-    return b;
+    return kinetest::MakeBoxBody(KineVec(0.25f, 0.25f, 0.25f, 0), At(x, y, z), 1.0f);
 }
 
 class ControllerTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "physics/KineSolver.h"
 #include "physics/KineUtil.h"
 
+#include "physics/testing/BoxBody.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,11 +64,7 @@ protected:
     }
     RigidBody* Box(const KineVec4& half, const KineMatrix& pose, float mass)
     {
-        RigidBody* b = new RigidBody(mass > 0.0f ? MOTION_DYNAMIC : MOTION_FIXED);
-        b->SetGeom(new BoxGeom(half));
-        if (b->state)
-            b->state->SetBoxMass(mass, half);
-        b->SetMatrix(pose);
+        RigidBody* b = kinetest::MakeBoxBody(half, pose, mass);
         bodies.push_back(b);
         scene->AddEntity(b);
         return b;
