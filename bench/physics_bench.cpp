@@ -695,3 +695,157 @@ void BM_BulletTerrainSpheres(benchmark::State& state)
 BENCHMARK(BM_BulletTerrainSpheres)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- characters on stairs and slopes --------------------------------------------
+
+#include "physics/Character.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+
+namespace {
+
+constexpr int kWalkers = 64;
+constexpr int kWalkFrames = 300;
+
+// The level: a floor, a flight of 0.04 m steps and a 20 degree ramp, as boxes.
+struct LevelBox {
+    float half[3];
+    float pos[3];
+    float roll;  // about z
+};
+
+std::vector<LevelBox> WalkLevel()
+{
+    std::vector<LevelBox> level;
+    level.push_back({{40, 0.5f, 40}, {0, -0.5f, 0}, 0});
+    for (int s = 0; s < 10; ++s)
+        level.push_back({{0.15f, 0.02f * (s + 1), 20}, {2.0f + 0.3f * s, 0.02f * (s + 1), -10}, 0});
+    level.push_back({{3, 0.5f, 20}, {3, -0.3f, 12}, 0.349f});
+    return level;
+}
+
+void BM_CharactersWalk(benchmark::State& state)
+{
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    KineScene scene(1280);
+    std::vector<Entity*> owned;
+    for (const LevelBox& b : WalkLevel()) {
+        RigidBody* r = new RigidBody(MOTION_FIXED);
+        r->SetGeom(new BoxGeom(KineVec(b.half[0], b.half[1], b.half[2], 0)));
+        KineMatrix m = KineIdentity();
+        float c = std::cos(b.roll), s = std::sin(b.roll);
+        m.row[0] = KineVec(c, s, 0, 0);
+        m.row[1] = KineVec(-s, c, 0, 0);
+        m.row[3] = KineVec(b.pos[0], b.pos[1], b.pos[2]);
+        r->SetMatrix(m);
+        scene.AddEntity(r);
+        owned.push_back(r);
+    }
+    std::vector<Character*> walkers;
+    for (int i = 0; i < kWalkers; ++i) {
+        Character* ch = new Character;
+        Entity::SetCapsuleGeom(ch, 0.3f, 0.5f);
+        scene.AddEntity(ch);
+        walkers.push_back(ch);
+        owned.push_back(ch);
+    }
+    auto reset = [&] {
+        for (int i = 0; i < kWalkers; ++i) {
+            walkers[i]->SetPosition(KineVec(-2.0f, 0.85f, -19.0f + 0.6f * i));
+            walkers[i]->SetVelocity(KineVec(2.0f, 0, 0));
+        }
+    };
+    reset();
+    KineLocalList<Entity, 2048> moved;
+    int frame = 0;
+    float highest = -1e9f;  // of the feet over the run
+    for (auto _ : state) {
+        for (Character* ch : walkers) {
+            ch->SetVelocity(KineVec(2.0f, ch->velocity.y - 9.8f / 60.0f, 0.0f));
+            ch->Move(1.0f / 60.0f, nullptr);
+            highest = std::fmax(highest, ch->matrix.row[3].y + ch->footOffset);
+        }
+        moved.count = 0;
+        scene.Step(1.0f / 60.0f, moved);
+        if (++frame == kWalkFrames) {
+            frame = 0;
+            reset();
+        }
+    }
+    state.counters["highest"] = highest;
+    state.counters["frames"] = benchmark::Counter((double)state.iterations());
+    for (Entity* e : owned) {
+        scene.RemoveEntity(e);
+        delete e;
+    }
+}
+BENCHMARK(BM_CharactersWalk)->Unit(benchmark::kMicrosecond);
+
+void BM_BulletCharactersWalk(benchmark::State& state)
+{
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostCallback;
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.8f, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    for (const LevelBox& b : WalkLevel()) {
+        shapes.emplace_back(new btBoxShape(btVector3(b.half[0], b.half[1], b.half[2])));
+        auto* o = new btCollisionObject;
+        o->setCollisionShape(shapes.back().get());
+        o->setWorldTransform(btTransform(btQuaternion(btVector3(0, 0, 1), b.roll),
+                                         btVector3(b.pos[0], b.pos[1], b.pos[2])));
+        world.addCollisionObject(o, btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        statics.emplace_back(o);
+    }
+    btCapsuleShape capsule(0.3f, 1.0f);
+    std::vector<std::unique_ptr<btPairCachingGhostObject>> ghosts;
+    std::vector<std::unique_ptr<btKinematicCharacterController>> walkers;
+    for (int i = 0; i < kWalkers; ++i) {
+        auto* g = new btPairCachingGhostObject;
+        g->setCollisionShape(&capsule);
+        g->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+        world.addCollisionObject(g, btBroadphaseProxy::CharacterFilter,
+                                 btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
+        ghosts.emplace_back(g);
+        auto* c = new btKinematicCharacterController(g, &capsule, 0.05f);
+        world.addAction(c);
+        walkers.emplace_back(c);
+    }
+    auto reset = [&] {
+        for (int i = 0; i < kWalkers; ++i) {
+            walkers[i]->warp(btVector3(-2.0f, 0.85f, -19.0f + 0.6f * i));
+            walkers[i]->setWalkDirection(btVector3(2.0f / 60.0f, 0, 0));
+        }
+    };
+    reset();
+    int frame = 0;
+    float highest = -1e9f;  // of the feet over the run
+    for (auto _ : state) {
+        world.stepSimulation(1.0f / 60.0f, 0);
+        for (auto& g : ghosts)
+            highest = std::fmax(highest, g->getWorldTransform().getOrigin().y() - 0.8f);
+        if (++frame == kWalkFrames) {
+            frame = 0;
+            reset();
+        }
+    }
+    state.counters["highest"] = highest;
+    state.counters["frames"] = benchmark::Counter((double)state.iterations());
+    for (auto& c : walkers)
+        world.removeAction(c.get());
+    for (auto& g : ghosts)
+        world.removeCollisionObject(g.get());
+    for (auto& o : statics)
+        world.removeCollisionObject(o.get());
+}
+BENCHMARK(BM_BulletCharactersWalk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
