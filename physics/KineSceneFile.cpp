@@ -179,27 +179,70 @@ struct LoadState {
 };
 
 // Returns the list word (non-zero: an index list follows the array).
+// Returns the list word (non-zero: an index list follows the array).
 uint32_t ReadEntity(Reader& r, KineEntityDesc& e, int32_t rv)
 {
     e = KineEntityDesc();
     e.mass = r.F32();
-    e.value2 = r.F32();
-    e.value3 = r.F32();
+    bool old = rv <= 12;  // also record version 0
+    if (!old) {
+        e.value2 = r.F32();
+        e.value3 = r.F32();
+    }
     e.nameIndex = r.S16();
     e.matrixIndex = r.S16();
-    e.motion = r.U8();
-    e.build = r.U8();
-    e.reserved18 = r.U8();
-    e.massMode = r.U8();
-    e.controllerOwned = r.U8();
-    e.kind = r.U8();
-    e.inertiaMode = r.U8();
-    e.flag7 = r.U8();
-    if (rv == 17)
+    if (old) {
+        e.motion = r.U8();
+        r.U8();
+        e.build = r.U8();
+        r.U8();
+        e.reserved18 = 3;
+        e.massMode = 0;
+    } else if (rv == 13) {
+        e.motion = r.U8();
+        e.build = r.U8();
+        e.reserved18 = r.U8();
+        e.massMode = 0;
+    } else if (rv == 14 || rv == 15) {
+        e.motion = r.U8();
+        e.build = r.U8();
+        e.reserved18 = r.U8();
+        e.massMode = r.U8();
+    } else if (rv == 16) {
+        e.motion = r.U8();
+        e.build = r.U8();
+        e.reserved18 = r.U8();
+        e.massMode = r.U8();
+        e.controllerOwned = r.U8();
+        e.kind = r.U8();
+        r.U8();
+        r.U8();
         e.flag7 = 0;
-    r.Floats(e.extents, 3);
+        e.inertiaMode = 2;
+    } else {
+        e.motion = r.U8();
+        e.build = r.U8();
+        e.reserved18 = r.U8();
+        e.massMode = r.U8();
+        e.controllerOwned = r.U8();
+        e.kind = r.U8();
+        e.inertiaMode = r.U8();
+        e.flag7 = r.U8();
+        if (rv == 17)
+            e.flag7 = 0;
+        r.Floats(e.extents, 3);
+    }
+    if (rv < 16) {
+        if (e.motion == 3 && rv != 15)
+            e.motion = 2;
+        e.controllerOwned = 0;
+        e.kind = 1;
+        e.flag7 = 0;
+        return 0;
+    }
     if (rv < 19) {
-        r.F32();
+        if (rv >= 17)
+            r.F32();
         return 0;
     }
     uint32_t listWord = r.U32();
@@ -243,27 +286,57 @@ void ReadGeom(Reader& r, KineGeomDesc& g, int32_t rv)
 {
     g = KineGeomDesc();
     r.Floats(g.size, 3);
-    if (rv == 17)
-        g.extraSize = g.size[0];
-    else
-        g.extraSize = r.F32();
-    g.entity = r.S16();
-    g.matrixIndex = r.S16();
-    g.shapeIndex = r.S16();
-    g.groupBits = r.U16();
-    g.surfaceTag = r.U8();
-    g.flags = r.U8();
-    g.material = (int8_t)r.U8();
-    g.shapeKind = r.U8();
-    if (rv >= 19) {
-        for (uint8_t& b : g.reserved)
-            b = r.U8();
+    if (rv >= 17) {
+        if (rv == 17)
+            g.extraSize = g.size[0];
+        else
+            g.extraSize = r.F32();
+        g.entity = r.S16();
+        g.matrixIndex = r.S16();
+        g.shapeIndex = r.S16();
+        g.groupBits = r.U16();
+        g.surfaceTag = r.U8();
+        g.flags = r.U8();
+        g.material = (int8_t)r.U8();
+        g.shapeKind = r.U8();
+        if (rv >= 19) {
+            for (uint8_t& b : g.reserved)
+                b = r.U8();
+        } else {
+            g.reserved[0] = r.U8();
+            r.U8();
+            g.reserved[2] = r.U8();
+            g.reserved[3] = r.U8();
+        }
+        return;
+    }
+    if (rv >= 13) {
+        g.entity = r.S16();
+        g.matrixIndex = r.S16();
+        g.shapeIndex = r.S16();
+        g.groupBits = r.U16();
+        if (rv >= 14) {
+            g.flags = r.U8();
+            g.material = (int8_t)r.U8();
+            g.shapeKind = r.U8();
+            g.reserved[0] = r.U8();
+        } else {
+            g.material = (int8_t)r.U8();
+            g.shapeKind = r.U8();
+            g.reserved[0] = r.U8();
+            r.U8();
+        }
     } else {
+        g.entity = (int16_t)r.U32();
+        g.matrixIndex = (int16_t)r.U32();
+        g.shapeIndex = (int16_t)r.U32();
+        g.shapeKind = r.U8();
         g.reserved[0] = r.U8();
         r.U8();
-        g.reserved[2] = r.U8();
-        g.reserved[3] = r.U8();
+        r.U8();
     }
+    if (g.shapeKind == SHAPE_KD)
+        g.size[0] = g.size[1] = g.size[2] = 1.0f;
 }
 
 void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_t rv)
@@ -515,142 +588,138 @@ void CheckIndices(Reader& r, const KineSceneFile& f)
     }
 }
 
-void ReadCurrent(Reader& r, KineSceneFile& f, LoadState& st)
+// One array body: its records and what follows them.
+void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv, int32_t meshRv)
 {
-    int32_t v = f.version;
-    static const ArrayId v17[] = {A_NAMES,  A_MATRICES, A_ENTITIES,    A_MESHES_A, A_JOINTS,
-                                  A_GEOMS,  A_SPLINES,  A_CONTROLLERS, A_CONVEX,   A_KD};
-    static const ArrayId v19[] = {A_NAMES,   A_MATRICES,    A_ENTITIES,  A_MESHES_A,
-                                  A_JOINTS,  A_GEOMS,       A_SPLINES,   A_CONTROLLERS,
-                                  A_TILEGRIDS, A_CONVEX,    A_KD,        A_MESHES_B};
-    const ArrayId* order = v >= 19 ? v19 : v17;
-    int n = v >= 19 ? 12 : 10;
-    for (int i = 0; i < n + (v == 18 ? 1 : 0); ++i) {
-        ArrayId id = i < n ? order[i] : A_MESHES_B;
-        st.counts[id] = r.S16();
-        st.recordVersion[id] = r.S16();
-        st.present[id] = true;
-        r.U32();
-        if (st.counts[id] < 0)
-            r.Fail("negative count");
-    }
-    if (!r.ok)
-        return;
-    // The two mesh lists share one record version: the last header read.
-    int32_t meshRv = st.present[A_MESHES_B] ? st.recordVersion[A_MESHES_B]
-                                            : st.recordVersion[A_MESHES_A];
-
-    r.Align();
-    if (AllocArray(r, f.names, st.counts[A_NAMES], 5)) {
-        for (uint16_t i = 0; i < f.names.count; ++i)
-            r.U32();
-        for (uint16_t i = 0; i < f.names.count && r.ok; ++i)
-            f.names.items[i] = r.String();
-    }
-    r.Align();
-    if (AllocArray(r, f.matrices, st.counts[A_MATRICES], 64))
-        for (uint16_t i = 0; i < f.matrices.count; ++i)
-            r.Floats(f.matrices.items[i].Data(), 16);
-    r.Align();
-    int32_t erv = st.recordVersion[A_ENTITIES];
-    if (erv < 17 && st.counts[A_ENTITIES] > 0)
-        r.Fail("unsupported entity record version");
-    if (AllocArray(r, f.entities, st.counts[A_ENTITIES], 40)) {
-        std::vector<uint8_t> hasList(f.entities.count);
-        for (uint16_t i = 0; i < f.entities.count; ++i)
-            hasList[i] = ReadEntity(r, f.entities.items[i], erv) != 0;
-        for (uint16_t i = 0; i < f.entities.count && r.ok; ++i) {
-            KineEntityDesc& e = f.entities.items[i];
-            if (!hasList[i])
-                continue;
-            if (!r.Fits(e.listCount, 2))
-                break;
-            e.list = NewBlock<int16_t>(e.listCount);
-            for (uint8_t k = 0; k < e.listCount; ++k)
-                e.list[k] = r.S16();
+    switch (id) {
+    case A_NAMES: {
+        if (AllocArray(r, f.names, count, 5)) {
+            for (uint16_t i = 0; i < f.names.count; ++i)
+                r.U32();
+            for (uint16_t i = 0; i < f.names.count && r.ok; ++i)
+                f.names.items[i] = r.String();
         }
+        break;
     }
-    r.Align();
-    ReadMeshes(r, f.meshesA, st.counts[A_MESHES_A], meshRv);
-    r.Align();
-    int32_t jrv = st.recordVersion[A_JOINTS];
-    if (AllocArray(r, f.joints, st.counts[A_JOINTS], 56))
-        for (uint16_t i = 0; i < f.joints.count; ++i)
-            ReadJoint(r, f.joints.items[i], jrv);
-    r.Align();
-    int32_t grv = st.recordVersion[A_GEOMS];
-    if (grv < 17 && st.counts[A_GEOMS] > 0)
-        r.Fail("unsupported geometry record version");
-    if (AllocArray(r, f.geoms, st.counts[A_GEOMS], 28))
-        for (uint16_t i = 0; i < f.geoms.count; ++i)
-            ReadGeom(r, f.geoms.items[i], grv);
-    r.Align();
-    int32_t srv = st.recordVersion[A_SPLINES];
-    if (AllocArray(r, f.splines, st.counts[A_SPLINES], 8)) {
-        for (uint16_t i = 0; i < f.splines.count; ++i) {
-            KineSplineDesc& s = f.splines.items[i];
-            r.S32();
-            s.count = r.U16();
-            r.U8();
-            r.U8();
-            if (srv >= 2) {
-                s.wall = r.U8();
-                r.U8();
-                r.U8();
-                r.U8();
-            } else {
-                s.wall = 1;
+    case A_MATRICES: {
+        if (AllocArray(r, f.matrices, count, 64))
+            for (uint16_t i = 0; i < f.matrices.count; ++i)
+                r.Floats(f.matrices.items[i].Data(), 16);
+        break;
+    }
+    case A_ENTITIES: {
+        int32_t erv = rv;
+        (void)erv;
+        if (AllocArray(r, f.entities, count, 12)) {
+            std::vector<uint8_t> hasList(f.entities.count);
+            for (uint16_t i = 0; i < f.entities.count; ++i)
+                hasList[i] = ReadEntity(r, f.entities.items[i], erv) != 0;
+            for (uint16_t i = 0; i < f.entities.count && r.ok; ++i) {
+                KineEntityDesc& e = f.entities.items[i];
+                if (!hasList[i])
+                    continue;
+                if (!r.Fits(e.listCount, 2))
+                    break;
+                e.list = NewBlock<int16_t>(e.listCount);
+                for (uint8_t k = 0; k < e.listCount; ++k)
+                    e.list[k] = r.S16();
             }
         }
-        for (uint16_t i = 0; i < f.splines.count && r.ok; ++i) {
-            KineSplineDesc& s = f.splines.items[i];
-            if (!r.Fits(s.count, 12)) {
-                s.count = 0;
-                break;
-            }
-            float* p = NewBlock<float>((uint64_t)s.count * 3);
-            r.Floats(p, s.count * 3);
-            s.points = p;
-        }
+        break;
     }
-    r.Align();
-    int32_t crv = st.recordVersion[A_CONTROLLERS];
-    if (AllocArray(r, f.controllers, st.counts[A_CONTROLLERS], 8)) {
-        for (uint16_t i = 0; i < f.controllers.count; ++i) {
-            KineControllerDesc& c = f.controllers.items[i];
-            c.kind = r.U8();
-            c.entityCount = r.U8();
-            c.jointCount = r.U8();
-            c.kindByte = r.U8();
-            if (crv >= 3) {
-                c.firstEntity = r.S16();
-                c.firstJoint = r.S16();
-                c.enabled = r.U8();
-                c.byte9 = r.U8();
-            } else {
+    case A_MESHES_A: {
+        ReadMeshes(r, f.meshesA, count, meshRv);
+        break;
+    }
+    case A_JOINTS: {
+        int32_t jrv = rv;
+        (void)jrv;
+        if (AllocArray(r, f.joints, count, 56))
+            for (uint16_t i = 0; i < f.joints.count; ++i)
+                ReadJoint(r, f.joints.items[i], jrv);
+        break;
+    }
+    case A_GEOMS: {
+        int32_t grv = rv;
+        (void)grv;
+        if (AllocArray(r, f.geoms, count, 20))
+            for (uint16_t i = 0; i < f.geoms.count; ++i)
+                ReadGeom(r, f.geoms.items[i], grv);
+        break;
+    }
+    case A_SPLINES: {
+        int32_t srv = rv;
+        (void)srv;
+        if (AllocArray(r, f.splines, count, 8)) {
+            for (uint16_t i = 0; i < f.splines.count; ++i) {
+                KineSplineDesc& s = f.splines.items[i];
                 r.S32();
-                r.S32();
+                s.count = r.U16();
+                r.U8();
+                r.U8();
+                if (srv >= 2) {
+                    s.wall = r.U8();
+                    r.U8();
+                    r.U8();
+                    r.U8();
+                } else {
+                    s.wall = 1;
+                }
+            }
+            for (uint16_t i = 0; i < f.splines.count && r.ok; ++i) {
+                KineSplineDesc& s = f.splines.items[i];
+                if (!r.Fits(s.count, 12)) {
+                    s.count = 0;
+                    break;
+                }
+                float* p = NewBlock<float>((uint64_t)s.count * 3);
+                r.Floats(p, s.count * 3);
+                s.points = p;
             }
         }
-        if (crv == 1 || crv == 2)
-            for (uint16_t i = 0; i < f.controllers.count && r.ok; ++i) {
+        break;
+    }
+    case A_CONTROLLERS: {
+        int32_t crv = rv;
+        (void)crv;
+        if (AllocArray(r, f.controllers, count, 8)) {
+            for (uint16_t i = 0; i < f.controllers.count; ++i) {
                 KineControllerDesc& c = f.controllers.items[i];
-                for (uint8_t k = 0; k < c.entityCount; ++k) {
-                    int16_t e = r.S16();
-                    if (k == 0)
-                        c.firstEntity = e;
-                }
-                for (uint8_t k = 0; k < c.jointCount; ++k) {
-                    int16_t j = r.S16();
-                    if (k == 0)
-                        c.firstJoint = j;
+                c.kind = r.U8();
+                c.entityCount = r.U8();
+                c.jointCount = r.U8();
+                c.kindByte = r.U8();
+                if (crv >= 3) {
+                    c.firstEntity = r.S16();
+                    c.firstJoint = r.S16();
+                    c.enabled = r.U8();
+                    c.byte9 = r.U8();
+                } else {
+                    r.S32();
+                    r.S32();
                 }
             }
+            if (crv == 1 || crv == 2)
+                for (uint16_t i = 0; i < f.controllers.count && r.ok; ++i) {
+                    KineControllerDesc& c = f.controllers.items[i];
+                    for (uint8_t k = 0; k < c.entityCount; ++k) {
+                        int16_t e = r.S16();
+                        if (k == 0)
+                            c.firstEntity = e;
+                    }
+                    for (uint8_t k = 0; k < c.jointCount; ++k) {
+                        int16_t j = r.S16();
+                        if (k == 0)
+                            c.firstJoint = j;
+                    }
+                }
+        }
+        break;
     }
-    if (v >= 19) {
-        r.Align();
-        int32_t trv = st.recordVersion[A_TILEGRIDS];
-        if (AllocArray(r, f.tileGrids, st.counts[A_TILEGRIDS], 16)) {
+    case A_TILEGRIDS: {
+        int32_t trv = rv;
+    (void)trv;
+        if (AllocArray(r, f.tileGrids, count, 16)) {
             for (uint16_t i = 0; i < f.tileGrids.count; ++i) {
                 KineTileGridDesc& t = f.tileGrids.items[i];
                 r.U32();
@@ -681,20 +750,94 @@ void ReadCurrent(Reader& r, KineSceneFile& f, LoadState& st)
                 t.cells = c;
             }
         }
+        break;
     }
-    r.Align();
-    ReadConvex(r, f.convexMeshes, st.counts[A_CONVEX], st.recordVersion[A_CONVEX]);
-    r.Align();
-    ReadKd(r, f.kdMeshes, st.counts[A_KD], st.recordVersion[A_KD]);
-    if (v >= 18) {
+    case A_CONVEX: {
+        ReadConvex(r, f.convexMeshes, count, rv);
+        break;
+    }
+    case A_KD: {
+        ReadKd(r, f.kdMeshes, count, rv);
+        break;
+    }
+    case A_MESHES_B:
+        ReadMeshes(r, f.meshesB, count, meshRv);
+        break;
+    default:
+        break;
+    }
+}
+
+// Counts and record versions of the header table, then the bodies, each aligned.
+void ReadCurrent(Reader& r, KineSceneFile& f, LoadState& st)
+{
+    int32_t v = f.version;
+    static const ArrayId v17[] = {A_NAMES,  A_MATRICES, A_ENTITIES,    A_MESHES_A, A_JOINTS,
+                                  A_GEOMS,  A_SPLINES,  A_CONTROLLERS, A_CONVEX,   A_KD};
+    static const ArrayId v19[] = {A_NAMES,     A_MATRICES, A_ENTITIES, A_MESHES_A,
+                                  A_JOINTS,    A_GEOMS,    A_SPLINES,  A_CONTROLLERS,
+                                  A_TILEGRIDS, A_CONVEX,   A_KD,       A_MESHES_B};
+    static const ArrayId v18[] = {A_NAMES,  A_MATRICES,    A_ENTITIES, A_MESHES_A,
+                                  A_JOINTS, A_GEOMS,       A_SPLINES,  A_CONTROLLERS,
+                                  A_CONVEX, A_KD,          A_MESHES_B};
+    const ArrayId* order = v >= 19 ? v19 : v == 18 ? v18 : v17;
+    int n = v >= 19 ? 12 : v == 18 ? 11 : 10;
+    for (int i = 0; i < n; ++i) {
+        ArrayId id = order[i];
+        st.counts[id] = r.S16();
+        st.recordVersion[id] = r.S16();
+        st.present[id] = true;
+        r.U32();
+        if (st.counts[id] < 0)
+            r.Fail("negative count");
+    }
+    // The two mesh lists share one record version: the last header read.
+    int32_t meshRv = st.present[A_MESHES_B] ? st.recordVersion[A_MESHES_B]
+                                            : st.recordVersion[A_MESHES_A];
+    for (int i = 0; i < n && r.ok; ++i) {
         r.Align();
-        ReadMeshes(r, f.meshesB, st.counts[A_MESHES_B], meshRv);
+        ReadBody(r, f, order[i], st.counts[order[i]], st.recordVersion[order[i]], meshRv);
     }
-    if (!r.ok)
-        return;
-    CheckIndices(r, f);
-    if (r.ok && jrv < 15)
-        FixJointFrames(f);
+}
+
+// Layouts B (versions 10 to 15) and C (16): each array as a U32 count, then
+// usually its record version and an Align, then the body.
+void ReadLegacy(Reader& r, KineSceneFile& f, LoadState& st)
+{
+    int32_t v = f.version;
+    static const ArrayId order[] = {A_NAMES,   A_MATRICES, A_MESHES_A,    A_GEOMS,  A_ENTITIES,
+                                    A_JOINTS,  A_SPLINES,  A_CONTROLLERS, A_CONVEX, A_KD};
+    static const int32_t defaults[A_COUNT] = {1, 1, 20, 15, 15, 19, 2, 3, 0, 14, 14, 15};
+    for (ArrayId id : order) {
+        if (!r.ok)
+            return;
+        if ((id == A_SPLINES && v < 13) || (id == A_CONTROLLERS && v < 14))
+            continue;
+        uint32_t count = r.U32();
+        if (count > 0x7FFF) {
+            r.Fail("a count exceeds the data");
+            return;
+        }
+        int32_t rv = defaults[id];
+        bool oldNames = v < 15 && id == A_NAMES;
+        bool oldMatrices = v < 15 && id == A_MATRICES;
+        if (!oldNames && !oldMatrices)
+            rv = (int32_t)r.U32();
+        if (!oldNames)
+            r.Align();
+        st.counts[id] = (int32_t)count;
+        st.recordVersion[id] = rv;
+        st.present[id] = true;
+        ReadBody(r, f, id, (int32_t)count, rv, id == A_MESHES_A ? rv : st.recordVersion[A_MESHES_A]);
+    }
+    int32_t erv = st.recordVersion[A_ENTITIES];
+    if (v == 16 && erv >= 1 && erv <= 15)
+        for (uint16_t i = 0; i < f.controllers.count; ++i) {
+            const KineControllerDesc& c = f.controllers.items[i];
+            for (int32_t k = 0; k < c.entityCount; ++k)
+                if (f.entities.InRange(c.firstEntity + k))
+                    f.entities.items[c.firstEntity + k].controllerOwned = 1;
+        }
 }
 
 void FreeMeshes(KineFileArray<KineMeshDesc>& a)
@@ -740,12 +883,19 @@ KineSceneFile* KineSceneFileParse(const uint8_t* data, size_t size, const char**
     LoadState st;
     if (version <= 8) {
         // Nothing further.
-    } else if (version < 17) {
+    } else if (version == 9) {
         r.Fail("legacy layout not supported");
     } else if (version > 0x7FFF) {
         r.Fail("bad version");
     } else {
-        ReadCurrent(r, *f, st);
+        if (version < 17)
+            ReadLegacy(r, *f, st);
+        else
+            ReadCurrent(r, *f, st);
+        if (r.ok)
+            CheckIndices(r, *f);
+        if (r.ok && st.recordVersion[A_JOINTS] < 15)
+            FixJointFrames(*f);
     }
     if (!r.ok) {
         *why = r.error;

@@ -413,13 +413,104 @@ TEST(KineSceneFile, CorruptCountsAndIndicesAreRefused)
     }
     // A legacy version is refused with a clear reason, an ancient one is empty.
     std::string legacy = base;
-    legacy[0] = 12;
+    legacy[0] = 9;
     Loaded l(legacy);
     EXPECT_EQ(l.file, nullptr);
     EXPECT_STREQ(l.error, "legacy layout not supported");
     Loaded ancient(std::string("\x08\0\0\0", 4));
     ASSERT_NE(ancient.file, nullptr);
     EXPECT_EQ(ancient.file->version, -8);
+}
+
+// A layout-B or layout-C file: one named box body (entity and geometry record
+// version 14), no joints.
+std::string LegacyFile(int version, bool big)
+{
+    KneWriter w(big);
+    w.U32((uint32_t)version);
+    auto array = [&](uint32_t count, uint32_t rv) {
+        w.U32(count);
+        w.U32(rv);
+        w.Align();
+    };
+    w.U32(1);  // names: no record version and no Align below version 15
+    if (version >= 15) {
+        w.U32(1);
+        w.Align();
+    }
+    w.U32(0);
+    w.Str("Crate");
+    w.U32(1);  // matrices: no record version below 15, but aligned
+    if (version >= 15)
+        w.U32(1);
+    w.Align();
+    for (int k = 0; k < 16; ++k)
+        w.F32(k % 5 == 0 ? 1.0f : (k == 13 ? 4.0f : 0.0f));
+    array(0, 15);  // meshesA
+    array(1, 14);  // geoms
+    w.F32(0.5f);
+    w.F32(0.5f);
+    w.F32(0.5f);
+    w.S16(0);
+    w.S16(-1);
+    w.S16(-1);
+    w.U16(0x20);
+    w.U8(2);
+    w.U8(1);
+    w.U8(3);  // box
+    w.U8(0);
+    array(1, 14);  // entities
+    w.F32(3.0f);
+    w.F32(0.0f);
+    w.F32(0.0f);
+    w.S16(0);
+    w.S16(0);
+    w.U8(3);  // motion 3 becomes 2 in record version 14
+    w.U8(1);
+    w.U8(0);
+    w.U8(0);
+    array(0, 15);  // joints
+    if (version >= 13)
+        array(0, 2);
+    if (version >= 14)
+        array(0, 3);
+    array(0, 14);
+    array(0, 14);
+    return w.bytes;
+}
+
+TEST(KineSceneFile, LegacyLayoutsBAndC)
+{
+    for (int version : {12, 14, 15, 16}) {
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(std::to_string(version) + (big ? " big" : " little"));
+            Loaded l(LegacyFile(version, big));
+            ASSERT_NE(l.file, nullptr) << l.error;
+            const KineSceneFile& f = *l.file;
+            EXPECT_EQ(f.version, -version);
+            ASSERT_EQ(f.names.count, 1);
+            EXPECT_STREQ(f.names.items[0], "Crate");
+            ASSERT_EQ(f.matrices.count, 1);
+            EXPECT_EQ(f.matrices.items[0].row[3].y, 4.0f);
+            ASSERT_EQ(f.entities.count, 1);
+            EXPECT_EQ(f.entities.items[0].mass, 3.0f);
+            EXPECT_EQ(f.entities.items[0].motion, 2);
+            EXPECT_EQ(f.entities.items[0].kind, 1);
+            ASSERT_EQ(f.geoms.count, 1);
+            EXPECT_EQ(f.geoms.items[0].shapeKind, SHAPE_BOX);
+            EXPECT_EQ(f.geoms.items[0].material, 1);
+            EXPECT_EQ(f.geoms.items[0].groupBits, 0x20);
+            EXPECT_EQ(f.geoms.items[0].extraSize, -1.0f);
+            EXPECT_EQ(f.splines.count, 0);
+            EXPECT_EQ(f.controllers.count, 0);
+        }
+    }
+    // Cut short: refused.
+    std::string bytes = LegacyFile(14, false);
+    for (size_t n : {size_t(10), bytes.size() / 2, bytes.size() - 40}) {
+        Loaded l(bytes.substr(0, n));
+        EXPECT_EQ(l.file, nullptr) << n;
+    }
 }
 
 TEST(KineSceneFile, MemoryBlockLoadsOnce)
