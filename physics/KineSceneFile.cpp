@@ -198,39 +198,28 @@ uint32_t ReadEntity(Reader& r, KineEntityDesc& e, int32_t rv)
         r.U8();
         e.reserved18 = 3;
         e.massMode = 0;
-    } else if (rv == 13) {
-        e.motion = r.U8();
-        e.build = r.U8();
-        e.reserved18 = r.U8();
-        e.massMode = 0;
-    } else if (rv == 14 || rv == 15) {
-        e.motion = r.U8();
-        e.build = r.U8();
-        e.reserved18 = r.U8();
-        e.massMode = r.U8();
-    } else if (rv == 16) {
-        e.motion = r.U8();
-        e.build = r.U8();
-        e.reserved18 = r.U8();
-        e.massMode = r.U8();
-        e.controllerOwned = r.U8();
-        e.kind = r.U8();
-        r.U8();
-        r.U8();
-        e.flag7 = 0;
-        e.inertiaMode = 2;
     } else {
+        // Record versions 13 and above share their leading bytes.
         e.motion = r.U8();
         e.build = r.U8();
         e.reserved18 = r.U8();
-        e.massMode = r.U8();
-        e.controllerOwned = r.U8();
-        e.kind = r.U8();
-        e.inertiaMode = r.U8();
-        e.flag7 = r.U8();
-        if (rv == 17)
+        e.massMode = rv >= 14 ? r.U8() : 0;
+        if (rv >= 16) {
+            e.controllerOwned = r.U8();
+            e.kind = r.U8();
+        }
+        if (rv == 16) {
+            r.U8();
+            r.U8();
             e.flag7 = 0;
-        r.Floats(e.extents, 3);
+            e.inertiaMode = 2;
+        } else if (rv >= 17) {
+            e.inertiaMode = r.U8();
+            e.flag7 = r.U8();
+            if (rv == 17)
+                e.flag7 = 0;
+            r.Floats(e.extents, 3);
+        }
     }
     if (rv < 16) {
         if (e.motion == 3 && rv != 15)
@@ -608,12 +597,10 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
         break;
     }
     case A_ENTITIES: {
-        int32_t erv = rv;
-        (void)erv;
         if (AllocArray(r, f.entities, count, 12)) {
             std::vector<uint8_t> hasList(f.entities.count);
             for (uint16_t i = 0; i < f.entities.count; ++i)
-                hasList[i] = ReadEntity(r, f.entities.items[i], erv) != 0;
+                hasList[i] = ReadEntity(r, f.entities.items[i], rv) != 0;
             for (uint16_t i = 0; i < f.entities.count && r.ok; ++i) {
                 KineEntityDesc& e = f.entities.items[i];
                 if (!hasList[i])
@@ -632,24 +619,18 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
         break;
     }
     case A_JOINTS: {
-        int32_t jrv = rv;
-        (void)jrv;
         if (AllocArray(r, f.joints, count, 56))
             for (uint16_t i = 0; i < f.joints.count; ++i)
-                ReadJoint(r, f.joints.items[i], jrv);
+                ReadJoint(r, f.joints.items[i], rv);
         break;
     }
     case A_GEOMS: {
-        int32_t grv = rv;
-        (void)grv;
         if (AllocArray(r, f.geoms, count, 20))
             for (uint16_t i = 0; i < f.geoms.count; ++i)
-                ReadGeom(r, f.geoms.items[i], grv);
+                ReadGeom(r, f.geoms.items[i], rv);
         break;
     }
     case A_SPLINES: {
-        int32_t srv = rv;
-        (void)srv;
         if (AllocArray(r, f.splines, count, 8)) {
             for (uint16_t i = 0; i < f.splines.count; ++i) {
                 KineSplineDesc& s = f.splines.items[i];
@@ -657,7 +638,7 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
                 s.count = r.U16();
                 r.U8();
                 r.U8();
-                if (srv >= 2) {
+                if (rv >= 2) {
                     s.wall = r.U8();
                     r.U8();
                     r.U8();
@@ -680,8 +661,6 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
         break;
     }
     case A_CONTROLLERS: {
-        int32_t crv = rv;
-        (void)crv;
         if (AllocArray(r, f.controllers, count, 8)) {
             for (uint16_t i = 0; i < f.controllers.count; ++i) {
                 KineControllerDesc& c = f.controllers.items[i];
@@ -689,7 +668,7 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
                 c.entityCount = r.U8();
                 c.jointCount = r.U8();
                 c.kindByte = r.U8();
-                if (crv >= 3) {
+                if (rv >= 3) {
                     c.firstEntity = r.S16();
                     c.firstJoint = r.S16();
                     c.enabled = r.U8();
@@ -699,7 +678,7 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
                     r.S32();
                 }
             }
-            if (crv == 1 || crv == 2)
+            if (rv == 1 || rv == 2)
                 for (uint16_t i = 0; i < f.controllers.count && r.ok; ++i) {
                     KineControllerDesc& c = f.controllers.items[i];
                     for (uint8_t k = 0; k < c.entityCount; ++k) {
@@ -717,8 +696,6 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
         break;
     }
     case A_TILEGRIDS: {
-        int32_t trv = rv;
-    (void)trv;
         if (AllocArray(r, f.tileGrids, count, 16)) {
             for (uint16_t i = 0; i < f.tileGrids.count; ++i) {
                 KineTileGridDesc& t = f.tileGrids.items[i];
@@ -728,7 +705,7 @@ void ReadBody(Reader& r, KineSceneFile& f, ArrayId id, int32_t count, int32_t rv
                 t.countX = r.S16();
                 t.countZ = r.S16();
                 t.copy = 0;
-                if (trv >= 2) {
+                if (rv >= 2) {
                     t.copy = r.U8();
                     r.U8();
                     r.U8();
