@@ -25,6 +25,21 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets an environment variable for the object's lifetime, then puts back
+// what was there before (or removes it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
 // Writes bytes to a file, creating its parent folders.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.

@@ -58,29 +58,7 @@ bool HasStampedShape(const std::string& line, const std::string& rest)
     return line.compare(shape.size(), rest.size(), rest) == 0;
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old)
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using ry::test::ScopedEnv;
 
 TEST(CDebugLog, OffWritesAndOpensNothing)
 {
