@@ -5,6 +5,7 @@
 #include "physics/Contraption.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Joint.h"
+#include "physics/KdTerrain.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineRagDoll.h"
 #include "physics/KineSceneFile.h"
@@ -338,8 +339,19 @@ Geom* KineSceneBuild::CreateGeom(const KineGeomDesc& g)
         if (f.tileGrids.InRange(g.shapeIndex))
             geom = new TileMapGeom(f.tileGrids.items[g.shapeIndex]);
         break;
+    case SHAPE_CONVEX:
+        if (f.convexMeshes.InRange(g.shapeIndex)) {
+            geom = new ConvexMesh(&f.convexMeshes.items[g.shapeIndex].hull);
+            geom->SetScale(size);
+        }
+        break;
+    case SHAPE_KD:
+        if (f.kdMeshes.InRange(g.shapeIndex)) {
+            geom = new KdTerrain(f.kdMeshes.items[g.shapeIndex].desc);
+            geom->SetScale(size);
+        }
+        break;
     default:
-        // Convex and kd-tree meshes are carried by the file but not built here.
         break;
     }
     if (!geom)

@@ -6,6 +6,8 @@
 #include "ry2api/rycore/rystring.h"
 #include "physics/KineVecOps.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -386,53 +388,199 @@ void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_
     }
 }
 
+// Planes, vertex faces and neighbours of a hull whose file leaves them out:
+// each face's outward normal from two of its edges (the face's vertices run
+// opposite to the outward winding), and per vertex the faces that hold it and
+// the vertices it shares an edge with. Both lists of a vertex have its degree
+// entries; the shorter one is padded with its last entry.
+void ComputeHullTopology(Reader& r, KineConvexDesc& c)
+{
+    uint32_t faces = c.counts[2], verts = c.counts[3];
+    c.planes = NewBlock<KineVec4>(faces);
+    for (uint32_t k = 0; k < faces; ++k) {
+        const KineHullFace& hf = c.faces[k];
+        KineVec4 n = KineVec(0, 0, 0);
+        if (hf.count >= 3) {
+            auto at = [&](uint32_t i) {
+                const KineHullVertex& v = c.vertices[c.faceVertices[hf.first + i]];
+                return KineVec(v.x, v.y, v.z);
+            };
+            KineVec4 p0 = at(0), e1 = kine::Sub(at(1), p0);
+            // The first vertex past the second that is off the first edge.
+            for (uint32_t i = 2; i < hf.count; ++i) {
+                KineVec4 e2 = kine::Sub(at(i), p0);
+                KineVec4 cr = kine::Cross(e2, e1);
+                float len2 = kine::Dot(cr, cr);
+                if (len2 > 0.0f) {
+                    float inv = 1.0f / std::sqrt(len2);
+                    n = KineVec(cr.x * inv, cr.y * inv, cr.z * inv);
+                    break;
+                }
+            }
+        }
+        n.w = 1.0f;
+        c.planes[k] = n;
+    }
+    std::vector<std::vector<uint16_t>> vf(verts), nb(verts);
+    auto addUnique = [](std::vector<uint16_t>& list, uint16_t v) {
+        for (uint16_t e : list)
+            if (e == v)
+                return;
+        list.push_back(v);
+    };
+    for (uint32_t k = 0; k < faces; ++k) {
+        const KineHullFace& hf = c.faces[k];
+        for (uint32_t i = 0; i < hf.count; ++i) {
+            uint16_t v = c.faceVertices[hf.first + i];
+            uint16_t next = c.faceVertices[hf.first + (i + 1) % hf.count];
+            addUnique(vf[v], (uint16_t)k);
+            if (next != v) {
+                addUnique(nb[v], next);
+                addUnique(nb[next], v);
+            }
+        }
+    }
+    uint32_t total = 0;
+    for (uint32_t v = 0; v < verts; ++v)
+        total += (uint32_t)std::max(vf[v].size(), nb[v].size());
+    if (total > 0x7FFF) {
+        r.Fail("convex mesh adjacency too large");
+        return;
+    }
+    c.counts[0] = c.counts[1] = (uint16_t)total;
+    c.vertexFaces = NewBlock<uint16_t>(total);
+    c.neighbours = NewBlock<uint16_t>(total);
+    uint32_t first = 0;
+    for (uint32_t v = 0; v < verts; ++v) {
+        uint32_t n = (uint32_t)std::max(vf[v].size(), nb[v].size());
+        for (uint32_t i = 0; i < n; ++i) {
+            c.vertexFaces[first + i] = vf[v].empty() ? 0 : vf[v][std::min<size_t>(i, vf[v].size() - 1)];
+            c.neighbours[first + i] = nb[v].empty() ? (uint16_t)v
+                                                    : nb[v][std::min<size_t>(i, nb[v].size() - 1)];
+        }
+        c.vertices[v].degree = (int16_t)n;
+        c.vertices[v].first = (int16_t)first;
+        first += n;
+    }
+}
+
+// Every index of a hull must name an element of its array.
+void CheckHull(Reader& r, const KineConvexDesc& c)
+{
+    uint32_t adj = c.counts[0], nb = c.counts[1], faces = c.counts[2], verts = c.counts[3],
+             fi = c.counts[4];
+    for (uint32_t k = 0; k < fi; ++k)
+        if (c.faceVertices[k] >= verts)
+            r.Fail("convex face index out of range");
+    for (uint32_t k = 0; k < faces; ++k) {
+        const KineHullFace& hf = c.faces[k];
+        if (hf.first >= fi || (uint32_t)hf.first + hf.count > fi)
+            r.Fail("convex face table out of range");
+    }
+    for (uint32_t v = 0; v < verts; ++v) {
+        const KineHullVertex& hv = c.vertices[v];
+        int32_t end = (int32_t)hv.first + hv.degree;
+        if (hv.degree < 0 || hv.first < 0 || (adj && end > (int32_t)adj) ||
+            (nb && end > (int32_t)nb) || (hv.degree > 0 && (!adj || !nb)))
+            r.Fail("convex vertex lists out of range");
+    }
+    for (uint32_t k = 0; k < adj; ++k)
+        if (c.vertexFaces[k] >= faces)
+            r.Fail("convex vertex face out of range");
+    for (uint32_t k = 0; k < nb; ++k)
+        if (c.neighbours[k] >= verts)
+            r.Fail("convex neighbour out of range");
+}
+
+void LinkHull(KineConvexDesc& c)
+{
+    KineHull& h = c.hull;
+    h.vertices = c.vertices;
+    h.faces = c.faces;
+    h.faceVertices = c.faceVertices;
+    h.facePlanes = c.planes;
+    h.vertexFaces = c.vertexFaces;
+    h.vertexNeighbours = c.neighbours;
+    // The hull's five counts start at the face count.
+    for (int k = 0; k < 5; ++k)
+        h.counts[k] = c.counts[2 + k];
+}
+
 void ReadConvex(Reader& r, KineFileArray<KineConvexDesc>& a, int32_t count, int32_t rv)
 {
     if (!AllocArray(r, a, count, 112))
         return;
-    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
-        KineConvexDesc& c = a.items[i];
-        r.Floats(c.frame, 16);
-        for (int k = 0; k < 6; ++k)
-            r.S32();
-        for (uint16_t& v : c.counts)
-            v = r.U16();
-    }
-    if (rv < 14) {
+    if (a.count > 0 && rv < 13) {
         r.Fail("unsupported convex record version");
         return;
     }
     for (uint16_t i = 0; i < a.count && r.ok; ++i) {
         KineConvexDesc& c = a.items[i];
-        r.Align();
+        r.Floats(c.hull.frame.Data(), 16);
+        for (int k = 0; k < 6; ++k)
+            r.S32();
+        for (uint16_t& v : c.counts)
+            v = r.U16();
+    }
+    for (uint16_t i = 0; i < a.count && r.ok; ++i) {
+        KineConvexDesc& c = a.items[i];
+        if (rv >= 14)
+            r.Align();
+        else
+            c.counts[0] = c.counts[1] = 0;  // computed below
         uint32_t adj = c.counts[0], nb = c.counts[1], faces = c.counts[2], verts = c.counts[3],
                  fi = c.counts[4];
-        if (!r.Fits((uint64_t)verts * 16 + (uint64_t)faces * 20 + (uint64_t)(fi + adj + nb) * 2, 1))
+        uint64_t planeBytes = rv >= 14 ? (uint64_t)faces * 16 : 0;
+        if (!r.Fits((uint64_t)verts * 16 + planeBytes + (uint64_t)faces * 4 +
+                        (uint64_t)(fi + adj + nb) * 2,
+                    1))
             return;
-        c.vertices = NewBlock<float>((uint64_t)verts * 4);
-        r.Floats(c.vertices, (int)verts * 4);
-        c.planes = NewBlock<float>((uint64_t)faces * 4);
-        r.Floats(c.planes, (int)faces * 4);
-        c.faceTable = NewBlock<int16_t>((uint64_t)faces * 2);
-        for (uint32_t k = 0; k < faces * 2; ++k)
-            c.faceTable[k] = r.S16();
-        c.faceIndices = NewBlock<int16_t>(fi);
-        for (uint32_t k = 0; k < fi; ++k) {
-            c.faceIndices[k] = r.S16();
-            if (c.faceIndices[k] < 0 || (uint32_t)c.faceIndices[k] >= verts)
-                r.Fail("convex face index out of range");
+        c.vertices = NewBlock<KineHullVertex>(verts);
+        for (uint32_t k = 0; k < verts; ++k) {
+            KineHullVertex& v = c.vertices[k];
+            v.x = r.F32();
+            v.y = r.F32();
+            v.z = r.F32();
+            uint32_t packed = r.U32();
+            v.degree = (int16_t)(packed & 0xFFFF);
+            v.first = (int16_t)(packed >> 16);
         }
+        if (rv >= 14) {
+            c.planes = NewBlock<KineVec4>(faces);
+            for (uint32_t k = 0; k < faces; ++k)
+                r.Floats(c.planes[k].Data(), 4);
+        }
+        c.faces = NewBlock<KineHullFace>(faces);
         for (uint32_t k = 0; k < faces; ++k) {
-            int32_t n = c.faceTable[2 * k], first = c.faceTable[2 * k + 1];
-            if (n < 0 || first < 0 || (uint32_t)(n + first) > fi)
+            c.faces[k].count = r.U16();
+            c.faces[k].first = r.U16();
+            if ((int16_t)c.faces[k].count < 0 || (int16_t)c.faces[k].first < 0)
                 r.Fail("convex face table out of range");
         }
-        c.adjacency = NewBlock<int16_t>(adj);
-        for (uint32_t k = 0; k < adj; ++k)
-            c.adjacency[k] = r.S16();
-        c.neighbours = NewBlock<int16_t>(nb);
-        for (uint32_t k = 0; k < nb; ++k)
-            c.neighbours[k] = r.S16();
+        c.faceVertices = NewBlock<uint16_t>(fi);
+        for (uint32_t k = 0; k < fi; ++k)
+            c.faceVertices[k] = r.U16();
+        if (rv >= 14) {
+            c.vertexFaces = NewBlock<uint16_t>(adj);
+            for (uint32_t k = 0; k < adj; ++k)
+                c.vertexFaces[k] = r.U16();
+            c.neighbours = NewBlock<uint16_t>(nb);
+            for (uint32_t k = 0; k < nb; ++k)
+                c.neighbours[k] = r.U16();
+        }
+        if (!r.ok)
+            return;
+        if (rv < 14) {
+            // The face table must hold before the topology is derived from it.
+            for (uint32_t v = 0; v < verts; ++v)
+                c.vertices[v].degree = c.vertices[v].first = 0;
+            CheckHull(r, c);
+            if (r.ok)
+                ComputeHullTopology(r, c);
+        }
+        if (r.ok)
+            CheckHull(r, c);
+        LinkHull(c);
     }
 }
 
@@ -447,63 +595,109 @@ void ReadKd(Reader& r, KineFileArray<KineKdFileMesh>& a, int32_t count, int32_t 
             if (w < 6)
                 k.header[w] = v;
         }
+        // Node, leaf and surface numbers are 16-bit in the records that name them.
+        if (k.header[2] > 0xFFFF || k.header[4] > 0xFFFF || k.header[5] > 0xFFFF) {
+            r.Fail("kd mesh count too large");
+            k.header[1] = k.header[2] = k.header[3] = k.header[4] = k.header[5] = 0;
+        }
     }
     for (uint16_t i = 0; i < a.count && r.ok; ++i) {
         KineKdFileMesh& k = a.items[i];
         uint32_t verts = k.header[1], nodes = k.header[2], tris = k.header[3],
-                 bounds = k.header[4], leaves = k.header[5];
+                 leaves = k.header[4], surfaces = k.header[5];
         r.Align();
-        if (!r.Fits((uint64_t)verts * 12 + (uint64_t)tris * 10, 1))
+        if (!r.Fits((uint64_t)verts * 12 + (uint64_t)tris * 10, 1)) {
+            k.header[1] = k.header[2] = k.header[3] = k.header[4] = k.header[5] = 0;
             return;
+        }
         k.vertices = NewBlock<float>((uint64_t)verts * 3);
         r.Floats(k.vertices, (int)verts * 3);
-        k.triangles = NewBlock<uint16_t>((uint64_t)tris * 5);
-        for (uint32_t t = 0; t < tris * 5; ++t) {
-            k.triangles[t] = r.U16();
-            if (t % 5 < 3 && k.triangles[t] >= verts)
-                r.Fail("kd triangle vertex out of range");
+        k.faces = NewBlock<KineKdFace>(tris);
+        for (uint32_t t = 0; t < tris; ++t) {
+            KineKdFace& f = k.faces[t];
+            for (uint16_t& v : f.v) {
+                v = r.U16();
+                if (v >= verts)
+                    r.Fail("kd triangle vertex out of range");
+            }
+            f.selectors = r.U16();
         }
         r.Align();
-        if (!r.Fits((uint64_t)bounds * 32 + (uint64_t)tris * 3, 1))
+        if (!r.Fits((uint64_t)leaves * 32 + (uint64_t)tris * 3, 1)) {
+            k.header[4] = k.header[5] = k.header[2] = 0;
             return;
-        k.bounds = NewBlock<float>((uint64_t)bounds * 8);
-        r.Floats(k.bounds, (int)bounds * 8);
+        }
+        k.leafBoxes = NewBlock<KineKdLeaf>(leaves);
+        for (uint32_t l = 0; l < leaves; ++l) {
+            KineKdLeaf& b = k.leafBoxes[l];
+            r.Floats(b.min, 3);
+            b.faceCount = r.U32();
+            r.Floats(b.max, 3);
+            b.firstFace = r.U32();
+            if ((uint64_t)b.firstFace + b.faceCount > tris)
+                r.Fail("kd leaf faces out of range");
+        }
         if (rv >= 14) {
-            k.edgeCodes = NewBlock<int16_t>((uint64_t)tris * 2);
+            k.edgeCodes = NewBlock<uint16_t>((uint64_t)tris * 2);
             for (uint32_t t = 0; t < tris * 2; ++t)
-                k.edgeCodes[t] = r.S16();
+                k.edgeCodes[t] = r.U16();
         } else {
             for (uint32_t t = 0; t < tris * 2; ++t)
                 r.U8();
         }
-        k.surfaces = NewBlock<uint8_t>(tris);
-        for (uint32_t t = 0; t < tris; ++t)
-            k.surfaces[t] = r.U8();
+        k.faceSurfaces = NewBlock<uint8_t>(tris);
+        for (uint32_t t = 0; t < tris; ++t) {
+            k.faceSurfaces[t] = r.U8();
+            if (k.faceSurfaces[t] >= surfaces)
+                r.Fail("kd triangle surface out of range");
+        }
         r.Align();
-        uint32_t leafBytes = rv >= 13 ? 6 : 4;
-        if (!r.Fits((uint64_t)nodes * 12 + (uint64_t)leaves * leafBytes, 1))
+        uint32_t surfaceBytes = rv >= 13 ? 6 : 4;
+        if (!r.Fits((uint64_t)nodes * 12 + (uint64_t)surfaces * surfaceBytes, 1)) {
+            k.header[5] = k.header[2] = 0;
             return;
-        k.nodes = NewBlock<KineKdFileMesh::Node>(nodes);
+        }
+        k.nodes = NewBlock<KineKdNode>(nodes);
         for (uint32_t n = 0; n < nodes; ++n) {
-            k.nodes[n].split0 = r.F32();
-            k.nodes[n].split1 = r.F32();
-            k.nodes[n].child = r.U16();
-            k.nodes[n].axis = r.U8();
+            KineKdNode& nd = k.nodes[n];
+            nd.split0 = r.F32();
+            nd.split1 = r.F32();
+            nd.second = r.U16();
+            nd.axis = r.U8();
             r.U8();
-            uint32_t limit = k.nodes[n].axis == 3 ? leaves : nodes;
-            if (k.nodes[n].axis > 3 || k.nodes[n].child >= limit)
+            // Children follow their parent, so every walk ends.
+            bool bad = nd.axis > KINE_KD_LEAF ||
+                       (nd.axis == KINE_KD_LEAF ? nd.second >= leaves
+                                                : nd.second <= n || nd.second >= nodes ||
+                                                      n + 1 >= nodes);
+            if (bad)
                 r.Fail("kd node child out of range");
         }
-        k.leaves = NewBlock<KineKdFileMesh::Leaf>(leaves);
-        for (uint32_t l = 0; l < leaves; ++l) {
-            k.leaves[l].b0 = r.U8();
-            k.leaves[l].b1 = r.U8();
-            k.leaves[l].w2 = r.U16();
+        k.surfaces = NewBlock<KineKdSurface>(surfaces);
+        for (uint32_t l = 0; l < surfaces; ++l) {
+            KineKdSurface& s = k.surfaces[l];
+            s.material = r.U8();
+            s.surfaceTag = r.U8();
+            s.groupBits = r.U16();
             if (rv >= 13) {
-                k.leaves[l].b4 = r.U8();
-                k.leaves[l].b5 = r.U8();
+                r.U8();
+                r.U8();
             }
         }
+        KineKdMeshDesc& d = k.desc;
+        d.vertices = k.vertices;
+        d.faces = k.faces;
+        d.faceSurfaces = k.faceSurfaces;
+        d.surfaces = k.surfaces;
+        d.edgeCodes = k.edgeCodes;
+        d.nodes = k.nodes;
+        d.leaves = k.leafBoxes;
+        d.vertexCount = verts;
+        d.faceCount = tris;
+        d.nodeCount = (uint16_t)nodes;
+        d.surfaceCount = (uint16_t)surfaces;
+        d.leafCount = (uint16_t)leaves;
+        d.flags = (uint8_t)k.header[0];
     }
 }
 
@@ -969,21 +1163,21 @@ void KineSceneFileDestroy(KineSceneFile* f)
     for (uint16_t i = 0; i < f->kdMeshes.count; ++i) {
         KineKdFileMesh& k = f->kdMeshes.items[i];
         FreeBlock(k.vertices, (uint64_t)k.header[1] * 3);
-        FreeBlock(k.triangles, (uint64_t)k.header[3] * 5);
-        FreeBlock(k.bounds, (uint64_t)k.header[4] * 8);
+        FreeBlock(k.faces, k.header[3]);
+        FreeBlock(k.leafBoxes, k.header[4]);
         FreeBlock(k.edgeCodes, (uint64_t)k.header[3] * 2);
-        FreeBlock(k.surfaces, k.header[3]);
+        FreeBlock(k.faceSurfaces, k.header[3]);
         FreeBlock(k.nodes, k.header[2]);
-        FreeBlock(k.leaves, k.header[5]);
+        FreeBlock(k.surfaces, k.header[5]);
     }
     FreeBlock(f->kdMeshes.items, f->kdMeshes.count);
     for (uint16_t i = 0; i < f->convexMeshes.count; ++i) {
         KineConvexDesc& c = f->convexMeshes.items[i];
-        FreeBlock(c.vertices, (uint64_t)c.counts[3] * 4);
-        FreeBlock(c.planes, (uint64_t)c.counts[2] * 4);
-        FreeBlock(c.faceTable, (uint64_t)c.counts[2] * 2);
-        FreeBlock(c.faceIndices, c.counts[4]);
-        FreeBlock(c.adjacency, c.counts[0]);
+        FreeBlock(c.vertices, c.counts[3]);
+        FreeBlock(c.planes, c.counts[2]);
+        FreeBlock(c.faces, c.counts[2]);
+        FreeBlock(c.faceVertices, c.counts[4]);
+        FreeBlock(c.vertexFaces, c.counts[0]);
         FreeBlock(c.neighbours, c.counts[1]);
     }
     FreeBlock(f->convexMeshes.items, f->convexMeshes.count);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/ComplexGeom.h"
+#include "physics/KdTerrain.h"
 #include "physics/KineTypes.h"
 
 #include <cstddef>
@@ -112,37 +113,31 @@ struct KineControllerDesc {
     uint8_t byte9 = 0;
 };
 
-// A convex mesh as the file stores it: the writer's 64 leading bytes, the
-// counts and the payload arrays.
+// A convex mesh: the file's counts and the payload parsed into the hull record
+// the geometry reads (hull.frame holds the writer's 64 leading bytes).
 struct KineConvexDesc {
-    float frame[16] = {};
     uint16_t counts[12] = {};  // 0 adjacency, 1 neighbours, 2 faces, 3 vertices, 4 face indices
-    float* vertices = nullptr;    // four floats a vertex
-    float* planes = nullptr;      // four floats a face
-    int16_t* faceTable = nullptr;  // {vertex count, first index} a face
-    int16_t* faceIndices = nullptr;
-    int16_t* adjacency = nullptr;
-    int16_t* neighbours = nullptr;
+    KineHullVertex* vertices = nullptr;
+    KineHullFace* faces = nullptr;
+    uint16_t* faceVertices = nullptr;
+    KineVec4* planes = nullptr;
+    uint16_t* vertexFaces = nullptr;  // adjacency
+    uint16_t* neighbours = nullptr;
+    KineHull hull;
 };
 
-// A kd-tree mesh as the file stores it.
+// A kd-tree mesh: the file's header counts and the payload parsed into the
+// records the terrain reads, with desc pointing at them.
 struct KineKdFileMesh {
     uint32_t header[6] = {};  // 0 byte value, 1 vertices, 2 nodes, 3 triangles, 4 bounds, 5 leaves
-    float* vertices = nullptr;     // three floats a vertex
-    uint16_t* triangles = nullptr;  // five a triangle
-    float* bounds = nullptr;        // eight floats a record
-    int16_t* edgeCodes = nullptr;   // two a triangle
-    uint8_t* surfaces = nullptr;    // one a triangle
-    struct Node {
-        float split0, split1;
-        uint16_t child;
-        uint8_t axis;
-    }* nodes = nullptr;
-    struct Leaf {
-        uint8_t b0, b1;
-        uint16_t w2;
-        uint8_t b4, b5;
-    }* leaves = nullptr;
+    float* vertices = nullptr;
+    KineKdFace* faces = nullptr;
+    KineKdLeaf* leafBoxes = nullptr;    // the bounds records
+    uint16_t* edgeCodes = nullptr;      // two a triangle; absent below record version 14
+    uint8_t* faceSurfaces = nullptr;
+    KineKdNode* nodes = nullptr;
+    KineKdSurface* surfaces = nullptr;  // the leaf records
+    KineKdMeshDesc desc;
 };
 
 struct KineSceneFile {

@@ -9,7 +9,12 @@
 #include "physics/KineScene.h"
 #include "physics/KineSceneBuild.h"
 #include "physics/KineSolver.h"
+#include "physics/KineVecOps.h"
 #include "physics/Vehicle.h"
+#include "physics/KdTerrain.h"
+#include "physics/testing/CastRecords.h"
+#include "physics/testing/CubeHull.h"
+#include "physics/testing/KdTreeBuilder.h"
 
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -18,6 +23,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -668,6 +675,376 @@ TEST(KineSceneBuild, ControllerFactoryBuildsTheGroup)
     EXPECT_EQ(build.CreateControllerByName("crate", 0), nullptr);
     delete byName;
     delete ctl;
+}
+
+
+// A version-19 file with a fixed terrain body ("Ground", a kd-tree height
+// field) and a dynamic convex body ("Hull", the unit cube hull); the positions
+// of the payload parts are kept for corrupting them.
+struct ShapeFile {
+    std::string bytes;
+    size_t convexHeader = 0, convexVertices = 0, convexFaceTable = 0, convexFaceIndices = 0,
+           convexAdjacency = 0, convexNeighbours = 0;
+    size_t kdHeader = 0, kdFaces = 0, kdLeaves = 0, kdSurfaceBytes = 0, kdNodes = 0;
+};
+
+kinetest::KdTestMesh GroundMesh()
+{
+    auto height = [](float x, float z) { return std::sin(x * 0.8f) + 0.5f * std::cos(z * 0.6f); };
+    return kinetest::KdTestHeightField(8, 6, 1.0f, height, true, 4);
+}
+
+void WriteShapeGeom(KneWriter& w, int16_t entity, uint8_t shape)
+{
+    for (int k = 0; k < 3; ++k)
+        w.F32(1.0f);
+    w.F32(-1.0f);
+    w.S16(entity);
+    w.S16(-1);
+    w.S16(0);
+    w.U16(0);
+    w.U8(0);
+    w.U8(0);
+    w.U8(0);
+    w.U8(shape);
+    for (int i = 0; i < 4; ++i)
+        w.U8(0);
+}
+
+ShapeFile ShapeScene(bool big, int convexVersion)
+{
+    kinetest::CubeHull cube;
+    kinetest::KdTestMesh mesh = GroundMesh();
+    ShapeFile out;
+    KneWriter w(big);
+    w.U32(19);
+    w.Header(2, 1);  // names
+    w.Header(1, 1);  // matrices
+    w.Header(2, 19);
+    w.Header(0, 15);
+    w.Header(0, 15);
+    w.Header(2, 19);
+    w.Header(0, 2);
+    w.Header(0, 3);
+    w.Header(0, 2);
+    w.Header(1, (int16_t)convexVersion);
+    w.Header(1, 14);
+    w.Header(0, 15);
+    w.Align();
+    w.U32(0);
+    w.U32(0);
+    w.Str("Ground");
+    w.Str("Hull");
+    w.Align();
+    for (int k = 0; k < 16; ++k)
+        w.F32(k % 5 == 0 ? 1.0f : (k == 13 ? 5.0f : 0.0f));
+    w.Align();
+    WriteEntity(w, 0, -1, 0, false);
+    WriteEntity(w, 1, 0, 1, false);
+    w.Align();  // meshesA
+    w.Align();  // joints
+    w.Align();
+    WriteShapeGeom(w, 0, SHAPE_KD);
+    WriteShapeGeom(w, 1, SHAPE_CONVEX);
+    w.Align();  // splines
+    w.Align();  // controllers
+    w.Align();  // tile grids
+    w.Align();
+    // The convex header: frame, six pointer words, twelve counts.
+    out.convexHeader = w.bytes.size();
+    for (int k = 0; k < 16; ++k)
+        w.F32(cube.hull.frame.Data()[k]);
+    for (int k = 0; k < 6; ++k)
+        w.U32(0);
+    const uint16_t counts[12] = {24, 24, 6, 8, 24, 0, 1, 2, 0, 0, 0, 0};
+    for (uint16_t c : counts)
+        w.U16(c);
+    if (convexVersion >= 14)
+        w.Align();
+    out.convexVertices = w.bytes.size();
+    for (const KineHullVertex& v : cube.vertices) {
+        w.F32(v.x);
+        w.F32(v.y);
+        w.F32(v.z);
+        // Record version 13 carries no lists: the word is not used.
+        w.U32(convexVersion >= 14 ? ((uint32_t)(uint16_t)v.first << 16 | (uint16_t)v.degree)
+                                  : 0xFFFFFFFFu);
+    }
+    if (convexVersion >= 14)
+        for (const KineVec4& p : cube.planes)
+            for (int k = 0; k < 4; ++k)
+                w.F32(k < 3 ? p[k] : 1.0f);
+    out.convexFaceTable = w.bytes.size();
+    for (const KineHullFace& f : cube.faces) {
+        w.U16(f.count);
+        w.U16(f.first);
+    }
+    out.convexFaceIndices = w.bytes.size();
+    for (uint16_t i : cube.faceVertices)
+        w.U16(i);
+    if (convexVersion >= 14) {
+        out.convexAdjacency = w.bytes.size();
+        for (uint16_t i : cube.vertexFaces)
+            w.U16(i);
+        out.convexNeighbours = w.bytes.size();
+        for (uint16_t i : cube.neighbours)
+            w.U16(i);
+    }
+    w.Align();
+    // The kd header and its payload.
+    out.kdHeader = w.bytes.size();
+    const uint32_t header[6] = {5,
+                                (uint32_t)(mesh.vertices.size() / 3),
+                                (uint32_t)mesh.nodes.size(),
+                                (uint32_t)mesh.faces.size(),
+                                (uint32_t)mesh.leaves.size(),
+                                (uint32_t)mesh.surfaces.size()};
+    for (int k = 0; k < 13; ++k)
+        w.U32(k < 6 ? header[k] : 0);
+    w.Align();
+    for (float f : mesh.vertices)
+        w.F32(f);
+    out.kdFaces = w.bytes.size();
+    for (const KineKdFace& f : mesh.faces) {
+        for (uint16_t v : f.v)
+            w.U16(v);
+        w.U16(f.selectors);
+    }
+    w.Align();
+    out.kdLeaves = w.bytes.size();
+    for (const KineKdLeaf& l : mesh.leaves) {
+        for (float f : l.min)
+            w.F32(f);
+        w.U32(l.faceCount);
+        for (float f : l.max)
+            w.F32(f);
+        w.U32(l.firstFace);
+    }
+    for (size_t t = 0; t < mesh.faces.size(); ++t) {
+        w.S16((int16_t)(t & 7));
+        w.S16((int16_t)(t & 3));
+    }
+    out.kdSurfaceBytes = w.bytes.size();
+    for (uint8_t s : mesh.faceSurfaces)
+        w.U8(s);
+    w.Align();
+    out.kdNodes = w.bytes.size();
+    for (const KineKdNode& n : mesh.nodes) {
+        w.F32(n.split0);
+        w.F32(n.split1);
+        w.U16(n.second);
+        w.U8(n.axis);
+        w.U8(0);
+    }
+    for (const KineKdSurface& s : mesh.surfaces) {
+        w.U8(s.material);
+        w.U8(s.surfaceTag);
+        w.U16(s.groupBits);
+        w.U8(0);
+        w.U8(0);
+    }
+    w.Align();  // meshesB
+    out.bytes = w.bytes;
+    return out;
+}
+
+// The first hit over every face of the mesh the file was written from.
+float BruteForceGround(const kinetest::KdTestMesh& mesh, const KineRay& ray)
+{
+    FirstPointCollector c;
+    auto vertex = [&](uint16_t i) { return KineVec(mesh.V(i, 0), mesh.V(i, 1), mesh.V(i, 2)); };
+    for (const KineKdFace& f : mesh.faces) {
+        TriangleGeom first(vertex(f.v[2]), vertex(f.v[1]), vertex(f.v[0]));
+        first.CastRay(ray, c);
+        if (f.v[3] != f.v[2]) {
+            TriangleGeom second(vertex(f.v[0]), vertex(f.v[3]), vertex(f.v[2]));
+            second.CastRay(ray, c);
+        }
+    }
+    return c.fraction;
+}
+
+TEST(KineSceneFile, ConvexAndKdMeshesLoadInstantiateAndCast)
+{
+    KineAgentTable_Fill();
+    kinetest::KdTestMesh mesh = GroundMesh();
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        Loaded l(ShapeScene(big, 14).bytes);
+        ASSERT_NE(l.file, nullptr) << l.error;
+        const KineSceneFile& f = *l.file;
+        ASSERT_EQ(f.convexMeshes.count, 1);
+        const KineHull& hull = f.convexMeshes.items[0].hull;
+        EXPECT_EQ(hull.counts[0], 6);
+        EXPECT_EQ(hull.counts[1], 8);
+        EXPECT_EQ(hull.vertices[5].first, 15);
+        EXPECT_EQ(hull.vertices[5].degree, 3);
+        EXPECT_EQ(hull.facePlanes[2].y, 1.0f);
+        ASSERT_EQ(f.kdMeshes.count, 1);
+        const KineKdMeshDesc& kd = f.kdMeshes.items[0].desc;
+        EXPECT_EQ(kd.faceCount, mesh.faces.size());
+        EXPECT_EQ(kd.nodeCount, mesh.nodes.size());
+        EXPECT_EQ(kd.leafCount, mesh.leaves.size());
+        EXPECT_EQ(kd.flags, 5);
+        EXPECT_EQ(kd.edgeCodes[2 * 5 + 1], 1);
+        EXPECT_EQ(kd.leaves[1].firstFace, mesh.leaves[1].firstFace);
+        EXPECT_EQ(kd.nodes[0].second, mesh.nodes[0].second);
+        EXPECT_EQ(kd.nodes[0].split1, mesh.nodes[0].split1);
+
+        KineSceneBuild build(l.file);
+        build.BuildEntitiesAndJoints();
+        ASSERT_EQ(build.entityCount, 2u);
+        Entity* ground = build.entities[0];
+        RigidBody* box = static_cast<RigidBody*>(build.entities[1]);
+        ASSERT_NE(ground, nullptr);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(ground->geom, nullptr);
+        ASSERT_EQ(ground->geom->kind, GEOM_KDTERRAIN);
+        ASSERT_NE(box->geom, nullptr);
+        ASSERT_EQ(box->geom->kind, GEOM_CONVEXMESH);
+        EXPECT_NEAR(box->geom->GetVolume(), 8.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(box->state->mass, 2.5f);
+        EXPECT_EQ(box->matrix.row[3].y, 5.0f);
+        KineVec4 p;
+        int16_t start = -1;
+        static_cast<ConvexGeom*>(box->geom)->Support(KineVec(1, 1, -1), p, start);
+        EXPECT_EQ(p.x, 1.0f);
+        EXPECT_EQ(p.z, -1.0f);
+
+        // Rays over the terrain hit where the brute-force triangle test says.
+        std::mt19937 rng(77);
+        std::uniform_real_distribution<float> u(-4.5f, 4.5f);
+        int hits = 0;
+        for (int i = 0; i < 200; ++i) {
+            KineRay ray = kinetest::Ray(KineVec(u(rng), 4.0f, u(rng) * 0.7f),
+                                        KineVec(u(rng) * 0.5f, -8.0f, u(rng) * 0.3f));
+            FirstPointCollector c;
+            bool hit = ground->geom->CastRay(ray, c);
+            float want = BruteForceGround(mesh, ray);
+            ASSERT_EQ(hit, want < 1.0f) << i;
+            EXPECT_EQ(c.fraction, want) << i;
+            hits += hit;
+        }
+        EXPECT_GT(hits, 150);
+
+        // Through a scene: the terrain body is what the ray finds.
+        KineSolver::Create();
+        KineScene scene(64);
+        scene.AddBuild(&build);
+        KineRay down = kinetest::Ray(KineVec(0.3f, 3.0f, 0.2f), KineVec(0, -6, 0));
+        FirstPointCollector c;
+        ASSERT_TRUE(scene.CastRay(down, c));
+        EXPECT_EQ(c.entity, ground);
+        EXPECT_EQ(c.fraction, BruteForceGround(mesh, down));
+        scene.RemoveEntity(ground);
+        scene.RemoveEntity(box);
+        delete ground;
+        delete box;
+    }
+}
+
+TEST(KineSceneFile, ConvexRecordVersion13GetsPlanesAndLists)
+{
+    kinetest::CubeHull cube;
+    Loaded l(ShapeScene(false, 13).bytes);
+    ASSERT_NE(l.file, nullptr) << l.error;
+    const KineHull& hull = l.file->convexMeshes.items[0].hull;
+    ASSERT_NE(hull.facePlanes, nullptr);
+    ASSERT_NE(hull.vertexFaces, nullptr);
+    ASSERT_NE(hull.vertexNeighbours, nullptr);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(hull.facePlanes[k][a], cube.planes[k][a], 1e-6f);
+        EXPECT_EQ(hull.facePlanes[k].w, 1.0f);
+    }
+    for (int v = 0; v < 8; ++v) {
+        SCOPED_TRACE(v);
+        const KineHullVertex& hv = hull.vertices[v];
+        ASSERT_EQ(hv.degree, 3);
+        std::set<int> faces, want, nbs, wantNbs;
+        for (int k = 0; k < 3; ++k) {
+            faces.insert(hull.vertexFaces[hv.first + k]);
+            nbs.insert(hull.vertexNeighbours[hv.first + k]);
+            want.insert(cube.vertexFaces[cube.vertices[v].first + k]);
+            wantNbs.insert(cube.neighbours[cube.vertices[v].first + k]);
+        }
+        EXPECT_EQ(faces, want);
+        EXPECT_EQ(nbs, wantNbs);
+    }
+    // The mesh answers support and feature queries like the hull that stores its lists.
+    ConvexMesh computed(&hull);
+    ConvexMesh stored(&cube.hull);
+    for (int d = 0; d < 27; ++d) {
+        KineVec4 dir = KineVec((float)(d % 3) - 1, (float)(d / 3 % 3) - 1, (float)(d / 9) - 1);
+        if (d == 13)
+            continue;
+        SCOPED_TRACE(d);
+        KineVec4 a, b;
+        int16_t sa = -1, sb = -1;
+        computed.Support(dir, a, sa);
+        stored.Support(dir, b, sb);
+        EXPECT_FLOAT_EQ(kine::Dot(a, dir), kine::Dot(b, dir));
+        SupportFeature fa, fb;
+        computed.GetSupportFeature(KineIdentity(), dir, -1, fa);
+        stored.GetSupportFeature(KineIdentity(), dir, -1, fb);
+        EXPECT_EQ(fa.count, 4);
+        EXPECT_NEAR(kine::Dot(fa.normal, dir), kine::Dot(fb.normal, dir), 1e-6f);
+    }
+}
+
+TEST(KineSceneFile, CorruptConvexAndKdPayloadsAreRefused)
+{
+    ShapeFile base = ShapeScene(false, 14);
+    {
+        Loaded whole(base.bytes);
+        ASSERT_NE(whole.file, nullptr) << whole.error;
+    }
+    kinetest::KdTestMesh mesh = GroundMesh();
+    size_t leaf = 0;
+    while (mesh.nodes[leaf].axis != KINE_KD_LEAF)
+        ++leaf;
+    struct Case {
+        size_t offset;
+        std::vector<uint8_t> value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {base.convexHeader + 88 + 6, {0xFF, 0xFF}, "a count exceeds the data"},
+        {base.convexVertices + 14, {30, 0}, "convex vertex lists out of range"},
+        {base.convexFaceTable + 2, {22, 0}, "convex face table out of range"},
+        {base.convexFaceIndices + 6, {8, 0}, "convex face index out of range"},
+        {base.convexAdjacency + 4, {6, 0}, "convex vertex face out of range"},
+        {base.convexNeighbours + 2, {8, 0}, "convex neighbour out of range"},
+        {base.kdHeader + 8, {0, 0, 1, 0}, "kd mesh count too large"},
+        {base.kdFaces + 6, {0xFF, 0x7F}, "kd triangle vertex out of range"},
+        {base.kdLeaves + 12, {0, 0, 1, 0}, "kd leaf faces out of range"},
+        {base.kdSurfaceBytes, {1}, "kd triangle surface out of range"},
+        {base.kdNodes + 8, {0, 0}, "kd node child out of range"},   // a child before its parent
+        {base.kdNodes + 10, {4}, "kd node child out of range"},     // no such node kind
+        {base.kdNodes + 12 * leaf + 8, {0xFF, 0}, "kd node child out of range"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.error);
+        std::string bytes = base.bytes;
+        for (size_t i = 0; i < k.value.size(); ++i)
+            bytes[k.offset + i] = (char)k.value[i];
+        Loaded l(bytes);
+        EXPECT_EQ(l.file, nullptr);
+        ASSERT_NE(l.error, nullptr);
+        EXPECT_STREQ(l.error, k.error);
+    }
+    // Cut anywhere inside the data: refused, in both record versions.
+    for (int version : {13, 14}) {
+        std::string full = ShapeScene(false, version).bytes;
+        size_t lastData = full.size();
+        while (lastData > 0 && (uint8_t)full[lastData - 1] == 0xCD)
+            --lastData;
+        for (size_t n = 0; n + 16 < lastData; n += 3) {
+            Loaded l(full.substr(0, n));
+            EXPECT_EQ(l.file, nullptr) << version << " " << n;
+        }
+    }
 }
 
 }  // namespace
