@@ -117,6 +117,32 @@ public:
         return s;
     }
 
+    void Skip(uint32_t n)
+    {
+        if (Need(n))
+            pos += n;
+    }
+    // A string of n bytes (up to a zero byte among them).
+    char* Bytes(uint32_t n)
+    {
+        if (ok && n > (uint32_t)kMaxString) {
+            Fail("string too long");
+            return nullptr;
+        }
+        if (!Need(n))
+            return nullptr;
+        const uint8_t* p = data + pos;
+        pos += n;
+        const void* zero = std::memchr(p, 0, n);
+        size_t len = zero ? (size_t)(static_cast<const uint8_t*>(zero) - p) : n;
+        char* s = static_cast<char*>(KineAlloc((int32_t)len + 1));
+        std::memcpy(s, p, len);
+        s[len] = 0;
+        return s;
+    }
+    // A string stored as its length and that many bytes.
+    char* CountedString() { return Bytes(U32()); }
+
     const uint8_t* data;
     size_t size;
     size_t pos = 0;
@@ -180,7 +206,29 @@ struct LoadState {
     bool present[A_COUNT] = {};
 };
 
-// Returns the list word (non-zero: an index list follows the array).
+// A count of layout A, or an index stored in 32 bits (all ones: none).
+uint32_t Count32(Reader& r)
+{
+    uint32_t n = r.U32();
+    if (n > 0x7FFF) {
+        r.Fail("a count exceeds the data");
+        return 0;
+    }
+    return n;
+}
+
+int16_t Index32(Reader& r)
+{
+    uint32_t v = r.U32();
+    if (v == 0xFFFFFFFFu)
+        return -1;
+    if (v > 0x7FFF) {
+        r.Fail("index out of range");
+        return -1;
+    }
+    return (int16_t)v;
+}
+
 // Returns the list word (non-zero: an index list follows the array).
 uint32_t ReadEntity(Reader& r, KineEntityDesc& e, int32_t rv)
 {
@@ -250,8 +298,11 @@ void ReadJoint(Reader& r, KineJointDesc& j, int32_t rv)
 {
     j = KineJointDesc();
     r.Floats(j.anchorA, 3);
+    // Without an anchor on body B both sides hold the one joint point.
     if (rv >= 13)
         r.Floats(j.anchorB, 3);
+    else
+        std::memcpy(j.anchorB, j.anchorA, sizeof(j.anchorA));
     r.Floats(j.rotationA, 4);
     if (rv >= 14)
         r.Floats(j.rotationB, 4);
@@ -318,9 +369,9 @@ void ReadGeom(Reader& r, KineGeomDesc& g, int32_t rv)
             r.U8();
         }
     } else {
-        g.entity = (int16_t)r.U32();
-        g.matrixIndex = (int16_t)r.U32();
-        g.shapeIndex = (int16_t)r.U32();
+        g.entity = Index32(r);
+        g.matrixIndex = Index32(r);
+        g.shapeIndex = Index32(r);
         g.shapeKind = r.U8();
         g.reserved[0] = r.U8();
         r.U8();
@@ -328,6 +379,60 @@ void ReadGeom(Reader& r, KineGeomDesc& g, int32_t rv)
     }
     if (g.shapeKind == SHAPE_KD)
         g.size[0] = g.size[1] = g.size[2] = 1.0f;
+}
+
+// Face forms of the mesh payloads: by record version, or the 16 bytes of
+// layout A laid out like the face record itself.
+constexpr int32_t kLayoutAFaces = -1;
+
+// Vertices, index words and faces of one mesh, after its name.
+bool ReadMeshPayload(Reader& r, KineMeshDesc& m, int32_t faceForm)
+{
+    if (!r.Fits(m.vertexCount, 12)) {
+        m.vertexCount = m.faceCount = m.indexCount = 0;
+        return false;
+    }
+    m.vertices = NewBlock<float>((uint64_t)m.vertexCount * 3);
+    r.Floats(m.vertices, (int)(m.vertexCount * 3));
+    m.dynamic.vertexCount = (int32_t)m.vertexCount;
+    m.dynamic.positions = m.vertices;
+    if (!r.Fits(m.indexCount, 4)) {
+        m.faceCount = m.indexCount = 0;
+        return false;
+    }
+    m.indexWords = NewBlock<uint32_t>(m.indexCount);
+    for (uint32_t k = 0; k < m.indexCount; ++k)
+        m.indexWords[k] = r.U32();
+    if (!r.Fits(m.faceCount, faceForm == kLayoutAFaces ? 16 : 10)) {
+        m.faceCount = 0;
+        return false;
+    }
+    m.faces = NewBlock<KineMeshFace>(m.faceCount);
+    for (uint32_t k = 0; k < m.faceCount; ++k) {
+        KineMeshFace& f = m.faces[k];
+        f.word0 = r.U32();
+        f.word1 = r.U32();
+        if (faceForm == kLayoutAFaces) {
+            f.value8 = r.S16();
+            f.byte10 = r.U8();
+            f.byte11 = r.U8();
+            f.byte12 = r.U8();
+            f.byte13 = r.U8();
+            r.U16();
+        } else if (faceForm >= 13) {
+            f.byte10 = r.U8();
+            f.byte11 = r.U8();
+            f.value8 = r.S16();
+            if (faceForm >= 14) {
+                f.byte12 = r.U8();
+                f.byte13 = r.U8();
+            }
+        } else {
+            f.byte10 = r.U8();
+            f.value8 = r.S16();
+        }
+    }
+    return r.ok;
 }
 
 void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_t rv)
@@ -347,44 +452,8 @@ void ReadMeshes(Reader& r, KineFileArray<KineMeshDesc>& a, int32_t count, int32_
         m.name = r.String();
         if (rv >= 14)
             r.Align();
-        if (!r.Fits(m.vertexCount, 12)) {
-            m.vertexCount = m.faceCount = m.indexCount = 0;
+        if (!ReadMeshPayload(r, m, rv < 0 ? -rv : rv))
             return;
-        }
-        m.vertices = NewBlock<float>((uint64_t)m.vertexCount * 3);
-        r.Floats(m.vertices, (int)(m.vertexCount * 3));
-        m.dynamic.vertexCount = (int32_t)m.vertexCount;
-        m.dynamic.positions = m.vertices;
-        if (!r.Fits(m.indexCount, 4)) {
-            m.faceCount = m.indexCount = 0;
-            return;
-        }
-        m.indexWords = NewBlock<uint32_t>(m.indexCount);
-        for (uint32_t k = 0; k < m.indexCount; ++k)
-            m.indexWords[k] = r.U32();
-        if (!r.Fits(m.faceCount, 10)) {
-            m.faceCount = 0;
-            return;
-        }
-        m.faces = NewBlock<KineMeshFace>(m.faceCount);
-        int32_t frv = rv < 0 ? -rv : rv;
-        for (uint32_t k = 0; k < m.faceCount; ++k) {
-            KineMeshFace& f = m.faces[k];
-            f.word0 = r.U32();
-            f.word1 = r.U32();
-            if (frv >= 13) {
-                f.byte10 = r.U8();
-                f.byte11 = r.U8();
-                f.value8 = r.S16();
-                if (frv >= 14) {
-                    f.byte12 = r.U8();
-                    f.byte13 = r.U8();
-                }
-            } else {
-                f.byte10 = r.U8();
-                f.value8 = r.S16();
-            }
-        }
     }
 }
 
@@ -1011,6 +1080,83 @@ void ReadLegacy(Reader& r, KineSceneFile& f, LoadState& st)
         }
 }
 
+// Layout A (version 9): sections of a count and records, without alignment:
+// entities, meshes, matrices, joints, geometries, names.
+void ReadLayoutA(Reader& r, KineSceneFile& f)
+{
+    uint32_t n = Count32(r);
+    if (AllocArray(r, f.entities, (int32_t)n, 34))
+        for (uint16_t i = 0; i < f.entities.count && r.ok; ++i) {
+            // Name, matrix, active, mass, three motion bytes, a spare, the build
+            // byte and a text: all replaced by the record-version-12 form after them.
+            r.U32();
+            r.U32();
+            r.U8();
+            r.F32();
+            for (int k = 0; k < 5; ++k)
+                r.U8();
+            r.Skip(r.U32());
+            ReadEntity(r, f.entities.items[i], 12);
+        }
+    n = Count32(r);
+    if (AllocArray(r, f.meshesA, (int32_t)n, 16))
+        for (uint16_t i = 0; i < f.meshesA.count && r.ok; ++i) {
+            // Header: name length, vertex, face and index-word counts; the name follows.
+            KineMeshDesc& m = f.meshesA.items[i];
+            uint32_t nameBytes = r.U32();
+            m.vertexCount = r.U32();
+            m.faceCount = r.U32();
+            m.indexCount = r.U32();
+            m.name = r.Bytes(nameBytes);
+            r.Align();
+            ReadMeshPayload(r, m, kLayoutAFaces);
+        }
+    n = Count32(r);
+    if (AllocArray(r, f.matrices, (int32_t)n, 64))
+        for (uint16_t i = 0; i < f.matrices.count; ++i)
+            r.Floats(f.matrices.items[i].Data(), 16);
+    n = Count32(r);
+    if (AllocArray(r, f.joints, (int32_t)n, 95))
+        for (uint16_t i = 0; i < f.joints.count && r.ok; ++i) {
+            KineJointDesc& j = f.joints.items[i];
+            j = KineJointDesc();
+            uint32_t type = r.U32();
+            j.type = type > 0xFF ? 0 : (uint8_t)type;
+            r.Floats(j.anchorA, 3);
+            std::memcpy(j.anchorB, j.anchorA, sizeof(j.anchorA));
+            for (int k = 0; k < 3; ++k)
+                r.F32();
+            j.bodyA = Index32(r);
+            j.bodyB = Index32(r);
+            for (int k = 0; k < 9; ++k)
+                r.F32();
+            for (int k = 0; k < 6; ++k)
+                r.U8();
+            j.collide = r.U8() > 0 ? 1 : 0;
+            r.Floats(j.rotationA, 4);
+            std::memcpy(j.rotationB, j.rotationA, sizeof(j.rotationA));
+        }
+    n = Count32(r);
+    if (AllocArray(r, f.geoms, (int32_t)n, 29))
+        for (uint16_t i = 0; i < f.geoms.count && r.ok; ++i) {
+            KineGeomDesc& g = f.geoms.items[i];
+            g = KineGeomDesc();
+            uint32_t shape = r.U32();
+            g.shapeKind = shape > 0xFF ? 0 : (uint8_t)shape;
+            g.entity = Index32(r);
+            g.matrixIndex = Index32(r);
+            r.Floats(g.size, 3);
+            g.shapeIndex = Index32(r);
+            g.reserved[0] = r.U8();
+            if (g.shapeKind == SHAPE_KD)
+                g.size[0] = g.size[1] = g.size[2] = 1.0f;
+        }
+    n = Count32(r);
+    if (AllocArray(r, f.names, (int32_t)n, 4))
+        for (uint16_t i = 0; i < f.names.count && r.ok; ++i)
+            f.names.items[i] = r.CountedString();
+}
+
 void FreeMeshes(KineFileArray<KineMeshDesc>& a)
 {
     for (uint16_t i = 0; i < a.count; ++i) {
@@ -1054,12 +1200,13 @@ KineSceneFile* KineSceneFileParse(const uint8_t* data, size_t size, const char**
     LoadState st;
     if (version <= 8) {
         // Nothing further.
-    } else if (version == 9) {
-        r.Fail("legacy layout not supported");
     } else if (version > 0x7FFF) {
         r.Fail("bad version");
     } else {
-        if (version < 17)
+        // Layout A stores no joint record version: its joints count as version 0.
+        if (version == 9)
+            ReadLayoutA(r, *f);
+        else if (version < 17)
             ReadLegacy(r, *f, st);
         else
             ReadCurrent(r, *f, st);

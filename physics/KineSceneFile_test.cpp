@@ -418,12 +418,12 @@ TEST(KineSceneFile, CorruptCountsAndIndicesAreRefused)
         EXPECT_EQ(l.file, nullptr);
         EXPECT_NE(l.error, nullptr);
     }
-    // A legacy version is refused with a clear reason, an ancient one is empty.
+    // Read as layout A, the bytes make no sense; an ancient version is empty.
     std::string legacy = base;
     legacy[0] = 9;
     Loaded l(legacy);
     EXPECT_EQ(l.file, nullptr);
-    EXPECT_STREQ(l.error, "legacy layout not supported");
+    EXPECT_NE(l.error, nullptr);
     Loaded ancient(std::string("\x08\0\0\0", 4));
     ASSERT_NE(ancient.file, nullptr);
     EXPECT_EQ(ancient.file->version, -8);
@@ -1044,6 +1044,202 @@ TEST(KineSceneFile, CorruptConvexAndKdPayloadsAreRefused)
             Loaded l(full.substr(0, n));
             EXPECT_EQ(l.file, nullptr) << version << " " << n;
         }
+    }
+}
+
+
+// A layout-A (version 9) file: two bodies, a mesh, two matrices, a ball joint
+// in world space, a box and a sphere, two names. The positions of a few fields
+// are kept for corrupting them.
+struct LayoutAFile {
+    std::string bytes;
+    size_t jointBodyB = 0, nameLength = 0, geomCount = 0;
+};
+
+LayoutAFile LayoutA(bool big)
+{
+    LayoutAFile out;
+    KneWriter w(big);
+    w.U32(9);
+    w.U32(2);
+    struct {
+        float mass;
+        int16_t name, matrix;
+        uint8_t motion;
+    } const entities[2] = {{3.0f, 0, 0, 3}, {1.0f, 1, 1, 0}};
+    for (const auto& e : entities) {
+        w.U32(7);  // the first part, replaced by the record after the text
+        w.U32(7);
+        w.U8(1);
+        w.F32(9.0f);
+        for (int k = 0; k < 5; ++k)
+            w.U8(1);
+        w.U32(5);
+        w.bytes += "notes";
+        w.F32(e.mass);
+        w.S16(e.name);
+        w.S16(e.matrix);
+        w.U8(e.motion);
+        w.U8(0xEE);
+        w.U8(1);
+        w.U8(0xEE);
+    }
+    w.U32(1);  // meshes
+    w.U32(4);
+    w.U32(3);
+    w.U32(1);
+    w.U32(3);
+    w.bytes += "Mesh";
+    w.Align();
+    for (int k = 0; k < 9; ++k)
+        w.F32((float)k);
+    for (uint32_t k = 0; k < 3; ++k)
+        w.U32(k);
+    w.U32(1);
+    w.U32(2);
+    w.S16(-5);
+    w.U8(6);
+    w.U8(7);
+    w.U8(8);
+    w.U8(9);
+    w.U16(0);
+    w.U32(2);  // matrices: bodies at x = 10 and z = 5
+    for (int m = 0; m < 2; ++m)
+        for (int k = 0; k < 16; ++k)
+            w.F32(k % 5 == 0 ? 1.0f : (m == 0 && k == 12 ? 10.0f : (m == 1 && k == 14 ? 5.0f : 0.0f)));
+    w.U32(1);  // joints
+    w.U32(1);  // ball
+    w.F32(10.0f);
+    w.F32(1.0f);
+    w.F32(0.0f);
+    for (int k = 0; k < 3; ++k)
+        w.F32(99.0f);
+    w.U32(0);
+    out.jointBodyB = w.bytes.size();
+    w.U32(1);
+    for (int k = 0; k < 9; ++k)
+        w.F32(99.0f);
+    for (int k = 0; k < 6; ++k)
+        w.U8(0xEE);
+    w.U8(1);
+    for (float q : {0.0f, 0.0f, 0.0f, 1.0f})
+        w.F32(q);
+    out.geomCount = w.bytes.size();
+    w.U32(2);
+    const uint32_t shapes[2] = {3, 1}, owners[2] = {0, 1};
+    for (int g = 0; g < 2; ++g) {
+        w.U32(shapes[g]);
+        w.U32(owners[g]);
+        w.U32(0xFFFFFFFFu);
+        w.F32(0.5f);
+        w.F32(0.5f);
+        w.F32(0.5f);
+        w.U32(0xFFFFFFFFu);
+        w.U8(9);
+    }
+    w.U32(2);  // names
+    out.nameLength = w.bytes.size();
+    w.U32(6);
+    w.Str("Crate");
+    w.U32(4);
+    w.bytes += "Pole";
+    out.bytes = w.bytes;
+    return out;
+}
+
+TEST(KineSceneFile, LegacyLayoutA)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        Loaded l(LayoutA(big).bytes);
+        ASSERT_NE(l.file, nullptr) << l.error;
+        const KineSceneFile& f = *l.file;
+        EXPECT_EQ(f.version, -9);
+        ASSERT_EQ(f.entities.count, 2);
+        const KineEntityDesc& e = f.entities.items[0];
+        EXPECT_EQ(e.mass, 3.0f);
+        EXPECT_EQ(e.motion, 2);  // 3 becomes 2
+        EXPECT_EQ(e.nameIndex, 0);
+        EXPECT_EQ(e.matrixIndex, 0);
+        EXPECT_EQ(e.build, 1);
+        EXPECT_EQ(e.kind, 1);
+        EXPECT_EQ(e.reserved18, 3);
+        EXPECT_EQ(f.entities.items[1].motion, 0);
+        ASSERT_EQ(f.meshesA.count, 1);
+        const KineMeshDesc& m = f.meshesA.items[0];
+        EXPECT_STREQ(m.name, "Mesh");
+        ASSERT_EQ(m.vertexCount, 3u);
+        EXPECT_EQ(m.vertices[8], 8.0f);
+        EXPECT_EQ(m.indexWords[2], 2u);
+        ASSERT_EQ(m.faceCount, 1u);
+        EXPECT_EQ(m.faces[0].word1, 2u);
+        EXPECT_EQ(m.faces[0].value8, -5);
+        EXPECT_EQ(m.faces[0].byte13, 9);
+        ASSERT_EQ(f.matrices.count, 2);
+        EXPECT_EQ(f.matrices.items[1].row[3].z, 5.0f);
+        ASSERT_EQ(f.joints.count, 1);
+        const KineJointDesc& j = f.joints.items[0];
+        EXPECT_EQ(j.type, 1);
+        EXPECT_EQ(j.collide, 1);
+        EXPECT_EQ(j.bodyA, 0);
+        EXPECT_EQ(j.bodyB, 1);
+        // The world-space joint point, moved into each body's frame.
+        EXPECT_NEAR(j.anchorA[0], 0.0f, 1e-5f);
+        EXPECT_NEAR(j.anchorA[1], 1.0f, 1e-5f);
+        EXPECT_NEAR(j.anchorB[0], 10.0f, 1e-5f);
+        EXPECT_NEAR(j.anchorB[2], -5.0f, 1e-5f);
+        ASSERT_EQ(f.geoms.count, 2);
+        EXPECT_EQ(f.geoms.items[0].shapeKind, SHAPE_BOX);
+        EXPECT_EQ(f.geoms.items[0].entity, 0);
+        EXPECT_EQ(f.geoms.items[0].matrixIndex, -1);
+        EXPECT_EQ(f.geoms.items[0].shapeIndex, -1);
+        EXPECT_EQ(f.geoms.items[0].reserved[0], 9);
+        EXPECT_EQ(f.geoms.items[0].extraSize, -1.0f);
+        EXPECT_EQ(f.geoms.items[1].shapeKind, SHAPE_SPHERE);
+        ASSERT_EQ(f.names.count, 2);
+        EXPECT_STREQ(f.names.items[0], "Crate");
+        EXPECT_STREQ(f.names.items[1], "Pole");
+
+        KineSceneBuild build(l.file);
+        build.BuildEntitiesAndJoints();
+        ASSERT_EQ(build.entityCount, 2u);
+        ASSERT_NE(build.entities[0], nullptr);
+        EXPECT_STREQ(build.entities[0]->name, "Crate");
+        EXPECT_EQ(build.entities[0]->geom->kind, GEOM_BOX);
+        ASSERT_EQ(build.jointCount, 1u);
+        ASSERT_NE(build.joints[0], nullptr);
+        EXPECT_EQ(build.joints[0]->bodyB, build.entities[1]);
+        delete build.joints[0];
+        delete build.entities[0];
+        delete build.entities[1];
+    }
+    // Cut anywhere: refused. Corrupt: refused with the reason.
+    LayoutAFile base = LayoutA(false);
+    for (size_t n = 4; n < base.bytes.size(); ++n) {
+        Loaded l(base.bytes.substr(0, n));
+        EXPECT_EQ(l.file, nullptr) << n;
+    }
+    struct Case {
+        size_t offset;
+        uint32_t value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {base.jointBodyB, 5, "joint body index out of range"},
+        {base.jointBodyB, 0x10001, "index out of range"},
+        {base.geomCount, 0x8000, "a count exceeds the data"},
+        {base.nameLength, 5000, "string too long"},
+        {base.nameLength, 0x7FFFFFFF, "string too long"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.error);
+        std::string bytes = base.bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes[k.offset + i] = (char)(k.value >> (8 * i));
+        Loaded l(bytes);
+        EXPECT_EQ(l.file, nullptr);
+        ASSERT_NE(l.error, nullptr);
+        EXPECT_STREQ(l.error, k.error);
     }
 }
 
