@@ -1243,4 +1243,36 @@ TEST(KineSceneFile, LegacyLayoutA)
     }
 }
 
+
+TEST(KineSceneBuild, TerrainNamedWsIsFlattened)
+{
+    std::string bytes = ShapeScene(false, 14).bytes;
+    size_t at = bytes.find("Ground");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, "Gro_WS");
+    kinetest::KdTestMesh mesh = GroundMesh();
+    float lo = 1e9f, hi = -1e9f;
+    for (const KineKdLeaf& leaf : mesh.leaves) {
+        lo = std::fmin(lo, leaf.min[1]);
+        hi = std::fmax(hi, leaf.max[1]);
+    }
+    float c = 0.5f * (lo + hi);
+    Loaded l(bytes);
+    ASSERT_NE(l.file, nullptr) << l.error;
+    KineSceneBuild build(l.file);
+    Entity* ground = build.CreateEntity(0);
+    ASSERT_NE(ground, nullptr);
+    KineVec4 scale;
+    ASSERT_TRUE(ground->geom->GetScale(scale));
+    EXPECT_EQ(scale.y, 0.1f);
+    EXPECT_EQ(scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(ground->matrix.row[3].y, c - c * 0.1f);
+    delete ground;
+    // A convex body keeps its scale.
+    Entity* hull = build.CreateEntity(1);
+    ASSERT_TRUE(hull->geom->GetScale(scale));
+    EXPECT_EQ(scale.y, 1.0f);
+    delete hull;
+}
+
 }  // namespace
