@@ -2,6 +2,7 @@
 
 #include "physics/KineAlloc.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/ryquat.h"
 #include "ry2api/rycore/rystring.h"
 #include "physics/KineVecOps.h"
@@ -1272,10 +1273,11 @@ KineSceneFile* KineSceneFileLoad(const char* name)
     if (!name)
         return nullptr;
     char path[512];
-    size_t n = std::strlen(name);
-    if (n + 5 > sizeof(path))
+    if (std::strlen(name) + 5 > sizeof(path))
         return nullptr;
-    std::memcpy(path, name, n + 1);
+    // A platform suffix on the name is dropped; the scene's own is ".kne".
+    RyFileStripPlatformExt(path, name);
+    const size_t n = std::strlen(path);
     if (!RyStrIStr(path, ".kne"))
         std::memcpy(path + n, ".kne", 5);
     if (!RyFilePathExists(path))

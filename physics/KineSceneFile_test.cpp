@@ -545,8 +545,9 @@ TEST(KineSceneFile, LoadsThroughTheFileLayer)
     files.Write("levels\\hub.kne", SceneFile(19, false, OneBox()));
     files.Write("levels\\broken.kne", SceneFile(19, false, OneBox()).substr(0, 150));
     int openBefore = RyFileOpenCount();
-    // Without the extension, and with it in capitals: the same file.
-    for (const char* name : {"levels\\hub", "LEVELS\\HUB.KNE"}) {
+    // Without the extension, with it in capitals, or with a platform suffix
+    // in its place: the same file.
+    for (const char* name : {"levels\\hub", "LEVELS\\HUB.KNE", "levels\\hub_pc.pak"}) {
         SCOPED_TRACE(name);
         KineSceneFile* f = KineSceneFileLoad(name);
         ASSERT_NE(f, nullptr);
