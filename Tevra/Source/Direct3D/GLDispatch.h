@@ -42,6 +42,13 @@
     X(GetError, GLenum, ())                                       \
     X(Clear, void, (GLbitfield))                                  \
     X(Hint, void, (GLenum, GLenum))                               \
+    X(ShadeModel, void, (GLenum))                                 \
+    X(Materialfv, void, (GLenum, GLenum, const GLfloat*))         \
+    X(Materiali, void, (GLenum, GLenum, GLint))                   \
+    X(LightModelfv, void, (GLenum, const GLfloat*))               \
+    X(LightModeli, void, (GLenum, GLint))                         \
+    X(ClearDepth, void, (GLdouble))                               \
+    X(ClearStencil, void, (GLint))                                \
     X(ReadPixels, void, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)) \
     X(ReadBuffer, void, (GLenum))                                 \
     X(Finish, void, ())                                           \

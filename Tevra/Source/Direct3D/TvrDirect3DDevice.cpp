@@ -1,64 +1,64 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 
 namespace Tevra {
 
-void TvrDeviceAddRef(TvrDirect3DDevice*)
+void TvrDeviceAddRef(TvrDirect3DDevice* device)
 {
-    PENDING("TvrDirect3DDevice::AddRef");
+    if (device)
+        device->AddRef();
 }
 
-void TvrDeviceRelease(TvrDirect3DDevice*)
+void TvrDeviceRelease(TvrDirect3DDevice* device)
 {
-    PENDING("TvrDirect3DDevice::Release");
+    if (device)
+        device->Release();
 }
 
-IDirect3DDevice9* TvrDeviceGetInterface(TvrDirect3DDevice*)
+IDirect3DDevice9* TvrDeviceGetInterface(TvrDirect3DDevice* device)
 {
-    PENDING("TvrDirect3DDevice::GetInterface");
-    return nullptr;
+    return device ? dynamic_cast<TvrDirect3DDevice9*>(device) : nullptr;
 }
 
-GLuint TvrDeviceGetDefaultFramebuffer(TvrDirect3DDevice*)
+GLuint TvrDeviceGetDefaultFramebuffer(TvrDirect3DDevice* device)
 {
-    PENDING("TvrDirect3DDevice::GetDefaultFramebuffer");
-    return 0;
+    return device ? device->GetDefaultFramebuffer() : 0;
 }
 
-TvrDirect3DSurface* TvrDeviceGetRenderTarget(TvrDirect3DDevice*, unsigned)
+TvrDirect3DSurface* TvrDeviceGetRenderTarget(TvrDirect3DDevice* device, unsigned index)
 {
-    PENDING("TvrDirect3DDevice::GetRenderTarget");
-    return nullptr;
+    auto* published = device ? dynamic_cast<TvrDirect3DDevice9*>(device) : nullptr;
+    if (!published)
+        return nullptr;
+    if (index == 0)
+        return published->GetRenderTargetRef();
+    TvrDirect3DSurface9* target = published->GetColourTarget(index);
+    if (target)
+        target->TvrDirect3DSurface::AddRef();
+    return target;
 }
 
-bool TvrDeviceGetScissorEnabled(TvrDirect3DDevice*)
+bool TvrDeviceGetScissorEnabled(TvrDirect3DDevice* device)
 {
-    PENDING("TvrDirect3DDevice::GetScissorEnabled");
-    return false;
+    return device && device->GetScissorEnabled();
 }
 
-void TvrDeviceForgetContext(TvrDirect3DDevice*, COpenGLContext*)
+void TvrDeviceForgetContext(TvrDirect3DDevice* device, COpenGLContext* context)
 {
-    PENDING("TvrDirect3DDevice::ForgetContext");
-}
-
-void TvrDeviceForgetVertexDeclaration(TvrDirect3DDevice*, const void*)
-{
-    PENDING("TvrDirect3DDevice::ForgetVertexDeclaration");
+    if (device)
+        device->ForgetContext(context);
 }
 
 } // namespace Tevra
 
-#include "Tevra/Source/Direct3D/TvrDirect3D9.h"
-
 namespace Tevra {
 
-HRESULT TvrCreateDevice(TvrDirect3D9*, UINT, DWORD, HWND, DWORD, D3DPRESENT_PARAMETERS*, IDirect3DDevice9** device)
+void TvrDeviceForgetVertexDeclaration(TvrDirect3DDevice* device, const void* declaration)
 {
-    PENDING("TvrDirect3DDevice9");
-    *device = nullptr;
-    return D3DERR_NOTAVAILABLE;
+    if (auto* published = device ? dynamic_cast<TvrDirect3DDevice9*>(device) : nullptr)
+        published->ForgetVertexDeclaration(declaration);
 }
 
 } // namespace Tevra

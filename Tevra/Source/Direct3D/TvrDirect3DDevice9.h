@@ -1,0 +1,476 @@
+#pragma once
+
+#include "Pellum/IUnknown.h"
+#include "Pellum/WinUser.h"
+#include "Tevra/Source/Direct3D/D3D9DeviceTypes.h"
+#include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DObject.h"
+#include "platform/foundation/system/CMsgBroadcaster.h"
+
+#include <cstdint>
+#include <vector>
+
+class COpenGLContext;
+class CImage;
+struct SDL_Window;
+
+namespace Tevra {
+
+class TvrDirect3D9;
+class IDirect3D9;
+class TvrDirect3DSurface;
+class TvrDirect3DSurface9;
+class IDirect3DBaseTexture9;
+class IDirect3DTexture9;
+class IDirect3DVolumeTexture9;
+class IDirect3DCubeTexture9;
+class IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+class IDirect3DStateBlock9;
+class IDirect3DSwapChain9;
+class IDirect3DVertexDeclaration9;
+class IDirect3DVertexShader9;
+class IDirect3DPixelShader9;
+class IDirect3DQuery9;
+
+// Called with the window's pixels after a requested screenshot.
+typedef void (*TvrScreenshotCallback)(CImage* image);
+
+// The implementation base of the device: the OpenGL context, the targets,
+// the state arrays and the presentation.
+class TvrDirect3DDevice : public Pellum::IUnknown, public CMsgListener {
+public:
+    TvrDirect3DDevice();
+    ~TvrDirect3DDevice() override;
+    TvrDirect3DDevice(const TvrDirect3DDevice&) = delete;
+    TvrDirect3DDevice& operator=(const TvrDirect3DDevice&) = delete;
+
+    ULONG AddRef() override { return Pellum::IUnknown::AddRef(); }
+    ULONG Release() override;
+    HRESULT QueryInterface(REFIID iid, void** out) override { return Pellum::IUnknown::QueryInterface(iid, out); }
+    virtual void PresentAfterPrimitive();
+    virtual Pellum::IUnknown* CreateDefaultTexture() = 0;
+    virtual ULONG CountHeldObjects();
+    virtual ULONG ReleaseBoundTextures() = 0;
+    void ListenToMessage(UInt32 message, void* data) override;
+
+    COpenGLContext* CreateContext(bool accelerated, int samples, bool fullScreen, uint32_t swapMode);
+    COpenGLContext* GetContext();
+    void MakeContextCurrent();
+    void SetCurrentContext(COpenGLContext* context);
+    void ForgetContext(COpenGLContext* context);
+    // The device stops destroying a context another object now owns.
+    void ReleaseContextOwnership(COpenGLContext* context);
+
+    void BeginSceneBase();
+    void EndSceneBase();
+    int SwapFrame(bool finish);
+    int PresentBase() { return SwapFrame(false); }
+
+    void GetViewportBase(D3DVIEWPORT9* out);
+    void SetViewportBase(const D3DVIEWPORT9& viewport);
+    void ApplyViewport();
+    void ResetViewport();
+
+    void SetRenderTargetBase(TvrDirect3DSurface9* surface, unsigned flags);
+    void SetDepthStencilSurfaceBase(TvrDirect3DSurface9* surface);
+
+    // Accessors.
+    TvrDirect3DSurface9* GetRenderTargetRef();
+    TvrDirect3DSurface9* GetDepthStencilSurfaceRef();
+    bool HasDepthStencilSurface() const { return depthStencil_ != nullptr; }
+    uint32_t GetDepthStencilFormat() const;
+    uint32_t GetWidth() const { return targetWidth_; }
+    uint32_t GetHeight() const { return targetHeight_; }
+    SDL_Window* GetWindow() const { return window_; }
+    void SetWindow(SDL_Window* window) { window_ = window; }
+    GLuint GetDefaultFramebuffer() const { return framebuffer_; }
+    bool GetScissorEnabled() const { return renderStates_[D3DRS_SCISSORTESTENABLE] != 0; }
+    bool HasVertexPrograms() const;
+
+    static void SetScreenshotCallback(TvrScreenshotCallback callback);
+    static void RequestScreenshot();
+    static uint32_t GetFrameCounter();
+    static uint32_t GetSwapInterval();
+    static bool GetVertexUsageSampling();
+    static void ResetProcessStateForTesting();
+
+    // Support routines.
+    static GLenum CompareFuncToGL(DWORD function);
+    static void CopyColourValue(const void* source, void* destination);
+    static void ConvertVertexColours(uint32_t count, const uint8_t* used, void* data, uint32_t mode, uint32_t stride,
+                                     bool* translucent);
+    static void ConvertReciprocalW(uint32_t count, const uint8_t* used, void* data, uint32_t stride);
+    void LogDeviceMessage(const char* text);
+    void InitialiseContextState();
+    void FillDeviceCaps();
+    const D3DCAPS9& GetContextCaps() const { return contextCaps_; }
+
+    // State arrays.
+    DWORD renderStates_[256] = {};
+    DWORD stageStates_[16][256] = {};
+    DWORD samplerStates_[16][256] = {};
+
+protected:
+    bool released_ = false;
+    SDL_Window* window_ = nullptr;
+    COpenGLContext* context_ = nullptr;
+    COpenGLContext* fullScreenContext_ = nullptr;
+    TvrDirect3DSurface9* colourTarget_ = nullptr;
+    TvrDirect3DSurface9* depthStencil_ = nullptr;
+    D3DVIEWPORT9 viewport_ = {};
+    uint32_t targetWidth_ = 0;
+    uint32_t targetHeight_ = 0;
+    int windowBounds_[4] = {};
+    uint32_t inScene_ = 0;
+    D3DCAPS9 contextCaps_ = {};
+    Pellum::IUnknown* streams_[8] = {};
+    Pellum::IUnknown* indices_ = nullptr;
+    uint32_t stageCount_ = 0;
+    uint32_t unitCount_ = 0;
+    uint32_t coordinateUnitCount_ = 0;
+    uint32_t textureCoordinateDimension_[16] = {};
+    uint32_t lodBias_[16] = {};
+    float textureFactor_[4] = {};
+    float depthBiasScale_ = 1000000.0f;
+    std::vector<float> vertexConstants_;
+    std::vector<float> pixelConstants_;
+    GLenum frontFace_ = 0x900;
+    uint32_t lightCount_ = 0;
+    std::vector<uint8_t> lightSet_;
+    std::vector<uint8_t> lightEnabled_;
+    std::vector<D3DLIGHT9> lights_;
+    GLuint framebuffer_ = 0;
+    Pellum::IUnknown* defaultTexture_ = nullptr;
+    // Change flags consumed by the draw-time apply steps.
+    struct Dirty {
+        bool depth, alphaTest, fog, stencil, depthBounds, lights, stageOperations, stageStates, textureTransforms,
+            samplerAddressing, samplerFiltering, lodBias;
+        uint8_t stage[16], addressing[16], filtering[16], texture[16];
+    } dirty_ = {};
+    // Contexts this device created and destroys.
+    std::vector<COpenGLContext*> ownedContexts_;
+};
+
+// The published device interface: slots 2-4 follow Pellum::IUnknown
+// (AddRef, Release, QueryInterface), then the methods in published order.
+class IDirect3DDevice9 : public Pellum::IUnknown {
+public:
+    virtual HRESULT TestCooperativeLevel() = 0;
+    virtual UINT GetAvailableTextureMem() = 0;
+    virtual HRESULT EvictManagedResources() = 0;
+    virtual HRESULT GetDirect3D(IDirect3D9** out) = 0;
+    virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
+    virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
+    virtual HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) = 0;
+    virtual HRESULT SetCursorProperties(UINT x, UINT y, IDirect3DSurface9* surface) = 0;
+    virtual void SetCursorPosition(int x, int y, DWORD flags) = 0;
+    virtual BOOL ShowCursor(BOOL show) = 0;
+    virtual HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters, IDirect3DSwapChain9** out) = 0;
+    virtual HRESULT GetSwapChain(UINT swapChain, IDirect3DSwapChain9** out) = 0;
+    virtual UINT GetNumberOfSwapChains() = 0;
+    virtual HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) = 0;
+    virtual HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion) = 0;
+    virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, DWORD type, IDirect3DSurface9** out) = 0;
+    virtual HRESULT GetRasterStatus(UINT swapChain, D3DRASTER_STATUS* status) = 0;
+    virtual HRESULT SetDialogBoxMode(BOOL enable) = 0;
+    virtual void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) = 0;
+    virtual void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) = 0;
+    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, DWORD pool,
+                                  IDirect3DTexture9** out, HANDLE* shared) = 0;
+    virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                        D3DFORMAT format, DWORD pool, IDirect3DVolumeTexture9** out,
+                                        HANDLE* shared) = 0;
+    virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, DWORD pool,
+                                      IDirect3DCubeTexture9** out, HANDLE* shared) = 0;
+    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, DWORD pool, IDirect3DVertexBuffer9** out,
+                                       HANDLE* shared) = 0;
+    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, DWORD pool,
+                                      IDirect3DIndexBuffer9** out, HANDLE* shared) = 0;
+    virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, DWORD multiSample, DWORD quality,
+                                       BOOL lockable, IDirect3DSurface9** out, HANDLE* shared) = 0;
+    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, DWORD multiSample,
+                                              DWORD quality, BOOL discard, IDirect3DSurface9** out,
+                                              HANDLE* shared) = 0;
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                  const POINT* destinationPoint) = 0;
+    virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) = 0;
+    virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) = 0;
+    virtual HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) = 0;
+    virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                const RECT* destinationRect, DWORD filter) = 0;
+    virtual HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, DWORD colour) = 0;
+    virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, DWORD pool,
+                                                IDirect3DSurface9** out, HANDLE* shared) = 0;
+    virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+    virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** out) = 0;
+    virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+    virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** out) = 0;
+    virtual HRESULT BeginScene() = 0;
+    virtual HRESULT EndScene() = 0;
+    virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, DWORD colour, float z, DWORD stencil) = 0;
+    virtual HRESULT SetTransform(DWORD state, const D3DMATRIX* matrix) = 0;
+    virtual HRESULT GetTransform(DWORD state, D3DMATRIX* matrix) = 0;
+    virtual HRESULT MultiplyTransform(DWORD state, const D3DMATRIX* matrix) = 0;
+    virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
+    virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
+    virtual HRESULT SetMaterial(const D3DMATERIAL9* material) = 0;
+    virtual HRESULT GetMaterial(D3DMATERIAL9* material) = 0;
+    virtual HRESULT SetLight(DWORD index, const D3DLIGHT9* light) = 0;
+    virtual HRESULT GetLight(DWORD index, D3DLIGHT9* light) = 0;
+    virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
+    virtual HRESULT GetLightEnable(DWORD index, BOOL* enable) = 0;
+    virtual HRESULT SetClipPlane(DWORD index, const float* plane) = 0;
+    virtual HRESULT GetClipPlane(DWORD index, float* plane) = 0;
+    virtual HRESULT SetRenderState(DWORD state, DWORD value) = 0;
+    virtual HRESULT GetRenderState(DWORD state, DWORD* value) = 0;
+    virtual HRESULT CreateStateBlock(DWORD type, IDirect3DStateBlock9** out) = 0;
+    virtual HRESULT BeginStateBlock() = 0;
+    virtual HRESULT EndStateBlock(IDirect3DStateBlock9** out) = 0;
+    virtual HRESULT SetClipStatus(const D3DCLIPSTATUS9* status) = 0;
+    virtual HRESULT GetClipStatus(D3DCLIPSTATUS9* status) = 0;
+    virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** out) = 0;
+    virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+    virtual HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) = 0;
+    virtual HRESULT SetTextureStageState(DWORD stage, DWORD type, DWORD value) = 0;
+    virtual HRESULT GetSamplerState(DWORD sampler, DWORD type, DWORD* value) = 0;
+    virtual HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value) = 0;
+    virtual HRESULT ValidateDevice(DWORD* passes) = 0;
+    virtual HRESULT SetPaletteEntries(UINT palette, const PALETTEENTRY* entries) = 0;
+    virtual HRESULT GetPaletteEntries(UINT palette, PALETTEENTRY* entries) = 0;
+    virtual HRESULT SetCurrentTexturePalette(UINT palette) = 0;
+    virtual HRESULT GetCurrentTexturePalette(UINT* palette) = 0;
+    virtual HRESULT SetScissorRect(const RECT* rect) = 0;
+    virtual HRESULT GetScissorRect(RECT* rect) = 0;
+    virtual HRESULT SetSoftwareVertexProcessing(BOOL software) = 0;
+    virtual BOOL GetSoftwareVertexProcessing() = 0;
+    virtual HRESULT SetNPatchMode(float segments) = 0;
+    virtual float GetNPatchMode() = 0;
+    virtual HRESULT DrawPrimitive(DWORD type, UINT start, UINT count) = 0;
+    virtual HRESULT DrawIndexedPrimitive(DWORD type, INT baseVertex, UINT minIndex, UINT vertices, UINT startIndex,
+                                         UINT count) = 0;
+    virtual HRESULT DrawPrimitiveUP(DWORD type, UINT count, const void* data, UINT stride) = 0;
+    virtual HRESULT DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UINT vertices, UINT count, const void* indices,
+                                           D3DFORMAT indexFormat, const void* data, UINT stride) = 0;
+    virtual HRESULT ProcessVertices(UINT sourceStart, UINT destinationIndex, UINT count,
+                                    IDirect3DVertexBuffer9* destination, IDirect3DVertexDeclaration9* declaration,
+                                    DWORD flags) = 0;
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                            IDirect3DVertexDeclaration9** out) = 0;
+    virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+    virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** out) = 0;
+    virtual HRESULT SetFVF(DWORD fvf) = 0;
+    virtual HRESULT GetFVF(DWORD* fvf) = 0;
+    virtual HRESULT CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** out) = 0;
+    virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+    virtual HRESULT GetVertexShader(IDirect3DVertexShader9** out) = 0;
+    virtual HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) = 0;
+    virtual HRESULT GetVertexShaderConstantF(UINT start, float* data, UINT count) = 0;
+    virtual HRESULT SetVertexShaderConstantI(UINT start, const int* data, UINT count) = 0;
+    virtual HRESULT GetVertexShaderConstantI(UINT start, int* data, UINT count) = 0;
+    virtual HRESULT SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
+    virtual HRESULT GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) = 0;
+    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+    virtual HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** out, UINT* offset, UINT* stride) = 0;
+    virtual HRESULT SetStreamSourceFreq(UINT stream, UINT setting) = 0;
+    virtual HRESULT GetStreamSourceFreq(UINT stream, UINT* setting) = 0;
+    virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+    virtual HRESULT GetIndices(IDirect3DIndexBuffer9** out) = 0;
+    virtual HRESULT CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** out) = 0;
+    virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+    virtual HRESULT GetPixelShader(IDirect3DPixelShader9** out) = 0;
+    virtual HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) = 0;
+    virtual HRESULT GetPixelShaderConstantF(UINT start, float* data, UINT count) = 0;
+    virtual HRESULT SetPixelShaderConstantI(UINT start, const int* data, UINT count) = 0;
+    virtual HRESULT GetPixelShaderConstantI(UINT start, int* data, UINT count) = 0;
+    virtual HRESULT SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) = 0;
+    virtual HRESULT GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) = 0;
+    virtual HRESULT DrawRectPatch(UINT handle, const float* segments, const D3DRECTPATCH_INFO* info) = 0;
+    virtual HRESULT DrawTriPatch(UINT handle, const float* segments, const D3DTRIPATCH_INFO* info) = 0;
+    virtual HRESULT DeletePatch(UINT handle) = 0;
+    virtual HRESULT CreateQuery(DWORD type, IDirect3DQuery9** out) = 0;
+};
+
+// The device the factory hands out.
+class TvrDirect3DDevice9 : public TvrDirect3DDevice, public IDirect3DDevice9 {
+public:
+    explicit TvrDirect3DDevice9(TvrDirect3D9* factory);
+    ~TvrDirect3DDevice9() override;
+
+    HRESULT Initialise(UINT adapter, DWORD deviceType, SDL_Window* window, DWORD flags,
+                       D3DPRESENT_PARAMETERS* parameters, bool keepState);
+    const D3DPRESENT_PARAMETERS& GetPresentationParameters() const { return parameters_; }
+    TvrDirect3DSurface9* GetBackBufferSurface() const { return backBuffer_; }
+    TvrDirect3DSurface9* GetColourTarget(unsigned index) const { return index < 4 ? targets_[index] : nullptr; }
+    void SetColourTargetSlot(unsigned index, TvrDirect3DSurface9* surface);
+    void ReapplyRenderStates(bool keepState);
+    void ReapplyTextureStageStates(bool keepState);
+    void SetSamplerDefaults();
+    void ForgetVertexDeclaration(const void* declaration)
+    {
+        if (declaration_ == declaration)
+            declaration_ = nullptr;
+    }
+
+    // Base operations.
+    ULONG AddRef() override { return TvrDirect3DDevice::AddRef(); }
+    ULONG Release() override;
+    HRESULT QueryInterface(REFIID iid, void** out) override { return TvrDirect3DDevice::QueryInterface(iid, out); }
+    Pellum::IUnknown* CreateDefaultTexture() override;
+    ULONG ReleaseBoundTextures() override;
+
+    HRESULT TestCooperativeLevel() override { return D3D_OK; }
+    UINT GetAvailableTextureMem() override;
+    HRESULT EvictManagedResources() override { return D3D_OK; }
+    HRESULT GetDirect3D(IDirect3D9** out) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+    HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetCursorProperties(UINT x, UINT y, IDirect3DSurface9* surface) override;
+    void SetCursorPosition(int, int, DWORD) override {}
+    BOOL ShowCursor(BOOL show) override;
+    HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9**) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetSwapChain(UINT, IDirect3DSwapChain9**) override { return D3DERR_INVALIDCALL; }
+    UINT GetNumberOfSwapChains() override { return 0; }
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, DWORD type, IDirect3DSurface9** out) override;
+    HRESULT GetRasterStatus(UINT, D3DRASTER_STATUS*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetDialogBoxMode(BOOL) override { return D3DERR_INVALIDCALL; }
+    void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) override;
+    void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, DWORD pool,
+                          IDirect3DTexture9** out, HANDLE* shared) override;
+    HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                DWORD pool, IDirect3DVolumeTexture9** out, HANDLE* shared) override;
+    HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, DWORD pool,
+                              IDirect3DCubeTexture9** out, HANDLE* shared) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, DWORD pool, IDirect3DVertexBuffer9** out,
+                               HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, DWORD pool, IDirect3DIndexBuffer9** out,
+                              HANDLE* shared) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, DWORD multiSample, DWORD quality,
+                               BOOL lockable, IDirect3DSurface9** out, HANDLE* shared) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, DWORD multiSample, DWORD quality,
+                                      BOOL discard, IDirect3DSurface9** out, HANDLE* shared) override;
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                          const POINT* destinationPoint) override;
+    HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
+    HRESULT GetFrontBufferData(UINT, IDirect3DSurface9*) override { return D3DERR_INVALIDCALL; }
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                        const RECT* destinationRect, DWORD filter) override;
+    HRESULT ColorFill(IDirect3DSurface9*, const RECT*, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, DWORD pool,
+                                        IDirect3DSurface9** out, HANDLE* shared) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** out) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** out) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, DWORD colour, float z, DWORD stencil) override;
+    HRESULT SetTransform(DWORD state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(DWORD state, D3DMATRIX* matrix) override;
+    HRESULT MultiplyTransform(DWORD, const D3DMATRIX*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+    HRESULT GetLight(DWORD, D3DLIGHT9*) override { return D3DERR_INVALIDCALL; }
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD, BOOL*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetClipPlane(DWORD index, const float* plane) override;
+    HRESULT GetClipPlane(DWORD, float*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetRenderState(DWORD state, DWORD value) override;
+    HRESULT GetRenderState(DWORD state, DWORD* value) override;
+    HRESULT CreateStateBlock(DWORD, IDirect3DStateBlock9**) override { return D3D_OK; }
+    HRESULT BeginStateBlock() override { return D3D_OK; }
+    HRESULT EndStateBlock(IDirect3DStateBlock9**) override { return D3D_OK; }
+    HRESULT SetClipStatus(const D3DCLIPSTATUS9*) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetClipStatus(D3DCLIPSTATUS9*) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** out) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, DWORD type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, DWORD type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value) override;
+    HRESULT ValidateDevice(DWORD* passes) override;
+    HRESULT SetPaletteEntries(UINT, const PALETTEENTRY*) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetPaletteEntries(UINT, PALETTEENTRY*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetCurrentTexturePalette(UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetCurrentTexturePalette(UINT*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetScissorRect(RECT*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetSoftwareVertexProcessing(BOOL software) override { return software ? D3DERR_INVALIDCALL : D3D_OK; }
+    BOOL GetSoftwareVertexProcessing() override { return FALSE; }
+    HRESULT SetNPatchMode(float) override { return D3DERR_INVALIDCALL; }
+    float GetNPatchMode() override { return 0.0f; }
+    HRESULT DrawPrimitive(DWORD type, UINT start, UINT count) override;
+    HRESULT DrawIndexedPrimitive(DWORD type, INT baseVertex, UINT minIndex, UINT vertices, UINT startIndex,
+                                 UINT count) override;
+    HRESULT DrawPrimitiveUP(DWORD type, UINT count, const void* data, UINT stride) override;
+    HRESULT DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UINT vertices, UINT count, const void* indices,
+                                   D3DFORMAT indexFormat, const void* data, UINT stride) override;
+    HRESULT ProcessVertices(UINT, UINT, UINT, IDirect3DVertexBuffer9*, IDirect3DVertexDeclaration9*, DWORD) override
+    {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** out) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** out) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT GetVertexShader(IDirect3DVertexShader9** out) override;
+    HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override;
+    HRESULT GetVertexShaderConstantF(UINT, float*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetVertexShaderConstantI(UINT, const int*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetVertexShaderConstantI(UINT, int*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetVertexShaderConstantB(UINT, const BOOL*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetVertexShaderConstantB(UINT, BOOL*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** out, UINT* offset, UINT* stride) override;
+    HRESULT SetStreamSourceFreq(UINT stream, UINT setting) override;
+    HRESULT GetStreamSourceFreq(UINT, UINT*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT GetIndices(IDirect3DIndexBuffer9** out) override;
+    HRESULT CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** out) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT GetPixelShader(IDirect3DPixelShader9** out) override;
+    HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override;
+    HRESULT GetPixelShaderConstantF(UINT, float*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetPixelShaderConstantI(UINT, const int*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetPixelShaderConstantI(UINT, int*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetPixelShaderConstantB(UINT, const BOOL*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetPixelShaderConstantB(UINT, BOOL*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT DrawRectPatch(UINT, const float*, const D3DRECTPATCH_INFO*) override { return D3DERR_INVALIDCALL; }
+    HRESULT DrawTriPatch(UINT, const float*, const D3DTRIPATCH_INFO*) override { return D3DERR_INVALIDCALL; }
+    HRESULT DeletePatch(UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT CreateQuery(DWORD type, IDirect3DQuery9** out) override;
+
+    // Material the device last handed to OpenGL.
+    float glMaterial_[4][4] = {};
+    int glShininess_ = 0;
+
+private:
+    TvrDirect3D9* factory_ = nullptr;
+    D3DPRESENT_PARAMETERS parameters_ = {};
+    D3DCAPS9 caps_ = {};
+    RECT scissor_ = {};
+    D3DMATERIAL9 material_ = {};
+    TvrDirect3DSurface9* targets_[4] = {};
+    TvrDirect3DSurface9* backBuffer_ = nullptr;
+    TvrDirect3DSurface9* autoDepthStencil_ = nullptr;
+    uint32_t viewportMode_ = 0;
+    DWORD fvf_ = 0;
+    IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    uint32_t vertexAttributeCount_ = 0;
+};
+
+// The device behind an interface pointer, or null for another object.
+TvrDirect3DDevice9* TvrDeviceFromInterface(IDirect3DDevice9* device);
+
+} // namespace Tevra
