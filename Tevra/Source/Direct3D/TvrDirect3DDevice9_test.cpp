@@ -1,5 +1,6 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
+#include "Tevra/Source/Direct3D/COpenGLProfiler.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
@@ -31,6 +32,7 @@ protected:
     {
         Direct3DTest::SetUp();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        COpenGLProfiler::Get().ResetForTesting();
         g_window = SDL_CreateWindow("device", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(g_window, nullptr);
         Tevra::TvrSetWindowLookup(LookUpTestWindow);
@@ -45,6 +47,7 @@ protected:
         if (d3d_)
             d3d_->Release();
         Tevra::TvrSetWindowLookup(nullptr);
+        COpenGLProfiler::Get().ResetForTesting();
         Direct3DTest::TearDown();
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
@@ -185,6 +188,24 @@ TEST_F(DeviceTest, PresentPutsTheFrameInTheWindowAndCountsFrames)
     EXPECT_EQ(rgba[0], 0);
     EXPECT_EQ(rgba[1], 255);
     EXPECT_EQ(rgba[2], 0);
+}
+
+TEST_F(DeviceTest, PerformanceOverlayDrawsIntoTheFrame)
+{
+    d3dtest::SettingsStore::SetDWORD("ShowPerformanceStats", 1);
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    ASSERT_TRUE(COpenGLProfiler::Get().IsEnabled());
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    GLCalls().ReadBuffer(GL_FRONT);
+    GLCalls().ReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLCalls().ReadBuffer(GL_BACK);
+    int red = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        red += pixels[i] > 128 && pixels[i + 1] < 64 ? 1 : 0;
+    EXPECT_GT(red, 20) << "the FPS line in the overlay's red";
 }
 
 TEST_F(DeviceTest, ResetMakesNewTargets)

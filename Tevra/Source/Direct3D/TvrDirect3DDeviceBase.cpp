@@ -1,4 +1,5 @@
 #include "Tevra/Source/Direct3D/COpenGLContext.h"
+#include "Tevra/Source/Direct3D/COpenGLProfiler.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -170,6 +171,7 @@ COpenGLContext* TvrDirect3DDevice::CreateContext(bool accelerated, int samples, 
         gl->SetSwapInterval(int(Process().swapInterval));
     if (fullScreen)
         fullScreenContext_ = context;
+    COpenGLProfiler::Get().SetTargetSize(targetWidth_, targetHeight_);
     colourTarget_->AttachRenderTargetFBO(0);
     if (depthStencil_)
         depthStencil_->AttachRenderTargetFBO(0);
@@ -193,6 +195,7 @@ void TvrDirect3DDevice::SetCurrentContext(COpenGLContext* context)
         return;
     context_ = context;
     GLSetCurrentContext(context);
+    COpenGLProfiler::Get().SetTargetSize(targetWidth_, targetHeight_);
 }
 
 void TvrDirect3DDevice::ForgetContext(COpenGLContext* context)
@@ -256,6 +259,7 @@ int TvrDirect3DDevice::SwapFrame(bool finish)
         if (float(p.verticesUsed) * 100.0f / float(p.verticesSubmitted) >= 80.0f)
             p.sampleVertexUsage = false;
     }
+    COpenGLProfiler::Get().EndFrame();
     if (finish)
         GLCalls().Finish();
     if (host::gl::GLContext* gl = context->GetAGLContext())
@@ -475,7 +479,17 @@ void TvrDirect3DDevice::LogDeviceMessage(const char* text)
 
 void TvrDirect3DDevice::InitialiseContextState()
 {
-    TvrInitialiseContextSettings();
+    const TvrContextSettings& overlay = TvrInitialiseContextSettings();
+    COpenGLProfiler& profiler = COpenGLProfiler::Get();
+    profiler.SetEnabled(overlay.showPerformanceStats);
+    profiler.SetFull(overlay.fullPerformanceStats);
+    profiler.SetCorner(overlay.performanceStatsCorner);
+    if (overlay.hasPerformanceStatsColor)
+        profiler.SetColour(overlay.performanceStatsColor);
+    if (overlay.hasPerformanceStatsFont)
+        profiler.SetFontName(overlay.performanceStatsFont);
+    if (overlay.hasPerformanceStatsFontSize)
+        profiler.SetFontSize(overlay.performanceStatsFontSize);
     FillDeviceCaps();
     if (!defaultTexture_)
         defaultTexture_ = CreateDefaultTexture();
