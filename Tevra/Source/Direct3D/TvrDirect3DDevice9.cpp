@@ -1295,19 +1295,27 @@ HRESULT TvrDirect3DDevice9::SetPixelShaderConstantF(UINT, const float*, UINT)
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT TvrDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT, UINT)
+HRESULT TvrDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     if (stream > 7)
         return D3D_OK;
-    if (!buffer) {
-        if (Pellum::IUnknown* old = streams_[stream]) {
-            streams_[stream] = nullptr;
+    auto* object = buffer ? dynamic_cast<TvrDirect3DVertexBuffer9*>(buffer) : nullptr;
+    if (buffer && !object)
+        return D3DERR_INVALIDCALL;
+    Pellum::IUnknown* held = object ? static_cast<TvrDirect3DVertexBuffer*>(object) : nullptr;
+    if (held != streams_[stream]) {
+        if (object)
+            object->AddRef();
+        Pellum::IUnknown* old = streams_[stream];
+        streams_[stream] = held;
+        if (old)
             old->Release();
-        }
-        return D3D_OK;
     }
-    PENDING("TvrDirect3DDevice9::SetStreamSource");
-    return D3DERR_INVALIDCALL;
+    if (object) {
+        object->SetStreamStride(stride);
+        object->SetStreamOffset(offset);
+    }
+    return D3D_OK;
 }
 
 HRESULT TvrDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** out, UINT* offset, UINT* stride)
@@ -1317,8 +1325,13 @@ HRESULT TvrDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9*
     *out = nullptr;
     *offset = 0;
     *stride = 0;
-    if (stream < 8 && streams_[stream])
-        PENDING("TvrDirect3DDevice9::GetStreamSource");
+    auto* object = stream < 8 && streams_[stream] ? dynamic_cast<TvrDirect3DVertexBuffer9*>(streams_[stream]) : nullptr;
+    if (object) {
+        object->AddRef();
+        *out = object;
+        *offset = object->GetStreamOffset();
+        *stride = object->GetStreamStride();
+    }
     return D3D_OK;
 }
 
@@ -1330,22 +1343,26 @@ HRESULT TvrDirect3DDevice9::SetStreamSourceFreq(UINT, UINT)
 
 HRESULT TvrDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
-    if (!buffer) {
-        if (Pellum::IUnknown* old = indices_) {
-            indices_ = nullptr;
-            old->Release();
-        }
-        return D3D_OK;
-    }
-    PENDING("TvrDirect3DDevice9::SetIndices");
-    return D3DERR_INVALIDCALL;
+    auto* object = buffer ? dynamic_cast<TvrDirect3DIndexBuffer9*>(buffer) : nullptr;
+    if (buffer && !object)
+        return D3DERR_INVALIDCALL;
+    if (object)
+        object->AddRef();
+    Pellum::IUnknown* old = indices_;
+    indices_ = object ? static_cast<TvrDirect3DIndexBuffer*>(object) : nullptr;
+    if (old)
+        old->Release();
+    return D3D_OK;
 }
 
 HRESULT TvrDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** out)
 {
     if (!out)
         return D3DERR_INVALIDCALL;
-    *out = nullptr;
+    auto* object = indices_ ? dynamic_cast<TvrDirect3DIndexBuffer9*>(indices_) : nullptr;
+    if (object)
+        object->AddRef();
+    *out = object;
     return D3D_OK;
 }
 

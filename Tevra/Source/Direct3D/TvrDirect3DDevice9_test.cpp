@@ -3,6 +3,7 @@
 #include "Tevra/Source/Direct3D/COpenGLProfiler.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "platform/media/images/CImage.h"
@@ -206,6 +207,59 @@ TEST_F(DeviceTest, PerformanceOverlayDrawsIntoTheFrame)
     for (size_t i = 0; i < pixels.size(); i += 4)
         red += pixels[i] > 128 && pixels[i + 1] < 64 ? 1 : 0;
     EXPECT_GT(red, 20) << "the FPS line in the overlay's red";
+}
+
+TEST_F(DeviceTest, ReleasingADeviceWithPendingTargetsFreesEverythingOnce)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    IDirect3DSurface9* extra = nullptr;
+    ASSERT_EQ(device_->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, 0, 0, FALSE, &extra, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(1, extra), D3D_OK);
+    extra->Release();
+    Tevra::IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(96, 0, 0x142, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetStreamSource(2, buffer, 16, 24), D3D_OK);
+    Tevra::IDirect3DVertexBuffer9* back = nullptr;
+    UINT offset = 0, stride = 0;
+    ASSERT_EQ(device_->GetStreamSource(2, &back, &offset, &stride), D3D_OK);
+    EXPECT_EQ(back, buffer);
+    EXPECT_EQ(offset, 16u);
+    EXPECT_EQ(stride, 24u);
+    back->Release();
+    buffer->Release();
+    ASSERT_EQ(device_->GetStreamSource(8, &back, &offset, &stride), D3D_OK);
+    EXPECT_EQ(back, nullptr);
+    Tevra::IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices), D3D_OK);
+    indices->Release();
+    // The last engine reference: the device, its targets and buffers go
+    // (the sanitizer reports anything left or freed twice).
+    EXPECT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+}
+
+TEST_F(DeviceTest, AllDrawingThroughTheDeviceFramebuffer)
+{
+    d3dtest::SettingsStore::SetDWORD("UseAllFBOs", 1);
+    D3DPRESENT_PARAMETERS p = Windowed();
+    p.MultiSampleType = 4;
+    Create(p);
+    auto* device = Tevra::TvrDeviceFromInterface(device_);
+    if (!Tevra::TvrGetDeviceSettings().useAllFBOs)
+        GTEST_SKIP() << "no framebuffer objects";
+    ASSERT_NE(device->GetDefaultFramebuffer(), 0u);
+    EXPECT_EQ(device->GetContext()->GetFlags() & COpenGLContext::kMultisample, 0u) << "framebuffers multisample";
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    GLCalls().BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    GLCalls().ReadBuffer(GL_FRONT);
+    uint8_t rgba[4] = {};
+    GLCalls().ReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLCalls().ReadBuffer(GL_BACK);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[2], 255) << "the blit put the frame in the window";
 }
 
 TEST_F(DeviceTest, ResetMakesNewTargets)
