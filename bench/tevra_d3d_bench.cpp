@@ -4,9 +4,13 @@
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrDXT.h"
+#include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
+#include "Tevra/Source/Direct3D/TvrDirect3D9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "platform/foundation/system/GeometryTypes.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -195,5 +199,89 @@ void BM_TextureUpload(benchmark::State& state)
     delete texture;
 }
 BENCHMARK(BM_TextureUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The device on a hidden window of the given size, or null.
+namespace device_bench {
+
+SDL_Window* g_window = nullptr;
+const HWND kHandle = reinterpret_cast<HWND>(uintptr_t(0x4000));
+
+SDL_Window* LookUp(HWND window)
+{
+    return window == kHandle ? g_window : nullptr;
+}
+
+struct Device {
+    Tevra::IDirect3D9* d3d = nullptr;
+    Tevra::IDirect3DDevice9* device = nullptr;
+
+    Device(int width, int height)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        g_window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        Tevra::TvrSetWindowLookup(LookUp);
+        d3d = Direct3DCreate9(32);
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.Windowed = TRUE;
+        p.hDeviceWindow = kHandle;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D24S8;
+        p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        if (!g_window || !d3d || d3d->CreateDevice(0, D3DDEVTYPE_HAL, kHandle, 0, &p, &device) != D3D_OK) {
+            if (device)
+                device->Release();
+            device = nullptr;
+        }
+    }
+    ~Device()
+    {
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+        Tevra::TvrSetWindowLookup(nullptr);
+        if (g_window)
+            SDL_DestroyWindow(g_window);
+        g_window = nullptr;
+    }
+};
+
+} // namespace device_bench
+
+// One frame: a full clear of colour, depth and stencil, then Present.
+void BM_DeviceClearPresent(benchmark::State& state)
+{
+    device_bench::Device d(1280, 720);
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    for (auto _ : state) {
+        d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699, 1.0f, 0);
+        d.device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(BM_DeviceClearPresent)->Unit(benchmark::kMillisecond);
+
+// SetRenderState alternating two values of a state applied at once and of
+// one only marked for the next draw.
+void BM_DeviceSetRenderState(benchmark::State& state)
+{
+    device_bench::Device d(64, 64);
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    DWORD value = 0;
+    for (auto _ : state) {
+        value ^= 1;
+        d.device->SetRenderState(D3DRS_ZWRITEENABLE, value);
+        d.device->SetRenderState(D3DRS_CULLMODE, value ? 2 : 3);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_DeviceSetRenderState);
 
 } // namespace
