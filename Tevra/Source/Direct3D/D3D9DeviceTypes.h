@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pellum/GdiObjects.h"
 #include "Tevra/Source/Direct3D/D3D9Types.h"
 
 // The published Direct3D 9 device types the emulated device serves.
@@ -94,10 +95,6 @@ struct D3DDEVICE_CREATION_PARAMETERS {
     DWORD DeviceType;
     HWND hFocusWindow;
     DWORD BehaviorFlags;
-};
-
-struct PALETTEENTRY {
-    BYTE peRed, peGreen, peBlue, peFlags;
 };
 
 struct D3DVERTEXELEMENT9;

@@ -45,6 +45,16 @@ F Lookup(F& slot, const char* name)
 
 } // namespace
 
+void GLSetEnable(GLenum capability, bool on)
+{
+    if (COpenGLStateCache* cache = GLGetStateCache())
+        cache->SetEnable(capability, on);
+    else if (on)
+        GLCalls().Enable(capability);
+    else
+        GLCalls().Disable(capability);
+}
+
 bool GLSetCurrentContext(COpenGLContext* context)
 {
     if (context) {

@@ -23,6 +23,8 @@ bool SetCurrentGLContext(COpenGLContext* context);
 bool GLDestroyContext(COpenGLContext* context);
 // The current context's state cache, or the current display's root context's.
 COpenGLStateCache* GLGetStateCache();
+// Switches a capability through the current state cache (directly without one).
+void GLSetEnable(GLenum capability, bool on);
 COpenGLStateCache* GetGLStateCache();
 // The state cache a context object holds (null for null).
 COpenGLStateCache* GetGLStateCache(COpenGLContext* context);

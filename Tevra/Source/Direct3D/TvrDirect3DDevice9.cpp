@@ -14,6 +14,7 @@
 #include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrSurfaceCopy.h"
+#include "Pellum/GdiObjects.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/media/display/DisplayManager.h"
 
@@ -21,6 +22,11 @@
 
 #include <algorithm>
 #include <cstring>
+
+// Referenced weakly, as the window lookup is: the Win32 layer's display
+// functions come with the programs that make Win32 windows.
+BOOL SetDeviceGammaRamp(HDC dc, const void* ramp) __attribute__((weak));
+BOOL GetDeviceGammaRamp(HDC dc, void* ramp) __attribute__((weak));
 
 namespace Tevra {
 
@@ -48,16 +54,6 @@ uint32_t FloatBits(float value)
 COpenGLStateCache* Cache()
 {
     return GLGetStateCache();
-}
-
-void SetEnable(GLenum capability, bool on)
-{
-    if (COpenGLStateCache* cache = Cache())
-        cache->SetEnable(capability, on);
-    else if (on)
-        GLCalls().Enable(capability);
-    else
-        GLCalls().Disable(capability);
 }
 
 void ColourToFloats(DWORD colour, float out[4])
@@ -402,16 +398,16 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
         break;
     case D3DRS_CULLMODE:
         if (value == 1) {
-            SetEnable(GL_CULL_FACE, false);
+            GLSetEnable(GL_CULL_FACE, false);
         } else if (value == 2 || value == 3) {
             frontFace_ = value == 2 ? GL_CCW : GL_CW;
-            SetEnable(GL_CULL_FACE, true);
+            GLSetEnable(GL_CULL_FACE, true);
             if (cache)
                 cache->SetFrontFace(frontFace_);
         }
         break;
     case D3DRS_DITHERENABLE:
-        SetEnable(GL_DITHER, value != 0);
+        GLSetEnable(GL_DITHER, value != 0);
         break;
     case D3DRS_FOGENABLE:
     case D3DRS_FOGCOLOR:
@@ -451,11 +447,11 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
         GLCalls().LightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GLint(value));
         break;
     case D3DRS_NORMALIZENORMALS:
-        SetEnable(GL_NORMALIZE, value != 0);
+        GLSetEnable(GL_NORMALIZE, value != 0);
         break;
     case D3DRS_CLIPPLANEENABLE:
         for (unsigned i = 0; i < 6; ++i)
-            SetEnable(GL_CLIP_PLANE0 + i, (value >> i) & 1);
+            GLSetEnable(GL_CLIP_PLANE0 + i, (value >> i) & 1);
         break;
     case D3DRS_COLORWRITEENABLE:
     case 190:
@@ -474,7 +470,7 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
         break;
     }
     case D3DRS_SCISSORTESTENABLE:
-        SetEnable(GL_SCISSOR_TEST, value != 0);
+        GLSetEnable(GL_SCISSOR_TEST, value != 0);
         break;
     case D3DRS_ADAPTIVETESS_X:
     case D3DRS_ADAPTIVETESS_Z:
@@ -652,14 +648,16 @@ BOOL TvrDirect3DDevice9::ShowCursor(BOOL)
     return TRUE;
 }
 
-void TvrDirect3DDevice9::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP*)
+void TvrDirect3DDevice9::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP* ramp)
 {
-    PENDING("SetDeviceGammaRamp");
+    if (ramp && SetDeviceGammaRamp)
+        SetDeviceGammaRamp(nullptr, ramp);
 }
 
-void TvrDirect3DDevice9::GetGammaRamp(UINT, D3DGAMMARAMP*)
+void TvrDirect3DDevice9::GetGammaRamp(UINT, D3DGAMMARAMP* ramp)
 {
-    PENDING("GetDeviceGammaRamp");
+    if (ramp && GetDeviceGammaRamp)
+        GetDeviceGammaRamp(nullptr, ramp);
 }
 
 HRESULT TvrDirect3DDevice9::ValidateDevice(DWORD* passes)
@@ -1038,10 +1036,31 @@ HRESULT TvrDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
     return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::UpdateTexture(IDirect3DBaseTexture9*, IDirect3DBaseTexture9*)
+HRESULT TvrDirect3DDevice9::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination)
 {
-    PENDING("TvrDirect3DDevice::UpdateTexture");
-    return D3DERR_INVALIDCALL;
+    auto* from = source ? dynamic_cast<TvrDirect3DTexture*>(source) : nullptr;
+    auto* to = destination ? dynamic_cast<TvrDirect3DTexture*>(destination) : nullptr;
+    return UpdateTextureBase(from, to) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+bool TvrDirect3DDevice9::UpdateTextureBase(TvrDirect3DTexture* source, TvrDirect3DTexture* destination)
+{
+    if (!source || !destination || source->GetKind() != destination->GetKind() || source->IsRenderTarget())
+        return false;
+    const bool cube = source->GetFaceCount() > 1;
+    for (uint32_t face = 0; face < source->GetFaceCount(); ++face) {
+        for (uint32_t level = 0; level < source->GetLevelCount(); ++level) {
+            TvrDirect3DSurface9* from = cube ? source->GetCubeSurface(face, level) : source->GetSurface(level);
+            if (!from || !from->HasDirtyRect())
+                continue;
+            TvrDirect3DSurface9* to = cube ? destination->GetCubeSurface(face, level) : destination->GetSurface(level);
+            if (!to)
+                continue;
+            if (!CopyRect(to, from, nullptr, nullptr, 0))
+                return false;
+        }
+    }
+    return true;
 }
 
 HRESULT TvrDirect3DDevice9::BeginScene()

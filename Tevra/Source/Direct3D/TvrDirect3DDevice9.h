@@ -20,6 +20,7 @@ class TvrDirect3D9;
 class IDirect3D9;
 class TvrDirect3DSurface;
 class TvrDirect3DSurface9;
+class TvrDirect3DTexture;
 class IDirect3DBaseTexture9;
 class IDirect3DTexture9;
 class IDirect3DVolumeTexture9;
@@ -306,6 +307,8 @@ public:
     void ReapplyRenderStates(bool keepState);
     void ReapplyTextureStageStates(bool keepState);
     void SetSamplerDefaults();
+    // Copies the source's dirty levels into the same levels of the destination.
+    bool UpdateTextureBase(TvrDirect3DTexture* source, TvrDirect3DTexture* destination);
     void ForgetVertexDeclaration(const void* declaration)
     {
         if (declaration_ == declaration)

@@ -262,6 +262,32 @@ TEST_F(DeviceTest, AllDrawingThroughTheDeviceFramebuffer)
     EXPECT_EQ(rgba[2], 255) << "the blit put the frame in the window";
 }
 
+TEST_F(DeviceTest, UpdateTextureCopiesDirtyLevelsOfTheSameKind)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    Tevra::IDirect3DTexture9* source = nullptr;
+    Tevra::IDirect3DTexture9* destination = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &destination, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(source->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<uint32_t*>(locked.pBits)[0] = 0xFF123456u;
+    source->UnlockRect(0);
+    EXPECT_EQ(device_->UpdateTexture(source, destination), D3D_OK);
+    ASSERT_EQ(destination->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const uint32_t*>(locked.pBits)[0], 0xFF123456u);
+    destination->UnlockRect(0);
+    EXPECT_EQ(device_->UpdateTexture(source, nullptr), D3DERR_INVALIDCALL);
+    Tevra::IDirect3DCubeTexture9* cube = nullptr;
+    if (device_->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube, nullptr) == D3D_OK) {
+        EXPECT_EQ(device_->UpdateTexture(source, cube), D3DERR_INVALIDCALL) << "2-D into cube";
+        cube->Release();
+    }
+    source->Release();
+    destination->Release();
+}
+
 TEST_F(DeviceTest, ResetMakesNewTargets)
 {
     D3DPRESENT_PARAMETERS p = Windowed();

@@ -35,16 +35,6 @@ COpenGLStateCache* Cache()
     return GLGetStateCache();
 }
 
-void SetEnable(GLenum capability, bool on)
-{
-    if (COpenGLStateCache* cache = Cache())
-        cache->SetEnable(capability, on);
-    else if (on)
-        GLCalls().Enable(capability);
-    else
-        GLCalls().Disable(capability);
-}
-
 void BindTexture(GLenum target, GLuint texture)
 {
     if (COpenGLStateCache* cache = Cache())
@@ -209,7 +199,7 @@ bool DrawnCopy(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, cons
             GLCalls().CopyTexImage2D(target, 0, GL_RGBA8, GLint(sourceRect.origin.x), y, GLsizei(texW),
                                      GLsizei(texH), 0);
         GLCalls().ReadBuffer(GL_FRONT);
-        SetEnable(target, false);
+        GLSetEnable(target, false);
     } else {
         BindTexture(target, texture);
         SetLinear(target);
@@ -254,7 +244,7 @@ bool DrawnCopy(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, cons
     const float w = float(destination->GetWidth());
     const float h = float(destination->GetHeight());
     BindTexture(target, texture);
-    SetEnable(target, true);
+    GLSetEnable(target, true);
     GLCalls().Color4f(1, 1, 1, 1);
     GLCalls().MatrixMode(GL_PROJECTION);
     GLCalls().PushMatrix();
@@ -265,7 +255,7 @@ bool DrawnCopy(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, cons
     GLCalls().Scalef(2 / w, -2 / h, 1);
     GLCalls().Translatef(-w / 2, -h / 2, 0);
     GLCalls().Viewport(0, 0, GLsizei(w), GLsizei(h));
-    SetEnable(GL_LIGHTING, false);
+    GLSetEnable(GL_LIGHTING, false);
     float u = sourceRect.size.width;
     float v = sourceRect.size.height;
     if (target == GL_TEXTURE_2D) {
@@ -295,7 +285,7 @@ bool DrawnCopy(TvrDirect3DSurface* destination, TvrDirect3DSurface* source, cons
     GLCalls().PopMatrix();
     GLCalls().MatrixMode(GL_MODELVIEW);
     GLCalls().PopMatrix();
-    SetEnable(target, false);
+    GLSetEnable(target, false);
     restoreEnables();
     GLCalls().Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return true;
@@ -354,7 +344,7 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
     GLint saved = 0;
     GLCalls().GetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &saved);
     COpenGLStateCache* cache = Cache();
-    SetEnable(GL_SCISSOR_TEST, false);
+    GLSetEnable(GL_SCISSOR_TEST, false);
     GLuint framebuffers[2] = {0, 0};
     GLCalls().GenFramebuffersEXT(2, framebuffers);
     auto attach = [](GLenum target, const TvrRenderTargetFBO* record) {
@@ -413,7 +403,7 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
         cache->BindFramebuffer(GL_FRAMEBUFFER_EXT, GLuint(saved));
     GLCalls().DeleteFramebuffersEXT(2, framebuffers);
     if (TvrRenderTargetFBO::GetDevice() && TvrDeviceGetScissorEnabled(TvrRenderTargetFBO::GetDevice()))
-        SetEnable(GL_SCISSOR_TEST, true);
+        GLSetEnable(GL_SCISSOR_TEST, true);
     return true;
 }
 
