@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 // Referenced weakly, as the window lookup is: the Win32 layer's display
@@ -85,6 +86,32 @@ const D3DMATERIAL9 kOpenGLMaterial = {
 
 } // namespace
 
+namespace {
+
+constexpr DWORD kTransformView = 2;
+constexpr DWORD kTransformProjection = 3;
+constexpr DWORD kTransformTexture0 = 16;
+constexpr DWORD kTransformWorld = 256;
+
+void CopyOrIdentity(D3DMATRIX& target, const D3DMATRIX* matrix)
+{
+    if (matrix) {
+        target = *matrix;
+        return;
+    }
+    target = {};
+    for (int i = 0; i < 4; ++i)
+        target.m[i][i] = 1.0f;
+}
+
+// Unordered (NaN) and equal values both count as unchanged.
+bool ColourChanged(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b)
+{
+    return a.r < b.r || a.r > b.r || a.g < b.g || a.g > b.g || a.b < b.b || a.b > b.b || a.a < b.a || a.a > b.a;
+}
+
+} // namespace
+
 TvrDirect3DDevice9* TvrDeviceFromInterface(IDirect3DDevice9* device)
 {
     return device ? dynamic_cast<TvrDirect3DDevice9*>(device) : nullptr;
@@ -95,6 +122,10 @@ TvrDirect3DDevice9::TvrDirect3DDevice9(TvrDirect3D9* factory) : factory_(factory
     if (factory_)
         factory_->AddRef();
     material_ = kOpenGLMaterial;
+    for (D3DMATRIX* m : {&world_, &view_, &projection_})
+        CopyOrIdentity(*m, nullptr);
+    for (D3DMATRIX& m : textureMatrices_)
+        CopyOrIdentity(m, nullptr);
     std::memcpy(glMaterial_[0], &material_.Diffuse, 16);
     std::memcpy(glMaterial_[1], &material_.Ambient, 16);
     std::memcpy(glMaterial_[2], &material_.Specular, 16);
@@ -1171,34 +1202,99 @@ HRESULT TvrDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelS
 
 // --- The draw path ---
 
-HRESULT TvrDirect3DDevice9::SetTransform(DWORD, const D3DMATRIX*)
+
+HRESULT TvrDirect3DDevice9::SetTransform(DWORD state, const D3DMATRIX* matrix)
 {
-    PENDING("TvrDirect3DDevice9::SetTransform");
-    return D3DERR_INVALIDCALL;
+    if (state == kTransformWorld) {
+        CopyOrIdentity(world_, matrix);
+        modelviewChanged_ = true;
+    } else if (state == kTransformView) {
+        CopyOrIdentity(view_, matrix);
+        modelviewChanged_ = true;
+    } else if (state == kTransformProjection) {
+        CopyOrIdentity(projection_, matrix);
+        projectionChanged_ = true;
+    } else if (state >= kTransformTexture0 && state < kTransformTexture0 + 8) {
+        CopyOrIdentity(textureMatrices_[state - kTransformTexture0], matrix);
+        dirty_.textureTransforms = true;
+        dirty_.texture[state - kTransformTexture0] = 1;
+    }
+    return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::GetTransform(DWORD, D3DMATRIX*)
+HRESULT TvrDirect3DDevice9::GetTransform(DWORD state, D3DMATRIX* matrix)
 {
-    PENDING("TvrDirect3DDevice9::GetTransform");
-    return D3DERR_INVALIDCALL;
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    if (state == kTransformWorld)
+        *matrix = world_;
+    else if (state == kTransformView)
+        *matrix = view_;
+    else if (state == kTransformProjection)
+        *matrix = projection_;
+    else
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::SetMaterial(const D3DMATERIAL9*)
+HRESULT TvrDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
 {
-    PENDING("TvrDirect3DDevice9::SetMaterial");
-    return D3DERR_INVALIDCALL;
+    static const GLenum kNames[4] = {GL_DIFFUSE, GL_AMBIENT, GL_SPECULAR, GL_EMISSION};
+    if (!material) {
+        for (int i = 0; i < 4; ++i)
+            GLCalls().Materialfv(GL_FRONT_AND_BACK, kNames[i], glMaterial_[i]);
+        GLCalls().Materiali(GL_FRONT_AND_BACK, GL_SHININESS, glShininess_);
+        return D3D_OK;
+    }
+    const D3DCOLORVALUE* given[4] = {&material->Diffuse, &material->Ambient, &material->Specular,
+                                     &material->Emissive};
+    D3DCOLORVALUE* stored[4] = {&material_.Diffuse, &material_.Ambient, &material_.Specular, &material_.Emissive};
+    for (int i = 0; i < 4; ++i) {
+        if (!ColourChanged(*given[i], *stored[i]))
+            continue;
+        *stored[i] = *given[i];
+        std::memcpy(glMaterial_[i], given[i], 16);
+        GLCalls().Materialfv(GL_FRONT_AND_BACK, kNames[i], glMaterial_[i]);
+    }
+    if (material->Power == material_.Power)
+        return D3D_OK;
+    material_.Power = material->Power;
+    glShininess_ = int(std::ceil(material->Power * 0.5f));
+    GLCalls().Materiali(GL_FRONT_AND_BACK, GL_SHININESS, glShininess_);
+    return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::SetLight(DWORD, const D3DLIGHT9*)
+HRESULT TvrDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
 {
-    PENDING("TvrDirect3DDevice9::SetLight");
-    return D3DERR_INVALIDCALL;
+    if (!light)
+        return D3DERR_INVALIDCALL;
+    if (index >= caps_.MaxActiveLights || index >= lightCount_)
+        return kTvrE_INVALIDARG;
+    lightSet_[index] = 1;
+    lights_[index] = *light;
+    lightsChangedMask_ |= 1u << (index % 32);
+    return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::LightEnable(DWORD, BOOL)
+HRESULT TvrDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
 {
-    PENDING("TvrDirect3DDevice9::LightEnable");
-    return D3DERR_INVALIDCALL;
+    if (index >= caps_.MaxActiveLights || index >= lightCount_)
+        return kTvrE_INVALIDARG;
+    if (!lightSet_[index]) {
+        D3DLIGHT9 light{};
+        light.Type = 3;
+        light.Diffuse = {1, 1, 1, 0};
+        light.Direction = {0, 0, 1};
+        const HRESULT result = SetLight(index, &light);
+        if (result != D3D_OK)
+            return result;
+    }
+    const uint8_t on = enable ? 1 : 0;
+    if (lightEnabled_[index] != on)
+        lightsChangedMask_ |= 1u << (index % 32);
+    lightEnabled_[index] = on;
+    dirty_.lights = true;
+    return D3D_OK;
 }
 
 HRESULT TvrDirect3DDevice9::SetClipPlane(DWORD, const float*)

@@ -138,6 +138,7 @@ protected:
     std::vector<float> pixelConstants_;
     GLenum frontFace_ = 0x900;
     uint32_t lightCount_ = 0;
+    uint32_t lightsChangedMask_ = 0;
     std::vector<uint8_t> lightSet_;
     std::vector<uint8_t> lightEnabled_;
     std::vector<D3DLIGHT9> lights_;
@@ -468,6 +469,12 @@ private:
     TvrDirect3DSurface9* backBuffer_ = nullptr;
     TvrDirect3DSurface9* autoDepthStencil_ = nullptr;
     uint32_t viewportMode_ = 0;
+    D3DMATRIX world_ = {};
+    D3DMATRIX view_ = {};
+    D3DMATRIX projection_ = {};
+    D3DMATRIX textureMatrices_[16] = {};
+    bool modelviewChanged_ = false;
+    bool projectionChanged_ = false;
     DWORD fvf_ = 0;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
     uint32_t vertexAttributeCount_ = 0;
