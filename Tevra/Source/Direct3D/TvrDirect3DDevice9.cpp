@@ -112,6 +112,16 @@ bool ColourChanged(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b)
 
 } // namespace
 
+// A getter's answer while nothing is set: null through a given pointer.
+template <typename T>
+static HRESULT StoreNone(T** out)
+{
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    return D3D_OK;
+}
+
 TvrDirect3DDevice9* TvrDeviceFromInterface(IDirect3DDevice9* device)
 {
     return device ? dynamic_cast<TvrDirect3DDevice9*>(device) : nullptr;
@@ -1305,10 +1315,7 @@ HRESULT TvrDirect3DDevice9::SetClipPlane(DWORD, const float*)
 
 HRESULT TvrDirect3DDevice9::GetTexture(DWORD, IDirect3DBaseTexture9** out)
 {
-    if (!out)
-        return D3DERR_INVALIDCALL;
-    *out = nullptr;
-    return D3D_OK;
+    return StoreNone(out);
 }
 
 HRESULT TvrDirect3DDevice9::SetTexture(DWORD, IDirect3DBaseTexture9*)
@@ -1350,10 +1357,7 @@ HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9*)
 
 HRESULT TvrDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** out)
 {
-    if (!out)
-        return D3DERR_INVALIDCALL;
-    *out = nullptr;
-    return D3D_OK;
+    return StoreNone(out);
 }
 
 HRESULT TvrDirect3DDevice9::SetFVF(DWORD fvf)
@@ -1378,10 +1382,7 @@ HRESULT TvrDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9*)
 
 HRESULT TvrDirect3DDevice9::GetVertexShader(IDirect3DVertexShader9** out)
 {
-    if (!out)
-        return D3DERR_INVALIDCALL;
-    *out = nullptr;
-    return D3D_OK;
+    return StoreNone(out);
 }
 
 HRESULT TvrDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9*)
@@ -1392,10 +1393,7 @@ HRESULT TvrDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9*)
 
 HRESULT TvrDirect3DDevice9::GetPixelShader(IDirect3DPixelShader9** out)
 {
-    if (!out)
-        return D3DERR_INVALIDCALL;
-    *out = nullptr;
-    return D3D_OK;
+    return StoreNone(out);
 }
 
 HRESULT TvrDirect3DDevice9::SetVertexShaderConstantF(UINT, const float*, UINT)
