@@ -66,6 +66,11 @@
     X(VertexPointer, void, (GLint, GLenum, GLsizei, const void*)) \
     X(TexCoordPointer, void, (GLint, GLenum, GLsizei, const void*)) \
     X(DrawElements, void, (GLenum, GLsizei, GLenum, const void*)) \
+    X(DrawArrays, void, (GLenum, GLint, GLsizei))                 \
+    X(ColorPointer, void, (GLint, GLenum, GLsizei, const void*))  \
+    X(NormalPointer, void, (GLenum, GLsizei, const void*))        \
+    X(LoadMatrixf, void, (const GLfloat*))                        \
+    X(MultMatrixf, void, (const GLfloat*))                        \
     X(IsTexture, GLboolean, (GLuint))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \

@@ -1,6 +1,8 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include "Tevra/Source/Direct3D/COpenGLContext.h"
+#include "Tevra/Source/Direct3D/COpenGLProfiler.h"
+#include "Tevra/Source/Direct3D/COpenGLStateCache.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
@@ -1307,6 +1309,222 @@ HRESULT TvrDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
     return D3D_OK;
 }
 
+uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count)
+{
+    switch (type) {
+    case 1:
+        return count;
+    case 2:
+        return count * 2;
+    case 3:
+        return count + 1;
+    case 4:
+        return count * 3;
+    case 5:
+    case 6:
+        return count + 2;
+    default:
+        return 0;
+    }
+}
+
+uint32_t TvrFVFVertexSize(DWORD fvf)
+{
+    uint32_t size = 0;
+    switch (fvf & 0x00E) {
+    case 0x002:
+        size = 12;
+        break;
+    case 0x004:
+        size = 16;
+        break;
+    default:
+        return 0;
+    }
+    if (fvf & 0x010)
+        size += 12;
+    if (fvf & 0x040)
+        size += 4;
+    if (fvf & 0x080)
+        size += 4;
+    const uint32_t sets = (fvf >> 8) & 0xF;
+    for (uint32_t i = 0; i < sets; ++i) {
+        static const uint32_t kFloats[4] = {2, 3, 4, 1};
+        size += 4 * kFloats[(fvf >> (16 + 2 * i)) & 3];
+    }
+    return size;
+}
+
+namespace {
+
+bool IsPreTransformed(DWORD fvf)
+{
+    switch (fvf) {
+    case 0x044:
+    case 0x104:
+    case 0x144:
+    case 0x244:
+    case 0x1C4:
+    case 0x2C4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The vertex layouts the fixed-function path draws.
+bool IsSupportedFVF(DWORD fvf)
+{
+    switch (fvf) {
+    case 0x002:
+    case 0x012:
+    case 0x042:
+    case 0x102:
+    case 0x112:
+    case 0x142:
+    case 0x152:
+    case 0x1C2:
+    case 0x202:
+    case 0x212:
+    case 0x242:
+    case 0x252:
+        return true;
+    default:
+        return IsPreTransformed(fvf);
+    }
+}
+
+} // namespace
+
+void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
+{
+    COpenGLStateCache* cache = GLGetStateCache();
+    if (IsPreTransformed(record.fvf)) {
+        if (viewportMode_ != 1) {
+            const float w = float(targetWidth_);
+            const float h = float(targetHeight_);
+            GLCalls().MatrixMode(GL_PROJECTION);
+            GLCalls().LoadIdentity();
+            GLCalls().MatrixMode(GL_MODELVIEW);
+            GLCalls().LoadIdentity();
+            GLCalls().Scalef(2.0f / w, -2.0f / h, 1.0f);
+            GLCalls().Translatef(-0.5f * w, -0.5f * h, 0.0f);
+            if (TvrGetDeviceSettings().autoHalfPixelOffsetOn2D)
+                GLCalls().Translatef(0.499f, 0.499f, 0.0f);
+            if (cache) {
+                cache->SetViewport(0, 0, GLsizei(targetWidth_), GLsizei(targetHeight_));
+                cache->SetEnable(GL_LIGHTING, false);
+            }
+            dirty_.lights = false;
+            viewportMode_ = 1;
+            ApplyViewport();
+        }
+    } else {
+        if (viewportMode_ != 2) {
+            modelviewChanged_ = true;
+            projectionChanged_ = true;
+            SetViewport(nullptr);
+            viewportMode_ = 2;
+        }
+        const bool correct = TvrGetDeviceSettings().useCorrectTransformations;
+        if (modelviewChanged_) {
+            GLCalls().MatrixMode(GL_MODELVIEW);
+            if (correct) {
+                GLCalls().LoadMatrixf(&view_.m[0][0]);
+                GLCalls().MultMatrixf(&world_.m[0][0]);
+            } else {
+                GLCalls().LoadMatrixf(&world_.m[0][0]);
+            }
+            modelviewChanged_ = false;
+            dirty_.lights = true;
+        }
+        if (projectionChanged_) {
+            GLCalls().MatrixMode(GL_PROJECTION);
+            GLCalls().LoadMatrixf(&projection_.m[0][0]);
+            if (!correct)
+                GLCalls().MultMatrixf(&view_.m[0][0]);
+            GLCalls().MatrixMode(GL_MODELVIEW);
+            projectionChanged_ = false;
+        }
+        if (record.fvf != lastFVF_)
+            dirty_.lights = true;
+        ApplyViewport();
+    }
+    static const GLenum kModes[7] = {0, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
+                                     GL_TRIANGLE_FAN};
+    record.mode = record.type < 7 ? kModes[record.type] : 0;
+    lastFVF_ = record.fvf;
+    COpenGLProfiler::Get().CountPrimitives(record.mode, record.vertexCount);
+
+    const bool diffuse = (record.fvf & 0x040) != 0;
+    const bool lighting = renderStates_[D3DRS_LIGHTING] != 0;
+    const DWORD source = renderStates_[D3DRS_DIFFUSEMATERIALSOURCE];
+    if (cache) {
+        if (renderStates_[D3DRS_COLORVERTEX] && diffuse) {
+            if (lighting && source == 0)
+                cache->SetColor(glMaterial_[0][0], glMaterial_[0][1], glMaterial_[0][2], glMaterial_[0][3]);
+        } else if (source == 0) {
+            cache->SetColor(glMaterial_[0][0], glMaterial_[0][1], glMaterial_[0][2], glMaterial_[0][3]);
+        } else {
+            cache->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+    }
+    SetRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
+}
+
+HRESULT TvrDirect3DDevice9::DrawFixedFunction(DrawRecord& record)
+{
+    if (!IsSupportedFVF(record.fvf)) {
+        if (TvrGetDeviceSettings().warnOnUnimplemented)
+            LogDeviceMessage("Unsupported vertex type");
+        return D3D_OK;
+    }
+    const uint32_t stride = record.stride;
+    const size_t bytes = size_t(record.vertexCount - 1) * stride + TvrFVFVertexSize(record.fvf);
+    // Conversions happen on a copy so the caller's vertices stay as they were.
+    vertexCopy_.assign(record.data, record.data + bytes);
+    uint8_t* vertices = vertexCopy_.data();
+    const bool rhw = (record.fvf & 0x00E) == 0x004;
+    uint32_t offset = rhw ? 16 : 12;
+    if (rhw)
+        ConvertReciprocalW(record.vertexCount, nullptr, vertices, stride);
+    SetUpDraw(record);
+    COpenGLStateCache* cache = GLGetStateCache();
+    if (!cache)
+        return D3D_OK;
+    cache->BindBuffer(GL_ARRAY_BUFFER, 0);
+    cache->SetClientState(GL_VERTEX_ARRAY, true);
+    GLCalls().VertexPointer(rhw ? 4 : 3, GL_FLOAT, GLsizei(stride), vertices);
+    const bool normal = (record.fvf & 0x010) != 0;
+    cache->SetClientState(GL_NORMAL_ARRAY, normal);
+    if (normal) {
+        GLCalls().NormalPointer(GL_FLOAT, GLsizei(stride), vertices + offset);
+        offset += 12;
+    }
+    const bool diffuse = (record.fvf & 0x040) != 0;
+    cache->SetClientState(GL_COLOR_ARRAY, diffuse);
+    if (diffuse) {
+        ConvertVertexColours(record.vertexCount, nullptr, vertices + offset,
+                             TvrGetDeviceSettings().drawPrimitiveColourFormat, stride, nullptr);
+        GLCalls().ColorPointer(4, GL_UNSIGNED_BYTE, GLsizei(stride), vertices + offset);
+        offset += 4;
+    }
+    if (record.fvf & 0x080)
+        offset += 4;
+    const uint32_t sets = (record.fvf >> 8) & 0xF;
+    for (uint32_t unit = 0; unit < 8; ++unit) {
+        cache->SetClientActiveTexture(unit);
+        cache->SetClientState(GL_TEXTURE_COORD_ARRAY, unit < sets);
+        if (unit < sets) {
+            GLCalls().TexCoordPointer(2, GL_FLOAT, GLsizei(stride), vertices + offset);
+            offset += 8;
+        }
+    }
+    cache->SetClientActiveTexture(0);
+    GLCalls().DrawArrays(record.mode, 0, GLsizei(record.vertexCount));
+    return D3D_OK;
+}
+
 HRESULT TvrDirect3DDevice9::SetClipPlane(DWORD, const float*)
 {
     PENDING("TvrDirect3DDevice9::SetClipPlane");
@@ -1324,10 +1542,36 @@ HRESULT TvrDirect3DDevice9::SetTexture(DWORD, IDirect3DBaseTexture9*)
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD, UINT, UINT)
+HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT count)
 {
-    PENDING("TvrDirect3DDevice9::DrawPrimitive");
-    return D3DERR_INVALIDCALL;
+    auto* buffer = streams_[0] ? dynamic_cast<TvrDirect3DVertexBuffer9*>(streams_[0]) : nullptr;
+    if (!buffer)
+        return D3DERR_INVALIDCALL;
+    D3DVERTEXBUFFER_DESC desc{};
+    if (buffer->GetDesc(&desc) != D3D_OK)
+        return D3DERR_INVALIDCALL;
+    DrawRecord record;
+    record.type = type;
+    record.vertexCount = TvrVertexCountForPrimitives(type, count);
+    record.fvf = fvf_ ? fvf_ : desc.FVF;
+    const uint32_t vertexSize = TvrFVFVertexSize(record.fvf);
+    record.stride = buffer->GetStreamStride() ? buffer->GetStreamStride() : vertexSize;
+    if (record.vertexCount == 0)
+        return D3D_OK;
+    if (record.stride == 0 || record.stride < vertexSize)
+        return D3D_OK;
+    // The whole range the draw reads must lie inside the buffer.
+    const uint64_t first = uint64_t(buffer->GetStreamOffset()) + uint64_t(start) * record.stride;
+    const uint64_t length = uint64_t(record.vertexCount - 1) * record.stride + vertexSize;
+    if (first + length > desc.Size)
+        return D3D_OK;
+    void* bytes = nullptr;
+    if (buffer->Lock(UINT(first), UINT(length), &bytes, D3DLOCK_READONLY) != D3D_OK || !bytes)
+        return D3DERR_INVALIDCALL;
+    record.data = static_cast<const uint8_t*>(bytes);
+    const HRESULT result = DrawFixedFunction(record);
+    buffer->Unlock();
+    return result;
 }
 
 HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD, INT, UINT, UINT, UINT, UINT)
@@ -1336,10 +1580,19 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD, INT, UINT, UINT, UINT, U
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD, UINT, const void*, UINT)
+HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT count, const void* data, UINT stride)
 {
-    PENDING("TvrDirect3DDevice9::DrawPrimitiveUP");
-    return D3DERR_INVALIDCALL;
+    if (!data)
+        return D3DERR_INVALIDCALL;
+    DrawRecord record;
+    record.type = type;
+    record.vertexCount = TvrVertexCountForPrimitives(type, count);
+    record.data = static_cast<const uint8_t*>(data);
+    record.fvf = fvf_;
+    record.stride = stride;
+    if (record.vertexCount == 0 || stride == 0 || stride < TvrFVFVertexSize(fvf_))
+        return D3D_OK;
+    return DrawFixedFunction(record);
 }
 
 HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD, UINT, UINT, UINT, const void*, D3DFORMAT, const void*,

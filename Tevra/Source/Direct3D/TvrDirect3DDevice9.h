@@ -478,7 +478,26 @@ private:
     DWORD fvf_ = 0;
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
     uint32_t vertexAttributeCount_ = 0;
+    DWORD lastFVF_ = 0;
+    std::vector<uint8_t> vertexCopy_;
+
+    // One draw as the dispatchers hand it to the fixed-function path.
+    struct DrawRecord {
+        DWORD type = 0;
+        GLenum mode = 0;
+        uint32_t vertexCount = 0;
+        const uint8_t* data = nullptr;
+        DWORD fvf = 0;
+        uint32_t stride = 0;
+    };
+    void SetUpDraw(DrawRecord& record);
+    HRESULT DrawFixedFunction(DrawRecord& record);
 };
+
+// Vertices a draw of `count` primitives of a Direct3D type takes; 0 for an unknown type.
+uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count);
+// Bytes per vertex of an FVF code's published layout; 0 without a position.
+uint32_t TvrFVFVertexSize(DWORD fvf);
 
 // The device behind an interface pointer, or null for another object.
 TvrDirect3DDevice9* TvrDeviceFromInterface(IDirect3DDevice9* device);
