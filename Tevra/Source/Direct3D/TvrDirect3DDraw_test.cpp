@@ -146,6 +146,43 @@ TEST_F(DrawTest, DrawCallsRefuseOrSkipWhatTheyCannotDraw)
     EXPECT_EQ(pixels[60 * 64 + 2], 0xFF000000u);
 }
 
+struct TexturedVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+// Two triangles from a vertex buffer, FVF 0x142: the left half green through identity matrices.
+TEST_F(DrawTest, DrawPrimitiveFromAVertexBufferDrawsSixVertices)
+{
+    const uint32_t green = 0xFF00FF00u;
+    const TexturedVertex quad[6] = {
+        {-1, -1, 0, green, 0, 1}, {-1, 1, 0, green, 0, 0}, {0, 1, 0, green, 1, 0},
+        {-1, -1, 0, green, 0, 1}, {0, 1, 0, green, 1, 0},  {0, -1, 0, green, 1, 1},
+    };
+    Tevra::IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), 0, 0x142, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    ASSERT_EQ(device_->SetStreamSource(0, buffer, 0, sizeof(TexturedVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+    // A draw past the end of the buffer is skipped.
+    ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 1, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    for (int y : {2, 31, 61}) {
+        EXPECT_EQ(pixels[size_t(y) * 64 + 2], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 29], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 35], 0xFF000000u) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 62], 0xFF000000u) << y;
+    }
+    ASSERT_EQ(device_->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+    buffer->Release();
+}
+
 TEST(DrawSupport, VertexCountsAndSizes)
 {
     struct Case {
