@@ -479,6 +479,9 @@ private:
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
     uint32_t vertexAttributeCount_ = 0;
     DWORD lastFVF_ = 0;
+    TvrDirect3DTexture* stageTextures_[16] = {};
+    uint8_t hasMipmaps_[16] = {};
+    void ApplyStageTextures();
     std::vector<uint8_t> vertexCopy_;
 
     // One draw as the dispatchers hand it to the fixed-function path.

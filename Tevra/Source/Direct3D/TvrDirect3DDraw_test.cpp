@@ -3,6 +3,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
 
 #include <SDL.h>
@@ -181,6 +182,56 @@ TEST_F(DrawTest, DrawPrimitiveFromAVertexBufferDrawsSixVertices)
     }
     ASSERT_EQ(device_->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
     buffer->Release();
+}
+
+struct TexturedScreenVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+
+// A yellow texture modulated by cyan vertices gives green; with the stage disabled the vertices show.
+TEST_F(DrawTest, TexturedQuadModulatesTheVertexColour)
+{
+    Tevra::IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = 0xFFFFFF00u;
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    Tevra::IDirect3DBaseTexture9* bound = nullptr;
+    ASSERT_EQ(device_->GetTexture(0, &bound), D3D_OK);
+    EXPECT_EQ(bound, texture);
+    if (bound)
+        bound->Release();
+
+    const uint32_t cyan = 0xFF00FFFFu;
+    const TexturedScreenVertex quad[4] = {
+        {0, 0, 0.5f, 1, cyan, 0, 0}, {64, 0, 0.5f, 1, cyan, 1, 0}, {0, 32, 0.5f, 1, cyan, 0, 1},
+        {64, 32, 0.5f, 1, cyan, 1, 1}};
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, quad, sizeof(TexturedScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 1), D3D_OK);
+    TexturedScreenVertex lower[4];
+    std::memcpy(lower, quad, sizeof(quad));
+    for (TexturedScreenVertex& v : lower)
+        v.y += 32;
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, lower, sizeof(TexturedScreenVertex)), D3D_OK);
+
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], 0xFF00FF00u);
+    EXPECT_EQ(pixels[20 * 64 + 50], 0xFF00FF00u);
+    EXPECT_EQ(pixels[50 * 64 + 10], cyan);
+
+    EXPECT_EQ(device_->SetTexture(16, texture), D3DERR_INVALIDCALL);
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    ASSERT_EQ(device_->GetTexture(0, &bound), D3D_OK);
+    EXPECT_EQ(bound, nullptr);
+    texture->Release();
 }
 
 TEST(DrawSupport, VertexCountsAndSizes)
