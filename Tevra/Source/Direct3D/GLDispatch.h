@@ -71,6 +71,7 @@
     X(NormalPointer, void, (GLenum, GLsizei, const void*))        \
     X(LoadMatrixf, void, (const GLfloat*))                        \
     X(MultMatrixf, void, (const GLfloat*))                        \
+    X(ClipPlane, void, (GLenum, const GLdouble*))                 \
     X(IsTexture, GLboolean, (GLuint))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \

@@ -1533,10 +1533,24 @@ HRESULT TvrDirect3DDevice9::DrawFixedFunction(DrawRecord& record)
     return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::SetClipPlane(DWORD, const float*)
+HRESULT TvrDirect3DDevice9::SetClipPlane(DWORD index, const float* plane)
 {
-    PENDING("TvrDirect3DDevice9::SetClipPlane");
-    return D3DERR_INVALIDCALL;
+    if (!plane)
+        return D3DERR_INVALIDCALL;
+    GLint limit = 0;
+    GLCalls().GetIntegerv(GL_MAX_CLIP_PLANES, &limit);
+    if (index >= DWORD(std::max(limit, 0)))
+        return D3D_OK;
+    const GLdouble equation[4] = {plane[0], plane[1], plane[2], plane[3]};
+    GLCalls().MatrixMode(GL_MODELVIEW);
+    GLCalls().PushMatrix();
+    if (useProgrammablePath_)
+        GLCalls().LoadIdentity();
+    else
+        GLCalls().LoadMatrixf(&view_.m[0][0]);
+    GLCalls().ClipPlane(GL_CLIP_PLANE0 + index, equation);
+    GLCalls().PopMatrix();
+    return D3D_OK;
 }
 
 HRESULT TvrDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** out)
@@ -1695,10 +1709,27 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD, UINT, UINT, UINT, cons
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9*)
+HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 {
-    PENDING("TvrDirect3DDevice9::SetVertexDeclaration");
-    return D3DERR_INVALIDCALL;
+    if (!declaration)
+        return D3DERR_INVALIDCALL;
+    auto* object = dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration);
+    declaration_ = declaration;
+    declarationPreTransformed_ = object && object->IsPreTransformed();
+    UpdateProgrammablePath();
+    return D3D_OK;
+}
+
+void TvrDirect3DDevice9::UpdateProgrammablePath()
+{
+    // No vertex shader can be set yet, so every draw takes the fixed-function path.
+    const bool vertexShader = false;
+    if (!vertexShader || (fvf_ != 0 && (fvf_ & 0x004)))
+        useProgrammablePath_ = false;
+    else if (declaration_)
+        useProgrammablePath_ = !declarationPreTransformed_;
+    else
+        useProgrammablePath_ = true;
 }
 
 HRESULT TvrDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** out)
@@ -1709,6 +1740,7 @@ HRESULT TvrDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** o
 HRESULT TvrDirect3DDevice9::SetFVF(DWORD fvf)
 {
     fvf_ = fvf;
+    UpdateProgrammablePath();
     return D3D_OK;
 }
 

@@ -479,6 +479,11 @@ private:
     IDirect3DVertexDeclaration9* declaration_ = nullptr;
     uint32_t vertexAttributeCount_ = 0;
     DWORD lastFVF_ = 0;
+    // The declaration is held without a reference, so only what the flag
+    // rule needs is read from it, once, when it is set.
+    bool declarationPreTransformed_ = false;
+    bool useProgrammablePath_ = false;
+    void UpdateProgrammablePath();
     TvrDirect3DTexture* stageTextures_[16] = {};
     uint8_t hasMipmaps_[16] = {};
     void ApplyStageTextures();

@@ -234,6 +234,28 @@ TEST_F(DrawTest, TexturedQuadModulatesTheVertexColour)
     texture->Release();
 }
 
+// Planes are given in world space and reach OpenGL through the view matrix.
+TEST_F(DrawTest, ClipPlanesGoThroughTheViewMatrix)
+{
+    D3DMATRIX view{};
+    for (int i = 0; i < 4; ++i)
+        view.m[i][i] = 1.0f;
+    view.m[3][0] = 2.0f;
+    ASSERT_EQ(device_->SetTransform(2, &view), D3D_OK);
+    const float plane[4] = {1.0f, 0.0f, 0.0f, -0.5f};
+    ASSERT_EQ(device_->SetClipPlane(1, plane), D3D_OK);
+    GLdouble equation[4] = {};
+    glGetClipPlane(GL_CLIP_PLANE0 + 1, equation);
+    EXPECT_DOUBLE_EQ(equation[0], 1.0);
+    EXPECT_DOUBLE_EQ(equation[3], -2.5);
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &limit);
+    EXPECT_EQ(device_->SetClipPlane(DWORD(limit), plane), D3D_OK);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(device_->SetClipPlane(0, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+}
+
 TEST(DrawSupport, VertexCountsAndSizes)
 {
     struct Case {
