@@ -6,11 +6,13 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/images/CImage.h"
 
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -673,6 +675,23 @@ TEST_F(DrawTest, TexturedQuadModulatesTheVertexColour)
     ASSERT_EQ(device_->GetTexture(0, &bound), D3D_OK);
     EXPECT_EQ(bound, nullptr);
     texture->Release();
+}
+
+// A vertex layout the fixed-function path has no arrays for draws nothing and says so.
+TEST_F(DrawTest, AnUnsupportedVertexTypeDrawsNothingAndWarns)
+{
+    ColouredVertex vertices[3];
+    std::memcpy(vertices, kRedTriangle, sizeof(vertices));
+    ASSERT_EQ(device_->SetFVF(0x048), D3D_OK);
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3D_OK);
+    const std::string log = testing::internal::GetCapturedStdout();
+    CDebugLog::GetInstance()->SetOutputs(0);
+    EXPECT_NE(log.find("Unsupported vertex type"), std::string::npos) << log;
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[60 * 64 + 2], 0xFF000000u);
 }
 
 // Planes are given in world space and reach OpenGL through the view matrix.
