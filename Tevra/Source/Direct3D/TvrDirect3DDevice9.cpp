@@ -1461,7 +1461,7 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
                                      GL_TRIANGLE_FAN};
     record.mode = record.type < 7 ? kModes[record.type] : 0;
     lastFVF_ = record.fvf;
-    COpenGLProfiler::Get().CountPrimitives(record.mode, record.vertexCount);
+    COpenGLProfiler::Get().CountPrimitives(record.mode, record.indexCount ? record.indexCount : record.vertexCount);
 
     const bool diffuse = (record.fvf & 0x040) != 0;
     const bool lighting = renderStates_[D3DRS_LIGHTING] != 0;
@@ -1529,7 +1529,12 @@ HRESULT TvrDirect3DDevice9::DrawFixedFunction(DrawRecord& record)
         }
     }
     cache->SetClientActiveTexture(0);
-    GLCalls().DrawArrays(record.mode, 0, GLsizei(record.vertexCount));
+    if (record.indexCount) {
+        cache->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        GLCalls().DrawElements(record.mode, GLsizei(record.indexCount), record.indexType, record.indices);
+    } else {
+        GLCalls().DrawArrays(record.mode, 0, GLsizei(record.vertexCount));
+    }
     return D3D_OK;
 }
 
@@ -1702,11 +1707,36 @@ HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT count, const void* 
     return DrawFixedFunction(record);
 }
 
-HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD, UINT, UINT, UINT, const void*, D3DFORMAT, const void*,
-                                                   UINT)
+HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UINT vertexCount, UINT count,
+                                                   const void* indices, D3DFORMAT format, const void* data,
+                                                   UINT stride)
 {
-    PENDING("TvrDirect3DDevice9::DrawIndexedPrimitiveUP");
-    return D3DERR_INVALIDCALL;
+    if (!indices || !data || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    DrawRecord record;
+    record.type = type;
+    record.indexCount = TvrVertexCountForPrimitives(type, count);
+    record.indices = indices;
+    record.indexType = format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    record.data = static_cast<const uint8_t*>(data);
+    record.fvf = fvf_;
+    record.stride = stride;
+    const uint64_t limit = uint64_t(minIndex) + vertexCount;
+    if (record.indexCount == 0 || vertexCount == 0 || limit > 0xFFFFFFFFu || stride == 0 ||
+        stride < TvrFVFVertexSize(fvf_))
+        return D3D_OK;
+    // Every index must name one of the vertices the caller handed over.
+    for (uint32_t i = 0; i < record.indexCount; ++i) {
+        uint32_t index;
+        if (format == D3DFMT_INDEX32)
+            std::memcpy(&index, static_cast<const uint8_t*>(indices) + size_t(i) * 4, 4);
+        else
+            index = static_cast<const uint16_t*>(indices)[i];
+        if (index >= limit)
+            return D3D_OK;
+    }
+    record.vertexCount = uint32_t(limit);
+    return DrawFixedFunction(record);
 }
 
 HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)

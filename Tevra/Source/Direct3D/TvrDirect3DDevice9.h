@@ -497,6 +497,9 @@ private:
         const uint8_t* data = nullptr;
         DWORD fvf = 0;
         uint32_t stride = 0;
+        uint32_t indexCount = 0;
+        const void* indices = nullptr;
+        GLenum indexType = GL_UNSIGNED_SHORT;
     };
     void SetUpDraw(DrawRecord& record);
     HRESULT DrawFixedFunction(DrawRecord& record);

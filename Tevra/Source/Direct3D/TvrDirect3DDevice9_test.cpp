@@ -677,6 +677,43 @@ TEST_F(DrawTest, TexturedQuadModulatesTheVertexColour)
     texture->Release();
 }
 
+// Indexed client-memory draws honour both index sizes; an index past the vertices skips the draw.
+TEST_F(DrawTest, IndexedDrawsFromClientMemory)
+{
+    const uint32_t blue = 0xFF0000FFu;
+    // The top half of the target; vertex 0 is never referenced.
+    const ColouredVertex vertices[5] = {
+        {0, 0, 0.5f, 1, 0xFFFFFFFFu}, {0, 0, 0.5f, 1, blue}, {64, 0, 0.5f, 1, blue}, {0, 32, 0.5f, 1, blue},
+        {64, 32, 0.5f, 1, blue}};
+    const uint16_t shortIndices[6] = {1, 2, 3, 3, 2, 4};
+    const uint32_t longIndices[6] = {1, 2, 3, 3, 2, 4};
+    const uint16_t badIndices[6] = {1, 2, 3, 3, 2, 5};
+    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    struct Case {
+        const void* indices;
+        D3DFORMAT format;
+        uint32_t colour;
+    } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue}, {longIndices, D3DFMT_INDEX32, blue},
+                       {badIndices, D3DFMT_INDEX16, 0xFF000000u}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, c.indices, c.format, vertices,
+                                                  sizeof(ColouredVertex)),
+                  D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBack();
+        ASSERT_EQ(pixels.size(), 64u * 64u);
+        EXPECT_EQ(pixels[10 * 64 + 10], c.colour) << c.format;
+        EXPECT_EQ(pixels[20 * 64 + 60], c.colour) << c.format;
+        EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u) << c.format;
+    }
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, shortIndices, D3DFMT_A8R8G8B8, vertices,
+                                              sizeof(ColouredVertex)),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, nullptr, D3DFMT_INDEX16, vertices,
+                                              sizeof(ColouredVertex)),
+              D3DERR_INVALIDCALL);
+}
+
 // A vertex layout the fixed-function path has no arrays for draws nothing and says so.
 TEST_F(DrawTest, AnUnsupportedVertexTypeDrawsNothingAndWarns)
 {
