@@ -1856,10 +1856,28 @@ HRESULT TvrDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9*
     return D3D_OK;
 }
 
-HRESULT TvrDirect3DDevice9::SetStreamSourceFreq(UINT, UINT)
+HRESULT TvrDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting)
 {
-    PENDING("TvrDirect3DDevice9::SetStreamSourceFreq");
-    return D3DERR_INVALIDCALL;
+    constexpr unsigned kCapInstancedArrays = 45;
+    constexpr UINT kBit30 = 1u << 30, kBit31 = 1u << 31;
+    if (stream >= 8)
+        return D3DERR_INVALIDCALL;
+    StreamFrequency& frequency = streamFrequencies_[stream];
+    if ((setting & (kBit30 | kBit31)) == 0) {
+        frequency.setting = setting;
+        if (setting == 1) {
+            frequency.indexedDataCount = 0;
+            frequency.instanceDataCount = 0;
+        }
+        return D3D_OK;
+    }
+    if (!GLCapsGet(kCapInstancedArrays))
+        return D3DERR_INVALIDCALL;
+    if (setting & kBit30)
+        frequency.instanceDataCount = setting & 0x3FFFFFFFu;
+    else
+        frequency.indexedDataCount = setting & 0x7FFFFFFFu;
+    return D3D_OK;
 }
 
 HRESULT TvrDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer)

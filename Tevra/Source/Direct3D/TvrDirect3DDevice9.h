@@ -483,6 +483,12 @@ private:
     // rule needs is read from it, once, when it is set.
     bool declarationPreTransformed_ = false;
     bool useProgrammablePath_ = false;
+    // Per stream: the frequency word and the instancing counts the programmable path reads.
+    struct StreamFrequency {
+        UINT setting = 1;
+        UINT indexedDataCount = 0;
+        UINT instanceDataCount = 0;
+    } streamFrequencies_[8];
     void UpdateProgrammablePath();
     TvrDirect3DTexture* stageTextures_[16] = {};
     uint8_t hasMipmaps_[16] = {};

@@ -1,6 +1,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include "Tevra/Source/Direct3D/COpenGLProfiler.h"
+#include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
@@ -712,6 +713,26 @@ TEST_F(DrawTest, IndexedDrawsFromClientMemory)
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, nullptr, D3DFMT_INDEX16, vertices,
                                               sizeof(ColouredVertex)),
               D3DERR_INVALIDCALL);
+}
+
+// Instancing words need GL_ARB_instanced_arrays; plain frequencies never do.
+TEST_F(DrawTest, StreamFrequenciesFollowTheInstancingCapability)
+{
+    const uint8_t saved = GLCapsGet(45);
+    struct Case {
+        uint8_t capability;
+        UINT stream, setting;
+        HRESULT result;
+    } const cases[] = {
+        {0, 0, 1, D3D_OK},           {0, 0, 3, D3D_OK},           {0, 0, (1u << 30) | 4, D3DERR_INVALIDCALL},
+        {0, 1, (1u << 31) | 1, D3DERR_INVALIDCALL}, {1, 0, (1u << 30) | 4, D3D_OK}, {1, 1, (1u << 31) | 1, D3D_OK},
+        {1, 8, 1, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases) {
+        GLCapsSet(45, c.capability);
+        EXPECT_EQ(device_->SetStreamSourceFreq(c.stream, c.setting), c.result) << c.stream << " " << c.setting;
+    }
+    GLCapsSet(45, saved);
 }
 
 // A vertex layout the fixed-function path has no arrays for draws nothing and says so.
