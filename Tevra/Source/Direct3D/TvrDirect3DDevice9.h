@@ -33,6 +33,8 @@ class IDirect3DVertexDeclaration9;
 class IDirect3DVertexShader9;
 class IDirect3DPixelShader9;
 class IDirect3DQuery9;
+class TvrDirect3DVertexShader;
+class TvrDirect3DPixelShader;
 
 // Called with the window's pixels after a requested screenshot.
 typedef void (*TvrScreenshotCallback)(CImage* image);
@@ -144,12 +146,75 @@ protected:
     std::vector<D3DLIGHT9> lights_;
     GLuint framebuffer_ = 0;
     Pellum::IUnknown* defaultTexture_ = nullptr;
-    // Change flags consumed by the draw-time apply steps.
+    // Change flags consumed by the draw-time apply steps. `stageOperations`
+    // is the bindings flag, `stageStates` with `stage` the combiner flags,
+    // `textureTransforms` with `texture` the texture-matrix flags.
     struct Dirty {
-        bool depth, alphaTest, fog, stencil, depthBounds, lights, stageOperations, stageStates, textureTransforms,
-            samplerAddressing, samplerFiltering, lodBias;
+        bool depth, alphaTest, fog, stencil, depthBounds, lights, stageOperations, stageStates, allStages,
+            textureTransforms, samplerAddressing, samplerFiltering, lodBias;
         uint8_t stage[16], addressing[16], filtering[16], texture[16];
     } dirty_ = {};
+
+    // Transforms and stage textures.
+    D3DMATRIX world_ = {};
+    D3DMATRIX view_ = {};
+    D3DMATRIX projection_ = {};
+    D3DMATRIX textureMatrices_[16] = {};
+    TvrDirect3DTexture* stageTextures_[16] = {};
+    uint8_t hasMipmaps_[16] = {};
+
+    // Texture-stage application.
+    uint8_t stageActive_[16] = {};
+    uint32_t diffuseUseMask_ = 0;
+    bool colourSum_ = false;
+    // The draw's diffuse and specular arrays trade places.
+    bool exchangeColours_ = false;
+    bool pixelShaderActive_ = false;
+    // Set while a vertex shader is bound.
+    bool vertexShaderSet_ = false;
+
+    // Fog emulation: 0 none, 1 exponential, 2 exponential squared, 3 linear.
+    uint32_t fogPath_ = 0;
+    GLuint fogTexture_ = 0;
+    uint32_t fogTexels_[256] = {};
+    float fogFactors_[256] = {};
+
+    // Scratch arrays of the vertex preparation, one per stream.
+    std::vector<uint8_t> conversionBuffers_[8];
+
+    // Shader objects bound to the device (implementation parts, no reference).
+    TvrDirect3DVertexShader* vertexShader_ = nullptr;
+    TvrDirect3DPixelShader* pixelShader_ = nullptr;
+
+    // Texture stages and samplers.
+    void ApplyTextureStages(bool hasDiffuse, bool hasSpecular);
+    bool SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bool hasSpecular, bool colour);
+    void BindStageTexture(uint32_t stage);
+    void ApplySamplerAddressing(uint32_t stage);
+    void ApplySamplerFilters(uint32_t stage);
+    void ApplyTextureTransform(uint32_t stage);
+    bool SelectTextureUnit(uint32_t unit);
+    bool SelectClientTextureUnit(uint32_t unit);
+    bool SelectFixedTextureUnit(uint32_t unit);
+
+    // Lights, fog coordinates, depth, alpha test and blending.
+    void ApplyBlendState();
+    void ApplyAlphaTestState();
+    void ApplyDepthState();
+    void ApplyLights();
+    void SetFogColour(const float* colour);
+    void SetFogCoordinates(uint32_t count, const uint8_t* used, void* data, uint32_t stride);
+    void DisableFogCoordinates();
+
+    // Fog, stencil, depth bias and texture coordinates.
+    void ApplyFog();
+    void ApplyStencil();
+    void ApplyDepthBias();
+    // Points the stage's coordinate array (or generation) at the draw's
+    // vertices; the projected path rewrites the coordinates in place.
+    void SetUpTextureCoordinates(uint32_t stage, DWORD fvf, uint32_t count, const uint8_t* position,
+                                 const uint8_t* normal, uint8_t* coordinates, uint32_t& stride,
+                                 const uint8_t* used);
     // Contexts this device created and destroys.
     std::vector<COpenGLContext*> ownedContexts_;
 };
@@ -469,10 +534,6 @@ private:
     TvrDirect3DSurface9* backBuffer_ = nullptr;
     TvrDirect3DSurface9* autoDepthStencil_ = nullptr;
     uint32_t viewportMode_ = 0;
-    D3DMATRIX world_ = {};
-    D3DMATRIX view_ = {};
-    D3DMATRIX projection_ = {};
-    D3DMATRIX textureMatrices_[16] = {};
     bool modelviewChanged_ = false;
     bool projectionChanged_ = false;
     DWORD fvf_ = 0;
@@ -490,9 +551,6 @@ private:
         UINT instanceDataCount = 0;
     } streamFrequencies_[8];
     void UpdateProgrammablePath();
-    TvrDirect3DTexture* stageTextures_[16] = {};
-    uint8_t hasMipmaps_[16] = {};
-    void ApplyStageTextures();
     std::vector<uint8_t> vertexCopy_;
 
     // One draw as the dispatchers hand it to the fixed-function path.
@@ -509,6 +567,12 @@ private:
     };
     void SetUpDraw(DrawRecord& record);
     HRESULT DrawFixedFunction(DrawRecord& record);
+
+    // The programmable path: vertices reach the vertex program through the
+    // declaration and the stream bindings.
+    HRESULT DrawProgrammable(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data, uint32_t startVertex);
+    void DrawIndexedProgrammable(GLenum mode, uint32_t vertexCount, uint32_t firstVertex, uint32_t indexCount,
+                                 int32_t baseVertex, const void* indices, GLenum indexType);
 };
 
 // Vertices a draw of `count` primitives of a Direct3D type takes; 0 for an unknown type.

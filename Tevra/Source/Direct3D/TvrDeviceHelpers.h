@@ -1,0 +1,112 @@
+#pragma once
+
+// Small helpers shared by the device's source files.
+
+#include "Tevra/Source/Direct3D/COpenGLStateCache.h"
+#include "Tevra/Source/Direct3D/D3D9DeviceTypes.h"
+#include "Tevra/Source/Direct3D/OpenGLUtil.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Tevra {
+namespace device {
+
+// Capability flags and integer limits of the OpenGL capability table.
+enum : unsigned {
+    kCapFogCoord = 0,
+    kCapSecondaryColour = 1,
+    kCapMultitexture = 3,
+    kCapTextureEnvCombine = 5,
+    kCapDotProduct3 = 6,
+    kCapCombine3 = 7,
+    kCapMirroredRepeat = 8,
+    kCapAnisotropic = 9,
+    kCapLODBias = 10,
+    kCapVertexPrograms = 11,
+    kCapFragmentPrograms = 12,
+    kCapCubeMaps = 15,
+    kCapDrawBuffers2 = 29,
+    kCapDepthBounds = 33,
+    kCapVertexArrayBGRA = 42,
+    kCapInstancedArrays = 45,
+    kCapStencilWrap = 46,
+    kCapSeparateStencil = 47,
+};
+enum : unsigned {
+    kLimitVertexAttributes = 15,
+    kLimitTextureCoordinates = 16,
+    kLimitImageUnits = 17,
+};
+
+// The state arrays have room for this many stages and samplers.
+constexpr uint32_t kMaxUnits = 16;
+
+inline COpenGLStateCache* Cache()
+{
+    return GLGetStateCache();
+}
+
+inline uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+inline float BitsFloat(uint32_t bits)
+{
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// A D3DCOLOR word as red, green, blue and alpha floats.
+inline void ColourToFloats(DWORD colour, float out[4])
+{
+    const float scale = 1.0f / 255.0f;
+    out[0] = float((colour >> 16) & 0xFF) * scale;
+    out[1] = float((colour >> 8) & 0xFF) * scale;
+    out[2] = float(colour & 0xFF) * scale;
+    out[3] = float(colour >> 24) * scale;
+}
+
+inline void CopyOrIdentity(D3DMATRIX& target, const D3DMATRIX* matrix)
+{
+    if (matrix) {
+        target = *matrix;
+        return;
+    }
+    target = {};
+    for (int i = 0; i < 4; ++i)
+        target.m[i][i] = 1.0f;
+}
+
+// A getter's answer while nothing is set: null through a given pointer.
+template <typename T>
+HRESULT StoreNone(T** out)
+{
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    return D3D_OK;
+}
+
+// Pre-transformed positions with the companions the 2-D set-up supports.
+inline bool IsPreTransformed(DWORD fvf)
+{
+    switch (fvf) {
+    case 0x044:
+    case 0x104:
+    case 0x144:
+    case 0x244:
+    case 0x1C4:
+    case 0x2C4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace device
+} // namespace Tevra
