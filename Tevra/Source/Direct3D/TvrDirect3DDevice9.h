@@ -109,6 +109,38 @@ public:
     void FillDeviceCaps();
     const D3DCAPS9& GetContextCaps() const { return contextCaps_; }
 
+    // Texture stages and samplers.
+    void ApplyTextureStages(bool hasDiffuse, bool hasSpecular);
+    bool SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bool hasSpecular, bool colour);
+    void BindStageTexture(uint32_t stage);
+    void ApplySamplerAddressing(uint32_t stage);
+    void ApplySamplerFilters(uint32_t stage);
+    void ApplyTextureTransform(uint32_t stage);
+    bool SelectTextureUnit(uint32_t unit);
+    bool SelectClientTextureUnit(uint32_t unit);
+    bool SelectFixedTextureUnit(uint32_t unit);
+
+    // Lights, fog coordinates, depth, alpha test and blending.
+    void ApplyBlendState();
+    void ApplyAlphaTestState();
+    void ApplyDepthState();
+    void ApplyLights();
+    void SetFogColour(const float* colour);
+    void SetFogCoordinates(uint32_t count, const uint8_t* used, void* data, uint32_t stride);
+    void DisableFogCoordinates();
+
+    // Fog, stencil and depth bias.
+    void ApplyFog();
+    void ApplyStencil();
+    void ApplyDepthBias();
+
+    // Texture coordinates.
+    // Points the stage's coordinate array (or generation) at the draw's
+    // vertices; the projected path rewrites the coordinates in place.
+    void SetUpTextureCoordinates(uint32_t stage, DWORD fvf, uint32_t count, const uint8_t* position,
+                                 const uint8_t* normal, uint8_t* coordinates, uint32_t& stride,
+                                 const uint8_t* used);
+
     // State arrays.
     DWORD renderStates_[256] = {};
     DWORD stageStates_[16][256] = {};
@@ -186,35 +218,6 @@ protected:
     TvrDirect3DVertexShader* vertexShader_ = nullptr;
     TvrDirect3DPixelShader* pixelShader_ = nullptr;
 
-    // Texture stages and samplers.
-    void ApplyTextureStages(bool hasDiffuse, bool hasSpecular);
-    bool SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bool hasSpecular, bool colour);
-    void BindStageTexture(uint32_t stage);
-    void ApplySamplerAddressing(uint32_t stage);
-    void ApplySamplerFilters(uint32_t stage);
-    void ApplyTextureTransform(uint32_t stage);
-    bool SelectTextureUnit(uint32_t unit);
-    bool SelectClientTextureUnit(uint32_t unit);
-    bool SelectFixedTextureUnit(uint32_t unit);
-
-    // Lights, fog coordinates, depth, alpha test and blending.
-    void ApplyBlendState();
-    void ApplyAlphaTestState();
-    void ApplyDepthState();
-    void ApplyLights();
-    void SetFogColour(const float* colour);
-    void SetFogCoordinates(uint32_t count, const uint8_t* used, void* data, uint32_t stride);
-    void DisableFogCoordinates();
-
-    // Fog, stencil, depth bias and texture coordinates.
-    void ApplyFog();
-    void ApplyStencil();
-    void ApplyDepthBias();
-    // Points the stage's coordinate array (or generation) at the draw's
-    // vertices; the projected path rewrites the coordinates in place.
-    void SetUpTextureCoordinates(uint32_t stage, DWORD fvf, uint32_t count, const uint8_t* position,
-                                 const uint8_t* normal, uint8_t* coordinates, uint32_t& stride,
-                                 const uint8_t* used);
     // Contexts this device created and destroys.
     std::vector<COpenGLContext*> ownedContexts_;
 };
@@ -567,6 +570,11 @@ private:
     };
     void SetUpDraw(DrawRecord& record);
     HRESULT DrawFixedFunction(DrawRecord& record);
+    // Prepares a draw's vertices in conversion buffer `buffer` (copies,
+    // used-vertex mask, rebased indices); false skips the draw.
+    bool PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used, uint32_t& vertexCount,
+                         uint32_t& startVertex, uint8_t*& data, uint32_t indexCount, uint32_t minIndex,
+                         const uint16_t*& indices);
 
     // The programmable path: vertices reach the vertex program through the
     // declaration and the stream bindings.

@@ -352,4 +352,10 @@ HRESULT TvrDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** out)
     return D3D_OK;
 }
 
+bool TvrDirect3DDevice9::PrepareVertices(unsigned, DWORD, uint32_t&, const uint8_t*&, uint32_t&, uint32_t&, uint8_t*&,
+                                         uint32_t, uint32_t, const uint16_t*&)
+{
+    return false;
+}
+
 } // namespace Tevra

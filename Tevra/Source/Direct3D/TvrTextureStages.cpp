@@ -73,6 +73,7 @@ void TvrDirect3DDevice::ApplyTextureStages(bool, bool)
     COpenGLStateCache* cache = GLGetStateCache();
     if (!cache)
         return;
+    diffuseUseMask_ = 1;
     constexpr DWORD kDisable = 1, kSelectArg1 = 2, kArgTexture = 2;
     bool active = true;
     for (uint32_t stage = 0; stage < 8 && stage < std::max(1u, stageCount_); ++stage) {
