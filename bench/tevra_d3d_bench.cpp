@@ -9,6 +9,8 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "platform/foundation/system/GeometryTypes.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -219,6 +221,12 @@ struct Device {
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         SDL_InitSubSystem(SDL_INIT_VIDEO);
+        // The device draws on the display manager's current display.
+        if (!CDisplayManager::GetCurrentModule()) {
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+            const int16_t indices[7] = {};
+            CDisplayManager::Initialise(CDisplayRef::MainDisplay(), 0, indices);
+        }
         g_window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         Tevra::TvrSetWindowLookup(LookUp);
         d3d = Direct3DCreate9(32);
@@ -259,8 +267,14 @@ void BM_DeviceClearPresent(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699, 1.0f, 0);
-        d.device->Present(nullptr, nullptr, nullptr, nullptr);
+        if (d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF336699, 1.0f, 0) !=
+                D3D_OK ||
+            d.device->Present(nullptr, nullptr, nullptr, nullptr) != D3D_OK) {
+            state.SkipWithError("the frame failed");
+            return;
+        }
+        // The software renderer defers its work; the frame ends when it is done.
+        GLCalls().Finish();
     }
 }
 BENCHMARK(BM_DeviceClearPresent)->Unit(benchmark::kMillisecond);

@@ -589,8 +589,10 @@ HRESULT TvrDirect3DDevice9::GetTextureStageState(DWORD stage, DWORD type, DWORD*
 
 UINT TvrDirect3DDevice9::GetAvailableTextureMem()
 {
-    // No renderer information tells accelerated renderers apart here.
-    return 0;
+    // Every renderer the host offers takes the accelerated pixel formats, so
+    // a valid display answers with its renderer's texture memory.
+    const CDisplayRef display = GetCurrentDisplay();
+    return display.IsValid() ? GetDisplayTextureMemory(display) : 0;
 }
 
 HRESULT TvrDirect3DDevice9::GetDirect3D(IDirect3D9** out)

@@ -1,5 +1,6 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
+#include "Tevra/Source/Direct3D/COpenGLContext.h"
 #include "Tevra/Source/Direct3D/COpenGLProfiler.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
@@ -8,6 +9,8 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
 #include "platform/foundation/system/CDebugLog.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
 #include "platform/media/images/CImage.h"
 
 #include <SDL.h>
@@ -302,6 +305,8 @@ TEST_F(DeviceTest, FixedAnswers)
     DWORD passes = 0;
     EXPECT_EQ(device_->ValidateDevice(&passes), D3D_OK);
     EXPECT_EQ(passes, 1u);
+    EXPECT_EQ(device_->GetAvailableTextureMem(), GetDisplayTextureMemory(GetCurrentDisplay()));
+    EXPECT_NE(device_->GetAvailableTextureMem(), 0u);
     Tevra::IDirect3D9* factory = nullptr;
     ASSERT_EQ(device_->GetDirect3D(&factory), D3D_OK);
     EXPECT_EQ(factory, d3d_);
@@ -398,6 +403,39 @@ TEST_F(DeviceTest, EveryThirtiethFrameReArmsVertexSampling)
     EXPECT_EQ(Tevra::TvrDirect3DDevice::GetFrameCounter() % 30, 29u);
     device_->Present(nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(Tevra::TvrDirect3DDevice::GetVertexUsageSampling());
+}
+
+// Suspending the display hides the window and leaves the display's root
+// context current; resuming shows it and takes the full-screen context back.
+TEST_F(DeviceTest, DisplaySuspendAndResumeSwitchTheFullScreenContext)
+{
+    CDisplayManager::ResetForTesting();
+    CDisplayManager::AddModule(2, new CDMModuleCG());
+    ASSERT_TRUE(CDisplayManager::SetCurrentModule(2));
+    D3DPRESENT_PARAMETERS p = Windowed();
+    p.Windowed = FALSE;
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 64;
+    Create(p);
+    auto* device = Tevra::TvrDeviceFromInterface(device_);
+    COpenGLContext* context = device->GetContext();
+    ASSERT_NE(context, nullptr);
+    SDL_ShowWindow(g_window);
+
+    GetDisplayBroadcaster()->BroadcastMessage(kMsgDisplaySuspended, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_NE(GLGetStateCache(), &context->StateCache());
+
+    GetDisplayBroadcaster()->BroadcastMessage(kMsgDisplayResumed, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN, 0u);
+    EXPECT_EQ(GLGetStateCache(), &context->StateCache());
+    SDL_SetWindowFullscreen(g_window, 0);
+
+    // Without a current module the messages change nothing.
+    CDisplayManager::ResetForTesting();
+    SDL_HideWindow(g_window);
+    device->ListenToMessage(kMsgDisplayResumed, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN, 0u);
 }
 
 TEST(DeviceSupport, CompareFunctionsAndVertexConversions)

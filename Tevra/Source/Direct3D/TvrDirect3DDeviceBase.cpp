@@ -56,10 +56,13 @@ TvrDirect3DDevice::TvrDirect3DDevice()
     pixelConstants_.assign(256 * 4, 0.0f);
     const TvrDeviceSettings& settings = TvrReadDeviceSettings();
     depthBiasScale_ = float(settings.depthBiasMagicValue);
+    if (CMsgBroadcaster* displays = GetDisplayBroadcaster())
+        displays->AddListener(this);
 }
 
 TvrDirect3DDevice::~TvrDirect3DDevice()
 {
+    TvrRenderTargetFBO::ForgetDevice(this);
     if (defaultTexture_) {
         Pellum::IUnknown* texture = defaultTexture_;
         defaultTexture_ = nullptr;
@@ -375,10 +378,26 @@ bool TvrDirect3DDevice::HasVertexPrograms() const
     return GLCapsGet(kCapsVertexPrograms) != 0;
 }
 
-void TvrDirect3DDevice::ListenToMessage(UInt32, void*)
+void TvrDirect3DDevice::ListenToMessage(UInt32 message, void*)
 {
-    // Full-screen switching belongs to the display manager's modules, which
-    // answer as absent here: the device keeps its windowed context.
+    if (!fullScreenContext_ || !CDisplayManager::GetCurrentModule())
+        return;
+    if (message == kMsgDisplayResumed) {
+        if (window_)
+            SDL_ShowWindow(window_);
+        SetCurrentContext(fullScreenContext_);
+        // There is no system beep here; the failed switch is logged instead.
+        if (!window_ || !fullScreenContext_->SetDrawable(window_, true) ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            LogDeviceMessage("The full-screen context could not take the display");
+        ApplyViewport();
+    } else if (message == kMsgDisplaySuspended) {
+        fullScreenContext_->SetDrawable(nullptr, true);
+        if (COpenGLContext* root = COpenGLContext::GetDisplayContext(fullScreenContext_->GetDisplay()))
+            GLSetCurrentContext(root);
+        if (window_)
+            SDL_HideWindow(window_);
+    }
 }
 
 void TvrDirect3DDevice::SetScreenshotCallback(TvrScreenshotCallback callback)

@@ -257,6 +257,12 @@ bool TvrRenderTargetFBO::DrawBuffersSupported()
     return Shared().drawBuffersSupported;
 }
 
+void TvrRenderTargetFBO::ForgetDevice(const TvrDirect3DDevice* device)
+{
+    if (device && Shared().device == device)
+        Shared() = SharedState();
+}
+
 void TvrRenderTargetFBO::ResetForTesting()
 {
     Shared() = SharedState();

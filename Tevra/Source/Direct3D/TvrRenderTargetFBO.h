@@ -46,6 +46,8 @@ public:
     static TvrDirect3DDevice* GetDevice();
     static const std::vector<GLenum>& GetDrawBufferList();
     static bool DrawBuffersSupported();
+    // A device going away takes the shared framebuffer with its context.
+    static void ForgetDevice(const TvrDirect3DDevice* device);
     static void ResetForTesting();
 
 private:
