@@ -212,6 +212,22 @@ TEST_F(DeviceTest, UpdateTextureCopiesDirtyLevelsOfTheSameKind)
     destination->Release();
 }
 
+// The shared framebuffer record goes with the device whose context made it,
+// so a second device never reaches the first one.
+TEST_F(DeviceTest, ASecondDeviceAfterTheFirstIsGoneDrawsOnItsOwnTargets)
+{
+    for (int round = 0; round < 2; ++round) {
+        D3DPRESENT_PARAMETERS p = Windowed();
+        Create(p);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, round ? 0xFF00FF00u : 0xFFFF0000u, 1.0f, 0), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBack();
+        ASSERT_EQ(pixels.size(), 64u * 64u);
+        EXPECT_EQ(pixels[0], round ? 0xFF00FF00u : 0xFFFF0000u);
+        EXPECT_EQ(device_->Release(), 0u);
+        device_ = nullptr;
+    }
+}
+
 TEST_F(DeviceTest, ResetMakesNewTargets)
 {
     D3DPRESENT_PARAMETERS p = Windowed();
