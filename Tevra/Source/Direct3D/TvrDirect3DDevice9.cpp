@@ -13,12 +13,13 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVolumeTexture9.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrSurfaceCopy.h"
+#include "Tevra/Source/DirectInput/CCursor.h"
 #include "Pellum/GdiObjects.h"
-#include "platform/foundation/system/Pending.h"
 #include "platform/media/display/DisplayManager.h"
 
 #include <SDL.h>
@@ -110,9 +111,21 @@ Pellum::IUnknown* TvrDirect3DDevice9::CreateDefaultTexture()
     return texture;
 }
 
+ULONG TvrDirect3DDevice9::CountHeldObjects()
+{
+    return TvrDirect3DDevice::CountHeldObjects() + (cursorSurface_ ? 1 : 0);
+}
+
 ULONG TvrDirect3DDevice9::ReleaseBoundTextures()
 {
     ULONG released = 0;
+    // The cursor's surface is held like a bound texture.
+    if (TvrDirect3DSurface9* surface = cursorSurface_) {
+        cursorSurface_ = nullptr;
+        cursor_ = nullptr;
+        surface->TvrDirect3DSurface::Release();
+        ++released;
+    }
     for (TvrDirect3DTexture*& texture : stageTextures_) {
         if (texture) {
             texture->Release();
@@ -621,17 +634,36 @@ HRESULT TvrDirect3DDevice9::GetDisplayMode(UINT, D3DDISPLAYMODE* mode)
     return factory_ ? factory_->GetAdapterDisplayMode(0, mode) : D3DERR_INVALIDCALL;
 }
 
-HRESULT TvrDirect3DDevice9::SetCursorProperties(UINT, UINT, IDirect3DSurface9* surface)
+HRESULT TvrDirect3DDevice9::SetCursorProperties(UINT x, UINT y, IDirect3DSurface9* surface)
 {
-    if (!surface)
+    TvrDirect3DSurface9* object = AsSurface(surface);
+    if (!object)
         return D3DERR_INVALIDCALL;
-    PENDING("TvrDirect3DDevice9::SetCursorProperties");
+    const float hotSpot[2] = {float(x), float(y)};
+    CCursor* cursor = object->GetCursor(hotSpot);
+    if (!cursor)
+        return D3D_OK;
+    // The cursor lives with its surface, which the device keeps while the cursor is current.
+    object->TvrDirect3DSurface::AddRef();
+    if (cursorSurface_)
+        cursorSurface_->TvrDirect3DSurface::Release();
+    cursorSurface_ = object;
+    cursor_ = cursor;
+    cursor_->Set();
     return D3D_OK;
 }
 
-BOOL TvrDirect3DDevice9::ShowCursor(BOOL)
+BOOL TvrDirect3DDevice9::ShowCursor(BOOL show)
 {
-    return TRUE;
+    const BOOL previous = cursorShown_ ? TRUE : FALSE;
+    if (cursor_) {
+        if (show)
+            cursor_->Show();
+        else if (cursorShown_)
+            cursor_->Hide();
+    }
+    cursorShown_ = show != 0;
+    return previous;
 }
 
 void TvrDirect3DDevice9::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP* ramp)
@@ -1069,11 +1101,10 @@ HRESULT TvrDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, 
     return TvrCreateTexture(this, width, height, levels, usage, format, pool, out);
 }
 
-HRESULT TvrDirect3DDevice9::CreateVolumeTexture(UINT, UINT, UINT, UINT, DWORD, D3DFORMAT, DWORD,
-                                                IDirect3DVolumeTexture9**, HANDLE*)
+HRESULT TvrDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                                D3DFORMAT format, DWORD pool, IDirect3DVolumeTexture9** out, HANDLE*)
 {
-    PENDING("TvrDirect3DVolumeTexture9");
-    return kTvrE_OUTOFMEMORY;
+    return TvrCreateVolumeTexture(this, width, height, depth, levels, usage, format, pool, out);
 }
 
 HRESULT TvrDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, DWORD pool,

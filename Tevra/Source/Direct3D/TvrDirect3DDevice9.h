@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CCursor;
 class COpenGLContext;
 class CImage;
 struct SDL_Window;
@@ -389,6 +390,7 @@ public:
     ULONG Release() override;
     HRESULT QueryInterface(REFIID iid, void** out) override { return TvrDirect3DDevice::QueryInterface(iid, out); }
     Pellum::IUnknown* CreateDefaultTexture() override;
+    ULONG CountHeldObjects() override;
     ULONG ReleaseBoundTextures() override;
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
@@ -532,6 +534,9 @@ private:
     D3DPRESENT_PARAMETERS parameters_ = {};
     D3DCAPS9 caps_ = {};
     RECT scissor_ = {};
+    CCursor* cursor_ = nullptr;
+    TvrDirect3DSurface9* cursorSurface_ = nullptr;
+    bool cursorShown_ = true;
     D3DMATERIAL9 material_ = {};
     TvrDirect3DSurface9* targets_[4] = {};
     TvrDirect3DSurface9* backBuffer_ = nullptr;

@@ -454,6 +454,32 @@ TEST_F(DeviceTest, DisplaySuspendAndResumeSwitchTheFullScreenContext)
     EXPECT_NE(SDL_GetWindowFlags(g_window) & SDL_WINDOW_HIDDEN, 0u);
 }
 
+// The cursor is made from a surface the caller may release at once; the
+// device keeps it until the device goes.
+TEST_F(DeviceTest, CursorPropertiesComeFromASurfaceTheDeviceKeeps)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    EXPECT_EQ(device_->SetCursorProperties(0, 0, nullptr), D3DERR_INVALIDCALL);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] = 0xFFFFFFFFu;
+    surface->UnlockRect();
+    EXPECT_EQ(device_->SetCursorProperties(3, 4, surface), D3D_OK);
+    surface->Release();
+
+    EXPECT_EQ(device_->ShowCursor(FALSE), TRUE);
+    EXPECT_EQ(device_->ShowCursor(TRUE), FALSE);
+    EXPECT_EQ(device_->ShowCursor(TRUE), TRUE);
+    EXPECT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+}
+
 TEST(DeviceSupport, CompareFunctionsAndVertexConversions)
 {
     using D = Tevra::TvrDirect3DDevice;

@@ -10,6 +10,8 @@
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrSurfaceCopy.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
+#include "Tevra/Source/DirectInput/CCursor.h"
+#include "platform/media/images/CImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -247,6 +249,20 @@ bool TvrDirect3DSurface::EnsureConvertedImage()
         return false;
     convertedImage_.Set(width_, height_, kPixelFormatARGB32, width_ * 4, conversion_.GetPtr());
     return true;
+}
+
+CCursor* TvrDirect3DSurface::GetCursor(const float hotSpot[2])
+{
+    if (cursor_)
+        return cursor_.get();
+    CImageBuffer* converted = GetConvertedImage();
+    if (!converted)
+        return nullptr;
+    CImage image(0, 0, 32, 1);
+    if (image.CreateFromImageBuffer(*converted) != 0)
+        return nullptr;
+    cursor_ = std::make_unique<CCursor>(image, hotSpot, nullptr);
+    return cursor_.get();
 }
 
 CImageBuffer* TvrDirect3DSurface::GetConvertedImage()

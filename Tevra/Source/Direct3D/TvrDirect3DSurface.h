@@ -8,6 +8,8 @@
 #include "platform/foundation/strings/CData.h"
 #include "platform/media/images/CImageBuffer.h"
 
+class CCursor;
+
 #include <cstdint>
 #include <memory>
 
@@ -94,6 +96,9 @@ public:
     uint8_t* GetDataPointer(uint32_t offset);
     // The 32-bit image (image code 11) built from the pixels, or null.
     CImageBuffer* GetConvertedImage();
+    // The cursor made from the pixels on first use, kept with the surface;
+    // null when no image can be made.
+    CCursor* GetCursor(const float hotSpot[2]);
     CImageBuffer* ConvertPalettedImage(uint32_t key, const uint32_t* palette, bool force);
     void DiscardConvertedImage() { convertedValid_ = false; }
     // Compresses uncompressed pixels into this DXT surface's storage.
@@ -148,6 +153,7 @@ private:
     CData conversion_;
     CImageBuffer convertedImage_;
     bool convertedValid_ = false;
+    std::unique_ptr<CCursor> cursor_;
     uint32_t paletteKey_ = 0;
     SDL_Window* renderWindow_ = nullptr;
     COpenGLContext* renderContext_ = nullptr;
