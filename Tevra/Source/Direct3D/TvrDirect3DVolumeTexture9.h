@@ -2,6 +2,7 @@
 
 // Volume textures, made by the shader half of the emulation.
 
+#include "Pellum/IUnknown.h"
 #include "Tevra/Source/Direct3D/D3D9DeviceTypes.h"
 
 namespace Tevra {
