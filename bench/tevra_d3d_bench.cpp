@@ -7,7 +7,12 @@
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrSettings.h"
+#include "Pellum/Win32Registry.h"
+#include "host/fs/SpecialFolders.h"
+#include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/GeometryTypes.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
@@ -16,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -256,6 +263,25 @@ struct Device {
     }
 };
 
+// A settings store of the benchmark's own in a fresh folder, with the
+// device settings read again from it.
+void UseSettings(const char* name, DWORD value)
+{
+    static bool opened = false;
+    if (!opened) {
+        char folder[] = "/tmp/tevra-bench-XXXXXX";
+        if (mkdtemp(folder)) {
+            setenv("HOME", folder, 1);
+            setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
+            std::filesystem::create_directories(std::string(folder) + "/config");
+        }
+        opened = OpenRegistryFile("Tevra Bench:Registry.xml", host::fs::kUserDomain, host::fs::FourCC("asup")) == 0;
+        GetSharedRegistry().SetSaveEnabled(false);
+    }
+    RegWriteDWORD(HKEY_CURRENT_USER, Tevra::kTvrDirect3DConfigKey, name, value);
+    Tevra::TvrResetSettingsForTesting();
+}
+
 } // namespace device_bench
 
 // One frame: a full clear of colour, depth and stencil, then Present.
@@ -297,5 +323,55 @@ void BM_DeviceSetRenderState(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_DeviceSetRenderState);
+
+struct BatchVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+// Six-vertex batches (two triangles, FVF 0x142) from a vertex buffer through
+// the fixed-function path: the emulation's cost per draw, with the buffer
+// drawn from a buffer object (argument 1) or from memory (argument 0).
+void BM_DeviceDrawBatches(benchmark::State& state)
+{
+    device_bench::UseSettings("UseVBO", DWORD(state.range(0)));
+    device_bench::Device d(64, 64);
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    const BatchVertex quad[6] = {
+        {-0.01f, -0.01f, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.01f, -0.01f, 0.5f, 0xFFFFFFFFu, 1, 0},
+        {0.01f, 0.01f, 0.5f, 0xFFFFFFFFu, 1, 1},   {-0.01f, -0.01f, 0.5f, 0xFFFFFFFFu, 0, 0},
+        {0.01f, 0.01f, 0.5f, 0xFFFFFFFFu, 1, 1},   {-0.01f, 0.01f, 0.5f, 0xFFFFFFFFu, 0, 1},
+    };
+    Tevra::IDirect3DVertexBuffer9* buffer = nullptr;
+    void* bytes = nullptr;
+    if (d.device->CreateVertexBuffer(sizeof quad, 0, 0x142, D3DPOOL_MANAGED, &buffer, nullptr) != D3D_OK ||
+        buffer->Lock(0, 0, &bytes, 0) != D3D_OK) {
+        state.SkipWithError("no vertex buffer");
+        return;
+    }
+    std::memcpy(bytes, quad, sizeof quad);
+    buffer->Unlock();
+    d.device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d.device->SetFVF(0x142);
+    d.device->SetStreamSource(0, buffer, 0, sizeof(BatchVertex));
+    uint64_t draws = 0;
+    for (auto _ : state) {
+        d.device->DrawPrimitive(4, 0, 2);
+        // Let the software renderer catch up now and then, outside the measure.
+        if (++draws % 4096 == 0) {
+            state.PauseTiming();
+            GLCalls().Finish();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    d.device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+BENCHMARK(BM_DeviceDrawBatches)->Arg(0)->Arg(1);
 
 } // namespace
