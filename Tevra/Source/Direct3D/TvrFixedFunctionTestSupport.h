@@ -67,6 +67,8 @@ protected:
         DrawTest::SetUp();
         device9_ = Tevra::TvrDeviceFromInterface(device_);
         ASSERT_NE(device9_, nullptr);
+        // Stage 0 off: draws show the vertex colour and alpha.
+        ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 1), D3D_OK);
     }
 
     // A pre-transformed quad over the whole target at depth z, clockwise on
