@@ -238,6 +238,7 @@ TEST_F(LightsTest, LightTypesSetPositionCutOffAndColours)
         {1, 0.0f, true, {2, 2, 3, 1}, 180.0f},
         {2, float(M_PI), true, {2, 2, 3, 1}, 90.0f},
         {2, 1.0f, true, {2, 2, 3, 1}, 28.647888f},
+        {2, 4.0f, true, {2, 2, 3, 1}, 90.0f},  // a cone wider than OpenGL takes is held at 90
         {3, 0.0f, true, {0, 0, -1, 0}, 180.0f},
         {4, 0.0f, false, {}, 180.0f},
     };
@@ -337,6 +338,17 @@ TEST_F(FogCoordinateTest, SpecularAlphaBecomesTheFogCoordinate)
 
     device9_->DisableFogCoordinates();
     EXPECT_FALSE(glIsEnabled(GL_FOG_COORDINATE_ARRAY));
+
+    // Stride 0 is a packed array: each colour is converted once.
+    uint32_t packed[3] = {0xFF000000u, 0x00000000u, 0xFF000000u};
+    device9_->SetFogCoordinates(3, nullptr, packed, 0);
+    const float expected[3] = {0.0f, 1.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        float factor;
+        std::memcpy(&factor, &packed[i], 4);
+        EXPECT_EQ(factor, expected[i]) << i;
+    }
+    device9_->DisableFogCoordinates();
 }
 
 TEST_F(FogCoordinateTest, WithoutFogCoordinatesUnitOneBlendsTheFogTexture)
