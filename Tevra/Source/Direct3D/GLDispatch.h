@@ -72,6 +72,15 @@
     X(LoadMatrixf, void, (const GLfloat*))                        \
     X(MultMatrixf, void, (const GLfloat*))                        \
     X(ClipPlane, void, (GLenum, const GLdouble*))                 \
+    X(Fogf, void, (GLenum, GLfloat))                              \
+    X(Fogi, void, (GLenum, GLint))                                \
+    X(Fogfv, void, (GLenum, const GLfloat*))                      \
+    X(Lightf, void, (GLenum, GLenum, GLfloat))                    \
+    X(Lightfv, void, (GLenum, GLenum, const GLfloat*))            \
+    X(StencilFunc, void, (GLenum, GLint, GLuint))                 \
+    X(StencilOp, void, (GLenum, GLenum, GLenum))                  \
+    X(PolygonOffset, void, (GLfloat, GLfloat))                    \
+    X(TexImage1D, void, (GLenum, GLint, GLint, GLsizei, GLint, GLenum, GLenum, const void*)) \
     X(IsTexture, GLboolean, (GLuint))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \
@@ -120,7 +129,11 @@
     X(GetQueryObjectiv, void, (GLuint, GLenum, GLint*))                               \
     X(FenceSync, GLsync, (GLenum, GLbitfield))                                        \
     X(GetSynciv, void, (GLsync, GLenum, GLsizei, GLsizei*, GLint*))                   \
-    X(DeleteSync, void, (GLsync))
+    X(DeleteSync, void, (GLsync))                                                     \
+    X(FogCoordPointerEXT, void, (GLenum, GLsizei, const void*))                       \
+    X(StencilFuncSeparate, void, (GLenum, GLenum, GLint, GLuint))                     \
+    X(StencilOpSeparate, void, (GLenum, GLenum, GLenum, GLenum))                      \
+    X(DepthBoundsEXT, void, (GLclampd, GLclampd))
 
 // Entry points whose wrappers look them up again on every call while absent.
 #define RY_GL_RUNTIME_FUNCTIONS(X)                                      \

@@ -129,6 +129,8 @@ public:
     void SetFogColour(const float* colour);
     void SetFogCoordinates(uint32_t count, const uint8_t* used, void* data, uint32_t stride);
     void DisableFogCoordinates();
+    // Deletes the fog texture of the current context.
+    void DeleteFogTexture();
 
     // Fog, stencil and depth bias.
     void ApplyFog();
@@ -172,6 +174,8 @@ protected:
     std::vector<float> vertexConstants_;
     std::vector<float> pixelConstants_;
     GLenum frontFace_ = 0x900;
+    // The front-face winding two-sided stencil was last applied with.
+    GLenum stencilWinding_ = 0;
     uint32_t lightCount_ = 0;
     uint32_t lightsChangedMask_ = 0;
     std::vector<uint8_t> lightSet_;
@@ -205,6 +209,8 @@ protected:
     bool pixelShaderActive_ = false;
     // Set while a vertex shader is bound.
     bool vertexShaderSet_ = false;
+    // Draws go through the vertex program rather than the fixed-function path.
+    bool useProgrammablePath_ = false;
 
     // Fog emulation: 0 none, 1 exponential, 2 exponential squared, 3 linear.
     uint32_t fogPath_ = 0;
@@ -551,7 +557,6 @@ private:
     // The declaration is held without a reference, so only what the flag
     // rule needs is read from it, once, when it is set.
     bool declarationPreTransformed_ = false;
-    bool useProgrammablePath_ = false;
     // Per stream: the frequency word and the instancing counts the programmable path reads.
     struct StreamFrequency {
         UINT setting = 1;

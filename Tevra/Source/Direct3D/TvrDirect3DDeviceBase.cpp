@@ -56,6 +56,10 @@ TvrDirect3DDevice::TvrDirect3DDevice()
     pixelConstants_.assign(256 * 4, 0.0f);
     const TvrDeviceSettings& settings = TvrReadDeviceSettings();
     depthBiasScale_ = float(settings.depthBiasMagicValue);
+    // An 8-bit fog byte (255 clear) as a fog coordinate (1.0 full fog).
+    fogFactors_[0] = 1.0f;
+    for (int i = 1; i < 256; ++i)
+        fogFactors_[i] = float(255 - i) * 0.003921569f;
     if (CMsgBroadcaster* displays = GetDisplayBroadcaster())
         displays->AddListener(this);
 }
@@ -67,6 +71,11 @@ TvrDirect3DDevice::~TvrDirect3DDevice()
         Pellum::IUnknown* texture = defaultTexture_;
         defaultTexture_ = nullptr;
         texture->Release();
+    }
+    if (fogTexture_ && context_ &&
+        std::find(ownedContexts_.begin(), ownedContexts_.end(), context_) != ownedContexts_.end()) {
+        GLSetCurrentContext(context_);
+        DeleteFogTexture();
     }
     for (COpenGLContext* context : ownedContexts_)
         GLDestroyContext(context);
