@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace Tevra {
 
@@ -33,33 +34,35 @@ uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count)
     }
 }
 
-uint32_t TvrFVFVertexSize(DWORD fvf)
+uint32_t TvrFVFLayoutSize(DWORD fvf)
 {
     uint32_t size = 0;
-    switch (fvf & 0x00E) {
-    case 0x002:
-        size = 12;
-        break;
-    case 0x004:
-        size = 16;
-        break;
-    default:
-        return 0;
+    switch (fvf & 0x400E) {
+    case 0x002: size = 12; break;
+    case 0x004: size = 16; break;
+    case 0x006: size = 16; break;
+    case 0x008: size = 20; break;
+    case 0x00A: size = 24; break;
+    case 0x00C: size = 28; break;
+    case 0x00E: size = 32; break;
+    case 0x4002: size = 16; break;
+    default: return 0;
     }
     if (fvf & 0x010)
         size += 12;
+    if (fvf & 0x020)
+        size += 4;
     if (fvf & 0x040)
         size += 4;
     if (fvf & 0x080)
         size += 4;
-    const uint32_t sets = (fvf >> 8) & 0xF;
+    const uint32_t sets = std::min<uint32_t>((fvf >> 8) & 0xF, 8);
     for (uint32_t i = 0; i < sets; ++i) {
         static const uint32_t kFloats[4] = {2, 3, 4, 1};
         size += 4 * kFloats[(fvf >> (16 + 2 * i)) & 3];
     }
     return size;
 }
-
 
 namespace {
 
@@ -95,10 +98,11 @@ HRESULT TvrDirect3DDevice9::DrawFixedFunction(DrawRecord& record)
         return D3D_OK;
     }
     const uint32_t stride = record.stride;
-    const size_t bytes = size_t(record.vertexCount - 1) * stride + TvrFVFVertexSize(record.fvf);
+    const size_t bytes = size_t(record.vertexCount - 1) * stride + TvrFVFLayoutSize(record.fvf);
     // Conversions happen on a copy so the caller's vertices stay as they were.
-    vertexCopy_.assign(record.data, record.data + bytes);
-    uint8_t* vertices = vertexCopy_.data();
+    std::vector<uint8_t>& copy = conversionBuffers_[0];
+    copy.assign(record.data, record.data + bytes);
+    uint8_t* vertices = copy.data();
     const bool rhw = (record.fvf & 0x00E) == 0x004;
     uint32_t offset = rhw ? 16 : 12;
     if (rhw)
@@ -158,7 +162,7 @@ HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT count)
     record.type = type;
     record.vertexCount = TvrVertexCountForPrimitives(type, count);
     record.fvf = fvf_ ? fvf_ : desc.FVF;
-    const uint32_t vertexSize = TvrFVFVertexSize(record.fvf);
+    const uint32_t vertexSize = TvrFVFLayoutSize(record.fvf);
     record.stride = buffer->GetStreamStride() ? buffer->GetStreamStride() : vertexSize;
     if (record.vertexCount == 0)
         return D3D_OK;
@@ -194,7 +198,7 @@ HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT count, const void* 
     record.data = static_cast<const uint8_t*>(data);
     record.fvf = fvf_;
     record.stride = stride;
-    if (record.vertexCount == 0 || stride == 0 || stride < TvrFVFVertexSize(fvf_))
+    if (record.vertexCount == 0 || stride == 0)
         return D3D_OK;
     return DrawFixedFunction(record);
 }
@@ -215,7 +219,7 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UI
     record.stride = stride;
     const uint64_t limit = uint64_t(minIndex) + vertexCount;
     if (record.indexCount == 0 || vertexCount == 0 || limit > 0xFFFFFFFFu || stride == 0 ||
-        stride < TvrFVFVertexSize(fvf_))
+        stride < TvrFVFLayoutSize(fvf_))
         return D3D_OK;
     // Every index must name one of the vertices the caller handed over.
     for (uint32_t i = 0; i < record.indexCount; ++i) {
@@ -352,10 +356,101 @@ HRESULT TvrDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** out)
     return D3D_OK;
 }
 
-bool TvrDirect3DDevice9::PrepareVertices(unsigned, DWORD, uint32_t&, const uint8_t*&, uint32_t&, uint32_t&, uint8_t*&,
-                                         uint32_t, uint32_t, const uint16_t*&)
+bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used,
+                                         uint32_t& vertexCount, uint32_t& startVertex, uint8_t*& data,
+                                         uint32_t indexCount, uint32_t minIndex, const uint16_t*& indices)
 {
-    return false;
+    used = nullptr;
+    if (buffer >= 8)
+        return false;
+    if (stride == 0)
+        stride = TvrFVFVertexSize(fvf);
+    if (stride == 0)
+        return false;
+    const bool given = indices != nullptr && indexCount != 0;
+    // Generated indices are 16-bit, so they reach 65,536 vertices at most.
+    if (!indices && indexCount > 0x10000)
+        return false;
+    const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;
+    const bool copy = TvrGetDeviceSettings().preserveVertexState;
+    size_t vertexBytes = copy ? (size_t(vertexCount) * stride + 15) & ~size_t(15) : 0;
+    const bool rebase = startVertex != 0 || minIndex != 0;
+    const size_t indexBytes = !indices ? size_t(indexCount) * 2 : (given && rebase ? size_t(indexCount) * 2 : 0);
+    std::vector<uint8_t>& scratch = conversionBuffers_[buffer];
+    const size_t total = maskBytes + vertexBytes + indexBytes;
+    if (scratch.size() < total) {
+        try {
+            scratch.resize(total);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    uint8_t* mask = scratch.data();
+    uint8_t* vertices = mask + maskBytes;
+    auto* rebased = reinterpret_cast<uint16_t*>(vertices + vertexBytes);
+
+    // Every index must name one of the vertices handed over, whether or not
+    // the mask is sampled this frame.
+    const int64_t delta = int64_t(minIndex) - int64_t(startVertex);
+    if (given) {
+        for (uint32_t i = 0; i < indexCount; ++i) {
+            const int64_t vertex = int64_t(indices[i]) + delta;
+            if (vertex < 0 || vertex >= int64_t(vertexCount))
+                return false;
+        }
+    }
+    uint8_t* mark = nullptr;
+    if (maskBytes && GetVertexUsageSampling()) {
+        std::memset(mask, 0, maskBytes);
+        uint32_t marked = 0;
+        for (uint32_t i = 0; i < indexCount; ++i) {
+            uint8_t& flag = mask[size_t(int64_t(indices[i]) + delta)];
+            if (!flag) {
+                flag = 1;
+                ++marked;
+            }
+        }
+        CountVertexUsage(marked, vertexCount);
+        if (marked != vertexCount)
+            mark = mask;
+    }
+
+    if (indexBytes) {
+        if (given) {
+            for (uint32_t i = 0; i < indexCount; ++i)
+                rebased[i] = uint16_t(int64_t(indices[i]) + delta);
+        } else {
+            // Without a copy the data moves to the start vertex instead of the
+            // indices carrying it, so start + i never wraps at 16 bits.
+            if (!vertexBytes && startVertex) {
+                data += size_t(startVertex) * stride;
+                startVertex = 0;
+            }
+            for (uint32_t i = 0; i < indexCount; ++i)
+                rebased[i] = uint16_t(i);
+        }
+        indices = rebased;
+    }
+
+    if (vertexBytes) {
+        if (mark) {
+            uint32_t last = vertexCount;
+            while (last > 0 && !mark[last - 1])
+                --last;
+            vertexCount = last;
+        }
+        if (vertexCount) {
+            // The last vertex may end before a whole stride does.
+            const uint32_t layout = TvrFVFLayoutSize(fvf);
+            const size_t tail = layout ? std::min(layout, stride) : stride;
+            const size_t bytes = size_t(vertexCount - 1) * stride + tail;
+            std::memcpy(vertices, data + size_t(startVertex) * stride, bytes);
+        }
+        data = vertices;
+        startVertex = 0;
+    }
+    used = mark;
+    return true;
 }
 
 } // namespace Tevra

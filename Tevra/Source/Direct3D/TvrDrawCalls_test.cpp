@@ -13,7 +13,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -253,6 +255,189 @@ TEST_F(DrawTest, ClipPlanesGoThroughTheViewMatrix)
     EXPECT_EQ(device_->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
 }
 
+// A device made after the given settings are stored.
+class SettingsDrawTest : public d3dtest::DeviceTest {
+protected:
+    void CreateWith(std::initializer_list<std::pair<const char*, DWORD>> settings)
+    {
+        for (const auto& [name, value] : settings)
+            d3dtest::SettingsStore::SetDWORD(name, value);
+        D3DPRESENT_PARAMETERS p = Windowed();
+        Create(p);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    }
+    Tevra::TvrDirect3DDevice9* Device() { return Tevra::TvrDeviceFromInterface(device_); }
+};
+
+// What one preparation hands back.
+struct Prepared {
+    bool ok = false;
+    uint32_t stride = 0, count = 0, start = 0;
+    const uint8_t* used = nullptr;
+    uint8_t* data = nullptr;
+    const uint16_t* indices = nullptr;
+};
+
+Prepared Prepare(Tevra::TvrDirect3DDevice9* device, uint8_t* data, uint32_t stride, uint32_t count, uint32_t start,
+                 uint32_t indexCount, uint32_t minIndex, const uint16_t* indices, DWORD fvf = 0x044)
+{
+    Prepared p;
+    p.stride = stride;
+    p.count = count;
+    p.start = start;
+    p.data = data;
+    p.indices = indices;
+    p.ok = device->PrepareVertices(0, fvf, p.stride, p.used, p.count, p.start, p.data, indexCount, minIndex,
+                                   p.indices);
+    return p;
+}
+
+// Vertices numbered in their first word, eight bytes apart.
+std::vector<uint32_t> NumberedVertices(uint32_t count)
+{
+    std::vector<uint32_t> words(size_t(count) * 2);
+    for (uint32_t i = 0; i < count; ++i)
+        words[size_t(i) * 2] = 100 + i;
+    return words;
+}
+
+class PrepareCopying : public SettingsDrawTest {
+protected:
+    void SetUp() override
+    {
+        SettingsDrawTest::SetUp();
+        CreateWith({{"PreserveVertexState", 1}});
+    }
+};
+
+class PrepareInPlace : public SettingsDrawTest {
+protected:
+    void SetUp() override
+    {
+        SettingsDrawTest::SetUp();
+        CreateWith({{"PreserveVertexState", 0}});
+    }
+};
+
+// Start vertex 10 with minimum index 2: index i names vertex i - 8. Vertices
+// past the last referenced one are not copied.
+TEST_F(PrepareCopying, CopiesTheReferencedVerticesAndRebasesTheIndices)
+{
+    std::vector<uint32_t> words = NumberedVertices(20);
+    const uint16_t indices[4] = {12, 14, 13, 12};
+    const Prepared p = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 8, 10, 4, 2, indices);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.start, 0u);
+    EXPECT_EQ(p.count, 7u);
+    ASSERT_NE(p.indices, indices);
+    const uint16_t expected[4] = {4, 6, 5, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p.indices[i], expected[i]) << i;
+    ASSERT_NE(p.used, nullptr);
+    const uint8_t marks[7] = {0, 0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(p.used[i], marks[i]) << i;
+    uint32_t number = 0;
+    std::memcpy(&number, p.data, 4);
+    EXPECT_EQ(number, 110u);
+    std::memcpy(&number, p.data + 4 * 8, 4);
+    EXPECT_EQ(number, 114u);
+    EXPECT_NE(p.data, reinterpret_cast<uint8_t*>(words.data()));
+    uint32_t referenced = 0, supplied = 0;
+    Tevra::TvrDirect3DDevice::GetVertexUsageCounters(&referenced, &supplied);
+    EXPECT_EQ(referenced, 3u);
+    EXPECT_EQ(supplied, 8u);
+}
+
+TEST_F(PrepareCopying, AnIndexOutsideTheVerticesFailsWhetherOrNotTheMaskIsSampled)
+{
+    std::vector<uint32_t> words = NumberedVertices(8);
+    for (bool sampling : {true, false}) {
+        Tevra::TvrDirect3DDevice::SetVertexUsageSamplingForTesting(sampling);
+        const uint16_t beyond[3] = {0, 1, 4};
+        EXPECT_FALSE(Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 0, 3, 0, beyond).ok)
+            << sampling;
+        // Index 1 with minimum index 0 and start vertex 2 lies before the first vertex.
+        const uint16_t before[3] = {2, 3, 1};
+        EXPECT_FALSE(Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 2, 3, 0, before).ok)
+            << sampling;
+        const uint16_t inside[3] = {2, 3, 5};
+        EXPECT_TRUE(Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 2, 3, 0, inside).ok)
+            << sampling;
+    }
+    // There are eight conversion buffers.
+    uint32_t stride = 8, count = 1, start = 0;
+    const uint8_t* used = nullptr;
+    uint8_t* data = reinterpret_cast<uint8_t*>(words.data());
+    const uint16_t* none = nullptr;
+    EXPECT_FALSE(Device()->PrepareVertices(8, 0x044, stride, used, count, start, data, 0, 0, none));
+}
+
+// The mask is left out when sampling is off or every vertex is referenced.
+TEST_F(PrepareCopying, TheMaskIsNullWhenItWouldMarkEverything)
+{
+    std::vector<uint32_t> words = NumberedVertices(4);
+    const uint16_t all[6] = {0, 1, 2, 2, 1, 3};
+    const Prepared every = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 0, 6, 0, all);
+    ASSERT_TRUE(every.ok);
+    EXPECT_EQ(every.used, nullptr);
+    EXPECT_EQ(every.count, 4u);
+    // Start and minimum index 0: the caller's indices serve unchanged.
+    EXPECT_EQ(every.indices, all);
+    Tevra::TvrDirect3DDevice::SetVertexUsageSamplingForTesting(false);
+    const uint16_t some[3] = {0, 2, 1};
+    const Prepared unsampled = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 0, 3, 0, some);
+    ASSERT_TRUE(unsampled.ok);
+    EXPECT_EQ(unsampled.used, nullptr);
+    EXPECT_EQ(unsampled.count, 4u);
+}
+
+// Without indices, sequential ones are made; a stride of 0 takes the FVF's size.
+TEST_F(PrepareCopying, GeneratesSequentialIndicesForACopy)
+{
+    std::vector<uint32_t> words(40);
+    for (uint32_t i = 0; i < 8; ++i)
+        words[size_t(i) * 5] = 100 + i;
+    const Prepared p = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 0, 3, 5, 3, 0, nullptr);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.stride, 20u);
+    EXPECT_EQ(p.start, 0u);
+    EXPECT_EQ(p.used, nullptr);
+    ASSERT_NE(p.indices, nullptr);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(p.indices[i], i);
+    uint32_t first = 0;
+    std::memcpy(&first, p.data, 4);
+    EXPECT_EQ(first, 105u);
+    std::memcpy(&first, p.data + 40, 4);
+    EXPECT_EQ(first, 107u);
+}
+
+TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
+{
+    std::vector<uint32_t> words = NumberedVertices(8);
+    uint8_t* base = reinterpret_cast<uint8_t*>(words.data());
+    const uint16_t indices[3] = {3, 5, 4};
+    const Prepared indexed = Prepare(Device(), base, 8, 4, 2, 3, 0, indices);
+    ASSERT_TRUE(indexed.ok);
+    EXPECT_EQ(indexed.data, base);
+    EXPECT_EQ(indexed.start, 2u);
+    EXPECT_EQ(indexed.count, 4u);
+    const uint16_t rebased[3] = {1, 3, 2};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(indexed.indices[i], rebased[i]) << i;
+    // Sequential indices: the data moves to the start vertex.
+    const Prepared sequential = Prepare(Device(), base, 8, 3, 5, 3, 0, nullptr);
+    ASSERT_TRUE(sequential.ok);
+    EXPECT_EQ(sequential.data, base + 40);
+    EXPECT_EQ(sequential.start, 0u);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(sequential.indices[i], i);
+    // More vertices than 16-bit indices reach.
+    EXPECT_FALSE(Prepare(Device(), base, 8, 0x10001, 0, 0x10001, 0, nullptr).ok);
+}
+
 TEST(DrawSupport, VertexCountsAndSizes)
 {
     struct Case {
@@ -263,10 +448,13 @@ TEST(DrawSupport, VertexCountsAndSizes)
         EXPECT_EQ(Tevra::TvrVertexCountForPrimitives(c.type, c.primitives), c.vertices) << c.type;
     struct Size {
         DWORD fvf;
-        uint32_t bytes;
-    } const sizes[] = {{0x044, 20}, {0x142, 24}, {0x152, 36}, {0x1C4, 32}, {0x202, 28}, {0x000, 0}};
-    for (const Size& s : sizes)
-        EXPECT_EQ(Tevra::TvrFVFVertexSize(s.fvf), s.bytes) << s.fvf;
+        uint32_t layout, strideZero;
+    } const sizes[] = {{0x044, 20, 20},  {0x142, 24, 24}, {0x152, 36, 36},    {0x1C4, 32, 32},
+                       {0x202, 28, 28},  {0x000, 0, 32},  {0x1003D2, 60, 56}, {0x30312, 44, 48}};
+    for (const Size& s : sizes) {
+        EXPECT_EQ(Tevra::TvrFVFLayoutSize(s.fvf), s.layout) << std::hex << s.fvf;
+        EXPECT_EQ(Tevra::TvrFVFVertexSize(s.fvf), s.strideZero) << std::hex << s.fvf;
+    }
 }
 
 } // namespace
