@@ -614,6 +614,11 @@ public:
     bool PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used, uint32_t& vertexCount,
                          uint32_t& startVertex, uint8_t*& data, uint32_t indexCount, uint32_t minIndex,
                          const uint16_t*& indices);
+    // The stored light record, or null for a light never set.
+    const D3DLIGHT9* GetStoredLight(DWORD index) const
+    {
+        return index < lightCount_ && lightSet_[index] ? &lights_[index] : nullptr;
+    }
 
 private:
     // The programmable path: vertices reach the vertex program through the
