@@ -541,7 +541,7 @@ TEST_P(ConversionDrawTest, ColoursAndPositionsAsTheSettingsSay)
 {
     const ConversionCase& c = GetParam();
     CreateWith({{"PreserveVertexState", c.preserve}, {"DrawPrimitiveColourFormat", c.format}});
-    // rhw 2 puts (2x, 2y) at (x, y) once the 1/W fix-up is undone by OpenGL's divide.
+    // With rhw 2 the fixed-up vertices still land on their screen positions.
     ColouredVertex vertices[3];
     std::memcpy(vertices, kRedTriangle, sizeof(vertices));
     for (ColouredVertex& v : vertices)
@@ -678,6 +678,39 @@ TEST_P(BufferDrawTest, IndexedDrawsReadTheBuffersInsideTheirBounds)
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[50 * 64 + 10], blue);
     EXPECT_EQ(pixels[10 * 64 + 10], c.useVBO ? 0xFF000000u : blue);
+}
+
+// Positions with rhw 2 are fixed up for every vertex the indices name, from
+// MinVertexIndex on, in the buffer or in its copy.
+TEST_P(BufferDrawTest, PreTransformedVerticesFromTheMinimumIndexAreFixedUp)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t blue = 0xFF0000FFu;
+    // The top half with rhw 2, which lands on the screen position once fixed up; vertex 0 is not drawn.
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 2, blue, 0, 0},
+                                              {64, 0, 0.5f, 2, blue, 0, 0},
+                                              {0, 32, 0.5f, 2, blue, 0, 0},
+                                              {64, 32, 0.5f, 2, blue, 0, 0}};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(vertices), 0, 0x144, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(9 * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_, nullptr),
+              D3D_OK);
+    Fill(vertices, sizeof(vertices), true);
+    const uint32_t values[9] = {1, 2, 3, 3, 2, 4, 0, 0, 0};
+    FillIndices(values);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, sizeof(TexturedScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 1, 4, 0, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[2 * 64 + 2], blue);
+    EXPECT_EQ(pixels[30 * 64 + 61], blue);
+    EXPECT_EQ(pixels[20 * 64 + 40], blue);
+    EXPECT_EQ(pixels[40 * 64 + 10], 0xFF000000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(UseVBOAndIndexSize, BufferDrawTest,
