@@ -270,6 +270,37 @@ TEST_F(DrawTest, ClipPlanesGoThroughTheViewMatrix)
     EXPECT_EQ(device_->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
 }
 
+struct SpecularScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
+// A specular colour is added to the diffuse one through the secondary colour,
+// which is switched off again after the draw.
+TEST_F(DrawTest, SpecularColoursAreAddedAndTheColourSumUndone)
+{
+    ASSERT_EQ(device_->SetRenderState(D3DRS_COLORVERTEX, TRUE), D3D_OK);
+    const uint32_t black = 0xFF000000u, green = 0xFF00FF00u;
+    const SpecularScreenVertex strip[4] = {{0, 0, 0.5f, 1, black, green, 0, 0},
+                                           {64, 0, 0.5f, 1, black, green, 0, 0},
+                                           {0, 32, 0.5f, 1, black, green, 0, 0},
+                                           {64, 32, 0.5f, 1, black, green, 0, 0}};
+    ASSERT_EQ(device_->SetFVF(0x1C4), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, strip, sizeof(SpecularScreenVertex)), D3D_OK);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    EXPECT_FALSE(glIsEnabled(GL_SECONDARY_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    GLint control = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
+    EXPECT_EQ(control, GL_SINGLE_COLOR);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], green);
+    EXPECT_EQ(pixels[50 * 64 + 10], black);
+}
+
 // A device made after the given settings are stored.
 class SettingsDrawTest : public d3dtest::DeviceTest {
 protected:
@@ -711,6 +742,35 @@ TEST_P(BufferDrawTest, PreTransformedVerticesFromTheMinimumIndexAreFixedUp)
     EXPECT_EQ(pixels[30 * 64 + 61], blue);
     EXPECT_EQ(pixels[20 * 64 + 40], blue);
     EXPECT_EQ(pixels[40 * 64 + 10], 0xFF000000u);
+}
+
+// DrawPrimitive from the stream-0 buffer honours the stream offset and stays
+// inside the buffer.
+TEST_P(BufferDrawTest, DrawPrimitiveReadsTheStreamFromItsOffset)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t green = 0xFF00FF00u;
+    // A white decoy, then the left half through identity matrices.
+    const TexturedVertex quad[7] = {
+        {1, 1, 0, 0xFFFFFFFFu, 0, 0}, {-1, -1, 0, green, 0, 1}, {-1, 1, 0, green, 0, 0}, {0, 1, 0, green, 1, 0},
+        {-1, -1, 0, green, 0, 1},      {0, 1, 0, green, 1, 0},   {0, -1, 0, green, 1, 1},
+    };
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), 0, 0x142, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    Fill(quad, sizeof(quad), true);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, sizeof(TexturedVertex), sizeof(TexturedVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+    // One vertex further would end past the buffer.
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 1, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    for (int y : {2, 31, 61}) {
+        EXPECT_EQ(pixels[size_t(y) * 64 + 2], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 29], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 35], 0xFF000000u) << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(UseVBOAndIndexSize, BufferDrawTest,
