@@ -5,6 +5,7 @@
 #include "Tevra/Source/Direct3D/D3D9DeviceTypes.h"
 #include "Tevra/Source/Direct3D/GLDispatch.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DObject.h"
+#include "Tevra/Source/Direct3D/TvrFormat.h"
 #include "platform/foundation/system/CMsgBroadcaster.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class IDirect3DTexture9;
 class IDirect3DVolumeTexture9;
 class IDirect3DCubeTexture9;
 class IDirect3DVertexBuffer9;
+class TvrDirect3DVertexBuffer;
 class IDirect3DIndexBuffer9;
 class IDirect3DStateBlock9;
 class IDirect3DSwapChain9;
@@ -97,6 +99,10 @@ public:
     static uint32_t GetFrameCounter();
     static uint32_t GetSwapInterval();
     static bool GetVertexUsageSampling();
+    // The vertex preparation's counts of vertices referenced and supplied.
+    static void CountVertexUsage(uint32_t referenced, uint32_t supplied);
+    static void GetVertexUsageCounters(uint32_t* referenced, uint32_t* supplied);
+    static void SetVertexUsageSamplingForTesting(bool sampling);
     static void ResetProcessStateForTesting();
 
     // Support routines.
@@ -564,28 +570,67 @@ private:
         UINT instanceDataCount = 0;
     } streamFrequencies_[8];
     void UpdateProgrammablePath();
-    std::vector<uint8_t> vertexCopy_;
+    // The derived FVF code of the declaration set last.
+    DWORD declarationFVF_ = 0;
+    DWORD DrawFVF() const { return declaration_ ? declarationFVF_ : fvf_; }
+    // Indices narrowed from 32 to 16 bits for the fixed-function path.
+    std::vector<uint16_t> narrowIndices_;
+    // The vertex buffer a programmable client-memory draw made for stream 0.
+    IDirect3DVertexBuffer9* temporaryVertexBuffer_ = nullptr;
 
     // One draw as the dispatchers hand it to the fixed-function path.
     struct DrawRecord {
         DWORD type = 0;
         GLenum mode = 0;
         uint32_t vertexCount = 0;
+        // A pointer, or an offset into the bound array buffer.
         const uint8_t* data = nullptr;
         DWORD fvf = 0;
         uint32_t stride = 0;
+        // One byte per vertex, or null for all.
+        const uint8_t* used = nullptr;
         uint32_t indexCount = 0;
+        // A pointer, or an offset into the bound element-array buffer.
         const void* indices = nullptr;
+        uint32_t startVertex = 0;
         GLenum indexType = GL_UNSIGNED_SHORT;
+        // The stream-0 buffer the vertices are in when drawn through buffer
+        // objects; null for client memory.
+        TvrDirect3DVertexBuffer* buffer = nullptr;
     };
+    // Which of the three dispatchers chooses the handler.
+    enum class DrawKind { NonIndexed, IndexedClient, IndexedBuffer };
+
     void SetUpDraw(DrawRecord& record);
-    HRESULT DrawFixedFunction(DrawRecord& record);
-    // Prepares a draw's vertices in conversion buffer `buffer` (copies,
-    // used-vertex mask, rebased indices); false skips the draw.
+    HRESULT DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
+                               uint32_t startVertex, uint32_t stride, TvrDirect3DVertexBuffer* buffer);
+    HRESULT DispatchIndexedClient(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
+                                  uint32_t startVertex, uint32_t stride, uint32_t indexCount, const void* indices,
+                                  GLenum indexType);
+    HRESULT DispatchIndexedBuffer(DWORD type, uint32_t vertexCount, uint32_t firstVertex, uint32_t stride,
+                                  uint32_t indexCount, uint32_t minIndex, const void* indexBase, GLenum indexType);
+    void RunHandler(DrawKind kind, DrawRecord& record);
+    void SetUpArraysAndDraw(DrawRecord& record, GLenum mode, bool preTransformed, uint8_t* position,
+                            uint8_t* normal, uint8_t* coordinates, uint8_t* diffuse, uint8_t* specular);
+    void WarnUnimplemented(const char* text);
+    bool MakeTemporaryVertexBuffer(const void* data, uint32_t stride, uint32_t count);
+    void ReleaseTemporaryVertexBuffer();
+
+public:
+    // Prepares a draw's vertices in conversion buffer `buffer`: the
+    // used-vertex mask, a copy of the vertices (PreserveVertexState) and
+    // rebased or generated 16-bit indices. Every index is checked against the
+    // vertex count. False skips the draw.
     bool PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used, uint32_t& vertexCount,
                          uint32_t& startVertex, uint8_t*& data, uint32_t indexCount, uint32_t minIndex,
                          const uint16_t*& indices);
+    // The stored light record, or null for a light never set.
+    const D3DLIGHT9* GetStoredLight(DWORD index) const
+    {
+        return index < lightCount_ && lightSet_[index] ? &lights_[index] : nullptr;
+    }
 
+private:
     // The programmable path: vertices reach the vertex program through the
     // declaration and the stream bindings.
     HRESULT DrawProgrammable(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data, uint32_t startVertex);
@@ -595,8 +640,15 @@ private:
 
 // Vertices a draw of `count` primitives of a Direct3D type takes; 0 for an unknown type.
 uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count);
-// Bytes per vertex of an FVF code's published layout; 0 without a position.
-uint32_t TvrFVFVertexSize(DWORD fvf);
+// Bytes per vertex of an FVF code's published layout, with each coordinate
+// set's own size (0x1003D2 gives 60); 0 without position bits.
+uint32_t TvrFVFLayoutSize(DWORD fvf);
+// The size a stride of 0 stands for: every coordinate set counted as two
+// floats, never 0.
+using ::TvrFVFVertexSize;
+// Whether the fixed-function path draws an FVF code for a primitive type;
+// `kind` 0 non-indexed, 1 indexed from client memory, 2 indexed from buffers.
+bool TvrFixedFunctionAccepts(unsigned kind, DWORD type, DWORD fvf);
 
 // The device behind an interface pointer, or null for another object.
 TvrDirect3DDevice9* TvrDeviceFromInterface(IDirect3DDevice9* device);

@@ -434,6 +434,25 @@ bool TvrDirect3DDevice::GetVertexUsageSampling()
     return Process().sampleVertexUsage;
 }
 
+void TvrDirect3DDevice::CountVertexUsage(uint32_t referenced, uint32_t supplied)
+{
+    Process().verticesUsed += referenced;
+    Process().verticesSubmitted += supplied;
+}
+
+void TvrDirect3DDevice::GetVertexUsageCounters(uint32_t* referenced, uint32_t* supplied)
+{
+    if (referenced)
+        *referenced = Process().verticesUsed;
+    if (supplied)
+        *supplied = Process().verticesSubmitted;
+}
+
+void TvrDirect3DDevice::SetVertexUsageSamplingForTesting(bool sampling)
+{
+    Process().sampleVertexUsage = sampling;
+}
+
 void TvrDirect3DDevice::ResetProcessStateForTesting()
 {
     Process() = ProcessState();

@@ -1,5 +1,6 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
+#include "Tevra/Source/Direct3D/COpenGLBufferObject.h"
 #include "Tevra/Source/Direct3D/COpenGLProfiler.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
@@ -13,7 +14,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,14 +63,21 @@ TEST_F(DrawTest, DrawCallsRefuseOrSkipWhatTheyCannotDraw)
     ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
     EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, nullptr, sizeof(ColouredVertex)),
               D3DERR_INVALIDCALL);
-    // Stride 0 and unknown primitive types draw nothing.
-    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, kRedTriangle, 0), D3D_OK);
-    EXPECT_EQ(device_->DrawPrimitiveUP(99, 1, kRedTriangle, sizeof(ColouredVertex)), D3D_OK);
-    // No vertex buffer on stream 0.
+    // No vertex buffer on stream 0, no index buffer.
     EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 0, 1), D3DERR_INVALIDCALL);
-    const std::vector<uint32_t> pixels = ReadBack();
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL);
+    // Unknown primitive types draw nothing.
+    EXPECT_EQ(device_->DrawPrimitiveUP(99, 1, kRedTriangle, sizeof(ColouredVertex)), D3D_OK);
+    std::vector<uint32_t> pixels = ReadBack();
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[60 * 64 + 2], 0xFF000000u);
+    // A stride of 0 stands for the FVF's vertex size.
+    ColouredVertex vertices[3];
+    std::memcpy(vertices, kRedTriangle, sizeof(vertices));
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, 0), D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[60 * 64 + 2], 0xFFFF0000u);
 }
 
 struct TexturedVertex {
@@ -157,40 +167,47 @@ TEST_F(DrawTest, TexturedQuadModulatesTheVertexColour)
     texture->Release();
 }
 
-// Indexed client-memory draws honour both index sizes; an index past the vertices skips the draw.
+// Indexed client-memory draws honour both index sizes and the minimum index;
+// an index past the vertices skips the draw.
 TEST_F(DrawTest, IndexedDrawsFromClientMemory)
 {
     const uint32_t blue = 0xFF0000FFu;
     // The top half of the target; vertex 0 is never referenced.
-    const ColouredVertex vertices[5] = {
-        {0, 0, 0.5f, 1, 0xFFFFFFFFu}, {0, 0, 0.5f, 1, blue}, {64, 0, 0.5f, 1, blue}, {0, 32, 0.5f, 1, blue},
-        {64, 32, 0.5f, 1, blue}};
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 1, blue, 0, 0},
+                                              {64, 0, 0.5f, 1, blue, 0, 0},
+                                              {0, 32, 0.5f, 1, blue, 0, 0},
+                                              {64, 32, 0.5f, 1, blue, 0, 0}};
     const uint16_t shortIndices[6] = {1, 2, 3, 3, 2, 4};
     const uint32_t longIndices[6] = {1, 2, 3, 3, 2, 4};
     const uint16_t badIndices[6] = {1, 2, 3, 3, 2, 5};
-    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    const uint32_t badLongIndices[6] = {1, 2, 3, 3, 2, 0x10001};
+    const uint16_t belowMinimum[6] = {0, 2, 3, 3, 2, 4};
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
     struct Case {
         const void* indices;
         D3DFORMAT format;
         uint32_t colour;
-    } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue}, {longIndices, D3DFMT_INDEX32, blue},
-                       {badIndices, D3DFMT_INDEX16, 0xFF000000u}};
+    } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue},         {longIndices, D3DFMT_INDEX32, blue},
+                       {badIndices, D3DFMT_INDEX16, 0xFF000000u},     {badLongIndices, D3DFMT_INDEX32, 0xFF000000u},
+                       {belowMinimum, D3DFMT_INDEX16, 0xFF000000u}};
     for (const Case& c : cases) {
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, c.indices, c.format, vertices,
-                                                  sizeof(ColouredVertex)),
+                                                  sizeof(TexturedScreenVertex)),
                   D3D_OK);
         const std::vector<uint32_t> pixels = ReadBack();
         ASSERT_EQ(pixels.size(), 64u * 64u);
-        EXPECT_EQ(pixels[10 * 64 + 10], c.colour) << c.format;
-        EXPECT_EQ(pixels[20 * 64 + 60], c.colour) << c.format;
-        EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u) << c.format;
+        const size_t n = size_t(&c - cases);
+        EXPECT_EQ(pixels[10 * 64 + 10], c.colour) << n;
+        EXPECT_EQ(pixels[20 * 64 + 60], c.colour) << n;
+        EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u) << n;
     }
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, shortIndices, D3DFMT_A8R8G8B8, vertices,
-                                              sizeof(ColouredVertex)),
+                                              sizeof(TexturedScreenVertex)),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, nullptr, D3DFMT_INDEX16, vertices,
-                                              sizeof(ColouredVertex)),
+                                              sizeof(TexturedScreenVertex)),
               D3DERR_INVALIDCALL);
 }
 
@@ -253,6 +270,513 @@ TEST_F(DrawTest, ClipPlanesGoThroughTheViewMatrix)
     EXPECT_EQ(device_->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
 }
 
+struct SpecularScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
+// A specular colour is added to the diffuse one through the secondary colour,
+// which is switched off again after the draw.
+TEST_F(DrawTest, SpecularColoursAreAddedAndTheColourSumUndone)
+{
+    ASSERT_EQ(device_->SetRenderState(D3DRS_COLORVERTEX, TRUE), D3D_OK);
+    const uint32_t black = 0xFF000000u, green = 0xFF00FF00u;
+    const SpecularScreenVertex strip[4] = {{0, 0, 0.5f, 1, black, green, 0, 0},
+                                           {64, 0, 0.5f, 1, black, green, 0, 0},
+                                           {0, 32, 0.5f, 1, black, green, 0, 0},
+                                           {64, 32, 0.5f, 1, black, green, 0, 0}};
+    ASSERT_EQ(device_->SetFVF(0x1C4), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, strip, sizeof(SpecularScreenVertex)), D3D_OK);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    EXPECT_FALSE(glIsEnabled(GL_SECONDARY_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    GLint control = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
+    EXPECT_EQ(control, GL_SINGLE_COLOR);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], green);
+    EXPECT_EQ(pixels[50 * 64 + 10], black);
+}
+
+// A device made after the given settings are stored.
+class SettingsDrawTest : public d3dtest::DeviceTest {
+protected:
+    void CreateWith(std::initializer_list<std::pair<const char*, DWORD>> settings)
+    {
+        for (const auto& [name, value] : settings)
+            d3dtest::SettingsStore::SetDWORD(name, value);
+        D3DPRESENT_PARAMETERS p = Windowed();
+        Create(p);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    }
+    Tevra::TvrDirect3DDevice9* Device() { return Tevra::TvrDeviceFromInterface(device_); }
+};
+
+// What one preparation hands back.
+struct Prepared {
+    bool ok = false;
+    uint32_t stride = 0, count = 0, start = 0;
+    const uint8_t* used = nullptr;
+    uint8_t* data = nullptr;
+    const uint16_t* indices = nullptr;
+};
+
+Prepared Prepare(Tevra::TvrDirect3DDevice9* device, uint8_t* data, uint32_t stride, uint32_t count, uint32_t start,
+                 uint32_t indexCount, uint32_t minIndex, const uint16_t* indices, DWORD fvf = 0x044)
+{
+    Prepared p;
+    p.stride = stride;
+    p.count = count;
+    p.start = start;
+    p.data = data;
+    p.indices = indices;
+    p.ok = device->PrepareVertices(0, fvf, p.stride, p.used, p.count, p.start, p.data, indexCount, minIndex,
+                                   p.indices);
+    return p;
+}
+
+// Vertices numbered in their first word, eight bytes apart.
+std::vector<uint32_t> NumberedVertices(uint32_t count)
+{
+    std::vector<uint32_t> words(size_t(count) * 2);
+    for (uint32_t i = 0; i < count; ++i)
+        words[size_t(i) * 2] = 100 + i;
+    return words;
+}
+
+class PrepareCopying : public SettingsDrawTest {
+protected:
+    void SetUp() override
+    {
+        SettingsDrawTest::SetUp();
+        CreateWith({{"PreserveVertexState", 1}});
+    }
+};
+
+class PrepareInPlace : public SettingsDrawTest {
+protected:
+    void SetUp() override
+    {
+        SettingsDrawTest::SetUp();
+        CreateWith({{"PreserveVertexState", 0}});
+    }
+};
+
+// Start vertex 10 with minimum index 2: index i names vertex i - 8. Vertices
+// past the last referenced one are not copied.
+TEST_F(PrepareCopying, CopiesTheReferencedVerticesAndRebasesTheIndices)
+{
+    std::vector<uint32_t> words = NumberedVertices(20);
+    const uint16_t indices[4] = {12, 14, 13, 12};
+    const Prepared p = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 8, 10, 4, 2, indices);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.start, 0u);
+    EXPECT_EQ(p.count, 7u);
+    ASSERT_NE(p.indices, indices);
+    const uint16_t expected[4] = {4, 6, 5, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p.indices[i], expected[i]) << i;
+    ASSERT_NE(p.used, nullptr);
+    const uint8_t marks[7] = {0, 0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(p.used[i], marks[i]) << i;
+    uint32_t number = 0;
+    std::memcpy(&number, p.data, 4);
+    EXPECT_EQ(number, 110u);
+    std::memcpy(&number, p.data + 4 * 8, 4);
+    EXPECT_EQ(number, 114u);
+    EXPECT_NE(p.data, reinterpret_cast<uint8_t*>(words.data()));
+    uint32_t referenced = 0, supplied = 0;
+    Tevra::TvrDirect3DDevice::GetVertexUsageCounters(&referenced, &supplied);
+    EXPECT_EQ(referenced, 3u);
+    EXPECT_EQ(supplied, 8u);
+}
+
+TEST_F(PrepareCopying, AnIndexOutsideTheVerticesFailsWhetherOrNotTheMaskIsSampled)
+{
+    std::vector<uint32_t> words = NumberedVertices(8);
+    for (bool sampling : {true, false}) {
+        Tevra::TvrDirect3DDevice::SetVertexUsageSamplingForTesting(sampling);
+        const uint16_t beyond[3] = {0, 1, 4};
+        EXPECT_FALSE(Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 0, 3, 0, beyond).ok)
+            << sampling;
+        // Index 1 with minimum index 0 and start vertex 2 lies before the first vertex.
+        const uint16_t before[3] = {2, 3, 1};
+        EXPECT_FALSE(Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 2, 3, 0, before).ok)
+            << sampling;
+        const uint16_t inside[3] = {2, 3, 5};
+        EXPECT_TRUE(Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 2, 3, 0, inside).ok)
+            << sampling;
+    }
+    // There are eight conversion buffers.
+    uint32_t stride = 8, count = 1, start = 0;
+    const uint8_t* used = nullptr;
+    uint8_t* data = reinterpret_cast<uint8_t*>(words.data());
+    const uint16_t* none = nullptr;
+    EXPECT_FALSE(Device()->PrepareVertices(8, 0x044, stride, used, count, start, data, 0, 0, none));
+}
+
+// The mask is left out when sampling is off or every vertex is referenced.
+TEST_F(PrepareCopying, TheMaskIsNullWhenItWouldMarkEverything)
+{
+    std::vector<uint32_t> words = NumberedVertices(4);
+    const uint16_t all[6] = {0, 1, 2, 2, 1, 3};
+    const Prepared every = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 0, 6, 0, all);
+    ASSERT_TRUE(every.ok);
+    EXPECT_EQ(every.used, nullptr);
+    EXPECT_EQ(every.count, 4u);
+    // Start and minimum index 0: the caller's indices serve unchanged.
+    EXPECT_EQ(every.indices, all);
+    Tevra::TvrDirect3DDevice::SetVertexUsageSamplingForTesting(false);
+    const uint16_t some[3] = {0, 2, 1};
+    const Prepared unsampled = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 8, 4, 0, 3, 0, some);
+    ASSERT_TRUE(unsampled.ok);
+    EXPECT_EQ(unsampled.used, nullptr);
+    EXPECT_EQ(unsampled.count, 4u);
+}
+
+// Without indices, sequential ones are made; a stride of 0 takes the FVF's size.
+TEST_F(PrepareCopying, GeneratesSequentialIndicesForACopy)
+{
+    std::vector<uint32_t> words(40);
+    for (uint32_t i = 0; i < 8; ++i)
+        words[size_t(i) * 5] = 100 + i;
+    const Prepared p = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 0, 3, 5, 3, 0, nullptr);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.stride, 20u);
+    EXPECT_EQ(p.start, 0u);
+    EXPECT_EQ(p.used, nullptr);
+    ASSERT_NE(p.indices, nullptr);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(p.indices[i], i);
+    uint32_t first = 0;
+    std::memcpy(&first, p.data, 4);
+    EXPECT_EQ(first, 105u);
+    std::memcpy(&first, p.data + 40, 4);
+    EXPECT_EQ(first, 107u);
+}
+
+TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
+{
+    std::vector<uint32_t> words = NumberedVertices(8);
+    uint8_t* base = reinterpret_cast<uint8_t*>(words.data());
+    const uint16_t indices[3] = {3, 5, 4};
+    const Prepared indexed = Prepare(Device(), base, 8, 4, 2, 3, 0, indices);
+    ASSERT_TRUE(indexed.ok);
+    EXPECT_EQ(indexed.data, base);
+    EXPECT_EQ(indexed.start, 2u);
+    EXPECT_EQ(indexed.count, 4u);
+    const uint16_t rebased[3] = {1, 3, 2};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(indexed.indices[i], rebased[i]) << i;
+    // Sequential indices: the data moves to the start vertex.
+    const Prepared sequential = Prepare(Device(), base, 8, 3, 5, 3, 0, nullptr);
+    ASSERT_TRUE(sequential.ok);
+    EXPECT_EQ(sequential.data, base + 40);
+    EXPECT_EQ(sequential.start, 0u);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(sequential.indices[i], i);
+    // More vertices than 16-bit indices reach.
+    EXPECT_FALSE(Prepare(Device(), base, 8, 0x10001, 0, 0x10001, 0, nullptr).ok);
+}
+
+// What the device logs while `draw` runs.
+template <typename Draw>
+std::string LoggedBy(Draw draw)
+{
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    testing::internal::CaptureStdout();
+    draw();
+    const std::string log = testing::internal::GetCapturedStdout();
+    CDebugLog::GetInstance()->SetOutputs(0);
+    return log;
+}
+
+TEST(DrawSupport, HandlersAcceptTheirListedVertexTypes)
+{
+    constexpr unsigned kNonIndexed = 0, kClient = 1, kBuffer = 2;
+    struct Case {
+        unsigned kind;
+        DWORD type, fvf;
+        bool accepted;
+    } const cases[] = {
+        {kNonIndexed, 1, 0x042, true},  {kNonIndexed, 1, 0x142, false}, {kNonIndexed, 2, 0x044, true},
+        {kNonIndexed, 3, 0x142, true},  {kNonIndexed, 3, 0x042, false}, {kNonIndexed, 4, 0x142, true},
+        {kNonIndexed, 4, 0x002, false}, {kNonIndexed, 4, 0x8C4, true},  {kNonIndexed, 5, 0x444, true},
+        {kNonIndexed, 6, 0x002, true},  {kNonIndexed, 7, 0x142, false}, {kClient, 1, 0x042, false},
+        {kClient, 2, 0x1C4, true},      {kClient, 2, 0x142, false},     {kClient, 3, 0x142, false},
+        {kClient, 4, 0x144, true},      {kClient, 4, 0x044, false},     {kClient, 5, 0x042, true},
+        {kClient, 6, 0x142, true},      {kClient, 6, 0x144, false},     {kBuffer, 2, 0x212, true},
+        {kBuffer, 4, 0x002, true},      {kBuffer, 4, 0x1003D2, true},   {kBuffer, 5, 0x1003D2, true},
+        {kBuffer, 5, 0x044, false},     {kBuffer, 6, 0x142, true},      {kBuffer, 6, 0x042, false},
+        {3, 4, 0x142, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tevra::TvrFixedFunctionAccepts(c.kind, c.type, c.fvf), c.accepted)
+            << c.kind << " " << c.type << " " << std::hex << c.fvf;
+}
+
+struct ColouredTexturedVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+// An unsupported type warns only with WarnOnUnimplemented, and unimplemented
+// indexed point lists name themselves.
+class WarningDrawTest : public SettingsDrawTest, public testing::WithParamInterface<DWORD> {};
+
+TEST_P(WarningDrawTest, UnsupportedDrawsWarnAsTheSettingSays)
+{
+    const bool warn = GetParam() != 0;
+    CreateWith({{"WarnOnUnimplemented", GetParam()}});
+    const ColouredTexturedVertex quad[6] = {};
+    ASSERT_EQ(device_->SetFVF(0x002), D3D_OK);
+    std::string log = LoggedBy([&] {
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ColouredTexturedVertex)), D3D_OK);
+    });
+    EXPECT_EQ(log.find("Unsupported vertex type") != std::string::npos, warn) << log;
+    ASSERT_EQ(device_->SetFVF(0x042), D3D_OK);
+    const uint16_t indices[2] = {0, 1};
+    log = LoggedBy([&] {
+        EXPECT_EQ(device_->DrawIndexedPrimitiveUP(1, 0, 2, 2, indices, D3DFMT_INDEX16, quad,
+                                                  sizeof(ColouredTexturedVertex)),
+                  D3D_OK);
+    });
+    EXPECT_EQ(log.find("TvrDirect3DDevice9::DrawIndexedPointList not implemented") != std::string::npos, warn)
+        << log;
+    // The supported type draws without a word.
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    log = LoggedBy([&] {
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ColouredTexturedVertex)), D3D_OK);
+    });
+    EXPECT_EQ(log.find("Unsupported"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(WarnOnUnimplemented, WarningDrawTest, testing::Values(0u, 1u));
+
+// Vertex colours and reciprocal W are converted on a copy with
+// PreserveVertexState and in the caller's vertices without it.
+struct ConversionCase {
+    DWORD preserve, format;
+    uint32_t pixel, colourAfter;
+};
+
+class ConversionDrawTest : public SettingsDrawTest, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ConversionDrawTest, ColoursAndPositionsAsTheSettingsSay)
+{
+    const ConversionCase& c = GetParam();
+    CreateWith({{"PreserveVertexState", c.preserve}, {"DrawPrimitiveColourFormat", c.format}});
+    // With rhw 2 the fixed-up vertices still land on their screen positions.
+    ColouredVertex vertices[3];
+    std::memcpy(vertices, kRedTriangle, sizeof(vertices));
+    for (ColouredVertex& v : vertices)
+        v.rhw = 2.0f;
+    const ColouredVertex before = vertices[1];
+    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3D_OK);
+    EXPECT_EQ(vertices[1].colour, c.colourAfter);
+    if (c.preserve) {
+        EXPECT_EQ(std::memcmp(&vertices[1], &before, sizeof(before)), 0);
+    } else {
+        EXPECT_FLOAT_EQ(vertices[1].x, 32.0f);
+        EXPECT_FLOAT_EQ(vertices[1].y, 32.0f);
+        EXPECT_FLOAT_EQ(vertices[1].z, 0.25f);
+        EXPECT_FLOAT_EQ(vertices[1].rhw, 0.5f);
+    }
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[60 * 64 + 2] & 0x00FFFFFFu, c.pixel);
+    EXPECT_EQ(pixels[2 * 64 + 60], 0xFF000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreserveVertexStateAndColourFormat, ConversionDrawTest,
+    testing::Values(ConversionCase{1, 1, 0xFF0000u, 0xFFFF0000u}, ConversionCase{0, 1, 0xFF0000u, 0xFF0000FFu},
+                    ConversionCase{0, 2, 0x00FFFFu, 0x00FFFF00u}, ConversionCase{0, 0, 0x0000FFu, 0xFFFF0000u}));
+
+// DrawIndexedPrimitive from a vertex and an index buffer, through buffer
+// objects or from locked memory, with 16- or 32-bit indices.
+struct BufferCase {
+    DWORD useVBO;
+    D3DFORMAT indexFormat;
+};
+
+class BufferDrawTest : public SettingsDrawTest, public testing::WithParamInterface<BufferCase> {
+protected:
+    void TearDown() override
+    {
+        if (device_) {
+            device_->SetStreamSource(0, nullptr, 0, 0);
+            device_->SetIndices(nullptr);
+        }
+        if (vertices_)
+            vertices_->Release();
+        if (indices_)
+            indices_->Release();
+        SettingsDrawTest::TearDown();
+        COpenGLBufferObject::SetUseBufferObjects(true);
+    }
+
+    void Fill(const void* data, size_t bytes, bool vertexBuffer)
+    {
+        void* target = nullptr;
+        if (vertexBuffer) {
+            ASSERT_EQ(vertices_->Lock(0, 0, &target, 0), D3D_OK);
+            std::memcpy(target, data, bytes);
+            ASSERT_EQ(vertices_->Unlock(), D3D_OK);
+        } else {
+            ASSERT_EQ(indices_->Lock(0, 0, &target, 0), D3D_OK);
+            std::memcpy(target, data, bytes);
+            ASSERT_EQ(indices_->Unlock(), D3D_OK);
+        }
+    }
+
+    // Indices 0-2 are not drawn; from index 3 the top half.
+    void FillIndices(const uint32_t (&values)[9])
+    {
+        if (GetParam().indexFormat == D3DFMT_INDEX32) {
+            Fill(values, sizeof(values), false);
+        } else {
+            uint16_t narrow[9];
+            for (int i = 0; i < 9; ++i)
+                narrow[i] = uint16_t(values[i]);
+            Fill(narrow, sizeof(narrow), false);
+        }
+    }
+
+    Tevra::IDirect3DVertexBuffer9* vertices_ = nullptr;
+    Tevra::IDirect3DIndexBuffer9* indices_ = nullptr;
+};
+
+TEST_P(BufferDrawTest, IndexedDrawsReadTheBuffersInsideTheirBounds)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t blue = 0xFF0000FFu;
+    // Vertex 0 lies outside the draw; BaseVertexIndex 1 starts at vertex 1.
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 1, blue, 0, 0},
+                                              {64, 0, 0.5f, 1, blue, 0, 0},
+                                              {0, 32, 0.5f, 1, blue, 0, 0},
+                                              {64, 32, 0.5f, 1, blue, 0, 0}};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(vertices), 0, 0x144, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(9 * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_, nullptr),
+              D3D_OK);
+    Fill(vertices, sizeof(vertices), true);
+    const uint32_t good[9] = {7, 7, 7, 0, 1, 2, 2, 1, 3};
+    FillIndices(good);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, sizeof(TexturedScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 1, 0, 4, 3, 2), D3D_OK);
+    std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], blue);
+    EXPECT_EQ(pixels[20 * 64 + 60], blue);
+    EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u);
+
+    // Index 4 from base 1 is vertex 5, past the buffer: nothing is drawn.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    const uint32_t beyond[9] = {7, 7, 7, 0, 1, 2, 2, 1, 4};
+    FillIndices(beyond);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 1, 0, 4, 3, 2), D3D_OK);
+    // Indices past the end of the index buffer are not read either.
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 1, 0, 4, 4, 2), D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], 0xFF000000u);
+
+    // Client-memory draws still draw beside buffer objects; the indexed one only without them.
+    TexturedScreenVertex lower[4];
+    std::memcpy(lower, vertices + 1, sizeof(lower));
+    for (TexturedScreenVertex& v : lower)
+        v.y += 32;
+    EXPECT_EQ(device_->DrawPrimitiveUP(5, 2, lower, sizeof(TexturedScreenVertex)), D3D_OK);
+    const uint16_t strip[6] = {0, 1, 2, 2, 1, 3};
+    const TexturedScreenVertex* top = vertices + 1;
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 0, 4, 2, strip, D3DFMT_INDEX16, top,
+                                              sizeof(TexturedScreenVertex)),
+              D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[50 * 64 + 10], blue);
+    EXPECT_EQ(pixels[10 * 64 + 10], c.useVBO ? 0xFF000000u : blue);
+}
+
+// Positions with rhw 2 are fixed up for every vertex the indices name, from
+// MinVertexIndex on, in the buffer or in its copy.
+TEST_P(BufferDrawTest, PreTransformedVerticesFromTheMinimumIndexAreFixedUp)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t blue = 0xFF0000FFu;
+    // The top half with rhw 2, which lands on the screen position once fixed up; vertex 0 is not drawn.
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 2, blue, 0, 0},
+                                              {64, 0, 0.5f, 2, blue, 0, 0},
+                                              {0, 32, 0.5f, 2, blue, 0, 0},
+                                              {64, 32, 0.5f, 2, blue, 0, 0}};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(vertices), 0, 0x144, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(9 * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_, nullptr),
+              D3D_OK);
+    Fill(vertices, sizeof(vertices), true);
+    const uint32_t values[9] = {1, 2, 3, 3, 2, 4, 0, 0, 0};
+    FillIndices(values);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, sizeof(TexturedScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 1, 4, 0, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[2 * 64 + 2], blue);
+    EXPECT_EQ(pixels[30 * 64 + 61], blue);
+    EXPECT_EQ(pixels[20 * 64 + 40], blue);
+    EXPECT_EQ(pixels[40 * 64 + 10], 0xFF000000u);
+}
+
+// DrawPrimitive from the stream-0 buffer honours the stream offset and stays
+// inside the buffer.
+TEST_P(BufferDrawTest, DrawPrimitiveReadsTheStreamFromItsOffset)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t green = 0xFF00FF00u;
+    // A white decoy, then the left half through identity matrices.
+    const TexturedVertex quad[7] = {
+        {1, 1, 0, 0xFFFFFFFFu, 0, 0}, {-1, -1, 0, green, 0, 1}, {-1, 1, 0, green, 0, 0}, {0, 1, 0, green, 1, 0},
+        {-1, -1, 0, green, 0, 1},      {0, 1, 0, green, 1, 0},   {0, -1, 0, green, 1, 1},
+    };
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), 0, 0x142, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    Fill(quad, sizeof(quad), true);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, sizeof(TexturedVertex), sizeof(TexturedVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+    // One vertex further would end past the buffer.
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 1, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    for (int y : {2, 31, 61}) {
+        EXPECT_EQ(pixels[size_t(y) * 64 + 2], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 29], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 35], 0xFF000000u) << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UseVBOAndIndexSize, BufferDrawTest,
+                         testing::Values(BufferCase{0, D3DFMT_INDEX16}, BufferCase{0, D3DFMT_INDEX32},
+                                         BufferCase{1, D3DFMT_INDEX16}, BufferCase{1, D3DFMT_INDEX32}));
+
 TEST(DrawSupport, VertexCountsAndSizes)
 {
     struct Case {
@@ -263,10 +787,13 @@ TEST(DrawSupport, VertexCountsAndSizes)
         EXPECT_EQ(Tevra::TvrVertexCountForPrimitives(c.type, c.primitives), c.vertices) << c.type;
     struct Size {
         DWORD fvf;
-        uint32_t bytes;
-    } const sizes[] = {{0x044, 20}, {0x142, 24}, {0x152, 36}, {0x1C4, 32}, {0x202, 28}, {0x000, 0}};
-    for (const Size& s : sizes)
-        EXPECT_EQ(Tevra::TvrFVFVertexSize(s.fvf), s.bytes) << s.fvf;
+        uint32_t layout, strideZero;
+    } const sizes[] = {{0x044, 20, 20},  {0x142, 24, 24}, {0x152, 36, 36},    {0x1C4, 32, 32},
+                       {0x202, 28, 28},  {0x000, 0, 32},  {0x1003D2, 60, 56}, {0x30312, 44, 48}};
+    for (const Size& s : sizes) {
+        EXPECT_EQ(Tevra::TvrFVFLayoutSize(s.fvf), s.layout) << std::hex << s.fvf;
+        EXPECT_EQ(Tevra::TvrFVFVertexSize(s.fvf), s.strideZero) << std::hex << s.fvf;
+    }
 }
 
 } // namespace
