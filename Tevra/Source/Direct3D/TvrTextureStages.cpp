@@ -97,11 +97,11 @@ struct CombinerInput {
     GLenum operand = 0;
 };
 
-// Render-target textures hold OpenGL's bottom-up image, so Direct3D's rows
-// arrive upside down.
+// Render-target textures that OpenGL draws into hold its bottom-up image, so
+// Direct3D's rows arrive upside down.
 bool StoredUpsideDown(const TvrDirect3DTexture* texture)
 {
-    return texture->GetKind() == TvrDirect3DTexture::kKindRenderTarget;
+    return texture->GetKind() == TvrDirect3DTexture::kKindRenderTarget && texture->IsFramebufferBacked();
 }
 
 } // namespace

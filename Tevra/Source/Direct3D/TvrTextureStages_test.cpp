@@ -450,6 +450,24 @@ TEST_F(StageTest, DiffuseUseMaskFollowsTheCombiners)
     EXPECT_EQ(Device()->GetDiffuseUseMask(), 1u);
 }
 
+// The sampler's LOD bias reaches the unit of an active stage.
+TEST_F(StageTest, LODBiasReachesTheUnit)
+{
+    if (!GLCapsGet(10))
+        GTEST_SKIP() << "no LOD bias";
+    ASSERT_EQ(device_->SetTexture(0, MakeTexture(4, 4, 0xFFFFFFFFu, 3)), D3D_OK);
+    Stage(0, kSelectArg1, kTexture, kCurrent);
+    const float bias = 1.5f;
+    DWORD bits = 0;
+    std::memcpy(&bits, &bias, 4);
+    ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, bits), D3D_OK);
+    DrawQuad(0, 64, 0xFFFFFFFFu);
+    GLGetStateCache()->SetActiveTexture(0);
+    float value = 0.0f;
+    glGetTexEnvfv(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, &value);
+    EXPECT_FLOAT_EQ(value, 1.5f);
+}
+
 // The unit selectors stay inside the 16-wide state arrays.
 TEST_F(StageTest, UnitSelectorsRefuseUnitsPastTheArrays)
 {
@@ -498,6 +516,36 @@ TEST_F(StageTest, RenderTargetTextureDrawsOntoTheBackBuffer)
     DrawQuad(0, 64, 0xFF000000u);
     EXPECT_EQ(PixelAt(10, 10), 0xFF20C040u);
     EXPECT_EQ(PixelAt(50, 50), 0xFF20C040u);
+}
+
+// ForceNoTextures leaves every unit untextured; the forced texture constant
+// gives stage 0's modulate the factor's colour with full alpha.
+TEST_F(DeviceTest, TextureSettingsForceTheStages)
+{
+    d3dtest::SettingsStore::SetDWORD("ForceNoTextures", 1);
+    d3dtest::SettingsStore::SetDWORD("ForceTextureConstantOnAlphaBlendCombine", 1);
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    ASSERT_TRUE(Tevra::TvrGetDeviceSettings().forceNoTextures);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80FF0000u), D3D_OK);
+    const Vertex quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FFu, 0, 0},
+                            {64, 0, 0.5f, 1, 0xFF0000FFu, 1, 0},
+                            {0, 64, 0.5f, 1, 0xFF0000FFu, 0, 1},
+                            {64, 64, 0.5f, 1, 0xFF0000FFu, 1, 1}};
+    ASSERT_EQ(device_->SetFVF(kFVF), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(Vertex)), D3D_OK);
+    GLGetStateCache()->SetActiveTexture(0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(TexEnvColour(0), (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], 0xFF0000FFu) << "the vertex colour, untextured";
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    texture->Release();
 }
 
 class StageFramebufferTest : public DeviceTest {
