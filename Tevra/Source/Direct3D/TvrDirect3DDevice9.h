@@ -122,7 +122,6 @@ public:
     bool IsStageActive(uint32_t stage) const { return stage < 16 && stageActive_[stage]; }
     uint32_t GetDiffuseUseMask() const { return diffuseUseMask_; }
     bool GetColourSum() const { return colourSum_; }
-    bool GetExchangeColours() const { return exchangeColours_; }
 
     // Lights, fog coordinates, depth, alpha test and blending.
     void ApplyBlendState();
