@@ -500,26 +500,9 @@ HRESULT TvrDirect3DDevice9::GetRenderState(DWORD state, DWORD* value)
     return D3D_OK;
 }
 
-namespace {
-
-// Makes a texture unit active for a state change; false without
-// multitexturing, a context, or for a unit past the limit.
-bool SelectUnit(uint32_t unit, uint32_t limit)
-{
-    if (!GLCapsGet(kCapMultitexture) || unit >= limit || unit >= kMaxUnits)
-        return false;
-    COpenGLStateCache* cache = Cache();
-    if (!cache)
-        return false;
-    cache->SetActiveTexture(unit);
-    return true;
-}
-
-} // namespace
-
 HRESULT TvrDirect3DDevice9::SetSamplerState(DWORD sampler, DWORD type, DWORD value)
 {
-    if (!SelectUnit(sampler, unitCount_))
+    if (!SelectTextureUnit(sampler))
         return D3D_OK;
     if (type > 255)
         return kTvrE_INVALIDARG;
@@ -560,7 +543,7 @@ HRESULT TvrDirect3DDevice9::GetSamplerState(DWORD sampler, DWORD type, DWORD* va
 
 HRESULT TvrDirect3DDevice9::SetTextureStageState(DWORD stage, DWORD type, DWORD value)
 {
-    if (!SelectUnit(stage, stageCount_))
+    if (!SelectFixedTextureUnit(stage))
         return D3D_OK;
     if (type > 255)
         return kTvrE_INVALIDARG;

@@ -126,6 +126,9 @@ public:
     bool SelectTextureUnit(uint32_t unit);
     bool SelectClientTextureUnit(uint32_t unit);
     bool SelectFixedTextureUnit(uint32_t unit);
+    bool IsStageActive(uint32_t stage) const { return stage < 16 && stageActive_[stage]; }
+    uint32_t GetDiffuseUseMask() const { return diffuseUseMask_; }
+    bool GetColourSum() const { return colourSum_; }
 
     // Lights, fog coordinates, depth, alpha test and blending.
     void ApplyBlendState();
@@ -208,6 +211,12 @@ protected:
 
     // Texture-stage application.
     uint8_t stageActive_[16] = {};
+    // The stage draws with the default texture in place of its own, whose
+    // combiners read no texture; the stage keeps its own for GetTexture.
+    uint8_t stageOnDefault_[16] = {};
+    // The texture a stage binds: its own, or the default one.
+    TvrDirect3DTexture* AppliedTexture(uint32_t stage);
+    TvrDirect3DTexture* DefaultStageTexture();
     uint32_t diffuseUseMask_ = 0;
     bool colourSum_ = false;
     // The draw's diffuse and specular arrays trade places.

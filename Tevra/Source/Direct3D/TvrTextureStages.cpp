@@ -1,25 +1,181 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include "Tevra/Source/Direct3D/GLCaps.h"
+#include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/Direct3D/TvrDeviceHelpers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Tevra {
 
 using namespace device;
+
+namespace {
+
+// Texture operations.
+constexpr DWORD kOpDisable = 1;
+constexpr DWORD kOpSelectArg1 = 2;
+constexpr DWORD kOpSelectArg2 = 3;
+constexpr DWORD kOpModulate = 4;
+constexpr DWORD kOpModulate2x = 5;
+constexpr DWORD kOpModulate4x = 6;
+constexpr DWORD kOpAdd = 7;
+constexpr DWORD kOpAddSigned = 8;
+constexpr DWORD kOpAddSigned2x = 9;
+constexpr DWORD kOpSubtract = 10;
+constexpr DWORD kOpAddSmooth = 11;
+constexpr DWORD kOpBlendDiffuseAlpha = 12;
+constexpr DWORD kOpBlendTextureAlpha = 13;
+constexpr DWORD kOpBlendFactorAlpha = 14;
+constexpr DWORD kOpBlendCurrentAlpha = 16;
+constexpr DWORD kOpModulateInvAlphaAddColour = 20;
+constexpr DWORD kOpDotProduct3 = 24;
+constexpr DWORD kOpMultiplyAdd = 25;
+constexpr DWORD kOpLerp = 26;
+
+// Arguments: a source in the low bits and two modifiers.
+constexpr DWORD kArgSourceMask = 0x0F;
+constexpr DWORD kArgDiffuse = 0;
+constexpr DWORD kArgCurrent = 1;
+constexpr DWORD kArgTexture = 2;
+constexpr DWORD kArgFactor = 3;
+constexpr DWORD kArgSpecular = 4;
+constexpr DWORD kArgComplement = 0x10;
+constexpr DWORD kArgAlphaReplicate = 0x20;
+
+constexpr DWORD kSamplerAddressV = 2;
+constexpr DWORD kSamplerAddressW = 3;
+constexpr DWORD kProjected = 0x100;
+
+DWORD Source(DWORD argument)
+{
+    return argument & kArgSourceMask;
+}
+
+GLenum AddressToGL(DWORD mode)
+{
+    switch (mode) {
+    case 2:
+        return GL_MIRRORED_REPEAT;
+    case 3:
+        return GL_CLAMP_TO_EDGE;
+    case 4:
+        return GL_CLAMP_TO_BORDER;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+void SetIdentity(D3DMATRIX& m)
+{
+    m = {};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+}
+
+// Row vectors: a × b applies a first.
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX r = {};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    return r;
+}
+
+// One combiner input: OpenGL source (0 when the argument has none) and operand.
+struct CombinerInput {
+    GLenum source = 0;
+    GLenum operand = 0;
+};
+
+// Render-target textures that OpenGL draws into hold its bottom-up image, so
+// Direct3D's rows arrive upside down.
+bool StoredUpsideDown(const TvrDirect3DTexture* texture)
+{
+    return texture->GetKind() == TvrDirect3DTexture::kKindRenderTarget && texture->IsFramebufferBacked();
+}
+
+} // namespace
+
+// --- Unit selection ---
+
+bool TvrDirect3DDevice::SelectTextureUnit(uint32_t unit)
+{
+    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kCapMultitexture))
+        return false;
+    if (int32_t(unit) >= GLCapsGetInt(kLimitImageUnits))
+        return false;
+    COpenGLStateCache* cache = Cache();
+    if (!cache)
+        return false;
+    cache->SetActiveTexture(unit);
+    return true;
+}
+
+bool TvrDirect3DDevice::SelectClientTextureUnit(uint32_t unit)
+{
+    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kCapMultitexture))
+        return false;
+    if (int32_t(unit) >= GLCapsGetInt(kLimitTextureCoordinates))
+        return false;
+    COpenGLStateCache* cache = Cache();
+    if (!cache)
+        return false;
+    cache->SetClientActiveTexture(unit);
+    return true;
+}
+
+bool TvrDirect3DDevice::SelectFixedTextureUnit(uint32_t unit)
+{
+    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kCapMultitexture))
+        return false;
+    // Asked once, with a context current.
+    static const int32_t fixedUnits = GLGetMaxTextureUnits();
+    if (int32_t(unit) >= fixedUnits)
+        return false;
+    COpenGLStateCache* cache = Cache();
+    if (!cache)
+        return false;
+    cache->SetActiveTexture(unit);
+    return true;
+}
+
+// --- Stage textures ---
+
+TvrDirect3DTexture* TvrDirect3DDevice::DefaultStageTexture()
+{
+    if (!defaultTexture_)
+        defaultTexture_ = CreateDefaultTexture();
+    return defaultTexture_ ? dynamic_cast<TvrDirect3DTexture*>(defaultTexture_) : nullptr;
+}
+
+TvrDirect3DTexture* TvrDirect3DDevice::AppliedTexture(uint32_t stage)
+{
+    if (stage >= kMaxUnits)
+        return nullptr;
+    if (stageTextures_[stage] && !stageOnDefault_[stage])
+        return stageTextures_[stage];
+    return DefaultStageTexture();
+}
 
 HRESULT TvrDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** out)
 {
     if (!out)
         return D3DERR_INVALIDCALL;
     *out = nullptr;
-    if (stage < 16 && stageTextures_[stage]) {
-        auto* base = dynamic_cast<IDirect3DBaseTexture9*>(stageTextures_[stage]);
-        if (base) {
+    if (stage >= kMaxUnits)
+        return D3DERR_INVALIDCALL;
+    if (stageTextures_[stage]) {
+        if (auto* base = dynamic_cast<IDirect3DBaseTexture9*>(stageTextures_[stage])) {
             base->AddRef();
             *out = base;
         }
@@ -30,14 +186,12 @@ HRESULT TvrDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** out)
 HRESULT TvrDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     auto* object = texture ? dynamic_cast<TvrDirect3DTexture*>(texture) : nullptr;
-    if ((texture && !object) || stage >= 16)
+    if ((texture && !object) || stage >= kMaxUnits)
         return D3DERR_INVALIDCALL;
     const bool changed = object != stageTextures_[stage];
     if (changed) {
-        COpenGLStateCache* cache = GLGetStateCache();
-        if (!cache)
+        if (!SelectTextureUnit(stage))
             return D3D_OK;
-        cache->SetActiveTexture(stage);
         dirty_.stageOperations = true;
         dirty_.textureTransforms = true;
         dirty_.texture[stage] = 1;
@@ -50,7 +204,7 @@ HRESULT TvrDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* textu
     hasMipmaps_[stage] = object && object->GetLevelCount() != 1;
     if (changed && object) {
         const GLuint name = object->GetGLTexture(int(stage));
-        if (COpenGLStateCache* cache = GLGetStateCache())
+        if (COpenGLStateCache* cache = Cache())
             cache->BindTexture(object->GetGLTarget(), name, stage);
         dirty_.samplerAddressing = true;
         dirty_.addressing[stage] = 1;
@@ -66,72 +220,510 @@ HRESULT TvrDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* textu
     return D3D_OK;
 }
 
-// Binds each active stage's texture and combines it with the colour so far;
-// the scan stops at the first stage whose colour operation is disabled.
-void TvrDirect3DDevice::ApplyTextureStages(bool, bool)
+// --- Application before a fixed-function draw ---
+
+void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
 {
-    COpenGLStateCache* cache = GLGetStateCache();
-    if (!cache)
-        return;
-    diffuseUseMask_ = 1;
-    constexpr DWORD kDisable = 1, kSelectArg1 = 2, kArgTexture = 2;
-    bool active = true;
-    for (uint32_t stage = 0; stage < 8 && stage < std::max(1u, stageCount_); ++stage) {
-        const DWORD op = stageStates_[stage][D3DTSS_COLOROP];
-        TvrDirect3DTexture* texture = stageTextures_[stage];
-        if (op == kDisable)
-            active = false;
-        cache->SetActiveTexture(stage);
-        if (!active || !texture) {
-            cache->DisableTexture(stage);
-            continue;
+    const uint32_t units = std::min(unitCount_, kMaxUnits);
+    const uint32_t stages = std::min(stageCount_, kMaxUnits);
+
+    if (dirty_.stageOperations) {
+        uint8_t previous[16];
+        std::copy(std::begin(stageActive_), std::end(stageActive_), previous);
+        std::fill(std::begin(stageActive_), std::end(stageActive_), uint8_t(0));
+        for (uint32_t s = 0; s < units; ++s) {
+            if (stageStates_[s][D3DTSS_COLOROP] == kOpDisable && !pixelShaderActive_)
+                break;
+            stageActive_[s] = 1;
         }
-        const GLuint name = texture->GetGLTexture(int(stage));
-        cache->EnableTexture(texture->GetGLTarget(), stage);
-        cache->BindTexture(texture->GetGLTarget(), name, stage);
-        // Point or linear filtering; mipmaps only when the texture has them.
-        const DWORD* sampler = samplerStates_[stage];
-        const bool linearMin = sampler[D3DSAMP_MINFILTER] >= 2;
-        GLenum minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
-        if (hasMipmaps_[stage] && sampler[D3DSAMP_MIPFILTER] != 0) {
-            const bool linearMip = sampler[D3DSAMP_MIPFILTER] >= 2;
-            minFilter = linearMin ? (linearMip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                  : (linearMip ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        if (!pixelShaderActive_) {
+            bool changed = false;
+            for (uint32_t s = 0; s < stages; ++s) {
+                changed = changed || stageActive_[s] != previous[s];
+                if (changed) {
+                    dirty_.stage[s] = 1;
+                    dirty_.stageStates = true;
+                    if (GLCapsGet(kCapLODBias))
+                        dirty_.lodBias = true;
+                }
+            }
         }
-        cache->SetTexParameter(texture->GetGLTarget(), GL_TEXTURE_MIN_FILTER, float(minFilter), stage);
-        cache->SetTexParameter(texture->GetGLTarget(), GL_TEXTURE_MAG_FILTER,
-                               float(sampler[D3DSAMP_MAGFILTER] >= 2 ? GL_LINEAR : GL_NEAREST), stage);
-        GLenum mode = GL_MODULATE;
-        if (op == kSelectArg1 && (stageStates_[stage][D3DTSS_COLORARG1] & 0xF) == kArgTexture)
-            mode = GL_REPLACE;
-        cache->SetTexEnv(GL_TEXTURE_ENV_MODE, float(mode), stage);
+        dirty_.stageOperations = false;
     }
-    cache->SetActiveTexture(0);
+
+    const bool forceAll = dirty_.allStages || colourSum_;
+    dirty_.allStages = false;
+    colourSum_ = false;
+    if (forceAll)
+        exchangeColours_ = false;
+
+    // Force-all opens the combiner step by itself: the colour-sum and
+    // exchanged-colour combiners depend on each draw's vertex colours.
+    const bool combiners = (dirty_.stageStates || forceAll) && GLCapsGet(kCapTextureEnvCombine) &&
+                           !pixelShaderActive_;
+    bool filtersPending = false, addressingPending = false, transformPending = false;
+    for (uint32_t s = 0; s < units; ++s) {
+        const bool active = stageActive_[s] != 0;
+        if (active)
+            BindStageTexture(s);
+
+        if (combiners && s < stages && (dirty_.stage[s] || forceAll)) {
+            diffuseUseMask_ &= ~(1u << s);
+            const bool wasOnDefault = stageOnDefault_[s] != 0;
+            stageOnDefault_[s] = 0;
+            const bool colourReads = SetupTextureCombiner(s, hasDiffuse, hasSpecular, true);
+            const bool alphaReads = SetupTextureCombiner(s, hasDiffuse, hasSpecular, false);
+            const bool readsTexture = colourReads || alphaReads;
+            if (!active || readsTexture)
+                dirty_.stage[s] = 0;
+            else
+                stageOnDefault_[s] = 1;
+            if (active && (stageOnDefault_[s] != 0) != wasOnDefault && stageTextures_[s]) {
+                // The stage changes texture: bind it and give it its sampler
+                // state and texture matrix.
+                BindStageTexture(s);
+                dirty_.samplerFiltering = dirty_.samplerAddressing = dirty_.textureTransforms = true;
+                dirty_.filtering[s] = dirty_.addressing[s] = dirty_.texture[s] = 1;
+            }
+        }
+
+        const bool withTexture = active && AppliedTexture(s) != nullptr;
+        if (dirty_.samplerFiltering && dirty_.filtering[s]) {
+            if (withTexture) {
+                ApplySamplerFilters(s);
+                dirty_.filtering[s] = 0;
+            } else {
+                filtersPending = true;
+            }
+        }
+        if (dirty_.samplerAddressing && dirty_.addressing[s]) {
+            if (withTexture) {
+                ApplySamplerAddressing(s);
+                dirty_.addressing[s] = 0;
+            } else {
+                addressingPending = true;
+            }
+        }
+        if (dirty_.textureTransforms && dirty_.texture[s]) {
+            if (withTexture) {
+                ApplyTextureTransform(s);
+                dirty_.texture[s] = 0;
+            } else {
+                transformPending = true;
+            }
+        }
+        if (dirty_.lodBias && active && SelectTextureUnit(s)) {
+            if (COpenGLStateCache* cache = Cache())
+                cache->SetTextureLODBias(BitsFloat(lodBias_[s]), s);
+        }
+    }
+
+    if (!stageActive_[0])
+        diffuseUseMask_ = 1;
+    dirty_.stageStates = false;
+    dirty_.lodBias = false;
+    dirty_.samplerFiltering = filtersPending;
+    dirty_.samplerAddressing = addressingPending;
+    dirty_.textureTransforms = transformPending;
 }
 
-bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t, bool, bool, bool)
+void TvrDirect3DDevice::BindStageTexture(uint32_t stage)
 {
-    return false;
+    COpenGLStateCache* cache = Cache();
+    if (!cache || stage >= kMaxUnits)
+        return;
+    if (TvrGetDeviceSettings().forceNoTextures) {
+        if (SelectTextureUnit(stage))
+            cache->DisableTexture(stage);
+        return;
+    }
+    TvrDirect3DTexture* texture = AppliedTexture(stage);
+    if (!texture)
+        return;
+    const GLuint name = texture->GetGLTexture(int(stage));
+    const GLenum target = texture->GetGLTarget();
+    if (!pixelShaderActive_ && SelectTextureUnit(stage))
+        cache->EnableTexture(target, stage);
+    if (!stageActive_[stage])
+        return;
+    cache->BindTexture(target, name, stage);
 }
 
-void TvrDirect3DDevice::BindStageTexture(uint32_t) {}
-void TvrDirect3DDevice::ApplySamplerAddressing(uint32_t) {}
-void TvrDirect3DDevice::ApplySamplerFilters(uint32_t) {}
-void TvrDirect3DDevice::ApplyTextureTransform(uint32_t) {}
-
-bool TvrDirect3DDevice::SelectTextureUnit(uint32_t)
+void TvrDirect3DDevice::ApplySamplerAddressing(uint32_t stage)
 {
-    return false;
+    TvrDirect3DTexture* texture = AppliedTexture(stage);
+    COpenGLStateCache* cache = Cache();
+    if (!texture || !cache || !SelectTextureUnit(stage))
+        return;
+    const DWORD* sampler = samplerStates_[stage];
+    const GLenum target = texture->GetGLTarget();
+    GLenum wrapS = AddressToGL(sampler[D3DSAMP_ADDRESSU]);
+    GLenum wrapT = AddressToGL(sampler[kSamplerAddressV]);
+    if (texture->IsRectangleTexture()) {
+        // Rectangle textures cannot repeat.
+        if (wrapS == GL_REPEAT || wrapS == GL_MIRRORED_REPEAT)
+            wrapS = GL_CLAMP_TO_EDGE;
+        if (wrapT == GL_REPEAT || wrapT == GL_MIRRORED_REPEAT)
+            wrapT = GL_CLAMP_TO_EDGE;
+    }
+    cache->SetTexParameter(target, GL_TEXTURE_WRAP_S, float(wrapS), stage);
+    cache->SetTexParameter(target, GL_TEXTURE_WRAP_T, float(wrapT), stage);
+    if (target == GL_TEXTURE_3D || target == GL_TEXTURE_CUBE_MAP)
+        cache->SetTexParameter(target, GL_TEXTURE_WRAP_R, float(AddressToGL(sampler[kSamplerAddressW])), stage);
+    // 0xAARRGGBB to the cache's 0xRRGGBBAA.
+    const uint32_t border = sampler[D3DSAMP_BORDERCOLOR];
+    cache->SetTextureBorderColor(target, (border << 8) | (border >> 24), stage);
 }
 
-bool TvrDirect3DDevice::SelectClientTextureUnit(uint32_t)
+void TvrDirect3DDevice::ApplySamplerFilters(uint32_t stage)
 {
-    return false;
+    TvrDirect3DTexture* texture = AppliedTexture(stage);
+    COpenGLStateCache* cache = Cache();
+    if (!texture || !cache || !SelectTextureUnit(stage))
+        return;
+    const DWORD* sampler = samplerStates_[stage];
+    const GLenum target = texture->GetGLTarget();
+    // A base level past the last level would leave the texture incomplete;
+    // the smallest level is used instead.
+    const uint32_t lastLevel = texture->GetLevelCount() ? texture->GetLevelCount() - 1 : 0;
+    cache->SetTexParameter(target, GL_TEXTURE_BASE_LEVEL, float(std::min<uint32_t>(sampler[D3DSAMP_MAXMIPLEVEL], lastLevel)),
+                           stage);
+    const float anisotropy = float(std::max<DWORD>(sampler[D3DSAMP_MAXANISOTROPY], 1));
+    const bool canAnisotropy = GLCapsGet(kCapAnisotropic) != 0;
+
+    switch (sampler[D3DSAMP_MAGFILTER]) {
+    case 1:
+        cache->SetTexParameter(target, GL_TEXTURE_MAG_FILTER, float(GL_NEAREST), stage);
+        break;
+    case 0:
+    case 2:
+        cache->SetTexParameter(target, GL_TEXTURE_MAG_FILTER, float(GL_LINEAR), stage);
+        break;
+    case 3:
+        if (canAnisotropy)
+            cache->SetTexParameter(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy, stage);
+        break;
+    default:
+        break;
+    }
+
+    const DWORD mip = hasMipmaps_[stage] ? sampler[D3DSAMP_MIPFILTER] : 0;
+    GLenum minFilter = 0;
+    switch (sampler[D3DSAMP_MINFILTER]) {
+    case 0:
+        minFilter = GL_LINEAR;
+        break;
+    case 1:
+        minFilter = mip == 0 ? GL_NEAREST : mip == 1 ? GL_NEAREST_MIPMAP_NEAREST : mip == 2 ? GL_NEAREST_MIPMAP_LINEAR : 0;
+        break;
+    case 2:
+        minFilter = mip == 0 ? GL_LINEAR : mip == 1 ? GL_LINEAR_MIPMAP_NEAREST : mip == 2 ? GL_LINEAR_MIPMAP_LINEAR : 0;
+        break;
+    case 3:
+        if (canAnisotropy)
+            cache->SetTexParameter(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy, stage);
+        break;
+    default:
+        break;
+    }
+    if (minFilter)
+        cache->SetTexParameter(target, GL_TEXTURE_MIN_FILTER, float(minFilter), stage);
 }
 
-bool TvrDirect3DDevice::SelectFixedTextureUnit(uint32_t)
+void TvrDirect3DDevice::ApplyTextureTransform(uint32_t stage)
 {
-    return false;
+    if (stage >= coordinateUnitCount_ || !SelectFixedTextureUnit(stage))
+        return;
+    GLCalls().MatrixMode(GL_TEXTURE);
+    D3DMATRIX m;
+    SetIdentity(m);
+    if (TvrDirect3DTexture* texture = AppliedTexture(stage)) {
+        if (texture->IsRectangleTexture() && !vertexShaderSet_ && texture->GetWidth() != 0) {
+            // Rectangle textures are addressed in texels.
+            m.m[0][0] = float(texture->GetWidth());
+            m.m[1][1] = float(texture->GetHeight());
+        }
+        if (StoredUpsideDown(texture)) {
+            const float scale = m.m[1][1];
+            m.m[3][1] = scale;
+            m.m[1][1] = -scale;
+        }
+    }
+    const DWORD flags = stageStates_[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
+    if (flags != 0 && !(flags & kProjected)) {
+        D3DMATRIX t = textureMatrices_[stage];
+        if ((flags & 0xFF) == 2) {
+            // Two coordinates: the 3 × 3 Direct3D form becomes OpenGL's 4 × 4
+            // one before the scale and flip, so the flip's offset survives.
+            const DWORD generation = stageStates_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
+            if (generation == 0x20000) {
+                t.m[0][2] = t.m[1][2] = t.m[3][2] = 0.0f;
+                t.m[0][3] = t.m[1][3] = t.m[2][3] = 0.0f;
+                t.m[2][2] = t.m[3][3] = 1.0f;
+            } else if (generation == 0) {
+                t.m[3][0] = t.m[2][0];
+                t.m[3][1] = t.m[2][1];
+                t.m[2][0] = t.m[2][1] = 0.0f;
+                t.m[2][2] = t.m[3][3] = 1.0f;
+            }
+        }
+        const D3DMATRIX r = Multiply(t, m);
+        GLCalls().LoadMatrixf(&r.m[0][0]);
+    } else {
+        GLCalls().LoadMatrixf(&m.m[0][0]);
+    }
+    GLCalls().MatrixMode(GL_MODELVIEW);
+}
+
+bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bool hasSpecular, bool colour)
+{
+    COpenGLStateCache* cache = Cache();
+    if (!cache || stage >= kMaxUnits || !SelectTextureUnit(stage))
+        return false;
+    const uint32_t s = stage;
+    const bool active = stageActive_[s] != 0;
+    const DWORD* states = stageStates_[s];
+    TvrDirect3DTexture* texture = active ? AppliedTexture(s) : nullptr;
+
+    DWORD op, a1, a2, a0;
+    if (!active) {
+        op = kOpDisable;
+        a1 = a2 = a0 = kArgCurrent;
+    } else if (colour) {
+        op = states[D3DTSS_COLOROP];
+        a1 = states[D3DTSS_COLORARG1];
+        a2 = states[D3DTSS_COLORARG2];
+        a0 = states[D3DTSS_COLORARG0];
+    } else {
+        op = states[D3DTSS_COLOROP] == kOpDisable ? kOpDisable : states[D3DTSS_ALPHAOP];
+        a1 = states[D3DTSS_ALPHAARG1];
+        a2 = states[D3DTSS_ALPHAARG2];
+        a0 = states[D3DTSS_ALPHAARG0];
+        if (Source(a1) == kArgTexture && !texture)
+            a1 = (a1 & ~kArgSourceMask) | kArgDiffuse;
+    }
+    if (op == kOpDisable) {
+        a1 = a2 = a0 = kArgCurrent;
+    } else if (op == kOpSelectArg1) {
+        a2 = a0 = kArgCurrent;
+    } else if (op == kOpSelectArg2) {
+        a1 = a0 = kArgCurrent;
+    } else if ((op >= kOpModulate && op <= kOpBlendFactorAlpha) || op == kOpBlendCurrentAlpha || op == kOpDotProduct3) {
+        a0 = kArgCurrent;
+    }
+
+    // Constant colour.
+    const bool factorArgument = Source(a1) == kArgFactor || Source(a2) == kArgFactor || Source(a0) == kArgFactor;
+    if ((factorArgument || op == kOpBlendFactorAlpha) && op != kOpAddSmooth) {
+        cache->SetTexEnvColor(textureFactor_[0], textureFactor_[1], textureFactor_[2], textureFactor_[3], s);
+    } else if (op == kOpAddSmooth) {
+        if (!factorArgument)
+            cache->SetTexEnvColor(1.0f, 1.0f, 1.0f, 1.0f, s);
+    } else if (TvrGetDeviceSettings().forceTextureConstantOnAlphaBlendCombine && colour && s == 0 &&
+               op == kOpModulate) {
+        cache->SetTexEnvColor(textureFactor_[0], textureFactor_[1], textureFactor_[2], 1.0f, s);
+    }
+
+    const GLenum combineName = colour ? GL_COMBINE_RGB : GL_COMBINE_ALPHA;
+    const GLenum scaleName = colour ? GL_RGB_SCALE : GL_ALPHA_SCALE;
+    const GLenum sourceNames[3] = {GLenum(colour ? GL_SOURCE0_RGB : GL_SOURCE0_ALPHA),
+                                   GLenum(colour ? GL_SOURCE1_RGB : GL_SOURCE1_ALPHA),
+                                   GLenum(colour ? GL_SOURCE2_RGB : GL_SOURCE2_ALPHA)};
+    const GLenum operandNames[3] = {GLenum(colour ? GL_OPERAND0_RGB : GL_OPERAND0_ALPHA),
+                                    GLenum(colour ? GL_OPERAND1_RGB : GL_OPERAND1_ALPHA),
+                                    GLenum(colour ? GL_OPERAND2_RGB : GL_OPERAND2_ALPHA)};
+    const GLenum sourceOperand = colour ? GL_SRC_COLOR : GL_SRC_ALPHA;
+
+    // Passes the previous stage's result through.
+    auto passThrough = [&]() {
+        cache->SetTexEnv(GL_TEXTURE_ENV_MODE, float(GL_COMBINE), s);
+        cache->SetTexEnv(combineName, float(GL_REPLACE), s);
+        cache->SetTexEnv(sourceNames[0], float(GL_PREVIOUS), s);
+        cache->SetTexEnv(operandNames[0], float(sourceOperand), s);
+        cache->SetTexEnv(scaleName, 1.0f, s);
+        return false;
+    };
+    if (op == kOpDisable)
+        return passThrough();
+
+    // Without a texture of its own the stage passes the previous result on.
+    if (active && texture && texture == DefaultStageTexture() && op == kOpSelectArg1 && Source(a1) == kArgTexture)
+        a1 = kArgCurrent;
+
+    auto map = [&](DWORD argument) {
+        CombinerInput input;
+        switch (Source(argument)) {
+        case kArgDiffuse:
+            input.source = GL_PRIMARY_COLOR;
+            break;
+        case kArgCurrent:
+            input.source = s == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS;
+            break;
+        case kArgTexture:
+            input.source = GL_TEXTURE;
+            break;
+        case kArgFactor:
+            input.source = GL_CONSTANT;
+            break;
+        default:
+            break;
+        }
+        const bool complement = (argument & kArgComplement) != 0;
+        if (argument & kArgAlphaReplicate)
+            input.operand = complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+        else if (colour)
+            input.operand = complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
+        else
+            input.operand = complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+        return input;
+    };
+    CombinerInput i1 = map(a1), i2 = map(a2), i0 = map(a0);
+    if (i1.source == GL_PRIMARY_COLOR || i2.source == GL_PRIMARY_COLOR || i0.source == GL_PRIMARY_COLOR)
+        diffuseUseMask_ |= 1u << s;
+
+    if (!i1.source || !i2.source || !i0.source) {
+        const bool specular1 = Source(a1) == kArgSpecular, specular2 = Source(a2) == kArgSpecular,
+                   specular0 = Source(a0) == kArgSpecular;
+        bool handled = false;
+        if ((specular1 || specular2 || specular0) && GLCapsGet(kCapSecondaryColour)) {
+            if (!hasSpecular) {
+                if (op == kOpAdd && (s == 7 || s + 1 >= kMaxUnits || !stageActive_[s + 1])) {
+                    // OpenGL's colour sum adds the specular part after texturing.
+                    colourSum_ = true;
+                    op = specular1 ? kOpSelectArg2 : kOpSelectArg1;
+                    handled = (op == kOpSelectArg2 ? i2.source : i1.source) != 0;
+                }
+            } else if (hasDiffuse && Source(a1) != kArgDiffuse && Source(a2) != kArgDiffuse &&
+                       Source(a0) != kArgDiffuse) {
+                // The specular colours arrive as the primary colour: the
+                // draw exchanges its two colour arrays.
+                dirty_.allStages = true;
+                exchangeColours_ = true;
+                diffuseUseMask_ |= 1u << s;
+                if (specular1)
+                    i1.source = GL_PRIMARY_COLOR;
+                if (specular2)
+                    i2.source = GL_PRIMARY_COLOR;
+                if (specular0)
+                    i0.source = GL_PRIMARY_COLOR;
+                handled = i1.source && i2.source && i0.source;
+            }
+        }
+        if (!handled)
+            return passThrough();
+    }
+
+    cache->SetTexEnv(GL_TEXTURE_ENV_MODE, float(GL_COMBINE), s);
+    auto input = [&](int index, GLenum source, GLenum operand) {
+        cache->SetTexEnv(sourceNames[index], float(source), s);
+        cache->SetTexEnv(operandNames[index], float(operand), s);
+    };
+    auto inputs = [&](const CombinerInput& x, const CombinerInput& y) {
+        input(0, x.source, x.operand);
+        input(1, y.source, y.operand);
+    };
+    const bool texture1 = i1.source == GL_TEXTURE, texture2 = i2.source == GL_TEXTURE,
+               texture0 = i0.source == GL_TEXTURE;
+    float scale = 1.0f;
+    bool reads = false;
+    switch (op) {
+    case kOpSelectArg1:
+        cache->SetTexEnv(combineName, float(GL_REPLACE), s);
+        input(0, i1.source, i1.operand);
+        reads = texture1;
+        break;
+    case kOpSelectArg2:
+        cache->SetTexEnv(combineName, float(GL_REPLACE), s);
+        input(0, i2.source, i2.operand);
+        reads = texture2;
+        break;
+    case kOpModulate:
+    case kOpModulate2x:
+    case kOpModulate4x:
+        cache->SetTexEnv(combineName, float(GL_MODULATE), s);
+        inputs(i1, i2);
+        scale = op == kOpModulate ? 1.0f : op == kOpModulate2x ? 2.0f : 4.0f;
+        reads = texture1 || texture2;
+        break;
+    case kOpAdd:
+        cache->SetTexEnv(combineName, float(GL_ADD), s);
+        inputs(i1, i2);
+        reads = texture1 || texture2;
+        break;
+    case kOpAddSigned:
+    case kOpAddSigned2x:
+        cache->SetTexEnv(combineName, float(GL_ADD_SIGNED), s);
+        inputs(i1, i2);
+        scale = op == kOpAddSigned ? 1.0f : 2.0f;
+        reads = texture1 || texture2;
+        break;
+    case kOpSubtract:
+        cache->SetTexEnv(combineName, float(GL_SUBTRACT), s);
+        inputs(i1, i2);
+        reads = texture1 || texture2;
+        break;
+    case kOpAddSmooth:
+        // a1 + a2 (1 - a1) with a white constant.
+        cache->SetTexEnv(combineName, float(GL_INTERPOLATE), s);
+        input(0, GL_CONSTANT, sourceOperand);
+        input(1, i2.source, i2.operand);
+        input(2, i1.source, i1.operand);
+        reads = texture1 || texture2;
+        break;
+    case kOpBlendDiffuseAlpha:
+    case kOpBlendTextureAlpha:
+    case kOpBlendFactorAlpha:
+    case kOpBlendCurrentAlpha: {
+        const GLenum weight = op == kOpBlendDiffuseAlpha ? GL_PRIMARY_COLOR
+                              : op == kOpBlendTextureAlpha ? GL_TEXTURE
+                              : op == kOpBlendFactorAlpha  ? GL_CONSTANT
+                                                           : GL_PREVIOUS;
+        cache->SetTexEnv(combineName, float(GL_INTERPOLATE), s);
+        inputs(i1, i2);
+        input(2, weight, GL_SRC_ALPHA);
+        reads = op == kOpBlendTextureAlpha || texture1 || texture2;
+        break;
+    }
+    case kOpModulateInvAlphaAddColour:
+        if (!GLCapsGet(kCapCombine3))
+            break;
+        // (1 - a1 alpha) a2 + a1.
+        cache->SetTexEnv(combineName, float(GL_MODULATE_ADD_ATI), s);
+        input(0, i1.source, GL_ONE_MINUS_SRC_ALPHA);
+        input(1, i1.source, i1.operand);
+        input(2, i2.source, i2.operand);
+        reads = texture1 || texture2;
+        break;
+    case kOpDotProduct3:
+        if (!GLCapsGet(kCapDotProduct3))
+            break;
+        cache->SetTexEnv(combineName, float(GL_DOT3_RGBA), s);
+        inputs(i1, i2);
+        reads = texture1 || texture2;
+        break;
+    case kOpMultiplyAdd:
+        if (!GLCapsGet(kCapCombine3))
+            break;
+        // a1 a2 + a0.
+        cache->SetTexEnv(combineName, float(GL_MODULATE_ADD_ATI), s);
+        input(0, i2.source, i2.operand);
+        input(1, i0.source, i0.operand);
+        input(2, i1.source, i1.operand);
+        reads = texture1 || texture2 || texture0;
+        break;
+    case kOpLerp:
+        // a0 a1 + (1 - a0) a2.
+        cache->SetTexEnv(combineName, float(GL_INTERPOLATE), s);
+        input(0, i1.source, i1.operand);
+        input(1, i2.source, i2.operand);
+        input(2, i0.source, i0.operand);
+        reads = texture1 || texture2 || texture0;
+        break;
+    default:
+        break;
+    }
+    cache->SetTexEnv(scaleName, scale, s);
+    return reads;
 }
 
 } // namespace Tevra
