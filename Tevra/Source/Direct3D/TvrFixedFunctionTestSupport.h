@@ -60,6 +60,7 @@ struct ScreenVertex {
 // A draw test with the device's implementation at hand.
 class FixedFunctionTest : public DrawTest {
 protected:
+    static constexpr DWORD kTriangleList = 4;
     static constexpr DWORD kTriangleStrip = 5;
 
     void SetUp() override
@@ -75,11 +76,14 @@ protected:
     // screen, or counter-clockwise with `clockwise` false.
     void DrawScreenQuad(uint32_t colour, float z = 0.5f, bool clockwise = true)
     {
-        const ScreenVertex topRight = {64, 0, z, 1, colour}, bottomLeft = {0, 64, z, 1, colour};
-        const ScreenVertex quad[4] = {{0, 0, z, 1, colour}, clockwise ? topRight : bottomLeft,
-                                      clockwise ? bottomLeft : topRight, {64, 64, z, 1, colour}};
+        const ScreenVertex topLeft = {0, 0, z, 1, colour}, topRight = {64, 0, z, 1, colour};
+        const ScreenVertex bottomLeft = {0, 64, z, 1, colour}, bottomRight = {64, 64, z, 1, colour};
+        // A triangle list: the strip handler does not take this vertex type.
+        const ScreenVertex cw[6] = {topLeft, topRight, bottomLeft, topRight, bottomRight, bottomLeft};
+        const ScreenVertex ccw[6] = {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight};
+        const ScreenVertex* quad = clockwise ? cw : ccw;
         ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
-        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(ScreenVertex)), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ScreenVertex)), D3D_OK);
     }
 
     uint32_t CentrePixel()

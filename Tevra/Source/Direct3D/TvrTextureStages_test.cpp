@@ -603,7 +603,7 @@ TEST_F(StageFramebufferTest, RenderTargetTextureKeepsTopAtTheTop)
     ASSERT_EQ(device_->SetTransform(kTransformTexture0, &identity), D3D_OK);
     for (DWORD flags : {0u, 2u}) {
         ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, flags), D3D_OK);
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(Vertex)), D3D_OK);
         // Direct3D row 8 is near the top, OpenGL row 55.
         EXPECT_EQ(FramebufferPixel(32, 55), 0xFFFF0000u) << "flags " << flags;
