@@ -72,11 +72,15 @@
     X(LoadMatrixf, void, (const GLfloat*))                        \
     X(MultMatrixf, void, (const GLfloat*))                        \
     X(ClipPlane, void, (GLenum, const GLdouble*))                 \
-    X(IsTexture, GLboolean, (GLuint))
+    X(IsTexture, GLboolean, (GLuint))                             \
+    X(TexGeni, void, (GLenum, GLenum, GLint))                     \
+    X(TexGenfv, void, (GLenum, GLenum, const GLfloat*))
 
 #define RY_GL_EXTENSION_FUNCTIONS(X)                                                  \
     X(ActiveTextureARB, void, (GLenum))                                               \
     X(ClientActiveTextureARB, void, (GLenum))                                         \
+    X(SecondaryColorPointerEXT, void, (GLint, GLenum, GLsizei, const void*))          \
+    X(SecondaryColor3fvEXT, void, (const GLfloat*))                                   \
     X(BindProgramARB, void, (GLenum, GLuint))                                         \
     X(DeleteProgramsARB, void, (GLsizei, const GLuint*))                              \
     X(GetProgramivARB, void, (GLenum, GLenum, GLint*))                                \

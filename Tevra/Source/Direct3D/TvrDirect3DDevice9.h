@@ -574,6 +574,9 @@ private:
         UINT instanceDataCount = 0;
     } streamFrequencies_[8];
     void UpdateProgrammablePath();
+    // The derived FVF code of the declaration set last.
+    DWORD declarationFVF_ = 0;
+    DWORD DrawFVF() const { return declaration_ ? declarationFVF_ : fvf_; }
     // Indices narrowed from 32 to 16 bits for the fixed-function path.
     std::vector<uint16_t> narrowIndices_;
     // The vertex buffer a programmable client-memory draw made for stream 0.
@@ -603,11 +606,11 @@ private:
     enum class DrawKind { NonIndexed, IndexedClient, IndexedBuffer };
 
     void SetUpDraw(DrawRecord& record);
-    HRESULT DrawFixedFunction(DrawRecord& record);
     HRESULT DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
                                uint32_t startVertex, uint32_t stride, TvrDirect3DVertexBuffer* buffer);
     HRESULT DispatchIndexedClient(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
-                                  uint32_t startVertex, uint32_t stride, uint32_t indexCount, const uint16_t* indices);
+                                  uint32_t startVertex, uint32_t stride, uint32_t indexCount, const void* indices,
+                                  GLenum indexType);
     HRESULT DispatchIndexedBuffer(DWORD type, uint32_t vertexCount, uint32_t firstVertex, uint32_t stride,
                                   uint32_t indexCount, uint32_t minIndex, const void* indexBase, GLenum indexType);
     void RunHandler(DrawKind kind, DrawRecord& record);
@@ -625,6 +628,11 @@ public:
     bool PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used, uint32_t& vertexCount,
                          uint32_t& startVertex, uint8_t*& data, uint32_t indexCount, uint32_t minIndex,
                          const uint16_t*& indices);
+    // The stored light record, or null for a light never set.
+    const D3DLIGHT9* GetStoredLight(DWORD index) const
+    {
+        return index < lightCount_ && lightSet_[index] ? &lights_[index] : nullptr;
+    }
 
 private:
     // The programmable path: vertices reach the vertex program through the

@@ -5,7 +5,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
-#include "platform/foundation/system/Pending.h"
+#include "Tevra/Source/Direct3D/TvrSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,173 +66,707 @@ uint32_t TvrFVFLayoutSize(DWORD fvf)
 
 namespace {
 
-// The vertex layouts the fixed-function path draws.
-bool IsSupportedFVF(DWORD fvf)
+constexpr DWORD kPreTransformed = 0x004;
+constexpr DWORD kNormal = 0x010;
+constexpr DWORD kPointSize = 0x020;
+constexpr DWORD kDiffuse = 0x040;
+constexpr DWORD kSpecular = 0x080;
+
+// Accepted FVF codes of the handlers.
+const DWORD kS1[] = {0x112, 0x142, 0x042};
+const DWORD kT1[] = {0x152, 0x1C4, 0x2C4, 0x142, 0x144};
+const DWORD kS2[] = {0x252, 0x412, 0x552, 0x1003D2, 0x452, 0x142, 0x152, 0x212, 0x144, 0x312, 0x352, 0x102, 0x112};
+const DWORD kT2[] = {0x212, 0x312, 0x252, 0x2C4, 0x242, 0x112, 0x042, 0x102, 0x412,
+                     0x552, 0x1003D2, 0x144, 0x152, 0x1C4, 0x142, 0x352, 0x002};
+const DWORD kL1[] = {0x144, 0x212, 0x242, 0x1C4, 0x112, 0x142};
+const DWORD kF1[] = {0x142, 0x144, 0x242, 0x042, 0x002};
+const DWORD kS3[] = {0x144, 0x242, 0x444, 0x452, 0x244, 0x104, 0x112, 0x142, 0x152, 0x1C4, 0x012, 0x042};
+const DWORD kT3[] = {0x142, 0x152, 0x144, 0x044, 0x104, 0x112, 0x244, 0x8C4, 0x042};
+const DWORD kL2[] = {0x142, 0x144, 0x1C4, 0x042, 0x044};
+const DWORD kPoints[] = {0x042};
+const DWORD kIndexedLines[] = {0x1C4};
+const DWORD kOnlyColouredTextured[] = {0x142};
+
+// How one dispatcher draws one primitive type: a handler's mode and codes,
+// or the message of a draw that is not implemented.
+struct Route {
+    GLenum mode;
+    const DWORD* codes;
+    size_t count;
+    const char* unimplemented;
+};
+
+template <size_t N>
+constexpr Route Handler(GLenum mode, const DWORD (&codes)[N])
 {
-    switch (fvf) {
-    case 0x002:
-    case 0x012:
-    case 0x042:
-    case 0x102:
-    case 0x112:
-    case 0x142:
-    case 0x152:
-    case 0x1C2:
-    case 0x202:
-    case 0x212:
-    case 0x242:
-    case 0x252:
+    return {mode, codes, N, nullptr};
+}
+
+constexpr Route Unimplemented(const char* text)
+{
+    return {0, nullptr, 0, text};
+}
+
+// By dispatcher (non-indexed, indexed client memory, indexed vertex buffer)
+// and primitive type 1 to 6.
+const Route kRoutes[3][6] = {
+    {Handler(GL_POINTS, kPoints), Handler(GL_LINES, kL2), Handler(GL_LINE_STRIP, kOnlyColouredTextured),
+     Handler(GL_TRIANGLES, kT3), Handler(GL_TRIANGLE_STRIP, kS3), Handler(GL_TRIANGLE_FAN, kF1)},
+    {Unimplemented("TvrDirect3DDevice9::DrawIndexedPointList not implemented"), Handler(GL_LINES, kIndexedLines),
+     Unimplemented("TvrDirect3DDevice9::DrawIndexedLineStrip not implemented"), Handler(GL_TRIANGLES, kT1),
+     Handler(GL_TRIANGLE_STRIP, kS1), Handler(GL_TRIANGLE_FAN, kOnlyColouredTextured)},
+    {Unimplemented("TvrDirect3DDevice9::DrawIndexedVBPointList not implemented"), Handler(GL_LINES, kL1),
+     Unimplemented("TvrDirect3DDevice9::DrawIndexedVBLineStrip not implemented"), Handler(GL_TRIANGLES, kT2),
+     Handler(GL_TRIANGLE_STRIP, kS2), Handler(GL_TRIANGLE_FAN, kOnlyColouredTextured)},
+};
+
+const Route* FindRoute(unsigned kind, DWORD type)
+{
+    if (kind > 2 || type < 1 || type > 6)
+        return nullptr;
+    return &kRoutes[kind][type - 1];
+}
+
+bool RouteAccepts(const Route& route, DWORD fvf)
+{
+    return route.codes && std::find(route.codes, route.codes + route.count, fvf) != route.codes + route.count;
+}
+
+// Addresses are kept as integers: with buffer objects they are offsets.
+uint8_t* AddressAt(uintptr_t base, uintptr_t offset)
+{
+    return reinterpret_cast<uint8_t*>(base + offset);
+}
+
+uintptr_t AddressOf(const void* pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+TvrDirect3DVertexBuffer9* StreamBuffer(Pellum::IUnknown* stream)
+{
+    return stream ? dynamic_cast<TvrDirect3DVertexBuffer9*>(stream) : nullptr;
+}
+
+// Whether `count` vertices from `first`, `stride` apart, each `size` bytes,
+// lie inside `available` bytes.
+bool VerticesFit(int64_t first, uint32_t count, uint32_t stride, uint32_t size, uint64_t available)
+{
+    if (first < 0)
+        return false;
+    if (count == 0)
         return true;
-    default:
-        return IsPreTransformed(fvf);
+    const uint64_t end = (uint64_t(first) + count - 1) * stride + size;
+    return end <= available;
+}
+
+// The buffer's bound data: the pointer of an in-memory buffer, 0 (an offset)
+// for an OpenGL buffer, which is bound; in-memory data unbinds the target so
+// OpenGL reads client memory.
+uintptr_t BindForDrawing(TvrDirect3DBuffer& buffer, bool vertices)
+{
+    COpenGLBufferObject* object = buffer.GetBufferObject();
+    buffer.BindGLBuffer();
+    if (!object->IsOpenGLBuffer()) {
+        if (vertices)
+            TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+        else
+            TvrDirect3DIndexBuffer::UnbindIndexBuffers();
     }
+    return AddressOf(object->GetData());
 }
 
 } // namespace
 
-HRESULT TvrDirect3DDevice9::DrawFixedFunction(DrawRecord& record)
+bool TvrFixedFunctionAccepts(unsigned kind, DWORD type, DWORD fvf)
 {
-    if (!IsSupportedFVF(record.fvf)) {
-        if (TvrGetDeviceSettings().warnOnUnimplemented)
-            LogDeviceMessage("Unsupported vertex type");
-        return D3D_OK;
+    const Route* route = FindRoute(kind, type);
+    return route && RouteAccepts(*route, fvf);
+}
+
+void TvrDirect3DDevice9::WarnUnimplemented(const char* text)
+{
+    if (TvrGetDeviceSettings().warnOnUnimplemented)
+        LogDeviceMessage(text);
+}
+
+void TvrDirect3DDevice9::RunHandler(DrawKind kind, DrawRecord& record)
+{
+    const Route* route = FindRoute(unsigned(kind), record.type);
+    if (!route)
+        return;
+    if (route->unimplemented) {
+        WarnUnimplemented(route->unimplemented);
+        return;
     }
-    const uint32_t stride = record.stride;
-    const size_t bytes = size_t(record.vertexCount - 1) * stride + TvrFVFLayoutSize(record.fvf);
-    // Conversions happen on a copy so the caller's vertices stay as they were.
-    std::vector<uint8_t>& copy = conversionBuffers_[0];
-    copy.assign(record.data, record.data + bytes);
-    uint8_t* vertices = copy.data();
-    const bool rhw = (record.fvf & 0x00E) == 0x004;
-    uint32_t offset = rhw ? 16 : 12;
-    if (rhw)
-        ConvertReciprocalW(record.vertexCount, nullptr, vertices, stride);
-    SetUpDraw(record);
-    COpenGLStateCache* cache = GLGetStateCache();
-    if (!cache)
-        return D3D_OK;
-    cache->BindBuffer(GL_ARRAY_BUFFER, 0);
-    cache->SetClientState(GL_VERTEX_ARRAY, true);
-    GLCalls().VertexPointer(rhw ? 4 : 3, GL_FLOAT, GLsizei(stride), vertices);
-    const bool normal = (record.fvf & 0x010) != 0;
-    cache->SetClientState(GL_NORMAL_ARRAY, normal);
-    if (normal) {
-        GLCalls().NormalPointer(GL_FLOAT, GLsizei(stride), vertices + offset);
+    if (!RouteAccepts(*route, record.fvf)) {
+        WarnUnimplemented("Unsupported vertex type");
+        return;
+    }
+    const DWORD fvf = record.fvf;
+    if (record.stride == 0)
+        record.stride = TvrFVFLayoutSize(fvf);
+    // The start vertex moves the base by whole strides.
+    const uintptr_t base = AddressOf(record.data) + uintptr_t(record.startVertex) * record.stride;
+    const bool preTransformed = (fvf & kPreTransformed) != 0;
+    uintptr_t offset = preTransformed ? 16 : 12;
+    uint8_t* normal = nullptr;
+    uint8_t* diffuse = nullptr;
+    uint8_t* specular = nullptr;
+    uint8_t* coordinates = nullptr;
+    if (fvf & kNormal) {
+        normal = AddressAt(base, offset);
         offset += 12;
     }
-    const bool diffuse = (record.fvf & 0x040) != 0;
-    cache->SetClientState(GL_COLOR_ARRAY, diffuse);
-    if (diffuse) {
-        ConvertVertexColours(record.vertexCount, nullptr, vertices + offset,
-                             TvrGetDeviceSettings().drawPrimitiveColourFormat, stride, nullptr);
-        GLCalls().ColorPointer(4, GL_UNSIGNED_BYTE, GLsizei(stride), vertices + offset);
+    if (fvf & kPointSize)
+        offset += 4;
+    if (fvf & kDiffuse) {
+        diffuse = AddressAt(base, offset);
         offset += 4;
     }
-    if (record.fvf & 0x080)
+    if (fvf & kSpecular) {
+        specular = AddressAt(base, offset);
         offset += 4;
-    const uint32_t sets = (record.fvf >> 8) & 0xF;
-    for (uint32_t unit = 0; unit < 8; ++unit) {
-        cache->SetClientActiveTexture(unit);
-        cache->SetClientState(GL_TEXTURE_COORD_ARRAY, unit < sets);
-        if (unit < sets) {
-            GLCalls().TexCoordPointer(2, GL_FLOAT, GLsizei(stride), vertices + offset);
-            offset += 8;
+    }
+    if ((fvf >> 8) & 0xF)
+        coordinates = AddressAt(base, offset);
+    SetUpArraysAndDraw(record, route->mode, preTransformed, AddressAt(base, 0), normal, coordinates, diffuse,
+                       specular);
+}
+
+void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, bool preTransformed,
+                                            uint8_t* position, uint8_t* normal, uint8_t* coordinates,
+                                            uint8_t* diffuse, uint8_t* specular)
+{
+    COpenGLStateCache* cache = GLGetStateCache();
+    if (!cache)
+        return;
+    cache->SetEnable(GL_VERTEX_PROGRAM_ARB, false);
+    cache->SetEnable(GL_FRAGMENT_PROGRAM_ARB, false);
+    // Client pointers are read as offsets while a buffer object is bound.
+    if (!record.buffer) {
+        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+    }
+
+    const TvrDeviceSettings& settings = TvrGetDeviceSettings();
+    const bool lighting = renderStates_[D3DRS_LIGHTING] != 0;
+    const bool colourVertex = renderStates_[D3DRS_COLORVERTEX] != 0;
+    if (!diffuseUseMask_)
+        diffuse = specular = nullptr;
+    if (lighting) {
+        if (renderStates_[D3DRS_DIFFUSEMATERIALSOURCE] == 0)
+            diffuse = nullptr;
+        if (renderStates_[D3DRS_SPECULARMATERIALSOURCE] == 0)
+            specular = nullptr;
+    }
+    if (exchangeColours_)
+        std::swap(diffuse, specular);
+
+    // Colour arrays handed over in BGRA order keep the Direct3D byte order.
+    const bool bgra = TvrHintTest(kTvrHintBGRAColourArrays);
+    const uint32_t colourMode = bgra ? 0 : settings.drawPrimitiveColourFormat;
+    const uint32_t stride = record.stride;
+    const uint32_t count = record.vertexCount;
+    bool specularNeeded = specular != nullptr;
+    if (!record.buffer) {
+        if (preTransformed)
+            ConvertReciprocalW(count, record.used, position, stride);
+        if (diffuse)
+            ConvertVertexColours(count, record.used, diffuse, colourMode, stride, nullptr);
+        if (specular)
+            ConvertVertexColours(count, record.used, specular, colourMode, stride, &specularNeeded);
+    } else {
+        TvrDirect3DVertexBuffer* buffer = record.buffer;
+        const bool positions = preTransformed && !buffer->PositionsPrepared();
+        const bool colours = !bgra && !buffer->ColoursPrepared() && (diffuse || specular);
+        if (positions || colours) {
+            auto* locked = static_cast<uint8_t*>(buffer->LockRange(0, 0, 0));
+            if (locked) {
+                const uintptr_t start = AddressOf(buffer->GetBufferObject()->GetData());
+                auto mapped = [&](uint8_t* pointer) { return locked + (AddressOf(pointer) - start); };
+                if (positions)
+                    ConvertReciprocalW(count, record.used, mapped(position), stride);
+                if (colours && diffuse)
+                    ConvertVertexColours(count, record.used, mapped(diffuse), colourMode, stride, nullptr);
+                if (colours && specular)
+                    ConvertVertexColours(count, record.used, mapped(specular), colourMode, stride,
+                                         &specularNeeded);
+                buffer->UnlockRange();
+            }
         }
     }
-    cache->SetClientActiveTexture(0);
-    if (record.indexCount) {
-        cache->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        GLCalls().DrawElements(record.mode, GLsizei(record.indexCount), record.indexType, record.indices);
-    } else {
-        GLCalls().DrawArrays(record.mode, 0, GLsizei(record.vertexCount));
+
+    for (uint32_t i = 0; i < vertexAttributeCount_; ++i)
+        cache->SetVertexAttribArray(i, false);
+    cache->SetClientState(GL_VERTEX_ARRAY, true);
+    GLCalls().VertexPointer(preTransformed ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
+    if (normal) {
+        cache->SetClientState(GL_NORMAL_ARRAY, true);
+        GLCalls().NormalPointer(GL_FLOAT, GLsizei(stride), normal);
     }
+    uint32_t coordinateStages = 0;
+    if (coordinates) {
+        const uint32_t stages = std::min<uint32_t>(caps_.MaxSimultaneousTextures, kMaxUnits);
+        for (uint32_t stage = 0; stage < stages; ++stage) {
+            if (!stageActive_[stage] || !stageTextures_[stage])
+                continue;
+            uint32_t coordinateStride = stride;
+            SetUpTextureCoordinates(stage, record.fvf, count, position, normal, coordinates, coordinateStride,
+                                    record.used);
+            coordinateStages |= 1u << stage;
+        }
+    }
+    const bool colourArray = diffuse && colourVertex;
+    if (colourArray) {
+        cache->SetClientState(GL_COLOR_ARRAY, true);
+        GLCalls().ColorPointer(bgra ? GL_BGRA : 4, GL_UNSIGNED_BYTE, GLsizei(stride), diffuse);
+    }
+
+    bool separateSpecular = false;
+    bool constantSecondary = false;
+    bool secondaryArray = false;
+    bool fogCoordinates = false;
+    if (!specular) {
+        if (lighting && renderStates_[D3DRS_SPECULARMATERIALSOURCE] == 0) {
+            GLCalls().LightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+            separateSpecular = true;
+        } else if (colourSum_) {
+            cache->SetEnable(GL_COLOR_SUM, true);
+            GLCalls().LightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+            GLCalls().SecondaryColor3fvEXT(glMaterial_[2]);
+            separateSpecular = true;
+            constantSecondary = true;
+        }
+    } else if (specularNeeded) {
+        // Fog coordinates are written over the specular colours, which only
+        // client memory allows; buffer data takes the secondary colour.
+        const bool vertexFog = renderStates_[D3DRS_FOGENABLE] && renderStates_[D3DRS_FOGTABLEMODE] == 0;
+        if (vertexFog && !record.buffer) {
+            SetFogCoordinates(count, record.used, specular, stride);
+            fogCoordinates = true;
+        } else if (colourVertex && GLCapsGet(kCapSecondaryColour)) {
+            cache->SetEnable(GL_COLOR_SUM, true);
+            cache->SetClientState(GL_SECONDARY_COLOR_ARRAY, true);
+            GLCalls().SecondaryColorPointerEXT(bgra ? GL_BGRA : 3, GL_UNSIGNED_BYTE, GLsizei(stride), specular);
+            separateSpecular = true;
+            secondaryArray = true;
+        }
+    }
+
+    if (record.indexCount)
+        GLCalls().DrawElements(mode, GLsizei(record.indexCount), record.indexType, record.indices);
+    else
+        GLCalls().DrawArrays(mode, 0, GLsizei(count));
+
+    cache->SetClientState(GL_VERTEX_ARRAY, false);
+    if (normal)
+        cache->SetClientState(GL_NORMAL_ARRAY, false);
+    if (colourArray)
+        cache->SetClientState(GL_COLOR_ARRAY, false);
+    for (uint32_t stage = 0; coordinateStages >> stage; ++stage) {
+        if (!(coordinateStages & (1u << stage)) || !SelectClientTextureUnit(stage))
+            continue;
+        // Generation is per texture unit, which the cache does not track.
+        if (SelectTextureUnit(stage)) {
+            GLCalls().Disable(GL_TEXTURE_GEN_S);
+            GLCalls().Disable(GL_TEXTURE_GEN_T);
+            GLCalls().Disable(GL_TEXTURE_GEN_R);
+        }
+        cache->SetClientState(GL_TEXTURE_COORD_ARRAY, false);
+    }
+    if (coordinateStages) {
+        SelectClientTextureUnit(0);
+        SelectTextureUnit(0);
+    }
+    if (fogCoordinates)
+        DisableFogCoordinates();
+    if (separateSpecular) {
+        cache->SetEnable(GL_COLOR_SUM, false);
+        GLCalls().LightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+        if (constantSecondary) {
+            static const GLfloat kBlack[3] = {0.0f, 0.0f, 0.0f};
+            GLCalls().SecondaryColor3fvEXT(kBlack);
+        } else if (secondaryArray) {
+            cache->SetClientState(GL_SECONDARY_COLOR_ARRAY, false);
+        }
+    }
+}
+
+HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
+                                               uint32_t startVertex, uint32_t stride,
+                                               TvrDirect3DVertexBuffer* buffer)
+{
+    DrawRecord record;
+    record.type = type;
+    record.fvf = fvf;
+    record.buffer = buffer;
+    if (buffer) {
+        record.vertexCount = vertexCount;
+        record.data = data;
+        record.stride = stride;
+        record.startVertex = startVertex;
+    } else {
+        // Client memory: sequential indices carry the draw.
+        const uint8_t* used = nullptr;
+        const uint16_t* indices = nullptr;
+        auto* vertices = const_cast<uint8_t*>(data);
+        const uint32_t indexCount = vertexCount;
+        if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, 0, indices))
+            return D3D_OK;
+        record.vertexCount = vertexCount;
+        record.data = vertices;
+        record.stride = stride;
+        record.indexCount = indexCount;
+        record.indices = indices;
+        record.startVertex = startVertex;
+    }
+    SetUpDraw(record);
+    RunHandler(DrawKind::NonIndexed, record);
+    PresentAfterPrimitive();
     return D3D_OK;
 }
 
-
-HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT count)
+HRESULT TvrDirect3DDevice9::DispatchIndexedClient(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
+                                                  uint32_t startVertex, uint32_t stride, uint32_t indexCount,
+                                                  const void* indices, GLenum indexType)
 {
-    auto* buffer = streams_[0] ? dynamic_cast<TvrDirect3DVertexBuffer9*>(streams_[0]) : nullptr;
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
-    D3DVERTEXBUFFER_DESC desc{};
-    if (buffer->GetDesc(&desc) != D3D_OK)
-        return D3DERR_INVALIDCALL;
     DrawRecord record;
     record.type = type;
-    record.vertexCount = TvrVertexCountForPrimitives(type, count);
-    record.fvf = fvf_ ? fvf_ : desc.FVF;
-    const uint32_t vertexSize = TvrFVFLayoutSize(record.fvf);
-    record.stride = buffer->GetStreamStride() ? buffer->GetStreamStride() : vertexSize;
-    if (record.vertexCount == 0)
+    if (useProgrammablePath_) {
+        record.vertexCount = vertexCount;
+        SetUpDraw(record);
+        DrawIndexedProgrammable(record.mode, vertexCount, 0, indexCount, 0, indices, indexType);
+        PresentAfterPrimitive();
         return D3D_OK;
-    if (record.stride == 0 || record.stride < vertexSize)
+    }
+    // Vertex i of the draw is data[startVertex + i]; index v names vertex v.
+    const uint16_t* list = static_cast<const uint16_t*>(indices);
+    uint32_t minIndex = 0;
+    if (indexType == GL_UNSIGNED_INT) {
+        if (vertexCount > 0x10000)
+            return D3D_OK;
+        narrowIndices_.resize(indexCount);
+        const auto* wide = static_cast<const uint8_t*>(indices);
+        for (uint32_t i = 0; i < indexCount; ++i) {
+            uint32_t value;
+            std::memcpy(&value, wide + size_t(i) * 4, 4);
+            const int64_t vertex = int64_t(value) - int64_t(startVertex);
+            if (vertex < 0 || vertex >= int64_t(vertexCount))
+                return D3D_OK;
+            narrowIndices_[i] = uint16_t(vertex);
+        }
+        list = narrowIndices_.data();
+        minIndex = startVertex;
+    }
+    const uint8_t* used = nullptr;
+    auto* vertices = const_cast<uint8_t*>(data);
+    if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, minIndex, list))
         return D3D_OK;
-    // The whole range the draw reads must lie inside the buffer.
-    const uint64_t first = uint64_t(buffer->GetStreamOffset()) + uint64_t(start) * record.stride;
-    const uint64_t length = uint64_t(record.vertexCount - 1) * record.stride + vertexSize;
-    if (first + length > desc.Size)
-        return D3D_OK;
-    void* bytes = nullptr;
-    if (buffer->Lock(UINT(first), UINT(length), &bytes, D3DLOCK_READONLY) != D3D_OK || !bytes)
+    record.vertexCount = vertexCount;
+    record.data = vertices;
+    record.fvf = fvf;
+    record.stride = stride;
+    record.used = used;
+    record.indexCount = indexCount;
+    record.indices = list;
+    record.startVertex = startVertex;
+    SetUpDraw(record);
+    RunHandler(DrawKind::IndexedClient, record);
+    PresentAfterPrimitive();
+    return D3D_OK;
+}
+
+HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCount, uint32_t firstVertex,
+                                                  uint32_t stride, uint32_t indexCount, uint32_t minIndex,
+                                                  const void* indexBase, GLenum indexType)
+{
+    TvrDirect3DVertexBuffer9* buffer = StreamBuffer(streams_[0]);
+    if (!buffer)
         return D3DERR_INVALIDCALL;
-    record.data = static_cast<const uint8_t*>(bytes);
-    const HRESULT result = DrawFixedFunction(record);
-    buffer->Unlock();
+    static_cast<TvrDirect3DVertexBuffer*>(buffer)->AddRef();
+    DrawRecord record;
+    record.type = type;
+    if (useProgrammablePath_) {
+        record.vertexCount = vertexCount;
+        SetUpDraw(record);
+        DrawIndexedProgrammable(record.mode, vertexCount, firstVertex, indexCount, int32_t(minIndex), indexBase,
+                                indexType);
+        PresentAfterPrimitive();
+        static_cast<TvrDirect3DVertexBuffer*>(buffer)->Release();
+        return D3D_OK;
+    }
+    D3DVERTEXBUFFER_DESC desc{};
+    buffer->GetDesc(&desc);
+    const DWORD fvf = desc.FVF;
+    const bool vbo = TvrGetDeviceSettings().useVBO;
+    const uintptr_t offset = buffer->GetStreamOffset();
+    uint8_t* locked = nullptr;
+    uintptr_t base;
+    if (vbo) {
+        base = BindForDrawing(*buffer, true) + offset;
+    } else {
+        locked = static_cast<uint8_t*>(buffer->LockRange(0, 0, 0));
+        if (!locked) {
+            static_cast<TvrDirect3DVertexBuffer*>(buffer)->Release();
+            return D3D_OK;
+        }
+        base = AddressOf(locked) + offset;
+    }
+    auto finish = [&] {
+        if (locked)
+            buffer->UnlockRange();
+        static_cast<TvrDirect3DVertexBuffer*>(buffer)->Release();
+        return D3D_OK;
+    };
+    record.fvf = fvf;
+    record.used = nullptr;
+    if (vbo) {
+        record.vertexCount = vertexCount;
+        record.data = AddressAt(base, 0);
+        record.stride = stride;
+        record.indexCount = indexCount;
+        record.indices = indexBase;
+        record.indexType = indexType;
+        record.startVertex = minIndex;
+        record.buffer = buffer;
+    } else {
+        const uint16_t* list = static_cast<const uint16_t*>(indexBase);
+        uint32_t prepareMin = minIndex;
+        if (indexType == GL_UNSIGNED_INT) {
+            if (vertexCount > 0x10000)
+                return finish();
+            narrowIndices_.resize(indexCount);
+            const auto* wide = static_cast<const uint8_t*>(indexBase);
+            for (uint32_t i = 0; i < indexCount; ++i) {
+                uint32_t value;
+                std::memcpy(&value, wide + size_t(i) * 4, 4);
+                const int64_t vertex = int64_t(value) + int64_t(minIndex) - int64_t(firstVertex);
+                if (vertex < 0 || vertex >= int64_t(vertexCount))
+                    return finish();
+                narrowIndices_[i] = uint16_t(vertex);
+            }
+            list = narrowIndices_.data();
+            prepareMin = firstVertex;
+        }
+        const uint8_t* used = nullptr;
+        uint8_t* vertices = AddressAt(base, 0);
+        uint32_t start = firstVertex;
+        if (!PrepareVertices(0, fvf, stride, used, vertexCount, start, vertices, indexCount, prepareMin, list))
+            return finish();
+        record.vertexCount = vertexCount;
+        record.data = vertices;
+        record.stride = stride;
+        record.used = used;
+        record.indexCount = indexCount;
+        record.indices = list;
+        record.startVertex = start;
+    }
+    SetUpDraw(record);
+    RunHandler(DrawKind::IndexedBuffer, record);
+    PresentAfterPrimitive();
+    return finish();
+}
+
+HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT primitives)
+{
+    TvrDirect3DVertexBuffer9* buffer = StreamBuffer(streams_[0]);
+    if (!buffer || !buffer->GetBufferObject())
+        return D3DERR_INVALIDCALL;
+    const bool vbo = TvrGetDeviceSettings().useVBO;
+    const DWORD fvf = DrawFVF();
+    const uint32_t count = TvrVertexCountForPrimitives(type, primitives);
+    const uint32_t stride = buffer->GetStreamStride();
+    const uintptr_t offset = buffer->GetStreamOffset();
+    uint8_t* locked = nullptr;
+    uintptr_t base;
+    if (vbo) {
+        base = BindForDrawing(*buffer, true) + offset;
+        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+    } else {
+        locked = static_cast<uint8_t*>(buffer->LockRange(0, 0, 0));
+        if (!locked)
+            return D3DERR_INVALIDCALL;
+        base = AddressOf(locked) + offset;
+    }
+    HRESULT result = D3D_OK;
+    if (useProgrammablePath_) {
+        result = DrawProgrammable(type, fvf, count, AddressAt(base, 0), start);
+    } else {
+        // The draw reads only vertices inside the buffer.
+        const uint32_t layout = TvrFVFLayoutSize(fvf);
+        const uint32_t step = stride ? stride : (vbo ? layout : TvrFVFVertexSize(fvf));
+        const uint64_t size = buffer->GetBufferObject()->GetSize();
+        if (count && offset <= size && VerticesFit(start, count, step, layout ? layout : step, size - offset))
+            result = DispatchNonIndexed(type, fvf, count, AddressAt(base, 0), start, stride, vbo ? buffer : nullptr);
+    }
+    if (locked)
+        buffer->UnlockRange();
     return result;
 }
 
-HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD, INT, UINT, UINT, UINT, UINT)
+HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UINT minIndex, UINT vertices,
+                                                 UINT startIndex, UINT primitives)
 {
-    PENDING("TvrDirect3DDevice9::DrawIndexedPrimitive");
-    return D3DERR_INVALIDCALL;
+    auto* indexBuffer = indices_ ? dynamic_cast<TvrDirect3DIndexBuffer9*>(indices_) : nullptr;
+    if (!indexBuffer)
+        return D3DERR_INVALIDCALL;
+    const uint32_t indexSize = indexBuffer->GetIndexSize();
+    const GLenum indexType = indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    TvrDirect3DVertexBuffer9* stream = StreamBuffer(streams_[0]);
+    const uint32_t stride = stream ? stream->GetStreamStride() : 0;
+    const uint32_t indexCount = TvrVertexCountForPrimitives(type, primitives);
+    const bool vbo = TvrGetDeviceSettings().useVBO;
+    COpenGLBufferObject* indexObject = indexBuffer->GetBufferObject();
+
+    // The indices read must lie inside the index buffer, and, on the
+    // fixed-function path, name vertices inside the stream-0 buffer.
+    const uint64_t firstByte = uint64_t(startIndex) * indexSize;
+    const uint64_t indexBytes = uint64_t(indexCount) * indexSize;
+    if (indexCount == 0 || firstByte + indexBytes > indexObject->GetSize())
+        return D3D_OK;
+    // Vertex numbers below 0 cannot be drawn from the fixed-function arrays.
+    if (!useProgrammablePath_ && baseVertex < 0)
+        return D3D_OK;
+    if (!useProgrammablePath_ && stream) {
+        D3DVERTEXBUFFER_DESC desc{};
+        stream->GetDesc(&desc);
+        const uint32_t layout = TvrFVFLayoutSize(desc.FVF);
+        const uint32_t step = stride ? stride : (vbo ? layout : TvrFVFVertexSize(desc.FVF));
+        const uint64_t size = stream->GetBufferObject()->GetSize();
+        const uint64_t offset = stream->GetStreamOffset();
+        const uint32_t vertexSize = layout ? layout : step;
+        if (offset > size || size - offset < vertexSize)
+            return D3D_OK;
+        const uint64_t available = (size - offset - vertexSize) / std::max<uint32_t>(step, 1) + 1;
+        if (!vbo && !VerticesFit(int64_t(baseVertex) + minIndex, vertices, step, vertexSize, size - offset))
+            return D3D_OK;
+        const auto* read = static_cast<const uint8_t*>(
+            indexObject->Lock(COpenGLBufferObject::kLockReadOnly, uint32_t(firstByte), uint32_t(indexBytes)));
+        if (!read)
+            return D3D_OK;
+        bool inside = true;
+        for (uint32_t i = 0; i < indexCount && inside; ++i) {
+            uint32_t value = 0;
+            if (indexSize == 4) {
+                std::memcpy(&value, read + size_t(i) * 4, 4);
+            } else {
+                uint16_t narrow;
+                std::memcpy(&narrow, read + size_t(i) * 2, 2);
+                value = narrow;
+            }
+            const int64_t vertex = int64_t(baseVertex) + value;
+            inside = vertex >= 0 && uint64_t(vertex) < available;
+        }
+        indexObject->Unlock();
+        if (!inside)
+            return D3D_OK;
+    }
+
+    HRESULT result;
+    if (vbo) {
+        const uintptr_t indexBase = BindForDrawing(*indexBuffer, false) + uintptr_t(firstByte);
+        result = DispatchIndexedBuffer(type, vertices, uint32_t(baseVertex), stride, indexCount, uint32_t(baseVertex),
+                                       AddressAt(indexBase, 0), indexType);
+    } else {
+        void* locked = indexBuffer->LockRange(uint32_t(firstByte), uint32_t(indexBytes), 0);
+        if (!locked)
+            return D3D_OK;
+        result = DispatchIndexedBuffer(type, vertices, uint32_t(baseVertex) + minIndex, stride, indexCount,
+                                       uint32_t(baseVertex), locked, indexType);
+        indexBuffer->UnlockRange();
+    }
+    return result;
 }
 
-HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT count, const void* data, UINT stride)
+HRESULT TvrDirect3DDevice9::DrawPrimitiveUP(DWORD type, UINT primitives, const void* data, UINT stride)
 {
     if (!data)
         return D3DERR_INVALIDCALL;
-    DrawRecord record;
-    record.type = type;
-    record.vertexCount = TvrVertexCountForPrimitives(type, count);
-    record.data = static_cast<const uint8_t*>(data);
-    record.fvf = fvf_;
-    record.stride = stride;
-    if (record.vertexCount == 0 || stride == 0)
+    if (TvrGetDeviceSettings().useVBO) {
+        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+    }
+    const uint32_t count = TvrVertexCountForPrimitives(type, primitives);
+    const DWORD fvf = DrawFVF();
+    const auto* vertices = static_cast<const uint8_t*>(data);
+    if (useProgrammablePath_) {
+        const bool made = MakeTemporaryVertexBuffer(data, stride, count);
+        const HRESULT result = DrawProgrammable(type, fvf, count, vertices, 0);
+        if (made)
+            ReleaseTemporaryVertexBuffer();
+        return result;
+    }
+    if (count == 0)
         return D3D_OK;
-    return DrawFixedFunction(record);
+    // Client memory is prepared like any client draw, with buffer objects or without.
+    return DispatchNonIndexed(type, fvf, count, vertices, 0, stride, nullptr);
 }
 
-HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UINT vertexCount, UINT count,
+HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UINT vertexCount, UINT primitives,
                                                    const void* indices, D3DFORMAT format, const void* data,
                                                    UINT stride)
 {
+    if (TvrGetDeviceSettings().useVBO) {
+        TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+        TvrDirect3DIndexBuffer::UnbindIndexBuffers();
+        return D3D_OK;
+    }
     if (!indices || !data || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    DrawRecord record;
-    record.type = type;
-    record.indexCount = TvrVertexCountForPrimitives(type, count);
-    record.indices = indices;
-    record.indexType = format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    record.data = static_cast<const uint8_t*>(data);
-    record.fvf = fvf_;
-    record.stride = stride;
-    const uint64_t limit = uint64_t(minIndex) + vertexCount;
-    if (record.indexCount == 0 || vertexCount == 0 || limit > 0xFFFFFFFFu || stride == 0 ||
-        stride < TvrFVFLayoutSize(fvf_))
+    const uint32_t indexCount = TvrVertexCountForPrimitives(type, primitives);
+    if (indexCount == 0 || vertexCount == 0)
         return D3D_OK;
-    // Every index must name one of the vertices the caller handed over.
-    for (uint32_t i = 0; i < record.indexCount; ++i) {
-        uint32_t index;
-        if (format == D3DFMT_INDEX32)
-            std::memcpy(&index, static_cast<const uint8_t*>(indices) + size_t(i) * 4, 4);
-        else
-            index = static_cast<const uint16_t*>(indices)[i];
-        if (index >= limit)
+    const GLenum indexType = format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const auto* vertices = static_cast<const uint8_t*>(data);
+    if (useProgrammablePath_) {
+        // The temporary buffer starts at vertex 0, so the indices keep their meaning.
+        const uint64_t total = uint64_t(minIndex) + vertexCount;
+        if (total > 0xFFFFFFFFu)
             return D3D_OK;
+        const bool made = MakeTemporaryVertexBuffer(data, stride, uint32_t(total));
+        const HRESULT result = DispatchIndexedClient(type, DrawFVF(), uint32_t(total), vertices, 0, stride,
+                                                     indexCount, indices, indexType);
+        if (made)
+            ReleaseTemporaryVertexBuffer();
+        return result;
     }
-    record.vertexCount = uint32_t(limit);
-    return DrawFixedFunction(record);
+    return DispatchIndexedClient(type, DrawFVF(), vertexCount, vertices, minIndex, stride, indexCount, indices,
+                                 indexType);
+}
+
+bool TvrDirect3DDevice9::MakeTemporaryVertexBuffer(const void* data, uint32_t stride, uint32_t count)
+{
+    if (!useProgrammablePath_ || StreamBuffer(streams_[0]) || temporaryVertexBuffer_)
+        return false;
+    const uint64_t bytes = uint64_t(count) * stride;
+    if (bytes == 0 || bytes > 0xFFFFFFFFu)
+        return false;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (CreateVertexBuffer(UINT(bytes), 0, 0, 0, &buffer, nullptr) != D3D_OK || !buffer)
+        return false;
+    void* target = nullptr;
+    if (buffer->Lock(0, 0, &target, 0) != D3D_OK || !target) {
+        buffer->Release();
+        return false;
+    }
+    std::memcpy(target, data, size_t(bytes));
+    buffer->Unlock();
+    SetStreamSource(0, buffer, 0, stride);
+    temporaryVertexBuffer_ = buffer;
+    return true;
+}
+
+void TvrDirect3DDevice9::ReleaseTemporaryVertexBuffer()
+{
+    IDirect3DVertexBuffer9* buffer = temporaryVertexBuffer_;
+    if (!buffer)
+        return;
+    temporaryVertexBuffer_ = nullptr;
+    // Stream 0 lets go of it too, so the next client draw makes its own.
+    if (StreamBuffer(streams_[0]) == dynamic_cast<TvrDirect3DVertexBuffer9*>(buffer))
+        SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
 }
 
 HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
@@ -242,6 +776,7 @@ HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* de
     auto* object = dynamic_cast<TvrDirect3DVertexDeclaration9*>(declaration);
     declaration_ = declaration;
     declarationPreTransformed_ = object && object->IsPreTransformed();
+    declarationFVF_ = object ? object->GetDeclarationFVF() : 0;
     UpdateProgrammablePath();
     return D3D_OK;
 }
@@ -336,8 +871,10 @@ HRESULT TvrDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer)
     auto* object = buffer ? dynamic_cast<TvrDirect3DIndexBuffer9*>(buffer) : nullptr;
     if (buffer && !object)
         return D3DERR_INVALIDCALL;
-    if (object)
+    if (object) {
         object->AddRef();
+        object->SetBaseVertexIndex(0);
+    }
     Pellum::IUnknown* old = indices_;
     indices_ = object ? static_cast<TvrDirect3DIndexBuffer*>(object) : nullptr;
     if (old)

@@ -62,14 +62,21 @@ TEST_F(DrawTest, DrawCallsRefuseOrSkipWhatTheyCannotDraw)
     ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
     EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, nullptr, sizeof(ColouredVertex)),
               D3DERR_INVALIDCALL);
-    // Stride 0 and unknown primitive types draw nothing.
-    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, kRedTriangle, 0), D3D_OK);
-    EXPECT_EQ(device_->DrawPrimitiveUP(99, 1, kRedTriangle, sizeof(ColouredVertex)), D3D_OK);
-    // No vertex buffer on stream 0.
+    // No vertex buffer on stream 0, no index buffer.
     EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 0, 1), D3DERR_INVALIDCALL);
-    const std::vector<uint32_t> pixels = ReadBack();
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL);
+    // Unknown primitive types draw nothing.
+    EXPECT_EQ(device_->DrawPrimitiveUP(99, 1, kRedTriangle, sizeof(ColouredVertex)), D3D_OK);
+    std::vector<uint32_t> pixels = ReadBack();
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[60 * 64 + 2], 0xFF000000u);
+    // A stride of 0 stands for the FVF's vertex size.
+    ColouredVertex vertices[3];
+    std::memcpy(vertices, kRedTriangle, sizeof(vertices));
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, 0), D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[60 * 64 + 2], 0xFFFF0000u);
 }
 
 struct TexturedVertex {
@@ -159,40 +166,47 @@ TEST_F(DrawTest, TexturedQuadModulatesTheVertexColour)
     texture->Release();
 }
 
-// Indexed client-memory draws honour both index sizes; an index past the vertices skips the draw.
+// Indexed client-memory draws honour both index sizes and the minimum index;
+// an index past the vertices skips the draw.
 TEST_F(DrawTest, IndexedDrawsFromClientMemory)
 {
     const uint32_t blue = 0xFF0000FFu;
     // The top half of the target; vertex 0 is never referenced.
-    const ColouredVertex vertices[5] = {
-        {0, 0, 0.5f, 1, 0xFFFFFFFFu}, {0, 0, 0.5f, 1, blue}, {64, 0, 0.5f, 1, blue}, {0, 32, 0.5f, 1, blue},
-        {64, 32, 0.5f, 1, blue}};
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 1, blue, 0, 0},
+                                              {64, 0, 0.5f, 1, blue, 0, 0},
+                                              {0, 32, 0.5f, 1, blue, 0, 0},
+                                              {64, 32, 0.5f, 1, blue, 0, 0}};
     const uint16_t shortIndices[6] = {1, 2, 3, 3, 2, 4};
     const uint32_t longIndices[6] = {1, 2, 3, 3, 2, 4};
     const uint16_t badIndices[6] = {1, 2, 3, 3, 2, 5};
-    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    const uint32_t badLongIndices[6] = {1, 2, 3, 3, 2, 0x10001};
+    const uint16_t belowMinimum[6] = {0, 2, 3, 3, 2, 4};
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
     struct Case {
         const void* indices;
         D3DFORMAT format;
         uint32_t colour;
-    } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue}, {longIndices, D3DFMT_INDEX32, blue},
-                       {badIndices, D3DFMT_INDEX16, 0xFF000000u}};
+    } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue},         {longIndices, D3DFMT_INDEX32, blue},
+                       {badIndices, D3DFMT_INDEX16, 0xFF000000u},     {badLongIndices, D3DFMT_INDEX32, 0xFF000000u},
+                       {belowMinimum, D3DFMT_INDEX16, 0xFF000000u}};
     for (const Case& c : cases) {
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, c.indices, c.format, vertices,
-                                                  sizeof(ColouredVertex)),
+                                                  sizeof(TexturedScreenVertex)),
                   D3D_OK);
         const std::vector<uint32_t> pixels = ReadBack();
         ASSERT_EQ(pixels.size(), 64u * 64u);
-        EXPECT_EQ(pixels[10 * 64 + 10], c.colour) << c.format;
-        EXPECT_EQ(pixels[20 * 64 + 60], c.colour) << c.format;
-        EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u) << c.format;
+        const size_t n = size_t(&c - cases);
+        EXPECT_EQ(pixels[10 * 64 + 10], c.colour) << n;
+        EXPECT_EQ(pixels[20 * 64 + 60], c.colour) << n;
+        EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u) << n;
     }
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, shortIndices, D3DFMT_A8R8G8B8, vertices,
-                                              sizeof(ColouredVertex)),
+                                              sizeof(TexturedScreenVertex)),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, nullptr, D3DFMT_INDEX16, vertices,
-                                              sizeof(ColouredVertex)),
+                                              sizeof(TexturedScreenVertex)),
               D3DERR_INVALIDCALL);
 }
 

@@ -1,10 +1,14 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include "Tevra/Source/Direct3D/COpenGLProfiler.h"
+#include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDeviceHelpers.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +22,14 @@ constexpr DWORD kTransformView = 2;
 constexpr DWORD kTransformProjection = 3;
 constexpr DWORD kTransformTexture0 = 16;
 constexpr DWORD kTransformWorld = 256;
+constexpr DWORD kColourWriteEnable2 = 191;
+
+// Caps Lock switches the wireframe override on; no key-modifier query of the
+// platform layer reports it, so the event layer's state is read here.
+bool IsCapsLockDown()
+{
+    return (SDL_GetModState() & KMOD_CAPS) != 0;
+}
 
 // Unordered (NaN) and equal values both count as unchanged.
 bool ColourChanged(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b)
@@ -83,7 +95,12 @@ HRESULT TvrDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
     if (material->Power == material_.Power)
         return D3D_OK;
     material_.Power = material->Power;
-    glShininess_ = int(std::ceil(material->Power * 0.5f));
+    // The conversion saturates, so an out-of-range power gives a defined value.
+    const float shininess = std::ceil(material->Power * 0.5f);
+    glShininess_ = std::isnan(shininess)               ? 0
+                   : shininess >= 2147483647.0f  ? INT_MAX
+                   : shininess <= -2147483648.0f ? INT_MIN
+                                                 : int(shininess);
     GLCalls().Materiali(GL_FRONT_AND_BACK, GL_SHININESS, glShininess_);
     return D3D_OK;
 }
@@ -180,7 +197,7 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
                                      GL_TRIANGLE_FAN};
     record.mode = record.type < 7 ? kModes[record.type] : 0;
     lastFVF_ = record.fvf;
-    COpenGLProfiler::Get().CountPrimitives(record.mode, record.indexCount ? record.indexCount : record.vertexCount);
+    COpenGLProfiler::Get().CountPrimitives(record.mode, record.vertexCount);
 
     const bool diffuse = (record.fvf & 0x040) != 0;
     const bool lighting = renderStates_[D3DRS_LIGHTING] != 0;
@@ -196,6 +213,13 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
         }
     }
     SetRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
+    if (GLCapsGet(kCapDrawBuffers2)) {
+        SetRenderState(D3DRS_COLORWRITEENABLE1, renderStates_[D3DRS_COLORWRITEENABLE1]);
+        SetRenderState(kColourWriteEnable2, renderStates_[kColourWriteEnable2]);
+        SetRenderState(D3DRS_COLORWRITEENABLE3, renderStates_[D3DRS_COLORWRITEENABLE3]);
+    }
+    if (TvrGetDeviceSettings().forceWireframe && cache)
+        cache->SetPolygonMode(IsCapsLockDown() ? GL_LINE : GL_FILL);
     ApplyFog();
     ApplyDepthBias();
     ApplyBlendState();
