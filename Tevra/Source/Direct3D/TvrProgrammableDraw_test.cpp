@@ -509,10 +509,10 @@ TEST_P(ProgrammableDraw, ElementsThatReachPastTheirStreamDrawNothing)
     ExpectHalves(kBlack, kBlack);
 }
 
-TEST_P(ProgrammableDraw, InstancedStreamsDrawEachInstanceAtItsOffset)
+TEST_P(ProgrammableDraw, InstancedStreamsDrawEachInstanceAtItsOffsetThroughBufferObjects)
 {
-    if (!UseVBO() || !GLCapsGet(45))
-        GTEST_SKIP() << "instancing draws through buffer objects with instanced arrays";
+    if (!GLCapsGet(45))
+        GTEST_SKIP() << "the renderer has no instanced arrays";
     const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
@@ -528,11 +528,13 @@ TEST_P(ProgrammableDraw, InstancedStreamsDrawEachInstanceAtItsOffset)
     {
         d3dtest::GLCallRecorder recorder;
         ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
-        EXPECT_EQ(recorder.Count("DrawArraysInstancedARB 4 0 6 2"), 1);
+        EXPECT_EQ(recorder.Count("DrawArraysInstancedARB 4 0 6 2"), UseVBO() ? 1 : 0);
     }
-    EXPECT_EQ(GLGetStateCache()->GetVertexAttribDivisor(8), 1u);
+    // Client-memory draws are not instanced, so stream 1 would be read per
+    // vertex, past its two entries: nothing is drawn.
+    EXPECT_EQ(GLGetStateCache()->GetVertexAttribDivisor(8), UseVBO() ? 1u : 0u);
     EXPECT_EQ(GLGetStateCache()->GetVertexAttribDivisor(3), 0u);
-    ExpectHalves(kGreen, kGreen);
+    ExpectHalves(UseVBO() ? kGreen : kBlack, UseVBO() ? kGreen : kBlack);
     ASSERT_EQ(device_->SetStreamSourceFreq(0, 1), D3D_OK);
     ASSERT_EQ(device_->SetStreamSourceFreq(1, 1), D3D_OK);
 }
