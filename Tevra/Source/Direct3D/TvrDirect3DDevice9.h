@@ -668,7 +668,7 @@ private:
 // Vertices a draw of `count` primitives of a Direct3D type takes; 0 for an unknown type.
 uint32_t TvrVertexCountForPrimitives(DWORD type, uint32_t count);
 // Bytes per vertex of an FVF code's published layout, with each coordinate
-// set's own size (0x1003D2 gives 60); 0 without an XYZ or XYZRHW position.
+// set's own size (0x1003D2 gives 60); 0 without position bits.
 uint32_t TvrFVFLayoutSize(DWORD fvf);
 // The size a stride of 0 stands for: every coordinate set counted as two
 // floats, never 0.

@@ -639,7 +639,8 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UIN
         if (offset > size || size - offset < vertexSize)
             return D3D_OK;
         const uint64_t available = (size - offset - vertexSize) / std::max<uint32_t>(step, 1) + 1;
-        if (!vbo && !VerticesFit(int64_t(baseVertex) + minIndex, vertices, step, vertexSize, size - offset))
+        // The vertices the draw names (and converts) lie inside the buffer.
+        if (!VerticesFit(int64_t(baseVertex) + minIndex, vertices, step, vertexSize, size - offset))
             return D3D_OK;
         const auto* read = static_cast<const uint8_t*>(
             indexObject->Lock(COpenGLBufferObject::kLockReadOnly, uint32_t(firstByte), uint32_t(indexBytes)));
@@ -666,7 +667,10 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UIN
     HRESULT result;
     if (vbo) {
         const uintptr_t indexBase = BindForDrawing(*indexBuffer, false) + uintptr_t(firstByte);
-        result = DispatchIndexedBuffer(type, vertices, uint32_t(baseVertex), stride, indexCount, uint32_t(baseVertex),
+        // The fixed-function arrays start at BaseVertexIndex, so their
+        // conversions cover the vertices up to MinVertexIndex + NumVertices.
+        const uint32_t count = useProgrammablePath_ ? vertices : vertices + minIndex;
+        result = DispatchIndexedBuffer(type, count, uint32_t(baseVertex), stride, indexCount, uint32_t(baseVertex),
                                        AddressAt(indexBase, 0), indexType);
     } else {
         void* locked = indexBuffer->LockRange(uint32_t(firstByte), uint32_t(indexBytes), 0);

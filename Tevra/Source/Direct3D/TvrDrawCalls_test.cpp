@@ -1,5 +1,6 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
+#include "Tevra/Source/Direct3D/COpenGLBufferObject.h"
 #include "Tevra/Source/Direct3D/COpenGLProfiler.h"
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
@@ -269,6 +270,37 @@ TEST_F(DrawTest, ClipPlanesGoThroughTheViewMatrix)
     EXPECT_EQ(device_->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
 }
 
+struct SpecularScreenVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
+// A specular colour is added to the diffuse one through the secondary colour,
+// which is switched off again after the draw.
+TEST_F(DrawTest, SpecularColoursAreAddedAndTheColourSumUndone)
+{
+    ASSERT_EQ(device_->SetRenderState(D3DRS_COLORVERTEX, TRUE), D3D_OK);
+    const uint32_t black = 0xFF000000u, green = 0xFF00FF00u;
+    const SpecularScreenVertex strip[4] = {{0, 0, 0.5f, 1, black, green, 0, 0},
+                                           {64, 0, 0.5f, 1, black, green, 0, 0},
+                                           {0, 32, 0.5f, 1, black, green, 0, 0},
+                                           {64, 32, 0.5f, 1, black, green, 0, 0}};
+    ASSERT_EQ(device_->SetFVF(0x1C4), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, strip, sizeof(SpecularScreenVertex)), D3D_OK);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    EXPECT_FALSE(glIsEnabled(GL_SECONDARY_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    GLint control = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
+    EXPECT_EQ(control, GL_SINGLE_COLOR);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], green);
+    EXPECT_EQ(pixels[50 * 64 + 10], black);
+}
+
 // A device made after the given settings are stored.
 class SettingsDrawTest : public d3dtest::DeviceTest {
 protected:
@@ -451,6 +483,299 @@ TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
     // More vertices than 16-bit indices reach.
     EXPECT_FALSE(Prepare(Device(), base, 8, 0x10001, 0, 0x10001, 0, nullptr).ok);
 }
+
+// What the device logs while `draw` runs.
+template <typename Draw>
+std::string LoggedBy(Draw draw)
+{
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    testing::internal::CaptureStdout();
+    draw();
+    const std::string log = testing::internal::GetCapturedStdout();
+    CDebugLog::GetInstance()->SetOutputs(0);
+    return log;
+}
+
+TEST(DrawSupport, HandlersAcceptTheirListedVertexTypes)
+{
+    constexpr unsigned kNonIndexed = 0, kClient = 1, kBuffer = 2;
+    struct Case {
+        unsigned kind;
+        DWORD type, fvf;
+        bool accepted;
+    } const cases[] = {
+        {kNonIndexed, 1, 0x042, true},  {kNonIndexed, 1, 0x142, false}, {kNonIndexed, 2, 0x044, true},
+        {kNonIndexed, 3, 0x142, true},  {kNonIndexed, 3, 0x042, false}, {kNonIndexed, 4, 0x142, true},
+        {kNonIndexed, 4, 0x002, false}, {kNonIndexed, 4, 0x8C4, true},  {kNonIndexed, 5, 0x444, true},
+        {kNonIndexed, 6, 0x002, true},  {kNonIndexed, 7, 0x142, false}, {kClient, 1, 0x042, false},
+        {kClient, 2, 0x1C4, true},      {kClient, 2, 0x142, false},     {kClient, 3, 0x142, false},
+        {kClient, 4, 0x144, true},      {kClient, 4, 0x044, false},     {kClient, 5, 0x042, true},
+        {kClient, 6, 0x142, true},      {kClient, 6, 0x144, false},     {kBuffer, 2, 0x212, true},
+        {kBuffer, 4, 0x002, true},      {kBuffer, 4, 0x1003D2, true},   {kBuffer, 5, 0x1003D2, true},
+        {kBuffer, 5, 0x044, false},     {kBuffer, 6, 0x142, true},      {kBuffer, 6, 0x042, false},
+        {3, 4, 0x142, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tevra::TvrFixedFunctionAccepts(c.kind, c.type, c.fvf), c.accepted)
+            << c.kind << " " << c.type << " " << std::hex << c.fvf;
+}
+
+struct ColouredTexturedVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+// An unsupported type warns only with WarnOnUnimplemented, and unimplemented
+// indexed point lists name themselves.
+class WarningDrawTest : public SettingsDrawTest, public testing::WithParamInterface<DWORD> {};
+
+TEST_P(WarningDrawTest, UnsupportedDrawsWarnAsTheSettingSays)
+{
+    const bool warn = GetParam() != 0;
+    CreateWith({{"WarnOnUnimplemented", GetParam()}});
+    const ColouredTexturedVertex quad[6] = {};
+    ASSERT_EQ(device_->SetFVF(0x002), D3D_OK);
+    std::string log = LoggedBy([&] {
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ColouredTexturedVertex)), D3D_OK);
+    });
+    EXPECT_EQ(log.find("Unsupported vertex type") != std::string::npos, warn) << log;
+    ASSERT_EQ(device_->SetFVF(0x042), D3D_OK);
+    const uint16_t indices[2] = {0, 1};
+    log = LoggedBy([&] {
+        EXPECT_EQ(device_->DrawIndexedPrimitiveUP(1, 0, 2, 2, indices, D3DFMT_INDEX16, quad,
+                                                  sizeof(ColouredTexturedVertex)),
+                  D3D_OK);
+    });
+    EXPECT_EQ(log.find("TvrDirect3DDevice9::DrawIndexedPointList not implemented") != std::string::npos, warn)
+        << log;
+    // The supported type draws without a word.
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    log = LoggedBy([&] {
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ColouredTexturedVertex)), D3D_OK);
+    });
+    EXPECT_EQ(log.find("Unsupported"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(WarnOnUnimplemented, WarningDrawTest, testing::Values(0u, 1u));
+
+// Vertex colours and reciprocal W are converted on a copy with
+// PreserveVertexState and in the caller's vertices without it.
+struct ConversionCase {
+    DWORD preserve, format;
+    uint32_t pixel, colourAfter;
+};
+
+class ConversionDrawTest : public SettingsDrawTest, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ConversionDrawTest, ColoursAndPositionsAsTheSettingsSay)
+{
+    const ConversionCase& c = GetParam();
+    CreateWith({{"PreserveVertexState", c.preserve}, {"DrawPrimitiveColourFormat", c.format}});
+    // With rhw 2 the fixed-up vertices still land on their screen positions.
+    ColouredVertex vertices[3];
+    std::memcpy(vertices, kRedTriangle, sizeof(vertices));
+    for (ColouredVertex& v : vertices)
+        v.rhw = 2.0f;
+    const ColouredVertex before = vertices[1];
+    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3D_OK);
+    EXPECT_EQ(vertices[1].colour, c.colourAfter);
+    if (c.preserve) {
+        EXPECT_EQ(std::memcmp(&vertices[1], &before, sizeof(before)), 0);
+    } else {
+        EXPECT_FLOAT_EQ(vertices[1].x, 32.0f);
+        EXPECT_FLOAT_EQ(vertices[1].y, 32.0f);
+        EXPECT_FLOAT_EQ(vertices[1].z, 0.25f);
+        EXPECT_FLOAT_EQ(vertices[1].rhw, 0.5f);
+    }
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[60 * 64 + 2] & 0x00FFFFFFu, c.pixel);
+    EXPECT_EQ(pixels[2 * 64 + 60], 0xFF000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreserveVertexStateAndColourFormat, ConversionDrawTest,
+    testing::Values(ConversionCase{1, 1, 0xFF0000u, 0xFFFF0000u}, ConversionCase{0, 1, 0xFF0000u, 0xFF0000FFu},
+                    ConversionCase{0, 2, 0x00FFFFu, 0x00FFFF00u}, ConversionCase{0, 0, 0x0000FFu, 0xFFFF0000u}));
+
+// DrawIndexedPrimitive from a vertex and an index buffer, through buffer
+// objects or from locked memory, with 16- or 32-bit indices.
+struct BufferCase {
+    DWORD useVBO;
+    D3DFORMAT indexFormat;
+};
+
+class BufferDrawTest : public SettingsDrawTest, public testing::WithParamInterface<BufferCase> {
+protected:
+    void TearDown() override
+    {
+        if (device_) {
+            device_->SetStreamSource(0, nullptr, 0, 0);
+            device_->SetIndices(nullptr);
+        }
+        if (vertices_)
+            vertices_->Release();
+        if (indices_)
+            indices_->Release();
+        SettingsDrawTest::TearDown();
+        COpenGLBufferObject::SetUseBufferObjects(true);
+    }
+
+    void Fill(const void* data, size_t bytes, bool vertexBuffer)
+    {
+        void* target = nullptr;
+        if (vertexBuffer) {
+            ASSERT_EQ(vertices_->Lock(0, 0, &target, 0), D3D_OK);
+            std::memcpy(target, data, bytes);
+            ASSERT_EQ(vertices_->Unlock(), D3D_OK);
+        } else {
+            ASSERT_EQ(indices_->Lock(0, 0, &target, 0), D3D_OK);
+            std::memcpy(target, data, bytes);
+            ASSERT_EQ(indices_->Unlock(), D3D_OK);
+        }
+    }
+
+    // Indices 0-2 are not drawn; from index 3 the top half.
+    void FillIndices(const uint32_t (&values)[9])
+    {
+        if (GetParam().indexFormat == D3DFMT_INDEX32) {
+            Fill(values, sizeof(values), false);
+        } else {
+            uint16_t narrow[9];
+            for (int i = 0; i < 9; ++i)
+                narrow[i] = uint16_t(values[i]);
+            Fill(narrow, sizeof(narrow), false);
+        }
+    }
+
+    Tevra::IDirect3DVertexBuffer9* vertices_ = nullptr;
+    Tevra::IDirect3DIndexBuffer9* indices_ = nullptr;
+};
+
+TEST_P(BufferDrawTest, IndexedDrawsReadTheBuffersInsideTheirBounds)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t blue = 0xFF0000FFu;
+    // Vertex 0 lies outside the draw; BaseVertexIndex 1 starts at vertex 1.
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 1, blue, 0, 0},
+                                              {64, 0, 0.5f, 1, blue, 0, 0},
+                                              {0, 32, 0.5f, 1, blue, 0, 0},
+                                              {64, 32, 0.5f, 1, blue, 0, 0}};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(vertices), 0, 0x144, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(9 * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_, nullptr),
+              D3D_OK);
+    Fill(vertices, sizeof(vertices), true);
+    const uint32_t good[9] = {7, 7, 7, 0, 1, 2, 2, 1, 3};
+    FillIndices(good);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, sizeof(TexturedScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 1, 0, 4, 3, 2), D3D_OK);
+    std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], blue);
+    EXPECT_EQ(pixels[20 * 64 + 60], blue);
+    EXPECT_EQ(pixels[50 * 64 + 10], 0xFF000000u);
+
+    // Index 4 from base 1 is vertex 5, past the buffer: nothing is drawn.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    const uint32_t beyond[9] = {7, 7, 7, 0, 1, 2, 2, 1, 4};
+    FillIndices(beyond);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 1, 0, 4, 3, 2), D3D_OK);
+    // Indices past the end of the index buffer are not read either.
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 1, 0, 4, 4, 2), D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[10 * 64 + 10], 0xFF000000u);
+
+    // Client-memory draws still draw beside buffer objects; the indexed one only without them.
+    TexturedScreenVertex lower[4];
+    std::memcpy(lower, vertices + 1, sizeof(lower));
+    for (TexturedScreenVertex& v : lower)
+        v.y += 32;
+    EXPECT_EQ(device_->DrawPrimitiveUP(5, 2, lower, sizeof(TexturedScreenVertex)), D3D_OK);
+    const uint16_t strip[6] = {0, 1, 2, 2, 1, 3};
+    const TexturedScreenVertex* top = vertices + 1;
+    EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 0, 4, 2, strip, D3DFMT_INDEX16, top,
+                                              sizeof(TexturedScreenVertex)),
+              D3D_OK);
+    pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[50 * 64 + 10], blue);
+    EXPECT_EQ(pixels[10 * 64 + 10], c.useVBO ? 0xFF000000u : blue);
+}
+
+// Positions with rhw 2 are fixed up for every vertex the indices name, from
+// MinVertexIndex on, in the buffer or in its copy.
+TEST_P(BufferDrawTest, PreTransformedVerticesFromTheMinimumIndexAreFixedUp)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t blue = 0xFF0000FFu;
+    // The top half with rhw 2, which lands on the screen position once fixed up; vertex 0 is not drawn.
+    const TexturedScreenVertex vertices[5] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                              {0, 0, 0.5f, 2, blue, 0, 0},
+                                              {64, 0, 0.5f, 2, blue, 0, 0},
+                                              {0, 32, 0.5f, 2, blue, 0, 0},
+                                              {64, 32, 0.5f, 2, blue, 0, 0}};
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(vertices), 0, 0x144, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(9 * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_, nullptr),
+              D3D_OK);
+    Fill(vertices, sizeof(vertices), true);
+    const uint32_t values[9] = {1, 2, 3, 3, 2, 4, 0, 0, 0};
+    FillIndices(values);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, sizeof(TexturedScreenVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, 1, 4, 0, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[2 * 64 + 2], blue);
+    EXPECT_EQ(pixels[30 * 64 + 61], blue);
+    EXPECT_EQ(pixels[20 * 64 + 40], blue);
+    EXPECT_EQ(pixels[40 * 64 + 10], 0xFF000000u);
+}
+
+// DrawPrimitive from the stream-0 buffer honours the stream offset and stays
+// inside the buffer.
+TEST_P(BufferDrawTest, DrawPrimitiveReadsTheStreamFromItsOffset)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    const uint32_t green = 0xFF00FF00u;
+    // A white decoy, then the left half through identity matrices.
+    const TexturedVertex quad[7] = {
+        {1, 1, 0, 0xFFFFFFFFu, 0, 0}, {-1, -1, 0, green, 0, 1}, {-1, 1, 0, green, 0, 0}, {0, 1, 0, green, 1, 0},
+        {-1, -1, 0, green, 0, 1},      {0, 1, 0, green, 1, 0},   {0, -1, 0, green, 1, 1},
+    };
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quad), 0, 0x142, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    Fill(quad, sizeof(quad), true);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, sizeof(TexturedVertex), sizeof(TexturedVertex)), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+    // One vertex further would end past the buffer.
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, 1, 2), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    for (int y : {2, 31, 61}) {
+        EXPECT_EQ(pixels[size_t(y) * 64 + 2], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 29], green) << y;
+        EXPECT_EQ(pixels[size_t(y) * 64 + 35], 0xFF000000u) << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UseVBOAndIndexSize, BufferDrawTest,
+                         testing::Values(BufferCase{0, D3DFMT_INDEX16}, BufferCase{0, D3DFMT_INDEX32},
+                                         BufferCase{1, D3DFMT_INDEX16}, BufferCase{1, D3DFMT_INDEX32}));
 
 TEST(DrawSupport, VertexCountsAndSizes)
 {
