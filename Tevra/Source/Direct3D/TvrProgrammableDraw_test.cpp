@@ -475,6 +475,29 @@ TEST_P(ProgrammableDraw, ConstantStreamFeedsOneValueWithRedAndBlueExchanged)
     ExpectHalves(colour, kBlack);
 }
 
+TEST_P(ProgrammableDraw, OneBufferOnTwoStreamsIsUnlockedForEachLock)
+{
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {1, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        kEnd,
+    };
+    SetUpLeftHalf(elements);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    UINT offset = 0, stride = 0;
+    ASSERT_EQ(device_->GetStreamSource(0, &buffer, &offset, &stride), D3D_OK);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(device_->SetStreamSource(1, buffer, 0, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+    ExpectHalves(kGreen, kBlack);
+    auto* object = dynamic_cast<Tevra::TvrDirect3DVertexBuffer9*>(buffer);
+    ASSERT_NE(object, nullptr);
+    if (auto* mapped = dynamic_cast<COpenGLMappedBuffer*>(object->GetBufferObject())) {
+        EXPECT_EQ(mapped->GetLockCount(), 0u);
+    }
+    buffer->Release();
+}
+
 TEST_P(ProgrammableDraw, ElementsThatReachPastTheirStreamDrawNothing)
 {
     struct Case {
