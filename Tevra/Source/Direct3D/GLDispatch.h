@@ -93,6 +93,23 @@
     X(BindProgramARB, void, (GLenum, GLuint))                                         \
     X(DeleteProgramsARB, void, (GLsizei, const GLuint*))                              \
     X(GetProgramivARB, void, (GLenum, GLenum, GLint*))                                \
+    X(GenProgramsARB, void, (GLsizei, GLuint*))                                       \
+    X(ProgramStringARB, void, (GLenum, GLenum, GLsizei, const void*))                 \
+    X(ProgramEnvParameter4fvARB, void, (GLenum, GLuint, const GLfloat*))              \
+    X(ProgramLocalParameter4fvARB, void, (GLenum, GLuint, const GLfloat*))            \
+    X(VertexAttribPointerARB, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)) \
+    X(VertexAttrib1fvARB, void, (GLuint, const GLfloat*))                             \
+    X(VertexAttrib2fvARB, void, (GLuint, const GLfloat*))                             \
+    X(VertexAttrib3fvARB, void, (GLuint, const GLfloat*))                             \
+    X(VertexAttrib4fvARB, void, (GLuint, const GLfloat*))                             \
+    X(VertexAttrib2svARB, void, (GLuint, const GLshort*))                             \
+    X(VertexAttrib4svARB, void, (GLuint, const GLshort*))                             \
+    X(VertexAttrib4NsvARB, void, (GLuint, const GLshort*))                            \
+    X(VertexAttrib4ubvARB, void, (GLuint, const GLubyte*))                            \
+    X(VertexAttrib4NubvARB, void, (GLuint, const GLubyte*))                           \
+    X(VertexAttrib4usvARB, void, (GLuint, const GLushort*))                           \
+    X(VertexAttrib4NusvARB, void, (GLuint, const GLushort*))                          \
+    X(GetVertexAttribfvARB, void, (GLuint, GLenum, GLfloat*))                         \
     X(BindBuffer, void, (GLenum, GLuint))                                             \
     X(GenBuffers, void, (GLsizei, GLuint*))                                           \
     X(DeleteBuffers, void, (GLsizei, const GLuint*))                                  \

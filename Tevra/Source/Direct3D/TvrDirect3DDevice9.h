@@ -239,6 +239,20 @@ protected:
     // Shader objects bound to the device (implementation parts, no reference).
     TvrDirect3DVertexShader* vertexShader_ = nullptr;
     TvrDirect3DPixelShader* pixelShader_ = nullptr;
+    // One more than the highest constant register written since construction.
+    uint32_t vertexConstantsHighWater_ = 0;
+    uint32_t pixelConstantsHighWater_ = 0;
+
+public:
+    // Shader constants as the shaders upload them: four floats a register.
+    const float* GetVertexConstants() const { return vertexConstants_.data(); }
+    const float* GetPixelConstants() const { return pixelConstants_.data(); }
+    uint32_t GetVertexConstantRegisters() const { return uint32_t(vertexConstants_.size() / 4); }
+    uint32_t GetPixelConstantRegisters() const { return uint32_t(pixelConstants_.size() / 4); }
+    uint32_t GetVertexConstantsHighWater() const { return vertexConstantsHighWater_; }
+    uint32_t GetPixelConstantsHighWater() const { return pixelConstantsHighWater_; }
+
+protected:
 
     // Contexts this device created and destroys.
     std::vector<COpenGLContext*> ownedContexts_;
@@ -645,6 +659,29 @@ private:
     HRESULT DrawProgrammable(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data, uint32_t startVertex);
     void DrawIndexedProgrammable(GLenum mode, uint32_t vertexCount, uint32_t firstVertex, uint32_t indexCount,
                                  int32_t baseVertex, const void* indices, GLenum indexType);
+    bool SetUpVertexProgram(bool& draw, uint32_t vertexCount, uint32_t& firstVertex, uint32_t indexCount,
+                            int32_t baseVertex, const void*& indices, GLenum& indexType, uint32_t& instances);
+    void SetUpFragmentProgram();
+    bool SetUpVertexAttributes(int32_t baseVertex, uint32_t& firstVertex, uint32_t indexCount, uint32_t vertexCount,
+                               const void*& indices, GLenum& indexType, uint32_t& instances);
+    void CleanUpProgrammableDraw();
+    // Locks or binds every buffer of the draw; each lock is recorded once,
+    // so nested locks of one buffer are each undone.
+    std::vector<TvrDirect3DVertexBuffer*> drawBuffers_;
+    // 32-bit indices narrowed for the vertex preparation.
+    std::vector<uint16_t> programmableIndices_;
+
+public:
+    // The keys the shaders choose their program variants by: 3 bits a
+    // sampler for its texture type, and a bit a sampler reading a
+    // framebuffer-object texture.
+    uint64_t GetSamplerKey() const;
+    uint32_t GetFramebufferTextureMask() const;
+    // The device stops using a shader that is being destroyed.
+    void ForgetShader(const void* shader);
+
+private:
+    friend struct TvrProgrammableDrawProbe;
 };
 
 // Vertices a draw of `count` primitives of a Direct3D type takes; 0 for an unknown type.
