@@ -711,10 +711,11 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitiveUP(DWORD type, UINT minIndex, UI
                                                    const void* indices, D3DFORMAT format, const void* data,
                                                    UINT stride)
 {
+    // The caller's memory is drawn with buffer objects on too: nothing may
+    // stay bound that would turn its pointers into buffer offsets.
     if (TvrGetDeviceSettings().useVBO) {
         TvrDirect3DVertexBuffer::UnbindVertexBuffers();
         TvrDirect3DIndexBuffer::UnbindIndexBuffers();
-        return D3D_OK;
     }
     if (!indices || !data || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;

@@ -694,7 +694,7 @@ TEST_P(BufferDrawTest, IndexedDrawsReadTheBuffersInsideTheirBounds)
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[10 * 64 + 10], 0xFF000000u);
 
-    // Client-memory draws still draw beside buffer objects; the indexed one only without them.
+    // Client-memory draws still draw beside buffer objects, the indexed one too.
     TexturedScreenVertex lower[4];
     std::memcpy(lower, vertices + 1, sizeof(lower));
     for (TexturedScreenVertex& v : lower)
@@ -708,7 +708,7 @@ TEST_P(BufferDrawTest, IndexedDrawsReadTheBuffersInsideTheirBounds)
     pixels = ReadBack();
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[50 * 64 + 10], blue);
-    EXPECT_EQ(pixels[10 * 64 + 10], c.useVBO ? 0xFF000000u : blue);
+    EXPECT_EQ(pixels[10 * 64 + 10], blue);
 }
 
 // Positions with rhw 2 are fixed up for every vertex the indices name, from

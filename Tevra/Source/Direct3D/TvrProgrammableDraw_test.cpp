@@ -333,7 +333,7 @@ TEST_P(ProgrammableDraw, ClientMemoryDrawsReachTheProgram)
     EXPECT_EQ(shader_->keys.size(), 1u);
 }
 
-TEST_P(ProgrammableDraw, DrawIndexedPrimitiveUPDrawsFromClientMemoryWithoutBufferObjects)
+TEST_P(ProgrammableDraw, DrawIndexedPrimitiveUPDrawsFromClientMemory)
 {
     ASSERT_EQ(device_->SetVertexDeclaration(Declaration(kElements)), D3D_OK);
     ASSERT_EQ(device_->SetVertexShader(shader_), D3D_OK);
@@ -343,9 +343,9 @@ TEST_P(ProgrammableDraw, DrawIndexedPrimitiveUPDrawsFromClientMemoryWithoutBuffe
     ASSERT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 2, 4, 2, indices, D3DFMT_INDEX16, vertices,
                                               sizeof(Vertex)),
               D3D_OK);
-    // With buffer objects client-memory indexed draws draw nothing.
-    ExpectHalves(UseVBO() ? kBlack : kGreen, kBlack);
-    EXPECT_EQ(shader_->keys.size(), UseVBO() ? 0u : 1u);
+    // With buffer objects on as well.
+    ExpectHalves(kGreen, kBlack);
+    EXPECT_EQ(shader_->keys.size(), 1u);
 }
 
 TEST_P(ProgrammableDraw, DrawIndexedPrimitiveWithSixteenAndThirtyTwoBitIndices)
