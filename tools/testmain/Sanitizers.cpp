@@ -5,7 +5,9 @@ extern "C" {
 
 const char* __asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
+    // Dynamic TLS is not intercepted: the runtime can misread a dynamic TLS
+    // block while it scans for leaks and crash at exit.
+    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0";
 }
 
 const char* __ubsan_default_options()
