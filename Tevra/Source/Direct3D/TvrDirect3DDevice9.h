@@ -597,7 +597,6 @@ private:
     DWORD declarationFVF_ = 0;
     DWORD DrawFVF() const { return declaration_ ? declarationFVF_ : fvf_; }
     // Indices narrowed from 32 to 16 bits for the fixed-function path.
-    std::vector<uint16_t> narrowIndices_;
     // The vertex buffer a programmable client-memory draw made for stream 0.
     IDirect3DVertexBuffer9* temporaryVertexBuffer_ = nullptr;
 
@@ -646,7 +645,7 @@ public:
     // vertex count. False skips the draw.
     bool PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used, uint32_t& vertexCount,
                          uint32_t& startVertex, uint8_t*& data, uint32_t indexCount, uint32_t minIndex,
-                         const uint16_t*& indices);
+                         const void*& indices, GLenum& indexType);
     // The stored light record, or null for a light never set.
     const D3DLIGHT9* GetStoredLight(DWORD index) const
     {
@@ -669,7 +668,6 @@ private:
     // so nested locks of one buffer are each undone.
     std::vector<TvrDirect3DVertexBuffer*> drawBuffers_;
     // 32-bit indices narrowed for the vertex preparation.
-    std::vector<uint16_t> programmableIndices_;
 
 public:
     // The keys the shaders choose their program variants by: 3 bits a

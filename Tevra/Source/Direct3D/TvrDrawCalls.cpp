@@ -409,11 +409,14 @@ HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t v
     } else {
         // Client memory: sequential indices carry the draw.
         const uint8_t* used = nullptr;
-        const uint16_t* indices = nullptr;
+        const void* indices = nullptr;
+        GLenum indexType = GL_UNSIGNED_SHORT;
         auto* vertices = const_cast<uint8_t*>(data);
         const uint32_t indexCount = vertexCount;
-        if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, 0, indices))
+        if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, 0, indices,
+                             indexType))
             return D3D_OK;
+        record.indexType = indexType;
         record.vertexCount = vertexCount;
         record.data = vertices;
         record.stride = stride;
@@ -441,27 +444,10 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedClient(DWORD type, DWORD fvf, uint32_
         return D3D_OK;
     }
     // Vertex i of the draw is data[startVertex + i]; index v names vertex v.
-    const uint16_t* list = static_cast<const uint16_t*>(indices);
-    uint32_t minIndex = 0;
-    if (indexType == GL_UNSIGNED_INT) {
-        if (vertexCount > 0x10000)
-            return D3D_OK;
-        narrowIndices_.resize(indexCount);
-        const auto* wide = static_cast<const uint8_t*>(indices);
-        for (uint32_t i = 0; i < indexCount; ++i) {
-            uint32_t value;
-            std::memcpy(&value, wide + size_t(i) * 4, 4);
-            const int64_t vertex = int64_t(value) - int64_t(startVertex);
-            if (vertex < 0 || vertex >= int64_t(vertexCount))
-                return D3D_OK;
-            narrowIndices_[i] = uint16_t(vertex);
-        }
-        list = narrowIndices_.data();
-        minIndex = startVertex;
-    }
+    const void* list = indices;
     const uint8_t* used = nullptr;
     auto* vertices = const_cast<uint8_t*>(data);
-    if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, minIndex, list))
+    if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, 0, list, indexType))
         return D3D_OK;
     record.vertexCount = vertexCount;
     record.data = vertices;
@@ -470,6 +456,7 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedClient(DWORD type, DWORD fvf, uint32_
     record.used = used;
     record.indexCount = indexCount;
     record.indices = list;
+    record.indexType = indexType;
     record.startVertex = startVertex;
     SetUpDraw(record);
     RunHandler(DrawKind::IndexedClient, record);
@@ -531,28 +518,12 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCou
         record.startVertex = minIndex;
         record.buffer = buffer;
     } else {
-        const uint16_t* list = static_cast<const uint16_t*>(indexBase);
-        uint32_t prepareMin = minIndex;
-        if (indexType == GL_UNSIGNED_INT) {
-            if (vertexCount > 0x10000)
-                return finish();
-            narrowIndices_.resize(indexCount);
-            const auto* wide = static_cast<const uint8_t*>(indexBase);
-            for (uint32_t i = 0; i < indexCount; ++i) {
-                uint32_t value;
-                std::memcpy(&value, wide + size_t(i) * 4, 4);
-                const int64_t vertex = int64_t(value) + int64_t(minIndex) - int64_t(firstVertex);
-                if (vertex < 0 || vertex >= int64_t(vertexCount))
-                    return finish();
-                narrowIndices_[i] = uint16_t(vertex);
-            }
-            list = narrowIndices_.data();
-            prepareMin = firstVertex;
-        }
+        const void* list = indexBase;
         const uint8_t* used = nullptr;
         uint8_t* vertices = AddressAt(base, 0);
         uint32_t start = firstVertex;
-        if (!PrepareVertices(0, fvf, stride, used, vertexCount, start, vertices, indexCount, prepareMin, list))
+        if (!PrepareVertices(0, fvf, stride, used, vertexCount, start, vertices, indexCount, minIndex, list,
+                             indexType))
             return finish();
         record.vertexCount = vertexCount;
         record.data = vertices;
@@ -560,6 +531,7 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCou
         record.used = used;
         record.indexCount = indexCount;
         record.indices = list;
+        record.indexType = indexType;
         record.startVertex = start;
     }
     SetUpDraw(record);
@@ -900,7 +872,8 @@ HRESULT TvrDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** out)
 
 bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used,
                                          uint32_t& vertexCount, uint32_t& startVertex, uint8_t*& data,
-                                         uint32_t indexCount, uint32_t minIndex, const uint16_t*& indices)
+                                         uint32_t indexCount, uint32_t minIndex, const void*& indices,
+                                         GLenum& indexType)
 {
     used = nullptr;
     if (buffer >= 8)
@@ -910,14 +883,24 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     if (stride == 0)
         return false;
     const bool given = indices != nullptr && indexCount != 0;
-    // Generated indices are 16-bit, so they reach 65,536 vertices at most.
-    if (!indices && indexCount > 0x10000)
-        return false;
+    if (!given && !indices)
+        indexType = indexCount > 0x10000 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const size_t indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
+    const auto* wide = static_cast<const uint32_t*>(indices);
+    const auto* narrow = static_cast<const uint16_t*>(indices);
+    auto indexAt = [&](uint32_t i) -> int64_t {
+        if (indexSize == 2)
+            return narrow[i];
+        uint32_t value;
+        std::memcpy(&value, wide + i, 4);
+        return value;
+    };
     const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;
     const bool copy = TvrGetDeviceSettings().preserveVertexState;
     size_t vertexBytes = copy ? (size_t(vertexCount) * stride + 15) & ~size_t(15) : 0;
     const bool rebase = startVertex != 0 || minIndex != 0;
-    const size_t indexBytes = !indices ? size_t(indexCount) * 2 : (given && rebase ? size_t(indexCount) * 2 : 0);
+    const size_t indexBytes =
+        !indices ? size_t(indexCount) * indexSize : (given && rebase ? size_t(indexCount) * indexSize : 0);
     std::vector<uint8_t>& scratch = conversionBuffers_[buffer];
     const size_t total = maskBytes + vertexBytes + indexBytes;
     if (scratch.size() < total) {
@@ -929,14 +912,23 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     }
     uint8_t* mask = scratch.data();
     uint8_t* vertices = mask + maskBytes;
-    auto* rebased = reinterpret_cast<uint16_t*>(vertices + vertexBytes);
+    uint8_t* rebased = vertices + vertexBytes;
+    auto store = [&](uint32_t i, int64_t value) {
+        if (indexSize == 2) {
+            const uint16_t v = uint16_t(value);
+            std::memcpy(rebased + size_t(i) * 2, &v, 2);
+        } else {
+            const uint32_t v = uint32_t(value);
+            std::memcpy(rebased + size_t(i) * 4, &v, 4);
+        }
+    };
 
     // Every index must name one of the vertices handed over, whether or not
     // the mask is sampled this frame.
     const int64_t delta = int64_t(minIndex) - int64_t(startVertex);
     if (given) {
         for (uint32_t i = 0; i < indexCount; ++i) {
-            const int64_t vertex = int64_t(indices[i]) + delta;
+            const int64_t vertex = indexAt(i) + delta;
             if (vertex < 0 || vertex >= int64_t(vertexCount))
                 return false;
         }
@@ -946,7 +938,7 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
         std::memset(mask, 0, maskBytes);
         uint32_t marked = 0;
         for (uint32_t i = 0; i < indexCount; ++i) {
-            uint8_t& flag = mask[size_t(int64_t(indices[i]) + delta)];
+            uint8_t& flag = mask[size_t(indexAt(i) + delta)];
             if (!flag) {
                 flag = 1;
                 ++marked;
@@ -960,16 +952,16 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     if (indexBytes) {
         if (given) {
             for (uint32_t i = 0; i < indexCount; ++i)
-                rebased[i] = uint16_t(int64_t(indices[i]) + delta);
+                store(i, indexAt(i) + delta);
         } else {
             // Without a copy the data moves to the start vertex instead of the
-            // indices carrying it, so start + i never wraps at 16 bits.
+            // indices carrying it, so start + i never wraps.
             if (!vertexBytes && startVertex) {
                 data += size_t(startVertex) * stride;
                 startVertex = 0;
             }
             for (uint32_t i = 0; i < indexCount; ++i)
-                rebased[i] = uint16_t(i);
+                store(i, i);
         }
         indices = rebased;
     }

@@ -333,9 +333,12 @@ Prepared Prepare(Tevra::TvrDirect3DDevice9* device, uint8_t* data, uint32_t stri
     p.count = count;
     p.start = start;
     p.data = data;
-    p.indices = indices;
-    p.ok = device->PrepareVertices(0, fvf, p.stride, p.used, p.count, p.start, p.data, indexCount, minIndex,
-                                   p.indices);
+    const void* list = indices;
+    GLenum type = GL_UNSIGNED_SHORT;
+    p.ok = device->PrepareVertices(0, fvf, p.stride, p.used, p.count, p.start, p.data, indexCount, minIndex, list,
+                                   type);
+    p.indices = static_cast<const uint16_t*>(list);
+    EXPECT_EQ(type, GLenum(GL_UNSIGNED_SHORT));
     return p;
 }
 
@@ -416,8 +419,41 @@ TEST_F(PrepareCopying, AnIndexOutsideTheVerticesFailsWhetherOrNotTheMaskIsSample
     uint32_t stride = 8, count = 1, start = 0;
     const uint8_t* used = nullptr;
     uint8_t* data = reinterpret_cast<uint8_t*>(words.data());
-    const uint16_t* none = nullptr;
-    EXPECT_FALSE(Device()->PrepareVertices(8, 0x044, stride, used, count, start, data, 0, 0, none));
+    const void* none = nullptr;
+    GLenum type = GL_UNSIGNED_SHORT;
+    EXPECT_FALSE(Device()->PrepareVertices(8, 0x044, stride, used, count, start, data, 0, 0, none, type));
+}
+
+// 32-bit indices keep their width through the checks, the mask and the
+// rebasing, past the 16-bit range; generated indices widen when they must.
+TEST_F(PrepareCopying, ThirtyTwoBitIndicesKeepTheirWidth)
+{
+    std::vector<uint32_t> words = NumberedVertices(70010);
+    auto* base = reinterpret_cast<uint8_t*>(words.data());
+    const uint32_t wide[3] = {70005, 3, 70009};
+    uint32_t stride = 8, count = 70008, start = 2;
+    const uint8_t* used = nullptr;
+    uint8_t* data = base;
+    const void* list = wide;
+    GLenum type = GL_UNSIGNED_INT;
+    ASSERT_TRUE(Device()->PrepareVertices(0, 0x044, stride, used, count, start, data, 3, 0, list, type));
+    EXPECT_EQ(type, GLenum(GL_UNSIGNED_INT));
+    ASSERT_NE(list, static_cast<const void*>(wide));
+    const auto* rebased = static_cast<const uint32_t*>(list);
+    EXPECT_EQ(rebased[0], 70003u);
+    EXPECT_EQ(rebased[1], 1u);
+    EXPECT_EQ(rebased[2], 70007u);
+
+    // One past the vertices handed over skips the draw.
+    const uint32_t past[1] = {70010};
+    count = 70008, start = 2, data = base, list = past, type = GL_UNSIGNED_INT;
+    EXPECT_FALSE(Device()->PrepareVertices(0, 0x044, stride, used, count, start, data, 1, 0, list, type));
+
+    // Sequential indices for more vertices than 16 bits can name.
+    count = 70000, start = 0, data = base, list = nullptr, type = GL_UNSIGNED_SHORT;
+    ASSERT_TRUE(Device()->PrepareVertices(0, 0x044, stride, used, count, start, data, 70000, 0, list, type));
+    EXPECT_EQ(type, GLenum(GL_UNSIGNED_INT));
+    EXPECT_EQ(static_cast<const uint32_t*>(list)[69999], 69999u);
 }
 
 // The mask is left out when sampling is off or every vertex is referenced.
@@ -480,8 +516,6 @@ TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
     EXPECT_EQ(sequential.start, 0u);
     for (uint16_t i = 0; i < 3; ++i)
         EXPECT_EQ(sequential.indices[i], i);
-    // More vertices than 16-bit indices reach.
-    EXPECT_FALSE(Prepare(Device(), base, 8, 0x10001, 0, 0x10001, 0, nullptr).ok);
 }
 
 // What the device logs while `draw` runs.

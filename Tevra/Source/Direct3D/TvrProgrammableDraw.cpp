@@ -420,21 +420,6 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
         }
     }
 
-    // Without buffer objects the vertices are prepared with 16-bit indices.
-    const uint16_t* indices16 = static_cast<const uint16_t*>(indices);
-    if (!vbo && indexCount && indices && indexType == GL_UNSIGNED_INT) {
-        programmableIndices_.resize(indexCount);
-        const auto* wide = static_cast<const uint8_t*>(indices);
-        for (uint32_t i = 0; i < indexCount; ++i) {
-            uint32_t index;
-            std::memcpy(&index, wide + size_t(i) * 4, 4);
-            if (index > 0xFFFF)
-                return false;
-            programmableIndices_[i] = uint16_t(index);
-        }
-        indices16 = programmableIndices_.data();
-    }
-
     // The vertices an indexed draw reads, when its indices are in client memory.
     uint64_t indexedRows = 0;
     if (vbo && indexCount && indices && cache && cache->GetBoundBuffer(GL_ELEMENT_ARRAY_BUFFER) == 0) {
@@ -511,16 +496,17 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
                 uint32_t count = vertexCount;
                 uint32_t start = firstVertex;
                 uint8_t* data = locked;
-                const uint16_t* streamIndices = first ? indices16 : nullptr;
+                const void* streamIndices = first ? indices : nullptr;
+                GLenum streamIndexType = indexType;
                 if (!PrepareVertices(element.Stream, 0, stride, usedMask, count, start, data, first ? indexCount : 0,
-                                     first ? uint32_t(baseVertex) : 0, streamIndices))
+                                     first ? uint32_t(baseVertex) : 0, streamIndices, streamIndexType))
                     return false;
                 stream.base = data + size_t(start) * stride;
                 stream.available = uint64_t(vertexCount) * stride;
                 stream.rows = vertexCount;
                 if (first) {
                     indices = streamIndices;
-                    indexType = GL_UNSIGNED_SHORT;
+                    indexType = streamIndexType;
                     firstVertex = start;
                     stream0Prepared = true;
                 }
