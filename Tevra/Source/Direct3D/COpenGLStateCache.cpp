@@ -99,7 +99,7 @@ void COpenGLStateCache::SetVertexAttribDivisor(GLuint index, GLuint divisor)
     if (index >= kUnitCount || divisors_[index] == divisor)
         return;
     // Attribute 0 carries the vertex position and is never instanced.
-    if (index != 0 && GLCapsGet(45)) {
+    if (index != 0 && GLCapsGet(kGLCapInstancedArrays)) {
         GLVertexAttribDivisorARB(index, divisor);
         CheckGLError();
     }
@@ -110,7 +110,7 @@ void COpenGLStateCache::SetClampVertexColor(GLenum value)
 {
     if (clampVertexColor_ == value)
         return;
-    if (GLCapsGet(34)) {
+    if (GLCapsGet(kGLCapColourBufferFloat)) {
         GLClampColorARB(GL_CLAMP_VERTEX_COLOR_ARB, value);
         CheckGLError();
     }
@@ -242,7 +242,7 @@ void COpenGLStateCache::SetBlendEquation(GLenum rgb, GLenum alpha)
 {
     if (blendEquation_[0] == rgb && blendEquation_[1] == alpha)
         return;
-    if (GLCapsGet(50))
+    if (GLCapsGet(kGLCapBlendEquationSeparate))
         GLCalls().BlendEquationSeparateEXT(rgb, alpha);
     else
         GLCalls().BlendEquation(rgb);
@@ -255,7 +255,7 @@ void COpenGLStateCache::SetBlendFunc(GLenum srcRGB, GLenum dstRGB, GLenum srcAlp
     if (blendFunc_[0] == srcRGB && blendFunc_[1] == dstRGB && blendFunc_[2] == srcAlpha &&
         blendFunc_[3] == dstAlpha)
         return;
-    if (GLCapsGet(51))
+    if (GLCapsGet(kGLCapBlendFuncSeparate))
         GLCalls().BlendFuncSeparateEXT(srcRGB, dstRGB, srcAlpha, dstAlpha);
     else
         GLCalls().BlendFunc(srcRGB, dstRGB);

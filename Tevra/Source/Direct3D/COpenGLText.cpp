@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr unsigned kLimitVertexAttributes = 15;
 // Cell of the built-in font in font pixels: one blank row above the glyph,
 // seven glyph rows, one row below the baseline.
 constexpr int kGlyphWidth = 5;
@@ -173,7 +172,7 @@ void COpenGLText::Print(float x, float y, const char* format, ...)
     const bool blend = glIsEnabled(GL_BLEND);
     cache->SetEnable(GL_VERTEX_PROGRAM_ARB, false);
     cache->SetEnable(GL_FRAGMENT_PROGRAM_ARB, false);
-    const int32_t attributes = GLCapsGetInt(kLimitVertexAttributes);
+    const int32_t attributes = GLCapsGetInt(kGLLimitVertexAttributes);
     for (int32_t i = 0; i < attributes; ++i)
         cache->SetVertexAttribArray(GLuint(i), false);
 

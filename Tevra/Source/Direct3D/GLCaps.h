@@ -9,6 +9,31 @@ constexpr unsigned kGLCapsFlagCount = 52;
 constexpr unsigned kGLCapsIntCount = 22;
 constexpr unsigned kGLCapsFloatCount = 2;
 
+// Indices of the capability flags: extensions, and 47 for OpenGL 2.0 or later.
+enum GLCapFlag : unsigned {
+    kGLCapFogCoord = 0, kGLCapSecondaryColour = 1, kGLCapPackedPixels = 2, kGLCapMultitexture = 3,
+    kGLCapMultisample = 4, kGLCapTextureEnvCombine = 5, kGLCapDotProduct3 = 6, kGLCapCombine3 = 7,
+    kGLCapMirroredRepeat = 8, kGLCapAnisotropic = 9, kGLCapLODBias = 10, kGLCapVertexPrograms = 11,
+    kGLCapFragmentPrograms = 12, kGLCapShadingLanguage = 13, kGLCapGPUShader4 = 14, kGLCapCubeMaps = 15,
+    kGLCapRectangleTextures = 16, kGLCapNonPowerOfTwo = 17, kGLCapTextureFloat = 18, kGLCapFramebufferObject = 19,
+    kGLCapFramebufferBlit = 20, kGLCapFramebufferMultisample = 21, kGLCapFramebufferObjectARB = 22,
+    kGLCapPackedDepthStencil = 23, kGLCapVertexBufferObject = 24, kGLCapPixelBufferObject = 25,
+    kGLCapFlushBufferRange = 26, kGLCapOcclusionQuery = 27, kGLCapDrawBuffers = 28, kGLCapDrawBuffers2 = 29,
+    kGLCapGPUProgramParameters = 30, kGLCapVertexArrayRange = 31, kGLCapS3TC = 32, kGLCapDepthBounds = 33,
+    kGLCapColourBufferFloat = 34, kGLCapVertexProgram2Option = 35, kGLCapVertexProgram3 = 36,
+    kGLCapFragmentProgramOption = 37, kGLCapFragmentProgram2 = 38, kGLCapFragmentProgramShadow = 39,
+    kGLCapTextureRG = 40, kGLCapTextureSRGB = 41, kGLCapVertexArrayBGRA = 42, kGLCapHalfFloatVertex = 43,
+    kGLCapProvokingVertex = 44, kGLCapInstancedArrays = 45, kGLCapStencilWrap = 46, kGLCapSeparateStencil = 47,
+    kGLCapATISeparateStencil = 48, kGLCapStencilTwoSide = 49, kGLCapBlendEquationSeparate = 50,
+    kGLCapBlendFuncSeparate = 51,
+};
+
+// Indices of the integer limits the emulation reads.
+enum GLCapLimit : unsigned {
+    kGLLimitLights = 0, kGLLimitMaxDrawBuffers = 2, kGLLimitTextureSize = 3, kGLLimitTextureUnits = 6,
+    kGLLimitVertexAttributes = 15, kGLLimitTextureCoordinates = 16, kGLLimitImageUnits = 17,
+};
+
 uint8_t GLCapsGet(unsigned index);
 int32_t GLCapsGetInt(unsigned index);
 float GLCapsGetFloat(unsigned index);

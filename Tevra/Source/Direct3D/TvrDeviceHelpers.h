@@ -4,6 +4,7 @@
 
 #include "Tevra/Source/Direct3D/COpenGLStateCache.h"
 #include "Tevra/Source/Direct3D/D3D9DeviceTypes.h"
+#include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 
 #include <cstdint>
@@ -11,33 +12,6 @@
 
 namespace Tevra {
 namespace device {
-
-// Capability flags and integer limits of the OpenGL capability table.
-enum : unsigned {
-    kCapFogCoord = 0,
-    kCapSecondaryColour = 1,
-    kCapMultitexture = 3,
-    kCapTextureEnvCombine = 5,
-    kCapDotProduct3 = 6,
-    kCapCombine3 = 7,
-    kCapMirroredRepeat = 8,
-    kCapAnisotropic = 9,
-    kCapLODBias = 10,
-    kCapVertexPrograms = 11,
-    kCapFragmentPrograms = 12,
-    kCapCubeMaps = 15,
-    kCapDrawBuffers2 = 29,
-    kCapDepthBounds = 33,
-    kCapVertexArrayBGRA = 42,
-    kCapInstancedArrays = 45,
-    kCapStencilWrap = 46,
-    kCapSeparateStencil = 47,
-};
-enum : unsigned {
-    kLimitVertexAttributes = 15,
-    kLimitTextureCoordinates = 16,
-    kLimitImageUnits = 17,
-};
 
 // The state arrays have room for this many stages and samplers.
 constexpr uint32_t kMaxUnits = 16;

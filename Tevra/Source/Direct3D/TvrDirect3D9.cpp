@@ -16,11 +16,7 @@ const IID IID_IDirect3D9 = {0x81BDCBCA, 0x64D4, 0x426D, {0xAE, 0x8D, 0xAD, 0x01,
 
 namespace {
 
-constexpr unsigned kCapsDepthBounds = 33;
-constexpr unsigned kCapsHalfFloatVertex = 43;
-constexpr unsigned kCapsTwoSidedStencil = 47;
 constexpr unsigned kFloatMaxAnisotropy = 1;
-constexpr unsigned kIntMaxDrawBuffers = 2;
 
 // INVALIDCALL for an adapter other than 0, NOTAVAILABLE for a type other
 // than the hardware one, else D3D_OK.
@@ -118,7 +114,7 @@ HRESULT TvrDirect3D9::CheckDeviceFormat(UINT adapter, DWORD deviceType, D3DFORMA
     if (resourceType == D3DRTYPE_SURFACE) {
         if (usage == D3DUSAGE_RENDERTARGET || usage == D3DUSAGE_DEPTHSTENCIL)
             return IsDepthFormatSupported(code) ? D3D_OK : D3DERR_NOTAVAILABLE;
-        return checkFormat == D3DFMT_NVDB && GLCapsGet(kCapsDepthBounds) ? D3D_OK : D3DERR_NOTAVAILABLE;
+        return checkFormat == D3DFMT_NVDB && GLCapsGet(kGLCapDepthBounds) ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
     if (resourceType == D3DRTYPE_TEXTURE)
         return IsSupportedTextureFormat(code) ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -163,7 +159,7 @@ HRESULT TvrDirect3D9::GetDeviceCaps(UINT adapter, DWORD deviceType, D3DCAPS9* ca
     caps->MaxTextureHeight = maxSize;
     const float anisotropy = GLCapsGetFloat(kFloatMaxAnisotropy);
     caps->MaxAnisotropy = anisotropy > 0 ? DWORD(anisotropy) : 0;
-    caps->StencilCaps = 0xFF | (GLCapsGet(kCapsTwoSidedStencil) ? 0x100 : 0);
+    caps->StencilCaps = 0xFF | (GLCapsGet(kGLCapSeparateStencil) ? 0x100 : 0);
     caps->TextureOpCaps = 0x208BBFF;
     if (GLIsExtensionSupported("GL_ATI_texture_env_combine3"))
         caps->TextureOpCaps |= 0x1000000;
@@ -188,8 +184,8 @@ HRESULT TvrDirect3D9::GetDeviceCaps(UINT adapter, DWORD deviceType, D3DCAPS9* ca
     caps->PixelShaderVersion = 0xFFFF0300;
     TvrReadConfigDWORD("D3DPixelShaderVersion", &caps->PixelShaderVersion);
     caps->DevCaps2 = 0x51;
-    caps->DeclTypes = 0x3F | (GLCapsGet(kCapsHalfFloatVertex) ? 0x300 : 0);
-    caps->NumSimultaneousRTs = DWORD(std::max<int32_t>(GLCapsGetInt(kIntMaxDrawBuffers), 0));
+    caps->DeclTypes = 0x3F | (GLCapsGet(kGLCapHalfFloatVertex) ? 0x300 : 0);
+    caps->NumSimultaneousRTs = DWORD(std::max<int32_t>(GLCapsGetInt(kGLLimitMaxDrawBuffers), 0));
     caps->StretchRectFilterCaps = 0x3000300;
     caps->PS20Caps.NumInstructionSlots = 128;
     return D3D_OK;

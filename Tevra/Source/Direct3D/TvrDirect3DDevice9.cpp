@@ -236,7 +236,7 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     stageCount_ = std::min<uint32_t>(caps_.MaxSimultaneousTextures, 8);
     coordinateUnitCount_ = stageCount_;
     // The image-unit limit can pass the state arrays (32 on some renderers).
-    unitCount_ = std::min<uint32_t>(uint32_t(std::max(0, GLCapsGetInt(kLimitImageUnits))), kMaxUnits);
+    unitCount_ = std::min<uint32_t>(uint32_t(std::max(0, GLCapsGetInt(kGLLimitImageUnits))), kMaxUnits);
 
     ReapplyRenderStates(keepState);
     ReapplyTextureStageStates(keepState);
@@ -244,15 +244,15 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
         SetSamplerDefaults();
 
     ResetViewport();
-    if (!GLCapsGet(kCapAnisotropic))
+    if (!GLCapsGet(kGLCapAnisotropic))
         caps_.MaxAnisotropy = 0;
-    if (GLCapsGet(kCapCubeMaps))
+    if (GLCapsGet(kGLCapCubeMaps))
         caps_.TextureCaps |= 0x800;
-    if (GLCapsGet(kCapDotProduct3))
+    if (GLCapsGet(kGLCapDotProduct3))
         caps_.TextureOpCaps |= 0x800000;
-    if (GLCapsGet(kCapCombine3))
+    if (GLCapsGet(kGLCapCombine3))
         caps_.TextureOpCaps |= 0x1000000;
-    vertexAttributeCount_ = uint32_t(std::max(0, GLCapsGetInt(kLimitVertexAttributes)));
+    vertexAttributeCount_ = uint32_t(std::max(0, GLCapsGetInt(kGLLimitVertexAttributes)));
     return D3D_OK;
 }
 
@@ -455,7 +455,7 @@ HRESULT TvrDirect3DDevice9::SetRenderState(DWORD state, DWORD value)
     case 191:
     case 192: {
         const bool r = value & 1, g = value & 2, b = value & 4, a = value & 8;
-        if (GLCapsGet(kCapDrawBuffers2)) {
+        if (GLCapsGet(kGLCapDrawBuffers2)) {
             const GLuint index = state == D3DRS_COLORWRITEENABLE ? 0 : GLuint(state - 189);
             if (cache) {
                 cache->SetIndexedEnable(GL_BLEND, index, true);
@@ -520,7 +520,7 @@ HRESULT TvrDirect3DDevice9::SetSamplerState(DWORD sampler, DWORD type, DWORD val
         }
         break;
     case D3DSAMP_MIPMAPLODBIAS:
-        if (GLCapsGet(kCapLODBias) && old != value) {
+        if (GLCapsGet(kGLCapLODBias) && old != value) {
             lodBias_[sampler] = value;
             dirty_.lodBias = true;
         }
@@ -857,7 +857,7 @@ HRESULT TvrDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags
     COpenGLStateCache* cache = Cache();
     if (!cache)
         return D3D_OK;
-    const bool drawBuffers2 = GLCapsGet(kCapDrawBuffers2) != 0;
+    const bool drawBuffers2 = GLCapsGet(kGLCapDrawBuffers2) != 0;
     bool restoreColour = false, restoreDepth = false, restoreStencil = false;
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
@@ -1093,7 +1093,7 @@ HRESULT TvrDirect3DDevice9::CreateVolumeTexture(UINT width, UINT height, UINT de
 HRESULT TvrDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, DWORD pool,
                                               IDirect3DCubeTexture9** out, HANDLE*)
 {
-    if (!GLCapsGet(kCapCubeMaps))
+    if (!GLCapsGet(kGLCapCubeMaps))
         return D3DERR_NOTAVAILABLE;
     return TvrCreateCubeTexture(this, edge, levels, usage, format, pool, out);
 }

@@ -21,10 +21,6 @@ namespace Tevra {
 namespace {
 
 // Capability-table indices and limits used here.
-constexpr unsigned kCapsVertexPrograms = 11;
-constexpr unsigned kLimitLights = 0;
-constexpr unsigned kLimitTextureSize = 3;
-constexpr unsigned kLimitTextureUnits = 6;
 constexpr unsigned kFloatLimitAnisotropy = 1;
 
 struct ProcessState {
@@ -384,7 +380,7 @@ uint32_t TvrDirect3DDevice::GetDepthStencilFormat() const
 
 bool TvrDirect3DDevice::HasVertexPrograms() const
 {
-    return GLCapsGet(kCapsVertexPrograms) != 0;
+    return GLCapsGet(kGLCapVertexPrograms) != 0;
 }
 
 void TvrDirect3DDevice::ListenToMessage(UInt32 message, void*)
@@ -541,7 +537,7 @@ void TvrDirect3DDevice::InitialiseContextState()
     if (!defaultTexture_)
         defaultTexture_ = CreateDefaultTexture();
     dirty_.lights = false;
-    int32_t count = GLCapsGetInt(kLimitLights);
+    int32_t count = GLCapsGetInt(kGLLimitLights);
     lightCount_ = count > 0 ? uint32_t(count) : 0;
     lightSet_.assign(lightCount_, 0);
     lightEnabled_.assign(lightCount_, 0);
@@ -551,12 +547,12 @@ void TvrDirect3DDevice::InitialiseContextState()
 void TvrDirect3DDevice::FillDeviceCaps()
 {
     contextCaps_ = {};
-    contextCaps_.MaxActiveLights = DWORD(std::max(0, GLCapsGetInt(kLimitLights)));
-    contextCaps_.MaxTextureWidth = DWORD(std::max(0, GLCapsGetInt(kLimitTextureSize)));
+    contextCaps_.MaxActiveLights = DWORD(std::max(0, GLCapsGetInt(kGLLimitLights)));
+    contextCaps_.MaxTextureWidth = DWORD(std::max(0, GLCapsGetInt(kGLLimitTextureSize)));
     contextCaps_.MaxTextureHeight = contextCaps_.MaxTextureWidth;
     const float anisotropy = GLCapsGetFloat(kFloatLimitAnisotropy);
     contextCaps_.MaxAnisotropy = anisotropy > 0.0f ? DWORD(anisotropy) : 0;
-    const int32_t units = std::max(0, GLCapsGetInt(kLimitTextureUnits));
+    const int32_t units = std::max(0, GLCapsGetInt(kGLLimitTextureUnits));
     contextCaps_.MaxSimultaneousTextures = DWORD(units);
     contextCaps_.MaxTextureBlendStages = units < 9 ? 8 : DWORD(units);
     contextCaps_.MaxVertexW = 1.0f;

@@ -20,8 +20,6 @@ namespace Tevra {
 
 namespace {
 
-constexpr unsigned kCapsRectangleTextures = 16;
-constexpr unsigned kCapsNonPowerOfTwo = 17;
 constexpr GLenum kUnpackClientStorageApple = 0x85B2;
 constexpr uint32_t kFilterLinear = 1;
 constexpr uint32_t kFilterBox = 3;
@@ -161,14 +159,14 @@ bool TvrDirect3DTexture::Init(uint32_t width, uint32_t height, uint32_t levels, 
         target_ = GL_TEXTURE_CUBE_MAP;
     } else if (volume_) {
         target_ = GL_TEXTURE_3D;
-    } else if (GLCapsGet(kCapsNonPowerOfTwo) && (!renderTarget_ || method == kTvrRenderTargetFBO)) {
+    } else if (GLCapsGet(kGLCapNonPowerOfTwo) && (!renderTarget_ || method == kTvrRenderTargetFBO)) {
         target_ = GL_TEXTURE_2D;
         if (!powerOfTwo && DisplayHasRadeonX1000Renderer(GetCurrentDisplay())) {
             restrictedNPOT_ = true;
             levels = 1;
             fixedLevels = true;
         }
-    } else if (GLCapsGet(kCapsRectangleTextures)) {
+    } else if (GLCapsGet(kGLCapRectangleTextures)) {
         if ((renderTarget_ && (method == kTvrRenderTargetPBuffer || method == kTvrRenderTargetFBO)) || !powerOfTwo) {
             target_ = GL_TEXTURE_RECTANGLE_ARB;
             levels = 1;

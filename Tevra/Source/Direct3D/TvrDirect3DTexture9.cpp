@@ -6,7 +6,6 @@ namespace Tevra {
 
 namespace {
 
-constexpr unsigned kCapsCubeMaps = 15;
 
 } // namespace
 
@@ -97,7 +96,7 @@ HRESULT TvrDirect3DTexture9::UnlockRect(UINT level)
 
 bool TvrDirect3DCubeTexture9::IsSupported()
 {
-    return GLCapsGet(kCapsCubeMaps) != 0;
+    return GLCapsGet(kGLCapCubeMaps) != 0;
 }
 
 TvrDirect3DCubeTexture9::TvrDirect3DCubeTexture9(TvrDirect3DDevice* device, UINT edgeLength, UINT levels,

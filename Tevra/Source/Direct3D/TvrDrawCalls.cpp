@@ -345,7 +345,7 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         if (vertexFog && !record.buffer) {
             SetFogCoordinates(count, record.used, specular, stride);
             fogCoordinates = true;
-        } else if (colourVertex && GLCapsGet(kCapSecondaryColour)) {
+        } else if (colourVertex && GLCapsGet(kGLCapSecondaryColour)) {
             cache->SetEnable(GL_COLOR_SUM, true);
             cache->SetClientState(GL_SECONDARY_COLOR_ARRAY, true);
             GLCalls().SecondaryColorPointerEXT(bgra ? GL_BGRA : 3, GL_UNSIGNED_BYTE, GLsizei(stride), specular);
@@ -834,7 +834,7 @@ HRESULT TvrDirect3DDevice9::SetStreamSourceFreq(UINT stream, UINT setting)
         }
         return D3D_OK;
     }
-    if (!GLCapsGet(kCapInstancedArrays))
+    if (!GLCapsGet(kGLCapInstancedArrays))
         return D3DERR_INVALIDCALL;
     if (setting & kBit30)
         frequency.instanceDataCount = setting & 0x3FFFFFFFu;

@@ -213,7 +213,7 @@ void TvrDirect3DDevice9::SetUpDraw(DrawRecord& record)
         }
     }
     SetRenderState(D3DRS_COLORWRITEENABLE, renderStates_[D3DRS_COLORWRITEENABLE]);
-    if (GLCapsGet(kCapDrawBuffers2)) {
+    if (GLCapsGet(kGLCapDrawBuffers2)) {
         SetRenderState(D3DRS_COLORWRITEENABLE1, renderStates_[D3DRS_COLORWRITEENABLE1]);
         SetRenderState(kColourWriteEnable2, renderStates_[kColourWriteEnable2]);
         SetRenderState(D3DRS_COLORWRITEENABLE3, renderStates_[D3DRS_COLORWRITEENABLE3]);

@@ -54,7 +54,7 @@ GLenum BlendOpToGL(DWORD operation)
 
 bool HasFogTexturePath()
 {
-    return !GLCapsGet(kCapFogCoord) && GLCapsGet(kCapMultitexture) && GLCapsGet(kCapTextureEnvCombine);
+    return !GLCapsGet(kGLCapFogCoord) && GLCapsGet(kGLCapMultitexture) && GLCapsGet(kGLCapTextureEnvCombine);
 }
 
 // A colour channel as a byte: negatives are 0, the rest truncated.
@@ -125,7 +125,7 @@ void TvrDirect3DDevice::ApplyDepthState()
     }
     if (dirty_.depthBounds) {
         dirty_.depthBounds = false;
-        if (!GLCapsGet(kCapDepthBounds))
+        if (!GLCapsGet(kGLCapDepthBounds))
             return;
         const DWORD code = renderStates_[D3DRS_ADAPTIVETESS_X];
         if (code == kDepthBoundsCode) {
@@ -261,7 +261,7 @@ void TvrDirect3DDevice::SetFogCoordinates(uint32_t count, const uint8_t* used, v
     if (!cache)
         return;
     GLDispatch& gl = GLCalls();
-    if (GLCapsGet(kCapFogCoord)) {
+    if (GLCapsGet(kGLCapFogCoord)) {
         cache->SetClientState(GL_FOG_COORDINATE_ARRAY, true);
         gl.FogCoordPointerEXT(GL_FLOAT, GLsizei(stride), data);
         return;
@@ -292,7 +292,7 @@ void TvrDirect3DDevice::DisableFogCoordinates()
     COpenGLStateCache* cache = Cache();
     if (!cache)
         return;
-    if (GLCapsGet(kCapFogCoord)) {
+    if (GLCapsGet(kGLCapFogCoord)) {
         cache->SetClientState(GL_FOG_COORDINATE_ARRAY, false);
         return;
     }

@@ -44,8 +44,8 @@ GLenum StencilOpToGL(DWORD operation)
     case 4: return GL_INCR;
     case 5: return GL_DECR;
     case 6: return GL_INVERT;
-    case 7: return GLCapsGet(kCapStencilWrap) ? GL_INCR_WRAP : GL_INCR;
-    case 8: return GLCapsGet(kCapStencilWrap) ? GL_DECR_WRAP : GL_DECR;
+    case 7: return GLCapsGet(kGLCapStencilWrap) ? GL_INCR_WRAP : GL_INCR;
+    case 8: return GLCapsGet(kGLCapStencilWrap) ? GL_DECR_WRAP : GL_DECR;
     default: return GL_KEEP;
     }
 }
@@ -91,7 +91,7 @@ void TvrDirect3DDevice::ApplyFog()
         return;
     }
 
-    const bool fogCoordinates = GLCapsGet(kCapFogCoord) != 0;
+    const bool fogCoordinates = GLCapsGet(kGLCapFogCoord) != 0;
     const DWORD table = renderStates_[D3DRS_FOGTABLEMODE];
     const DWORD vertex = renderStates_[D3DRS_FOGVERTEXMODE];
     const bool perVertex = table == 0 && vertex == 0;
@@ -188,7 +188,7 @@ void TvrDirect3DDevice::ApplyStencil()
         gl.StencilOp(fail, depthFail, pass);
         return;
     }
-    if (!GLCapsGet(kCapSeparateStencil))
+    if (!GLCapsGet(kGLCapSeparateStencil))
         return;
     GLenum first = GL_BACK, second = GL_BACK;
     if (frontFace_ == GL_CW) {

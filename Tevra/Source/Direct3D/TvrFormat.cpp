@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr unsigned kCapsPackedDepthStencil = 23;
-constexpr unsigned kCapsTextureRG = 40;
-constexpr unsigned kCapsTextureSRGB = 41;
 
 struct FormatPair {
     D3DFORMAT d3d;
@@ -189,8 +186,8 @@ uint32_t TvrFormatRowConversionCode(TvrFormat code)
 void TvrFormatToGL(TvrFormat code, GLenum* internalFormat, GLenum* format, GLenum* type, uint32_t* size,
                    uint32_t* imageCode, bool sRGB)
 {
-    const bool srgb = sRGB && GLCapsGet(kCapsTextureSRGB);
-    const bool rg = GLCapsGet(kCapsTextureRG) != 0;
+    const bool srgb = sRGB && GLCapsGet(kGLCapTextureSRGB);
+    const bool rg = GLCapsGet(kGLCapTextureRG) != 0;
     GLFormat f;
     switch (code) {
     case 1: f = {GLenum(srgb ? GL_SRGB8 : GL_RGB8), GL_RGB, GL_UNSIGNED_BYTE, 3, kImageRGB24}; break;
@@ -231,7 +228,7 @@ void TvrFormatToGL(TvrFormat code, GLenum* internalFormat, GLenum* format, GLenu
     case 44: f = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, 4, 0}; break;
     case 45: f = {GL_DEPTH_COMPONENT32, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, 4, 0}; break;
     case 47:
-        f = GLCapsGet(kCapsPackedDepthStencil)
+        f = GLCapsGet(kGLCapPackedDepthStencil)
                 ? GLFormat{GL_DEPTH24_STENCIL8_EXT, GL_DEPTH_STENCIL_EXT, GL_UNSIGNED_INT_24_8_EXT, 4, 0}
                 : GLFormat{GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, 4, 0};
         break;

@@ -12,9 +12,6 @@ namespace Tevra {
 
 namespace {
 
-constexpr unsigned kCapsFramebufferMultisample = 21;
-constexpr unsigned kCapsPackedDepthStencil = 23;
-constexpr unsigned kCapsDrawBuffers = 28;
 
 struct SharedState {
     bool built = false;
@@ -45,7 +42,7 @@ void BuildSharedState()
         return;
     s.built = true;
     GLCalls().GenFramebuffersEXT(1, &s.framebuffer);
-    s.drawBuffersSupported = GLCapsGet(kCapsDrawBuffers) != 0;
+    s.drawBuffersSupported = GLCapsGet(kGLCapDrawBuffers) != 0;
     int32_t count = s.drawBuffersSupported ? GLGetInteger(GL_MAX_DRAW_BUFFERS_ARB) : 1;
     count = std::clamp<int32_t>(count, 1, 16);
     s.drawBuffers.assign(size_t(count), GL_NONE);
@@ -111,13 +108,13 @@ bool TvrRenderTargetFBO::Init(TvrDirect3DSurface* surface, GLuint texture, GLenu
     GLCalls().GenRenderbuffersEXT(1, &renderbuffer_);
     GLCalls().BindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer_);
     const DWORD samples = surface->GetMultiSampleType();
-    if (GLCapsGet(kCapsFramebufferMultisample) && samples >= 2)
+    if (GLCapsGet(kGLCapFramebufferMultisample) && samples >= 2)
         GLCalls().RenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, GLsizei(samples), internalFormat, width,
                                                     height);
     else
         GLCalls().RenderbufferStorageEXT(GL_RENDERBUFFER_EXT, internalFormat, width, height);
     GLCalls().BindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-    if (stencil_ && !GLCapsGet(kCapsPackedDepthStencil)) {
+    if (stencil_ && !GLCapsGet(kGLCapPackedDepthStencil)) {
         GLCalls().GenRenderbuffersEXT(1, &stencilRenderbuffer_);
         GLCalls().BindRenderbufferEXT(GL_RENDERBUFFER_EXT, stencilRenderbuffer_);
         GLCalls().RenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_STENCIL_INDEX8_EXT, width, height);

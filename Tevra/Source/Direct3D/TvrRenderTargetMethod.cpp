@@ -9,7 +9,6 @@ namespace Tevra {
 
 namespace {
 
-constexpr unsigned kCapsRectangleTextures = 16;
 uint32_t g_method = 0;
 
 } // namespace
@@ -21,7 +20,7 @@ uint32_t TvrChooseRenderTargetMethod()
     uint32_t value = 0;
     if (TvrReadConfigDWORD("RenderTargetMethod", &value))
         g_method = value;
-    else if (GLCapsGet(kCapsRectangleTextures))
+    else if (GLCapsGet(kGLCapRectangleTextures))
         g_method = kTvrRenderTargetPBuffer;
     else
         g_method = GLIsATIClassRenderer(GetCurrentDisplay()) ? kTvrRenderTargetPBuffer : kTvrRenderTargetWindowCopy;

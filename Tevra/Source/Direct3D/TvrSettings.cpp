@@ -9,9 +9,6 @@ namespace Tevra {
 
 namespace {
 
-constexpr unsigned kCapsPackedPixels = 2;
-constexpr unsigned kCapsFramebufferBlit = 20;
-constexpr unsigned kCapsFramebufferObjectARB = 22;
 
 bool g_deviceRead = false;
 TvrDeviceSettings g_device;
@@ -133,7 +130,7 @@ const TvrDeviceSettings& TvrReadDeviceSettings()
     TvrReadConfigDouble("DepthBiasMagicValue", &s.depthBiasMagicValue);
     TvrReadConfigBool("UseVBO", &s.useVBO);
     TvrReadConfigBool("UseAllFBOs", &s.useAllFBOs);
-    if (s.useAllFBOs && !GLCapsGet(kCapsFramebufferObjectARB) && !GLCapsGet(kCapsFramebufferBlit))
+    if (s.useAllFBOs && !GLCapsGet(kGLCapFramebufferObjectARB) && !GLCapsGet(kGLCapFramebufferBlit))
         s.useAllFBOs = false;
     TvrReadConfigBool("ApplyBinaryDepthBias", &s.applyBinaryDepthBias);
     return g_device;
@@ -157,7 +154,7 @@ const TvrContextSettings& TvrInitialiseContextSettings()
         if (entry.flag == 24)
             GLCapsSet(25, value ? 1 : 0);
     }
-    if (!GLCapsGet(kCapsPackedPixels))
+    if (!GLCapsGet(kGLCapPackedPixels))
         g_device.expandTextures = true;
     TvrContextSettings& s = g_context;
     TvrReadConfigBool("ShowPerformanceStats", &s.showPerformanceStats);

@@ -23,7 +23,6 @@ namespace Tevra {
 
 namespace {
 
-constexpr unsigned kCapsFramebufferBlit = 20;
 
 struct Vertex {
     float x, y, z, u, v;
@@ -361,7 +360,7 @@ bool BlitFramebuffers(TvrDirect3DSurface* destination, TvrDirect3DSurface* sourc
     const GLuint readFramebuffer = sourceWindow ? deviceFramebuffer : framebuffers[0];
     const GLuint drawFramebuffer = destinationWindow ? deviceFramebuffer : framebuffers[1];
     GLuint resolve = 0;
-    const bool blit = GLCapsGet(kCapsFramebufferBlit) != 0;
+    const bool blit = GLCapsGet(kGLCapFramebufferBlit) != 0;
     if (!sourceWindow) {
         GLCalls().BindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, framebuffers[0]);
         attach(GL_READ_FRAMEBUFFER_EXT, sourceFBO);

@@ -110,9 +110,9 @@ bool StoredUpsideDown(const TvrDirect3DTexture* texture)
 
 bool TvrDirect3DDevice::SelectTextureUnit(uint32_t unit)
 {
-    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kCapMultitexture))
+    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kGLCapMultitexture))
         return false;
-    if (int32_t(unit) >= GLCapsGetInt(kLimitImageUnits))
+    if (int32_t(unit) >= GLCapsGetInt(kGLLimitImageUnits))
         return false;
     COpenGLStateCache* cache = Cache();
     if (!cache)
@@ -123,9 +123,9 @@ bool TvrDirect3DDevice::SelectTextureUnit(uint32_t unit)
 
 bool TvrDirect3DDevice::SelectClientTextureUnit(uint32_t unit)
 {
-    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kCapMultitexture))
+    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kGLCapMultitexture))
         return false;
-    if (int32_t(unit) >= GLCapsGetInt(kLimitTextureCoordinates))
+    if (int32_t(unit) >= GLCapsGetInt(kGLLimitTextureCoordinates))
         return false;
     COpenGLStateCache* cache = Cache();
     if (!cache)
@@ -136,7 +136,7 @@ bool TvrDirect3DDevice::SelectClientTextureUnit(uint32_t unit)
 
 bool TvrDirect3DDevice::SelectFixedTextureUnit(uint32_t unit)
 {
-    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kCapMultitexture))
+    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kGLCapMultitexture))
         return false;
     // Asked once, with a context current.
     static const int32_t fixedUnits = GLGetMaxTextureUnits();
@@ -243,7 +243,7 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
                 if (changed) {
                     dirty_.stage[s] = 1;
                     dirty_.stageStates = true;
-                    if (GLCapsGet(kCapLODBias))
+                    if (GLCapsGet(kGLCapLODBias))
                         dirty_.lodBias = true;
                 }
             }
@@ -259,7 +259,7 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
 
     // Force-all opens the combiner step by itself: the colour-sum and
     // exchanged-colour combiners depend on each draw's vertex colours.
-    const bool combiners = (dirty_.stageStates || forceAll) && GLCapsGet(kCapTextureEnvCombine) &&
+    const bool combiners = (dirty_.stageStates || forceAll) && GLCapsGet(kGLCapTextureEnvCombine) &&
                            !pixelShaderActive_;
     bool filtersPending = false, addressingPending = false, transformPending = false;
     for (uint32_t s = 0; s < units; ++s) {
@@ -389,7 +389,7 @@ void TvrDirect3DDevice::ApplySamplerFilters(uint32_t stage)
     cache->SetTexParameter(target, GL_TEXTURE_BASE_LEVEL, float(std::min<uint32_t>(sampler[D3DSAMP_MAXMIPLEVEL], lastLevel)),
                            stage);
     const float anisotropy = float(std::max<DWORD>(sampler[D3DSAMP_MAXANISOTROPY], 1));
-    const bool canAnisotropy = GLCapsGet(kCapAnisotropic) != 0;
+    const bool canAnisotropy = GLCapsGet(kGLCapAnisotropic) != 0;
 
     switch (sampler[D3DSAMP_MAGFILTER]) {
     case 1:
@@ -585,7 +585,7 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
         const bool specular1 = Source(a1) == kArgSpecular, specular2 = Source(a2) == kArgSpecular,
                    specular0 = Source(a0) == kArgSpecular;
         bool handled = false;
-        if ((specular1 || specular2 || specular0) && GLCapsGet(kCapSecondaryColour)) {
+        if ((specular1 || specular2 || specular0) && GLCapsGet(kGLCapSecondaryColour)) {
             if (!hasSpecular) {
                 if (op == kOpAdd && (s == 7 || s + 1 >= kMaxUnits || !stageActive_[s + 1])) {
                     // OpenGL's colour sum adds the specular part after texturing.
@@ -685,7 +685,7 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
         break;
     }
     case kOpModulateInvAlphaAddColour:
-        if (!GLCapsGet(kCapCombine3))
+        if (!GLCapsGet(kGLCapCombine3))
             break;
         // (1 - a1 alpha) a2 + a1.
         cache->SetTexEnv(combineName, float(GL_MODULATE_ADD_ATI), s);
@@ -695,14 +695,14 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
         reads = texture1 || texture2;
         break;
     case kOpDotProduct3:
-        if (!GLCapsGet(kCapDotProduct3))
+        if (!GLCapsGet(kGLCapDotProduct3))
             break;
         cache->SetTexEnv(combineName, float(GL_DOT3_RGBA), s);
         inputs(i1, i2);
         reads = texture1 || texture2;
         break;
     case kOpMultiplyAdd:
-        if (!GLCapsGet(kCapCombine3))
+        if (!GLCapsGet(kGLCapCombine3))
             break;
         // a1 a2 + a0.
         cache->SetTexEnv(combineName, float(GL_MODULATE_ADD_ATI), s);

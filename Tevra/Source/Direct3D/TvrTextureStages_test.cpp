@@ -22,7 +22,6 @@ using Tevra::IDirect3DTexture9;
 constexpr DWORD kTriangleStrip = 5;
 constexpr DWORD kFVF = 0x144; // pre-transformed position, diffuse, one coordinate set
 constexpr DWORD kTransformTexture0 = 16;
-constexpr unsigned kCapRectangle = 16, kCapNonPowerOfTwo = 17;
 
 // Texture operations and arguments.
 constexpr DWORD kDisable = 1, kSelectArg1 = 2, kModulate = 4, kAdd = 7, kAddSmooth = 11, kLerp = 26;
@@ -240,12 +239,12 @@ TEST_F(StageTest, StageReadingNoTextureIsBoundToTheDefaultTexture)
 // Wrap modes by target: a rectangle texture cannot repeat.
 TEST_F(StageTest, AddressingFollowsTheTarget)
 {
-    GLCapsSet(kCapNonPowerOfTwo, 0);
+    GLCapsSet(kGLCapNonPowerOfTwo, 0);
     IDirect3DTexture9* rectangle = MakeTexture(6, 4, 0xFFFFFFFFu);
-    GLCapsSet(kCapNonPowerOfTwo, 1);
+    GLCapsSet(kGLCapNonPowerOfTwo, 1);
     IDirect3DTexture9* square = MakeTexture(4, 4, 0xFFFFFFFFu);
     ASSERT_NE(rectangle, nullptr);
-    if (!GLCapsGet(kCapRectangle) || !Object(rectangle)->IsRectangleTexture())
+    if (!GLCapsGet(kGLCapRectangleTextures) || !Object(rectangle)->IsRectangleTexture())
         GTEST_SKIP() << "no rectangle textures";
     struct Case {
         IDirect3DTexture9* texture;
@@ -329,9 +328,9 @@ TEST_F(StageTest, MaxMipLevelStaysInsideTheChain)
 // applies the stage matrix first.
 TEST_F(StageTest, ProjectedFlagLoadsOnlyTheRectangleScale)
 {
-    GLCapsSet(kCapNonPowerOfTwo, 0);
+    GLCapsSet(kGLCapNonPowerOfTwo, 0);
     IDirect3DTexture9* rectangle = MakeTexture(6, 4, 0xFFFFFFFFu);
-    GLCapsSet(kCapNonPowerOfTwo, 1);
+    GLCapsSet(kGLCapNonPowerOfTwo, 1);
     if (!Object(rectangle)->IsRectangleTexture())
         GTEST_SKIP() << "no rectangle textures";
     ASSERT_EQ(device_->SetTexture(0, rectangle), D3D_OK);
