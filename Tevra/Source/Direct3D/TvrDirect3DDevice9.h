@@ -643,6 +643,9 @@ public:
     // used-vertex mask, a copy of the vertices (PreserveVertexState) and
     // rebased or generated 16-bit indices. Every index is checked against the
     // vertex count. False skips the draw.
+    bool PrepareRecord(DrawRecord& record, uint8_t* data, uint32_t vertexCount, uint32_t startVertex,
+                       uint32_t stride, uint32_t indexCount, uint32_t minIndex, const void* indices,
+                       GLenum indexType);
     bool PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& stride, const uint8_t*& used, uint32_t& vertexCount,
                          uint32_t& startVertex, uint8_t*& data, uint32_t indexCount, uint32_t minIndex,
                          const void*& indices, GLenum& indexType);

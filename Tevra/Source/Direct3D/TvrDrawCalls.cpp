@@ -393,6 +393,27 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     }
 }
 
+// Prepares a client or locked draw's vertices and indices into the record;
+// false skips the draw.
+bool TvrDirect3DDevice9::PrepareRecord(DrawRecord& record, uint8_t* data, uint32_t vertexCount, uint32_t startVertex,
+                                       uint32_t stride, uint32_t indexCount, uint32_t minIndex, const void* indices,
+                                       GLenum indexType)
+{
+    const uint8_t* used = nullptr;
+    if (!PrepareVertices(0, record.fvf, stride, used, vertexCount, startVertex, data, indexCount, minIndex, indices,
+                         indexType))
+        return false;
+    record.vertexCount = vertexCount;
+    record.data = data;
+    record.stride = stride;
+    record.used = used;
+    record.indexCount = indexCount;
+    record.indices = indices;
+    record.indexType = indexType;
+    record.startVertex = startVertex;
+    return true;
+}
+
 HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
                                                uint32_t startVertex, uint32_t stride,
                                                TvrDirect3DVertexBuffer* buffer)
@@ -408,21 +429,9 @@ HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t v
         record.startVertex = startVertex;
     } else {
         // Client memory: sequential indices carry the draw.
-        const uint8_t* used = nullptr;
-        const void* indices = nullptr;
-        GLenum indexType = GL_UNSIGNED_SHORT;
-        auto* vertices = const_cast<uint8_t*>(data);
-        const uint32_t indexCount = vertexCount;
-        if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, 0, indices,
-                             indexType))
+        if (!PrepareRecord(record, const_cast<uint8_t*>(data), vertexCount, startVertex, stride, vertexCount, 0,
+                           nullptr, GL_UNSIGNED_SHORT))
             return D3D_OK;
-        record.indexType = indexType;
-        record.vertexCount = vertexCount;
-        record.data = vertices;
-        record.stride = stride;
-        record.indexCount = indexCount;
-        record.indices = indices;
-        record.startVertex = startVertex;
     }
     SetUpDraw(record);
     RunHandler(DrawKind::NonIndexed, record);
@@ -444,20 +453,10 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedClient(DWORD type, DWORD fvf, uint32_
         return D3D_OK;
     }
     // Vertex i of the draw is data[startVertex + i]; index v names vertex v.
-    const void* list = indices;
-    const uint8_t* used = nullptr;
-    auto* vertices = const_cast<uint8_t*>(data);
-    if (!PrepareVertices(0, fvf, stride, used, vertexCount, startVertex, vertices, indexCount, 0, list, indexType))
-        return D3D_OK;
-    record.vertexCount = vertexCount;
-    record.data = vertices;
     record.fvf = fvf;
-    record.stride = stride;
-    record.used = used;
-    record.indexCount = indexCount;
-    record.indices = list;
-    record.indexType = indexType;
-    record.startVertex = startVertex;
+    if (!PrepareRecord(record, const_cast<uint8_t*>(data), vertexCount, startVertex, stride, indexCount, 0, indices,
+                       indexType))
+        return D3D_OK;
     SetUpDraw(record);
     RunHandler(DrawKind::IndexedClient, record);
     PresentAfterPrimitive();
@@ -518,21 +517,9 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCou
         record.startVertex = minIndex;
         record.buffer = buffer;
     } else {
-        const void* list = indexBase;
-        const uint8_t* used = nullptr;
-        uint8_t* vertices = AddressAt(base, 0);
-        uint32_t start = firstVertex;
-        if (!PrepareVertices(0, fvf, stride, used, vertexCount, start, vertices, indexCount, minIndex, list,
-                             indexType))
+        if (!PrepareRecord(record, AddressAt(base, 0), vertexCount, firstVertex, stride, indexCount, minIndex,
+                           indexBase, indexType))
             return finish();
-        record.vertexCount = vertexCount;
-        record.data = vertices;
-        record.stride = stride;
-        record.used = used;
-        record.indexCount = indexCount;
-        record.indices = list;
-        record.indexType = indexType;
-        record.startVertex = start;
     }
     SetUpDraw(record);
     RunHandler(DrawKind::IndexedBuffer, record);

@@ -13,10 +13,6 @@ using namespace device;
 
 namespace {
 
-constexpr DWORD kStateBlendOp = 171;
-constexpr DWORD kStateSourceBlendAlpha = 207;
-constexpr DWORD kStateDestinationBlendAlpha = 208;
-constexpr DWORD kStateBlendOpAlpha = 209;
 
 // 'NVDB' in the adaptive-tessellation X state switches the depth-bounds test on.
 constexpr DWORD kDepthBoundsCode = 0x4244564E;
@@ -88,12 +84,12 @@ void TvrDirect3DDevice::ApplyBlendState()
     const bool separate = renderStates_[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
     const GLenum source = BlendFactorToGL(renderStates_[D3DRS_SRCBLEND]);
     const GLenum destination = BlendFactorToGL(renderStates_[D3DRS_DESTBLEND]);
-    const GLenum sourceAlpha = separate ? BlendFactorToGL(renderStates_[kStateSourceBlendAlpha]) : source;
+    const GLenum sourceAlpha = separate ? BlendFactorToGL(renderStates_[D3DRS_SRCBLENDALPHA]) : source;
     const GLenum destinationAlpha =
-        separate ? BlendFactorToGL(renderStates_[kStateDestinationBlendAlpha]) : destination;
+        separate ? BlendFactorToGL(renderStates_[D3DRS_DESTBLENDALPHA]) : destination;
     cache->SetBlendFunc(source, destination, sourceAlpha, destinationAlpha);
-    const GLenum equation = BlendOpToGL(renderStates_[kStateBlendOp]);
-    const GLenum equationAlpha = separate ? BlendOpToGL(renderStates_[kStateBlendOpAlpha]) : equation;
+    const GLenum equation = BlendOpToGL(renderStates_[D3DRS_BLENDOP]);
+    const GLenum equationAlpha = separate ? BlendOpToGL(renderStates_[D3DRS_BLENDOPALPHA]) : equation;
     cache->SetBlendEquation(equation, equationAlpha);
 }
 

@@ -14,21 +14,6 @@ using namespace device;
 
 namespace {
 
-constexpr DWORD kStateStencilEnable = 52;
-constexpr DWORD kStateStencilFail = 53;
-constexpr DWORD kStateStencilDepthFail = 54;
-constexpr DWORD kStateStencilPass = 55;
-constexpr DWORD kStateStencilFunc = 56;
-constexpr DWORD kStateStencilRef = 57;
-constexpr DWORD kStateStencilMask = 58;
-constexpr DWORD kStateStencilWriteMask = 59;
-constexpr DWORD kStateTwoSidedStencil = 185;
-constexpr DWORD kStateCCWStencilFail = 186;
-constexpr DWORD kStateCCWStencilDepthFail = 187;
-constexpr DWORD kStateCCWStencilPass = 188;
-constexpr DWORD kStateCCWStencilFunc = 189;
-constexpr DWORD kStateSlopeScaleDepthBias = 175;
-constexpr DWORD kStateDepthBias = 195;
 
 // Fog modes of the table and vertex fog states.
 constexpr DWORD kFogExp = 1;
@@ -149,8 +134,8 @@ void TvrDirect3DDevice::ApplyDepthBias()
     COpenGLStateCache* cache = Cache();
     if (!cache)
         return;
-    const float bias = BitsFloat(renderStates_[kStateDepthBias]);
-    const float slope = BitsFloat(renderStates_[kStateSlopeScaleDepthBias]);
+    const float bias = BitsFloat(renderStates_[D3DRS_DEPTHBIAS]);
+    const float slope = BitsFloat(renderStates_[D3DRS_SLOPESCALEDEPTHBIAS]);
     if (bias == 0.0f && slope == 0.0f) {
         cache->SetEnable(GL_POLYGON_OFFSET_FILL, false);
         return;
@@ -164,8 +149,8 @@ void TvrDirect3DDevice::ApplyStencil()
     COpenGLStateCache* cache = Cache();
     if (!cache)
         return;
-    const bool enabled = renderStates_[kStateStencilEnable] != 0;
-    const bool twoSided = renderStates_[kStateTwoSidedStencil] != 0;
+    const bool enabled = renderStates_[D3DRS_STENCILENABLE] != 0;
+    const bool twoSided = renderStates_[D3DRS_TWOSIDEDSTENCILMODE] != 0;
     // The faces of two-sided stencil follow the winding CULLMODE records.
     const bool windingChanged = enabled && twoSided && stencilWinding_ != frontFace_;
     if (!dirty_.stencil && !windingChanged)
@@ -176,14 +161,14 @@ void TvrDirect3DDevice::ApplyStencil()
     if (!enabled)
         return;
     GLDispatch& gl = GLCalls();
-    const GLint reference = GLint(renderStates_[kStateStencilRef]);
-    const GLuint mask = renderStates_[kStateStencilMask];
-    const GLenum function = CompareFuncToGL(renderStates_[kStateStencilFunc]);
-    const GLenum fail = StencilOpToGL(renderStates_[kStateStencilFail]);
-    const GLenum depthFail = StencilOpToGL(renderStates_[kStateStencilDepthFail]);
-    const GLenum pass = StencilOpToGL(renderStates_[kStateStencilPass]);
+    const GLint reference = GLint(renderStates_[D3DRS_STENCILREF]);
+    const GLuint mask = renderStates_[D3DRS_STENCILMASK];
+    const GLenum function = CompareFuncToGL(renderStates_[D3DRS_STENCILFUNC]);
+    const GLenum fail = StencilOpToGL(renderStates_[D3DRS_STENCILFAIL]);
+    const GLenum depthFail = StencilOpToGL(renderStates_[D3DRS_STENCILZFAIL]);
+    const GLenum pass = StencilOpToGL(renderStates_[D3DRS_STENCILPASS]);
     if (!twoSided) {
-        cache->SetStencilMask(renderStates_[kStateStencilWriteMask]);
+        cache->SetStencilMask(renderStates_[D3DRS_STENCILWRITEMASK]);
         gl.StencilFunc(function, reference, mask);
         gl.StencilOp(fail, depthFail, pass);
         return;
@@ -198,13 +183,13 @@ void TvrDirect3DDevice::ApplyStencil()
         first = GL_BACK;
         second = GL_FRONT;
     }
-    cache->SetStencilMask(renderStates_[kStateStencilWriteMask]);
+    cache->SetStencilMask(renderStates_[D3DRS_STENCILWRITEMASK]);
     gl.StencilFuncSeparate(first, function, reference, mask);
-    gl.StencilFuncSeparate(second, CompareFuncToGL(renderStates_[kStateCCWStencilFunc]), reference, mask);
+    gl.StencilFuncSeparate(second, CompareFuncToGL(renderStates_[D3DRS_CCW_STENCILFUNC]), reference, mask);
     gl.StencilOpSeparate(first, fail, depthFail, pass);
-    gl.StencilOpSeparate(second, StencilOpToGL(renderStates_[kStateCCWStencilFail]),
-                         StencilOpToGL(renderStates_[kStateCCWStencilDepthFail]),
-                         StencilOpToGL(renderStates_[kStateCCWStencilPass]));
+    gl.StencilOpSeparate(second, StencilOpToGL(renderStates_[D3DRS_CCW_STENCILFAIL]),
+                         StencilOpToGL(renderStates_[D3DRS_CCW_STENCILZFAIL]),
+                         StencilOpToGL(renderStates_[D3DRS_CCW_STENCILPASS]));
 }
 
 } // namespace Tevra

@@ -15,13 +15,17 @@ namespace Tevra {
 
 using namespace device;
 
-HRESULT TvrDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** out)
+namespace {
+
+// Constructs, loads and hands out a shader object; the out pointer is null on failure.
+template <typename Shader, typename Interface>
+HRESULT CreateShader(TvrDirect3DDevice9* device, const DWORD* code, Interface** out)
 {
     if (out)
         *out = nullptr;
     if (!code || !out)
         return D3DERR_INVALIDCALL;
-    auto* shader = new (std::nothrow) TvrDirect3DVertexShader9(this);
+    auto* shader = new (std::nothrow) Shader(device);
     if (!shader)
         return kTvrE_OUTOFMEMORY;
     shader->AddRef();
@@ -31,26 +35,19 @@ HRESULT TvrDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVerte
     }
     *out = shader;
     return D3D_OK;
+}
+
+} // namespace
+
+HRESULT TvrDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** out)
+{
+    return CreateShader<TvrDirect3DVertexShader9>(this, code, out);
 }
 
 HRESULT TvrDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** out)
 {
-    if (out)
-        *out = nullptr;
-    if (!code || !out)
-        return D3DERR_INVALIDCALL;
-    auto* shader = new (std::nothrow) TvrDirect3DPixelShader9(this);
-    if (!shader)
-        return kTvrE_OUTOFMEMORY;
-    shader->AddRef();
-    if (!shader->Load(code)) {
-        shader->Release();
-        return D3DERR_INVALIDCALL;
-    }
-    *out = shader;
-    return D3D_OK;
+    return CreateShader<TvrDirect3DPixelShader9>(this, code, out);
 }
-
 
 void TvrDirect3DDevice9::UpdateProgrammablePath()
 {
