@@ -108,45 +108,44 @@ bool StoredUpsideDown(const TvrDirect3DTexture* texture)
 
 // --- Unit selection ---
 
-bool TvrDirect3DDevice::SelectTextureUnit(uint32_t unit)
+namespace {
+
+// Makes a unit below `limit` active (or client-active); false without
+// multitexturing, a context or a state cache, and past the 16 units the
+// state arrays hold.
+bool SelectUnit(bool hasContext, uint32_t unit, int32_t limit, bool client)
 {
-    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kGLCapMultitexture))
-        return false;
-    if (int32_t(unit) >= GLCapsGetInt(kGLLimitImageUnits))
+    if (unit >= kMaxUnits || !hasContext || !GLCapsGet(kGLCapMultitexture) || int32_t(unit) >= limit)
         return false;
     COpenGLStateCache* cache = Cache();
     if (!cache)
         return false;
-    cache->SetActiveTexture(unit);
+    if (client)
+        cache->SetClientActiveTexture(unit);
+    else
+        cache->SetActiveTexture(unit);
     return true;
+}
+
+} // namespace
+
+bool TvrDirect3DDevice::SelectTextureUnit(uint32_t unit)
+{
+    return SelectUnit(context_ != nullptr, unit, GLCapsGetInt(kGLLimitImageUnits), false);
 }
 
 bool TvrDirect3DDevice::SelectClientTextureUnit(uint32_t unit)
 {
-    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kGLCapMultitexture))
-        return false;
-    if (int32_t(unit) >= GLCapsGetInt(kGLLimitTextureCoordinates))
-        return false;
-    COpenGLStateCache* cache = Cache();
-    if (!cache)
-        return false;
-    cache->SetClientActiveTexture(unit);
-    return true;
+    return SelectUnit(context_ != nullptr, unit, GLCapsGetInt(kGLLimitTextureCoordinates), true);
 }
 
 bool TvrDirect3DDevice::SelectFixedTextureUnit(uint32_t unit)
 {
-    if (unit >= kMaxUnits || !context_ || !GLCapsGet(kGLCapMultitexture))
+    if (!context_)
         return false;
     // Asked once, with a context current.
     static const int32_t fixedUnits = GLGetMaxTextureUnits();
-    if (int32_t(unit) >= fixedUnits)
-        return false;
-    COpenGLStateCache* cache = Cache();
-    if (!cache)
-        return false;
-    cache->SetActiveTexture(unit);
-    return true;
+    return SelectUnit(true, unit, fixedUnits, false);
 }
 
 // --- Stage textures ---
