@@ -748,7 +748,12 @@ HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* de
 
 HRESULT TvrDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** out)
 {
-    return StoreNone(out);
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    if (declaration_)
+        declaration_->AddRef();
+    *out = declaration_;
+    return D3D_OK;
 }
 
 HRESULT TvrDirect3DDevice9::SetFVF(DWORD fvf)

@@ -7,6 +7,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/images/CImage.h"
@@ -268,6 +269,27 @@ TEST_F(DrawTest, ClipPlanesGoThroughTheViewMatrix)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(device_->SetClipPlane(0, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+}
+
+// The declaration set is the one handed back, with a reference for the
+// caller; once it is gone the device answers null.
+TEST_F(DrawTest, GetVertexDeclarationHandsBackTheOneSet)
+{
+    Tevra::IDirect3DVertexDeclaration9* none = reinterpret_cast<Tevra::IDirect3DVertexDeclaration9*>(1);
+    ASSERT_EQ(device_->GetVertexDeclaration(&none), D3D_OK);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(device_->GetVertexDeclaration(nullptr), D3DERR_INVALIDCALL);
+    const D3DVERTEXELEMENT9 elements[2] = {{0, 0, 2, 0, 0, 0}, {0xFF, 0, 17, 0, 0, 0}};
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    Tevra::IDirect3DVertexDeclaration9* got = nullptr;
+    ASSERT_EQ(device_->GetVertexDeclaration(&got), D3D_OK);
+    EXPECT_EQ(got, declaration);
+    EXPECT_EQ(got->Release(), 1u);
+    EXPECT_EQ(declaration->Release(), 0u);
+    ASSERT_EQ(device_->GetVertexDeclaration(&got), D3D_OK);
+    EXPECT_EQ(got, nullptr);
 }
 
 struct SpecularScreenVertex {
