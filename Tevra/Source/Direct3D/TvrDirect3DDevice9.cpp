@@ -111,29 +111,57 @@ Pellum::IUnknown* TvrDirect3DDevice9::CreateDefaultTexture()
     return texture;
 }
 
+// Device references that go away with the device's own holds on the cursor
+// surface and the stage textures: those of objects only the device still holds.
+ULONG TvrDirect3DDevice9::CountBoundDeviceReferences() const
+{
+    ULONG references = 0;
+    if (cursorSurface_ && cursorSurface_->TvrDirect3DSurface::GetRefCount() == 1 && cursorSurface_->TvrDirect3DSurface::GetDevice() == this)
+        ++references;
+    for (uint32_t stage = 0; stage < 16; ++stage) {
+        TvrDirect3DTexture* texture = stageTextures_[stage];
+        if (!texture || std::find(stageTextures_, stageTextures_ + stage, texture) != stageTextures_ + stage)
+            continue;
+        const LONG bindings = LONG(std::count(std::begin(stageTextures_), std::end(stageTextures_), texture));
+        if (texture->GetRefCount() != bindings || texture->GetTextureDevice() != this)
+            continue;
+        // The texture and each of its surfaces hold one.
+        ++references;
+        const uint32_t faces = std::max<uint32_t>(1, texture->GetFaceCount());
+        for (uint32_t face = 0; face < faces; ++face) {
+            for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
+                TvrDirect3DSurface9* surface =
+                    faces == 1 ? texture->GetSurface(level) : texture->GetCubeSurface(face, level);
+                if (surface && surface->TvrDirect3DSurface::GetDevice() == this)
+                    ++references;
+            }
+        }
+    }
+    return references;
+}
+
 ULONG TvrDirect3DDevice9::CountHeldObjects()
 {
-    return TvrDirect3DDevice::CountHeldObjects() + (cursorSurface_ ? 1 : 0);
+    return TvrDirect3DDevice::CountHeldObjects() + CountBoundDeviceReferences();
 }
 
 ULONG TvrDirect3DDevice9::ReleaseBoundTextures()
 {
-    ULONG released = 0;
+    const ULONG references = CountBoundDeviceReferences();
     // The cursor's surface is held like a bound texture.
     if (TvrDirect3DSurface9* surface = cursorSurface_) {
         cursorSurface_ = nullptr;
         cursor_ = nullptr;
         surface->TvrDirect3DSurface::Release();
-        ++released;
     }
     for (TvrDirect3DTexture*& texture : stageTextures_) {
         if (texture) {
-            texture->Release();
+            TvrDirect3DTexture* held = texture;
             texture = nullptr;
-            ++released;
+            held->Release();
         }
     }
-    return released;
+    return references;
 }
 
 HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D3DPRESENT_PARAMETERS* p,

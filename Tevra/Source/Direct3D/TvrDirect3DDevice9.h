@@ -427,6 +427,7 @@ public:
     Pellum::IUnknown* CreateDefaultTexture() override;
     ULONG CountHeldObjects() override;
     ULONG ReleaseBoundTextures() override;
+    ULONG CountBoundDeviceReferences() const;
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     UINT GetAvailableTextureMem() override;

@@ -158,9 +158,25 @@ TEST_F(DeviceTest, ReleasingADeviceWithPendingTargetsFreesEverythingOnce)
     ASSERT_EQ(device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
     ASSERT_EQ(device_->SetIndices(indices), D3D_OK);
     indices->Release();
-    // The last engine reference: the device, its targets and buffers go
-    // (the sanitizer reports anything left or freed twice).
-    EXPECT_EQ(device_->Release(), 0u);
+    // A texture only the device holds, on two stages, and one the engine
+    // still holds, which keeps the device until it goes.
+    Tevra::IDirect3DTexture9* bound = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bound, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, bound), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(3, bound), D3D_OK);
+    bound->Release();
+    Tevra::IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(device_->CreateCubeTexture(4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(2, cube), D3D_OK);
+    cube->Release();
+    Tevra::IDirect3DTexture9* kept = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &kept, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(1, kept), D3D_OK);
+    EXPECT_GT(device_->Release(), 0u);
+    // The last engine reference: the device, its targets, buffers and
+    // textures go (the sanitizer reports anything left or freed twice).
+    EXPECT_EQ(device_->SetTexture(1, nullptr), D3D_OK);
+    EXPECT_EQ(kept->Release(), 0u);
     device_ = nullptr;
 }
 
