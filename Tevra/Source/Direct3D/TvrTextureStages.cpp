@@ -286,31 +286,23 @@ void TvrDirect3DDevice::ApplyTextureStages(bool hasDiffuse, bool hasSpecular)
             }
         }
 
+        // A flagged stage with a texture is applied; one without stays pending.
         const bool withTexture = active && AppliedTexture(s) != nullptr;
-        if (dirty_.samplerFiltering && dirty_.filtering[s]) {
+        auto apply = [&](bool group, uint8_t& flag, void (TvrDirect3DDevice::*step)(uint32_t), bool& pending) {
+            if (!group || !flag)
+                return;
             if (withTexture) {
-                ApplySamplerFilters(s);
-                dirty_.filtering[s] = 0;
+                (this->*step)(s);
+                flag = 0;
             } else {
-                filtersPending = true;
+                pending = true;
             }
-        }
-        if (dirty_.samplerAddressing && dirty_.addressing[s]) {
-            if (withTexture) {
-                ApplySamplerAddressing(s);
-                dirty_.addressing[s] = 0;
-            } else {
-                addressingPending = true;
-            }
-        }
-        if (dirty_.textureTransforms && dirty_.texture[s]) {
-            if (withTexture) {
-                ApplyTextureTransform(s);
-                dirty_.texture[s] = 0;
-            } else {
-                transformPending = true;
-            }
-        }
+        };
+        apply(dirty_.samplerFiltering, dirty_.filtering[s], &TvrDirect3DDevice::ApplySamplerFilters, filtersPending);
+        apply(dirty_.samplerAddressing, dirty_.addressing[s], &TvrDirect3DDevice::ApplySamplerAddressing,
+              addressingPending);
+        apply(dirty_.textureTransforms, dirty_.texture[s], &TvrDirect3DDevice::ApplyTextureTransform,
+              transformPending);
         if (dirty_.lodBias && active && SelectTextureUnit(s)) {
             if (COpenGLStateCache* cache = Cache())
                 cache->SetTextureLODBias(BitsFloat(lodBias_[s]), s);
