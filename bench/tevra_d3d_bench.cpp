@@ -331,8 +331,10 @@ struct BatchVertex {
 };
 
 // Six-vertex batches (two triangles, FVF 0x142) from a vertex buffer through
-// the fixed-function path: the emulation's cost per draw, with the buffer
-// drawn from a buffer object (argument 1) or from memory (argument 0).
+// the fixed-function path, with the buffer drawn from a buffer object
+// (argument 1) or from memory (argument 0). The triangles cover no pixel, but
+// the software renderer's own set-up of each draw (some tens of microseconds
+// on llvmpipe, also for a bare glDrawArrays) is part of the figure.
 void BM_DeviceDrawBatches(benchmark::State& state)
 {
     device_bench::UseSettings("UseVBO", DWORD(state.range(0)));
