@@ -184,6 +184,8 @@ void TvrDirect3DDevice::ApplyLights()
         case 3: {
             const float direction[4] = {-light.Direction.x, -light.Direction.y, -light.Direction.z, 0.0f};
             gl.Lightfv(name, GL_POSITION, direction);
+            // A cone left from an earlier spot light would cut a directional light off.
+            gl.Lightf(name, GL_SPOT_CUTOFF, 180.0f);
             break;
         }
         default:

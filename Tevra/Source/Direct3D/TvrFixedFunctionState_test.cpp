@@ -281,6 +281,27 @@ TEST_F(LightsTest, LightTypesSetPositionCutOffAndColours)
     EXPECT_EQ(std::memcmp(before, after, sizeof(before)), 0);
 }
 
+// A light slot reused for another type keeps nothing of the old type's cone.
+TEST_F(LightsTest, DirectionalLightAfterASpotLightHasNoCone)
+{
+    D3DLIGHT9 light{};
+    light.Type = 2;
+    light.Direction = {0, 0, 1};
+    light.Phi = 1.0f;
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
+    device9_->ApplyLights();
+    ExpectLight(GL_LIGHT0, GL_SPOT_CUTOFF, {28.647888f});
+
+    light.Type = 3;
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
+    device9_->ApplyLights();
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    ExpectLight(GL_LIGHT0, GL_POSITION, {0, 0, -1, 0});
+    ExpectLight(GL_LIGHT0, GL_SPOT_CUTOFF, {180.0f});
+}
+
 TEST_F(LightsTest, DisabledLightsAndLightingOffTurnOpenGLLightsOff)
 {
     ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
