@@ -185,7 +185,13 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     else if (p->BackBufferFormat == D3DFMT_X8R8G8B8)
         p->BackBufferFormat = D3DFMT_A8R8G8B8;
 
-    ReleaseBoundTextures();
+    // The stage textures only: the cursor stays with the device across a reset.
+    for (TvrDirect3DTexture*& texture : stageTextures_) {
+        if (TvrDirect3DTexture* held = texture) {
+            texture = nullptr;
+            held->Release();
+        }
+    }
     if (framebuffer_) {
         GLCalls().DeleteFramebuffersEXT(1, &framebuffer_);
         framebuffer_ = 0;

@@ -496,6 +496,33 @@ TEST_F(DeviceTest, CursorPropertiesComeFromASurfaceTheDeviceKeeps)
     device_ = nullptr;
 }
 
+// A reset drops the stage textures but keeps the cursor and its surface.
+TEST_F(DeviceTest, ResetKeepsTheCursor)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->SetCursorProperties(0, 0, surface), D3D_OK);
+    Tevra::IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    const ULONG surfaceHeld = surface->AddRef() - 1;
+    surface->Release();
+    const ULONG textureHeld = texture->AddRef() - 1;
+    texture->Release();
+
+    D3DPRESENT_PARAMETERS q = Windowed();
+    ASSERT_EQ(device_->Reset(&q), D3D_OK);
+    EXPECT_EQ(surface->AddRef() - 1, surfaceHeld);
+    surface->Release();
+    EXPECT_EQ(texture->AddRef() - 1, textureHeld - 1);
+    texture->Release();
+    texture->Release();
+    surface->Release();
+}
+
 TEST(DeviceSupport, CompareFunctionsAndVertexConversions)
 {
     using D = Tevra::TvrDirect3DDevice;
