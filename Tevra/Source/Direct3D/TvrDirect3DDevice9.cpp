@@ -794,8 +794,11 @@ HRESULT TvrDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surf
         texture->SetRendered(true);
     SetColourTargetSlot(index, target);
     if (index == 0 && target) {
+        // Applied even when the words are unchanged: the rows of the OpenGL
+        // viewport depend on the height of the target, which may have changed.
         const D3DVIEWPORT9 viewport = {0, 0, target->GetWidth(), target->GetHeight(), 0.0f, 1.0f};
-        SetViewport(&viewport);
+        viewportMode_ = 0;
+        SetViewportBase(viewport);
         const RECT scissor = {0, 0, LONG(target->GetWidth()), LONG(target->GetHeight())};
         SetScissorRect(&scissor);
     }

@@ -496,6 +496,28 @@ TEST_F(DeviceTest, CursorPropertiesComeFromASurfaceTheDeviceKeeps)
     device_ = nullptr;
 }
 
+// A new target gets its whole-target viewport in OpenGL even when the
+// viewport words are the ones already set for the previous, taller target.
+TEST_F(DeviceTest, SetRenderTargetAppliesTheViewportForTheNewTargetHeight)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    const D3DVIEWPORT9 corner = {0, 0, 16, 16, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&corner), D3D_OK);
+    GLint box[4] = {};
+    GLCalls().GetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[1], 48);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, 0, 0, FALSE, &target, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, target), D3D_OK);
+    GLCalls().GetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 16);
+    EXPECT_EQ(box[3], 16);
+    target->Release();
+}
+
 // A reset drops the stage textures but keeps the cursor and its surface.
 TEST_F(DeviceTest, ResetKeepsTheCursor)
 {
