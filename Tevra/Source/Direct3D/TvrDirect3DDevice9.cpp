@@ -277,7 +277,9 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     if (!keepState)
         SetSamplerDefaults();
 
+    // Applied as well: a later SetViewport with the same words returns at once.
     ResetViewport();
+    ApplyViewport();
     if (!GLCapsGet(kGLCapAnisotropic))
         caps_.MaxAnisotropy = 0;
     if (GLCapsGet(kGLCapCubeMaps))

@@ -258,6 +258,12 @@ TEST_F(DeviceTest, ResetMakesNewTargets)
     const std::vector<uint32_t> pixels = ReadBack(32, 32);
     ASSERT_EQ(pixels.size(), 32u * 32u);
     EXPECT_EQ(pixels[5], 0xFF112233u);
+    // The whole-target viewport is in OpenGL, not only in the viewport words.
+    GLint box[4] = {};
+    GLCalls().GetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 32);
+    EXPECT_EQ(box[3], 32);
 }
 
 TEST_F(DeviceTest, RenderStatesStartFromTheDefaults)
