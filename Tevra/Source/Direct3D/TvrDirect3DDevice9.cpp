@@ -185,7 +185,13 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     else if (p->BackBufferFormat == D3DFMT_X8R8G8B8)
         p->BackBufferFormat = D3DFMT_A8R8G8B8;
 
-    ReleaseBoundTextures();
+    // The stage textures only: the cursor stays with the device across a reset.
+    for (TvrDirect3DTexture*& texture : stageTextures_) {
+        if (TvrDirect3DTexture* held = texture) {
+            texture = nullptr;
+            held->Release();
+        }
+    }
     if (framebuffer_) {
         GLCalls().DeleteFramebuffersEXT(1, &framebuffer_);
         framebuffer_ = 0;
@@ -271,7 +277,9 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     if (!keepState)
         SetSamplerDefaults();
 
+    // Applied as well: a later SetViewport with the same words returns at once.
     ResetViewport();
+    ApplyViewport();
     if (!GLCapsGet(kGLCapAnisotropic))
         caps_.MaxAnisotropy = 0;
     if (GLCapsGet(kGLCapCubeMaps))
@@ -788,8 +796,11 @@ HRESULT TvrDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surf
         texture->SetRendered(true);
     SetColourTargetSlot(index, target);
     if (index == 0 && target) {
+        // Applied even when the words are unchanged: the rows of the OpenGL
+        // viewport depend on the height of the target, which may have changed.
         const D3DVIEWPORT9 viewport = {0, 0, target->GetWidth(), target->GetHeight(), 0.0f, 1.0f};
-        SetViewport(&viewport);
+        viewportMode_ = 0;
+        SetViewportBase(viewport);
         const RECT scissor = {0, 0, LONG(target->GetWidth()), LONG(target->GetHeight())};
         SetScissorRect(&scissor);
     }

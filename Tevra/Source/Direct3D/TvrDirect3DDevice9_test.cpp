@@ -258,6 +258,12 @@ TEST_F(DeviceTest, ResetMakesNewTargets)
     const std::vector<uint32_t> pixels = ReadBack(32, 32);
     ASSERT_EQ(pixels.size(), 32u * 32u);
     EXPECT_EQ(pixels[5], 0xFF112233u);
+    // The whole-target viewport is in OpenGL, not only in the viewport words.
+    GLint box[4] = {};
+    GLCalls().GetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 32);
+    EXPECT_EQ(box[3], 32);
 }
 
 TEST_F(DeviceTest, RenderStatesStartFromTheDefaults)
@@ -494,6 +500,55 @@ TEST_F(DeviceTest, CursorPropertiesComeFromASurfaceTheDeviceKeeps)
     EXPECT_EQ(device_->ShowCursor(TRUE), TRUE);
     EXPECT_EQ(device_->Release(), 0u);
     device_ = nullptr;
+}
+
+// A new target gets its whole-target viewport in OpenGL even when the
+// viewport words are the ones already set for the previous, taller target.
+TEST_F(DeviceTest, SetRenderTargetAppliesTheViewportForTheNewTargetHeight)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    const D3DVIEWPORT9 corner = {0, 0, 16, 16, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&corner), D3D_OK);
+    GLint box[4] = {};
+    GLCalls().GetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[1], 48);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, 0, 0, FALSE, &target, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, target), D3D_OK);
+    GLCalls().GetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 0);
+    EXPECT_EQ(box[2], 16);
+    EXPECT_EQ(box[3], 16);
+    target->Release();
+}
+
+// A reset drops the stage textures but keeps the cursor and its surface.
+TEST_F(DeviceTest, ResetKeepsTheCursor)
+{
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->SetCursorProperties(0, 0, surface), D3D_OK);
+    Tevra::IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    const ULONG surfaceHeld = surface->AddRef() - 1;
+    surface->Release();
+    const ULONG textureHeld = texture->AddRef() - 1;
+    texture->Release();
+
+    D3DPRESENT_PARAMETERS q = Windowed();
+    ASSERT_EQ(device_->Reset(&q), D3D_OK);
+    EXPECT_EQ(surface->AddRef() - 1, surfaceHeld);
+    surface->Release();
+    EXPECT_EQ(texture->AddRef() - 1, textureHeld - 1);
+    texture->Release();
+    texture->Release();
+    surface->Release();
 }
 
 TEST(DeviceSupport, CompareFunctionsAndVertexConversions)
