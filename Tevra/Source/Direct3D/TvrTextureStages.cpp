@@ -194,6 +194,11 @@ HRESULT TvrDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* textu
         dirty_.stageOperations = true;
         dirty_.textureTransforms = true;
         dirty_.texture[stage] = 1;
+        if ((object == nullptr) != (stageTextures_[stage] == nullptr)) {
+            // The combiner depends on whether the stage has a texture of its own.
+            dirty_.stageStates = true;
+            dirty_.stage[stage] = 1;
+        }
         if (object)
             object->AddRef();
         if (stageTextures_[stage])

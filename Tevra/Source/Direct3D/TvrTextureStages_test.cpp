@@ -236,6 +236,29 @@ TEST_F(StageTest, StageReadingNoTextureIsBoundToTheDefaultTexture)
     EXPECT_EQ(PixelAt(32, 32), 0xFF0000FFu);
 }
 
+// A texture set after a draw without one is read: the stage's combiner is
+// rebuilt for it although no stage state changed.
+TEST_F(StageTest, TextureSetAfterADrawWithoutOneIsRead)
+{
+    Stage(0, kSelectArg1, kTexture, kCurrent);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, kSelectArg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, kTexture), D3D_OK);
+    DrawQuad(0, 64, 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(32, 32), 0xFF0000FFu);
+
+    IDirect3DTexture9* red = MakeTexture(4, 4, 0xFFFF0000u);
+    ASSERT_EQ(device_->SetTexture(0, red), D3D_OK);
+    DrawQuad(0, 64, 0xFF0000FFu);
+    EXPECT_EQ(GLuint(Bound(0, GL_TEXTURE_BINDING_2D)), Object(red)->GetGLName());
+    EXPECT_EQ(TexEnv(0, GL_SOURCE0_RGB), GL_TEXTURE);
+    EXPECT_EQ(PixelAt(32, 32), 0xFFFF0000u);
+
+    // Taking it away passes the diffuse colour on again.
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    DrawQuad(0, 64, 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(32, 32), 0xFF00FF00u);
+}
+
 // Wrap modes by target: a rectangle texture cannot repeat.
 TEST_F(StageTest, AddressingFollowsTheTarget)
 {
