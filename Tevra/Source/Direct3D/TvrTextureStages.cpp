@@ -580,6 +580,10 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
     if (!i1.source || !i2.source || !i0.source) {
         const bool specular1 = Source(a1) == kArgSpecular, specular2 = Source(a2) == kArgSpecular,
                    specular0 = Source(a0) == kArgSpecular;
+        // Stage 0's current colour is the diffuse one as well.
+        auto readsDiffuse = [&](DWORD argument) {
+            return Source(argument) == kArgDiffuse || (s == 0 && Source(argument) == kArgCurrent);
+        };
         bool handled = false;
         if ((specular1 || specular2 || specular0) && GLCapsGet(kGLCapSecondaryColour)) {
             if (!hasSpecular) {
@@ -589,8 +593,7 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
                     op = specular1 ? kOpSelectArg2 : kOpSelectArg1;
                     handled = (op == kOpSelectArg2 ? i2.source : i1.source) != 0;
                 }
-            } else if (hasDiffuse && Source(a1) != kArgDiffuse && Source(a2) != kArgDiffuse &&
-                       Source(a0) != kArgDiffuse) {
+            } else if (hasDiffuse && !readsDiffuse(a1) && !readsDiffuse(a2) && !readsDiffuse(a0)) {
                 // The specular colours arrive as the primary colour: the
                 // draw exchanges its two colour arrays.
                 dirty_.allStages = true;

@@ -454,6 +454,30 @@ TEST_F(StageTest, SpecularAddWithoutVertexSpecularUsesTheColourSum)
     EXPECT_EQ(PixelAt(32, 32), 0xFF00FF00u);
 }
 
+// Stage 0 adding its current colour (the diffuse one) to the specular one of
+// vertices that carry both gives their sum, not twice the specular colour.
+TEST_F(StageTest, StageZeroAddsCurrentToVertexSpecular)
+{
+    if (!GLCapsGet(1))
+        GTEST_SKIP() << "no secondary colour";
+    struct ColouredVertex {
+        float x, y, z, rhw;
+        uint32_t diffuse, specular;
+        float u, v;
+    };
+    const uint32_t diffuse = 0xFF400000u, specular = 0xFF002000u;
+    const ColouredVertex quad[4] = {{0, 0, 0.5f, 1, diffuse, specular, 0, 0},
+                                    {64, 0, 0.5f, 1, diffuse, specular, 1, 0},
+                                    {0, 64, 0.5f, 1, diffuse, specular, 0, 1},
+                                    {64, 64, 0.5f, 1, diffuse, specular, 1, 1}};
+    Stage(0, kAdd, kCurrent, kSpecular);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, kSelectArg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, kDiffuse), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x1C4), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(ColouredVertex)), D3D_OK);
+    EXPECT_TRUE(Near(PixelAt(32, 32), 0xFF402000u)) << std::hex << PixelAt(32, 32);
+}
+
 // The diffuse-use mask: set for stages whose combiner reads the primary colour,
 // 1 when stage 0 is off.
 TEST_F(StageTest, DiffuseUseMaskFollowsTheCombiners)
