@@ -403,7 +403,10 @@ void TvrDirect3DDevice::ApplySamplerFilters(uint32_t stage)
         break;
     }
 
-    const DWORD mip = hasMipmaps_[stage] ? sampler[D3DSAMP_MIPFILTER] : 0;
+    // The default texture, drawn in place of the stage's own, has one level.
+    const bool mipmapped =
+        texture == stageTextures_[stage] ? hasMipmaps_[stage] != 0 : texture->GetLevelCount() != 1;
+    const DWORD mip = mipmapped ? sampler[D3DSAMP_MIPFILTER] : 0;
     GLenum minFilter = 0;
     switch (sampler[D3DSAMP_MINFILTER]) {
     case 0:

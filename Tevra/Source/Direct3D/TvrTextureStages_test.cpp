@@ -332,6 +332,24 @@ TEST_F(StageTest, MinificationFilterTable)
     EXPECT_EQ(TexParameter(0, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
 }
 
+// A stage drawing with the one-level default texture in place of its own
+// mip-mapped one filters it without mip-maps, which would leave it incomplete
+// for the other stages that read it.
+TEST_F(StageTest, DefaultTextureIsFilteredWithoutMipmaps)
+{
+    ASSERT_EQ(device_->SetTexture(0, MakeTexture(8, 8, 0xFFFF0000u, 4)), D3D_OK);
+    Stage(0, kSelectArg1, kDiffuse, kCurrent);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, kSelectArg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, kDiffuse), D3D_OK);
+    ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MINFILTER, 2), D3D_OK);
+    ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MIPFILTER, 2), D3D_OK);
+    Stage(1, kAdd, kTexture, kCurrent);
+    DrawQuad(0, 64, 0xFF000040u);
+    EXPECT_NE(GLuint(Bound(0, GL_TEXTURE_BINDING_2D)), 0u);
+    EXPECT_EQ(TexParameter(0, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(PixelAt(32, 32), 0xFFFFFFFFu) << "stage 1 adds the white default texture";
+}
+
 // MAXMIPLEVEL picks the base level; past the chain the smallest level is used
 // (a base level past the last leaves OpenGL's texture incomplete, drawing nothing).
 TEST_F(StageTest, MaxMipLevelStaysInsideTheChain)
