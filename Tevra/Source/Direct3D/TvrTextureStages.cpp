@@ -194,6 +194,11 @@ HRESULT TvrDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* textu
         dirty_.stageOperations = true;
         dirty_.textureTransforms = true;
         dirty_.texture[stage] = 1;
+        if ((object == nullptr) != (stageTextures_[stage] == nullptr)) {
+            // The combiner depends on whether the stage has a texture of its own.
+            dirty_.stageStates = true;
+            dirty_.stage[stage] = 1;
+        }
         if (object)
             object->AddRef();
         if (stageTextures_[stage])
@@ -398,7 +403,10 @@ void TvrDirect3DDevice::ApplySamplerFilters(uint32_t stage)
         break;
     }
 
-    const DWORD mip = hasMipmaps_[stage] ? sampler[D3DSAMP_MIPFILTER] : 0;
+    // The default texture, drawn in place of the stage's own, has one level.
+    const bool mipmapped =
+        texture == stageTextures_[stage] ? hasMipmaps_[stage] != 0 : texture->GetLevelCount() != 1;
+    const DWORD mip = mipmapped ? sampler[D3DSAMP_MIPFILTER] : 0;
     GLenum minFilter = 0;
     switch (sampler[D3DSAMP_MINFILTER]) {
     case 0:
@@ -575,6 +583,10 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
     if (!i1.source || !i2.source || !i0.source) {
         const bool specular1 = Source(a1) == kArgSpecular, specular2 = Source(a2) == kArgSpecular,
                    specular0 = Source(a0) == kArgSpecular;
+        // Stage 0's current colour is the diffuse one as well.
+        auto readsDiffuse = [&](DWORD argument) {
+            return Source(argument) == kArgDiffuse || (s == 0 && Source(argument) == kArgCurrent);
+        };
         bool handled = false;
         if ((specular1 || specular2 || specular0) && GLCapsGet(kGLCapSecondaryColour)) {
             if (!hasSpecular) {
@@ -584,8 +596,7 @@ bool TvrDirect3DDevice::SetupTextureCombiner(uint32_t stage, bool hasDiffuse, bo
                     op = specular1 ? kOpSelectArg2 : kOpSelectArg1;
                     handled = (op == kOpSelectArg2 ? i2.source : i1.source) != 0;
                 }
-            } else if (hasDiffuse && Source(a1) != kArgDiffuse && Source(a2) != kArgDiffuse &&
-                       Source(a0) != kArgDiffuse) {
+            } else if (hasDiffuse && !readsDiffuse(a1) && !readsDiffuse(a2) && !readsDiffuse(a0)) {
                 // The specular colours arrive as the primary colour: the
                 // draw exchanges its two colour arrays.
                 dirty_.allStages = true;

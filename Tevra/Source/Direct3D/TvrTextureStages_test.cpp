@@ -236,6 +236,29 @@ TEST_F(StageTest, StageReadingNoTextureIsBoundToTheDefaultTexture)
     EXPECT_EQ(PixelAt(32, 32), 0xFF0000FFu);
 }
 
+// A texture set after a draw without one is read: the stage's combiner is
+// rebuilt for it although no stage state changed.
+TEST_F(StageTest, TextureSetAfterADrawWithoutOneIsRead)
+{
+    Stage(0, kSelectArg1, kTexture, kCurrent);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, kSelectArg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, kTexture), D3D_OK);
+    DrawQuad(0, 64, 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(32, 32), 0xFF0000FFu);
+
+    IDirect3DTexture9* red = MakeTexture(4, 4, 0xFFFF0000u);
+    ASSERT_EQ(device_->SetTexture(0, red), D3D_OK);
+    DrawQuad(0, 64, 0xFF0000FFu);
+    EXPECT_EQ(GLuint(Bound(0, GL_TEXTURE_BINDING_2D)), Object(red)->GetGLName());
+    EXPECT_EQ(TexEnv(0, GL_SOURCE0_RGB), GL_TEXTURE);
+    EXPECT_EQ(PixelAt(32, 32), 0xFFFF0000u);
+
+    // Taking it away passes the diffuse colour on again.
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    DrawQuad(0, 64, 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(32, 32), 0xFF00FF00u);
+}
+
 // Wrap modes by target: a rectangle texture cannot repeat.
 TEST_F(StageTest, AddressingFollowsTheTarget)
 {
@@ -307,6 +330,24 @@ TEST_F(StageTest, MinificationFilterTable)
     ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MAGFILTER, 1), D3D_OK);
     DrawQuad(0, 64, 0xFFFFFFFFu);
     EXPECT_EQ(TexParameter(0, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+}
+
+// A stage drawing with the one-level default texture in place of its own
+// mip-mapped one filters it without mip-maps, which would leave it incomplete
+// for the other stages that read it.
+TEST_F(StageTest, DefaultTextureIsFilteredWithoutMipmaps)
+{
+    ASSERT_EQ(device_->SetTexture(0, MakeTexture(8, 8, 0xFFFF0000u, 4)), D3D_OK);
+    Stage(0, kSelectArg1, kDiffuse, kCurrent);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, kSelectArg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, kDiffuse), D3D_OK);
+    ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MINFILTER, 2), D3D_OK);
+    ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MIPFILTER, 2), D3D_OK);
+    Stage(1, kAdd, kTexture, kCurrent);
+    DrawQuad(0, 64, 0xFF000040u);
+    EXPECT_NE(GLuint(Bound(0, GL_TEXTURE_BINDING_2D)), 0u);
+    EXPECT_EQ(TexParameter(0, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(PixelAt(32, 32), 0xFFFFFFFFu) << "stage 1 adds the white default texture";
 }
 
 // MAXMIPLEVEL picks the base level; past the chain the smallest level is used
@@ -429,6 +470,30 @@ TEST_F(StageTest, SpecularAddWithoutVertexSpecularUsesTheColourSum)
     DrawQuad(0, 64, 0xFFFFFFFFu);
     EXPECT_FALSE(Device()->GetColourSum());
     EXPECT_EQ(PixelAt(32, 32), 0xFF00FF00u);
+}
+
+// Stage 0 adding its current colour (the diffuse one) to the specular one of
+// vertices that carry both gives their sum, not twice the specular colour.
+TEST_F(StageTest, StageZeroAddsCurrentToVertexSpecular)
+{
+    if (!GLCapsGet(1))
+        GTEST_SKIP() << "no secondary colour";
+    struct ColouredVertex {
+        float x, y, z, rhw;
+        uint32_t diffuse, specular;
+        float u, v;
+    };
+    const uint32_t diffuse = 0xFF400000u, specular = 0xFF002000u;
+    const ColouredVertex quad[4] = {{0, 0, 0.5f, 1, diffuse, specular, 0, 0},
+                                    {64, 0, 0.5f, 1, diffuse, specular, 1, 0},
+                                    {0, 64, 0.5f, 1, diffuse, specular, 0, 1},
+                                    {64, 64, 0.5f, 1, diffuse, specular, 1, 1}};
+    Stage(0, kAdd, kCurrent, kSpecular);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAOP, kSelectArg1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, kDiffuse), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x1C4), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleStrip, 2, quad, sizeof(ColouredVertex)), D3D_OK);
+    EXPECT_TRUE(Near(PixelAt(32, 32), 0xFF402000u)) << std::hex << PixelAt(32, 32);
 }
 
 // The diffuse-use mask: set for stages whose combiner reads the primary colour,
