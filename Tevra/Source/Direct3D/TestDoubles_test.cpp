@@ -121,7 +121,8 @@ CDisplayRef GetCurrentDisplay()
 
 bool IsDisplayFullScreen()
 {
-    return d3dtest::Fake().fullScreen;
+    // A test that installs a display module asks the manager.
+    return d3dtest::Fake().fullScreen || CDisplayManager::IsFullScreen();
 }
 
 uint32_t GetDisplayVideoMemory(const CDisplayRef&)

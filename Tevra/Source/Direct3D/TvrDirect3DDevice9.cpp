@@ -18,8 +18,11 @@
 #include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrSurfaceCopy.h"
+#include "Tevra/Source/Direct3D/TvrSystem.h"
 #include "Tevra/Source/DirectInput/CCursor.h"
 #include "Pellum/GdiObjects.h"
+#include "Pellum/Win32Registry.h"
+#include "platform/foundation/settings/Registry.h"
 #include "platform/media/display/DisplayManager.h"
 
 #include <SDL.h>
@@ -185,6 +188,10 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     else if (p->BackBufferFormat == D3DFMT_X8R8G8B8)
         p->BackBufferFormat = D3DFMT_A8R8G8B8;
 
+    modeUnchanged_ = p->BackBufferWidth == targetWidth_ && p->BackBufferHeight == targetHeight_ &&
+                     p->BackBufferFormat == parameters_.BackBufferFormat &&
+                     p->FullScreen_RefreshRateInHz == parameters_.FullScreen_RefreshRateInHz;
+
     // The stage textures only: the cursor stays with the device across a reset.
     for (TvrDirect3DTexture*& texture : stageTextures_) {
         if (TvrDirect3DTexture* held = texture) {
@@ -217,6 +224,7 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
         SetDepthStencilSurfaceBase(nullptr);
     }
     window_ = window;
+    SetDisplayMode(display, *p);
     parameters_ = *p;
 
     COpenGLContext* context = nullptr;
@@ -276,6 +284,9 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
     ReapplyTextureStageStates(keepState);
     if (!keepState)
         SetSamplerDefaults();
+    // Colour arrays then go to OpenGL in their Direct3D byte order.
+    if (GLCapsGet(kGLCapVertexArrayBGRA) && settings.useVBO)
+        TvrHintSet(kTvrHintBGRAColourArrays, true);
 
     // Applied as well: a later SetViewport with the same words returns at once.
     ResetViewport();
@@ -290,6 +301,42 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
         caps_.TextureOpCaps |= 0x1000000;
     vertexAttributeCount_ = uint32_t(std::max(0, GLCapsGetInt(kGLLimitVertexAttributes)));
     return D3D_OK;
+}
+
+// Windowed devices leave full screen; full-screen ones switch the display to
+// the back buffer's mode (unless it is already there) and cover it with the window.
+void TvrDirect3DDevice9::SetDisplayMode(const CDisplayRef& display, const D3DPRESENT_PARAMETERS& p)
+{
+    if (!CDisplayManager::GetCurrentModule())
+        return;
+    if (p.Windowed) {
+        // Only a display in full-screen mode has anything to release.
+        if (IsDisplayFullScreen())
+            CDisplayManager::LeaveFullScreen(0);
+        return;
+    }
+    if (IsDisplayFullScreen()) {
+        if (modeUnchanged_)
+            return;
+        CDisplayManager::LeaveFullScreen(0);
+    }
+    static const char kDirectDrawConfig[] = "Software\\Tevra\\DirectDraw\\Config";
+    bool blankAll = false, fade = false;
+    RegQueryBool(HKEY_CURRENT_USER, kDirectDrawConfig, "BlankAllScreens", &blankAll);
+    RegQueryBool(HKEY_CURRENT_USER, kDirectDrawConfig, "FadeOnFullScreen", &fade);
+    const uint32_t bytes = std::min<uint32_t>(TvrFormatBytesPerPixel(TvrFormatFromD3D(p.BackBufferFormat)), 4);
+    // Without packed rates the application hands over plain hertz.
+    uint32_t refresh = p.FullScreen_RefreshRateInHz;
+    if (!TvrGetPackRefreshRate())
+        refresh = DisplayPackRefreshRate(float(refresh), 0);
+    CDisplayManager::EnterFullScreen(display, int16_t(std::min<UINT>(p.BackBufferWidth, 0x7FFF)),
+                                     int16_t(std::min<UINT>(p.BackBufferHeight, 0x7FFF)), int32_t(8 * bytes),
+                                     refresh, blankAll ? 1 : 0, fade ? 1 : 0, 0);
+    if (IsDisplayFullScreen() && window_) {
+        const Rect bounds = display.GetRect();
+        SDL_SetWindowPosition(window_, bounds.left, bounds.top);
+        SDL_SetWindowSize(window_, int(p.BackBufferWidth), int(p.BackBufferHeight));
+    }
 }
 
 void TvrDirect3DDevice9::ReapplyRenderStates(bool keepState)

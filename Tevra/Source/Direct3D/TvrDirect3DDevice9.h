@@ -12,6 +12,7 @@
 #include <vector>
 
 class CCursor;
+class CDisplayRef;
 class COpenGLContext;
 class CImage;
 struct SDL_Window;
@@ -412,6 +413,7 @@ public:
     void ReapplyRenderStates(bool keepState);
     void ReapplyTextureStageStates(bool keepState);
     void SetSamplerDefaults();
+    void SetDisplayMode(const CDisplayRef& display, const D3DPRESENT_PARAMETERS& p);
     // Copies the source's dirty levels into the same levels of the destination.
     bool UpdateTextureBase(TvrDirect3DTexture* source, TvrDirect3DTexture* destination);
     void ForgetVertexDeclaration(const void* declaration)
@@ -573,6 +575,8 @@ private:
     CCursor* cursor_ = nullptr;
     TvrDirect3DSurface9* cursorSurface_ = nullptr;
     bool cursorShown_ = true;
+    // The back buffer's size, format and rate equal the last ones.
+    bool modeUnchanged_ = false;
     D3DMATERIAL9 material_ = {};
     TvrDirect3DSurface9* targets_[4] = {};
     TvrDirect3DSurface9* backBuffer_ = nullptr;

@@ -7,6 +7,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrSystem.h"
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/display/CDMModuleCG.h"
@@ -549,6 +550,79 @@ TEST_F(DeviceTest, ResetKeepsTheCursor)
     texture->Release();
     texture->Release();
     surface->Release();
+}
+
+// The system display module, with the mode switches recorded instead of made:
+// the headless video driver switches no display modes.
+class RecordingModule : public CDMModuleCG {
+public:
+    OSStatus SwitchToMode(const CDisplayRef&, int16_t width, int16_t height, int32_t depth, uint32_t, uint8_t,
+                          uint32_t) override
+    {
+        switches.push_back({width, height, depth});
+        fFullScreen = true;
+        return 0;
+    }
+    void Release(uint8_t) override
+    {
+        ++releases;
+        fFullScreen = false;
+    }
+    std::vector<std::vector<int32_t>> switches;
+    int releases = 0;
+};
+
+// A full-screen device switches the display to its back buffer's mode (once
+// while the mode stays) and covers it with the window; a windowed reset
+// leaves full screen again.
+TEST_F(DeviceTest, FullScreenDevicesSwitchTheDisplayAndWindowedOnesLeaveIt)
+{
+    CDisplayManager::ResetForTesting();
+    auto* module = new RecordingModule();
+    CDisplayManager::AddModule(2, module);
+    ASSERT_TRUE(CDisplayManager::SetCurrentModule(2));
+    D3DPRESENT_PARAMETERS p = Windowed();
+    p.Windowed = FALSE;
+    p.BackBufferWidth = 48;
+    p.BackBufferHeight = 40;
+    Create(p);
+    ASSERT_EQ(module->switches.size(), 1u);
+    EXPECT_EQ(module->switches[0], (std::vector<int32_t>{48, 40, 32}));
+    EXPECT_TRUE(IsDisplayFullScreen());
+    int x = -1, y = -1, width = 0, height = 0;
+    SDL_GetWindowPosition(g_window, &x, &y);
+    SDL_GetWindowSize(g_window, &width, &height);
+    const Rect bounds = GetCurrentDisplay().GetRect();
+    EXPECT_EQ(x, bounds.left);
+    EXPECT_EQ(y, bounds.top);
+    EXPECT_EQ(width, 48);
+    EXPECT_EQ(height, 40);
+
+    // The same mode again: no switch.
+    D3DPRESENT_PARAMETERS same = p;
+    ASSERT_EQ(device_->Reset(&same), D3D_OK);
+    EXPECT_EQ(module->switches.size(), 1u);
+    EXPECT_EQ(module->releases, 0);
+
+    D3DPRESENT_PARAMETERS windowed = Windowed();
+    ASSERT_EQ(device_->Reset(&windowed), D3D_OK);
+    EXPECT_EQ(module->releases, 1);
+    EXPECT_FALSE(IsDisplayFullScreen());
+    device_->Release();
+    device_ = nullptr;
+    CDisplayManager::ResetForTesting();
+}
+
+// With buffer objects, colour arrays go to OpenGL in their Direct3D byte
+// order where the renderer takes BGRA arrays.
+TEST_F(DeviceTest, BufferObjectDevicesHandColourArraysOverAsBGRA)
+{
+    TvrHintSet(kTvrHintBGRAColourArrays, false);
+    d3dtest::SettingsStore::SetDWORD("UseVBO", 1);
+    D3DPRESENT_PARAMETERS p = Windowed();
+    Create(p);
+    EXPECT_EQ(TvrHintTest(kTvrHintBGRAColourArrays), GLCapsGet(kGLCapVertexArrayBGRA) != 0);
+    TvrHintSet(kTvrHintBGRAColourArrays, false);
 }
 
 TEST(DeviceSupport, CompareFunctionsAndVertexConversions)
