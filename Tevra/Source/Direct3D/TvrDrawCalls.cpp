@@ -156,8 +156,11 @@ bool VerticesFit(int64_t first, uint32_t count, uint32_t stride, uint32_t size, 
         return false;
     if (count == 0)
         return true;
-    const uint64_t end = (uint64_t(first) + count - 1) * stride + size;
-    return end <= available;
+    if (size > available)
+        return false;
+    // Divided rather than multiplied, so a large start and stride cannot wrap.
+    const uint64_t last = uint64_t(first) + count - 1;
+    return stride == 0 || last <= (available - size) / stride;
 }
 
 // The buffer's bound data: the pointer of an in-memory buffer, 0 (an offset)

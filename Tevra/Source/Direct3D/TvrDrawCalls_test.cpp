@@ -829,6 +829,37 @@ TEST_P(BufferDrawTest, DrawPrimitiveReadsTheStreamFromItsOffset)
     }
 }
 
+// A start vertex and stride whose product passes 64 bits must not wrap
+// around to a position inside the buffer.
+TEST_P(BufferDrawTest, AStartAndStrideWhoseProductOverflowsDrawNothing)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    // (2^32 + 65536) whole strides of 2^32 - 65535 bytes are 2^64 + 65536 bytes.
+    constexpr UINT kStride = 0xFFFF0001u;
+    constexpr UINT kStart = 0xFFFFFFFFu;
+    constexpr UINT kTriangles = 21846; // 65538 vertices
+    const UINT bytes = 65536 + sizeof(TexturedVertex);
+    ASSERT_EQ(device_->CreateVertexBuffer(bytes, 0, 0x142, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    std::vector<uint8_t> zeros(bytes, 0);
+    Fill(zeros.data(), zeros.size(), true);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(3 * kTriangles * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_,
+                                         nullptr),
+              D3D_OK);
+    std::vector<uint8_t> noIndices(3 * kTriangles * indexSize, 0);
+    Fill(noIndices.data(), noIndices.size(), false);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, kStride), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, kStart, kTriangles), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, kStart, 3 * kTriangles, 0, kTriangles), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], 0xFF000000u);
+}
+
 INSTANTIATE_TEST_SUITE_P(UseVBOAndIndexSize, BufferDrawTest,
                          testing::Values(BufferCase{0, D3DFMT_INDEX16}, BufferCase{0, D3DFMT_INDEX32},
                                          BufferCase{1, D3DFMT_INDEX16}, BufferCase{1, D3DFMT_INDEX32}));
