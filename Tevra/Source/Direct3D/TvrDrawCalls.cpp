@@ -881,13 +881,16 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     if (!given && !indices)
         indexType = indexCount > 0x10000 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
-    const auto* wide = static_cast<const uint32_t*>(indices);
-    const auto* narrow = static_cast<const uint16_t*>(indices);
+    // Client indices need not be aligned to their size.
+    const auto* source = static_cast<const uint8_t*>(indices);
     auto indexAt = [&](uint32_t i) -> int64_t {
-        if (indexSize == 2)
-            return narrow[i];
+        if (indexSize == 2) {
+            uint16_t value;
+            std::memcpy(&value, source + size_t(i) * 2, 2);
+            return value;
+        }
         uint32_t value;
-        std::memcpy(&value, wide + i, 4);
+        std::memcpy(&value, source + size_t(i) * 4, 4);
         return value;
     };
     const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;

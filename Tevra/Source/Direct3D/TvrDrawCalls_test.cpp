@@ -184,6 +184,11 @@ TEST_F(DrawTest, IndexedDrawsFromClientMemory)
     const uint16_t badIndices[6] = {1, 2, 3, 3, 2, 5};
     const uint32_t badLongIndices[6] = {1, 2, 3, 3, 2, 0x10001};
     const uint16_t belowMinimum[6] = {0, 2, 3, 3, 2, 4};
+    // Client indices need not be aligned to their size.
+    alignas(4) uint8_t unaligned[1 + sizeof(longIndices)];
+    alignas(4) uint8_t unalignedLong[1 + sizeof(longIndices)];
+    std::memcpy(unaligned + 1, shortIndices, sizeof(shortIndices));
+    std::memcpy(unalignedLong + 1, longIndices, sizeof(longIndices));
     ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
     struct Case {
         const void* indices;
@@ -191,7 +196,8 @@ TEST_F(DrawTest, IndexedDrawsFromClientMemory)
         uint32_t colour;
     } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue},         {longIndices, D3DFMT_INDEX32, blue},
                        {badIndices, D3DFMT_INDEX16, 0xFF000000u},     {badLongIndices, D3DFMT_INDEX32, 0xFF000000u},
-                       {belowMinimum, D3DFMT_INDEX16, 0xFF000000u}};
+                       {belowMinimum, D3DFMT_INDEX16, 0xFF000000u},  {unaligned + 1, D3DFMT_INDEX16, blue},
+                       {unalignedLong + 1, D3DFMT_INDEX32, blue}};
     for (const Case& c : cases) {
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, c.indices, c.format, vertices,
