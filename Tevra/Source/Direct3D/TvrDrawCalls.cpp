@@ -895,7 +895,12 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     };
     const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;
     const bool copy = TvrGetDeviceSettings().preserveVertexState;
-    size_t vertexBytes = copy ? (size_t(vertexCount) * stride + 15) & ~size_t(15) : 0;
+    // The draw reads the last vertex up to the end of its layout, which may
+    // lie before a whole stride or, with a short stride, after it: the copy
+    // has room for it.
+    const uint32_t layout = TvrFVFLayoutSize(fvf);
+    const size_t read = vertexCount ? size_t(vertexCount - 1) * stride + (layout ? layout : stride) : 0;
+    size_t vertexBytes = copy ? (std::max(size_t(vertexCount) * stride, read) + 15) & ~size_t(15) : 0;
     const bool rebase = startVertex != 0 || minIndex != 0;
     const size_t indexBytes =
         !indices ? size_t(indexCount) * indexSize : (given && rebase ? size_t(indexCount) * indexSize : 0);
@@ -972,11 +977,13 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
             vertexCount = last;
         }
         if (vertexCount) {
-            // The last vertex may end before a whole stride does.
-            const uint32_t layout = TvrFVFLayoutSize(fvf);
-            const size_t tail = layout ? std::min(layout, stride) : stride;
+            // The caller's data ends at the last vertex's stride or layout,
+            // whichever comes first; what the draw reads past that is zero.
+            const size_t tail = layout ? std::min<size_t>(layout, stride) : stride;
             const size_t bytes = size_t(vertexCount - 1) * stride + tail;
+            const size_t end = size_t(vertexCount - 1) * stride + (layout ? layout : stride);
             std::memcpy(vertices, data + size_t(startVertex) * stride, bytes);
+            std::memset(vertices + bytes, 0, end - bytes);
         }
         data = vertices;
         startVertex = 0;

@@ -524,6 +524,28 @@ TEST_F(PrepareCopying, GeneratesSequentialIndicesForACopy)
     EXPECT_EQ(first, 107u);
 }
 
+// With a stride shorter than the vertex layout the copy still has room for
+// the whole last vertex, so the draw and its conversions stay inside the copy
+// and off the indices after it.
+TEST_F(PrepareCopying, TheCopyHoldsTheWholeLastVertexOfAShortStride)
+{
+    // Three 20-byte vertices 16 bytes apart: the draw reads 52 bytes of the 48 given.
+    std::vector<uint32_t> words(12);
+    for (uint32_t i = 0; i < 12; ++i)
+        words[i] = 1000 + i;
+    const Prepared p = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 16, 3, 0, 3, 0, nullptr);
+    ASSERT_TRUE(p.ok);
+    ASSERT_NE(p.data, reinterpret_cast<uint8_t*>(words.data()));
+    EXPECT_EQ(std::memcmp(p.data, words.data(), 48), 0);
+    uint32_t beyond = 1;
+    std::memcpy(&beyond, p.data + 48, 4);
+    EXPECT_EQ(beyond, 0u);
+    EXPECT_GE(reinterpret_cast<const uint8_t*>(p.indices), p.data + 52);
+    ASSERT_NE(p.indices, nullptr);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(p.indices[i], i);
+}
+
 TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
 {
     std::vector<uint32_t> words = NumberedVertices(8);
