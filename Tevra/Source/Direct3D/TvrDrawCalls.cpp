@@ -156,8 +156,11 @@ bool VerticesFit(int64_t first, uint32_t count, uint32_t stride, uint32_t size, 
         return false;
     if (count == 0)
         return true;
-    const uint64_t end = (uint64_t(first) + count - 1) * stride + size;
-    return end <= available;
+    if (size > available)
+        return false;
+    // Divided rather than multiplied, so a large start and stride cannot wrap.
+    const uint64_t last = uint64_t(first) + count - 1;
+    return stride == 0 || last <= (available - size) / stride;
 }
 
 // The buffer's bound data: the pointer of an in-memory buffer, 0 (an offset)
@@ -878,18 +881,26 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     if (!given && !indices)
         indexType = indexCount > 0x10000 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
-    const auto* wide = static_cast<const uint32_t*>(indices);
-    const auto* narrow = static_cast<const uint16_t*>(indices);
+    // Client indices need not be aligned to their size.
+    const auto* source = static_cast<const uint8_t*>(indices);
     auto indexAt = [&](uint32_t i) -> int64_t {
-        if (indexSize == 2)
-            return narrow[i];
+        if (indexSize == 2) {
+            uint16_t value;
+            std::memcpy(&value, source + size_t(i) * 2, 2);
+            return value;
+        }
         uint32_t value;
-        std::memcpy(&value, wide + i, 4);
+        std::memcpy(&value, source + size_t(i) * 4, 4);
         return value;
     };
     const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;
     const bool copy = TvrGetDeviceSettings().preserveVertexState;
-    size_t vertexBytes = copy ? (size_t(vertexCount) * stride + 15) & ~size_t(15) : 0;
+    // The draw reads the last vertex up to the end of its layout, which may
+    // lie before a whole stride or, with a short stride, after it: the copy
+    // has room for it.
+    const uint32_t layout = TvrFVFLayoutSize(fvf);
+    const size_t read = vertexCount ? size_t(vertexCount - 1) * stride + (layout ? layout : stride) : 0;
+    size_t vertexBytes = copy ? (std::max(size_t(vertexCount) * stride, read) + 15) & ~size_t(15) : 0;
     const bool rebase = startVertex != 0 || minIndex != 0;
     const size_t indexBytes =
         !indices ? size_t(indexCount) * indexSize : (given && rebase ? size_t(indexCount) * indexSize : 0);
@@ -966,11 +977,13 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
             vertexCount = last;
         }
         if (vertexCount) {
-            // The last vertex may end before a whole stride does.
-            const uint32_t layout = TvrFVFLayoutSize(fvf);
-            const size_t tail = layout ? std::min(layout, stride) : stride;
+            // The caller's data ends at the last vertex's stride or layout,
+            // whichever comes first; what the draw reads past that is zero.
+            const size_t tail = layout ? std::min<size_t>(layout, stride) : stride;
             const size_t bytes = size_t(vertexCount - 1) * stride + tail;
+            const size_t end = size_t(vertexCount - 1) * stride + (layout ? layout : stride);
             std::memcpy(vertices, data + size_t(startVertex) * stride, bytes);
+            std::memset(vertices + bytes, 0, end - bytes);
         }
         data = vertices;
         startVertex = 0;

@@ -184,6 +184,11 @@ TEST_F(DrawTest, IndexedDrawsFromClientMemory)
     const uint16_t badIndices[6] = {1, 2, 3, 3, 2, 5};
     const uint32_t badLongIndices[6] = {1, 2, 3, 3, 2, 0x10001};
     const uint16_t belowMinimum[6] = {0, 2, 3, 3, 2, 4};
+    // Client indices need not be aligned to their size.
+    alignas(4) uint8_t unaligned[1 + sizeof(longIndices)];
+    alignas(4) uint8_t unalignedLong[1 + sizeof(longIndices)];
+    std::memcpy(unaligned + 1, shortIndices, sizeof(shortIndices));
+    std::memcpy(unalignedLong + 1, longIndices, sizeof(longIndices));
     ASSERT_EQ(device_->SetFVF(0x144), D3D_OK);
     struct Case {
         const void* indices;
@@ -191,7 +196,8 @@ TEST_F(DrawTest, IndexedDrawsFromClientMemory)
         uint32_t colour;
     } const cases[] = {{shortIndices, D3DFMT_INDEX16, blue},         {longIndices, D3DFMT_INDEX32, blue},
                        {badIndices, D3DFMT_INDEX16, 0xFF000000u},     {badLongIndices, D3DFMT_INDEX32, 0xFF000000u},
-                       {belowMinimum, D3DFMT_INDEX16, 0xFF000000u}};
+                       {belowMinimum, D3DFMT_INDEX16, 0xFF000000u},  {unaligned + 1, D3DFMT_INDEX16, blue},
+                       {unalignedLong + 1, D3DFMT_INDEX32, blue}};
     for (const Case& c : cases) {
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
         EXPECT_EQ(device_->DrawIndexedPrimitiveUP(kTriangleList, 1, 4, 2, c.indices, c.format, vertices,
@@ -518,6 +524,28 @@ TEST_F(PrepareCopying, GeneratesSequentialIndicesForACopy)
     EXPECT_EQ(first, 107u);
 }
 
+// With a stride shorter than the vertex layout the copy still has room for
+// the whole last vertex, so the draw and its conversions stay inside the copy
+// and off the indices after it.
+TEST_F(PrepareCopying, TheCopyHoldsTheWholeLastVertexOfAShortStride)
+{
+    // Three 20-byte vertices 16 bytes apart: the draw reads 52 bytes of the 48 given.
+    std::vector<uint32_t> words(12);
+    for (uint32_t i = 0; i < 12; ++i)
+        words[i] = 1000 + i;
+    const Prepared p = Prepare(Device(), reinterpret_cast<uint8_t*>(words.data()), 16, 3, 0, 3, 0, nullptr);
+    ASSERT_TRUE(p.ok);
+    ASSERT_NE(p.data, reinterpret_cast<uint8_t*>(words.data()));
+    EXPECT_EQ(std::memcmp(p.data, words.data(), 48), 0);
+    uint32_t beyond = 1;
+    std::memcpy(&beyond, p.data + 48, 4);
+    EXPECT_EQ(beyond, 0u);
+    EXPECT_GE(reinterpret_cast<const uint8_t*>(p.indices), p.data + 52);
+    ASSERT_NE(p.indices, nullptr);
+    for (uint16_t i = 0; i < 3; ++i)
+        EXPECT_EQ(p.indices[i], i);
+}
+
 TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
 {
     std::vector<uint32_t> words = NumberedVertices(8);
@@ -827,6 +855,37 @@ TEST_P(BufferDrawTest, DrawPrimitiveReadsTheStreamFromItsOffset)
         EXPECT_EQ(pixels[size_t(y) * 64 + 29], green) << y;
         EXPECT_EQ(pixels[size_t(y) * 64 + 35], 0xFF000000u) << y;
     }
+}
+
+// A start vertex and stride whose product passes 64 bits must not wrap
+// around to a position inside the buffer.
+TEST_P(BufferDrawTest, AStartAndStrideWhoseProductOverflowsDrawNothing)
+{
+    const BufferCase& c = GetParam();
+    COpenGLBufferObject::SetUseBufferObjects(c.useVBO != 0);
+    CreateWith({{"UseVBO", c.useVBO}});
+    // (2^32 + 65536) whole strides of 2^32 - 65535 bytes are 2^64 + 65536 bytes.
+    constexpr UINT kStride = 0xFFFF0001u;
+    constexpr UINT kStart = 0xFFFFFFFFu;
+    constexpr UINT kTriangles = 21846; // 65538 vertices
+    const UINT bytes = 65536 + sizeof(TexturedVertex);
+    ASSERT_EQ(device_->CreateVertexBuffer(bytes, 0, 0x142, D3DPOOL_MANAGED, &vertices_, nullptr), D3D_OK);
+    std::vector<uint8_t> zeros(bytes, 0);
+    Fill(zeros.data(), zeros.size(), true);
+    const UINT indexSize = c.indexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    ASSERT_EQ(device_->CreateIndexBuffer(3 * kTriangles * indexSize, 0, c.indexFormat, D3DPOOL_MANAGED, &indices_,
+                                         nullptr),
+              D3D_OK);
+    std::vector<uint8_t> noIndices(3 * kTriangles * indexSize, 0);
+    Fill(noIndices.data(), noIndices.size(), false);
+    ASSERT_EQ(device_->SetStreamSource(0, vertices_, 0, kStride), D3D_OK);
+    ASSERT_EQ(device_->SetIndices(indices_), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(kTriangleList, kStart, kTriangles), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kTriangleList, 0, kStart, 3 * kTriangles, 0, kTriangles), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], 0xFF000000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(UseVBOAndIndexSize, BufferDrawTest,
