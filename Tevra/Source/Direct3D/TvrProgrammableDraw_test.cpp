@@ -244,6 +244,15 @@ protected:
 
     bool UseVBO() const { return GetParam(); }
 
+    static bool AttributeArrayEnabled(GLuint attribute)
+    {
+        auto getAttrib = reinterpret_cast<PFNGLGETVERTEXATTRIBIVARBPROC>(GLGetFunction("glGetVertexAttribivARB"));
+        GLint on = 0;
+        if (getAttrib)
+            getAttrib(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
+        return on != 0;
+    }
+
     template <typename T>
     T* Keep(T* object)
     {
@@ -522,6 +531,8 @@ TEST_P(ProgrammableDraw, ElementsThatReachPastTheirStreamDrawNothing)
         d3dtest::GLCallRecorder recorder;
         ASSERT_EQ(device_->DrawPrimitive(kTriangleList, c.start, 2), D3D_OK);
         EXPECT_EQ(recorder.Count("DrawArrays") + recorder.Count("DrawElements"), 0);
+        // The position array set up before the failing element is not left on.
+        EXPECT_FALSE(AttributeArrayEnabled(0));
     }
     // Every lock of the draws was undone.
     auto* buffer = dynamic_cast<Tevra::TvrDirect3DVertexBuffer9*>(objects_.back());
