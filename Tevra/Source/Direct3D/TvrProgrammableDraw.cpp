@@ -280,6 +280,12 @@ void TvrDirect3DDevice9::CleanUpProgrammableDraw()
 {
     if (vertexShader_)
         vertexShader_->DrawEnded();
+    // The arrays point at data unlocked or released right after the draw
+    // (the temporary buffer of a client-memory draw, a conversion buffer);
+    // none may stay enabled for a later draw to read.
+    if (COpenGLStateCache* cache = Cache())
+        for (uint32_t attribute = 0; attribute < vertexAttributeCount_; ++attribute)
+            cache->SetVertexAttribArray(attribute, false);
     for (TvrDirect3DVertexBuffer* buffer : drawBuffers_)
         buffer->UnlockRange();
     drawBuffers_.clear();
@@ -432,15 +438,6 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
         indexedRows = uint64_t(highest) + 1;
     }
 
-    // A set-up that fails draws nothing; no array may be left enabled
-    // pointing at data the clean-up is about to unlock.
-    auto fail = [&]() {
-        if (cache)
-            for (uint32_t attribute = 0; attribute < used.size(); ++attribute)
-                cache->SetVertexAttribArray(attribute, false);
-        return false;
-    };
-
     StreamSetUp streams[8];
     bool stream0Prepared = false;
     for (uint32_t i = 0; i < elementCount; ++i) {
@@ -461,12 +458,12 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
             stream.buffer = buffer;
             stream.stride = buffer->GetStreamStride();
             if (offset >= size)
-                return fail();
+                return false;
             if (stream.stride == 0) {
                 // Constant data: one value read now for every vertex.
                 auto* locked = static_cast<uint8_t*>(buffer->LockRange(0, uint32_t(size), kTvrBufferLockReadOnlyAsked));
                 if (!locked)
-                    return fail();
+                    return false;
                 drawBuffers_.push_back(buffer);
                 stream.base = locked + offset;
                 stream.available = size - offset;
@@ -476,7 +473,7 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
                 stream.divisor = instances ? frequency.indexedDataCount : 0;
                 const int64_t start = int64_t(offset) + int64_t(baseVertex) * int64_t(stream.stride);
                 if (start < 0 || uint64_t(start) >= size)
-                    return fail();
+                    return false;
                 stream.base = static_cast<const uint8_t*>(object->GetData()) + start;
                 stream.available = size - uint64_t(start);
                 if (stream.divisor)
@@ -487,15 +484,15 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
                     stream.rows = indexedRows;
             } else {
                 if (baseVertex < 0)
-                    return fail();
+                    return false;
                 auto* locked = static_cast<uint8_t*>(
                     buffer->LockRange(offset, uint32_t(size - offset), kTvrBufferLockReadOnlyAsked));
                 if (!locked)
-                    return fail();
+                    return false;
                 drawBuffers_.push_back(buffer);
                 // The preparation reads whole strides of the vertices from the first.
                 if ((uint64_t(firstVertex) + vertexCount) * stream.stride > size - offset)
-                    return fail();
+                    return false;
                 const bool first = element.Stream == 0;
                 uint32_t stride = stream.stride;
                 const uint8_t* usedMask = nullptr;
@@ -506,7 +503,7 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
                 GLenum streamIndexType = indexType;
                 if (!PrepareVertices(element.Stream, 0, stride, usedMask, count, start, data, first ? indexCount : 0,
                                      first ? uint32_t(baseVertex) : 0, streamIndices, streamIndexType))
-                    return fail();
+                    return false;
                 stream.base = data + size_t(start) * stride;
                 stream.available = uint64_t(vertexCount) * stride;
                 stream.rows = vertexCount;
@@ -531,9 +528,9 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
         const GLuint divisor = attribute != 0 ? stream.divisor : 0;
         const uint64_t rows = std::max<uint64_t>(divisor ? stream.instanceRows : stream.rows, 1);
         if (stream.stride && element.Offset + bytes > stream.stride)
-            return fail();
+            return false;
         if ((rows - 1) * stream.stride + element.Offset + bytes > stream.available)
-            return fail();
+            return false;
         const uint8_t* pointer = stream.base + element.Offset;
         if (stream.stride == 0) {
             SetConstantAttribute(attribute, type, components, normalised, pointer);
@@ -557,7 +554,7 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
             cache->SetVertexAttribArray(attribute, used[attribute] != 0);
     // Without buffer objects the draw's indices come from the preparation of stream 0.
     if (!vbo && !stream0Prepared)
-        return fail();
+        return false;
     return true;
 }
 
