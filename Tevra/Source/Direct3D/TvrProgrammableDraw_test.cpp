@@ -453,6 +453,18 @@ TEST_P(ProgrammableDraw, KeysOfTheProgramVariants)
     pixel->Release();
 }
 
+TEST_P(ProgrammableDraw, SecondaryColourSumIsOffAfterTheDraw)
+{
+    SetUpLeftHalf();
+    for (uint32_t flags : {Tevra::kTvrShaderOutputSecondaryColour, 0u}) {
+        SCOPED_TRACE(flags);
+        shader_->outputFlags = flags;
+        ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+        ExpectHalves(kGreen, kBlack);
+    }
+}
+
 TEST_P(ProgrammableDraw, ARefusedVariantDrawsNothing)
 {
     SetUpLeftHalf();
