@@ -280,6 +280,12 @@ void TvrDirect3DDevice9::CleanUpProgrammableDraw()
 {
     if (vertexShader_)
         vertexShader_->DrawEnded();
+    // The arrays point at data unlocked or released right after the draw
+    // (the temporary buffer of a client-memory draw, a conversion buffer);
+    // none may stay enabled for a later draw to read.
+    if (COpenGLStateCache* cache = Cache())
+        for (uint32_t attribute = 0; attribute < vertexAttributeCount_; ++attribute)
+            cache->SetVertexAttribArray(attribute, false);
     for (TvrDirect3DVertexBuffer* buffer : drawBuffers_)
         buffer->UnlockRange();
     drawBuffers_.clear();

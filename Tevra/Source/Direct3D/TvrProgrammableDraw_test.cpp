@@ -244,6 +244,15 @@ protected:
 
     bool UseVBO() const { return GetParam(); }
 
+    static bool AttributeArrayEnabled(GLuint attribute)
+    {
+        auto getAttrib = reinterpret_cast<PFNGLGETVERTEXATTRIBIVARBPROC>(GLGetFunction("glGetVertexAttribivARB"));
+        GLint on = 0;
+        if (getAttrib)
+            getAttrib(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
+        return on != 0;
+    }
+
     template <typename T>
     T* Keep(T* object)
     {
@@ -314,14 +323,16 @@ TEST_P(ProgrammableDraw, DrawPrimitiveThroughTheVertexProgram)
     // The normal was asked for and skipped.
     EXPECT_NE(std::find(shader_->asked.begin(), shader_->asked.end(), uint32_t(D3DDECLUSAGE_NORMAL * 16)),
               shader_->asked.end());
-    // Only the program's inputs have arrays enabled.
-    auto getAttrib = reinterpret_cast<PFNGLGETVERTEXATTRIBIVARBPROC>(GLGetFunction("glGetVertexAttribivARB"));
-    ASSERT_NE(getAttrib, nullptr);
-    for (GLuint attribute : {0u, 1u, 2u, 3u}) {
-        GLint on = 0;
-        getAttrib(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
-        EXPECT_EQ(on != 0, attribute == 0 || attribute == 3) << attribute;
+    // The program's inputs had arrays; none is left enabled after the draw.
+    {
+        d3dtest::GLCallRecorder recorder;
+        ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+        EXPECT_EQ(recorder.Count("EnableVertexAttribArrayARB 0"), 1);
+        EXPECT_EQ(recorder.Count("EnableVertexAttribArrayARB 3"), 1);
+        EXPECT_EQ(recorder.Count("EnableVertexAttribArrayARB"), 2);
     }
+    for (GLuint attribute : {0u, 1u, 2u, 3u})
+        EXPECT_FALSE(AttributeArrayEnabled(attribute)) << attribute;
 }
 
 TEST_P(ProgrammableDraw, ClientMemoryDrawsReachTheProgram)
@@ -331,6 +342,9 @@ TEST_P(ProgrammableDraw, ClientMemoryDrawsReachTheProgram)
     ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, kLeftHalf, sizeof(Vertex)), D3D_OK);
     ExpectHalves(kGreen, kBlack);
     EXPECT_EQ(shader_->keys.size(), 1u);
+    // The temporary buffer is gone: no array may still point at it.
+    EXPECT_FALSE(AttributeArrayEnabled(0));
+    EXPECT_FALSE(AttributeArrayEnabled(3));
 }
 
 TEST_P(ProgrammableDraw, DrawIndexedPrimitiveUPDrawsFromClientMemory)
@@ -439,6 +453,18 @@ TEST_P(ProgrammableDraw, KeysOfTheProgramVariants)
     pixel->Release();
 }
 
+TEST_P(ProgrammableDraw, SecondaryColourSumIsOffAfterTheDraw)
+{
+    SetUpLeftHalf();
+    for (uint32_t flags : {Tevra::kTvrShaderOutputSecondaryColour, 0u}) {
+        SCOPED_TRACE(flags);
+        shader_->outputFlags = flags;
+        ASSERT_EQ(device_->DrawPrimitive(kTriangleList, 0, 2), D3D_OK);
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+        ExpectHalves(kGreen, kBlack);
+    }
+}
+
 TEST_P(ProgrammableDraw, ARefusedVariantDrawsNothing)
 {
     SetUpLeftHalf();
@@ -522,6 +548,8 @@ TEST_P(ProgrammableDraw, ElementsThatReachPastTheirStreamDrawNothing)
         d3dtest::GLCallRecorder recorder;
         ASSERT_EQ(device_->DrawPrimitive(kTriangleList, c.start, 2), D3D_OK);
         EXPECT_EQ(recorder.Count("DrawArrays") + recorder.Count("DrawElements"), 0);
+        // The position array set up before the failing element is not left on.
+        EXPECT_FALSE(AttributeArrayEnabled(0));
     }
     // Every lock of the draws was undone.
     auto* buffer = dynamic_cast<Tevra::TvrDirect3DVertexBuffer9*>(objects_.back());
