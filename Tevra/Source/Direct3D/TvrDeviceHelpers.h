@@ -66,6 +66,20 @@ HRESULT StoreNone(T** out)
     return D3D_OK;
 }
 
+// Index i of a 16- or 32-bit index list, read whatever its alignment.
+inline uint32_t ReadIndex(const void* indices, GLenum type, size_t i)
+{
+    const auto* bytes = static_cast<const uint8_t*>(indices);
+    if (type == GL_UNSIGNED_INT) {
+        uint32_t value;
+        std::memcpy(&value, bytes + i * 4, 4);
+        return value;
+    }
+    uint16_t value;
+    std::memcpy(&value, bytes + i * 2, 2);
+    return value;
+}
+
 // Pre-transformed positions with the companions the 2-D set-up supports.
 inline bool IsPreTransformed(DWORD fvf)
 {

@@ -610,15 +610,7 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UIN
             return D3D_OK;
         bool inside = true;
         for (uint32_t i = 0; i < indexCount && inside; ++i) {
-            uint32_t value = 0;
-            if (indexSize == 4) {
-                std::memcpy(&value, read + size_t(i) * 4, 4);
-            } else {
-                uint16_t narrow;
-                std::memcpy(&narrow, read + size_t(i) * 2, 2);
-                value = narrow;
-            }
-            const int64_t vertex = int64_t(baseVertex) + value;
+            const int64_t vertex = int64_t(baseVertex) + ReadIndex(read, indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, i);
             inside = vertex >= 0 && uint64_t(vertex) < available;
         }
         indexObject->Unlock();
@@ -882,17 +874,7 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
         indexType = indexCount > 0x10000 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const size_t indexSize = indexType == GL_UNSIGNED_INT ? 4 : 2;
     // Client indices need not be aligned to their size.
-    const auto* source = static_cast<const uint8_t*>(indices);
-    auto indexAt = [&](uint32_t i) -> int64_t {
-        if (indexSize == 2) {
-            uint16_t value;
-            std::memcpy(&value, source + size_t(i) * 2, 2);
-            return value;
-        }
-        uint32_t value;
-        std::memcpy(&value, source + size_t(i) * 4, 4);
-        return value;
-    };
+    auto indexAt = [&](uint32_t i) -> int64_t { return ReadIndex(indices, indexType, i); };
     const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;
     const bool copy = TvrGetDeviceSettings().preserveVertexState;
     // The draw reads the last vertex up to the end of its layout, which may

@@ -114,6 +114,8 @@ HRESULT TvrDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
     lightSet_[index] = 1;
     lights_[index] = *light;
     lightsChangedMask_ |= 1u << (index % 32);
+    // A changed light that stays enabled reaches OpenGL at the next draw too.
+    dirty_.lights = true;
     return D3D_OK;
 }
 

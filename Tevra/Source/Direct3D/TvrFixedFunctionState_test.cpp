@@ -302,6 +302,23 @@ TEST_F(LightsTest, DirectionalLightAfterASpotLightHasNoCone)
     ExpectLight(GL_LIGHT0, GL_SPOT_CUTOFF, {180.0f});
 }
 
+// A light changed while it stays enabled reaches OpenGL at the next apply.
+TEST_F(LightsTest, AChangedEnabledLightIsAppliedAgain)
+{
+    D3DLIGHT9 light{};
+    light.Type = 3;
+    light.Direction = {0, 0, 1};
+    light.Diffuse = {1, 0, 0, 1};
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
+    device9_->ApplyLights();
+    ExpectLight(GL_LIGHT0, GL_DIFFUSE, {1, 0, 0, 1});
+    light.Diffuse = {0, 1, 0, 1};
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    device9_->ApplyLights();
+    ExpectLight(GL_LIGHT0, GL_DIFFUSE, {0, 1, 0, 1});
+}
+
 TEST_F(LightsTest, DisabledLightsAndLightingOffTurnOpenGLLightsOff)
 {
     ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);

@@ -427,14 +427,8 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
     uint64_t indexedRows = 0;
     if (vbo && indexCount && indices && cache && cache->GetBoundBuffer(GL_ELEMENT_ARRAY_BUFFER) == 0) {
         uint32_t highest = 0;
-        for (uint32_t i = 0; i < indexCount; ++i) {
-            uint32_t index;
-            if (indexType == GL_UNSIGNED_INT)
-                std::memcpy(&index, static_cast<const uint8_t*>(indices) + size_t(i) * 4, 4);
-            else
-                index = static_cast<const uint16_t*>(indices)[i];
-            highest = std::max(highest, index);
-        }
+        for (uint32_t i = 0; i < indexCount; ++i)
+            highest = std::max(highest, ReadIndex(indices, indexType, i));
         indexedRows = uint64_t(highest) + 1;
     }
 
