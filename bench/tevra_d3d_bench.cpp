@@ -269,11 +269,15 @@ void UseSettings(const char* name, DWORD value)
 {
     static bool opened = false;
     if (!opened) {
-        char folder[] = "/tmp/tevra-bench-XXXXXX";
+        static char folder[] = "/tmp/tevra-bench-XXXXXX";
         if (mkdtemp(folder)) {
             setenv("HOME", folder, 1);
             setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
             std::filesystem::create_directories(std::string(folder) + "/config");
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            });
         }
         opened = OpenRegistryFile("Tevra Bench:Registry.xml", host::fs::kUserDomain, host::fs::FourCC("asup")) == 0;
         GetSharedRegistry().SetSaveEnabled(false);
