@@ -12,6 +12,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace d3dtest {
@@ -115,6 +117,21 @@ protected:
         ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
     }
+};
+
+// A device made after the given settings are stored, cleared to black with lighting off.
+class SettingsDrawTest : public DeviceTest {
+protected:
+    void CreateWith(std::initializer_list<std::pair<const char*, DWORD>> settings)
+    {
+        for (const auto& [name, value] : settings)
+            SettingsStore::SetDWORD(name, value);
+        D3DPRESENT_PARAMETERS p = Windowed();
+        Create(p);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    }
+    Tevra::TvrDirect3DDevice9* Device() { return Tevra::TvrDeviceFromInterface(device_); }
 };
 
 } // namespace d3dtest

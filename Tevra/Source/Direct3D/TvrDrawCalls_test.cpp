@@ -329,20 +329,7 @@ TEST_F(DrawTest, SpecularColoursAreAddedAndTheColourSumUndone)
     EXPECT_EQ(pixels[50 * 64 + 10], black);
 }
 
-// A device made after the given settings are stored.
-class SettingsDrawTest : public d3dtest::DeviceTest {
-protected:
-    void CreateWith(std::initializer_list<std::pair<const char*, DWORD>> settings)
-    {
-        for (const auto& [name, value] : settings)
-            d3dtest::SettingsStore::SetDWORD(name, value);
-        D3DPRESENT_PARAMETERS p = Windowed();
-        Create(p);
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
-        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    }
-    Tevra::TvrDirect3DDevice9* Device() { return Tevra::TvrDeviceFromInterface(device_); }
-};
+using d3dtest::SettingsDrawTest;
 
 // What one preparation hands back.
 struct Prepared {

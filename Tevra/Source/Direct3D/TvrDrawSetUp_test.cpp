@@ -62,18 +62,13 @@ void ExpectMatrix(GLenum which, const D3DMATRIX& expected, const char* name)
         EXPECT_NEAR(m[i], (&expected.m[0][0])[i], 1e-6f) << name << " " << i;
 }
 
-// A device made after the given settings are stored.
-class SetUpTest : public d3dtest::DeviceTest {
+// The settings fixture with the device's implementation at hand.
+class SetUpTest : public d3dtest::SettingsDrawTest {
 protected:
     void CreateWith(std::initializer_list<std::pair<const char*, DWORD>> settings)
     {
-        for (const auto& [name, value] : settings)
-            d3dtest::SettingsStore::SetDWORD(name, value);
-        D3DPRESENT_PARAMETERS p = Windowed();
-        Create(p);
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
-        ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-        device9_ = Tevra::TvrDeviceFromInterface(device_);
+        SettingsDrawTest::CreateWith(settings);
+        device9_ = Device();
         ASSERT_NE(device9_, nullptr);
     }
     Tevra::TvrDirect3DDevice9* device9_ = nullptr;
