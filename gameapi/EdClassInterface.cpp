@@ -1,0 +1,126 @@
+#include "gameapi/EdClassInterface.h"
+
+#include "ry2api/rycore/rystring.h"
+
+int32_t EdClassInterface::CountObjects(void* argument)
+{
+    (void)argument;
+    return 0;
+}
+
+void* EdClassInterface::NextObject(void* current, void* argument)
+{
+    (void)current;
+    (void)argument;
+    return nullptr;
+}
+
+void* EdClassInterface::FindNextMatching(EdObjectPredicate predicate, void* start, void* argument)
+{
+    if (!predicate)
+        return nullptr;
+    void* object = start;
+    while ((object = NextObject(object, argument)) != nullptr) {
+        if (predicate(object, argument))
+            return object;
+    }
+    return nullptr;
+}
+
+void* EdClassInterface::CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                                     const EdCreationContext* context)
+{
+    (void)parameters;
+    (void)parameterSize;
+    (void)flags;
+    (void)extra;
+    (void)context;
+    return nullptr;
+}
+
+void EdClassInterface::DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c)
+{
+    (void)object;
+    (void)a;
+    (void)b;
+    (void)c;
+}
+
+int EdClassInterface::MatchesQuery(void* object, const void* query)
+{
+    (void)object;
+    (void)query;
+    return 0;
+}
+
+void EdClassInterface::AfterCreate(void* object, uint32_t objectId)
+{
+    (void)object;
+    (void)objectId;
+}
+
+int32_t EdClassInterface::GetObjectName(void* object, char* buffer)
+{
+    (void)object;
+    (void)buffer;
+    return 0;
+}
+
+void* EdClassInterface::GetParentObject(void* object)
+{
+    (void)object;
+    return nullptr;
+}
+
+EdClassRecord* EdClassInterface::GetOwnerClass() { return classRecord ? classRecord->ownerClass : nullptr; }
+
+int EdClassInterface::MatchesFilter(const EdClassQuery* query) { return EdClass_MatchesFilter(classRecord, query); }
+
+void EdClassInterface::AfterStream(void* object, EdStream* stream)
+{
+    (void)object;
+    (void)stream;
+}
+
+void EdClassInterface::Update(void* argument) { (void)argument; }
+
+void EdClassInterface::Render(void* argument) { (void)argument; }
+
+int EdClass_MatchesFilter(const EdClassRecord* record, const EdClassQuery* query)
+{
+    if (!record)
+        return 0;
+    if (record->classFlags & ED_CLASS_HIDDEN)
+        return 0;
+    if (!(record->classFlags & ED_CLASS_LIST_A) || (record->classFlags & ED_CLASS_ALWAYS_LISTED))
+        return 1;
+    if (!query)
+        return 1;
+    if (query->group != -1 && query->group != record->group)
+        return 0;
+    if (query->menuPrefix) {
+        const uint32_t n = static_cast<uint32_t>(RyStrLen(query->menuPrefix));
+        if (!record->menuPath || RyStrNICmp(record->menuPath, query->menuPrefix, n) != 0)
+            return 0;
+    }
+    if (query->classRecord && query->classRecord != record)
+        return 0;
+    return 1;
+}
+
+void* EdWidgetStub_Char(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Char2(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Short(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Int(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Float(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Half(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Vector(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Matrix(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Char3(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_CharEnum(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_ShortEnum(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_IntEnum(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_CharFlags(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_IntFlags(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_Int64Flags(const EdWidgetEntry*) { return nullptr; }
+void* EdWidgetStub_String(const EdWidgetEntry*) { return nullptr; }

@@ -1,0 +1,61 @@
+#pragma once
+
+// Finding members by their property flags, objects by name, and the class
+// object list in which found objects are collected.
+
+#include "gameapi/EdClassRegistry.h"
+
+#include <cstdint>
+
+// Property flags the searches use.
+constexpr uint32_t ED_REF_NAME = 0x2;
+
+struct EdFoundMember {
+    void* object; // the object that holds the value
+    EdRef* property;
+};
+
+struct EdFoundObject {
+    EdClassRecord* classRecord;
+    void* object;
+    uint32_t word;
+};
+
+// The first member whose flags meet the mask, searching into embedded class
+// objects (class-typed properties without 0x4000) when descend is set.
+int EdClass_FindFlaggedMember(const EdClassRecord* record, EdFoundMember* out, void* object, uint32_t mask,
+                              int descend);
+// Reads an object's name member as a string (at most size - 1 characters);
+// false when the class has no name member.
+bool EdClass_GetObjectName(const EdClassRecord* record, void* object, char* buffer, int32_t size);
+// The first object of the class after the start object whose name member
+// equals the name (case-insensitive), or null.
+void* EdClass_FindObjectByName(const EdClassRecord* record, const char* name, void* argument, void* start);
+
+// A found object kept in a class object list.
+struct ClassItem {
+    ClassItem* next;
+    ClassItem* prev;
+    EdClassRecord* classRecord;
+    void* object;
+    uint32_t word;
+};
+
+// Owns its items, never the objects they name.
+class ClassObjectList {
+public:
+    ClassObjectList() = default;
+    ClassObjectList(const ClassObjectList&) = delete;
+    ClassObjectList& operator=(const ClassObjectList&) = delete;
+    virtual ~ClassObjectList();
+
+    // Frees every item and leaves the header empty.
+    void Clear();
+
+    ClassItem* first = nullptr;
+    ClassItem* last = nullptr;
+    int32_t count = 0;
+};
+
+// Appends a copy of the triple; a failed allocation adds nothing.
+bool ClassObjectList_Add(ClassObjectList* list, const EdFoundObject* triple);
