@@ -1,0 +1,103 @@
+#pragma once
+
+// The frame's drawing: the render event stack every piece of drawing code
+// reads to learn which pass it draws for, the three render contexts walked
+// each frame, the layer entries the scene code records for them, and
+// RyDrawFrame, which turns one frame's display lists into device calls.
+
+#include "ry2api/rycore/ryassert.h"
+
+#include <cstdint>
+
+constexpr int RY_RENDER_EVENTS = 10;
+constexpr int RY_RENDER_CONTEXTS = 3;
+constexpr int RY_PASS_SLOTS = 9;
+constexpr int RY_LAYER_ENTRIES_MAX = 32;
+constexpr int RY_CONTEXT_LIGHTS_MAX = 32;
+
+extern int32_t g_renderContext_currentEventIndex;
+extern int32_t g_renderContext_events[RY_RENDER_EVENTS];
+
+inline void RyRenderEventPush(int32_t code)
+{
+    ++g_renderContext_currentEventIndex;
+    RY_ASSERT_AT("ry2api/ry3d/ryrendercontext_gen", g_renderContext_currentEventIndex < 10);
+    g_renderContext_events[g_renderContext_currentEventIndex] = code;
+}
+
+inline void RyRenderEventPop()
+{
+    RY_ASSERT_AT("ry2api/ry3d/ryrendercontext_gen", g_renderContext_currentEventIndex > 0);
+    g_renderContext_events[g_renderContext_currentEventIndex] = -1;
+    --g_renderContext_currentEventIndex;
+}
+
+inline int32_t RyRenderEventCurrent() { return g_renderContext_events[g_renderContext_currentEventIndex]; }
+
+// One layer entry: {context, layer (255 = none), pass slot (negative = the
+// frame's final overlay layer)}.
+struct RyLayerEntry {
+    int8_t context;
+    uint8_t layer;
+    int8_t slot;
+};
+
+struct RyDynamicLight;
+
+// One render context (a player view of a split screen, or one more), filled
+// by the scene submission during the game frame.
+struct RyRenderContext {
+    uint8_t active = 0;
+    uint8_t noShadow = 0;
+    int32_t viewNumber = 0;
+    float viewport[4] = {0, 0, 1, 1}; // x, y, width, height in units of the target
+    uint32_t clearFlags = 0;
+    uint32_t clearColour = 0;
+    uint8_t postPassStencilShadows = 0; // the post-pass record's stencil-shadows byte
+    uint8_t lightingFlags[2] = {};
+    float lightingValue = 0.0f;
+    uint8_t slot5Force = 0;
+    uint32_t fogScissor = 0;
+    void* camera = nullptr;
+    RyDynamicLight* lights[RY_CONTEXT_LIGHTS_MAX] = {};
+    int32_t lightCount = 0;
+    uint8_t maskFlags[2] = {};
+    void* filterLists[2] = {};
+    uint32_t captureTextures[4] = {}; // after slot 3, 7, 8 and the whole view; 1-based, 0 = none
+    float viewProjection[16] = {};
+};
+
+extern RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];
+
+// The frame's layer entries, recorded by the scene submission.
+extern RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
+extern int32_t ryLayerEntryCount;
+// Appends an entry; false when the table is full.
+bool RyLayerEntryAdd(int8_t context, uint8_t layer, int8_t slot);
+
+// Built by RyDrawFrame from the layer entries each frame.
+extern const RyLayerEntry* ryPassSlots[RY_RENDER_CONTEXTS][RY_PASS_SLOTS];
+extern const RyLayerEntry* ryFinalOverlayEntry;
+
+// The rendered-frame counter (two counts per drawn frame) and the render clock.
+extern uint32_t ryRenderedFrames;
+extern float ryRenderClock;
+// The frame-hold word: while above 0 the rendered-frame counter stands.
+extern int32_t ryFrameHold;
+// Installed callbacks.
+extern void (*ryFrameEndCallback)();
+extern void (*ryPostFrameCallback)();
+
+// Renders one frame. Called by the render loop and the inline kick with the
+// render lock and an OpenGL-context section held.
+void RyDrawFrame();
+inline void RyRenderFrameDraw() { RyDrawFrame(); }
+
+// Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
+void RyViewportClamp(const float in[4], float out[4]);
+
+// The frame begin (pushes event 0, resets the frame's caches, begins the
+// scene) and the execution of one layer entry's display lists.
+void RyRenderContextBeginFrame();
+void RyRenderContextDrawLayer(const RyLayerEntry* entry);
+inline void RyDListExecuteLayer(const RyLayerEntry* entry) { RyRenderContextDrawLayer(entry); }
