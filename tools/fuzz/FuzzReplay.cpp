@@ -1,0 +1,37 @@
+// Replays a fuzz target's corpus: every file below the folder given on the
+// command line goes through the target once. A crash or a sanitizer report
+// ends the process with a failure; a hang meets the test's time-out.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    std::error_code error;
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1], error))
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
+    if (error || inputs.empty()) {
+        std::fprintf(stderr, "no corpus in %s\n", argv[1]);
+        return 2;
+    }
+    for (const auto& path : inputs) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // An empty input still gets a valid pointer, as libFuzzer gives one.
+        uint8_t none = 0;
+        LLVMFuzzerTestOneInput(bytes.empty() ? &none : bytes.data(), bytes.size());
+    }
+    std::printf("%zu inputs replayed\n", inputs.size());
+    return 0;
+}
