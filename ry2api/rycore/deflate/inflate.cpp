@@ -219,8 +219,8 @@ int RyInflateStored(RyDeflate* d)
     if (d->NumBits != 0) return Fail(456, "pDeflate->NumBits == 0");
     while (moved < 2) header[moved++] = d->pIn < d->pInEnd ? *d->pIn++ : 0;
     uint32_t length = header[0] + 256u * header[1];
-    if (length >= static_cast<size_t>(d->pOutBufferEnd - d->pOut))
-        return Fail(480, "pDeflate->pOut + BlockLength < pDeflate->pOutBufferEnd");
+    if (length > static_cast<size_t>(d->pOutBufferEnd - d->pOut))
+        return Fail(480, "pDeflate->pOut + BlockLength <= pDeflate->pOutBufferEnd");
     // Bytes already buffered belong to this block's data, up to its length;
     // any beyond it (after a short block) start the next block.
     uint32_t buffered = static_cast<uint32_t>(moved - 2);

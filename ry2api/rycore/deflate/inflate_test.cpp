@@ -125,8 +125,8 @@ TEST(Inflate, DecodesZlibStreamsInTheEngineForm)
                          std::to_string(plan.strategy) + " flush " + std::to_string(plan.flushEvery));
             Bytes stream = ToEngineForm(ZlibRaw(input.data, plan));
             Bytes out;
-            // One spare byte: a stream may end in a stored block.
-            ASSERT_EQ(Decode(stream, input.data.size() + 1, out), 1);
+            // Sized exactly: a stream may end in a stored block that fills the buffer.
+            ASSERT_EQ(Decode(stream, input.data.size(), out), 1);
             EXPECT_TRUE(out == input.data);
         }
     }
@@ -152,10 +152,14 @@ TEST(Inflate, StoredBlocks)
     EXPECT_EQ(Decode(stream, 6, out), 1);
     EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
 
-    // A stored block must leave one byte of the buffer unused.
+    // A stored block may fill the output buffer exactly ...
+    EXPECT_EQ(Decode(stream, 5, out), 1);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "hello");
+
+    // ... but never run past it.
     RyClearCheckReport();
-    EXPECT_EQ(Decode(stream, 5, out), 0);
-    EXPECT_NE(std::string(RyLastCheckReport()).find("BlockLength < pDeflate->pOutBufferEnd"), std::string::npos);
+    EXPECT_EQ(Decode(stream, 4, out), 0);
+    EXPECT_NE(std::string(RyLastCheckReport()).find("BlockLength <= pDeflate->pOutBufferEnd"), std::string::npos);
 
     // Data cut short.
     Bytes cut(stream.begin(), stream.end() - 1);
