@@ -117,6 +117,21 @@ bool IsAnimMagic(uint32_t m)
 
 int FixupTexAnim(const Fixer& f, uint32_t texAnim, uint32_t spare, int depth);
 
+// A block already relocated holds buffer offsets: each table, the texture
+// animation and the chain or part table must lie inside the buffer.
+bool TablesInside(const RyLoadedBlock& b, uint32_t block)
+{
+    for (uint32_t field : kSixOffsets) {
+        uint32_t at = b.U32(block + field);
+        if (at != 0 && !b.Has(at, 1)) return false;
+    }
+    for (uint32_t field : {kTexAnim, kChainOrParts}) {
+        uint32_t at = b.U32(block + field);
+        if (at != 0 && !b.Has(at, 8)) return false;
+    }
+    return true;
+}
+
 int FixupChain(const RyLoadedBlock& b, uint32_t block, uint32_t base, uint32_t spare, bool swap, int depth)
 {
     if (depth > kMaxDepth) return Reject(120, "animation nesting");
@@ -159,6 +174,9 @@ int FixupChain(const RyLoadedBlock& b, uint32_t block, uint32_t base, uint32_t s
             b.SetU8(current + kRelocated, 1);
             for (uint32_t field : kSixOffsets)
                 if (!f.Relocate(current + field, currentBase, 1)) return Reject(157, "table inside the buffer");
+        } else if (!TablesInside(b, current)) {
+            // The relocated byte comes from the file: offsets it vouches for are checked all the same.
+            return Reject(157, "table inside the buffer");
         }
         if (version < '6') return 1;
         if (version == '8' && fresh) {
@@ -282,15 +300,20 @@ int SwapBlock(const RyLoadedBlock& b, uint32_t block, int depth, bool withParts)
     const uint32_t index = b.U32(block + kIndexTable);
     const uint32_t codes = b.U32(block + kChannelCodes);
     const uint32_t keys = b.U32(block + kKeyValues);
+    // The swapped ranges run between table offsets; both ends must lie in the buffer.
     if (records) {
         uint32_t end = keys ? keys : b.U32(block + kTable56) ? b.U32(block + kTable56) : b.U32(block + kTable52);
-        if (end > records)
-            for (uint32_t at = records; at + 4 <= end; at += 4) b.Swap32(at);
+        if (end > records) {
+            if (!b.Has(records, end - records)) return Reject(280, "records inside");
+            for (uint64_t at = records; at + 4 <= end; at += 4) b.Swap32(at);
+        }
     }
     const bool wideIndex = (b.U8(block + kFlags) & 0x10) != 0;
-    if (index && codes > index)
-        for (uint32_t at = index; at + (wideIndex ? 4 : 2) <= codes; at += wideIndex ? 4 : 2)
-            wideIndex ? b.Swap32(at) : b.Swap16(at);
+    if (index && codes > index) {
+        if (!b.Has(index, codes - index)) return Reject(285, "index table inside");
+        const uint32_t step = wideIndex ? 4 : 2;
+        for (uint64_t at = index; at + step <= codes; at += step) wideIndex ? b.Swap32(at) : b.Swap16(at);
+    }
     const uint32_t channelCount = static_cast<uint32_t>(b.U16(block + kNodeCount)) * b.U16(block + kChannelsPerNode);
     if (codes) {
         if (!b.Has(codes, 2ull * channelCount)) return Reject(288, "channel codes inside");
@@ -299,13 +322,20 @@ int SwapBlock(const RyLoadedBlock& b, uint32_t block, int depth, bool withParts)
     if (codes && keys) {
         const uint16_t codeMask = (b.U8(block + kFlags) & 0x20) ? 0x7FFF : 0xFFFF;
         const uint32_t rows = (static_cast<uint32_t>(b.U16(block + kFrameCount)) + 7) / 4;
+        // Channels without key bytes take no part in the rows, so the work is
+        // bounded by the key bytes the buffer holds.
+        std::vector<uint32_t> keyed;
         uint64_t rowBytes = 0;
-        for (uint32_t c = 0; c < channelCount; ++c) rowBytes += KeyBytes(b.U16(codes + 2 * c) & codeMask);
+        for (uint32_t c = 0; c < channelCount; ++c) {
+            uint32_t code = b.U16(codes + 2 * c) & codeMask;
+            if (KeyBytes(code) == 0) continue;
+            keyed.push_back(code);
+            rowBytes += KeyBytes(code);
+        }
         if (!b.Has(keys, rowBytes * rows)) return Reject(296, "key values inside");
         uint64_t at = keys;
-        for (uint32_t row = 0; row < rows; ++row) {
-            for (uint32_t c = 0; c < channelCount; ++c) {
-                uint32_t code = b.U16(codes + 2 * c) & codeMask;
+        for (uint32_t row = 0; !keyed.empty() && row < rows; ++row) {
+            for (uint32_t code : keyed) {
                 uint32_t bytes = KeyBytes(code);
                 if (code == 7 || code == 9)
                     for (uint32_t k = 0; k < 4; ++k) b.Swap16(at + 2 * k);
@@ -708,18 +738,16 @@ void RyTexAnimApply(const RyLoadedBlock& b, uint32_t ta, RyTexAnimRuntime* runti
                     if (!m) continue;
                     const int16_t id16 = static_cast<int16_t>(textureId);
                     if (type == 1) {
-                        m->textureId[0] = id16;
-                        m->textureIdCopy = id16;
+                        m->desc.diffuseMapTID[0] = id16;
+                        m->textureId = id16;
                     } else if (type >= 2 && type <= 4) {
-                        m->textureId[type - 1] = id16;
-                    } else if (type == 5 || type == 10) {
-                        m->params[0] = static_cast<uint16_t>(textureId);
-                    } else if (type >= 6 && type <= 9) {
-                        m->params[type - 5] = static_cast<uint16_t>(textureId);
+                        m->desc.diffuseMapTID[type - 1] = id16;
+                    } else if (type >= 5 && type <= 10) {
+                        *RyMtlAnimParam(*m, type == 10 ? 0 : type - 5) = id16;
                     } else if (type >= 11 && type <= 14) {
-                        m->layerValues[type - 11][0] = rawFloat;
+                        m->desc.layers[type - 11].amplitudeU = rawFloat;
                     } else if (type >= 15 && type <= 18) {
-                        m->layerValues[type - 15][1] = rawFloat;
+                        m->desc.layers[type - 15].amplitudeV = rawFloat;
                     }
                 }
             }

@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-struct RyMaterial;
+struct RYMTL;
+using RyMaterial = RYMTL; // the render core's material record
 
 constexpr uint32_t RY_ANIM_MAGIC = 0x414E4900; // "ANI" and a version character
 constexpr uint32_t RY_ANIM_HEADER_BYTES = 72;

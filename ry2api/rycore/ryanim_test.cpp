@@ -203,6 +203,42 @@ TEST(AnimFixup, OffsetsOutsideTheBufferAreRejected)
     EXPECT_EQ(RyAnimSwapBytes(b.View(), 0), 0);
 }
 
+// A big-endian block whose relocated byte is already set in the file: its
+// offsets are taken as they stand, so they must still be checked, and the swap
+// ranges between them may not wrap at 32 bits.
+TEST(AnimFixup, BlocksMarkedRelocatedInTheFileAreStillChecked)
+{
+    struct Case {
+        const char* name;
+        uint32_t records;
+        uint32_t table52;
+        uint32_t index;
+        uint32_t codes;
+    };
+    const Case cases[] = {
+        {"records outside", 5000, 0, 0, 0},
+        {"records running to the end of the address space", 80, 0xFFFFFFFFu, 0, 0},
+        {"index table past the end", 0, 0, 80, 0xFFFFFFF0u},
+    };
+    for (const Case& c : cases) {
+        Blob b(150, false);
+        b.U32(0, __builtin_bswap32(0x414E4937)); // version 7, big-endian
+        b.U8(18, 1);                              // "relocated"
+        b.U32(36, c.records);
+        b.U32(40, c.index);
+        b.U32(44, c.codes);
+        b.U32(52, c.table52);
+        RyAnimLoaded loaded;
+        EXPECT_EQ(RyAnimLoad(b.View(), 7, &loaded), 0) << c.name;
+    }
+    // The byte swap alone bounds its ranges by the buffer too.
+    Blob b(150, false);
+    b.U32(0, __builtin_bswap32(0x414E4937));
+    b.U32(36, 80);
+    b.U32(52, 0xFFFFFFFFu);
+    EXPECT_EQ(RyAnimSwapBytes(b.View(), 0), 0);
+}
+
 TEST(AnimFixup, UnknownOrMarkedMagicIsLeftAlone)
 {
     for (uint32_t magic : {0x12345678u, kAni6 | 1u}) {
@@ -444,9 +480,9 @@ TEST(TexAnimApply, ChannelsWriteTheirMaterials)
     runtime.materials = table;
     runtime.materialCount = 2;
     RyTexAnimApply(v, ta, &runtime);
-    EXPECT_EQ(m0.textureId[1], 13);
-    EXPECT_EQ(m1.textureId[1], 13);
-    EXPECT_EQ(m0.layerValues[1][0], 2.0f);
+    EXPECT_EQ(m0.desc.diffuseMapTID[1], 13);
+    EXPECT_EQ(m1.desc.diffuseMapTID[1], 13);
+    EXPECT_EQ(m0.desc.layers[1].amplitudeU, 2.0f);
     EXPECT_EQ(v.U8(rec + 26), 0);
     EXPECT_EQ(v.U8(ch + 10), 0);
 
@@ -463,13 +499,13 @@ TEST(TexAnimApply, ChannelsWriteTheirMaterials)
     v.SetU16(counts + 2 * 10, 5); // type 10: five frames after it: base 1 + frame 2 -> entry 3 = 13
     v.SetU8(rec + 26, 1);
     RyTexAnimApply(v, ta, &runtime);
-    EXPECT_EQ(m0.params[0], 13);
+    EXPECT_EQ(*RyMtlAnimParam(m0, 0), 13);
     v.SetU16(counts + 2 * 10, 5);
     v.SetU32(ch + 12, 3); // entry 4 = -5 -> 0
     v.SetU8(ch + 12 + 10, 1);
     v.SetU8(rec + 26, 1);
     RyTexAnimApply(v, ta, &runtime);
-    EXPECT_EQ(m0.params[0], 0);
+    EXPECT_EQ(*RyMtlAnimParam(m0, 0), 0);
 
     // An override record's channels are applied once instead.
     v.SetU8(ch + 12 + 10, 0);
