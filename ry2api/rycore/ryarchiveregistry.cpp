@@ -2,7 +2,7 @@
 
 #include "ry2api/rycore/rymemorymanager.h"
 
-int RyArchiveRegister(RyArchive* archive, void* object, uint32_t count)
+int RyArchiveRegister(RyArchive* archive, void* object, uint32_t count, uint32_t kind)
 {
     uint32_t index = archive->registryCount;
     uint32_t page = index / RY_ARCHIVE_PAGE_ENTRIES;
@@ -12,16 +12,18 @@ int RyArchiveRegister(RyArchive* archive, void* object, uint32_t count)
             RyMemAlloc(0, RY_ARCHIVE_PAGE_ENTRIES * sizeof(RyArchiveEntry), 32, "ArchiveRegistry"));
         if (!archive->registry[page]) return 0;
     }
-    archive->registry[page][index % RY_ARCHIVE_PAGE_ENTRIES] = {object, count};
+    archive->registry[page][index % RY_ARCHIVE_PAGE_ENTRIES] = {object, count, kind};
     archive->registryCount = index + 1;
     return 1;
 }
 
-const RyArchiveEntry* RyArchiveLookup(const RyArchive* archive, uint32_t index)
+const RyArchiveEntry* RyArchiveLookup(const RyArchive* archive, uint32_t index, uint32_t kind)
 {
     if (index >= archive->registryCount) return nullptr;
     const RyArchiveEntry* page = archive->registry[index / RY_ARCHIVE_PAGE_ENTRIES];
-    return page ? &page[index % RY_ARCHIVE_PAGE_ENTRIES] : nullptr;
+    if (!page) return nullptr;
+    const RyArchiveEntry* entry = &page[index % RY_ARCHIVE_PAGE_ENTRIES];
+    return entry->kind == kind ? entry : nullptr;
 }
 
 void RyArchiveRegistryFree(RyArchive* archive)

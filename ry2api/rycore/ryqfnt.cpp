@@ -39,8 +39,8 @@ int Fail(unsigned line, const char* condition)
 // Reads one array reference and, for a new array, its elements. `read` reads
 // one element; fileBytes is an element's size in the file.
 template <typename T, typename ReadElement>
-int ReadArray(RyArchive* archive, T** array, uint32_t* allocated, uint8_t* owned, uint8_t ownBit, uint32_t fileBytes,
-              ReadElement read)
+int ReadArray(RyArchive* archive, T** array, uint32_t* allocated, uint8_t* owned, uint8_t ownBit,
+              RyQFntArchiveKind entryKind, uint32_t fileBytes, ReadElement read)
 {
     uint32_t reference;
     if (!ReadU32(archive, &reference)) return Fail(60, "array reference");
@@ -50,7 +50,8 @@ int ReadArray(RyArchive* archive, T** array, uint32_t* allocated, uint8_t* owned
     }
     uint32_t kind = reference >> 30;
     if (kind != 0) {
-        const RyArchiveEntry* entry = RyArchiveLookup(archive, reference & 0x3FFFFFFF);
+        const RyArchiveEntry* entry = RyArchiveLookup(archive, reference & 0x3FFFFFFF, entryKind);
+        // Only an earlier array of the same element type may be shared.
         if (!entry) return Fail(68, "index < registryCount");
         *array = static_cast<T*>(entry->object);
         *allocated = entry->count;
@@ -76,7 +77,7 @@ int ReadArray(RyArchive* archive, T** array, uint32_t* allocated, uint8_t* owned
         if (!memory) return Fail(90, "array memory");
     }
     *allocated = n;
-    RyArchiveRegister(archive, *array, n);
+    RyArchiveRegister(archive, *array, n, entryKind);
     for (uint32_t i = 0; i < n; ++i)
         if (!read(&(*array)[i])) return Fail(95, "array element");
     return 1;
@@ -131,14 +132,14 @@ int RyQFntReadDescription(RyQFntDescription* d, RyArchive* archive)
              ReadU32(archive, &d->glyphCount) && ReadU32(archive, &d->codeCount);
     for (uint32_t& w : d->words) ok = ok && ReadU32(archive, &w);
     if (!ok) ok = Fail(137, "description header");
-    ok = ok && ReadArray(archive, &d->glyphs, &d->glyphsAllocated, &d->ownedArrays, kOwnGlyphs, 12, [&](RyQFntGlyph* g) {
+    ok = ok && ReadArray(archive, &d->glyphs, &d->glyphsAllocated, &d->ownedArrays, kOwnGlyphs, RY_QFNT_ARCHIVE_GLYPHS, 12, [&](RyQFntGlyph* g) {
              return ReadU32(archive, &g->words[0]) && ReadU32(archive, &g->words[1]) && ReadU32(archive, &g->words[2]);
          });
-    ok = ok && ReadArray(archive, &d->codes, &d->codesAllocated, &d->ownedArrays, kOwnCodes, 4, [&](RyQFntCode* c) {
+    ok = ok && ReadArray(archive, &d->codes, &d->codesAllocated, &d->ownedArrays, kOwnCodes, RY_QFNT_ARCHIVE_CODES, 4, [&](RyQFntCode* c) {
              return ReadU16(archive, &c->values[0]) && ReadU16(archive, &c->values[1]);
          });
     if (ok && version > 1) {
-        ok = ReadArray(archive, &d->pairs, &d->pairCount, &d->ownedArrays, kOwnPairs, 8, [&](RyQFntPair* p) {
+        ok = ReadArray(archive, &d->pairs, &d->pairCount, &d->ownedArrays, kOwnPairs, RY_QFNT_ARCHIVE_PAIRS, 8, [&](RyQFntPair* p) {
             return ReadU16(archive, &p->values[0]) && ReadU16(archive, &p->values[1]) && ReadU32(archive, &p->word);
         });
     }
@@ -163,13 +164,13 @@ RyQFnt* RyQFntRead(uint32_t fileHandle, int64_t /*fileSize*/, RyMemArena* contex
     } else if ((reference >> 30) == 0) {
         d = static_cast<RyQFntDescription*>(Take(context, sizeof(RyQFntDescription), 16));
         ownDescription = d && !IsCursor(context);
-        if (d && (!RyArchiveRegister(&archive, d, 1) || !RyQFntReadDescription(d, &archive))) {
+        if (d && (!RyArchiveRegister(&archive, d, 1, RY_QFNT_ARCHIVE_DESCRIPTION) || !RyQFntReadDescription(d, &archive))) {
             FreeArrays(d, archive.mainMemory ? 2 : 0);
             if (ownDescription) RyMemFree(HeapOf(context), d);
             d = nullptr;
         }
     } else {
-        const RyArchiveEntry* entry = RyArchiveLookup(&archive, reference & 0x3FFFFFFF);
+        const RyArchiveEntry* entry = RyArchiveLookup(&archive, reference & 0x3FFFFFFF, RY_QFNT_ARCHIVE_DESCRIPTION);
         uint32_t extra;
         if (!entry)
             Fail(184, "index < registryCount");
@@ -202,14 +203,15 @@ RyQFnt* RyQFntRead(uint32_t fileHandle, int64_t /*fileSize*/, RyMemArena* contex
             }
             font->glyphs = CopyArray(context, d->glyphs, glyphs);
             font->codes = CopyArray(context, d->codes, codes);
-            font->material = RyMtlCreate(1, RY_MTL_BLEND_FIXED, 0, 0);
-            if (RyMaterial* m = font->material) {
+            font->material = RyMtlCreate(1, RY_MTL_LAYER_TEXT, 1, 0);
+            if (RYMTL* m = font->material) {
                 for (float& c : m->colour) c = 1.0f;
-                m->scale = 1.0f;
-                m->blend = RY_MTL_BLEND_FIXED;
-                m->attributes |= RY_MTL_ATTR_ALPHA | RY_MTL_ATTR_FILTER;
-                m->textureId[0] = static_cast<int16_t>(texture);
-                m->textureIdCopy = static_cast<int16_t>(texture);
+                m->colourScale = 1.0f;
+                // Alpha-blended text, filtered.
+                RyMtlSetAlphaMode(*m, 1);
+                m->stateA |= RY_MTL_A_FILTER;
+                m->desc.diffuseMapTID[0] = texture;
+                m->textureId = texture;
                 RyMtlUpdate(m);
             }
             uint8_t* block = static_cast<uint8_t*>(Take(context, RY_QFNT_RENDER_BLOCK_BYTES, 16));

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-struct RyMaterial;
+struct RYMTL;
+using RyMaterial = RYMTL; // the render core's material record
 struct RyMemArena;
 
 struct RyQFntGlyph {
@@ -19,6 +20,15 @@ struct RyQFntCode {
 struct RyQFntPair {
     uint16_t values[2];
     uint32_t word;
+};
+
+// What a font file's archive registry entries hold; a reference to an earlier
+// entry must name one of the kind it stands for.
+enum RyQFntArchiveKind : uint32_t {
+    RY_QFNT_ARCHIVE_DESCRIPTION = 1,
+    RY_QFNT_ARCHIVE_GLYPHS = 2,
+    RY_QFNT_ARCHIVE_CODES = 3,
+    RY_QFNT_ARCHIVE_PAIRS = 4,
 };
 
 // A font description as read from its chunk.

@@ -109,9 +109,10 @@ TEST_F(QFntTest, LoadsAFontFromTheHeapAndFromACursor)
         EXPECT_EQ(font->pairTable->pairs[0].word, 0xFFFFFFFEu);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(font->glyphs) % 16, 0u);
         ASSERT_NE(font->material, nullptr);
-        EXPECT_EQ(font->material->textureId[0], 7);
-        EXPECT_EQ(font->material->colour[3], 1.0f);
-        EXPECT_NE(font->material->attributes & RY_MTL_ATTR_ALPHA, 0u);
+        EXPECT_EQ(font->material->textureId, 7);
+        EXPECT_EQ(font->material->desc.diffuseMapTID[0], 7);
+        EXPECT_EQ(font->material->colourScale, 1.0f);
+        EXPECT_NE(RyMtlAlphaMode(*font->material), 0u);
         EXPECT_NE(font->renderBlock[0], nullptr);
         if (useCursor) {
             EXPECT_GT(cursor, memory);
@@ -184,7 +185,7 @@ TEST_F(QFntTest, RegistryReferenceReusesAnEarlierArray)
     b.Text("next");
     RyArchive archive = ArchiveOver(b.bytes);
     RyQFntGlyph arrays[6][1] = {};
-    for (auto& a : arrays) RyArchiveRegister(&archive, a, 1);
+    for (auto& a : arrays) RyArchiveRegister(&archive, a, 1, RY_QFNT_ARCHIVE_GLYPHS);
     RyQFntDescription d{};
     ASSERT_EQ(RyQFntReadDescription(&d, &archive), 1);
     EXPECT_EQ(d.glyphs, arrays[5]);
@@ -217,9 +218,30 @@ TEST_F(QFntTest, MalformedDescriptionsAreRefused)
         b.U32(1).U32(2);
         cases.push_back({"count beyond the input", b.bytes});
     }
+    {
+        // Pairs naming the 4-byte codes array read just before (index 1):
+        // its elements would be copied as 8-byte pairs past its end.
+        BigEndian b;
+        b.Text("NFNT").U32(2).U32(0).U16(0);
+        for (int i = 0; i < 8; ++i) b.U32(0);
+        b.U32(1).U32(1).U32(2).U32(3); // one glyph, registered at 0
+        b.U32(2).U16(65).U16(0).U16(66).U16(1); // two codes, registered at 1
+        b.U32(0x80000001);
+        cases.push_back({"pairs naming the codes array", b.bytes});
+    }
+    {
+        // Glyphs naming the codes array of an earlier description.
+        BigEndian b;
+        b.Text("NFNT").U32(1).U32(0).U16(0);
+        for (int i = 0; i < 8; ++i) b.U32(0);
+        b.U32(0x80000000); // entry 0 is registered below as codes
+        cases.push_back({"glyphs naming a codes array", b.bytes});
+    }
     cases.push_back({"truncated", Description(2).bytes.substr(0, 70)});
+    RyQFntCode codes[2] = {};
     for (const Case& c : cases) {
         RyArchive archive = ArchiveOver(c.bytes);
+        if (std::string(c.name) == "glyphs naming a codes array") RyArchiveRegister(&archive, codes, 2, RY_QFNT_ARCHIVE_CODES);
         RyQFntDescription d{};
         EXPECT_EQ(RyQFntReadDescription(&d, &archive), 0) << c.name;
         RyArchiveRegistryFree(&archive);

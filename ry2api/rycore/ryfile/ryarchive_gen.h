@@ -9,6 +9,7 @@ struct RyMemArena;
 struct RyArchiveEntry {
     void* object;
     uint32_t count; // elements, for arrays
+    uint32_t kind;  // what the object is, in the registering reader's terms
 };
 constexpr uint32_t RY_ARCHIVE_PAGE_ENTRIES = 1024;
 constexpr uint32_t RY_ARCHIVE_PAGES = 32;
