@@ -136,11 +136,28 @@ TEST(LoadImage, BitmapFromFileAndMalformedFiles)
     std::vector<uint8_t> absurd = Bmp24(3, 2);
     Put32(absurd, 22, 0x40000000);
     std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 30);
+    // A bare 40-byte header claiming 30000 x 30000 at 32 bits: refused before
+    // the 3.6 GB section is allocated.
+    std::vector<uint8_t> huge(40, 0);
+    Put32(huge, 0, 40);
+    Put32(huge, 4, 30000);
+    Put32(huge, 8, 30000);
+    huge[12] = 1;
+    huge[14] = 32;
+    std::vector<uint8_t> oddBits = Bmp24(3, 2);
+    oddBits[28] = 0x10; // 272 bits per pixel
+    oddBits[29] = 0x01;
+    std::vector<uint8_t> fourBitShort = Bmp24(3, 2000);
+    fourBitShort[28] = 4;
+    fourBitShort.resize(54 + 64 + 10);
     const std::pair<const char*, std::vector<uint8_t>*> cases[] = {{"truncated", &truncated},
                                                                     {"pastEnd", &pastEnd},
                                                                     {"negativeWidth", &negativeWidth},
                                                                     {"absurd", &absurd},
-                                                                    {"headerOnly", &headerOnly}};
+                                                                    {"headerOnly", &headerOnly},
+                                                                    {"huge", &huge},
+                                                                    {"oddBits", &oddBits},
+                                                                    {"fourBitShort", &fourBitShort}};
     for (const auto& [name, bytes] : cases)
         EXPECT_EQ(LoadFile(folders.root() / (std::string(name) + ".bmp"), *bytes), nullptr) << name;
 }

@@ -87,6 +87,9 @@ HANDLE LoadCursorA(HINSTANCE instance, LPCSTR name);
 HANDLE LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HANDLE LoadIconA(HINSTANCE instance, LPCSTR name);
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
+// The bitmap LoadImage makes of a BMP file's bytes (with or without its file
+// header); null for anything malformed.
+HANDLE BitmapFromFileData(const uint8_t* data, size_t size);
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
 HANDLE CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,

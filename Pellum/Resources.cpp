@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <span>
 #include <vector>
 
 namespace {
@@ -30,9 +32,12 @@ UInt16 Le16(const uint8_t* p)
     return UInt16(p[0] | (p[1] << 8));
 }
 
+} // namespace
+
 // A DIB from BMP bytes; null for anything malformed.
-HANDLE BitmapFromData(const std::vector<uint8_t>& file)
+HANDLE BitmapFromFileData(const uint8_t* data, size_t size)
 {
+    std::span<const uint8_t> file(data, size);
     size_t start = 0, pixelOffset = 0;
     if (file.size() >= 15 && file[0] == 'B' && file[1] == 'M') {
         UInt32 offBits = Le32(&file[10]);
@@ -63,28 +68,31 @@ HANDLE BitmapFromData(const std::vector<uint8_t>& file)
     size_t tableBytes = size_t(colours) * 4;
     if (tableOffset + tableBytes > available)
         return nullptr;
-    bool isPalette = header.biBitCount <= 8;
-    auto* bitmap = new CHBitmap(header, isPalette ? h + tableOffset : nullptr, isPalette ? tableBytes : 0, nullptr,
-                                true, nullptr, nullptr, 0, 4);
+    WORD bits = header.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return nullptr;
+    // The file's own pixel bytes bound the section: refuse before allocating.
+    size_t rowSize = CHBitmap::RowSize(header, 4);
+    size_t rows = size_t(std::abs(int64_t(header.biHeight)));
+    size_t offset = pixelOffset ? pixelOffset : ((40 + tableBytes + 3) / 4 * 4);
+    if (offset > available || rows > (available - offset) / (rowSize ? rowSize : 1))
+        return nullptr;
+    bool isPalette = bits <= 8;
+    CHBitmap* bitmap;
+    try {
+        bitmap = new CHBitmap(header, isPalette ? h + tableOffset : nullptr, isPalette ? tableBytes : 0, nullptr, true,
+                              nullptr, nullptr, 0, 4);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (!bitmap->IsValid()) {
         bitmap->Release();
         return nullptr;
     }
-    WORD bits = header.biBitCount;
-    if (bits == 1 || bits == 8 || bits == 16 || bits == 24 || bits == 32) {
-        size_t rowSize = CHBitmap::RowSize(header, 4);
-        size_t rows = size_t(std::abs(int64_t(header.biHeight)));
-        size_t offset = pixelOffset ? pixelOffset : ((40 + tableBytes + 3) / 4 * 4);
-        if (offset > available || rowSize * rows > available - offset) {
-            bitmap->Release(); // the pixels would run past the file
-            return nullptr;
-        }
+    if (bits != 4)
         std::memcpy(bitmap->Section().dsBm.bmBits, h + offset, rowSize * rows);
-    }
     return bitmap->GetHandle();
 }
-
-} // namespace
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT flags)
 {
@@ -103,7 +111,7 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT fl
         return nullptr;
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     switch (type) {
-    case IMAGE_BITMAP: return BitmapFromData(data);
+    case IMAGE_BITMAP: return BitmapFromFileData(data.data(), data.size());
     case IMAGE_ICON: return (new CHIcon)->GetHandle();
     default: return (new CHCursor)->GetHandle();
     }
