@@ -3,8 +3,11 @@
 #include "physics/Geom.h"
 #include "physics/KineEngine.h"
 #include "physics/KineScene.h"
+#include "ry2api/rycore/rymathsconv.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 KineAgentCreator KineAgentTable[15 * 15] = {};
@@ -32,8 +35,8 @@ constexpr int32_t kReduceOutput = 128;
 
 inline uint32_t BucketOf(float c)
 {
-    int32_t v = (int32_t)((c + 1.0f) * 1.495f);
-    return (uint32_t)(v < 0 ? 0 : v);
+    int64_t v = RyTruncToInt64((c + 1.0f) * 1.495f);
+    return v < 0 ? 0u : static_cast<uint32_t>(std::min<int64_t>(v, UINT32_MAX));
 }
 
 inline uint32_t KeyOf(const KineContact& c)

@@ -8,6 +8,7 @@
 #include "physics/KineSolver.h"
 #include "physics/KineUtil.h"
 #include "physics/KineVecOps.h"
+#include "ry2api/rycore/rymathsconv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -437,7 +438,7 @@ void KineSinCosDegrees(float degrees, float& s, float& c)
         return x * (1.0f + x2 * (-0.16666657f +
                                  x2 * (0.0083330255f + x2 * (-0.00019807414f + x2 * 2.601887e-06f))));
     };
-    uint16_t turn = (uint16_t)((int32_t)(degrees * 182.04445f) & 0xFFFF);
+    uint16_t turn = static_cast<uint16_t>(RyTruncToInt64(degrees * 182.04445f) & 0xFFFF);
     s = sine(turn);
     c = sine((uint16_t)(turn + 16384));
 }

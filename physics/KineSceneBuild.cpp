@@ -12,6 +12,7 @@
 #include "physics/KineVecOps.h"
 #include "physics/Vehicle.h"
 #include "physics/Water.h"
+#include "ry2api/rycore/rymathsconv.h"
 #include "ry2api/rycore/ryquat.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -43,8 +44,8 @@ KineMatrix Frame(const float* q, const float* anchor)
 // The sine of an angle in degrees through the 24-bit turn fraction.
 float TurnSine(float degrees)
 {
-    int32_t units = (int32_t)(degrees * 0.017453216f * 2670176.8f);
-    units &= 0xFFFFFF;
+    // A file's angle may be NaN or huge: the checked conversion keeps it defined.
+    int32_t units = static_cast<int32_t>(RyTruncToInt64(degrees * 0.017453216f * 2670176.8f) & 0xFFFFFF);
     // Fold into -pi/2 .. pi/2: a quarter turn is 0x400000 units.
     if (units >= 0x800000)
         units -= 0x1000000;

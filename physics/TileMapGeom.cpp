@@ -4,6 +4,10 @@
 #include "physics/KineEngine.h"
 #include "physics/KineVecOps.h"
 
+#include "ry2api/rycore/rymathsconv.h"
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -365,10 +369,14 @@ bool TileMapGeom::CastRay(const KineRay& ray, CastCollector& c)
         return false;
     float before = c.fraction;
     KineVec4 u = KineVec(d.x / L, d.y / L, d.z / L);
-    int ix = (int)((halfX + o.x) / cellSizeX), iz = (int)((halfZ + o.z) / cellSizeZ);
+    // Cell sizes come from the file and rays from anywhere: convert checked.
+    auto toInt = [](float v) {
+        return static_cast<int>(std::clamp<int64_t>(RyTruncToInt64(v), INT32_MIN / 2, INT32_MAX / 2));
+    };
+    int ix = toInt((halfX + o.x) / cellSizeX), iz = toInt((halfZ + o.z) / cellSizeZ);
     int sx = d.x < 0.0f ? -1 : 1, sz = d.z < 0.0f ? -1 : 1;
     // A walk never needs more steps than the grid has rows and columns.
-    int steps = countX + countZ + 4 + (int)(std::fabs(o.x) / cellSizeX + std::fabs(o.z) / cellSizeZ);
+    int steps = countX + countZ + 4 + std::max(0, toInt(std::fabs(o.x) / cellSizeX + std::fabs(o.z) / cellSizeZ));
     for (int n = 0; n < steps; ++n) {
         if (ix >= 0 && iz >= 0 && ix < countX && iz < countZ) {
             KineVec4 bmin, bmax;
