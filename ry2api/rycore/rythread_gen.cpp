@@ -106,9 +106,8 @@ bool RyThreadSemaphore::Wait(DWORD milliseconds)
 
 namespace {
 
-// Swaps the whole {first, tag} pair at once.
-__attribute__((target("cx16"))) bool SwapHead(RyLockFreeHead* head, RyLockFreeHead expected,
-                                              RyLockFreeHead desired)
+// Swaps the whole {first, tag} pair at once (cmpxchg16b: the unit builds with -mcx16).
+bool SwapHead(RyLockFreeHead* head, RyLockFreeHead expected, RyLockFreeHead desired)
 {
     unsigned __int128 oldValue;
     unsigned __int128 newValue;

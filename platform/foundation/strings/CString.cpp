@@ -736,15 +736,6 @@ void CString::Format(const char* format, ...)
     va_end(args);
 }
 
-void CString::Format(const CString& format, ...)
-{
-    std::u16string f = UnitsOf(format.fString);
-    va_list args;
-    va_start(args, format);
-    FormatV(f.data(), f.size(), args);
-    va_end(args);
-}
-
 void CString::FormatCF(CFStringRef format, ...)
 {
     std::u16string f = UnitsOf(format);

@@ -3,6 +3,7 @@
 #include "host/cf/CFString.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct CData;
@@ -139,7 +140,14 @@ public:
 
     // Formatting replaces the whole text (the platform's rules, with "%@").
     void Format(const char* format, ...);
-    void Format(const CString& format, ...);
+    // A reference cannot start a variable argument list, so a CString format
+    // is handed on as the string object it holds.
+    template <typename F, typename... Arguments>
+        requires std::is_same_v<std::remove_cvref_t<F>, CString>
+    void Format(const F& format, Arguments... arguments)
+    {
+        FormatCF(format.GetCFString(), arguments...);
+    }
     void FormatCF(CFStringRef format, ...);
     void FormatUnicode(const UniChar* format, ...);
     void FormatV(const UniChar* format, size_t length, va_list arguments);
