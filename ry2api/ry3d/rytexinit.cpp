@@ -46,7 +46,7 @@ void RyTexInit(uint32_t capacity)
     const uint64_t jobBytes = uint64_t(capacity) * sizeof(RyTexDecodeJob);
 
     if (capacity && handleBytes <= RY_MEM_MAX_REQUEST)
-        s.handles = static_cast<RyTexture**>(RyMemAlloc(0, uint32_t(handleBytes), 4, "TexHandles"));
+        s.handles = static_cast<RyTexture**>(RyMemAlloc(0, uint32_t(handleBytes), alignof(RyTexture*), "TexHandles"));
 
     if (capacity && recordBytes <= RY_MEM_MAX_REQUEST) {
         s.records = static_cast<RyTexture*>(RyMemAlloc(0, uint32_t(recordBytes), 16, "TexRecords"));
