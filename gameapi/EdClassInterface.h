@@ -9,9 +9,9 @@
 
 // The three words handed from an object's creator to the helper.
 struct EdCreationContext {
-    int32_t kind;
-    int32_t sceneSlot; // -1 selects the framework's current level container
-    int32_t spare;
+    int32_t kind = 1;
+    int32_t sceneSlot = -1; // -1 selects the framework's current level container
+    int32_t spare = 0;      // 0 in every creation
 };
 
 // A class filter query of the editor.
@@ -50,6 +50,7 @@ public:
     virtual void Render(void* argument);
 
     EdClassRecord* classRecord = nullptr;
+    int32_t placeableNumber = -1; // the placeable-class number, -1 for other classes
     int32_t managedSlot = 0; // index of the class's manager in every level container
 };
 

@@ -393,6 +393,16 @@ EdClassRecord* EdClassRegistry_AddClass(EdClassRegistry* registry, const char* n
     return record;
 }
 
+bool EdClassRegistry_AddPlaceableHelper(EdClassRegistry* registry, EdClassInterface* helper)
+{
+    constexpr int32_t capacity = sizeof registry->placeableHelpers / sizeof registry->placeableHelpers[0];
+    if (!registry || !helper || registry->placeableHelperCount >= capacity)
+        return false;
+    helper->placeableNumber = registry->placeableHelperCount;
+    registry->placeableHelpers[registry->placeableHelperCount++] = helper;
+    return true;
+}
+
 bool EdClassRegistry_AddChildClass(EdClassRecord* owner, EdClassRecord* child, const char* label, uint32_t flag)
 {
     if (!owner || !child)

@@ -138,6 +138,9 @@ struct EdClassRegistry {
     int32_t aliasCapacity;
     int32_t aliasCount;
     int32_t spareCapacity;
+    // The helpers of the placeable classes, numbered in order of entry.
+    EdClassInterface* placeableHelpers[32];
+    int32_t placeableHelperCount;
     // Optional object-id callback used by object creation: (creation flags, creation context).
     uint32_t (*idCallback)(uint32_t flags, const void* context);
 };
@@ -163,6 +166,9 @@ bool EdClassRegistry_AddAlias(EdClassRegistry* registry, const char* alias, cons
 EdClassRecord* EdClassRegistry_AddClass(EdClassRegistry* registry, const char* name, EdClassInterface* helper,
                                         uint32_t flags, const char* groupName, const char* menuPath,
                                         float version);
+// Gives the helper the next placeable-class number and enters it in the
+// placeable helper table; false when the table is full.
+bool EdClassRegistry_AddPlaceableHelper(EdClassRegistry* registry, EdClassInterface* helper);
 // Records that objects of the owner class hold a list of child-class objects.
 bool EdClassRegistry_AddChildClass(EdClassRecord* owner, EdClassRecord* child, const char* label, uint32_t flag);
 
