@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"

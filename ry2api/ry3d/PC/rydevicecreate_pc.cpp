@@ -1,6 +1,8 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryfilevalues.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -314,6 +316,7 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
             return false;
         }
         record->device = device;
+        ryDevice = device;
         PublishScreenSize(p);
         s.fresh = 1;
     } else if (!s.resetAllowed) {
