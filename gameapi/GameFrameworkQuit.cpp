@@ -1,8 +1,9 @@
 #include "gameapi/GameFrameworkQuit.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/GameFramework.h"
 
 void GameFrameworkSetQuitFlag()
 {
-    PENDING("GameFrameworkSetQuitFlag");
+    if (gGameFramework)
+        gGameFramework->quit = 1;
 }

@@ -1,0 +1,294 @@
+#include "gameapi/FrameworkEngine.h"
+
+#include "gameapi/FrameworkSystemMenus.h"
+#include "gameapi/LevelContainerItem.h"
+#include "platform/foundation/system/Pending.h"
+#include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryinput.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/veziveze.h"
+
+namespace {
+
+// The engine words the framework reads and writes until the engine's own
+// globals carry them.
+uint32_t gGlobalEffectsLastFrame = 0;
+
+void SetArguments(int32_t* argc, char*** argv)
+{
+    (void)argc;
+    (void)argv;
+    PENDING("RySetArguments");
+}
+
+void SetDataRoot(const char* path)
+{
+    RyFileSetRootDir(path);
+}
+
+void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
+{
+    (void)callback;
+    PENDING("RyAddEventCallback");
+}
+
+bool FrameBegun()
+{
+    PENDING("RyFrameBegun");
+    return false;
+}
+
+void RequestTimerReset()
+{
+    PENDING("RyRequestTimerReset");
+}
+
+float UpdateSystem()
+{
+    PENDING("RyUpdateSystem");
+    return 0.0f;
+}
+
+int32_t BeginFrame()
+{
+    PENDING("RyBeginFrame");
+    return 0;
+}
+
+void UpdateDampingFactors(float frameTime)
+{
+    (void)frameTime;
+    PENDING("RyUpdateDampingFactors");
+}
+
+void PadUpdate(void** pads)
+{
+    (void)pads;
+    RyPadUpdate();
+}
+
+void PlayerProfileFrame() {}
+
+void ServiceMemoryReports()
+{
+    PENDING("FrameworkMemoryManager reports");
+}
+
+uint8_t LevelFreeze()
+{
+    PENDING("engine level-freeze byte");
+    return 0;
+}
+
+float LevelStep()
+{
+    PENDING("engine level step");
+    return 0.0f;
+}
+
+uint8_t VisibilityOverride()
+{
+    PENDING("RyGetVisibilityOverride");
+    return 0;
+}
+
+void SceneUpdate(RYSCENE* scene, float time)
+{
+    (void)scene;
+    (void)time;
+    PENDING("RySceneUpdate");
+}
+
+void ItemUpdate(void* item, float time)
+{
+    LevelContainerItem_Update(static_cast<LevelContainerItem*>(item), time);
+}
+
+void SetSceneVisible(RYSCENE* scene, uint8_t visible)
+{
+    (void)scene;
+    (void)visible;
+    PENDING("RySetSceneVisible");
+}
+
+void ClearPlaceableFlags(LevelContainer* container, uint32_t bit)
+{
+    (void)container;
+    (void)bit;
+    PENDING("placeable lists");
+}
+
+void RenderFrame()
+{
+    PENDING("RyRenderFrame");
+}
+
+void QuitIfRequested()
+{
+    KDBMac::QuitIfRequested();
+}
+
+void SetImposed(uint8_t imposed)
+{
+    (void)imposed;
+    PENDING("engine imposed byte");
+}
+
+uint32_t EngineFrameCounter()
+{
+    return RyFrameCounter.load();
+}
+
+uint32_t* GlobalEffectsLastFrame()
+{
+    return &gGlobalEffectsLastFrame;
+}
+
+uint8_t ParticlesUnderPages()
+{
+    PENDING("GlobalEffects particles under pages");
+    return 0;
+}
+
+void SetParticleTimeStep(float time)
+{
+    (void)time;
+    PENDING("particle time step");
+}
+
+void ParticlesUpdatePaused(int32_t paused)
+{
+    (void)paused;
+    PENDING("Particles_UpdatePaused");
+}
+
+void ParticlesFrame(float time)
+{
+    (void)time;
+    PENDING("Particles_Frame");
+}
+
+void PrepareShutdown()
+{
+    PENDING("engine shutdown preparation");
+}
+
+void HideMainWindow()
+{
+    PENDING("main window");
+}
+
+int32_t SystemMenuMode()
+{
+    PENDING("system menu mode");
+    return -1;
+}
+
+void StreamPlayerPause()
+{
+    PENDING("RyStreamPlayerPause");
+}
+
+void StreamPlayerResume()
+{
+    PENDING("RyStreamPlayerResume");
+}
+
+void DestroyPlacedSounds(LevelContainer* global)
+{
+    (void)global;
+    PENDING("placed sound objects");
+}
+
+void SoundReleaseAll()
+{
+    PENDING("RySoundReleaseAll");
+}
+
+bool PadActive(int32_t pad)
+{
+    (void)pad;
+    PENDING("pad records");
+    return false;
+}
+
+bool PadPresent(int32_t pad)
+{
+    (void)pad;
+    PENDING("pad records");
+    return false;
+}
+
+void PadStopRumble(int32_t pad)
+{
+    (void)pad;
+    PENDING("RyPadSetRumble");
+}
+
+bool SaveInProgress()
+{
+    PENDING("engine save in progress");
+    return false;
+}
+
+bool SystemOverlayShowing()
+{
+    return RyOnlineService && RyOnlineService->IsSystemOverlayShowing() != 0;
+}
+
+ImposedState* CreateBaseImposedState()
+{
+    return GameFramework_CreateBaseImposedState();
+}
+
+void SetLayerVisible(int32_t layer, uint8_t visible)
+{
+    (void)layer;
+    (void)visible;
+    PENDING("RySetLayerVisible");
+}
+
+uint8_t ShortBoot()
+{
+    PENDING("engine short-boot byte");
+    return 0;
+}
+
+void CaptureFrame(uint32_t target, bool secondary)
+{
+    (void)target;
+    (void)secondary;
+    PENDING("RyViewSetCaptureTarget");
+}
+
+void DrawScreenGrab(FrameworkScreenGrabThing* grab)
+{
+    (void)grab;
+    PENDING("FrameworkScreenGrab_Draw");
+}
+
+constexpr FrameworkEngine kDefaults{
+    SetArguments, SetDataRoot, AddEventCallback,
+    FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
+    PlayerProfileFrame, ServiceMemoryReports, LevelFreeze, LevelStep, VisibilityOverride, SceneUpdate,
+    ItemUpdate, SetSceneVisible, ClearPlaceableFlags, RenderFrame, QuitIfRequested,
+    SetImposed, EngineFrameCounter, GlobalEffectsLastFrame, ParticlesUnderPages, SetParticleTimeStep,
+    ParticlesUpdatePaused, ParticlesFrame,
+    PrepareShutdown, HideMainWindow,
+    SystemMenuMode, StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
+    PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
+    ShortBoot, CaptureFrame, DrawScreenGrab,
+};
+
+} // namespace
+
+// Constant-initialised: the static initialisers of other units may call it.
+FrameworkEngine gFrameworkEngine = kDefaults;
+
+FrameworkEngine FrameworkEngine_Defaults()
+{
+    return kDefaults;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The engine, input, scene, particle, sound and system-menu services the
+// framework's frame, shutdown and system members call. Each entry starts at
+// the service itself; a program may point an entry elsewhere (the tests
+// record the calls).
+
+#include <cstdint>
+
+class LevelContainer;
+class FrameworkScreenGrabThing;
+class ImposedState;
+struct RYSCENE;
+struct RyApiEventData;
+
+struct FrameworkEngine {
+    // Start-up and command line.
+    void (*setArguments)(int32_t* argc, char*** argv);
+    void (*setDataRoot)(const char* path);
+    void (*addEventCallback)(void (*callback)(uint32_t code, RyApiEventData* event));
+
+    // The frame.
+    bool (*frameBegun)();
+    void (*requestTimerReset)();
+    float (*updateSystem)(); // returns the raw frame time in seconds
+    int32_t (*beginFrame)();
+    void (*updateDampingFactors)(float frameTime);
+    void (*padUpdate)(void** pads);
+    void (*playerProfileFrame)();
+    void (*serviceMemoryReports)();
+    uint8_t (*levelFreeze)();
+    float (*levelStep)();
+    uint8_t (*visibilityOverride)();
+    void (*sceneUpdate)(RYSCENE* scene, float time);
+    void (*levelContainerItemUpdate)(void* item, float time);
+    void (*setSceneVisible)(RYSCENE* scene, uint8_t visible);
+    void (*clearPlaceableFlags)(LevelContainer* container, uint32_t bit);
+    void (*renderFrame)();
+    void (*quitIfRequested)();
+
+    // The process pass under imposed pages.
+    void (*setImposed)(uint8_t imposed);
+    uint32_t (*engineFrameCounter)();
+    uint32_t* (*globalEffectsLastFrame)();
+    uint8_t (*particlesUnderPages)();
+    void (*setParticleTimeStep)(float time);
+    void (*particlesUpdatePaused)(int32_t paused);
+    void (*particlesFrame)(float time);
+
+    // Shutdown.
+    void (*prepareShutdown)();
+    void (*hideMainWindow)();
+
+    // System members.
+    int32_t (*systemMenuMode)(); // -1 when no system menu is up
+    void (*streamPlayerPause)();
+    void (*streamPlayerResume)();
+    void (*destroyPlacedSounds)(LevelContainer* global);
+    void (*soundReleaseAll)();
+    bool (*padActive)(int32_t pad);
+    bool (*padPresent)(int32_t pad);
+    void (*padStopRumble)(int32_t pad);
+    bool (*saveInProgress)();
+    bool (*systemOverlayShowing)();
+    ImposedState* (*createBaseImposedState)();
+    void (*setLayerVisible)(int32_t layer, uint8_t visible);
+    uint8_t (*shortBoot)();
+    // The screen grab: capture the frame into the target (the secondary
+    // target when asked), and draw the captured frame behind the pages.
+    void (*captureFrame)(uint32_t target, bool secondary);
+    void (*drawScreenGrab)(FrameworkScreenGrabThing* grab);
+};
+
+extern FrameworkEngine gFrameworkEngine;
+
+// The entries as the program starts (every entry the service itself).
+FrameworkEngine FrameworkEngine_Defaults();
