@@ -40,6 +40,8 @@ BOOL SystemParametersInfoA(UINT action, UINT parameter, LPVOID data, UINT iniFla
 // Logs the request; the process is never stopped.
 void DebugBreak();
 void OutputDebugStringA(LPCSTR text);
+// The layer's debug text output under the engine's name for it.
+inline void DebugOutputText(const char* text) { OutputDebugStringA(text); }
 void PellumEmptyCall();
 
 // The Windows language id of the shell's language code (primary language |

@@ -39,7 +39,7 @@ struct FindSlot {
     char* pattern;
 };
 FindSlot g_findSlots[RY_FIND_SLOTS];
-int g_findLock;
+int g_findLock = -1; // taken by the first search
 std::once_flag g_findOnce;
 // The host device's listing of each slot.
 WIN32_FIND_DATAA g_findData[RY_FIND_SLOTS];
@@ -129,12 +129,18 @@ RyFileDevice* RyFileFindSlotOwner(int slot)
 void RyFileFindSlotFree(int slot)
 {
     if (slot < 1 || slot >= RY_FIND_SLOTS) return;
-    int lock = FindLock();
-    RyCriticalSectionEnter(lock, 1);
+    // Before any search made the lock the table is used without one.
+    const int lock = g_findLock;
+    if (lock > 0) RyCriticalSectionEnter(lock, 1);
     g_findSlots[slot].owner = nullptr;
     if (g_findSlots[slot].pattern) RyMemFree(0, g_findSlots[slot].pattern);
     g_findSlots[slot].pattern = nullptr;
-    RyCriticalSectionLeave(lock);
+    if (lock > 0) RyCriticalSectionLeave(lock);
+}
+
+int RyFileFindLockSlot()
+{
+    return g_findLock;
 }
 
 // ---------------------------------------------------------------------------

@@ -101,6 +101,8 @@ extern int32_t RyFileLastError;
 // device with a copy of its search pattern (0 when all are taken); frees one.
 int RyFileFindSlotTake(RyFileDevice* owner, const char* pattern);
 void RyFileFindSlotFree(int slot);
+// The find slots' lock: -1 until the first search takes it.
+int RyFileFindLockSlot();
 RyFileDevice* RyFileFindSlotOwner(int slot);
 
 // Puts a device at the next table index (its index is set); -1 when full.

@@ -284,15 +284,6 @@ int RyFileDeviceTM::FindNext(int slot, RyFileInfo* info)
     return static_cast<int>(copied);
 }
 
-void RyFileDeviceTM::FindClose(int slot)
-{
-    if (slot < 1 || slot >= RY_FIND_SLOTS || !m_listing[slot]) return;
-    RyMemFree(0, m_listing[slot]);
-    m_listing[slot] = nullptr;
-    m_listingBytes[slot] = m_listingCursor[slot] = 0;
-    RyFileFindSlotFree(slot);
-}
-
 RyFileDevice* RyFileDeviceTMCreate()
 {
     return new RyFileDeviceTM();

@@ -1,0 +1,4 @@
+// Owner: unassigned (pad layer)
+#include "ry2api/rycore/PC/rypadsystem.h"
+
+RyPadSystem ryPadSystem;
