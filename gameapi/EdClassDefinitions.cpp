@@ -110,3 +110,42 @@ EdClassInterface* PostEffectHelper_Create()
     PENDING("PostEffectHelper_Create");
     return nullptr;
 }
+
+#define ED_PENDING_MANAGER(Name)                                                                             \
+    EdClassManager* Name##_Create(LevelContainer* container)                                                  \
+    {                                                                                                        \
+        (void)container;                                                                                     \
+        PENDING(#Name "_Create");                                                                            \
+        return nullptr;                                                                                      \
+    }
+
+ED_PENDING_MANAGER(SceneObjectManager)
+ED_PENDING_MANAGER(SoundObjectManager)
+ED_PENDING_MANAGER(SceneNodeManager)
+ED_PENDING_MANAGER(PostEffectManager)
+ED_PENDING_MANAGER(RTLManager)
+ED_PENDING_MANAGER(DynamicLightManager)
+ED_PENDING_MANAGER(AnimationManager)
+ED_PENDING_MANAGER(InstanceObjectManager)
+ED_PENDING_MANAGER(ParticlesManager)
+ED_PENDING_MANAGER(PartsManager)
+
+EdClassManager* KineManager_Create(LevelContainer* container, int32_t noPhysics)
+{
+    (void)container;
+    (void)noPhysics;
+    PENDING("KineManager_Create");
+    return nullptr;
+}
+
+BaseThing* GlobalEffects_Instance()
+{
+    PENDING("GlobalEffects_Instance");
+    return nullptr;
+}
+
+BaseThing* CutSceneThing_Instance()
+{
+    PENDING("CutSceneThing_Instance");
+    return nullptr;
+}

@@ -91,3 +91,23 @@ EdClassInterface* PostEffectHelper_Create();
 void CharSys_DefineClasses(EdClassRegistry* registry);
 // Registers the AI classes in order (after the path-search buffer).
 void AI_DefineClasses();
+
+class BaseThing;
+class EdClassManager;
+class LevelContainer;
+
+// The class managers of a level container, one per placeable class family.
+EdClassManager* SceneObjectManager_Create(LevelContainer* container);
+EdClassManager* KineManager_Create(LevelContainer* container, int32_t noPhysics);
+EdClassManager* SoundObjectManager_Create(LevelContainer* container);
+EdClassManager* SceneNodeManager_Create(LevelContainer* container);
+EdClassManager* PostEffectManager_Create(LevelContainer* container);
+EdClassManager* RTLManager_Create(LevelContainer* container);
+EdClassManager* DynamicLightManager_Create(LevelContainer* container);
+EdClassManager* AnimationManager_Create(LevelContainer* container);
+EdClassManager* InstanceObjectManager_Create(LevelContainer* container);
+EdClassManager* ParticlesManager_Create(LevelContainer* container);
+EdClassManager* PartsManager_Create(LevelContainer* container);
+// The framework-wide things of the global container.
+BaseThing* GlobalEffects_Instance();
+BaseThing* CutSceneThing_Instance();

@@ -1,0 +1,52 @@
+#pragma once
+
+// Moving level containers between the manager's lists, destroying their
+// things with their registrations, the game thing, the global container's
+// systems and the containers' class managers.
+
+#include <cstdint>
+
+class BaseThing;
+class EdClassManager;
+class GameFramework;
+class LevelContainer;
+class LevelContainerManager;
+
+// Takes every update and render registration of the thing out of the schedule.
+void LevelContainerManager_RemoveThing(LevelContainerManager* manager, BaseThing* thing);
+// Removes the container from whichever container list holds it and pauses its things.
+void LevelContainerManager_Detach(LevelContainerManager* manager, LevelContainer* container);
+// Detach, append to the active list, run its things.
+void LevelContainerManager_Activate(LevelContainerManager* manager, LevelContainer* container);
+// Detach, append to the inactive list, pause its things.
+void LevelContainerManager_Deactivate(LevelContainerManager* manager, LevelContainer* container);
+// Detach, clear its unload word, destroy its things; the container is kept.
+void LevelContainerManager_Unload(LevelContainerManager* manager, LevelContainer* container);
+// Detach and delete the held container; the holder is cleared. Nothing for an empty holder.
+void LevelContainerManager_Destroy(LevelContainerManager* manager, LevelContainer** holder);
+// Unregisters and deletes every thing of the container in list order, then clears its thing list.
+void LevelContainer_DestroyThings(LevelContainer* container);
+
+// The game's own thing: replaces the one set before, joins the global
+// container and the schedule.
+void GameFramework_SetGameThing(GameFramework* framework, BaseThing* thing);
+extern BaseThing* gGameThing;
+
+// The class managers of a container, created and scheduled in order; the
+// second form also makes a physics manager without a physics scene, the
+// post-effect and the instance-object managers.
+void LevelContainer_CreateClassManagers(LevelContainer* container);
+void LevelContainer_CreateAllClassManagers(LevelContainer* container);
+
+// Where the global systems and the managers come from. Each entry starts at
+// the class's own creator; a program may point an entry elsewhere.
+struct LevelSystemsServices {
+    // A new manager of the index for the container (physics managers: noPhysics selects no physics scene).
+    EdClassManager* (*createManager)(int32_t managerIndex, LevelContainer* container, int32_t noPhysics);
+    BaseThing* (*globalEffects)();
+    BaseThing* (*cutSceneThing)();
+    BaseThing* (*startUpStateThing)();
+    BaseThing* (*frameThing)(GameFramework* framework);
+};
+extern LevelSystemsServices gLevelSystemsServices;
+LevelSystemsServices LevelSystemsServices_Defaults();
