@@ -54,8 +54,8 @@ void DebugEnsureMaterial()
     s.material = g_prims->mtlCreateDefault(1);
     if (!s.material)
         return;
-    s.material->blend = RY_MTL_BLEND_FIXED;
-    s.material->attributes &= ~0x00300000u;
+    RyMtlSetAlphaMode(*s.material, 1);
+    s.material->stateA &= ~0x00300000u;
     g_prims->mtlUpdate(s.material);
 }
 

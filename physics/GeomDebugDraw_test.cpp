@@ -25,7 +25,7 @@ struct PrimRecorder {
     {
         ++creates;
         material = RyMaterial{};
-        material.attributes = 0xFFFFFFFFu;
+        material.stateA = 0xFFFFF0FFu;
         return &material;
     }
     static void Update(RyMaterial*) { ++updates; }
@@ -86,9 +86,9 @@ TEST_F(DebugDrawTest, MaterialIsMadeOnceWithItsBlendField)
     box.DebugDraw(KineIdentity());
     EXPECT_EQ(PrimRecorder::creates, 1);
     EXPECT_EQ(PrimRecorder::updates, 1);
-    EXPECT_EQ(PrimRecorder::material.blend, RY_MTL_BLEND_FIXED);
-    EXPECT_EQ(PrimRecorder::material.attributes & 0x00300000u, 0u);
-    EXPECT_EQ(PrimRecorder::material.attributes & 1u, 1u);
+    EXPECT_EQ(RyMtlAlphaMode(PrimRecorder::material), 1u);
+    EXPECT_EQ(PrimRecorder::material.stateA & 0x00300000u, 0u);
+    EXPECT_EQ(PrimRecorder::material.stateA & 1u, 1u);
     EXPECT_EQ(PrimRecorder::begins, 0);  // the box draws nothing
     SphereGeom ball(1.0f);
     ball.DebugDraw(KineIdentity());

@@ -1,6 +1,17 @@
 #pragma once
 
+#include "ry2api/rycore/rycamera.h"
+
 #include <cstdint>
+
+// The post-effect switches that the settings file sets and the renderer and
+// options screens test.
+struct RyPostEffectSwitches {
+    uint8_t dofEnabled, bloomEnabled, exposureControlEnabled, motionBlurEnabled, speedBlurEnabled,
+        processColourEnabled, waterDistortionEnabled, ssaoEnabled, edgeAAEnabled, ringEffectEnabled,
+        lensFilterEnabled;
+    uint16_t motionBlurMirror; // kept outside the block the filters copy
+};
 
 // The render core's frame-state values that the engine's camera code reads
 // and the matrix code writes. The render core owns and sets them; they start
@@ -29,6 +40,18 @@ struct RyFrameState {
     float viewportMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Multiplied onto object matrices by the display-list builder on request.
     float correctionMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    // The display gamma the brightness setter stores; applied as the gamma ramp.
+    float gamma = 1.0f;
+
+    // Post effects available at all, and the switch of each.
+    uint8_t postEffectsAvailable = 0;
+    RyPostEffectSwitches postEffects = {};
+
+    // The current camera, as RyCameraSet made it current; culling reads it.
+    RYCAMERA currentCamera = {};
+    // While set, a scene build records nothing and only resets the lists.
+    uint32_t skipScene = 0;
 };
 
 // The virtual screen extent, a constant pair.

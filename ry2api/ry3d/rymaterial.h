@@ -1,33 +1,202 @@
 #pragma once
 
-// Render-core materials and textures as the engine core uses them (quick fonts,
-// texture animation). The render core owns the records.
+// Materials: the engine-wide pool of material records, their creation,
+// update (draw opcode, textured byte, shader selection), binding and release,
+// and the attribute readers the scene reader calls.
 
+#include <cstddef>
 #include <cstdint>
 
-enum : uint8_t {
-    RY_MTL_BLEND_FIXED = 1,
-};
-enum : uint32_t {
-    RY_MTL_ATTR_ALPHA = 1u << 0,  // alpha test and blend for text
-    RY_MTL_ATTR_FILTER = 1u << 1, // bilinear filtering
+struct RYDLISTMTL;
+struct RyArchive;
+
+// One texture layer of a material description: the U and V mode bytes, then
+// U amplitude, V amplitude, U speed and V speed (read as big-endian words).
+struct RYMTLTEXLAYER {
+    uint8_t modeU;
+    uint8_t modeV;
+    float amplitudeU;
+    float amplitudeV;
+    float speedU;
+    float speedV;
 };
 
-struct RyMaterial {
-    float colour[4];          // colour factors
-    float scale;
-    uint8_t blend;
-    uint8_t alpha;
-    uint32_t attributes;
-    int16_t textureId[4];     // texture layers 0-3
-    int16_t textureIdCopy;    // kept with layer 0's id
-    uint16_t params[5];       // 16-bit parameters written by texture animation
-    float layerValues[4][2];  // per texture layer: first and second value
+// The material description.
+struct RYMTLDESC {
+    uint32_t word0;            // default 2
+    uint32_t word1;            // bit set, default 4096; bit 9 clears stateA bits 16-19
+    int32_t diffuseMapTID[4];
+    uint32_t diffuseColour;    // red in the low byte, then green, blue, alpha
+    uint32_t words3[3];
+    float floatA;              // default 1.0
+    uint32_t words4[3];
+    int16_t specularMapTID2;
+    int16_t normalMapTID2;
+    uint32_t words2a[2];
+    uint8_t bytes4[4];         // bytes 0-2: the draw-group description
+    int16_t specularMapTID;
+    int16_t normalMapTID;
+    int16_t envMapCubicTID;
+    int16_t shineMapPS2TID;
+    int16_t envMapPS2TID;
+    int16_t vtfHeightMapTID;
+    int16_t vtfNormalMapTID;
+    uint32_t words2b[2];
+    float surface[7];          // [4] surfaceA, [5] surfaceB (percent)
+    float shading[9];          // [1]..[4] shadingA..shadingD
+    uint8_t layerCount;
+    uint8_t bytes6[6];
+    uint32_t words20[20];
+    uint32_t words3b[3];
+    int32_t layerIds[4];       // per texture layer; -1 = no texture on the layer
+    float layerOffsets[8];     // current U, V offset of layers 0-3, then four words
+    uint32_t bitsA;
+    RYMTLTEXLAYER layers[4];
+    uint32_t wordL;
+    int16_t diffEnvMapCubicTID;
+    uint32_t words4c[4];
+    uint32_t words2c[2];
+    uint8_t textured;
+    uint8_t flags[8];          // flag n: bit (n % 8) of byte (n / 8)
+    float compare[9];          // [6] cmpA, [7] cmpB, [8] cmpC
+    int16_t texAnimMapTID;
+    int16_t texAnimCurvesTID;
+    uint32_t words6[6];
+    uint32_t wordUnread;       // not read from scene files
+    uint32_t wordZ;
+    uint8_t bytes3[3];         // defaults 1, 1, 0
+    uint8_t variantFlag;
+    uint8_t variantSize;
 };
 
-// The first of count materials from the engine's pool, reset to their defaults.
-RyMaterial* RyMtlCreate(int count, uint8_t blend, int kind, int layer);
-// Derives a material's render flags, blend class and shaders after its fields were set.
-void RyMtlUpdate(RyMaterial* material);
+// The material record.
+struct RYMTL {
+    uint32_t leading[4];       // cleared at creation
+    uint32_t paramA[2];
+    uint32_t paramB[2];
+    uint32_t paramC;
+    int16_t extraIds[3];
+    int16_t shaderId;
+    int16_t shaderIdDepth;
+    int16_t shaderId2;
+    int16_t shaderId3;
+    uint32_t shaderRequest;    // 0 means 16
+    uint8_t layer;
+    uint8_t drawOpcode;        // 136, 182 or 159
+    uint8_t bytes2[2];
+    uint32_t words4[4];
+    RYMTLDESC desc;
+    int32_t valueA;
+    int32_t valueB;
+    uint32_t depthVariant;
+    uint32_t stateA;
+    uint32_t stateB;
+    uint32_t stateC;
+    RYDLISTMTL* dlistRecord;
+    float colour[3];
+    uint32_t words4b[4];
+    float colourScale;         // default 1.0
+    int32_t textureId;         // sampled instead of diffuseMapTID[0] when non-zero
+    uint32_t colourMask;
+    uint8_t kind;              // 168 and 151 force the blended opcode
+    uint8_t kindSecond;
+    uint16_t order;
+};
+
+// stateA
+constexpr uint32_t RY_MTL_A_INUSE = 1u << 0;
+constexpr uint32_t RY_MTL_A_ALPHA_SHIFT = 8;    // bits 8-11: alpha mode
+constexpr uint32_t RY_MTL_A_TEXMODE_SHIFT = 28; // bits 28-30: texture mode
+constexpr uint32_t RY_MTL_A_FILTER = 1u << 16;  // first 2-bit field of bits 16-23: filtered
+// stateB
+constexpr uint32_t RY_MTL_B_ALPHA_MASK = 0xFFu;
+// stateC
+constexpr uint32_t RY_MTL_C_UNLISTED = 1u << 1;
+
+// Draw opcodes.
+constexpr uint8_t RY_MTL_OP_OPAQUE = 136;
+constexpr uint8_t RY_MTL_OP_BLENDED = 159;
+constexpr uint8_t RY_MTL_OP_SPECIAL = 182;
+
+inline bool RyMtlFlag(const RYMTLDESC& d, unsigned n) { return (d.flags[n >> 3] >> (n & 7)) & 1u; }
+inline void RyMtlSetFlag(RYMTLDESC& d, unsigned n, bool on)
+{
+    if (on)
+        d.flags[n >> 3] = static_cast<uint8_t>(d.flags[n >> 3] | (1u << (n & 7)));
+    else
+        d.flags[n >> 3] = static_cast<uint8_t>(d.flags[n >> 3] & ~(1u << (n & 7)));
+}
+inline uint32_t RyMtlAlphaMode(const RYMTL& m) { return (m.stateA >> RY_MTL_A_ALPHA_SHIFT) & 15u; }
+inline void RyMtlSetAlphaMode(RYMTL& m, uint32_t mode)
+{
+    m.stateA = (m.stateA & ~(15u << RY_MTL_A_ALPHA_SHIFT)) | ((mode & 15u) << RY_MTL_A_ALPHA_SHIFT);
+}
+// The 16-bit texture ids that texture-animation channels 5 to 9 set
+// (channel 10 sets the same one as 5): index 0 to 4.
+inline int16_t* RyMtlAnimParam(RYMTL& m, int index)
+{
+    int16_t* ids[5] = {&m.desc.specularMapTID, &m.desc.normalMapTID, &m.desc.envMapCubicTID,
+                       &m.desc.shineMapPS2TID, &m.desc.envMapPS2TID};
+    return ids[index < 0 || index > 4 ? 0 : index];
+}
+inline uint32_t RyMtlTextureMode(const RYMTL& m) { return (m.stateA >> RY_MTL_A_TEXMODE_SHIFT) & 7u; }
+
+// The pool: allocated once at start-up, every record set up by RyMtlInit.
+struct RyMtlPool {
+    RYMTL* records = nullptr;
+    int32_t count = 0;
+};
+extern RyMtlPool ryMtlPool;
+// Points the pool at count records and puts each into the empty state.
+void RyMtlPoolSet(RYMTL* records, int32_t count);
+
+// The layer quick-font materials are created in.
+constexpr uint8_t RY_MTL_LAYER_TEXT = 1;
+
+extern uint8_t ryMtlDefaultLayer;
+extern int32_t ryScreenCopyTexId;
+extern int32_t ryShaderLevel;         // 1 to 6
+extern uint32_t ryShaderOptionFlags;  // bit 5 keeps the full shader request flags
+extern uint8_t ryDepthVariantSwitch;
+extern uint8_t ryMtlReferenceLevel;   // written by the shader selection
+
+// The depth-variant cache: 8 rows of 19 shader ids, 0x7FFFFFFF = empty.
+constexpr int32_t RY_MTL_VARIANT_EMPTY = 0x7FFFFFFF;
+struct RyMtlVariantCache {
+    int32_t cells[8 * 19];
+    uint8_t invalid = 1;
+};
+extern RyMtlVariantCache ryMtlVariantCache;
+
+// Takes count free records, gives each the creation defaults and returns the
+// last one; null when the pool has no free record (or count < 1). listed
+// non-zero queues each for a display-list record.
+RYMTL* RyMtlCreate(int32_t count, uint8_t layer, int32_t listed, uint16_t order);
+RYMTL* RyMtlCreateBlend(int32_t count, uint8_t layer);
+RYMTL* RyMtlCreateEx(int32_t count, uint8_t layer, uint16_t order, int32_t listed);
+RYMTL* RyMtlCreateDefault(int32_t count);
+RYMTL* RyMtlCreatePlain(int32_t count, uint8_t layer);
+RYMTL* RyMtlCreatePlainDefault(int32_t count);
+// Puts a record into the empty state.
+void RyMtlInit(RYMTL* mtl);
+// Re-derives the draw opcode, the textured byte and the shaders.
+void RyMtlUpdate(RYMTL* mtl);
+// Stores mtl in *slot and points it at the current screen-copy texture.
+void RyMtlBind(RYMTL** slot, RYMTL* mtl);
+// Gives the record back to the pool (its display-list registration is dropped
+// at the next queue processing).
+void RyMtlRelease(RYMTL* mtl);
+
+// Attribute readers of the scene reader: one byte per field through
+// RyArchiveRead; the scene file's version is the archive's innermost one. A
+// short archive leaves the missing fields 0.
+void RyMtlDescReadBits(uint32_t* word, RyArchive* archive);
+void RyMtlDescReadFlags(uint8_t flags[8], RyArchive* archive);
+void RyMtlDescReadLayer(RYMTLTEXLAYER* layer, RyArchive* archive);
+void RyMtlReadStateBits(RYMTL* mtl, RyArchive* archive);
+
 // Reads the texture stored in the rest of an open engine file; its id, or -1.
 int RyTexReadFile(void* unused, uint32_t fileHandle, int flags);
+
+// The material record under its older name.
+using RyMaterial = RYMTL;

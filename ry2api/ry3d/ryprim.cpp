@@ -2,12 +2,6 @@
 
 #include "platform/foundation/system/Pending.h"
 
-RyMaterial* RyMtlCreateDefault(int32_t)
-{
-    PENDING("RyMtlCreateDefault");
-    return nullptr;
-}
-
 void RyPrimBegin(int32_t, int32_t, RyMaterial*, const float*, int32_t, int32_t, int32_t, int32_t)
 {
     PENDING("RyPrimBegin");

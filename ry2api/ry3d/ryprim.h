@@ -15,8 +15,6 @@ enum RyPrimType : int32_t {
 // Position and colour vertices.
 constexpr int32_t RY_VERTEX_FORMAT_PC = 5;
 
-// Creates count materials with the render core's defaults; null on failure.
-RyMaterial* RyMtlCreateDefault(int32_t count);
 // Begins a batch of the primitive type in the vertex format with a world matrix.
 void RyPrimBegin(int32_t type, int32_t vertexFormat, RyMaterial* material, const float* world,
                  int32_t a, int32_t b, int32_t c, int32_t d);

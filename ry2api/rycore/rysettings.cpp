@@ -21,7 +21,6 @@
 #endif
 
 RySettings RyEngineSettings;
-RyPostEffectSwitches RyPostEffects;
 uint8_t RySSE2Enabled;
 RySettingsHardware RySettingsHw;
 

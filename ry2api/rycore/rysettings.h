@@ -3,6 +3,8 @@
 // The settings block, its text file "pcconfig.txt" in the user-data folder and
 // the "Hires" value mirrored in the settings store.
 
+#include "ry2api/ry3d/ryframestate.h"
+
 #include <cstdint>
 
 struct RySettings {
@@ -34,16 +36,10 @@ struct RySettings {
     uint8_t sse2;
 };
 
-// The post-effect switches the post filters read.
-struct RyPostEffectSwitches {
-    uint8_t dofEnabled, bloomEnabled, exposureControlEnabled, motionBlurEnabled, speedBlurEnabled,
-        processColourEnabled, waterDistortionEnabled, ssaoEnabled, edgeAAEnabled, ringEffectEnabled,
-        lensFilterEnabled;
-    uint16_t motionBlurMirror;
-};
 
 extern RySettings RyEngineSettings;
-extern RyPostEffectSwitches RyPostEffects;
+// The post-effect switches live in the render core's frame state.
+inline RyPostEffectSwitches& RyPostEffects = ryFrameState.postEffects;
 extern uint8_t RySSE2Enabled;
 
 // What the defaults take from the machine. Start-up fills it from the display

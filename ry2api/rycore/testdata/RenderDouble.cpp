@@ -5,9 +5,9 @@
 namespace ry::test {
 namespace {
 RenderDoubleLog g_log = {0, 0, 0, 0, 7, nullptr};
-std::deque<RyMaterial>& Materials()
+std::deque<RYMTL>& Materials()
 {
-    static std::deque<RyMaterial> materials;
+    static std::deque<RYMTL> materials;
     return materials;
 }
 } // namespace
@@ -27,22 +27,24 @@ void RenderDoubleReset()
 
 using namespace ry::test;
 
-RyMaterial* RyMtlCreate(int count, uint8_t blend, int, int)
+RYMTL* RyMtlCreate(int32_t count, uint8_t layer, int32_t, uint16_t order)
 {
-    RyMaterial* first = nullptr;
+    RYMTL* last = nullptr;
     for (int i = 0; i < count; ++i) {
-        RyMaterial& m = Materials().emplace_back();
-        m = RyMaterial{};
-        m.alpha = 127;
-        m.blend = blend;
-        if (!first) first = &m;
+        RYMTL& m = Materials().emplace_back();
+        m = RYMTL{};
+        m.stateA = RY_MTL_A_INUSE;
+        m.stateB = 127;
+        m.layer = layer;
+        m.order = order;
+        last = &m;
     }
     ++g_log.materialsCreated;
-    g_log.lastMaterial = first;
-    return first;
+    g_log.lastMaterial = last;
+    return last;
 }
 
-void RyMtlUpdate(RyMaterial*)
+void RyMtlUpdate(RYMTL*)
 {
     ++g_log.materialsUpdated;
 }

@@ -14,7 +14,7 @@ struct RenderDoubleLog {
     int texturesRead;
     uint32_t lastTextureHandle;
     int nextTextureId;
-    RyMaterial* lastMaterial;
+    RYMTL* lastMaterial;
 };
 
 RenderDoubleLog& RenderDouble();

@@ -1,0 +1,16 @@
+// Owner: E5B
+#pragma once
+
+// Registration of created materials for display-list slots (the registered
+// table, usage bytes, records and header commands of ryDListGlobal).
+
+struct RYMTL;
+
+// Under the material lock: when the new-material queue is not full, appends
+// the material and acquires its display-list slot.
+void RyMtlRegister(RYMTL* mtl);
+// 1 when the material has a slot, 0 when no header block was free.
+int RyMtlDListAcquire(RYMTL* mtl);
+
+// The name the render core's material creation uses for the same service.
+inline void RyMtlListAdd(RYMTL* mtl) { RyMtlRegister(mtl); }
