@@ -36,11 +36,13 @@ for t in "${targets[@]}"; do
   cp -n "$root/tools/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
   echo "== $t ($seconds s)"
   if ! (cd "$findings" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+        LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp" \
         "$build/tools/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" 2>&1 | grep -E "exec/s|stat::|ERROR|SUMMARY|Test unit written"); then
+        -print_final_stats=1 "$work" 2>&1 | grep -E "average_exec_per_sec|ERROR|SUMMARY|Test unit written"); then
     :
   fi
-  if ls "$findings"/crash-* "$findings"/timeout-* "$findings"/oom-* >/dev/null 2>&1; then
+  if compgen -G "$findings/crash-*" >/dev/null || compgen -G "$findings/timeout-*" >/dev/null ||
+     compgen -G "$findings/oom-*" >/dev/null || compgen -G "$findings/leak-*" >/dev/null; then
     echo "!! $t: findings in $findings"
     status=1
   fi
