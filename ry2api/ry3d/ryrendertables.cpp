@@ -86,9 +86,9 @@ void RyVertexFormatsInit()
 
 // ---------------------------------------------------------------------------
 
-bool RyFrameBuffersCreate(uint32_t n)
+void RyFrameBuffersCreate(uint32_t n)
 {
-    return RyFrameScratchCreate(&RyFrameScratchMemory, n);
+    RyFrameScratchCreate(&RyFrameScratchMemory, n);
 }
 
 // ---------------------------------------------------------------------------

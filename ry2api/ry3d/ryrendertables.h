@@ -55,8 +55,8 @@ void RyVertexFormatsInit();
 
 // ---------------------------------------------------------------------------
 // The per-frame data buffers are the two halves of the frame scratch memory;
-// n is max(option 4's value, 4 MiB). False when they cannot be allocated.
-bool RyFrameBuffersCreate(uint32_t n);
+// n is max(option 4's value, 4 MiB); the frame scratch reports a failure.
+void RyFrameBuffersCreate(uint32_t n);
 
 // ---------------------------------------------------------------------------
 // Render sets: per-entry arrays, three pairs of them double-buffered.

@@ -50,7 +50,8 @@ TEST(VertexFormats, StridesElementsAndOffsets)
 
 TEST(FrameBuffers, AreTheTwoHalvesOfTheFrameScratch)
 {
-    ASSERT_TRUE(RyFrameBuffersCreate(0x400000));
+    RyFrameBuffersCreate(0x400000);
+    ASSERT_NE(RyFrameScratchMemory.base[0], nullptr);
     EXPECT_EQ(RyFrameScratchMemory.size, 0x400000u);
     EXPECT_EQ(RyFrameScratchMemory.half, 0);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(RyFrameScratchMemory.current) % 16, 0u);

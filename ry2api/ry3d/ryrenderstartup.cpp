@@ -1,0 +1,46 @@
+// Owner: E5B
+#include "ry2api/ry3d/ryrenderstartup.h"
+
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/ryrendertables.h"
+
+void RyMtlDisplayInit(int32_t) { PENDING("RyMtlDisplayInit"); }
+void RyMtlPoolInit(int32_t) { PENDING("RyMtlPoolInit"); }
+void RyMtlSetupD() { PENDING("RyMtlSetupD"); }
+void RyMtlSetupA() { PENDING("RyMtlSetupA"); }
+void RyMtlSetupB(int32_t) { PENDING("RyMtlSetupB"); }
+void RyMtlSetupC() { PENDING("RyMtlSetupC"); }
+void RyFlatPrimInit() { PENDING("RyFlatPrimInit"); }
+void* RyRenderSetCreate(int32_t entries)
+{
+    if (entries < 0)
+        return nullptr;
+    const int32_t slot = RyRenderSetCreate(nullptr, nullptr, nullptr, uint32_t(entries));
+    return slot >= 0 ? ryRenderSets[slot] : nullptr;
+}
+void* RyDynMtlCreate(const int32_t*, int32_t, int32_t, int32_t)
+{
+    PENDING("RyDynMtlCreate");
+    return nullptr;
+}
+void RyStartupMaterialsCreate() { PENDING("RyStartupMaterialsCreate"); }
+void RyRenderTargetCreate() { PENDING("RyRenderTargetCreate"); }
+void RyTexResizeRequestsFlush() { PENDING("RyTexResizeRequestsFlush"); }
+int RyDeferredReleaseUpdate()
+{
+    PENDING("RyDeferredReleaseUpdate");
+    return 1;
+}
+void RySpecialVertexUpdate() { PENDING("RySpecialVertexUpdate"); }
+void RyDrawOverlays() { PENDING("RyDrawOverlays"); }
+RyQFnt* RyBuiltInFontLoad()
+{
+    PENDING("RyBuiltInFontLoad");
+    return nullptr;
+}
+int32_t RyDefaultTextureLoad()
+{
+    PENDING("RyDefaultTextureLoad");
+    return -1;
+}
+void RyDefaultMaterialCreate(int32_t) { PENDING("RyDefaultMaterialCreate"); }

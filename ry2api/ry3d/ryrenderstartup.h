@@ -1,0 +1,45 @@
+// Owner: E5B
+#pragma once
+
+// The render side of the engine start-up and of the frame end.
+
+#include "ry2api/ry3d/ryrendertables.h"
+
+#include <cstdint>
+
+// RyVertexFormatsInit, RyFrameBuffersCreate and RyRenderStateReset are
+// declared with the render tables.
+// The material display set-up for count material records.
+void RyMtlDisplayInit(int32_t count);
+// The material pool of count records.
+void RyMtlPoolInit(int32_t count);
+// Render defaults and built-in materials, in the start-up's four groups.
+void RyMtlSetupD();
+void RyMtlSetupA();
+void RyMtlSetupB(int32_t occluders);
+void RyMtlSetupC();
+// The flat-colour primitive resources.
+void RyFlatPrimInit();
+// A heap render set of entries records with the default template; the set,
+// or null when it could not be made or registered.
+void* RyRenderSetCreate(int32_t entries);
+// The start-up's dynamic-material cache entry for the key.
+void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t blend);
+// The built-in materials not made yet and the off-screen render target.
+void RyStartupMaterialsCreate();
+void RyRenderTargetCreate();
+// The frame end's texture-resize requests and deferred releases.
+void RyTexResizeRequestsFlush();
+int RyDeferredReleaseUpdate();
+// Clears the render views' per-frame requests.
+void RyRenderViewRequestsClear();
+// The render core's frame services the frame end calls.
+void RySpecialVertexUpdate();
+void RyDrawOverlays();
+// The built-in font read from the embedded image into the engine arena.
+struct RyQFnt;
+RyQFnt* RyBuiltInFontLoad();
+// The default texture from the built-in image ("DDS |"); its id, -1 on failure.
+int32_t RyDefaultTextureLoad();
+// The default material over the default texture.
+void RyDefaultMaterialCreate(int32_t texture);
