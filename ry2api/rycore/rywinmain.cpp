@@ -1,9 +1,36 @@
 #include "ry2api/rycore/rywinmain.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "Pellum/CHThread.h"
+#include "Pellum/IUnknown.h"
+#include "Pellum/Win32System.h"
+#include "gameapi/GameFramework.h"
+#include "gameapi/GameFrameworkRun.h"
+#include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/ryentry.h"
+#include "ry2api/rycore/ryglobals.h"
+#include "ry2api/rycore/rylang.h"
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    PENDING("WinMain");
+    // The globals were built at load.
+    (void)RyEngineGlobalsBuilt;
+    RyInstance = instance;
+    RyShowCommand = showCommand;
+    RyCommandLine = commandLine;
+
+    RySaveAccessibilityState();
+    RyAllowAccessibilityShortcutKeys(false);
+    BOOL screenSaver = FALSE;
+    SystemParametersInfo(16, 0, &screenSaver, 2);
+    SystemParametersInfo(17, FALSE, nullptr, 2);
+    SetThreadExecutionState(0x80000003u);
+    CoInitializeEx(nullptr, 2);
+    RyLangCurrent = 2;
+    RyParseCommandLine(commandLine);
+    SetThreadPriority(GetCurrentThread(), 1);
+
+    GameFramework_Run(gGameFramework, RyArgc, RyArgv);
+
+    KDBMac::RequestQuit();
     return 0;
 }

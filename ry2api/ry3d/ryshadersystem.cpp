@@ -1,0 +1,16 @@
+// Owner: H2
+#include "ry2api/ry3d/ryshadersystem.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void RyShaderManagerCreate(void*, const char*, uint32_t) { PENDING("RyShaderManagerCreate"); }
+const char* RyBuiltInShaderSource(uint32_t* length)
+{
+    PENDING("RyBuiltInShaderSource");
+    if (length)
+        *length = 0;
+    return nullptr;
+}
+void RyPostFiltersCreate(uint32_t) { PENDING("RyPostFiltersCreate"); }
+void RyMeshSystemInit() { PENDING("RyMeshSystemInit"); }
+void RyDisplayListSwap() { PENDING("RyDisplayListSwap"); }

@@ -1,0 +1,16 @@
+// Owner: H2
+#pragma once
+
+// The shader manager, the post filters and the mesh set-up that the engine
+// start-up makes, and the display-list swap of the frame end.
+
+#include <cstdint>
+
+// Builds the shader manager in a zero-filled block of RY_SHADER_MANAGER_BYTES.
+constexpr uint32_t RY_SHADER_MANAGER_BYTES = 3656052;
+void RyShaderManagerCreate(void* block, const char* source, uint32_t length);
+// The built-in shader source handed to the manager (null while none is built in).
+const char* RyBuiltInShaderSource(uint32_t* length);
+void RyPostFiltersCreate(uint32_t mask);
+void RyMeshSystemInit();
+void RyDisplayListSwap();

@@ -1,0 +1,196 @@
+#include "ry2api/rycore/ryupdatesystem.h"
+
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryentry.h"
+#include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rywindowproc.h"
+#include "ry2api/rycore/testdata/StartupDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A clock that the test moves by hand; sleeps advance it too.
+int64_t gNow;
+std::vector<uint32_t> gSleeps;
+int64_t Ticks() { return gNow; }
+int64_t Frequency() { return 1000000; }
+void SleepFor(uint32_t ms)
+{
+    gSleeps.push_back(ms);
+    gNow += int64_t(ms) * 1000;
+}
+
+class SystemUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const RyFrameClock clock{Ticks, Frequency, SleepFor};
+        previous = RySetFrameClock(&clock);
+        gNow = 1000000;
+        gSleeps.clear();
+        RySystem = RyFrameTiming{};
+        RySystem.previousStamp = gNow;
+        ry::test::StartupDoubleReset();
+    }
+    void TearDown() override
+    {
+        RySetFrameClock(&previous);
+        RySystem = RyFrameTiming{};
+        RyInFrameCount = 0;
+    }
+    RyFrameClock previous;
+};
+
+TEST_F(SystemUpdate, FrameTimeIsClampedFixedOrMeasured)
+{
+    gNow += 5000000; // a 5-second hitch
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.1f);
+    RySkipFrameTimeClamp(1);
+    gNow += 5000000;
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 5.0f);
+    gNow += 5000000;
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.1f); // the skip lasts one measurement
+    RySetFixedFrameTime(1.0f / 30.0f);
+    for (int i = 0; i < 3; ++i) {
+        gNow += 1000 * (i + 1);
+        EXPECT_FLOAT_EQ(RyUpdateSystem(), 1.0f / 30.0f);
+    }
+    EXPECT_EQ(RySystem.frameCounter, 6u);
+}
+
+TEST_F(SystemUpdate, GameTimeStopsWhilePaused)
+{
+    gNow += 20000;
+    RyUpdateSystem();
+    RySystem.enginePaused = 1;
+    gNow += 20000;
+    RyUpdateSystem();
+    EXPECT_NEAR(RySystem.gameTime, 0.02f, 1e-6);
+}
+
+TEST_F(SystemUpdate, FrameEndHandsOverUnderTheLocksThenKicks)
+{
+    RyBeginFrame();
+    RyUpdateSystem();
+    EXPECT_EQ(RyInFrameCount, 0);
+    const std::vector<std::string> order = ry::test::StartupCallsAmong(
+        {"RyPadInputLatch", "RyGLContextAcquire", "RyTexResizeRequestsFlush", "RyDisplayListSwap",
+         "RySpecialVertexUpdate", "RyDeferredReleaseUpdate", "RyRenderThreadSync", "RyGLContextRelease",
+         "RyRenderKick", "RyRenderStateReset", "RyFrameMemorySet", "RyRenderViewRequestsClear", "RyPadUpdate",
+         "RyCaptureFrame"});
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "RyPadInputLatch", "RyGLContextAcquire", "RyTexResizeRequestsFlush", "RyDisplayListSwap",
+                         "RySpecialVertexUpdate", "RyDeferredReleaseUpdate", "RyRenderThreadSync",
+                         "RyGLContextRelease", "RyRenderKick", "RyRenderStateReset", "RyFrameMemorySet",
+                         "RyRenderViewRequestsClear", "RyPadUpdate", "RyCaptureFrame"}));
+}
+
+TEST_F(SystemUpdate, FrameLimitSleepsOnlyWithBackgroundJobs)
+{
+    RySystem.limiterStamp = gNow;
+    gNow += 2000;
+    RyFrameLimit();
+    EXPECT_TRUE(gSleeps.empty());
+
+    RyBgProcSystem* system = RyBgProcGlobal();
+    ASSERT_NE(system, nullptr);
+    system->pending += 1;
+    RySystem.limiterStamp = gNow;
+    gNow += 2000;
+    RyFrameLimit();
+    RySystem.limiterStamp = gNow;
+    gNow += 30000;
+    RyFrameLimit();
+    system->pending -= 1;
+    EXPECT_EQ(gSleeps, (std::vector<uint32_t>{14, 1}));
+}
+
+TEST_F(SystemUpdate, UnfocusedPauseEndsWhenTheEngineQuits)
+{
+    RyEngineStarted = 1;
+    RyAppActive = 0;
+    RyProcessWhenUnfocused = 0;
+    RyEngineQuitting = 1;
+    gNow += 3000000;
+    RyEndFrame();
+    EXPECT_EQ(RySystem.previousStamp, gNow); // the paused time is not measured
+    const std::vector<std::string> sound = ry::test::StartupCallsAmong({"RySoundPauseAll", "RySoundResumeAll"});
+    EXPECT_EQ(sound, (std::vector<std::string>{"RySoundPauseAll", "RySoundResumeAll"}));
+    RyEngineQuitting = 0;
+    RyAppActive = 1;
+    RyProcessWhenUnfocused = 1;
+    RyEngineStarted = 0;
+}
+
+std::vector<uint8_t> gSent;
+int RecordSend(int, const void* data, int size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    gSent.assign(bytes, bytes + size);
+    return size;
+}
+
+TEST(TargetManagerCloses, ThreeClosesGoAsOneMessageOnTheThirtyFirstFrame)
+{
+    RyTMCloseQueue queue{{}, 0, 0, 5, 1, 0, RecordSend};
+    gSent.clear();
+    RyTMCloseQueued(&queue, 1);
+    RyTMCloseQueued(&queue, 2);
+    RyTMCloseQueued(&queue, 3);
+    for (int frame = 1; frame <= 30; ++frame) {
+        RyTMCloseNotices(&queue);
+        EXPECT_TRUE(gSent.empty()) << frame;
+    }
+    RyTMCloseNotices(&queue);
+    const uint8_t expected[] = {'C', 'L', 'O', 'S', 1, 'C', 'L', 'O', 'S', 2, 'C', 'L', 'O', 'S', 3};
+    EXPECT_EQ(gSent, std::vector<uint8_t>(expected, expected + sizeof expected));
+    EXPECT_EQ(queue.count, 0);
+
+    // A closed socket drops the message; a full buffer cuts records.
+    RyTMCloseQueue closed{{}, 0, 0, -1, 0, 0, RecordSend};
+    gSent.clear();
+    RyTMCloseQueued(&closed, 9);
+    for (int frame = 0; frame < 31; ++frame)
+        RyTMCloseNotices(&closed);
+    EXPECT_TRUE(gSent.empty());
+    EXPECT_EQ(closed.count, 0);
+    RyTMCloseQueue many{{}, 0, 0, -1, 0, 0, nullptr};
+    for (int i = 0; i < 64; ++i)
+        RyTMCloseQueued(&many, uint8_t(i));
+    uint8_t out[128];
+    EXPECT_EQ(RyTMCloseMessage(&many, out, sizeof out), 128);
+}
+
+TEST(FrameScratch, HalvesAlternateAndRefuseWhatDoesNotFit)
+{
+    RyFrameScratch scratch{};
+    ASSERT_TRUE(RyFrameScratchCreate(&scratch, 256));
+    uint8_t* first = static_cast<uint8_t*>(RyFrameScratchAlloc(&scratch, 100, 16));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(RyFrameScratchAlloc(&scratch, 200, 16), nullptr);
+    EXPECT_NE(RyFrameScratchAlloc(&scratch, 100, 16), nullptr);
+    EXPECT_EQ(RyFrameScratchAlloc(&scratch, 1, 3), nullptr); // not a power of two
+    RyFrameScratchFlip(&scratch);
+    EXPECT_EQ(scratch.half, 1);
+    EXPECT_EQ(scratch.usedLast, 212u);
+    uint8_t* second = static_cast<uint8_t*>(RyFrameScratchAlloc(&scratch, 256, 16));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second < first || second >= first + 256); // the other half
+    std::memset(second, 0xEE, 256);
+    RyFrameScratchFlip(&scratch);
+    EXPECT_EQ(scratch.half, 0);
+    EXPECT_EQ(scratch.mostUsed, 256u);
+    EXPECT_EQ(scratch.overruns, 0u);
+    EXPECT_EQ(RyFrameScratchAlloc(&scratch, 100, 16), first);
+    RyMemFree(0, scratch.base[0]);
+    RyMemFree(0, scratch.base[1]);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+// The video options: the offered display modes, the chosen one, the device
+// start and the options screen's stepping and change test.
+
+#include "Tevra/Source/Direct3D/D3D9DeviceTypes.h"
+#include "Tevra/Source/Direct3D/D3D9Types.h"
+
+#include <cstdint>
+
+namespace Tevra {
+class IDirect3D9;
+class IDirect3DVertexDeclaration9;
+} // namespace Tevra
+
+struct RyVideoOptions {
+    Tevra::IDirect3D9* d3d;
+    D3DPRESENT_PARAMETERS* presentParameters;
+    int32_t modeCount;
+    D3DDISPLAYMODE* modes; // sorted; refresh rates in whole hertz
+    int32_t appliedIndex;
+    int32_t currentIndex;
+    uint8_t windowed;
+    uint8_t pendingVerticalSync, appliedVerticalSync;
+    int32_t pendingFsaa, appliedFsaa;
+    uint16_t pendingOption, appliedOption;
+    Tevra::IDirect3DVertexDeclaration9* declarations[2];
+};
+
+extern RyVideoOptions RyVideo;
+
+// The refresh word of the Direct3D layer in whole hertz.
+uint32_t RyRefreshHertz(uint32_t packed);
+int RyVideoModeCompare(const void* a, const void* b);
+// Steps 1 to 9: the list, the chosen mode and the pending values.
+void RyVideoModesChoose(RyVideoOptions* options);
+// The list and choice, then the device and the options screen's states.
+void RyVideoModesBuild(RyVideoOptions* options);
+void RyVideoModeNextSize(RyVideoOptions* options);
+void RyVideoModePrevSize(RyVideoOptions* options);
+void RyVideoModeNextRefresh(RyVideoOptions* options);
+void RyVideoModePrevRefresh(RyVideoOptions* options);
+int RyVideoOptionsChanged(const RyVideoOptions* options);
+float RyGetAspectRatio();
+// The ratio the display layer measured (aspect setting 3).
+extern float RyDisplayMeasuredRatio;

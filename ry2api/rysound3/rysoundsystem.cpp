@@ -1,0 +1,10 @@
+// Owner: R3
+#include "ry2api/rysound3/rysoundsystem.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void RySoundInit(int32_t, ...) { PENDING("RySoundInit"); }
+void RySoundPauseAll() { PENDING("RySoundPauseAll"); }
+void RySoundResumeAll() { PENDING("RySoundResumeAll"); }
+void RySfxUpdate() { PENDING("RySfxUpdate"); }
+void RyCaptureFrame() { PENDING("RyCaptureFrame"); }
