@@ -11,7 +11,7 @@
 int32_t g_renderContext_currentEventIndex = 0;
 int32_t g_renderContext_events[RY_RENDER_EVENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];
+RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
 RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
 int32_t ryLayerEntryCount = 0;
 const RyLayerEntry* ryPassSlots[RY_RENDER_CONTEXTS][RY_PASS_SLOTS];
@@ -63,12 +63,12 @@ void ClearViewport(uint32_t flags, uint32_t colour, float depth)
 void DrawSlot(int context, int slot)
 {
     if (const RyLayerEntry* entry = ryPassSlots[context][slot])
-        RyRenderContextDrawLayer(entry);
+        RyLayerEntryExecute(entry);
 }
 
 void DrawContext(int number)
 {
-    RyRenderContext& c = ryRenderContexts[number];
+    RyRenderContextRecord& c = ryRenderContexts[number];
     RyRenderEventPush(1);
     float rect[4];
     RyViewportClamp(c.viewport, rect);
@@ -121,6 +121,11 @@ void CountRenderedFrame()
 
 } // namespace
 
+void RyLayerEntryExecute(const RyLayerEntry* entry)
+{
+    RyRenderContextDrawLayer(reinterpret_cast<const uint8_t*>(entry));
+}
+
 bool RyLayerEntryAdd(int8_t context, uint8_t layer, int8_t slot)
 {
     if (ryLayerEntryCount < 0 || ryLayerEntryCount >= RY_LAYER_ENTRIES_MAX)
@@ -169,7 +174,7 @@ void RyDrawFrame()
     if (ryFinalOverlayEntry) {
         const float whole[4] = {0, 0, 1, 1};
         ApplyViewport(whole);
-        RyRenderContextDrawLayer(ryFinalOverlayEntry);
+        RyLayerEntryExecute(ryFinalOverlayEntry);
     }
 
     CountRenderedFrame();

@@ -15,6 +15,7 @@ constexpr int RY_PASS_SLOTS = 9;
 constexpr int RY_LAYER_ENTRIES_MAX = 32;
 constexpr int RY_CONTEXT_LIGHTS_MAX = 32;
 
+// The render event stack: entry 0 is the base; a free entry holds -1.
 extern int32_t g_renderContext_currentEventIndex;
 extern int32_t g_renderContext_events[RY_RENDER_EVENTS];
 
@@ -46,7 +47,7 @@ struct RyDynamicLight;
 
 // One render context (a player view of a split screen, or one more), filled
 // by the scene submission during the game frame.
-struct RyRenderContext {
+struct RyRenderContextRecord {
     uint8_t active = 0;
     uint8_t noShadow = 0;
     int32_t viewNumber = 0;
@@ -67,7 +68,7 @@ struct RyRenderContext {
     float viewProjection[16] = {};
 };
 
-extern RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];
+extern RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
 
 // The frame's layer entries, recorded by the scene submission.
 extern RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
@@ -96,8 +97,12 @@ inline void RyRenderFrameDraw() { RyDrawFrame(); }
 // Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
 void RyViewportClamp(const float in[4], float out[4]);
 
-// The frame begin (pushes event 0, resets the frame's caches, begins the
-// scene) and the execution of one layer entry's display lists.
+// The display-list dispatch's frame begin (pushes event 0, resets the frame's
+// caches, begins the scene) and layer execution (the descriptor's second byte
+// is the layer number), defined with the dispatch.
 void RyRenderContextBeginFrame();
-void RyRenderContextDrawLayer(const RyLayerEntry* entry);
-inline void RyDListExecuteLayer(const RyLayerEntry* entry) { RyRenderContextDrawLayer(entry); }
+void RyRenderContextDrawLayer(const uint8_t* layerDescriptor);
+
+// Executes one layer entry's display lists (the entry's second byte is its
+// layer) through the display-list dispatch.
+void RyLayerEntryExecute(const RyLayerEntry* entry);

@@ -1,0 +1,350 @@
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
+
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryrenderthread_gen.h"
+#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/ryfatalerror.h"
+#include "ry2api/rycore/rymainwindow.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "host/gl/GLContext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Tevra::IDirect3DDevice9;
+using Tevra::IDirect3DSurface9;
+
+std::vector<std::string> g_fatalTexts;
+void RecordFatal(const char* text) { g_fatalTexts.emplace_back(text); }
+void NoSleep(uint32_t) {}
+
+// The emulated Direct3D object, except that device creation answers a set result.
+class RefusingDirect3D : public Tevra::TvrDirect3D9 {
+public:
+    HRESULT result = HRESULT(0x8876086A);
+    std::vector<std::pair<UINT, UINT>> attempts; // back-buffer sizes asked for
+    HRESULT CreateDevice(UINT, DWORD, HWND, DWORD, D3DPRESENT_PARAMETERS* parameters,
+                         IDirect3DDevice9** device) override
+    {
+        attempts.emplace_back(parameters->BackBufferWidth, parameters->BackBufferHeight);
+        *device = nullptr;
+        return result;
+    }
+};
+
+class DeviceCreateTest : public d3dtest::DeviceTest {
+protected:
+    void SetUp() override
+    {
+        d3dtest::DeviceTest::SetUp();
+        static bool threads = [] {
+            RyThreadInitMain();
+            return true;
+        }();
+        (void)threads;
+        RySettingsInit(&RyEngineSettings, "C10 Device Tests", 0, 1);
+        RySettingsDefaults(&RyEngineSettings);
+        RyEngineSettings.windowWidth = 64;
+        RyEngineSettings.windowHeight = 64;
+        RyEngineSettings.aspectRatio = 0;
+        ryDeviceRecord = RYDEVICE{};
+        ryDisplayDevice = RyDisplayDeviceState{};
+        ryDisplayDevice.window = d3dtest::kWindowHandle;
+        ryDisplayDevice.modeCount = 2;
+        ryDisplayDevice.modes[0] = {640, 480, 60, D3DFMT_X8R8G8B8};
+        ryDisplayDevice.modes[1] = {64, 64, 60, D3DFMT_X8R8G8B8};
+        ryDisplayDevice.requested.modeIndex = 1;
+        ryDisplayDevice.requested.windowed = 1;
+        ryDeviceRetrySleep = NoSleep;
+        RyD3D.d3d = d3d_;
+        g_fatalTexts.clear();
+        previousFatal_ = RySetFatalHandler(RecordFatal);
+    }
+    void TearDown() override
+    {
+        RySetFatalHandler(previousFatal_);
+        if (ryDisplayDevice.shadowVolumeBuffer)
+            ryDisplayDevice.shadowVolumeBuffer->Release();
+        ryDisplayDevice.shadowVolumeBuffer = nullptr;
+        if (ryDeviceRecord.device) {
+            RyRenderTargetsRelease(&ryDeviceRecord);
+            device_ = ryDeviceRecord.device; // released by the fixture
+        }
+        ryDeviceRecord = RYDEVICE{};
+        ryDevice = nullptr;
+        RyD3D.d3d = nullptr;
+        ryGLSectionCount = 0;
+        d3dtest::DeviceTest::TearDown();
+    }
+
+    bool Create()
+    {
+        ryDeviceRecord.direct3d = d3d_;
+        return RyDeviceCreateOrReset(&ryDeviceRecord, 0);
+    }
+
+    RyFatalHandler previousFatal_ = nullptr;
+};
+
+TEST_F(DeviceCreateTest, CreationFillsThePresentParametersForBothVerticalSyncSettings)
+{
+    struct Case {
+        uint8_t verticalSync;
+        UINT backBuffers;
+        UINT interval;
+    } cases[] = {{0, 1, 0x80000000u}, {1, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.verticalSync));
+        if (ryDeviceRecord.device) {
+            RyRenderTargetsRelease(&ryDeviceRecord);
+            ryDeviceRecord.device->Release();
+            ryDeviceRecord.device = nullptr;
+        }
+        ryDisplayDevice.requested.verticalSync = c.verticalSync;
+        ASSERT_TRUE(Create());
+        const D3DPRESENT_PARAMETERS& p = ryDisplayDevice.presentParameters;
+        EXPECT_EQ(p.SwapEffect, 1u);
+        EXPECT_EQ(p.AutoDepthStencilFormat, D3DFORMAT(75));
+        EXPECT_EQ(p.Flags, 2u);
+        EXPECT_TRUE(p.EnableAutoDepthStencil);
+        EXPECT_EQ(p.BackBufferCount, c.backBuffers);
+        EXPECT_EQ(p.PresentationInterval, c.interval);
+        EXPECT_EQ(p.BackBufferWidth, 64u);
+        EXPECT_EQ(ryScreenWidth, 64);
+        EXPECT_EQ(ryScreenHalfHeight, 32);
+        EXPECT_EQ(ryDisplayDevice.modeInUse, 1);
+        EXPECT_TRUE(g_fatalTexts.empty());
+    }
+}
+
+TEST_F(DeviceCreateTest, AspectClassFollowsTheWindowAndTheSettingChoosesBetweenItAndItself)
+{
+    struct Case {
+        int32_t width, height, setting;
+        uint32_t detected;
+        int32_t effective;
+    } cases[] = {
+        {1440, 900, 3, 2, 2}, {1280, 1024, 3, 0, 0}, {1366, 768, 3, 1, 1},
+        {1366, 768, 0, 1, 0}, {1440, 900, 1, 2, 1},  {64, 0, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RyEngineSettings.windowWidth = c.width;
+        RyEngineSettings.windowHeight = c.height;
+        RyEngineSettings.aspectRatio = c.setting;
+        ASSERT_TRUE(Create());
+        EXPECT_EQ(ryDeviceRecord.aspectClass, c.detected);
+        EXPECT_EQ(ryEffectiveAspect, c.effective);
+    }
+}
+
+TEST(DeviceMultisample, UnsupportedRequestFallsBackToTheIndexInUseThenToNone)
+{
+    const int32_t table[RY_MULTISAMPLE_LEVELS] = {0, 3, -1, -1, -1};
+    struct Case {
+        int32_t requested, inUse, chosen;
+    } cases[] = {{1, 0, 1}, {2, 1, 1}, {2, 3, 0}, {7, 1, 1}, {-1, 4, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RyDeviceChooseMultisample(table, c.requested, c.inUse), c.chosen)
+            << c.requested << " " << c.inUse;
+}
+
+TEST(DeviceModes, NearestModeByWidthThenHeightThenRefreshLaterEntriesWinTies)
+{
+    const RyDisplayMode modes[] = {
+        {800, 600, 60, D3DFORMAT(22)},  {1024, 768, 60, D3DFORMAT(22)}, {1024, 768, 75, D3DFORMAT(22)},
+        {1024, 600, 60, D3DFORMAT(22)}, {1280, 720, 60, D3DFORMAT(22)},
+    };
+    EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1000, 700, 0), 1);
+    EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1000, 700, 72), 2);
+    EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1024, 610, 0), 3);
+    EXPECT_EQ(RyDeviceNearestMode(modes, 5, 4000, 3000, 0), 4);
+    EXPECT_EQ(RyDeviceNearestMode(modes, 0, 1024, 768, 60), 0);
+}
+
+TEST_F(DeviceCreateTest, RefusedCreationRetriesThenTriesSmallModeThenReportsByResult)
+{
+    struct Case {
+        HRESULT result;
+        const char* text;
+    } cases[] = {
+        {HRESULT(0x88760868), "\nLost d3d device. Application will now exit\n"},
+        {HRESULT(0x8876086A), "\nd3d device unavailable. Application will now exit\n"},
+        {HRESULT(0x8876017C), "\nOut of Video Memory. Application will now exit\n"},
+        {HRESULT(0x80004005), "\nFailed to create d3d device. Application will now exit.\nError = 0x80004005\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* refusing = new RefusingDirect3D;
+        refusing->AddRef();
+        refusing->result = c.result;
+        g_fatalTexts.clear();
+        ryDeviceRecord = RYDEVICE{};
+        ryDeviceRecord.direct3d = refusing;
+        EXPECT_FALSE(RyDeviceCreateOrReset(&ryDeviceRecord, 0));
+        ASSERT_EQ(refusing->attempts.size(), 7u);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(refusing->attempts[size_t(i)], std::make_pair(UINT(64), UINT(64)));
+        EXPECT_EQ(refusing->attempts[6], std::make_pair(UINT(640), UINT(480)));
+        EXPECT_EQ(ryDisplayDevice.presentParameters.FullScreen_RefreshRateInHz, 60u);
+        ASSERT_EQ(g_fatalTexts.size(), 1u);
+        EXPECT_EQ(g_fatalTexts[0], c.text);
+        EXPECT_EQ(ryGLSectionCount, 0);
+        ryDeviceRecord.direct3d = nullptr;
+        refusing->Release();
+    }
+}
+
+TEST_F(DeviceCreateTest, RestoreMakesTheShadowVolumeBuffer)
+{
+    ASSERT_TRUE(Create());
+    RyGLContextSection section;
+    RyDeviceRestore(1);
+    ASSERT_NE(ryDisplayDevice.shadowVolumeBuffer, nullptr);
+    D3DVERTEXBUFFER_DESC desc{};
+    ASSERT_EQ(ryDisplayDevice.shadowVolumeBuffer->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Size, RY_SHADOW_VOLUME_VB_BYTES);
+    EXPECT_EQ(desc.Usage, 0x218u); // no shader model checked: software processing too
+}
+
+// ---------------------------------------------------------------------------
+// OpenGL-context sections and the render thread.
+
+TEST_F(DeviceCreateTest, SectionsNestAndTheOutermostReleaseLeavesNoContextCurrent)
+{
+    ASSERT_TRUE(Create());
+    EXPECT_EQ(host::gl::GLContext::Current(), nullptr);
+    RyGLContextAcquire();
+    host::gl::GLContext* context = host::gl::GLContext::Current();
+    ASSERT_NE(context, nullptr);
+    RyGLContextAcquire();
+    EXPECT_EQ(ryGLSectionCount, 2);
+    RyGLContextRelease();
+    EXPECT_EQ(host::gl::GLContext::Current(), context);
+    RyGLContextRelease();
+    EXPECT_EQ(host::gl::GLContext::Current(), nullptr);
+    EXPECT_EQ(ryGLSectionCount, 0);
+}
+
+TEST_F(DeviceCreateTest, ASecondThreadWaitsForTheOutermostReleaseThenOwnsTheContext)
+{
+    ASSERT_TRUE(Create());
+    std::atomic<int> stage{0};
+    bool otherMadeCurrent = false;
+    RyGLContextAcquire();
+    std::thread other([&] {
+        stage = 1;
+        RyGLContextAcquire();
+        stage = 2;
+        otherMadeCurrent = host::gl::GLContext::Current() != nullptr &&
+                           ryDeviceRecord.device->Clear(0, nullptr, 1, 0xFF00FF00u, 1.0f, 0) == D3D_OK;
+        RyGLContextRelease();
+    });
+    while (stage.load() < 1)
+        std::this_thread::yield();
+    RyGLContextAcquire(); // nested on this thread while the other one waits
+    RyGLContextRelease();
+    EXPECT_EQ(stage.load(), 1);
+    RyGLContextRelease();
+    other.join();
+    EXPECT_EQ(stage.load(), 2);
+    EXPECT_TRUE(otherMadeCurrent);
+    // And back on this thread.
+    RyGLContextSection section;
+    EXPECT_EQ(ryDeviceRecord.device->Clear(0, nullptr, 1, 0, 1.0f, 0), D3D_OK);
+}
+
+std::vector<uint32_t> g_framePixels;
+std::atomic<uint32_t> g_frameThread{0};
+
+// Reads the back buffer at the end of each drawn frame, before its present.
+void ReadFrame()
+{
+    g_frameThread = RyThreadGetCurrentId();
+    IDirect3DDevice9* device = ryDeviceRecord.device;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* memory = nullptr;
+    g_framePixels.clear();
+    if (device->GetBackBuffer(0, 0, 0, &back) == D3D_OK &&
+        device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) == D3D_OK &&
+        device->GetRenderTargetData(back, memory) == D3D_OK) {
+        D3DLOCKED_RECT locked{};
+        if (memory->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            for (int y = 0; y < 64; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                                    size_t(y) * size_t(locked.Pitch));
+                g_framePixels.insert(g_framePixels.end(), row, row + 64);
+            }
+            memory->UnlockRect();
+        }
+    }
+    if (memory)
+        memory->Release();
+    if (back)
+        back->Release();
+}
+
+class RenderKickTest : public DeviceCreateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenInTurn)
+{
+    ASSERT_TRUE(Create());
+    const bool threaded = GetParam();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded)
+        RyRenderThreadStart();
+    ryLayerEntryCount = 0;
+    ryRenderContexts[0] = RyRenderContextRecord{};
+    ryRenderContexts[0].active = 1;
+    ryPostFrameCallback = ReadFrame;
+    const uint32_t presentsBefore = ryDisplayDevice.presentCount;
+    const uint32_t framesBefore = ryRenderedFrames;
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        // The main thread's share of the frame: GPU work under the render lock.
+        RyRenderLock();
+        ASSERT_EQ(ryDeviceRecord.device->Clear(0, nullptr, 1, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+        RyRenderUnlock();
+        EXPECT_EQ(host::gl::GLContext::Current(), nullptr);
+        RyRenderKick();
+        RyWaitRenderHandle();
+        ASSERT_EQ(g_framePixels.size(), 64u * 64u);
+        for (uint32_t pixel : g_framePixels) {
+            ASSERT_EQ(pixel & 0x00FFFFFFu, 0u);
+        }
+        if (threaded) {
+            EXPECT_EQ(g_frameThread.load(), ryRenderThreadId);
+        }
+        EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    }
+    EXPECT_EQ(ryDisplayDevice.presentCount - presentsBefore, 4u);
+    EXPECT_EQ(ryRenderedFrames - framesBefore, 8u);
+    EXPECT_GE(ryDisplayDevice.lastPresentResult, 0);
+    RyRenderThreadStop();
+    EXPECT_EQ(ryRenderThreadId, 0u);
+    ryPostFrameCallback = nullptr;
+    ryRenderContexts[0] = RyRenderContextRecord{};
+    ryThreadedRender = 1;
+    RyRenderLock(); // the context is free again for the main thread
+    EXPECT_EQ(ryDeviceRecord.device->Clear(0, nullptr, 1, 0, 1.0f, 0), D3D_OK);
+    RyRenderUnlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, RenderKickTest, ::testing::Values(true, false));
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/ryview.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Keeps the viewports it is given by value.
+class ViewportDevice : public rytest::RecordingDevice {
+public:
+    std::vector<D3DVIEWPORT9> viewports;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override
+    {
+        viewports.push_back(*viewport);
+        return RecordingDevice::SetViewport(viewport);
+    }
+};
+
+class DrawFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ryDeviceRecord.device = &device_;
+        ryScreenWidth = 100;
+        ryScreenHeight = 50;
+        ryLayerEntryCount = 0;
+        for (auto& c : ryRenderContexts)
+            c = RyRenderContextRecord{};
+    }
+    void TearDown() override
+    {
+        ryDeviceRecord.device = nullptr;
+        ryLayerEntryCount = 0;
+        for (auto& c : ryRenderContexts)
+            c = RyRenderContextRecord{};
+    }
+    ViewportDevice device_;
+};
+
+TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampedRectangle)
+{
+    RyRenderContextRecord& c = ryRenderContexts[1];
+    c.active = 1;
+    c.viewport[0] = -0.5f;
+    c.viewport[1] = 0.5f;
+    c.viewport[2] = 1.0f;
+    c.viewport[3] = 1.0f;
+    c.clearColour = 0xFF123456u;
+    RyDrawFrame();
+    const auto clears = device_.Named("Clear");
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].args[2].u, 1u);          // colour target only
+    EXPECT_EQ(clears[0].args[3].u, 0xFF000000u); // not the context's own colour
+    ASSERT_FALSE(device_.viewports.empty());
+    const D3DVIEWPORT9& v = device_.viewports[0];
+    EXPECT_EQ(v.X, 0u);
+    EXPECT_EQ(v.Y, 25u);
+    EXPECT_EQ(v.Width, 50u);
+    EXPECT_EQ(v.Height, 25u);
+    EXPECT_EQ(device_.Count("EndScene"), 1u);
+}
+
+TEST_F(DrawFrameTest, EarlierEntryWinsItsSlotAndTheLastOverlayEntryIsTheFinalOne)
+{
+    ASSERT_TRUE(RyLayerEntryAdd(0, 4, 3));
+    ASSERT_TRUE(RyLayerEntryAdd(0, 5, 3));
+    ASSERT_TRUE(RyLayerEntryAdd(-1, 6, -1));
+    ASSERT_TRUE(RyLayerEntryAdd(2, 7, 8));
+    ASSERT_TRUE(RyLayerEntryAdd(-1, 9, -1));
+    RyDrawFrame();
+    ASSERT_NE(ryPassSlots[0][3], nullptr);
+    EXPECT_EQ(ryPassSlots[0][3]->layer, 4);
+    ASSERT_NE(ryPassSlots[2][8], nullptr);
+    EXPECT_EQ(ryPassSlots[2][8]->layer, 7);
+    EXPECT_EQ(ryPassSlots[1][3], nullptr);
+    ASSERT_NE(ryFinalOverlayEntry, nullptr);
+    EXPECT_EQ(ryFinalOverlayEntry->layer, 9);
+    // The table holds 32 entries.
+    ryLayerEntryCount = RY_LAYER_ENTRIES_MAX;
+    EXPECT_FALSE(RyLayerEntryAdd(0, 1, 0));
+}
+
+TEST_F(DrawFrameTest, AfterTheFrameTheEventStackIsBackAtItsBase)
+{
+    ryRenderContexts[0].active = 1;
+    ryRenderContexts[2].active = 1;
+    RyDrawFrame();
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    for (int i = 1; i < RY_RENDER_EVENTS; ++i)
+        EXPECT_EQ(g_renderContext_events[i], -1) << i;
+    EXPECT_EQ(device_.Count("Clear"), 2u);
+}
+
+TEST(RenderEvents, PushPopAndCurrent)
+{
+    RyRenderEventPush(1);
+    RyRenderEventPush(8);
+    EXPECT_EQ(RyRenderEventCurrent(), 8);
+    RyRenderEventPop();
+    EXPECT_EQ(RyRenderEventCurrent(), 1);
+    RyRenderEventPop();
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    EXPECT_EQ(g_renderContext_events[1], -1);
+    EXPECT_EQ(g_renderContext_events[2], -1);
+}
+
+TEST(RenderViewport, EdgesAreClampedAndSizesRecomputed)
+{
+    struct Case {
+        float in[4];
+        float out[4];
+    } cases[] = {
+        {{0.25f, 0.25f, 0.5f, 0.5f}, {0.25f, 0.25f, 0.5f, 0.5f}},
+        {{-0.5f, 0.5f, 1.0f, 1.0f}, {0.0f, 0.5f, 0.5f, 0.5f}},
+        {{0.5f, -1.0f, 2.0f, 0.5f}, {0.5f, 0.0f, 0.5f, 0.0f}},
+        {{1.5f, 1.5f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        float out[4];
+        RyViewportClamp(c.in, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(out[i], c.out[i]) << i;
+    }
+}
+
+} // namespace
