@@ -1,13 +1,18 @@
 #include "gameapi/FrameworkEngine.h"
 
 #include "gameapi/FrameworkSystemMenus.h"
+#include "gameapi/HalfLifeFactors.h"
 #include "gameapi/LevelContainerItem.h"
+#include "Pellum/WinUser.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/veziveze.h"
 
@@ -37,8 +42,7 @@ void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
 
 bool FrameBegun()
 {
-    PENDING("RyFrameBegun");
-    return false;
+    return RyInFrameCount != 0;
 }
 
 void RequestTimerReset()
@@ -48,20 +52,17 @@ void RequestTimerReset()
 
 float UpdateSystem()
 {
-    PENDING("RyUpdateSystem");
-    return 0.0f;
+    return RyUpdateSystem();
 }
 
 int32_t BeginFrame()
 {
-    PENDING("RyBeginFrame");
-    return 0;
+    return RyBeginFrame();
 }
 
 void UpdateDampingFactors(float frameTime)
 {
-    (void)frameTime;
-    PENDING("RyUpdateDampingFactors");
+    RyUpdateDampingFactors(frameTime);
 }
 
 void PadUpdate(void** pads)
@@ -123,7 +124,7 @@ void ClearPlaceableFlags(LevelContainer* container, uint32_t bit)
 
 void RenderFrame()
 {
-    PENDING("RyRenderFrame");
+    RyRenderViews();
 }
 
 void QuitIfRequested()
@@ -178,7 +179,8 @@ void PrepareShutdown()
 
 void HideMainWindow()
 {
-    PENDING("main window");
+    if (RyStartup.window)
+        ShowWindow(RyStartup.window, 0);
 }
 
 int32_t SystemMenuMode()

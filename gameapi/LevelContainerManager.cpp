@@ -36,6 +36,20 @@ LevelContainerManager::~LevelContainerManager()
     FreeRegistrations(&process);
     if (gLevelContainerManager == this)
         gLevelContainerManager = nullptr;
+    // The two containers the start-up made through the framework's slots 8
+    // and 9 go with the manager.
+    for (LevelContainer** container : {&globalContainer, &systemContainer}) {
+        if (!*container)
+            continue;
+        for (CSListHeader<LevelContainer>* list : {&containers, &active, &others})
+            for (LevelContainer* c = list->First(); c; c = CSListHeader<LevelContainer>::Next(c))
+                if (c == *container) {
+                    list->Unlink(c);
+                    break;
+                }
+        delete *container;
+        *container = nullptr;
+    }
 }
 
 static bool InsertRegistration(ThingRegistrationList* list, BaseThing* thing, int32_t id, int32_t parameter)
