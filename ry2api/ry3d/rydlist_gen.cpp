@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 
 #include "platform/foundation/system/CDebugLog.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -710,7 +711,7 @@ RyCameraRecord* CameraRecord(const RyRenderState* c)
     std::memcpy(rec->view, c->view, sizeof rec->view);
     RyMtxMulFull(rec->viewProjection, rec->view, rec->projection);
     RyMtxInvert(rec->inverseViewProjection, rec->viewProjection);
-    std::memcpy(rec->viewport, c->viewportArea, sizeof rec->viewport);
+    std::memcpy(rec->viewportFractions, c->viewportArea, sizeof rec->viewportFractions);
     float l = 0, r = 0, b = 0, t = 0, n = 0, f = 0;
     if (p[10] != 0.0f && p[11] != 0.0f) RyMtxGetFrustum(p, &l, &r, &b, &t, &n, &f);
     rec->projectionParams[0] = n;
@@ -729,10 +730,10 @@ RyCameraRecord* CameraRecord(const RyRenderState* c)
     rec->frustumParams[3] = t - b;
     float inverseView[16];
     RyMtxInvert(inverseView, rec->view);
-    rec->position[0] = inverseView[12];
-    rec->position[1] = inverseView[13];
-    rec->position[2] = inverseView[14];
-    rec->position[3] = 1.0f;
+    rec->cameraPosition[0] = inverseView[12];
+    rec->cameraPosition[1] = inverseView[13];
+    rec->cameraPosition[2] = inverseView[14];
+    rec->cameraPosition[3] = 1.0f;
     return rec;
 }
 

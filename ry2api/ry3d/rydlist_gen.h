@@ -241,19 +241,6 @@ void RyRenderResetCounter();
 // Marks a material drawn in its set (the set then holds recorded commands).
 void RyDListMarkDrawn(const RYDLISTMTL* record);
 
-// The operand of the camera command: the camera as the render thread applies it.
-struct RyCameraRecord {
-    float projection[16];
-    float view[16];
-    float viewProjection[16];
-    float inverseViewProjection[16];
-    float viewport[4];           // x, y, width, height fractions
-    float projectionParams[4];   // near, far, far - near, 1 / m22
-    float inverseProjection[4];  // 1/m00, 1/m11, -m20/m00, -m21/m11
-    float frustumParams[4];      // left, right - left, bottom, top - bottom at the near plane
-    float position[4];
-};
-
 // The state recorder of materials (camera, lights, fog, override groups and
 // the two of RyDListRecordState): appends the state commands of every group
 // whose counter differs from the snapshot, then takes the context's serial

@@ -1,0 +1,96 @@
+#pragma once
+
+// Helpers of the render core's recording tests: a frame command memory, a
+// registered-material table, and the recording shader manager.
+
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryshadermanager.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace ry::test {
+
+// What the recording shader manager was asked and answers.
+struct ShaderDoubleLog {
+    int requests = 0;
+    uint32_t lastFlags = 0;
+    std::vector<uint32_t> flags;
+    int32_t nextId = 10;   // ids handed out; 0 answers null
+    bool envRotation = false;
+};
+ShaderDoubleLog& ShaderDouble();
+
+// A frame command memory of the given size for one test.
+struct FrameMemory {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint8_t* base = nullptr;
+    uint8_t* cursor = nullptr;
+    size_t size = 0;
+
+    explicit FrameMemory(size_t n = 1 << 20) : bytes(new uint8_t[n + 256]), size(n)
+    {
+        base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(bytes.get()) + 127) & ~uintptr_t(127));
+        cursor = base;
+        std::memset(base, 0xCD, n);
+        RyFrameMemorySet(&cursor, base + n);
+    }
+    ~FrameMemory() { RyFrameMemorySet(nullptr, nullptr); }
+    size_t Used() const { return static_cast<size_t>(cursor - base); }
+};
+
+// A material pool and the registered table, reset for each test.
+struct MaterialPool {
+    std::vector<RYMTL> records;
+    explicit MaterialPool(int32_t count = 32, int32_t capacity = 64) : records(static_cast<size_t>(count))
+    {
+        RyMtlPoolSet(records.data(), count);
+        RyDListGlobalInit(capacity);
+        std::memset(&ryRenderState, 0, sizeof ryRenderState);
+        ShaderDouble() = ShaderDoubleLog{};
+        std::memset(&ryShaderTable, 0, sizeof ryShaderTable);
+        ryMtlVariantCache.invalid = 1;
+        ryDepthVariantSwitch = 0;
+        ryShaderLevel = 3;
+        ryShaderOptionFlags = 0;
+        ryMtlDefaultLayer = 0;
+    }
+    ~MaterialPool() { RyMtlPoolSet(nullptr, 0); }
+};
+
+// The commands of a list from its head, following jumps, up to its end.
+inline std::vector<RyDListCmd> Walk(const RyDListCmd* cmd, size_t limit = 4096)
+{
+    std::vector<RyDListCmd> out;
+    while (cmd && out.size() < limit) {
+        if (cmd->kind == 1 && cmd->opcode == RY_DL_JUMP) {
+            cmd = RyDListOperandPtr<const RyDListCmd>(cmd->operand);
+            continue;
+        }
+        out.push_back(*cmd);
+        if (cmd->kind == 4) break;
+        ++cmd;
+    }
+    return out;
+}
+
+// The commands appended to an open list, across its blocks.
+inline std::vector<RyDListCmd> Commands(const RYDLIST& list)
+{
+    std::vector<RyDListCmd> out;
+    const RyDListCmd* block = list.head;
+    while (block) {
+        const int32_t n = block == list.block ? list.count : RY_DLIST_BLOCK_COMMANDS;
+        for (int32_t i = 0; i < n; ++i) out.push_back(block[i]);
+        if (block == list.block) break;
+        block = RyDListOperandPtr<const RyDListCmd>(block[RY_DLIST_BLOCK_COMMANDS].operand);
+    }
+    return out;
+}
+
+} // namespace ry::test
