@@ -1,18 +1,20 @@
 #include "ry2api/ry3d/ryrenderlock.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/rycore/rythread_gen.h"
 
+// The render lock comes before the OpenGL-context section, as everywhere.
 void RyRenderLock()
 {
-    PENDING("RyRenderLock");
+    if (ryRenderLockId > 0)
+        RyCriticalSectionEnter(ryRenderLockId, 1);
+    RyGLContextAcquire();
 }
 
 void RyRenderUnlock()
 {
-    PENDING("RyRenderUnlock");
-}
-
-void RyWaitRenderHandle()
-{
-    PENDING("RyWaitRenderHandle");
+    RyGLContextRelease();
+    if (ryRenderLockId > 0)
+        RyCriticalSectionLeave(ryRenderLockId);
 }

@@ -4,6 +4,7 @@
 // the render lock, copies what the render thread reads into RyRenderFrame and
 // builds the light render records of every view.
 
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include "Pellum/WinTypes.h"
@@ -17,7 +18,27 @@ constexpr int RYRNDRSCENEPARAMETERS_MAX = 32;
 constexpr int RY_RENDER_VIEWS = 3;
 constexpr int RY_SNAPSHOT_LIGHTS_MAX = 32;
 constexpr int RY_SUBVIEWPORTS_MAX = 32;
-constexpr int RY_POSTFX_BLOCK_WORDS = 15;
+
+// The frame's copy of the post-effect master byte, the post-effect switches
+// and the exposure debug values that follow them.
+struct RyFramePostEffects {
+    uint8_t master;
+    RyPostEffectSwitches switches;
+    uint8_t accumulationMotionBlur; // the switch after MotionBlurEnabled
+    int32_t exposureDebugMode;
+    uint8_t exposureDisplay;
+    float exposureOverride;
+};
+
+// The wind animation block behind the wind uniform; advanced at each hand-over.
+struct RyWindAnimation {
+    float phase;       // 0 to 1
+    float rate;        // phase += step x rate / 256
+    float time;        // running time
+    float angle;
+    float angularRate;
+};
+extern RyWindAnimation* ryWindAnimation; // null: none registered
 
 // One live scene parameter: a 16-bit value and a byte.
 struct RyRndrSceneParameter {
@@ -63,7 +84,7 @@ struct RyRenderFrame {
     uint32_t frameNumber = 0;
     float frameTimeStep = 0.0f;
     uint32_t renderThreadId = 0; // stored by the render thread when it starts
-    uint32_t postEffectBlock[RY_POSTFX_BLOCK_WORDS] = {};
+    RyFramePostEffects postEffects = {};
     RyViewSnapshot views[RY_RENDER_VIEWS];
     int32_t sceneParameterCount = 0;
     RyRndrSceneParameter sceneParameters[RYRNDRSCENEPARAMETERS_MAX] = {};

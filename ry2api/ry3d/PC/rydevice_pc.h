@@ -75,9 +75,8 @@ struct RYDEVICE {
 // The one device record of the engine.
 extern RYDEVICE ryDeviceRecord;
 
-// Screen-size globals: the back-buffer size and half of it.
-extern int32_t ryScreenWidth;
-extern int32_t ryScreenHeight;
+// Screen-size globals: the back-buffer size (ryScreenWidth and ryScreenHeight
+// of the views) and half of it.
 extern int32_t ryScreenHalfWidth;
 extern int32_t ryScreenHalfHeight;
 
@@ -96,8 +95,37 @@ void RyRenderTargetsRelease(RYDEVICE* record);
 void RyDeviceRelease(RYDEVICE* record);
 // Releases every default-pool resource of the render core (before a reset, at shutdown).
 void RyDeviceReleaseResources();
-// The port's shutdown step of the hardware.
+
+// A default-pool object of another module that RyDeviceReleaseResources
+// releases: its owner registers one entry (static storage) that releases
+// the object and clears its pointer. Entries marked underRenderLock run
+// inside RyRenderLock (the shared vertex and index buffers).
+struct RyDeviceResourceRelease {
+    void (*release)();
+    uint8_t underRenderLock;
+    RyDeviceResourceRelease* next;
+};
+extern RyDeviceResourceRelease* ryDeviceResourceReleases;
+// Adds an entry once; a registered entry is not added again.
+void RyDeviceResourceRegister(RyDeviceResourceRelease* entry);
+// The fourteen feature bytes derived from the settings by RyRenderConfigure;
+// the shader builder and the post filters read them.
+extern uint8_t ryFeatureBytes[14];
+// The vendor-preset bytes and the preset object table read at shutdown.
+extern uint8_t ryVendorPresetActive;
+extern uint8_t ryVendorPresetObjectSet;
+extern uint8_t ryVendorPresetIndex;
+struct RyVendorPreset {
+    virtual ~RyVendorPreset() = default;
+};
+extern RyVendorPreset* ryVendorPresets[4];
+
+// The port's shutdown step of the hardware: the input devices, the default-pool
+// resources and the device record.
 void RyHardwareShutdown();
+// Releases the input devices of the DirectInput emulation (installed by the
+// input start-up; null: nothing to release).
+extern void (*ryInputRelease)();
 
 // The same services under the names the frame drawing uses.
 inline void RyBackBufferSelect(RYDEVICE* record) { RyRenderTargetsBindDefault(record); }

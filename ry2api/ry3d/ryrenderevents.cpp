@@ -1,0 +1,229 @@
+#include "ry2api/ry3d/ryrenderevents.h"
+
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rypasstarget_pc.h"
+#include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/rycore/ryassert.h"
+
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+
+#include <cstring>
+
+int32_t g_renderContext_events[RY_RENDER_EVENT_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t g_renderContext_currentEventIndex = 0;
+RyLayerBucket ryLayerBuckets[256] = {};
+uint8_t ryLayerInProgress = 0;
+uint32_t ryFrameRingIndex = 0;
+uint32_t ryFrameCounters[17][3][4] = {};
+uint8_t ryFrameEdgeAA = 0;
+uint8_t ryPostFilterState = 1;
+uint8_t ryEdgeAAAllowed = 1;
+int32_t ryFramePassWord = 0;
+int32_t ryFrameEngineWord = 0;
+uint32_t ryFixedPaletteRegister = 32;
+float ryFrameTimeVector[4] = {};
+int32_t ryGraphicsProcessorCount = 1;
+
+namespace {
+
+constexpr const char* kSource = "ry3d/ryrendercontext_gen";
+constexpr DWORD kFourCCGet1 = 0x31544547u; // "GET1": four-sample fetch off
+
+void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }
+void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
+void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }
+void OpFastBlend(uint64_t operand) { RyFastBlendUpload(RyDListOperandPtr<const float>(operand)); }
+
+RyRenderOpTable MakeDefaultOps()
+{
+    RyRenderOpTable table{};
+    table.handlers[154 - RY_RENDER_OP_FIRST] = OpCamera;
+    table.handlers[165 - RY_RENDER_OP_FIRST] = OpTint;
+    table.handlers[177 - RY_RENDER_OP_FIRST] = OpFastBlend;
+    table.handlers[180 - RY_RENDER_OP_FIRST] = OpSkin;
+    return table;
+}
+
+} // namespace
+
+RyRenderOpTable ryDefaultRenderOps = MakeDefaultOps();
+RyRenderOpTable* ryCurrentRenderOps = &ryDefaultRenderOps;
+
+void RyRenderEventPush(int32_t code)
+{
+    if (!(g_renderContext_currentEventIndex + 1 < 10)) {
+        RyAssertFail(kSource, 87, "g_renderContext_currentEventIndex < 10");
+        return;
+    }
+    ++g_renderContext_currentEventIndex;
+    g_renderContext_events[g_renderContext_currentEventIndex] = code;
+}
+
+void RyRenderEventPop()
+{
+    if (!(g_renderContext_currentEventIndex > 0)) {
+        RyAssertFail(kSource, 97, "g_renderContext_currentEventIndex > 0");
+        return;
+    }
+    g_renderContext_events[g_renderContext_currentEventIndex] = -1;
+    --g_renderContext_currentEventIndex;
+}
+
+int32_t RyRenderEventTop()
+{
+    int32_t i = g_renderContext_currentEventIndex;
+    return i >= 0 && i < RY_RENDER_EVENT_SLOTS ? g_renderContext_events[i] : -1;
+}
+
+void RyRenderEventReset()
+{
+    for (int32_t& slot : g_renderContext_events)
+        slot = -1;
+    g_renderContext_currentEventIndex = 0;
+}
+
+void RyRenderDispatchList(const RyDListCmd* command)
+{
+    int32_t event = RyRenderEventTop();
+    // Bounded, so that a chain that loops on itself cannot hang the render thread.
+    for (uint32_t steps = 0; command && steps < (1u << 24); ++steps) {
+        switch (command->kind) {
+        case 0:
+            ++command;
+            continue;
+        case 1:
+            command = RyDListOperandPtr<const RyDListCmd>(command->operand);
+            continue;
+        case 3: {
+            uint8_t op = command->opcode;
+            bool skip = (event == RY_RENDER_EVENT_PASS && (op == 159 || op == 182)) ||
+                        (event != RY_RENDER_EVENT_PASS && event != RY_RENDER_EVENT_MOTION_VECTORS && op == 182);
+            if (!skip && op >= RY_RENDER_OP_FIRST && op < RY_RENDER_OP_FIRST + RY_RENDER_OP_COUNT &&
+                ryCurrentRenderOps) {
+                if (RyRenderOpHandler handler = ryCurrentRenderOps->handlers[op - RY_RENDER_OP_FIRST])
+                    handler(command->operand);
+            }
+            ++command;
+            continue;
+        }
+        default:
+            return;
+        }
+    }
+}
+
+void RyRenderContextDrawLayer(const uint8_t* layerDescriptor)
+{
+    RyRenderEventPush(RY_RENDER_EVENT_LAYER);
+    ryLayerInProgress = 0;
+    uint8_t layer = layerDescriptor ? layerDescriptor[1] : 255;
+    if (layer == 255) {
+        RyRenderEventPop();
+        return;
+    }
+    const RyLayerBucket& bucket = ryLayerBuckets[int(int8_t(layer)) + 128];
+    for (int32_t i = 0; i < bucket.count && bucket.lists; ++i)
+        RyRenderDispatchList(bucket.lists[i]);
+    if (RyRenderEventTop() != RY_RENDER_EVENT_MOTION_VECTORS && bucket.extra)
+        RyRenderDispatchList(bucket.extra);
+    ryLayerInProgress = 0;
+
+    if (ryDeviceRecord.gpuVendorId == RY_GPU_VENDOR_ATI && ryDeviceRecord.fetch4Active && ryDevice) {
+        RyPackedSamplerInvalidate(15);
+        ryLastResult = ryDevice->SetSamplerState(15, D3DSAMP_MIPMAPLODBIAS, kFourCCGet1);
+    }
+    RyRenderEventPop();
+}
+
+void RyRenderContextBeginFrame()
+{
+    // 1.
+    ryFrameRingIndex = (ryFrameRingIndex + 1) % 4;
+    for (auto& row : ryFrameCounters)
+        for (auto& counter : row)
+            counter[ryFrameRingIndex] = 0;
+    // 2.
+    RyRenderEventPush(RY_RENDER_EVENT_FRAME_BEGIN);
+    // 3.
+    const RyFramePostEffects& fx = ryRenderFrame.postEffects;
+    ryFrameEdgeAA = (ryPostFilterState & 1) && fx.master && fx.switches.edgeAAEnabled && ryEdgeAAAllowed;
+    // 4-5.
+    RyUnbindStagesAndStreams();
+    // 6.
+    ryShaderConstantsManaged = 0;
+    ryShaderStateWords[0] = ryShaderStateWords[1] = 0;
+    if (ryRenderFrame.specialVertexOffsetCount > 0 && ryRenderFrame.specialVertexOffsets) {
+        int32_t n = ryRenderFrame.specialVertexOffsetCount < 8 ? ryRenderFrame.specialVertexOffsetCount : 8;
+        RyShaderSetUniformArray(SEMANTIC_OFFSET_TABLE, 0, uint32_t(n), ryRenderFrame.specialVertexOffsets[0].values);
+    }
+    RyShaderSetUniform(0, SEMANTIC_TIME, ryFrameTimeVector);
+    // 7.
+    uint32_t samplers = ryDeviceRecord.samplerCount ? ryDeviceRecord.samplerCount : 16;
+    for (uint32_t s = 0; s < samplers; ++s) {
+        RyPackedSamplerInvalidate(s);
+        RySetSamplerState(s, D3DSAMP_MAGFILTER, 2);
+        RySetSamplerState(s, D3DSAMP_MINFILTER, 2);
+        RySetSamplerState(s, D3DSAMP_MIPFILTER, 2);
+        RySetSamplerState(s, D3DSAMP_MAXMIPLEVEL, 0);
+    }
+    // 8.
+    ryRenderCamera.lastRecord = nullptr;
+    ryFramePassWord = 2;
+    ryFrameEngineWord = 0;
+    std::memset(ryDeviceCache.renderStates, 0xFF, sizeof(ryDeviceCache.renderStates));
+    std::memset(&ryDeviceCache.vertexDeclaration, 0xFF, sizeof(ryDeviceCache.vertexDeclaration));
+    std::memset(&ryDeviceCache.indexBuffer, 0xFF, sizeof(ryDeviceCache.indexBuffer));
+    std::memset(ryDeviceCache.samplerStates, 0xFF, sizeof(ryDeviceCache.samplerStates));
+    std::memset(&ryDeviceCache.vertexShader, 0xFF, sizeof(ryDeviceCache.vertexShader));
+    std::memset(&ryDeviceCache.pixelShader, 0xFF, sizeof(ryDeviceCache.pixelShader));
+    // 9.
+    RyRenderStateReset(&ryDeviceRecord);
+}
+
+HRESULT RyRenderStateReset(RYDEVICE* record)
+{
+    std::memset(ryDeviceCache.renderStates, 0xFF, sizeof(ryDeviceCache.renderStates));
+    ryBlendPresetId = -1;
+    RyUniformCachesInvalidate();
+    RyRenderCamera& cam = ryRenderCamera;
+    std::memset(cam.cachedProjectionParams, 0xFF, sizeof(cam.cachedProjectionParams));
+    std::memset(cam.cachedInverseProjection, 0xFF, sizeof(cam.cachedInverseProjection));
+    std::memset(cam.cachedFrustumParams, 0xFF, sizeof(cam.cachedFrustumParams));
+    HRESULT result = D3D_OK;
+    if (ryDevice)
+        result = ryLastResult = ryDevice->BeginScene();
+    if (record && record->gpuVendorId == RY_GPU_VENDOR_NVIDIA && ryGraphicsProcessorCount >= 2)
+        return RyNvidiaFrameStep();
+    return result;
+}
+
+void RyRenderOpSkinMatrices(const RySkinPalette* palette)
+{
+    if (!palette)
+        return;
+    uint32_t n = palette->counts & 0xFFFFu;
+    uint32_t k = palette->counts >> 16;
+    if (n == 0 || !palette->matrices)
+        return;
+    bool motion = RyRenderEventTop() == RY_RENDER_EVENT_MOTION_VECTORS;
+    bool small = n <= 44;
+    uint32_t count = (motion && small) ? n : (n > k ? n - k : 0);
+    if (!RyShaderHasUniform(SEMANTIC_SKINPALETTE)) {
+        if (ryDevice && count)
+            ryLastResult = ryDevice->SetVertexShaderConstantF(ryFixedPaletteRegister, palette->matrices, 4 * count);
+        return;
+    }
+    if (motion) {
+        float blur[4] = {ryMotionBlurScale, small ? ryMotionBlurScale : 0.0f, 0.0f, 0.0f};
+        float offset[4] = {small ? float(k) : 0.0f, 0.0f, 0.0f, 0.0f};
+        RyShaderSetUniform(0, SEMANTIC_BLUR_PARAMS, blur);
+        RyShaderSetUniform(0, SEMANTIC_PREVSKINMATRIXOFFSET, offset);
+    }
+    if (count)
+        RyShaderSetUniformArray(SEMANTIC_SKINPALETTE, 0, count, palette->matrices);
+}
