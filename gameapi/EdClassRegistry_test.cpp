@@ -2,6 +2,8 @@
 
 #include "gameapi/ClassObjectRef.h"
 #include "gameapi/EdClassInterface.h"
+#include "gameapi/EdClassManager.h"
+#include "gameapi/LevelContainer.h"
 #include "gameapi/EdClassSearch.h"
 #include "gameapi/EdRef.h"
 #include "gameapi/EdTestSupport_test.h"
@@ -346,6 +348,105 @@ TEST(EdClassSearch, NamesInEmbeddedObjectsAndDuplicateNames)
             p = next;
         }
     }
+}
+
+TEST(EdClassSearch, PropertyLookUpsAndLedPaths)
+{
+    RegistryScope scope;
+    EdClassRegistry* r = scope.get();
+    EdClassRecord* inner = EdClassRegistry_AddClass(r, "Inner", nullptr, 0, "ai", nullptr, 1);
+    EdClass_AddProperty(inner, new EdRef(r, "String", "Name", 0, 16, ED_REF_NAME));
+    EdClassRecord* outer = EdClassRegistry_AddClass(r, "Outer", nullptr, 0, nullptr, nullptr, 1);
+    EdClass_AddProperty(outer, new EdRef(r, "Inner", "Placeable", 0, 0, 0));
+    EdClass_AddProperty(outer, new EdRef(r, "Vec3", "Pos", 16, 0, ED_REF_POSITION));
+
+    EXPECT_EQ(EdClass_FindPropertyByName(outer, "name", 1), inner->firstProperty);
+    EXPECT_EQ(EdClass_FindPropertyByName(outer, "name", 0), nullptr);
+    EXPECT_EQ(EdClass_FindPropertyByName(outer, "placeable", 0), outer->firstProperty);
+    EXPECT_EQ(EdClass_FindPropertyByFlags(outer, ED_REF_POSITION, 0), outer->lastProperty);
+    EXPECT_EQ(EdClass_FindPropertyByFlags(outer, ED_REF_NAME, 0), nullptr);
+    EXPECT_EQ(EdClass_FindPropertyByFlags(outer, ED_REF_NAME, 1), inner->firstProperty);
+    EXPECT_EQ(EdClass_FindPropertyByFlags(outer, 0x400, 1), nullptr);
+
+    char path[64];
+    EXPECT_EQ(EdClass_BuildLedPath(r, nullptr, inner->group, path, sizeof path, "levels\\area1"), 1);
+    EXPECT_STREQ(path, "levels\\area1\\ai.led");
+    EXPECT_EQ(EdClass_BuildLedPath(r, "data\\levels\\one.lvl", inner->group, path, sizeof path, nullptr), 1);
+    EXPECT_STREQ(path, "data\\levels\\ai.led");
+    EXPECT_EQ(EdClass_BuildLedPath(r, nullptr, 9, path, sizeof path, "x"), 0);
+    EXPECT_STREQ(path, "x\\");
+    EXPECT_EQ(EdClass_BuildLedPath(r, nullptr, inner->group, path, 8, "levels\\area1"), 0);
+    EXPECT_EQ(std::strlen(path), 7u);
+    EXPECT_EQ(EdClass_BuildLedPath(r, nullptr, inner->group, nullptr, 8, "x"), 0);
+
+    for (EdClassRecord* record : {inner, outer}) {
+        for (EdRef* p = record->firstProperty; p;) {
+            EdRef* next = p->next;
+            delete p;
+            p = next;
+        }
+    }
+}
+
+class ListManager : public EdClassManager {
+public:
+    std::vector<EdClassRecord*> classes;
+    std::vector<std::vector<void*>> objects;
+    int32_t ClassCount() override { return static_cast<int32_t>(classes.size()); }
+    EdClassRecord* GetClass(int32_t i) override { return classes[static_cast<size_t>(i)]; }
+    void* NextObject(EdClassRecord* record, void* current) override
+    {
+        for (size_t c = 0; c < classes.size(); ++c) {
+            if (classes[c] != record)
+                continue;
+            const std::vector<void*>& list = objects[c];
+            if (!current)
+                return list.empty() ? nullptr : list.front();
+            for (size_t i = 0; i + 1 < list.size(); ++i)
+                if (list[i] == current)
+                    return list[i + 1];
+        }
+        return nullptr;
+    }
+};
+
+TEST(EdClassSearch, NamedObjectsOfAContainer)
+{
+    RegistryScope scope;
+    EdClassRegistry* r = scope.get();
+    Named probe{};
+    EdClassRecord* first = EdClassRegistry_AddClass(r, "First", nullptr, 0, nullptr, nullptr, 1);
+    EdClass_AddProperty(first, new EdRef(r, "String", "Name", EdMemberOffset(probe, probe.name), 16, ED_REF_NAME));
+    EdClassRecord* second = EdClassRegistry_AddClass(r, "Second", nullptr, 0, nullptr, nullptr, 1);
+    EdClass_AddProperty(second, new EdRef(r, "String", "Name", EdMemberOffset(probe, probe.name), 16, ED_REF_NAME));
+    Named a{"door", 1}, b{"Door", 2}, c{"key", 3};
+    LevelContainer* container = LevelContainer_Create("Level", nullptr);
+    ASSERT_NE(container, nullptr);
+    ListManager manager;
+    manager.classes = {first, second};
+    manager.objects = {{&a, &c}, {&b}};
+    ASSERT_TRUE(LevelContainer_SetManager(container, 0, &manager));
+
+    EdFoundObject found{};
+    EdContainer_FindNamedObject(&found, container, "DOOR", nullptr);
+    EXPECT_EQ(found.classRecord, first);
+    EXPECT_EQ(found.object, &a);
+    const EdFoundObject hint = found;
+    EdContainer_FindNamedObject(&found, container, "door", &hint);
+    // Only the hint's class is searched after its object.
+    EXPECT_EQ(found.object, nullptr);
+    EdFoundObject hintSecond{second, nullptr, 0};
+    EdContainer_FindNamedObject(&found, container, "door", &hintSecond);
+    EXPECT_EQ(found.object, &a);
+    EdContainer_FindNamedObject(&found, container, "key", nullptr);
+    EXPECT_EQ(found.object, &c);
+    EdContainer_FindNamedObject(&found, container, "none", nullptr);
+    EXPECT_EQ(found.classRecord, nullptr);
+
+    LevelContainer_SetManager(container, 0, nullptr);
+    delete container;
+    for (EdClassRecord* record : {first, second})
+        delete record->firstProperty;
 }
 
 TEST(ClassObjectList, KeepsOrderAndFreesOnlyItsItems)

@@ -1,9 +1,14 @@
 #include "gameapi/EdClassSearch.h"
 
 #include "gameapi/EdClassInterface.h"
+#include "gameapi/EdClassManager.h"
 #include "gameapi/EdRef.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rystring.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,6 +78,123 @@ void* EdClass_FindObjectByName(const EdClassRecord* record, const char* name, vo
             return object;
     }
     return nullptr;
+}
+
+namespace {
+
+EdRef* FindByName(const EdClassRecord* record, const char* name, int descend, int depth)
+{
+    if (!record || !name || depth > kMaxDepth)
+        return nullptr;
+    for (EdRef* ref = record->firstProperty; ref; ref = ref->next) {
+        if ((ref->flags & ED_REF_CLASS) && descend) {
+            const EdClassRecord* inner = EdClassRegistry_GetClass(record->registry, ref->typeIndex);
+            if (EdRef* found = FindByName(inner, name, descend, depth + 1))
+                return found;
+            continue;
+        }
+        if (ref->name && RyStrICmp(ref->name, name) == 0)
+            return ref;
+    }
+    return nullptr;
+}
+
+EdRef* FindByFlags(const EdClassRecord* record, uint32_t mask, int descend, int depth)
+{
+    if (!record || !(record->memberFlags & mask) || depth > kMaxDepth)
+        return nullptr;
+    for (EdRef* ref = record->firstProperty; ref; ref = ref->next) {
+        if (ref->flags & ED_REF_CLASS) {
+            if (!descend)
+                continue;
+            if (EdRef* found =
+                    FindByFlags(EdClassRegistry_GetClass(record->registry, ref->typeIndex), mask, descend, depth + 1))
+                return found;
+            continue;
+        }
+        if (ref->flags & mask)
+            return ref;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+EdRef* EdClass_FindPropertyByName(const EdClassRecord* record, const char* name, int descend)
+{
+    return FindByName(record, name, descend, 0);
+}
+
+EdRef* EdClass_FindPropertyByFlags(const EdClassRecord* record, uint32_t mask, int descend)
+{
+    return FindByFlags(record, mask, descend, 0);
+}
+
+int EdClass_BuildLedPath(const EdClassRegistry* registry, const char* sourcePath, int32_t group, char* buffer,
+                         int32_t size, const char* folder)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    buffer[0] = '\0';
+    std::string path;
+    if (folder) {
+        path = folder;
+    } else if (sourcePath) {
+        // The directory part is never longer than the path.
+        std::string dir(std::strlen(sourcePath) + 1, '\0');
+        RyPathGetDir(dir.data(), sourcePath);
+        path = dir.c_str();
+    }
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    const bool valid = registry && group >= 0 && group < registry->groupCount && registry->groupNames[group][0];
+    if (valid) {
+        // Group entries are kept as "_name".
+        const char* groupName = registry->groupNames[group];
+        if (groupName[0] == '_')
+            ++groupName;
+        char bounded[32];
+        RyStrNCpy(bounded, groupName, sizeof bounded);
+        path += bounded;
+        path += ".led";
+    }
+    RyStrNCpy(buffer, path.c_str(), size);
+    return valid && static_cast<int32_t>(path.size()) < size ? 1 : 0;
+}
+
+void EdContainer_FindNamedObject(EdFoundObject* out, LevelContainer* container, const char* name,
+                                 const EdFoundObject* hint)
+{
+    if (!out)
+        return;
+    *out = EdFoundObject{nullptr, nullptr, 0};
+    if (!container || !name)
+        return;
+    char buffer[128];
+    for (int32_t slot = 0; slot < kManagerTableSize; ++slot) {
+        EdClassManager* manager = LevelContainer_GetManager(container, slot);
+        if (!manager)
+            continue;
+        const int32_t classes = manager->ClassCount();
+        for (int32_t c = 0; c < classes; ++c) {
+            EdClassRecord* record = manager->GetClass(c);
+            if (!record)
+                continue;
+            void* start = nullptr;
+            if (hint && hint->object) {
+                if (hint->classRecord != record)
+                    continue;
+                start = hint->object;
+            }
+            for (void* object = manager->NextObject(record, start); object;
+                 object = manager->NextObject(record, object)) {
+                if (EdClass_GetObjectName(record, object, buffer, sizeof buffer) && RyStrICmp(buffer, name) == 0) {
+                    *out = EdFoundObject{record, object, 0};
+                    return;
+                }
+            }
+        }
+    }
 }
 
 ClassObjectList::~ClassObjectList() { Clear(); }

@@ -32,6 +32,24 @@ bool EdClass_GetObjectName(const EdClassRecord* record, void* object, char* buff
 // equals the name (case-insensitive), or null.
 void* EdClass_FindObjectByName(const EdClassRecord* record, const char* name, void* argument, void* start);
 
+// A property of the class by name (case-insensitive); with descend,
+// class-typed properties are searched into instead of compared by name.
+EdRef* EdClass_FindPropertyByName(const EdClassRecord* record, const char* name, int descend);
+// The first built-in-typed property whose flags meet the mask.
+EdRef* EdClass_FindPropertyByFlags(const EdClassRecord* record, uint32_t mask, int descend);
+// The level-editor data file of a class group: the folder (or the directory
+// of the source path) with a separator, the group's name and ".led". Returns
+// 1 on success; 0 without a buffer, for a bad group or when it does not fit
+// (the buffer then holds what fitted, always terminated).
+int EdClass_BuildLedPath(const EdClassRegistry* registry, const char* sourcePath, int32_t group, char* buffer,
+                         int32_t size, const char* folder);
+
+// A found object of a level container: the first whose name member equals
+// the name, in manager, class and enumeration order, starting after the hint.
+class LevelContainer;
+void EdContainer_FindNamedObject(EdFoundObject* out, LevelContainer* container, const char* name,
+                                 const EdFoundObject* hint);
+
 // A found object kept in a class object list.
 struct ClassItem {
     ClassItem* next;
