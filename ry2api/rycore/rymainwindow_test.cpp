@@ -1,5 +1,9 @@
 #include "ry2api/rycore/rymainwindow.h"
 
+#include "Pellum/CHWindow.h"
+#include "Pellum/WinUser.h"
+#include "ry2api/rycore/ryglobals.h"
+
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "ry2api/rycore/rylang.h"
@@ -8,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <SDL2/SDL.h>
+
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -118,6 +125,47 @@ TEST(MainWindow, NegativePlacementCentresOnTheDesktop)
     RyEngineSettings.windowTop = -5;
     RyMainWindowPlacement(&left, &top);
     EXPECT_EQ(top, 141);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainWindow, CreatesTheWindowAndGuardsAgainstASecondInstance)
+{
+    RyD3D.displayMode.Width = 1920;
+    RyD3D.displayMode.Height = 1080;
+    RyEngineSettings.windowLeft = -1;
+    RyEngineSettings.windowTop = -1;
+    RyEngineSettings.windowWidth = 640;
+    RyEngineSettings.windowHeight = 480;
+    std::snprintf(RyEngineState.title, sizeof RyEngineState.title, "%s", "Main window test");
+    RyMainWindow = nullptr;
+    const int32_t adoptions = RyWindowSetupCount;
+
+    ASSERT_EQ(RyCreateMainWindow(nullptr, 0, 0), 1);
+    ASSERT_NE(RyMainWindow, nullptr);
+    EXPECT_EQ(RyMainWindowCreated, 1);
+    EXPECT_EQ(RyWindowSetupCount, adoptions + 1);
+    CHWindow* window = WindowFromHandle(RyMainWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window->native), "Main window test");
+    EXPECT_EQ(window->windowLongs[GWL_WNDPROC] != 0, true);
+
+    // The same title again: the guard finds the mutex and keeps the first window.
+    HWND first = RyMainWindow;
+    EXPECT_EQ(RyAdoptWindow(first, 0), 0);
+    EXPECT_EQ(RyMainWindow, first);
+
+    // A second creation with the same title is another instance: no message,
+    // the first window stays the main window.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RyCreateMainWindow(nullptr, 0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Failed!"), std::string::npos);
+    EXPECT_EQ(RyMainWindow, first);
+
+    DestroyWindow(first);
+    RyMainWindow = nullptr;
 }
 
 } // namespace
