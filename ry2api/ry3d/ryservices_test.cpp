@@ -207,3 +207,47 @@ TEST(SpecialAccessors, LinkLengthAndRadius)
 }
 
 } // namespace
+
+#include "Pellum/CHSyncObject.h"
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryrenderthread_gen.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+namespace {
+
+bool Presented(const rytest::RecordingDevice& device)
+{
+    for (const rytest::Call& c : device.calls)
+        if (c.name == "Present") return true;
+    return false;
+}
+
+TEST(RenderThreadCloseEvent, TheThreadLeavesItsWaitBeforeTheEventCloses)
+{
+    RyThreadInitMain();
+    rytest::RecordingDevice device;
+    ryDeviceRecord.device = &device;
+    ryThreadedRender = 1;
+    RyRenderThreadStart();
+    ASSERT_NE(ryRenderThreadId, 0u);
+    RyThreadRecord* record = RyThreadGetRecord(ryRenderThreadId);
+    ASSERT_NE(record, nullptr);
+    HANDLE thread = record->thread;
+    ASSERT_NE(ryRenderThreadWakeup, nullptr);
+
+    EXPECT_EQ(RyRenderThreadCloseEvent(), 1u);
+    EXPECT_EQ(ryRenderThreadWakeup, nullptr);
+    EXPECT_EQ(ryRenderThreadId, 0u);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0); // the thread has ended
+    EXPECT_FALSE(Presented(device));
+
+    // With no render thread left the kick draws on the calling thread.
+    RyRenderKick();
+    EXPECT_TRUE(Presented(device));
+    EXPECT_EQ(RyRenderThreadCloseEvent(), 0u); // nothing left to close
+    ryDeviceRecord.device = nullptr;
+}
+
+} // namespace
