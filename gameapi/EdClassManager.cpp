@@ -6,6 +6,7 @@
 #include "gameapi/LevelContainer.h"
 #include "gameapi/LevelContainerManager.h"
 #include "gameapi/LevelEditor.h"
+#include "gameapi/Placeable.h"
 
 #include <iterator>
 
@@ -59,6 +60,32 @@ void* EdPlaceableHelper::CreateObject(const void* parameters, int32_t parameterS
     if (!manager)
         return nullptr;
     return manager->CreateObject(parameters, parameterSize, flags, extra, context);
+}
+
+int32_t EdPlaceableHelper::CountObjects(void* argument)
+{
+    (void)argument;
+    LevelContainerManager* manager = gLevelContainerManager;
+    if (!manager)
+        return 0;
+    int32_t total = 0;
+    for (CSListHeader<LevelContainer>* list : {&manager->containers, &manager->active, &manager->others}) {
+        for (LevelContainer* container = list->First(); container;
+             container = CSListHeader<LevelContainer>::Next(container)) {
+            if (EdClassManager* m = LevelContainer_GetManager(container, managedSlot))
+                total += m->CountObjects(classRecord);
+        }
+    }
+    return total;
+}
+
+void EdPlaceableHelper::DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c)
+{
+    if (!object)
+        return;
+    const int32_t slot = static_cast<Placeable*>(object)->GetSceneIndex();
+    if (EdClassManager* manager = LevelContainer_GetManager(EdContainer_ForSceneSlot(slot), managedSlot))
+        manager->DestroyObject(object, a, b, c);
 }
 
 namespace {

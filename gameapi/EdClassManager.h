@@ -57,6 +57,11 @@ public:
     // null when there is no container or manager.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
+    // The sum over every level container of its manager's count of the class.
+    int32_t CountObjects(void* argument) override;
+    // Through the manager of the helper's index in the container of the
+    // object's scene slot (a placeable's); nothing without one.
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
 };
 
 // The one road by which an object of an editor class comes into being:
