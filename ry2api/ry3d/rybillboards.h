@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct RYMTL;
+
 struct RyBillboard {
     float position[3];
     float size;
@@ -38,6 +40,12 @@ struct RyRenderQueues {
     int32_t effectCount = 0;
     uint8_t effectFlags = 0;           // bit 0: seed-reuse mode
     int32_t referenceIndex = 0;
+    // The effect instances' drawing parameters (RyEffectInstanceSetParams).
+    RYMTL* effectMaterial = nullptr;
+    uint32_t effectParam1 = 0;
+    float effectParam2 = 0.0f;
+    float effectParam3 = 0.0f;
+    float effectParam4 = 0.0f;
 };
 extern RyRenderQueues ryRenderQueues;
 // The effect queue's own 16-bit random state.

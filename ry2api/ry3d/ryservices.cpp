@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryservices.h"
 
 #include "Pellum/CHObject.h"
+#include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
@@ -90,6 +91,15 @@ float RySpecialGetRadius(const RyHSpecial* handle)
     const RySpecialRecord& s = *handle->special;
     const float* c = s.sphereCentre;
     return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) + s.sphereRadius;
+}
+
+void RyEffectInstanceSetParams(RYMTL* material, uint32_t p1, float p2, float p3, float p4)
+{
+    ryRenderQueues.effectMaterial = material;
+    ryRenderQueues.effectParam1 = p1;
+    ryRenderQueues.effectParam2 = p2;
+    ryRenderQueues.effectParam3 = p3;
+    ryRenderQueues.effectParam4 = p4;
 }
 
 void RySoundStateInit(RySoundInterfaceState* state)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct RYDEVICE;
+struct RYMTL;
 struct RyMemArena;
 
 // The model, or the first further level of detail whose switch distance lies
@@ -37,6 +38,9 @@ void RyDisplayModeChoose(RyDisplayModeList* list, int32_t width, int32_t height,
 float RySpecialGetLinkLength(const RyHSpecial* handle);
 // Radius about the special's origin that encloses its bounding sphere.
 float RySpecialGetRadius(const RyHSpecial* handle);
+
+// Stores the effect instances' drawing parameters in the frame's queue block.
+void RyEffectInstanceSetParams(RYMTL* material, uint32_t p1, float p2, float p3, float p4);
 
 // The sound interface's state record.
 struct RySoundInterfaceState {

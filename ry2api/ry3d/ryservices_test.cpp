@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/ryservices.h"
 
+#include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -170,6 +171,17 @@ TEST(SmallRoutines, StackListRecordAndHandles)
     EXPECT_EQ(state.scale, 1.0f);
     EXPECT_EQ(state.factors[5], 1.0f);
     EXPECT_EQ(state.tail[3], 0u);
+}
+
+TEST(SmallRoutines, EffectInstanceParameters)
+{
+    RYMTL* material = reinterpret_cast<RYMTL*>(uintptr_t(0x1000));
+    RyEffectInstanceSetParams(material, 0, 0.50390625f, 0.25f, 0.5625f);
+    EXPECT_EQ(ryRenderQueues.effectMaterial, material);
+    EXPECT_EQ(ryRenderQueues.effectParam1, 0u);
+    EXPECT_EQ(ryRenderQueues.effectParam2, 0.50390625f);
+    EXPECT_EQ(ryRenderQueues.effectParam4, 0.5625f);
+    ryRenderQueues.effectMaterial = nullptr;
 }
 
 TEST(SmallRoutines, PlaySlotsOfKind16)
