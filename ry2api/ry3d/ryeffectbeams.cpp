@@ -1,8 +1,7 @@
 #include "ry2api/ry3d/ryeffectbeams.h"
 
 #include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/ry3d/ryprim_gen.h"
-#include "ry2api/ry3d/ryrendertables.h"
+#include "ry2api/ry3d/ryprim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +96,7 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
     if (!record || !style || !M || !out || max <= 0)
         return 0;
     const RyEffectInstance& r = *record;
-    const RyPrim2DContext& ctx = ryPrim2DContexts[0];
+    const RyPrimContext& ctx = g_PrimContext[0];
 
     Vec4 S = Transform(r.start, M);
     Vec4 E = Transform(r.end, M);
@@ -164,8 +163,8 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
     }
 
     auto Screen = [&](float x, float y, float z, float* outPos) {
-        outPos[0] = x * ctx.scale[0] + ctx.offset[0];
-        outPos[1] = y * ctx.scale[1] + ctx.offset[1];
+        outPos[0] = x * ctx.scaleX + ctx.offsetX;
+        outPos[1] = y * ctx.scaleY + ctx.offsetY;
         outPos[2] = z;
     };
 
@@ -212,9 +211,9 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
         std::memcpy(q.position[1], oldLeft, sizeof(oldLeft));
         std::memcpy(q.position[2], newRight, sizeof(newRight));
         std::memcpy(q.position[3], oldRight, sizeof(oldRight));
-        const uint32_t cr = ctx.halfIntensity ? red / 2 : red;
-        const uint32_t cg = ctx.halfIntensity ? green / 2 : green;
-        const uint32_t cb = ctx.halfIntensity ? blue / 2 : blue;
+        const uint32_t cr = ctx.halveColours ? red / 2 : red;
+        const uint32_t cg = ctx.halveColours ? green / 2 : green;
+        const uint32_t cb = ctx.halveColours ? blue / 2 : blue;
         const uint32_t alphas[4] = {newAlpha, prevAlpha, newAlpha, prevAlpha};
         for (int v = 0; v < 4; ++v) {
             q.colour[v] = Argb(cr, cg, cb, alphas[v]);
@@ -242,24 +241,27 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
 
 namespace {
 
-constexpr int32_t kBeamVertexFormat = 37;
+constexpr uint32_t kBeamVertexFormat = 37;
 
-// Writes one quad into a batch of the beam vertex format.
+// One quad as a strip of its four vertices (new left, old left, new right,
+// old right), in the beam vertex format: position, colour, the second colour
+// in the normal word, texture coordinates.
 void DrawQuad(const RyBeamQuad& q, RYMTL* material)
 {
-    const RyVertexFormat& format = ryVertexFormats[kBeamVertexFormat & 0x7F];
-    const uint32_t stride = format.offsets.stride;
-    auto* vertices = static_cast<uint8_t*>(RyPrimBegin2D(RY_PRIM_QUADLIST, kBeamVertexFormat, material, 4, 0));
-    if (!vertices || stride == 0)
-        return;
+    RyPrimBegin2D(RY_PRIM_TRIANGLESTRIP, kBeamVertexFormat, material, 4, 0);
+    RyPrimContext& c = g_PrimContext[0];
     for (int v = 0; v < 4; ++v) {
-        uint8_t* at = vertices + v * stride;
-        std::memcpy(at + format.offsets.a, q.position[v], sizeof(q.position[v]));
-        std::memcpy(at + format.offsets.colour1, &q.colour[v], 4);
-        std::memcpy(at + format.offsets.b, &q.colour2[v], 4);
-        std::memcpy(at + format.offsets.tex0, q.uv[v], sizeof(q.uv[v]));
+        if (!c.format || !c.write)
+            break;
+        std::memcpy(c.write + c.format->position, q.position[v], sizeof(q.position[v]));
+        if (c.format->colour)
+            std::memcpy(c.write + c.format->colour, &q.colour[v], 4);
+        if (c.format->normal)
+            std::memcpy(c.write + c.format->normal, &q.colour2[v], 4);
+        if (c.format->texcoord)
+            std::memcpy(c.write + c.format->texcoord, q.uv[v], sizeof(q.uv[v]));
+        RyPrimVertexDone(0);
     }
-    RyPrimQuadEnd(0);
     RyPrimEnd2D(0);
 }
 

@@ -1,6 +1,6 @@
 #include "ry2api/ry3d/ryeffectbeams.h"
 
-#include "ry2api/ry3d/ryprim_gen.h"
+#include "ry2api/ry3d/ryprim.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,101 @@
 // Owner: E5B
 #include "ry2api/ry3d/rymtlregister.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rycore/rythread_gen.h"
 
-void RyMtlRegister(RYMTL*)
+int ryMtlLock = 0;
+
+void RyMtlLockEnter()
 {
-    PENDING("RyMtlRegister");
+    if (ryMtlLock >= 1)
+        RyCriticalSectionEnter(ryMtlLock, 1);
 }
 
-int RyMtlDListAcquire(RYMTL*)
+void RyMtlLockLeave()
 {
-    PENDING("RyMtlDListAcquire");
-    return 0;
+    if (ryMtlLock >= 1)
+        RyCriticalSectionLeave(ryMtlLock);
+}
+
+namespace {
+
+// Opcodes of a material's header block.
+constexpr uint8_t kOpHeaderFirst = 0x85;
+constexpr uint8_t kOpHeaderThird = 0x8B;
+
+int32_t Capacity()
+{
+    int32_t n = ryDListGlobal.capacity;
+    return n < 0 ? 0 : (n > RY_DLIST_CAPACITY_MAX ? RY_DLIST_CAPACITY_MAX : n);
+}
+
+} // namespace
+
+void RyMtlRegister(RYMTL* mtl)
+{
+    if (!mtl)
+        return;
+    RyDListGlobal& g = ryDListGlobal;
+    RyMtlLockEnter();
+    if (g.newCount >= 0 && g.newCount < Capacity()) {
+        g.newQueue[g.newCount++] = mtl;
+        RyMtlDListAcquire(mtl);
+    }
+    RyMtlLockLeave();
+}
+
+int RyMtlDListAcquire(RYMTL* mtl)
+{
+    if (!mtl)
+        return 0;
+    RyDListGlobal& g = ryDListGlobal;
+    const int32_t n = Capacity();
+    RyMtlLockEnter();
+
+    for (int32_t i = 0; i < n; ++i) {
+        if (g.usage[i] != 0 && g.table[i] == mtl) {
+            // Positive counts grow up, new (negative) ones grow down.
+            if (g.usage[i] > 0) {
+                if (g.usage[i] < INT8_MAX)
+                    ++g.usage[i];
+            } else if (g.usage[i] > INT8_MIN) {
+                --g.usage[i];
+            }
+            RyMtlLockLeave();
+            return 1;
+        }
+    }
+
+    int32_t slot = -1;
+    for (int32_t i = 0; i < n && slot < 0; ++i)
+        if (g.usage[i] == 0)
+            slot = i;
+    int32_t block = -1;
+    for (int32_t i = 0; i < n && block < 0; ++i)
+        if (!g.headerInUse[i])
+            block = i;
+    // A full slot table or no free header block leaves the material without a slot.
+    if (slot < 0 || block < 0 || !g.recordPtrs[slot]) {
+        RyMtlLockLeave();
+        return 0;
+    }
+
+    RYDLISTMTL* record = g.recordPtrs[slot];
+    g.usage[slot] = -1;
+    g.table[slot] = mtl;
+    record->slot = slot;
+    mtl->dlistRecord = record;
+
+    g.headerInUse[block] = 1;
+    RyDListCmd* header = g.headers[block];
+    header[0] = RyDListCmd{kOpHeaderFirst, 1, 0, 0, RyDListOperand(&header[3])};
+    header[1] = RyDListCmd{RY_DL_MATERIAL, 3, 0, 0, RyDListOperand(mtl)};
+    header[2] = RyDListCmd{kOpHeaderThird, 1, 0, 0, RyDListOperand(&header[3])};
+    header[3] = RyDListCmd{RY_DL_END, 4, 0, 0, 0};
+    record->header = header;
+
+    RyMtlLockLeave();
+    return 1;
 }

@@ -2,9 +2,20 @@
 #include "ry2api/ry3d/ryrenderstartup.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryrendertables.h"
+#include "ry2api/rycore/rythread_gen.h"
 
-void RyMtlDisplayInit(int32_t) { PENDING("RyMtlDisplayInit"); }
+// The display-list global set is the material display scene: its registered
+// table, records and header blocks are the display-list slots of materials.
+void RyMtlDisplayInit(int32_t count)
+{
+    RyDListGlobalInit(count);
+    ryDListGlobal.set.flags |= RY_DLSET_REGISTERED;
+    if (ryMtlLock < 1)
+        ryMtlLock = RyCriticalSectionCreate();
+}
 void RyMtlPoolInit(int32_t) { PENDING("RyMtlPoolInit"); }
 void RyMtlSetupD() { PENDING("RyMtlSetupD"); }
 void RyMtlSetupA() { PENDING("RyMtlSetupA"); }

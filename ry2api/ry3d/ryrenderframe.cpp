@@ -1,0 +1,9 @@
+// Owner: C2
+#include "ry2api/ry3d/ryrenderframe.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void RyRenderFrameEnd()
+{
+    PENDING("RyRenderFrameEnd");
+}

@@ -1,0 +1,5 @@
+// Owner: C2
+#pragma once
+
+// The render core's end-of-frame step, run after every view is rendered.
+void RyRenderFrameEnd();
