@@ -1,6 +1,14 @@
 #include "ry2api/rycore/ryinithardware.h"
 
+#include "Pellum/GdiObjects.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/ryfile/ryfiledevice.h"
+#include "ry2api/rycore/ryfile/ryfiletm.h"
+#include "ry2api/rycore/ryfilestreamring.h"
+#include "ry2api/rycore/rylog.h"
+#include "ry2api/rycore/rythreadcontext.h"
+#include "ry2api/rynet/rysocket.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -41,6 +49,9 @@ uint8_t RyEngineStarted;
 float RyBrightnessFactor = 1.0f;
 int32_t RyEffectiveAspectClass;
 uint8_t RyBitCount[256];
+uint8_t RyDiscOrder;
+char RyLocalAddress[16];
+int32_t RyD3DResult;
 
 namespace {
 
@@ -209,7 +220,9 @@ int RyInitHardware(int firstCode, ...)
 
     RyMemPushContext("RyInitHardware");
     RyThreadInitMain();
+    RyThreadTlsCreate();
     RyRenderThreadStart();
+    RySocketGetLocalAddress(RyLocalAddress);
     if (options.company && options.game) {
         RyCompanyFolder = options.company;
         RyGameFolder = options.game;
@@ -218,9 +231,18 @@ int RyInitHardware(int firstCode, ...)
     }
 
     RyDirect3DInit(&RyD3D);
+    if (RyTMServer)
+        RyFileTMEnable(RyTMServerAddress, RyFileTMConnect);
+    if (!RyFileSystemIsSetUp())
+        RyFileSystemInit(options.fileSystemArgument);
+    RyThreadInitFileSync();
     RyTimerInit();
     RySettingsInit(&RyEngineSettings, options.settingsKey, options.settingsThird, options.settingsFourth);
     RySettingsRead(&RyEngineSettings);
+    {
+        const int64_t size = RyFileDeviceFileSize(RyFileDeviceFind("__DISC__"), "__DISC__");
+        RyDiscOrder = size > 0 ? 1 : 0;
+    }
     RyDetectSystemLanguage();
     RyShaderModelCheck();
 
@@ -229,6 +251,13 @@ int RyInitHardware(int firstCode, ...)
     if (options.titlePointer)
         RyTitlePointer = options.titlePointer;
 
+    if (RySettingsHw.radeonX1000) {
+        if (RyEngineSettings.useHires)
+            RyEngineSettings.textureQuality = 0;
+        RyEngineSettings.useHires = 0;
+        RyEngineSettings.useHiresPending = 0;
+        RySaveSettings(&RyEngineSettings);
+    }
     if (!RyEngineSettings.useHires && RyShaderModelLevel > 2)
         RyShaderModelLevel = 2;
     RyShaderModel3 = RyShaderModelLevel > 5;
@@ -242,12 +271,15 @@ int RyInitHardware(int firstCode, ...)
     RyVertexFormatsInit();
     RyTexInit(options.textureCapacity);
     RyShaderModelCheck();
+    if (ryRenderLockId <= 0)
+        ryRenderLockId = RyCriticalSectionCreate();
 
     RyVideo.d3d = RyD3D.d3d;
     RyVideo.presentParameters = &RyD3D.presentParameters;
     RyVideo.windowed = 1;
     RyVideoModesBuild(&RyVideo);
     RyInputInit(RyMainWindow, RyInstance);
+    RyLogInit(&RyEngineLog);
 
     {
         const int32_t first = options.input91 ? 10 : 11;
@@ -267,6 +299,9 @@ int RyInitHardware(int firstCode, ...)
     RyEffectiveAspectClass =
         RyEngineSettings.aspectRatio == 3 ? RyD3D.desktopAspectClass : RyEngineSettings.aspectRatio;
     RyBrightnessFactor = RyBrightnessFactorOf(RyEngineSettings.brightness);
+    SetCursor(nullptr);
+    if (RyD3D.device)
+        RyD3DResult = RyD3D.device->ShowCursor(FALSE);
     RyMtlDisplayInit(int32_t(options.materialCount));
 
     void* shaderManager = RyMemAlloc(0, RY_SHADER_MANAGER_BYTES, 16, "ShaderManager");
@@ -295,6 +330,8 @@ int RyInitHardware(int firstCode, ...)
 
     BuildBitCounts();
     BuildJointPool(options.jointCount);
+    if (rySceneLockId <= 0)
+        rySceneLockId = RyCriticalSectionCreate();
 
     if (options.soundWanted)
         RySoundInit(int32_t(options.soundFirst), 1, options.sound[0], 2, options.sound[1], 3,

@@ -66,6 +66,11 @@ extern uint8_t RyEngineStarted;
 extern float RyBrightnessFactor;
 extern int32_t RyEffectiveAspectClass;
 extern uint8_t RyBitCount[256];
+// Set when the file "__DISC__" has a size on its device.
+extern uint8_t RyDiscOrder;
+extern char RyLocalAddress[16];
+// The result of the last device call start-up made.
+extern int32_t RyD3DResult;
 
 // The start-up; returns 1. A second call does nothing and returns 1.
 int RyInitHardware(int firstCode, ...);
