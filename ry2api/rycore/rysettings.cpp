@@ -5,6 +5,7 @@
 #include "platform/media/display/ChooseDisplayMode.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/ryparvalues.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -141,10 +142,10 @@ void ReadKey(RyParser* p)
 {
     const Key& key = *ReaderKey(I);
     if (key.kind == Kind::Float) {
-        Store(key, g_reading, 0, RyParGetFloat(p));
+        Store(key, g_reading, 0, RyParGetFloatExpr(p));
         return;
     }
-    int32_t value = RyParGetInt(p);
+    int32_t value = RyParGetIntExpr(p);
     if (key.kind == Kind::Aspect && g_reading->fileVersion <= 2)
         value = 3; // files before version 3 choose automatically
     Store(key, g_reading, value, 0.0f);

@@ -156,7 +156,8 @@ TEST_F(RySettingsTest, ReadTimeLimits)
         const char* lines;
         float want;
     } floats[] = {{"Brightness -1.5\n", 20.0f}, {"Brightness 25\n", 20.0f}, {"Brightness 0\n", 0.0f},
-                  {"Brightness 20\n", 20.0f}, {"Brightness 12.5\n", 12.5f}};
+                  {"Brightness 20\n", 20.0f}, {"Brightness 12.5\n", 12.5f}, {"Brightness 1.5-0.25\n", 1.25f},
+                  {"Brightness\n", 0.0f}};
     for (const FloatCase& c : floats) {
         ReadFile(c.lines);
         EXPECT_EQ(settings_.brightness, c.want) << c.lines;
@@ -176,6 +177,9 @@ TEST_F(RySettingsTest, SwitchesReadAsBytes)
     EXPECT_EQ(RyPostEffects.lensFilterEnabled, 0);
     EXPECT_EQ(RyPostEffects.ringEffectEnabled, 0);
     EXPECT_EQ(RyPostEffects.ssaoEnabled, 1);
+    // The switches are the frame state's.
+    EXPECT_EQ(&RyPostEffects, &ryFrameState.postEffects);
+    EXPECT_EQ(ryFrameState.postEffects.ssaoEnabled, 1);
 }
 
 TEST_F(RySettingsTest, PendingHighResolutionTakesEffectAtTheNextStart)
