@@ -43,32 +43,12 @@ RyModelRecord* RyLodSelect(RyModelRecord* model, const float* world, int32_t* st
 void RyDisplayModeChoose(RyDisplayModeList* list, int32_t w, int32_t h, int32_t rate)
 {
     const int32_t count = list->modes ? list->count : 0;
-    int32_t k = 0;
-    int32_t bw = 10000;
-    for (int32_t i = 0; i < count; ++i)
-        if (std::abs(list->modes[i].width - w) <= std::abs(bw - w)) {
-            bw = list->modes[i].width;
-            k = i;
-        }
-    int32_t bh = 10000;
-    for (int32_t i = 0; i < count; ++i)
-        if (list->modes[i].width == bw && std::abs(list->modes[i].height - h) <= std::abs(bh - h)) {
-            bh = list->modes[i].height;
-            k = i;
-        }
-    if (rate != 0 && count > 0) {
-        int32_t br = 10000;
-        for (int32_t i = 0; i < count; ++i)
-            if (list->modes[i].width == bw && list->modes[i].height == bh &&
-                std::abs(list->modes[i].refreshRate - rate) <= std::abs(br - rate)) {
-                br = list->modes[i].refreshRate;
-                k = i;
-            }
-    }
+    // Nearest width, then height, then rate when one is asked; later modes win ties.
+    const int32_t k = count > 0 ? RyDeviceNearestMode(list->modes, count, (uint32_t)w, (uint32_t)h, (uint32_t)rate) : 0;
     if (k < count) {
         if (list->exactSize) {
-            list->modes[k].width = w;
-            list->modes[k].height = h;
+            list->modes[k].width = (uint32_t)w;
+            list->modes[k].height = (uint32_t)h;
         }
         list->chosenIndex = k;
     } else {

@@ -4,6 +4,7 @@
 // display-mode choice, scene-special accessors, pad-binding upkeep, list and
 // record set-up, and the close of the render thread's wake-up event.
 
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/rycore/PC/rypadsystem.h"
 #include "ry2api/ry3d/ryscene.h"
 
@@ -17,13 +18,7 @@ struct RyMemArena;
 // below the squared camera distance; steps and distance where given.
 RyModelRecord* RyLodSelect(RyModelRecord* model, const float* world, int32_t* steps, float* distance);
 
-// The device's display modes: width, height, refresh rate and a word not read here.
-struct RyDisplayMode {
-    int32_t width;
-    int32_t height;
-    int32_t refreshRate;
-    int32_t spare;
-};
+// The device's display modes as the chooser sees them (modes of the device set-up).
 struct RyDisplayModeList {
     int32_t count;
     RyDisplayMode* modes;

@@ -52,7 +52,7 @@ TEST(LodSelect, TheNextLevelOnceTheSquaredDistanceIsExceeded)
 
 TEST(DisplayModeChoose, NearestSizeThenRateLaterModesWinTies)
 {
-    RyDisplayMode modes[] = {{800, 600, 60, 0}, {1024, 768, 60, 0}, {1024, 768, 75, 0}};
+    RyDisplayMode modes[] = {{800, 600, 60, D3DFMT_UNKNOWN}, {1024, 768, 60, D3DFMT_UNKNOWN}, {1024, 768, 75, D3DFMT_UNKNOWN}};
     RyDisplayModeList list{3, modes, 0, 0, -1};
     RyDisplayModeChoose(&list, 1000, 700, 0);
     EXPECT_EQ(list.chosenIndex, 2);
@@ -63,8 +63,8 @@ TEST(DisplayModeChoose, NearestSizeThenRateLaterModesWinTies)
     list.exactSize = 1;
     RyDisplayModeChoose(&list, 1000, 700, 75);
     EXPECT_EQ(list.chosenIndex, 2);
-    EXPECT_EQ(modes[2].width, 1000);
-    EXPECT_EQ(modes[2].height, 700);
+    EXPECT_EQ(modes[2].width, 1000u);
+    EXPECT_EQ(modes[2].height, 700u);
 
     RyDisplayModeList empty{0, nullptr, 4, 0, -1};
     RyDisplayModeChoose(&empty, 1024, 768, 60);
