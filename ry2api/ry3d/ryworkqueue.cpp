@@ -23,3 +23,8 @@ uint32_t RyWorkQueueServeOne(RyWorkQueue* queue)
     }
     return entry.tag;
 }
+
+void RyWorkQueueWorkerMain(uintptr_t queue)
+{
+    for (;;) RyWorkQueueServeOne(reinterpret_cast<RyWorkQueue*>(queue));
+}

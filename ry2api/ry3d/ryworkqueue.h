@@ -26,3 +26,5 @@ extern RyWorkQueue ryWorkQueue;
 BOOL RyQueuePost(RyWorkQueue* queue, uintptr_t argument, uint32_t command);
 // Takes one message (waiting for one) and serves it; returns its command.
 uint32_t RyWorkQueueServeOne(RyWorkQueue* queue);
+// The worker thread's body (argument: the queue); serves messages for ever.
+[[noreturn]] void RyWorkQueueWorkerMain(uintptr_t queue);

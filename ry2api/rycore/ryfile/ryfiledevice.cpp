@@ -39,7 +39,7 @@ struct FindSlot {
     char* pattern;
 };
 FindSlot g_findSlots[RY_FIND_SLOTS];
-int g_findLock = -1; // taken by the first search
+std::atomic<int> g_findLock{-1}; // taken by the first search
 std::once_flag g_findOnce;
 // The host device's listing of each slot.
 WIN32_FIND_DATAA g_findData[RY_FIND_SLOTS];
