@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <cstring>
 
@@ -182,3 +183,35 @@ uint8_t RyRenderFlagByte() { return g_flag; }
 void RyRenderSetModeByte(uint8_t value) { g_mode = value; }
 void RyRenderSetModeOff(uint8_t value) { g_modeOff = value; }
 uint8_t RyRenderGetModeByte() { return g_modeOff ? 0 : g_mode; }
+
+namespace {
+uint8_t Enabled(uint8_t on, uint8_t allowed) { return ryFrameState.postEffectsAvailable && on && allowed ? 1 : 0; }
+} // namespace
+
+uint8_t RyRenderBloomEnabled(const RySettings* s) { return Enabled(ryFrameState.postEffects.bloomEnabled, s->bloomAllowed); }
+uint8_t RyRenderDoFEnabled(const RySettings* s) { return Enabled(ryFrameState.postEffects.dofEnabled, s->dofAllowed); }
+uint8_t RyRenderMotionBlurEnabled(const RySettings* s)
+{
+    return Enabled(ryFrameState.postEffects.motionBlurEnabled, s->motionBlurAllowed);
+}
+uint8_t RyRenderSpeedBlurEnabled(const RySettings* s)
+{
+    return Enabled(ryFrameState.postEffects.speedBlurEnabled, s->speedBlurAllowed);
+}
+uint8_t RyRenderEdgeAAEnabled(const RySettings* s) { return Enabled(ryFrameState.postEffects.edgeAAEnabled, s->edgeAAAllowed); }
+
+void RyRenderSetMotionBlur(uint32_t, uint8_t on)
+{
+    ryFrameState.postEffects.motionBlurEnabled = on;
+    ryFrameState.postEffects.motionBlurMirror = on;
+}
+
+void RyRenderSetEdgeAA(uint32_t, uint8_t on) { ryFrameState.postEffects.edgeAAEnabled = on; }
+uint8_t RyRenderGetEdgeAA() { return ryFrameState.postEffects.edgeAAEnabled; }
+
+void RySettingsSetAspectRatio(RySettings* settings, int32_t value)
+{
+    if (settings) settings->aspectRatio = value;
+    const int32_t ratio = RyEngineSettings.aspectRatio;
+    ryFrameState.aspectMode = ratio == 3 ? RySettingsHw.aspectClass : ratio;
+}

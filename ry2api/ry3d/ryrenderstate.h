@@ -116,6 +116,23 @@ inline void RyPrim2DModePop(int32_t context) { RyPrimCoordModePop(context); }
 
 void RyRequestQuit();
 
+struct RySettings;
+
+// The post-effect switches: 1 when the frame state's master byte, the
+// effect's switch and the settings record's allowed byte are all set.
+uint8_t RyRenderBloomEnabled(const RySettings* settings);
+uint8_t RyRenderDoFEnabled(const RySettings* settings);
+uint8_t RyRenderMotionBlurEnabled(const RySettings* settings);
+uint8_t RyRenderSpeedBlurEnabled(const RySettings* settings);
+uint8_t RyRenderEdgeAAEnabled(const RySettings* settings);
+// Sets the motion-blur switch and its 16-bit copy.
+void RyRenderSetMotionBlur(uint32_t ignored, uint8_t on);
+void RyRenderSetEdgeAA(uint32_t ignored, uint8_t on);
+uint8_t RyRenderGetEdgeAA();
+// Stores AspectRatio, then the frame state's aspect mode from the engine's
+// settings (3: the window's aspect class).
+void RySettingsSetAspectRatio(RySettings* settings, int32_t value);
+
 // The render switch bytes.
 uint8_t RyRenderGetOptionByte();
 void RyRenderSetOptionSource(uint8_t value);

@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,42 @@ TEST(RenderSwitches, BytesAndTheirGetters)
     RyRenderSetOptionSource(1);
     EXPECT_EQ(RyRenderGetOptionByte(), 1);
     RyRenderSetOptionSource(0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PostEffectSwitches, MasterSwitchAndAllowedBytes)
+{
+    RySettings s{};
+    s.bloomAllowed = 1;
+    ryFrameState.postEffects.bloomEnabled = 1;
+    ryFrameState.postEffectsAvailable = 0;
+    EXPECT_EQ(RyRenderBloomEnabled(&s), 0);
+    ryFrameState.postEffectsAvailable = 1;
+    EXPECT_EQ(RyRenderBloomEnabled(&s), 1);
+    s.bloomAllowed = 0;
+    EXPECT_EQ(RyRenderBloomEnabled(&s), 0);
+    RyRenderSetMotionBlur(0, 1);
+    EXPECT_EQ(ryFrameState.postEffects.motionBlurMirror, 1);
+    s.motionBlurAllowed = 1;
+    EXPECT_EQ(RyRenderMotionBlurEnabled(&s), 1);
+    RyRenderSetEdgeAA(0, 1);
+    EXPECT_EQ(RyRenderGetEdgeAA(), 1);
+    EXPECT_EQ(RyRenderEdgeAAEnabled(&s), 0);
+    ryFrameState.postEffects = RyPostEffectSwitches{};
+    ryFrameState.postEffectsAvailable = 0;
+
+    const RySettings saved = RyEngineSettings;
+    RySettingsHw.aspectClass = 2;
+    RySettingsSetAspectRatio(&RyEngineSettings, 3);
+    EXPECT_EQ(ryFrameState.aspectMode, 2);
+    RySettingsSetAspectRatio(&RyEngineSettings, 1);
+    EXPECT_EQ(ryFrameState.aspectMode, 1);
+    RyEngineSettings = saved;
+    RySettingsHw.aspectClass = 0;
+    ryFrameState.aspectMode = 0;
 }
 
 } // namespace

@@ -17,6 +17,7 @@ struct RySettings {
     uint8_t verticalSync;
     int32_t fsaa, aspectRatio, textureQuality;
     uint8_t softParticles, forceMultithreadedD3D, ignoreVendorPresets;
+    uint8_t ssaoAllowed; // the allowed bytes are derived by the render configuration, not read
     float brightness;
     int32_t sfxVolume, musicVolume, masterVolume;
     uint8_t musicEnabled;
@@ -25,6 +26,9 @@ struct RySettings {
     int32_t desiredShadowMethod;
     uint8_t shadowsEnabled;
     int32_t desiredDynamicLightQuality;
+    uint8_t dofAllowed, bloomAllowed, speedBlurAllowed, motionBlurAllowed;
+    uint8_t allowedSpare[2];
+    uint8_t edgeAAAllowed;
     uint8_t allowVendorExtensions, qzAnimationMode;
 
     int32_t shadowMethod;            // effective, at most 2 once the file is read
