@@ -8,7 +8,9 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/rydecibel.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/rypow10.h"
+#include "ry2api/rycore/rythread_gen.h"
 #include "host/fs/SpecialFolders.h"
 #include "tools/testmain/TestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -30,12 +33,20 @@ public:
         lastFlags = flags;
         last = *ramp;
         heldSection = ryGLContextLock.owner.load() != 0 && ryGLSectionCount > 0;
+        // Another thread finds the render lock taken.
+        int other = -1;
+        std::thread([&] {
+            other = RyCriticalSectionEnter(ryRenderLockId, 0);
+            if (other) RyCriticalSectionLeave(ryRenderLockId);
+        }).join();
+        heldLock = ryRenderLockId > 0 && other == 0;
     }
     int ramps = 0;
     UINT lastSwapChain = 99;
     DWORD lastFlags = 99;
     D3DGAMMARAMP last = {};
     bool heldSection = false;
+    bool heldLock = false;
 };
 
 TEST(GammaRamp, EntryZeroIsZeroAndOneIsTheIdentity)
@@ -67,16 +78,22 @@ protected:
         setenv("XDG_CONFIG_HOME", (temp_.path() / "config").c_str(), 1);
         ASSERT_EQ(OpenRegistryFile("Render Tests:Registry.xml", host::fs::kUserDomain, host::fs::FourCC("asup")), 0);
         ryDeviceRecord.device = &device_;
+        RyThreadInitMain();
+        savedLock_ = ryRenderLockId;
+        ryRenderLockId = RyCriticalSectionCreate();
     }
     void TearDown() override
     {
         ryDeviceRecord.device = nullptr;
+        RyCriticalSectionDestroy(ryRenderLockId);
+        ryRenderLockId = savedLock_;
         GetSharedRegistry().SetSaveEnabled(false);
         GetSharedRegistry().Close();
         GetSharedRegistry().SetSaveEnabled(true);
     }
     ry::test::TempDir temp_;
     GammaDevice device_;
+    int savedLock_ = 0;
 };
 
 TEST_F(SetGammaTest, TheRampReachesTheDeviceInsideTheSection)
@@ -86,6 +103,7 @@ TEST_F(SetGammaTest, TheRampReachesTheDeviceInsideTheSection)
     EXPECT_EQ(device_.lastSwapChain, 0u);
     EXPECT_EQ(device_.lastFlags, 1u); // calibrate
     EXPECT_TRUE(device_.heldSection);
+    EXPECT_TRUE(device_.heldLock);
     D3DGAMMARAMP expected;
     RyGammaBuildRamp((float)(1.25 * 0.81818), &expected); // no application: the default correction
     EXPECT_EQ(std::memcmp(&device_.last, &expected, sizeof expected), 0);
