@@ -36,12 +36,6 @@ void* RyDynMtlCreate(const int32_t*, int32_t, int32_t, int32_t)
 }
 void RyStartupMaterialsCreate() { PENDING("RyStartupMaterialsCreate"); }
 void RyRenderTargetCreate() { PENDING("RyRenderTargetCreate"); }
-void RyTexResizeRequestsFlush() { PENDING("RyTexResizeRequestsFlush"); }
-int RyDeferredReleaseUpdate()
-{
-    PENDING("RyDeferredReleaseUpdate");
-    return 1;
-}
 void RySpecialVertexUpdate() { PENDING("RySpecialVertexUpdate"); }
 void RyDrawOverlays() { PENDING("RyDrawOverlays"); }
 RyQFnt* RyBuiltInFontLoad()

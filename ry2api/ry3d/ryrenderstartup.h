@@ -3,6 +3,7 @@
 
 // The render side of the engine start-up and of the frame end.
 
+#include "ry2api/ry3d/rydeferredrelease.h"
 #include "ry2api/ry3d/ryrendertables.h"
 
 #include <cstdint>
@@ -28,9 +29,8 @@ void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t 
 // The built-in materials not made yet and the off-screen render target.
 void RyStartupMaterialsCreate();
 void RyRenderTargetCreate();
-// The frame end's texture-resize requests and deferred releases.
-void RyTexResizeRequestsFlush();
-int RyDeferredReleaseUpdate();
+// The frame end's texture-resize requests and deferred releases are declared
+// with the deferred release.
 // Clears the render views' per-frame requests.
 void RyRenderViewRequestsClear();
 // The render core's frame services the frame end calls.
