@@ -32,6 +32,7 @@ int32_t ryGraphicsProcessorCount = 1;
 namespace {
 
 constexpr const char* kSource = "ry3d/ryrendercontext_gen";
+
 constexpr DWORD kFourCCGet1 = 0x31544547u; // "GET1": four-sample fetch off
 
 void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The render-context event stack, the display-list dispatch of one layer and
-// the frame-begin reset of the device and engine state caches.
+// The render-context event stack (the pass being drawn, read by all drawing
+// code), the display-list dispatch of one layer and the frame-begin reset of
+// the device and engine state caches.
 
 #include "Pellum/IUnknown.h"
 
@@ -24,11 +25,12 @@ constexpr int RY_RENDER_EVENT_SLOTS = 10;
 extern int32_t g_renderContext_events[RY_RENDER_EVENT_SLOTS];
 extern int32_t g_renderContext_currentEventIndex;
 
-// Push fails "g_renderContext_currentEventIndex < 10" on a tenth push; pop
-// fails "g_renderContext_currentEventIndex > 0" at the base. A failed push
-// or pop changes nothing.
+// A tenth push fails "g_renderContext_currentEventIndex < 10", a pop at the
+// base "g_renderContext_currentEventIndex > 0"; a failed push or pop changes
+// nothing.
 void RyRenderEventPush(int32_t code);
 void RyRenderEventPop();
+// The event on top of the stack.
 int32_t RyRenderEventTop();
 // Empties the stack (slot 0 holds -1, the index is 0).
 void RyRenderEventReset();
@@ -59,9 +61,9 @@ extern uint8_t ryLayerInProgress;
 // Draws one layer's display lists; the descriptor's second byte is the layer
 // number (255 = none).
 void RyRenderContextDrawLayer(const uint8_t* layerDescriptor);
-inline void RyDListExecuteLayer(const uint8_t* layerDescriptor) { RyRenderContextDrawLayer(layerDescriptor); }
 // The start of every drawn frame, under the render lock.
 void RyRenderContextBeginFrame();
+inline void RyDListExecuteLayer(const uint8_t* layerDescriptor) { RyRenderContextDrawLayer(layerDescriptor); }
 
 HRESULT RyRenderStateReset(RYDEVICE* record);
 // The skin palette command: a word with the matrix count n (low 16 bits) and
