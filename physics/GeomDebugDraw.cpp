@@ -10,9 +10,21 @@
 
 namespace {
 
-const KineDebugPrims g_renderPrims = {RyMtlCreateDefault, RyMtlUpdate,
-                                      RyPrimBegin,        RyPrimEnd,
-                                      RyPrimReserve,      RyPrimVertex};
+// The render core's batches: open-ended, on the caller's context.
+void RenderPrimBegin(int32_t type, int32_t format, RyMaterial* material, const float* world, int32_t, int32_t,
+                     int32_t, int32_t)
+{
+    RyPrimBegin(uint32_t(type), uint32_t(format), material, world, 0, 0, 0, nullptr);
+}
+void RenderPrimEnd(int32_t context) { RyPrimEnd(uint32_t(context)); }
+int32_t RenderPrimFull(int32_t context, int32_t count) { return RyPrimFull(uint32_t(count), uint32_t(context)); }
+void RenderPrimVertex(int32_t context, const float* position, uint32_t colour)
+{
+    RyPrimVertex(uint32_t(context), position, colour);
+}
+
+const KineDebugPrims g_renderPrims = {RyMtlCreateDefault, RyMtlUpdate,   RenderPrimBegin,
+                                      RenderPrimEnd,      RenderPrimFull, RenderPrimVertex};
 const KineDebugPrims* g_prims = &g_renderPrims;
 
 void (*g_seed)(unsigned) = srand;

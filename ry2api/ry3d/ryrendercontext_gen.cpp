@@ -8,9 +8,6 @@
 
 #include <algorithm>
 
-int32_t g_renderContext_currentEventIndex = 0;
-int32_t g_renderContext_events[RY_RENDER_EVENTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
 RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
 RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
 int32_t ryLayerEntryCount = 0;

@@ -9,15 +9,17 @@
 
 #include <cstdint>
 
-constexpr int RY_RENDER_EVENTS = 10;
 constexpr int RY_RENDER_CONTEXTS = 3;
 constexpr int RY_PASS_SLOTS = 9;
 constexpr int RY_LAYER_ENTRIES_MAX = 32;
 constexpr int RY_CONTEXT_LIGHTS_MAX = 32;
 
-// The render event stack: entry 0 is the base; a free entry holds -1.
+// The render event stack: the pass codes drawing code reads to learn which
+// pass it draws for. Entry 0 is the base; a free entry holds -1. The storage
+// lives with the display-list dispatch.
+constexpr int RY_RENDER_EVENT_SLOTS = 10;
+extern int32_t g_renderContext_events[RY_RENDER_EVENT_SLOTS];
 extern int32_t g_renderContext_currentEventIndex;
-extern int32_t g_renderContext_events[RY_RENDER_EVENTS];
 
 inline void RyRenderEventPush(int32_t code)
 {
@@ -34,6 +36,12 @@ inline void RyRenderEventPop()
 }
 
 inline int32_t RyRenderEventCurrent() { return g_renderContext_events[g_renderContext_currentEventIndex]; }
+
+// The dispatch's frame begin (pushes event 0, resets the frame's caches,
+// begins the scene) and layer execution (the descriptor's second byte is the
+// layer number, 255 = none).
+void RyRenderContextBeginFrame();
+void RyRenderContextDrawLayer(const uint8_t* layerDescriptor);
 
 // One layer entry: {context, layer (255 = none), pass slot (negative = the
 // frame's final overlay layer)}.
@@ -96,12 +104,6 @@ inline void RyRenderFrameDraw() { RyDrawFrame(); }
 
 // Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
 void RyViewportClamp(const float in[4], float out[4]);
-
-// The display-list dispatch's frame begin (pushes event 0, resets the frame's
-// caches, begins the scene) and layer execution (the descriptor's second byte
-// is the layer number), defined with the dispatch.
-void RyRenderContextBeginFrame();
-void RyRenderContextDrawLayer(const uint8_t* layerDescriptor);
 
 // Executes one layer entry's display lists (the entry's second byte is its
 // layer) through the display-list dispatch.

@@ -91,7 +91,7 @@ TEST_F(DrawFrameTest, AfterTheFrameTheEventStackIsBackAtItsBase)
     ryRenderContexts[2].active = 1;
     RyDrawFrame();
     EXPECT_EQ(g_renderContext_currentEventIndex, 0);
-    for (int i = 1; i < RY_RENDER_EVENTS; ++i)
+    for (int i = 1; i < RY_RENDER_EVENT_SLOTS; ++i)
         EXPECT_EQ(g_renderContext_events[i], -1) << i;
     EXPECT_EQ(device_.Count("Clear"), 2u);
 }

@@ -14,10 +14,14 @@
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/rythread_gen.h"
 
-#include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
+#include "Tevra/Source/Direct3D/TvrDirect3D9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "host/gl/GLContext.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,11 +51,23 @@ public:
     }
 };
 
-class DeviceCreateTest : public d3dtest::DeviceTest {
+SDL_Window* g_window = nullptr;
+const HWND kWindowHandle = reinterpret_cast<HWND>(uintptr_t(0x5000));
+SDL_Window* LookUpTestWindow(HWND window) { return window == kWindowHandle ? g_window : nullptr; }
+
+// The emulated device on a hidden 64 x 64 window, with a private settings store.
+class DeviceCreateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        d3dtest::DeviceTest::SetUp();
+        ASSERT_TRUE(store_.Opened());
+        ResetTevra();
+        Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        g_window = SDL_CreateWindow("device", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(g_window, nullptr);
+        Tevra::TvrSetWindowLookup(LookUpTestWindow);
+        d3d_ = Direct3DCreate9(32);
+        ASSERT_NE(d3d_, nullptr);
         static bool threads = [] {
             RyThreadInitMain();
             return true;
@@ -64,7 +80,7 @@ protected:
         RyEngineSettings.aspectRatio = 0;
         ryDeviceRecord = RYDEVICE{};
         ryDisplayDevice = RyDisplayDeviceState{};
-        ryDisplayDevice.window = d3dtest::kWindowHandle;
+        ryDisplayDevice.window = kWindowHandle;
         ryDisplayDevice.modeCount = 2;
         ryDisplayDevice.modes[0] = {640, 480, 60, D3DFMT_X8R8G8B8};
         ryDisplayDevice.modes[1] = {64, 64, 60, D3DFMT_X8R8G8B8};
@@ -78,18 +94,32 @@ protected:
     void TearDown() override
     {
         RySetFatalHandler(previousFatal_);
+        RyGLContextAcquire();
         if (ryDisplayDevice.shadowVolumeBuffer)
             ryDisplayDevice.shadowVolumeBuffer->Release();
         ryDisplayDevice.shadowVolumeBuffer = nullptr;
         if (ryDeviceRecord.device) {
             RyRenderTargetsRelease(&ryDeviceRecord);
-            device_ = ryDeviceRecord.device; // released by the fixture
+            ryDeviceRecord.device->Release();
         }
+        RyGLContextRelease();
         ryDeviceRecord = RYDEVICE{};
         ryDevice = nullptr;
         RyD3D.d3d = nullptr;
         ryGLSectionCount = 0;
-        d3dtest::DeviceTest::TearDown();
+        if (d3d_)
+            d3d_->Release();
+        Tevra::TvrSetWindowLookup(nullptr);
+        ResetTevra();
+        SDL_DestroyWindow(g_window);
+        g_window = nullptr;
+    }
+    static void ResetTevra()
+    {
+        Tevra::TvrResetSystemForTesting();
+        Tevra::TvrResetRenderTargetMethodForTesting();
+        Tevra::TvrRenderTargetFBO::ResetForTesting();
+        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
     }
 
     bool Create()
@@ -98,6 +128,8 @@ protected:
         return RyDeviceCreateOrReset(&ryDeviceRecord, 0);
     }
 
+    d3dtest::SettingsStore store_;
+    Tevra::IDirect3D9* d3d_ = nullptr;
     RyFatalHandler previousFatal_ = nullptr;
 };
 
