@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryrendertables.h"
 
 #include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 
@@ -274,5 +275,7 @@ void RyRenderStateReset()
     std::memset(s.drawBytes, 0, sizeof(s.drawBytes));
     std::memset(s.drawWords, 0, sizeof(s.drawWords));
     std::memset(s.drawFlags, 0, sizeof(s.drawFlags));
+    // The frame memory the encoded blocks lived in is handed out again.
+    RyRenderStateEmitReset();
     RyRenderUnlock();
 }

@@ -1,0 +1,250 @@
+#include "ry2api/ry3d/ryrenderstateemit.h"
+
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/ryassert.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kComponents = 7;
+
+// The compared components: opcode and the counter that names the component.
+struct Component {
+    uint8_t opcode;
+    int counter;
+};
+constexpr Component kOrder[kComponents] = {
+    {RY_RS_OP_LIGHTS, RY_RS_LIGHTS}, {RY_RS_OP_VIEW, RY_RS_CAMERA},  {RY_RS_OP_FOG, RY_RS_FOG},
+    {RY_RS_OP_OVERRIDE, RY_RS_OVERRIDE}, {RY_RS_OP_WORD, 0}, {RY_RS_OP_TABLE, RY_RS_TABLE},
+    {RY_RS_OP_COLOURS, RY_RS_COLOURS},
+};
+
+// Blocks built for one render state, valid while its id is unchanged. The
+// render-state record holds no block pointers of its own, so they are kept
+// here, a few states at a time.
+struct Built {
+    const RyRenderState* state;
+    uint32_t serial;
+    void* blocks[kComponents];
+};
+constexpr int kBuiltStates = 8;
+Built gBuilt[kBuiltStates];
+int gNextBuilt = 0;
+
+Built* BuiltFor(const RyRenderState* state)
+{
+    for (Built& b : gBuilt)
+        if (b.state == state && b.serial == state->serial)
+            return &b;
+    Built& b = gBuilt[gNextBuilt];
+    gNextBuilt = (gNextBuilt + 1) % kBuiltStates;
+    std::memset(&b, 0, sizeof(b));
+    b.state = state;
+    b.serial = state->serial;
+    return &b;
+}
+
+template <typename T>
+T* NewBlock(size_t bytes = sizeof(T))
+{
+    auto* block = static_cast<T*>(RyFrameMemAlloc(bytes, 16));
+    if (block)
+        std::memset(static_cast<void*>(block), 0, bytes);
+    return block;
+}
+
+void* BuildLights(const RyRenderState& s)
+{
+    auto* b = NewBlock<RyRsLightsBlock>();
+    if (!b)
+        return nullptr;
+    float largest[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            b->lights[i][0][c] = s.lightColours[i][c];
+            b->lights[i][1][c] = s.lightDirections[i][c];
+            largest[c] = std::max(largest[c], s.lightColours[i][c]);
+        }
+        b->lights[i][0][3] = 1.0f;
+        b->lights[i][1][3] = 1.0f;
+    }
+    for (int c = 0; c < 3; ++c)
+        b->ambient[c] = s.ambient[c];
+    b->ambient[3] = 1.0f;
+    b->brightness = 0.3f * largest[0] + 0.59f * largest[1] + 0.11f * largest[2];
+    b->words[0] = s.ambientWord;
+    return b;
+}
+
+void Multiply(float* out, const float* a, const float* b)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[r * 4 + k] * b[k * 4 + c];
+            out[r * 4 + c] = sum;
+        }
+}
+
+void* BuildView(const RyRenderState& s)
+{
+    auto* b = NewBlock<RyRsViewBlock>();
+    if (!b)
+        return nullptr;
+    std::memcpy(b->view, s.view, sizeof(b->view));
+    // The state keeps the projection's eight non-constant elements.
+    const float* p = s.projection;
+    float* P = b->projection;
+    P[0] = p[0];
+    P[5] = p[1];
+    P[10] = p[2];
+    P[8] = p[3];
+    P[9] = p[4];
+    P[11] = p[5];
+    P[14] = p[6];
+    P[15] = p[7];
+    Multiply(b->viewProjection, b->view, b->projection);
+    // The eye: minus the view translation taken back through the rotation.
+    const float* v = s.view;
+    for (int c = 0; c < 3; ++c)
+        b->position[c] = -(v[12] * v[c * 4 + 0] + v[13] * v[c * 4 + 1] + v[14] * v[c * 4 + 2]);
+    b->position[3] = 1.0f;
+    // Near and far of the projection's depth row.
+    const float m22 = p[2], m32 = p[6];
+    b->depth[0] = m22 != 0.0f ? -m32 / m22 : 0.0f;
+    b->depth[1] = m22 != 1.0f ? m32 / (1.0f - m22) : 0.0f;
+    b->depth[2] = s.viewportArea[2] != 0.0f ? 1.0f / s.viewportArea[2] : 0.0f;
+    b->depth[3] = s.viewportArea[3] != 0.0f ? 1.0f / s.viewportArea[3] : 0.0f;
+    b->offsets[0] = s.viewportArea[0];
+    b->offsets[1] = s.viewportArea[1];
+    std::memcpy(b->rect, s.viewportArea, sizeof(b->rect));
+    return b;
+}
+
+void* BuildFog(const RyRenderState& s)
+{
+    if (!s.fogEnable)
+        return NewBlock<uint8_t>(1);
+    auto* b = NewBlock<uint32_t>(9 * sizeof(uint32_t));
+    if (!b)
+        return nullptr;
+    b[0] = s.fogEnable;
+    b[1] = s.fogColour;
+    std::memcpy(&b[2], &s.fogStart, 4);
+    std::memcpy(&b[3], &s.fogEnd, 4);
+    b[4] = s.fogWords[0];
+    b[5] = s.fogWords[1];
+    b[6] = s.fogWords[2];
+    b[7] = s.fogWord;
+    return b;
+}
+
+void* BuildOverride(const RyRenderState& s)
+{
+    auto* b = NewBlock<float>(5 * sizeof(float));
+    if (!b)
+        return nullptr;
+    const bool first = s.overrideWord != 0;
+    const bool second = s.overrideSecond != 0;
+    b[0] = first ? 1.0f : 0.0f;
+    b[1] = 1.0f;
+    for (int i = 2; i < 5; ++i)
+        b[i] = second ? 0.0f : 1.0f;
+    return b;
+}
+
+void* BuildWord(const RyRenderState& s)
+{
+    auto* b = NewBlock<uint32_t>(sizeof(uint32_t));
+    if (b)
+        *b = s.word0;
+    return b;
+}
+
+// Built anew each time: the table is the one current now.
+void* BuildTable()
+{
+    const RySignedByteTable* t = ryRndrSignedTable;
+    if (!t || !t->values)
+        return nullptr;
+    const uint32_t n = t->count;
+    const uint32_t padded = (n + 3) & ~3u;
+    auto* b = NewBlock<float>((2 + padded) * sizeof(float));
+    if (!b)
+        return nullptr;
+    const uint32_t count = n, second = t->second;
+    std::memcpy(&b[0], &count, 4);
+    std::memcpy(&b[1], &second, 4);
+    for (uint32_t i = 0; i < n; ++i)
+        b[2 + i] = float(t->values[i]) / 127.0f;
+    return b;
+}
+
+void* BuildColours()
+{
+    auto* b = NewBlock<float>(8 * sizeof(float));
+    if (b)
+        std::memcpy(b, ryColourBlock.colour, 8 * sizeof(float));
+    return b;
+}
+
+void* Block(Built& built, int component, const RyRenderState& s)
+{
+    if (component == 5)
+        return BuildTable();
+    if (built.blocks[component])
+        return built.blocks[component];
+    void* block = nullptr;
+    switch (component) {
+    case 0: block = BuildLights(s); break;
+    case 1: block = BuildView(s); break;
+    case 2: block = BuildFog(s); break;
+    case 3: block = BuildOverride(s); break;
+    case 4: block = BuildWord(s); break;
+    case 6: block = BuildColours(); break;
+    default: break;
+    }
+    built.blocks[component] = block;
+    return block;
+}
+
+} // namespace
+
+void RyRenderStateEmit(void*, RyDListSnapshot* local, RyRenderState* local_state, RYDLIST* list)
+{
+    RY_ASSERT_AT("ry3d/ryrenderstateemit", local_state);
+    if (!local || !list)
+        return;
+    if (local->serial == local_state->serial)
+        return;
+    Built* built = nullptr;
+    for (int i = 0; i < kComponents; ++i) {
+        const int counter = kOrder[i].counter;
+        if (local->counters[counter] == local_state->counters[counter])
+            continue;
+        if (!built)
+            built = BuiltFor(local_state);
+        // The table component has nothing to write while no table is current.
+        if (i == 5 && (!ryRndrSignedTable || !ryRndrSignedTable->values))
+            continue;
+        void* block = Block(*built, i, *local_state);
+        // Out of frame memory: the state is not written, so a later draw tries again.
+        if (!block)
+            return;
+        if (!RyDListAppend(list, kOrder[i].opcode, 3, RyDListOperand(block)))
+            return;
+        local->counters[counter] = local_state->counters[counter];
+    }
+    local->serial = local_state->serial;
+}
+
+void RyRenderStateEmitReset()
+{
+    std::memset(gBuilt, 0, sizeof(gBuilt));
+    gNextBuilt = 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Render-state change encoding for draw submission: before a draw, one
+// display-list command per component of the draw's render state that differs
+// from the state last written, each pointing at a data block built once per
+// render state in the frame memory.
+
+#include <cstdint>
+
+struct RyRenderState;
+struct RyDListSnapshot;
+struct RYDLIST;
+
+// Component opcodes, in the order they are compared.
+enum : uint8_t {
+    RY_RS_OP_LIGHTS = 148,
+    RY_RS_OP_VIEW = 154,
+    RY_RS_OP_FOG = 166,
+    RY_RS_OP_OVERRIDE = 165,
+    RY_RS_OP_WORD = 171,
+    RY_RS_OP_TABLE = 169,
+    RY_RS_OP_COLOURS = 177,
+};
+
+// The lights block.
+struct RyRsLightsBlock {
+    float lights[3][2][4];   // colour with 1.0, direction with 1.0
+    float ambient[4];
+    float brightness;        // 0.3 r + 0.59 g + 0.11 b of the largest channels
+    uint32_t further[16];
+    uint32_t words[3];
+};
+
+// The view block.
+struct RyRsViewBlock {
+    float view[16];
+    float projection[16];
+    float viewProjection[16];
+    float position[4];       // the eye, projected
+    float depth[4];          // near, far, 1 / width, 1 / height
+    float offsets[4];
+    float rect[4];
+};
+
+// The state is never null (a null state stops with the assertion
+// "local_state"); local is the state last written into list. Does nothing
+// when the state ids match.
+void RyRenderStateEmit(void* device, RyDListSnapshot* local, RyRenderState* local_state, RYDLIST* list);
+
+// Forgets the blocks built so far (the frame memory they live in is reused);
+// the frame's render-state reset calls it.
+void RyRenderStateEmitReset();
