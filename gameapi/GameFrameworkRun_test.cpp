@@ -29,6 +29,10 @@ std::vector<std::string> gCalls;
 
 void Record(const std::string& what) { gCalls.push_back(what); }
 
+// The framework's members are destroyed while listeners still look it up
+// through the global pointer; a test lets go of the global first.
+void ReleaseFramework() { gGameFramework = nullptr; }
+
 // The framework with its frame loop and shutdown recorded.
 class RecordingFramework : public GameFramework {
 public:
@@ -111,6 +115,7 @@ protected:
         s.createPlayerProfileManager = [] { Record("playerProfiles"); };
         cameraCount = 0;
         options.clear();
+        values6.clear();
     }
 
     static int32_t RecordInitHardware(int32_t code, ...)
@@ -138,16 +143,12 @@ protected:
 
     static std::vector<std::string> Scopes()
     {
-        // Children are kept newest first; read them back in opening order.
+        // Pre-order: each scope, then the scopes opened inside it.
         std::vector<std::string> names;
-        std::vector<RyScopeNode*> stack;
         auto walk = [&](auto&& self, RyScopeNode* node) -> void {
-            std::vector<RyScopeNode*> siblings;
-            for (RyScopeNode* n = node; n; n = n->nextSibling)
-                siblings.push_back(n);
-            for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
-                names.push_back((*it)->name);
-                self(self, (*it)->firstChild);
+            for (RyScopeNode* n = node; n; n = n->nextSibling) {
+                names.push_back(n->name);
+                self(self, n->firstChild);
             }
         };
         walk(walk, RyScopeTree.root);
@@ -194,8 +195,8 @@ TEST_F(StartUpFixture, RunStoresTheArgumentsAndRunsFramesUntilTheLoopEnds)
                 seen.push_back(c);
         EXPECT_EQ(seen, (std::vector<std::string>{"setArguments", "ParseCommandLine", "initHardware", "startupJob",
                                                   "RunFrame", "RunFrame", "RunFrame", "Shutdown"}));
+        ReleaseFramework();
     }
-    gGameFramework = nullptr;
 }
 
 TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
@@ -278,9 +279,9 @@ TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
         EXPECT_EQ(water->classFlags & 0x80001u, 0x80001u);
         EXPECT_STREQ(water->menuPath, "Level Editor.Kine");
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
+        ReleaseFramework();
     }
     ResLoader_Destroy();
-    gGameFramework = nullptr;
 }
 
 TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
@@ -303,8 +304,8 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneNode"), nullptr);
         EXPECT_EQ(gCalls.back(), "playerProfiles");
+        ReleaseFramework();
     }
-    gGameFramework = nullptr;
 }
 
 // ---- object creation -----------------------------------------------------
@@ -391,8 +392,8 @@ TEST(EdClassCreate, FlagsMarkTheFlaggedMemberAndSuppressTheEvent)
                 p = next;
             }
         }
+        ReleaseFramework();
     }
-    gGameFramework = nullptr;
 }
 
 // ---- the schedule and the containers -------------------------------------
@@ -502,6 +503,7 @@ TEST(LevelSchedule, TheGameThingsFixedRegistrations)
         EXPECT_EQ(manager.process.count, 0u);
     }
     delete manager.globalContainer;
+    manager.globalContainer = nullptr;
 }
 
 TEST(LevelSchedule, GlobalSystemsAndClassManagersUpdateInTheirOrder)
@@ -554,6 +556,7 @@ TEST(LevelSchedule, GlobalSystemsAndClassManagersUpdateInTheirOrder)
         LevelContainer_DestroyThings(manager.globalContainer);
         EXPECT_EQ(manager.process.count, 0u);
         delete manager.globalContainer;
+        manager.globalContainer = nullptr;
     }
     gLevelSystemsServices = saved;
 }
