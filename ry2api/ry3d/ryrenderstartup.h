@@ -28,6 +28,22 @@ void* RyRenderSetCreate(int32_t entries);
 void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t blend);
 // The built-in materials not made yet and the off-screen render target.
 void RyStartupMaterialsCreate();
+
+// The off-screen render target: its configured size (1024 x 512 by default),
+// the texture made for it and the two materials that draw it.
+struct RyRenderTargetState {
+    uint32_t configuredWidth = 1024;
+    uint32_t configuredHeight = 512;
+    int32_t textureId = -1;
+    struct RyTexture* texture = nullptr;
+    struct RYMTL* materials[2] = {};
+};
+extern RyRenderTargetState ryRenderTarget;
+// The target's size for a screen: the configured size, or, when that is wider
+// or taller than the screen, the largest powers of two within the screen.
+void RyRenderTargetSize(uint32_t configuredWidth, uint32_t configuredHeight, int32_t screenWidth,
+                        int32_t screenHeight, uint32_t* width, uint32_t* height);
+// (Re)creates the target texture for the current screen size.
 void RyRenderTargetCreate();
 // The frame end's texture-resize requests and deferred releases are declared
 // with the deferred release.
