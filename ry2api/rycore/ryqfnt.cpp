@@ -194,8 +194,12 @@ RyQFnt* RyQFntRead(uint32_t fileHandle, int64_t /*fileSize*/, RyMemArena* contex
             font->size = d->size + 8 + 8 * pairs;
             font->glyphCount = glyphs;
             font->codeCount = codes;
-            std::memcpy(font->words, d->words, sizeof font->words);
-            font->word = d->words[3];
+            // The description's words hold the float bits of the cell height,
+            // baseline, space width and spacing.
+            std::memcpy(&font->cellHeight, &d->words[0], 4);
+            std::memcpy(&font->baseline, &d->words[1], 4);
+            std::memcpy(&font->spaceWidth, &d->words[2], 4);
+            std::memcpy(&font->spacing, &d->words[3], 4);
             font->pairTable = static_cast<RyQFntPairTable*>(Take(context, sizeof(RyQFntPairTable), 16));
             if (font->pairTable) {
                 font->pairTable->count = pairs;
@@ -214,10 +218,13 @@ RyQFnt* RyQFntRead(uint32_t fileHandle, int64_t /*fileSize*/, RyMemArena* contex
                 m->textureId = texture;
                 RyMtlUpdate(m);
             }
-            uint8_t* block = static_cast<uint8_t*>(Take(context, RY_QFNT_RENDER_BLOCK_BYTES, 16));
-            font->renderBlock[0] = font->renderBlock[1] = block;
-            font->renderPointers[0] = block;
-            font->renderPointers[1] = block ? block + RY_QFNT_RENDER_BLOCK_BYTES / 2 : nullptr;
+            auto* state = static_cast<RyQFntTextState*>(Take(context, sizeof(RyQFntTextState), 16));
+            if (state) {
+                std::memset(state, 0, sizeof *state);
+                font->horizontalFactor = &state->horizontalFactor;
+                font->scale = &state->scale;
+            }
+            font->textState = font->textStateCopy = state;
         }
         // The font holds copies; the description read from a heap goes.
         if (ownDescription) {

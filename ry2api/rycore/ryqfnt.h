@@ -53,25 +53,38 @@ struct RyQFntPairTable {
     RyQFntPair* pairs;
 };
 
-constexpr uint32_t RY_QFNT_RENDER_BLOCK_BYTES = 64;
+// A font's text state, shared by its clones: colour, position, the matrix of
+// text drawn in 3-D, horizontal factor and scale.
+struct RyQFntTextState {
+    uint32_t colour;
+    float x, y, z;
+    float matrix[16];
+    float horizontalFactor;
+    float scale;
+};
 
 // The quick-font record the text routines draw with (32-byte aligned).
 struct RyQFnt {
     uint32_t header;
     uint16_t version;         // 1
-    uint16_t value16;
+    uint16_t value16;         // font flags; bit 0 set on every clone
     uint32_t size;            // the description's, plus 8 and 8 per pair
     uint32_t glyphCount;
     uint32_t codeCount;
-    uint32_t words[3];
-    RyQFntPairTable* pairTable;
-    uint32_t word;
-    RyQFntGlyph* glyphs;
-    RyQFntCode* codes;
+    float cellHeight;         // texels
+    float baseline;
+    float spaceWidth;
+    RyQFntPairTable* pairTable; // kerning
+    float spacing;            // extra advance after every character
+    uint32_t reserved;
+    float* horizontalFactor;  // in the text state
+    float* scale;             // in the text state
+    RyQFntGlyph* glyphs;      // f32 x, y, width each
+    RyQFntCode* codes;        // {code, glyph} sorted by code
     uint32_t cleared;
     RyMaterial* material;
-    uint8_t* renderBlock[2];
-    uint8_t* renderPointers[2];
+    RyQFntTextState* textStateCopy;
+    RyQFntTextState* textState;
 };
 
 // Reads a description chunk from an archive. 1, or 0 when the chunk is short

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <deque>
 
 #include <string>
@@ -96,9 +98,10 @@ TEST_F(QFntTest, LoadsAFontFromTheHeapAndFromACursor)
         EXPECT_EQ(font->size, 1000u + 8 + 8);
         EXPECT_EQ(font->glyphCount, 2u);
         EXPECT_EQ(font->codeCount, 3u);
-        EXPECT_EQ(font->words[0], 21u);
-        EXPECT_EQ(font->words[2], 23u);
-        EXPECT_EQ(font->word, 24u);
+        auto bits = [](float f) { uint32_t u; std::memcpy(&u, &f, 4); return u; };
+        EXPECT_EQ(bits(font->cellHeight), 21u);
+        EXPECT_EQ(bits(font->spaceWidth), 23u);
+        EXPECT_EQ(bits(font->spacing), 24u);
         EXPECT_EQ(font->cleared, 0u);
         ASSERT_NE(font->glyphs, nullptr);
         EXPECT_EQ(font->glyphs[1].words[2], 6u);
@@ -113,7 +116,10 @@ TEST_F(QFntTest, LoadsAFontFromTheHeapAndFromACursor)
         EXPECT_EQ(font->material->desc.diffuseMapTID[0], 7);
         EXPECT_EQ(font->material->colourScale, 1.0f);
         EXPECT_NE(RyMtlAlphaMode(*font->material), 0u);
-        EXPECT_NE(font->renderBlock[0], nullptr);
+        ASSERT_NE(font->textState, nullptr);
+        EXPECT_EQ(font->textStateCopy, font->textState);
+        EXPECT_EQ(font->scale, &font->textState->scale);
+        EXPECT_EQ(font->horizontalFactor, &font->textState->horizontalFactor);
         if (useCursor) {
             EXPECT_GT(cursor, memory);
             EXPECT_GE(reinterpret_cast<uint8_t*>(font), memory);
