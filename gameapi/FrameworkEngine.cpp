@@ -3,6 +3,7 @@
 #include "gameapi/FrameworkSystemMenus.h"
 #include "gameapi/HalfLifeFactors.h"
 #include "gameapi/LevelContainerItem.h"
+#include "Pellum/CHSyncObject.h"
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
@@ -272,6 +273,31 @@ void DrawScreenGrab(FrameworkScreenGrabThing* grab)
     PENDING("FrameworkScreenGrab_Draw");
 }
 
+void SaveCoreStart(void* saveArea, int32_t first, int32_t second)
+{
+    (void)saveArea;
+    (void)first;
+    (void)second;
+    PENDING("RySaveCoreCreate");
+}
+
+bool SaveCoreBusy()
+{
+    PENDING("RySaveCoreBusy");
+    return false;
+}
+
+uint8_t RefuseSaves()
+{
+    PENDING("engine save refusal byte");
+    return 0;
+}
+
+void SleepFor(uint32_t milliseconds)
+{
+    Sleep(milliseconds);
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -282,7 +308,7 @@ constexpr FrameworkEngine kDefaults{
     PrepareShutdown, HideMainWindow,
     SystemMenuMode, StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
-    ShortBoot, CaptureFrame, DrawScreenGrab,
+    ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
 };
 
 } // namespace

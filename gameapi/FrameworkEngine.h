@@ -69,6 +69,14 @@ struct FrameworkEngine {
     // target when asked), and draw the captured frame behind the pages.
     void (*captureFrame)(uint32_t target, bool secondary);
     void (*drawScreenGrab)(FrameworkScreenGrabThing* grab);
+
+    // The save core: created and started with the framework's save area and
+    // two start parameters; busy until it is ready.
+    void (*saveCoreStart)(void* saveArea, int32_t first, int32_t second);
+    bool (*saveCoreBusy)();
+    // The engine state byte that makes the framework refuse save requests.
+    uint8_t (*refuseSaves)();
+    void (*sleep)(uint32_t milliseconds);
 };
 
 extern FrameworkEngine gFrameworkEngine;

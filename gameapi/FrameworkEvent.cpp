@@ -121,6 +121,10 @@ IFrameworkEventListener::~IFrameworkEventListener()
         gGameFramework = nullptr;
         return;
     }
+    // The framework's container manager leaves in its own destructor, while
+    // it is still a manager.
+    if (static_cast<const void*>(&framework->levelContainers) == static_cast<const void*>(this))
+        return;
     FrameworkListenerList_Remove(&framework->listeners, this);
     FrameworkEventRegistry_RemoveListener(&framework->levelContainers, this);
 }

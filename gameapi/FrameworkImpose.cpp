@@ -134,6 +134,17 @@ FrameworkSave::FrameworkSave() : IFrameworkEventListener(0x1041000)
     saveFlags &= ~(0x1Eu | 0xC0u);
 }
 
+void FrameworkSave::Start(int32_t first, int32_t second)
+{
+    gFrameworkEngine.saveCoreStart(&saveData, first, second);
+    while (gFrameworkEngine.saveCoreBusy())
+        gFrameworkEngine.sleep(100);
+    if (gGameFramework)
+        CMListBase::PushBack(&gGameFramework->listeners, this);
+    if (gFrameworkEngine.refuseSaves())
+        saveFlags |= kRefusesRequests;
+}
+
 int32_t FrameworkSave::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     switch (type) {

@@ -94,8 +94,13 @@ public:
     static constexpr uint32_t kErrorShown = 1u << 1;
     static constexpr uint32_t kErrorAcknowledged = 1u << 2;
 
+    static constexpr uint32_t kRefusesRequests = 1u << 4;
+
     FrameworkSave();
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+    // Brings up the engine's save core with the framework's save area, waits
+    // until it is ready and starts listening.
+    void Start(int32_t first, int32_t second);
 
     FrameworkEventSaveLoadData saveData;
     uint32_t words[2] = {};

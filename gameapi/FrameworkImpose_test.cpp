@@ -224,6 +224,19 @@ TEST_F(FrameworkTest, SaveResultsSetTheErrorOrClearThePendingRequest)
     EXPECT_EQ(save.pendingRequest, -1);
 }
 
+TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
+{
+    recorder.saveCoreBusyAnswers = 2;
+    recorder.refuseSaves = 1;
+    const uint32_t before = framework->listeners.count;
+    framework->save.Start(3, 4);
+    EXPECT_EQ(recorder.calls.front(), "saveCoreStart 3 4");
+    EXPECT_EQ(recorder.sleeps, (std::vector<uint32_t>{100, 100}));
+    EXPECT_EQ(framework->listeners.count, before + 1);
+    EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&framework->save));
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+}
+
 TEST_F(FrameworkTest, TheMenuFlowBuildsItsFifteenPagesInOrder)
 {
     FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;

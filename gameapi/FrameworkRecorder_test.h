@@ -27,6 +27,8 @@ struct FrameworkRecorder {
     bool padActive[4] = {};
     bool saveInProgress = false;
     bool overlayShowing = false;
+    int saveCoreBusyAnswers = 0;
+    uint8_t refuseSaves = 0;
 
     // Records.
     std::vector<std::string> calls;
@@ -44,6 +46,7 @@ struct FrameworkRecorder {
     int musicPauses = 0;
     int musicResumes = 0;
     ThingRenderData* renderData = nullptr;
+    std::vector<uint32_t> sleeps;
 
     int Count(const std::string& name) const
     {
@@ -112,6 +115,12 @@ inline FrameworkEngine RecordingEngine()
     e.shortBoot = [] { return uint8_t(0); };
     e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
     e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
+    e.saveCoreStart = [](void*, int32_t first, int32_t second) {
+        gRecorder->calls.push_back("saveCoreStart " + std::to_string(first) + " " + std::to_string(second));
+    };
+    e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
+    e.refuseSaves = [] { return gRecorder->refuseSaves; };
+    e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
     return e;
 }
 

@@ -69,9 +69,13 @@ protected:
 
 TEST_F(FrameLoop, TheFirstFrameAfterStartUpState7RunsInitOnceAndSendsStartUpFinishedOnce)
 {
+    framework->levelContainers.active.Unlink(global);
+    framework->levelContainers.globalContainer = nullptr;
     delete framework;
     auto* counting = new CountingFramework;
     framework = counting;
+    framework->levelContainers.globalContainer = global;
+    framework->levelContainers.active.Append(global);
     Listener listener(0x4000);
     CMListBase::PushBack(&framework->listeners, &listener);
 

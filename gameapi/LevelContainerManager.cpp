@@ -31,6 +31,10 @@ static void FreeRegistrations(ThingRegistrationList* list)
 
 LevelContainerManager::~LevelContainerManager()
 {
+    if (gGameFramework && &gGameFramework->levelContainers == this) {
+        FrameworkListenerList_Remove(&gGameFramework->listeners, this);
+        FrameworkEventRegistry_RemoveListener(this, this);
+    }
     for (int stage = kRenderStageCount - 1; stage >= 0; --stage)
         FreeRegistrations(&render[stage]);
     FreeRegistrations(&process);
