@@ -1,6 +1,7 @@
 #include "gameapi/EdStream.h"
 
 #include "gameapi/ClassObjectRef.h"
+#include "gameapi/EdClassInterface.h"
 #include "gameapi/EdRef.h"
 #include "gameapi/EdTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,11 @@
 using ed::test::DataRoot;
 using ed::test::MemoryFile;
 using ed::test::RegistryScope;
+
+namespace ed::test {
+extern std::vector<std::string> gClassObjectCalls;
+extern int32_t gClassObjectValue;
+} // namespace ed::test
 
 namespace {
 
@@ -357,6 +364,61 @@ TEST(EdStreamValues, ClassObjectRefOfAMissingClass)
     ClassObjectRef half{record, nullptr, nullptr};
     EdSerialise_ClassObjectRef(&half, 12, 0, &writer);
     EXPECT_EQ(out.Written(), (Bytes{0}));
+}
+
+TEST(EdStreamValues, EmbeddedClassObjectsAndSpecials)
+{
+    RegistryScope registry;
+    EdClassInterface helper;
+    EdClassRecord* record = EdClassRegistry_AddClass(registry.get(), "Knot", &helper, 0, nullptr, nullptr, 1.0f);
+    EdClassRegistry_AddAlias(registry.get(), "OldKnot", "Knot");
+    int32_t member = 0x01020304;
+    ed::test::gClassObjectCalls.clear();
+
+    MemoryFile file(64);
+    EdFileOutputStream out(file.handle(), false);
+    EdClassObjectValue value{record, &member, nullptr};
+    ASSERT_TRUE(EdSerialise_ClassObject(&value, 12, 0, &out));
+    EXPECT_EQ(record->written, 1);
+    EdClassObjectValue none{record, nullptr, nullptr};
+    EdSerialise_ClassObject(&none, 12, 0, &out);
+    EXPECT_EQ(file.Written(), Cat({Bytes{1}, Str("Knot"), Le32(0x01020304), Bytes{0}}));
+
+    // A stored name that is an alias of the class, and one of a class that is gone.
+    const Bytes stored = Cat({Bytes{1}, Str("OldKnot"), Le32(77), Bytes{1}, Str("Gone"), Bytes{0}});
+    MemoryFile back(stored);
+    EdFileInputStream in(back.handle(), false);
+    EdClassObjectValue read{};
+    ASSERT_TRUE(EdSerialise_ClassObject(&read, 12, 0, &in));
+    EXPECT_EQ(read.classRecord, record);
+    EXPECT_EQ(read.object, &ed::test::gClassObjectValue);
+    EXPECT_EQ(ed::test::gClassObjectValue, 77);
+    ASSERT_TRUE(EdSerialise_ClassObject(&read, 12, 0, &in));
+    EXPECT_EQ(read.classRecord, nullptr);
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_EQ(ed::test::gClassObjectCalls,
+              (std::vector<std::string>{"write Knot", "map OldKnot", "read Knot", "map Gone"}));
+
+    // Specials go by name through the resolver.
+    static const EdSpecialResolver resolver = {
+        [](uint64_t handle, char* buffer, int32_t size) {
+            std::snprintf(buffer, static_cast<size_t>(size), "special_%llu", static_cast<unsigned long long>(handle));
+            return true;
+        },
+        [](const char* name) -> uint64_t { return std::strcmp(name, "special_42") == 0 ? 42 : 0; },
+    };
+    EdStream_SetSpecialResolver(&resolver);
+    MemoryFile specials(64);
+    EdFileOutputStream writer(specials.handle(), false);
+    uint64_t handle = 42;
+    EdSerialise_Special(&handle, 8, 0, &writer);
+    EXPECT_EQ(specials.Written(), Str("special_42"));
+    MemoryFile again(specials.Written());
+    EdFileInputStream reader(again.handle(), false);
+    uint64_t found = 0;
+    EdSerialise_Special(&found, 8, 0, &reader);
+    EXPECT_EQ(found, 42u);
+    EdStream_SetSpecialResolver(nullptr);
 }
 
 // Every built-in type under every selector, the property descriptor and the
