@@ -2,6 +2,7 @@
 
 #include "Pellum/GdiObjects.h"
 #include "Tevra/Source/Direct3D/D3D9Types.h"
+#include "Tevra/Source/Direct3D/D3DVector.h"
 
 // The published Direct3D 9 device types the emulated device serves.
 
@@ -44,10 +45,6 @@ struct D3DMATRIX {
 
 struct D3DCOLORVALUE {
     float r, g, b, a;
-};
-
-struct D3DVECTOR {
-    float x, y, z;
 };
 
 struct D3DMATERIAL9 {

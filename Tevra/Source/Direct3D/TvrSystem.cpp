@@ -28,8 +28,6 @@ struct ExitEntry {
 };
 
 struct SystemGlobals {
-    bool classFactoryEnabled = false;
-    TvrSavedSettings saved;
     ExitEntry exitCallbacks[kExitCallbackCount];
     uint8_t clearSurfacesOnCreate = 1;
     uint8_t packRefreshRate = 1;
@@ -42,10 +40,9 @@ SystemGlobals& Globals()
     return globals;
 }
 
+// The factory itself decides what needs the system to be ready.
 void* CreateClassObject(const GUID* classID)
 {
-    if (!Globals().classFactoryEnabled)
-        return nullptr;
     return TvrClassFactory(classID);
 }
 
@@ -73,8 +70,8 @@ void ReadStartSettings()
 void ConstructGlobals()
 {
     SystemGlobals& g = Globals();
-    g.classFactoryEnabled = true;
-    g.saved = TvrSavedSettings();
+    TvrSetClassFactoryReady(true);
+    SetLobbyLaunchRecord(TvrLaunchInfo());
     for (ExitEntry& entry : g.exitCallbacks)
         entry = ExitEntry();
 }
@@ -130,6 +127,54 @@ TvrSystem::TvrSystem()
 TvrSystem::~TvrSystem()
 {
     RunExitCallbacks();
+    TvrSetClassFactoryReady(false);
+}
+
+Pellum::IUnknown* TvrSystem::CreateInstance(const GUID& id)
+{
+    return static_cast<Pellum::IUnknown*>(TvrClassFactory(&id));
+}
+
+void TvrSystem::AddExitHandler(void (*routine)(void*), void* argument)
+{
+    TvrRegisterExitCallback(routine, argument);
+}
+
+bool TvrSystem::IsConfigFlagSet(uint32_t)
+{
+    return false;
+}
+
+uint8_t TvrSystem::GetClearSurfacesOnCreate()
+{
+    return TvrGetClearSurfacesOnCreate();
+}
+
+uint8_t TvrSystem::GetPackRefreshRate()
+{
+    return TvrGetPackRefreshRate();
+}
+
+bool TvrSystem::TestStateFlag(uint32_t mask)
+{
+    return TvrHintTest(mask);
+}
+
+void TvrSystem::SetStateFlag(uint32_t mask, bool on)
+{
+    TvrHintSet(mask, on);
+}
+
+void TvrSystem::SetLaunchInfo(const TvrLaunchInfo& record)
+{
+    TvrSetSavedSettings(record);
+}
+
+TvrLaunchInfo TvrSystem::GetLaunchInfo()
+{
+    TvrLaunchInfo record;
+    TvrGetSavedSettings(&record);
+    return record;
 }
 
 void TvrSystem::ImportPreferences(const CString& preferencesFolder)
@@ -211,13 +256,13 @@ void TvrResetSystemForTesting()
 bool TvrGetClassFactoryEnabled()
 {
     Tevra::TvrGetSystem();
-    return Tevra::Globals().classFactoryEnabled;
+    return TvrGetClassFactoryReady();
 }
 
 void TvrSetClassFactoryEnabled(bool enabled)
 {
     Tevra::TvrGetSystem();
-    Tevra::Globals().classFactoryEnabled = enabled;
+    TvrSetClassFactoryReady(enabled);
 }
 
 uint8_t TvrGetClearSurfacesOnCreate()
@@ -260,12 +305,12 @@ void TvrRegisterExitCallback(TvrExitCallback function, void* argument)
 void TvrSetSavedSettings(const TvrSavedSettings& record)
 {
     Tevra::TvrGetSystem();
-    Tevra::Globals().saved = record;
+    SetLobbyLaunchRecord(record);
 }
 
 void TvrGetSavedSettings(TvrSavedSettings* record)
 {
     Tevra::TvrGetSystem();
     if (record)
-        *record = Tevra::Globals().saved;
+        *record = GetLobbyLaunchRecord();
 }

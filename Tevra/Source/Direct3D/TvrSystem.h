@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pellum/IUnknown.h"
+#include "Tevra/Source/DirectPlay/LobbyLaunch.h"
 #include "platform/foundation/strings/CString.h"
 
 #include <cstdint>
@@ -23,6 +24,18 @@ public:
     // The preference imports of construction, on a given preferences folder
     // path (POSIX); construction uses the user's Preferences folder.
     static void ImportPreferences(const CString& preferencesFolder);
+
+    // The same services under the names the sound and network emulations use.
+    static Pellum::IUnknown* CreateInstance(const GUID& id);
+    static void AddExitHandler(void (*routine)(void*), void* argument);
+    // Nothing sets the configuration flags: false for every mask.
+    static bool IsConfigFlagSet(uint32_t mask);
+    static uint8_t GetClearSurfacesOnCreate();
+    static uint8_t GetPackRefreshRate();
+    static bool TestStateFlag(uint32_t mask);
+    static void SetStateFlag(uint32_t mask, bool on);
+    static void SetLaunchInfo(const TvrLaunchInfo& record);
+    static TvrLaunchInfo GetLaunchInfo();
 };
 
 // The process's system object, built on first use (after the settings store
@@ -34,13 +47,8 @@ void TvrResetSystemForTesting();
 
 } // namespace Tevra
 
-// The saved-settings record the options code keeps in the system object.
-struct TvrSavedSettings {
-    uint8_t flag = 0;
-    uint32_t value = 0;
-    CString strings[4];
-    uint16_t shortValue = 0;
-};
+// The saved-settings record of the system object is the launch record.
+using TvrSavedSettings = TvrLaunchInfo;
 
 typedef void (*TvrExitCallback)(void* argument);
 

@@ -70,32 +70,39 @@ TEST(TvrSystem, HintsAndSavedSettings)
     EXPECT_TRUE(TvrHintTest(kTvrHintBGRAColourArrays));
 
     TvrSavedSettings record;
-    record.flag = 1;
-    record.value = 0x1234;
-    record.strings[2] = CString("name");
-    record.shortValue = 7;
+    record.isHost = 1;
+    record.maxPlayers = 0x1234;
+    record.playerName = CString("name");
+    record.port = 7;
     TvrSetSavedSettings(record);
     TvrSavedSettings back;
     TvrGetSavedSettings(&back);
-    EXPECT_EQ(back.value, 0x1234u);
-    EXPECT_EQ(back.strings[2], CString("name"));
-    EXPECT_EQ(back.shortValue, 7);
+    EXPECT_EQ(back.maxPlayers, 0x1234);
+    EXPECT_EQ(back.playerName, CString("name"));
+    EXPECT_EQ(back.port, 7);
     Tevra::TvrResetSystemForTesting();
     TvrGetSavedSettings(&back);
-    EXPECT_EQ(back.value, 0u);
-    EXPECT_TRUE(back.strings[2].IsEmpty());
+    EXPECT_EQ(back.maxPlayers, 0);
+    EXPECT_TRUE(back.playerName.IsEmpty());
     TvrSetClassFactoryEnabled(false);
     EXPECT_FALSE(TvrGetClassFactoryEnabled());
     Tevra::TvrResetSystemForTesting();
 }
 
-TEST(TvrSystem, ClassFactoryCreatesNothingWhileSwitchedOff)
+TEST(TvrSystem, ClassFactoryMakesOnlyDirectSoundWhileNotReady)
 {
     SettingsStore store;
     Tevra::TvrResetSystemForTesting();
     TvrSetClassFactoryEnabled(false);
+    const GUID directSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
     for (const GUID& id : Tevra::TvrSystem::kClassIDs) {
         void* object = reinterpret_cast<void*>(1);
+        if (id == directSound) {
+            EXPECT_EQ(CoCreateInstance(id, nullptr, 0, id, &object), S_OK);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(static_cast<Pellum::IUnknown*>(object)->Release(), 0u);
+            continue;
+        }
         EXPECT_EQ(CoCreateInstance(id, nullptr, 0, id, &object), E_NOINTERFACE);
         EXPECT_EQ(object, nullptr);
     }

@@ -2,7 +2,11 @@
 
 #include "Pellum/IUnknown.h"
 
-// The emulation's class factory: a new emulated COM object for a class id,
-// holding one reference, or null. It creates objects only while the system
-// object's class-factory flag is set.
-void* TvrClassFactory(const GUID* classID);
+// The emulation's class factory: a new emulated COM object for an interface
+// id, holding one reference, or null for an id it does not know. The
+// DirectPlay objects are made only while the system is ready; DirectSound
+// always.
+void* TvrClassFactory(const GUID* id);
+// The system object's ready flag (set while the system object exists).
+void TvrSetClassFactoryReady(bool ready);
+bool TvrGetClassFactoryReady();

@@ -1,8 +1,6 @@
 #include "Tevra/Source/DirectPlay/LobbyLaunch.h"
 
-#include "platform/foundation/system/Pending.h"
-
-void SetLobbyLaunchRecord(const LobbyLaunchRecord&)
+void SetLobbyLaunchRecord(const TvrLaunchInfo& record)
 {
-    PENDING("SetLobbyLaunchRecord");
+    TvrLaunchRecord() = record;
 }

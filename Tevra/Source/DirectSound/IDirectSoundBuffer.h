@@ -1,41 +1,8 @@
-// Owner: I1
 #pragma once
 
-// The DirectSound buffer interface in its published method order.
+// The DirectSound buffer interfaces in their published method order.
 
-#include "Pellum/IUnknown.h"
-#include "Pellum/WinTypes.h"
-
-#include <cstdint>
-
-struct WAVEFORMATEX {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-    WORD cbSize;
-};
-
-struct DSBUFFERDESC {
-    DWORD dwSize;
-    DWORD dwFlags;
-    DWORD dwBufferBytes;
-    DWORD dwReserved;
-    WAVEFORMATEX* lpwfxFormat;
-    GUID guid3DAlgorithm;
-};
-
-struct DSBCAPS {
-    DWORD dwSize;
-    DWORD dwFlags;
-    DWORD dwBufferBytes;
-    DWORD dwUnlockTransferRate;
-    DWORD dwPlayCpuOverhead;
-};
-
-constexpr DWORD DSBPLAY_LOOPING = 1;
+#include "Tevra/Source/DirectSound/DirectSoundTypes.h"
 
 namespace Tevra {
 
@@ -59,6 +26,14 @@ public:
     virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(void* p1, DWORD n1, void* p2, DWORD n2) = 0;
     virtual HRESULT Restore() = 0;
+};
+
+// The version-8 buffer: the same methods, then three of its own.
+class IDirectSoundBuffer8 : public IDirectSoundBuffer {
+public:
+    virtual HRESULT SetFX(DWORD count, void* descriptions, DWORD* results) = 0;
+    virtual HRESULT AcquireResources(DWORD flags, DWORD count, DWORD* results) = 0;
+    virtual HRESULT GetObjectInPath(REFGUID object, DWORD index, REFGUID iid, void** out) = 0;
 };
 
 } // namespace Tevra

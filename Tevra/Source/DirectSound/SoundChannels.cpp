@@ -1,13 +1,13 @@
 #include "Tevra/Source/DirectSound/SoundChannels.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "Tevra/Source/DirectSound/CSoundMixer.h"
 
 void PauseSoundChannels()
 {
-    PENDING("PauseSoundChannels");
+    CSoundMixer::PauseAll();
 }
 
 void ResumeSoundChannels()
 {
-    PENDING("ResumeSoundChannels");
+    CSoundMixer::ResumeAll();
 }
