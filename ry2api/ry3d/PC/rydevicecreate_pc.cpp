@@ -158,6 +158,12 @@ struct Sections {
     }
 };
 
+HRESULT ResetWith(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& p)
+{
+    D3DPRESENT_PARAMETERS given = p;
+    return device->Reset(&given);
+}
+
 } // namespace
 
 void (*ryDeviceRetrySleep)(uint32_t milliseconds) = SleepMilliseconds;
@@ -298,20 +304,31 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
 
     if (!record->device) {
         IDirect3DDevice9* device = nullptr;
-        HRESULT result = d3d->CreateDevice(0, kHal, s.window, behaviour, &p, &device);
-        for (int retry = 0; retry < 5 && (result < 0 || !device); ++retry) {
+        // A refused creation may still hand back an object; it is not kept.
+        // The device may adjust what it is given; the record keeps the engine's choice.
+        auto attempt = [&] {
+            D3DPRESENT_PARAMETERS given = p;
+            HRESULT result = d3d->CreateDevice(0, kHal, s.window, behaviour, &given, &device);
+            if (result < 0 && device) {
+                device->Release();
+                device = nullptr;
+            }
+            if (result >= 0 && !device)
+                result = kNotAvailable;
+            return result;
+        };
+        HRESULT result = attempt();
+        for (int retry = 0; retry < 5 && result < 0; ++retry) {
             ryDeviceRetrySleep(500);
-            result = d3d->CreateDevice(0, kHal, s.window, behaviour, &p, &device);
+            result = attempt();
         }
-        if (result < 0 || !device) {
+        if (result < 0) {
             p.BackBufferWidth = 640;
             p.BackBufferHeight = 480;
             p.FullScreen_RefreshRateInHz = 60;
-            result = d3d->CreateDevice(0, kHal, s.window, behaviour, &p, &device);
+            result = attempt();
         }
-        if (result < 0 || !device) {
-            if (device)
-                device->Release();
+        if (result < 0) {
             ReportCreateFailure(result);
             return false;
         }
@@ -327,14 +344,14 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
         if (level >= 0) {
             device->EvictManagedResources();
             RyDeviceReleaseResources();
-            device->Reset(&p);
+            ResetWith(device, p);
             PublishScreenSize(p);
             RyDeviceRestore(1);
             s.fresh = 0;
         } else if (level == kDeviceNotReset) {
             device->EvictManagedResources();
             RyDeviceReleaseResources();
-            device->Reset(&p);
+            ResetWith(device, p);
             RyDeviceRestore(0);
             s.fresh = 0;
         } else if (level == kDeviceLost) {

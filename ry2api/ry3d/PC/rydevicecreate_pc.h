@@ -53,7 +53,7 @@ struct RyDisplayDeviceState {
     D3DCAPS9 caps = {};
     D3DPRESENT_PARAMETERS presentParameters = {};
     uint32_t adapter = 0;
-    D3DADAPTER_IDENTIFIER9 identifier = {};
+    alignas(8) D3DADAPTER_IDENTIFIER9 identifier = {}; // its driver version is written as a 64-bit word
     uint32_t deviceType = 1; // HAL
     uint32_t behaviourFlags = 0;
     uint8_t forceSoftwareVertexProcessing = 0;

@@ -18,6 +18,8 @@
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "host/gl/GLContext.h"
 
@@ -63,6 +65,8 @@ protected:
         ASSERT_TRUE(store_.Opened());
         ResetTevra();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
         g_window = SDL_CreateWindow("device", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(g_window, nullptr);
         Tevra::TvrSetWindowLookup(LookUpTestWindow);
@@ -202,7 +206,7 @@ TEST(DeviceModes, NearestModeByWidthThenHeightThenRefreshLaterEntriesWinTies)
         {800, 600, 60, D3DFORMAT(22)},  {1024, 768, 60, D3DFORMAT(22)}, {1024, 768, 75, D3DFORMAT(22)},
         {1024, 600, 60, D3DFORMAT(22)}, {1280, 720, 60, D3DFORMAT(22)},
     };
-    EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1000, 700, 0), 1);
+    EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1000, 700, 0), 2); // 1 and 2 tie: the later wins
     EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1000, 700, 72), 2);
     EXPECT_EQ(RyDeviceNearestMode(modes, 5, 1024, 610, 0), 3);
     EXPECT_EQ(RyDeviceNearestMode(modes, 5, 4000, 3000, 0), 4);
