@@ -10,6 +10,7 @@ packages=(
   libpugixml-dev
   libsdl2-image-dev libjpeg62-turbo-dev
   libbullet-dev
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

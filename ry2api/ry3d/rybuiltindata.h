@@ -11,3 +11,7 @@ extern const unsigned char kRyBuiltInImage128Dds[];  // 128 x 128, 8 levels
 extern const unsigned int kRyBuiltInImage128DdsSize;
 extern const unsigned char kRyBuiltInImage256Dds[];  // 256 x 256, 9 levels
 extern const unsigned int kRyBuiltInImage256DdsSize;
+
+// The built-in quick font: a complete font file (description and texture).
+extern const unsigned char kRyBuiltInFont[];
+extern const unsigned int kRyBuiltInFontSize;

@@ -61,3 +61,49 @@ TEST(BuiltInImages, DefaultTextureIsWhiteAndTheSpotsFadeToTheRim)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/ryrenderstartup.h"
+#include "ry2api/rycore/ryqfnt.h"
+
+namespace {
+
+TEST(BuiltInFont, LoadsThroughTheQuickFontReader)
+{
+    RyQFnt* font = RyBuiltInFontLoad();
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font->glyphCount, 180u);
+    EXPECT_EQ(font->codeCount, font->glyphCount);
+    EXPECT_GT(font->cellHeight, 10.0f);
+    EXPECT_GT(font->spaceWidth, 1.0f);
+    ASSERT_NE(font->codes, nullptr);
+    ASSERT_NE(font->glyphs, nullptr);
+    for (uint32_t i = 1; i < font->codeCount; ++i)
+        EXPECT_LT(font->codes[i - 1].values[0], font->codes[i].values[0]);
+    EXPECT_EQ(font->codes[0].values[0], uint16_t('!'));
+    for (uint32_t i = 0; i < font->glyphCount; ++i) {
+        float g[3];
+        std::memcpy(g, font->glyphs[i].words, sizeof(g));
+        EXPECT_GE(g[0], 0.0f);
+        EXPECT_LE(g[0] + g[2], 256.0f);
+        EXPECT_LE(g[1] + font->cellHeight, 256.0f);
+    }
+}
+
+TEST(BuiltInFont, EndsWithItsTextureFile)
+{
+    const uint32_t pixels = 256 * 256 * 4;
+    ASSERT_GT(kRyBuiltInFontSize, 128 + pixels);
+    const unsigned char* texture = kRyBuiltInFont + kRyBuiltInFontSize - 128 - pixels;
+    EXPECT_EQ(0, std::memcmp(texture, "DDS |", 5));
+    EXPECT_EQ(Le32(texture + 12), 256u);
+    EXPECT_EQ(Le32(texture + 16), 256u);
+    EXPECT_TRUE(Le32(texture + 80) & 0x40);
+    uint32_t covered = 0;
+    for (uint32_t i = 0; i < 256 * 256; ++i)
+        covered += texture[128 + i * 4 + 3] != 0;
+    EXPECT_GT(covered, 1000u);
+    // The description chunk follows the leading word and the reference.
+    EXPECT_EQ(0, std::memcmp(kRyBuiltInFont + 8, "NFNT", 4));
+}
+
+} // namespace

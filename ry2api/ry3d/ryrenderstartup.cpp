@@ -2,6 +2,7 @@
 #include "ry2api/ry3d/ryrenderstartup.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rybuiltindata.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryrendertables.h"
@@ -9,6 +10,8 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryqfnt.h"
 #include "ry2api/rycore/rythread_gen.h"
 
 // The display-list global set is the material display scene: its registered
@@ -98,8 +101,14 @@ void RySpecialVertexUpdate() { PENDING("RySpecialVertexUpdate"); }
 void RyDrawOverlays() { PENDING("RyDrawOverlays"); }
 RyQFnt* RyBuiltInFontLoad()
 {
-    PENDING("RyBuiltInFontLoad");
-    return nullptr;
+    // The font file lies in the engine's own image; it is read as a memory file.
+    const uint32_t handle =
+        RyFileMemOpen(const_cast<unsigned char*>(kRyBuiltInFont), kRyBuiltInFontSize, 0);
+    if (!handle)
+        return nullptr;
+    RyQFnt* font = RyQFntRead(handle, kRyBuiltInFontSize, nullptr);
+    RyFileClose(handle);
+    return font;
 }
 int32_t RyDefaultTextureLoad()
 {
