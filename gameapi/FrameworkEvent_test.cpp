@@ -273,9 +273,11 @@ TEST_F(FrameworkObjects, TheListenerDestructorUnregistersOnceFromEachList)
 
 TEST(IFrameworkEventListener, ADestructorWithoutAFrameworkOnlyGoes)
 {
-    ASSERT_EQ(gGameFramework, nullptr);
+    GameFramework* saved = gGameFramework;
+    gGameFramework = nullptr;
     Listener* listener = new Listener(1, 0);
     delete listener; // nothing to unregister from
+    gGameFramework = saved;
 }
 
 TEST_F(FrameworkObjects, StartPressedRequestReturnsTheAnswerAListenerWrote)

@@ -181,11 +181,13 @@ protected:
         gFrameworkEngine = RecordingEngine();
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
+        previous = gGameFramework;
         framework = new GameFramework;
     }
     void TearDown() override
     {
         delete framework;
+        gGameFramework = previous;
         ResetSceneTable();
         gFrameworkEngine = saved;
         gRecorder = nullptr;
@@ -209,4 +211,5 @@ protected:
     FrameworkRecorder recorder;
     FrameworkEngine saved{};
     GameFramework* framework = nullptr;
+    GameFramework* previous = nullptr;
 };

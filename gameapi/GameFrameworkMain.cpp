@@ -2,11 +2,8 @@
 
 int RunGameFramework(int argc, char** argv)
 {
-    // The game's framework object sets the global pointer when it is built;
-    // without one the plain framework runs.
-    if (!gGameFramework) {
-        static GameFramework* plain = new GameFramework;
-        (void)plain;
-    }
+    // The global framework is built at load; it is gone only after it was destroyed.
+    if (!gGameFramework)
+        return 0;
     return gGameFramework->Run(argc, argv);
 }

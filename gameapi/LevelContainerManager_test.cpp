@@ -4,6 +4,7 @@
 #include "gameapi/LevelContainer.h"
 #include "gameapi/LevelEditor.h"
 #include "gameapi/PhysicsEffects.h"
+#include "gameapi/cVadadazManagerBaseThing.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,51 @@ TEST(LevelContainer, NamesAreKeptToTheirBuffer)
     LevelContainer unnamed(nullptr, nullptr);
     EXPECT_STREQ(unnamed.name, "");
     EXPECT_EQ(unnamed.id, 0);
+}
+
+} // namespace
+
+namespace {
+
+class Swarm : public cVadadazManagerBaseThing {
+public:
+    Swarm() : cVadadazManagerBaseThing(8, 48) {}
+    void LevelStarted() override { calls.push_back("started"); }
+    void LevelUnloading() override { calls.push_back("unloading"); }
+    std::vector<std::string> calls;
+};
+
+TEST(cVadadazManagerBaseThing, AnswersOnlyLevelEventsOfItsOwnContainer)
+{
+    Swarm swarm;
+    ASSERT_NE(swarm.records, nullptr);
+    EXPECT_EQ(swarm.capacity, 8);
+    const auto* bytes = static_cast<const uint8_t*>(swarm.records);
+    for (int i = 0; i < 8 * 48; ++i)
+        ASSERT_EQ(bytes[i], 0);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(swarm.records) % 16, 0u);
+    EXPECT_EQ(swarm.eventMask, 0xFFFFFFFFu);
+    EXPECT_EQ(swarm.thingFlags, kThingNoProcess | kThingNoRender);
+
+    LevelContainer mine("Mine", nullptr), other("Other", nullptr);
+    swarm.owner = &mine;
+    ThingLevelData event;
+    event.levelContainer = &other;
+    EXPECT_EQ(swarm.HandleEvent(kEventLevelWorldLoaded, &event), 1);
+    event.levelContainer = &mine;
+    swarm.HandleEvent(kEventLevelWorldLoaded, &event);
+    swarm.HandleEvent(kEventContainerUnloading, &event);
+    swarm.HandleEvent(kEventLevelStarted, &event);
+    // A record without a container word is not read as one.
+    EXPECT_EQ(swarm.HandleEvent(kEventObjectCreated, &gFrameworkEventData), 1);
+    EXPECT_EQ(swarm.calls, (std::vector<std::string>{"started", "unloading"}));
+}
+
+TEST(cVadadazManagerBaseThing, AnOversizedArrayIsRefused)
+{
+    cVadadazManagerBaseThing huge(0x7FFFFFFF, 0x1000);
+    EXPECT_EQ(huge.records, nullptr);
+    EXPECT_EQ(huge.capacity, 0);
 }
 
 } // namespace
