@@ -67,13 +67,13 @@ void ListInit(RyLightRecordList<T>& list)
 }
 
 // Appends to a record list; the array grows like a vector (capacity doubles
-// from 2) in the frame memory.
+// from 2) from the memory the record came from.
 template <typename T>
-bool ListPush(RyLightRecordList<T>& list, T* item)
+bool ListPush(RyLightRecordList<T>& list, T* item, uint8_t** cursor)
 {
     if (list.used >= list.capacity) {
         int32_t capacity = list.capacity ? list.capacity * 2 : 2;
-        auto** array = static_cast<T**>(RyFrameMemAlloc(size_t(capacity) * sizeof(T*), 16));
+        auto** array = static_cast<T**>(TakeRecord(cursor, size_t(capacity) * sizeof(T*)));
         if (!array)
             return false;
         if (list.used)
@@ -924,7 +924,7 @@ RyLightRenderRecord* RyRenderLightPrepare(RyDynamicLight* light, uint8_t** curso
             shadow = 0;
         } else {
             for (int32_t i = 0; i < count; ++i)
-                ListPush(r->cascades, &cascades[i]);
+                ListPush(r->cascades, &cascades[i], cursor);
             for (int32_t i = 0; i < count; ++i)
                 RyShadowCascadeFit(&cascades[i], r, v);
             RyShadowCascadeFinish(r, light, v, -1);
@@ -1026,10 +1026,10 @@ RyLightRenderRecord* RyRenderLightPrepareMulti(RyDynamicLight* light, uint8_t** 
         if (!main)
             main = r;
         else {
-            ListPush(main->faces, r);
+            ListPush(main->faces, r, cursor);
             main->shadow = 1;
         }
-        ListPush(r->cascades, &face);
+        ListPush(r->cascades, &face, cursor);
         RyShadowCascadeFit(&face, r, v);
         RyShadowCascadeFinish(r, light, v, f);
     }

@@ -1,0 +1,200 @@
+#include "ry2api/ry3d/ryrenderevents.h"
+
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/RyRenderDoubles_test.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> g_ran;
+void Record(uint64_t operand) { g_ran.push_back(uint8_t(operand)); }
+
+class RenderEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyRenderEventReset();
+        g_ran.clear();
+        saved_ = ryDefaultRenderOps;
+        for (int op : {131, 159, 182})
+            ryDefaultRenderOps.handlers[op - RY_RENDER_OP_FIRST] = Record;
+        ryCurrentRenderOps = &ryDefaultRenderOps;
+        rytest::Doubles().Reset();
+        ryDevice = &device_;
+        ryDeviceRecord.device = &device_;
+        RyStateCacheReset();
+    }
+    void TearDown() override
+    {
+        ryDefaultRenderOps = saved_;
+        RyRenderEventReset();
+        ryDevice = nullptr;
+        ryDeviceRecord = RYDEVICE{};
+        ryStateCacheEnabled = 1;
+        for (RyLayerBucket& b : ryLayerBuckets)
+            b = {};
+    }
+    static RyDListCmd Cmd(uint8_t op, uint8_t kind, uint64_t operand = 0) { return RyDListCmd{op, kind, 0, 0, operand}; }
+    RyRenderOpTable saved_{};
+    rytest::RecordingDevice device_;
+};
+
+TEST_F(RenderEventsTest, TenthPushAndBasePopFail)
+{
+    for (int i = 0; i < 9; ++i)
+        RyRenderEventPush(i);
+    EXPECT_EQ(g_renderContext_currentEventIndex, 9);
+    EXPECT_EQ(RyRenderEventTop(), 8);
+    std::string text = ry::test::FatalText([] { RyRenderEventPush(42); });
+    EXPECT_NE(text.find("failed assertion `g_renderContext_currentEventIndex < 10'"), std::string::npos) << text;
+    RyRenderEventReset();
+    text = ry::test::FatalText([] { RyRenderEventPop(); });
+    EXPECT_NE(text.find("g_renderContext_currentEventIndex > 0"), std::string::npos) << text;
+    RyRenderEventReset();
+}
+
+TEST_F(RenderEventsTest, DispatchSkipsOpcodesByTheEventOnTop)
+{
+    RyDListCmd list[] = {Cmd(131, 3, 131), Cmd(159, 3, 159), Cmd(182, 3, 182), Cmd(132, 4)};
+    struct Case {
+        int32_t event;
+        std::vector<uint8_t> ran;
+    } cases[] = {
+        {2, {131}},
+        {3, {131, 159}},
+        {5, {131, 159, 182}},
+        {0, {131, 159}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        g_ran.clear();
+        RyRenderEventPush(c.event);
+        RyRenderDispatchList(list);
+        RyRenderEventPop();
+        EXPECT_EQ(g_ran, c.ran);
+    }
+}
+
+TEST_F(RenderEventsTest, WalkFollowsChainsAndEndsAtOtherSizeClasses)
+{
+    RyDListCmd second[] = {Cmd(131, 3, 7), Cmd(0, 2), Cmd(131, 3, 8)};
+    RyDListCmd first[] = {Cmd(131, 0, 1), Cmd(131, 3, 2), Cmd(141, 1, RyDListOperand(second))};
+    RyRenderEventPush(5);
+    RyRenderDispatchList(first);
+    RyRenderEventPop();
+    EXPECT_EQ(g_ran, (std::vector<uint8_t>{2, 7}));
+}
+
+TEST_F(RenderEventsTest, LayerNoneDrawsNothingAndLeavesTheStack)
+{
+    RyDListCmd list[] = {Cmd(131, 3, 1), Cmd(132, 4)};
+    const RyDListCmd* lists[] = {list};
+    ryLayerBuckets[int(int8_t(-1)) + 128] = RyLayerBucket{1, lists, nullptr};
+    uint8_t none[3] = {0, 255, 0};
+    RyRenderContextDrawLayer(none);
+    EXPECT_TRUE(g_ran.empty());
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+
+    // A layer that exists runs its lists and the extra list under event 3.
+    RyDListCmd extra[] = {Cmd(131, 3, 9), Cmd(132, 4)};
+    ryLayerBuckets[2 + 128] = RyLayerBucket{1, lists, extra};
+    uint8_t two[3] = {0, 2, 0};
+    RyRenderContextDrawLayer(two);
+    EXPECT_EQ(g_ran, (std::vector<uint8_t>{1, 9}));
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+}
+
+TEST_F(RenderEventsTest, SkinPaletteUploadsLessTheSecondCount)
+{
+    std::vector<float> matrices(50 * 16, 1.0f);
+    RySkinPalette palette{50u | (25u << 16), matrices.data()};
+    // Without a palette uniform: the fixed registers, 25 matrices.
+    RyRenderOpSkinMatrices(&palette);
+    auto constants = device_.Named("SetVertexShaderConstantF");
+    ASSERT_EQ(constants.size(), 1u);
+    EXPECT_EQ(constants[0].args[2].u, 100u);
+
+    rytest::Doubles().hasUniform = {SEMANTIC_SKINPALETTE};
+    for (int32_t event : {3, 5}) {
+        SCOPED_TRACE(event);
+        rytest::Doubles().uniforms.clear();
+        RyRenderEventPush(event);
+        RyRenderOpSkinMatrices(&palette);
+        RyRenderEventPop();
+        const rytest::UniformUpload* skin = rytest::Doubles().Last(SEMANTIC_SKINPALETTE);
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->count, 25u);
+        const rytest::UniformUpload* offset = rytest::Doubles().Last(SEMANTIC_PREVSKINMATRIXOFFSET);
+        if (event == 5) {
+            ASSERT_NE(offset, nullptr);
+            EXPECT_EQ(offset->values[0], 0.0f);
+        } else {
+            EXPECT_EQ(offset, nullptr);
+        }
+    }
+    // A small palette in the motion-vector pass sends all and the offset k.
+    RySkinPalette small{10u | (4u << 16), matrices.data()};
+    rytest::Doubles().uniforms.clear();
+    RyRenderEventPush(5);
+    RyRenderOpSkinMatrices(&small);
+    RyRenderEventPop();
+    EXPECT_EQ(rytest::Doubles().Last(SEMANTIC_SKINPALETTE)->count, 10u);
+    EXPECT_EQ(rytest::Doubles().Last(SEMANTIC_PREVSKINMATRIXOFFSET)->values[0], 4.0f);
+}
+
+TEST_F(RenderEventsTest, FrameBeginUnbindsStagesAndStreamsByTheCacheRule)
+{
+    struct Case {
+        uint8_t cache;
+        size_t textures, streams;
+    } cases[] = {{0, 4, 4}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.cache));
+        RyRenderEventReset();
+        RyStateCacheReset();
+        device_.Clear();
+        ryStateCacheEnabled = c.cache;
+        ryDeviceCache.textures[2] = reinterpret_cast<Tevra::IDirect3DBaseTexture9*>(uintptr_t(0x10));
+        ryDeviceCache.streams[1].stride = 12;
+        RyRenderContextBeginFrame();
+        EXPECT_EQ(device_.Count("SetTexture"), c.textures);
+        EXPECT_EQ(device_.Count("SetStreamSource"), c.streams);
+        EXPECT_EQ(device_.Count("BeginScene"), 1u);
+        EXPECT_EQ(RyRenderEventTop(), RY_RENDER_EVENT_FRAME_BEGIN);
+        if (c.cache) {
+            EXPECT_EQ(ryDeviceCache.textures[2], nullptr);
+        }
+    }
+}
+
+TEST_F(RenderEventsTest, NvidiaWithTwoProcessorsRunsTheFrameStep)
+{
+    ryDeviceRecord.gpuVendorId = RY_GPU_VENDOR_NVIDIA;
+    ryGraphicsProcessorCount = 2;
+    RyRenderStateReset(&ryDeviceRecord);
+    EXPECT_EQ(rytest::Doubles().nvidiaSteps, 1);
+    ryGraphicsProcessorCount = 1;
+    RyRenderStateReset(&ryDeviceRecord);
+    EXPECT_EQ(rytest::Doubles().nvidiaSteps, 1);
+}
+
+TEST_F(RenderEventsTest, AtiFetchFourIsSwitchedOffAfterALayer)
+{
+    ryDeviceRecord.gpuVendorId = RY_GPU_VENDOR_ATI;
+    ryDeviceRecord.fetch4Active = 1;
+    uint8_t layer[3] = {0, 3, 0};
+    RyRenderContextDrawLayer(layer);
+    auto samplers = device_.Named("SetSamplerState");
+    ASSERT_EQ(samplers.size(), 1u);
+    EXPECT_EQ(samplers[0].args[0].u, 15u);
+    EXPECT_EQ(samplers[0].args[2].u, 0x31544547u);
+}
+
+} // namespace
