@@ -19,9 +19,7 @@
 PrimVertexFormat g_PrimVertexFormats[RYPRIM_FORMATS];
 PrimVertexDecl g_PrimVertexDecls[RYPRIM_FORMATS];
 RyPrimContext g_PrimContext[RY_PRIM_CONTEXT_COUNT];
-RYDLIST ryPrim2DList;
 RYMTL* ryPrim2DListMaterial = nullptr;
-RyDListSnapshot ryPrim2DSnapshot;
 float ryPrim2DTransform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 RYMTL* ryPrimDefaultMaterial3D = nullptr;
 RYMTL* ryPrimDefaultMaterial2D = nullptr;
@@ -292,13 +290,6 @@ void RyPrimInitFormats()
     }
 }
 
-void RyPrim2DListReset()
-{
-    ryPrim2DList.Reset();
-    ryPrim2DListMaterial = nullptr;
-    RyDListSnapshotReset(&ryPrim2DSnapshot);
-}
-
 uint32_t RyPrimColour(uint32_t callerColour, uint32_t halve)
 {
     uint32_t c = callerColour;
@@ -358,13 +349,15 @@ void RyPrimBegin2D(uint32_t type, uint32_t vrtxFmt, RYMTL* material, uint32_t co
     c.type = type;
     c.halveColours = material && (Textured(material) || material->kind == 168) ? 0 : 1;
     c.material = material;
-    c.displayList = &ryPrim2DList;
+    c.displayList = &ryDListImmediate;
+    if (ryDListImmediate.IsEmpty())
+        ryPrim2DListMaterial = nullptr;
     if (material != ryPrim2DListMaterial) {
-        RyDListAppend(&ryPrim2DList, RY_DL_MATERIAL, 3, RyDListOperand(material));
+        RyDListAppend(&ryDListImmediate, RY_DL_MATERIAL, 3, RyDListOperand(material));
         ryPrim2DListMaterial = material;
     }
     if (material)
-        RyDListRecordMaterialState(material, &ryPrim2DSnapshot, &ryRenderState, &ryPrim2DList);
+        RyDListRecordMaterialState(material, &ryDListImmediateSnapshot, &ryRenderState, &ryDListImmediate);
     SetScaleFromMode(c, cid);
     c.matrixRecord = nullptr;
     OpenBatch(c, type, vrtxFmt, count);

@@ -79,12 +79,10 @@ struct RyPrimContext {
 constexpr int RY_PRIM_CONTEXT_COUNT = 2;
 extern RyPrimContext g_PrimContext[RY_PRIM_CONTEXT_COUNT];
 
-// The one 2-D display list, the last material recorded in it and its state
-// snapshot; emptied each frame with RyPrim2DListReset.
-extern RYDLIST ryPrim2DList;
+// 2-D batches go into the display list's immediate list (closed into the
+// scene being recorded); the last material recorded there. An emptied
+// immediate list records its material again.
 extern RYMTL* ryPrim2DListMaterial;
-extern RyDListSnapshot ryPrim2DSnapshot;
-void RyPrim2DListReset();
 // The render core's current 2-D transform: elements 0 and 5 scale, 12 and 13 offset.
 extern float ryPrim2DTransform[16];
 // The default materials for null materials (made by engine start-up).

@@ -31,7 +31,8 @@ protected:
         ryFrameMeshArena = &arena_;
         ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
         SetShared(1 << 16);
-        RyPrim2DListReset();
+        ryDListImmediate.Reset();
+        RyDListSnapshotReset(&ryDListImmediateSnapshot);
         for (auto& c : g_PrimContext)
             c = RyPrimContext{};
         std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
@@ -46,7 +47,7 @@ protected:
         std::free(ryDynamicVertexBuffer.base);
         ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
         ryPrimDefaultMaterial2D = ryPrimDefaultMaterial3D = nullptr;
-        RyPrim2DListReset();
+        ryDListImmediate.Reset();
         std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
     }
     void SetShared(uint32_t capacity, uint32_t used = 0)
@@ -141,7 +142,7 @@ TEST_F(PrimTest, TwoDimensionalQuadOfTwoCornersBecomesSixVertices)
     EXPECT_EQ(ryDynamicVertexBuffer.used - before, 6u * 28u);
     const std::vector<Vec2> expected = {{1, 2}, {3, 2}, {3, 4}, {3, 4}, {1, 4}, {1, 2}};
     EXPECT_EQ(Positions(before, 6, 37), expected);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, 147), 1u);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, 147), 1u);
     EXPECT_EQ(g_PrimContext[0].CurrentMesh, nullptr);
 }
 
@@ -194,7 +195,7 @@ TEST_F(PrimTest, OpenEndedBatchNearAFullBufferDrawsNothing)
     Corner(1, 1);
     EXPECT_EQ(RyPrimReserve(1, 0), 1);
     RyPrimEnd2D(0);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, 147), 0u);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, 147), 0u);
 }
 
 TEST_F(PrimTest, FixedCountBatchPastTheCapacityGrowsTheSharedBuffer)
@@ -209,7 +210,7 @@ TEST_F(PrimTest, FixedCountBatchPastTheCapacityGrowsTheSharedBuffer)
         Corner(float(i), 1.0f);
     RyPrimEnd2D(0);
     EXPECT_EQ(ryDynamicVertexBuffer.used, 1000u + 60u);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, 147), 1u);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, 147), 1u);
 }
 
 TEST_F(PrimTest, SameMaterialInARowRecordsTheMaterialOnce)
@@ -217,10 +218,10 @@ TEST_F(PrimTest, SameMaterialInARowRecordsTheMaterialOnce)
     RYMTL other{};
     RyDrawRect(0, 0, 16, 16, 0xFFFFFFFFu, nullptr);
     RyDrawRect(0, 0, 16, 16, 0xFFFFFFFFu, nullptr);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, RY_DL_MATERIAL), 1u);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, RY_DL_MATERIAL), 1u);
     RyDrawRect(0, 0, 16, 16, 0xFFFFFFFFu, &other);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, RY_DL_MATERIAL), 2u);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, 147), 3u);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, RY_DL_MATERIAL), 2u);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, 147), 3u);
 }
 
 TEST_F(PrimTest, ModeZeroMapsTheScreenSpaceOntoClipSpace)
@@ -251,9 +252,9 @@ TEST_F(PrimTest, TwoDimensionalRoutinesWriteTheirVertices)
     EXPECT_EQ(outline[2], (Vec2{0.75f, 0.75f}));
 
     // No lines: no draw, result 1; lines are white, halved on an untextured material.
-    const size_t draws = CountOpcode(ryPrim2DList, 147);
+    const size_t draws = CountOpcode(ryDListImmediate, 147);
     EXPECT_EQ(RyDrawLines2D(nullptr, nullptr, 0), 1);
-    EXPECT_EQ(CountOpcode(ryPrim2DList, 147), draws);
+    EXPECT_EQ(CountOpcode(ryDListImmediate, 147), draws);
     const float points[14] = {0, 0, 0, 0, 0, 0, 0, 16, 16, 0, 0, 0, 0, 0};
     before = ryDynamicVertexBuffer.used;
     EXPECT_EQ(RyDrawLines2D(points, nullptr, 2), 1);

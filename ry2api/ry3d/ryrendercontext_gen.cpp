@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -123,14 +124,6 @@ void RyLayerEntryExecute(const RyLayerEntry* entry)
     RyRenderContextDrawLayer(reinterpret_cast<const uint8_t*>(entry));
 }
 
-bool RyLayerEntryAdd(int8_t context, uint8_t layer, int8_t slot)
-{
-    if (ryLayerEntryCount < 0 || ryLayerEntryCount >= RY_LAYER_ENTRIES_MAX)
-        return false;
-    ryLayerEntries[ryLayerEntryCount++] = RyLayerEntry{context, layer, slot};
-    return true;
-}
-
 void RyViewportClamp(const float in[4], float out[4])
 {
     auto clamp = [](float v) { return std::min(1.0f, std::max(0.0f, v)); };
@@ -150,7 +143,14 @@ void RyDrawFrame()
     for (auto& row : ryPassSlots)
         for (auto& slot : row)
             slot = nullptr;
-    const int32_t count = std::min(std::max(ryLayerEntryCount, 0), RY_LAYER_ENTRIES_MAX);
+    // The main thread records the next frame's entries while this one draws:
+    // the frame works from its own copy.
+    const int32_t count = std::min(std::max(ryFrameScenes.count, 0), RY_LAYER_ENTRIES_MAX);
+    for (int32_t i = 0; i < count; ++i) {
+        const RyFrameSceneEntry& e = ryFrameScenes.entries[i];
+        ryLayerEntries[i] = RyLayerEntry{int8_t(e.view), e.scene, int8_t(e.pass)};
+    }
+    ryLayerEntryCount = count;
     for (int32_t i = count - 1; i >= 0; --i) {
         const RyLayerEntry& e = ryLayerEntries[i];
         if (e.slot < 0) {

@@ -78,13 +78,10 @@ struct RyRenderContextRecord {
 
 extern RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
 
-// The frame's layer entries, recorded by the scene submission.
+// Built by RyDrawFrame each frame from its copy of the frame's scene list
+// (the layer entries the scene submission records).
 extern RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
 extern int32_t ryLayerEntryCount;
-// Appends an entry; false when the table is full.
-bool RyLayerEntryAdd(int8_t context, uint8_t layer, int8_t slot);
-
-// Built by RyDrawFrame from the layer entries each frame.
 extern const RyLayerEntry* ryPassSlots[RY_RENDER_CONTEXTS][RY_PASS_SLOTS];
 extern const RyLayerEntry* ryFinalOverlayEntry;
 

@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,12 @@
 #include <vector>
 
 namespace {
+
+void AddEntry(uint8_t view, uint8_t layer, uint8_t pass)
+{
+    ryFrameScenes.pending = RyFrameSceneEntry{view, layer, pass};
+    ASSERT_NE(RyFrameSceneAppendPending(), nullptr);
+}
 
 // Keeps the viewports it is given by value.
 class ViewportDevice : public rytest::RecordingDevice {
@@ -28,14 +35,14 @@ protected:
         ryDeviceRecord.device = &device_;
         ryScreenWidth = 100;
         ryScreenHeight = 50;
-        ryLayerEntryCount = 0;
+        ryFrameScenes.count = 0;
         for (auto& c : ryRenderContexts)
             c = RyRenderContextRecord{};
     }
     void TearDown() override
     {
         ryDeviceRecord.device = nullptr;
-        ryLayerEntryCount = 0;
+        ryFrameScenes.count = 0;
         for (auto& c : ryRenderContexts)
             c = RyRenderContextRecord{};
     }
@@ -67,11 +74,11 @@ TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampe
 
 TEST_F(DrawFrameTest, EarlierEntryWinsItsSlotAndTheLastOverlayEntryIsTheFinalOne)
 {
-    ASSERT_TRUE(RyLayerEntryAdd(0, 4, 3));
-    ASSERT_TRUE(RyLayerEntryAdd(0, 5, 3));
-    ASSERT_TRUE(RyLayerEntryAdd(-1, 6, -1));
-    ASSERT_TRUE(RyLayerEntryAdd(2, 7, 8));
-    ASSERT_TRUE(RyLayerEntryAdd(-1, 9, -1));
+    AddEntry(0, 4, 3);
+    AddEntry(0, 5, 3);
+    AddEntry(255, 6, 255);
+    AddEntry(2, 7, 8);
+    AddEntry(255, 9, 255);
     RyDrawFrame();
     ASSERT_NE(ryPassSlots[0][3], nullptr);
     EXPECT_EQ(ryPassSlots[0][3]->layer, 4);
@@ -80,9 +87,6 @@ TEST_F(DrawFrameTest, EarlierEntryWinsItsSlotAndTheLastOverlayEntryIsTheFinalOne
     EXPECT_EQ(ryPassSlots[1][3], nullptr);
     ASSERT_NE(ryFinalOverlayEntry, nullptr);
     EXPECT_EQ(ryFinalOverlayEntry->layer, 9);
-    // The table holds 32 entries.
-    ryLayerEntryCount = RY_LAYER_ENTRIES_MAX;
-    EXPECT_FALSE(RyLayerEntryAdd(0, 1, 0));
 }
 
 TEST_F(DrawFrameTest, AfterTheFrameTheEventStackIsBackAtItsBase)

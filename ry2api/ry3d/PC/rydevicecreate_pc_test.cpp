@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -344,7 +345,7 @@ TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenIn
     ryThreadedRender = threaded ? 1 : 0;
     if (threaded)
         RyRenderThreadStart();
-    ryLayerEntryCount = 0;
+    ryFrameScenes.count = 0;
     ryRenderContexts[0] = RyRenderContextRecord{};
     ryRenderContexts[0].active = 1;
     ryPostFrameCallback = ReadFrame;
