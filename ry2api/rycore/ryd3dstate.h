@@ -18,7 +18,8 @@ struct RyD3DState {
     Tevra::IDirect3DDevice9* device;
     D3DCAPS9 caps;
     D3DPRESENT_PARAMETERS presentParameters;
-    D3DADAPTER_IDENTIFIER9 identifier;
+    // 8-aligned: its 64-bit driver version is read in place.
+    alignas(8) D3DADAPTER_IDENTIFIER9 identifier;
     D3DDISPLAYMODE displayMode;
     // Shape classes: 0 4:3, 1 16:9, 2 16:10.
     int32_t desktopAspectClass;

@@ -9,6 +9,7 @@
 #include "ry2api/rycore/rylog.h"
 #include "ry2api/rycore/rythreadcontext.h"
 #include "ry2api/rynet/rysocket.h"
+#include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -316,6 +317,8 @@ int RyInitHardware(int firstCode, ...)
     RyFrameBuffersCreate(frameBytes);
     if (!RyFrameScratchMemory.base[0])
         RyFrameScratchCreate(&RyFrameScratchMemory, frameBytes);
+    // The first frame records into the first half.
+    RyFrameMemorySet(&RyFrameScratchMemory.current, RyFrameScratchMemory.end);
     RyMtlSetupD();
     RyMtlSetupA();
     RyPostFiltersCreate(0xFFFFFFFFu);

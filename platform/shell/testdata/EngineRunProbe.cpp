@@ -1,0 +1,106 @@
+// Linked into the application beside the game's entry: a framework object in
+// place of the game's own, and a watcher that, once the engine runs frames,
+// posts SDL's window-close event for the main window (RY_PROBE_CLOSE_AFTER
+// frames, 5 by default). What it saw goes to standard output. Until the
+// shell registers its display module, the probe registers the desktop one.
+#include "gameapi/GameFramework.h"
+#include "Pellum/WinUser.h"
+#include "platform/foundation/system/CDebugLog.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/rymainwindow.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryupdatesystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string ThreadNames()
+{
+    std::string names;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            names += "[" + name + "]";
+        }
+        closedir(tasks);
+    }
+    return names;
+}
+
+std::atomic<uint32_t> gFramesAtClose{0};
+
+void Report()
+{
+    std::printf("exit: frames=%u quitting=%d quit-requested=%d\n", RySystem.frameCounter, RyEngineQuitting.load(),
+                KDBMac::IsQuitRequested());
+    std::fflush(stdout);
+}
+
+void Watch()
+{
+    const char* text = std::getenv("RY_PROBE_CLOSE_AFTER");
+    const uint32_t frames = text ? uint32_t(std::atoi(text)) : 5u;
+    for (int waited = 0; waited < 60000; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!RyEngineStarted || RySystem.frameCounter < frames + 2)
+            continue;
+        SDL_Window* window = Pellum_SDLWindow(Pellum_GetMacWindow(RyMainWindow));
+        std::printf("engine running: window=%d d3d=%d device=%d class=%s title=[%s]\n", RyMainWindow != nullptr,
+                    RyD3D.d3d != nullptr, RyD3D.device != nullptr, RyMainWindowCreated ? "VendrelWindow" : "none",
+                    window ? SDL_GetWindowTitle(window) : "");
+        std::printf("threads: %s\n", ThreadNames().c_str());
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = window ? SDL_GetWindowID(window) : 0;
+        gFramesAtClose = RySystem.frameCounter;
+        SDL_PushEvent(&event);
+        std::printf("close posted\n");
+        std::fflush(stdout);
+        return;
+    }
+    std::printf("engine never ran frames\n");
+    std::fflush(stdout);
+}
+
+// The game's framework object is the game's; this one stands in for it.
+GameFramework& Framework()
+{
+    static GameFramework* framework = new GameFramework;
+    return *framework;
+}
+
+const bool gStarted = [] {
+    // The start-up chain's log lines go to standard output too.
+    CDebugLog::GetInstance()->SetOutputs(kLogConsole);
+    // The shell does not register its display module yet; the device needs one.
+    if (!CDisplayManager::GetCurrentModule()) {
+        CDisplayManager::AddModule(2, new CDMModuleCG());
+        CDisplayManager::SetCurrentModule(2);
+    }
+    Framework();
+    std::atexit(Report);
+    std::thread(Watch).detach();
+    return true;
+}();
+
+} // namespace
