@@ -62,6 +62,7 @@ TEST(BuiltInImages, DefaultTextureIsWhiteAndTheSpotsFadeToTheRim)
 
 } // namespace
 
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/rycore/ryqfnt.h"
 
@@ -69,7 +70,12 @@ namespace {
 
 TEST(BuiltInFont, LoadsThroughTheQuickFontReader)
 {
+    // The font's texture reader is not built yet, so no material is made for it:
+    // with an empty pool the reader leaves the font without one.
+    const RyMtlPool saved = ryMtlPool;
+    ryMtlPool = RyMtlPool{};
     RyQFnt* font = RyBuiltInFontLoad();
+    ryMtlPool = saved;
     ASSERT_NE(font, nullptr);
     EXPECT_GT(font->glyphCount, 180u);
     EXPECT_EQ(font->codeCount, font->glyphCount);

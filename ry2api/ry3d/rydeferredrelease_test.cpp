@@ -27,6 +27,8 @@ protected:
         ASSERT_EQ(RyMtlDListAcquire(material.get()), 1);
         RyDListMarkDrawn(material->dlistRecord);
     }
+    // The material dies with the test: leave no registration pointing at it.
+    void TearDown() override { RyDListGlobalInit(0); }
     int32_t Released() const
     {
         int32_t n = 0;
@@ -72,6 +74,7 @@ TEST_F(DeferredRelease, MaterialNotDrawnThisFrameIsNotListed)
     for (int32_t i = 0; i < ryDListGlobal.releasedCount; ++i)
         EXPECT_NE(ryDListGlobal.releasedQueue[i], other.get());
     RyMtlReleaseHeld(nullptr, 0);
+    RyDListGlobalInit(0);
 }
 
 TEST(TexResizeRequests, DrainedWhenTheTextureListIsFreeAndWaitWhenBusy)

@@ -13,6 +13,18 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // w = z, so a point's depth decides which side of w = 0.5 it is on.
 const float kDepthW[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
 
+// Quads come out in the primitive context's 2-D units: one unit per unit here.
+class EffectBeams : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyPrimContext& c = g_PrimContext[0];
+        c.scaleX = c.scaleY = 1.0f;
+        c.offsetX = c.offsetY = 0.0f;
+        c.halveColours = 0;
+    }
+};
+
 const RyBeamStyle kStyle = {nullptr, 1.0f, 0.25f, 0.0f, 0.75f};
 
 RyEffectInstance Beam(float x0, float y0, float z0, float x1, float y1, float z1, float segment)
@@ -33,14 +45,14 @@ RyEffectInstance Beam(float x0, float y0, float z0, float x1, float y1, float z1
     return r;
 }
 
-TEST(EffectBeams, RecordBehindTheCameraDrawsNothing)
+TEST_F(EffectBeams, RecordBehindTheCameraDrawsNothing)
 {
     RyEffectInstance r = Beam(0, 0, 0.2f, 0.5f, 0, 0.3f, 10.0f);
     RyBeamQuad quads[8];
     EXPECT_EQ(RyEffectBeamQuads(&r, &kStyle, kDepthW, 1.0f, quads, 8), 0);
 }
 
-TEST(EffectBeams, CrossingRecordIsCutAtHalfAndDimmedWithFade)
+TEST_F(EffectBeams, CrossingRecordIsCutAtHalfAndDimmedWithFade)
 {
     // Depth 0.25 to 1.0: cut where w = 0.5, a third of the way along.
     RyEffectInstance r = Beam(0, 0, 0.25f, 0, 0.75f, 1.0f, 100.0f);
@@ -60,7 +72,7 @@ TEST(EffectBeams, CrossingRecordIsCutAtHalfAndDimmedWithFade)
     EXPECT_EQ(quads[0].colour2[1] >> 24, 255u);
 }
 
-TEST(EffectBeams, ShortBeamIsOneQuadOverTheWholeTextureWithoutJitter)
+TEST_F(EffectBeams, ShortBeamIsOneQuadOverTheWholeTextureWithoutJitter)
 {
     RyEffectInstance r = Beam(-0.5f, 0, 0, 0.5f, 0, 0, 5.0f);
     r.jitter = 1.0f;
@@ -95,20 +107,20 @@ bool JointsLeaveTheLine(uint32_t seed)
     return off;
 }
 
-TEST(EffectBeams, SeedZeroDrawsAStraightStripAndASeedJittersIt)
+TEST_F(EffectBeams, SeedZeroDrawsAStraightStripAndASeedJittersIt)
 {
     EXPECT_FALSE(JointsLeaveTheLine(0));
     EXPECT_TRUE(JointsLeaveTheLine(0x4321));
 }
 
-TEST(EffectBeams, ZeroSegmentLengthDrawsOneSegment)
+TEST_F(EffectBeams, ZeroSegmentLengthDrawsOneSegment)
 {
     RyEffectInstance r = Beam(-0.5f, 0, 0, 0.5f, 0, 0, 0.0f);
     RyBeamQuad quads[8];
     EXPECT_EQ(RyEffectBeamQuads(&r, &kStyle, kIdentity, 1.0f, quads, 8), 1);
 }
 
-TEST(EffectBeams, InstanceAddFillsTheListAndDrawingEmptiesIt)
+TEST_F(EffectBeams, InstanceAddFillsTheListAndDrawingEmptiesIt)
 {
     std::memset(&ryEffectBeams, 0, sizeof(ryEffectBeams));
     ryEffectJitterState = 1;

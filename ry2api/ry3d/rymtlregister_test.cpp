@@ -14,6 +14,8 @@ namespace {
 class MtlRegister : public ::testing::Test {
 protected:
     void Init(int32_t capacity) { RyMtlDisplayInit(capacity); }
+    // The materials die with the test: leave no registration pointing at them.
+    void TearDown() override { RyDListGlobalInit(0); }
     RYMTL* NewMaterial()
     {
         materials.push_back(std::make_unique<RYMTL>());

@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryqfnt.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -23,7 +24,34 @@ void RyMtlDisplayInit(int32_t count)
     if (ryMtlLock < 1)
         ryMtlLock = RyCriticalSectionCreate();
 }
-void RyMtlPoolInit(int32_t) { PENDING("RyMtlPoolInit"); }
+void RyMtlPoolInit(int32_t count)
+{
+    // The records come from heap 0, aligned to 16, each put into its empty state.
+    if (count > 0 && uint64_t(count) * sizeof(RYMTL) <= RY_MEM_MAX_REQUEST) {
+        auto* records = static_cast<RYMTL*>(RyMemAlloc(0, uint32_t(uint64_t(count) * sizeof(RYMTL)), 16, "Materials"));
+        if (records)
+            RyMtlPoolSet(records, count);
+    }
+
+    // Four dynamic materials: blend 0, layer 0x7FFF, main texture 0.
+    static const int32_t kKeys[4][5] = {{0, 0, 0, 2, 0}, {0, 1, 0, 2, 0}, {0, 0, 3, 2, 0}, {0, 1, 0, 2, 0}};
+    static const int32_t kKinds[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        RyDynMtlCreate(kKeys[i], kKinds[i], 0x7FFF, 0);
+
+    // The two materials the off-screen target is drawn with.
+    for (int kind = 0; kind < 2; ++kind) {
+        RYMTL* m = RyMtlCreate(1, ryMtlDefaultLayer, 1, 0);
+        if (!m)
+            continue;
+        m->kind = uint8_t(kind);
+        m->colourMask = 0xFFFFFF;
+        m->stateA &= ~((3u << 22) | (15u << 8));
+        RyMtlSetFlag(m->desc, 21, true);
+        RyMtlUpdate(m);
+        ryRenderTarget.materials[kind] = m;
+    }
+}
 void RyMtlSetupD() { PENDING("RyMtlSetupD"); }
 void RyMtlSetupA() { PENDING("RyMtlSetupA"); }
 void RyMtlSetupB(int32_t) { PENDING("RyMtlSetupB"); }
@@ -36,10 +64,51 @@ void* RyRenderSetCreate(int32_t entries)
     const int32_t slot = RyRenderSetCreate(nullptr, nullptr, nullptr, uint32_t(entries));
     return slot >= 0 ? ryRenderSets[slot] : nullptr;
 }
-void* RyDynMtlCreate(const int32_t*, int32_t, int32_t, int32_t)
+RyDynMtlCache ryDynMtlCache;
+
+void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t blend)
 {
-    PENDING("RyDynMtlCreate");
-    return nullptr;
+    RyDynMtlCache& c = ryDynMtlCache;
+    int32_t index = -1;
+    for (int32_t i = 0; i < RY_DYNMTL_ENTRIES && index < 0; ++i)
+        if (!(c.taken[i >> 3] & (1u << (i & 7))))
+            index = i;
+    if (index < 0 || !key)
+        return nullptr;
+    c.taken[index >> 3] |= uint8_t(1u << (index & 7));
+    if (index >= c.count)
+        c.count = index + 1;
+
+    RyDynMtlEntry& e = c.entries[index];
+    e = RyDynMtlEntry{};
+    e.layer = 32767;
+    e.inUse = 3;
+    e.ready = 2;
+    e.spare = -1;
+    for (int i = 0; i < 5; ++i)
+        e.key[i] = key[i];
+    e.kind = kind;
+    e.layer = int16_t(layer);
+    e.blend = uint8_t(blend);
+    e.valid = 1;
+    if (kind == 0 || kind == 1) {
+        if (RYMTL* m = RyMtlCreate(1, ryMtlDefaultLayer, 1, 0)) {
+            m->kind = uint8_t(kind);
+            uint32_t a = m->stateA;
+            a = (a & ~(15u << 8)) | (uint32_t(key[1] & 15) << 8);
+            a = (a & ~(3u << 22)) | (uint32_t(key[2] & 3) << 22);
+            a = (a & ~(3u << 12)) | (uint32_t(key[3] & 3) << 12);
+            a = (a & ~(3u << 16)) | (uint32_t(key[4] & 3) << 16);
+            a = (a & ~(3u << 18)) | (uint32_t(key[4] & 3) << 18);
+            m->stateA = a;
+            m->textureId = key[0];
+            RyMtlUpdate(m);
+            e.material = m;
+        }
+    }
+    e.ready = 1;
+    e.inUse = 1;
+    return &e;
 }
 void RyStartupMaterialsCreate() { PENDING("RyStartupMaterialsCreate"); }
 RyRenderTargetState ryRenderTarget;
@@ -112,7 +181,13 @@ RyQFnt* RyBuiltInFontLoad()
 }
 int32_t RyDefaultTextureLoad()
 {
-    PENDING("RyDefaultTextureLoad");
-    return -1;
+    // The default texture is a DDS file in the engine's image, read like any texture file.
+    const uint32_t handle =
+        RyFileMemOpen(const_cast<unsigned char*>(kRyDefaultTextureDds), kRyDefaultTextureDdsSize, 0);
+    if (!handle)
+        return -1;
+    const int id = RyTexReadFile(nullptr, handle, 0);
+    RyFileClose(handle);
+    return id;
 }
 void RyDefaultMaterialCreate(int32_t) { PENDING("RyDefaultMaterialCreate"); }

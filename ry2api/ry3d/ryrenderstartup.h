@@ -24,7 +24,28 @@ void RyFlatPrimInit();
 // A heap render set of entries records with the default template; the set,
 // or null when it could not be made or registered.
 void* RyRenderSetCreate(int32_t entries);
-// The start-up's dynamic-material cache entry for the key.
+// The dynamic-material cache: materials made on demand for a key of five
+// values (k0 the main texture id, k1 to k4 attribute fields).
+struct RyDynMtlEntry {
+    int16_t layer;            // 32767 when unset
+    uint8_t blend;
+    int32_t kind;
+    uint32_t inUse;
+    int32_t key[5];
+    uint8_t valid;
+    struct RYMTL* material;
+    int32_t spare;            // -1
+    uint32_t ready;
+};
+constexpr int RY_DYNMTL_ENTRIES = 64;
+struct RyDynMtlCache {
+    uint8_t taken[RY_DYNMTL_ENTRIES / 8];
+    int32_t count;
+    RyDynMtlEntry entries[RY_DYNMTL_ENTRIES];
+};
+extern RyDynMtlCache ryDynMtlCache;
+// Takes the first free entry of the engine's cache and makes its material
+// (kinds 0 and 1 only); the entry, or null when the cache is full.
 void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t blend);
 // The built-in materials not made yet and the off-screen render target.
 void RyStartupMaterialsCreate();

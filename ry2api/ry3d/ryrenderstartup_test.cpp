@@ -28,3 +28,49 @@ TEST(RenderTarget, SizeFollowsTheScreenWhenTheConfiguredOneDoesNotFit)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rymtlregister.h"
+
+#include <cstring>
+
+namespace {
+
+TEST(DynamicMaterials, KeyFieldsGoIntoTheAttributeBitsAndAFullCacheRefuses)
+{
+    RyMtlDisplayInit(64);
+    RyMtlPoolInit(32);
+    ASSERT_NE(ryMtlPool.records, nullptr);
+    // Start-up made four dynamic materials and the target's two.
+    EXPECT_EQ(ryDynMtlCache.count, 4);
+    EXPECT_NE(ryRenderTarget.materials[0], nullptr);
+    EXPECT_NE(ryRenderTarget.materials[1], nullptr);
+    EXPECT_TRUE(RyMtlFlag(ryRenderTarget.materials[0]->desc, 21));
+
+    const int32_t key[5] = {7, 5, 2, 3, 1};
+    auto* e = static_cast<RyDynMtlEntry*>(RyDynMtlCreate(key, 1, 12, 9));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->layer, 12);
+    EXPECT_EQ(e->blend, 9);
+    EXPECT_EQ(e->valid, 1);
+    EXPECT_EQ(e->spare, -1);
+    ASSERT_NE(e->material, nullptr);
+    const uint32_t a = e->material->stateA;
+    EXPECT_EQ((a >> 8) & 15u, 5u);
+    EXPECT_EQ((a >> 22) & 3u, 2u);
+    EXPECT_EQ((a >> 12) & 3u, 3u);
+    EXPECT_EQ((a >> 16) & 3u, 1u);
+    EXPECT_EQ((a >> 18) & 3u, 1u);
+    EXPECT_EQ(e->material->textureId, 7);
+
+    // Kinds other than 0 and 1 make no material.
+    auto* other = static_cast<RyDynMtlEntry*>(RyDynMtlCreate(key, 2, 0, 0));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->material, nullptr);
+
+    std::memset(ryDynMtlCache.taken, 0xFF, sizeof(ryDynMtlCache.taken));
+    EXPECT_EQ(RyDynMtlCreate(key, 0, 0, 0), nullptr);
+    std::memset(&ryDynMtlCache, 0, sizeof(ryDynMtlCache));
+}
+
+} // namespace

@@ -46,6 +46,7 @@ protected:
             v.lightSummary[1] = 0;
         }
         rySelectedView = -1;
+        RyDListGlobalInit(0);
         RyDListFrameReset();
     }
     void TearDown() override { rySelectedView = -1; }
