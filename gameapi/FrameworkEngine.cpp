@@ -13,6 +13,7 @@
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/veziveze.h"
@@ -298,6 +299,32 @@ void SleepFor(uint32_t milliseconds)
     Sleep(milliseconds);
 }
 
+void ProcessPopups(FrameworkThing* thing)
+{
+    (void)thing;
+    PENDING("FrameworkThing_ProcessPopups");
+}
+
+void GUIUpdateInput(void* pad, float frameTime)
+{
+    (void)pad;
+    (void)frameTime;
+    PENDING("GUI_UpdateInput");
+}
+
+float EngineSeconds()
+{
+    RyTicks ticks;
+    RyGetTicks(&ticks);
+    return RyTicksToSeconds(&ticks);
+}
+
+void DrawScreen(int32_t paused)
+{
+    (void)paused;
+    PENDING("FrameworkThing_DrawScreen");
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -309,6 +336,7 @@ constexpr FrameworkEngine kDefaults{
     SystemMenuMode, StreamPlayerPause, StreamPlayerResume, DestroyPlacedSounds, SoundReleaseAll, PadActive,
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
     ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
+    ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 class LevelContainer;
 class FrameworkScreenGrabThing;
+class FrameworkThing;
 class ImposedState;
 struct RYSCENE;
 struct RyApiEventData;
@@ -77,6 +78,14 @@ struct FrameworkEngine {
     // The engine state byte that makes the framework refuse save requests.
     uint8_t (*refuseSaves)();
     void (*sleep)(uint32_t milliseconds);
+
+    // The framework thing: the pop-up queue, the GUI input step from a pad
+    // record (its four input words, the frame time and the constants 64, 32,
+    // 2048, 256), the engine time in seconds, and the active screen record.
+    void (*processPopups)(FrameworkThing* thing);
+    void (*guiUpdateInput)(void* pad, float frameTime);
+    float (*engineSeconds)();
+    void (*drawScreen)(int32_t paused);
 };
 
 extern FrameworkEngine gFrameworkEngine;

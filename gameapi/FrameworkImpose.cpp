@@ -3,8 +3,10 @@
 #include "gameapi/FrameworkEngine.h"
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelContainerManager.h"
+#include "ry2api/rycore/rymaths.h"
 
 FrameworkThing gFrameworkThing;
+uint8_t gFrameworkBlink = 0;
 FrameworkSave* gFrameworkSave = nullptr;
 uint32_t* gFrameworkStartRequest = nullptr;
 FrameworkImpose* gFrameworkImpose = nullptr;
@@ -174,4 +176,26 @@ int32_t FrameworkSave::HandleEvent(uint32_t type, FrameworkEventData* event)
         break;
     }
     return 1;
+}
+
+void FrameworkThing::Update(ThingProcessData* data, const int32_t* registration, int32_t parameter)
+{
+    (void)registration;
+    (void)parameter;
+    gFrameworkEngine.processPopups(this);
+    GameFramework* framework = gGameFramework;
+    if (!framework || !framework->frame.guiInput || !data || !data->pads || !data->pads[0])
+        return;
+    gFrameworkEngine.guiUpdateInput(data->pads[0], data->frameTime);
+    gFrameworkBlink = RyFMod(gFrameworkEngine.engineSeconds(), 0.2f) < 0.1f ? 1 : 0;
+}
+
+void FrameworkThing::Render(ThingRenderData* data, const int32_t* registration, int32_t parameter)
+{
+    (void)registration;
+    (void)parameter;
+    GameFramework* framework = gGameFramework;
+    if (!framework || !framework->frame.guiInput)
+        return;
+    gFrameworkEngine.drawScreen(data ? data->paused : 0);
 }

@@ -152,6 +152,11 @@ public:
 class FrameworkThing : public FrameworkThingBase {
 public:
     FrameworkThing() = default;
+    // Shows the next queued pop-up and, while the framework takes GUI
+    // input, steps the GUI from the first pad and the blink flag.
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    // While the framework takes GUI input, draws the active screen record in stage 3.
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
 
     std::atomic<int32_t> startupState{-1};
     void* guiProject = nullptr;
@@ -164,6 +169,8 @@ public:
 };
 
 extern FrameworkThing gFrameworkThing;
+// Set while the engine time is in the first half of each 0.2 s.
+extern uint8_t gFrameworkBlink;
 // Published beside the framework thing: the save member and the start-request block.
 extern FrameworkSave* gFrameworkSave;
 extern uint32_t* gFrameworkStartRequest;

@@ -224,6 +224,37 @@ TEST_F(FrameworkTest, SaveResultsSetTheErrorOrClearThePendingRequest)
     EXPECT_EQ(save.pendingRequest, -1);
 }
 
+TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
+{
+    int pad = 0;
+    void* pads[4] = {&pad, nullptr, nullptr, nullptr};
+    ThingProcessData process;
+    process.pads = pads;
+    ThingRenderData render;
+    render.paused = 1;
+
+    gFrameworkThing.Update(&process, nullptr, 0);
+    gFrameworkThing.Render(&render, nullptr, 0);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"processPopups"});
+
+    framework->frame.guiInput = 1;
+    struct BlinkCase {
+        float seconds;
+        uint8_t blink;
+    };
+    for (const BlinkCase& c : {BlinkCase{0.05f, 1}, BlinkCase{0.15f, 0}, BlinkCase{1.25f, 1}, BlinkCase{1.35f, 0}}) {
+        recorder.engineSeconds = c.seconds;
+        gFrameworkThing.Update(&process, nullptr, 0);
+        EXPECT_EQ(gFrameworkBlink, c.blink) << c.seconds;
+    }
+    EXPECT_EQ(recorder.Count("guiUpdateInput"), 4);
+    pads[0] = nullptr; // no first pad: no input step
+    gFrameworkThing.Update(&process, nullptr, 0);
+    EXPECT_EQ(recorder.Count("guiUpdateInput"), 4);
+    gFrameworkThing.Render(&render, nullptr, 0);
+    EXPECT_EQ(recorder.Count("drawScreen 1"), 1);
+}
+
 TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
 {
     recorder.saveCoreBusyAnswers = 2;

@@ -29,6 +29,7 @@ struct FrameworkRecorder {
     bool overlayShowing = false;
     int saveCoreBusyAnswers = 0;
     uint8_t refuseSaves = 0;
+    float engineSeconds = 0.0f;
 
     // Records.
     std::vector<std::string> calls;
@@ -121,6 +122,10 @@ inline FrameworkEngine RecordingEngine()
     e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
     e.refuseSaves = [] { return gRecorder->refuseSaves; };
     e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
+    e.processPopups = [](FrameworkThing*) { gRecorder->calls.push_back("processPopups"); };
+    e.guiUpdateInput = [](void*, float) { gRecorder->calls.push_back("guiUpdateInput"); };
+    e.engineSeconds = [] { return gRecorder->engineSeconds; };
+    e.drawScreen = [](int32_t paused) { gRecorder->calls.push_back("drawScreen " + std::to_string(paused)); };
     return e;
 }
 
