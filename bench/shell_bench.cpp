@@ -82,3 +82,117 @@ void BM_CPThreadCreateResumeWait(benchmark::State& state)
 BENCHMARK(BM_CPThreadCreateResumeWait);
 
 } // namespace
+
+// ---- The engine's start-up and frame beside SDL alone.
+
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "ry2api/ry3d/ryrndr_gen.h"
+#include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/ryupdatesystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void UseTemporaryHome()
+{
+    static std::string home;
+    if (home.empty()) {
+        char folder[] = "/tmp/ry-bench-XXXXXX";
+        if (mkdtemp(folder))
+            home = folder;
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The device needs a display module; the shell's start-up chain is not run here.
+    if (!CDisplayManager::GetCurrentModule()) {
+        CDisplayManager::AddModule(2, new CDMModuleCG());
+        CDisplayManager::SetCurrentModule(2);
+    }
+}
+
+// Headless engine start-up through its two warm-up frames; start-up runs
+// once per process, so each iteration is a child process.
+void BM_EngineStartupToFirstFrame(benchmark::State& state)
+{
+    UseTemporaryHome();
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            RyInitHardware(0);
+            std::_Exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("start-up failed");
+    }
+}
+BENCHMARK(BM_EngineStartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// An SDL window and an OpenGL context alone, in a child process too.
+void BM_SDLWindowAndGLContext(benchmark::State& state)
+{
+    UseTemporaryHome();
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            SDL_Init(SDL_INIT_VIDEO);
+            SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+            std::_Exit(context ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("no window or context");
+    }
+}
+BENCHMARK(BM_SDLWindowAndGLContext)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One engine frame with empty views.
+void BM_EngineFrameEmptyViews(benchmark::State& state)
+{
+    UseTemporaryHome();
+    RyInitHardware(0);
+    for (auto _ : state) {
+        RyBeginFrame();
+        RyRenderViews();
+        benchmark::DoNotOptimize(RyUpdateSystem());
+    }
+}
+BENCHMARK(BM_EngineFrameEmptyViews)->UseRealTime();
+
+// The bare SDL frame: drain the events and swap.
+void BM_SDLPollAndSwap(benchmark::State& state)
+{
+    UseTemporaryHome();
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        state.SkipWithError("no window or context");
+        return;
+    }
+    for (auto _ : state) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_GL_SwapWindow(window);
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_SDLPollAndSwap)->UseRealTime();
+
+} // namespace
