@@ -1,11 +1,11 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 
 #include "platform/foundation/system/CDebugLog.h"
-#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -691,86 +691,11 @@ void RyRenderResetCounter() { ryDListPrivateCurrent = nullptr; }
 // ---------------------------------------------------------------------------
 // Material state
 
-namespace {
-
-RyCameraRecord* CameraRecord(const RyRenderState* c)
-{
-    auto* rec = static_cast<RyCameraRecord*>(RyFrameMemAlloc(sizeof(RyCameraRecord), 16));
-    if (!rec) return nullptr;
-    std::memset(rec, 0, sizeof *rec);
-    float* p = rec->projection;
-    const float* e = c->projection; // m00, m11, m22, m20, m21, m23, m32, m33
-    p[0] = e[0];
-    p[5] = e[1];
-    p[10] = e[2];
-    p[8] = e[3];
-    p[9] = e[4];
-    p[11] = e[5];
-    p[14] = e[6];
-    p[15] = e[7];
-    std::memcpy(rec->view, c->view, sizeof rec->view);
-    RyMtxMulFull(rec->viewProjection, rec->view, rec->projection);
-    RyMtxInvert(rec->inverseViewProjection, rec->viewProjection);
-    std::memcpy(rec->viewportFractions, c->viewportArea, sizeof rec->viewportFractions);
-    float l = 0, r = 0, b = 0, t = 0, n = 0, f = 0;
-    if (p[10] != 0.0f && p[11] != 0.0f) RyMtxGetFrustum(p, &l, &r, &b, &t, &n, &f);
-    rec->projectionParams[0] = n;
-    rec->projectionParams[1] = f;
-    rec->projectionParams[2] = f - n;
-    rec->projectionParams[3] = p[10] != 0.0f ? 1.0f / p[10] : 0.0f;
-    if (p[0] != 0.0f && p[5] != 0.0f) {
-        rec->inverseProjection[0] = 1.0f / p[0];
-        rec->inverseProjection[1] = 1.0f / p[5];
-        rec->inverseProjection[2] = -p[8] / p[0];
-        rec->inverseProjection[3] = -p[9] / p[5];
-    }
-    rec->frustumParams[0] = l;
-    rec->frustumParams[1] = r - l;
-    rec->frustumParams[2] = b;
-    rec->frustumParams[3] = t - b;
-    float inverseView[16];
-    RyMtxInvert(inverseView, rec->view);
-    rec->cameraPosition[0] = inverseView[12];
-    rec->cameraPosition[1] = inverseView[13];
-    rec->cameraPosition[2] = inverseView[14];
-    rec->cameraPosition[3] = 1.0f;
-    return rec;
-}
-
-} // namespace
-
-void RyDListRecordMaterialState(RYMTL*, RyDListSnapshot* snapshot, RyRenderState* context, RYDLIST* list)
+// The state recorder is the render-state change encoding.
+void RyDListRecordMaterialState(RYMTL* mtl, RyDListSnapshot* snapshot, RyRenderState* context, RYDLIST* list)
 {
     if (!snapshot || !context || !list) return;
-    if (snapshot->serial == context->serial) return;
-    if (snapshot->counters[RY_RS_CAMERA] != context->counters[RY_RS_CAMERA]) {
-        if (RyCameraRecord* rec = CameraRecord(context)) RyDListAppend(list, RY_DL_CAMERA, 3, RyDListOperand(rec));
-    }
-    if (snapshot->counters[RY_RS_TABLE] != context->counters[RY_RS_TABLE] && ryRndrSignedTable) {
-        // The same block the two-group recorder writes.
-        RYDLISTMTL scratch{};
-        scratch.snapshot = snapshot;
-        scratch.dyn_list = *list;
-        const uint32_t serial = snapshot->serial;
-        const uint16_t colours = snapshot->counters[RY_RS_COLOURS];
-        snapshot->counters[RY_RS_COLOURS] = context->counters[RY_RS_COLOURS];
-        RyDListRecordState(&scratch, context);
-        snapshot->serial = serial;
-        snapshot->counters[RY_RS_COLOURS] = colours;
-        *list = scratch.dyn_list;
-    }
-    if (snapshot->counters[RY_RS_COLOURS] != context->counters[RY_RS_COLOURS]) {
-        if (!context->colourBlockCopy) {
-            RyFrameMemAlign(16);
-            if (void* copy = RyFrameMemAlloc(sizeof(RyColourBlock), 4)) {
-                std::memcpy(copy, &ryColourBlock, sizeof(RyColourBlock));
-                context->colourBlockCopy = copy;
-            }
-        }
-        if (context->colourBlockCopy) RyDListAppend(list, RY_DL_COLOURS, 3, RyDListOperand(context->colourBlockCopy));
-    }
-    snapshot->serial = context->serial;
-    std::memcpy(snapshot->counters, context->counters, sizeof snapshot->counters);
+    RyRenderStateEmit(mtl, snapshot, context, list);
 }
 
 // ---------------------------------------------------------------------------

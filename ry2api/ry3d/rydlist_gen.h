@@ -241,10 +241,8 @@ void RyRenderResetCounter();
 // Marks a material drawn in its set (the set then holds recorded commands).
 void RyDListMarkDrawn(const RYDLISTMTL* record);
 
-// The state recorder of materials (camera, lights, fog, override groups and
-// the two of RyDListRecordState): appends the state commands of every group
-// whose counter differs from the snapshot, then takes the context's serial
-// and counters.
+// The state recorder of materials: the render-state change encoding
+// (RyRenderStateEmit) of the context against the snapshot, into the list.
 void RyDListRecordMaterialState(RYMTL* mtl, RyDListSnapshot* snapshot, RyRenderState* context, RYDLIST* list);
 inline void RyDListSyncBlendState(RYMTL* mtl, RyDListSnapshot* s, RyRenderState* c, RYDLIST* l)
 {
