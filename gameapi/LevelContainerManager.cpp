@@ -225,3 +225,12 @@ void LevelContainerManager_RenderStage(LevelContainerManager* manager, int32_t s
     }
     gCurrentLevelContainer = saved;
 }
+
+void LevelContainerManager_RenderStageCallback(uintptr_t stage)
+{
+    if (!gLevelContainerManager || stage >= static_cast<uintptr_t>(kRenderStageCount))
+        return;
+    ThingRenderData quiet;
+    ThingRenderData* data = gCurrentThingRenderData ? gCurrentThingRenderData : &quiet;
+    LevelContainerManager_RenderStage(gLevelContainerManager, static_cast<int32_t>(stage), data);
+}

@@ -103,6 +103,9 @@ void LevelContainerManager_RegisterFrameworkThings(LevelContainerManager* manage
 // The walk of one render stage (slot 5 of each thing, under the container,
 // impose and flag tests of the process pass).
 void LevelContainerManager_RenderStage(LevelContainerManager* manager, int32_t stage, ThingRenderData* data);
+// The same walk as a view's stage callback (its word is the stage), over the
+// global manager with the render data the frame published.
+void LevelContainerManager_RenderStageCallback(uintptr_t stage);
 
 // Creates the global systems of the containers (class managers and their
 // things); run by the start-up after the framework's own registrations.

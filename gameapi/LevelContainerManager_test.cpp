@@ -59,6 +59,12 @@ TEST_F(Manager, TheRenderStageWalkSkipsThingsLeftOutOfTheRenderPass)
     ThingRenderData data;
     LevelContainerManager_RenderStage(&m, 8, &data);
     EXPECT_EQ(log, (std::vector<std::string>{"drawn", "processOnly"}));
+    // As a view's stage callback; other stages and words past them draw nothing.
+    LevelContainerManager_RenderStageCallback(8);
+    LevelContainerManager_RenderStageCallback(7);
+    LevelContainerManager_RenderStageCallback(900);
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(drawn.lastId, 2);
 }
 
 TEST_F(Manager, StartUpRegistersTheFrameworksOwnThingsWithTheSystemContainer)
