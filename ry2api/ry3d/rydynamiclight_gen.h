@@ -20,8 +20,32 @@ struct RyLightName {
 
 // One shadow cascade of a light in one view: its two caster lists (untextured
 // and textured materials).
+struct RyLightRenderRecord;
+class RyDynamicLight;
 struct RyShadowCascade {
     RYDLIST casters[2];
+
+    // The shadow geometry of the cascade (render core).
+    RyDynamicLight* light;
+    int32_t index;                 // 0..3 select the atlas strip
+    float lightView[16];           // world to light space
+    float projection[16];          // light space to shadow clip space
+    float viewProjection[16];      // rebuilt by the fit
+    float borderTexels;            // texels kept free at each side of the 1024-texel map
+    float sliceCorners[8][4];      // world corners of the camera-frustum slice
+    float casterMin[4];            // caster box, grown by the cascade assignment
+    float casterMax[4];
+    RyLightRenderRecord* lastRecord; // set by the fit; then the map bounds are valid
+    float savedViewProjection[16];
+    float textureMatrix[16];       // camera view space to shadow atlas coordinates
+    float mapBounds[4];            // min x, min y, max x, max y in shadow clip space
+    int32_t boundsValid;           // post-projection bounds computed (cleared per frame)
+    float postMin[4];
+    float postMax[4];
+    // Bounding planes (a, b, c, d): the outer planes, then the inner ones.
+    const float (*planes)[4];
+    int32_t outerPlaneCount;
+    int32_t innerPlaneCount;
 };
 
 // The engine's cascade count (the editor's split distances); 5 at start.
