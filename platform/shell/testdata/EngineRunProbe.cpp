@@ -1,9 +1,8 @@
-// Linked into the application beside the game's entry: a framework object in
-// place of the game's own, and a watcher that, once the engine runs frames,
-// posts SDL's window-close event for the main window (RY_PROBE_CLOSE_AFTER
-// frames, 5 by default). What it saw goes to standard output. Until the
-// shell registers its display module, the probe registers the desktop one.
-#include "gameapi/GameFramework.h"
+// Linked into the application beside the game's entry: a watcher that, once
+// the engine runs frames, posts SDL's window-close event for the main window
+// (after RY_PROBE_CLOSE_AFTER frames, 5 by default). What it saw goes to
+// standard output. Until the shell registers its display module, the probe
+// registers the desktop one.
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/display/CDMModuleCG.h"
@@ -82,13 +81,6 @@ void Watch()
     std::fflush(stdout);
 }
 
-// The game's framework object is the game's; this one stands in for it.
-GameFramework& Framework()
-{
-    static GameFramework* framework = new GameFramework;
-    return *framework;
-}
-
 const bool gStarted = [] {
     // The start-up chain's log lines go to standard output too.
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
@@ -97,7 +89,6 @@ const bool gStarted = [] {
         CDisplayManager::AddModule(2, new CDMModuleCG());
         CDisplayManager::SetCurrentModule(2);
     }
-    Framework();
     std::atexit(Report);
     std::thread(Watch).detach();
     return true;
