@@ -4,6 +4,10 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/rysaverequests.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/rymtlregister.h"
+#include "ry2api/ry3d/rymaterial.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -144,5 +148,180 @@ void BM_memcpy_emit_bytes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEmitDraws);
 }
 BENCHMARK(BM_memcpy_emit_bytes);
+
+} // namespace
+
+namespace {
+
+// Draw recording into frame memory: one matrix block and two commands a draw.
+constexpr int kRecordDraws = 10000;
+
+struct RecordFixture {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(32 << 20);
+    uint8_t* cursor = nullptr;
+    RYMTL material{};
+    RYDLISTMTL record{};
+    RyDListSnapshot snapshot{};
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    int geometry = 1;
+
+    void Rewind()
+    {
+        cursor = memory.data();
+        RyFrameMemorySet(&cursor, memory.data() + memory.size());
+        record = RYDLISTMTL{};
+        RyDListSnapshotReset(&snapshot);
+        record.snapshot = &snapshot;
+    }
+};
+
+void BM_RyDListRecordDraw(benchmark::State& state)
+{
+    static RecordFixture f;
+    const RyDListDrawItem item = {179, &f.geometry};
+    size_t bytes = 0;
+    for (auto _ : state) {
+        f.Rewind();
+        for (int i = 0; i < kRecordDraws; ++i) RyDListRecordDraw(&f.material, &f.record, &item, f.world, 0, nullptr, 0.5f);
+        benchmark::DoNotOptimize(f.record.dyn_list.head);
+        bytes = size_t(f.cursor - f.memory.data());
+    }
+    RyFrameMemorySet(nullptr, nullptr);
+    state.counters["frame_bytes"] = double(bytes);
+    state.SetItemsProcessed(state.iterations() * kRecordDraws * 2);
+}
+BENCHMARK(BM_RyDListRecordDraw);
+
+// The same bytes copied with memcpy.
+void BM_memcpy_record_bytes(benchmark::State& state)
+{
+    static RecordFixture f;
+    const RyDListDrawItem item = {179, &f.geometry};
+    f.Rewind();
+    for (int i = 0; i < kRecordDraws; ++i) RyDListRecordDraw(&f.material, &f.record, &item, f.world, 0, nullptr, 0.5f);
+    const size_t bytes = size_t(f.cursor - f.memory.data());
+    RyFrameMemorySet(nullptr, nullptr);
+    std::vector<uint8_t> target(bytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), f.memory.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["frame_bytes"] = double(bytes);
+    state.SetItemsProcessed(state.iterations() * kRecordDraws * 2);
+}
+BENCHMARK(BM_memcpy_record_bytes);
+
+// A scene of 2000 drawn materials, each with one draw: the registered table
+// (at most 1199) and a loaded scene's set for the rest.
+void BM_RyDListBuildScene(benchmark::State& state)
+{
+    constexpr int kMaterials = 2000;
+    constexpr int kScene = kMaterials - RY_DLIST_CAPACITY_MAX;
+    static std::vector<RYMTL> pool(kMaterials);
+    static std::vector<uint8_t> memory(64 << 20);
+    static std::vector<RYDLISTMTL> sceneRecords(kScene);
+    static std::vector<RYDLISTMTL*> sceneRecordPtrs(kScene);
+    static std::vector<RyDListSnapshot> sceneSnapshots(kScene);
+    static std::vector<RYMTL*> sceneMaterials(kScene);
+    static std::vector<uint32_t> sceneDrawn((kScene + 31) / 32);
+    static RySortEntry sceneSort{};
+    static RYDLISTSET scene{};
+    static int geometry = 1;
+    uint8_t* cursor = nullptr;
+    RyMtlPoolSet(pool.data(), kMaterials);
+    RyDListGlobalInit(RY_DLIST_CAPACITY_MAX);
+    std::vector<RYMTL*> mats;
+    for (int i = 0; i < RY_DLIST_CAPACITY_MAX; ++i) mats.push_back(RyMtlCreate(1, uint8_t(i % 7), 1, uint16_t(i)));
+    for (int i = 0; i < kScene; ++i) {
+        sceneMaterials[size_t(i)] = RyMtlCreatePlain(1, 3);
+        RYDLISTMTL& r = sceneRecords[size_t(i)];
+        r = RYDLISTMTL{};
+        r.slot = i;
+        r.snapshot = &sceneSnapshots[size_t(i)];
+        r.set = &scene;
+        sceneRecordPtrs[size_t(i)] = &r;
+    }
+    sceneSort = RySortEntry{};
+    sceneSort.key = 3u << 17;
+    sceneSort.count = uint16_t(kScene);
+    scene = RYDLISTSET{};
+    scene.materialCount = kScene;
+    scene.materials = sceneMaterials.data();
+    scene.records = sceneRecordPtrs.data();
+    scene.drawn = sceneDrawn.data();
+    scene.sortCount = 1;
+    scene.sorts = &sceneSort;
+    RyDListRegisterSet(&scene);
+    const RyDListDrawItem item = {179, &geometry};
+    for (auto _ : state) {
+        state.PauseTiming();
+        cursor = memory.data();
+        RyFrameMemorySet(&cursor, memory.data() + memory.size());
+        RyDListFrameReset();
+        for (RYMTL* m : mats) {
+            RyDListMarkDrawn(m->dlistRecord);
+            RyDListRecordDraw(m, m->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
+        }
+        for (int i = 0; i < kScene; ++i) {
+            RyDListMarkDrawn(&sceneRecords[size_t(i)]);
+            RyDListRecordDraw(sceneMaterials[size_t(i)], &sceneRecords[size_t(i)], &item, nullptr, 0, nullptr, 1.0f);
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RyDListBuildScene());
+    }
+    RyFrameMemorySet(nullptr, nullptr);
+    RyDListGlobalInit(0);
+    RyMtlPoolSet(nullptr, 0);
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RyDListBuildScene);
+
+struct CullFixture {
+    RYCAMERA& cam = ryFrameState.currentCamera;
+    std::vector<float> points;
+    CullFixture()
+    {
+        cam = RYCAMERA{};
+        for (int i = 0; i < 16; ++i) cam.world[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        cam.fov = 1.2f;
+        cam.aspect = 0.75f;
+        cam.nearDist = 0.5f;
+        cam.farDist = 500.0f;
+        RyCameraUpdate(&cam, 0);
+        RyViewInit();
+        for (int i = 0; i < 1024; ++i) {
+            points.push_back(float((i * 37) % 200) - 100.0f);
+            points.push_back(float((i * 53) % 120) - 60.0f);
+            points.push_back(float((i * 11) % 400) - 50.0f);
+        }
+    }
+};
+
+void BM_RyViewCullSphere(benchmark::State& state)
+{
+    static CullFixture f;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RyViewCullSphere(&f.cam, &f.points[3 * i], 2.0f, nullptr));
+        i = (i + 1) & 1023;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RyViewCullSphere);
+
+void BM_RyViewCullBox(benchmark::State& state)
+{
+    static CullFixture f;
+    size_t i = 0;
+    for (auto _ : state) {
+        const float* c = &f.points[3 * i];
+        const float lo[4] = {c[0] - 1, c[1] - 1, c[2] - 1, 0}, hi[4] = {c[0] + 1, c[1] + 1, c[2] + 1, 0};
+        benchmark::DoNotOptimize(RyViewCullBox(lo, hi, nullptr, 0.0f));
+        i = (i + 1) & 1023;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RyViewCullBox);
 
 } // namespace

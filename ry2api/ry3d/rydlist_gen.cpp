@@ -622,10 +622,8 @@ bool RyDListRegisterSet(RYDLISTSET* set)
             }
         }
     }
-    int32_t sortedTotal = g.chainCount + set->sortCount;
-    if (sortedTotal > RY_DLIST_CAPACITY_MAX + 1 ||
-        g.registeredCount >= static_cast<int32_t>(sizeof g.registered / sizeof g.registered[0])) {
-        LogError("display-list set refused: sort scratch full");
+    if (g.registeredCount >= static_cast<int32_t>(sizeof g.registered / sizeof g.registered[0])) {
+        LogError("display-list set refused: too many registered sets");
         return false;
     }
     RyDListLock();
