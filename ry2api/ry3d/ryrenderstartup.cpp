@@ -3,6 +3,9 @@
 
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/rybuiltindata.h"
+#include "ry2api/ry3d/rybuiltinshaders.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryrendertables.h"
@@ -10,6 +13,10 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -26,6 +33,8 @@ void RyMtlDisplayInit(int32_t count)
 }
 void RyMtlPoolInit(int32_t count)
 {
+    RyShaderProgramsCreate();
+
     // The records come from heap 0, aligned to 16, each put into its empty state.
     if (count > 0 && uint64_t(count) * sizeof(RYMTL) <= RY_MEM_MAX_REQUEST) {
         auto* records = static_cast<RYMTL*>(RyMemAlloc(0, uint32_t(uint64_t(count) * sizeof(RYMTL)), 16, "Materials"));
@@ -56,7 +65,100 @@ void RyMtlSetupD() { PENDING("RyMtlSetupD"); }
 void RyMtlSetupA() { PENDING("RyMtlSetupA"); }
 void RyMtlSetupB(int32_t) { PENDING("RyMtlSetupB"); }
 void RyMtlSetupC() { PENDING("RyMtlSetupC"); }
-void RyFlatPrimInit() { PENDING("RyFlatPrimInit"); }
+RyBuiltInResources ryBuiltInResources = {{}, 0, {}, {-1, -1, -1}, 0};
+RyFlatPrimResources ryFlatPrim;
+
+namespace {
+
+constexpr D3DVERTEXELEMENT9 kDeclEnd = {0xFF, 0, 17, 0, 0, 0}; // D3DDECLTYPE_UNUSED
+
+D3DVERTEXELEMENT9 Element(WORD offset, BYTE type, BYTE usage, BYTE index = 0)
+{
+    return D3DVERTEXELEMENT9{0, offset, type, 0, usage, index}; // default method
+}
+
+void* CreateDeclaration(const D3DVERTEXELEMENT9* elements)
+{
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    if (!RyD3D.device || RyD3D.device->CreateVertexDeclaration(elements, &declaration) != 0)
+        return nullptr;
+    return declaration;
+}
+
+int32_t LoadBuiltInImage(const unsigned char* bytes, unsigned int size)
+{
+    const uint32_t handle = RyFileMemOpen(const_cast<unsigned char*>(bytes), size, 0);
+    if (!handle)
+        return -1;
+    const int id = RyTexReadFile(nullptr, handle, 0);
+    RyFileClose(handle);
+    return id;
+}
+
+} // namespace
+
+void RyShaderProgramsCreate()
+{
+    RyBuiltInResources& r = ryBuiltInResources;
+    RyRenderLock();
+    // The flat-colour pair first; every other slot shares the pass-through pair.
+    const int32_t count = RyBuiltInProgramCount(ryShaderLevel, r.renderQuality);
+    r.programCount = 0;
+    for (int32_t i = 0; i < count && i < RY_BUILTIN_PROGRAMS; ++i) {
+        r.programs[i] = i == 0 ? RyShaderProgramCreate(kRyFlatScreenVS, kRyFlatColourPS)
+                               : RyShaderProgramCreate(kRyPassThroughVS, kRyPassThroughPS);
+        ++r.programCount;
+    }
+
+    using namespace Tevra;
+    const BYTE F2 = D3DDECLTYPE_FLOAT2, F3 = D3DDECLTYPE_FLOAT3, C = D3DDECLTYPE_D3DCOLOR;
+    const D3DVERTEXELEMENT9 d0[] = {Element(0, F3, D3DDECLUSAGE_POSITION), Element(12, C, D3DDECLUSAGE_COLOR),
+                                    Element(16, F2, D3DDECLUSAGE_TEXCOORD, 0),
+                                    Element(24, F2, D3DDECLUSAGE_TEXCOORD, 1), kDeclEnd};
+    const D3DVERTEXELEMENT9 d1[] = {Element(0, F3, D3DDECLUSAGE_POSITION), Element(12, C, D3DDECLUSAGE_COLOR),
+                                    Element(16, F3, D3DDECLUSAGE_TEXCOORD, 0), kDeclEnd};
+    const D3DVERTEXELEMENT9 d2[] = {Element(0, F3, D3DDECLUSAGE_POSITION), Element(12, C, D3DDECLUSAGE_COLOR),
+                                    Element(16, F3, D3DDECLUSAGE_TEXCOORD, 0),
+                                    Element(28, F3, D3DDECLUSAGE_TEXCOORD, 1), kDeclEnd};
+    const D3DVERTEXELEMENT9 d3[] = {Element(0, F3, D3DDECLUSAGE_POSITION), Element(12, C, D3DDECLUSAGE_COLOR),
+                                    Element(16, F2, D3DDECLUSAGE_TEXCOORD, 0), kDeclEnd};
+    const D3DVERTEXELEMENT9* declarations[4] = {d0, d1, d2, d3};
+    for (int i = 0; i < 4; ++i)
+        r.declarations[i] = CreateDeclaration(declarations[i]);
+
+    r.textures[0] = LoadBuiltInImage(kRyBuiltInImage32Dds, kRyBuiltInImage32DdsSize);
+    r.textures[1] = LoadBuiltInImage(kRyBuiltInImage128Dds, kRyBuiltInImage128DdsSize);
+    r.textures[2] = ryShaderLevel < 6 ? LoadBuiltInImage(kRyBuiltInImage256Dds, kRyBuiltInImage256DdsSize) : -1;
+    RyRenderUnlock();
+}
+
+void RyFlatPrimInit()
+{
+    RyFlatPrimResources& f = ryFlatPrim;
+    f.screenProgram = RyShaderProgramCreate(kRyFlatScreenVS, kRyFlatColourPS);
+    f.worldProgram = RyShaderProgramCreate(kRyFlatWorldVS, kRyFlatColourPS);
+
+    using namespace Tevra;
+    const D3DVERTEXELEMENT9 position[] = {Element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION), kDeclEnd};
+    f.declaration = CreateDeclaration(position);
+
+    if (f.vertexBuffer) {
+        static_cast<IDirect3DVertexBuffer9*>(f.vertexBuffer)->Release();
+        f.vertexBuffer = nullptr;
+    }
+    if (RyD3D.device) {
+        // Dynamic and write-only; software vertex processing adds its own bit.
+        const DWORD usage = f.softwareVertexProcessing ? 0x218 : 0x208;
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        if (RyD3D.device->CreateVertexBuffer(RY_FLAT_PRIM_BYTES, usage, 0, D3DPOOL_DEFAULT, &buffer, nullptr) == 0)
+            f.vertexBuffer = buffer;
+    }
+    if (!f.copy)
+        f.copy = static_cast<uint8_t*>(RyMemAlloc(0, RY_FLAT_PRIM_BYTES, 16, "FlatPrim"));
+    for (uint8_t*& a : f.arrays)
+        if (!a)
+            a = static_cast<uint8_t*>(RyMemAlloc(0, 8000, 16, "FlatPrim"));
+}
 void* RyRenderSetCreate(int32_t entries)
 {
     if (entries < 0)

@@ -19,7 +19,32 @@ void RyMtlSetupD();
 void RyMtlSetupA();
 void RyMtlSetupB(int32_t occluders);
 void RyMtlSetupC();
-// The flat-colour primitive resources.
+// The built-in shader programs, the four vertex declarations and the
+// built-in textures, under the render lock.
+constexpr int RY_BUILTIN_PROGRAMS = 40;
+struct RyBuiltInResources {
+    int32_t programs[RY_BUILTIN_PROGRAMS];
+    int32_t programCount;
+    void* declarations[4];     // Direct3D vertex declarations
+    int32_t textures[3];       // 32 x 32, 128 x 128, 256 x 256; -1 when not loaded
+    int32_t renderQuality;     // 1 to 3 select the six quality programs
+};
+extern RyBuiltInResources ryBuiltInResources;
+void RyShaderProgramsCreate();
+
+// The flat-colour primitive resources: two programs, a position-only vertex
+// declaration, a dynamic vertex buffer and its CPU copy.
+constexpr uint32_t RY_FLAT_PRIM_BYTES = 240000;
+struct RyFlatPrimResources {
+    int32_t screenProgram;
+    int32_t worldProgram;
+    void* declaration;
+    void* vertexBuffer;
+    uint8_t* copy;
+    uint8_t* arrays[2];        // 8,000 bytes each
+    uint8_t softwareVertexProcessing; // set by the device creation
+};
+extern RyFlatPrimResources ryFlatPrim;
 void RyFlatPrimInit();
 // A heap render set of entries records with the default template; the set,
 // or null when it could not be made or registered.
