@@ -419,12 +419,12 @@ TEST(EdClassSearch, NamedObjectsOfAContainer)
     EdClass_AddProperty(first, new EdRef(r, "String", "Name", EdMemberOffset(probe, probe.name), 16, ED_REF_NAME));
     EdClassRecord* second = EdClassRegistry_AddClass(r, "Second", nullptr, 0, nullptr, nullptr, 1);
     EdClass_AddProperty(second, new EdRef(r, "String", "Name", EdMemberOffset(probe, probe.name), 16, ED_REF_NAME));
-    Named a{"door", 1}, b{"Door", 2}, c{"key", 3};
+    Named a{"door", 1}, b{"Door", 2}, c{"key", 3}, d{"DOOR", 4};
     LevelContainer* container = LevelContainer_Create("Level", nullptr);
     ASSERT_NE(container, nullptr);
     ListManager manager;
     manager.classes = {first, second};
-    manager.objects = {{&a, &c}, {&b}};
+    manager.objects = {{&a, &c, &d}, {&b}};
     ASSERT_TRUE(LevelContainer_SetManager(container, 0, &manager));
 
     EdFoundObject found{};
@@ -433,7 +433,10 @@ TEST(EdClassSearch, NamedObjectsOfAContainer)
     EXPECT_EQ(found.object, &a);
     const EdFoundObject hint = found;
     EdContainer_FindNamedObject(&found, container, "door", &hint);
+    EXPECT_EQ(found.object, &d);
+    const EdFoundObject last = found;
     // Only the hint's class is searched after its object.
+    EdContainer_FindNamedObject(&found, container, "door", &last);
     EXPECT_EQ(found.object, nullptr);
     EdFoundObject hintSecond{second, nullptr, 0};
     EdContainer_FindNamedObject(&found, container, "door", &hintSecond);

@@ -304,6 +304,8 @@ TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);
         EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneNode"), nullptr);
         EXPECT_EQ(gCalls.back(), "playerProfiles");
+        // No sample heap without a size.
+        EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, nullptr);
         ReleaseFramework();
     }
 }
