@@ -1,7 +1,9 @@
 // Owner: C10
 #include "ry2api/ry3d/rycamerapool.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <cstring>
 
@@ -29,10 +31,39 @@ void RyCameraPoolGive(RyCameraPool* pool, RYCAMERA* camera)
     pool->used &= ~(1u << (camera - pool->records));
 }
 
+float RyCameraDefaultAspect(int32_t aspectSetting, float screenRatio)
+{
+    switch (aspectSetting) {
+    case 1:
+        return 0.5625f;
+    case 2:
+        return 0.625f;
+    case 3:
+        return screenRatio > 0.0f ? 1.0f / screenRatio : 0.75f;
+    default:
+        return 0.75f;
+    }
+}
+
 void RyCameraSet(RyFrameState* frame, RYCAMERA* camera, uint32_t keepFrustum)
 {
-    (void)frame;
-    (void)camera;
-    (void)keepFrustum;
-    PENDING("RyCameraSet");
+    if (!frame || !camera)
+        return;
+    if (camera->aspect == 0.0f)
+        camera->aspect = RyCameraDefaultAspect(frame->aspectMode, frame->screenRatio);
+    RyCameraUpdateMatrices(camera);
+    if (!keepFrustum)
+        RyCameraUpdateFrustum(camera);
+    frame->currentCamera = *camera;
+
+    // Display lists recorded from here on carry the new view.
+    RyRenderState& rs = ryRenderState;
+    rs.cameraWord = 0;
+    std::memcpy(rs.view, camera->view, sizeof rs.view);
+    const float* p = camera->projection;
+    const float elements[8] = {p[0], p[5], p[10], p[8], p[9], p[11], p[14], p[15]};
+    std::memcpy(rs.projection, elements, sizeof elements);
+    std::memcpy(rs.viewportArea, ryViewportState.viewport, sizeof rs.viewportArea);
+    ++rs.serial;
+    ++rs.counters[RY_RS_CAMERA];
 }
