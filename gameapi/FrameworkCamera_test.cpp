@@ -28,19 +28,21 @@ TEST(FrameworkCamera, FullScreenSetsTheWholeViewportAndTheSlotsCamera)
     g_frameworkCameras[2] = &camera;
     ryFrameState.aspectMode = 1;
     RyViewportSet(0.25f, 0.25f, 0.5f, 0.5f, 1);
-    const uint16_t cameras = ryRenderState.counters[RY_RS_CAMERA];
+    ryFrameState.currentCamera = RYCAMERA{};
     const FrameworkCameraRef ref{2};
     FrameworkCamera_ApplyFullScreen(&ref);
     EXPECT_EQ(ryViewportState.viewport[0], 0.0f);
     EXPECT_EQ(ryViewportState.viewport[2], 1.0f);
     EXPECT_EQ(ryRenderState.viewportArea[3], 1.0f);
     EXPECT_EQ(camera.aspect, 0.5625f);
-    EXPECT_EQ(ryRenderState.counters[RY_RS_CAMERA], cameras + 1);
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], 1.0f);
     // A slot without a camera, or outside the table, sets no camera.
     const FrameworkCameraRef empty{3}, outside{-1};
+    ryFrameState.currentCamera = RYCAMERA{};
     FrameworkCamera_ApplyFullScreen(&empty);
     FrameworkCamera_ApplyFullScreen(&outside);
-    EXPECT_EQ(ryRenderState.counters[RY_RS_CAMERA], cameras + 1);
+    EXPECT_EQ(ryFrameState.currentCamera.world[12], 0.0f);
+    EXPECT_EQ(ryViewportState.viewport[2], 1.0f);
     g_frameworkCameras[2] = nullptr;
     ryFrameState.aspectMode = 0;
 }
