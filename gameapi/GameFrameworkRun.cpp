@@ -51,9 +51,17 @@ void DefaultDefineClass(const char* name, void (*define)(EdClassRegistry*), EdCl
 
 void DefaultStartUpHook(GameFramework* framework) { (void)framework; }
 
-// The class editor is the level editor's first editor; it owns the registry.
-void DefaultStartEditors(GameFramework* framework) { (void)framework; }
+// The class editor joins the level editor's editors, every editor is
+// initialised and the class editor made current; the registry itself is set
+// up by the start-up when the class editor has not done it.
+void DefaultStartEditors(GameFramework* framework)
+{
+    (void)framework;
+    PENDING("ClassEditor");
+}
 
+// The engine option the start-up switches on before the scene-node class is
+// registered; which one belongs to the engine.
 void DefaultEnableLevelOption() {}
 
 // The render core's first view: enabled, clearing colour, depth and stencil
