@@ -1,9 +1,12 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +402,56 @@ TEST(DListState, TwoGroupRecorder)
     EXPECT_EQ(snapshot.serial, 5u);
     RyDListRecordState(&record, &state);
     EXPECT_EQ(record.dyn_list.count, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DListRecord, ShadowCastersGoToTheCascadesOfTheViewsLights)
+{
+    FrameMemory memory;
+    MaterialPool pool;
+    RyViewInit();
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 2;
+    RyDynamicLight light;
+    light.shadowMode = 1;
+    light.terrainShadows = 1;
+    RyShadowCascade cascades[3];
+    light.cascades[0] = cascades;
+    light.cascadeListCounts[0] = 3;
+    RyDynamicLight plain; // mode 0: no shadows
+    ryViewTable[0].lights[0] = &light;
+    ryViewTable[0].lights[1] = &plain;
+    ryViewTable[0].lightCountCopy = 2;
+    RYMTL* m = RyMtlCreateDefault(1);
+    RyMtlUpdate(m);
+    RyDListGeometry geometry = {2};
+    const uint32_t masks[2] = {0x5, 0xFFFFFFFF}; // cascades 0 and 2 of light 0
+    RyDListDrawGeometry(m, nullptr, &geometry, 1, masks);
+    std::vector<RyDListCmd> c0 = Commands(cascades[0].casters[0]);
+    ASSERT_EQ(c0.size(), 3u);
+    EXPECT_EQ(c0[0].opcode, RY_DL_MATERIAL);
+    EXPECT_EQ(RyDListOperandPtr<RYMTL>(c0[0].operand), m);
+    EXPECT_EQ(c0[1].opcode, RY_DL_MATRIX);
+    EXPECT_EQ(c0[2].opcode, RY_DL_GEOMETRY);
+    EXPECT_TRUE(cascades[1].casters[0].IsEmpty());
+    EXPECT_EQ(Commands(cascades[2].casters[0]).size(), 3u);
+    EXPECT_TRUE(cascades[0].casters[1].IsEmpty()); // untextured: the first list
+
+    // Flag 39, blended bits 22-23 = 1, or no casting request: nothing more.
+    const size_t before = Commands(cascades[0].casters[0]).size();
+    RyDListDrawGeometry(m, nullptr, &geometry, 0, nullptr);
+    m->stateA |= 1u << 22;
+    RyDListDrawGeometry(m, nullptr, &geometry, 1, nullptr);
+    m->stateA &= ~(1u << 22);
+    RyMtlSetFlag(m->desc, 39, true);
+    RyDListDrawGeometry(m, nullptr, &geometry, 1, nullptr);
+    EXPECT_EQ(Commands(cascades[0].casters[0]).size(), before);
+    RyEngineSettings = saved;
+    RyViewInit();
 }
 
 } // namespace
