@@ -2,12 +2,12 @@
 
 #include "ry2api/ry3d/ryview.h"
 
-RyRenderQueues ryRenderQueues;
-uint16_t ryEffectRandom = 0;
-
 namespace {
 RyBillboard g_billboards[RY_BILLBOARD_MAX];
 }
+
+RyRenderQueues ryRenderQueues{.billboards = g_billboards};
+uint16_t ryEffectRandom = 0;
 
 uint16_t RyEffectRandomNext()
 {

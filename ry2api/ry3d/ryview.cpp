@@ -29,6 +29,11 @@ float ryViewBoundsLo[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
 float ryViewBoundsHi[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
 
 namespace {
+// The views hold their start-up values before the engine's first call.
+const bool g_viewsReady = (RyViewInit(), true);
+} // namespace
+
+namespace {
 
 RYVIEW& Current() { return ryViewTable[ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT ? ryCurrentView : 0]; }
 
