@@ -11,7 +11,7 @@ build="$root/build/fuzz"
 seconds="${1:-60}"
 shift || true
 
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" clang libclang-rt-14-dev
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$root"/tools/fuzz/fuzz_*.cpp; do

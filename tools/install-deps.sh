@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# install-deps.sh [package...] adds packages to the list.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   libbullet-dev
   libfreetype-dev fonts-dejavu-core
 )
+
+# Callers may name more packages (the fuzz script's compiler).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
