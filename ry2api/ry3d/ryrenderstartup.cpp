@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryrendertables.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
@@ -61,10 +62,7 @@ void RyMtlPoolInit(int32_t count)
         ryRenderTarget.materials[kind] = m;
     }
 }
-void RyMtlSetupD() { PENDING("RyMtlSetupD"); }
-void RyMtlSetupA() { PENDING("RyMtlSetupA"); }
 void RyMtlSetupB(int32_t) { PENDING("RyMtlSetupB"); }
-void RyMtlSetupC() { PENDING("RyMtlSetupC"); }
 RyBuiltInResources ryBuiltInResources = {{}, 0, {}, {-1, -1, -1}, 0};
 RyFlatPrimResources ryFlatPrim;
 
@@ -214,6 +212,85 @@ void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t 
 }
 void RyStartupMaterialsCreate() { PENDING("RyStartupMaterialsCreate"); }
 RyRenderTargetState ryRenderTarget;
+RyFixedMaterials ryFixedMaterials;
+
+namespace {
+
+// Sets a bit field of a material's first attribute word.
+void SetBits(RYMTL* m, unsigned shift, unsigned width, uint32_t value)
+{
+    const uint32_t mask = ((1u << width) - 1u) << shift;
+    m->stateA = (m->stateA & ~mask) | ((value << shift) & mask);
+}
+
+RYMTL* FixedMaterial()
+{
+    return RyMtlCreate(1, ryMtlDefaultLayer, 1, 0);
+}
+
+} // namespace
+
+void RyMtlSetupA()
+{
+    for (int i = 0; i < 2; ++i) {
+        RYMTL* m = FixedMaterial();
+        if (!m)
+            continue;
+        m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
+        SetBits(m, 20, 2, 2);
+        SetBits(m, 22, 2, 1);
+        SetBits(m, 8, 4, i == 0 ? 1 : 2);
+        SetBits(m, 16, 2, 1);
+        SetBits(m, 18, 2, 1);
+        SetBits(m, 24, 2, 2);
+        m->colourScale = 0.999f;
+        m->stateB = (m->stateB & ~(3u << 9)) | (1u << 9);
+        m->textureId = 0;
+        RyMtlUpdate(m);
+        ryFixedMaterials.groupA[i] = m;
+    }
+}
+
+void RyMtlSetupC()
+{
+    for (uint8_t& f : ryFixedMaterials.groupCFlags)
+        f = 0;
+    for (int i = 0; i < 5; ++i) {
+        RYMTL* m = FixedMaterial();
+        if (!m)
+            continue;
+        m->kind = i >= 3 ? 1 : 0;
+        m->colourScale = 1.0f;
+        SetBits(m, 16, 2, 1);
+        SetBits(m, 18, 2, 1);
+        SetBits(m, 26, 1, 1);
+        SetBits(m, 28, 3, 1);
+        SetBits(m, 22, 2, i == 0 ? 3 : 0);
+        SetBits(m, 8, 4, i == 0 ? 0 : 1);
+        RyMtlUpdate(m);
+        ryFixedMaterials.groupC[i] = m;
+    }
+}
+
+void RyMtlSetupD()
+{
+    ryFixedMaterials.groupDFlags[0] = ryFixedMaterials.groupDFlags[1] = 1;
+    for (int i = 0; i < 2; ++i) {
+        if (ryFixedMaterials.groupD[i])
+            continue;
+        RYMTL* m = FixedMaterial();
+        if (!m)
+            continue;
+        SetBits(m, 8, 4, 2);
+        SetBits(m, 22, 2, 2);
+        SetBits(m, 28, 3, i == 0 ? 1 : 6);
+        if (i == 1) {
+            m->stateB &= ~(RY_MTL_B_ALPHA_MASK | (3u << 9));
+        }
+        RyMtlUpdate(m);
+        ryFixedMaterials.groupD[i] = m;
+    }
+}
 
 namespace {
 
@@ -292,4 +369,20 @@ int32_t RyDefaultTextureLoad()
     RyFileClose(handle);
     return id;
 }
-void RyDefaultMaterialCreate(int32_t) { PENDING("RyDefaultMaterialCreate"); }
+void RyDefaultMaterialCreate(int32_t texture)
+{
+    // The primitive batches draw with these when given no material.
+    RYMTL** slots[2] = {&ryPrimDefaultMaterial3D, &ryPrimDefaultMaterial2D};
+    for (RYMTL** slot : slots) {
+        if (*slot)
+            continue;
+        RYMTL* m = RyMtlCreate(1, ryMtlDefaultLayer, 1, 0);
+        if (!m)
+            continue;
+        // Without a default texture the material keeps its own (none).
+        if (texture >= 0)
+            m->desc.diffuseMapTID[0] = texture;
+        RyMtlUpdate(m);
+        *slot = m;
+    }
+}

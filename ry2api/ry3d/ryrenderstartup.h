@@ -14,6 +14,15 @@
 void RyMtlDisplayInit(int32_t count);
 // The material pool of count records.
 void RyMtlPoolInit(int32_t count);
+// The fixed material groups of the start-up.
+struct RyFixedMaterials {
+    struct RYMTL* groupA[2];
+    struct RYMTL* groupC[5];
+    uint8_t groupCFlags[4];
+    struct RYMTL* groupD[2];
+    uint8_t groupDFlags[2];
+};
+extern RyFixedMaterials ryFixedMaterials;
 // Render defaults and built-in materials, in the start-up's four groups.
 void RyMtlSetupD();
 void RyMtlSetupA();

@@ -29,6 +29,7 @@ TEST(RenderTarget, SizeFollowsTheScreenWhenTheConfiguredOneDoesNotFit)
 
 } // namespace
 
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rymtlregister.h"
 
@@ -38,6 +39,7 @@ namespace {
 
 TEST(DynamicMaterials, KeyFieldsGoIntoTheAttributeBitsAndAFullCacheRefuses)
 {
+    std::memset(&ryDynMtlCache, 0, sizeof(ryDynMtlCache));
     RyMtlDisplayInit(64);
     RyMtlPoolInit(32);
     ASSERT_NE(ryMtlPool.records, nullptr);
@@ -71,6 +73,41 @@ TEST(DynamicMaterials, KeyFieldsGoIntoTheAttributeBitsAndAFullCacheRefuses)
     std::memset(ryDynMtlCache.taken, 0xFF, sizeof(ryDynMtlCache.taken));
     EXPECT_EQ(RyDynMtlCreate(key, 0, 0, 0), nullptr);
     std::memset(&ryDynMtlCache, 0, sizeof(ryDynMtlCache));
+    RyDListGlobalInit(0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FixedMaterials, GroupsTakeTheirAttributeFields)
+{
+    RyMtlDisplayInit(64);
+    RyMtlPoolInit(64);
+    std::memset(&ryFixedMaterials, 0, sizeof(ryFixedMaterials));
+
+    RyMtlSetupA();
+    ASSERT_NE(ryFixedMaterials.groupA[1], nullptr);
+    EXPECT_EQ((ryFixedMaterials.groupA[0]->stateA >> 8) & 15u, 1u);
+    EXPECT_EQ((ryFixedMaterials.groupA[1]->stateA >> 8) & 15u, 2u);
+    EXPECT_EQ((ryFixedMaterials.groupA[1]->stateA >> 24) & 3u, 2u);
+    EXPECT_EQ((ryFixedMaterials.groupA[1]->stateB >> 9) & 3u, 1u);
+
+    RyMtlSetupC();
+    ASSERT_NE(ryFixedMaterials.groupC[4], nullptr);
+    EXPECT_EQ((ryFixedMaterials.groupC[0]->stateA >> 22) & 3u, 3u);
+    EXPECT_EQ((ryFixedMaterials.groupC[4]->stateA >> 8) & 15u, 1u);
+    EXPECT_EQ((ryFixedMaterials.groupC[4]->stateA >> 28) & 7u, 1u);
+
+    RyMtlSetupD();
+    RYMTL* second = ryFixedMaterials.groupD[1];
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ((second->stateA >> 28) & 7u, 6u);
+    EXPECT_EQ(second->stateB & 0xFFu, 0u);
+    // Made once: a second set-up keeps them.
+    RyMtlSetupD();
+    EXPECT_EQ(ryFixedMaterials.groupD[1], second);
+    RyDListGlobalInit(0);
 }
 
 } // namespace
