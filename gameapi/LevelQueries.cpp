@@ -227,3 +227,41 @@ int32_t ControlGlyph_GetText(int32_t code, char* text)
     text[n] = '\0';
     return n;
 }
+
+void TriggerLayers_Apply(uint32_t setMask, uint32_t clearMask, uint32_t* layerWord)
+{
+    if (!layerWord)
+        return;
+    for (int bit = 0; bit < 32; ++bit) {
+        const uint32_t b = 1u << bit;
+        if (setMask & b)
+            *layerWord |= b;
+        if (clearMask & b)
+            *layerWord &= ~b;
+    }
+}
+
+void ParticleEmission_GetExtent(const ParticleEmissionTerms* terms, const float* matrix, float* min, float* max)
+{
+    if (!terms || !min || !max)
+        return;
+    float extent[3];
+    for (int i = 0; i < 3; ++i)
+        extent[i] = std::fabs(terms->direction[i]) * (terms->speed + terms->speedSpread) +
+                    std::fabs(terms->velocity[i]) * terms->lifetime + terms->offset[i];
+    float rotated[3] = {extent[0], extent[1], extent[2]};
+    if (matrix) {
+        for (int j = 0; j < 3; ++j)
+            rotated[j] = extent[0] * matrix[0 * 4 + j] + extent[1] * matrix[1 * 4 + j] + extent[2] * matrix[2 * 4 + j];
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float e = std::fabs(rotated[i]) + 0.0001f * terms->particleSize + 0.2f;
+        max[i] = e;
+        min[i] = -e;
+    }
+    const float fall = terms->gravity * terms->lifetime * terms->lifetime;
+    if (terms->gravity > 0.0f)
+        max[1] += fall;
+    else if (terms->gravity < 0.0f)
+        min[1] += fall;
+}

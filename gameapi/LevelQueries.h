@@ -54,3 +54,23 @@ void Segment_SetLength(float* a, float* b, float length);
 // The glyph text of a control code: the length written, or code - 128 for a
 // code without a glyph (the text is then empty). The text needs 16 bytes.
 int32_t ControlGlyph_GetText(int32_t code, char* text);
+
+// The "Trigger Layers" handler: the set mask's bits are set in the target's
+// layer word, then the clear mask's bits are cleared.
+void TriggerLayers_Apply(uint32_t setMask, uint32_t clearMask, uint32_t* layerWord);
+
+// The emission terms of a particle emitter definition that bound its particles.
+struct ParticleEmissionTerms {
+    float direction[3];
+    float speed;
+    float speedSpread;
+    float velocity[3];
+    float lifetime;
+    float offset[3];
+    float particleSize;
+    float gravity;
+};
+
+// The box a particle emission can reach, rotated by the matrix (row vectors;
+// only its rotation rows are used) and centred on the emitter.
+void ParticleEmission_GetExtent(const ParticleEmissionTerms* terms, const float* matrix, float* min, float* max);

@@ -141,4 +141,31 @@ TEST(LevelQueries, RailPathsStopOrWrap)
     EXPECT_TRUE(a > 65000 || a < 100) << a;
 }
 
+TEST(LevelQueries, TriggerLayersAndEmissionExtents)
+{
+    uint32_t layers = 0xF0;
+    TriggerLayers_Apply(0x0F, 0x30, &layers);
+    EXPECT_EQ(layers, 0xCFu);
+    // A bit in both masks ends cleared.
+    TriggerLayers_Apply(0x1, 0x1, &layers);
+    EXPECT_EQ(layers & 1u, 0u);
+
+    ParticleEmissionTerms terms{};
+    terms.direction[0] = 1.0f;
+    terms.speed = 2.0f;
+    terms.speedSpread = 1.0f;
+    terms.velocity[1] = -1.0f;
+    terms.lifetime = 2.0f;
+    terms.gravity = -0.5f;
+    terms.particleSize = 100.0f;
+    // A quarter turn about Z swaps x and y.
+    const float turn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 5, 5, 1};
+    float lo[3], hi[3];
+    ParticleEmission_GetExtent(&terms, turn, lo, hi);
+    EXPECT_NEAR(hi[0], 2.0f + 0.01f + 0.2f, 1e-5f);
+    EXPECT_NEAR(hi[1], 3.0f + 0.01f + 0.2f, 1e-5f);
+    EXPECT_NEAR(lo[1], -(3.0f + 0.21f) - 2.0f, 1e-5f);
+    EXPECT_NEAR(lo[2], -0.21f, 1e-5f);
+}
+
 } // namespace
