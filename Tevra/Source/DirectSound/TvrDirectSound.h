@@ -139,16 +139,18 @@ private:
     TvrDirectSound* implementation;
 };
 
-class ImpDirectSoundBuffer : public IDirectSoundBuffer {
+// The buffer methods both buffer interfaces forward to the implementation.
+template <typename Interface>
+class ImpBufferMethods : public Interface {
 public:
-    explicit ImpDirectSoundBuffer(TvrDirectSoundBuffer* buffer = nullptr) : implementation(buffer) {}
-    ~ImpDirectSoundBuffer() override;
+    explicit ImpBufferMethods(TvrDirectSoundBuffer* buffer) : implementation(buffer) {}
     HRESULT QueryInterface(REFIID iid, void** out) override { return implementation->QueryInterface(iid, out); }
     HRESULT GetCaps(DSBCAPS* caps) override { return implementation->GetCaps(caps); }
     HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override
     {
         return implementation->GetCurrentPosition(play, write);
     }
+    // Both interfaces copy the format.
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) override
     {
         return implementation->GetFormat(format, size, written);
@@ -175,40 +177,17 @@ public:
     TvrDirectSoundBuffer* implementation;
 };
 
+class ImpDirectSoundBuffer : public ImpBufferMethods<IDirectSoundBuffer> {
+public:
+    explicit ImpDirectSoundBuffer(TvrDirectSoundBuffer* buffer = nullptr) : ImpBufferMethods(buffer) {}
+    ~ImpDirectSoundBuffer() override;
+};
+
 // The version-8 interface over the buffer of the adapter it came from.
-class ImpDirectSoundBuffer8 : public IDirectSoundBuffer8 {
+class ImpDirectSoundBuffer8 : public ImpBufferMethods<IDirectSoundBuffer8> {
 public:
     explicit ImpDirectSoundBuffer8(ImpDirectSoundBuffer* from);
     ~ImpDirectSoundBuffer8() override;
-    HRESULT QueryInterface(REFIID iid, void** out) override { return implementation->QueryInterface(iid, out); }
-    HRESULT GetCaps(DSBCAPS* caps) override { return implementation->GetCaps(caps); }
-    HRESULT GetCurrentPosition(DWORD* play, DWORD* write) override
-    {
-        return implementation->GetCurrentPosition(play, write);
-    }
-    // Copies the format as the first interface does.
-    HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) override
-    {
-        return implementation->GetFormat(format, size, written);
-    }
-    HRESULT GetVolume(LONG* volume) override { return implementation->GetVolume(volume); }
-    HRESULT GetPan(LONG*) override { return DS_OK; }
-    HRESULT GetFrequency(DWORD*) override { return DS_OK; }
-    HRESULT GetStatus(DWORD* status) override { return implementation->GetStatus(status); }
-    HRESULT Initialize(void*, const DSBUFFERDESC*) override { return DS_OK; }
-    HRESULT Lock(DWORD offset, DWORD bytes, void** p1, DWORD* n1, void** p2, DWORD* n2, DWORD flags) override
-    {
-        return implementation->Lock(offset, bytes, p1, n1, p2, n2, flags);
-    }
-    HRESULT Play(DWORD, DWORD, DWORD flags) override { return implementation->Play(flags); }
-    HRESULT SetCurrentPosition(DWORD position) override { return implementation->SetCurrentPosition(position); }
-    HRESULT SetFormat(const WAVEFORMATEX* format) override { return implementation->SetFormat(format); }
-    HRESULT SetVolume(LONG volume) override { return implementation->SetVolume(volume); }
-    HRESULT SetPan(LONG) override { return DS_OK; }
-    HRESULT SetFrequency(DWORD frequency) override { return implementation->SetFrequency(frequency); }
-    HRESULT Stop() override { return implementation->Stop(); }
-    HRESULT Unlock(void* p1, DWORD n1, void* p2, DWORD n2) override { return implementation->Unlock(p1, n1, p2, n2); }
-    HRESULT Restore() override { return DS_OK; }
     HRESULT SetFX(DWORD, void*, DWORD*) override { return DSERR_E_NOTIMPL; }
     HRESULT AcquireResources(DWORD, DWORD, DWORD*) override { return DSERR_E_NOTIMPL; }
     HRESULT GetObjectInPath(REFGUID, DWORD, REFGUID, void**) override { return DSERR_E_NOTIMPL; }
@@ -216,7 +195,6 @@ public:
     TvrDirectSoundBuffer* GetImplementation() const { return implementation; }
 
 private:
-    TvrDirectSoundBuffer* implementation;
     ImpDirectSoundBuffer* from;
 };
 

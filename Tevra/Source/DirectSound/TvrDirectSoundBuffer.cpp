@@ -316,7 +316,7 @@ ImpDirectSoundBuffer::~ImpDirectSoundBuffer()
 }
 
 ImpDirectSoundBuffer8::ImpDirectSoundBuffer8(ImpDirectSoundBuffer* from)
-    : implementation(from ? from->implementation : nullptr), from(from)
+    : ImpBufferMethods(from ? from->implementation : nullptr), from(from)
 {
     if (from) from->AddRef();
 }
