@@ -2,12 +2,14 @@
 // the engine runs frames, posts SDL's window-close event for the main window
 // (after RY_PROBE_CLOSE_AFTER frames, 5 by default). What it saw goes to
 // standard output. Until the shell registers its display module, the probe
-// registers the desktop one.
+// registers the desktop one; until the texture files are read, its texture
+// reader answers texture 0 for every file.
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rymainwindow.h"
@@ -95,3 +97,8 @@ const bool gStarted = [] {
 }();
 
 } // namespace
+
+int RyTexReadFile(void*, uint32_t, int)
+{
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The application started as a process, headless, running the engine's frame
+// loop until its main window is asked to close.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int exitStatus = -1;
+    std::string output;
+};
+
+Outcome RunProbe(const std::string& environment)
+{
+    char home[] = "/tmp/ry-engine-run-XXXXXX";
+    if (!mkdtemp(home))
+        return {};
+    const std::string command = "env HOME=" + std::string(home) + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" +
+                                home + "/data SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
+                                " timeout 120 '" RY_ENGINE_PROBE "' 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return outcome;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        outcome.output.append(buffer, got);
+    const int status = pclose(pipe);
+    outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+bool InOrder(const std::string& text, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = text.find(line, at);
+        if (at == std::string::npos)
+            return false;
+        at += line.size();
+    }
+    return true;
+}
+
+TEST(EngineRun, StartsRunsFramesAndQuitsWhenTheWindowCloses)
+{
+    const Outcome outcome = RunProbe("RY_PROBE_CLOSE_AFTER=5");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_TRUE(InOrder(outcome.output, {"main loop", "engine running: window=1 d3d=1 device=1",
+                                         "class=VendrelWindow", "threads:", "close posted", "shutdown",
+                                         "quitting=1 quit-requested=1"}))
+        << outcome.output;
+    // The engine's own threads run while it does.
+    for (const char* thread : {"[Render]", "[TextureDecode]", "[bgprocThread]"})
+        EXPECT_NE(outcome.output.find(thread), std::string::npos) << thread;
+    EXPECT_EQ(outcome.output.find("engine never ran frames"), std::string::npos) << outcome.output;
+}
+
+} // namespace
