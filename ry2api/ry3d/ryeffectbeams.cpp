@@ -96,8 +96,6 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
     if (!record || !style || !M || !out || max <= 0)
         return 0;
     const RyEffectInstance& r = *record;
-    const RyPrimContext& ctx = g_PrimContext[0];
-
     Vec4 S = Transform(r.start, M);
     Vec4 E = Transform(r.end, M);
     if (S.w < 0.5f && E.w < 0.5f)
@@ -163,8 +161,8 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
     }
 
     auto Screen = [&](float x, float y, float z, float* outPos) {
-        outPos[0] = x * ctx.scaleX + ctx.offsetX;
-        outPos[1] = y * ctx.scaleY + ctx.offsetY;
+        outPos[0] = x;
+        outPos[1] = y;
         outPos[2] = z;
     };
 
@@ -211,9 +209,7 @@ int32_t RyEffectBeamQuads(const RyEffectInstance* record, const RyBeamStyle* sty
         std::memcpy(q.position[1], oldLeft, sizeof(oldLeft));
         std::memcpy(q.position[2], newRight, sizeof(newRight));
         std::memcpy(q.position[3], oldRight, sizeof(oldRight));
-        const uint32_t cr = ctx.halveColours ? red / 2 : red;
-        const uint32_t cg = ctx.halveColours ? green / 2 : green;
-        const uint32_t cb = ctx.halveColours ? blue / 2 : blue;
+        const uint32_t cr = red, cg = green, cb = blue;
         const uint32_t alphas[4] = {newAlpha, prevAlpha, newAlpha, prevAlpha};
         for (int v = 0; v < 4; ++v) {
             q.colour[v] = Argb(cr, cg, cb, alphas[v]);
@@ -243,9 +239,16 @@ namespace {
 
 constexpr uint32_t kBeamVertexFormat = 37;
 
+// Red, green and blue halved, alpha kept.
+uint32_t Halved(uint32_t argb)
+{
+    return (argb & 0xFF000000u) | ((argb >> 1) & 0x007F7F7Fu);
+}
+
 // One quad as a strip of its four vertices (new left, old left, new right,
 // old right), in the beam vertex format: position, colour, the second colour
-// in the normal word, texture coordinates.
+// in the normal word, texture coordinates. The batch's 2-D transform and
+// intensity are those the context has once the batch is begun.
 void DrawQuad(const RyBeamQuad& q, RYMTL* material)
 {
     RyPrimBegin2D(RY_PRIM_TRIANGLESTRIP, kBeamVertexFormat, material, 4, 0);
@@ -253,11 +256,15 @@ void DrawQuad(const RyBeamQuad& q, RYMTL* material)
     for (int v = 0; v < 4; ++v) {
         if (!c.format || !c.write)
             break;
-        std::memcpy(c.write + c.format->position, q.position[v], sizeof(q.position[v]));
+        const float position[3] = {q.position[v][0] * c.scaleX + c.offsetX, q.position[v][1] * c.scaleY + c.offsetY,
+                                   q.position[v][2]};
+        const uint32_t colour = c.halveColours ? Halved(q.colour[v]) : q.colour[v];
+        const uint32_t colour2 = c.halveColours ? Halved(q.colour2[v]) : q.colour2[v];
+        std::memcpy(c.write + c.format->position, position, sizeof(position));
         if (c.format->colour)
-            std::memcpy(c.write + c.format->colour, &q.colour[v], 4);
+            std::memcpy(c.write + c.format->colour, &colour, 4);
         if (c.format->normal)
-            std::memcpy(c.write + c.format->normal, &q.colour2[v], 4);
+            std::memcpy(c.write + c.format->normal, &colour2, 4);
         if (c.format->texcoord)
             std::memcpy(c.write + c.format->texcoord, q.uv[v], sizeof(q.uv[v]));
         RyPrimVertexDone(0);

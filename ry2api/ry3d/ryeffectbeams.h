@@ -61,7 +61,8 @@ void RyEffectInstanceAdd(uint8_t kind, float width, float segmentLength, float j
                          const float offset[3], uint32_t colour, float endWidth, float taperDistance);
 
 // One drawn quad: vertex 0 new left, 1 old left, 2 new right, 3 old right;
-// positions in the primitive context's 2-D units with the depth as z.
+// positions in screen coordinates (-1 to 1) with the depth as z, before the
+// primitive context's 2-D transform; colours before any halving.
 struct RyBeamQuad {
     float position[4][3];
     uint32_t colour[4];   // 0xAARRGGBB

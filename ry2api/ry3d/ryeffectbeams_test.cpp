@@ -13,17 +13,7 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // w = z, so a point's depth decides which side of w = 0.5 it is on.
 const float kDepthW[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
 
-// Quads come out in the primitive context's 2-D units: one unit per unit here.
-class EffectBeams : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RyPrimContext& c = g_PrimContext[0];
-        c.scaleX = c.scaleY = 1.0f;
-        c.offsetX = c.offsetY = 0.0f;
-        c.halveColours = 0;
-    }
-};
+class EffectBeams : public ::testing::Test {};
 
 const RyBeamStyle kStyle = {nullptr, 1.0f, 0.25f, 0.0f, 0.75f};
 
