@@ -321,9 +321,10 @@ const char* EdFileInputStream::BeginChunk(const char* tag)
     int32_t n = static_cast<int32_t>(length);
     if (n < 0)
         n = 0;
+    const int32_t stored = n;
     if (n > ED_STREAM_MAX_TAG)
         n = ED_STREAM_MAX_TAG;
-    if (static_cast<int64_t>(size) < 8 + static_cast<int64_t>(n) || static_cast<int64_t>(size) > available)
+    if (static_cast<int64_t>(size) < 8 + static_cast<int64_t>(stored) || static_cast<int64_t>(size) > available)
         return refuse();
     if (fill + n + 1 > ED_STREAM_NAME_BUFFER)
         return refuse();
@@ -331,6 +332,9 @@ const char* EdFileInputStream::BeginChunk(const char* tag)
     if (n > 0 && RyFileRead(file, name, n) != n)
         return refuse();
     name[n] = '\0';
+    // The payload starts after the whole stored tag, however much of it is kept.
+    if (stored > n)
+        RyFileSeek(file, stored - n, 1);
 
     if (tag && RyStrICmp(tag, name) != 0) {
         name[0] = '\0';

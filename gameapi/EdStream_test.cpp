@@ -153,6 +153,20 @@ TEST(EdStreamChunks, MalformedChunksAreRefusedAndThePositionKept)
         EXPECT_EQ(in.depth, 0);
     }
 
+    // A stored tag longer than a tag may be keeps its first 32 bytes, and
+    // the payload is read from after the whole tag.
+    {
+        const std::string longTag(40, 'T');
+        MemoryFile file(Chunk(longTag, Le32(0x5150)));
+        EdFileInputStream in(file.handle(), false);
+        const char* tag = in.BeginChunk(nullptr);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(std::string(tag), std::string(32, 'T'));
+        uint32_t payload = 0;
+        in.Read(&payload, 4, 1);
+        EXPECT_EQ(payload, 0x5150u);
+    }
+
     // A chunk that runs past its enclosing chunk.
     const Bytes inner = Cat({Le32(200), Str("IN")});
     const Bytes outer = Cat({Le32(static_cast<uint32_t>(4 + 10 + inner.size())), Str("OUTER"), inner});
