@@ -71,6 +71,8 @@ protected:
         ryDeviceRecord.backBufferWidth = 64;
         ryDeviceRecord.backBufferHeight = 64;
         ryDevice = device_;
+        savedScreen_[0] = ryScreenWidth;
+        savedScreen_[1] = ryScreenHeight;
         ryScreenWidth = 64;
         ryScreenHeight = 64;
         for (auto& c : ryRenderContexts)
@@ -101,6 +103,8 @@ protected:
         }
         ryDevice = nullptr;
         ryDeviceRecord = RYDEVICE{};
+        ryScreenWidth = savedScreen_[0];
+        ryScreenHeight = savedScreen_[1];
         if (device_)
             device_->Release();
         if (d3d_)
@@ -169,6 +173,7 @@ protected:
     std::vector<uint8_t> memory_;
     uint8_t* cursor_ = nullptr;
     RyTexHardware pool_[2] = {};
+    int32_t savedScreen_[2] = {};
 };
 
 TEST_F(RenderLockTest, FrameIsDrawnOnTheRenderThread)
