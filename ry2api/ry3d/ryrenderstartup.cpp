@@ -210,7 +210,6 @@ void* RyDynMtlCreate(const int32_t key[5], int32_t kind, int32_t layer, int32_t 
     e.inUse = 1;
     return &e;
 }
-void RyStartupMaterialsCreate() { PENDING("RyStartupMaterialsCreate"); }
 RyRenderTargetState ryRenderTarget;
 RyFixedMaterials ryFixedMaterials;
 
@@ -371,18 +370,38 @@ int32_t RyDefaultTextureLoad()
 }
 void RyDefaultMaterialCreate(int32_t texture)
 {
-    // The primitive batches draw with these when given no material.
-    RYMTL** slots[2] = {&ryPrimDefaultMaterial3D, &ryPrimDefaultMaterial2D};
-    for (RYMTL** slot : slots) {
-        if (*slot)
+    if (ryFixedMaterials.defaultMaterial)
+        return;
+    RYMTL* m = FixedMaterial();
+    if (!m)
+        return;
+    m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
+    SetBits(m, 20, 2, 2);
+    SetBits(m, 22, 2, 3);
+    SetBits(m, 8, 4, 1);
+    SetBits(m, 26, 1, 1);
+    m->colourScale = 1.0f;
+    // Without a default texture the material keeps its own (none).
+    if (texture >= 0)
+        m->desc.diffuseMapTID[0] = texture;
+    RyMtlUpdate(m);
+    ryFixedMaterials.defaultMaterial = m;
+    // The primitive batches draw with it when given no material.
+    if (!ryPrimDefaultMaterial3D)
+        ryPrimDefaultMaterial3D = m;
+    if (!ryPrimDefaultMaterial2D)
+        ryPrimDefaultMaterial2D = m;
+}
+
+void RyStartupMaterialsCreate()
+{
+    for (RYMTL*& m : ryFixedMaterials.builtIn) {
+        if (m)
             continue;
-        RYMTL* m = RyMtlCreate(1, ryMtlDefaultLayer, 1, 0);
-        if (!m)
-            continue;
-        // Without a default texture the material keeps its own (none).
-        if (texture >= 0)
-            m->desc.diffuseMapTID[0] = texture;
-        RyMtlUpdate(m);
-        *slot = m;
+        m = FixedMaterial();
+        if (m)
+            RyMtlUpdate(m);
     }
+    if (!ryRenderTarget.texture)
+        RyRenderTargetCreate();
 }

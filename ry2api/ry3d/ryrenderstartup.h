@@ -21,6 +21,8 @@ struct RyFixedMaterials {
     uint8_t groupCFlags[4];
     struct RYMTL* groupD[2];
     uint8_t groupDFlags[2];
+    struct RYMTL* defaultMaterial; // over the default texture
+    struct RYMTL* builtIn[3];      // made late in the start-up when missing
 };
 extern RyFixedMaterials ryFixedMaterials;
 // Render defaults and built-in materials, in the start-up's four groups.

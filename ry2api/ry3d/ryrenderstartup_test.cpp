@@ -111,3 +111,38 @@ TEST(FixedMaterials, GroupsTakeTheirAttributeFields)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/ryprim.h"
+
+namespace {
+
+TEST(FixedMaterials, DefaultMaterialServesThePrimitiveBatchesAndLateMaterialsAreMadeOnce)
+{
+    RyMtlDisplayInit(64);
+    RyMtlPoolInit(64);
+    std::memset(&ryFixedMaterials, 0, sizeof(ryFixedMaterials));
+    RYMTL* saved3D = ryPrimDefaultMaterial3D;
+    RYMTL* saved2D = ryPrimDefaultMaterial2D;
+    ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = nullptr;
+
+    RyDefaultMaterialCreate(-1);
+    RYMTL* m = ryFixedMaterials.defaultMaterial;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ((m->stateA >> 22) & 3u, 3u);
+    EXPECT_EQ((m->stateA >> 26) & 1u, 1u);
+    EXPECT_EQ(ryPrimDefaultMaterial2D, m);
+    RyDefaultMaterialCreate(-1);
+    EXPECT_EQ(ryFixedMaterials.defaultMaterial, m);
+
+    RyStartupMaterialsCreate();
+    RYMTL* first = ryFixedMaterials.builtIn[0];
+    EXPECT_NE(first, nullptr);
+    RyStartupMaterialsCreate();
+    EXPECT_EQ(ryFixedMaterials.builtIn[0], first);
+
+    ryPrimDefaultMaterial3D = saved3D;
+    ryPrimDefaultMaterial2D = saved2D;
+    RyDListGlobalInit(0);
+}
+
+} // namespace
