@@ -540,8 +540,9 @@ RyRenderMesh* RyPrimEndMesh(uint32_t cid)
 
 namespace {
 
-// Writes one 2-D vertex at the context's write pointer and advances.
-void Vertex2D(float x, float y, const float* uv, uint32_t storedColour, uint8_t normalByte)
+} // namespace
+
+void RyPrimVertex2D(float x, float y, const float* uv, uint32_t storedColour, uint8_t normalByte)
 {
     RyPrimContext& c = g_PrimContext[0];
     if (!c.format || !c.write)
@@ -558,6 +559,13 @@ void Vertex2D(float x, float y, const float* uv, uint32_t storedColour, uint8_t 
     if (uv && c.format->texcoord)
         std::memcpy(v + c.format->texcoord, uv, sizeof(float) * 2);
     RyPrimVertexDone(0);
+}
+
+namespace {
+
+void Vertex2D(float x, float y, const float* uv, uint32_t storedColour, uint8_t normalByte)
+{
+    RyPrimVertex2D(x, y, uv, storedColour, normalByte);
 }
 
 uint8_t DoubledAlpha(uint32_t callerColour)

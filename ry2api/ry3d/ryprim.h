@@ -115,6 +115,11 @@ void RyPrimVertexDone(uint32_t cid);
 // Writes one vertex's position and (where the format has them) colour and
 // normal byte, then advances.
 void RyPrimVertex(uint32_t cid, const float* position, uint32_t callerColour);
+// Writes one 2-D vertex on context 0: the position mapped through the
+// context's 2-D scale and offset (z 0), the texture coordinates (when given
+// and the format has them), a stored colour and the normal's top byte; then
+// advances.
+void RyPrimVertex2D(float x, float y, const float* uv, uint32_t storedColour, uint8_t normalByte);
 // 1 when n more vertices would not fit in the shared buffer.
 int32_t RyPrimFull(uint32_t n, uint32_t cid);
 
