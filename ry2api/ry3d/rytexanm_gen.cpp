@@ -65,7 +65,7 @@ int32_t LowestBit(uint32_t bits)
 
 void ShowFrame(RyTexAnimInstance* in)
 {
-    if (in->material && in->frames) {
+    if (in->material && in->frames && in->frame >= 0 && in->frame < in->frameCount) {
         const int16_t entry = in->frames[in->frame];
         in->material->textureId = entry;
         in->material->desc.diffuseMapTID[0] = entry & 0x7FFF;

@@ -62,6 +62,7 @@ struct RyTexAnimInstance {
     RYMTL* material;
     const int16_t* frames;     // low 15 bits: a texture id
     int32_t frame;
+    int32_t frameCount;        // entries of frames; a frame outside them is not shown
 };
 
 // The global script state.

@@ -44,6 +44,7 @@ struct TexAnimTest : ::testing::Test {
         in.program = prog.p;
         in.material = &material;
         in.frames = frames;
+        in.frameCount = 8;
         return in;
     }
 };
@@ -72,6 +73,14 @@ TEST_F(TexAnimTest, ShowingAFrameSetsBothTextureIds)
     RyTexAnimScriptStep(&in);
     EXPECT_EQ(material.textureId, static_cast<int16_t>(0x8007));
     EXPECT_EQ(material.desc.diffuseMapTID[0], 7);
+    // A frame beyond the table (from a script's operand) is not read.
+    Program far({0, 300, 0, -2, 16});
+    RyTexAnimInstance f = Instance(far);
+    material.textureId = 1;
+    RyTexAnimScriptStep(&f);
+    RyTexAnimScriptStep(&f);
+    EXPECT_EQ(material.textureId, 1);
+    EXPECT_EQ(f.frame, -2);
 }
 
 TEST_F(TexAnimTest, MaskAndTriggers)
