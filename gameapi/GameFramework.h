@@ -76,6 +76,11 @@ public:
 
     // The process pass over the registered things.
     void ProcessThings(ThingProcessData* data);
+    // Registers the framework's own things with the container.
+    void ScheduleSystemThings(LevelContainer* container)
+    {
+        LevelContainerManager_RegisterFrameworkThings(&levelContainers, container);
+    }
 
     // Case-insensitive lookup of a whole argument; see the options record.
     int32_t FindArgument(const char* name, int32_t remove);
