@@ -244,10 +244,6 @@ void RyDListMarkDrawn(const RYDLISTMTL* record);
 // The state recorder of materials: the render-state change encoding
 // (RyRenderStateEmit) of the context against the snapshot, into the list.
 void RyDListRecordMaterialState(RYMTL* mtl, RyDListSnapshot* snapshot, RyRenderState* context, RYDLIST* list);
-inline void RyDListSyncBlendState(RYMTL* mtl, RyDListSnapshot* s, RyRenderState* c, RYDLIST* l)
-{
-    RyDListRecordMaterialState(mtl, s, c, l);
-}
 
 // Draw recording.
 struct RyDListDrawItem {
@@ -282,7 +278,8 @@ inline void RyDListAddItem(RYMTL* mtl, RYDLISTMTL* record, const RyDListDrawItem
 {
     RyDListRecordDraw(mtl, record, item, world, tableIndex, second, fade);
 }
-inline bool RyDListAddSkinnedItem(RYDLISTMTL* record, RyDListCmd* pair[2], const float* world, const float* second)
+inline bool RyDListAddSkinnedItem(const void* /*item*/, RYDLISTMTL* record, RyDListCmd* pair[2], const float* world,
+                                  const float* second)
 {
     return RyDListRecordMatrix(record, pair, world, second);
 }

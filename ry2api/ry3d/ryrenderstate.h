@@ -108,6 +108,7 @@ uint8_t RyLightSetFromProvider(RyLightProviderHolder* holder, uint32_t key, floa
 
 // The two-group recorder (signed-byte table, colour block).
 void RyDListRecordState(RYDLISTMTL* record, RyRenderState* state);
+inline void RyDListSyncBlendState(RYDLISTMTL* record, RyRenderState* state) { RyDListRecordState(record, state); }
 
 void RyPrimCoordModePush(int32_t mode, int32_t context);
 void RyPrimCoordModePop(int32_t context);
