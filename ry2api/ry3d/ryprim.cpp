@@ -11,6 +11,7 @@
 #include "ry2api/rymesh/ryrendermesh.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -666,4 +667,33 @@ int32_t RyDrawLines2D(const float* points, RYMTL* material, uint32_t n)
         Vertex2D(points[7 * i] * kSixteenth, points[7 * i + 1] * kSixteenth, zero, white, 255);
     RyPrimEnd2D(0);
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Shader constants
+
+void RyColourToFloat4(float out[4], const uint32_t* colour)
+{
+    const uint32_t c = colour ? *colour : 0;
+    for (int i = 0; i < 4; ++i)
+        out[i] = float((c >> (8 * i)) & 0xFFu) / 255.0f;
+}
+
+int32_t RyUniformArraySend(Tevra::IDirect3DDevice9* device, const RyUniformArrayTarget& uniform, uint32_t first,
+                           uint32_t count, const float* data)
+{
+    if (!device || !data || count == 0)
+        return 0;
+    const uint64_t start = uint64_t(first) * uniform.registersPerElement;
+    if (start >= uniform.registerCount)
+        return 0;
+    uint64_t registers = uint64_t(count) * uniform.registersPerElement;
+    if (registers > uniform.registerCount - start)
+        registers = uniform.registerCount - start;
+    int32_t result = 0;
+    if (uniform.stageMask & 1)
+        result = device->SetVertexShaderConstantF(UINT(uniform.vertexRegister + start), data, UINT(registers));
+    if (uniform.stageMask & 2)
+        result = device->SetPixelShaderConstantF(UINT(uniform.pixelRegister + start), data, UINT(registers));
+    return result;
 }

@@ -139,3 +139,27 @@ void RyDrawPoly2D(const int32_t* points, const float* uvs, uint32_t n, uint32_t 
 void RyDrawRectOutline(float x, float y, float w, float h, uint32_t colour);
 // points: n records of seven floats, x and y first. Returns 1.
 int32_t RyDrawLines2D(const float* points, RYMTL* material, uint32_t n);
+
+// ---------------------------------------------------------------------------
+// Shader constants
+
+// A caller-form colour (0xAABBGGRR) as four floats: red, green, blue, alpha.
+void RyColourToFloat4(float out[4], const uint32_t* colour);
+
+namespace Tevra {
+class IDirect3DDevice9;
+}
+// Where an array uniform lives on the device.
+struct RyUniformArrayTarget {
+    uint32_t registerCount;
+    uint32_t registersPerElement; // 4 for a 4 x 4 matrix
+    uint32_t stageMask;           // 1 vertex, 2 pixel, 3 both
+    uint32_t vertexRegister;
+    uint32_t pixelRegister;
+};
+// The direct upload of elements first .. first + count - 1 of an array
+// uniform, from data already in register layout: the range starts at the
+// register + first x registers per element and never passes the uniform's
+// register count. The last device result; 0 when nothing was sent.
+int32_t RyUniformArraySend(Tevra::IDirect3DDevice9* device, const RyUniformArrayTarget& uniform, uint32_t first,
+                           uint32_t count, const float* data);

@@ -280,3 +280,57 @@ TEST_F(PrimTest, EndingWithNoOpenBatchFailsTheMeshAssertion)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+
+namespace {
+
+TEST(ShaderConstants, ColourToFloat4ReadsCallerForm)
+{
+    const uint32_t red = 0xFF0000FFu, mixed = 0x80FF3300u;
+    float out[4];
+    RyColourToFloat4(out, &red);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_EQ(out[2], 0.0f);
+    EXPECT_EQ(out[3], 1.0f);
+    RyColourToFloat4(out, &mixed);
+    EXPECT_FLOAT_EQ(out[1], 0x33 / 255.0f);
+    EXPECT_FLOAT_EQ(out[3], 0x80 / 255.0f);
+}
+
+TEST(ShaderConstants, ArrayElementsStartAtTheirRegisterAndStayInsideTheUniform)
+{
+    rytest::RecordingDevice device;
+    const float data[16 * 3] = {};
+    struct Case {
+        RyUniformArrayTarget uniform;
+        uint32_t first, count;
+        size_t vertexCalls, pixelCalls;
+        uint64_t start, registers;
+    } cases[] = {
+        {{16, 4, 1, 40, 0}, 2, 1, 1, 0, 48, 4},   // matrix element 2 at register + 8
+        {{16, 4, 3, 40, 90}, 0, 2, 1, 1, 40, 8},  // both stages, vertex first
+        {{16, 4, 0, 40, 90}, 0, 2, 0, 0, 0, 0},   // no stage
+        {{8, 1, 2, 0, 100}, 6, 5, 0, 1, 106, 2},  // cut at the register count
+        {{8, 4, 1, 10, 0}, 2, 1, 0, 0, 0, 0},     // starts past the uniform
+    };
+    for (const Case& c : cases) {
+        device.Clear();
+        RyUniformArraySend(&device, c.uniform, c.first, c.count, data);
+        const auto vertex = device.Named("SetVertexShaderConstantF");
+        const auto pixel = device.Named("SetPixelShaderConstantF");
+        ASSERT_EQ(vertex.size(), c.vertexCalls);
+        ASSERT_EQ(pixel.size(), c.pixelCalls);
+        const auto& call = !vertex.empty() ? vertex[0] : !pixel.empty() ? pixel[0] : rytest::Call{};
+        if (!call.args.empty()) {
+            EXPECT_EQ(call.args[0].u, c.start);
+            EXPECT_EQ(call.args[2].u, c.registers);
+        }
+        if (c.vertexCalls && c.pixelCalls) {
+            EXPECT_EQ(device.calls.front().name, "SetVertexShaderConstantF");
+        }
+    }
+}
+
+} // namespace
