@@ -34,8 +34,11 @@ TEST(LodSelect, TheNextLevelOnceTheSquaredDistanceIsExceeded)
         int32_t steps;
     };
     const Case cases[] = {{15.0f, &model, 0}, {15.01f, &middle, 1}, {25.5f, &last, 2}};
+    const RYCAMERA saved = ryFrameState.currentCamera;
     for (const Case& c : cases) {
         ryFrameState.currentCamera.world[12] = c.eyeX;
+        ryFrameState.currentCamera.world[13] = 0.0f;
+        ryFrameState.currentCamera.world[14] = 0.0f;
         int32_t steps = -1;
         float distance = -1;
         EXPECT_EQ(RyLodSelect(&model, world, &steps, &distance), c.expected) << c.eyeX;
@@ -47,7 +50,7 @@ TEST(LodSelect, TheNextLevelOnceTheSquaredDistanceIsExceeded)
     EXPECT_EQ(RyLodSelect(&last, world, &steps, &distance), &last);
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(distance, 0.0f);
-    ryFrameState.currentCamera.world[12] = 0;
+    ryFrameState.currentCamera = saved;
 }
 
 TEST(DisplayModeChoose, NearestSizeThenRateLaterModesWinTies)
