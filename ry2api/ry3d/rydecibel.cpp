@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/rydecibel.h"
 
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryparvalues.h"
 #include "ry2api/rycore/rypow10.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -33,7 +34,7 @@ float* LogTable()
 
 float NextValue(RyParser* parser)
 {
-    return RyParGetFloat(parser);
+    return RyParGetFloatExpr(parser);
 }
 
 } // namespace

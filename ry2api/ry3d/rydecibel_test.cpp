@@ -58,7 +58,7 @@ TEST(MusicKeywords, DuckAttenuationAndPath)
 TEST(MusicKeywords, IndexPointsStopAtTheListCapacity)
 {
     Album album;
-    ReadAlbum("INDEX 1.5\nIX 2\nSTARTPOINT 3\nINDEX 4\n", &album);
+    ReadAlbum("INDEX 1.5\nIX 2\nSTARTPOINT 1.5*2\nINDEX 4\n", &album); // values are expressions
     EXPECT_EQ(album.settings.indexCount, 3);
     EXPECT_EQ(album.track.indexCount, 3);
     EXPECT_FLOAT_EQ(album.indices[0], 1.5f);
