@@ -103,6 +103,15 @@ TEST_F(FileValuesTest, PaddingWritesFEUpToTheMask)
     EXPECT_EQ(written.substr(0x23), std::string(13, '\xFE'));
 }
 
+TEST_F(FileValuesTest, PaddingAFileThatTakesNoWritesEnds)
+{
+    const uint32_t h = OpenWith("abc"); // opened for reading
+    ASSERT_EQ(RyFileReadByte(h), 'a');
+    EXPECT_EQ(RyFilePadTo(h, 15), 0);
+    RyFileClose(h);
+    EXPECT_EQ(root_.Read("values.bin"), "abc");
+}
+
 TEST_F(FileValuesTest, PrintfCutsLongTextAtItsBuffer)
 {
     const uint32_t h = RyFileOpen("print.txt", 1);

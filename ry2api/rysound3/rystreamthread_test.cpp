@@ -290,6 +290,22 @@ TEST_F(StreamThreadTest, TheRefillTimerTicksOnTheMainEventLoop)
     Quit();
 }
 
+TEST_F(StreamThreadTest, AFullRingDropsFurtherCommands)
+{
+    for (int i = 0; i < RY_STREAM_RING; ++i) RyStreamPlayerSend(&player_, 99, 0); // ignored codes
+    RyStreamPlayerSend(&player_, RY_STREAM_CMD_OPEN, 0);                      // no room
+    EXPECT_EQ(player_.queuedCount, RY_STREAM_RING);
+    Start();
+    ASSERT_TRUE(WaitFor([&] {
+        EnterCriticalSection(&player_.queueLock);
+        const bool empty = player_.queuedCount == 0;
+        LeaveCriticalSection(&player_.queueLock);
+        return empty;
+    }));
+    Quit();
+    EXPECT_TRUE(decoder_.Calls().empty());
+}
+
 TEST(TimerThreadTick, WithoutAPlayerNothingHappens)
 {
     RyTimerThreadTick(0, 0, 0, 0, 0);
