@@ -3,9 +3,13 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 
 #include <algorithm>
 
@@ -20,7 +24,19 @@ int32_t ryFrameHold = 0;
 void (*ryFrameEndCallback)() = nullptr;
 void (*ryPostFrameCallback)() = nullptr;
 
+int32_t ryScreenCopyMethod = 1;
+float ryCaptureRect[4] = {0, 0, 1, 1};
+
 namespace {
+
+void Capture(uint32_t handle)
+{
+    RyTexture* texture = RyCaptureTexture(handle);
+    if (!texture)
+        return;
+    if (ryScreenCopyMethod >= 1 && ryScreenCopyMethod <= 3)
+        RyTextureCaptureScreen(&ryDeviceRecord, texture);
+}
 
 // Engine clear flags to device clear flags.
 DWORD DeviceClearFlags(uint32_t flags)
@@ -97,9 +113,11 @@ void DrawContext(int number)
         DrawSlot(number, 3);
         RyRenderEventPop();
     }
+    Capture(c.captureTextures[0]);
     RyRenderEventPush(7);
     RyRenderEventPop();
     DrawSlot(number, 7);
+    Capture(c.captureTextures[1]);
     c.fogScissor = 0;
     c.camera = nullptr;
     if (ryPassSlots[number][8]) {
@@ -108,6 +126,8 @@ void DrawContext(int number)
         DrawSlot(number, 8);
         ApplyViewport(rect);
     }
+    Capture(c.captureTextures[2]);
+    Capture(c.captureTextures[3]);
     RyRenderEventPop();
 }
 
@@ -122,6 +142,57 @@ void CountRenderedFrame()
 void RyLayerEntryExecute(const RyLayerEntry* entry)
 {
     RyRenderContextDrawLayer(reinterpret_cast<const uint8_t*>(entry));
+}
+
+RyTexture* RyCaptureTexture(uint32_t handle)
+{
+    if (handle == 0 || !ryTexSystem.handles || handle >= ryTexSystem.capacity)
+        return nullptr;
+    return ryTexSystem.handles[handle];
+}
+
+uint32_t RyCaptureFilter(const RyTexture* texture, int32_t screenWidth, int32_t screenHeight)
+{
+    return texture && int32_t(texture->width) == screenWidth && int32_t(texture->height) == screenHeight ? 1u : 2u;
+}
+
+void RyScreenCopy(RYDEVICE* record, void* destinationSurface, uint32_t filter)
+{
+    Tevra::IDirect3DDevice9* device = record ? record->device : nullptr;
+    auto* destination = static_cast<Tevra::IDirect3DSurface9*>(destinationSurface);
+    if (!device || !destination)
+        return;
+    Tevra::IDirect3DSurface9* source = record->currentColourSurface;
+    Tevra::IDirect3DSurface9* back = nullptr;
+    if (record->multisampleLevel || !source) {
+        device->GetBackBuffer(0, 0, 0, &back);
+        source = back;
+    }
+    const float* r = ryCaptureRect;
+    RECT rect{};
+    const bool whole = r[0] == 0.0f && r[1] == 0.0f && r[2] == 1.0f && r[3] == 1.0f;
+    if (!whole) {
+        rect.left = LONG(r[0] * float(ryScreenWidth));
+        rect.top = LONG(r[1] * float(ryScreenHeight));
+        rect.right = LONG((r[0] + r[2]) * float(ryScreenWidth));
+        rect.bottom = LONG((r[1] + r[3]) * float(ryScreenHeight));
+    }
+    if (source)
+        device->StretchRect(source, whole ? nullptr : &rect, destination, nullptr, filter);
+    if (back)
+        back->Release();
+}
+
+void RyTextureCaptureScreen(RYDEVICE* record, RyTexture* texture)
+{
+    if (!texture || !texture->surface)
+        return;
+    auto* deviceTexture = static_cast<Tevra::IDirect3DTexture9*>(texture->surface);
+    Tevra::IDirect3DSurface9* level = nullptr;
+    if (deviceTexture->GetSurfaceLevel(0, &level) < 0 || !level)
+        return;
+    RyScreenCopy(record, level, RyCaptureFilter(texture, ryScreenWidth, ryScreenHeight));
+    level->Release(); // released on every path
 }
 
 void RyViewportClamp(const float in[4], float out[4])

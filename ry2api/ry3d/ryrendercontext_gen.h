@@ -99,6 +99,25 @@ extern void (*ryPostFrameCallback)();
 void RyDrawFrame();
 inline void RyRenderFrameDraw() { RyDrawFrame(); }
 
+// Screen captures into textures.
+struct RyTexture;
+struct RYDEVICE;
+// How captures copy the screen: 1 to 3 a StretchRect into the texture, 4 the
+// back-buffer copy, anything else nothing.
+extern int32_t ryScreenCopyMethod;
+// The capture rectangle in units of the screen; (0, 0, 1, 1) is the whole surface.
+extern float ryCaptureRect[4];
+// The engine texture of a 1-based handle; null for 0, a handle past the
+// table or an empty slot.
+RyTexture* RyCaptureTexture(uint32_t handle);
+// Point filtering (1) for a texture of exactly the screen's size, else linear (2).
+uint32_t RyCaptureFilter(const RyTexture* texture, int32_t screenWidth, int32_t screenHeight);
+// Copies the current colour buffer into the texture's top level.
+void RyTextureCaptureScreen(RYDEVICE* record, RyTexture* texture);
+// Copies the current colour surface (the back buffer with multisampling or
+// without a current one) into the destination with the filter.
+void RyScreenCopy(RYDEVICE* record, void* destinationSurface, uint32_t filter);
+
 // Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
 void RyViewportClamp(const float in[4], float out[4]);
 

@@ -3,6 +3,8 @@
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,31 @@ TEST(RenderViewport, EdgesAreClampedAndSizesRecomputed)
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(out[i], c.out[i]) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenderCapture, OnlyHandlesInsideTheTextureTableCaptureAndScreenSizedOnesUsePointFiltering)
+{
+    RyTexture texture{};
+    texture.width = 64;
+    texture.height = 32;
+    RyTexture* table[3] = {nullptr, &texture, nullptr};
+    ryTexSystem.handles = table;
+    ryTexSystem.capacity = 3;
+    struct Case {
+        uint32_t handle;
+        RyTexture* expected;
+    } cases[] = {{0, nullptr}, {1, &texture}, {2, nullptr}, {3, nullptr}, {0xFFFFFFFFu, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RyCaptureTexture(c.handle), c.expected) << c.handle;
+    EXPECT_EQ(RyCaptureFilter(&texture, 64, 32), 1u);
+    EXPECT_EQ(RyCaptureFilter(&texture, 64, 64), 2u);
+    EXPECT_EQ(RyCaptureFilter(&texture, 32, 32), 2u);
+    ryTexSystem.handles = nullptr;
+    ryTexSystem.capacity = 0;
 }
 
 } // namespace

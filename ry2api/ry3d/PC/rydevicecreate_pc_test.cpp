@@ -64,6 +64,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(store_.Opened());
+        GLCapsResetForTesting();
         ResetTevra();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
@@ -385,3 +386,4 @@ TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenIn
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, RenderKickTest, ::testing::Values(true, false));
 
 } // namespace
+
