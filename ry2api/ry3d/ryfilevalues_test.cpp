@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryfilevalues.h"
 
+#include "Tevra/Source/Direct3D/TvrResultCodeName.h"
+
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
@@ -8,6 +10,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+// The Direct3D result-code names, standing in with one name.
+namespace Tevra {
+CString TvrResultCodeName(int32_t result)
+{
+    return CString(result == (int32_t)0x8876086C ? "D3DERR_INVALIDCALL" : "D3D_OK");
+}
+} // namespace Tevra
 
 namespace {
 
@@ -207,10 +217,10 @@ TEST_F(FileValuesTest, TheWarningLineGoesToTheLogAndTheConsole)
     RyD3DWarning(nullptr, 0, nullptr); // keeps the last message
     RyFileClose(logFile);
     const std::string line = RyD3DWarningLastLine();
-    EXPECT_EQ(line.rfind("RYD3DWARNING: Failed to create d3d device!, DirectDescription: ", 0), 0u);
+    EXPECT_EQ(line, "RYD3DWARNING: Failed to create d3d device!, DirectDescription: D3D_OK, \r\n");
     EXPECT_EQ(line.substr(line.size() - 4), ", \r\n"); // no platform description
     EXPECT_EQ(console, root_.Read("d3d.log"));
-    EXPECT_EQ(console.rfind("RYD3DWARNING: Failed to create d3d device!", 0), 0u);
+    EXPECT_EQ(console, "RYD3DWARNING: Failed to create d3d device!, DirectDescription: D3DERR_INVALIDCALL, \r\n");
 
     const uint32_t quiet = RyFileOpen("quiet.log", 1);
     RyDeviceLog off{quiet, 0};
