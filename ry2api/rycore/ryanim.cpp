@@ -295,6 +295,8 @@ int SwapBlock(const RyLoadedBlock& b, uint32_t block, int depth, bool withParts)
     for (uint32_t at : {kNodeCount, kFrameCount, kField8, kDuration1, kChannelsPerNode, kDuration2, kField22})
         b.Swap16(block + at);
     for (uint32_t at : {kField28, kField32, kLoaderValue}) b.Swap32(block + at);
+    // Whatever the fix-up did or left alone, the tables the swap walks lie in the buffer.
+    if (!TablesInside(b, block)) return Reject(271, "tables inside the buffer");
 
     const uint32_t records = b.U32(block + kRecords);
     const uint32_t index = b.U32(block + kIndexTable);

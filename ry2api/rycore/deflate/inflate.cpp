@@ -225,7 +225,7 @@ int RyInflateStored(RyDeflate* d)
     // any beyond it (after a short block) start the next block.
     uint32_t buffered = static_cast<uint32_t>(moved - 2);
     uint32_t taken = buffered < length ? buffered : length;
-    std::memcpy(d->pOut, header + 2, taken);
+    if (taken) std::memcpy(d->pOut, header + 2, taken); // an empty output may have no buffer at all
     d->pOut += taken;
     for (uint32_t i = buffered; i > taken; --i) {
         d->CodeBuffer = (d->CodeBuffer << 8) | header[2 + i - 1];
@@ -233,7 +233,7 @@ int RyInflateStored(RyDeflate* d)
     }
     length -= taken;
     if (static_cast<size_t>(d->pInEnd - d->pIn) < length) return Fail(476, "pDeflate->pIn + BlockLength <= pDeflate->pInEnd");
-    std::memcpy(d->pOut, d->pIn, length);
+    if (length) std::memcpy(d->pOut, d->pIn, length);
     d->pOut += length;
     d->pIn += length;
     return 1;
