@@ -12,5 +12,4 @@ const char* RyBuiltInShaderSource(uint32_t* length)
     return nullptr;
 }
 void RyPostFiltersCreate(uint32_t) { PENDING("RyPostFiltersCreate"); }
-void RyMeshSystemInit() { PENDING("RyMeshSystemInit"); }
 void RyDisplayListSwap() { PENDING("RyDisplayListSwap"); }

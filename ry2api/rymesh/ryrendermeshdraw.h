@@ -1,0 +1,52 @@
+#pragma once
+
+// Drawing render meshes: the vertex declaration and stream bindings with
+// their cache, the draw call, the display-list handlers, the engine's blend
+// modes and the per-draw alpha and depth state.
+
+#include "ry2api/rymesh/ryrendermesh.h"
+
+#include <cstdint>
+
+// The element bits the current pass draws; 1 is a position-only pass.
+extern uint32_t m_vbMaskBits;
+// The format whose declaration was set last and the mask it was set for.
+extern RyVertexFormat* ryMeshCurrentFormat;
+extern uint32_t ryMeshCurrentFormatMask;
+// The current morph pair is the render core's rySkinBlendWeights: two
+// indices into a mesh's morph stream table, held as floats.
+
+struct RyMeshStreamBinding {
+    RyVertexBuffer* buffer;
+    uint32_t offset;
+    const RyVertexBufferData* storage;
+};
+extern RyMeshStreamBinding ryMeshStreamBindings[16];
+
+// The display list's draw values, set before each draw command.
+struct RyMeshDrawValues {
+    float alpha = 1.0f;
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t frame = 0;
+    uint8_t suppress[2] = {};
+    uint8_t colourDepthFlag = 0; // the colour command's depth flag
+    uint8_t colourWritesOff = 0; // set while depth-only views are drawn
+    uint32_t depthMode = 0;      // written by the per-draw state
+    // Shader constant 57's cached alpha.
+    uint8_t constantCacheOn = 1;
+    uint8_t constantValid = 0;
+    float constantAlpha = 0.0f;
+};
+extern RyMeshDrawValues ryMeshDrawValues;
+
+// Forgets the current format, the morph pair and every stream binding.
+void RyMeshDrawStateReset();
+// Binds the mesh's declaration and streams and draws it once.
+void RyRenderMeshDraw(RyRenderMesh* mesh, uint32_t frame);
+// Display-list handlers: 179 and 181, and 147 (at full draw alpha).
+void RyDListDrawRenderMesh(RyRenderMesh* mesh);
+void RyDListDrawRenderMeshOpaque(RyRenderMesh* mesh);
+
+void RySetBlendMode(uint32_t mode, uint32_t alphaRef);
+inline void RyBlendModeSet(uint32_t mode, uint32_t alphaRef) { RySetBlendMode(mode, alphaRef); }
+void RySetDrawAlphaState(float alpha, const float colour[4]);
