@@ -1,17 +1,22 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/rycore/rysettings.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 
 #include <algorithm>
+#include <cstring>
 
 RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
 RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
@@ -257,4 +262,123 @@ void RyDrawFrame()
     CountRenderedFrame();
     if (ryPostFrameCallback)
         ryPostFrameCallback();
+}
+
+// ---------------------------------------------------------------------------
+// Stencil shadow volumes
+
+RyShadowVolumes ryShadowVolumes;
+void (*ryShadowVolumeBuilder)(int32_t contextNumber, RyShadowVolumes* volumes) = nullptr;
+
+namespace {
+
+constexpr RyShaderPair kNoShaders = {nullptr, nullptr};
+
+// A quad over the whole target in the given colour (0xAARRGGBB), drawn with
+// the fixed-function path from pre-transformed vertices.
+void FullScreenQuad(uint32_t colour)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (!device)
+        return;
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t colour;
+    };
+    const float w = float(ryScreenWidth), h = float(ryScreenHeight);
+    const Vertex quad[4] = {{0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {0, h, 0, 1, colour}, {w, h, 0, 1, colour}};
+    device->SetFVF(0x004 | 0x040); // XYZRHW | DIFFUSE
+    device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
+    device->SetTextureStageState(0, 2 /* COLORARG1 */, 0 /* DIFFUSE */);
+    device->SetTextureStageState(0, 4 /* ALPHAOP */, 2);
+    device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 0);
+    device->DrawPrimitiveUP(5 /* TRIANGLESTRIP */, 2, quad, sizeof(Vertex));
+}
+
+void DrawVolumes(uint32_t vertexCount)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (!device || vertexCount < 3 || !ryDisplayDevice.shadowVolumeBuffer)
+        return;
+    RySetStreamSource(0, ryDisplayDevice.shadowVolumeBuffer, 0, 12);
+    device->SetFVF(0x002); // XYZ
+    device->DrawPrimitive(4 /* TRIANGLELIST */, 0, vertexCount / 3);
+}
+
+} // namespace
+
+void RyShadowVolumesBuild(int32_t contextNumber)
+{
+    ryShadowVolumes.statistics = 0;
+    if (contextNumber < 0 || contextNumber >= RY_RENDER_CONTEXTS || ryRenderContexts[contextNumber].casterCount <= 0)
+        return;
+    if (ryShadowVolumeBuilder)
+        ryShadowVolumeBuilder(contextNumber, &ryShadowVolumes);
+    if (ryShadowVolumes.vertexCount > RY_SHADOW_VOLUME_VERTICES_MAX)
+        ryShadowVolumes.vertexCount = RY_SHADOW_VOLUME_VERTICES_MAX;
+}
+
+void RyStencilShadowPass(RyRenderContextRecord* context)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (!context || !device || !RyEngineSettings.shadowsEnabled || RyEngineSettings.shadowMethod != 1 ||
+        context->casterCount <= 0)
+        return;
+    const int32_t number = int32_t(context - ryRenderContexts);
+    RySetRenderState(D3DRS_FOGENABLE, 0);
+    ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
+    RyShadowVolumesBuild(number);
+
+    uint32_t count = ryShadowVolumes.vertexCount;
+    if (Tevra::IDirect3DVertexBuffer9* vb = ryDisplayDevice.shadowVolumeBuffer; vb && count) {
+        void* data = nullptr;
+        if (vb->Lock(0, 0, &data, 0x2000 /* DISCARD */) >= 0 && data) {
+            std::memcpy(data, ryShadowVolumes.vertices, size_t(count) * 12);
+            vb->Unlock();
+        } else {
+            count = 0;
+        }
+    }
+    device->SetVertexShaderConstantF(0, context->viewProjection, 4);
+    RySetShaderPair(&kNoShaders);
+
+    const DWORD volumeStates[][2] = {
+        {D3DRS_ZWRITEENABLE, 0},      {D3DRS_ZENABLE, 1},          {D3DRS_ZFUNC, 4},
+        {D3DRS_ALPHATESTENABLE, 0},   {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_COLORWRITEENABLE, 0},
+        {D3DRS_STENCILENABLE, 1},     {D3DRS_TWOSIDEDSTENCILMODE, 0}, {D3DRS_STENCILFUNC, 6},
+        {D3DRS_STENCILPASS, 1},       {D3DRS_STENCILFAIL, 1},      {D3DRS_STENCILZFAIL, 1},
+        {D3DRS_STENCILREF, 0x80},     {D3DRS_STENCILMASK, 0x80},   {D3DRS_STENCILWRITEMASK, 0x7F},
+    };
+    for (const auto& s : volumeStates)
+        RySetRenderState(s[0], s[1]);
+    RySetRenderState(D3DRS_CULLMODE, 2);
+    RySetRenderState(D3DRS_STENCILZFAIL, 4);
+    DrawVolumes(count);
+    RySetRenderState(D3DRS_CULLMODE, 3);
+    RySetRenderState(D3DRS_STENCILZFAIL, 5);
+    DrawVolumes(count);
+
+    RySetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    RySetRenderState(D3DRS_COLORWRITEENABLE, 15);
+    RySetShaderPair(&kNoShaders);
+    const DWORD shadeStates[][2] = {
+        {D3DRS_ZENABLE, 0},        {D3DRS_ZWRITEENABLE, 0},       {D3DRS_STENCILENABLE, 1},
+        {D3DRS_TWOSIDEDSTENCILMODE, 0}, {D3DRS_STENCILFUNC, 6},   {D3DRS_STENCILPASS, 2},
+        {D3DRS_STENCILFAIL, 2},    {D3DRS_STENCILZFAIL, 2},       {D3DRS_STENCILREF, 0},
+        {D3DRS_STENCILMASK, 0x7F}, {D3DRS_STENCILWRITEMASK, 0xFF}, {D3DRS_CULLMODE, 1},
+        {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_ALPHATESTENABLE, 0},  {D3DRS_BLENDOP, 1},
+        {D3DRS_SRCBLEND, 5},       {D3DRS_DESTBLEND, 6},
+    };
+    for (const auto& s : shadeStates)
+        RySetRenderState(s[0], s[1]);
+    // The shade colour: black at 40 % (the fixed-function form of pixel constant 0).
+    FullScreenQuad(0x66000000u);
+
+    const DWORD restore[][2] = {
+        {D3DRS_ZENABLE, 1}, {D3DRS_STENCILENABLE, 0}, {D3DRS_ZWRITEENABLE, 1}, {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_CULLMODE, 3},
+    };
+    for (const auto& s : restore)
+        RySetRenderState(s[0], s[1]);
+    ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
 }

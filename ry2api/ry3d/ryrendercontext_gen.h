@@ -74,6 +74,7 @@ struct RyRenderContextRecord {
     void* filterLists[2] = {};
     uint32_t captureTextures[4] = {}; // after slot 3, 7, 8 and the whole view; 1-based, 0 = none
     float viewProjection[16] = {};
+    int32_t casterCount = 0; // shadow caster records of this context
 };
 
 extern RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
@@ -117,6 +118,25 @@ void RyTextureCaptureScreen(RYDEVICE* record, RyTexture* texture);
 // Copies the current colour surface (the back buffer with multisampling or
 // without a current one) into the destination with the filter.
 void RyScreenCopy(RYDEVICE* record, void* destinationSurface, uint32_t filter);
+
+// Stencil shadow volumes: 12-byte vertices (three floats) built per context,
+// drawn as a triangle list, then the caps.
+constexpr uint32_t RY_SHADOW_VOLUME_VERTICES_MAX = 240000 / 12;
+struct RyShadowVolumes {
+    float vertices[RY_SHADOW_VOLUME_VERTICES_MAX * 3];
+    uint32_t vertexCount;
+    uint32_t capCount;
+    uint32_t statistics;
+};
+extern RyShadowVolumes ryShadowVolumes;
+// The caster extrusion that fills the volumes of a context (the scene code's
+// builders); null builds nothing.
+extern void (*ryShadowVolumeBuilder)(int32_t contextNumber, RyShadowVolumes* volumes);
+void RyShadowVolumesBuild(int32_t contextNumber);
+// Darkens by 40 % what lies inside the context's shadow volumes, leaving
+// pixels whose stencil bit 7 is set alone; the whole stencil ends at 0.
+// Runs only with shadows on, shadow method 1 and casters in the context.
+void RyStencilShadowPass(RyRenderContextRecord* context);
 
 // Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
 void RyViewportClamp(const float in[4], float out[4]);

@@ -160,3 +160,59 @@ TEST(RenderCapture, OnlyHandlesInsideTheTextureTableCaptureAndScreenSizedOnesUse
 }
 
 } // namespace
+
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/rycore/rysettings.h"
+
+namespace {
+
+void OneVolume(int32_t, RyShadowVolumes* v)
+{
+    v->vertexCount = 3;
+}
+
+TEST_F(DrawFrameTest, StencilShadowPassCountsVolumesByDepthFailThenShadesAndClearsTheStencil)
+{
+    rytest::RecordingDevice* device = &device_;
+    ryDevice = device;
+    RyStateCacheReset();
+    RyRenderContextRecord& context = ryRenderContexts[0];
+    context.casterCount = 1;
+    ryShadowVolumeBuilder = OneVolume;
+
+    // Off unless shadows are on, the method is 1 and the context has casters.
+    RyEngineSettings.shadowsEnabled = 0;
+    RyEngineSettings.shadowMethod = 1;
+    RyStencilShadowPass(&context);
+    EXPECT_EQ(device->Count("SetRenderState"), 0u);
+
+    RyEngineSettings.shadowsEnabled = 1;
+    RyStencilShadowPass(&context);
+    std::vector<std::pair<uint64_t, uint64_t>> states;
+    for (const auto& c : device->Named("SetRenderState"))
+        states.emplace_back(c.args[0].u, c.args[1].u);
+    auto index = [&](DWORD state, DWORD value, size_t from = 0) {
+        for (size_t i = from; i < states.size(); ++i)
+            if (states[i] == std::make_pair(uint64_t(state), uint64_t(value)))
+                return i;
+        return states.size();
+    };
+    const size_t incr = index(D3DRS_STENCILZFAIL, 4), decr = index(D3DRS_STENCILZFAIL, 5);
+    EXPECT_LT(index(D3DRS_CULLMODE, 2), incr);
+    EXPECT_LT(incr, decr);
+    EXPECT_LT(decr, states.size());
+    EXPECT_LT(index(D3DRS_STENCILWRITEMASK, 0x7F), incr); // volumes count in bits 0-6 only
+    const size_t shade = index(D3DRS_STENCILMASK, 0x7F, decr);
+    EXPECT_LT(shade, states.size());
+    EXPECT_LT(index(D3DRS_STENCILPASS, 2, decr), states.size()); // shaded pixels go back to 0
+    EXPECT_LT(index(D3DRS_SRCBLEND, 5, decr), states.size());
+    EXPECT_EQ(states.back(), std::make_pair(uint64_t(D3DRS_CULLMODE), uint64_t(3)));
+    EXPECT_EQ(device->Count("DrawPrimitiveUP"), 1u); // the shade quad
+    EXPECT_EQ(ryShadowVolumes.vertexCount, 0u);
+
+    ryShadowVolumeBuilder = nullptr;
+    RyEngineSettings.shadowsEnabled = 0;
+    ryDevice = nullptr;
+}
+
+} // namespace

@@ -27,6 +27,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,4 +387,5 @@ TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenIn
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, RenderKickTest, ::testing::Values(true, false));
 
 } // namespace
+
 
