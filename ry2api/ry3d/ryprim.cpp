@@ -122,45 +122,38 @@ void OpenBatch(RyPrimContext& c, uint32_t type, uint32_t vrtxFmt, uint32_t count
     RyMemArena* arena = ryFrameMeshArena;
     void* meshMemory = arena ? RyMemArenaAlloc(arena, sizeof(RyRenderMesh), 16, "PrimMesh") : nullptr;
     void* bufferMemory = arena ? RyMemArenaAlloc(arena, sizeof(RyVertexBuffer), 16, "PrimVB") : nullptr;
-    void* listMemory = arena ? RyMemArenaAlloc(arena, sizeof(RyRenderMeshBufferEntry) * 2, 8, "PrimVBList") : nullptr;
     c.reservedCount = count;
     c.vertexCount = 0;
-    if (!meshMemory || !bufferMemory || !listMemory) {
-        g_deadMesh = RyRenderMesh{};
-        c.CurrentMesh = &g_deadMesh;
-        c.write = ryPrimScratch;
-        return;
+    RyRenderMesh* mesh = meshMemory ? new (meshMemory) RyRenderMesh{} : nullptr;
+    if (mesh)
+        RyRenderMeshConstruct(mesh, arena, kMeshType[type < 6 ? type : 0], 1, 0);
+    auto* vb = bufferMemory ? new (bufferMemory) RyVertexBuffer{} : nullptr;
+    if (vb) {
+        vb->refCount = 0;
+        vb->flags = 12;
+        std::memcpy(vb->elements, g_PrimVertexDecls[vrtxFmt & 127].elements, sizeof vb->elements);
+        vb->vertexCount = 0;
     }
-    auto* mesh = new (meshMemory) RyRenderMesh{};
-    mesh->primitiveType = kMeshType[type < 6 ? type : 0];
-    RyRenderMeshConstruct(mesh, arena, mesh->primitiveType, 1, 0);
-    c.CurrentMesh = mesh;
-    mesh->link = ryFramePrimMeshes[ryFramePrimMeshIndex & 1];
-    ryFramePrimMeshes[ryFramePrimMeshIndex & 1] = mesh;
-
-    auto* vb = new (bufferMemory) RyVertexBuffer{};
-    vb->refCount = 0;
-    vb->flags = 12;
-    std::memcpy(vb->elements, g_PrimVertexDecls[vrtxFmt & 127].elements, sizeof vb->elements);
-    vb->vertexCount = 0;
     uint32_t stride = 0;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; vb && i < 16; ++i) {
         const uint32_t t = vb->elements[i] >> 8;
         if (!t)
             continue;
         vb->m_bits |= 1u << i;
         stride += t <= 4 ? 4 * t : t == 6 ? 8 : 4;
     }
-    RY_ASSERT_AT(kVertexBufferSource, vb->m_bits != 0);
+    if (vb)
+        RY_ASSERT_AT(kVertexBufferSource, vb->m_bits != 0);
+    if (!mesh || !vb || !RyRenderMeshAddStream(mesh, vb)) {
+        g_deadMesh = RyRenderMesh{};
+        c.CurrentMesh = &g_deadMesh;
+        c.write = ryPrimScratch;
+        return;
+    }
+    c.CurrentMesh = mesh;
+    RyRenderMeshPushFrame(mesh);
     vb->stride = stride;
     RyVertexBufferInitData(&vb->block, 0, stride, 12);
-
-    mesh->buffers = static_cast<RyRenderMeshBufferEntry*>(listMemory);
-    mesh->bufferCapacity = 2;
-    mesh->buffers[mesh->bufferCount++] = RyRenderMeshBufferEntry{vb, 0};
-    ++vb->refCount;
-    if (mesh->vertexCount == 0)
-        mesh->vertexCount = vb->vertexCount;
     RyRenderMeshUpdate(mesh);
 
     RyDynamicVertexBuffer& shared = ryDynamicVertexBuffer;
