@@ -1,30 +1,37 @@
-// Owner: N2
 #include "gameapi/ClassObjectStream.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/EdClassManager.h"
+#include "gameapi/EdObjectStream.h"
+#include "gameapi/EdStream.h"
 
 bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream)
 {
-    (void)registry;
-    (void)record;
-    (void)object;
-    (void)stream;
-    PENDING("ClassObject_SerialiseMembers");
-    return false;
+    if (!stream)
+        return false;
+    EdSerialiseContext context;
+    context.stream = stream;
+    return ObjectData_Serialise(registry, record, object, &context);
 }
 
 void* ClassObject_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream)
 {
-    (void)registry;
-    (void)record;
-    (void)stream;
-    PENDING("ClassObject_CreateAndRead");
-    return nullptr;
+    if (!registry || !record || !record->helper || !stream)
+        return nullptr;
+    void* object = EdClass_CreateObject(registry, record->helper, nullptr, 0, 0, 6, 0, nullptr);
+    if (!object)
+        return nullptr;
+    EdSerialiseContext context;
+    context.stream = stream;
+    context.flags = 6;
+    ObjectData_Serialise(registry, record, object, &context);
+    record->helper->AfterStream(object, stream);
+    return object;
 }
 
+// Saved class names are kept as the stream wrote them; aliases map them to
+// running classes afterwards.
 const char* ClassObject_MapStreamClassName(EdStream* stream, const char* name)
 {
     (void)stream;
-    PENDING("ClassObject_MapStreamClassName");
     return name;
 }

@@ -1,4 +1,3 @@
-// Owner: N2
 #pragma once
 
 // The class-object code's side of the edit streams: the members of an

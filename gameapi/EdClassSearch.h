@@ -69,6 +69,10 @@ public:
 
     // Frees every item and leaves the header empty.
     void Clear();
+    // Reads an editor object stream into the list, or writes the list's
+    // objects, by the stream's direction (gameapi/EdObjectStream.h).
+    bool LoadFromStream(EdClassRegistry* registry, const struct EdStreamOwner* owner,
+                        struct EdSerialiseContext* context);
 
     ClassItem* first = nullptr;
     ClassItem* last = nullptr;
