@@ -177,6 +177,13 @@ void RyStartupOptionsRead(RyStartupOptions* o, int code, va_list values)
     }
 }
 
+void RyShaderModelLimit()
+{
+    if (!RyEngineSettings.useHires && RyShaderModelLevel > 2)
+        RyShaderModelLevel = 2;
+    RyShaderModel3 = RyShaderModelLevel > 5;
+}
+
 float RyBrightnessFactorOf(float brightness)
 {
     const float x = brightness / 10.0f;
@@ -259,9 +266,7 @@ int RyInitHardware(int firstCode, ...)
         RyEngineSettings.useHiresPending = 0;
         RySaveSettings(&RyEngineSettings);
     }
-    if (!RyEngineSettings.useHires && RyShaderModelLevel > 2)
-        RyShaderModelLevel = 2;
-    RyShaderModel3 = RyShaderModelLevel > 5;
+    RyShaderModelLimit();
 
     HWND adopt = options.window ? options.window : RyMainWindow;
     const int windowMade = adopt ? RyAdoptWindow(adopt, RyShowCommand)

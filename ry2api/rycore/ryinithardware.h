@@ -75,5 +75,8 @@ extern int32_t RyD3DResult;
 // The start-up; returns 1. A second call does nothing and returns 1.
 int RyInitHardware(int firstCode, ...);
 
+// Without UseHires a level above 2 becomes 2; records whether it is above 5.
+void RyShaderModelLimit();
+
 // The brightness factor of a Brightness setting.
 float RyBrightnessFactorOf(float brightness);

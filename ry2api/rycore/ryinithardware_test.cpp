@@ -81,6 +81,26 @@ TEST(StartupValues, BrightnessFactor)
     EXPECT_FLOAT_EQ(RyBrightnessFactorOf(100.0f), 0.5f);
 }
 
+TEST(StartupValues, ShaderModelAboveTwoNeedsHighResolution)
+{
+    const RySettings saved = RyEngineSettings;
+    struct Case {
+        int32_t level;
+        uint8_t useHires;
+        int32_t limited;
+        uint8_t model3;
+    } const cases[] = {{6, 0, 2, 0}, {6, 1, 6, 1}, {2, 0, 2, 0}, {5, 1, 5, 0}, {1, 0, 1, 0}};
+    for (const Case& c : cases) {
+        RyShaderModelLevel = c.level;
+        RyEngineSettings.useHires = c.useHires;
+        RyShaderModelLimit();
+        EXPECT_EQ(RyShaderModelLevel, c.limited) << c.level << " " << int(c.useHires);
+        EXPECT_EQ(RyShaderModel3, c.model3);
+    }
+    RyEngineSettings = saved;
+    RyShaderModelLevel = 0;
+}
+
 // Start-up runs once per process, so each run below is a child process
 // with its own home folder.
 void PrepareChild()
