@@ -30,6 +30,11 @@ void (*ryFrameEndCallback)() = nullptr;
 void (*ryPostFrameCallback)() = nullptr;
 
 int32_t ryScreenCopyMethod = 1;
+
+namespace {
+// The work value the post passes carry across contexts within a frame.
+int32_t ryPostPassWork = 0;
+} // namespace
 float ryCaptureRect[4] = {0, 0, 1, 1};
 
 namespace {
@@ -102,6 +107,9 @@ void DrawContext(int number)
         DrawSlot(number, 0);
         ApplyViewport(rect);
     }
+    // Shadows, lights and post passes of the main layer.
+    if (!RyEngineSettings.useHires)
+        ryPostPassWork = RyViewPostPasses(&c, ryPostPassWork, 1, 0) ? 1 : ryPostPassWork;
     if (ryPassSlots[number][2]) {
         DrawSlot(number, 2);
         ApplyViewport(rect);
@@ -214,6 +222,7 @@ void RyViewportClamp(const float in[4], float out[4])
 void RyDrawFrame()
 {
     ryRenderClock += ryRenderFrame.frameTimeStep;
+    ryPostPassWork = 0;
     ryFinalOverlayEntry = nullptr;
 
     for (auto& row : ryPassSlots)
@@ -381,4 +390,27 @@ void RyStencilShadowPass(RyRenderContextRecord* context)
     for (const auto& s : restore)
         RySetRenderState(s[0], s[1]);
     ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
+}
+
+int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t passKind, int32_t)
+{
+    if (!context)
+        return 0;
+    if (!context->noShadow && passKind == 1 && !RyEngineSettings.useHires) {
+        const bool shadows = context->postPassStencilShadows && RyEngineSettings.shadowsEnabled &&
+                             RyEngineSettings.shadowMethod == 1 && context->casterCount > 0;
+        if (shadows)
+            RyStencilShadowPass(context);
+        return shadows ? 1 : 0;
+    }
+    if (work == 0 || (passKind != 1 && passKind != 4 && passKind != 6))
+        return 0;
+    // The post filters draw here once they exist; the samplers go back to linear filtering.
+    for (uint32_t stage = 0; stage < 8; ++stage) {
+        RySetSamplerState(stage, 5 /* MAGFILTER */, 2);
+        RySetSamplerState(stage, 6 /* MINFILTER */, 2);
+        RySetSamplerState(stage, 7 /* MIPFILTER */, 2);
+        RySetSamplerState(stage, 9 /* MAXMIPLEVEL */, 0);
+    }
+    return 1;
 }

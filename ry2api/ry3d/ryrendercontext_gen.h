@@ -138,6 +138,11 @@ void RyShadowVolumesBuild(int32_t contextNumber);
 // Runs only with shadows on, shadow method 1 and casters in the context.
 void RyStencilShadowPass(RyRenderContextRecord* context);
 
+// The per-context dispatcher of the shadow and post passes: with pass kind 1
+// (and shadows allowed for the context) the stencil-shadow pass; otherwise,
+// with work, the post filters. 1 when it drew something.
+int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t passKind, int32_t backBufferTarget);
+
 // Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
 void RyViewportClamp(const float in[4], float out[4]);
 

@@ -216,3 +216,39 @@ TEST_F(DrawFrameTest, StencilShadowPassCountsVolumesByDepthFailThenShadesAndClea
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawFrameTest, PostPassesRunTheShadowPassOnlyForShadowedContextsOfPassKindOne)
+{
+    ryDevice = &device_;
+    RyStateCacheReset();
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 1;
+    RyEngineSettings.useHires = 0;
+    RyRenderContextRecord& c = ryRenderContexts[0];
+    c.casterCount = 1;
+    c.postPassStencilShadows = 1;
+    struct Case {
+        uint8_t noShadow;
+        int32_t work, kind, result;
+        bool shadowStates;
+    } cases[] = {
+        {0, 0, 1, 1, true},   // the stencil-shadow pass
+        {1, 0, 1, 0, false},  // shadows off for the context, no work
+        {1, 1, 4, 1, false},  // post filters with work
+        {1, 1, 2, 0, false},  // no such pass kind
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        device_.Clear();
+        RyStateCacheReset();
+        c.noShadow = k.noShadow;
+        EXPECT_EQ(RyViewPostPasses(&c, k.work, k.kind, 0), k.result);
+        EXPECT_EQ(device_.Count("SetRenderState", D3DRS_STENCILZFAIL) > 0, k.shadowStates);
+    }
+    RyEngineSettings.shadowsEnabled = 0;
+    ryDevice = nullptr;
+}
+
+} // namespace
