@@ -1,5 +1,6 @@
 #include "gameapi/GameFrameworkRun.h"
 
+#include "gameapi/ClassEditor.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdClassInterface.h"
 #include "gameapi/EdClassRegistry.h"
@@ -50,15 +51,6 @@ void DefaultDefineClass(const char* name, void (*define)(EdClassRegistry*), EdCl
 }
 
 void DefaultStartUpHook(GameFramework* framework) { (void)framework; }
-
-// The class editor joins the level editor's editors, every editor is
-// initialised and the class editor made current; the registry itself is set
-// up by the start-up when the class editor has not done it.
-void DefaultStartEditors(GameFramework* framework)
-{
-    (void)framework;
-    PENDING("ClassEditor");
-}
 
 // The engine option the start-up switches on before the scene-node class is
 // registered; which one belongs to the engine.
@@ -138,7 +130,7 @@ GameFrameworkStartUpServices GameFrameworkStartUpServices_Defaults()
     s.cameraSet = DefaultCameraSet;
     s.defineClass = DefaultDefineClass;
     s.startUpHook = DefaultStartUpHook;
-    s.startEditors = DefaultStartEditors;
+    s.startEditors = ClassEditor_StartEditors;
     s.kineStartUp = Kine_StartUp;
     s.contactSoundCreate = PhysicsContactSound_Create;
     s.waterHelper = Water_GetHelper;
