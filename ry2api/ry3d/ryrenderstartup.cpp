@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/ryrendertables.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
@@ -345,7 +346,7 @@ void RyRenderTargetCreate()
     }
 }
 void RySpecialVertexUpdate() { PENDING("RySpecialVertexUpdate"); }
-void RyDrawOverlays() { PENDING("RyDrawOverlays"); }
+void RyDrawOverlays() { RyDrawScreenOverlays(); }
 RyQFnt* RyBuiltInFontLoad()
 {
     // The font file lies in the engine's own image; it is read as a memory file.
