@@ -6,6 +6,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
+#include "Tevra/Source/Direct3D/TvrShaderReader.h"
 #include "host/gl/GLContext.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/display/DisplayManager.h"
@@ -52,6 +53,7 @@ TvrDirect3DDevice::TvrDirect3DDevice()
     pixelConstants_.assign(256 * 4, 0.0f);
     const TvrDeviceSettings& settings = TvrReadDeviceSettings();
     depthBiasScale_ = float(settings.depthBiasMagicValue);
+    TvrSetApplyBinaryDepthBias(settings.applyBinaryDepthBias ? 1 : 0);
     // An 8-bit fog byte (255 clear) as a fog coordinate (1.0 full fog).
     fogFactors_[0] = 1.0f;
     for (int i = 1; i < 256; ++i)

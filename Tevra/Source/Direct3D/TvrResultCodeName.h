@@ -1,4 +1,3 @@
-// Owner: unassigned (Direct3D enumeration and result-code names)
 #pragma once
 
 #include "platform/foundation/strings/CString.h"
