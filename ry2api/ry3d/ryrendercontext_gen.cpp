@@ -16,6 +16,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
@@ -413,4 +414,52 @@ int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t p
         RySetSamplerState(stage, 9 /* MAXMIPLEVEL */, 0);
     }
     return 1;
+}
+
+void RyStencilMaskPass(RyRenderContextRecord* context)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (!context || !device || (!context->maskFlags[0] && !context->maskFlags[1]))
+        return;
+    for (uint32_t stage = 0; stage < 8; ++stage)
+        RySetTexture(stage, nullptr);
+    const DWORD setup[][2] = {
+        {D3DRS_CULLMODE, 1}, {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_SEPARATEALPHABLENDENABLE, 0}, {D3DRS_ZENABLE, 0},
+    };
+    for (const auto& s : setup)
+        RySetRenderState(s[0], s[1]);
+    device->Clear(0, nullptr, 1 /* TARGET */, 0xFF000000u, 1.0f, 0);
+    const DWORD stencil[][2] = {
+        {D3DRS_STENCILENABLE, 1}, {D3DRS_STENCILFUNC, 6}, {D3DRS_STENCILPASS, 1}, {D3DRS_STENCILREF, 0},
+    };
+    for (const auto& s : stencil)
+        RySetRenderState(s[0], s[1]);
+    RySetShaderPair(&kNoShaders);
+    if (RyEngineSettings.shadowsEnabled && context->maskFlags[0]) {
+        RySetRenderState(D3DRS_COLORWRITEENABLE, 1);
+        RySetRenderState(D3DRS_STENCILMASK, 0x80);
+        FullScreenQuad(0xFFFFFFFFu);
+        RySetRenderState(D3DRS_COLORWRITEENABLE, 2);
+        RySetRenderState(D3DRS_STENCILMASK, 0x40);
+        FullScreenQuad(0xFFFFFFFFu);
+    }
+    if (RyEngineSettings.dynamicLightQuality == 2 && context->maskFlags[1]) {
+        const DWORD blend[][2] = {
+            {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SEPARATEALPHABLENDENABLE, 1}, {D3DRS_SRCBLENDALPHA, 2},
+            {D3DRS_DESTBLENDALPHA, 2},   {D3DRS_BLENDOPALPHA, 1},             {D3DRS_COLORWRITEENABLE, 8},
+        };
+        for (const auto& s : blend)
+            RySetRenderState(s[0], s[1]);
+        for (uint32_t b = 0; b < 6; ++b) {
+            RySetRenderState(D3DRS_STENCILMASK, 1u << b);
+            // Alpha (2^b) / 63 where bit b is set: the sum is (stencil AND 63) / 63.
+            const uint32_t alpha = uint32_t(std::lround(255.0 * double(1u << b) / 63.0));
+            FullScreenQuad((std::min(alpha, 255u) << 24) | 0x00FFFFFFu);
+        }
+        RySetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    }
+    RySetRenderState(D3DRS_STENCILMASK, 0xFFFFFFFFu);
+    RySetRenderState(D3DRS_STENCILENABLE, 0);
+    RySetRenderState(D3DRS_COLORWRITEENABLE, 15);
 }

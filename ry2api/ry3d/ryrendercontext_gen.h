@@ -138,6 +138,12 @@ void RyShadowVolumesBuild(int32_t contextNumber);
 // Runs only with shadows on, shadow method 1 and casters in the context.
 void RyStencilShadowPass(RyRenderContextRecord* context);
 
+// Writes the stencil mask into the current target: red where stencil bit 7
+// is set, green where bit 6 is (first mask flag, with shadows on), alpha the
+// 6-bit number / 63 (second mask flag, dynamic-light quality 2). Nothing
+// without a mask flag.
+void RyStencilMaskPass(RyRenderContextRecord* context);
+
 // The per-context dispatcher of the shadow and post passes: with pass kind 1
 // (and shadows allowed for the context) the stencil-shadow pass; otherwise,
 // with work, the post filters. 1 when it drew something.

@@ -252,3 +252,52 @@ TEST_F(DrawFrameTest, PostPassesRunTheShadowPassOnlyForShadowedContextsOfPassKin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawFrameTest, StencilMaskPassReadsBitsSevenAndSixThenTheSixBitNumber)
+{
+    ryDevice = &device_;
+    RyRenderContextRecord& c = ryRenderContexts[0];
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.dynamicLightQuality = 2;
+
+    // No mask flag: nothing at all, not even the texture bindings.
+    RyStateCacheReset();
+    device_.Clear();
+    RyStencilMaskPass(&c);
+    EXPECT_TRUE(device_.calls.empty());
+
+    c.maskFlags[0] = c.maskFlags[1] = 1;
+    RyStateCacheReset();
+    device_.Clear();
+    RyStencilMaskPass(&c);
+    std::vector<uint64_t> masks, writes;
+    for (const auto& call : device_.Named("SetRenderState")) {
+        if (call.args[0].u == D3DRS_STENCILMASK)
+            masks.push_back(call.args[1].u);
+        if (call.args[0].u == D3DRS_COLORWRITEENABLE)
+            writes.push_back(call.args[1].u);
+    }
+    const std::vector<uint64_t> expectedMasks = {0x80, 0x40, 1, 2, 4, 8, 16, 32, 0xFFFFFFFFu};
+    EXPECT_EQ(masks, expectedMasks);
+    const std::vector<uint64_t> expectedWrites = {1, 2, 8, 15};
+    EXPECT_EQ(writes, expectedWrites);
+    EXPECT_EQ(device_.Count("DrawPrimitiveUP"), 8u);
+    EXPECT_EQ(device_.LastRenderState(D3DRS_STENCILENABLE), 0u);
+
+    // Without shadows the red and green quads are left out; with another
+    // dynamic-light quality the alpha ones are.
+    RyEngineSettings.shadowsEnabled = 0;
+    device_.Clear();
+    RyStencilMaskPass(&c);
+    EXPECT_EQ(device_.Count("DrawPrimitiveUP"), 6u);
+    RyEngineSettings.dynamicLightQuality = 1;
+    device_.Clear();
+    RyStencilMaskPass(&c);
+    EXPECT_EQ(device_.Count("DrawPrimitiveUP"), 0u);
+    c = RyRenderContextRecord{};
+    ryDevice = nullptr;
+}
+
+} // namespace
