@@ -4,6 +4,7 @@
 #include "gameapi/EdClassRegistry.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cstdint>
 #include <cstring>
 
 LevelAnimTable gLevelAnimTable;
@@ -37,7 +38,7 @@ int32_t FirstKeyTime(uint32_t version)
     if (version < 5) {
         const int32_t t = BufferedDataFile_ReadS32();
         if (t > 0)
-            return t * 60;
+            return t > INT32_MAX / 60 ? INT32_MAX : t * 60;
         if (t < 0)
             return -60 / t;
         return 0;
@@ -146,6 +147,21 @@ int32_t LevelAnimFile_Load(const char* path, void* firstScene, void* secondScene
     BufferedDataFile_SetSource(BDF_SOURCE_FILE);
     if (!BufferedDataFile_Open(path, 0))
         return -1;
+    return LevelAnimFile_LoadOpen(firstScene, secondScene, userWord);
+}
+
+int32_t LevelAnimFile_LoadOpen(void* firstScene, void* secondScene, uint32_t userWord)
+{
+    EnsureReady();
+    LevelAnimTable& t = gLevelAnimTable;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < LEVEL_ANIM_SLOTS && slot < 0; ++i)
+        if (!t.slots[i].used)
+            slot = i;
+    if (!firstScene || slot < 0 || !BufferedDataFile_IsOpen()) {
+        BufferedDataFile_Close();
+        return -1;
+    }
     if (BufferedDataFile_BytesLeft() < 8) {
         BufferedDataFile_Close();
         return -1;

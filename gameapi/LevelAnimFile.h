@@ -68,3 +68,5 @@ void LevelAnimFile_SetSceneOps(const LevelAnimSceneOps* ops);
 void LevelAnimFile_Reset();
 // Loads the file; the load slot (0 to 7) or -1.
 int32_t LevelAnimFile_Load(const char* path, void* firstScene, void* secondScene, uint32_t userWord);
+// The same from the buffered data file already open for reading; closes it.
+int32_t LevelAnimFile_LoadOpen(void* firstScene, void* secondScene, uint32_t userWord);
