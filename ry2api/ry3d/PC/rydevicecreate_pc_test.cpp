@@ -389,3 +389,42 @@ INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, RenderKickTest, ::testing::Values(tr
 } // namespace
 
 
+
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+
+namespace {
+
+TEST_F(DeviceCreateTest, PresentResetsANotResetDeviceAndWaitsOnALostOne)
+{
+    rytest::RecordingDevice recorder;
+    ryDeviceRecord.direct3d = d3d_;
+    ryDeviceRecord.device = &recorder;
+    ryDevice = &recorder;
+    struct Case {
+        HRESULT present, level;
+        size_t resets;
+    } cases[] = {
+        {D3D_OK, D3D_OK, 0},
+        {HRESULT(0x88760868), HRESULT(0x88760869), 1}, // lost, resettable: reset now
+        {HRESULT(0x88760868), HRESULT(0x88760868), 0}, // lost: a later frame tries again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present);
+        recorder.Clear();
+        recorder.answers["Present"] = c.present;
+        recorder.answers["TestCooperativeLevel"] = c.level;
+        const uint32_t presents = ryDisplayDevice.presentCount;
+        ryDeviceRecord.boundSurfaces[0] = nullptr;
+        RyDevicePresent(&ryDeviceRecord, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(ryDisplayDevice.lastPresentResult, c.present);
+        EXPECT_EQ(ryDisplayDevice.presentCount, presents + 1);
+        EXPECT_EQ(recorder.Count("Reset"), c.resets);
+        if (c.resets == 0) {
+            EXPECT_EQ(ryDeviceRecord.boundSurfaces[0], kRyDeviceSurfaceUnset);
+        }
+    }
+    ryDeviceRecord.device = nullptr;
+    ryDevice = nullptr;
+}
+
+} // namespace
