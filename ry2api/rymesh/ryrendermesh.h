@@ -152,7 +152,7 @@ struct RyRenderMesh {
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     uint32_t baseVertex = 0;
-    RyVertexFormat* m_vformat = nullptr;
+    RyMeshVertexFormat* m_vformat = nullptr;
     uint32_t perFrameMask = 0;
     // The stream table (a dynamic array, flattened: arena, data, count, capacity).
     RyMemArena* memoryContext = nullptr;

@@ -12,7 +12,7 @@
 #include <cstring>
 
 uint32_t m_vbMaskBits = 0xFFFFFFFFu;
-RyVertexFormat* ryMeshCurrentFormat = nullptr;
+RyMeshVertexFormat* ryMeshCurrentFormat = nullptr;
 uint32_t ryMeshCurrentFormatMask = 0;
 RyMeshStreamBinding ryMeshStreamBindings[16] = {};
 RyMeshDrawValues ryMeshDrawValues;

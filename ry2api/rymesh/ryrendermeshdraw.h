@@ -11,7 +11,7 @@
 // The element bits the current pass draws; 1 is a position-only pass.
 extern uint32_t m_vbMaskBits;
 // The format whose declaration was set last and the mask it was set for.
-extern RyVertexFormat* ryMeshCurrentFormat;
+extern RyMeshVertexFormat* ryMeshCurrentFormat;
 extern uint32_t ryMeshCurrentFormatMask;
 // The current morph pair is the render core's rySkinBlendWeights: two
 // indices into a mesh's morph stream table, held as floats.

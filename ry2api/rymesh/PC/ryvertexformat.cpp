@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-RyVertexFormat ryVertexFormats[RY_VERTEX_FORMATS];
+RyMeshVertexFormat ryVertexFormatCache[RY_VERTEX_FORMAT_ENTRIES];
 int ryVertexFormatLockId = 0;
 
 namespace {
@@ -49,7 +49,7 @@ uint32_t KeyOf(const uint16_t* const* descs, uint32_t count)
     return key;
 }
 
-bool SameLayouts(const RyVertexFormat& f, const uint16_t* const* descs, uint32_t count)
+bool SameLayouts(const RyMeshVertexFormat& f, const uint16_t* const* descs, uint32_t count)
 {
     if (f.streamCount != count)
         return false;
@@ -127,8 +127,8 @@ uint32_t RyVertexDescHash(const uint16_t* desc)
 
 void RyVertexFormatCacheReset()
 {
-    for (RyVertexFormat& f : ryVertexFormats) {
-        f = RyVertexFormat{};
+    for (RyMeshVertexFormat& f : ryVertexFormatCache) {
+        f = RyMeshVertexFormat{};
         f.m_refCount = -1;
     }
 }
@@ -169,19 +169,19 @@ Tevra::IDirect3DVertexDeclaration9* RyVertexFormatBuildDecl(const uint16_t* cons
     return decl;
 }
 
-RyVertexFormat* RyVertexFormatAcquire(const uint16_t* const* descs, uint32_t count)
+RyMeshVertexFormat* RyVertexFormatAcquire(const uint16_t* const* descs, uint32_t count)
 {
     if (count > RY_VERTEX_FORMAT_STREAMS || RyVertexFormatElementCount(descs, count, 0xFFFFFFFFu) > kMaxElements)
         return nullptr;
     const uint32_t key = KeyOf(descs, count);
     Lock();
-    for (RyVertexFormat& f : ryVertexFormats)
+    for (RyMeshVertexFormat& f : ryVertexFormatCache)
         if (f.m_refCount >= 0 && f.key == key && SameLayouts(f, descs, count)) {
             ++f.m_refCount;
             Unlock();
             return &f;
         }
-    for (RyVertexFormat& f : ryVertexFormats)
+    for (RyMeshVertexFormat& f : ryVertexFormatCache)
         if (f.m_refCount < 0) {
             f.positionDecl = RyVertexFormatBuildDecl(descs, count, 0x4001);
             f.fullDecl = RyVertexFormatBuildDecl(descs, count, 0xFFFFFFFFu);
@@ -198,7 +198,7 @@ RyVertexFormat* RyVertexFormatAcquire(const uint16_t* const* descs, uint32_t cou
     return nullptr;
 }
 
-void RyVertexFormatRelease(RyVertexFormat* format)
+void RyVertexFormatRelease(RyMeshVertexFormat* format)
 {
     if (!format)
         return;
@@ -212,7 +212,7 @@ void RyVertexFormatRelease(RyVertexFormat* format)
 void RyVertexFormatSweep()
 {
     Lock();
-    for (RyVertexFormat& f : ryVertexFormats) {
+    for (RyMeshVertexFormat& f : ryVertexFormatCache) {
         if (f.m_refCount != 0)
             continue;
         if (f.releaseDelay > 0)

@@ -64,10 +64,10 @@ void RyVertexDescPack(uint16_t* desc);
 // djb2 over the descriptor's 32 bytes in memory order (offset byte, then type byte, per slot).
 uint32_t RyVertexDescHash(const uint16_t* desc);
 
-constexpr int RY_VERTEX_FORMATS = 256;
+constexpr int RY_VERTEX_FORMAT_ENTRIES = 256;
 constexpr int RY_VERTEX_FORMAT_STREAMS = 16;
 
-struct RyVertexFormat {
+struct RyMeshVertexFormat {
     uint32_t key;
     int16_t m_refCount;     // -1 free; 0 waiting for release
     uint16_t releaseDelay;  // sweeps still to wait at count 0
@@ -79,7 +79,7 @@ struct RyVertexFormat {
     uint16_t descs[RY_VERTEX_FORMAT_STREAMS][RYMESH_SLOTS];
 };
 
-extern RyVertexFormat ryVertexFormats[RY_VERTEX_FORMATS];
+extern RyMeshVertexFormat ryVertexFormatCache[RY_VERTEX_FORMAT_ENTRIES];
 // The vertex-format lock's id (entered only while above 0).
 extern int ryVertexFormatLockId;
 
@@ -88,11 +88,11 @@ void RyVertexFormatCacheReset();
 // The entry for the streams' layouts with one more reference; null when the
 // cache is full, the stream count passes 16 or the layouts need more than 16
 // elements.
-RyVertexFormat* RyVertexFormatAcquire(const uint16_t* const* descs, uint32_t count);
+RyMeshVertexFormat* RyVertexFormatAcquire(const uint16_t* const* descs, uint32_t count);
 // A new device declaration of the slots in the mask; null when there is no device.
 Tevra::IDirect3DVertexDeclaration9* RyVertexFormatBuildDecl(const uint16_t* const* descs, uint32_t count,
                                                             uint32_t mask);
-void RyVertexFormatRelease(RyVertexFormat* format);
+void RyVertexFormatRelease(RyMeshVertexFormat* format);
 // Advances release delays; destroys entries whose delay ran out.
 void RyVertexFormatSweep();
 // Number of declaration elements the streams yield for the mask.

@@ -1,0 +1,472 @@
+#include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
+
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "Tevra/Source/Direct3D/TvrDirect3D9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
+
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+
+#include "host/gl/GLContext.h"
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Layout builder: (slot, type) pairs, packed.
+std::vector<uint16_t> Desc(std::initializer_list<std::pair<uint32_t, uint32_t>> slots)
+{
+    std::vector<uint16_t> d(16, 0);
+    for (auto [slot, type] : slots)
+        d[slot] = RyVertexDescEntry(type, 0);
+    RyVertexDescPack(d.data());
+    return d;
+}
+
+class MeshCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyVertexFormatCacheReset();
+        ryDevice = nullptr;
+        ryDeviceRecord = RYDEVICE{};
+    }
+    void TearDown() override { RyVertexFormatCacheReset(); }
+};
+
+TEST_F(MeshCacheTest, EqualLayoutsShareAnEntryAndStreamOrderMatters)
+{
+    const auto a = Desc({{RYMESH_POSITION, 3}, {RYMESH_UV0, 2}});
+    const auto b = Desc({{RYMESH_COLOUR, 9}});
+    const uint16_t* ab[2] = {a.data(), b.data()};
+    const uint16_t* ba[2] = {b.data(), a.data()};
+    RyMeshVertexFormat* f1 = RyVertexFormatAcquire(ab, 2);
+    RyMeshVertexFormat* f2 = RyVertexFormatAcquire(ab, 2);
+    RyMeshVertexFormat* f3 = RyVertexFormatAcquire(ba, 2);
+    ASSERT_NE(f1, nullptr);
+    EXPECT_EQ(f1, f2);
+    EXPECT_EQ(f1->m_refCount, 2);
+    EXPECT_NE(f3, f1);
+    EXPECT_NE(f3->key, f1->key);
+    // The key: sum of (s + 1) x djb2 of each stream's bytes.
+    EXPECT_EQ(f1->key, RyVertexDescHash(a.data()) + 2 * RyVertexDescHash(b.data()));
+}
+
+TEST_F(MeshCacheTest, ReleasedEntryIsRevivedBeforeTwoSweepsAndFreedAfter)
+{
+    const auto a = Desc({{RYMESH_POSITION, 3}});
+    const uint16_t* list[1] = {a.data()};
+    RyMeshVertexFormat* f = RyVertexFormatAcquire(list, 1);
+    RyVertexFormatRelease(f);
+    EXPECT_EQ(f->m_refCount, 0);
+    RyVertexFormatSweep();
+    EXPECT_EQ(RyVertexFormatAcquire(list, 1), f);
+    EXPECT_EQ(f->m_refCount, 1);
+    RyVertexFormatRelease(f);
+    RyVertexFormatSweep();
+    EXPECT_EQ(f->m_refCount, 0);
+    RyVertexFormatSweep();
+    EXPECT_EQ(f->m_refCount, -1);
+}
+
+TEST_F(MeshCacheTest, FullCacheAndOversizedLayoutsGiveNoFormat)
+{
+    std::vector<std::vector<uint16_t>> descs;
+    for (uint32_t i = 0; i < 257; ++i) {
+        std::vector<uint16_t> d(16, 0);
+        d[0] = RyVertexDescEntry(3, 0);
+        d[1] = RyVertexDescEntry(1 + i % 4, 12);
+        d[5] = RyVertexDescEntry(2, uint32_t(16 + i / 4) & 0xFF);
+        descs.push_back(d);
+    }
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint16_t* list[1] = {descs[i].data()};
+        ASSERT_NE(RyVertexFormatAcquire(list, 1), nullptr) << i;
+    }
+    const uint16_t* last[1] = {descs[256].data()};
+    EXPECT_EQ(RyVertexFormatAcquire(last, 1), nullptr);
+
+    RyVertexFormatCacheReset();
+    std::vector<uint16_t> full(16, 0);
+    for (uint32_t s = 0; s < 16; ++s)
+        full[s] = RyVertexDescEntry(1, 0);
+    RyVertexDescPack(full.data());
+    const uint16_t* two[2] = {full.data(), full.data()}; // 28 elements: more than a declaration holds
+    EXPECT_EQ(RyVertexFormatAcquire(two, 2), nullptr);
+}
+
+TEST_F(MeshCacheTest, DeclarationElementsFollowTheSlotTable)
+{
+    const auto withUnassigned = Desc({{RYMESH_POSITION, 3}, {6, 2}, {8, 2}, {RYMESH_UV1, 2}});
+    const auto second = Desc({{RYMESH_POSITION, 3}, {RYMESH_NORMAL, 3}});
+    const uint16_t* list[2] = {withUnassigned.data(), second.data()};
+    EXPECT_EQ(RyVertexFormatElementCount(list, 1, 0xFFFFFFFFu), 2u); // slots 6 and 8 yield nothing
+    EXPECT_EQ(RyVertexFormatElementCount(list, 2, 0x4001), 2u);      // one position per stream
+    EXPECT_EQ(RyVertexFormatElementCount(list, 2, 0xFFFFFFFFu), 4u);
+}
+
+class FramePoolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ryDevice = nullptr;
+        RyFramePoolsInit();
+        std::memset(ryDynamicBufferRegistry, 0, sizeof ryDynamicBufferRegistry);
+    }
+};
+
+TEST_F(FramePoolTest, GrowthStepsKeepTheOldContents)
+{
+    RyDynamicVertexBuffer& pool = ryDynamicVertexBuffer;
+    EXPECT_EQ(pool.capacity, 3145728u);
+    pool.base[10] = 0x5A;
+    pool.used = pool.capacity - 4;
+    EXPECT_EQ(RyFramePoolReserve(&pool, 10), 3145724u);
+    EXPECT_EQ(pool.capacity, 3145728u + 262144u);
+    EXPECT_EQ(pool.base[10], 0x5A);
+    EXPECT_EQ(pool.reallocated, 1);
+    const uint32_t before = pool.capacity;
+    pool.used = before;
+    RyFramePoolReserve(&pool, 300 * 1024);
+    EXPECT_EQ(pool.capacity, before + 556u * 1024u);
+    EXPECT_EQ(pool.base[10], 0x5A);
+}
+
+TEST_F(FramePoolTest, StorageKindsAndTheRegistry)
+{
+    ryDynamicVertexBuffer.used = 13;
+    RyVertexBufferData pooled;
+    RyVertexBufferInitData(&pooled, 10, 28, RYVB_FRAME_POOL | RYVB_NO_RESERVE);
+    EXPECT_EQ(pooled.offset, 16u);
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 16u); // aligned, nothing reserved
+    RyVertexBufferData reserved;
+    RyVertexBufferInitData(&reserved, 10, 28, RYVB_FRAME_POOL);
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 16u + 280u);
+
+    std::vector<RyVertexBufferData> dynamic(33);
+    for (RyVertexBufferData& d : dynamic)
+        RyVertexBufferInitData(&d, 4, 16, RYVB_DYNAMIC);
+    EXPECT_EQ(ryDynamicBufferRegistry[31], &dynamic[31]);
+    for (RyVertexBufferData* r : ryDynamicBufferRegistry)
+        EXPECT_NE(r, &dynamic[32]);
+    std::memset(ryDynamicBufferRegistry, 0, sizeof ryDynamicBufferRegistry);
+}
+
+TEST_F(FramePoolTest, UploadWithNothingWrittenResetsBothCounts)
+{
+    ryDynamicVertexBuffer.used = 0;
+    ryDynamicIndexBuffer.used = 12;
+    RyFramePoolsUpload();
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 0u);
+    EXPECT_EQ(ryDynamicIndexBuffer.used, 0u);
+}
+
+TEST(GridWriters, ScreenMeshesAndResize)
+{
+    ryDevice = nullptr;
+    RyVertexFormatCacheReset();
+    RyFramePoolsInit();
+    // System-memory copies stand in for device storage here: the writers address them the same way.
+    RyRenderMesh* grid = RyMeshCreateScreenGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->vertexCount, 1536u);
+    RyVertexBuffer* vb = grid->buffers[0].buffer;
+    EXPECT_EQ(vb->stride, 28u);
+    RyRenderMeshDestroy(grid);
+
+    // Rebuild in system memory to read the vertices back.
+    RyRenderMesh mesh;
+    RyRenderMeshConstruct(&mesh, &ryMeshDefaultArena, 0, 1, 0);
+    uint16_t desc[16] = {};
+    desc[RYMESH_POSITION] = RyVertexDescEntry(3, 0);
+    desc[RYMESH_NORMAL] = RyVertexDescEntry(8, 12);
+    desc[RYMESH_COLOUR] = RyVertexDescEntry(9, 16);
+    desc[RYMESH_UV0] = RyVertexDescEntry(4, 20);
+    auto* sys = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), 4, ""));
+    ASSERT_TRUE(RyVertexBufferCreate(sys, RYVB_SYSTEM, 1536, desc));
+    RyRenderMeshAddStream(&mesh, sys);
+    RyRenderMesh* saved = ryJitterGrid;
+    ryJitterGrid = &mesh;
+    RyMeshWriteJitterGrid();
+    std::vector<uint8_t> first(sys->block.system, sys->block.system + 1536 * 36);
+    const uint32_t randBefore = 0;
+    (void)randBefore;
+    RyMeshWriteJitterGrid();
+    EXPECT_EQ(std::memcmp(first.data(), sys->block.system, first.size()), 0);
+    auto vertex = [&](uint32_t v) {
+        float f[9];
+        std::memcpy(f, sys->block.system + v * 36, 12);
+        std::memcpy(f + 3, sys->block.system + v * 36 + 20, 16);
+        return std::vector<float>(f, f + 7);
+    };
+    // First quad: A, B, C, B, D, C, with the border points unjittered.
+    const std::vector<float> A = vertex(0), B = vertex(1), C = vertex(2), D = vertex(4);
+    EXPECT_EQ(A, (std::vector<float>{-1, -1, 0.01f, 0, 1, 0, 0}));
+    EXPECT_EQ(B, (std::vector<float>{-1, -0.875f, 0.01f, 0, 0.9375f, 0, 0}));
+    EXPECT_EQ(C, (std::vector<float>{-0.875f, -1, 0.01f, 0.0625f, 1, 0, 0}));
+    EXPECT_EQ(vertex(3), B);
+    EXPECT_EQ(vertex(5), C);
+    EXPECT_NE(D[5], 0.0f); // point (1, 1) is interior
+    EXPECT_LT(D[5], 1.0f);
+    EXPECT_GE(D[5], -1.0f);
+    uint32_t colour, normal;
+    std::memcpy(&colour, sys->block.system + 16, 4);
+    std::memcpy(&normal, sys->block.system + 12, 4);
+    EXPECT_EQ(colour, 0xFFFFFFFFu);
+    EXPECT_EQ(normal, 0xFF000000u);
+    ryJitterGrid = saved;
+    RyRenderMeshDestroy(&mesh);
+
+    RyD3D.caps.TextureCaps = 0;
+    RyPostTargetsResize(1280, 720);
+    EXPECT_EQ(ryReducedTargetWidth, 512);
+    EXPECT_EQ(ryReducedTargetHeight, 512);
+    RyD3D.caps.TextureCaps = 0x2;
+    RyPostTargetsResize(300, 200);
+    EXPECT_EQ(ryReducedTargetWidth, 256);
+    EXPECT_EQ(ryReducedTargetHeight, 128);
+    RyD3D.caps.TextureCaps = 0;
+}
+
+TEST(MeshLifetime, SharedBufferAndDeferredDeletion)
+{
+    ryDevice = nullptr;
+    RyVertexFormatCacheReset();
+    const auto d = Desc({{RYMESH_POSITION, 3}});
+    auto* vb = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), 4, ""));
+    ASSERT_TRUE(RyVertexBufferCreate(vb, RYVB_SYSTEM, 3, d.data()));
+    RyRenderMesh m1, m2;
+    RyRenderMeshConstruct(&m1, &ryMeshNeverFreedArena, 0, 1, 0);
+    RyRenderMeshConstruct(&m2, &ryMeshNeverFreedArena, 0, 1, 0);
+    RyRenderMeshAddStream(&m1, vb);
+    RyRenderMeshAddStream(&m2, vb);
+    EXPECT_EQ(vb->refCount, 2);
+    RyRenderMeshDestroy(&m1);
+    EXPECT_EQ(vb->vertexCount, 3u);
+    EXPECT_NE(vb->block.system, nullptr);
+    RyRenderMeshDestroy(&m2);
+    EXPECT_EQ(vb->vertexCount, 0u);
+    EXPECT_EQ(vb->block.system, nullptr);
+    RyRenderMeshDestroy(nullptr);
+    RyMemFree(0, vb);
+
+    // Pushed in frame N: intact through frame N + 1's end-of-frame pass? No: gone after it.
+    RyFramePoolsInit();
+    auto* mesh = static_cast<RyRenderMesh*>(RyMemArenaAlloc(&ryMeshTransientArena, sizeof(RyRenderMesh), 16, ""));
+    RyRenderMeshConstruct(mesh, &ryMeshTransientArena, 0, 1, 0);
+    auto* pooled = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshTransientArena, sizeof(RyVertexBuffer), 4, ""));
+    ASSERT_TRUE(RyVertexBufferCreate(pooled, RYVB_FRAME_POOL, 3, d.data()));
+    RyRenderMeshAddStream(mesh, pooled);
+    RyRenderMeshUpdateVertexFormat(mesh);
+    RyRenderMeshPushFrame(mesh);
+    RyMeshEndFrame(); // end of frame N
+    EXPECT_EQ(mesh->bufferCount, 1u);
+    EXPECT_EQ(ryFramePrimMeshes[1 - ryFramePrimMeshIndex], mesh);
+    RyMeshEndFrame(); // end of frame N + 1
+    EXPECT_EQ(ryFramePrimMeshes[0], nullptr);
+    EXPECT_EQ(ryFramePrimMeshes[1], nullptr);
+}
+
+TEST(BlendModes, StatesThroughTheCache)
+{
+    ryDevice = nullptr;
+    ryStateCacheEnabled = 1;
+    RyStateCacheReset();
+    const int src = RyRenderStateSlot(19), blend = RyRenderStateSlot(27), op = RyRenderStateSlot(171);
+    ASSERT_GE(src, 0);
+    ryCurrentPassKind = 5;
+    RySetBlendMode(2, 0);
+    EXPECT_EQ(ryDeviceCache.renderStates[src], 1u); // ZERO in the shadow pass
+    ryCurrentPassKind = 0;
+    RySetBlendMode(2, 0);
+    EXPECT_EQ(ryDeviceCache.renderStates[src], 1u); // cached mode 2: nothing resent
+    RySetBlendMode(3, 0);
+    EXPECT_EQ(ryDeviceCache.renderStates[op], 3u);
+    EXPECT_EQ(ryDeviceCache.renderStates[src], 5u);
+    RySetBlendMode(4, 0);
+    EXPECT_EQ(ryBlendPresetId, 4);
+    ryDeviceCache.renderStates[blend] = 0;
+    RySetBlendMode(4, 0);
+    EXPECT_EQ(ryDeviceCache.renderStates[blend], 0u);
+    EXPECT_EQ(ryBlendPresetId, 4);
+
+    RYMTL material{};
+    material.stateB = 64;
+    ryCurrentMaterial = &material;
+    const float white[4] = {1, 1, 1, 1};
+    RySetDrawAlphaState(0.5f, white);
+    EXPECT_EQ(ryDeviceCache.renderStates[RyRenderStateSlot(14)], 0u); // depth writes off
+    EXPECT_EQ(ryDeviceCache.renderStates[blend], 1u);                 // blend mode 1
+    EXPECT_EQ(ryDeviceCache.renderStates[src], 5u);
+    EXPECT_EQ(ryDeviceCache.renderStates[RyRenderStateSlot(20)], 6u);
+    EXPECT_EQ(ryMeshDrawValues.constantAlpha, 0.5f);
+    RyMtlSetAlphaMode(material, 15);
+    RySetDrawAlphaState(0.0f, white);
+    EXPECT_EQ(ryMeshDrawValues.constantAlpha, 0.5f);
+    ryCurrentMaterial = nullptr;
+    ryStateCacheEnabled = 0;
+    RyStateCacheReset();
+}
+
+SDL_Window* g_meshWindow = nullptr;
+const HWND kMeshWindow = reinterpret_cast<HWND>(uintptr_t(0x5300));
+SDL_Window* LookUpMeshWindow(HWND window) { return window == kMeshWindow ? g_meshWindow : nullptr; }
+
+// Meshes in real buffers of the emulated device, drawn into its 64 x 64 back buffer.
+class MeshDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store_.Opened());
+        ry::test::EnsureMainThread();
+        Reset();
+        Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+        g_meshWindow = SDL_CreateWindow("meshes", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(g_meshWindow, nullptr);
+        Tevra::TvrSetWindowLookup(LookUpMeshWindow);
+        d3d_ = Direct3DCreate9(32);
+        ASSERT_NE(d3d_, nullptr);
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.Windowed = TRUE;
+        p.hDeviceWindow = kMeshWindow;
+        p.EnableAutoDepthStencil = TRUE;
+        p.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(d3d_->CreateDevice(0, 1, kMeshWindow, 0, &p, &device_), D3D_OK);
+        // One section stays open for the whole test, so the device's context
+        // stays current on this thread while the mesh code takes and gives
+        // back its nested sections.
+        RyGLContextAcquire();
+        ryDeviceRecord = RYDEVICE{};
+        ryDeviceRecord.device = device_;
+        ryDevice = device_;
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        RyStateCacheReset();
+        ryStateCacheEnabled = 0;
+        m_vbMaskBits = 0xFFFFFFFFu;
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, 1);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device_->Clear(0, nullptr, 1, 0xFF000000, 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        RyVertexFormatSweep();
+        RyVertexFormatSweep();
+        RyFramePoolsReleaseDevice();
+        if (device_)
+            device_->Release();
+        RyGLContextRelease();
+        device_ = nullptr;
+        ryDevice = nullptr;
+        ryDeviceRecord = RYDEVICE{};
+        if (d3d_)
+            d3d_->Release();
+        Tevra::TvrSetWindowLookup(nullptr);
+        Reset();
+        SDL_DestroyWindow(g_meshWindow);
+        g_meshWindow = nullptr;
+    }
+    static void Reset()
+    {
+        Tevra::TvrResetSystemForTesting();
+        Tevra::TvrResetRenderTargetMethodForTesting();
+        Tevra::TvrRenderTargetFBO::ResetForTesting();
+        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+    }
+    uint32_t Pixel(UINT x, UINT y)
+    {
+        Tevra::IDirect3DSurface9* back = nullptr;
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        uint32_t value = 0;
+        RyGLContextAcquire();
+        device_->GetBackBuffer(0, 0, 0, &back);
+        device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr);
+        if (back && memory && device_->GetRenderTargetData(back, memory) == D3D_OK) {
+            D3DLOCKED_RECT locked{};
+            if (memory->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+                std::memcpy(&value, static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch + x * 4, 4);
+                memory->UnlockRect();
+            }
+        }
+        if (memory)
+            memory->Release();
+        if (back)
+            back->Release();
+        RyGLContextRelease();
+        return value;
+    }
+    d3dtest::SettingsStore store_;
+    Tevra::IDirect3D9* d3d_ = nullptr;
+    Tevra::IDirect3DDevice9* device_ = nullptr;
+};
+
+TEST_F(MeshDrawTest, PlainAndFramePoolMeshesReachTheScreen)
+{
+    RyFramePoolsInit();
+    RyFramePoolsCreateDevice();
+    // Clip-space positions (the transforms are the identity) with a colour:
+    // a full-screen pair of triangles.
+    uint16_t desc[16] = {};
+    desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_4, 0);
+    desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 16);
+    const float quad[6][2] = {{-1, -1}, {-1, 1}, {1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (int pass = 0; pass < 2; ++pass) {
+        RyVertexBuffer vb;
+        ASSERT_TRUE(RyVertexBufferCreate(&vb, pass == 0 ? RYVB_STATIC : RYVB_FRAME_POOL, 6, desc));
+        uint8_t* at = RyVertexBufferLock(&vb);
+        ASSERT_NE(at, nullptr);
+        const uint32_t colour = pass == 0 ? 0xFFFF0000u : 0xFF00FF00u;
+        for (int v = 0; v < 6; ++v) {
+            const float p[4] = {quad[v][0], quad[v][1], 0.5f, 1.0f};
+            std::memcpy(at + v * 20, p, 16);
+            std::memcpy(at + v * 20 + 16, &colour, 4);
+        }
+        RyVertexBufferUnlock(&vb);
+        RyRenderMesh mesh;
+        RyRenderMeshConstruct(&mesh, &ryMeshNeverFreedArena, 0, 1, 0);
+        RyRenderMeshAddStream(&mesh, &vb);
+        RyRenderMeshUpdateVertexFormat(&mesh);
+        ASSERT_NE(mesh.m_vformat, nullptr);
+        if (pass == 1)
+            RyFramePoolsUpload(); // the frame's pool reaches the device at its end
+        RyGLContextAcquire();
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        RyRenderMeshDraw(&mesh, 0);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        RyGLContextRelease();
+        // The triangles cover the cleared (black) target.
+        EXPECT_NE(Pixel(32, 32) & 0xFFFFFF, 0u) << pass;
+        RyRenderMeshDestroy(&mesh);
+        RyGLContextAcquire();
+        device_->Clear(0, nullptr, 1, 0xFF000000, 1.0f, 0);
+        RyGLContextRelease();
+        RyMeshDrawStateReset();
+    }
+}
+
+} // namespace
