@@ -463,3 +463,15 @@ void RyStencilMaskPass(RyRenderContextRecord* context)
     RySetRenderState(D3DRS_STENCILENABLE, 0);
     RySetRenderState(D3DRS_COLORWRITEENABLE, 15);
 }
+
+int32_t RyDynamicLightSampleCount(int32_t quality, int32_t type, float innerRadius, float outerRadius)
+{
+    if (quality == 0)
+        return 1;
+    if (type == 2)
+        return 5;
+    const float steps = (outerRadius - innerRadius) / 0.05f;
+    if (!(steps >= 1.0f)) // also a NaN or a negative spread
+        return 1;
+    return steps >= 7.0f ? 7 : int32_t(steps);
+}

@@ -144,6 +144,10 @@ void RyStencilShadowPass(RyRenderContextRecord* context);
 // without a mask flag.
 void RyStencilMaskPass(RyRenderContextRecord* context);
 
+// Samples a dynamic light is drawn with: 1 at quality 0; 5 for a spot light
+// (type 2); otherwise (outer - inner) / 0.05 truncated, within 1..7.
+int32_t RyDynamicLightSampleCount(int32_t quality, int32_t type, float innerRadius, float outerRadius);
+
 // The per-context dispatcher of the shadow and post passes: with pass kind 1
 // (and shadows allowed for the context) the stencil-shadow pass; otherwise,
 // with work, the post filters. 1 when it drew something.

@@ -301,3 +301,22 @@ TEST_F(DrawFrameTest, StencilMaskPassReadsBitsSevenAndSixThenTheSixBitNumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DynamicLights, SampleCountFollowsTheRadiusSpread)
+{
+    struct Case {
+        int32_t quality, type;
+        float inner, outer;
+        int32_t samples;
+    } cases[] = {
+        {1, 1, 1.0f, 1.09f, 1}, {1, 1, 1.0f, 1.35f, 7}, {1, 1, 1.0f, 3.0f, 7}, {1, 1, 1.0f, 1.17f, 3},
+        {0, 1, 1.0f, 3.0f, 1},  {1, 2, 1.0f, 1.0f, 5},  {1, 1, 2.0f, 1.0f, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RyDynamicLightSampleCount(c.quality, c.type, c.inner, c.outer), c.samples)
+            << c.quality << " " << c.type << " " << c.inner << " " << c.outer;
+}
+
+} // namespace
