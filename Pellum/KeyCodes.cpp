@@ -1,5 +1,7 @@
 #include "Pellum/KeyCodes.h"
 
+#include "Pellum/KeyboardLayout.h"
+
 #include <SDL2/SDL_scancode.h>
 
 #include <map>
@@ -68,9 +70,24 @@ int32_t ConvertKeyCode(int from, int to, uint32_t code)
     return kRows[it->second][to];
 }
 
-int32_t TranslateKeyCode(int from, int to, uint32_t code, bool)
+int32_t TranslateKeyCode(int from, int to, uint32_t code, bool useLayout)
 {
-    return ConvertKeyCode(from, to, code);
+    // A letter's virtual key is the key that types the letter in the layout.
+    if (useLayout && from == kKeySetVirtual && code >= 0x41 && code <= 0x5A) {
+        const UInt16 key = GetKeyCodeForChar(UInt8(code));
+        if (key == 0xFFFF)
+            return -1;
+        return to == kKeySetMac ? int32_t(key) : ConvertKeyCode(kKeySetMac, to, key);
+    }
+    const int32_t result = ConvertKeyCode(from, to, code);
+    if (useLayout && to == kKeySetVirtual && result >= 0x41 && result <= 0x5A) {
+        // The letter printed on the key, as Shift types it.
+        const int32_t mac = ConvertKeyCode(from, kKeySetMac, code);
+        UInt8 printed = 0;
+        if (mac >= 0 && GetCharForKeyCode(UInt32(mac), true, &printed) == 0 && printed != 0)
+            return printed;
+    }
+    return result;
 }
 
 int32_t MacKeyCodeFromSDLScancode(int sc)

@@ -1,6 +1,8 @@
 // Owner: R4
 #include "ry2api/rycore/ryinput.h"
 
+#include "Pellum/KeyboardLayout.h"
+
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/Pending.h"
 
@@ -52,8 +54,7 @@ int32_t RyKeyCodeTranslate(int32_t, int32_t, int32_t)
     return 0;
 }
 
-void RyKeyNameQuery(int32_t, CString& out)
+void RyKeyNameQuery(int32_t platformKeyCode, CString& out)
 {
-    PENDING("RyKeyNameQuery");
-    out = CString("UNKNOWN");
+    out = platformKeyCode < 0 ? CString("UNKNOWN") : GetKeyName(UInt32(platformKeyCode));
 }

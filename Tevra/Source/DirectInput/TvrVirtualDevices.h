@@ -1,0 +1,33 @@
+// Owner: I3
+#pragma once
+
+// Virtual devices, semantic enumeration and the joystick device, as the
+// DirectInput object reaches them.
+
+#include "Tevra/Source/DirectInput/TvrDirectInputDevice.h"
+
+namespace Tevra {
+
+struct TvrDeviceRecord;
+
+// The joystick or game pad device on a physical record.
+class TvrDirectInputDeviceHID : public TvrDirectInputDevice {
+public:
+    explicit TvrDirectInputDeviceHID(TvrDeviceRecord* record);
+};
+
+// Reads the virtual device definitions once per process.
+void LoadVirtualDeviceDefinitions();
+// Hands the instance of every virtual device, in map order, to visit until it
+// answers false; attachedOnly skips those whose sources are missing.
+using VirtualDeviceVisitor = bool (*)(const DIDEVICEINSTANCEA& instance, void* ref);
+void VisitVirtualDevices(bool attachedOnly, VirtualDeviceVisitor visit, void* ref);
+bool IsVirtualDeviceAttached(const GUID& instance);
+// The device on the definition with that GUID; null when there is none.
+TvrDirectInputDevice* CreateVirtualDevice(const GUID& instance);
+// The options tool's operations (flags 0x10000, 0x20000, 0x40000).
+HRESULT ConfigureVirtualDevices(DWORD flags, void* parameters, void* ref);
+HRESULT EnumDevicesBySemanticsA(const char* user, DIACTIONFORMATA* format, LPDIENUMDEVICESBYSEMANTICSCBA callback,
+                                void* ref, DWORD flags);
+
+} // namespace Tevra
