@@ -2,6 +2,8 @@
 #include "platform/shell/CMacGame.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
 
 CAdvancedOptionsPanel* CMacGame::NewAdvancedOptionsPanel(WindowRef, const Rect&)
 {
@@ -41,9 +43,12 @@ COptionsDialog* CMacGame::BuildOptionsDialog()
     return nullptr;
 }
 
+// The desktop display module is module 2; the 'dmdl' property names the module to use.
 OSStatus CMacGame::RegisterDisplayModule()
 {
-    PENDING("CMacGame::RegisterDisplayModule");
+    CDisplayManager::AddModule(2, new CDMModuleCG());
+    if (const SInt32 module = GetIntProperty(FourCharCodeOf("dmdl")))
+        CDisplayManager::SetCurrentModule(module);
     return noErr;
 }
 

@@ -1,13 +1,10 @@
 // Linked into the application beside the game's entry: a watcher that, once
 // the engine runs frames, posts SDL's window-close event for the main window
 // (after RY_PROBE_CLOSE_AFTER frames, 5 by default). What it saw goes to
-// standard output. Until the shell registers its display module, the probe
-// registers the desktop one; until the texture files are read, its texture
-// reader answers texture 0 for every file.
+// standard output. Until the texture files are read, its texture reader
+// answers texture 0 for every file.
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/CDebugLog.h"
-#include "platform/media/display/CDMModuleCG.h"
-#include "platform/media/display/DisplayManager.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryd3dstate.h"
@@ -86,11 +83,6 @@ void Watch()
 const bool gStarted = [] {
     // The start-up chain's log lines go to standard output too.
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
-    // The shell does not register its display module yet; the device needs one.
-    if (!CDisplayManager::GetCurrentModule()) {
-        CDisplayManager::AddModule(2, new CDMModuleCG());
-        CDisplayManager::SetCurrentModule(2);
-    }
     std::atexit(Report);
     std::thread(Watch).detach();
     return true;
