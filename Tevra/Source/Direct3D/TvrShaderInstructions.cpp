@@ -4,6 +4,8 @@
 #include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrShaderTranslator.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Tevra {
@@ -69,6 +71,16 @@ const UsageRow* FindUsage(uint32_t code)
 }
 
 uint32_t RegisterType(uint32_t token) { return ((token >> 28) & 7) | ((token >> 8) & 0x18); }
+
+// Six decimals, unless they lose the value (small constants such as an
+// epsilon would become 0): then enough digits to give it back exactly.
+std::string FormatConstant(float value)
+{
+    std::string text = FormatString("%f", double(value));
+    if (float(std::strtod(text.c_str(), nullptr)) != value && std::isfinite(value))
+        text = FormatString("%.9g", double(value));
+    return text;
+}
 
 const char* Target(const char* const* table, uint32_t kind) { return table[kind < 7 ? kind : 1]; }
 
@@ -303,7 +315,8 @@ bool TvrARBTranslator::TranslateInstruction(uint32_t token, uint32_t& pos)
         if (opcode == 81) {
             float f[4];
             std::memcpy(f, v, sizeof(f));
-            values = FormatString("{ %f, %f, %f, %f }", double(f[0]), double(f[1]), double(f[2]), double(f[3]));
+            values = "{ " + FormatConstant(f[0]) + ", " + FormatConstant(f[1]) + ", " + FormatConstant(f[2]) + ", " +
+                     FormatConstant(f[3]) + " }";
             definedConstants_[dstToken & 0x7FF] = values;
         } else {
             values = FormatString("{ %d, %d, %d, %d }", int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3]));
