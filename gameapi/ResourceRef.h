@@ -1,4 +1,3 @@
-// Owner: resource loader
 #pragma once
 
 // A handle to a loaded resource; it starts null and releases its resource

@@ -1,0 +1,718 @@
+#include "gameapi/ResourceLoader.h"
+
+#include "gameapi/GameFramework.h"
+#include "gameapi/LevelEditor.h"
+#include "gameapi/MaterialBuild.h"
+#include "gameapi/ResourceRef.h"
+#include "gameapi/Resources.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
+#include "ry2api/rycore/ryfile/rypath.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include <cstring>
+
+namespace {
+
+uint16_t gSerial = 0;
+LEDResourceHooks gLEDHooks = {};
+int32_t (*gSampleFinder)(const char*) = nullptr;
+
+} // namespace
+
+bool ResourceLoader_Quitting() { return (gGameFramework && gGameFramework->quit == 1) || RyQuitRequested.load() != 0; }
+
+namespace {
+
+void Fold(char* out, const char* in)
+{
+    out[0] = '\0';
+    if (!in)
+        return;
+    int i = 0;
+    for (; in[i] && i < RES_NAME_BYTES - 1; ++i) {
+        auto c = static_cast<uint8_t>(in[i]);
+        if (c == '/')
+            c = '\\';
+        else if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF))
+            c = static_cast<uint8_t>(c + 32);
+        out[i] = static_cast<char>(c);
+    }
+    out[i] = '\0';
+}
+
+char* Dup(const char* text) { return RyStrDup(0, text ? text : "", "Resource"); }
+
+void Free(char* text)
+{
+    if (text)
+        RyMemFree(0, text);
+}
+
+template <typename Node>
+void ListAppend(ResourceLoaderList* list, Node* node)
+{
+    node->next = nullptr;
+    node->prev = static_cast<Node*>(list->last);
+    if (list->last)
+        static_cast<Node*>(list->last)->next = node;
+    else
+        list->first = node;
+    list->last = node;
+    ++list->count;
+}
+
+template <typename Node>
+void ListUnlink(ResourceLoaderList* list, Node* node)
+{
+    if (node->prev)
+        node->prev->next = node->next;
+    else
+        list->first = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        list->last = node->prev;
+    node->next = node->prev = nullptr;
+    --list->count;
+}
+
+void Counts(int32_t pending, int32_t loaded)
+{
+    ResourceLoader* loader = gResourceLoader;
+    if (!loader)
+        return;
+    RyCriticalSectionEnter(loader->lock, 1);
+    loader->pendingCount += pending;
+    loader->loadedCount += loaded;
+    RyCriticalSectionLeave(loader->lock);
+}
+
+Resource* ResourceOf(ResourceSlot* entry) { return entry ? static_cast<Resource*>(entry->resource) : nullptr; }
+
+} // namespace
+
+void ResourceEntry_TakeReference(ResourceSlot* entry)
+{
+    Resource* resource = ResourceOf(entry);
+    if (entry->referenceCount == 0 && resource) {
+        resource->state = 1;
+        resource->Load();
+    }
+    ++entry->referenceCount;
+}
+
+void ResourceEntry_DropReference(ResourceSlot* entry)
+{
+    if (!entry || entry->referenceCount == 0)
+        return;
+    if (--entry->referenceCount > 0)
+        return;
+    if (Resource* resource = ResourceOf(entry)) {
+        if (!ResourceLoader_Quitting()) {
+            resource->state = 2;
+            resource->Unload();
+        }
+    }
+    auto* context = static_cast<ResContext*>(entry->information);
+    if (context && entry->resourceId >= 0 && entry->resourceId < kResContextLists)
+        ListUnlink(&context->lists[entry->resourceId], entry);
+    entry->resource = nullptr;
+    entry->information = nullptr;
+    entry->resourceId = -1;
+    entry->referenceCount = 0;
+    entry->flags = 0;
+    if (gResourceLoader)
+        ListAppend(&gResourceLoader->freeSlots, entry);
+}
+
+namespace {
+
+Resource* CreateResource(ResourceSlot* entry, const ResourceInfo* info)
+{
+    switch (info->type) {
+    case RES_LED:
+        return new LEDResource(entry, info);
+    case RES_SCENE:
+        return new SceneResource(entry, info);
+    case RES_CHARACTER:
+        return new CharacterResource(entry, info);
+    case RES_ANIM:
+        return new AnimResource(entry, info);
+    case RES_SFX:
+        return new SFXResource(entry, info);
+    case RES_PAKFILE:
+        return new PakFileResource(entry, info);
+    case RES_TEXTURE:
+        return new TextureResource(entry, info);
+    case RES_MATERIAL:
+        return new MaterialResource(entry, info);
+    default:
+        // The character-system types and types past the table make no resource.
+        return nullptr;
+    }
+}
+
+const SubPakFileResourceInfo* SubPakInfo(const ResourceInfo* info)
+{
+    switch (info->type) {
+    case RES_CHARACTER:
+    case RES_ANIM:
+    case RES_TEXTURE:
+    case RES_MATERIAL:
+    case RES_CHARSYS_PROJECT:
+    case RES_CHARDEF:
+    case RES_CHARANIMSET:
+        return static_cast<const SubPakFileResourceInfo*>(info);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+// ---- infos ----------------------------------------------------------------------
+
+FileResourceInfo::FileResourceInfo(int32_t type_, const char* path)
+{
+    type = type_;
+    Fold(name, path);
+    nameHash = name[0] ? RyStrHash(name) : 0;
+}
+
+SubPakFileResourceInfo::SubPakFileResourceInfo(int32_t type_, const char* path, const char* subPak, uint8_t match)
+    : FileResourceInfo(type_, path), matchSubPak(match)
+{
+    Fold(subPakPath, subPak);
+    subPakHash = subPakPath[0] ? RyStrHash(subPakPath) : 0;
+    if (subPakPath[0]) {
+        char directory[RES_NAME_BYTES * 2] = {};
+        RyPathGetDir(directory, subPakPath);
+        const size_t n = std::strlen(directory);
+        if (n > 0 && RyStrIStr(name, directory) == name)
+            RyStrCpyS(relativeName, sizeof relativeName, name + n);
+    }
+}
+
+LEDResourceInfo::LEDResourceInfo(const char* path, const uint32_t p[4]) : FileResourceInfo(RES_LED, path)
+{
+    if (p)
+        std::memcpy(parameters, p, sizeof parameters);
+}
+
+SceneResourceInfo::SceneResourceInfo(const char* path, const uint32_t p[4]) : FileResourceInfo(RES_SCENE, path)
+{
+    if (p)
+        std::memcpy(parameters, p, sizeof parameters);
+}
+
+AnimResourceInfo::AnimResourceInfo(const char* path, const char* subPak, uint8_t match, int32_t kind_,
+                                   uint32_t parameter_, uint8_t additive_)
+    : SubPakFileResourceInfo(RES_ANIM, path, subPak, match), kind(kind_), parameter(parameter_), additive(additive_)
+{
+}
+
+MaterialResourceInfo::MaterialResourceInfo(const char* path, uint32_t first, uint32_t second)
+    : SubPakFileResourceInfo(RES_MATERIAL, path, nullptr, 0)
+{
+    words[0] = first;
+    words[1] = second;
+}
+
+SFXResourceInfo::SFXResourceInfo(const char* sampleName)
+{
+    type = RES_SFX;
+    RyStrCpyS(name, sizeof name, sampleName ? sampleName : "");
+    nameHash = RyStrHash(name);
+}
+
+// ---- resources --------------------------------------------------------------------
+
+Resource::Resource(ResourceSlot* entry_, int32_t type_) : entry(entry_), type(type_)
+{
+    if (gResourceLoader)
+        ++gResourceLoader->pendingCount;
+}
+
+Resource::~Resource()
+{
+    if (gResourceLoader) {
+        if (state == 3)
+            --gResourceLoader->loadedCount;
+        else
+            --gResourceLoader->pendingCount;
+    }
+    for (WaiterNode* node = firstWaiter; node;) {
+        WaiterNode* next = node->next;
+        delete node;
+        node = next;
+    }
+}
+
+ResContext* Resource::Context() const { return entry ? static_cast<ResContext*>(entry->information) : nullptr; }
+
+bool Resource::AddWaiter(Resource* waiter)
+{
+    auto* node = new WaiterNode{nullptr, lastWaiter, waiter};
+    if (lastWaiter)
+        lastWaiter->next = node;
+    else
+        firstWaiter = node;
+    lastWaiter = node;
+    ++waiterCount;
+    return true;
+}
+
+void Resource::SetLoaded()
+{
+    state = 3;
+    WaiterNode* node = firstWaiter;
+    firstWaiter = lastWaiter = nullptr;
+    waiterCount = 0;
+    while (node) {
+        WaiterNode* next = node->next;
+        if (node->waiter)
+            node->waiter->DependencyLoaded(this);
+        delete node;
+        node = next;
+    }
+    Counts(-1, 1);
+}
+
+void Resource::FinishUnload()
+{
+    state = 0;
+    Counts(1, -1);
+    delete this;
+}
+
+FileResource::FileResource(ResourceSlot* entry_, const ResourceInfo* info)
+    : Resource(entry_, info->type), path(Dup(info->name)), pathHash(info->nameHash)
+{
+}
+
+FileResource::~FileResource() { Free(path); }
+
+bool FileResource::MatchesHash(const ResourceInfo* info) const
+{
+    return info->type == type && info->nameHash == pathHash;
+}
+
+bool FileResource::MatchesName(const ResourceInfo* info) const
+{
+    return info->type == type && RyStrICmp(info->name, GetName()) == 0;
+}
+
+RyFileRequest* FileResource::Submit(int32_t kind, bool twoPart, const void* extra)
+{
+    RyFileRequestParams params;
+    params.path = path;
+    const auto* sub = dynamic_cast<const SubPakFileResource*>(this);
+    if (twoPart && sub && sub->subPakPath) {
+        params.subPak = sub->subPakPath;
+        params.relative = sub->relativeName;
+    }
+    if (ResContext* context = Context()) {
+        params.words[0] = context->words[0];
+        params.words[1] = context->words[1];
+    }
+    if (const auto* anim = static_cast<const AnimResource*>(extra)) {
+        params.animKind = anim->kind;
+        params.animParameter = anim->parameter;
+        params.additive = anim->additive;
+    }
+    RyFileRequest* request = RyFileRequest_Create(kind, &params, this);
+    if (request)
+        RyFileRequestSubmit(request);
+    return request;
+}
+
+SubPakFileResource::SubPakFileResource(ResourceSlot* entry_, const ResourceInfo* info) : FileResource(entry_, info)
+{
+    if (const SubPakFileResourceInfo* sub = SubPakInfo(info)) {
+        if (sub->subPakPath[0]) {
+            subPakPath = Dup(sub->subPakPath);
+            relativeName = Dup(sub->relativeName);
+        }
+        subPakHash = sub->subPakHash;
+    }
+}
+
+SubPakFileResource::~SubPakFileResource()
+{
+    Free(subPakPath);
+    Free(relativeName);
+}
+
+const char* SubPakFileResource::GetName() const
+{
+    if (subPakPath)
+        return subPakPath;
+    return path ? path : "";
+}
+
+bool SubPakFileResource::MatchesHash(const ResourceInfo* info) const
+{
+    if (info->type != type || info->nameHash != pathHash)
+        return false;
+    const SubPakFileResourceInfo* sub = SubPakInfo(info);
+    return !sub || !sub->matchSubPak || sub->subPakHash == subPakHash;
+}
+
+bool SubPakFileResource::MatchesName(const ResourceInfo* info) const
+{
+    if (info->type != type || RyStrICmp(info->name, path ? path : "") != 0)
+        return false;
+    const SubPakFileResourceInfo* sub = SubPakInfo(info);
+    if (!sub || !sub->matchSubPak)
+        return true;
+    const bool mine = subPakPath && subPakPath[0];
+    const bool theirs = sub->subPakPath[0] != 0;
+    if (!mine && !theirs)
+        return true;
+    return mine && theirs && RyStrICmp(subPakPath, sub->subPakPath) == 0;
+}
+
+void LEDResource_SetHooks(const LEDResourceHooks* hooks) { gLEDHooks = hooks ? *hooks : LEDResourceHooks{}; }
+
+LEDResource::LEDResource(ResourceSlot* entry_, const ResourceInfo* info) : FileResource(entry_, info)
+{
+    std::memcpy(parameters, static_cast<const LEDResourceInfo*>(info)->parameters, sizeof parameters);
+}
+
+void LEDResource::Load()
+{
+    sceneSlot = gLEDHooks.load ? gLEDHooks.load(path, parameters) : -1;
+    SetLoaded();
+}
+
+void LEDResource::Unload()
+{
+    if (sceneSlot >= 0) {
+        if (gLEDHooks.unload)
+            gLEDHooks.unload(sceneSlot);
+        else
+            SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
+    }
+    sceneSlot = -1;
+    FinishUnload();
+}
+
+SceneResource::SceneResource(ResourceSlot* entry_, const ResourceInfo* info) : FileResource(entry_, info)
+{
+    std::memcpy(parameters, static_cast<const SceneResourceInfo*>(info)->parameters, sizeof parameters);
+}
+
+void SceneResource::Load()
+{
+    if (RyStrIStr(path, "levels\\builder\\builderdefault\\builderdefault")) {
+        builderDefault = 1;
+        sceneSlot = -1;
+        for (int32_t i = 0; i < kSceneSlotCount; ++i)
+            if (RyStrICmp(gLevelEditor.slots[i].path, "levels\\builder\\builderdefault\\builderdefault.gsc") == 0) {
+                sceneSlot = i;
+                scene = gLevelEditor.slots[i].scene;
+                break;
+            }
+        SetLoaded();
+        return;
+    }
+    request = Submit(RY_FILE_REQUEST_GSCENE, false);
+    if (!request)
+        SetLoaded();
+}
+
+void SceneResource::AllRequestsDone()
+{
+    scene = static_cast<RYSCENE*>(RyFileRequest_Result(request));
+    RyFileRequest_Delete(request);
+    request = nullptr;
+    if (scene) {
+        SceneAddRequest add;
+        add.path = path;
+        add.scene = scene;
+        add.flags = parameters[0];
+        add.parameter = parameters[1];
+        sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    }
+    SetLoaded();
+}
+
+void SceneResource::Unload()
+{
+    if (!builderDefault) {
+        if (sceneSlot >= 0)
+            SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
+        if (scene)
+            RyGHGSceneRelease(scene);
+    }
+    sceneSlot = -1;
+    scene = nullptr;
+    FinishUnload();
+}
+
+void CharacterResource::Load()
+{
+    modelRequest = Submit(RY_FILE_REQUEST_GHG, true);
+    if (!subPakPath)
+        physicsRequest = Submit(RY_FILE_REQUEST_KINE_BLOCK, false);
+    if (!modelRequest && !physicsRequest)
+        SetLoaded();
+}
+
+void CharacterResource::AllRequestsDone()
+{
+    if (modelRequest) {
+        character = RyFileRequest_Result(modelRequest);
+        loadedSize += RyFileRequest_LoadedSize(modelRequest);
+        RyFileRequest_Delete(modelRequest);
+        modelRequest = nullptr;
+    }
+    if (physicsRequest) {
+        loadedSize += RyFileRequest_LoadedSize(physicsRequest);
+        RyFileRequest_Delete(physicsRequest);
+        physicsRequest = nullptr;
+    }
+    SetLoaded();
+}
+
+void CharacterResource::Unload()
+{
+    if (character)
+        RyGHGSceneRelease(static_cast<RYSCENE*>(character));
+    character = nullptr;
+    loadedSize = 0;
+    FinishUnload();
+}
+
+AnimResource::AnimResource(ResourceSlot* entry_, const ResourceInfo* info) : SubPakFileResource(entry_, info)
+{
+    const auto* anim = static_cast<const AnimResourceInfo*>(info);
+    kind = anim->kind;
+    parameter = anim->parameter;
+    additive = anim->additive;
+}
+
+bool AnimResource::MatchesHash(const ResourceInfo* info) const
+{
+    const auto* anim = static_cast<const AnimResourceInfo*>(info);
+    return SubPakFileResource::MatchesHash(info) && anim->kind == kind && anim->additive == additive;
+}
+
+bool AnimResource::MatchesName(const ResourceInfo* info) const
+{
+    const auto* anim = static_cast<const AnimResourceInfo*>(info);
+    return SubPakFileResource::MatchesName(info) && anim->kind == kind && anim->additive == additive;
+}
+
+void AnimResource::Load()
+{
+    request = Submit(RY_FILE_REQUEST_ANIM, true, this);
+    if (!request)
+        SetLoaded();
+}
+
+void AnimResource::AllRequestsDone()
+{
+    animation = RyFileRequest_Result(request);
+    loadedSize += RyFileRequest_LoadedSize(request);
+    RyFileRequest_Delete(request);
+    request = nullptr;
+    SetLoaded();
+}
+
+void AnimResource::Unload()
+{
+    animation = nullptr;
+    tableWord = 0;
+    loadedSize = 0;
+    FinishUnload();
+}
+
+void SFXResource_SetSampleFinder(int32_t (*find)(const char*)) { gSampleFinder = find; }
+
+SFXResource::SFXResource(ResourceSlot* entry_, const ResourceInfo* info)
+    : Resource(entry_, info->type), sampleName(Dup(info->name)), nameHash(info->nameHash)
+{
+}
+
+SFXResource::~SFXResource() { Free(sampleName); }
+
+bool SFXResource::MatchesHash(const ResourceInfo* info) const
+{
+    return info->type == type && info->nameHash == nameHash;
+}
+
+bool SFXResource::MatchesName(const ResourceInfo* info) const
+{
+    return info->type == type && RyStrICmp(info->name, GetName()) == 0;
+}
+
+void SFXResource::Load()
+{
+    sampleIndex = sampleName && sampleName[0] && gSampleFinder ? gSampleFinder(sampleName) : -1;
+    SetLoaded();
+}
+
+void SFXResource::Unload()
+{
+    sampleIndex = -1;
+    FinishUnload();
+}
+
+void PakFileResource::Load()
+{
+    // The pak's request is made here and submitted with it, so the resource
+    // does not wait for a submission no one makes.
+    request = Submit(RY_FILE_REQUEST_PAK, false);
+    if (!request)
+        SetLoaded();
+}
+
+void PakFileResource::AllRequestsDone()
+{
+    pak = RyFileRequest_Result(request);
+    loadedSize += RyFileRequest_LoadedSize(request);
+    RyFileRequest_Delete(request);
+    request = nullptr;
+    SetLoaded();
+}
+
+void PakFileResource::Unload()
+{
+    pak = nullptr;
+    loadedSize = 0;
+    FinishUnload();
+}
+
+void TextureResource::Load()
+{
+    request = Submit(RY_FILE_REQUEST_TEXTURE, true);
+    if (!request)
+        SetLoaded();
+}
+
+void TextureResource::AllRequestsDone()
+{
+    texture = static_cast<RyTexture*>(RyFileRequest_Result(request));
+    loadedSize += RyFileRequest_LoadedSize(request);
+    RyFileRequest_Delete(request);
+    request = nullptr;
+    SetLoaded();
+}
+
+void TextureResource::Unload()
+{
+    if (texture)
+        RyTexDestroy(texture);
+    texture = nullptr;
+    loadedSize = 0;
+    FinishUnload();
+}
+
+MaterialResource::MaterialResource(ResourceSlot* entry_, const ResourceInfo* info) : SubPakFileResource(entry_, info)
+{
+    std::memcpy(words, static_cast<const MaterialResourceInfo*>(info)->words, sizeof words);
+}
+
+void MaterialResource::Load()
+{
+    material = MaterialBuild(words[0], words[1]);
+    SetLoaded();
+}
+
+void MaterialResource::Unload()
+{
+    if (material)
+        RyMtlRelease(material);
+    material = nullptr;
+    FinishUnload();
+}
+
+// ---- the loader -------------------------------------------------------------------
+
+void ResourceLoader_Find(ResourceRef* out, ResContext* context, const ResourceInfo* info, int searchParents)
+{
+    if (!out)
+        return;
+    out->resource = nullptr;
+    if (!info || info->type < 0)
+        return;
+    for (ResContext* c = context; c; c = searchParents ? c->parent : nullptr) {
+        if (info->type < kResContextLists) {
+            for (auto* entry = static_cast<ResourceSlot*>(c->lists[info->type].first); entry; entry = entry->next) {
+                Resource* resource = ResourceOf(entry);
+                if (resource && resource->MatchesHash(info)) {
+                    ResourceEntry_TakeReference(entry);
+                    out->resource = entry;
+                    return;
+                }
+            }
+        }
+        if (!searchParents)
+            break;
+    }
+}
+
+void ResourceLoader_Request(ResourceRef* out, ResourceLoader* loader, const ResourceInfo* info, ResContext* context,
+                            int searchParents)
+{
+    if (!out)
+        return;
+    out->Release();
+    out->resource = nullptr;
+    if (!loader || !info)
+        return;
+    if (!context)
+        context = loader->current;
+    if (!context)
+        return;
+    ResourceLoader_Find(out, context, info, searchParents);
+    if (out->resource)
+        return;
+    auto* entry = static_cast<ResourceSlot*>(loader->freeSlots.first);
+    if (!entry)
+        return;
+    ListUnlink(&loader->freeSlots, entry);
+    entry->information = context;
+    entry->flags = gSerial++;
+    entry->resourceId = info->type;
+    entry->referenceCount = 0;
+    entry->resource = CreateResource(entry, info);
+    if (info->type >= 0 && info->type < kResContextLists)
+        ListAppend(&context->lists[info->type], entry);
+    ResourceEntry_TakeReference(entry);
+    out->resource = entry;
+}
+
+void ResourceLoader_RequestNow(ResourceRef* out, ResourceLoader* loader, const ResourceInfo* info,
+                               ResContext* context)
+{
+    ResourceLoader_Request(out, loader, info, context, 1);
+    if (!loader)
+        return;
+    RyCriticalSectionEnter(loader->lock, 1);
+    const int32_t pending = loader->pendingCount;
+    RyCriticalSectionLeave(loader->lock);
+    if (pending > 0)
+        RyPakStreamReset();
+}
+
+void ResourceLoader_FreeContext(ResourceLoader* loader, ResContext** context)
+{
+    if (!loader || !context || !*context)
+        return;
+    ResContext* c = *context;
+    ListUnlink(&loader->contexts, c);
+    if (c->parent)
+        --c->parent->childCount;
+    if (loader->current == c)
+        loader->current = c->parent;
+    Free(c->name);
+    RyMemFree(0, c);
+    *context = nullptr;
+}
+
