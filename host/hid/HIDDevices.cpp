@@ -72,6 +72,7 @@ const UsageName kPIDNames[] = {
 HIDDeviceRecord* gList = nullptr;
 int32_t gCount = 0;
 bool gWatching = false;
+HIDDeviceReleasedProc gReleased = nullptr;
 
 void Recount()
 {
@@ -521,6 +522,8 @@ HIDDeviceRecord* ReleaseHIDDevice(HIDDeviceRecord* device)
     HIDDeviceRecord* next = device->next;
     *link = next;
     DisposeHIDQueue(device);
+    if (gReleased)
+        gReleased(device);
     FreeRecord(device);
     Recount();
     return next;
@@ -530,6 +533,11 @@ void ReleaseAllHIDDevices()
 {
     while (gList)
         ReleaseHIDDevice(gList);
+}
+
+void SetHIDDeviceReleasedCallback(HIDDeviceReleasedProc proc)
+{
+    gReleased = proc;
 }
 
 void HandleHIDDeviceRemoved(int32_t id)

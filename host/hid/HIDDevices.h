@@ -112,6 +112,10 @@ void CleanHIDString(char* text);
 // A product name over 30 characters loses its tail from " version".
 void TrimHIDProductName(char* product);
 
+// Called with each record just before it is freed, so that holders of the
+// record can forget it.
+using HIDDeviceReleasedProc = void (*)(HIDDeviceRecord* device);
+void SetHIDDeviceReleasedCallback(HIDDeviceReleasedProc proc);
 // Hands SDL's device-removed event to the list (the removal callback).
 void HandleHIDDeviceRemoved(int32_t sdlInstanceId);
 // Whether the device accepts force feedback (SDL rumble or a haptic device).

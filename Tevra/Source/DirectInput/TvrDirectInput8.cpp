@@ -176,9 +176,21 @@ bool ReadCalibration(const char* key, const char* name, int32_t& field)
     return true;
 }
 
+// An unplugged device leaves its record without a device; the record is
+// skipped from then on.
+void ForgetHIDDevice(host::hid::HIDDeviceRecord* device)
+{
+    for (TvrDeviceRecord* r = gState.records; r; r = r->next)
+        if (r->device == device)
+            r->device = nullptr;
+}
+
 } // namespace
 
-TvrDirectInput8::TvrDirectInput8() = default;
+TvrDirectInput8::TvrDirectInput8()
+{
+    host::hid::SetHIDDeviceReleasedCallback(ForgetHIDDevice);
+}
 
 TvrDirectInput8::~TvrDirectInput8()
 {
