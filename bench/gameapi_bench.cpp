@@ -1,10 +1,21 @@
+#include "gameapi/EdClassManager.h"
+#include "gameapi/EdClassRegistry.h"
+#include "gameapi/EdClassSearch.h"
+#include "gameapi/EdRef.h"
+#include "gameapi/EdStream.h"
 #include "gameapi/FrameworkEngine.h"
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelContainer.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -146,5 +157,174 @@ void BM_Plain200(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Plain200);
+
+// A twelve-property class for the edit-stream benchmarks.
+struct Record {
+    int32_t ints[4];
+    float floats[4];
+    float position[3];
+    float direction[3];
+    char name[16];
+    int16_t shorts[2];
+};
+
+struct Registry {
+    EdClassRecord* record;
+    Registry()
+    {
+        RyMemInit();
+        EdClassRegistry_Free(&gEdClassRegistry);
+        EdClassRegistry_Init(&gEdClassRegistry, 256, 32, 32, 16, 16);
+        EdClassRegistry_AddBuiltinTypes(&gEdClassRegistry);
+        EdClassRegistry* r = &gEdClassRegistry;
+        Record probe{};
+        record = EdClassRegistry_AddClass(r, "BenchRecord", nullptr, 0, nullptr, nullptr, 1);
+        const char* intNames[] = {"A", "B", "C", "D"};
+        const char* floatNames[] = {"E", "F", "G", "H"};
+        for (int i = 0; i < 4; ++i) {
+            EdClass_AddProperty(record, new EdRef(r, "Int", intNames[i], EdMemberOffset(probe, probe.ints[i]), 4, 0));
+            EdClass_AddProperty(record,
+                                new EdRef(r, "Float", floatNames[i], EdMemberOffset(probe, probe.floats[i]), 4, 0));
+        }
+        EdClass_AddProperty(record, new EdRef(r, "RyVec", "Position", EdMemberOffset(probe, probe.position), 12, 0));
+        EdClass_AddProperty(record, new EdRef(r, "RyVec", "Direction", EdMemberOffset(probe, probe.direction), 12, 0));
+        EdClass_AddProperty(record, new EdRef(r, "String", "Name", EdMemberOffset(probe, probe.name), 16, ED_REF_NAME));
+        EdClass_AddProperty(record, new EdRef(r, "Short", "S", EdMemberOffset(probe, probe.shorts), 2, 0));
+    }
+    ~Registry()
+    {
+        // The registry does not own the properties its classes list.
+        for (EdRef* p = record->firstProperty; p;) {
+            EdRef* next = p->next;
+            delete p;
+            p = next;
+        }
+        EdClassRegistry_Free(&gEdClassRegistry);
+    }
+
+    // Every property of the object through its type's serialiser.
+    void Move(Record* object, EdStream* stream) const
+    {
+        for (EdRef* p = record->firstProperty; p; p = p->next) {
+            const EdFieldType& type = gEdClassRegistry.types[p->typeIndex];
+            type.serialise(p->GetDataPtr(object), p->ElementSize(), 0, stream);
+        }
+    }
+};
+
+constexpr int kObjects = 10000;
+
+std::vector<Record> MakeRecords()
+{
+    std::vector<Record> records(kObjects);
+    for (int i = 0; i < kObjects; ++i) {
+        Record& r = records[static_cast<size_t>(i)];
+        for (int k = 0; k < 4; ++k) {
+            r.ints[k] = i * 4 + k;
+            r.floats[k] = static_cast<float>(i) * 0.25f + static_cast<float>(k);
+        }
+        r.position[0] = r.direction[1] = static_cast<float>(i);
+        std::snprintf(r.name, sizeof r.name, "obj%05d", i % 100000);
+        r.shorts[0] = static_cast<int16_t>(i);
+    }
+    return records;
+}
+
+// 10,000 objects written and read back through the edit streams over a memory file.
+void BM_EditStreamRoundTrip(benchmark::State& state)
+{
+    Registry registry;
+    std::vector<Record> records = MakeRecords();
+    std::vector<Record> back(kObjects);
+    std::vector<uint8_t> block(kObjects * 128);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        uint32_t out = RyFileMemOpen(block.data(), static_cast<uint32_t>(block.size()), 1);
+        {
+            EdFileOutputStream stream(out, false);
+            for (Record& r : records) registry.Move(&r, &stream);
+        }
+        bytes = RyFileGetPos(out);
+        RyFileClose(out);
+        uint32_t in = RyFileMemOpen(block.data(), static_cast<uint32_t>(bytes), 0);
+        {
+            EdFileInputStream stream(in, false);
+            for (Record& r : back) registry.Move(&r, &stream);
+        }
+        RyFileClose(in);
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes * 2);
+}
+BENCHMARK(BM_EditStreamRoundTrip)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same bytes copied out and back with memcpy.
+void BM_EditStreamMemcpy(benchmark::State& state)
+{
+    std::vector<Record> records = MakeRecords();
+    const size_t bytes = sizeof(Record) * records.size();
+    std::vector<uint8_t> block(bytes);
+    std::vector<Record> back(kObjects);
+    for (auto _ : state) {
+        std::memcpy(block.data(), records.data(), bytes);
+        std::memcpy(back.data(), block.data(), bytes);
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes) * 2);
+}
+BENCHMARK(BM_EditStreamMemcpy)->Unit(benchmark::kMillisecond);
+
+// A container's class manager over 5,000 named objects of one class.
+class NamedManager : public EdClassManager {
+public:
+    EdClassRecord* record = nullptr;
+    std::vector<Record>* objects = nullptr;
+    int32_t ClassCount() override { return 1; }
+    EdClassRecord* GetClass(int32_t) override { return record; }
+    void* NextObject(EdClassRecord*, void* current) override
+    {
+        if (!current) return objects->empty() ? nullptr : objects->data();
+        Record* next = static_cast<Record*>(current) + 1;
+        return next < objects->data() + objects->size() ? next : nullptr;
+    }
+};
+
+void BM_FindNamedObject(benchmark::State& state)
+{
+    Registry registry;
+    std::vector<Record> records = MakeRecords();
+    records.resize(5000);
+    LevelContainer* container = LevelContainer_Create("Bench", nullptr);
+    NamedManager manager;
+    manager.record = registry.record;
+    manager.objects = &records;
+    LevelContainer_SetManager(container, 0, &manager);
+    int i = 0;
+    for (auto _ : state) {
+        EdFoundObject found{};
+        EdContainer_FindNamedObject(&found, container, records[static_cast<size_t>(i)].name, nullptr);
+        benchmark::DoNotOptimize(found.object);
+        i = (i + 997) % 5000;
+    }
+    LevelContainer_SetManager(container, 0, nullptr);
+    delete container;
+}
+BENCHMARK(BM_FindNamedObject)->Unit(benchmark::kMicrosecond);
+
+// The anchor: a hash look-up of the same names.
+void BM_FindNamedUnorderedMap(benchmark::State& state)
+{
+    std::vector<Record> records = MakeRecords();
+    records.resize(5000);
+    std::unordered_map<std::string, Record*> names;
+    for (Record& r : records) names.emplace(r.name, &r);
+    int i = 0;
+    for (auto _ : state) {
+        auto found = names.find(records[static_cast<size_t>(i)].name);
+        benchmark::DoNotOptimize(found);
+        i = (i + 997) % 5000;
+    }
+}
+BENCHMARK(BM_FindNamedUnorderedMap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
