@@ -6,6 +6,7 @@
 #include "gameapi/EdStream.h"
 #include "gameapi/FrameworkEvent.h"
 #include "gameapi/GameFramework.h"
+#include "gameapi/StubHelper.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
@@ -782,6 +783,52 @@ void Class_CollectUsed(EdClassRegistry* registry, EdClassRecord* record, void* o
     }
 }
 
+// Stub classes for the saved classes the running registry lacks: every
+// class registered first, then the members laid out, so a stub may embed a
+// later stub.
+void Stubs_CreateForMissing(EdClassRegistry* registry, const SavedStream& saved)
+{
+    std::vector<std::pair<const SavedClass*, StubHelper*>> made;
+    for (const SavedClass& savedClass : saved.classes) {
+        const char* name = EdClassRegistry_ResolveAlias(registry, savedClass.name.c_str());
+        if (EdClassRegistry_FindClass(registry, name) || registry->classCount >= registry->classCapacity)
+            continue;
+        auto* helper = new StubHelper(registry, savedClass.name.c_str(), 0);
+        if (!helper->classRecord) {
+            delete helper;
+            continue;
+        }
+        EdStubs_All().push_back(helper);
+        made.emplace_back(&savedClass, helper);
+    }
+    const auto classCount = static_cast<int32_t>(saved.classes.size());
+    const auto typeCount = static_cast<int32_t>(saved.types.size());
+    for (auto& [savedClass, helper] : made) {
+        for (const SavedMember& member : savedClass->members) {
+            if (member.flags & ED_REF_CLASS) {
+                if (member.typeIndex >= 0 && member.typeIndex < classCount)
+                    helper->AddEmbeddedMember(
+                        EdClassRegistry_FindClass(
+                            registry, EdClassRegistry_ResolveAlias(
+                                          registry, saved.classes[static_cast<size_t>(member.typeIndex)].name.c_str())),
+                        member.name.c_str(), member.flags);
+                continue;
+            }
+            if (member.typeIndex < 0 || member.typeIndex >= typeCount)
+                continue;
+            const int32_t typeId =
+                EdClassRegistry_FindType(registry, saved.types[static_cast<size_t>(member.typeIndex)].name);
+            if (typeId >= 0)
+                helper->AddValueMember(typeId, member.name.c_str(), member.memberOffset, member.size, member.flags);
+        }
+        for (const SavedComponent& component : savedClass->components) {
+            const char* childName =
+                EdClassRegistry_ResolveAlias(registry, saved.classes[static_cast<size_t>(component.ordinal)].name.c_str());
+            helper->AddComponent(EdClassRegistry_FindClass(registry, childName), component.name.c_str());
+        }
+    }
+}
+
 } // namespace
 
 void* EdObjectStream_CurrentOwner() { return gCurrentOwner; }
@@ -875,6 +922,8 @@ bool EdObjectStream_Read(EdClassRegistry* registry, ClassObjectList* list, const
     }
     if (!ClassList_Read(registry, &saved, context))
         return false;
+    if (context->streamFlags & ED_STREAM_MAKE_STUBS)
+        Stubs_CreateForMissing(registry, saved);
     const SavedStream* schema = saved.classes.empty() ? nullptr : &saved;
     if (Version(context) < 12) {
         // Streams of the oldest layouts carry no object chunks of today's form.

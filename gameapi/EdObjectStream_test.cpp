@@ -6,6 +6,7 @@
 #include "gameapi/EdRef.h"
 #include "gameapi/EdStream.h"
 #include "gameapi/EdTestSupport_test.h"
+#include "gameapi/StubHelper.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
@@ -467,6 +468,92 @@ TEST_F(ObjectStreamTest, MalformedStreamsAreRefusedWithoutReadingPastThem)
         EXPECT_FALSE(ReadAll(h.stream.data, &list, &context)) << h.what;
         EXPECT_NE(context.error[0], '\0') << h.what;
     }
+}
+
+TEST_F(ObjectStreamTest, StubsKeepClassesTheProgramLacks)
+{
+    // The built-in type list, so saved type indexes are the running ids.
+    static const std::pair<const char*, int32_t> kTypes[] = {
+        {"Char", 1},  {"Short", 2},  {"Int", 4},         {"Int64", 8},          {"Float", 4}, {"String", -1},
+        {"Colour3", 12}, {"RyHSpecial", 8}, {"Vec3", 12}, {"Vec4", 16}, {"Mtx", 64}, {"Ptr", 4},
+        {"ClassObject", 12}, {"ClassObjectRef", 12}, {"Half", 2}, {"Data", -1}};
+    Bytes stream;
+    stream.Chunk("StreamInfo", Bytes().U32(20));
+    Bytes types;
+    types.U32(16);
+    for (const auto& t : kTypes)
+        types.Chunk("Type", Bytes().Str(t.first).U32(static_cast<uint32_t>(t.second)));
+    stream.Chunk("TypeList", types);
+    Bytes classes;
+    classes.U32(2);
+    classes.Add(ClassChunk("Ghost", 1.0f,
+                           {Member(ED_TYPE_INT, "A", 0, 4, 0), Member(ED_TYPE_STRING, "Name", 4, 32, 0),
+                            Member(ED_TYPE_INT, "Arr", 36, 3, ED_REF_ARRAY),
+                            Member(1, "Inner", 48, 0, ED_REF_CLASS | ED_REF_POINTER)}));
+    classes.Add(ClassChunk("Part", 1.0f, {Member(ED_TYPE_INT, "Value", 0, 4, 0), Member(ED_TYPE_FLOAT, "Scale", 4, 4, 0)}));
+    stream.Chunk("ClassList", classes);
+    stream.U32(1);
+    Bytes objects = Bytes().I16(0).I16(2);
+    for (int i = 0; i < 2; ++i) {
+        Bytes data;
+        data.U32(static_cast<uint32_t>(100 + i)).Str(i ? "second" : "first").I16(3).U32(1).U32(2).U32(3);
+        data.U32(static_cast<uint32_t>(7 + i)).F32(0.5f);
+        objects.Add(Object(0, data));
+    }
+    stream.Chunk("OLST", objects);
+
+    // Stubs off: the list is skipped.
+    {
+        ClassObjectList list;
+        EdSerialiseContext context;
+        ASSERT_TRUE(ReadAll(stream.data, &list, &context)) << context.error;
+        EXPECT_EQ(list.count, 0);
+        EXPECT_EQ(EdClassRegistry_FindClass(r, "Ghost"), nullptr);
+    }
+    ClassObjectList list;
+    EdSerialiseContext context;
+    ASSERT_TRUE(ReadAll(stream.data, &list, &context, ED_STREAM_MAKE_STUBS)) << context.error;
+    EdClassRecord* ghost = EdClassRegistry_FindClass(r, "Ghost");
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(list.count, 2);
+    ASSERT_EQ(ghost->helper->CountObjects(nullptr), 2);
+    char name[32];
+    EdRef* nameRef = nullptr;
+    for (EdRef* ref = ghost->firstProperty; ref; ref = ref->next)
+        if (std::strcmp(ref->name, "Name") == 0)
+            nameRef = ref;
+    ASSERT_NE(nameRef, nullptr);
+    nameRef->GetValue(list.last->object, ED_TYPE_STRING, name, sizeof name);
+    EXPECT_STREQ(name, "second");
+    EXPECT_EQ(partHelper.objects.size(), 2u); // the embedded parts
+    EXPECT_EQ(partHelper.objects[1].value, 8);
+
+    // Written back, the class carries the same member descriptions and the
+    // objects the same bytes.
+    MemoryFile file(1 << 14);
+    {
+        EdFileOutputStream out(file.handle());
+        EdSerialiseContext write;
+        write.stream = &out;
+        ASSERT_TRUE(list.LoadFromStream(r, nullptr, &write));
+    }
+    const std::vector<uint8_t> again = file.Written();
+    auto classChunk = [](const std::vector<uint8_t>& bytes) {
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t at = text.find(std::string("\x06\0\0\0Ghost\0", 10));
+        if (at == std::string::npos || at < 14)
+            return std::string();
+        uint32_t size;
+        std::memcpy(&size, bytes.data() + at - 14, 4);
+        return text.substr(at - 14, size);
+    };
+    const std::string before = classChunk(stream.data);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(classChunk(again), before);
+    const std::string olstBefore(objects.data.begin() + 4, objects.data.end());
+    const std::string text(again.begin(), again.end());
+    EXPECT_NE(text.find(olstBefore), std::string::npos);
+    EdStubs_FreeAll();
 }
 
 } // namespace
