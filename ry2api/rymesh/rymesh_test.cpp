@@ -203,7 +203,7 @@ TEST(GridWriters, ScreenMeshesAndResize)
     desc[RYMESH_NORMAL] = RyVertexDescEntry(8, 12);
     desc[RYMESH_COLOUR] = RyVertexDescEntry(9, 16);
     desc[RYMESH_UV0] = RyVertexDescEntry(4, 20);
-    auto* sys = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), 4, ""));
+    auto* sys = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), ""));
     ASSERT_TRUE(RyVertexBufferCreate(sys, RYVB_SYSTEM, 1536, desc));
     RyRenderMeshAddStream(&mesh, sys);
     RyRenderMesh* saved = ryJitterGrid;
@@ -254,7 +254,7 @@ TEST(MeshLifetime, SharedBufferAndDeferredDeletion)
     ryDevice = nullptr;
     RyVertexFormatCacheReset();
     const auto d = Desc({{RYMESH_POSITION, 3}});
-    auto* vb = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), 4, ""));
+    auto* vb = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), ""));
     ASSERT_TRUE(RyVertexBufferCreate(vb, RYVB_SYSTEM, 3, d.data()));
     RyRenderMesh m1, m2;
     RyRenderMeshConstruct(&m1, &ryMeshNeverFreedArena, 0, 1, 0);
@@ -275,7 +275,7 @@ TEST(MeshLifetime, SharedBufferAndDeferredDeletion)
     RyFramePoolsInit();
     auto* mesh = static_cast<RyRenderMesh*>(RyMemArenaAlloc(&ryMeshTransientArena, sizeof(RyRenderMesh), 16, ""));
     RyRenderMeshConstruct(mesh, &ryMeshTransientArena, 0, 1, 0);
-    auto* pooled = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshTransientArena, sizeof(RyVertexBuffer), 4, ""));
+    auto* pooled = static_cast<RyVertexBuffer*>(RyMemArenaAlloc(&ryMeshTransientArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), ""));
     ASSERT_TRUE(RyVertexBufferCreate(pooled, RYVB_FRAME_POOL, 3, d.data()));
     RyRenderMeshAddStream(mesh, pooled);
     RyRenderMeshUpdateVertexFormat(mesh);

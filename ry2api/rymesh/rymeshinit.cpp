@@ -40,8 +40,8 @@ void ScreenDesc(uint16_t* desc, uint32_t uvType)
 
 RyRenderMesh* BuildScreenMesh(RyRenderMesh*& global, uint32_t count, uint32_t uvType)
 {
-    void* meshMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyRenderMesh), 4, "");
-    void* vbMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), 4, "");
+    void* meshMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyRenderMesh), alignof(RyRenderMesh), "");
+    void* vbMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), "");
     if (!meshMemory || !vbMemory) {
         RyMeshArenaFree(&ryMeshDefaultArena, meshMemory);
         RyMeshArenaFree(&ryMeshDefaultArena, vbMemory);

@@ -220,8 +220,8 @@ RyRenderMesh* RyRenderMeshCreateSingleStream(uint8_t** cursor, uint8_t* limit, u
         return nullptr;
     RyMemArena arena{cursor, limit};
     RyMemArena* from = cursor ? &arena : &ryMeshDefaultArena;
-    void* vbMemory = RyMemArenaAlloc(from, sizeof(RyVertexBuffer), 4, "");
-    void* meshMemory = vbMemory ? RyMemArenaAlloc(from, sizeof(RyRenderMesh), 4, "") : nullptr;
+    void* vbMemory = RyMemArenaAlloc(from, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), "");
+    void* meshMemory = vbMemory ? RyMemArenaAlloc(from, sizeof(RyRenderMesh), alignof(RyRenderMesh), "") : nullptr;
     if (!meshMemory) {
         RyMeshArenaFree(from, vbMemory);
         return nullptr;
