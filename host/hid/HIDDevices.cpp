@@ -71,7 +71,6 @@ const UsageName kPIDNames[] = {
 
 HIDDeviceRecord* gList = nullptr;
 int32_t gCount = 0;
-bool gWatching = false;
 HIDDeviceReleasedProc gReleased = nullptr;
 
 void Recount()
@@ -367,10 +366,9 @@ HIDDeviceRecord* CollectHIDDevices(const uint32_t* pages, const uint32_t* usages
         *tail = d;
         tail = &d->next;
     }
-    if (!gWatching) {
-        SDL_AddEventWatch(WatchRemoval, nullptr);
-        gWatching = true;
-    }
+    // SDL forgets its watchers when its event loop stops, so it is set anew.
+    SDL_DelEventWatch(WatchRemoval, nullptr);
+    SDL_AddEventWatch(WatchRemoval, nullptr);
     return head;
 }
 
