@@ -101,6 +101,11 @@ struct RYMTL {
     uint8_t kind;              // 168 and 151 force the blended opcode
     uint8_t kindSecond;
     uint16_t order;
+    // Run-time forms of a scene material's links (valueA and valueB hold the
+    // stored indices) and the scene material set that owns it.
+    RYMTL* linkA;
+    RYMTL* linkB;
+    struct RyMaterialSet* owner;
 };
 
 // stateA

@@ -1,0 +1,149 @@
+#pragma once
+
+// A test-side scene writer: the file container and object stream as the
+// scene reader reads them, section by section. Each section holds the exact
+// stream bytes of one step of the read sequence; the defaults are the
+// smallest valid form of each (null references, empty chunks).
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ry::test {
+
+struct StreamBytes {
+    std::string s;
+
+    StreamBytes& u8(uint32_t v)
+    {
+        s.push_back(static_cast<char>(v & 0xFF));
+        return *this;
+    }
+    StreamBytes& u16(uint32_t v) { return u8(v >> 8).u8(v); }
+    StreamBytes& u32(uint32_t v) { return u8(v >> 24).u8(v >> 16).u8(v >> 8).u8(v); }
+    StreamBytes& f32(float f)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return u32(bits);
+    }
+    StreamBytes& bytes(const std::string& b)
+    {
+        s += b;
+        return *this;
+    }
+    StreamBytes& zeros(size_t n)
+    {
+        s.append(n, '\0');
+        return *this;
+    }
+    // A chunk header: the tag's little-endian word stored big-endian, then the version.
+    StreamBytes& chunk(const char* tag, uint32_t version)
+    {
+        uint32_t word = uint32_t(uint8_t(tag[0])) | (uint32_t(uint8_t(tag[1])) << 8) |
+                        (uint32_t(uint8_t(tag[2])) << 16) | (uint32_t(uint8_t(tag[3])) << 24);
+        return u32(word).u32(version);
+    }
+    // Reference words.
+    StreamBytes& null() { return u32(0); }
+    StreamBytes& newObject() { return u32(1); }
+    StreamBytes& count(uint32_t n) { return u32(n); }
+    StreamBytes& backRef(uint32_t index, uint32_t topBits = 2, uint32_t extra = 0)
+    {
+        u32((topBits << 30) | index);
+        if (topBits != 2) u32(extra);
+        return *this;
+    }
+    StreamBytes& block(const std::string& b) { return count(static_cast<uint32_t>(b.size())).bytes(b); }
+    StreamBytes& words(std::initializer_list<uint32_t> list)
+    {
+        for (uint32_t w : list) u32(w);
+        return *this;
+    }
+    StreamBytes& wordArray(std::initializer_list<uint32_t> list)
+    {
+        if (list.size() == 0) return null();
+        count(static_cast<uint32_t>(list.size()));
+        return words(list);
+    }
+    StreamBytes& halfArray(std::initializer_list<uint32_t> list)
+    {
+        if (list.size() == 0) return null();
+        count(static_cast<uint32_t>(list.size()));
+        for (uint32_t h : list) u16(h);
+        return *this;
+    }
+};
+
+inline std::string EmptyDisplay(uint32_t version = 5)
+{
+    StreamBytes b;
+    b.chunk("DISP", version);
+    b.null();                                 // source path
+    b.null().null().null();                   // commands, levels, halfTable
+    if (version < 5) b.null().null();         // the legacy arrays
+    b.null().null().null().null().null();     // word tables A-C, pairs, refs
+    b.null();                                 // specials
+    b.u8(0).u32(0);                           // flag, word
+    b.null().null().null().null().null().null(); // byte tables, pairs, word table D, matrices, point groups
+    return b.s;
+}
+
+struct SceneFile {
+    uint32_t version = 12;
+    std::string info = StreamBytes().chunk("INFO", 1).null().null().s;
+    std::string names = StreamBytes().chunk("NTBL", 12).null().s;
+    std::string texHeaders = StreamBytes().null().s;
+    std::string splines = StreamBytes().null().s;
+    std::string shortList = StreamBytes().null().s;
+    std::string bounds = StreamBytes().chunk("BNDS", 12).u32(0).u32(0).null().null().s;
+    std::string meshes = StreamBytes().null().s;
+    std::string materials = StreamBytes().null().s;
+    std::string lightmaps = StreamBytes().null().s;
+    std::string cpus = StreamBytes().null().s;
+    std::string display = EmptyDisplay();
+    std::string lights = StreamBytes().null().s;
+    std::string texAnimDescs = StreamBytes().null().s;
+    std::string texAnimFrames = StreamBytes().null().s;
+    std::string tanb = StreamBytes().null().s;
+    std::string tanbWord = StreamBytes().u32(0).s;
+    std::string locators = StreamBytes().null().s;
+    std::string portals = StreamBytes().chunk("PORT", 1).null().null().null().null().null().null().s;
+    std::string bscb = StreamBytes().chunk("BSCB", 2).null().s;
+    std::string volumes = StreamBytes().null().s;
+    std::string skeletons = StreamBytes().null().s;
+    std::string wmesh = StreamBytes().null().s;
+    std::string meta = StreamBytes().chunk("META", 12).null().s;
+    std::string textureSection;
+
+    // The object stream with its sections' byte offsets (boundaries).
+    std::string Stream(std::vector<size_t>* boundaries = nullptr) const
+    {
+        StreamBytes b;
+        b.newObject().chunk("RY20", version);
+        auto add = [&](const std::string& part) {
+            if (boundaries) boundaries->push_back(b.s.size());
+            b.bytes(part);
+        };
+        for (const std::string* part : {&info, &names, &texHeaders, &splines, &shortList, &bounds, &meshes,
+                                        &materials, &lightmaps, &cpus, &display, &lights, &texAnimDescs,
+                                        &texAnimFrames, &tanb, &tanbWord, &locators, &portals, &bscb, &volumes,
+                                        &skeletons})
+            add(*part);
+        if (version >= 11) add(wmesh);
+        if (version >= 12) add(meta);
+        return b.s;
+    }
+    std::string Bytes() const
+    {
+        std::string stream = Stream();
+        StreamBytes b;
+        b.u32(static_cast<uint32_t>(stream.size())).bytes(stream);
+        if (version < 7) b.u32(0xDEADBEEF);
+        b.bytes(textureSection);
+        return b.s;
+    }
+};
+
+} // namespace ry::test

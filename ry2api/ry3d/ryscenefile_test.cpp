@@ -1,0 +1,953 @@
+#include "ry2api/ry3d/ryscenefile.h"
+
+#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscenestream.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using ry::test::SceneFile;
+using ry::test::StreamBytes;
+
+namespace {
+
+// Recording doubles of the chunk readers other subsystems own: each reads a
+// reference word and, for a new object, one payload word.
+std::vector<uint32_t> gForeignPayloads;
+
+template <typename T>
+bool ForeignObject(RyGScene*, T** field, RySceneArchive* a)
+{
+    uint32_t r = RyArchiveReadU32(a);
+    if (!r) return true;
+    auto* object = static_cast<T*>(RySceneAlloc(a, 16, 8));
+    if (!object || !RyArchiveAddObject(a, object, 0xFFFFFFF1u, 1)) return false;
+    *field = object;
+    gForeignPayloads.push_back(RyArchiveReadU32(a));
+    return true;
+}
+bool ForeignArray(RyGScene*, RySceneArchive* a)
+{
+    uint32_t r = RyArchiveReadU32(a);
+    if (r) gForeignPayloads.push_back(RyArchiveReadU32(a));
+    return true;
+}
+
+void InstallDoubles()
+{
+    rySceneChunkReaders.mesh = ForeignObject<RySceneMeshSet>;
+    rySceneChunkReaders.weightedMesh = ForeignObject<RySceneMeshSet>;
+    rySceneChunkReaders.lights = ForeignObject<RySceneLightSet>;
+    rySceneChunkReaders.locators = ForeignObject<RyLocatorAnimSet>;
+    rySceneChunkReaders.tanb = ForeignArray;
+    rySceneChunkReaders.skeletons = ForeignArray;
+}
+
+// One material in its stored form at chunk version v.
+struct StoredMaterial {
+    uint32_t header0 = 0x11, header1 = 0x22;
+    uint8_t options[64] = {};
+    uint8_t passFlags[27] = {};
+    uint8_t render[29] = {};
+    uint32_t specularTID = 7;
+    uint32_t linkA = 5, linkB = 6;
+    uint32_t tail0 = 0x3F800000; // colour red 1.0
+};
+
+std::string Material(uint32_t v, const StoredMaterial& m = StoredMaterial())
+{
+    StreamBytes b;
+    auto tid = [&](uint32_t value) {
+        if (v >= 20)
+            b.u16(value);
+        else
+            b.u32(value);
+    };
+    if (v >= 3) b.u32(m.header0);
+    b.u32(m.header1);
+    for (int k = 0; k < 64; ++k) {
+        if ((k == 60 && v < 2) || (k == 61 && v < 5) || (k == 62 && v < 6) || (k == 63 && v < 7)) continue;
+        b.u8(m.options[k]);
+    }
+    for (uint8_t p : m.passFlags) b.u8(p);
+    b.words({1, 2, 3, 4});                  // diffuse texture indices
+    b.zeros(64);                            // four vectors
+    for (int l = 0; l < 4; ++l) b.u8(1).u8(2).zeros(16);
+    b.zeros(28 * 4);                        // wordsE, wordsC
+    b.u8(9).u8(9).u8(9).u8(0);              // bytesA
+    for (int i = 0; i < (v >= 19 ? 9 : 8); ++i) tid(i == 0 ? m.specularTID : 0);
+    b.zeros(3 * 4 + 7 * 4 + 4 + 9 * 4 + 7 + 3 * 4 + 4);
+    tid(0);                                 // diffuse environment map
+    b.zeros(8);
+    if (v < 8) b.u8(0);
+    b.zeros(36);
+    tid(0);
+    tid(0);
+    b.zeros(24);
+    if (v >= 5) b.u32(0);
+    if (v >= 10) b.u8(1).u8(1).u8(0);
+    if (v >= 14) b.u8(1).u8(16);
+    // Outer fields.
+    b.u32(0xA).u32(0xB);
+    if (v >= 11) b.u32(0xC).u32(0xD);
+    if (v >= 12) b.u32(0xE);
+    b.u16(1).u16(2);
+    if (v >= 4) b.u16(3);
+    b.u16(10).u16(11);
+    if (v >= 4) b.u16(12).u16(13);
+    if (v >= 2) b.u32(0x55);
+    b.u8(1).u8(0).u8(1);
+    if (v < 12) b.u8(0);
+    b.u8(1).u8(0);
+    b.u8(4);                                // layer
+    if (v < 12) b.u16(0);
+    for (int i = 0; i < (v >= 13 ? 29 : 28); ++i) b.u8(m.render[i]);
+    b.u32(m.tail0).zeros(36);
+    b.u8(0x21).u8(0x22).u16(0x2324);
+    if (v < 8) b.u16(0).u16(0);
+    if (v >= 16) {
+        b.u8(0x31).u8(0x32).words({1, 2, 3, 4});
+        if (v >= 17) b.u32(m.linkA);
+    }
+    if (v >= 18) b.u32(m.linkB);
+    return b.s;
+}
+
+// A material set chunk: materials, two block words with their arrays, programs.
+std::string MaterialSet(uint32_t v, uint32_t declared, const std::vector<std::string>& materials,
+                        const std::string& blocksA = StreamBytes().null().s,
+                        const std::string& programs = StreamBytes().u32(0).s)
+{
+    StreamBytes b;
+    b.newObject().chunk("UMTL", v).u32(declared);
+    if (materials.empty()) {
+        b.null();
+    } else {
+        b.count(static_cast<uint32_t>(materials.size()));
+        for (const std::string& m : materials) b.bytes(m);
+    }
+    b.u32(0xB1).bytes(blocksA).u32(0xB2).null().bytes(programs);
+    return b.s;
+}
+
+class SceneFileTest : public testing::Test {
+protected:
+    void SetUp() override { InstallDoubles(); }
+    void TearDown() override
+    {
+        rySceneChunkReaders = RySceneChunkReaders();
+        gForeignPayloads.clear();
+    }
+
+    // Loads the bytes from a real file into a heap arena.
+    RyGScene* Load(const std::string& bytes, const char* name = "scene_ruv.gsc", const char* open = nullptr)
+    {
+        root_.Write(name, bytes);
+        return RySceneLoad(nullptr, nullptr, open ? open : name);
+    }
+    RyGScene* Load(const SceneFile& file) { return Load(file.Bytes()); }
+    static void Unload(RyGScene* scene)
+    {
+        if (!scene) return;
+        RyArena* slot = scene->arenaSlot;
+        RySceneReleaseHeapBlocks(scene);
+        RySceneArenaSlotRelease(slot);
+    }
+    static uint32_t UsedBlocks()
+    {
+        RyMemHeapCheck check{};
+        RyMemHeapValidate(RyMemGlobalHeap(), &check);
+        return check.usedBlocks;
+    }
+
+    ry::test::FileLayerRoot root_;
+};
+
+// A scene with every chunk kind the reader knows, and the doubles' chunks.
+SceneFile FullScene()
+{
+    SceneFile f;
+    f.info = StreamBytes().chunk("INFO", 1).block("infoA").block("info-b").s;
+    f.names = StreamBytes().chunk("NTBL", 12).block(std::string("alpha\0beta\0", 11)).s;
+    {
+        StreamBytes b;
+        b.newObject().chunk("TXGH", 4).wordArray({100, 200}).count(1);
+        b.bytes("0123456789abcdef").u32(64).u32(32).u32(0x77).u8(1).u8(0).u8(0x7F).u8(0x80);
+        b.u32(21).u32(7).u32(5).u32(1).u8(1).u32(8);
+        b.wordArray({9});
+        f.texHeaders = b.s;
+    }
+    f.splines = StreamBytes().count(2).u32(0).count(1).f32(1).f32(2).f32(3).u32(6).null().s;
+    f.shortList = StreamBytes().halfArray({0x1234, 0x5678}).s;
+    f.bounds = StreamBytes().chunk("BNDS", 12).u32(0xA1).u32(0xA2).count(1).words({1, 2, 3, 4}).null().s;
+    f.meshes = StreamBytes().newObject().u32(0x4D455348).s;
+    {
+        StreamBytes programs;
+        programs.u32(2);
+        programs.newObject().u32(2).u32(1).bytes("xyz").u32(0);
+        programs.words({10, 11, 12, 13, 15, 16});
+        programs.newObject().u16(0x42).u16(0).words({0x1FF, 2, 0x7FF, 0xF, 5});
+        programs.newObject().u16(0x43).u16(0).words({1, 2, 3, 4, 5});
+        programs.null();
+        programs.null();
+        StoredMaterial linked, unlinked;
+        linked.linkA = 1;
+        unlinked.linkA = 0xFFFFFFFF;
+        f.materials = MaterialSet(20, 2, {Material(20, linked), Material(20, unlinked)},
+                                  StreamBytes().count(1).block("data").s, programs.s);
+    }
+    f.lightmaps = StreamBytes().newObject().chunk("LMDT", 1).count(1).words({5, 1, 2, 3, 4, 0xFFFFFFFF, 0, 0, 0x3F800000, 0x3F800000}).s;
+    f.cpus = StreamBytes()
+                 .newObject()
+                 .chunk("CPUS", 1)
+                 .count(1)
+                 .count(1)
+                 .count(1)
+                 .words({1, 2, 3})
+                 .count(1)
+                 .halfArray({4, 5})
+                 .count(1)
+                 .u8(6)
+                 .count(1)
+                 .u16(0)
+                 .u16(1)
+                 .u16(2)
+                 .s;
+    {
+        StreamBytes d;
+        d.chunk("DISP", 5).block(std::string("levels\\one.gsc\0", 15));
+        d.count(3).u8(0x80).u8(6).u32(0).u8(0x83).u8(6).u32(0).u8(0x85).u8(6).u32(0xFFFFFFFF);
+        d.count(1).u16(9).wordArray({0}).null();
+        d.halfArray({1, 2});
+        d.wordArray({1}).wordArray({2}).wordArray({3});
+        d.count(1).words({0, 2});
+        d.count(1).words({7, 1}).u16(2).u16(3);
+        d.count(1).u32(6); // special named "beta"
+        for (int i = 0; i < 32; ++i) d.f32(i == 12 ? 5.0f : (i % 5 == 0 ? 1.0f : 0.0f));
+        d.zeros(13 * 4).u32(0x202).wordArray({0x3F800000}).u32(3).u32(0).u16(1).u16(2);
+        d.u8(1).u32(0xD0);
+        d.null().null().null().wordArray({4});
+        d.count(1);
+        for (int i = 0; i < 12; ++i) d.f32(float(i));
+        d.count(1).u32(1).u32(2).count(1).f32(1).f32(2).f32(3).words({4, 5, 6});
+        f.display = d.s;
+    }
+    f.lights = StreamBytes().newObject().u32(0x44474C54).s;
+    f.texAnimDescs = StreamBytes().count(1).u8(3).words({0, 0, 0, 1}).s;
+    f.texAnimFrames = StreamBytes().halfArray({0}).s;
+    f.tanb = StreamBytes().count(1).u32(0x54414E42).s;
+    f.tanbWord = StreamBytes().u32(0x7A).s;
+    f.locators = StreamBytes().newObject().u32(0x414C4133).s;
+    f.portals = StreamBytes()
+                    .chunk("PORT", 1)
+                    .count(1)
+                    .u32(0).u16(1).words({2, 3, 4, 5}).u16(6).u16(7).u8(8).u32(9)
+                    .count(1)
+                    .words({0, 0, 0}).u16(1).u8(4).u8(0).u8(1).u8(0x80).u8(0x7F).u8(3)
+                    .halfArray({1})
+                    .count(1).words({1, 2, 3, 4})
+                    .count(1).words({5, 6, 7})
+                    .null()
+                    .s;
+    f.bscb = StreamBytes().chunk("BSCB", 2).count(1).u32(0).u32(0).count(1).u32(6).count(2).u16(1).u16(2).u8(3).u16(4).u16(5).u8(6).s;
+    {
+        StreamBytes v;
+        v.newObject().chunk("IVOL", 6);
+        v.count(1).u32(1).zeros(128).f32(1).f32(2).f32(3).words({1, 1, 1}).count(1).words({1, 2, 3, 4, 5});
+        v.count(1).u32(2).zeros(128).f32(1).f32(2).words({1, 1}).count(1).words({1, 2, 3, 4}).u8(9);
+        v.count(1).u32(3).zeros(128).f32(1).f32(2).words({1, 2, 3, 4}).wordArray({8}).count(1).words({1, 2, 3, 4}).u8(7);
+        f.volumes = v.s;
+    }
+    f.skeletons = StreamBytes().count(1).u32(0x48474F4C).s;
+    f.wmesh = StreamBytes().newObject().u32(0x574D5348).s;
+    f.meta = StreamBytes().chunk("META", 12).count(2).block("m0").null().s;
+    return f;
+}
+
+void ExpectFullScene(const RyGScene* s)
+{
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->version, 12u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(s->infoA.data), s->infoA.size), "infoA");
+    EXPECT_EQ(s->infoB.size, 6u);
+    EXPECT_EQ(s->names.size, 11u);
+    ASSERT_NE(s->texHeaders, nullptr);
+    EXPECT_EQ(s->texHeaders->textureTable.count, 2u);
+    EXPECT_EQ(s->texHeaders->textureTable.data[1], 200u);
+    ASSERT_EQ(s->texHeaders->descs.count, 1u);
+    const RyTexDesc& d = s->texHeaders->descs.data[0];
+    EXPECT_EQ(d.width, 64);
+    EXPECT_EQ(d.handleWord, 0x77u);
+    EXPECT_EQ(d.flags, 0x1u | 0x4u | 0x10u); // bytes 1, 0, 0x7F, 0x80 and the shared byte 1
+    EXPECT_EQ(d.type, 21u);
+    EXPECT_EQ(d.descVersion, 5u);
+    EXPECT_EQ(d.depth, 1u);
+    EXPECT_EQ(d.flags2, 8u);
+    EXPECT_EQ(s->texHeaders->extra.data[0], 9u);
+    ASSERT_EQ(s->splines.count, 2u);
+    EXPECT_EQ(s->splines.data[1].nameOffset, 6u);
+    EXPECT_EQ(s->splines.data[0].points.data[0].z, 3.0f);
+    EXPECT_EQ(s->shortList.data[1], 0x5678);
+    EXPECT_EQ(s->boundsB, 0xA2u);
+    EXPECT_EQ(s->boundsListA.data[0].w[3], 4u);
+    EXPECT_NE(s->meshes, nullptr);
+    ASSERT_NE(s->materials, nullptr);
+    const RyMaterialSet& m = *s->materials;
+    EXPECT_EQ(m.materials.count, 2u);
+    EXPECT_EQ(m.materials.data[1].owner, s->materials);
+    EXPECT_EQ(m.materials.data[0].linkA, &m.materials.data[1]);
+    EXPECT_EQ(m.materials.data[1].linkA, nullptr); // a link of -1 is none
+    EXPECT_EQ(m.materials.data[0].desc.specularMapTID, 7);
+    EXPECT_EQ(m.blockWordA, 0xB1u);
+    EXPECT_EQ(m.blockWordB, 0xB2u);
+    ASSERT_EQ(m.blocksA.count, 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.blocksA.data[0].data), 4), "data");
+    EXPECT_EQ(m.blocksA.data[0].dataCopy, m.blocksA.data[0].data);
+    ASSERT_EQ(m.programs.count, 3u);
+    EXPECT_EQ(m.programs.data[0], nullptr);
+    EXPECT_EQ(m.programs.data[2], nullptr);
+    const RyMtlProgram* p = m.programs.data[1];
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->loaded, 1);
+    EXPECT_EQ(p->word6, 16u);
+    ASSERT_NE(p->nodes, nullptr);
+    EXPECT_EQ(p->nodes->id, 0x42);
+    EXPECT_EQ(p->nodes->packed, 0xFFu | (2u << 8) | (0x3FFu << 16) | (7u << 26) | (5u << 29));
+    ASSERT_NE(p->nodes->next, nullptr);
+    EXPECT_EQ(p->nodes->next->chained, 1);
+    EXPECT_EQ(p->nodes->next->next, nullptr);
+    ASSERT_NE(s->lightmaps, nullptr);
+    EXPECT_EQ(s->lightmaps->data[0].type, 5);
+    ASSERT_NE(s->cpus, nullptr);
+    const RyCpuMesh& cpu = s->cpus->data[0].data[0];
+    EXPECT_EQ(cpu.vertices.data[0].w[2], 3u);
+    EXPECT_EQ(cpu.groups.data[0].indices.data[1], 5);
+    EXPECT_EQ(cpu.groups.data[0].bytes.data[0], 6);
+    EXPECT_EQ(cpu.triangles.data[0].v[2], 2);
+    const RyDisplayData& disp = s->display;
+    ASSERT_EQ(disp.commands.count, 3u);
+    EXPECT_EQ(disp.commands.data[2].opcode, 0x85);
+    EXPECT_EQ(disp.commands.data[2].value, 0xFFFFFFFFu);
+    EXPECT_EQ(disp.levels.data[0].id, 9);
+    EXPECT_EQ(disp.halfTable.count, 2u);
+    EXPECT_EQ(disp.commandRefs.data[0].b, 3);
+    ASSERT_EQ(disp.specials.count, 1u);
+    const RySpecial& sp = disp.specials.data[0];
+    EXPECT_EQ(sp.name, 6u);
+    EXPECT_EQ(sp.matrixA.m[3][0], 5.0f);
+    EXPECT_EQ(sp.matrix.m[1][0], 1.0f);
+    EXPECT_EQ(sp.flags, 0x202u); // version 5: as stored
+    EXPECT_EQ(sp.levelDistances.data[0], 1.0f);
+    EXPECT_EQ(sp.instance, 3);
+    EXPECT_EQ(sp.u1, 2);
+    EXPECT_TRUE(disp.flag);
+    EXPECT_EQ(disp.word, 0xD0u);
+    ASSERT_EQ(disp.matrices.count, 1u);
+    EXPECT_EQ(disp.matrices.data[0].m[3][2], 11.0f);
+    EXPECT_EQ(disp.matrices.data[0].m[3][3], 1.0f);
+    EXPECT_EQ(disp.pointGroups.data[0].points.data[0].w[2], 6u);
+    EXPECT_NE(s->lights, nullptr);
+    EXPECT_EQ(s->texAnimDescs.data[0].flags, 3);
+    EXPECT_EQ(s->texAnimDescs.data[0].frameCount, 1u);
+    EXPECT_EQ(s->tanbWord, 0x7Au);
+    EXPECT_NE(s->locatorAnims, nullptr);
+    ASSERT_EQ(s->portals.portals.count, 1u);
+    EXPECT_EQ(s->portals.portals.data[0].w4, 9u);
+    EXPECT_EQ(s->portals.portalCount, 1u);
+    const RyZone& z = s->portals.zones.data[0];
+    EXPECT_EQ(z.planeCount, 4);
+    EXPECT_TRUE(z.f0);
+    EXPECT_FALSE(z.f1); // 0x80
+    EXPECT_TRUE(z.f2);
+    EXPECT_EQ(z.priority, 3);
+    EXPECT_EQ(s->portals.vertices.data[0].w[2], 7u);
+    EXPECT_EQ(s->bscb.version, 2u);
+    ASSERT_EQ(s->bscb.groups.data[0].sets.data[0].items.count, 2u);
+    EXPECT_EQ(s->bscb.groups.data[0].sets.data[0].items.data[1].a, 4);
+    EXPECT_EQ(s->bscb.groups.data[0].sets.data[0].items.data[1].c, 6);
+    ASSERT_NE(s->volumes, nullptr);
+    EXPECT_EQ(s->volumes->version, 6u);
+    EXPECT_EQ(s->volumes->volumes3.data[0].samples.data[0].w[4], 5u);
+    EXPECT_EQ(s->volumes->volumes2.data[0].samples.data[0].b, 9);
+    EXPECT_EQ(s->volumes->volumesIndexed.data[0].word, 4u);
+    EXPECT_EQ(s->volumes->volumesIndexed.data[0].indices.data[0], 8u);
+    EXPECT_EQ(s->volumes->volumesIndexed.data[0].samples.data[0].b, 7);
+    EXPECT_NE(s->wmesh, nullptr);
+    EXPECT_EQ(s->meta.blockCount, 2u);
+    EXPECT_EQ(s->meta.blocks.data[0].size, 2u);
+    EXPECT_EQ(s->meta.blocks.data[1].data, nullptr);
+    EXPECT_EQ(s->loadMark, 0u);
+}
+
+TEST_F(SceneFileTest, EveryChunkReadsBackIntoTheHeapArenaAndABumpRegion)
+{
+    const std::string bytes = FullScene().Bytes();
+    Unload(Load(SceneFile().Bytes())); // the file layer's first use takes its pools
+    const uint32_t before = UsedBlocks();
+    RyGScene* heap = Load(bytes);
+    ExpectFullScene(heap);
+    EXPECT_EQ(gForeignPayloads,
+              (std::vector<uint32_t>{0x4D455348, 0x44474C54, 0x54414E42, 0x414C4133, 0x48474F4C, 0x574D5348}));
+    Unload(heap);
+    EXPECT_EQ(UsedBlocks(), before);
+
+    std::vector<uint8_t> region(1 << 20);
+    uint8_t* position = region.data() + 3;
+    RyGScene* bump = RySceneLoad(&position, region.data() + region.size(), "scene_ruv.gsc");
+    ExpectFullScene(bump);
+    EXPECT_GT(position, region.data() + 3);
+    EXPECT_GE(reinterpret_cast<uint8_t*>(bump), region.data());
+    EXPECT_LT(reinterpret_cast<uint8_t*>(bump), position);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bump) % alignof(RyGScene), 0u);
+    EXPECT_EQ(UsedBlocks(), before); // a bump-region load leaves nothing on the heap
+    Unload(bump);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+}
+
+TEST_F(SceneFileTest, AStreamCutShortAnywhereFailsAndLeaksNothing)
+{
+    const SceneFile full = FullScene();
+    std::vector<size_t> boundaries;
+    const std::string stream = full.Stream(&boundaries);
+    std::mt19937 random(51);
+    std::vector<size_t> cuts = boundaries;
+    for (int i = 0; i < 40; ++i) cuts.push_back(random() % stream.size());
+    Unload(Load(SceneFile().Bytes()));
+    const uint32_t before = UsedBlocks();
+    for (size_t cut : cuts) {
+        // The counted stream itself is short: the length word tells the truth.
+        std::string shortStream = stream.substr(0, cut);
+        std::string bytes = StreamBytes().u32(uint32_t(shortStream.size())).bytes(shortStream).s;
+        EXPECT_EQ(Load(bytes), nullptr) << "cut at " << cut;
+        // The length word promises more than the file holds.
+        bytes = StreamBytes().u32(uint32_t(stream.size())).bytes(shortStream).s;
+        EXPECT_EQ(Load(bytes), nullptr) << "cut at " << cut;
+        std::vector<uint8_t> region(1 << 20);
+        uint8_t* position = region.data();
+        root_.Write("cut_ruv.gsc", bytes);
+        EXPECT_EQ(RySceneLoad(&position, region.data() + region.size(), "cut_ruv.gsc"), nullptr);
+    }
+    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+    EXPECT_EQ(RyFileOpenCount(), 0);
+}
+
+TEST_F(SceneFileTest, RootVersionsDecideSplineNamesAndTheLateChunks)
+{
+    struct Case {
+        uint32_t version;
+        bool wmesh, meta;
+    };
+    for (const Case& c : {Case{10, false, false}, Case{11, true, false}, Case{12, true, true}}) {
+        SCOPED_TRACE(c.version);
+        SceneFile f;
+        f.version = c.version;
+        StreamBytes spline;
+        spline.count(1);
+        if (c.version < 12)
+            spline.u16(0x1234);
+        else
+            spline.u32(0x12345678);
+        f.splines = spline.null().s;
+        f.wmesh = StreamBytes().newObject().u32(1).s;
+        f.meta = StreamBytes().chunk("META", 12).count(1).block("m").s;
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->splines.data[0].nameOffset, c.version < 12 ? 0x1234u : 0x12345678u);
+        EXPECT_EQ(s->wmesh != nullptr, c.wmesh);
+        EXPECT_EQ(s->meta.blockCount, c.meta ? 1u : 0u);
+        EXPECT_EQ(s->meta.blocks.data != nullptr, c.meta);
+        Unload(s);
+    }
+    // An old scene's extra word after the stream is not part of it.
+    SceneFile old;
+    old.version = 6;
+    RyGScene* s = Load(old);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->version, 6u);
+    Unload(s);
+}
+
+TEST_F(SceneFileTest, NullReferencesTakeNoIndexAndBackReferencesShareStorage)
+{
+    SceneFile f;
+    StreamBytes d;
+    d.chunk("DISP", 5).null().null().null().null();
+    // Object 0 is the scene; nothing before the first word table took an index.
+    d.wordArray({1, 2, 3});          // object 1
+    d.backRef(1, 2);                 // top bits 10: nothing follows
+    d.backRef(1, 1, 0xFFFF);         // top bits 01: one ignored word
+    d.null().null().null();
+    d.u8(0).u32(0).null().null().null();
+    d.backRef(1, 3, 99);             // word table D, top bits 11
+    d.null().null();
+    f.display = d.s;
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr);
+    const RyDisplayData& disp = s->display;
+    EXPECT_EQ(disp.wordTableA.count, 3u);
+    EXPECT_EQ(disp.wordTableB.data, disp.wordTableA.data);
+    EXPECT_EQ(disp.wordTableC.data, disp.wordTableA.data);
+    EXPECT_EQ(disp.wordTableD.data, disp.wordTableA.data);
+    EXPECT_EQ(disp.wordTableB.count, 0u); // keeps its own count
+    EXPECT_EQ(disp.wordTableD.count, 0u);
+    Unload(s);
+}
+
+TEST_F(SceneFileTest, MalformedStreamsFailTheLoad)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    auto withDisplayTables = [](const std::string& tables) {
+        SceneFile f;
+        f.display = StreamBytes()
+                        .chunk("DISP", 5)
+                        .null().null().null().null()
+                        .bytes(tables)
+                        .null().null().null().null().null()
+                        .u8(0).u32(0)
+                        .null().null().null().null().null().null()
+                        .s;
+        return f.Bytes();
+    };
+    auto withShortList = [](const std::string& list) {
+        SceneFile f;
+        f.shortList = list;
+        return f.Bytes();
+    };
+    SceneFile v13;
+    v13.version = 13;
+    SceneFile noScene;
+    std::string rootNull = StreamBytes().u32(4).u32(0).s;
+    std::string rootBack = StreamBytes().u32(8).backRef(0, 1, 0).s;
+    std::vector<Case> cases = {
+        {"a count far past the stream", withShortList(StreamBytes().count(0x3FFFFFFF).u16(1).s)},
+        {"a block far past the stream",
+         [] {
+             SceneFile f;
+             f.info = StreamBytes().chunk("INFO", 1).count(0x3FFFFFFF).s;
+             return f.Bytes();
+         }()},
+        {"a back reference to a later object", withDisplayTables(StreamBytes().backRef(5).s)},
+        {"a back reference to the scene as an array", withDisplayTables(StreamBytes().backRef(0).s)},
+        {"a back reference to a block as an array",
+         [] {
+             SceneFile f;
+             f.info = StreamBytes().chunk("INFO", 1).block("x").null().s;
+             f.shortList = StreamBytes().backRef(1).s;
+             return f.Bytes();
+         }()},
+        {"a back reference to a word array as a short list",
+         [] {
+             SceneFile f;
+             f.bounds = StreamBytes().chunk("BNDS", 12).u32(0).u32(0).count(1).words({1, 2, 3, 4}).null().s;
+             f.texAnimFrames = StreamBytes().backRef(1).s;
+             return f.Bytes();
+         }()},
+        {"a version above the reader's", v13.Bytes()},
+        {"a null root", rootNull},
+        {"a back-referenced root", rootBack},
+        {"an empty file", std::string()},
+        {"a length word alone", StreamBytes().u32(0).s},
+    };
+    rySceneChunkReaders = RySceneChunkReaders(); // and a chunk nobody reads
+    SceneFile unread;
+    unread.meshes = StreamBytes().newObject().u32(1).s;
+    cases.push_back({"a mesh chunk with no reader", unread.Bytes()});
+    Unload(Load(SceneFile().Bytes()));
+    const uint32_t before = UsedBlocks();
+    for (const Case& c : cases) EXPECT_EQ(Load(c.bytes), nullptr) << c.what;
+    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+}
+
+TEST_F(SceneFileTest, MoreObjectsThanTheTableHoldsFailTheLoad)
+{
+    auto levels = [](uint32_t n) {
+        SceneFile f;
+        StreamBytes d;
+        d.chunk("DISP", 5).null().null().count(n);
+        for (uint32_t i = 0; i < n; ++i) d.u16(i).wordArray({i}).null();
+        d.s += ry::test::EmptyDisplay().substr(20); // the rest of an empty display after the levels
+        f.display = d.s;
+        return f.Bytes();
+    };
+    // The scene and the level array take two entries; each level one more.
+    RyGScene* s = Load(levels(32766));
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    EXPECT_EQ(s->display.levels.count, 32766u);
+    Unload(s);
+    EXPECT_EQ(Load(levels(32767)), nullptr);
+}
+
+TEST_F(SceneFileTest, OtherPlatformsNamesOpenWithTheRunningPlatformsSuffix)
+{
+    struct Case {
+        const char* asked;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"levels\\town_wii.gsc", "levels\\town_ruv.gsc"},
+        {"levels\\TOWN_PSP.GHG", "levels\\TOWN_ruv.ghg"},
+        {"town.gsc", "town_ruv.gsc"},
+        {"levels\\town_ruv.gsc", "levels\\town_ruv.gsc"},
+        {"x", "x"},
+        {"readme.txt", "readme.txt"},
+    };
+    for (const Case& c : cases) {
+        char out[1024];
+        RyScenePlatformName(out, sizeof out, c.asked);
+        EXPECT_STREQ(out, c.opened) << c.asked;
+    }
+    RyGScene* s = Load(SceneFile().Bytes(), "town_ruv.gsc", "town_wii.gsc");
+    EXPECT_NE(s, nullptr);
+    Unload(s);
+    EXPECT_EQ(RySceneLoad(nullptr, nullptr, "missing.gsc"), nullptr);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+}
+
+TEST_F(SceneFileTest, LoadFileClosesTheCallersHandleWhetherOrNotTheLoadWorks)
+{
+    std::vector<uint8_t> region(1 << 16);
+    for (const std::string& bytes : {SceneFile().Bytes(), std::string("\0\0\0\x08", 4)}) {
+        root_.Write("given.gsc", bytes);
+        uint32_t handle = RyFileOpen("given.gsc", 0);
+        ASSERT_NE(handle, 0u);
+        uint8_t* position = region.data();
+        RyGScene* s = RySceneLoadFile(&position, region.data() + region.size(), handle);
+        EXPECT_EQ(RyFileFromHandle(handle), nullptr);
+        if (s) RySceneArenaSlotRelease(s->arenaSlot);
+    }
+    EXPECT_EQ(RyFileOpenCount(), 0);
+}
+
+TEST_F(SceneFileTest, FiveHundredAndTwelveScenesFillEverySlot)
+{
+    root_.Write("small_ruv.gsc", SceneFile().Bytes());
+    std::vector<uint8_t> region(RY_SCENE_SLOTS * 4096 + 64);
+    uint8_t* position = region.data();
+    uint8_t* limit = region.data() + region.size();
+    std::vector<RyGScene*> scenes;
+    for (uint32_t i = 0; i < RY_SCENE_SLOTS; ++i) {
+        scenes.push_back(RySceneLoad(&position, limit, "small_ruv.gsc"));
+        ASSERT_NE(scenes.back(), nullptr) << i;
+    }
+    EXPECT_EQ(RySceneArenaSlotsInUse(), RY_SCENE_SLOTS);
+    EXPECT_EQ(RySceneLoad(&position, limit, "small_ruv.gsc"), nullptr);
+    RySceneArenaSlotRelease(scenes[17]->arenaSlot);
+    RyGScene* again = RySceneLoad(&position, limit, "small_ruv.gsc");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->arenaSlot, scenes[17]->arenaSlot);
+    scenes[17] = again;
+    for (RyGScene* s : scenes) RySceneArenaSlotRelease(s->arenaSlot);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+}
+
+TEST_F(SceneFileTest, ABumpRegionThatRunsOutFailsTheLoad)
+{
+    const std::string bytes = FullScene().Bytes();
+    root_.Write("full_ruv.gsc", bytes);
+    std::vector<uint8_t> region(256);
+    uint8_t* position = region.data();
+    EXPECT_EQ(RySceneLoad(&position, region.data() + region.size(), "full_ruv.gsc"), nullptr);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// The display chunk
+
+TEST_F(SceneFileTest, DisplayVersionFourCarriesTwoLegacyArrays)
+{
+    auto display = [](uint32_t version) {
+        StreamBytes d;
+        d.chunk("DISP", version).null().null().null().halfArray({5});
+        if (version < 5) d.halfArray({1, 2}).wordArray({3});
+        d.wordArray({1}).null().null().null().null().null().u8(0).u32(0).null().null().null().null().null().null();
+        return d.s;
+    };
+    SceneFile v4, v5;
+    v4.display = display(4);
+    v5.display = display(5);
+    RyGScene* a = Load(v4);
+    RyGScene* b = Load(v5);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->display.halfTable.data[0], 5);
+    EXPECT_EQ(a->display.wordTableA.count, b->display.wordTableA.count);
+    EXPECT_EQ(a->display.wordTableA.data[0], b->display.wordTableA.data[0]);
+    Unload(a);
+    Unload(b);
+}
+
+TEST_F(SceneFileTest, SpecialFlagBitThirtyOneFollowsTheChunkVersion)
+{
+    struct Case {
+        uint32_t version;
+        uint32_t storedFlags;
+        int extraByte; // -1: none in the file
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {2, 0x1, -1, 0x80000001u},    {3, 0x80000001u, 0x00, 0x1u}, {3, 0x1, 0x01, 0x80000001u},
+        {3, 0x1, 0x80, 0x1u},         {4, 0x1, -1, 0x1u},           {5, 0x80000002u, -1, 0x80000002u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " byte " << c.extraByte);
+        StreamBytes d;
+        d.chunk("DISP", c.version).null().null().null().null();
+        if (c.version < 5) d.null().null();
+        d.null().null().null().null().null();
+        d.count(1).u32(0).zeros(32 * 4 + 13 * 4).u32(c.storedFlags).null().u32(0).u32(0).u16(0).u16(0);
+        if (c.extraByte >= 0) d.u8(c.extraByte);
+        d.u8(0).u32(0x5A).null().null().null().null().null().null();
+        SceneFile f;
+        f.display = d.s;
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->display.specials.data[0].flags, c.expected);
+        EXPECT_EQ(s->display.word, 0x5Au);
+        Unload(s);
+    }
+}
+
+TEST_F(SceneFileTest, SourcePathsOfSomeSceneKindsDropTheirMatrices)
+{
+    struct Case {
+        const char* path; // null: no path
+        uint32_t version;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"stuff\\icons\\icons_all.gsc", 5, false}, {"stuff\\vehicle_things.gsc", 5, true},
+        {nullptr, 5, true},                        {"Levels\\Town.GHG", 5, false},
+        {"builderdefault\\BuilderDefault.gsc", 5, false}, {"levels\\town.gsc", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(none)");
+        StreamBytes d;
+        d.chunk("DISP", c.version);
+        if (c.path)
+            d.block(std::string(c.path) + '\0');
+        else
+            d.null();
+        d.null().null().null();
+        if (c.version < 5) d.null().null();
+        d.null().null().null().null().null().null().u8(0).u32(0).null().null().null().null();
+        d.count(1);
+        const int words = c.version < 2 ? 16 : 12;
+        for (int i = 0; i < words; ++i) d.f32(float(i + 1));
+        d.null();
+        SceneFile f;
+        f.display = d.s;
+        f.texAnimFrames = StreamBytes().halfArray({0xABCD}).s; // read after the display chunk
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->texAnimFrames.data[0], 0xABCD);
+        if (!c.kept) {
+            EXPECT_EQ(s->display.matrices.count, 0u);
+            EXPECT_EQ(s->display.matrices.data, nullptr);
+        } else {
+            ASSERT_EQ(s->display.matrices.count, 1u);
+            const RyMatrix44& m = s->display.matrices.data[0];
+            if (c.version < 2) {
+                EXPECT_EQ(m.m[0][3], 4.0f);
+                EXPECT_EQ(m.m[3][3], 16.0f);
+            } else {
+                EXPECT_EQ(m.m[0][2], 3.0f);
+                EXPECT_EQ(m.m[1][0], 4.0f);
+                EXPECT_EQ(m.m[0][3], 0.0f);
+                EXPECT_EQ(m.m[1][3], 0.0f);
+                EXPECT_EQ(m.m[2][3], 0.0f);
+                EXPECT_EQ(m.m[3][3], 1.0f);
+            }
+        }
+        Unload(s);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Materials
+
+TEST_F(SceneFileTest, StoredMaterialsTakeTheirVersionsSize)
+{
+    EXPECT_EQ(Material(20).size(), 714u);
+    EXPECT_EQ(Material(19).size(), 738u);
+    for (uint32_t v : {1u, 3u, 5u, 7u, 8u, 11u, 12u, 13u, 16u, 17u, 18u, 19u, 20u}) {
+        SCOPED_TRACE(v);
+        SceneFile f;
+        f.materials = MaterialSet(v, 1, {Material(v)});
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr);
+        const RyMaterialSet& set = *s->materials;
+        EXPECT_EQ(set.blockWordA, 0xB1u); // the field after the array lands where it should
+        const RYMTL& m = set.materials.data[0];
+        EXPECT_EQ(m.desc.specularMapTID, 7);
+        EXPECT_EQ(m.desc.word0, v >= 3 ? 0x11u : 0u);
+        EXPECT_EQ(m.desc.word1, 0x22u);
+        EXPECT_EQ(m.valueA, v >= 17 ? 5 : -1);
+        EXPECT_EQ(m.valueB, v >= 18 ? 6 : -1);
+        EXPECT_EQ(m.layer, 4);
+        EXPECT_EQ(m.colour[0], 1.0f);
+        EXPECT_EQ(m.order, 0x2324);
+        EXPECT_EQ(m.stateA & 0x37u, 0x1u | 0x4u | 0x10u);
+        EXPECT_EQ(m.owner, s->materials);
+        Unload(s);
+    }
+}
+
+TEST_F(SceneFileTest, MaterialOptionAndRenderBitsFollowTheirRules)
+{
+    struct Case {
+        uint32_t version;
+        uint8_t byte56;
+        bool bit56, bit60;
+    };
+    const Case cases[] = {
+        {1, 0, true, true}, {3, 0, true, false}, {5, 1, false, false}, {8, 1, true, false}, {8, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        StoredMaterial stored;
+        stored.options[56] = c.byte56;
+        stored.options[57] = c.byte56;
+        stored.options[28] = 1;
+        stored.passFlags[9] = 0xFF; // the two-bit field of bits 9-10
+        stored.passFlags[0] = 0x02; // a one-bit field takes bit 0 only
+        SceneFile f;
+        f.materials = MaterialSet(c.version, 1, {Material(c.version, stored)});
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr);
+        const RYMTL& m = s->materials->materials.data[0];
+        EXPECT_EQ(RyMtlFlag(m.desc, 56), c.bit56);
+        EXPECT_EQ(RyMtlFlag(m.desc, 57), c.bit56);
+        EXPECT_EQ(RyMtlFlag(m.desc, 60), c.bit60);
+        if (c.version == 1) {
+            EXPECT_EQ(m.desc.word0, 0u);
+        }
+        EXPECT_EQ((m.desc.bitsA >> 9) & 3u, 3u);
+        EXPECT_EQ(m.desc.bitsA & 1u, 0u);
+        EXPECT_EQ((m.stateA >> 12) & 3u, 3u);            // render byte 0 bits 4-5 always set
+        EXPECT_EQ((m.stateC >> 6) & 1u, c.bit60 ? 0u : 1u); // byte 7 bit 6: options bit 60 clear
+        EXPECT_EQ((m.stateC >> 7) & 1u, 1u);               // byte 7 bit 7: options bit 28
+        Unload(s);
+    }
+}
+
+TEST_F(SceneFileTest, MaterialSetsDeclareTheirCountAndCarryBlocksAndPrograms)
+{
+    // Version 6 blocks take no object entry, version 7 blocks do: the back
+    // reference after them names the block array's data either way only when
+    // the numbering is right.
+    for (uint32_t v : {6u, 7u}) {
+        SCOPED_TRACE(v);
+        StreamBytes blocks;
+        blocks.count(1);
+        if (v < 7)
+            blocks.u32(3).bytes("abc");
+        else
+            blocks.block("abc");
+        SceneFile f;
+        f.materials = MaterialSet(v, 3, {Material(v), Material(v)}, blocks.s);
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr);
+        const RyMaterialSet& set = *s->materials;
+        EXPECT_EQ(set.declaredCount, 3u);
+        ASSERT_EQ(set.materials.count, 3u);
+        EXPECT_EQ(set.materials.data[2].desc.word0, 2u); // initial state
+        for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(set.materials.data[i].owner, s->materials);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(set.blocksA.data[0].data), 3), "abc");
+        ASSERT_EQ(set.programs.count, 1u); // programCount 0: one null entry
+        EXPECT_EQ(set.programs.data[0], nullptr);
+        Unload(s);
+
+        // A block back reference resolves only when blocks were registered.
+        StreamBytes blockRef;
+        blockRef.count(2);
+        if (v < 7)
+            blockRef.u32(3).bytes("abc").u32(0);
+        else
+            blockRef.block("abc").backRef(4, 1, 3);
+        f.materials = MaterialSet(v, 0, {Material(v)}, blockRef.s);
+        s = Load(f);
+        ASSERT_NE(s, nullptr);
+        const RyMaterialSet& again = *s->materials;
+        if (v >= 7) {
+            EXPECT_EQ(again.blocksA.data[1].data, again.blocksA.data[0].data);
+            EXPECT_EQ(again.blocksA.data[1].size, 3u);
+        } else {
+            EXPECT_EQ(again.blocksA.data[1].data, nullptr);
+        }
+        Unload(s);
+    }
+}
+
+TEST_F(SceneFileTest, ProgramNodeListsAreChainedAndShared)
+{
+    StreamBytes programs;
+    programs.u32(2);
+    programs.newObject().u32(0).u32(0).u32(1).u32(1).u32(2).bytes("abc"); // extra 1: two more blobs
+    programs.words({1, 2, 3, 4, 5, 6});
+    for (int i = 0; i < 3; ++i) programs.newObject().u16(i).u16(0).words({1, 2, 3, 4, 5});
+    programs.null();
+    programs.backRef(2); // the first program again
+    SceneFile f;
+    f.materials = MaterialSet(20, 0, {}, StreamBytes().null().s, programs.s);
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr);
+    const RyMaterialSet& set = *s->materials;
+    ASSERT_EQ(set.programs.count, 3u);
+    const RyMtlProgram* p = set.programs.data[1];
+    EXPECT_EQ(set.programs.data[2], p);
+    EXPECT_EQ(p->extra, 1u);
+    int nodes = 0;
+    for (const RyMtlProgramNode* n = p->nodes; n; n = n->next, ++nodes) EXPECT_EQ(n->chained, 1);
+    EXPECT_EQ(nodes, 3);
+    Unload(s);
+}
+
+} // namespace
+
+namespace {
+
+// Writes the seeds of the scene fuzz target into $RY_SCENE_SEED_DIR.
+TEST(SceneFuzzSeeds, WrittenOnRequest)
+{
+    const char* dir = std::getenv("RY_SCENE_SEED_DIR");
+    if (!dir) GTEST_SKIP() << "RY_SCENE_SEED_DIR not set";
+    auto write = [dir](const std::string& name, const std::string& bytes) {
+        FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    SceneFile full = FullScene();
+    // The fuzz target has no readers for other subsystems' chunks.
+    full.meshes = full.lights = full.tanb = full.locators = full.skeletons = full.wmesh = StreamBytes().null().s;
+    write("full-v12", full.Bytes());
+    write("empty-v12", SceneFile().Bytes());
+    SceneFile v10;
+    v10.version = 10;
+    write("empty-v10", v10.Bytes());
+    SceneFile v6;
+    v6.version = 6;
+    v6.display = ry::test::EmptyDisplay(4);
+    write("old-v6", v6.Bytes());
+    for (uint32_t v : {1u, 8u, 19u, 20u}) {
+        SceneFile m;
+        m.materials = MaterialSet(v, 2, {Material(v)});
+        write("material-v" + std::to_string(v), m.Bytes());
+    }
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The scene set-up pass: stored indices and name offsets become pointers and
+// the run-time display record is built beside the file data.
+#include "ry2api/ry3d/ryscenestream.h"
+
+#include "ry2api/ry3d/rymaterial.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Grows an array to at least n elements (new ones constructed, old ones
+// carried over), within the grow limit.
+template <typename T>
+bool EnsureCount(RyArenaArray<T>* array, uint64_t n, RySceneArchive* a)
+{
+    if (n <= array->count) return true;
+    if (n > RY_SCENE_GROW_LIMIT) {
+        RySceneFail(a, "an index past the largest array a scene may have");
+        return false;
+    }
+    if (n > array->capacity || !array->data) {
+        uint64_t capacity = 2 * n;
+        T* storage = static_cast<T*>(RySceneAlloc(a, capacity * sizeof(T), 16));
+        if (!storage) return false;
+        if (array->count) std::memcpy(static_cast<void*>(storage), array->data, array->count * sizeof(T));
+        array->data = storage;
+        array->capacity = static_cast<uint32_t>(capacity);
+        array->arena = a->arena;
+    }
+    for (uint32_t i = array->count; i < n; ++i) RySceneConstruct(&array->data[i]);
+    array->count = static_cast<uint32_t>(n);
+    return true;
+}
+
+template <typename T>
+T* First(const RyArenaArray<T>& array)
+{
+    return array.count ? array.data : nullptr;
+}
+
+const char* NameAt(const RyGScene* s, uint32_t offset)
+{
+    // A name must start inside the table and end there.
+    if (!s->names.data || offset >= s->names.size) return nullptr;
+    if (!std::memchr(s->names.data + offset, 0, s->names.size - offset)) return nullptr;
+    return reinterpret_cast<const char*>(s->names.data + offset);
+}
+
+template <typename T>
+T* Alloc(RySceneArchive* a, uint64_t count)
+{
+    return count ? static_cast<T*>(RySceneAlloc(a, count * sizeof(T), 16)) : nullptr;
+}
+
+uint64_t Ptr(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+
+bool SetUpPortals(RyGScene* s, RySceneArchive* a)
+{
+    RyPortalSet& p = s->portals;
+    if (p.portals.count == 0) {
+        s->portalSet = nullptr;
+        return true;
+    }
+    uint64_t vertices = 0, listA = 0, planes = 0, listB = 0;
+    for (uint32_t i = 0; i < p.portals.count; ++i)
+        vertices = std::max<uint64_t>(vertices, uint64_t(p.portals.data[i].firstVertex) + 1);
+    for (uint32_t i = 0; i < p.zones.count; ++i) {
+        const RyZone& z = p.zones.data[i];
+        listA = std::max<uint64_t>(listA, uint64_t(z.listA) + 1);
+        planes = std::max<uint64_t>(planes, uint64_t(z.firstPlane) + 1);
+        listB = std::max<uint64_t>(listB, uint64_t(z.listB) + 1);
+    }
+    if (!EnsureCount(&p.vertices, vertices, a) || !EnsureCount(&p.indexListA, listA, a) ||
+        !EnsureCount(&p.planes, planes, a) || !EnsureCount(&p.indexListB, listB, a))
+        return false;
+    for (uint32_t i = 0; i < p.portals.count; ++i) p.portals.data[i].firstVertexPtr = &p.vertices.data[p.portals.data[i].firstVertex];
+    for (uint32_t i = 0; i < p.zones.count; ++i) {
+        RyZone& z = p.zones.data[i];
+        z.listAPtr = &p.indexListA.data[z.listA];
+        z.firstPlanePtr = &p.planes.data[z.firstPlane];
+        z.listBPtr = &p.indexListB.data[z.listB];
+    }
+    s->portalSet = &s->portals;
+    return true;
+}
+
+bool SetUpDisplay(RyGScene* s, RySceneArchive* a)
+{
+    RyDisplayData& d = s->display;
+    // Every array an index names grows first, so no pointer taken below
+    // outlives a move of its storage.
+    uint64_t commands = d.commands.count, matrices = 0, points = 0, lightmaps = 0, levels = d.levels.count;
+    for (uint32_t i = 0; i < d.commands.count; ++i) {
+        const RyDisplayCommand& c = d.commands.data[i];
+        if (c.opcode == 0x85) {
+            int64_t target = int64_t(i) + int32_t(c.value);
+            if (target >= 0) commands = std::max<uint64_t>(commands, uint64_t(target) + 1);
+        } else if (c.opcode == 0x83 && d.matrices.count) {
+            matrices = std::max<uint64_t>(matrices, uint64_t(c.value) + 1);
+        } else if (c.opcode == 0xB0 && s->lightmaps) {
+            lightmaps = std::max<uint64_t>(lightmaps, uint64_t(c.value) + 1);
+        } else if (c.opcode == 0xB5) {
+            points = std::max<uint64_t>(points, uint64_t(c.value) + 1);
+        }
+    }
+    for (uint32_t i = 0; i < d.commandPairs.count; ++i)
+        commands = std::max<uint64_t>(commands, uint64_t(std::max(d.commandPairs.data[i].a, d.commandPairs.data[i].b)) + 1);
+    for (uint32_t i = 0; i < d.commandRefs.count; ++i)
+        commands = std::max<uint64_t>(commands, uint64_t(d.commandRefs.data[i].command) + 1);
+    for (uint32_t i = 0; i < d.specials.count; ++i)
+        levels = std::max<uint64_t>(levels, uint64_t(d.specials.data[i].firstLevel) + 1);
+    if (d.specials.count == 0) levels = d.levels.count;
+    if (!EnsureCount(&d.commands, commands, a) || !EnsureCount(&d.matrices, matrices, a) ||
+        !EnsureCount(&d.pointGroups, points, a) || (s->lightmaps && !EnsureCount(s->lightmaps, lightmaps, a)) ||
+        !EnsureCount(&d.levels, levels, a))
+        return false;
+
+    auto* r = Alloc<RySceneDisplay>(a, 1);
+    if (!r) return false;
+    r->sourcePath = d.sourcePath.data;
+    r->commandCount = d.commands.count;
+    r->commands = First(d.commands);
+    for (uint32_t i = 0; i < d.commands.count; ++i) {
+        RyDisplayCommand& c = d.commands.data[i];
+        switch (c.opcode) {
+        case 0x81: case 0x84: case 0x86: case 0x87: case 0x89: case 0x8B: case 0x8E:
+            c.operand = 0;
+            break;
+        case 0x83:
+            c.operand = d.matrices.count ? Ptr(&d.matrices.data[c.value]) : 0;
+            break;
+        case 0x85: {
+            int64_t target = int64_t(i) + int32_t(c.value);
+            c.operand = target >= 0 ? Ptr(&d.commands.data[target]) : 0;
+            break;
+        }
+        case 0xB0:
+            c.operand = s->lightmaps ? Ptr(&s->lightmaps->data[c.value]) : 0;
+            break;
+        case 0xB5:
+            c.operand = Ptr(&d.pointGroups.data[c.value]);
+            break;
+        default:
+            break; // 0x80 gets its material below; the rest keep the stored value
+        }
+    }
+    r->pairs = First(d.pairTable);
+    r->levelCount = d.levels.count;
+    r->levels = Alloc<RySceneLevel>(a, d.levels.count);
+    if (d.levels.count && !r->levels) return false;
+    for (uint32_t i = 0; i < d.levels.count; ++i) {
+        const RyDisplayLevel& l = d.levels.data[i];
+        r->levels[i] = {static_cast<int16_t>(l.second.count), l.id, First(l.partIndices), First(l.second)};
+    }
+    r->halves = First(d.halfTable);
+    r->wordsA = First(d.wordTableA);
+    r->wordsB = First(d.wordTableB);
+    r->wordsC = First(d.wordTableC);
+    r->pairCount = d.commandPairs.count;
+    if (r->pairCount) {
+        r->pairRecords = Alloc<RySceneCommandPair*>(a, r->pairCount);
+        auto* pairs = Alloc<RySceneCommandPair>(a, r->pairCount);
+        auto* states = Alloc<uint32_t>(a, uint64_t(r->pairCount) * 6);
+        if (!r->pairRecords || !pairs || !states) return false;
+        for (uint32_t i = 0; i < r->pairCount; ++i) {
+            const RyWords2& e = d.commandPairs.data[i];
+            pairs[i].owner = r;
+            pairs[i].index = i;
+            pairs[i].state = states + 6 * i;
+            pairs[i].start = &d.commands.data[e.b];
+            pairs[i].end = &d.commands.data[e.a];
+            r->pairRecords[i] = &pairs[i];
+        }
+    }
+    r->refCount = d.commandRefs.count;
+    r->refs = Alloc<RySceneCommandRef>(a, r->refCount);
+    if (r->refCount && !r->refs) return false;
+    for (uint32_t i = 0; i < r->refCount; ++i) {
+        const RyDisplayCommandRef& e = d.commandRefs.data[i];
+        r->refs[i].value = e.value;
+        r->refs[i].command = &d.commands.data[e.command];
+        r->refs[i].owner = r;
+        r->refs[i].a = e.a;
+        r->refs[i].b = e.b;
+    }
+    r->specialCount = d.specials.count;
+    r->specials = First(d.specials);
+    for (uint32_t i = 0; i < d.specials.count; ++i) {
+        RySpecial& sp = d.specials.data[i];
+        sp.namePtr = NameAt(s, sp.name);
+        sp.levelPtr = r->levels ? &r->levels[sp.firstLevel] : nullptr;
+        sp.linkPtr = rySceneChunkReaders.locatorAt && s->locatorAnims ? rySceneChunkReaders.locatorAt(s, sp.link) : nullptr;
+        sp.attrib = 0;
+    }
+    r->word = d.word;
+    r->bytesA = First(d.byteTableA);
+    r->specialFlags = First(d.byteTableB);
+    r->secondary = Alloc<RySceneDisplaySecondary>(a, 1);
+    if (!r->secondary) return false;
+    *r->secondary = {r, d.wordTableD.count, First(d.wordTableD), nullptr};
+    r->scene = s;
+    r->workBlock = static_cast<uint32_t*>(RySceneAlloc(a, RY_SCENE_DISPLAY_WORK_BYTES, 16));
+    r->pairBits = Alloc<uint8_t>(a, (uint64_t((r->pairCount + 7) / 128) + 1) * 16);
+    if (!r->workBlock || !r->pairBits) return false;
+    r->boundsA = s->boundsA;
+    r->boundsB = s->boundsB;
+    r->boundsListA = First(s->boundsListA);
+    r->boundsListB = First(s->boundsListB);
+    s->displayRecord = r;
+    return true;
+}
+
+bool SetUpMaterials(RyGScene* s, RySceneArchive* a)
+{
+    RySceneDisplay* r = s->displayRecord;
+    RyMaterialSet* set = s->materials;
+    if (set) {
+        uint64_t count = set->materials.count;
+        const uint32_t declared = set->declaredCount;
+        for (uint32_t i = 0; i < declared && i < set->materials.count; ++i)
+            if (set->materials.data[i].valueA >= 0)
+                count = std::max<uint64_t>(count, uint64_t(set->materials.data[i].valueA) + 1);
+        if (!EnsureCount(&set->materials, count, a)) return false;
+        for (uint32_t i = 0; i < set->materials.count; ++i) set->materials.data[i].owner = set;
+        r->materials = Alloc<RYMTL*>(a, declared);
+        if (declared && !r->materials) return false;
+        for (uint32_t i = 0; i < declared; ++i) {
+            RYMTL& m = set->materials.data[i];
+            m.linkA = m.valueA >= 0 ? &set->materials.data[m.valueA] : nullptr;
+            r->materials[i] = &m;
+        }
+    }
+    const uint32_t declared = set ? set->declaredCount : 0;
+    RyDisplayData& d = s->display;
+    for (uint32_t i = 0; i < d.commands.count; ++i) {
+        RyDisplayCommand& c = d.commands.data[i];
+        // A material index past the set names no material.
+        if (c.opcode == 0x80) c.operand = c.value < declared ? Ptr(r->materials[c.value]) : 0;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RySceneSetUp(RyGScene* s, RySceneArchive* a)
+{
+    if (s->texHeaders) {
+        s->texCount = s->texHeaders->textureTable.count;
+        s->texHandles = First(s->texHeaders->textureTable);
+    }
+    for (uint32_t i = 0; i < s->splines.count; ++i) {
+        RySceneSpline& spline = s->splines.data[i];
+        spline.name = NameAt(s, spline.nameOffset);
+        spline.pointCount = static_cast<int16_t>(spline.points.count);
+    }
+    s->texAnimCount = s->texAnimDescs.count;
+    if (s->texAnimCount) {
+        s->texAnims = Alloc<RySceneTexAnim>(a, s->texAnimCount);
+        if (!s->texAnims) return false;
+        for (uint32_t i = 0; i < s->texAnimCount; ++i) {
+            const RyTexAnimDesc& desc = s->texAnimDescs.data[i];
+            RySceneTexAnim& e = s->texAnims[i];
+            e.flags = desc.flags;
+            e.materialIndex = desc.material;
+            e.scriptName = NameAt(s, desc.scriptName);
+            e.frameIndex = desc.firstFrame;
+            e.frameCount = static_cast<int16_t>(desc.frameCount);
+        }
+    }
+    s->texAnimFrameList = First(s->texAnimFrames);
+    if (!SetUpPortals(s, a)) return false;
+    if (!SetUpDisplay(s, a)) return false;
+    if (!SetUpMaterials(s, a)) return false;
+    return !RySceneFailed(a);
+}

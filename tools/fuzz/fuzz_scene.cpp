@@ -1,0 +1,31 @@
+// Scene files: the container and object stream with every chunk reader,
+// loaded from a memory file into a heap arena and released again.
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20)) return 0;
+    std::vector<uint8_t> bytes(data, data + size);
+    uint8_t none = 0;
+    uint32_t handle = RyFileMemOpen(bytes.empty() ? &none : bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    if (!handle) return 0;
+    // The loader closes the handle.
+    if (RyGScene* scene = RySceneLoadFile(nullptr, nullptr, handle)) {
+        RyArena* slot = scene->arenaSlot;
+        RySceneReleaseHeapBlocks(scene);
+        RySceneArenaSlotRelease(slot);
+    }
+    // And once into a small bump region.
+    handle = RyFileMemOpen(bytes.empty() ? &none : bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+    if (!handle) return 0;
+    static std::vector<uint8_t> region(1u << 16);
+    uint8_t* position = region.data();
+    if (RyGScene* scene = RySceneLoadFile(&position, region.data() + region.size(), handle))
+        RySceneArenaSlotRelease(scene->arenaSlot);
+    return 0;
+}
