@@ -951,3 +951,137 @@ TEST(SceneFuzzSeeds, WrittenOnRequest)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The set-up pass
+
+uint32_t gLocatorCount = 0;
+int gLocators[4];
+void* LocatorAt(RyGScene*, uint32_t index) { return index < gLocatorCount ? &gLocators[index] : nullptr; }
+
+TEST_F(SceneFileTest, SetUpTurnsIndicesIntoPointers)
+{
+    rySceneChunkReaders.locatorAt = LocatorAt;
+    gLocatorCount = 2;
+    SceneFile f = FullScene();
+    // Commands: material 1, matrix 0, jump back one, lightmap 0, point group 0, a zeroed opcode.
+    StreamBytes d;
+    d.chunk("DISP", 5).null();
+    d.count(6).u8(0x80).u8(6).u32(1).u8(0x83).u8(6).u32(0).u8(0x85).u8(6).u32(0xFFFFFFFF);
+    d.u8(0xB0).u8(6).u32(0).u8(0xB5).u8(6).u32(0).u8(0x84).u8(6).u32(77);
+    d.count(1).u16(9).wordArray({0}).wordArray({1, 2});
+    d.null().null().null().null();
+    d.count(1).words({0, 2});            // a pair: end 0, start 2
+    d.count(1).words({7, 1}).u16(2).u16(3);
+    d.count(2);
+    for (uint32_t link : {1u, 2u}) {     // link 2 equals the locator count
+        d.u32(6).zeros(32 * 4 + 12 * 4).u32(0).u32(0).null().u32(0).u32(link).u16(0).u16(0);
+    }
+    d.u8(0).u32(0xD0).null().halfArray({}).null().null();
+    d.count(1);
+    for (int i = 0; i < 12; ++i) d.f32(float(i));
+    d.count(1).u32(1).u32(2).null();
+    f.display = d.s;
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    const RySceneDisplay* r = s->displayRecord;
+    ASSERT_NE(r, nullptr);
+    const RyDisplayCommand* c = s->display.commands.data;
+    ASSERT_EQ(r->commandCount, 6u);
+    EXPECT_EQ(c[0].operand, reinterpret_cast<uintptr_t>(&s->materials->materials.data[1]));
+    EXPECT_EQ(c[1].operand, reinterpret_cast<uintptr_t>(&s->display.matrices.data[0]));
+    EXPECT_EQ(c[2].operand, reinterpret_cast<uintptr_t>(&c[1])); // -1: the command before
+    EXPECT_EQ(c[3].operand, reinterpret_cast<uintptr_t>(&s->lightmaps->data[0]));
+    EXPECT_EQ(c[4].operand, reinterpret_cast<uintptr_t>(&s->display.pointGroups.data[0]));
+    EXPECT_EQ(c[5].operand, 0u);
+    EXPECT_EQ(c[5].value, 77u); // the stored form stays readable
+    ASSERT_EQ(r->levelCount, 1u);
+    EXPECT_EQ(r->levels[0].secondCount, 2);
+    EXPECT_EQ(r->levels[0].id, 9);
+    ASSERT_EQ(r->pairCount, 1u);
+    EXPECT_EQ(r->pairRecords[0]->start, &c[2]);
+    EXPECT_EQ(r->pairRecords[0]->end, &c[0]);
+    EXPECT_EQ(r->pairRecords[0]->owner, r);
+    EXPECT_EQ(r->refs[0].command, &c[1]);
+    EXPECT_EQ(r->refs[0].b, 3);
+    ASSERT_EQ(r->specialCount, 2u);
+    EXPECT_STREQ(r->specials[0].namePtr, "beta");
+    EXPECT_EQ(r->specials[0].levelPtr, &r->levels[0]);
+    EXPECT_EQ(r->specials[0].linkPtr, &gLocators[1]);
+    EXPECT_EQ(r->specials[1].linkPtr, nullptr);
+    EXPECT_EQ(r->materials[0], &s->materials->materials.data[0]);
+    EXPECT_EQ(r->secondary->display, r);
+    EXPECT_EQ(r->scene, s);
+    EXPECT_EQ(r->boundsA, 0xA1u);
+    EXPECT_STREQ(s->splines.data[0].name, "alpha");
+    EXPECT_EQ(s->splines.data[0].pointCount, 1);
+    EXPECT_EQ(s->texCount, 2u);
+    EXPECT_EQ(s->texHandles, s->texHeaders->textureTable.data);
+    ASSERT_EQ(s->texAnimCount, 1u);
+    EXPECT_EQ(s->texAnims[0].frameCount, 1);
+    EXPECT_STREQ(s->texAnims[0].scriptName, "alpha");
+    EXPECT_EQ(s->portalSet, &s->portals);
+    EXPECT_EQ(s->portals.portals.data[0].firstVertexPtr, &s->portals.vertices.data[0]);
+    EXPECT_EQ(s->portals.zones.data[0].firstPlanePtr, &s->portals.planes.data[0]);
+    Unload(s);
+    gLocatorCount = 0;
+}
+
+TEST_F(SceneFileTest, SetUpGrowsArraysForIndicesWithinTheLimitOnly)
+{
+    struct Case {
+        uint32_t matrixIndex;
+        bool loads;
+    };
+    for (const Case& c : {Case{3, true}, Case{65535, true}, Case{65536, false}, Case{0xFFFFFFF0u, false}}) {
+        SCOPED_TRACE(c.matrixIndex);
+        StreamBytes d;
+        d.chunk("DISP", 5).null().count(2).u8(0x83).u8(6).u32(c.matrixIndex).u8(0x83).u8(6).u32(0);
+        d.null().null().null().null().null().null().null().null().u8(0).u32(0).null().null().null().null();
+        d.count(1).zeros(48).null();
+        SceneFile f;
+        f.display = d.s;
+        RyGScene* s = Load(f);
+        EXPECT_EQ(s != nullptr, c.loads) << (s ? "" : rySceneLoadError);
+        if (!s) continue;
+        const RyDisplayCommand* cmd = s->display.commands.data;
+        EXPECT_EQ(s->display.matrices.count, c.matrixIndex + 1);
+        EXPECT_EQ(cmd[0].operand, reinterpret_cast<uintptr_t>(&s->display.matrices.data[c.matrixIndex]));
+        EXPECT_EQ(cmd[1].operand, reinterpret_cast<uintptr_t>(&s->display.matrices.data[0]));
+        Unload(s);
+    }
+    // Without matrices a matrix command points nowhere.
+    StreamBytes d;
+    d.chunk("DISP", 5).null().count(1).u8(0x83).u8(6).u32(5);
+    d.null().null().null().null().null().null().null().null().u8(0).u32(0).null().null().null().null().null().null();
+    SceneFile f;
+    f.display = d.s;
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->display.commands.data[0].operand, 0u);
+    EXPECT_EQ(s->portalSet, nullptr); // no portals
+    Unload(s);
+}
+
+TEST_F(SceneFileTest, LevelLoadsMarkEverySpecialWhenAsked)
+{
+    StreamBytes d;
+    d.chunk("DISP", 5).null().null().null().null().null().null().null().null().null().null();
+    d.u8(0).u32(0).null().count(2).u8(1).u8(0).null().null().null().null();
+    SceneFile f;
+    f.display = d.s;
+    root_.Write("level_ruv.gsc", f.Bytes());
+    for (int on : {0, 1}) {
+        int previous = RySceneSetSpecialMarking(on);
+        RyGScene* s = RySceneLoadLevel("level_ruv.gsc", nullptr, nullptr);
+        RySceneSetSpecialMarking(previous);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->displayRecord->specialFlags[0], on ? 0x21 : 0x01);
+        EXPECT_EQ(s->displayRecord->specialFlags[1], on ? 0x20 : 0x00);
+        Unload(s);
+    }
+}
+
+} // namespace
