@@ -191,6 +191,17 @@ std::unique_ptr<GLContext> GLContext::CreateOnWindow(SDL_Window* window, const G
     return result;
 }
 
+SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, bool hidden)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_createMutex);
+    if (!EnsureVideo())
+        return nullptr;
+    GLContextConfig config;
+    config.width = width;
+    config.height = height;
+    return CreateGLWindow(config, format, hidden);
+}
+
 GLContext::GLContext(SDL_Window* window, void* context, const GLContextConfig& config)
     : window_(window), context_(context), config_(config)
 {

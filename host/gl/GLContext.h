@@ -76,6 +76,11 @@ private:
     friend class GLContext;
 };
 
+// A window that can later be the drawable of contexts of this pixel format
+// (a window's configuration is fixed when it is made), owned by the caller.
+// For windows made before any context, such as a program's own window.
+SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, bool hidden);
+
 // An OpenGL context on an SDL window of its own. Headless runs use
 // SDL_VIDEODRIVER=offscreen, where Mesa renders through EGL.
 class GLContext {

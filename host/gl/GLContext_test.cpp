@@ -147,5 +147,34 @@ TEST(GLContext, DrawsIntoACompatibleWindowAndBack)
     SDL_DestroyWindow(window);
 }
 
+TEST(GLContext, AWindowMadeBeforeTheContextForItsFormatIsItsDrawable)
+{
+    PixelFormatRequest request;
+    request.doubleBuffer = true;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.depthBits = 24;
+    request.stencilBits = 8;
+    SDL_Window* window = CreateWindowForFormat(request, 16, 8, true);
+    ASSERT_NE(window, nullptr) << LastError();
+    // Other windows made in between do not change what this one accepts.
+    request.depthBits = 16;
+    request.stencilBits = 0;
+    SDL_Window* other = CreateWindowForFormat(request, 4, 4, true);
+    ASSERT_NE(other, nullptr) << LastError();
+    request.depthBits = 24;
+    request.stencilBits = 8;
+    auto format = PixelFormat::Choose(request);
+    ASSERT_NE(format, nullptr) << LastError();
+    auto context = GLContext::Create(*format, nullptr);
+    ASSERT_NE(context, nullptr) << LastError();
+    ASSERT_TRUE(context->SetDrawable(window));
+    ASSERT_TRUE(context->MakeCurrent()) << LastError();
+    EXPECT_EQ(ClearAndReadPixel(0.0f, 1.0f, 0.0f, 1.0f), (std::array<unsigned char, 4>{0, 255, 0, 255}));
+    GLContext::ReleaseCurrent();
+    context->SetDrawable(nullptr);
+    SDL_DestroyWindow(other);
+    SDL_DestroyWindow(window);
+}
+
 } // namespace
 } // namespace host::gl

@@ -4,6 +4,7 @@
 
 #include "ry2api/ry3d/ryrenderlock.h"
 
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
@@ -52,7 +53,7 @@ protected:
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        g_lockWindow = SDL_CreateWindow("lock", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        g_lockWindow = ry::test::CreateDeviceTestWindow(64, 64);
         ASSERT_NE(g_lockWindow, nullptr);
         Tevra::TvrSetWindowLookup(LookUp);
         d3d_ = Direct3DCreate9(32);

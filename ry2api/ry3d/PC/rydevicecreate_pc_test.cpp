@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/ryview.h"
@@ -70,7 +71,7 @@ protected:
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        g_window = SDL_CreateWindow("device", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        g_window = ry::test::CreateDeviceTestWindow(64, 64);
         ASSERT_NE(g_window, nullptr);
         Tevra::TvrSetWindowLookup(LookUpTestWindow);
         d3d_ = Direct3DCreate9(32);

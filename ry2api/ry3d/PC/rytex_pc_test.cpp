@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/PC/rytex_pc.h"
 
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
@@ -42,7 +43,7 @@ protected:
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        g_texWindow = SDL_CreateWindow("textures", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        g_texWindow = ry::test::CreateDeviceTestWindow(64, 64);
         ASSERT_NE(g_texWindow, nullptr);
         Tevra::TvrSetWindowLookup(LookUp);
         d3d_ = Direct3DCreate9(32);
