@@ -39,7 +39,8 @@ public:
     void* soundManager = nullptr;
     // The holder of the animated scene items the frame steps.
     CSListHeader<LevelContainerItem> animatedItems;
-    void* managers[8] = {};
+    // Class managers by index; the class system uses up to 32.
+    void* managers[32] = {};
     CMList<IFrameworkEventListener> listeners;
 };
 
