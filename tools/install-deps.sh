@@ -12,6 +12,7 @@ packages=(
   libsdl2-image-dev libjpeg62-turbo-dev
   libbullet-dev
   libfreetype-dev fonts-dejavu-core
+  libpango1.0-dev
 )
 
 # Callers may name more packages (the fuzz script's compiler).

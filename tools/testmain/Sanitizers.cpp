@@ -28,7 +28,8 @@ const char* __lsan_default_suppressions()
            "leak:libLLVM\n"
            "leak:libSDL2\n"
            "leak:libdbus\n"
-           "leak:libX11\n";
+           "leak:libX11\n"
+           "leak:libfontconfig\n";
 }
 
 }
