@@ -5,6 +5,7 @@
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Time.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfiledecode.h"
 #include "ry2api/rycore/ryfile/ryfiletm.h"
 #include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -482,5 +483,6 @@ void RyFileSystemInit(uint32_t hostType)
     }
     RyFileSystemLock = RyCriticalSectionCreate();
     RyFileBuildPlatformExtTable();
+    if (!RyFileDecoder) RyFileDecoder = RyFileDecodeInit();
     g_setUp.store(true, std::memory_order_release);
 }
