@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -467,6 +468,73 @@ TEST_F(MeshDrawTest, PlainAndFramePoolMeshesReachTheScreen)
         RyGLContextRelease();
         RyMeshDrawStateReset();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ViewPolygons, FansPerBlockAndTheActiveFlag)
+{
+    ryDevice = nullptr;
+    RyVertexFormatCacheReset();
+    uint16_t desc[16] = {};
+    desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    desc[RYMESH_UV0] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_2, 12);
+    uint16_t posOnly[16] = {};
+    posOnly[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    RyRenderMesh meshes[6][2];
+    RyVertexBuffer buffers[6][2];
+    for (int s = 0; s < 6; ++s)
+        for (int k = 0; k < 2; ++k) {
+            RyRenderMeshConstruct(&meshes[s][k], &ryMeshNeverFreedArena, 0, 0, 0);
+            meshes[s][k].buffers = new RyRenderMeshBufferEntry[1];
+            meshes[s][k].bufferCapacity = 1;
+            ASSERT_TRUE(RyVertexBufferCreate(&buffers[s][k], RYVB_SYSTEM, k == 0 ? 117 : 9, k == 0 ? desc : posOnly));
+            RyRenderMeshAddStream(&meshes[s][k], &buffers[s][k]);
+            ryViewPolygonMeshes[s][k] = &meshes[s][k];
+        }
+    ryScreenWidth = 100;
+    ryScreenHeight = 100;
+    const float square[5][4] = {{-1, -1, 0.5f, 1}, {1, -1, 0.5f, 1}, {1, 1, 0.5f, 1}, {-1, 1, 0.5f, 1}, {0, 1.5f, 0.5f, 1}};
+    struct Case {
+        uint32_t points;
+        uint32_t fanVertices;
+    } cases[] = {{3, 3}, {4, 6}, {5, 9}};
+    for (const Case& c : cases) {
+        const int32_t before = ryViewPolygonSlot;
+        RyViewPolygonMeshesWrite(&square[0][0], c.points);
+        EXPECT_EQ(ryViewPolygonActive, 1);
+        EXPECT_EQ(ryViewPolygonSlot, (before + 1) % 6);
+        const RyVertexBuffer& full = buffers[ryViewPolygonSlot][0];
+        for (uint32_t block : {0u, 12u})
+            for (uint32_t v = 0; v < 9; ++v) {
+                float pos[3];
+                std::memcpy(pos, full.block.system + (9 * block + v) * 20, 12);
+                EXPECT_EQ(pos[2], v < c.fanVertices ? 0.5f : 0.0f) << c.points << " " << v;
+            }
+    }
+    // The square shrunk halfway covers a quarter of the 100 x 100 screen when
+    // its points turn one way; the other way sums below 0 and counts nothing.
+    RyViewPolygonMeshesWrite(&square[0][0], 4);
+    EXPECT_EQ(ryViewPolygonPixelArea, 0u);
+    const float turned[4][4] = {{-1, 1, 0.5f, 1}, {1, 1, 0.5f, 1}, {1, -1, 0.5f, 1}, {-1, -1, 0.5f, 1}};
+    RyViewPolygonMeshesWrite(&turned[0][0], 4);
+    EXPECT_EQ(ryViewPolygonPixelArea, 2500u);
+    EXPECT_EQ(ryViewPolygonBounds[2], 1.0f);
+    const int32_t slot = ryViewPolygonSlot;
+    RyViewPolygonMeshesWrite(&square[0][0], 2);
+    EXPECT_EQ(ryViewPolygonActive, 0);
+    EXPECT_EQ(ryViewPolygonSlot, slot);
+    for (int s = 0; s < 6; ++s)
+        for (int k = 0; k < 2; ++k) {
+            RyVertexBufferReleaseStorage(&buffers[s][k]);
+            delete[] meshes[s][k].buffers;
+            meshes[s][k].buffers = nullptr;
+            meshes[s][k].bufferCount = 0;
+            RyRenderMeshRelease(&meshes[s][k], &ryMeshNeverFreedArena);
+            ryViewPolygonMeshes[s][k] = nullptr;
+        }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ry2api/rymesh/rymeshinit.h"
 
 #include "ry2api/ry3d/ryshadersystem.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryd3dstate.h"
@@ -256,3 +257,101 @@ RyRenderMesh* RyMeshInit()
 }
 
 void RyMeshSystemInit() { RyMeshInit(); }
+
+RyRenderMesh* ryViewPolygonMeshes[6][2] = {};
+int32_t ryViewPolygonSlot = 0;
+uint8_t ryViewPolygonActive = 0;
+float ryViewPolygonBounds[4] = {};
+uint32_t ryViewPolygonPixelArea = 0;
+
+namespace {
+
+struct PolyPoint {
+    float x, y, z, u, v;
+};
+
+// One block of 9 vertices: the fan (p0, pk, pk+1), then zero vertices.
+void WriteFanBlock(const RyMeshLockView& view, uint32_t first, const PolyPoint* p, uint32_t n, bool uv)
+{
+    const PolyPoint zero{0, 0, 0, 0, 0};
+    uint32_t v = first;
+    for (uint32_t k = 1; k + 1 < n && v + 3 <= first + 9; ++k) {
+        const PolyPoint* tri[3] = {&p[0], &p[k], &p[k + 1]};
+        for (const PolyPoint* q : tri) {
+            const float pos[3] = {q->x, q->y, q->z};
+            const float tex[2] = {q->u, q->v};
+            Put(view.At(RYMESH_POSITION, v), pos, sizeof pos);
+            if (uv)
+                Put(view.At(RYMESH_UV0, v), tex, sizeof tex);
+            ++v;
+        }
+    }
+    for (; v < first + 9; ++v) {
+        const float pos[3] = {zero.x, zero.y, zero.z};
+        Put(view.At(RYMESH_POSITION, v), pos, sizeof pos);
+        if (uv) {
+            const float tex[2] = {0, 0};
+            Put(view.At(RYMESH_UV0, v), tex, sizeof tex);
+        }
+    }
+}
+
+} // namespace
+
+void RyViewPolygonMeshesWrite(const float* points, uint32_t count)
+{
+    if (count <= 2) {
+        ryViewPolygonActive = 0;
+        return;
+    }
+    ryViewPolygonActive = 1;
+    ryViewPolygonSlot = (ryViewPolygonSlot + 1) % 6;
+    PolyPoint p[16] = {};
+    const uint32_t n = count < 16 ? count : 16;
+    float minU = 1e30f, minV = 1e30f, maxU = -1e30f, maxV = -1e30f, cx = 0, cy = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        p[i] = PolyPoint{points[4 * i], points[4 * i + 1], points[4 * i + 2], 0, 0};
+        p[i].u = 0.5f * p[i].x + 0.5f;
+        p[i].v = -0.5f * p[i].y + 0.5f;
+        minU = std::min(minU, p[i].u);
+        maxU = std::max(maxU, p[i].u);
+        minV = std::min(minV, p[i].v);
+        maxV = std::max(maxV, p[i].v);
+        cx += p[i].x;
+        cy += p[i].y;
+    }
+    cx /= float(n);
+    cy /= float(n);
+    ryViewPolygonBounds[0] = minU;
+    ryViewPolygonBounds[1] = minV;
+    ryViewPolygonBounds[2] = maxU - minU;
+    ryViewPolygonBounds[3] = maxV - minV;
+    if (RyRenderMesh* full = ryViewPolygonMeshes[ryViewPolygonSlot][0]) {
+        RyMeshLockView view;
+        view.Open(full);
+        for (uint32_t b = 0; b < 13; ++b)
+            WriteFanBlock(view, 9 * b, p, n, true);
+        view.Close();
+    }
+    RY_ASSERT_AT("ry3d/rypostfilter_gen", count < 10);
+    for (uint32_t i = 0; i < n; ++i) {
+        p[i].x = cx + 0.5f * (p[i].x - cx);
+        p[i].y = cy + 0.5f * (p[i].y - cy);
+        p[i].u = 0.5f * p[i].x + 0.5f;
+        p[i].v = -0.5f * p[i].y + 0.5f;
+    }
+    const float W = float(ryScreenWidth), H = float(ryScreenHeight);
+    float area = 0.0f;
+    for (uint32_t k = 0; k < n; ++k) {
+        const PolyPoint& a = p[k];
+        const PolyPoint& b = p[(k + 1) % n];
+        area += ((a.u + b.u) * W / 2.0f) * ((b.v - a.v) * H);
+    }
+    ryViewPolygonPixelArea = area > 0.0f ? uint32_t(area) : 0u;
+    if (RyRenderMesh* small = ryViewPolygonMeshes[ryViewPolygonSlot][1]) {
+        RyMeshLockView view;
+        view.Open(small);
+        WriteFanBlock(view, 0, p, n, false);
+        view.Close();
+    }
+}

@@ -43,3 +43,17 @@ void RyMeshWriteJitterGrid();
 // Clamps to 512, rounds down to powers of two on devices that need them,
 // and rewrites the built-in meshes.
 void RyPostTargetsResize(int32_t width, int32_t height);
+
+// The post filters' view polygon meshes: six pairs, the first of each pair
+// with positions and texture coordinates (13 blocks of 9 vertices), the
+// second with positions only (one block). Null entries are skipped.
+extern RyRenderMesh* ryViewPolygonMeshes[6][2];
+extern int32_t ryViewPolygonSlot;
+extern uint8_t ryViewPolygonActive;
+// Minimum u, minimum v, width and height of the polygon's screen coordinates.
+extern float ryViewPolygonBounds[4];
+// Screen pixels covered by the polygon shrunk halfway to its centroid.
+extern uint32_t ryViewPolygonPixelArea;
+// Points are four floats (x, y, z, unused) in the -1 to 1 square. A block
+// holds three fan triangles: polygons of 6 to 9 points keep their first three.
+void RyViewPolygonMeshesWrite(const float* points, uint32_t count);
