@@ -6,6 +6,7 @@
 #include "Pellum/CWindowManager.h"
 #include "Pellum/GdiObjects.h"
 #include "Pellum/Win32Registry.h"
+#include "host/gl/GLContext.h"
 #include "platform/media/display/DisplayManager.h"
 
 #include <SDL2/SDL.h>
@@ -56,6 +57,25 @@ std::string PropertyName(UInt32 tag)
 bool EnsureVideo()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// A top-level window may become the drawable of a Direct3D device's OpenGL
+// context, and SDL fixes a window's OpenGL configuration when it is made: so
+// it is made for the pixel format a device asks by default (8-bit channels,
+// 24-bit depth, 8-bit stencil, double-buffered), or plain where OpenGL is not
+// to be had.
+SDL_Window* CreateNativeWindow(const char* title, UInt32 flags)
+{
+    host::gl::PixelFormatRequest format;
+    format.doubleBuffer = true;
+    format.redBits = format.greenBits = format.blueBits = format.alphaBits = 8;
+    format.depthBits = 24;
+    format.stencilBits = 8;
+    SDL_Window* native = host::gl::CreateWindowForFormat(format, 1, 1, flags);
+    if (!native)
+        return SDL_CreateWindow(title, 0, 0, 1, 1, flags);
+    SDL_SetWindowTitle(native, title);
+    return native;
 }
 
 LRESULT Send(CHWindow* window, UINT msg, WPARAM wParam, LPARAM lParam, bool force = false)
@@ -200,7 +220,7 @@ HWND CreateCore(DWORD exStyle, const CWinResourceID& className, const CString& n
         // stay above the others.
         if ((exStyle & WS_EX_TOPMOST) || CDisplayManager::IsCaptured())
             flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-        native = SDL_CreateWindow(name.GetUTF8(), 0, 0, 1, 1, flags);
+        native = CreateNativeWindow(name.GetUTF8(), flags);
         if (!native)
             return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "Pellum/CWindowManager.h"
 #include "Pellum/GdiObjects.h"
 #include "host/events/EventLoop.h"
+#include "host/gl/GLContext.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -86,6 +87,31 @@ TEST_F(WindowTest, CreationGivesDefaultRectangleAndOrderedMessages)
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
+TEST_F(WindowTest, TopLevelWindowIsADrawableForTheDevicesPixelFormat)
+{
+    HWND hWnd = Make(WS_OVERLAPPEDWINDOW);
+    ASSERT_NE(hWnd, nullptr);
+    SDL_Window* native = Pellum_SDLWindow(Pellum_GetMacWindow(hWnd));
+    ASSERT_NE(native, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_OPENGL, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_STREQ(SDL_GetWindowTitle(native), "Game");
+    host::gl::PixelFormatRequest request;
+    request.doubleBuffer = true;
+    request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
+    request.depthBits = 24;
+    request.stencilBits = 8;
+    auto format = host::gl::PixelFormat::Choose(request);
+    ASSERT_NE(format, nullptr) << host::gl::LastError();
+    auto context = host::gl::GLContext::Create(*format, nullptr);
+    ASSERT_NE(context, nullptr) << host::gl::LastError();
+    ASSERT_TRUE(context->SetDrawable(native));
+    EXPECT_TRUE(context->MakeCurrent()) << host::gl::LastError();
+    host::gl::GLContext::ReleaseCurrent();
+    context->SetDrawable(nullptr);
+    DestroyWindow(hWnd);
 }
 
 TEST_F(WindowTest, HiddenWindowGetsNoShowMessageAndCaptionRuleApplies)

@@ -62,12 +62,12 @@ void SetAttributes(const GLContextConfig& config, const PixelFormatRequest& form
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.sampleBuffers ? format.samples : 0);
 }
 
-SDL_Window* CreateGLWindow(const GLContextConfig& config, const PixelFormatRequest& format, bool hidden)
+SDL_Window* CreateGLWindow(const GLContextConfig& config, const PixelFormatRequest& format, bool hidden,
+                           Uint32 moreFlags = 0, int x = SDL_WINDOWPOS_UNDEFINED, int y = SDL_WINDOWPOS_UNDEFINED)
 {
     SetAttributes(config, format);
-    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          config.width, config.height, flags);
+    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | moreFlags;
+    SDL_Window* window = SDL_CreateWindow("", x, y, config.width, config.height, flags);
     if (!window) {
         SetError(std::string("SDL window: ") + SDL_GetError());
         return nullptr;
@@ -191,7 +191,7 @@ std::unique_ptr<GLContext> GLContext::CreateOnWindow(SDL_Window* window, const G
     return result;
 }
 
-SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, bool hidden)
+SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, uint32_t windowFlags)
 {
     std::lock_guard<std::recursive_mutex> lock(g_createMutex);
     if (!EnsureVideo())
@@ -199,7 +199,8 @@ SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, i
     GLContextConfig config;
     config.width = width;
     config.height = height;
-    return CreateGLWindow(config, format, hidden);
+    bool hidden = (windowFlags & SDL_WINDOW_SHOWN) == 0;
+    return CreateGLWindow(config, format, hidden, windowFlags & ~Uint32(SDL_WINDOW_SHOWN), 0, 0);
 }
 
 GLContext::GLContext(SDL_Window* window, void* context, const GLContextConfig& config)

@@ -78,8 +78,10 @@ private:
 
 // A window that can later be the drawable of contexts of this pixel format
 // (a window's configuration is fixed when it is made), owned by the caller.
-// For windows made before any context, such as a program's own window.
-SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, bool hidden);
+// For windows made before any context, such as a program's own window;
+// it is placed at 0, 0; windowFlags are SDL window flags, SDL_WINDOW_OPENGL
+// is added.
+SDL_Window* CreateWindowForFormat(const PixelFormatRequest& format, int width, int height, uint32_t windowFlags);
 
 // An OpenGL context on an SDL window of its own. Headless runs use
 // SDL_VIDEODRIVER=offscreen, where Mesa renders through EGL.

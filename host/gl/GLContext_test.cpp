@@ -154,12 +154,12 @@ TEST(GLContext, AWindowMadeBeforeTheContextForItsFormatIsItsDrawable)
     request.redBits = request.greenBits = request.blueBits = request.alphaBits = 8;
     request.depthBits = 24;
     request.stencilBits = 8;
-    SDL_Window* window = CreateWindowForFormat(request, 16, 8, true);
+    SDL_Window* window = CreateWindowForFormat(request, 16, 8, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << LastError();
     // Other windows made in between do not change what this one accepts.
     request.depthBits = 16;
     request.stencilBits = 0;
-    SDL_Window* other = CreateWindowForFormat(request, 4, 4, true);
+    SDL_Window* other = CreateWindowForFormat(request, 4, 4, SDL_WINDOW_HIDDEN);
     ASSERT_NE(other, nullptr) << LastError();
     request.depthBits = 24;
     request.stencilBits = 8;

@@ -18,7 +18,7 @@ inline SDL_Window* CreateDeviceTestWindow(int width, int height)
     format.redBits = format.greenBits = format.blueBits = format.alphaBits = 8;
     format.depthBits = 24;
     format.stencilBits = 8;
-    return host::gl::CreateWindowForFormat(format, width, height, true);
+    return host::gl::CreateWindowForFormat(format, width, height, SDL_WINDOW_HIDDEN);
 }
 
 } // namespace ry::test
