@@ -538,3 +538,67 @@ TEST(ViewPolygons, FansPerBlockAndTheActiveFlag)
 }
 
 } // namespace
+
+namespace {
+
+// Stream binding decisions, read from the binding cache and the call counter.
+TEST(MeshBinding, CacheSkipsRepeatsAndUnbindsLeftovers)
+{
+    ryDevice = nullptr;
+    RyVertexFormatCacheReset();
+    RyMeshDrawStateReset();
+    RyFramePoolsInit();
+    m_vbMaskBits = 0xFFFFFFFFu;
+    uint16_t pos[16] = {}, col[16] = {}, uv[16] = {};
+    pos[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    col[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 0);
+    uv[RYMESH_UV0] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_4, 0); // stride 16
+    RyVertexBuffer p, c, u;
+    ASSERT_TRUE(RyVertexBufferCreate(&p, RYVB_FRAME_POOL, 100, pos));
+    ASSERT_TRUE(RyVertexBufferCreate(&c, RYVB_FRAME_POOL, 100, col));
+    ASSERT_TRUE(RyVertexBufferCreate(&u, RYVB_FRAME_POOL, 300, uv));
+    RyRenderMesh three, one;
+    RyRenderMeshConstruct(&three, &ryMeshDefaultArena, 0, 3, 0);
+    RyRenderMeshConstruct(&one, &ryMeshDefaultArena, 0, 1, 0);
+    RyRenderMeshAddStream(&three, &p);
+    RyRenderMeshAddStream(&three, &c);
+    RyRenderMeshAddStream(&three, &u);
+    three.perFrameMask = 1u << RYMESH_UV0;
+    RyRenderMeshUpdateVertexFormat(&three);
+    RyRenderMeshAddStream(&one, &p);
+    RyRenderMeshUpdateVertexFormat(&one);
+
+    uint64_t before = ryMeshDeviceCalls;
+    RyRenderMeshDraw(&three, 2);
+    EXPECT_EQ(ryMeshDeviceCalls - before, 5u); // declaration, three streams, draw
+    EXPECT_EQ(ryMeshStreamBindings[2].offset, 16u * 100u * 2u); // frame 2 of the per-frame stream
+    before = ryMeshDeviceCalls;
+    RyRenderMeshDraw(&three, 2);
+    EXPECT_EQ(ryMeshDeviceCalls - before, 1u); // the draw alone
+    before = ryMeshDeviceCalls;
+    RyRenderMeshDraw(&one, 0);
+    EXPECT_EQ(ryMeshDeviceCalls - before, 5u); // declaration, stream 0, unbind 1 and 2, draw
+    EXPECT_EQ(ryMeshStreamBindings[1].buffer, nullptr);
+    EXPECT_EQ(ryMeshStreamBindings[2].buffer, nullptr);
+
+    // A position-only pass skips the colour stream without using up a stream
+    // number and takes the position declaration.
+    m_vbMaskBits = 1;
+    RyRenderMeshDraw(&three, 0);
+    EXPECT_EQ(ryMeshStreamBindings[0].buffer, &p);
+    EXPECT_EQ(ryMeshStreamBindings[1].buffer, nullptr);
+    EXPECT_EQ(ryMeshCurrentFormatMask, 1u);
+    m_vbMaskBits = 0xFFFFFFFFu;
+    RyRenderMeshDraw(&three, 0);
+    EXPECT_EQ(ryMeshCurrentFormatMask, 0xFFFFFFFFu);
+    EXPECT_EQ(ryMeshStreamBindings[1].buffer, &c);
+
+    RyMeshDrawStateReset();
+    three.buffers[0].buffer = three.buffers[1].buffer = three.buffers[2].buffer = nullptr;
+    three.bufferCount = 0;
+    RyRenderMeshRelease(&three, &ryMeshDefaultArena);
+    one.bufferCount = 0;
+    RyRenderMeshRelease(&one, &ryMeshDefaultArena);
+}
+
+} // namespace

@@ -16,6 +16,7 @@ RyMeshVertexFormat* ryMeshCurrentFormat = nullptr;
 uint32_t ryMeshCurrentFormatMask = 0;
 RyMeshStreamBinding ryMeshStreamBindings[16] = {};
 RyMeshDrawValues ryMeshDrawValues;
+uint64_t ryMeshDeviceCalls = 0;
 
 namespace {
 
@@ -45,6 +46,7 @@ void Bind(uint32_t stream, RyVertexBuffer* vb, uint32_t offset)
     const RyVertexBufferData& d = vb->block;
     if (d.systemCopy)
         return;
+    ++ryMeshDeviceCalls;
     uint32_t at = offset;
     Tevra::IDirect3DVertexBuffer9* source = RyVertexBufferDeviceSource(vb, &at);
     if (!source)
@@ -127,6 +129,7 @@ void RyRenderMeshDraw(RyRenderMesh* m, uint32_t frame)
         Tevra::IDirect3DVertexDeclaration9* decl =
             m_vbMaskBits == 1 ? m->m_vformat->positionDecl : m->m_vformat->fullDecl;
         RySetVertexDeclaration(decl);
+        ++ryMeshDeviceCalls;
         ryMeshCurrentFormat = m->m_vformat;
         ryMeshCurrentFormatMask = m_vbMaskBits;
         changed = true;
@@ -161,6 +164,7 @@ void RyRenderMeshDraw(RyRenderMesh* m, uint32_t frame)
     }
     for (; s < 16 && ryMeshStreamBindings[s].buffer; ++s) {
         RySetStreamSource(s, nullptr, 0, 0);
+        ++ryMeshDeviceCalls;
         ryMeshStreamBindings[s] = RyMeshStreamBinding{};
     }
     if (RyIndexBuffer* ib = m->indexBuffer) {
@@ -173,9 +177,11 @@ void RyRenderMeshDraw(RyRenderMesh* m, uint32_t frame)
                 return;
             source.buffer = ib->device;
         }
+        ++ryMeshDeviceCalls;
         RyDrawIndexed(&source, m->primitiveType, m->firstIndex, int32_t(m->baseVertex), m->indexCount,
                       m->vertexCount);
     } else if (m->vertexCount != 0) {
+        ++ryMeshDeviceCalls;
         RyDrawPrimitive(m->primitiveType, m->vertexCount);
     }
 }

@@ -39,6 +39,9 @@ struct RyMeshDrawValues {
 };
 extern RyMeshDrawValues ryMeshDrawValues;
 
+// Declarations, stream bindings and draws RyRenderMeshDraw has asked the device for.
+extern uint64_t ryMeshDeviceCalls;
+
 // Forgets the current format, the morph pair and every stream binding.
 void RyMeshDrawStateReset();
 // Binds the mesh's declaration and streams and draws it once.
