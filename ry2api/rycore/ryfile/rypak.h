@@ -1,7 +1,8 @@
-// Owner: R2
 #pragma once
 
-// Pak files: an opened pak's index of named entries and their bytes.
+// Pak files as the game framework holds them: a RyPak is a pak handle, the
+// word that holds a counted pak (RYPAKFILE*, rypakfile.h), seen through
+// `reinterpret_cast<RyPak*>(&word)`.
 
 #include <cstdint>
 
