@@ -10,6 +10,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
+#include "Tevra/Source/Direct3D/TvrShaderTranslator.h"
 #include "Pellum/Win32Registry.h"
 #include "host/fs/SpecialFolders.h"
 #include "platform/foundation/settings/Registry.h"
@@ -20,6 +21,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -379,5 +381,104 @@ void BM_DeviceDrawBatches(benchmark::State& state)
     buffer->Release();
 }
 BENCHMARK(BM_DeviceDrawBatches)->Arg(0)->Arg(1);
+
+// ---- Shader translation ------------------------------------------------
+
+namespace shader_bench {
+
+constexpr uint32_t Reg(uint32_t type, uint32_t n)
+{
+    return 0x80000000u | ((type & 7) << 28) | ((type & 0x18) << 8) | n;
+}
+constexpr uint32_t Dst(uint32_t type, uint32_t n, uint32_t mask = 0xF) { return Reg(type, n) | (mask << 16); }
+constexpr uint32_t Src(uint32_t type, uint32_t n, uint32_t swizzle = 0xE4) { return Reg(type, n) | (swizzle << 16); }
+
+void Op(std::vector<uint32_t>& t, uint32_t opcode, std::initializer_list<uint32_t> operands)
+{
+    t.push_back(opcode | (uint32_t(operands.size()) << 24));
+    t.insert(t.end(), operands.begin(), operands.end());
+}
+
+// 60 instructions of the kinds the engine's programs use.
+std::vector<uint32_t> Program(bool pixel)
+{
+    std::vector<uint32_t> t = {pixel ? 0xFFFF0200u : 0xFFFE0200u};
+    if (pixel) {
+        Op(t, 31, {0x80000000u, Dst(3, 0)});
+        Op(t, 31, {0x80000000u | (2u << 27), Dst(10, 0)});
+        Op(t, 66, {Dst(0, 0), Src(3, 0), Src(10, 0)});
+    } else {
+        Op(t, 31, {0x80000000u, Dst(1, 0)});
+        Op(t, 31, {0x80000003u, Dst(1, 1)});
+        for (uint32_t r = 0; r < 4; ++r)
+            Op(t, 9, {Dst(4, 0, 1u << r), Src(1, 0), Src(2, r)});
+    }
+    size_t instructions = pixel ? 3 : 6;
+    for (uint32_t n = 0; instructions < 59; ++n, ++instructions) {
+        switch (n % 8) {
+        case 0: Op(t, 4, {Dst(0, 1), Src(0, 0), Src(2, 4), Src(2, 5)}); break;
+        case 1: Op(t, 8, {Dst(0, 2, 1), Src(0, 1), Src(2, 6)}); break;
+        case 2: Op(t, 6, {Dst(0, 3, 1), Src(0, 2, 0x00)}); break;
+        case 3: Op(t, 5, {Dst(0, 1), Src(0, 1), Src(0, 3, 0x00)}); break;
+        case 4: Op(t, 11, {Dst(0, 4), Src(0, 1), Src(2, 7)}); break;
+        case 5: Op(t, 2, {Dst(0, 0), Src(0, 0), Src(0, 4)}); break;
+        case 6: Op(t, 18, {Dst(0, 5), Src(0, 2, 0x00), Src(0, 0), Src(0, 1)}); break;
+        default: Op(t, 7, {Dst(0, 6, 1), Src(0, 5, 0x55)}); break;
+        }
+    }
+    Op(t, 1, {Dst(pixel ? 8 : 5, 0), Src(0, 0)});
+    t.push_back(0x0000FFFF);
+    return t;
+}
+
+} // namespace shader_bench
+
+// Translations per second of a 60-instruction program (vertex 0, pixel 1),
+// a fresh translator context each, beside OpenGL's compile of the same text.
+void BM_ShaderTranslateAndCompile(benchmark::State& state)
+{
+    auto context = MakeContext();
+    if (!context) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const bool pixel = state.range(0) != 0;
+    const GLenum target = pixel ? GL_FRAGMENT_PROGRAM_ARB : GL_VERTEX_PROGRAM_ARB;
+    const std::vector<uint32_t> code = shader_bench::Program(pixel);
+    GLuint program = 0;
+    GLCalls().GenProgramsARB(1, &program);
+    GLCalls().BindProgramARB(target, program);
+    double translateSeconds = 0, compileSeconds = 0;
+    uint64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        char* text = Tevra::TranslateShaderToARB(code.data(), 0, nullptr, nullptr, nullptr, nullptr, code.size() * 4);
+        const auto translated = std::chrono::steady_clock::now();
+        if (!text) {
+            state.SkipWithError("translation failed");
+            break;
+        }
+        GLCalls().ProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(std::strlen(text)), text);
+        const auto compiled = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(text);
+        delete[] text;
+        translateSeconds += std::chrono::duration<double>(translated - start).count();
+        compileSeconds += std::chrono::duration<double>(compiled - translated).count();
+        ++runs;
+    }
+    GLint position = 0;
+    GLCalls().GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position != -1)
+        state.SkipWithError("OpenGL refused the program");
+    GLCalls().BindProgramARB(target, 0);
+    GLCalls().DeleteProgramsARB(1, &program);
+    if (runs && translateSeconds > 0) {
+        state.counters["translations_per_s"] = double(runs) / translateSeconds;
+        state.counters["compiles_per_s"] = compileSeconds > 0 ? double(runs) / compileSeconds : 0.0;
+        state.counters["compile_over_translate"] = compileSeconds / translateSeconds;
+    }
+    GLSetCurrentContext(nullptr);
+}
+BENCHMARK(BM_ShaderTranslateAndCompile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -148,7 +148,7 @@ std::string TvrARBTranslator::FormatOperand(uint32_t& pos, std::string& pre, std
                 }
         }
         if (m != 0)
-            post += "MUL" + suffix;
+            post.append("MUL").append(suffix);
         else
             text += suffix;
     }
@@ -220,7 +220,7 @@ std::string TvrARBTranslator::FormatOperand(uint32_t& pos, std::string& pre, std
         const std::string base = text;
         text += FormatWriteMask(token);
         if (m != 0)
-            post += text + "," + base + ", " + ShiftFactor(m) + ";\n";
+            post.append(text).append(",").append(base).append(", ").append(ShiftFactor(m)).append(";\n");
         return text;
     }
 
@@ -230,13 +230,13 @@ std::string TvrARBTranslator::FormatOperand(uint32_t& pos, std::string& pre, std
         AddTemp(FormatString("rTemp%u", operandIndex).c_str());
         const std::string& op = text;
         switch (m) {
-        case 2: pre += "ADD " + op + ", " + orig + ", -0.5;\n"; break;
-        case 3: pre += "ADD " + op + ", " + orig + ", 0.5;\n"; break;
-        case 4: pre += "MAD " + op + ", " + orig + ", 2.0, -1.0;\n"; break;
-        case 5: pre += "MAD " + op + ", " + orig + ", 2.0, 1.0;\n"; break;
+        case 2: pre += FormatString("ADD %s, %s, -0.5;\n", op.c_str(), orig.c_str()); break;
+        case 3: pre += FormatString("ADD %s, %s, 0.5;\n", op.c_str(), orig.c_str()); break;
+        case 4: pre += FormatString("MAD %s, %s, 2.0, -1.0;\n", op.c_str(), orig.c_str()); break;
+        case 5: pre += FormatString("MAD %s, %s, 2.0, 1.0;\n", op.c_str(), orig.c_str()); break;
         case 7:
-        case 8: pre += "ADD " + op + ", " + orig + ", " + orig + ";\n"; break;
-        case 11: pre += "ABS" + op + "," + orig + ";\n"; break;
+        case 8: pre += FormatString("ADD %s, %s, %s;\n", op.c_str(), orig.c_str(), orig.c_str()); break;
+        case 11: pre += FormatString("ABS%s,%s;\n", op.c_str(), orig.c_str()); break;
         case 12:
             pre += FormatString("ABS%s,%s;\n", op.c_str(), orig.c_str());
             pre += FormatString("MOV%s,-%s;\n", op.c_str(), op.c_str());
@@ -273,8 +273,9 @@ std::string TvrARBTranslator::FormatSourceRegister(uint32_t& pos)
     }
     if (major == 1 && minor == 4) {
         MarkRegisterUsed(t, n);
-        return FormatString(" %s%d%s", t == 3 ? "T" : "r", int(n), relative.c_str()) +
-               FormatCoordSwizzle(token, !(m == 9 || m == 10));
+        std::string text = FormatString(" %s%d%s", t == 3 ? "T" : "r", int(n), relative.c_str());
+        text.append(FormatCoordSwizzle(token, !(m == 9 || m == 10)));
+        return text;
     }
     if (major >= 2) {
         std::string text;
@@ -287,10 +288,11 @@ std::string TvrARBTranslator::FormatSourceRegister(uint32_t& pos)
             case 1: text = FormatString(" v%d", int(n)); break;
             case 2: text = FormatString(" c[%d]", int(n)); break;
             case 3: text = FormatString(" T%d", int(n)); break;
-            default: text = " "; break;
+            default: text.assign(1, ' '); break;
             }
         }
-        return text + relative + FormatSwizzle(token);
+        text.append(relative).append(FormatSwizzle(token));
+        return text;
     }
     return {};
 }
