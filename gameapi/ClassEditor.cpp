@@ -2,7 +2,11 @@
 
 #include "gameapi/EdClassInterface.h"
 #include "gameapi/EdClassRegistry.h"
+#include "gameapi/EdClassManager.h"
+#include "gameapi/EdClassSearch.h"
 #include "gameapi/EdObjectStream.h"
+#include "gameapi/EdRef.h"
+#include "ry2api/rycore/rystring.h"
 
 ClassEditor gClassEditor;
 BaseEditor* gCurrentEditor = nullptr;
@@ -57,4 +61,83 @@ void ClassEditor_StartEditors(GameFramework* framework)
     for (BaseEditor* editor = gLevelEditor.watchers.First(); editor; editor = gLevelEditor.watchers.Next(editor))
         editor->Slot2();
     gCurrentEditor = &gClassEditor;
+}
+
+void* EdHelper_CreateObjectWithAttributes(EdClassInterface* helper, const void* parameters, uint32_t bits,
+                                          const EdCreationContext* context)
+{
+    if (!helper)
+        return nullptr;
+    void* object = EdClass_CreateObject(&gEdClassRegistry, helper, parameters, 0, 0, 0, 0, context);
+    if (object && helper->classRecord && (helper->classRecord->memberFlags & 1))
+        EdObject_SetAttributes(helper->classRecord, object, EdObject_GetAttributes(helper->classRecord, object) | bits);
+    return object;
+}
+
+int EdHelper_IsObjectMarked(const EdClassRecord* record, void* object)
+{
+    return (EdObject_GetAttributes(record, object) & 1) ? 1 : 0;
+}
+
+void EdHelper_SetObjectAttributes(const EdClassRecord* record, void* object, uint32_t bits, int on)
+{
+    EdFoundMember member{};
+    if (!object || !EdClass_FindFlaggedMember(record, &member, object, 1, 1))
+        return;
+    const uint32_t value = EdObject_GetAttributes(record, object);
+    EdObject_SetAttributes(record, object, on ? (value | bits) : (value & ~bits));
+}
+
+namespace {
+
+// The object's scene slot (0 to 119) and the class's layer, or false.
+bool SlotAndLayer(void* object, const EdClassRecord* record, int32_t* slot, int32_t* layer)
+{
+    if (!object || !record || (record->classFlags & 0x20000))
+        return false;
+    EdFoundMember member{};
+    if (!EdClass_FindFlaggedMember(record, &member, object, ED_REF_SCENE_SLOT, 1) || !member.object)
+        return false;
+    int8_t value = -1;
+    member.property->GetValue(member.object, ED_TYPE_CHAR, &value, 1);
+    if (value < 0 || value >= kSceneSlotCount || record->group < 0)
+        return false;
+    *slot = value;
+    *layer = record->group;
+    return true;
+}
+
+int32_t LayerCount(const EdClassRecord* record)
+{
+    const int32_t count = record->registry ? record->registry->groupCount : 0;
+    return count > 32 ? 32 : count;
+}
+
+} // namespace
+
+int EdHelper_GetObjectDataFileName(void* object, const EdClassRecord* record, char* out, int32_t size)
+{
+    int32_t slot = 0;
+    int32_t layer = 0;
+    if (!out || size <= 0 || !SlotAndLayer(object, record, &slot, &layer))
+        return 0;
+    const SceneSlot& scene = gLevelEditor.slots[slot];
+    if (scene.state != 1) {
+        RyStrCpyS(out, static_cast<size_t>(size), scene.name);
+        return 1;
+    }
+    if (layer >= LayerCount(record))
+        return 0;
+    return EdClass_BuildLedPath(record->registry, scene.path, layer, out, size, nullptr);
+}
+
+void EdHelper_GetObjectDataLayer(void* object, const EdClassRecord* record, int32_t* layer)
+{
+    int32_t slot = 0;
+    int32_t group = 0;
+    if (!layer || !SlotAndLayer(object, record, &slot, &group))
+        return;
+    *layer = group;
+    if (gLevelEditor.slots[slot].state != 1 || group >= LayerCount(record))
+        *layer = -1;
 }

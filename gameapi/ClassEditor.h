@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+class EdClassInterface;
 class GameFramework;
+struct EdClassRecord;
+struct EdCreationContext;
 struct EdClassRegistry;
 struct EdSerialiseContext;
 
@@ -43,3 +46,19 @@ extern BaseEditor* gCurrentEditor;
 // The start-up's editors step: the class editor joins the level editor's
 // editors, every editor is initialised and the class editor made current.
 void ClassEditor_StartEditors(GameFramework* framework);
+
+// The default helper operations every class helper shares.
+// Creates an object of the helper's class and ORs the bits into its
+// attributes (when the class has them).
+void* EdHelper_CreateObjectWithAttributes(EdClassInterface* helper, const void* parameters, uint32_t bits,
+                                          const EdCreationContext* context);
+// Bit 0 of the object's attributes.
+int EdHelper_IsObjectMarked(const EdClassRecord* record, void* object);
+// ORs the bits in (on) or clears them.
+void EdHelper_SetObjectAttributes(const EdClassRecord* record, void* object, uint32_t bits, int on);
+// The level-editor data file that stores the object (the scene's name for a
+// scene not loaded from a file); 1 when a name was produced.
+int EdHelper_GetObjectDataFileName(void* object, const EdClassRecord* record, char* out, int32_t size);
+// The class's layer, -1 unless the object's scene came from a file and the
+// layer is one of the registry's; out unchanged when the object has no slot.
+void EdHelper_GetObjectDataLayer(void* object, const EdClassRecord* record, int32_t* layer);

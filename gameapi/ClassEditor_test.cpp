@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -115,6 +117,65 @@ TEST(ClassEditor, SavesEveryObjectAndLoadsThemBack)
         EXPECT_EQ(helper.objects[static_cast<size_t>(i)].value, i * 11);
         EXPECT_FLOAT_EQ(helper.objects[static_cast<size_t>(i)].weight, i + 0.25f);
     }
+}
+
+TEST(ClassEditorHelpers, AttributesAndDataLayers)
+{
+    ed::test::RegistryScope scope;
+    EdClassRegistry* r = scope.get();
+    struct Placed {
+        uint32_t attributes;
+        int8_t slot;
+    };
+    static Placed made{};
+    struct PlacedHelper : EdClassInterface {
+        void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override
+        {
+            made = Placed{0x10, 0};
+            return &made;
+        }
+    } helper;
+    EdClassRecord* record = EdClassRegistry_AddClass(r, "Placed", &helper, 0, nullptr, nullptr, 1.0f);
+    helper.classRecord = record;
+    EdRef attributes(r, "Int", "Attributes", offsetof(Placed, attributes), 4, 1);
+    EdRef slot(r, "Char", "Slot", offsetof(Placed, slot), 1, ED_REF_SCENE_SLOT);
+    EdClass_AddProperty(record, &attributes);
+    EdClass_AddProperty(record, &slot);
+
+    Placed* object = static_cast<Placed*>(EdHelper_CreateObjectWithAttributes(&helper, nullptr, 0x3, nullptr));
+    ASSERT_EQ(object, &made);
+    EXPECT_EQ(object->attributes, 0x13u);
+    EXPECT_EQ(EdHelper_IsObjectMarked(record, object), 1);
+    EdHelper_SetObjectAttributes(record, object, 0x1, 0);
+    EXPECT_EQ(object->attributes, 0x12u);
+    EXPECT_EQ(EdHelper_IsObjectMarked(record, object), 0);
+
+    // A class without an attributes member: nothing read or changed.
+    EdClassRecord* plain = EdClassRegistry_AddClass(r, "Plain", nullptr, 0, nullptr, nullptr, 1.0f);
+    uint32_t word = 1;
+    EXPECT_EQ(EdHelper_IsObjectMarked(plain, &word), 0);
+    EdHelper_SetObjectAttributes(plain, &word, 0x4, 1);
+    EXPECT_EQ(word, 1u);
+
+    // Layers: slot 120 has none; a file-loaded slot with a layer past the registry's gives -1.
+    int32_t layer = 77;
+    object->slot = static_cast<int8_t>(120);
+    EdHelper_GetObjectDataLayer(object, record, &layer);
+    EXPECT_EQ(layer, 77);
+    object->slot = 3;
+    record->group = 40;
+    gLevelEditor.slots[3].state = 1;
+    EdHelper_GetObjectDataLayer(object, record, &layer);
+    EXPECT_EQ(layer, -1);
+    record->group = 0;
+    EdHelper_GetObjectDataLayer(object, record, &layer);
+    EXPECT_EQ(layer, 0);
+    gLevelEditor.slots[3].state = 0;
+    std::strcpy(gLevelEditor.slots[3].name, "Town");
+    char name[64];
+    ASSERT_EQ(EdHelper_GetObjectDataFileName(object, record, name, sizeof name), 1);
+    EXPECT_STREQ(name, "Town");
+    gLevelEditor.slots[3].name[0] = '\0';
 }
 
 } // namespace
