@@ -58,6 +58,9 @@ TvrDirectInputDeviceKeyboard::TvrDirectInputDeviceKeyboard()
 
 TvrDirectInputDeviceKeyboard::~TvrDirectInputDeviceKeyboard()
 {
+    // An older device going away leaves the current one and its hook alone.
+    if (gKeyboard != this)
+        return;
     if (gKeyboardHook)
         UnhookWindowsHookEx(gKeyboardHook);
     gKeyboardHook = nullptr;

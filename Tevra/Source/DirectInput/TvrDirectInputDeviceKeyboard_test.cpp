@@ -205,3 +205,20 @@ TEST_F(SystemDevices, RelativeMouseMotionAndProperties)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SystemDevices, AnOlderKeyboardGoingAwayLeavesTheCurrentOneFed)
+{
+    auto* older = new TvrDirectInputDeviceKeyboard;
+    TvrDirectInputDeviceKeyboard current;
+    Prepare(current, 8);
+    EXPECT_EQ(TvrDirectInputDeviceKeyboard::Current(), &current);
+    delete older;
+    EXPECT_EQ(TvrDirectInputDeviceKeyboard::Current(), &current);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e);
+    Drain();
+    ASSERT_EQ(Events(current).size(), 1u);
+}
+
+} // namespace

@@ -68,6 +68,9 @@ TvrDirectInputDeviceMouse::TvrDirectInputDeviceMouse()
 
 TvrDirectInputDeviceMouse::~TvrDirectInputDeviceMouse()
 {
+    // An older device going away leaves the current one and its hook alone.
+    if (gMouse != this)
+        return;
     if (gMouseHook)
         UnhookWindowsHookEx(gMouseHook);
     gMouseHook = nullptr;
