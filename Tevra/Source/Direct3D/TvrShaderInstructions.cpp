@@ -116,6 +116,15 @@ bool TvrARBTranslator::WithFragmentOption()
     return false;
 }
 
+bool TvrARBTranslator::FlowControlOption(const TvrInstructionRow* row)
+{
+    if (WithFragmentOption())
+        return true;
+    // Without the option the text would run both branches or be refused.
+    RecordError(FormatString("%s requires NV_fragment_program2", row->name ? row->name : "?"));
+    return false;
+}
+
 uint32_t TvrARBTranslator::NextInstruction(uint32_t pos)
 {
     for (;;) {
@@ -154,7 +163,7 @@ void TvrARBTranslator::TranslateTable(uint32_t token, uint32_t& pos)
 {
     const uint32_t opcode = token & 0xFFFF;
     const TvrInstructionRow* row = FindInstructionRow(opcode, isPixel, major, minor);
-    const bool withName = !(opcode == 29 || opcode == 39 || opcode == 44 || opcode == 91 || opcode == 92) || WithFragmentOption();
+    const bool withName = !(opcode == 29 || opcode == 39 || opcode == 44 || opcode == 91 || opcode == 92) || FlowControlOption(row);
     instruction_ = withName && row->arbName ? row->arbName : "";
     std::string clampInto;
     for (uint32_t i = 0; i < row->operands; ++i) {
@@ -325,7 +334,7 @@ bool TvrARBTranslator::TranslateInstruction(uint32_t token, uint32_t& pos)
         return true;
     }
     case 27: {
-        const bool option = WithFragmentOption();
+        const bool option = FlowControlOption(row);
         pos += 1;
         instruction_ = option ? "LOOP" : "";
         instruction_ += source(1, row->scalar);
@@ -336,10 +345,11 @@ bool TvrARBTranslator::TranslateInstruction(uint32_t token, uint32_t& pos)
         TranslateTable(token, pos);
         return true;
     case 38:
-        if (WithFragmentOption()) {
+        if (FlowControlOption(row)) {
             const std::string count = source(1, row->scalar);
             body += pre_ + FormatString("REP%s;\n", count.c_str()) + post_;
         } else {
+            source(1, row->scalar);
             body += "# REP\n";
         }
         return true;
@@ -349,7 +359,7 @@ bool TvrARBTranslator::TranslateInstruction(uint32_t token, uint32_t& pos)
         const std::string s1 = source(1, true);
         const std::string s2 = opcode == 40 ? std::string() : source(2, true);
         const std::string comparison = ComparisonName((token >> 16) & 7);
-        if (WithFragmentOption()) {
+        if (FlowControlOption(row)) {
             AddTemp("rTempCond");
             instruction_ = opcode == 40 ? "MOVC rTempCond, " + s1 : "SUBC rTempCond," + s1 + "," + s2;
             body += pre_ + instruction_ + ";\n" + post_;
@@ -367,13 +377,13 @@ bool TvrARBTranslator::TranslateInstruction(uint32_t token, uint32_t& pos)
         if (ifDepth_ == 0)
             RecordError("Encountered D3DSIO_ELSE with no matching IF");
         else
-            body += WithFragmentOption() ? "ELSE;\n" : "# ELSE\n";
+            body += FlowControlOption(row) ? "ELSE;\n" : "# ELSE\n";
         return true;
     case 43:
         if (ifDepth_ == 0) {
             RecordError("Encountered D3DSIO_ENDIF with no matching IF");
         } else {
-            body += WithFragmentOption() ? "ENDIF;\n" : "# ENDIF\n";
+            body += FlowControlOption(row) ? "ENDIF;\n" : "# ENDIF\n";
             --ifDepth_;
         }
         return true;

@@ -159,6 +159,7 @@ private:
     uint8_t& Use(uint32_t type, uint32_t number) { return registerUse[type % kTvrRegisterTypes][number % kTvrRegisterNumbers]; }
     void WidenRange(uint32_t type, uint32_t number);
     bool WithFragmentOption();
+    bool FlowControlOption(const TvrInstructionRow* row);
     std::string Destination(uint32_t& pos, bool scalar, std::string& clampInto);
     void ClampSaturate(const std::string& clampInto);
     uint32_t NextInstruction(uint32_t pos);

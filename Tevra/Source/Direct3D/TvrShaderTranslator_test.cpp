@@ -468,7 +468,7 @@ TEST_F(ShaderTranslator, RecordedErrorsRunToTheEndAndLogNothing)
         {"unimplemented sm1", program(PS(1, 1), [](Program& p) { p.Op(kTexbem, {Dst(kTexture, 1), Src(kTexture, 0)}); }),
          "Unimplemented opocde 'texbem'\n"},
         {"comparison", program(PS(2, 0), [](Program& p) { p.Op(kIfc, {Src(kTemp, 0), Src(kTemp, 1)}, 0).Op(kEndIf, {}); }),
-         "Unknown comparison operator!\n"},
+         "Unknown comparison operator!\nif_comp requires NV_fragment_program2\nendif requires NV_fragment_program2\n"},
         {"vPos", program(PS(3, 0), [](Program& p) { p.Op(kDcl, {0x80000000u, Dst(kMisc, 0)}); }), "DCL: vPos unsupported\n"},
         {"vFace", program(PS(3, 0), [](Program& p) { p.Op(kDcl, {0x80000000u, Dst(kMisc, 1)}); }),
          "DCL: Unsupported ps special input '1'\n"},
@@ -487,9 +487,20 @@ TEST_F(ShaderTranslator, RecordedErrorsRunToTheEndAndLogNothing)
         {"complement", program(PS(1, 1), [](Program& p) { p.Op(kMov, {Dst(kTemp, 0), Src(kTemp, 1, 0xE4, 6)}); }),
          "Source register modifier D3DSPSM_COMP not implemented\n"},
         {"invalid operand", {VS(1, 1), kMov, 0x00000001, Src(kTemp, 0), kEnd}, "Invalid operand found\n"},
-        {"flow control without the option",
+        {"rep without the option",
          program(PS(2, 0), [](Program& p) { p.Op(kRep, {Src(kConstInt, 0)}).Op(kEndRep, {}); }),
-         "Shader instruction length mismatch\n"},
+         "rep requires NV_fragment_program2\nendrep requires NV_fragment_program2\n"},
+        {"if without the option",
+         program(PS(2, 0),
+                 [](Program& p) {
+                     p.Op(kIfc, {Src(kTemp, 0, kSwizzleX), Src(kTemp, 1, kSwizzleX)}, 1).Op(kElse, {}).Op(kEndIf, {});
+                 }),
+         "if_comp requires NV_fragment_program2\nelse requires NV_fragment_program2\nendif requires NV_fragment_program2\n"},
+        {"vertex loop",
+         program(VS(2, 0), [](Program& p) { p.Op(kLoop, {Src(15, 0), Src(kConstInt, 0)}).Op(kBreak, {}).Op(kEndLoop, {}); }),
+         "loop requires NV_fragment_program2\nbreak requires NV_fragment_program2\nendloop requires NV_fragment_program2\n"},
+        {"derivative", program(PS(2, 0), [](Program& p) { p.Op(kDsx, {Dst(kTemp, 0), Src(kTemp, 1)}); }),
+         "dsx requires NV_fragment_program2\n"},
     };
     for (const RecordedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -862,16 +873,8 @@ TEST_F(ShaderTranslator, NVBranchesWhenTheRendererOffersThem)
     EXPECT_NE(v.find("MOV_SAT oPos, r0;\n"), std::string::npos) << v;
     EXPECT_EQ(v.find("scs0"), std::string::npos);
 
-    // Without the options the conditionals become comments.
     GLCapsSet(kGLCapVertexProgram3, 0);
     GLCapsSet(kGLCapFragmentProgram2, 0);
-    Program plain(PS(2, 0));
-    plain.Op(kIfc, {Src(kTemp, 0, kSwizzleX), Src(kTemp, 1, kSwizzleX)}, 1)
-        .Op(kElse, {})
-        .Op(kEndIf, {})
-        .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
-    const std::string c = Translate(plain.Finish()).str();
-    EXPECT_NE(c.find("# IF ( r0.x GT  r1.x)\n# ELSE\n# ENDIF\n"), std::string::npos) << c;
 }
 
 // ---- Reading outside data -----------------------------------------------
