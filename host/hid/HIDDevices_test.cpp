@@ -121,6 +121,22 @@ TEST_F(HIDList, IdenticalDevicesStayApartAndUnpluggedOnesLeave)
     EXPECT_EQ(GetHIDDeviceCount(), 1);
 }
 
+TEST_F(HIDList, GameControllersArePadsAndTheUsageChoosesDevices)
+{
+    Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0x0707, 0x0808, "Pad", 6, 15, 0);
+    Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 0x0909, 0x0A0A, "Stick", 2, 2, 0);
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(GetHIDDeviceCount(), 2);
+    EXPECT_EQ(GetFirstHIDDevice()->usage, 5);
+    EXPECT_EQ(GetNextHIDDevice(GetFirstHIDDevice())->usage, 4);
+    ReleaseAllHIDDevices();
+    const uint32_t pages[1] = {1};
+    const uint32_t pads[1] = {5};
+    ASSERT_TRUE(BuildHIDDeviceList(pages, pads, 1));
+    ASSERT_EQ(GetHIDDeviceCount(), 1);
+    EXPECT_EQ(GetFirstHIDDevice()->vendorID, 0x0707);
+}
+
 TEST_F(HIDList, BadArgumentsGiveNoList)
 {
     const uint32_t pages[1] = {1};
