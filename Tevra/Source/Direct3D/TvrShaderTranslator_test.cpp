@@ -436,6 +436,15 @@ TEST_F(ShaderTranslator, DepthBiasSwitch)
     EXPECT_NE(off.find("MOV oPos, v0;\nMOV result.position, oPos;\nEND\n"), std::string::npos) << off;
 }
 
+TEST_F(ShaderTranslator, ConstantDefinitionsKeepSmallValues)
+{
+    Program p(VS(1, 1));
+    p.Def(0, 5e-8f, 0.5f, -2.0f, 1e-7f).Op(kMov, {Dst(kRastOut, 0), Src(kConst, 0)});
+    const std::string text = Translate(p.Finish()).str();
+    EXPECT_NE(text.find("PARAM c0 = { 5.00000006e-08, 0.500000, -2.000000, 1.00000001e-07 };\n"), std::string::npos) << text;
+    EXPECT_EQ(Compile(GL_VERTEX_PROGRAM_ARB, text).errorPosition, -1);
+}
+
 // ---- Recorded errors ---------------------------------------------------
 
 struct RecordedCase {
