@@ -10,6 +10,7 @@
 // took (arena slot, heap blocks, object pages).
 
 #include "ry2api/ry3d/PC/rymtl_dlist.h"
+#include "ry2api/ry3d/rytexanm_gen.h"
 #include "ry2api/rycore/ryfile/ryarchive_gen.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -394,7 +395,7 @@ struct RySceneTexAnim {
     uint8_t flags;
     uint32_t materialIndex; // file form: material index
     RYMTL* material;
-    void* instance;
+    RyTexAnimInstance* instance;
     uint32_t zero;
     const char* scriptName;
 };
@@ -466,6 +467,8 @@ struct RySceneChunkReaders {
     bool (*skeletons)(RyGScene* scene, RySceneArchive* archive) = nullptr; // from the array reference word on
     // The animated locator `index` of the scene's locator set, or null past its end.
     void* (*locatorAt)(RyGScene* scene, uint32_t index) = nullptr;
+    // The loaded texture-animation script of that name (compared without case), or null.
+    const RyTexAnimScript* (*findTexAnimScript)(const char* name) = nullptr;
 };
 extern RySceneChunkReaders rySceneChunkReaders;
 
@@ -528,6 +531,9 @@ void RySceneInit(RyGScene* scene);
 // run-time display record is built. False when an index asks an array to grow
 // past the limit or the arena runs out.
 bool RySceneSetUp(RyGScene* scene, RySceneArchive* a);
+// Completes the texture-animation entries after set-up: frames, materials,
+// scripts and player instances, linked in array order.
+bool RySceneTexAnimsLink(RyGScene* scene, RySceneArchive* a);
 
 // Material records: the one-material reader of the stream.
 bool RyMtlRead(RYMTL* material, RySceneArchive* a);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -960,6 +961,47 @@ namespace {
 uint32_t gLocatorCount = 0;
 int gLocators[4];
 void* LocatorAt(RyGScene*, uint32_t index) { return index < gLocatorCount ? &gLocators[index] : nullptr; }
+
+RyTexAnimScript gScript;
+const RyTexAnimScript* FindScript(const char* name) { return strcasecmp(name, "ALPHA") == 0 ? &gScript : nullptr; }
+
+TEST_F(SceneFileTest, TextureAnimationEntriesAreLinkedToTheirMaterialsFramesAndScripts)
+{
+    rySceneChunkReaders.findTexAnimScript = FindScript;
+    SceneFile f = FullScene();
+    // Three entries: material 0 with script "alpha", material 4 (past the set)
+    // with script "beta", and frames past the list.
+    f.texAnimDescs = StreamBytes().count(3).u8(1).words({0, 0, 0, 2}).u8(2).words({4, 6, 1, 1}).u8(3).words({1, 0, 2, 5}).s;
+    f.texAnimFrames = StreamBytes().halfArray({10, 11, 12}).s;
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    ASSERT_EQ(s->texAnimCount, 3u);
+    const RySceneTexAnim* e = s->texAnims;
+    const RyArenaArray<RYMTL>& materials = s->materials->materials;
+    EXPECT_EQ(materials.count, 5u); // grown to hold material 4
+    EXPECT_EQ(e[0].prev, nullptr);
+    EXPECT_EQ(e[0].next, &e[1]);
+    EXPECT_EQ(e[2].prev, &e[1]);
+    EXPECT_EQ(e[2].next, nullptr);
+    EXPECT_EQ(e[0].material, &materials.data[0]);
+    EXPECT_EQ(e[1].material, &materials.data[4]);
+    EXPECT_EQ(e[1].flags, 2);
+    EXPECT_EQ(e[0].frames, s->texAnimFrameList);
+    EXPECT_EQ(e[1].frames, s->texAnimFrameList + 1);
+    EXPECT_EQ(e[2].frames, nullptr);
+    ASSERT_NE(e[0].instance, nullptr);
+    EXPECT_EQ(e[0].instance->program, &gScript);
+    EXPECT_EQ(e[1].instance->program, nullptr);
+    EXPECT_EQ(e[1].instance->material, e[1].material);
+    EXPECT_EQ(e[0].instance->frameCount, 2);
+    EXPECT_EQ(e[0].instance->frames[1], 11);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(e[2].instance) % 16, 0u);
+    // Pointers taken before the materials moved follow them.
+    EXPECT_EQ(materials.data[0].linkA, &materials.data[1]);
+    EXPECT_EQ(materials.data[0].owner, s->materials);
+    EXPECT_EQ(s->displayRecord->materials[1], &materials.data[1]);
+    Unload(s);
+}
 
 TEST_F(SceneFileTest, SetUpTurnsIndicesIntoPointers)
 {

@@ -285,7 +285,7 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
             if (scene) {
                 RySceneInit(scene);
                 if (RyArchiveAddObject(a, scene, (RySceneTypeTag<RyGScene>() << 2) | RY_SCENE_OBJ_OBJECT, 1))
-                    if (RySceneReadChunks(scene, a)) RySceneSetUp(scene, a);
+                    if (RySceneReadChunks(scene, a) && RySceneSetUp(scene, a)) RySceneTexAnimsLink(scene, a);
             }
         }
         ok = !RySceneFailed(a) && scene;

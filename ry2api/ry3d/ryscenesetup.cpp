@@ -274,3 +274,55 @@ bool RySceneSetUp(RyGScene* s, RySceneArchive* a)
     if (!SetUpMaterials(s, a)) return false;
     return !RySceneFailed(a);
 }
+
+bool RySceneTexAnimsLink(RyGScene* s, RySceneArchive* a)
+{
+    if (!s->texAnimCount) return true;
+    if (!s->materials) {
+        RySceneFail(a, "texture animations without a material set");
+        return false;
+    }
+    RyArenaArray<RYMTL>& materials = s->materials->materials;
+    uint64_t needed = materials.count;
+    for (uint32_t i = 0; i < s->texAnimCount; ++i)
+        needed = std::max<uint64_t>(needed, uint64_t(s->texAnims[i].materialIndex) + 1);
+    RYMTL* before = materials.data;
+    if (!EnsureCount(&materials, needed, a)) return false;
+    if (materials.data != before) {
+        // The material pointers taken by set-up follow the moved storage.
+        for (uint32_t i = 0; i < materials.count; ++i) {
+            RYMTL& m = materials.data[i];
+            m.owner = s->materials;
+            if (m.linkA) m.linkA = &materials.data[m.linkA - before];
+        }
+        if (s->displayRecord && s->displayRecord->materials)
+            for (uint32_t i = 0; i < s->materials->declaredCount; ++i)
+                s->displayRecord->materials[i] = &materials.data[i];
+        for (uint32_t i = 0; i < s->display.commands.count; ++i) {
+            RyDisplayCommand& c = s->display.commands.data[i];
+            if (c.opcode == 0x80 && c.operand) c.operand = Ptr(&materials.data[c.value]);
+        }
+    }
+    const uint32_t frameCount = s->texAnimFrames.count;
+    for (uint32_t i = 0; i < s->texAnimCount; ++i) {
+        RySceneTexAnim& e = s->texAnims[i];
+        e.next = i + 1 < s->texAnimCount ? &s->texAnims[i + 1] : nullptr;
+        e.prev = i ? &s->texAnims[i - 1] : nullptr;
+        // Frames outside the stored list are none.
+        const uint64_t end = uint64_t(e.frameIndex) + uint16_t(e.frameCount);
+        e.frames = s->texAnimFrameList && end <= frameCount ? s->texAnimFrameList + e.frameIndex : nullptr;
+        e.state = 0;
+        e.material = &materials.data[e.materialIndex];
+        auto* instance = static_cast<RyTexAnimInstance*>(RySceneAlloc(a, sizeof(RyTexAnimInstance), 16));
+        if (!instance) return false;
+        instance->program = rySceneChunkReaders.findTexAnimScript && e.scriptName
+                                ? rySceneChunkReaders.findTexAnimScript(e.scriptName)
+                                : nullptr;
+        instance->material = e.material;
+        instance->frames = reinterpret_cast<const int16_t*>(e.frames);
+        instance->frameCount = e.frames ? uint16_t(e.frameCount) : 0;
+        e.instance = instance;
+        e.zero = 0;
+    }
+    return true;
+}

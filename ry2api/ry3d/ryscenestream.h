@@ -82,7 +82,7 @@ bool RySceneArrayRead(RyArenaArray<T>* array, RySceneArchive* a, uint32_t minByt
             return false;
         }
         if (!RyArchiveAddObject(a, nullptr, tag, 0)) return false;
-        alignas(T) unsigned char scratch[sizeof(T)];
+        alignas(T) unsigned char scratch[sizeof(T)] = {};
         for (uint32_t i = 0; i < r && !RySceneFailed(a); ++i) {
             T* element = reinterpret_cast<T*>(scratch);
             RySceneConstruct(element);
