@@ -1,7 +1,9 @@
 #include "ry2api/rycore/rycompress.h"
 
 #include "ry2api/rycore/deflate/inflate.h"
+#include "ry2api/rycore/rylz2kcodec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -77,6 +79,12 @@ bool RyDecompress(int kind, const uint8_t* source, uint32_t sourceSize, uint8_t*
         *outSize = int32_t(state.pOut - destination);
         return *outSize > 0;
     }
-    // LZ2K streams need the -lh5- decoder, which this build does not have yet.
-    return false;
+    if (kind != RY_COMPRESS_LZ2K)
+        return false;
+    const uint32_t unpacked = RyCompressedGetUnpackedSize(RY_COMPRESS_LZ2K, source, sourceSize);
+    if (unpacked == 0 || unpacked > capacity)
+        return false;
+    const uint32_t packed = std::min(Word(source + 8), sourceSize - RY_LZ2K_HEADER);
+    *outSize = int32_t(RyLz2kDecode(source + RY_LZ2K_HEADER, destination, packed, unpacked, nullptr));
+    return *outSize > 0;
 }

@@ -3,10 +3,11 @@
 // Writes DAT archives for tests: the pre-header, member data and a directory
 // in the name-tree format (version -1) or the hash format (-2 and below).
 // Compressed members (compression 2) are stored as chunks: a u32 length and
-// one "Deflate_v1.0" block of at most 32,768 unpacked bytes each.
+// one "Deflate_v1.0" or "LZ2K" block of at most 32,768 unpacked bytes each.
 
 #include "ry2api/rycore/deflate/testdata/EngineDeflateForm.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
+#include "ry2api/rycore/rylz2kcodec.h"
 
 #include <zlib.h>
 
@@ -23,6 +24,7 @@ struct DatMember {
     std::string data;   // unpacked bytes
     int compression = 0;
     bool emptyEntry = false; // stored size 0
+    bool lz2k = false;       // compressed chunks alternate LZ2K and Deflate blocks
 };
 
 inline void PutU32(std::string& s, uint32_t v)
@@ -57,12 +59,24 @@ inline std::string DeflateBlock(const std::string& raw)
     return block;
 }
 
-// The chunks of a compressed member.
-inline std::string CompressedMember(const std::string& raw, size_t chunk = 32768)
+// One "LZ2K" block of the bytes (they must compress).
+inline std::string Lz2kBlock(const std::string& raw)
+{
+    RyLz2kInit(nullptr, nullptr, 1);
+    std::string block(raw.size() + RY_LZ2K_HEADER, '\0');
+    block.resize(RyLz2kCompress(reinterpret_cast<const uint8_t*>(raw.data()), reinterpret_cast<uint8_t*>(block.data()),
+                                uint32_t(raw.size())));
+    return block;
+}
+
+// The chunks of a compressed member; lz2k alternates the two block kinds.
+inline std::string CompressedMember(const std::string& raw, size_t chunk = 32768, bool lz2k = false)
 {
     std::string out;
-    for (size_t at = 0; at < raw.size(); at += chunk) {
-        const std::string block = DeflateBlock(raw.substr(at, chunk));
+    bool odd = false;
+    for (size_t at = 0; at < raw.size(); at += chunk, odd = !odd) {
+        const std::string piece = raw.substr(at, chunk);
+        const std::string block = lz2k && !odd ? Lz2kBlock(piece) : DeflateBlock(piece);
         PutU32(out, uint32_t(block.size()));
         out += block;
     }
@@ -100,7 +114,7 @@ inline std::string BuildDat(const std::vector<DatMember>& members, DatLayout& la
     std::vector<Row> rows;
     layout.starts.clear();
     for (const DatMember& m : members) {
-        std::string bytes = m.compression == 2 ? CompressedMember(m.data) : m.data;
+        std::string bytes = m.compression == 2 ? CompressedMember(m.data, 32768, m.lz2k) : m.data;
         if (hashed)
             file.resize((file.size() + 255) / 256 * 256 + (layout.version <= -4 ? 16 : 0), '\0');
         const int64_t start = int64_t(file.size());

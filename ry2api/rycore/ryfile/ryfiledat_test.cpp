@@ -342,7 +342,9 @@ TEST_F(DatTest, CompressedMembersReadWhileAStoredOneIsRead)
     const std::string big = Pattern(5 * 32768 + 1234, 7);
     const std::string other = Pattern(70000, 9);
     const std::string plain = Pattern(20000, 11);
-    root.Write("GAME.DAT", BuildDat({{"BIG.BIN", big, 2}, {"PLAIN.BIN", plain}, {"OTHER.BIN", other, 2}}));
+    DatMember bigMember{"BIG.BIN", big, 2};
+    bigMember.lz2k = true;
+    root.Write("GAME.DAT", BuildDat({bigMember, {"PLAIN.BIN", plain}, {"OTHER.BIN", other, 2}}));
     ASSERT_NE(Mount(), nullptr);
     ASSERT_NE(RyFileDecoder, nullptr);
 
