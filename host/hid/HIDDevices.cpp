@@ -11,6 +11,7 @@ namespace host::hid {
 
 struct HIDDeviceInterface {
     SDL_Joystick* joystick = nullptr;
+    SDL_GameController* controller = nullptr; // set for the standard layout
     SDL_JoystickID id = -1;
 };
 
@@ -189,8 +190,31 @@ int32_t HatValue(Uint8 hat)
     }
 }
 
+void BuildControllerElements(HIDDeviceRecord& device)
+{
+    SDL_GameController* c = device.interface->controller;
+    HIDElementRecord* last = nullptr;
+    for (int i = 0; i < kSyntheticControllerAxes; ++i) {
+        const bool trigger = i >= SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        HIDElementRecord* e = NewElement(device, last, kElementInputMisc, 1, 0x30 + i, trigger ? 0 : -32768, 32767, 16);
+        if (!e)
+            return;
+        if (!trigger) {
+            e->preferredState = 1;
+            ComputeHIDElementCentre(*e, SDL_GameControllerGetAxis(c, SDL_GameControllerAxis(i)));
+        }
+    }
+    for (int i = 0; i < kSyntheticControllerButtons; ++i)
+        if (!NewElement(device, last, kElementInputButton, 9, i + 1, 0, 1, 1))
+            return;
+}
+
 void BuildElements(HIDDeviceRecord& device)
 {
+    if (device.interface && device.interface->controller) {
+        BuildControllerElements(device);
+        return;
+    }
     SDL_Joystick* j = device.interface ? device.interface->joystick : nullptr;
     if (!j)
         return;
@@ -226,7 +250,9 @@ void FreeRecord(HIDDeviceRecord* d)
         e = next;
     }
     if (d->interface) {
-        if (d->interface->joystick)
+        if (d->interface->controller)
+            SDL_GameControllerClose(d->interface->controller);
+        else if (d->interface->joystick)
             SDL_JoystickClose(d->interface->joystick);
         delete d->interface;
     }
@@ -311,14 +337,16 @@ HIDDeviceRecord* CollectHIDDevices(const uint32_t* pages, const uint32_t* usages
 {
     if (!pages || !usages || count <= 0)
         return nullptr;
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0 && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+    // The controller subsystem knows the standard layouts (and starts the joysticks).
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return nullptr;
     HIDDeviceRecord* head = nullptr;
     HIDDeviceRecord** tail = &head;
     const int devices = SDL_NumJoysticks();
     for (int i = 0; i < devices; ++i) {
         const SDL_JoystickType kind = SDL_JoystickGetDeviceType(i);
-        const int32_t usage = kind == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? 5 : 4;
+        const bool standard = SDL_IsGameController(i) == SDL_TRUE;
+        const int32_t usage = standard || kind == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? 5 : 4;
         if (!Matches(pages, usages, count, 1, usage))
             continue;
         auto* d = new (std::nothrow) HIDDeviceRecord();
@@ -326,11 +354,11 @@ HIDDeviceRecord* CollectHIDDevices(const uint32_t* pages, const uint32_t* usages
             break;
         d->usagePage = 1;
         d->usage = usage;
-        d->vendorID = SDL_JoystickGetDeviceVendor(i);
-        d->productID = SDL_JoystickGetDeviceProduct(i);
+        d->vendorID = standard ? kSyntheticControllerVendorID : SDL_JoystickGetDeviceVendor(i);
+        d->productID = standard ? kSyntheticControllerProductID : SDL_JoystickGetDeviceProduct(i);
         d->version = SDL_JoystickGetDeviceProductVersion(i);
         SetString(d->transport, "USB");
-        SetString(d->product, SDL_JoystickNameForIndex(i));
+        SetString(d->product, standard ? SDL_GameControllerNameForIndex(i) : SDL_JoystickNameForIndex(i));
         TrimHIDProductName(d->product);
         // A stable location: the device path (else its GUID), told apart from
         // identical devices by their order.
@@ -350,7 +378,9 @@ HIDDeviceRecord* CollectHIDDevices(const uint32_t* pages, const uint32_t* usages
         d->locationID = location;
         auto* interface = new (std::nothrow) HIDDeviceInterface;
         if (interface) {
-            interface->joystick = SDL_JoystickOpen(i);
+            interface->controller = standard ? SDL_GameControllerOpen(i) : nullptr;
+            interface->joystick =
+                interface->controller ? SDL_GameControllerGetJoystick(interface->controller) : SDL_JoystickOpen(i);
             interface->id = interface->joystick ? SDL_JoystickInstanceID(interface->joystick) : -1;
             if (!interface->joystick) {
                 delete interface;
@@ -463,10 +493,15 @@ int32_t GetHIDElementEvent(const HIDDeviceRecord* device, const HIDElementRecord
     if (!found || element->type == kElementOutput || element->type == kElementCollection)
         return kIOReturnBadArgument;
     SDL_Joystick* j = device->interface->joystick;
+    SDL_GameController* c = device->interface->controller;
     SDL_JoystickUpdate();
     const int index = IndexOfKind(device, element);
     int32_t value = 0;
-    if (element->usagePage == 9)
+    if (c && element->usagePage == 9)
+        value = SDL_GameControllerGetButton(c, SDL_GameControllerButton(index));
+    else if (c)
+        value = SDL_GameControllerGetAxis(c, SDL_GameControllerAxis(index));
+    else if (element->usagePage == 9)
         value = SDL_JoystickGetButton(j, index);
     else if (element->usage == 0x39)
         value = HatValue(SDL_JoystickGetHat(j, index));

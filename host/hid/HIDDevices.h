@@ -22,6 +22,15 @@ enum : uint32_t {
 // Type masks of the traversal.
 enum : uint32_t { kMaskInput = 2, kMaskOutput = 4, kMaskFeature = 8, kMaskCollection = 16, kMaskAll = 30 };
 
+// SDL game controllers are listed in SDL's standard controller layout (six
+// axes: left X, left Y, right X, right Y, left and right trigger; then the
+// fifteen buttons A, B, X, Y, back, guide, start, left and right stick, left
+// and right shoulder, pad up, down, left, right) under this one id.
+constexpr int32_t kSyntheticControllerVendorID = 0x5344;  // "SD"
+constexpr int32_t kSyntheticControllerProductID = 0x4743; // "GC"
+constexpr int kSyntheticControllerAxes = 6;
+constexpr int kSyntheticControllerButtons = 15;
+
 constexpr int32_t kIOReturnBadArgument = int32_t(0xE00002C2u);
 constexpr int32_t kIOReturnUnsupported = int32_t(0xE00002C7u);
 

@@ -12,14 +12,14 @@ namespace {
 
 class HIDList : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0); }
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0); }
     void TearDown() override
     {
         ReleaseAllHIDDevices();
         for (auto it = attached_.rbegin(); it != attached_.rend(); ++it)
             SDL_JoystickDetachVirtual(*it);
         SDL_PumpEvents();
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     int Attach(SDL_JoystickType type, Uint16 vendor, Uint16 product, const char* name, int axes, int buttons, int hats)
     {
@@ -129,12 +129,37 @@ TEST_F(HIDList, GameControllersArePadsAndTheUsageChoosesDevices)
     ASSERT_EQ(GetHIDDeviceCount(), 2);
     EXPECT_EQ(GetFirstHIDDevice()->usage, 5);
     EXPECT_EQ(GetNextHIDDevice(GetFirstHIDDevice())->usage, 4);
+    // The controller in SDL's standard layout, under the one synthetic id.
+    HIDDeviceRecord* pad = GetFirstHIDDevice();
+    EXPECT_EQ(pad->vendorID, kSyntheticControllerVendorID);
+    EXPECT_EQ(pad->productID, kSyntheticControllerProductID);
+    EXPECT_EQ(pad->axis, 6);
+    EXPECT_EQ(pad->buttons, 15);
+    EXPECT_EQ(GetNextHIDDevice(pad)->vendorID, 0x0909);
+    HIDElementRecord* leftTrigger = GetFirstHIDElement(pad, kMaskInput);
+    for (int i = 0; i < 4; ++i)
+        leftTrigger = GetNextHIDElement(leftTrigger, kMaskInput);
+    ASSERT_NE(leftTrigger, nullptr);
+    EXPECT_EQ(leftTrigger->usage, 0x34);
+    EXPECT_EQ(leftTrigger->min, 0);
+    EXPECT_FALSE(leftTrigger->hasCentre);
+    HIDElementRecord* dpadRight = leftTrigger;
+    while (GetNextHIDElement(dpadRight, kMaskInput))
+        dpadRight = GetNextHIDElement(dpadRight, kMaskInput);
+    EXPECT_EQ(dpadRight->usage, 15);
+    SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickID(FindHIDServiceByLocation(pad) - 1));
+    ASSERT_NE(j, nullptr);
+    SDL_JoystickSetVirtualAxis(j, 4, 32767);
+    SDL_JoystickSetVirtualButton(j, 14, 1);
+    EXPECT_EQ(GetHIDElementValue(pad, leftTrigger), 32767);
+    EXPECT_EQ(GetHIDElementValue(pad, dpadRight), 1);
+
     ReleaseAllHIDDevices();
     const uint32_t pages[1] = {1};
     const uint32_t pads[1] = {5};
     ASSERT_TRUE(BuildHIDDeviceList(pages, pads, 1));
     ASSERT_EQ(GetHIDDeviceCount(), 1);
-    EXPECT_EQ(GetFirstHIDDevice()->vendorID, 0x0707);
+    EXPECT_EQ(GetFirstHIDDevice()->vendorID, kSyntheticControllerVendorID);
 }
 
 TEST_F(HIDList, BadArgumentsGiveNoList)
