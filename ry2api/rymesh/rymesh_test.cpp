@@ -1,6 +1,9 @@
 #include "ry2api/rymesh/rymeshinit.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
+#include "ry2api/rymesh/rymeshread.h"
+#include "ry2api/rycore/ryarchiveregistry.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
@@ -433,8 +436,8 @@ TEST_F(MeshDrawTest, PlainAndFramePoolMeshesReachTheScreen)
     // Clip-space positions (the transforms are the identity) with a colour:
     // a full-screen pair of triangles.
     uint16_t desc[16] = {};
-    desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_4, 0);
-    desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 16);
+    desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
     const float quad[6][2] = {{-1, -1}, {-1, 1}, {1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     for (int pass = 0; pass < 2; ++pass) {
         RyVertexBuffer vb;
@@ -443,9 +446,9 @@ TEST_F(MeshDrawTest, PlainAndFramePoolMeshesReachTheScreen)
         ASSERT_NE(at, nullptr);
         const uint32_t colour = pass == 0 ? 0xFFFF0000u : 0xFF00FF00u;
         for (int v = 0; v < 6; ++v) {
-            const float p[4] = {quad[v][0], quad[v][1], 0.5f, 1.0f};
-            std::memcpy(at + v * 20, p, 16);
-            std::memcpy(at + v * 20 + 16, &colour, 4);
+            const float p[3] = {quad[v][0], quad[v][1], 0.5f};
+            std::memcpy(at + v * 16, p, 12);
+            std::memcpy(at + v * 16 + 12, &colour, 4);
         }
         RyVertexBufferUnlock(&vb);
         RyRenderMesh mesh;
@@ -460,8 +463,7 @@ TEST_F(MeshDrawTest, PlainAndFramePoolMeshesReachTheScreen)
         RyRenderMeshDraw(&mesh, 0);
         ASSERT_EQ(device_->EndScene(), D3D_OK);
         RyGLContextRelease();
-        // The triangles cover the cleared (black) target.
-        EXPECT_NE(Pixel(32, 32) & 0xFFFFFF, 0u) << pass;
+        EXPECT_EQ(Pixel(32, 32) & 0xFFFFFF, colour & 0xFFFFFF) << pass;
         RyRenderMeshDestroy(&mesh);
         RyGLContextAcquire();
         device_->Clear(0, nullptr, 1, 0xFF000000, 1.0f, 0);
@@ -470,6 +472,95 @@ TEST_F(MeshDrawTest, PlainAndFramePoolMeshesReachTheScreen)
     }
 }
 
+
+TEST_F(MeshDrawTest, MeshBlockReadIntoDeviceBuffersDraws)
+{
+    RyFramePoolsInit();
+    RyFramePoolsCreateDevice();
+    std::vector<uint8_t> w;
+    auto u32 = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            w.push_back(uint8_t(v >> s));
+    };
+    auto u16 = [&](uint16_t v) {
+        w.push_back(uint8_t(v >> 8));
+        w.push_back(uint8_t(v));
+    };
+    auto f32 = [&](float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(v);
+    };
+    u32(0x4D455348);
+    u32(5);
+    u32(1);          // one mesh
+    u32(1);          // one stream
+    u32(1);          // inline vertex buffer: device storage, four vertices
+    u32(0);
+    u32(4);
+    for (int slot = 0; slot < 16; ++slot)
+        u16(slot == RYMESH_POSITION ? uint16_t(RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0))
+            : slot == RYMESH_COLOUR ? uint16_t(RyVertexDescEntry(RYMESH_TYPE_COLOUR, 0))
+                                    : 0);
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (const auto& c : corners) {
+        f32(c[0]);
+        f32(c[1]);
+        f32(0.5f);
+        for (uint8_t b : {0xFF, 0x00, 0xFF, 0xFF}) // red, green, blue, alpha
+            w.push_back(b);
+    }
+    u32(0);          // stream offset
+    u32(0);          // no morph streams
+    u32(1);          // inline index buffer: device storage, six 16-bit indices
+    u32(0);
+    u32(6);
+    u32(2);
+    for (uint16_t i : {0, 1, 2, 1, 3, 2})
+        u16(i);
+    u32(0);          // first index
+    u32(3);          // index count
+    u32(0);          // base vertex
+    u16(0);          // triangle list
+    u32(4);          // vertex count
+    u32(0);          // per-frame mask
+    u32(0);          // joint palette
+    u32(0);          // blend shapes
+    const uint32_t handle = RyFileMemOpen(w.data(), uint32_t(w.size()), 0);
+    RyArchive archive{};
+    RyArchiveInitFile(&archive, handle);
+    RyMeshSceneBlock block;
+    ASSERT_TRUE(RyMeshSceneBlockRead(&block, &archive)) << ryMeshReadError;
+    RyArchiveRegistryFree(&archive);
+    RyFileClose(handle);
+    ASSERT_EQ(block.count, 1u);
+    RyRenderMesh& mesh = block.data[0];
+    ASSERT_NE(mesh.buffers[0].buffer->block.device, nullptr);
+    ASSERT_NE(mesh.indexBuffer->device, nullptr);
+    // The indices reached the device buffer in host order.
+    RyGLContextAcquire();
+    void* q = nullptr;
+    ASSERT_EQ(mesh.indexBuffer->device->Lock(0, 12, &q, 0x10), D3D_OK);
+    uint16_t indices[6];
+    std::memcpy(indices, q, 12);
+    mesh.indexBuffer->device->Unlock();
+    RyGLContextRelease();
+    EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{0, 1, 2, 1, 3, 2}));
+    // The first three vertices drawn as a list: triangle (-1,-1), (-1,1), (1,-1),
+    // the lower-left half of the target, in the vertices' colour.
+    RyIndexBuffer* indexed = mesh.indexBuffer;
+    mesh.indexBuffer = nullptr;
+    mesh.vertexCount = 3;
+    RyGLContextAcquire();
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    RyRenderMeshDraw(&mesh, 0);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    RyGLContextRelease();
+    EXPECT_EQ(Pixel(8, 56) & 0xFFFFFF, 0xFF00FFu);
+    EXPECT_EQ(Pixel(56, 8) & 0xFFFFFF, 0u);
+    mesh.indexBuffer = indexed;
+    RyRenderMeshDestroy(&mesh);
+}
 } // namespace
 
 namespace {
