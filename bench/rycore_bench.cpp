@@ -545,3 +545,198 @@ void BM_RyFileReadThroughput(benchmark::State& state)
 BENCHMARK(BM_RyFileReadThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// ---- LZ2K blocks and DAT archives ----
+
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfiledat.h"
+#include "ry2api/rycore/rylz2kcodec.h"
+
+#include <unordered_map>
+
+namespace {
+
+// About 4 MiB of text-like data with some noise.
+const std::vector<uint8_t>& CodecInput()
+{
+    static const std::vector<uint8_t> data = [] {
+        static const char* const words[] = {"level ", "door ", "texture ", "anim ", "\\stuff\\", "1234 ", "the "};
+        std::mt19937 r(7);
+        std::vector<uint8_t> d;
+        while (d.size() < (4u << 20)) {
+            if (r() % 64 == 0)
+                for (int i = 0; i < 32; ++i)
+                    d.push_back(uint8_t(r()));
+            const char* w = words[r() % 7];
+            d.insert(d.end(), w, w + std::strlen(w));
+        }
+        return d;
+    }();
+    return data;
+}
+
+void BM_Lz2kDecode(benchmark::State& state)
+{
+    const std::vector<uint8_t>& in = CodecInput();
+    RyLz2kInit(nullptr, nullptr, 1);
+    std::vector<uint8_t> block(in.size() + RY_LZ2K_HEADER);
+    block.resize(RyLz2kCompress(in.data(), block.data(), uint32_t(in.size())));
+    std::vector<uint8_t> out(in.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RyLz2kUnpack(block.data(), uint32_t(block.size()), out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+    state.counters["ratio"] = double(block.size()) / double(in.size());
+}
+BENCHMARK(BM_Lz2kDecode)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibInflateSameData(benchmark::State& state)
+{
+    const std::vector<uint8_t>& in = CodecInput();
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> packed(deflateBound(&z, uLong(in.size())));
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = uInt(in.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    std::vector<uint8_t> out(in.size());
+    for (auto _ : state) {
+        z_stream u{};
+        inflateInit2(&u, -15);
+        u.next_in = packed.data();
+        u.avail_in = uInt(packed.size());
+        u.next_out = out.data();
+        u.avail_out = uInt(out.size());
+        inflate(&u, Z_FINISH);
+        inflateEnd(&u);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+}
+BENCHMARK(BM_ZlibInflateSameData)->Unit(benchmark::kMillisecond);
+
+void BM_Lz2kCompress(benchmark::State& state)
+{
+    const std::vector<uint8_t>& in = CodecInput();
+    RyLz2kInit(nullptr, nullptr, 1);
+    std::vector<uint8_t> block(in.size() + RY_LZ2K_HEADER);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RyLz2kCompress(in.data(), block.data(), uint32_t(in.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
+}
+BENCHMARK(BM_Lz2kCompress)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> DatNames(size_t n)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < n; ++i)
+        names.push_back("LEVELS\\L" + std::to_string(i % 97) + "\\F" + std::to_string(i) + ".BIN");
+    return names;
+}
+
+// An archive of the format over n names, read from memory.
+struct BenchArchive {
+    std::string image;
+    RyFileDeviceDat device;
+    RyDatArchive* archive = nullptr;
+    BenchArchive(int version, const std::vector<std::string>& names)
+    {
+        RyMemInit();
+        std::vector<ry::test::DatMember> members;
+        for (const std::string& n : names)
+            members.push_back({n, "x"});
+        image = ry::test::BuildDat(members, version);
+        RyFile* file = RyFileMemCreate(image.data(), uint32_t(image.size()), 0);
+        archive = RyDatArchiveRead(&device, file, "BENCH.DAT", 0);
+    }
+    ~BenchArchive() { RyDatArchiveFree(archive); }
+};
+
+// Arg: 0 hash format (100,000 names), 1 name tree (30,000: its node links are 16-bit).
+void BM_DatLookup(benchmark::State& state)
+{
+    const bool tree = state.range(0) == 1;
+    const std::vector<std::string> names = DatNames(tree ? 30000 : 100000);
+    BenchArchive a(tree ? -1 : -3, names);
+    if (!a.archive) {
+        state.SkipWithError("archive not mounted");
+        return;
+    }
+    std::vector<std::string> lookups;
+    for (size_t i = 0; i < names.size(); i += 7) {
+        std::string n = names[i];
+        for (char& c : n)
+            c = char(std::tolower(uint8_t(c)));
+        lookups.push_back(n);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RyDatFindEntry(&a.device, a.archive, lookups[i].c_str()));
+        if (++i == lookups.size())
+            i = 0;
+    }
+}
+BENCHMARK(BM_DatLookup)->Arg(0)->Arg(1);
+
+void BM_UnorderedMapLookup(benchmark::State& state)
+{
+    const std::vector<std::string> names = DatNames(100000);
+    std::unordered_map<std::string, int> map;
+    for (size_t i = 0; i < names.size(); ++i)
+        map.emplace(names[i], int(i));
+    std::vector<std::string> lookups;
+    for (size_t i = 0; i < names.size(); i += 7)
+        lookups.push_back(names[i]);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(lookups[i]));
+        if (++i == lookups.size())
+            i = 0;
+    }
+}
+BENCHMARK(BM_UnorderedMapLookup);
+
+// 10,000 small members opened and read from a mounted archive in the page
+// cache (Arg 0) beside one plain sequential read of the same bytes (Arg 1).
+void BM_DatServeMembers(benchmark::State& state)
+{
+    static bool written = false;
+    const size_t count = 10000;
+    std::vector<std::string> names = DatNames(count);
+    if (!written) {
+        std::vector<ry::test::DatMember> members;
+        for (size_t i = 0; i < count; ++i)
+            members.push_back({names[i], std::string(600 + i % 300, char('a' + i % 26))});
+        WriteBenchFile("GAME.DAT", ry::test::BuildDat(members, -3));
+        written = true;
+    }
+    BenchDataRoot();
+    std::vector<char> buffer(4096);
+    if (state.range(0) == 0) {
+        std::unique_ptr<RyFileDeviceDat> dat(RyFileDeviceDatCreate(0));
+        if (!dat) {
+            state.SkipWithError("no archive");
+            return;
+        }
+        for (auto _ : state)
+            for (const std::string& n : names) {
+                RyFileDat* f = RyDatOpenMember(dat.get(), n.c_str(), 0);
+                while (f && f->Read(buffer.data(), int32_t(buffer.size())) > 0) {}
+                delete f;
+            }
+    } else {
+        for (auto _ : state) {
+            RyFile* f = RyFileOpenObj("GAME.DAT", 0);
+            while (f && f->Read(buffer.data(), int32_t(buffer.size())) > 0) {}
+            delete f;
+        }
+    }
+}
+BENCHMARK(BM_DatServeMembers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
