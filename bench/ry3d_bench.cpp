@@ -325,3 +325,66 @@ void BM_RyViewCullBox(benchmark::State& state)
 BENCHMARK(BM_RyViewCullBox);
 
 } // namespace
+
+// Scene loading from a memory file: n display commands, specials and
+// materials, per byte of stream, beside a plain copy of the same bytes.
+#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
+namespace {
+
+std::string BenchScene(uint32_t n)
+{
+    using ry::test::StreamBytes;
+    ry::test::SceneFile f;
+    StreamBytes d;
+    d.chunk("DISP", 5).null().count(n);
+    for (uint32_t i = 0; i < n; ++i) d.u8(0x82).u8(6).u32(i);
+    d.null().null().null().null().null().null().null();
+    d.count(n);
+    for (uint32_t i = 0; i < n; ++i) d.u32(0).zeros(32 * 4 + 13 * 4).u32(0x202).null().u32(0).u32(0).u16(0).u16(0);
+    d.u8(0).u32(0).null().null().null().null().null().null();
+    f.display = d.s;
+    // A stored material of the current version: 714 bytes of words and flag bytes.
+    StreamBytes m;
+    m.newObject().chunk("UMTL", 20).u32(n).count(n);
+    for (uint32_t i = 0; i < n; ++i) m.zeros(714);
+    m.u32(0).null().u32(0).null().u32(0);
+    f.materials = m.s;
+    return f.Bytes();
+}
+
+void BM_RySceneLoad(benchmark::State& state)
+{
+    std::string bytes = BenchScene(static_cast<uint32_t>(state.range(0)));
+    std::vector<uint8_t> region(bytes.size() * 3 + (16 << 20));
+    for (auto _ : state) {
+        uint32_t handle = RyFileMemOpen(bytes.data(), static_cast<uint32_t>(bytes.size()), 0);
+        uint8_t* position = region.data();
+        RyGScene* scene = RySceneLoadFile(&position, region.data() + region.size(), handle);
+        if (!scene) {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
+        RySceneArenaSlotRelease(scene->arenaSlot);
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_RySceneLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_RySceneLoadMemcpy(benchmark::State& state)
+{
+    std::string bytes = BenchScene(static_cast<uint32_t>(state.range(0)));
+    std::vector<uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_RySceneLoadMemcpy)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+} // namespace

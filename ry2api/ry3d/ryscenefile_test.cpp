@@ -1127,3 +1127,44 @@ TEST_F(SceneFileTest, LevelLoadsMarkEverySpecialWhenAsked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneFileTest, TextureDescriptionsFollowTheirChunkVersion)
+{
+    struct Case {
+        uint32_t version;
+        size_t bytes;    // one description in the stream
+        uint32_t flags;  // bits 0-4 after reading
+        uint32_t flags2;
+    };
+    for (const Case& c : {Case{1, 65, 0x5, 0}, Case{2, 66, 0x15, 0}, Case{3, 70, 0x15, 9}, Case{4, 53, 0x15, 9}}) {
+        SCOPED_TRACE(c.version);
+        StreamBytes desc;
+        desc.bytes("0123456789abcdef").u32(64).u32(32);
+        if (c.version < 4) desc.u32(0xDD);
+        desc.u32(0x77);
+        if (c.version < 4) desc.u32(0xDD).u8(0xDD);
+        desc.u8(0x01).u8(0x00).u8(0x7F).u8(0x80).u32(21).u32(7);
+        if (c.version < 4) desc.u32(0xDD).u32(0xDD);
+        desc.u32(5).u32(1);
+        if (c.version >= 2) desc.u8(0x01);
+        if (c.version >= 3) desc.u32(9);
+        EXPECT_EQ(desc.s.size(), c.bytes);
+        SceneFile f;
+        f.texHeaders = StreamBytes().newObject().chunk("TXGH", c.version).null().count(2).bytes(desc.s).bytes(desc.s).wordArray({3}).s;
+        RyGScene* s = Load(f);
+        ASSERT_NE(s, nullptr) << rySceneLoadError;
+        ASSERT_EQ(s->texHeaders->descs.count, 2u);
+        const RyTexDesc& d = s->texHeaders->descs.data[1];
+        EXPECT_EQ(d.handleWord, 0x77u);
+        EXPECT_EQ(d.flags, c.flags);
+        EXPECT_EQ(d.flags2, c.flags2);
+        EXPECT_EQ(d.levels, 7u);
+        EXPECT_EQ(d.depth, 1u);
+        EXPECT_EQ(s->texHeaders->extra.data[0], 3u);
+        Unload(s);
+    }
+}
+
+} // namespace
