@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/rytexanm_gen.h"
 #include "ry2api/rycore/ryfile/ryarchive_gen.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rymesh/rymeshread.h"
 
 #include <cstdint>
 
@@ -316,7 +317,8 @@ struct RyTexAnimDesc {
 };
 
 // Chunks read by other subsystems; their records are opaque here.
-struct RySceneMeshSet;
+using RySceneMeshSet = RyMeshSceneBlock;       // "MESH"
+using RySceneWeightedMeshSet = RyWiiMeshBlock; // "WMSH"
 struct RySceneLightSet;
 struct RyLocatorAnimSet;
 struct RyTanbBlock;
@@ -432,7 +434,7 @@ struct RyGScene {
     RyVolumeSet* volumes = nullptr;
     RySkeletonRecord* skeletons = nullptr; // "HGOL" skeletons, read by their owner
     uint32_t skeletonCount = 0;
-    RySceneMeshSet* wmesh = nullptr;
+    RySceneWeightedMeshSet* wmesh = nullptr;
     RyMetaRecord meta;
     uint32_t version = 0;
     RyArena* arenaSlot = nullptr;
@@ -455,12 +457,13 @@ struct RyGScene {
 };
 
 // Readers of the chunks other subsystems own, registered by them. A new
-// object in one of these places fails the load while its reader is missing.
+// object in one of these places fails the load while its reader is missing;
+// the two mesh sets are read by the mesh layer's readers unless replaced here.
 // Each returns false on malformed input; they read through RySceneArchive.
 struct RySceneArchive;
 struct RySceneChunkReaders {
     bool (*mesh)(RyGScene* scene, RySceneMeshSet** set, RySceneArchive* archive) = nullptr;
-    bool (*weightedMesh)(RyGScene* scene, RySceneMeshSet** set, RySceneArchive* archive) = nullptr;
+    bool (*weightedMesh)(RyGScene* scene, RySceneWeightedMeshSet** set, RySceneArchive* archive) = nullptr;
     bool (*lights)(RyGScene* scene, RySceneLightSet** set, RySceneArchive* archive) = nullptr;
     bool (*tanb)(RyGScene* scene, RySceneArchive* archive) = nullptr;    // from the array reference word on
     bool (*locators)(RyGScene* scene, RyLocatorAnimSet** set, RySceneArchive* archive) = nullptr;

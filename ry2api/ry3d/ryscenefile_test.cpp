@@ -46,7 +46,7 @@ bool ForeignArray(RyGScene*, RySceneArchive* a)
 void InstallDoubles()
 {
     rySceneChunkReaders.mesh = ForeignObject<RySceneMeshSet>;
-    rySceneChunkReaders.weightedMesh = ForeignObject<RySceneMeshSet>;
+    rySceneChunkReaders.weightedMesh = ForeignObject<RySceneWeightedMeshSet>;
     rySceneChunkReaders.lights = ForeignObject<RySceneLightSet>;
     rySceneChunkReaders.locators = ForeignObject<RyLocatorAnimSet>;
     rySceneChunkReaders.tanb = ForeignArray;
@@ -564,8 +564,11 @@ TEST_F(SceneFileTest, MalformedStreamsFailTheLoad)
     };
     rySceneChunkReaders = RySceneChunkReaders(); // and a chunk nobody reads
     SceneFile unread;
-    unread.meshes = StreamBytes().newObject().u32(1).s;
-    cases.push_back({"a mesh chunk with no reader", unread.Bytes()});
+    unread.lights = StreamBytes().newObject().u32(1).s;
+    cases.push_back({"a light chunk with no reader", unread.Bytes()});
+    SceneFile badMesh;
+    badMesh.meshes = StreamBytes().newObject().chunk("MESH", 3).count(0x7FFFFFF).s;
+    cases.push_back({"a mesh block with a forged count", badMesh.Bytes()});
     Unload(Load(SceneFile().Bytes()));
     const uint32_t before = UsedBlocks();
     for (const Case& c : cases) EXPECT_EQ(Load(c.bytes), nullptr) << c.what;
@@ -934,7 +937,9 @@ TEST(SceneFuzzSeeds, WrittenOnRequest)
     };
     SceneFile full = FullScene();
     // The fuzz target has no readers for other subsystems' chunks.
-    full.meshes = full.lights = full.tanb = full.locators = full.skeletons = full.wmesh = StreamBytes().null().s;
+    full.lights = full.tanb = full.locators = full.skeletons = StreamBytes().null().s;
+    full.meshes = StreamBytes().newObject().chunk("MESH", 3).null().s;
+    full.wmesh = StreamBytes().newObject().chunk("WMSH", 2).u32(0).s;
     write("full-v12", full.Bytes());
     write("empty-v12", SceneFile().Bytes());
     SceneFile v10;
@@ -1165,6 +1170,27 @@ TEST_F(SceneFileTest, TextureDescriptionsFollowTheirChunkVersion)
         EXPECT_EQ(s->texHeaders->extra.data[0], 3u);
         Unload(s);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneFileTest, MeshSetsGoThroughTheMeshLayersReaders)
+{
+    rySceneChunkReaders = RySceneChunkReaders();
+    SceneFile f;
+    f.meshes = StreamBytes().newObject().chunk("MESH", 3).null().s;
+    f.wmesh = StreamBytes().newObject().chunk("WMSH", 2).u32(0).s;
+    f.texAnimFrames = StreamBytes().halfArray({0x4242}).s; // read after the mesh set
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    ASSERT_NE(s->meshes, nullptr);
+    EXPECT_EQ(s->meshes->count, 0u);
+    ASSERT_NE(s->wmesh, nullptr);
+    EXPECT_EQ(s->wmesh->count, 0u);
+    EXPECT_EQ(s->texAnimFrames.data[0], 0x4242);
+    Unload(s);
 }
 
 } // namespace

@@ -122,6 +122,25 @@ static bool RySceneForeignRead(RyGScene* scene, T** field, RySceneArchive* a,
     return !RySceneFailed(a);
 }
 
+// The mesh layer's readers of the two mesh sets.
+static bool RySceneMeshSetRead(RyGScene*, RySceneMeshSet** field, RySceneArchive* a)
+{
+    return RySceneObjectRead(field, a, [a](RySceneMeshSet* set) {
+        if (RySceneMeshRead(set, &a->archive)) return true;
+        RySceneFail(a, ryMeshReadError ? ryMeshReadError : "a mesh block");
+        return false;
+    });
+}
+
+static bool RySceneWeightedMeshSetRead(RyGScene*, RySceneWeightedMeshSet** field, RySceneArchive* a)
+{
+    return RySceneObjectRead(field, a, [a](RySceneWeightedMeshSet* set) {
+        if (RySceneWeightedMeshRead(set, &a->archive)) return true;
+        RySceneFail(a, ryMeshReadError ? ryMeshReadError : "a weighted mesh block");
+        return false;
+    });
+}
+
 static bool RySceneForeignArray(RyGScene* scene, RySceneArchive* a, bool (*reader)(RyGScene*, RySceneArchive*))
 {
     if (reader) return reader(scene, a) && !RySceneFailed(a);
@@ -185,7 +204,7 @@ bool RySceneReadChunks(RyGScene* scene, RySceneArchive* a)
     RySceneWords4ArrayRead(&scene->boundsListB, a);
     RyArchiveChunkEnd(a);
 
-    RySceneForeignRead(scene, &scene->meshes, a, hooks.mesh);
+    RySceneForeignRead(scene, &scene->meshes, a, hooks.mesh ? hooks.mesh : RySceneMeshSetRead);
     RySceneObjectRead(&scene->materials, a, [a](RyMaterialSet* set) { return RyMaterialSetRead(set, a); });
     RySceneObjectRead(&scene->lightmaps, a,
                       [a](RyArenaArray<RyLightmapRecord>* array) { return RyLightmapRead(array, a); });
@@ -216,7 +235,8 @@ bool RySceneReadChunks(RyGScene* scene, RySceneArchive* a)
     RySceneObjectRead(&scene->volumes, a, [a](RyVolumeSet* set) { return RyVolumeSetRead(set, a); });
     RySceneForeignArray(scene, a, hooks.skeletons);
 
-    if (version >= 11) RySceneForeignRead(scene, &scene->wmesh, a, hooks.weightedMesh);
+    if (version >= 11)
+        RySceneForeignRead(scene, &scene->wmesh, a, hooks.weightedMesh ? hooks.weightedMesh : RySceneWeightedMeshSetRead);
     if (version >= 12) {
         RyArchiveChunkBegin(a);
         RySceneArrayRead(&scene->meta.blocks, a, 4, [a](RyAlignedBuffer* b) { RyAlignedBufferRead(b, a); });
