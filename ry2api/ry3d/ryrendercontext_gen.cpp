@@ -296,13 +296,16 @@ void FullScreenQuad(uint32_t colour)
         uint32_t colour;
     };
     const float w = float(ryScreenWidth), h = float(ryScreenHeight);
-    const Vertex quad[4] = {{0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {0, h, 0, 1, colour}, {w, h, 0, 1, colour}};
+    // Two triangles of a list: the device draws pre-transformed coloured
+    // vertices without texture coordinates as a list, not as a strip.
+    const Vertex quad[6] = {{0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {0, h, 0, 1, colour},
+                            {w, 0, 0, 1, colour}, {w, h, 0, 1, colour}, {0, h, 0, 1, colour}};
     device->SetFVF(0x004 | 0x040); // XYZRHW | DIFFUSE
     device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
     device->SetTextureStageState(0, 2 /* COLORARG1 */, 0 /* DIFFUSE */);
     device->SetTextureStageState(0, 4 /* ALPHAOP */, 2);
     device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 0);
-    device->DrawPrimitiveUP(5 /* TRIANGLESTRIP */, 2, quad, sizeof(Vertex));
+    device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex));
 }
 
 void DrawVolumes(uint32_t vertexCount)

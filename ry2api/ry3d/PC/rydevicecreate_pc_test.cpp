@@ -1,10 +1,12 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 
 #include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -24,6 +26,7 @@
 #include "platform/media/display/DisplayManager.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "host/gl/GLContext.h"
+#include "platform/media/images/CImage.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -386,6 +389,145 @@ TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenIn
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, RenderKickTest, ::testing::Values(true, false));
+
+// ---------------------------------------------------------------------------
+// Whole frames as the frame end hands them over: cleared by the render
+// context, drawn into, presented, and the picture read from where the device
+// presents it.
+
+constexpr uint32_t kFrameClear = 0xFF3366CCu;
+constexpr D3DRECT kMarkedRect = {8, 40, 24, 56}; // x1, y1, x2, y2 from the top left
+
+std::vector<uint32_t> g_presented; // 0x00RRGGBB, top row first
+int g_presentedWidth = 0;
+
+void KeepPresented(CImage* image)
+{
+    g_presented.clear();
+    g_presentedWidth = image->GetWidth();
+    const int height = image->GetHeight();
+    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
+    if (!pixels)
+        return;
+    for (int i = 0; i < g_presentedWidth * height; ++i) {
+        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A in memory
+        g_presented.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+    }
+    std::free(pixels);
+}
+
+// A draw of the frame's own at its end: stencil bits 7 and 6 marked in a
+// rectangle, shown by the stencil mask pass as red and green (over black).
+void MaskPassAtFrameEnd()
+{
+    ryDeviceRecord.device->Clear(1, &kMarkedRect, D3DCLEAR_STENCIL, 0, 1.0f, 0xC0);
+    RyRenderContextRecord context;
+    context.maskFlags[0] = 1;
+    RyStencilMaskPass(&context);
+}
+
+class ScreenFrameTest : public DeviceCreateTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DeviceCreateTest::SetUp();
+        memory_.assign(1 << 16, 0);
+        cursor_ = memory_.data();
+        RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
+    }
+    void TearDown() override
+    {
+        RyRenderThreadStop();
+        if (ryRenderThreadWakeup)
+            CloseHandle(ryRenderThreadWakeup);
+        ryRenderThreadWakeup = nullptr;
+        ryThreadedRender = 1;
+        ryFrameEndCallback = nullptr;
+        ryFrameScenes.count = 0;
+        ryRenderContexts[0] = RyRenderContextRecord{};
+        RyEngineSettings.shadowsEnabled = 0;
+        Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
+        RyFrameMemorySet(nullptr, nullptr);
+        DeviceCreateTest::TearDown();
+    }
+    // The frame end's hand-over, the kick and the wait for the drawn frame.
+    static void EndFrame()
+    {
+        Tevra::TvrDirect3DDevice::RequestScreenshot();
+        if (ryRenderLockId > 0)
+            RyCriticalSectionEnter(ryRenderLockId, 1);
+        RyGLContextAcquire();
+        RyRenderThreadSync();
+        RyGLContextRelease();
+        if (ryRenderLockId > 0)
+            RyCriticalSectionLeave(ryRenderLockId);
+        RyRenderKick();
+        RyWaitRenderHandle();
+    }
+    static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
+
+    std::vector<uint8_t> memory_;
+    uint8_t* cursor_ = nullptr;
+};
+
+TEST_P(ScreenFrameTest, PresentedPictureIsTheClearColourWithTheFramesDrawsOnIt)
+{
+    ASSERT_TRUE(Create());
+    {
+        // As the start-up leaves the device: targets bound, render defaults set.
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+    }
+    if (ryRenderLockId <= 0)
+        ryRenderLockId = RyCriticalSectionCreate();
+    const bool threaded = GetParam();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded)
+        RyRenderThreadStart();
+    RyEngineSettings.shadowsEnabled = 1;
+    ryFrameScenes.count = 1;
+    ryFrameScenes.entries[0] = RyFrameSceneEntry{0, 0xFF, 0}; // the main layer of context 0, no scene
+    RyRenderContextRecord& context = ryRenderContexts[0];
+    context = RyRenderContextRecord{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200; // colour, depth and stencil
+    context.clearColour = kFrameClear;
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+
+    struct Case {
+        const char* name;
+        void (*frameEnd)();
+        uint32_t outside, inside; // 0x00RRGGBB
+    } cases[] = {
+        {"clear only", nullptr, kFrameClear & 0x00FFFFFFu, kFrameClear & 0x00FFFFFFu},
+        {"stencil mask pass", MaskPassAtFrameEnd, 0x000000u, 0xFFFF00u},
+        {"clear only again", nullptr, kFrameClear & 0x00FFFFFFu, kFrameClear & 0x00FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ryFrameEndCallback = c.frameEnd;
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        ASSERT_EQ(g_presentedWidth, 64);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= kMarkedRect.x1 && x < kMarkedRect.x2 && y >= kMarkedRect.y1 &&
+                                    y < kMarkedRect.y2;
+                const uint32_t expected = inside ? c.inside : c.outside;
+                if (At(x, y) != expected && wrong++ < 4)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << At(x, y) << " not "
+                                  << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_EQ(host::gl::GLContext::Current(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, ScreenFrameTest, ::testing::Values(true, false));
 
 } // namespace
 
