@@ -929,11 +929,17 @@ TEST(SceneFuzzSeeds, WrittenOnRequest)
 {
     const char* dir = std::getenv("RY_SCENE_SEED_DIR");
     if (!dir) GTEST_SKIP() << "RY_SCENE_SEED_DIR not set";
-    auto write = [dir](const std::string& name, const std::string& bytes) {
+    auto write = [dir](const std::string& name, std::string bytes) {
         FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
+        // Every seed loads with the fuzz target's readers.
+        RyGScene* s = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(bytes.data(), uint32_t(bytes.size()), 0));
+        ASSERT_NE(s, nullptr) << name << ": " << rySceneLoadError;
+        RyArena* slot = s->arenaSlot;
+        RySceneReleaseHeapBlocks(s);
+        RySceneArenaSlotRelease(slot);
     };
     SceneFile full = FullScene();
     // The fuzz target has no readers for other subsystems' chunks.
