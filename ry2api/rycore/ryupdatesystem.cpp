@@ -18,6 +18,7 @@
 #include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/rywindowproc.h"
 #include "ry2api/rycore/veziveze.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 #include "ry2api/ry3d/ryshadersystem.h"
 
@@ -301,6 +302,8 @@ int RyEndFrame()
     RyRenderThreadSync();
 
     RyFrameScratchFlip(&RyFrameScratchMemory);
+    // The frame step: meshes of the frame before this one are done with now.
+    RyMeshEndFrame();
 
     --RyRenderDepth;
     RyGLContextRelease();

@@ -17,6 +17,7 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/veziveze.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
 #include <algorithm>
@@ -150,6 +151,7 @@ const char* RyBuiltInShaderSource(uint32_t* length)
 void RyPostFiltersCreate(uint32_t) { Note("RyPostFiltersCreate"); }
 void RyMeshSystemInit() { Note("RyMeshSystemInit"); }
 void RyDisplayListSwap() { Note("RyDisplayListSwap"); }
+void RyMeshEndFrame() { Note("RyMeshEndFrame"); }
 
 // Sound.
 void RySoundInit(int32_t, ...) { Note("RySoundInit"); }
