@@ -214,8 +214,12 @@ RyQFnt* RyQFntRead(uint32_t fileHandle, int64_t /*fileSize*/, RyMemArena* contex
                 // Alpha-blended text, filtered.
                 RyMtlSetAlphaMode(*m, 1);
                 m->stateA |= RY_MTL_A_FILTER;
-                m->desc.diffuseMapTID[0] = texture;
-                m->textureId = texture;
+                // A texture that could not be read leaves the material its own
+                // (none): the material takes no failure code as a texture id.
+                if (texture >= 0) {
+                    m->desc.diffuseMapTID[0] = texture;
+                    m->textureId = texture;
+                }
                 RyMtlUpdate(m);
             }
             auto* state = static_cast<RyQFntTextState*>(Take(context, sizeof(RyQFntTextState), 16));

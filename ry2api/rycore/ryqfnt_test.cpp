@@ -259,6 +259,21 @@ TEST_F(QFntTest, MalformedDescriptionsAreRefused)
     EXPECT_EQ(RyQFntLoadFile("bad", nullptr, nullptr), nullptr);
 }
 
+TEST_F(QFntTest, FontWhoseTextureCannotBeReadKeepsItsGlyphsAndNoTexture)
+{
+    const std::string image = FontFile();
+    uint32_t handle = MemoryFile(image);
+    ry::test::RenderDouble().nextTextureId = -1;
+    RyQFnt* font = RyQFntRead(handle, static_cast<int64_t>(image.size()), &RyMemHeapArena);
+    RyFileClose(handle);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->glyphCount, 2u);
+    ASSERT_NE(font->material, nullptr);
+    EXPECT_EQ(font->material->desc.diffuseMapTID[0], 0);
+    EXPECT_EQ(font->material->textureId, 0);
+    EXPECT_EQ(ry::test::RenderDouble().materialsUpdated, 1);
+}
+
 TEST_F(QFntTest, BuiltInFontFromAMemoryFileIntoTheEngineArena)
 {
     // Start-up reads the embedded font through a memory file into the engine arena.
