@@ -92,6 +92,55 @@ TEST(Lz2kTest, BlocksRoundTrip)
     }
 }
 
+// A stream written bit by bit from the format's description: one literal 'a'
+// and a match of 256 bytes (length symbol 509) at distance 1 (position symbol 0).
+TEST(Lz2kTest, HandWrittenStreamDecodes)
+{
+    std::vector<bool> bits;
+    auto put = [&](int n, uint32_t v) {
+        for (int i = n - 1; i >= 0; --i)
+            bits.push_back((v >> i) & 1);
+    };
+    put(16, 2);                 // two symbols in the block
+    put(5, 4);                  // code-length code: 4 lengths
+    put(3, 0), put(3, 0), put(3, 1); // symbols 0, 1 unused; symbol 2 one bit
+    put(2, 0);                  // no extra zero lengths after the third
+    put(3, 1);                  // symbol 3 one bit (code 1; symbol 2 is code 0)
+    put(9, 510);                // literal/length lengths
+    put(1, 0), put(9, 97 - 20); // 97 zero lengths
+    put(1, 1);                  // 'a' has length 1
+    put(1, 0), put(9, 411 - 20); // 411 zero lengths up to symbol 508
+    put(1, 1);                  // symbol 509 has length 1
+    put(4, 0), put(4, 0);       // position code: every code is symbol 0
+    put(1, 0);                  // 'a'
+    put(1, 1);                  // length symbol 509; position symbol 0 takes no bits
+    Bytes stream((bits.size() + 7) / 8, 0);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            stream[i / 8] |= uint8_t(0x80 >> (i % 8));
+    Bytes out(257, 0);
+    EXPECT_EQ(RyLz2kDecode(stream.data(), out.data(), uint32_t(stream.size()), 257, nullptr), 257u);
+    EXPECT_EQ(out, Bytes(257, 'a'));
+
+    // Asked for one byte more: the next block header reads as zero bits and
+    // ends the decode; nothing is written past what was produced.
+    Bytes more(300, 0xEE);
+    EXPECT_EQ(RyLz2kDecode(stream.data(), more.data(), uint32_t(stream.size()), 258, nullptr), 257u);
+    EXPECT_EQ(more[257], 0xEE);
+
+    // The match first, before any byte it could copy: refused at once.
+    bits.resize(bits.size() - 2);
+    put(1, 1);
+    put(1, 0);
+    Bytes first((bits.size() + 7) / 8, 0);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            first[i / 8] |= uint8_t(0x80 >> (i % 8));
+    Bytes none(257, 0xEE);
+    EXPECT_EQ(RyLz2kDecode(first.data(), none.data(), uint32_t(first.size()), 257, nullptr), 0u);
+    EXPECT_EQ(none, Bytes(257, 0xEE));
+}
+
 TEST(Lz2kTest, IncompressibleDataGivesTheHeaderOnly)
 {
     const Bytes noise = Random(100, 1);
