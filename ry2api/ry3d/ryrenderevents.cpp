@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
@@ -39,6 +40,8 @@ void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCam
 void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
 void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }
 void OpFastBlend(uint64_t operand) { RyFastBlendUpload(RyDListOperandPtr<const float>(operand)); }
+void OpDrawMesh(uint64_t operand) { RyDListDrawRenderMesh(RyDListOperandPtr<RyRenderMesh>(operand)); }
+void OpDrawMeshOpaque(uint64_t operand) { RyDListDrawRenderMeshOpaque(RyDListOperandPtr<RyRenderMesh>(operand)); }
 
 RyRenderOpTable MakeDefaultOps()
 {
@@ -47,6 +50,10 @@ RyRenderOpTable MakeDefaultOps()
     table.handlers[165 - RY_RENDER_OP_FIRST] = OpTint;
     table.handlers[177 - RY_RENDER_OP_FIRST] = OpFastBlend;
     table.handlers[180 - RY_RENDER_OP_FIRST] = OpSkin;
+    // Render meshes: the 2-D batches and opaque meshes, and the plain draw under two codes.
+    table.handlers[147 - RY_RENDER_OP_FIRST] = OpDrawMeshOpaque;
+    table.handlers[179 - RY_RENDER_OP_FIRST] = OpDrawMesh;
+    table.handlers[181 - RY_RENDER_OP_FIRST] = OpDrawMesh;
     return table;
 }
 
