@@ -3,8 +3,10 @@
 #include "Pellum/GdiObjects.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/ryfiletm.h"
+#include "ry2api/rycore/ryfile/rysoundregistry.h"
 #include "ry2api/rycore/ryfilestreamring.h"
 #include "ry2api/rycore/rylog.h"
 #include "ry2api/rycore/rythreadcontext.h"
@@ -251,6 +253,12 @@ int RyInitHardware(int firstCode, ...)
         const int64_t size = RyFileDeviceFileSize(RyFileDeviceFind("__DISC__"), "__DISC__");
         RyDiscOrder = size > 0 ? 1 : 0;
     }
+    // The game's archives, when there are any, serve as the default device.
+    if (RyFileDeviceDat* archives = RyFileDeviceDatCreate(1)) {
+        RyFileDeviceRegister(archives);
+        RyFileSetCurrentDevice(archives);
+    }
+    RySoundRegistryInit();
     RyDetectSystemLanguage();
     RyShaderModelCheck();
 
