@@ -30,7 +30,7 @@ int32_t RyOcclusionCulled;
 namespace {
 uint8_t gFrameRenderByte;
 
-const char* const kFirstNames[] = {"(empty)", "Esc", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=",
+constexpr const char* kFirstNames[] = {"(empty)", "Esc", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=",
                                    "Backspace", "Tab", "Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "[", "]",
                                    "Enter", "Left Ctrl", "A", "S", "D", "F", "G", "H", "J", "K", "L", ";", "'", "`",
                                    "Left Shift", "\\", "Z", "X", "C", "V", "B", "N", "M", ",", ".", "/",
