@@ -1,4 +1,3 @@
-// Owner: the issues of these classes, which replace each body with the real definition
 #include "gameapi/EdClassDefinitions.h"
 
 #include "platform/foundation/system/Pending.h"

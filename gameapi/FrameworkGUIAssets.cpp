@@ -1,4 +1,3 @@
-// Owner: N4
 #include "gameapi/FrameworkGUIAssets.h"
 
 #include "gameapi/ISerialise.h"

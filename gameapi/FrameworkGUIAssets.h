@@ -1,4 +1,3 @@
-// Owner: N4
 #pragma once
 
 class ISerialiseList;

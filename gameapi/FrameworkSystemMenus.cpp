@@ -1,4 +1,3 @@
-// Owner: system menus
 #include "gameapi/FrameworkSystemMenus.h"
 
 #include "gameapi/FrameworkImpose.h"

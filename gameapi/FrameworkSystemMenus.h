@@ -1,4 +1,3 @@
-// Owner: system menus
 #pragma once
 
 // What the framework calls of the system menus: the engine-event relay, the

@@ -1,4 +1,3 @@
-// Owner: particles and effects
 #include "gameapi/LevelContainerItem.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: particles and effects
 #pragma once
 
 #include "gameapi/CSList.h"

@@ -1,4 +1,3 @@
-// Owner: character system
 #include "gameapi/MaterialBuild.h"
 
 #include "platform/foundation/system/Pending.h"

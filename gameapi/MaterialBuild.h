@@ -1,4 +1,3 @@
-// Owner: character system
 #pragma once
 
 // Builds a material from two parameter words (the character system's).

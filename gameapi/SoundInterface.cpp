@@ -1,4 +1,3 @@
-// Owner: sound thing
 #include "gameapi/SoundInterface.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: sound thing
 #pragma once
 
 #include "gameapi/BaseThing.h"

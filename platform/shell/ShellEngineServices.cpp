@@ -1,4 +1,3 @@
-// Owner: A3
 #include "platform/shell/ShellEngineServices.h"
 
 #include "platform/foundation/strings/CString.h"

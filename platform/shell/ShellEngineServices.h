@@ -1,4 +1,3 @@
-// Owner: A3
 #pragma once
 
 // Shell services the engine's start-up calls.

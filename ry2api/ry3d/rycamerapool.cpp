@@ -1,4 +1,3 @@
-// Owner: C10
 #include "ry2api/ry3d/rycamerapool.h"
 
 #include "ry2api/ry3d/ryframestate.h"

@@ -1,4 +1,3 @@
-// Owner: C10
 #pragma once
 
 #include "ry2api/rycore/rycamera.h"

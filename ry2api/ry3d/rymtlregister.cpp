@@ -1,4 +1,3 @@
-// Owner: E5B
 #include "ry2api/ry3d/rymtlregister.h"
 
 #include "ry2api/ry3d/rydlist_gen.h"

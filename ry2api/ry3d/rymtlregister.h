@@ -1,4 +1,3 @@
-// Owner: E5B
 #pragma once
 
 // Registration of created materials for display-list slots (the registered

@@ -1,4 +1,3 @@
-// Owner: C2
 #include "ry2api/ry3d/ryrenderframe.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: C2
 #pragma once
 
 // The render core's end-of-frame step, run after every view is rendered.

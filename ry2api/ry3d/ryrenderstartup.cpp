@@ -1,4 +1,3 @@
-// Owner: E5B
 #include "ry2api/ry3d/ryrenderstartup.h"
 
 #include "platform/foundation/system/Pending.h"

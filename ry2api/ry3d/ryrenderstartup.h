@@ -1,4 +1,3 @@
-// Owner: E5B
 #pragma once
 
 // The render side of the engine start-up and of the frame end.

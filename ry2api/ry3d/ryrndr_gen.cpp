@@ -1,4 +1,3 @@
-// Owner: E5B
 #include "ry2api/ry3d/ryrndr_gen.h"
 
 #include "ry2api/ry3d/rycamerapool.h"

@@ -1,4 +1,3 @@
-// Owner: E5B
 #pragma once
 
 // The frame render pass over the views.

@@ -1,4 +1,3 @@
-// Owner: unassigned (scenes)
 #pragma once
 
 // What the render core's services read of loaded scenes, their specials and

@@ -1,4 +1,3 @@
-// Owner: H2
 #include "ry2api/ry3d/ryshadermanager.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: H2
 #pragma once
 
 // The shader manager as materials use it: the shader table with its reference

@@ -1,4 +1,3 @@
-// Owner: H2
 #include "ry2api/ry3d/ryshaderprogram.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: H2
 #pragma once
 
 // Shader programs made from Direct3D 9 shader byte code.

@@ -1,4 +1,3 @@
-// Owner: H2
 #pragma once
 
 // The shader manager, the post filters and the mesh set-up that the engine

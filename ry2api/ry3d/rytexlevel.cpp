@@ -1,4 +1,3 @@
-// Owner: S3
 #include "ry2api/ry3d/rytexlevel.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: S3
 #pragma once
 
 // Access to the levels of a texture record's device texture.

@@ -1,4 +1,3 @@
-// Owner: S3
 #pragma once
 
 // Texture records and the texture calls the engine's start-up makes. The

@@ -1,4 +1,3 @@
-// Owner: R4
 #include "ry2api/rycore/ryinput.h"
 
 #include "Pellum/KeyboardLayout.h"

@@ -1,4 +1,3 @@
-// Owner: R4
 #pragma once
 
 // The engine's input start-up, the per-frame pad update, the keyboard read

@@ -1,4 +1,3 @@
-// Owner: R3
 #include "ry2api/rysound3/rysoundvoice.h"
 
 #include <cfloat>

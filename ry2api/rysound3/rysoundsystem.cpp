@@ -1,4 +1,3 @@
-// Owner: R3
 #include "ry2api/rysound3/rysoundsystem.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: R3
 #pragma once
 
 // The engine sound start-up, the pause around an unfocused wait and the

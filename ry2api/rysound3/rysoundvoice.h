@@ -1,4 +1,3 @@
-// Owner: R3
 #pragma once
 
 // The sound voice table and the sound globals the positional player reads,

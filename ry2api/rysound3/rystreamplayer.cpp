@@ -1,4 +1,3 @@
-// Owner: R3
 #include "ry2api/rysound3/rystreamplayer.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: R3
 #pragma once
 
 // The streamed sound player: a looping sound buffer of a few seconds kept

@@ -1,4 +1,3 @@
-// Owner: T2
 #include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
 
 #include "platform/foundation/system/Pending.h"

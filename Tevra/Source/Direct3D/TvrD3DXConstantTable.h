@@ -1,4 +1,3 @@
-// Owner: T2
 #pragma once
 
 // The constant table of a shader program as the D3DX interface publishes it.

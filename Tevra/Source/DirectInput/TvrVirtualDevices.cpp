@@ -1,4 +1,3 @@
-// Owner: I3
 #include "Tevra/Source/DirectInput/TvrVirtualDevices.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: I3
 #pragma once
 
 // Virtual devices, semantic enumeration and the joystick device, as the

@@ -1,4 +1,3 @@
-// Owner: H4
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: H4
 #pragma once
 
 // Pass targets, sampler pairs and the post-filter chain as the render core

@@ -1,4 +1,3 @@
-// Owner: H2
 #pragma once
 
 // The shader manager's uniform upload and the shader-table words the render

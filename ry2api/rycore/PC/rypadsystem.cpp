@@ -1,4 +1,3 @@
-// Owner: unassigned (pad layer)
 #include "ry2api/rycore/PC/rypadsystem.h"
 
 RyPadSystem ryPadSystem;

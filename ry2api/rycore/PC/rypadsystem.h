@@ -1,4 +1,3 @@
-// Owner: unassigned (pad layer)
 #pragma once
 
 // The pad system record as the binding maintenance reads it.

@@ -1,4 +1,3 @@
-// Owner: R4
 #include "ry2api/rycore/PC/rysavecore_pc.h"
 
 #include "platform/foundation/system/Pending.h"

@@ -1,4 +1,3 @@
-// Owner: R4
 #pragma once
 
 // The save core as the save-request routines of the render core see it: the

@@ -1,4 +1,3 @@
-// Owner: R2
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 
 #include "platform/foundation/system/Pending.h"

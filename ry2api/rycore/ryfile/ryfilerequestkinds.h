@@ -1,4 +1,3 @@
-// Owner: R2
 #pragma once
 
 // The engine's kinds of file request as the framework's resource loader
