@@ -118,6 +118,18 @@ int64_t RyFile::GetSize()
 
 void RyFile::Hint(int64_t) {}
 
+bool RyFile::ReadAll(void* buffer, uint32_t size)
+{
+    uint32_t done = 0;
+    while (done < size) {
+        const int32_t got = Read(static_cast<uint8_t*>(buffer) + done, int32_t(size - done));
+        if (got <= 0)
+            return false;
+        done += uint32_t(got);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {

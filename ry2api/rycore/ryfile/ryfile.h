@@ -39,6 +39,8 @@ public:
     virtual int64_t Tell();
     virtual int64_t GetSize();
     virtual void Hint(int64_t position);
+    // Reads until size bytes arrived; false when the file ends or fails first.
+    bool ReadAll(void* buffer, uint32_t size);
 
     // The engine core's name for Release.
     int Close() { return Release(); }

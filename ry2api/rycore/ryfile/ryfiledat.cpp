@@ -51,18 +51,6 @@ struct Cursor {
     }
 };
 
-bool ReadAll(RyFile* file, void* out, uint32_t size)
-{
-    uint32_t done = 0;
-    while (done < size) {
-        const int32_t got = file->Read(static_cast<uint8_t*>(out) + done, int32_t(size - done));
-        if (got <= 0)
-            return false;
-        done += uint32_t(got);
-    }
-    return true;
-}
-
 uint8_t FoldLatin(uint8_t c)
 {
     return ((c >= 'a' && c <= 'z') || c >= 0xE0) ? uint8_t(c - 32) : c;
@@ -281,10 +269,10 @@ RyDatArchive* RyDatArchiveRead(RyFileDeviceDat* device, RyFile* file, const char
     uint8_t pre[8];
     if (base)
         file->Seek(base, 0);
-    bool ok = ReadAll(file, pre, 8);
+    bool ok = file->ReadAll(pre, 8);
     if (!ok) {
         file->Seek(base, 0);
-        ok = ReadAll(file, pre, 8);
+        ok = file->ReadAll(pre, 8);
     }
     RyDatArchive* a = nullptr;
     if (ok) {
@@ -296,7 +284,7 @@ RyDatArchive* RyDatArchiveRead(RyFileDeviceDat* device, RyFile* file, const char
         } else if (file->Seek(base + position, 0) == base + position) {
             std::vector<uint8_t> dir(size);
             a = new (std::nothrow) RyDatArchive();
-            if (a && (!ReadAll(file, dir.data(), size) || !ParseDirectory(a, dir, fileSize, int32_t(base)))) {
+            if (a && (!file->ReadAll(dir.data(), size) || !ParseDirectory(a, dir, fileSize, int32_t(base)))) {
                 if (!RyLastCheckReport()[0])
                     RyReportCheck(kSource, __LINE__, "bytesRead == prehdr[1]");
                 delete a;

@@ -48,18 +48,6 @@ uint32_t Word(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-bool ReadExactly(RyFile* file, void* out, uint32_t size)
-{
-    uint32_t done = 0;
-    while (done < size) {
-        const int32_t got = file->Read(static_cast<uint8_t*>(out) + done, int32_t(size - done));
-        if (got <= 0)
-            return false;
-        done += uint32_t(got);
-    }
-    return true;
-}
-
 } // namespace
 
 RyDatDecoder* RyFileDecodeInit()
@@ -128,11 +116,11 @@ void RyDatReadLoop(uintptr_t argument)
         uint8_t lengthBytes[4];
         uint32_t length = 0;
         if (ok)
-            ok = ReadExactly(host, lengthBytes, 4);
+            ok = host->ReadAll(lengthBytes, 4);
         if (ok) {
             length = Word(lengthBytes);
             ok = length > 0 && length <= RY_DECODE_INPUT_SIZE && length <= left - 4 &&
-                 ReadExactly(host, block->data, length);
+                 host->ReadAll(block->data, length);
         }
 
         held.lock();

@@ -56,18 +56,6 @@ uint32_t Find(uint32_t count, const char* name, NameOf nameOf)
     return RY_PAK_NOT_FOUND;
 }
 
-bool ReadAll(RyFile* file, void* out, uint32_t size)
-{
-    uint32_t done = 0;
-    while (done < size) {
-        const int32_t got = file->Read(static_cast<uint8_t*>(out) + done, int32_t(size - done));
-        if (got <= 0)
-            return false;
-        done += uint32_t(got);
-    }
-    return true;
-}
-
 } // namespace
 
 // ---- static paks ----
@@ -261,13 +249,13 @@ RYPAKFILE* RyPakOpenStreamingFile(RyFile* file)
     }
     pak->m_file = file; // closed with the pak from here on
     uint8_t magicBytes[4];
-    if (!ReadAll(file, magicBytes, 4) || !HeaderSize(U32(magicBytes))) {
+    if (!file->ReadAll(magicBytes, 4) || !HeaderSize(U32(magicBytes))) {
         delete pak;
         return nullptr;
     }
     const uint32_t header = HeaderSize(U32(magicBytes));
     pak->m_header = new (std::nothrow) uint8_t[24]();
-    if (!pak->m_header || !ReadAll(file, pak->m_header + 4, header - 4)) {
+    if (!pak->m_header || !file->ReadAll(pak->m_header + 4, header - 4)) {
         delete pak;
         return nullptr;
     }
@@ -281,7 +269,7 @@ RYPAKFILE* RyPakOpenStreamingFile(RyFile* file)
     pak->m_nameBase = header + count * RY_PAK_ENTRY_SIZE;
     pak->m_dataBase = pak->m_nameBase;
     pak->m_directory = new (std::nothrow) uint8_t[size_t(count) * RY_PAK_ENTRY_SIZE + 1];
-    if (!pak->m_directory || !ReadAll(file, pak->m_directory, count * RY_PAK_ENTRY_SIZE)) {
+    if (!pak->m_directory || !file->ReadAll(pak->m_directory, count * RY_PAK_ENTRY_SIZE)) {
         delete pak;
         return nullptr;
     }
@@ -295,7 +283,7 @@ RYPAKFILE* RyPakOpenStreamingFile(RyFile* file)
         pak->m_dataBase = first;
     }
     pak->m_names = new (std::nothrow) char[pak->m_nameSize + 1];
-    if (!pak->m_names || !ReadAll(file, pak->m_names, pak->m_nameSize)) {
+    if (!pak->m_names || !file->ReadAll(pak->m_names, pak->m_nameSize)) {
         delete pak;
         return nullptr;
     }
