@@ -229,11 +229,11 @@ void RyDrawFrame()
     for (auto& row : ryPassSlots)
         for (auto& slot : row)
             slot = nullptr;
-    // The main thread records the next frame's entries while this one draws:
-    // the frame works from its own copy.
-    const int32_t count = std::min(std::max(ryFrameScenes.count, 0), RY_LAYER_ENTRIES_MAX);
+    // The hand-over copied the scene list into the frame: the main thread
+    // records the next frame's entries while this one draws.
+    const int32_t count = std::min(std::max(ryRenderFrame.frameSceneCount, 0), RY_LAYER_ENTRIES_MAX);
     for (int32_t i = 0; i < count; ++i) {
-        const RyFrameSceneEntry& e = ryFrameScenes.entries[i];
+        const RyFrameSceneEntry& e = ryRenderFrame.frameScenes[i];
         ryLayerEntries[i] = RyLayerEntry{int8_t(e.view), e.scene, int8_t(e.pass)};
     }
     ryLayerEntryCount = count;

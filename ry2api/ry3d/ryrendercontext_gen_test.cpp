@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
@@ -13,10 +14,11 @@
 
 namespace {
 
+// An entry of the frame's scene list as the hand-over leaves it for the frame.
 void AddEntry(uint8_t view, uint8_t layer, uint8_t pass)
 {
-    ryFrameScenes.pending = RyFrameSceneEntry{view, layer, pass};
-    ASSERT_NE(RyFrameSceneAppendPending(), nullptr);
+    ASSERT_LT(ryRenderFrame.frameSceneCount, 32);
+    ryRenderFrame.frameScenes[ryRenderFrame.frameSceneCount++] = RyFrameSceneEntry{view, layer, pass};
 }
 
 // Keeps the viewports it is given by value.
@@ -37,14 +39,14 @@ protected:
         ryDeviceRecord.device = &device_;
         ryScreenWidth = 100;
         ryScreenHeight = 50;
-        ryFrameScenes.count = 0;
+        ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
             c = RyRenderContextRecord{};
     }
     void TearDown() override
     {
         ryDeviceRecord.device = nullptr;
-        ryFrameScenes.count = 0;
+        ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
             c = RyRenderContextRecord{};
     }

@@ -11,6 +11,7 @@
 #include "Pellum/CHEvent.h"
 #include "Pellum/CHThread.h"
 
+#include <algorithm>
 #include <cstring>
 
 RyRenderFrame ryRenderFrame;
@@ -230,4 +231,9 @@ void RyRenderThreadSync()
     // 12-13.
     sceneParametersCount = 0;
     ryRenderNoPresent = ryRenderNoPresentRequest;
+
+    // The frame keeps the scene list it was recorded with; the next frame records afresh.
+    frame.frameSceneCount = std::min(std::max(ryFrameScenes.count, 0), 32);
+    std::copy(ryFrameScenes.entries, ryFrameScenes.entries + frame.frameSceneCount, frame.frameScenes);
+    RyDListFrameReset();
 }

@@ -4,6 +4,7 @@
 // the render lock, copies what the render thread reads into RyRenderFrame and
 // builds the light render records of every view.
 
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 
@@ -93,6 +94,9 @@ struct RyRenderFrame {
     int32_t selectedView = -1;
     int32_t subViewportCount = 0;
     RySubViewport subViewports[RY_SUBVIEWPORTS_MAX] = {};
+    // The frame scene list as the main thread recorded it; the hand-over empties the live one.
+    RyFrameSceneEntry frameScenes[32] = {};
+    int32_t frameSceneCount = 0;
 };
 
 // The one render frame.

@@ -173,6 +173,21 @@ TEST_F(HandOverTest, NoPresentRequestIsCopied)
     EXPECT_EQ(ryRenderNoPresent, 0);
 }
 
+TEST_F(HandOverTest, TheFrameKeepsTheSceneListAndTheNextFrameRecordsAfresh)
+{
+    ryFrameScenes.count = 2;
+    ryFrameScenes.entries[0] = RyFrameSceneEntry{0, 3, 1};
+    ryFrameScenes.entries[1] = RyFrameSceneEntry{2, 0xFF, 8};
+    RyRenderThreadSync();
+    ASSERT_EQ(ryRenderFrame.frameSceneCount, 2);
+    EXPECT_EQ(ryRenderFrame.frameScenes[0].scene, 3);
+    EXPECT_EQ(ryRenderFrame.frameScenes[1].pass, 8);
+    EXPECT_EQ(ryFrameScenes.count, 0);
+    // A frame that records nothing hands over an empty list, not the last one's.
+    RyRenderThreadSync();
+    EXPECT_EQ(ryRenderFrame.frameSceneCount, 0);
+}
+
 TEST(RenderThreadStart, StartsRenderSuspendedThenResumesIt)
 {
     ry::test::EnsureMainThread();

@@ -487,8 +487,6 @@ TEST_P(ScreenFrameTest, PresentedPictureIsTheClearColourWithTheFramesDrawsOnIt)
     if (threaded)
         RyRenderThreadStart();
     RyEngineSettings.shadowsEnabled = 1;
-    ryFrameScenes.count = 1;
-    ryFrameScenes.entries[0] = RyFrameSceneEntry{0, 0xFF, 0}; // the main layer of context 0, no scene
     RyRenderContextRecord& context = ryRenderContexts[0];
     context = RyRenderContextRecord{};
     context.active = 1;
@@ -509,6 +507,9 @@ TEST_P(ScreenFrameTest, PresentedPictureIsTheClearColourWithTheFramesDrawsOnIt)
         SCOPED_TRACE(c.name);
         ryFrameEndCallback = c.frameEnd;
         g_presented.clear();
+        // Each frame records its scene list anew: the main layer of context 0, no scene.
+        ryFrameScenes.count = 1;
+        ryFrameScenes.entries[0] = RyFrameSceneEntry{0, 0xFF, 0};
         EndFrame();
         ASSERT_EQ(g_presented.size(), 64u * 64u);
         ASSERT_EQ(g_presentedWidth, 64);
