@@ -22,9 +22,9 @@ extern uint8_t RySkipInstanceCheck;
 // adapter's capabilities, identifier and desktop mode and shape.
 void RyDirect3DInit(RyD3DState* state);
 // Settles RyShaderModelLevel once; a machine below the minimum gets the
-// minimum-specification message through the fatal handler. Returns 1.
+// "machine unable to run this game" message through the fatal handler. Returns 1.
 int RyShaderModelCheck();
-// The minimum-specification message in the engine language.
+// The "machine unable to run this game" message in the engine language.
 const char* RyMinimumSpecMessage(int32_t language);
 
 // Left and top of a window of the given size from the settings: negative
