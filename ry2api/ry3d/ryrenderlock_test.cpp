@@ -39,10 +39,6 @@
 
 namespace {
 
-SDL_Window* g_lockWindow = nullptr;
-const HWND kLockWindow = reinterpret_cast<HWND>(uintptr_t(0x5200));
-SDL_Window* LookUp(HWND window) { return window == kLockWindow ? g_lockWindow : nullptr; }
-
 class RenderLockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,18 +49,7 @@ protected:
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        g_lockWindow = ry::test::CreateDeviceTestWindow(64, 64);
-        ASSERT_NE(g_lockWindow, nullptr);
-        Tevra::TvrSetWindowLookup(LookUp);
-        d3d_ = Direct3DCreate9(32);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        p.hDeviceWindow = kLockWindow;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d_->CreateDevice(0, 1, kLockWindow, 0, &p, &device_), D3D_OK);
+        ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(64, 64, &d3d_, &device_));
         // The device starts out current on this thread; sections hand it over.
         host::gl::GLContext::ReleaseCurrent();
         ryDeviceRecord = RYDEVICE{};
@@ -110,10 +95,8 @@ protected:
             device_->Release();
         if (d3d_)
             d3d_->Release();
-        Tevra::TvrSetWindowLookup(nullptr);
         Reset();
-        SDL_DestroyWindow(g_lockWindow);
-        g_lockWindow = nullptr;
+        ry::test::DestroyDeviceTestWindow();
     }
     static void Reset()
     {

@@ -5,6 +5,7 @@
 #include "ry2api/rycore/ryarchiveregistry.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
@@ -333,10 +334,6 @@ TEST(BlendModes, StatesThroughTheCache)
     RyStateCacheReset();
 }
 
-SDL_Window* g_meshWindow = nullptr;
-const HWND kMeshWindow = reinterpret_cast<HWND>(uintptr_t(0x5300));
-SDL_Window* LookUpMeshWindow(HWND window) { return window == kMeshWindow ? g_meshWindow : nullptr; }
-
 // Meshes in real buffers of the emulated device, drawn into its 64 x 64 back buffer.
 class MeshDrawTest : public ::testing::Test {
 protected:
@@ -348,18 +345,7 @@ protected:
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        g_meshWindow = SDL_CreateWindow("meshes", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(g_meshWindow, nullptr);
-        Tevra::TvrSetWindowLookup(LookUpMeshWindow);
-        d3d_ = Direct3DCreate9(32);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        p.hDeviceWindow = kMeshWindow;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d_->CreateDevice(0, 1, kMeshWindow, 0, &p, &device_), D3D_OK);
+        ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(64, 64, &d3d_, &device_));
         // One section stays open for the whole test, so the device's context
         // stays current on this thread while the mesh code takes and gives
         // back its nested sections.
@@ -390,10 +376,8 @@ protected:
         ryDeviceRecord = RYDEVICE{};
         if (d3d_)
             d3d_->Release();
-        Tevra::TvrSetWindowLookup(nullptr);
         Reset();
-        SDL_DestroyWindow(g_meshWindow);
-        g_meshWindow = nullptr;
+        ry::test::DestroyDeviceTestWindow();
     }
     static void Reset()
     {

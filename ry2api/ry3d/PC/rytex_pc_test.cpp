@@ -29,10 +29,6 @@
 
 namespace {
 
-SDL_Window* g_texWindow = nullptr;
-const HWND kTexWindow = reinterpret_cast<HWND>(uintptr_t(0x5100));
-SDL_Window* LookUp(HWND window) { return window == kTexWindow ? g_texWindow : nullptr; }
-
 // The emulated device on a hidden 64 x 64 window; the device record holds it.
 class HardwareTextureTest : public ::testing::Test {
 protected:
@@ -43,18 +39,7 @@ protected:
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        g_texWindow = ry::test::CreateDeviceTestWindow(64, 64);
-        ASSERT_NE(g_texWindow, nullptr);
-        Tevra::TvrSetWindowLookup(LookUp);
-        d3d_ = Direct3DCreate9(32);
-        ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        p.hDeviceWindow = kTexWindow;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(d3d_->CreateDevice(0, 1, kTexWindow, 0, &p, &device_), D3D_OK);
+        ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(64, 64, &d3d_, &device_));
         ryDeviceRecord = RYDEVICE{};
         ryDeviceRecord.device = device_;
         ryDeviceRecord.backBufferWidth = 64;
@@ -80,10 +65,8 @@ protected:
             device_->Release();
         if (d3d_)
             d3d_->Release();
-        Tevra::TvrSetWindowLookup(nullptr);
         Reset();
-        SDL_DestroyWindow(g_texWindow);
-        g_texWindow = nullptr;
+        ry::test::DestroyDeviceTestWindow();
     }
     static void Reset()
     {
