@@ -58,7 +58,7 @@ TEST(EngineRun, StartsRunsFramesAndQuitsWhenTheWindowCloses)
                                          "quitting=1 quit-requested=1"}))
         << outcome.output;
     // The engine's own threads run while it does.
-    for (const char* thread : {"[Render]", "[TextureDecode]", "[bgprocThread]"})
+    for (const char* thread : {"[Render]", "[TextureDecode]", "[bgprocThread]", "[m_readThread]", "[m_decodeThread]"})
         EXPECT_NE(outcome.output.find(thread), std::string::npos) << thread;
     EXPECT_EQ(outcome.output.find("engine never ran frames"), std::string::npos) << outcome.output;
 }
