@@ -106,6 +106,14 @@ struct RYMTL {
     RYMTL* linkA;
     RYMTL* linkB;
     struct RyMaterialSet* owner;
+    // Read by the shader builder: bit 0 keeps the colour alpha out of the
+    // other render targets; blur sample count (0 means 1); the motion-blur pass
+    // computes the previous world position; bit 4 2-D w coordinate for raw
+    // vertices, bit 5 perspective divide in the vertex shader.
+    uint8_t noTargetAlphaBlend;
+    uint8_t motionBlurSamples;
+    uint8_t prevWorldPosition;
+    uint8_t vertexFlags;
 };
 
 // stateA
