@@ -13,7 +13,7 @@ packages=(
   libbullet-dev
   libfreetype-dev fonts-dejavu-core
   libpango1.0-dev
-  glslang-dev spirv-tools
+  glslang-dev glslang-tools spirv-tools
 )
 
 # Callers may name more packages (the fuzz script's compiler).
