@@ -242,7 +242,7 @@ void GameFramework_StartUp(GameFramework* framework)
                        int32_t(options.bytes9091[1]), 64, int32_t(f[0]), 65, int32_t(f[1]), 66, int32_t(f[2]), 68,
                        int32_t(f[3]), 69, int32_t(f[4]), 76, 1, 74, int32_t(f[5]), 72, int32_t(f[6]), 73,
                        int32_t(f[7]), 71, int32_t(f[8]), 75, int32_t(f[10]), 89, int32_t(f[9]), 94,
-                       double(options.dofScale), 63, 2, 6, 0, options.soundWord, 0,
+                       double(options.dofScale), 63, 2, 6, 0, options.soundWord, static_cast<const int16_t*>(nullptr),
                        int32_t(options.soundSampleMemorySize), 88, options.movieGrabber ? 1 : 0, 70,
                        (options.movieGrabber || options.secondCaptureMode) ? 1 : 0, 93, options.word93, 0);
     }

@@ -125,8 +125,11 @@ protected:
         while (code != 0) {
             options.push_back(code);
             if (code == 6) {
-                for (int i = 0; i < 4; ++i)
-                    values6.push_back(va_arg(args, int32_t));
+                // Two words, the live parameter array's address, its count.
+                values6.push_back(va_arg(args, int32_t));
+                values6.push_back(va_arg(args, int32_t));
+                values6.push_back(va_arg(args, const int16_t*) == nullptr ? 0 : 1);
+                values6.push_back(va_arg(args, int32_t));
             } else if (code == 94) {
                 dof = va_arg(args, double);
             } else if ((code >= 10 && code <= 13) || (code >= 40 && code <= 44)) {

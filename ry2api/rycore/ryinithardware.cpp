@@ -6,12 +6,14 @@
 #include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/ryfiletm.h"
+#include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/ryfile/rysoundregistry.h"
 #include "ry2api/rycore/ryfilestreamring.h"
 #include "ry2api/rycore/rylog.h"
 #include "ry2api/rycore/rythreadcontext.h"
 #include "ry2api/rynet/rysocket.h"
 #include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -106,6 +108,29 @@ void BuildJointPool(uint32_t count)
     gJoints.flags = static_cast<uint8_t*>(RyMemAlloc(0, count ? count : 1, 4, "JointFlags"));
 }
 
+// The sound parameter table: made when code 6 names a live array and its
+// count, then filled from it and handed to the sound thread.
+void SoundParamsSetUp(const RyStartupOptions& o)
+{
+    RySoundParamTable& table = RySoundParams;
+    const int32_t count = int32_t(o.soundParamCount);
+    if (o.sound[0] && o.soundParams && count > 0 && count != table.count) {
+        const size_t bytes = size_t(count) * sizeof(int16_t);
+        if (auto* values = static_cast<int16_t*>(RyMemAlloc(0, uint32_t(bytes), 16, "SoundParams"))) {
+            std::memset(values, 0, bytes);
+            table.values = values;
+            table.live = o.soundParams;
+            table.count = count;
+        }
+    }
+    if (!table.values)
+        return;
+    std::memcpy(table.values, table.live, size_t(table.count) * sizeof(int16_t));
+    RySoundThreadWake();
+    RySoundOutputUpdate();
+    RySfxUpdate();
+}
+
 void WarmUpFrame()
 {
     RyBeginFrame();
@@ -125,8 +150,10 @@ void RyStartupOptionsRead(RyStartupOptions* o, int code, va_list values)
         case 4: o->frameBufferBytes = va_arg(values, uint32_t); break;
         case 6:
             o->soundWanted = 1;
-            for (uint32_t& w : o->sound)
-                w = va_arg(values, uint32_t);
+            o->sound[0] = va_arg(values, uint32_t);
+            o->sound[1] = va_arg(values, uint32_t);
+            o->soundParams = va_arg(values, const int16_t*);
+            o->soundParamCount = va_arg(values, uint32_t);
             break;
         case 7:
             o->soundOptions34[0] = va_arg(values, uint32_t);
@@ -136,7 +163,9 @@ void RyStartupOptionsRead(RyStartupOptions* o, int code, va_list values)
         case 16: SkipWords(values, 3); break;
         case 19: o->textureCapacity = va_arg(values, uint32_t); break;
         case 21:
-            SkipWords(values, 4);
+            SkipWords(values, 2);
+            (void)va_arg(values, const void*);
+            SkipWords(values, 1);
             o->soundWanted = 0;
             break;
         case 29: o->soundFirst = va_arg(values, uint32_t); break;
@@ -249,6 +278,7 @@ int RyInitHardware(int firstCode, ...)
     RyTimerInit();
     RySettingsInit(&RyEngineSettings, options.settingsKey, options.settingsThird, options.settingsFourth);
     RySettingsRead(&RyEngineSettings);
+    RyResSuffixTableInit(0);
     {
         const int64_t size = RyFileDeviceFileSize(RyFileDeviceFind("__DISC__"), "__DISC__");
         RyDiscOrder = size > 0 ? 1 : 0;
@@ -349,9 +379,14 @@ int RyInitHardware(int firstCode, ...)
     if (rySceneLockId <= 0)
         rySceneLockId = RyCriticalSectionCreate();
 
-    if (options.soundWanted)
+    if (options.soundWanted) {
         RySoundInit(int32_t(options.soundFirst), 1, options.sound[0], 2, options.sound[1], 3,
                     options.soundOptions34[0], 4, options.soundOptions34[1], 6, options.soundOption6, 0);
+        SoundParamsSetUp(options);
+    }
+
+    RyQFntSetMode(0);
+    RyPadRecordsInit(options.padRecords);
 
     if (options.occluders)
         RyMtlSetupB(int32_t(options.occluders));
@@ -359,6 +394,8 @@ int RyInitHardware(int firstCode, ...)
     RyDefaultMaterialCreate(RyDefaultTextureLoad());
     RyRenderUnlock();
 
+    if (options.frameCapture)
+        RyCapturePrepare();
     RyBgProcInit();
     RyStartupMaterialsCreate();
     RyRenderTargetCreate();

@@ -15,7 +15,9 @@ struct RyStartupOptions {
     uint32_t fileSystemArgument = 1;        // 1
     uint32_t frameBufferBytes = 0x200000;   // 4
     uint8_t soundWanted = 0;                // 6 sets, 21 cancels
-    uint32_t sound[4] = {};                 // 6: a, b, c, d
+    uint32_t sound[2] = {};                 // 6: a, b
+    const int16_t* soundParams = nullptr;   // 6: c, the live parameter array
+    uint32_t soundParamCount = 0;           // 6: d
     uint32_t soundOptions34[2] = {};        // 7
     void** padRecords[4] = {};              // 10 to 13
     uint32_t textureCapacity = 3000;        // 19

@@ -7,6 +7,7 @@
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/testdata/StartupDouble.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,15 @@ TEST(StartupOptions, CodesTakeTheirWidths)
 
 TEST(StartupOptions, SoundSetUpIsCancelledAndWantedAgain)
 {
-    EXPECT_EQ(Read(6, 1, 2, 0, 0, 21, 0, 0, 0, 0, 0).soundWanted, 0);
-    const RyStartupOptions again = Read(21, 0, 0, 0, 0, 6, 4, 5, 0, 9, 0);
+    const int16_t* none = nullptr;
+    EXPECT_EQ(Read(6, 1, 2, none, 0, 21, 0, 0, none, 0, 0).soundWanted, 0);
+    const int16_t values[9] = {};
+    const RyStartupOptions again = Read(21, 0, 0, none, 0, 6, 4, 5, values, 9, 62, 7, 0);
     EXPECT_EQ(again.soundWanted, 1);
     EXPECT_EQ(again.sound[0], 4u);
-    EXPECT_EQ(again.sound[3], 9u);
+    EXPECT_EQ(again.soundParams, values);
+    EXPECT_EQ(again.soundParamCount, 9u);
+    EXPECT_EQ(again.jointCount, 7u);
 }
 
 TEST(StartupOptions, ExactValuesAndFlags)
@@ -143,14 +148,14 @@ void StartWithDefaults()
     const std::vector<std::string> order = ry::test::StartupCallsAmong(
         {"RyRenderThreadStart", "RyTexInit", "RyDeviceCreate", "RyInputInit", "RyRenderLock",
          "RyShaderManagerCreate", "RyMeshSystemInit", "RyMtlPoolInit", "RyFrameBuffersCreate", "RyMtlSetupD",
-         "RyMtlSetupA", "RyPostFiltersCreate", "RyFlatPrimInit", "RyBuiltInFontLoad", "RyMtlSetupC",
-         "RyDefaultMaterialCreate", "RyStartupMaterialsCreate", "RyRenderTargetCreate", "RyViewFrameBegin",
+         "RyMtlSetupA", "RyPostFiltersCreate", "RyFlatPrimInit", "RyBuiltInFontLoad", "RyQFntSetMode",
+         "RyPadRecordsInit", "RyMtlSetupC", "RyDefaultMaterialCreate", "RyStartupMaterialsCreate", "RyRenderTargetCreate", "RyViewFrameBegin",
          "RyRenderViews", "RyRenderThreadSync", "RyRenderKick"});
     const std::vector<std::string> expected = {
         "RyRenderThreadStart", "RyTexInit", "RyRenderLock", "RyDeviceCreate", "RyInputInit", "RyRenderLock",
         "RyShaderManagerCreate", "RyMeshSystemInit", "RyMtlPoolInit", "RyFrameBuffersCreate", "RyMtlSetupD",
-        "RyMtlSetupA", "RyPostFiltersCreate", "RyFlatPrimInit", "RyBuiltInFontLoad", "RyMtlSetupC",
-        "RyDefaultMaterialCreate", "RyStartupMaterialsCreate", "RyRenderTargetCreate", "RyViewFrameBegin",
+        "RyMtlSetupA", "RyPostFiltersCreate", "RyFlatPrimInit", "RyBuiltInFontLoad", "RyQFntSetMode",
+        "RyPadRecordsInit", "RyMtlSetupC", "RyDefaultMaterialCreate", "RyStartupMaterialsCreate", "RyRenderTargetCreate", "RyViewFrameBegin",
         "RyRenderViews", "RyRenderThreadSync", "RyRenderKick", "RyViewFrameBegin", "RyRenderViews",
         "RyRenderThreadSync", "RyRenderKick"};
     if (order != expected) {
@@ -174,6 +179,31 @@ void StartWith(uint32_t frameBytes, uint32_t expected)
     Check(std::string(RyTitle) == title.substr(0, 63), "title cut to 63");
     Check(std::string(RyCompanyFolder) == "Vendrel" && RyUserDataRoot == 1, "43 without 44 keeps the folders");
     std::_Exit(0);
+}
+
+// Code 6 with a live array makes the sound parameter table after the sound
+// set-up; code 88 makes frame capture available.
+void StartWithSoundParameters()
+{
+    PrepareChild();
+    static const int16_t live[3] = {7, -2, 300};
+    RyInitHardware(6, 1, 2, live, 3, 88, 1, 0);
+    Check(RySoundParams.count == 3 && RySoundParams.live == live, "table count and live array");
+    Check(RySoundParams.values && RySoundParams.values[0] == 7 && RySoundParams.values[1] == -2 &&
+              RySoundParams.values[2] == 300,
+          "values copied from the live array");
+    const std::vector<std::string> order = ry::test::StartupCallsAmong(
+        {"RySoundInit", "RySoundThreadWake", "RySoundOutputUpdate", "RySfxUpdate", "RyCapturePrepare"});
+    Check(order == std::vector<std::string>{"RySoundInit", "RySoundThreadWake", "RySoundOutputUpdate", "RySfxUpdate",
+                                            "RyCapturePrepare"},
+          "sound set-up, table hand-over, capture");
+    std::_Exit(0);
+}
+
+TEST(StartupDeathTest, SoundParameterTableAndFrameCapture)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartWithSoundParameters(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StartupDeathTest, DefaultsOrderAndTwoWarmUpFrames)

@@ -26,6 +26,11 @@ void RyInputSetSelection(uint8_t, uint8_t)
     PENDING("RyInputSetSelection");
 }
 
+void RyPadRecordsInit(void** const[4])
+{
+    PENDING("RyPadRecordsInit");
+}
+
 void RyPadUpdate()
 {
     PENDING("RyPadUpdate");

@@ -17,6 +17,10 @@ void RyInputEnableDevice(int32_t device);
 int32_t RyInputMouseType();
 // The first two bytes of the input system (start-up codes 91 and 90).
 void RyInputSetSelection(uint8_t first, uint8_t second);
+// Frees the 16 pad slots and clears the four port records; makes the default
+// pad record and one for each pad whose holder is given (pads 0 to 3), its
+// address stored in the holder.
+void RyPadRecordsInit(void** const holders[4]);
 // Polls the pads once per frame.
 void RyPadUpdate();
 // Refreshes the primary controller view from its pad record.

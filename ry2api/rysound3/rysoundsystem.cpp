@@ -7,3 +7,8 @@ void RySoundPauseAll() { PENDING("RySoundPauseAll"); }
 void RySoundResumeAll() { PENDING("RySoundResumeAll"); }
 void RySfxUpdate() { PENDING("RySfxUpdate"); }
 void RyCaptureFrame() { PENDING("RyCaptureFrame"); }
+void RyCapturePrepare() { PENDING("RyCapturePrepare"); }
+
+RySoundParamTable RySoundParams;
+void RySoundThreadWake() { PENDING("RySoundThreadWake"); }
+void RySoundOutputUpdate() { PENDING("RySoundOutputUpdate"); }

@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -129,6 +130,7 @@ int RyDeferredReleaseUpdate()
 void RyRenderViewRequestsClear() { Note("RyRenderViewRequestsClear"); }
 void RySpecialVertexUpdate() { Note("RySpecialVertexUpdate"); }
 void RyDrawOverlays() { Note("RyDrawOverlays"); }
+int32_t RyQFntSetMode(int32_t) { Note("RyQFntSetMode"); return 0; }
 RyQFnt* RyBuiltInFontLoad()
 {
     Note("RyBuiltInFontLoad");
@@ -159,12 +161,17 @@ void RySoundPauseAll() { Note("RySoundPauseAll"); }
 void RySoundResumeAll() { Note("RySoundResumeAll"); }
 void RySfxUpdate() { Note("RySfxUpdate"); }
 void RyCaptureFrame() { Note("RyCaptureFrame"); }
+void RyCapturePrepare() { Note("RyCapturePrepare"); }
+RySoundParamTable RySoundParams;
+void RySoundThreadWake() { Note("RySoundThreadWake"); }
+void RySoundOutputUpdate() { Note("RySoundOutputUpdate"); }
 
 // Input.
 void RyInputInit(HWND, HINSTANCE) { Note("RyInputInit"); }
 void RyInputEnableDevice(int32_t) { Note("RyInputEnableDevice"); }
 int32_t RyInputMouseType() { return 0; }
 void RyInputSetSelection(uint8_t, uint8_t) {}
+void RyPadRecordsInit(void** const[4]) { Note("RyPadRecordsInit"); }
 void RyPadUpdate() { Note("RyPadUpdate"); }
 void RyPadReadPrimary() {}
 void RyPadInputLatch() { Note("RyPadInputLatch"); }
