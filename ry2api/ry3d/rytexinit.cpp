@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 
+#include "ry2api/ry3d/PC/rytex_pc.h"
+
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rytimer.h"
 
@@ -25,10 +27,26 @@ void FreeTables()
         RyMemFree(0, s.records);
     if (s.jobs)
         RyMemFree(0, s.jobs);
+    if (s.hardware) {
+        // Take this block's records off the pool and keep any others on it.
+        RyTexHardware* others = nullptr;
+        while (RyTexHardware* hw = RyTexHwPoolPop())
+            if (hw < s.hardware || hw >= s.hardware + s.capacity) {
+                hw->poolNext = others;
+                others = hw;
+            }
+        while (others) {
+            RyTexHardware* next = others->poolNext;
+            RyTexHwPoolPush(others);
+            others = next;
+        }
+        RyMemFree(0, s.hardware);
+    }
     s.handles = nullptr;
     s.records = nullptr;
     s.freeRecords = nullptr;
     s.jobs = nullptr;
+    s.hardware = nullptr;
     s.jobPool.first = nullptr;
 }
 
@@ -63,6 +81,14 @@ void RyTexInit(uint32_t capacity)
         if (s.jobs)
             for (uint32_t i = capacity; i-- > 0;)
                 RyLockFreePush(&s.jobPool, &s.jobs[i]);
+    }
+
+    const uint64_t hardwareBytes = uint64_t(capacity) * sizeof(RyTexHardware);
+    if (capacity && hardwareBytes <= RY_MEM_MAX_REQUEST) {
+        s.hardware = static_cast<RyTexHardware*>(RyMemAlloc(0, uint32_t(hardwareBytes), 16, "TexHardware"));
+        if (s.hardware)
+            for (uint32_t i = capacity; i-- > 0;)
+                RyTexHwPoolPush(&s.hardware[i]);
     }
 
     // One consumer for the queue, whatever the number of calls.

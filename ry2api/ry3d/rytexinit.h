@@ -2,7 +2,7 @@
 
 // Start-up of the texture system: the handle table, the texture records on
 // their free list, the decode-job pool, the texture lock and the
-// "TextureDecode" thread with its queue.
+// "TextureDecode" thread with its queue, and the pool of hardware textures.
 
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -23,6 +23,7 @@ struct RyTexSystem {
     RyTexture* records;           // capacity records, one block
     RyTexture* freeRecords;       // head of the free list
     RyTexDecodeJob* jobs;         // capacity jobs, one block
+    RyTexHardware* hardware;      // capacity hardware textures, one block, on the render core's pool
     RyLockFreeHead jobPool;
     uint32_t decodeThread;        // engine thread id of "TextureDecode"
     int lock;                     // texture lock (engine critical-section id)
