@@ -97,6 +97,8 @@
     X(ProgramStringARB, void, (GLenum, GLenum, GLsizei, const void*))                 \
     X(ProgramEnvParameter4fvARB, void, (GLenum, GLuint, const GLfloat*))              \
     X(ProgramLocalParameter4fvARB, void, (GLenum, GLuint, const GLfloat*))            \
+    X(ProgramLocalParameters4fvEXT, void, (GLenum, GLuint, GLsizei, const GLfloat*))  \
+    X(GetProgramLocalParameterfvARB, void, (GLenum, GLuint, GLfloat*))                \
     X(VertexAttribPointerARB, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)) \
     X(VertexAttrib1fvARB, void, (GLuint, const GLfloat*))                             \
     X(VertexAttrib2fvARB, void, (GLuint, const GLfloat*))                             \

@@ -252,6 +252,8 @@ public:
     uint32_t GetPixelConstantRegisters() const { return uint32_t(pixelConstants_.size() / 4); }
     uint32_t GetVertexConstantsHighWater() const { return vertexConstantsHighWater_; }
     uint32_t GetPixelConstantsHighWater() const { return pixelConstantsHighWater_; }
+    // The texture set on a stage (not the default one a stage may draw with).
+    TvrDirect3DTexture* GetStageTexture(uint32_t stage) const { return stage < 16 ? stageTextures_[stage] : nullptr; }
 
 protected:
 
@@ -601,6 +603,14 @@ private:
     // The derived FVF code of the declaration set last.
     DWORD declarationFVF_ = 0;
     DWORD DrawFVF() const { return declaration_ ? declarationFVF_ : fvf_; }
+    // The declaration's position is four floats (XYZW) rather than the three its code says.
+    bool declarationFourFloatPosition_ = false;
+    bool DrawWidePosition(DWORD fvf) const
+    {
+        return declaration_ && declarationFourFloatPosition_ && !(fvf & 0x4) && fvf == declarationFVF_;
+    }
+    // The bytes of one vertex's layout as the fixed-function path reads it.
+    uint32_t DrawLayoutSize(DWORD fvf) const;
     // Indices narrowed from 32 to 16 bits for the fixed-function path.
     // The vertex buffer a programmable client-memory draw made for stream 0.
     IDirect3DVertexBuffer9* temporaryVertexBuffer_ = nullptr;
@@ -624,6 +634,8 @@ private:
         // The stream-0 buffer the vertices are in when drawn through buffer
         // objects; null for client memory.
         TvrDirect3DVertexBuffer* buffer = nullptr;
+        // The position has four components without being pre-transformed.
+        bool widePosition = false;
     };
     // Which of the three dispatchers chooses the handler.
     enum class DrawKind { NonIndexed, IndexedClient, IndexedBuffer };

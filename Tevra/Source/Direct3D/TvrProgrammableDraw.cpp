@@ -29,7 +29,7 @@ HRESULT CreateShader(TvrDirect3DDevice9* device, const DWORD* code, Interface** 
     if (!shader)
         return kTvrE_OUTOFMEMORY;
     shader->AddRef();
-    if (!shader->Load(code)) {
+    if (!shader->SetFunction(code)) {
         shader->Release();
         return D3DERR_INVALIDCALL;
     }
@@ -234,8 +234,8 @@ void TvrDirect3DDevice9::DrawIndexedProgrammable(GLenum mode, uint32_t vertexCou
         }
     }
     if (pixelShader_)
-        pixelShader_->DrawEnded();
-    else if (vertexShader_->GetOutputFlags() & kTvrShaderOutputSecondaryColour)
+        pixelShader_->EndDraw();
+    else if (vertexShader_->GetFixedFunctionFlags() & kTvrShaderOutputSecondaryColour)
         if (COpenGLStateCache* cache = Cache())
             cache->SetEnable(GL_COLOR_SUM, false);
     CleanUpProgrammableDraw();
@@ -251,13 +251,13 @@ bool TvrDirect3DDevice9::SetUpVertexProgram(bool& draw, uint32_t vertexCount, ui
     const uint32_t mask =
         pixelShader_ && pixelShader_->NeedsNoFramebufferTextureMask() ? 0 : GetFramebufferTextureMask();
     const uint32_t extra = ((renderStates_[D3DRS_CLIPPLANEENABLE] & 63) << 18) | mask;
-    if (!vertexShader_->SelectProgramVariant(uint32_t(key), uint32_t(key >> 32), extra)) {
+    if (!vertexShader_->BindProgram(uint32_t(key), uint32_t(key >> 32), extra)) {
         draw = false;
         return false;
     }
     if (!SetUpVertexAttributes(baseVertex, firstVertex, indexCount, vertexCount, indices, indexType, instances))
         return false;
-    vertexShader_->BindProgram();
+    vertexShader_->UploadConstants();
     return true;
 }
 
@@ -266,20 +266,20 @@ void TvrDirect3DDevice9::SetUpFragmentProgram()
     if (!pixelShader_) {
         if (vertexShader_)
             if (COpenGLStateCache* cache = Cache())
-                cache->SetEnable(GL_COLOR_SUM, (vertexShader_->GetOutputFlags() & kTvrShaderOutputSecondaryColour) != 0);
+                cache->SetEnable(GL_COLOR_SUM, (vertexShader_->GetFixedFunctionFlags() & kTvrShaderOutputSecondaryColour) != 0);
         return;
     }
     const uint64_t key = GetSamplerKey();
-    const uint32_t mask = pixelShader_->NeedsNoFramebufferTextureMask() ? 0 : GetFramebufferTextureMask();
-    const uint32_t extra = ((fogPath_ & 3) << 16) | mask;
-    pixelShader_->SelectProgramVariant(uint32_t(key), uint32_t(key >> 32), extra);
-    pixelShader_->BindProgram();
+    // The pixel shader always gets the flips: a byte-code shader flips its own lookups.
+    const uint32_t extra = ((fogPath_ & 3) << 16) | GetFramebufferTextureMask();
+    pixelShader_->BindProgram(uint32_t(key), uint32_t(key >> 32), extra);
+    pixelShader_->UploadConstants();
 }
 
 void TvrDirect3DDevice9::CleanUpProgrammableDraw()
 {
     if (vertexShader_)
-        vertexShader_->DrawEnded();
+        vertexShader_->EndDraw();
     // The arrays point at data unlocked or released right after the draw
     // (the temporary buffer of a client-memory draw, a conversion buffer);
     // none may stay enabled for a later draw to read.
@@ -410,7 +410,7 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
         return streams_[stream] ? dynamic_cast<TvrDirect3DVertexBuffer*>(streams_[stream]) : nullptr;
     };
     auto location = [this](const D3DVERTEXELEMENT9& element) {
-        return vertexShader_->GetAttributeLocation(element.Usage, element.UsageIndex);
+        return vertexShader_->GetInputRegister(element.Usage, element.UsageIndex);
     };
 
     // Instancing is decided before any stream is set up, so every stream of

@@ -88,8 +88,8 @@ public:
     }
     HRESULT GetFunction(void*, UINT*) override { return D3DERR_INVALIDCALL; }
 
-    uint32_t GetOutputFlags() const override { return outputFlags; }
-    int GetAttributeLocation(uint32_t usage, uint32_t usageIndex) const override
+    uint32_t GetFixedFunctionFlags() const override { return outputFlags; }
+    int GetInputRegister(uint32_t usage, uint32_t usageIndex) const override
     {
         asked.push_back(usage * 16 + usageIndex);
         if (usageIndex != 0)
@@ -105,12 +105,12 @@ public:
             return -1;
         }
     }
-    bool SelectProgramVariant(uint32_t low, uint32_t high, uint32_t extra) override
+    bool BindProgram(uint32_t low, uint32_t high, uint32_t extra) override
     {
         keys.push_back({low, high, extra});
         return !refuse;
     }
-    void BindProgram() override
+    void UploadConstants() override
     {
         ++binds;
         COpenGLStateCache* cache = GLGetStateCache();
@@ -120,7 +120,7 @@ public:
         for (GLuint r = 0; r < 4; ++r)
             GLCalls().ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, r, device->GetVertexConstants() + r * 4);
     }
-    void DrawEnded() override
+    void EndDraw() override
     {
         ++ended;
         GLGetStateCache()->SetEnable(GL_VERTEX_PROGRAM_ARB, false);
@@ -156,17 +156,17 @@ public:
     HRESULT GetFunction(void*, UINT*) override { return D3DERR_INVALIDCALL; }
 
     bool NeedsNoFramebufferTextureMask() const override { return noMask; }
-    bool SelectProgramVariant(uint32_t low, uint32_t high, uint32_t extra) override
+    bool BindProgram(uint32_t low, uint32_t high, uint32_t extra) override
     {
         keys.push_back({low, high, extra});
         return true;
     }
-    void BindProgram() override
+    void UploadConstants() override
     {
         GLGetStateCache()->BindProgram(GL_FRAGMENT_PROGRAM_ARB, program_);
         GLGetStateCache()->SetEnable(GL_FRAGMENT_PROGRAM_ARB, true);
     }
-    void DrawEnded() override
+    void EndDraw() override
     {
         ++ended;
         GLGetStateCache()->SetEnable(GL_FRAGMENT_PROGRAM_ARB, false);
@@ -420,8 +420,9 @@ TEST_P(ProgrammableDraw, KeysOfTheProgramVariants)
     EXPECT_EQ(shader_->keys[0].high, 0u);
     EXPECT_EQ(shader_->keys[0].extra, 1u << 18);
 
-    // A framebuffer-object texture on sampler 1 sets mask bit 1, for both
-    // shaders unless the pixel shader needs no mask.
+    // A framebuffer-object texture on sampler 1 sets flip bit 1: always for
+    // the pixel shader, for the vertex shader unless the pixel shader needs
+    // no mask.
     ASSERT_EQ(device_->SetRenderState(D3DRS_CLIPPLANEENABLE, 0), D3D_OK);
     ASSERT_EQ(device_->SetTexture(1, target), D3D_OK);
     auto* pixel = new TestPixelShader(Tevra::TvrDeviceFromInterface(device_));
@@ -439,7 +440,7 @@ TEST_P(ProgrammableDraw, KeysOfTheProgramVariants)
         EXPECT_EQ(shader_->keys[0].low, 0x101u | (1u << 3));
         EXPECT_EQ(shader_->keys[0].extra, mask);
         EXPECT_EQ(pixel->keys[0].low, 0x101u | (1u << 3));
-        EXPECT_EQ(pixel->keys[0].extra, mask);
+        EXPECT_EQ(pixel->keys[0].extra, 2u);
     }
     EXPECT_EQ(pixel->ended, 2);
     // The pixel shader painted the left half blue.

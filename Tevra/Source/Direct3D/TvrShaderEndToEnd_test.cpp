@@ -105,15 +105,15 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override { return TvrDirect3DVertexShader::QueryInterface(iid, out); }
     HRESULT GetDevice(Tevra::IDirect3DDevice9** device) override { return Tevra::TvrResourceGetDevice(GetShaderDevice(), device); }
     HRESULT GetFunction(void*, UINT*) override { return D3DERR_INVALIDCALL; }
-    uint32_t GetOutputFlags() const override { return 0; }
-    int GetAttributeLocation(uint32_t usage, uint32_t usageIndex) const override
+    uint32_t GetFixedFunctionFlags() const override { return 0; }
+    int GetInputRegister(uint32_t usage, uint32_t usageIndex) const override
     {
         auto it = inputs.find(int(usage * 16 + usageIndex));
         return it == inputs.end() ? -1 : it->second;
     }
-    bool SelectProgramVariant(uint32_t low, uint32_t high, uint32_t extra) override { return program.Select(low, high, extra); }
-    void BindProgram() override { program.Bind(GetShaderDevice()->GetVertexConstants()); }
-    void DrawEnded() override { program.End(); }
+    bool BindProgram(uint32_t low, uint32_t high, uint32_t extra) override { return program.Select(low, high, extra); }
+    void UploadConstants() override { program.Bind(GetShaderDevice()->GetVertexConstants()); }
+    void EndDraw() override { program.End(); }
 
     TranslatedProgram program;
     std::map<int, int> inputs;
@@ -131,9 +131,9 @@ public:
     HRESULT GetDevice(Tevra::IDirect3DDevice9** device) override { return Tevra::TvrResourceGetDevice(GetShaderDevice(), device); }
     HRESULT GetFunction(void*, UINT*) override { return D3DERR_INVALIDCALL; }
     bool NeedsNoFramebufferTextureMask() const override { return true; }
-    bool SelectProgramVariant(uint32_t low, uint32_t high, uint32_t extra) override { return program.Select(low, high, extra); }
-    void BindProgram() override { program.Bind(GetShaderDevice()->GetPixelConstants()); }
-    void DrawEnded() override { program.End(); }
+    bool BindProgram(uint32_t low, uint32_t high, uint32_t extra) override { return program.Select(low, high, extra); }
+    void UploadConstants() override { program.Bind(GetShaderDevice()->GetPixelConstants()); }
+    void EndDraw() override { program.End(); }
 
     TranslatedProgram program;
 };

@@ -771,7 +771,7 @@ TEST_F(ShaderTranslator, SupportRoutines)
 
 // ---- Constant tables through a double -----------------------------------
 
-class TableDouble : public ID3DXConstantTable {
+class TableDouble : public TvrD3DXConstantTable {
 public:
     struct Entry {
         const char* name;
