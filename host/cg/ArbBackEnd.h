@@ -1,0 +1,33 @@
+#pragma once
+
+// SPIR-V (as the front end and optimiser leave it) to ARB program text.
+
+#include "host/cg/ShaderCompiler.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::cg {
+
+// The compile options honoured as limits.
+struct ArbLimits {
+    int numTemps = 64;
+    int numInstructionSlots = 4096;
+    int numTexInstructionSlots = 2048;
+    int numMathInstructionSlots = 2048;
+    int maxTexIndirections = 2048;
+    int maxLocalParams = 1024;
+    int maxDrawBuffers = 4;
+};
+
+// `header` is placed after the program's first line (comment lines). On
+// failure `error` is "line N: reason" or the reason alone. The module must
+// have passed the validator.
+bool TranslateToArb(const std::vector<uint32_t>& words, Stage stage, const ArbLimits& limits,
+                    const std::string& header, std::string* text, std::string* error);
+
+// The back end's own version number, part of VersionText.
+constexpr int kArbBackEndVersion = 1;
+
+}  // namespace host::cg
