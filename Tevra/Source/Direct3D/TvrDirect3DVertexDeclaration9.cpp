@@ -28,6 +28,10 @@ bool TvrDirect3DVertexDeclaration9::SetElements(const D3DVERTEXELEMENT9* element
         return false;
     elements_.assign(elements, elements + count + 1);
     fvf_ = DeriveFVF(elements_.data(), count, &preTransformed_);
+    fourFloatPosition_ = false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (elements_[i].Usage == D3DDECLUSAGE_POSITION && elements_[i].UsageIndex == 0)
+            fourFloatPosition_ = elements_[i].Type == D3DDECLTYPE_FLOAT4;
     return true;
 }
 

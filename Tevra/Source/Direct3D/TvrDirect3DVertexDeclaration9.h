@@ -83,6 +83,9 @@ public:
     const D3DVERTEXELEMENT9* GetElements() const { return elements_.data(); }
     uint32_t GetElementCount() const { return uint32_t(elements_.size()); }
     bool IsPreTransformed() const { return preTransformed_; }
+    // An untransformed position of four floats: the derived code says XYZ,
+    // but the elements after it start 16 bytes in.
+    bool HasFourFloatPosition() const { return fourFloatPosition_; }
 
     // OpenGL array format of an element type. The component count of a
     // D3DCOLOR element is GL_BGRA while colour arrays may be given in BGRA order.
@@ -96,6 +99,7 @@ private:
     std::vector<D3DVERTEXELEMENT9> elements_;
     DWORD fvf_ = 0;
     bool preTransformed_ = false;
+    bool fourFloatPosition_ = false;
 };
 
 } // namespace Tevra

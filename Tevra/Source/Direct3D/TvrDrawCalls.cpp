@@ -181,6 +181,12 @@ uintptr_t BindForDrawing(TvrDirect3DBuffer& buffer, bool vertices)
 
 } // namespace
 
+uint32_t TvrDirect3DDevice9::DrawLayoutSize(DWORD fvf) const
+{
+    const uint32_t layout = TvrFVFLayoutSize(fvf);
+    return layout && DrawWidePosition(fvf) ? layout + 4 : layout;
+}
+
 bool TvrFixedFunctionAccepts(unsigned kind, DWORD type, DWORD fvf)
 {
     const Route* route = FindRoute(kind, type);
@@ -207,12 +213,13 @@ void TvrDirect3DDevice9::RunHandler(DrawKind kind, DrawRecord& record)
         return;
     }
     const DWORD fvf = record.fvf;
+    record.widePosition = DrawWidePosition(fvf);
     if (record.stride == 0)
-        record.stride = TvrFVFLayoutSize(fvf);
+        record.stride = DrawLayoutSize(fvf);
     // The start vertex moves the base by whole strides.
     const uintptr_t base = AddressOf(record.data) + uintptr_t(record.startVertex) * record.stride;
     const bool preTransformed = (fvf & kPreTransformed) != 0;
-    uintptr_t offset = preTransformed ? 16 : 12;
+    uintptr_t offset = preTransformed || record.widePosition ? 16 : 12;
     uint8_t* normal = nullptr;
     uint8_t* diffuse = nullptr;
     uint8_t* specular = nullptr;
@@ -303,7 +310,7 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     for (uint32_t i = 0; i < vertexAttributeCount_; ++i)
         cache->SetVertexAttribArray(i, false);
     cache->SetClientState(GL_VERTEX_ARRAY, true);
-    GLCalls().VertexPointer(preTransformed ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
+    GLCalls().VertexPointer(preTransformed || record.widePosition ? 4 : 3, GL_FLOAT, GLsizei(stride), position);
     if (normal) {
         cache->SetClientState(GL_NORMAL_ARRAY, true);
         GLCalls().NormalPointer(GL_FLOAT, GLsizei(stride), normal);
@@ -487,7 +494,7 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCou
     }
     D3DVERTEXBUFFER_DESC desc{};
     buffer->GetDesc(&desc);
-    const DWORD fvf = desc.FVF;
+    const DWORD fvf = DrawFVF() ? DrawFVF() : desc.FVF;
     const bool vbo = TvrGetDeviceSettings().useVBO;
     const uintptr_t offset = buffer->GetStreamOffset();
     uint8_t* locked = nullptr;
@@ -556,7 +563,7 @@ HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT primitive
         result = DrawProgrammable(type, fvf, count, AddressAt(base, 0), start);
     } else {
         // The draw reads only vertices inside the buffer.
-        const uint32_t layout = TvrFVFLayoutSize(fvf);
+        const uint32_t layout = DrawLayoutSize(fvf);
         const uint32_t step = stride ? stride : (vbo ? layout : TvrFVFVertexSize(fvf));
         const uint64_t size = buffer->GetBufferObject()->GetSize();
         if (count && offset <= size && VerticesFit(start, count, step, layout ? layout : step, size - offset))
@@ -593,8 +600,11 @@ HRESULT TvrDirect3DDevice9::DrawIndexedPrimitive(DWORD type, INT baseVertex, UIN
     if (!useProgrammablePath_ && stream) {
         D3DVERTEXBUFFER_DESC desc{};
         stream->GetDesc(&desc);
-        const uint32_t layout = TvrFVFLayoutSize(desc.FVF);
-        const uint32_t step = stride ? stride : (vbo ? layout : TvrFVFVertexSize(desc.FVF));
+        // The current FVF or declaration describes the vertices; a buffer's
+        // own code only stands in when neither is set.
+        const DWORD fvf = DrawFVF() ? DrawFVF() : desc.FVF;
+        const uint32_t layout = DrawLayoutSize(fvf);
+        const uint32_t step = stride ? stride : (vbo ? layout : TvrFVFVertexSize(fvf));
         const uint64_t size = stream->GetBufferObject()->GetSize();
         const uint64_t offset = stream->GetStreamOffset();
         const uint32_t vertexSize = layout ? layout : step;
@@ -736,6 +746,7 @@ HRESULT TvrDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* de
     declaration_ = declaration;
     declarationPreTransformed_ = object && object->IsPreTransformed();
     declarationFVF_ = object ? object->GetDeclarationFVF() : 0;
+    declarationFourFloatPosition_ = object && object->HasFourFloatPosition();
     UpdateProgrammablePath();
     return D3D_OK;
 }
@@ -880,7 +891,7 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     // The draw reads the last vertex up to the end of its layout, which may
     // lie before a whole stride or, with a short stride, after it: the copy
     // has room for it.
-    const uint32_t layout = TvrFVFLayoutSize(fvf);
+    const uint32_t layout = DrawLayoutSize(fvf);
     const size_t read = vertexCount ? size_t(vertexCount - 1) * stride + (layout ? layout : stride) : 0;
     size_t vertexBytes = copy ? (std::max(size_t(vertexCount) * stride, read) + 15) & ~size_t(15) : 0;
     const bool rebase = startVertex != 0 || minIndex != 0;
