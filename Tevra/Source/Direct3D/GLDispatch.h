@@ -99,6 +99,7 @@
     X(ProgramLocalParameter4fvARB, void, (GLenum, GLuint, const GLfloat*))            \
     X(ProgramLocalParameters4fvEXT, void, (GLenum, GLuint, GLsizei, const GLfloat*))  \
     X(GetProgramLocalParameterfvARB, void, (GLenum, GLuint, GLfloat*))                \
+    X(GetProgramEnvParameterfvARB, void, (GLenum, GLuint, GLfloat*))                  \
     X(VertexAttribPointerARB, void, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)) \
     X(VertexAttrib1fvARB, void, (GLuint, const GLfloat*))                             \
     X(VertexAttrib2fvARB, void, (GLuint, const GLfloat*))                             \

@@ -157,6 +157,8 @@ public:
     const TvrShaderDeclarations& GetDeclarations() const { return declarations_; }
     const TvrARBShaderInfo& GetShaderInfo() const { return programs_.info; }
     bool IsShaderModel3() const { return shaderModel3_ != 0; }
+    // The kept program text (null for byte code).
+    const char* GetProgramText() const { return programs_.text.get(); }
     size_t GetVariantCount() const { return programs_.variants.size(); }
     GLuint GetCurrentProgram() const;
 
