@@ -224,4 +224,5 @@ struct StringBuffer {
 
     void Append(const char* text);
     void Append(const char* text, size_t bytes);
+    void AppendChar(char c) { Append(&c, 1); }
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-RyUniformRecord ryUniformTable[RY_UNIFORM_COUNT];
 uint32_t ryUniformVertexRegisterSpec[RY_UNIFORM_COUNT];
 
 namespace {

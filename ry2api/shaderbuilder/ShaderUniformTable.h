@@ -4,9 +4,10 @@
 // the engine's uniform table: one record per uniform id with its names in each
 // stage, type, size, semantic and fixed registers at the running shader model.
 
+#include "ry2api/shaderbuilder/d3d/ryuniformtable.h"
+
 #include <cstdint>
 
-constexpr int RY_UNIFORM_COUNT = 149;
 constexpr uint32_t RY_UNIFORM_NO_REGISTER = 0xFFFFFFFFu;
 
 // Declaration type ids.
@@ -34,24 +35,7 @@ enum RyShaderTypeId : int32_t {
     RY_STYPE_HOOK,
 };
 
-struct RyUniformRecord {
-    char vertexName[256];
-    char pixelName[256];
-    int32_t type;
-    int32_t arrayCount;       // -1 for a single value
-    int32_t id;               // -1 for a record that describes no uniform
-    char semantic[256];
-    uint8_t fixed;
-    int32_t registerCount;    // float4 registers of the whole uniform
-    int32_t registersPerElement;
-    int32_t scope;            // bit 0 vertex, bit 1 pixel
-    int32_t vertexRegister;   // -1 for none
-    int32_t pixelRegister;    // -1 for none
-    int32_t updateClass;
-};
-
-// The records by uniform id, filled by UniformTableInit.
-extern RyUniformRecord ryUniformTable[RY_UNIFORM_COUNT];
+// The uniform records (ryUniformTable) are filled by UniformTableInit.
 // The vertex list's register spec of each id (bits 0-7 the register at level
 // 6; bit 15 with bits 8-14 at levels 3-5; bit 23 with bits 16-22 at level 2).
 extern uint32_t ryUniformVertexRegisterSpec[RY_UNIFORM_COUNT];

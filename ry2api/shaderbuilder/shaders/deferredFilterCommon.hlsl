@@ -1,0 +1,2 @@
+// Stand-in for the built-in deferredFilterCommon include.
+#include "VertexShaderSemantics.fx"

@@ -1,0 +1,2 @@
+// Stand-in for the built-in deferredFilterLighting include.
+#include "DeferredFilterShadows.hlsl"

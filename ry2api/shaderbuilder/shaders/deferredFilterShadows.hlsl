@@ -1,0 +1,2 @@
+// Stand-in for the built-in deferredFilterShadows include.
+#include "DeferredFilterCommon.hlsl"
