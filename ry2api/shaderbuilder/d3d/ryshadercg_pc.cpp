@@ -1,0 +1,168 @@
+#include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
+
+#include "Tevra/Source/Direct3D/GLCaps.h"
+#include "Tevra/Source/Direct3D/TvrCGUtilities.h"
+#include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DXBuffer.h"
+#include "host/cg/ShaderCompiler.h"
+#include "host/gl/GLContext.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The OpenGL capabilities that would allow the later program profiles.
+constexpr unsigned kCapVertexProgram3Profile = 0x24;
+constexpr unsigned kCapFragmentProgram2Profile = 0x26;
+
+int BridgeSection()
+{
+    static const int id = RyCriticalSectionCreate();
+    return id;
+}
+
+// Replaces every "TEXCOORD8" by "FOGC".
+std::string WithFogSemantic(std::string text)
+{
+    static const char from[] = "TEXCOORD8";
+    const size_t length = sizeof from - 1;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 4))
+        text.replace(at, length, "FOGC");
+    return text;
+}
+
+// The calling thread's context, made current again when the compile ends.
+class ContextRestore {
+public:
+    ContextRestore() : previous_(host::gl::GLContext::Current()) {}
+    ~ContextRestore()
+    {
+        if (previous_ && host::gl::GLContext::Current() != previous_)
+            previous_->MakeCurrent();
+    }
+
+private:
+    host::gl::GLContext* previous_;
+};
+
+class SectionHold {
+public:
+    explicit SectionHold(int id) : id_(id) { RyCriticalSectionEnter(id_, 1); }
+    ~SectionHold() { RyCriticalSectionLeave(id_); }
+
+private:
+    int id_;
+};
+
+int32_t Compile(const char* source, const char* entry, const char* profile, Tevra::ID3DXBuffer** code,
+                Tevra::ID3DXConstantTable** constants)
+{
+    if (!profile || !source || !code)
+        return RY_D3DXERR_INVALIDDATA;
+    const bool fragment = profile[0] == 'p' && profile[1] == 's';
+    const host::cg::Stage stage = fragment ? host::cg::Stage::Fragment : host::cg::Stage::Vertex;
+    host::cg::Profile latest = host::cg::LatestProfile(stage);
+    if (latest == host::cg::Profile::Unknown)
+        return RY_D3DXERR_INVALIDDATA;
+
+    host::cg::Context* context = host::cg::CreateContext();
+    if (!context)
+        return RY_D3DXERR_INVALIDDATA;
+    host::cg::SetDeferredParameterSetting(context);
+
+    const std::string model = std::string("tvr_shader_model=") + profile;
+    const char* const options[] = {"NumTemps=64",
+                                   "NumInstructionSlots=4096",
+                                   "NumTexInstructionSlots=2048",
+                                   "NumMathInstructionSlots=2048",
+                                   "MaxTexIndirections=2048",
+                                   "MaxLocalParams=1024",
+                                   "MaxDrawBuffers=4",
+                                   "ATI_draw_buffers=0",
+                                   model.c_str(),
+                                   nullptr};
+    const std::string text = WithFogSemantic(std::string("#pragma pack_matrix (column_major)\n") + source);
+
+    host::cg::Program* program = host::cg::CreateProgram(context, text.c_str(), latest, entry, options);
+    if (!program || !host::cg::IsProgramCompiled(program)) {
+        host::cg::DestroyProgram(program);
+        program = nullptr;
+        // The later profiles, where the renderer offers them.
+        host::cg::Profile fallback = host::cg::LatestProfile(stage);
+        if (fallback == host::cg::Profile::ArbFp1 && GLCapsGet(kCapFragmentProgram2Profile))
+            fallback = host::cg::Profile::Fp40;
+        else if (fallback == host::cg::Profile::ArbVp1 && GLCapsGet(kCapVertexProgram3Profile))
+            fallback = host::cg::Profile::Vp40;
+        program = host::cg::CreateProgram(context, text.c_str(), fallback, entry, options);
+        if (!program || !host::cg::IsProgramCompiled(program)) {
+            (void)host::cg::LastErrorString();   // not reported
+            host::cg::DestroyProgram(program);
+            host::cg::DestroyContext(context);
+            return RY_D3DXERR_INVALIDDATA;
+        }
+    }
+
+    int32_t result = RY_D3DXERR_INVALIDDATA;
+    const char* compiled = host::cg::ProgramText(program);
+    if (compiled && *compiled) {
+        const size_t size = std::strlen(compiled) + 1;
+        Tevra::ID3DXBuffer* buffer = nullptr;
+        if (size <= 0x7fffffffu && Tevra::D3DXCreateBuffer(DWORD(size), &buffer) == 0 && buffer) {
+            std::memcpy(buffer->GetBufferPointer(), compiled, size);
+            result = 0;
+            if (constants) {
+                result = RyConstantTableFromProgram(static_cast<const char*>(buffer->GetBufferPointer()), constants);
+                if (result != 0)
+                    *constants = nullptr;
+            }
+            if (result == 0) {
+                *code = buffer;
+            } else {
+                buffer->Release();
+            }
+        }
+    }
+    host::cg::DestroyProgram(program);
+    host::cg::DestroyContext(context);
+    return result;
+}
+
+}  // namespace
+
+int32_t RyCompileShaderCg(const char* source, uint32_t length, const void* defines, void* include, const char* entry,
+                          const char* profile, uint32_t flags, Tevra::ID3DXBuffer** code, Tevra::ID3DXBuffer** errors,
+                          Tevra::ID3DXConstantTable** constants)
+{
+    (void)length;
+    (void)defines;
+    (void)include;
+    (void)flags;
+    (void)errors;
+    if (code)
+        *code = nullptr;
+    if (constants)
+        *constants = nullptr;
+    SectionHold section(BridgeSection());
+    ContextRestore restore;
+    return Compile(source, entry, profile, code, constants);
+}
+
+int32_t RyConstantTableFromProgram(const char* text, Tevra::ID3DXConstantTable** table)
+{
+    if (!text || !table)
+        return RY_D3DXERR_INVALIDDATA;
+    auto* utilities = new Tevra::TvrCGUtilities(text);
+    auto* constants = new Tevra::TvrD3DXConstantTable();
+    utilities->BuildConstantTable(constants);
+    constants->AddRef();
+    *table = constants;
+    delete utilities;
+    return 0;
+}
+
+const char* RyShaderCompilerVersion()
+{
+    return host::cg::VersionText();
+}
