@@ -2,6 +2,10 @@
 // and the fixed read sequence of the object stream.
 #include "ry2api/ry3d/ryscenestream.h"
 
+#include "ry2api/ry3d/rysceneposts.h"
+#include "ry2api/ry3d/ryscenetextures.h"
+#include "ry2api/rycore/rysettings.h"
+
 #include "ry2api/rycore/ryarchiveregistry.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
@@ -318,6 +322,7 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
             uint8_t skipped[4];
             RyFileRead(handle, skipped, 4);
         }
+        RySceneTexturesCreate(handle, scene, RyEngineSettings.textureQuality == 0 ? 2 : 0);
     }
     RyFileClose(handle);
     RyArchiveRegistryFree(&a->archive);
@@ -333,7 +338,13 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
     scene->heapBlockCount = a->heapBlockCount;
     RyMemFree(0, a);
 
+    RySceneBindMaterials(scene);
+    RySceneTexAnimFramesBind(scene);
     scene->portals.portalCount = scene->portals.portals.count;
+    RySceneBindSpecialRefs(scene);
+    RyVolumeSetPrepare(scene);
+    RyDisplayFinalise(scene);
+    RySetLoadingFlag(0);
     scene->loadMark = 0;
     return scene;
 }

@@ -218,9 +218,13 @@ bool SetUpMaterials(RyGScene* s, RySceneArchive* a)
     if (set) {
         uint64_t count = set->materials.count;
         const uint32_t declared = set->declaredCount;
-        for (uint32_t i = 0; i < declared && i < set->materials.count; ++i)
+        for (uint32_t i = 0; i < declared && i < set->materials.count; ++i) {
             if (set->materials.data[i].valueA >= 0)
                 count = std::max<uint64_t>(count, uint64_t(set->materials.data[i].valueA) + 1);
+            // The second link grows the set as well (bound after the texture section).
+            if (uint32_t(set->materials.data[i].valueB) != 0xFFFFFFFFu)
+                count = std::max<uint64_t>(count, uint64_t(uint32_t(set->materials.data[i].valueB)) + 1);
+        }
         if (!EnsureCount(&set->materials, count, a)) return false;
         for (uint32_t i = 0; i < set->materials.count; ++i) set->materials.data[i].owner = set;
         r->materials = Alloc<RYMTL*>(a, declared);

@@ -5,6 +5,7 @@
 // means no texture.
 
 #include <cstdint>
+#include <cstring>
 
 struct RyTexResizeRequest;
 struct RyTexHardware;
