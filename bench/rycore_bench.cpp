@@ -550,6 +550,8 @@ BENCHMARK(BM_RyFileReadThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
+#include "ry2api/rycore/ryfile/ryfilerequest.h"
+#include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 
 #include <unordered_map>
@@ -738,5 +740,61 @@ void BM_DatServeMembers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DatServeMembers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A request that reads its member whole, as the engine's loaders do.
+class BenchReadRequest : public RyFileRequest {
+public:
+    BenchReadRequest(const char* path, std::vector<char>* buffer) : RyFileRequest(path, nullptr), buffer_(buffer) {}
+    bool Load() override
+    {
+        RyFile* f = RyFileOpenObj(path, 0);
+        if (!f)
+            return false;
+        while (f->Read(buffer_->data(), int32_t(buffer_->size())) > 0) {}
+        delete f;
+        return true;
+    }
+
+private:
+    std::vector<char>* buffer_;
+};
+
+// The same 10,000 members served as file requests in disc order through the
+// request queue (compare BM_DatServeMembers/1, the plain sequential read).
+void BM_DatServeRequests(benchmark::State& state)
+{
+    const size_t count = 10000;
+    std::vector<std::string> names = DatNames(count);
+    std::vector<ry::test::DatMember> members;
+    for (size_t i = 0; i < count; ++i)
+        members.push_back({names[i], std::string(600 + i % 300, char('a' + i % 26))});
+    WriteBenchFile("GAME.DAT", ry::test::BuildDat(members, -3));
+    BenchDataRoot();
+    std::unique_ptr<RyFileDeviceDat> dat(RyFileDeviceDatCreate(0));
+    if (!dat) {
+        state.SkipWithError("no archive");
+        return;
+    }
+    const int32_t tableSize = RyFileDeviceCount;
+    RyFileDeviceRegister(dat.get());
+    RyFileSetCurrentDevice(dat.get());
+    RyFileRequestQueueInit(&RyRequestQueue);
+    RyDiscOrder = 1;
+    std::vector<char> buffer(4096);
+    // Submitted in reverse name order; the queue puts them in disc order.
+    std::vector<std::unique_ptr<BenchReadRequest>> requests;
+    for (size_t i = count; i-- > 0;)
+        requests.emplace_back(new BenchReadRequest(names[i].c_str(), &buffer));
+    for (auto _ : state) {
+        for (auto& r : requests)
+            RyFileRequestSubmit(&RyRequestQueue, r.get());
+        RyPakStreamReset(&RyRequestQueue);
+    }
+    RyDiscOrder = 0;
+    RyFileSetCurrentDevice(&RyFileHostDevice);
+    dat.reset();
+    RyFileDeviceCount = tableSize;
+}
+BENCHMARK(BM_DatServeRequests)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "gameapi/MaterialBuild.h"
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
+#include "physics/KineSceneFile.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
@@ -443,6 +445,11 @@ void SceneResource::AllRequestsDone()
 
 void SceneResource::Unload()
 {
+    if (request) {
+        // Released before its load was served.
+        RyFileRequest_Delete(request);
+        request = nullptr;
+    }
     if (!builderDefault) {
         if (sceneSlot >= 0)
             SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
@@ -472,6 +479,7 @@ void CharacterResource::AllRequestsDone()
         modelRequest = nullptr;
     }
     if (physicsRequest) {
+        physics = RyFileRequest_Result(physicsRequest);
         loadedSize += RyFileRequest_LoadedSize(physicsRequest);
         RyFileRequest_Delete(physicsRequest);
         physicsRequest = nullptr;
@@ -481,9 +489,22 @@ void CharacterResource::AllRequestsDone()
 
 void CharacterResource::Unload()
 {
+    if (modelRequest) {
+        // Released before its load was served.
+        RyFileRequest_Delete(modelRequest);
+        modelRequest = nullptr;
+    }
+    if (physicsRequest) {
+        // Released before its load was served.
+        RyFileRequest_Delete(physicsRequest);
+        physicsRequest = nullptr;
+    }
     if (character)
         RyGHGSceneRelease(static_cast<RYSCENE*>(character));
     character = nullptr;
+    if (physics)
+        KineSceneFileDestroy(static_cast<KineSceneFile*>(physics));
+    physics = nullptr;
     loadedSize = 0;
     FinishUnload();
 }
@@ -518,6 +539,8 @@ void AnimResource::Load()
 void AnimResource::AllRequestsDone()
 {
     animation = RyFileRequest_Result(request);
+    const ResContext* context = Context();
+    heapBlock = animation && (!context || !context->words[0] || !context->words[1]);
     loadedSize += RyFileRequest_LoadedSize(request);
     RyFileRequest_Delete(request);
     request = nullptr;
@@ -526,7 +549,15 @@ void AnimResource::AllRequestsDone()
 
 void AnimResource::Unload()
 {
+    if (request) {
+        // Released before its load was served.
+        RyFileRequest_Delete(request);
+        request = nullptr;
+    }
+    if (heapBlock && animation)
+        RyMemFree(0, animation);
     animation = nullptr;
+    heapBlock = false;
     tableWord = 0;
     loadedSize = 0;
     FinishUnload();
@@ -574,7 +605,12 @@ void PakFileResource::Load()
 
 void PakFileResource::AllRequestsDone()
 {
-    pak = RyFileRequest_Result(request);
+    // The request drops its reference when deleted; the resource keeps its own.
+    if (auto* loaded = static_cast<RYPAKFILE*>(RyFileRequest_Result(request))) {
+        RyRefCounted* own = nullptr;
+        RyRefPtrAssign(&own, loaded);
+        pak = loaded;
+    }
     loadedSize += RyFileRequest_LoadedSize(request);
     RyFileRequest_Delete(request);
     request = nullptr;
@@ -583,6 +619,13 @@ void PakFileResource::AllRequestsDone()
 
 void PakFileResource::Unload()
 {
+    if (request) {
+        // Released before its load was served.
+        RyFileRequest_Delete(request);
+        request = nullptr;
+    }
+    auto* own = static_cast<RYPAKFILE*>(pak);
+    RyPakRelease(&own);
     pak = nullptr;
     loadedSize = 0;
     FinishUnload();
@@ -606,6 +649,11 @@ void TextureResource::AllRequestsDone()
 
 void TextureResource::Unload()
 {
+    if (request) {
+        // Released before its load was served.
+        RyFileRequest_Delete(request);
+        request = nullptr;
+    }
     if (texture)
         RyTexDestroy(texture);
     texture = nullptr;

@@ -29,7 +29,7 @@ struct ResContext {
     ResContext* prev;
     char* name;
     ResContext* parent;
-    int32_t words[2];
+    intptr_t words[2]; // request parameters: addresses of an arena's cursor and end words, or 0
     ResourceLoaderList lists[kResContextLists];
     int32_t childCount;
 };

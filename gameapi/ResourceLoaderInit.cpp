@@ -24,8 +24,8 @@ void Append(ResourceLoaderList* list, Node* node)
 
 } // namespace
 
-ResContext* ResContext_Create(ResourceLoader* loader, const char* name, ResContext* parent, int32_t wordA,
-                              int32_t wordB)
+ResContext* ResContext_Create(ResourceLoader* loader, const char* name, ResContext* parent, intptr_t wordA,
+                              intptr_t wordB)
 {
     if (!loader)
         return nullptr;
@@ -43,7 +43,7 @@ ResContext* ResContext_Create(ResourceLoader* loader, const char* name, ResConte
     return context;
 }
 
-ResourceLoader* ResLoader_Create(int32_t wordA, int32_t wordB, int32_t slotCount)
+ResourceLoader* ResLoader_Create(intptr_t wordA, intptr_t wordB, int32_t slotCount)
 {
     if (!gResourceLoader) {
         auto* loader = static_cast<ResourceLoader*>(RyMemAlloc(0, sizeof(ResourceLoader), 8, "ResourceLoader"));

@@ -11,60 +11,63 @@
 
 #include <gtest/gtest.h>
 
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexread.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
-// File requests recorded by the test; completed when the test says so.
-struct RyFileRequest {
-    int32_t kind;
-    std::string path;
-    std::string subPak;
-    int32_t words[2];
-    RyFileNotifier* notifier;
-    void* result;
-    uint32_t size;
+namespace {
+
+// Textures are made by recording operations; the file requests, the queue
+// and the files are real.
+struct TextureRecorder {
+    std::deque<RyTexture> textures;
+    std::vector<uint8_t> level = std::vector<uint8_t>(4096);
+    RyTexture* handles[128] = {};
+    int creates = 0;
 };
+TextureRecorder* gTextures = nullptr;
 
-namespace {
-std::vector<RyFileRequest*> gRequests;
-int gDeleted = 0;
-int gSceneReleases = 0;
-int gStreamResets = 0;
-} // namespace
-
-RyFileRequest* RyFileRequest_Create(int32_t kind, const RyFileRequestParams* p, RyFileNotifier* notifier)
+RyTexture* CreateTexture(uint32_t format, uint32_t w, uint32_t h, uint32_t levels, uint32_t flags, uint32_t)
 {
-    auto* r = new RyFileRequest{kind, p->path ? p->path : "", p->subPak ? p->subPak : "", {p->words[0], p->words[1]},
-                                notifier, nullptr, 0};
-    ++notifier->m_outstanding;
-    gRequests.push_back(r);
-    return r;
+    ++gTextures->creates;
+    RyTexture& t = gTextures->textures.emplace_back();
+    t = RyTexture{};
+    t.id = int32_t(gTextures->textures.size());
+    t.format = format;
+    t.width = uint16_t(w);
+    t.height = uint16_t(h);
+    t.levels = uint8_t(levels ? levels : 1);
+    t.flags = flags;
+    gTextures->handles[t.id] = &t;
+    return &t;
 }
-void RyFileRequestSubmit(RyFileRequest*) {}
-void* RyFileRequest_Result(RyFileRequest* r) { return r ? r->result : nullptr; }
-uint32_t RyFileRequest_LoadedSize(RyFileRequest* r) { return r ? r->size : 0; }
-void RyFileRequest_Delete(RyFileRequest* r)
+void* LockLevel(RyTexture*, uint32_t, uint32_t) { return gTextures->level.data(); }
+void UnlockLevels(RyTexture*) {}
+void* Palette(RyTexture*) { return gTextures->level.data(); }
+void Post(RyTexture*) {}
+const RyTexReadOps kTextureOps = {CreateTexture, LockLevel, UnlockLevels, Palette, Post};
+
+void Put(std::string& s, size_t at, uint32_t v)
 {
-    for (auto& slot : gRequests)
-        if (slot == r)
-            slot = nullptr;
-    delete r;
-    ++gDeleted;
+    for (int i = 0; i < 4; ++i)
+        s[at + size_t(i)] = char(v >> (8 * i));
 }
-void RyPakStreamReset() { ++gStreamResets; }
-void RyGHGSceneRelease(RYSCENE*) { ++gSceneReleases; }
 
-namespace {
-
-void Complete(RyFileRequest* r, void* result, uint32_t size)
+// A 4 x 4 direct-colour texture file of one level.
+std::string TextureFile()
 {
-    r->result = result;
-    r->size = size;
-    RyFileNotifier* n = r->notifier;
-    --n->m_outstanding;
-    n->OnRequestDone(r);
-    if (n->m_outstanding == 0)
-        n->OnAllDone();
+    std::string s(128, '\0');
+    std::memcpy(s.data(), "DDS ", 4);
+    Put(s, 12, 4);
+    Put(s, 16, 4);
+    Put(s, 28, 1);
+    Put(s, 80, 0x40);
+    return s + std::string(64, 'x');
 }
 
 ResourceSlot* Entry(const ResourceRef& ref) { return static_cast<ResourceSlot*>(ref.resource); }
@@ -78,23 +81,35 @@ class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        RyMemInit();
         RyThreadInitMain();
-        gRequests.clear();
-        gDeleted = gSceneReleases = gStreamResets = 0;
-        loader = ResLoader_Create(3, 4, 6);
+        gTextures = &textures;
+        savedSystem = ryTexSystem;
+        ryTexSystem.handles = textures.handles;
+        ryTexSystem.capacity = 128;
+        RyTexReadSetOps(&kTextureOps);
+        loader = ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
         ASSERT_NE(loader, nullptr);
         global = loader->current;
     }
     void TearDown() override
     {
-        for (auto* r : gRequests)
-            delete r;
-        gRequests.clear();
+        RyPakStreamReset();
         LEDResource_SetHooks(nullptr);
         SFXResource_SetSampleFinder(nullptr);
         ResLoader_Destroy();
+        RyTexReadSetOps(nullptr);
+        ryTexSystem = savedSystem;
+        gTextures = nullptr;
     }
+    // Loads everything requested so far.
+    void Serve() { RyPakStreamReset(); }
+
+    ry::test::FileLayerRoot root;
+    TextureRecorder textures;
+    RyTexSystem savedSystem{};
+    std::vector<uint8_t> arena = std::vector<uint8_t>(64 * 1024);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
     ResourceLoader* loader = nullptr;
     ResContext* global = nullptr;
 };
@@ -111,10 +126,14 @@ TEST_F(LoaderTest, FoldedPathsShareOneEntry)
     ASSERT_NE(first.resource, nullptr);
     EXPECT_EQ(first.resource, second.resource);
     EXPECT_EQ(Entry(first)->referenceCount, 2);
-    ASSERT_EQ(gRequests.size(), 1u); // one load
-    EXPECT_EQ(gRequests[0]->words[0], 3); // the context's request words
-    EXPECT_EQ(gRequests[0]->words[1], 4);
     EXPECT_EQ(global->lists[RES_TEXTURE].count, 1);
+    root.Write("data\\tex\\rock_RUV.tex", TextureFile());
+    Serve();
+    EXPECT_EQ(textures.creates, 1); // one load
+    auto* texture = Res<TextureResource>(first);
+    EXPECT_EQ(texture->state, 3);
+    ASSERT_NE(texture->texture, nullptr);
+    EXPECT_EQ(texture->texture->width, 4);
     second.Release();
     first.Release();
 }
@@ -160,13 +179,14 @@ TEST_F(LoaderTest, LastReleaseUnloadsAndRestoresTheCounts)
     ResourceRef handle, copy;
     ResourceLoader_Request(&handle, loader, &info, nullptr, 0);
     EXPECT_EQ(loader->pendingCount, pending + 1);
-    ASSERT_EQ(gRequests.size(), 1u);
-    Complete(gRequests[0], nullptr, 512);
+    root.Write("tex\\a_RUV.tex", TextureFile());
+    Serve();
     auto* texture = Res<TextureResource>(handle);
     EXPECT_EQ(texture->state, 3);
-    EXPECT_EQ(texture->GetLoadedSize(), 512u);
+    EXPECT_NE(texture->texture, nullptr);
+    EXPECT_EQ(texture->request, nullptr); // deleted once done
     EXPECT_EQ(loader->loadedCount, loaded + 1);
-    EXPECT_EQ(gDeleted, 1);
+    EXPECT_EQ(loader->pendingCount, pending);
 
     copy.Assign(&handle);
     EXPECT_EQ(Entry(handle)->referenceCount, 2);
@@ -217,10 +237,9 @@ TEST_F(LoaderTest, SynchronousTypesAndBuiltInScenes)
     SceneResourceInfo builder("Levels/Builder/BuilderDefault/BuilderDefault.gsc");
     ResourceRef scene;
     ResourceLoader_Request(&scene, loader, &builder, nullptr, 0);
-    EXPECT_TRUE(gRequests.empty());
+    EXPECT_EQ(RyRequestQueue.count, 0u);
     EXPECT_EQ(Res<SceneResource>(scene)->state, 3);
     scene.Release();
-    EXPECT_EQ(gSceneReleases, 0);
 
     // Level-editor data is never shared: two requests, two loads.
     static int loads = 0;

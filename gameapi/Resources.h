@@ -203,6 +203,7 @@ public:
     void Unload() override;
     void AllRequestsDone() override;
     void* character = nullptr;
+    void* physics = nullptr; // the character's physics block, destroyed at unload
     uint32_t loadedSize = 0;
     RyFileRequest* modelRequest = nullptr;
     RyFileRequest* physicsRequest = nullptr;
@@ -221,6 +222,7 @@ public:
     uint32_t parameter = 0;
     uint8_t additive = 0;
     void* animation = nullptr;
+    bool heapBlock = false; // made without an arena: the block is freed at unload
     uint32_t tableWord = 0;
     uint32_t loadedSize = 0;
     RyFileRequest* request = nullptr;
@@ -249,7 +251,7 @@ public:
     void Load() override;
     void Unload() override;
     void AllRequestsDone() override;
-    void* pak = nullptr;
+    void* pak = nullptr; // a counted RYPAKFILE, the resource's own reference
     uint32_t loadedSize = 0;
     RyFileRequest* request = nullptr;
 };

@@ -94,6 +94,55 @@ TEST(Lz2kTest, BlocksRoundTrip)
 
 // A stream written bit by bit from the format's description: one literal 'a'
 // and a match of 256 bytes (length symbol 509) at distance 1 (position symbol 0).
+// The work areas carved from a caller's region: upwards from the low cursor
+// or downwards from the high one, inside the region, and usable.
+TEST(Lz2kTest, WorkAreasComeFromTheCallersCursors)
+{
+    const Bytes text = Text(60000, 9);
+    Bytes reference = Compress(text);
+    ASSERT_GT(reference.size(), RY_LZ2K_HEADER);
+    for (int upwards : {1, 0}) {
+        SCOPED_TRACE(upwards);
+        RyLz2kDrop();
+        std::vector<uint8_t> region(RY_LZ2K_WORK_BYTES + 64, 0xEE);
+        uint8_t* low = region.data() + 3;
+        uint8_t* high = region.data() + region.size() - 5;
+        uint8_t* const low0 = low;
+        uint8_t* const high0 = high;
+        ASSERT_EQ(RyLz2kInit(&low, &high, upwards), 1);
+        ASSERT_TRUE(RyLz2kReady());
+        if (upwards) {
+            EXPECT_EQ(high, high0);
+            EXPECT_GE(size_t(low - low0), size_t(163840));
+            EXPECT_LE(low, low0 + RY_LZ2K_WORK_BYTES + 16);
+        } else {
+            EXPECT_EQ(low, low0);
+            EXPECT_GE(size_t(high0 - high), size_t(163840));
+            EXPECT_GE(high, high0 - RY_LZ2K_WORK_BYTES - 16);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(high) % 16, 0u);
+        }
+        // A second call takes nothing more.
+        uint8_t* const lowAfter = low;
+        uint8_t* const highAfter = high;
+        EXPECT_EQ(RyLz2kInit(&low, &high, upwards), 1);
+        EXPECT_EQ(low, lowAfter);
+        EXPECT_EQ(high, highAfter);
+        Bytes out(text.size() + RY_LZ2K_HEADER);
+        out.resize(RyLz2kCompress(text.data(), out.data(), uint32_t(text.size())));
+        EXPECT_EQ(out, reference);
+        // Nothing outside the carved range was touched.
+        for (uint8_t* p = region.data(); p < (upwards ? low0 : high); ++p)
+            ASSERT_EQ(*p, 0xEE);
+        for (uint8_t* p = upwards ? low : high0; p < region.data() + region.size(); ++p)
+            ASSERT_EQ(*p, 0xEE);
+        RyLz2kDrop();
+    }
+    EXPECT_FALSE(RyLz2kReady());
+    Bytes none(100);
+    EXPECT_EQ(RyLz2kCompress(text.data(), none.data(), 50), 0u);
+    EXPECT_EQ(Compress(text), reference); // back on the heap
+}
+
 TEST(Lz2kTest, HandWrittenStreamDecodes)
 {
     std::vector<bool> bits;

@@ -1,5 +1,7 @@
 #include "ry2api/rycore/rylz2kcodec.h"
 
+#include "ry2api/rycore/rymemorymanager.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -200,13 +202,18 @@ uint32_t RyLz2kUnpack(const uint8_t* block, uint32_t blockSize, uint8_t* destina
 
 namespace {
 
-struct Work {
-    std::vector<int32_t> head;  // last position of each 3-byte hash
-    std::vector<int32_t> chain; // previous position with the same hash, per window slot
-};
-Work* g_work = nullptr;
-
 constexpr int kHashBits = 15;
+
+// The compressor's work areas, from the global heap or carved from a caller's region.
+struct Work {
+    int32_t* head;  // last position of each 3-byte hash
+    int32_t* chain; // previous position with the same hash, per window slot
+    bool fromHeap;
+};
+constexpr uint32_t kHeadBytes = (1u << kHashBits) * sizeof(int32_t);
+constexpr uint32_t kChainBytes = LZ2K_DICSIZ * sizeof(int32_t);
+Work g_workAreas{};
+Work* g_work = nullptr;
 constexpr int kMaxChain = 128;
 
 uint32_t Hash3(const uint8_t* p)
@@ -474,16 +481,52 @@ void Insert(const uint8_t* src, uint32_t size, uint32_t pos)
 
 } // namespace
 
-int RyLz2kInit(uint8_t**, uint8_t**, int)
+int RyLz2kInit(uint8_t** low, uint8_t** high, int upwards)
 {
-    if (!g_work) {
-        g_work = new (std::nothrow) Work();
-        if (g_work) {
-            g_work->head.assign(1u << kHashBits, -1);
-            g_work->chain.assign(LZ2K_DICSIZ, -1);
+    if (g_work)
+        return 1;
+    Work w{};
+    if (!low) {
+        w.head = static_cast<int32_t*>(RyMemAlloc(0, kHeadBytes, 4, "Lz2kHead"));
+        w.chain = static_cast<int32_t*>(RyMemAlloc(0, kChainBytes, 4, "Lz2kChain"));
+        w.fromHeap = true;
+        if (!w.head || !w.chain) {
+            RyMemFree(0, w.head);
+            RyMemFree(0, w.chain);
+            return 1;
         }
+    } else if (upwards) {
+        if (!*low)
+            return 1;
+        uintptr_t at = (reinterpret_cast<uintptr_t>(*low) + 15) & ~uintptr_t(15);
+        w.head = reinterpret_cast<int32_t*>(at);
+        at = (at + kHeadBytes + 15) & ~uintptr_t(15);
+        w.chain = reinterpret_cast<int32_t*>(at);
+        *low = reinterpret_cast<uint8_t*>(at + kChainBytes);
+    } else {
+        if (!high || !*high)
+            return 1;
+        uintptr_t at = (reinterpret_cast<uintptr_t>(*high) - kChainBytes) & ~uintptr_t(15);
+        w.chain = reinterpret_cast<int32_t*>(at);
+        at = (at - kHeadBytes) & ~uintptr_t(15);
+        w.head = reinterpret_cast<int32_t*>(at);
+        *high = reinterpret_cast<uint8_t*>(at);
     }
+    g_workAreas = w;
+    g_work = &g_workAreas;
     return 1;
+}
+
+void RyLz2kDrop()
+{
+    if (!g_work)
+        return;
+    if (g_work->fromHeap) {
+        RyMemFree(0, g_work->head);
+        RyMemFree(0, g_work->chain);
+    }
+    g_workAreas = Work{};
+    g_work = nullptr;
 }
 
 bool RyLz2kReady()
@@ -495,8 +538,8 @@ uint32_t RyLz2kCompress(const uint8_t* source, uint8_t* destination, uint32_t si
 {
     if (!g_work || !destination || (!source && size))
         return 0;
-    std::fill(g_work->head.begin(), g_work->head.end(), -1);
-    std::fill(g_work->chain.begin(), g_work->chain.end(), -1);
+    std::fill(g_work->head, g_work->head + (1u << kHashBits), -1);
+    std::fill(g_work->chain, g_work->chain + LZ2K_DICSIZ, -1);
     std::memcpy(destination, "LZ2K", 4);
     for (int i = 0; i < 4; ++i)
         destination[4 + i] = uint8_t(size >> (8 * i));

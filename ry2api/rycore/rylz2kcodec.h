@@ -30,9 +30,17 @@ uint32_t RyLz2kDecode(const uint8_t* stream, uint8_t* destination, uint32_t pack
 // Unpacks a whole block (blockSize bytes) into destination, which holds the
 // block's unpacked size; the byte count, 0 without the tag or for size 0.
 uint32_t RyLz2kUnpack(const uint8_t* block, uint32_t blockSize, uint8_t* destination);
-// Sets up the compressor's work areas once (the cursors are not used); 1.
+// Sizes of the compressor's work areas carved from a caller's region, with
+// their 16-byte alignment.
+constexpr uint32_t RY_LZ2K_WORK_BYTES = 163840 + 32;
+// Sets up the compressor's work areas once; 1. With a null low cursor they
+// come from the global heap; otherwise from the caller's region, upwards from
+// *low (advanced past them) when upwards is set, else downwards from *high
+// (lowered to the lowest address used). A second call does nothing.
 int RyLz2kInit(uint8_t** low, uint8_t** high, int upwards);
 bool RyLz2kReady();
+// Drops the work areas (heap areas are freed); the next init sets them up again.
+void RyLz2kDrop();
 // Compresses size bytes into destination (room for 12 + size bytes): the
 // bytes written with the header, 12 when the data does not compress, 0 when
 // the work areas are not set up.

@@ -1,4 +1,5 @@
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
+#include "ry2api/rycore/ryfile/ryfilerequest.h"
 
 #include "Pellum/CHObject.h"
 #include "Pellum/FileHandle.h"
@@ -484,5 +485,6 @@ void RyFileSystemInit(uint32_t hostType)
     RyFileSystemLock = RyCriticalSectionCreate();
     RyFileBuildPlatformExtTable();
     if (!RyFileDecoder) RyFileDecoder = RyFileDecodeInit();
+    RyFileRequestQueueInit(&RyRequestQueue);
     g_setUp.store(true, std::memory_order_release);
 }

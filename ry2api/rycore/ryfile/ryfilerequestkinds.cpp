@@ -1,46 +1,100 @@
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rytexinit.h"
+
+namespace {
+
+// The context's words are the addresses of its arena cursor and end words;
+// without both there is no arena.
+uint8_t** Word(const RyFileRequestParams* params, int i)
+{
+    if (!params->words[0] || !params->words[1])
+        return nullptr;
+    return reinterpret_cast<uint8_t**>(params->words[i]);
+}
+
+RyTexture* TextureOfId(int32_t id)
+{
+    if (id <= 0)
+        return nullptr;
+    RyTexLock();
+    RyTexture* texture =
+        ryTexSystem.handles && uint32_t(id) < ryTexSystem.capacity ? ryTexSystem.handles[id] : nullptr;
+    RyTexUnlock();
+    return texture;
+}
+
+} // namespace
 
 RyFileRequest* RyFileRequest_Create(int32_t kind, const RyFileRequestParams* params, RyFileNotifier* notifier)
 {
-    (void)kind;
-    (void)params;
-    (void)notifier;
-    PENDING("RyFileRequest_Create");
-    return nullptr;
+    if (!params || !params->path)
+        return nullptr;
+    const bool inPak = params->subPak && params->relative;
+    const char* path = params->path;
+    uint8_t** cursor = Word(params, 0);
+    uint8_t** end = Word(params, 1);
+    switch (kind) {
+    case RY_FILE_REQUEST_GSCENE:
+        return new RyGSceneFileRequest(path, cursor, end, notifier);
+    case RY_FILE_REQUEST_GHG:
+        return inPak ? new RyGHGFileRequest(params->subPak, params->relative, cursor, end, notifier)
+                     : new RyGHGFileRequest(path, cursor, end, notifier);
+    case RY_FILE_REQUEST_KINE_BLOCK:
+        return inPak ? new KineBlockFileRequest(params->subPak, params->relative, cursor, end, notifier)
+                     : new KineBlockFileRequest(path, cursor, end, notifier);
+    case RY_FILE_REQUEST_ANIM:
+        return inPak ? new RyAnimFileRequest(params->subPak, params->relative, cursor, end, params->animKind,
+                                             params->animParameter, params->additive, notifier)
+                     : new RyAnimFileRequest(path, cursor, end, params->animKind, params->animParameter,
+                                             params->additive, notifier);
+    case RY_FILE_REQUEST_PAK:
+        return new PakFileRequest(path, cursor, end, notifier);
+    case RY_FILE_REQUEST_TEXTURE:
+        return inPak ? new RyTextureFileRequest(params->subPak, params->relative, cursor, end, notifier)
+                     : new RyTextureFileRequest(path, cursor, end, notifier);
+    default:
+        return nullptr;
+    }
 }
 
 void RyFileRequestSubmit(RyFileRequest* request)
 {
-    (void)request;
-    PENDING("RyFileRequestSubmit");
+    RyFileRequestSubmit(&RyRequestQueue, request);
 }
 
 void* RyFileRequest_Result(RyFileRequest* request)
 {
-    (void)request;
-    PENDING("RyFileRequest_Result");
+    if (!request || request->state != RY_REQUEST_DONE)
+        return nullptr;
+    if (auto* r = dynamic_cast<RyGSceneFileRequest*>(request))
+        return r->scene;
+    if (auto* r = dynamic_cast<RyGHGFileRequest*>(request))
+        return r->scene;
+    if (auto* r = dynamic_cast<KineBlockFileRequest*>(request))
+        return r->block;
+    if (auto* r = dynamic_cast<RyAnimFileRequest*>(request))
+        return r->resultOnHeap ? r->TakeResult() : r->result;
+    if (auto* r = dynamic_cast<PakFileRequest*>(request))
+        return r->pak;
+    if (auto* r = dynamic_cast<RyTextureFileRequest*>(request))
+        return TextureOfId(r->textureId);
     return nullptr;
 }
 
 uint32_t RyFileRequest_LoadedSize(RyFileRequest* request)
 {
-    (void)request;
-    PENDING("RyFileRequest_LoadedSize");
-    return 0;
+    return request ? request->GetBytesUsed() : 0;
 }
 
 void RyFileRequest_Delete(RyFileRequest* request)
 {
-    (void)request;
-    PENDING("RyFileRequest_Delete");
+    // A request deleted before it was served leaves the queue first.
+    RyFileRequestQueueRemove(&RyRequestQueue, request);
+    delete request;
 }
 
-void RyPakStreamReset() { PENDING("RyPakStreamReset"); }
-
-void RyGHGSceneRelease(RYSCENE* scene)
+void RyPakStreamReset()
 {
-    (void)scene;
-    PENDING("RyGHGSceneRelease");
+    RyPakStreamReset(&RyRequestQueue);
 }

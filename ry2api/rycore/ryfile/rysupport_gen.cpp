@@ -63,6 +63,7 @@ void RyFileRequestQueueTeardown(RyFileRequestQueue* queue)
     if (queue->listLock > 0) RyCriticalSectionDestroy(queue->listLock);
     if (queue->serviceLock > 0) RyCriticalSectionDestroy(queue->serviceLock);
     queue->listLock = queue->serviceLock = 0;
+    queue->initialised = 0;
     RyRefPtrRelease(&queue->currentPak);
 }
 

@@ -104,7 +104,10 @@ TEST(FileLayerSupport, RequestQueueTeardownDropsItsLocksAndPak)
     int destroyed = 0;
     auto* pak = new CountedPak(&destroyed);
     pak->m_refCount = 2;
-    RyFileRequestQueue queue{RyCriticalSectionCreate(), RyCriticalSectionCreate(), pak};
+    RyFileRequestQueue queue;
+    queue.listLock = RyCriticalSectionCreate();
+    queue.serviceLock = RyCriticalSectionCreate();
+    queue.currentPak = pak;
     RyFileRequestQueueTeardown(&queue);
     EXPECT_EQ(RyCriticalSectionsInUse(), sections);
     EXPECT_EQ(queue.currentPak, nullptr);
