@@ -4,6 +4,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrShaderReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -232,6 +233,15 @@ bool ReadConstantTableBlock(TvrD3DXConstantTable* table, const uint32_t* words, 
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
+// The decimal digits from at (before end), saturating; 0 without digits.
+uint32_t ParseNumber(const std::string& text, size_t at, size_t end)
+{
+    uint64_t value = 0;
+    for (; at < end && at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min<uint64_t>(value * 10 + uint64_t(text[at] - '0'), 0xFFFFFFFFu);
+    return uint32_t(value);
+}
+
 // The register listing of hand-written program text.
 void ReadRegisterListing(TvrD3DXConstantTable* table, const char* text)
 {
@@ -257,22 +267,23 @@ void ReadRegisterListing(TvrD3DXConstantTable* table, const char* text)
             ++p;
         return p;
     };
+    // A row that cannot be read ends the listing; the rows before it stay.
     while (cursor < end) {
         size_t p = skipBlanks(cursor);
         const size_t nameEnd = t.find(' ', p);
         if (nameEnd == std::string::npos)
-            return;
+            break;
         const std::string name = t.substr(p, nameEnd - p);
         p = skipBlanks(nameEnd);
         if (p >= t.size())
-            return;
+            break;
         const char file = t[p];
         const size_t numberEnd = t.find(' ', p);
         if (numberEnd == std::string::npos)
-            return;
-        const uint32_t number = uint32_t(std::strtoul(t.substr(p + 1, numberEnd - p - 1).c_str(), nullptr, 10));
+            break;
+        const uint32_t number = ParseNumber(t, p + 1, numberEnd);
         p = skipBlanks(numberEnd);
-        const uint32_t count = uint32_t(std::strtoul(t.substr(p, 16).c_str(), nullptr, 10)) & 0xFF;
+        const uint32_t count = ParseNumber(t, p, t.size()) & 0xFF;
         const size_t next = t.find(' ', p);
 
         D3DXCONSTANT_DESC* d = TvrAddConstantDesc(table, name.data(), name.size());
@@ -293,7 +304,7 @@ void ReadRegisterListing(TvrD3DXConstantTable* table, const char* text)
         }
         ++rows;
         if (next == std::string::npos)
-            return;
+            break;
         cursor = next;
     }
     const D3DXCONSTANTTABLE_DESC desc{nullptr, 0, rows};
