@@ -283,7 +283,10 @@ void ExpectFullScene(const RyGScene* s)
     EXPECT_EQ(s->names.size, 11u);
     ASSERT_NE(s->texHeaders, nullptr);
     EXPECT_EQ(s->texHeaders->textureTable.count, 2u);
-    EXPECT_EQ(s->texHeaders->textureTable.data[1], 200u);
+    // After the texture section: entry 0's description makes no texture and
+    // keeps its word; entry 1 has no description and names none.
+    EXPECT_EQ(s->texHeaders->textureTable.data[0], 100u);
+    EXPECT_EQ(s->texHeaders->textureTable.data[1], 0u);
     ASSERT_EQ(s->texHeaders->descs.count, 1u);
     const RyTexDesc& d = s->texHeaders->descs.data[0];
     EXPECT_EQ(d.width, 64);
@@ -303,11 +306,12 @@ void ExpectFullScene(const RyGScene* s)
     EXPECT_NE(s->meshes, nullptr);
     ASSERT_NE(s->materials, nullptr);
     const RyMaterialSet& m = *s->materials;
-    EXPECT_EQ(m.materials.count, 2u);
+    EXPECT_EQ(m.materials.count, 7u); // grown to hold material 0's second link, 6
+    EXPECT_EQ(m.materials.data[0].linkB, &m.materials.data[6]);
     EXPECT_EQ(m.materials.data[1].owner, s->materials);
     EXPECT_EQ(m.materials.data[0].linkA, &m.materials.data[1]);
     EXPECT_EQ(m.materials.data[1].linkA, nullptr); // a link of -1 is none
-    EXPECT_EQ(m.materials.data[0].desc.specularMapTID, 7);
+    EXPECT_EQ(m.materials.data[0].desc.specularMapTID, 0); // index 7 is past the texture table
     EXPECT_EQ(m.blockWordA, 0xB1u);
     EXPECT_EQ(m.blockWordB, 0xB2u);
     ASSERT_EQ(m.blocksA.count, 1u);
@@ -796,7 +800,7 @@ TEST_F(SceneFileTest, StoredMaterialsTakeTheirVersionsSize)
         const RyMaterialSet& set = *s->materials;
         EXPECT_EQ(set.blockWordA, 0xB1u); // the field after the array lands where it should
         const RYMTL& m = set.materials.data[0];
-        EXPECT_EQ(m.desc.specularMapTID, 7);
+        EXPECT_EQ(m.desc.specularMapTID, 0); // stored 7: past the scene's texture table
         EXPECT_EQ(m.desc.word0, v >= 3 ? 0x11u : 0u);
         EXPECT_EQ(m.desc.word1, 0x22u);
         EXPECT_EQ(m.valueA, v >= 17 ? 5 : -1);
@@ -989,7 +993,7 @@ TEST_F(SceneFileTest, TextureAnimationEntriesAreLinkedToTheirMaterialsFramesAndS
     ASSERT_EQ(s->texAnimCount, 3u);
     const RySceneTexAnim* e = s->texAnims;
     const RyArenaArray<RYMTL>& materials = s->materials->materials;
-    EXPECT_EQ(materials.count, 5u); // grown to hold material 4
+    EXPECT_EQ(materials.count, 7u); // grown to hold material 4 and the second link, 6
     EXPECT_EQ(e[0].prev, nullptr);
     EXPECT_EQ(e[0].next, &e[1]);
     EXPECT_EQ(e[2].prev, &e[1]);
@@ -1005,7 +1009,7 @@ TEST_F(SceneFileTest, TextureAnimationEntriesAreLinkedToTheirMaterialsFramesAndS
     EXPECT_EQ(e[1].instance->program, nullptr);
     EXPECT_EQ(e[1].instance->material, e[1].material);
     EXPECT_EQ(e[0].instance->frameCount, 2);
-    EXPECT_EQ(e[0].instance->frames[1], 11);
+    EXPECT_EQ(e[0].instance->frames[1], 0); // scene texture 11 is past the table
     EXPECT_EQ(reinterpret_cast<uintptr_t>(e[2].instance) % 16, 0u);
     // Pointers taken before the materials moved follow them.
     EXPECT_EQ(materials.data[0].linkA, &materials.data[1]);

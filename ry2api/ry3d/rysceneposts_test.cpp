@@ -106,6 +106,7 @@ TEST(ScenePosts, VolumesNormaliseAndTheTableHoldsThirty)
         sets[i].volumes3.count = 1;
         scenes[i].s.volumes = &sets[i];
     }
+    RyVolumeSceneTable = RyVolumeSceneTableRecord{{}, 0, -1};
     for (Scene& s : scenes)
         RyVolumeSetPrepare(&s.s);
     const RyGridVolume3& v = volumes[0];
