@@ -179,15 +179,6 @@ void GraphBuilder::Fail(const char* what) const
     RyAssertFail("GraphBuilder", static_cast<unsigned>(lineNumber_), text);
 }
 
-template <typename T>
-T* GraphBuilder::NewNode(PreNodeType type)
-{
-    T* node = static_cast<T*>(arena->Alloc(sizeof(T), alignof(T)));
-    node->type = type;
-    node->next = nullptr;
-    return node;
-}
-
 void GraphBuilder::Link(PreNode* node, PreNode** nextTail)
 {
     *tail = node;
@@ -250,7 +241,7 @@ void GraphBuilder::OpenConditional(CondNode* condition, bool chain)
         if (graphStackSize >= GRAPH_STACK_MAX)
             Fail("graphStackSize < 100");
         PreNodeConditional* top = graphStack[graphStackSize - 1];
-        if (top->falseList)
+        if (graphStackElse[graphStackSize - 1])
             Fail("#elif after #else");
         tail = &top->falseList;
     }
@@ -259,6 +250,7 @@ void GraphBuilder::OpenConditional(CondNode* condition, bool chain)
     node->falseList = nullptr;
     node->condition = condition;
     Link(node, &node->trueList);
+    graphStackElse[graphStackSize] = 0;
     graphStack[graphStackSize++] = node;
     if (!chain)
         firstIfStack[firstIfStackSize++] = node;
@@ -339,8 +331,9 @@ void GraphBuilder::Directive(const Line& line, int32_t position)
         if (graphStackSize == 0)
             Fail("graphStackSize > 0");
         PreNodeConditional* top = graphStack[graphStackSize - 1];
-        if (top->falseList)
+        if (graphStackElse[graphStackSize - 1])
             Fail("#else after #else");
+        graphStackElse[graphStackSize - 1] = 1;
         tail = &top->falseList;
     } else if (keyword.Is("endif")) {
         FlushText();
@@ -371,7 +364,7 @@ void GraphBuilder::AppendUniformDeclarations()
             FlushText();
             auto* node = NewNode<PreNodeDeclaration>(PRE_NODE_DECLARATION);
             node->kind = kind;
-            node->type = record.type;
+            node->declType = record.type;
             node->arraySize = record.arrayCount;
             node->name = arena->CopyString(name);
             node->semanticId = semanticId;

@@ -77,7 +77,7 @@ struct PreNodeUndef : PreNode {
 };
 struct PreNodeDeclaration : PreNode {
     int32_t kind;
-    int32_t type;
+    int32_t declType; // type id
     int32_t arraySize; // -1 none, -2 open
     const char* name;
     int32_t semanticId;
@@ -174,13 +174,20 @@ public:
     uint8_t active = 0;
     StringBuffer pending;
     PreNodeConditional* graphStack[GRAPH_STACK_MAX] = {};
+    uint8_t graphStackElse[GRAPH_STACK_MAX] = {}; // the entry's #else was met
     int32_t graphStackSize = 0;
     PreNodeConditional* firstIfStack[GRAPH_STACK_MAX] = {};
     int32_t firstIfStackSize = 0;
 
 private:
     template <typename T>
-    T* NewNode(PreNodeType type);
+    T* NewNode(PreNodeType type)
+    {
+        T* node = static_cast<T*>(arena->Alloc(sizeof(T), alignof(T)));
+        node->type = type;
+        node->next = nullptr;
+        return node;
+    }
     void Link(PreNode* node, PreNode** nextTail);
     void OpenConditional(CondNode* condition, bool chain);
     void AppendUniformDeclarations();

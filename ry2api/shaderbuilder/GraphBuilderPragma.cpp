@@ -176,7 +176,7 @@ void GraphBuilder::Pragma(const Line& line, int32_t position)
         FlushText();
         auto* node = NewNode<PreNodeDeclaration>(PRE_NODE_DECLARATION);
         node->kind = kind;
-        node->type = type;
+        node->declType = type;
         node->arraySize = arraySize;
         node->name = arena->CopyString(name.text, static_cast<size_t>(name.length));
         node->semanticId = semanticId;

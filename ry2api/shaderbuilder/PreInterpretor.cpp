@@ -172,7 +172,7 @@ void PreInterpretor::Declare(const PreNodeDeclaration* node)
         RyAssertFail("PreInterpretor", __LINE__, "variablesCount < MAX_VARIABLES");
     PreDeclaration* d = &declarationRecords_[variablesCount];
     d->kind = node->kind;
-    d->type = node->type;
+    d->type = node->declType;
     d->arrayCount = node->arraySize;
     d->name = declarationArena.CopyString(node->name);
     d->semanticId = node->semanticId;
