@@ -362,6 +362,14 @@ int LoadBitmap(uint32_t file, uint32_t levels, RyImage* image)
 
 } // namespace
 
+int RyTexLoadBMPFile(uint32_t fileHandle, uint32_t levels, RyImage* image)
+{
+    if (!image || RyFileSeek(fileHandle, 0, 0) != 0)
+        return 0;
+    std::memset(image, 0, sizeof *image);
+    return LoadBitmap(fileHandle, levels, image);
+}
+
 int RyTexLoadBMP(const char* name, uint32_t levels, RyImage* image)
 {
     if (!name) {

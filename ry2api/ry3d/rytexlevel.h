@@ -68,3 +68,5 @@ extern char ryTexErrorText[512];
 // With a null image only tests that the file opens. 1 on success; 0 when the
 // file cannot be opened (ryTexErrorText says so) or is not such a bitmap.
 int RyTexLoadBMP(const char* name, uint32_t levels, RyImage* image);
+// The same from an open engine file, from its start; 0 when it is not such a bitmap.
+int RyTexLoadBMPFile(uint32_t fileHandle, uint32_t levels, RyImage* image);
