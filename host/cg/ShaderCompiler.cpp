@@ -6,6 +6,7 @@
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
+#include <glslang/MachineIndependent/localintermediate.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <glslang/build_info.h>
 #include <spirv-tools/libspirv.hpp>
@@ -129,6 +130,25 @@ std::string FirstError(const char* log)
     return line;
 }
 
+// A tool message on one line.
+std::string OneLine(const char* message)
+{
+    std::string out;
+    bool blank = false;
+    for (const char* c = message ? message : ""; *c; ++c) {
+        const bool space = *c == '\n' || *c == '\r' || *c == '\t' || *c == ' ';
+        if (space) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += *c;
+    }
+    return out;
+}
+
 // Every loop asks to be unrolled, so the optimiser unrolls all it can.
 void MarkLoopsUnroll(std::vector<uint32_t>& words)
 {
@@ -216,8 +236,8 @@ bool FrontEnd(const std::string& source, Stage stage, const char* entry, std::ve
         return false;
     }
     glslang::TIntermediate* intermediate = program.getIntermediate(language);
-    if (!intermediate) {
-        *error = "no code for the entry point";
+    if (!intermediate || intermediate->getEntryPointMangledName().empty()) {
+        *error = std::string("the entry point '") + entry + "' is not defined";
         return false;
     }
     glslang::SpvOptions spvOptions;
@@ -240,7 +260,7 @@ bool Optimise(std::vector<uint32_t>& words, std::string* error)
     std::string messages;
     optimizer.SetMessageConsumer([&](spv_message_level_t level, const char*, const spv_position_t&, const char* m) {
         if (level <= SPV_MSG_ERROR && messages.empty())
-            messages = m ? m : "";
+            messages = OneLine(m);
     });
     optimizer.RegisterPerformancePasses();
     optimizer.RegisterPass(spvtools::CreateLoopUnrollPass(true));
@@ -254,7 +274,7 @@ bool Optimise(std::vector<uint32_t>& words, std::string* error)
     std::string invalid;
     tools.SetMessageConsumer([&](spv_message_level_t, const char*, const spv_position_t&, const char* m) {
         if (invalid.empty())
-            invalid = m ? m : "";
+            invalid = OneLine(m);
     });
     if (!tools.Validate(out)) {
         *error = "invalid intermediate code: " + invalid;
