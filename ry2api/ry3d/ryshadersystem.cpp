@@ -2,7 +2,6 @@
 
 #include "platform/foundation/system/Pending.h"
 
-void RyShaderManagerCreate(void*, const char*, uint32_t) { PENDING("RyShaderManagerCreate"); }
 const char* RyBuiltInShaderSource(uint32_t* length)
 {
     PENDING("RyBuiltInShaderSource");

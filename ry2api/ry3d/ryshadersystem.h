@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// Builds the shader manager in a zero-filled block of RY_SHADER_MANAGER_BYTES.
+// Builds the shader manager in a zero-filled block of RY_SHADER_MANAGER_BYTES
+// (its body is in the shader builder's unit).
 constexpr uint32_t RY_SHADER_MANAGER_BYTES = 3656052;
 void RyShaderManagerCreate(void* block, const char* source, uint32_t length);
 // The built-in shader source handed to the manager (null while none is built in).

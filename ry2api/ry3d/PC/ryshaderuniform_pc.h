@@ -1,16 +1,21 @@
 #pragma once
 
 // The shader manager's uniform upload and the shader-table words the render
-// core reads and clears. Uniforms are addressed by their semantic ids.
+// core reads and clears. Uniforms are addressed by their uniform ids. The
+// bodies are in the shader builder's unit (shaderbuilder/d3d), beside the
+// uniform table they read.
 
 #include "Pellum/IUnknown.h"
 
 #include <cstdint>
 
-// Sends a uniform's value to its registers (4 x 4 matrices transposed);
-// -1 when the uniform has no stage. The context word is not read.
+// Sends a uniform's value to its registers, vertex stage first (a 4 x 4
+// matrix in row-vector layout is transposed); -1 when the uniform has no
+// stage. The context word (the shader manager) is not read.
 HRESULT RyShaderSetUniform(uintptr_t context, uint32_t uniformId, const void* value);
-// Uploads count consecutive elements of an array uniform from element first.
+// Uploads count elements of an array uniform from element first, data
+// already in register layout (nothing transposed); element first begins at
+// the uniform's register + first x its registers per element.
 HRESULT RyShaderSetUniformArray(uint32_t uniformId, uint32_t first, uint32_t count, const float* data);
 // Whether the bound shader program has a register for the uniform.
 bool RyShaderHasUniform(uint32_t uniformId);
