@@ -1,13 +1,13 @@
 #include "ry2api/ry3d/ryshadersystem.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
 
 const char* RyBuiltInShaderSource(uint32_t* length)
 {
-    PENDING("RyBuiltInShaderSource");
     if (length)
-        *length = 0;
-    return nullptr;
+        *length = uint32_t(ryEmbeddedShaderSourceLength);
+    return ryEmbeddedShaderSource;
 }
 void RyPostFiltersCreate(uint32_t) { PENDING("RyPostFiltersCreate"); }
 void RyDisplayListSwap() { PENDING("RyDisplayListSwap"); }

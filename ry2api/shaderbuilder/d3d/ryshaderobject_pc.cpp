@@ -5,6 +5,7 @@
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/shaderbuilder/ShaderObjectKey.h"
 #include "ry2api/shaderbuilder/d3d/ryshadercache_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryuniformtable.h"
 
 #include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
@@ -164,16 +165,19 @@ void RyShaderObjectCreate(RyShaderObjectPC* object, const uint32_t* hash, int32_
     Tevra::ID3DXConstantTable* vtable = nullptr;
     Tevra::ID3DXConstantTable* ptable = nullptr;
     const uint32_t flags = RyShaderCompileFlags(level);
-    if (RyShaderCompile(vertexText, uint32_t(vertexLength), "vertexProgram", RyShaderVertexProfile(level), flags, &vcode,
-                        &vtable) != 0 ||
+    Tevra::ID3DXBuffer* errors = nullptr;
+    if (RyCompileShaderCg(vertexText, uint32_t(vertexLength), nullptr, nullptr, "vertexProgram",
+                          RyShaderVertexProfile(level), flags, &vcode, &errors, &vtable) != 0 ||
         !vcode) {
+        Release(errors);
         Release(vcode);
         Release(vtable);
         return;
     }
-    if (pixelText && (RyShaderCompile(pixelText, uint32_t(pixelLength), "fragmentProgram",
-                                      RyShaderPixelProfile(level), flags, &pcode, &ptable) != 0 ||
+    if (pixelText && (RyCompileShaderCg(pixelText, uint32_t(pixelLength), nullptr, nullptr, "fragmentProgram",
+                                        RyShaderPixelProfile(level), flags, &pcode, &errors, &ptable) != 0 ||
                       !pcode)) {
+        Release(errors);
         Release(vcode);
         Release(pcode);
         Release(vtable);
@@ -187,6 +191,7 @@ void RyShaderObjectCreate(RyShaderObjectPC* object, const uint32_t* hash, int32_
                       pcode ? pcode->GetBufferSize() : 0, level);
     Release(vcode);
     Release(pcode);
+    Release(errors);
     Release(vtable);
     Release(ptable);
 }

@@ -13,14 +13,6 @@ class ID3DXBuffer;
 class ID3DXConstantTable;
 } // namespace Tevra
 
-// The compile step: the generated text of one stage to program code, with the
-// code's constant table. 0 on success. The engine's is the Cg bridge.
-using RyShaderCompileFn = int32_t (*)(const char* source, uint32_t length, const char* entry, const char* profile,
-                                      uint32_t flags, Tevra::ID3DXBuffer** code,
-                                      Tevra::ID3DXConstantTable** constants);
-int32_t RyShaderCompile(const char* source, uint32_t length, const char* entry, const char* profile, uint32_t flags,
-                        Tevra::ID3DXBuffer** code, Tevra::ID3DXConstantTable** constants);
-
 // Fills object as shader id from the two texts (pixelText may be null).
 void RyShaderObjectCreate(RyShaderObjectPC* object, const uint32_t* hash, int32_t id, const char* vertexText,
                           int32_t vertexLength, const char* pixelText, int32_t pixelLength, int32_t level);
