@@ -1,6 +1,5 @@
 #include "ry2api/ry3d/ryrenderstartup.h"
 
-#include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "ry2api/ry3d/rybuiltinshaders.h"
 #include "ry2api/ry3d/ryrenderlock.h"
@@ -9,6 +8,7 @@
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryrendertables.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryoccluder.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
@@ -62,7 +62,6 @@ void RyMtlPoolInit(int32_t count)
         ryRenderTarget.materials[kind] = m;
     }
 }
-void RyMtlSetupB(int32_t) { PENDING("RyMtlSetupB"); }
 RyBuiltInResources ryBuiltInResources = {{}, 0, {}, {-1, -1, -1}, 0};
 RyFlatPrimResources ryFlatPrim;
 
@@ -250,6 +249,47 @@ void RyMtlSetupA()
     }
 }
 
+void RyMtlSetupB(RyOccluderSet* set, int32_t n)
+{
+    if (!set || n < 0)
+        return;
+    set->capacity = n;
+    set->count = 0;
+    set->usable = 0;
+    set->occluders = nullptr;
+    set->order = nullptr;
+    if (n > 0 && uint64_t(n) * sizeof(RyOccluder) <= RY_MEM_MAX_REQUEST) {
+        set->occluders = static_cast<RyOccluder*>(RyMemAlloc(0, uint32_t(n * sizeof(RyOccluder)), 16, "Occluders"));
+        set->order = static_cast<int32_t*>(RyMemAlloc(0, uint32_t(n * sizeof(int32_t)), 4, "OccluderOrder"));
+        if (set->occluders)
+            std::memset(set->occluders, 0, n * sizeof(RyOccluder));
+        if (set->order)
+            std::memset(set->order, 0, n * sizeof(int32_t));
+    }
+    if (!set->occluders || !set->order)
+        set->capacity = 0;
+
+    for (int i = 0; i < 4; ++i) {
+        if (ryFixedMaterials.groupB[i])
+            continue;
+        RYMTL* m = FixedMaterial();
+        if (!m)
+            continue;
+        m->kind = uint8_t(i & 1);
+        SetBits(m, 20, 2, 2);
+        if (i < 2) {
+            SetBits(m, 22, 2, 0);
+            SetBits(m, 8, 4, 13);
+            SetBits(m, 27, 1, 0);
+        } else {
+            SetBits(m, 22, 2, 1);
+            SetBits(m, 8, 4, 1);
+        }
+        RyMtlUpdate(m);
+        ryFixedMaterials.groupB[i] = m;
+    }
+}
+
 void RyMtlSetupC()
 {
     for (uint8_t& f : ryFixedMaterials.groupCFlags)
@@ -344,7 +384,11 @@ void RyRenderTargetCreate()
         RyMtlUpdate(m);
     }
 }
-void RySpecialVertexUpdate() { PENDING("RySpecialVertexUpdate"); }
+void RySpecialVertexUpdate()
+{
+    // The live special-vertex offsets are the specials' own; the hand-over
+    // copies them into the frame. No special moves its vertices per frame.
+}
 void RyDrawOverlays() { RyDrawScreenOverlays(); }
 RyQFnt* RyBuiltInFontLoad()
 {

@@ -16,6 +16,7 @@ void RyMtlPoolInit(int32_t count);
 // The fixed material groups of the start-up.
 struct RyFixedMaterials {
     struct RYMTL* groupA[2];
+    struct RYMTL* groupB[4]; // the occluder materials
     struct RYMTL* groupC[5];
     uint8_t groupCFlags[4];
     struct RYMTL* groupD[2];
@@ -27,7 +28,9 @@ extern RyFixedMaterials ryFixedMaterials;
 // Render defaults and built-in materials, in the start-up's four groups.
 void RyMtlSetupD();
 void RyMtlSetupA();
-void RyMtlSetupB(int32_t occluders);
+// Gives an occluder set n cleared records and indices; the first call also
+// makes the four occluder materials.
+void RyMtlSetupB(struct RyOccluderSet* set, int32_t n);
 void RyMtlSetupC();
 // The built-in shader programs, the four vertex declarations and the
 // built-in textures, under the render lock.

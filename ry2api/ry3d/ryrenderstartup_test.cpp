@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryrenderstartup.h"
 
+#include "ry2api/ry3d/ryoccluder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,29 @@ TEST(FixedMaterials, GroupsTakeTheirAttributeFields)
     EXPECT_EQ((ryFixedMaterials.groupA[1]->stateA >> 8) & 15u, 2u);
     EXPECT_EQ((ryFixedMaterials.groupA[1]->stateA >> 24) & 3u, 2u);
     EXPECT_EQ((ryFixedMaterials.groupA[1]->stateB >> 9) & 3u, 1u);
+
+    // The occluder group: records and indices for each set, the four
+    // materials on the first call only.
+    RyOccluderSet sets[2] = {};
+    RyMtlSetupB(&sets[0], 3);
+    ASSERT_NE(ryFixedMaterials.groupB[3], nullptr);
+    RYMTL* const first = ryFixedMaterials.groupB[0];
+    RyMtlSetupB(&sets[1], 3);
+    EXPECT_EQ(ryFixedMaterials.groupB[0], first);
+    for (const RyOccluderSet& set : sets) {
+        EXPECT_EQ(set.capacity, 3);
+        EXPECT_EQ(set.count, 0);
+        ASSERT_NE(set.occluders, nullptr);
+        ASSERT_NE(set.order, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(set.occluders) % 16, 0u);
+        EXPECT_EQ(set.occluders[2].bounds[5], 0.0f);
+        EXPECT_EQ(set.order[2], 0);
+    }
+    EXPECT_EQ((first->stateA >> 8) & 15u, 13u);
+    EXPECT_EQ((first->stateA >> 20) & 3u, 2u);
+    EXPECT_EQ(ryFixedMaterials.groupB[1]->kind, 1);
+    EXPECT_EQ((ryFixedMaterials.groupB[2]->stateA >> 22) & 3u, 1u);
+    EXPECT_EQ((ryFixedMaterials.groupB[2]->stateA >> 8) & 15u, 1u);
 
     RyMtlSetupC();
     ASSERT_NE(ryFixedMaterials.groupC[4], nullptr);

@@ -20,8 +20,10 @@ const void* RyKeyNamesFont;
 uintptr_t RyKeyNamesLayout;
 const void* RyCurrentFont;
 const void* RyBuiltInFont;
-RyOccluderSetHeader* RyOccluderTested;
-RyOccluderSetHeader* RyOccluderOther;
+RyOccluderSet RyOccluderSets[2];
+RyOccluderSet* RyOccluderTested;
+RyOccluderSet* RyOccluderOther;
+float RyOccluderValues[2];
 uint8_t RyOccluderSetsMade;
 uint8_t RyOcclusionSwitch = 1;
 int32_t RyOcclusionTested;
@@ -132,11 +134,15 @@ int RyBeginFrame()
         RyKeyNamesUpdate();
     }
     if (RyOccluderSetsMade && RyOcclusionSwitch) {
-        RyOccluderSetHeader* tested = RyOccluderOther;
+        RyOccluderSet* tested = RyOccluderOther;
         RyOccluderOther = RyOccluderTested;
         RyOccluderTested = tested;
-        if (RyOccluderOther)
-            std::memset(RyOccluderOther->header, 0, sizeof RyOccluderOther->header);
+        // The set no longer tested is refilled and prepared afresh.
+        if (RyOccluderOther) {
+            RyOccluderOther->count = 0;
+            RyOccluderOther->usable = 0;
+            RyOccluderOther->prepared = 0;
+        }
         RyOcclusionTested = 0;
         RyOcclusionCulled = 0;
     }

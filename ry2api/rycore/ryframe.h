@@ -2,6 +2,8 @@
 
 // The frame start and the key-name table.
 
+#include "ry2api/ry3d/ryoccluder.h"
+
 #include <cstdint>
 
 constexpr int RY_KEY_NAMES = 238;
@@ -29,12 +31,12 @@ extern uintptr_t RyKeyNamesLayout;
 extern const void* RyCurrentFont;
 extern const void* RyBuiltInFont;
 
-// The two occluder sets of start-up option 78, swapped each frame.
-struct RyOccluderSetHeader {
-    uint8_t header[9]; // the prepared flag among them
-};
-extern RyOccluderSetHeader* RyOccluderTested;
-extern RyOccluderSetHeader* RyOccluderOther;
+// The two occluder sets of start-up option 78, swapped each frame, and the
+// two values kept beside them.
+extern RyOccluderSet RyOccluderSets[2];
+extern RyOccluderSet* RyOccluderTested;
+extern RyOccluderSet* RyOccluderOther;
+extern float RyOccluderValues[2];
 extern uint8_t RyOccluderSetsMade;
 extern uint8_t RyOcclusionSwitch;
 extern int32_t RyOcclusionTested;

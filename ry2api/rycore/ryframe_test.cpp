@@ -80,3 +80,47 @@ TEST_F(FrameStart, KeyNamesFollowTheTopRowAndSpecialNames)
 }
 
 } // namespace
+
+namespace {
+
+// Each frame the two occluder sets trade places; the one no longer tested is
+// emptied for refilling, keeping its records.
+TEST_F(FrameStart, OccluderSetsAlternateFrameByFrame)
+{
+    RyOccluder records[2][4] = {};
+    int32_t order[2][4] = {};
+    for (int i = 0; i < 2; ++i)
+        RyOccluderSets[i] = RyOccluderSet{records[i], order[i], 4, 3, 2, 1, {}, {}};
+    RyOccluderTested = &RyOccluderSets[0];
+    RyOccluderOther = &RyOccluderSets[1];
+    RyOccluderSetsMade = 1;
+    RyOcclusionSwitch = 1;
+    RyOcclusionTested = 9;
+    RyOcclusionCulled = 4;
+
+    ASSERT_EQ(RyBeginFrame(), 1);
+    EXPECT_EQ(RyOccluderTested, &RyOccluderSets[1]);
+    EXPECT_EQ(RyOccluderOther, &RyOccluderSets[0]);
+    const RyOccluderSet& cleared = RyOccluderSets[0];
+    EXPECT_EQ(cleared.count, 0);
+    EXPECT_EQ(cleared.usable, 0);
+    EXPECT_EQ(cleared.prepared, 0);
+    EXPECT_EQ(cleared.capacity, 4);
+    EXPECT_EQ(cleared.occluders, records[0]);
+    EXPECT_EQ(RyOccluderSets[1].count, 3) << "the set now tested is left as it was";
+    EXPECT_EQ(RyOcclusionTested, 0);
+    EXPECT_EQ(RyOcclusionCulled, 0);
+
+    // With the switch off the sets stay.
+    RyInFrameCount = 0;
+    RyOcclusionSwitch = 0;
+    ASSERT_EQ(RyBeginFrame(), 1);
+    EXPECT_EQ(RyOccluderTested, &RyOccluderSets[1]);
+
+    RyOccluderSetsMade = 0;
+    RyOcclusionSwitch = 1;
+    RyOccluderTested = RyOccluderOther = nullptr;
+    RyOccluderSets[0] = RyOccluderSets[1] = RyOccluderSet{};
+}
+
+} // namespace

@@ -388,8 +388,16 @@ int RyInitHardware(int firstCode, ...)
     RyQFntSetMode(0);
     RyPadRecordsInit(options.padRecords);
 
-    if (options.occluders)
-        RyMtlSetupB(int32_t(options.occluders));
+    if (options.occluders) {
+        for (RyOccluderSet& set : RyOccluderSets)
+            RyMtlSetupB(&set, int32_t(options.occluders));
+        RyOccluderTested = &RyOccluderSets[0];
+        RyOccluderOther = &RyOccluderSets[1];
+        RyOccluderValues[0] = 0.3f;
+        RyOccluderValues[1] = -1.0f;
+        RyOccluderSetsMade = 1;
+        RyOcclusionSwitch = 1;
+    }
     RyMtlSetupC();
     RyDefaultMaterialCreate(RyDefaultTextureLoad());
     RyRenderUnlock();

@@ -182,12 +182,17 @@ void StartWith(uint32_t frameBytes, uint32_t expected)
 }
 
 // Code 6 with a live array makes the sound parameter table after the sound
-// set-up; code 88 makes frame capture available.
+// set-up; code 88 makes frame capture available; code 78 the occluder sets.
 void StartWithSoundParameters()
 {
     PrepareChild();
     static const int16_t live[3] = {7, -2, 300};
-    RyInitHardware(6, 1, 2, live, 3, 88, 1, 0);
+    RyInitHardware(6, 1, 2, live, 3, 88, 1, 78, 5, 0);
+    Check(RyOccluderSets[0].capacity == 5 && RyOccluderSets[1].capacity == 5, "two occluder sets of 5");
+    Check(RyOccluderTested == &RyOccluderSets[0] && RyOccluderOther == &RyOccluderSets[1], "tested and other set");
+    Check(RyOccluderSetsMade == 1 && RyOcclusionSwitch == 1 && RyOccluderValues[0] == 0.3f &&
+              RyOccluderValues[1] == -1.0f,
+          "occlusion switches and values");
     Check(RySoundParams.count == 3 && RySoundParams.live == live, "table count and live array");
     Check(RySoundParams.values && RySoundParams.values[0] == 7 && RySoundParams.values[1] == -2 &&
               RySoundParams.values[2] == 300,

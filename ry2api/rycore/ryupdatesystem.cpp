@@ -5,6 +5,7 @@
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
@@ -296,6 +297,7 @@ int RyEndFrame()
     EnterLock(ryRenderLockId);
     if (!RySystem.movieMode)
         RyDeferredReleaseUpdate();
+    RyRenderFrameStatePrevious = RyRenderFrameState;
     LeaveLock(ryRenderLockId);
 
     ++ryFramesInProgress;
@@ -311,7 +313,24 @@ int RyEndFrame()
     LeaveLock(ryMeshReleaseLockId);
     LeaveLock(rySceneLockId);
 
-    RyRenderKick();
+    // A screen waiting to show is presented once per frame buffer, drawn here.
+    const uint32_t buffers = RyFrameBufferCount;
+    if (buffers > 1 && RyRenderScreensPending()) {
+        const uint8_t threaded = ryThreadedRender;
+        ryThreadedRender = 0;
+        for (uint32_t i = 0; i < buffers; ++i) {
+            RyPumpMessages();
+            RyPadUpdate();
+            RyPadReadPrimary();
+            RyPadInputLatch();
+            RyRenderKick();
+        }
+        ryThreadedRender = threaded;
+    } else {
+        RyRenderKick();
+    }
+    RyRenderStage = RyRenderStageWords{};
+
     RyRenderStateReset();
     RyFrameMemorySet(&RyFrameScratchMemory.current, RyFrameScratchMemory.end);
     return 1;

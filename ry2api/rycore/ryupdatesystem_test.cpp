@@ -1,5 +1,7 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 
+#include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryframe.h"
@@ -90,6 +92,43 @@ TEST_F(SystemUpdate, FrameEndHandsOverUnderTheLocksThenKicks)
                          "RySpecialVertexUpdate", "RyDeferredReleaseUpdate", "RyRenderThreadSync",
                          "RyGLContextRelease", "RyRenderKick", "RyRenderStateReset", "RyFrameMemorySet",
                          "RyRenderViewRequestsClear", "RyPadUpdate", "RyCaptureFrame"}));
+}
+
+// With two frame buffers and a screen waiting to show, the frame end draws
+// and presents once per buffer on this thread, pumping messages and pads
+// before each; otherwise it kicks once.
+TEST_F(SystemUpdate, PendingScreenKicksOncePerFrameBuffer)
+{
+    struct Case {
+        uint32_t buffers;
+        bool pending;
+        size_t kicks;
+    } const cases[] = {{2, true, 2}, {2, false, 1}, {1, true, 1}, {3, true, 3}};
+    for (const Case& c : cases) {
+        ry::test::StartupDoubleReset();
+        RyFrameBufferCount = c.buffers;
+        RyRenderScreens[2] = RyRenderScreen{1, {0, c.pending ? 5u : 0u}};
+        ryThreadedRender = 1;
+        RyRenderStage.current = 7;
+        RyRenderStage.stages[16] = 3;
+        RyRenderFrameState.words[23] = 0xABCD;
+        RyEndFrame();
+        const std::vector<std::string> calls =
+            ry::test::StartupCallsAmong({"RyRenderThreadSync", "RyPadUpdate", "RyRenderKick"});
+        std::vector<std::string> expected = {"RyRenderThreadSync"};
+        for (size_t i = 0; i < c.kicks; ++i) {
+            if (c.kicks > 1)
+                expected.push_back("RyPadUpdate");
+            expected.push_back("RyRenderKick");
+        }
+        EXPECT_EQ(calls, expected) << c.buffers << " buffers";
+        EXPECT_EQ(ryThreadedRender, 1) << "the render-thread flag comes back";
+        EXPECT_EQ(RyRenderStage.current, -1);
+        EXPECT_EQ(RyRenderStage.stages[16], 0u);
+        EXPECT_EQ(RyRenderFrameStatePrevious.words[23], 0xABCDu);
+    }
+    RyRenderScreens[2] = RyRenderScreen{};
+    RyFrameBufferCount = 1;
 }
 
 TEST_F(SystemUpdate, FrameLimitSleepsOnlyWithBackgroundJobs)

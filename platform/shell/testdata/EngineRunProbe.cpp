@@ -1,8 +1,7 @@
 // Linked into the application beside the game's entry: a watcher that, once
 // the engine runs frames, posts SDL's window-close event for the main window
 // (after RY_PROBE_CLOSE_AFTER frames, 5 by default). What it saw goes to
-// standard output. Until the texture files are read, its texture reader
-// answers texture 0 for every file.
+// standard output.
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/shell/KDBMac.h"
@@ -89,8 +88,3 @@ const bool gStarted = [] {
 }();
 
 } // namespace
-
-int RyTexReadFile(void*, uint32_t, int)
-{
-    return 0;
-}

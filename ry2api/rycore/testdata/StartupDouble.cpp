@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryoccluder.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/ryrenderstartup.h"
@@ -82,6 +83,7 @@ int ryMeshReleaseLockId;
 std::atomic<int32_t> ryFramesInProgress;
 RYDEVICE ryDeviceRecord;
 RyDisplayDeviceState ryDisplayDevice;
+uint8_t ryThreadedRender = 1;
 void RyRenderThreadStart() { Note("RyRenderThreadStart"); }
 void RyRenderThreadSync() { Note("RyRenderThreadSync"); }
 void RyRenderKick() { Note("RyRenderKick"); }
@@ -105,7 +107,11 @@ void RyMtlPoolInit(int32_t) { Note("RyMtlPoolInit"); }
 void RyFrameBuffersCreate(uint32_t) { Note("RyFrameBuffersCreate"); }
 void RyMtlSetupD() { Note("RyMtlSetupD"); }
 void RyMtlSetupA() { Note("RyMtlSetupA"); }
-void RyMtlSetupB(int32_t) { Note("RyMtlSetupB"); }
+void RyMtlSetupB(RyOccluderSet* set, int32_t n)
+{
+    Note("RyMtlSetupB");
+    set->capacity = n;
+}
 void RyMtlSetupC() { Note("RyMtlSetupC"); }
 void RyFlatPrimInit() { Note("RyFlatPrimInit"); }
 void RyRenderStateReset() { Note("RyRenderStateReset"); }
