@@ -223,6 +223,7 @@ private:
     // Control flow.
     Comp And(const Edge& p, const Comp& c, bool negate);
     Edge EdgeOf(uint32_t from, uint32_t to);
+    bool LeavesEarly(uint32_t header, uint32_t merge);
     void TranslateBlock(const Block& b);
     void Instruction(spv::Op op, size_t at, uint32_t count);
     void ExtInst(uint32_t type, uint32_t result, size_t at, uint32_t count);
@@ -696,6 +697,8 @@ void Translator::ReadFunction(size_t start, size_t end)
                 current->succ = {w_[i + 1]};
             else if (op == spv::OpBranchConditional && count >= 4)
                 current->succ = {w_[i + 2], w_[i + 3]};
+            else if (op == spv::OpSwitch && count == 3)
+                current->succ = {w_[i + 2]};   // only a default: a construct to break out of
             else if (op == spv::OpSwitch)
                 Fail("switch statements are not supported");
             else if (op == spv::OpBranch || op == spv::OpBranchConditional)
@@ -705,6 +708,9 @@ void Translator::ReadFunction(size_t start, size_t end)
         case spv::OpFunctionParameter:
             Fail("the entry function takes parameters");
         case spv::OpLine:
+            if (count >= 3)
+                line_ = int(w_[i + 2]);
+            break;
         case spv::OpNoLine:
             break;
         default:
@@ -714,6 +720,7 @@ void Translator::ReadFunction(size_t start, size_t end)
         }
         i += count;
     }
+    line_ = -1;
     if (blocks_.empty() || current)
         Fail("malformed function body");
     for (const Block& b : blocks_)
@@ -1736,6 +1743,35 @@ Edge Translator::EdgeOf(uint32_t from, uint32_t to)
     return e;
 }
 
+// Whether a path from the selection header leaves its construct other than
+// through its merge block (a break to an outer construct).
+bool Translator::LeavesEarly(uint32_t header, uint32_t merge)
+{
+    std::set<uint32_t> inside{header};
+    std::vector<uint32_t> work{header};
+    while (!work.empty()) {
+        const uint32_t label = work.back();
+        work.pop_back();
+        const Block& b = blocks_[blockIndex_[label]];
+        const uint32_t terminator = w_[b.end] & 0xffff;
+        if (terminator == spv::OpReturn || terminator == spv::OpReturnValue)
+            return true;
+        for (uint32_t s : b.succ) {
+            if (s == merge || inside.count(s))
+                continue;
+            // A block another selection merges to from outside is outside.
+            bool nestedMerge = false;
+            for (const Block& other : blocks_)
+                nestedMerge = nestedMerge || (other.merge == s && !inside.count(other.label));
+            if (nestedMerge)
+                return true;
+            inside.insert(s);
+            work.push_back(s);
+        }
+    }
+    return false;
+}
+
 void Translator::TranslateBlock(const Block& b)
 {
     // The block's predicate: a selection's merge runs when its header did;
@@ -1743,7 +1779,7 @@ void Translator::TranslateBlock(const Block& b)
     auto header = mergeHeader_.find(b.label);
     if (b.label == blocks_[0].label) {
         current_ = Edge{};
-    } else if (header != mergeHeader_.end()) {
+    } else if (header != mergeHeader_.end() && !LeavesEarly(header->second, b.label)) {
         current_ = pred_[header->second];
     } else {
         std::vector<Edge> incoming;
@@ -1797,7 +1833,7 @@ void Translator::TranslateBlock(const Block& b)
             WriteOutputs();
         } else if (op == spv::OpReturnValue) {
             Fail("the entry function returns a value");
-        } else if (op == spv::OpBranch || op == spv::OpUnreachable) {
+        } else if (op == spv::OpBranch || op == spv::OpSwitch || op == spv::OpUnreachable) {
         } else {
             Instruction(op, i, count);
         }

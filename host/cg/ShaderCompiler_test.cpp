@@ -431,7 +431,11 @@ TEST(ShaderCompiler, SourcesOutsideTheDialectAreRefusedWithTheirLine)
         {"loop with a uniform bound", Stage::Vertex,
          "uniform float4 N;\nfloat4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n"
          "  for (int i = 0; i < (int)N.x; i++) a += p;\n  return a;\n}\n",
-         {}, "loop", 0},
+         {}, "loop", 6},
+        {"loop with a break", Stage::Vertex,
+         "float4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n"
+         "  for (int i = 0; i < 4; i++) { if (p[i] > 0.5) break; a += p; }\n  return a;\n}\n",
+         {}, "loop", 5},
         {"run-time index in the fragment stage", Stage::Fragment,
          "uniform float4 T[4];\nfloat4 main(float2 uv : TEXCOORD0) : COLOR\n{\n  return T[(int)uv.x];\n}\n", {},
          "run-time", 5},
