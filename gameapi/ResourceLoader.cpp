@@ -2,6 +2,7 @@
 
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelEditor.h"
+#include "gameapi/LevelEditorData.h"
 #include "gameapi/MaterialBuild.h"
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
@@ -387,7 +388,20 @@ LEDResource::LEDResource(ResourceSlot* entry_, const ResourceInfo* info) : FileR
 
 void LEDResource::Load()
 {
-    sceneSlot = gLEDHooks.load ? gLEDHooks.load(path, parameters) : -1;
+    if (gLEDHooks.load) {
+        sceneSlot = gLEDHooks.load(path, parameters);
+    } else {
+        // The second word is the source's slot and the fourth the load flags;
+        // the words that named a context record and a container in a 32-bit
+        // build cannot hold addresses here: the load uses a local record and
+        // the global container.
+        LevelEditorDataSource source;
+        LevelEditorFiles_LoadPerClass(path, &source);
+        source.path = path;
+        source.slot = int32_t(parameters[1]);
+        sceneSlot = LevelEditorData_Load(&gLevelEditor, &source, nullptr, nullptr, parameters[3], 0, nullptr);
+        LevelEditorFiles_Free(&source);
+    }
     SetLoaded();
 }
 
