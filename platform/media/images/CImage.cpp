@@ -214,6 +214,7 @@ void CImage::Reset()
 {
     fNaturalBounds = CRect();
     fDepth = 0;
+    fNaturalDepth = 0;
     fPixelByteCount = 0;
     fCodecType = CString();
 }
@@ -656,6 +657,7 @@ OSErr CImage::ImportDecoded(std::vector<SDL_Surface*>& frames, const CString& co
     fNaturalBounds = CRect(0, 0, SInt16(naturalWidth), SInt16(naturalHeight));
     fCodecType = codec;
     const int sourceDepth = frames[0]->format->BitsPerPixel;
+    fNaturalDepth = short(sourceDepth);
     fPixelByteCount = uint32_t((naturalWidth * sourceDepth + 7) / 8) * uint32_t(naturalHeight);
     if (depth == 0)
         depth = sourceDepth == 16 ? 16 : 32;

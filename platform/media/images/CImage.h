@@ -68,6 +68,8 @@ public:
     int GetNaturalWidth() const { return fNaturalBounds.Width(); }
     int GetNaturalHeight() const { return fNaturalBounds.Height(); }
     short GetDepth() const { return fDepth; }
+    // Bits per pixel of the decoded file before conversion to the image's depth.
+    short GetNaturalDepth() const { return fNaturalDepth; }
     int GetRowBytes() const { return fRowBytes; }
     const CString& GetCodecType() const { return fCodecType; }
     bool IsValid() const { return fPixelBounds.right > fPixelBounds.left && fPixelBounds.bottom > fPixelBounds.top; }
@@ -132,6 +134,7 @@ private:
     CRect fNaturalBounds;
     CRect fPixelBounds;
     short fDepth = 0;
+    short fNaturalDepth = 0;
     uint32_t fPixelByteCount = 0;
     CString fCodecType;
     int fRowBytes = 0;
