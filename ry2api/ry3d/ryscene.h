@@ -24,10 +24,12 @@ struct RySpecialRecord {
     intptr_t overrideLink;
 };
 
-// Two-word handle of a special: its scene and its record.
+// Two-word handle of a special: its scene and its record (ryscenefile.h).
+struct RyGScene;
+struct RySpecial;
 struct RyHSpecial {
-    RyScene* scene;
-    RySpecialRecord* special;
+    RyGScene* scene;
+    RySpecial* special;
 };
 
 struct RyModelGeometryHeader {

@@ -224,6 +224,18 @@ struct RyPortalSet {
     uint32_t version = 0;
     uint32_t setupWords[3] = {};
     uint32_t portalCount = 0; // copied from the portals' count after loading
+    // Run-time words the render core rebuilds every frame: the portals seen
+    // from the camera's zone and that zone.
+    struct RyPortalView* visible[16] = {};
+    uint32_t visibleCount = 0;
+    int32_t cameraZone = -1;
+};
+// A portal seen from the camera's zone: its clipping planes (four floats each)
+// and the zone seen through it.
+struct RyPortalView {
+    const float* planes;
+    int16_t planeCount;
+    uint16_t zone;
 };
 
 // "IVOL".

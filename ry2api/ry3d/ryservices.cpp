@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryservices.h"
 
+#include "ry2api/ry3d/ryscenefile.h"
+
 #include "Pellum/CHObject.h"
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -59,7 +61,7 @@ void RyDisplayModeChoose(RyDisplayModeList* list, int32_t w, int32_t h, int32_t 
 float RySpecialGetLinkLength(const RyHSpecial* handle)
 {
     if (!handle || !handle->scene || !handle->special) return 0.0f;
-    const intptr_t link = handle->special->overrideLink;
+    const intptr_t link = reinterpret_cast<intptr_t>(handle->special->linkPtr);
     if (link == 0 || link == -1) return 0.0f;
     int32_t length;
     std::memcpy(&length, reinterpret_cast<const void*>(link), sizeof length);
@@ -68,7 +70,7 @@ float RySpecialGetLinkLength(const RyHSpecial* handle)
 
 float RySpecialGetRadius(const RyHSpecial* handle)
 {
-    const RySpecialRecord& s = *handle->special;
+    const RySpecial& s = *handle->special;
     const float* c = s.sphereCentre;
     return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) + s.sphereRadius;
 }

@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryservices.h"
 
+#include "ry2api/ry3d/ryscenefile.h"
+
 #include "ry2api/ry3d/rybillboards.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -202,15 +204,15 @@ TEST(SmallRoutines, PlaySlotsOfKind16)
 
 TEST(SpecialAccessors, LinkLengthAndRadius)
 {
-    RyScene scene;
-    RySpecialRecord special{};
+    RyGScene scene;
+    RySpecial special{};
     RyHSpecial handle{&scene, &special};
-    special.overrideLink = -1;
+    special.linkPtr = reinterpret_cast<void*>(intptr_t(-1));
     EXPECT_EQ(RySpecialGetLinkLength(&handle), 0.0f);
-    special.overrideLink = 0;
+    special.linkPtr = nullptr;
     EXPECT_EQ(RySpecialGetLinkLength(&handle), 0.0f);
     int32_t block[4] = {42, 0, 0, 0};
-    special.overrideLink = reinterpret_cast<intptr_t>(block);
+    special.linkPtr = block;
     EXPECT_EQ(RySpecialGetLinkLength(&handle), 42.0f);
     RyHSpecial noScene{nullptr, &special};
     EXPECT_EQ(RySpecialGetLinkLength(&noScene), 0.0f);
