@@ -6,6 +6,7 @@
 #include "gameapi/EdClassSearch.h"
 #include "gameapi/EdObjectStream.h"
 #include "gameapi/EdRef.h"
+#include "gameapi/LevelEditorData.h"
 #include "ry2api/rycore/rystring.h"
 
 ClassEditor gClassEditor;
@@ -25,6 +26,17 @@ void ClassEditor::Init()
 bool ClassEditor::Serialise(EdSerialiseContext* context)
 {
     return ClassEditor_SerialiseAll(registry ? registry : &gEdClassRegistry, context);
+}
+
+void ClassEditor::LoadSection(void* record)
+{
+    auto* load = static_cast<LevelEditorLoadRecord*>(record);
+    if (!load || !load->stream)
+        return;
+    EdSerialiseContext context;
+    context.stream = load->stream;
+    context.creation = load->context;
+    Serialise(&context);
 }
 
 void ClassEditor::Update(void* argument)

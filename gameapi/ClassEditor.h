@@ -24,6 +24,8 @@ public:
     // The registry's start-up: its tables and the built-in types (once).
     void Slot2() override { Init(); }
     const char* GetEditorName() override { return GetName(); }
+    // Its section of level-editor data: every object of its classes.
+    void LoadSection(void* record) override;
 
     void Init();
     const char* GetName() const { return "Class Editor"; }
