@@ -61,6 +61,14 @@ const TvrRegisterRow* FindRegisterRow(uint32_t type, uint32_t number, bool isPix
     return row;
 }
 
+const TvrRegisterRow* FindRegisterRowByName(const std::string& name)
+{
+    for (const TvrRegisterRow* row = kRegisterRows; row->listingName; ++row)
+        if (name == row->listingName)
+            return row;
+    return nullptr;
+}
+
 std::string FormatSwizzle(uint32_t token)
 {
     const uint32_t s = (token >> 16) & 0xFF;

@@ -49,7 +49,26 @@ struct TvrShaderReader {
     // Loads a byte-code program; holds no tokens when the program is not a
     // shader or does not end within its bounds.
     void Load(const uint32_t* code, size_t maxBytes = kTvrShaderNoLength);
+
+    // Assembly text at the position: one operand into the tokens (and its
+    // relative-address token from shader model 2 on). Set the version and
+    // the pixel flag first.
+    void AssembleOperand(bool isDestination, uint32_t extra);
+    void SkipBlanksAndComments();
+    void ReadWord(std::string& word);
+    // Write mask or swizzle from the word's component letters, cutting them
+    // off; false (and the default mask or swizzle) without letters.
+    bool ParseSuffix(std::string& word, bool isDestination, uint32_t& token);
 };
+
+// Pieces of an assembly operand word.
+std::string BracketContents(const std::string& word);
+std::string SwizzleLetters(const std::string& word);
+std::string LeadingLetters(const std::string& word);
+std::string LeadingDigits(const std::string& word);
+// The text from position up to the next '_' or '.'; position moves past it,
+// or to npos at the end.
+std::string NextField(const std::string& word, size_t& position);
 
 // Clears bit i of mask for every sampler i whose 3-bit kind is 0.
 uint16_t TvrFilterSamplerMask(uint16_t mask, uint64_t kinds);

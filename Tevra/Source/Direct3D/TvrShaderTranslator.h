@@ -70,6 +70,8 @@ struct TvrRegisterRow {
     const char* arbName;
 };
 const TvrRegisterRow* FindRegisterRow(uint32_t type, uint32_t number, bool isPixel, uint32_t major, uint32_t minor);
+// The first row whose listing name is name; null when none has it.
+const TvrRegisterRow* FindRegisterRowByName(const std::string& name);
 
 // One row of the instruction table.
 struct TvrInstructionRow {
