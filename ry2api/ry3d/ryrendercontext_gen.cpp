@@ -237,6 +237,8 @@ void RyDrawFrame()
         ryLayerEntries[i] = RyLayerEntry{int8_t(e.view), e.scene, int8_t(e.pass)};
     }
     ryLayerEntryCount = count;
+    // The layers of those entries are the scene records the hand-over kept.
+    RyLayerBucketsFill(ryRenderFrame.sceneRecords, ryRenderFrame.sceneRecordCount);
     for (int32_t i = count - 1; i >= 0; --i) {
         const RyLayerEntry& e = ryLayerEntries[i];
         if (e.slot < 0) {

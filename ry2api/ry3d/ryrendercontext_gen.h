@@ -42,6 +42,9 @@ inline int32_t RyRenderEventCurrent() { return g_renderContext_events[g_renderCo
 // layer number, 255 = none).
 void RyRenderContextBeginFrame();
 void RyRenderContextDrawLayer(const uint8_t* layerDescriptor);
+// Makes the frame's scene records the layers their scene index names.
+struct RyDListSceneRecord;
+void RyLayerBucketsFill(RyDListSceneRecord* const* scenes, int32_t count);
 
 // One layer entry: {context, layer (255 = none), pass slot (negative = the
 // frame's final overlay layer)}.

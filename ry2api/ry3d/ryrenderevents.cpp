@@ -1,18 +1,23 @@
 #include "ry2api/ry3d/ryrenderevents.h"
 
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
 #include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/PC/rymtl_dlist.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
+#include <algorithm>
 #include <cstring>
 
 int32_t g_renderContext_events[RY_RENDER_EVENT_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -36,6 +41,8 @@ constexpr const char* kSource = "ry3d/ryrendercontext_gen";
 
 constexpr DWORD kFourCCGet1 = 0x31544547u; // "GET1": four-sample fetch off
 
+void OpMaterial(uint64_t operand) { RyRenderOpMaterial(RyDListOperandPtr<const RYMTL>(operand)); }
+void OpMatrices(uint64_t operand) { RyRenderOpMatrices(RyDListOperandPtr<const float>(operand)); }
 void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }
 void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
 void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }
@@ -46,6 +53,9 @@ void OpDrawMeshOpaque(uint64_t operand) { RyDListDrawRenderMeshOpaque(RyDListOpe
 RyRenderOpTable MakeDefaultOps()
 {
     RyRenderOpTable table{};
+    table.handlers[128 - RY_RENDER_OP_FIRST] = OpMaterial;
+    table.handlers[140 - RY_RENDER_OP_FIRST] = OpMatrices;
+    table.handlers[178 - RY_RENDER_OP_FIRST] = OpMatrices;
     table.handlers[154 - RY_RENDER_OP_FIRST] = OpCamera;
     table.handlers[165 - RY_RENDER_OP_FIRST] = OpTint;
     table.handlers[177 - RY_RENDER_OP_FIRST] = OpFastBlend;
@@ -136,7 +146,8 @@ void RyRenderContextDrawLayer(const uint8_t* layerDescriptor)
     }
     const RyLayerBucket& bucket = ryLayerBuckets[int(int8_t(layer)) + 128];
     for (int32_t i = 0; i < bucket.count && bucket.lists; ++i)
-        RyRenderDispatchList(bucket.lists[i]);
+        if (const RySortEntry* list = bucket.lists[i])
+            RyRenderDispatchList(list->head);
     if (RyRenderEventTop() != RY_RENDER_EVENT_MOTION_VECTORS && bucket.extra)
         RyRenderDispatchList(bucket.extra);
     ryLayerInProgress = 0;
@@ -146,6 +157,76 @@ void RyRenderContextDrawLayer(const uint8_t* layerDescriptor)
         ryLastResult = ryDevice->SetSamplerState(15, D3DSAMP_MIPMAPLODBIAS, kFourCCGet1);
     }
     RyRenderEventPop();
+}
+
+void RyLayerBucketsFill(RyDListSceneRecord* const* scenes, int32_t count)
+{
+    for (RyLayerBucket& bucket : ryLayerBuckets)
+        bucket = RyLayerBucket{0, nullptr, nullptr};
+    // Layer numbers are scene indices: 0 up to the frame's scene-record count.
+    count = std::min(std::max(count, 0), int32_t(RY_DLIST_MAX_SCENES));
+    for (int32_t k = 0; k < count && scenes; ++k) {
+        const RyDListSceneRecord* scene = scenes[k];
+        if (!scene)
+            continue;
+        RyLayerBucket& bucket = ryLayerBuckets[k + 128];
+        bucket.count = scene->groups ? std::max(scene->groupCount, 0) : 0;
+        bucket.lists = scene->groups;
+        bucket.extra = scene->immediate;
+    }
+}
+
+void RyRenderOpMaterial(const RYMTL* material)
+{
+    ryCurrentMaterial = material;
+    if (!material)
+        return;
+    RyMtlApplyStates(material);
+    // Cull mode 0 clockwise, 1 counter-clockwise, 2 none, 3 unchanged.
+    static constexpr DWORD kCull[3] = {2 /* CW */, 3 /* CCW */, 1 /* NONE */};
+    const uint32_t cull = (material->stateA >> 20) & 3u;
+    if (cull < 3)
+        RySetRenderState(D3DRS_CULLMODE, kCull[cull]);
+    const int32_t id = material->textureId ? material->textureId : material->desc.diffuseMapTID[0];
+    const RyTexture* texture = id > 0 ? RyTexFromHandle(id) : nullptr;
+    Tevra::IDirect3DBaseTexture9* deviceTexture =
+        texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
+    RySetTexture(0, deviceTexture);
+    if (deviceTexture)
+        RySamplerPairApply(0, texture->hardwareRecord->samplerPair);
+}
+
+RyObjectTransforms ryObjectTransforms = {
+    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1};
+
+void RyRenderOpMatrices(const float* pair)
+{
+    if (!pair)
+        return;
+    RyObjectTransforms& t = ryObjectTransforms;
+    std::memcpy(t.world, pair, sizeof t.world);
+    std::memcpy(t.previous, pair + 16, sizeof t.previous);
+    const float opacity = t.world[15];
+    t.world[15] = 1.0f;
+    ryMeshDrawValues.alpha = opacity;
+    t.changed = 1;
+}
+
+void RyRenderUploadTransforms()
+{
+    RyObjectTransforms& t = ryObjectTransforms;
+    if (!t.changed || ryCurrentPassKind == 5)
+        return;
+    t.changed = 0;
+    RyShaderSetUniform(0, SEMANTIC_MTXWORLD, t.world);
+    if (!ryDevice)
+        return;
+    // The device takes row vectors: the register rows transposed back.
+    D3DMATRIX world{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            world.m[r][c] = t.world[c * 4 + r];
+    ryLastResult = ryDevice->SetTransform(256 /* D3DTS_WORLD */, &world);
 }
 
 void RyRenderContextBeginFrame()
@@ -160,8 +241,9 @@ void RyRenderContextBeginFrame()
     // 3.
     const RyFramePostEffects& fx = ryRenderFrame.postEffects;
     ryFrameEdgeAA = (ryPostFilterState & 1) && fx.master && fx.switches.edgeAAEnabled && ryEdgeAAAllowed;
-    // 4-5.
+    // 4-5. The mesh draw's own binding cache forgets the streams with them.
     RyUnbindStagesAndStreams();
+    RyMeshDrawStateReset();
     // 6.
     ryShaderConstantsManaged = 0;
     ryShaderStateWords[0] = ryShaderStateWords[1] = 0;
@@ -181,6 +263,7 @@ void RyRenderContextBeginFrame()
     }
     // 8.
     ryRenderCamera.lastRecord = nullptr;
+    ryObjectTransforms.changed = 1;
     ryFramePassWord = 2;
     ryFrameEngineWord = 0;
     std::memset(ryDeviceCache.renderStates, 0xFF, sizeof(ryDeviceCache.renderStates));

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 struct RYDEVICE;
+struct RYMTL;
 struct RyDListCmd;
+struct RyDListSceneRecord;
+struct RySortEntry;
 
 // Event codes the dispatch and the camera uploads react to.
 enum : int32_t {
@@ -49,14 +52,40 @@ extern RyRenderOpTable* ryCurrentRenderOps;
 // Runs one display list from its first command under the event on top of the stack.
 void RyRenderDispatchList(const RyDListCmd* first);
 
-// A layer bucket: display lists and one extra list.
+// A layer bucket: display lists and one extra list. A layer is a recorded
+// scene: its groups (each group's head is its first command) and its
+// immediate list.
 struct RyLayerBucket {
     int32_t count;
-    const RyDListCmd* const* lists; // first command of each list
+    const RySortEntry* const* lists;
     const RyDListCmd* extra;
 };
 extern RyLayerBucket ryLayerBuckets[256]; // indexed by the signed layer byte + 128
 extern uint8_t ryLayerInProgress;
+// Empties every bucket, then makes scene record k the bucket of layer k
+// (the scene index of the frame's scene-list entries). Null records stay empty.
+void RyLayerBucketsFill(RyDListSceneRecord* const* scenes, int32_t count);
+
+// The set-material command (opcode 128): makes the material current, applies
+// its colour-write, stencil and cull states and binds its diffuse texture to
+// stage 0. Null forgets the current material.
+void RyRenderOpMaterial(const RYMTL* material);
+
+// The transforms of the object drawn next. Commands 140 and 178 carry a
+// matrix pair: the world matrix transposed (register rows), whose last
+// element holds the draw opacity, then the previous world matrix transposed.
+struct RyObjectTransforms {
+    float world[16];    // register rows, the last element put back to 1
+    float previous[16];
+    uint8_t changed;    // set by a new pair, cleared by the upload
+};
+extern RyObjectTransforms ryObjectTransforms;
+// Takes a pair as the current transforms and its opacity as the draw alpha.
+void RyRenderOpMatrices(const float* pair);
+// Uploads the current transforms when they changed: SEMANTIC_MTXWORLD for
+// the shaders and the device's world transform for the fixed-function path.
+// Does nothing in pass kind 5, where the shadow pass keeps its own.
+void RyRenderUploadTransforms();
 
 // Draws one layer's display lists; the descriptor's second byte is the layer
 // number (255 = none).
@@ -89,6 +118,7 @@ extern float ryFrameTimeVector[4];
 extern int32_t ryGraphicsProcessorCount;
 
 enum : uint32_t {
+    SEMANTIC_MTXWORLD = 18,
     SEMANTIC_TIME = 28,
     SEMANTIC_OFFSET_TABLE = 77,
     SEMANTIC_SKINPALETTE = 80,

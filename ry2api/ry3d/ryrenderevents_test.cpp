@@ -95,7 +95,9 @@ TEST_F(RenderEventsTest, WalkFollowsChainsAndEndsAtOtherSizeClasses)
 TEST_F(RenderEventsTest, LayerNoneDrawsNothingAndLeavesTheStack)
 {
     RyDListCmd list[] = {Cmd(131, 3, 1), Cmd(132, 4)};
-    const RyDListCmd* lists[] = {list};
+    RySortEntry group{};
+    group.head = list;
+    const RySortEntry* lists[] = {&group};
     ryLayerBuckets[int(int8_t(-1)) + 128] = RyLayerBucket{1, lists, nullptr};
     uint8_t none[3] = {0, 255, 0};
     RyRenderContextDrawLayer(none);
@@ -109,6 +111,46 @@ TEST_F(RenderEventsTest, LayerNoneDrawsNothingAndLeavesTheStack)
     RyRenderContextDrawLayer(two);
     EXPECT_EQ(g_ran, (std::vector<uint8_t>{1, 9}));
     EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+}
+
+// The frame's scene records become the layers their scene index names:
+// groups in order, then the immediate list; a missing record is an empty layer.
+TEST_F(RenderEventsTest, SceneRecordsFillTheBucketsOfTheirIndex)
+{
+    RyDListCmd a[] = {Cmd(131, 3, 1), Cmd(132, 4)};
+    RyDListCmd b[] = {Cmd(131, 3, 2), Cmd(132, 4)};
+    RyDListCmd immediate[] = {Cmd(131, 3, 3), Cmd(132, 4)};
+    RyDListCmd other[] = {Cmd(131, 3, 4), Cmd(132, 4)};
+    RySortEntry first{}, second{}, third{};
+    first.head = a;
+    second.head = b;
+    third.head = other;
+    RySortEntry* groups0[] = {&first, &second};
+    RySortEntry* groups2[] = {&third};
+    RyDListSceneRecord scene0{2, groups0, immediate};
+    RyDListSceneRecord scene2{1, groups2, nullptr};
+    RyDListSceneRecord* scenes[] = {&scene0, nullptr, &scene2};
+    ryLayerBuckets[5 + 128] = RyLayerBucket{1, nullptr, immediate}; // left from an earlier frame
+    RyLayerBucketsFill(scenes, 3);
+
+    struct Case {
+        uint8_t layer;
+        std::vector<uint8_t> ran;
+    } cases[] = {{0, {1, 2, 3}}, {1, {}}, {2, {4}}, {5, {}}, {255, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.layer));
+        g_ran.clear();
+        const uint8_t descriptor[3] = {0, c.layer, 0};
+        RyRenderContextDrawLayer(descriptor);
+        EXPECT_EQ(g_ran, c.ran);
+        EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    }
+    // A negative count leaves every layer empty.
+    const uint8_t zero[3] = {0, 0, 0};
+    RyLayerBucketsFill(scenes, -4);
+    g_ran.clear();
+    RyRenderContextDrawLayer(zero);
+    EXPECT_TRUE(g_ran.empty());
 }
 
 TEST_F(RenderEventsTest, SkinPaletteUploadsLessTheSecondCount)

@@ -235,5 +235,7 @@ void RyRenderThreadSync()
     // The frame keeps the scene list it was recorded with; the next frame records afresh.
     frame.frameSceneCount = std::min(std::max(ryFrameScenes.count, 0), 32);
     std::copy(ryFrameScenes.entries, ryFrameScenes.entries + frame.frameSceneCount, frame.frameScenes);
+    frame.sceneRecordCount = std::min(std::max(ryDListSceneCount, 0), RY_DLIST_MAX_SCENES);
+    std::copy(ryDListScenes, ryDListScenes + frame.sceneRecordCount, frame.sceneRecords);
     RyDListFrameReset();
 }

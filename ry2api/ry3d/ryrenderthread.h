@@ -97,6 +97,10 @@ struct RyRenderFrame {
     // The frame scene list as the main thread recorded it; the hand-over empties the live one.
     RyFrameSceneEntry frameScenes[32] = {};
     int32_t frameSceneCount = 0;
+    // The scene records those entries name (by scene index), in the frame
+    // memory the main thread recorded them into.
+    RyDListSceneRecord* sceneRecords[RY_DLIST_MAX_SCENES] = {};
+    int32_t sceneRecordCount = 0;
 };
 
 // The one render frame.

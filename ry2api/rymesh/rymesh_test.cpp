@@ -23,6 +23,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
 
@@ -530,11 +531,8 @@ TEST_F(MeshDrawTest, MeshBlockReadIntoDeviceBuffersDraws)
     mesh.indexBuffer->device->Unlock();
     RyGLContextRelease();
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{0, 1, 2, 1, 3, 2}));
-    // The first three vertices drawn as a list: triangle (-1,-1), (-1,1), (1,-1),
-    // the lower-left half of the target, in the vertices' colour.
-    RyIndexBuffer* indexed = mesh.indexBuffer;
-    mesh.indexBuffer = nullptr;
-    mesh.vertexCount = 3;
+    // The first three indices: triangle (-1,-1), (-1,1), (1,-1), the
+    // lower-left half of the target, in the vertices' colour.
     RyGLContextAcquire();
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     RyRenderMeshDraw(&mesh, 0);
@@ -542,9 +540,144 @@ TEST_F(MeshDrawTest, MeshBlockReadIntoDeviceBuffersDraws)
     RyGLContextRelease();
     EXPECT_EQ(Pixel(8, 56) & 0xFFFFFF, 0xFF00FFu);
     EXPECT_EQ(Pixel(56, 8) & 0xFFFFFF, 0u);
-    mesh.indexBuffer = indexed;
     RyRenderMeshDestroy(&mesh);
 }
+// Meshes drawn into a 64 x 64 render-target texture (a framebuffer object on
+// the device) and read back from it: indexed and plain draws, a per-frame
+// stream at frame 1 and a frame-pool mesh uploaded at the end of its frame.
+// Each covers the left half of the target.
+TEST_F(MeshDrawTest, MeshesDrawIntoAFramebufferObjectTarget)
+{
+    RyFramePoolsInit();
+    RyFramePoolsCreateDevice();
+    RyGLContextAcquire();
+    Tevra::IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, 1 /* RENDERTARGET */, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                     nullptr),
+              D3D_OK);
+    Tevra::IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &target), D3D_OK);
+    Tevra::IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, target), D3D_OK);
+    RyGLContextRelease();
+    auto pixel = [&](UINT x, UINT y) {
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        uint32_t value = 0xDEADBEEFu;
+        RyGLContextAcquire();
+        device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr);
+        if (memory && device_->GetRenderTargetData(target, memory) == D3D_OK) {
+            D3DLOCKED_RECT locked{};
+            if (memory->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+                std::memcpy(&value, static_cast<const uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch + x * 4, 4);
+                memory->UnlockRect();
+            }
+        }
+        if (memory)
+            memory->Release();
+        RyGLContextRelease();
+        return value & 0xFFFFFFu;
+    };
+
+    uint16_t interleaved[16] = {};
+    interleaved[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    interleaved[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
+    // Corners of the left half; the six-vertex draws list them in this order.
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {0, -1}, {0, 1}};
+    const uint16_t order[6] = {0, 1, 2, 2, 1, 3};
+
+    enum Kind { kIndexed, kPlain, kPerFrame, kFramePool };
+    struct Case {
+        const char* name;
+        Kind kind;
+        uint32_t colour; // 0xAARRGGBB
+    } const cases[] = {
+        {"indexed", kIndexed, 0xFFFF0000u},      {"plain", kPlain, 0xFF00FF00u},
+        {"per-frame stream at frame 1", kPerFrame, 0xFF0000FFu}, {"frame pool", kFramePool, 0xFF00FFFFu},
+    };
+    auto fill = [&](RyVertexBuffer* vb, int count, int stride, bool position, bool colour, uint32_t value,
+                    int start = 0) {
+        uint8_t* at = RyVertexBufferLock(vb);
+        ASSERT_NE(at, nullptr);
+        for (int v = 0; v < count; ++v) {
+            const float* c = corners[count == 4 ? v : order[v % 6]];
+            const float p[3] = {c[0], c[1], 0.5f};
+            uint8_t* vertex = at + (start + v) * stride;
+            if (position)
+                std::memcpy(vertex, p, 12);
+            if (colour)
+                std::memcpy(vertex + (position ? 12 : 0), &value, 4);
+        }
+        RyVertexBufferUnlock(vb);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RyGLContextAcquire();
+        // Set again each time: the device's read-back of a target keeps a copy
+        // that only a new SetRenderTarget refreshes.
+        ASSERT_EQ(device_->SetRenderTarget(0, target), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, 1, 0xFF000000, 1.0f, 0), D3D_OK);
+        RyGLContextRelease();
+        RyVertexBuffer first;
+        RyIndexBuffer indices;
+        RyRenderMesh mesh;
+        RyRenderMeshConstruct(&mesh, &ryMeshNeverFreedArena, 0, 1, 0);
+        uint32_t frame = 0;
+        switch (c.kind) {
+        case kIndexed: {
+            ASSERT_TRUE(RyVertexBufferCreate(&first, RYVB_STATIC, 4, interleaved));
+            fill(&first, 4, 16, true, true, c.colour);
+            ASSERT_TRUE(RyIndexBufferCreate(&indices, 6, 2, 0));
+            uint8_t* at = RyIndexBufferLock(&indices);
+            ASSERT_NE(at, nullptr);
+            std::memcpy(at, order, sizeof order);
+            RyIndexBufferUnlock(&indices);
+            indices.refCount = 1;
+            mesh.indexBuffer = &indices;
+            mesh.indexCount = 6;
+            ASSERT_TRUE(RyRenderMeshAddStream(&mesh, &first));
+            break;
+        }
+        case kPlain:
+        case kFramePool:
+            ASSERT_TRUE(RyVertexBufferCreate(&first, c.kind == kPlain ? RYVB_STATIC : RYVB_FRAME_POOL, 6, interleaved));
+            fill(&first, 6, 16, true, true, c.colour);
+            ASSERT_TRUE(RyRenderMeshAddStream(&mesh, &first));
+            break;
+        case kPerFrame:
+            // Frame 0 in white, frame 1 in the case's colour, one after the other.
+            ASSERT_TRUE(RyVertexBufferCreate(&first, RYVB_STATIC, 12, interleaved));
+            fill(&first, 6, 16, true, true, 0xFFFFFFFFu);
+            fill(&first, 6, 16, true, true, c.colour, 6);
+            ASSERT_TRUE(RyRenderMeshAddStream(&mesh, &first));
+            mesh.vertexCount = 6;
+            mesh.perFrameMask = 1u << RYMESH_COLOUR;
+            frame = 1;
+            break;
+        }
+        RyRenderMeshUpdateVertexFormat(&mesh);
+        ASSERT_NE(mesh.m_vformat, nullptr);
+        if (c.kind == kFramePool)
+            RyFramePoolsUpload(); // the frame's pool reaches the device at its end
+        RyGLContextAcquire();
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        RyRenderMeshDraw(&mesh, frame);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        RyGLContextRelease();
+        EXPECT_EQ(pixel(8, 32), c.colour & 0xFFFFFFu);
+        EXPECT_EQ(pixel(28, 4), c.colour & 0xFFFFFFu);
+        EXPECT_EQ(pixel(40, 32), 0u);
+        RyRenderMeshDestroy(&mesh);
+        RyMeshDrawStateReset();
+    }
+    RyGLContextAcquire();
+    device_->SetRenderTarget(0, back);
+    back->Release();
+    target->Release();
+    texture->Release();
+    RyGLContextRelease();
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,8 @@
 #include "ry2api/rymesh/rymeshinit.h"
 
+#include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/ryshadersystem.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/rycore/ryassert.h"
@@ -18,6 +20,7 @@ RyRenderMesh* ryScreenMeshSpare = nullptr;
 RyRenderMesh* ryJitterGrid = nullptr;
 int32_t ryReducedTargetWidth = 0;
 int32_t ryReducedTargetHeight = 0;
+RyTexture* ryReducedTargets[2] = {};
 
 namespace {
 
@@ -234,6 +237,10 @@ void RyPostTargetsResize(int32_t width, int32_t height)
     }
     ryReducedTargetWidth = w;
     ryReducedTargetHeight = h;
+    // A size of 0 would keep the old one: such a target is left as it is.
+    for (RyTexture* target : ryReducedTargets)
+        if (target && w > 0 && h > 0 && (int32_t(target->width) != w || int32_t(target->height) != h))
+            RyTexResize(target, w, h, 0);
     RyMeshWriteScreenTriangles();
     RyMeshWriteScreenGrid();
     RyMeshWriteJitterGrid();

@@ -30,6 +30,10 @@ extern RyRenderMesh* ryJitterGrid;
 // Sizes of the two reduced-size render targets.
 extern int32_t ryReducedTargetWidth;
 extern int32_t ryReducedTargetHeight;
+// The two reduced-size render targets; the post filters' target code makes
+// them and puts them here (null: none yet).
+struct RyTexture;
+extern RyTexture* ryReducedTargets[2];
 
 // Start-up: frame pools, the dynamic-buffer registry, the vertex-format lock
 // and the built-in meshes. Returns the jitter grid.
@@ -41,7 +45,8 @@ void RyMeshWriteScreenTriangles();
 void RyMeshWriteScreenGrid();
 void RyMeshWriteJitterGrid();
 // Clamps to 512, rounds down to powers of two on devices that need them,
-// and rewrites the built-in meshes.
+// makes the reduced-size targets again at that size and rewrites the
+// built-in meshes.
 void RyPostTargetsResize(int32_t width, int32_t height);
 
 // The post filters' view polygon meshes: six pairs, the first of each pair

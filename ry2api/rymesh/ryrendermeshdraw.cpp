@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderevents.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryassert.h"
 
@@ -191,6 +192,7 @@ void RyDListDrawRenderMesh(RyRenderMesh* mesh)
     const RyMeshDrawValues& v = ryMeshDrawValues;
     if (v.suppress[0] || v.suppress[1])
         return;
+    RyRenderUploadTransforms();
     RySetDrawAlphaState(v.alpha, v.colour);
     RyRenderMeshDraw(mesh, v.frame);
 }

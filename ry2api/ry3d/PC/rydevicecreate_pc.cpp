@@ -4,6 +4,9 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryfilevalues.h"
+#include "ry2api/ry3d/rygamma.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/rymesh/rymeshinit.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/ryd3dstate.h"
@@ -143,9 +146,14 @@ void DetectAspect(RYDEVICE* record)
 }
 
 // Leaves the sections entered at the start of a create or reset.
+// The texture lock, then the render lock, then the context: the texture
+// decoder and the render thread keep off the device while it is made.
 struct Sections {
+    const int textureLock = ryTexSystem.lock;
     Sections()
     {
+        if (textureLock > 0)
+            RyCriticalSectionEnter(textureLock, 1);
         if (ryRenderLockId > 0)
             RyCriticalSectionEnter(ryRenderLockId, 1);
         RyGLContextAcquire();
@@ -155,6 +163,8 @@ struct Sections {
         RyGLContextRelease();
         if (ryRenderLockId > 0)
             RyCriticalSectionLeave(ryRenderLockId);
+        if (textureLock > 0)
+            RyCriticalSectionLeave(textureLock);
     }
 };
 
@@ -420,13 +430,15 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
     record->viewport = D3DVIEWPORT9{0, 0, DWORD(ryScreenWidth), DWORD(ryScreenHeight), 0.0f, 1.0f};
     s.requested.verticalSync = s.verticalSync;
     s.requested.multisampleIndex = int32_t(record->multisampleLevel);
+    RyApplyGamma();
     return true;
 }
 
 void RyDeviceNotifyResize()
 {
-    // The post filters and size-dependent targets learn the size from the
-    // screen-size globals when they are made again by RyDeviceRestore.
+    // The post filters read the screen-size globals when they draw; the
+    // reduced-size targets and the screen meshes follow the new size here.
+    RyPostTargetsResize(ryScreenWidth, ryScreenHeight);
 }
 
 void RyDeviceRestore(int)

@@ -4,7 +4,13 @@
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrendercontext_gen.h"
@@ -526,6 +532,104 @@ TEST_P(ScreenFrameTest, PresentedPictureIsTheClearColourWithTheFramesDrawsOnIt)
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(host::gl::GLContext::Current(), nullptr);
+}
+
+// A scene recorded on the main thread as the frame step records it: one
+// material's display list holding a render mesh over the left half of the
+// target in green, in the main layer of context 0. The hand-over passes the
+// scene to the frame, which draws it on the render thread (or inline).
+TEST_P(ScreenFrameTest, RecordedSceneIsDrawnInItsContextsMainLayer)
+{
+    ASSERT_TRUE(Create());
+    ry::test::MaterialPool pool;
+    RyVertexBuffer vb;
+    RyRenderMesh mesh;
+    constexpr uint32_t kGreen = 0xFF00FF00u;
+    {
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        m_vbMaskBits = 0xFFFFFFFFu;
+        uint16_t desc[16] = {};
+        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
+        ASSERT_TRUE(RyVertexBufferCreate(&vb, RYVB_STATIC, 6, desc));
+        uint8_t* at = RyVertexBufferLock(&vb);
+        ASSERT_NE(at, nullptr);
+        // Clip-space corners (the transforms are the identity).
+        const float corners[6][2] = {{-1, -1}, {-1, 1}, {0, -1}, {0, -1}, {-1, 1}, {0, 1}};
+        for (int v = 0; v < 6; ++v) {
+            const float p[3] = {corners[v][0], corners[v][1], 0.5f};
+            std::memcpy(at + v * 16, p, 12);
+            std::memcpy(at + v * 16 + 12, &kGreen, 4);
+        }
+        RyVertexBufferUnlock(&vb);
+        RyRenderMeshConstruct(&mesh, &ryMeshNeverFreedArena, 0, 1, 0);
+        ASSERT_TRUE(RyRenderMeshAddStream(&mesh, &vb));
+        RyRenderMeshUpdateVertexFormat(&mesh);
+        ASSERT_NE(mesh.m_vformat, nullptr);
+    }
+    RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+    ASSERT_NE(material, nullptr);
+    RyMtlUpdate(material);
+    material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20); // no culling
+    ASSERT_NE(material->dlistRecord, nullptr);
+
+    if (ryRenderLockId <= 0)
+        ryRenderLockId = RyCriticalSectionCreate();
+    const bool threaded = GetParam();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded)
+        RyRenderThreadStart();
+    RyRenderContextRecord& context = ryRenderContexts[0];
+    context = RyRenderContextRecord{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200;
+    context.clearColour = kFrameClear;
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+
+    // The middle frame records the scene without drawing into it: its layer is none.
+    for (bool drawn : {true, false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "nothing recorded");
+        cursor_ = memory_.data(); // the frame memory of the frame drawn last is free again
+        RyRndrBeginScene();
+        if (drawn) {
+            RyDListMarkDrawn(material->dlistRecord);
+            const RyDListDrawItem item = {179, &mesh};
+            RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
+        }
+        RyRndrEndScene();
+        ASSERT_EQ(ryFrameScenes.count, 1);
+        EXPECT_EQ(ryFrameScenes.entries[0].scene, drawn ? 0 : 0xFF);
+        ryFrameScenes.entries[0].view = 0; // as the view loop fills it: context 0, main layer
+        ryFrameScenes.entries[0].pass = 0;
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t expected = drawn && x < 32 ? kGreen & 0xFFFFFFu : kFrameClear & 0xFFFFFFu;
+                if (At(x, y) != expected && wrong++ < 4)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << At(x, y) << " not "
+                                  << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    }
+    RyRenderThreadStop();
+    ryCurrentMaterial = nullptr;
+    ryRenderFrame.sceneRecordCount = 0;
+    ryRenderFrame.frameSceneCount = 0;
+    RyLayerBucketsFill(nullptr, 0);
+    RyGLContextSection section;
+    RyRenderMeshDestroy(&mesh);
+    RyMeshDrawStateReset();
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, ScreenFrameTest, ::testing::Values(true, false));
