@@ -1,6 +1,7 @@
 #include "platform/shell/ShellServices.h"
 
 #include "Tevra/Source/Direct3D/GLRenderer.h"
+#include "Tevra/Source/DirectInput/XInput.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/ryrenderlock.h"
@@ -12,7 +13,7 @@
 
 void CShellServices::EnsureGamePadController()
 {
-    PENDING("GetGamePadController");
+    InitGamePads();
 }
 
 bool CShellServices::GetEnhancedGraphics()

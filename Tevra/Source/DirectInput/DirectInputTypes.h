@@ -66,7 +66,7 @@ inline const GUID* MAKEDIPROP(uintptr_t id)
 #define DIPROP_CALIBRATIONMODE MAKEDIPROP(10)
 #define DIPROP_KEYNAME MAKEDIPROP(20)
 // The largest argument that is a property number rather than a GUID's address.
-constexpr uintptr_t kDIPropMaxPredefined = 1024;
+constexpr uintptr_t kDIPropMaxPredefined = 0xFFFF;
 
 // Data offsets of the mouse state.
 constexpr DWORD DIMOFS_X = 0;

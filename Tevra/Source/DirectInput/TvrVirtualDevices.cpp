@@ -4,11 +4,6 @@
 
 namespace Tevra {
 
-TvrDirectInputDeviceHID::TvrDirectInputDeviceHID(TvrDeviceRecord*)
-{
-    PENDING("TvrDirectInputDeviceHID");
-}
-
 void LoadVirtualDeviceDefinitions()
 {
     PENDING("LoadVirtualDeviceDefinitions");

@@ -3,17 +3,10 @@
 // Virtual devices, semantic enumeration and the joystick device, as the
 // DirectInput object reaches them.
 
-#include "Tevra/Source/DirectInput/TvrDirectInputDevice.h"
+#include "Tevra/Source/DirectInput/TvrActionMaps.h"
+#include "Tevra/Source/DirectInput/TvrDirectInputDeviceHID.h"
 
 namespace Tevra {
-
-struct TvrDeviceRecord;
-
-// The joystick or game pad device on a physical record.
-class TvrDirectInputDeviceHID : public TvrDirectInputDevice {
-public:
-    explicit TvrDirectInputDeviceHID(TvrDeviceRecord* record);
-};
 
 // Reads the virtual device definitions once per process.
 void LoadVirtualDeviceDefinitions();
