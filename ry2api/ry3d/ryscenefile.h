@@ -458,8 +458,12 @@ struct RyGScene {
     uint32_t texAnimCount = 0;
     RySceneTexAnim* texAnims = nullptr;
     uint16_t* texAnimFrameList = nullptr;
-    void* animTexSet = nullptr; // made from the "TANB" blocks by their owner
+    void* animTexSet = nullptr; // made from the "TANB" blocks by their owner (RyTexAnimSet)
     RySceneDisplay* displayRecord = nullptr;
+    // The locators' players: one view per curve set of the "ALA3" set (null
+    // where the curve set is empty), made by the owner of the curve sets.
+    uint16_t curveSetCount = 0;
+    struct RySceneAnimView** curveSetViews = nullptr;
     RyGScene* nextSkeleton = nullptr;
     RyGScene* ownerScene = nullptr;
     // Heap-arena blocks of the scene (null for a bump region), freed by

@@ -1,0 +1,30 @@
+#pragma once
+
+// Scene update: the animated-texture set and the animated locators advance
+// with time, carrying their specials.
+
+#include <cstdint>
+
+struct RyGScene;
+struct RyTexAnimSet;
+struct RyAnimCurveSet;
+struct RySceneAnimView;
+
+// Rates of the engine core: the global scene rate, the time-scale override
+// (0 = none) and the locator-animation switch.
+extern float ryGlobalSceneRate;
+float RySetTimeScale(float scale);
+int RySetLocatorAnimation(int on);
+
+// The samplers of the render core the update calls; tests put doubles in place.
+struct RySceneUpdateSamplers {
+    // Joint `joint` of the view's animation at time: local matrix (16 floats)
+    // and opacity (1.0 without an opacity channel).
+    void (*jointMatrixAt)(RySceneAnimView* view, int32_t joint, float time, float* matrix, float* opacity);
+    // Channel `channel` of the curve set at time t into out (four floats).
+    void (*curveSetSample)(RyAnimCurveSet* curveSet, int32_t channel, float t, float* out);
+};
+extern RySceneUpdateSamplers rySceneUpdateSamplers;
+
+void RySceneUpdate(RyGScene* scene, float dt);
+void RyTexAnimUpdate(RyTexAnimSet* set, RyTexAnimSet* override, float dt, bool force);
