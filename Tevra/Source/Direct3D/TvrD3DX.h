@@ -10,6 +10,7 @@
 #include "Tevra/Source/Direct3D/TvrFormat.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Tevra {
 
@@ -89,6 +90,16 @@ constexpr size_t kTvrDDSHeaderBytes = 128;
 bool TvrParseDDSHeader(const void* data, size_t size, TvrDDSHeader* header);
 // The format code of a DDS pixel format; 0 when it is not one of the known ones.
 TvrFormat TvrFormatFromDDSPixelFormat(const TvrDDSPixelFormat& format);
+
+// Where each level of a DDS file lies, for up to levels levels: the chain
+// stops at the first level that runs past the file. False when the first
+// level does not fit.
+struct TvrDDSLevelSpan {
+    size_t offset;
+    size_t bytes;
+};
+bool TvrDDSLevelSpans(const TvrDDSHeader& header, size_t fileSize, uint32_t levels,
+                      std::vector<TvrDDSLevelSpan>& spans);
 
 // What an image file in memory holds (DDS, or any format the image decoder reads).
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);

@@ -330,9 +330,9 @@ HRESULT TvrGetShaderConstantTable(const DWORD* function, size_t maxBytes, ID3DXC
     auto* table = new TvrD3DXConstantTable();
     const uint32_t first = function[0];
     if (TvrIsShaderVersion(first) || TvrIsPreshaderVersion(first)) {
-        size_t limit = maxBytes / 4;
-        if (limit > kTvrShaderMaxTokens)
-            limit = kTvrShaderMaxTokens;
+        // Only within the program as its structure measures it: a comment
+        // read token by token must not reach past the end token.
+        const size_t limit = TvrShaderTokenCount(function, maxBytes);
         bool found = false;
         for (size_t pos = 1; pos < limit;) {
             const uint32_t token = function[pos++];

@@ -104,39 +104,33 @@ uint64_t DDSNextLevelBytes(TvrFormat code, uint32_t width, uint32_t height, uint
     return std::max(least, previous / 4);
 }
 
-HRESULT LoadDDSLevels(IDirect3DTexture9* texture, const uint8_t* data, size_t size, const TvrDDSHeader& h,
-                      TvrFormat code, uint32_t levels, uint64_t firstLevel)
+HRESULT LoadDDSLevels(IDirect3DTexture9* texture, const uint8_t* data, const std::vector<TvrDDSLevelSpan>& spans)
 {
     auto* object = dynamic_cast<TvrDirect3DTexture9*>(texture);
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size_t(firstLevel ? firstLevel : 1)]);
+    size_t largest = 1;
+    for (const TvrDDSLevelSpan& span : spans)
+        largest = std::max(largest, span.bytes);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[largest]);
     if (!buffer)
         return D3DERR_OUTOFVIDEOMEMORY;
-    uint32_t width = h.width, height = h.height;
-    uint64_t offset = kTvrDDSHeaderBytes, levelBytes = firstLevel;
-    for (uint32_t level = 0; level < levels && offset < size; ++level) {
-        // A level that runs past the file ends the copy.
-        if (levelBytes == 0 || levelBytes > size - offset || levelBytes > firstLevel)
-            break;
-        std::memcpy(buffer.get(), data + offset, size_t(levelBytes));
-        offset += levelBytes;
+    for (UINT level = 0; level < spans.size(); ++level) {
+        const TvrDDSLevelSpan& span = spans[level];
+        std::memcpy(buffer.get(), data + span.offset, span.bytes);
         D3DLOCKED_RECT locked{};
-        if (texture->LockRect(level, &locked, nullptr, 0) == D3D_OK) {
-            if (locked.pBits && locked.Pitch) {
-                // Never more than the level's storage holds.
-                size_t room = size_t(levelBytes);
-                if (TvrDirect3DSurface9* surface = object ? object->GetSurface(level) : nullptr) {
-                    const auto* start = static_cast<const uint8_t*>(surface->GetStorage().GetPtr());
-                    const size_t skipped = start ? size_t(static_cast<const uint8_t*>(locked.pBits) - start) : 0;
-                    const size_t storage = surface->GetStorage().GetSize();
-                    room = std::min(room, storage > skipped ? storage - skipped : 0);
-                }
-                std::memcpy(locked.pBits, buffer.get(), room);
+        if (texture->LockRect(level, &locked, nullptr, 0) != D3D_OK)
+            continue;
+        if (locked.pBits && locked.Pitch) {
+            // Never more than the level's storage holds.
+            size_t room = span.bytes;
+            if (TvrDirect3DSurface9* surface = object ? object->GetSurface(level) : nullptr) {
+                const auto* start = static_cast<const uint8_t*>(surface->GetStorage().GetPtr());
+                const size_t skipped = start ? size_t(static_cast<const uint8_t*>(locked.pBits) - start) : 0;
+                const size_t storage = surface->GetStorage().GetSize();
+                room = std::min(room, storage > skipped ? storage - skipped : 0);
             }
-            texture->UnlockRect(level);
+            std::memcpy(locked.pBits, buffer.get(), room);
         }
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        levelBytes = DDSNextLevelBytes(code, width, height, levelBytes);
+        texture->UnlockRect(level);
     }
     return D3D_OK;
 }
@@ -263,6 +257,33 @@ TvrFormat TvrFormatFromDDSPixelFormat(const TvrDDSPixelFormat& f)
     return kTvrFormatUnknown;
 }
 
+bool TvrDDSLevelSpans(const TvrDDSHeader& h, size_t fileSize, uint32_t levels, std::vector<TvrDDSLevelSpan>& spans)
+{
+    spans.clear();
+    if (fileSize < kTvrDDSHeaderBytes)
+        return false;
+    TvrFormat code = TvrFormatFromDDSPixelFormat(h.pixelFormat);
+    if (code == kTvrFormatUnknown)
+        code = kTvrFormatA8R8G8B8;
+    const uint32_t fileLevels = h.mipMapCount ? h.mipMapCount : 1;
+    const uint64_t first = DDSFirstLevelBytes(h, code, fileSize, fileLevels);
+    if (first > fileSize - kTvrDDSHeaderBytes)
+        return false;
+    uint32_t width = h.width, height = h.height;
+    uint64_t offset = kTvrDDSHeaderBytes, bytes = first;
+    for (uint32_t level = 0; level < levels && offset < fileSize; ++level) {
+        // A level that runs past the file ends the chain.
+        if (bytes == 0 || bytes > fileSize - offset)
+            break;
+        spans.push_back({size_t(offset), size_t(bytes)});
+        offset += bytes;
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+        bytes = DDSNextLevelBytes(code, width, height, bytes);
+    }
+    return true;
+}
+
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info)
 {
     if (!data || size == 0 || !info)
@@ -333,8 +354,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         if (code == kTvrFormatUnknown)
             code = kTvrFormatA8R8G8B8;
         // The whole first level must be in the file before anything is made.
-        const uint64_t firstLevel = DDSFirstLevelBytes(h, code, size, file.MipLevels);
-        if (firstLevel > size - kTvrDDSHeaderBytes || firstLevel > 0xFFFFFFFFu)
+        std::vector<TvrDDSLevelSpan> spans;
+        if (!TvrDDSLevelSpans(h, size, mipLevels, spans))
             return D3DXERR_INVALIDDATA;
         IDirect3DTexture9* created = nullptr;
         result = device->CreateTexture(h.width, h.height, mipLevels, usage, TvrD3DFormatFromFormat(code), pool,
@@ -343,7 +364,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
             return result;
         if (!created)
             return D3DERR_INVALIDCALL;
-        result = LoadDDSLevels(created, static_cast<const uint8_t*>(data), size, h, code, mipLevels, firstLevel);
+        result = LoadDDSLevels(created, static_cast<const uint8_t*>(data), spans);
         if (result != D3D_OK) {
             created->Release();
             return result;
