@@ -1,0 +1,6 @@
+#if A
+#elif B
+#else
+#endif
+#if defined(X) && !(Y == 2) || Z
+#endif
