@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryprim.h"
 
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -453,7 +454,19 @@ RyRenderMesh* RyPrimEnd(uint32_t cid)
 {
     if (cid >= RY_PRIM_CONTEXT_COUNT)
         return nullptr;
-    return Close(cid, RY_DL_GEOMETRY, 535);
+    RyPrimContext& c = g_PrimContext[cid];
+    const bool drawn = c.CurrentMesh && c.vertexCount != 0 && c.displayList;
+    RYMTL* material = c.material;
+    const float* matrixRecord = c.matrixRecord;
+    const uint8_t shadow = c.shadow;
+    const uint32_t* lightMask = c.lightMask;
+    RyRenderMesh* mesh = Close(cid, RY_DL_GEOMETRY, 535);
+    // The batch also goes into the shadow splits of the current view's lights
+    // (set material, the matrix record, draw mesh), by the rules of any other
+    // shadow caster. A batch with no vertices casts nothing.
+    if (mesh && drawn && shadow && matrixRecord)
+        RyDListRecordCasters(material, matrixRecord, reinterpret_cast<const RyDListGeometry*>(mesh), 1, lightMask);
+    return mesh;
 }
 
 void RyPrimEnd2D(uint32_t cid)

@@ -3,6 +3,11 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
@@ -185,6 +190,68 @@ TEST_F(PrimTest, WorldMatrixIsRecordedTransposedTwiceWithTheMotionMarker)
     Corner(1, 1);
     RyPrimEnd(0);
     EXPECT_EQ(CountOpcode(record.dyn_list, RY_DL_MATRIX), 1u);
+}
+
+// A 3-D batch with the shadow flag is also drawn into the shadow splits of
+// the current view's lights: set material, matrix record, draw mesh.
+TEST_F(PrimTest, ShadowFlagAddsTheBatchToTheLightsSplits)
+{
+    RyViewInit();
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 2;
+    RyDynamicLight light;
+    light.shadowMode = 1;
+    light.terrainShadows = 1;
+    RyShadowCascade cascades[2];
+    light.cascades[0] = cascades;
+    light.cascadeListCounts[0] = 2;
+    ryCurrentView = 0;
+    ryViewTable[0].lights[0] = &light;
+    ryViewTable[0].lightCountCopy = 1;
+    RYMTL* material = RyMtlCreateDefault(1);
+    RyMtlUpdate(material);
+    const uint32_t splitOne[1] = {0x2};
+    struct Case {
+        const char* name;
+        uint8_t shadow;
+        const uint32_t* mask;
+        bool noShadowBit;
+        int corners;
+        size_t split0, split1; // commands added to each split's list
+    } const cases[] = {
+        {"all splits", 1, nullptr, false, 2, 3, 3},
+        {"the mask's split only", 1, splitOne, false, 2, 0, 3},
+        {"no shadow flag", 0, nullptr, false, 2, 0, 0},
+        {"material without shadows", 1, nullptr, true, 2, 0, 0},
+        {"no vertices", 1, nullptr, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (RyShadowCascade& k : cascades)
+            k.casters[0].Reset(), k.casters[1].Reset();
+        RyMtlSetFlag(material->desc, 39, c.noShadowBit);
+        RyPrimBegin(RY_PRIM_LINELIST, 5, material, nullptr, 0, c.shadow, 0, c.mask);
+        for (int i = 0; i < c.corners; ++i)
+            Corner(float(i), 0);
+        RyRenderMesh* mesh = RyPrimEnd(0);
+        ASSERT_NE(mesh, nullptr);
+        const std::vector<RyDListCmd> split0 = Commands(cascades[0].casters[0]);
+        const std::vector<RyDListCmd> split1 = Commands(cascades[1].casters[0]);
+        EXPECT_EQ(split0.size(), c.split0);
+        ASSERT_EQ(split1.size(), c.split1);
+        if (c.split1 == 3) {
+            EXPECT_EQ(split1[0].opcode, RY_DL_MATERIAL);
+            EXPECT_EQ(RyDListOperandPtr<RYMTL>(split1[0].operand), material);
+            EXPECT_EQ(split1[1].opcode, RY_DL_MATRIX);
+            EXPECT_EQ(RyDListOperandPtr<float>(split1[1].operand), g_PrimContext[0].matrixRecord);
+            EXPECT_EQ(split1[2].opcode, RY_DL_GEOMETRY);
+            EXPECT_EQ(RyDListOperandPtr<RyRenderMesh>(split1[2].operand), mesh);
+        }
+    }
+    ryViewTable[0].lights[0] = nullptr;
+    ryViewTable[0].lightCountCopy = 0;
+    RyEngineSettings = saved;
 }
 
 TEST_F(PrimTest, OpenEndedBatchNearAFullBufferDrawsNothing)
