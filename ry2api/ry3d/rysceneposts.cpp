@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenetextures.h"
+#include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
@@ -126,7 +127,7 @@ void RySceneBindLightmaps(RyGScene* s)
 
 void RySceneTexAnimFramesBind(RyGScene* s)
 {
-    if (!s || !s->texAnimFrameList || !s->texHandles)
+    if (!s || !s->texHandles)
         return;
     uint64_t n = 0;
     for (uint32_t i = 0; i < s->texAnimCount; ++i) {
@@ -134,12 +135,23 @@ void RySceneTexAnimFramesBind(RyGScene* s)
         if (end > n)
             n = end;
     }
-    if (n > s->texAnimFrames.count)
-        n = s->texAnimFrames.count;
+    if (n > s->texAnimFrames.count || !s->texAnimFrameList)
+        n = s->texAnimFrameList ? s->texAnimFrames.count : 0;
     for (uint64_t k = 0; k < n; ++k) {
         uint16_t& v = s->texAnimFrameList[k];
         v = v < s->texCount ? uint16_t(s->texHandles[v]) : 0;
     }
+    // The animated-texture set's texture lists likewise (negative values stay).
+    RyTexAnimSet* set = static_cast<RyTexAnimSet*>(s->animTexSet);
+    if (set && set->version > 2 && set->entries)
+        for (uint32_t e = 0; e < set->count; ++e) {
+            RyTexAnimEntry& entry = set->entries[e];
+            for (uint32_t k = 0; entry.textures && k < entry.textureCount; ++k) {
+                const int16_t v = int16_t(entry.textures[k]);
+                if (v >= 0)
+                    entry.textures[k] = uint32_t(v) < s->texCount ? uint16_t(s->texHandles[v]) : 0;
+            }
+        }
 }
 
 void RySceneBindSpecialRefs(RyGScene* s)

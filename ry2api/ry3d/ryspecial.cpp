@@ -3,6 +3,8 @@
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rysceneposts.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/rytexanimset.h"
 
 #include <algorithm>
 #include <cstring>
@@ -222,6 +224,32 @@ int32_t RySceneFindSpecialRef(const RyGScene* scene, const RyHSpecial* h)
         if (scene->bscb.groups.data[g].handleSpecial == h->special)
             return int32_t(g);
     return -1;
+}
+
+int32_t RySpecialFindTexAnims(RyGScene* scene, const RyHSpecial* h, uint16_t* out, int32_t, int wantTags)
+{
+    const RyTexAnimSet* set = scene ? static_cast<const RyTexAnimSet*>(scene->animTexSet) : nullptr;
+    if (!set || set->version < 4 || !set->entries || !Special(h) || !out)
+        return 0;
+    const int32_t parts = RySpecialGetPartCount(h);
+    int32_t n = 0;
+    for (int32_t k = 0; k < parts; ++k) {
+        const RYMTL* m = RySpecialGetPart(h, k);
+        if (!m)
+            continue;
+        for (uint32_t e = 0; e < set->count; ++e) {
+            const RyTexAnimEntry& entry = set->entries[e];
+            for (int16_t index : entry.materials) {
+                if (index < 0)
+                    break;
+                if (RySceneGetMtl(scene, index) == m) {
+                    out[n++] = wantTags ? entry.tag : uint16_t(e);
+                    break;
+                }
+            }
+        }
+    }
+    return n;
 }
 
 void RySpecialSetAnimTime(const RyHSpecial* h, float time)

@@ -57,5 +57,9 @@ RYMTL* RySpecialGetPart(const RyHSpecial* handle, int32_t i);
 
 // Index of the scene's first named special reference to the handle's special; -1 when none.
 int32_t RySceneFindSpecialRef(const RyGScene* scene, const RyHSpecial* handle);
+// Writes to out, per part of the active level, the index (wantTags 0) or the
+// tag of every entry of the scene's animated-texture set that names the
+// part's material; their count. out holds parts x entries values.
+int32_t RySpecialFindTexAnims(RyGScene* scene, const RyHSpecial* handle, uint16_t* out, int32_t ignored, int wantTags);
 // Sets the linked locator's time and re-seats its visibility-track cursor.
 void RySpecialSetAnimTime(const RyHSpecial* handle, float time);

@@ -4,6 +4,8 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenequery.h"
+#include "ry2api/ry3d/rysceneposts.h"
+#include "ry2api/ry3d/rytexanimset.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,48 @@ TEST(Specials, PartsOfTheActiveLevel)
     RyHSpecial none{&s.scene, &s.specials[2]};
     EXPECT_EQ(RySpecialGetPartCount(&none), 0);
     EXPECT_EQ(RySpecialGetPart(&none, 0), nullptr);
+}
+
+TEST(Specials, TextureAnimationsOfTheParts)
+{
+    SpecialScene s;
+    RyArenaArray<RYMTL>& mtls = s.set.materials;
+    mtls.data = s.materials;
+    mtls.count = 3;
+    mtls.capacity = 3;
+    // Entry 0 names material 2, entry 1 materials 0 then 2, entry 2 stops at -1.
+    RyTexAnimEntry entries[3] = {};
+    const int16_t lists[3][4] = {{2, -1, 0, 0}, {0, 2, -1, 0}, {-1, 2, 2, 2}};
+    for (int e = 0; e < 3; ++e) {
+        std::memcpy(entries[e].materials, lists[e], sizeof lists[e]);
+        entries[e].tag = uint16_t(0x100 + e);
+    }
+    RyTexAnimSet set{4, 3, entries};
+    s.scene.animTexSet = &set;
+    // Special 0's active level has parts {material 2, material 2}.
+    RyHSpecial h{&s.scene, &s.specials[0]};
+    uint16_t out[8] = {};
+    ASSERT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 0), 4);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 1);
+    EXPECT_EQ(out[2], 0);
+    ASSERT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 1), 4);
+    EXPECT_EQ(out[1], 0x101);
+    set.version = 3;
+    EXPECT_EQ(RySpecialFindTexAnims(&s.scene, &h, out, 0, 0), 0);
+
+    // The set's texture lists become handles after the texture section.
+    set.version = 4;
+    uint16_t textures[3] = {1, 0xFFFF, 7};
+    entries[0].textures = textures;
+    entries[0].textureCount = 3;
+    uint32_t handles[2] = {40, 41};
+    s.scene.texHandles = handles;
+    s.scene.texCount = 2;
+    RySceneTexAnimFramesBind(&s.scene);
+    EXPECT_EQ(textures[0], 41);
+    EXPECT_EQ(textures[1], 0xFFFF);
+    EXPECT_EQ(textures[2], 0);
 }
 
 TEST(Specials, TrackStepsFromTheCursor)
