@@ -115,7 +115,7 @@ public:
     std::string lastError;
 
     // Loads both programs, uploads the local parameters, binds a texture of
-    // RGBA8 texels on unit 0 (when given), clears to (0, 0, 0, 0) and depth 1,
+    // RGBA8 texels on units 0-3 (when given), clears to (0, 0, 0, 0) and depth 1,
     // and draws the triangles. False with lastError when a program is refused.
     bool Draw(const std::string& vertexText, const std::string& fragmentText, const std::vector<Local>& vertexLocals,
               const std::vector<Local>& fragmentLocals, const std::vector<Vertex>& triangles,
@@ -225,8 +225,8 @@ private:
                 glProgramLocalParameter4fvARB_(GL_VERTEX_PROGRAM_ARB, GLuint(l.index), l.value.data());
             for (const Local& l : fragmentLocals)
                 glProgramLocalParameter4fvARB_(GL_FRAGMENT_PROGRAM_ARB, GLuint(l.index), l.value.data());
-            glActiveTexture_(GL_TEXTURE0);
             if (!texels.empty()) {
+                glActiveTexture_(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, sampled_);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                              texels.data());
@@ -234,6 +234,12 @@ private:
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                // The same texture on the first four units.
+                for (GLenum unit = 1; unit < 4; ++unit) {
+                    glActiveTexture_(GL_TEXTURE0 + unit);
+                    glBindTexture(GL_TEXTURE_2D, sampled_);
+                }
+                glActiveTexture_(GL_TEXTURE0);
             }
             glBindFramebuffer_(GL_FRAMEBUFFER, framebuffer_);
             glViewport(0, 0, kSize, kSize);

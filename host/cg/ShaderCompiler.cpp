@@ -12,6 +12,7 @@
 #include <spirv-tools/libspirv.hpp>
 #include <spirv-tools/optimizer.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,9 @@
 
 namespace host::cg {
 namespace {
+
+// Generated shaders are a few tens of kilobytes.
+constexpr size_t kMaxSourceLength = 1u << 20;
 
 // The front end keeps process-wide state; one compile at a time.
 std::mutex& CompileMutex()
@@ -318,28 +322,43 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
         result.error = "no source";
         return result;
     }
+    if (std::strlen(source) > kMaxSourceLength) {
+        result.error = "the source is longer than " + std::to_string(kMaxSourceLength) + " bytes";
+        return result;
+    }
     if (profile != Profile::ArbVp1 && profile != Profile::ArbFp1) {
         result.error = std::string("profile ") + ProfileName(profile) + " is not supported";
         return result;
     }
     const Stage stage = profile == Profile::ArbFp1 ? Stage::Fragment : Stage::Vertex;
     const char* entryName = entry && *entry ? entry : "main";
-    Options parsed = ReadOptions(options);
+    const Options parsedOptions = ReadOptions(options);
 
     std::lock_guard<std::mutex> lock(CompileMutex());
     InitialiseOnce();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     std::vector<uint32_t> words;
-    if (!FrontEnd(PrepareSource(source), stage, entryName, &words, &result.error))
+    Clock::time_point start = Clock::now();
+    const bool parsed = FrontEnd(PrepareSource(source), stage, entryName, &words, &result.error);
+    result.frontEndSeconds = seconds(start);
+    if (!parsed)
         return result;
-    if (!Optimise(words, &result.error))
+    start = Clock::now();
+    const bool optimised = Optimise(words, &result.error);
+    result.optimiserSeconds = seconds(start);
+    if (!optimised)
         return result;
 
     std::string header = std::string("# cgc version ") + VersionText() + "\n";
     header += std::string("# command line args: -profile ") + ProfileName(profile) + " -entry " + entryName +
-              parsed.echo + "\n";
+              parsedOptions.echo + "\n";
     header += std::string("#profile ") + ProfileName(profile) + "\n";
     header += std::string("#program ") + entryName + "\n";
-    if (!TranslateToArb(words, stage, parsed.limits, header, &result.text, &result.error)) {
+    start = Clock::now();
+    const bool translated = TranslateToArb(words, stage, parsedOptions.limits, header, &result.text, &result.error);
+    result.backEndSeconds = seconds(start);
+    if (!translated) {
         result.text.clear();
         return result;
     }

@@ -23,6 +23,10 @@ struct CompileResult {
     bool ok = false;
     std::string text;
     std::string error;
+    // Seconds spent in each stage of the compile.
+    double frontEndSeconds = 0;
+    double optimiserSeconds = 0;
+    double backEndSeconds = 0;
 };
 
 // `source` is read up to its terminating zero; `options` is a list of
