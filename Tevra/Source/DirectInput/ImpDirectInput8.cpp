@@ -65,7 +65,7 @@ HRESULT ImpDirectInput8<T>::EnumDevicesBySemantics(const typename T::Char* user,
     if constexpr (T::kWide)
         return E_NOTIMPL;
     else
-        return EnumDevicesBySemanticsA(user, format, callback, ref, flags);
+        return EnumDevicesBySemanticsA(fInput, user, format, callback, ref, flags);
 }
 
 template <class T>

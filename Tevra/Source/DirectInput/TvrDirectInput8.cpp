@@ -194,6 +194,7 @@ TvrDirectInput8::TvrDirectInput8()
 
 TvrDirectInput8::~TvrDirectInput8()
 {
+    ReleaseVirtualDeviceSources();
     if (gState.enumerated)
         for (TvrDeviceRecord* r = gState.records; r; r = r->next)
             SaveCalibrations(*r);

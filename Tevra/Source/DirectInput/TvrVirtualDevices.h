@@ -19,7 +19,14 @@ bool IsVirtualDeviceAttached(const GUID& instance);
 TvrDirectInputDevice* CreateVirtualDevice(const GUID& instance);
 // The options tool's operations (flags 0x10000, 0x20000, 0x40000).
 HRESULT ConfigureVirtualDevices(DWORD flags, void* parameters, void* ref);
-HRESULT EnumDevicesBySemanticsA(const char* user, DIACTIONFORMATA* format, LPDIENUMDEVICESBYSEMANTICSCBA callback,
-                                void* ref, DWORD flags);
+// Semantic enumeration on the DirectInput object (which scans first).
+class TvrDirectInput8;
+HRESULT EnumDevicesBySemanticsA(TvrDirectInput8* input, const char* user, DIACTIONFORMATA* format,
+                                LPDIENUMDEVICESBYSEMANTICSCBA callback, void* ref, DWORD flags);
+// The DirectInput object's physical records end: definitions give up their
+// source interfaces and open them again under the next object.
+void ReleaseVirtualDeviceSources();
+// Forgets every definition and loads them again on the next enumeration (tests).
+void ResetVirtualDevicesForTesting();
 
 } // namespace Tevra
