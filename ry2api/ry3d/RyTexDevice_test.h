@@ -28,27 +28,36 @@
 
 namespace ry::test {
 
-class TexDeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// The emulated device on a hidden 64 x 64 window with a texture table of
+// kSlots records; usable from any fixture.
+struct TexDevice {
+    static constexpr uint32_t kSlots = 64;
+    d3dtest::SettingsStore store;
+    Tevra::IDirect3D9* d3d = nullptr;
+    Tevra::IDirect3DDevice9* device = nullptr;
+
+    bool Open()
     {
         EnsureMainThread();
         RyTimerInit();
-        ASSERT_TRUE(store_.Opened());
+        if (!store.Opened())
+            return false;
         Reset();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
-        ASSERT_TRUE(CreateDeviceOnTestWindow(64, 64, &d3d_, &device_));
+        if (!CreateDeviceOnTestWindow(64, 64, &d3d, &device))
+            return false;
         ryDeviceRecord = RYDEVICE{};
-        ryDeviceRecord.device = device_;
+        ryDeviceRecord.device = device;
         ryDeviceRecord.backBufferWidth = 64;
         ryDeviceRecord.backBufferHeight = 64;
-        ryDevice = device_;
+        ryDevice = device;
         RyTexInit(kSlots);
         RyTexSetLevelMark(0);
+        return true;
     }
-    void TearDown() override
+    void Close()
     {
         for (uint32_t i = 0; ryTexSystem.handles && i < ryTexSystem.capacity; ++i)
             if (ryTexSystem.handles[i])
@@ -56,10 +65,12 @@ protected:
         RyTexReducePass();
         ryDevice = nullptr;
         ryDeviceRecord = RYDEVICE{};
-        if (device_)
-            device_->Release();
-        if (d3d_)
-            d3d_->Release();
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+        device = nullptr;
+        d3d = nullptr;
         Reset();
         DestroyDeviceTestWindow();
     }
@@ -91,10 +102,18 @@ protected:
             static_cast<Tevra::IDirect3DTexture9*>(hw->deviceTexture)->UnlockRect(level);
         return bytes;
     }
-    static constexpr uint32_t kSlots = 64;
-    d3dtest::SettingsStore store_;
-    Tevra::IDirect3D9* d3d_ = nullptr;
-    Tevra::IDirect3DDevice9* device_ = nullptr;
+};
+
+class TexDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(device_.Open()); }
+    void TearDown() override { device_.Close(); }
+    static std::string ReadLevel(RyTexture* t, uint32_t level, uint32_t face, size_t size)
+    {
+        return TexDevice::ReadLevel(t, level, face, size);
+    }
+    static constexpr uint32_t kSlots = TexDevice::kSlots;
+    TexDevice device_;
 };
 
 } // namespace ry::test

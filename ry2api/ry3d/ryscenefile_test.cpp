@@ -1,12 +1,17 @@
 #include "ry2api/ry3d/ryscenefile.h"
 
 #include "ry2api/ry3d/RySceneWriter_test.h"
+#include "ry2api/ry3d/RyTexDevice_test.h"
+#include "ry2api/ry3d/ryscenetextures.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/ry3d/rytexlevel.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenestream.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <gtest/gtest.h>
+#include <squish.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -1200,6 +1205,164 @@ TEST_F(SceneFileTest, MeshSetsGoThroughTheMeshLayersReaders)
     ASSERT_NE(s->wmesh, nullptr);
     EXPECT_EQ(s->wmesh->count, 0u);
     EXPECT_EQ(s->texAnimFrames.data[0], 0x4242);
+    Unload(s);
+}
+
+
+// A scene with a texture section, loaded on the emulated device.
+class SceneTexturesEndToEnd : public SceneFileTest {
+protected:
+    void SetUp() override
+    {
+        SceneFileTest::SetUp();
+        ASSERT_TRUE(device_.Open());
+        RySetLoadingFlag(0);
+        RyMissingTexturePlaceholder = 0;
+    }
+    void TearDown() override
+    {
+        device_.Close();
+        SceneFileTest::TearDown();
+    }
+    ry::test::TexDevice device_;
+};
+
+struct E2EDesc {
+    uint8_t id;
+    uint32_t w, h, type, levels;
+    bool cube, shared;
+};
+
+std::string DescBytes(const E2EDesc& d)
+{
+    StreamBytes b;
+    for (int i = 0; i < 16; ++i) b.u8(uint32_t(d.id + i));
+    b.u32(d.w).u32(d.h).u32(0);
+    b.u8(d.cube ? 1 : 0).u8(0).u8(0).u8(0);
+    b.u32(d.type).u32(d.levels).u32(6).u32(0).u8(d.shared ? 1 : 0).u32(0);
+    return b.s;
+}
+
+// A stored block whose level bytes tell their place; the levels of face f at level l.
+std::string LevelOf(const E2EDesc& d, uint32_t face, uint32_t level)
+{
+    std::string out;
+    const size_t size = size_t(RyTexLevelSize(d.type, d.w, d.h, level));
+    for (size_t i = 0; i < size; ++i) out.push_back(char(d.id * 3 + face * 50 + level * 17 + i * 11));
+    return out;
+}
+
+std::string DxtLevel(uint8_t r, uint8_t g, uint8_t b)
+{
+    std::string level(32, 0);
+    uint8_t rgba[64];
+    for (int i = 0; i < 16; ++i) {
+        rgba[4 * i] = uint8_t(r + 3 * i);
+        rgba[4 * i + 1] = g;
+        rgba[4 * i + 2] = uint8_t(b - 2 * i);
+        rgba[4 * i + 3] = 255;
+    }
+    for (int k = 0; k < 4; ++k) squish::Compress(rgba, &level[8 * k], squish::kDxt1);
+    return level;
+}
+
+TEST_F(SceneTexturesEndToEnd, TexturesLevelsMaterialsLightmapsAndSpecials)
+{
+    const E2EDesc descs[7] = {{0x10, 16, 16, 1, 3, false, false}, {0x20, 8, 8, 7, 2, false, false},
+                              {0x30, 4, 4, 7, 1, true, false},   {0x40, 8, 8, 7, 1, false, true},
+                              {0x50, 8, 8, 1, 1, false, false},  {0x60, 8, 8, 1, 1, false, false},
+                              {0x70, 8, 8, 1, 1, false, false}};
+    // The shared texture is loaded already.
+    uint8_t sharedId[16];
+    for (int i = 0; i < 16; ++i) sharedId[i] = uint8_t(0x40 + i);
+    RyTexture* loaded = RyTexCreate(7, 8, 8, 0, 1, false, false, 0, sharedId, nullptr);
+    ASSERT_NE(loaded, nullptr);
+
+    SceneFile f = FullScene();
+    {
+        StreamBytes b;
+        b.newObject().chunk("TXGH", 4).wordArray({0, 1, 2, 3, 4, 5, 6}).count(7);
+        for (const E2EDesc& d : descs) b.bytes(DescBytes(d));
+        b.null();
+        f.texHeaders = b.s;
+    }
+    {
+        StreamBytes programs;
+        programs.u32(0);
+        StoredMaterial linked, unlinked;
+        linked.linkA = 1;
+        linked.specularTID = 1;
+        unlinked.linkA = 0xFFFFFFFF;
+        unlinked.specularTID = 0x4002;
+        f.materials = MaterialSet(20, 2, {Material(20, linked), Material(20, unlinked)},
+                                  StreamBytes().null().s, programs.s);
+    }
+    f.lightmaps = StreamBytes().newObject().chunk("LMDT", 1).count(1).words({6, 1, 4, 5, 6, 0xFFFFFFFF, 0, 0,
+                                                                             0x3F800000, 0x3F800000}).s;
+    const std::string lightmaps[3] = {DxtLevel(250, 0, 90), DxtLevel(10, 200, 30), DxtLevel(120, 60, 240)};
+    std::string section;
+    const std::string header(RY_TEX_BLOCK_HEADER, char(0xEE));
+    for (int i = 0; i < 7; ++i) {
+        const E2EDesc& d = descs[i];
+        if (d.shared) continue;
+        section += header;
+        if (i >= 4) {
+            section += lightmaps[i - 4];
+            continue;
+        }
+        for (uint32_t face = 0; face < (d.cube ? 6u : 1u); ++face)
+            for (uint32_t l = 0; l < d.levels; ++l) section += LevelOf(d, face, l);
+    }
+    f.textureSection = section;
+
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    ASSERT_EQ(s->texCount, 7u);
+    for (int i = 0; i < 3; ++i) {
+        RyTexture* t = RyTexFromHandle(int32_t(s->texHandles[i]));
+        ASSERT_NE(t, nullptr) << i;
+        const E2EDesc& d = descs[i];
+        for (uint32_t face = 0; face < (d.cube ? 6u : 1u); ++face)
+            for (uint32_t l = 0; l < d.levels; ++l) {
+                const std::string want = LevelOf(d, face, l);
+                EXPECT_EQ(ry::test::TexDevice::ReadLevel(t, l, face, want.size()), want) << i << " " << face << " " << l;
+            }
+    }
+    RyTexture* shared = RyTexFromHandle(int32_t(s->texHandles[3]));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->hardwareRecord, loaded->hardwareRecord);
+
+    // The triple became one texture of the per-byte average.
+    ASSERT_NE(s->lightmaps, nullptr);
+    const RyLightmapRecord& r = s->lightmaps->data[0];
+    EXPECT_EQ(r.type, 5);
+    EXPECT_EQ(s->texHandles[4], uint32_t(r.oneId));
+    EXPECT_EQ(s->texHandles[5], 0u);
+    EXPECT_EQ(s->texHandles[6], 0u);
+    std::string want(32, 0);
+    for (int k = 0; k < 4; ++k) {
+        uint8_t a[64], b[64], c[64], avg[64];
+        squish::Decompress(a, &lightmaps[0][8 * k], squish::kDxt1);
+        squish::Decompress(b, &lightmaps[1][8 * k], squish::kDxt1);
+        squish::Decompress(c, &lightmaps[2][8 * k], squish::kDxt1);
+        for (int i = 0; i < 64; ++i) avg[i] = uint8_t((a[i] + b[i] + c[i]) / 3);
+        squish::Compress(avg, &want[8 * k], squish::kDxt1);
+    }
+    EXPECT_EQ(ry::test::TexDevice::ReadLevel(RyTexFromHandle(r.oneId), 0, 0, 32), want);
+
+    // Materials name the textures by handle.
+    const RyArenaArray<RYMTL>& m = s->materials->materials;
+    EXPECT_EQ(m.data[0].desc.specularMapTID, int16_t(s->texHandles[1]));
+    EXPECT_EQ(m.data[1].desc.specularMapTID, int16_t(s->texHandles[2]));
+
+    // Specials by name, moved through their handles.
+    RyHSpecial h{};
+    ASSERT_EQ(RySpecialFind(s, &h, "BETA"), 1);
+    RySpecialGetBaseMatrix(&h)[12] = 42.0f;
+    EXPECT_EQ(s->display.specials.data[0].matrix.m[3][0], 42.0f);
+    EXPECT_EQ(RySpecialGetPos(&h)[0], 42.0f);
+    RySpecialSetVisible(&h, 1, 0);
+    EXPECT_EQ(RySpecialIsVisible(&h), 1);
     Unload(s);
 }
 
