@@ -2,8 +2,13 @@
 
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryoccluder.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryframe.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 RyCameraPool ryCameraPool;
@@ -65,4 +70,76 @@ void RyCameraSet(RyFrameState* frame, RYCAMERA* camera, uint32_t keepFrustum)
     std::memcpy(rs.viewportArea, ryViewportState.viewport, sizeof rs.viewportArea);
     ++rs.serial;
     ++rs.counters[RY_RS_CAMERA];
+
+    // 7. The occluders are projected again for the new camera.
+    if (ryOcclusionEnabled[0] && ryOcclusionEnabled[1] && RyOccluderTested)
+        RyOccluderTested->prepared = 0;
+    // 8. A view that lights itself (its pass kind) takes neither lights nor the camera.
+    if (ryCurrentView < 0 || ryCurrentView >= RY_VIEW_COUNT)
+        return;
+    RYVIEW* view = &ryViewTable[ryCurrentView];
+    if (view->passKind != 0)
+        return;
+    // 9.
+    for (RyDynamicLight* light : ryGlobalLights)
+        if (light && light->enabled && !light->flagB)
+            RyViewAddLight(view, light);
+    // 10.
+    RyViewSetCamera(view, &frame->currentCamera);
+}
+
+uint8_t ryOcclusionEnabled[2] = {};
+RyDynamicLight* ryGlobalLights[RY_GLOBAL_LIGHT_SLOTS] = {};
+
+namespace {
+
+// A light whose colour or intensities are all zero, or a point or spot light
+// without range, adds nothing to a view.
+bool LightsNothing(const RyDynamicLight& light)
+{
+    const bool black = light.colour[0] <= 0.0f && light.colour[1] <= 0.0f && light.colour[2] <= 0.0f;
+    const bool dark = light.diffuseIntensity <= 0.0f && light.specularIntensity <= 0.0f &&
+                      light.ambientIntensity <= 0.0f;
+    const bool reachless = (light.type == 1 || light.type == 2) && !(light.range > 0.0f);
+    return black || dark || reachless;
+}
+
+} // namespace
+
+int32_t RyViewAddLight(RYVIEW* view, RyDynamicLight* light)
+{
+    if (!view || !light)
+        return 0;
+    const ptrdiff_t index = view - ryViewTable;
+    if (index < 0 || index >= RY_VIEW_COUNT || index == rySelectedView)
+        return 0;
+    if (light->listed[index])
+        return 1;
+    if (LightsNothing(*light) || view->updated || view->lightCount < 0 || view->lightCount >= RY_VIEW_MAX_LIGHTS)
+        return 0;
+    view->lights[view->lightCount++] = light;
+    light->listed[index] = 1;
+    return 1;
+}
+
+void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera)
+{
+    if (!view || !camera || view->updated)
+        return;
+    std::memcpy(view->previousEye, view->eye, sizeof view->eye);
+    view->updated = 1;
+    std::memcpy(view->view, camera->view, sizeof view->view);
+    std::memcpy(view->projection, camera->projection, sizeof view->projection);
+    std::memcpy(view->viewProjection, camera->viewProj, sizeof view->viewProjection);
+    std::memcpy(view->eye, camera->world + 12, sizeof view->eye);
+    // Lights switched off since they were listed drop out of the list.
+    int32_t kept = 0;
+    const int32_t count = std::min(std::max(view->lightCount, 0), int32_t(RY_VIEW_MAX_LIGHTS));
+    for (int32_t i = 0; i < count; ++i)
+        if (RyDynamicLight* light = view->lights[i]; light && light->enabled)
+            view->lights[kept++] = light;
+    for (int32_t i = kept; i < count; ++i)
+        view->lights[i] = nullptr;
+    view->lightCount = kept;
+    view->lightCountCopy = kept;
 }

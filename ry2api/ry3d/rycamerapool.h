@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct RyFrameState;
+struct RYVIEW;
+class RyDynamicLight;
 
 constexpr int RY_CAMERA_POOL_SIZE = 32;
 
@@ -27,3 +29,21 @@ float RyCameraDefaultAspect(int32_t aspectSetting, float screenRatio);
 // Makes the camera current: aspect default, matrices, the frustum unless
 // keepFrustum, the copy into the frame state and the render state.
 void RyCameraSet(RyFrameState* frame, RYCAMERA* camera, uint32_t keepFrustum);
+
+// Occlusion testing: both bytes set enable it; a camera change then makes
+// the tested occluder set project itself again.
+extern uint8_t ryOcclusionEnabled[2];
+
+// The engine's global dynamic lights: a light in a slot, switched on and
+// without its skip byte, is listed into the current view by RyCameraSet.
+constexpr int RY_GLOBAL_LIGHT_SLOTS = 32;
+extern RyDynamicLight* ryGlobalLights[RY_GLOBAL_LIGHT_SLOTS];
+
+// Lists a light into a view once per frame: 1 when it is (or already was)
+// listed, 0 for a null light, the selected view, a light that lights nothing,
+// a view whose camera is already taken, or a full list.
+int32_t RyViewAddLight(RYVIEW* view, RyDynamicLight* light);
+// Gives the view its camera once per frame (nothing while the view's updated
+// byte is set): the previous eye, the matrices, the eye, and the light count
+// copy over the listed lights that are switched on.
+void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera);

@@ -2,6 +2,10 @@
 
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryoccluder.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryframe.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,97 @@ TEST_F(CameraSetTest, EverySetPublishesTheViewAndCountsAChange)
     EXPECT_EQ(std::memcmp(ryRenderState.view, camera.view, sizeof camera.view), 0);
     EXPECT_EQ(ryRenderState.projection[0], camera.projection[0]);
     EXPECT_EQ(ryRenderState.projection[6], camera.projection[14]);
+}
+
+} // namespace
+
+namespace {
+
+// The global lights a camera lists into the current view, once each, and the
+// camera it hands the view; a view with its own pass kind takes neither.
+TEST_F(CameraSetTest, CurrentViewTakesTheGlobalLightsAndTheCameraOnce)
+{
+    RyViewInit();
+    const int32_t savedView = ryCurrentView, savedSelected = rySelectedView;
+    ryCurrentView = 1;
+    rySelectedView = 0;
+    RyDynamicLight on, off, skipped, dark;
+    for (RyDynamicLight* l : {&on, &off, &skipped, &dark}) {
+        l->type = 1;
+        l->range = 10.0f;
+        l->colour[0] = l->colour[1] = l->colour[2] = 1.0f;
+        l->diffuseIntensity = 1.0f;
+        l->enabled = 1;
+    }
+    off.enabled = 0;
+    skipped.flagB = 1;
+    dark.diffuseIntensity = dark.specularIntensity = dark.ambientIntensity = 0.0f;
+    ryGlobalLights[0] = &on;
+    ryGlobalLights[3] = &off;
+    ryGlobalLights[5] = &skipped;
+    ryGlobalLights[7] = &dark;
+    ryGlobalLights[9] = &on; // a light in two slots is listed once
+
+    struct Case {
+        const char* name;
+        int32_t passKind;
+        int32_t lights;
+        uint8_t updated;
+    } const cases[] = {{"plain view", 0, 1, 1}, {"view with its own lighting", 3, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RYVIEW& view = ryViewTable[1];
+        view.passKind = c.passKind;
+        view.lightCount = view.lightCountCopy = 0;
+        view.lights[0] = nullptr;
+        view.updated = 0;
+        on.listed[1] = 0;
+        RYCAMERA camera = TestCamera(0.75f);
+        RyCameraSet(&ryFrameState, &camera, 0);
+        EXPECT_EQ(view.lightCount, c.lights);
+        EXPECT_EQ(view.lightCountCopy, c.lights);
+        EXPECT_EQ(view.updated, c.updated);
+        if (c.lights) {
+            EXPECT_EQ(view.lights[0], &on);
+            EXPECT_EQ(view.eye[2], -5.0f);
+            EXPECT_EQ(std::memcmp(view.view, camera.view, sizeof view.view), 0);
+            // A second camera in the same frame neither lists again nor replaces the first.
+            RYCAMERA other = TestCamera(0.75f);
+            other.world[14] = 7.0f;
+            RyCameraSet(&ryFrameState, &other, 0);
+            EXPECT_EQ(view.lightCount, 1);
+            EXPECT_EQ(view.eye[2], -5.0f);
+        }
+    }
+    // The selected view is never given lights.
+    EXPECT_EQ(RyViewAddLight(&ryViewTable[0], &on), 0);
+    EXPECT_EQ(RyViewAddLight(&ryViewTable[2], nullptr), 0);
+
+    for (RyDynamicLight*& slot : ryGlobalLights)
+        slot = nullptr;
+    ryViewTable[1] = RYVIEW{};
+    ryCurrentView = savedView;
+    rySelectedView = savedSelected;
+}
+
+TEST_F(CameraSetTest, OcclusionSetIsProjectedAgainOnlyWhileOcclusionIsOn)
+{
+    RyOccluderSet set{};
+    RyOccluderSet* const saved = RyOccluderTested;
+    RyOccluderTested = &set;
+    const struct {
+        uint8_t a, b, prepared;
+    } cases[] = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        ryOcclusionEnabled[0] = c.a;
+        ryOcclusionEnabled[1] = c.b;
+        set.prepared = 1;
+        RYCAMERA camera = TestCamera(0.75f);
+        RyCameraSet(&ryFrameState, &camera, 0);
+        EXPECT_EQ(set.prepared, c.prepared) << int(c.a) << int(c.b);
+    }
+    ryOcclusionEnabled[0] = ryOcclusionEnabled[1] = 0;
+    RyOccluderTested = saved;
 }
 
 } // namespace
