@@ -1,4 +1,6 @@
+#include "gameapi/EdClassInterface.h"
 #include "gameapi/EdClassManager.h"
+#include "gameapi/EdObjectStream.h"
 #include "gameapi/EdClassRegistry.h"
 #include "gameapi/EdClassSearch.h"
 #include "gameapi/EdRef.h"
@@ -6,12 +8,19 @@
 #include "gameapi/FrameworkEngine.h"
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelContainer.h"
+#include "gameapi/ResourceLoader.h"
+#include "gameapi/ResourceLoaderInit.h"
+#include "gameapi/ResourceRef.h"
+#include "gameapi/Resources.h"
+#include "gameapi/Support/Memory/MemoryManager.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -326,5 +335,186 @@ void BM_FindNamedUnorderedMap(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindNamedUnorderedMap)->Unit(benchmark::kMicrosecond);
+
+// ---- object streams, the framework memory manager, resource lookups ----
+
+// A helper that keeps the objects the stream creates.
+class ItemPool : public EdClassInterface {
+public:
+    void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override
+    {
+        objects.push_back(Record{});
+        return &objects.back();
+    }
+    void* NextObject(void* current, void*) override
+    {
+        if (!current)
+            return objects.empty() ? nullptr : &objects.front();
+        const size_t i = size_t(static_cast<Record*>(current) - &objects.front()) + 1;
+        return i < objects.size() ? &objects[i] : nullptr;
+    }
+    std::vector<Record> objects;
+};
+
+// 10,000 objects of a twelve-member class saved and loaded back as an object
+// stream (class list, object list, per-object chunks).
+void BM_ObjectStreamRoundTrip(benchmark::State& state)
+{
+    Registry registry;
+    ItemPool pool;
+    registry.record->helper = &pool;
+    pool.classRecord = registry.record;
+    const std::vector<Record> records = MakeRecords();
+    std::vector<uint8_t> block(kObjects * 256);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        pool.objects = records;
+        const uint32_t out = RyFileMemOpen(block.data(), static_cast<uint32_t>(block.size()), 1);
+        {
+            EdFileOutputStream stream(out);
+            EdSerialiseContext context;
+            context.stream = &stream;
+            ClassEditor_SerialiseAll(&gEdClassRegistry, &context);
+        }
+        bytes = RyFileGetPos(out);
+        RyFileClose(out);
+        pool.objects.clear();
+        pool.objects.reserve(kObjects);
+        const uint32_t in = RyFileMemOpen(block.data(), static_cast<uint32_t>(bytes), 0);
+        {
+            EdFileInputStream stream(in);
+            EdSerialiseContext context;
+            context.stream = &stream;
+            ClassEditor_SerialiseAll(&gEdClassRegistry, &context);
+        }
+        RyFileClose(in);
+        if (pool.objects.size() != size_t(kObjects))
+            state.SkipWithError("objects lost");
+    }
+    registry.record->helper = nullptr;
+    state.SetBytesProcessed(state.iterations() * bytes * 2);
+}
+BENCHMARK(BM_ObjectStreamRoundTrip)->Unit(benchmark::kMillisecond);
+
+// The anchor: the stream's bytes copied out and back with memcpy.
+void BM_ObjectStreamMemcpy(benchmark::State& state)
+{
+    const size_t bytes = size_t(kObjects) * 200; // about the stream's size
+    std::vector<uint8_t> source(bytes, 7), block(bytes), back(bytes);
+    for (auto _ : state) {
+        std::memcpy(block.data(), source.data(), bytes);
+        std::memcpy(back.data(), block.data(), bytes);
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes) * 2);
+}
+BENCHMARK(BM_ObjectStreamMemcpy)->Unit(benchmark::kMillisecond);
+
+// Mixed small sizes, allocated and given back in a sliding window.
+std::vector<uint32_t> MixedSizes()
+{
+    std::vector<uint32_t> sizes(4096);
+    uint32_t x = 12345;
+    for (uint32_t& s : sizes) {
+        x = x * 1103515245u + 12345u;
+        s = 4 + (x >> 16) % 2000;
+    }
+    return sizes;
+}
+
+void BM_MemoryManagerMixed(benchmark::State& state)
+{
+    RyMemInit();
+    std::vector<uint8_t> buffer(64u << 20);
+    uint8_t* cursor = buffer.data();
+    uint8_t* end = buffer.data() + buffer.size();
+    MemoryManager manager("bench");
+    MemoryManager_SetRange(&manager, &cursor, &end);
+    const std::vector<uint32_t> sizes = MixedSizes();
+    std::vector<void*> live(256, nullptr);
+    std::vector<uint32_t> liveSize(256, 0);
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t slot = i % live.size();
+        if (live[slot])
+            MemoryManager_Free(&manager, live[slot], liveSize[slot]);
+        liveSize[slot] = sizes[i % sizes.size()];
+        live[slot] = MemoryManager_Alloc(&manager, liveSize[slot], 4);
+        benchmark::DoNotOptimize(live[slot]);
+        ++i;
+    }
+    for (size_t k = 0; k < live.size(); ++k)
+        if (live[k])
+            MemoryManager_Free(&manager, live[k], liveSize[k]);
+}
+BENCHMARK(BM_MemoryManagerMixed);
+
+// The anchor: the process allocator (tcmalloc in optimised builds).
+void BM_MallocMixed(benchmark::State& state)
+{
+    const std::vector<uint32_t> sizes = MixedSizes();
+    std::vector<void*> live(256, nullptr);
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t slot = i % live.size();
+        std::free(live[slot]);
+        live[slot] = std::malloc(sizes[i % sizes.size()]);
+        benchmark::DoNotOptimize(live[slot]);
+        ++i;
+    }
+    for (void* p : live)
+        std::free(p);
+}
+BENCHMARK(BM_MallocMixed);
+
+std::vector<std::string> ResourcePaths()
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8000; ++i)
+        paths.push_back("sfx\\group" + std::to_string(i % 40) + "\\sample" + std::to_string(i));
+    return paths;
+}
+
+// Lookups among 8,000 loaded resources of one context.
+void BM_ResourceLookup(benchmark::State& state)
+{
+    RyMemInit();
+    RyThreadInitMain();
+    ResourceLoader* loader = ResLoader_Create(0, 0, 8200);
+    const std::vector<std::string> paths = ResourcePaths();
+    std::vector<std::unique_ptr<ResourceRef>> held;
+    std::vector<std::unique_ptr<SFXResourceInfo>> infos;
+    for (const std::string& p : paths) {
+        infos.emplace_back(new SFXResourceInfo(p.c_str()));
+        held.emplace_back(new ResourceRef);
+        ResourceLoader_Request(held.back().get(), loader, infos.back().get(), nullptr, 0);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        ResourceRef found;
+        ResourceLoader_Find(&found, loader->current, infos[i].get(), 0);
+        benchmark::DoNotOptimize(found.resource);
+        found.Release();
+        i = (i + 7) % infos.size();
+    }
+    for (auto& h : held)
+        h->Release();
+    ResLoader_Destroy();
+}
+BENCHMARK(BM_ResourceLookup);
+
+void BM_ResourceUnorderedMap(benchmark::State& state)
+{
+    const std::vector<std::string> paths = ResourcePaths();
+    std::unordered_map<std::string, int> map;
+    for (size_t k = 0; k < paths.size(); ++k)
+        map.emplace(paths[k], int(k));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(paths[i]));
+        i = (i + 7) % paths.size();
+    }
+}
+BENCHMARK(BM_ResourceUnorderedMap);
 
 } // namespace

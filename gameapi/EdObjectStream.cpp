@@ -414,36 +414,26 @@ bool ObjectData_ReadWithSchema(EdClassRegistry* registry, EdClassRecord* record,
 
 // ---- one object and one list ----------------------------------------------------
 
-void* Object_Read(EdClassRegistry* registry, EdClassRecord* record, void* owner, EdSerialiseContext* context,
-                  const SavedClass* savedClass, const SavedStream* saved, int depth)
+bool MaskSkips(uint8_t mask)
+{
+    return mask != 0 && !(static_cast<int32_t>(static_cast<int8_t>(mask)) & ED_PLATFORM_MASK);
+}
+
+// The object's data into a new object (or into the existing one), then its
+// announcement; the enclosing chunk is the caller's.
+void* Object_ReadBody(EdClassRegistry* registry, EdClassRecord* record, void* owner, EdSerialiseContext* context,
+                      const SavedClass* savedClass, const SavedStream* saved, int depth, void* existing,
+                      const void* templateObject)
 {
     EdStream* stream = context->stream;
-    const int32_t version = Version(context);
-    if (!stream->BeginChunk(version >= 17 ? "MOBJ" : "Object")) {
-        SetError(context, "object chunk missing");
-        return nullptr;
-    }
-    ReadU32(stream); // attributes, set again by the object's own data
-    uint8_t mask = 0;
-    stream->Read(&mask, 1, 1);
-    if (stream->Failed()) {
-        stream->EndChunk();
-        return nullptr;
-    }
-    if (mask != 0 && !(static_cast<int32_t>(static_cast<int8_t>(mask)) & ED_PLATFORM_MASK)) {
-        ++context->skippedObjects;
-        stream->EndChunk();
-        return nullptr;
-    }
-    // Parameter objects travel only with classes that have one; none here.
-    if (stream->BeginChunk(version >= 17 ? "PRM" : "Params"))
-        stream->EndChunk();
-
-    void* previousOwner = gCurrentOwner;
-    gCurrentOwner = owner;
+    void* object = existing;
     const uint32_t flags = context->flags | 6;
-    void* object = EdClass_CreateObject(registry, record->helper, nullptr, 0, 0, flags, 0, context->creation);
-    gCurrentOwner = previousOwner;
+    if (!object && record) {
+        void* previousOwner = gCurrentOwner;
+        gCurrentOwner = owner;
+        object = EdClass_CreateObject(registry, record->helper, templateObject, 0, 0, flags, 0, context->creation);
+        gCurrentOwner = previousOwner;
+    }
 
     EdSerialiseContext inner = *context;
     inner.flags = flags;
@@ -462,11 +452,100 @@ void* Object_Read(EdClassRegistry* registry, EdClassRecord* record, void* owner,
 
     if (object) {
         record->helper->AfterStream(object, stream);
-        if (!(context->flags & ED_CONTEXT_NO_ANNOUNCE) && gGameFramework)
+        if (!existing && !(context->flags & ED_CONTEXT_NO_ANNOUNCE) && gGameFramework)
             gGameFramework->SendCreateEvent(object, EdClassRegistry_IndexOf(registry, record), 0, 0, 0,
                                             context->flags | 4, 0,
                                             const_cast<EdCreationContext*>(context->creation));
     }
+    return object;
+}
+
+constexpr uint32_t kAttributeNamed = 1u << 25;  // the object is an existing one, named
+constexpr uint32_t kClassTemplated = 1u << 26;  // a named existing object is the template
+
+// Streams below version 12: from version 6 an "Object" chunk; the mask as a
+// word (version 6) or a byte (7 and later); objects named instead of made.
+void* Object_ReadOld(EdClassRegistry* registry, EdClassRecord* record, void* owner, EdSerialiseContext* context,
+                     const SavedClass* savedClass, const SavedStream* saved, int depth)
+{
+    EdStream* stream = context->stream;
+    const int32_t version = Version(context);
+    const bool wrapped = version >= 6;
+    if (wrapped && !stream->BeginChunk("Object")) {
+        SetError(context, "object chunk missing");
+        return nullptr;
+    }
+    auto close = [&] {
+        if (wrapped)
+            stream->EndChunk();
+    };
+    const uint32_t attributes = ReadU32(stream);
+    uint8_t mask = 0;
+    if (version == 6) {
+        const uint32_t word = ReadU32(stream);
+        mask = (word & 0xFF) ? uint8_t(word) : uint8_t(word >> 24);
+    } else if (version >= 7) {
+        stream->Read(&mask, 1, 1);
+    }
+    if (stream->Failed()) {
+        close();
+        return nullptr;
+    }
+    if (MaskSkips(mask)) {
+        ++context->skippedObjects;
+        close();
+        return nullptr;
+    }
+    void* existing = nullptr;
+    const void* templateObject = nullptr;
+    char name[257] = {};
+    if (attributes & kAttributeNamed) {
+        stream->ReadString(name, sizeof name);
+        existing = EdClass_FindObjectByName(record, name, nullptr, nullptr);
+        if (!existing) {
+            // Its data still has to be passed over.
+            Object_ReadBody(registry, nullptr, owner, context, savedClass, saved, depth, nullptr, nullptr);
+            close();
+            return nullptr;
+        }
+    } else if (record->classFlags & kClassTemplated) {
+        stream->ReadString(name, sizeof name);
+        templateObject = EdClass_FindObjectByName(record, name, nullptr, nullptr);
+    }
+    void* object = stream->Failed() ? nullptr
+                                    : Object_ReadBody(registry, record, owner, context, savedClass, saved, depth,
+                                                      existing, templateObject);
+    close();
+    return object;
+}
+
+void* Object_Read(EdClassRegistry* registry, EdClassRecord* record, void* owner, EdSerialiseContext* context,
+                  const SavedClass* savedClass, const SavedStream* saved, int depth)
+{
+    EdStream* stream = context->stream;
+    const int32_t version = Version(context);
+    if (version < 12)
+        return Object_ReadOld(registry, record, owner, context, savedClass, saved, depth);
+    if (!stream->BeginChunk(version >= 17 ? "MOBJ" : "Object")) {
+        SetError(context, "object chunk missing");
+        return nullptr;
+    }
+    ReadU32(stream); // attributes, set again by the object's own data
+    uint8_t mask = 0;
+    stream->Read(&mask, 1, 1);
+    if (stream->Failed()) {
+        stream->EndChunk();
+        return nullptr;
+    }
+    if (MaskSkips(mask)) {
+        ++context->skippedObjects;
+        stream->EndChunk();
+        return nullptr;
+    }
+    // Parameter objects travel only with classes that have one; none here.
+    if (stream->BeginChunk(version >= 17 ? "PRM" : "Params"))
+        stream->EndChunk();
+    void* object = Object_ReadBody(registry, record, owner, context, savedClass, saved, depth, nullptr, nullptr);
     stream->EndChunk();
     return object;
 }
@@ -925,10 +1004,35 @@ bool EdObjectStream_Read(EdClassRegistry* registry, ClassObjectList* list, const
     if (context->streamFlags & ED_STREAM_MAKE_STUBS)
         Stubs_CreateForMissing(registry, saved);
     const SavedStream* schema = saved.classes.empty() ? nullptr : &saved;
-    if (Version(context) < 12) {
-        // Streams of the oldest layouts carry no object chunks of today's form.
-        SetError(context, "object layout of this stream version is not supported");
-        return false;
+    if (Version(context) < 4) {
+        // One list per saved class, in class-list order, without class names.
+        if (saved.classes.empty()) {
+            SetError(context, "object lists missing");
+            return false;
+        }
+        for (const SavedClass& savedClass : saved.classes) {
+            if (stream->Failed())
+                break;
+            if (!stream->BeginChunk("ObjectList")) {
+                SetError(context, "object list missing");
+                return false;
+            }
+            const uint32_t count = ReadU32(stream);
+            EdClassRecord* record =
+                EdClassRegistry_FindClass(registry, EdClassRegistry_ResolveAlias(registry, savedClass.name.c_str()));
+            if (!stream->Failed() && CountFits(stream, count, 4) && record && record->helper) {
+                for (uint32_t i = 0; i < count && !stream->Failed(); ++i) {
+                    void* object = Object_ReadOld(registry, record, owner ? owner->owner : nullptr, context,
+                                                  &savedClass, schema, 0);
+                    if (object && list) {
+                        EdFoundObject item{record, object, 0};
+                        ClassObjectList_Add(list, &item);
+                    }
+                }
+            }
+            stream->EndChunk(); // a class the program lacks is passed over whole
+        }
+        return !stream->Failed() && !context->error[0];
     }
     const uint32_t lists = ReadU32(stream);
     if (stream->Failed() || !CountFits(stream, lists, 10)) {

@@ -406,6 +406,74 @@ TEST_F(ObjectStreamTest, OlderLayoutsByVersion)
     }
 }
 
+struct Sign {
+    char name[32];
+    int32_t value;
+};
+
+// Streams below version 12: objects without a chunk (below 6), the mask as a
+// word (6) or a byte (7 and later), and named objects updated in place.
+TEST_F(ObjectStreamTest, StreamsBelowVersionTwelve)
+{
+    PoolHelper<Sign> signs;
+    EdClassRecord* sign = EdClassRegistry_AddClass(r, "Sign", &signs, 0, nullptr, nullptr, 1.0f);
+    signs.classRecord = sign;
+    Add(sign, "String", "Name", offsetof(Sign, name), 32, ED_REF_NAME);
+    Add(sign, "Int", "Value", offsetof(Sign, value), 4, 0);
+    const Bytes descriptors = Bytes().U32(2).Add(Member(1, "Name", 0, 32, ED_REF_NAME)).Add(Member(0, "Value", 32, 4, 0));
+    auto data = [](const char* name, uint32_t value) { return Bytes().Chunk("Object", Bytes().Str(name).U32(value)); };
+    const uint32_t named = 1u << 25;
+    struct Case {
+        uint32_t version;
+        std::vector<std::string> made; // names of the objects created
+        int skipped;
+    };
+    for (const Case& c :
+         {Case{3, {"a", "b"}, 0}, Case{5, {"a", "b"}, 0}, Case{6, {"a"}, 1}, Case{8, {"a"}, 1}, Case{11, {"a"}, 1}}) {
+        SCOPED_TRACE(c.version);
+        signs.objects.clear();
+        signs.parents.clear();
+        Sign& existing = *static_cast<Sign*>(signs.CreateObject(nullptr, 0, 0, 0, nullptr));
+        std::strcpy(existing.name, "Old");
+        existing.value = 1;
+        Bytes stream = Header(c.version);
+        Bytes body = Bytes().Str("Sign");
+        if (c.version >= 8)
+            body.Chunk("Types", descriptors);
+        else
+            body.Add(descriptors);
+        stream.Chunk("ClassList", Bytes().U32(1).Chunk("Class", body));
+        if (c.version >= 4)
+            stream.U32(1);
+        Bytes objects;
+        auto object = [&](uint32_t attributes, uint32_t mask, const Bytes& rest) {
+            Bytes o = Bytes().U32(attributes);
+            if (c.version == 6)
+                o.U32(mask ? mask << 24 : 0);
+            else if (c.version >= 7)
+                o.U8(uint8_t(mask));
+            o.Add(rest);
+            objects.Add(c.version >= 6 ? Bytes().Chunk("Object", o) : o);
+        };
+        object(0, 0x10, data("a", 10));                                  // made
+        object(0, c.version >= 6 ? 0x01 : 0, data("b", 20));            // another platform's below 6 is read
+        object(named, 0, Bytes().Str("old").Add(data("Old", 30)));      // the existing object, updated
+        // Below version 4 one list per saved class, without its name.
+        stream.Chunk("ObjectList", (c.version >= 4 ? Bytes().Str("Sign") : Bytes()).U32(3).Add(objects));
+
+        ClassObjectList list;
+        EdSerialiseContext context;
+        ASSERT_TRUE(ReadAll(stream.data, &list, &context)) << context.error;
+        std::vector<std::string> made;
+        for (size_t i = 1; i < signs.objects.size(); ++i)
+            made.push_back(signs.objects[i].name);
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(context.skippedObjects, c.skipped);
+        EXPECT_EQ(existing.value, 30);
+        EXPECT_EQ(list.count, int32_t(c.made.size()) + 1);
+    }
+}
+
 TEST_F(ObjectStreamTest, MalformedStreamsAreRefusedWithoutReadingPastThem)
 {
     Widget& a = MakeWidget(3, "gamma");
