@@ -12,6 +12,13 @@
 #include <spirv-tools/libspirv.hpp>
 #include <spirv-tools/optimizer.hpp>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -299,6 +306,149 @@ const char* ProfileName(Profile profile)
     }
 }
 
+
+struct FrontEndOutcome {
+    bool ok = false;
+    std::string error;
+    double frontEndSeconds = 0;
+    double optimiserSeconds = 0;
+};
+
+FrontEndOutcome RunFrontEnd(const std::string& source, Stage stage, const char* entry, std::vector<uint32_t>* words)
+{
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    FrontEndOutcome outcome;
+    Clock::time_point start = Clock::now();
+    const bool parsed = FrontEnd(source, stage, entry, words, &outcome.error);
+    outcome.frontEndSeconds = seconds(start);
+    if (!parsed)
+        return outcome;
+    start = Clock::now();
+    outcome.ok = Optimise(*words, &outcome.error);
+    outcome.optimiserSeconds = seconds(start);
+    return outcome;
+}
+
+// The front end and the optimiser are outside code that can fail on
+// malformed source by crashing or running away; they run in a child process,
+// which hands back the module or the error through a pipe.
+constexpr int kFrontEndSeconds = 60;
+constexpr size_t kMaxReply = size_t(64) << 20;
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads until end of file, the size limit or the deadline.
+bool ReadAll(int fd, std::string* out, std::chrono::steady_clock::time_point deadline)
+{
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (out->size() + size_t(n) > kMaxReply)
+            return false;
+        out->append(buffer, size_t(n));
+    }
+}
+
+FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, const char* entry,
+                                    std::vector<uint32_t>* words)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return RunFrontEnd(source, stage, entry, words);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return RunFrontEnd(source, stage, entry, words);
+    }
+    if (child == 0) {
+        close(fds[0]);
+        std::vector<uint32_t> module;
+        FrontEndOutcome outcome = RunFrontEnd(source, stage, entry, &module);
+        // ok byte, two timings, payload length, payload (module words or error text).
+        const uint8_t ok = outcome.ok ? 1 : 0;
+        const double timings[2] = {outcome.frontEndSeconds, outcome.optimiserSeconds};
+        const void* payload = outcome.ok ? static_cast<const void*>(module.data()) : outcome.error.data();
+        const uint64_t length = outcome.ok ? module.size() * 4 : outcome.error.size();
+        const bool written = WriteAll(fds[1], &ok, 1) && WriteAll(fds[1], timings, sizeof timings) &&
+                             WriteAll(fds[1], &length, sizeof length) && WriteAll(fds[1], payload, size_t(length));
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string reply;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kFrontEndSeconds);
+    const bool complete = ReadAll(fds[0], &reply, deadline);
+    close(fds[0]);
+    if (!complete)
+        kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    FrontEndOutcome outcome;
+    if (!complete) {
+        outcome.error = "the front end did not finish on this source";
+        return outcome;
+    }
+    if (WIFSIGNALED(status)) {
+        outcome.error = "the front end stopped on this source (signal " + std::to_string(WTERMSIG(status)) + ")";
+        return outcome;
+    }
+    constexpr size_t kHeader = 1 + 2 * sizeof(double) + sizeof(uint64_t);
+    uint64_t length = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.size() < kHeader) {
+        outcome.error = "the front end failed on this source";
+        return outcome;
+    }
+    double timings[2];
+    std::memcpy(timings, reply.data() + 1, sizeof timings);
+    std::memcpy(&length, reply.data() + 1 + sizeof timings, sizeof length);
+    if (length != reply.size() - kHeader || (reply[0] == 1 && length % 4 != 0)) {
+        outcome.error = "the front end failed on this source";
+        return outcome;
+    }
+    outcome.frontEndSeconds = timings[0];
+    outcome.optimiserSeconds = timings[1];
+    if (reply[0] != 1) {
+        outcome.error = reply.substr(kHeader);
+        return outcome;
+    }
+    words->resize(size_t(length / 4));
+    std::memcpy(words->data(), reply.data() + kHeader, size_t(length));
+    outcome.ok = true;
+    return outcome;
+}
+
 }  // namespace
 
 const char* VersionText()
@@ -339,23 +489,21 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     std::vector<uint32_t> words;
-    Clock::time_point start = Clock::now();
-    const bool parsed = FrontEnd(PrepareSource(source), stage, entryName, &words, &result.error);
-    result.frontEndSeconds = seconds(start);
-    if (!parsed)
+    const std::string prepared = PrepareSource(source);
+    FrontEndOutcome outcome = RunFrontEndIsolated(prepared, stage, entryName, &words);
+    result.frontEndSeconds = outcome.frontEndSeconds;
+    result.optimiserSeconds = outcome.optimiserSeconds;
+    if (!outcome.ok) {
+        result.error = outcome.error;
         return result;
-    start = Clock::now();
-    const bool optimised = Optimise(words, &result.error);
-    result.optimiserSeconds = seconds(start);
-    if (!optimised)
-        return result;
+    }
 
     std::string header = std::string("# cgc version ") + VersionText() + "\n";
     header += std::string("# command line args: -profile ") + ProfileName(profile) + " -entry " + entryName +
               parsedOptions.echo + "\n";
     header += std::string("#profile ") + ProfileName(profile) + "\n";
     header += std::string("#program ") + entryName + "\n";
-    start = Clock::now();
+    const Clock::time_point start = Clock::now();
     const bool translated = TranslateToArb(words, stage, parsedOptions.limits, header, &result.text, &result.error);
     result.backEndSeconds = seconds(start);
     if (!translated) {

@@ -489,6 +489,16 @@ TEST(ShaderCompiler, SourcesOutsideTheDialectAreRefusedWithTheirLine)
     }
 }
 
+TEST(ShaderCompiler, SourceThatStopsTheFrontEndIsAFailure)
+{
+    // The front end stops on this array redeclared after a syntax error.
+    CompileResult r = CompileFor("float4 a[2];\nfloat4 b[8 a[2];\nfloat4 main() : COLOR { return 1; }\n", Stage::Fragment);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    // And the next compile is unaffected.
+    EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 1; }\n", Stage::Fragment).ok);
+}
+
 TEST(ShaderCompiler, RuntimeInterfaceKeepsTheLastErrorPerThread)
 {
     Context* context = CreateContext();
