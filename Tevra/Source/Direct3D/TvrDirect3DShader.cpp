@@ -79,9 +79,11 @@ TvrARBShaderInfo TvrInitialShaderInfo()
 }
 
 TvrShaderVariantKey TvrMakeVariantKey(uint32_t kindsLow, uint32_t kindsHigh, uint32_t flags,
-                                      const TvrARBShaderInfo& info)
+                                      const TvrARBShaderInfo& info, bool keepFlips)
 {
     TvrShaderVariantKey key{kindsLow & info.usedSamplerMaskLow, kindsHigh & info.usedSamplerMaskHigh, flags};
+    if (keepFlips)
+        return key;
     const uint64_t kinds = uint64_t(key.kindsLow) | (uint64_t(key.kindsHigh) << 32);
     for (unsigned sampler = 0; sampler < 16; ++sampler)
         if (((kinds >> (3 * sampler)) & 7) == 0)
@@ -174,7 +176,8 @@ bool TvrShaderPrograms::Bind(uint32_t kindsLow, uint32_t kindsHigh, uint32_t fla
     if (!fromByteCode && !patched)
         return BindTextProgram();
 
-    const TvrShaderVariantKey key = TvrMakeVariantKey(kindsLow, kindsHigh, flags, info);
+    const TvrShaderVariantKey key =
+        TvrMakeVariantKey(kindsLow, kindsHigh, flags, info, target == GL_VERTEX_PROGRAM_ARB);
     auto found = variants.find(key);
     if (found != variants.end()) {
         BindProgramName(target, found->second.program);
@@ -308,8 +311,26 @@ void TvrDirect3DVertexShader::UploadConstants()
     else
         programs_.UploadRange(device->GetVertexConstants(), device->GetVertexConstantRegisters(), 0,
                               int32_t(device->GetVertexConstantsHighWater()) - 1);
-    if (programs_.fromByteCode)
+    if (programs_.fromByteCode) {
+        // A translated variant that flips the coordinates of output t reads
+        // its scale and flip from environment parameter t: (s scale, t
+        // scale, -1, 1), the scales the rectangle texture's size.
+        if (programs_.current == programs_.variants.end())
+            return;
+        const uint32_t flips = programs_.current->first.flags & 0xFF;
+        for (uint32_t stage = 0; stage < 8; ++stage) {
+            if (!(flips & (1u << stage)))
+                continue;
+            float factor[4] = {1.0f, 1.0f, -1.0f, 1.0f};
+            const TvrDirect3DTexture* texture = device->GetStageTexture(stage);
+            if (texture && texture->GetGLTarget() == GL_TEXTURE_RECTANGLE_ARB) {
+                factor[0] = float(texture->GetWidth());
+                factor[1] = float(texture->GetHeight());
+            }
+            GLCalls().ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, stage, factor);
+        }
         return;
+    }
     // Text programs scale rectangle-texture coordinates by the sizes in the
     // environment parameters.
     const uint32_t stages = std::min<uint32_t>(device->GetContextCaps().MaxSimultaneousTextures, 16);

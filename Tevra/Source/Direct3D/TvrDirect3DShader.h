@@ -86,9 +86,11 @@ struct TvrShaderVariant {
 TvrARBShaderInfo TvrInitialShaderInfo();
 
 // The key of a variant: kinds masked by the used samplers, flip bits of
-// samplers whose masked kind is 0 cleared.
+// samplers whose masked kind is 0 cleared. A vertex shader's flip bits name
+// the coordinate outputs it flips for the stage of that number, which it
+// does not sample itself: they are kept (pass keepFlips).
 TvrShaderVariantKey TvrMakeVariantKey(uint32_t kindsLow, uint32_t kindsHigh, uint32_t flags,
-                                      const TvrARBShaderInfo& info);
+                                      const TvrARBShaderInfo& info, bool keepFlips = false);
 
 // What the vertex and pixel shader share: the function, its programs and
 // the state of their loading.

@@ -494,4 +494,133 @@ TEST_F(ShaderObjects, InputRegistersOfTextAndByteCode)
     EXPECT_TRUE(tables.outputSemantics.empty());
 }
 
+// ---- Render-target textures sampled the right way up -----------------------
+
+struct QuadVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+const D3DVERTEXELEMENT9 kQuadElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+    {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+    {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+};
+
+class FlippedSampling : public ShaderObjects {
+protected:
+    // A render-target texture whose top half is red and bottom half green,
+    // on sampler 0, with the back buffer drawn into again.
+    void SetUpTarget()
+    {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                         nullptr),
+                  D3D_OK);
+        objects_.push_back(texture);
+        Tevra::IDirect3DSurface9* back = nullptr;
+        ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+        Tevra::IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+        ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+        const D3DRECT top{0, 0, 64, 32}, bottom{0, 32, 64, 64};
+        ASSERT_EQ(device_->Clear(1, &top, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->Clear(1, &bottom, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        surface->Release();
+        back->Release();
+        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+        ASSERT_EQ(device_->SetSamplerState(0, D3DSAMP_MIPFILTER, 0), D3D_OK);
+        Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(device_->CreateVertexDeclaration(kQuadElements, &declaration), D3D_OK);
+        objects_.push_back(declaration);
+        ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    }
+    // A full-target quad, v = 0 at the top; the top and bottom rows' colours.
+    std::pair<uint32_t, uint32_t> Draw(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel)
+    {
+        EXPECT_EQ(device_->SetVertexShader(vertex), D3D_OK);
+        EXPECT_EQ(device_->SetPixelShader(pixel), D3D_OK);
+        const QuadVertex quad[6] = {
+            {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+            {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},  {1, -1, 0.5f, 0xFFFFFFFF, 1, 1},
+        };
+        EXPECT_EQ(device_->DrawPrimitiveUP(4, 2, quad, sizeof(QuadVertex)), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBack();
+        if (pixels.size() != 64u * 64u)
+            return {0, 0};
+        return {pixels[4 * 64 + 32] | 0xFF000000u, pixels[59 * 64 + 32] | 0xFF000000u};
+    }
+};
+
+TEST_F(FlippedSampling, ByteCodePixelShaderFlipsItsOwnLookups)
+{
+    SetUpTarget();
+    Program ps(PS(2, 0));
+    ps.Op(kDcl, {0x80000000u, Dst(kTexture, 0, 3)})
+        .Op(kDcl, {Usage(0, 0, 2), Dst(kSampler, 0)})
+        .Op(kTex, {Dst(kTemp, 0), Src(kTexture, 0), Src(kSampler, 0)})
+        .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
+    ps.Finish();
+    TvrDirect3DPixelShader9* pixel = Pixel(ps.tokens.data());
+    TvrDirect3DVertexShader9* vertex = Vertex(PassVertexShader().data());
+    ASSERT_NE(pixel, nullptr);
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_TRUE(pixel->NeedsNoFramebufferTextureMask());
+    const auto [top, bottom] = Draw(vertex, pixel);
+    EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+    EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+}
+
+TEST_F(FlippedSampling, CompilerTextFragmentProgramIsPatchedPerVariant)
+{
+    SetUpTarget();
+    const char vertexText[] = "!!ARBvp1.0\n"
+                              "# cgc version 3.1.0013\n"
+                              "#var float4 $vout.FOG : $vout.FOG : FOGC : -1 : 1\n"
+                              "MOV result.position, vertex.attrib[0];\n"
+                              "MOV result.texcoord[0], vertex.attrib[5];\n"
+                              "MOV result.fogcoord.x, 1.0;\n"
+                              "END\n";
+    const char fragmentText[] = "!!ARBfp1.0\n"
+                                "# cgc version 3.1.0013\n"
+                                "#var sampler2D tex :  : texunit 0 : 0 : 1\n"
+                                "TEMP R0;\n"
+                                "TEX R0, fragment.texcoord[0], texture[0], 2D;\n"
+                                "MOV result.color, R0;\n"
+                                "END\n";
+    TvrDirect3DVertexShader9* vertex = Vertex(Code(vertexText));
+    TvrDirect3DPixelShader9* pixel = Pixel(Code(fragmentText));
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    EXPECT_EQ(vertex->GetFixedFunctionFlags(), Tevra::kTvrShaderOutputFog);
+    EXPECT_FALSE(pixel->NeedsNoFramebufferTextureMask());
+    // The vertex program writes fog: linear fog, the fragment variant with
+    // its fog option; the factor of coordinate 1 keeps the colour.
+    const auto [top, bottom] = Draw(vertex, pixel);
+    EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+    EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+    EXPECT_EQ(pixel->GetVariantCount(), 1u);
+    EXPECT_NE(pixel->GetCurrentProgram(), 0u);
+}
+
+TEST_F(FlippedSampling, ByteCodeVertexShaderFlipsForTheFixedPipeline)
+{
+    SetUpTarget();
+    TvrDirect3DVertexShader9* vertex = Vertex(PassVertexShader().data());
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 2), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 2), D3D_OK);
+    const auto [top, bottom] = Draw(vertex, nullptr);
+    const std::vector<float> factor = Env(GL_VERTEX_PROGRAM_ARB, 0);
+    EXPECT_EQ(factor, (std::vector<float>{1, 1, -1, 1}));
+    EXPECT_EQ(top, 0xFFFF0000u) << std::hex << top;
+    EXPECT_EQ(bottom, 0xFF00FF00u) << std::hex << bottom;
+}
+
 } // namespace

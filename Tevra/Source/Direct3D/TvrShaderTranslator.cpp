@@ -425,6 +425,8 @@ void TvrARBTranslator::FinishProgram()
                 b += FormatString("MAD rTexCoord%d.y, rTexCoord%d.y, tex_factor%d.z, tex_factor%d.w;\n", t, t, t, t);
             b += FormatString("MUL %s.x, tex_factor%d.x, rTexCoord%d.x;\n", out.c_str(), t, t);
             b += FormatString("MUL %s.y, tex_factor%d.y, rTexCoord%d.y;\n", out.c_str(), t, t);
+            // r and q pass on unchanged (q is the fixed pipeline's divisor).
+            b += FormatString("MOV %s.zw, rTexCoord%d;\n", out.c_str(), t);
         }
     }
     if (isPixel && major < 3)
