@@ -4,10 +4,15 @@
 #include "gameapi/EditorFile.h"
 
 #include "gameapi/EditorFileRequest.h"
+#include "gameapi/ResourceLoader.h"
+#include "gameapi/ResourceLoaderInit.h"
+#include "gameapi/ResourceRef.h"
+#include "gameapi/Resources.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rythread_gen.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +275,39 @@ TEST_F(EditorFileTest, FileRequestsLoadFromTheDiscOrAPakEntry)
     EXPECT_EQ(packed->content[&context], "packed bytes");
     EXPECT_FALSE(absent->IsLoaded(&context));
     EXPECT_EQ(target.allDone, 1);
+}
+
+TEST_F(EditorFileTest, ProjectResourcesLoadTheirFileForTheirContext)
+{
+    RyThreadInitMain();
+    ResourceLoader* loader = ResLoader_Create(0, 0, 8);
+    ASSERT_NE(loader, nullptr);
+    root.Write("charsys\\walk.apj", "project bytes");
+    CharSysProjectResourceInfo walk("charsys\\walk.apj");
+    CharSysProjectResourceInfo missing("charsys\\missing.apj");
+    ResourceRef a, b;
+    ResourceLoader_RequestNow(&a, loader, &walk, nullptr);
+    ResourceLoader_RequestNow(&b, loader, &missing, nullptr);
+    auto resource = [](const ResourceRef& r) {
+        return static_cast<CharSysProjectResource*>(static_cast<ResourceSlot*>(r.resource)->resource);
+    };
+    ASSERT_NE(a.resource, nullptr);
+    CharSysProjectResource* project = resource(a);
+    EXPECT_EQ(project->state, 3);
+    ASSERT_NE(project->projectFile, nullptr);
+    EXPECT_EQ(project->owned, 1);
+    auto* file = static_cast<BytesFile*>(project->projectFile);
+    EXPECT_EQ(file->content[loader->current], "project bytes");
+    EXPECT_EQ(EditorFile_FindByPath("charsys\\walk.apj"), file);
+    // A file that cannot be loaded is not kept.
+    EXPECT_EQ(resource(b)->state, 3);
+    EXPECT_EQ(resource(b)->projectFile, nullptr);
+    EXPECT_EQ(gEditorFiles.count, 1);
+
+    a.Release();
+    b.Release();
+    EXPECT_EQ(gEditorFiles.count, 0); // the owned file went with its resource
+    ResLoader_Destroy();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gameapi/ResourceLoader.h"
 
+#include "gameapi/EditorFile.h"
+#include "gameapi/EditorFileRequest.h"
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelEditor.h"
 #include "gameapi/LevelEditorData.h"
@@ -153,8 +155,11 @@ Resource* CreateResource(ResourceSlot* entry, const ResourceInfo* info)
         return new TextureResource(entry, info);
     case RES_MATERIAL:
         return new MaterialResource(entry, info);
+    case RES_CHARSYS_PROJECT:
+        return new CharSysProjectResource(entry, info);
     default:
-        // The character-system types and types past the table make no resource.
+        // The definition and animation-set types wait for the character
+        // system's file classes; types past the table make no resource.
         return nullptr;
     }
 }
@@ -778,3 +783,71 @@ void ResourceLoader_FreeContext(ResourceLoader* loader, ResContext** context)
     *context = nullptr;
 }
 
+
+CharSysProjectResourceInfo::CharSysProjectResourceInfo(const char* projectName)
+    : SubPakFileResourceInfo(RES_CHARSYS_PROJECT, projectName, nullptr, 0)
+{
+}
+
+CharSysProjectResource::~CharSysProjectResource()
+{
+    if (request) {
+        RyFileRequestQueueRemove(&RyRequestQueue, request);
+        delete request;
+    }
+    if (owned)
+        delete projectFile;
+}
+
+void CharSysProjectResource::Load()
+{
+    const char* filePath = path ? path : "";
+    projectFile = EditorFile_FindByPath(filePath);
+    owned = 0;
+    if (!projectFile) {
+        projectFile = EditorFile_CreateForPath(filePath);
+        owned = projectFile ? 1 : 0;
+    }
+    if (!projectFile) {
+        SetLoaded();
+        return;
+    }
+    request = subPakPath ? new EditorFileRequest(subPakPath, relativeName, projectFile, Context(), this)
+                         : new EditorFileRequest(filePath, projectFile, Context(), this);
+    if (!request) {
+        SetLoaded();
+        return;
+    }
+    RyFileRequestSubmit(&RyRequestQueue, request);
+}
+
+void CharSysProjectResource::AllRequestsDone()
+{
+    delete request;
+    request = nullptr;
+    if (projectFile && !projectFile->IsLoaded(Context())) {
+        if (owned)
+            delete projectFile;
+        owned = 0;
+        projectFile = nullptr;
+    }
+    SetLoaded();
+}
+
+void CharSysProjectResource::Unload()
+{
+    if (request) {
+        // Released before its load was served.
+        RyFileRequestQueueRemove(&RyRequestQueue, request);
+        delete request;
+        request = nullptr;
+    }
+    if (projectFile) {
+        projectFile->Unload(Context(), 0);
+        if (owned)
+            delete projectFile;
+    }
+    projectFile = nullptr;
+    owned = 0;
+    FinishUnload();
+}

@@ -268,6 +268,28 @@ public:
     RyFileRequest* request = nullptr;
 };
 
+// The character system's project file (an editor data file) loaded for its
+// context through an editor-file request.
+class CharSysProjectResourceInfo : public SubPakFileResourceInfo {
+public:
+    explicit CharSysProjectResourceInfo(const char* projectName);
+};
+
+class EditorFile;
+class EditorFileRequest;
+
+class CharSysProjectResource : public SubPakFileResource {
+public:
+    using SubPakFileResource::SubPakFileResource;
+    ~CharSysProjectResource() override;
+    void Load() override;
+    void Unload() override;
+    void AllRequestsDone() override;
+    EditorFile* projectFile = nullptr;
+    uint8_t owned = 0; // the file was created by this resource
+    EditorFileRequest* request = nullptr;
+};
+
 class MaterialResource : public SubPakFileResource {
 public:
     MaterialResource(ResourceSlot* entry, const ResourceInfo* info);
