@@ -32,6 +32,7 @@ struct Refusal {
 
 constexpr uint32_t kMaxBound = 1u << 22;
 constexpr int kMaxNesting = 64;
+constexpr size_t kMaxScalars = 65536;
 
 enum class File : uint8_t { None, Temp, Const, Param, Input, Named };
 
@@ -181,6 +182,8 @@ private:
     }
     std::string StringAt(size_t at, size_t end) const;
     const Type& TypeOf(uint32_t id) const;
+    // Checks the nesting and the number of scalars of a new type.
+    void TypeSize(uint32_t id);
     void CheckId(uint32_t id) const
     {
         if (id == 0 || id >= bound_)
@@ -251,6 +254,7 @@ private:
 
     std::vector<Type> types_;
     std::vector<bool> isType_;
+    std::unordered_map<uint32_t, std::pair<int, size_t>> typeShape_;   // nesting, scalars
     std::vector<Decorations> decorations_;
     std::map<std::pair<uint32_t, uint32_t>, MemberDecorations> memberDecorations_;
     std::unordered_map<uint32_t, std::string> names_;
@@ -331,6 +335,45 @@ const Type& Translator::TypeOf(uint32_t id) const
     if (!isType_[id])
         Fail("id " + std::to_string(id) + " is not a type");
     return types_[id];
+}
+
+void Translator::TypeSize(uint32_t id)
+{
+    const Type& t = types_[id];
+    auto shape = [&](uint32_t child) {
+        auto it = typeShape_.find(child);
+        return it == typeShape_.end() ? std::pair<int, size_t>(0, 1) : it->second;
+    };
+    std::pair<int, size_t> s{0, 1};
+    switch (t.op) {
+    case spv::OpTypeVector:
+        s = {1, t.b};
+        break;
+    case spv::OpTypeMatrix:
+    case spv::OpTypeArray: {
+        const auto inner = shape(t.a);
+        s = {inner.first + 1, inner.second * std::max<size_t>(t.b, 1)};
+        break;
+    }
+    case spv::OpTypeStruct: {
+        size_t total = 0;
+        int depth = 0;
+        for (uint32_t m : t.members) {
+            const auto inner = shape(m);
+            depth = std::max(depth, inner.first);
+            total += inner.second;
+        }
+        s = {depth + 1, total};
+        break;
+    }
+    default:
+        break;
+    }
+    if (s.first > kMaxNesting)
+        Fail("types nested too deeply");
+    if (s.second > kMaxScalars)
+        Fail("a type with more than " + std::to_string(kMaxScalars) + " components");
+    typeShape_[id] = s;
 }
 
 int Translator::Width(uint32_t type) const
@@ -543,6 +586,7 @@ void Translator::Scan()
             }
             types_[id] = t;
             isType_[id] = true;
+            TypeSize(id);
             break;
         }
         case spv::OpConstant: {
