@@ -203,6 +203,9 @@ TvrDirectInput8::~TvrDirectInput8()
         gState.inUse = false;
         while (gState.records) {
             TvrDeviceRecord* next = gState.records->next;
+            // The interface semantic enumeration made on the record.
+            if (gState.records->interface)
+                gState.records->interface->Release();
             delete gState.records;
             gState.records = next;
         }
