@@ -11,6 +11,8 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrShaderTranslator.h"
+#include "Tevra/Source/Direct3D/TvrD3DX.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
 #include "Pellum/Win32Registry.h"
 #include "host/fs/SpecialFolders.h"
 #include "platform/foundation/settings/Registry.h"
@@ -21,6 +23,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -480,5 +483,122 @@ void BM_ShaderTranslateAndCompile(benchmark::State& state)
     GLSetCurrentContext(nullptr);
 }
 BENCHMARK(BM_ShaderTranslateAndCompile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- Programmable draw set-up and DDS loads ------------------------------
+
+// The set-up of a programmable draw on a cached variant (BindProgram, then
+// UploadConstants of both shaders), against the same draw with a fixed ARB
+// pair bound and its constants loaded directly (range 1).
+void BM_ShaderDrawSetUp(benchmark::State& state)
+{
+    device_bench::Device d(64, 64);
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    const std::vector<uint32_t> vs = shader_bench::Program(false), ps = shader_bench::Program(true);
+    Tevra::IDirect3DVertexShader9* vertex = nullptr;
+    Tevra::IDirect3DPixelShader9* pixel = nullptr;
+    if (d.device->CreateVertexShader(vs.data(), &vertex) != D3D_OK ||
+        d.device->CreatePixelShader(ps.data(), &pixel) != D3D_OK) {
+        state.SkipWithError("shaders not created");
+        return;
+    }
+    std::vector<float> constants(16 * 4, 0.5f);
+    d.device->SetVertexShaderConstantF(0, constants.data(), 16);
+    d.device->SetPixelShaderConstantF(0, constants.data(), 16);
+    auto* v = dynamic_cast<Tevra::TvrDirect3DVertexShader*>(vertex);
+    auto* p = dynamic_cast<Tevra::TvrDirect3DPixelShader*>(pixel);
+    const bool direct = state.range(0) != 0;
+    if (!v->BindProgram(1, 0, 0) || !p->BindProgram(1, 0, 0)) {
+        state.SkipWithError("programs did not load");
+        return;
+    }
+    const GLuint vertexProgram = v->GetCurrentProgram(), fragmentProgram = p->GetCurrentProgram();
+    auto* device = Tevra::TvrDeviceFromInterface(d.device);
+    COpenGLStateCache* cache = GLGetStateCache();
+    for (auto _ : state) {
+        if (direct) {
+            cache->BindProgram(GL_VERTEX_PROGRAM_ARB, vertexProgram);
+            cache->SetEnable(GL_VERTEX_PROGRAM_ARB, true);
+            GLCalls().ProgramLocalParameters4fvEXT(GL_VERTEX_PROGRAM_ARB, 0, 8, device->GetVertexConstants());
+            cache->BindProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+            cache->SetEnable(GL_FRAGMENT_PROGRAM_ARB, true);
+            GLCalls().ProgramLocalParameters4fvEXT(GL_FRAGMENT_PROGRAM_ARB, 0, 8, device->GetPixelConstants());
+        } else {
+            v->BindProgram(1, 0, 0);
+            v->UploadConstants();
+            p->BindProgram(1, 0, 0);
+            p->UploadConstants();
+        }
+    }
+    cache->BindProgram(GL_VERTEX_PROGRAM_ARB, 0);
+    cache->BindProgram(GL_FRAGMENT_PROGRAM_ARB, 0);
+    vertex->Release();
+    pixel->Release();
+}
+BENCHMARK(BM_ShaderDrawSetUp)->Arg(0)->Arg(1);
+
+namespace dds_bench {
+
+// A 256 x 256 DXT5 file with its nine levels.
+std::vector<uint8_t> DXT5Chain()
+{
+    std::vector<uint8_t> file(128, 0);
+    auto put = [&file](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(file.data(), "DDS ", 4);
+    put(4, 124);
+    put(8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000);
+    put(12, 256);
+    put(16, 256);
+    put(20, 256 * 256);
+    put(28, 9);
+    put(76, 32);
+    put(80, 0x4);
+    put(84, D3DFMT_DXT5);
+    put(108, 0x1000);
+    for (uint32_t side = 256; side; side /= 2) {
+        const size_t blocks = size_t(std::max(1u, side / 4)) * std::max(1u, side / 4);
+        for (size_t i = 0; i < blocks * 16; ++i)
+            file.push_back(uint8_t(i * 13));
+    }
+    return file;
+}
+
+} // namespace dds_bench
+
+// DDS loads per second from memory (range 0), beside a plain copy of the
+// same bytes (range 1).
+void BM_DDSLoadFromMemory(benchmark::State& state)
+{
+    device_bench::Device d(64, 64);
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    const std::vector<uint8_t> file = dds_bench::DXT5Chain();
+    std::vector<uint8_t> copy(file.size());
+    const bool plain = state.range(0) != 0;
+    for (auto _ : state) {
+        if (plain) {
+            std::memcpy(copy.data(), file.data(), file.size());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+            continue;
+        }
+        Tevra::IDirect3DTexture9* texture = nullptr;
+        if (Tevra::D3DXCreateTextureFromFileInMemory(d.device, file.data(), UINT(file.size()), &texture) != D3D_OK) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        texture->Release();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+BENCHMARK(BM_DDSLoadFromMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
