@@ -9,6 +9,7 @@
 #include "host/cg/ShaderCompiler.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/shaderbuilder/ShaderObjectKey.h"
 #include "ry2api/shaderbuilder/ShaderUniformTable.h"
 #include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
 
@@ -115,6 +116,11 @@ TEST(ShaderBuilderEndToEnd, GeneratedPairsCompileAndLoadOnMesa)
             const host::cg::test::ArbLoad load = loader->Load(p->Text());
             EXPECT_TRUE(load.accepted) << load.message << " at " << load.errorPosition << "\n" << p->Text();
         }
+        // The Lambert branch reads the ambient colour (a shadow pass is unlit);
+        // nothing reads the glow.
+        uint32_t flags = 0xFFFFu;
+        RyShaderObjectFlagsFromConstants(&flags, vs.constants, ps.constants);
+        EXPECT_EQ(flags, 0xFFFFu & ~(1u << 8) & ~(c.request & 1 ? 1u << 7 : 0u));
         // Only a textured layer samples its texture.
         EXPECT_EQ(ps.Text().find("TEX ") != std::string::npos, c.textured) << ps.Text();
         // The world matrix sits at its fixed register in every vertex program.

@@ -292,6 +292,20 @@ TEST_F(PreambleTest, DeferredLightmappedAndLitVariants)
     EXPECT_EQ(Value("LIGHTMAP_STAGE"), "LIGHTMAP_DIRECTIONAL_LAMBERT");
 }
 
+TEST_F(PreambleTest, PreambleOfADescriptionAloneUsesANeutralMaterial)
+{
+    Material mat;
+    mat.Texture(0, 1);
+    builder_.interpretor.ResetSymbols();
+    builder_.WritePreambleForDesc(&mat.d, &builder_.interpretor);
+    EXPECT_EQ(Value("VERTEX_SHADER_VERSION"), "30");
+    EXPECT_EQ(Value("LAYER0_UVSET"), "varying_uvSet0");
+    EXPECT_EQ(Value("COLOR_FACTOR"), "2.0");
+    // The neutral material is neither opaque nor blended.
+    EXPECT_EQ(Value("OPAQUE"), "(undefined)");
+    EXPECT_EQ(Value("ALPHA_BLENDED"), "(undefined)");
+}
+
 TEST_F(PreambleTest, BrokenDescriptionsDefineNoSlotInsteadOfReadingOutsideTheTables)
 {
     Material mat;
