@@ -420,7 +420,8 @@ TEST_F(ObjectStreamTest, StreamsBelowVersionTwelve)
     signs.classRecord = sign;
     Add(sign, "String", "Name", offsetof(Sign, name), 32, ED_REF_NAME);
     Add(sign, "Int", "Value", offsetof(Sign, value), 4, 0);
-    const Bytes descriptors = Bytes().U32(2).Add(Member(1, "Name", 0, 32, ED_REF_NAME)).Add(Member(0, "Value", 32, 4, 0));
+    const Bytes descriptors =
+        Bytes().U32(2).Add(Member(1, "Name", 0, 32, ED_REF_NAME)).Add(Member(0, "Value", 32, 4, 0));
     auto data = [](const char* name, uint32_t value) { return Bytes().Chunk("Object", Bytes().Str(name).U32(value)); };
     const uint32_t named = 1u << 25;
     struct Case {

@@ -3,10 +3,13 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rythread_gen.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 MemoryManager* gMemoryManagers = nullptr;
 
@@ -160,6 +163,7 @@ MemoryManager::~MemoryManager()
     delete[] name;
     delete[] folder;
     delete[] reportName;
+    delete[] types;
 }
 
 void MemoryManager_SetRange(MemoryManager* manager, uint8_t** cursor, uint8_t** end)
@@ -404,6 +408,81 @@ void MemReport_FreeList(MemoryManager* manager, uint32_t file, int csv)
     MemReport_Print(m, file, "\nLargest Free %i = %.2f,K\n", static_cast<int32_t>(largest), largest / 1024.0);
 }
 
+namespace {
+
+void EnterManager(MemoryManager* m)
+{
+    if (m->criticalSection > 0)
+        Enter(m);
+}
+
+void LeaveManager(MemoryManager* m)
+{
+    if (m->criticalSection > 0)
+        Leave(m);
+}
+
+bool SameText(const char* a, const char* b)
+{
+    if (!a || !b)
+        return a == b;
+    return std::strcmp(a, b) == 0;
+}
+
+// The record of the kind, made when absent (null when no room can be had).
+MemTypeRecord* TypeRecord(MemoryManager* m, const char* label, const char* context, uint32_t size, bool make)
+{
+    for (int32_t i = 0; i < m->typeCount; ++i) {
+        MemTypeRecord& r = m->types[i];
+        if (r.chunkBytes == size && SameText(r.label, label) && SameText(r.context, context))
+            return &r;
+    }
+    if (!make)
+        return nullptr;
+    if (m->typeCount == m->typeCapacity) {
+        const int32_t capacity = m->typeCapacity ? m->typeCapacity * 2 : 32;
+        auto* grown = new (std::nothrow) MemTypeRecord[size_t(capacity)];
+        if (!grown)
+            return nullptr;
+        for (int32_t i = 0; i < m->typeCount; ++i)
+            grown[i] = m->types[i];
+        delete[] m->types;
+        m->types = grown;
+        m->typeCapacity = capacity;
+    }
+    MemTypeRecord& r = m->types[m->typeCount++];
+    r = MemTypeRecord{label, context, size, 0};
+    return &r;
+}
+
+} // namespace
+
+void* MemoryManager_AllocTyped(MemoryManager* manager, uint32_t size, uint32_t alignment, const char* label,
+                               const char* context)
+{
+    void* block = MemoryManager_Alloc(manager, size, alignment);
+    if (block && manager && (manager->flags & MEM_FLAG_REPORT)) {
+        EnterManager(manager);
+        if (MemTypeRecord* r = TypeRecord(manager, label, context, size, true))
+            ++r->count;
+        LeaveManager(manager);
+    }
+    return block;
+}
+
+void MemoryManager_FreeTyped(MemoryManager* manager, void* block, uint32_t size, const char* label,
+                             const char* context)
+{
+    if (block && manager && (manager->flags & MEM_FLAG_REPORT)) {
+        EnterManager(manager);
+        if (MemTypeRecord* r = TypeRecord(manager, label, context, size, false))
+            if (r->count > 0)
+                --r->count;
+        LeaveManager(manager);
+    }
+    MemoryManager_Free(manager, block, size);
+}
+
 void MemReport_Types(MemoryManager* manager, uint32_t file, int sortByTotal, int csv, int32_t labelIndex)
 {
     (void)labelIndex;
@@ -427,6 +506,30 @@ void MemReport_Types(MemoryManager* manager, uint32_t file, int sortByTotal, int
         MemReport_Print(m, file, "\n\n***** Allocated Types *****\n");
         if (csv)
             MemReport_Print(m, file, "Label, Context, Num Allocs, Chunk Bytes, Total Bytes, Total, Total Units\n\n");
+        std::vector<MemTypeRecord> sorted;
+        EnterManager(m);
+        for (int32_t i = 0; i < m->typeCount; ++i)
+            if (m->types[i].count > 0)
+                sorted.push_back(m->types[i]);
+        LeaveManager(m);
+        auto total = [](const MemTypeRecord& r) { return int64_t(r.count) * r.chunkBytes; };
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const MemTypeRecord& a, const MemTypeRecord& b) {
+            return sortByTotal ? total(a) > total(b) : a.count > b.count;
+        });
+        for (const MemTypeRecord& r : sorted) {
+            const char* label = r.label ? r.label : "**unknown**";
+            const char* context = r.context ? r.context : "";
+            const int32_t bytes = static_cast<int32_t>(total(r));
+            const bool large = bytes >= 1024 * 1024;
+            const double units = large ? bytes / (1024.0 * 1024.0) : bytes / 1024.0;
+            if (csv)
+                MemReport_Print(m, file, large ? "%s,%s,%i,%i,%i,%.2f,MB\n" : "%s,%s,%i,%i,%i,%.2f,K\n", label,
+                                context, r.count, static_cast<int32_t>(r.chunkBytes), bytes, units);
+            else
+                MemReport_Print(m, file,
+                                large ? "%s (%s)-- %i x %ib = %i = %.2fMB\n" : "%s (%s)-- %i x %ib = %i = %.2fK\n",
+                                label, context, r.count, static_cast<int32_t>(r.chunkBytes), bytes, units);
+        }
     }
     MemReport_Print(m, file, "\n\n***** Allocated Pools *****\n");
     MemReport_Print(m, file, "Pool Index, Num Allocs, Chunk Bytes, Total Bytes, Total, Total Units\n\n");

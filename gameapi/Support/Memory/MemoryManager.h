@@ -17,6 +17,14 @@ constexpr int MEM_REPORT_LABELS = 16;
 constexpr uint32_t MEM_FLAG_REPORT = 0x1; // reporting and tracking
 constexpr uint32_t MEM_FLAG_ZERO_FILL = 0x8;
 
+// One tracked kind of allocation: a type label, a context and a size.
+struct MemTypeRecord {
+    const char* label;   // null: "**unknown**"
+    const char* context; // null: ""
+    uint32_t chunkBytes;
+    int32_t count;       // allocations alive
+};
+
 struct MemListHeader {
     void* first;
     void* last;
@@ -66,6 +74,10 @@ public:
     char* reportName = nullptr;
     uint8_t active = 0;
     uint8_t linked = 0;
+    // Allocations by type and context while tracking is on (flag bit 0).
+    MemTypeRecord* types = nullptr;
+    int32_t typeCount = 0;
+    int32_t typeCapacity = 0;
 };
 
 // The global list of memory managers.
@@ -81,6 +93,12 @@ void* MemoryManager_TakeFreeBlock(MemoryManager* manager, uint32_t size, uint32_
 // Gives a block of the size it was allocated with back: small sizes to their
 // pool, larger ones to the free list (merged with touching neighbours).
 void MemoryManager_Free(MemoryManager* manager, void* block, uint32_t size);
+// The same, counted under a type label and a context while tracking is on;
+// the labels are kept by address and must outlive the manager's reports.
+void* MemoryManager_AllocTyped(MemoryManager* manager, uint32_t size, uint32_t alignment, const char* label,
+                               const char* context);
+void MemoryManager_FreeTyped(MemoryManager* manager, void* block, uint32_t size, const char* label,
+                             const char* context);
 // Sets report label index (1 and up).
 bool MemoryManager_SetLabel(MemoryManager* manager, int32_t index, const char* label);
 void MemoryManager_SetReportFolder(MemoryManager* manager, const char* folder, const char* reportName);

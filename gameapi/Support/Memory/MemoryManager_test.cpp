@@ -161,6 +161,50 @@ TEST_F(ManagerTest, FreeSectionsOfTheReport)
               "\nLargest Free 0 = 0.00,K\n");
 }
 
+TEST_F(ManagerTest, TypesAreTrackedWhileReportingIsOn)
+{
+    auto types = [this](int sortByTotal, int csv) {
+        std::vector<uint8_t> block(1 << 16);
+        const uint32_t file = RyFileMemOpen(block.data(), static_cast<uint32_t>(block.size()), 1);
+        MemReport_Types(&manager, file, sortByTotal, csv, 0);
+        const auto written = static_cast<size_t>(RyFileGetPos(file));
+        RyFileClose(file);
+        return std::string(reinterpret_cast<const char*>(block.data()), written);
+    };
+    // Off: nothing is counted.
+    void* early = MemoryManager_AllocTyped(&manager, 64, 4, "Early", "Boot");
+    EXPECT_NE(types(1, 0).find("Memory tracking not enabled for Game"), std::string::npos);
+
+    manager.flags |= MEM_FLAG_REPORT;
+    std::vector<void*> small;
+    for (int i = 0; i < 5; ++i)
+        small.push_back(MemoryManager_AllocTyped(&manager, 16, 4, "Node", "Level"));
+    void* big = MemoryManager_AllocTyped(&manager, 1000, 4, "Mesh", "Level");
+    void* loose = MemoryManager_AllocTyped(&manager, 8, 4, nullptr, nullptr);
+    MemoryManager_FreeTyped(&manager, small.back(), 16, "Node", "Level");
+    small.pop_back();
+
+    const std::string byTotal = types(1, 0);
+    const size_t mesh = byTotal.find("Mesh (Level)-- 1 x 1000b = 1000 = 0.98K\n");
+    const size_t node = byTotal.find("Node (Level)-- 4 x 16b = 64 = 0.06K\n");
+    const size_t unknown = byTotal.find("**unknown** ()-- 1 x 8b = 8 = 0.01K\n");
+    ASSERT_NE(mesh, std::string::npos) << byTotal;
+    ASSERT_NE(node, std::string::npos);
+    ASSERT_NE(unknown, std::string::npos);
+    EXPECT_LT(mesh, node);
+    EXPECT_EQ(byTotal.find("Early"), std::string::npos);
+    const std::string byCount = types(0, 1);
+    EXPECT_LT(byCount.find("Node,Level,4,16,64,0.06,K\n"), byCount.find("Mesh,Level,1,1000,1000,0.98,K\n"));
+
+    for (void* p : small)
+        MemoryManager_FreeTyped(&manager, p, 16, "Node", "Level");
+    MemoryManager_FreeTyped(&manager, big, 1000, "Mesh", "Level");
+    MemoryManager_FreeTyped(&manager, loose, 8, nullptr, nullptr);
+    MemoryManager_FreeTyped(&manager, early, 64, "Early", "Boot"); // never counted: nothing to take off
+    const std::string after = types(1, 0);
+    EXPECT_EQ(after.find("(Level)--"), std::string::npos);
+}
+
 TEST(MemoryReportFiles, NumberedFilesPerLabel)
 {
     ed::test::DataRoot root;
