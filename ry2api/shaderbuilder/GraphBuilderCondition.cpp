@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kMaxDepth = 100;
+// Chains of operators nest without limit in the tree; its walk recurses.
+constexpr int kMaxNodes = 4096;
 
 class ConditionParser {
 public:
@@ -37,6 +39,8 @@ private:
 
     CondNode* Node(const char* text, size_t length, CondNode* lc = nullptr, CondNode* rc = nullptr)
     {
+        if (++nodes_ > kMaxNodes)
+            builder_.Fail("condition too long");
         auto* node = static_cast<CondNode*>(builder_.arena->Alloc(sizeof(CondNode), alignof(CondNode)));
         node->value = builder_.arena->CopyString(text, length);
         node->lc = lc;
@@ -129,6 +133,7 @@ private:
     int32_t position_;
     Token token_;
     bool hasToken_ = false;
+    int nodes_ = 0;
 };
 
 } // namespace

@@ -234,6 +234,13 @@ TEST_F(GraphBuilderTest, SourcesThatBreakTheRulesStopNamingFileAndLine)
         {"#if !!A\n#endif\n", "two prefix operators"},
         {"#if A ==\n#endif\n", "operand expected"},
         {"#ifdef\n#endif\n", "#ifdef without a name"},
+        {"#if A" + [] {
+             std::string chain;
+             for (int i = 0; i < 3000; ++i)
+                 chain += " || A";
+             return chain;
+         }() + "\n#endif\n",
+         "test.fx(1): condition too long"},
         {deep, "test.fx(101): graphStackSize < 100"},
         {"#pragma ry2_declare(uniform vreg1 vreg2, float4, c, x)\n", "test.fx(1): vreg == -1"},
         {"#pragma ry2_declare(uniform freg1 freg2, float4, c, x)\n", "freg == -1"},
