@@ -187,3 +187,10 @@ void Cb_Forward(uintptr_t a, const CbHolder* holder, uintptr_t b)
     if (holder && holder->function)
         holder->function(holder->words[0], holder->words[1], a, b);
 }
+
+int32_t Cb_ListIndex(const CbListRecord* record)
+{
+    if (!record || !record->owner)
+        return -1;
+    return RyListIndexOf(&record->owner->list, &record->node);
+}

@@ -4,6 +4,8 @@
 // between types, group formation slots, directions by index, typed nodes
 // carved from a cursor, and the callbacks handed to other modules.
 
+#include "ry2api/rycore/rylist.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -63,3 +65,13 @@ struct CbHolder {
     uintptr_t words[2];
 };
 void Cb_Forward(uintptr_t a, const CbHolder* holder, uintptr_t b);
+// A record kept in a list of its owner: its list node, then its owner.
+struct CbListOwner {
+    RyList list;
+};
+struct CbListRecord {
+    RyListNode node;
+    const CbListOwner* owner;
+};
+// The record's position in its owner's list; -1 without an owner or when it is not there.
+int32_t Cb_ListIndex(const CbListRecord* record);

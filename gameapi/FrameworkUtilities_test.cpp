@@ -117,3 +117,23 @@ TEST(FrameworkUtilities, TypedValuesConvert)
 }
 
 } // namespace
+
+TEST(FrameworkUtilities, ListIndexOfARecordInItsOwnersList)
+{
+    CbListOwner owner{};
+    RyListInit(&owner.list);
+    CbListRecord records[3] = {};
+    for (CbListRecord& r : records) {
+        r.owner = &owner;
+        RyListInsertBefore(&owner.list, &r.node, nullptr);
+    }
+    // Inserted each at the head: the last is first.
+    EXPECT_EQ(Cb_ListIndex(&records[2]), 0);
+    EXPECT_EQ(Cb_ListIndex(&records[0]), 2);
+    CbListRecord stray{};
+    stray.owner = &owner;
+    EXPECT_EQ(Cb_ListIndex(&stray), -1);
+    stray.owner = nullptr;
+    EXPECT_EQ(Cb_ListIndex(&stray), -1);
+    EXPECT_EQ(Cb_ListIndex(nullptr), -1);
+}
