@@ -165,6 +165,8 @@ void RyShaderObjectFlagsFromConstants(uint32_t* objectFlags, Tevra::ID3DXConstan
 void RySetSamplerStateCached(uint32_t stage, uint32_t state, uint32_t value)
 {
     RyPackedSamplerInvalidate(stage);
+    if (!ryDevice)
+        return;
     if (ryStateCacheEnabled && stage < RY_CACHED_SAMPLER_STAGES && state < 14 && state != 4 && state >= 1) {
         // The cache holds sampler states 1-14 at slots 0-13.
         uint32_t& cached = ryDeviceCache.samplerStates[stage][state - 1];
@@ -172,7 +174,5 @@ void RySetSamplerStateCached(uint32_t stage, uint32_t state, uint32_t value)
             return;
         cached = value;
     }
-    if (!ryDevice)
-        return;
     ryLastResult = ryDevice->SetSamplerState(stage, state, value);
 }
