@@ -54,7 +54,6 @@ uint8_t RyEngineStarted;
 float RyBrightnessFactor = 1.0f;
 int32_t RyEffectiveAspectClass;
 uint8_t RyBitCount[256];
-uint8_t RyDiscOrder;
 char RyLocalAddress[16];
 int32_t RyD3DResult;
 

@@ -68,8 +68,6 @@ extern uint8_t RyEngineStarted;
 extern float RyBrightnessFactor;
 extern int32_t RyEffectiveAspectClass;
 extern uint8_t RyBitCount[256];
-// Set when the file "__DISC__" has a size on its device.
-extern uint8_t RyDiscOrder;
 extern char RyLocalAddress[16];
 // The result of the last device call start-up made.
 extern int32_t RyD3DResult;

@@ -1,5 +1,6 @@
 #include "ry2api/rycore/ryinithardware.h"
 
+#include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryglobals.h"
@@ -141,6 +142,8 @@ void StartWithDefaults()
     Check(RyTMServer == 1 && std::string(RyTMServerAddress) == "10.1.2.3", "TM server switch and address");
     Check(std::string(RyCompanyFolder) == "Vendrel" && std::string(RyGameFolder) == "GameTitle", "folders");
     Check(RyD3D.d3d != nullptr, "Direct3D object");
+    Check(RyD3D.presentParameters.Windowed == 1 && RyFrameBufferCount == 2,
+          "the device's presentation parameters and frame-buffer count");
     Check(RyMainWindow != nullptr && RyWindowSetupCount == 1, "main window adopted once");
     Check(RyEngineStarted == 1 && RyBitCount[255] == 8 && RyBitCount[6] == 2, "started, bit counts");
     Check(RyRenderFlags[0] == 1 && RyRenderFlags[1] == 0, "render flags");

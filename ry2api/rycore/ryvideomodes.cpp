@@ -4,6 +4,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
+#include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -205,6 +206,10 @@ void RyVideoModesBuild(RyVideoOptions* o)
     ryDeviceRecord.direct3d = o->d3d;
     RyDeviceCreate(&ryDeviceRecord, 1);
     RyD3D.device = ryDeviceRecord.device;
+    // The engine's presentation parameters are the ones the device was made with.
+    if (o->presentParameters)
+        *o->presentParameters = display.presentParameters;
+    RyFrameBufferCount = display.presentParameters.BackBufferCount;
     if (Tevra::IDirect3DDevice9* device = RyD3D.device) {
         device->SetRenderState(7 /* D3DRS_ZENABLE */, 1);
         device->SetRenderState(137 /* D3DRS_LIGHTING */, 0);

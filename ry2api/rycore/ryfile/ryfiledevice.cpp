@@ -23,6 +23,7 @@ RyFileDevice* RyFileDevices[RY_DEVICE_TABLE_ENTRIES];
 int32_t RyFileDeviceCount;
 RyFileDevice* RyFileDefaultDevice = &RyFileHostDevice;
 RyFileDevice* RyFileWritableDevice = &RyFileHostDevice;
+uint8_t RyDiscOrder;
 int32_t RyFileLastError;
 int32_t RyFileSystemLock;
 RyFilePathRule RyFilePathRules[RY_FILE_PATH_RULES];

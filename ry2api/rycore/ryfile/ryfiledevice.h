@@ -94,6 +94,9 @@ extern RyFileDevice* RyFileDevices[RY_DEVICE_TABLE_ENTRIES];
 extern int32_t RyFileDeviceCount;
 extern RyFileDevice* RyFileDefaultDevice;
 extern RyFileDevice* RyFileWritableDevice;
+// Set by start-up when the file "__DISC__" has a size on its device: file
+// requests are then served in disc order.
+extern uint8_t RyDiscOrder;
 // Written by RyFileDevice::LoadFile: 0 success, -1 empty or too large, -3 not opened.
 extern int32_t RyFileLastError;
 

@@ -97,6 +97,8 @@ void RyTexInit(uint32_t) { Note("RyTexInit"); }
 bool RyDeviceCreateOrReset(RYDEVICE*, int)
 {
     Note("RyDeviceCreate");
+    ryDisplayDevice.presentParameters.Windowed = 1;
+    ryDisplayDevice.presentParameters.BackBufferCount = 2;
     return true;
 }
 void RyRenderViews() { Note("RyRenderViews"); }
