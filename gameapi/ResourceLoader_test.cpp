@@ -43,7 +43,7 @@ RyTexture* CreateTexture(uint32_t format, uint32_t w, uint32_t h, uint32_t level
     t.height = uint16_t(h);
     t.levels = uint8_t(levels ? levels : 1);
     t.flags = flags;
-    gTextures->handles[t.id] = &t;
+    gTextures->handles[t.id - 1] = &t; // handles count from 1
     return &t;
 }
 void* LockLevel(RyTexture*, uint32_t, uint32_t) { return gTextures->level.data(); }
@@ -183,7 +183,9 @@ TEST_F(LoaderTest, LastReleaseUnloadsAndRestoresTheCounts)
     Serve();
     auto* texture = Res<TextureResource>(handle);
     EXPECT_EQ(texture->state, 3);
-    EXPECT_NE(texture->texture, nullptr);
+    ASSERT_NE(texture->texture, nullptr);
+    const int32_t handleNumber = texture->texture->id;
+    EXPECT_EQ(RyTexFromHandle(handleNumber), texture->texture);
     EXPECT_EQ(texture->request, nullptr); // deleted once done
     EXPECT_EQ(loader->loadedCount, loaded + 1);
     EXPECT_EQ(loader->pendingCount, pending);
@@ -197,6 +199,7 @@ TEST_F(LoaderTest, LastReleaseUnloadsAndRestoresTheCounts)
     ResourceSlot* entry = Entry(copy);
     ResourceRef_ReleaseAndClearEntry(&copy);
     EXPECT_EQ(copy.resource, nullptr);
+    EXPECT_EQ(RyTexFromHandle(handleNumber), nullptr); // the texture was destroyed
     EXPECT_EQ(entry->resourceId, -1);
     EXPECT_EQ(entry->resource, nullptr);
     EXPECT_EQ(loader->freeSlots.count, freeSlots);

@@ -1,6 +1,6 @@
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 
-#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
 
 namespace {
 
@@ -11,17 +11,6 @@ uint8_t** Word(const RyFileRequestParams* params, int i)
     if (!params->words[0] || !params->words[1])
         return nullptr;
     return reinterpret_cast<uint8_t**>(params->words[i]);
-}
-
-RyTexture* TextureOfId(int32_t id)
-{
-    if (id <= 0)
-        return nullptr;
-    RyTexLock();
-    RyTexture* texture =
-        ryTexSystem.handles && uint32_t(id) < ryTexSystem.capacity ? ryTexSystem.handles[id] : nullptr;
-    RyTexUnlock();
-    return texture;
 }
 
 } // namespace
@@ -78,7 +67,7 @@ void* RyFileRequest_Result(RyFileRequest* request)
     if (auto* r = dynamic_cast<PakFileRequest*>(request))
         return r->pak;
     if (auto* r = dynamic_cast<RyTextureFileRequest*>(request))
-        return TextureOfId(r->textureId);
+        return RyTexFromHandle(r->textureId);
     return nullptr;
 }
 
