@@ -19,15 +19,18 @@ namespace {
 HMODULE MainModule()
 {
     static std::mutex lock;
+    static HMODULE main = nullptr;
     std::lock_guard<std::mutex> guard(lock);
+    if (main)
+        return main;
     const CFile& bundle = CFile::GetApplicationBundle();
     const CString name = bundle.GetName();
     if (CHObject* existing = FindNamedObject(kHandleModule, name))
-        return existing->GetHandle();
+        return main = existing->GetHandle();
     // The creation reference is never dropped: the main module lives as long
-    // as the process.
+    // as the process, whatever becomes of the bundle it was made for.
     CHModule* module = new CHModule(bundle, name);
-    return module->GetHandle();
+    return main = module->GetHandle();
 }
 
 } // namespace
