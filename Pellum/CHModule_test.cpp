@@ -38,6 +38,12 @@ TEST_F(ModuleTest, MainModuleIsMadeOnceAndFoundByName)
     EXPECT_EQ(GetModuleHandleA(""), nullptr);
     EXPECT_EQ(GetModuleHandleA("Other.dll"), nullptr);
     EXPECT_EQ(GetHandleType(static_cast<CHObject*>(main)), kHandleModule);
+    // The process's bundle pointed elsewhere, at a folder that is gone: the
+    // main module stays the one it was.
+    host::fs::SetProcessBundlePath((sRoot->path() / "Gone.app").string());
+    EXPECT_EQ(GetModuleHandleA(nullptr), main);
+    EXPECT_EQ(GetModuleHandleA(nullptr), main);
+    host::fs::SetProcessBundlePath((sRoot->path() / "Game Test.app").string());
 }
 
 TEST_F(ModuleTest, FileNameIsTheBundlePathWithBackslashes)
