@@ -201,6 +201,12 @@ TEST(ShaderKeyHash, CrcIsCcittFalseOverTheRecordBothWays)
         backwards[i] = key.bytes[ShaderObjectKey::kSize - 1 - i];
     EXPECT_EQ(key.Hash() >> 16, RyCrc16Ccitt(backwards, sizeof backwards, false));
     EXPECT_EQ(key.Hash() & 0xFFFFu, RyCrc16Ccitt(key.bytes, ShaderObjectKey::kSize, false));
+
+    // The build stamp is filled before any test runs.
+    int zeros = 0;
+    for (uint8_t byte : ryShaderBuildStamp)
+        zeros += byte == 0;
+    EXPECT_LT(zeros, 8);
 }
 
 class KeyTest : public FilterTest {

@@ -2,16 +2,59 @@
 
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
 #include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include <array>
 #include <cstring>
 
-// Changes whenever the generated shaders could change, so that cached
-// programs of an older builder are never taken for current ones.
-const uint8_t ryShaderBuildStamp[16] = {'R', 'Y', 'S', 'B', 0x20, 0x26, 0x12, 0x19,
-                                        0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+namespace {
+
+// Raised whenever the builder's own output for the same sources changes.
+constexpr const char* kBuilderRevision = "shader builder 1";
+
+// Two 64-bit FNV-1a sums over the builder revision, the built-in sources and
+// the compiler's version: they change whenever generated or compiled shaders
+// could, so that programs of an older build are never taken for current ones.
+const std::array<uint8_t, 16>& BuildStamp()
+{
+    static const std::array<uint8_t, 16> stamp = [] {
+        uint64_t a = 0xCBF29CE484222325ull, b = 0x84222325CBF29CE4ull;
+        const auto mix = [&](const char* bytes, size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                a = (a ^ static_cast<uint8_t>(bytes[i])) * 0x100000001B3ull;
+                b = (b ^ static_cast<uint8_t>(bytes[i])) * 0x100000001B3ull;
+            }
+            b = (b ^ n) * 0x100000001B3ull;
+        };
+        mix(kBuilderRevision, std::strlen(kBuilderRevision));
+        mix(ryEmbeddedShaderSource, static_cast<size_t>(ryEmbeddedShaderSourceLength));
+        for (int32_t i = 0; i < ryEmbeddedShaderIncludeCount; ++i) {
+            const RyEmbeddedShaderFile& f = ryEmbeddedShaderIncludes[i];
+            mix(f.name, std::strlen(f.name));
+            if (f.text)
+                mix(f.text, static_cast<size_t>(f.length));
+        }
+        const char* compiler = RyShaderCompilerVersion();
+        mix(compiler, std::strlen(compiler));
+        std::array<uint8_t, 16> out{};
+        for (int i = 0; i < 8; ++i) {
+            out[size_t(i)] = static_cast<uint8_t>(a >> (8 * i));
+            out[size_t(8 + i)] = static_cast<uint8_t>(b >> (8 * i));
+        }
+        return out;
+    }();
+    return stamp;
+}
+
+} // namespace
+
+const uint8_t ryShaderBuildStamp[16] = {BuildStamp()[0],  BuildStamp()[1],  BuildStamp()[2],  BuildStamp()[3],
+                                        BuildStamp()[4],  BuildStamp()[5],  BuildStamp()[6],  BuildStamp()[7],
+                                        BuildStamp()[8],  BuildStamp()[9],  BuildStamp()[10], BuildStamp()[11],
+                                        BuildStamp()[12], BuildStamp()[13], BuildStamp()[14], BuildStamp()[15]};
 
 namespace {
 

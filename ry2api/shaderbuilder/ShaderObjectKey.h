@@ -31,7 +31,9 @@ struct ShaderObjectKey {
 uint16_t RyCrc16Ccitt(const uint8_t* data, size_t size, bool reverse);
 
 // The shader build stamp, the 16 bytes that head the shader cache's version
-// file; the key takes its first eight.
+// file; the key takes its first eight. Derived from the builder's revision,
+// the built-in shader sources and the compiler's version; filled during
+// static initialisation, so read it only after start-up.
 extern const uint8_t ryShaderBuildStamp[16];
 
 // Object flags derived from a shader object's compiled constant tables: bit 7
