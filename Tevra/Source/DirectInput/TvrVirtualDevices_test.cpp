@@ -370,3 +370,52 @@ TEST_F(VirtualDevice, ActionMapsOfAVirtualDevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualDevice, SourcesEndWithTheDirectInputObjectThatOpenedThem)
+{
+    Pad& pad = Attach(0x1234, 0x0A01, 2, 2, 0);
+    const auto physical = Controllers();
+    ASSERT_EQ(physical.size(), 1u);
+    const DIDEVICEINSTANCEA made = Create("Lasting");
+    joytest::IDirectInputDevice8A* d = Device(made.guidInstance, nullptr, false);
+    TVROBJECTSOURCE x = Source(1, 0x30, physical[0].guidInstance, 0, 0x3003, "X");
+    ASSERT_EQ(d->SetProperty(TVRPROP_OBJECTSOURCE, &x.diph), DI_OK);
+    TvrVirtualDeviceDefinition* def = Impl<TvrDirectInputDeviceVirtual>(d)->GetDefinition();
+    ASSERT_EQ(def->sourceInterfaces.size(), 1u);
+    // The object that opened them ends: the sources go with its records.
+    for (joytest::IDirectInputDevice8A* device : devices_)
+        device->Release();
+    devices_.clear();
+    input_->Release();
+    input_ = nullptr;
+    EXPECT_TRUE(def->sourceInterfaces.empty());
+    EXPECT_EQ(def->opened, 0u);
+    // The next object numbers the stick afresh, so the definition's source
+    // is not attached any more; its device reads nothing rather than
+    // reaching into records that are gone.
+    Tevra::TvrDirectInput8::ResetProcessState();
+    const auto again = Controllers();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_FALSE(SameGUID(again[0].guidInstance, physical[0].guidInstance));
+    EXPECT_EQ(Input()->GetDeviceStatus(made.guidInstance), DI_NOTATTACHED);
+    joytest::IDirectInputDevice8A* fresh = Device(made.guidInstance, nullptr, true);
+    EXPECT_TRUE(def->sourceInterfaces.empty());
+    SDL_JoystickSetVirtualAxis(pad.joystick, 0, 32767);
+    ASSERT_EQ(fresh->Poll(), DI_OK);
+    DIJOYSTATE s{};
+    ASSERT_EQ(fresh->GetDeviceState(sizeof(s), &s), DI_OK);
+    EXPECT_EQ(s.lX, 0);
+    // Pointed at the stick's new instance, it reads it again.
+    TVROBJECTSOURCE now = Source(1, 0x30, again[0].guidInstance, 0, 0x3003, "X");
+    now.diph.dwObj = 0;
+    ASSERT_EQ(fresh->SetProperty(TVRPROP_OBJECTSOURCE, &now.diph), DI_OK);
+    fresh->Unacquire();
+    ASSERT_EQ(fresh->Acquire(), DI_OK); // the new source is acquired with it
+    ASSERT_EQ(fresh->Poll(), DI_OK);
+    ASSERT_EQ(fresh->GetDeviceState(sizeof(s), &s), DI_OK);
+    EXPECT_EQ(s.lX, 255);
+}
+
+} // namespace
