@@ -388,3 +388,184 @@ void BM_RySceneLoadMemcpy(benchmark::State& state)
 BENCHMARK(BM_RySceneLoadMemcpy)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Scene textures: a texture section of 200 DXT1 textures of 256 x 256 with
+// their mip chains read into device textures on the emulated device, beside
+// reading the same bytes with RyFileRead alone; lightmap combination per
+// megapixel beside libsquish's own decompress and compress of the blocks.
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryscenetextures.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexlevel.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/rytimer.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+
+#include <squish.h>
+
+namespace {
+
+bool BenchDevice()
+{
+    static bool made = false, ok = false;
+    if (made) return ok;
+    made = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    RyTimerInit();
+    if (!CDisplayManager::GetCurrentModule()) CDisplayManager::AddModule(2, new CDMModuleCG());
+    Tevra::IDirect3D9* d3d = nullptr;
+    Tevra::IDirect3DDevice9* device = nullptr;
+    ok = ry::test::CreateDeviceOnTestWindow(64, 64, &d3d, &device);
+    if (ok) {
+        ryDeviceRecord.device = device;
+        ryDevice = device;
+    }
+    return ok;
+}
+
+constexpr uint32_t kSceneTextures = 200;
+
+// Descriptions and stored blocks of n DXT1 textures of 256 x 256 with 9 levels.
+struct BenchTextures {
+    std::vector<RyTexDesc> descs;
+    std::vector<uint32_t> table;
+    std::string section;
+    RyTexHeaderSet headers;
+    RyGScene scene;
+    explicit BenchTextures(uint32_t n)
+    {
+        descs.resize(n);
+        table.assign(n, 0);
+        for (uint32_t i = 0; i < n; ++i) {
+            RyTexDesc& d = descs[i];
+            d = RyTexDesc{};
+            d.identity[0] = uint8_t(i + 1);
+            d.identity[1] = uint8_t((i + 1) >> 8);
+            d.width = d.height = 256;
+            d.type = 1;
+            d.levels = 9;
+            d.descVersion = 6;
+            section.append(RY_TEX_BLOCK_HEADER, 0);
+            for (uint32_t l = 0; l < 9; ++l) section.append(size_t(RyTexLevelSize(1, 256, 256, l)), char(i + l));
+        }
+        headers.descs.data = descs.data();
+        headers.descs.count = n;
+        scene.texHeaders = &headers;
+        scene.texHandles = table.data();
+        scene.texCount = n;
+    }
+};
+
+void BM_RySceneTexturesCreate(benchmark::State& state)
+{
+    if (!BenchDevice()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    BenchTextures t(kSceneTextures);
+    RyTexInit(kSceneTextures + 16);
+    for (auto _ : state) {
+        const uint32_t file = RyFileMemOpen(t.section.data(), uint32_t(t.section.size()), 0);
+        RySceneTexturesCreate(file, &t.scene, 0);
+        RyFileClose(file);
+        state.PauseTiming();
+        for (uint32_t h : t.table) RyTexDestroy(RyTexFromHandle(int32_t(h)));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.section.size()));
+}
+BENCHMARK(BM_RySceneTexturesCreate)->Unit(benchmark::kMillisecond);
+
+void BM_RySceneTexturesFileReadFloor(benchmark::State& state)
+{
+    BenchTextures t(kSceneTextures);
+    std::vector<uint8_t> into(t.section.size());
+    for (auto _ : state) {
+        const uint32_t file = RyFileMemOpen(t.section.data(), uint32_t(t.section.size()), 0);
+        // The same reads the section makes: header, then each level.
+        size_t at = 0;
+        for (uint32_t i = 0; i < kSceneTextures; ++i) {
+            RyFileRead(file, into.data() + at, int32_t(RY_TEX_BLOCK_HEADER));
+            at += RY_TEX_BLOCK_HEADER;
+            for (uint32_t l = 0; l < 9; ++l) {
+                const int32_t size = int32_t(RyTexLevelSize(1, 256, 256, l));
+                RyFileRead(file, into.data() + at, size);
+                at += size_t(size);
+            }
+        }
+        RyFileClose(file);
+        benchmark::DoNotOptimize(into.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.section.size()));
+}
+BENCHMARK(BM_RySceneTexturesFileReadFloor)->Unit(benchmark::kMillisecond);
+
+// One lightmap triple of side x side texels, combined per iteration.
+void BM_RySceneLightmapsCombine(benchmark::State& state)
+{
+    if (!BenchDevice()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    const int32_t side = int32_t(state.range(0));
+    RyTexInit(16);
+    RyEngineSettings.useHires = 0;
+    std::vector<RyLightmapRecord> records(1);
+    RyArenaArray<RyLightmapRecord> array;
+    uint32_t table[3];
+    RyGScene scene;
+    scene.texHandles = table;
+    scene.texCount = 3;
+    const std::string level(size_t(RyTexLevelSize(1, uint32_t(side), uint32_t(side), 0)), char(0x5A));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 0; k < 3; ++k) {
+            RyTexture* t = RyTexCreate(1, side, side, 0, 1, false, false, 0, nullptr, nullptr);
+            void* bits = t ? RyTexLockLevel(t, 0, 0) : nullptr;
+            if (bits) std::memcpy(bits, level.data(), level.size());
+            if (t) RyTexUnlockLevels(t);
+            table[k] = t ? uint32_t(t->id) : 0;
+        }
+        records[0] = RyLightmapRecord{};
+        records[0].type = 6;
+        for (int k = 0; k < 3; ++k) records[0].threeIds[k] = int32_t(table[k]);
+        array.data = records.data();
+        array.count = 1;
+        scene.lightmaps = &array;
+        state.ResumeTiming();
+        RySceneLightmapsCombine(&scene, &scene);
+        state.PauseTiming();
+        RyTexDestroy(RyTexFromHandle(records[0].oneId));
+        state.ResumeTiming();
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(side) * side / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RySceneLightmapsCombine)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_squishDecompressCompress(benchmark::State& state)
+{
+    const int32_t side = int32_t(state.range(0));
+    const size_t blocks = size_t(side / 4) * size_t(side / 4);
+    std::vector<uint8_t> in(blocks * 8, 0x5A), out(blocks * 8);
+    for (auto _ : state) {
+        for (size_t b = 0; b < blocks; ++b) {
+            uint8_t ta[64], tb[64], tc[64], avg[64];
+            squish::Decompress(ta, &in[b * 8], squish::kDxt1);
+            squish::Decompress(tb, &in[b * 8], squish::kDxt1);
+            squish::Decompress(tc, &in[b * 8], squish::kDxt1);
+            for (int k = 0; k < 64; ++k) avg[k] = uint8_t((ta[k] + tb[k] + tc[k]) / 3);
+            squish::Compress(avg, &out[b * 8], squish::kDxt1);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(side) * side / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_squishDecompressCompress)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryscenetextures.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/ry3d/rytexanimset.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,36 @@ TEST(ScenePosts, LightmapWordsKeepNegativesAndMaterialsDoNot)
     EXPECT_EQ(records[0].threeIds[1], 22);
     EXPECT_EQ(records[0].threeIds[2], 0);
     EXPECT_EQ(records[0].oneId, 23);
+}
+
+TEST(ScenePosts, AnimatedTextureSetsListNewestFirst)
+{
+    RyTexAnimSet a{4, 0, nullptr, nullptr, nullptr, nullptr}, b = a, old{3, 0, nullptr, nullptr, nullptr, nullptr};
+    RYMTL* table[1] = {};
+    RySceneDisplay display{};
+    display.materials = table;
+    Scene sa, sb, sold;
+    sa.s.animTexSet = &a;
+    sa.s.displayRecord = &display;
+    sb.s.animTexSet = &b;
+    sold.s.animTexSet = &old;
+    RyTexAnimSet* before = ryAnimTexSetList;
+    ryAnimTexSetList = nullptr;
+    RySceneRegister(&sa.s);
+    RySceneRegister(&sb.s);
+    RySceneRegister(&sold.s);
+    EXPECT_EQ(ryAnimTexSetList, &b);
+    EXPECT_EQ(b.listNext, &a);
+    EXPECT_EQ(a.listPrevious, &b);
+    EXPECT_EQ(a.materials, table);
+    EXPECT_EQ(old.listNext, nullptr);
+    RyAnimTexSetListRemove(&b);
+    EXPECT_EQ(ryAnimTexSetList, &a);
+    EXPECT_EQ(a.listPrevious, nullptr);
+    RyAnimTexSetListRemove(&old); // not listed: nothing changes
+    RyAnimTexSetListRemove(&a);
+    EXPECT_EQ(ryAnimTexSetList, nullptr);
+    ryAnimTexSetList = before;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/ryscenestream.h"
 
 #include "ry2api/ry3d/rysceneposts.h"
+#include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/ryscenetextures.h"
 #include "ry2api/rycore/rysettings.h"
 
@@ -340,6 +341,7 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
 
     RySceneBindMaterials(scene);
     RySceneTexAnimFramesBind(scene);
+    RySceneRegister(scene);
     scene->portals.portalCount = scene->portals.portals.count;
     RySceneBindSpecialRefs(scene);
     RyVolumeSetPrepare(scene);

@@ -213,7 +213,7 @@ TEST_F(SceneUpdate, TextureChannelsLoopStopAndForce)
     entry.channelCount = 3;
     entry.channels = channels;
     entry.time = 18.0f;
-    RyTexAnimSet set{4, 1, &entry};
+    RyTexAnimSet set{4, 1, &entry, nullptr, nullptr, nullptr};
     RyTexAnimUpdate(&set, nullptr, 1.0f, true);
     ASSERT_EQ(rec_.curveTimes.size(), 3u);
     EXPECT_FLOAT_EQ(rec_.curveTimes[0], 3.0f);
@@ -231,7 +231,7 @@ TEST_F(SceneUpdate, TextureChannelsLoopStopAndForce)
         c.changed = 0;
     RyTexAnimEntry driver = entry;
     driver.paired = &entry;
-    RyTexAnimSet over{4, 1, &driver};
+    RyTexAnimSet over{4, 1, &driver, nullptr, nullptr, nullptr};
     RyTexAnimUpdate(&set, &over, 0.0f, true);
     EXPECT_TRUE(rec_.curveTimes.empty());
     EXPECT_EQ(channels[0].changed, 0);
@@ -241,7 +241,7 @@ TEST_F(SceneUpdate, TextureChannelsLoopStopAndForce)
     // A driven entry is left alone by its own set; version 3 sets are ignored.
     RyTexAnimUpdate(&set, nullptr, 1.0f, false);
     EXPECT_TRUE(rec_.curveTimes.empty());
-    RyTexAnimSet old{3, 1, &driver};
+    RyTexAnimSet old{3, 1, &driver, nullptr, nullptr, nullptr};
     RyTexAnimUpdate(&old, nullptr, 1.0f, false);
     EXPECT_TRUE(rec_.curveTimes.empty());
 }

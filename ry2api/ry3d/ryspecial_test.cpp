@@ -202,7 +202,7 @@ TEST(Specials, TextureAnimationsOfTheParts)
         std::memcpy(entries[e].materials, lists[e], sizeof lists[e]);
         entries[e].tag = uint16_t(0x100 + e);
     }
-    RyTexAnimSet set{4, 3, entries};
+    RyTexAnimSet set{4, 3, entries, nullptr, nullptr, nullptr};
     s.scene.animTexSet = &set;
     // Special 0's active level has parts {material 2, material 2}.
     RyHSpecial h{&s.scene, &s.specials[0]};

@@ -36,8 +36,12 @@ struct RyTexAnimEntry {
     float time;
 };
 
+struct RYMTL;
 struct RyTexAnimSet {
     uint16_t version; // below 4: ignored
     uint16_t count;
     RyTexAnimEntry* entries;
+    RyTexAnimSet* listPrevious; // links of the global list of sets
+    RyTexAnimSet* listNext;
+    RYMTL** materials;          // the display record's material table
 };
