@@ -1,0 +1,257 @@
+// A material's shaders end to end: generated from a description source by the
+// builder, compiled through the bridge, created on the emulated device and
+// drawn with the material command into a 16 x 16 target; the cache then holds
+// the version file and the object's file, and a later run creates the same
+// object from the cache without compiling.
+
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryshadersystem.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/shaderbuilder/ShaderUniformTable.h"
+#include "ry2api/shaderbuilder/d3d/rymaterialdraw_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercache_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshaderobject_pc.h"
+
+#include "Pellum/GamePath.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string Fixture()
+{
+    std::ifstream in(ry::test::SourcePath("ry2api/shaderbuilder/d3d/testdata/flatmaterial.fx"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path OnDisk(const std::string& path)
+{
+    std::string posix;
+    Pellum::ResolveGamePath(CString(path.c_str(), -1, kCFStringEncodingUTF8), posix);
+    return posix;
+}
+
+class ShaderEndToEnd : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override
+    {
+        level_ = ryShaderLevel;
+        level = GetParam();
+        ryShaderLevel = level;
+        RyEngineSettings.allowVendorExtensions = 1;
+        ASSERT_TRUE(store_.Opened());
+        Tevra::TvrResetSystemForTesting();
+        Tevra::TvrResetRenderTargetMethodForTesting();
+        Tevra::TvrRenderTargetFBO::ResetForTesting();
+        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+        ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(16, 16, &d3d_, &device_));
+        ryDevice = device_;
+        previousRecordDevice_ = ryDeviceRecord.device;
+        ryDeviceRecord.device = device_;
+        ryStateCacheEnabled = 0;
+        // The render thread's section: the device's context is current throughout.
+        RyGLContextAcquire();
+        previous_ = ryShaderManager;
+        source_ = Fixture();
+        ASSERT_FALSE(source_.empty());
+        char writable[1024], prebuilt[1024];
+        ASSERT_TRUE(RyShaderCacheFolders(writable, prebuilt, level));
+        writable_ = writable;
+        // Start from an empty cache: the first lookup writes a new version file.
+        RyShaderCacheVersionCheck(writable);
+        std::filesystem::remove(OnDisk(writable_ + ":VERSION.DAT"));
+        RyShaderCacheVersionReset();
+    }
+    void TearDown() override
+    {
+        RyGLContextRelease();
+        ryDeviceRecord.device = previousRecordDevice_;
+        for (RyShaderObjectPC& o : ryShaderTable.entries)
+            RyShaderObjectReleaseShaders(&o);
+        Destroy();
+        ryShaderManager = previous_;
+        if (device_) {
+            device_->SetVertexShader(nullptr);
+            device_->SetPixelShader(nullptr);
+        }
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+            (*it)->Release();
+        ryDevice = nullptr;
+        if (device_)
+            device_->Release();
+        if (d3d_)
+            d3d_->Release();
+        Tevra::TvrResetSystemForTesting();
+        Tevra::TvrResetRenderTargetMethodForTesting();
+        Tevra::TvrRenderTargetFBO::ResetForTesting();
+        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::DestroyDeviceTestWindow();
+        ryShaderLevel = level_;
+        UniformTableInitAt(ryShaderLevel);
+    }
+    void Create()
+    {
+        Destroy();
+        block_.assign(RY_SHADER_MANAGER_BYTES, 0);
+        RyShaderManagerCreate(block_.data(), source_.c_str(), uint32_t(source_.size()));
+    }
+    void Destroy()
+    {
+        if (!block_.empty() && ryShaderManager == reinterpret_cast<RyShaderManagerPC*>(block_.data()))
+            ryShaderManager->~RyShaderManagerPC();
+        block_.clear();
+    }
+    static void Material(RYMTL& m)
+    {
+        std::memset(static_cast<void*>(&m), 0, sizeof m);
+        m.stateA = (1u << 28) | (2u << 20); // opaque, no culling
+        m.desc.word0 = 2;
+        m.desc.diffuseColour = 0xFF3366CCu; // red 0xCC, green 0x66, blue 0x33
+    }
+    template <typename T> T* Keep(T* object)
+    {
+        if (object)
+            objects_.push_back(object);
+        return object;
+    }
+
+    ry::test::FileLayerRoot root_;
+    d3dtest::SettingsStore store_;
+    Tevra::IDirect3D9* d3d_ = nullptr;
+    Tevra::IDirect3DDevice9* device_ = nullptr;
+    std::vector<Pellum::IUnknown*> objects_;
+    std::vector<uint8_t> block_;
+    RyShaderManagerPC* previous_ = nullptr;
+    Tevra::IDirect3DDevice9* previousRecordDevice_ = nullptr;
+    std::string source_;
+    std::string writable_;
+    int32_t level_ = 0;
+    int32_t level = 0; // the shader-model level under test
+};
+
+TEST_P(ShaderEndToEnd, MaterialDrawsItsColourAndLaterRunsLoadFromTheCache)
+{
+    Create();
+    RYMTL m;
+    Material(m);
+    RyMtlUpdate(&m);
+    ASSERT_GE(m.shaderId, 1);
+    const RyShaderObjectPC& object = ryShaderTable.entries[m.shaderId];
+    ASSERT_NE(object.vertexShader, nullptr);
+    ASSERT_NE(object.pixelShader, nullptr);
+    ASSERT_GE(object.slots[52].reg, 0); // layer0_diffuse is bound per object
+    // Drawn into a 16 x 16 target with the material command.
+    Tevra::IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                     nullptr),
+              D3D_OK);
+    Keep(target);
+    Tevra::IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    Keep(surface);
+    Tevra::IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
+    Keep(depth);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+    RyDrawMaterial(&m);
+    EXPECT_EQ(ryShaderManager->current, &object);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    EXPECT_EQ(RyShaderSetUniform(0, 18, identity), D3D_OK);
+    EXPECT_EQ(RyShaderSetUniform(0, 20, identity), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    Keep(declaration);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    const float quad[6][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]), D3D_OK);
+
+    Tevra::IDirect3DSurface9* memory = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
+              D3D_OK);
+    Keep(memory);
+    ASSERT_EQ(device_->GetRenderTargetData(surface, memory), D3D_OK);
+    D3DLOCKED_RECT read{};
+    ASSERT_EQ(memory->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (int y : {1, 8, 14})
+        for (int x : {1, 8, 14}) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + size_t(y) * size_t(read.Pitch) + 4 * size_t(x),
+                        4);
+            EXPECT_NEAR(int((pixel >> 16) & 0xFF), 0xCC, 1) << x << "," << y << " " << std::hex << pixel;
+            EXPECT_NEAR(int((pixel >> 8) & 0xFF), 0x66, 1) << x << "," << y;
+            EXPECT_NEAR(int(pixel & 0xFF), 0x33, 1) << x << "," << y;
+        }
+    memory->UnlockRect();
+
+    // The cache holds the version file and the object's file.
+    char name[1100];
+    RyShaderCacheFileName(name, sizeof name, writable_.c_str(), level, object.keyHash);
+    const std::filesystem::path cached = OnDisk(name);
+    ASSERT_TRUE(std::filesystem::exists(cached)) << name;
+    EXPECT_TRUE(std::filesystem::exists(OnDisk(writable_ + ":VERSION.DAT")));
+    const uint32_t hash = object.keyHash;
+
+    // A later run: a new manager over the same source, and the version check
+    // due again. A compile would rewrite the file; the cache leaves it alone.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(cached, old);
+    const auto size = std::filesystem::file_size(cached);
+    for (RyShaderObjectPC& o : ryShaderTable.entries)
+        RyShaderObjectReleaseShaders(&o);
+    RyShaderCacheVersionReset();
+    Create();
+    RYMTL again;
+    Material(again);
+    RyMtlUpdate(&again);
+    ASSERT_GE(again.shaderId, 1);
+    const RyShaderObjectPC& loaded = ryShaderTable.entries[again.shaderId];
+    EXPECT_EQ(loaded.keyHash, hash);
+    EXPECT_NE(loaded.vertexShader, nullptr);
+    EXPECT_NE(loaded.pixelShader, nullptr);
+    EXPECT_GE(loaded.slots[52].reg, 0);
+    EXPECT_EQ(std::filesystem::last_write_time(cached), old);
+    EXPECT_EQ(std::filesystem::file_size(cached), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShaderEndToEnd, ::testing::Values(3, 6));
+
+} // namespace
