@@ -264,6 +264,7 @@ private:
     std::vector<uint32_t> resultType_;
     uint32_t glslStd_ = 0;
     uint32_t entryFunction_ = 0;
+    std::string entryName_;
     std::vector<uint32_t> interface_;
     std::vector<uint32_t> globals_;                  // in declaration order
     std::unordered_map<uint32_t, uint32_t> varStorage_, varType_;
@@ -469,6 +470,7 @@ void Translator::Scan()
                 Fail("more than one entry point");
             entryFunction_ = w_[i + 2];
             CheckId(entryFunction_);
+            entryName_ = StringAt(i + 3, end);
             // Skip the name: its last word holds the terminating zero.
             size_t at = i + 3;
             auto hasZero = [](uint32_t word) {
@@ -2798,7 +2800,11 @@ std::string Translator::Text(const std::string& header)
     for (const Output& o : outputs_) {
         const Val& v = variables_[o.var];
         bool written = std::any_of(v.c.begin(), v.c.end(), [](const Comp& c) { return c.file != File::None; });
-        const std::string name = names_.count(o.var) ? names_[o.var] : "out" + std::to_string(o.var);
+        std::string name = names_.count(o.var) ? names_[o.var] : "out" + std::to_string(o.var);
+        // The entry's return value is named after the entry.
+        static const std::string kReturn = "@entryPointOutput";
+        if (name.compare(0, kReturn.size(), kReturn) == 0)
+            name = entryName_ + name.substr(kReturn.size());
         out += "#var " + VarType(varType_[o.var], false) + " " + name + " : $vout." +
                (decorations_[o.var].semantic.empty() ? o.semantic : Upper(decorations_[o.var].semantic)) + " : " +
                o.resource + " : -1 : " + (written ? "1" : "0") + "\n";

@@ -275,6 +275,8 @@ TEST(ShaderCompiler, VarLinesNameEveryParameter)
         "#var float4 LightDir :  : c[15] : -1 : 1",
         "#var float4 p : $vin.ATTR0 : ATTR0 : 0 : 1",
         "#var float3 nrm : $vin.ATTR2 : ATTR2 : 1 : 1",
+        "#var float4 main.pos : $vout.POSITION : HPOS : -1 : 1",
+        "#var float4 main.col : $vout.COLOR0 : COL0 : -1 : 1",
     };
     for (const char* line : vertexLines)
         EXPECT_TRUE(HasLine(vs.text, line)) << line << "\n" << vs.text;
@@ -298,7 +300,7 @@ TEST(ShaderCompiler, VarLinesNameEveryParameter)
     for (const char* line : fragmentLines)
         EXPECT_TRUE(HasLine(ps.text, line)) << line << "\n" << ps.text;
     EXPECT_NE(ps.text.find(" : $vin.TEXCOORD0 : "), std::string::npos);
-    EXPECT_NE(ps.text.find(" : $vout.COLOR : "), std::string::npos);
+    EXPECT_TRUE(HasLine(ps.text, "#var float4 main : $vout.COLOR : COL : -1 : 1")) << ps.text;
 }
 
 TEST(ShaderCompiler, StructMembersAndRunTimeIndexedArraysHaveALineEach)
@@ -354,6 +356,28 @@ TEST(ShaderCompiler, RegistersFollowBindingsAndDeclarationOrder)
             EXPECT_TRUE(HasLine(r.text, line)) << line << "\n" << r.text;
         EXPECT_NE(r.text.find("vertex.attrib[5]"), std::string::npos);
         EXPECT_EQ(r.text.find("# dcl_"), std::string::npos);
+    }
+}
+
+TEST(ShaderCompiler, HighRegistersBelowMaxLocalParamsLoad)
+{
+    auto* loader = test::ArbProgramLoader::Get();
+    ASSERT_NE(loader, nullptr);
+    struct Case {
+        Stage stage;
+        const char* body;
+    } cases[] = {
+        {Stage::Vertex, "uniform float4 reserve[251] : c0;\nuniform float4 High : c1023;\n"
+                        "float4 main(float4 p : ATTR0) : POSITION { return p * High; }\n"},
+        {Stage::Fragment, "uniform float4 Colour : c1023;\nfloat4 main() : COLOR { return Colour; }\n"},
+    };
+    for (const Case& c : cases) {
+        CompileResult r = CompileFor(c.body, c.stage);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(HasLine(r.text, "PARAM c[1024] = { program.local[0..1023] };")) << r.text;
+        test::ArbLoad load = loader->Load(r.text);
+        EXPECT_TRUE(load.accepted) << load.message;
+        EXPECT_TRUE(load.underNativeLimits);
     }
 }
 
