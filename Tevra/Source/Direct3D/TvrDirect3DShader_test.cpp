@@ -377,6 +377,31 @@ TEST_F(ShaderObjects, TextThatDoesNotLoadIsRefusedAndNotRetried)
     EXPECT_EQ(GLGetStateCache()->GetBoundProgram(GL_FRAGMENT_PROGRAM_ARB), 0u);
 }
 
+TEST_F(ShaderObjects, AVariantThatDoesNotLoadIsNotKept)
+{
+    // Its own fog option: the variants that add another do not load.
+    const char text[] = "!!ARBfp1.0\n"
+                        "# cgc version 3.1.0013\n"
+                        "OPTION ARB_fog_linear;\n"
+                        "MOV result.color, fragment.color;\n"
+                        "END\n";
+    TvrDirect3DPixelShader9* shader = Pixel(Code(text));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(shader->BindProgram(0, 0, 0));
+    const GLuint loaded = shader->GetCurrentProgram();
+    d3dtest::GLCallRecorder recorder;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(shader->BindProgram(0, 0, 2u << 16));
+        EXPECT_EQ(GLGetStateCache()->GetBoundProgram(GL_FRAGMENT_PROGRAM_ARB), 0u);
+    }
+    EXPECT_EQ(recorder.Count("GenProgramsARB"), 2);
+    EXPECT_EQ(recorder.Count("DeleteProgramsARB"), 2);
+    EXPECT_EQ(shader->GetVariantCount(), 1u);
+    EXPECT_TRUE(shader->BindProgram(0, 0, 0));
+    EXPECT_EQ(shader->GetCurrentProgram(), loaded);
+    EXPECT_EQ(GLGetStateCache()->GetBoundProgram(GL_FRAGMENT_PROGRAM_ARB), loaded);
+}
+
 TEST_F(ShaderObjects, FixedFunctionFlagsFromMarkersCompilerTextAndByteCode)
 {
     struct Case {
