@@ -4,6 +4,14 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/rypasstarget_pc.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rytexinit.h"
@@ -407,7 +415,10 @@ int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t p
                              RyEngineSettings.shadowMethod == 1 && context->casterCount > 0;
         if (shadows)
             RyStencilShadowPass(context);
-        return shadows ? 1 : 0;
+        const bool lights = RyEngineSettings.dynamicLightQuality == 0 || RyEngineSettings.dynamicLightQuality == 1;
+        if (lights)
+            RyDynamicLightPass(context);
+        return shadows || lights ? 1 : 0;
     }
     if (work == 0 || (passKind != 1 && passKind != 4 && passKind != 6))
         return 0;
@@ -479,4 +490,293 @@ int32_t RyDynamicLightSampleCount(int32_t quality, int32_t type, float innerRadi
     if (!(steps >= 1.0f)) // also a NaN or a negative spread
         return 1;
     return steps >= 7.0f ? 7 : int32_t(steps);
+}
+
+// ---------------------------------------------------------------------------
+// Dynamic lights
+
+float ryAmbientLevel = 1.0f;
+uint32_t ryLightSceneCopyTexture = 0;
+uint32_t ryLightBufferTexture = 0;
+RyRenderMesh* ryLightVolumeMeshes[2] = {};
+
+namespace {
+
+constexpr DWORD kColourWrite = 168; // D3DRS_COLORWRITEENABLE
+constexpr DWORD kTextureFactor = 60; // D3DRS_TEXTUREFACTOR
+constexpr uint32_t kSemanticWorld = 18;
+
+uint32_t ColourWord(const float rgba[4])
+{
+    auto byte = [](float v) { return uint32_t(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f)); };
+    return byte(rgba[3]) << 24 | byte(rgba[0]) << 16 | byte(rgba[1]) << 8 | byte(rgba[2]);
+}
+
+// A pixel-shader constant; the fixed-function path (null shader pairs) takes
+// it as the texture factor, selected by stage 0.
+void PixelConstant(uint32_t reg, const float value[4])
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (!device)
+        return;
+    device->SetPixelShaderConstantF(reg, value, 1);
+    RySetRenderState(kTextureFactor, ColourWord(value));
+    device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
+    device->SetTextureStageState(0, 2 /* COLORARG1 */, 3 /* TFACTOR */);
+    device->SetTextureStageState(0, 4 /* ALPHAOP */, 2);
+    device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 3);
+}
+
+// The volume transform as vertex uniform 18 (register rows) and, for the
+// fixed-function path, the device's world transform.
+void UploadVolumeTransform(const float m[16])
+{
+    float registers[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            registers[c * 4 + r] = m[r * 4 + c];
+    RyShaderSetUniform(0, kSemanticWorld, registers);
+    if (Tevra::IDirect3DDevice9* device = ryDeviceRecord.device) {
+        D3DMATRIX world{};
+        std::memcpy(world.m, m, sizeof world.m);
+        device->SetTransform(256 /* D3DTS_WORLD */, &world);
+    }
+}
+
+void DrawVolumeMesh(const RyDynamicLight* light)
+{
+    RyRenderMesh* mesh = ryLightVolumeMeshes[light->type == 1 ? 0 : 1];
+    if (!mesh)
+        return;
+    RyMeshDrawStateReset(); // the full-screen quads set streams and declarations behind its back
+    RyRenderMeshDraw(mesh, 0);
+}
+
+// A full-screen quad with texture coordinates, the texture on stage 0
+// (stage 1 as well when given, modulated twice onto stage 0's colour).
+void TexturedFullScreenQuad(Tevra::IDirect3DBaseTexture9* stage0, Tevra::IDirect3DBaseTexture9* stage1)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    if (!device)
+        return;
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t colour;
+        float u, v;
+    };
+    const float w = float(ryScreenWidth), h = float(ryScreenHeight);
+    const Vertex quad[6] = {{0, 0, 0, 1, ~0u, 0, 0}, {w, 0, 0, 1, ~0u, 1, 0}, {0, h, 0, 1, ~0u, 0, 1},
+                            {w, 0, 0, 1, ~0u, 1, 0}, {w, h, 0, 1, ~0u, 1, 1}, {0, h, 0, 1, ~0u, 0, 1}};
+    RySetTexture(0, stage0);
+    device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
+    device->SetTextureStageState(0, 2 /* COLORARG1 */, 2 /* TEXTURE */);
+    RySetTexture(1, stage1);
+    if (stage1) {
+        device->SetTextureStageState(1, 1 /* COLOROP */, 5 /* MODULATE2X */);
+        device->SetTextureStageState(1, 2 /* COLORARG1 */, 2 /* TEXTURE */);
+        device->SetTextureStageState(1, 3 /* COLORARG2 */, 1 /* CURRENT */);
+        device->SetTextureStageState(1, 11 /* TEXCOORDINDEX */, 0);
+    }
+    device->SetFVF(0x004 | 0x040 | 0x100); // XYZRHW | DIFFUSE | TEX1
+    device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex));
+    if (stage1) {
+        device->SetTextureStageState(1, 1 /* COLOROP */, 1 /* DISABLE */);
+        RySetTexture(1, nullptr);
+    }
+    RySetTexture(0, nullptr);
+}
+
+Tevra::IDirect3DBaseTexture9* DeviceTextureOf(uint32_t handle)
+{
+    RyTexture* texture = RyCaptureTexture(handle);
+    return texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
+}
+
+} // namespace
+
+void RyDynamicLightVolumeTransform(const RyDynamicLight* light, int32_t sample, int32_t samples, float out[16])
+{
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(out, kIdentity, sizeof kIdentity);
+    if (!light)
+        return;
+    const float t = samples > 1 ? float(sample) / float(samples - 1) : 1.0f;
+    if (light->type == 2) {
+        // Half the cone angle in 16-bit units (182.04445 a degree); with several
+        // samples the cone widens from 0.6 of the angle to the whole.
+        const float range = light->range;
+        const float degrees = samples > 1 ? light->coneAngle * (0.6f + 0.4f * t) : light->coneAngle;
+        const int32_t half = int32_t(degrees * 0.5f * 182.04445f);
+        const float c = RyCosAngle(half);
+        const float width = range * (c != 0.0f ? RySinAngle(half) / c : 0.0f);
+        // The orientation: z along the light's direction, translated to its position.
+        float z[3] = {light->direction[0], light->direction[1], light->direction[2]};
+        float length = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+        if (!(length > 0.0f)) {
+            z[0] = z[1] = 0.0f, z[2] = 1.0f;
+            length = 1.0f;
+        }
+        for (float& v : z)
+            v /= length;
+        const float up[3] = {std::fabs(z[1]) < 0.99f ? 0.0f : 1.0f, std::fabs(z[1]) < 0.99f ? 1.0f : 0.0f, 0.0f};
+        float x[3] = {up[1] * z[2] - up[2] * z[1], up[2] * z[0] - up[0] * z[2], up[0] * z[1] - up[1] * z[0]};
+        const float xl = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        for (float& v : x)
+            v /= xl;
+        const float y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+        for (int i = 0; i < 3; ++i) {
+            out[0 + i] = x[i] * width;
+            out[4 + i] = y[i] * width;
+            out[8 + i] = z[i] * range;
+            out[12 + i] = light->position[i];
+        }
+        return;
+    }
+    if (light->type == 1) {
+        const float inner = light->attenuationStart, outer = light->range;
+        const float radius = samples <= 1 ? outer : inner + (outer - inner) * t;
+        out[0] = out[5] = out[10] = radius;
+        out[12] = light->position[0];
+        out[13] = light->position[1];
+        out[14] = light->position[2];
+    }
+}
+
+void RyDynamicLightDraw(const RyDynamicLight* light, int32_t number)
+{
+    if (!light || !ryDeviceRecord.device)
+        return;
+    const int32_t quality = RyEngineSettings.dynamicLightQuality;
+    const int32_t samples = RyDynamicLightSampleCount(quality, light->type, light->attenuationStart, light->range);
+    const bool twoSided = (ryDisplayDevice.caps.StencilCaps & 0x100) != 0; // D3DSTENCILCAPS_TWOSIDED
+    const float a = ryAmbientLevel;
+    for (int32_t s = 0; s < samples; ++s) {
+        float transform[16];
+        RyDynamicLightVolumeTransform(light, s, samples, transform);
+        if (light->type == 1 || light->type == 2)
+            UploadVolumeTransform(transform);
+        // Mark the volume in stencil bit 7.
+        RySetRenderState(kColourWrite, 0);
+        RySetBlendMode(2, 0);
+        RySetShaderPair(&kNoShaders);
+        RyStencilPreset(twoSided ? 3 : 4);
+        RySetRenderState(D3DRS_STENCILREF, DWORD(number + 1));
+        RySetRenderState(D3DRS_STENCILMASK, 0x7F);
+        RySetRenderState(D3DRS_STENCILWRITEMASK, 0x80);
+        DrawVolumeMesh(light);
+        // Light the marked pixels.
+        RySetRenderState(kColourWrite, 7);
+        RyStencilPreset(6);
+        RySetRenderState(D3DRS_STENCILREF, DWORD(number + 1));
+        RySetRenderState(D3DRS_STENCILMASK, 0x80);
+        RySetRenderState(D3DRS_STENCILWRITEMASK, 0xFF);
+        RySetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        RySetRenderState(D3DRS_SRCBLEND, quality != 0 ? 2 : 9);
+        RySetRenderState(D3DRS_DESTBLEND, quality != 0 ? 2 : 3);
+        RySetRenderState(D3DRS_BLENDOP, 1);
+        float f = 1.0f - float(s) / float(samples);
+        if (a != 1.0f)
+            f = quality != 0 ? f * (1.0f - a) : f * (1.0f - a) + a;
+        const float strength = light->diffuseIntensity * f * 0.5f;
+        const float constant[4] = {light->colour[0] * strength, light->colour[1] * strength,
+                                   light->colour[2] * strength, 1.0f};
+        PixelConstant(RyShaderModelLevel >= 6 ? 133 : 0, constant);
+        RySetShaderPair(&kNoShaders);
+        DrawVolumeMesh(light);
+        // Stage 0 back to the vertex colour.
+        ryDeviceRecord.device->SetTextureStageState(0, 2 /* COLORARG1 */, 0 /* DIFFUSE */);
+        ryDeviceRecord.device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 0);
+    }
+    RySetRenderState(D3DRS_BLENDOP, 1);
+    RyStencilPreset(0);
+}
+
+void RyDynamicLightPass(RyRenderContextRecord* context)
+{
+    Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
+    const int32_t quality = RyEngineSettings.dynamicLightQuality;
+    if (!context || !device || quality == 2)
+        return;
+    RyRenderEventPush(9);
+    RySetRenderState(D3DRS_FOGENABLE, 0);
+    const int32_t remembered = ryPassMode;
+    const int32_t count = std::min(std::max(context->lightCount, 0), RY_CONTEXT_LIGHTS_MAX);
+    const bool fsaa = ryDeviceRecord.multisampleLevel != 0;
+    const bool buffered = quality == 1 && count > 0;
+    const float a = ryAmbientLevel;
+    if (buffered) {
+        if (fsaa) {
+            if (RyTexture* copy = RyCaptureTexture(ryLightSceneCopyTexture))
+                RyTextureCopyBackBuffer(&ryDeviceRecord, copy, 0);
+            RySelectPassTarget(4);
+        } else {
+            RySelectPassTarget(remembered == 4 ? 3 : 4);
+        }
+        const uint32_t g = uint32_t(int32_t(a * 255.0f * 0.5f)) & 0xFF;
+        ClearViewport(0x900, 0xFF000000u | g << 16 | g << 8 | g, 1.0f);
+    } else {
+        ClearViewport(0x800, 0, 1.0f);
+    }
+    RySetRenderState(kColourWrite, 7);
+    for (int32_t i = 0; i < count; ++i)
+        RyDynamicLightDraw(context->lights[i], i);
+    RySetRenderState(kColourWrite, 15);
+
+    if (buffered) {
+        RySetBlendMode(0, 0);
+        RyStencilPreset(0);
+        RyTexture* lightBuffer = RyCaptureTexture(ryLightBufferTexture);
+        if (lightBuffer) {
+            if (!fsaa && remembered == 4)
+                RyTextureCaptureScreen(&ryDeviceRecord, lightBuffer);
+            else
+                RyTextureCopyBackBuffer(&ryDeviceRecord, lightBuffer, 0);
+        }
+        RySetBlendMode(0, 0);
+        RyStencilPreset(0);
+        if (!fsaa && remembered == 4) {
+            // result = 2 x light x scene
+            RySelectPassTarget(4);
+            RySetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            RySetRenderState(D3DRS_BLENDOP, 1);
+            RySetRenderState(D3DRS_SRCBLEND, 9);
+            RySetRenderState(D3DRS_DESTBLEND, 3);
+            RySetShaderPair(&kNoShaders);
+            RySetRenderState(kColourWrite, 7);
+            TexturedFullScreenQuad(DeviceTextureOf(ryLightBufferTexture), nullptr);
+        } else {
+            const uint32_t scene = fsaa ? ryLightSceneCopyTexture : 0;
+            Tevra::IDirect3DBaseTexture9* sceneTexture =
+                scene ? DeviceTextureOf(scene)
+                      : (ryDeviceRecord.targetTextures[1] && ryDeviceRecord.targetTextures[1]->hardwareRecord
+                             ? ryDeviceRecord.targetTextures[1]->hardwareRecord->deviceTexture
+                             : nullptr);
+            RySelectPassTarget(remembered);
+            RySetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            RySetShaderPair(&kNoShaders);
+            RySetRenderState(kColourWrite, 7);
+            TexturedFullScreenQuad(sceneTexture, DeviceTextureOf(ryLightBufferTexture));
+        }
+        RySetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    } else if (std::fabs(a - 1.0f) >= 0.001f) {
+        // The scene multiplied by the ambient level: 2 x (a / 2) x scene.
+        RySetBlendMode(0, 0);
+        RyStencilPreset(7);
+        RySetRenderState(D3DRS_CULLMODE, 1);
+        RySetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, 0);
+        RySetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        RySetRenderState(D3DRS_SRCBLEND, 9);
+        RySetRenderState(D3DRS_DESTBLEND, 3);
+        RySetRenderState(D3DRS_BLENDOP, 1);
+        RySetShaderPair(&kNoShaders);
+        const float half = std::min(1.0f, std::max(0.0f, a * 0.5f));
+        const float constant[4] = {half, half, half, 1.0f};
+        device->SetPixelShaderConstantF(0, constant, 1);
+        RySetRenderState(kColourWrite, 7);
+        FullScreenQuad(ColourWord(constant));
+        RySetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        RyStencilPreset(0);
+    }
+    RySetRenderState(kColourWrite, 15);
+    RyRenderEventPop();
 }

@@ -151,6 +151,26 @@ void RyStencilMaskPass(RyRenderContextRecord* context);
 // (type 2); otherwise (outer - inner) / 0.05 truncated, within 1..7.
 int32_t RyDynamicLightSampleCount(int32_t quality, int32_t type, float innerRadius, float outerRadius);
 
+// The dynamic-light pass: the engine's ambient level (1.0 = no dimming), the
+// two textures the light buffer is composited through (1-based handles, 0 =
+// none) and the light-volume meshes (point lights; every other type), which
+// the post filters' start-up makes. A missing mesh draws nothing.
+struct RyRenderMesh;
+extern float ryAmbientLevel;
+extern uint32_t ryLightSceneCopyTexture;
+extern uint32_t ryLightBufferTexture;
+extern RyRenderMesh* ryLightVolumeMeshes[2];
+// Accumulates the context's dynamic lights through stencil-marked light
+// volumes (at quality 1 into a light buffer multiplied onto the scene, at
+// quality 0 straight onto the scene) and dims the scene by the ambient level
+// when there are no lights; nothing at quality 2.
+void RyDynamicLightPass(RyRenderContextRecord* context);
+// Draws one light (numbered from 0 within its context): for each sample, its
+// volume marked in stencil bit 7, then the marked pixels lit.
+void RyDynamicLightDraw(const RyDynamicLight* light, int32_t number);
+// The volume transform of sample s of n (row vectors, 16 floats).
+void RyDynamicLightVolumeTransform(const RyDynamicLight* light, int32_t sample, int32_t samples, float out[16]);
+
 // The per-context dispatcher of the shadow and post passes: with pass kind 1
 // (and shadows allowed for the context) the stencil-shadow pass; otherwise,
 // with work, the post filters. 1 when it drew something.

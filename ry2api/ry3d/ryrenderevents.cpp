@@ -194,6 +194,16 @@ void RyRenderOpMaterial(const RYMTL* material)
     RySetTexture(0, deviceTexture);
     if (deviceTexture)
         RySamplerPairApply(0, texture->hardwareRecord->samplerPair);
+    // The fixed-function form of a material without shaders: its texture
+    // times the vertex colour, or the vertex colour alone.
+    if (ryDevice) {
+        ryDevice->SetTextureStageState(0, 1 /* COLOROP */, deviceTexture ? 4 /* MODULATE */ : 2 /* SELECTARG1 */);
+        ryDevice->SetTextureStageState(0, 2 /* COLORARG1 */, deviceTexture ? 2 /* TEXTURE */ : 0 /* DIFFUSE */);
+        ryDevice->SetTextureStageState(0, 3 /* COLORARG2 */, 0 /* DIFFUSE */);
+        ryDevice->SetTextureStageState(0, 4 /* ALPHAOP */, deviceTexture ? 4 : 2);
+        ryDevice->SetTextureStageState(0, 5 /* ALPHAARG1 */, deviceTexture ? 2 : 0);
+        ryDevice->SetTextureStageState(0, 6 /* ALPHAARG2 */, 0);
+    }
 }
 
 RyObjectTransforms ryObjectTransforms = {

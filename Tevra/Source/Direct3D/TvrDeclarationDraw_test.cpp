@@ -107,6 +107,32 @@ TEST_P(DeclarationDrawTest, DrawsTheLeftHalfInTheDeclaredColour)
         EXPECT_EQ(pixels[size_t(p.y) * 64 + size_t(p.x)], p.colour) << p.x << "," << p.y;
 }
 
+// A vertex code set after a declaration describes the next draw's vertices.
+TEST_F(DeclarationDrawTest, AVertexCodeSetAfterADeclarationTakesItsPlace)
+{
+    CreateWith({{"UseVBO", 1}});
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    objects_.push_back(declaration);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK); // XYZRHW | DIFFUSE
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t colour;
+    } const quad[6] = {{0, 0, 0.5f, 1, kGreen},  {32, 0, 0.5f, 1, kGreen},  {0, 64, 0.5f, 1, kGreen},
+                       {32, 0, 0.5f, 1, kGreen}, {32, 64, 0.5f, 1, kGreen}, {0, 64, 0.5f, 1, kGreen}};
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(Vertex)), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 8], kGreen);
+    EXPECT_EQ(pixels[32 * 64 + 48], kBlack);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BuffersAndPositions, DeclarationDrawTest,
     testing::Values(DeclarationCase{"IndexedFloat3Objects", 1, D3DDECLTYPE_FLOAT3, true},

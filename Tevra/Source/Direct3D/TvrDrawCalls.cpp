@@ -765,6 +765,14 @@ HRESULT TvrDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** o
 HRESULT TvrDirect3DDevice9::SetFVF(DWORD fvf)
 {
     fvf_ = fvf;
+    // A vertex code takes the place of the declaration set before it: a draw
+    // after SetFVF reads the vertices the code describes.
+    if (fvf) {
+        declaration_ = nullptr;
+        declarationFVF_ = 0;
+        declarationPreTransformed_ = false;
+        declarationFourFloatPosition_ = false;
+    }
     UpdateProgrammablePath();
     return D3D_OK;
 }

@@ -396,6 +396,7 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
 
     IDirect3DDevice9* device = record->device;
     device->GetDeviceCaps(&s.caps);
+    RyD3D.caps = s.caps; // the engine's copy, read by the mesh and pass code
     record->backBufferWidth = int32_t(p.BackBufferWidth);
     record->backBufferHeight = int32_t(p.BackBufferHeight);
     if (s.fresh)

@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
 #include "ry2api/rymesh/ryrendermesh.h"
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -627,6 +629,136 @@ TEST_P(ScreenFrameTest, RecordedSceneIsDrawnInItsContextsMainLayer)
     RyLayerBucketsFill(nullptr, 0);
     RyGLContextSection section;
     RyRenderMeshDestroy(&mesh);
+    RyMeshDrawStateReset();
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
+}
+
+// The dynamic-light pass over a frame whose main layer drew the left half in
+// green at depth 0.5: a light volume over the whole target at depth 0.7 is
+// marked only where the scene lies in front of it, and at quality 0 the light
+// multiplies those pixels by its colour; with no lights an ambient level
+// below 1 dims the whole picture, and an ambient level of exactly 1 draws
+// nothing.
+TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
+{
+    ASSERT_TRUE(Create());
+    ry::test::MaterialPool pool;
+    RyVertexBuffer sceneBuffer, volumeBuffer;
+    RyRenderMesh scene, volume;
+    constexpr uint32_t kGreen = 0xFF00FF00u;
+    {
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        m_vbMaskBits = 0xFFFFFFFFu;
+        uint16_t desc[16] = {};
+        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
+        // Counter-clockwise on the screen, which the light pass keeps (it culls clockwise faces).
+        auto make = [&](RyVertexBuffer* vb, RyRenderMesh* mesh, float right, float z, uint32_t colour) {
+            ASSERT_TRUE(RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc));
+            uint8_t* at = RyVertexBufferLock(vb);
+            ASSERT_NE(at, nullptr);
+            const float corners[6][2] = {{-1, -1}, {right, -1}, {-1, 1}, {right, -1}, {right, 1}, {-1, 1}};
+            for (int v = 0; v < 6; ++v) {
+                const float p[3] = {corners[v][0], corners[v][1], z};
+                std::memcpy(at + v * 16, p, 12);
+                std::memcpy(at + v * 16 + 12, &colour, 4);
+            }
+            RyVertexBufferUnlock(vb);
+            RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
+            ASSERT_TRUE(RyRenderMeshAddStream(mesh, vb));
+            RyRenderMeshUpdateVertexFormat(mesh);
+            ASSERT_NE(mesh->m_vformat, nullptr);
+        };
+        make(&sceneBuffer, &scene, 0.0f, 0.5f, kGreen);
+        make(&volumeBuffer, &volume, 1.0f, 0.7f, 0xFFFFFFFFu);
+    }
+    ryLightVolumeMeshes[0] = &volume;
+    RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+    ASSERT_NE(material, nullptr);
+    RyMtlUpdate(material);
+    material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20);
+
+    if (ryRenderLockId <= 0)
+        ryRenderLockId = RyCriticalSectionCreate();
+    const bool threaded = GetParam();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded)
+        RyRenderThreadStart();
+    // The light: a point light at the origin with equal radii (one sample),
+    // half-strength green: the marked green pixels keep half their green.
+    RyDynamicLight light;
+    light.type = 1;
+    light.range = light.attenuationStart = 1.0f;
+    light.colour[0] = 0.0f;
+    light.colour[1] = 0.5f;
+    light.colour[2] = 0.0f;
+    light.diffuseIntensity = 1.0f;
+    RyRenderContextRecord& context = ryRenderContexts[0];
+    context = RyRenderContextRecord{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200;
+    context.clearColour = kFrameClear;
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.useHires = 0; // the forward path, which runs the pass
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+
+    struct Case {
+        const char* name;
+        int32_t lights;
+        float ambient;
+        uint32_t left, right; // 0x00RRGGBB
+    } const cases[] = {
+        {"one light", 1, 1.0f, 0x008000u, kFrameClear & 0xFFFFFFu},
+        {"ambient 1.0 without lights", 0, 1.0f, 0x00FF00u, kFrameClear & 0xFFFFFFu},
+        {"ambient 0.5 without lights", 0, 0.5f, 0x008000u, 0x193366u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RyEngineSettings.dynamicLightQuality = 0;
+        ryAmbientLevel = c.ambient;
+        context.lights[0] = c.lights ? &light : nullptr;
+        context.lightCount = c.lights;
+        cursor_ = memory_.data();
+        RyRndrBeginScene();
+        RyDListMarkDrawn(material->dlistRecord);
+        const RyDListDrawItem item = {179, &scene};
+        RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
+        RyRndrEndScene();
+        ASSERT_EQ(ryFrameScenes.count, 1);
+        ryFrameScenes.entries[0].view = 0;
+        ryFrameScenes.entries[0].pass = 0;
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+                    return false;
+            return true;
+        };
+        for (const auto& [x, y, expected] : {std::tuple{8, 32, c.left}, std::tuple{24, 4, c.left},
+                                              std::tuple{40, 32, c.right}, std::tuple{60, 60, c.right}})
+            EXPECT_TRUE(near(At(x, y), expected)) << x << "," << y << ": " << std::hex << At(x, y) << " not "
+                                                  << expected;
+    }
+    RyRenderThreadStop();
+    RyEngineSettings = saved;
+    ryAmbientLevel = 1.0f;
+    ryLightVolumeMeshes[0] = nullptr;
+    ryCurrentMaterial = nullptr;
+    ryRenderFrame.sceneRecordCount = 0;
+    ryRenderFrame.frameSceneCount = 0;
+    RyLayerBucketsFill(nullptr, 0);
+    context = RyRenderContextRecord{};
+    RyGLContextSection section;
+    RyRenderMeshDestroy(&scene);
+    RyRenderMeshDestroy(&volume);
     RyMeshDrawStateReset();
     RyVertexFormatSweep();
     RyVertexFormatSweep();
