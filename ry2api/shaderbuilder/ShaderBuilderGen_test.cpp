@@ -292,6 +292,68 @@ TEST_F(PreambleTest, DeferredLightmappedAndLitVariants)
     EXPECT_EQ(Value("LIGHTMAP_STAGE"), "LIGHTMAP_DIRECTIONAL_LAMBERT");
 }
 
+TEST_F(PreambleTest, SymbolRulesByFeatureBits)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned> b, d, env;
+        uint32_t request;
+        std::vector<std::pair<const char*, const char*>> expected; // "(undefined)" for absent
+    };
+    const Case cases[] = {
+        {"cube environment map with phong specular", {13}, {5}, {}, 0,
+         {{"ENVMAP_STAGE", "ENVMAP_CUBE"}, {"SPECULAR_STAGE", "SPECULAR_PHONG"}, {"REFLECTIVITY_STAGE", ""},
+          {"SPECULAR_SPECULARENABLE", ""}, {"FRESNEL_STAGE", "DISABLE"}}},
+        {"shine map counts as an environment", {23}, {}, {}, 0,
+         {{"ENVMAP_STAGE", "PS2_SHINEMAP"}, {"REFLECTIVITY_STAGE", ""}}},
+        {"fresnel with a factor below one", {10, 11}, {}, {}, 0,
+         {{"FRESNEL_STAGE", "FRESNEL_PERPIXEL"}, {"LIGHTING_MODEL", "LIGHTING_PHONG"}}},
+        {"edge alpha fresnel", {}, {17, 18, 20}, {}, 0,
+         {{"FRESNEL_STAGE", "FRESNEL_PERPIXEL"}, {"FRESNEL_EDGE_ALPHA", ""}, {"FRESNEL_FIN_ALPHA", ""},
+          {"FRESNEL_CENTRE_ALPHA", ""}}},
+        {"water refraction", {17, 18}, {}, {}, 0,
+         {{"REFRACTION_STAGE", "REFRACTION_WATER"}, {"HORIZONTAL_ONLY_REFRACTION", ""},
+          {"FUNC_computeWorldPosition", "VERTEX_TRANSFORM_WATER"}}},
+        {"glass refraction", {18}, {5}, {}, 0, {{"REFRACTION_STAGE", "REFRACTION_GLASS"}}},
+        {"skin lighting", {}, {}, {5}, 0,
+         {{"LIGHTING_MODEL", "LIGHTING_SKIN"}, {"INDEPENDENT_SPECULAR", ""}}},
+        {"emissive wins over unlit", {20}, {}, {6}, 0, {{"LIGHTING_MODEL", "LIGHTING_EMISSIVE"}}},
+        {"unlit", {20}, {}, {}, 0, {{"LIGHTING_MODEL", "DISABLE"}}},
+        {"anisotropic with flip", {12}, {1}, {}, 0, {{"LIGHTING_MODEL", "LIGHTING_ANISO"}, {"ANISO_FLIP", ""}}},
+        {"kubo shader type", {}, {6}, {}, 0,
+         {{"SHADERTYPE_KUBO", ""}, {"KUBO", ""}, {"SHADERTYPE_CUSTOM", "(undefined)"}, {"ENVMAP_STAGE", "ENVMAP_CUBE"}}},
+        {"fog, dapple, glow and double-range maps", {19, 24, 29}, {9, 16, 25}, {4}, 0,
+         {{"FOG_STAGE", "FOG_VERTEX_PLANAR_EXPONENTIAL2"}, {"DAPPLE", ""}, {"GLOW", ""},
+          {"DOUBLE_RANGE_NORMAL_MAP_1", ""}, {"DOUBLE_RANGE_NORMAL_MAP_2", ""}, {"DONT_RECEIVE_SHADOW", ""},
+          {"FLIP_PARALLAX", ""}}},
+        {"receiving shadows with depth textures", {}, {}, {}, 0x04,
+         {{"USE_SHADOWMAP", ""}, {"CASCADE", ""}, {"_DEPTH_BOTH_ARG", ""}, {"NVIDIA_SHADOWS", ""}}},
+        {"forward lights", {}, {}, {}, 0x80, {{"USE_FORWARD_DYNAMIC_LIGHTS", ""}, {"USE_FORWARD_DIRECTIONAL_LIGHT", ""},
+                                              {"USE_FORWARD_POINT_LIGHT", "(undefined)"}}},
+        {"low cost", {}, {}, {}, 0x40, {{"LOW_COST_SHADER", ""}}},
+        {"shadow passes drop the lit features", {13, 18, 24, 29}, {4}, {4}, 0x01,
+         {{"ENVMAP_STAGE", "(undefined)"}, {"REFRACTION_STAGE", "DISABLE"}, {"GLOW", "(undefined)"},
+          {"DAPPLE", "(undefined)"}, {"FOG_STAGE", "(undefined)"}, {"FRACTAL", "(undefined)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Material mat;
+        mat.Texture(0, 1);
+        mat.d.shading[3] = 0.5f; // the fresnel factor
+        mat.d.bytes3[0] = 1;     // the directional forward light
+        mat.d.bytes3[1] = 0;
+        for (unsigned bit : c.b)
+            mat.B(bit);
+        for (unsigned bit : c.d)
+            mat.D(bit);
+        for (unsigned bit : c.env)
+            mat.Env(bit);
+        Preamble(mat, c.request);
+        for (const auto& [name, value] : c.expected)
+            EXPECT_EQ(Value(name), value) << name;
+    }
+}
+
 TEST_F(PreambleTest, PreambleOfADescriptionAloneUsesANeutralMaterial)
 {
     Material mat;
