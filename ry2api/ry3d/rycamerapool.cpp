@@ -143,3 +143,17 @@ void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera)
     view->lightCount = kept;
     view->lightCountCopy = kept;
 }
+
+void Ry2DCameraSet()
+{
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RyRenderState& rs = ryRenderState;
+    rs.cameraWord = 0;
+    std::memcpy(rs.view, kIdentity, sizeof rs.view);
+    const float* p = kIdentity;
+    const float elements[8] = {p[0], p[5], p[10], p[8], p[9], p[11], p[14], p[15]};
+    std::memcpy(rs.projection, elements, sizeof elements);
+    std::memcpy(rs.viewportArea, ryViewportState.viewport, sizeof rs.viewportArea);
+    ++rs.serial;
+    ++rs.counters[RY_RS_CAMERA];
+}

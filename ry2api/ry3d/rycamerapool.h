@@ -47,3 +47,8 @@ int32_t RyViewAddLight(RYVIEW* view, RyDynamicLight* light);
 // byte is set): the previous eye, the matrices, the eye, and the light count
 // copy over the listed lights that are switched on.
 void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera);
+
+// The camera of the overlays: the 2-D batches' vertices are already in clip
+// space, so the render state takes the identity view and projection and the
+// current viewport; the serials count the change.
+void Ry2DCameraSet();

@@ -163,3 +163,23 @@ TEST_F(CameraSetTest, OcclusionSetIsProjectedAgainOnlyWhileOcclusionIsOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CameraSetTest, TheOverlayCameraPublishesTheIdentityAndCountsAChange)
+{
+    RYCAMERA camera = TestCamera(0.75f);
+    RyCameraSet(&ryFrameState, &camera, 0);
+    const uint32_t serial = ryRenderState.serial;
+    const uint16_t cameraSerial = ryRenderState.counters[RY_RS_CAMERA];
+    Ry2DCameraSet();
+    EXPECT_EQ(ryRenderState.serial, serial + 1);
+    EXPECT_EQ(ryRenderState.counters[RY_RS_CAMERA], uint16_t(cameraSerial + 1));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(ryRenderState.view[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    const float elements[8] = {1, 1, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(ryRenderState.projection[i], elements[i]) << i;
+}
+
+} // namespace

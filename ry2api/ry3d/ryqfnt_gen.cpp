@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryqfnt_gen.h"
 
+#include "ry2api/ry3d/rycamerapool.h"
+
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -319,6 +321,7 @@ void RyDrawScreenOverlays()
         return;
     RyRndrBeginScene();
     RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
+    Ry2DCameraSet();
 
     if (ryOverlays.cornerMarker && ryOverlays.cornerMarkerMaterial) {
         RYMTL* m = ryOverlays.cornerMarkerMaterial;

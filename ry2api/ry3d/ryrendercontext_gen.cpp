@@ -48,13 +48,17 @@ float ryCaptureRect[4] = {0, 0, 1, 1};
 
 namespace {
 
-void Capture(uint32_t handle)
+// Method 4 copies through the back-buffer copy, clamped to the texture for
+// the capture after slot 8.
+void Capture(uint32_t handle, uint8_t afterSlot8 = 0)
 {
     RyTexture* texture = RyCaptureTexture(handle);
     if (!texture)
         return;
     if (ryScreenCopyMethod >= 1 && ryScreenCopyMethod <= 3)
         RyTextureCaptureScreen(&ryDeviceRecord, texture);
+    else if (ryScreenCopyMethod == 4)
+        RyTextureCopyBackBuffer(&ryDeviceRecord, texture, afterSlot8);
 }
 
 // Engine clear flags to device clear flags.
@@ -148,7 +152,7 @@ void DrawContext(int number)
         DrawSlot(number, 8);
         ApplyViewport(rect);
     }
-    Capture(c.captureTextures[2]);
+    Capture(c.captureTextures[2], 1);
     Capture(c.captureTextures[3]);
     RyRenderEventPop();
 }

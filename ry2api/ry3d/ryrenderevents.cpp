@@ -206,6 +206,12 @@ void RyRenderOpMaterial(const RYMTL* material)
     }
 }
 
+namespace {
+// Whether the device's world transform is the identity (set at device
+// creation, and by the 2-D draws).
+bool ryDeviceWorldIsIdentity = false;
+} // namespace
+
 RyObjectTransforms ryObjectTransforms = {
     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1};
 
@@ -237,6 +243,19 @@ void RyRenderUploadTransforms()
         for (int c = 0; c < 4; ++c)
             world.m[r][c] = t.world[c * 4 + r];
     ryLastResult = ryDevice->SetTransform(256 /* D3DTS_WORLD */, &world);
+    ryDeviceWorldIsIdentity = false;
+}
+
+void RyRenderUseIdentityWorld()
+{
+    if (ryDeviceWorldIsIdentity)
+        return;
+    ryDeviceWorldIsIdentity = true;
+    ryObjectTransforms.changed = 1; // the next object draw sends its world again
+    if (!ryDevice)
+        return;
+    static const D3DMATRIX kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    ryLastResult = ryDevice->SetTransform(256 /* D3DTS_WORLD */, &kIdentity);
 }
 
 void RyRenderContextBeginFrame()
@@ -274,6 +293,7 @@ void RyRenderContextBeginFrame()
     // 8.
     ryRenderCamera.lastRecord = nullptr;
     ryObjectTransforms.changed = 1;
+    ryDeviceWorldIsIdentity = false;
     ryFramePassWord = 2;
     ryFrameEngineWord = 0;
     std::memset(ryDeviceCache.renderStates, 0xFF, sizeof(ryDeviceCache.renderStates));

@@ -86,6 +86,10 @@ void RyRenderOpMatrices(const float* pair);
 // the shaders and the device's world transform for the fixed-function path.
 // Does nothing in pass kind 5, where the shadow pass keeps its own.
 void RyRenderUploadTransforms();
+// Draws that carry screen or clip-space vertices (the 2-D meshes) take the
+// identity as the fixed-function world transform; the next object draw sends
+// its own again.
+void RyRenderUseIdentityWorld();
 
 // Draws one layer's display lists; the descriptor's second byte is the layer
 // number (255 = none).

@@ -202,6 +202,7 @@ void RyDListDrawRenderMeshOpaque(RyRenderMesh* mesh)
     const RyMeshDrawValues& v = ryMeshDrawValues;
     if (v.suppress[0] || v.suppress[1])
         return;
+    RyRenderUseIdentityWorld(); // its vertices are already on the screen
     RySetDrawAlphaState(1.0f, v.colour);
     RyRenderMeshDraw(mesh, v.frame);
 }
