@@ -23,3 +23,13 @@ struct RyOccluderSet {
     float projection[16]; // world to clip
     float second[16];
 };
+
+// The set being prepared or tested; the scene draw points it at its set.
+extern RyOccluderSet* ryOccluderCurrent;
+
+// Stores both matrices, projects every occluder and sorts the usable ones
+// front to back (ascending largest w).
+void RyOccluderPrepare(RyOccluderSet* set, const float second[16], const float projection[16]);
+// 1 when the box (in world space, or in the space of the given world matrix)
+// is wholly hidden behind one occluder of the prepared set, else 0.
+uint32_t RyOccluderTestBox(const RyOccluderSet* set, const float min[3], const float max[3], const float* world);
