@@ -27,6 +27,15 @@ struct ArbLimits {
 bool TranslateToArb(const std::vector<uint32_t>& words, Stage stage, const ArbLimits& limits,
                     const std::string& header, std::string* text, std::string* error);
 
+// The optimised module of a source, as the back end receives it (in this
+// process; for tools and tests).
+bool CompileToModule(const char* source, Stage stage, const char* entry, std::vector<uint32_t>* words,
+                     std::string* error);
+
+// A module from elsewhere: validated, then translated with an empty header.
+bool TranslateModule(const std::vector<uint32_t>& words, Stage stage, const ArbLimits& limits, std::string* text,
+                     std::string* error);
+
 // The back end's own version number, part of VersionText.
 constexpr int kArbBackEndVersion = 1;
 

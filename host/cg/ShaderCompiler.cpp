@@ -451,6 +451,34 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
 
 }  // namespace
 
+bool CompileToModule(const char* source, Stage stage, const char* entry, std::vector<uint32_t>* words,
+                     std::string* error)
+{
+    if (!source || !words || !error)
+        return false;
+    std::lock_guard<std::mutex> lock(CompileMutex());
+    InitialiseOnce();
+    FrontEndOutcome outcome = RunFrontEnd(PrepareSource(source), stage, entry && *entry ? entry : "main", words);
+    *error = outcome.error;
+    return outcome.ok;
+}
+
+bool TranslateModule(const std::vector<uint32_t>& words, Stage stage, const ArbLimits& limits, std::string* text,
+                     std::string* error)
+{
+    spvtools::SpirvTools tools(SPV_ENV_UNIVERSAL_1_0);
+    std::string invalid;
+    tools.SetMessageConsumer([&](spv_message_level_t, const char*, const spv_position_t&, const char* m) {
+        if (invalid.empty())
+            invalid = OneLine(m);
+    });
+    if (words.empty() || !tools.Validate(words)) {
+        *error = "invalid module: " + invalid;
+        return false;
+    }
+    return TranslateToArb(words, stage, limits, std::string(), text, error);
+}
+
 const char* VersionText()
 {
     static const std::string text = [] {

@@ -4,6 +4,7 @@
 
 #include "host/cg/ShaderCompiler.h"
 
+#include "host/cg/ArbBackEnd.h"
 #include "host/cg/ArbProgramLoader_test.h"
 
 #include <gtest/gtest.h>
@@ -521,6 +522,38 @@ TEST(ShaderCompiler, SourceThatStopsTheFrontEndIsAFailure)
     EXPECT_FALSE(r.error.empty());
     // And the next compile is unaffected.
     EXPECT_TRUE(CompileFor("float4 main() : COLOR { return 1; }\n", Stage::Fragment).ok);
+}
+
+TEST(ShaderCompiler, ModulesAreValidatedBeforeTheBackEndReadsThem)
+{
+    std::vector<uint32_t> words;
+    std::string error;
+    ASSERT_TRUE(CompileToModule((std::string(kPrefix) + kTexturePS).c_str(), Stage::Fragment, "main", &words, &error))
+        << error;
+    std::string text;
+    ASSERT_TRUE(TranslateModule(words, Stage::Fragment, ArbLimits{}, &text, &error)) << error;
+    EXPECT_EQ(text.rfind("!!ARBfp1.0\n", 0), 0u);
+
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+    } cases[] = {
+        {"empty", {}},
+        {"header only", std::vector<uint32_t>(words.begin(), words.begin() + 5)},
+        {"cut in the middle", std::vector<uint32_t>(words.begin(), words.begin() + long(words.size() / 2))},
+        {"bad magic", [&] { auto w = words; w[0] ^= 1; return w; }()},
+        {"bound too small", [&] { auto w = words; w[3] = 2; return w; }()},
+        {"instruction longer than the module", [&] { auto w = words; w[5] |= 0xffff0000u; return w; }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text.clear();
+        error.clear();
+        EXPECT_FALSE(TranslateModule(c.words, Stage::Fragment, ArbLimits{}, &text, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    // The stage must match the module's.
+    EXPECT_FALSE(TranslateModule(words, Stage::Vertex, ArbLimits{}, &text, &error));
 }
 
 TEST(ShaderCompiler, RuntimeInterfaceKeepsTheLastErrorPerThread)
