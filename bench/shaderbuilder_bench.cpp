@@ -93,3 +93,258 @@ void BM_ShaderKeyPerFetch(benchmark::State& state)
 BENCHMARK(BM_ShaderKeyPerFetch);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Shader objects: a fetch that finds its object, a cache file's load and the
+// compile it saves, and the device calls of display-list execution with the
+// state caches on and off.
+
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/rymtlstates.h"
+#include "ry2api/ry3d/ryshadersystem.h"
+#include "ry2api/shaderbuilder/d3d/rymaterialdraw_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercache_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadergenerate_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshaderobject_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryuniformtable.h"
+
+#include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DXBuffer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace objects_bench {
+
+const char kFlatMaterial[] = "#define UBERSHADER\n"
+                             "#if defined(_SHADERBUILDER_DEBUG)\n"
+                             "#pragma ry2_anchorPoint(uniform)\n"
+                             "#pragma ry2_anchorPoint(attribute)\n"
+                             "#pragma ry2_anchorPoint(varying)\n"
+                             "#endif\n"
+                             "#pragma ry2_declare(attribute, float4, position, semantic_position)\n"
+                             "#pragma ry2_declare(varying, float4, hpos, semantic_position)\n"
+                             "VertexOutput vertexProgram(VertexInput vin)\n"
+                             "{\n"
+                             "    VertexOutput vout;\n"
+                             "#pragma ry2_use(attribute, position)\n"
+                             "#pragma ry2_use(varying, hpos)\n"
+                             "#pragma ry2_use(uniform, world)\n"
+                             "#pragma ry2_use(uniform, viewProj)\n"
+                             "    hpos = mul(mul(vin.position, world), viewProj);\n"
+                             "    return vout;\n"
+                             "}\n"
+                             "float4 fragmentProgram(VertexOutput vout) : COLOR0\n"
+                             "{\n"
+                             "#pragma ry2_use(uniform, layer0_diffuse)\n"
+                             "    return layer0_diffuse;\n"
+                             "}\n";
+
+// The user folders in a temporary home, so no cache file lands in the real one.
+void TemporaryHome()
+{
+    static const bool set = [] {
+        const std::filesystem::path home =
+            std::filesystem::temp_directory_path() / ("ry-shaderbench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home / "config");
+        std::filesystem::create_directories(home / "data");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        return true;
+    }();
+    (void)set;
+}
+
+struct Manager {
+    Manager() : block(RY_SHADER_MANAGER_BYTES, 0)
+    {
+        TemporaryHome();
+        ryShaderLevel = 6;
+        RyShaderManagerCreate(block.data(), kFlatMaterial, uint32_t(sizeof kFlatMaterial - 1));
+        std::memset(static_cast<void*>(&material), 0, sizeof material);
+        material.stateA = 1u << 28;
+        material.desc.word0 = 2;
+        material.desc.diffuseColour = 0xFF3366CCu;
+    }
+    ~Manager() { ryShaderManager->~RyShaderManagerPC(); }
+    std::vector<uint8_t> block;
+    RYMTL material;
+};
+
+struct Pair {
+    Tevra::ID3DXBuffer* code[2] = {};
+    Tevra::ID3DXConstantTable* table[2] = {};
+    ~Pair()
+    {
+        for (auto* c : code)
+            if (c)
+                c->Release();
+        for (auto* t : table)
+            if (t)
+                t->Release();
+    }
+};
+
+bool Compile(RyShaderManagerPC* manager, const RYMTL& m, Pair* out)
+{
+    const ShaderMtlDescFilter filter(&m.desc, &m, 0, 0);
+    RyShaderSources sources{};
+    if (!RyShaderGenerateSources(manager, filter, 0, &sources))
+        return false;
+    Tevra::ID3DXBuffer* errors = nullptr;
+    return RyCompileShaderCg(sources.vertexText, 0, nullptr, nullptr, "vertexProgram", "vs_3_0", 0x200, &out->code[0],
+                             &errors, &out->table[0]) == 0 &&
+           RyCompileShaderCg(sources.pixelText, 0, nullptr, nullptr, "fragmentProgram", "ps_3_0", 0x200,
+                             &out->code[1], &errors, &out->table[1]) == 0;
+}
+
+// Seconds of one compile of the pair, measured once for the ratios.
+double CompileSeconds(RyShaderManagerPC* manager, const RYMTL& m)
+{
+    static double seconds = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        constexpr int kRuns = 3;
+        for (int i = 0; i < kRuns; ++i) {
+            Pair p;
+            Compile(manager, m, &p);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+    }();
+    return seconds;
+}
+
+// The fetch that finds its object: level adjustment, filter, key and the scan.
+void BM_GetShaderHit(benchmark::State& state)
+{
+    Manager m;
+    RyShaderObjectPC* first = GetShader(ryShaderManager, &m.material.desc, &m.material, 0, 0, 0, nullptr, nullptr);
+    // The scan runs over a full table: the object sits in the last slot of 2000 hashes.
+    for (int32_t i = 1; i < RY_SHADER_OBJECTS; ++i)
+        if (&ryShaderTable.entries[i] != first)
+            ryShaderTable.entries[i].keyHash = 0x9E3779B9u * uint32_t(i) | 1u;
+    for (auto _ : state) {
+        RyShaderObjectPC* o = GetShader(ryShaderManager, &m.material.desc, &m.material, 0, 0, 0, nullptr, nullptr);
+        --o->refCount;
+        benchmark::DoNotOptimize(o);
+    }
+    state.counters["compile_time_ratio"] =
+        benchmark::Counter(CompileSeconds(ryShaderManager, m.material), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GetShaderHit);
+
+// A cache file's load without the device: its bytes parsed and the constant
+// tables read from both programs.
+void BM_ShaderCacheLoad(benchmark::State& state)
+{
+    Manager m;
+    Pair p;
+    if (!Compile(ryShaderManager, m.material, &p)) {
+        state.SkipWithError("the pair did not compile");
+        return;
+    }
+    RyShaderObjectPC object{};
+    RyShaderObjectResetSlots(&object);
+    RyShaderObjectBindConstants(&object, p.table[0], p.table[1]);
+    const std::vector<uint8_t> file = RyShaderCacheSerialise(
+        &object, static_cast<const uint8_t*>(p.code[0]->GetBufferPointer()), p.code[0]->GetBufferSize(),
+        static_cast<const uint8_t*>(p.code[1]->GetBufferPointer()), p.code[1]->GetBufferSize());
+    for (auto _ : state) {
+        std::vector<uint8_t> vertex, pixel;
+        RyShaderObjectPC loaded;
+        std::memcpy(loaded.key, object.key, sizeof loaded.key);
+        RyShaderCacheParse(file.data(), file.size(), &loaded, &vertex, &pixel);
+        for (const std::vector<uint8_t>* code : {&vertex, &pixel}) {
+            Tevra::ID3DXConstantTable* table = nullptr;
+            Tevra::D3DXGetShaderConstantTable(reinterpret_cast<const DWORD*>(code->data()), &table);
+            if (table)
+                table->Release();
+        }
+        benchmark::DoNotOptimize(loaded.usedUniforms);
+    }
+    state.counters["compile_time_ratio"] =
+        benchmark::Counter(CompileSeconds(ryShaderManager, m.material), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ShaderCacheLoad);
+
+// What the cache saves: generating and compiling the same pair.
+void BM_ShaderGenerateAndCompile(benchmark::State& state)
+{
+    Manager m;
+    for (auto _ : state) {
+        Pair p;
+        benchmark::DoNotOptimize(Compile(ryShaderManager, m.material, &p));
+    }
+}
+BENCHMARK(BM_ShaderGenerateAndCompile)->Unit(benchmark::kMillisecond);
+
+// 2000 objects over 200 materials per frame: the material states, the
+// material command and a world matrix per object, counted at the device.
+void DisplayListFrame(benchmark::State& state, uint8_t caches)
+{
+    rytest::RecordingDevice device;
+    ryDevice = &device;
+    RyShaderManagerPC manager;
+    manager.objects = ryShaderTable.entries;
+    RyShaderManagerPC* previous = ryShaderManager;
+    ryShaderManager = &manager;
+    std::memset(ryUniformTable, 0, sizeof ryUniformTable);
+    for (uint32_t id : {0u, 18u, 65u}) {
+        RyUniformRecord& u = ryUniformTable[id];
+        u.scope = RY_UNIFORM_SCOPE_VERTEX;
+        u.vertexRegister = int32_t(id);
+        u.pixelRegister = -1;
+        u.registerCount = id == 18 ? 4 : 1;
+        u.registersPerElement = id == 18 ? 4 : 1;
+    }
+    std::vector<RYMTL> materials(200);
+    for (size_t i = 0; i < materials.size(); ++i) {
+        RYMTL& m = materials[i];
+        std::memset(static_cast<void*>(&m), 0, sizeof m);
+        m.shaderId = int16_t(1 + i % 8); // eight shader objects
+        m.stateA = (uint32_t(i % 4 == 3) << 22) | (uint32_t(i % 3) << 20) | (uint32_t(1 + i % 2) << 28);
+        m.stateB = 40;
+        m.desc.diffuseColour = uint32_t(i % 5);
+    }
+    for (int id = 1; id <= 8; ++id) {
+        RyShaderObjectPC& o = ryShaderTable.entries[id];
+        RyShaderObjectReset(&o);
+        o.flags = RY_SHADER_FLAG_AMBIENT;
+        // The recording device only compares shader pointers.
+        o.vertexShader = reinterpret_cast<Tevra::IDirect3DVertexShader9*>(uintptr_t(0x1000 * id));
+        o.pixelShader = reinterpret_cast<Tevra::IDirect3DPixelShader9*>(uintptr_t(0x1000 * id + 8));
+    }
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    ryStateCacheEnabled = caches;
+    RyStateCacheReset();
+    size_t calls = 0;
+    for (auto _ : state) {
+        device.Clear();
+        for (const RYMTL& m : materials) {
+            RyMtlApplyDepthAlphaCull(&m);
+            RyDrawMaterial(&m);
+            for (int k = 0; k < 10; ++k)
+                RyDrawSetWorldMatrix(world, k > 0);
+        }
+        calls = device.calls.size();
+    }
+    state.counters["device_calls_per_frame"] = double(calls);
+    for (int id = 1; id <= 8; ++id)
+        ryShaderTable.entries[id].vertexShader = nullptr, ryShaderTable.entries[id].pixelShader = nullptr;
+    ryShaderManager = previous;
+    ryCurrentMaterial = nullptr;
+    ryDevice = nullptr;
+    ryStateCacheEnabled = 0;
+    std::memset(ryUniformTable, 0, sizeof ryUniformTable);
+}
+void BM_DisplayListCachesOn(benchmark::State& state) { DisplayListFrame(state, 1); }
+void BM_DisplayListCachesOff(benchmark::State& state) { DisplayListFrame(state, 0); }
+BENCHMARK(BM_DisplayListCachesOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayListCachesOff)->Unit(benchmark::kMillisecond);
+
+} // namespace objects_bench
