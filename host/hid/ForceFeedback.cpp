@@ -72,6 +72,7 @@ void Issue(FFDevice& d, uint16_t large, uint16_t small, uint64_t now)
     d.issuedUntil = now + kRumbleSpanMs;
     d.activity.largeMotor = large;
     d.activity.smallMotor = small;
+    ++d.activity.requests;
     if (d.haptic) {
         const float strength = float(std::max(large, small)) / 65535.0f;
         if (strength > 0.0f)

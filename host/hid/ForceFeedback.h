@@ -132,6 +132,7 @@ struct FFDeviceActivity {
     uint32_t escapes;     // escape commands received
     uint32_t lastCommand; // the last escape command
     uint32_t effects;     // effects held
+    uint32_t requests;    // rumble requests handed to SDL
 };
 bool FFDeviceGetActivity(FFDeviceObjectReference device, FFDeviceActivity* out);
 

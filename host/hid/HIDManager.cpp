@@ -343,6 +343,9 @@ void HIDRunLoopStop(HIDRunLoop* loop)
 
 HIDManager* HIDManagerCreate()
 {
+    // Pads report whichever window has the focus, as HID devices do. Set
+    // here, on the creating thread, where SDL's hints are safe to change.
+    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_DEFAULT);
     return new HIDManager;
 }
 
@@ -395,8 +398,6 @@ int32_t HIDManagerOpen(HIDManager* m)
 {
     if (!m || !m->loop)
         return kIOReturnBadArgument;
-    // Pads report whichever window has the focus, as HID devices do.
-    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_DEFAULT);
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return kIOReturnUnsupported;
     // SDL forgets its watchers when its event loop stops, so it is set anew.
