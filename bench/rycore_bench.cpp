@@ -550,8 +550,8 @@ BENCHMARK(BM_RyFileReadThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
+#include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/ryfilerequest.h"
-#include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 
 #include <unordered_map>

@@ -4,7 +4,6 @@
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryfile/rypath.h"
-#include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 

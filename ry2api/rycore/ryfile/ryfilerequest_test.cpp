@@ -4,9 +4,9 @@
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
+#include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
-#include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
