@@ -132,7 +132,8 @@ void LoadDefinition(const CRegistryKey& key)
     d->UpdateCapabilityCounts();
 }
 
-// The source's device implementation as the DirectInput object makes one.
+// The source's device implementation as the DirectInput object makes one
+// for a physical device.
 TvrDirectInputDevice* MakeSourceDevice(const GUID& guid)
 {
     if (guid.Data1 == kHIDTag && guid.Data2 == 1) {
@@ -141,8 +142,9 @@ TvrDirectInputDevice* MakeSourceDevice(const GUID& guid)
                 return new (std::nothrow) TvrDirectInputDeviceHID(r);
         return nullptr;
     }
-    if (guid.Data1 == kHIDTag && guid.Data2 == 4)
-        return CreateVirtualDevice(guid);
+    // Copies take the physical sources beneath a virtual device, so a
+    // virtual source is never opened: one naming itself, or a ring of them,
+    // would poll without end.
     return nullptr;
 }
 

@@ -339,6 +339,28 @@ TEST_F(VirtualDevice, EffectsGoToTheSourceOrDoNothing)
     EXPECT_EQ(effect, nullptr);
 }
 
+TEST_F(VirtualDevice, ASourceThatIsItselfVirtualIsNeverOpened)
+{
+    const DIDEVICEINSTANCEA made = Create("Ring");
+    joytest::IDirectInputDevice8A* d = Device(made.guidInstance, nullptr, true);
+    TVROBJECTSOURCE self = Source(1, 0x30, made.guidInstance, 0, 0x3003, "Itself");
+    ASSERT_EQ(d->SetProperty(TVRPROP_OBJECTSOURCE, &self.diph), DI_OK);
+    EXPECT_TRUE(Impl<TvrDirectInputDeviceVirtual>(d)->GetDefinition()->sourceInterfaces.empty());
+    ASSERT_EQ(d->Poll(), DI_OK);
+    DIJOYSTATE s{};
+    ASSERT_EQ(d->GetDeviceState(sizeof(s), &s), DI_OK);
+    EXPECT_EQ(s.lX, 0);
+    // A source offset past the state makes the object a placeholder.
+    TVROBJECTSOURCE far = Source(1, 0x31, made.guidInstance, 80, 0x3103, "Far");
+    ASSERT_EQ(d->SetProperty(TVRPROP_OBJECTSOURCE, &far.diph), DI_OK);
+    EXPECT_EQ(Objects(d).back().dwOfs, 0xFFFFu);
+    far.diph.dwSize = 1000;
+    EXPECT_EQ(d->SetProperty(TVRPROP_OBJECTSOURCE, &far.diph), E_INVALIDARG);
+    far.diph.dwSize = sizeof(far);
+    far.diph.dwHow = DIPH_BYID;
+    EXPECT_EQ(d->SetProperty(TVRPROP_OBJECTSOURCE, &far.diph), E_INVALIDARG);
+}
+
 TEST_F(VirtualDevice, ActionMapsOfAVirtualDevice)
 {
     const DIDEVICEINSTANCEA made = Create("Mapped");
