@@ -150,39 +150,31 @@ void CGamePadController::ApplyDescription(const CFDictionary& d, GamePadRecord& 
 void CGamePadController::StoreValue(GamePadRecord& record, uint32_t elementId, int32_t value, uint64_t timeStamp)
 {
     const auto found = record.elementMap.find(elementId);
-    if (found != record.elementMap.end() && found->second.index >= 0 && found->second.index < kPadElementCount) {
-        const GamePadElementMapping& m = found->second;
-        if (m.index == kPadHatswitch) {
-            const auto hat = record.hatMap.find(uint32_t(value));
-            if (hat != record.hatMap.end()) {
-                int32_t* v = record.values;
-                v[kPadDPadUp] = v[kPadDPadDown] = v[kPadDPadLeft] = v[kPadDPadRight] = 0;
-                switch (hat->second) {
-                case 1: v[kPadDPadUp] = 1; break;
-                case 2: v[kPadDPadUp] = v[kPadDPadRight] = 1; break;
-                case 3: v[kPadDPadRight] = 1; break;
-                case 4: v[kPadDPadRight] = v[kPadDPadDown] = 1; break;
-                case 5: v[kPadDPadDown] = 1; break;
-                case 6: v[kPadDPadDown] = v[kPadDPadLeft] = 1; break;
-                case 7: v[kPadDPadLeft] = 1; break;
-                case 8: v[kPadDPadUp] = v[kPadDPadLeft] = 1; break;
-                default: break;
-                }
-            }
-        } else {
-            int32_t v = value;
-            // A mapping whose minimum equals its maximum has no span to scale by.
-            if ((m.minimum || m.maximum) && record.deviceType == kTypeStandard && m.minimum != m.maximum) {
-                const float from = float(kTargetRange[m.index][0]);
-                const float to = float(kTargetRange[m.index][1]);
-                const float f = (float(v) - float(m.minimum)) / float(int64_t(m.maximum) - m.minimum);
-                const int32_t t = TruncToInt(f * (to - from));
-                v = TruncToInt(float(t) + from);
-            }
-            record.values[m.index] = v;
+    if (found == record.elementMap.end() || found->second.index < 0 || found->second.index >= kPadElementCount)
+        return;
+    const GamePadElementMapping& m = found->second;
+    if (m.index == kPadHatswitch) {
+        const auto hat = record.hatMap.find(uint32_t(value));
+        if (hat != record.hatMap.end()) {
+            int32_t* v = record.values;
+            v[kPadDPadUp] = v[kPadDPadDown] = v[kPadDPadLeft] = v[kPadDPadRight] = 0;
+            const int32_t d = hat->second;
+            v[kPadDPadUp] = d == 1 || d == 2 || d == 8;
+            v[kPadDPadRight] = d == 2 || d == 3 || d == 4;
+            v[kPadDPadDown] = d == 4 || d == 5 || d == 6;
+            v[kPadDPadLeft] = d == 6 || d == 7 || d == 8;
         }
     } else {
-        return;
+        int32_t v = value;
+        // A mapping whose minimum equals its maximum has no span to scale by.
+        if ((m.minimum || m.maximum) && record.deviceType == kTypeStandard && m.minimum != m.maximum) {
+            const float from = float(kTargetRange[m.index][0]);
+            const float to = float(kTargetRange[m.index][1]);
+            const float f = (float(v) - float(m.minimum)) / float(int64_t(m.maximum) - m.minimum);
+            const int32_t t = TruncToInt(f * (to - from));
+            v = TruncToInt(float(t) + from);
+        }
+        record.values[m.index] = v;
     }
     record.timeStamp = timeStamp;
 }
