@@ -127,6 +127,12 @@ void RyTextureDecodeThread(uintptr_t)
 
 void RyTextureDecodePost(RyTexture* texture)
 {
+    // Without the decode thread nothing would take the entry, and a full
+    // queue would block the poster for good.
+    if (!ryTexSystem.decodeThread) {
+        ryTexDecodeStats.taken.fetch_add(1);
+        return;
+    }
     ryTextureDecodeQueue.Post(reinterpret_cast<uintptr_t>(texture), RY_QUEUE_TAG_ITEM);
 }
 

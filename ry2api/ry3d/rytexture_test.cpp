@@ -248,4 +248,17 @@ TEST_F(TexTable, ShortFormMapsFlagsToCubeAndVolume)
     EXPECT_EQ(RyTexCreate(7u, 0x80000000u, 8u, 1u, 0u, 0u), nullptr);
 }
 
+TEST_F(TexTable, PostingWithoutTheDecodeThreadNeverBlocks)
+{
+    const uint32_t thread = ryTexSystem.decodeThread;
+    ryTexSystem.decodeThread = 0;
+    const uint32_t before = ryTexDecodeStats.taken.load();
+    RyTexture t{};
+    for (int i = 0; i < 300; ++i) // more than the queue holds
+        RyTextureDecodePost(&t);
+    RyTextureDecodeFlush();
+    EXPECT_EQ(ryTexDecodeStats.taken.load() - before, 300u);
+    ryTexSystem.decodeThread = thread;
+}
+
 } // namespace
