@@ -273,6 +273,9 @@ private:
     std::vector<Block> blocks_;
     std::unordered_map<uint32_t, size_t> blockIndex_;
     std::unordered_map<uint32_t, uint32_t> mergeHeader_;
+    std::unordered_map<uint32_t, std::vector<uint32_t>> preds_;   // block -> predecessors
+    std::unordered_map<uint32_t, uint32_t> mergeOwner_;           // merge block -> its header
+    uint32_t currentBlock_ = 0;
     std::unordered_map<uint32_t, Edge> pred_;
     std::map<std::pair<uint32_t, uint32_t>, Edge> edges_;
     std::unordered_map<uint32_t, uint32_t> condOf_;   // block -> condition id
@@ -769,10 +772,15 @@ void Translator::ReadFunction(size_t start, size_t end)
     line_ = -1;
     if (blocks_.empty() || current)
         Fail("malformed function body");
-    for (const Block& b : blocks_)
-        for (uint32_t s : b.succ)
+    for (const Block& b : blocks_) {
+        for (uint32_t s : b.succ) {
             if (!blockIndex_.count(s))
                 Fail("branch to an unknown block");
+            preds_[s].push_back(b.label);
+        }
+        if (b.merge)
+            mergeOwner_[b.merge] = b.label;
+    }
 }
 
 // --- code helpers ---------------------------------------------------------------
@@ -1806,10 +1814,8 @@ bool Translator::LeavesEarly(uint32_t header, uint32_t merge)
             if (s == merge || inside.count(s))
                 continue;
             // A block another selection merges to from outside is outside.
-            bool nestedMerge = false;
-            for (const Block& other : blocks_)
-                nestedMerge = nestedMerge || (other.merge == s && !inside.count(other.label));
-            if (nestedMerge)
+            auto owner = mergeOwner_.find(s);
+            if (owner != mergeOwner_.end() && !inside.count(owner->second))
                 return true;
             inside.insert(s);
             work.push_back(s);
@@ -1829,10 +1835,9 @@ void Translator::TranslateBlock(const Block& b)
         current_ = pred_[header->second];
     } else {
         std::vector<Edge> incoming;
-        for (const Block& p : blocks_)
-            for (uint32_t s : p.succ)
-                if (s == b.label && pred_.count(p.label))
-                    incoming.push_back(EdgeOf(p.label, b.label));
+        for (uint32_t p : preds_[b.label])
+            if (pred_.count(p))
+                incoming.push_back(EdgeOf(p, b.label));
         if (incoming.empty()) {
             current_.always = false;
             current_.cond = Constant(0.0f);
@@ -1849,6 +1854,7 @@ void Translator::TranslateBlock(const Block& b)
         }
     }
     pred_[b.label] = current_;
+    currentBlock_ = b.label;
     if (b.merge) {
         if (mergeHeader_.count(b.merge))
             Fail("two selections share a merge block");
@@ -2583,12 +2589,7 @@ void Translator::Instruction(spv::Op op, size_t at, uint32_t count)
     case spv::OpPhi: {
         auto [type, id] = resultOf();
         need(5);
-        const uint32_t block = [&] {
-            for (const Block& b : blocks_)
-                if (at >= b.first && at <= b.end)
-                    return b.label;
-            return 0u;
-        }();
+        const uint32_t block = currentBlock_;
         Val v;
         bool first = true;
         for (size_t i = at + 3; i + 1 < at + count; i += 2) {

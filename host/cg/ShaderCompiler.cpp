@@ -394,6 +394,9 @@ FrontEndOutcome RunFrontEndIsolated(const std::string& source, Stage stage, cons
     }
     if (child == 0) {
         close(fds[0]);
+        // A stop of the child is reported by the parent, not by handlers here.
+        signal(SIGSEGV, SIG_DFL);
+        signal(SIGBUS, SIG_DFL);
         std::vector<uint32_t> module;
         FrontEndOutcome outcome = RunFrontEnd(source, stage, entry, &module);
         // ok byte, two timings, payload length, payload (module words or error text).
