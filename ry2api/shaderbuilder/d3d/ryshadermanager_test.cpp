@@ -193,6 +193,44 @@ TEST_F(ShaderManager, HasSemanticWalksTheUsedUniforms)
     EXPECT_FALSE(RyShaderHasSemantic(nullptr, 107));
 }
 
+TEST_F(ShaderManager, MaterialUpdateRequestsThroughTheManager)
+{
+    ryShaderLevel = 5; // no depth target: only the deferred request adds targets
+    ryMtlVariantCache.invalid = 1;
+    const uint8_t variantSwitch = ryDepthVariantSwitch;
+    const uint32_t options = ryShaderOptionFlags;
+    ryDepthVariantSwitch = 1;
+    RYMTL a, b;
+    Plain(a, 0x21);
+    Plain(b, 0x21);
+    for (RYMTL* m : {&a, &b}) {
+        m->depthVariant = 1;
+        m->stateC &= ~RY_MTL_C_UNLISTED;
+    }
+    // shaderRequest 0 stands for the deferred request, which the options drop.
+    ryShaderOptionFlags = 0;
+    RyMtlUpdate(&a);
+    ASSERT_GE(a.shaderId, 1);
+    EXPECT_FALSE(ryShaderTable.entries[a.shaderId].flags & RY_SHADER_FLAG_DEFERRED);
+    // The velocity shader of the class is made once; the next material adds a reference.
+    ASSERT_GE(a.shaderIdDepth, 1);
+    RyMtlUpdate(&b);
+    EXPECT_EQ(b.shaderId, a.shaderId);
+    EXPECT_EQ(b.shaderIdDepth, a.shaderIdDepth);
+    EXPECT_EQ(ryShaderTable.entries[a.shaderIdDepth].refCount, 2);
+    EXPECT_EQ(ryShaderTable.entries[a.shaderId].refCount, 2);
+    EXPECT_EQ(manager_->cursor, 2); // two objects made: the main and the velocity shader
+    // With option bit 5 the deferred request passes.
+    ryShaderOptionFlags = 1u << 5;
+    RyMtlUpdate(&b);
+    ASSERT_GE(b.shaderId, 1);
+    EXPECT_TRUE(ryShaderTable.entries[b.shaderId].flags & RY_SHADER_FLAG_DEFERRED);
+    EXPECT_EQ(ryShaderTable.entries[a.shaderId].refCount, 1); // b dropped its old reference
+    ryDepthVariantSwitch = variantSwitch;
+    ryShaderOptionFlags = options;
+    ryMtlVariantCache.invalid = 1;
+}
+
 TEST(ShaderManagerCreate, EmptyTableAndReservedSlot)
 {
     static_assert(sizeof(RyShaderManagerPC) <= RY_SHADER_MANAGER_BYTES);
