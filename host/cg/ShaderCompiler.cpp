@@ -116,6 +116,50 @@ std::string PrepareSource(const char* source)
     return out;
 }
 
+// The front end turns "register(cN)" and "packoffset(...)" into block
+// offsets the back end cannot tell from its own packing, so those forms are
+// refused (bind with ": cN"). Comments are skipped. The line of the first
+// use, or 0.
+int FindOffsetBinding(const std::string& text, std::string* which)
+{
+    int line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/')) {
+                line += text[i] == '\n';
+                ++i;
+            }
+            i += 2;
+        } else if (IsWord(c)) {
+            const size_t start = i;
+            while (i < text.size() && IsWord(text[i]))
+                ++i;
+            const std::string word = text.substr(start, i - start);
+            if (word == "register" || word == "packoffset") {
+                size_t j = i;
+                while (j < text.size() && (IsBlank(text[j]) || text[j] == '\n'))
+                    ++j;
+                if (j < text.size() && text[j] == '(') {
+                    *which = word;
+                    return line;
+                }
+            }
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
 // The first error of a front-end log as "line N: reason".
 std::string FirstError(const char* log)
 {
@@ -521,6 +565,12 @@ CompileResult CompileProgram(const char* source, Profile profile, const char* en
     auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     std::vector<uint32_t> words;
     const std::string prepared = PrepareSource(source);
+    std::string binding;
+    if (const int line = FindOffsetBinding(prepared, &binding)) {
+        result.error = "line " + std::to_string(line) + ": " + binding +
+                       "(...) bindings are not supported; bind uniforms with ': cN'";
+        return result;
+    }
     FrontEndOutcome outcome = RunFrontEndIsolated(prepared, stage, entryName, &words);
     result.frontEndSeconds = outcome.frontEndSeconds;
     result.optimiserSeconds = outcome.optimiserSeconds;

@@ -497,6 +497,13 @@ TEST(ShaderCompiler, SourcesOutsideTheDialectAreRefusedWithTheirLine)
         {"more arithmetic instructions than the slots", Stage::Fragment,
          "float4 main(float4 uv : TEXCOORD0) : COLOR\n{\n  return sin(uv) * cos(uv);\n}\n",
          {"NumMathInstructionSlots=4"}, "NumMathInstructionSlots", 0},
+        {"register binding", Stage::Fragment,
+         "// register(c1) in a comment is fine\nuniform float4 A : register(c5);\nfloat4 main() : COLOR\n{\n"
+         "  return A;\n}\n",
+         {}, "register(", 3},
+        {"packoffset binding", Stage::Fragment,
+         "cbuffer B { float4 A : packoffset(c2); };\nfloat4 main() : COLOR\n{\n  return A;\n}\n", {},
+         "packoffset(", 2},
         {"syntax error", Stage::Fragment, "float4 main(float2 uv : TEXCOORD0) : COLOR\n{\n  return uv.xyxy +;\n}\n",
          {}, "", 4},
         {"undeclared name", Stage::Vertex, "float4 main(float4 p : ATTR0) : POSITION\n{\n  return p * Missing;\n}\n",
