@@ -10,7 +10,10 @@
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/shaderbuilder/d3d/ryshadernumerics.h"
+#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryuniformtable.h"
+
+#include "Pellum/Win32Time.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,34 @@ TEST_F(UniformUpload, AMatrixArrayThroughTheSingleValueCallSendsOneMatrix)
     auto calls = device_.Named("SetVertexShaderConstantF");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].floats.size(), 16u);
+}
+
+TEST_F(UniformUpload, HasUniformAsksTheTableOrTheBoundObject)
+{
+    SetRecord(80, RY_UNIFORM_SCOPE_VERTEX, 100, -1, 96, 4);
+    ryUniformTable[80].fixed = 1;
+    SetRecord(52, RY_UNIFORM_SCOPE_PIXEL, -1, -1, 1, 1);
+    EXPECT_TRUE(RyShaderHasUniform(80)); // a fixed register in every shader
+    EXPECT_FALSE(RyShaderHasUniform(52)); // no object bound
+    EXPECT_FALSE(RyShaderHasUniform(149));
+
+    RyShaderManagerPC manager;
+    manager.objects = ryShaderTable.entries;
+    RyShaderManagerPC* previous = ryShaderManager;
+    ryShaderManager = &manager;
+    RyShaderObjectPC& o = ryShaderTable.entries[7];
+    RyShaderObjectReset(&o);
+    o.flags = RY_SHADER_FLAG_COLOUR | RY_SHADER_FLAG_NORMAL;
+    manager.current = &o;
+    EXPECT_FALSE(RyShaderHasUniform(52));
+    o.slots[52].reg = 4;
+    EXPECT_TRUE(RyShaderHasUniform(52));
+    EXPECT_EQ(RyShaderOutputFlags(7), RY_SHADER_FLAG_COLOUR | RY_SHADER_FLAG_NORMAL);
+    EXPECT_EQ(RyShaderOutputFlags(0), 0u);
+    EXPECT_EQ(RyShaderOutputFlags(2000), 0u);
+    RyShaderObjectReset(&o);
+    o.flags = 0;
+    ryShaderManager = previous;
 }
 
 class Programs : public ::testing::Test {
@@ -315,6 +346,16 @@ TEST_F(WaterTable, AnObjectWithoutTheUniformIsLeftAlone)
     RyWaterTableUpdate(&object_, &a_);
     EXPECT_EQ(ryWaterState.phase, 0.0f);
     EXPECT_TRUE(device_.calls.empty());
+}
+
+TEST(ShaderNumerics, TicksToMicrosecondsByTheCounterFrequency)
+{
+    LARGE_INTEGER f{};
+    QueryPerformanceFrequency(&f);
+    ASSERT_GT(f.QuadPart, 0);
+    // One second of ticks, split into its two words as the callers pass them.
+    EXPECT_NEAR(RyTicksToMicroseconds(uint32_t(f.HighPart), f.LowPart), 1.0e6f, 1.0f);
+    EXPECT_EQ(RyTicksToMicroseconds(0, 0), 0.0f);
 }
 
 TEST(ShaderNumerics, WaterTimeScaleIsATenth)
