@@ -20,11 +20,14 @@ struct FFEffect {
     uint32_t startDelay = 0;
     bool playing = false;
     uint64_t end = 0;       // milliseconds; 0 while it plays for ever
+    int haptic = -1;        // the SDL haptic effect that plays it, if any
 };
 
 struct FFDevice {
     SDL_Joystick* joystick = nullptr;
-    SDL_Haptic* haptic = nullptr; // when the device has no rumble of its own
+    SDL_Haptic* haptic = nullptr;
+    bool hapticRumble = false;  // rumble through the haptic device (no rumble of its own)
+    bool hapticEffects = false; // effects played as SDL haptic effects
     std::vector<FFEffect*> effects;
     uint16_t escapeLarge = 0;
     uint16_t escapeSmall = 0;
@@ -73,7 +76,7 @@ void Issue(FFDevice& d, uint16_t large, uint16_t small, uint64_t now)
     d.activity.largeMotor = large;
     d.activity.smallMotor = small;
     ++d.activity.requests;
-    if (d.haptic) {
+    if (d.hapticRumble) {
         const float strength = float(std::max(large, small)) / 65535.0f;
         if (strength > 0.0f)
             SDL_HapticRumblePlay(d.haptic, strength, kRumbleSpanMs);
@@ -91,6 +94,8 @@ void Apply(FFDevice& d)
     uint32_t large = d.escapeLarge;
     uint32_t small = d.escapeSmall;
     for (FFEffect* e : d.effects) {
+        if (e->haptic >= 0)
+            continue;
         if (e->playing && e->end && now >= e->end)
             e->playing = false;
         if (!e->playing)
@@ -150,6 +155,49 @@ void StartEffect(FFEffect& e, uint32_t iterations)
     }
 }
 
+// The effect as an SDL haptic effect: sine and square as sine, constant
+// forces as constant. False when the device cannot play it.
+bool MakeHapticEffect(const FFDevice& d, const FFEffect& e, SDL_HapticEffect& out)
+{
+    std::memset(&out, 0, sizeof(out));
+    const unsigned supported = SDL_HapticQuery(d.haptic);
+    const uint32_t length = e.duration == FF_INFINITE ? SDL_HAPTIC_INFINITY : std::max<uint32_t>(e.duration / 1000, 1);
+    const int64_t level = int64_t(e.magnitude) * std::min<uint32_t>(e.gain, 10000) / 10000 * 32767 / 10000;
+    if (e.kind == kFFConstantForce) {
+        if (!(supported & SDL_HAPTIC_CONSTANT))
+            return false;
+        out.type = SDL_HAPTIC_CONSTANT;
+        out.constant.direction.type = SDL_HAPTIC_CARTESIAN;
+        out.constant.direction.dir[0] = 1;
+        out.constant.length = length;
+        out.constant.delay = uint16_t(std::min<uint32_t>(e.startDelay / 1000, 0xFFFF));
+        out.constant.level = int16_t(level);
+        return true;
+    }
+    out.type = SDL_HAPTIC_SINE;
+    out.periodic.direction.type = SDL_HAPTIC_CARTESIAN;
+    out.periodic.direction.dir[0] = 1;
+    out.periodic.length = length;
+    out.periodic.delay = uint16_t(std::min<uint32_t>(e.startDelay / 1000, 0xFFFF));
+    out.periodic.period = uint16_t(std::clamp<uint32_t>(e.period / 1000, 1, 0xFFFF));
+    out.periodic.magnitude = int16_t(level);
+    return true;
+}
+
+void UpdateHaptic(FFEffect& e)
+{
+    SDL_HapticEffect effect;
+    if (e.haptic >= 0 && e.device && MakeHapticEffect(*e.device, e, effect))
+        SDL_HapticUpdateEffect(e.device->haptic, e.haptic, &effect);
+}
+
+void RunHaptic(FFEffect& e, uint32_t iterations)
+{
+    if (e.haptic >= 0 && e.device)
+        SDL_HapticRunEffect(e.device->haptic, e.haptic,
+                            iterations == FF_INFINITE ? SDL_HAPTIC_INFINITY : std::max<uint32_t>(iterations, 1));
+}
+
 } // namespace
 
 FFEffectType FFEffectTypeOf(uint8_t kind)
@@ -176,20 +224,23 @@ FFRESULT FFCreateDevice(uintptr_t service, FFDeviceObjectReference* out)
     if (!joystick)
         return FFERR_NOINTERFACE;
     SDL_Haptic* haptic = nullptr;
-    if (!SDL_JoystickHasRumble(joystick)) {
-        if (SDL_JoystickIsHaptic(joystick) == 1) {
-            if (SDL_WasInit(SDL_INIT_HAPTIC) == 0)
-                SDL_InitSubSystem(SDL_INIT_HAPTIC);
-            haptic = SDL_HapticOpenFromJoystick(joystick);
-            if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
+    bool hapticRumble = false, hapticEffects = false;
+    if (SDL_JoystickIsHaptic(joystick) == 1) {
+        if (SDL_WasInit(SDL_INIT_HAPTIC) == 0)
+            SDL_InitSubSystem(SDL_INIT_HAPTIC);
+        haptic = SDL_HapticOpenFromJoystick(joystick);
+        if (haptic) {
+            hapticEffects = (SDL_HapticQuery(haptic) & SDL_HAPTIC_SINE) != 0;
+            hapticRumble = !SDL_JoystickHasRumble(joystick) && SDL_HapticRumbleInit(haptic) == 0;
+            if (!hapticEffects && !hapticRumble) {
                 SDL_HapticClose(haptic);
                 haptic = nullptr;
             }
         }
-        if (!haptic) {
-            SDL_JoystickClose(joystick);
-            return FFERR_UNSUPPORTED;
-        }
+    }
+    if (!haptic && !SDL_JoystickHasRumble(joystick)) {
+        SDL_JoystickClose(joystick);
+        return FFERR_UNSUPPORTED;
     }
     auto* device = new (std::nothrow) FFDevice;
     if (!device) {
@@ -198,6 +249,8 @@ FFRESULT FFCreateDevice(uintptr_t service, FFDeviceObjectReference* out)
         SDL_JoystickClose(joystick);
         return FFERR_OUTOFMEMORY;
     }
+    device->hapticRumble = hapticRumble;
+    device->hapticEffects = hapticEffects;
     device->joystick = joystick;
     device->haptic = haptic;
     std::lock_guard<std::recursive_mutex> guard(gLock);
@@ -215,8 +268,12 @@ FFRESULT FFReleaseDevice(FFDeviceObjectReference device)
     gDevices.erase(std::find(gDevices.begin(), gDevices.end(), device));
     if (device->issuedLarge || device->issuedSmall)
         Issue(*device, 0, 0, NowMs());
-    for (FFEffect* e : device->effects)
+    for (FFEffect* e : device->effects) {
+        if (e->haptic >= 0)
+            SDL_HapticDestroyEffect(device->haptic, e->haptic);
+        e->haptic = -1;
         e->device = nullptr;
+    }
     device->effects.clear();
     if (device->haptic)
         SDL_HapticClose(device->haptic);
@@ -286,6 +343,13 @@ FFRESULT FFDeviceCreateEffect(FFDeviceObjectReference device, const FFEffectType
         e->startDelay = effect->dwStartDelay;
         ReadTypeSpecific(*e, *effect);
     }
+    if (device->hapticEffects) {
+        SDL_HapticEffect played;
+        if (!MakeHapticEffect(*device, *e, played) || (e->haptic = SDL_HapticNewEffect(device->haptic, &played)) < 0) {
+            delete e;
+            return FFERR_UNSUPPORTED;
+        }
+    }
     device->effects.push_back(e);
     device->activity.effects = uint32_t(device->effects.size());
     *out = e;
@@ -302,6 +366,8 @@ FFRESULT FFDeviceReleaseEffect(FFDeviceObjectReference device, FFEffectObjectRef
         if (it == device->effects.end())
             return FFERR_INVALIDPARAM;
         device->effects.erase(it);
+        if (effect->haptic >= 0)
+            SDL_HapticDestroyEffect(device->haptic, effect->haptic);
         device->activity.effects = uint32_t(device->effects.size());
         Apply(*device);
     } else if (effect->device) {
@@ -324,8 +390,11 @@ FFRESULT FFEffectSetParameters(FFEffectObjectReference effect, const FFEFFECT* p
         effect->gain = parameters->dwGain;
     if (flags & FFEP_TYPESPECIFICPARAMS)
         ReadTypeSpecific(*effect, *parameters);
-    if (flags & FFEP_START)
+    UpdateHaptic(*effect);
+    if (flags & FFEP_START) {
         StartEffect(*effect, 1);
+        RunHaptic(*effect, 1);
+    }
     Apply(*effect->device);
     return FF_OK;
 }
@@ -338,6 +407,7 @@ FFRESULT FFEffectStart(FFEffectObjectReference effect, uint32_t iterations, uint
     if (!effect->device)
         return FFERR_DEVICERELEASED;
     StartEffect(*effect, iterations);
+    RunHaptic(*effect, iterations);
     Apply(*effect->device);
     return FF_OK;
 }
@@ -350,6 +420,8 @@ FFRESULT FFEffectStop(FFEffectObjectReference effect)
     if (!effect->device)
         return FFERR_DEVICERELEASED;
     effect->playing = false;
+    if (effect->haptic >= 0)
+        SDL_HapticStopEffect(effect->device->haptic, effect->haptic);
     Apply(*effect->device);
     return FF_OK;
 }
@@ -362,6 +434,9 @@ FFRESULT FFEffectGetEffectStatus(FFEffectObjectReference effect, uint32_t* flags
     if (!effect->device)
         return FFERR_DEVICERELEASED;
     Apply(*effect->device);
+    SDL_Haptic* haptic = effect->device->haptic;
+    if (effect->haptic >= 0 && (SDL_HapticQuery(haptic) & SDL_HAPTIC_STATUS))
+        effect->playing = SDL_HapticGetEffectStatus(haptic, effect->haptic) == 1;
     *flags = effect->playing ? FFEGES_PLAYING : 0;
     return FF_OK;
 }

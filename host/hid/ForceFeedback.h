@@ -1,14 +1,16 @@
 #pragma once
 
 // Force feedback on the devices of the HID layer: effect descriptions in the
-// published layout, escape commands of a pad driver, and effects played as
-// SDL rumble. A periodic (sine, square) or constant effect drives one motor
-// by its magnitude: the large motor for periods of 375 ms and more (and for
-// constant forces), the small one otherwise; while effects play, each motor
-// runs at the strongest of its effects. Other effect types are refused.
-// Escape command 0 readies the driver, command 1 sets the two motor speeds
-// from its first two input bytes. Infinite rumble is issued again before
-// SDL's finite one ends. Any thread.
+// published layout, escape commands of a pad driver, and effects. A device
+// with SDL haptics that play sine waves plays sine and square effects as
+// haptic sine waves and constant forces as constant ones. Otherwise effects
+// are SDL rumble: a periodic (sine, square) or constant effect drives one
+// motor by its magnitude, the large motor for periods of 375 ms and more (and
+// for constant forces), the small one otherwise; while effects play, each
+// motor runs at the strongest of its effects. Other effect types are
+// refused. Escape command 0 readies the driver, command 1 sets the two motor
+// speeds from its first two input bytes. Infinite rumble is issued again
+// before SDL's finite one ends. Any thread.
 
 #include <cstddef>
 #include <cstdint>
