@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/shaderbuilder/ShaderMtlDescFilter.h"
 #include "ry2api/shaderbuilder/ShaderObjectKey.h"
 #include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
@@ -110,6 +111,50 @@ void BindSampler(const RYMTL& m, const RyShaderUniformSlot& slot)
     RySetSamplerStateCached(stage, D3DSAMP_MAGFILTER, 2);
     RySetSamplerStateCached(stage, D3DSAMP_MINFILTER, 2);
     RySetSamplerStateCached(stage, D3DSAMP_MIPFILTER, 2);
+}
+
+constexpr DWORD kFogEnable = 28, kFogColour = 34;
+
+// Fog follows the material's blending: additive materials fog towards black.
+void Fog(const RYMTL& m)
+{
+    RyMaterialDrawState& st = ryMaterialDraw;
+    const int32_t additive = ((m.stateA >> 8) & 15u) == 2 ? 1 : 0;
+    if (additive == st.fogBlend)
+        return;
+    st.fogBlend = additive;
+    const bool level2 = ryShaderLevel == 2;
+    if (!st.fog.enabled) {
+        if (level2) {
+            RySetRenderState(kFogEnable, 0);
+        } else {
+            const float zero[4] = {};
+            RyShaderSetUniform(0, RY_UNIFORM_FOG_PARAMS, zero);
+        }
+        return;
+    }
+    if (level2) {
+        const RYMTL* current = ryCurrentMaterial;
+        RySetRenderState(kFogEnable, current && !(RyMtlDescEnvFlags(current->desc) & 0x10u) ? 0 : 1);
+        uint32_t colour = 0;
+        if (!additive)
+            for (int i = 0; i < 3; ++i) {
+                const float c = float((st.fog.colour >> (8 * i)) & 0xFFu) * st.brightness;
+                const uint32_t v = c <= 0.0f ? 0u : c >= 255.0f ? 255u : uint32_t(c);
+                colour |= v << (8 * i);
+            }
+        // Direct3D colours are ARGB with blue in the low byte.
+        const uint32_t argb = 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+        RySetRenderState(kFogColour, argb);
+    } else {
+        float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (!additive)
+            Colour(st.fog.colour, c);
+        RyShaderSetUniform(0, RY_UNIFORM_FOG_COLOR, c);
+    }
+    RyShaderSetUniform(0, RY_UNIFORM_FOG_PARAMS, st.fog.params);
+    st.cameraPosition[3] = st.fog.range;
+    RyShaderSetUniform(0, RY_UNIFORM_WORLDCAMPOS, st.cameraPosition);
 }
 
 } // namespace
@@ -240,4 +285,7 @@ void RyDrawMaterial(const RYMTL* material)
                 RyShaderSetUniform(0, RY_UNIFORM_GLOW, v);
         }
     }
+    Fog(m);
+    if (ryShaderLevel == 2)
+        RySetRenderState(kFogEnable, (RyMtlDescEnvFlags(m.desc) & 0x10u) ? 1 : 0);
 }

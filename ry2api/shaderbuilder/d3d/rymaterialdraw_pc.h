@@ -12,6 +12,9 @@
 struct RYMTL;
 
 enum : uint32_t {
+    RY_UNIFORM_FOG_COLOR = 67,
+    RY_UNIFORM_FOG_PARAMS = 68,
+    RY_UNIFORM_WORLDCAMPOS = 90,
     RY_UNIFORM_AMBIENT = 0,
     RY_UNIFORM_GLOW = 2,
     RY_UNIFORM_LAYER0_DIFFUSE = 52,
@@ -32,6 +35,15 @@ float RyMtlGlowStrength(const RYMTL& material);
 // Whether the material uses its main shader in every pass (plain shader).
 bool RyMtlPlainShader(const RYMTL& material);
 
+// The current fog: colour packs red in the low byte; the four parameters go
+// to fog_params, the range to the w of the camera position.
+struct RyFogRecord {
+    uint8_t enabled;
+    uint32_t colour;
+    float params[4];
+    float range;
+};
+
 struct RyMaterialDrawState {
     uint8_t skipMaterial = 0;            // the list executor skips the objects that follow
     float offsets[4] = {};               // cached texture offsets
@@ -42,6 +54,10 @@ struct RyMaterialDrawState {
     uint8_t glowKnown = 0;
     uint32_t randomState = 0;            // the fixed path's colour of objects without shaders
     uint8_t modeByte1 = 0;               // bit 0: level 2 sends the glow to the pixel stage too
+    RyFogRecord fog = {};
+    int32_t fogBlend = -1;               // whether the last fog set-up was for additive blending; -1 none
+    float brightness = 1.0f;             // the fixed-function fog colour's scale
+    float cameraPosition[4] = {};
 };
 extern RyMaterialDrawState ryMaterialDraw;
 

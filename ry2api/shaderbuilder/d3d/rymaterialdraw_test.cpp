@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         std::memset(ryUniformTable, 0, sizeof ryUniformTable);
-        for (uint32_t id : {0u, 2u, 65u, 145u, 146u}) {
+        for (uint32_t id : {0u, 2u, 65u, 67u, 68u, 90u, 145u, 146u}) {
             RyUniformRecord& u = ryUniformTable[id];
             u.id = int32_t(id);
             u.scope = RY_UNIFORM_SCOPE_VERTEX;
@@ -164,6 +164,38 @@ TEST_F(MaterialDraw, ObjectsWithoutShadersDrawInARandomColour)
     ryShaderLevel = 6;
     RyDrawMaterial(&a_);
     EXPECT_EQ(device_.Named("SetPixelShaderConstantF").back().args[0].u, 133u);
+}
+
+TEST_F(MaterialDraw, FogIsSetUpWhenTheMaterialsAdditiveBlendingChanges)
+{
+    ryMaterialDraw.fog = {1, 0x00204080u, {1, 2, 3, 4}, 50.0f};
+    RyDrawMaterial(&a_);
+    EXPECT_EQ(Sent(67), 1u);
+    EXPECT_EQ(Sent(68), 1u);
+    const auto last = [this](uint32_t reg) {
+        std::vector<float> v;
+        for (const auto& c : device_.Named("SetVertexShaderConstantF"))
+            if (c.args[0].u == reg)
+                v = c.floats;
+        return v;
+    };
+    EXPECT_FLOAT_EQ(last(67)[0], float(0x80) / 255.0f);
+    EXPECT_EQ(last(90)[3], 50.0f); // the range rides in the camera position
+    RyDrawMaterial(&b_); // same blending: nothing again
+    EXPECT_EQ(Sent(67), 1u);
+    b_.stateA |= 2u << 8; // additive: fog towards black
+    RyDrawMaterial(&b_);
+    EXPECT_EQ(Sent(67), 2u);
+    EXPECT_EQ(last(67), (std::vector<float>{0, 0, 0, 1}));
+
+    // Fog off clears the parameters; at level 2 the fixed-function switch instead.
+    ryMaterialDraw.fog.enabled = 0;
+    RyDrawMaterial(&a_);
+    EXPECT_EQ(Sent(68), 3u);
+    ryShaderLevel = 2;
+    device_.Clear();
+    RyDrawMaterial(&b_);
+    EXPECT_EQ(device_.LastRenderState(28), 0u);
 }
 
 } // namespace
