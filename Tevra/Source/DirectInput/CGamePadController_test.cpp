@@ -239,15 +239,22 @@ TEST_F(GamePadController, PadsTakeSlotsAndKeepThemAcrossReconnection)
 
 TEST_F(GamePadController, TheThirtyThirdRecognisedDeviceIsIgnored)
 {
-    WriteDescription("pad.plist", {Num("VendorID", 0x1234), Num("ProductID", 0x5678), Str("CGPDeviceType", "XBox")});
+    WriteDescription("pad.plist", {Num("VendorID", 0x1234), Num("ProductID", 0x5678), Str("CGPDeviceType", "XBox"),
+                                   Str("ButtonA", "9:1")});
     CGamePadController& c = Start();
     for (int i = 0; i < 33; ++i)
         Attach(0x1234, 0x5678, 1, 1, 0);
     Sync();
     for (uint32_t slot = 0; slot < 32; ++slot)
         EXPECT_TRUE(c.IsConnected(slot)) << slot;
-    // The pad left over was dropped: it does not move into a slot that
-    // an unplugged pad keeps.
+    // The one left over has no record: its button is nobody's.
+    SDL_JoystickSetVirtualButton(pads_.back()->joystick, 0, 1);
+    Pump();
+    EXPECT_FALSE(c.IsAnyButtonDown());
+    SDL_JoystickSetVirtualButton(pads_.front()->joystick, 0, 1);
+    Pump();
+    EXPECT_TRUE(c.IsAnyButtonDown());
+    // Nor does it move into the slot an unplugged pad keeps.
     Detach(*pads_.front());
     Sync();
     EXPECT_FALSE(c.IsConnected(0));
