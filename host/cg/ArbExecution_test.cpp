@@ -99,6 +99,8 @@ const char kHelpers[] =
     "uniform float3x3 R : c20;\n"
     "float twice_or_negate(float x) { if (x > 0) return x * 2; return -x; }\n";
 
+const char kBones[] = "uniform float4x4 Bones[3] : c30;\n";
+
 std::vector<Local> TableLocals()
 {
     std::vector<Local> locals;
@@ -216,12 +218,31 @@ TEST(ArbExecution, VertexStageMatchesTheCpu)
                          return Vec4{x[0] + y[0], x[1] + y[1], x[2] + y[2], x[3] + y[3]};
                      },
                      TableLocals()});
+    // Bone k's column j in c[30 + 4k + j].
+    auto boneColumn = [](int k, int j) { return Vec4{float(k + 1), float(j), 0.5f, -float(k) + float(j)}; };
+    std::vector<Local> boneLocals;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 4; ++j)
+            boneLocals.push_back({30 + 4 * k + j, boneColumn(k, j)});
+    cases.push_back({"float4x4 array indexed at run time", "r = mul(float4(a.xyz, 1), Bones[(int)a.w]);",
+                     {{1, 2, 3, 0}, {-1, 0.5f, 2, 1}, {0.25f, -2, 1, 2}},
+                     [&](const Vec4& a) {
+                         const Vec4 v = {a[0], a[1], a[2], 1};
+                         Vec4 r{};
+                         for (int j = 0; j < 4; ++j) {
+                             const Vec4 c = boneColumn(int(a[3]), j);
+                             r[size_t(j)] = v[0] * c[0] + v[1] * c[1] + v[2] * c[2] + v[3] * c[3];
+                         }
+                         return r;
+                     },
+                     boneLocals});
     for (const Case& c : cases) {
         for (const Vec4& input : c.inputs) {
             SCOPED_TRACE(std::string(c.name) + " at (" + std::to_string(input[0]) + ", " + std::to_string(input[1]) +
                          ", " + std::to_string(input[2]) + ", " + std::to_string(input[3]) + ")");
             Vec4 got{};
-            if (!RunOnQuad(Stage::Vertex, VertexProgram(kHelpers, c.body), input, c.locals, &got))
+            if (!RunOnQuad(Stage::Vertex, VertexProgram(std::string(kHelpers) + kBones, c.body), input, c.locals,
+                           &got))
                 continue;
             ExpectNear(got, c.expected(input), c.tolerance, c.name);
         }
