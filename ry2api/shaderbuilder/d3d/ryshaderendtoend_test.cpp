@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/ryshadersystem.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rysettings.h"
@@ -250,6 +251,35 @@ TEST_P(ShaderEndToEnd, MaterialDrawsItsColourAndLaterRunsLoadFromTheCache)
     EXPECT_GE(loaded.slots[52].reg, 0);
     EXPECT_EQ(std::filesystem::last_write_time(cached), old);
     EXPECT_EQ(std::filesystem::file_size(cached), size);
+}
+
+TEST_P(ShaderEndToEnd, ProgramsFromProgramTextShareTheirVertexShaderOnTheDevice)
+{
+    RyShaderProgramsReset();
+    // Program text the device takes as shader code, each block by its address.
+    static const char vs[] = "!!ARBvp1.0\nMOV result.position, vertex.attrib[0];\nEND\n";
+    static const char red[] = "!!ARBfp1.0\nMOV result.color, {1, 0, 0, 1};\nEND\n";
+    static const char green[] = "!!ARBfp1.0\nMOV result.color, {0, 1, 0, 1};\nEND\n";
+    alignas(4) static char vsCode[sizeof vs], redCode[sizeof red], greenCode[sizeof green];
+    std::memcpy(vsCode, vs, sizeof vs);
+    std::memcpy(redCode, red, sizeof red);
+    std::memcpy(greenCode, green, sizeof green);
+    const auto code = [](const char* c) { return reinterpret_cast<const uint32_t*>(c); };
+    const int32_t a = RyShaderProgramCreate(code(vsCode), code(redCode));
+    const int32_t b = RyShaderProgramCreate(code(vsCode), code(greenCode));
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    EXPECT_NE(a, b);
+    RyShaderProgram* pa = RyShaderProgramGet(a);
+    RyShaderProgram* pb = RyShaderProgramGet(b);
+    ASSERT_NE(pa->vertexShader, nullptr);
+    EXPECT_EQ(pa->vertexShader, pb->vertexShader);
+    EXPECT_NE(pa->pixelShader, pb->pixelShader);
+    // Shaders made here live for the run; the test gives them back itself.
+    pa->vertexShader->Release();
+    pa->pixelShader->Release();
+    pb->pixelShader->Release();
+    RyShaderProgramsReset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShaderEndToEnd, ::testing::Values(3, 6));
