@@ -218,6 +218,12 @@ void RyTexDestroy(RyTexture* texture)
         return;
     RyTexSystem& s = ryTexSystem;
     RyTexLock();
+    // A free record is all zero: destroying it again would put it on the
+    // free list twice.
+    if (texture->created != 1) {
+        RyTexUnlock();
+        return;
+    }
     RyTexHardware* hw = texture->hardwareRecord;
     texture->hardwareRecord = nullptr;
     if (texture->id >= 1 && s.handles && uint32_t(texture->id) <= s.capacity && s.handles[texture->id - 1] == texture)

@@ -65,7 +65,7 @@ inline RyTexture* RyTexCreate(uint32_t formatType, uint32_t width, uint32_t heig
                        (flags & (1u << 3)) != 0, (flags & (1u << 7)) != 0, usage, nullptr, nullptr);
 }
 // Clears the record's handle slot, zeroes it, returns it to the free list and
-// drops its reference to its hardware texture. Null is ignored.
+// drops its reference to its hardware texture. Null and free records are ignored.
 void RyTexDestroy(RyTexture* texture);
 // Drops one reference; the last one releases the device objects and returns
 // the hardware texture to its pool.

@@ -91,6 +91,12 @@ TEST_F(TexTable, RecordFieldsHandlesAndLevelMark)
     RyTexDestroy(a);
     EXPECT_EQ(ryTexSystem.handles[0], nullptr);
     EXPECT_EQ(RyTexFromHandle(1), nullptr);
+    // Destroying it again leaves the free list as it is.
+    RyTexture* head = ryTexSystem.freeRecords;
+    const uint32_t free = FreeCount();
+    RyTexDestroy(a);
+    EXPECT_EQ(ryTexSystem.freeRecords, head);
+    EXPECT_EQ(FreeCount(), free);
     RyTexture* c = Make(7, 4, 4, 1, nullptr);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->id, 1);
