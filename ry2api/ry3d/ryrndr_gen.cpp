@@ -58,7 +58,7 @@ void DrawBeams(uint8_t repeat)
 
 void DrawMask(const RYVIEW& view)
 {
-    const int32_t n = std::min(view.points.count, 5);
+    const int32_t n = std::min(view.points.count, RY_VIEW_LIST_POINTS);
     if (n < 3)
         return;
     RyPrimBegin2D(RY_PRIM_TRIANGLELIST, kMaskVertexFormat, ryRenderPass.maskMaterial, uint32_t(3 * (n - 2)), 0);

@@ -31,10 +31,12 @@ struct RyViewFxBlock {
 };
 
 // A point list: up to five points (x, y, z and a fourth word).
+// Room for a split region: four corners and the line's two endpoints.
+constexpr int RY_VIEW_LIST_POINTS = 6;
 struct RyViewPointList {
     int32_t count;
     uint32_t words[3];
-    float points[5][4];
+    float points[RY_VIEW_LIST_POINTS][4];
 };
 
 struct RYVIEW {
