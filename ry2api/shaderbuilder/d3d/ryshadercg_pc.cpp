@@ -89,11 +89,14 @@ int32_t Compile(const char* source, const char* entry, const char* profile, Tevr
     if (!program || !host::cg::IsProgramCompiled(program)) {
         host::cg::DestroyProgram(program);
         program = nullptr;
-        // The later profiles, where the renderer offers them.
+        // The later profiles, where the renderer offers them. The capability
+        // table fills itself from the current context on its first use, so
+        // it is only asked with one current (no private context is made).
+        const bool canAsk = host::gl::GLContext::Current() != nullptr;
         host::cg::Profile fallback = host::cg::LatestProfile(stage);
-        if (fallback == host::cg::Profile::ArbFp1 && GLCapsGet(kCapFragmentProgram2Profile))
+        if (fallback == host::cg::Profile::ArbFp1 && canAsk && GLCapsGet(kCapFragmentProgram2Profile))
             fallback = host::cg::Profile::Fp40;
-        else if (fallback == host::cg::Profile::ArbVp1 && GLCapsGet(kCapVertexProgram3Profile))
+        else if (fallback == host::cg::Profile::ArbVp1 && canAsk && GLCapsGet(kCapVertexProgram3Profile))
             fallback = host::cg::Profile::Vp40;
         program = host::cg::CreateProgram(context, text.c_str(), fallback, entry, options);
         if (!program || !host::cg::IsProgramCompiled(program)) {

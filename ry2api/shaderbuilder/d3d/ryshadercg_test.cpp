@@ -153,6 +153,17 @@ TEST(ShaderCompileBridge, FailuresLeaveTheCallersContextAndTheBridgeFree)
     host::gl::GLContext::ReleaseCurrent();
 }
 
+TEST(ShaderCompileBridge, FailureWithoutAContextLeavesNoneCurrent)
+{
+    ASSERT_EQ(host::gl::GLContext::Current(), nullptr);
+    Compiled out;
+    Compile(out, "float4 main() : COLOR { return missing; }\n", "main", "ps_2_0");
+    EXPECT_EQ(out.result, RY_D3DXERR_INVALIDDATA);
+    EXPECT_NE(std::string(host::cg::LastErrorString()).find("missing"), std::string::npos)
+        << host::cg::LastErrorString();
+    EXPECT_EQ(host::gl::GLContext::Current(), nullptr);
+}
+
 TEST(ShaderCompileBridge, NoConstantsPointerStillGivesTheCode)
 {
     Compiled out;
