@@ -243,7 +243,8 @@ private:
     void WriteOutputs();
     void Allocate();
     std::string VarType(uint32_t type, bool rowMajor) const;
-    void UniformVars(std::string& out, const std::string& name, uint32_t type, int reg, bool rowMajor);
+    void UniformVars(std::string& out, const std::string& name, uint32_t type, int reg, bool rowMajor,
+                     uint32_t member);
     std::string Text(const std::string& header);
 
     const std::vector<uint32_t>& w_;
@@ -304,7 +305,8 @@ private:
     std::vector<std::string> namedRegs_;
     std::vector<Output> outputs_;
     std::vector<std::string> vinVars_;
-    std::set<int> referenced_;
+    std::set<int> referenced_;                        // registers the code reads
+    std::map<uint32_t, std::set<int>> memberReads_;   // uniform member -> its registers read
     int paramCount_ = 0;
     bool address_ = false;
     bool drawBuffers_ = false;
@@ -1688,8 +1690,10 @@ Val Translator::LoadPointer(uint32_t pointer)
                     Fail("empty uniform array");
                 const int stride = RegCount(t.a, m.rowMajor);
                 // Every element may be read.
-                for (int r = m.reg; r < m.reg + m.count; ++r)
+                for (int r = m.reg; r < m.reg + m.count; ++r) {
                     referenced_.insert(r);
+                    memberReads_[p.path[0].k].insert(r);
+                }
                 paramCount_ = std::max(paramCount_, m.reg + m.count);
                 v = DynamicElement(v.m[0], stride, p.path[i].index);
             } else {
@@ -1702,6 +1706,14 @@ Val Translator::LoadPointer(uint32_t pointer)
             if (type == 0 && i + 1 < p.path.size())
                 Fail("uniform index out of range");
         }
+        std::function<void(const Val&)> note = [&](const Val& x) {
+            for (const Comp& c : x.c)
+                if (c.file == File::Param)
+                    memberReads_[p.path[0].k].insert(int(c.index));
+            for (const Val& child : x.m)
+                note(child);
+        };
+        note(v);
         return v;
     }
     if (!variables_.count(p.var))
@@ -2754,13 +2766,14 @@ std::string Translator::VarType(uint32_t type, bool rowMajor) const
     }
 }
 
-void Translator::UniformVars(std::string& out, const std::string& name, uint32_t type, int reg, bool rowMajor)
+void Translator::UniformVars(std::string& out, const std::string& name, uint32_t type, int reg, bool rowMajor,
+                             uint32_t member)
 {
     const Type& t = TypeOf(type);
     if (t.op == spv::OpTypeArray) {
         const int stride = RegCount(t.a, rowMajor);
         for (uint32_t i = 0; i < t.b; ++i)
-            UniformVars(out, name + "[" + std::to_string(i) + "]", t.a, reg + int(i) * stride, rowMajor);
+            UniformVars(out, name + "[" + std::to_string(i) + "]", t.a, reg + int(i) * stride, rowMajor, member);
         return;
     }
     if (t.op == spv::OpTypeStruct) {
@@ -2769,16 +2782,19 @@ void Translator::UniformVars(std::string& out, const std::string& name, uint32_t
             auto it = memberDecorations_.find({type, uint32_t(i)});
             bool rm = it != memberDecorations_.end() && it->second.rowMajor;
             auto names = memberNames_.find({type, uint32_t(i)});
-            std::string member = names != memberNames_.end() ? names->second : "m" + std::to_string(i);
-            UniformVars(out, name + "." + member, t.members[i], at, rm);
+            std::string memberName = names != memberNames_.end() ? names->second : "m" + std::to_string(i);
+            UniformVars(out, name + "." + memberName, t.members[i], at, rm, member);
             at += RegCount(t.members[i], rm);
         }
         return;
     }
     const int count = RegCount(type, rowMajor);
+    // Referenced when the code reads this declaration's registers through it
+    // (declarations may share registers).
     bool referenced = false;
-    for (int r = reg; r < reg + count; ++r)
-        referenced = referenced || referenced_.count(r);
+    auto reads = memberReads_.find(member);
+    for (int r = reg; r < reg + count && reads != memberReads_.end(); ++r)
+        referenced = referenced || reads->second.count(r);
     std::string resource = "c[" + std::to_string(reg) + "]";
     if (count > 1)
         resource += ", " + std::to_string(count);
@@ -2791,7 +2807,7 @@ std::string Translator::Text(const std::string& header)
     std::string out = stage_ == Stage::Vertex ? "!!ARBvp1.0\n" : "!!ARBfp1.0\n";
     out += header;
     for (const UniformMember& m : members_)
-        UniformVars(out, m.name, m.type, m.reg, m.rowMajor);
+        UniformVars(out, m.name, m.type, m.reg, m.rowMajor, m.index);
     for (const Sampler& s : samplers_)
         out += "#var " + s.type + " " + s.name + " :  : " +
                (s.unit >= 0 ? "texunit " + std::to_string(s.unit) : std::string()) + " : -1 : " +

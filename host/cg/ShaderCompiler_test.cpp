@@ -330,6 +330,18 @@ TEST(ShaderCompiler, StructMembersAndRunTimeIndexedArraysHaveALineEach)
     EXPECT_TRUE(loader->Load(r.text).accepted) << r.text;
 }
 
+TEST(ShaderCompiler, DeclarationsSharingRegistersAreReferencedApart)
+{
+    CompileResult r = CompileFor("uniform float4 reserve[8] : c0;\nuniform float4x4 World : c4;\n"
+                                 "uniform float4 Row[4] : c4;\n"
+                                 "float4 main(float4 p : ATTR0) : POSITION { return mul(p, World); }\n",
+                                 Stage::Vertex);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(HasLine(r.text, "#var float4x4 World :  : c[4], 4 : -1 : 1")) << r.text;
+    EXPECT_TRUE(HasLine(r.text, "#var float4 reserve[4] :  : c[4] : -1 : 0")) << r.text;
+    EXPECT_TRUE(HasLine(r.text, "#var float4 Row[0] :  : c[4] : -1 : 0")) << r.text;
+}
+
 TEST(ShaderCompiler, RegistersFollowBindingsAndDeclarationOrder)
 {
     struct Case {
