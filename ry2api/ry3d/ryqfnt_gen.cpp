@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
@@ -74,9 +75,7 @@ void UVScale(const RYMTL* m, float* us, float* vs)
     if (!m)
         return;
     const int32_t id = m->textureId != 0 ? m->textureId : m->desc.diffuseMapTID[0];
-    if (id <= 0 || !ryTexSystem.handles || uint32_t(id) >= ryTexSystem.capacity)
-        return;
-    const RyTexture* t = ryTexSystem.handles[id];
+    const RyTexture* t = RyTexFromHandle(id);
     if (t && t->width && t->height) {
         *us = 1.0f / float(t->width);
         *vs = 1.0f / float(t->height);
@@ -553,7 +552,7 @@ void RyDebugTextureView()
 {
     static RYMTL* material = nullptr;
     const int32_t i = ryOverlays.debugTexture;
-    if (i < 1 || !ryTexSystem.handles || uint32_t(i) >= ryTexSystem.capacity || !ryTexSystem.handles[i])
+    if (!RyTexFromHandle(i))
         return;
     if (!material) {
         material = RyMtlCreateDefault(1);

@@ -172,9 +172,7 @@ void RyLayerEntryExecute(const RyLayerEntry* entry)
 
 RyTexture* RyCaptureTexture(uint32_t handle)
 {
-    if (handle == 0 || !ryTexSystem.handles || handle >= ryTexSystem.capacity)
-        return nullptr;
-    return ryTexSystem.handles[handle];
+    return handle > uint32_t(INT32_MAX) ? nullptr : RyTexFromHandle(int32_t(handle));
 }
 
 uint32_t RyCaptureFilter(const RyTexture* texture, int32_t screenWidth, int32_t screenHeight)

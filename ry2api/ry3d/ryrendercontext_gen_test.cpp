@@ -145,13 +145,13 @@ TEST(RenderCapture, OnlyHandlesInsideTheTextureTableCaptureAndScreenSizedOnesUse
     RyTexture texture{};
     texture.width = 64;
     texture.height = 32;
-    RyTexture* table[3] = {nullptr, &texture, nullptr};
+    RyTexture* table[3] = {nullptr, &texture, nullptr}; // handle h is slot h - 1
     ryTexSystem.handles = table;
     ryTexSystem.capacity = 3;
     struct Case {
         uint32_t handle;
         RyTexture* expected;
-    } cases[] = {{0, nullptr}, {1, &texture}, {2, nullptr}, {3, nullptr}, {0xFFFFFFFFu, nullptr}};
+    } cases[] = {{0, nullptr}, {1, nullptr}, {2, &texture}, {3, nullptr}, {4, nullptr}, {0xFFFFFFFFu, nullptr}};
     for (const Case& c : cases)
         EXPECT_EQ(RyCaptureTexture(c.handle), c.expected) << c.handle;
     EXPECT_EQ(RyCaptureFilter(&texture, 64, 32), 1u);

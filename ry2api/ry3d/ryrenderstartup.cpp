@@ -360,7 +360,7 @@ void RyRenderTargetSize(uint32_t configuredWidth, uint32_t configuredHeight, int
 void RyRenderTargetCreate()
 {
     RyRenderTargetState& t = ryRenderTarget;
-    if (t.texture && t.textureId >= 0 && uint32_t(t.textureId) < ryTexSystem.capacity)
+    if (t.texture && RyTexFromHandle(t.textureId) == t.texture)
         RyTexDestroy(t.texture);
     t.texture = nullptr;
     t.textureId = -1;
