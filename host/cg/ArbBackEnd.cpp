@@ -1422,8 +1422,28 @@ void Translator::LayoutUniforms()
             }
             members_.push_back(m);
         }
+        // Members the code reaches: the first index of an access chain on
+        // the block.
+        std::set<uint32_t> reached;
+        for (const Block& b : blocks_) {
+            for (size_t i = b.first; i < b.end;) {
+                const uint32_t count = w_[i] >> 16;
+                const uint32_t op = w_[i] & 0xffff;
+                if ((op == spv::OpAccessChain || op == spv::OpInBoundsAccessChain) && count >= 5 &&
+                    w_[i + 3] == uniformBlock_) {
+                    const uint32_t index = w_[i + 4];
+                    CheckId(index);
+                    if (!has_[index] || values_[index].c.size() != 1 || values_[index].c[0].file != File::Const)
+                        Fail("uniform member chosen at run time");
+                    reached.insert(uint32_t(values_[index].c[0].k));
+                }
+                i += count;
+            }
+        }
+        // Unbound members the code reaches take the lowest free registers, in
+        // declaration order; the others get none.
         for (UniformMember& m : members_) {
-            if (m.bound)
+            if (m.bound || !reached.count(m.index))
                 continue;
             int reg = 0;
             for (;; ++reg) {
@@ -1679,6 +1699,8 @@ Val Translator::LoadPointer(uint32_t pointer)
         if (p.var != uniformBlock_ || p.path.empty() || p.path[0].dynamic || p.path[0].k >= members_.size())
             Fail("unsupported uniform access");
         const UniformMember& m = members_[p.path[0].k];
+        if (m.reg < 0)
+            Fail("internal: uniform '" + m.name + "' has no register");
         Val v = UniformValue(m.type, m.reg, m.rowMajor);
         uint32_t type = m.type;
         for (size_t i = 1; i < p.path.size(); ++i) {
@@ -2773,7 +2795,8 @@ void Translator::UniformVars(std::string& out, const std::string& name, uint32_t
     if (t.op == spv::OpTypeArray) {
         const int stride = RegCount(t.a, rowMajor);
         for (uint32_t i = 0; i < t.b; ++i)
-            UniformVars(out, name + "[" + std::to_string(i) + "]", t.a, reg + int(i) * stride, rowMajor, member);
+            UniformVars(out, name + "[" + std::to_string(i) + "]", t.a, reg < 0 ? -1 : reg + int(i) * stride,
+                        rowMajor, member);
         return;
     }
     if (t.op == spv::OpTypeStruct) {
@@ -2783,12 +2806,16 @@ void Translator::UniformVars(std::string& out, const std::string& name, uint32_t
             bool rm = it != memberDecorations_.end() && it->second.rowMajor;
             auto names = memberNames_.find({type, uint32_t(i)});
             std::string memberName = names != memberNames_.end() ? names->second : "m" + std::to_string(i);
-            UniformVars(out, name + "." + memberName, t.members[i], at, rm, member);
+            UniformVars(out, name + "." + memberName, t.members[i], reg < 0 ? -1 : at, rm, member);
             at += RegCount(t.members[i], rm);
         }
         return;
     }
     const int count = RegCount(type, rowMajor);
+    if (reg < 0) {
+        out += "#var " + VarType(type, rowMajor) + " " + name + " :  :  : -1 : 0\n";
+        return;
+    }
     // Referenced when the code reads this declaration's registers through it
     // (declarations may share registers).
     bool referenced = false;

@@ -358,6 +358,11 @@ TEST(ShaderCompiler, RegistersFollowBindingsAndDeclarationOrder)
         {"uniform float4 reserve[1] : c0;\nuniform float4 A : c40;\nuniform float4 B;\nuniform float4x4 C : c1;\n",
          {"#var float4 A :  : c[40] : -1 : 1", "#var float4 B :  : c[5] : -1 : 1",
           "#var float4x4 C :  : c[1], 4 : -1 : 1"}},
+        // Unbound uniforms the code does not read take no register.
+        {"uniform float4 reserve[0] : c0;\nuniform float4 Unread;\nuniform float4x4 C;\nuniform float4 A;\n"
+         "uniform float4 B;\nuniform float4 Other[3];\n",
+         {"#var float4 Unread :  :  : -1 : 0", "#var float4x4 C :  : c[0], 4 : -1 : 1",
+          "#var float4 Other[2] :  :  : -1 : 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.declarations);
