@@ -125,7 +125,9 @@ void RyDatReadLoop(uintptr_t argument)
 
         held.lock();
         d->readerBusy = false;
-        if (generation != d->generation) {
+        if (generation != d->generation || d->failed) {
+            // Another member now, or the decoder refused an earlier chunk
+            // while this one was being read: it is not delivered.
             d->freeInputs.push_back(block);
         } else if (!ok) {
             d->freeInputs.push_back(block);
