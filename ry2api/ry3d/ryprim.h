@@ -6,6 +6,7 @@
 // mesh and a draw command in a display list (the material's own list for 3-D
 // batches, the one 2-D list for 2-D batches).
 
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
 
@@ -13,12 +14,9 @@
 
 struct RyRenderMesh;
 
-// Primitive types.
-enum RyPrimType : uint32_t {
-    RY_PRIM_TRIANGLELIST = 0,
-    RY_PRIM_TRIANGLESTRIP = 1,
-    RY_PRIM_LINELIST = 2,
-    RY_PRIM_LINESTRIP = 3,
+// Primitive types: the engine's four draw types (0 triangle list, 1 strip,
+// 2 line list, 3 line strip, with the draw calls) and the batches' own two.
+enum : uint32_t {
     RY_PRIM_QUADS = 4, // two opposite corners per quad
     RY_PRIM_TYPE5 = 5,
 };
