@@ -1,6 +1,7 @@
-// The shader compiler: one generated vertex and pixel pair compiled in
-// process (front end, optimiser and back end timed apart), beside Mesa's own
-// glProgramStringARB of the resulting texts, and their ratio.
+// The shader compiler: one generated vertex and pixel pair compiled (front
+// end, optimiser and back end timed apart, and the cost of running the first
+// two in a child process), beside Mesa's own glProgramStringARB of the
+// resulting texts, and their ratio.
 
 #include "host/cg/ShaderCompiler.h"
 #include "host/gl/GLContext.h"
@@ -101,10 +102,12 @@ void BM_CompilePairBesideMesaLoad(benchmark::State& state)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    double frontEnd = 0, optimiser = 0, backEnd = 0, load = 0;
+    double frontEnd = 0, optimiser = 0, backEnd = 0, load = 0, compile = 0;
     for (auto _ : state) {
+        const auto compileStart = std::chrono::steady_clock::now();
         host::cg::CompileResult vs = host::cg::CompileProgram(kVertex, host::cg::Profile::ArbVp1, "main", kOptions);
         host::cg::CompileResult ps = host::cg::CompileProgram(kPixel, host::cg::Profile::ArbFp1, "main", kOptions);
+        compile += std::chrono::duration<double>(std::chrono::steady_clock::now() - compileStart).count();
         if (!vs.ok || !ps.ok) {
             state.SkipWithError("compile failed");
             return;
@@ -125,7 +128,11 @@ void BM_CompilePairBesideMesaLoad(benchmark::State& state)
     state.counters["optimiser_us"] = optimiser / n * 1e6;
     state.counters["back_end_us"] = backEnd / n * 1e6;
     state.counters["mesa_load_us"] = load / n * 1e6;
+    // The front end and optimiser run in a child process: what that costs
+    // beyond the stages themselves.
+    state.counters["isolation_us"] = (compile - frontEnd - optimiser - backEnd) / n * 1e6;
     state.counters["compile_to_load"] = load > 0 ? (frontEnd + optimiser + backEnd) / load : 0;
+    state.counters["whole_compile_to_load"] = load > 0 ? compile / load : 0;
     host::gl::GLContext::ReleaseCurrent();
 }
 BENCHMARK(BM_CompilePairBesideMesaLoad)->Unit(benchmark::kMillisecond);

@@ -39,10 +39,22 @@ std::mutex& CompileMutex()
     return mutex;
 }
 
+bool FrontEnd(const std::string& source, Stage stage, const char* entry, std::vector<uint32_t>* words,
+              std::string* error);
+
 void InitialiseOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { glslang::InitializeProcess(); });
+    std::call_once(once, [] {
+        glslang::InitializeProcess();
+        // The front end builds its built-in symbol tables on the first parse
+        // of each stage; built here, every isolated compile inherits them.
+        std::vector<uint32_t> words;
+        std::string error;
+        FrontEnd("float4 main(float4 p : ATTR0) : POSITION { return p; }\n", Stage::Vertex, "main", &words, &error);
+        words.clear();
+        FrontEnd("float4 main() : COLOR { return 0; }\n", Stage::Fragment, "main", &words, &error);
+    });
 }
 
 bool IsBlank(char c)
