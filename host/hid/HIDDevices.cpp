@@ -175,21 +175,6 @@ HIDElementRecord* NewElement(HIDDeviceRecord& device, HIDElementRecord*& last, u
     return e;
 }
 
-int32_t HatValue(Uint8 hat)
-{
-    switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 1;
-    case SDL_HAT_RIGHT: return 2;
-    case SDL_HAT_RIGHTDOWN: return 3;
-    case SDL_HAT_DOWN: return 4;
-    case SDL_HAT_LEFTDOWN: return 5;
-    case SDL_HAT_LEFT: return 6;
-    case SDL_HAT_LEFTUP: return 7;
-    default: return 8; // centred: the null state
-    }
-}
-
 void BuildControllerElements(HIDDeviceRecord& device)
 {
     SDL_GameController* c = device.interface->controller;
@@ -293,6 +278,21 @@ uint32_t TypeBit(uint32_t type)
 }
 
 } // namespace
+
+int32_t HIDHatValueFromSDL(uint8_t hat)
+{
+    switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 1;
+    case SDL_HAT_RIGHT: return 2;
+    case SDL_HAT_RIGHTDOWN: return 3;
+    case SDL_HAT_DOWN: return 4;
+    case SDL_HAT_LEFTDOWN: return 5;
+    case SDL_HAT_LEFT: return 6;
+    case SDL_HAT_LEFTUP: return 7;
+    default: return 8; // centred: the null state
+    }
+}
 
 void CleanHIDString(char* text)
 {
@@ -504,7 +504,7 @@ int32_t GetHIDElementEvent(const HIDDeviceRecord* device, const HIDElementRecord
     else if (element->usagePage == 9)
         value = SDL_JoystickGetButton(j, index);
     else if (element->usage == 0x39)
-        value = HatValue(SDL_JoystickGetHat(j, index));
+        value = HIDHatValueFromSDL(SDL_JoystickGetHat(j, index));
     else
         value = SDL_JoystickGetAxis(j, index);
     out->type = element->type;

@@ -130,4 +130,8 @@ void HandleHIDDeviceRemoved(int32_t sdlInstanceId);
 // Whether the device accepts force feedback (SDL rumble or a haptic device).
 bool FFIsForceFeedback(uintptr_t service);
 
+// The hat position SDL reports as the HID value: 0 up, clockwise to 7 up-left,
+// 8 centred.
+int32_t HIDHatValueFromSDL(uint8_t hat);
+
 } // namespace host::hid

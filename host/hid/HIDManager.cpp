@@ -489,19 +489,4 @@ uintptr_t HIDServiceMatchingLocation(int32_t location)
     return service;
 }
 
-int32_t HIDHatValueFromSDL(uint8_t hat)
-{
-    switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 1;
-    case SDL_HAT_RIGHT: return 2;
-    case SDL_HAT_RIGHTDOWN: return 3;
-    case SDL_HAT_DOWN: return 4;
-    case SDL_HAT_LEFTDOWN: return 5;
-    case SDL_HAT_LEFT: return 6;
-    case SDL_HAT_LEFTUP: return 7;
-    default: return 8;
-    }
-}
-
 } // namespace host::hid

@@ -77,8 +77,4 @@ bool HIDDeviceIsAttached(const HIDDevice* device);
 // value FFIsForceFeedback and FFCreateDevice take; 0 when nothing is there.
 uintptr_t HIDServiceMatchingLocation(int32_t location);
 
-// The hat position SDL reports as the HID value: 0 up, clockwise to 7 up-left,
-// 8 centred.
-int32_t HIDHatValueFromSDL(uint8_t hat);
-
 } // namespace host::hid
