@@ -62,48 +62,6 @@ void SkipJoint(const RyAnimData& d, uint32_t joint, Cursor* c)
     }
 }
 
-float ConstantValue(const RyAnimData& d, uint32_t code)
-{
-    if (code == 14) return 0.0f;
-    if (code == 15) return 1.0f;
-    if (d.flags & RY_ANIM_FLAG_SHORT_CODES) return static_cast<float>(code) * d.constScale + d.constOffset;
-    if (code < 16) return 0.0f; // no table entry below 16
-    const uint64_t index = code - 16;
-    if (d.flags & RY_ANIM_FLAG_F32_CONSTANTS) {
-        const uint64_t pad = (4 - (reinterpret_cast<uintptr_t>(d.constants.data) & 3)) & 3;
-        const uint64_t at = pad + 4 * index;
-        return d.constants.Has(at, 4) ? d.constants.F32(at) : 0.0f;
-    }
-    if (!d.constants.Has(2 * index, 2)) return 0.0f;
-    return static_cast<float>(d.constants.U16(2 * index)) * d.constScale + d.constOffset;
-}
-
-// The unscaled value of a keyed component at key (group, slot).
-float KeyValue(const RyAnimData& d, uint32_t code, uint32_t offset, uint32_t group, uint32_t slot)
-{
-    const uint64_t at = static_cast<uint64_t>(group) * d.groupStride + offset;
-    const uint64_t next = at + d.groupStride;
-    if (code == 11) return d.stream.F32(at + 4 * slot);
-    if (code == 6) {
-        const uint32_t w = d.stream.U32(at);
-        const float a = static_cast<float>(w & 0xFF);
-        const float b = static_cast<float>(d.stream.U32(next) & 0xFF);
-        const float f = static_cast<float>((w >> (8 + 6 * slot)) & 63);
-        return a + (b - a) * f / 63.0f;
-    }
-    const uint32_t w1 = d.stream.U16(at + 2), w2 = d.stream.U16(at + 4), w3 = d.stream.U16(at + 6);
-    uint32_t f;
-    switch (slot) {
-    case 0: f = w1 & 0xFFF; break;
-    case 1: f = w2 & 0xFFF; break;
-    case 2: f = w3 & 0xFFF; break;
-    default: f = (w1 >> 12) | ((w2 >> 12) << 4) | ((w3 >> 12) << 8); break;
-    }
-    const float a = static_cast<float>(d.stream.U16(at));
-    const float b = static_cast<float>(d.stream.U16(next));
-    return a + (b - a) * static_cast<float>(f) / 4095.0f;
-}
-
 // One component: its value at key k and at the key after it, pair applied.
 struct ComponentKeys {
     float v0;
@@ -114,14 +72,14 @@ struct ComponentKeys {
 ComponentKeys ComponentAt(const RyAnimData& d, uint32_t code, const Cursor& c, const RyAnimKeyIndex& k)
 {
     if (IsConstant(code)) {
-        const float v = ConstantValue(d, code);
+        const float v = RyAnimConstantValue(d, code, 0);
         return {v, v, true};
     }
-    const float v0 = KeyValue(d, code, c.stream, k.group, k.slot);
+    const float v0 = RyAnimKeyValue(d, code, c.stream, k.group, k.slot);
     // At the clamped end the next key has weight 0 and may lie past the data.
     float v1 = v0;
     if (k.fraction != 0.0f)
-        v1 = k.slot < 3 ? KeyValue(d, code, c.stream, k.group, k.slot + 1) : KeyValue(d, code, c.stream, k.group + 1, 0);
+        v1 = k.slot < 3 ? RyAnimKeyValue(d, code, c.stream, k.group, k.slot + 1) : RyAnimKeyValue(d, code, c.stream, k.group + 1, 0);
     if (code == 11) return {v0, v1, false};
     const float scale = d.pairs.F32(8ull * c.pair), offset = d.pairs.F32(8ull * c.pair + 4);
     return {v0 * scale + offset, v1 * scale + offset, false};
@@ -294,6 +252,49 @@ uint32_t BlendInto(const RyAnimData* anim, float time, RyAnimPose* pose, float w
 inline float F32At(const RyLoadedBlock& b, uint64_t at) { return b.F32(at); }
 
 } // namespace
+
+float RyAnimConstantValue(const RyAnimData& d, uint32_t code, uint32_t lookupCount)
+{
+    if (code == 14) return 0.0f;
+    if (code == 15) return 1.0f;
+    if (d.flags & RY_ANIM_FLAG_SHORT_CODES) return static_cast<float>(code) * d.constScale + d.constOffset;
+    if (code < 16) return 0.0f; // no table entry below 16
+    const uint64_t index = code - 16;
+    if (d.flags & RY_ANIM_FLAG_F32_CONSTANTS) {
+        const uint64_t lookup = 2ull * lookupCount;
+        const uint64_t pad = lookup + ((4 - ((reinterpret_cast<uintptr_t>(d.constants.data) + lookup) & 3)) & 3);
+        const uint64_t at = pad + 4 * index;
+        return d.constants.Has(at, 4) ? d.constants.F32(at) : 0.0f;
+    }
+    const uint64_t at = 2ull * lookupCount + 2 * index;
+    if (!d.constants.Has(at, 2)) return 0.0f;
+    return static_cast<float>(d.constants.U16(at)) * d.constScale + d.constOffset;
+}
+
+float RyAnimKeyValue(const RyAnimData& d, uint32_t code, uint32_t offset, uint32_t group, uint32_t slot)
+{
+    const uint64_t at = static_cast<uint64_t>(group) * d.groupStride + offset;
+    const uint64_t next = at + d.groupStride;
+    if (code == 11) return d.stream.F32(at + 4 * slot);
+    if (code == 6) {
+        const uint32_t w = d.stream.U32(at);
+        const float a = static_cast<float>(w & 0xFF);
+        const float b = static_cast<float>(d.stream.U32(next) & 0xFF);
+        const float f = static_cast<float>((w >> (8 + 6 * slot)) & 63);
+        return a + (b - a) * f / 63.0f;
+    }
+    const uint32_t w1 = d.stream.U16(at + 2), w2 = d.stream.U16(at + 4), w3 = d.stream.U16(at + 6);
+    uint32_t f;
+    switch (slot) {
+    case 0: f = w1 & 0xFFF; break;
+    case 1: f = w2 & 0xFFF; break;
+    case 2: f = w3 & 0xFFF; break;
+    default: f = (w1 >> 12) | ((w2 >> 12) << 4) | ((w3 >> 12) << 8); break;
+    }
+    const float a = static_cast<float>(d.stream.U16(at));
+    const float b = static_cast<float>(d.stream.U16(next));
+    return a + (b - a) * static_cast<float>(f) / 4095.0f;
+}
 
 uint32_t RyAnimCodeGroupBytes(uint32_t code) { return code < 14 ? kGroupBytes[code] : 0; }
 

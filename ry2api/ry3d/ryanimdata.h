@@ -48,6 +48,8 @@ struct RyAnimData {
     RyLoadedBlock stream;    // key groups of groupStride bytes
     RyLoadedBlock masks;     // one byte per joint
     bool checked = false;    // set by RyAnimDataCheck
+    // The other form: a key-track record (tag is then its end frame's bits).
+    const struct RyKeyTrackAnim* keyTrack = nullptr;
 };
 
 // The compressed form's test on the first word.
@@ -62,6 +64,14 @@ bool RyAnimDataFromBlock(const RyLoadedBlock& buffer, uint32_t offset, RyAnimDat
 // component, and the stream holds every group a key reads (one group beyond
 // the last key's, two for codes 6 and 7). Sets `checked`.
 bool RyAnimDataCheck(RyAnimData* data);
+
+// The value of a constant code (14, 15, 16 and above; a code the decoders do
+// not interpret reads as 0); u16 and f32 constants follow `lookupCount` u16
+// lookup entries at the table's start.
+float RyAnimConstantValue(const RyAnimData& data, uint32_t code, uint32_t lookupCount);
+// The unscaled value of a keyed component (code 6, 7 or 11) at key (group,
+// slot), its data at `offset` within each group.
+float RyAnimKeyValue(const RyAnimData& data, uint32_t code, uint32_t offset, uint32_t group, uint32_t slot);
 
 // Key stream bytes and parameter pairs a code consumes.
 uint32_t RyAnimCodeGroupBytes(uint32_t code);

@@ -43,7 +43,7 @@ struct RyAnimCurveSet;
 struct RyLocatorAnimSet {
     RyArenaArray<RyAnimLocator> locators;
     RyArenaArray<RyVisibilityTrack> tracks;
-    RyArenaArray<RyAnimCurveSet*> curveSets; // the curve sets' records are their reader's
+    RyArenaArray<RyAnimCurveSet> curveSets;
 };
 
 // Steps a track to time t from *cursor: the last key at or before t (key 0
