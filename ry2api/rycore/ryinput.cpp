@@ -1,61 +1,95 @@
 #include "ry2api/rycore/ryinput.h"
 
+#include "ry2api/rycore/rypad.h"
+
+#include "Pellum/KeyCodes.h"
 #include "Pellum/KeyboardLayout.h"
 
 #include "platform/foundation/strings/CString.h"
-#include "platform/foundation/system/Pending.h"
 
-void RyInputInit(HWND, HINSTANCE)
+#include <cstring>
+
+namespace {
+
+RyPadInputContext gContext;
+// The controller view the engine keeps for its own menus.
+RyPadRecord gPrimaryView;
+uint8_t gSelection[2];
+
+} // namespace
+
+void RyInputInit(HWND window, HINSTANCE instance)
 {
-    PENDING("RyInputInit");
+    if (RyPadContext != &gContext)
+        RyPadInputStart(&gContext, window, instance);
 }
 
-void RyInputEnableDevice(int32_t)
+void RyInputEnableDevice(int32_t device)
 {
-    PENDING("RyInputEnableDevice");
+    if (!RyPadContext || device < 10 || device > 13)
+        return;
+    RyPadContext->devices[device].keyboardPresent = 1;
+    if (RyPadIsMouseSlot(device))
+        RyPadContext->mouseEnabled = 1;
 }
 
 int32_t RyInputMouseType()
 {
-    PENDING("RyInputMouseType");
-    return 0;
+    return RyPadContext && RyPadContext->mouseDevice ? 0 : 1;
 }
 
-void RyInputSetSelection(uint8_t, uint8_t)
+void RyInputSetSelection(uint8_t first, uint8_t second)
 {
-    PENDING("RyInputSetSelection");
+    gSelection[0] = first;
+    gSelection[1] = second;
 }
 
-void RyPadRecordsInit(void** const[4])
+void RyPadRecordsInit(void** const holders[4])
 {
-    PENDING("RyPadRecordsInit");
+    RyPadRecordsReset();
+    RyPadMultiPort = 0;
+    for (int i = 0; i < 4; ++i)
+        if (holders && holders[i])
+            *holders[i] = &RyPadRecords[i];
 }
 
 void RyPadUpdate()
 {
-    PENDING("RyPadUpdate");
+    if (RyPadContext)
+        RyPadPollLearn(RyPadContext);
+    RyPadUpdateFrame();
 }
 
 void RyPadReadPrimary()
 {
-    PENDING("RyPadReadPrimary");
+    int32_t pad = RyPadGetSlot(uint32_t(RyPadGetCurrentPort() < 0 ? 0 : RyPadGetCurrentPort()), 1);
+    if (pad < 0)
+        pad = RyPadPorts[0].pad;
+    if (pad >= 0 && pad < RY_PAD_RECORDS)
+        gPrimaryView = RyPadRecords[pad];
+    else
+        gPrimaryView.connected = 0;
 }
 
 void RyPadInputLatch()
 {
-    PENDING("RyPadInputLatch");
+    if (RyPadContext)
+        RyPadInputLatchContext(RyPadContext);
 }
 
 uint8_t* RyKeyboardRead()
 {
-    PENDING("RyKeyboardRead");
-    return nullptr;
+    if (!RyPadContext)
+        return nullptr;
+    return RyKeyboardReadContext(RyPadContext);
 }
 
-int32_t RyKeyCodeTranslate(int32_t, int32_t, int32_t)
+int32_t RyKeyCodeTranslate(int32_t kind, int32_t, int32_t keyCode)
 {
-    PENDING("RyKeyCodeTranslate");
-    return 0;
+    if (kind != 3 || keyCode < 0 || keyCode > 255)
+        return 0;
+    const int32_t code = TranslateKeyCode(kKeySetDirectInput, kKeySetMac, uint32_t(keyCode), false);
+    return code < 0 ? 0 : code;
 }
 
 void RyKeyNameQuery(int32_t platformKeyCode, CString& out)
