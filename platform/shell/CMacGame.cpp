@@ -44,6 +44,8 @@ CMacGame::CMacGame()
 
 CMacGame::~CMacGame()
 {
+    if (fEventHandler)
+        host::events::RemoveEventHandler(fEventHandler);
     // Late event handlers find no object while the members go.
     if (gApplication == this)
         gApplication = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "host/cf/MacTypes.h"
+#include "platform/shell/ApplicationEvents.h"
 #include "platform/foundation/files/CFile.h"
 #include "platform/foundation/files/CMacFilePath.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/CMsgBroadcaster.h"
+#include "platform/media/display/DisplayManager.h"
 #include "platform/shell/CGameRanger.h"
 #include "platform/shell/DisplaySettings.h"
 
@@ -163,6 +165,27 @@ public:
     virtual void ShowGameInDockTile();
     virtual bool IsBuildWithinLimit();
 
+    // The application's events. The handler installed on the event loop
+    // passes events to HandleCarbonEvent while the instance exists.
+    static OSStatus CarbonEventHandler(const host::events::LoopEvent& event, void* userData);
+    OSStatus HandleCarbonEvent(const host::events::LoopEvent& event);
+    OSStatus HandleAppActivated();
+    OSStatus HandleAppDeactivated();
+    OSStatus HandleWindowMenuCommand(const HICommand& command);
+    // The event types the application handler takes.
+    const CCarbonEventSpecList& GetEventSpecs() const { return fEventSpecs; }
+    // Opens each document of an open-documents request; noErr, or the first
+    // item's error.
+    OSStatus OpenDocumentsHandler(const std::vector<CFile>& documents);
+    // The About box with the version title and the about lines.
+    OSStatus ShowAboutBox();
+
+    // The engine has created the game's window.
+    void AttachMainWindow(WindowRef window, bool center);
+    void PlaceMainWindow(bool center);
+    // Whether the next windowed placement is the first (process-wide).
+    static void ResetFirstPlacement();
+
     // The software-update check of the start-up chain.
     OSStatus CheckForUpdates(bool forced);
 
@@ -222,6 +245,10 @@ protected:
     std::vector<CString> fMountedImages;
     CString fDataPath;
     CSplashWindow* fSplashWindow = nullptr;
+    bool fBeep = true;
+    GammaTable fSavedGammaTable{};
+    CCarbonEventSpecList fEventSpecs;
+    host::events::HandlerId fEventHandler = 0;
     COpenGLContext* fGLContext = nullptr;
 
     friend class CMacGameTestAccess;

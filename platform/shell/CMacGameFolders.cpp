@@ -69,12 +69,6 @@ bool CMacGame::PermissionRepairHook()
     return false;
 }
 
-OSStatus CMacGame::InstallEventHandlers()
-{
-    PENDING("CMacGame::InstallEventHandlers");
-    return noErr;
-}
-
 OSStatus CMacGame::MountDataImage()
 {
     InstallEventHandlers();

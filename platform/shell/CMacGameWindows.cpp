@@ -1,12 +1,173 @@
-// Suspension, activation, window handling and the application's events.
+// Suspension, window placement, cursor capture, displays and quitting.
 #include "platform/shell/CMacGame.h"
 
+#include "Pellum/WinUser.h"
+#include "Tevra/Source/DirectInput/CursorControl.h"
 #include "host/events/EventLoop.h"
-#include "platform/foundation/system/Pending.h"
+#include "platform/foundation/system/CArgumentList.h"
+#include "platform/foundation/system/MenuProperties.h"
+#include "platform/foundation/system/TAssert.h"
+#include "platform/media/display/DisplayManager.h"
+#include "platform/shell/Suspension.h"
 
-void CMacGame::ListenToMessage(UInt32, void*)
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool gFirstPlacement = true;
+
+constexpr UInt32 kMsgShowGameWindow = FourCharCodeOf("ibfs");
+
+// The game's display; the window system's first display when the display
+// manager has none.
+CDisplayRef GameDisplay()
 {
-    PENDING("CMacGame::ListenToMessage");
+    CDisplayRef display = GetCurrentDisplay();
+    return display.IsValid() ? display : CDisplayRef::MainDisplay();
+}
+
+Rect DisplayRect(const CDisplayRef& display)
+{
+    if (display.IsValid())
+        return display.GetRect();
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetNumVideoDisplays() > 0)
+        SDL_GetDisplayBounds(0, &bounds);
+    return Rect{SInt16(bounds.y), SInt16(bounds.x), SInt16(bounds.y + bounds.h), SInt16(bounds.x + bounds.w)};
+}
+
+} // namespace
+
+Rect ComputeMainWindowRect(const MainWindowPlacement& p)
+{
+    Rect r = p.display;
+    if (p.fullScreen) {
+        if (r.left < 0) {
+            ++r.left;
+            ++r.right;
+        }
+        return r;
+    }
+    const SInt32 displayWidth = p.display.right - p.display.left;
+    const SInt32 displayHeight = p.display.bottom - p.display.top;
+    SInt32 h = 0, v = 0;
+    if (p.center) {
+        h = (displayWidth - p.windowWidth) / 2;
+        v = (displayHeight - p.windowHeight) / 2;
+    } else {
+        if (p.windowWidth < displayWidth && p.windowHeight < displayHeight) {
+            h = 10;
+            v = 30;
+        }
+        if (p.mainDisplay)
+            v += p.menuBarHeight;
+    }
+    r.left = SInt16(p.display.left + h);
+    r.top = SInt16(p.display.top + v);
+    r.right = SInt16(r.left + p.windowWidth);
+    r.bottom = SInt16(r.top + p.windowHeight);
+    return r;
+}
+
+void CMacGame::ResetFirstPlacement()
+{
+    gFirstPlacement = true;
+}
+
+void CMacGame::ListenToMessage(UInt32 message, void*)
+{
+    if (message == kMsgDisplaySuspended) {
+        DisplayModeRecord mode;
+        if (CDisplayManager::GetCurrentMode(mode) == noErr)
+            fModeBeforeSwitch = {mode.refresh, mode.height, mode.width, mode.depth};
+        if (!fMainWindow)
+            return;
+        if (GetPauseOnSuspend())
+            PauseMediaForSuspend();
+        ShowGameInDockTile();
+        if (!HasArgument(GetCommandLineArguments(), CString("-debugignoresuspend")) &&
+            GetIntProperty(FourCharCodeOf("isfs")) != 0)
+            SDL_MinimizeWindow(Pellum_SDLWindow(fMainWindow));
+    } else if (message == kMsgShowGameWindow) {
+        if (!fMainWindow)
+            return;
+        SDL_RaiseWindow(Pellum_SDLWindow(fMainWindow));
+        if (HWND window = Pellum_WindowFromMacWindow(fMainWindow))
+            ShowWindow(window, SW_SHOW);
+        PlaceMainWindow(false);
+    }
+}
+
+void CMacGame::AttachMainWindow(WindowRef window, bool center)
+{
+    fMainWindow = window;
+    Pellum_SetWindowProperty(window, FourCharCodeOf("ousa"), 1);
+    if (center)
+        PlaceMainWindow(false);
+    CloseSplash();
+    SetCursorCaptured(fCaptureMouse);
+    if (HWND emulation = Pellum_WindowFromMacWindow(window)) {
+        PostMessageA(emulation, WM_SIZE, 0, 0);
+        PostMessageA(emulation, WM_ACTIVATE, 1, 0);
+        PostMessageA(emulation, WM_ACTIVATEAPP, 1, 0);
+    }
+}
+
+void CMacGame::PlaceMainWindow(bool center)
+{
+    if (TAssert::GetShowAlerts() && fFullScreen)
+        TAssert::SetShowAlerts(false);
+    if (fFullScreen || gFirstPlacement) {
+        gFirstPlacement = false;
+        SDL_Window* native = Pellum_SDLWindow(fMainWindow);
+        HWND window = Pellum_WindowFromMacWindow(fMainWindow);
+        if (native && window) {
+            const CDisplayRef display = GameDisplay();
+            MainWindowPlacement placement;
+            placement.display = DisplayRect(display);
+            SDL_GetWindowSize(native, &placement.windowWidth, &placement.windowHeight);
+            placement.fullScreen = fFullScreen;
+            placement.center = center;
+            placement.mainDisplay = !display.IsValid() || display.IsMainDisplay();
+            placement.menuBarHeight = 0; // no menu bar across the top here
+            const Rect r = ComputeMainWindowRect(placement);
+            SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOREDRAW | SWP_NOACTIVATE);
+        }
+    }
+    SetCursorCaptured(fCaptureMouse);
+}
+
+void CMacGame::SetCursorCaptured(bool captured)
+{
+    if (!captured || !fMainWindow) {
+        AssociateMouseAndCursor(true);
+        if (!fKeepCursorHidden)
+            ShowSystemCursor();
+        return;
+    }
+    SDL_Window* native = Pellum_SDLWindow(fMainWindow);
+    int left = 0, top = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(native, &left, &top);
+    SDL_GetWindowSize(native, &width, &height);
+    AssociateMouseAndCursor(false);
+    WarpCursorTo(Point{SInt16(top + height / 2), SInt16(left + width / 2)});
+    ApplyCursorMode();
+}
+
+OSStatus CMacGame::HandleWindowMenuCommand(const HICommand& command)
+{
+    const UInt32 identifier = GetMenuItemLongProperty(command.menu.menuRef, command.menu.menuItemIndex, FourCharCodeOf("wmen"));
+    if (identifier == 0)
+        return host::events::kEventNotHandledErr;
+    const UInt32 target = GetMenuItemLongProperty(command.menu.menuRef, command.menu.menuItemIndex, FourCharCodeOf("wmtg"));
+    // The target is stored as the window's 32-bit handle value.
+    HWND window = target ? reinterpret_cast<HWND>(uintptr_t(target)) : Pellum_WindowFromMacWindow(fMainWindow);
+    PostMessageA(window, WM_COMMAND, identifier, 0);
+    return noErr;
 }
 
 void CMacGame::SetFullScreen(bool fullScreen)
@@ -16,22 +177,37 @@ void CMacGame::SetFullScreen(bool fullScreen)
 
 void CMacGame::CaptureDisplays()
 {
-    PENDING("CMacGame::CaptureDisplays");
+    if (fDisplaysCaptured)
+        return;
+    const CDisplayRef display = GetCurrentDisplay();
+    if (!display.IsValid())
+        return;
+    // The ramp in use is what ReleaseDisplays puts back.
+    fDisplaysCaptured = CDisplayManager::GetGammaTable(display, fSavedGammaTable) == noErr;
+    if (fDisplaysCaptured)
+        CDisplayManager::Resume();
 }
 
 void CMacGame::ReleaseDisplays()
 {
-    PENDING("CMacGame::ReleaseDisplays");
+    if (!fDisplaysCaptured)
+        return;
+    const CDisplayRef display = GetCurrentDisplay();
+    CDisplayManager::Suspend();
+    if (display.IsValid())
+        CDisplayManager::SetGammaTable(display, fSavedGammaTable);
 }
 
-void CMacGame::SetGamma(float)
+void CMacGame::SetGamma(float gamma)
 {
-    PENDING("CMacGame::SetGamma");
+    fGammaAdjusted = true;
+    fGamma = gamma;
 }
 
 bool CMacGame::IsQuitAllowed()
 {
-    PENDING("CMacGame::IsQuitAllowed");
+    if (GetModalWindowCount() != 0)
+        return false;
     return fQuitAllowed;
 }
 
@@ -42,11 +218,21 @@ bool CMacGame::SetQuitAllowed(bool allowed)
     return previous;
 }
 
+OSStatus CMacGame::OpenDocumentsHandler(const std::vector<CFile>& documents)
+{
+    for (const CFile& document : documents)
+        if (document.IsValid())
+            OpenDocument(document);
+    return noErr;
+}
+
 void CMacGame::OpenDocument(const CFile&) {}
 
 OSStatus CMacGame::OnQuitCommand()
 {
-    PENDING("CMacGame::OnQuitCommand");
+    if (CanQuit())
+        if (HWND window = Pellum_WindowFromMacWindow(fMainWindow))
+            PostMessageA(window, WM_QUIT, 0, 0);
     return host::events::kEventNotHandledErr;
 }
 
@@ -69,17 +255,40 @@ bool CMacGame::CanQuit()
     return IsQuitAllowed();
 }
 
-void CMacGame::SetCursorCaptured(bool)
-{
-    PENDING("CMacGame::SetCursorCaptured");
-}
-
 void CMacGame::RestoreDisplaysAtExit()
 {
-    PENDING("CMacGame::RestoreDisplaysAtExit");
+    ReleaseDisplays();
+    if (CDisplayManager::GetCurrentModule() && CDisplayManager::IsDisplayCaptured())
+        CDisplayManager::LeaveFullScreen(1);
 }
 
 void CMacGame::ShowGameInDockTile()
 {
-    PENDING("CMacGame::ShowGameInDockTile");
+    // The game's picture becomes the window's icon: only where the window's
+    // OpenGL context is current on this thread can it be read.
+    SDL_Window* native = Pellum_SDLWindow(fMainWindow);
+    if (!native || !SDL_GL_GetCurrentContext())
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(native, &width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    std::vector<UInt8> pixels(size_t(width) * size_t(height) * 4);
+    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+    auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+    if (!readPixels)
+        return;
+    constexpr unsigned kRGBA = 0x1908, kUnsignedByte = 0x1401;
+    readPixels(0, 0, width, height, kRGBA, kUnsignedByte, pixels.data());
+    // Rows come bottom-up.
+    std::vector<UInt8> flipped(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&pixels[size_t(height - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32, int(row),
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(native, icon);
+        SDL_FreeSurface(icon);
+    }
 }

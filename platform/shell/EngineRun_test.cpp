@@ -63,4 +63,16 @@ TEST(EngineRun, StartsRunsFramesAndQuitsWhenTheWindowCloses)
     EXPECT_EQ(outcome.output.find("engine never ran frames"), std::string::npos) << outcome.output;
 }
 
+TEST(EngineRun, TheApplicationQuitEventEndsTheEngineLoopAndTheProcessExitsCleanly)
+{
+    // SDL's quit event becomes the application's quit event; the shell posts
+    // WM_QUIT to the game's window and the engine's loop ends on it.
+    const Outcome outcome = RunProbe("RY_PROBE_CLOSE_AFTER=5 RY_PROBE_REQUEST=quit");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    EXPECT_TRUE(InOrder(outcome.output, {"main loop", "engine running: window=1", "quit posted", "shutdown",
+                                         "quit-requested=1"}))
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("engine never ran frames"), std::string::npos) << outcome.output;
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "platform/foundation/strings/CString.h"
 #include "platform/foundation/system/Pending.h"
+#include "platform/shell/CMacGame.h"
 
-int SetGameWindow(WindowRef, int)
+int SetGameWindow(WindowRef window, int flag)
 {
-    PENDING("SetGameWindow");
+    if (CMacGame* game = CMacGame::GetInstance())
+        game->AttachMainWindow(window, flag != 0);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // Linked into the application beside the game's entry: a watcher that, once
 // the engine runs frames, posts SDL's window-close event for the main window
-// (after RY_PROBE_CLOSE_AFTER frames, 5 by default). What it saw goes to
-// standard output.
+// (after RY_PROBE_CLOSE_AFTER frames, 5 by default), or SDL's quit event with
+// RY_PROBE_REQUEST=quit. What it saw goes to standard output.
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/shell/KDBMac.h"
@@ -66,12 +66,19 @@ void Watch()
                     window ? SDL_GetWindowTitle(window) : "");
         std::printf("threads: %s\n", ThreadNames().c_str());
         SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_CLOSE;
-        event.window.windowID = window ? SDL_GetWindowID(window) : 0;
+        const char* request = std::getenv("RY_PROBE_REQUEST");
+        const bool quit = request && std::string(request) == "quit";
+        if (quit) {
+            // The application's quit request, as the window system sends it.
+            event.type = SDL_QUIT;
+        } else {
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            event.window.windowID = window ? SDL_GetWindowID(window) : 0;
+        }
         gFramesAtClose = RySystem.frameCounter;
         SDL_PushEvent(&event);
-        std::printf("close posted\n");
+        std::printf(quit ? "quit posted\n" : "close posted\n");
         std::fflush(stdout);
         return;
     }

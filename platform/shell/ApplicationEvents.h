@@ -1,0 +1,85 @@
+#pragma once
+
+#include "host/events/EventLoop.h"
+#include "host/menus/Menus.h"
+
+#include <vector>
+
+struct OpaqueWindowPtr;
+typedef OpaqueWindowPtr* WindowRef;
+
+// Command events: kind 1 processes the HICommand the event's parameter
+// points to (events of this class are sent, never posted, so it stays valid).
+constexpr UInt32 kEventClassCommand = FourCharCodeOf("cmds");
+constexpr UInt32 kEventCommandProcess = 1;
+// Window events: the parameter is the window.
+constexpr UInt32 kEventClassWindow = FourCharCodeOf("wind");
+constexpr UInt32 kEventWindowActivated = 5;
+constexpr UInt32 kEventWindowDeactivated = 6;
+// Mouse dragged (the host loop reports motion with a button held as moved).
+constexpr UInt32 kEventMouseDragged = 6;
+// The software updater's own event class (kind 1).
+constexpr UInt32 kEventClassSoftwareUpdate = FourCharCodeOf("supd");
+
+// An event whose parameter is this mark has been confined to the game's
+// window already and is only being delivered again.
+constexpr intptr_t kEventMouseConfinedMark = FourCharCodeOf("zmhd");
+
+constexpr UInt32 kHICommandFromMenu = 1;
+
+struct HICommand {
+    UInt32 attributes = 0;
+    UInt32 commandID = 0;
+    struct {
+        host::menus::MenuRef menuRef = nullptr;
+        UInt16 menuItemIndex = 0;
+    } menu;
+};
+
+// Sends a command event for the command now; the handlers' result.
+OSStatus ProcessHICommand(const HICommand& command);
+// The command of a command event; all fields zero when it has none.
+HICommand GetEventCommand(const host::events::LoopEvent& event);
+
+// An ordered list of event types for one handler.
+class CCarbonEventSpecList {
+public:
+    // Appends the pairs of a table that ends with a pair of class 0.
+    void Append(const host::events::EventTypeSpec* table);
+    // Removes the first pair equal in class and kind; nothing when absent.
+    void Remove(UInt32 eventClass, UInt32 eventKind);
+    size_t GetCount() const { return fSpecs.size(); }
+    // Null when empty.
+    const host::events::EventTypeSpec* GetSpecs() const { return fSpecs.empty() ? nullptr : fSpecs.data(); }
+
+private:
+    std::vector<host::events::EventTypeSpec> fSpecs;
+};
+
+// The application handler's table (ends with a class-0 pair).
+extern const host::events::EventTypeSpec kApplicationEventTable[];
+
+// Win32-style modal windows (message boxes, dialogs) the shell is told of;
+// quitting waits while one is open.
+void PushModalWindow();
+void PopModalWindow();
+size_t GetModalWindowCount();
+
+// Where the main window goes: the display's rectangle in full screen (one
+// pixel to the right when its left edge is negative); windowed, centred or
+// placed (10, 30) from the display's corner, below the menu bar on the main
+// display. Rectangles in global coordinates.
+struct MainWindowPlacement {
+    Rect display = {0, 0, 0, 0};
+    SInt32 windowWidth = 0;
+    SInt32 windowHeight = 0;
+    bool fullScreen = false;
+    bool center = false;
+    bool mainDisplay = true;
+    SInt32 menuBarHeight = 0;
+};
+Rect ComputeMainWindowRect(const MainWindowPlacement& placement);
+
+// Clamps a global point into the content rectangle (right and bottom edges
+// exclusive); true when it moved.
+bool ConfinePointToRect(Point& point, const Rect& content);
