@@ -315,6 +315,8 @@ void RyPadContextInit(RyPadInputContext* context);
 // the context becomes the engine's.
 void RyPadInputStart(RyPadInputContext* context, HWND window, HINSTANCE instance);
 void RyPadStandardControls(RyPadInputContext* context);
+// The control slots' defaults: the standard 24-row table, the rest free.
+inline void RyPadControlSlotsInit(RyPadInputContext* context) { RyPadStandardControls(context); }
 uint8_t* RyKeyboardReadContext(RyPadInputContext* context);
 int RyPadReadDevice(RyPadInputContext* context, int32_t slot, uint8_t sticks[4], uint8_t shoulders[4],
                     uint32_t* buttons, uint8_t pressures[4], uint32_t* flags);
