@@ -504,7 +504,8 @@ int RyPadReadDevice(RyPadInputContext* c, int32_t slot, uint8_t sticks[4], uint8
         if ((c->learnMask & (1u << slot)) && ok)
             RyPadLearnCapture(c, slot);
         RyPadEvaluateControls(c, slot, &d, ok, &c->raw, &c->mouse, CurrentKeys(c));
-        if ((slot == 10 || slot == 12) && !c->menuMode)
+        // Steering needs a mouse: without one it would pin the keyboard's left stick.
+        if ((slot == 10 || slot == 12) && !c->menuMode && c->mouseEnabled && c->mouseDevice)
             RyMouseSteer(c, &d);
         if (c->menuMode && ok) {
             const int8_t cp = RyPadGetCurrentPort();

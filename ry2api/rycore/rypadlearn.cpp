@@ -368,3 +368,23 @@ void RyPadInputStart(RyPadInputContext* c, HWND window, HINSTANCE instance)
     if (!c->keyboard)
         RyPadInitKeyboardSlots(c);
 }
+
+void RyPadInputStop(RyPadInputContext* c)
+{
+    for (RyPadDeviceRecord& d : c->devices) {
+        if (d.kind == 5 && d.device)
+            d.device->Release();
+        d.device = nullptr;
+    }
+    if (c->keyboard)
+        c->keyboard->Release();
+    if (c->mouseDevice)
+        c->mouseDevice->Release();
+    if (c->directInput)
+        c->directInput->Release();
+    c->keyboard = nullptr;
+    c->mouseDevice = nullptr;
+    c->directInput = nullptr;
+    if (RyPadContext == c)
+        RyPadContext = nullptr;
+}

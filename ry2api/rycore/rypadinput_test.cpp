@@ -1,0 +1,104 @@
+#include "ry2api/rycore/rypad.h"
+
+#include "ry2api/rycore/ryupdatesystem.h"
+#include "Tevra/Source/DirectInput/DirectInputTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The pad layer over the real DirectInput keyboard, fed by the Win32
+// layer's key events.
+class PadKeyboard : public ditest::InputFixture {
+protected:
+    void SetUp() override
+    {
+        ditest::InputFixture::SetUp();
+        RyPadResetBuiltInDescriptions();
+        RyPadRecordsReset();
+        RyPadMultiPort = 0;
+        RyPadPortCount = 2;
+        RyPadWindowActive = 1;
+        RySystem.frameTime = 1.0f / 60.0f;
+        RyPadInputStart(context.get(), window_, nullptr);
+        ASSERT_EQ(RyPadContext, context.get());
+        ASSERT_NE(context->keyboard, nullptr);
+    }
+    void TearDown() override
+    {
+        RyPadInputStop(context.get());
+        ditest::InputFixture::TearDown();
+    }
+    void Frame()
+    {
+        Drain();
+        RyPadInputLatchContext(context.get());
+        RyPadPollLearn(context.get());
+        RyPadUpdateFrame();
+    }
+    std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
+};
+
+TEST_F(PadKeyboard, SinglePortFollowsTheKeyboardSlotInUse)
+{
+    Frame();
+    for (int s = 10; s < 14; ++s)
+        EXPECT_EQ(RyPadRecords[s].connected, 1) << s;
+    EXPECT_EQ(RyPadRecords[4].connected, 0);
+    EXPECT_EQ(RyPadPorts[0].pad, 10);
+
+    // T is mapped only by slot 11 ("Keyboard1"): up.
+    Key(SDL_KEYDOWN, SDL_SCANCODE_T, SDLK_t);
+    Frame();
+    EXPECT_EQ(RyPadPorts[0].pad, 11);
+    EXPECT_EQ(RyPadRecords[11].buttons, RY_PAD_UP);
+    EXPECT_EQ(RyPadRecords[11].pressed, RY_PAD_UP);
+    EXPECT_NE(RyKeyIsDown(0x14), 0);
+    EXPECT_EQ(RyKeyWasPressed(0x14), 1);
+    EXPECT_EQ(RyKeyGetLast(), 0x14u);
+
+    Key(SDL_KEYUP, SDL_SCANCODE_T, SDLK_t);
+    Frame();
+    EXPECT_EQ(RyPadPorts[0].pad, 10);
+    EXPECT_EQ(RyPadRecords[11].released, RY_PAD_UP);
+}
+
+TEST_F(PadKeyboard, HeldKeyMovesTheStickOverFrames)
+{
+    Key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+    const uint8_t expected[] = {149, 170, 191, 213, 234, 255, 255};
+    for (uint8_t e : expected) {
+        Frame();
+        EXPECT_EQ(RyPadRecords[10].sticks[0], e);
+    }
+    Key(SDL_KEYUP, SDL_SCANCODE_D, SDLK_d);
+    Frame();
+    EXPECT_LT(RyPadRecords[10].sticks[0], 255);
+}
+
+TEST_F(PadKeyboard, CapsLockReadsReleased)
+{
+    Key(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q);
+    Drain();
+    const uint8_t* keys = RyKeyboardReadContext(context.get());
+    EXPECT_EQ(keys[0x3A], 0);
+    EXPECT_NE(keys[0x10], 0);
+    EXPECT_EQ(context->keyboardReadFlag, 1);
+}
+
+TEST_F(PadKeyboard, F2LearntOnAKeyboardSlotJoinsPortOne)
+{
+    context->learnRequestMask = 0xFFFFFFFFu;
+    Key(SDL_KEYDOWN, SDL_SCANCODE_F2, SDLK_F2);
+    Frame(); // captured
+    Frame(); // latched
+    int32_t slot = 0;
+    EXPECT_EQ(RyPadFindJoinDevice(1, 0, &slot, 0), 1);
+    EXPECT_EQ(slot, 13);
+    EXPECT_EQ(RyPadFindJoinDevice(0, 0, &slot, 0), 0);
+}
+
+} // namespace
