@@ -75,4 +75,15 @@ TEST(EngineRun, TheApplicationQuitEventEndsTheEngineLoopAndTheProcessExitsCleanl
     EXPECT_EQ(outcome.output.find("engine never ran frames"), std::string::npos) << outcome.output;
 }
 
+TEST(EngineRun, FocusLostAndGainedSuspendAndResumeTheRunningGame)
+{
+    const Outcome outcome = RunProbe("RY_PROBE_CLOSE_AFTER=5 RY_PROBE_REQUEST=suspend");
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.output;
+    // Suspended, the engine runs no frames; resumed, it runs them again.
+    EXPECT_TRUE(InOrder(outcome.output, {"engine running: window=1", "suspended: active=0 frames-while-suspended=0",
+                                         "resumed: active=1", "quit posted", "shutdown", "quit-requested=1"}))
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("frames-after-resume=0"), std::string::npos) << outcome.output;
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "ry2api/rycore/rymainwindow.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryupdatesystem.h"
+#include "ry2api/rycore/rywindowproc.h"
 
 #include <SDL2/SDL.h>
 
@@ -67,7 +68,28 @@ void Watch()
         std::printf("threads: %s\n", ThreadNames().c_str());
         SDL_Event event{};
         const char* request = std::getenv("RY_PROBE_REQUEST");
-        const bool quit = request && std::string(request) == "quit";
+        const bool suspend = request && std::string(request) == "suspend";
+        const bool quit = suspend || (request && std::string(request) == "quit");
+        if (suspend) {
+            // Focus goes away and comes back, as the window system reports it.
+            SDL_Event focus{};
+            focus.type = SDL_WINDOWEVENT;
+            focus.window.windowID = window ? SDL_GetWindowID(window) : 0;
+            focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&focus);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const uint32_t framesSuspended = RySystem.frameCounter;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::printf("suspended: active=%u frames-while-suspended=%u\n", RyAppActive,
+                        RySystem.frameCounter - framesSuspended);
+            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&focus);
+            const uint32_t framesResumed = RySystem.frameCounter;
+            for (int wait = 0; wait < 4000 && RySystem.frameCounter < framesResumed + 3; wait += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::printf("resumed: active=%u frames-after-resume=%u\n", RyAppActive,
+                        RySystem.frameCounter - framesResumed);
+        }
         if (quit) {
             // The application's quit request, as the window system sends it.
             event.type = SDL_QUIT;
