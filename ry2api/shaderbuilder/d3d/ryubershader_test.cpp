@@ -1,0 +1,629 @@
+// The built-in material shader: one description per feature value is
+// generated through the builder, compiled through the bridge at every
+// shader-model level, created on the emulated device and drawn as a quad into
+// a 16 x 16 target; the pixels match a small model of the feature.
+
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
+#include "ry2api/shaderbuilder/ShaderMtlDescFilter.h"
+#include "ry2api/shaderbuilder/ShaderUniformTable.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercache_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
+
+#include "host/cg/ShaderCompiler.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DXBuffer.h"
+#include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Colour = std::array<float, 4>;
+
+// Inputs every drawn case shares; the models compute from these.
+struct Inputs {
+    Colour diffuse{0.8f, 0.6f, 0.4f, 1.0f};        // layer0_diffuse
+    Colour texture0{0.5f, 1.0f, 0.75f, 1.0f};      // the layer-0 texture, all texels
+    Colour layer1{0.25f, 0.5f, 1.0f, 0.5f};        // layer1_diffuse
+    Colour texture1{1.0f, 0.5f, 0.5f, 1.0f};       // the layer-1 texture
+    Colour lightmap{0.5f, 0.75f, 0.25f, 1.0f};     // the lightmap texture
+    Colour ambient{0.5f, 0.5f, 0.5f, 1.0f};        // ambientColor
+    Colour sceneAmbient{0.2f, 0.4f, 0.2f, 1.0f};   // sceneAmbientColor
+    Colour light0{0.75f, 0.5f, 0.25f, 1.0f};       // lightColor0
+    Colour direction0{0.0f, 0.6f, -0.8f, 0.0f};    // lightPosition0: towards the light
+    Colour glow{0.25f, 0.125f, 0.0f, 0.5f};        // incandescentGlow
+    Colour fogColour{0.0f, 0.0f, 1.0f, 1.0f};
+    Colour fogParams{1.0f, 0.0f, 0.0f, 1.0f};      // density 1, start 0: factor 2^-1 at w = 1
+    Colour exposure{1.0f, 0.5f, 2.0f, 1.0f};       // colour written at half scale
+    // Colour set 0 of every vertex; red equals blue, so that the check holds
+    // whichever byte order the device gives packed colours without buffers.
+    Colour vertexColour{0.5f, 0.25f, 0.5f, 1.0f};
+    std::array<float, 3> normal{0.0f, 0.0f, -1.0f};
+};
+
+Colour Mul(const Colour& a, const Colour& b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]}; }
+
+// The output stage every lit case ends with: scaled into the HDR range.
+Colour Hdr(const Inputs& in, Colour c)
+{
+    for (int i = 0; i < 3; ++i)
+        c[size_t(i)] *= in.exposure[1];
+    return c;
+}
+
+float Lambert(const Inputs& in)
+{
+    float d = 0;
+    for (int i = 0; i < 3; ++i)
+        d += in.normal[size_t(i)] * in.direction0[size_t(i)];
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+Colour LambertLight(const Inputs& in)
+{
+    Colour l{};
+    for (int i = 0; i < 3; ++i)
+        l[size_t(i)] = in.ambient[size_t(i)] * in.sceneAmbient[size_t(i)] + in.light0[size_t(i)] * Lambert(in);
+    l[3] = 1;
+    return l;
+}
+
+Colour Combine(int op, const Colour& base, const Colour& layer)
+{
+    Colour c = base;
+    const float a = layer[3];
+    for (int i = 0; i < 3; ++i) {
+        const float b = base[size_t(i)], l = layer[size_t(i)];
+        switch (op) {
+        case 1: c[size_t(i)] = b + (l - b) * a; break;      // over
+        case 2: c[size_t(i)] = b + l * a; break;            // add
+        case 3: c[size_t(i)] = b - l * a; break;            // subtract
+        case 4: c[size_t(i)] = b * (1 + (l - 1) * a); break; // multiply
+        default: break;
+        }
+    }
+    return c;
+}
+
+struct Case {
+    std::string name;
+    std::function<void(RYMTL&)> describe;
+    uint32_t request;
+    int minLevel;                                   // levels below generate nothing to test
+    std::function<Colour(const Inputs&)> model;     // null: generate and compile only
+};
+
+void Opaque(RYMTL& m)
+{
+    std::memset(static_cast<void*>(&m), 0, sizeof m);
+    m.stateA = 1u << 28; // alpha test 1, blend 0: opaque
+    m.desc.word0 = 2;
+    m.desc.diffuseColour = 0xFF6699CCu;
+}
+void Textured(RYMTL& m)
+{
+    m.desc.diffuseMapTID[0] = 1;
+}
+// Feature word B bit n (n >= 8), word D bit n, the environment flags bit n.
+void B(RYMTL& m, unsigned n) { RyMtlSetFlag(m.desc, n - 8, true); }
+void D(RYMTL& m, unsigned n) { RyMtlSetFlag(m.desc, 24 + n, true); }
+void Env(RYMTL& m, unsigned n) { RyMtlSetFlag(m.desc, 56 + n, true); }
+void Unlit(RYMTL& m) { B(m, 20); }
+// Layer n (1-3) with its combine operation and, when textured, set 2.
+void Layer(RYMTL& m, int n, uint8_t op, bool textured)
+{
+    B(m, unsigned(13 + n));
+    m.desc.bytes4[n - 1] = op;
+    if (textured) {
+        m.desc.diffuseMapTID[n] = 2;
+        m.desc.bytes6[2 + (n - 1)] = 2; // diffuse2TC .. diffuse4TC
+    }
+}
+void Lightmapped(RYMTL& m)
+{
+    D(m, 2);
+    m.desc.layerCount = 2; // lightmapTC
+}
+
+std::vector<Case> Cases()
+{
+    using I = const Inputs&;
+    std::vector<Case> cases = {
+        {"unlit diffuse colour", [](RYMTL& m) { Opaque(m); Unlit(m); }, 0, 2,
+         [](I in) { return Hdr(in, in.diffuse); }},
+        {"unlit texture", [](RYMTL& m) { Opaque(m); Unlit(m); Textured(m); }, 0, 2,
+         [](I in) { return Hdr(in, Mul(in.diffuse, in.texture0)); }},
+        {"unlit vertex colour", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 8; }, 0, 2,
+         [](I in) { return Hdr(in, Mul(in.diffuse, in.vertexColour)); }},
+        {"lambert, one directional light", [](RYMTL& m) { Opaque(m); }, 0, 2,
+         [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }},
+        {"lambert, textured", [](RYMTL& m) { Opaque(m); Textured(m); }, 0, 2,
+         [](I in) { return Hdr(in, Mul(Mul(in.diffuse, in.texture0), LambertLight(in))); }},
+        {"emissive", [](RYMTL& m) { Opaque(m); Env(m, 6); }, 0, 2,
+         [](I in) {
+             Colour c = in.diffuse;
+             for (int i = 0; i < 3; ++i)
+                 c[size_t(i)] += in.glow[size_t(i)] * in.glow[3];
+             return Hdr(in, c);
+         }},
+        {"lightmap times the diffuse colour", [](RYMTL& m) { Opaque(m); Lightmapped(m); }, 0, 2,
+         [](I in) { return Hdr(in, Mul(in.diffuse, Colour{in.lightmap[0], in.lightmap[1], in.lightmap[2], 1})); }},
+        {"vertex fog, planar exponential", [](RYMTL& m) { Opaque(m); Unlit(m); Env(m, 4); }, 0, 2,
+         [](I in) {
+             const float f = std::max(std::exp2(-1.0f), 1 - in.fogParams[3]);
+             Colour c = in.diffuse;
+             for (int i = 0; i < 3; ++i)
+                 c[size_t(i)] = in.fogColour[size_t(i)] + (c[size_t(i)] - in.fogColour[size_t(i)]) * f;
+             return Hdr(in, c);
+         }},
+        {"fast blend world position", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 28; }, 0, 2,
+         [](I in) { return Hdr(in, in.diffuse); }},
+        {"raw vertices", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 18; }, 0, 2,
+         [](I in) { return Hdr(in, in.diffuse); }},
+        {"raw vertices with 2-D w", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 18; m.vertexFlags = 1u << 4; },
+         0, 2, [](I in) { return Hdr(in, in.diffuse); }},
+        {"perspective divide in the vertex shader", [](RYMTL& m) { Opaque(m); Unlit(m); m.vertexFlags = 1u << 5; }, 0, 2,
+         [](I in) { return Hdr(in, in.diffuse); }},
+    };
+    // Every other feature value: generated and compiled at each level.
+    struct Only {
+        const char* name;
+        std::function<void(RYMTL&)> describe;
+        uint32_t request;
+    };
+    const Only only[] = {
+        {"normal map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; }, 0},
+        {"parallax map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 9); m.desc.bytes6[0] = 1; }, 0},
+        {"self-shadowing normal map", [](RYMTL& m) { Opaque(m); Textured(m); Env(m, 3); m.desc.bytes6[0] = 1; }, 0},
+        {"second normal map", [](RYMTL& m) {
+             Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; m.desc.normalMapTID2 = 3; Layer(m, 1, 1, true);
+         }, 0},
+        {"swizzled double-range normal maps", [](RYMTL& m) {
+             Opaque(m); Textured(m); B(m, 8); B(m, 19); D(m, 19); D(m, 9); m.desc.bytes6[0] = 1;
+         }, 0},
+        {"phong", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 11); }, 0},
+        {"phong with a specular map", [](RYMTL& m) {
+             Opaque(m); Textured(m); B(m, 11); m.desc.specularMapTID = 4; m.desc.bytes6[1] = 1;
+         }, 0},
+        {"anisotropic, flipped", [](RYMTL& m) { Opaque(m); B(m, 12); D(m, 1); }, 0},
+        {"brdf", [](RYMTL& m) { Opaque(m); B(m, 25); }, 0},
+        {"skin", [](RYMTL& m) { Opaque(m); Env(m, 5); }, 0},
+        {"independent specular", [](RYMTL& m) { Opaque(m); B(m, 11); D(m, 13); }, 0},
+        {"diffuse environment", [](RYMTL& m) { Opaque(m); B(m, 27); D(m, 11); D(m, 12); D(m, 14); }, 0},
+        {"cube environment map with fresnel", [](RYMTL& m) {
+             Opaque(m); B(m, 13); B(m, 10); m.desc.shading[3] = 0.5f;
+         }, 0},
+        {"glass: specular phong, refraction", [](RYMTL& m) { Opaque(m); D(m, 5); B(m, 18); }, 0},
+        {"water refraction and transform", [](RYMTL& m) { Opaque(m); B(m, 17); B(m, 18); m.desc.bitsA |= 1u << 24; }, 0},
+        {"default refraction", [](RYMTL& m) { Opaque(m); B(m, 18); }, 0},
+        {"shine map", [](RYMTL& m) { Opaque(m); B(m, 23); }, 0},
+        {"second reflectivity stage", [](RYMTL& m) {
+             Opaque(m); B(m, 13); B(m, 28); m.desc.specularMapTID2 = 5; Layer(m, 1, 1, true);
+         }, 0},
+        {"fresnel alphas", [](RYMTL& m) { Opaque(m); D(m, 17); D(m, 18); D(m, 20); }, 0},
+        {"lightmap, smooth phong", [](RYMTL& m) { Opaque(m); Lightmapped(m); D(m, 10); B(m, 11); }, 0},
+        {"vertex-lit lightmap", [](RYMTL& m) { Opaque(m); Lightmapped(m); D(m, 24); B(m, 11); }, 0},
+        {"skinned, two weights", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.bitsA |= 1u << 16; Env(m, 0); }, 0},
+        {"skinned, four weights, blend shape", [](RYMTL& m) {
+             Opaque(m); m.desc.bitsA |= (1u << 16) | (1u << 22);
+         }, 0},
+        {"vertex-texture displacement", [](RYMTL& m) { Opaque(m); B(m, 21); m.desc.bytes6[5] = 1; }, 0},
+        {"layers 2 and 3 with vertex alpha", [](RYMTL& m) {
+             Opaque(m); Textured(m); Layer(m, 1, 2, true); Layer(m, 2, 3, false); Layer(m, 3, 4, true);
+             m.desc.bitsA |= 3u << 9;
+         }, 0},
+        {"shadow pass", [](RYMTL& m) { Opaque(m); Textured(m); }, 1},
+        {"alpha-tested shadow pass", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.textured = 1; }, 1},
+        {"dual-paraboloid shadow map", [](RYMTL& m) { Opaque(m); }, 1 | 2},
+        {"cube shadow map", [](RYMTL& m) { Opaque(m); }, 1 | 8},
+        {"motion blur", [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32},
+        {"motion blur, textured alpha clip", [](RYMTL& m) {
+             Opaque(m); Textured(m); m.stateA = 3u << 8; // blended
+         }, 32},
+        {"deferred material", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.bitsA |= 1u << 2; }, 16},
+        {"shadow-map receiving", [](RYMTL& m) { Opaque(m); }, 4},
+        {"forward dynamic lights", [](RYMTL& m) { Opaque(m); m.desc.bytes3[0] = 1; m.desc.bytes3[1] = 1; }, 128},
+        {"low-cost shader", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 11); B(m, 13); }, 64},
+        {"flags: glow, HDR alphas, car paint, dapple, fractal, ambient occlusion", [](RYMTL& m) {
+             Opaque(m); Textured(m); B(m, 13); B(m, 24); B(m, 26); B(m, 29); D(m, 4); D(m, 15); D(m, 8); D(m, 30);
+             D(m, 31);
+         }, 0},
+        {"texture animation map", [](RYMTL& m) {
+             Opaque(m); Textured(m); m.desc.texAnimMapTID = 6; m.desc.texAnimCurvesTID = 7;
+         }, 0},
+        {"forced alpha with a blended layer", [](RYMTL& m) { Opaque(m); Textured(m); Layer(m, 2, 1, true); }, 0},
+    };
+    for (const Only& o : only)
+        cases.push_back({o.name, o.describe, o.request, 2, nullptr});
+
+    const char* ops[] = {"over", "add", "subtract", "multiply"};
+    for (int op = 1; op <= 4; ++op) {
+        for (bool textured : {false, true}) {
+            cases.push_back({std::string("layer 1 ") + ops[op - 1] + (textured ? ", textured" : ""),
+                             [op, textured](RYMTL& m) {
+                                 Opaque(m);
+                                 Unlit(m);
+                                 Textured(m);
+                                 Layer(m, 1, uint8_t(op), textured);
+                             },
+                             0, 3,
+                             [op, textured](I in) {
+                                 const Colour layer = textured ? Mul(in.layer1, in.texture1) : in.layer1;
+                                 return Hdr(in, Combine(op, Mul(in.diffuse, in.texture0), layer));
+                             }});
+        }
+    }
+    return cases;
+}
+
+// The lines of a generated text around the line a compile error names.
+std::string Around(const char* text, const char* error)
+{
+    int line = 0;
+    if (!error || std::sscanf(error, "line %d", &line) != 1)
+        return text ? text : "";
+    std::string out;
+    int n = 1;
+    for (const char* p = text; p && *p; ++p) {
+        if (n >= line - 3 && n <= line + 1)
+            out += *p;
+        n += *p == '\n';
+    }
+    return out;
+}
+
+struct Program {
+    Tevra::ID3DXBuffer* code = nullptr;
+    Tevra::ID3DXConstantTable* constants = nullptr;
+    ~Program()
+    {
+        if (code)
+            code->Release();
+        if (constants)
+            constants->Release();
+    }
+    const char* Text() const { return code ? static_cast<const char*>(code->GetBufferPointer()) : ""; }
+};
+
+class UberShader : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override
+    {
+        level_ = ryShaderLevel;
+        vendor_ = ryDeviceRecord.gpuVendorId;
+        level = GetParam();
+        ryShaderLevel = level;
+        ryDeviceRecord.gpuVendorId = 0x10DE;
+        UniformTableInitAt(level);
+        ASSERT_TRUE(store_.Opened());
+        Tevra::TvrResetSystemForTesting();
+        Tevra::TvrResetRenderTargetMethodForTesting();
+        Tevra::TvrRenderTargetFBO::ResetForTesting();
+        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+        ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(16, 16, &d3d_, &device_));
+        RyGLContextAcquire();
+        builder_ = new HLSLShaderBuilder(0, 1);
+        builder_->Parse(ryEmbeddedShaderSource, ryEmbeddedShaderSourceLength);
+        builder_->SetShaderModel(level, 8, 2);
+        builder_->AddUniformArrayLimit("skinMatrix", 24);
+        builder_->AddUniformArrayLimit("blendShapes", 8);
+        StringBufferCreate(&vertex_, 1024);
+        StringBufferCreate(&pixel_, 1024);
+        MakeTarget();
+    }
+    void TearDown() override
+    {
+        StringBufferDestroy(&vertex_);
+        StringBufferDestroy(&pixel_);
+        delete builder_;
+        if (device_) {
+            device_->SetVertexShader(nullptr);
+            device_->SetPixelShader(nullptr);
+            for (DWORD s = 0; s < 8; ++s)
+                device_->SetTexture(s, nullptr);
+        }
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+            (*it)->Release();
+        RyGLContextRelease();
+        if (device_)
+            device_->Release();
+        if (d3d_)
+            d3d_->Release();
+        Tevra::TvrResetSystemForTesting();
+        Tevra::TvrResetRenderTargetMethodForTesting();
+        Tevra::TvrRenderTargetFBO::ResetForTesting();
+        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::DestroyDeviceTestWindow();
+        ryShaderLevel = level_;
+        ryDeviceRecord.gpuVendorId = vendor_;
+        UniformTableInitAt(ryShaderLevel);
+    }
+    template <typename T> T* Keep(T* object)
+    {
+        if (object)
+            objects_.push_back(object);
+        return object;
+    }
+    void MakeTarget()
+    {
+        Tevra::IDirect3DTexture9* target = nullptr;
+        ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                         nullptr),
+                  D3D_OK);
+        Keep(target);
+        ASSERT_EQ(target->GetSurfaceLevel(0, &surface_), D3D_OK);
+        Keep(surface_);
+        ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory_, nullptr),
+                  D3D_OK);
+        Keep(memory_);
+        Tevra::IDirect3DSurface9* depth = nullptr;
+        ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
+        Keep(depth);
+        ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+        ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, 1);
+        const D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+            {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+            {0, 28, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+            {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+            {0, 40, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+            {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+        };
+        ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration_), D3D_OK);
+        Keep(declaration_);
+        for (DWORD stage = 0; stage < 8; ++stage) {
+            device_->SetSamplerState(stage, D3DSAMP_MIPFILTER, 0);
+            device_->SetSamplerState(stage, D3DSAMP_MINFILTER, 1);
+            device_->SetSamplerState(stage, D3DSAMP_MAGFILTER, 1);
+        }
+        texture0_ = Texture(inputs_.texture0);
+        texture1_ = Texture(inputs_.texture1);
+        lightmap_ = Texture(inputs_.lightmap);
+    }
+    static uint32_t Argb(const Colour& c)
+    {
+        auto byte = [](float f) { return uint32_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+        return byte(c[3]) << 24 | byte(c[0]) << 16 | byte(c[1]) << 8 | byte(c[2]);
+    }
+    Tevra::IDirect3DTexture9* Texture(const Colour& c)
+    {
+        Tevra::IDirect3DTexture9* t = nullptr;
+        EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        if (!t)
+            return nullptr;
+        Keep(t);
+        D3DLOCKED_RECT r{};
+        EXPECT_EQ(t->LockRect(0, &r, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const uint32_t v = Argb(c);
+                std::memcpy(static_cast<uint8_t*>(r.pBits) + size_t(y) * size_t(r.Pitch) + 4 * size_t(x), &v, 4);
+            }
+        t->UnlockRect(0);
+        return t;
+    }
+
+    // Sets a uniform by name in one stage's program, when the program has it.
+    void Set(Tevra::ID3DXConstantTable* table, bool vertexStage, const char* name, const float* values, UINT count = 1)
+    {
+        Tevra::D3DXHANDLE h = table ? table->GetConstantByName(nullptr, name) : nullptr;
+        if (!h)
+            return;
+        Tevra::D3DXCONSTANT_DESC desc{};
+        UINT n = 1;
+        table->GetConstantDesc(h, &desc, &n);
+        if (vertexStage)
+            device_->SetVertexShaderConstantF(desc.RegisterIndex, values, count);
+        else
+            device_->SetPixelShaderConstantF(desc.RegisterIndex, values, count);
+    }
+    void Bind(Tevra::ID3DXConstantTable* table, const char* name, Tevra::IDirect3DTexture9* texture)
+    {
+        Tevra::D3DXHANDLE h = table ? table->GetConstantByName(nullptr, name) : nullptr;
+        if (!h)
+            return;
+        Tevra::D3DXCONSTANT_DESC desc{};
+        UINT n = 1;
+        table->GetConstantDesc(h, &desc, &n);
+        device_->SetTexture(desc.RegisterIndex, texture);
+    }
+    void SetInputs(Tevra::ID3DXConstantTable* vs, Tevra::ID3DXConstantTable* ps)
+    {
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float zero[4] = {0, 0, 0, 0};
+        // Matrices go in as columns, one register each (the engine transposes).
+        for (const char* m : {"world", "viewProj"})
+            Set(vs, true, m, identity, 4);
+        const float pair[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+                                1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Set(vs, true, "worldParams", pair, 8);
+        const float blend[4] = {0.25f, 0.75f, 0, 0};
+        Set(vs, true, "vs_fastBlendWeights", blend);
+        // Raw vertices are given in pixels of the 16 x 16 target.
+        const float scaleBias[4] = {2.0f / 16, -2.0f / 16, -1, 1};
+        Set(vs, true, "vs_viewportScaleBias", scaleBias);
+        for (const char* u : {"uvOffset01", "uvOffset23"})
+            Set(vs, true, u, zero);
+        Set(vs, true, "fog_params", inputs_.fogParams.data());
+        Set(vs, true, "vs_ambientColor", inputs_.ambient.data());
+        Set(vs, true, "vs_sceneAmbientColor", inputs_.sceneAmbient.data());
+        Set(vs, true, "vs_lightColor0", inputs_.light0.data());
+        Set(vs, true, "vs_lightPosition0", inputs_.direction0.data());
+        Set(vs, true, "vs_lightColor1", zero);
+        Set(vs, true, "vs_lightPosition1", zero);
+        Set(ps, false, "layer0_diffuse", inputs_.diffuse.data());
+        Set(ps, false, "layer1_diffuse", inputs_.layer1.data());
+        Set(ps, false, "ambientColor", inputs_.ambient.data());
+        Set(ps, false, "sceneAmbientColor", inputs_.sceneAmbient.data());
+        Set(ps, false, "lightColor0", inputs_.light0.data());
+        Set(ps, false, "lightPosition0", inputs_.direction0.data());
+        Set(ps, false, "lightColor1", zero);
+        Set(ps, false, "lightPosition1", zero);
+        Set(ps, false, "incandescentGlow", inputs_.glow.data());
+        Set(ps, false, "fog_color", inputs_.fogColour.data());
+        Set(ps, false, "exposure", inputs_.exposure.data());
+        const float lightmapOffset[4] = {1, 1, 0, 0};
+        Set(vs, true, "lightmapOffset", lightmapOffset);
+        Bind(ps, "layer0_sampler", texture0_);
+        Bind(ps, "layer1_sampler", texture1_);
+        Bind(ps, "lightmap_sampler", lightmap_);
+    }
+    void Draw(bool raw)
+    {
+        struct Vertex {
+            float position[4];
+            float normal[3];
+            uint32_t colour;
+            float uv0[2];
+            float uv1[2];
+        };
+        const uint32_t colour = Argb(inputs_.vertexColour);
+        const auto& n = inputs_.normal;
+        auto v = [&](float x, float y, float u, float t) {
+            Vertex out{};
+            if (raw) {
+                // Pixels, and w = 1/2 for the 2-D w form (the same place after the divide).
+                out.position[0] = (x + 1) * 8;
+                out.position[1] = (1 - y) * 8;
+                out.position[2] = 0.5f;
+                out.position[3] = 0.5f;
+            } else {
+                out.position[0] = x;
+                out.position[1] = y;
+                out.position[2] = 0.5f;
+                out.position[3] = 1;
+            }
+            std::memcpy(out.normal, n.data(), sizeof out.normal);
+            out.colour = colour;
+            out.uv0[0] = out.uv1[0] = u;
+            out.uv0[1] = out.uv1[1] = t;
+            return out;
+        };
+        const Vertex quad[6] = {v(-1, -1, 0, 1), v(1, -1, 1, 1), v(1, 1, 1, 0),
+                                v(-1, -1, 0, 1), v(1, 1, 1, 0), v(-1, 1, 0, 0)};
+        ASSERT_EQ(device_->SetVertexDeclaration(declaration_), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]), D3D_OK);
+    }
+    // The pixels at nine places of the target against the expected colour.
+    void Expect(const Colour& expected)
+    {
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
+                  D3D_OK);
+        memory_ = Keep(memory);
+        ASSERT_EQ(device_->GetRenderTargetData(surface_, memory_), D3D_OK);
+        D3DLOCKED_RECT read{};
+        ASSERT_EQ(memory_->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const uint32_t want = Argb(expected);
+        for (int y : {1, 8, 14})
+            for (int x : {1, 8, 14}) {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel,
+                            static_cast<const uint8_t*>(read.pBits) + size_t(y) * size_t(read.Pitch) + 4 * size_t(x), 4);
+                bool near = true;
+                for (int shift : {16, 8, 0})
+                    near = near && std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= 2;
+                EXPECT_TRUE(near) << "at " << x << "," << y << ": " << std::hex << pixel << ", want " << want;
+                if (!near) {
+                    memory_->UnlockRect();
+                    return;
+                }
+            }
+        memory_->UnlockRect();
+    }
+
+    // Generates and compiles one description; true when both programs exist.
+    bool Build(RYMTL& m, uint32_t request, Program& vs, Program& ps)
+    {
+        const ShaderMtlDescFilter filter(&m.desc, &m, request, 0);
+        ShaderBuilderGen::Generate(builder_, &filter, &vertex_, &pixel_);
+        EXPECT_EQ(RyCompileShaderCg(vertex_.buffer, 0, nullptr, nullptr, "vertexProgram", RyShaderVertexProfile(level),
+                                    RyShaderCompileFlags(level), &vs.code, nullptr, &vs.constants),
+                  0)
+            << host::cg::LastErrorString() << "\n" << Around(vertex_.buffer, host::cg::LastErrorString());
+        EXPECT_EQ(RyCompileShaderCg(pixel_.buffer, 0, nullptr, nullptr, "fragmentProgram", RyShaderPixelProfile(level),
+                                    RyShaderCompileFlags(level), &ps.code, nullptr, &ps.constants),
+                  0)
+            << host::cg::LastErrorString() << "\n" << Around(pixel_.buffer, host::cg::LastErrorString());
+        return vs.code && ps.code;
+    }
+
+    ry::test::FileLayerRoot root_;
+    d3dtest::SettingsStore store_;
+    Tevra::IDirect3D9* d3d_ = nullptr;
+    Tevra::IDirect3DDevice9* device_ = nullptr;
+    Tevra::IDirect3DSurface9* surface_ = nullptr;
+    Tevra::IDirect3DSurface9* memory_ = nullptr;
+    Tevra::IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    Tevra::IDirect3DTexture9* texture0_ = nullptr;
+    Tevra::IDirect3DTexture9* texture1_ = nullptr;
+    Tevra::IDirect3DTexture9* lightmap_ = nullptr;
+    std::vector<Pellum::IUnknown*> objects_;
+    HLSLShaderBuilder* builder_ = nullptr;
+    StringBuffer vertex_{}, pixel_{};
+    Inputs inputs_;
+    int32_t level_ = 0;
+    uint32_t vendor_ = 0;
+    int32_t level = 0;
+};
+
+TEST_P(UberShader, EachFeatureDrawsWhatItsModelPredicts)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        RYMTL m;
+        c.describe(m);
+        Program vs, ps;
+        if (!Build(m, c.request, vs, ps))
+            continue;
+        Tevra::IDirect3DVertexShader9* vshader = nullptr;
+        Tevra::IDirect3DPixelShader9* pshader = nullptr;
+        ASSERT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(vs.Text()), &vshader), D3D_OK)
+            << vs.Text();
+        Keep(vshader);
+        ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(ps.Text()), &pshader), D3D_OK)
+            << ps.Text();
+        Keep(pshader);
+        if (!c.model || level < c.minLevel)
+            continue;
+        ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+        device_->SetVertexShader(vshader);
+        device_->SetPixelShader(pshader);
+        SetInputs(vs.constants, ps.constants);
+        Draw((m.desc.bitsA & (1u << 18)) != 0);
+        Expect(c.model(inputs_));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, UberShader, ::testing::Values(2, 3, 4, 5, 6));
+
+} // namespace
