@@ -317,46 +317,53 @@ void RyVertexDescForDevice(uint16_t* out, const uint16_t* file)
     RyVertexDescPack(out);
 }
 
-void RyVertexConvert(uint32_t count, uint8_t* src, const uint16_t* fileDesc, uint8_t* dst, const uint16_t* desc)
+void RyVertexConvert(uint32_t count, uint8_t* src, const uint16_t* fileDesc, uint8_t* dst, const uint16_t* desc,
+                     uint64_t srcBytes, uint64_t dstBytes)
 {
     const uint32_t srcStride = RyVertexDescStride(fileDesc);
     const uint32_t dstStride = RyVertexDescStride(desc);
-    for (uint32_t v = 0; v < count; ++v) {
-        uint8_t* s0 = src + size_t(v) * srcStride;
-        uint8_t* d0 = dst + size_t(v) * dstStride;
-        for (uint32_t slot = 0; slot < 16; ++slot) {
-            const uint32_t t = RyVertexDescType(fileDesc, slot);
-            if (!t)
-                continue;
-            uint8_t* s = s0 + RyVertexDescOffset(fileDesc, slot);
-            const uint32_t size = RyVertexTypeSize(t);
-            if (t >= 1 && t <= 4)
-                for (uint32_t k = 0; k < size; k += 4) {
-                    std::swap(s[k], s[k + 3]);
-                    std::swap(s[k + 1], s[k + 2]);
-                }
-            else if (t == 5 || t == 6)
-                for (uint32_t k = 0; k < size; k += 2)
-                    std::swap(s[k], s[k + 1]);
-            else if (t == 9)
-                std::swap(s[0], s[2]);
-            const uint32_t dt = RyVertexDescType(desc, slot);
-            if (!dt)
-                continue;
-            uint8_t* d = d0 + RyVertexDescOffset(desc, slot);
-            if (dt == t) {
-                if (d != s)
-                    std::memmove(d, s, size);
-            } else if ((t == 5 || t == 6) && dt >= 1 && dt <= 4) {
-                const uint32_t lanes = t == 5 ? 2 : 4;
-                for (uint32_t k = 0; k < lanes && k < dt; ++k) {
-                    uint16_t h;
-                    std::memcpy(&h, s + 2 * k, 2);
-                    const float f = Widen(h);
-                    std::memcpy(d + 4 * k, &f, 4);
+    // Never more vertices than either buffer holds.
+    if (srcStride && srcBytes / srcStride < count)
+        count = uint32_t(srcBytes / srcStride);
+    if (dstStride && dstBytes / dstStride < count)
+        count = uint32_t(dstBytes / dstStride);
+    // Element offsets are the running sums of the sizes in slot order.
+    uint32_t srcAt = 0, dstAt = 0;
+    for (uint32_t slot = 0; slot < 16; ++slot) {
+        const uint32_t t = RyVertexDescType(fileDesc, slot);
+        const uint32_t dt = RyVertexDescType(desc, slot);
+        const uint32_t size = RyVertexTypeSize(t);
+        if (t && t < 10)
+            for (uint32_t v = 0; v < count; ++v) {
+                uint8_t* s = src + size_t(v) * srcStride + srcAt;
+                if (t <= 4)
+                    for (uint32_t k = 0; k < size; k += 4) {
+                        std::swap(s[k], s[k + 3]);
+                        std::swap(s[k + 1], s[k + 2]);
+                    }
+                else if (t == 5 || t == 6)
+                    for (uint32_t k = 0; k < size; k += 2)
+                        std::swap(s[k], s[k + 1]);
+                else if (t == 9)
+                    std::swap(s[0], s[2]);
+                if (!dt)
+                    continue;
+                uint8_t* d = dst + size_t(v) * dstStride + dstAt;
+                if (dt == t) {
+                    if (d != s)
+                        std::memmove(d, s, size);
+                } else if ((t == 5 || t == 6) && dt >= 1 && dt <= 4) {
+                    const uint32_t lanes = t == 5 ? 2 : 4;
+                    for (uint32_t k = 0; k < lanes && k < dt; ++k) {
+                        uint16_t h;
+                        std::memcpy(&h, s + 2 * k, 2);
+                        const float f = Widen(h);
+                        std::memcpy(d + 4 * k, &f, 4);
+                    }
                 }
             }
-        }
+        srcAt += size;
+        dstAt += RyVertexTypeSize(dt);
     }
 }
 
@@ -393,12 +400,12 @@ bool RyVertexBufferRead(RyVertexBuffer* vb, RyArchive* archive)
     if (same && at && vb->block.byteSize == bytes) {
         ok = RyArchiveRead(archive, at, uint32_t(bytes)) == bytes && !archive->failed;
         if (ok)
-            RyVertexConvert(count, at, file, at, stored);
+            RyVertexConvert(count, at, file, at, stored, bytes, vb->block.byteSize);
     } else {
         std::vector<uint8_t> temp(static_cast<size_t>(bytes));
         ok = RyArchiveRead(archive, temp.data(), uint32_t(bytes)) == bytes && !archive->failed;
         if (ok && at)
-            RyVertexConvert(count, temp.data(), file, at, stored);
+            RyVertexConvert(count, temp.data(), file, at, stored, bytes, vb->block.byteSize);
     }
     RyVertexBufferUnlock(vb);
     return ok ? true : RyMeshReadFail(archive, "the data ends inside a vertex buffer");

@@ -15,8 +15,11 @@
 // types widened where the device lacks them, offsets repacked on any change.
 void RyVertexDescForDevice(uint16_t* out, const uint16_t* file);
 // Converts count vertices from the file layout (big-endian lanes, converted
-// in place in src) to the stored layout at dst.
-void RyVertexConvert(uint32_t count, uint8_t* src, const uint16_t* fileDesc, uint8_t* dst, const uint16_t* desc);
+// in place in src) to the stored layout at dst, element offsets taken as the
+// running sums of the element sizes; never more vertices than srcBytes and
+// dstBytes hold. Types 10 and above take 4 bytes and are left as they are.
+void RyVertexConvert(uint32_t count, uint8_t* src, const uint16_t* fileDesc, uint8_t* dst, const uint16_t* desc,
+                     uint64_t srcBytes, uint64_t dstBytes);
 
 bool RyVertexBufferRead(RyVertexBuffer* vb, RyArchive* archive);
 bool RyIndexBufferRead(RyIndexBuffer* ib, RyArchive* archive);
