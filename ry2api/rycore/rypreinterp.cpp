@@ -6,91 +6,116 @@
 
 namespace {
 
-const char* BumpCopy(PreInterpretorState* s, const char* text)
+const char* FaultText(PreInterpretorFault fault)
 {
-    if (!text)
-        return nullptr;
-    size_t n = std::strlen(text) + 1;
-    char* copy = (char*)PreInterpretorBumpAlloc(s, (uint32_t)n, 1);
-    if (copy)
-        std::memcpy(copy, text, n);
-    return copy;
+    switch (fault) {
+    case PreInterpretorFault::VariableLimit: return "variablesCount < MAX_VARIABLES";
+    case PreInterpretorFault::BumpFull: return "bump area has room";
+    case PreInterpretorFault::UnresolvedName: return "variable name resolves through the symbols";
+    case PreInterpretorFault::OutputFull: return "raw text fits the output buffer";
+    }
+    return "pre-interpreter fault";
+}
+
+void Fault(PreInterpretorState* s, PreInterpretorFault fault)
+{
+    if (s->ops->fault)
+        s->ops->fault(s, fault);
+    else
+        RyReportCheck(__FILE__, __LINE__, FaultText(fault));
+}
+
+void Put(PreInterpretorState* s, StringBuffer* out, const char* bytes, size_t count)
+{
+    if (s->ops->append)
+        s->ops->append(s, out, bytes, count);
+    else
+        out->Append(bytes, count);
+}
+
+void Put(PreInterpretorState* s, StringBuffer* out, const char* text)
+{
+    if (text)
+        Put(s, out, text, std::strlen(text));
 }
 
 int32_t RankOf(const PreInterpretorState* s, int32_t type)
 {
     const PreInterpretorOps* ops = s->ops;
     if (!ops->typeRanks || type < 0 || type >= ops->typeRankCount)
-        return 0;
+        return ops->otherRank;
     return ops->typeRanks[type];
 }
 
 PreInterpretorVariable* FindVariable(PreInterpretorState* s, const char* name, bool (*match)(int32_t, int32_t),
-                                     int32_t varClass)
+                                     int32_t kind)
 {
-    for (int32_t i = 0; i < s->variableCount; ++i) {
+    for (int32_t i = 0; i < s->variablesCount; ++i) {
         PreInterpretorVariable* v = s->variables[i];
-        if (match(v->varClass, varClass) && std::strcmp(v->name, name) == 0)
+        if (match(v->kind, kind) && std::strcmp(v->name, name) == 0)
             return v;
     }
     return nullptr;
 }
 
-bool SameClass(int32_t a, int32_t b)
+bool SameKind(int32_t a, int32_t b)
 {
     return a == b;
 }
 
-bool CombinedClass(int32_t a, int32_t)
+bool SharedUniformKind(int32_t a, int32_t)
 {
     return (a & 0x4000) && (a & 0x20);
 }
 
-void Declare(PreInterpretorState* s, const PreInterpretorStatement* st)
+void Declare(PreInterpretorState* s, const PreInterpretorDeclare* st)
 {
-    if (!st->name || FindVariable(s, st->name, SameClass, st->varClass))
+    if (!st->name || FindVariable(s, st->name, SameKind, st->kind))
         return;
-    if (s->variableCount >= MAX_VARIABLES) {
-        RyReportCheck(__FILE__, __LINE__, "variableCount < MAX_VARIABLES");
-        return;
-    }
-    auto* v = (PreInterpretorVariable*)PreInterpretorBumpAlloc(s, sizeof(PreInterpretorVariable), 16);
-    const char* name = BumpCopy(s, st->name);
-    const char* text2 = st->text2 ? BumpCopy(s, st->text2) : nullptr;
-    if (!v || !name || (st->text2 && !text2)) {
-        RyReportCheck(__FILE__, __LINE__, "bump area has room");
+    if (s->variablesCount >= MAX_VARIABLES) {
+        Fault(s, PreInterpretorFault::VariableLimit);
         return;
     }
-    *v = {st->varClass, st->type, st->word3, name, st->word5, text2, {st->words[0], st->words[1]}, 0, s->pass};
+    PreInterpretorVariable* v = s->variablePool
+                                    ? &s->variablePool[s->variablesCount]
+                                    : (PreInterpretorVariable*)PreInterpretorBumpAlloc(s, sizeof(PreInterpretorVariable), 16);
+    const char* name = v ? PreInterpretorBumpCopy(s, st->name) : nullptr;
+    const char* semanticText = name && st->semanticText ? PreInterpretorBumpCopy(s, st->semanticText) : nullptr;
+    if (!v || !name || (st->semanticText && !semanticText)) {
+        Fault(s, PreInterpretorFault::BumpFull);
+        return;
+    }
+    *v = {st->kind,         st->declType,       st->arraySize,     name, st->semanticId,
+          semanticText,     st->vertexRegister, st->pixelRegister, 0,    s->pass};
     int32_t rank = RankOf(s, v->type);
     int32_t at = 0;
-    while (at < s->variableCount && RankOf(s, s->variables[at]->type) >= rank)
+    while (at < s->variablesCount && RankOf(s, s->variables[at]->type) >= rank)
         ++at;
-    std::memmove(&s->variables[at + 1], &s->variables[at], (size_t)(s->variableCount - at) * sizeof(void*));
+    std::memmove(&s->variables[at + 1], &s->variables[at], (size_t)(s->variablesCount - at) * sizeof(void*));
     s->variables[at] = v;
-    ++s->variableCount;
+    ++s->variablesCount;
 }
 
-void Use(PreInterpretorState* s, const PreInterpretorStatement* st)
+void Use(PreInterpretorState* s, const PreInterpretorUse* st)
 {
     const char* name = st->name;
-    for (int32_t i = 0; i < st->pathLength && name; ++i) {
+    if (!name)
+        return;
+    for (int32_t i = 0; i < st->indirections; ++i) {
         const PreInterpretorSymbol* sym = PreInterpretorFindSymbol(s, name);
         if (!sym || !sym->value) {
-            RyReportCheck(__FILE__, __LINE__, "variable name resolves through the symbols");
+            Fault(s, PreInterpretorFault::UnresolvedName);
             return;
         }
         name = sym->value;
     }
-    if (!name)
-        return;
-    PreInterpretorVariable* v = FindVariable(s, name, SameClass, st->varClass);
+    PreInterpretorVariable* v = FindVariable(s, name, SameKind, st->kind);
     if (!v)
-        v = FindVariable(s, name, SameClass, 4128);
+        v = FindVariable(s, name, SameKind, 0x1020);
     if (!v)
-        v = FindVariable(s, name, SameClass, 8224);
-    if (!v && (st->varClass & 32))
-        v = FindVariable(s, name, CombinedClass, 0);
+        v = FindVariable(s, name, SameKind, 0x2020);
+    if (!v && (st->kind & 0x20))
+        v = FindVariable(s, name, SharedUniformKind, 0);
     if (!v)
         return;
     ++v->useCount;
@@ -99,59 +124,68 @@ void Use(PreInterpretorState* s, const PreInterpretorStatement* st)
             s->ops->define(s, symbol, nullptr, 0);
 }
 
-bool IsBuiltinClass(int32_t c)
+bool IsBuiltinKind(int32_t kind)
 {
-    return (c & 32) || c == 8208 || c == 12296 || c == 8194 || c == 4100;
+    return (kind & 0x20) || kind == 0x2010 || kind == 0x3008 || kind == 0x2002 || kind == 0x1004;
 }
 
 void Walk(PreInterpretorState* s, PreInterpretorStatement* st)
 {
     StringBuffer* out = s->output;
     for (; st; st = st->next) {
-        switch (st->kind) {
+        switch (st->type) {
         case PreInterpretorStatement::Conditional: {
+            const auto* c = static_cast<const PreInterpretorConditional*>(st);
             int32_t truth = 0;
-            bool ok = s->ops->evaluate && s->ops->evaluate(s, st->condition, &truth) == 1;
+            bool ok = s->ops->evaluate && s->ops->evaluate(s, c->condition, &truth) == 1;
             if (ok && truth)
-                Walk(s, st->thenList);
-            else if (st->elseList)
-                Walk(s, st->elseList);
+                Walk(s, c->trueList);
+            else if (c->falseList)
+                Walk(s, c->falseList);
             break;
         }
-        case PreInterpretorStatement::Define:
+        case PreInterpretorStatement::Define: {
+            const auto* d = static_cast<const PreInterpretorDefine*>(st);
             if (s->ops->define)
-                s->ops->define(s, st->name, st->value, 0);
-            if (!s->suppressDefines && out) {
-                out->Append("#define ");
-                out->Append(st->name);
-                out->Append(" ");
-                out->Append(st->value);
-                out->Append("\r\n");
+                s->ops->define(s, d->name, d->value, 0);
+            if (!s->hideDefines && out) {
+                Put(s, out, "#define ");
+                Put(s, out, d->name);
+                Put(s, out, " ");
+                Put(s, out, d->value);
+                Put(s, out, "\r\n");
             }
             break;
+        }
         case PreInterpretorStatement::Undefine:
             if (out) {
-                out->Append("#undef ");
-                out->Append(st->name);
-                out->Append("\r\n");
+                Put(s, out, "#undef ");
+                Put(s, out, static_cast<const PreInterpretorUndefine*>(st)->name);
+                Put(s, out, "\r\n");
             }
             break;
-        case PreInterpretorStatement::Declare: Declare(s, st); break;
-        case PreInterpretorStatement::Use: Use(s, st); break;
-        case PreInterpretorStatement::OutputSwitch: s->suppressDefines = st->flag == 0; break;
-        case PreInterpretorStatement::Builtin:
-            if (out && s->ops->writeBuiltin && IsBuiltinClass(st->varClass))
-                s->ops->writeBuiltin(s, st->varClass, out);
+        case PreInterpretorStatement::Declare: Declare(s, static_cast<const PreInterpretorDeclare*>(st)); break;
+        case PreInterpretorStatement::Use: Use(s, static_cast<const PreInterpretorUse*>(st)); break;
+        case PreInterpretorStatement::OutputSwitch:
+            s->hideDefines = static_cast<const PreInterpretorOutputSwitch*>(st)->flag == 0;
             break;
-        case PreInterpretorStatement::Raw:
-            if (out && st->text && st->length > 0) {
-                if (!out->memoryOwner && out->length + st->length > out->capacity) {
-                    RyReportCheck(__FILE__, __LINE__, "raw text fits the output buffer");
+        case PreInterpretorStatement::Builtin: {
+            const int32_t kind = static_cast<const PreInterpretorBuiltin*>(st)->kind;
+            if (out && s->ops->writeBuiltin && IsBuiltinKind(kind))
+                s->ops->writeBuiltin(s, kind, out);
+            break;
+        }
+        case PreInterpretorStatement::Raw: {
+            const auto* r = static_cast<const PreInterpretorRaw*>(st);
+            if (out && r->text && r->length > 0) {
+                if (!s->ops->append && !out->memoryOwner && (int64_t)out->length + r->length > out->capacity) {
+                    Fault(s, PreInterpretorFault::OutputFull);
                     break;
                 }
-                out->Append(st->text, (size_t)st->length);
+                Put(s, out, r->text, (size_t)r->length);
             }
             break;
+        }
         default: break;
         }
     }
@@ -174,9 +208,25 @@ void* PreInterpretorBumpAlloc(PreInterpretorState* s, uint32_t size, uint32_t al
     return (void*)at;
 }
 
+char* PreInterpretorBumpCopy(PreInterpretorState* s, const char* text)
+{
+    if (!text)
+        return nullptr;
+    size_t n = std::strlen(text) + 1;
+    if (n > UINT32_MAX)
+        return nullptr;
+    uint32_t alignment = 1;
+    while (alignment < n && alignment < 16)
+        alignment <<= 1;
+    char* copy = (char*)PreInterpretorBumpAlloc(s, (uint32_t)n, alignment);
+    if (copy)
+        std::memcpy(copy, text, n);
+    return copy;
+}
+
 const PreInterpretorSymbol* PreInterpretorFindSymbol(const PreInterpretorState* s, const char* name)
 {
-    for (int32_t i = 0; i < s->symbolCount && i < MAX_SYMBOLS; ++i)
+    for (int32_t i = 0; i < s->symbolsCount && i < MAX_SYMBOLS; ++i)
         if (s->symbols[i].name && std::strcmp(s->symbols[i].name, name) == 0)
             return &s->symbols[i];
     return nullptr;

@@ -25,32 +25,33 @@ struct Builder {
     }
     static void Define(PreInterpretorState* s, const char* name, const char* value, uint8_t flag)
     {
-        for (int32_t i = 0; i < s->symbolCount; ++i) {
+        for (int32_t i = 0; i < s->symbolsCount; ++i) {
             if (std::strcmp(s->symbols[i].name, name) == 0) {
                 s->symbols[i].value = value;
-                s->symbols[i].flag = flag;
+                s->symbols[i].shown = flag;
                 return;
             }
         }
-        if (s->symbolCount < MAX_SYMBOLS)
-            s->symbols[s->symbolCount++] = {name, value, flag};
+        if (s->symbolsCount < MAX_SYMBOLS)
+            s->symbols[s->symbolsCount++] = {name, value, flag};
     }
     static const char* Symbol(PreInterpretorState* s, const PreInterpretorVariable* v)
     {
-        std::string name = "USE_" + std::to_string(v->varClass) + "_" + v->name;
+        std::string name = "USE_" + std::to_string(v->kind) + "_" + v->name;
         char* copy = (char*)PreInterpretorBumpAlloc(s, (uint32_t)name.size() + 1, 1);
         std::memcpy(copy, name.c_str(), name.size() + 1);
         return copy;
     }
-    static void Builtin(PreInterpretorState*, int32_t varClass, StringBuffer* out)
+    static void Builtin(PreInterpretorState*, int32_t kind, StringBuffer* out)
     {
-        builtins.push_back(std::to_string(varClass));
+        builtins.push_back(std::to_string(kind));
         out->Append("<builtin>");
     }
 };
 
 const int32_t kRanks[] = {0, 5, 5, 9};
-const PreInterpretorOps kOps = {Builder::Evaluate, Builder::Define, Builder::Symbol, Builder::Builtin, kRanks, 4};
+const PreInterpretorOps kOps = {Builder::Evaluate, Builder::Define, Builder::Symbol, Builder::Builtin, kRanks, 4, 0, nullptr,
+                                nullptr};
 
 class PreInterpretorTest : public ::testing::Test {
 protected:
@@ -62,10 +63,14 @@ protected:
         state_->bumpEnd = bump_.data() + bump_.size();
         Builder::builtins.clear();
     }
-    PreInterpretorStatement* Add(PreInterpretorStatement s)
+    template <typename T>
+    T* Add(PreInterpretorStatement::Kind kind, T s)
     {
-        statements_.push_back(std::make_unique<PreInterpretorStatement>(s));
-        return statements_.back().get();
+        s.type = kind;
+        s.next = nullptr;
+        auto kept = std::make_shared<T>(s);
+        statements_.push_back(kept);
+        return kept.get();
     }
     // Links statements into a list and returns its head.
     static PreInterpretorStatement* List(std::initializer_list<PreInterpretorStatement*> items)
@@ -80,68 +85,60 @@ protected:
     }
     PreInterpretorStatement* Define(const char* name, const char* value)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Define;
+        PreInterpretorDefine s{};
         s.name = name;
         s.value = value;
-        return Add(s);
+        return Add(PreInterpretorStatement::Define, s);
     }
     PreInterpretorStatement* Undefine(const char* name)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Undefine;
+        PreInterpretorUndefine s{};
         s.name = name;
-        return Add(s);
+        return Add(PreInterpretorStatement::Undefine, s);
     }
     PreInterpretorStatement* If(const char* condition, PreInterpretorStatement* then, PreInterpretorStatement* other)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Conditional;
+        PreInterpretorConditional s{};
         s.condition = condition;
-        s.thenList = then;
-        s.elseList = other;
-        return Add(s);
+        s.trueList = then;
+        s.falseList = other;
+        return Add(PreInterpretorStatement::Conditional, s);
     }
-    PreInterpretorStatement* Declare(int32_t varClass, int32_t type, const char* name)
+    PreInterpretorStatement* Declare(int32_t kind, int32_t type, const char* name)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Declare;
-        s.varClass = varClass;
-        s.type = type;
+        PreInterpretorDeclare s{};
+        s.kind = kind;
+        s.declType = type;
         s.name = name;
-        s.text2 = "semantic";
-        return Add(s);
+        s.semanticText = "semantic";
+        return Add(PreInterpretorStatement::Declare, s);
     }
-    PreInterpretorStatement* Use(int32_t varClass, int32_t path, const char* name)
+    PreInterpretorStatement* Use(int32_t kind, int32_t path, const char* name)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Use;
-        s.varClass = varClass;
-        s.pathLength = path;
+        PreInterpretorUse s{};
+        s.kind = kind;
+        s.indirections = path;
         s.name = name;
-        return Add(s);
+        return Add(PreInterpretorStatement::Use, s);
     }
     PreInterpretorStatement* Switch(uint8_t flag)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::OutputSwitch;
+        PreInterpretorOutputSwitch s{};
         s.flag = flag;
-        return Add(s);
+        return Add(PreInterpretorStatement::OutputSwitch, s);
     }
     PreInterpretorStatement* Raw(const char* text)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Raw;
+        PreInterpretorRaw s{};
         s.text = text;
         s.length = (int32_t)std::strlen(text);
-        return Add(s);
+        return Add(PreInterpretorStatement::Raw, s);
     }
-    PreInterpretorStatement* Builtin(int32_t varClass)
+    PreInterpretorStatement* Builtin(int32_t kind)
     {
-        PreInterpretorStatement s{};
-        s.kind = PreInterpretorStatement::Builtin;
-        s.varClass = varClass;
-        return Add(s);
+        PreInterpretorBuiltin s{};
+        s.kind = kind;
+        return Add(PreInterpretorStatement::Builtin, s);
     }
     std::string Run(PreInterpretorStatement* first)
     {
@@ -154,14 +151,22 @@ protected:
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < state_->variableCount; ++i)
-            names.push_back(std::to_string(state_->variables[i]->varClass) + ":" + state_->variables[i]->name);
+        for (int32_t i = 0; i < state_->variablesCount; ++i)
+            names.push_back(std::to_string(state_->variables[i]->kind) + ":" + state_->variables[i]->name);
         return names;
+    }
+
+    const PreInterpretorVariable* Variable(const char* name) const
+    {
+        for (int32_t i = 0; i < state_->variablesCount; ++i)
+            if (std::strcmp(state_->variables[i]->name, name) == 0)
+                return state_->variables[i];
+        return nullptr;
     }
 
     std::unique_ptr<PreInterpretorState> state_;
     std::vector<uint8_t> bump_ = std::vector<uint8_t>(16384);
-    std::vector<std::unique_ptr<PreInterpretorStatement>> statements_;
+    std::vector<std::shared_ptr<void>> statements_;
 };
 
 TEST_F(PreInterpretorTest, WritesDefinesUndefinesAndRawText)
@@ -208,7 +213,7 @@ TEST_F(PreInterpretorTest, VariablesKeepRankOrder)
     const PreInterpretorVariable* v = state_->variables[0];
     EXPECT_EQ(v->pass, 4);
     EXPECT_EQ(v->useCount, 0);
-    EXPECT_STREQ(v->text2, "semantic");
+    EXPECT_STREQ(v->semanticText, "semantic");
     EXPECT_EQ((uintptr_t)v % 16, 0u);
     EXPECT_GE((const uint8_t*)v->name, bump_.data()); // copied into the bump area
 }
@@ -252,13 +257,77 @@ TEST_F(PreInterpretorTest, LimitsFailSafely)
     state_->bumpEnd = bump_.data() + bump_.size();
     for (const std::string& n : names)
         PreInterpretorExecute(state_.get(), Declare(8208, 1, n.c_str()), nullptr);
-    EXPECT_EQ(state_->variableCount, MAX_VARIABLES);
+    EXPECT_EQ(state_->variablesCount, MAX_VARIABLES);
 
     // A full bump area declares nothing more.
-    state_->variableCount = 0;
+    state_->variablesCount = 0;
     state_->bumpEnd = state_->bump + 8;
     PreInterpretorExecute(state_.get(), Declare(8208, 1, "late"), nullptr);
-    EXPECT_EQ(state_->variableCount, 0);
+    EXPECT_EQ(state_->variablesCount, 0);
+}
+
+// A builder that keeps variable records in its own table, takes every fault
+// and writes text through its own append.
+struct OwnBuilder {
+    static inline std::vector<PreInterpretorFault> faults;
+    static inline std::string appended;
+    static void Fault(PreInterpretorState*, PreInterpretorFault fault) { faults.push_back(fault); }
+    static void Append(PreInterpretorState*, StringBuffer*, const char* bytes, size_t count)
+    {
+        appended.append(bytes, count);
+    }
+};
+
+const PreInterpretorOps kOwnOps = {Builder::Evaluate, Builder::Define, Builder::Symbol, Builder::Builtin, kRanks, 4, -1,
+                                   OwnBuilder::Fault, OwnBuilder::Append};
+
+TEST_F(PreInterpretorTest, BuilderOperationsReplaceTheDefaults)
+{
+    OwnBuilder::faults.clear();
+    OwnBuilder::appended.clear();
+    state_->ops = &kOwnOps;
+    std::vector<PreInterpretorVariable> pool(MAX_VARIABLES);
+    state_->variablePool = pool.data();
+    uint8_t* const bumpStart = state_->bump;
+
+    // Records come from the pool in declaration order; only strings use the bump area.
+    Run(List({Declare(8208, 1, "a"), Declare(8208, 99, "unranked"), Declare(8208, 3, "abcdefghijklmnopq")}));
+    ASSERT_EQ(state_->variablesCount, 3);
+    EXPECT_EQ(&pool[0], Variable("a"));
+    EXPECT_EQ(&pool[1], Variable("unranked"));
+    EXPECT_EQ(&pool[2], Variable("abcdefghijklmnopq"));
+    // A type outside the rank table ranks otherRank (-1 here): it goes last.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"8208:abcdefghijklmnopq", "8208:a", "8208:unranked"}));
+    // Strings are aligned to the smaller of length + 1 and 16, as a power of two.
+    EXPECT_EQ((uintptr_t)pool[0].name % 2, 0u);
+    EXPECT_EQ((uintptr_t)pool[1].name % 16, 0u);
+    EXPECT_EQ((uintptr_t)pool[2].name % 16, 0u);
+    EXPECT_GE((const uint8_t*)pool[0].name, bumpStart);
+
+    // All text goes through the builder's append, whatever the buffer.
+    char fixed[4];
+    StringBuffer out{fixed, 0, (int32_t)sizeof fixed, false};
+    RyClearCheckReport();
+    PreInterpretorExecute(state_.get(), List({Define("D", "v"), Raw("longer than four"), Undefine("D")}), &out);
+    EXPECT_EQ(OwnBuilder::appended, "#define D v\r\nlonger than four#undef D\r\n");
+    EXPECT_EQ(out.length, 0);
+
+    // Faults go to the builder instead of the check report.
+    for (int32_t i = 3; i < MAX_VARIABLES; ++i) {
+        pool[(size_t)i].name = "";
+        state_->variables[i] = &pool[(size_t)i];
+    }
+    state_->variablesCount = MAX_VARIABLES;
+    PreInterpretorExecute(state_.get(), Declare(8208, 1, "over"), nullptr);
+    state_->variablesCount = 3;
+    PreInterpretorExecute(state_.get(), Use(8208, 1, "NOT_A_SYMBOL"), nullptr);
+    state_->bumpEnd = state_->bump;
+    PreInterpretorExecute(state_.get(), Declare(8208, 1, "late"), nullptr);
+    EXPECT_EQ(OwnBuilder::faults, (std::vector<PreInterpretorFault>{PreInterpretorFault::VariableLimit,
+                                                                     PreInterpretorFault::UnresolvedName,
+                                                                     PreInterpretorFault::BumpFull}));
+    EXPECT_EQ(state_->variablesCount, 3);
+    EXPECT_STREQ(RyLastCheckReport(), "");
 }
 
 } // namespace

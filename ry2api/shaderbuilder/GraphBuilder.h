@@ -4,6 +4,7 @@
 // the node formats, the list of named source texts that includes resolve
 // against, and the builder that turns source text into nodes once at start-up.
 
+#include "ry2api/rycore/rypreinterp.h"
 #include "ry2api/shaderbuilder/ShaderText.h"
 
 #include <cstdint>
@@ -48,58 +49,32 @@ struct CondNode {
     char* value;
 };
 
+// The graph nodes are the statements of the engine's pre-interpreter walk.
 enum PreNodeType : int32_t {
-    PRE_NODE_CONDITIONAL = 0,
-    PRE_NODE_DEFINE = 1,
-    PRE_NODE_UNDEF = 2,
-    PRE_NODE_DECLARATION = 3,
-    PRE_NODE_USE = 4,
-    PRE_NODE_SHOW_DEFINES = 5,
-    PRE_NODE_ANCHOR = 6,
-    PRE_NODE_TEXT = 7,
+    PRE_NODE_CONDITIONAL = PreInterpretorStatement::Conditional,
+    PRE_NODE_DEFINE = PreInterpretorStatement::Define,
+    PRE_NODE_UNDEF = PreInterpretorStatement::Undefine,
+    PRE_NODE_DECLARATION = PreInterpretorStatement::Declare,
+    PRE_NODE_USE = PreInterpretorStatement::Use,
+    PRE_NODE_SHOW_DEFINES = PreInterpretorStatement::OutputSwitch,
+    PRE_NODE_ANCHOR = PreInterpretorStatement::Builtin,
+    PRE_NODE_TEXT = PreInterpretorStatement::Raw,
 };
 
-struct PreNode {
-    int32_t type;
-    PreNode* next;
-};
-struct PreNodeConditional : PreNode {
-    PreNode* trueList;
-    PreNode* falseList;
-    CondNode* condition;
-};
-struct PreNodeDefine : PreNode {
-    const char* name;
-    const char* value; // null without a value
-};
-struct PreNodeUndef : PreNode {
-    const char* name;
-};
-struct PreNodeDeclaration : PreNode {
-    int32_t kind;
-    int32_t declType; // type id
-    int32_t arraySize; // -1 none, -2 open
-    const char* name;
-    int32_t semanticId;
-    const char* semanticText; // only for semantic id 0
-    int32_t vertexRegister;
-    int32_t pixelRegister;
-};
-struct PreNodeUse : PreNode {
-    int32_t kind;
-    int32_t indirections;
-    const char* name;
-};
-struct PreNodeShowDefines : PreNode {
-    uint8_t flag;
-};
-struct PreNodeAnchor : PreNode {
-    int32_t kind;
-};
-struct PreNodeText : PreNode {
-    const char* text;
-    int32_t length;
-};
+using PreNode = PreInterpretorStatement;
+using PreNodeConditional = PreInterpretorConditional; // condition: a CondNode tree
+using PreNodeDefine = PreInterpretorDefine;
+using PreNodeUndef = PreInterpretorUndefine;
+using PreNodeDeclaration = PreInterpretorDeclare; // arraySize -1 none, -2 open; semanticText only for semantic id 0
+using PreNodeUse = PreInterpretorUse;
+using PreNodeShowDefines = PreInterpretorOutputSwitch;
+using PreNodeAnchor = PreInterpretorBuiltin;
+using PreNodeText = PreInterpretorRaw;
+
+inline const CondNode* PreNodeCondition(const PreNodeConditional* node)
+{
+    return static_cast<const CondNode*>(node->condition);
+}
 
 // Variable kinds.
 enum : int32_t {

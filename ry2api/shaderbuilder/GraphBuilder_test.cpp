@@ -43,10 +43,10 @@ TEST_F(GraphBuilderTest, IfElifElifElseChainHangsEachBranchInTheFalseListOfTheOn
     const auto nodes = Nodes(g.Build("#if A\na\n#elif B\nb\n#elif C\nc\n#else\nd\n#endif\nafter\n"));
     ASSERT_EQ(nodes.size(), 2u);
     const auto* ifA = AsIf(nodes[0]);
-    EXPECT_EQ(Str(ifA->condition->value), "A");
+    EXPECT_EQ(Str(PreNodeCondition(ifA)->value), "A");
     EXPECT_EQ(NodeText(ifA->trueList), "a\n");
     const auto* elifB = AsIf(ifA->falseList);
-    EXPECT_EQ(Str(elifB->condition->value), "B");
+    EXPECT_EQ(Str(PreNodeCondition(elifB)->value), "B");
     EXPECT_EQ(NodeText(elifB->trueList), "b\n");
     const auto* elifC = AsIf(elifB->falseList);
     EXPECT_EQ(NodeText(elifC->trueList), "c\n");
@@ -93,11 +93,11 @@ TEST_F(GraphBuilderTest, IfdefAndIfndefBuildConditionsOnDefined)
     ASSERT_EQ(nodes.size(), 1u);
     const auto* outer = AsIf(nodes[0]);
     const auto* ifdef = AsIf(outer->trueList);
-    EXPECT_EQ(Str(ifdef->condition->value), "defined");
-    EXPECT_EQ(Str(ifdef->condition->lc->lc->value), "A");
+    EXPECT_EQ(Str(PreNodeCondition(ifdef)->value), "defined");
+    EXPECT_EQ(Str(PreNodeCondition(ifdef)->lc->lc->value), "A");
     const auto* ifndef = AsIf(ifdef->next);
-    EXPECT_EQ(Str(ifndef->condition->value), "!");
-    EXPECT_EQ(Str(ifndef->condition->lc->value), "defined");
+    EXPECT_EQ(Str(PreNodeCondition(ifndef)->value), "!");
+    EXPECT_EQ(Str(PreNodeCondition(ifndef)->lc->value), "defined");
     // The endif of each closes only its own node, so the text stays in the outer branch.
     EXPECT_EQ(NodeText(ifndef->next), "rest\n");
 }

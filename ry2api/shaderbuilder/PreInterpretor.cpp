@@ -26,8 +26,87 @@ bool AllDigits(const char* text, int32_t* value)
 
 } // namespace
 
-PreInterpretor::PreInterpretor(int32_t mode) : namingMode(mode)
+// ---------------------------------------------------------------------------
+// The interpretor's side of the statement walk
+
+namespace {
+
+PreInterpretor* Of(PreInterpretorState* state) { return static_cast<PreInterpretor*>(state); }
+
+int32_t EvaluateOp(PreInterpretorState* state, const void* condition, int32_t* result)
 {
+    return Of(state)->Evaluate(static_cast<const CondNode*>(condition), result) ? 1 : 0;
+}
+
+void DefineOp(PreInterpretorState* state, const char* name, const char* value, uint8_t shown)
+{
+    Of(state)->Define(name, value, shown);
+}
+
+const char* UseNameOp(PreInterpretorState* state, const PreInterpretorVariable* variable)
+{
+    return Of(state)->UseName(variable);
+}
+
+void AnchorOp(PreInterpretorState* state, int32_t kind, StringBuffer* out)
+{
+    PreInterpretor* in = Of(state);
+    if (kind & PRE_KIND_UNIFORM_BIT)
+        in->EmitUniforms(out);
+    else if (kind == PRE_KIND_ATTRIBUTE)
+        in->EmitVertexInput(out);
+    else if (kind == PRE_KIND_VARYING)
+        in->EmitVertexOutput(out);
+    else if (kind == PRE_KIND_VS_LOCAL)
+        in->EmitVertexLocals(out);
+    else if (kind == PRE_KIND_FS_LOCAL)
+        in->EmitFragmentLocals(out);
+}
+
+void FaultOp(PreInterpretorState* state, PreInterpretorFault fault)
+{
+    switch (fault) {
+    case PreInterpretorFault::VariableLimit:
+        RyAssertFail("PreInterpretor", __LINE__, "variablesCount < MAX_VARIABLES");
+    case PreInterpretorFault::BumpFull: {
+        const RyBumpArena& arena = Of(state)->declarationArena;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s full (%zu bytes)", arena.name, arena.Size());
+        RyAssertFail("ShaderBuilderGen", __LINE__, text);
+    }
+    case PreInterpretorFault::OutputFull:
+        RyAssertFail("PreInterpretor", __LINE__, "memoryOwner");
+    case PreInterpretorFault::UnresolvedName:
+        break; // the use marks nothing
+    }
+}
+
+void AppendOp(PreInterpretorState*, StringBuffer* out, const char* bytes, size_t count)
+{
+    StringBufferAppendChecked(out, bytes, count);
+}
+
+// Declarations are ordered by the component count of their type.
+struct TypeRanks {
+    int32_t rank[RY_STYPE_HOOK + 1];
+    TypeRanks()
+    {
+        for (int32_t type = 0; type <= RY_STYPE_HOOK; ++type)
+            rank[type] = RyShaderTypeComponents(type);
+    }
+};
+const TypeRanks kTypeRanks;
+
+const PreInterpretorOps kOps = {EvaluateOp, DefineOp, UseNameOp, AnchorOp, kTypeRanks.rank, RY_STYPE_HOOK + 1, -1,
+                                FaultOp,    AppendOp};
+
+} // namespace
+
+PreInterpretor::PreInterpretor(int32_t mode) : PreInterpretorState{}, namingMode(mode)
+{
+    ops = &kOps;
+    variablePool = declarationRecords_;
+    pass = namingMode; // new declaration records carry the naming mode
     Tokenizer classes; // fills the character classes on first use
     (void)classes;
     symbolArena.Create(PRE_SYMBOL_ARENA_BYTES, "symbol arena");
@@ -55,10 +134,7 @@ PreInterpretor::~PreInterpretor()
 
 PreSymbol* PreInterpretor::Find(const char* name) const
 {
-    for (int32_t i = 0; i < symbolsCount; ++i)
-        if (std::strcmp(symbols[i]->name, name) == 0)
-            return symbols[i];
-    return nullptr;
+    return const_cast<PreSymbol*>(PreInterpretorFindSymbol(this, name));
 }
 
 const PreSymbol* PreInterpretor::FindSymbol(const char* name) const { return Find(name); }
@@ -81,11 +157,10 @@ void PreInterpretor::Define(const char* name, const char* value, uint8_t shown)
     }
     if (symbolsCount >= MAX_SYMBOLS)
         RyAssertFail("PreInterpretor", __LINE__, "symbolsCount < MAX_SYMBOLS");
-    PreSymbol* symbol = &symbolRecords_[symbolsCount];
+    PreSymbol* symbol = &symbols[symbolsCount++];
     symbol->name = symbolArena.CopyString(name);
     symbol->value = value ? symbolArena.CopyString(value) : nullptr;
     symbol->shown = shown;
-    symbols[symbolsCount++] = symbol;
 }
 
 bool PreInterpretor::Evaluate(const CondNode* node, int32_t* value)
@@ -164,59 +239,6 @@ const PreDeclaration* PreInterpretor::FindDeclaration(int32_t kind, const char* 
     return nullptr;
 }
 
-void PreInterpretor::Declare(const PreNodeDeclaration* node)
-{
-    if (FindDeclaration(node->kind, node->name))
-        return;
-    if (variablesCount >= MAX_VARIABLES)
-        RyAssertFail("PreInterpretor", __LINE__, "variablesCount < MAX_VARIABLES");
-    PreDeclaration* d = &declarationRecords_[variablesCount];
-    d->kind = node->kind;
-    d->type = node->declType;
-    d->arrayCount = node->arraySize;
-    d->name = declarationArena.CopyString(node->name);
-    d->semanticId = node->semanticId;
-    d->semanticText = node->semanticText ? declarationArena.CopyString(node->semanticText) : nullptr;
-    d->vertexRegister = node->vertexRegister;
-    d->pixelRegister = node->pixelRegister;
-    d->useCount = 0;
-    d->namingMode = namingMode;
-    // Larger types first; a new record goes after every one at least as large.
-    const int32_t count = RyShaderTypeComponents(d->type);
-    int32_t at = 0;
-    while (at < variablesCount && RyShaderTypeComponents(variables[at]->type) >= count)
-        ++at;
-    std::memmove(&variables[at + 1], &variables[at], sizeof(variables[0]) * static_cast<size_t>(variablesCount - at));
-    variables[at] = d;
-    ++variablesCount;
-}
-
-void PreInterpretor::Use(const PreNodeUse* node)
-{
-    const char* name = node->name;
-    for (int32_t i = 0; i < node->indirections; ++i) {
-        const PreSymbol* symbol = Find(name);
-        if (!symbol || !symbol->value)
-            return;
-        name = symbol->value;
-    }
-    const PreDeclaration* found = FindDeclaration(node->kind, name);
-    if (!found)
-        found = FindDeclaration(0x1020, name);
-    if (!found)
-        found = FindDeclaration(0x2020, name);
-    if (!found && (node->kind & PRE_KIND_UNIFORM_BIT)) {
-        for (int32_t i = 0; i < variablesCount && !found; ++i)
-            if ((variables[i]->kind & 0x4000) && (variables[i]->kind & 0x20) && std::strcmp(variables[i]->name, name) == 0)
-                found = variables[i];
-    }
-    if (!found)
-        return;
-    PreDeclaration* d = const_cast<PreDeclaration*>(found);
-    ++d->useCount;
-    Define(UseName(d), nullptr, 0);
-}
-
 const char* PreInterpretor::UseName(const PreDeclaration* d)
 {
     guardName.length = 0;
@@ -256,7 +278,7 @@ int32_t PreInterpretor::UniformArrayLimit(const char* name) const
 void PreInterpretor::WriteDefines(StringBuffer* out)
 {
     for (int32_t i = 0; i < symbolsCount; ++i) {
-        const PreSymbol* s = symbols[i];
+        const PreSymbol* s = &symbols[i];
         if (!s->shown)
             continue;
         StringBufferAppendChecked(out, "#define ");
@@ -287,73 +309,9 @@ const char* PreInterpretor::SemanticText(const PreDeclaration* d) const
 
 void PreInterpretor::Run(const PreNode* first, StringBuffer* out)
 {
-    StringBuffer* saved = output;
-    output = out;
-    for (const PreNode* node = first; node; node = node->next) {
-        switch (node->type) {
-        case PRE_NODE_CONDITIONAL: {
-            const auto* n = static_cast<const PreNodeConditional*>(node);
-            int32_t value = 0;
-            if (Evaluate(n->condition, &value) && value != 0)
-                Run(n->trueList, out);
-            else if (n->falseList)
-                Run(n->falseList, out);
-            break;
-        }
-        case PRE_NODE_DEFINE: {
-            const auto* n = static_cast<const PreNodeDefine*>(node);
-            Define(n->name, n->value, 0);
-            if (!hideDefines && out) {
-                StringBufferAppendChecked(out, "#define ");
-                StringBufferAppendChecked(out, n->name);
-                StringBufferAppendChecked(out, " ");
-                if (n->value)
-                    StringBufferAppendChecked(out, n->value);
-                StringBufferAppendChecked(out, "\r\n");
-            }
-            break;
-        }
-        case PRE_NODE_UNDEF:
-            if (out) {
-                StringBufferAppendChecked(out, "#undef ");
-                StringBufferAppendChecked(out, static_cast<const PreNodeUndef*>(node)->name);
-                StringBufferAppendChecked(out, "\r\n");
-            }
-            break;
-        case PRE_NODE_DECLARATION:
-            Declare(static_cast<const PreNodeDeclaration*>(node));
-            break;
-        case PRE_NODE_USE:
-            Use(static_cast<const PreNodeUse*>(node));
-            break;
-        case PRE_NODE_SHOW_DEFINES:
-            hideDefines = static_cast<const PreNodeShowDefines*>(node)->flag ? 0 : 1;
-            break;
-        case PRE_NODE_ANCHOR: {
-            if (!out)
-                break;
-            const int32_t kind = static_cast<const PreNodeAnchor*>(node)->kind;
-            if (kind & PRE_KIND_UNIFORM_BIT)
-                EmitUniforms(out);
-            else if (kind == PRE_KIND_ATTRIBUTE)
-                EmitVertexInput(out);
-            else if (kind == PRE_KIND_VARYING)
-                EmitVertexOutput(out);
-            else if (kind == PRE_KIND_VS_LOCAL)
-                EmitVertexLocals(out);
-            else if (kind == PRE_KIND_FS_LOCAL)
-                EmitFragmentLocals(out);
-            break;
-        }
-        case PRE_NODE_TEXT:
-            if (out) {
-                const auto* n = static_cast<const PreNodeText*>(node);
-                StringBufferAppendChecked(out, n->text, static_cast<size_t>(n->length));
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    output = saved;
+    // Variable strings go to the declaration arena for the walk.
+    bump = declarationArena.current;
+    bumpEnd = declarationArena.end;
+    PreInterpretorExecute(this, const_cast<PreNode*>(first), out);
+    declarationArena.current = bump;
 }

@@ -14,31 +14,23 @@ constexpr int32_t TEXCOORDS_COUNT = 16;
 constexpr uint32_t PRE_SYMBOL_ARENA_BYTES = 16384;
 constexpr uint32_t PRE_DECLARATION_ARENA_BYTES = 35840;
 
-struct PreSymbol {
-    const char* name;
-    const char* value; // null: defined without a value
-    uint8_t shown;     // written as a #define at the head of the generated texts
-};
+// A symbol: name, value (null: defined without a value) and whether it is
+// written as a #define at the head of the generated texts.
+using PreSymbol = PreInterpretorSymbol;
 
-struct PreDeclaration {
-    int32_t kind;
-    int32_t type;
-    int32_t arrayCount; // -1 none, -2 the uniform array limit of the name
-    const char* name;
-    int32_t semanticId;
-    const char* semanticText;
-    int32_t vertexRegister;
-    int32_t pixelRegister;
-    int32_t useCount;
-    int32_t namingMode;
-};
+// A declaration record: kind, type, array count (-1 none, -2 the uniform
+// array limit of the name), name, semantic id and text, registers, use count;
+// its last word holds the interpretor's naming mode.
+using PreDeclaration = PreInterpretorVariable;
 
 struct PreUniformArrayLimit {
     char uniformName[16];
     int32_t limit;
 };
 
-class PreInterpretor {
+// The interpretor is the state of the engine's statement walk; the graph
+// nodes are its statements.
+class PreInterpretor : public PreInterpretorState {
 public:
     explicit PreInterpretor(int32_t namingMode);
     ~PreInterpretor();
@@ -69,15 +61,10 @@ public:
     void EmitFragmentLocals(StringBuffer* out);
     void EmitUniforms(StringBuffer* out);
 
-    PreSymbol* symbols[MAX_SYMBOLS] = {};
-    int32_t symbolsCount = 0;
-    PreDeclaration* variables[MAX_VARIABLES] = {};
-    int32_t variablesCount = 0;
     PreUniformArrayLimit uniformArrayLimits[MAX_UNIFORMARRAYLIMITS] = {};
     int32_t uniformArrayLimitsCount = 0;
     RyBumpArena symbolArena;
     RyBumpArena declarationArena;
-    uint8_t hideDefines = 0;
     // Naming mode 0: "shared " prefixes and semantic texts on uniform lines.
     uint8_t sharedPrefix = 0;
     uint8_t uniformSemantics = 0;
@@ -91,16 +78,12 @@ public:
     int32_t colourInterpolators = 2;
     const char* centroidSuffix;
     StringBuffer guardName;
-    StringBuffer* output = nullptr;
     int32_t stage = 0; // 0 vertex, 1 pixel
 
 private:
-    void Declare(const PreNodeDeclaration* node);
-    void Use(const PreNodeUse* node);
     void DefineGuard(StringBuffer* out, const PreDeclaration* declaration, bool tab);
     const char* ArrayText(const PreDeclaration* declaration, char* text, size_t size) const;
     PreSymbol* Find(const char* name) const;
 
-    PreSymbol symbolRecords_[MAX_SYMBOLS] = {};
     PreDeclaration declarationRecords_[MAX_VARIABLES] = {};
 };

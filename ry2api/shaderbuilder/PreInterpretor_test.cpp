@@ -232,6 +232,35 @@ TEST_F(RunTest, MoreThanTheDeclarationLimitIsFatal)
     EXPECT_NE(FatalText([&] { in.Run(g.head, nullptr); }).find("variablesCount < MAX_VARIABLES"), std::string::npos);
 }
 
+TEST_F(RunTest, DeclarationStringsLiveInTheDeclarationArenaAcrossRuns)
+{
+    SmallGraph first, second;
+    first.Build("#pragma ry2_declare(vs_local, float, alpha, default)\n");
+    second.Build("#pragma ry2_declare(fs_local, float2, beta, default)\n");
+    PreInterpretor in(1);
+    in.Run(first.head, nullptr);
+    const uint8_t* afterFirst = in.declarationArena.current;
+    in.Run(second.head, nullptr);
+    const PreDeclaration* alpha = in.FindDeclaration(0x2002, "alpha");
+    const PreDeclaration* beta = in.FindDeclaration(0x1004, "beta");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(beta, nullptr);
+    EXPECT_STREQ(alpha->name, "alpha");
+    EXPECT_STREQ(beta->name, "beta");
+    EXPECT_EQ(alpha->pass, 1); // the naming mode
+    for (const PreDeclaration* d : {alpha, beta}) {
+        EXPECT_GE(reinterpret_cast<const uint8_t*>(d->name), in.declarationArena.base);
+        EXPECT_LT(reinterpret_cast<const uint8_t*>(d->name), in.declarationArena.current);
+    }
+    EXPECT_GE(reinterpret_cast<const uint8_t*>(beta->name), afterFirst);
+
+    // A full arena is fatal and names it.
+    in.declarationArena.current = in.declarationArena.end;
+    SmallGraph third;
+    third.Build("#pragma ry2_declare(vs_local, float, gamma, default)\n");
+    EXPECT_NE(FatalText([&] { in.Run(third.head, nullptr); }).find("declaration arena full"), std::string::npos);
+}
+
 TEST_F(RunTest, MalformedOperandIsFatal)
 {
     // A tree whose operand begins with an operator character cannot come from
