@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
 #include "ry2api/rymesh/ryrendermesh.h"
@@ -441,6 +442,7 @@ protected:
         DeviceCreateTest::SetUp();
         memory_.assign(1 << 16, 0);
         cursor_ = memory_.data();
+        RyRenderStateEmitReset(); // the frame memory is handed out again
         RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
     }
     void TearDown() override
@@ -597,6 +599,7 @@ TEST_P(ScreenFrameTest, RecordedSceneIsDrawnInItsContextsMainLayer)
     for (bool drawn : {true, false, true}) {
         SCOPED_TRACE(drawn ? "drawn" : "nothing recorded");
         cursor_ = memory_.data(); // the frame memory of the frame drawn last is free again
+        RyRenderStateEmitReset();  // as the frame step does when it hands the memory out again
         RyRndrBeginScene();
         if (drawn) {
             RyDListMarkDrawn(material->dlistRecord);
@@ -725,6 +728,7 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
         context.lights[0] = c.lights ? &light : nullptr;
         context.lightCount = c.lights;
         cursor_ = memory_.data();
+        RyRenderStateEmitReset(); // the frame memory is handed out again
         RyRndrBeginScene();
         RyDListMarkDrawn(material->dlistRecord);
         const RyDListDrawItem item = {179, &scene};
