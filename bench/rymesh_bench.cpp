@@ -1,4 +1,5 @@
 #include "ry2api/rymesh/rymeshread.h"
+#include "ry2api/ry3d/ryvtxstream.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
@@ -69,6 +70,30 @@ void BM_memcpy_SameBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size()));
 }
 BENCHMARK(BM_memcpy_SameBytes);
+
+// The stream conversion alone, halves widened to f32 (28 file bytes a vertex
+// to 40), beside the memcpy of the same file bytes above.
+void BM_RyVtxStreamConvert_Halves(benchmark::State& state)
+{
+    RyD3D.caps.DeclTypes = 0;
+    uint16_t stored[16] = {};
+    stored[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_HALF_4, 0);
+    stored[RYMESH_NORMAL] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 8);
+    stored[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 20);
+    stored[RYMESH_UV0] = RyVertexDescEntry(RYMESH_TYPE_HALF_2, 24);
+    uint16_t device[16];
+    RyVtxLayoutAdapt(device, stored);
+    std::vector<uint8_t> src(kVertices * 28, 0x3C), dst(size_t(kVertices) * RyVertexDescStride(device));
+    RyVertexBuffer mesh;
+    mesh.vertexCount = kVertices;
+    mesh.block.byteSize = uint32_t(dst.size());
+    for (auto _ : state) {
+        RyVtxStreamConvert(&mesh, src.data(), stored, dst.data(), device, src.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+}
+BENCHMARK(BM_RyVtxStreamConvert_Halves);
 
 // 2,000 meshes over 50 layouts a frame, drawn in layout order; "device calls"
 // counts the declarations, stream bindings and draws asked of the device.

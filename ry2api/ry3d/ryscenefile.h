@@ -460,6 +460,8 @@ struct RyGScene {
     uint16_t* texAnimFrameList = nullptr;
     void* animTexSet = nullptr; // made from the "TANB" blocks by their owner (RyTexAnimSet)
     RySceneDisplay* displayRecord = nullptr;
+    // Per-instance world bounds of the specials; null when the scene keeps none.
+    struct RySceneInstanceData* instanceData = nullptr;
     // The locators' players: one view per curve set of the "ALA3" set (null
     // where the curve set is empty), made by the owner of the curve sets.
     uint16_t curveSetCount = 0;
