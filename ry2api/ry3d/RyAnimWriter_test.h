@@ -82,6 +82,7 @@ private:
         std::vector<uint16_t> codes;
         std::vector<float> pairs;
         std::vector<const TestAnimComponent*> keyed;
+        std::vector<uint16_t> keyedCodes;
         for (const TestAnimJoint& j : s.joints)
             for (int g = 0; g < 3; ++g) {
                 if (!Stored(s, g, j.mask)) continue;
@@ -90,11 +91,11 @@ private:
                     codes.push_back(c.code);
                     if (!Present(g, j.mask)) continue;
                     uint16_t code = (s.flags & RY_ANIM_FLAG_SHORT_CODES) ? (c.code & 0x7FFF) : c.code;
-                    if (code < 14) keyed.push_back(&c);
+                    if (code < 14) keyed.push_back(&c), keyedCodes.push_back(code);
                     if (code <= 10) pairs.push_back(c.scale), pairs.push_back(c.offset);
                 }
             }
-        for (const TestAnimComponent* c : keyed) groupStride += RyAnimCodeGroupBytes(c->code);
+        for (uint16_t code : keyedCodes) groupStride += RyAnimCodeGroupBytes(code);
         const uint32_t groups = (s.keyCount + 3) / 4 + 2;
 
         const uint32_t pairsAt = Append(static_cast<uint32_t>(pairs.size() * 4));
@@ -114,10 +115,11 @@ private:
         streamOffset = Append(groups * groupStride + 1, 16);
 
         uint32_t off = 0;
-        for (const TestAnimComponent* c : keyed) {
-            if (c->code == 6 || c->code == 7 || c->code == 11)
-                for (uint32_t g = 0; g < groups; ++g) WriteGroup(*c, s.keyCount, g, streamOffset + g * groupStride + off);
-            off += RyAnimCodeGroupBytes(c->code);
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            const uint16_t code = keyedCodes[i];
+            if (code == 6 || code == 7 || code == 11)
+                for (uint32_t g = 0; g < groups; ++g) WriteGroup(*keyed[i], code, s.keyCount, g, streamOffset + g * groupStride + off);
+            off += RyAnimCodeGroupBytes(code);
         }
 
         Put32(0, 0x414E4900u | s.version);
@@ -144,14 +146,14 @@ private:
         return c.keys[static_cast<size_t>(std::clamp<int64_t>(k, 0, last))];
     }
 
-    void WriteGroup(const TestAnimComponent& c, uint32_t keyCount, uint32_t g, uint32_t at)
+    void WriteGroup(const TestAnimComponent& c, uint16_t code, uint32_t keyCount, uint32_t g, uint32_t at)
     {
-        if (c.code == 11) {
+        if (code == 11) {
             for (uint32_t j = 0; j < 4; ++j) PutF(at + 4 * j, KeyAt(c, keyCount, 4 * g + j));
             return;
         }
-        const double top = c.code == 6 ? 255.0 : 65535.0;
-        const double D = c.code == 6 ? 63.0 : 4095.0;
+        const double top = code == 6 ? 255.0 : 65535.0;
+        const double D = code == 6 ? 63.0 : 4095.0;
         auto q = [&](int64_t k) {
             return std::clamp(std::round(static_cast<double>((KeyAt(c, keyCount, k) - c.offset) / c.scale)), 0.0, top);
         };
@@ -161,7 +163,7 @@ private:
             const double v = q(4 * g + j);
             f[j] = b == a ? 0 : static_cast<uint32_t>(std::clamp(std::round((v - a) / (b - a) * D), 0.0, D));
         }
-        if (c.code == 6) {
+        if (code == 6) {
             Put32(at, static_cast<uint32_t>(a) | (f[0] << 8) | (f[1] << 14) | (f[2] << 20) | (f[3] << 26));
         } else {
             Put16(at, static_cast<uint16_t>(a));

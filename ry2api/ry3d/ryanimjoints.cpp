@@ -256,14 +256,18 @@ void RyAnimSampleRange(RyAnimJointState* state, const RyAnimData* anim, float ti
     if (!state) state = RyAnimDefaultPose();
     const uint32_t n = static_cast<uint32_t>(SkeletonJoints(skeleton));
     state->jointCount = anim->jointCount;
+    // s and the joints after it that descend from it (parents come first).
+    // A next sibling alone would not end the range of a leaf whose parent
+    // has no later child.
     uint32_t end = n;
     if (s != 0 && s < n) {
-        const uint8_t parent = skeleton->joints[s].parent;
-        for (uint32_t j = s + 1; j < n; ++j)
-            if (skeleton->joints[j].parent == parent) {
-                end = j;
-                break;
-            }
+        std::vector<uint8_t> inside(n, 0);
+        inside[s] = 1;
+        for (end = s + 1; end < n; ++end) {
+            const uint8_t parent = skeleton->joints[end].parent;
+            if (parent == 255 || parent >= end || !inside[parent]) break;
+            inside[end] = 1;
+        }
     }
     const int32_t length = s < end ? static_cast<int32_t>(end - s) : 0;
     if (replace) {
