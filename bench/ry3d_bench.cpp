@@ -569,3 +569,83 @@ void BM_squishDecompressCompress(benchmark::State& state)
 BENCHMARK(BM_squishDecompressCompress)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+
+namespace {
+
+// 2-D rectangles through the primitive batches into the frame's vertex pool
+// (the shared dynamic buffer), in vertex bytes per second.
+struct RectBench {
+    std::vector<uint8_t> frame = std::vector<uint8_t>(1 << 22);
+    uint8_t* frameCursor = nullptr;
+    std::vector<uint8_t> arena = std::vector<uint8_t>(1 << 24);
+    uint8_t* arenaCursor = nullptr;
+    RyMemArena meshArena{};
+    RYMTL material{};
+    RectBench()
+    {
+        RyPrimInitFormats();
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 24, 1));
+        ryDynamicVertexBuffer.capacity = 1 << 24;
+        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+        RyPrim2DModePush(1, 0);
+        ryPrimDefaultMaterial2D = &material;
+    }
+    ~RectBench()
+    {
+        std::free(ryDynamicVertexBuffer.base);
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryPrimDefaultMaterial2D = nullptr;
+        ryFrameMeshArena = nullptr;
+        RyFrameMemorySet(nullptr, nullptr);
+    }
+    // A frame's worth of rectangles from empty pools; the vertex bytes written.
+    uint32_t Frame(int rects)
+    {
+        frameCursor = frame.data();
+        RyFrameMemorySet(&frameCursor, frame.data() + frame.size());
+        arenaCursor = arena.data();
+        meshArena = RyMemArena{&arenaCursor, arena.data() + arena.size()};
+        ryFrameMeshArena = &meshArena;
+        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
+        ryDynamicVertexBuffer.used = 0;
+        ryDListImmediate.Reset();
+        for (int i = 0; i < rects; ++i)
+            RyDrawRect(16 * (i & 63), 16 * ((i >> 6) & 63), 160, 160, 0xFF808080u, nullptr);
+        return ryDynamicVertexBuffer.used;
+    }
+};
+
+void BM_RyDrawRect(benchmark::State& state)
+{
+    RectBench bench;
+    uint64_t bytes = 0;
+    for (auto _ : state)
+        bytes += bench.Frame(int(state.range(0)));
+    state.SetBytesProcessed(int64_t(bytes));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 6); // vertices
+}
+BENCHMARK(BM_RyDrawRect)->Arg(256)->Arg(4096);
+
+// The same vertex bytes copied.
+void BM_memcpy_rect_vertices(benchmark::State& state)
+{
+    uint32_t bytes;
+    {
+        RectBench bench;
+        bytes = bench.Frame(int(state.range(0)));
+    }
+    std::vector<uint8_t> source(bytes, 0x5A), destination(bytes);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 6);
+}
+BENCHMARK(BM_memcpy_rect_vertices)->Arg(256)->Arg(4096);
+
+} // namespace
