@@ -43,6 +43,7 @@ RyTexture* CreateTexture(uint32_t format, uint32_t w, uint32_t h, uint32_t level
     t.height = uint16_t(h);
     t.levels = uint8_t(levels ? levels : 1);
     t.flags = flags;
+    t.created = 1;
     gTextures->handles[t.id - 1] = &t; // handles count from 1
     return &t;
 }
