@@ -356,10 +356,12 @@ bool RyAnimDataFromBlock(const RyLoadedBlock& b, uint32_t offset, RyAnimData* ou
     d.flags = b.U8(offset + kFlags);
     d.constOffset = F32At(b, offset + kConstOffset);
     d.constScale = F32At(b, offset + kConstScale);
-    if (!d.relocated) return false; // offsets still relative to the record
+    // Fixed-up offsets count from the buffer start, stored ones from the record.
+    const uint64_t base = d.relocated ? 0 : offset;
     auto table = [&](uint32_t field, RyLoadedBlock* span) {
-        const RyBlockOffset at = RyBlockOffset::At(b, offset + field);
-        if (at.IsNull()) return; // an empty table; the check refuses it when needed
+        const uint32_t stored = b.U32(offset + field);
+        if (stored == 0 || base + stored > 0xFFFFFFFFull) return; // empty; the check refuses it when needed
+        const RyBlockOffset at(static_cast<uint32_t>(base + stored));
         if (!at.IsValid(b, 0)) return;
         span->data = b.data + at.Value();
         span->size = b.size - at.Value();

@@ -55,9 +55,10 @@ struct RyAnimData {
 // The compressed form's test on the first word.
 inline bool RyAnimIsCompressed(uint32_t firstWord) { return (firstWord & RY_ANIM_TAG_MASK) == RY_ANIM_TAG; }
 
-// The view of the fixed-up record at `offset` of a loaded buffer, checked;
-// false (view unusable) when any table lies outside the buffer or the record
-// fails RyAnimDataCheck.
+// The view of the record at `offset` of a loaded buffer, checked: offsets
+// count from the buffer start once the loader has fixed the record up (the
+// byte at 18 set), else from the record. False (view unusable) when any table
+// lies outside the buffer or the record fails RyAnimDataCheck.
 bool RyAnimDataFromBlock(const RyLoadedBlock& buffer, uint32_t offset, RyAnimData* out);
 // Checks a filled view: the code table holds every joint's codes, the pair
 // table every pair the codes consume, one key group holds every keyed

@@ -2,11 +2,14 @@
 
 #include "ry2api/ry3d/RyAnimWriter_test.h"
 #include "ry2api/ry3d/ryskeleton.h"
+#include "ry2api/rycore/ryanim.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -448,7 +451,6 @@ TEST(AnimDataCheck, RecordsThatReachOutsideTheirTablesAreRefused)
         {"joint count beyond the masks and codes", 4, 200, 2},
         {"stride below one group", 8, 8, 2},
         {"key count beyond the stream", 6, 40, 2},
-        {"not relocated", 18, 0, 1},
         {"codes outside the buffer", 44, 0xFFFFF0, 4},
     };
     for (const Case& c : cases) {
@@ -487,6 +489,87 @@ TEST(AnimDataCheck, MutatedRecordsNeverReadOutside)
             RyAnimBlendDecode(&d, t, &p.pose, 0.5f, d.jointCount, 0, nullptr, nullptr);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnimEndToEnd, RecordFromAFileThroughTheLoaderPosesASkeleton)
+{
+    TestAnimSpec s = MixedSpec(10);
+    s.version = '6';
+    TestAnimWriter w(s);
+    // As stored: offsets relative to the record, behind 16 bytes of another block.
+    w.bytes[18] = 0;
+    w.bytes.insert(w.bytes.begin(), 16, 0xEE);
+    const std::string path = testing::TempDir() + "/anim_e2e.ani";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(w.bytes.data(), 1, w.bytes.size(), f);
+    std::fclose(f);
+    std::vector<uint8_t> bytes(w.bytes.size());
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    std::remove(path.c_str());
+
+    RyLoadedBlock b{bytes.data(), static_cast<uint32_t>(bytes.size())};
+    ASSERT_EQ(RyAnimFixup(b, 16, 16, 0, 0), 1);
+    EXPECT_EQ(b.U8(16 + 18), 1);
+    RyAnimData d;
+    ASSERT_TRUE(RyAnimDataFromBlock(b, 16, &d));
+    RyAnimData stored; // the same record read before the fix-up
+    std::vector<uint8_t> copy(bytes);
+    copy[16 + 18] = 0;
+    for (uint32_t field = 36; field <= 52; field += 4) {
+        uint32_t v;
+        std::memcpy(&v, &copy[16 + field], 4);
+        v -= 16;
+        std::memcpy(&copy[16 + field], &v, 4);
+    }
+    RyLoadedBlock cb{copy.data(), static_cast<uint32_t>(copy.size())};
+    ASSERT_TRUE(RyAnimDataFromBlock(cb, 16, &stored));
+
+    Pose p(3);
+    RyAnimSampleVector(&d, 4.6f, &p.pose, 3, 0, nullptr, nullptr);
+    p.pose.noScale = 0;
+    RyJointDef defs[3] = {};
+    for (int j = 0; j < 3; ++j) defs[j].parent = j ? static_cast<uint8_t>(j - 1) : 255;
+    RySkeleton sk{3, defs, 0, nullptr};
+    std::vector<float> out(48);
+    RySkeletonEvalPose(nullptr, &p.pose, &sk, out.data(), nullptr, nullptr, nullptr, nullptr);
+    Pose q(3);
+    RyAnimSampleVector(&stored, 4.6f, &q.pose, 3, 0, nullptr, nullptr);
+    EXPECT_EQ(p.channels, q.channels);
+
+    // Reference from the generator's curves: scale, X-then-Y-then-Z rotation,
+    // translation, mirrored in Z, times the parent.
+    double world[3][16];
+    for (int j = 0; j < 3; ++j) {
+        const double ax = Src(s, j, 3, 4.6f), ay = Src(s, j, 4, 4.6f), az = 50 * 0.01 - 1.0;
+        const double sc[3] = {Src(s, j, 6, 4.6f), 1.0, 150 * 0.01 - 1.0};
+        const double cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
+                     sz = std::sin(az);
+        double m[16] = {cy * cz, cy * sz, -sy, 0, sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy, 0,
+                        cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy, 0, 0, 0, 0, 1};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) m[4 * r + c] *= sc[r];
+        for (int c = 0; c < 3; ++c) m[12 + c] = Src(s, j, c, 4.6f);
+        for (int i : {2, 6, 8, 9, 11, 14}) m[i] = -m[i];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                if (j == 0) sum = m[4 * r + c];
+                else
+                    for (int k = 0; k < 4; ++k) sum += m[4 * r + k] * world[j - 1][4 * k + c];
+                world[j][4 * r + c] = sum;
+            }
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(out[16 * static_cast<size_t>(j) + static_cast<size_t>(i)], world[j][i], 0.08) << j << " " << i;
 }
 
 } // namespace
