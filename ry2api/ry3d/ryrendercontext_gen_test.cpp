@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -305,6 +307,48 @@ TEST_F(DrawFrameTest, StencilMaskPassReadsBitsSevenAndSixThenTheSixBitNumber)
 } // namespace
 
 namespace {
+
+// Point lights grow from the inner to the outer radius over their samples
+// (one sample: the outer radius) at the light's position; a spot light's cone
+// is range x tan(angle / 2) wide along its direction, widening from 0.6 of
+// the angle over its samples.
+TEST(DynamicLights, VolumeTransformsScaleAndPlaceTheVolume)
+{
+    RyDynamicLight point;
+    point.type = 1;
+    point.attenuationStart = 0.5f;
+    point.range = 1.0f;
+    point.position[0] = 3.0f;
+    point.position[1] = -2.0f;
+    point.position[2] = 7.0f;
+    struct Case {
+        int32_t sample, samples;
+        float radius;
+    } const cases[] = {{0, 1, 1.0f}, {0, 3, 0.5f}, {1, 3, 0.75f}, {2, 3, 1.0f}};
+    for (const Case& c : cases) {
+        float m[16];
+        RyDynamicLightVolumeTransform(&point, c.sample, c.samples, m);
+        EXPECT_FLOAT_EQ(m[0], c.radius) << c.sample << "/" << c.samples;
+        EXPECT_FLOAT_EQ(m[5], c.radius);
+        EXPECT_FLOAT_EQ(m[10], c.radius);
+        EXPECT_EQ(m[12], 3.0f);
+        EXPECT_EQ(m[13], -2.0f);
+        EXPECT_EQ(m[14], 7.0f);
+        EXPECT_EQ(m[15], 1.0f);
+    }
+    RyDynamicLight spot;
+    spot.type = 2;
+    spot.range = 2.0f;
+    spot.coneAngle = 90.0f;
+    spot.direction[2] = 1.0f;
+    float m[16];
+    RyDynamicLightVolumeTransform(&spot, 0, 1, m);
+    const float width = std::hypot(m[0], std::hypot(m[1], m[2]));
+    EXPECT_NEAR(width, 2.0f, 1e-3f); // 2 x tan(45 degrees)
+    EXPECT_NEAR(m[10], 2.0f, 1e-6f);  // along the direction, the range
+    RyDynamicLightVolumeTransform(&spot, 0, 5, m);
+    EXPECT_NEAR(std::hypot(m[0], std::hypot(m[1], m[2])), 2.0f * std::tan(0.3f * 3.14159265f / 2.0f), 1e-3f);
+}
 
 TEST(DynamicLights, SampleCountFollowsTheRadiusSpread)
 {
