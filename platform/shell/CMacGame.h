@@ -20,6 +20,7 @@ class COptionsDialog;
 class COptionsPanel;
 class CAdvancedOptionsPanel;
 class CSplashWindow;
+class CImage;
 
 // Start-up statuses of the shell's own steps.
 enum : OSStatus {
@@ -193,6 +194,24 @@ public:
     // the current language.
     CString GetLanguageSetting();
     CString GetCurrentLanguageName();
+    // Rows index + 1 of the language-name lists: the localisation names and
+    // the names shown to the user.
+    CString GetLanguageName(SInt32 index);
+    CString GetLanguageDisplayName(SInt32 index);
+    // The index of a localisation name; -1 when it is not listed.
+    SInt32 FindLanguageIndex(const CString& name);
+    // The index of the user's preferred localisation as decimal text.
+    CString GetPreferredLanguage(bool usePreferred);
+    // Stores the chosen language (999 follows the system) and reopens the
+    // localised resources; nothing in a Japanese-only build.
+    void SetLanguage(const CString& index);
+
+    // The short version of 'vers' 1; empty without one.
+    CString GetShortVersionString();
+    // The delivery type with 3 and 4 shown as 0.
+    SInt32 GetReportedDeliveryType();
+    // Writes the image into the screenshot folder.
+    static void SaveScreenshot(CImage* image);
 
     // Settings and folders.
     CFile GetUserSupportFolder(const CString& name, bool create);

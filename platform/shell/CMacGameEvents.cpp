@@ -5,7 +5,9 @@
 
 #include "Pellum/CWindowManager.h"
 #include "Pellum/WinUser.h"
+#include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/DirectInput/CursorControl.h"
+#include "platform/foundation/services/ChatAndMusic.h"
 #include "Pellum/Win32Registry.h"
 #include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/CArgumentList.h"
@@ -293,7 +295,8 @@ OSStatus CMacGame::HandleAppDeactivated()
     const bool pause = GetPauseOnSuspend();
     if (pause)
         PauseMediaForSuspend();
-    // No messenger to restore a status in.
+    if (fSetIChatAway)
+        RestoreChatStatus();
     fSuspended = true;
     fSavedDisplayBounds = GetCurrentDisplay().GetRect();
     if (SetupFlag(*this, "RestoreMouseOnSuspend")) {
@@ -321,6 +324,8 @@ OSStatus CMacGame::HandleAppDeactivated()
     if (fFullScreen && SetupFlag(*this, "RestoreResOnSuspend") && CDisplayManager::IsDisplayCaptured() &&
         GetCurrentDisplay().IsValid())
         CDisplayManager::Suspend();
+    if (fPauseITunes)
+        ResumeMusicPlayer();
     if (pause)
         WaitWhileSuspended(nullptr);
     return ev::kEventNotHandledErr;
@@ -332,6 +337,14 @@ OSStatus CMacGame::HandleAppActivated()
         return ev::kEventNotHandledErr;
     const bool restoreRes = SetupFlag(*this, "RestoreResOnSuspend");
     const CDisplayRef display = GetCurrentDisplay();
+    if (fPauseITunes)
+        PauseMusicPlayer();
+    if (fSetIChatAway) {
+        SetChatStatusMessage(fIChatAwayMessage);
+        SetChatAway();
+    }
+    if (fFullScreen)
+        RestoreDockTile();
     if (fFullScreen && display.IsValid()) {
         if (CDisplayManager::IsDisplayCaptured()) {
             CDisplayManager::Resume();

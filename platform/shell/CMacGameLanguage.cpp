@@ -1,16 +1,14 @@
-// The chosen language and its name.
+// The language the game runs in and its name.
 #include "platform/shell/CMacGame.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "platform/shell/LanguageSetting.h"
 
 CString CMacGame::GetLanguageSetting()
 {
-    PENDING("CMacGame::GetLanguageSetting");
-    return CString();
+    return ReadLanguageSetting(*this);
 }
 
 CString CMacGame::GetCurrentLanguageName()
 {
-    PENDING("CMacGame::GetCurrentLanguageName");
-    return CString();
+    return GetLanguageName(GetLanguageSetting().GetIntValue());
 }

@@ -1,10 +1,9 @@
 // The software-update check of the start-up chain.
 #include "platform/shell/CMacGame.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "platform/shell/SoftwareUpdateCheck.h"
 
-OSStatus CMacGame::CheckForUpdates(bool)
+OSStatus CMacGame::CheckForUpdates(bool forced)
 {
-    PENDING("CMacGame::CheckForUpdates");
-    return noErr;
+    return RunSoftwareUpdateCheck(*this, forced);
 }

@@ -2,6 +2,7 @@
 #include "platform/shell/CMacGame.h"
 
 #include "Pellum/WinUser.h"
+#include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "Tevra/Source/DirectInput/CursorControl.h"
 #include "host/events/EventLoop.h"
 #include "platform/foundation/system/CArgumentList.h"
@@ -12,7 +13,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -260,35 +260,17 @@ void CMacGame::RestoreDisplaysAtExit()
     ReleaseDisplays();
     if (CDisplayManager::GetCurrentModule() && CDisplayManager::IsDisplayCaptured())
         CDisplayManager::LeaveFullScreen(1);
+    RestoreDockTile();
 }
 
 void CMacGame::ShowGameInDockTile()
 {
-    // The game's picture becomes the window's icon: only where the window's
-    // OpenGL context is current on this thread can it be read.
     SDL_Window* native = Pellum_SDLWindow(fMainWindow);
-    if (!native || !SDL_GL_GetCurrentContext())
+    if (!native)
         return;
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(native, &width, &height);
-    if (width <= 0 || height <= 0)
-        return;
-    std::vector<UInt8> pixels(size_t(width) * size_t(height) * 4);
-    using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
-    auto readPixels = reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
-    if (!readPixels)
-        return;
-    constexpr unsigned kRGBA = 0x1908, kUnsignedByte = 0x1401;
-    readPixels(0, 0, width, height, kRGBA, kUnsignedByte, pixels.data());
-    // Rows come bottom-up.
-    std::vector<UInt8> flipped(pixels.size());
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&pixels[size_t(height - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), width, height, 32, int(row),
-                                                           SDL_PIXELFORMAT_RGBA32);
-    if (icon) {
-        SDL_SetWindowIcon(native, icon);
-        SDL_FreeSurface(icon);
-    }
+    SDL_GetWindowSize(native, &width, &height);
+    const bool swapFirst = GetIntProperty(FourCharCodeOf("fdic")) != 0;
+    // Null: the OpenGL support's current context.
+    GLSetDockTileFromFramebuffer(width, height, fGLContext, swapFirst);
 }

@@ -1,7 +1,6 @@
 #include "platform/shell/ShellEngineServices.h"
 
 #include "platform/foundation/strings/CString.h"
-#include "platform/foundation/system/Pending.h"
 #include "platform/shell/CMacGame.h"
 
 int SetGameWindow(WindowRef window, int flag)
@@ -11,9 +10,10 @@ int SetGameWindow(WindowRef window, int flag)
     return 0;
 }
 
-CString& GetPreferredLocalisationIndex(CString& out, CMacGame*, int)
+CString& GetPreferredLocalisationIndex(CString& out, CMacGame* game, int flag)
 {
-    PENDING("GetPreferredLocalisationIndex");
-    out = CString("-1");
+    if (!game)
+        game = CMacGame::GetInstance();
+    out = game ? game->GetPreferredLanguage(flag != 0) : CString("0");
     return out;
 }
