@@ -1,0 +1,95 @@
+#include "ry2api/rycore/rypad.h"
+
+#include "ry2api/rycore/ryupdatesystem.h"
+#include "Tevra/Source/DirectInput/GamePadTestSupport.h"
+#include "Tevra/Source/DirectInput/XInput.h"
+
+#include <memory>
+
+namespace {
+
+using padtest::Num;
+using padtest::Str;
+
+// Slot 0 over the XInput interface of a virtual SDL pad.
+class PadXInput : public padtest::PadFixture {
+protected:
+    void SetUp() override
+    {
+        padtest::PadFixture::SetUp();
+        WriteDescription("pad.plist", {Num("VendorID", 0x1234), Num("ProductID", 0x5678), Str("LeftAxisX", "1:48"),
+                                       Str("LeftAxisY", "1:49"), Str("RightAxisX", "1:50"),
+                                       Str("RightAxisY", "1:51"), Str("LeftTrigger", "9:1"),
+                                       Str("RightTrigger", "1:52"), Str("ButtonA", "9:2"),
+                                       Str("ButtonDevice", "9:3"), Str("ButtonStart", "9:4"),
+                                       Str("CGPDeviceType", "PS3")});
+        pad = &Attach(0x1234, 0x5678, 6, 4, 0);
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return controller_->IsConnected(0); }));
+        Sync();
+        RyPadResetBuiltInDescriptions();
+        RyPadContextInit(context.get());
+        RyPadContext = context.get();
+        RyPadRecordsReset();
+        RyPadMultiPort = 0;
+        RyPadWindowActive = 1;
+        RySystem.frameTime = 1.0f / 60.0f;
+    }
+    void TearDown() override
+    {
+        RyPadContext = nullptr;
+        padtest::PadFixture::TearDown();
+    }
+    void Frame()
+    {
+        RyPadInputLatchContext(context.get());
+        RyPadPollLearn(context.get());
+        RyPadUpdateFrame();
+    }
+    std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
+    padtest::VirtualPad* pad = nullptr;
+};
+
+TEST_F(PadXInput, AnAssignedPadIsSetUpAndRead)
+{
+    RyPadAssign(0, 0);
+    SDL_JoystickSetVirtualButton(pad->joystick, 1, 1); // A
+    Pump();
+    Frame();
+    const RyPadDeviceRecord& d = context->devices[0];
+    EXPECT_EQ(d.kind, 6u);
+    EXPECT_EQ(d.deviceOk, 1);
+    EXPECT_STREQ(d.name, "XBOX 360 Controller for Windows");
+    EXPECT_EQ(RyPadDeviceProductId(d), 0x028E045Eu);
+    EXPECT_EQ(RyPadRecords[0].connected, 1);
+    EXPECT_EQ(RyPadRecords[0].buttons, RY_PAD_CROSS);
+    EXPECT_EQ(RyPadRecords[0].pressed, 0u); // held through the assignment
+    EXPECT_EQ(RyPadRecords[0].deadZone, 32u);
+    EXPECT_EQ(RyPadPorts[0].pad, 0);
+
+    SDL_JoystickSetVirtualButton(pad->joystick, 1, 0);
+    Pump();
+    Frame();
+    EXPECT_EQ(RyPadRecords[0].buttons, 0u);
+    EXPECT_EQ(RyPadRecords[0].released, RY_PAD_CROSS);
+}
+
+TEST_F(PadXInput, APressOutOfItsPollingTurnIsLearnt)
+{
+    context->learnRequestMask = 0xFFFFFFFFu;
+    Frame(); // whatever slot the polling stands at
+    SDL_JoystickSetVirtualButton(pad->joystick, 1, 1);
+    Pump();
+    int frames = 0;
+    while (frames < 6 && !context->pending[0]) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_LE(frames, 5); // the XInput slots are polled one a frame, the rest every fifth
+    int32_t slot = -1;
+    RyPadInputLatchContext(context.get()); // the frame end hands the capture to the finders
+    EXPECT_EQ(RyPadFindJoinDevice(0, 0, &slot, 0), 1);
+    EXPECT_EQ(slot, 0);
+}
+
+} // namespace
