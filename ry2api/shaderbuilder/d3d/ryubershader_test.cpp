@@ -61,6 +61,9 @@ struct Inputs {
     // whichever byte order the device gives packed colours without buffers.
     Colour vertexColour{0.5f, 0.25f, 0.5f, 1.0f};
     std::array<float, 3> normal{0.0f, 0.0f, -1.0f};
+    Colour specularParams{8.0f, 1.0f, 0.0f, 0.0f};  // power, intensity
+    Colour specularColour{0.5f, 0.25f, 0.5f, 0.0f}; // specular_specular
+    Colour camera{0.0f, 0.0f, -100000.0f, 1.0f};    // worldCamPos, far in front of the quad
 };
 
 Colour Mul(const Colour& a, const Colour& b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]}; }
@@ -113,6 +116,8 @@ struct Case {
     uint32_t request;
     int minLevel;                                   // levels below generate nothing to test
     std::function<Colour(const Inputs&)> model;     // null: generate and compile only
+    const char* reads = nullptr;                    // a uniform the feature's programs read ...
+    int readsLevel = 3;                             // ... from this level on
 };
 
 void Opaque(RYMTL& m)
@@ -161,6 +166,17 @@ std::vector<Case> Cases()
          [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }},
         {"lambert, textured", [](RYMTL& m) { Opaque(m); Textured(m); }, 0, 2,
          [](I in) { return Hdr(in, Mul(Mul(in.diffuse, in.texture0), LambertLight(in))); }},
+        {"phong, one directional light and a far camera", [](RYMTL& m) { Opaque(m); B(m, 11); }, 0, 3,
+         [](I in) {
+             // h = normalize(l + e) with e = (0, 0, -1): n.h = 0.9487, to the power 8 = 0.6561.
+             const Colour light = LambertLight(in);
+             Colour c{};
+             for (int i = 0; i < 3; ++i)
+                 c[size_t(i)] = in.diffuse[size_t(i)] * light[size_t(i)] +
+                                in.light0[size_t(i)] * 0.6561f * in.specularParams[1] * in.specularColour[size_t(i)];
+             c[3] = in.diffuse[3];
+             return Hdr(in, c);
+         }},
         {"emissive", [](RYMTL& m) { Opaque(m); Env(m, 6); }, 0, 2,
          [](I in) {
              Colour c = in.diffuse;
@@ -184,6 +200,10 @@ std::vector<Case> Cases()
          [](I in) { return Hdr(in, in.diffuse); }},
         {"raw vertices with 2-D w", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 18; m.vertexFlags = 1u << 4; },
          0, 2, [](I in) { return Hdr(in, in.diffuse); }},
+        {"shadow pass: the depth in colour", [](RYMTL& m) { Opaque(m); Textured(m); }, 1, 2,
+         [](I) { return Colour{0.5f, 0.5f, 0.5f, 1}; }},
+        {"motion blur: no motion is the middle of the range", [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32, 2,
+         [](I) { return Colour{0.5f, 0.5f, 0, 1}; }},
         {"perspective divide in the vertex shader", [](RYMTL& m) { Opaque(m); Unlit(m); m.vertexFlags = 1u << 5; }, 0, 2,
          [](I in) { return Hdr(in, in.diffuse); }},
     };
@@ -192,71 +212,74 @@ std::vector<Case> Cases()
         const char* name;
         std::function<void(RYMTL&)> describe;
         uint32_t request;
+        const char* reads;
+        int readsLevel = 3;
     };
     const Only only[] = {
-        {"normal map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; }, 0},
-        {"parallax map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 9); m.desc.bytes6[0] = 1; }, 0},
-        {"self-shadowing normal map", [](RYMTL& m) { Opaque(m); Textured(m); Env(m, 3); m.desc.bytes6[0] = 1; }, 0},
+        {"normal map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; }, 0, "surface_sampler"},
+        {"parallax map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 9); m.desc.bytes6[0] = 1; }, 0, "surface_params"},
+        {"self-shadowing normal map", [](RYMTL& m) { Opaque(m); Textured(m); Env(m, 3); m.desc.bytes6[0] = 1; }, 0, "surface_sampler"},
         {"second normal map", [](RYMTL& m) {
              Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; m.desc.normalMapTID2 = 3; Layer(m, 1, 1, true);
-         }, 0},
+         }, 0, "surface2_sampler"},
         {"swizzled double-range normal maps", [](RYMTL& m) {
              Opaque(m); Textured(m); B(m, 8); B(m, 19); D(m, 19); D(m, 9); m.desc.bytes6[0] = 1;
-         }, 0},
-        {"phong", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 11); }, 0},
+         }, 0, "surface_sampler"},
+        {"phong", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 11); }, 0, "specular_params"},
         {"phong with a specular map", [](RYMTL& m) {
              Opaque(m); Textured(m); B(m, 11); m.desc.specularMapTID = 4; m.desc.bytes6[1] = 1;
-         }, 0},
-        {"anisotropic, flipped", [](RYMTL& m) { Opaque(m); B(m, 12); D(m, 1); }, 0},
-        {"brdf", [](RYMTL& m) { Opaque(m); B(m, 25); }, 0},
-        {"skin", [](RYMTL& m) { Opaque(m); Env(m, 5); }, 0},
-        {"independent specular", [](RYMTL& m) { Opaque(m); B(m, 11); D(m, 13); }, 0},
-        {"diffuse environment", [](RYMTL& m) { Opaque(m); B(m, 27); D(m, 11); D(m, 12); D(m, 14); }, 0},
+         }, 0, "specular_sampler"},
+        {"anisotropic, flipped", [](RYMTL& m) { Opaque(m); B(m, 12); D(m, 1); }, 0, "specular_params"},
+        {"brdf", [](RYMTL& m) { Opaque(m); B(m, 25); }, 0, "brdf_params"},
+        {"skin", [](RYMTL& m) { Opaque(m); Env(m, 5); }, 0, "surface_params2"},
+        {"independent specular", [](RYMTL& m) { Opaque(m); B(m, 11); D(m, 13); }, 0, "specLightColor0"},
+        {"diffuse environment", [](RYMTL& m) { Opaque(m); B(m, 27); D(m, 11); D(m, 12); D(m, 14); }, 0, "diffenvmap_samplerCube"},
         {"cube environment map with fresnel", [](RYMTL& m) {
              Opaque(m); B(m, 13); B(m, 10); m.desc.shading[3] = 0.5f;
-         }, 0},
-        {"glass: specular phong, refraction", [](RYMTL& m) { Opaque(m); D(m, 5); B(m, 18); }, 0},
-        {"water refraction and transform", [](RYMTL& m) { Opaque(m); B(m, 17); B(m, 18); m.desc.bitsA |= 1u << 24; }, 0},
-        {"default refraction", [](RYMTL& m) { Opaque(m); B(m, 18); }, 0},
-        {"shine map", [](RYMTL& m) { Opaque(m); B(m, 23); }, 0},
+         }, 0, "fresnel_params"},
+        {"glass: specular phong, refraction", [](RYMTL& m) { Opaque(m); D(m, 5); B(m, 18); }, 0, "backBuffer_sampler"},
+        {"water refraction and transform", [](RYMTL& m) { Opaque(m); B(m, 17); B(m, 18); m.desc.bitsA |= 1u << 24; }, 0, "waterTable"},
+        {"default refraction", [](RYMTL& m) { Opaque(m); B(m, 18); }, 0, "refraction_kIndex"},
+        {"shine map", [](RYMTL& m) { Opaque(m); B(m, 23); }, 0, "ps2_shinemap_sampler"},
         {"second reflectivity stage", [](RYMTL& m) {
              Opaque(m); B(m, 13); B(m, 28); m.desc.specularMapTID2 = 5; Layer(m, 1, 1, true);
-         }, 0},
-        {"fresnel alphas", [](RYMTL& m) { Opaque(m); D(m, 17); D(m, 18); D(m, 20); }, 0},
-        {"lightmap, smooth phong", [](RYMTL& m) { Opaque(m); Lightmapped(m); D(m, 10); B(m, 11); }, 0},
-        {"vertex-lit lightmap", [](RYMTL& m) { Opaque(m); Lightmapped(m); D(m, 24); B(m, 11); }, 0},
-        {"skinned, two weights", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.bitsA |= 1u << 16; Env(m, 0); }, 0},
+         }, 0, "specular2_specular"},
+        {"fresnel alphas", [](RYMTL& m) { Opaque(m); D(m, 17); D(m, 18); D(m, 20); }, 0, "fresnel_params"},
+        {"lightmap, smooth phong", [](RYMTL& m) { Opaque(m); Lightmapped(m); D(m, 10); B(m, 11); }, 0, "lightmap_sampler"},
+        {"vertex-lit lightmap", [](RYMTL& m) { Opaque(m); Lightmapped(m); D(m, 24); B(m, 11); }, 0, nullptr},
+        {"skinned, two weights", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.bitsA |= 1u << 16; Env(m, 0); }, 0, "skinMatrix"},
         {"skinned, four weights, blend shape", [](RYMTL& m) {
              Opaque(m); m.desc.bitsA |= (1u << 16) | (1u << 22);
-         }, 0},
-        {"vertex-texture displacement", [](RYMTL& m) { Opaque(m); B(m, 21); m.desc.bytes6[5] = 1; }, 0},
+         }, 0, "skinMatrix"},
+        {"vertex-texture displacement", [](RYMTL& m) { Opaque(m); B(m, 21); m.desc.bytes6[5] = 1; }, 0, "vtf_kOffset", 6},
         {"layers 2 and 3 with vertex alpha", [](RYMTL& m) {
              Opaque(m); Textured(m); Layer(m, 1, 2, true); Layer(m, 2, 3, false); Layer(m, 3, 4, true);
              m.desc.bitsA |= 3u << 9;
-         }, 0},
-        {"shadow pass", [](RYMTL& m) { Opaque(m); Textured(m); }, 1},
-        {"alpha-tested shadow pass", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.textured = 1; }, 1},
-        {"dual-paraboloid shadow map", [](RYMTL& m) { Opaque(m); }, 1 | 2},
-        {"cube shadow map", [](RYMTL& m) { Opaque(m); }, 1 | 8},
-        {"motion blur", [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32},
+         }, 0, "layer3_diffuse"},
+        {"shadow pass", [](RYMTL& m) { Opaque(m); Textured(m); }, 1, "viewProj"},
+        {"alpha-tested shadow pass", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.textured = 1; }, 1, "layer0_sampler"},
+        {"dual-paraboloid shadow map", [](RYMTL& m) { Opaque(m); }, 1 | 2, "vs_projection_params"},
+        {"cube shadow map", [](RYMTL& m) { Opaque(m); }, 1 | 8, "worldCamPos"},
+        {"motion blur", [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32, "prevWorld"},
         {"motion blur, textured alpha clip", [](RYMTL& m) {
              Opaque(m); Textured(m); m.stateA = 3u << 8; // blended
-         }, 32},
-        {"deferred material", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.bitsA |= 1u << 2; }, 16},
-        {"shadow-map receiving", [](RYMTL& m) { Opaque(m); }, 4},
-        {"forward dynamic lights", [](RYMTL& m) { Opaque(m); m.desc.bytes3[0] = 1; m.desc.bytes3[1] = 1; }, 128},
-        {"low-cost shader", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 11); B(m, 13); }, 64},
+         }, 32, "layer0_sampler"},
+        {"deferred material", [](RYMTL& m) { Opaque(m); Textured(m); m.desc.bitsA |= 1u << 2; }, 16, "fragmentProgram.color1"},
+        {"shadow-map receiving", [](RYMTL& m) { Opaque(m); }, 4, "lightRotationMtx"},
+        {"forward dynamic lights", [](RYMTL& m) { Opaque(m); m.desc.bytes3[0] = 1; m.desc.bytes3[1] = 1; }, 128, "fs_lightParams"},
+        {"low-cost shader", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 11); B(m, 13); }, 64, "vs_lightColor0"},
         {"flags: glow, HDR alphas, car paint, dapple, fractal, ambient occlusion", [](RYMTL& m) {
-             Opaque(m); Textured(m); B(m, 13); B(m, 24); B(m, 26); B(m, 29); D(m, 4); D(m, 15); D(m, 8); D(m, 30);
+             // Car paint comes with a lightmap.
+             Opaque(m); Textured(m); Lightmapped(m); B(m, 13); B(m, 24); B(m, 26); B(m, 29); D(m, 4); D(m, 15); D(m, 8); D(m, 30);
              D(m, 31);
-         }, 0},
+         }, 0, "carpaint_tints"},
         {"texture animation map", [](RYMTL& m) {
              Opaque(m); Textured(m); m.desc.texAnimMapTID = 6; m.desc.texAnimCurvesTID = 7;
-         }, 0},
-        {"forced alpha with a blended layer", [](RYMTL& m) { Opaque(m); Textured(m); Layer(m, 2, 1, true); }, 0},
+         }, 0, "texAnimCurves_sampler"},
+        {"forced alpha with a blended layer", [](RYMTL& m) { Opaque(m); Textured(m); Layer(m, 2, 1, true); }, 0, "layer2_diffuse"},
     };
     for (const Only& o : only)
-        cases.push_back({o.name, o.describe, o.request, 2, nullptr});
+        cases.push_back({o.name, o.describe, o.request, 2, nullptr, o.reads, o.readsLevel});
 
     const char* ops[] = {"over", "add", "subtract", "multiply"};
     for (int op = 1; op <= 4; ++op) {
@@ -292,6 +315,24 @@ std::string Around(const char* text, const char* error)
         n += *p == '\n';
     }
     return out;
+}
+
+// Whether a compiled program reads a uniform (its "#var" line ends in 1).
+bool Reads(const char* text, const std::string& name)
+{
+    const std::string all = text ? text : "";
+    for (size_t at = all.find("#var "); at != std::string::npos; at = all.find("#var ", at + 1)) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t type = line.find(' ', 5);
+        if (type == std::string::npos)
+            continue;
+        const std::string rest = line.substr(type + 1);
+        if ((rest.rfind(name + " ", 0) == 0 || rest.rfind(name + "[", 0) == 0) && line.size() >= 3 &&
+            line.compare(line.size() - 3, 3, ": 1") == 0)
+            return true;
+    }
+    return false;
 }
 
 struct Program {
@@ -460,7 +501,7 @@ protected:
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float zero[4] = {0, 0, 0, 0};
         // Matrices go in as columns, one register each (the engine transposes).
-        for (const char* m : {"world", "viewProj"})
+        for (const char* m : {"world", "viewProj", "prevView", "prevWorld", "projection"})
             Set(vs, true, m, identity, 4);
         const float pair[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                                 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -488,6 +529,9 @@ protected:
         Set(ps, false, "lightColor1", zero);
         Set(ps, false, "lightPosition1", zero);
         Set(ps, false, "incandescentGlow", inputs_.glow.data());
+        Set(ps, false, "specular_params", inputs_.specularParams.data());
+        Set(ps, false, "specular_specular", inputs_.specularColour.data());
+        Set(vs, true, "worldCamPos", inputs_.camera.data());
         Set(ps, false, "fog_color", inputs_.fogColour.data());
         Set(ps, false, "exposure", inputs_.exposure.data());
         const float lightmapOffset[4] = {1, 1, 0, 0};
@@ -612,6 +656,9 @@ TEST_P(UberShader, EachFeatureDrawsWhatItsModelPredicts)
         ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(ps.Text()), &pshader), D3D_OK)
             << ps.Text();
         Keep(pshader);
+        if (c.reads && level >= c.readsLevel) {
+            EXPECT_TRUE(Reads(vs.Text(), c.reads) || Reads(ps.Text(), c.reads)) << c.reads;
+        }
         if (!c.model || level < c.minLevel)
             continue;
         ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
