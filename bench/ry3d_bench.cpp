@@ -649,3 +649,128 @@ void BM_memcpy_rect_vertices(benchmark::State& state)
 BENCHMARK(BM_memcpy_rect_vertices)->Arg(256)->Arg(4096);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Skeletal animation: compressed records decoded, blended and turned into
+// joint matrices, beside the same number of plain 4 x 4 matrix products.
+
+#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "ry2api/ry3d/ryanimjoints.h"
+#include "ry2api/rycore/d3dxmatrix.h"
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+struct AnimBenchData {
+    explicit AnimBenchData(int joints, uint8_t version = '7')
+    {
+        TestAnimSpec s;
+        s.version = version;
+        s.keyCount = 60;
+        s.frameCount = 60;
+        for (int j = 0; j < joints; ++j) {
+            TestAnimJoint joint;
+            joint.mask = RY_ANIM_MASK_TRANSLATION | RY_ANIM_MASK_ROTATION;
+            std::vector<float> a, b;
+            for (int k = 0; k < 60; ++k) {
+                a.push_back(0.01f * static_cast<float>(k + j));
+                b.push_back(0.02f * static_cast<float>(k) - 0.5f);
+            }
+            joint.c[0] = {7, a, 0.0001f, 0.0f};
+            joint.c[1] = {6, a, 0.01f, 0.0f};
+            joint.c[2] = {14};
+            joint.c[3] = {6, b, 0.01f, -1.0f};
+            joint.c[4] = {7, b, 0.0001f, -1.0f};
+            joint.c[5] = {11, a};
+            s.joints.push_back(joint);
+            defs.push_back(RyJointDef{});
+            defs.back().parent = j ? static_cast<uint8_t>(j - 1) : 255;
+        }
+        writer = std::make_unique<TestAnimWriter>(s);
+        RyAnimDataFromBlock(writer->Block(), 0, &anim);
+        skeleton = {joints, defs.data(), 0, nullptr};
+    }
+    std::unique_ptr<TestAnimWriter> writer;
+    RyAnimData anim;
+    std::vector<RyJointDef> defs;
+    RySkeleton skeleton;
+};
+
+void SampleSkeletons(AnimBenchData& d, std::vector<float>& out, float t)
+{
+    for (int s = 0; s < 64; ++s)
+        RyAnimSampleBlend2(&d.skeleton, &d.anim, t + static_cast<float>(s) * 0.1f, &d.anim, t * 0.5f, 0.3f, 0, nullptr,
+                           out.data() + 16 * 60 * static_cast<size_t>(s), nullptr);
+}
+
+void MatrixProducts(std::vector<float>& out, const float* m)
+{
+    for (size_t i = 1; i < out.size() / 16; ++i) D3DXMatrixMultiply(&out[16 * i], m, &out[16 * (i - 1)]);
+}
+
+void BM_RyAnimSample64Skeletons(benchmark::State& state)
+{
+    RyAnimSetFullDecode(1);
+    AnimBenchData d(60);
+    std::vector<float> out(64 * 60 * 16, 0.0f), anchor(64 * 60 * 16, 0.0f);
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1f, 0.2f, 0.3f, 1};
+    for (int i = 0; i < 16; ++i) anchor[static_cast<size_t>(i)] = m[i];
+    // The anchor's time per frame, measured here so the ratio comes out in one report.
+    const auto a0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) MatrixProducts(anchor, m);
+    const double anchorNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a0).count() / 200.0;
+    benchmark::DoNotOptimize(anchor.data());
+    float t = 1.0f;
+    const auto s0 = std::chrono::steady_clock::now();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        SampleSkeletons(d, out, t);
+        t = t > 50.0f ? 1.0f : t + 0.37f;
+        benchmark::DoNotOptimize(out.data());
+        ++frames;
+    }
+    const double sampleNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - s0).count() / double(frames);
+    state.SetItemsProcessed(state.iterations() * 64 * 60);
+    state.counters["ratio_to_products"] = sampleNs / anchorNs;
+    RyAnimSetFullDecode(0);
+}
+BENCHMARK(BM_RyAnimSample64Skeletons);
+
+void BM_matrix_products_64x60(benchmark::State& state)
+{
+    std::vector<float> out(64 * 60 * 16, 0.0f);
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1f, 0.2f, 0.3f, 1};
+    for (int i = 0; i < 16; ++i) out[static_cast<size_t>(i)] = m[i];
+    for (auto _ : state) {
+        MatrixProducts(out, m);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 64 * 60);
+}
+BENCHMARK(BM_matrix_products_64x60);
+
+// Joints per second through the full decoder, SSE2 sine (1) or scalar (0).
+void BM_RyAnimSampleVector64Joints(benchmark::State& state)
+{
+    AnimBenchData d(64);
+    std::vector<float> channels(64 * 12);
+    std::vector<uint8_t> masks(64);
+    RyAnimPose pose{64, 64, 0, 0, channels.data(), masks.data()};
+    const uint8_t saved = RyCpuHasSSE2;
+    RyCpuHasSSE2 = static_cast<uint8_t>(state.range(0));
+    float t = 0.0f;
+    for (auto _ : state) {
+        RyAnimSampleVector(&d.anim, t, &pose, 64, 0, nullptr, nullptr);
+        t = t > 58.0f ? 0.0f : t + 0.61f;
+        benchmark::DoNotOptimize(channels.data());
+    }
+    RyCpuHasSSE2 = saved;
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_RyAnimSampleVector64Joints)->Arg(1)->Arg(0);
+
+} // namespace

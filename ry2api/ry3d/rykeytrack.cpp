@@ -59,6 +59,18 @@ void RyAnimGetKeyPos(const RyKeyTrackAnim* anim, float time, RyAnimKeyPos* pos)
     RyAnimKeyPosFor(anim ? anim->endFrame : 1.0f, anim ? anim->blockCount : 1, time, pos);
 }
 
+void RyAnimGetKeyPos(const RyAnimData* anim, float time, RyAnimKeyPos* pos)
+{
+    if (!anim || anim->keyTrack) {
+        RyAnimGetKeyPos(anim ? anim->keyTrack : nullptr, time, pos);
+        return;
+    }
+    const float end = static_cast<float>(anim->frameCount);
+    if (time >= end) time = end - 0.01f;
+    if (!(time >= 1.0f)) time = 1.0f;
+    pos->time = time;
+}
+
 bool RyKeyTrackFromBlock(const RyLoadedBlock& b, uint32_t offset, RyKeyTrackAnim* out)
 {
     *out = RyKeyTrackAnim{};

@@ -50,6 +50,9 @@ bool RyKeyTrackFromBlock(const RyLoadedBlock& block, uint32_t offset, RyKeyTrack
 // The key position of time `time` (1-based frames) in a key-track animation.
 void RyAnimKeyPosFor(float endFrame, int32_t blockCount, float time, RyAnimKeyPos* pos);
 void RyAnimGetKeyPos(const RyKeyTrackAnim* anim, float time, RyAnimKeyPos* pos);
+// Either form: a compressed animation writes only the time, held to
+// [1, frame count - 0.01].
+void RyAnimGetKeyPos(const RyAnimData* anim, float time, RyAnimKeyPos* pos);
 
 // Value of the curve at `curve` (its offset in the block) by encoding `code`.
 float RyCurveEval(const RyLoadedBlock& block, uint32_t curve, const RyAnimKeyPos& pos, int32_t code);

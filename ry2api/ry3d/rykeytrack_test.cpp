@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +88,21 @@ TEST(AnimKeyPos, TimesClampAndLocateTheirFrameBit)
         EXPECT_EQ(p.byteIndex, c.want.byteIndex) << c.time;
         EXPECT_EQ(p.bit, c.want.bit) << c.time;
     }
+}
+
+TEST(AnimKeyPos, CompressedAnimationsOnlyClampTheTime)
+{
+    RyAnimData d;
+    d.tag = RY_ANIM_TAG | '7';
+    d.frameCount = 30;
+    d.startFrame = 5;
+    RyAnimKeyPos p{-1, -2, -3, 4, 5, 6};
+    for (auto [in, want] : {std::pair{0.5f, 1.0f}, {12.0f, 12.0f}, {30.0f, 29.99f}, {99.0f, 29.99f}}) {
+        RyAnimGetKeyPos(&d, in, &p);
+        EXPECT_NEAR(p.time, want, 1e-5f) << in;
+    }
+    EXPECT_EQ(p.blockTime, -2.0f);
+    EXPECT_EQ(p.block, -3);
 }
 
 TEST(CurveEval, EncodingsOnAndBetweenKeys)
