@@ -242,6 +242,7 @@ struct RyPadInputContext {
     int32_t descriptionVariant;
     RyPadRawState raw;
     uint8_t menuMode;
+    uint8_t settleCounter; // frames the keyboard read counts down after a mode change
     int32_t controlCount;
     RyPadLogicalControl controls[RY_PAD_CONTROLS];
     RyPadMapping portMappings[RY_PAD_PORT_COUNT];

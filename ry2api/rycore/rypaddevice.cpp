@@ -219,6 +219,8 @@ void RyPadContextInit(RyPadInputContext* c)
 
 uint8_t* RyKeyboardReadContext(RyPadInputContext* c)
 {
+    if (c->settleCounter)
+        --c->settleCounter;
     c->keyboardReadFlag = 0;
     if (c->keyboard)
         c->keyboardReadFlag = 1;

@@ -1,0 +1,141 @@
+#include "ry2api/rycore/ryaccessors.h"
+
+#include "ry2api/rycore/rypad.h"
+
+#include <cstring>
+
+RyInputButtonState RyInputButtons;
+
+namespace {
+
+float gLevelEffect[2];
+uint32_t gScratchWords[RY_SCRATCH_WORDS];
+int32_t gScratchRemaining = RY_SCRATCH_WORDS;
+
+unsigned char Fold(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || c >= 0xE0)
+        return static_cast<unsigned char>(c - 0x20);
+    return c;
+}
+
+bool MatchesAt(const char* text, const char* find)
+{
+    for (; *find; ++text, ++find)
+        if (!*text || Fold(static_cast<unsigned char>(*text)) != Fold(static_cast<unsigned char>(*find)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void RyLevelEffectSetA(float strength)
+{
+    gLevelEffect[0] = strength < 0.0f ? 0.0f : strength;
+}
+
+void RyLevelEffectSetB(float strength)
+{
+    gLevelEffect[1] = strength < 0.0f ? 0.0f : strength;
+}
+
+float RyLevelEffectGetA()
+{
+    return gLevelEffect[0];
+}
+
+float RyLevelEffectGetB()
+{
+    return gLevelEffect[1];
+}
+
+void RyInputSetButtons(uint32_t mask)
+{
+    RyInputButtons.pressed = mask & ~RyInputButtons.buttons;
+    RyInputButtons.released = RyInputButtons.buttons & ~mask;
+    RyInputButtons.buttons = mask;
+}
+
+uint32_t* RyScratchAllocWords(int32_t words)
+{
+    if (words < 0 || gScratchRemaining < 0)
+        return nullptr;
+    gScratchRemaining -= words;
+    if (gScratchRemaining < 0)
+        return nullptr;
+    return gScratchWords + gScratchRemaining;
+}
+
+void RyScratchWordsReset()
+{
+    gScratchRemaining = RY_SCRATCH_WORDS;
+}
+
+int RyThresholdTableStep(const RyThresholdTable* table, uint8_t* index, uint8_t* value, float time)
+{
+    if (!table || !index || !value || !table->thresholds || !table->values)
+        return 0;
+    const uint8_t start = *index;
+    uint8_t i = start;
+    while (i < table->count && time >= table->thresholds[i]) {
+        *value = table->values[i];
+        ++i;
+    }
+    if (i == start) {
+        while (i > 0 && i <= table->count && table->thresholds[i - 1] > time) {
+            --i;
+            *value = table->values[i > 0 ? i - 1 : 0];
+        }
+    }
+    *index = i;
+    return i != start;
+}
+
+uint32_t RyHashCombine(uint32_t hash, uint32_t value)
+{
+    return value ^ 0x12345678u ^ (hash << 1 | hash >> 31);
+}
+
+void RyStrIReplace(char* destination, const char* source, const char* find, const char* replacement)
+{
+    if (!destination)
+        return;
+    *destination = 0;
+    if (!source)
+        return;
+    const size_t findLength = find ? std::strlen(find) : 0;
+    const size_t replacementLength = replacement ? std::strlen(replacement) : 0;
+    char* out = destination;
+    while (*source) {
+        if (findLength && MatchesAt(source, find)) {
+            std::memcpy(out, replacement, replacementLength);
+            out += replacementLength;
+            source += findLength;
+        } else {
+            *out++ = *source++;
+        }
+    }
+    *out = 0;
+}
+
+void RyInputSetMode(uint8_t mode)
+{
+    if (!RyPadContext)
+        return;
+    if (RyPadContext->menuMode != mode)
+        RyPadContext->settleCounter = 6;
+    RyPadContext->menuMode = mode;
+}
+
+void RyInputCopyMapping(int32_t slot, int32_t direction, int32_t index)
+{
+    if (!RyPadContext || slot < 0 || slot >= RY_PAD_SLOTS || index < 0 || index >= RY_PAD_PORT_COUNT)
+        return;
+    RyPadInputContext& c = *RyPadContext;
+    if (direction) {
+        c.portMappings[index] = c.devices[slot].mapping;
+        c.portMappingOwners[index] = slot;
+    } else {
+        c.devices[slot].mapping = c.portMappings[index];
+    }
+}

@@ -1,0 +1,107 @@
+#include "ry2api/rycore/ryaccessors.h"
+
+#include "ry2api/rycore/rypad.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(Accessors, LevelEffectsAndButtonEdges)
+{
+    RyLevelEffectSetA(-0.5f);
+    EXPECT_EQ(RyLevelEffectGetA(), 0.0f);
+    RyLevelEffectSetB(0.5f);
+    EXPECT_EQ(RyLevelEffectGetB(), 0.5f);
+
+    RyInputButtons = {};
+    RyInputSetButtons(0b0110);
+    RyInputSetButtons(0b0011);
+    EXPECT_EQ(RyInputButtons.pressed, 0b0001u);
+    EXPECT_EQ(RyInputButtons.released, 0b0100u);
+    EXPECT_EQ(RyInputButtons.buttons, 0b0011u);
+}
+
+TEST(Accessors, ScratchWordsComeFromTheTopAndRunOut)
+{
+    RyScratchWordsReset();
+    EXPECT_EQ(RyScratchAllocWords(4097), nullptr);
+    EXPECT_EQ(RyScratchAllocWords(1), nullptr); // stays empty until the reset
+    RyScratchWordsReset();
+    uint32_t* a = RyScratchAllocWords(96);
+    uint32_t* b = RyScratchAllocWords(4000);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a - b, 4000);
+    EXPECT_EQ(RyScratchAllocWords(0), b);
+    EXPECT_EQ(RyScratchAllocWords(1), nullptr);
+    RyScratchWordsReset();
+}
+
+TEST(Accessors, ThresholdTableSteps)
+{
+    const float thresholds[] = {1, 2, 3};
+    const uint8_t values[] = {10, 20, 30};
+    const RyThresholdTable table{3, thresholds, values};
+    const struct {
+        uint8_t index;
+        float time;
+        uint8_t index2, value;
+        int moved;
+    } cases[] = {{0, 2.5f, 2, 20, 1}, {0, 0.5f, 0, 99, 0}, {3, 5.0f, 3, 99, 0},
+                 {3, 1.5f, 1, 10, 1}, {2, 0.0f, 0, 10, 1}, {1, 1.0f, 1, 99, 0}};
+    for (const auto& k : cases) {
+        uint8_t index = k.index, value = 99;
+        EXPECT_EQ(RyThresholdTableStep(&table, &index, &value, k.time), k.moved) << int(k.index) << " " << k.time;
+        EXPECT_EQ(index, k.index2) << int(k.index) << " " << k.time;
+        EXPECT_EQ(value, k.value) << int(k.index) << " " << k.time;
+    }
+}
+
+TEST(Accessors, HashCombineAndReplace)
+{
+    EXPECT_EQ(RyHashCombine(0, 0), 0x12345678u);
+    EXPECT_EQ(RyHashCombine(0x80000000u, 1), 0x12345678u ^ 1u ^ 1u);
+
+    const struct {
+        const char *source, *find, *replacement, *out;
+    } cases[] = {{"Music\\$LANG\\list.txt", "$lang", "en", "Music\\en\\list.txt"},
+                 {"$lang/$Lang", "$lang", "fr", "fr/fr"},
+                 {"", "$lang", "en", ""},
+                 {"aaa", "a", "aa", "aaaaaa"},
+                 {"\xE9t\xE9", "\xC9T", "x", "x\xE9"},
+                 {"none", "", "x", "none"}};
+    for (const auto& k : cases) {
+        char out[64];
+        RyStrIReplace(out, k.source, k.find, k.replacement);
+        EXPECT_STREQ(out, k.out) << k.source;
+    }
+}
+
+TEST(Accessors, InputModeAndMappingCopies)
+{
+    auto context = std::make_unique<RyPadInputContext>();
+    RyPadContextInit(context.get());
+    RyPadContext = context.get();
+    RyInputSetMode(1);
+    EXPECT_EQ(context->menuMode, 1);
+    EXPECT_EQ(context->settleCounter, 6);
+    context->settleCounter = 0;
+    RyInputSetMode(1);
+    EXPECT_EQ(context->settleCounter, 0);
+
+    context->devices[5].mapping.entries[3] = {PADDIGITAL, 7};
+    RyInputCopyMapping(5, 1, 2);
+    EXPECT_EQ(context->portMappings[2].entries[3], (RyPadMappingEntry{PADDIGITAL, 7}));
+    EXPECT_EQ(context->portMappingOwners[2], 5);
+    context->portMappings[2].entries[4] = {KEYDIGITAL, 9};
+    RyInputCopyMapping(6, 0, 2);
+    EXPECT_EQ(context->devices[6].mapping.entries[4], (RyPadMappingEntry{KEYDIGITAL, 9}));
+    RyInputCopyMapping(-1, 1, 0);
+    RyInputCopyMapping(5, 1, 4); // no such saved mapping
+    RyPadContext = nullptr;
+}
+
+} // namespace
