@@ -10,6 +10,7 @@
 #include "platform/shell/CGameRanger.h"
 #include "platform/shell/DisplaySettings.h"
 
+#include <map>
 #include <vector>
 
 struct OpaqueWindowPtr;
@@ -113,7 +114,8 @@ public:
     virtual bool FillExtensionMap(CMacFilePath::NameMap& map);
     virtual bool FillPathMap(CMacFilePath::NameMap& map);
     virtual bool FillFolderLinks(CMacFilePath::NameMap& map);
-    virtual bool PermissionRepairHook();
+    // The items to make writable: path below the root folder (colon form) to chmod mode.
+    virtual bool PermissionRepairHook(std::map<CString, CString>& items);
     virtual OSStatus PrepareSettings();
     virtual OSStatus MountDataImage();
     virtual OSStatus MergeDefaultSettings();
@@ -186,6 +188,12 @@ public:
     void PlaceMainWindow(bool center);
     // Whether the next windowed placement is the first (process-wide).
     static void ResetFirstPlacement();
+
+    // Shows alert code (below 1000 the framework's table, else the game's at
+    // code - 1000) with one major and one minor parameter; the button pressed.
+    SInt16 ShowErrorAlert(SInt32 code, const CString& first, const CString& second);
+    // True when required is 0 or actual reaches it; else shows the alert.
+    bool CheckMinimum(UInt32 actual, UInt32 required, SInt32 code, bool asVersion);
 
     // The software-update check of the start-up chain.
     OSStatus CheckForUpdates(bool forced);

@@ -7,7 +7,13 @@
 #include "platform/foundation/files/FileUtilities.h"
 #include "platform/foundation/system/Clock.h"
 #include "platform/foundation/system/DiskImages.h"
-#include "platform/foundation/system/Pending.h"
+#include "platform/foundation/services/CCCFNetwork.h"
+#include "platform/foundation/system/CArgumentList.h"
+#include "platform/foundation/system/SystemInfo.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -64,7 +70,7 @@ bool CMacGame::FillFolderLinks(CMacFilePath::NameMap&)
     return false;
 }
 
-bool CMacGame::PermissionRepairHook()
+bool CMacGame::PermissionRepairHook(std::map<CString, CString>&)
 {
     return false;
 }
@@ -209,8 +215,90 @@ OSStatus CMacGame::LinkFolders()
     return noErr;
 }
 
+namespace {
+
+constexpr OSStatus kPermissionErr = -54;
+
+// True when the colon path below the root stays below it: no empty part
+// (a "::" climbs a folder) and no "." or ".." part.
+bool StaysBelowRoot(const CString& key)
+{
+    if (key.IsEmpty())
+        return false;
+    for (const CString& part : key.Split(CString(":")))
+        if (part.IsEmpty() || part == CString(".") || part == CString(".."))
+            return false;
+    return true;
+}
+
+// The item itself is a symbolic link.
+bool IsLink(const std::string& posixPath)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(posixPath, error));
+}
+
+} // namespace
+
 OSStatus CMacGame::RepairPermissions()
 {
-    PENDING("CMacGame::RepairPermissions");
-    return noErr;
+    std::map<CString, CString> items;
+    if (!PermissionRepairHook(items) || !IsMacOSX())
+        return noErr;
+    if (HasArgument(GetCommandLineArguments(), CString("-nopermischeck")))
+        return noErr;
+    CString root = CMacFilePath::GetRootFolder();
+    ResolveAliasesInPath(root);
+    const CString dataFolder = StringProperty(*this, FourCharCodeOf("afan"));
+
+    OSStatus result = noErr;
+    for (const auto& [key, mode] : items) {
+        if (!StaysBelowRoot(key))
+            continue;
+        CString path = root;
+        EnsureTrailingSeparator(path, kCFURLHFSPathStyle);
+        path += key;
+        const CFile item(path, kCFURLHFSPathStyle);
+        if (!item.Exists())
+            continue;
+        const std::string posix = item.GetPath(kCFURLPOSIXPathStyle).GetStdString(kCFStringEncodingUTF8);
+        if (IsLink(posix) || CanWriteTree(item))
+            continue;
+        if (ShowErrorAlert(33, dataFolder + CString(":") + key, CString()) == 2) {
+            result = kStartupQuit;
+            continue;
+        }
+        CCCFNetwork authorization;
+        if (authorization.Create(nullptr, nullptr, host::system::kAuthorizationFlagDefaults) != noErr) {
+            result = kPermissionErr;
+            continue;
+        }
+        static const char kTool[] = "/bin/chmod";
+        host::system::AuthorizationItem right = {"system.privilege.admin", sizeof kTool - 1,
+                                                 const_cast<char*>(kTool), 0};
+        host::system::AuthorizationRights rights = {1, &right};
+        const host::system::AuthorizationFlags flags = host::system::kAuthorizationFlagInteractionAllowed |
+                                                       host::system::kAuthorizationFlagExtendRights |
+                                                       host::system::kAuthorizationFlagPreAuthorize;
+        if (authorization.CopyRights(&rights, nullptr, flags, nullptr) != noErr) {
+            authorization.Free(host::system::kAuthorizationFlagDestroyRights);
+            result = kPermissionErr;
+            continue;
+        }
+        // Each argument is one word of its own; nothing passes through a shell.
+        std::string modeText = mode.GetStdString(kCFStringEncodingUTF8);
+        std::string recursive = "-R";
+        std::string target = posix;
+        char* arguments[] = {recursive.data(), modeText.data(), target.data(), nullptr};
+        authorization.ExecuteWithPrivileges(kTool, 0, arguments, nullptr);
+        // The privileged tool runs on its own: up to three seconds for it.
+        for (int waited = 0; waited < 3000 && !CanWriteTree(item); waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!CanWriteTree(item)) {
+            ShowErrorAlert(34, CString(), CString());
+            result = kPermissionErr;
+        }
+        authorization.Free(host::system::kAuthorizationFlagDestroyRights);
+    }
+    return result;
 }
