@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ry::test;
@@ -433,6 +436,34 @@ TEST_F(AnimChunks, CompressedAnimationPosesASkeletonLoadedFromAScene)
                 EXPECT_NEAR(out[16 * static_cast<size_t>(j) + static_cast<size_t>(i)], world[j][i], 0.03) << int(full) << " " << j << " " << i;
     }
     RyAnimSetFullDecode(0);
+}
+
+// Writes the seeds of the animation chunk fuzz target into $RY_ANIM_CHUNK_SEED_DIR.
+TEST_F(AnimChunks, FuzzSeedsWrittenOnRequest)
+{
+    const char* dir = std::getenv("RY_ANIM_CHUNK_SEED_DIR");
+    if (!dir) GTEST_SKIP() << "RY_ANIM_CHUNK_SEED_DIR not set";
+    StreamBytes items;
+    items.u16(1).u16(2).u16(3).u16(4).u32(0x01020304);
+    for (uint32_t w = 0; w < 4; ++w) items.u32(0x3F800000);
+    SceneFile f = Scene();
+    f.tanb = Tanb(4, CurveSet({7, 6, 11}, items.s, 1, {7, 6, 11, 14, 14, 14, 15, 15, 15}, {0x0B}),
+                  Channel(5, 1), 1);
+    StreamBytes loc;
+    loc.newObject().chunk("ALA3", 2).count(1).bytes(Locator(2, {1, 0, 1, 0, 1}));
+    loc.count(1).u16(40).count(1).f32(1.0f).count(1).u8(1);
+    loc.count(1).bytes(CurveSet({11}, StreamBytes().u32(0).u32(0).u32(0).u32(0).s, 1,
+                                {11, 14, 14, 14, 14, 14, 14, 14, 14}, {0x02}));
+    f.locators = loc.s;
+    f.skeletons = StreamBytes().count(1).bytes(Skeleton(4, 3, true)).s;
+    for (const auto& [name, file] : {std::pair<std::string, SceneFile>{"animated-v12", f}, {"empty-v12", Scene()}}) {
+        const std::string bytes = file.Bytes();
+        FILE* out = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        EXPECT_NE(Load(file), nullptr) << name << ": " << rySceneLoadError;
+    }
 }
 
 } // namespace
