@@ -38,14 +38,18 @@ float Widen(uint16_t h)
     return f;
 }
 
-bool FileOffsetsFit(const uint16_t* desc, uint32_t stride)
+// The conversion places elements by the running sums of their sizes in slot
+// order, so offsets a file gives must be those sums.
+bool FileOffsetsInOrder(const uint16_t* desc)
 {
+    uint32_t at = 0;
     for (uint32_t s = 0; s < 16; ++s) {
         const uint32_t t = RyVertexDescType(desc, s);
         if (t > 9)
             return false;
-        if (t && RyVertexDescOffset(desc, s) + RyVertexTypeSize(t) > stride)
+        if (t && RyVertexDescOffset(desc, s) != at)
             return false;
+        at += RyVertexTypeSize(t);
     }
     return true;
 }
@@ -383,8 +387,8 @@ bool RyVertexBufferRead(RyVertexBuffer* vb, RyArchive* archive)
     if (!anyOffset)
         RyVertexDescPack(file);
     const uint32_t fileStride = RyVertexDescStride(file);
-    if (!FileOffsetsFit(file, fileStride))
-        return RyMeshReadFail(archive, "a vertex element lies outside its vertex");
+    if (!FileOffsetsInOrder(file))
+        return RyMeshReadFail(archive, "a vertex element is not where the elements before it end");
     uint16_t stored[16];
     RyVertexDescForDevice(stored, file);
     if (RyVertexDescBits(stored) == 0)

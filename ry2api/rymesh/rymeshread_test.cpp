@@ -127,15 +127,27 @@ TEST_F(MeshReadTest, VertexBufferLayoutsAndConversion)
     // Offsets of the file stand when any is non-zero (on a device that takes the layout as it is).
     RyD3D.caps.DeclTypes = 0x300;
     Writer k;
-    k.VB(RYVB_SYSTEM, 1, {{RYMESH_POSITION, E(1, 4)}, {RYMESH_NORMAL, E(1, 0)}}).F32(1).F32(2);
+    k.VB(RYVB_SYSTEM, 1, {{RYMESH_POSITION, E(3, 0)}, {RYMESH_COLOUR, E(9, 12)}}).F32(1).F32(2).F32(3);
+    k.U8(0x11).U8(0x22).U8(0x33).U8(0x44);
     ArchiveReader b(k.bytes);
-    ASSERT_TRUE(RyVertexBufferRead(&vb, b.get()));
-    EXPECT_EQ(RyVertexDescOffset(vb.elements, RYMESH_POSITION), 4u);
-    float q[2];
-    std::memcpy(q, vb.block.system, 8);
-    EXPECT_EQ(q[0], 1.0f);
-    EXPECT_EQ(q[1], 2.0f);
+    ASSERT_TRUE(RyVertexBufferRead(&vb, b.get())) << ryMeshReadError;
+    EXPECT_EQ(RyVertexDescOffset(vb.elements, RYMESH_COLOUR), 12u);
+    float q[3];
+    std::memcpy(q, vb.block.system, 12);
+    EXPECT_EQ(q[2], 3.0f);
+    EXPECT_EQ(vb.block.system[12], 0x33);
     RyVertexBufferReleaseStorage(&vb);
+
+    // Elements are converted where the sizes before them end: offsets that
+    // say otherwise (out of slot order, or with gaps) are refused.
+    for (const uint16_t colourAt : {uint16_t(0), uint16_t(16)}) {
+        Writer bad;
+        bad.VB(RYVB_SYSTEM, 1, {{RYMESH_POSITION, E(3, 4)}, {RYMESH_COLOUR, E(9, colourAt)}});
+        bad.F32(1).F32(2).F32(3).F32(4).F32(5);
+        ArchiveReader c(bad.bytes);
+        EXPECT_FALSE(RyVertexBufferRead(&vb, c.get())) << colourAt;
+        RyVertexBufferReleaseStorage(&vb);
+    }
 }
 
 TEST_F(MeshReadTest, IndexBuffersReadInHostOrder)
