@@ -313,3 +313,33 @@ TEST(EulerAngles, FromRotationMatrices)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnimForms, FirstWordTellsTheFormsApart)
+{
+    struct Case {
+        uint32_t word;
+        bool compressed;
+    } cases[] = {{0x414E4936, true}, {0x414E4937, true}, {0x414E4900, true}, {0x3F800000, false}, {0x414F4937, false}};
+    for (const Case& c : cases) EXPECT_EQ(RyAnimIsCompressed(c.word), c.compressed) << std::hex << c.word;
+
+    // A one-frame key-track animation (end frame 1.0) samples its constants.
+    KeyTrackFixture kt(1, {{1, 2, 3, 0, 0, 0, 1, 1, 1}}, {0});
+    EXPECT_NE(kt.anim.keyTrack, nullptr);
+    std::memcpy(&kt.bytes[0], "\x00\x00\x80\x3F", 4);
+    RyAnimData d;
+    RyKeyTrackAnim storage;
+    ASSERT_TRUE(RyAnimFromBlock(kt.block, 0, &d, &storage));
+    ASSERT_NE(d.keyTrack, nullptr);
+    float m[16], vis;
+    RyAnimGetJointMatrix(&d, 0, 7.0f, m, &vis);
+    EXPECT_FLOAT_EQ(m[12], 1.0f);
+    EXPECT_FLOAT_EQ(m[14], -3.0f);
+    EXPECT_EQ(vis, 1.0f);
+    // A truncated record is no animation.
+    RyLoadedBlock cut{kt.bytes.data(), 20};
+    EXPECT_FALSE(RyAnimFromBlock(cut, 0, &d, &storage));
+}
+
+} // namespace
