@@ -22,10 +22,12 @@ bool RySaveCore_pc::HasHeader()
     return true;
 }
 
+// The payload hash the data prefix carries (its third word).
 uint32_t RySaveCore_pc::ExpectedChecksum(const RySaveRequest*)
 {
-    PENDING("RySaveCore_pc::ExpectedChecksum");
-    return 0;
+    if (!data || dataCapacity < 12)
+        return 0;
+    return uint32_t(data[8]) | uint32_t(data[9]) << 8 | uint32_t(data[10]) << 16 | uint32_t(data[11]) << 24;
 }
 
 } // namespace RySaveSystem
