@@ -252,6 +252,8 @@ std::vector<Case> Cases()
              Opaque(m); m.desc.bitsA |= (1u << 16) | (1u << 22);
          }, 0, "skinMatrix"},
         {"vertex-texture displacement", [](RYMTL& m) { Opaque(m); B(m, 21); m.desc.bytes6[5] = 1; }, 0, "vtf_kOffset", 6},
+        {"vertex-texture normal map", [](RYMTL& m) { Opaque(m); B(m, 22); m.desc.bytes6[5] = 2; }, 0,
+         "vtfNormal_sampler"},
         {"layers 2 and 3 with vertex alpha", [](RYMTL& m) {
              Opaque(m); Textured(m); Layer(m, 1, 2, true); Layer(m, 2, 3, false); Layer(m, 3, 4, true);
              m.desc.bitsA |= 3u << 9;

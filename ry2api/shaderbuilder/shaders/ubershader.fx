@@ -661,6 +661,13 @@ float3 surfaceNormal(VertexOutput vout)
 #endif
     n = normalize(t.x * varying_tangent + t.y * varying_bitangent + t.z * n);
 #endif
+#if FUNC_fs_computeVTFNormal == VTF_SURFACE_NORMAL_MAP
+    // The height field's normal map (world space) blended in by vtf_kNormal.
+#pragma ry2_use(varying, *VTF_NORMAL_UVSET)
+#pragma ry2_use(uniform, vtfNormal_sampler)
+#pragma ry2_use(uniform, vtf_kNormal)
+    n = normalize(lerp(n, unpackNormal(tex2D(vtfNormal_sampler, VTF_NORMAL_UVSET_VAL)), vtf_kNormal));
+#endif
 #if defined(FRACTAL_BUMP) && defined(LAYER0_UVSET)
     // The noise's gradient tilts the normal. fractal_params: z the tilt.
 #pragma ry2_use(uniform, permgrad_sampler)
