@@ -214,6 +214,9 @@ public:
     // localised resources; nothing in a Japanese-only build.
     void SetLanguage(const CString& index);
 
+    // The selectable languages' names in the options dialog's order.
+    std::vector<CString> GetLanguageNames();
+
     // The short version of 'vers' 1; empty without one.
     CString GetShortVersionString();
     // The delivery type with 3 and 4 shown as 0.

@@ -207,3 +207,32 @@ TEST_F(VersionTest, AForcedUpdateCheckStampsTheTimeEvenWhenChecksAreOff)
     EXPECT_LT(stamp, 4200000000u);
 
 }
+
+TEST_F(VersionTest, DocumentationListOffersNamedHtmlThenPdfOnce)
+{
+    const std::filesystem::path resources = bundle_ / "Contents" / "Resources";
+    for (const char* name : {"Manual.pdf", "Guide.html", "Readme.v2.html", "Notes.html", "Extra.pdf"})
+        WriteText(resources / name, "x");
+    WriteStrings("en", "DocumentationNames",
+                 "\"Manual\" = \"Manual\";\n\"Guide\" = \"Guide\";\n\"Readme\" = \"Read me\";\n");
+    PropertyGame game;
+    std::vector<std::string> paths;
+    for (const CString& path : game.GetDocumentationList())
+        paths.push_back(std::filesystem::path(path.GetStdString(kCFStringEncodingUTF8)).filename().string());
+    // Notes and Extra have no title; the list is built once.
+    EXPECT_EQ(paths, (std::vector<std::string>{"Guide.html", "Readme.v2.html", "Manual.pdf"}));
+    EXPECT_EQ(game.GetDocumentationList().size(), 3u);
+}
+
+TEST_F(VersionTest, LanguageNamesFollowTheDialogsOrder)
+{
+    std::string table;
+    for (int row = 1; row <= 100; ++row)
+        table += "\"" + std::to_string(row) + "\" = \"L" + std::to_string(row) + "\";\n";
+    WriteStrings("en", "LangNames", table);
+    PropertyGame game;
+    std::vector<std::string> names;
+    for (const CString& name : game.GetLanguageNames())
+        names.push_back(name.GetStdString());
+    EXPECT_EQ(names, (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L9", "L100", "L8"}));
+}
