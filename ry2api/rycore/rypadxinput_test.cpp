@@ -81,7 +81,7 @@ TEST_F(PadXInput, APressOutOfItsPollingTurnIsLearnt)
     SDL_JoystickSetVirtualButton(pad->joystick, 1, 1);
     Pump();
     int frames = 0;
-    while (frames < 6 && !context->pending[0]) {
+    while (frames < 6 && !context->learnCurrent[0].digitalKind) {
         Frame();
         ++frames;
     }
