@@ -820,8 +820,8 @@ SurfaceLight surfaceLight(VertexOutput vout)
     light0 = light0 * shadowTerm(vout);
 #endif
 #if defined(DAPPLE)
-    // Leaf dapple over the sun: colour_sampler's red, tiled over world xz
-    // (dappleLimit the tiling).
+    // Leaf dapple over the sun: colour_sampler's red, one tile every ten
+    // units of world xz.
 #pragma ry2_use(uniform, colour_sampler)
 #pragma ry2_use(varying, varying_worldPos)
     light0 = light0 * tex2D(colour_sampler, varying_worldPos.xz * 0.1).r;
