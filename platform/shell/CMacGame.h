@@ -109,7 +109,14 @@ public:
     virtual CString GetUpdateFeedName();
     virtual void OpenDocument(const CFile& file);
     virtual CFile GetSubfolder(const CString& name, const CString& subname, bool create);
-    virtual void DisplayCheckHook();
+    // A renderer the product refuses on the systems between the bounds
+    // (0xFFFFFFFF: no bound on that side).
+    struct RendererBlacklistEntry {
+        UInt32 rendererID = 0;
+        UInt32 lowestSystem = 0xFFFFFFFF;
+        UInt32 highestSystem = 0xFFFFFFFF;
+    };
+    virtual void DisplayCheckHook(std::vector<RendererBlacklistEntry>& blacklist);
     virtual bool FillNameMap(CMacFilePath::NameMap& map);
     virtual bool FillExtensionMap(CMacFilePath::NameMap& map);
     virtual bool FillPathMap(CMacFilePath::NameMap& map);
@@ -134,9 +141,9 @@ public:
     virtual OSStatus StartupHook();
     virtual OSStatus RegisterDisplayModule();
     virtual OSStatus CheckDisplaySetup();
-    virtual void CheckDesktopResolution();
-    virtual void CheckVideoMemory();
-    virtual void CheckDisplayExtra();
+    virtual OSStatus CheckDesktopResolution();
+    virtual OSStatus CheckVideoMemory(const CDisplayRef& display);
+    virtual OSStatus CheckDisplayExtra(const CDisplayRef& display);
     virtual OSStatus ResetVBOSetting();
     virtual OSStatus SetMouseModifiers();
     virtual OSStatus ConnectLauncherLobby(CGameRanger& launcher);

@@ -4,7 +4,9 @@
 
 #include "host/fs/Volumes.h"
 #include "host/system/Authorization.h"
+#include "Tevra/Source/Direct3D/GLRenderer.h"
 #include "host/system/Gestalt.h"
+#include "platform/media/display/DisplayManager.h"
 #include "platform/foundation/system/CArgumentList.h"
 #include "platform/media/ui/ResourceAlert.h"
 
@@ -319,4 +321,66 @@ TEST_F(ChecksTest, TheSwitchAndTheEmptyProductListSkipTheStep)
     CKUBODovanBrenikGame product;
     EXPECT_EQ(product.RepairPermissions(), noErr);
     EXPECT_TRUE(gAlerts.empty());
+}
+
+namespace {
+
+class BlacklistGame : public CheckGame {
+public:
+    std::vector<RendererBlacklistEntry> blacklist;
+    void DisplayCheckHook(std::vector<RendererBlacklistEntry>& list) override { list = blacklist; }
+};
+
+} // namespace
+
+TEST_F(ChecksTest, ABlacklistEntryWithoutBoundsMatchesEverySystem)
+{
+    const CDisplayRef display = GetCurrentDisplay();
+    const UInt32 renderer = GetRendererID(display);
+    struct Case {
+        UInt32 id, lowest, highest;
+        SInt16 button;
+        OSStatus status;
+        size_t alerts;
+    } cases[] = {
+        {renderer, 0xFFFFFFFF, 0xFFFFFFFF, 3, kStartupRefused, 1},
+        {renderer, 0xFFFFFFFF, 0xFFFFFFFF, 1, noErr, 1},
+        {renderer, 0x1000, 0x1068, 3, kStartupRefused, 1},
+        {renderer, 0x1070, 0xFFFFFFFF, 3, noErr, 0},
+        {renderer, 0xFFFFFFFF, 0x1050, 3, noErr, 0},
+        {renderer + 1, 0xFFFFFFFF, 0xFFFFFFFF, 3, noErr, 0},
+    };
+    for (const Case& c : cases) {
+        AlertScript script({c.button});
+        BlacklistGame game;
+        game.blacklist = {{c.id, c.lowest, c.highest}};
+        EXPECT_EQ(game.CheckDisplayExtra(display), c.status) << c.lowest << " " << c.highest;
+        ASSERT_EQ(gAlerts.size(), c.alerts);
+        if (c.alerts) {
+            EXPECT_EQ(gAlerts[0].index, 28);
+        }
+    }
+    BlacklistGame empty;
+    EXPECT_EQ(empty.CheckDisplayExtra(display), noErr);
+}
+
+TEST_F(ChecksTest, ACardChangeForgetsTheBufferSettingAndTheWindowColourIsWritten)
+{
+    const char* direct3D = "Software\\Tevra\\Direct3D\\Config";
+    RegWriteBool(HKEY_CURRENT_USER, direct3D, "UseVBO", true);
+    RegWriteDWORD(HKEY_CURRENT_USER, SetupKey(), "CardVendorID", 0xFFFF);
+    RegWriteDWORD(HKEY_CURRENT_USER, SetupKey(), "CardDeviceID", 0xFFFF);
+    RegWriteString(HKEY_CURRENT_USER, SetupKey(), "CardRenderer", CString("Some Other Renderer"));
+    SetArguments({"Game", "-novramcheck"});
+    AlertScript script({});
+    CheckGame game;
+    game.CMacGame::CheckDisplaySetup();
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, direct3D, "UseVBO"));
+    EXPECT_NE(RegGetDWORD(HKEY_CURRENT_USER, SetupKey(), "CardVendorID"), 0xFFFFu);
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, "Software\\Pellum\\Config", "InitialWindowBackgroundColor"));
+
+    // Unchanged since: the setting stays.
+    RegWriteBool(HKEY_CURRENT_USER, direct3D, "UseVBO", true);
+    game.CMacGame::CheckDisplaySetup();
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, direct3D, "UseVBO"));
 }
