@@ -8,7 +8,14 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryqfnt_gen.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryrenderstartup.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/rycore/ryqfnt.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
 #include "ry2api/rymesh/ryrendermesh.h"
@@ -118,9 +125,18 @@ protected:
         if (ryDisplayDevice.shadowVolumeBuffer)
             ryDisplayDevice.shadowVolumeBuffer->Release();
         ryDisplayDevice.shadowVolumeBuffer = nullptr;
-        if (ryDeviceRecord.device) {
+        if (Tevra::IDirect3DDevice9* device = ryDeviceRecord.device) {
+            // What the device holds bound holds the device: unbind it all.
+            for (DWORD stage = 0; stage < 16; ++stage)
+                device->SetTexture(stage, nullptr);
+            for (UINT stream = 0; stream < 4; ++stream)
+                device->SetStreamSource(stream, nullptr, 0, 0);
+            device->SetIndices(nullptr);
+            device->SetVertexDeclaration(nullptr);
+            device->SetVertexShader(nullptr);
+            device->SetPixelShader(nullptr);
             RyRenderTargetsRelease(&ryDeviceRecord);
-            ryDeviceRecord.device->Release();
+            device->Release();
         }
         RyGLContextRelease();
         ryDeviceRecord = RYDEVICE{};
@@ -408,6 +424,7 @@ constexpr uint32_t kFrameClear = 0xFF3366CCu;
 constexpr D3DRECT kMarkedRect = {8, 40, 24, 56}; // x1, y1, x2, y2 from the top left
 
 std::vector<uint32_t> g_presented; // 0x00RRGGBB, top row first
+RyQFnt* ryTextFont = nullptr;       // the font the overlay callback prints with
 int g_presentedWidth = 0;
 
 void KeepPresented(CImage* image)
@@ -766,6 +783,136 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
     RyMeshDrawStateReset();
     RyVertexFormatSweep();
     RyVertexFormatSweep();
+}
+
+// Frames as the engine makes them: cleared to opaque black, a line of text
+// in the built-in font drawn into the final overlay layer, the frame's pool
+// uploaded at its end, handed over, drawn and presented. The picture is black
+// outside the box the text's vertices span and not black inside it.
+TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
+{
+    ASSERT_TRUE(Create());
+    ry::test::MaterialPool pool;
+    RyStateCacheReset(); // the cache knows nothing of this device yet
+    ryStateCacheEnabled = 1;
+    {
+        // The targets made with the device go with the table they are in.
+        RyGLContextSection section;
+        RyRenderTargetsRelease(&ryDeviceRecord);
+    }
+    RyTexInit(64); // a fresh texture table; the device's targets are made in it
+    {
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        RyFramePoolsInit();
+        RyFramePoolsCreateDevice();
+    }
+    RyQFnt* font = RyBuiltInFontLoad();
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->material, nullptr);
+    ASSERT_NE(font->textState, nullptr);
+    font->textState->colour = 0xFFFFFFFFu;
+    ASSERT_NE(font->scale, nullptr);
+    ASSERT_NE(font->horizontalFactor, nullptr);
+    *font->scale = 2.0f; // a line some 20 pixels wide on the 64-pixel target
+    *font->horizontalFactor = 4.0f;
+    RyPrimInitFormats();
+    ryFrameMeshArena = &ryMeshTransientArena; // one-frame meshes from the engine's transient arena
+    ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
+    for (auto& c : g_PrimContext)
+        c = RyPrimContext{};
+    ryQFntState = RyQFntState{};
+    std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+    RyPrim2DModePush(0, 0); // the engine's base 2-D mode
+    RYMTL* material2D = RyMtlCreate(1, 1, 1, 0);
+    RyMtlUpdate(material2D);
+    ryPrimDefaultMaterial2D = material2D;
+
+    if (ryRenderLockId <= 0)
+        ryRenderLockId = RyCriticalSectionCreate();
+    const bool threaded = GetParam();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded)
+        RyRenderThreadStart();
+    RyRenderContextRecord& context = ryRenderContexts[0];
+    context = RyRenderContextRecord{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200;
+    context.clearColour = 0xFF000000u;
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.useHires = 1; // no post passes
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+    ryOverlays.overlayLayer = 1;
+    ryTextFont = font;
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        cursor_ = memory_.data();
+        RyRenderStateEmitReset(); // the frame memory is handed out again
+        const uint32_t before = ryDynamicVertexBuffer.used;
+        // In the 640 x 224 units of 2-D mode 0, left of the centre.
+        ryOverlays.callback = [] { RyQFontPrintfAt(ryTextFont, 120.0f, 60.0f, 0, "%s", "HELLO"); };
+        RyDrawScreenOverlays();
+        const uint32_t after = ryDynamicVertexBuffer.used;
+        ASSERT_GT(after, before);
+        // The text's box in pixels, from the positions the batch wrote.
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        const uint32_t stride = g_PrimVertexFormats[37].stride;
+        for (uint32_t at = before; at + stride <= after; at += stride) {
+            float p[2];
+            std::memcpy(p, ryDynamicVertexBuffer.base + at + g_PrimVertexFormats[37].position, sizeof p);
+            const float x = (p[0] * 0.5f + 0.5f) * 64.0f, y = (0.5f - p[1] * 0.5f) * 64.0f;
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+        {
+            RyGLContextSection section;
+            RyFramePoolsUpload();
+        }
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        int outside = 0, lit = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool in = x >= int(box[0]) - 1 && x <= int(box[2]) + 1 && y >= int(box[1]) - 1 &&
+                                y <= int(box[3]) + 1;
+                if (!in && At(x, y) != 0)
+                    ++outside;
+                if (in && At(x, y) != 0)
+                    ++lit;
+            }
+        EXPECT_EQ(outside, 0) << "box " << box[0] << "," << box[1] << " " << box[2] << "," << box[3];
+        EXPECT_GT(lit, 10);
+    }
+    RyRenderThreadStop();
+    RyEngineSettings = saved;
+    ryOverlays = RyOverlaySwitches{};
+    ryTextFont = nullptr;
+    ryPrimDefaultMaterial2D = nullptr;
+    ryCurrentMaterial = nullptr;
+    ryRenderFrame.sceneRecordCount = 0;
+    ryRenderFrame.frameSceneCount = 0;
+    RyLayerBucketsFill(nullptr, 0);
+    context = RyRenderContextRecord{};
+    std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+    RyGLContextSection section;
+    // The frames' text meshes go as the frame step lets them go.
+    RyMeshEndFrame();
+    RyMeshEndFrame();
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
+    RyFramePoolsReleaseDevice();
+    RyMeshDrawStateReset();
+    RyRenderTargetsRelease(&ryDeviceRecord); // with a texture table the targets are its textures
+    // The textures this test made go, so the device goes with the fixture.
+    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
+        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
+            RyTexDestroy(texture);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, ScreenFrameTest, ::testing::Values(true, false));
