@@ -1,7 +1,21 @@
 // Start-up screens, the menu bar and the options dialog.
 #include "platform/shell/CMacGame.h"
 
+#include "Pellum/Win32Registry.h"
+#include "platform/foundation/settings/Registry.h"
+#include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/Pending.h"
+#include "platform/foundation/threads/PumpEvents.h"
+#include "platform/media/ui/COptionsDialog.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr DWORD kPickedDeviceSize = 16;
+
+} // namespace
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 
@@ -22,7 +36,8 @@ void CMacGame::AddGameOptions(COptionsPanel*) {}
 
 void CMacGame::PumpWhileSplash()
 {
-    PENDING("CMacGame::PumpWhileSplash");
+    if (fSplashWindow)
+        PumpEvents(kPumpEvents, 0.5, 0.0, kNoThreadID, 0.0);
 }
 
 OSStatus CMacGame::InstallMenuBar()
@@ -33,7 +48,85 @@ OSStatus CMacGame::InstallMenuBar()
 
 OSStatus CMacGame::SelectDisplayAndShowOptions()
 {
-    PENDING("CMacGame::SelectDisplayAndShowOptions");
+    CDebugLog* log = CDebugLog::GetInstance();
+    // The display last played on; any other size or tag counts as none.
+    UInt32 pickedID = 0;
+    UInt8 picked[kPickedDeviceSize] = {};
+    DWORD size = sizeof picked;
+    if (RegQueryData(HKEY_CURRENT_USER, kDirectDrawConfigKey, "PickedDevice", picked, &size) &&
+        size == kPickedDeviceSize && std::memcmp(picked, "dimd", 4) == 0)
+        pickedID = UInt32(picked[4] | picked[5] << 8) << 16 | UInt32(picked[6] | picked[7] << 8);
+    CDisplayRef display;
+    if (pickedID != 0) {
+        if (GDHandle device = CDisplayRef::DeviceForID(pickedID)) {
+            display = CDisplayRef(device, pickedID);
+            if (!IsActiveScreen(display))
+                display = CDisplayRef();
+        }
+    }
+    if (!display.IsValid()) {
+        display = CDisplayRef::MainDisplay();
+        pickedID = 0;
+    }
+
+    const int16_t texts[7] = {45, 46, 47, 48, 49, 50, 51};
+    CDisplayManager::Initialise(display, SInt16(GetIntProperty(FourCharCodeOf("spst"))), texts);
+    WriteDefaultDisplaySettings(false);
+    DisplaySettings settings;
+    ReadDisplaySettings(settings, CString());
+    DisplayModeSpec mode;
+    mode.useCurrentSize = settings.useDesktopResolution ? 1 : 0;
+    mode.useCurrentDepth = settings.useDesktopDepth ? 1 : 0;
+    mode.width = UInt32(settings.width);
+    mode.height = UInt32(settings.height);
+    mode.depth = UInt32(settings.depth);
+    mode.refresh = CDisplayManager::PackRefreshCode(float(settings.refreshRate), 0);
+    CDisplayManager::SetRequestedMode(mode);
+    if (fVersionChanged)
+        WriteGameVersion();
+
+    const char* key = GetStringProperty(FourCharCodeOf("regk"));
+    bool shown = false, shouldShow = false;
+    RegQueryBool(HKEY_CURRENT_USER, key ? key : "", "GameOptionsDialogShown", &shown);
+    RegQueryBool(HKEY_CURRENT_USER, key ? key : "", "GameOptionsDialogShouldShow", &shouldShow);
+    if (shown && !shouldShow && !fCommandKeyAtLaunch && pickedID != 0)
+        return noErr;
+
+    std::unique_ptr<COptionsDialog> dialog(BuildOptionsDialog());
+    if (!dialog) {
+        log->Log("CMacGame", kLogWarning, "options dialog skipped: it cannot be shown here");
+        return noErr;
+    }
+    if (dialog->RunModal() == kOptionsDialogCancel)
+        return kStartupRefused;
+    dialog.reset();
+
+    const UInt32 chosen = GetCurrentDisplay().GetDisplayID();
+    const UInt8 record[kPickedDeviceSize] = {'d', 'i', 'm', 'd', UInt8(chosen >> 16), UInt8(chosen >> 24),
+                                            UInt8(chosen), UInt8(chosen >> 8), 0, 0, 0, 0, 0, 0, 0, 0};
+    RegWriteData(HKEY_CURRENT_USER, kDirectDrawConfigKey, "PickedDevice", record, kPickedDeviceSize, REG_BINARY);
+    if (fGammaAdjusted) {
+        UInt64 bits = 0;
+        std::memcpy(&bits, &fGamma, sizeof bits);
+        UInt8 bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = UInt8(bits >> (8 * i));
+        RegWriteData(HKEY_CURRENT_USER, key ? key : "", "Gamma", bytes, 8, REG_PELLUM_DOUBLE);
+    }
+    DisplayModeSpec picked2;
+    CDisplayManager::GetChosenMode(picked2);
+    settings.useDesktopResolution = picked2.useCurrentSize != 0;
+    settings.useDesktopDepth = picked2.useCurrentDepth != 0;
+    settings.width = SInt32(picked2.width);
+    settings.height = SInt32(picked2.height);
+    settings.depth = SInt32(picked2.depth);
+    float rate = 0;
+    UInt32 flags = 0;
+    CDisplayManager::UnpackRefreshCode(picked2.refresh, rate, flags);
+    settings.refreshRate = SInt32(rate);
+    WriteDisplaySettings(settings, CString());
+    ApplyGameCommandLine();
+    RegSaveAndCloseAll();
     return noErr;
 }
 
