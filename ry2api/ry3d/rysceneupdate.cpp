@@ -1,11 +1,10 @@
 #include "ry2api/ry3d/rysceneupdate.h"
 
+#include "ry2api/ry3d/ryanimitem.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/rytexanimset.h"
-
-#include "platform/foundation/system/Pending.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,19 +16,6 @@ namespace {
 
 float g_timeScale = 0.0f;
 int g_locatorAnimation = 1;
-
-void JointMatrixPending(RySceneAnimView*, int32_t, float, float* matrix, float* opacity)
-{
-    PENDING("RyAnimJointMatrixAt");
-    (void)matrix;
-    *opacity = 1.0f;
-}
-
-void CurveSamplePending(RyAnimCurveSet*, int32_t, float, float* out)
-{
-    PENDING("RyCurveSetSample");
-    out[0] = out[1] = out[2] = out[3] = 0.0f;
-}
 
 float RateWord(const RyGScene* s)
 {
@@ -143,7 +129,7 @@ void UpdateLocator(RyGScene* s, RyAnimLocator& l, float step)
 
 } // namespace
 
-RySceneUpdateSamplers rySceneUpdateSamplers = {JointMatrixPending, CurveSamplePending};
+RySceneUpdateSamplers rySceneUpdateSamplers = {RyAnimJointMatrixAt, RyCurveSetSample};
 
 float RySetTimeScale(float scale)
 {
