@@ -774,3 +774,41 @@ void BM_RyAnimSampleVector64Joints(benchmark::State& state)
 BENCHMARK(BM_RyAnimSampleVector64Joints)->Arg(1)->Arg(0);
 
 } // namespace
+
+#include "ry2api/ry3d/ryoccluder.h"
+
+namespace {
+
+// Box tests per second against 64 prepared occluders: quads spread over the
+// screen at depths 5 to 68, boxes behind them at depth 100.
+void BM_RyOccluderTestBox64(benchmark::State& state)
+{
+    static const float kPerspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<RyOccluder> occluders(64);
+    std::vector<int32_t> order(64);
+    for (int i = 0; i < 64; ++i) {
+        const float z = 5.0f + float(i), cx = float(i % 8) - 3.5f, cy = float(i / 8) - 3.5f;
+        const float outline[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            occluders[i].corners[k][0] = (cx + outline[k][0]) * z * 0.125f;
+            occluders[i].corners[k][1] = (cy + outline[k][1]) * z * 0.125f;
+            occluders[i].corners[k][2] = z;
+        }
+    }
+    RyOccluderSet set{occluders.data(), order.data(), 64, 64, 0, 0, {}, {}};
+    RyOccluderPrepare(&set, kIdentity, kPerspective);
+    uint32_t hidden = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const float x = float(i % 16) * 5.0f - 40.0f, y = float((i / 16) % 16) * 5.0f - 40.0f;
+        const float min[3] = {x, y, 100.0f}, max[3] = {x + 1.0f, y + 1.0f, 101.0f};
+        hidden += RyOccluderTestBox(&set, min, max, nullptr);
+        ++i;
+    }
+    benchmark::DoNotOptimize(hidden);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RyOccluderTestBox64);
+
+} // namespace
