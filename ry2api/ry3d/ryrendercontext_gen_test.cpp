@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ class DrawFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedHires_ = RyEngineSettings.useHires;
+        RyEngineSettings.useHires = 1; // the main layer's post passes are tested on their own
         ryDeviceRecord.device = &device_;
         ryScreenWidth = 100;
         ryScreenHeight = 50;
@@ -47,12 +50,14 @@ protected:
     }
     void TearDown() override
     {
+        RyEngineSettings.useHires = savedHires_;
         ryDeviceRecord.device = nullptr;
         ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
             c = RyRenderContextRecord{};
     }
     ViewportDevice device_;
+    uint8_t savedHires_ = 0;
 };
 
 TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampedRectangle)

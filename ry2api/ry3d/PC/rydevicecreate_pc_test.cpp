@@ -100,6 +100,7 @@ protected:
             return true;
         }();
         (void)threads;
+        savedSettings_ = RyEngineSettings;
         RySettingsInit(&RyEngineSettings, "C10 Device Tests", 0, 1);
         RySettingsDefaults(&RyEngineSettings);
         RyEngineSettings.windowWidth = 64;
@@ -142,6 +143,8 @@ protected:
         ryDeviceRecord = RYDEVICE{};
         ryDevice = nullptr;
         RyD3D.d3d = nullptr;
+        RyD3D.caps = D3DCAPS9{}; // the device's copy of its capabilities goes with it
+        RyEngineSettings = savedSettings_;
         ryGLSectionCount = 0;
         if (d3d_)
             d3d_->Release();
@@ -167,6 +170,7 @@ protected:
     d3dtest::SettingsStore store_;
     Tevra::IDirect3D9* d3d_ = nullptr;
     RyFatalHandler previousFatal_ = nullptr;
+    RySettings savedSettings_{};
 };
 
 TEST_F(DeviceCreateTest, CreationFillsThePresentParametersForBothVerticalSyncSettings)
