@@ -270,12 +270,7 @@ OSStatus CKUBODovanBrenikGame::CheckDisplaySetup()
     SetFullScreen(fullScreen);
     DisplaySettings settings;
     ReadDisplaySettings(settings, CString());
-    DisplayModeSpec mode;
-    mode.useCurrentSize = settings.useDesktopResolution ? 1 : 0;
-    mode.useCurrentDepth = settings.useDesktopDepth ? 1 : 0;
-    mode.width = UInt32(settings.width);
-    mode.height = UInt32(settings.height);
-    mode.depth = UInt32(settings.depth);
+    DisplayModeSpec mode = RequestedModeOf(settings);
     mode.refresh = UInt32(settings.refreshRate) << 16;
     CDisplayManager::SetRequestedMode(mode);
     return status;

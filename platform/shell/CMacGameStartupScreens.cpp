@@ -74,12 +74,7 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
     WriteDefaultDisplaySettings(false);
     DisplaySettings settings;
     ReadDisplaySettings(settings, CString());
-    DisplayModeSpec mode;
-    mode.useCurrentSize = settings.useDesktopResolution ? 1 : 0;
-    mode.useCurrentDepth = settings.useDesktopDepth ? 1 : 0;
-    mode.width = UInt32(settings.width);
-    mode.height = UInt32(settings.height);
-    mode.depth = UInt32(settings.depth);
+    DisplayModeSpec mode = RequestedModeOf(settings);
     mode.refresh = CDisplayManager::PackRefreshCode(float(settings.refreshRate), 0);
     CDisplayManager::SetRequestedMode(mode);
     if (fVersionChanged)

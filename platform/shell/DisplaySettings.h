@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/cf/MacTypes.h"
+#include "platform/media/display/DisplayManager.h"
 
 // The display settings the options dialog, the display code and the engine
 // share; each field has its value name (plus a suffix) in the settings store.
@@ -13,6 +14,19 @@ struct DisplaySettings {
     SInt32 refreshRate = 0;            // "ScreenR"
     SInt32 fsaaLevel = 0;              // "FSAALevel", under the Direct3D key
 };
+
+// The display mode the settings ask for, all but its refresh word, whose
+// coding is the caller's.
+inline DisplayModeSpec RequestedModeOf(const DisplaySettings& settings)
+{
+    DisplayModeSpec mode;
+    mode.useCurrentSize = settings.useDesktopResolution ? 1 : 0;
+    mode.useCurrentDepth = settings.useDesktopDepth ? 1 : 0;
+    mode.width = UInt32(settings.width);
+    mode.height = UInt32(settings.height);
+    mode.depth = UInt32(settings.depth);
+    return mode;
+}
 
 // The keys of the settings store the shell writes besides the game's own.
 inline constexpr const char* kDirect3DConfigKey = "Software\\Tevra\\Direct3D\\Config";
