@@ -76,10 +76,7 @@ struct TexDevice {
     }
     static void Reset()
     {
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
     }
     // The bytes of one level as the device holds them (size bytes from the lock).
     static std::string ReadLevel(RyTexture* t, uint32_t level, uint32_t face, size_t size)

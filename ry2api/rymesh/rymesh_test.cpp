@@ -382,10 +382,7 @@ protected:
     }
     static void Reset()
     {
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
     }
     uint32_t Pixel(UINT x, UINT y)
     {

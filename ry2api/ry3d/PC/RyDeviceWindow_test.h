@@ -9,6 +9,10 @@
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
+#include "Tevra/Source/Direct3D/TvrRenderTargetFBO.h"
+#include "Tevra/Source/Direct3D/TvrRenderTargetMethod.h"
+#include "Tevra/Source/Direct3D/TvrSystem.h"
 #include "host/gl/GLContext.h"
 
 #include <SDL.h>
@@ -51,6 +55,15 @@ inline bool CreateDeviceOnTestWindow(int width, int height, Tevra::IDirect3D9** 
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24S8;
     return (*d3d)->CreateDevice(0, 1, kDeviceTestWindow, 0, &p, device) == D3D_OK;
+}
+
+// Puts the emulation's process-wide switches back as a new process has them.
+inline void ResetEmulationForTesting()
+{
+    Tevra::TvrResetSystemForTesting();
+    Tevra::TvrResetRenderTargetMethodForTesting();
+    Tevra::TvrRenderTargetFBO::ResetForTesting();
+    Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
 }
 
 // Forgets the lookup and destroys the test window.

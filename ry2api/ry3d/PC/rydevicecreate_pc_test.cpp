@@ -155,10 +155,7 @@ protected:
     }
     static void ResetTevra()
     {
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
     }
 
     bool Create()

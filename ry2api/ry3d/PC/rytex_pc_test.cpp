@@ -70,10 +70,7 @@ protected:
     }
     static void Reset()
     {
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
     }
     RyTexture* Record(uint32_t format, uint16_t w, uint16_t h, uint16_t levels, uint32_t flags, uint32_t usage)
     {

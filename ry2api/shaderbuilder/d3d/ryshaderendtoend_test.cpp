@@ -68,10 +68,7 @@ protected:
         ryShaderLevel = level;
         RyEngineSettings.allowVendorExtensions = 1;
         ASSERT_TRUE(store_.Opened());
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
@@ -112,10 +109,7 @@ protected:
             device_->Release();
         if (d3d_)
             d3d_->Release();
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
         ry::test::DestroyDeviceTestWindow();
         ryShaderLevel = level_;
         UniformTableInitAt(ryShaderLevel);

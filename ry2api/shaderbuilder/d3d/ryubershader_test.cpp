@@ -361,10 +361,7 @@ protected:
         ryDeviceRecord.gpuVendorId = 0x10DE;
         UniformTableInitAt(level);
         ASSERT_TRUE(store_.Opened());
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
         Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
         if (!CDisplayManager::GetCurrentModule())
             CDisplayManager::AddModule(2, new CDMModuleCG());
@@ -397,10 +394,7 @@ protected:
             device_->Release();
         if (d3d_)
             d3d_->Release();
-        Tevra::TvrResetSystemForTesting();
-        Tevra::TvrResetRenderTargetMethodForTesting();
-        Tevra::TvrRenderTargetFBO::ResetForTesting();
-        Tevra::TvrDirect3DSurface::ResetClientStorageSettingForTesting();
+        ry::test::ResetEmulationForTesting();
         ry::test::DestroyDeviceTestWindow();
         ryShaderLevel = level_;
         ryDeviceRecord.gpuVendorId = vendor_;
