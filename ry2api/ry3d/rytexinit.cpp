@@ -8,7 +8,7 @@
 #include <cstring>
 
 RyTexSystem ryTexSystem;
-RyThreadQueue<128> ryTextureDecodeQueue;
+RyThreadQueue<128>& ryTextureDecodeQueue = *new RyThreadQueue<128>;
 RyTexDecodeStats ryTexDecodeStats;
 
 namespace {

@@ -31,7 +31,8 @@ struct RyTexSystem {
 extern RyTexSystem ryTexSystem;
 
 // The texture-decode queue: texture loading posts every loaded texture.
-extern RyThreadQueue<128> ryTextureDecodeQueue;
+// Lives as long as the process: the decode thread waits on it to the end.
+extern RyThreadQueue<128>& ryTextureDecodeQueue;
 
 // Decode statistics, written by the decode thread only.
 struct RyTexDecodeStats {
