@@ -30,17 +30,7 @@ public:
         objects.push_back(Counter{});
         return &objects.back();
     }
-    void* NextObject(void* current, void*) override
-    {
-        if (objects.empty())
-            return nullptr;
-        if (!current)
-            return &objects.front();
-        for (size_t i = 0; i + 1 < objects.size(); ++i)
-            if (&objects[i] == current)
-                return &objects[i + 1];
-        return nullptr;
-    }
+    void* NextObject(void* current, void*) override { return ed::test::NextObjectIn(objects, current); }
     void Update(void* argument) override { lastUpdate = argument; }
     void Render(void* argument) override { lastRender = argument; }
     std::deque<Counter> objects;

@@ -51,17 +51,7 @@ public:
         parents.push_back(EdObjectStream_CurrentOwner());
         return &objects.back();
     }
-    void* NextObject(void* current, void*) override
-    {
-        if (objects.empty())
-            return nullptr;
-        if (!current)
-            return &objects.front();
-        for (size_t i = 0; i + 1 < objects.size(); ++i)
-            if (&objects[i] == current)
-                return &objects[i + 1];
-        return nullptr;
-    }
+    void* NextObject(void* current, void*) override { return ed::test::NextObjectIn(objects, current); }
     int32_t CountObjects(void*) override { return static_cast<int32_t>(objects.size()); }
     void* GetParentObject(void* object) override
     {

@@ -55,4 +55,19 @@ private:
     std::filesystem::path root_;
 };
 
+// The object after current in a helper's object list (the first for null),
+// as a class helper's NextObject walks it.
+template <typename List>
+void* NextObjectIn(List& objects, void* current)
+{
+    if (objects.empty())
+        return nullptr;
+    if (!current)
+        return &objects.front();
+    for (size_t i = 0; i + 1 < objects.size(); ++i)
+        if (&objects[i] == current)
+            return &objects[i + 1];
+    return nullptr;
+}
+
 } // namespace ed::test

@@ -38,17 +38,7 @@ public:
         slots.push_back(context ? context->sceneSlot : -2);
         return &objects.back();
     }
-    void* NextObject(void* current, void*) override
-    {
-        if (objects.empty())
-            return nullptr;
-        if (!current)
-            return &objects.front();
-        for (size_t i = 0; i + 1 < objects.size(); ++i)
-            if (&objects[i] == current)
-                return &objects[i + 1];
-        return nullptr;
-    }
+    void* NextObject(void* current, void*) override { return ed::test::NextObjectIn(objects, current); }
     std::deque<Item> objects;
     std::vector<int32_t> slots; // the scene slot each object was created for
 };
