@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/ryclippoly.h"
 
 #include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <climits>
 #include <cstring>
@@ -81,9 +82,7 @@ uint32_t RyClipPolygonToScreen(int32_t count, const float input[][4], int32_t* o
     float b[RY_CLIP_WORK_POINTS][4];
     const float* m = camera->viewProj2;
     for (int32_t i = 0; i < count; ++i) {
-        const float x = input[i][0], y = input[i][1], z = input[i][2];
-        for (int k = 0; k < 4; ++k)
-            a[i][k] = x * m[k] + y * m[4 + k] + z * m[8 + k] + m[12 + k];
+        RyVecMtxMul4(a[i], input[i], m); // the fourth component taken as 1
         if (offset) {
             a[i][0] += 2.0f * offset[0] * a[i][3];
             a[i][1] -= 2.0f * offset[1] * a[i][3];

@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryoccluder.h"
 
+#include "ry2api/rycore/rymaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,19 +21,10 @@ struct Clip {
 // Row vector (x, y, z, 1) times the matrix.
 Clip Project(const float m[16], float x, float y, float z)
 {
-    return {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
-            x * m[2] + y * m[6] + z * m[10] + m[14], x * m[3] + y * m[7] + z * m[11] + m[15]};
-}
-
-void Multiply(const float a[16], const float b[16], float out[16])
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[r * 4 + k] * b[k * 4 + c];
-            out[r * 4 + c] = sum;
-        }
+    const float p[3] = {x, y, z};
+    float c[4];
+    RyVecMtxMul4(c, p, m);
+    return {c[0], c[1], c[2], c[3]};
 }
 
 bool ProjectOccluder(RyOccluder& o, const float projection[16])
@@ -111,7 +104,7 @@ uint32_t RyOccluderTestBox(const RyOccluderSet* set, const float min[3], const f
     float combined[16];
     const float* m = set->projection;
     if (world) {
-        Multiply(world, set->projection, combined);
+        RyMtxMulFull(combined, world, set->projection);
         m = combined;
     }
     float corners[8][2];
