@@ -1,41 +1,48 @@
 #pragma once
 
-// The save core as the save-request routines of the render core see it: the
-// operation words, the allowed bits, the progress words, the load buffers and
-// four of its queries.
+// The platform save core: a slot is a folder under the user's profile
+// folder, an item one file of an 8,232-byte header, an optional extra block
+// and the item's data (prefix and payload).
+
+#include "ry2api/rycore/rysavecore.h"
 
 #include <cstdint>
+#include <string>
 
 namespace RySaveSystem {
 
-struct RySaveRequest;
+constexpr uint32_t RY_SAVE_HEADER_VERSION = 1;
+constexpr uint32_t RY_SAVE_HEADER_BYTES = 8232;
+constexpr uint32_t RY_SAVE_TEXT_UNITS = 1024;
 
-class RySaveCore_pc {
+class RySaveCore_pc : public RySaveCore {
 public:
-    virtual ~RySaveCore_pc();
-    // The platform core is always available.
-    virtual uint8_t IsAvailable();
-    // Called after the current operation was set to an operation.
-    virtual uint32_t OnOperationChanged();
-    // True when loaded data begin with a 12-byte header (its third word the checksum).
-    virtual bool HasHeader();
-    // The checksum a load of the request must have.
-    virtual uint32_t ExpectedChecksum(const RySaveRequest* request);
-
-    int32_t pendingOperation = -1;
-    int32_t currentOperation = -1; // 0 to 3; -1 none
-    uint32_t allowedBits = 0;      // bit n: operation n may go on
-    uint32_t operationBits = 0;    // bit n cleared when operation n finishes
-    uint32_t progress[2] = {};
-    uint8_t* destination = nullptr;
-    uint8_t* data = nullptr;
-    uint32_t dataCapacity = 0; // bytes the data buffer holds, header included
-};
-
-// A request the core is working through; size is the data size of a load.
-struct RySaveRequest {
-    int32_t code;
-    int32_t size;
+    ~RySaveCore_pc() override;
+    void ReadItem(const RySaveCommand& command) override;
+    void WriteItem(const RySaveCommand& command) override;
+    void DeleteItem(const RySaveCommand& command) override;
+    void EraseSlot(const RySaveCommand& command) override;
+    void ScanSlots(const RySaveCommand& command) override;
+    void ScanFiles() override;
 };
 
 } // namespace RySaveSystem
+
+using RySaveSystem::RySaveCore_pc;
+
+// The POSIX path of a profile, slot or item path; false when the file layer
+// refuses it.
+bool RySavePosixPath(const std::string& gamePath, std::string& out);
+// The profile folder as a game path ending in '\' ("" when the user folder
+// cannot be had); created when missing unless the settings forbid writing.
+std::string RySaveProfileFolder();
+// The slot's folder, "<profile>SavedGames\Slot<n+1>".
+std::string RySaveSlotFolder(int32_t slot);
+// The item file of a file set's index in a slot.
+std::string RySaveItemPath(int32_t slot, const RySaveFileSet& set, int32_t fileIndex);
+// Validates a slot from its first file-set-0 file: the slot's date and value
+// are stored; true when the value's check word matches.
+bool RySaveValidateSlot(RySaveCore* core, int32_t slot);
+// Reads size bytes at a data offset of an item file (the header checked and
+// the extra block skipped); false when the file or its data are short.
+bool RySaveReadAt(const std::string& path, uint32_t dataOffset, uint8_t* out, uint32_t size);
