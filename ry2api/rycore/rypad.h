@@ -358,6 +358,14 @@ int RyPadMappingConflicts(RyPadInputContext* context, int32_t port, int32_t port
 int RyPadKeyInUse(RyPadInputContext* context, int32_t port, int32_t portCount, uint8_t kind, int16_t index);
 void RyPadResetBuiltInDescriptions();
 void RyPadSetMapping(const RyPadControllerDescription* description, int32_t slot, int toPort, int32_t port);
+// Cycles through four variants from the given one (a negative one first takes
+// any) and builds the first row found for the slot, into port mapping port
+// when it is 0 or more; 0 when none was found or a keyboard conflict remains.
+int RyPadChooseLayout(int32_t slot, int32_t variant, int32_t port);
+// Refreshes the other ports' mappings from their pads, then builds the first
+// row of variants port, port + 1, ... into port mapping port; 0 when none
+// was found or a conflict remains.
+int RyPadChoosePortLayout(int32_t slot, int32_t port);
 void RyPadSetControlFilter(int (*hook)(int32_t slot, int32_t control));
 int (*RyPadGetControlFilter())(int32_t, int32_t);
 uint32_t RyPadDeviceProductId(const RyPadDeviceRecord& device);

@@ -369,3 +369,64 @@ TEST_F(PadFixture, LearnedKeysFindTheJoinDevice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PadFixture, LayoutsCycleThroughTheVariants)
+{
+    // Two user rows for one joystick, variants 2 and 3, telling cross apart.
+    for (int i = 0; i < 2; ++i) {
+        RyPadControllerDescription& row = c->userDescriptions[i];
+        row = {};
+        row.productId = 0x12345678;
+        row.variant = int16_t(2 + i);
+        row.buttonEntries[6] = {PADDIGITAL, uint8_t(i ? 9 : 3)}; // cross
+    }
+    for (int32_t slot : {4, 5}) {
+        const uint8_t guid[4] = {0x78, 0x56, 0x34, 0x12};
+        std::memcpy(c->devices[slot].productGuid, guid, 4);
+    }
+    c->devices[6].productGuid[0] = 0x99; // a device no row describes
+    struct Case {
+        int32_t variant;
+        int16_t cross;
+    } cases[] = {{3, 9}, {0, 3}, {2, 3}, {-1, 3}, {1, 3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.variant);
+        EXPECT_EQ(RyPadChooseLayout(5, k.variant, -1), 1);
+        EXPECT_EQ(c->devices[5].mapping.entries[14], (RyPadMappingEntry{PADDIGITAL, k.cross}));
+    }
+    EXPECT_EQ(RyPadChooseLayout(5, 3, 1), 1);
+    EXPECT_EQ(c->portMappingOwners[1], 5);
+    EXPECT_EQ(c->portMappings[1].entries[14].index, 9);
+    // No row: the slot's mapping is cleared.
+    EXPECT_EQ(RyPadChooseLayout(6, -1, -1), 0);
+    EXPECT_EQ(c->devices[6].mapping.entries[14].kind, NOTSET);
+
+    // The port form starts at the port's own variant and refreshes the other ports.
+    RyPadPorts[0] = {4, 1, 0};
+    RyPadRecords[4].connected = 1;
+    RyPadApplyDescription(c, 6, 4, 2, 0, 0, 0);
+    EXPECT_EQ(RyPadChoosePortLayout(5, 3), 1);
+    EXPECT_EQ(c->portMappings[3].entries[14].index, 9);
+    EXPECT_EQ(c->portMappingOwners[0], 4);
+    EXPECT_EQ(c->portMappings[0].entries[14].index, 3);
+    EXPECT_EQ(RyPadChoosePortLayout(5, 1), 1); // variants 1, 2: the variant-2 row
+    EXPECT_EQ(c->portMappings[1].entries[14].index, 3);
+    EXPECT_EQ(RyPadChoosePortLayout(6, 1), 0);
+}
+
+TEST_F(PadFixture, AKeyboardLayoutWithAConflictLeftIsRefused)
+{
+    EXPECT_EQ(RyPadChooseLayout(11, -1, 0), 1);
+    ASSERT_EQ(c->portMappings[0].entries[14].kind, KEYDIGITAL);
+    // Port 1's keyboard takes the same key for cross, which port 0 must have.
+    c->portMappings[1] = c->portMappings[0];
+    c->portMappingOwners[1] = 13;
+    const uint8_t list[] = {14, 0xFF};
+    std::memcpy(c->exclusiveControls, list, sizeof list);
+    EXPECT_EQ(RyPadChooseLayout(11, -1, 0), 0);
+    EXPECT_EQ(c->portMappings[0].entries[14].kind, NOTSET);
+}
+
+} // namespace

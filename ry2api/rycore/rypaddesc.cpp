@@ -262,6 +262,47 @@ int RyPadApplyDescription(RyPadInputContext* c, uint32_t sources, int32_t slot, 
     return 1;
 }
 
+int RyPadChooseLayout(int32_t slot, int32_t variant, int32_t port)
+{
+    RyPadInputContext* c = RyPadContext;
+    if (!c || slot < 0 || slot >= RY_PAD_SLOTS || port >= RY_PAD_PORT_COUNT)
+        return 0;
+    const int toPort = port >= 0;
+    // A negative variant first takes any row, then continues at 0.
+    int32_t v = variant;
+    const RyPadControllerDescription* d = nullptr;
+    for (int attempt = 0; attempt < 4 && !d; ++attempt) {
+        d = RyPadFindDescription(c, 6, slot, v);
+        v = v < 0 ? 0 : (v + 1) % 4;
+    }
+    RyPadBuildMapping(c, d, slot, toPort, port);
+    if (toPort && RyPadIsKeyboard(slot) && RyPadMappingConflicts(c, port, RY_PAD_PORT_COUNT))
+        return 0;
+    return d ? 1 : 0;
+}
+
+int RyPadChoosePortLayout(int32_t slot, int32_t port)
+{
+    RyPadInputContext* c = RyPadContext;
+    if (!c || slot < 0 || slot >= RY_PAD_SLOTS || port < 0 || port >= RY_PAD_PORT_COUNT)
+        return 0;
+    for (int32_t q = 0; q < RY_PAD_PORT_COUNT; ++q) {
+        const int32_t pad = RyPadPorts[q].pad;
+        if (q == port || !RyPadPorts[q].active || pad < 0 || pad >= RY_PAD_SLOTS || !RyPadRecords[pad].connected)
+            continue;
+        c->portMappings[q] = c->devices[pad].mapping;
+        c->portMappingOwners[q] = pad;
+    }
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const RyPadControllerDescription* d = RyPadFindDescription(c, 6, slot, (port + attempt) % 4);
+        if (!d)
+            continue;
+        RyPadBuildMapping(c, d, slot, 1, port);
+        return RyPadMappingConflicts(c, port, RY_PAD_PORT_COUNT) ? 0 : 1;
+    }
+    return 0;
+}
+
 void RyPadSetMapping(const RyPadControllerDescription* desc, int32_t slot, int toPort, int32_t port)
 {
     if (RyPadContext)
