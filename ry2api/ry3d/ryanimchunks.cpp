@@ -256,20 +256,16 @@ bool RySceneLocatorsRead(RyGScene*, RyLocatorAnimSet** set, RySceneArchive* a)
     return RySceneObjectRead(set, a, [a](RyLocatorAnimSet* s) { return RyLocatorAnimRead(s, a); });
 }
 
-namespace {
-
-void* LocatorAt(RyGScene* scene, uint32_t index)
+void* RySceneLocatorAt(RyGScene* scene, uint32_t index)
 {
     RyLocatorAnimSet* set = scene ? scene->locatorAnims : nullptr;
     return set && set->locators.data && index < set->locators.count ? &set->locators.data[index] : nullptr;
 }
-
-} // namespace
 
 void RyAnimChunkReadersInstall()
 {
     rySceneChunkReaders.tanb = RyTexAnimBlockRead;
     rySceneChunkReaders.locators = RySceneLocatorsRead;
     rySceneChunkReaders.skeletons = RySceneSkeletonsRead;
-    rySceneChunkReaders.locatorAt = LocatorAt;
+    rySceneChunkReaders.locatorAt = RySceneLocatorAt;
 }

@@ -125,7 +125,10 @@ bool RySkeletonAttachRead(RySkeletonAttachRecord* attachment, RySceneArchive* a)
 bool RySceneSkeletonsRead(RyGScene* scene, RySceneArchive* a);
 // The locator set behind its object reference.
 bool RySceneLocatorsRead(RyGScene* scene, RyLocatorAnimSet** set, RySceneArchive* a);
-// Registers the three readers with the scene reader.
+// The animated locator `index` of the scene's locator set, or null past its end.
+void* RySceneLocatorAt(RyGScene* scene, uint32_t index);
+// Registers the three readers with the scene reader explicitly (a scene load
+// uses them whenever no other reader is registered).
 void RyAnimChunkReadersInstall();
 
 // Key-stream bytes of one stream code.

@@ -51,46 +51,6 @@ SceneFile Scene()
     return f;
 }
 
-// A curve set in the stream form; `items` are the key-stream items.
-std::string CurveSet(std::initializer_list<uint32_t> streamCodes, const std::string& items, uint16_t joints = 1,
-                     std::initializer_list<uint32_t> codes = {}, std::initializer_list<uint32_t> masks = {})
-{
-    StreamBytes b;
-    b.u32(0x414E4937).u16(joints).u16(2).u16(28).u16(2).u16(1).u16(0);
-    b.u8(0).u8(0).u8(1).u8(0).u16(0).f32(0.0f).f32(1.0f);
-    b.halfArray(streamCodes).null().halfArray(codes).null().null();
-    if (masks.size() == 0) b.null();
-    else {
-        b.count(static_cast<uint32_t>(masks.size()));
-        for (uint32_t m : masks) b.u8(m);
-    }
-    b.bytes(items);
-    return b.s;
-}
-
-std::string Channel(uint32_t value, uint8_t loop)
-{
-    return StreamBytes().u32(value).u16(3).u16(10).u8(1).u8(loop).u8(0x80).u8(0).u8(11).s;
-}
-
-std::string Tanb(uint32_t version, const std::string& curveSet, const std::string& channels, uint32_t channelCount)
-{
-    StreamBytes b;
-    b.chunk("TANB", version).count(1);
-    b.u32(0x1234).u16(7);
-    if (version == 3) b.u16(1).u16(2).u16(3).u16(4);
-    else {
-        for (int i = 0; i < 8; ++i) b.u16(static_cast<uint32_t>(10 + i));
-        for (int i = 0; i < 16; ++i) b.u8(static_cast<uint32_t>(i));
-    }
-    b.halfArray({5, 6}).null();
-    if (channelCount) b.count(channelCount).bytes(channels);
-    else b.null();
-    if (curveSet.empty()) b.null();
-    else b.newObject().bytes(curveSet);
-    return b.s;
-}
-
 TEST_F(AnimChunks, TextureAnimationBlocksByVersionAndTheirCurveSet)
 {
     // Stream codes {7, 6, 11}: four u16, one u32 and four u32 in 28 bytes.
@@ -198,17 +158,6 @@ TEST_F(AnimChunks, MalformedChunksFailTheLoad)
     EXPECT_EQ(Load(f), nullptr);
 }
 
-std::string Locator(uint32_t version, std::initializer_list<uint32_t> flagBytes)
-{
-    StreamBytes b;
-    for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : 0.0f);
-    b.f32(1.5f).f32(2.0f).f32(3.0f).f32(4.0f);
-    for (uint32_t v : flagBytes) b.u8(v);
-    b.u32(9).f32(-1.0f).u16(0).u32(1).u16(0xFFFF);
-    if (version >= 2) b.u16(0xBEEF);
-    return b.s;
-}
-
 TEST_F(AnimChunks, LocatorSetsByVersion)
 {
     for (uint32_t version : {1u, 2u}) {
@@ -245,39 +194,6 @@ TEST_F(AnimChunks, LocatorSetsByVersion)
         EXPECT_EQ(rySceneChunkReaders.locatorAt(s, 1), &set.locators.data[1]);
         EXPECT_EQ(rySceneChunkReaders.locatorAt(s, 2), nullptr);
     }
-}
-
-// One "HGOL" chunk of the version with `joints` joints in a chain.
-std::string Skeleton(uint32_t version, int joints, bool attachments = false)
-{
-    StreamBytes b;
-    b.chunk("HGOL", version);
-    b.count(static_cast<uint32_t>(joints));
-    for (int j = 0; j < joints; ++j) {
-        b.u32(0);
-        for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : 0.0f);
-        b.f32(0.0f).f32(0.0f).f32(0.0f).u8(j ? static_cast<uint32_t>(j - 1) : 255).u8(0);
-    }
-    b.null().null();
-    b.count(static_cast<uint32_t>(joints) + 1);
-    for (int j = 0; j < joints; ++j) b.u8(static_cast<uint32_t>(j));
-    b.u8(255);
-    b.null().null();
-    b.count(1);
-    if (version >= 2) b.u32(0x77);
-    b.null().u32(0xFFFFFFFF).null().u32(3);
-    if (version >= 3) {
-        if (attachments) {
-            b.count(1).count(1);
-            for (uint32_t w = 0; w < 12; ++w) b.u32(w);
-            b.null().null().u8(2);
-        } else {
-            b.null();
-        }
-    }
-    b.u32(1).u32(2).f32(-1).f32(-2).f32(-3).f32(1).f32(2).f32(3).u32(4).u32(5).u32(6).f32(100.0f);
-    if (version >= 4) b.count(1).u8(1).count(2).u8(2).u8(3);
-    return b.s;
 }
 
 TEST_F(AnimChunks, SkeletonChunksByVersion)

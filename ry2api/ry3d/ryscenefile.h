@@ -345,9 +345,13 @@ struct RySceneLevel {
     uint32_t* second;
 };
 struct RySceneCommandRef {
-    uint32_t value;
+    uint32_t value; // the sort key of the render core's list
     RyDisplayCommand* command;
-    uint32_t zero[5];
+    // Links and flags of the render core's sorted list (bit 0: listed); zero after set-up.
+    RySceneCommandRef* next;
+    RySceneCommandRef* prev;
+    uint32_t flags;
+    uint32_t zero[2];
     RySceneDisplay* owner;
     uint16_t a, b;
 };
@@ -363,7 +367,7 @@ struct RySceneDisplaySecondary {
     RySceneDisplay* display;
     uint32_t count;
     uint32_t* words;
-    void* link;
+    RySceneDisplaySecondary* link; // the render core's chain
 };
 struct RySceneDisplay {
     const uint8_t* sourcePath;
@@ -390,7 +394,7 @@ struct RySceneDisplay {
     RySceneCommandRef* refs;
     uint32_t specialCount;
     RySpecial* specials;
-    uint32_t flags;
+    uint32_t flags; // render-core flags; bit 4 while drawable
     struct RyGScene* scene;
     uint32_t* workBlock;
     uint32_t word;
@@ -474,16 +478,17 @@ struct RyGScene {
     uint32_t heapBlockCount = 0;
 };
 
-// Readers of the chunks other subsystems own, registered by them. A new
-// object in one of these places fails the load while its reader is missing;
-// the two mesh sets are read by the mesh layer's readers unless replaced here.
-// Each returns false on malformed input; they read through RySceneArchive.
+// Readers of the chunks read outside this file. A new object in one of these
+// places fails the load while its reader is missing; the two mesh sets are
+// read by the mesh layer's readers and the three animation chunks by their
+// own readers unless replaced here. Each returns false on malformed input;
+// they read through RySceneArchive.
 struct RySceneArchive;
 struct RySceneChunkReaders {
     bool (*mesh)(RyGScene* scene, RySceneMeshSet** set, RySceneArchive* archive) = nullptr;
     bool (*weightedMesh)(RyGScene* scene, RySceneWeightedMeshSet** set, RySceneArchive* archive) = nullptr;
     bool (*lights)(RyGScene* scene, RySceneLightSet** set, RySceneArchive* archive) = nullptr;
-    bool (*tanb)(RyGScene* scene, RySceneArchive* archive) = nullptr;    // from the array reference word on
+    bool (*tanb)(RyGScene* scene, RySceneArchive* archive) = nullptr;    // from the chunk header on
     bool (*locators)(RyGScene* scene, RyLocatorAnimSet** set, RySceneArchive* archive) = nullptr;
     bool (*skeletons)(RyGScene* scene, RySceneArchive* archive) = nullptr; // from the array reference word on
     // The animated locator `index` of the scene's locator set, or null past its end.

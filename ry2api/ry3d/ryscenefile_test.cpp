@@ -2,32 +2,45 @@
 
 #include "ry2api/ry3d/RySceneWriter_test.h"
 #include "ry2api/ry3d/RyTexDevice_test.h"
+#include "ry2api/ry3d/ryanimchunks.h"
+#include "ry2api/ry3d/ryanimitem.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/ry3d/ryscenetextures.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/rytexlevel.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenestream.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 
 #include <gtest/gtest.h>
 #include <squish.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <strings.h>
 #include <string>
 #include <vector>
 
+using ry::test::Channel;
+using ry::test::CurveSet;
+using ry::test::Locator;
 using ry::test::SceneFile;
+using ry::test::Skeleton;
 using ry::test::StreamBytes;
+using ry::test::Tanb;
 
 namespace {
 
 // Recording doubles of the chunk readers other subsystems own: each reads a
-// reference word and, for a new object, one payload word.
+// reference word and, for a new object, one payload word. The animation
+// chunks are read by their own readers.
 std::vector<uint32_t> gForeignPayloads;
 
 template <typename T>
@@ -41,21 +54,11 @@ bool ForeignObject(RyGScene*, T** field, RySceneArchive* a)
     gForeignPayloads.push_back(RyArchiveReadU32(a));
     return true;
 }
-bool ForeignArray(RyGScene*, RySceneArchive* a)
-{
-    uint32_t r = RyArchiveReadU32(a);
-    if (r) gForeignPayloads.push_back(RyArchiveReadU32(a));
-    return true;
-}
-
 void InstallDoubles()
 {
     rySceneChunkReaders.mesh = ForeignObject<RySceneMeshSet>;
     rySceneChunkReaders.weightedMesh = ForeignObject<RySceneWeightedMeshSet>;
     rySceneChunkReaders.lights = ForeignObject<RySceneLightSet>;
-    rySceneChunkReaders.locators = ForeignObject<RyLocatorAnimSet>;
-    rySceneChunkReaders.tanb = ForeignArray;
-    rySceneChunkReaders.skeletons = ForeignArray;
 }
 
 // One material in its stored form at chunk version v.
@@ -178,6 +181,18 @@ protected:
     ry::test::FileLayerRoot root_;
 };
 
+// The animated-locator set of the full scene: two locators on curve set 0,
+// track 1 and "BSCB" group 1.
+std::string FullLocators()
+{
+    StreamBytes b;
+    b.newObject().chunk("ALA3", 2);
+    b.count(2).bytes(Locator(2, {1, 0, 1, 0, 1}, 1)).bytes(Locator(2, {0, 0, 0, 0, 0}, 1));
+    b.count(1).u16(40).count(2).f32(1.0f).f32(5.0f).count(2).u8(1).u8(0);
+    b.count(1).bytes(CurveSet({11}, StreamBytes().u32(0).u32(0).u32(0).u32(0).s, 1, {14, 14, 14, 14, 14, 14, 14, 14, 14}, {0}));
+    return b.s;
+}
+
 // A scene with every chunk kind the reader knows, and the doubles' chunks.
 SceneFile FullScene()
 {
@@ -250,9 +265,9 @@ SceneFile FullScene()
     f.lights = StreamBytes().newObject().u32(0x44474C54).s;
     f.texAnimDescs = StreamBytes().count(1).u8(3).words({0, 0, 0, 1}).s;
     f.texAnimFrames = StreamBytes().halfArray({0}).s;
-    f.tanb = StreamBytes().count(1).u32(0x54414E42).s;
+    f.tanb = Tanb(4, CurveSet({6}, StreamBytes().u32(0x01020304).s), Channel(5, 1), 1);
     f.tanbWord = StreamBytes().u32(0x7A).s;
-    f.locators = StreamBytes().newObject().u32(0x414C4133).s;
+    f.locators = FullLocators();
     f.portals = StreamBytes()
                     .chunk("PORT", 1)
                     .count(1)
@@ -273,7 +288,7 @@ SceneFile FullScene()
         v.count(1).u32(3).zeros(128).f32(1).f32(2).words({1, 2, 3, 4}).wordArray({8}).count(1).words({1, 2, 3, 4}).u8(7);
         f.volumes = v.s;
     }
-    f.skeletons = StreamBytes().count(1).u32(0x48474F4C).s;
+    f.skeletons = StreamBytes().count(1).bytes(Skeleton(4, 2)).s;
     f.wmesh = StreamBytes().newObject().u32(0x574D5348).s;
     f.meta = StreamBytes().chunk("META", 12).count(2).block("m0").null().s;
     return f;
@@ -369,7 +384,16 @@ void ExpectFullScene(const RyGScene* s)
     EXPECT_EQ(s->texAnimDescs.data[0].flags, 3);
     EXPECT_EQ(s->texAnimDescs.data[0].frameCount, 1u);
     EXPECT_EQ(s->tanbWord, 0x7Au);
-    EXPECT_NE(s->locatorAnims, nullptr);
+    ASSERT_EQ(s->texAnimBlockCount, 1u);
+    EXPECT_EQ(s->texAnimBlocks[0].curveSet->streamSize, 4u);
+    ASSERT_NE(s->locatorAnims, nullptr);
+    ASSERT_EQ(s->locatorAnims->locators.count, 2u);
+    EXPECT_EQ(s->locatorAnims->locators.data[0].flags & 0xFFFFu, 1u);
+    EXPECT_EQ(s->locatorAnims->curveSets.count, 1u);
+    EXPECT_EQ(sp.linkPtr, &s->locatorAnims->locators.data[0]);
+    ASSERT_EQ(s->skeletonCount, 1u);
+    EXPECT_EQ(s->skeletons[0].joints.count, 2u);
+    EXPECT_EQ(s->skeletons[0].lodDistanceSq, 100.0f);
     ASSERT_EQ(s->portals.portals.count, 1u);
     EXPECT_EQ(s->portals.portals.data[0].w4, 9u);
     EXPECT_EQ(s->portals.portalCount, 1u);
@@ -406,7 +430,7 @@ TEST_F(SceneFileTest, EveryChunkReadsBackIntoTheHeapArenaAndABumpRegion)
     RyGScene* heap = Load(bytes);
     ExpectFullScene(heap);
     EXPECT_EQ(gForeignPayloads,
-              (std::vector<uint32_t>{0x4D455348, 0x44474C54, 0x54414E42, 0x414C4133, 0x48474F4C, 0x574D5348}));
+              (std::vector<uint32_t>{0x4D455348, 0x44474C54, 0x574D5348}));
     Unload(heap);
     EXPECT_EQ(UsedBlocks(), before);
 
@@ -952,7 +976,7 @@ TEST(SceneFuzzSeeds, WrittenOnRequest)
     };
     SceneFile full = FullScene();
     // The fuzz target has no readers for other subsystems' chunks.
-    full.lights = full.tanb = full.locators = full.skeletons = StreamBytes().null().s;
+    full.lights = StreamBytes().null().s;
     full.meshes = StreamBytes().newObject().chunk("MESH", 3).null().s;
     full.wmesh = StreamBytes().newObject().chunk("WMSH", 2).u32(0).s;
     write("full-v12", full.Bytes());
@@ -977,10 +1001,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The set-up pass
-
-uint32_t gLocatorCount = 0;
-int gLocators[4];
-void* LocatorAt(RyGScene*, uint32_t index) { return index < gLocatorCount ? &gLocators[index] : nullptr; }
 
 RyTexAnimScript gScript;
 const RyTexAnimScript* FindScript(const char* name) { return strcasecmp(name, "ALPHA") == 0 ? &gScript : nullptr; }
@@ -1025,9 +1045,7 @@ TEST_F(SceneFileTest, TextureAnimationEntriesAreLinkedToTheirMaterialsFramesAndS
 
 TEST_F(SceneFileTest, SetUpTurnsIndicesIntoPointers)
 {
-    rySceneChunkReaders.locatorAt = LocatorAt;
-    gLocatorCount = 2;
-    SceneFile f = FullScene();
+    SceneFile f = FullScene(); // two locators
     // Commands: material 1, matrix 0, jump back one, lightmap 0, point group 0, a zeroed opcode.
     StreamBytes d;
     d.chunk("DISP", 5).null();
@@ -1071,7 +1089,7 @@ TEST_F(SceneFileTest, SetUpTurnsIndicesIntoPointers)
     ASSERT_EQ(r->specialCount, 2u);
     EXPECT_STREQ(r->specials[0].namePtr, "beta");
     EXPECT_EQ(r->specials[0].levelPtr, &r->levels[0]);
-    EXPECT_EQ(r->specials[0].linkPtr, &gLocators[1]);
+    EXPECT_EQ(r->specials[0].linkPtr, &s->locatorAnims->locators.data[1]);
     EXPECT_EQ(r->specials[1].linkPtr, nullptr);
     EXPECT_EQ(r->materials[0], &s->materials->materials.data[0]);
     EXPECT_EQ(r->secondary->display, r);
@@ -1088,7 +1106,110 @@ TEST_F(SceneFileTest, SetUpTurnsIndicesIntoPointers)
     EXPECT_EQ(s->portals.portals.data[0].firstVertexPtr, &s->portals.vertices.data[0]);
     EXPECT_EQ(s->portals.zones.data[0].firstPlanePtr, &s->portals.planes.data[0]);
     Unload(s);
-    gLocatorCount = 0;
+}
+
+TEST_F(SceneFileTest, SetUpBuildsTheAnimatedTextureSetViewsAndLocatorLengths)
+{
+    // Without "TANB" blocks there is no set.
+    RyGScene* plain = Load(SceneFile());
+    ASSERT_NE(plain, nullptr) << rySceneLoadError;
+    EXPECT_EQ(plain->animTexSet, nullptr);
+    EXPECT_EQ(plain->curveSetCount, 0);
+    Unload(plain);
+
+    SceneFile f = FullScene();
+    {
+        // Three blocks: the second without a curve set, the third with one whose first word is 0.
+        StreamBytes b;
+        b.chunk("TANB", 4).count(3);
+        for (uint32_t k = 0; k < 3; ++k) {
+            b.u32(0x100 + k).u16(7 + k);
+            for (uint32_t i = 0; i < 8; ++i) b.u16(i < 2 ? i : 0xFFFF);
+            for (uint32_t i = 0; i < 16; ++i) b.u8(i + k);
+            b.halfArray({1, 0}).halfArray({3});
+            if (k == 0) b.count(2).bytes(Channel(0x40400000, 1)).bytes(Channel(9, 0x80));
+            else b.null();
+            if (k == 0) b.newObject().bytes(CurveSet({6}, StreamBytes().u32(0).s));
+            else if (k == 1) b.null();
+            else b.newObject().bytes(StreamBytes().u32(0).bytes(CurveSet({}, "").substr(4)).s);
+        }
+        f.tanb = b.s;
+    }
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    const auto* set = static_cast<const RyTexAnimSet*>(s->animTexSet);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->version, 4);
+    ASSERT_EQ(set->count, 3);
+    const RyTexAnimEntry& e = set->entries[0];
+    EXPECT_EQ(e.id, 0x100u);
+    EXPECT_EQ(e.tag, 7);
+    EXPECT_EQ(e.materials[0], 0);
+    EXPECT_EQ(e.materials[1], 1);
+    EXPECT_EQ(e.materials[2], -1);
+    EXPECT_EQ(e.params[3], -1);
+    EXPECT_EQ(e.bytesA[7], 7);
+    EXPECT_EQ(e.bytesB[0], 8);
+    EXPECT_EQ(set->entries[2].bytesB[0], 10);
+    ASSERT_EQ(e.textureCount, 2);
+    EXPECT_EQ(e.textures, s->texAnimBlocks[0].textures.data);
+    // After the texture section the indices are the textures' handles.
+    EXPECT_EQ(e.textures[0], uint16_t(s->texHandles[1]));
+    EXPECT_EQ(e.textures[1], uint16_t(s->texHandles[0]));
+    EXPECT_EQ(e.frames, s->texAnimBlocks[0].frames.data);
+    ASSERT_EQ(e.channelCount, 2);
+    EXPECT_EQ(e.channels[0].value.f, 3.0f);
+    EXPECT_EQ(e.channels[0].flags, 1); // loop; the wrap byte 0x80 is not set
+    EXPECT_EQ(e.channels[1].flags, 0);
+    EXPECT_EQ(e.channels[0].start, 3);
+    EXPECT_EQ(e.channels[0].length, 10);
+    EXPECT_EQ(e.channels[0].type, 11);
+    EXPECT_EQ(e.curveSet, s->texAnimBlocks[0].curveSet);
+    EXPECT_EQ(set->entries[1].curveSet, nullptr);
+    EXPECT_EQ(set->entries[1].channels, nullptr);
+    EXPECT_EQ(set->entries[2].curveSet, nullptr); // first word 0
+    // The set is listed with the display record's material table.
+    EXPECT_EQ(set->materials, s->displayRecord->materials);
+
+    // One view for the one curve set that asks for it; the locators' lengths
+    // are the longest of curve set (0 frames), track span (40) and the last
+    // item of "BSCB" group 0 (1).
+    ASSERT_EQ(s->curveSetCount, 1);
+    ASSERT_NE(s->curveSetViews[0], nullptr);
+    EXPECT_EQ(s->curveSetViews[0]->data.tag, 0x414E4937u);
+    EXPECT_EQ(s->locatorAnims->locators.data[0].frameCount, 40);
+    Unload(s);
+
+    struct Case {
+        uint16_t length, frameCount, startFrame;
+        uint16_t trackSpan;
+        uint32_t group; // 1-based "BSCB" group
+        int32_t want;
+    } cases[] = {
+        {0, 30, 2, 0, 0, 30},       // frameCount - 2 + startFrame
+        {12, 30, 2, 0, 0, 12},      // an explicit length
+        {0, 1, 0, 5, 0, 5},         // -1 from the curve set, the track's span
+        {0, 0, 0, 0, 0, 0},         // negative becomes 0
+        {0, 0, 0, 0, 3, 0},         // a grown group has no items: -1, so 0
+        {0, 0, 0, 0, 1, 1},         // group 0 set 0 has two items
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        SceneFile g = FullScene();
+        StreamBytes b;
+        b.newObject().chunk("ALA3", 2);
+        b.count(1).bytes(Locator(2, {0, 0, 0, 0, 0}, c.group));
+        b.count(1).u16(c.trackSpan).null().null();
+        b.count(1).u32(0x414E4937).u16(1).u16(2).u16(28).u16(c.frameCount).u16(0).u16(c.startFrame);
+        b.u8(0).u8(0).u8(1).u8(0).u16(c.length).f32(0.0f).f32(1.0f);
+        b.null().null().null().null().null().null();
+        g.locators = b.s;
+        RyGScene* t = Load(g);
+        ASSERT_NE(t, nullptr) << rySceneLoadError;
+        EXPECT_EQ(t->locatorAnims->locators.data[0].frameCount, c.want);
+        EXPECT_EQ(t->curveSetViews[0], nullptr); // the curve set's view flag is 0
+        Unload(t);
+    }
 }
 
 TEST_F(SceneFileTest, SetUpGrowsArraysForIndicesWithinTheLimitOnly)
@@ -1125,6 +1246,52 @@ TEST_F(SceneFileTest, SetUpGrowsArraysForIndicesWithinTheLimitOnly)
     EXPECT_EQ(s->display.commands.data[0].operand, 0u);
     EXPECT_EQ(s->portalSet, nullptr); // no portals
     Unload(s);
+}
+
+// A mesh set of three meshes, each marked by its first index.
+bool ThreeMeshes(RyGScene*, RySceneMeshSet** field, RySceneArchive* a)
+{
+    if (!RyArchiveReadU32(a)) return true;
+    auto* set = static_cast<RySceneMeshSet*>(RySceneAlloc(a, sizeof(RySceneMeshSet), 16));
+    auto* meshes = static_cast<RyRenderMesh*>(RySceneAlloc(a, 3 * sizeof(RyRenderMesh), 16));
+    if (!set || !meshes || !RyArchiveAddObject(a, set, 0xFFFFFFF1u, 1)) return false;
+    new (set) RySceneMeshSet();
+    for (uint32_t i = 0; i < 3; ++i) {
+        RyRenderMeshInit(&meshes[i]);
+        meshes[i].firstIndex = 100 + i;
+    }
+    *set = {a->arena, meshes, 3, 3};
+    *field = set;
+    return true;
+}
+
+TEST_F(SceneFileTest, MeshCommandsGrowTheMeshSetWithinTheLimit)
+{
+    rySceneChunkReaders.mesh = ThreeMeshes;
+    struct Case {
+        uint32_t index;
+        bool loads;
+        uint32_t count;
+    };
+    for (const Case& c : {Case{2, true, 3}, Case{7, true, 8}, Case{65535, true, 65536}, Case{65536, false, 0}}) {
+        SCOPED_TRACE(c.index);
+        StreamBytes d;
+        d.chunk("DISP", 5).null().count(2).u8(0xB3).u8(6).u32(c.index).u8(0xB3).u8(6).u32(1);
+        d.null().null().null().null().null().null().null().null().u8(0).u32(0).null().null().null().null().null().null();
+        SceneFile f;
+        f.meshes = StreamBytes().newObject().s;
+        f.display = d.s;
+        RyGScene* s = Load(f);
+        EXPECT_EQ(s != nullptr, c.loads) << (s ? "" : rySceneLoadError);
+        if (!s) continue;
+        ASSERT_EQ(s->meshes->count, c.count);
+        const RyDisplayCommand* cmd = s->display.commands.data;
+        EXPECT_EQ(cmd[0].operand, reinterpret_cast<uintptr_t>(&s->meshes->data[c.index]));
+        EXPECT_EQ(cmd[1].operand, reinterpret_cast<uintptr_t>(&s->meshes->data[1]));
+        EXPECT_EQ(s->meshes->data[1].firstIndex, 101u); // carried over
+        EXPECT_EQ(s->meshes->data[c.index].firstIndex, c.index < 3 ? 100 + c.index : 0u);
+        Unload(s);
+    }
 }
 
 TEST_F(SceneFileTest, LevelLoadsMarkEverySpecialWhenAsked)
@@ -1266,6 +1433,21 @@ std::string DxtLevel(uint8_t r, uint8_t g, uint8_t b)
     return level;
 }
 
+// A compressed curve set of one item of `channels` channels whose first one
+// is keyed by code 11 with keys 0, 10, 20, ... (clamped at the last key).
+std::string KeyedCurveSet(uint16_t keys, uint16_t channels, std::initializer_list<uint32_t> codes, uint8_t mask)
+{
+    const uint16_t groups = uint16_t((keys + 3) / 4 + 2);
+    StreamBytes b;
+    b.u32(0x414E4937).u16(1).u16(keys).u16(16).u16(keys).u16(channels).u16(0);
+    b.u8(0).u8(0).u8(1).u8(0x20).u16(0).f32(0.0f).f32(1.0f);
+    b.count(groups);
+    for (uint16_t g = 0; g < groups; ++g) b.u16(11);
+    b.null().halfArray(codes).null().null().count(1).u8(mask);
+    for (uint32_t k = 0; k < 4u * groups; ++k) b.f32(10.0f * float(std::min<uint32_t>(k, keys - 1u)));
+    return b.s;
+}
+
 TEST_F(SceneTexturesEndToEnd, TexturesLevelsMaterialsLightmapsAndSpecials)
 {
     const E2EDesc descs[7] = {{0x10, 16, 16, 1, 3, false, false}, {0x20, 8, 8, 7, 2, false, false},
@@ -1314,6 +1496,22 @@ TEST_F(SceneTexturesEndToEnd, TexturesLevelsMaterialsLightmapsAndSpecials)
             for (uint32_t l = 0; l < d.levels; ++l) section += LevelOf(d, face, l);
     }
     f.textureSection = section;
+    // A playing locator of special 0 on an 8-key translation, and a texture
+    // animation whose float channel samples a 4-key curve; the update runs at
+    // the global rate.
+    {
+        StreamBytes b;
+        b.newObject().chunk("ALA3", 2).count(1);
+        for (int i = 0; i < 16; ++i) b.f32(i % 5 == 0 ? 1.0f : 0.0f);
+        b.f32(1.0f).f32(0.0f).f32(0.0f).f32(4.0f); // speed, delay, hold, time
+        b.u8(1).u8(0).u8(0).u8(0).u8(0);           // playing
+        b.u32(0).f32(-1.0f).u16(0).u32(0).u16(0).u16(0);
+        b.null();
+        b.count(1).bytes(KeyedCurveSet(8, 9, {11, 14, 14, 14, 14, 14, 15, 15, 15}, RY_ANIM_MASK_TRANSLATION));
+        f.locators = b.s;
+    }
+    f.tanb = Tanb(4, KeyedCurveSet(4, 1, {11}, RY_ANIM_MASK_TRANSLATION), Channel(0, 1), 1);
+    f.tanbWord = StreamBytes().u32(0).s;
 
     RyGScene* s = Load(f);
     ASSERT_NE(s, nullptr) << rySceneLoadError;
@@ -1360,9 +1558,32 @@ TEST_F(SceneTexturesEndToEnd, TexturesLevelsMaterialsLightmapsAndSpecials)
     ASSERT_EQ(RySpecialFind(s, &h, "BETA"), 1);
     RySpecialGetBaseMatrix(&h)[12] = 42.0f;
     EXPECT_EQ(s->display.specials.data[0].matrix.m[3][0], 42.0f);
-    EXPECT_EQ(RySpecialGetPos(&h)[0], 42.0f);
     RySpecialSetVisible(&h, 1, 0);
     EXPECT_EQ(RySpecialIsVisible(&h), 1);
+
+    // One update: the locator (6 frames long) steps from 4 to 5 and is posed
+    // at key 4 plus the special's translation; the channel (start 3) samples
+    // the curve at 2.
+    RyAnimLocator& l = s->locatorAnims->locators.data[0];
+    EXPECT_EQ(l.frameCount, 6);
+    auto* set = static_cast<RyTexAnimSet*>(s->animTexSet);
+    ASSERT_NE(set, nullptr);
+    RyTexAnimEntry& e = set->entries[0];
+    ASSERT_EQ(e.channelCount, 1);
+    RySceneUpdate(s, 5.0f);
+    EXPECT_FLOAT_EQ(e.time, 5.0f);
+    EXPECT_FLOAT_EQ(e.channels[0].value.f, 20.0f);
+    EXPECT_EQ(e.channels[0].changed, 1);
+    EXPECT_EQ(e.dirty, 1);
+    // The locator stepped by 5 from 4 to 9, past its 6 frames: it stops at 6.
+    EXPECT_FLOAT_EQ(l.time, 6.0f);
+    EXPECT_FALSE(l.flags & RY_LOCATOR_PLAYING);
+    EXPECT_FLOAT_EQ(l.lastPosedTime, 6.0f);
+    EXPECT_FLOAT_EQ(l.local.m[3][0], 50.0f);
+    EXPECT_FLOAT_EQ(l.world.m[3][0], 92.0f);
+    EXPECT_FLOAT_EQ(l.world.m[3][2], s->display.specials.data[0].matrix.m[3][2]);
+    // The special follows its locator.
+    EXPECT_EQ(RySpecialGetPos(&h), &l.world.m[3][0]);
     Unload(s);
 }
 

@@ -240,7 +240,7 @@ void RyDisplayFinalise(RyGScene* s)
     RySceneDisplay* r = s ? s->displayRecord : nullptr;
     if (!r)
         return;
-    // Mesh operands: an index past the mesh set names no mesh.
+    // Mesh operands: set-up grew the mesh set to every index; one past it names no mesh.
     if (s->meshes && r->commandCount)
         for (uint32_t i = 0; i < r->commandCount; ++i) {
             RyDisplayCommand& c = r->commands[i];

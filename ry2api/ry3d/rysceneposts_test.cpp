@@ -201,12 +201,18 @@ TEST(ScenePosts, AnimatedTextureSetsListNewestFirst)
     EXPECT_EQ(a.listPrevious, &b);
     EXPECT_EQ(a.materials, table);
     EXPECT_EQ(old.listNext, nullptr);
-    RyAnimTexSetListRemove(&b);
+    // The display record joined the drawable table.
+    ASSERT_GT(rySceneDisplayCount, 0u);
+    EXPECT_EQ(rySceneDisplayTable[rySceneDisplayCount - 1], &display);
+    const uint32_t drawable = rySceneDisplayCount;
+    RySceneUnregister(&sb.s);
     EXPECT_EQ(ryAnimTexSetList, &a);
     EXPECT_EQ(a.listPrevious, nullptr);
-    RyAnimTexSetListRemove(&old); // not listed: nothing changes
-    RyAnimTexSetListRemove(&a);
+    RySceneUnregister(&sold.s); // not listed: nothing changes
+    EXPECT_EQ(ryAnimTexSetList, &a);
+    RySceneUnregister(&sa.s);
     EXPECT_EQ(ryAnimTexSetList, nullptr);
+    EXPECT_EQ(rySceneDisplayCount, drawable - 1);
     ryAnimTexSetList = before;
 }
 

@@ -2,6 +2,7 @@
 // and the fixed read sequence of the object stream.
 #include "ry2api/ry3d/ryscenestream.h"
 
+#include "ry2api/ry3d/ryanimchunks.h"
 #include "ry2api/ry3d/rysceneposts.h"
 #include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/ryscenetextures.h"
@@ -50,12 +51,15 @@ static void RySceneSlotClear(RyArena* slot)
 void RySceneArenaSlotRelease(RyArena* slot)
 {
     std::lock_guard<std::mutex> hold(RySceneLoaderLock());
+    // Nothing registered may outlive the slot's memory.
+    RySceneUnregisterSlot(slot);
     RySceneSlotClear(slot);
 }
 
 void RySceneReleaseHeapBlocks(RyGScene* scene)
 {
     if (!scene || !scene->heapBlocks) return;
+    RySceneUnregister(scene);
     void** blocks = scene->heapBlocks;
     uint32_t count = scene->heapBlockCount;
     // The scene record itself is one of the blocks: read everything first.
@@ -231,14 +235,14 @@ bool RySceneReadChunks(RyGScene* scene, RySceneArchive* a)
         d->frameCount = RyArchiveReadU32(a);
     });
     RyArchiveReadU16Array(&scene->texAnimFrames, a);
-    RySceneForeignArray(scene, a, hooks.tanb);
+    RySceneForeignArray(scene, a, hooks.tanb ? hooks.tanb : RyTexAnimBlockRead);
     scene->tanbWord = RyArchiveReadU32(a);
-    RySceneForeignRead(scene, &scene->locatorAnims, a, hooks.locators);
+    RySceneForeignRead(scene, &scene->locatorAnims, a, hooks.locators ? hooks.locators : RySceneLocatorsRead);
 
     RyZoneSetRead(&scene->portals, a);
     RyBscbRead(&scene->bscb, a);
     RySceneObjectRead(&scene->volumes, a, [a](RyVolumeSet* set) { return RyVolumeSetRead(set, a); });
-    RySceneForeignArray(scene, a, hooks.skeletons);
+    RySceneForeignArray(scene, a, hooks.skeletons ? hooks.skeletons : RySceneSkeletonsRead);
 
     if (version >= 11)
         RySceneForeignRead(scene, &scene->wmesh, a, hooks.weightedMesh ? hooks.weightedMesh : RySceneWeightedMeshSetRead);

@@ -2,7 +2,12 @@
 // the run-time display record is built beside the file data.
 #include "ry2api/ry3d/ryscenestream.h"
 
+#include "ry2api/ry3d/ryanimchunks.h"
+#include "ry2api/ry3d/ryanimitem.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rytexanimset.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +60,124 @@ T* Alloc(RySceneArchive* a, uint64_t count)
 
 uint64_t Ptr(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
+// The "TANB" blocks become the animated-texture set: one entry per block,
+// its channels in run-time form.
+bool SetUpTexAnimSet(RyGScene* s, RySceneArchive* a)
+{
+    s->animTexSet = nullptr;
+    if (!s->texAnimBlocks || !s->texAnimBlockCount) return true;
+    if (s->texAnimBlockCount > 0xFFFF) {
+        RySceneFail(a, "more texture-animation blocks than a set holds");
+        return false;
+    }
+    auto* set = Alloc<RyTexAnimSet>(a, 1);
+    auto* entries = Alloc<RyTexAnimEntry>(a, s->texAnimBlockCount);
+    if (!set || !entries) return false;
+    set->version = RY_TEX_ANIM_SET_VERSION;
+    set->count = static_cast<uint16_t>(s->texAnimBlockCount);
+    set->entries = entries;
+    for (uint32_t i = 0; i < s->texAnimBlockCount; ++i) {
+        const RyTanbBlock& b = s->texAnimBlocks[i];
+        RyTexAnimEntry& e = entries[i];
+        e.id = b.id;
+        for (int k = 0; k < 4; ++k) {
+            e.materials[k] = b.slots[k];
+            e.params[k] = b.slots[4 + k];
+        }
+        e.tag = b.kind;
+        if (b.textures.count > 0x7FFF || b.channels.count > 0x7FFF) {
+            RySceneFail(a, "a texture-animation block with more entries than it can count");
+            return false;
+        }
+        e.textureCount = static_cast<uint16_t>(b.textures.count);
+        e.textures = First(b.textures);
+        e.frames = First(b.frames);
+        e.channelCount = static_cast<int16_t>(b.channels.count);
+        e.channels = Alloc<RyTexAnimChannel>(a, b.channels.count);
+        if (b.channels.count && !e.channels) return false;
+        for (uint32_t k = 0; k < b.channels.count; ++k) {
+            const RyTexAnimChannelRecord& from = b.channels.data[k];
+            RyTexAnimChannel& c = e.channels[k];
+            c.value.i = static_cast<int32_t>(from.value);
+            c.start = from.start;
+            c.length = from.length;
+            c.active = from.active;
+            c.flags = static_cast<uint8_t>((from.loop ? 1 : 0) | (from.wrapBefore ? 2 : 0));
+            c.changed = from.changed;
+            c.type = from.type;
+        }
+        // A curve set whose first word is 0 is sampled as none.
+        e.curveSet = b.curveSet && b.curveSet->tag ? b.curveSet : nullptr;
+        std::memcpy(e.bytesA, b.bytesA, sizeof e.bytesA);
+        std::memcpy(e.bytesB, b.bytesB, sizeof e.bytesB);
+    }
+    s->animTexSet = set;
+    return true;
+}
+
+// One view per curve set of the locator set that asks for one.
+bool SetUpCurveSetViews(RyGScene* s, RySceneArchive* a)
+{
+    RyLocatorAnimSet* set = s->locatorAnims;
+    const uint32_t count = set ? set->curveSets.count : 0;
+    if (count > 0xFFFF) {
+        RySceneFail(a, "more curve sets than a scene counts");
+        return false;
+    }
+    s->curveSetCount = static_cast<uint16_t>(count);
+    s->curveSetViews = nullptr;
+    if (!count) return true;
+    s->curveSetViews = Alloc<RySceneAnimView*>(a, count);
+    if (!s->curveSetViews) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const RyAnimCurveSet& c = set->curveSets.data[i];
+        if (!c.viewFlag) continue;
+        auto* view = Alloc<RySceneAnimView>(a, 1);
+        if (!view) return false;
+        new (view) RySceneAnimView();
+        RySceneAnimViewInit(view, &c);
+        s->curveSetViews[i] = view;
+    }
+    return true;
+}
+
+// The last item index of "BSCB" set `set` of group `group`, growing both
+// arrays as an index asks.
+bool BscbLastItem(RyGScene* s, uint32_t group, uint32_t set, int64_t* out, RySceneArchive* a)
+{
+    RyArenaArray<RyBscbGroup>& groups = s->bscb.groups;
+    if (!EnsureCount(&groups, uint64_t(group) + 1, a)) return false;
+    RyArenaArray<RyBscbSet>& sets = groups.data[group].sets;
+    if (!EnsureCount(&sets, uint64_t(set) + 1, a)) return false;
+    *out = int64_t(sets.data[set].items.count) - 1;
+    return true;
+}
+
+// Each locator's length: the longest of its curve set, its visibility track
+// and its "BSCB" group's item list.
+bool SetUpLocatorLengths(RyGScene* s, RySceneArchive* a)
+{
+    RyLocatorAnimSet* set = s->locatorAnims;
+    if (!set) return true;
+    for (uint32_t i = 0; i < set->locators.count; ++i) {
+        RyAnimLocator& l = set->locators.data[i];
+        int64_t length = 0;
+        if (l.playerIndex != 0xFFFF && l.playerIndex < set->curveSets.count) {
+            const RyAnimCurveSet& c = set->curveSets.data[l.playerIndex];
+            length = c.length ? int64_t(c.length) : int64_t(c.frameCount) - 2 + int64_t(c.startFrame);
+        }
+        if (l.visibilityTrack && l.visibilityTrack <= set->tracks.count)
+            length = std::max<int64_t>(length, set->tracks.data[l.visibilityTrack - 1].word);
+        if (const uint32_t group = l.flags & 0xFFFFu) {
+            int64_t last = 0;
+            if (!BscbLastItem(s, group - 1, 0, &last, a)) return false;
+            length = std::max(length, last);
+        }
+        l.frameCount = static_cast<int32_t>(std::max<int64_t>(length, 0));
+    }
+    return true;
+}
+
 bool SetUpPortals(RyGScene* s, RySceneArchive* a)
 {
     RyPortalSet& p = s->portals;
@@ -85,12 +208,34 @@ bool SetUpPortals(RyGScene* s, RySceneArchive* a)
     return true;
 }
 
+// Grows the scene's mesh set to n meshes, new ones empty.
+bool GrowMeshes(RySceneMeshSet* set, uint64_t n, RySceneArchive* a)
+{
+    if (n <= set->count) return true;
+    if (n > RY_SCENE_GROW_LIMIT) {
+        RySceneFail(a, "a mesh index past the largest array a scene may have");
+        return false;
+    }
+    if (n > set->capacity || !set->data) {
+        const uint64_t capacity = 2 * n;
+        auto* storage = static_cast<RyRenderMesh*>(RySceneAlloc(a, capacity * sizeof(RyRenderMesh), 16));
+        if (!storage) return false;
+        if (set->count) std::memcpy(static_cast<void*>(storage), set->data, set->count * sizeof(RyRenderMesh));
+        set->data = storage;
+        set->capacity = static_cast<uint32_t>(capacity);
+        set->arena = a->arena;
+    }
+    for (uint32_t i = set->count; i < n; ++i) RyRenderMeshInit(&set->data[i]);
+    set->count = static_cast<uint32_t>(n);
+    return true;
+}
+
 bool SetUpDisplay(RyGScene* s, RySceneArchive* a)
 {
     RyDisplayData& d = s->display;
     // Every array an index names grows first, so no pointer taken below
     // outlives a move of its storage.
-    uint64_t commands = d.commands.count, matrices = 0, points = 0, lightmaps = 0, levels = d.levels.count;
+    uint64_t commands = d.commands.count, matrices = 0, points = 0, lightmaps = 0, levels = d.levels.count, meshes = 0;
     for (uint32_t i = 0; i < d.commands.count; ++i) {
         const RyDisplayCommand& c = d.commands.data[i];
         if (c.opcode == 0x85) {
@@ -102,6 +247,8 @@ bool SetUpDisplay(RyGScene* s, RySceneArchive* a)
             lightmaps = std::max<uint64_t>(lightmaps, uint64_t(c.value) + 1);
         } else if (c.opcode == 0xB5) {
             points = std::max<uint64_t>(points, uint64_t(c.value) + 1);
+        } else if (c.opcode == 0xB3 && s->meshes) {
+            meshes = std::max<uint64_t>(meshes, uint64_t(c.value) + 1);
         }
     }
     for (uint32_t i = 0; i < d.commandPairs.count; ++i)
@@ -113,7 +260,7 @@ bool SetUpDisplay(RyGScene* s, RySceneArchive* a)
     if (d.specials.count == 0) levels = d.levels.count;
     if (!EnsureCount(&d.commands, commands, a) || !EnsureCount(&d.matrices, matrices, a) ||
         !EnsureCount(&d.pointGroups, points, a) || (s->lightmaps && !EnsureCount(s->lightmaps, lightmaps, a)) ||
-        !EnsureCount(&d.levels, levels, a))
+        !EnsureCount(&d.levels, levels, a) || (s->meshes && !GrowMeshes(s->meshes, meshes, a)))
         return false;
 
     auto* r = Alloc<RySceneDisplay>(a, 1);
@@ -190,7 +337,8 @@ bool SetUpDisplay(RyGScene* s, RySceneArchive* a)
         RySpecial& sp = d.specials.data[i];
         sp.namePtr = NameAt(s, sp.name);
         sp.levelPtr = r->levels ? &r->levels[sp.firstLevel] : nullptr;
-        sp.linkPtr = rySceneChunkReaders.locatorAt && s->locatorAnims ? rySceneChunkReaders.locatorAt(s, sp.link) : nullptr;
+        void* (*locatorAt)(RyGScene*, uint32_t) = rySceneChunkReaders.locatorAt ? rySceneChunkReaders.locatorAt : RySceneLocatorAt;
+        sp.linkPtr = s->locatorAnims ? locatorAt(s, sp.link) : nullptr;
         sp.attrib = 0;
     }
     r->word = d.word;
@@ -273,9 +421,12 @@ bool RySceneSetUp(RyGScene* s, RySceneArchive* a)
         }
     }
     s->texAnimFrameList = First(s->texAnimFrames);
+    if (!SetUpTexAnimSet(s, a)) return false;
     if (!SetUpPortals(s, a)) return false;
+    if (!SetUpCurveSetViews(s, a)) return false;
     if (!SetUpDisplay(s, a)) return false;
     if (!SetUpMaterials(s, a)) return false;
+    if (!SetUpLocatorLengths(s, a)) return false;
     return !RySceneFailed(a);
 }
 

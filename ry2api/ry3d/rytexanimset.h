@@ -30,11 +30,19 @@ struct RyTexAnimEntry {
     uint8_t dirty;
     uint8_t driven;
     RyTexAnimChannel* channels;
-    RyAnimCurveSet* curveSet;
-    uint16_t* textures;
+    RyAnimCurveSet* curveSet; // null when the block has none or its first word is 0
+    uint16_t* textures;       // scene texture indices, texture handles after the load
     RyTexAnimEntry* paired;
     float time;
+    // The rest of the stored block.
+    uint32_t id;
+    int16_t params[4]; // the block's slots 4 to 7
+    uint16_t* frames;
+    uint8_t bytesA[8];
+    uint8_t bytesB[8];
 };
+
+constexpr uint16_t RY_TEX_ANIM_SET_VERSION = 4;
 
 struct RYMTL;
 struct RyTexAnimSet {
