@@ -1,9 +1,11 @@
 // Scene files with the animation chunk readers installed: texture-animation
 // blocks, animated-locator sets and skeletons, then every curve set sampled
-// through its view and every skeleton turned into joint definitions.
+// through its view, every skeleton turned into joint definitions and the
+// scene updated (animated-texture set and locators).
 #include "ry2api/ry3d/ryanimchunks.h"
 #include "ry2api/ry3d/ryanimitem.h"
 #include "ry2api/ry3d/ryanimjoints.h"
+#include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <cstddef>
@@ -54,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RySkeleton skeleton;
         RySkeletonFromRecord(&scene->skeletons[i], defs.data(), static_cast<uint32_t>(defs.size()), &skeleton);
     }
+    for (float dt : {0.5f, 3.0f, 100.0f}) RySceneUpdate(scene, dt);
     RyArena* slot = scene->arenaSlot;
     RySceneReleaseHeapBlocks(scene);
     RySceneArenaSlotRelease(slot);
