@@ -85,9 +85,35 @@ ComponentKeys ComponentAt(const RyAnimData& d, uint32_t code, const Cursor& c, c
     return {v0 * scale + offset, v1 * scale + offset, false};
 }
 
-// Decodes the three components of a present group, advancing the cursors.
-void GroupKeys(const RyAnimData& d, Cursor* c, const RyAnimKeyIndex& k, ComponentKeys out[3])
+// A code-6 key as an integer numerator, 63 times its value: A x 63 + (A' - A) x f.
+int32_t Code6Numerator(const RyAnimData& d, uint32_t offset, uint32_t group, uint32_t slot)
 {
+    const uint64_t at = static_cast<uint64_t>(group) * d.groupStride + offset;
+    const uint32_t w = d.stream.U32(at);
+    const int32_t a = static_cast<int32_t>(w & 0xFF);
+    const int32_t b = static_cast<int32_t>(d.stream.U32(at + d.groupStride) & 0xFF);
+    return a * 63 + (b - a) * static_cast<int32_t>((w >> (8 + 6 * slot)) & 63);
+}
+
+// Decodes the three components of a present group, advancing the cursors. A
+// rotation whose three codes are 6 is decoded in integers and scaled once by
+// its pair's scale / 63.
+void GroupKeys(const RyAnimData& d, Cursor* c, const RyAnimKeyIndex& k, ComponentKeys out[3], bool rotation)
+{
+    if (rotation && Code(d, c->code) == 6 && Code(d, c->code + 1) == 6 && Code(d, c->code + 2) == 6) {
+        for (int i = 0; i < 3; ++i) {
+            const int32_t n0 = Code6Numerator(d, c->stream, k.group, k.slot);
+            int32_t n1 = n0;
+            if (k.fraction != 0.0f)
+                n1 = k.slot < 3 ? Code6Numerator(d, c->stream, k.group, k.slot + 1) : Code6Numerator(d, c->stream, k.group + 1, 0);
+            const float scale = d.pairs.F32(8ull * c->pair) * 0.015873017f, offset = d.pairs.F32(8ull * c->pair + 4);
+            out[i] = {static_cast<float>(n0) * scale + offset, static_cast<float>(n1) * scale + offset, false};
+            c->stream += RyAnimCodeGroupBytes(6);
+            c->pair += RyAnimCodePairs(6);
+        }
+        c->code += 3;
+        return;
+    }
     for (int i = 0; i < 3; ++i) {
         const uint32_t code = Code(d, c->code + i);
         out[i] = ComponentAt(d, code, *c, k);
@@ -169,7 +195,7 @@ uint32_t DecodeInto(const RyAnimData* anim, float time, RyAnimPose* pose, int32_
                 continue;
             }
             ComponentKeys keys[3];
-            GroupKeys(d, &c, k, keys);
+            GroupKeys(d, &c, k, keys, g == 1);
             if (g == 1 && form == Form::Quat) GroupQuat(keys, k.fraction, ch);
             else
                 for (int i = 0; i < 3; ++i) ch[i] = Lerp(keys[i], k.fraction);
@@ -216,7 +242,7 @@ uint32_t BlendInto(const RyAnimData* anim, float time, RyAnimPose* pose, float w
                 continue;
             }
             ComponentKeys keys[3];
-            GroupKeys(d, &c, k, keys);
+            GroupKeys(d, &c, k, keys, g == 1);
             if (g == 1 && form == Form::Quat) {
                 float q[4];
                 GroupQuat(keys, k.fraction, q);

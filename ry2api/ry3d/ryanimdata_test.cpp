@@ -215,6 +215,70 @@ TEST(AnimDecode, CodeSixFractionsAndShortCodes)
     EXPECT_FLOAT_EQ(p.J(0)[2], 0.0f);
 }
 
+TEST(AnimDecode, CodeSixRotationsDecodeInIntegersAndScaleOnce)
+{
+    // Rotation x, y, z all by code 6: numerators A x 63 + (A' - A) x f,
+    // times scale / 63 (as 0.015873017) plus offset, in both forms. A
+    // rotation with one other code, and code-6 translation, take the value
+    // rule A + (A' - A) x f / 63 before the pair.
+    const float scale = 0.0123f, offset = -1.25f;
+    TestAnimSpec s;
+    s.keyCount = 8;
+    s.frameCount = 8;
+    TestAnimJoint j;
+    j.mask = RY_ANIM_MASK_TRANSLATION | RY_ANIM_MASK_ROTATION;
+    j.c[0] = {6, Line(0, 1, 8), scale, offset};
+    j.c[1] = {14};
+    j.c[2] = {14};
+    for (int i = 3; i < 6; ++i) j.c[i] = {6, Line(0, 1, 8), scale, offset};
+    s.joints.push_back(j);
+    TestAnimWriter w(s);
+    // Groups 0 and 1 of each of the four code-6 components (4 bytes each).
+    const uint32_t words[4][2] = {{0x8A3C5F11u, 0x000000F0u}, {0xFFFFFF00u, 0x00000001u},
+                                  {0x0410417Bu, 0x0000007Bu}, {0x12345678u, 0x9ABCDEF0u}};
+    for (uint32_t c = 0; c < 4; ++c) {
+        w.Put32(w.streamOffset + 4 * c, words[c][0]);
+        w.Put32(w.streamOffset + w.groupStride + 4 * c, words[c][1]);
+        w.Put32(w.streamOffset + 2 * w.groupStride + 4 * c, 0);
+    }
+    RyAnimData d = View(w);
+    auto numerator = [&](uint32_t c, uint32_t key) {
+        const uint32_t g = key / 4, slot = key % 4;
+        const uint32_t word = words[c][g], next = g == 0 ? words[c][1] : 0;
+        const int32_t a = int32_t(word & 0xFF), b = int32_t(next & 0xFF);
+        return a * 63 + (b - a) * int32_t((word >> (8 + 6 * slot)) & 63);
+    };
+    for (float t : {0.0f, 1.0f, 2.5f, 3.25f, 5.0f}) {
+        SCOPED_TRACE(t);
+        const uint32_t key = uint32_t(t);
+        const float frac = t - float(key);
+        Pose euler(1);
+        RyAnimDecode(&d, t, &euler.pose, 1, 0, nullptr, nullptr);
+        float want[3];
+        for (uint32_t c = 1; c < 4; ++c) {
+            const float v0 = float(numerator(c, key)) * (scale * 0.015873017f) + offset;
+            const float v1 = float(numerator(c, key + 1)) * (scale * 0.015873017f) + offset;
+            want[c - 1] = v0 + (v1 - v0) * frac;
+            EXPECT_EQ(euler.J(0)[4 + c - 1], want[c - 1]) << c;
+        }
+        // Translation by the value rule.
+        const uint32_t g = key / 4, slot = key % 4;
+        const float a = float(words[0][g] & 0xFF), b = float((g == 0 ? words[0][1] : 0) & 0xFF);
+        const float k0 = a + (b - a) * float((words[0][g] >> (8 + 6 * slot)) & 63) / 63.0f;
+        if (frac == 0.0f) {
+            EXPECT_EQ(euler.J(0)[0], k0 * scale + offset);
+        }
+        // The full decoder's quaternion comes from the same angles.
+        Pose quat(1);
+        RyAnimDecodeQuat(&d, t, &quat.pose, 1, 0, nullptr, nullptr);
+        if (frac == 0.0f) {
+            float q[4];
+            RyEulerToQuat(q, want[0], want[1], want[2]);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(quat.J(0)[4 + i], q[i], 1e-6f) << i;
+        }
+    }
+}
+
 TEST(AnimDecode, AbsentChannelsDefaultsAndOptionalScaleCodes)
 {
     for (uint8_t full : {0, 1}) {
