@@ -1,0 +1,180 @@
+#pragma once
+
+// Object submission: scene objects (specials) into the display lists of their
+// materials with level of detail, distance fade and blend animation; the
+// shadow caster tests of the split shadow maps; lighting at a point from the
+// light sets.
+
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryscenegeometry.h"
+
+#include <cstdint>
+
+struct RYMTL;
+class RyDynamicLight;
+struct RySpecial;
+
+// ---------------------------------------------------------------------------
+// Material fields the submission reads.
+
+inline const uint8_t* RyMtlTierBytes(const RYMTL* m) { return m->desc.bytes3; }
+inline uint8_t RyMtlShadowClass(const RYMTL* m) { return m->desc.textured == 1 ? 1 : 0; }
+inline bool RyMtlNoShadow(const RYMTL* m) { return RyMtlFlag(m->desc, 39); }
+inline uint32_t RyMtlPassFlags(const RYMTL* m) { return (m->stateA >> 22) & 3u; }
+// The render flags' no-caster bits live in bits 20-21 of stateC.
+inline bool RyMtlNoCaster(const RYMTL* m) { return ((m->stateC >> 20) & 3u) != 0; }
+inline RYMTL* RyMtlNextPass(const RYMTL* m) { return m->linkA; }
+inline uint8_t RyMtlRemapSlot(const RYMTL* m) { return m->bytes2[0]; }
+// The tier rule: true when the material is drawn on the current tier.
+bool RyMtlOnTier(const RYMTL* m);
+
+// ---------------------------------------------------------------------------
+// Render-core switches and values read by object submission.
+
+struct RyRndrSubmitState {
+    int32_t clipOverride = -1;       // -1: compute the view test
+    int32_t forcedLevel = -1;        // -1: none
+    int32_t graphicsTier = 0;
+    uint8_t occlusion[2] = {0, 0};   // both on: occluder test
+    uint32_t occlusionTested = 0;
+    uint32_t occlusionHidden = 0;
+    uint8_t occluderReady = 0;       // cleared to prepare the occluder again
+    RYMTL** remapTable = nullptr;    // material remap, or null
+    RYMTL* materialOverride = nullptr;
+    uint8_t motionSwitch = 0;        // model drawing passes previous matrices
+};
+extern RyRndrSubmitState ryRndrSubmit;
+
+// The render option block's fade and the render state's copy of it.
+struct RyRenderFade {
+    uint32_t active;
+    uint8_t mode;
+    float alpha;
+    float colour[3];
+    uint32_t flags;                  // bit 0 fade, bit 2 remap, bit 3 override
+};
+extern RyRenderFade ryRenderOptions;
+extern RyRenderFade ryRenderStateFade;
+extern uint16_t ryRenderFadeSerial;
+void RySetRenderParams(uint32_t active, float alpha);
+void RySetRenderParams2(const void* on, RYMTL** table);
+void RySetMaterialOverride(RYMTL* material);
+
+// The lighting stack.
+constexpr int32_t RY_LIGHTING_STACK = 12;
+
+// ---------------------------------------------------------------------------
+// Object drawing.
+
+int RySpecialDraw(const RyHSpecial* handle, const float* matrix, const float* previous);
+int RySpecialDrawFaded(const RyHSpecial* handle, const float* matrix, float opacity, const float* previous);
+// The submission of one special: returns the view-test value (0 when not in
+// the current view). Joint matrices select the skinned path.
+uint32_t RySpecialSubmit(const RyHSpecial* handle, const float* matrix, int32_t partKind, const float* joints,
+                         const float* weights, const float* previous, const float* previousJoints);
+inline uint32_t RyObjectDraw(const RyHSpecial* handle, const float* matrix, int32_t partKind, const float* joints,
+                             const float* weights, const float* previous, const float* previousJoints)
+{
+    return RySpecialSubmit(handle, matrix, partKind, joints, weights, previous, previousJoints);
+}
+inline int RySpecialDrawEx(const RyHSpecial* handle, const float* matrix, const float* previous)
+{
+    return RySpecialDraw(handle, matrix, previous);
+}
+// The same with the block and special given directly (the scene draw's form).
+uint32_t RySpecialSubmitIn(RySceneGeometry* block, RySpecial* special, const float* matrix, const float* joints,
+                           const float* weights, const float* previous, const float* previousJoints);
+
+// The opacity of the distance fade pair at squared distance d2.
+float RyFadeOpacity(float nearDistance, float farDistance, float d2);
+// The level of detail of a threshold list at squared distance d2.
+int32_t RySpecialChooseLevel(const float* thresholds, int32_t count, float d2);
+
+// Samples a blend animation into {w, 1 - w, first, second}; returns 1.
+int RyBlendAnimSample(const RyBlendAnimSet* set, int32_t track, int32_t channel, float time, float out[4]);
+
+// ---------------------------------------------------------------------------
+// Shadow caster tests.
+
+void RyShadowLightTestBox(uint32_t* mask, RyDynamicLight* light, const float min[4], const float max[4],
+                          int32_t update);
+uint32_t RyShadowTestBox(const float min[3], const float max[3], const float* world, int32_t reset);
+void RyShadowAddSceneInstances(RyDynamicLight* light, RySceneGeometry* block);
+// True for a light of the current view that takes part in the split shadow maps.
+bool RyShadowLightSplits(const RyDynamicLight* light);
+
+// ---------------------------------------------------------------------------
+// Lighting at a point.
+
+struct alignas(16) RyObjectLighting {
+    uint8_t lit;
+    alignas(16) float directions[3][4];
+    float colours[3][4];
+    float ambient[4];
+};
+
+// One light list: three kinds of entries.
+constexpr int32_t RY_LIGHT_ENTRY_BYTES[3] = {164, 188, 172};
+struct RyLightList {
+    const uint8_t* entries[3];
+    int32_t counts[3];
+};
+
+// The accumulation routine of a light kind: adds the entry's contribution at
+// the point to the three colours and the ambient; non-zero when it did.
+using RyLightAccumulateFn = int (*)(const void* entry, const float point[4], float* colour0, float* colour1,
+                                    float* colour2, float* ambient);
+extern RyLightAccumulateFn ryLightAccumulate[3];
+
+// The parameter object of the light-set system; its hook runs after sampling.
+class RyLightSetParams {
+public:
+    virtual ~RyLightSetParams() = default;
+    virtual void Reserved() {}
+    virtual void Hook(const float point[4], RyObjectLighting* record) { (void)point, (void)record; }
+
+    uint32_t words[2] = {};
+    uint32_t mode = 0;               // 1: fold into the ambient
+    uint32_t word3 = 0;
+    float tint[4] = {1, 1, 1, 1};
+    float levels[3] = {};            // minimum levels of the three colours
+    float ambientLevel = 0.0f;
+    uint32_t words12[4] = {};
+    float scale[4] = {1, 1, 1, 1};
+    uint32_t words20[4] = {};
+    float offset[4] = {};
+};
+
+struct RyLightSetEntry {
+    uint8_t enabled;
+    const RyLightList* set;
+};
+
+struct RyLightSetSystem {
+    uint8_t enabled = 0;
+    uint8_t hasSets = 0;
+    uint8_t noHook = 0;
+    uint8_t noShaping = 0;
+    uint8_t disabled = 0;
+    RyLightSetParams* override = nullptr;
+    RyLightSetParams builtIn;
+    int32_t lastSet = -1;
+    RyLightSetEntry sets[16] = {};
+};
+extern RyLightSetSystem ryLightSets;
+
+void RyVec4Scale(float out[4], const float v[4], const float s[4]);
+void RyVec4MaxSplat(float out[4], const float v[4]);
+int RyLightListAccumulate(const RyLightList* list, const float point[4], float* colour0, float* colour1, float* colour2,
+                          float* ambient, float* direction0, float* direction1, float* direction2);
+uint8_t RyLightSetSample(RyLightSetSystem* system, const float point[3], RyObjectLighting* record, int ambientOnly,
+                         int noHook);
+uint8_t RyLightSetSampleAmbient(RyLightSetSystem* system, const float point[3], float out[3]);
+int RyLightSetApplyAt(RyLightSetSystem* system, const float point[3]);
+// Makes the record the current lighting.
+void RyLightingApply(const RyObjectLighting* record);
+// The lighting stack: false when it is full (the push is refused).
+bool RyLightingPush();
+void RyLightingPop();
+int32_t RyLightingDepth();

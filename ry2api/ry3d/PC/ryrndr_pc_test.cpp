@@ -1,0 +1,729 @@
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+
+#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rysettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace ry::test;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Pure rules
+
+TEST(SubmitRules, FadePairsGiveTheOpacityOfTheDistance)
+{
+    struct Case {
+        float nearD, farD, distance, opacity;
+    };
+    const Case cases[] = {
+        {10, 20, 5, 1.0f}, {10, 20, 15, 0.5f}, {10, 20, 25, 0.0f}, // fade out
+        {20, 10, 5, 0.0f}, {20, 10, 15, 0.5f}, {20, 10, 25, 1.0f}, // fade in
+        {10, 10, 5, 1.0f}, {10, 10, 15, 0.0f},                      // near = far
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(RyFadeOpacity(c.nearD, c.farD, c.distance * c.distance), c.opacity)
+            << c.nearD << "/" << c.farD << " at " << c.distance;
+}
+
+TEST(SubmitRules, ThresholdsAndTheForcedLevelChooseTheLevel)
+{
+    const float t[2] = {100, 25};
+    struct Case {
+        int32_t forced;
+        float d2;
+        int32_t level;
+    };
+    const Case cases[] = {{-1, 150, 0}, {-1, 100, 0}, {-1, 50, 1}, {-1, 10, 2},
+                          {5, 150, 2},  {1, 150, 1},  {1, 10, 1}};
+    for (const Case& c : cases) {
+        ryRndrSubmit.forcedLevel = c.forced;
+        EXPECT_EQ(RySpecialChooseLevel(t, 2, c.d2), c.level) << "forced " << c.forced << " d2 " << c.d2;
+    }
+    const float zero[2] = {0, 25};
+    ryRndrSubmit.forcedLevel = 5;
+    EXPECT_EQ(RySpecialChooseLevel(zero, 2, 10), 0);
+    ryRndrSubmit.forcedLevel = -1;
+}
+
+TEST(SubmitRules, BlendSamplesFollowTheKeysAndStopAtTheLastOne)
+{
+    const RyBlendKey keys[3] = {{1, 2, 64, 0}, {1, 3, 128, 0}, {4, 5, 192, 0}};
+    const RyBlendChannel channel = {keys, 3};
+    const RyBlendTrack track = {&channel, 1};
+    const RyBlendAnimSet set = {&track, 1};
+    EXPECT_EQ(RyBlendAnimGetLength(&set, 0, 0), 3);
+    EXPECT_EQ(RyBlendAnimGetLength(&set, 1, 0), 0);
+    struct Case {
+        float time;
+        float w;
+        float first, second;
+    };
+    const Case cases[] = {
+        {0.0f, 0.25f, 1, 1},                        // on a key: {w, 1 - w, first, first}
+        {0.5f, 0.25f + (0.5f - 0.25f) * 0.5f, 1, 2}, // next key shares the first index
+        {1.5f, 0.5f + 0.5f * 0.5f, 1, 3},            // it does not: toward 1
+        {2.5f, 0.75f + (0.75f - 0.75f) * 0.5f, 4, 5}, // the last key looks at itself
+    };
+    for (const Case& c : cases) {
+        float q[4];
+        EXPECT_EQ(RyBlendAnimSample(&set, 0, 0, c.time, q), 1);
+        EXPECT_FLOAT_EQ(q[0], c.w) << c.time;
+        EXPECT_FLOAT_EQ(q[1], 1.0f - c.w) << c.time;
+        EXPECT_EQ(q[2], c.first) << c.time;
+        EXPECT_EQ(q[3], c.second) << c.time;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A hand-built block with specials and materials.
+
+struct SubmitTest : ::testing::Test {
+    FrameMemory memory;
+    MaterialPool pool;
+    RYMTL* mtl[3] = {};
+    RyDListCmd items[8] = {};
+    uint8_t geometry[4][16] = {};
+    uint32_t materialIndices[2] = {0, 1};
+    uint32_t itemIndices[2] = {1, 3};
+    RySceneLevel levels[3] = {};
+    uint8_t instanceFlags[4] = {RY_INST_PRESENT, RY_INST_PRESENT, RY_INST_PRESENT, RY_INST_PRESENT};
+    float fadePairs[4][2] = {};
+    RYMTL* materials[3] = {};
+    RySceneGeometry block = {};
+    RySceneRecord record = {};
+    RyGScene* scene = reinterpret_cast<RyGScene*>(&sceneTag);
+    int sceneTag = 0;
+    RySpecial special = {};
+    RyHSpecial handle = {};
+    float thresholds[2] = {0, 0};
+
+    void SetUp() override
+    {
+        // The state encoder keeps blocks per render-state serial: give each
+        // test's frame memory serials of its own.
+        static uint32_t serials = 0;
+        ryRenderState.serial = 0x10000u * ++serials;
+        RyDListFrameReset();
+        for (int i = 0; i < 3; ++i) {
+            mtl[i] = RyMtlCreate(1, 0, 1, uint16_t(i));
+            RyMtlUpdate(mtl[i]);
+            materials[i] = mtl[i];
+        }
+        RyDListProcessQueues();
+        for (int i = 0; i < 3; ++i) ASSERT_NE(mtl[i]->dlistRecord, nullptr);
+        // Items come in pairs: the matrix item, then the geometry item.
+        for (int i = 0; i < 4; ++i) {
+            items[2 * i] = {RY_DL_MATRIX, 3, 0, 0, 0};
+            items[2 * i + 1] = {179, 3, 0, uint32_t(i), RyDListOperand(geometry[i])};
+        }
+        levels[0] = {2, 0, materialIndices, itemIndices};
+        levels[1] = {1, 0, materialIndices + 1, itemIndices + 1};
+        levels[2] = {0, 0, nullptr, nullptr};
+        block.items = items;
+        block.itemCount = 8;
+        block.levels = levels;
+        block.levelCount = 3;
+        block.instanceFlags = instanceFlags;
+        block.instanceCount = 4;
+        block.materials = materials;
+        block.materialCount = 3;
+        RySceneRecordInit(&record);
+        record.geometry = &block;
+        block.scene = &record;
+        ASSERT_TRUE(RySceneRecordBind(scene, &record));
+        std::memcpy(&special.matrix, RyMtxIdentity, sizeof special.matrix);
+        for (int j = 0; j < 3; ++j) special.extentA[j] = -1.0f, special.extentB[j] = 1.0f;
+        special.levelPtr = levels;
+        special.levelDistances.data = thresholds;
+        special.levelDistances.count = 1;
+        special.levelDistances.capacity = 2;
+        special.instance = 0;
+        handle = {scene, &special};
+        ryRndrSubmit = RyRndrSubmitState{};
+        ryRndrSubmit.clipOverride = 1;
+        ryCurrentView = 0;
+        ryViewTable[0] = RYVIEW{};
+        std::memset(ryViewLightMasks, 0, sizeof ryViewLightMasks);
+        RyEngineSettings.shadowsEnabled = 0;
+        RyEngineSettings.shadowMethod = 0;
+        std::memset(&ryFrameState.currentCamera, 0, sizeof ryFrameState.currentCamera);
+        ryLightSets = RyLightSetSystem{};
+        ryRenderOptions = {0, 0, 1.0f, {0, 0, 0}, 0};
+        ryDListPrivateCurrent = nullptr;
+    }
+    void TearDown() override
+    {
+        RySceneRecordBind(scene, nullptr);
+        ryRndrSubmit = RyRndrSubmitState{};
+        ryDListPrivateCurrent = nullptr;
+        ryDListPrivateChain = nullptr;
+        RyEngineSettings.shadowsEnabled = 0;
+        RyEngineSettings.shadowMethod = 0;
+        ryViewTable[0] = RYVIEW{};
+    }
+    std::vector<RyDListCmd> Own(int i) const { return Commands(mtl[i]->dlistRecord->dyn_list); }
+    static std::vector<uint8_t> Opcodes(const std::vector<RyDListCmd>& cmds)
+    {
+        std::vector<uint8_t> out;
+        for (const RyDListCmd& c : cmds) out.push_back(c.opcode);
+        return out;
+    }
+    static size_t CountOf(const std::vector<RyDListCmd>& cmds, uint8_t opcode)
+    {
+        size_t n = 0;
+        for (const RyDListCmd& c : cmds) n += c.opcode == opcode;
+        return n;
+    }
+    void PlaceCamera(float z)
+    {
+        ryFrameState.currentCamera.world[12] = 0.0f;
+        ryFrameState.currentCamera.world[13] = 0.0f;
+        ryFrameState.currentCamera.world[14] = z;
+    }
+};
+
+TEST_F(SubmitTest, EachItemGoesToItsMaterialWithItsMatrixRecord)
+{
+    float world[16];
+    std::memcpy(world, RyMtxIdentity, sizeof world);
+    world[12] = 5.0f, world[13] = 6.0f, world[14] = 7.0f;
+    EXPECT_EQ(RySpecialSubmit(&handle, world, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<RyDListCmd> cmds = Own(i);
+        ASSERT_GE(cmds.size(), 2u) << i;
+        EXPECT_EQ(CountOf(cmds, RY_DL_MATERIAL), 0u) << "own lists are bound by their material";
+        const RyDListCmd& matrixCmd = cmds[cmds.size() - 2];
+        const RyDListCmd& item = cmds.back();
+        EXPECT_EQ(matrixCmd.opcode, RY_DL_MATRIX);
+        EXPECT_EQ(matrixCmd.kind, 3);
+        EXPECT_EQ(item.opcode, 179);
+        EXPECT_EQ(item.kind, 3);
+        EXPECT_EQ(item.operand, RyDListOperand(geometry[itemIndices[i] / 2]));
+        const float* record = RyDListOperandPtr<const float>(matrixCmd.operand);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % 16, 0u);
+        EXPECT_FLOAT_EQ(record[3], 5.0f) << "transposed: translation in the fourth column";
+        EXPECT_FLOAT_EQ(record[7], 6.0f);
+        EXPECT_FLOAT_EQ(record[11], 7.0f);
+        EXPECT_FLOAT_EQ(record[15], 1.0f) << "opacity";
+        EXPECT_FLOAT_EQ(record[16 + 3], 5.0f) << "the world matrix again as the previous one";
+        RYDLISTSET* set = mtl[i]->dlistRecord->set;
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(set->flags & RY_DLSET_RECORDED);
+        const int32_t slot = mtl[i]->dlistRecord->slot;
+        EXPECT_TRUE(set->drawn[slot >> 5] & (1u << (slot & 31)));
+    }
+    EXPECT_TRUE(Own(2).empty());
+}
+
+TEST_F(SubmitTest, LevelOfDetailPicksTheEntryAndAMissingListIsMade)
+{
+    thresholds[0] = 100.0f;
+    thresholds[1] = 25.0f;
+    special.levelDistances.count = 2;
+    PlaceCamera(std::sqrt(50.0f));  // d2 50: level 1, one item of material 1
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    EXPECT_TRUE(Own(0).empty());
+    EXPECT_EQ(CountOf(Own(1), 179), 1u);
+
+    // A special without a list gets one from its arena and draws level 0.
+    RySpecial bare = special;
+    bare.levelDistances = RyArenaArray<float>{};
+    RyHSpecial h = {scene, &bare};
+    EXPECT_EQ(RySpecialSubmit(&h, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    ASSERT_NE(bare.levelDistances.data, nullptr);
+    EXPECT_EQ(bare.levelDistances.count, 1u);
+    EXPECT_EQ(bare.levelDistances.capacity, 2u);
+    EXPECT_EQ(bare.levelDistances.data[0], 0.0f);
+    EXPECT_EQ(CountOf(Own(0), 179), 1u);
+}
+
+TEST_F(SubmitTest, DistanceFadeWritesTheOpacityAndZeroDrawsNothing)
+{
+    instanceFlags[0] = RY_INST_PRESENT | RY_INST_FADE;
+    fadePairs[0][0] = 10.0f;
+    fadePairs[0][1] = 20.0f;
+    block.fadePairs = fadePairs;
+
+    PlaceCamera(25.0f);
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 0u);
+    EXPECT_TRUE(Own(0).empty());
+
+    PlaceCamera(20.0f - 1e-3f);
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    std::vector<RyDListCmd> cmds = Own(0);
+    ASSERT_GE(cmds.size(), 2u);
+    const float* faint = RyDListOperandPtr<const float>(cmds[cmds.size() - 2].operand);
+    EXPECT_GT(faint[15], 0.0f);
+    EXPECT_LT(faint[15], 1e-3f);
+
+    PlaceCamera(15.0f);
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    cmds = Own(0);
+    EXPECT_FLOAT_EQ(RyDListOperandPtr<const float>(cmds[cmds.size() - 2].operand)[15], 0.5f);
+}
+
+TEST_F(SubmitTest, HiddenOrOutOfViewObjectsAppendNothing)
+{
+    ryRndrSubmit.clipOverride = 0;
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 0u);
+    ryRndrSubmit.clipOverride = 1;
+    instanceFlags[0] = RY_INST_PRESENT | RY_INST_HIDDEN;
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 0u);
+    EXPECT_TRUE(Own(0).empty());
+    EXPECT_TRUE(Own(1).empty());
+
+    RyHSpecial none = {nullptr, &special};
+    EXPECT_EQ(RySpecialDraw(&none, nullptr, nullptr), 0);
+    EXPECT_EQ(RySpecialDraw(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(RySpecialDrawFaded(&handle, nullptr, 0.0f, nullptr), 0);
+    EXPECT_EQ(RySpecialDrawFaded(&handle, nullptr, -1.0f, nullptr), 0);
+    EXPECT_TRUE(Own(0).empty());
+}
+
+TEST_F(SubmitTest, BadIndicesInTheLevelAreSkipped)
+{
+    uint32_t badMaterials[3] = {0, 7, 0};
+    uint32_t badItems[3] = {1, 1, 99};
+    levels[0] = {3, 0, badMaterials, badItems};
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    EXPECT_EQ(CountOf(Own(0), 179), 1u);
+    // A level table that points past the block's entries draws nothing.
+    special.levelPtr = levels + 3;
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    EXPECT_EQ(CountOf(Own(0), 179), 1u);
+}
+
+TEST_F(SubmitTest, ACaptureNodeBindsEachMaterialOnce)
+{
+    uint32_t same[2] = {0, 0};
+    levels[0] = {2, 0, same, itemIndices};
+    RyRenderAllocNode();
+    ASSERT_NE(ryDListPrivateCurrent, nullptr);
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    const std::vector<RyDListCmd> cmds = Commands(ryDListPrivateCurrent->list);
+    EXPECT_EQ(CountOf(cmds, RY_DL_MATERIAL), 1u);
+    EXPECT_EQ(CountOf(cmds, RY_DL_MATRIX), 2u);
+    EXPECT_EQ(CountOf(cmds, 179), 2u);
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.front().opcode, RY_DL_MATERIAL);
+    EXPECT_EQ(cmds.front().operand, RyDListOperand(mtl[0]));
+    EXPECT_TRUE(Own(0).empty()) << "the node takes the items instead of the material's own list";
+    RyRenderResetCounter();
+}
+
+TEST_F(SubmitTest, FadedDrawSetsTheFadeOnlyForTheDraw)
+{
+    // The light-set hook runs inside the draw: it sees the render state's fade.
+    struct Spy : RyLightSetParams {
+        int calls = 0;
+        uint32_t active = 0;
+        float alpha = 0.0f;
+        void Hook(const float*, RyObjectLighting*) override
+        {
+            ++calls;
+            active = ryRenderStateFade.active;
+            alpha = ryRenderStateFade.alpha;
+        }
+    } spy;
+    ryLightSets.enabled = 1;
+    ryLightSets.hasSets = 1;
+    ryLightSets.override = &spy;
+    levels[0].id = 1; // lit by the light sets
+    RyRenderSetFlagByte(1);
+
+    const RyRenderFade before = ryRenderOptions;
+    const uint16_t serial = ryRenderFadeSerial;
+    EXPECT_EQ(RySpecialDrawFaded(&handle, nullptr, 1.0f, nullptr), 1);
+    EXPECT_EQ(ryRenderFadeSerial, serial);
+    EXPECT_EQ(std::memcmp(&before, &ryRenderOptions, sizeof before), 0);
+    EXPECT_EQ(spy.calls, 1);
+    EXPECT_EQ(spy.active, 0u);
+
+    EXPECT_EQ(RySpecialDrawFaded(&handle, nullptr, 0.5f, nullptr), 1);
+    EXPECT_EQ(spy.calls, 2);
+    EXPECT_EQ(spy.active, 1u);
+    EXPECT_FLOAT_EQ(spy.alpha, 0.5f);
+    EXPECT_EQ(ryRenderOptions.active, 0u);
+    EXPECT_EQ(ryRenderOptions.flags & 1u, 0u);
+    EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 0.5f);
+    EXPECT_EQ(ryRenderStateFade.active, 0u);
+    RyRenderSetFlagByte(0);
+}
+
+// The contribution a light entry of the first kind makes in the tests.
+float gAmbientAdd[4];
+int gAccumulateCalls = 0;
+int AddAmbient(const void*, const float*, float*, float*, float*, float* ambient)
+{
+    ++gAccumulateCalls;
+    for (int i = 0; i < 4; ++i) ambient[i] += gAmbientAdd[i];
+    return 1;
+}
+int AddNothing(const void*, const float*, float*, float*, float*, float*) { return 0; }
+
+struct LightingScope {
+    RyLightAccumulateFn saved[3];
+    LightingScope(RyLightAccumulateFn first)
+    {
+        std::memcpy(saved, ryLightAccumulate, sizeof saved);
+        ryLightAccumulate[0] = first;
+        ryLightAccumulate[1] = AddNothing;
+        ryLightAccumulate[2] = AddNothing;
+    }
+    ~LightingScope() { std::memcpy(ryLightAccumulate, saved, sizeof saved); }
+};
+
+TEST_F(SubmitTest, LitObjectsPushTheirLightingAndRestoreItAfterwards)
+{
+    LightingScope scope(AddAmbient);
+    uint8_t entry[164] = {};
+    RyLightList list = {{entry, nullptr, nullptr}, {1, 0, 0}};
+    ryLightSets.enabled = 1;
+    ryLightSets.hasSets = 1;
+    ryLightSets.lastSet = 0;
+    ryLightSets.sets[0] = {1, &list};
+    ryLightSets.noShaping = 1;
+    gAmbientAdd[0] = 0.25f, gAmbientAdd[1] = gAmbientAdd[2] = gAmbientAdd[3] = 0.0f;
+    levels[0].id = 1;
+    RyRenderSetFlagByte(1);
+    ryRenderState.ambient[0] = 0.125f;
+    const uint16_t lights = ryRenderState.counters[RY_RS_LIGHTS];
+
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    EXPECT_EQ(RyLightingDepth(), 0);
+    EXPECT_FLOAT_EQ(ryRenderState.ambient[0], 0.0f) << "the saved lighting state comes back";
+    EXPECT_EQ(uint16_t(ryRenderState.counters[RY_RS_LIGHTS] - lights), 2u) << "applied, then popped";
+    // The pushed lighting reached the list as a state change before the items.
+    EXPECT_GE(Own(0).size(), 3u);
+
+    // Objects marked unlit leave the lighting alone.
+    special.flags |= 1u << 25;
+    const uint16_t after = ryRenderState.counters[RY_RS_LIGHTS];
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ryRenderState.counters[RY_RS_LIGHTS], after);
+    RyRenderSetFlagByte(0);
+}
+
+TEST_F(SubmitTest, ABlendAnimationIsSetForTheDrawAndClearedAfterIt)
+{
+    const RyBlendKey keys[2] = {{2, 3, 128, 0}, {2, 4, 128, 0}};
+    const RyBlendChannel channel = {keys, 2};
+    const RyBlendTrack track = {&channel, 1};
+    const RyBlendAnimSet set = {&track, 1};
+    block.blendAnims = &set;
+    RyAnimLocator locator = {};
+    locator.word0 = 1;     // animation 1: track 0
+    locator.time = 2.0f;   // wraps to key 0
+    special.linkPtr = &locator;
+    const uint16_t colours = ryRenderState.counters[RY_RS_COLOURS];
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(uint16_t(ryRenderState.counters[RY_RS_COLOURS] - colours), 2u);
+    const std::vector<RyDListCmd> cmds = Own(0);
+    size_t blends = 0;
+    for (const RyDListCmd& c : cmds)
+        if (c.opcode == RY_DL_COLOURS) {
+            ++blends;
+            const auto* b = RyDListOperandPtr<const RyColourBlock>(c.operand);
+            EXPECT_FLOAT_EQ(b->colour[0][0], 0.5f);
+            EXPECT_FLOAT_EQ(b->colour[0][2], 2.0f);
+        }
+    EXPECT_EQ(blends, 1u);
+    for (float f : ryColourBlock.colour[0]) EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(ryRenderState.colourBlockCopy, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Shadow splits: a light whose two splits are the slabs x in [0, 10] and [10, 20].
+
+struct ShadowTest : SubmitTest {
+    RyDynamicLight light;
+    RyShadowCascade splits[2] = {};
+    float planes[2][2][4] = {{{1, 0, 0, 0}, {-1, 0, 0, 10}}, {{1, 0, 0, -10}, {-1, 0, 0, 20}}};
+
+    void SetUp() override
+    {
+        SubmitTest::SetUp();
+        light.type = 2;
+        light.shadowMode = 1;
+        light.specialsShadows = 1;
+        light.terrainShadows = 1;
+        for (int s = 0; s < 2; ++s) {
+            splits[s].planes = planes[s];
+            splits[s].outerPlaneCount = 2;
+            splits[s].innerPlaneCount = 0;
+            ResetBounds(s);
+        }
+        light.cascades[0] = splits;
+        light.cascadeCounts[0] = 2;
+        light.cascadeListCounts[0] = 2;
+        const float noPlane[4] = {0, 0, 0, -1};
+        std::memcpy(light.depthPlanes[0], noPlane, sizeof noPlane);
+        ryViewTable[0].lights[0] = &light;
+        ryViewTable[0].lightCountCopy = 1;
+        RyEngineSettings.shadowsEnabled = 1;
+        RyEngineSettings.shadowMethod = 2;
+    }
+    void TearDown() override
+    {
+        light.cascades[0] = nullptr;
+        SubmitTest::TearDown();
+    }
+    void ResetBounds(int s)
+    {
+        for (int j = 0; j < 3; ++j) splits[s].casterMin[j] = 1e9f, splits[s].casterMax[j] = -1e9f;
+    }
+    uint32_t Mask(float x0, float x1, float z0 = -1, float z1 = 1)
+    {
+        const float lo[4] = {x0, -1, z0, 1}, hi[4] = {x1, 1, z1, 1};
+        uint32_t mask = 0xDEAD;
+        RyShadowLightTestBox(&mask, &light, lo, hi, 1);
+        return mask;
+    }
+};
+
+TEST_F(ShadowTest, ABoxMarksTheSplitsItTouchesAndWidensTheirBounds)
+{
+    EXPECT_EQ(Mask(2, 4), 1u);
+    EXPECT_FLOAT_EQ(splits[0].casterMin[0], 2.0f);
+    EXPECT_FLOAT_EQ(splits[0].casterMax[0], 4.0f);
+    EXPECT_FLOAT_EQ(splits[1].casterMin[0], 1e9f) << "a box wholly inside split 0 leaves split 1";
+    EXPECT_EQ(Mask(8, 12), 3u);
+    EXPECT_FLOAT_EQ(splits[0].casterMax[0], 12.0f);
+    EXPECT_FLOAT_EQ(splits[1].casterMin[0], 8.0f);
+    EXPECT_FLOAT_EQ(splits[1].casterMax[3], 1.0f);
+    EXPECT_EQ(Mask(30, 40), 0u);
+    // Reversed corners are the same box.
+    EXPECT_EQ(Mask(4, 2), 1u);
+
+    RyEngineSettings.shadowMethod = 1;
+    EXPECT_EQ(Mask(2, 4), 0u) << "only the split mode is handled";
+}
+
+TEST_F(ShadowTest, TheLightPlaneRejectsBoxesWhollyInFrontOfIt)
+{
+    const float plane[4] = {0, 0, 1, -10};
+    std::memcpy(light.depthPlanes[0], plane, sizeof plane);
+    EXPECT_EQ(Mask(2, 4, 11, 12), 0u);
+    EXPECT_EQ(Mask(2, 4, 9, 12), 1u);
+}
+
+TEST_F(ShadowTest, TheViewTestIsCachedUntilReset)
+{
+    const float a0[3] = {2, -1, -1}, a1[3] = {4, 1, 1};
+    const float b0[3] = {30, -1, -1}, b1[3] = {40, 1, 1};
+    EXPECT_EQ(RyShadowTestBox(a0, a1, nullptr, 1), 1u);
+    EXPECT_EQ(ryViewLightMasks[0].masks[0], 1u);
+    EXPECT_EQ(RyShadowTestBox(b0, b1, nullptr, 0), 1u) << "cached answer for another box";
+    EXPECT_EQ(RyShadowTestBox(b0, b1, nullptr, 1), 0u);
+    // A matrix moves the box before the test.
+    float world[16];
+    std::memcpy(world, RyMtxIdentity, sizeof world);
+    world[12] = -33.0f;
+    EXPECT_EQ(RyShadowTestBox(b0, b1, world, 1), 1u);
+    EXPECT_EQ(ryViewLightMasks[0].masks[0], 1u);
+    ryViewTable[0].lightCountCopy = 0;
+    EXPECT_EQ(RyShadowTestBox(a0, a1, nullptr, 1), 0u);
+    EXPECT_EQ(ryViewLightMasks[0].set, 1);
+}
+
+TEST_F(ShadowTest, AnObjectOutOfViewStillFeedsTheSplitItCastsInto)
+{
+    instanceFlags[0] = RY_INST_PRESENT | 0x20;
+    std::memcpy(&special.matrix, RyMtxIdentity, sizeof special.matrix);
+    special.matrix.m[3][0] = 3.0f; // x in [2, 4]: split 0
+    ryRndrSubmit.clipOverride = 0;
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 0u);
+    EXPECT_TRUE(Own(0).empty());
+    const std::vector<RyDListCmd> split0 = Commands(splits[0].casters[RyMtlShadowClass(mtl[0])]);
+    EXPECT_EQ(CountOf(split0, RY_DL_MATERIAL), 2u);
+    EXPECT_EQ(CountOf(split0, 179), 2u);
+    EXPECT_TRUE(Commands(splits[1].casters[0]).empty());
+    EXPECT_TRUE(Commands(splits[1].casters[1]).empty());
+    EXPECT_EQ(ryViewLightMasks[0].set, 0) << "the cache lives for one submission";
+
+    // A material that casts no shadow stays out of the splits.
+    RyMtlSetFlag(mtl[1]->desc, 39, true);
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CountOf(Commands(splits[0].casters[RyMtlShadowClass(mtl[0])]), RY_DL_MATERIAL), 3u);
+}
+
+TEST_F(ShadowTest, SceneInstancesFeedTheSplitsAndTheirRangeIsKept)
+{
+    float boxes[4][8] = {{3, 0, 0, 1, 1, 1, 1, 0}, {15, 0, 0, 1, 1, 1, 1, 0}, {3, 0, 0, 1, 1, 1, 1, 0}};
+    float flat[4] = {0, 0, 0};
+    RySceneLevel flatLevels[3] = {{1, 0, materialIndices, itemIndices},
+                                  {1, 0, materialIndices + 1, itemIndices + 1},
+                                  {1, 0, materialIndices, itemIndices}};
+    block.levels = flatLevels;
+    block.levelCount = 3;
+    block.thresholds = flat;
+    block.boxes = boxes;
+    block.instanceCount = 3;
+    instanceFlags[0] = RY_INST_PRESENT | RY_INST_HIDDEN; // hidden but a caster
+    instanceFlags[1] = 0x20;                             // caster without bit 0
+    instanceFlags[2] = RY_INST_PRESENT;                  // not a caster
+    RyShadowAddSceneInstances(&light, &block);
+    const std::vector<RyDListCmd> split0 = Commands(splits[0].casters[RyMtlShadowClass(mtl[0])]);
+    ASSERT_EQ(split0.size(), 3u);
+    EXPECT_EQ(split0[0].opcode, RY_DL_MATERIAL);
+    EXPECT_EQ(split0[1].opcode, RY_DL_MATRIX) << "the item before the geometry item";
+    EXPECT_EQ(split0[2].opcode, 179);
+    EXPECT_EQ(split0[2].operand, items[1].operand);
+    EXPECT_TRUE(Commands(splits[1].casters[RyMtlShadowClass(mtl[1])]).empty());
+    EXPECT_TRUE(block.flags & RY_BLOCK_SHADOW_RANGE);
+    EXPECT_EQ(block.shadowFirst, 0);
+    EXPECT_EQ(block.shadowLast, 1);
+    EXPECT_EQ(block.shadowFirstInstance, 0);
+
+    // A block without casters stores -1 and later walks do nothing.
+    instanceFlags[0] = instanceFlags[1] = RY_INST_PRESENT;
+    block.flags = 0;
+    RyShadowAddSceneInstances(&light, &block);
+    EXPECT_EQ(block.shadowFirst, -1);
+    EXPECT_EQ(block.shadowLast, -1);
+    instanceFlags[0] = RY_INST_PRESENT | 0x20;
+    const size_t before = Commands(splits[0].casters[RyMtlShadowClass(mtl[0])]).size();
+    RyShadowAddSceneInstances(&light, &block);
+    EXPECT_EQ(Commands(splits[0].casters[RyMtlShadowClass(mtl[0])]).size(), before);
+}
+
+// ---------------------------------------------------------------------------
+// Lighting at a point
+
+struct LightingTest : ::testing::Test {
+    RyLightSetSystem system;
+    uint8_t entry[164] = {};
+    RyLightList list = {{entry, nullptr, nullptr}, {1, 0, 0}};
+    void SetUp() override
+    {
+        system.enabled = 1;
+        system.hasSets = 1;
+        system.lastSet = 0;
+        system.sets[0] = {1, &list};
+    }
+};
+
+TEST_F(LightingTest, WithoutAContributingSetTheRecordStaysCleared)
+{
+    LightingScope scope(AddNothing);
+    const float p[3] = {1, 2, 3};
+    RyObjectLighting r;
+    system.sets[0].enabled = 0;
+    EXPECT_EQ(RyLightSetSample(&system, p, &r, 0, 0), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.directions[i][0], 1.0f);
+        EXPECT_EQ(r.directions[i][1], 0.0f);
+        for (float c : r.colours[i]) EXPECT_EQ(c, 0.0f);
+    }
+    system.sets[0].enabled = 1;
+    EXPECT_EQ(RyLightSetSample(&system, p, &r, 0, 0), 0);
+    EXPECT_FLOAT_EQ(r.directions[0][0], 0.8164966f);
+    EXPECT_FLOAT_EQ(r.directions[0][1], 0.57735026f);
+    EXPECT_FLOAT_EQ(r.directions[1][2], -0.70710677f);
+    EXPECT_FLOAT_EQ(r.directions[2][2], 0.70710677f);
+    for (float a : r.ambient) EXPECT_EQ(a, 0.0f);
+    system.enabled = 0;
+    EXPECT_EQ(RyLightSetApplyAt(&system, p), 0);
+}
+
+TEST_F(LightingTest, FullShapingKeepsABrightAmbientAndRaisesItToItsLevel)
+{
+    LightingScope scope(AddAmbient);
+    gAmbientAdd[0] = 0.005f, gAmbientAdd[1] = 0.01f, gAmbientAdd[2] = gAmbientAdd[3] = 0.0f; // x2: (0.01, 0.02)
+    const float p[3] = {0, 0, 0};
+    RyObjectLighting r;
+    EXPECT_EQ(RyLightSetSample(&system, p, &r, 0, 0), 1);
+    EXPECT_NEAR(r.ambient[0], 0.01f, 1e-7f);
+    EXPECT_NEAR(r.ambient[1], 0.02f, 1e-7f);
+    system.builtIn.ambientLevel = 0.5f;
+    EXPECT_EQ(RyLightSetSample(&system, p, &r, 0, 0), 1);
+    EXPECT_NEAR(r.ambient[0], 0.25f, 1e-5f);
+    EXPECT_NEAR(r.ambient[1], 0.5f, 1e-5f);
+
+    // A dim ambient is boosted by its own level.
+    gAmbientAdd[0] = 0.001f, gAmbientAdd[1] = 0.0f;
+    system.builtIn.ambientLevel = 0.0f;
+    RyLightSetSample(&system, p, &r, 0, 0);
+    const float m = 0.002f;
+    EXPECT_NEAR(r.ambient[0], m + m * (1.0f - m / 0.019607844f), 1e-7f);
+    EXPECT_NEAR(r.ambient[1], m * (1.0f - m / 0.019607844f), 1e-7f);
+}
+
+TEST_F(LightingTest, FoldModeMovesTheUpwardShareIntoTheAmbient)
+{
+    auto colourUp = [](const void*, const float*, float* c0, float*, float*, float*) {
+        c0[0] = 0.5f;
+        return 1;
+    };
+    LightingScope scope(colourUp);
+    system.builtIn.mode = 1;
+    const float p[3] = {0, 0, 0};
+    RyObjectLighting r;
+    EXPECT_EQ(RyLightSetSample(&system, p, &r, 0, 0), 1);
+    for (const auto& c : r.colours)
+        for (float v : c) EXPECT_EQ(v, 0.0f);
+    EXPECT_NEAR(r.ambient[0], 1.0f * 0.57735026f, 1e-6f); // 0.5 x 2 x d0.y, bright enough to stay
+    float ambient[3];
+    system.builtIn.mode = 0;
+    EXPECT_EQ(RyLightSetSampleAmbient(&system, p, ambient), 1);
+    EXPECT_NEAR(ambient[0], 0.57735026f, 1e-6f) << "the ambient-only sample folds too";
+}
+
+TEST_F(LightingTest, TheHookRunsUnlessSkipped)
+{
+    LightingScope scope(AddNothing);
+    struct Count : RyLightSetParams {
+        int calls = 0;
+        void Hook(const float*, RyObjectLighting*) override { ++calls; }
+    } count;
+    system.override = &count;
+    const float p[3] = {0, 0, 0};
+    RyObjectLighting r;
+    RyLightSetSample(&system, p, &r, 0, 0);
+    RyLightSetSample(&system, p, &r, 0, 1);
+    system.noShaping = 1;
+    RyLightSetSample(&system, p, &r, 0, 0);
+    system.noShaping = 0;
+    system.noHook = 1;
+    RyLightSetSample(&system, p, &r, 0, 0);
+    EXPECT_EQ(count.calls, 1);
+}
+
+TEST(LightingMaths, MaxSplatAndScale)
+{
+    const float v[4] = {5, 1, 2, 3};
+    float out[4];
+    RyVec4MaxSplat(out, v);
+    EXPECT_EQ(out[0], 5.0f);
+    EXPECT_EQ(out[1], 3.0f);
+    EXPECT_EQ(out[3], 3.0f);
+    const float s[4] = {2, 9, 9, 9};
+    RyVec4Scale(out, v, s);
+    EXPECT_EQ(out[0], 10.0f);
+    EXPECT_EQ(out[3], 6.0f);
+}
+
+TEST(LightingStack, AThirteenthPushIsRefused)
+{
+    ASSERT_EQ(RyLightingDepth(), 0);
+    for (int i = 0; i < RY_LIGHTING_STACK; ++i) EXPECT_TRUE(RyLightingPush()) << i;
+    EXPECT_FALSE(RyLightingPush());
+    for (int i = 0; i < RY_LIGHTING_STACK; ++i) RyLightingPop();
+    EXPECT_EQ(RyLightingDepth(), 0);
+    RyLightingPop(); // an empty stack stays empty
+    EXPECT_EQ(RyLightingDepth(), 0);
+}
+
+} // namespace
