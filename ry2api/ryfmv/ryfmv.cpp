@@ -1,13 +1,8 @@
 #include "ry2api/ryfmv/ryfmv.h"
 
-#include "platform/foundation/system/Pending.h"
+// No movie player is attached to the engine layer (movies play through the
+// platform media layer), so there are no stream jobs to run and no movie to stop.
 
-void RyRunPendingStreamJobs()
-{
-    PENDING("RyRunPendingStreamJobs");
-}
+void RyRunPendingStreamJobs() {}
 
-void RyStopMovie()
-{
-    PENDING("RyStopMovie");
-}
+void RyStopMovie() {}

@@ -1,7 +1,7 @@
 #pragma once
 
-// Movie streams. Until the movie system is built this header carries only its
-// three decoder locks, as engine critical sections created on first use.
+// Movie streams: the three movie locks (engine critical sections created on
+// first use), and what the shell asks of the engine's movie layer.
 
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -32,8 +32,6 @@ inline void RyFmvLock(int index, int lock)
     }
 }
 
-// Runs the pending jobs of the movie streams to completion, once; a second
-// call returns at once.
+// The engine layer attaches no movie player: both have nothing to do.
 void RyRunPendingStreamJobs();
-// Stops the movie the engine plays and forgets it, unless the engine is quitting.
 void RyStopMovie();

@@ -1,23 +1,24 @@
 #include "ry2api/rysound3/rysound.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/rysound3/rysoundreader.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 void RyStopAllVoices()
 {
-    PENDING("RyStopAllVoices");
+    RySoundPauseAll();
 }
 
 void RyResumeStreams()
 {
-    PENDING("RyResumeStreams");
+    RySoundResumeAll();
 }
 
 void RyStreamLock()
 {
-    PENDING("RyStreamLock");
+    RyOggLock();
 }
 
 void RyStreamUnlock()
 {
-    PENDING("RyStreamUnlock");
+    RyOggUnlock();
 }

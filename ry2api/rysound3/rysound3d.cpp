@@ -96,7 +96,7 @@ int32_t RySound3DPlay(const float* position, uint32_t soundId, int32_t volume, i
         const float* unset = rySound.positionSlots[0];
         if (position == slot && slot[0] == unset[0] && slot[1] == unset[1] && slot[2] == unset[2]) return -1;
     }
-    if (rySound.masterVolume != RY_SOUND_MASTER_UNCHANGED) volume = (rySound.masterVolume * volume) >> 15;
+    volume = RySoundApplyMaster(volume);
     rySound.distanceMin = 1.0f;
     rySound.distanceMax = 1.0e9f;
 

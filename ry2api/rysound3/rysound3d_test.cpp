@@ -9,37 +9,6 @@
 #include <cfloat>
 #include <cstring>
 
-// The voice routines of the sound system, recorded.
-namespace {
-struct VoiceCall {
-    std::string what;
-    int32_t slot;
-    float relative[3];
-    float decibels;
-    int32_t value;
-};
-std::vector<VoiceCall> g_voiceCalls;
-int32_t g_nextVoice = RY_SOUND_FIRST_POSITIONAL;
-} // namespace
-
-int32_t RySoundVoiceAlloc(RySoundVoiceTable* table, uint32_t soundId, bool)
-{
-    g_voiceCalls.push_back({"alloc", g_nextVoice, {}, 0, (int32_t)soundId});
-    if (g_nextVoice >= 0) table->voices[g_nextVoice].soundId = soundId;
-    return g_nextVoice;
-}
-
-int32_t RySoundVoiceSetPosition(RySoundVoiceTable*, int32_t slot, const float* p, int32_t deferred)
-{
-    g_voiceCalls.push_back({"position", slot, {p[0], p[1], p[2]}, 0, deferred});
-    return 0;
-}
-
-void RySoundVoiceStart(RySoundVoiceTable*, int32_t slot, uint8_t loop, float decibels, int32_t)
-{
-    g_voiceCalls.push_back({"start", slot, {}, decibels, loop});
-}
-
 namespace {
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -48,7 +17,10 @@ class Sound3DTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::memset(&rySoundVoices, 0, sizeof rySoundVoices);
+        bank_[0].source = &source_;
+        std::memset(static_cast<void*>(rySoundVoices.voices), 0, sizeof rySoundVoices.voices);
+        rySoundVoices.activeVoices = 0;
+        rySoundVoices.directSound = &device_;
         for (auto& v : rySoundVoices.voices) v.soundId = 0xFFFFFFFFu;
         RySoundGlobalsInit();
         rySound.masterVolume = RY_SOUND_MASTER_UNCHANGED;
@@ -65,9 +37,29 @@ protected:
         rySound3DNear = 10.0f;
         rySound3DFar = 80.0f;
         rySound3DRollOff = 0;
-        g_voiceCalls.clear();
-        g_nextVoice = RY_SOUND_FIRST_POSITIONAL;
     }
+    void TearDown() override
+    {
+        RySoundVoicesStopAll();
+        EXPECT_EQ(rySoundVoices.activeVoices, 0);
+        rySoundVoices.directSound = nullptr;
+        rySoundVoices.bank = nullptr;
+        rySoundVoices.bankCount = 0;
+    }
+    LONG Volume(int slot)
+    {
+        LONG v = 1;
+        EXPECT_EQ(rySoundVoices.voices[slot].buffer->GetVolume(&v), DS_OK);
+        return v;
+    }
+    DWORD Frequency(int slot)
+    {
+        DWORD f = 0;
+        EXPECT_EQ(rySoundVoices.voices[slot].buffer->GetFrequency(&f), DS_OK);
+        return f;
+    }
+    RecordingDirectSound device_;
+    RecordingSoundBuffer source_;
     float listener0_[16];
     RySoundBankEntry bank_[2] = {};
 };
@@ -131,9 +123,9 @@ TEST_F(Sound3DTest, MasterVolumeScalesBeforeAttenuation)
 {
     rySound3DNear = 10.0f;
     const float p[3] = {0, 0, 1};
-    for (auto [master, expected] : {std::pair{8192, 4095}, std::pair{16384, 16383}}) {
-        std::memset(rySoundVoices.voices, 0, sizeof rySoundVoices.voices);
-        for (auto& v : rySoundVoices.voices) v.soundId = 0xFFFFFFFFu;
+    // 16384 is unity: 8192 halves.
+    for (auto [master, expected] : {std::pair{8192, 8191}, std::pair{16384, 16383}}) {
+        RySoundVoicesStopAll();
         rySound.masterVolume = master;
         ASSERT_EQ(RySound3DPlay(p, 0, 16383, 0, 22050), RY_SOUND_FIRST_POSITIONAL);
         EXPECT_EQ(rySoundVoices.voices[RY_SOUND_FIRST_POSITIONAL].volume, expected);
@@ -142,36 +134,41 @@ TEST_F(Sound3DTest, MasterVolumeScalesBeforeAttenuation)
 
 TEST_F(Sound3DTest, ASecondCallRefreshesTheSameVoice)
 {
-    RecordingSoundBuffer buffer;
     const float p[3] = {0, 0, 1};
-    ASSERT_EQ(RySound3DPlay(p, 0, 8000, 0, 22050), RY_SOUND_FIRST_POSITIONAL);
-    ASSERT_EQ(g_voiceCalls.size(), 3u);
-    EXPECT_EQ(g_voiceCalls[0].what, "alloc");
-    EXPECT_EQ(g_voiceCalls[1].what, "position");
-    EXPECT_EQ(g_voiceCalls[1].value, 1); // deferred
-    EXPECT_EQ(g_voiceCalls[2].what, "start");
-    EXPECT_FLOAT_EQ(g_voiceCalls[2].decibels, rySound.decibels[8000]);
+    const int slot = RY_SOUND_FIRST_POSITIONAL;
+    ASSERT_EQ(RySound3DPlay(p, 0, 8000, 0, 22050), slot);
+    RySoundVoice& v = rySoundVoices.voices[slot];
+    ASSERT_NE(v.buffer, nullptr);
+    ASSERT_NE(v.buffer3D, nullptr);
+    auto& positioned = device_.duplicates.back()->buffer3D;
+    EXPECT_FLOAT_EQ(positioned.position.z, 1.0f);
+    EXPECT_EQ(positioned.lastApply, DS3D_IMMEDIATE); // a fresh voice is placed at once
+    EXPECT_EQ(positioned.mode, DS3DMODE_NORMAL);
+    EXPECT_FLOAT_EQ(positioned.maxDistance, rySound.distanceMax);
+    const LONG level = LONG(rySound.decibels[8000]) - 300;
+    EXPECT_EQ(Volume(slot), level);
+    EXPECT_EQ(Frequency(slot), 22050u);
+    DWORD status = 0;
+    v.buffer->GetStatus(&status);
+    EXPECT_TRUE(status & DSBSTATUS_LOOPING);
     EXPECT_EQ(rySound.startedVoices, 1u);
+    EXPECT_EQ(rySoundVoices.activeVoices, 1);
 
-    rySoundVoices.voices[RY_SOUND_FIRST_POSITIONAL].buffer = &buffer;
-    rySoundVoices.voices[RY_SOUND_FIRST_POSITIONAL].frequency = 22050;
-    g_voiceCalls.clear();
-    EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 44100), RY_SOUND_FIRST_POSITIONAL);
-    ASSERT_EQ(g_voiceCalls.size(), 1u);
-    EXPECT_EQ(g_voiceCalls[0].what, "position");
-    EXPECT_EQ(g_voiceCalls[0].value, 0);
-    const int32_t level = (int32_t)rySound.decibels[8000] - 300;
-    const std::vector<std::string> expected = {"SetVolume " + std::to_string(level), "SetFrequency 44100"};
-    EXPECT_EQ(buffer.Calls(), expected);
+    v.buffer->SetVolume(-5000);
+    EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 44100), slot);
+    EXPECT_EQ(Volume(slot), level);
+    EXPECT_EQ(Frequency(slot), 44100u);
+    EXPECT_EQ(positioned.lastApply, DS3D_DEFERRED);
     EXPECT_EQ(rySound.updatedVoices, 1u);
+    EXPECT_EQ(rySoundVoices.activeVoices, 1);
 
-    // Expired: a new voice.
-    rySoundVoices.voices[RY_SOUND_FIRST_POSITIONAL].expired = 1;
-    g_nextVoice = RY_SOUND_FIRST_POSITIONAL + 1;
-    EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 44100), RY_SOUND_FIRST_POSITIONAL + 1);
+    // Fading: a new voice.
+    v.expired = 1;
+    EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 44100), slot + 1);
+    EXPECT_EQ(rySoundVoices.activeVoices, 2);
 }
 
-TEST_F(Sound3DTest, NothingPlaysWithoutALoadedSoundOrASetSlot)
+TEST_F(Sound3DTest, NothingPlaysWithoutALoadedSoundOrASetSlotOrAFreeVoice)
 {
     const float p[3] = {0, 0, 1};
     EXPECT_EQ(RySound3DPlay(p, 1, 8000, 0, 0), -1);   // not loaded
@@ -181,18 +178,25 @@ TEST_F(Sound3DTest, NothingPlaysWithoutALoadedSoundOrASetSlot)
     EXPECT_EQ(RySound3DPlay(far, 0, 8000, 0, 0), -1); // attenuated to 0
     rySound.enabled = 0;
     EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 0), -1);
-    EXPECT_TRUE(g_voiceCalls.empty());
+    EXPECT_EQ(rySoundVoices.activeVoices, 0);
     rySound.enabled = 1;
-    g_nextVoice = -3;
-    EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 0), -3); // the allocation's answer
+    // Every positional voice taken by sounds at other positions.
+    float places[RY_SOUND_FIRST_POSITIONAL][3];
+    for (int i = 0; i < RY_SOUND_FIRST_POSITIONAL; ++i) {
+        places[i][0] = 0;
+        places[i][1] = 0;
+        places[i][2] = 1;
+        ASSERT_EQ(RySound3DPlay(places[i], 0, 8000, 0, 0), RY_SOUND_FIRST_POSITIONAL + i);
+    }
+    EXPECT_EQ(RySound3DPlay(p, 0, 8000, 0, 0), -1);
+    EXPECT_EQ(rySoundVoices.activeVoices, RY_SOUND_FIRST_POSITIONAL);
 }
 
 TEST_F(Sound3DTest, VolumesOutsideTheTableUseTheSilenceEntry)
 {
     const float p[3] = {0, 0, 1};
     ASSERT_EQ(RySound3DPlay(p, 0, 20000, 0, 0), RY_SOUND_FIRST_POSITIONAL);
-    ASSERT_EQ(g_voiceCalls.back().what, "start");
-    EXPECT_FLOAT_EQ(g_voiceCalls.back().decibels, -10000.0f);
+    EXPECT_EQ(Volume(RY_SOUND_FIRST_POSITIONAL), -10000);
 }
 
 } // namespace

@@ -1,40 +1,51 @@
 #pragma once
 
-// The sound voice table and the sound globals the positional player reads,
-// and the voice routines of the sound system.
+// The sound-effect bank and its 64 voices (32 plain, 32 positional), the
+// sound globals the positional player reads, and the voice routines.
+
+#include "Pellum/CriticalSection.h"
+#include "Tevra/Source/DirectSound/IDirectSound.h"
+#include "Tevra/Source/DirectSound/IDirectSound3D.h"
 
 #include <cstdint>
 
-namespace Tevra {
-class IDirectSoundBuffer;
-}
+struct RySoundRecord;
 
 constexpr int RY_SOUND_VOICES = 64;
 constexpr int RY_SOUND_FIRST_POSITIONAL = 32;
 constexpr int RY_SOUND_DECIBEL_ENTRIES = 16384;
 constexpr int RY_SOUND_POSITION_SLOTS = 5;
 constexpr int32_t RY_SOUND_MASTER_UNCHANGED = 16384;
+constexpr int RY_SOUND_PATH_BYTES = 1024;
+// Registry numbers from here up are one-shot samples loaded on demand; below
+// are stream tracks.
+constexpr int32_t RY_SOUND_ON_DEMAND = 4096;
 
+// One record per sound of the sample table (the bank and the sample cache).
 struct RySoundBankEntry {
     Tevra::IDirectSoundBuffer* source;
-    uint8_t data[1024];
+    char path[RY_SOUND_PATH_BYTES];
     uint8_t loaded;
+    uint8_t loadFailed;
+    uint32_t sampleRate;
 };
 
 struct RySoundVoice {
-    Tevra::IDirectSoundBuffer* buffer;
-    void* buffer3D; // fetched on the first positioning
+    Tevra::IDirectSoundBuffer* buffer; // a duplicate of the bank's buffer; null when free
+    Tevra::IDirectSound3DBuffer* buffer3D; // fetched on the first positioning
     RySoundBankEntry* bankEntry;
     uint8_t loop;
     uint32_t soundId;
+    int32_t fadeEnable; // a looping positional voice fades out after its delay
+    uint8_t changed;
+    uint8_t expired; // fading: the fade delay has passed
     const float* position;
     uint8_t positional;
-    uint8_t expired;
     float nearDist;
     float farDist;
     int32_t volume; // 0 to 16383
-    uint32_t startTime;
-    uint32_t lifetime;
+    uint32_t startTime; // timeGetTime milliseconds, top bit clear
+    uint32_t lifetime;  // the fade delay, milliseconds
     int32_t frequency;
 };
 
@@ -44,7 +55,13 @@ struct RySoundVoiceTable {
     RySoundBankEntry* bank;
     uint32_t bankCount;
     int32_t activeVoices;
-    void* directSound;
+    Tevra::IDirectSound* directSound;
+    CRITICAL_SECTION startLock;
+    CRITICAL_SECTION releaseLock;
+    uint8_t locksMade;
+    uint32_t plainSeen;
+    uint32_t positionalSeen;
+    uint32_t lastUpdate;
 };
 
 struct RySoundGlobals {
@@ -59,21 +76,57 @@ struct RySoundGlobals {
     uint32_t updatedVoices;
     float distanceMin = 1.0f; // the 3-D distance words of the voice positioning
     float distanceMax = 1.0e9f;
+    float fadeRate = 1.0f;    // scales the fade-out of long positional loops
     float decibels[RY_SOUND_DECIBEL_ENTRIES];
 };
 
 extern RySoundVoiceTable rySoundVoices;
 extern RySoundGlobals rySound;
+// The extension of stream tracks (".ogg") and of one-shot samples (".wav").
+extern char rySoundStreamExtension[16];
+extern char rySoundSampleExtension[16];
 
 // Every position slot to the largest float; the decibel table filled.
 void RySoundGlobalsInit();
+// The volume table entry of a linear volume; 16384 or more reads entry 0.
+float RySoundDecibels(int32_t linear);
+// volume x master / 16384 (16384 is unity).
+int32_t RySoundApplyMaster(int32_t volume);
 
-// The voice routines.
+// Bank set-up over a sound table (null: the sound registry's records). The
+// first call starts the DirectSound device; later ones release every voice
+// and bank buffer first.
+void RySfxInit(const RySoundRecord* table);
+// The first free slot of the requested half with a duplicate of the sound's
+// buffer, or -1.
 int32_t RySoundVoiceAlloc(RySoundVoiceTable* table, uint32_t soundId, bool positional);
-int32_t RySoundVoiceSetPosition(RySoundVoiceTable* table, int32_t slot, const float* position, int32_t deferred);
+// Sets the voice's 3-D position; the 3-D interface and its distances on first
+// use. Deferred unless apply is set.
+int32_t RySoundVoiceSetPosition(RySoundVoiceTable* table, int32_t slot, const float* position, int32_t apply);
+// Loop flag, volume (hundredths of a decibel; 300 below, within -10000..0),
+// frequency; plays the voice when it is not playing.
 void RySoundVoiceStart(RySoundVoiceTable* table, int32_t slot, uint8_t loop, float decibels, int32_t frequency);
+// Per-frame voice maintenance: fades long positional loops, frees finished voices.
+void RySoundVoicesUpdate(RySoundVoiceTable* table);
+// Releases every voice, then every bank buffer.
+void RySfxReleaseAll(RySoundVoiceTable* table);
+// Stops and releases every voice.
+void RySoundVoicesStopAll();
+
 // Other names of the same routines.
-inline int32_t RySoundSetPosition3D(RySoundVoiceTable* table, int32_t slot, const float* position, int32_t deferred)
+inline int32_t RySfxPlay(RySoundVoiceTable* table, uint32_t soundId, bool positional)
 {
-    return RySoundVoiceSetPosition(table, slot, position, deferred);
+    return RySoundVoiceAlloc(table, soundId, positional);
+}
+inline void RySfxStart(RySoundVoiceTable* table, int32_t slot, uint8_t loop, float decibels, int32_t frequency)
+{
+    RySoundVoiceStart(table, slot, loop, decibels, frequency);
+}
+inline int32_t RySoundSetPosition3D(RySoundVoiceTable* table, int32_t slot, const float* position, int32_t apply)
+{
+    return RySoundVoiceSetPosition(table, slot, position, apply);
+}
+inline void RySfxUpdate(RySoundVoiceTable* table)
+{
+    RySoundVoicesUpdate(table);
 }

@@ -6,7 +6,7 @@
 
 #include "Pellum/CriticalSection.h"
 #include "Pellum/WinTypes.h"
-#include "Tevra/Source/DirectSound/IDirectSoundBuffer.h"
+#include "Tevra/Source/DirectSound/IDirectSound.h"
 
 #include <cstdint>
 
@@ -32,30 +32,31 @@ enum : uint32_t {
 constexpr uint32_t RY_STREAM_WAKE_TICK = 1u << 0;
 constexpr uint32_t RY_STREAM_WAKE_COMMANDS = 1u << 1;
 
-// The stream decoder the player reads from.
-class RyStreamDecoder {
-public:
-    virtual ~RyStreamDecoder() = default;
-    // Negative on failure; fills the stream's format.
-    virtual int32_t Open(int32_t zero, const char* name, WAVEFORMATEX* format, int32_t zero2) = 0;
-    virtual void Close() = 0;
-    virtual void Rewind() = 0;
-    virtual int32_t Seek(int32_t position) = 0;
-};
+class WavReader;
 
+// Both system streams use preset 6 (stereo, 44100 Hz, 16 bits, 4 seconds).
+constexpr int32_t RY_STREAM_PRESET_SYSTEM = 6;
+
+// The stream record: the looping buffer, its thread's synchronisation, the
+// command ring and the fill state.
 struct RyStreamPlayer {
+    int32_t created = 0;    // 1 once the thread runs
     int32_t openState = -1; // -1 no stream, 1 open
     int32_t playState = RY_STREAM_STOPPED;
     int32_t playingFlag = 0;
     int32_t requestedVolume = 0;
     int32_t appliedVolume = 0;
+    int32_t preset = 0;
     WAVEFORMATEX bufferFormat = {};
     DSBUFFERDESC bufferDescription = {};
     Tevra::IDirectSoundBuffer* buffer = nullptr;
     int32_t bufferSeconds = 3;
     HANDLE wakeEvent = nullptr;
+    HANDLE secondEvent = nullptr;
     UINT timer = 0; // 0 when none
-    int32_t quitWord = 1;
+    HANDLE thread = nullptr;
+    DWORD threadId = 0;
+    int32_t quitWord = 1; // cleared by the thread when it quits
     CRITICAL_SECTION queueLock = {};
     CRITICAL_SECTION stateLock = {};
     CRITICAL_SECTION volumeLock = {};
@@ -65,24 +66,38 @@ struct RyStreamPlayer {
     uint32_t arguments[RY_STREAM_RING] = {};
     int32_t queuedCount = 0;
     int32_t readIndex = 0;
-    int32_t streamPosition = 0;
-    int32_t refillWord = 0;
-    uint32_t playArgument = 0;
-    int32_t endWord = 0; // set by the refill when the stream has ended
-    RyStreamDecoder* decoder = nullptr;
-    char requestedName[RY_STREAM_NAME_BYTES] = {};
-    char currentName[RY_STREAM_NAME_BYTES] = {};
-    int32_t requestedStart = 0;
-    int32_t currentStart = 0;
+    int32_t streamPosition = 0; // bytes taken from the reader
+    int32_t refillWord = 0;     // the write offset in the buffer
+    uint32_t playArgument = 0;  // play flags: bit 0 loop
+    int32_t endWord = 0;        // raised each time a whole buffer of silence was written
+    int32_t silenceLeft = 0;    // silence bytes still to write before endWord rises
+    WavReader* decoder = nullptr; // owned once the stream is created
+    char requestedName[RY_STREAM_NAME_BYTES + 1] = {};
+    char currentName[RY_STREAM_NAME_BYTES + 1] = {};
+    float requestedStart = 0.0f; // seconds
+    float currentStart = 0.0f;
+    int32_t pausedByFocus = 0;
+    int32_t streamId = 0;
+    Tevra::IDirectSound* directSound = nullptr;
 };
 
-// Fills bytes of the buffer from the decoder (mode bits: 1 silence, 2 no
-// play-position limit); 1 when it wrote. Acts only while starting or playing.
+// Fills bytes of the buffer from the decoder behind the play cursor (mode
+// bits: 1 silence, 2 no play-position limit); 1 when it wrote. Acts only
+// while starting or playing.
 int32_t RyStreamPlayerRefill(RyStreamPlayer* player, uint32_t bytes, uint32_t mode);
-// Rebuilds the buffer for a stream of another rate or channel count.
-void RyStreamPlayerReformat(RyStreamPlayer* player, const WAVEFORMATEX* format);
+// Rebuilds the buffer (4 seconds) for a stream of another rate or channel
+// count, under the buffer lock; 0, or the creation's failure.
+int32_t RyStreamPlayerReformat(RyStreamPlayer* player, const WAVEFORMATEX* format);
 // Other names of the same routines.
 inline int32_t RyStreamFill(RyStreamPlayer* player, uint32_t bytes, uint32_t mode)
 {
     return RyStreamPlayerRefill(player, bytes, mode);
+}
+inline int32_t RySoundStreamRefill(RyStreamPlayer* player, uint32_t bytes, uint32_t mode)
+{
+    return RyStreamPlayerRefill(player, bytes, mode);
+}
+inline int32_t RySoundStreamBufferCreate(RyStreamPlayer* player, const WAVEFORMATEX* format)
+{
+    return RyStreamPlayerReformat(player, format);
 }

@@ -5,6 +5,8 @@
 #include "Pellum/CHSyncObject.h"
 #include "Pellum/Win32Time.h"
 #include "ry2api/rysound3/ryjobworker.h"
+#include "ry2api/rysound3/rysoundreader.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,8 +34,8 @@ uint32_t BytesPerSecond(const RyStreamPlayer* p)
 
 void Open(RyStreamPlayer* p)
 {
-    std::memcpy(p->currentName, p->requestedName, RY_STREAM_NAME_BYTES - 1);
-    p->currentName[RY_STREAM_NAME_BYTES - 1] = 0;
+    std::memcpy(p->currentName, p->requestedName, RY_STREAM_NAME_BYTES);
+    p->currentName[RY_STREAM_NAME_BYTES] = 0;
     p->currentStart = p->requestedStart;
     if (p->playingFlag) {
         KillTimer(p);
@@ -48,7 +50,7 @@ void Open(RyStreamPlayer* p)
     if (!p->decoder) return;
     p->decoder->Close();
     WAVEFORMATEX format = {};
-    if (p->decoder->Open(0, p->currentName, &format, 0) < 0) return;
+    if (p->decoder->Open(nullptr, p->currentName, &format, nullptr) < 0) return;
     if (format.nSamplesPerSec != p->bufferFormat.nSamplesPerSec || format.nChannels != p->bufferFormat.nChannels)
         RyStreamPlayerReformat(p, &format);
     p->openState = 1;
@@ -56,7 +58,7 @@ void Open(RyStreamPlayer* p)
 
 void Play(RyStreamPlayer* p, uint32_t argument)
 {
-    if (p->openState != 1 || p->playState == RY_STREAM_PLAYING || !p->buffer || !p->decoder) return;
+    if (p->openState != 1 || ryMusicOff || p->playState == RY_STREAM_PLAYING || !p->buffer || !p->decoder) return;
     p->endWord = 0;
     p->playingFlag = 0;
     p->streamPosition = 0;
@@ -64,7 +66,7 @@ void Play(RyStreamPlayer* p, uint32_t argument)
     p->playArgument = 0;
     p->decoder->Rewind();
     p->playState = RY_STREAM_STARTING;
-    p->streamPosition = p->decoder->Seek(p->currentStart);
+    p->streamPosition = std::max(p->decoder->SetPosition(p->currentStart), 0);
     p->buffer->SetCurrentPosition(0);
     const uint64_t ms = (uint64_t)std::max(p->bufferSeconds * 1000, 2000);
     RyStreamPlayerRefill(p, (uint32_t)(ms * BytesPerSecond(p) / 2000), 2);
@@ -191,7 +193,7 @@ uint32_t RyStreamThreadMain(RyStreamPlayer* p)
     return 0;
 }
 
-void RyStreamPlayerSend(RyStreamPlayer* p, uint32_t command, uint32_t argument)
+int32_t RyStreamPlayerSend(RyStreamPlayer* p, uint32_t command, uint32_t argument)
 {
     EnterCriticalSection(&p->queueLock);
     const bool room = p->queuedCount < RY_STREAM_RING;
@@ -202,11 +204,12 @@ void RyStreamPlayerSend(RyStreamPlayer* p, uint32_t command, uint32_t argument)
         ++p->queuedCount;
     }
     LeaveCriticalSection(&p->queueLock);
-    if (!room) return;
+    if (!room) return 0;
     EnterCriticalSection(&p->wakeLock);
     p->wakeFlags |= RY_STREAM_WAKE_COMMANDS;
     SetEvent(p->wakeEvent);
     LeaveCriticalSection(&p->wakeLock);
+    return 1;
 }
 
 bool RyStreamPlayerInitSync(RyStreamPlayer* p)

@@ -15,9 +15,13 @@ inline uint32_t RyStreamThread(RyStreamPlayer* player)
     return RyStreamThreadMain(player);
 }
 
-// The owner's side: queues a command (dropped when the ring is full) and
-// wakes the thread.
-void RyStreamPlayerSend(RyStreamPlayer* player, uint32_t command, uint32_t argument);
+// The owner's side: queues a command and wakes the thread; 1 when queued, 0
+// (dropped) when the ring already holds 32 commands.
+int32_t RyStreamPlayerSend(RyStreamPlayer* player, uint32_t command, uint32_t argument);
+inline int32_t RyStreamCommand(RyStreamPlayer* player, uint32_t command, uint32_t argument)
+{
+    return RyStreamPlayerSend(player, command, argument);
+}
 // Sets up the player's four locks and its wake event (manual reset, clear).
 bool RyStreamPlayerInitSync(RyStreamPlayer* player);
 void RyStreamPlayerFreeSync(RyStreamPlayer* player);

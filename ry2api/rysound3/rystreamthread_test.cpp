@@ -3,6 +3,7 @@
 #include "host/events/EventLoop.h"
 #include "ry2api/rysound3/RySoundDoubles_test.h"
 #include "ry2api/rysound3/ryjobworker.h"
+#include "ry2api/rysound3/rysoundreader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,61 +13,51 @@
 #include <functional>
 #include <thread>
 
-// The sound system's refill and buffer rebuild, recorded.
-namespace {
-struct RefillCall {
-    uint32_t bytes;
-    uint32_t mode;
-};
-std::mutex g_refillLock;
-std::vector<RefillCall> g_refills;
-std::atomic<bool> g_endOnTickRefill{false};
-std::atomic<int> g_reformats{0};
-
-std::vector<RefillCall> Refills()
-{
-    std::lock_guard<std::mutex> g(g_refillLock);
-    return g_refills;
-}
-} // namespace
-
-int32_t RyStreamPlayerRefill(RyStreamPlayer* player, uint32_t bytes, uint32_t mode)
-{
-    std::lock_guard<std::mutex> g(g_refillLock);
-    g_refills.push_back({bytes, mode});
-    if (mode == 0 && g_endOnTickRefill) player->endWord = 1;
-    return 1;
-}
-
-void RyStreamPlayerReformat(RyStreamPlayer* player, const WAVEFORMATEX* format)
-{
-    ++g_reformats;
-    player->bufferFormat = *format;
-}
-
 namespace {
 
-class RecordingDecoder : public RyStreamDecoder {
+constexpr DWORD kBufferBytes = 3 * 176400;
+
+// A reader that records what the thread asks of it and reads a byte pattern.
+class RecordingDecoder : public WavReader {
 public:
-    int32_t Open(int32_t, const char* name, WAVEFORMATEX* format, int32_t) override
+    int32_t Open(const RySoundArchiveList*, const char* name, WAVEFORMATEX* format, uint32_t*) override
     {
         Note(std::string("Open ") + name);
         if (openResult >= 0) *format = streamFormat;
         return openResult;
     }
-    void Close() override { Note("Close"); }
-    void Rewind() override { Note("Rewind"); }
-    int32_t Seek(int32_t position) override
+    int32_t Close() override
     {
-        Note("Seek " + std::to_string(position));
-        return position + 1;
+        Note("Close");
+        return 0;
+    }
+    int32_t Rewind() override
+    {
+        Note("Rewind");
+        return 0;
+    }
+    int32_t SetPosition(float seconds) override
+    {
+        Note("Seek " + std::to_string(int(seconds)));
+        return int(seconds) + 1;
+    }
+    uint32_t GetSizeBytes() override { return sizeBytes; }
+    int32_t Read(void* buffer, uint32_t bytes, uint32_t* got) override
+    {
+        std::memset(buffer, 0x11, bytes);
+        *got = bytes;
+        return 0;
     }
     std::vector<std::string> Calls()
     {
         std::lock_guard<std::mutex> g(lock);
-        return calls;
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c != "Read") out.push_back(c);
+        return out;
     }
     int32_t openResult = 0;
+    std::atomic<uint32_t> sizeBytes{100u << 20};
     WAVEFORMATEX streamFormat = {1, 2, 44100, 176400, 4, 16, 0};
 
 private:
@@ -94,24 +85,22 @@ class StreamThreadTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard<std::mutex> g(g_refillLock);
-            g_refills.clear();
-        }
-        g_endOnTickRefill = false;
-        g_reformats = 0;
         ASSERT_TRUE(RyStreamPlayerInitSync(&player_));
-        player_.buffer = &buffer_;
+        buffer_->AddRef();
+        player_.buffer = buffer_;
         player_.decoder = &decoder_;
+        player_.directSound = &device_;
         player_.bufferFormat = {1, 2, 44100, 176400, 4, 16, 0};
         player_.bufferSeconds = 3;
+        player_.bufferDescription.dwBufferBytes = kBufferBytes;
         std::strcpy(player_.requestedName, "music\\theme.ogg");
-        player_.requestedStart = 7;
+        player_.requestedStart = 7.5f;
     }
     void TearDown() override
     {
         if (thread_.joinable()) Quit();
         RyStreamPlayerFreeSync(&player_);
+        if (player_.buffer) player_.buffer->Release();
     }
     void Start()
     {
@@ -131,8 +120,9 @@ protected:
     }
 
     RyStreamPlayer player_;
-    RecordingSoundBuffer buffer_;
+    RecordingSoundBuffer* buffer_ = new RecordingSoundBuffer(kBufferBytes);
     RecordingDecoder decoder_;
+    RecordingDirectSound device_;
     std::thread thread_;
     uint32_t result_ = 99;
 };
@@ -144,7 +134,7 @@ TEST_F(StreamThreadTest, PlayBeforeAnOpenDoesNothing)
     Quit();
     EXPECT_EQ(result_, 0u);
     EXPECT_EQ(player_.quitWord, 0);
-    EXPECT_TRUE(buffer_.Calls().empty());
+    EXPECT_TRUE(buffer_->Calls().empty());
     EXPECT_TRUE(decoder_.Calls().empty());
     EXPECT_EQ(player_.timer, 0u);
     EXPECT_EQ(player_.playState, RY_STREAM_STOPPED);
@@ -161,17 +151,17 @@ TEST_F(StreamThreadTest, OpenAndPlayQueuedBeforeTheWakeRunInOrder)
     EXPECT_EQ(decoder_.Calls(), decoded);
     EXPECT_STREQ(player_.currentName, "music\\theme.ogg");
     EXPECT_EQ(player_.openState, 1);
-    EXPECT_EQ(player_.streamPosition, 8);
-    const std::vector<std::string> buffered = {"SetCurrentPosition 0", "SetCurrentPosition 0", "Play 1"};
-    EXPECT_EQ(buffer_.Calls(), buffered);
-    const auto refills = Refills();
-    ASSERT_EQ(refills.size(), 1u);
-    EXPECT_EQ(refills[0].bytes, 3000u * 176400u / 2000u); // half the buffer
-    EXPECT_EQ(refills[0].mode, 2u);
+    // Half the buffer is filled before it plays.
+    const std::vector<std::string> buffered = {"SetCurrentPosition 0", "Lock 0 264600", "SetCurrentPosition 0",
+                                               "Play 1"};
+    EXPECT_EQ(buffer_->Calls(), buffered);
+    EXPECT_EQ(player_.streamPosition, 8 + 264600);
+    EXPECT_EQ(player_.refillWord, 264600);
+    EXPECT_EQ(buffer_->memory[264599], 0x11);
     EXPECT_EQ(player_.playState, RY_STREAM_PLAYING);
     EXPECT_EQ(player_.playingFlag, 1);
     EXPECT_NE(player_.timer, 0u);
-    EXPECT_EQ(g_reformats, 0);
+    EXPECT_EQ(device_.created, 0);
 }
 
 TEST_F(StreamThreadTest, AFailedOpenOrPlayLeavesNoTimer)
@@ -185,7 +175,7 @@ TEST_F(StreamThreadTest, AFailedOpenOrPlayLeavesNoTimer)
     EXPECT_EQ(player_.timer, 0u);
 
     decoder_.openResult = 0;
-    buffer_.playResult = -1;
+    buffer_->playResult = -1;
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_OPEN, 0);
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_PLAY, 0);
     Start();
@@ -201,8 +191,11 @@ TEST_F(StreamThreadTest, AStreamOfAnotherFormatRebuildsTheBuffer)
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_OPEN, 0);
     Start();
     Quit();
-    EXPECT_EQ(g_reformats, 1);
+    EXPECT_EQ(device_.created, 1);
+    EXPECT_EQ(player_.buffer, device_.last);
+    EXPECT_EQ(player_.bufferDescription.dwBufferBytes, 4u * 44100u);
     EXPECT_EQ(player_.bufferFormat.nSamplesPerSec, 22050u);
+    EXPECT_EQ(player_.bufferFormat.nChannels, 1);
 }
 
 TEST_F(StreamThreadTest, PauseAndResumeActOnlyInTheirStates)
@@ -211,13 +204,13 @@ TEST_F(StreamThreadTest, PauseAndResumeActOnlyInTheirStates)
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_PLAY, 2); // start paused
     Start();
     ASSERT_TRUE(WaitFor([&] { return State() == RY_STREAM_PAUSED; }));
-    buffer_.Clear();
+    buffer_->Clear();
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_PAUSE, 0); // already paused
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_RESUME, 0);
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_RESUME, 0); // already playing
     Quit();
     const std::vector<std::string> expected = {"Play 1"};
-    EXPECT_EQ(buffer_.Calls(), expected);
+    EXPECT_EQ(buffer_->Calls(), expected);
     EXPECT_EQ(player_.playState, RY_STREAM_PLAYING);
     EXPECT_NE(player_.timer, 0u);
 }
@@ -229,10 +222,10 @@ TEST_F(StreamThreadTest, StopRefillsTheWholeBufferWithSilence)
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_STOP, 0);
     Start();
     Quit();
-    const auto refills = Refills();
-    ASSERT_EQ(refills.size(), 2u);
-    EXPECT_EQ(refills[1].bytes, 3u * 176400u);
-    EXPECT_EQ(refills[1].mode, 3u);
+    const auto locks = buffer_->Calls("Lock");
+    ASSERT_EQ(locks.size(), 2u);
+    EXPECT_EQ(locks[1], "Lock 0 529200");
+    for (DWORD i = 0; i < kBufferBytes; i += 997) ASSERT_EQ(buffer_->memory[i], 0) << i;
     EXPECT_EQ(player_.playState, RY_STREAM_STOPPED);
     EXPECT_EQ(player_.timer, 0u);
 }
@@ -243,18 +236,23 @@ TEST_F(StreamThreadTest, AStreamThatEndsStopsAtTheNextTick)
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_PLAY, 0);
     Start();
     ASSERT_TRUE(WaitFor([&] { return State() == RY_STREAM_PLAYING; }));
-    g_endOnTickRefill = true;
-    buffer_.Clear();
-    RyTimerThreadTick(0, 0, reinterpret_cast<DWORD_PTR>(&player_), 0, 0);
+    decoder_.sizeBytes = 0; // the track has ended: only silence from now on
+    buffer_->Clear();
+    // A whole buffer of silence, a quarter of the buffer per tick.
+    for (int tick = 0; tick < 8 && State() != RY_STREAM_STOPPED; ++tick) {
+        const size_t before = buffer_->Calls("Lock").size();
+        RyTimerThreadTick(0, 0, reinterpret_cast<DWORD_PTR>(&player_), 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return buffer_->Calls("Lock").size() > before || State() == RY_STREAM_STOPPED; }));
+    }
     ASSERT_TRUE(WaitFor([&] { return State() == RY_STREAM_STOPPED; }));
     Quit();
-    const std::vector<std::string> expected = {"Stop"};
-    EXPECT_EQ(buffer_.Calls(), expected);
+    EXPECT_EQ(buffer_->Calls("Stop").size(), 1u);
     EXPECT_EQ(player_.timer, 0u);
-    const auto refills = Refills();
-    ASSERT_GE(refills.size(), 2u);
-    EXPECT_EQ(refills.back().bytes, 3u * 176400u / 4u); // a quarter of the buffer
-    EXPECT_EQ(refills.back().mode, 0u);
+    const auto locks = buffer_->Calls("Lock");
+    ASSERT_EQ(locks.size(), 4u);
+    EXPECT_EQ(locks[0], "Lock 264600 132300");
+    EXPECT_EQ(locks[1], "Lock 396900 132300");
+    EXPECT_EQ(locks[2], "Lock 0 132300");
 }
 
 TEST_F(StreamThreadTest, AVolumeOfOneIsReappliedAtEveryWake)
@@ -264,7 +262,7 @@ TEST_F(StreamThreadTest, AVolumeOfOneIsReappliedAtEveryWake)
     Start();
     auto volumes = [&] {
         int n = 0;
-        for (const auto& c : buffer_.Calls()) n += c == "SetVolume 1";
+        for (const auto& c : buffer_->Calls()) n += c == "SetVolume 1";
         return n;
     };
     RyTimerThreadTick(0, 0, reinterpret_cast<DWORD_PTR>(&player_), 0, 0);
@@ -281,12 +279,8 @@ TEST_F(StreamThreadTest, TheRefillTimerTicksOnTheMainEventLoop)
     RyStreamPlayerSend(&player_, RY_STREAM_CMD_PLAY, 0);
     Start();
     ASSERT_TRUE(WaitFor([&] { return State() == RY_STREAM_PLAYING; }));
-    auto ticks = [&] {
-        int n = 0;
-        for (const auto& r : Refills()) n += r.mode == 0;
-        return n;
-    };
-    EXPECT_TRUE(WaitFor([&] { return ticks() >= 1; }));
+    // The first lock is the fill before playing; later ones come from ticks.
+    EXPECT_TRUE(WaitFor([&] { return buffer_->Calls("Lock").size() >= 2; }));
     Quit();
 }
 
