@@ -200,8 +200,9 @@ inline std::string Locator(uint32_t version, std::initializer_list<uint32_t> fla
     return b.s;
 }
 
-// One "HGOL" chunk of the version with `joints` joints in a chain.
-inline std::string Skeleton(uint32_t version, int joints, bool attachments = false)
+// One "HGOL" chunk of the version with `joints` joints in a chain; `blends`
+// replaces the one default blend record (count and records).
+inline std::string Skeleton(uint32_t version, int joints, bool attachments = false, const std::string& blends = "")
 {
     StreamBytes b;
     b.chunk("HGOL", version);
@@ -216,9 +217,13 @@ inline std::string Skeleton(uint32_t version, int joints, bool attachments = fal
     for (int j = 0; j < joints; ++j) b.u8(static_cast<uint32_t>(j));
     b.u8(255);
     b.null().null();
-    b.count(1);
-    if (version >= 2) b.u32(0x77);
-    b.null().u32(0xFFFFFFFF).null().u32(3);
+    if (!blends.empty()) {
+        b.bytes(blends);
+    } else {
+        b.count(1);
+        if (version >= 2) b.u32(0x77);
+        b.null().u32(0xFFFFFFFF).null().u32(3);
+    }
     if (version >= 3) {
         if (attachments) {
             b.count(1).count(1);

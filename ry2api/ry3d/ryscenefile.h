@@ -402,6 +402,49 @@ struct RySceneDisplay {
     RySceneDisplaySecondary* secondary;
 };
 
+// Run-time records of a "HGOL" skeleton, made by set-up into the skeleton's
+// scene record. Names point into the name table (null for offset 0).
+struct RyHSpecial;
+struct RySkeletonJoint {
+    RyMatrix44 matrix;
+    float words[3]; // the stored pivot
+    const char* name;
+    uint8_t parent;
+    uint8_t flags;
+};
+struct RySkeletonMarker {
+    RyMatrix44 matrix;
+    const char* name;
+    uint8_t byte;
+};
+// Special handles of a blend record; null where the stored index is negative
+// or past the display record's specials.
+struct RySkeletonBlendRef {
+    const char* name;
+    RyHSpecial** listA;
+    uint32_t listACount;
+    RyHSpecial* specialA;
+    RyHSpecial** listB;
+    uint32_t listBCount;
+    RyHSpecial* specialB;
+};
+struct RySceneSkeletonRecords {
+    uint32_t jointCount = 0;
+    RySkeletonJoint* joints = nullptr;
+    uint32_t jointMapCount = 0;
+    uint8_t* jointMap = nullptr;
+    uint32_t markerCount = 0;
+    RySkeletonMarker* markers = nullptr;
+    uint32_t markerByteCount = 0;
+    uint8_t* markerBytes = nullptr;
+    uint32_t blendCount = 0;
+    RySkeletonBlendRef* blends = nullptr;
+    uint32_t bytesBCount = 0;
+    uint8_t* bytesB = nullptr;
+    uint32_t bytesCCount = 0;
+    uint8_t* bytesC = nullptr;
+};
+
 // A texture-animation entry after set-up and the reader's fix-ups.
 struct RySceneTexAnim {
     RySceneTexAnim* next;
@@ -455,7 +498,7 @@ struct RyGScene {
     uint32_t version = 0;
     RyArena* arenaSlot = nullptr;
     uint32_t loadMark = 0;
-    void* skeletonEntry = nullptr;
+    struct RySkeletonRecord* skeletonEntry = nullptr;
     RyPortalSet* portalSet = nullptr;
     uint32_t* texHandles = nullptr;
     uint32_t texCount = 0;
@@ -470,6 +513,8 @@ struct RyGScene {
     // where the curve set is empty), made by the owner of the curve sets.
     uint16_t curveSetCount = 0;
     struct RySceneAnimView** curveSetViews = nullptr;
+    // The run-time records of the skeleton this record stands for.
+    RySceneSkeletonRecords skeleton;
     RyGScene* nextSkeleton = nullptr;
     RyGScene* ownerScene = nullptr;
     // Heap-arena blocks of the scene (null for a bump region), freed by

@@ -1212,6 +1212,73 @@ TEST_F(SceneFileTest, SetUpBuildsTheAnimatedTextureSetViewsAndLocatorLengths)
     }
 }
 
+TEST_F(SceneFileTest, EachFurtherSkeletonGetsAChainedSceneRecord)
+{
+    SceneFile f = FullScene();
+    // Blend 0 named "beta" with specials {0, -1}, 0 and 5 (past the one
+    // special); blend 1 named but with no specials at all.
+    StreamBytes blends;
+    blends.count(2);
+    blends.u32(6).count(2).u32(0).u32(0xFFFFFFFF).u32(0).null().u32(5);
+    blends.u32(1).null().u32(0xFFFFFFFF).null().u32(0xFFFFFFFF);
+    std::string first = Skeleton(4, 2, false, blends.s);
+    f.skeletons = StreamBytes().count(3).bytes(first).bytes(Skeleton(4, 3)).bytes(Skeleton(2, 1)).s;
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    ASSERT_EQ(s->skeletonCount, 3u);
+    EXPECT_EQ(s->skeletonEntry, &s->skeletons[0]);
+    EXPECT_EQ(s->ownerScene, nullptr);
+    RyGScene* second = s->nextSkeleton;
+    ASSERT_NE(second, nullptr);
+    RyGScene* third = second->nextSkeleton;
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->nextSkeleton, nullptr);
+    EXPECT_EQ(second->skeletonEntry, &s->skeletons[1]);
+    EXPECT_EQ(third->skeletonEntry, &s->skeletons[2]);
+    for (RyGScene* r : {second, third}) {
+        EXPECT_EQ(r->ownerScene, s);
+        EXPECT_EQ(r->displayRecord, s->displayRecord);
+        EXPECT_EQ(r->texHandles, s->texHandles);
+        EXPECT_EQ(r->texCount, s->texCount);
+        EXPECT_EQ(r->names.data, s->names.data);
+        EXPECT_EQ(r->splines.data, s->splines.data);
+        EXPECT_EQ(r->locatorAnims, s->locatorAnims);
+        EXPECT_EQ(r->boundsA, s->boundsA);
+        EXPECT_EQ(r->materials, nullptr); // not shared
+    }
+    EXPECT_EQ(s->skeleton.jointCount, 2u);
+    EXPECT_EQ(second->skeleton.jointCount, 3u);
+    EXPECT_EQ(third->skeleton.jointCount, 1u);
+    ASSERT_NE(second->skeleton.joints, nullptr);
+    EXPECT_EQ(second->skeleton.joints[2].parent, 1);
+    EXPECT_EQ(second->skeleton.joints[0].parent, 255);
+    EXPECT_EQ(second->skeleton.joints[1].matrix.m[1][1], 1.0f);
+    EXPECT_EQ(second->skeleton.joints[0].name, nullptr);
+    EXPECT_EQ(second->skeleton.jointMapCount, 4u);
+    EXPECT_EQ(second->skeleton.jointMap, s->skeletons[1].jointMap.data);
+    EXPECT_EQ(second->skeleton.bytesBCount, 2u);
+    EXPECT_EQ(third->skeleton.bytesB, nullptr); // version 2 has none
+
+    ASSERT_EQ(s->skeleton.blendCount, 2u);
+    const RySkeletonBlendRef& b = s->skeleton.blends[0];
+    EXPECT_STREQ(b.name, "beta");
+    ASSERT_EQ(b.listACount, 2u);
+    ASSERT_NE(b.listA[0], nullptr);
+    EXPECT_EQ(b.listA[0]->scene, s);
+    EXPECT_EQ(b.listA[0]->special, &s->displayRecord->specials[0]);
+    EXPECT_EQ(b.listA[1], nullptr);
+    ASSERT_NE(b.specialA, nullptr);
+    EXPECT_EQ(b.specialA->special, &s->displayRecord->specials[0]);
+    EXPECT_EQ(b.listB, nullptr);
+    EXPECT_EQ(b.specialB, nullptr); // past the specials
+    const RySkeletonBlendRef& none = s->skeleton.blends[1];
+    EXPECT_EQ(none.name, nullptr);
+    EXPECT_EQ(none.specialA, nullptr);
+    // The second skeleton's default blend: named at 0x77, past the name table.
+    EXPECT_EQ(second->skeleton.blends[0].name, nullptr);
+    Unload(s);
+}
+
 TEST_F(SceneFileTest, SetUpGrowsArraysForIndicesWithinTheLimitOnly)
 {
     struct Case {

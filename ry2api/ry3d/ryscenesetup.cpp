@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/ryanimitem.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/rytexanimset.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
@@ -174,6 +175,113 @@ bool SetUpLocatorLengths(RyGScene* s, RySceneArchive* a)
             length = std::max(length, last);
         }
         l.frameCount = static_cast<int32_t>(std::max<int64_t>(length, 0));
+    }
+    return true;
+}
+
+const char* NameOrNull(const RyGScene* s, uint32_t offset) { return offset ? NameAt(s, offset) : nullptr; }
+
+// The handle {scene, special i}, or null for a negative index or one past the specials.
+RyHSpecial* SpecialHandle(RyGScene* s, uint32_t stored, RySceneArchive* a, bool* ok)
+{
+    const int32_t index = static_cast<int32_t>(stored);
+    RySceneDisplay* r = s->displayRecord;
+    if (index < 0 || !r || uint32_t(index) >= r->specialCount) return nullptr;
+    auto* h = Alloc<RyHSpecial>(a, 1);
+    if (!h) {
+        *ok = false;
+        return nullptr;
+    }
+    *h = {s, &r->specials[index]};
+    return h;
+}
+
+RyHSpecial** SpecialHandles(RyGScene* s, const RyArenaArray<uint32_t>& indices, RySceneArchive* a, bool* ok)
+{
+    if (!indices.count) return nullptr;
+    auto** list = Alloc<RyHSpecial*>(a, indices.count);
+    if (!list) {
+        *ok = false;
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < indices.count && *ok; ++i) list[i] = SpecialHandle(s, indices.data[i], a, ok);
+    return list;
+}
+
+// One scene record per skeleton: the scene itself for the first, a chained
+// record sharing the scene's fields for each further one.
+bool SetUpSkeletons(RyGScene* s, RySceneArchive* a)
+{
+    RyGScene* record = s;
+    for (uint32_t k = 0; k < s->skeletonCount; ++k) {
+        RySkeletonRecord& from = s->skeletons[k];
+        record->skeletonEntry = &from;
+        if (k > 0) {
+            record->names = s->names;
+            record->splines = s->splines;
+            record->shortList = s->shortList;
+            record->boundsA = s->boundsA;
+            record->boundsB = s->boundsB;
+            record->boundsListA = s->boundsListA;
+            record->boundsListB = s->boundsListB;
+            record->locatorAnims = s->locatorAnims;
+            record->texHandles = s->texHandles;
+            record->texCount = s->texCount;
+            record->displayRecord = s->displayRecord;
+            record->ownerScene = s;
+        }
+        RySceneSkeletonRecords& to = record->skeleton;
+        to.jointCount = from.joints.count;
+        to.joints = Alloc<RySkeletonJoint>(a, from.joints.count);
+        if (from.joints.count && !to.joints) return false;
+        for (uint32_t i = 0; i < from.joints.count; ++i) {
+            const RySkeletonJointRecord& j = from.joints.data[i];
+            RySkeletonJoint& out = to.joints[i];
+            out.matrix = j.matrix;
+            std::memcpy(out.words, j.pivot, sizeof out.words);
+            out.name = NameOrNull(s, j.name);
+            out.parent = j.parent;
+            out.flags = j.flags;
+        }
+        to.jointMapCount = from.jointMap.count;
+        to.jointMap = First(from.jointMap);
+        to.markerCount = from.markers.count;
+        to.markers = Alloc<RySkeletonMarker>(a, from.markers.count);
+        if (from.markers.count && !to.markers) return false;
+        for (uint32_t i = 0; i < from.markers.count; ++i) {
+            const RySkeletonMarkerRecord& m = from.markers.data[i];
+            to.markers[i] = {m.matrix, NameOrNull(s, m.name), m.byte};
+        }
+        to.markerByteCount = from.markerBytes.count;
+        to.markerBytes = First(from.markerBytes);
+        to.blendCount = from.blends.count;
+        to.blends = Alloc<RySkeletonBlendRef>(a, from.blends.count);
+        if (from.blends.count && !to.blends) return false;
+        bool ok = true;
+        for (uint32_t i = 0; i < from.blends.count && ok; ++i) {
+            const RySkeletonBlendRecord& b = from.blends.data[i];
+            RySkeletonBlendRef& out = to.blends[i];
+            const bool empty = !b.specialsA.count && !b.specialsB.count && int32_t(b.specialA) < 0 && int32_t(b.specialB) < 0;
+            out.name = empty ? nullptr : NameOrNull(s, b.name);
+            out.listACount = b.specialsA.count;
+            out.listA = SpecialHandles(s, b.specialsA, a, &ok);
+            out.specialA = SpecialHandle(s, b.specialA, a, &ok);
+            out.listBCount = b.specialsB.count;
+            out.listB = SpecialHandles(s, b.specialsB, a, &ok);
+            out.specialB = SpecialHandle(s, b.specialB, a, &ok);
+        }
+        if (!ok) return false;
+        to.bytesBCount = from.bytesB.count;
+        to.bytesB = First(from.bytesB);
+        to.bytesCCount = from.bytesC.count;
+        to.bytesC = First(from.bytesC);
+        if (k + 1 < s->skeletonCount) {
+            auto* next = Alloc<RyGScene>(a, 1);
+            if (!next) return false;
+            RySceneInit(next);
+            record->nextSkeleton = next;
+            record = next;
+        }
     }
     return true;
 }
@@ -425,6 +533,7 @@ bool RySceneSetUp(RyGScene* s, RySceneArchive* a)
     if (!SetUpPortals(s, a)) return false;
     if (!SetUpCurveSetViews(s, a)) return false;
     if (!SetUpDisplay(s, a)) return false;
+    if (!SetUpSkeletons(s, a)) return false;
     if (!SetUpMaterials(s, a)) return false;
     if (!SetUpLocatorLengths(s, a)) return false;
     return !RySceneFailed(a);
