@@ -1,4 +1,6 @@
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryinputnames.h"
+#include "ry2api/rycore/rypadmappings.h"
 
 #include "Tevra/Source/DirectInput/IDirectInput8.h"
 #include "Tevra/Source/DirectInput/TvrDirectInputDeviceHID.h"
@@ -346,6 +348,8 @@ int RyPadFindJoinDevice(int32_t p, uint8_t anyKey, int32_t* out, uint32_t exclud
 void RyPadInputStart(RyPadInputContext* c, HWND window, HINSTANCE instance)
 {
     RyPadContextInit(c);
+    RyPadMappingsLoadProfile(c);
+    RyInputNamesBuild();
     c->window = window;
     void* out = nullptr;
     if (DirectInput8Create(instance, 0x0800, IID_IDirectInput8A, &out, nullptr) < 0)

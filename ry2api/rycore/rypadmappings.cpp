@@ -1,5 +1,8 @@
 #include "ry2api/rycore/rypadmappings.h"
 
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/rysettings.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -265,4 +268,23 @@ void RyPadMakeDescription(const RyPadInputContext* c, int32_t slot, RyPadControl
     out->deadZone = d.deadZone;
     out->mouseSensitivity = d.mouseSensitivity;
     out->variant = variant;
+}
+
+void RyPadMappingsLoadProfile(RyPadInputContext* context)
+{
+    std::string folder;
+    if (!context || RyPadMappingsNoWrite || !RySavePosixPath(RySaveProfileFolder(), folder))
+        return;
+    std::vector<uint8_t> buffer(RY_PAD_MAPPINGS_BYTES);
+    RyPadMappingsLoad(nullptr, buffer.data(), folder.c_str());
+    RyPadUserTableFromBuffer(context, buffer.data());
+}
+
+void RyPadMappingsWriteProfile(RyPadInputContext* context)
+{
+    std::string folder;
+    if (!context || RyPadMappingsNoWrite || RyEngineSettings.noFile ||
+        !RySavePosixPath(RySaveProfileFolder(), folder))
+        return;
+    RyPadMappingsWrite(context, context->userDescriptions, RY_PAD_DESCRIPTIONS, folder.c_str());
 }

@@ -4,6 +4,7 @@
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rypadmappings.h"
 
 #include "Pellum/GamePath.h"
 #include "platform/foundation/strings/CString.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -486,6 +488,20 @@ TEST_F(PlatformSaveTest, AFailedWriteKeepsThePreviousFile)
     EXPECT_FALSE(fs::exists(Item(0, "Extra", 0).string() + ".tmp"));
     EXPECT_EQ(RySave.error.load(), RY_SAVE_ERROR_FAILED);
     EXPECT_EQ(Codes(), (std::vector<uint32_t>{RY_EVENT_SAVE_ERROR, RY_EVENT_SAVE_FINISHED}));
+}
+
+TEST_F(PlatformSaveTest, TheMappingFileLivesInTheProfileFolder)
+{
+    auto context = std::make_unique<RyPadInputContext>();
+    RyPadContextInit(context.get());
+    std::strcpy(context->userDescriptions[3].name, "Stored Pad");
+    context->userDescriptions[3].productId = 0x0BADF00D;
+    RyPadMappingsWriteProfile(context.get());
+    EXPECT_EQ(fs::file_size(profile_ / "Mappings.dat"), 8u + 9984u);
+    RyPadContextInit(context.get());
+    RyPadMappingsLoadProfile(context.get());
+    EXPECT_STREQ(context->userDescriptions[3].name, "Stored Pad");
+    EXPECT_EQ(context->userDescriptions[3].productId, 0x0BADF00Du);
 }
 
 } // namespace
