@@ -178,3 +178,113 @@ void RyLightingApply(const RyObjectLighting* record);
 bool RyLightingPush();
 void RyLightingPop();
 int32_t RyLightingDepth();
+
+// ---------------------------------------------------------------------------
+// Jointed models.
+
+constexpr int32_t RY_MODEL_MAX_JOINTS = 255;
+constexpr uint8_t RY_JOINT_ROOT = 255;
+
+struct RyModelJoint {
+    uint8_t parent;                  // 255: root; a parent precedes its children
+    uint8_t data[95];
+};
+
+// A shadow-caster entry of a model: its joint and three work buffers.
+struct RyModelCasterEntry {
+    uint8_t joint;
+    void* buffers[3];                // 64, 112 and 96 bytes, made on first use
+    int32_t counts[3];
+};
+
+struct RyModelBlock {
+    const float (*local)[16];        // joint local matrices
+    const float (*inverseBind)[16];
+    RyModelCasterEntry* casters;
+    int32_t casterCount;
+    float box[6];                    // minimum, then maximum
+};
+
+struct RyModelLayer {
+    uint32_t reserved;
+    RyHSpecial* const* rigidA;       // one per joint, null = none
+    RyHSpecial* skinnedA;
+    RyHSpecial* const* rigidB;
+    RyHSpecial* skinnedB;
+};
+
+struct RyModel {
+    uint32_t version;                // the joint remap applies from 4
+    RyModelBlock* block;
+    uint8_t noCasters;
+    int32_t jointCount;
+    const RyModelJoint* joints;
+    uint32_t idMapSize;
+    const uint8_t* idMap;            // external joint id -> joint (255 = none)
+    int32_t layerCount;
+    const RyModelLayer* layers;
+    const uint8_t* remap;            // joint j takes the matrix of remap[j], or null
+    RyModel* base;
+};
+
+// A per-joint override: rotation angles (radians), offset, the external id at byte 48.
+struct RyJointOverride {
+    float angles[3];
+    float offset[3];
+    uint8_t data[24];
+    uint8_t id;
+    uint8_t spare[3];
+};
+static_assert(sizeof(RyJointOverride) == 52);
+
+// The shadow-caster records of the caster shadow mode.
+constexpr int32_t RY_SHADOW_CASTERS = 400;
+struct RyShadowCasterSettings {
+    uint32_t words[5];
+    int8_t bias;
+    uint8_t flag;
+};
+struct RyShadowCasterRecord {
+    float matrix[16];
+    void* buffers[3];
+    int32_t counts[3];
+    RyShadowCasterSettings settings;
+};
+struct RyShadowCasterTable {
+    RyShadowCasterRecord records[RY_SHADOW_CASTERS];
+    int32_t count;
+    int32_t viewCounts[3];
+    int32_t frameCount;
+    uint8_t enabled = 1;
+    RyShadowCasterSettings current;
+    uint8_t viewHasCasters[3];
+};
+extern RyShadowCasterTable ryShadowCasters;
+
+// Model drawing's switches: the model switch, the motion switch and its
+// suppression, the motion matrix applied to previous world matrices.
+struct RyRndrModelState {
+    uint8_t modelSwitch = 1;
+    uint8_t motion = 0;
+    uint8_t motionSuppress = 0;
+    float motionMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+extern RyRndrModelState ryRndrModel;
+
+// Fills one model-space matrix per joint; false (nothing written) for a model
+// of more than 255 joints or more than 255 overrides.
+bool RyModelComputeJoints(const RyModel* model, int32_t count, const RyJointOverride* overrides, float (*out)[16]);
+// Submits the model's parts; the OR of their view results. The joint array
+// may be rewritten where the joint remap copies matrices.
+uint32_t RyModelDraw(const RyModel* model, const float* world, int32_t layerCount, const int16_t* layerList,
+                     float (*joints)[16], const float* weights, uint32_t unused, const float* previousWorld,
+                     const float (*previousJoints)[16]);
+inline uint32_t RyModelDrawSkinned(const RyModel* model, const float* world, int32_t layerCount,
+                                   const int16_t* layerList, float (*joints)[16], const float* weights,
+                                   uint32_t unused, const float* previousWorld, const float (*previousJoints)[16])
+{
+    return RyModelDraw(model, world, layerCount, layerList, joints, weights, unused, previousWorld, previousJoints);
+}
+uint32_t RyModelDrawBindPose(const RyModel* model, const float* world, int32_t layerCount, const int16_t* layerList);
+void RyModelAddShadowCasters(const RyModel* model, const float* world, const float (*joints)[16],
+                             const uint8_t* remap);

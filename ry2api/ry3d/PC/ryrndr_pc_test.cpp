@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -724,6 +725,190 @@ TEST(LightingStack, AThirteenthPushIsRefused)
     EXPECT_EQ(RyLightingDepth(), 0);
     RyLightingPop(); // an empty stack stays empty
     EXPECT_EQ(RyLightingDepth(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Jointed models
+
+float* Translation(float m[16], float x, float y, float z)
+{
+    std::memcpy(m, RyMtxIdentity, 16 * sizeof(float));
+    m[12] = x, m[13] = y, m[14] = z;
+    return m;
+}
+
+struct ModelTest : ShadowTest {
+    float local[3][16];
+    float inverseBind[3][16];
+    RyModelJoint joints[3] = {};
+    uint8_t idMap[3] = {0, 1, 2};
+    RyModelBlock modelBlock = {};
+    RyModel model = {};
+    RySpecial parts[3] = {};
+    RyHSpecial handles[3] = {};
+    RyHSpecial* rigid[3][3] = {};
+    RyModelLayer layers3[3] = {};
+    uint32_t partMaterials[3] = {0, 1, 2};
+    uint32_t partItem[1] = {1};
+    float zero[2] = {0, 0};
+
+    void SetUp() override
+    {
+        ShadowTest::SetUp();
+        RyEngineSettings.shadowsEnabled = 0;
+        Translation(local[0], 1, 0, 0);
+        Translation(local[1], 0, 1, 0);
+        Translation(local[2], 0, 0, 1);
+        for (auto& m : inverseBind) std::memcpy(m, RyMtxIdentity, sizeof m);
+        joints[0].parent = RY_JOINT_ROOT;
+        joints[1].parent = 0;
+        joints[2].parent = 1;
+        modelBlock.local = local;
+        modelBlock.inverseBind = inverseBind;
+        const float box[6] = {-1, -1, -1, 1, 1, 1};
+        std::memcpy(modelBlock.box, box, sizeof box);
+        model.block = &modelBlock;
+        model.jointCount = 3;
+        model.joints = joints;
+        model.idMapSize = 3;
+        model.idMap = idMap;
+        for (int k = 0; k < 3; ++k) {
+            levels[k] = {1, 0, partMaterials + k, partItem};
+            parts[k] = special;
+            parts[k].levelPtr = &levels[k];
+            parts[k].levelDistances.data = zero;
+            handles[k] = {scene, &parts[k]};
+            rigid[k][0] = &handles[k]; // each layer's part hangs off joint 0
+            layers3[k].rigidA = rigid[k];
+        }
+        model.layerCount = 3;
+        model.layers = layers3;
+        ryRndrModel = RyRndrModelState{};
+    }
+    void TearDown() override
+    {
+        ryRndrModel = RyRndrModelState{};
+        ShadowTest::TearDown();
+    }
+    std::vector<const float*> MatrixRecords(int i) const
+    {
+        std::vector<const float*> out;
+        for (const RyDListCmd& c : Own(i))
+            if (c.opcode == RY_DL_MATRIX) out.push_back(RyDListOperandPtr<const float>(c.operand));
+        return out;
+    }
+};
+
+TEST_F(ModelTest, JointsFollowTheirParentsAndOverridesByExternalId)
+{
+    float plain[3][16], out[3][16];
+    ASSERT_TRUE(RyModelComputeJoints(&model, 0, nullptr, plain));
+    EXPECT_FLOAT_EQ(plain[2][12], 1.0f);
+    EXPECT_FLOAT_EQ(plain[2][13], 1.0f);
+    EXPECT_FLOAT_EQ(plain[2][14], 1.0f);
+
+    RyJointOverride o = {};
+    o.id = 9; // not in the map
+    o.offset[2] = 5.0f;
+    ASSERT_TRUE(RyModelComputeJoints(&model, 1, &o, out));
+    EXPECT_EQ(std::memcmp(out, plain, sizeof out), 0);
+
+    o.id = 0; // the root only
+    ASSERT_TRUE(RyModelComputeJoints(&model, 1, &o, out));
+    EXPECT_FLOAT_EQ(out[0][14], 5.0f);
+    EXPECT_FLOAT_EQ(out[1][14], 5.0f) << "the child moves with its parent";
+    EXPECT_FLOAT_EQ(out[2][14], 6.0f);
+    EXPECT_FLOAT_EQ(out[2][12], 1.0f);
+
+    // A joint whose parent does not come first is taken as a root.
+    joints[1].parent = 2;
+    ASSERT_TRUE(RyModelComputeJoints(&model, 0, nullptr, out));
+    EXPECT_FLOAT_EQ(out[1][12], 0.0f);
+    EXPECT_FLOAT_EQ(out[1][13], 1.0f);
+
+    model.jointCount = 256;
+    EXPECT_FALSE(RyModelComputeJoints(&model, 0, nullptr, out));
+    model.jointCount = 3;
+    EXPECT_FALSE(RyModelComputeJoints(&model, 256, &o, out));
+}
+
+TEST_F(ModelTest, OnlyListedLayersInRangeAreDrawn)
+{
+    float joints3[3][16];
+    RyModelComputeJoints(&model, 0, nullptr, joints3);
+    const int16_t list[3] = {2, -1, 7};
+    EXPECT_EQ(RyModelDraw(&model, RyMtxIdentity, 3, list, joints3, nullptr, 0, nullptr, nullptr), 1u);
+    EXPECT_TRUE(Own(0).empty());
+    EXPECT_TRUE(Own(1).empty());
+    ASSERT_EQ(MatrixRecords(2).size(), 1u);
+    EXPECT_FLOAT_EQ(MatrixRecords(2)[0][3], 1.0f) << "the part sits at its joint";
+    EXPECT_EQ(ryRndrSubmit.clipOverride, 1) << "restored";
+
+    EXPECT_EQ(RyModelDraw(&model, RyMtxIdentity, 0, list, joints3, nullptr, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(RyModelDrawBindPose(&model, RyMtxIdentity, 3, nullptr), 1u) << "no list: layer 0";
+    EXPECT_EQ(MatrixRecords(0).size(), 1u);
+    ryRndrModel.modelSwitch = 0;
+    EXPECT_EQ(RyModelDrawBindPose(&model, RyMtxIdentity, 3, nullptr), 0u);
+}
+
+TEST_F(ModelTest, PreviousMatricesGoOnlyWithTheMotionSwitch)
+{
+    float joints3[3][16], previous[3][16], previousWorld[16];
+    RyModelComputeJoints(&model, 0, nullptr, joints3);
+    std::memcpy(previous, joints3, sizeof previous);
+    Translation(previousWorld, 0, 0, -4);
+    const int16_t list[1] = {0};
+    RyModelDraw(&model, RyMtxIdentity, 1, list, joints3, nullptr, 0, previousWorld, previous);
+    ryRndrModel.motion = 1;
+    RyModelDraw(&model, RyMtxIdentity, 1, list, joints3, nullptr, 0, previousWorld, previous);
+    const std::vector<const float*> r = MatrixRecords(0);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_FLOAT_EQ(r[0][16 + 11], 0.0f) << "switch off: the world matrix stands for the previous one";
+    EXPECT_FLOAT_EQ(r[1][16 + 11], -4.0f);
+}
+
+TEST_F(ModelTest, AModelOutOfViewStillFeedsTheShadowSplits)
+{
+    RyEngineSettings.shadowsEnabled = 1;
+    ryRndrSubmit.clipOverride = 0;
+    instanceFlags[0] = RY_INST_PRESENT | 0x20;
+    float joints3[3][16], world[16];
+    RyModelComputeJoints(&model, 0, nullptr, joints3);
+    const int16_t list[1] = {0};
+    EXPECT_EQ(RyModelDraw(&model, Translation(world, 3, 0, 0), 1, list, joints3, nullptr, 0, nullptr, nullptr), 0u);
+    EXPECT_TRUE(Own(0).empty());
+    EXPECT_EQ(CountOf(Commands(splits[0].casters[RyMtlShadowClass(mtl[0])]), RY_DL_MATERIAL), 1u);
+    EXPECT_EQ(ryViewLightMasks[0].set, 0);
+    EXPECT_EQ(ryRndrSubmit.clipOverride, 0);
+}
+
+TEST_F(ModelTest, CasterRecordsStopAtTheTable)
+{
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 1;
+    RyModelCasterEntry entries[3] = {{2, {}, {1, 2, 3}}, {1, {}, {}}, {0, {}, {}}};
+    modelBlock.casters = entries;
+    modelBlock.casterCount = 3;
+    float joints3[3][16];
+    RyModelComputeJoints(&model, 0, nullptr, joints3);
+    ryShadowCasters.count = RY_SHADOW_CASTERS - 2;
+    ryShadowCasters.viewCounts[0] = 0;
+    ryShadowCasters.viewHasCasters[0] = 0;
+    RyModelAddShadowCasters(&model, RyMtxIdentity, joints3, nullptr);
+    EXPECT_EQ(ryShadowCasters.count, RY_SHADOW_CASTERS);
+    EXPECT_EQ(ryShadowCasters.viewCounts[0], 2);
+    EXPECT_EQ(ryShadowCasters.viewHasCasters[0], 1);
+    const RyShadowCasterRecord& r = ryShadowCasters.records[RY_SHADOW_CASTERS - 2];
+    EXPECT_FLOAT_EQ(r.matrix[14], 1.0f) << "joint 2's matrix";
+    EXPECT_EQ(r.counts[2], 3);
+    EXPECT_NE(r.buffers[0], nullptr);
+    EXPECT_EQ(entries[2].buffers[0], nullptr) << "no room: the third entry is not recorded";
+    model.noCasters = 1;
+    ryShadowCasters.count = 0;
+    RyModelAddShadowCasters(&model, RyMtxIdentity, joints3, nullptr);
+    EXPECT_EQ(ryShadowCasters.count, 0);
+    for (RyModelCasterEntry& e : entries)
+        for (void* b : e.buffers) std::free(b);
 }
 
 } // namespace
