@@ -602,6 +602,10 @@ void RySceneInit(RyGScene* scene);
 // run-time display record is built. False when an index asks an array to grow
 // past the limit or the arena runs out.
 bool RySceneSetUp(RyGScene* scene, RySceneArchive* a);
+// The last item index of "BSCB" set `set` of group `group` (its item count
+// minus one). Set-up grows the arrays to the indices the file names; after
+// the load a group or set past them gives -1.
+int32_t RySceneBscbLastItem(const RyGScene* scene, uint32_t group, uint32_t set);
 // Completes the texture-animation entries after set-up: frames, materials,
 // scripts and player instances, linked in array order.
 bool RySceneTexAnimsLink(RyGScene* scene, RySceneArchive* a);

@@ -1178,6 +1178,9 @@ TEST_F(SceneFileTest, SetUpBuildsTheAnimatedTextureSetViewsAndLocatorLengths)
     ASSERT_NE(s->curveSetViews[0], nullptr);
     EXPECT_EQ(s->curveSetViews[0]->data.tag, 0x414E4937u);
     EXPECT_EQ(s->locatorAnims->locators.data[0].frameCount, 40);
+    EXPECT_EQ(RySceneBscbLastItem(s, 0, 0), 1);
+    EXPECT_EQ(RySceneBscbLastItem(s, 0, 1), -1);
+    EXPECT_EQ(RySceneBscbLastItem(s, 1, 0), -1);
     Unload(s);
 
     struct Case {
@@ -1207,6 +1210,11 @@ TEST_F(SceneFileTest, SetUpBuildsTheAnimatedTextureSetViewsAndLocatorLengths)
         RyGScene* t = Load(g);
         ASSERT_NE(t, nullptr) << rySceneLoadError;
         EXPECT_EQ(t->locatorAnims->locators.data[0].frameCount, c.want);
+        // A group the locator names exists after set-up.
+        if (c.group) {
+            EXPECT_EQ(RySceneBscbLastItem(t, c.group - 1, 0), c.group == 1 ? 1 : -1);
+            EXPECT_EQ(t->bscb.groups.count, std::max<uint32_t>(c.group, 1));
+        }
         EXPECT_EQ(t->curveSetViews[0], nullptr); // the curve set's view flag is 0
         Unload(t);
     }

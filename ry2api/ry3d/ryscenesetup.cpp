@@ -539,6 +539,14 @@ bool RySceneSetUp(RyGScene* s, RySceneArchive* a)
     return !RySceneFailed(a);
 }
 
+int32_t RySceneBscbLastItem(const RyGScene* s, uint32_t group, uint32_t set)
+{
+    if (!s || group >= s->bscb.groups.count) return -1;
+    const RyArenaArray<RyBscbSet>& sets = s->bscb.groups.data[group].sets;
+    if (set >= sets.count) return -1;
+    return static_cast<int32_t>(sets.data[set].items.count) - 1;
+}
+
 bool RySceneTexAnimsLink(RyGScene* s, RySceneArchive* a)
 {
     if (!s->texAnimCount) return true;
