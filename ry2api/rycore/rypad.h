@@ -358,6 +358,20 @@ int RyPadMappingConflicts(RyPadInputContext* context, int32_t port, int32_t port
 int RyPadKeyInUse(RyPadInputContext* context, int32_t port, int32_t portCount, uint8_t kind, int16_t index);
 void RyPadResetBuiltInDescriptions();
 void RyPadSetMapping(const RyPadControllerDescription* description, int32_t slot, int toPort, int32_t port);
+// Binds a control of a slot mapping (or port mapping) to an element: the
+// element leaves the mapping's other controls unless their bit is in the keep
+// mask; an axis or mouse-movement element binds both halves of the control's
+// group (the negative half with the other type of the pair). The flag is not
+// read.
+void RyPadContextBindControl(RyPadInputContext* context, int32_t control, int32_t slot, uint8_t kind, int16_t index,
+                             int flag, int toPort, int32_t port, uint32_t keepMask);
+void RyPadBindControl(int32_t control, int32_t slot, uint8_t kind, int16_t index, int flag, int toPort,
+                      int32_t port, uint32_t keepMask);
+inline void RyControlBindAssign(RyPadInputContext* context, int32_t control, int32_t slot, uint8_t kind,
+                                int16_t index, int toPort, int32_t port, uint32_t keepMask)
+{
+    RyPadContextBindControl(context, control, slot, kind, index, 0, toPort, port, keepMask);
+}
 // Cycles through four variants from the given one (a negative one first takes
 // any) and builds the first row found for the slot, into port mapping port
 // when it is 0 or more; 0 when none was found or a keyboard conflict remains.

@@ -430,3 +430,69 @@ TEST_F(PadFixture, AKeyboardLayoutWithAConflictLeftIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PadFixture, BindingAControl)
+{
+    RyPadMappingEntry* e = c->devices[4].mapping.entries;
+    auto clear = [&] {
+        for (int i = 0; i < RY_PAD_CONTROLS; ++i)
+            e[i] = {NOTSET, 0};
+    };
+    // An axis binds both halves of the left stick's X group.
+    clear();
+    RyPadContextBindControl(c, 1, 4, PADANALOGUEPOS, 3, 0, 0, 0, 0);
+    EXPECT_EQ(e[1], (RyPadMappingEntry{PADANALOGUEPOS, 3}));
+    EXPECT_EQ(e[0], (RyPadMappingEntry{PADANALOGUENEG, 3}));
+    RyPadContextBindControl(c, 0, 4, PADANALOGUEPOS, 5, 0, 0, 0, 0);
+    EXPECT_EQ(e[0], (RyPadMappingEntry{PADANALOGUENEG, 5}));
+    EXPECT_EQ(e[1], (RyPadMappingEntry{PADANALOGUEPOS, 5}));
+    // The element leaves the other controls, unless kept.
+    e[8] = {PADANALOGUENEG, 2};
+    e[9] = {PADANALOGUEPOS, 2};
+    RyPadContextBindControl(c, 3, 4, PADANALOGUENEG, 2, 0, 0, 0, 1u << 9);
+    EXPECT_EQ(e[8].kind, NOTSET);
+    EXPECT_EQ(e[9], (RyPadMappingEntry{PADANALOGUEPOS, 2}));
+    EXPECT_EQ(e[3], (RyPadMappingEntry{PADANALOGUENEG, 2}));
+    EXPECT_EQ(e[2], (RyPadMappingEntry{PADANALOGUEPOS, 2}));
+
+    // A digital control: other digital controls keep their half, axis halves lose it.
+    clear();
+    e[12] = {PADANALOGUENEG, 6};
+    e[2] = {PADANALOGUEPOS, 6};
+    RyPadContextBindControl(c, 14, 4, PADANALOGUEPOS, 6, 0, 0, 0, 0);
+    EXPECT_EQ(e[14], (RyPadMappingEntry{PADANALOGUEPOS, 6}));
+    EXPECT_EQ(e[12], (RyPadMappingEntry{PADANALOGUENEG, 6}));
+    EXPECT_EQ(e[2].kind, NOTSET);
+
+    // Keys and buttons move between controls.
+    clear();
+    e[15] = {KEYDIGITAL, 0x39};
+    e[16] = {KEYDIGITAL, 0x39};
+    RyPadContextBindControl(c, 14, 4, KEYDIGITAL, 0x39, 0, 0, 0, 1u << 16);
+    EXPECT_EQ(e[14], (RyPadMappingEntry{KEYDIGITAL, 0x39}));
+    EXPECT_EQ(e[15].kind, NOTSET);
+    EXPECT_EQ(e[16].kind, KEYDIGITAL);
+
+    // Mouse movement pairs 5 and 6; an ungrouped control takes the element alone.
+    clear();
+    RyPadContextBindControl(c, 3, 4, MOUSEMOVEPOS, 1, 0, 0, 0, 0);
+    EXPECT_EQ(e[3], (RyPadMappingEntry{MOUSEMOVEPOS, 1}));
+    EXPECT_EQ(e[2], (RyPadMappingEntry{MOUSEMOVENEG, 1}));
+    c->controls[28] = {2, -1, -1};
+    RyPadContextBindControl(c, 28, 4, PADANALOGUEPOS, 4, 0, 0, 0, 0);
+    EXPECT_EQ(e[28], (RyPadMappingEntry{PADANALOGUEPOS, 4}));
+
+    // A game pad's triggers bind one control; port mappings through the engine's context.
+    RyPadMappingEntry* pad = c->devices[0].mapping.entries;
+    pad[0] = {NOTSET, 0};
+    RyPadContextBindControl(c, 1, 0, PADANALOGUEPOS, 6, 0, 0, 0, 0);
+    EXPECT_EQ(pad[1], (RyPadMappingEntry{PADANALOGUEPOS, 6}));
+    EXPECT_EQ(pad[0].kind, NOTSET);
+    RyPadBindControl(14, 0, PADDIGITAL, 3, 0, 1, 2, 0);
+    EXPECT_EQ(c->portMappings[2].entries[14], (RyPadMappingEntry{PADDIGITAL, 3}));
+    RyPadBindControl(14, 0, PADDIGITAL, 3, 0, 1, 4, 0); // no such port
+}
+
+} // namespace

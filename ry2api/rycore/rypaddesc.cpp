@@ -262,6 +262,65 @@ int RyPadApplyDescription(RyPadInputContext* c, uint32_t sources, int32_t slot, 
     return 1;
 }
 
+void RyPadContextBindControl(RyPadInputContext* c, int32_t control, int32_t slot, uint8_t kind, int16_t index,
+                             int, int toPort, int32_t port, uint32_t keepMask)
+{
+    if (!c || control < 0 || control >= RY_PAD_CONTROLS)
+        return;
+    if (toPort ? (port < 0 || port >= RY_PAD_PORT_COUNT) : (slot < 0 || slot >= RY_PAD_SLOTS))
+        return;
+    RyPadMappingEntry* entries = toPort ? c->portMappings[port].entries : c->devices[slot].mapping.entries;
+    const int32_t device = toPort ? c->portMappingOwners[port] : slot;
+    const uint8_t first = kind == MOUSEMOVEPOS || kind == MOUSEMOVENEG ? MOUSEMOVEPOS : PADANALOGUEPOS;
+    const uint8_t second = first + 1;
+    auto removable = [&](int i) { return i != control && !(keepMask >> i & 1u); };
+    auto paired = [&](const RyPadMappingEntry& e) { return (e.kind == first || e.kind == second) && e.index == index; };
+
+    if (kind != first && kind != second) {
+        for (int i = 0; i < RY_PAD_CONTROLS; ++i)
+            if (removable(i) && entries[i].kind == kind && entries[i].index == index)
+                entries[i] = {NOTSET, 0};
+        entries[control] = {kind, index};
+        return;
+    }
+    const RyPadLogicalControl& target = c->controls[control];
+    if (target.direction == 3) {
+        // Other digital controls keep the axis half they hold; the halves of
+        // axis controls give the element up.
+        entries[control] = {kind, index};
+        for (int i = 0; i < RY_PAD_CONTROLS; ++i)
+            if (i != control && paired(entries[i]) && c->controls[i].direction != 3)
+                entries[i] = {NOTSET, 0};
+        return;
+    }
+    // A negative half takes the other type of the pair.
+    auto half = [&](uint8_t direction) -> uint8_t {
+        if (direction == 1)
+            return kind == first ? second : first;
+        return kind == first && direction == 2 ? first : second;
+    };
+    for (int i = 0; i < RY_PAD_CONTROLS; ++i)
+        if (removable(i) && paired(entries[i]))
+            entries[i] = {NOTSET, 0};
+    // Ungrouped controls and the game pads' triggers take the element alone.
+    if (target.output < 0 || (device >= 0 && device < 4 && (index == 6 || index == 7))) {
+        entries[control] = {half(target.direction), index};
+        return;
+    }
+    for (int i = 0; i < RY_PAD_CONTROLS; ++i) {
+        const RyPadLogicalControl& other = c->controls[i];
+        if (other.output == target.output && (other.direction == 1 || other.direction == 2))
+            entries[i] = {half(other.direction), index};
+    }
+    entries[control] = {half(target.direction), index};
+}
+
+void RyPadBindControl(int32_t control, int32_t slot, uint8_t kind, int16_t index, int flag, int toPort,
+                      int32_t port, uint32_t keepMask)
+{
+    RyPadContextBindControl(RyPadContext, control, slot, kind, index, flag, toPort, port, keepMask);
+}
+
 int RyPadChooseLayout(int32_t slot, int32_t variant, int32_t port)
 {
     RyPadInputContext* c = RyPadContext;
