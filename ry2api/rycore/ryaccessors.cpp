@@ -1,6 +1,7 @@
 #include "ry2api/rycore/ryaccessors.h"
 
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryupdatesystem.h"
 
 #include <cstring>
 
@@ -138,4 +139,90 @@ void RyInputCopyMapping(int32_t slot, int32_t direction, int32_t index)
     } else {
         c.devices[slot].mapping = c.portMappings[index];
     }
+}
+
+uint32_t RyResResetFrame = 0;
+
+void RyResRelease(RyResource** handle)
+{
+    if (!handle || !*handle || (*handle)->count <= 0)
+        return;
+    if (--(*handle)->count == 0)
+        (*handle)->state = RY_RES_TO_FREE;
+    *handle = nullptr;
+}
+
+int RyResReleaseAlways(RyResource** handle)
+{
+    if (handle && *handle) {
+        --(*handle)->count;
+        (*handle)->state = RY_RES_TO_FREE;
+        *handle = nullptr;
+    }
+    return 1;
+}
+
+uintptr_t RyResTouch(RyResource** handle)
+{
+    if (!handle || !*handle)
+        return 0;
+    (*handle)->frameStamp = RySystem.frameCounter;
+    return (*handle)->data;
+}
+
+int RyResRecentlyUsed(const RyResource* resource)
+{
+    if (!resource)
+        return 0;
+    return resource->frameStamp > RyResResetFrame && RySystem.frameCounter - resource->frameStamp < 3 ? 1 : 0;
+}
+
+void RyVec4RowsScale(float rows[4][4], const float v[4])
+{
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 4; ++i)
+            rows[r][i] *= v[i];
+}
+
+void RyVec4RowsAdd(float rows[4][4], const float v[4])
+{
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 4; ++i)
+            rows[r][i] += v[i];
+}
+
+void RyMemSet16(void* destination, uint8_t byte, uint32_t count)
+{
+    if (destination)
+        std::memset(destination, byte, size_t(count) * 16);
+}
+
+void RySetObjectFlag(uint32_t* flagWord, int flag)
+{
+    if (!flagWord)
+        return;
+    if (flag)
+        *flagWord |= 1u;
+    else
+        *flagWord = 0;
+}
+
+float RyGetFrameTime()
+{
+    return RySystem.frameTime;
+}
+
+void RyEmptyStub() {}
+
+void RyModeRecordReset(RyModeRecord* record)
+{
+    const intptr_t reset[6] = {-1, -1, 0, 0, -1, -1};
+    std::memcpy(record->words, reset, sizeof reset);
+    record->set = 0;
+}
+
+void RyModeRecordSet(RyModeRecord* record, const intptr_t words[6])
+{
+    std::memcpy(record->words, words, sizeof record->words);
+    record->set = 1;
 }

@@ -43,3 +43,42 @@ void RyInputSetMode(uint8_t mode);
 // Copies a slot's mapping to saved mapping index (direction non-zero, the
 // slot becoming its owner) or back from it.
 void RyInputCopyMapping(int32_t slot, int32_t direction, int32_t index);
+
+// A counted engine resource, reached through a handle word that holds it.
+struct RyResource {
+    int32_t count;
+    int32_t state; // 2: to be freed
+    uint32_t frameStamp;
+    uintptr_t data;
+};
+constexpr int32_t RY_RES_TO_FREE = 2;
+// The frame of the last reset that recently-used tests count from.
+extern uint32_t RyResResetFrame;
+// Drops one reference (the last marks the resource to be freed) and clears
+// the handle; a count of 0 leaves both as they are.
+void RyResRelease(RyResource** handle);
+// The same without testing the count; 1.
+int RyResReleaseAlways(RyResource** handle);
+// Stamps the resource with the frame counter; its data word.
+uintptr_t RyResTouch(RyResource** handle);
+// 1 when stamped after the last reset and less than three frames ago.
+int RyResRecentlyUsed(const RyResource* resource);
+
+// Four rows of four floats scaled (added) component by component.
+void RyVec4RowsScale(float rows[4][4], const float v[4]);
+void RyVec4RowsAdd(float rows[4][4], const float v[4]);
+// Fills count x 16 bytes.
+void RyMemSet16(void* destination, uint8_t byte, uint32_t count);
+// Sets bit 0 of the flag word, or clears the whole word when flag is 0.
+void RySetObjectFlag(uint32_t* flagWord, int flag);
+// The frame time in seconds.
+float RyGetFrameTime();
+void RyEmptyStub();
+
+// A framework mode record: six words and a set flag.
+struct RyModeRecord {
+    intptr_t words[6];
+    uint8_t set;
+};
+void RyModeRecordReset(RyModeRecord* record);
+void RyModeRecordSet(RyModeRecord* record, const intptr_t words[6]);

@@ -1,9 +1,11 @@
 #include "ry2api/rycore/ryaccessors.h"
 
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/ryupdatesystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -102,6 +104,97 @@ TEST(Accessors, InputModeAndMappingCopies)
     RyInputCopyMapping(-1, 1, 0);
     RyInputCopyMapping(5, 1, 4); // no such saved mapping
     RyPadContext = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Accessors, ResourceReferences)
+{
+    RyResource twice{2, 1, 0, 0xD00D};
+    RyResource* handle = &twice;
+    RyResRelease(&handle);
+    EXPECT_EQ(twice.count, 1);
+    EXPECT_EQ(twice.state, 1);
+    EXPECT_EQ(handle, nullptr);
+    handle = &twice;
+    RyResRelease(&handle);
+    EXPECT_EQ(twice.count, 0);
+    EXPECT_EQ(twice.state, RY_RES_TO_FREE);
+    // A count of 0 leaves handle and resource alone.
+    twice.state = 1;
+    handle = &twice;
+    RyResRelease(&handle);
+    EXPECT_EQ(handle, &twice);
+    EXPECT_EQ(twice.state, 1);
+    EXPECT_EQ(RyResReleaseAlways(&handle), 1);
+    EXPECT_EQ(twice.count, -1);
+    EXPECT_EQ(handle, nullptr);
+    RyResRelease(nullptr);
+    EXPECT_EQ(RyResReleaseAlways(&handle), 1);
+
+    const uint32_t frames = RySystem.frameCounter;
+    RyResResetFrame = 10;
+    RySystem.frameCounter = 20;
+    RyResource used{1, 0, 0, 0xBEEF};
+    handle = &used;
+    EXPECT_EQ(RyResTouch(&handle), 0xBEEFu);
+    EXPECT_EQ(used.frameStamp, 20u);
+    struct Case {
+        uint32_t frame;
+        int recent;
+    } cases[] = {{20, 1}, {22, 1}, {23, 0}};
+    for (const Case& k : cases) {
+        RySystem.frameCounter = k.frame;
+        EXPECT_EQ(RyResRecentlyUsed(&used), k.recent) << k.frame;
+    }
+    RySystem.frameCounter = 20;
+    RyResResetFrame = 20; // stamped before the reset
+    EXPECT_EQ(RyResRecentlyUsed(&used), 0);
+    RySystem.frameCounter = frames;
+    RyResResetFrame = 0;
+}
+
+TEST(Accessors, RowsFillsFlagsAndModeRecords)
+{
+    float rows[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int i = 0; i < 4; ++i)
+            rows[r][i] = float(r + 1);
+    const float v[4] = {2.0f, 0.5f, -1.0f, 0.0f};
+    RyVec4RowsScale(rows, v);
+    EXPECT_EQ(rows[2][0], 6.0f);
+    EXPECT_EQ(rows[2][1], 1.5f);
+    EXPECT_EQ(rows[3][2], -4.0f);
+    EXPECT_EQ(rows[0][3], 0.0f);
+    RyVec4RowsAdd(rows, v);
+    EXPECT_EQ(rows[2][0], 8.0f);
+    EXPECT_EQ(rows[3][2], -5.0f);
+
+    uint8_t block[50];
+    std::memset(block, 0, sizeof block);
+    RyMemSet16(block, 0xAB, 3);
+    EXPECT_EQ(block[47], 0xAB);
+    EXPECT_EQ(block[48], 0);
+
+    uint32_t flags = 0xF0;
+    RySetObjectFlag(&flags, 1);
+    EXPECT_EQ(flags, 0xF1u);
+    RySetObjectFlag(&flags, 0);
+    EXPECT_EQ(flags, 0u);
+    RySetObjectFlag(nullptr, 1);
+
+    RyModeRecord mode;
+    RyModeRecordReset(&mode);
+    EXPECT_EQ(mode.words[0], -1);
+    EXPECT_EQ(mode.words[2], 0);
+    EXPECT_EQ(mode.words[5], -1);
+    EXPECT_EQ(mode.set, 0);
+    const intptr_t builder[6] = {0, 0, 51200, 51200, 0, 0};
+    RyModeRecordSet(&mode, builder);
+    EXPECT_EQ(mode.words[3], 51200);
+    EXPECT_EQ(mode.set, 1);
 }
 
 } // namespace
