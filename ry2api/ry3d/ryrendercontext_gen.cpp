@@ -17,6 +17,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/rymaterial.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -152,7 +153,23 @@ void DrawContext(int number)
         DrawSlot(number, 8);
         ApplyViewport(rect);
     }
-    Capture(c.captureTextures[2], 1);
+    if (rySplitCaptureOn && number == rySplitCaptureContext && RyCaptureTexture(c.captureTextures[2])) {
+        float saved[4];
+        std::memcpy(saved, ryCaptureRect, sizeof saved);
+        for (const auto& r : rySplitCaptureRects) {
+            if (!(r[2] > 0.0f) || !(r[3] > 0.0f))
+                continue;
+            float part[4];
+            RySplitCaptureRect(rect, r, part);
+            ApplyViewport(part);
+            std::memcpy(ryCaptureRect, part, sizeof part);
+            Capture(c.captureTextures[2], 1);
+        }
+        std::memcpy(ryCaptureRect, saved, sizeof saved);
+        ApplyViewport(rect);
+    } else {
+        Capture(c.captureTextures[2], 1);
+    }
     Capture(c.captureTextures[3]);
     RyRenderEventPop();
 }
@@ -180,11 +197,94 @@ uint32_t RyCaptureFilter(const RyTexture* texture, int32_t screenWidth, int32_t 
     return texture && int32_t(texture->width) == screenWidth && int32_t(texture->height) == screenHeight ? 1u : 2u;
 }
 
-void RyScreenCopy(RYDEVICE* record, void* destinationSurface, uint32_t filter)
+namespace {
+
+// The texture of one of the device's own off-screen targets whose top level
+// is the surface; null for the back buffer and any other surface.
+RyTexture* TargetTextureOf(const RYDEVICE* record, const Tevra::IDirect3DSurface9* surface)
+{
+    if (!surface)
+        return nullptr;
+    for (int i = 0; i < RY_DEVICE_TARGET_SLOTS; ++i)
+        if (record->targetSurfaces[i] == surface && record->targetTextures[i])
+            return record->targetTextures[i];
+    return nullptr;
+}
+
+// Draws the source texture's capture rectangle over the whole destination.
+void DrawnCopy(RYDEVICE* record, RyTexture* source, RYEFFECTSURFACE* guard)
+{
+    Tevra::IDirect3DDevice9* device = record->device;
+    Tevra::IDirect3DBaseTexture9* texture = source->hardwareRecord ? source->hardwareRecord->deviceTexture : nullptr;
+    if (!texture)
+        return;
+    static constexpr RyShaderPair kCopyShaders = {nullptr, nullptr};
+    RySetShaderPair(&kCopyShaders);
+    RySetBlendMode(0, 0);
+
+    // Only target 0 changes with multisampling or a single-target device.
+    const bool several = !record->multisampleLevel && ryShaderLevel > 2 && record->activeTargetCount > 1;
+    Tevra::IDirect3DSurface9* saved[RY_DEVICE_TARGET_SLOTS];
+    std::copy(std::begin(record->boundSurfaces), std::end(record->boundSurfaces), saved);
+    auto bind = [&](int slot, Tevra::IDirect3DSurface9* surface) {
+        if (record->boundSurfaces[slot] == surface)
+            return;
+        ryLastResult = device->SetRenderTarget(DWORD(slot), surface);
+        record->boundSurfaces[slot] = surface;
+    };
+    bind(0, guard->surface);
+    if (several)
+        for (int i = 1; i < RY_DEVICE_TARGET_SLOTS; ++i)
+            bind(i, nullptr);
+
+    const D3DVIEWPORT9 viewport{0, 0, guard->width, guard->height, 0.0f, 1.0f};
+    ryLastResult = device->SetViewport(&viewport);
+    record->viewport = viewport;
+    RySetRenderState(D3DRS_SCISSORTESTENABLE, 0);
+    RySetRenderState(D3DRS_ZENABLE, 0);
+    RySetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    RySetRenderState(D3DRS_STENCILENABLE, 0);
+    RySetRenderState(D3DRS_CULLMODE, 1);
+
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t colour;
+        float u, v;
+    };
+    const float w = float(guard->width), h = float(guard->height);
+    const float* r = ryCaptureRect;
+    const float u0 = r[0], v0 = r[1], u1 = r[0] + r[2], v1 = r[1] + r[3];
+    const Vertex quad[6] = {{0, 0, 0, 1, ~0u, u0, v0}, {w, 0, 0, 1, ~0u, u1, v0}, {0, h, 0, 1, ~0u, u0, v1},
+                            {w, 0, 0, 1, ~0u, u1, v0}, {w, h, 0, 1, ~0u, u1, v1}, {0, h, 0, 1, ~0u, u0, v1}};
+    RySetTexture(0, texture);
+    RySetSamplerState(0, 5 /* MAGFILTER */, 1);
+    RySetSamplerState(0, 6 /* MINFILTER */, 1);
+    RySetSamplerState(0, 7 /* MIPFILTER */, 0);
+    device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
+    device->SetTextureStageState(0, 2 /* COLORARG1 */, 2 /* TEXTURE */);
+    device->SetTextureStageState(0, 4 /* ALPHAOP */, 2);
+    device->SetTextureStageState(0, 5 /* ALPHAARG1 */, 2);
+    device->SetFVF(0x004 | 0x040 | 0x100); // XYZRHW | DIFFUSE | TEX1
+    RyMeshDrawStateReset();               // the quad sets the vertex layout behind the mesh draw's back
+    device->DrawPrimitiveUP(4 /* TRIANGLELIST */, 2, quad, sizeof(Vertex));
+    RySetTexture(0, nullptr);
+
+    const D3DVIEWPORT9 full{0, 0, DWORD(record->backBufferWidth), DWORD(record->backBufferHeight), 0.0f, 1.0f};
+    ryLastResult = device->SetViewport(&full);
+    record->viewport = full;
+
+    bind(0, saved[0]);
+    if (several)
+        for (int i = 1; i < RY_DEVICE_TARGET_SLOTS; ++i)
+            bind(i, saved[i]);
+}
+
+} // namespace
+
+void RyScreenCopy(RYDEVICE* record, RYEFFECTSURFACE* guard, uint32_t filter)
 {
     Tevra::IDirect3DDevice9* device = record ? record->device : nullptr;
-    auto* destination = static_cast<Tevra::IDirect3DSurface9*>(destinationSurface);
-    if (!device || !destination)
+    if (!device || !guard || !guard->surface)
         return;
     Tevra::IDirect3DSurface9* source = record->currentColourSurface;
     Tevra::IDirect3DSurface9* back = nullptr;
@@ -192,31 +292,56 @@ void RyScreenCopy(RYDEVICE* record, void* destinationSurface, uint32_t filter)
         device->GetBackBuffer(0, 0, 0, &back);
         source = back;
     }
+    if (!source)
+        return;
     const float* r = ryCaptureRect;
-    RECT rect{};
     const bool whole = r[0] == 0.0f && r[1] == 0.0f && r[2] == 1.0f && r[3] == 1.0f;
-    if (!whole) {
-        rect.left = LONG(r[0] * float(ryScreenWidth));
-        rect.top = LONG(r[1] * float(ryScreenHeight));
-        rect.right = LONG((r[0] + r[2]) * float(ryScreenWidth));
-        rect.bottom = LONG((r[1] + r[3]) * float(ryScreenHeight));
+
+    RyTexture* sourceTexture = nullptr;
+    if (ryScreenCopyDrawn && source != record->backBuffer && !back && RyRenderEventCurrent() != 3)
+        sourceTexture = TargetTextureOf(record, source);
+    if (sourceTexture && source != guard->surface) {
+        DrawnCopy(record, sourceTexture, guard);
+    } else {
+        RECT rect{};
+        if (!whole) {
+            rect.left = LONG(r[0] * float(ryScreenWidth));
+            rect.top = LONG(r[1] * float(ryScreenHeight));
+            rect.right = LONG((r[0] + r[2]) * float(ryScreenWidth));
+            rect.bottom = LONG((r[1] + r[3]) * float(ryScreenHeight));
+        }
+        ryLastResult = device->StretchRect(source, whole ? nullptr : &rect, guard->surface, nullptr, filter);
     }
-    if (source)
-        device->StretchRect(source, whole ? nullptr : &rect, destination, nullptr, filter);
     if (back)
         back->Release();
 }
 
 void RyTextureCaptureScreen(RYDEVICE* record, RyTexture* texture)
 {
-    if (!texture || !texture->surface)
+    if (!record || !texture)
         return;
-    auto* deviceTexture = static_cast<Tevra::IDirect3DTexture9*>(texture->surface);
-    Tevra::IDirect3DSurface9* level = nullptr;
-    if (deviceTexture->GetSurfaceLevel(0, &level) < 0 || !level)
-        return;
-    RyScreenCopy(record, level, RyCaptureFilter(texture, ryScreenWidth, ryScreenHeight));
-    level->Release(); // released on every path
+    RYEFFECTSURFACE guard;
+    RyEffectSurfaceInit(&guard);
+    RyEffectSurfaceSet(&guard, texture, 0, 0, 0);
+    if (guard.surface) {
+        RyScreenCopy(record, &guard, RyCaptureFilter(texture, ryScreenWidth, ryScreenHeight));
+        RyTexHardware* hw = texture->hardwareRecord;
+        if (hw && hw->readBackSurface && record->device)
+            ryLastResult = record->device->GetRenderTargetData(guard.surface, hw->readBackSurface);
+    }
+    RyEffectSurfaceDone(&guard); // released on every path
+}
+
+uint8_t ryScreenCopyDrawn = 0;
+uint8_t rySplitCaptureOn = 0;
+int32_t rySplitCaptureContext = 0;
+float rySplitCaptureRects[RY_SPLIT_CAPTURE_RECTS][4] = {};
+
+void RySplitCaptureRect(const float context[4], const float rect[4], float out[4])
+{
+    const float mapped[4] = {context[0] + rect[0] * context[2], context[1] + rect[1] * context[3],
+                             rect[2] * context[2], rect[3] * context[3]};
+    RyViewportClamp(mapped, out);
 }
 
 void RyViewportClamp(const float in[4], float out[4])

@@ -118,9 +118,26 @@ RyTexture* RyCaptureTexture(uint32_t handle);
 uint32_t RyCaptureFilter(const RyTexture* texture, int32_t screenWidth, int32_t screenHeight);
 // Copies the current colour buffer into the texture's top level.
 void RyTextureCaptureScreen(RYDEVICE* record, RyTexture* texture);
+// The copy method switch: copies whose source is one of the device's own
+// off-screen targets are drawn as a textured full-screen quad into the
+// destination instead of a StretchRect (never during display-list execution).
+extern uint8_t ryScreenCopyDrawn;
 // Copies the current colour surface (the back buffer with multisampling or
-// without a current one) into the destination with the filter.
-void RyScreenCopy(RYDEVICE* record, void* destinationSurface, uint32_t filter);
+// without a current one) into the guard's surface with the filter: the
+// capture rectangle's pixels, or the whole surface for (0, 0, 1, 1).
+struct RYEFFECTSURFACE;
+void RyScreenCopy(RYDEVICE* record, RYEFFECTSURFACE* guard, uint32_t filter);
+
+// Split capture: while on, the after-slot-8 capture of the split-capture
+// context is taken once per rectangle (x, y, width, height in units of the
+// context's viewport; rectangles without width or height are skipped), with
+// the viewport and the capture rectangle set to the rectangle.
+constexpr int RY_SPLIT_CAPTURE_RECTS = 4;
+extern uint8_t rySplitCaptureOn;
+extern int32_t rySplitCaptureContext;
+extern float rySplitCaptureRects[RY_SPLIT_CAPTURE_RECTS][4];
+// A rectangle in units of the context mapped into units of the target.
+void RySplitCaptureRect(const float context[4], const float rect[4], float out[4]);
 
 // Stencil shadow volumes: 12-byte vertices (three floats) built per context,
 // drawn as a triangle list, then the caps.

@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
@@ -166,6 +167,105 @@ TEST(RenderCapture, OnlyHandlesInsideTheTextureTableCaptureAndScreenSizedOnesUse
     EXPECT_EQ(RyCaptureFilter(&texture, 32, 32), 2u);
     ryTexSystem.handles = nullptr;
     ryTexSystem.capacity = 0;
+}
+
+// Keeps the source rectangles of its copies and the viewports by value.
+class CopyDevice : public ViewportDevice {
+public:
+    struct Copy {
+        bool whole;
+        RECT rect;
+        DWORD filter;
+    };
+    std::vector<Copy> copies;
+    HRESULT StretchRect(Tevra::IDirect3DSurface9* source, const RECT* sourceRect, Tevra::IDirect3DSurface9* destination,
+                        const RECT* destinationRect, DWORD filter) override
+    {
+        copies.push_back(Copy{sourceRect == nullptr, sourceRect ? *sourceRect : RECT{}, filter});
+        return ViewportDevice::StretchRect(source, sourceRect, destination, destinationRect, filter);
+    }
+};
+
+// The split-capture context's after-slot-8 capture is taken once per
+// rectangle with a size, from the rectangle mapped into the context, with the
+// viewport on it; other contexts and the other captures take one copy.
+TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
+{
+    CopyDevice device;
+    ryDeviceRecord.device = &device;
+    auto* surface = reinterpret_cast<Tevra::IDirect3DSurface9*>(uintptr_t(0x40)); // never dereferenced by the recorder
+    ryDeviceRecord.currentColourSurface = surface;
+    ryScreenWidth = 100;
+    ryScreenHeight = 50;
+    RyTexHardware hardware{};
+    hardware.surface = surface; // a target keeps its own surface
+    RyTexture texture{};
+    texture.width = 100;
+    texture.height = 50;
+    texture.hardwareRecord = &hardware;
+    RyTexture* table[1] = {&texture};
+    ryTexSystem.handles = table;
+    ryTexSystem.capacity = 1;
+    const uint8_t savedHires = RyEngineSettings.useHires;
+    RyEngineSettings.useHires = 1;
+    ryRenderFrame.frameSceneCount = 0;
+    for (auto& c : ryRenderContexts)
+        c = RyRenderContextRecord{};
+    RyRenderContextRecord& c = ryRenderContexts[1];
+    c.active = 1;
+    c.viewport[0] = 0.5f;
+    c.viewport[2] = 0.5f;
+    c.viewport[3] = 1.0f;
+    c.captureTextures[2] = 1;
+    const float rects[RY_SPLIT_CAPTURE_RECTS][4] = {{0, 0, 0.5f, 1}, {0.5f, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, {}};
+    std::memcpy(rySplitCaptureRects, rects, sizeof rects);
+    rySplitCaptureOn = 1;
+
+    struct Case {
+        int32_t context;
+        std::vector<RECT> expected;
+    } cases[] = {
+        {1, {RECT{50, 0, 75, 50}, RECT{75, 25, 100, 50}}},
+        {0, {RECT{}}}, // another context's split capture: one copy of the whole surface
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.context);
+        rySplitCaptureContext = k.context;
+        device.copies.clear();
+        device.viewports.clear();
+        RyDrawFrame();
+        ASSERT_EQ(device.copies.size(), k.expected.size());
+        for (size_t i = 0; i < k.expected.size(); ++i) {
+            const RECT& e = k.expected[i];
+            const CopyDevice::Copy& copy = device.copies[i];
+            EXPECT_EQ(copy.whole, e.right == 0) << i;
+            EXPECT_EQ(copy.rect.left, e.left) << i;
+            EXPECT_EQ(copy.rect.top, e.top) << i;
+            EXPECT_EQ(copy.rect.right, e.right) << i;
+            EXPECT_EQ(copy.rect.bottom, e.bottom) << i;
+            EXPECT_EQ(copy.filter, 1u) << i; // the texture is the screen's size
+        }
+        if (k.context == 1) {
+            // The viewport went onto each rectangle, then back onto the context.
+            std::vector<DWORD> xs;
+            for (const D3DVIEWPORT9& v : device.viewports)
+                xs.push_back(v.X);
+            ASSERT_GE(xs.size(), 3u);
+            EXPECT_EQ(xs[xs.size() - 3], 50u);
+            EXPECT_EQ(xs[xs.size() - 2], 75u);
+            EXPECT_EQ(xs.back(), 50u);
+        }
+        EXPECT_EQ(ryCaptureRect[0], 0.0f);
+        EXPECT_EQ(ryCaptureRect[2], 1.0f);
+    }
+    rySplitCaptureOn = 0;
+    std::memset(rySplitCaptureRects, 0, sizeof rySplitCaptureRects);
+    c = RyRenderContextRecord{};
+    RyEngineSettings.useHires = savedHires;
+    ryTexSystem.handles = nullptr;
+    ryTexSystem.capacity = 0;
+    ryDeviceRecord.currentColourSurface = nullptr;
+    ryDeviceRecord.device = nullptr;
 }
 
 } // namespace

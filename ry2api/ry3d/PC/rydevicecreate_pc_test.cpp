@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -36,6 +37,7 @@
 #include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
@@ -957,6 +959,177 @@ TEST_F(DeviceCreateTest, PresentResetsANotResetDeviceAndWaitsOnALostOne)
     }
     ryDeviceRecord.device = nullptr;
     ryDevice = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Screen copies on the device: the current colour target is one of the
+// device's own off-screen targets, red on its left half and green on its right.
+class ScreenCopyTest : public DeviceCreateTest {
+protected:
+    void SetUp() override
+    {
+        DeviceCreateTest::SetUp();
+        ASSERT_TRUE(Create());
+        {
+            RyGLContextSection section;
+            RyRenderTargetsRelease(&ryDeviceRecord);
+        }
+        RyTexInit(64);
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyStateCacheReset();
+        ryStateCacheEnabled = 1;
+        source_ = RyTexCreate(103u, 64u, 64u, 1u, 0u, RY_TEX_USAGE_TARGET);
+        capture_ = RyTexCreate(103u, 64u, 64u, 1u, 0u, RY_TEX_USAGE_TARGET);
+        ASSERT_NE(source_, nullptr);
+        ASSERT_NE(capture_, nullptr);
+        ASSERT_NE(source_->hardwareRecord, nullptr);
+        auto* texture = static_cast<Tevra::IDirect3DTexture9*>(source_->hardwareRecord->deviceTexture);
+        ASSERT_EQ(texture->GetSurfaceLevel(0, &sourceSurface_), D3D_OK);
+        // The source takes the place of the device's first target.
+        if (ryDeviceRecord.targetSurfaces[0])
+            ryDeviceRecord.targetSurfaces[0]->Release();
+        if (ryDeviceRecord.targetTextures[0])
+            RyTexDestroy(ryDeviceRecord.targetTextures[0]);
+        ryDeviceRecord.targetTextures[0] = source_;
+        ryDeviceRecord.targetSurfaces[0] = sourceSurface_;
+        ryDeviceRecord.activeTargetCount = 1;
+        IDirect3DDevice9* device = ryDeviceRecord.device;
+        ASSERT_EQ(device->SetRenderTarget(0, sourceSurface_), D3D_OK);
+        ryDeviceRecord.boundSurfaces[0] = sourceSurface_;
+        ryDeviceRecord.currentColourSurface = sourceSurface_;
+        const D3DRECT left{0, 0, 32, 64}, right{32, 0, 64, 64};
+        device->Clear(1, &left, 1, 0xFFFF0000u, 1.0f, 0);
+        device->Clear(1, &right, 1, 0xFF00FF00u, 1.0f, 0);
+    }
+    void TearDown() override
+    {
+        {
+            RyGLContextSection section;
+            // The device lets go of the source target, which holds the device.
+            ryDeviceRecord.device->SetRenderTarget(0, ryDeviceRecord.backBuffer);
+            RyRenderTargetsBindDefault(&ryDeviceRecord);
+            ryDeviceRecord.targetTextures[0] = nullptr;
+            ryDeviceRecord.targetSurfaces[0] = nullptr;
+            if (sourceSurface_)
+                sourceSurface_->Release();
+            RyRenderTargetsRelease(&ryDeviceRecord);
+            for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
+                if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
+                    RyTexDestroy(texture);
+        }
+        ryScreenCopyDrawn = 0;
+        const float whole[4] = {0, 0, 1, 1};
+        std::memcpy(ryCaptureRect, whole, sizeof whole);
+        DeviceCreateTest::TearDown();
+    }
+    // The captured texture's pixels (0x00RRGGBB), row by row.
+    std::vector<uint32_t> Captured()
+    {
+        RyGLContextSection section;
+        IDirect3DDevice9* device = ryDeviceRecord.device;
+        IDirect3DSurface9* level = nullptr;
+        IDirect3DSurface9* memory = nullptr;
+        std::vector<uint32_t> pixels;
+        auto* texture = static_cast<Tevra::IDirect3DTexture9*>(capture_->hardwareRecord->deviceTexture);
+        // The emulation reads a target texture back afresh only once it was
+        // bound as a target since the last read (a copy into it does not count).
+        if (texture->GetSurfaceLevel(0, &level) == D3D_OK && device->SetRenderTarget(0, level) == D3D_OK &&
+            device->SetRenderTarget(0, ryDeviceRecord.boundSurfaces[0]) == D3D_OK &&
+            device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) ==
+                D3D_OK &&
+            device->GetRenderTargetData(level, memory) == D3D_OK) {
+            D3DLOCKED_RECT locked{};
+            if (memory->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+                for (int y = 0; y < 64; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                                        size_t(y) * size_t(locked.Pitch));
+                    for (int x = 0; x < 64; ++x)
+                        pixels.push_back(row[x] & 0x00FFFFFFu);
+                }
+                memory->UnlockRect();
+            }
+        }
+        if (memory)
+            memory->Release();
+        if (level)
+            level->Release();
+        return pixels;
+    }
+    RyTexture* source_ = nullptr;
+    RyTexture* capture_ = nullptr;
+    IDirect3DSurface9* sourceSurface_ = nullptr;
+};
+
+// A StretchRect and the drawn quad give the same picture: the whole surface,
+// or the capture rectangle's pixels stretched over the whole texture. The
+// drawn copy leaves the current target and the full viewport as it found them.
+TEST_F(ScreenCopyTest, BothCopyMethodsCopyTheCaptureRectangleOverTheWholeTexture)
+{
+    struct Case {
+        uint8_t drawn;
+        float rect[4];
+        uint32_t left, right; // at x = 8 and x = 56
+    } cases[] = {
+        {0, {0, 0, 1, 1}, 0xFF0000u, 0x00FF00u},
+        {1, {0, 0, 1, 1}, 0xFF0000u, 0x00FF00u},
+        {0, {0, 0, 0.5f, 1}, 0xFF0000u, 0xFF0000u},
+        {1, {0, 0, 0.5f, 1}, 0xFF0000u, 0xFF0000u},
+        {1, {0.5f, 0, 0.5f, 1}, 0x00FF00u, 0x00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drawn " << int(c.drawn) << " x " << c.rect[0] << " w " << c.rect[2]);
+        {
+            // The capture starts black each time.
+            RyGLContextSection section;
+            IDirect3DSurface9* level = nullptr;
+            auto* texture = static_cast<Tevra::IDirect3DTexture9*>(capture_->hardwareRecord->deviceTexture);
+            ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+            ryDeviceRecord.device->ColorFill(level, nullptr, 0xFF000000u);
+            level->Release();
+        }
+        ryScreenCopyDrawn = c.drawn;
+        std::memcpy(ryCaptureRect, c.rect, sizeof c.rect);
+        {
+            RyGLContextSection section;
+            RyTextureCaptureScreen(&ryDeviceRecord, capture_);
+        }
+        EXPECT_EQ(ryDeviceRecord.boundSurfaces[0], sourceSurface_);
+        EXPECT_EQ(ryDeviceRecord.viewport.Width, 64u);
+        EXPECT_EQ(ryDeviceRecord.viewport.Height, 64u);
+        const std::vector<uint32_t> pixels = Captured();
+        ASSERT_EQ(pixels.size(), 64u * 64u);
+        for (int y : {4, 32, 60}) {
+            EXPECT_EQ(pixels[size_t(y) * 64 + 8], c.left) << y;
+            EXPECT_EQ(pixels[size_t(y) * 64 + 56], c.right) << y;
+        }
+    }
+}
+
+// The after-slot-8 capture of the split-capture context is taken once per
+// rectangle with a size, the rectangles mapped into the context's viewport.
+TEST(SplitCapture, RectanglesAreMappedIntoTheContextAndEmptyOnesSkipped)
+{
+    const float context[4] = {0.5f, 0.0f, 0.5f, 1.0f};
+    struct Case {
+        float rect[4];
+        float expected[4];
+    } cases[] = {
+        {{0, 0, 1, 1}, {0.5f, 0, 0.5f, 1}},
+        {{0.5f, 0.5f, 0.5f, 0.5f}, {0.75f, 0.5f, 0.25f, 0.5f}},
+        {{0.5f, 0, 1, 1}, {0.75f, 0, 0.25f, 1}}, // clipped to the target
+    };
+    for (const Case& c : cases) {
+        float out[4];
+        RySplitCaptureRect(context, c.rect, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(out[i], c.expected[i]) << c.rect[0] << "," << c.rect[1] << " " << i;
+    }
 }
 
 } // namespace
