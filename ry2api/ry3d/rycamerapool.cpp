@@ -3,9 +3,12 @@
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/rylighting.h"
+#include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryoccluder.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/rysettings.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +62,11 @@ void RyCameraSet(RyFrameState* frame, RYCAMERA* camera, uint32_t keepFrustum)
     if (!keepFrustum)
         RyCameraUpdateFrustum(camera);
     frame->currentCamera = *camera;
+
+    // 5. The lighting that follows the view is made again.
+    ryLightingState.viewChange = 1;
+    ryLightingState.secondControl = 0;
+    RyLightSetPositional(nullptr, nullptr);
 
     // Display lists recorded from here on carry the new view.
     RyRenderState& rs = ryRenderState;
@@ -142,6 +150,21 @@ void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera)
         view->lights[i] = nullptr;
     view->lightCount = kept;
     view->lightCountCopy = kept;
+    // What the listed lights ask of the view's passes.
+    std::memset(view->lightSummary, 0, sizeof view->lightSummary);
+    for (int32_t i = 0; i < kept; ++i) {
+        const RyDynamicLight& light = *view->lights[i];
+        if (light.viewClass == 0)
+            view->lightSummary[0] = 1;
+        else if (light.viewClass == 1)
+            view->lightSummary[1] = 1;
+        if (RyEngineSettings.shadowsEnabled && (light.shadowMode == 1 || light.shadowMode == 2)) {
+            view->lightSummary[2] = 1;
+            if (RyEngineSettings.shadowMethod == 2)
+                view->lightSummary[3] = 1;
+        }
+    }
+    view->lightsDone = 1;
 }
 
 void Ry2DCameraSet()

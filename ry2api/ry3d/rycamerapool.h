@@ -44,8 +44,10 @@ extern RyDynamicLight* ryGlobalLights[RY_GLOBAL_LIGHT_SLOTS];
 // a view whose camera is already taken, or a full list.
 int32_t RyViewAddLight(RYVIEW* view, RyDynamicLight* light);
 // Gives the view its camera once per frame (nothing while the view's updated
-// byte is set): the previous eye, the matrices, the eye, and the light count
-// copy over the listed lights that are switched on.
+// byte is set): the previous eye, the matrices, the eye, the light count
+// copy over the listed lights that are switched on, the four light-summary
+// bytes (lights of view class 0, of view class 1, shadow-casting lights, and
+// those under split shadow maps) and the lights-done byte.
 void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera);
 
 // The camera of the overlays: the 2-D batches' vertices are already in clip

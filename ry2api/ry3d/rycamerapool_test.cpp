@@ -183,3 +183,58 @@ TEST_F(CameraSetTest, TheOverlayCameraPublishesTheIdentityAndCountsAChange)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/rylighting.h"
+#include "ry2api/rycore/rysettings.h"
+
+namespace {
+
+// Every camera change marks the view's lighting for rebuilding.
+TEST_F(CameraSetTest, EverySetMarksTheViewLightingChanged)
+{
+    ryLightingState = RyLightingState{0, 7};
+    RYCAMERA camera = TestCamera(0.75f);
+    RyCameraSet(&ryFrameState, &camera, 1);
+    EXPECT_EQ(ryLightingState.viewChange, 1u);
+    EXPECT_EQ(ryLightingState.secondControl, 0u);
+    ryLightingState = RyLightingState{};
+}
+
+// The summary bytes say what the listed lights ask of the view's passes: a
+// light of view class 0 or 1, a shadow caster (shadows on, light and shadows
+// or shadows only), and one under split shadow maps.
+TEST_F(CameraSetTest, TheViewsLightSummaryFollowsItsListedLights)
+{
+    RyViewInit();
+    const RySettings saved = RyEngineSettings;
+    struct Case {
+        int32_t viewClass, shadowMode;
+        uint8_t shadows;
+        int32_t method;
+        uint8_t summary[4];
+    } cases[] = {
+        {0, 0, 1, 2, {1, 0, 0, 0}}, {1, 0, 1, 2, {0, 1, 0, 0}}, {1, 1, 1, 1, {0, 1, 1, 0}},
+        {1, 2, 1, 2, {0, 1, 1, 1}}, {1, 3, 1, 2, {0, 1, 0, 0}}, {1, 1, 0, 2, {0, 1, 0, 0}},
+        {4, 1, 1, 2, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.viewClass << " " << c.shadowMode << " " << int(c.shadows) << " "
+                                        << c.method);
+        RyEngineSettings.shadowsEnabled = c.shadows;
+        RyEngineSettings.shadowMethod = c.method;
+        RyDynamicLight light;
+        light.viewClass = c.viewClass;
+        light.shadowMode = c.shadowMode;
+        RYVIEW view{};
+        view.lights[0] = &light;
+        view.lightCount = 1;
+        RYCAMERA camera = TestCamera(0.75f);
+        RyViewSetCamera(&view, &camera);
+        EXPECT_EQ(view.lightsDone, 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(view.lightSummary[i], c.summary[i]) << i;
+    }
+    RyEngineSettings = saved;
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "ry2api/ry3d/rylighting.h"
+
+RyLightingState ryLightingState = {};
