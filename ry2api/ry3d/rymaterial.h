@@ -114,6 +114,13 @@ struct RYMTL {
     uint8_t motionBlurSamples;
     uint8_t prevWorldPosition;
     uint8_t vertexFlags;
+    // Read by the mesh draws: pass-flag bit value 2 picks the shadow-map
+    // pass's second shader family; draw-flag bit value 4 refreshes the
+    // material before each of its draws; the shadow-map pass uploads the
+    // shadow-pass colour as pixel constant 65.
+    uint8_t passFlags;
+    uint8_t drawFlags;
+    float shadowPassColour[4];
 };
 
 // stateA

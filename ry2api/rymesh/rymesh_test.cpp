@@ -807,3 +807,217 @@ TEST(MeshBinding, CacheSkipsRepeatsAndUnbindsLeftovers)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryrenderevents.h"
+
+namespace {
+
+// The shadow-map pass's material command: the pair by textured, pass flag
+// and colour variant, constant 65 for textured materials, positions only
+// for plain untextured ones, colour writes only in the colour variant,
+// stencil off and the material's cull mode.
+TEST(ShadowPassMaterial, PairMaskAndStatesFollowTheMaterialAndTheShadowMaps)
+{
+    rytest::RecordingDevice device;
+    ryDevice = &device;
+    ryStateCacheEnabled = 0;
+    RyStateCacheReset();
+    RyShaderPairForget();
+    Tevra::IDirect3DVertexShader9* vs[8];
+    Tevra::IDirect3DPixelShader9* ps[8];
+    for (int i = 0; i < 8; ++i) {
+        vs[i] = reinterpret_cast<Tevra::IDirect3DVertexShader9*>(uintptr_t(0x1000 + 16 * i));
+        ps[i] = reinterpret_cast<Tevra::IDirect3DPixelShader9*>(uintptr_t(0x2000 + 16 * i));
+        ryShadowPassShaders[i] = RyShaderPair{vs[i], ps[i]};
+    }
+    RyDynamicLight cube;
+    cube.shadowKind = 3;
+    ryDeviceRecord.activeTargetCount = 2;
+    struct Case {
+        uint8_t textured, passFlags;
+        uint32_t colourMode;
+        const RyDynamicLight* light;
+        int pair;
+        uint32_t mask;
+        uint64_t writes;
+    } cases[] = {
+        {1, 2, 1, nullptr, 0, 0xFFFFFFFFu, 15}, {1, 2, 0, nullptr, 1, 0xFFFFFFFFu, 0},
+        {1, 0, 0, &cube, 2, 0xFFFFFFFFu, 15},   {1, 0, 0, nullptr, 3, 0xFFFFFFFFu, 0},
+        {0, 2, 0, nullptr, 5, 0xFFFFFFFFu, 0},  {0, 0, 1, nullptr, 6, 1u, 15},
+        {0, 0, 0, nullptr, 7, 1u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        RYMTL material{};
+        material.desc.textured = c.textured;
+        material.passFlags = c.passFlags;
+        material.stateA = 1u << 20; // counter-clockwise
+        material.shadowPassColour[0] = 0.25f;
+        ryColourShadowMapMode = c.colourMode;
+        ryShadowPassLight = c.light;
+        m_vbMaskBits = 0xFFFFFFFFu;
+        ryMeshDrawValues.suppress[0] = 1;
+        device.Clear();
+        RyShadowPassSetMaterial(&material);
+        EXPECT_EQ(ryCurrentVertexShader, vs[c.pair]);
+        EXPECT_EQ(ryCurrentPixelShader, ps[c.pair]);
+        EXPECT_EQ(ryCurrentMaterial, &material);
+        EXPECT_EQ(m_vbMaskBits, c.mask);
+        EXPECT_EQ(ryMeshDrawValues.suppress[0], 0);
+        EXPECT_EQ(device.LastRenderState(D3DRS_COLORWRITEENABLE), c.writes);
+        EXPECT_EQ(device.LastRenderState(D3DRS_COLORWRITEENABLE1), 0u);
+        EXPECT_EQ(device.LastRenderState(D3DRS_STENCILENABLE), 0u);
+        EXPECT_EQ(device.LastRenderState(D3DRS_CULLMODE), 3u);
+        EXPECT_EQ(device.LastRenderState(D3DRS_ALPHABLENDENABLE), 0u);
+        const auto constants = device.Named("SetPixelShaderConstantF");
+        ASSERT_EQ(constants.size(), c.textured ? 1u : 0u);
+        if (c.textured) {
+            EXPECT_EQ(constants[0].args[0].u, 65u);
+            EXPECT_EQ(constants[0].floats[0], 0.25f);
+        }
+    }
+    // Cull mode 3 leaves the cull state alone.
+    RYMTL keep{};
+    keep.stateA = 3u << 20;
+    device.Clear();
+    RyShadowPassSetMaterial(&keep);
+    EXPECT_EQ(device.LastRenderState(D3DRS_CULLMODE), ~0ull);
+
+    for (auto& pair : ryShadowPassShaders)
+        pair = RyShaderPair{};
+    ryColourShadowMapMode = 0;
+    ryShadowPassLight = nullptr;
+    ryDeviceRecord.activeTargetCount = 0;
+    m_vbMaskBits = 0xFFFFFFFFu;
+    ryCurrentMaterial = nullptr;
+    ryCurrentVertexShader = nullptr;
+    ryCurrentPixelShader = nullptr;
+    RyShaderPairForget();
+    ryDevice = nullptr;
+}
+
+std::vector<const RYMTL*> g_materialCommands;
+void RecordMaterialCommand(uint64_t operand) { g_materialCommands.push_back(RyDListOperandPtr<const RYMTL>(operand)); }
+
+// A material whose draw flags have bit value 4 runs the set-material handler
+// in force again before each of its draws; others do not.
+TEST(MeshDrawRefresh, MaterialsAskingForItAreSetAgainBeforeEachDraw)
+{
+    ryDevice = nullptr;
+    RyVertexFormatCacheReset();
+    RyMeshDrawStateReset();
+    RyFramePoolsInit();
+    uint16_t pos[16] = {};
+    pos[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    RyVertexBuffer p;
+    ASSERT_TRUE(RyVertexBufferCreate(&p, RYVB_FRAME_POOL, 3, pos));
+    RyRenderMesh mesh;
+    RyRenderMeshConstruct(&mesh, &ryMeshDefaultArena, 0, 1, 0);
+    RyRenderMeshAddStream(&mesh, &p);
+    RyRenderMeshUpdateVertexFormat(&mesh);
+
+    RyRenderOpTable table{};
+    table.handlers[0] = RecordMaterialCommand;
+    RyRenderOpTable* const saved = ryCurrentRenderOps;
+    ryCurrentRenderOps = &table;
+    struct Case {
+        uint8_t drawFlags;
+        size_t commands;
+    } cases[] = {{4, 2}, {0, 0}, {3, 0}, {0xFF, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.drawFlags));
+        RYMTL material{};
+        material.drawFlags = c.drawFlags;
+        ryCurrentMaterial = &material;
+        g_materialCommands.clear();
+        RyDListDrawRenderMesh(&mesh);
+        RyDListDrawRenderMeshOpaque(&mesh);
+        ASSERT_EQ(g_materialCommands.size(), c.commands);
+        for (const RYMTL* m : g_materialCommands)
+            EXPECT_EQ(m, &material);
+    }
+    ryCurrentRenderOps = saved;
+    ryCurrentMaterial = nullptr;
+    RyMeshDrawStateReset();
+    mesh.buffers[0].buffer = nullptr;
+    mesh.bufferCount = 0;
+    RyRenderMeshRelease(&mesh, &ryMeshDefaultArena);
+}
+
+} // namespace
+
+#include "ry2api/rymesh/rymeshread.h"
+#include "ry2api/rycore/rysettings.h"
+
+namespace {
+
+// A mesh whose positions and colours are two device buffers is merged into
+// one interleaved buffer, which the device draws as one stream.
+TEST_F(MeshDrawTest, MergedTwoStreamMeshDrawsFromTheJoinedBuffer)
+{
+    RyFramePoolsInit();
+    RyFramePoolsCreateDevice();
+    uint16_t positions[16] = {}, colours[16] = {};
+    positions[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    colours[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 0);
+    auto make = [](const uint16_t* desc) {
+        auto* vb = static_cast<RyVertexBuffer*>(
+            RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), ""));
+        return vb && RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc) ? vb : nullptr;
+    };
+    RyVertexBuffer* A = make(positions);
+    RyVertexBuffer* B = make(colours);
+    ASSERT_NE(A, nullptr);
+    ASSERT_NE(B, nullptr);
+    // The left half of the target in blue.
+    const float quad[6][2] = {{-1, -1}, {-1, 1}, {0, -1}, {-1, 1}, {0, 1}, {0, -1}};
+    uint8_t* p = RyVertexBufferLock(A);
+    ASSERT_NE(p, nullptr);
+    for (int v = 0; v < 6; ++v) {
+        const float xyz[3] = {quad[v][0], quad[v][1], 0.5f};
+        std::memcpy(p + 12 * v, xyz, 12);
+    }
+    RyVertexBufferUnlock(A);
+    uint8_t* c = RyVertexBufferLock(B);
+    ASSERT_NE(c, nullptr);
+    for (int v = 0; v < 6; ++v) {
+        const uint32_t blue = 0xFF0000FFu;
+        std::memcpy(c + 4 * v, &blue, 4);
+    }
+    RyVertexBufferUnlock(B);
+
+    RyRenderMesh mesh;
+    RyRenderMeshConstruct(&mesh, &ryMeshDefaultArena, 0, 2, 0);
+    RyRenderMeshAddStream(&mesh, A);
+    RyRenderMeshAddStream(&mesh, B);
+    mesh.vertexCount = 6;
+    RyRenderMeshUpdateVertexFormat(&mesh);
+    RyMeshSceneBlock block;
+    block.data = &mesh;
+    block.count = 1;
+    const uint8_t savedHires = RyEngineSettings.useHires;
+    RyEngineSettings.useHires = 0;
+    RyMeshSceneBlockMergeStreams(&block, &ryMeshNeverFreedArena);
+    RyEngineSettings.useHires = savedHires;
+    ASSERT_EQ(mesh.bufferCount, 1u);
+    RyVertexBuffer* J = mesh.buffers[0].buffer;
+    ASSERT_NE(J, nullptr);
+    EXPECT_EQ(J->stride, 16u);
+    ASSERT_NE(J->block.device, nullptr);
+    ASSERT_NE(mesh.m_vformat, nullptr);
+
+    RyGLContextAcquire();
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    RyRenderMeshDraw(&mesh, 0);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    RyGLContextRelease();
+    EXPECT_EQ(Pixel(16, 32) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(Pixel(48, 32) & 0xFFFFFF, 0u);
+    RyMeshDrawStateReset();
+    RyRenderMeshRelease(&mesh, &ryMeshDefaultArena);
+}
+
+} // namespace

@@ -5,6 +5,13 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderevents.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rypasstarget_pc.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryassert.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -193,6 +200,8 @@ void RyDListDrawRenderMesh(RyRenderMesh* mesh)
     if (v.suppress[0] || v.suppress[1])
         return;
     RyRenderUploadTransforms();
+    if (ryCurrentMaterial && (ryCurrentMaterial->drawFlags & 4))
+        RyMtlRefreshForDraw();
     RySetDrawAlphaState(v.alpha, v.colour);
     RyRenderMeshDraw(mesh, v.frame);
 }
@@ -203,6 +212,8 @@ void RyDListDrawRenderMeshOpaque(RyRenderMesh* mesh)
     if (v.suppress[0] || v.suppress[1])
         return;
     RyRenderUseIdentityWorld(); // its vertices are already on the screen
+    if (ryCurrentMaterial && (ryCurrentMaterial->drawFlags & 4))
+        RyMtlRefreshForDraw();
     RySetDrawAlphaState(1.0f, v.colour);
     RyRenderMeshDraw(mesh, v.frame);
 }
@@ -301,4 +312,64 @@ void RySetDrawAlphaState(float a, const float colour[4])
         return;
     }
     UploadColour(c);
+}
+
+RyShaderPair ryShadowPassShaders[8] = {};
+uint32_t ryColourShadowMapMode = 0;
+const RyDynamicLight* ryShadowPassLight = nullptr;
+
+void RyMtlRefreshForDraw()
+{
+    const RYMTL* material = ryCurrentMaterial;
+    RyRenderOpHandler handler = ryCurrentRenderOps ? ryCurrentRenderOps->handlers[0] : nullptr;
+    if (material && handler)
+        handler(RyDListOperand(material));
+}
+
+void RyShadowPassSetMaterial(const RYMTL* material)
+{
+    if (!material)
+        return;
+    auto maskBits = [](uint32_t bits) {
+        if (m_vbMaskBits == bits)
+            return;
+        m_vbMaskBits = bits;
+        ryMeshCurrentFormat = nullptr;
+    };
+    maskBits(0xFFFFFFFFu);
+    ryMeshDrawValues.suppress[0] = 0;
+    // Lights of shadow method 3 keep their shadows in a cube map of colours.
+    const bool colour = ryColourShadowMapMode == 1 || (ryShadowPassLight && ryShadowPassLight->shadowKind == 3);
+    const bool textured = material->desc.textured != 0;
+    const bool second = (material->passFlags & 2) != 0;
+    const int pair = (textured ? 0 : 4) + (second ? 0 : 2) + (colour ? 0 : 1);
+    if (textured) {
+        const int32_t id = material->textureId ? material->textureId : material->desc.diffuseMapTID[0];
+        const RyTexture* texture = id > 0 ? RyTexFromHandle(id) : nullptr;
+        Tevra::IDirect3DBaseTexture9* deviceTexture =
+            texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
+        RySetTexture(0, deviceTexture);
+        if (deviceTexture)
+            RySamplerPairApply(0, texture->hardwareRecord->samplerPair);
+        if (ryDevice)
+            ryLastResult = ryDevice->SetPixelShaderConstantF(65, material->shadowPassColour, 1);
+    } else if (!second) {
+        maskBits(1); // positions only
+    }
+    RySetShaderPair(&ryShadowPassShaders[pair]);
+    ryCurrentMaterial = material;
+    RyMtlSetupLighting(material);
+    RySetBlendMode(0, material->stateB & 0xFF);
+    RySetRenderState(D3DRS_COLORWRITEENABLE, colour ? 15 : 0);
+    if (ryDeviceRecord.activeTargetCount > 1) {
+        RySetRenderState(D3DRS_COLORWRITEENABLE1, 0);
+        RySetRenderState(D3DRS_COLORWRITEENABLE2, 0);
+        RySetRenderState(D3DRS_COLORWRITEENABLE3, 0);
+    }
+    RySetRenderState(D3DRS_STENCILENABLE, 0);
+    RySetRenderState(D3DRS_TWOSIDEDSTENCILMODE, 0);
+    static constexpr DWORD kCull[3] = {2 /* CW */, 3 /* CCW */, 1 /* NONE */};
+    const uint32_t cull = (material->stateA >> 20) & 3;
+    if (cull < 3)
+        RySetRenderState(D3DRS_CULLMODE, kCull[cull]);
 }

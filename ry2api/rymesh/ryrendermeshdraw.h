@@ -53,3 +53,25 @@ void RyDListDrawRenderMeshOpaque(RyRenderMesh* mesh);
 void RySetBlendMode(uint32_t mode, uint32_t alphaRef);
 inline void RyBlendModeSet(uint32_t mode, uint32_t alphaRef) { RySetBlendMode(mode, alphaRef); }
 void RySetDrawAlphaState(float alpha, const float colour[4]);
+
+// The per-draw material refresh: the set-material handler in force runs
+// again for the current material. The draw handlers call it for a material
+// whose draw flags have bit value 4.
+void RyMtlRefreshForDraw();
+
+// The shadow-map pass's set-material handler (opcode 128 of its handler
+// table): the pair of ryShadowPassShaders by textured (0-3) or not (4-7),
+// pass-flag bit value 2 (first two of each four) and the colour variant
+// (even entries), the diffuse texture on stage 0 with the shadow-pass colour
+// as pixel constant 65, opaque blending, colour writes only for the colour
+// variant, stencil off and the material's cull mode. An untextured material
+// without pass-flag bit value 2 draws positions only.
+struct RYMTL;
+struct RyShaderPair;
+class RyDynamicLight;
+extern RyShaderPair ryShadowPassShaders[8];
+// 1: the shadow maps hold colours; the light whose shadow views are drawn
+// (shadow method 3, a cube map, takes the colour variant too).
+extern uint32_t ryColourShadowMapMode;
+extern const RyDynamicLight* ryShadowPassLight;
+void RyShadowPassSetMaterial(const RYMTL* material);
