@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rypostfilter_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/ryfilevalues.h"
@@ -437,8 +438,9 @@ bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
 
 void RyDeviceNotifyResize()
 {
-    // The post filters read the screen-size globals when they draw; the
-    // reduced-size targets and the screen meshes follow the new size here.
+    // The post filters first, then the reduced-size targets and the screen
+    // meshes.
+    RyPostFiltersResize();
     RyPostTargetsResize(ryScreenWidth, ryScreenHeight);
 }
 
