@@ -812,3 +812,181 @@ void BM_RyOccluderTestBox64(benchmark::State& state)
 BENCHMARK(BM_RyOccluderTestBox64);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Frame time: a frame cleared to black with one line of text in the built-in
+// font, handed over, drawn and presented at 1280 x 720 on the emulated device
+// (llvmpipe), with the render thread (1) and inline (0), beside the device's
+// own clear and present at the same size.
+
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryqfnt_gen.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrenderstartup.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryrenderthread_gen.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/rycore/ryqfnt.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/rytimer.h"
+#include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
+#include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+
+namespace {
+
+constexpr int kFrameWidth = 1280;
+constexpr int kFrameHeight = 720;
+
+// The engine's drawing state on a 1280 x 720 device, made once.
+struct FrameBench {
+    Tevra::IDirect3D9* d3d = nullptr;
+    Tevra::IDirect3DDevice9* device = nullptr;
+    std::vector<RYMTL> materials = std::vector<RYMTL>(32);
+    std::vector<uint8_t> memory = std::vector<uint8_t>(1 << 20);
+    uint8_t* cursor = nullptr;
+    RyQFnt* font = nullptr;
+
+    FrameBench()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        if (!CDisplayManager::GetCurrentModule()) {
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+            const int16_t indices[7] = {};
+            CDisplayManager::Initialise(CDisplayRef::MainDisplay(), 0, indices);
+        }
+        RyThreadInitMain();
+        RyTimerInit();
+        if (!ry::test::CreateDeviceOnTestWindow(kFrameWidth, kFrameHeight, &d3d, &device))
+            return;
+        ryDeviceRecord = RYDEVICE{};
+        ryDeviceRecord.direct3d = d3d;
+        ryDeviceRecord.device = device;
+        ryDeviceRecord.backBufferWidth = kFrameWidth;
+        ryDeviceRecord.backBufferHeight = kFrameHeight;
+        ryDevice = device;
+        RyTexInit(64);
+        RyMtlPoolSet(materials.data(), int32_t(materials.size()));
+        RyDListGlobalInit(64);
+        ryShaderLevel = 3;
+        {
+            RyGLContextSection section;
+            device->GetBackBuffer(0, 0, 0, &ryDeviceRecord.backBuffer);
+            device->GetDepthStencilSurface(&ryDeviceRecord.depthStencilSurface);
+            RyRenderTargetsBindDefault(&ryDeviceRecord);
+            RyRenderStateDefaults();
+            RyVertexFormatCacheReset();
+            RyMeshDrawStateReset();
+            RyFramePoolsInit();
+            RyFramePoolsCreateDevice();
+        }
+        RyStateCacheReset();
+        ryStateCacheEnabled = 1;
+        font = RyBuiltInFontLoad();
+        if (!font || !font->textState || !font->scale)
+            return;
+        font->textState->colour = 0xFFFFFFFFu;
+        RyPrimInitFormats();
+        ryFrameMeshArena = &ryMeshTransientArena;
+        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+        RyPrim2DModePush(0, 0);
+        RYMTL* material2D = RyMtlCreate(1, 1, 1, 0);
+        RyMtlUpdate(material2D);
+        ryPrimDefaultMaterial2D = material2D;
+        if (ryRenderLockId <= 0)
+            ryRenderLockId = RyCriticalSectionCreate();
+        RyRenderContextRecord& context = ryRenderContexts[0];
+        context = RyRenderContextRecord{};
+        context.active = 1;
+        context.clearFlags = 0x100 | 0x200;
+        context.clearColour = 0xFF000000u;
+        RyEngineSettings.useHires = 1; // no post passes
+        ryOverlays.overlayLayer = 1;
+        ryOverlays.callback = [] { RyQFontPrintfAt(nullptr, 120.0f, 60.0f, 0, "%s", "Frame time 1280 x 720"); };
+        RyQFntSetDefault(font);
+    }
+    bool Ready() const { return device && font; }
+
+    // One frame as the frame step runs it: the overlays recorded, the frame's
+    // pool uploaded, the hand-over, the kick and the wait for the frame.
+    void Frame()
+    {
+        cursor = memory.data();
+        RyFrameMemorySet(&cursor, memory.data() + memory.size());
+        RyRenderStateEmitReset();
+        RyDrawScreenOverlays();
+        {
+            RyGLContextSection section;
+            RyFramePoolsUpload();
+        }
+        if (ryRenderLockId > 0)
+            RyCriticalSectionEnter(ryRenderLockId, 1);
+        RyGLContextAcquire();
+        RyRenderThreadSync();
+        RyGLContextRelease();
+        if (ryRenderLockId > 0)
+            RyCriticalSectionLeave(ryRenderLockId);
+        RyRenderKick();
+        RyWaitRenderHandle();
+        RyMeshEndFrame();
+    }
+};
+
+FrameBench& Bench()
+{
+    static FrameBench bench;
+    return bench;
+}
+
+void BM_RyFrameTextPresent(benchmark::State& state)
+{
+    FrameBench& bench = Bench();
+    if (!bench.Ready()) {
+        state.SkipWithError("no device or no built-in font");
+        return;
+    }
+    const bool threaded = state.range(0) != 0;
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded)
+        RyRenderThreadStart();
+    for (auto _ : state) {
+        bench.Frame();
+        RyGLContextSection section;
+        GLCalls().Finish(); // the software renderer defers its work
+    }
+    RyRenderThreadStop();
+    if (ryRenderThreadWakeup)
+        CloseHandle(ryRenderThreadWakeup);
+    ryRenderThreadWakeup = nullptr;
+}
+BENCHMARK(BM_RyFrameTextPresent)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The device alone: clear and present at the same size.
+void BM_DeviceClearPresent1280x720(benchmark::State& state)
+{
+    FrameBench& bench = Bench();
+    if (!bench.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        RyGLContextSection section;
+        bench.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+        bench.device->Present(nullptr, nullptr, nullptr, nullptr);
+        GLCalls().Finish();
+    }
+}
+BENCHMARK(BM_DeviceClearPresent1280x720)->Unit(benchmark::kMillisecond);
+
+} // namespace
