@@ -86,10 +86,6 @@ RYPROCESSCOLOURPARAMETERS::RYPROCESSCOLOURPARAMETERS()
 {
     Construct(this);
     SetDefaults();
-    // A freshly built block has film grain off; only SetDefaults turns it to 0.5.
-    filmGrainNoise = 0.0f;
-    filmGrainBoost = 0.0f;
-    filmGrainExtra = 0.0f;
 }
 
 void RYPROCESSCOLOURPARAMETERS::SetDefaults()
@@ -101,10 +97,10 @@ void RYPROCESSCOLOURPARAMETERS::SetDefaults()
     cyanRed = 0.5f;
     magentaGreen = 0.5f;
     yellowBlue = 0.5f;
-    filmGrainNoise = 0.5f;
-    filmGrainBoost = 0.5f;
+    filmGrainNoise = 0.0f;
+    filmGrainBoost = 0.0f;
     filmGrainSize = 1.5f;
-    filmGrainExtra = 0.5f;
+    filmGrainExtra = 0.0f;
     gain = 1.0f;
     flag = 0;
 }
@@ -264,6 +260,7 @@ const RyPostFxField kFields_RYACCUMULATIONMOTIONBLURPARAMETERS[] = {
     {"Samples Per Frame", uint16_t(offsetof(RYACCUMULATIONMOTIONBLURPARAMETERS, samplesPerFrame)), RY_POSTFX_INT, 1},
     {"Center Bias", uint16_t(offsetof(RYACCUMULATIONMOTIONBLURPARAMETERS, centreBias)), RY_POSTFX_FLOAT, 1},
     {"Shutter Time", uint16_t(offsetof(RYACCUMULATIONMOTIONBLURPARAMETERS, shutterTime)), RY_POSTFX_FLOAT, 1},
+    {"Jitter Samples", uint16_t(offsetof(RYACCUMULATIONMOTIONBLURPARAMETERS, word)), RY_POSTFX_INT, 1},
 };
 const RyPostFxField kFields_RYSPEEDBLURPARAMETERS[] = {
     {nullptr, 0, 0, 0},
@@ -327,6 +324,7 @@ const RyPostFxField kFields_RyBloomParameters[] = {
     {"Bloom Factor (Next-Gen)", uint16_t(offsetof(RyBloomParameters, bloomFactor)), RY_POSTFX_FLOAT, 1},
     {"Bloom Hide Original Image", uint16_t(offsetof(RyBloomParameters, hideOriginal)), RY_POSTFX_INT, 1},
     {"Bloom Fragment Glow Factor", uint16_t(offsetof(RyBloomParameters, fragmentGlowFactor)), RY_POSTFX_FLOAT, 1},
+    {"Bloom Threshold (Last-Gen)", uint16_t(offsetof(RyBloomParameters, threshold)), RY_POSTFX_FLOAT, 1},
     {"Bloom Source Available", uint16_t(offsetof(RyBloomParameters, sourceAvailable)), RY_POSTFX_INT, 1},
     {"Bloom Source Direction", uint16_t(offsetof(RyBloomParameters, sourceDirection)), RY_POSTFX_FLOAT, 3},
     {"Bloom Source Inner Radius", uint16_t(offsetof(RyBloomParameters, sourceInnerRadius)), RY_POSTFX_FLOAT, 1},
@@ -334,6 +332,7 @@ const RyPostFxField kFields_RyBloomParameters[] = {
     {"Bloom Source Outer Radius", uint16_t(offsetof(RyBloomParameters, sourceOuterRadius)), RY_POSTFX_FLOAT, 1},
     {"Bloom Source Outer Intensity", uint16_t(offsetof(RyBloomParameters, sourceOuterIntensity)), RY_POSTFX_FLOAT, 1},
     {"Bloom Source Falloff Power", uint16_t(offsetof(RyBloomParameters, sourceFalloffPower)), RY_POSTFX_FLOAT, 1},
+    {"Bloom Intensity (Last-Gen)", uint16_t(offsetof(RyBloomParameters, intensity)), RY_POSTFX_FLOAT, 1},
 };
 const RyPostFxField kFields_RyRingEffectParams[] = {
     {"Ring Glass Scroll Speed", uint16_t(offsetof(RyRingEffectParams, glassScrollSpeed)), RY_POSTFX_FLOAT, 1},
@@ -409,4 +408,173 @@ void RyViewPostFxInit(RyViewPostFx* record)
     record->blend = 1.0f;
     record->blendTarget = 1.0f;
     record->mode = 9;
+}
+
+// ---------------------------------------------------------------------------
+// Editor properties.
+
+namespace {
+
+// Older property names, read as the current ones.
+const char* CurrentName(const char* name)
+{
+    static const char* const kOld[][2] = {
+        {"Exposure Max Luminance", "Exposure Max Exposure"},
+        {"Exposure Min Luminance", "Exposure Min Exposure"},
+        {"Bloom Threshold", "Bloom Threshold (Last-Gen)"},
+        {"Bloom Intensity", "Bloom Intensity (Last-Gen)"},
+    };
+    for (const auto& pair : kOld)
+        if (std::strcmp(name, pair[0]) == 0)
+            return pair[1];
+    return name;
+}
+
+const RyPostFxField* FindField(const RyPostFxClass* cls, const char* name)
+{
+    for (uint32_t i = 0; cls && i < cls->fieldCount; ++i)
+        if (cls->fields[i].label && std::strcmp(cls->fields[i].label, name) == 0)
+            return &cls->fields[i];
+    return nullptr;
+}
+
+// The largest of 1, 2, 3, 4, 8 and 16 not above the value; 0 below 1.
+int32_t JitterChoice(float value)
+{
+    static const int32_t kChoices[] = {16, 8, 4, 3, 2, 1};
+    for (int32_t c : kChoices)
+        if (value >= float(c))
+            return c;
+    return 0;
+}
+
+uint8_t ColourByte(float v)
+{
+    const float scaled = v * 255.0f;
+    return uint8_t(scaled >= 255.0f ? 255.0f : (scaled > 0.0f ? scaled : 0.0f));
+}
+
+// The aperture the editor remembers between "DOF Aperture" and "DOF Focal Length".
+float gRememberedAperture = 0.0f;
+
+} // namespace
+
+bool RyPostFxSetProperty(RyPostEffectParam* block, const char* name, const float* values, uint32_t count,
+                         float streamVersion)
+{
+    if (!block || !block->cls || !name || !values || count == 0)
+        return false;
+    name = CurrentName(name);
+    auto* bytes = reinterpret_cast<uint8_t*>(block);
+    if (block->cls == &RyBloomParameters::kClass && streamVersion > 0.0f && streamVersion <= 2.1f) {
+        auto* bloom = reinterpret_cast<RyBloomParameters*>(block);
+        if (std::strcmp(name, "Bloom Threshold (Last-Gen)") == 0) {
+            bloom->threshold = 0.5f;
+            return true;
+        }
+        if (std::strcmp(name, "Bloom Intensity (Last-Gen)") == 0) {
+            bloom->intensity = 0.8f;
+            return true;
+        }
+    }
+    if (block->cls == &RYDOFPARAMETERS::kClass) {
+        auto* dof = reinterpret_cast<RYDOFPARAMETERS*>(block);
+        if (std::strcmp(name, "DOF Aperture") == 0) {
+            gRememberedAperture = values[0];
+            return true;
+        }
+        if (std::strcmp(name, "DOF Focal Length") == 0) {
+            const float product = values[0] * gRememberedAperture;
+            if (product != 0.0f)
+                dof->fStop = 35.0f / product;
+            return true;
+        }
+    }
+    if (block->cls == &RYPROCESSCOLOURPARAMETERS::kClass && std::strcmp(name, "Process Colour") == 0) {
+        if (count < 3)
+            return false;
+        auto* c = reinterpret_cast<RYPROCESSCOLOURPARAMETERS*>(block);
+        c->cyanRed = values[0];
+        c->magentaGreen = values[1];
+        c->yellowBlue = values[2];
+        return true;
+    }
+    const RyPostFxField* field = FindField(block->cls, name);
+    if (!field)
+        return false;
+    uint8_t* at = bytes + field->offset;
+    switch (field->type) {
+    case RY_POSTFX_FLOAT:
+        for (uint32_t i = 0; i < field->count && i < count; ++i)
+            std::memcpy(at + 4 * i, &values[i], 4);
+        break;
+    case RY_POSTFX_INT: {
+        int32_t v = int32_t(values[0]);
+        if (block->cls == &RYACCUMULATIONMOTIONBLURPARAMETERS::kClass && std::strcmp(name, "Jitter Samples") == 0)
+            v = JitterChoice(values[0]);
+        std::memcpy(at, &v, 4);
+        break;
+    }
+    case RY_POSTFX_BYTE:
+        *at = uint8_t(values[0] > 0.0f ? 1 : 0);
+        break;
+    case RY_POSTFX_COLOUR: {
+        if (count < 3)
+            return false;
+        // Red in the lowest byte, then green, blue and an opaque alpha.
+        const uint32_t packed = 0xFF000000u | uint32_t(ColourByte(values[2])) << 16 |
+                                uint32_t(ColourByte(values[1])) << 8 | ColourByte(values[0]);
+        std::memcpy(at, &packed, 4);
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+bool RyPostFxGetProperty(const RyPostEffectParam* block, const char* name, float* values, uint32_t count)
+{
+    if (!block || !block->cls || !name || !values || count == 0)
+        return false;
+    name = CurrentName(name);
+    if (block->cls == &RYPROCESSCOLOURPARAMETERS::kClass && std::strcmp(name, "Process Colour") == 0) {
+        if (count < 3)
+            return false;
+        const auto* c = reinterpret_cast<const RYPROCESSCOLOURPARAMETERS*>(block);
+        values[0] = c->cyanRed;
+        values[1] = c->magentaGreen;
+        values[2] = c->yellowBlue;
+        return true;
+    }
+    const RyPostFxField* field = FindField(block->cls, name);
+    if (!field)
+        return false;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(block) + field->offset;
+    switch (field->type) {
+    case RY_POSTFX_FLOAT:
+        for (uint32_t i = 0; i < field->count && i < count; ++i)
+            std::memcpy(&values[i], at + 4 * i, 4);
+        return true;
+    case RY_POSTFX_INT: {
+        int32_t v;
+        std::memcpy(&v, at, 4);
+        values[0] = float(v);
+        return true;
+    }
+    case RY_POSTFX_BYTE:
+        values[0] = float(*at);
+        return true;
+    case RY_POSTFX_COLOUR: {
+        if (count < 3)
+            return false;
+        uint32_t packed;
+        std::memcpy(&packed, at, 4);
+        for (int i = 0; i < 3; ++i)
+            values[i] = float((packed >> (8 * i)) & 0xFFu) / 255.0f;
+        return true;
+    }
+    default:
+        return false;
+    }
 }

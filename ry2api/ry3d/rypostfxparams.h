@@ -59,6 +59,7 @@ struct RYDOFPARAMETERS {
     int32_t blurPasses;
     int32_t technique;
     uint8_t flag;
+    float tail[2]; // not set by the constructor or SetDefaults
 
     RYDOFPARAMETERS();
     void SetDefaults();
@@ -71,7 +72,7 @@ struct RYACCUMULATIONMOTIONBLURPARAMETERS {
     int32_t samplesPerFrame;
     float centreBias;
     float shutterTime;
-    uint32_t word;
+    uint32_t word; // jitter samples: 0, 1, 2, 3, 4, 8 or 16
 
     RYACCUMULATIONMOTIONBLURPARAMETERS();
     void SetDefaults();
@@ -99,10 +100,10 @@ struct RYPROCESSCOLOURPARAMETERS {
     float cyanRed;
     float magentaGreen;
     float yellowBlue;
-    float filmGrainNoise;       // constructor 0, SetDefaults 0.5
-    float filmGrainBoost;       // constructor 0, SetDefaults 0.5
+    float filmGrainNoise;
+    float filmGrainBoost;
     float filmGrainSize;
-    float filmGrainExtra;       // constructor 0, SetDefaults 0.5
+    float filmGrainExtra;       // the distortion amount of the distortion look
     float gain;
     uint8_t flag;
 
@@ -198,6 +199,7 @@ struct RyBloomParameters {
     float sourceOuterIntensity;
     float sourceFalloffPower;
     float intensity;
+    float extra; // not set by the constructor or SetDefaults
 
     RyBloomParameters();
     void SetDefaults();
@@ -262,6 +264,45 @@ struct RyViewPostFx {
 // Blocks, sets and records are copied and cleared as bytes.
 static_assert(std::is_trivially_copyable_v<RyPostFxBlockSet>);
 static_assert(std::is_trivially_copyable_v<RyViewPostFx>);
+
+// One level post-effect object's record, and the blended result of the
+// post-effect manager: which block the object carries, where it acts, and one
+// block of each class.
+struct RyPostEffectSet {
+    int32_t type; // 0 bloom, 1 depth of field, 2 exposure, 3 colour, 4 SSAO, 5 ring, 6 fog, 7 lens,
+                  // 8 accumulation motion blur, 9 water distortion
+    int32_t enabled;
+    uint32_t words[2];
+    float position[3];
+    uint32_t positionWord;
+    float innerRadius;
+    float outerRadius;
+    RyBloomParameters bloom;
+    RYDOFPARAMETERS dof;
+    RYEXPOSURECONTROLPARAMETERS exposure;
+    RYPROCESSCOLOURPARAMETERS colour;
+    RYSSAOPARAMETERS ssao;
+    RyRingEffectParams ring;
+    RYFOGPARAMS fog;
+    RYLENSFILTERPARAMETERS lens;
+    RYACCUMULATIONMOTIONBLURPARAMETERS motionBlur;
+    RYWATERDISTORTIONPARAMETERS water;
+};
+
+// The editor class of post-effect objects and its group.
+constexpr const char* kRyPostEffectClassName = "PostEffect";
+constexpr const char* kRyPostEffectClassGroup = "Level Editor.Lighting";
+
+// Writes one editor property of a block by its name (older names are read as
+// the current ones). streamVersion is the version of the object stream the
+// value comes from (0 for the editor itself): streams above 0 and up to 2.1
+// ignore the last-generation bloom threshold and intensity, which take 0.5
+// and 0.8. Colours (Colour3) are three floats 0 to 1. False when the block
+// has no such property.
+bool RyPostFxSetProperty(RyPostEffectParam* block, const char* name, const float* values, uint32_t count,
+                         float streamVersion);
+// Reads one editor property as floats; false when the block has no such property.
+bool RyPostFxGetProperty(const RyPostEffectParam* block, const char* name, float* values, uint32_t count);
 
 // Finishes a view's post-effect record after its blocks were constructed:
 // everything cleared (blocks and their class pointers included), the two

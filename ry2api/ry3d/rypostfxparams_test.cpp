@@ -17,7 +17,7 @@ bool AllZero(const void* p, size_t n)
     return true;
 }
 
-TEST(PostFxParams, ColourProcessingFilmGrainDiffersBetweenConstructorAndSetDefaults)
+TEST(PostFxParams, ColourProcessingFilmGrainStartsOffInTheConstructorAndInSetDefaults)
 {
     RYPROCESSCOLOURPARAMETERS fresh;
     EXPECT_EQ(fresh.filmGrainNoise, 0.0f);
@@ -27,10 +27,11 @@ TEST(PostFxParams, ColourProcessingFilmGrainDiffersBetweenConstructorAndSetDefau
     EXPECT_EQ(fresh.cyanRed, 0.5f);
 
     RYPROCESSCOLOURPARAMETERS reset;
+    reset.filmGrainNoise = reset.filmGrainBoost = reset.filmGrainExtra = 0.7f;
     reset.SetDefaults();
-    EXPECT_EQ(reset.filmGrainNoise, 0.5f);
-    EXPECT_EQ(reset.filmGrainBoost, 0.5f);
-    EXPECT_EQ(reset.filmGrainExtra, 0.5f);
+    EXPECT_EQ(reset.filmGrainNoise, 0.0f);
+    EXPECT_EQ(reset.filmGrainBoost, 0.0f);
+    EXPECT_EQ(reset.filmGrainExtra, 0.0f);
     EXPECT_EQ(reset.gain, 1.0f);
 }
 

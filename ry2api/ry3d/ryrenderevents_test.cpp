@@ -220,11 +220,15 @@ TEST_F(RenderEventsTest, NvidiaWithTwoProcessorsRunsTheFrameStep)
 {
     ryDeviceRecord.gpuVendorId = RY_GPU_VENDOR_NVIDIA;
     ryGraphicsProcessorCount = 2;
+    // The step clears colour slots 1 to 3 and unbinds the depth-stencil surface.
+    device_.Clear();
     RyRenderStateReset(&ryDeviceRecord);
-    EXPECT_EQ(rytest::Doubles().nvidiaSteps, 1);
+    EXPECT_EQ(device_.Count("SetRenderTarget"), 3u);
+    EXPECT_EQ(device_.Count("SetDepthStencilSurface"), 1u);
     ryGraphicsProcessorCount = 1;
+    device_.Clear();
     RyRenderStateReset(&ryDeviceRecord);
-    EXPECT_EQ(rytest::Doubles().nvidiaSteps, 1);
+    EXPECT_EQ(device_.Count("SetRenderTarget"), 0u);
 }
 
 TEST_F(RenderEventsTest, AtiFetchFourIsSwitchedOffAfterALayer)

@@ -9,5 +9,4 @@ const char* RyBuiltInShaderSource(uint32_t* length)
         *length = uint32_t(ryEmbeddedShaderSourceLength);
     return ryEmbeddedShaderSource;
 }
-void RyPostFiltersCreate(uint32_t) { PENDING("RyPostFiltersCreate"); }
 void RyDisplayListSwap() { PENDING("RyDisplayListSwap"); }

@@ -11,6 +11,7 @@ constexpr uint32_t RY_SHADER_MANAGER_BYTES = 3656052;
 void RyShaderManagerCreate(void* block, const char* source, uint32_t length);
 // The built-in shader source handed to the manager (null while none is built in).
 const char* RyBuiltInShaderSource(uint32_t* length);
+// The post filters (PC/rypostfilter_pc.h).
 void RyPostFiltersCreate(uint32_t mask);
 void RyMeshSystemInit();
 void RyDisplayListSwap();

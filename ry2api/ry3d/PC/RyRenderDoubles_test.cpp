@@ -1,4 +1,4 @@
-// Recording stand-ins of the uniform upload and the pass-target services.
+// Recording stand-ins of the uniform upload and the shadow filter passes.
 
 #include "ry2api/ry3d/PC/RyRenderDoubles_test.h"
 
@@ -18,10 +18,6 @@ RenderDoubles& Doubles()
 
 uint8_t ryShaderConstantsManaged = 0;
 uint32_t ryShaderStateWords[2] = {};
-int32_t ryPassMode = 0;
-RyTexture* ryPass5Colour = nullptr;
-RyTexture* ryPass5Depth = nullptr;
-int32_t ryPass5Level = 0;
 
 HRESULT RyShaderSetUniform(uintptr_t, uint32_t id, const void* value)
 {
@@ -49,27 +45,4 @@ bool RyShaderHasUniform(uint32_t id)
 
 uint32_t RyShaderOutputFlags(int32_t) { return rytest::Doubles().outputFlags; }
 
-void RySelectPassTarget(int32_t mode)
-{
-    ryPassMode = mode;
-    rytest::Doubles().passTargets.push_back(mode);
-    RyViewportApply();
-}
-
-void RyPass5TargetBind(RyTexture* colour, RyTexture* depth, int32_t level, int32_t)
-{
-    ryPass5Colour = colour;
-    ryPass5Depth = depth;
-    ryPass5Level = level;
-}
-
-HRESULT RyBindSlotTarget(int32_t, RyTexture*, uint32_t) { return 0; }
-void RySamplerPairApply(uint32_t, const uint32_t*) {}
-void RyPostFilterPhase(int32_t) { ++rytest::Doubles().postFilterPhases; }
-void RyPostFiltersRun(bool) {}
 void RyShadowFilterPasses(const RyLightRenderRecord*) { ++rytest::Doubles().shadowFilterPasses; }
-HRESULT RyNvidiaFrameStep()
-{
-    ++rytest::Doubles().nvidiaSteps;
-    return 0;
-}

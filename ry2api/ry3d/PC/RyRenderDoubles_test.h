@@ -1,7 +1,7 @@
 #pragma once
 
-// Recording stand-ins for the shader manager's uniform upload and the pass
-// targets, which other modules build; the tests read what was sent.
+// Recording stand-ins for the shader manager's uniform upload and the shadow
+// filter passes, which other modules build; the tests read what was sent.
 
 #include <cstdint>
 #include <cstring>
@@ -20,12 +20,9 @@ struct UniformUpload {
 
 struct RenderDoubles {
     std::vector<UniformUpload> uniforms;
-    std::vector<int32_t> passTargets;
     std::vector<uint32_t> hasUniform; // ids the bound program has
     uint32_t outputFlags = 0;
     int shadowFilterPasses = 0;
-    int postFilterPhases = 0;
-    int nvidiaSteps = 0;
 
     void Reset() { *this = RenderDoubles(); }
     size_t Count(uint32_t id) const
