@@ -3,6 +3,7 @@
 #include "Pellum/GdiObjects.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/ryfile/ryfiletm.h"
@@ -41,9 +42,6 @@
 RyStartupOptions RyStartup;
 char RyTitle[64];
 const char* RyTitlePointer = "TitleNotSet";
-const char* RyCompanyFolder = "Vendrel";
-const char* RyGameFolder = "GameTitle";
-uint32_t RyUserDataRoot = 1;
 uint8_t RyBuildId[16];
 uint8_t RyTMServer;
 const char* RyTMServerAddress;
@@ -262,10 +260,8 @@ int RyInitHardware(int firstCode, ...)
     RyRenderThreadStart();
     RySocketGetLocalAddress(RyLocalAddress);
     if (options.company && options.game) {
-        RyCompanyFolder = options.company;
-        RyGameFolder = options.game;
+        RyUserDataSetIdentity(options.company, options.game, int(options.userDataRoot));
         RyTitlePointer = options.title;
-        RyUserDataRoot = options.userDataRoot;
     }
 
     RyDirect3DInit(&RyD3D);

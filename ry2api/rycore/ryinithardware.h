@@ -55,9 +55,6 @@ void RyStartupOptionsRead(RyStartupOptions* options, int firstCode, va_list valu
 extern RyStartupOptions RyStartup;
 extern char RyTitle[64];
 extern const char* RyTitlePointer;
-extern const char* RyCompanyFolder;
-extern const char* RyGameFolder;
-extern uint32_t RyUserDataRoot;
 extern uint8_t RyBuildId[16];
 extern uint8_t RyTMServer;
 extern const char* RyTMServerAddress;

@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/rycore/ryentry.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryglobals.h"
 #include "ry2api/rycore/rymainwindow.h"
@@ -140,7 +141,7 @@ void StartWithDefaults()
           "pool sizes");
     Check(RyFrameScratchMemory.size == 0x400000, "frame buffers of 0x400000 bytes");
     Check(RyTMServer == 1 && std::string(RyTMServerAddress) == "10.1.2.3", "TM server switch and address");
-    Check(std::string(RyCompanyFolder) == "Vendrel" && std::string(RyGameFolder) == "GameTitle", "folders");
+    Check(std::string(RyUserDataCompany()) == "Vendrel" && std::string(RyUserDataTitle()) == "GameTitle", "folders");
     Check(RyD3D.d3d != nullptr, "Direct3D object");
     Check(RyD3D.presentParameters.Windowed == 1 && RyFrameBufferCount == 2,
           "the device's presentation parameters and frame-buffer count");
@@ -180,7 +181,20 @@ void StartWith(uint32_t frameBytes, uint32_t expected)
     RyInitHardware(4, frameBytes, 40, title.c_str(), 43, "Company", 46, 0, 0);
     Check(RyFrameScratchMemory.size == expected, "frame buffer size");
     Check(std::string(RyTitle) == title.substr(0, 63), "title cut to 63");
-    Check(std::string(RyCompanyFolder) == "Vendrel" && RyUserDataRoot == 1, "43 without 44 keeps the folders");
+    Check(std::string(RyUserDataCompany()) == "Vendrel" && RyUserDataDocuments() == 1,
+          "43 without 44 keeps the folders");
+    std::_Exit(0);
+}
+
+// The game's folder names and root choice place the settings file.
+void StartWithFolders()
+{
+    PrepareChild();
+    RyInitHardware(43, "Studio", 44, "Quest", 46, 0, 0);
+    const std::string path = RyEngineSettings.filePath;
+    const std::string tail = "Studio\\Quest\\pcconfig.txt";
+    Check(path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0,
+          (std::string("settings file under the game's folders: ") + path).c_str());
     std::_Exit(0);
 }
 
@@ -225,6 +239,7 @@ TEST(StartupDeathTest, FrameBuffersTitleAndFolders)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWith(0x300000, 0x400000), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(StartWith(0x800000, 0x800000), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(StartWithFolders(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

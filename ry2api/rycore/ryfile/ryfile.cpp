@@ -432,6 +432,21 @@ void RyUserDataSetIdentity(const char* company, const char* title, int documents
     g_documents = documents ? 1 : 0;
 }
 
+const char* RyUserDataCompany()
+{
+    return g_company;
+}
+
+const char* RyUserDataTitle()
+{
+    return g_title;
+}
+
+int RyUserDataDocuments()
+{
+    return g_documents;
+}
+
 void RyUserDataPath(char* out)
 {
     char folder[1024] = {};

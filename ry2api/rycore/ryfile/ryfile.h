@@ -136,6 +136,9 @@ void RyUserDataPath(char* out);
 // The save identity's folder names and folder choice (1 documents, 0
 // application data); "Vendrel", "GameTitle" and documents until set.
 void RyUserDataSetIdentity(const char* company, const char* title, int documents);
+const char* RyUserDataCompany();
+const char* RyUserDataTitle();
+int RyUserDataDocuments();
 
 #include "ry2api/rycore/ryfile/ryarchive_gen.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
