@@ -30,32 +30,14 @@
 #include <cstring>
 
 RyFrameScratch RyFrameScratchMemory;
-RyFrameTiming RySystem;
 int32_t RyAnimScratchBytes;
 int32_t RyAnimScratchWords;
 int32_t RyRenderDepth;
 
 namespace {
 
-int64_t EngineTicks()
-{
-    RyTicks t;
-    RyGetTicks(&t);
-    return (int64_t(t.high) << 32) | t.low;
-}
+const RyFrameClock& Clock() { return RyFrameClockCurrent(); }
 
-int64_t EngineFrequency()
-{
-    const RyTicks f = RyTimerFrequency();
-    return (int64_t(f.high) << 32) | f.low;
-}
-
-void EngineSleep(uint32_t ms)
-{
-    Sleep(ms);
-}
-
-RyFrameClock gClock = {EngineTicks, EngineFrequency, EngineSleep};
 
 int SocketSend(int socket, const void* data, int size)
 {
@@ -86,21 +68,6 @@ void LeaveLock(int id)
         RyCriticalSectionLeave(id);
 }
 
-void Measure(bool clamp)
-{
-    const int64_t now = gClock.ticks();
-    const int64_t delta = now - RySystem.previousStamp;
-    const int64_t frequency = gClock.frequency();
-    float seconds = frequency ? float(double(delta) / double(frequency)) : 0.0f;
-    RySystem.previousStamp = now;
-    if (clamp) {
-        if (RySystem.skipClamp)
-            RySystem.skipClamp = 0;
-        else
-            seconds = std::min(seconds, 0.1f);
-    }
-    RySystem.frameTime = seconds;
-}
 
 // The unfocused wait: until the window is active again, the quit message
 // arrives or the engine is quitting.
@@ -110,22 +77,16 @@ void WaitWhileInactive()
     for (;;) {
         if (RyAppActive || RyEngineQuitting)
             break;
-        gClock.sleep(10);
+        Clock().sleep(10);
         if (!RyPumpMessages())
             break;
     }
-    RySystem.previousStamp = gClock.ticks();
+    RySystem.previousStamp = Clock().ticks();
     RySoundResumeAll();
 }
 
 } // namespace
 
-RyFrameClock RySetFrameClock(const RyFrameClock* clock)
-{
-    const RyFrameClock previous = gClock;
-    gClock = clock ? *clock : RyFrameClock{EngineTicks, EngineFrequency, EngineSleep};
-    return previous;
-}
 
 bool RyFrameScratchCreate(RyFrameScratch* scratch, uint32_t size)
 {
@@ -178,20 +139,6 @@ void RyFrameScratchFlip(RyFrameScratch* scratch)
     scratch->end = scratch->base[scratch->half] + scratch->size;
 }
 
-void RySetFrameHook(void (*hook)())
-{
-    RySystem.frameHook = hook;
-}
-
-void RySetFixedFrameTime(float seconds)
-{
-    RySystem.fixedFrameTime = seconds;
-}
-
-void RySkipFrameTimeClamp(uint8_t skip)
-{
-    RySystem.skipClamp = skip;
-}
 
 RyTMCloseQueue RyTMCloses = {{}, 0, 0, -1, 0, 0, nullptr};
 
@@ -235,15 +182,15 @@ int RyFrameLimit()
 {
     if (!BackgroundJobsPending())
         return 0;
-    const int64_t frequency = gClock.frequency();
+    const int64_t frequency = Clock().frequency();
     if (!frequency) {
-        gClock.sleep(16);
+        Clock().sleep(16);
     } else {
-        const double elapsed = double(gClock.ticks() - RySystem.limiterStamp) / double(frequency);
+        const double elapsed = double(Clock().ticks() - RySystem.limiterStamp) / double(frequency);
         const float ms = float((1.0 / 60.0 - elapsed) * 1000.0);
-        gClock.sleep(ms >= 1.0f ? uint32_t(ms) : 1u);
+        Clock().sleep(ms >= 1.0f ? uint32_t(ms) : 1u);
     }
-    RySystem.limiterStamp = gClock.ticks();
+    RySystem.limiterStamp = Clock().ticks();
     return 0;
 }
 
@@ -283,7 +230,7 @@ int RyEndFrame()
     if (!RyEngineStarted || RyAppActive) {
         RyPumpMessages();
     } else if (RyProcessWhenUnfocused) {
-        gClock.sleep(1);
+        Clock().sleep(1);
         RyPumpMessages();
     } else {
         WaitWhileInactive();
@@ -339,7 +286,7 @@ int RyEndFrame()
 float RyUpdateSystem()
 {
     if (RySystem.movieMode) {
-        Measure(false);
+        RyFrameTimeMeasure(false);
         if (RySystem.fixedFrameTime != 0.0f)
             RySystem.frameTime = RySystem.fixedFrameTime;
         RyPadUpdate();
@@ -354,7 +301,7 @@ float RyUpdateSystem()
         RySystem.frameHook();
     RyEndFrame();
     RyRenderViewRequestsClear();
-    Measure(true);
+    RyFrameTimeMeasure(true);
     RyPadUpdate();
     RyPadReadPrimary();
     if (RySystem.fixedFrameTime != 0.0f)

@@ -5,6 +5,7 @@
 // Target-Manager close notices; and the frame scratch memory whose halves
 // the frame end flips.
 
+#include "ry2api/rycore/ryframetimer.h"
 #include <cstdint>
 
 // The frame scratch memory: two equal halves, one used per frame; what was
@@ -29,33 +30,6 @@ void* RyFrameScratchAlloc(RyFrameScratch* scratch, uint32_t bytes, uint32_t alig
 // Ends the half's frame: records the use and moves to the other half.
 void RyFrameScratchFlip(RyFrameScratch* scratch);
 
-// The system block's frame fields.
-struct RyFrameTiming {
-    float frameTime;
-    int64_t previousStamp;
-    float fixedFrameTime;
-    uint8_t skipClamp;
-    uint32_t frameCounter;
-    float gameTime;
-    uint8_t enginePaused;
-    int32_t movieMode;
-    void (*frameHook)();
-    int64_t limiterStamp;
-};
-extern RyFrameTiming RySystem;
-
-void RySetFrameHook(void (*hook)());
-void RySetFixedFrameTime(float seconds);
-void RySkipFrameTimeClamp(uint8_t skip);
-
-// The clock the frame code reads and sleeps by; tests install their own.
-struct RyFrameClock {
-    int64_t (*ticks)();
-    int64_t (*frequency)();
-    void (*sleep)(uint32_t milliseconds);
-};
-// Installs a clock (null: the engine's timer and Sleep); returns the previous one.
-RyFrameClock RySetFrameClock(const RyFrameClock* clock);
 
 // The per-frame scratch budgets of the character animation (bytes, words).
 extern int32_t RyAnimScratchBytes;

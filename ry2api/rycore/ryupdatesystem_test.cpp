@@ -67,6 +67,16 @@ TEST_F(SystemUpdate, FrameTimeIsClampedFixedOrMeasured)
     EXPECT_EQ(RySystem.frameCounter, 6u);
 }
 
+TEST_F(SystemUpdate, SuspensionIsKeptOutOfTheFrameTime)
+{
+    RySkipFrameTimeClamp(1); // the clamp would hide a pause that leaked through
+    gNow += 7000000;
+    RyFrameTimerSkipPause();
+    EXPECT_FLOAT_EQ(RyFrameTimer.pausedTime, 7.0f);
+    gNow += 20000;
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.02f);
+}
+
 TEST_F(SystemUpdate, GameTimeStopsWhilePaused)
 {
     gNow += 20000;
