@@ -4,7 +4,11 @@
 #include "Tevra/Source/DirectInput/XInput.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/media/display/DisplayManager.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/rygamma.h"
 #include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/ryfmv/ryfmv.h"
 #include "ry2api/rysound3/rysound.h"
@@ -18,13 +22,13 @@ void CShellServices::EnsureGamePadController()
 
 bool CShellServices::GetEnhancedGraphics()
 {
-    PENDING("RySettings enhanced graphics");
-    return false;
+    return RyEngineSettings.useHiresPending != 0;
 }
 
-void CShellServices::SetEnhancedGraphics(bool)
+void CShellServices::SetEnhancedGraphics(bool on)
 {
-    PENDING("RySettings enhanced graphics");
+    // The choice for the engine's next start; reading the file makes it current.
+    RyEngineSettings.useHiresPending = on && RyIsEnhancedGraphicsAvailable() ? 1 : 0;
 }
 
 void CShellServices::SetResolution(int32_t width, int32_t height)
@@ -52,24 +56,22 @@ int32_t CShellServices::GetRefreshRate()
 
 int32_t CShellServices::GetAntialiasMode()
 {
-    PENDING("RySettings anti-alias mode");
-    return 0;
+    return RyEngineSettings.fsaa;
 }
 
-void CShellServices::SetAntialiasMode(int32_t)
+void CShellServices::SetAntialiasMode(int32_t mode)
 {
-    PENDING("RySettings anti-alias mode");
+    RyEngineSettings.fsaa = mode;
 }
 
 bool CShellServices::GetEnhancedAntialiasing()
 {
-    PENDING("RySettings enhanced anti-aliasing");
-    return false;
+    return RyPostEffects.edgeAAEnabled != 0;
 }
 
-void CShellServices::SetEnhancedAntialiasing(bool)
+void CShellServices::SetEnhancedAntialiasing(bool on)
 {
-    PENDING("RySettings enhanced anti-aliasing");
+    RyPostEffects.edgeAAEnabled = on ? 1 : 0;
 }
 
 void CShellServices::SaveSettings()
@@ -79,24 +81,32 @@ void CShellServices::SaveSettings()
 
 void CShellServices::ReloadSettings()
 {
-    PENDING("RyLoadSettings");
+    const uint8_t loading = RySettingsLoading;
+    RySettingsLoading = 1;
+    RyLoadSettings(&RyEngineSettings);
+    RySettingsLoading = loading;
 }
 
 CShellServices::SaveLocationNames CShellServices::GetSaveLocationNames()
 {
-    PENDING("RySaveLocationNames");
-    return SaveLocationNames();
+    // The user-data folders are company\game; the settings store key sits
+    // under the company as the developer.
+    SaveLocationNames names;
+    names.publisher = RyUserDataCompany();
+    names.title = RyUserDataTitle();
+    names.developer = names.publisher;
+    names.titleKey = RyEngineSettings.storeKeyName ? RyEngineSettings.storeKeyName : "";
+    return names;
 }
 
 bool CShellServices::IsEnhancedGraphicsAvailable()
 {
-    PENDING("RyIsEnhancedGraphicsAvailable");
-    return false;
+    return RyIsEnhancedGraphicsAvailable();
 }
 
-void CShellServices::SetEnhancedGraphicsAvailable(bool)
+void CShellServices::SetEnhancedGraphicsAvailable(bool available)
 {
-    PENDING("RySetEnhancedGraphicsAvailable");
+    RySetEnhancedGraphicsAvailable(available);
 }
 
 void CShellServices::RenderLock()
@@ -106,12 +116,12 @@ void CShellServices::RenderLock()
 
 void CShellServices::ResetRenderer()
 {
-    PENDING("RyResetRenderer");
+    RyResetRenderer();
 }
 
 void CShellServices::ApplyBrightness()
 {
-    PENDING("RyApplyBrightness");
+    RyApplyBrightness();
 }
 
 void* CShellServices::AddOptionsCheckBox(COptionsPanel*, const CString&, const char*, const char*)
@@ -153,7 +163,7 @@ void CShellServices::StopMovie()
 
 void CShellServices::SkipSuspendedTime()
 {
-    PENDING("RyFrameTimer");
+    RyFrameTimerSkipPause();
 }
 
 namespace {

@@ -15,3 +15,5 @@ void RyGammaBuildRamp(float g, D3DGAMMARAMP* ramp);
 void RySetGamma(float gamma, uint8_t unused);
 // RySetGamma with the frame state's gamma value.
 void RyApplyGamma();
+// The same, under the name the platform layer calls it by.
+inline void RyApplyBrightness() { RyApplyGamma(); }

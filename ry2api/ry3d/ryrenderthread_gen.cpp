@@ -78,19 +78,13 @@ void RyRenderKick()
     RyRenderFrameStep();
 }
 
-void RyWaitRenderHandle()
+bool RyRenderThreadWaitIdle()
 {
     if (!RenderThreadRuns())
-        return;
-    {
-        std::unique_lock<std::mutex> lock(g_pendingMutex);
-        g_pendingDone.wait(lock, [] { return g_pending == 0; });
-    }
-    // The frame in flight has left the render critical section once this passes.
-    if (ryRenderLockId > 0) {
-        RyCriticalSectionEnter(ryRenderLockId, 1);
-        RyCriticalSectionLeave(ryRenderLockId);
-    }
+        return false;
+    std::unique_lock<std::mutex> lock(g_pendingMutex);
+    g_pendingDone.wait(lock, [] { return g_pending == 0; });
+    return true;
 }
 
 void RyRenderThreadStop()

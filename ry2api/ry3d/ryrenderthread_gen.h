@@ -21,6 +21,9 @@ void RyRenderKick();
 // skip-next-present byte is set. Takes the render critical section and an
 // OpenGL-context section itself.
 void RyRenderFrameStep();
+// Waits until the render thread has no kicked frame left; false at once when
+// no render thread runs.
+bool RyRenderThreadWaitIdle();
 // Asks the render thread to leave its loop, wakes it and waits for it to end.
 // Does nothing when no render thread runs. Call before the wake-up event is
 // closed.

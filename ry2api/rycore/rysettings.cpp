@@ -279,6 +279,29 @@ void RySettingsInit(RySettings* s, const char* storeKeyName, uint8_t storeMirror
     RySSE2Enabled = s->sse2;
 }
 
+uint8_t RySettingsLoading = 0;
+
+namespace {
+bool g_enhancedGraphicsAvailable = true;
+
+void ApplyEnhancedGraphicsAvailability(RySettings* s)
+{
+    if (!g_enhancedGraphicsAvailable)
+        s->useHires = s->useHiresPending = 0;
+}
+} // namespace
+
+void RySetEnhancedGraphicsAvailable(bool available)
+{
+    g_enhancedGraphicsAvailable = available;
+    ApplyEnhancedGraphicsAvailability(&RyEngineSettings);
+}
+
+bool RyIsEnhancedGraphicsAvailable()
+{
+    return g_enhancedGraphicsAvailable;
+}
+
 void RySettingsDefaults(RySettings* s)
 {
     const RySettingsHardware& hw = RySettingsHw;
@@ -347,6 +370,7 @@ void RySettingsRead(RySettings* s)
         p = RyParOpenFile("pcconfig.txt");
     if (!p) {
         RySettingsDefaults(s);
+        ApplyEnhancedGraphicsAvailability(s);
         RySaveSettings(s);
         return;
     }
@@ -362,6 +386,14 @@ void RySettingsRead(RySettings* s)
     s->useHires = s->useHiresPending;
     ReadStoreMirror(s);
     ApplyLimits(s);
+    ApplyEnhancedGraphicsAvailability(s);
+}
+
+void RyLoadSettings(RySettings* s)
+{
+    if (!s->filePath[0])
+        return;
+    RySettingsRead(s);
 }
 
 void RySaveSettings(RySettings* s)

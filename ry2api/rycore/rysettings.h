@@ -69,3 +69,14 @@ void RySettingsInit(RySettings* s, const char* storeKeyName, uint8_t storeMirror
 void RySettingsDefaults(RySettings* s);
 void RySettingsRead(RySettings* s);
 void RySaveSettings(RySettings* s);
+// Reads the record's file again; nothing before RySettingsInit gave the
+// record its file.
+void RyLoadSettings(RySettings* s);
+// Raised by a caller around a reload of the settings file.
+extern uint8_t RySettingsLoading;
+
+// Whether enhanced graphics may be used on this machine (set by the platform
+// layer). While off the enhanced-graphics switches stay off, also after a
+// reload of the settings file.
+void RySetEnhancedGraphicsAvailable(bool available);
+bool RyIsEnhancedGraphicsAvailable();

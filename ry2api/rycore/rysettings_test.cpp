@@ -189,6 +189,33 @@ TEST_F(RySettingsTest, PendingHighResolutionTakesEffectAtTheNextStart)
     EXPECT_EQ(settings_.useHiresPending, 0);
 }
 
+TEST_F(RySettingsTest, ReloadReadsTheFileOnlyOnceTheRecordHasOne)
+{
+    WriteFile(ConfigPath(), "ScreenWidth 1600\n");
+    settings_.screenWidth = 7;
+    RyLoadSettings(&settings_); // no file given yet: nothing read, nothing written
+    EXPECT_EQ(settings_.screenWidth, 7);
+    EXPECT_EQ(ReadAll(ConfigPath()), "ScreenWidth 1600\n");
+    Init();
+    RyLoadSettings(&settings_);
+    EXPECT_EQ(settings_.screenWidth, 1600);
+}
+
+TEST_F(RySettingsTest, UnavailableEnhancedGraphicsStayOff)
+{
+    RySetEnhancedGraphicsAvailable(false);
+    ReadFile("UseHires 1\nUseHiresPending 1\n");
+    EXPECT_EQ(settings_.useHires, 0);
+    EXPECT_EQ(settings_.useHiresPending, 0);
+    std::filesystem::remove(ConfigPath()); // the defaults of a large card would turn them on
+    Init();
+    RySettingsRead(&settings_);
+    EXPECT_EQ(settings_.useHires, 0);
+    RySetEnhancedGraphicsAvailable(true);
+    ReadFile("UseHires 1\nUseHiresPending 1\n");
+    EXPECT_EQ(settings_.useHires, 1);
+}
+
 TEST_F(RySettingsTest, StoreValueOverridesTheFile)
 {
     SetStoreHires(0);

@@ -299,6 +299,14 @@ void RyDeviceResourceRegister(RyDeviceResourceRelease* entry)
     ryDeviceResourceReleases = entry;
 }
 
+void RyResetRenderer()
+{
+    if (!ryDeviceRecord.device)
+        return;
+    RyDeviceReleaseResources();
+    RyDeviceRelease(&ryDeviceRecord);
+}
+
 void RyHardwareShutdown()
 {
     if (ryVendorPresetActive) {

@@ -120,6 +120,10 @@ struct RyVendorPreset {
 };
 extern RyVendorPreset* ryVendorPresets[4];
 
+// Releases the device and its resources when one is active, so that the
+// display can be given back; the caller holds the render lock.
+void RyResetRenderer();
+
 // The port's shutdown step of the hardware: the input devices, the default-pool
 // resources and the device record.
 void RyHardwareShutdown();
