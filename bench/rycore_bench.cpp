@@ -798,3 +798,152 @@ void BM_DatServeRequests(benchmark::State& state)
 BENCHMARK(BM_DatServeRequests)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The pad layer and the save core.
+#include "ry2api/rycore/PC/rysavecore_pc.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryinithardware.h"
+#include "ry2api/rycore/ryinput.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A context whose 14 slots all deliver: four keyboard slots and ten pads
+// without a device behind them.
+struct PadBench {
+    std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
+    PadBench()
+    {
+        RyPadResetBuiltInDescriptions();
+        RyPadContextInit(context.get());
+        RyPadInitKeyboardSlots(context.get());
+        RyPadRecordsReset();
+        RyPadPortCount = 4;
+        RyPadWindowActive = 1;
+        for (int slot = 0; slot < RY_PAD_SLOTS; ++slot)
+            context->devices[slot].inUse = 1;
+        RyPadContext = context.get();
+    }
+    ~PadBench() { RyPadContext = nullptr; }
+};
+
+void BM_RyPadUpdate(benchmark::State& state)
+{
+    PadBench pads;
+    for (auto _ : state) {
+        RyPadUpdate();
+        benchmark::DoNotOptimize(RyPadRecords);
+    }
+}
+BENCHMARK(BM_RyPadUpdate);
+
+// The floor: a plain copy of the 14 raw states the update reads.
+void BM_RawStateCopy14(benchmark::State& state)
+{
+    static RyPadRawState from[RY_PAD_SLOTS];
+    static RyPadRawState to[RY_PAD_SLOTS];
+    for (auto _ : state) {
+        std::memcpy(to, from, sizeof to);
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RawStateCopy14);
+
+void BM_RyPadEvaluateControls(benchmark::State& state)
+{
+    PadBench pads;
+    RyPadInputContext* c = pads.context.get();
+    RyPadRawState raw{};
+    raw.axes[0] = 12000;
+    raw.buttons[3] = 0x80;
+    uint8_t keys[256] = {};
+    keys[0x1E] = 0x80;
+    for (auto _ : state) {
+        RyPadEvaluateControls(c, 10, &c->devices[10], 1, &raw, &c->mouse, keys);
+        benchmark::DoNotOptimize(c->devices[10].outButtons);
+    }
+}
+BENCHMARK(BM_RyPadEvaluateControls);
+
+// The floor: one table lookup per entry of the same 32-entry mapping.
+void BM_MappingTableLookup32(benchmark::State& state)
+{
+    PadBench pads;
+    const RyPadMapping& mapping = pads.context->devices[10].mapping;
+    uint8_t keys[256] = {};
+    keys[0x1E] = 0x80;
+    for (auto _ : state) {
+        uint32_t bits = 0;
+        for (int i = 0; i < RY_PAD_CONTROLS; ++i)
+            bits |= uint32_t(keys[uint8_t(mapping.entries[i].index)] != 0) << i;
+        benchmark::DoNotOptimize(bits);
+    }
+}
+BENCHMARK(BM_MappingTableLookup32);
+
+// A save of a 64 KiB payload into a private profile folder.
+struct SaveBench {
+    std::filesystem::path home = std::filesystem::temp_directory_path() / ("rysavebench" + std::to_string(::getpid()));
+    std::unique_ptr<RySaveCore_pc> core = std::make_unique<RySaveCore_pc>();
+    std::vector<uint8_t> memory = std::vector<uint8_t>(64 * 1024 + 12 + 64);
+    std::vector<uint8_t> payload = std::vector<uint8_t>(64 * 1024, 0x5A);
+    SaveBench()
+    {
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        RyUserDataSetIdentity("SaveBench", "Bench Game", 1);
+        const RySaveFileSet kinds[2] = {{0, 1, "Bench", 0, 64 * 1024, 64 * 1024, 1}, {}};
+        RySaveCoreSetKinds(core.get(), &kinds[0], nullptr);
+        core->ComputeSizes();
+        uintptr_t cursor = reinterpret_cast<uintptr_t>(memory.data());
+        core->ReserveMemory(&cursor);
+        core->selectedSlot = 0;
+    }
+    ~SaveBench()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+    }
+};
+
+void BM_RySaveWriteItem64K(benchmark::State& state)
+{
+    SaveBench bench;
+    for (auto _ : state) {
+        RySaveClearErrors();
+        RySaveRequestSave(bench.core.get(), bench.payload.data(), 0, 0);
+        const uint32_t read = RySave.readIndex;
+        RySaveRunCommand(bench.core.get(), RySave.ring[read]);
+        RySave.readIndex = (read + 1) % 4;
+    }
+    if (RySave.error.load() != 0)
+        state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_RySaveWriteItem64K)->Unit(benchmark::kMicrosecond);
+
+// The floor: write and fsync of the same bytes over one file.
+void BM_WriteFsync64K(benchmark::State& state)
+{
+    SaveBench bench;
+    const std::string path = (bench.home / "plain.bin").string();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bench.payload.data(), bench.payload.size()));
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_WriteFsync64K)->Unit(benchmark::kMicrosecond);
+
+} // namespace
