@@ -106,7 +106,7 @@ std::string ItemName(const RySaveFileSet& set, int32_t fileIndex)
     std::string name = set.baseName ? set.baseName : "";
     name += std::to_string(fileIndex + 1);
     name += '.';
-    name += RyGameFolder ? RyGameFolder : "";
+    name += RyUserDataTitle();
     name += "SaveGameData";
     for (char& ch : name)
         if (ch == ' ')
@@ -252,6 +252,28 @@ std::string RySaveItemPath(int32_t slot, const RySaveFileSet& set, int32_t fileI
     return folder + "\\" + ItemName(set, fileIndex);
 }
 
+bool RySaveItemDataStart(const uint8_t* header, uint64_t fileSize, uint64_t* start)
+{
+    if (!header || fileSize < RySaveSystem::RY_SAVE_HEADER_BYTES || std::memcmp(header, "HMGR", 4) != 0 ||
+        Load32(header + 8) != RySaveSystem::RY_SAVE_HEADER_BYTES)
+        return false;
+    const uint64_t data = uint64_t(RySaveSystem::RY_SAVE_HEADER_BYTES) + Load32(header + 20);
+    if (data > fileSize)
+        return false;
+    *start = data;
+    return true;
+}
+
+bool RySaveItemRead(const uint8_t* image, size_t size, uint32_t dataOffset, uint8_t* out, uint32_t count)
+{
+    uint64_t start = 0;
+    if (!image || !RySaveItemDataStart(image, size, &start) || start + dataOffset + count > size)
+        return false;
+    if (count)
+        std::memcpy(out, image + start + dataOffset, count);
+    return true;
+}
+
 bool RySaveReadAt(const std::string& path, uint32_t dataOffset, uint8_t* out, uint32_t size)
 {
     std::string posix;
@@ -263,10 +285,11 @@ bool RySaveReadAt(const std::string& path, uint32_t dataOffset, uint8_t* out, ui
     bool ok = false;
     uint8_t header[RySaveSystem::RY_SAVE_HEADER_BYTES];
     struct stat st;
+    uint64_t start = 0;
     if (::fstat(fileno(f), &st) == 0 && std::fread(header, 1, sizeof header, f) == sizeof header &&
-        std::memcmp(header, "HMGR", 4) == 0 && Load32(header + 8) == RySaveSystem::RY_SAVE_HEADER_BYTES) {
-        const uint64_t start = uint64_t(RySaveSystem::RY_SAVE_HEADER_BYTES) + Load32(header + 20) + dataOffset;
-        if (start + size <= uint64_t(st.st_size) && std::fseek(f, long(start), SEEK_SET) == 0)
+        RySaveItemDataStart(header, uint64_t(st.st_size), &start)) {
+        start += dataOffset;
+        if (start + size <= uint64_t(st.st_size) && ::fseeko(f, off_t(start), SEEK_SET) == 0)
             ok = size == 0 || std::fread(out, 1, size, f) == size;
     }
     std::fclose(f);

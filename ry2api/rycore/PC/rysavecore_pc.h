@@ -6,6 +6,7 @@
 
 #include "ry2api/rycore/rysavecore.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,11 @@ std::string RySaveItemPath(int32_t slot, const RySaveFileSet& set, int32_t fileI
 // Validates a slot from its first file-set-0 file: the slot's date and value
 // are stored; true when the value's check word matches.
 bool RySaveValidateSlot(RySaveCore* core, int32_t slot);
+// Checks an item file's 8,232-byte header against the file's size; the
+// offset of its data (behind the extra block) when they agree.
+bool RySaveItemDataStart(const uint8_t* header, uint64_t fileSize, uint64_t* start);
+// The same read as RySaveReadAt over a whole file image in memory.
+bool RySaveItemRead(const uint8_t* image, size_t size, uint32_t dataOffset, uint8_t* out, uint32_t count);
 // Reads size bytes at a data offset of an item file (the header checked and
 // the extra block skipped); false when the file or its data are short.
 bool RySaveReadAt(const std::string& path, uint32_t dataOffset, uint8_t* out, uint32_t size);

@@ -154,8 +154,6 @@ protected:
     {
         static int serial = 0;
         company_ = "RySaveTest" + std::to_string(::getpid()) + "_" + std::to_string(++serial);
-        previousGame_ = RyGameFolder;
-        RyGameFolder = "My Game";
         RyUserDataSetIdentity(company_.c_str(), "My Game", 1);
         std::memcpy(RyBuildId, "0123456789ABCDEF", 16);
         char folder[1024];
@@ -188,7 +186,6 @@ protected:
         delete core_;
         RyApiEventListeners = {};
         RySaveSetExtraData(nullptr, 0);
-        RyGameFolder = previousGame_;
         RyUserDataSetIdentity("Vendrel", "GameTitle", 1);
         std::error_code error;
         fs::remove_all(companyFolder_, error);
@@ -217,7 +214,6 @@ protected:
     }
 
     std::string company_;
-    const char* previousGame_ = nullptr;
     std::string profileGame_;
     fs::path profile_;
     fs::path companyFolder_;
