@@ -2,19 +2,16 @@
 
 #include "host/events/EventLoop.h"
 #include "host/fs/Process.h"
+#include "host/system/Spawn.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/ProcessName.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -34,62 +31,16 @@ void Log(SInt32 level, const char* format, const char* detail)
     CDebugLog::GetInstance()->Log("ProcessUtilities", level, format, detail);
 }
 
-// Common spawn attributes: a fresh signal state and, when asked, a session
-// of its own so the child outlives the terminal of the parent.
-bool InitAttributes(posix_spawnattr_t& attributes, bool newSession)
-{
-    if (posix_spawnattr_init(&attributes) != 0)
-        return false;
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (newSession)
-        flags |= POSIX_SPAWN_SETSID;
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, flags);
-    return true;
-}
-
-void ReapLater(pid_t child)
-{
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-}
-
-bool HasDesktopSession()
-{
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
 OSErr OpenWithDesktop(const std::string& path)
 {
-    if (!HasDesktopSession()) {
+    if (!host::system::HasDesktopSession()) {
         Log(kLogInfo, "no desktop session to open %s", path.c_str());
         return noErr;
     }
-    posix_spawnattr_t attributes;
-    if (!InitAttributes(attributes, false))
-        return memFullErr;
-    char opener[] = "xdg-open";
-    std::vector<char> item(path.begin(), path.end());
-    item.push_back(0);
-    char* argv[] = {opener, item.data(), nullptr};
-    pid_t child = 0;
-    const int status = posix_spawnp(&child, opener, nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (status != 0) {
+    if (!host::system::OpenWithDesktop(path)) {
         Log(kLogWarning, "cannot start the desktop opener for %s", path.c_str());
         return fnfErr;
     }
-    ReapLater(child);
     return noErr;
 }
 
@@ -138,7 +89,7 @@ bool RelaunchProgram(const std::string& program, UInt32 seconds)
     // The read end becomes the child's standard input; the write end stays
     // here (close-on-exec, so no other child inherits it) until we exit.
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
-    const bool haveAttributes = InitAttributes(attributes, true);
+    const bool haveAttributes = host::system::SpawnAttributesInit(attributes, true);
     std::string delay = std::to_string(seconds);
     std::vector<char> shell{'/', 'b', 'i', 'n', '/', 's', 'h', 0};
     std::vector<char> flag{'-', 'c', 0};
@@ -164,7 +115,7 @@ bool RelaunchProgram(const std::string& program, UInt32 seconds)
     // Deliberately kept open for the rest of the process.
     static std::vector<int>* heldEnds = new std::vector<int>;
     heldEnds->push_back(pipeEnds[1]);
-    ReapLater(child);
+    host::system::ReapInBackground(child);
     return true;
 }
 
