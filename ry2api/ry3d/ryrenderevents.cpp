@@ -14,6 +14,8 @@
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
+#include "ry2api/shaderbuilder/d3d/rymaterialdraw_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
@@ -41,8 +43,11 @@ constexpr const char* kSource = "ry3d/ryrendercontext_gen";
 
 constexpr DWORD kFourCCGet1 = 0x31544547u; // "GET1": four-sample fetch off
 
-void OpMaterial(uint64_t operand) { RyRenderOpMaterial(RyDListOperandPtr<const RYMTL>(operand)); }
-void OpMatrices(uint64_t operand) { RyRenderOpMatrices(RyDListOperandPtr<const float>(operand)); }
+void OpMaterial(uint64_t operand) { RyDrawMaterial(RyDListOperandPtr<const RYMTL>(operand)); }
+void OpWorld(uint64_t operand) { RyDrawSetWorldMatrix(RyDListOperandPtr<const float>(operand), 0); }
+void OpWorldKeep(uint64_t operand) { RyDrawSetWorldMatrix(RyDListOperandPtr<const float>(operand), 1); }
+void OpWorldPair(uint64_t operand) { RyDrawSetWorldMatrixPair(RyDListOperandPtr<const float>(operand)); }
+void OpCullSign(uint64_t operand) { RyDrawSetCullSign(int32_t(uint32_t(operand))); }
 void OpCamera(uint64_t operand) { RyRenderOpCamera(RyDListOperandPtr<const RyCameraRecord>(operand)); }
 void OpSkin(uint64_t operand) { RyRenderOpSkinMatrices(RyDListOperandPtr<const RySkinPalette>(operand)); }
 void OpTint(uint64_t operand) { RyTintUpload(RyDListOperandPtr<const RyTintRecord>(operand)); }
@@ -54,8 +59,10 @@ RyRenderOpTable MakeDefaultOps()
 {
     RyRenderOpTable table{};
     table.handlers[128 - RY_RENDER_OP_FIRST] = OpMaterial;
-    table.handlers[140 - RY_RENDER_OP_FIRST] = OpMatrices;
-    table.handlers[178 - RY_RENDER_OP_FIRST] = OpMatrices;
+    table.handlers[131 - RY_RENDER_OP_FIRST] = OpWorld;
+    table.handlers[140 - RY_RENDER_OP_FIRST] = OpWorldPair;
+    table.handlers[171 - RY_RENDER_OP_FIRST] = OpCullSign;
+    table.handlers[178 - RY_RENDER_OP_FIRST] = OpWorldKeep;
     table.handlers[154 - RY_RENDER_OP_FIRST] = OpCamera;
     table.handlers[165 - RY_RENDER_OP_FIRST] = OpTint;
     table.handlers[177 - RY_RENDER_OP_FIRST] = OpFastBlend;
@@ -176,34 +183,39 @@ void RyLayerBucketsFill(RyDListSceneRecord* const* scenes, int32_t count)
     }
 }
 
-void RyRenderOpMaterial(const RYMTL* material)
+void RyFixedMaterialPath(const RYMTL* material, RyFixedSetup setup, uint32_t factor)
 {
-    ryCurrentMaterial = material;
-    if (!material)
-        return;
-    RyMtlApplyStates(material);
-    // Cull mode 0 clockwise, 1 counter-clockwise, 2 none, 3 unchanged.
-    static constexpr DWORD kCull[3] = {2 /* CW */, 3 /* CCW */, 1 /* NONE */};
-    const uint32_t cull = (material->stateA >> 20) & 3u;
-    if (cull < 3)
-        RySetRenderState(D3DRS_CULLMODE, kCull[cull]);
-    const int32_t id = material->textureId ? material->textureId : material->desc.diffuseMapTID[0];
-    const RyTexture* texture = id > 0 ? RyTexFromHandle(id) : nullptr;
-    Tevra::IDirect3DBaseTexture9* deviceTexture =
-        texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
-    RySetTexture(0, deviceTexture);
-    if (deviceTexture)
-        RySamplerPairApply(0, texture->hardwareRecord->samplerPair);
-    // The fixed-function form of a material without shaders: its texture
-    // times the vertex colour, or the vertex colour alone.
-    if (ryDevice) {
-        ryDevice->SetTextureStageState(0, 1 /* COLOROP */, deviceTexture ? 4 /* MODULATE */ : 2 /* SELECTARG1 */);
-        ryDevice->SetTextureStageState(0, 2 /* COLORARG1 */, deviceTexture ? 2 /* TEXTURE */ : 0 /* DIFFUSE */);
-        ryDevice->SetTextureStageState(0, 3 /* COLORARG2 */, 0 /* DIFFUSE */);
-        ryDevice->SetTextureStageState(0, 4 /* ALPHAOP */, deviceTexture ? 4 : 2);
-        ryDevice->SetTextureStageState(0, 5 /* ALPHAARG1 */, deviceTexture ? 2 : 0);
-        ryDevice->SetTextureStageState(0, 6 /* ALPHAARG2 */, 0);
+    RySetShaderPair(nullptr);
+    Tevra::IDirect3DBaseTexture9* deviceTexture = nullptr;
+    if (material && setup != RY_FIXED_VERTEX_COLOUR && setup != RY_FIXED_FACTOR) {
+        const int32_t id = material->textureId ? material->textureId : material->desc.diffuseMapTID[0];
+        const RyTexture* texture = id > 0 ? RyTexFromHandle(id) : nullptr;
+        deviceTexture = texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
+        RySetTexture(0, deviceTexture);
+        if (deviceTexture)
+            RySamplerPairApply(0, texture->hardwareRecord->samplerPair);
+    } else {
+        RySetTexture(0, nullptr);
     }
+    if (!ryDevice)
+        return;
+    enum : DWORD { kDisable = 1, kSelectArg1 = 2, kModulate = 4, kDiffuse = 0, kTexture = 2, kFactor = 3 };
+    DWORD op = kSelectArg1, arg1 = kDiffuse;
+    if (setup == RY_FIXED_FACTOR) {
+        arg1 = kFactor;
+        RySetRenderState(D3DRS_TEXTUREFACTOR, factor);
+    } else if (deviceTexture) {
+        op = setup == RY_FIXED_MODULATE ? kModulate : kSelectArg1;
+        arg1 = kTexture;
+    }
+    ryDevice->SetTextureStageState(0, 1 /* COLOROP */, op);
+    ryDevice->SetTextureStageState(0, 2 /* COLORARG1 */, arg1);
+    ryDevice->SetTextureStageState(0, 3 /* COLORARG2 */, kDiffuse);
+    ryDevice->SetTextureStageState(0, 4 /* ALPHAOP */, op);
+    ryDevice->SetTextureStageState(0, 5 /* ALPHAARG1 */, arg1);
+    ryDevice->SetTextureStageState(0, 6 /* ALPHAARG2 */, kDiffuse);
+    ryDevice->SetTextureStageState(1, 1 /* COLOROP */, kDisable);
+    ryDevice->SetTextureStageState(1, 4 /* ALPHAOP */, kDisable);
 }
 
 namespace {
@@ -215,26 +227,12 @@ bool ryDeviceWorldIsIdentity = false;
 RyObjectTransforms ryObjectTransforms = {
     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1};
 
-void RyRenderOpMatrices(const float* pair)
-{
-    if (!pair)
-        return;
-    RyObjectTransforms& t = ryObjectTransforms;
-    std::memcpy(t.world, pair, sizeof t.world);
-    std::memcpy(t.previous, pair + 16, sizeof t.previous);
-    const float opacity = t.world[15];
-    t.world[15] = 1.0f;
-    ryMeshDrawValues.alpha = opacity;
-    t.changed = 1;
-}
-
 void RyRenderUploadTransforms()
 {
     RyObjectTransforms& t = ryObjectTransforms;
     if (!t.changed || ryCurrentPassKind == 5)
         return;
     t.changed = 0;
-    RyShaderSetUniform(0, SEMANTIC_MTXWORLD, t.world);
     if (!ryDevice)
         return;
     // The device takes row vectors: the register rows transposed back.

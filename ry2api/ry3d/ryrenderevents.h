@@ -66,25 +66,32 @@ extern uint8_t ryLayerInProgress;
 // (the scene index of the frame's scene-list entries). Null records stay empty.
 void RyLayerBucketsFill(RyDListSceneRecord* const* scenes, int32_t count);
 
-// The set-material command (opcode 128): makes the material current, applies
-// its colour-write, stencil and cull states and binds its diffuse texture to
-// stage 0. Null forgets the current material.
-void RyRenderOpMaterial(const RYMTL* material);
+// The default table's material and object-transform commands are the shader
+// builder's handlers: 128 the material draw, 131 and 178 the world matrix
+// (178's operand holds the identity), 140 the world pair, 171 the mirror
+// state (shaderbuilder/d3d/rymaterialdraw_pc.h, ryobjectconstants_pc.h).
 
-// The transforms of the object drawn next. Commands 140 and 178 carry a
-// matrix pair: the world matrix transposed (register rows), whose last
-// element holds the draw opacity, then the previous world matrix transposed.
+// The fixed-function form of a material drawn without shaders: no shader
+// pair, the material's layer-0 texture (or its auxiliary texture) on stage 0,
+// and stage 0 combining texture, vertex colour or the texture factor.
+enum RyFixedSetup : uint32_t {
+    RY_FIXED_MODULATE = 0,      // texture x vertex colour (the colour alone without a texture)
+    RY_FIXED_TEXTURE = 1,       // texture alone (the vertex colour without a texture)
+    RY_FIXED_VERTEX_COLOUR = 2, // vertex colour alone
+    RY_FIXED_FACTOR = 3,        // the texture factor, an ARGB colour
+};
+void RyFixedMaterialPath(const RYMTL* material, RyFixedSetup setup, uint32_t factor);
+
+// The world of the object drawn next, as the world commands set it (they
+// also send it to the shaders at once): register rows, last element 1.
 struct RyObjectTransforms {
-    float world[16];    // register rows, the last element put back to 1
+    float world[16];
     float previous[16];
-    uint8_t changed;    // set by a new pair, cleared by the upload
+    uint8_t changed;    // set by a world command, cleared by the upload
 };
 extern RyObjectTransforms ryObjectTransforms;
-// Takes a pair as the current transforms and its opacity as the draw alpha.
-void RyRenderOpMatrices(const float* pair);
-// Uploads the current transforms when they changed: SEMANTIC_MTXWORLD for
-// the shaders and the device's world transform for the fixed-function path.
-// Does nothing in pass kind 5, where the shadow pass keeps its own.
+// Sets the device's world transform for the fixed-function path when the
+// world changed. Does nothing in pass kind 5, which keeps its own.
 void RyRenderUploadTransforms();
 // Draws that carry screen or clip-space vertices (the 2-D meshes) take the
 // identity as the fixed-function world transform; the next object draw sends

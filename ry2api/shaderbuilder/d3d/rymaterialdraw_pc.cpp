@@ -1,12 +1,20 @@
 #include "ry2api/shaderbuilder/d3d/rymaterialdraw_pc.h"
 
+#include "ry2api/ry3d/PC/rypasstarget_pc.h"
 #include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rymtlstates.h"
+#include "ry2api/ry3d/ryrenderevents.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexture.h"
+#include "ry2api/ry3d/PC/rymtl_dlist.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/shaderbuilder/ShaderMtlDescFilter.h"
 #include "ry2api/shaderbuilder/ShaderObjectKey.h"
 #include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
@@ -18,6 +26,7 @@
 #include <cstring>
 
 RyMaterialDrawState ryMaterialDraw;
+RyFixedPrograms ryFixedPrograms;
 
 namespace {
 
@@ -95,22 +104,40 @@ int32_t LayerTexture(const RYMTL& m, uint32_t id)
     return 0;
 }
 
+const RyTexture* TextureOf(int32_t handle) { return handle > 0 ? RyTexFromHandle(handle) : nullptr; }
+
+Tevra::IDirect3DBaseTexture9* DeviceTexture(const RyTexture* texture)
+{
+    return texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
+}
+
+// A 2-bit address field: wrap, clamp, mirror, border.
+DWORD AddressMode(uint32_t field)
+{
+    static constexpr DWORD kModes[4] = {1 /* WRAP */, 3 /* CLAMP */, 2 /* MIRROR */, 4 /* BORDER */};
+    return kModes[field & 3u];
+}
+
 void BindSampler(const RYMTL& m, const RyShaderUniformSlot& slot)
 {
     const uint32_t stage = uint32_t(slot.reg);
-    const int32_t handle = LayerTexture(m, RySlotUniformId(slot));
-    const RyTexture* texture = handle > 0 ? RyTexFromHandle(handle) : nullptr;
-    Tevra::IDirect3DBaseTexture9* deviceTexture =
-        texture && texture->hardwareRecord ? texture->hardwareRecord->deviceTexture : nullptr;
-    RySetTexture(stage, deviceTexture);
-    // Address modes from the material's wrap bits (16-17 U, 18-19 V): wrap,
-    // clamp, mirror, border; linear filtering with mip maps.
-    const uint32_t u = (m.stateA >> 16) & 3u, v = (m.stateA >> 18) & 3u;
-    RySetSamplerStateCached(stage, D3DSAMP_ADDRESSU, u + 1);
-    RySetSamplerStateCached(stage, 2 /* ADDRESSV */, v + 1);
-    RySetSamplerStateCached(stage, D3DSAMP_MAGFILTER, 2);
-    RySetSamplerStateCached(stage, D3DSAMP_MINFILTER, 2);
-    RySetSamplerStateCached(stage, D3DSAMP_MIPFILTER, 2);
+    const uint32_t id = RySlotUniformId(slot);
+    if (id == 141) {
+        // The current colour target: point filtered, clamped.
+        RySetTexture(stage, ryMaterialDraw.colourTexture);
+        RySetSamplerStateCached(stage, D3DSAMP_ADDRESSU, 3);
+        RySetSamplerStateCached(stage, 2 /* ADDRESSV */, 3);
+        RySetSamplerStateCached(stage, D3DSAMP_MAGFILTER, 1);
+        RySetSamplerStateCached(stage, D3DSAMP_MINFILTER, 1);
+        RySetSamplerStateCached(stage, D3DSAMP_MIPFILTER, 0);
+        return;
+    }
+    RySetTexture(stage, DeviceTexture(TextureOf(LayerTexture(m, id))));
+    // Address modes from the material's wrap bits (16-17 U, 18-19 V); the
+    // filters from its filter mode.
+    RySetSamplerStateCached(stage, D3DSAMP_ADDRESSU, AddressMode(m.stateA >> 16));
+    RySetSamplerStateCached(stage, 2 /* ADDRESSV */, AddressMode(m.stateA >> 18));
+    RyMtlApplySamplerState(stage, (m.stateA >> 12) & 3u, 0.0f);
 }
 
 constexpr DWORD kFogEnable = 28, kFogColour = 34;
@@ -163,6 +190,134 @@ uint32_t RyMtlAmbientColour(const RYMTL& m) { return m.desc.diffuseColour; }
 uint32_t RyMtlGlowColour(const RYMTL& m) { return m.desc.words3[0]; }
 float RyMtlGlowStrength(const RYMTL& m) { return m.desc.shading[0]; }
 bool RyMtlPlainShader(const RYMTL& m) { return (m.stateC & RY_MTL_C_UNLISTED) != 0; }
+bool RyMtlHasOverrideShader(const RYMTL& m) { return m.dlistRecord != nullptr; }
+uint8_t RyMtlModeByte(const RYMTL& m, int n)
+{
+    static constexpr int kBytes[4] = {1, 2, 5, 6};
+    return n >= 0 && n < 4 ? m.desc.flags[kBytes[n]] : 0;
+}
+
+namespace {
+
+float Word(uint32_t word)
+{
+    float f;
+    std::memcpy(&f, &word, sizeof f);
+    return f;
+}
+
+void Set(float* out, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f)
+{
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
+}
+
+} // namespace
+
+uint32_t RyMtlConstant(const RYMTL& m, uint32_t id, float* out)
+{
+    const RYMTLDESC& d = m.desc;
+    const float* sf = d.surface;
+    const float* sh = d.shading;
+    const uint32_t* p = d.words20;
+    switch (id) {
+    case RY_UNIFORM_AMBIENT:
+    case RY_UNIFORM_VS_AMBIENT:
+        Colour(RyMtlAmbientColour(m), out);
+        return 1;
+    case RY_UNIFORM_GLOW:
+    case RY_UNIFORM_VS_GLOW:
+        Colour(RyMtlGlowColour(m), out);
+        out[3] = RyMtlGlowStrength(m);
+        return 1;
+    case RY_UNIFORM_LAYER0_DIFFUSE:
+    case RY_UNIFORM_VS_LAYER0_DIFFUSE:
+        Colour(d.diffuseColour, out);
+        return 1;
+    case 53:
+    case 54:
+    case 55: // layer1_diffuse to layer3_diffuse
+        Colour(p[id - 53], out);
+        return 1;
+    case RY_UNIFORM_UVOFFSET01:
+        std::memcpy(out, d.layerOffsets, 4 * sizeof(float));
+        return 1;
+    case RY_UNIFORM_UVOFFSET23:
+        std::memcpy(out, d.layerOffsets + 4, 4 * sizeof(float));
+        return 1;
+    case 10: // bitangentFlip
+        Set(out, 1.0f);
+        return 1;
+    case 11: // surface_params: height scale, bias
+        Set(out, sf[0], sf[1], sf[2], sf[3]);
+        return 1;
+    case 12: // surface_params2: the two surface percentages as fractions
+        Set(out, sf[4] / 100.0f, sf[5] / 100.0f, sf[6]);
+        return 1;
+    case 13: // specular_params: power, intensity
+        Set(out, sh[1], sh[2], sh[4]);
+        return 1;
+    case 14: // envmap_params: strength
+        Set(out, sh[5]);
+        return 1;
+    case 15: // vtf_kHeight
+        Set(out, Word(p[15]));
+        return 1;
+    case 16: // vtf_kNormal
+        Set(out, Word(p[16]));
+        return 1;
+    case 109: // vtf_kOffset
+        Set(out, Word(p[17]));
+        return 1;
+    case 17: // brdf_params: the wrap
+        Set(out, sh[6]);
+        return 1;
+    case 58: // specular_specular
+    case 59: // specular2_specular
+        Colour(p[3 + (id - 58)], out);
+        out[3] = 0.0f;
+        return 1;
+    case 60: // refraction_color
+        Colour(p[5], out);
+        return 1;
+    case 61: // refraction_kIndex
+        Set(out, Word(p[6]));
+        return 1;
+    case 81: // dappleLimit
+        Set(out, Word(p[7]));
+        return 1;
+    case 83: // carpaint_params: the mix
+        Set(out, Word(p[8]));
+        return 1;
+    case 84: // carpaint_tints: four colours
+        for (uint32_t i = 0; i < 4; ++i)
+            Colour(p[9 + i], out + 4 * i);
+        return 4;
+    case 92: // fractal_params: strength, scale, tilt
+        Set(out, Word(p[13]), Word(p[14]), Word(p[18]));
+        return 1;
+    case 71: // kubo_params
+        Set(out, Word(d.words4c[0]), Word(d.words4c[1]), Word(d.words4c[2]), Word(d.words4c[3]));
+        return 1;
+    case 79: // fxAttributes
+        Set(out, Word(d.words6[0]), Word(d.words6[1]), Word(d.words6[2]), Word(d.words6[3]));
+        return 1;
+    case 87: // wind_params
+        Set(out, Word(d.words6[4]), Word(d.words6[5]));
+        return 1;
+    case 91: // diffenv_params: strength
+        Set(out, sh[7]);
+        return 1;
+    case 120:
+    case 148: // fresnel_params: the factor at normal incidence, the power
+        Set(out, RyMtlDescFresnel(d), sh[8]);
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 void RyShaderObjectSetMaterialUniforms(const RyShaderObjectPC* object, const RYMTL* material)
 {
@@ -186,74 +341,127 @@ void RyShaderObjectSetMaterialUniforms(const RyShaderObjectPC* object, const RYM
             BindSampler(m, *s);
             continue;
         }
-        float v[4] = {};
-        switch (id) {
-        case RY_UNIFORM_AMBIENT:
-        case RY_UNIFORM_VS_AMBIENT:
-            Colour(RyMtlAmbientColour(m), v);
-            break;
-        case RY_UNIFORM_GLOW:
-        case RY_UNIFORM_VS_GLOW:
-            Colour(RyMtlGlowColour(m), v);
-            v[3] = RyMtlGlowStrength(m);
-            break;
-        case RY_UNIFORM_LAYER0_DIFFUSE:
-        case RY_UNIFORM_VS_LAYER0_DIFFUSE:
-            Colour(m.desc.diffuseColour, v);
-            break;
-        case RY_UNIFORM_UVOFFSET01:
-            std::memcpy(v, m.desc.layerOffsets, sizeof v);
-            break;
-        case RY_UNIFORM_UVOFFSET23:
-            std::memcpy(v, m.desc.layerOffsets + 4, sizeof v);
-            break;
-        case RY_UNIFORM_WATERTABLE:
+        if (id == RY_UNIFORM_WATERTABLE) {
             RyWaterTableUpdate(object, material);
             continue;
-        default:
-            // Material parameters without a layout of their own yet are sent as zero.
-            break;
         }
-        SlotUpload(*s, v, 1);
+        if (id == RY_UNIFORM_ENVROTATION) {
+            RyDrawEnvironmentRotation();
+            continue;
+        }
+        float v[4 * 4] = {};
+        const uint32_t elements = RyMtlConstant(m, id, v);
+        if (elements)
+            SlotUpload(*s, v, elements);
     }
 }
 
-void RyDrawMaterial(const RYMTL* material)
+namespace {
+
+Tevra::IDirect3DBaseTexture9* LayerDeviceTexture(const RYMTL& m, int layer)
+{
+    int32_t handle = m.desc.diffuseMapTID[layer];
+    if (layer == 0 && m.textureId > 0)
+        handle = m.textureId;
+    return DeviceTexture(TextureOf(handle));
+}
+
+// Binds a fixed program; without one the fixed-function path draws.
+void BindProgram(const RYMTL& m, int32_t handle)
+{
+    if (RyShaderProgram* program = RyShaderProgramGet(handle)) {
+        const RyShaderPair pair{program->vertexShader, program->pixelShader};
+        RySetShaderPair(&pair);
+        return;
+    }
+    RyFixedMaterialPath(&m, RY_FIXED_MODULATE, 0);
+}
+
+// Alternate-pass materials: a fixed program by class, and layer 0 on stage 0
+// when the pass samples it.
+void AlternatePass(const RYMTL& m)
+{
+    const RyMaterialDrawState& st = ryMaterialDraw;
+    const uint32_t env = RyMtlDescEnvFlags(m.desc);
+    uint32_t cls = (env & 1u) * 2 + ((env >> 1) & 1u);
+    if (cls == 0)
+        cls = 4;
+    const uint32_t pass = (RyMtlDescPassFlags(m.desc) >> 17) & 1u;
+    const uint32_t first = st.firstPassByte ? 1u : 0u;
+    BindProgram(m, ryFixedPrograms.alternate[cls][pass][first][RyMtlPlainShader(m) ? 1 : 0]);
+    if (!st.firstPassByte)
+        return;
+    RySetTexture(0, LayerDeviceTexture(m, 0));
+    RySetSamplerStateCached(0, D3DSAMP_ADDRESSU, AddressMode(m.stateA >> 16));
+    RySetSamplerStateCached(0, 2 /* ADDRESSV */, AddressMode(m.stateA >> 18));
+    // No material field carries a mip bias of its own: the bias is 0.
+    const float bias = 0.0f;
+    uint32_t biasBits;
+    std::memcpy(&biasBits, &bias, sizeof biasBits);
+    RySetSamplerStateCached(0, D3DSAMP_MIPMAPLODBIAS, biasBits);
+    const float limit = (bias < 0.0f || m.desc.layerCount > 1) ? st.anisotropyLimits[0] : st.anisotropyLimits[1];
+    uint32_t anisotropy = limit > 1.0f ? uint32_t(limit) : 1u;
+    if (RyD3D.caps.MaxAnisotropy > 0 && anisotropy > RyD3D.caps.MaxAnisotropy)
+        anisotropy = RyD3D.caps.MaxAnisotropy;
+    RySetSamplerStateCached(0, D3DSAMP_MAXANISOTROPY, anisotropy);
+    constexpr uint32_t kMinAniso = 0x400, kMagAniso = 0x4000000;
+    RySetSamplerStateCached(0, D3DSAMP_MINFILTER, (ryTextureFilterCaps & kMinAniso) ? 3 : 2);
+    RySetSamplerStateCached(0, D3DSAMP_MAGFILTER, (ryTextureFilterCaps & kMagAniso) ? 3 : 2);
+    RySetSamplerStateCached(0, D3DSAMP_MIPFILTER, 2);
+}
+
+// Special-pass materials: a fixed program by kind, layers 0-2 on stages 0-2
+// (wrapped, linear), the effect texture on stage 3 for kind 0x97.
+void SpecialPass(const RYMTL& m)
+{
+    int32_t handle;
+    switch (m.kind) {
+    case RY_MTL_KIND_EFFECT:
+        handle = ryFixedPrograms.special[0];
+        break;
+    case RY_MTL_KIND_SPECIAL_AF:
+        handle = ryFixedPrograms.special[1];
+        break;
+    case RY_MTL_KIND_SPECIAL_B0:
+        handle = ryFixedPrograms.special[2];
+        break;
+    default: {
+        const uint32_t layers = m.desc.layerCount < 1 ? 1u : m.desc.layerCount > 4 ? 4u : m.desc.layerCount;
+        handle = ryFixedPrograms.layered[layers - 1];
+        break;
+    }
+    }
+    BindProgram(m, handle);
+    for (uint32_t stage = 0; stage < 3; ++stage) {
+        RySetTexture(stage, LayerDeviceTexture(m, int(stage)));
+        RySetSamplerStateCached(stage, D3DSAMP_ADDRESSU, 1);
+        RySetSamplerStateCached(stage, 2 /* ADDRESSV */, 1);
+        RySetSamplerStateCached(stage, D3DSAMP_MAGFILTER, 2);
+        RySetSamplerStateCached(stage, D3DSAMP_MINFILTER, 2);
+        RySetSamplerStateCached(stage, D3DSAMP_MIPFILTER, 2);
+    }
+    if (m.kind == RY_MTL_KIND_EFFECT)
+        RySetTexture(3, ryMaterialDraw.effectTexture);
+}
+
+// Debug views 3-6: the size of layer (mode - 3)'s texture and its bias.
+void DebugView(const RYMTL& m)
+{
+    const int32_t mode = ryMaterialDraw.debugView;
+    if (mode < 3 || mode > 6 || RyMtlPlainShader(m) || !ryDevice)
+        return;
+    const RyTexture* texture = TextureOf(m.desc.diffuseMapTID[mode - 3]);
+    const float size[4] = {texture ? float(texture->width) : 0.0f, texture ? float(texture->height) : 0.0f,
+                           texture ? float(texture->levels) : 0.0f, 1.0f};
+    const float bias[4] = {0.0f, 0.0f, 13.0f, 1.0f};
+    ryLastResult = ryDevice->SetPixelShaderConstantF(RY_PIXEL_REGISTER_DEBUG_SIZE, size, 1);
+    ryLastResult = ryDevice->SetPixelShaderConstantF(RY_PIXEL_REGISTER_DEBUG_BIAS, bias, 1);
+}
+
+// The shared constants, fog and states of every material that was not skipped.
+void Tail(const RYMTL& m, const RyShaderObjectPC* object)
 {
     RyMaterialDrawState& st = ryMaterialDraw;
-    st.skipMaterial = 0;
-    if (!material)
-        return;
-    const RYMTL& m = *material;
-    const int32_t id = (RyMtlPlainShader(m) || !Velocity()) ? m.shaderId : m.shaderIdDepth;
-    const RyShaderObjectPC* object =
-        id >= 1 && id <= RY_SHADER_MAX_ID ? &ryShaderTable.entries[id] : nullptr;
-    if (Velocity() && (!object || m.depthVariant == 0)) {
-        st.skipMaterial = 1;
-        return;
-    }
-    ryCurrentMaterial = material;
-    RyShaderManagerPC* manager = ryShaderManager;
-    if (!object || !object->vertexShader || !object->pixelShader) {
-        // Missing shaders show as a random colour through the fixed path.
-        if (manager)
-            manager->current = nullptr;
-        float c[4] = {RandomUnit(st.randomState), RandomUnit(st.randomState), RandomUnit(st.randomState), 1.0f};
-        if (ryDevice)
-            ryLastResult = ryDevice->SetPixelShaderConstantF(ryShaderLevel >= 6 ? 133 : 31, c, 1);
-    } else {
-        RyShaderPairForget();
-        if (manager && manager->current != object) {
-            manager->current = const_cast<RyShaderObjectPC*>(object);
-            if (ryDevice) {
-                ryLastResult = ryDevice->SetVertexShader(object->vertexShader);
-                ryLastResult = ryDevice->SetPixelShader(object->pixelShader);
-            }
-        }
-        RyShaderObjectSetMaterialUniforms(object, material);
-    }
-
-    // The tail shared by every drawn material.
     ryObjectConstants.mirror = 0;
     const float* offsets = m.desc.layerOffsets;
     if (!st.offsetsKnown || std::memcmp(offsets, st.offsets, sizeof st.offsets) != 0) {
@@ -281,11 +489,98 @@ void RyDrawMaterial(const RYMTL* material)
         } else {
             v[3] *= 1.25f;
             RyShaderSetUniform(0, RY_UNIFORM_VS_GLOW, v);
-            if (st.modeByte1 & 1u)
+            if (RyMtlModeByte(m, 1) & 1u)
                 RyShaderSetUniform(0, RY_UNIFORM_GLOW, v);
         }
     }
     Fog(m);
+    // The render states: depth, alpha test, blending and culling, then the
+    // colour-write and stencil states.
+    RyMtlApplyDepthAlphaCull(&m);
+    RyMtlApplyStates(&m);
+    DebugView(m);
+    const uint8_t mode0 = RyMtlModeByte(m, 0);
+    st.perMaterialCounter = 0;
+    st.alphaFlag = (mode0 >> 4) & 1u;
+    if (st.shineMatrix && (mode0 & 0x80u)) {
+        RyShaderSetUniform(0, RY_UNIFORM_SHINEMTX, st.shineMatrix);
+        st.shineMatrix = nullptr;
+    }
     if (ryShaderLevel == 2)
         RySetRenderState(kFogEnable, (RyMtlDescEnvFlags(m.desc) & 0x10u) ? 1 : 0);
+}
+
+} // namespace
+
+void RyDrawMaterial(const RYMTL* material)
+{
+    RyMaterialDrawState& st = ryMaterialDraw;
+    uint8_t& skip = ryMeshDrawValues.suppress[1];
+    skip = 0;
+    if (!material) {
+        ryCurrentMaterial = nullptr;
+        return;
+    }
+    const RYMTL& m = *material;
+    const bool plain = RyMtlPlainShader(m) && !RyMtlHasOverrideShader(m);
+    const int32_t id = (plain || !Velocity()) ? m.shaderId : m.shaderIdDepth;
+    const RyShaderObjectPC* object =
+        id >= 1 && id <= RY_SHADER_MAX_ID ? &ryShaderTable.entries[id] : nullptr;
+    if (Velocity() && (!object || m.depthVariant == 0 ||
+                       (ryObjectConstants.velocityWeight == 0.0f && (RyMtlModeByte(m, 0) & 0x10u)))) {
+        skip = 1;
+        return;
+    }
+    ryCurrentMaterial = material;
+    RyShaderManagerPC* manager = ryShaderManager;
+    const uint32_t passFlags = RyMtlDescPassFlags(m.desc);
+    const bool special = (passFlags & (1u << 20)) != 0;
+    const bool alternate = st.alternatePass || (RyMtlModeByte(m, 2) & 0x20u);
+    if (special || alternate) {
+        if (manager)
+            manager->current = nullptr;
+        if (alternate)
+            AlternatePass(m);
+        else
+            SpecialPass(m);
+    } else if (m.kind == RY_MTL_KIND_FIXED) {
+        if (manager)
+            manager->current = nullptr;
+        // Sub-kind 0 modulates by the vertex colour, 1 takes the texture
+        // alone; an override shader's material draws its vertex colour.
+        const RyFixedSetup setup = RyMtlHasOverrideShader(m) ? RY_FIXED_VERTEX_COLOUR
+                                   : m.kindSecond == 1       ? RY_FIXED_TEXTURE
+                                                             : RY_FIXED_MODULATE;
+        RyFixedMaterialPath(material, setup, 0);
+    } else if (!object || !manager) {
+        // No shader object (id 0, the reserved one), or no shader manager that
+        // could have made its shaders: the fixed path draws the texture by the
+        // vertex colour.
+        if (manager)
+            manager->current = nullptr;
+        RyFixedMaterialPath(material, RY_FIXED_MODULATE, 0);
+    } else if (!object->vertexShader || !object->pixelShader) {
+        // Shaders that failed show as a random colour through the fixed path.
+        if (manager)
+            manager->current = nullptr;
+        float c[4] = {RandomUnit(st.randomState), RandomUnit(st.randomState), RandomUnit(st.randomState), 1.0f};
+        if (ryDevice)
+            ryLastResult = ryDevice->SetPixelShaderConstantF(
+                ryShaderLevel >= 6 ? RY_PIXEL_REGISTER_RANDOM_SM3 : RY_PIXEL_REGISTER_RANDOM, c, 1);
+        uint32_t argb = 0xFF000000u;
+        for (int i = 0; i < 3; ++i)
+            argb |= uint32_t(c[i] * 255.0f) << (16 - 8 * i);
+        RyFixedMaterialPath(material, RY_FIXED_FACTOR, argb);
+    } else {
+        RyShaderPairForget();
+        if (manager && manager->current != object) {
+            manager->current = const_cast<RyShaderObjectPC*>(object);
+            if (ryDevice) {
+                ryLastResult = ryDevice->SetVertexShader(object->vertexShader);
+                ryLastResult = ryDevice->SetPixelShader(object->pixelShader);
+            }
+        }
+        RyShaderObjectSetMaterialUniforms(object, material);
+    }
+    Tail(m, object);
 }

@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderevents.h"
 #include "ry2api/rycore/rymathsconv.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/shaderbuilder/ShaderMtlDescFilter.h"
 #include "ry2api/shaderbuilder/d3d/ryshadernumerics.h"
 
@@ -22,11 +23,24 @@ enum : DWORD { kCullCW = 2, kCullCCW = 3 };
 
 bool VelocityPass() { return ryCurrentPassKind == RY_PASS_KIND_VELOCITY; }
 
-uint32_t FloatBits(float f)
+uint8_t& SkipObject() { return ryMeshDrawValues.suppress[0]; }
+
+// The fixed-function path's copy of the world, in register rows.
+void RecordWorld(const float* registers, const float* previous)
 {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
+    RyObjectTransforms& t = ryObjectTransforms;
+    std::memcpy(t.world, registers, sizeof t.world);
+    std::memcpy(t.previous, previous ? previous : registers, sizeof t.previous);
+    t.changed = 1;
+}
+
+void RecordRowWorld(const float* rows)
+{
+    float r[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r[i * 4 + j] = rows[j * 4 + i];
+    RecordWorld(r, nullptr);
 }
 
 void SetBlur(float weight)
@@ -36,8 +50,10 @@ void SetBlur(float weight)
     RyShaderSetUniform(0, RY_UNIFORM_BLUR_PARAMS, v);
 }
 
+} // namespace
+
 // The environment rotation of the current material, when it asks for one.
-void EnvironmentRotation()
+void RyDrawEnvironmentRotation()
 {
     const RYMTL* m = ryCurrentMaterial;
     if (!m || !(RyMtlDescEnvFlags(m->desc) & (1u << 2)))
@@ -70,6 +86,8 @@ void EnvironmentRotation()
     RyShaderSetUniform(0, RY_UNIFORM_ENVROTATION, columns);
 }
 
+namespace {
+
 // Steps 1, 2 and 4 of the world command; false when the object is skipped.
 bool World(const float* matrix, float copy[16])
 {
@@ -77,10 +95,10 @@ bool World(const float* matrix, float copy[16])
     copy[11] = 0.0f;
     copy[15] = 1.0f;
     RyObjectConstantState& s = ryObjectConstants;
-    s.skipObject = 0;
+    SkipObject() = 0;
     if (VelocityPass()) {
         if (s.velocityWeight == 0.0f) {
-            s.skipObject = 1;
+            SkipObject() = 1;
             return false;
         }
         SetBlur(1.0f);
@@ -91,8 +109,10 @@ bool World(const float* matrix, float copy[16])
 
 void SendWorld(const float copy[16], int32_t flag)
 {
-    if (!(flag == 1 && ryObjectConstants.previousWorld && !VelocityPass()))
-        RyShaderSetUniform(0, RY_UNIFORM_WORLD, copy);
+    if (flag == 1 && ryObjectConstants.previousWorld && !VelocityPass())
+        return;
+    RyShaderSetUniform(0, RY_UNIFORM_WORLD, copy);
+    RecordRowWorld(copy);
 }
 
 } // namespace
@@ -105,9 +125,9 @@ void RyDrawSetWorldMatrix(const float* matrix, int32_t flag)
     const float v = matrix[15];
     if (!World(matrix, copy))
         return;
-    ryObjectConstants.objectValue = FloatBits(v);
+    ryMeshDrawValues.alpha = v;
     SendWorld(copy, flag);
-    EnvironmentRotation();
+    RyDrawEnvironmentRotation();
     ryObjectConstants.previousWorld = uint8_t(flag != 0);
 }
 
@@ -142,24 +162,25 @@ void RyDrawSetWorldMatrixPair(const float* matrices)
         return;
     RyObjectConstantState& s = ryObjectConstants;
     s.previousWorld = 0;
-    s.skipObject = 0;
+    SkipObject() = 0;
     const float* M = matrices;
     const float* P = matrices + 16;
     if (VelocityPass()) {
         if (P[15] == -1.0f) {
-            s.skipObject = 1;
+            SkipObject() = 1;
             return;
         }
         RyShaderSetUniformArray(RY_UNIFORM_PREVWORLD, 0, 1, P);
         SetBlur(RyWorldPairBlurWeight(M, P));
     }
-    s.objectValue = FloatBits(M[15]);
+    ryMeshDrawValues.alpha = M[15];
     float copy[16];
     std::memcpy(copy, M, sizeof copy);
     copy[15] = 1.0f;
     copy[14] = 0.0f;
     RyShaderSetUniformArray(RY_UNIFORM_WORLD, 0, 1, copy);
-    EnvironmentRotation();
+    RecordWorld(copy, P);
+    RyDrawEnvironmentRotation();
 }
 
 void RyDrawSetWorldMatrixPairReduced(const float* matrices)
@@ -168,11 +189,11 @@ void RyDrawSetWorldMatrixPairReduced(const float* matrices)
         return;
     RyObjectConstantState& s = ryObjectConstants;
     s.previousWorld = 0;
-    s.skipObject = 0;
+    SkipObject() = 0;
     const float* P = matrices + 16;
     if (VelocityPass()) {
         if (P[15] == -1.0f) {
-            s.skipObject = 1;
+            SkipObject() = 1;
             return;
         }
         SetBlur(1.0f);
@@ -183,6 +204,7 @@ void RyDrawSetWorldMatrixPairReduced(const float* matrices)
     copy[14] = 0.0f;
     copy[15] = 1.0f;
     RyShaderSetUniformArray(RY_UNIFORM_WORLD, 0, 1, copy);
+    RecordWorld(copy, P);
 }
 
 void RyDrawSetCullSign(int32_t flag)
@@ -243,6 +265,10 @@ int32_t RyDrawViewLists(const RyViewLists* view)
         return 0;
     RyObjectConstantState& s = ryObjectConstants;
     s.previousWorld = 0;
+    // The view's lists start from the identity world.
+    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    RyShaderSetUniform(0, RY_UNIFORM_WORLD, kIdentity);
+    RecordWorld(kIdentity, nullptr);
     if (view->cameraKind == 4) {
         const float v[4] = {view->cameraA, 1.0f, 1.0f, view->cameraB};
         RyShaderSetUniform(0, RY_UNIFORM_PROJECTION_PARAMS, v);
@@ -254,6 +280,9 @@ int32_t RyDrawViewLists(const RyViewLists* view)
         RySetSamplerState(stage, D3DSAMP_MIPFILTER, 2);
         RySetSamplerState(stage, D3DSAMP_MAXMIPLEVEL, 0);
     }
+    // No stage's texture is known any more: the view's first texture of every
+    // stage reaches the device even when it is the one bound before.
+    std::memset(static_cast<void*>(ryDeviceCache.textures), 0xFF, sizeof ryDeviceCache.textures);
     static RyRenderOpTable reduced = ReducedTable();
     RyRenderOpTable* previous = ryCurrentRenderOps;
     ryCurrentRenderOps = &reduced;

@@ -29,16 +29,22 @@ struct RyObjectConstantState {
     int32_t mirror = 0;
     int32_t lastMirror = -1;                 // the mirror flag last sent
     float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    uint8_t skipObject = 0;                  // the list executor skips the current object
-    uint32_t objectValue = 0;                // the current object value handed to the draw
 };
 extern RyObjectConstantState ryObjectConstants;
+// The skip-object flag is the mesh draw's first suppression byte and the
+// object value its draw alpha (ryMeshDrawValues); the world also goes to the
+// render core's ryObjectTransforms for the fixed-function path.
 
+// Handlers of the main table (the render core's default one): 0x83 and 0xB2
+// (flag 0 and 1), 0x8C, 0xAB.
 // matrix: 16 floats, row-vector layout; elements 11 and 15 carry extra values.
 void RyDrawSetWorldMatrix(const float* matrix, int32_t flag);
 // matrices: the current and the previous world, 32 floats in register layout.
 void RyDrawSetWorldMatrixPair(const float* matrices);
 void RyDrawSetCullSign(int32_t flag);
+// Sends uniform 107 for the current material when its environment-rotation
+// flag is set and its angles differ from the ones sent last.
+void RyDrawEnvironmentRotation();
 // The reduced table's forms: no object value and no environment rotation.
 void RyDrawSetWorldMatrixReduced(const float* matrix, int32_t flag);
 void RyDrawSetWorldMatrixPairReduced(const float* matrices);

@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderevents.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryuniformtable.h"
 
@@ -43,6 +44,7 @@ protected:
     {
         Table();
         ryObjectConstants = RyObjectConstantState{};
+        ryMeshDrawValues = RyMeshDrawValues{};
         ryDevice = &device_;
         ryStateCacheEnabled = 0;
         ryCurrentPassKind = 0;
@@ -55,6 +57,7 @@ protected:
         ryDevice = nullptr;
         ryCurrentMaterial = nullptr;
         ryCurrentPassKind = 0;
+        ryMeshDrawValues = RyMeshDrawValues{};
         std::memset(ryUniformTable, 0, sizeof ryUniformTable);
     }
     size_t Sent(uint32_t id) { return device_.Count("SetVertexShaderConstantF", id); }
@@ -84,9 +87,10 @@ TEST_F(ObjectConstants, RunsOfKeepCommandsSendTheWorldOnce)
     EXPECT_EQ(w[3], 2.0f);
     EXPECT_EQ(w[14], 0.0f);
     EXPECT_EQ(w[15], 1.0f);
-    float v;
-    std::memcpy(&v, &ryObjectConstants.objectValue, sizeof v);
-    EXPECT_EQ(v, 9.0f);
+    EXPECT_EQ(ryMeshDrawValues.alpha, 9.0f); // the draw alpha
+    // The fixed-function path's copy is in register rows as well.
+    EXPECT_EQ(ryObjectTransforms.world[3], 2.0f);
+    EXPECT_EQ(ryObjectTransforms.world[15], 1.0f);
 }
 
 TEST_F(ObjectConstants, VelocityPassSendsPreviousWorldOrSkipsWithoutWeight)
@@ -97,15 +101,15 @@ TEST_F(ObjectConstants, VelocityPassSendsPreviousWorldOrSkipsWithoutWeight)
     EXPECT_EQ(Sent(18), 2u); // the keep flag does not hold in the velocity pass
     EXPECT_EQ(Sent(138), 2u);
     EXPECT_EQ(Last(139)[0], 1.0f / 120.0f);
-    EXPECT_EQ(ryObjectConstants.skipObject, 0);
+    EXPECT_EQ(ryMeshDrawValues.suppress[0], 0);
 
     ryObjectConstants.velocityWeight = 0.0f;
     device_.Clear();
     for (int flag : {0, 1}) {
         RyDrawSetWorldMatrix(world_, flag);
-        EXPECT_EQ(ryObjectConstants.skipObject, 1);
+        EXPECT_EQ(ryMeshDrawValues.suppress[0], 1);
         RyDrawSetWorldMatrixReduced(world_, flag);
-        EXPECT_EQ(ryObjectConstants.skipObject, 1);
+        EXPECT_EQ(ryMeshDrawValues.suppress[0], 1);
     }
     EXPECT_TRUE(device_.calls.empty());
 }
@@ -117,7 +121,7 @@ TEST_F(ObjectConstants, WorldPairSkipsAStalePreviousOnlyInTheVelocityPass)
         pair[i * 5] = pair[16 + i * 5] = 1.0f;
     pair[31] = -1.0f;
     RyDrawSetWorldMatrixPair(pair);
-    EXPECT_EQ(ryObjectConstants.skipObject, 0);
+    EXPECT_EQ(ryMeshDrawValues.suppress[0], 0);
     EXPECT_EQ(Sent(18), 1u);
     // Sent as given: no transposition, element 14 cleared.
     EXPECT_EQ(Last(18)[0], 1.0f);
@@ -125,14 +129,14 @@ TEST_F(ObjectConstants, WorldPairSkipsAStalePreviousOnlyInTheVelocityPass)
     ryCurrentPassKind = RY_PASS_KIND_VELOCITY;
     device_.Clear();
     RyDrawSetWorldMatrixPair(pair);
-    EXPECT_EQ(ryObjectConstants.skipObject, 1);
+    EXPECT_EQ(ryMeshDrawValues.suppress[0], 1);
     EXPECT_TRUE(device_.calls.empty());
     RyDrawSetWorldMatrixPairReduced(pair);
-    EXPECT_EQ(ryObjectConstants.skipObject, 1);
+    EXPECT_EQ(ryMeshDrawValues.suppress[0], 1);
 
     pair[31] = 1.0f;
     RyDrawSetWorldMatrixPair(pair);
-    EXPECT_EQ(ryObjectConstants.skipObject, 0);
+    EXPECT_EQ(ryMeshDrawValues.suppress[0], 0);
     EXPECT_EQ(Sent(138), 1u);
     EXPECT_NEAR(Last(139)[0], 1.0f / 120.0f, 1e-9f); // equal rotations: weight 1
 }
@@ -248,10 +252,29 @@ TEST_F(ObjectConstants, ViewListsRunTheReducedWorldCommands)
     RyRenderOpTable* before = ryCurrentRenderOps;
     EXPECT_EQ(RyDrawViewLists(&v), 1);
     EXPECT_EQ(ryCurrentRenderOps, before);
-    EXPECT_EQ(Sent(18), 1u); // the second keep command sends nothing
+    EXPECT_EQ(Sent(18), 2u); // the view's identity and the first keep command; the second sends nothing
     EXPECT_EQ(Sent(57), 2u); // the tint, once per list set
     EXPECT_EQ(Last(69), (std::vector<float>{3.0f, 1.0f, 1.0f, 5.0f}));
-    EXPECT_EQ(ryObjectConstants.objectValue, 0u); // the reduced command sets no object value
+    EXPECT_EQ(ryMeshDrawValues.alpha, 1.0f); // the reduced command sets no object value
+}
+
+TEST_F(ObjectConstants, ViewListsForgetTheBoundTextures)
+{
+    RyDListCmd list[1] = {};
+    list[0].kind = 4; // end
+    RyViewLists v{};
+    v.lists[1][1] = list;
+    auto* texture = reinterpret_cast<Tevra::IDirect3DBaseTexture9*>(uintptr_t(0x4000));
+    ryStateCacheEnabled = 1;
+    std::memset(static_cast<void*>(ryDeviceCache.textures), 0, sizeof ryDeviceCache.textures);
+    RySetTexture(0, texture);
+    RySetTexture(0, texture); // known: not sent again
+    EXPECT_EQ(device_.Count("SetTexture", 0), 1u);
+    EXPECT_EQ(RyDrawViewLists(&v), 1);
+    RySetTexture(0, texture);
+    EXPECT_EQ(device_.Count("SetTexture", 0), 2u);
+    RySetTexture(0, nullptr);
+    ryStateCacheEnabled = 0;
 }
 
 } // namespace

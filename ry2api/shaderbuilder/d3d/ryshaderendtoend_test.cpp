@@ -129,7 +129,7 @@ protected:
     static void Material(RYMTL& m)
     {
         std::memset(static_cast<void*>(&m), 0, sizeof m);
-        m.stateA = (1u << 28) | (2u << 20); // opaque, no culling
+        m.stateA = (1u << 28) | (2u << 20) | (3u << 22); // opaque, no culling, no depth test
         m.desc.word0 = 2;
         m.desc.diffuseColour = 0xFF3366CCu; // red 0xCC, green 0x66, blue 0x33
     }
@@ -273,6 +273,72 @@ TEST_P(ShaderEndToEnd, ProgramsFromProgramTextShareTheirVertexShaderOnTheDevice)
     pa->vertexShader->Release();
     pa->pixelShader->Release();
     pb->pixelShader->Release();
+    RyShaderProgramsReset();
+}
+
+// An alternate-pass material draws with the fixed program of its class
+// instead of its own shaders.
+TEST_P(ShaderEndToEnd, AlternatePassMaterialsDrawWithTheFixedProgramOfTheirClass)
+{
+    RyShaderProgramsReset();
+    static const char vs[] = "!!ARBvp1.0\nMOV result.position, vertex.attrib[0];\nEND\n";
+    static const char red[] = "!!ARBfp1.0\nMOV result.color, {1, 0, 0, 1};\nEND\n";
+    alignas(4) static char vsCode[sizeof vs], redCode[sizeof red];
+    std::memcpy(vsCode, vs, sizeof vs);
+    std::memcpy(redCode, red, sizeof red);
+    const int32_t program =
+        RyShaderProgramCreate(reinterpret_cast<const uint32_t*>(vsCode), reinterpret_cast<const uint32_t*>(redCode));
+    ASSERT_NE(program, 0);
+    const RyFixedPrograms programsBefore = ryFixedPrograms;
+    ryFixedPrograms.alternate[4][0][0][0] = program; // class 4: neither environment flag
+
+    Tevra::IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                     nullptr),
+              D3D_OK);
+    Keep(target);
+    Tevra::IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    Keep(surface);
+    Tevra::IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
+    Keep(depth);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    RYMTL m;
+    Material(m);
+    ryMaterialDraw.alternatePass = 1;
+    RyDrawMaterial(&m);
+    ryMaterialDraw.alternatePass = 0;
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    Keep(declaration);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    const float quad[6][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]), D3D_OK);
+    Tevra::IDirect3DSurface9* memory = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
+              D3D_OK);
+    Keep(memory);
+    ASSERT_EQ(device_->GetRenderTargetData(surface, memory), D3D_OK);
+    D3DLOCKED_RECT read{};
+    ASSERT_EQ(memory->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + 8 * size_t(read.Pitch) + 4 * 8, 4);
+    memory->UnlockRect();
+    EXPECT_EQ(pixel & 0x00FFFFFFu, 0xFF0000u) << std::hex << pixel;
+
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    ryFixedPrograms = programsBefore;
+    RyShaderProgram* p = RyShaderProgramGet(program);
+    p->vertexShader->Release();
+    p->pixelShader->Release();
     RyShaderProgramsReset();
 }
 
