@@ -199,6 +199,8 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     ryScreenHeight = 50;
     RyTexHardware hardware{};
     hardware.surface = surface; // a target keeps its own surface
+    auto* readBack = reinterpret_cast<Tevra::IDirect3DSurface9*>(uintptr_t(0x80));
+    hardware.readBackSurface = readBack; // each capture is read back into it
     RyTexture texture{};
     texture.width = 100;
     texture.height = 50;
@@ -233,8 +235,13 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
         rySplitCaptureContext = k.context;
         device.copies.clear();
         device.viewports.clear();
+        device.Clear();
         RyDrawFrame();
         ASSERT_EQ(device.copies.size(), k.expected.size());
+        const auto reads = device.Named("GetRenderTargetData");
+        ASSERT_EQ(reads.size(), k.expected.size());
+        EXPECT_EQ(reads[0].args[0].u, uint64_t(reinterpret_cast<uintptr_t>(surface)));
+        EXPECT_EQ(reads[0].args[1].u, uint64_t(reinterpret_cast<uintptr_t>(readBack)));
         for (size_t i = 0; i < k.expected.size(); ++i) {
             const RECT& e = k.expected[i];
             const CopyDevice::Copy& copy = device.copies[i];
