@@ -23,7 +23,7 @@ RyGlobalReverb ReadLine(std::string text)
     EXPECT_NE(RyParNextWord(p), 0); // the keyword itself
     EXPECT_EQ(RyReverbParse(&r, p), 0);
     r.present = 1;
-    RyParClose(p);
+    RyParCloseFile(p);
     return r;
 }
 

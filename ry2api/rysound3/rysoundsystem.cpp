@@ -644,6 +644,9 @@ void RySoundDestroy(RySoundSystem* system)
         v.buffer3D = nullptr;
     }
     RySfxReleaseAll(&t);
+    std::free(t.bank);
+    t.bank = nullptr;
+    t.bankCount = 0;
     if (rySoundListener) rySoundListener->Release();
     rySoundListener = nullptr;
     if (system->primary) system->primary->Release();
