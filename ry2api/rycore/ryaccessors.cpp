@@ -226,3 +226,72 @@ void RyModeRecordSet(RyModeRecord* record, const intptr_t words[6])
     std::memcpy(record->words, words, sizeof record->words);
     record->set = 1;
 }
+
+RyEngineWords RyWords = {};
+
+void RySetFlagWord(uint8_t value) { RyWords.flagWord = value; }
+void RySetShortWord(int16_t value) { RyWords.shortWord = value; }
+void RySetWord(int32_t value) { RyWords.word = value; }
+void RySetWordB(int32_t value) { RyWords.worldValue = value; }
+void RySetWordC(int32_t value) { RyWords.wordC = value; }
+void RySetFloatA(float value) { RyWords.floatA = value; }
+float RyGetFloatA() { return RyWords.floatA; }
+
+int32_t RySetLoadingWord(int32_t value)
+{
+    RyWords.loading = value;
+    return value;
+}
+
+void RySaveByte() { RyWords.savedByteBackup = RyWords.savedByte; }
+void RyRestoreByte() { RyWords.savedByte = RyWords.savedByteBackup; }
+
+int32_t RySwapWordA(int32_t value)
+{
+    const int32_t previous = RyWords.swapA;
+    RyWords.swapA = value;
+    return previous;
+}
+
+int32_t RySwapWordB(int32_t value)
+{
+    const int32_t previous = RyWords.swapB;
+    RyWords.swapB = value;
+    return previous;
+}
+
+void RySetFrameFlag() { RyWords.frameFlag = 1; }
+void RySetFrameWord(int32_t value) { RyWords.frameWord = value; }
+void RySetFrameByte(uint8_t value) { RyWords.frameByte = value; }
+uint8_t RyGetFrameByte() { return RyWords.frameReadByte; }
+
+void RyRenderSetListWord(int32_t value)
+{
+    RyWords.renderListWord = value;
+    RyWords.renderListByte = 0;
+}
+
+int RyRenderMarkDirty()
+{
+    std::memset(RyWords.renderDirty, 0xFF, sizeof RyWords.renderDirty);
+    return 1;
+}
+
+void RyAnimSetCallback(void (*callback)()) { RyWords.animCallback = callback; }
+
+void RyAnimSetSampleParams(int32_t a, int32_t b, int32_t c)
+{
+    RyWords.animSampleParams[0] = a;
+    RyWords.animSampleParams[1] = b;
+    RyWords.animSampleParams[2] = c;
+}
+
+uint8_t RyAnimSetFlagByte(uint8_t value)
+{
+    const uint8_t previous = RyWords.animFlagByte;
+    RyWords.animFlagByte = value;
+    return previous;
+}
+
+void RyAnimSetWord(int32_t value) { RyWords.animWord = value; }
+void RyQFntSetWord(int32_t value) { RyWords.qfntWord = value; }

@@ -82,3 +82,56 @@ struct RyModeRecord {
 };
 void RyModeRecordReset(RyModeRecord* record);
 void RyModeRecordSet(RyModeRecord* record, const intptr_t words[6]);
+
+// The engine words game code sets through the accessors below; the render,
+// animation and frame code read them here.
+struct RyEngineWords {
+    uint32_t flagWord;
+    int16_t shortWord;
+    int32_t word;
+    int32_t worldValue; // the per-frame world value
+    int32_t wordC;
+    float floatA;
+    int32_t loading;
+    uint8_t savedByte, savedByteBackup;
+    int32_t swapA, swapB;
+    uint32_t frameFlag;
+    int32_t frameWord;
+    uint8_t frameByte;
+    uint8_t frameReadByte; // the byte the framework frame reads
+    int32_t renderListWord;
+    uint8_t renderListByte;
+    uint8_t renderDirty[4];
+    void (*animCallback)();
+    int32_t animSampleParams[3];
+    uint8_t animFlagByte;
+    int32_t animWord;
+    int32_t qfntWord;
+};
+extern RyEngineWords RyWords;
+
+void RySetFlagWord(uint8_t value);
+void RySetShortWord(int16_t value);
+void RySetWord(int32_t value);
+void RySetWordB(int32_t value);
+void RySetWordC(int32_t value);
+void RySetFloatA(float value);
+float RyGetFloatA();
+int32_t RySetLoadingWord(int32_t value);
+void RySaveByte();
+void RyRestoreByte();
+int32_t RySwapWordA(int32_t value);
+int32_t RySwapWordB(int32_t value);
+void RySetFrameFlag();
+void RySetFrameWord(int32_t value);
+void RySetFrameByte(uint8_t value);
+uint8_t RyGetFrameByte();
+// Stores the word and clears the byte beside it.
+void RyRenderSetListWord(int32_t value);
+// Sets the render byte and three bytes beside it to 0xFF; 1.
+int RyRenderMarkDirty();
+void RyAnimSetCallback(void (*callback)());
+void RyAnimSetSampleParams(int32_t a, int32_t b, int32_t c);
+uint8_t RyAnimSetFlagByte(uint8_t value);
+void RyAnimSetWord(int32_t value);
+void RyQFntSetWord(int32_t value);

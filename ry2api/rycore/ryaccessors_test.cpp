@@ -198,3 +198,32 @@ TEST(Accessors, RowsFillsFlagsAndModeRecords)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Accessors, EngineWordsSwapsAndBackups)
+{
+    const RyEngineWords saved = RyWords;
+    EXPECT_EQ(RySwapWordA(5), saved.swapA);
+    EXPECT_EQ(RySwapWordA(6), 5);
+    EXPECT_EQ(RySwapWordB(-1), saved.swapB);
+    EXPECT_EQ(RyAnimSetFlagByte(9), saved.animFlagByte);
+    EXPECT_EQ(RyAnimSetFlagByte(0), 9);
+    EXPECT_EQ(RySetLoadingWord(3), 3);
+    RyWords.savedByte = 7;
+    RySaveByte();
+    RyWords.savedByte = 1;
+    RyRestoreByte();
+    EXPECT_EQ(RyWords.savedByte, 7);
+    RyWords.renderListByte = 4;
+    RyRenderSetListWord(11);
+    EXPECT_EQ(RyWords.renderListWord, 11);
+    EXPECT_EQ(RyWords.renderListByte, 0);
+    EXPECT_EQ(RyRenderMarkDirty(), 1);
+    EXPECT_EQ(RyWords.renderDirty[3], 0xFF);
+    RySetFloatA(2.5f);
+    EXPECT_EQ(RyGetFloatA(), 2.5f);
+    RyWords = saved;
+}
+
+} // namespace
