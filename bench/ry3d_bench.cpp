@@ -775,6 +775,218 @@ BENCHMARK(BM_RyAnimSampleVector64Joints)->Arg(1)->Arg(0);
 
 } // namespace
 
+// Object submission: a four-item special into its materials' lists beside a
+// copy of the command bytes it appends; portal walks over 200 zones; joint
+// matrices of a 64-joint model beside 64 plain matrix products.
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/ryrndrscene_gen.h"
+#include "ry2api/rycore/d3dxmatrix.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/ry3d/ryframestate.h"
+
+namespace {
+
+struct SubmitBench {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(8 << 20);
+    uint8_t* cursor = nullptr;
+    std::vector<RYMTL> pool = std::vector<RYMTL>(16);
+    RYMTL* materials[4] = {};
+    RyDListCmd items[8] = {};
+    uint8_t geometry[4][16] = {};
+    uint32_t mi[4] = {0, 1, 2, 3}, ii[4] = {1, 3, 5, 7};
+    RySceneLevel level = {4, 0, mi, ii};
+    uint8_t flags[1] = {RY_INST_PRESENT};
+    float thresholds[2] = {0, 0};
+    RySceneGeometry block = {};
+    RySpecial special = {};
+
+    SubmitBench()
+    {
+        RyMtlPoolSet(pool.data(), int32_t(pool.size()));
+        RyDListGlobalInit(64);
+        Reset();
+        for (int i = 0; i < 4; ++i) {
+            materials[i] = RyMtlCreate(1, 0, 1, uint16_t(i));
+            RyMtlUpdate(materials[i]);
+        }
+        RyDListProcessQueues();
+        for (int i = 0; i < 4; ++i) {
+            items[2 * i] = {RY_DL_MATRIX, 3, 0, 0, 0};
+            items[2 * i + 1] = {179, 3, 0, 0, RyDListOperand(geometry[i])};
+        }
+        block.items = items;
+        block.itemCount = 8;
+        block.levels = &level;
+        block.levelCount = 1;
+        block.instanceFlags = flags;
+        block.instanceCount = 1;
+        block.materials = materials;
+        block.materialCount = 4;
+        std::memcpy(&special.matrix, RyMtxIdentity, sizeof special.matrix);
+        special.levelPtr = &level;
+        special.levelDistances.data = thresholds;
+        special.levelDistances.count = 1;
+        special.levelDistances.capacity = 2;
+        ryRndrSubmit.clipOverride = 1;
+        RyEngineSettings.shadowsEnabled = 0;
+    }
+    ~SubmitBench()
+    {
+        ryRndrSubmit = RyRndrSubmitState{};
+        RyFrameMemorySet(nullptr, nullptr);
+        RyMtlPoolSet(nullptr, 0);
+    }
+    void Reset()
+    {
+        cursor = memory.data();
+        RyFrameMemorySet(&cursor, memory.data() + memory.size());
+        for (RYMTL* m : materials)
+            if (m && m->dlistRecord) m->dlistRecord->dyn_list.Reset();
+    }
+};
+
+void BM_RySpecialSubmit(benchmark::State& state)
+{
+    SubmitBench b;
+    int64_t n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RySpecialSubmitIn(&b.block, &b.special, nullptr, nullptr, nullptr, nullptr, nullptr));
+        if (++n % 4096 == 0) b.Reset();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RySpecialSubmit);
+
+// Per special: four matrix commands, four items and four 128-byte matrix records.
+void BM_memcpy_submit_bytes(benchmark::State& state)
+{
+    const size_t bytes = 4 * (2 * sizeof(RyDListCmd) + 128);
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_memcpy_submit_bytes);
+
+// 200 zones in a row along +z, each joined to the next by a portal in view.
+void BM_RyPortalWalk200(benchmark::State& state)
+{
+    constexpr int kZones = 200;
+    std::vector<float> planes(kZones * 24);
+    std::vector<int16_t> portalLists(kZones * 2), instances(kZones);
+    std::vector<float> quads((kZones - 1) * 12);
+    std::vector<RySceneZone> zones(kZones);
+    std::vector<RyScenePortal> portals(kZones - 1);
+    std::vector<uint8_t> flags(kZones, RY_INST_PRESENT);
+    std::vector<float> boxes(kZones * 8);
+    for (int z = 0; z < kZones; ++z) {
+        const float lo = float(z) * 10.0f - 5.0f, hi = lo + 10.0f;
+        const float p[24] = {1, 0, 0, 50, -1, 0, 0, 50, 0, 1, 0, 50, 0, -1, 0, 50, 0, 0, 1, -lo, 0, 0, -1, hi};
+        std::memcpy(&planes[size_t(z) * 24], p, sizeof p);
+        instances[size_t(z)] = int16_t(z);
+        const float box[8] = {0, 0, float(z) * 10.0f, 0, 1, 1, 1, 0};
+        std::memcpy(&boxes[size_t(z) * 8], box, sizeof box);
+        RySceneZone& zone = zones[size_t(z)];
+        zone.planes = reinterpret_cast<const float(*)[4]>(&planes[size_t(z) * 24]);
+        zone.planeCount = 6;
+        zone.instances = &instances[size_t(z)];
+        zone.instanceCount = 1;
+        int k = 0;
+        if (z > 0) portalLists[size_t(z) * 2 + k++] = int16_t(z - 1);
+        if (z + 1 < kZones) portalLists[size_t(z) * 2 + k++] = int16_t(z);
+        zone.portals = &portalLists[size_t(z) * 2];
+        zone.portalCount = uint8_t(k);
+    }
+    for (int i = 0; i + 1 < kZones; ++i) {
+        const float zc = float(i) * 10.0f + 5.0f;
+        const float q[12] = {-4, -4, zc, 4, -4, zc, 4, 4, zc, -4, 4, zc};
+        std::memcpy(&quads[size_t(i) * 12], q, sizeof q);
+        RyScenePortal& p = portals[size_t(i)];
+        p.vertices = reinterpret_cast<const float(*)[3]>(&quads[size_t(i) * 12]);
+        p.vertexCount = 4;
+        p.plane[2] = 1.0f, p.plane[3] = -zc;
+        p.firstZone = int16_t(i), p.secondZone = int16_t(i + 1);
+        p.flags = 1;
+    }
+    RySceneGeometry geometry = {};
+    geometry.instanceFlags = flags.data();
+    geometry.instanceCount = kZones;
+    geometry.boxes = reinterpret_cast<const float(*)[8]>(boxes.data());
+    RySceneRecord record;
+    RySceneRecordInit(&record);
+    record.geometry = &geometry;
+    record.portals = portals.data();
+    record.portalCount = int32_t(portals.size());
+    record.zones = zones.data();
+    record.zoneCount = kZones;
+    record.visWord = 1;
+    record.maxDepth = 100;
+    RYCAMERA& c = ryFrameState.currentCamera;
+    std::memset(&c, 0, sizeof c);
+    std::memcpy(c.world, RyMtxIdentity, sizeof c.world);
+    c.fov = 1.5707964f;
+    c.aspect = 1.0f;
+    c.nearDist = 0.1f;
+    c.farDist = 5000.0f;
+    RyCameraUpdate(&c, 0);
+    for (auto _ : state) {
+        RyPortalRegionPoolReset();
+        benchmark::DoNotOptimize(RySceneVisibilityUpdate(&record));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RyPortalWalk200);
+
+struct JointBench {
+    static constexpr int kJoints = 64;
+    std::vector<float> local = std::vector<float>(kJoints * 16);
+    RyModelJoint joints[kJoints] = {};
+    RyModelBlock block = {};
+    RyModel model = {};
+    float out[kJoints][16];
+    JointBench()
+    {
+        for (int j = 0; j < kJoints; ++j) {
+            std::memcpy(&local[size_t(j) * 16], RyMtxIdentity, 64);
+            local[size_t(j) * 16 + 13] = 0.5f;
+            joints[j].parent = j == 0 ? RY_JOINT_ROOT : uint8_t(j - 1);
+        }
+        block.local = reinterpret_cast<const float(*)[16]>(local.data());
+        model.block = &block;
+        model.jointCount = kJoints;
+        model.joints = joints;
+    }
+};
+
+void BM_RyModelComputeJoints64(benchmark::State& state)
+{
+    JointBench b;
+    for (auto _ : state) {
+        RyModelComputeJoints(&b.model, 0, nullptr, b.out);
+        benchmark::DoNotOptimize(b.out);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RyModelComputeJoints64);
+
+void BM_D3DXMatrixMultiply64(benchmark::State& state)
+{
+    JointBench b;
+    for (auto _ : state) {
+        for (int j = 1; j < JointBench::kJoints; ++j) D3DXMatrixMultiply(b.out[j], &b.local[size_t(j) * 16], b.out[j - 1]);
+        D3DXMatrixMultiply(b.out[0], &b.local[0], RyMtxIdentity);
+        benchmark::DoNotOptimize(b.out);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_D3DXMatrixMultiply64);
+
+} // namespace
+
 #include "ry2api/ry3d/ryoccluder.h"
 
 namespace {
