@@ -102,7 +102,8 @@ BENCHMARK(BM_ShaderKeyPerFetch);
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
-#include "ry2api/ry3d/rymtlstates.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryrenderevents.h"
 #include "ry2api/ry3d/ryshadersystem.h"
 #include "ry2api/shaderbuilder/d3d/rymaterialdraw_pc.h"
 #include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
@@ -320,17 +321,33 @@ void DisplayListFrame(benchmark::State& state, uint8_t caches)
         o.pixelShader = reinterpret_cast<Tevra::IDirect3DPixelShader9*>(uintptr_t(0x1000 * id + 8));
     }
     const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    // One display list: each material, then its ten objects' world commands
+    // (a full one, then nine that keep it), run by the render core's table.
+    std::vector<RyDListCmd> list;
+    const auto command = [&list](uint8_t opcode, const void* operand) {
+        RyDListCmd c{};
+        c.opcode = opcode;
+        c.kind = 3;
+        c.operand = uint64_t(reinterpret_cast<uintptr_t>(operand));
+        list.push_back(c);
+    };
+    for (const RYMTL& m : materials) {
+        command(0x80, &m);
+        for (int k = 0; k < 10; ++k)
+            command(k > 0 ? 0xB2 : 0x83, world);
+    }
+    RyDListCmd end{};
+    end.opcode = 0x84;
+    end.kind = 4;
+    list.push_back(end);
     ryStateCacheEnabled = caches;
     RyStateCacheReset();
     size_t calls = 0;
     for (auto _ : state) {
         device.Clear();
-        for (const RYMTL& m : materials) {
-            RyMtlApplyDepthAlphaCull(&m);
-            RyDrawMaterial(&m);
-            for (int k = 0; k < 10; ++k)
-                RyDrawSetWorldMatrix(world, k > 0);
-        }
+        RyRenderEventPush(RY_RENDER_EVENT_LAYER);
+        RyRenderDispatchList(list.data());
+        RyRenderEventPop();
         calls = device.calls.size();
     }
     state.counters["device_calls_per_frame"] = double(calls);
