@@ -5,20 +5,9 @@
 
 #include "ry2api/ry3d/PC/rydeferredprogramcode.h"
 
-#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
-#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/RyProgramDraw_test.h"
 
-#include "Tevra/Source/Direct3D/TvrDirect3D9.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
-#include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "host/cg/ArbProgramLoader_test.h"
-#include "platform/media/display/CDMModuleCG.h"
-#include "platform/media/display/DisplayManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +23,7 @@ namespace {
 
 using Vec3 = std::array<float, 3>;
 using Vec4 = std::array<float, 4>;
-using Bytes = std::array<uint8_t, 4>;   // r, g, b, a
+using Bytes = ry::test::ProgramDrawTest::Bytes;
 
 std::string Text(const uint32_t* code)
 {
@@ -154,158 +143,35 @@ Vec4 LightModel(int set, const Scene& s, const Vec3& L, float a, float shadow, b
     return out;
 }
 
-class DeferredPrograms : public ::testing::Test {
+class DeferredPrograms : public ry::test::ProgramDrawTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(store_.Opened());
-        ry::test::ResetEmulationForTesting();
-        Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
-        if (!CDisplayManager::GetCurrentModule())
-            CDisplayManager::AddModule(2, new CDMModuleCG());
-        ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(16, 16, &d3d_, &device_));
-        RyGLContextAcquire();
-        const D3DVERTEXELEMENT9 elements[] = {
-            {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
-            {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-            {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
-        };
-        ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration_), D3D_OK);
-        Keep(declaration_);
-        // A render-target texture draws with a depth surface of its own size.
-        ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth_, nullptr), D3D_OK);
-        Keep(depth_);
-    }
-    void TearDown() override
-    {
-        if (device_) {
-            device_->SetVertexShader(nullptr);
-            device_->SetPixelShader(nullptr);
-            for (DWORD s = 0; s < 8; ++s)
-                device_->SetTexture(s, nullptr);
-        }
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-            (*it)->Release();
-        RyGLContextRelease();
-        if (device_)
-            device_->Release();
-        if (d3d_)
-            d3d_->Release();
-        ry::test::ResetEmulationForTesting();
-        ry::test::DestroyDeviceTestWindow();
-    }
-    template <typename T> T* Keep(T* object)
-    {
-        if (object)
-            objects_.push_back(object);
-        return object;
-    }
-    Tevra::IDirect3DTexture9* Texture(const Bytes& b)
-    {
-        Tevra::IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
-        if (!t)
-            return nullptr;
-        Keep(t);
-        D3DLOCKED_RECT r{};
-        EXPECT_EQ(t->LockRect(0, &r, nullptr, 0), D3D_OK);
-        const uint32_t v = uint32_t(b[3]) << 24 | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                std::memcpy(static_cast<uint8_t*>(r.pBits) + size_t(y) * size_t(r.Pitch) + 4 * size_t(x), &v, 4);
-        t->UnlockRect(0);
-        return t;
-    }
-    // Draws one program over the whole 16 x 16 target and returns pixel (6, 9).
+    // Draws one program over the target and returns pixel (6, 9).
     Vec4 Draw(const RyDeferredProgramCode& code, const Scene& s)
     {
-        Tevra::IDirect3DTexture9* target = nullptr;
-        EXPECT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                         nullptr),
-                  D3D_OK);
-        if (!Keep(target))
-            return {};
-        Tevra::IDirect3DSurface9* surface = nullptr;
-        target->GetSurfaceLevel(0, &surface);
-        Keep(surface);
-        EXPECT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
-        EXPECT_EQ(device_->SetDepthStencilSurface(depth_), D3D_OK);
-        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
-        device_->SetRenderState(D3DRS_CULLMODE, 1);
-        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0, 0);
-
-        Tevra::IDirect3DVertexShader9* vs = nullptr;
-        Tevra::IDirect3DPixelShader9* ps = nullptr;
-        EXPECT_EQ(device_->CreateVertexShader(code.vertexCode, &vs), D3D_OK);
-        EXPECT_EQ(device_->CreatePixelShader(code.pixelCode, &ps), D3D_OK);
-        if (!Keep(vs) || !Keep(ps))
-            return {};
-        device_->SetVertexShader(vs);
-        device_->SetPixelShader(ps);
-
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        device_->SetVertexShaderConstantF(0, identity, 4);
-        device_->SetVertexShaderConstantF(39, identity, 4);
-        const float projection[4] = {s.zNear, 10, 10 - s.zNear, s.depthScale};
-        device_->SetVertexShaderConstantF(10, projection, 1);
-        const float screen[4] = {16, 16, 1.0f / 16, 1.0f / 16};
-        device_->SetVertexShaderConstantF(17, screen, 1);
-        device_->SetVertexShaderConstantF(54, s.viewXY.data(), 1);
-        const float viewport[4] = {0, 0, 1, 1};
-        device_->SetVertexShaderConstantF(57, viewport, 1);
-        device_->SetPixelShaderConstantF(180, s.posDirRadius.data(), 1);
-        device_->SetPixelShaderConstantF(181, s.colour.data(), 1);
-        device_->SetPixelShaderConstantF(182, s.params1.data(), 1);
-        const float lightCommon[4] = {20, 0, 0, 0};
-        device_->SetPixelShaderConstantF(187, lightCommon, 1);
-        for (const auto& [reg, value] : s.pixelRegisters)
-            device_->SetPixelShaderConstantF(UINT(reg), value.data(), 1);
-
+        Inputs in;
+        const std::array<float, 4> rows[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        for (int r = 0; r < 4; ++r) {
+            in.vertexRegisters.push_back({r, rows[r]});        // viewProj
+            in.vertexRegisters.push_back({39 + r, rows[r]});   // world
+        }
+        in.vertexRegisters.push_back({10, {s.zNear, 10, 10 - s.zNear, s.depthScale}});
+        in.vertexRegisters.push_back({17, {16, 16, 1.0f / 16, 1.0f / 16}});
+        in.vertexRegisters.push_back({54, s.viewXY});
+        in.vertexRegisters.push_back({57, {0, 0, 1, 1}});
+        in.pixelRegisters = {{180, s.posDirRadius}, {181, s.colour}, {182, s.params1}, {187, {20, 0, 0, 0}}};
+        in.pixelRegisters.insert(in.pixelRegisters.end(), s.pixelRegisters.begin(), s.pixelRegisters.end());
         const std::pair<DWORD, const Bytes*> textures[] = {{0, &s.depth},     {1, &s.material}, {2, &s.normal},
                                                            {4, &s.shadowMap}, {5, &s.luminance}, {6, &s.albedo}};
-        for (const auto& [stage, bytes] : textures) {
-            device_->SetTexture(stage, Texture(*bytes));
-            device_->SetSamplerState(stage, D3DSAMP_MIPFILTER, 0);
-            device_->SetSamplerState(stage, D3DSAMP_MINFILTER, 1);
-            device_->SetSamplerState(stage, D3DSAMP_MAGFILTER, 1);
-        }
-
-        struct Vertex {
-            float position[4];
-            float uv[2];
-        };
-        auto v = [](float x, float y) { return Vertex{{x, y, 0.5f, 1}, {(x + 1) / 2, (1 - y) / 2}}; };
-        const Vertex quad[6] = {v(-1, -1), v(1, -1), v(1, 1), v(-1, -1), v(1, 1), v(-1, 1)};
-        device_->SetVertexDeclaration(declaration_);
-        EXPECT_EQ(device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]), D3D_OK);
-
-        Tevra::IDirect3DSurface9* memory = nullptr;
-        EXPECT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
-                  D3D_OK);
-        if (!Keep(memory))
-            return {};
-        EXPECT_EQ(device_->GetRenderTargetData(surface, memory), D3D_OK);
-        D3DLOCKED_RECT read{};
-        EXPECT_EQ(memory->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + size_t(9) * size_t(read.Pitch) + 4 * 6, 4);
-        memory->UnlockRect();
-        return {Unit(uint8_t(pixel >> 16)), Unit(uint8_t(pixel >> 8)), Unit(uint8_t(pixel)), Unit(uint8_t(pixel >> 24))};
+        for (const auto& [stage, bytes] : textures)
+            in.textures.push_back({stage, {*bytes}});
+        const Pixel p = At(ProgramDrawTest::Draw(code.vertexCode, code.pixelCode, in), 6, 9);
+        return {p[0], p[1], p[2], p[3]};
     }
     static void ExpectNear(const Vec4& got, const Vec4& want, const std::string& what)
     {
         for (size_t c = 0; c < 4; ++c)
             EXPECT_NEAR(got[c], Saturate(want[c]), 2.5f / 255) << what << " channel " << c;
     }
-
-    d3dtest::SettingsStore store_;
-    Tevra::IDirect3D9* d3d_ = nullptr;
-    Tevra::IDirect3DDevice9* device_ = nullptr;
-    Tevra::IDirect3DVertexDeclaration9* declaration_ = nullptr;
-    Tevra::IDirect3DSurface9* depth_ = nullptr;
-    std::vector<Pellum::IUnknown*> objects_;
 };
 
 // A directional light on a known normal: N . L = 0.8, specular towards the
