@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -354,6 +356,64 @@ TEST_F(SoundSystemTest, TheLoaderLoadsWantedSamplesAndUnloadsUnwantedOnes)
     ASSERT_TRUE(WaitFor([&] { return rySoundVoices.bank[1].loaded == 0; }));
     EXPECT_EQ(rySoundVoices.bank[1].source, nullptr);
     EXPECT_EQ(rySoundVoices.bank[0].loaded, 1); // stream tracks stay
+}
+
+} // namespace
+
+namespace {
+
+// The whole road to the speakers: SDL2's disk driver writes what the mixer
+// sends it.
+class DiskOutputTest : public SoundSystemTest {
+protected:
+    void SetUp() override
+    {
+        file_ = ::testing::TempDir() + "rysound_output.raw";
+        std::remove(file_.c_str());
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        SoundSystemTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SoundSystemTest::TearDown();
+        host::sound::SetManualOutput(true);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::remove(file_.c_str());
+    }
+    std::string file_;
+};
+
+TEST_F(DiskOutputTest, ASampleAndAStreamedTrackReachTheOutputAndShutdownEndsTheThreads)
+{
+    ASSERT_TRUE(RySoundLoadSample(&rySoundSystem, &RySoundNames.records[1], 1) == 1);
+    host::sound::SetManualOutput(false);
+    ASSERT_GE(RySoundPlayAt(nullptr, 1, 16383, 0, 0), 0);
+    const RyStereoRequest track = {0, 0, 0.0f, 16383, 1};
+    RySoundPlayStereo(&track);
+    ASSERT_TRUE(WaitFor([&] { return RyStreamStatus(0) == 1; }));
+    // Let both sound for a while, the refill timer ticking on the event loop.
+    WaitFor([] { return false; });
+    RySoundShutdown();
+    EXPECT_EQ(ryStreams[0], nullptr);
+    EXPECT_EQ(ryStreams[1], nullptr);
+    EXPECT_EQ(rySoundInitialised, 0);
+    host::sound::CloseOutput();
+
+    FILE* f = std::fopen(file_.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> pcm(44100 * 2 * 6);
+    const size_t got = std::fread(pcm.data(), 2, pcm.size(), f);
+    std::fclose(f);
+    ASSERT_GT(got, 44100u);
+    // Non-silent PCM, and still sounding late on: the track kept being refilled.
+    size_t loud = 0;
+    for (size_t i = 0; i < got; ++i) loud += std::abs(pcm[i]) > 2000;
+    EXPECT_GT(loud, 44100u / 4);
+    size_t lateLoud = 0;
+    for (size_t i = got / 2; i < got; ++i) lateLoud += std::abs(pcm[i]) > 2000;
+    EXPECT_GT(lateLoud, 0u);
 }
 
 } // namespace
