@@ -312,8 +312,12 @@ void RyPadSetEscapeReserved(uint8_t reserved);
 
 // The context and its devices.
 void RyPadContextInit(RyPadInputContext* context);
-// The input start-up on a context: DirectInput, the mouse, the enumeration;
-// the context becomes the engine's.
+// The game's pad-defaults hook: called by the input start-up with the context
+// once its control table and stored mappings are in place (null: none).
+extern void (*RyPadDefaultsHook)(RyPadInputContext* context);
+// The input start-up on a context: the stored mappings, the defaults hook,
+// the input names, DirectInput, the mouse, the enumeration; the context
+// becomes the engine's.
 void RyPadInputStart(RyPadInputContext* context, HWND window, HINSTANCE instance);
 // Releases the context's devices and the DirectInput object.
 void RyPadInputStop(RyPadInputContext* context);

@@ -22,7 +22,11 @@ protected:
         RyPadPortCount = 2;
         RyPadWindowActive = 1;
         RySystem.frameTime = 1.0f / 60.0f;
+        hooked = nullptr;
+        RyPadDefaultsHook = [](RyPadInputContext* c) { hooked = c; };
         RyPadInputStart(context.get(), window_, nullptr);
+        RyPadDefaultsHook = nullptr;
+        ASSERT_EQ(hooked, context.get());
         ASSERT_EQ(RyPadContext, context.get());
         ASSERT_NE(context->keyboard, nullptr);
     }
@@ -39,6 +43,7 @@ protected:
         RyPadUpdateFrame();
     }
     std::unique_ptr<RyPadInputContext> context = std::make_unique<RyPadInputContext>();
+    static inline RyPadInputContext* hooked = nullptr;
 };
 
 TEST_F(PadKeyboard, SinglePortFollowsTheKeyboardSlotInUse)

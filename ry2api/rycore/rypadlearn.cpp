@@ -345,10 +345,14 @@ int RyPadFindJoinDevice(int32_t p, uint8_t anyKey, int32_t* out, uint32_t exclud
     return 0;
 }
 
+void (*RyPadDefaultsHook)(RyPadInputContext* context) = nullptr;
+
 void RyPadInputStart(RyPadInputContext* c, HWND window, HINSTANCE instance)
 {
     RyPadContextInit(c);
     RyPadMappingsLoadProfile(c);
+    if (RyPadDefaultsHook)
+        RyPadDefaultsHook(c);
     RyInputNamesBuild();
     c->window = window;
     void* out = nullptr;
