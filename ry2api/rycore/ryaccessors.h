@@ -3,6 +3,8 @@
 // Small engine accessors and utilities that game code calls instead of
 // touching engine globals.
 
+#include "ry2api/ry3d/ryrenderstate.h"
+
 #include <cstdint>
 
 void RyLevelEffectSetA(float strength);
@@ -135,3 +137,10 @@ void RyAnimSetSampleParams(int32_t a, int32_t b, int32_t c);
 uint8_t RyAnimSetFlagByte(uint8_t value);
 void RyAnimSetWord(int32_t value);
 void RyQFntSetWord(int32_t value);
+
+// The render core's option and mode bytes under the names game code uses:
+// A sets the option byte, B the byte RyRenderGetOptionByte returns; the mode
+// mask makes RyRenderGetModeByte return 0.
+inline void RyRenderSetOptionByteA(uint8_t value) { RyRenderSetOptionByte(value); }
+inline void RyRenderSetOptionByteB(uint8_t value) { RyRenderSetOptionSource(value); }
+inline void RyRenderSetModeMask(uint8_t value) { RyRenderSetModeOff(value); }
