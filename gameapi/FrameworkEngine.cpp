@@ -1,6 +1,7 @@
 #include "gameapi/FrameworkEngine.h"
 
 #include "gameapi/FrameworkSystemMenus.h"
+#include "gameapi/FrameworkWorldDraw.h"
 #include "gameapi/HalfLifeFactors.h"
 #include "gameapi/LevelContainerItem.h"
 #include "Pellum/CHSyncObject.h"
@@ -270,8 +271,7 @@ void CaptureFrame(uint32_t target, bool secondary)
 
 void DrawScreenGrab(FrameworkScreenGrabThing* grab)
 {
-    (void)grab;
-    PENDING("FrameworkScreenGrab_Draw");
+    FrameworkScreenGrab_Draw(grab);
 }
 
 void SaveCoreStart(void* saveArea, int32_t first, int32_t second)

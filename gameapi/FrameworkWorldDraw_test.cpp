@@ -1,0 +1,171 @@
+#include "gameapi/FrameworkWorldDraw.h"
+
+#include "gameapi/FrameworkImpose.h"
+#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace ry::test;
+
+namespace {
+
+class WorldDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyPrimInitFormats();
+        arenaCursor_ = arenaBytes_.data();
+        arena_ = RyMemArena{&arenaCursor_, arenaBytes_.data() + arenaBytes_.size()};
+        ryFrameMeshArena = &arena_;
+        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
+        std::free(ryDynamicVertexBuffer.base);
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
+        ryDynamicVertexBuffer.capacity = 1 << 16;
+        for (auto& c : g_PrimContext) c = RyPrimContext{};
+        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+        material_ = RYMTL{};
+        material_.kind = 168;
+        ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &material_;
+        g_guiWeld = GUIWeldTable{};
+        g_frameworkMenuState = -1;
+    }
+    void TearDown() override
+    {
+        ryFrameMeshArena = nullptr;
+        std::free(ryDynamicVertexBuffer.base);
+        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+        ryPrimDefaultMaterial2D = ryPrimDefaultMaterial3D = nullptr;
+        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+        g_guiWeld = GUIWeldTable{};
+    }
+    static std::vector<std::array<float, 3>> Positions()
+    {
+        const PrimVertexFormat& f = g_PrimVertexFormats[37];
+        std::vector<std::array<float, 3>> out;
+        for (uint32_t at = 0; at + f.stride <= ryDynamicVertexBuffer.used; at += f.stride) {
+            std::array<float, 3> p;
+            std::memcpy(p.data(), ryDynamicVertexBuffer.base + at + f.position, sizeof(float) * 3);
+            out.push_back(p);
+        }
+        return out;
+    }
+    void Panel(const float* matrix)
+    {
+        RYMTL* materials[1] = {&material_};
+        const GUIPanelTextureSet set = {1, materials, 1};
+        const float uv[4] = {0, 0, 1, 1};
+        const uint32_t colours[4] = {0xFF808080u, 0xFF808080u, 0xFF808080u, 0xFF808080u};
+        GUIPanel_DrawQuad(&set, matrix, uv, colours, 0, 0, 0, nullptr);
+    }
+
+    FrameMemory memory_;
+    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 18);
+    uint8_t* arenaCursor_ = nullptr;
+    RyMemArena arena_{};
+    RYMTL material_{};
+};
+
+TEST_F(WorldDrawTest, WeldedPanelsShareTheirCornersExactly)
+{
+    GUIObject_SetWeldMode(0x40);
+    ASSERT_EQ(g_guiWeld.on, 1);
+    float a[16], b[16];
+    std::memcpy(a, RyMtxIdentity, sizeof a);
+    std::memcpy(b, RyMtxIdentity, sizeof b);
+    b[12] = 1.004f; // the second panel starts just past the first one's right edge
+    b[13] = -0.003f;
+    Panel(a);
+    Panel(b);
+    const auto p = Positions();
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_EQ(p[4], p[1]) << "left edge of the second panel welded onto the right edge of the first";
+    EXPECT_EQ(p[6], p[3]);
+    EXPECT_NE(p[5], p[1]);
+    EXPECT_EQ(g_guiWeld.count, 6);
+
+    // Without welding the corners keep their own positions (in panel space).
+    GUIObject_SetWeldMode(0);
+    ryDynamicVertexBuffer.used = 0;
+    Panel(b);
+    EXPECT_FLOAT_EQ(Positions()[0][0], 0.0f);
+}
+
+TEST_F(WorldDrawTest, AFullWeldTableNeitherWeldsNorRecords)
+{
+    GUIObject_SetWeldMode(0x40);
+    g_guiWeld.count = GUI_WELD_POINTS;
+    for (auto& q : g_guiWeld.points) q[0] = q[1] = q[2] = 100.0f;
+    Panel(RyMtxIdentity);
+    EXPECT_EQ(g_guiWeld.count, GUI_WELD_POINTS);
+    const auto p = Positions();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_FLOAT_EQ(p[3][0], 1.0f);
+    // Turning welding on again empties the table.
+    GUIObject_SetWeldMode(0);
+    GUIObject_SetWeldMode(0x40);
+    EXPECT_EQ(g_guiWeld.count, 0);
+}
+
+TEST_F(WorldDrawTest, PanelsWithoutImagesAndAlignments)
+{
+    const GUIPanelTextureSet empty = {0, nullptr, 0};
+    const float uv[4] = {0, 0, 1, 1};
+    const uint32_t colours[4] = {};
+    GUIPanel_DrawQuad(&empty, nullptr, uv, colours, 0, 0, 0, &material_);
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 0u);
+    RYMTL* materials[1] = {&material_};
+    const GUIPanelTextureSet set = {1, materials, 1};
+    const uint32_t grey[4] = {0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu, 0x80FFFFFFu};
+    GUIPanel_DrawQuad(&set, RyMtxIdentity, uv, grey, 1, 2, 5, nullptr); // index past the table: the default
+    const auto p = Positions();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_FLOAT_EQ(p[0][0], -1.0f);
+    EXPECT_FLOAT_EQ(p[0][1], -0.5f);
+    EXPECT_FLOAT_EQ(p[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(p[3][1], 0.5f);
+    uint32_t colour = 0;
+    std::memcpy(&colour, ryDynamicVertexBuffer.base + g_PrimVertexFormats[37].colour, 4);
+    EXPECT_EQ(colour, 0x807F7F7Fu) << "red, green and blue halved, alpha kept";
+}
+
+TEST(WorldText, AlignmentFlagsPlaceTheText)
+{
+    struct Case {
+        uint32_t flags;
+        float x, y;
+    };
+    // Text 8 wide and 2 high at (10, 20).
+    const Case cases[] = {{0, 6, 19}, {6, 10, 18}, {1, 6, 20}, {8, 2, 19}, {5, 6, 18}, {10, 10, 19}};
+    for (const Case& c : cases) {
+        float x = 0, y = 0;
+        WorldText_Place(8, 2, 10, 20, c.flags, &x, &y);
+        EXPECT_FLOAT_EQ(x, c.x) << c.flags;
+        EXPECT_FLOAT_EQ(y, c.y) << c.flags;
+    }
+}
+
+TEST_F(WorldDrawTest, TheScreenGrabWaitsWhileASystemMenuRuns)
+{
+    FrameworkScreenGrabThing grab;
+    grab.material = &material_;
+    g_frameworkMenuState = 3;
+    const RYCAMERA before = ryFrameState.currentCamera;
+    FrameworkScreenGrab_Draw(&grab);
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 0u);
+    EXPECT_EQ(std::memcmp(&before, &ryFrameState.currentCamera, sizeof before), 0);
+    g_frameworkMenuState = -1;
+}
+
+} // namespace
