@@ -470,9 +470,9 @@ TEST_F(SceneDrawTest, SpecialsDrawWithTheirFadeAndLinkedMatrix)
     ryLightSets.enabled = ryLightSets.hasSets = 1;
     ryLightSets.override = &spy;
     specialLevel.id = 1;
-    RyRenderSetFlagByte(1);
+    const uint8_t savedFlag = RyRenderSetFlagByte(1);
     RySceneDraw(&block);
-    RyRenderSetFlagByte(0);
+    RyRenderSetFlagByte(savedFlag);
     ryLightSets = RyLightSetSystem{};
     ASSERT_EQ(spy.alphas.size(), 2u);
     EXPECT_FLOAT_EQ(spy.alphas[0], 128.0f / 255.0f);

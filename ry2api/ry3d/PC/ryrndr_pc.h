@@ -5,6 +5,7 @@
 // shadow caster tests of the split shadow maps; lighting at a point from the
 // light sets.
 
+#include "ry2api/ry3d/rykeytrack.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/ryscenegeometry.h"
@@ -227,15 +228,8 @@ struct RyModel {
     RyModel* base;
 };
 
-// A per-joint override: rotation angles (radians), offset, the external id at byte 48.
-struct RyJointOverride {
-    float angles[3];
-    float offset[3];
-    uint8_t data[24];
-    uint8_t id;
-    uint8_t spare[3];
-};
-static_assert(sizeof(RyJointOverride) == 52);
+// Per-joint overrides are RyJointOverride records: rotation angles (radians),
+// translation offset and the external joint id.
 
 // The shadow-caster records of the caster shadow mode.
 constexpr int32_t RY_SHADOW_CASTERS = 400;

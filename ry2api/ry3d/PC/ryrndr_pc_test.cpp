@@ -342,7 +342,7 @@ TEST_F(SubmitTest, FadedDrawSetsTheFadeOnlyForTheDraw)
     ryLightSets.hasSets = 1;
     ryLightSets.override = &spy;
     levels[0].id = 1; // lit by the light sets
-    RyRenderSetFlagByte(1);
+    const uint8_t savedFlag = RyRenderSetFlagByte(1);
 
     const RyRenderFade before = ryRenderOptions;
     const uint16_t serial = ryRenderFadeSerial;
@@ -360,7 +360,7 @@ TEST_F(SubmitTest, FadedDrawSetsTheFadeOnlyForTheDraw)
     EXPECT_EQ(ryRenderOptions.flags & 1u, 0u);
     EXPECT_FLOAT_EQ(ryRenderOptions.alpha, 0.5f);
     EXPECT_EQ(ryRenderStateFade.active, 0u);
-    RyRenderSetFlagByte(0);
+    RyRenderSetFlagByte(savedFlag);
 }
 
 // The contribution a light entry of the first kind makes in the tests.
@@ -398,7 +398,7 @@ TEST_F(SubmitTest, LitObjectsPushTheirLightingAndRestoreItAfterwards)
     ryLightSets.noShaping = 1;
     gAmbientAdd[0] = 0.25f, gAmbientAdd[1] = gAmbientAdd[2] = gAmbientAdd[3] = 0.0f;
     levels[0].id = 1;
-    RyRenderSetFlagByte(1);
+    const uint8_t savedFlag = RyRenderSetFlagByte(1);
     ryRenderState.ambient[0] = 0.125f;
     const uint16_t lights = ryRenderState.counters[RY_RS_LIGHTS];
 
@@ -414,7 +414,7 @@ TEST_F(SubmitTest, LitObjectsPushTheirLightingAndRestoreItAfterwards)
     const uint16_t after = ryRenderState.counters[RY_RS_LIGHTS];
     RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(ryRenderState.counters[RY_RS_LIGHTS], after);
-    RyRenderSetFlagByte(0);
+    RyRenderSetFlagByte(savedFlag);
 }
 
 TEST_F(SubmitTest, ABlendAnimationIsSetForTheDrawAndClearedAfterIt)
@@ -808,12 +808,12 @@ TEST_F(ModelTest, JointsFollowTheirParentsAndOverridesByExternalId)
     EXPECT_FLOAT_EQ(plain[2][14], 1.0f);
 
     RyJointOverride o = {};
-    o.id = 9; // not in the map
-    o.offset[2] = 5.0f;
+    o.jointId = 9; // not in the map
+    o.translation[2] = 5.0f;
     ASSERT_TRUE(RyModelComputeJoints(&model, 1, &o, out));
     EXPECT_EQ(std::memcmp(out, plain, sizeof out), 0);
 
-    o.id = 0; // the root only
+    o.jointId = 0; // the root only
     ASSERT_TRUE(RyModelComputeJoints(&model, 1, &o, out));
     EXPECT_FLOAT_EQ(out[0][14], 5.0f);
     EXPECT_FLOAT_EQ(out[1][14], 5.0f) << "the child moves with its parent";

@@ -54,7 +54,7 @@ bool RyModelComputeJoints(const RyModel* model, int32_t count, const RyJointOver
     if (n <= 0 || !model->block || !model->block->local) return true;
     const RyJointOverride* table[RY_MODEL_MAX_JOINTS] = {};
     for (int32_t k = 0; overrides && k < count; ++k) {
-        const uint8_t id = overrides[k].id;
+        const uint8_t id = overrides[k].jointId;
         if (!model->idMap || id >= model->idMapSize) continue;
         const uint8_t j = model->idMap[id];
         if (j < RY_JOINT_ROOT && j < n) table[j] = &overrides[k];
@@ -64,9 +64,9 @@ bool RyModelComputeJoints(const RyModel* model, int32_t count, const RyJointOver
         std::memcpy(local, model->block->local[j], sizeof local);
         if (const RyJointOverride* o = table[j]) {
             float r[16];
-            RyMatrixFromAngles(r, int32_t(o->angles[0] * kRadiansToAngle), int32_t(o->angles[1] * kRadiansToAngle),
-                               int32_t(o->angles[2] * kRadiansToAngle));
-            r[12] = o->offset[0], r[13] = o->offset[1], r[14] = o->offset[2];
+            RyMatrixFromAngles(r, int32_t(o->rotation[0] * kRadiansToAngle), int32_t(o->rotation[1] * kRadiansToAngle),
+                               int32_t(o->rotation[2] * kRadiansToAngle));
+            r[12] = o->translation[0], r[13] = o->translation[1], r[14] = o->translation[2];
             float rotated[16];
             D3DXMatrixMultiply(rotated, r, local);
             std::memcpy(local, rotated, sizeof local);
