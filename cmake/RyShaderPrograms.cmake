@@ -9,12 +9,13 @@
 # Includes resolve from the source's folder, then the built-in shader folder.
 # Sources are paths relative to the calling folder, or absolute.
 
-# The compile tool, over the shader compiler; host_cg is defined later.
-add_executable(ry_shaderc
-  ${PROJECT_SOURCE_DIR}/tools/shaderc/main.cpp
-  ${PROJECT_SOURCE_DIR}/tools/shaderc/ShaderProgramSet.cpp)
-target_include_directories(ry_shaderc PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(ry_shaderc PRIVATE host_cg)
+# The compile tool, over the shader compiler (host_cg is defined later); its
+# core is a library of its own for the tests and the benchmark.
+add_library(shaderc STATIC ${PROJECT_SOURCE_DIR}/tools/shaderc/ShaderProgramSet.cpp)
+target_include_directories(shaderc PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(shaderc PUBLIC host_cg)
+add_executable(ry_shaderc ${PROJECT_SOURCE_DIR}/tools/shaderc/main.cpp)
+target_link_libraries(ry_shaderc PRIVATE shaderc)
 
 set(RY_SHADER_PROGRAMS_DIR ${PROJECT_BINARY_DIR}/shaderprograms)
 
