@@ -7,6 +7,8 @@
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryview.h"
@@ -44,6 +46,44 @@ void Normalise(float v[3])
 }
 
 void Mark(uint8_t* bits, int32_t i) { bits[i >> 3] = uint8_t(bits[i >> 3] | (1u << (i & 7))); }
+
+// Debug colours (caller form).
+constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlue = 0xFFFF0000u, kMagenta = 0xFFFF00FFu, kRed = 0xFF0000FFu;
+
+void Line(const float* a, const float* b, uint32_t colour) { RyDrawLine3D(a[0], a[1], a[2], b[0], b[1], b[2], colour); }
+
+// The camera ray through a clip-space point (x, y): forward + x.hx.right + y.hy.up.
+void RayThrough(float out[3], float x, float y)
+{
+    const RYCAMERA& cam = ryFrameState.currentCamera;
+    for (int c = 0; c < 3; ++c)
+        out[c] = gCamera[8 + c] + x * cam.tangents[0] * gCamera[c] + y * cam.tangents[1] * gCamera[4 + c];
+}
+
+// Where the ray from the camera along dir leaves the zone: the nearest
+// positive hit on its planes; false when it has none.
+bool RayExit(const RySceneZone& zone, const float dir[3], float out[3])
+{
+    if (!zone.planes || zone.planeCount == 0) return false;
+    float best = -1.0f;
+    for (uint8_t k = 0; k < zone.planeCount; ++k) {
+        const float* n = zone.planes[k];
+        const float along = Dot3(n, dir);
+        if (along >= 0.0f) continue;
+        const float t = -PlaneAt(n, gEye) / along;
+        if (t > 0.0f && (best < 0.0f || t < best)) best = t;
+    }
+    if (best < 0.0f) return false;
+    for (int c = 0; c < 3; ++c) out[c] = gEye[c] + best * dir[c];
+    return true;
+}
+
+void DrawRayToExit(const RySceneZone& zone, const float* from, const float dir[3], uint32_t colour)
+{
+    static const float origin[3] = {0, 0, 0};
+    float exit[3];
+    Line(from, RayExit(zone, dir, exit) ? exit : origin, colour);
+}
 
 // A region with room for n planes, registered in the scene's list; null when
 // the pool or the list is full.
@@ -195,6 +235,17 @@ int RySceneVisibilityUpdate(RySceneRecord* scene)
     const float mx[3] = {1.0f - 2.0f * a, 1.0f + 2.0f * b, 1.0f};
     RyPortalRegion* root = RyPortalRegionFromRect(scene, mn, mx, -2);
     if (!root) return 0;
+    if (ryRndrScene.debugDraw) {
+        const float corners[4][2] = {{mn[0], mn[1]}, {mx[0], mn[1]}, {mx[0], mx[1]}, {mn[0], mx[1]}};
+        float ends[4][3];
+        for (int i = 0; i < 4; ++i) {
+            float dir[3];
+            RayThrough(dir, corners[i][0], corners[i][1]);
+            for (int c = 0; c < 3; ++c) ends[i][c] = gEye[c] + 0.2f * dir[c];
+            Line(gEye, ends[i], kWhite);
+        }
+        for (int i = 0; i < 4; ++i) Line(ends[i], ends[(i + 1) % 4], kBlue);
+    }
     for (int32_t z = 0; z < scene->zoneCount; ++z) scene->zones[z].visited = 0;
     RySceneVisibilityVisitZone(scene, root, zone, -1, 0);
     return 1;
@@ -254,6 +305,14 @@ void RySceneVisibilityVisitZone(RySceneRecord* scene, const RyPortalRegion* R, i
             const RyViewPointSet points = {&p.vertices[0][0], p.vertexCount};
             RyPortalScreenBounds(&points, r->screenMax, r->screenMin);
             FillBlock(r);
+            if (ryRndrScene.debugDraw) {
+                for (int16_t j = 0; j < p.vertexCount; ++j) {
+                    const float* v = p.vertices[j];
+                    Line(v, p.vertices[(j + 1) % p.vertexCount], kMagenta);
+                    const float dir[3] = {v[0] - gEye[0], v[1] - gEye[1], v[2] - gEye[2]};
+                    DrawRayToExit(scene->zones[o], v, dir, kMagenta);
+                }
+            }
             RySceneVisibilityVisitZone(scene, r, o, z, k + 1);
             continue;
         }
@@ -270,6 +329,23 @@ void RySceneVisibilityVisitZone(RySceneRecord* scene, const RyPortalRegion* R, i
                 for (int c = 0; c < 3; ++c) {
                     if (mn[c] < R->screenMin[c]) mn[c] = R->screenMin[c];
                     if (mx[c] > R->screenMax[c]) mx[c] = R->screenMax[c];
+                }
+                if (ryRndrScene.debugDraw) {
+                    // The clamped rectangle in clip space (sixteenths of a unit), then its corner rays.
+                    const float c[4][2] = {{mn[0], mn[1]}, {mx[0], mn[1]}, {mx[0], mx[1]}, {mn[0], mx[1]}};
+                    float lines[8][7] = {};
+                    for (int i = 0; i < 4; ++i) {
+                        lines[2 * i][0] = c[i][0] * 16.0f, lines[2 * i][1] = c[i][1] * 16.0f;
+                        lines[2 * i + 1][0] = c[(i + 1) % 4][0] * 16.0f, lines[2 * i + 1][1] = c[(i + 1) % 4][1] * 16.0f;
+                    }
+                    RyPrim2DModePush(1, 0);
+                    RyDrawLines2D(&lines[0][0], nullptr, 8);
+                    RyPrim2DModePop(0);
+                    for (const auto& corner : c) {
+                        float dir[3];
+                        RayThrough(dir, corner[0], corner[1]);
+                        DrawRayToExit(scene->zones[o], gEye, dir, kRed);
+                    }
                 }
                 if (RyPortalRegion* r = RyPortalRegionFromRect(scene, mn, mx, o))
                     RySceneVisibilityVisitZone(scene, r, o, z, k + 1);

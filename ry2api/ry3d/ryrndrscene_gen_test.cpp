@@ -4,6 +4,9 @@
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/rycore/rymaths.h"
@@ -13,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -270,6 +274,39 @@ TEST_F(VisibilityTest, SwitchesAndACameraOutsideEveryZone)
     PlaceCamera(0, 0, 1);
     EXPECT_EQ(RySceneVisibilityUpdate(s), 0);
     EXPECT_EQ(ryVisibleInstances[0], 0x5A);
+}
+
+TEST_F(VisibilityTest, DebugDrawingShowsTheWalkWithoutChangingIt)
+{
+    const int near = w.AddInstance(0, 0, 5), through = w.AddInstance(0, 0, 15);
+    w.AddZone({{-10, -10, -5}, {10, 10, 10}}, {int16_t(near)});
+    w.AddZone({{-10, -10, 10}, {10, 10, 20}}, {int16_t(through)});
+    w.AddPortal(0, 1, Quad(-1, 1, -1, 1, 10), kPortalZ10);
+    RySceneRecord* s = w.Finish();
+    FrameMemory memory;
+    RyPrimInitFormats();
+    std::vector<uint8_t> arenaBytes(1 << 16);
+    uint8_t* cursor = arenaBytes.data();
+    RyMemArena arena{&cursor, arenaBytes.data() + arenaBytes.size()};
+    ryFrameMeshArena = &arena;
+    RYMTL plain{};
+    ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &plain;
+    ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+    ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
+    ryDynamicVertexBuffer.capacity = 1 << 16;
+    for (auto& c : g_PrimContext) c = RyPrimContext{};
+
+    ryRndrScene.debugDraw = 1;
+    EXPECT_EQ(RySceneVisibilityUpdate(s), 1);
+    ryRndrScene.debugDraw = 0;
+    EXPECT_EQ(Visible(4), (std::vector<int>{near, through}));
+    // Root: four rays and four edges; the portal: four edges and four exit rays; two vertices each.
+    EXPECT_EQ(ryDynamicVertexBuffer.used, 16u * 2u * g_PrimVertexFormats[5].stride);
+
+    ryFrameMeshArena = nullptr;
+    std::free(ryDynamicVertexBuffer.base);
+    ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
+    ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = nullptr;
 }
 
 TEST_F(VisibilityTest, BadIndicesInTheZoneDataAreSkipped)

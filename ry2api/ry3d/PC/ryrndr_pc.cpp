@@ -303,6 +303,11 @@ int RySpecialDrawFaded(const RyHSpecial* handle, const float* matrix, float opac
     return result;
 }
 
+int PlaceableInstance_Draw(const RyHSpecial* renderInstance, const float* matrix, float opacity)
+{
+    return RySpecialDrawFaded(renderInstance, matrix, opacity, nullptr);
+}
+
 uint32_t RySpecialSubmit(const RyHSpecial* handle, const float* matrix, int32_t partKind, const float* joints,
                          const float* weights, const float* previous, const float* previousJoints)
 {

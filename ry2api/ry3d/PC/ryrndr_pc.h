@@ -70,6 +70,9 @@ constexpr int32_t RY_LIGHTING_STACK = 12;
 
 int RySpecialDraw(const RyHSpecial* handle, const float* matrix, const float* previous);
 int RySpecialDrawFaded(const RyHSpecial* handle, const float* matrix, float opacity, const float* previous);
+// A framework level object: its render instance (the special it shows) at a
+// matrix with an opacity.
+int PlaceableInstance_Draw(const RyHSpecial* renderInstance, const float* matrix, float opacity);
 // The submission of one special: returns the view-test value (0 when not in
 // the current view). Joint matrices select the skinned path.
 uint32_t RySpecialSubmit(const RyHSpecial* handle, const float* matrix, int32_t partKind, const float* joints,

@@ -352,7 +352,7 @@ TEST_F(SubmitTest, FadedDrawSetsTheFadeOnlyForTheDraw)
     EXPECT_EQ(spy.calls, 1);
     EXPECT_EQ(spy.active, 0u);
 
-    EXPECT_EQ(RySpecialDrawFaded(&handle, nullptr, 0.5f, nullptr), 1);
+    EXPECT_EQ(PlaceableInstance_Draw(&handle, nullptr, 0.5f), 1);
     EXPECT_EQ(spy.calls, 2);
     EXPECT_EQ(spy.active, 1u);
     EXPECT_FLOAT_EQ(spy.alpha, 0.5f);
