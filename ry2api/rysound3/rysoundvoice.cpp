@@ -262,3 +262,26 @@ void RySoundVoicesStopAll()
         }
     }
 }
+
+void RySoundSetVoiceTime(float seconds)
+{
+    const double ms = std::trunc(double(seconds) * 1000.0);
+    rySound.voiceLifetime = ms > 0.0 && ms < 4294967295.0 ? uint32_t(ms) : 0;
+}
+
+int32_t RySfxIsLoaded(uint32_t n)
+{
+    const RySoundVoiceTable& t = rySoundVoices;
+    return t.bank && n < t.bankCount && t.bank[n].source ? 1 : 0;
+}
+
+Tevra::IDirectSoundBuffer* RySoundGetWord(uint32_t n)
+{
+    return n < RY_SOUND_VOICES ? rySoundVoices.voices[n].buffer : nullptr;
+}
+
+RySoundBankEntry* RySoundGetSlot(uint32_t n)
+{
+    const RySoundVoiceTable& t = rySoundVoices;
+    return t.bank && n < t.bankCount ? &t.bank[n] : nullptr;
+}

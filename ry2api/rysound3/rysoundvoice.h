@@ -130,3 +130,13 @@ inline void RySfxUpdate(RySoundVoiceTable* table)
 {
     RySoundVoicesUpdate(table);
 }
+
+// The game's accessors of the sound records.
+// The fade delay every voice records when it starts: seconds x 1000, truncated.
+void RySoundSetVoiceTime(float seconds);
+// 1 when sample n's buffer holds data.
+int32_t RySfxIsLoaded(uint32_t n);
+// The first word of voice n (its buffer), null past the table.
+Tevra::IDirectSoundBuffer* RySoundGetWord(uint32_t n);
+// The sample record n, null past the table.
+RySoundBankEntry* RySoundGetSlot(uint32_t n);

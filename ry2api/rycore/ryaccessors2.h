@@ -1,0 +1,99 @@
+#pragma once
+
+// Engine words the game sets and reads, empty entry points, and a few short
+// routines of the render core that belong to no larger module: the scene
+// chain count, the tightening of clear rectangles to a convex polygon, the
+// particle buffer blocks and the engine's byte cursor.
+
+#include <cstdint>
+
+struct RyGScene;
+
+struct RyEngineWords2 {
+    uint32_t loadMode;
+    uint32_t frameValueA;
+    uint32_t worldValueA;
+    uint32_t worldValueB;
+    uint32_t worldPair[2];
+    uint8_t loadFlagByte;
+    void* particleLayerData;
+    void (*soundCallbacks[3])();
+    uint32_t soundCallbackValue;
+    uint8_t soundDataReady;
+    uint32_t builderWord;
+    uint32_t builderLoading;
+    uint32_t aiWord = 0xFFFFFFFFu;
+    uint8_t* byteCursor;
+};
+extern RyEngineWords2 ryEngineWords2;
+
+// Setters that give back the old value.
+uint32_t RySetLoadMode(uint32_t mode);
+uint8_t RySetLoadFlagByte(uint8_t value);
+uint32_t RyBuilderSetWord(uint32_t value);
+uint32_t RyBuilderSetLoading(uint32_t value);
+uint32_t RyBuilderIsLoading();
+void RySetFrameValueA(uint32_t value);
+void RySetWorldValueA(uint32_t value);
+void RySetWorldValueB(uint32_t value);
+// The pair becomes {1, 0}.
+void RyResetWorldPair();
+void RySetParticleLayerData(void* data);
+void RySoundSetCallbackA(void (*callback)());
+void RySoundSetCallbackB(void (*callback)());
+void RySoundSetCallbackC(void (*callback)());
+void RySoundSetCallbackValue(uint32_t value);
+void RySoundDataReady();
+void RySoundDataNotReady();
+uint32_t RyGetAIWord();
+// Copies the data root (empty when none is set) into buffer (1024 bytes).
+void RyFileGetRootDir(char* buffer);
+
+// 0 for null, else 1 plus the scenes linked after it.
+int32_t RyChainCount(const RyGScene* scene);
+
+// Tightens each rectangle {left, top, right, bottom} to the convex polygon
+// (points of 4 floats, x and y in -1..1): edges on the screen border change
+// nothing; a horizontal edge moves tops or bottoms to its row, another edge
+// moves lefts or rights to where it crosses the rectangle's rows.
+void RyClipRectsToPolygon(const float* polygon, int32_t points, int32_t* rects, int32_t count, int32_t alignment,
+                          int32_t width, int32_t height);
+
+constexpr uint32_t RY_PARTICLE_BLOCK_BYTES = 4272;
+// Writes a block at buffer rounded up to 16: marker 'R', a cleared word and 12
+// cleared bytes, 32 copies of eight floats, a cleared word; *size = the bytes
+// used from buffer.
+uint8_t* RyParticleBlockCreate(uint8_t* buffer, uint32_t* size);
+uint8_t* RyParticleBlockAlign(uint8_t* address, uint32_t* size);
+// Links the blocks in order: 'N' and the next block's address, the last 'R' and null.
+void RyParticleBlockLink(uint8_t** blocks, int32_t count);
+// Stores the byte at the engine's byte cursor; the next position.
+uint8_t* RyByteStreamPut(uint8_t value);
+
+// Entry points that do nothing (D and E answer 1, X answers 0).
+void RyStubHookA();
+void RyStubHookC();
+int32_t RyStubHookD();
+int32_t RyStubHookE();
+void RyStubHookF();
+void RyStubHookG();
+void RyStubHookH();
+void RyStubHookI();
+void RyStubHookJ();
+void RyStubHookK();
+void RyStubHookL();
+void RyStubHookM();
+void RyStubHookN();
+void RyStubHookO();
+void RyStubHookP();
+void RyStubHookQ();
+void RyStubHookR();
+void RyStubHookS();
+void RyStubHookT();
+void RyStubHookU();
+void RyStubHookV();
+void RyStubHookW();
+int32_t RyStubHookX();
+// The music configuration's handler for words that match nothing.
+struct RyParser;
+void RyMusicIgnoreWord(RyParser* parser);

@@ -1,0 +1,75 @@
+#include "ry2api/rycore/ryaccessors2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+TEST(EngineWords, SettersGiveBackTheOldValue)
+{
+    EXPECT_EQ(RySetLoadMode(15), 0u);
+    EXPECT_EQ(RySetLoadMode(0), 15u);
+    EXPECT_EQ(RyBuilderSetLoading(1), 0u);
+    EXPECT_EQ(RyBuilderIsLoading(), 1u);
+    EXPECT_EQ(RyBuilderSetLoading(0), 1u);
+    EXPECT_EQ(RySetLoadFlagByte(1), 0);
+    RyResetWorldPair();
+    EXPECT_EQ(ryEngineWords2.worldPair[0], 1u);
+    EXPECT_EQ(ryEngineWords2.worldPair[1], 0u);
+    EXPECT_EQ(RyGetAIWord(), 0xFFFFFFFFu);
+    EXPECT_EQ(RyStubHookD(), 1);
+    EXPECT_EQ(RyStubHookE(), 1);
+    EXPECT_EQ(RyStubHookX(), 0);
+    ryEngineWords2 = RyEngineWords2{};
+}
+
+TEST(ClipRects, TheFullScreenLeavesRectanglesAndAHalfScreenMovesTheirTops)
+{
+    const float full[16] = {-1, -1, 0, 1, 1, -1, 0, 1, 1, 1, 0, 1, -1, 1, 0, 1};
+    int32_t rects[8] = {0, 0, 640, 480, 10, 20, 300, 400};
+    const std::vector<int32_t> before(rects, rects + 8);
+    RyClipRectsToPolygon(full, 4, rects, 2, 8, 640, 480);
+    EXPECT_EQ(std::vector<int32_t>(rects, rects + 8), before);
+
+    // The lower half: an edge along y = 0 running left to right.
+    const float lower[16] = {-1, 0, 0, 1, 1, 0, 0, 1, 1, -1, 0, 1, -1, -1, 0, 1};
+    RyClipRectsToPolygon(lower, 4, rects, 2, 8, 640, 480);
+    EXPECT_EQ(rects[1], 240);
+    EXPECT_EQ(rects[5], 240);
+    EXPECT_EQ(rects[3], 480);
+    // The right half: an edge at x = 0 going down the screen moves lefts.
+    int32_t r[4] = {0, 0, 640, 480};
+    const float right[16] = {0, 1, 0, 1, 1, 1, 0, 1, 1, -1, 0, 1, 0, -1, 0, 1};
+    RyClipRectsToPolygon(right, 4, r, 1, 8, 640, 480);
+    EXPECT_EQ(r[0], 320);
+    EXPECT_EQ(r[2], 640);
+}
+
+TEST(ParticleBlocks, BlocksAreAlignedFilledAndLinked)
+{
+    std::vector<uint8_t> memory(3 * 2048);
+    uint32_t size = 0;
+    uint8_t* a = RyParticleBlockCreate(memory.data() + 3, &size);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+    EXPECT_EQ(a[0], 'R');
+    float first[8];
+    std::memcpy(first, a + 17, sizeof first);
+    EXPECT_FLOAT_EQ(first[3], -1.0f);
+    EXPECT_FLOAT_EQ(first[7], 128.0f);
+    EXPECT_EQ(size, uint32_t(a - (memory.data() + 3)) + 17 + 32 * 32 + 4);
+    uint8_t* b = RyParticleBlockCreate(memory.data() + 2048, nullptr);
+    uint8_t* blocks[2] = {a, b};
+    RyParticleBlockLink(blocks, 2);
+    EXPECT_EQ(a[0], 'N');
+    uint8_t* link = nullptr;
+    std::memcpy(&link, a + 1, sizeof link);
+    EXPECT_EQ(link, b);
+    EXPECT_EQ(b[0], 'R');
+    uint32_t reported = 0;
+    RyParticleBlockAlign(memory.data() + 1, &reported);
+    EXPECT_EQ(reported, RY_PARTICLE_BLOCK_BYTES);
+}
+
+} // namespace
