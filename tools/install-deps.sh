@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libpango1.0-dev
   glslang-dev glslang-tools spirv-tools
+  libcurl4-openssl-dev
 )
 
 # Callers may name more packages (the fuzz script's compiler).
