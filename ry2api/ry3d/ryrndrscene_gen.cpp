@@ -434,6 +434,8 @@ void DrawStaticInstances(RySceneGeometry* block, const RySceneRecord* record, bo
             RYDLISTMTL* own = m->dlistRecord;
             RYDLIST* list = &own->st_list;
             if (block->usedMaterials) block->usedMaterials[mi >> 5] |= 1u << (mi & 31);
+            // The frame draws the lists its sets mark as drawn.
+            RyDListMarkDrawn(own);
             // word11 holds the scene stream's last group index.
             if (group != 0 && uintptr_t(group) != own->word11 && RyMtlFlag(m->desc, 2) && group < block->itemCount) {
                 const RyDListCmd& g = block->items[group];

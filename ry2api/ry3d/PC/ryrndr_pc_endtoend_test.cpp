@@ -1,0 +1,360 @@
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
+#include "ry2api/ry3d/ryrndrscene_gen.h"
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
+#include "ry2api/ry3d/ryprim.h"
+#include "ry2api/ry3d/ryqfnt_gen.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryrenderstartup.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/rycore/ryqfnt.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryframememory.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryrenderthread_gen.h"
+#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/ryfatalerror.h"
+#include "ry2api/rycore/rymainwindow.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include "Tevra/Source/Direct3D/TvrDeviceWindow.h"
+#include "Tevra/Source/Direct3D/TvrDirect3D9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrTestSupport.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "host/gl/GLContext.h"
+#include "platform/media/images/CImage.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+// End to end: a scene block recorded on the main thread through the scene
+// draw (one static instance and one special) and drawn by the frame on the
+// render thread (or inline), read back from the presented picture.
+namespace {
+
+using Tevra::IDirect3DDevice9;
+
+std::vector<std::string> g_fatalTexts;
+void RecordFatal(const char* text) { g_fatalTexts.emplace_back(text); }
+void NoSleep(uint32_t) {}
+
+SDL_Window* g_window = nullptr;
+const HWND kWindowHandle = reinterpret_cast<HWND>(uintptr_t(0x5000));
+SDL_Window* LookUpTestWindow(HWND window) { return window == kWindowHandle ? g_window : nullptr; }
+
+// The emulated device on a hidden 64 x 64 window, with a private settings store.
+class DeviceCreateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store_.Opened());
+        GLCapsResetForTesting();
+        ResetTevra();
+        Tevra::TvrDirect3DDevice::ResetProcessStateForTesting();
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+        g_window = ry::test::CreateDeviceTestWindow(64, 64);
+        ASSERT_NE(g_window, nullptr);
+        Tevra::TvrSetWindowLookup(LookUpTestWindow);
+        d3d_ = Direct3DCreate9(32);
+        ASSERT_NE(d3d_, nullptr);
+        static bool threads = [] {
+            RyThreadInitMain();
+            return true;
+        }();
+        (void)threads;
+        savedSettings_ = RyEngineSettings;
+        RySettingsInit(&RyEngineSettings, "C10 Device Tests", 0, 1);
+        RySettingsDefaults(&RyEngineSettings);
+        RyEngineSettings.windowWidth = 64;
+        RyEngineSettings.windowHeight = 64;
+        RyEngineSettings.aspectRatio = 0;
+        ryDeviceRecord = RYDEVICE{};
+        ryDisplayDevice = RyDisplayDeviceState{};
+        ryDisplayDevice.window = kWindowHandle;
+        ryDisplayDevice.modeCount = 2;
+        ryDisplayDevice.modes[0] = {640, 480, 60, D3DFMT_X8R8G8B8};
+        ryDisplayDevice.modes[1] = {64, 64, 60, D3DFMT_X8R8G8B8};
+        ryDisplayDevice.requested.modeIndex = 1;
+        ryDisplayDevice.requested.windowed = 1;
+        ryDeviceRetrySleep = NoSleep;
+        RyD3D.d3d = d3d_;
+        g_fatalTexts.clear();
+        previousFatal_ = RySetFatalHandler(RecordFatal);
+    }
+    void TearDown() override
+    {
+        RySetFatalHandler(previousFatal_);
+        RyGLContextAcquire();
+        if (ryDisplayDevice.shadowVolumeBuffer)
+            ryDisplayDevice.shadowVolumeBuffer->Release();
+        ryDisplayDevice.shadowVolumeBuffer = nullptr;
+        if (Tevra::IDirect3DDevice9* device = ryDeviceRecord.device) {
+            // What the device holds bound holds the device: unbind it all.
+            for (DWORD stage = 0; stage < 16; ++stage)
+                device->SetTexture(stage, nullptr);
+            for (UINT stream = 0; stream < 4; ++stream)
+                device->SetStreamSource(stream, nullptr, 0, 0);
+            device->SetIndices(nullptr);
+            device->SetVertexDeclaration(nullptr);
+            device->SetVertexShader(nullptr);
+            device->SetPixelShader(nullptr);
+            RyRenderTargetsRelease(&ryDeviceRecord);
+            device->Release();
+        }
+        RyGLContextRelease();
+        ryDeviceRecord = RYDEVICE{};
+        ryDevice = nullptr;
+        RyD3D.d3d = nullptr;
+        RyD3D.caps = D3DCAPS9{}; // the device's copy of its capabilities goes with it
+        RyEngineSettings = savedSettings_;
+        ryGLSectionCount = 0;
+        if (d3d_)
+            d3d_->Release();
+        Tevra::TvrSetWindowLookup(nullptr);
+        ResetTevra();
+        SDL_DestroyWindow(g_window);
+        g_window = nullptr;
+    }
+    static void ResetTevra()
+    {
+        ry::test::ResetEmulationForTesting();
+    }
+
+    bool Create()
+    {
+        ryDeviceRecord.direct3d = d3d_;
+        return RyDeviceCreateOrReset(&ryDeviceRecord, 0);
+    }
+
+    d3dtest::SettingsStore store_;
+    Tevra::IDirect3D9* d3d_ = nullptr;
+    RyFatalHandler previousFatal_ = nullptr;
+    RySettings savedSettings_{};
+};
+
+constexpr uint32_t kFrameClear = 0xFF3366CCu;
+std::vector<uint32_t> g_presented; // 0x00RRGGBB, top row first
+int g_presentedWidth = 0;
+
+void KeepPresented(CImage* image)
+{
+    g_presented.clear();
+    g_presentedWidth = image->GetWidth();
+    const int height = image->GetHeight();
+    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
+    if (!pixels) return;
+    for (int i = 0; i < g_presentedWidth * height; ++i) {
+        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A in memory
+        g_presented.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+    }
+    std::free(pixels);
+}
+
+class SceneFrameTest : public DeviceCreateTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        DeviceCreateTest::SetUp();
+        memory_.assign(1 << 16, 0);
+        cursor_ = memory_.data();
+        RyRenderStateEmitReset();
+        RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
+    }
+    void TearDown() override
+    {
+        RyRenderThreadStop();
+        if (ryRenderThreadWakeup) CloseHandle(ryRenderThreadWakeup);
+        ryRenderThreadWakeup = nullptr;
+        ryThreadedRender = 1;
+        ryFrameScenes.count = 0;
+        ryRenderContexts[0] = RyRenderContextRecord{};
+        ryRndrSubmit = RyRndrSubmitState{};
+        Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
+        RyFrameMemorySet(nullptr, nullptr);
+        DeviceCreateTest::TearDown();
+    }
+    static void EndFrame()
+    {
+        Tevra::TvrDirect3DDevice::RequestScreenshot();
+        if (ryRenderLockId > 0) RyCriticalSectionEnter(ryRenderLockId, 1);
+        RyGLContextAcquire();
+        RyRenderThreadSync();
+        RyGLContextRelease();
+        if (ryRenderLockId > 0) RyCriticalSectionLeave(ryRenderLockId);
+        RyRenderKick();
+        RyWaitRenderHandle();
+    }
+    static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
+    // Six clip-space vertices covering x0..x1 of the target in one colour.
+    static bool Half(RyVertexBuffer* vb, RyRenderMesh* mesh, float x0, float x1, uint32_t colour)
+    {
+        uint16_t desc[16] = {};
+        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
+        if (!RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc)) return false;
+        uint8_t* at = RyVertexBufferLock(vb);
+        if (!at) return false;
+        const float corners[6][2] = {{x0, -1}, {x0, 1}, {x1, -1}, {x1, -1}, {x0, 1}, {x1, 1}};
+        for (int v = 0; v < 6; ++v) {
+            const float p[3] = {corners[v][0], corners[v][1], 0.5f};
+            std::memcpy(at + v * 16, p, 12);
+            std::memcpy(at + v * 16 + 12, &colour, 4);
+        }
+        RyVertexBufferUnlock(vb);
+        RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
+        if (!RyRenderMeshAddStream(mesh, vb)) return false;
+        RyRenderMeshUpdateVertexFormat(mesh);
+        return mesh->m_vformat != nullptr;
+    }
+
+    std::vector<uint8_t> memory_;
+    uint8_t* cursor_ = nullptr;
+};
+
+// The left half is a static instance of the block, the right half its special.
+TEST_P(SceneFrameTest, AStaticInstanceAndASpecialReachTheScreen)
+{
+    ASSERT_TRUE(Create());
+    ry::test::MaterialPool pool;
+    RyVertexBuffer vbLeft, vbRight;
+    RyRenderMesh left, right;
+    constexpr uint32_t kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u;
+    {
+        RyGLContextSection section;
+        RyDeviceRestore(1);
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        m_vbMaskBits = 0xFFFFFFFFu;
+        ASSERT_TRUE(Half(&vbLeft, &left, -1, 0, kGreen));
+        ASSERT_TRUE(Half(&vbRight, &right, 0, 1, kRed));
+    }
+    RYMTL* materials[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        materials[i] = RyMtlCreate(1, 1, 1, uint16_t(i));
+        ASSERT_NE(materials[i], nullptr);
+        RyMtlUpdate(materials[i]);
+        materials[i]->stateA = (materials[i]->stateA & ~(3u << 20)) | (2u << 20); // no culling
+        ASSERT_NE(materials[i]->dlistRecord, nullptr);
+    }
+
+    // The scene block: items in pairs (the scene's own matrix record, then the mesh).
+    alignas(16) float staticMatrix[32] = {};
+    for (int i = 0; i < 4; ++i) staticMatrix[i * 5] = staticMatrix[16 + i * 5] = 1.0f;
+    RyDListCmd items[4] = {{RY_DL_MATRIX, 3, 0, 0, RyDListOperand(staticMatrix)},
+                           {179, 3, 0, 0, RyDListOperand(&left)},
+                           {RY_DL_MATRIX, 3, 0, 0, 0},
+                           {179, 3, 0, 0, RyDListOperand(&right)}};
+    uint32_t leftMaterial[1] = {0}, leftItem[1] = {1}, rightMaterial[1] = {1}, rightItem[1] = {3};
+    RySceneLevel levels[2] = {{1, 0, leftMaterial, leftItem}, {1, 0, rightMaterial, rightItem}};
+    float thresholds[2] = {0, 0};
+    float boxes[1][8] = {{0, 0, 0, 0, 1, 1, 1, 0}};
+    uint8_t flags[1] = {RY_INST_PRESENT};
+    float specialThresholds[2] = {0, 0};
+    RySpecial special = {};
+    std::memcpy(&special.matrix, RyMtxIdentity, sizeof special.matrix);
+    for (int j = 0; j < 3; ++j) special.extentA[j] = -1, special.extentB[j] = 1;
+    special.levelPtr = &levels[1];
+    special.levelDistances.data = specialThresholds;
+    special.levelDistances.count = 1;
+    special.levelDistances.capacity = 2;
+    special.instance = -1;
+    special.flags = 2; // visible
+    RySceneGeometry block = {};
+    block.items = items;
+    block.itemCount = 4;
+    block.levels = levels;
+    block.levelCount = 2; // the static instance's entry, then the special's
+    block.thresholds = thresholds;
+    block.boxes = boxes;
+    block.instanceFlags = flags;
+    block.instanceCount = 1;
+    block.materials = materials;
+    block.materialCount = 2;
+    block.specials = &special;
+    block.specialCount = 1;
+    ryRndrSubmit.clipOverride = 1; // the frame has no camera: the special is in view
+
+    if (ryRenderLockId <= 0) ryRenderLockId = RyCriticalSectionCreate();
+    const bool threaded = GetParam();
+    ryThreadedRender = threaded ? 1 : 0;
+    if (threaded) RyRenderThreadStart();
+    RyRenderContextRecord& context = ryRenderContexts[0];
+    context = RyRenderContextRecord{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200;
+    context.clearColour = kFrameClear;
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        cursor_ = memory_.data();
+        RyRenderStateEmitReset();
+        block.flags = 0; // a new frame: the block may be drawn again
+        RyRndrBeginScene();
+        RySceneDraw(&block);
+        RySceneDraw(&block); // drawn once per frame
+        RyRndrEndScene();
+        ASSERT_EQ(ryFrameScenes.count, 1);
+        ryFrameScenes.entries[0].view = 0;
+        ryFrameScenes.entries[0].pass = 0;
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t expected = (x < 32 ? kGreen : kRed) & 0xFFFFFFu;
+                if (At(x, y) != expected && wrong++ < 4)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << At(x, y) << " not " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    RyRenderThreadStop();
+    ryCurrentMaterial = nullptr;
+    ryRenderFrame.sceneRecordCount = 0;
+    ryRenderFrame.frameSceneCount = 0;
+    RyLayerBucketsFill(nullptr, 0);
+    RyGLContextSection section;
+    RyRenderMeshDestroy(&left);
+    RyRenderMeshDestroy(&right);
+    RyMeshDrawStateReset();
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, SceneFrameTest, ::testing::Values(true, false));
+
+} // namespace
