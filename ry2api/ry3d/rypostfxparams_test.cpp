@@ -179,3 +179,92 @@ TEST(PostFxParams, ViewRecordInitClearsBlocksClassPointersIncluded)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PostFxProperties, EditorWritesAndTheirSpecialForms)
+{
+    RYFOGPARAMS fog;
+    const float orange[3] = {1.0f, 0.5f, 0.0f};
+    ASSERT_TRUE(RyPostFxSetProperty(&fog.head, "Fog Colour", orange, 3, 0.0f));
+    EXPECT_EQ(fog.colour, 0xFF007FFFu);
+    float back[3];
+    ASSERT_TRUE(RyPostFxGetProperty(&fog.head, "Fog Colour", back, 3));
+    EXPECT_FLOAT_EQ(back[0], 1.0f);
+    EXPECT_FLOAT_EQ(back[1], 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(back[2], 0.0f);
+
+    RYACCUMULATIONMOTIONBLURPARAMETERS blur;
+    struct Jitter {
+        float written;
+        uint32_t stored;
+    } jitters[] = {{5, 4}, {20, 16}, {0.5f, 0}, {-3, 0}, {1, 1}, {3, 3}, {8, 8}, {15.9f, 8}};
+    for (const Jitter& j : jitters) {
+        ASSERT_TRUE(RyPostFxSetProperty(&blur.head, "Jitter Samples", &j.written, 1, 0.0f));
+        EXPECT_EQ(blur.word, j.stored) << j.written;
+    }
+
+    RYPROCESSCOLOURPARAMETERS colour;
+    const float balance[3] = {0.1f, 0.2f, 0.3f};
+    ASSERT_TRUE(RyPostFxSetProperty(&colour.head, "Process Colour", balance, 3, 0.0f));
+    EXPECT_EQ(colour.cyanRed, 0.1f);
+    EXPECT_EQ(colour.magentaGreen, 0.2f);
+    EXPECT_EQ(colour.yellowBlue, 0.3f);
+
+    RYDOFPARAMETERS dof;
+    const float aperture = 2.0f, focal = 7.0f;
+    ASSERT_TRUE(RyPostFxSetProperty(&dof.head, "DOF Aperture", &aperture, 1, 0.0f));
+    EXPECT_EQ(dof.fStop, 5.3f);
+    ASSERT_TRUE(RyPostFxSetProperty(&dof.head, "DOF Focal Length", &focal, 1, 0.0f));
+    EXPECT_FLOAT_EQ(dof.fStop, 2.5f);
+
+    RYSSAOPARAMETERS ssao;
+    const float one = 1.0f;
+    EXPECT_FALSE(RyPostFxSetProperty(&ssao.head, "Fog Colour", &one, 1, 0.0f));
+}
+
+TEST(PostFxProperties, OlderNamesAndOlderStreams)
+{
+    RYEXPOSURECONTROLPARAMETERS exposure;
+    const float three = 3.0f;
+    ASSERT_TRUE(RyPostFxSetProperty(&exposure.head, "Exposure Max Luminance", &three, 1, 3.0f));
+    EXPECT_EQ(exposure.maxExposure, 3.0f);
+    ASSERT_TRUE(RyPostFxSetProperty(&exposure.head, "Exposure Min Luminance", &three, 1, 3.0f));
+    EXPECT_EQ(exposure.minExposure, 3.0f);
+
+    struct Case {
+        const char* name;
+        float version;
+        float threshold, intensity;
+    } cases[] = {
+        {"Bloom Threshold", 2.0f, 0.5f, 0.8f},
+        {"Bloom Threshold (Last-Gen)", 2.1f, 0.5f, 0.8f},
+        {"Bloom Threshold", 2.2f, 0.7f, 0.8f},
+        {"Bloom Threshold", 0.0f, 0.7f, 0.8f},
+        {"Bloom Intensity", 1.0f, 0.5f, 0.8f},
+        {"Bloom Intensity", 3.0f, 0.5f, 0.7f},
+    };
+    for (const Case& c : cases) {
+        RyBloomParameters bloom;
+        bloom.threshold = 0.2f;
+        bloom.intensity = 0.3f;
+        bloom.SetDefaults();
+        const float value = 0.7f;
+        ASSERT_TRUE(RyPostFxSetProperty(&bloom.head, c.name, &value, 1, c.version)) << c.name;
+        EXPECT_EQ(bloom.threshold, c.threshold) << c.name << " " << c.version;
+        EXPECT_EQ(bloom.intensity, c.intensity) << c.name << " " << c.version;
+    }
+}
+
+TEST(PostFxProperties, SetDefaultsLeavesASetEnabledFlag)
+{
+    RyBloomParameters bloom;
+    EXPECT_EQ(bloom.head.enabled, 0);
+    bloom.head.enabled = 1;
+    bloom.endAngle = 3.0f;
+    bloom.SetDefaults();
+    EXPECT_EQ(bloom.head.enabled, 1);
+    EXPECT_EQ(bloom.endAngle, 180.0f);
+}
+
+} // namespace

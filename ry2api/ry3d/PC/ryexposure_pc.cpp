@@ -130,7 +130,10 @@ void RyMainFilter::IssueLuminanceQuery(RyTexture* source, int32_t level, RyTextu
     } else {
         r.pixelTotal = 0;
     }
-    RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, scaleBias);
+    // The measured square is the view's rectangle for the draw.
+    std::memcpy(ryViewportFractions, scaleBias, sizeof scaleBias);
+    RyViewportApply();
+    RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, ryViewportFractions);
     if (source && source->hardwareRecord) {
         uint32_t pair2[2] = {source->hardwareRecord->samplerPair[0], source->hardwareRecord->samplerPair[1]};
         pair2[0] = RySamplerWordWith(RySamplerWordWith(pair2[0], RY_SAMPLER_ADDRESSU_SHIFT, 3),
@@ -154,6 +157,8 @@ void RyMainFilter::IssueLuminanceQuery(RyTexture* source, int32_t level, RyTextu
     RySetRenderState(D3DRS_COLORWRITEENABLE, 15);
     RySetTexture(0, nullptr);
     const float full[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::memcpy(ryViewportFractions, full, sizeof full);
+    RyViewportApply();
     RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, full);
 }
 

@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/RyTexDevice_test.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/rycore/ryd3dstate.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedCache_ = ryStateCacheEnabled;
         ryDevice = &device_;
         ryDeviceRecord = RYDEVICE{};
         ryDeviceRecord.device = &device_;
@@ -51,6 +53,7 @@ protected:
         ryDevice = nullptr;
         ryDeviceRecord = RYDEVICE{};
         RyStateCacheReset();
+        ryStateCacheEnabled = savedCache_;
         ryPassMode = 0;
     }
     // The values sent for one sampler state of a stage, in order.
@@ -63,6 +66,7 @@ protected:
         return out;
     }
     RecordingDevice device_;
+    uint8_t savedCache_ = 1;
 };
 
 TEST(PostFramework, BlurWeightsAreTheNineTapBinomialLikeTableSummingToOne)
@@ -272,10 +276,12 @@ protected:
     void SetUp() override
     {
         TexDeviceTest::SetUp();
+        savedCache_ = ryStateCacheEnabled;
         saved_ = std::vector<RyPostFilterMaker>(ryPostFilterMakers, ryPostFilterMakers + RY_POSTFILTER_KINDS);
         gLog.calls.clear();
         ryPostFilterInputs = RyPostFilterInputs{};
         ryShaderLevel = 6;
+        RyShaderProgramsReset();
     }
     void TearDown() override
     {
@@ -288,6 +294,8 @@ protected:
         ryPostFilterInputs = RyPostFilterInputs{};
         RyD3D.caps.TextureCaps = 0;
         ryTargetOutput = RyTargetOutput{};
+        RyStateCacheReset();
+        ryStateCacheEnabled = savedCache_;
         TexDeviceTest::TearDown();
     }
     void OnlyRecordingFilters()
@@ -301,6 +309,7 @@ protected:
                                                          nullptr};
     }
     std::vector<RyPostFilterMaker> saved_;
+    uint8_t savedCache_ = 1;
 };
 
 TEST_F(PostFrameworkDevice, AMaskOfZeroCreatesNothingAndTheRunOnlyAppliesThePresets)

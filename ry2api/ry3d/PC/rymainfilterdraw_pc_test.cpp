@@ -1,0 +1,170 @@
+// The main filter's composite programs on the emulated device: a scene
+// colour texture and a bloom texture of known texels, drawn into the back
+// buffer through the composite of each component combination.
+
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/RyPostTestSupport_test.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rymainfilter_pc.h"
+#include "ry2api/ry3d/PC/rypostfxselect_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/RyTexDevice_test.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+
+#include "Tevra/Source/Direct3D/GLDispatch.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DQuery9.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class MainFilterDraw : public ry::test::TexDeviceTest {
+protected:
+    void SetUp() override
+    {
+        TexDeviceTest::SetUp();
+        ryShaderLevel = 3;
+        // Programs are made once per code block: forget those of an earlier device.
+        RyShaderProgramsReset();
+        RyStateCacheReset();
+        RyGLContextSection section;
+        RyMeshInit();
+        ASSERT_EQ(device_.device->GetBackBuffer(0, 0, 0, &ryDeviceRecord.backBuffer), D3D_OK);
+        ryPostFilterInputs = RyPostFilterInputs{};
+        ryViewportFractions[0] = ryViewportFractions[1] = 0.0f;
+        ryViewportFractions[2] = ryViewportFractions[3] = 1.0f;
+        ryCurrentView = 0;
+        RyPostFiltersCreate(RY_POSTMASK_WATER | RY_POSTMASK_BLOOM | RY_POSTMASK_EXPOSURE);
+        ASSERT_NE(ryMainFilter, nullptr);
+        scene_ = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+        ASSERT_NE(scene_, nullptr);
+        ryDeviceRecord.targetTextures[0] = scene_;
+    }
+    void TearDown() override
+    {
+        {
+            RyGLContextSection section;
+            RyRenderTargetModeSet(4);
+            RyEffectSurfaceSet(&ryEngineEffectSurfaces[0], nullptr, 0, 0, 0);
+            RyEffectSurfaceSet(&ryEngineEffectSurfaces[1], nullptr, 0, 0, 0);
+            RyPostFiltersDestroy();
+            ryDeviceRecord.targetTextures[0] = nullptr;
+            if (scene_)
+                RyTexDestroy(scene_);
+            if (ryDeviceRecord.backBuffer)
+                ryDeviceRecord.backBuffer->Release();
+            ryDeviceRecord.backBuffer = nullptr;
+        }
+        ryExposureScale[0] = ryExposureValue[0] = 1.0f;
+        RyStateCacheReset();
+        ryPostFilterInputs = RyPostFilterInputs{};
+        TexDeviceTest::TearDown();
+    }
+    static void Fill(RyTexture* t, uint32_t argb)
+    {
+        RyRenderTargetSet(t, nullptr, 0, 0);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0);
+    }
+    uint32_t BackBufferPixel(int x, int y)
+    {
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        uint32_t pixel = 0xDEADBEEFu;
+        if (device_.device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
+                                                        nullptr) == D3D_OK &&
+            device_.device->GetRenderTargetData(ryDeviceRecord.backBuffer, memory) == D3D_OK) {
+            D3DLOCKED_RECT locked{};
+            if (memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
+                pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                          size_t(y) * size_t(locked.Pitch))[x];
+                memory->UnlockRect();
+            }
+        }
+        if (memory)
+            memory->Release();
+        return pixel & 0x00FFFFFFu;
+    }
+    RyTexture* scene_ = nullptr;
+};
+
+int Channel(uint32_t p, int shift) { return int((p >> shift) & 0xFFu); }
+
+TEST_F(MainFilterDraw, CompositesGiveWhatTheirComponentsFormulasPredict)
+{
+    struct Case {
+        const char* name;
+        bool water, bloom;
+        float hdr;
+        // Expected red, green, blue of S = (64, 128, 32) and bloom = (64, 32, 0).
+        int r, g, b;
+    } cases[] = {
+        {"water alone: the scene unscaled", true, false, 2.0f, 64, 128, 32},
+        {"bloom: scene plus half the bloom", false, true, 1.0f, 96, 144, 32},
+        {"bloom with the HDR range 2", false, true, 2.0f, 192, 255, 64},
+        {"water and bloom", true, true, 1.0f, 96, 144, 32},
+    };
+    RyGLContextSection section;
+    RyMainFilter& f = *ryMainFilter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(scene_, 0xFF408020u);
+        Fill(f.bloomTexture, 0xFF402000u);
+        RyRenderTargetModeSet(4);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        f.changed[RY_MAIN_COMPONENT_WATER] = c.water;
+        f.changed[RY_MAIN_COMPONENT_BLOOM] = c.bloom;
+        ryExposureScale[0] = c.hdr;
+        ASSERT_NE(f.compositePrograms[f.CompositeIndex()], 0);
+        f.Composite(scene_);
+        for (int y : {5, 32, 60}) {
+            const uint32_t p = BackBufferPixel(32, y);
+            EXPECT_NEAR(Channel(p, 16), c.r, 2) << std::hex << p;
+            EXPECT_NEAR(Channel(p, 8), c.g, 2) << std::hex << p;
+            EXPECT_NEAR(Channel(p, 0), c.b, 2) << std::hex << p;
+        }
+    }
+}
+
+TEST_F(MainFilterDraw, ExposureQueryCountsThePixelsAtOrAboveTheThreshold)
+{
+    RyGLContextSection section;
+    RyMainFilter& f = *ryMainFilter;
+    ryPostRenderState.occlusionQueries = 1;
+    struct Case {
+        uint32_t colour;
+        int32_t threshold;
+        float fraction;
+    } cases[] = {{0xFFFFFFFFu, 1, 1.0f}, {0xFF000000u, 1, 0.0f}, {0xFF1C1C1Cu, 1, 0.0f}, {0xFF1C1C1Cu, 0, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour << " threshold " << c.threshold);
+        Fill(scene_, c.colour);
+        RyRenderTargetModeSet(4);
+        f.exposureViews[0] = RyExposureView{};
+        f.exposureViews[0].thresholdIndex = c.threshold; // k / 8
+        EXPECT_TRUE(f.ReadLuminanceQuery()); // none pending
+        f.IssueLuminanceQuery(scene_, 0, nullptr);
+        ASSERT_NE(f.queries[0], nullptr);
+        // The centre square: half the smaller side below 512.
+        EXPECT_EQ(f.exposureViews[0].pixelTotal, 32 * 32);
+        EXPECT_EQ(ryDeviceViewport.Width, 64u); // the full viewport is back
+        // The query is read without flushing, as a frame does; the frame's
+        // end finishes the work.
+        bool read = false;
+        for (int i = 0; i < 100 && !read; ++i) {
+            GLCalls().Finish();
+            read = f.ReadLuminanceQuery();
+        }
+        ASSERT_TRUE(read);
+        EXPECT_FLOAT_EQ(f.exposureViews[0].bins[c.threshold], c.fraction);
+        EXPECT_EQ(f.exposureViews[0].thresholdIndex, c.threshold + 1);
+    }
+    f.ReleaseQueries();
+}
+
+} // namespace
