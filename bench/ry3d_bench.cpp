@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/PC/rymainfilter_pc.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -1200,5 +1201,34 @@ void BM_DeviceClearPresent1280x720(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeviceClearPresent1280x720)->Unit(benchmark::kMillisecond);
+
+// The colour table (32,768 texels) beside a copy of its 128 KiB, the
+// memory-bound floor; reported as the ratio of the two.
+void BM_ColourTableBuild(benchmark::State& state)
+{
+    RYPROCESSCOLOURPARAMETERS c;
+    c.saturation = 0.8f;
+    c.cyanRed = 0.6f;
+    c.gamma = 1.2f;
+    std::vector<uint32_t> table(64 * 32 * 16);
+    for (auto _ : state) {
+        RyColourTableFill(c, table.data());
+        benchmark::DoNotOptimize(table.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(table.size() * 4));
+}
+BENCHMARK(BM_ColourTableBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_ColourTableMemcpyFloor(benchmark::State& state)
+{
+    std::vector<uint32_t> from(64 * 32 * 16, 0xFF808080u), to(64 * 32 * 16);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * 4));
+}
+BENCHMARK(BM_ColourTableMemcpyFloor)->Unit(benchmark::kMicrosecond);
 
 } // namespace
