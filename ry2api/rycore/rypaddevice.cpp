@@ -219,8 +219,6 @@ void RyPadContextInit(RyPadInputContext* c)
 
 uint8_t* RyKeyboardReadContext(RyPadInputContext* c)
 {
-    if (c->settleCounter)
-        --c->settleCounter;
     c->keyboardReadFlag = 0;
     if (c->keyboard)
         c->keyboardReadFlag = 1;
@@ -231,6 +229,16 @@ uint8_t* RyKeyboardReadContext(RyPadInputContext* c)
         std::memset(keys, 0, 256);
     // Caps Lock reports its lock state, not the key: it never reads as held.
     keys[kKeyCapsLock] = 0;
+    // After a mode change every key reads released until none but the last
+    // one has been held for the settle count of frames.
+    if (c->settleCounter) {
+        bool held = false;
+        for (int k = 1; k < 256 && !held; ++k)
+            held = keys[k] && uint32_t(k) != c->lastKey;
+        c->settleCounter = held ? 6 : uint8_t(c->settleCounter - 1);
+        std::memset(keys, 0, 256);
+        return keys;
+    }
     for (int k = 1; k < 256; ++k) {
         if (keys[k] && !before[k]) {
             c->lastKey = uint32_t(k);

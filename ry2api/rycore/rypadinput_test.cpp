@@ -1,5 +1,7 @@
 #include "ry2api/rycore/rypad.h"
 
+#include "ry2api/rycore/ryaccessors.h"
+
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "Tevra/Source/DirectInput/DirectInputTestSupport.h"
 
@@ -92,6 +94,29 @@ TEST_F(PadKeyboard, CapsLockReadsReleased)
     EXPECT_EQ(keys[0x3A], 0);
     EXPECT_NE(keys[0x10], 0);
     EXPECT_EQ(context->keyboardReadFlag, 1);
+}
+
+TEST_F(PadKeyboard, AModeChangeSuppressesKeysUntilTheySettle)
+{
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q);
+    Drain();
+    context->lastKey = 0;
+    context->menuMode = 0;
+    RyInputSetMode(1);
+    // Q held: every read is cleared and the count stays at 6.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RyKeyboardReadContext(context.get())[0x10], 0);
+        EXPECT_EQ(context->settleCounter, 6);
+    }
+    Key(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_q);
+    Drain();
+    for (int i = 5; i >= 0; --i) {
+        RyKeyboardReadContext(context.get());
+        EXPECT_EQ(context->settleCounter, i);
+    }
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q);
+    Drain();
+    EXPECT_NE(RyKeyboardReadContext(context.get())[0x10], 0);
 }
 
 TEST_F(PadKeyboard, F2LearntOnAKeyboardSlotJoinsPortOne)
