@@ -227,7 +227,7 @@ void RyModeRecordSet(RyModeRecord* record, const intptr_t words[6])
     record->set = 1;
 }
 
-RyEngineWords RyWords = {};
+RyAccessorWords RyWords = {};
 
 void RySetFlagWord(uint8_t value) { RyWords.flagWord = value; }
 void RySetShortWord(int16_t value) { RyWords.shortWord = value; }

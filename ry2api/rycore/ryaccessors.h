@@ -87,7 +87,7 @@ void RyModeRecordSet(RyModeRecord* record, const intptr_t words[6]);
 
 // The engine words game code sets through the accessors below; the render,
 // animation and frame code read them here.
-struct RyEngineWords {
+struct RyAccessorWords {
     uint32_t flagWord;
     int16_t shortWord;
     int32_t word;
@@ -110,7 +110,7 @@ struct RyEngineWords {
     int32_t animWord;
     int32_t qfntWord;
 };
-extern RyEngineWords RyWords;
+extern RyAccessorWords RyWords;
 
 void RySetFlagWord(uint8_t value);
 void RySetShortWord(int16_t value);

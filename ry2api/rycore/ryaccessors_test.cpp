@@ -203,7 +203,7 @@ namespace {
 
 TEST(Accessors, EngineWordsSwapsAndBackups)
 {
-    const RyEngineWords saved = RyWords;
+    const RyAccessorWords saved = RyWords;
     EXPECT_EQ(RySwapWordA(5), saved.swapA);
     EXPECT_EQ(RySwapWordA(6), 5);
     EXPECT_EQ(RySwapWordB(-1), saved.swapB);
