@@ -206,6 +206,13 @@ std::vector<Case> Cases()
          [](I) { return Colour{0.5f, 0.5f, 0, 1}; }},
         {"perspective divide in the vertex shader", [](RYMTL& m) { Opaque(m); Unlit(m); m.vertexFlags = 1u << 5; }, 0, 2,
          [](I in) { return Hdr(in, in.diffuse); }},
+        {"ambient tinted by the incandescent colour", [](RYMTL& m) { Opaque(m); D(m, 14); }, 0, 2,
+         [](I in) {
+             Colour l = LambertLight(in);
+             for (int i = 0; i < 3; ++i)
+                 l[size_t(i)] -= in.ambient[size_t(i)] * in.sceneAmbient[size_t(i)] * (1 - in.glow[size_t(i)]);
+             return Hdr(in, Mul(in.diffuse, l));
+         }},
     };
     // Every other feature value: generated and compiled at each level.
     struct Only {
@@ -234,6 +241,7 @@ std::vector<Case> Cases()
         {"skin", [](RYMTL& m) { Opaque(m); Env(m, 5); }, 0, "surface_params2"},
         {"independent specular", [](RYMTL& m) { Opaque(m); B(m, 11); D(m, 13); }, 0, "specLightColor0"},
         {"diffuse environment", [](RYMTL& m) { Opaque(m); B(m, 27); D(m, 11); D(m, 12); D(m, 14); }, 0, "diffenvmap_samplerCube"},
+        {"lacquered surface", [](RYMTL& m) { Opaque(m); D(m, 6); }, 0, "kubo_params"},
         {"cube environment map with fresnel", [](RYMTL& m) {
              Opaque(m); B(m, 13); B(m, 10); m.desc.shading[3] = 0.5f;
          }, 0, "fresnel_params"},
@@ -525,6 +533,7 @@ protected:
         Set(ps, false, "lightColor1", zero);
         Set(ps, false, "lightPosition1", zero);
         Set(ps, false, "incandescentGlow", inputs_.glow.data());
+        Set(vs, true, "vs_incandescentGlow", inputs_.glow.data());
         Set(ps, false, "specular_params", inputs_.specularParams.data());
         Set(ps, false, "specular_specular", inputs_.specularColour.data());
         Set(vs, true, "worldCamPos", inputs_.camera.data());

@@ -289,8 +289,13 @@ float3 computeWorldNormal(VertexInput vin)
 #pragma ry2_use(uniform, vs_lightPosition1)
 float3 vertexLight(float3 n)
 {
-    return vs_ambientColor.rgb * vs_sceneAmbientColor.rgb +
-           vs_lightColor0.rgb * saturate(dot(n, vs_lightPosition0.xyz)) +
+    float3 ambient = vs_ambientColor.rgb * vs_sceneAmbientColor.rgb;
+#if defined(MODULATE_AMB_INC)
+    // The incandescent colour tints the ambient light.
+#pragma ry2_use(uniform, vs_incandescentGlow)
+    ambient = ambient * vs_incandescentGlow.rgb;
+#endif
+    return ambient + vs_lightColor0.rgb * saturate(dot(n, vs_lightPosition0.xyz)) +
            vs_lightColor1.rgb * saturate(dot(n, vs_lightPosition1.xyz));
 }
 #endif
@@ -810,6 +815,11 @@ SurfaceLight surfaceLight(VertexOutput vout)
 #pragma ry2_use(uniform, diffenv_params)
     ambient = ambientColor.rgb * texCUBE(diffenvmap_samplerCube, n).rgb * diffenv_params.x;
 #endif
+#if defined(MODULATE_AMB_INC)
+    // The incandescent colour tints the ambient light.
+#pragma ry2_use(uniform, incandescentGlow)
+    ambient = ambient * incandescentGlow.rgb;
+#endif
 #if defined(AMBIENT_OCCLUSION)
     // Ambient occlusion in vertex colour set 0's alpha.
 #pragma ry2_use(varying, varying_colorSet0)
@@ -860,6 +870,31 @@ SurfaceLight surfaceLight(VertexOutput vout)
                lightColor1.rgb * specularTerm(vout, n, lightPosition1.xyz, e);
 #endif
     specular = specular * specularColour(vout).rgb;
+#endif
+#if defined(DIFFUSE_ENV) && defined(DIFFUSE_ENV_SPECULAR)
+    // The diffuse environment also lights the highlight, read along the
+    // reflection; diffenv_params.y its strength. With the fresnel form it
+    // rises towards grazing angles.
+#pragma ry2_use(varying, varying_eye)
+    float3 toEye = normalize(varying_eye);
+    float3 envSpecular = texCUBE(diffenvmap_samplerCube, reflect(-toEye, n)).rgb * diffenv_params.y;
+#if defined(DIFFUSE_ENV_FRESNEL)
+    float grazing = 1 - saturate(dot(n, toEye));
+    envSpecular = envSpecular * (grazing * grazing * grazing * grazing * grazing);
+#endif
+    specular = specular + envSpecular * specularColour(vout).rgb;
+#endif
+#if defined(LAQUERED_SURFACE_BRDF)
+    // A lacquer over the base: a white highlight of the sun. kubo_params: x
+    // its power, y its strength at normal incidence, z at grazing angles.
+#pragma ry2_use(uniform, kubo_params)
+#pragma ry2_use(varying, varying_eye)
+    float3 eye = normalize(varying_eye);
+    float3 halfway = normalize(lightPosition0.xyz + eye);
+    float facing = 1 - saturate(dot(n, eye));
+    float lacquer = pow(max(saturate(dot(n, halfway)), 0.0001), kubo_params.x) *
+                    lerp(kubo_params.y, kubo_params.z, facing * facing * facing * facing * facing);
+    specular = specular + light0 * lacquer * step(0, dot(n, lightPosition0.xyz));
 #endif
 #endif
 #elif defined(LIGHT_FROM_VERTEX_COLOUR)
