@@ -1,8 +1,8 @@
 #include "ry2api/ry3d/PC/rypasstarget_pc.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/PC/rydeferredfilter_pc.h"
 
-void RyShadowFilterPasses(const RyLightRenderRecord*)
+void RyShadowFilterPasses(const RyLightRenderRecord* light)
 {
-    PENDING("RyShadowFilterPasses");
+    RyDeferredShadowPass(RyDeferredFilterGet(), light);
 }
