@@ -121,6 +121,9 @@ struct RYMTL {
     uint8_t passFlags;
     uint8_t drawFlags;
     float shadowPassColour[4];
+    // Read by object submission: the material's slot in the material remap
+    // table (0 = none).
+    uint8_t remapSlot;
 };
 
 // stateA

@@ -26,7 +26,7 @@ inline uint32_t RyMtlPassFlags(const RYMTL* m) { return (m->stateA >> 22) & 3u; 
 // The render flags' no-caster bits live in bits 20-21 of stateC.
 inline bool RyMtlNoCaster(const RYMTL* m) { return ((m->stateC >> 20) & 3u) != 0; }
 inline RYMTL* RyMtlNextPass(const RYMTL* m) { return m->linkA; }
-inline uint8_t RyMtlRemapSlot(const RYMTL* m) { return m->bytes2[0]; }
+inline uint8_t RyMtlRemapSlot(const RYMTL* m) { return m->remapSlot; }
 // The tier rule: true when the material is drawn on the current tier.
 bool RyMtlOnTier(const RYMTL* m);
 

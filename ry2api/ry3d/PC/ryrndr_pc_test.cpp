@@ -228,6 +228,75 @@ TEST_F(SubmitTest, EachItemGoesToItsMaterialWithItsMatrixRecord)
     EXPECT_TRUE(Own(2).empty());
 }
 
+TEST_F(SubmitTest, OnlyChangedStateGroupsPrecedeTheItems)
+{
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    const size_t first = Own(0).size();
+    ASSERT_GE(first, 2u);
+    for (size_t i = 0; i + 2 < first; ++i) {
+        const uint8_t op = Own(0)[i].opcode;
+        EXPECT_TRUE(op == 148 || op == 154 || op == 165 || op == 166 || op == 171 || op == 169 || op == 177)
+            << "state command " << int(op);
+    }
+    // Nothing changed: the next submission appends only its matrix and item.
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    std::vector<RyDListCmd> cmds = Own(0);
+    ASSERT_EQ(cmds.size(), first + 2);
+    EXPECT_EQ(Opcodes({cmds.end() - 2, cmds.end()}), (std::vector<uint8_t>{RY_DL_MATRIX, 179}));
+    // A lighting change: its group's command, then the matrix and item.
+    ++ryRenderState.serial;
+    ++ryRenderState.counters[RY_RS_LIGHTS];
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    cmds = Own(0);
+    ASSERT_EQ(cmds.size(), first + 5);
+    EXPECT_EQ(Opcodes({cmds.end() - 3, cmds.end()}), (std::vector<uint8_t>{148, RY_DL_MATRIX, 179}));
+}
+
+TEST_F(SubmitTest, RemapTableOverrideAndGroupCommandsChooseWhatIsAppended)
+{
+    RYMTL* table[256] = {};
+    table[1] = mtl[2];
+    mtl[0]->remapSlot = 1;
+    const int on = 1;
+    RySetRenderParams2(&on, table);
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(Own(0).empty()) << "remapped";
+    EXPECT_EQ(CountOf(Own(2), 179), 1u);
+    table[1] = nullptr; // an empty entry keeps the material
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CountOf(Own(0), 179), 1u);
+    RySetRenderParams2(nullptr, nullptr);
+    mtl[0]->remapSlot = 0;
+
+    RySetMaterialOverride(mtl[2]);
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CountOf(Own(2), 179), 3u) << "the override takes both items";
+    RySetMaterialOverride(nullptr);
+
+    // Group commands: level group 3 copies item 3 once per run of the group.
+    // The scene's items are its material set's stored commands.
+    RYDLISTSET* set = mtl[1]->dlistRecord->set;
+    ASSERT_NE(set, nullptr);
+    RyDListCmd* savedCommands = set->commands;
+    const int32_t savedCount = set->commandCount;
+    set->commands = items;
+    set->commandCount = 8;
+    RyMtlSetFlag(mtl[1]->desc, 2, true);
+    levels[0].id = 3 << 1;
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    std::vector<RyDListCmd> cmds = Own(1);
+    size_t copies = 0;
+    for (const RyDListCmd& c : cmds) copies += c.opcode == 179 && c.value == 1;
+    EXPECT_EQ(copies, 1u) << "the group's own item, copied once";
+    RyMtlSetFlag(mtl[1]->desc, 24, true);
+    levels[0].id = 5 << 1;
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(CountOf(Own(1), RY_DL_TABLE_ENTRY), 1u) << "written as opcode 175";
+    set->commands = savedCommands;
+    set->commandCount = savedCount;
+}
+
 TEST_F(SubmitTest, LevelOfDetailPicksTheEntryAndAMissingListIsMade)
 {
     thresholds[0] = 100.0f;
