@@ -292,12 +292,21 @@ uint32_t RyScreenGrab(Tevra::IDirect3DDevice9* device, uint32_t width, uint32_t 
     IDirect3DSurface9* back = nullptr;
     ID3DXBuffer* bmp = nullptr;
     uint32_t size = 0;
-    if (device->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, 0, 0, FALSE, &target, nullptr) >= 0 && target &&
-        device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) >= 0 &&
-        memory && device->GetBackBuffer(0, 0, 0, &back) >= 0 && back &&
-        device->StretchRect(back, nullptr, target, nullptr, kLinearFilter) >= 0 &&
-        device->GetRenderTargetData(target, memory) >= 0 &&
-        D3DXSaveSurfaceToFileInMemory(&bmp, D3DXIFF_BMP, memory, nullptr, nullptr) >= 0 && bmp &&
+    bool copied = device->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, 0, 0, FALSE, &target, nullptr) >= 0 &&
+                  target &&
+                  device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
+                                                      nullptr) >= 0 &&
+                  memory && device->GetBackBuffer(0, 0, 0, &back) >= 0 && back;
+    if (copied) {
+        // A back buffer of the grab's size is read as it is: the scaled copy
+        // onto the render target would only repeat its pixels.
+        D3DSURFACE_DESC desc = {};
+        const bool sameSize = back->GetDesc(&desc) >= 0 && desc.Width == width && desc.Height == height;
+        copied = sameSize ? device->GetRenderTargetData(back, memory) >= 0
+                          : device->StretchRect(back, nullptr, target, nullptr, kLinearFilter) >= 0 &&
+                                device->GetRenderTargetData(target, memory) >= 0;
+    }
+    if (copied && D3DXSaveSurfaceToFileInMemory(&bmp, D3DXIFF_BMP, memory, nullptr, nullptr) >= 0 && bmp &&
         bmp->GetBufferPointer() && bmp->GetBufferSize()) {
         const uint32_t n = bmp->GetBufferSize();
         if (auto* block = static_cast<uint8_t*>(RyMemAlloc(0, n, 4, "ScreenGrab"))) {
