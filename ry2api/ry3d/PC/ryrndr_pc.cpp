@@ -1,12 +1,14 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/rygeometry.h"
 #include "ry2api/ry3d/rylightaccumulate.h"
@@ -349,13 +351,12 @@ uint32_t RySpecialSubmitIn(RySceneGeometry* block, RySpecial* sp, const float* m
     } else {
         inView = static_cast<uint32_t>(ryRndrSubmit.clipOverride);
     }
-    if (inView && ryRndrSubmit.occlusion[0] && ryRndrSubmit.occlusion[1] && ryOccluderCurrent) {
-        if (!ryRndrSubmit.occluderReady) {
-            RyOccluderPrepare(ryOccluderCurrent, ryFrameState.currentCamera.view, ryFrameState.currentCamera.viewProj);
-            ryRndrSubmit.occluderReady = 1;
-        }
+    if (inView && ryOcclusionEnabled[0] && ryOcclusionEnabled[1] && RyOccluderTested) {
+        // Prepared on its first use after a camera change reset it.
+        if (!RyOccluderTested->prepared)
+            RyOccluderPrepare(RyOccluderTested, ryFrameState.currentCamera.view, ryFrameState.currentCamera.viewProj);
         ++ryRndrSubmit.occlusionTested;
-        if (RyOccluderTestBox(ryOccluderCurrent, boxMin, boxMax, matrix)) {
+        if (RyOccluderTestBox(RyOccluderTested, boxMin, boxMax, matrix)) {
             ++ryRndrSubmit.occlusionHidden;
             inView = 0;
         }

@@ -37,10 +37,8 @@ struct RyRndrSubmitState {
     int32_t clipOverride = -1;       // -1: compute the view test
     int32_t forcedLevel = -1;        // -1: none
     int32_t graphicsTier = 0;
-    uint8_t occlusion[2] = {0, 0};   // both on: occluder test
-    uint32_t occlusionTested = 0;
-    uint32_t occlusionHidden = 0;
-    uint8_t occluderReady = 0;       // cleared to prepare the occluder again
+    uint32_t occlusionTested = 0;    // boxes tested against the occluders
+    uint32_t occlusionHidden = 0;    // and found hidden
     RYMTL** remapTable = nullptr;    // material remap, or null
     RYMTL* materialOverride = nullptr;
     uint8_t motionSwitch = 0;        // model drawing passes previous matrices

@@ -2,6 +2,9 @@
 
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryoccluder.h"
+#include "ry2api/rycore/ryframe.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
@@ -295,6 +298,23 @@ TEST_F(SubmitTest, RemapTableOverrideAndGroupCommandsChooseWhatIsAppended)
     EXPECT_EQ(CountOf(Own(1), RY_DL_TABLE_ENTRY), 1u) << "written as opcode 175";
     set->commands = savedCommands;
     set->commandCount = savedCount;
+}
+
+TEST_F(SubmitTest, TheOccluderIsPreparedOnFirstUseAndCountsItsTests)
+{
+    RyOccluderSet set = {};
+    RyOccluderSet* const saved = RyOccluderTested;
+    RyOccluderTested = &set;
+    ryOcclusionEnabled[0] = ryOcclusionEnabled[1] = 1;
+    EXPECT_EQ(RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1u);
+    EXPECT_EQ(set.prepared, 1);
+    EXPECT_EQ(ryRndrSubmit.occlusionTested, 1u);
+    EXPECT_EQ(ryRndrSubmit.occlusionHidden, 0u) << "no occluders: nothing hidden";
+    ryOcclusionEnabled[1] = 0;
+    RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ryRndrSubmit.occlusionTested, 1u) << "one switch off: no test";
+    ryOcclusionEnabled[0] = 0;
+    RyOccluderTested = saved;
 }
 
 TEST_F(SubmitTest, LevelOfDetailPicksTheEntryAndAMissingListIsMade)
