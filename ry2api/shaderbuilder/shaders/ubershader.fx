@@ -704,9 +704,14 @@ float shadowTerm(VertexOutput vout)
 #if defined(ATI_SHADOWS)
     float stored = texel.r;
 #elif defined(_DEPTH_BOTH_RGB)
-    float stored = dot(texel.rgb, float3(1.0, 1.0 / 255.0, 1.0 / 65025.0));
+    // 24 bits in red, green and blue, most significant first, as the
+    // deferred programs read the same maps.
+    float3 bytes = floor(texel.rgb * 255.0 + 0.5);
+    float stored = dot(bytes, float3(65536.0, 256.0, 1.0)) / 16777215.0;
 #elif defined(_DEPTH_BOTH_ARG)
-    float stored = dot(texel, float4(1.0 / 255.0, 1.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    // The same in alpha, red and green.
+    float3 bytes = floor(texel.arg * 255.0 + 0.5);
+    float stored = dot(bytes, float3(65536.0, 256.0, 1.0)) / 16777215.0;
 #else
     float stored = texel.r;
 #endif
