@@ -3,12 +3,14 @@
 #include "ry2api/ry3d/RyAnimWriter_test.h"
 #include "ry2api/ry3d/ryanimchunks.h"
 #include "ry2api/ry3d/ryanimitem.h"
+#include "ry2api/ry3d/ryskeleton.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -162,6 +164,20 @@ struct Chain {
     std::vector<uint8_t> map;
     RySkeleton skeleton;
 };
+
+TEST(AnimItems, AnglesOfAnySizeBecomeSixteenBitUnits)
+{
+    // In range exactly the engine's conversion; beyond it whole turns are
+    // dropped (the float's value is a multiple of 65536 units there), NaN is 0.
+    for (float r : {0.0f, 1.0f, -1.0f, 3.5f, 200000.0f, -205000.0f}) EXPECT_EQ(RyAnimAngle16(r), RyRadiansToAngle16(r)) << r;
+    for (float r : {1e20f, -1e20f, 3e5f * 1e3f, std::numeric_limits<float>::infinity()}) {
+        const int32_t u = RyAnimAngle16(r);
+        EXPECT_GT(u, -65536) << r;
+        EXPECT_LT(u, 65536) << r;
+    }
+    EXPECT_EQ(RyAnimAngle16(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(RyAnimAngle16(1e20f) & 0xFFFF, 0); // 1e20 x 10430.378 in float is a multiple of 65536
+}
 
 TEST(AnimSampleJoints, KeyTrackChainsOverridesAndRootScale)
 {
