@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryanimlocator.h"
+#include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -470,6 +471,48 @@ TEST_F(SceneDrawTest, ZoneFilteringHidesWhatTheWalkDidNotMark)
     // The update clears bits 0, 2 and 4; set them again through the zone source.
     RySceneDraw(&block);
     EXPECT_EQ(Scene(0).size(), 4u) << "bit 0 is cleared before the walk";
+}
+
+TEST_F(SceneDrawTest, HiddenInstancesStillCastIntoTheSplitsOfSceneCastingLights)
+{
+    RyDynamicLight light;
+    RyShadowCascade split = {};
+    const float planes[2][4] = {{1, 0, 0, 5}, {-1, 0, 0, 5}}; // x in [-5, 5]
+    split.planes = planes;
+    split.outerPlaneCount = 2;
+    light.type = 2;
+    light.shadowMode = 1;
+    light.cascades[0] = &split;
+    light.cascadeCounts[0] = 1;
+    light.cascadeListCounts[0] = 1;
+    const float noPlane[4] = {0, 0, 0, -1};
+    std::memcpy(light.depthPlanes[0], noPlane, sizeof noPlane);
+    ryViewTable[0].lights[0] = &light;
+    ryViewTable[0].lightCountCopy = 1;
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 2;
+    flags[0] = RY_INST_PRESENT | RY_INST_HIDDEN;
+    flags[1] = RY_INST_HIDDEN; // not present: casts nothing either
+
+    light.terrainShadows = 0;
+    RySceneDraw(&block);
+    EXPECT_TRUE(Commands(split.casters[RyMtlShadowClass(mtl[0])]).empty()) << "the light's scene cast switch is off";
+    EXPECT_EQ(Scene(0).size(), 2u) << "the hidden instance is not drawn; instance 2 is";
+
+    block.flags = 0;
+    light.terrainShadows = 1;
+    RySceneDraw(&block);
+    const std::vector<RyDListCmd> casters = Commands(split.casters[RyMtlShadowClass(mtl[0])]);
+    ASSERT_EQ(casters.size(), 3u) << "instance 0 only (instance 2 is no caster): material, matrix item, geometry";
+    EXPECT_EQ(casters[0].opcode, RY_DL_MATERIAL);
+    EXPECT_EQ(casters[2].operand, items[1].operand);
+    EXPECT_TRUE(Commands(split.casters[RyMtlShadowClass(mtl[1])]).empty() ||
+                RyMtlShadowClass(mtl[1]) == RyMtlShadowClass(mtl[0]));
+
+    light.cascades[0] = nullptr;
+    ryViewTable[0] = RYVIEW{};
+    RyEngineSettings.shadowsEnabled = 0;
+    RyEngineSettings.shadowMethod = 0;
 }
 
 TEST_F(SceneDrawTest, SpecialsDrawWithTheirFadeAndLinkedMatrix)
