@@ -2,6 +2,8 @@
 
 #include "gameapi/FrameworkImpose.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/rycore/ryqfnt.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderstate.h"
@@ -154,6 +156,60 @@ TEST(WorldText, AlignmentFlagsPlaceTheText)
         EXPECT_FLOAT_EQ(x, c.x) << c.flags;
         EXPECT_FLOAT_EQ(y, c.y) << c.flags;
     }
+}
+
+TEST_F(WorldDrawTest, WorldTextIsPlacedByItsFlagsAndLeavesTheTextStateStacksAsTheyWere)
+{
+    std::vector<RyQFntGlyph> glyphs;
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    for (uint32_t i = 0; i < 4; ++i) glyphs.push_back({{bits(0), 0, bits(10.0f + float(i))}});
+    std::vector<RyQFntCode> codes = {{{'a', 1}}, {{'b', 2}}};
+    RyQFntTextState state{};
+    RyQFntPairTable kerning{};
+    RyQFnt font{};
+    font.version = 1;
+    font.glyphCount = 4;
+    font.codeCount = 2;
+    font.cellHeight = 20.0f;
+    font.glyphs = glyphs.data();
+    font.codes = codes.data();
+    font.textState = font.textStateCopy = &state;
+    font.horizontalFactor = &state.horizontalFactor;
+    font.scale = &state.scale;
+    font.pairTable = &kerning;
+    ryQFntState = RyQFntState{};
+
+    // The width and height the routine measures, in the same mode and scale.
+    RyQFntPushFlags(4);
+    RyScreenCoordPush(4);
+    RyQFntSetScale(&font, 0.004f * 2.0f, 0.004f * 3.0f);
+    const uint16_t chars[3] = {1, 2, 0};
+    const float width = RyQFontTextWidth(&font, chars);
+    const float height = RyQFntGetLineHeight(&font);
+    RyScreenCoordPop();
+    RyQFntPopFlags();
+    ASSERT_NE(width, 0.0f);
+
+    struct Case {
+        uint32_t flags;
+        float x, y;
+    };
+    for (const Case c : {Case{0, 10 - width / 2, 20 - height / 2}, Case{6, 10, 20 - height}}) {
+        WorldText_Draw(&font, "ab", 10, 20, 0, 2.0f, 3.0f, c.flags, 0xFFFFFFFFu, RyMtxIdentity, 0);
+        EXPECT_FLOAT_EQ(state.x, c.x) << c.flags;
+        EXPECT_FLOAT_EQ(state.y, c.y) << c.flags;
+        EXPECT_EQ(ryQFntState.flagCount, 0);
+        EXPECT_EQ(ryQFntState.modeCount, 0);
+    }
+    state.x = -7.0f;
+    WorldText_Draw(&font, "", 10, 20, 0, 1, 1, 0, 0, nullptr, 0);
+    WorldText_Draw(nullptr, "ab", 10, 20, 0, 1, 1, 0, 0, nullptr, 0); // no default font either
+    EXPECT_EQ(state.x, -7.0f);
+    ryQFntState = RyQFntState{};
 }
 
 TEST_F(WorldDrawTest, TheScreenGrabWaitsWhileASystemMenuRuns)
