@@ -6,13 +6,16 @@
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexture.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace ry::test {
@@ -54,6 +57,26 @@ inline std::vector<uint32_t> ReadTarget(RyTexture* target)
     if (bound)
         bound->Release();
     return pixels;
+}
+
+// Releases the shaders of every program made so far (each once) and empties
+// the program records: programs live for the run, a test's device does not.
+inline void ReleasePrograms()
+{
+    std::set<Tevra::IDirect3DVertexShader9*> vertex;
+    std::set<Tevra::IDirect3DPixelShader9*> pixel;
+    for (int32_t handle = 1; handle <= RY_SHADER_PROGRAMS; ++handle)
+        if (RyShaderProgram* p = RyShaderProgramGet(handle)) {
+            if (p->vertexShader)
+                vertex.insert(p->vertexShader);
+            if (p->pixelShader)
+                pixel.insert(p->pixelShader);
+        }
+    for (Tevra::IDirect3DVertexShader9* shader : vertex)
+        shader->Release();
+    for (Tevra::IDirect3DPixelShader9* shader : pixel)
+        shader->Release();
+    RyShaderProgramsReset();
 }
 
 } // namespace ry::test

@@ -307,3 +307,49 @@ TEST(MainFilterValues, ConstructorStartsFromTheQualityZeroRowAndUnbuiltColours)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/PC/ryexposuredebug_pc.h"
+#include "ry2api/ry3d/ryview.h"
+
+namespace {
+
+TEST(ExposureOverlay, AxisRangeAndTheStatisticsOfACompleteHistogram)
+{
+    EXPECT_EQ(RyExposureAxisRange(1, 2.0f, 0.5f), 1.0f); // no integer tick beyond the first
+    EXPECT_EQ(RyExposureAxisRange(2, 2.0f, 0.5f), 4.0f);
+    EXPECT_EQ(RyExposureAxisRange(3, 2.0f, 0.5f), 0.0f);
+    RyMainFilter filter;
+    RyExposureView view{};
+    for (int i = 0; i < 32; ++i)
+        view.binsCopy[i] = float(i + 1);
+    float g[5];
+    EXPECT_FALSE(RyExposureStatistics(filter, view, g)); // 8 bins
+    filter.binCount = 32;
+    ASSERT_TRUE(RyExposureStatistics(filter, view, g));
+    EXPECT_EQ(g[0], 1.0f);
+    EXPECT_EQ(g[1], 2.0f);
+    EXPECT_EQ(g[2], 3.0f + 4.0f);
+    EXPECT_EQ(g[3], 5.0f + 6.0f + 7.0f + 8.0f);
+    EXPECT_EQ(g[4], 9.0f + 10 + 11 + 12 + 13 + 14 + 15 + 16);
+    view.thresholdIndex = 3;
+    EXPECT_FALSE(RyExposureStatistics(filter, view, g));
+}
+
+TEST(ExposureOverlay, ShowingItOnceLeavesExposureMeasuringThirtyTwoBins)
+{
+    RyMainFilter filter;
+    ryPostRenderState.viewOverlay[0] = 1;
+    ryPostRenderState.exposureOverlayMode = 7; // a mode that draws nothing
+    const uint8_t enabled = ryViewTable[0].enabled;
+    ryViewTable[0].enabled = 1;
+    RyExposureDebugDraw(&filter);
+    EXPECT_EQ(filter.binCount, 32);
+    // Reading a query of 32 bins keeps cycling through all of them.
+    filter.exposureViews[0].thresholdIndex = 31;
+    EXPECT_TRUE(filter.ReadLuminanceQuery());
+    ryViewTable[0].enabled = enabled;
+    ryPostRenderState.viewOverlay[0] = 0;
+    ryPostRenderState.exposureOverlayMode = 0;
+}
+
+} // namespace

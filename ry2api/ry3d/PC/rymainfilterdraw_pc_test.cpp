@@ -14,6 +14,9 @@
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 
 #include "Tevra/Source/Direct3D/GLDispatch.h"
@@ -55,6 +58,18 @@ protected:
             RyEffectSurfaceSet(&ryEngineEffectSurfaces[0], nullptr, 0, 0, 0);
             RyEffectSurfaceSet(&ryEngineEffectSurfaces[1], nullptr, 0, 0, 0);
             RyPostFiltersDestroy();
+            ry::test::ReleasePrograms();
+            RyShaderPairForget();
+            RyFramePoolsReleaseDevice();
+            // The screen meshes' declarations belong to this test's device.
+            for (RyMeshVertexFormat& format : ryVertexFormatCache) {
+                if (format.positionDecl)
+                    format.positionDecl->Release();
+                if (format.fullDecl && format.fullDecl != format.positionDecl)
+                    format.fullDecl->Release();
+            }
+            RyVertexFormatCacheReset();
+            RyMeshDrawStateReset();
             ryDeviceRecord.targetTextures[0] = nullptr;
             if (scene_)
                 RyTexDestroy(scene_);
@@ -165,6 +180,50 @@ TEST_F(MainFilterDraw, ExposureQueryCountsThePixelsAtOrAboveTheThreshold)
         EXPECT_EQ(f.exposureViews[0].thresholdIndex, c.threshold + 1);
     }
     f.ReleaseQueries();
+}
+
+TEST_F(MainFilterDraw, SlowHdModeRecreatesTheDepthOfFieldTexturesOnce)
+{
+    RyGLContextSection section;
+    RyPostFiltersDestroy();
+    ryShaderLevel = 6;
+    RyPostFiltersCreate(RY_POSTMASK_DOF | RY_POSTMASK_BLOOM);
+    ASSERT_NE(ryMainFilter, nullptr);
+    RyMainFilter& f = *ryMainFilter;
+    ASSERT_NE(f.dofColour, nullptr);
+    EXPECT_EQ(f.dofColour->width, 512);
+    EXPECT_EQ(f.dofLevels, 3);
+    EXPECT_EQ(f.dofCoC->levels, 3); // blur passes + 1
+    EXPECT_EQ(f.dofHalf->width, 256);
+    EXPECT_NE(f.compositePrograms[6], 0);
+    EXPECT_NE(f.cocPrograms[0], 0);
+    EXPECT_NE(f.mipBlendPrograms[1], 0);
+    Fill(scene_, 0xFF808080u);
+    RyRenderTargetModeSet(4);
+    f.changed[RY_MAIN_COMPONENT_DOF] = 1;
+    f.componentCount = 1;
+    f.fStop = 5.0f;
+    f.focalScale = 35.0f;
+    f.focalPlane = 10.0f;
+    f.dofQuality = 1;
+    f.Render();
+    ASSERT_NE(f.dofColour, nullptr);
+    EXPECT_EQ(f.dofColour->width, 2048);
+    EXPECT_EQ(f.dofLevels, 4);
+    EXPECT_EQ(f.dofQualityBuilt, 1);
+    EXPECT_EQ(f.blurPasses, 3);
+    RyTexture* built = f.dofColour;
+    const int32_t handle = built->id;
+    f.Render();
+    EXPECT_EQ(f.dofColour, built);
+    EXPECT_EQ(f.dofColour->id, handle);
+    // Wide open: not effective, nothing remade even when the mode changes.
+    f.fStop = 64.0f;
+    f.dofQuality = 0;
+    f.Render();
+    EXPECT_EQ(f.dofColour, built);
+    EXPECT_EQ(f.dofQualityBuilt, 1);
+    ryShaderLevel = 3;
 }
 
 } // namespace

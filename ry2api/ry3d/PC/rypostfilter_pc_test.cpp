@@ -288,6 +288,8 @@ protected:
         {
             RyGLContextSection section;
             RyPostFiltersDestroy();
+            ry::test::ReleasePrograms();
+            RyShaderPairForget();
         }
         for (int i = 0; i < RY_POSTFILTER_KINDS; ++i)
             ryPostFilterMakers[i] = saved_[size_t(i)];

@@ -246,7 +246,9 @@ void RyRenderTargetSet(RyTexture* colour, RyTexture* depth, int32_t level, int32
     ryViewportFractions[1] = 0.0f;
     ryViewportFractions[2] = 1.0f;
     ryViewportFractions[3] = 1.0f;
-    RyViewportApply();
+    // Without either texture there is no level to size the viewport by.
+    if (colour || depth)
+        RyViewportApply();
 }
 
 void RyScissorRect(float x, float y, float width, float height, int32_t out[4])
