@@ -143,7 +143,7 @@ Vec4 LightModel(int set, const Scene& s, const Vec3& L, float a, float shadow, b
     return out;
 }
 
-class DeferredPrograms : public ry::test::ProgramDrawTest {
+class DeferredProgramDraw : public ry::test::ProgramDrawTest {
 protected:
     // Draws one program over the target and returns pixel (6, 9).
     Vec4 Draw(const RyDeferredProgramCode& code, const Scene& s)
@@ -176,7 +176,7 @@ protected:
 
 // A directional light on a known normal: N . L = 0.8, specular towards the
 // viewer, through each way of storing the scene depth.
-TEST_F(DeferredPrograms, DirectionalLightOnAKnownNormalAndAlbedo)
+TEST_F(DeferredProgramDraw, DirectionalLightOnAKnownNormalAndAlbedo)
 {
     const struct {
         int set;
@@ -198,7 +198,7 @@ TEST_F(DeferredPrograms, DirectionalLightOnAKnownNormalAndAlbedo)
 
 // The luminance target's red channel is the shadow: half leaves half the
 // direct light, full leaves the ambient term alone.
-TEST_F(DeferredPrograms, DirectionalLightUnderTheLuminanceShadow)
+TEST_F(DeferredProgramDraw, DirectionalLightUnderTheLuminanceShadow)
 {
     for (uint8_t red : {uint8_t(0), uint8_t(128), uint8_t(255)}) {
         Scene s;
@@ -210,7 +210,7 @@ TEST_F(DeferredPrograms, DirectionalLightUnderTheLuminanceShadow)
 
 // A point light two units in front of the pixel, radii 1 and 5: attenuation
 // (5 - 2) / 4 in alpha, drawn with the light geometry's vertex program.
-TEST_F(DeferredPrograms, PointLightAttenuatesBetweenItsRadii)
+TEST_F(DeferredProgramDraw, PointLightAttenuatesBetweenItsRadii)
 {
     Scene s;
     const Vec3 P = EyePosition(0, s);
@@ -222,7 +222,7 @@ TEST_F(DeferredPrograms, PointLightAttenuatesBetweenItsRadii)
 
 // The split-orthographic shadow term: the first split maps every pixel to
 // depth 0.4 in the map; a map nearer than that shadows it by the intensity.
-TEST_F(DeferredPrograms, ShadowTermComparesAgainstTheMap)
+TEST_F(DeferredProgramDraw, ShadowTermComparesAgainstTheMap)
 {
     const struct {
         const char* name;
@@ -253,7 +253,7 @@ TEST_F(DeferredPrograms, ShadowTermComparesAgainstTheMap)
     }
 }
 
-TEST_F(DeferredPrograms, ApplyWritesTheLuminanceAsAlpha)
+TEST_F(DeferredProgramDraw, ApplyWritesTheLuminanceAsAlpha)
 {
     Scene s;
     s.luminance = {128, 200, 30, 0};
