@@ -97,3 +97,13 @@ int32_t RyStubHookX();
 // The music configuration's handler for words that match nothing.
 struct RyParser;
 void RyMusicIgnoreWord(RyParser* parser);
+
+// The render core lists a light into a view (rycamerapool); the engine knows
+// the same function by a second name.
+struct RYVIEW;
+class RyDynamicLight;
+int32_t RyViewAddLight(RYVIEW* view, RyDynamicLight* light);
+inline int32_t RyViewAddDynamicLight(RYVIEW* view, RyDynamicLight* light)
+{
+    return RyViewAddLight(view, light);
+}
