@@ -124,10 +124,25 @@ int32_t RenderSetCount(const RyLightRenderRecord* light)
 
 bool ListEmpty(const RYDLIST& list) { return list.IsEmpty(); }
 
+// Mode 5 with neither a colour nor a depth texture has no size to apply a
+// viewport to.
+bool NoTarget() { return ryPassMode == 5 && !ryPass5Colour && !ryPass5Depth; }
+
 void ApplyViewRect(const float rect[4])
 {
     std::memcpy(ryViewportFractions, rect, sizeof(float) * 4);
-    RyViewportApply();
+    if (!NoTarget())
+        RyViewportApply();
+}
+
+// Binds a colour and depth texture as the target; false, binding nothing,
+// when both are missing (a target that was never made).
+bool BindTarget(RyTexture* colour, RyTexture* depth, int32_t face)
+{
+    if (!colour && !depth)
+        return false;
+    RyRenderTargetSet(colour, depth, 0, face);
+    return true;
 }
 
 } // namespace
@@ -236,9 +251,9 @@ void RyDeferredFilterGen::BeginShadowSplit(int32_t split)
         int32_t face = 0;
         if (split >= 0 && split < RenderSetCount(light) && light->cascades.array[split])
             face = light->cascades.array[split]->index;
-        RyRenderTargetSet(cubeColour, cubeDepth, 0, face);
+        BindTarget(cubeColour, cubeDepth, face);
     } else {
-        RyRenderTargetSet(shadowColour, shadowDepth, 0, 0);
+        BindTarget(shadowColour, shadowDepth, 0);
         rect[1] = float(split) * 0.25f;
         rect[3] = 0.25f;
     }
@@ -264,6 +279,32 @@ void RyDeferredShadowRecordSplit(RyDeferredFilter* filter, const RyLightRenderRe
         std::memcpy(rect, set->mapBounds, sizeof(float) * 4);
 }
 
+bool RyDeferredClearArea(const float rect[4], int32_t split, bool cube, float out[4])
+{
+    float y0 = rect[1], y1 = rect[3];
+    if (!cube) {
+        y0 = 0.25f * y0 + 0.75f - 0.5f * float(split);
+        y1 = 0.25f * y1 + 0.75f - 0.5f * float(split);
+    }
+    out[0] = 0.5f * rect[0] + 0.5f;
+    out[1] = 0.5f - 0.5f * y1;
+    out[2] = (0.5f * rect[2] + 0.5f) - out[0];
+    out[3] = (0.5f - 0.5f * y0) - out[1];
+    return out[2] > 0.0f && out[3] > 0.0f;
+}
+
+void RyDeferredCasterScissor(const float rect[4], int32_t split, bool cube, float out[4])
+{
+    out[0] = 0.5f * rect[0] + 0.5f;
+    out[1] = 0.5f - 0.5f * rect[3];
+    out[2] = 0.5f * (rect[2] - rect[0]);
+    out[3] = 0.5f * (rect[3] - rect[1]);
+    if (!cube) {
+        out[1] = (float(split) + out[1]) * 0.25f;
+        out[3] *= 0.25f;
+    }
+}
+
 void RyDeferredShadowPass(RyDeferredFilter* filter, const RyLightRenderRecord* light)
 {
     if (!filter || !light)
@@ -278,6 +319,10 @@ void RyDeferredShadowPass(RyDeferredFilter* filter, const RyLightRenderRecord* l
     ryCurrentPixelShader = nullptr;
 
     const bool cube = IsCubeLight(light);
+    // Without the light's shadow target nothing is drawn: the casters would
+    // land in whatever target is bound.
+    if (cube ? !filter->cubeColour && !filter->cubeDepth : !filter->shadowColour && !filter->shadowDepth)
+        return;
     const int32_t records = cube ? kCubeFaces : kAtlasSplits;
     int32_t count = RenderSetCount(light);
     if (count > records) {
@@ -309,15 +354,8 @@ void RyDeferredShadowPass(RyDeferredFilter* filter, const RyLightRenderRecord* l
         const uint8_t needsClear = cube ? filter->faceNeedsClear[k] : filter->splitNeedsClear[k];
         if (needsClear) {
             const float* stored = cube ? filter->faceRects[k] : filter->splitRects[k];
-            float y0 = stored[1], y1 = stored[3];
-            if (!cube) {
-                y0 = 0.25f * y0 + 0.75f - 0.5f * float(k);
-                y1 = 0.25f * y1 + 0.75f - 0.5f * float(k);
-            }
-            const float x = 0.5f * stored[0] + 0.5f;
-            const float y = 0.5f - 0.5f * y1;
-            float area[4] = {x, y, (0.5f * stored[2] + 0.5f) - x, (0.5f - 0.5f * y0) - y};
-            if (area[2] > 0.0f && area[3] > 0.0f) {
+            float area[4];
+            if (RyDeferredClearArea(stored, k, cube, area)) {
                 float current[4];
                 std::memcpy(current, ryViewportFractions, sizeof current);
                 if (ryDeferredFullClearPending) {
@@ -334,13 +372,9 @@ void RyDeferredShadowPass(RyDeferredFilter* filter, const RyLightRenderRecord* l
         RyRenderStatePreset(4);
         if (set) {
             const float* r = set->mapBounds;
-            float sx = 0.5f * r[0] + 0.5f, sy = 0.5f - 0.5f * r[3];
-            float sw = 0.5f * (r[2] - r[0]), sh = 0.5f * (r[3] - r[1]);
-            if (!cube) {
-                sy = (float(k) + sy) * 0.25f;
-                sh *= 0.25f;
-            }
-            RyScissorSet(sx, sy, sw, sh);
+            float scissor[4];
+            RyDeferredCasterScissor(r, k, cube, scissor);
+            RyScissorSet(scissor[0], scissor[1], scissor[2], scissor[3]);
             RyViewLists view = {};
             view.hasCamera = 0;
             std::memcpy(view.rect, r, sizeof view.rect);
@@ -543,9 +577,9 @@ void RyDeferredFilterGen::Render()
                 continue;
             ryDeferredPassOps.shadowPass(self, light);
             ryCurrentMaterial = nullptr;
-            RyRenderTargetSet(luminanceTarget, sceneDepth, 0, 0);
+            const bool bound = BindTarget(luminanceTarget, sceneDepth, 0);
             restoreViewport();
-            if (first)
+            if (bound && first)
                 RyClear(0x100, 0, 1.0f, nullptr, 0);
             ryDeferredPassOps.shadowResolve(self, light, first);
             first = false;
@@ -588,9 +622,9 @@ void RyDeferredFilterGen::Render()
             for (int32_t k = 0; k < splits; ++k) {
                 const RyLightRenderRecord* sub = light->faces.array[k];
                 ryDeferredPassOps.shadowPass(self, sub);
-                RyRenderTargetSet(luminanceTarget, sceneDepth, 0, 0);
+                const bool bound = BindTarget(luminanceTarget, sceneDepth, 0);
                 restoreViewport();
-                if (k == 0)
+                if (bound && k == 0)
                     RyClear(0x100, 0, 1.0f, nullptr, 0);
                 ryDeferredPassOps.shadowResolve(self, sub, k == 0);
             }

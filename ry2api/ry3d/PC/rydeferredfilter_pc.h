@@ -61,7 +61,7 @@ public:
 class RyDeferredFilter : public RyDeferredFilterGen {};
 
 // Shared textures made by Create: 64 x 64 random rotations (red, green:
-// cos a, sin a about 128 with a below a quarter turn's half; blue: amount)
+// cos a, sin a about 128 with a in the first eighth of a turn; blue: amount)
 // and the 1 x 1 zero rotation.
 extern RyTexture* RyDeferredNoiseTexture;
 extern RyTexture* RyDeferredNeutralTexture;
@@ -108,6 +108,13 @@ void RyDeferredShadowPass(RyDeferredFilter* filter, const RyLightRenderRecord* l
 // Records what split `index` drew (its caster rectangle) for the next clear.
 void RyDeferredShadowRecordSplit(RyDeferredFilter* filter, const RyLightRenderRecord* light, int32_t index,
                                  bool drawn);
+// The normalised target area that clears what a split drew last time (its
+// stored rectangle, mapped into atlas row `split` unless cube); false when
+// the area is empty.
+bool RyDeferredClearArea(const float rect[4], int32_t split, bool cube, float out[4]);
+// The scissor (x, y, width, height as fractions of the target) of a caster
+// rectangle for atlas row `split`, or for a cube face.
+void RyDeferredCasterScissor(const float rect[4], int32_t split, bool cube, float out[4]);
 // The same pass under the name the mesh code's deferred pass uses.
 inline void RyDeferredShadowMapsRender(RyDeferredFilter* filter, const RyLightRenderRecord* light)
 {
