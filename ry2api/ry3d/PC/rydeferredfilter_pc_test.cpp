@@ -181,6 +181,8 @@ struct TestLight {
 
     TestLight(uint8_t lights, uint8_t shadow)
     {
+        command.opcode = 132;
+        command.kind = 2; // ends the list
         record.lightsScene = lights;
         record.shadow = shadow;
     }
