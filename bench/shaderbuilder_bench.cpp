@@ -365,3 +365,130 @@ BENCHMARK(BM_DisplayListCachesOn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayListCachesOff)->Unit(benchmark::kMillisecond);
 
 } // namespace objects_bench
+
+#include "host/cg/ArbProgramLoader_test.h"
+
+#include <string>
+
+namespace feature_table_bench {
+
+// Feature word B bit n (n >= 8), word D bit n, the environment flags bit n.
+void B(RYMTL& m, unsigned n) { RyMtlSetFlag(m.desc, n - 8, true); }
+void D(RYMTL& m, unsigned n) { RyMtlSetFlag(m.desc, 24 + n, true); }
+void Env(RYMTL& m, unsigned n) { RyMtlSetFlag(m.desc, 56 + n, true); }
+
+RYMTL Opaque()
+{
+    RYMTL m;
+    std::memset(static_cast<void*>(&m), 0, sizeof m);
+    m.stateA = 1u << 28;
+    m.desc.word0 = 2;
+    m.desc.diffuseColour = 0xFF6699CCu;
+    m.desc.diffuseMapTID[0] = 1;
+    return m;
+}
+
+// One description per main feature value of the material shader.
+std::vector<RYMTL> FeatureTable()
+{
+    std::vector<RYMTL> table;
+    auto add = [&](auto describe) {
+        RYMTL m = Opaque();
+        describe(m);
+        table.push_back(m);
+    };
+    add([](RYMTL&) {});                                              // Lambert
+    add([](RYMTL& m) { B(m, 20); });                                 // unlit
+    add([](RYMTL& m) { B(m, 11); });                                 // Phong
+    add([](RYMTL& m) { B(m, 12); });                                 // anisotropic
+    add([](RYMTL& m) { B(m, 25); });                                 // BRDF
+    add([](RYMTL& m) { Env(m, 5); });                                // skin
+    add([](RYMTL& m) { Env(m, 6); });                                // emissive
+    add([](RYMTL& m) { B(m, 8); m.desc.bytes6[0] = 1; });            // normal map
+    add([](RYMTL& m) { B(m, 9); m.desc.bytes6[0] = 1; });            // parallax map
+    add([](RYMTL& m) { B(m, 13); B(m, 10); m.desc.shading[3] = 0.5f; }); // cube map with fresnel
+    add([](RYMTL& m) { D(m, 2); m.desc.layerCount = 2; });          // lightmap
+    add([](RYMTL& m) { Env(m, 4); });                                // vertex fog
+    add([](RYMTL& m) { B(m, 27); D(m, 11); D(m, 12); D(m, 14); });   // diffuse environment
+    add([](RYMTL& m) { D(m, 6); });                                  // lacquer
+    add([](RYMTL& m) { B(m, 17); B(m, 18); m.desc.bitsA |= 1u << 24; }); // water
+    add([](RYMTL& m) { m.desc.bitsA |= 1u << 28; });                 // fast blend
+    return table;
+}
+
+struct Texts {
+    std::vector<std::string> vertex, pixel;
+};
+
+// The shader manager over the embedded material source, at level 6.
+struct Manager {
+    Manager() : block(RY_SHADER_MANAGER_BYTES, 0)
+    {
+        objects_bench::TemporaryHome();
+        ryShaderLevel = 6;
+        RyShaderManagerCreate(block.data(), ryEmbeddedShaderSource, uint32_t(ryEmbeddedShaderSourceLength));
+    }
+    ~Manager() { ryShaderManager->~RyShaderManagerPC(); }
+    std::vector<uint8_t> block;
+};
+
+// Generation and compile of every description's pair.
+bool GenerateAndCompile(Manager& manager, const std::vector<RYMTL>& table, Texts* out)
+{
+    for (const RYMTL& m : table) {
+        objects_bench::Pair p;
+        if (!objects_bench::Compile(ryShaderManager, m, &p))
+            return false;
+        if (out) {
+            out->vertex.push_back(static_cast<const char*>(p.code[0]->GetBufferPointer()));
+            out->pixel.push_back(static_cast<const char*>(p.code[1]->GetBufferPointer()));
+        }
+    }
+    (void)manager;
+    return true;
+}
+
+void BM_FeatureTableGenerateAndCompile(benchmark::State& state)
+{
+    Manager manager;
+    const std::vector<RYMTL> table = FeatureTable();
+    for (auto _ : state)
+        if (!GenerateAndCompile(manager, table, nullptr)) {
+            state.SkipWithError("a description did not compile");
+            return;
+        }
+    state.counters["pairs"] = double(table.size());
+    state.counters["per pair"] =
+        benchmark::Counter(double(table.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FeatureTableGenerateAndCompile)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Mesa's own load of the same texts.
+void BM_FeatureTableMesaLoad(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Manager manager;
+    Texts texts;
+    if (!GenerateAndCompile(manager, FeatureTable(), &texts)) {
+        state.SkipWithError("a description did not compile");
+        return;
+    }
+    host::cg::test::ArbProgramLoader* loader = host::cg::test::ArbProgramLoader::Get();
+    if (!loader) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < texts.vertex.size(); ++i)
+            if (!loader->Load(texts.vertex[i]).accepted || !loader->Load(texts.pixel[i]).accepted) {
+                state.SkipWithError("Mesa refused a program");
+                return;
+            }
+    state.counters["pairs"] = double(texts.vertex.size());
+    state.counters["per pair"] = benchmark::Counter(double(texts.vertex.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FeatureTableMesaLoad)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace feature_table_bench
