@@ -9,6 +9,11 @@
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/PC/rymainfilter_pc.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rypostfxselect_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
+#include "ry2api/rymesh/rymeshinit.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -1230,5 +1235,78 @@ void BM_ColourTableMemcpyFloor(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * 4));
 }
 BENCHMARK(BM_ColourTableMemcpyFloor)->Unit(benchmark::kMicrosecond);
+
+// The post-filter pass of a 1280 x 720 view with every main-filter component
+// on, beside one full-screen draw of the same size through a composite
+// program (the memory-bound floor); compare the two as a ratio.
+struct PostBench {
+    bool ready = false;
+    RyTexture* scene = nullptr;
+    PostBench()
+    {
+        FrameBench& frame = Bench();
+        if (!frame.device)
+            return;
+        RyGLContextSection section;
+        ryShaderLevel = 6;
+        ryPostRenderState.advancedEffects = 1;
+        RyMeshInit();
+        scene = RyTexCreate(103, 1280, 720, 0, 1, false, false, 1, nullptr, nullptr);
+        ryDeviceRecord.targetTextures[0] = scene;
+        ryViewportFractions[0] = ryViewportFractions[1] = 0.0f;
+        ryViewportFractions[2] = ryViewportFractions[3] = 1.0f;
+        RyPostFiltersCreate(RY_POSTMASK_MAIN);
+        ready = scene && ryMainFilter;
+    }
+    void Activate()
+    {
+        for (int c = 0; c < RY_MAIN_SUB_EFFECTS; ++c)
+            RyMainFilterMark(RyMainSubEffect(c));
+        RyPostFilterInputs& in = ryPostFilterInputs;
+        const float dof[5] = {0, 5.3f, 35.0f, 10.0f, 0};
+        std::memcpy(in.dof, dof, sizeof dof);
+        const float exposure[6] = {2.0f, 0.5f, 0.375f, 60.0f, 30.0f, 2.0f};
+        std::memcpy(in.exposure, exposure, sizeof exposure);
+        const float colour[12] = {1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 0.2f, 0, 1.5f, 0, 1};
+        std::memcpy(in.colour, colour, sizeof colour);
+        in.bloomWords[4] = 1.0f;
+    }
+};
+
+void BM_PostFiltersRunMainFilter(benchmark::State& state)
+{
+    static PostBench bench;
+    if (!bench.ready) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        RyGLContextSection section;
+        bench.Activate();
+        RyPostFiltersRun(true);
+        GLCalls().Finish();
+    }
+}
+BENCHMARK(BM_PostFiltersRunMainFilter)->Unit(benchmark::kMillisecond);
+
+void BM_PostFullScreenCopyFloor(benchmark::State& state)
+{
+    static PostBench bench;
+    if (!bench.ready) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        RyGLContextSection section;
+        RyRenderTargetModeSet(4);
+        const RyShaderProgram* p = RyShaderProgramGet(ryMainFilter->compositePrograms[1]);
+        RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
+        RySetShaderPair(&pair);
+        RyTexBindStage(0, bench.scene);
+        RyScreenQuadDraw();
+        GLCalls().Finish();
+    }
+}
+BENCHMARK(BM_PostFullScreenCopyFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,6 +15,9 @@
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
+#include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,63 @@ TEST_F(RecordingTest, StaleTargetStepClearsTheExtraSlotsAndTheDepthSurface)
     EXPECT_EQ(device_.Count("SetRenderTarget"), 3u);
     EXPECT_EQ(device_.Count("SetRenderTarget", 0), 0u);
     EXPECT_EQ(device_.Count("SetDepthStencilSurface"), 1u);
+}
+
+// The constants of the last call of a constant setter to a register.
+std::vector<float> ConstantAt(const RecordingDevice& device, const char* setter, uint64_t reg)
+{
+    std::vector<float> out;
+    for (const rytest::Call& c : device.Named(setter))
+        if (c.args[0].u == reg)
+            out = c.floats;
+    return out;
+}
+
+TEST_F(RecordingTest, ExposureAloneCompositesThroughTheCopyProgramAtTheAdaptedHdrRange)
+{
+    RyMainFilter filter;
+    filter.changed[RY_MAIN_COMPONENT_EXPOSURE] = 1;
+    filter.componentCount = 1;
+    ryCurrentView = 0;
+    ryExposureValue[0] = 1.0f;
+    ryExposureScale[0] = 1.0f;
+    ryRenderFrame.frameTimeStep = 1.0f / 60.0f;
+    ryPostRenderState.frameRepeat = 0;
+    filter.ExposureAdapt(); // nothing measured yet: E only clamps, the HDR range becomes 2
+    EXPECT_EQ(ryExposureScale[0], 2.0f);
+    EXPECT_EQ(filter.CompositeIndex(), 0);
+    device_.Clear();
+    filter.Composite(nullptr);
+    EXPECT_EQ(ConstantAt(device_, "SetVertexShaderConstantF", 160), (std::vector<float>{0, 0, 2.0f, 0}));
+    EXPECT_EQ(ConstantAt(device_, "SetVertexShaderConstantF", 173), (std::vector<float>{1, 1, 0, 0}));
+    EXPECT_EQ(ConstantAt(device_, "SetPixelShaderConstantF", 30), (std::vector<float>{1, 1, 1, 1}));
+    // No exposure: E 1, the range 2 with bloom and 1 without.
+    filter.ExposureInactive(true);
+    EXPECT_EQ(ryExposureValue[0], 1.0f);
+    EXPECT_EQ(ryExposureScale[0], 2.0f);
+    filter.ExposureInactive(false);
+    EXPECT_EQ(ryExposureScale[0], 1.0f);
+    EXPECT_EQ(ryLastMeasuredLuminance, 0.5f);
+}
+
+TEST_F(RecordingTest, WaterConstantsFollowTheSixSecondCycle)
+{
+    RyMainFilter filter;
+    filter.water.sinScaleX = 1000.0f;
+    filter.water.sinScaleY = 2000.0f;
+    filter.water.cosScaleX = 3000.0f;
+    filter.water.cosScaleY = 4000.0f;
+    for (uint32_t ms : {0u, 1571u, 6283u + 1571u}) {
+        device_.Clear();
+        filter.WaterDraw(ms);
+        const float a = float(ms % 6283u) * 0.001f;
+        const std::vector<float> c20 = ConstantAt(device_, "SetVertexShaderConstantF", 20);
+        ASSERT_EQ(c20.size(), 4u);
+        EXPECT_FLOAT_EQ(c20[0], std::sin(a));
+        EXPECT_FLOAT_EQ(c20[1], 2.0f * std::sin(a));
+        EXPECT_FLOAT_EQ(c20[2], 3.0f * std::cos(a));
+        EXPECT_FLOAT_EQ(c20[3], 4.0f * std::cos(a));
+    }
 }
 
 // ---------------------------------------------------------------------------
