@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
+#include "ry2api/ry3d/ryrenderstateemit.h"
 #include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
@@ -351,10 +352,8 @@ struct SceneDrawTest : ::testing::Test {
 
     void SetUp() override
     {
-        // The state encoder keeps blocks per render-state serial: give each
-        // test's frame memory serials of its own.
-        static uint32_t serials = 0;
-        ryRenderState.serial = 0x10000u * ++serials;
+        RyRenderStateEmitReset(); // the frame memory is handed out again
+        ryRenderState.serial = 1;  // a render state that has seen changes
         RyDListFrameReset();
         for (int i = 0; i < 2; ++i) {
             mtl[i] = RyMtlCreate(1, 0, 1, uint16_t(i));
