@@ -307,3 +307,173 @@ void BM_RegistryLookups(benchmark::State& state)
 BENCHMARK(BM_RegistryLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// ---- Networking: the message server over loopback and the HTTP client.
+
+#include "platform/foundation/network/CClientHTTP.h"
+#include "platform/foundation/network/CMessageServer.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::unique_ptr<CNetworkMessage> NextMessage(CMessageServer& server)
+{
+    for (;;)
+        if (CNetworkMessage* m = server.GetNextMessage())
+            return std::unique_ptr<CNetworkMessage>(m);
+}
+
+// 10,000 application messages of 64 bytes from host to joiner, read as they
+// arrive.
+void BM_MessageServer10kMessages(benchmark::State& state)
+{
+    CMessageServer host, joiner;
+    host.Host(0, 4, CString("Bench"), CString(""), 1, nullptr, nullptr);
+    joiner.Join(0x7F000001, host.GetPort(), CString("p"), CString(""), 1, 0, nullptr);
+    const SInt32 id = NextMessage(joiner)->GetTo();
+    NextMessage(host); // the player joined
+    const std::vector<UInt8> body(64, 7);
+    // In runs the receive queue (100 messages) holds.
+    for (auto _ : state) {
+        for (int run = 0; run < 10000; run += 50) {
+            for (int i = 0; i < 50; ++i)
+                host.SendMessageTo(id, kNetSendNotToSelf, 1001, UInt32(body.size()), body.data());
+            for (int i = 0; i < 50; ++i)
+                benchmark::DoNotOptimize(NextMessage(joiner));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    joiner.Leave();
+    host.Close();
+}
+BENCHMARK(BM_MessageServer10kMessages)->Unit(benchmark::kMillisecond);
+
+// The same bytes (a 4-byte length, a 28-byte header and the body) over a
+// plain TCP connection on loopback.
+void BM_TcpLoopback10kMessages(benchmark::State& state)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    listen(listener, 1);
+    socklen_t length = sizeof at;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+    const int sender = socket(AF_INET, SOCK_STREAM, 0);
+    connect(sender, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    const int receiver = accept(listener, nullptr, nullptr);
+    std::vector<char> frame(4 + 28 + 64, 7), in(frame.size());
+    for (auto _ : state) {
+        std::thread reader([&] {
+            for (int i = 0; i < 10000; ++i)
+                for (size_t got = 0; got < in.size();)
+                    got += size_t(recv(receiver, in.data() + got, in.size() - got, 0));
+        });
+        for (int i = 0; i < 10000; ++i)
+            send(sender, frame.data(), frame.size(), 0);
+        reader.join();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    close(sender);
+    close(receiver);
+    close(listener);
+}
+BENCHMARK(BM_TcpLoopback10kMessages)->Unit(benchmark::kMillisecond);
+
+// Serves the same 1 MiB answer to every request on 127.0.0.1.
+class MebibyteServer {
+public:
+    MebibyteServer()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        listen(listener_, 8);
+        socklen_t length = sizeof at;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length);
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/big";
+        const std::string body(1 << 20, 'b');
+        reply_ = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n\r\n" + body;
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int c = accept(listener_, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                char buffer[4096];
+                std::string request;
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    const ssize_t got = recv(c, buffer, sizeof buffer, 0);
+                    if (got <= 0)
+                        break;
+                    request.append(buffer, size_t(got));
+                }
+                send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+                close(c);
+            }
+        });
+    }
+    ~MebibyteServer()
+    {
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+    }
+    const std::string& Url() const { return url_; }
+
+private:
+    int listener_;
+    std::string url_, reply_;
+    std::thread thread_;
+};
+
+void BM_HttpClientGet1MiB(benchmark::State& state)
+{
+    MebibyteServer server;
+    CClientHTTP_CF client(CString("bench"));
+    for (auto _ : state) {
+        CData body;
+        client.SendRequest(CString(server.Url().c_str()), body);
+        benchmark::DoNotOptimize(body.GetSize());
+    }
+    state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_HttpClientGet1MiB)->Unit(benchmark::kMillisecond);
+
+size_t Discard(char*, size_t size, size_t count, void* total)
+{
+    *static_cast<size_t*>(total) += size * count;
+    return size * count;
+}
+
+void BM_CurlEasyGet1MiB(benchmark::State& state)
+{
+    MebibyteServer server;
+    for (auto _ : state) {
+        CURL* e = curl_easy_init();
+        size_t total = 0;
+        curl_easy_setopt(e, CURLOPT_URL, server.Url().c_str());
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Discard);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &total);
+        curl_easy_perform(e);
+        curl_easy_cleanup(e);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_CurlEasyGet1MiB)->Unit(benchmark::kMillisecond);
+
+} // namespace

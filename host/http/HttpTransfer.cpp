@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -213,8 +214,16 @@ void Transfer::Step(events::TimerId, void* self)
     Impl& d = *transfer->fImpl;
     if (!transfer->fRunning || !d.multi)
         return;
+    // While bytes keep coming, a step goes on for a few milliseconds.
     int running = 0;
-    curl_multi_perform(d.multi, &running);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+    do {
+        const size_t before = d.events.size();
+        curl_multi_perform(d.multi, &running);
+        if (d.events.size() == before || !running)
+            break;
+        curl_multi_poll(d.multi, nullptr, 0, 1, nullptr);
+    } while (std::chrono::steady_clock::now() < until);
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(d.multi, &left)) {
         if (message->msg != CURLMSG_DONE)

@@ -368,6 +368,8 @@ void Game::Run()
                 socklen_t length = sizeof from;
                 const int fd = accept4(listener, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
                 if (fd >= 0) {
+                    const int on = 1;
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
                     auto peer = std::make_shared<Peer>();
                     peer->fd = fd;
                     char text[INET_ADDRSTRLEN] = {};
