@@ -1,6 +1,8 @@
 #include "gameapi/FrameworkWorldDraw.h"
 
+#include "gameapi/FrameworkCamera.h"
 #include "gameapi/FrameworkImpose.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/ryqfnt.h"
@@ -210,6 +212,49 @@ TEST_F(WorldDrawTest, WorldTextIsPlacedByItsFlagsAndLeavesTheTextStateStacksAsTh
     WorldText_Draw(nullptr, "ab", 10, 20, 0, 1, 1, 0, 0, nullptr, 0); // no default font either
     EXPECT_EQ(state.x, -7.0f);
     ryQFntState = RyQFntState{};
+}
+
+TEST_F(WorldDrawTest, TheScreenGrabCoversTheScreenJustInsideTheFarPlane)
+{
+    RYCAMERA camera = {};
+    std::memcpy(camera.world, RyMtxIdentity, sizeof camera.world);
+    camera.world[12] = 5.0f; // looking along +z from (5, 0, 0)
+    camera.fov = 1.5707964f;
+    camera.aspect = 1.0f;
+    camera.nearDist = 1.0f;
+    camera.farDist = 100.0f;
+    RYCAMERA* const saved = g_frameworkCameras[0];
+    g_frameworkCameras[0] = &camera;
+    g_frameworkCameraSlot = 0;
+    const int32_t width = ryDeviceRecord.backBufferWidth, height = ryDeviceRecord.backBufferHeight;
+    ryDeviceRecord.backBufferWidth = ryDeviceRecord.backBufferHeight = 64;
+    FrameworkScreenGrabThing grab;
+    grab.material = &material_;
+    RyRndrBeginScene(); // the framework draws inside the frame's scene
+    FrameworkScreenGrab_Draw(&grab);
+    EXPECT_EQ(ryFrameScenes.alreadyInScene, 1) << "a scene is open again for what follows";
+    ryFrameScenes = RyFrameSceneList{};
+    RyDListFrameReset();
+    const auto p = Positions();
+    ASSERT_EQ(p.size(), 4u);
+    const float* P = ryFrameState.currentCamera.projection;
+    const float farZ = (-P[14] / P[10]) * P[10] / (P[10] - 1.0f);
+    EXPECT_NEAR(farZ, 100.0f, 1e-2f);
+    const float hx = -1.0f / 64.0f, hy = 1.0f / 64.0f;
+    const float k0 = 0.9f * farZ / P[0], k5 = 0.9f * farZ / P[5];
+    const float expected[4][2] = {{hx - 1, 1 + hy}, {1 + hx, 1 + hy}, {hx - 1, hy - 1}, {1 + hx, hy - 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(p[i][0], 5.0f + expected[i][0] * k0, 1e-3f) << i;
+        EXPECT_NEAR(p[i][1], expected[i][1] * k5, 1e-3f) << i;
+        EXPECT_NEAR(p[i][2], 0.9f * farZ, 1e-3f) << i;
+    }
+    uint32_t colour = 0;
+    std::memcpy(&colour, ryDynamicVertexBuffer.base + g_PrimVertexFormats[37].colour, 4);
+    EXPECT_EQ(colour, 0x80808080u);
+    EXPECT_EQ(ryPrimCoordModes[0].count, 0);
+    g_frameworkCameras[0] = saved;
+    ryDeviceRecord.backBufferWidth = width;
+    ryDeviceRecord.backBufferHeight = height;
 }
 
 TEST_F(WorldDrawTest, TheScreenGrabWaitsWhileASystemMenuRuns)
