@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryqfnt_gen.h"
 
+#include "ry2api/ry3d/PC/rymainfilter_pc.h"
+#include "ry2api/ry3d/PC/rypostfilter_pc.h"
 #include "ry2api/ry3d/rycamerapool.h"
 
 #include "ry2api/ry3d/rydlist_gen.h"
@@ -321,6 +323,9 @@ void RyDrawScreenOverlays()
     RyRndrBeginScene();
     RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
     Ry2DCameraSet();
+
+    if (ryMainFilter && (ryOverlays.exposureDebugMode > 0 || ryOverlays.exposureDebugFlag))
+        RyExposureDebugDraw(ryMainFilter);
 
     if (ryOverlays.cornerMarker && ryOverlays.cornerMarkerMaterial) {
         RYMTL* m = ryOverlays.cornerMarkerMaterial;

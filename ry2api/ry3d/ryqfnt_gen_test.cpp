@@ -218,3 +218,47 @@ TEST_F(TextTest, OverlayLayerIsAppendedAsTheFinalOverlayEntry)
 }
 
 } // namespace
+
+#include "ry2api/ry3d/PC/rymainfilter_pc.h"
+#include "ry2api/ry3d/PC/rypostfilter_pc.h"
+#include "ry2api/ry3d/ryview.h"
+
+namespace {
+
+// The exposure overlay is drawn into the overlay layer while the main filter
+// exists and the exposure debug mode is above 0 or its flag is set.
+TEST_F(TextTest, ExposureOverlayIsDrawnOnlyWithTheMainFilterAndItsSwitch)
+{
+    RyMainFilter filter;
+    filter.exposureViews[0].exposure = 1.0f;
+    filter.exposureViews[0].measuredLuminance = 0.5f;
+    const RyPostRenderState savedPost = ryPostRenderState;
+    const uint8_t savedEnabled = ryViewTable[0].enabled;
+    ryPostRenderState.exposureOverlayMode = 1;
+    ryPostRenderState.viewOverlay[0] = 1;
+    ryViewTable[0].enabled = 1;
+    struct Case {
+        bool filter;
+        int32_t mode;
+        uint8_t flag;
+        bool drawn;
+    } cases[] = {{true, 1, 0, true}, {true, 0, 1, true}, {true, 0, 0, false}, {false, 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filter << " " << c.mode << " " << int(c.flag));
+        ryMainFilter = c.filter ? &filter : nullptr;
+        ryOverlays = RyOverlaySwitches{};
+        ryOverlays.overlayLayer = 1;
+        ryOverlays.exposureDebugMode = c.mode;
+        ryOverlays.exposureDebugFlag = c.flag;
+        ryDynamicVertexBuffer.used = 0;
+        ryFrameScenes.count = 0;
+        RyDrawScreenOverlays();
+        EXPECT_EQ(ryDynamicVertexBuffer.used > 0, c.drawn);
+        EXPECT_EQ(ryFrameScenes.count, 1);
+    }
+    ryMainFilter = nullptr;
+    ryPostRenderState = savedPost;
+    ryViewTable[0].enabled = savedEnabled;
+}
+
+} // namespace
