@@ -186,6 +186,13 @@ std::vector<Case> Cases()
          }},
         {"lightmap times the diffuse colour", [](RYMTL& m) { Opaque(m); Lightmapped(m); }, 0, 2,
          [](I in) { return Hdr(in, Mul(in.diffuse, Colour{in.lightmap[0], in.lightmap[1], in.lightmap[2], 1})); }},
+        {"directional lightmap taken as a plain one", [](RYMTL& m) {
+             Opaque(m);
+             Lightmapped(m);
+             ryShaderPreambleInputs.directionalLightmapOption = 1;
+             ryShaderPreambleInputs.lightmapToDiffuseOption = 1;
+         }, 0, 2,
+         [](I in) { return Hdr(in, Mul(in.diffuse, Colour{in.lightmap[0], in.lightmap[1], in.lightmap[2], 1})); }},
         {"vertex fog, planar exponential", [](RYMTL& m) { Opaque(m); Unlit(m); Env(m, 4); }, 0, 2,
          [](I in) {
              const float f = std::max(std::exp2(-1.0f), 1 - in.fogParams[3]);
@@ -363,6 +370,7 @@ protected:
     void SetUp() override
     {
         level_ = ryShaderLevel;
+        preambleInputs_ = ryShaderPreambleInputs;
         vendor_ = ryDeviceRecord.gpuVendorId;
         level = GetParam();
         ryShaderLevel = level;
@@ -405,6 +413,7 @@ protected:
         ry::test::ResetEmulationForTesting();
         ry::test::DestroyDeviceTestWindow();
         ryShaderLevel = level_;
+        ryShaderPreambleInputs = preambleInputs_;
         ryDeviceRecord.gpuVendorId = vendor_;
         UniformTableInitAt(ryShaderLevel);
     }
@@ -640,6 +649,7 @@ protected:
     StringBuffer vertex_{}, pixel_{};
     Inputs inputs_;
     int32_t level_ = 0;
+    RyShaderPreambleInputs preambleInputs_;
     uint32_t vendor_ = 0;
     int32_t level = 0;
 };
@@ -649,6 +659,8 @@ TEST_P(UberShader, EachFeatureDrawsWhatItsModelPredicts)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         RYMTL m;
+        // A description may set render-core options; each starts from none.
+        ryShaderPreambleInputs = RyShaderPreambleInputs{};
         c.describe(m);
         Program vs, ps;
         if (!Build(m, c.request, vs, ps))

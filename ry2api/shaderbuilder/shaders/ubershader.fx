@@ -910,11 +910,13 @@ SurfaceLight surfaceLight(VertexOutput vout)
 #pragma ry2_use(varying, *LIGHTMAP_UVSET)
     diffuse = tex2D(lightmap_sampler, LIGHTMAP_UVSET_VAL).rgb;
 #if !defined(LIGHT_PER_VERTEX)
+#if !defined(LMAPTODIFFUSEHACK)
 #if LIGHTMAP_STAGE == LIGHTMAP_DIRECTIONAL_LAMBERT || LIGHTMAP_STAGE == LIGHTMAP_DIRECTIONAL_PHONG || LIGHTMAP_STAGE == LIGHTMAP_DIRECTIONAL_BRDF_LAMBERT || LIGHTMAP_STAGE == LIGHTMAP_DIRECTIONAL_BRDF_PHONG
     // Directional: the light arrives along the vertex normal; a normal map
-    // turns away from it.
+    // turns away from it. A lightmap taken as plain diffuse light skips this.
 #pragma ry2_use(varying, varying_normal)
     diffuse = diffuse * saturate(dot(surfaceNormal(vout), normalize(varying_normal)));
+#endif
 #endif
 #if LIGHTMAP_STAGE == LIGHTMAP_SMOOTH_PHONG || LIGHTMAP_STAGE == LIGHTMAP_DIRECTIONAL_PHONG || LIGHTMAP_STAGE == LIGHTMAP_DIRECTIONAL_BRDF_PHONG
     // Phong lightmaps: the sun's highlight on top.
