@@ -15,6 +15,7 @@
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexlevel.h"
 #include "ry2api/ry3d/rytexture.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rysettings.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "ry2api/rymesh/ryscreenprograms.h"
@@ -253,49 +254,6 @@ void RySSAOFilterGen::Render()
 // ---------------------------------------------------------------------------
 // Speed blur
 
-bool RyMtxInvert(float out[16], const float m[16])
-{
-    double inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const double det = double(m[0]) * inv[0] + double(m[1]) * inv[4] + double(m[2]) * inv[8] + double(m[3]) * inv[12];
-    if (det == 0.0 || !std::isfinite(det))
-        return false;
-    for (int i = 0; i < 16; ++i)
-        out[i] = float(inv[i] / det);
-    return true;
-}
-
 namespace {
 
 void RowTimes(const float row[4], const float m[16], float out[4])
@@ -315,8 +273,8 @@ void RySpeedBlurMotionVector(const RySpeedBlurFilterGen* filter, float out[4])
     if (!p)
         return;
     float inv1[16], inv2[16];
-    if (!RyMtxInvert(inv1, p->matrixA) || !RyMtxInvert(inv2, p->matrixB))
-        return;
+    RyMtxInvert(inv1, p->matrixA);
+    RyMtxInvert(inv2, p->matrixB);
     float q[4];
     RowTimes(&inv1[12], p->matrixB, q);
     if (q[2] < 0.0f) {
@@ -325,7 +283,7 @@ void RySpeedBlurMotionVector(const RySpeedBlurFilterGen* filter, float out[4])
         q[1] = -q[1];
         q[2] = -q[2];
     }
-    if (q[3] == 0.0f)
+    if (q[3] == 0.0f || !std::isfinite(q[3]))
         return;
     const float s = p->valueB;
     out[0] = Clamp(q[0] / q[3] * 0.01f * s, -0.02f, 0.02f);

@@ -59,8 +59,6 @@ class RySpeedBlurFilter : public RySpeedBlurFilterGen {};
 
 // The screen-space motion vector of the block's two matrices and strength.
 void RySpeedBlurMotionVector(const RySpeedBlurFilterGen* filter, float out[4]);
-// A general 4 x 4 inverse; false (out untouched) for a singular matrix.
-bool RyMtxInvert(float out[16], const float m[16]);
 
 // ---------------------------------------------------------------------------
 // Ring effect
