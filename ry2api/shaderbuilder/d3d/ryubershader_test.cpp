@@ -49,6 +49,9 @@ struct Inputs {
     Colour layer1{0.25f, 0.5f, 1.0f, 0.5f};        // layer1_diffuse
     Colour texture1{1.0f, 0.5f, 0.5f, 1.0f};       // the layer-1 texture
     Colour lightmap{0.5f, 0.75f, 0.25f, 1.0f};     // the lightmap texture
+    // The shadow map: 24-bit depth 102 * 65536 / 16777215 = 0.39844 in red,
+    // green and blue; receivers sit at 0.3995 behind it.
+    Colour shadowMap{102 / 255.0f, 0.0f, 0.0f, 1.0f};
     Colour ambient{0.5f, 0.5f, 0.5f, 1.0f};        // ambientColor
     Colour sceneAmbient{0.2f, 0.4f, 0.2f, 1.0f};   // sceneAmbientColor
     Colour light0{0.75f, 0.5f, 0.25f, 1.0f};       // lightColor0
@@ -186,6 +189,18 @@ std::vector<Case> Cases()
          }},
         {"lightmap times the diffuse colour", [](RYMTL& m) { Opaque(m); Lightmapped(m); }, 0, 2,
          [](I in) { return Hdr(in, Mul(in.diffuse, Colour{in.lightmap[0], in.lightmap[1], in.lightmap[2], 1})); }},
+        {"shadow map packed in colour: the sun is shadowed", [](RYMTL& m) {
+             Opaque(m);
+             ryShaderPreambleInputs.sceneDepthFormat = 1;
+             ryShaderPreambleInputs.shadowDepthFormat = 1;
+         }, 4, 3,
+         [](I in) {
+             Colour l{};
+             for (int i = 0; i < 3; ++i)
+                 l[size_t(i)] = in.ambient[size_t(i)] * in.sceneAmbient[size_t(i)];
+             l[3] = 1;
+             return Hdr(in, Mul(in.diffuse, l));
+         }},
         {"directional lightmap taken as a plain one", [](RYMTL& m) {
              Opaque(m);
              Lightmapped(m);
@@ -461,6 +476,7 @@ protected:
         texture0_ = Texture(inputs_.texture0);
         texture1_ = Texture(inputs_.texture1);
         lightmap_ = Texture(inputs_.lightmap);
+        shadowMap_ = Texture(inputs_.shadowMap);
     }
     static uint32_t Argb(const Colour& c)
     {
@@ -553,6 +569,10 @@ protected:
         Bind(ps, "layer0_sampler", texture0_);
         Bind(ps, "layer1_sampler", texture1_);
         Bind(ps, "lightmap_sampler", lightmap_);
+        Bind(ps, "shadowMap_sampler", shadowMap_);
+        // Every receiver at the middle of the map, at depth 0.3995.
+        const float shadowMatrix[16] = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.3995f, 0, 0, 0, 1};
+        Set(vs, true, "lightRotationMtx", shadowMatrix, 4);
     }
     void Draw(bool raw)
     {
@@ -644,6 +664,7 @@ protected:
     Tevra::IDirect3DTexture9* texture0_ = nullptr;
     Tevra::IDirect3DTexture9* texture1_ = nullptr;
     Tevra::IDirect3DTexture9* lightmap_ = nullptr;
+    Tevra::IDirect3DTexture9* shadowMap_ = nullptr;
     std::vector<Pellum::IUnknown*> objects_;
     HLSLShaderBuilder* builder_ = nullptr;
     StringBuffer vertex_{}, pixel_{};
