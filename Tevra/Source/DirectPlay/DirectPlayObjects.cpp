@@ -1,33 +1,28 @@
 #include "Tevra/Source/DirectPlay/DirectPlayObjects.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "Tevra/Source/DirectPlay/DirectPlay8.h"
 
 Pellum::IUnknown* TvrCreateDirectPlay(const GUID&)
 {
-    PENDING("TvrCreateDirectPlay");
     return nullptr;
 }
 
 Pellum::IUnknown* TvrCreateDirectPlayLobby(const GUID&)
 {
-    PENDING("TvrCreateDirectPlayLobby");
     return nullptr;
 }
 
 Pellum::IUnknown* TvrCreateDirectPlay8Client()
 {
-    PENDING("TvrCreateDirectPlay8Client");
-    return nullptr;
+    return new Tevra::ImpDirectPlay8Client;
 }
 
 Pellum::IUnknown* TvrCreateDirectPlay8Address()
 {
-    PENDING("TvrCreateDirectPlay8Address");
-    return nullptr;
+    return new Tevra::ImpDirectPlay8Address;
 }
 
 Pellum::IUnknown* TvrCreateDirectPlay8Server()
 {
-    PENDING("TvrCreateDirectPlay8Server");
-    return nullptr;
+    return new Tevra::ImpDirectPlay8Server;
 }
