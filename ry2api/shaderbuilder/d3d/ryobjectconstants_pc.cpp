@@ -259,12 +259,10 @@ RyRenderOpTable ReducedTable()
 
 } // namespace
 
-int32_t RyDrawViewLists(const RyViewLists* view)
+void RyViewMatricesSet(const RyViewLists* view)
 {
-    if (RyViewListsRejected(view))
-        return 0;
-    RyObjectConstantState& s = ryObjectConstants;
-    s.previousWorld = 0;
+    if (view->viewMatrix && view->projectionMatrix)
+        RySetCameraMatrices(view->viewMatrix, view->projectionMatrix);
     // The view's lists start from the identity world.
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     RyShaderSetUniform(0, RY_UNIFORM_WORLD, kIdentity);
@@ -273,6 +271,15 @@ int32_t RyDrawViewLists(const RyViewLists* view)
         const float v[4] = {view->cameraA, 1.0f, 1.0f, view->cameraB};
         RyShaderSetUniform(0, RY_UNIFORM_PROJECTION_PARAMS, v);
     }
+}
+
+int32_t RyDrawViewLists(const RyViewLists* view)
+{
+    if (RyViewListsRejected(view))
+        return 0;
+    ryObjectConstants.previousWorld = 0;
+    RyViewMatricesSet(view);
+    RyObjectConstantState& s = ryObjectConstants;
     for (uint32_t stage = 0; stage < uint32_t(RY_PACKED_SAMPLER_STAGES); ++stage) {
         RyPackedSamplerInvalidate(stage);
         RySetSamplerState(stage, D3DSAMP_MAGFILTER, 2);

@@ -58,8 +58,14 @@ struct RyViewLists {
     float rect[4];         // x0, y0, x1, y1 in normalised device coordinates
     int32_t cameraKind;
     float cameraA, cameraB;
+    // The view's camera; null keeps the camera matrices already set.
+    const float* viewMatrix;
+    const float* projectionMatrix;
     const RyDListCmd* lists[2][2]; // two list sets of two lists; null = empty
 };
+// Loads the view's camera (when it has matrices), its projection values for
+// camera kind 4 and the identity world before its lists are drawn.
+void RyViewMatricesSet(const RyViewLists* view);
 // Whether the view is rejected (rectangle off screen or empty, no commands).
 bool RyViewListsRejected(const RyViewLists* view);
 // 1 when it drew, 0 when the view was rejected.

@@ -256,6 +256,24 @@ TEST_F(ObjectConstants, ViewListsRunTheReducedWorldCommands)
     EXPECT_EQ(Sent(57), 2u); // the tint, once per list set
     EXPECT_EQ(Last(69), (std::vector<float>{3.0f, 1.0f, 1.0f, 5.0f}));
     EXPECT_EQ(ryMeshDrawValues.alpha, 1.0f); // the reduced command sets no object value
+    EXPECT_EQ(ryRenderCamera.view[14], 15.0f); // no camera of its own: the one set stays
+}
+
+TEST_F(ObjectConstants, AViewWithItsCameraLoadsItsMatrices)
+{
+    RyDListCmd list[1] = {};
+    list[0].kind = 4; // end
+    static const float kView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};
+    static const float kProjection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0};
+    RyViewLists v{};
+    v.viewMatrix = kView;
+    v.projectionMatrix = kProjection;
+    v.lists[0][0] = list;
+    EXPECT_EQ(RyDrawViewLists(&v), 1);
+    EXPECT_EQ(ryRenderCamera.view[14], 5.0f);
+    EXPECT_EQ(ryRenderCamera.projection[0], 2.0f);
+    EXPECT_EQ(ryRenderCamera.viewProjection[14], -1.0f + 5.0f); // view x projection
+    EXPECT_EQ(Sent(18), 1u);                                    // the identity world
 }
 
 TEST_F(ObjectConstants, ViewListsForgetTheBoundTextures)
