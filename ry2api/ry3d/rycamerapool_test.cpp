@@ -61,10 +61,14 @@ TEST_F(CameraSetTest, ZeroAspectTakesTheSettingsDefaultInTheRecordAndTheCurrentC
 
 TEST_F(CameraSetTest, EverySetPublishesTheViewAndCountsAChange)
 {
+    // The same camera set twice is published twice (the highlight refresh
+    // counts as a light change of its own).
     RYCAMERA camera = TestCamera(0.75f);
     RyCameraSet(&ryFrameState, &camera, 0);
+    const uint32_t first = ryRenderState.serial;
     RyCameraSet(&ryFrameState, &camera, 1);
-    EXPECT_EQ(ryRenderState.serial, 2u);
+    EXPECT_GT(first, 0u);
+    EXPECT_EQ(ryRenderState.serial, 2 * first);
     EXPECT_EQ(ryRenderState.counters[RY_RS_CAMERA], 2u);
     EXPECT_EQ(std::memcmp(ryRenderState.view, camera.view, sizeof camera.view), 0);
     EXPECT_EQ(ryRenderState.projection[0], camera.projection[0]);

@@ -91,6 +91,7 @@ protected:
         std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
         ryQFntState = savedState_;
         ryOverlays = RyOverlaySwitches{};
+        RyDListFrameReset(); // the recorded scenes live in this test's frame memory
         ryFrameScenes.count = 0;
         ryFrameScenes.alreadyInScene = 0;
     }
