@@ -3,6 +3,7 @@
 #include "Pellum/GdiObjects.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
@@ -409,6 +410,8 @@ int RyInitHardware(int firstCode, ...)
     for (int i = 0; i < 15; ++i)
         RySetRenderFlag(i, 0);
     RySetRenderFlag(0, 1);
+    RyScratchReset();
+    RyScratchWordsReset();
     RyEngineStarted = 1;
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryinithardware.h"
@@ -37,6 +38,13 @@ int32_t RyRenderDepth;
 namespace {
 
 const RyFrameClock& Clock() { return RyFrameClockCurrent(); }
+
+// The per-frame scratch areas start each frame whole.
+void ResetScratchAreas()
+{
+    RyScratchReset();
+    RyScratchWordsReset();
+}
 
 
 int SocketSend(int socket, const void* data, int size)
@@ -293,6 +301,7 @@ float RyUpdateSystem()
         RyPadReadPrimary();
         RyDrawOverlays();
         RyEndFrame();
+        ResetScratchAreas();
         return RySystem.frameTime;
     }
 
@@ -300,6 +309,7 @@ float RyUpdateSystem()
     if (RySystem.frameHook)
         RySystem.frameHook();
     RyEndFrame();
+    ResetScratchAreas();
     RyRenderViewRequestsClear();
     RyFrameTimeMeasure(true);
     RyPadUpdate();

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/ryframewords.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryinithardware.h"
@@ -75,6 +76,18 @@ TEST_F(SystemUpdate, SuspensionIsKeptOutOfTheFrameTime)
     EXPECT_FLOAT_EQ(RyFrameTimer.pausedTime, 7.0f);
     gNow += 20000;
     EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.02f);
+}
+
+TEST_F(SystemUpdate, EachFrameStartsWithWholeScratchAreas)
+{
+    ASSERT_NE(RyScratchAllocWords(4096), nullptr);
+    EXPECT_EQ(RyScratchAllocWords(1), nullptr); // used up
+    RyScratchAlloc(RY_SCRATCH_BYTES); // more than the area: it stays used up
+    EXPECT_LT(RyScratchRemaining, 0);
+    gNow += 20000;
+    RyUpdateSystem();
+    EXPECT_NE(RyScratchAllocWords(4096), nullptr);
+    EXPECT_EQ(RyScratchRemaining, RY_SCRATCH_BYTES);
 }
 
 TEST_F(SystemUpdate, GameTimeStopsWhilePaused)
