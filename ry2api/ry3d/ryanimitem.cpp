@@ -114,14 +114,6 @@ float* RyAnimSampleItemAt(const RyAnimData* anim, int32_t item, float time, cons
     return out;
 }
 
-int32_t RyAnimAngle16(float radians)
-{
-    const float units = radians * 10430.378f;
-    if (units > -2147483648.0f && units < 2147483648.0f) return RyRadiansToAngle16(radians);
-    if (!std::isfinite(units)) return 0;
-    return static_cast<int32_t>(std::fmod(static_cast<double>(units), 65536.0));
-}
-
 void RyAnimEvalJointMatrix(const RyAnimData* anim, int32_t joint, float time, float* out, float* outAlpha,
                            float* scratch)
 {
@@ -143,7 +135,7 @@ void RyAnimEvalJointMatrix(const RyAnimData* anim, int32_t joint, float time, fl
     for (uint32_t i = 0; i < 10 && i < have; ++i) local[i] = scratch[i];
     const uint8_t mask = joint >= 0 ? anim->masks.U8(static_cast<uint64_t>(joint)) : 0;
     if (mask & RY_ANIM_MASK_ROTATION)
-        RyMtxRotateXYZ16(out, RyAnimAngle16(local[3]), RyAnimAngle16(local[4]), RyAnimAngle16(local[5]));
+        RyMtxRotateXYZ16(out, RyRadiansToAngle16(local[3]), RyRadiansToAngle16(local[4]), RyRadiansToAngle16(local[5]));
     else
         Identity(out);
     if (mask & RY_ANIM_MASK_SCALE)

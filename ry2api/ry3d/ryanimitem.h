@@ -27,10 +27,6 @@ float* RyAnimSampleItemAt(const RyAnimData* anim, int32_t item, float time, cons
 void RyAnimEvalJointMatrix(const RyAnimData* anim, int32_t joint, float time, float* out, float* outAlpha,
                            float* scratch);
 
-// Radians to 16-bit angle units as RyRadiansToAngle16 gives them, for any
-// value: one outside the 32-bit range wraps by whole turns, NaN gives 0.
-int32_t RyAnimAngle16(float radians);
-
 // A scene's run-time view of one stored curve set: the compressed record it
 // carries, over the curve set's own arrays.
 struct RySceneAnimView {

@@ -63,7 +63,7 @@ void ApplyOverrides(RyAnimJointState* state, const uint8_t* map, uint32_t mapCou
         if (o.flags & RY_OVERRIDE_ROTATION) {
             for (int k = 0; k < 3; ++k) c[4 + k] += o.rotation[k];
             for (int k = 0; k < 3; ++k) {
-                int32_t u = RyAnimAngle16(c[4 + k]);
+                int32_t u = RyRadiansToAngle16(c[4 + k]);
                 if (o.flags & (RY_OVERRIDE_LIMIT_X << k)) {
                     u = static_cast<int16_t>(u & 0xFFFF);
                     if (u > o.angleMax[k]) u = o.angleMax[k];

@@ -169,14 +169,20 @@ TEST(AnimItems, AnglesOfAnySizeBecomeSixteenBitUnits)
 {
     // In range exactly the engine's conversion; beyond it whole turns are
     // dropped (the float's value is a multiple of 65536 units there), NaN is 0.
-    for (float r : {0.0f, 1.0f, -1.0f, 3.5f, 200000.0f, -205000.0f}) EXPECT_EQ(RyAnimAngle16(r), RyRadiansToAngle16(r)) << r;
+    const struct {
+        float radians;
+        int32_t units;
+    } exact[] = {{0.0f, 0}, {1.0f, 10430}, {-1.0f, -10430}, {3.5f, 36506}};
+    for (const auto& c : exact)
+        EXPECT_EQ(RyRadiansToAngle16(c.radians), c.units) << c.radians;
+    EXPECT_EQ(RyRadiansToAngle16(200000.0f), int32_t(200000.0f * 10430.378f));
     for (float r : {1e20f, -1e20f, 3e5f * 1e3f, std::numeric_limits<float>::infinity()}) {
-        const int32_t u = RyAnimAngle16(r);
+        const int32_t u = RyRadiansToAngle16(r);
         EXPECT_GT(u, -65536) << r;
         EXPECT_LT(u, 65536) << r;
     }
-    EXPECT_EQ(RyAnimAngle16(std::numeric_limits<float>::quiet_NaN()), 0);
-    EXPECT_EQ(RyAnimAngle16(1e20f) & 0xFFFF, 0); // 1e20 x 10430.378 in float is a multiple of 65536
+    EXPECT_EQ(RyRadiansToAngle16(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(RyRadiansToAngle16(1e20f) & 0xFFFF, 0); // 1e20 x 10430.378 in float is a multiple of 65536
 }
 
 TEST(AnimSampleJoints, KeyTrackChainsOverridesAndRootScale)

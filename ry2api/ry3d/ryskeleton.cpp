@@ -5,6 +5,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryquat.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -107,7 +108,16 @@ void RyMtxFlipZ(float* m)
     for (int i : {2, 6, 8, 9, 11, 14}) m[i] = -m[i];
 }
 
-int32_t RyRadiansToAngle16(float radians) { return static_cast<int32_t>(radians * 10430.378f); }
+int32_t RyRadiansToAngle16(float radians)
+{
+    const float units = radians * 10430.378f;
+    if (units > -2147483648.0f && units < 2147483648.0f)
+        return static_cast<int32_t>(units);
+    // Beyond the 32-bit range: whole turns dropped; NaN has no angle.
+    if (!std::isfinite(units))
+        return 0;
+    return static_cast<int32_t>(std::fmod(static_cast<double>(units), 65536.0));
+}
 
 void RyMtxRotateXYZ16(float* out, int32_t ax, int32_t ay, int32_t az)
 {

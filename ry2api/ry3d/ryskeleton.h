@@ -78,5 +78,6 @@ void RyMatrixFromAngles(float* out, int32_t ax, int32_t ay, int32_t az);
 
 // Negates (0,2), (1,2), (2,0), (2,1), (2,3) and (3,2): the Z-mirrored form.
 void RyMtxFlipZ(float* m);
-// Radians to a 16-bit angle, truncated toward zero.
+// Radians to a 16-bit angle, truncated toward zero; a value outside the
+// 32-bit range wraps by whole turns, NaN gives 0.
 int32_t RyRadiansToAngle16(float radians);
