@@ -4,6 +4,8 @@
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/PC/rydeferredprogramcode.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rypostfxfilters_pc.h"
+#include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
@@ -22,6 +24,8 @@
 #include "ry2api/shaderbuilder/ShaderBuilderGen.h"
 #include "ry2api/shaderbuilder/d3d/ryobjectconstants_pc.h"
 #include "platform/foundation/system/CDebugLog.h"
+
+#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include <cmath>
 #include <cstring>
@@ -513,10 +517,24 @@ void InvalidateAllSamplerPairs()
         RyPackedSamplerInvalidate(stage);
 }
 
+// Binds a program and gives its vertex stage the view's rectangle as the
+// texture-coordinate scale and bias.
 void BindProgram(const RyShaderProgram* p)
 {
     RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
     RySetShaderPair(&pair);
+    // Straight to the register: the uniform cache skips a value it sent for
+    // the previous program.
+    if (ryDevice)
+        ryLastResult = ryDevice->SetVertexShaderConstantF(57, ryViewportFractions, 1);
+}
+
+// Blend mode 1 (source alpha over the target). The presets set blending
+// past the mesh code's blend-mode record, so the mode is sent afresh.
+void AlphaBlend()
+{
+    RyBlendModeSet(0, 0);
+    RyBlendModeSet(1, 0);
 }
 
 enum LightClass { kIgnored, kPlainLit, kShadowOnly, kShadowedLit };
@@ -597,7 +615,7 @@ void RyDeferredFilterGen::Render()
 
     if (shadowOnlyCount) {
         RyRenderStatePreset(0);
-        RyBlendModeSet(1, 0);
+        AlphaBlend();
         BindProgram(RyDeferredApplyProgram);
         SetPoint(luminanceTarget);
         RyTexBindStage(5, luminanceTarget);
@@ -659,6 +677,7 @@ struct Register {
         ryPostFilterMakers[RY_POSTFILTER_DEFERRED] = {uint32_t(sizeof(RyDeferredFilter)),
                                                       uint32_t(alignof(RyDeferredFilter)), &ConstructDeferred,
                                                       nullptr};
+        RyPostFxFiltersRegister();
     }
 } registerDeferred;
 

@@ -53,11 +53,17 @@ void PixelConstants(uint32_t reg, const float* v, uint32_t count)
         ryLastResult = ryDevice->SetPixelShaderConstantF(reg, v, count);
 }
 
+// Binds a program and gives its vertex stage the view's rectangle as the
+// texture-coordinate scale and bias.
 void BindProgram(int32_t handle)
 {
     const RyShaderProgram* p = RyShaderProgramGet(handle);
     RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
     RySetShaderPair(&pair);
+    // Straight to the register: the uniform cache skips a value it sent for
+    // the previous program.
+    if (ryDevice)
+        ryLastResult = ryDevice->SetVertexShaderConstantF(57, ryViewportFractions, 1);
 }
 
 // Filters and addressing of a texture's packed word (addressing 0 keeps it).
@@ -110,6 +116,14 @@ RyTexture* MakeTarget(int32_t type, int32_t width, int32_t height, int32_t level
         t->hardwareRecord->samplerPair[1] = 0;
     }
     return t;
+}
+
+// Blend mode 1 (source alpha over the target). The presets set blending
+// past the mesh code's blend-mode record, so the mode is sent afresh.
+void AlphaBlend()
+{
+    RyBlendModeSet(0, 0);
+    RyBlendModeSet(1, 0);
 }
 
 void SetAlphaBlend()
@@ -245,7 +259,7 @@ void RySSAOFilterGen::Render()
     RyTexBindStage(1, normals);
     RyTexBindStage(2, depth);
     BindNoiseTexture(3);
-    RyBlendModeSet(1, 0);
+    AlphaBlend();
     RyViewScreenQuadDraw();
     RyStencilPreset(0);
     RyRenderStatePreset(0);
@@ -405,7 +419,7 @@ void RyRingEffectFilterGen::Render()
         RyTexBindStage(0, scene);
         RyTexBindStage(1, noiseTexture);
         RyTexBindStage(2, glassTarget);
-        RyBlendModeSet(1, 0);
+        AlphaBlend();
         RyScreenQuadDraw();
     }
     // Composite over the frame.
@@ -422,7 +436,7 @@ void RyRingEffectFilterGen::Render()
     RyTexBindStage(1, write);
     RyTexBindStage(2, noiseTexture);
     RyTexBindStage(3, glassTarget);
-    RyBlendModeSet(1, 0);
+    AlphaBlend();
     RyViewScreenQuadDraw();
     for (uint32_t stage = 0; stage < 8; ++stage)
         RySetTexture(stage, nullptr);
@@ -523,7 +537,6 @@ void RyMotionAccumFilterGen::Render()
 
     const int32_t s = subSamples < 1 ? 1 : subSamples;
     const int32_t cycle = cycleLength < 1 ? 1 : cycleLength;
-    const float scale[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float weights[32], factors[32];
     RyMotionAccumWeights(groupCount, exponent, weights, factors);
 
@@ -534,7 +547,6 @@ void RyMotionAccumFilterGen::Render()
     if (accumA) {
         RyRenderTargetSet(accumA, nullptr, 0, 0);
         BindProgram(program);
-        RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, scale);
         PixelConstants(138, groupParams, 1);
         RyTexBindStage(0, scene);
         RyTexBindStage(1, accumB);
@@ -559,7 +571,6 @@ void RyMotionAccumFilterGen::Render()
         if (result && finished && scratch) {
             RyRenderTargetSet(scratch, nullptr, 0, 0);
             BindProgram(program);
-            RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, scale);
             PixelConstants(138, resultParams, 1);
             RyTexBindStage(0, finished);
             RyTexBindStage(1, result);
@@ -622,8 +633,6 @@ void RyEdgeAAFilterGen::Render()
     VertexConstants(20, offsets, 1);
     const float filterParams[4] = {12.0f, 0.0f, 0.99f, 1.0f};
     PixelConstants(0, filterParams, 1);
-    const float scale[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, scale);
     RyTexture* scene = SceneColour();
     SetSampler(scene, kLinear, kClamp);
     RyTexBindStage(0, scene);
@@ -733,8 +742,6 @@ void RyLensFilterGen::Render()
     RyRenderStatePreset(0);
     RyTexture* scene = SceneColour();
     RyRenderTargetModeSet(ryPassMode);
-    const float scale[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, scale);
     if (std::fabs(block.barrelDistortion) > 0.005f) {
         lastProgram = BindLensProgram();
         SetSampler(scene, kLinear, 0);
@@ -768,8 +775,10 @@ RyPostFilterMaker MakerOf(void (*targets)(RyPostFilter*, int32_t, int32_t) = nul
     return {uint32_t(sizeof(T)), uint32_t(alignof(T)), &Construct<T>, targets};
 }
 
-struct Register {
-    Register()
+} // namespace
+
+void RyPostFxFiltersRegister()
+{
     {
         ryPostFilterMakers[RY_POSTFILTER_MOTION_ACCUM] = MakerOf<RyMotionAccumFilter>();
         ryPostFilterMakers[RY_POSTFILTER_SPEED_BLUR] = MakerOf<RySpeedBlurFilter>();
@@ -779,6 +788,4 @@ struct Register {
         ryPostFilterMakers[RY_POSTFILTER_RING] = MakerOf<RyRingEffectFilter>(&RingTargets);
         ryPostFilterMakers[RY_POSTFILTER_LENS] = MakerOf<RyLensFilter>();
     }
-} registerFilters;
-
-} // namespace
+}

@@ -15,6 +15,10 @@ namespace Tevra {
 class IDirect3DTexture9;
 }
 
+// Installs the makers of these filters in the framework's table (done at
+// start-up by the deferred filter's unit, which the render core links).
+void RyPostFxFiltersRegister();
+
 // ---------------------------------------------------------------------------
 // Ambient occlusion
 

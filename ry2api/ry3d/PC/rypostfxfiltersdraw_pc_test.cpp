@@ -1,0 +1,286 @@
+// The deferred and single-purpose filters end to end on the emulated device:
+// a flat scene colour texture drawn through each filter into the back buffer.
+
+#include "ry2api/ry3d/PC/RyEffectSurface.h"
+#include "ry2api/ry3d/PC/RyPostTestSupport_test.h"
+#include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
+#include "ry2api/ry3d/PC/rydeferredfilter_pc.h"
+#include "ry2api/ry3d/PC/rypostfxfilters_pc.h"
+#include "ry2api/ry3d/PC/rypostfxselect_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
+#include "ry2api/ry3d/RyTexDevice_test.h"
+#include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderevents.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
+#include "ry2api/rymesh/ryscreenprograms.h"
+#include "ry2api/rymesh/ryscreenprograms_programs.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
+
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kScene = 0x00C08040u;
+
+class PostFxDraw : public ry::test::TexDeviceTest {
+protected:
+    void SetUp() override
+    {
+        TexDeviceTest::SetUp();
+        savedSettings_ = RyEngineSettings;
+        savedInputs_ = ryShaderPreambleInputs;
+        savedOps_ = ryDeferredPassOps;
+        RyEngineSettings.shadowMethod = 2;
+        ryShaderLevel = 3;
+        RyShaderProgramsReset();
+        RyStateCacheReset();
+        RyRenderEventReset();
+        RyGLContextSection section;
+        RyMeshInit();
+        ASSERT_EQ(device_.device->GetBackBuffer(0, 0, 0, &ryDeviceRecord.backBuffer), D3D_OK);
+        ryPostFilterInputs = RyPostFilterInputs{};
+        ryViewportFractions[0] = ryViewportFractions[1] = 0.0f;
+        ryViewportFractions[2] = ryViewportFractions[3] = 1.0f;
+        ryCurrentView = 0;
+        scene_ = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+        ASSERT_NE(scene_, nullptr);
+        ASSERT_NE(scene_->hardwareRecord, nullptr);
+        // As the render core's scene targets: linear, wrapped, no mips.
+        scene_->hardwareRecord->samplerPair[0] = 0x012449D0u;
+        scene_->hardwareRecord->samplerPair[1] = 0;
+        ryDeviceRecord.targetTextures[0] = scene_;
+    }
+    void TearDown() override
+    {
+        {
+            RyGLContextSection section;
+            RyRenderTargetModeSet(4);
+            RyEffectSurfaceSet(&ryEngineEffectSurfaces[0], nullptr, 0, 0, 0);
+            RyEffectSurfaceSet(&ryEngineEffectSurfaces[1], nullptr, 0, 0, 0);
+            if (RyDeferredFilter* d = RyDeferredFilterGet()) {
+                d->Release();
+                d->lights = nullptr;
+                d->lightCount = 0;
+            }
+            if (RyMotionAccumFilter* m = static_cast<RyMotionAccumFilter*>(ryPostFilters[RY_POSTFILTER_MOTION_ACCUM]))
+                m->Release();
+            RyPostFiltersDestroy();
+            ryScreenPrograms = RyScreenPrograms{};
+            ry::test::ReleasePrograms();
+            RyShaderPairForget();
+            RyFramePoolsReleaseDevice();
+            for (RyMeshVertexFormat& format : ryVertexFormatCache) {
+                if (format.positionDecl)
+                    format.positionDecl->Release();
+                if (format.fullDecl && format.fullDecl != format.positionDecl)
+                    format.fullDecl->Release();
+            }
+            RyVertexFormatCacheReset();
+            RyMeshDrawStateReset();
+            ryDeviceRecord.targetTextures[0] = nullptr;
+            if (scene_)
+                RyTexDestroy(scene_);
+            if (ryDeviceRecord.backBuffer)
+                ryDeviceRecord.backBuffer->Release();
+            ryDeviceRecord.backBuffer = nullptr;
+            if (rySSAORotationTexture)
+                rySSAORotationTexture->Release();
+            rySSAORotationTexture = nullptr;
+        }
+        ryDeferredPassOps = savedOps_;
+        RyEngineSettings = savedSettings_;
+        ryShaderPreambleInputs = savedInputs_;
+        RyStateCacheReset();
+        RyRenderEventReset();
+        ryPostFilterInputs = RyPostFilterInputs{};
+        TexDeviceTest::TearDown();
+    }
+    void Create(uint32_t mask)
+    {
+        RyPostFiltersCreate(mask);
+        RyGLContextSection section;
+        // The render core's copy program, made here until its start-up makes it.
+        if (!ryScreenPrograms.copy)
+            ryScreenPrograms.copy = RyShaderProgramCreate(kRyScreenCopyVS, kRyScreenCopyPS);
+        ASSERT_NE(ryScreenPrograms.copy, 0);
+        Fill(scene_, 0xFF000000u | kScene);
+        RyRenderTargetModeSet(4);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kScene, 1.0f, 0);
+    }
+    static void Fill(RyTexture* t, uint32_t argb)
+    {
+        RyRenderTargetSet(t, nullptr, 0, 0);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0);
+    }
+    uint32_t BackBufferPixel(int x, int y)
+    {
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        uint32_t pixel = 0xDEADBEEFu;
+        if (device_.device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
+                                                        nullptr) == D3D_OK &&
+            device_.device->GetRenderTargetData(ryDeviceRecord.backBuffer, memory) == D3D_OK) {
+            D3DLOCKED_RECT locked{};
+            if (memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
+                pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                          size_t(y) * size_t(locked.Pitch))[x];
+                memory->UnlockRect();
+            }
+        }
+        if (memory)
+            memory->Release();
+        return pixel & 0x00FFFFFFu;
+    }
+    static bool Near(uint32_t a, uint32_t b)
+    {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 3)
+                return false;
+        return true;
+    }
+    // Cleared to the scene colour, then the filter, then every pixel checked.
+    void ExpectFlatOutput(RyPostFilter* filter)
+    {
+        ASSERT_NE(filter, nullptr);
+        {
+            RyGLContextSection section;
+            RyRenderTargetModeSet(4);
+            ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0); // the filter must redraw it all
+            filter->Render();
+        }
+        for (int y = 4; y < 64; y += 8)
+            for (int x = 4; x < 64; x += 8)
+                EXPECT_PRED2(Near, BackBufferPixel(x, y), kScene) << x << "," << y;
+        EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    }
+    RyTexture* scene_ = nullptr;
+    RySettings savedSettings_ = {};
+    RyShaderPreambleInputs savedInputs_ = {};
+    RyDeferredPassOps savedOps_ = {};
+};
+
+TEST_F(PostFxDraw, LensWithASmallDistortionReturnsTheInput)
+{
+    Create(RY_POSTMASK_LENS);
+    auto* lens = static_cast<RyLensFilter*>(ryPostFilters[RY_POSTFILTER_LENS]);
+    ASSERT_NE(lens, nullptr);
+    lens->block.barrelDistortion = 0.005f;
+    ExpectFlatOutput(lens);
+    EXPECT_EQ(lens->lastProgram, 0);
+}
+
+TEST_F(PostFxDraw, EdgeAAOnAFlatImageReturnsTheInput)
+{
+    Create(RY_POSTMASK_EDGE_AA);
+    auto* edge = static_cast<RyEdgeAAFilter*>(ryPostFilters[RY_POSTFILTER_EDGE_AA]);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_NE(edge->program, 0);
+    ExpectFlatOutput(edge);
+}
+
+TEST_F(PostFxDraw, MotionAccumulationOfOneSubSampleReproducesTheFrame)
+{
+    Create(RY_POSTMASK_MOTION_ACCUM);
+    auto* accum = static_cast<RyMotionAccumFilter*>(ryPostFilters[RY_POSTFILTER_MOTION_ACCUM]);
+    ASSERT_NE(accum, nullptr);
+    ASSERT_NE(accum->result, nullptr);
+    accum->groupCount = 1;
+    accum->subSamples = 1;
+    accum->cycleLength = 1;
+    ExpectFlatOutput(accum);
+    // Again: the result is replaced, not added to.
+    ExpectFlatOutput(accum);
+}
+
+TEST_F(PostFxDraw, SpeedBlurWithAZeroVectorReturnsTheInput)
+{
+    Create(RY_POSTMASK_SPEED_BLUR);
+    auto* blur = static_cast<RySpeedBlurFilter*>(ryPostFilters[RY_POSTFILTER_SPEED_BLUR]);
+    ASSERT_NE(blur, nullptr);
+    RYSPEEDBLURPARAMETERS p;
+    p.valueB = 0.0f;
+    blur->parameters = &p;
+    {
+        // The work copy is taken from the target: give it the frame.
+        RyGLContextSection section;
+        RyRenderTargetModeSet(4);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kScene, 1.0f, 0);
+        blur->Render();
+    }
+    for (int y = 4; y < 64; y += 8)
+        for (int x = 4; x < 64; x += 8)
+            EXPECT_PRED2(Near, BackBufferPixel(x, y), kScene) << x << "," << y;
+}
+
+// A resolve that marks the left half of the luminance target fully shadowed.
+void ResolveLeftHalf(RyDeferredFilter*, const RyLightRenderRecord*, bool)
+{
+    const D3DRECT left = {0, 0, 32, 64};
+    ryDevice->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+}
+void NoShadowPass(RyDeferredFilter*, const RyLightRenderRecord*) {}
+void NoLightDraw(RyDeferredFilter*, const RyLightRenderRecord*, bool, bool) {}
+
+TEST_F(PostFxDraw, AShadowOnlyLightDarkensExactlyTheCoveredPixels)
+{
+    ryShaderPreambleInputs.sceneDepthFormat = 1;
+    ryShaderPreambleInputs.shadowDepthFormat = 1;
+    Create(RY_POSTMASK_DEFERRED);
+    RyDeferredFilter* filter = RyDeferredFilterGet();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->luminanceTarget, nullptr);
+    ASSERT_NE(RyDeferredApplyProgram, nullptr);
+    ryDeferredPassOps = {&NoShadowPass, &ResolveLeftHalf, &NoLightDraw};
+    RyLightRenderRecord light = {};
+    light.shadow = 1;
+    RyLightRenderRecord* list[1] = {&light};
+    filter->lights = list;
+    filter->lightCount = 1;
+    {
+        RyGLContextSection section;
+        RyRenderTargetModeSet(4);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        filter->Render();
+    }
+    EXPECT_EQ(BackBufferPixel(8, 8), 0u);
+    EXPECT_EQ(BackBufferPixel(31, 60), 0u);
+    EXPECT_PRED2(Near, BackBufferPixel(32, 8), kScene);
+    EXPECT_PRED2(Near, BackBufferPixel(60, 60), kScene);
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+}
+
+TEST_F(PostFxDraw, TheProgramTableIsFilledForTheDevicesSetAndEmptyOutsideTheSets)
+{
+    struct Case {
+        uint8_t s, h;
+        uint32_t p;
+        bool filled;
+    } cases[] = {{1, 1, 0, true}, {2, 3, 0, false}};
+    for (const Case& c : cases) {
+        ryShaderPreambleInputs.sceneDepthFormat = c.s;
+        ryShaderPreambleInputs.shadowDepthFormat = c.h;
+        ryDeviceRecord.shadowFilterMode = c.p;
+        RyDeferredFilter filter;
+        {
+            RyGLContextSection section;
+            filter.CreateShaders();
+        }
+        EXPECT_NE(RyDeferredApplyProgram, nullptr);
+        int made = 0;
+        for (RyShaderProgram* p : RyDeferredLightPrograms)
+            made += p != nullptr;
+        EXPECT_EQ(made, c.filled ? RY_DEFERRED_PROGRAMS : 0) << int(c.s) << int(c.h) << c.p;
+    }
+}
+
+} // namespace
