@@ -14,7 +14,7 @@ uint8_t ryLightEmptyBuffer[1];
 
 RyLight::RyLight()
     : name{&RyMemHeapArena, nullptr, 0, 0}, enabled(1), wordA(0), wordB(2), type(0), shadowMode(0), words2{0, 0},
-      position{0, 0, 0}, direction{0, 0, 0}, projector(0), projectorFloat(1.0f), projectorWord(0), word1(0), word2(0),
+      position{0, 0, 0}, direction{0, 0, 0}, up{0, 1.0f, 0}, word1(0), floatC(0),
       colour{0.5f, 0.5f, 0.5f}, ambientIntensity(0), diffuseIntensity(1.0f), specularIntensity(1.0f), wordE(1),
       attenuationStart(1.0f), range(2.0f), nearDistance(1.0f), coneAngle(60.0f), innerConeAngle(45.0f), aspect(1.0f),
       floatsH{0, 0, 0, 0}, wordI(1), viewClass(1), shadowKind(1), orientationMode(0), splitSizes{5.0f, 0, 0, 0, 0},
@@ -51,10 +51,8 @@ RyDynamicLight::RyDynamicLight(const RyDynamicLight& s) : RyDynamicLight()
     shadowMode = s.shadowMode;
     std::memcpy(position, s.position, sizeof position);
     std::memcpy(direction, s.direction, sizeof direction);
-    projector = s.projector;
-    projectorFloat = s.projectorFloat;
-    projectorWord = s.projectorWord;
-    word2 = s.word2;
+    std::memcpy(up, s.up, sizeof up);
+    floatC = s.floatC;
     std::memcpy(colour, s.colour, sizeof colour);
     ambientIntensity = s.ambientIntensity;
     diffuseIntensity = s.diffuseIntensity;
@@ -128,10 +126,10 @@ void RyLightSetEditorDefaults(RyDynamicLight* l)
     l->shadowMode = 0;
     std::memset(l->position, 0, sizeof l->position);
     std::memset(l->direction, 0, sizeof l->direction);
-    l->projector = 0;
-    l->projectorFloat = 1.0f;
-    l->projectorWord = 0;
-    l->word2 = 0;
+    l->up[0] = 0;
+    l->up[1] = 1.0f;
+    l->up[2] = 0;
+    l->floatC = 0;
     for (float& c : l->colour) c = 0.5f;
     l->ambientIntensity = 0.0f;
     l->diffuseIntensity = 1.0f;

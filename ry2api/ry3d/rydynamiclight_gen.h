@@ -22,6 +22,7 @@ struct RyLightName {
 // and textured materials).
 struct RyLightRenderRecord;
 class RyDynamicLight;
+struct RyShadowRenderSet;
 struct RyShadowCascade {
     RYDLIST casters[2];
 
@@ -69,11 +70,9 @@ public:
     uint32_t words2[2];
     float position[3];
     float direction[3];
-    uint32_t projector;
-    float projectorFloat;
-    uint32_t projectorWord;
+    float up[3];                   // up vector of the spot light's shadow frustum
     uint32_t word1;
-    uint32_t word2;
+    float floatC;
     float colour[3];
     float ambientIntensity;
     float diffuseIntensity;
@@ -117,6 +116,9 @@ public:
 
     virtual void SetLightData(void* data);
     virtual void* GetLightData();
+    // The light's name: the override, else its own name bytes, else null.
+    void SetName(const char* text) { SetLightData(const_cast<char*>(text)); }
+    const char* GetName() { return static_cast<const char*>(GetLightData()); }
 
     void* lightDataOverride;
     uint8_t createdFromScene;
@@ -142,6 +144,10 @@ public:
     int32_t cascadeListCounts[3];
     int32_t cascadeCounts[3];
     uint32_t listed[3];
+    // Per view: the shadow passes of this frame (frame arena; null until the
+    // first pass is needed) and how many are in use.
+    RyShadowRenderSet** renderSetTables[3] = {};
+    uint32_t renderSetCounts[3] = {};
 };
 
 // The copy of a light, by the rules of RyDynamicLight's copy constructor.

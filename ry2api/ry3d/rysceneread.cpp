@@ -4,6 +4,7 @@
 
 #include "ry2api/ry3d/ryanimchunks.h"
 #include "ry2api/ry3d/rysceneposts.h"
+#include "ry2api/ry3d/ryscenelights.h"
 #include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/ryscenetextures.h"
 #include "ry2api/rycore/rysettings.h"
@@ -225,7 +226,7 @@ bool RySceneReadChunks(RyGScene* scene, RySceneArchive* a)
     });
 
     RyDisplayRead(&scene->display, a);
-    RySceneForeignRead(scene, &scene->lights, a, hooks.lights);
+    RySceneForeignRead(scene, &scene->lights, a, hooks.lights ? hooks.lights : RySceneLightSetReadHook);
 
     RySceneArrayRead(&scene->texAnimDescs, a, 17, [a](RyTexAnimDesc* d) {
         d->flags = RyArchiveReadU8(a);
@@ -346,6 +347,7 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
     RySceneBindMaterials(scene);
     RySceneTexAnimFramesBind(scene);
     RySceneRegister(scene);
+    RySceneLightListLink(scene->lights);
     scene->portals.portalCount = scene->portals.portals.count;
     RySceneBindSpecialRefs(scene);
     RyVolumeSetPrepare(scene);

@@ -1,5 +1,7 @@
 #include "ry2api/ry3d/ryscenerender.h"
 
+#include "ry2api/ry3d/ryscenelights.h"
+
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/rytexanimset.h"
 
@@ -238,6 +240,7 @@ void RySceneUnregister(RyGScene* scene)
     if (scene->texAnims)
         RyTexAnimPlayerRemove(scene->texAnims);
     RyAnimTexSetListRemove(static_cast<RyTexAnimSet*>(scene->animTexSet));
+    RySceneLightListUnlink(scene->lights);
 }
 
 void RySceneUnregisterSlot(const RyMemArena* slot)
