@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -220,6 +221,36 @@ TEST_F(PostFxDraw, SpeedBlurWithAZeroVectorReturnsTheInput)
     for (int y = 4; y < 64; y += 8)
         for (int x = 4; x < 64; x += 8)
             EXPECT_PRED2(Near, BackBufferPixel(x, y), kScene) << x << "," << y;
+}
+
+TEST_F(PostFxDraw, AmbientOcclusionOnAFlatDepthLeavesTheFrameUnchanged)
+{
+    ryShaderPreambleInputs.sceneDepthFormat = 1; // depth packed in colour
+    Create(RY_POSTMASK_SSAO);
+    auto* ssao = static_cast<RySSAOFilter*>(ryPostFilters[RY_POSTFILTER_SSAO]);
+    ASSERT_NE(ssao, nullptr);
+    ASSERT_NE(ssao->program, 0);
+    RYSSAOPARAMETERS p;
+    ssao->parameters = &p;
+    RyTexture* depth = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    RyTexture* normals = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(normals, nullptr);
+    {
+        RyGLContextSection section;
+        Fill(depth, 0xFF804020u);
+        Fill(normals, 0xFF8080FFu);
+    }
+    ryDeviceRecord.depthTexture = depth;
+    ryDeviceRecord.targetTextures[1] = normals;
+    const float projection[16] = {1.0f, 0, 0, 0, 0, 1.0f, 0, 0, 0, 0, 1.0f, 1.0f, 0, 0, -0.1f, 0};
+    std::memcpy(ryRenderCamera.projection, projection, sizeof projection);
+    ExpectFlatOutput(ssao);
+    ryDeviceRecord.depthTexture = nullptr;
+    ryDeviceRecord.targetTextures[1] = nullptr;
+    RyGLContextSection section;
+    RyTexDestroy(depth);
+    RyTexDestroy(normals);
 }
 
 // A resolve that marks the left half of the luminance target fully shadowed.
