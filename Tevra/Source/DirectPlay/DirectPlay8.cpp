@@ -68,6 +68,14 @@ void FillDescription(TvrSessionRecord& r, DPN_APPLICATION_DESC* d)
     d->dwApplicationReservedDataSize = r.appReservedSize;
 }
 
+// Every host on the network reads the advertisement: it carries no password.
+void AdvertisedBytes(const TvrSessionRecord& record, UInt8* out)
+{
+    TvrSessionRecord copy = record;
+    std::fill(std::begin(copy.password), std::end(copy.password), char16_t(0));
+    TvrSessionRecordToBytes(copy, false, out);
+}
+
 // Deletes the message unless the handler kept it.
 void Finish(CNetworkMessage* m, bool kept, TvrKeptBuffers& buffers)
 {
@@ -514,7 +522,7 @@ HRESULT TvrDirectPlayServer::Host(const DPN_APPLICATION_DESC* description, IDire
     {
         std::lock_guard<std::mutex> held(fRecordLock);
         fRecord = record;
-        TvrSessionRecordToBytes(fRecord, false, bytes);
+        AdvertisedBytes(fRecord, bytes);
     }
     UInt8 application[16];
     std::memcpy(application, &record.application, 16);
@@ -556,7 +564,7 @@ void TvrDirectPlayServer::Query(void* context, UInt32 length, UInt8* custom)
     }
     std::lock_guard<std::mutex> held(self->fRecordLock);
     self->fRecord.currentPlayers = self->fPlayerCount;
-    TvrSessionRecordToBytes(self->fRecord, false, custom);
+    AdvertisedBytes(self->fRecord, custom);
 }
 
 bool TvrDirectPlayServer::Join(void* context, UInt32 length, const void* custom, NetJoinReply* reply)

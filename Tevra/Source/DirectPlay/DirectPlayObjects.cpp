@@ -1,10 +1,11 @@
 #include "Tevra/Source/DirectPlay/DirectPlayObjects.h"
 
+#include "Tevra/Source/DirectPlay/DirectPlay4.h"
 #include "Tevra/Source/DirectPlay/DirectPlay8.h"
 
-Pellum::IUnknown* TvrCreateDirectPlay(const GUID&)
+Pellum::IUnknown* TvrCreateDirectPlay(const GUID& id)
 {
-    return nullptr;
+    return new Tevra::ImpDirectPlay(id);
 }
 
 Pellum::IUnknown* TvrCreateDirectPlayLobby(const GUID&)
