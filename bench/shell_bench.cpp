@@ -196,3 +196,125 @@ void BM_SDLPollAndSwap(benchmark::State& state)
 BENCHMARK(BM_SDLPollAndSwap)->UseRealTime();
 
 } // namespace
+
+// ---- The system report's checksums and data-files listing
+
+#include "platform/shell/CReportGenerator.h"
+
+#include <ftw.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A folder under the temporary folder, removed with its contents at exit.
+struct ReportBenchFolder {
+    std::filesystem::path path;
+    ReportBenchFolder()
+    {
+        char name[] = "/tmp/report_bench_XXXXXX";
+        if (mkdtemp(name))
+            path = name;
+    }
+    ~ReportBenchFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+};
+
+ReportBenchFolder& BenchFolder()
+{
+    static ReportBenchFolder folder;
+    return folder;
+}
+
+const std::vector<char>& LargeFileBytes()
+{
+    static const std::vector<char> bytes = [] {
+        std::vector<char> b(size_t(64) << 20);
+        UInt32 x = 12345;
+        for (char& c : b) {
+            x = x * 1103515245u + 12345u;
+            c = char(x >> 24);
+        }
+        std::ofstream(BenchFolder().path / "large.bin", std::ios::binary).write(b.data(), std::streamsize(b.size()));
+        return b;
+    }();
+    return bytes;
+}
+
+// The checksum as the report takes it: the whole file read into the shared buffer.
+void BM_ReportChecksumDataFork(benchmark::State& state)
+{
+    const std::vector<char>& bytes = LargeFileBytes();
+    CFile file(CString((BenchFolder().path / "large.bin").c_str()), kCFURLPOSIXPathStyle);
+    AllocateChecksumBuffer();
+    for (auto _ : state) {
+        UInt32 sum = 0;
+        benchmark::DoNotOptimize(ChecksumDataFork(file, sum));
+        benchmark::DoNotOptimize(sum);
+    }
+    ReleaseChecksumBuffer();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ReportChecksumDataFork)->Unit(benchmark::kMillisecond);
+
+// The anchor: zlib's sums over the same bytes already in memory.
+void BM_ZlibAdler32InMemory(benchmark::State& state)
+{
+    const std::vector<char>& bytes = LargeFileBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(adler32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ZlibAdler32InMemory)->Unit(benchmark::kMillisecond);
+
+// 10,000 small files in 200 folders.
+const std::filesystem::path& ListingTree()
+{
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path r = BenchFolder().path / "Data";
+        for (int folder = 0; folder < 200; ++folder) {
+            const std::filesystem::path dir = r / ("Folder " + std::to_string(folder));
+            std::filesystem::create_directories(dir);
+            for (int file = 0; file < 50; ++file)
+                std::ofstream(dir / ("file" + std::to_string(file) + ".dat")) << "level " << folder << ':' << file;
+        }
+        return r;
+    }();
+    return root;
+}
+
+void BM_ReportDataFilesListing(benchmark::State& state)
+{
+    const CFile root(CString(ListingTree().c_str()), kCFURLPOSIXPathStyle);
+    AllocateChecksumBuffer();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListFolderWithChecksums(root, 0, 0));
+    ReleaseChecksumBuffer();
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(BM_ReportDataFilesListing)->Unit(benchmark::kMillisecond);
+
+int CountEntry(const char*, const struct stat*, int, struct FTW*)
+{
+    return 0;
+}
+
+// The anchor: a plain walk of the same tree.
+void BM_NftwWalk(benchmark::State& state)
+{
+    const std::string root = ListingTree().string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nftw(root.c_str(), CountEntry, 32, FTW_PHYS));
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(BM_NftwWalk)->Unit(benchmark::kMillisecond);
+
+} // namespace
