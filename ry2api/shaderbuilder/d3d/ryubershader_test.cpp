@@ -246,6 +246,9 @@ std::vector<Case> Cases()
     };
     const Only only[] = {
         {"normal map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; }, 0, "surface_sampler"},
+        {"normal map with the material's bitangent flip", [](RYMTL& m) {
+             Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1;
+         }, 0, "bitangentFlip"},
         {"parallax map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 9); m.desc.bytes6[0] = 1; }, 0, "surface_params"},
         {"self-shadowing normal map", [](RYMTL& m) { Opaque(m); Textured(m); Env(m, 3); m.desc.bytes6[0] = 1; }, 0, "surface_sampler"},
         {"second normal map", [](RYMTL& m) {
@@ -559,6 +562,8 @@ protected:
         Set(ps, false, "lightPosition1", zero);
         Set(ps, false, "incandescentGlow", inputs_.glow.data());
         Set(vs, true, "vs_incandescentGlow", inputs_.glow.data());
+        const float one[4] = {1, 0, 0, 0};
+        Set(vs, true, "bitangentFlip", one);
         Set(ps, false, "specular_params", inputs_.specularParams.data());
         Set(ps, false, "specular_specular", inputs_.specularColour.data());
         Set(vs, true, "worldCamPos", inputs_.camera.data());

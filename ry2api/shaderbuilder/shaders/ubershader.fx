@@ -368,12 +368,14 @@ VertexOutput vertexProgram(VertexInput vin)
     varying_normal = computeWorldNormal(vin);
 #endif
 #if defined(NEEDS_TANGENT_FRAME) && !defined(DEPTH_OR_VELOCITY_PASS)
-    // tangent.w: the handedness of the bitangent.
+    // tangent.w: the handedness of the bitangent; bitangentFlip (1 or -1)
+    // the material's own flip of it.
 #pragma ry2_use(attribute, tangent)
+#pragma ry2_use(uniform, bitangentFlip)
 #pragma ry2_use(varying, varying_tangent)
 #pragma ry2_use(varying, varying_bitangent)
     varying_tangent = normalize(transformDirection(vin, vin.tangent.xyz));
-    varying_bitangent = cross(computeWorldNormal(vin), varying_tangent) * vin.tangent.w;
+    varying_bitangent = cross(computeWorldNormal(vin), varying_tangent) * (vin.tangent.w * bitangentFlip);
 #endif
 #if !defined(DEPTH_OR_VELOCITY_PASS) && !defined(LIGHT_PER_VERTEX)
     // From the surface towards the camera, world space.
