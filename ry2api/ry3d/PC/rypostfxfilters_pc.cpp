@@ -604,7 +604,36 @@ void RyPostMotionBlurFilterGen::Render()
         SetSampler(scene, kPoint, 0);
         CopySceneColour(scene);
     }
+    // The blur follows the camera's screen motion between the view's previous
+    // and current matrices, drawn with the speed blur's pass when it exists.
+    auto* speed = static_cast<RySpeedBlurFilter*>(ryPostFilters[RY_POSTFILTER_SPEED_BLUR]);
+    if (speed && speed->program) {
+        const int32_t view = ryRenderCamera.drawnView >= 0 && ryRenderCamera.drawnView < 3 ? ryRenderCamera.drawnView : 0;
+        RYSPEEDBLURPARAMETERS block;
+        RyPostMotionBlurMatrices(ryRenderCamera.previousViews[view], ryRenderCamera.view, ryRenderCamera.projection,
+                                 &block);
+        const RYSPEEDBLURPARAMETERS* saved = speed->parameters;
+        speed->parameters = &block;
+        speed->Render();
+        speed->parameters = saved;
+    }
     RyRenderEventPop();
+}
+
+void RyPostMotionBlurMatrices(const float previousView[16], const float view[16], const float projection[16],
+                              RYSPEEDBLURPARAMETERS* out)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float a = 0.0f, b = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                a += previousView[r * 4 + k] * projection[k * 4 + c];
+                b += view[r * 4 + k] * projection[k * 4 + c];
+            }
+            out->matrixA[r * 4 + c] = a;
+            out->matrixB[r * 4 + c] = b;
+        }
+    out->valueB = 1.0f;
 }
 
 // ---------------------------------------------------------------------------

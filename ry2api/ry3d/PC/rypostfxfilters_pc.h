@@ -129,6 +129,11 @@ public:
 };
 class RyPostMotionBlurFilter : public RyPostMotionBlurFilterGen {};
 
+// The speed-blur block of a camera move: the previous and current view
+// matrices times the projection, strength 1.
+void RyPostMotionBlurMatrices(const float previousView[16], const float view[16], const float projection[16],
+                              RYSPEEDBLURPARAMETERS* out);
+
 // ---------------------------------------------------------------------------
 // Edge anti-aliasing and the lens
 

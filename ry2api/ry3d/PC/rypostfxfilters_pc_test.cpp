@@ -160,6 +160,28 @@ TEST(SpeedBlurFilter, MotionVectorOfTranslationsClampedInXAndYAndScaledInZ)
     }
 }
 
+TEST(PostMotionBlurFilter, ACameraMoveGivesTheSpeedBlurVectorOfItsTwoMatrices)
+{
+    float previous[16], current[16], projection[16];
+    Translation(previous, 0, 0, 0);
+    Translation(current, 1, 0, 0); // the camera moved: the world shifts by one
+    Translation(projection, 0, 0, 0);
+    RYSPEEDBLURPARAMETERS block;
+    RyPostMotionBlurMatrices(previous, current, projection, &block);
+    EXPECT_EQ(block.valueB, 1.0f);
+    RySpeedBlurFilter speed;
+    speed.parameters = &block;
+    float v[4];
+    RySpeedBlurMotionVector(&speed, v);
+    EXPECT_NEAR(v[0], 0.01f, 1e-6f);
+    EXPECT_NEAR(v[1], 0.0f, 1e-6f);
+    // A still camera: no motion.
+    RyPostMotionBlurMatrices(current, current, projection, &block);
+    RySpeedBlurMotionVector(&speed, v);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[2], 0.0f);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(MotionAccumFilter, WeightsFollowThePowerCurveAndTheRunningFactorsAverage)

@@ -42,6 +42,7 @@ protected:
         savedSettings_ = RyEngineSettings;
         savedInputs_ = ryShaderPreambleInputs;
         savedOps_ = ryDeferredPassOps;
+        savedCamera_ = ryRenderCamera;
         RyEngineSettings.shadowMethod = 2;
         ryShaderLevel = 3;
         RyShaderProgramsReset();
@@ -100,6 +101,7 @@ protected:
             rySSAORotationTexture = nullptr;
         }
         ryDeferredPassOps = savedOps_;
+        ryRenderCamera = savedCamera_;
         RyEngineSettings = savedSettings_;
         ryShaderPreambleInputs = savedInputs_;
         RyStateCacheReset();
@@ -168,6 +170,7 @@ protected:
     RySettings savedSettings_ = {};
     RyShaderPreambleInputs savedInputs_ = {};
     RyDeferredPassOps savedOps_ = {};
+    RyRenderCamera savedCamera_ = {};
 };
 
 TEST_F(PostFxDraw, LensWithASmallDistortionReturnsTheInput)
@@ -251,6 +254,28 @@ TEST_F(PostFxDraw, AmbientOcclusionOnAFlatDepthLeavesTheFrameUnchanged)
     RyGLContextSection section;
     RyTexDestroy(depth);
     RyTexDestroy(normals);
+}
+
+TEST_F(PostFxDraw, PostMotionBlurOfAStillCameraLeavesTheFrame)
+{
+    Create(RY_POSTMASK_POST_MOTION_BLUR | RY_POSTMASK_SPEED_BLUR);
+    RyPostFilter* blur = ryPostFilters[RY_POSTFILTER_POST_MOTION_BLUR];
+    ASSERT_NE(blur, nullptr);
+    for (int i = 0; i < 16; ++i)
+        ryRenderCamera.view[i] = ryRenderCamera.previousViews[0][i] = ryRenderCamera.projection[i] =
+            i % 5 == 0 ? 1.0f : 0.0f;
+    ryRenderCamera.drawnView = 0;
+    {
+        // The speed blur's work copy is taken from the target: give it the frame.
+        RyGLContextSection section;
+        RyRenderTargetModeSet(4);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kScene, 1.0f, 0);
+        blur->Render();
+    }
+    for (int y = 4; y < 64; y += 16)
+        for (int x = 4; x < 64; x += 16)
+            EXPECT_PRED2(Near, BackBufferPixel(x, y), kScene) << x << "," << y;
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
 }
 
 // A resolve that marks the left half of the luminance target fully shadowed.
