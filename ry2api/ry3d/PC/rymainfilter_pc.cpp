@@ -85,27 +85,6 @@ void BindStage(uint32_t stage, RyTexture* texture, const StageSampler& s)
     RySetTexture(stage, texture->hardwareRecord->deviceTexture);
 }
 
-void VertexConstant(uint32_t reg, float x, float y, float z, float w)
-{
-    const float v[4] = {x, y, z, w};
-    if (ryDevice)
-        ryLastResult = ryDevice->SetVertexShaderConstantF(reg, v, 1);
-}
-
-void PixelConstant(uint32_t reg, float x, float y, float z, float w)
-{
-    const float v[4] = {x, y, z, w};
-    if (ryDevice)
-        ryLastResult = ryDevice->SetPixelShaderConstantF(reg, v, 1);
-}
-
-void BindProgram(int32_t handle)
-{
-    const RyShaderProgram* p = RyShaderProgramGet(handle);
-    RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
-    RySetShaderPair(&pair);
-}
-
 void UploadScaleBias(const float sb[4]) { RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, sb); }
 const float kFullScaleBias[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 
@@ -439,23 +418,23 @@ void RyMainFilter::Composite(RyTexture* scene)
     const float hdr = ryExposureScale[View()];
     StageSampler linear;
     if (index == 0) {
-        BindProgram(ryScreenPrograms.copy);
-        VertexConstant(160, 0.0f, 0.0f, hdr, 0.0f);
-        VertexConstant(173, 1.0f, 1.0f, 0.0f, 0.0f);
-        PixelConstant(30, 1.0f, 1.0f, 1.0f, 1.0f);
+        RyPostProgramBind(ryScreenPrograms.copy);
+        RyPostVertexConstant(160, 0.0f, 0.0f, hdr, 0.0f);
+        RyPostVertexConstant(173, 1.0f, 1.0f, 0.0f, 0.0f);
+        RyPostPixelConstant(30, 1.0f, 1.0f, 1.0f, 1.0f);
         BindStage(0, scene, linear);
     } else {
-        BindProgram(compositePrograms[index]);
-        VertexConstant(0, 1.0f, 0.0f, hdr, 0.0f);
+        RyPostProgramBind(compositePrograms[index]);
+        RyPostVertexConstant(0, 1.0f, 0.0f, hdr, 0.0f);
         BindStage(0, scene, linear);
         if (dof) {
-            VertexConstant(4, 0.0f, 0.0f, hdr, 0.0f);
+            RyPostVertexConstant(4, 0.0f, 0.0f, hdr, 0.0f);
             StageSampler pinned;
             pinned.maxMip = 0;
             BindStage(4, dofResult, pinned);
         }
         if (bloomOn) {
-            VertexConstant(1, 1.0f, 0.0f, 0.0f, 0.0f);
+            RyPostVertexConstant(1, 1.0f, 0.0f, 0.0f, 0.0f);
             BindStage(3, bloomTexture, linear);
         }
         if (noiseTexture && (col != 0 || bloomOn)) {
@@ -467,7 +446,7 @@ void RyMainFilter::Composite(RyTexture* scene)
                 ColourTableRefresh();
                 BindColourTable(7);
             } else {
-                PixelConstant(28, colour.saturation, 0.0f, 0.0f, 0.0f);
+                RyPostPixelConstant(28, colour.saturation, 0.0f, 0.0f, 0.0f);
             }
         }
     }
@@ -522,7 +501,7 @@ void RyMainFilter::GrainConstants(uint32_t ms)
 void RyMainFilter::WaterDraw(uint32_t ms)
 {
     const float a = float(ms % 6283u) * 0.001f;
-    VertexConstant(20, 0.001f * water.sinScaleX * std::sin(a), 0.001f * water.sinScaleY * std::sin(a),
+    RyPostVertexConstant(20, 0.001f * water.sinScaleX * std::sin(a), 0.001f * water.sinScaleY * std::sin(a),
                    0.001f * water.cosScaleX * std::cos(a), 0.001f * water.cosScaleY * std::cos(a));
     if (ryScreenGrid)
         RyRenderMeshDraw(ryScreenGrid, 0);

@@ -24,27 +24,6 @@ namespace {
 
 constexpr uint32_t kPoint = 1, kLinear = 2, kNone = 0, kClamp = 3, kBorder = 4;
 
-void Constant(uint32_t reg, float x, float y, float z, float w)
-{
-    const float v[4] = {x, y, z, w};
-    if (ryDevice)
-        ryLastResult = ryDevice->SetVertexShaderConstantF(reg, v, 1);
-}
-
-void PixelConstant(uint32_t reg, float x, float y, float z, float w)
-{
-    const float v[4] = {x, y, z, w};
-    if (ryDevice)
-        ryLastResult = ryDevice->SetPixelShaderConstantF(reg, v, 1);
-}
-
-void Program(int32_t handle)
-{
-    const RyShaderProgram* p = RyShaderProgramGet(handle);
-    RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
-    RySetShaderPair(&pair);
-}
-
 void ScaleBias(float x, float y, float w, float h)
 {
     ryViewportFractions[0] = x;
@@ -132,14 +111,14 @@ void RyPostDownsample(RyTexture* source, int32_t sourceLevel, RyTexture* target,
     } else {
         offsets[0][2] = w;
     }
-    Program(program);
+    RyPostProgramBind(program);
     RyRenderTargetSet(target, nullptr, targetLevel, 0);
     ScaleBias(0.0f, 0.0f, 1.0f, 1.0f);
     RyViewportApply();
     if (ryDevice)
         ryLastResult = ryDevice->SetVertexShaderConstantF(160, &offsets[0][0], 4);
-    Constant(173, 1.0f, 1.0f, 0.0f, 0.0f);
-    PixelConstant(30, red, green, blue, 1.0f);
+    RyPostVertexConstant(173, 1.0f, 1.0f, 0.0f, 0.0f);
+    RyPostPixelConstant(30, red, green, blue, 1.0f);
     Stage(0, source, kClamp, kLinear, kPoint, sourceLevel);
     if (source == ryDeviceRecord.targetTextures[0])
         RyViewScreenQuadDraw();
@@ -154,7 +133,7 @@ void RyPostBlur(RyTexture* source, int32_t sourceLevel, RyTexture* target, int32
     if (!source || !target || !t1)
         return;
     auto tint = [weight](float c) { return weight * c > 0.0f ? std::sqrt(weight * c) : 0.0f; };
-    PixelConstant(30, tint(red), tint(green), tint(blue), 1.0f);
+    RyPostPixelConstant(30, tint(red), tint(green), tint(blue), 1.0f);
     const float w0 = ryPostBlurWeights[4], w2 = ryPostBlurWeights[2] / 0.4f, w4 = ryPostBlurWeights[0] / 0.4f;
     const float tw = 1.0f / float(LevelSide(source, sourceLevel, false));
     const float th = 1.0f / float(LevelSide(source, sourceLevel, true));
@@ -164,19 +143,19 @@ void RyPostBlur(RyTexture* source, int32_t sourceLevel, RyTexture* target, int32
     // Horizontal into the top-left corner of T1.
     RyRenderTargetSet(t1, nullptr, 0, 0);
     ScaleBias(0.0f, 0.0f, float(wt) / w1, float(ht) / h1);
-    Program(ryScreenPrograms.tinted[4]);
+    RyPostProgramBind(ryScreenPrograms.tinted[4]);
     const float horizontal[5][4] = {{0, 0, w0, 0},           {1.4f * tw, 0, w2, 0}, {-1.4f * tw, 0, w2, 0},
                                     {3.4f * tw, 0, w4, 0},   {-3.4f * tw, 0, w4, 0}};
     if (ryDevice)
         ryLastResult = ryDevice->SetVertexShaderConstantF(160, &horizontal[0][0], 5);
-    Constant(173, 1.0f, 1.0f, 0.0f, 0.0f);
+    RyPostVertexConstant(173, 1.0f, 1.0f, 0.0f, 0.0f);
     Stage(0, source, kClamp, kLinear, kPoint, sourceLevel);
     RyViewportApply();
     RyScreenQuadDraw();
     if (ht < int32_t(h1) && ryScreenPrograms.guardClear) {
         // A black band below the intermediate keeps the vertical taps clean.
-        Program(ryScreenPrograms.guardClear);
-        Constant(128, 1.0f, 0.0f, 0.0f, 1.0f);
+        RyPostProgramBind(ryScreenPrograms.guardClear);
+        RyPostVertexConstant(128, 1.0f, 0.0f, 0.0f, 1.0f);
         ScaleBias(0.0f, float(ht) / h1, float(wt) / w1, 4.0f / h1);
         RyViewportApply();
         RyScreenQuadDraw();
@@ -185,12 +164,12 @@ void RyPostBlur(RyTexture* source, int32_t sourceLevel, RyTexture* target, int32
     RyRenderTargetSet(target, nullptr, targetLevel, 0);
     ScaleBias(0.0f, 0.0f, 1.0f, 1.0f);
     RyViewportApply();
-    Program(ryScreenPrograms.tinted[4]);
+    RyPostProgramBind(ryScreenPrograms.tinted[4]);
     const float vertical[5][4] = {{0, 0, w0, 0},          {0, 1.4f * th, w2, 0}, {0, -1.4f * th, w2, 0},
                                   {0, 3.4f * th, w4, 0},  {0, -3.4f * th, w4, 0}};
     if (ryDevice)
         ryLastResult = ryDevice->SetVertexShaderConstantF(160, &vertical[0][0], 5);
-    Constant(173, float(wt) / w1, float(ht) / h1, 0.0f, 0.0f);
+    RyPostVertexConstant(173, float(wt) / w1, float(ht) / h1, 0.0f, 0.0f);
     Stage(0, t1, kBorder, kLinear, kPoint, -1, 0);
     RyScreenQuadDraw();
     RySetTexture(0, nullptr);
@@ -209,7 +188,7 @@ void RyPostAdd(RyTexture* target, int32_t targetLevel, RyTexture* a, int32_t aLe
     }
     if (!added || !target)
         return;
-    Program(ryScreenPrograms.copy);
+    RyPostProgramBind(ryScreenPrograms.copy);
     RyRenderTargetSet(target, nullptr, targetLevel, 0);
     ScaleBias(0.0f, 0.0f, 1.0f, 1.0f);
     RyViewportApply();
@@ -223,11 +202,11 @@ void RyPostBlurChain(RyTexture* a, RyTexture* b, int32_t levels, float radius, i
 {
     if (!a || !b)
         return;
-    Constant(173, 1.0f, 1.0f, 0.0f, 0.0f);
+    RyPostVertexConstant(173, 1.0f, 1.0f, 0.0f, 0.0f);
     ScaleBias(0.0f, 0.0f, 1.0f, 1.0f);
     for (uint32_t stage = 0; stage < 8; ++stage)
         RySetTexture(stage, nullptr);
-    Program(program);
+    RyPostProgramBind(program);
     for (int32_t level = 0; level < levels; ++level) {
         const float du = 1.0f / float(LevelSide(a, level, false)), dv = 1.0f / float(LevelSide(a, level, true));
         for (int32_t pass = 0; pass < passes; ++pass) {
@@ -281,7 +260,7 @@ void RyMainFilterCoCPass(RyMainFilter* filter, RyTexture* depth)
 {
     RyMainFilter& f = *filter;
     const int32_t program = f.cocPrograms[f.technique == 1 ? 1 : 0];
-    Program(program);
+    RyPostProgramBind(program);
     float c5[4];
     RyDofCoCConstants(f.fStop, f.focalScale, f.focalPlane, ryPostRenderState.nearClip, ryPostRenderState.farClip,
                       ryPostRenderState.dofUnitScale, f.blurRadius, c5);
@@ -333,7 +312,7 @@ void RyMainFilterPrePass(RyMainFilter* filter, RyTexture* scene)
         RyPostDownsample(scene, 0, f.dofColour, 0, q.downsampleTaps, false, 1.0f, 1.0f, 1.0f);
         UploadScaleBias(kFull);
         // The circle of confusion goes into A's alpha.
-        Program(ryScreenPrograms.copy);
+        RyPostProgramBind(ryScreenPrograms.copy);
         RyRenderTargetSet(f.dofColour, nullptr, 0, 0);
         Stage(0, f.dofCoC, kClamp, kPoint, kNone, 0);
         RySetRenderState(D3DRS_COLORWRITEENABLE, 8);
@@ -389,8 +368,8 @@ void RyMainFilterMipBlend(RyMainFilter* filter)
 {
     RyMainFilter& f = *filter;
     const RyDofQuality& q = kRyDofQuality[f.dofQuality == 1 ? 1 : 0];
-    Program(f.mipBlendPrograms[f.technique == 0 ? 0 : 1]);
-    Constant(4, f.blurRadius * q.blendRadiusScale, float(f.blurPasses), 0.0f, 0.0f);
+    RyPostProgramBind(f.mipBlendPrograms[f.technique == 0 ? 0 : 1]);
+    RyPostVertexConstant(4, f.blurRadius * q.blendRadiusScale, float(f.blurPasses), 0.0f, 0.0f);
     Stage(1, f.dofCoC, kClamp, kLinear, kPoint, -1);
     Bias(1, -10.0f);
     Stage(2, f.dofCoC, kClamp, kLinear, kPoint, -1);

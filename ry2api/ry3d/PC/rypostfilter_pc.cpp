@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/ryrenderlock.h"
+#include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -240,4 +241,25 @@ void RyPostFiltersDestroy()
     }
     ryReducedTargets[0] = ryReducedTargets[1] = nullptr;
     ryPostFilterMask = 0;
+}
+
+void RyPostVertexConstant(uint32_t reg, float x, float y, float z, float w)
+{
+    const float v[4] = {x, y, z, w};
+    if (ryDevice)
+        ryLastResult = ryDevice->SetVertexShaderConstantF(reg, v, 1);
+}
+
+void RyPostPixelConstant(uint32_t reg, float x, float y, float z, float w)
+{
+    const float v[4] = {x, y, z, w};
+    if (ryDevice)
+        ryLastResult = ryDevice->SetPixelShaderConstantF(reg, v, 1);
+}
+
+void RyPostProgramBind(int32_t handle)
+{
+    const RyShaderProgram* p = RyShaderProgramGet(handle);
+    RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
+    RySetShaderPair(&pair);
 }

@@ -127,6 +127,12 @@ extern RyPostRenderState ryPostRenderState;
 // Creates the filters the mask selects and the shared post textures (engine
 // start-up, after the device exists).
 void RyPostFiltersCreate(uint32_t mask);
+
+// The filter passes' device calls: one vector constant of either stage, and
+// a program's shader pair (handle 0 or unknown: none).
+void RyPostVertexConstant(uint32_t reg, float x, float y, float z, float w);
+void RyPostPixelConstant(uint32_t reg, float x, float y, float z, float w);
+void RyPostProgramBind(int32_t handle);
 void RyPostTexturesCreate(int32_t width, int32_t height);
 // Runs the active filters; with lastInChain the last one's output stays in
 // the back buffer.
