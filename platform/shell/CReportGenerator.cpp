@@ -1,6 +1,7 @@
 #include "platform/shell/CReportGenerator.h"
 
 #include "Pellum/KeyboardLayout.h"
+#include "host/fs/SpecialFolders.h"
 #include "platform/foundation/files/BundleFiles.h"
 #include "platform/foundation/system/SystemInfo.h"
 #include "platform/foundation/threads/PumpEvents.h"
@@ -114,6 +115,8 @@ bool CReportGenerator::WriteReportFile()
         AlertProc ask = g_alertProc ? g_alertProc : AskWithApplicationAlert;
         if (ask(kReplaceReportAlert, fTitle, CString()) == 2)
             return false;
+        // A trash that was never made is made now, so the old report is kept there.
+        CFile::FindFolder(host::fs::kOnSystemDisk, host::fs::FourCC("trsh"), true);
         if (existing.MoveToTrash() != 0)
             return false;
         // Without a trash the old report would still block the new one.
@@ -255,18 +258,32 @@ CString FormatSystemProfile(OSStatus status, const CString& profile)
     return text;
 }
 
+CString GatherSystemProfile(UInt32 systemVersion, OSStatus& status)
+{
+    status = 0;
+    if (systemVersion < 0x1030) {
+        const CFile utilities =
+            CFile::FindFolder(host::fs::kLocalDomain, host::fs::FourCC("apps"), false, CString("Utilities"));
+        if (!utilities.IsFolder()) {
+            status = -120;
+            return CString();
+        }
+        if (!CFile(utilities, CString("Apple System Profiler.app")).IsFolder()) {
+            status = -43;
+            return CString();
+        }
+        // Nothing here launches the old profiler; its command gives no output.
+        PumpReportEvents();
+        return RunSystemProfiler(CString("/usr/sbin/AppleSystemProfiler -detailLevel 1"));
+    }
+    PumpReportEvents();
+    return RunSystemProfiler(GetSystemProfilerCommand(systemVersion));
+}
+
 void CReportGenerator::AddSystemProfile()
 {
-    const UInt32 version = GetSystemVersion();
     OSStatus status = 0;
-    CString profile;
-    if (version < 0x1030) {
-        // The old profiler application is not part of this system.
-        status = -120;
-    } else {
-        PumpReportEvents();
-        profile = RunSystemProfiler(GetSystemProfilerCommand(version));
-    }
+    const CString profile = GatherSystemProfile(GetSystemVersion(), status);
     PumpReportEvents();
     fText += FormatSystemProfile(status, profile);
 }

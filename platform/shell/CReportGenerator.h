@@ -119,6 +119,10 @@ CString GetSystemProfilerCommand(UInt32 systemVersion);
 // The profile that answers a profiler command here: the kernel, the
 // distribution, processors, memory and the OpenGL renderer.
 CString RunSystemProfiler(const CString& command);
+// The profiler's output for the system version, with the status of the
+// steps before it (0, or -120 and -43 below 0x1030 when the old profiler
+// application is missing).
+CString GatherSystemProfile(UInt32 systemVersion, OSStatus& status);
 // The system-profile section for a status and the profiler's output.
 CString FormatSystemProfile(OSStatus status, const CString& profile);
 CString DescribePreferenceFiles(const CString& productName, const std::vector<CString>& paths);

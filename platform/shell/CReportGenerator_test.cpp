@@ -115,6 +115,18 @@ TEST(ReportProfile, SectionCarriesTheProfileOrTheError)
               "Apple System Profile:\n" + kDivider + "\xDB?" + kEnd);
 }
 
+TEST(ReportProfile, OldSystemsLookForTheProfilerApplication)
+{
+    ry::test::TempDir temp;
+    ry::test::ScopedEnv home("HOME", temp.path().string());
+    OSStatus status = 0;
+    // The local Applications folder has no "Utilities" here.
+    EXPECT_TRUE(GatherSystemProfile(0x1028, status).IsEmpty());
+    EXPECT_EQ(status, -120);
+    EXPECT_FALSE(GatherSystemProfile(0x1068, status).IsEmpty());
+    EXPECT_EQ(status, 0);
+}
+
 TEST(ReportProfile, ProfilerAnswersBothCommandsFromThisMachine)
 {
     for (const char* command :
@@ -248,6 +260,36 @@ TEST_F(ReportFile, ExistingReportIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_TRUE(report.WriteReportFile());
     EXPECT_EQ(ry::test::ReadFile(downloads_ / "Game Report.txt"), "End of report.\n\n" + kEnd);
     EXPECT_EQ(ry::test::ReadFile(trash_ / "Game Report.txt"), "old report");
+}
+
+TEST_F(ReportFile, TrashIsMadeWhenMissing)
+{
+    fs::remove_all(temp_ / "data" / "Trash");
+    ry::test::WriteFile(downloads_ / "Game Report.txt", "old report");
+    CReportGenerator report(CString("Game"));
+    Aim(report);
+    report.AddEndOfReport();
+    EXPECT_TRUE(report.WriteReportFile());
+    EXPECT_EQ(ry::test::ReadFile(trash_ / "Game Report.txt"), "old report");
+}
+
+TEST_F(ReportFile, FailedRenameLeavesNoTemporaryFile)
+{
+    // A folder of the report's name is no report to replace, and the rename onto it fails.
+    const std::string name = "KUBO Dovan Brenik Deluxe Edition Report.txt";
+    fs::create_directories(downloads_ / name);
+    CReportGenerator report(CString("KUBO Dovan Brenik Deluxe Edition"));
+    Aim(report);
+    report.AddEndOfReport();
+    EXPECT_FALSE(report.WriteReportFile());
+    EXPECT_EQ(g_asked, 0);
+    EXPECT_TRUE(fs::is_directory(downloads_ / name));
+    size_t items = 0;
+    for (const auto& entry : fs::directory_iterator(downloads_)) {
+        (void)entry;
+        ++items;
+    }
+    EXPECT_EQ(items, 1u);
 }
 
 TEST_F(ReportFile, NoFolderWritesNothing)
