@@ -142,6 +142,7 @@ public:
     void Fire() override;
 
     // For tests and the lobby.
+    bool IsWide() const { return fWide; }
     SInt32 GetOwnNetworkId() const { return fOwnNetId; }
     UInt16 GetPort() const { return fPort; }
     UInt16 GetAdvertisingPort() const { return fService.GetAdvertisingPort(); }

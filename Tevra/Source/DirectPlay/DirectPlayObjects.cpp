@@ -2,15 +2,16 @@
 
 #include "Tevra/Source/DirectPlay/DirectPlay4.h"
 #include "Tevra/Source/DirectPlay/DirectPlay8.h"
+#include "Tevra/Source/DirectPlay/DirectPlayLobby.h"
 
 Pellum::IUnknown* TvrCreateDirectPlay(const GUID& id)
 {
     return new Tevra::ImpDirectPlay(id);
 }
 
-Pellum::IUnknown* TvrCreateDirectPlayLobby(const GUID&)
+Pellum::IUnknown* TvrCreateDirectPlayLobby(const GUID& id)
 {
-    return nullptr;
+    return new Tevra::ImpDirectPlayLobby(id);
 }
 
 Pellum::IUnknown* TvrCreateDirectPlay8Client()
