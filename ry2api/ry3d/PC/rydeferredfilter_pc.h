@@ -32,8 +32,9 @@ public:
     // Binds the shadow target and viewport of one split of the current
     // shadow light (atlas row, or the cube face its render set names).
     virtual void BeginShadowSplit(int32_t split);
-    // The same operation under the render core's name.
+    // The same operations under the names the render core and the mesh code use.
     void SelectShadowTarget(int32_t split) { BeginShadowSplit(split); }
+    void DrawLights() { Render(); }
 
     RyTexture* luminanceTarget = nullptr;
     RyTexture* shadowDepth = nullptr;

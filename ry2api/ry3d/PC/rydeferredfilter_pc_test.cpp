@@ -462,6 +462,12 @@ protected:
     {
         {
             RyGLContextSection section;
+            // Let go of the targets bound as the engine's effect surfaces
+            // before they are destroyed.
+            RyRenderTargetModeSet(4);
+            RyEffectSurfaceSet(&ryEngineEffectSurfaces[0], nullptr, 0, 0, 0);
+            RyEffectSurfaceSet(&ryEngineEffectSurfaces[1], nullptr, 0, 0, 0);
+            ryPass5Colour = ryPass5Depth = nullptr;
             filter_.Release();
             DestroyShared(filter_.luminanceTarget);
             DestroyShared(RyDeferredNoiseTexture);

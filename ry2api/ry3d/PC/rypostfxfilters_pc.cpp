@@ -509,6 +509,9 @@ void RyMotionAccumFilterGen::Create(int32_t width, int32_t height, void*)
         *t = MakeTarget(8, width, height, 1, 17);
         if (*t)
             (*t)->kept = 1;
+        // Rebuilt at the back buffer's size after a device reset.
+        if (*t && (*t)->hardwareRecord)
+            (*t)->hardwareRecord->screenDivisor = 1;
     }
 }
 

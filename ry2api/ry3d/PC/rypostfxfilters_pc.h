@@ -95,6 +95,8 @@ public:
     void Create(int32_t width, int32_t height, void* arena) override;
     void Release() override;
     void Render() override;
+    // Create under the render core's name.
+    void CreateTargets(int32_t width, int32_t height) { Create(width, height, nullptr); }
 
     int32_t program = 0;
     RyTexture* result = nullptr;

@@ -406,6 +406,10 @@ TEST_F(PostFxDevice, AccumulationTexturesAreMadeKeptAndReleasedOnce)
         EXPECT_EQ(t->width, 32);
         EXPECT_EQ(t->kept, 1);
         EXPECT_EQ(t->format, 8u);
+        ASSERT_NE(t->hardwareRecord, nullptr);
+        EXPECT_EQ(t->hardwareRecord->samplerPair[0], 0x012449D0u);
+        EXPECT_EQ(t->hardwareRecord->samplerPair[1], 0u);
+        EXPECT_EQ(t->hardwareRecord->screenDivisor, 1u);
     }
     filter.Release();
     EXPECT_EQ(filter.result, nullptr);
