@@ -246,6 +246,7 @@ std::vector<Case> Cases()
     };
     const Only only[] = {
         {"normal map", [](RYMTL& m) { Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1; }, 0, "surface_sampler"},
+        {"dapple with its limit", [](RYMTL& m) { Opaque(m); B(m, 29); }, 0, "dappleLimit"},
         {"normal map with the material's bitangent flip", [](RYMTL& m) {
              Opaque(m); Textured(m); B(m, 8); m.desc.bytes6[0] = 1;
          }, 0, "bitangentFlip"},

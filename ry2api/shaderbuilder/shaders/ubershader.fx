@@ -89,6 +89,8 @@
 // Two components: a one-component interpolator cannot be written through
 // its swizzle. x the fog factor.
 #pragma ry2_declare(varying, float2, varying_fog, default)
+// x the dapple's limit.
+#pragma ry2_declare(varying, float2, varying_dapple, default)
 #pragma ry2_declare(varying, float3, varying_tangent, default)
 #pragma ry2_declare(varying, float3, varying_bitangent, default)
 #pragma ry2_declare(varying, float3, varying_eye, default)
@@ -434,6 +436,12 @@ VertexOutput vertexProgram(VertexInput vin)
 #if defined(USE_FORWARD_POINT_LIGHT) || defined(DAPPLE)
 #pragma ry2_use(varying, varying_worldPos)
     varying_worldPos = worldPos.xyz;
+#endif
+#if defined(DAPPLE) && !defined(LIGHT_PER_VERTEX)
+    // dappleLimit: the least of the sun the dapple leaves.
+#pragma ry2_use(uniform, dappleLimit)
+#pragma ry2_use(varying, varying_dapple)
+    varying_dapple = float2(dappleLimit, 0);
 #endif
 
 #if FOG_STAGE == FOG_VERTEX_PLANAR_EXPONENTIAL2
@@ -838,10 +846,11 @@ SurfaceLight surfaceLight(VertexOutput vout)
 #endif
 #if defined(DAPPLE)
     // Leaf dapple over the sun: colour_sampler's red, one tile every ten
-    // units of world xz.
+    // units of world xz, never below the dapple's limit.
 #pragma ry2_use(uniform, colour_sampler)
 #pragma ry2_use(varying, varying_worldPos)
-    light0 = light0 * tex2D(colour_sampler, varying_worldPos.xz * 0.1).r;
+#pragma ry2_use(varying, varying_dapple)
+    light0 = light0 * max(tex2D(colour_sampler, varying_worldPos.xz * 0.1).r, varying_dapple.x);
 #endif
     diffuse = ambient + light0 * diffuseTerm(n, lightPosition0.xyz) + lightColor1.rgb * diffuseTerm(n, lightPosition1.xyz);
 #if defined(USE_FORWARD_DYNAMIC_LIGHTS)
