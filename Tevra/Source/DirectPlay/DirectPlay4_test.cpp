@@ -211,8 +211,13 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
     EXPECT_EQ(ida, 1u);
     EXPECT_EQ(idb, 101u);
     EXPECT_EQ(idc, 102u);
+    // The other peers' copies of the table arrive in their own time.
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((b.Imp().GetPlayers().size() < 3 || c.Imp().GetPlayers().size() < 3) &&
+           std::chrono::steady_clock::now() < settle)
+        PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
     for (Peer* p : {&a, &b, &c})
-        EXPECT_EQ(p->Imp().GetPlayers().size(), 3u);
+        ASSERT_EQ(p->Imp().GetPlayers().size(), 3u);
     EXPECT_EQ(b.Imp().GetPlayers().at(102).name, u"Unknown");
     EXPECT_EQ(c.Imp().GetPlayers().at(101).name, u"Bea");
 
@@ -254,7 +259,9 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
 
     // Destroying a player tells the other peers.
     ASSERT_EQ(c->DestroyPlayer(idc), DP_OK);
-    PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0.3);
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (b.Imp().GetPlayers().count(idc) && std::chrono::steady_clock::now() < gone)
+        PumpEvents(kPumpAll, 0, 0.01, kNoThreadID, 0);
     EXPECT_EQ(a.Imp().GetPlayers().count(idc), 0u);
     EXPECT_EQ(b.Imp().GetPlayers().count(idc), 0u);
     EXPECT_EQ(c.Imp().GetPlayers().count(idc), 0u);
