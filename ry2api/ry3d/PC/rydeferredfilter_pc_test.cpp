@@ -231,8 +231,6 @@ void NoteDevice()
         const rytest::Call& c = gDevice->calls[i];
         if (c.name == "Clear")
             gOps.push_back("clear " + std::to_string(c.args[2].u));
-        else if (c.name == "DrawPrimitive" || c.name == "DrawPrimitiveUP")
-            gOps.push_back("draw");
         else if (c.name == "SetTexture" && (c.args[0].u == 0 || c.args[0].u == 5))
             gOps.push_back("stage " + std::to_string(c.args[0].u)); // the copy and the darkening pass
     }
@@ -297,6 +295,7 @@ protected:
         RyStateCacheReset();
         ryStateCacheEnabled = savedCache_;
         ryPassMode = 0;
+        ryTargetOutput = RyTargetOutput{};
         ryShadowLight = nullptr;
         RyRenderEventReset();
     }
@@ -453,6 +452,9 @@ protected:
     void SetUp() override
     {
         TexDeviceTest::SetUp();
+        // Shared textures an earlier device's filter left behind are gone with it.
+        RyDeferredNoiseTexture = nullptr;
+        RyDeferredNeutralTexture = nullptr;
         savedSettings_ = RyEngineSettings;
         RyEngineSettings.shadowMethod = 2;
         RyEngineSettings.shadowsEnabled = 1;

@@ -236,6 +236,7 @@ protected:
         RyStateCacheReset();
         ryStateCacheEnabled = savedCache_;
         ryPassMode = 0;
+        ryTargetOutput = RyTargetOutput{};
         RyRenderEventReset();
     }
     // The floats of the last constant write at a register.

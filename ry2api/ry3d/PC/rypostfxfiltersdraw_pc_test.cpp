@@ -79,6 +79,9 @@ protected:
                 m->Release();
             RyPostFiltersDestroy();
             ryScreenPrograms = RyScreenPrograms{};
+            // The deferred filter's shared textures go with the device.
+            RyDeferredNoiseTexture = nullptr;
+            RyDeferredNeutralTexture = nullptr;
             ry::test::ReleasePrograms();
             RyShaderPairForget();
             RyFramePoolsReleaseDevice();
