@@ -17,8 +17,6 @@ namespace d3dtest {
 struct Doubles {
     bool hasDisplay = true;
     bool fullScreen = false;
-    uint32_t systemVersion = 0x1068;
-    int processorCount = 2;
     uint32_t gpuDeviceID = 0;
     bool radeonX1000 = false;
 };

@@ -4,6 +4,8 @@
 #include "Tevra/Source/Direct3D/OpenGLUtil.h"
 #include "platform/foundation/system/OpenGLHooks.h"
 
+#include "platform/foundation/system/SystemInfo.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,9 +101,9 @@ TEST(GLRenderer, ClassifiesAndAnswersForTheDisplay)
     EXPECT_TRUE(GLIsAntialiasingSupported(display, 0));
     EXPECT_FALSE(GLIsAntialiasingSupported(display, 2)) << "no vendor parameter on llvmpipe";
     EXPECT_FALSE(GLIsAntialiasingSupported(display, 3));
-    Fake().systemVersion = 0x100F;
+    SetSystemVersion(0x100F);
     EXPECT_FALSE(GLIsAntialiasingSupported(display, 1));
-    Fake().systemVersion = 0x1068;
+    SetSystemVersion(0);
     EXPECT_EQ(GetCurrentGLContext(), nullptr) << "the switch is ended";
 }
 

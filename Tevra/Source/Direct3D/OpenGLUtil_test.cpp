@@ -7,6 +7,8 @@
 #include "platform/media/images/CImage.h"
 
 #include <SDL.h>
+#include "platform/foundation/system/SystemInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -212,9 +214,9 @@ TEST(OpenGLUtil, DetachesAndReattachesTheExpectedDrawable)
     EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
 
     EXPECT_TRUE(GLSetATIAntialiasing(4));
-    Fake().systemVersion = 0x1019;
+    SetSystemVersion(0x1019);
     EXPECT_FALSE(GLSetATIAntialiasing(4));
-    Fake().systemVersion = 0x1068;
+    SetSystemVersion(0);
     GLDestroyContext(context.release());
     SDL_DestroyWindow(window);
     SDL_DestroyWindow(other);

@@ -145,12 +145,3 @@ void GetDisplayGPUInfo(const CDisplayRef&, DisplayGPUInfo& info)
     info.deviceID = d3dtest::Fake().gpuDeviceID;
 }
 
-uint32_t GetSystemVersion()
-{
-    return d3dtest::Fake().systemVersion;
-}
-
-int GetProcessorCount()
-{
-    return d3dtest::Fake().processorCount;
-}

@@ -400,6 +400,12 @@ TEST_F(DeviceTest, ARenderTargetSurfaceReceivesTheClear)
     ASSERT_EQ(memory->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(static_cast<const uint32_t*>(locked.pBits)[0], 0xFF0000FFu);
     memory->UnlockRect();
+    // Drawing on into the target that stays bound reaches the next read-back.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->GetRenderTargetData(target, memory), D3D_OK);
+    ASSERT_EQ(memory->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<const uint32_t*>(locked.pBits)[0], 0xFF00FF00u);
+    memory->UnlockRect();
     memory->Release();
     // Wrong pool, usage or format are refused.
     IDirect3DSurface9* wrong = nullptr;

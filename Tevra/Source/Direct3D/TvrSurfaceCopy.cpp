@@ -542,12 +542,12 @@ void* ReadBackRenderTarget(TvrDirect3DSurface* surface)
         GLCalls().PixelStorei(GL_PACK_ALIGNMENT, 4);
         FlipRows(storage, surface->GetPitch(), height);
     } else if (TvrRenderTargetFBO* fbo = surface->GetRenderTargetFBO()) {
-        TvrSurfaceContainer* container = surface->GetContainerObject();
-        if (container && container->GetRenderedFlag()) {
-            if (fbo->ReadPixels(storage, surface->GetStorage().GetSize(), surface->GetFormat()))
-                FlipRows(storage, surface->GetPitch(), height);
+        // Always from OpenGL: draws into a target that stays bound, and copies
+        // into it, reach the texture without passing through SetRenderTarget.
+        if (fbo->ReadPixels(storage, surface->GetStorage().GetSize(), surface->GetFormat()))
+            FlipRows(storage, surface->GetPitch(), height);
+        if (TvrSurfaceContainer* container = surface->GetContainerObject())
             container->ClearRenderedFlag();
-        }
     }
     return storage;
 }

@@ -89,6 +89,11 @@ uint32_t GetSystemVersion()
     return version;
 }
 
+void SetSystemVersion(uint32_t bcdVersion)
+{
+    g_systemVersion.store(bcdVersion, std::memory_order_relaxed);
+}
+
 bool IsMacOSX()
 {
     return GetSystemVersion() >= 0x1000;

@@ -12,6 +12,9 @@
 int32_t GetGestaltValue(uint32_t selector);
 // The system version as BCD (0x1068 for 10.6.8); 0 when it cannot be asked.
 uint32_t GetSystemVersion();
+// Pins the version GetSystemVersion answers (tests of version rules); 0 asks
+// the system again.
+void SetSystemVersion(uint32_t bcdVersion);
 bool IsMacOSX();
 CString GetSystemVersionString();
 // "%x.%x.%x" of major (bits 8-15), minor (4-7) and release (0-3); "%x.%x"
