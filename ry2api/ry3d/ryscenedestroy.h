@@ -1,0 +1,18 @@
+#pragma once
+
+// The end of a scene's life: everything its load registered is undone and
+// everything it holds is released (heap arenas) or left to the caller's
+// region (bump regions). The scene and every handle into it are dead after.
+
+struct RyGScene;
+struct RyDisplayData;
+struct RyPortalSet;
+using RyZoneSet = RyPortalSet;
+
+void RySceneDestroy(RyGScene* scene);
+// The second entry point; forwards to RySceneDestroy.
+void RySceneRelease(RyGScene* scene);
+// Empties every array of the scene record (storage stays where it was taken).
+void RySceneArraysRelease(RyGScene* scene);
+void RyDisplayDataRelease(RyDisplayData* display);
+void RyZoneSetRelease(RyZoneSet* portals);

@@ -1,0 +1,159 @@
+#include "ry2api/ry3d/ryscenedestroy.h"
+
+#include "RySceneWriter_test.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryscenelights.h"
+#include "ry2api/ry3d/rysceneposts.h"
+#include "ry2api/ry3d/ryshadermanager.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ry::test;
+
+namespace {
+
+std::string Volumes()
+{
+    StreamBytes v;
+    v.newObject().chunk("IVOL", 6);
+    v.count(1).u32(1).zeros(128).f32(1).f32(2).f32(3).words({1, 1, 1}).count(1).words({1, 2, 3, 4, 5});
+    v.null().null();
+    return v.s;
+}
+
+// A named light whose second mode word is 2, in the newest layout.
+std::string Lights(const std::string& name)
+{
+    StreamBytes b;
+    b.newObject().chunk("DLGT", 8).count(1);
+    b.count(uint32_t(name.size())).bytes(name).u8(1).u32(0).u32(0).u32(1);
+    b.zeros(9 * 4).zeros(7 * 4).f32(0.5f);
+    b.zeros(7 * 4).u32(0).u32(2).u32(0).u32(0).u32(1);
+    b.zeros(3 * 4).zeros(5 * 4).u8(0).zeros(6 * 4);
+    b.f32(0.5f).u8(0).zeros(8).u32(13).u8(0).zeros(8).f32(0.1f).u32(2);
+    return b.s;
+}
+
+SceneFile Full()
+{
+    SceneFile f;
+    f.lights = Lights("Lamp");
+    f.volumes = Volumes();
+    f.skeletons = StreamBytes().count(3).bytes(Skeleton(4, 2)).bytes(Skeleton(4, 3)).bytes(Skeleton(4, 2)).s;
+    f.splines = StreamBytes().count(1).u32(0).count(1).f32(1).f32(2).f32(3).s;
+    return f;
+}
+
+uint32_t UsedBlocks()
+{
+    RyMemHeapCheck check{};
+    RyMemHeapValidate(RyMemGlobalHeap(), &check);
+    return check.usedBlocks;
+}
+
+class SceneDestroy : public testing::Test {
+protected:
+    RyGScene* Load(const SceneFile& f, std::vector<uint8_t>* region = nullptr)
+    {
+        bytes_.push_back(f.Bytes());
+        std::string& b = bytes_.back();
+        const uint32_t file = RyFileMemOpen(b.data(), uint32_t(b.size()), 0);
+        if (!region) return RySceneLoadFile(nullptr, nullptr, file);
+        position_ = region->data();
+        return RySceneLoadFile(&position_, region->data() + region->size(), file);
+    }
+    void TearDown() override
+    {
+        for (RyDynamicLight*& g : ryGlobalLights) g = nullptr;
+    }
+    std::vector<std::string> bytes_;
+    uint8_t* position_ = nullptr;
+};
+
+TEST_F(SceneDestroy, HeapSceneLeavesNothingBehind)
+{
+    RySceneDestroy(Load(SceneFile())); // the file layer's first use takes its pools
+    const uint32_t blocks = UsedBlocks();
+    const uint32_t lists = rySceneLightLists.count;
+    const uint32_t slots = RySceneArenaSlotsInUse();
+
+    RyDynamicLight global;
+    global.SetName("LAMP");
+    global.createdFromScene = 1;
+    ryGlobalLights[5] = &global;
+
+    RyGScene* s = Load(Full());
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->nextSkeleton, nullptr);
+    ASSERT_NE(s->nextSkeleton->nextSkeleton, nullptr);
+    EXPECT_EQ(rySceneLightLists.count, lists + 1);
+    EXPECT_GT(UsedBlocks(), blocks);
+
+    uint32_t handles[3] = {0, 0x7FFF0001u, 0};
+    s->texHandles = handles; // zeros skipped; a handle naming no texture cleared
+    s->texCount = 3;
+    RYMTL material{};
+    material.shaderId = 3;
+    material.shaderIdDepth = -1;
+    RyMaterialSet set;
+    set.declaredCount = 1;
+    set.materials.data = &material;
+    set.materials.count = 1;
+    s->materials = &set;
+    const int32_t refs = ryShaderTable.entries[3].refCount;
+
+    RySceneDestroy(s);
+    EXPECT_EQ(handles[1], 0u);
+    EXPECT_EQ(ryShaderTable.entries[3].refCount, refs - 1);
+    ryShaderTable.entries[3].refCount = refs;
+    EXPECT_EQ(UsedBlocks(), blocks);
+    EXPECT_EQ(rySceneLightLists.count, lists);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slots);
+    EXPECT_EQ(ryGlobalLights[5], nullptr);
+    EXPECT_EQ(global.enabled, 0);
+}
+
+TEST_F(SceneDestroy, BumpSceneFreesNothingButLetsGo)
+{
+    RySceneDestroy(Load(SceneFile()));
+    const uint32_t blocks = UsedBlocks();
+    const uint32_t lists = rySceneLightLists.count;
+    const uint32_t slots = RySceneArenaSlotsInUse();
+    std::vector<uint8_t> region(1 << 20);
+    RyGScene* s = Load(Full(), &region);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(UsedBlocks(), blocks);
+    RySceneRelease(s);
+    EXPECT_EQ(UsedBlocks(), blocks);
+    EXPECT_EQ(rySceneLightLists.count, lists);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slots);
+    EXPECT_EQ(s->splines.data, nullptr); // arrays emptied in place
+    EXPECT_EQ(s->lights->lights.count, 0u);
+}
+
+TEST_F(SceneDestroy, VolumeTableNamesTheHighestSlotLeft)
+{
+    SceneFile withVolumes;
+    withVolumes.volumes = Volumes();
+    RyGScene* a = Load(withVolumes);
+    RyGScene* b = Load(withVolumes);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int32_t slotA = -1;
+    for (int i = 0; i < RY_VOLUME_SCENES; ++i)
+        if (RyVolumeSceneTable.entries[i].scene == a) slotA = i;
+    ASSERT_GE(slotA, 0);
+    RySceneDestroy(b);
+    EXPECT_EQ(RyVolumeSceneTable.highest, slotA);
+    RySceneDestroy(a);
+    EXPECT_EQ(RyVolumeSceneTable.highest, -1);
+}
+
+} // namespace
