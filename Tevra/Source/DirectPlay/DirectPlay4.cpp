@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -484,6 +485,16 @@ HRESULT TvrDirectPlay::Receive(DPID* from, DPID* to, void* buffer, DWORD* size)
         *to = e.to;
     if (!e.data.empty())
         std::memcpy(buffer, e.data.data(), e.data.size());
+    // A created player's name follows its record in the caller's buffer.
+    DWORD type = 0;
+    if (e.from == DPID_SYSMSG && e.data.size() > sizeof(DPMSG_CREATEPLAYERORGROUP))
+        std::memcpy(&type, e.data.data(), sizeof type);
+    if (type == DPSYS_CREATEPLAYERORGROUP) {
+        char* name = static_cast<char*>(buffer) + sizeof(DPMSG_CREATEPLAYERORGROUP);
+        std::memcpy(static_cast<char*>(buffer) + offsetof(DPMSG_CREATEPLAYERORGROUP, dpnName) +
+                        offsetof(DPNAME, lpszShortName),
+                    &name, sizeof name);
+    }
     fQueue.pop_front();
     return DP_OK;
 }
@@ -570,6 +581,13 @@ void TvrDirectPlay::QueueCreate(const Player& p)
     // The record and the name it points to travel as one block; the pointer
     // is set when it is read out of the queue.
     std::vector<UInt8> block(sizeof(DPMSG_CREATEPLAYERORGROUP));
+    if (fWide) {
+        const UInt8* units = reinterpret_cast<const UInt8*>(p.name.c_str());
+        block.insert(block.end(), units, units + (p.name.size() + 1) * sizeof(char16_t));
+    } else {
+        const std::string narrow = CString(reinterpret_cast<const UniChar*>(p.name.c_str())).GetStdString();
+        block.insert(block.end(), narrow.c_str(), narrow.c_str() + narrow.size() + 1);
+    }
     DPMSG_CREATEPLAYERORGROUP m = {};
     m.dwType = DPSYS_CREATEPLAYERORGROUP;
     m.dwPlayerType = DPPLAYERTYPE_PLAYER;

@@ -140,6 +140,8 @@ public:
     HRESULT Close();
 
     void Fire() override;
+    // One received message, as the receive loop handles it.
+    void HandleMessage(CNetworkMessage& message) { Handle(message); }
 
     // For tests and the lobby.
     bool IsWide() const { return fWide; }
@@ -150,6 +152,12 @@ public:
     size_t GetQueueLength() const { return fQueue.size(); }
     // Waits for confirmations (seconds; 30 unless changed).
     static void SetWaitLimit(double seconds);
+    // Takes the host's part without a hosted game (the message tests).
+    void SetHostForTesting(bool host, SInt32 ownNetworkId)
+    {
+        fHost = host;
+        fOwnNetId = ownNetworkId;
+    }
 
 private:
     struct Session {

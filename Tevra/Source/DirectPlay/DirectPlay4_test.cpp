@@ -89,11 +89,11 @@ void EnumerateUntilFound(Peer& p, DPSESSIONDESC2& filter, Found& found, DWORD fl
 }
 
 // Takes every queued entry: (from, to, first word).
-std::vector<std::vector<DWORD>> Drain(Peer& p)
+std::vector<std::vector<DWORD>> Drain(Peer& p, std::vector<std::string>* created = nullptr)
 {
     std::vector<std::vector<DWORD>> out;
     for (;;) {
-        UInt8 buffer[256];
+        alignas(8) UInt8 buffer[256];
         DWORD size = sizeof buffer;
         DPID from = 0, to = 0;
         if (p->Receive(&from, &to, 0, buffer, &size) != DP_OK)
@@ -101,6 +101,10 @@ std::vector<std::vector<DWORD>> Drain(Peer& p)
         DWORD first = 0;
         std::memcpy(&first, buffer, std::min<DWORD>(size, 4));
         out.push_back({from, to, first});
+        if (created && from == DPID_SYSMSG && first == DPSYS_CREATEPLAYERORGROUP) {
+            const auto* m = reinterpret_cast<const DPMSG_CREATEPLAYERORGROUP*>(buffer);
+            created->push_back(m->dpnName.lpszShortNameA ? m->dpnName.lpszShortNameA : "(none)");
+        }
     }
 }
 
@@ -222,7 +226,9 @@ TEST_F(DirectPlay4, ThreePeersCreatePlayersAndExchangeMessages)
     EXPECT_EQ(c.Imp().GetPlayers().at(101).name, u"Bea");
 
     // System messages: once per player in the peer's table at the time.
-    const auto sa = Drain(a), sb = Drain(b), sc = Drain(c);
+    std::vector<std::string> namesAtB;
+    const auto sa = Drain(a), sb = Drain(b, &namesAtB), sc = Drain(c);
+    EXPECT_EQ(namesAtB, (std::vector<std::string>{"Host", "Unknown", "Unknown", "Unknown"}));
     EXPECT_EQ(sa.size(), 2u + 3u); // 101 created with two players known, 102 with three
     EXPECT_EQ(sb.size(), 1u + 3u); // 1 created with one player known, 102 with three
     EXPECT_EQ(sc.size(), 1u + 2u); // 1, then 101
