@@ -99,6 +99,16 @@ TEST(ReportDisplays, ValidNeedsAnAcceleratedRendererWithA16Or32BitDepth)
     EXPECT_TRUE(IsValidRendererList({plain, deep}));
 }
 
+TEST(ReportDisplays, DeviceWithoutRenderersSaysSo)
+{
+    EXPECT_EQ(Bytes(DescribeRenderers(nullptr)), "Renderers:\n\nCould not query renderer info.\n\n");
+    std::vector<ReportRendererInfo> renderers(1);
+    EXPECT_FALSE(QueryRendererInfo(nullptr, renderers));
+    EXPECT_TRUE(renderers.empty());
+    const std::string text = Bytes(DescribeDisplay(nullptr));
+    EXPECT_NE(text.find("Valid:              No\nMain:               No\n\n"), std::string::npos) << text;
+}
+
 TEST(ReportDisplays, OpenGLBlockReadsTheRealContext)
 {
     const std::vector<GDHandle> devices = GetActiveScreenDevices();
