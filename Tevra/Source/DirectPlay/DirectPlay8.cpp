@@ -92,8 +92,16 @@ void Finish(CNetworkMessage* m, bool kept, TvrKeptBuffers& buffers)
 TvrDirectPlayMsgHandler::~TvrDirectPlayMsgHandler()
 {
     Remove();
+    SetClosed(true);
+}
+
+void TvrDirectPlayMsgHandler::SetClosed(bool closed)
+{
     // Waiting network threads end with a failure.
     std::lock_guard<std::mutex> held(fLock);
+    fClosed = closed;
+    if (!closed)
+        return;
     for (Pending* p : fPending) {
         p->result = E_FAIL;
         p->state = 2;
@@ -120,6 +128,8 @@ HRESULT TvrDirectPlayMsgHandler::Deliver(DWORD id, void* message, bool crossThre
         return fRoutine ? fRoutine(fContext, id, message) : 0;
     Pending p{id, message};
     std::unique_lock<std::mutex> held(fLock);
+    if (fClosed)
+        return E_FAIL;
     fPending.push_back(&p);
     const auto limit = std::chrono::duration<double>(gWaitLimit.load());
     if (!fDone.wait_for(held, limit, [&] { return p.state == 2; })) {
@@ -438,6 +448,7 @@ void TvrDirectPlayClient::Receive()
 TvrDirectPlayServer::~TvrDirectPlayServer()
 {
     Remove();
+    fHandler.SetClosed(true);
     fService.Stop();
     fServer.EndHost();
 }
@@ -510,6 +521,7 @@ HRESULT TvrDirectPlayServer::Host(const DPN_APPLICATION_DESC* description, IDire
     const CString name(reinterpret_cast<const UniChar*>(record.name));
     const CString password(reinterpret_cast<const UniChar*>(record.password));
 
+    fHandler.SetClosed(false);
     // The game first, so that a port of 0 (any) is known before it is advertised.
     if (fServer.Host(UInt16(port), SInt32(record.maxPlayers), name, password, 0, &TvrDirectPlayServer::Join, this) !=
         0)
@@ -634,6 +646,7 @@ HRESULT TvrDirectPlayServer::SendTo(DPNID player, const DPN_BUFFER_DESC* buffers
 HRESULT TvrDirectPlayServer::Close()
 {
     Remove();
+    fHandler.SetClosed(true);
     fService.Stop();
     fServer.EndHost();
     fPort = 0;

@@ -36,6 +36,9 @@ public:
     void DeliverPending();
     bool HasPending();
     void Fire() override { DeliverPending(); }
+    // While closed, parked and new cross-thread deliveries fail at once, so
+    // that ending a game never waits on a network thread that waits here.
+    void SetClosed(bool closed);
 
     // How long a network thread waits for the main thread (seconds).
     static void SetWaitLimit(double seconds);
@@ -53,6 +56,7 @@ private:
     std::mutex fLock;
     std::condition_variable fDone;
     std::list<Pending*> fPending;
+    bool fClosed = false;
 };
 
 // The messages handed out as receive buffers and not yet given back.

@@ -1,12 +1,15 @@
 #include "Tevra/Source/DirectPlay/DirectPlay8.h"
 #include "Tevra/Source/DirectPlay/DirectPlayObjects.h"
 
+#include "host/events/EventLoop.h"
 #include "host/lan/LanDiscovery.h"
 #include "platform/foundation/threads/PumpEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -422,6 +425,52 @@ TEST(DirectPlayRecord, TheAdvertisedRecordInBothByteOrders)
     ASSERT_TRUE(TvrSessionRecordFromBytes(little, sizeof little, false, &back));
     EXPECT_EQ(back.appReservedSize, 32u);
     EXPECT_EQ(back.responseSize, 32u);
+}
+
+} // namespace
+
+namespace {
+
+struct MainThreadHandler {
+    std::atomic<int> calls{0};
+    std::atomic<bool> offMain{false};
+    static HRESULT Handle(void* context, DWORD id, void*)
+    {
+        auto* self = static_cast<MainThreadHandler*>(context);
+        ++self->calls;
+        if (!host::events::IsMainThread())
+            self->offMain = true;
+        return HRESULT(id);
+    }
+};
+
+TEST(DirectPlayMessageHandler, NetworkThreadsWaitForTheMainThreadEachWithItsOwnResult)
+{
+    MainThreadHandler seen;
+    TvrDirectPlayMsgHandler handler;
+    handler.SetHandler(&MainThreadHandler::Handle, &seen);
+    std::atomic<HRESULT> first{-1}, second{-1};
+    std::thread a([&] { first = handler.Deliver(11, nullptr, true); });
+    std::thread b([&] { second = handler.Deliver(22, nullptr, true); });
+    EXPECT_TRUE(PumpUntil([&] { return first != -1 && second != -1; }, 5));
+    a.join();
+    b.join();
+    EXPECT_EQ(first, 11);
+    EXPECT_EQ(second, 22);
+    EXPECT_EQ(seen.calls, 2);
+    EXPECT_FALSE(seen.offMain);
+    // On the main thread a cross-thread message is delivered at once.
+    EXPECT_EQ(handler.Deliver(33, nullptr, true), 33);
+
+    // Closed: a network thread is answered with a failure without waiting.
+    handler.SetClosed(true);
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT closed = 0;
+    std::thread c([&] { closed = handler.Deliver(44, nullptr, true); });
+    c.join();
+    EXPECT_EQ(closed, E_FAIL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(seen.calls, 3);
 }
 
 } // namespace
