@@ -13,6 +13,8 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
+#include "ry2api/ry3d/RyPrimBatchTest_test.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,34 +26,17 @@ using namespace ry::test;
 
 namespace {
 
-class WorldDrawTest : public ::testing::Test {
+class WorldDrawTest : public PrimBatchTest {
 protected:
     void SetUp() override
     {
-        RyPrimInitFormats();
-        arenaCursor_ = arenaBytes_.data();
-        arena_ = RyMemArena{&arenaCursor_, arenaBytes_.data() + arenaBytes_.size()};
-        ryFrameMeshArena = &arena_;
-        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
-        std::free(ryDynamicVertexBuffer.base);
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
-        ryDynamicVertexBuffer.capacity = 1 << 16;
-        for (auto& c : g_PrimContext) c = RyPrimContext{};
-        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
-        material_ = RYMTL{};
-        material_.kind = 168;
-        ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &material_;
+        PrimBatchTest::SetUp();
         g_guiWeld = GUIWeldTable{};
         g_frameworkMenuState = -1;
     }
     void TearDown() override
     {
-        ryFrameMeshArena = nullptr;
-        std::free(ryDynamicVertexBuffer.base);
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryPrimDefaultMaterial2D = ryPrimDefaultMaterial3D = nullptr;
-        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
+        PrimBatchTest::TearDown();
         g_guiWeld = GUIWeldTable{};
     }
     static std::vector<std::array<float, 3>> Positions()
@@ -75,10 +60,6 @@ protected:
     }
 
     FrameMemory memory_;
-    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 18);
-    uint8_t* arenaCursor_ = nullptr;
-    RyMemArena arena_{};
-    RYMTL material_{};
 };
 
 TEST_F(WorldDrawTest, WeldedPanelsShareTheirCornersExactly)

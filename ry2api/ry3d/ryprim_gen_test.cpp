@@ -8,6 +8,8 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
+#include "ry2api/ry3d/RyPrimBatchTest_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,32 +28,8 @@ struct V {
     float uv[2] = {0, 0};
 };
 
-class UtilityDrawTest : public ::testing::Test {
+class UtilityDrawTest : public PrimBatchTest {
 protected:
-    void SetUp() override
-    {
-        RyPrimInitFormats();
-        arenaCursor_ = arenaBytes_.data();
-        arena_ = RyMemArena{&arenaCursor_, arenaBytes_.data() + arenaBytes_.size()};
-        ryFrameMeshArena = &arena_;
-        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
-        std::free(ryDynamicVertexBuffer.base);
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
-        ryDynamicVertexBuffer.capacity = 1 << 16;
-        for (auto& c : g_PrimContext) c = RyPrimContext{};
-        material_ = RYMTL{};
-        material_.kind = 168; // colours unhalved
-        ryPrimDefaultMaterial3D = &material_;
-        ryPrimDefaultMaterial2D = &material_;
-    }
-    void TearDown() override
-    {
-        ryFrameMeshArena = nullptr;
-        std::free(ryDynamicVertexBuffer.base);
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryPrimDefaultMaterial2D = ryPrimDefaultMaterial3D = nullptr;
-    }
     // The vertices written since the given offset, all of one format.
     static std::vector<V> Vertices(uint32_t from, uint32_t format)
     {
@@ -78,10 +56,6 @@ protected:
 
     FrameMemory memory_;
     MaterialPool pool_;
-    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 18);
-    uint8_t* arenaCursor_ = nullptr;
-    RyMemArena arena_{};
-    RYMTL material_{};
 };
 
 TEST_F(UtilityDrawTest, PolyStripsNeedThreeVerticesAndCarryTheirColours)

@@ -8,6 +8,8 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 
+#include "ry2api/ry3d/RyPrimBatchTest_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,38 +26,14 @@ struct BandVertex {
     float uv[2];
 };
 
-class CurveTest : public ::testing::Test {
+class CurveTest : public PrimBatchTest {
 protected:
     void SetUp() override
     {
-        RyPrimInitFormats();
-        arenaCursor_ = arenaBytes_.data();
-        arena_ = RyMemArena{&arenaCursor_, arenaBytes_.data() + arenaBytes_.size()};
-        ryFrameMeshArena = &arena_;
-        ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
-        std::free(ryDynamicVertexBuffer.base);
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
-        ryDynamicVertexBuffer.capacity = 1 << 16;
-        for (auto& c : g_PrimContext) c = RyPrimContext{};
-        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
-        ryDListImmediate.Reset();
-        RyDListSnapshotReset(&ryDListImmediateSnapshot);
-        material_ = RYMTL{};
-        material_.kind = 168;
-        ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &material_;
+        PrimBatchTest::SetUp();
         ryPrimCurve = RyPrimCurveState{};
         ryCurveSegment = RyCurveSegmentState{};
         ryScreenWidth = 2;
-    }
-    void TearDown() override
-    {
-        ryFrameMeshArena = nullptr;
-        std::free(ryDynamicVertexBuffer.base);
-        ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
-        ryPrimDefaultMaterial2D = ryPrimDefaultMaterial3D = nullptr;
-        ryDListImmediate.Reset();
-        std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
     }
     static std::vector<BandVertex> Band(uint32_t from = 0)
     {
@@ -92,10 +70,6 @@ protected:
 
     FrameMemory memory_;
     MaterialPool pool_;
-    std::vector<uint8_t> arenaBytes_ = std::vector<uint8_t>(1 << 18);
-    uint8_t* arenaCursor_ = nullptr;
-    RyMemArena arena_{};
-    RYMTL material_{};
 };
 
 TEST_F(CurveTest, TheVertexBudgetIsReservedAndPadded)
