@@ -281,11 +281,35 @@ TEST_F(DirectPlay8, AClientFindsConnectsAndExchangesMessagesUntilTheServerCloses
     EXPECT_EQ(counts.dwMessagesTransmittedHighPriority, 1u);
     EXPECT_EQ(counts.dwMessagesTransmittedNormalPriority, 0u);
 
+    // A second client without a name: the server's table answers for it.
+    Recorder secondSide;
+    Ref<ImpDirectPlay8Client> second(TvrCreateDirectPlay8Client());
+    second->Initialize(&secondSide, &Recorder::Handle, 0);
+    DPNHANDLE h2 = 0;
+    ASSERT_EQ(second->Connect(nullptr, clientSide.host, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &h2, 0),
+              DPNSUCCESS_PENDING);
+    ASSERT_TRUE(PumpUntil([&] { return hostSide.Count(DPN_MSGID_CREATE_PLAYER) == 2; }));
+    const DPNID other = hostSide.Last(DPN_MSGID_CREATE_PLAYER)->player;
+    const DWORD full = sizeof(DPN_PLAYER_INFO);
+    size = 0;
+    EXPECT_EQ(server->GetClientInfo(other, nullptr, &size, 0), DPN_OK);
+    EXPECT_EQ(size, full);
+    size = full - 1;
+    EXPECT_EQ(server->GetClientInfo(other, &info, &size, 0), DPNERR_BUFFERTOOSMALL);
+    EXPECT_EQ(size, full);
+    ASSERT_EQ(server->GetClientInfo(other, &info, &size, 0), DPN_OK);
+    EXPECT_EQ(info.dwInfoFlags, 3u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.pwszName)), u"Unknown Client");
+    EXPECT_EQ(info.pvData, nullptr);
+
     ASSERT_EQ(server->Close(0), DPN_OK);
+    EXPECT_EQ(hostSide.Count(DPN_MSGID_DESTROY_PLAYER), 2u);
     const Seen* destroyed = hostSide.Last(DPN_MSGID_DESTROY_PLAYER);
     ASSERT_TRUE(destroyed);
-    EXPECT_EQ(destroyed->player, player);
+    EXPECT_EQ(destroyed->player, other);
     EXPECT_EQ(destroyed->reason, 3u);
+    EXPECT_EQ(hostSide.seen[hostSide.seen.size() - 3].player, player);
+    EXPECT_EQ(hostSide.seen[hostSide.seen.size() - 3].reason, 3u);
     ASSERT_EQ(hostSide.seen.back().id, DWORD(DPN_MSGID_TERMINATE_SESSION));
     EXPECT_EQ(hostSide.seen.back().result, DPNERR_HOSTTERMINATEDSESSION);
     EXPECT_EQ(server->Implementation().GetOwnId(), DPNID(-2));
