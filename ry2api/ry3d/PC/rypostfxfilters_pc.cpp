@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rymainfilter_pc.h"
 #include "ry2api/ry3d/PC/rypostfxprograms_programs.h"
 #include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
@@ -395,28 +396,47 @@ void RyRingEffectFilterGen::Render()
     RyRenderStatePreset(0);
     RyTexture* scene = SceneColour();
     const int32_t mode = ryPassMode;
-    animationTime += ryRenderFrame.frameTimeStep;
-    rotation = animationTime * 0.1f;
-    const float params1[4] = {animationTime, 1.0f, 1.0f, 1.0f};
-    const float params2[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-    const float rot[8] = {std::cos(rotation), -std::sin(rotation), 0.0f, 0.0f,
-                          std::sin(rotation), std::cos(rotation),  0.0f, 0.0f};
-    RyTexture* write = accumulation[currentPair][0];
-    RyTexture* read = accumulation[currentPair ^ 1][0];
+    RyTexture* smear = accumulation[currentPair][0];
+    RyTexture* previousSmear = accumulation[currentPair ^ 1][0];
+    RyTexture* blurred = accumulation[currentPair][1];
+    RyTexture* work = accumulation[currentPair ^ 1][1];
 
-    // Smear the scene into this frame's accumulation texture over last frame's.
-    if (write) {
-        RyRenderTargetSet(write, nullptr, 0, 0);
+    // The scene reduced to an eighth and blurred (taps at 1.33 and 3.33 texels).
+    if (scene && blurred) {
+        RyPostDownsample(scene, 0, blurred, 0, 4, false, 1.0f, 1.0f, 1.0f);
+        if (ryShaderLevel > 2 && work) {
+            RyPostBlur(blurred, 0, work, 0, 1.33f, 1.0f, 1.0f, 1.0f);
+            RyPostBlur(work, 0, blurred, 0, 3.33f, 1.0f, 1.0f, 1.0f);
+        }
+    }
+
+    static const RyRingEffectParams kDefaults;
+    const RyRingEffectParams& p = parameters ? *parameters : kDefaults;
+    RyRingEffectAnimate(&animation, &p, ryRenderFrame.frameTimeStep);
+    const RyRingEffectChannel* c = animation.channels;
+    const float colourScale = c[0].value;
+    const float angle = c[4].value;
+    // ringParams1: phase, glass scroll, smear colour scale, smear alpha factor;
+    // ringParams2: glass map scale, blur level scale, normal and tangent scales.
+    const float params1[4] = {animation.phase, p.glassScrollSpeed * (p.baseSpeed + c[6].value),
+                              p.smearColourScale * colourScale, p.smearAlphaFactor};
+    const float params2[4] = {p.glassMapScale, p.blurLodScale, p.normalScale, p.tangentScale};
+    const float rot[8] = {std::cos(angle), -std::sin(angle), 0.0f, 0.0f, std::sin(angle), std::cos(angle), 0.0f, 0.0f};
+
+    // Smear: last frame's smear carried over, then the blurred scene through
+    // the moving glass.
+    if (smear) {
+        RyRenderTargetSet(smear, nullptr, 0, 0);
         BindProgram(programs[0]);
         VertexConstants(132, params1, 1);
-        RyTexBindStage(0, read);
+        RyTexBindStage(0, previousSmear);
         RyBlendModeSet(0, 0);
         RyScreenQuadDraw();
         BindProgram(programs[1]);
         VertexConstants(132, params1, 1);
         VertexConstants(133, params2, 1);
         VertexConstants(134, rot, 2);
-        RyTexBindStage(0, scene);
+        RyTexBindStage(0, blurred);
         RyTexBindStage(1, noiseTexture);
         RyTexBindStage(2, glassTarget);
         AlphaBlend();
@@ -430,10 +450,10 @@ void RyRingEffectFilterGen::Render()
     VertexConstants(132, params1, 1);
     VertexConstants(133, params2, 1);
     VertexConstants(134, rot, 2);
-    const float c136[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float c136[4] = {colourScale, colourScale, colourScale, 1.0f};
     VertexConstants(136, c136, 1);
     RyTexBindStage(0, scene);
-    RyTexBindStage(1, write);
+    RyTexBindStage(1, smear);
     RyTexBindStage(2, noiseTexture);
     RyTexBindStage(3, glassTarget);
     AlphaBlend();
@@ -441,6 +461,7 @@ void RyRingEffectFilterGen::Render()
     for (uint32_t stage = 0; stage < 8; ++stage)
         RySetTexture(stage, nullptr);
     BindProgram(0);
+    // The pairs alternate: this frame's smear is read by the next.
     currentPair ^= 1;
     secondIndex ^= 1;
     RyRenderEventPop();

@@ -7,6 +7,7 @@
 
 #include "ry2api/ry3d/PC/rypostfilter_pc.h"
 #include "ry2api/ry3d/rypostfxparams.h"
+#include "ry2api/ry3d/ryringeffectanim.h"
 
 #include <cstdint>
 
@@ -76,12 +77,12 @@ public:
 
     RyTexture* noiseTexture = nullptr;
     RyTexture* glassTarget = nullptr;
-    const void* parameters = nullptr;
+    const RyRingEffectParams* parameters = nullptr;
+    // Per pair: [0] the smear, kept from frame to frame, [1] the blurred scene.
     RyTexture* accumulation[2][2] = {};
     int32_t currentPair = 0;
     int32_t secondIndex = 0;
-    float animationTime = 0.0f;
-    float rotation = 0.0f;
+    RyRingEffectState animation = {};
     int32_t programs[3] = {};
 };
 class RyRingEffectFilter : public RyRingEffectFilterGen {};

@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderevents.h"
+#include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rysettings.h"
@@ -279,6 +280,38 @@ TEST_F(PostFxDraw, PostMotionBlurOfAStillCameraLeavesTheFrame)
         for (int x = 4; x < 64; x += 16)
             EXPECT_PRED2(Near, BackBufferPixel(x, y), kScene) << x << "," << y;
     EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+}
+
+TEST_F(PostFxDraw, TheRingEffectRunsItsPassesAndAlternatesItsPairs)
+{
+    ryShaderLevel = 6;
+    Create(RY_POSTMASK_RING);
+    auto* ring = static_cast<RyRingEffectFilter*>(ryPostFilters[RY_POSTFILTER_RING]);
+    ASSERT_NE(ring, nullptr);
+    for (int32_t program : ring->programs)
+        EXPECT_NE(program, 0);
+    RyRingEffectParams p;
+    ring->parameters = &p;
+    ryRenderFrame.frameTimeStep = 1.0f / 30.0f;
+    for (int frame = 0; frame < 2; ++frame) {
+        const int32_t pair = ring->currentPair;
+        {
+            RyGLContextSection section;
+            RyRenderTargetModeSet(4);
+            ring->Render();
+        }
+        EXPECT_EQ(ring->currentPair, pair ^ 1);
+        EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+        EXPECT_EQ(ryPassMode, 4);
+    }
+    EXPECT_GT(ring->animation.phase, 0.0f);
+    ryRenderFrame.frameTimeStep = 0.0f;
+    RyGLContextSection section;
+    RyTexDestroy(ring->noiseTexture);
+    RyTexDestroy(ring->glassTarget);
+    for (auto& pair : ring->accumulation)
+        for (RyTexture* t : pair)
+            RyTexDestroy(t);
 }
 
 // A resolve that marks the left half of the luminance target fully shadowed.
