@@ -31,6 +31,10 @@ constexpr DPID kRefused = 0xFFFFFFFF;
 constexpr size_t kNameUnits = 64;
 double gWaitLimit = 30.0;
 
+// flags and a name; network id, player id, flags, a zero word and a name.
+static_assert(4 + kNameUnits * 2 == kDPCreateRequestSize);
+static_assert(4 * 4 + kNameUnits * 2 == kDPPlayerRecordSize);
+
 enum : SInt32 { kData = 1002, kCreate = 1003, kTable = 1004, kDestroy = 1005, kDestroyed = 1006 };
 
 UInt32 LoadLE(const UInt8* p)

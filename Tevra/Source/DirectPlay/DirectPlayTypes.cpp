@@ -5,6 +5,9 @@
 
 const GUID kTvrGuidNull = {};
 
+// flags, two GUIDs, two counts, 64 + 32 text units, three sized data areas.
+static_assert(4 + 16 + 16 + 4 + 4 + 64 * 2 + 32 * 2 + 3 * (4 + 32) == kTvrSessionRecordSize);
+
 namespace {
 
 class Writer {
