@@ -363,7 +363,20 @@ TEST_F(DirectPlay8, ConnectReadsTheHostAddress)
     EXPECT_EQ(client->Connect(nullptr, address.p, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &handle, 0),
               DPERR_NONAMESERVERFOUND);
     EXPECT_EQ(client->Implementation().GetState(), TvrDirectPlayClient::kIdle);
+    // Nobody listens there: the join fails at once.
+    address->AddComponent(u"hostname", u"127.0.0.1", 20, DPNA_DATATYPE_STRING);
+    EXPECT_EQ(client->Connect(nullptr, address.p, nullptr, nullptr, nullptr, nullptr, 0, nullptr, &handle, 0),
+              DPERR_CONNECTIONLOST);
+    EXPECT_EQ(client->Implementation().GetState(), TvrDirectPlayClient::kIdle);
     EXPECT_EQ(client->GetConnectionInfo(nullptr, 0), DP_E_NOTIMPL);
+
+    // An enumeration can be cancelled, once.
+    ASSERT_EQ(client->EnumHosts(nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, &handle, 0),
+              DPNSUCCESS_PENDING);
+    EXPECT_EQ(client->Implementation().GetState(), TvrDirectPlayClient::kEnumerating);
+    EXPECT_EQ(client->CancelAsyncOperation(2, 0), DPN_OK);
+    EXPECT_EQ(client->Implementation().GetState(), TvrDirectPlayClient::kIdle);
+    EXPECT_EQ(client->CancelAsyncOperation(2, 0), DPNERR_CANNOTCANCEL);
 }
 
 TEST_F(DirectPlay8, ApplicationDescriptionSizesAndContents)
