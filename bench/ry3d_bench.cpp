@@ -6,6 +6,10 @@
 #include "ry2api/ry3d/rysaverequests.h"
 #include "ry2api/rycore/rycamera.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/ryshadowsets.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/PC/rymainfilter_pc.h"
@@ -1308,5 +1312,101 @@ void BM_PostFullScreenCopyFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PostFullScreenCopyFloor)->Unit(benchmark::kMillisecond);
+
+// The dynamic-light view pass of one frame: 32 listed lights (4 cascaded
+// directional, 8 spot, 20 point), then 200 caster boxes sorted into each point
+// light's cube; the same number of plain box culls is timed beside it and the
+// counter "vs_cull" gives the ratio.
+void BM_LightViewPass32(benchmark::State& state)
+{
+    std::vector<uint8_t> memory(8 << 20);
+    uint8_t* cursor = memory.data();
+    RyMemArena arena{&cursor, memory.data() + memory.size()};
+    ryRenderFrameArena = &arena;
+    RyEngineSettings.shadowsEnabled = 1;
+    RyEngineSettings.shadowMethod = 2;
+    ryCurrentView = 0;
+    RYCAMERA& camera = ryFrameState.currentCamera;
+    camera = RYCAMERA{};
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1};
+    std::memcpy(camera.world, world, sizeof world);
+    camera.fov = 1.2f;
+    camera.aspect = 0.75f;
+    camera.nearDist = 0.5f;
+    camera.farDist = 500.0f;
+    RyCameraUpdateMatrices(&camera);
+    RyCameraUpdateFrustum(&camera);
+
+    std::vector<RyDynamicLight> lights(32);
+    for (int i = 0; i < 32; ++i) {
+        RyDynamicLight& l = lights[i];
+        l.shadowMode = 1;
+        if (i < 4) {
+            l.type = 0;
+            l.shadowKind = 1;
+            l.direction[0] = 0.3f;
+            l.direction[1] = -0.9f;
+            l.direction[2] = 0.3f;
+            const float splits[5] = {8, 24, 72, 216, 0};
+            std::memcpy(l.splitSizes, splits, sizeof splits);
+            l.renderSetCounts[0] = 4;
+        } else if (i < 12) {
+            l.type = 2;
+            l.range = 30.0f;
+            l.position[0] = float(i - 8) * 6.0f;
+            l.position[1] = 8.0f;
+            l.position[2] = 20.0f;
+            l.direction[1] = -1.0f;
+            l.up[1] = 0.0f;
+            l.up[2] = 1.0f;
+        } else {
+            l.type = 1;
+            l.shadowKind = 3;
+            l.range = 15.0f;
+            l.position[0] = float(i - 22) * 4.0f;
+            l.position[1] = 2.0f;
+            l.position[2] = 25.0f;
+        }
+    }
+    std::vector<float> boxes(200 * 8);
+    for (int b = 0; b < 200; ++b) {
+        const float x = float(b % 20) * 4.0f - 40.0f, z = 10.0f + float(b / 20) * 4.0f;
+        const float box[8] = {x, 0, z, 0, x + 1.5f, 2.5f, z + 1.5f, 0};
+        std::memcpy(&boxes[b * 8], box, sizeof box);
+    }
+    double passSeconds = 0.0, cullSeconds = 0.0;
+    uint32_t sink = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        cursor = memory.data();
+        RYVIEW& view = ryViewTable[0];
+        view.updated = 0;
+        view.lightCount = 32;
+        for (int i = 0; i < 32; ++i) view.lights[i] = &lights[i];
+        RyLightViewPass(&view, &camera);
+        for (int i = 12; i < 32; ++i)
+            for (int b = 0; b < 200; ++b) {
+                uint32_t mask = 0;
+                sink += RyPointShadowCaster(&mask, &lights[i], &boxes[b * 8], &boxes[b * 8 + 4]);
+            }
+        auto t1 = std::chrono::steady_clock::now();
+        for (int n = 0; n < 32 + 20 * 200; ++n) {
+            const int b = n % 200;
+            sink += RyViewCullBox(&boxes[b * 8], &boxes[b * 8 + 4], nullptr, 0.0f);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        passSeconds += std::chrono::duration<double>(t1 - t0).count();
+        cullSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["vs_cull"] = cullSeconds > 0.0 ? passSeconds / cullSeconds : 0.0;
+    ryRenderFrameArena = nullptr;
+    for (RYVIEW& v : ryViewTable) {
+        v.lightCount = 0;
+        std::memset(v.lights, 0, sizeof v.lights);
+        v.updated = 0;
+    }
+}
+BENCHMARK(BM_LightViewPass32)->Unit(benchmark::kMicrosecond);
 
 } // namespace
