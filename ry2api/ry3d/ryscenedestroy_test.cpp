@@ -7,11 +7,18 @@
 #include "ry2api/ry3d/ryscenelights.h"
 #include "ry2api/ry3d/rysceneposts.h"
 #include "ry2api/ry3d/ryshadermanager.h"
+#include "ry2api/ry3d/ryshadowsets.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,6 +161,80 @@ TEST_F(SceneDestroy, VolumeTableNamesTheHighestSlotLeft)
     EXPECT_EQ(RyVolumeSceneTable.highest, slotA);
     RySceneDestroy(a);
     EXPECT_EQ(RyVolumeSceneTable.highest, -1);
+}
+
+// A scene's light turned into a global dynamic light, listed in a view and
+// given its cascades by the view pass; destroying the scene releases it and
+// leaves the heap, the light lists and the slots as before the load.
+TEST_F(SceneDestroy, LoadedLightCastsCascadesUntilItsSceneGoes)
+{
+    RySceneDestroy(Load(SceneFile()));
+    const uint32_t blocks = UsedBlocks();
+    const uint32_t lists = rySceneLightLists.count;
+    const uint32_t slots = RySceneArenaSlotsInUse();
+    SceneFile f;
+    f.lights = Lights("Sun");
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr);
+    const RyLight& stored = s->lights->lights.data[0];
+
+    RyDynamicLight sun;
+    sun.type = 0;
+    sun.shadowKind = 1;
+    sun.shadowMode = stored.shadowMode;
+    sun.floatsH[1] = stored.floatsH[1];
+    sun.direction[1] = -1.0f;
+    const float splits[5] = {10, 30, 90, 270, 0};
+    std::memcpy(sun.splitSizes, splits, sizeof splits);
+    sun.renderSetCounts[0] = 4;
+    sun.createdFromScene = 1;
+    sun.SetName("SUN");
+    ryGlobalLights[2] = &sun;
+
+    std::vector<uint8_t> frame(1 << 18);
+    uint8_t* cursor = frame.data();
+    RyMemArena arena{&cursor, frame.data() + frame.size()};
+    ryRenderFrameArena = &arena;
+    const uint8_t shadows = RyEngineSettings.shadowsEnabled;
+    RyEngineSettings.shadowsEnabled = 1;
+    const int32_t view = ryCurrentView;
+    ryCurrentView = 0;
+    RYVIEW& v = ryViewTable[0];
+    v.updated = 0;
+    v.lightCount = 0;
+    RYCAMERA camera{};
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(camera.world, world, sizeof world);
+    camera.fov = 1.0f;
+    camera.aspect = 0.75f;
+    camera.nearDist = 0.5f;
+    camera.farDist = 200.0f;
+    RyCameraUpdateMatrices(&camera);
+    RyCameraUpdateFrustum(&camera);
+    ryFrameState.currentCamera = camera;
+    EXPECT_EQ(RyViewAddDynamicLight(&v, ryGlobalLights[2]), 1);
+    RyLightViewPass(&v, &camera);
+    ASSERT_NE(sun.renderSetTables[0], nullptr);
+    EXPECT_EQ(v.lightSummary[2], 1);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(sun.renderSetTables[0][i]->light, &sun);
+
+    RySceneDestroy(s);
+    EXPECT_EQ(ryGlobalLights[2], nullptr);
+    EXPECT_EQ(sun.enabled, 0);
+    EXPECT_EQ(UsedBlocks(), blocks);
+    EXPECT_EQ(rySceneLightLists.count, lists);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), slots);
+
+    // The next frame: the released light drops out of the view.
+    v.updated = 0;
+    RyLightViewPass(&v, &camera);
+    EXPECT_EQ(v.lights[0], nullptr);
+    EXPECT_EQ(sun.listed[0], 0u);
+    v.lightCount = 0;
+    v.updated = 0;
+    ryRenderFrameArena = nullptr;
+    RyEngineSettings.shadowsEnabled = shadows;
+    ryCurrentView = view;
 }
 
 } // namespace
