@@ -1,5 +1,6 @@
 #include "tools/shaderc/ShaderProgramSet.h"
 
+#include "host/cg/EngineDialect.h"
 #include "host/cg/ShaderCompiler.h"
 
 #include <dirent.h>
@@ -186,16 +187,6 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-// As the run-time compile bridge: fog coordinates are written TEXCOORD8.
-std::string WithFogSemantic(std::string text)
-{
-    static const char from[] = "TEXCOORD8";
-    const size_t length = sizeof from - 1;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 4))
-        text.replace(at, length, "FOGC");
-    return text;
-}
-
 std::string Where(const LineOrigin& origin)
 {
     return origin.file + ":" + std::to_string(origin.line);
@@ -267,26 +258,16 @@ bool CompileRequest(const ExpandedSource& source, const ProgramRequest& request,
                                     ? source.origins[size_t(request.line - 1)]
                                     : LineOrigin{source.files.empty() ? "?" : source.files[0], 0};
 
-    std::string prefix = "#pragma pack_matrix (column_major)\n";
+    std::string definitions;
     for (const auto& [name, value] : request.symbols)
-        prefix += "#define " + name + " " + value + "\n";
-    const int prefixLines = 1 + int(request.symbols.size());
-    const std::string text = WithFogSemantic(prefix + source.text);
+        definitions += "#define " + name + " " + value + "\n";
+    const int prefixLines = host::cg::kEngineProgramPrefixLines + int(request.symbols.size());
+    const std::string text = host::cg::EngineProgramText(definitions, source.text);
 
     // The limits the run-time bridge compiles with.
-    const std::string model = "tvr_shader_model=" + request.profile;
-    const char* const options[] = {"NumTemps=64",
-                                   "NumInstructionSlots=4096",
-                                   "NumTexInstructionSlots=2048",
-                                   "NumMathInstructionSlots=2048",
-                                   "MaxTexIndirections=2048",
-                                   "MaxLocalParams=1024",
-                                   "MaxDrawBuffers=4",
-                                   "ATI_draw_buffers=0",
-                                   model.c_str(),
-                                   nullptr};
-    const host::cg::CompileResult result =
-        host::cg::CompileProgram(text.c_str(), host::cg::LatestProfile(stage), request.entry.c_str(), options);
+    const host::cg::EngineCompileOptions options(request.profile);
+    const host::cg::CompileResult result = host::cg::CompileProgram(text.c_str(), host::cg::LatestProfile(stage),
+                                                                    request.entry.c_str(), options.Get());
     if (result.ok && !result.text.empty()) {
         out->name = request.name;
         out->text = result.text;

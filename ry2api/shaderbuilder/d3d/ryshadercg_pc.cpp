@@ -4,6 +4,7 @@
 #include "Tevra/Source/Direct3D/TvrCGUtilities.h"
 #include "Tevra/Source/Direct3D/TvrD3DXConstantTable.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DXBuffer.h"
+#include "host/cg/EngineDialect.h"
 #include "host/cg/ShaderCompiler.h"
 #include "host/gl/GLContext.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -21,16 +22,6 @@ int BridgeSection()
 {
     static const int id = RyCriticalSectionCreate();
     return id;
-}
-
-// Replaces every "TEXCOORD8" by "FOGC".
-std::string WithFogSemantic(std::string text)
-{
-    static const char from[] = "TEXCOORD8";
-    const size_t length = sizeof from - 1;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 4))
-        text.replace(at, length, "FOGC");
-    return text;
 }
 
 // The calling thread's context, made current again when the compile ends.
@@ -72,18 +63,9 @@ int32_t Compile(const char* source, const char* entry, const char* profile, Tevr
         return RY_D3DXERR_INVALIDDATA;
     host::cg::SetDeferredParameterSetting(context);
 
-    const std::string model = std::string("tvr_shader_model=") + profile;
-    const char* const options[] = {"NumTemps=64",
-                                   "NumInstructionSlots=4096",
-                                   "NumTexInstructionSlots=2048",
-                                   "NumMathInstructionSlots=2048",
-                                   "MaxTexIndirections=2048",
-                                   "MaxLocalParams=1024",
-                                   "MaxDrawBuffers=4",
-                                   "ATI_draw_buffers=0",
-                                   model.c_str(),
-                                   nullptr};
-    const std::string text = WithFogSemantic(std::string("#pragma pack_matrix (column_major)\n") + source);
+    const host::cg::EngineCompileOptions compileOptions(profile);
+    const char* const* options = compileOptions.Get();
+    const std::string text = host::cg::EngineProgramText(std::string(), source);
 
     host::cg::Program* program = host::cg::CreateProgram(context, text.c_str(), latest, entry, options);
     if (!program || !host::cg::IsProgramCompiled(program)) {
