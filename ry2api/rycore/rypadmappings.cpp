@@ -1,5 +1,6 @@
 #include "ry2api/rycore/rypadmappings.h"
 
+#include "host/fs/ReplaceFile.h"
 #include "ry2api/rycore/PC/rysavecore_pc.h"
 #include "ry2api/rycore/rysettings.h"
 
@@ -45,20 +46,6 @@ std::string MappingsPath(const char* folder)
         if (ch == '\\')
             ch = '/';
     return path + "Mappings.dat";
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 uint32_t Rotl1(uint32_t v)
@@ -149,16 +136,7 @@ void RyPadMappingsWrite(RyPadInputContext*, const RyPadControllerDescription* ro
     Put32(image.data() + 4, RY_PAD_MAPPINGS_VERSION);
     for (int32_t i = 0; i < count; ++i)
         RyPadDescriptionToBytes(rows[i], image.data() + 8 + size_t(i) * RY_PAD_ROW_BYTES);
-    const std::string path = MappingsPath(folder);
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    bool ok = WriteAll(fd, image.data(), image.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0)
-        ::unlink(temp.c_str());
+    host::fs::ReplaceFile(MappingsPath(folder), {{image.data(), image.size()}});
 }
 
 void RyPadUserTableFromBuffer(RyPadInputContext* c, const uint8_t buffer[RY_PAD_MAPPINGS_BYTES])

@@ -1,5 +1,6 @@
 #include "ry2api/rycore/PC/rysavecore_pc.h"
 
+#include "host/fs/ReplaceFile.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rypad.h"
@@ -131,40 +132,16 @@ void BuildHeader(std::vector<uint8_t>& header, const std::string& itemName)
     PutText16(header.data() + 6184, (std::string(date) + " " + time).c_str());
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // The file is written under a temporary name, flushed and renamed over the
 // old one, so a failed write never loses what was stored.
 bool ReplaceFile(const std::string& posix, const std::vector<const std::vector<uint8_t>*>& parts,
                  const uint8_t* tail, size_t tailSize)
 {
-    const std::string temp = posix + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
+    std::vector<host::fs::ByteRun> runs;
     for (const std::vector<uint8_t>* part : parts)
-        ok = ok && WriteAll(fd, part->data(), part->size());
-    ok = ok && WriteAll(fd, tail, tailSize);
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), posix.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+        runs.push_back({part->data(), part->size()});
+    runs.push_back({tail, tailSize});
+    return host::fs::ReplaceFile(posix, runs);
 }
 
 bool RemoveItem(const std::string& gamePath)
