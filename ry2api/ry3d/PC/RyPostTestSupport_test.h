@@ -5,6 +5,8 @@
 
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -77,6 +79,34 @@ inline void ReleasePrograms()
     for (Tevra::IDirect3DPixelShader9* shader : pixel)
         shader->Release();
     RyShaderProgramsReset();
+}
+
+// Fills a target texture with one colour.
+inline void FillTarget(RyTexture* target, uint32_t argb)
+{
+    RyRenderTargetSet(target, nullptr, 0, 0);
+    ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0);
+}
+
+// One pixel (0x00RRGGBB) of the device's 64 x 64 back buffer; 0xDEADBEEF's low
+// bytes when it cannot be read.
+inline uint32_t BackBufferPixel(Tevra::IDirect3DDevice9* device, int x, int y)
+{
+    Tevra::IDirect3DSurface9* memory = nullptr;
+    uint32_t pixel = 0xDEADBEEFu;
+    if (device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) ==
+            D3D_OK &&
+        device->GetRenderTargetData(ryDeviceRecord.backBuffer, memory) == D3D_OK) {
+        D3DLOCKED_RECT locked{};
+        if (memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
+            pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                      size_t(y) * size_t(locked.Pitch))[x];
+            memory->UnlockRect();
+        }
+    }
+    if (memory)
+        memory->Release();
+    return pixel & 0x00FFFFFFu;
 }
 
 } // namespace ry::test

@@ -82,29 +82,8 @@ protected:
         ryPostFilterInputs = RyPostFilterInputs{};
         TexDeviceTest::TearDown();
     }
-    static void Fill(RyTexture* t, uint32_t argb)
-    {
-        RyRenderTargetSet(t, nullptr, 0, 0);
-        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0);
-    }
-    uint32_t BackBufferPixel(int x, int y)
-    {
-        Tevra::IDirect3DSurface9* memory = nullptr;
-        uint32_t pixel = 0xDEADBEEFu;
-        if (device_.device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory,
-                                                        nullptr) == D3D_OK &&
-            device_.device->GetRenderTargetData(ryDeviceRecord.backBuffer, memory) == D3D_OK) {
-            D3DLOCKED_RECT locked{};
-            if (memory->LockRect(&locked, nullptr, 0) == D3D_OK) {
-                pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                          size_t(y) * size_t(locked.Pitch))[x];
-                memory->UnlockRect();
-            }
-        }
-        if (memory)
-            memory->Release();
-        return pixel & 0x00FFFFFFu;
-    }
+    static void Fill(RyTexture* t, uint32_t argb) { ry::test::FillTarget(t, argb); }
+    uint32_t BackBufferPixel(int x, int y) { return ry::test::BackBufferPixel(device_.device, x, y); }
     RyTexture* scene_ = nullptr;
 };
 
