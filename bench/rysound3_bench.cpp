@@ -7,10 +7,10 @@
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rysound3/OggFixture_test.h"
 #include "ry2api/rysound3/rysoundreader.h"
 
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,64 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string EncodeOgg(int channels, int rate, int frames)
-{
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, channels, rate, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    std::string out;
-    auto pages = [&](bool flush) {
-        ogg_page og;
-        while (flush ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
-            out.append(reinterpret_cast<char*>(og.header), size_t(og.header_len));
-            out.append(reinterpret_cast<char*>(og.body), size_t(og.body_len));
-        }
-    };
-    ogg_packet a, b, c;
-    vorbis_analysis_headerout(&vd, &vc, &a, &b, &c);
-    ogg_stream_packetin(&os, &a);
-    ogg_stream_packetin(&os, &b);
-    ogg_stream_packetin(&os, &c);
-    pages(true);
-    for (int done = 0;;) {
-        const int n = std::min(frames - done, 1024);
-        if (n > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i)
-                for (int ch = 0; ch < channels; ++ch) buf[ch][i] = 0.4f * std::sin(0.05f * float(done + i) * float(ch + 1));
-            vorbis_analysis_wrote(&vd, n);
-            done += n;
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                pages(false);
-            }
-        }
-        if (n <= 0) break;
-    }
-    pages(true);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
-}
 
 struct Files {
     std::filesystem::path root;
@@ -98,7 +40,7 @@ struct Files {
         RyFileSystemInit(RY_DEVICE_HOST);
         RyFileSetCurrentDevice(&RyFileHostDevice);
         RyFileSetRootDir(nullptr);
-        ogg = EncodeOgg(2, 44100, 44100 * 3);
+        ogg = ry::test::MakeOgg(2, 44100, 44100 * 3);
         Write("track.ogg", ogg);
         wavData.resize(1 << 20);
         for (size_t i = 0; i < wavData.size(); ++i) wavData[i] = char(i * 13);

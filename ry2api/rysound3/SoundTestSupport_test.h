@@ -3,6 +3,7 @@
 // Test support of the sound unit: a data root the Win32 layer and the engine
 // file layer resolve into, and sound fixtures made by the tests themselves.
 
+#include "ry2api/rysound3/OggFixture_test.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <cstdint>
@@ -40,8 +41,5 @@ struct WavSpec {
 std::string MakeWav(const WavSpec& spec);
 // A chunk {id, size, body}.
 std::string Chunk(const char* id, const std::string& body);
-
-// An Ogg Vorbis file of a sine tone (16-bit samples, `frames` per channel).
-std::string MakeOgg(int channels, int rate, int frames, float frequency = 440.0f);
 
 } // namespace ry::test
