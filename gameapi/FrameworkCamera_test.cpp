@@ -57,12 +57,13 @@ TEST(FrameworkCamera, CapturedLevelCameraIsAppliedOnceFromACopy)
     EXPECT_EQ(ryRenderState.serial, serial);
     g_levelCameraCaptured = 1;
     LevelCamera_ApplyCaptured();
-    EXPECT_EQ(ryRenderState.serial, serial + 1);
+    // The camera's view and the highlight that follows it.
+    EXPECT_EQ(ryRenderState.serial, serial + 2);
     EXPECT_EQ(g_levelCameraCaptured, 0);
     EXPECT_EQ(g_levelCamera.aspect, 0.0f);           // the level camera itself is untouched
     EXPECT_EQ(ryFrameState.currentCamera.aspect, 0.625f);
     LevelCamera_ApplyCaptured();
-    EXPECT_EQ(ryRenderState.serial, serial + 1);
+    EXPECT_EQ(ryRenderState.serial, serial + 2);
     ryFrameState.aspectMode = 0;
 }
 
