@@ -133,6 +133,38 @@ protected:
         m.desc.word0 = 2;
         m.desc.diffuseColour = 0xFF3366CCu; // red 0xCC, green 0x66, blue 0x33
     }
+    // Draws a full-target quad of positions through the bound programs and
+    // reads the 16 x 16 target back (0xAARRGGBB, rows top first).
+    std::vector<uint32_t> DrawQuadAndRead(Tevra::IDirect3DSurface9* target)
+    {
+        const D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+            {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+        };
+        std::vector<uint32_t> pixels;
+        Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+        if (device_->CreateVertexDeclaration(elements, &declaration) != D3D_OK)
+            return pixels;
+        Keep(declaration);
+        device_->SetVertexDeclaration(declaration);
+        const float quad[6][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}};
+        if (device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]) != D3D_OK)
+            return pixels;
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        if (device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) != D3D_OK)
+            return pixels;
+        Keep(memory);
+        D3DLOCKED_RECT read{};
+        if (device_->GetRenderTargetData(target, memory) != D3D_OK ||
+            memory->LockRect(&read, nullptr, D3DLOCK_READONLY) != D3D_OK)
+            return pixels;
+        pixels.resize(16 * 16);
+        for (int y = 0; y < 16; ++y)
+            std::memcpy(&pixels[size_t(y) * 16], static_cast<const uint8_t*>(read.pBits) + size_t(y) * size_t(read.Pitch),
+                        16 * 4);
+        memory->UnlockRect();
+        return pixels;
+    }
     template <typename T> T* Keep(T* object)
     {
         if (object)
@@ -188,34 +220,15 @@ TEST_P(ShaderEndToEnd, MaterialDrawsItsColourAndLaterRunsLoadFromTheCache)
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_EQ(RyShaderSetUniform(0, 18, identity), D3D_OK);
     EXPECT_EQ(RyShaderSetUniform(0, 20, identity), D3D_OK);
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
-    };
-    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    Keep(declaration);
-    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
-    const float quad[6][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}};
-    ASSERT_EQ(device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]), D3D_OK);
-
-    Tevra::IDirect3DSurface9* memory = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
-              D3D_OK);
-    Keep(memory);
-    ASSERT_EQ(device_->GetRenderTargetData(surface, memory), D3D_OK);
-    D3DLOCKED_RECT read{};
-    ASSERT_EQ(memory->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const std::vector<uint32_t> pixels = DrawQuadAndRead(surface);
+    ASSERT_EQ(pixels.size(), 256u);
     for (int y : {1, 8, 14})
         for (int x : {1, 8, 14}) {
-            uint32_t pixel = 0;
-            std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + size_t(y) * size_t(read.Pitch) + 4 * size_t(x),
-                        4);
+            const uint32_t pixel = pixels[size_t(y) * 16 + size_t(x)];
             EXPECT_NEAR(int((pixel >> 16) & 0xFF), 0xCC, 1) << x << "," << y << " " << std::hex << pixel;
             EXPECT_NEAR(int((pixel >> 8) & 0xFF), 0x66, 1) << x << "," << y;
             EXPECT_NEAR(int(pixel & 0xFF), 0x33, 1) << x << "," << y;
         }
-    memory->UnlockRect();
 
     // The cache holds the version file and the object's file.
     char name[1100];
@@ -311,26 +324,9 @@ TEST_P(ShaderEndToEnd, AlternatePassMaterialsDrawWithTheFixedProgramOfTheirClass
     ryMaterialDraw.alternatePass = 1;
     RyDrawMaterial(&m);
     ryMaterialDraw.alternatePass = 0;
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
-    };
-    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    Keep(declaration);
-    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
-    const float quad[6][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}};
-    ASSERT_EQ(device_->DrawPrimitiveUP(4 /* triangle list */, 2, quad, sizeof quad[0]), D3D_OK);
-    Tevra::IDirect3DSurface9* memory = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
-              D3D_OK);
-    Keep(memory);
-    ASSERT_EQ(device_->GetRenderTargetData(surface, memory), D3D_OK);
-    D3DLOCKED_RECT read{};
-    ASSERT_EQ(memory->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + 8 * size_t(read.Pitch) + 4 * 8, 4);
-    memory->UnlockRect();
+    const std::vector<uint32_t> pixels = DrawQuadAndRead(surface);
+    ASSERT_EQ(pixels.size(), 256u);
+    const uint32_t pixel = pixels[8 * 16 + 8];
     EXPECT_EQ(pixel & 0x00FFFFFFu, 0xFF0000u) << std::hex << pixel;
 
     device_->SetVertexShader(nullptr);
