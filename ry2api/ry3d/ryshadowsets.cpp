@@ -885,15 +885,23 @@ void RyPointShadowDual(uint32_t* mask, RyDynamicLight* L, const float min[4], co
 namespace {
 
 // Projects the eight corners with view x projection, dividing by w; false
-// when a w is not positive (behind or on the eye plane).
-bool ProjectCorners(const float corners[8][4], const float* vp, float out[8][4])
+// when a w is not positive (behind or on the eye plane). `onEyePlane` is set
+// when a w is exactly 0 while another is positive.
+bool ProjectCorners(const float corners[8][4], const float* vp, float out[8][4], bool* onEyePlane = nullptr)
 {
+    bool zero = false, positive = false, ok = true;
     for (int k = 0; k < 8; ++k) {
         TransformPoint4(out[k], corners[k], vp);
-        if (!(out[k][3] > 0.0f)) return false;
+        zero |= out[k][3] == 0.0f;
+        positive |= out[k][3] > 0.0f;
+        if (!(out[k][3] > 0.0f)) {
+            ok = false;
+            continue;
+        }
         for (int j = 0; j < 3; ++j) out[k][j] /= out[k][3];
     }
-    return true;
+    if (onEyePlane && zero && positive) *onEyePlane = true;
+    return ok;
 }
 
 void BoxCorners(const float* lo, const float* hi, float out[8][4])
@@ -940,7 +948,11 @@ void RyPointShadowFrusta(uint32_t* mask, RyDynamicLight* L, const float min[4], 
         P0[14] = -1.0101010f;
         Mul(VP, V, P0);
         float pc[8][4];
-        if (!ProjectCorners(corners, VP, pc)) continue;
+        bool onEyePlane = false;
+        const bool projected = ProjectCorners(corners, VP, pc, &onEyePlane);
+        // A corner on the eye plane gives no usable projection: no shadow this frame.
+        if (onEyePlane) return;
+        if (!projected) continue;
         bool within = true;
         for (int k = 0; k < 8; ++k)
             if (std::fabs(pc[k][0]) > 1.0f || std::fabs(pc[k][1]) > 1.0f) within = false;

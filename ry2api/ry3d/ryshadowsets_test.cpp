@@ -364,6 +364,14 @@ TEST_F(ShadowSets, PointFrustaNeverMakeATenth)
     RyPointShadowFrusta(&mask, &l, min1, max1, corners1);
     EXPECT_EQ(mask, 1u);
     EXPECT_EQ(l.renderSetCounts[0], 1u);
+    // A caster touching the light: a corner on the frustum's eye plane.
+    const float e = 0.01f; // small enough for a frustum of its own
+    const float cornersEye[8][4] = {{0, 0, 0, 1}, {0, e, 0, 1}, {e, e, 0, 1}, {e, 0, 0, 1},
+                                    {0, 0, e, 1}, {0, e, e, 1}, {e, e, e, 1}, {e, 0, e, 1}};
+    const float minEye[4] = {0, 0, 0, 0}, maxEye[4] = {e, e, e, 0};
+    RyPointShadowFrusta(&mask, &l, minEye, maxEye, cornersEye);
+    EXPECT_EQ(mask, 0u);
+    EXPECT_EQ(l.renderSetCounts[0], 1u);
     // Nine frusta whose casters lie a quarter turn away: the new caster fits none.
     for (uint32_t i = 1; i < 9; ++i) {
         RyShadowRenderSet* s = RyRenderSetAcquire(&l, 0, i);
