@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/rylighting.h"
+#include "ry2api/ry3d/ryshadowsets.h"
 #include "ry2api/ry3d/rylightset.h"
 #include "ry2api/ry3d/ryoccluder.h"
 #include "ry2api/ry3d/ryview.h"
@@ -130,41 +131,11 @@ int32_t RyViewAddLight(RYVIEW* view, RyDynamicLight* light)
     return 1;
 }
 
+// The view's camera update is the dynamic-light view pass: the matrices, the
+// clip planes, the lights kept and their render sets, the light summary.
 void RyViewSetCamera(RYVIEW* view, const RYCAMERA* camera)
 {
-    if (!view || !camera || view->updated)
-        return;
-    std::memcpy(view->previousEye, view->eye, sizeof view->eye);
-    view->updated = 1;
-    std::memcpy(view->view, camera->view, sizeof view->view);
-    std::memcpy(view->projection, camera->projection, sizeof view->projection);
-    std::memcpy(view->viewProjection, camera->viewProj, sizeof view->viewProjection);
-    std::memcpy(view->eye, camera->world + 12, sizeof view->eye);
-    // Lights switched off since they were listed drop out of the list.
-    int32_t kept = 0;
-    const int32_t count = std::min(std::max(view->lightCount, 0), int32_t(RY_VIEW_MAX_LIGHTS));
-    for (int32_t i = 0; i < count; ++i)
-        if (RyDynamicLight* light = view->lights[i]; light && light->enabled)
-            view->lights[kept++] = light;
-    for (int32_t i = kept; i < count; ++i)
-        view->lights[i] = nullptr;
-    view->lightCount = kept;
-    view->lightCountCopy = kept;
-    // What the listed lights ask of the view's passes.
-    std::memset(view->lightSummary, 0, sizeof view->lightSummary);
-    for (int32_t i = 0; i < kept; ++i) {
-        const RyDynamicLight& light = *view->lights[i];
-        if (light.viewClass == 0)
-            view->lightSummary[0] = 1;
-        else if (light.viewClass == 1)
-            view->lightSummary[1] = 1;
-        if (RyEngineSettings.shadowsEnabled && (light.shadowMode == 1 || light.shadowMode == 2)) {
-            view->lightSummary[2] = 1;
-            if (RyEngineSettings.shadowMethod == 2)
-                view->lightSummary[3] = 1;
-        }
-    }
-    view->lightsDone = 1;
+    RyLightViewPass(view, camera);
 }
 
 void Ry2DCameraSet()
