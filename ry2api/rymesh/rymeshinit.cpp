@@ -44,24 +44,10 @@ void ScreenDesc(uint16_t* desc, uint32_t uvType)
 
 RyRenderMesh* BuildScreenMesh(RyRenderMesh*& global, uint32_t count, uint32_t uvType)
 {
-    void* meshMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyRenderMesh), alignof(RyRenderMesh), "");
-    void* vbMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), "");
-    if (!meshMemory || !vbMemory) {
-        RyMeshArenaFree(&ryMeshDefaultArena, meshMemory);
-        RyMeshArenaFree(&ryMeshDefaultArena, vbMemory);
-        global = nullptr;
-        return nullptr;
-    }
-    auto* mesh = new (meshMemory) RyRenderMesh{};
-    RyRenderMeshConstruct(mesh, &ryMeshDefaultArena, 0, 1, 0);
-    global = mesh;
     uint16_t desc[16];
     ScreenDesc(desc, uvType);
-    auto* vb = new (vbMemory) RyVertexBuffer{};
-    RyVertexBufferCreate(vb, RYVB_STATIC, count, desc);
-    RyRenderMeshAddStream(mesh, vb);
-    RyRenderMeshUpdateVertexFormat(mesh);
-    return mesh;
+    global = RyRenderMeshCreateStatic(count, desc);
+    return global;
 }
 
 void WriteConstants(const RyMeshLockView& v, uint32_t i)

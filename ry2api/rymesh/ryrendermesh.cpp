@@ -212,6 +212,23 @@ void RyMeshEndFrame()
     RyVertexFormatSweep();
 }
 
+RyRenderMesh* RyRenderMeshCreateStatic(uint32_t count, const uint16_t* desc)
+{
+    void* meshMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyRenderMesh), alignof(RyRenderMesh), "");
+    void* vbMemory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), "");
+    auto* vb = vbMemory ? new (vbMemory) RyVertexBuffer{} : nullptr;
+    if (!meshMemory || !vb || !RyVertexBufferCreate(vb, RYVB_STATIC, count, desc)) {
+        RyMeshArenaFree(&ryMeshDefaultArena, meshMemory);
+        RyMeshArenaFree(&ryMeshDefaultArena, vbMemory);
+        return nullptr;
+    }
+    auto* mesh = new (meshMemory) RyRenderMesh{};
+    RyRenderMeshConstruct(mesh, &ryMeshDefaultArena, 0, 1, 0);
+    RyRenderMeshAddStream(mesh, vb);
+    RyRenderMeshUpdateVertexFormat(mesh);
+    return mesh;
+}
+
 RyRenderMesh* RyRenderMeshCreateSingleStream(uint8_t** cursor, uint8_t* limit, uint32_t kind, uint32_t format,
                                              uint32_t count)
 {

@@ -201,6 +201,10 @@ void RyRenderMeshPushFrame(RyRenderMesh* mesh);
 // The end-of-frame service: deletes the previous frame's meshes, uploads the
 // pools and sweeps the vertex-format cache.
 void RyMeshEndFrame();
+// A triangle-list mesh from the default arena with one new static vertex
+// buffer of count vertices of the layout; null when the records or the
+// storage cannot be had (nothing is kept then).
+RyRenderMesh* RyRenderMeshCreateStatic(uint32_t count, const uint16_t* desc);
 // A mesh with one new static vertex buffer of a primitive vertex format;
 // null when the arena cannot hold both records or the format is unknown.
 RyRenderMesh* RyRenderMeshCreateSingleStream(uint8_t** cursor, uint8_t* limit, uint32_t kind, uint32_t format,

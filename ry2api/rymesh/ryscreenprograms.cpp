@@ -34,32 +34,17 @@ void PositionLayout(uint16_t* desc, bool withUV)
         desc[RYMESH_UV0] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_2, 12);
 }
 
-template <typename T> T* FromDefaultArena()
-{
-    void* memory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(T), alignof(T) > 4 ? alignof(T) : 4, "");
-    return memory ? new (memory) T{} : nullptr;
-}
-
-// A render mesh with one static vertex buffer of the layout; null when the
-// records cannot be had.
 RyRenderMesh* MeshWithVertices(uint32_t count, bool withUV)
 {
-    RyRenderMesh* mesh = FromDefaultArena<RyRenderMesh>();
-    RyVertexBuffer* vb = FromDefaultArena<RyVertexBuffer>();
-    if (!mesh || !vb)
-        return nullptr;
-    RyRenderMeshConstruct(mesh, &ryMeshDefaultArena, 0, 1, 0);
     uint16_t desc[16];
     PositionLayout(desc, withUV);
-    RyVertexBufferCreate(vb, RYVB_STATIC, count, desc);
-    RyRenderMeshAddStream(mesh, vb);
-    RyRenderMeshUpdateVertexFormat(mesh);
-    return mesh;
+    return RyRenderMeshCreateStatic(count, desc);
 }
 
 RyIndexBuffer* IndexBufferOf(const uint16_t* indices, uint32_t count)
 {
-    RyIndexBuffer* ib = FromDefaultArena<RyIndexBuffer>();
+    void* memory = RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyIndexBuffer), alignof(RyIndexBuffer), "");
+    RyIndexBuffer* ib = memory ? new (memory) RyIndexBuffer{} : nullptr;
     if (!ib || !RyIndexBufferCreate(ib, count, 2, RYVB_STATIC))
         return nullptr;
     if (uint8_t* at = RyIndexBufferLock(ib)) {
