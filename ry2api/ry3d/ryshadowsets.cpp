@@ -99,6 +99,27 @@ void Ortho(float* m, float e, float depthScale)
     m[15] = 1.0f;
 }
 
+// A render set's camera looking along D at the point P snapped to whole
+// texels (q) along R and U, from 1000 units back, with an orthographic box of
+// the half extent plus the margin m.
+void PlaceOrthoView(RyShadowRenderSet* s, const float R[3], const float U[3], const float D[3], const float P[3],
+                    float q, float halfExtent, float m)
+{
+    const float sr = Snap(Dot3(R, P), q), su = Snap(Dot3(U, P), q), sd = Dot3(D, P);
+    float target[3], eye[3];
+    for (int a = 0; a < 3; ++a) {
+        target[a] = R[a] * sr + U[a] * su + D[a] * sd;
+        eye[a] = target[a] - 1000.0f * D[a];
+    }
+    std::memcpy(s->target, target, sizeof target);
+    s->target[3] = 1.0f;
+    std::memcpy(s->eye, eye, sizeof eye);
+    s->eye[3] = 1.0f;
+    RyMtxLookAt(s->view, eye, target, U);
+    Ortho(s->projection, halfExtent + m, halfExtent + 999.0f);
+    Mul(s->viewProjection, s->view, s->projection);
+}
+
 // The light view of a directional light: eye, eye + D, up Z when D is near
 // vertical, else `fixedUp`; other modes roll towards the camera in steps of
 // one fifteenth.
@@ -524,19 +545,7 @@ void RyShadowSetupFitted(RyDynamicLight* L, int32_t p, const RYCAMERA* camera)
             s->planeCount = 5;
             s->exclusionPlaneCount = 0;
             s->extent = rho;
-            const float sr = Snap(Dot3(R, S), q), su = Snap(Dot3(U, S), q), sd = Dot3(D, S);
-            float T[3], E[3];
-            for (int j = 0; j < 3; ++j) {
-                T[j] = R[j] * sr + U[j] * su + D[j] * sd;
-                E[j] = T[j] - 1000.0f * D[j];
-            }
-            std::memcpy(s->target, T, sizeof T);
-            s->target[3] = 1.0f;
-            std::memcpy(s->eye, E, sizeof E);
-            s->eye[3] = 1.0f;
-            RyMtxLookAt(s->view, E, T, U);
-            Ortho(s->projection, rho + m, rho + 999.0f);
-            Mul(s->viewProjection, s->view, s->projection);
+            PlaceOrthoView(s, R, U, D, S, q, rho, m);
         } else if (L->orientationMode == 1 || L->orientationMode == 2) {
             float Cc[3];
             for (int j = 0; j < 3; ++j) Cc[j] = (s->corners[0][j] + s->corners[6][j]) * 0.5f;
@@ -1131,20 +1140,7 @@ uint32_t RyTiledShadowCaster(uint32_t* mask, RyDynamicLight* L, const float min[
                 s->extent = T / 2.0f;
                 float P[3];
                 for (int a = 0; a < 3; ++a) P[a] = L->position[a] + R[a] * (i * T) + U[a] * (j * T);
-                const float q = T / 1024.0f;
-                const float sr = Snap(Dot3(R, P), q), su = Snap(Dot3(U, P), q), sd = Dot3(D, P);
-                float target[3], eye[3];
-                for (int a = 0; a < 3; ++a) {
-                    target[a] = R[a] * sr + U[a] * su + D[a] * sd;
-                    eye[a] = target[a] - 1000.0f * D[a];
-                }
-                std::memcpy(s->target, target, sizeof target);
-                s->target[3] = 1.0f;
-                std::memcpy(s->eye, eye, sizeof eye);
-                s->eye[3] = 1.0f;
-                RyMtxLookAt(s->view, eye, target, U);
-                Ortho(s->projection, T / 2.0f + m, T / 2.0f + 999.0f);
-                Mul(s->viewProjection, s->view, s->projection);
+                PlaceOrthoView(s, R, U, D, P, T / 1024.0f, T / 2.0f, m);
                 found = s;
             }
             WidenCasterBounds(found, min, max);
