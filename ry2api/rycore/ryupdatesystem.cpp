@@ -1,6 +1,5 @@
 #include "ry2api/rycore/ryupdatesystem.h"
 
-#include "Pellum/CHSyncObject.h"
 #include "Pellum/WinUser.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
@@ -17,7 +16,6 @@
 #include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
-#include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/rywindowproc.h"
 #include "ry2api/rycore/veziveze.h"
 #include "ry2api/rymesh/ryrendermesh.h"

@@ -22,6 +22,22 @@
 
 namespace ditest {
 
+// The description of a virtual SDL joystick of the given counts.
+inline SDL_VirtualJoystickDesc VirtualStickDesc(Uint16 vendor, Uint16 product, const char* name, int axes, int buttons,
+                                                int hats)
+{
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = Uint16(axes);
+    desc.nbuttons = Uint16(buttons);
+    desc.nhats = Uint16(hats);
+    desc.vendor_id = vendor;
+    desc.product_id = product;
+    desc.name = name;
+    return desc;
+}
+
 inline LRESULT WindowProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     return DefWindowProcA(h, m, w, l);

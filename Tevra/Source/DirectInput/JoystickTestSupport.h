@@ -56,15 +56,7 @@ protected:
     Pad& Attach(Uint16 vendor, Uint16 product, int axes, int buttons, int hats, bool rumble = false)
     {
         Pad pad{-1, nullptr, nullptr};
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-        desc.naxes = Uint16(axes);
-        desc.nbuttons = Uint16(buttons);
-        desc.nhats = Uint16(hats);
-        desc.vendor_id = vendor;
-        desc.product_id = product;
-        desc.name = "Test Stick";
+        SDL_VirtualJoystickDesc desc = ditest::VirtualStickDesc(vendor, product, "Test Stick", axes, buttons, hats);
         if (rumble) {
             pad.rumble = std::make_unique<padtest::RumbleLog>();
             desc.userdata = pad.rumble.get();

@@ -57,15 +57,7 @@ protected:
     // A virtual joystick; its device index.
     int Attach(Uint16 vendor, Uint16 product, const char* name, int axes = 2, int buttons = 4, int hats = 1)
     {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-        desc.naxes = Uint16(axes);
-        desc.nbuttons = Uint16(buttons);
-        desc.nhats = Uint16(hats);
-        desc.vendor_id = vendor;
-        desc.product_id = product;
-        desc.name = name;
+        SDL_VirtualJoystickDesc desc = ditest::VirtualStickDesc(vendor, product, name, axes, buttons, hats);
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         joysticks_.push_back(index);
