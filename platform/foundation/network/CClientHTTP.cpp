@@ -107,18 +107,17 @@ SInt32 CClientHTTP_CF::GetURL(const CString& url, SInt32 mode)
     Disconnect(true);
     fProxyIndex = -1;
     fRetryWithNextProxy = true;
-    fURL = url.GetStdString(kCFStringEncodingUTF8);
+    fRequest = host::http::TransferRequest{};
+    fRequest.url = url.GetStdString(kCFStringEncodingUTF8);
     fTranscript = "GetURL Begun...\n";
-    Add("url:" + fURL + "\n");
+    Add("url:" + fRequest.url + "\n");
     fActive = true;
 
     SInt32 status = 0;
     host::http::UrlParts parts;
-    if (!host::http::ParseUrl(fURL, &parts) || HoldsLineBreak(fURL)) {
+    if (!host::http::ParseUrl(fRequest.url, &parts) || HoldsLineBreak(fRequest.url)) {
         status = memFullErr;
     } else {
-        fRequest = host::http::TransferRequest{};
-        fRequest.url = fURL;
         fRequest.method = mode == 1 ? "GET" : "POST";
         Add("HTTPMethod:" + fRequest.method + "\n\n");
         Add("Headers:\n");
@@ -170,7 +169,7 @@ SInt32 CClientHTTP_CF::OpenStream()
 void CClientHTTP_CF::ChooseProxy()
 {
     fRequest.proxy.clear();
-    const std::string proxy = host::http::EnvironmentProxyFor(fURL);
+    const std::string proxy = host::http::EnvironmentProxyFor(fRequest.url);
     if (proxy.empty()) {
         fRetryWithNextProxy = false;
         return;

@@ -134,7 +134,6 @@ private:
     int64_t fReceivedLength = 0;
     host::events::TimerId fTimer = 0;
     std::string fTranscript;
-    std::string fURL;
     host::http::TransferRequest fRequest;
     SInt32 fProxyIndex = -1;
     bool fRetryWithNextProxy = true;
