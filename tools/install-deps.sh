@@ -15,6 +15,9 @@ packages=(
   libpango1.0-dev
   glslang-dev glslang-tools spirv-tools
   libcurl4-openssl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  libgtk-3-dev xvfb xauth
+  libdeflate-dev
 )
 
 # Callers may name more packages (the fuzz script's compiler).
