@@ -4,6 +4,7 @@
 #include "host/fs/Volumes.h"
 #include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
+#include "ry2api/ry3d/RyTexDevice_test.h"
 #include "ry2api/ry3d/ryfilevalues.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
@@ -13,9 +14,17 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+}
+
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +38,59 @@ uint32_t Be32(const std::string& s, size_t at)
 {
     return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
            uint32_t(uint8_t(s[at + 3]));
+}
+
+// What FFmpeg's demuxer and decoder make of a movie file.
+struct MovieReadBack {
+    bool opened = false;
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int width = 0;
+    int height = 0;
+    std::vector<std::array<uint8_t, 3>> topLeft;    // each frame's top-left pixel, B, G, R
+    std::vector<std::array<uint8_t, 3>> bottomLeft; // and its bottom-left one
+};
+
+MovieReadBack ReadMovie(const std::filesystem::path& path)
+{
+    MovieReadBack r;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return r;
+    const int video = avformat_find_stream_info(format, nullptr) >= 0
+                          ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    const AVCodec* decoder = video >= 0 ? avcodec_find_decoder(format->streams[video]->codecpar->codec_id) : nullptr;
+    AVCodecContext* context = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (context && packet && frame && avcodec_parameters_to_context(context, format->streams[video]->codecpar) >= 0 &&
+        avcodec_open2(context, decoder, nullptr) >= 0) {
+        r.opened = true;
+        r.codec = context->codec_id;
+        r.width = context->width;
+        r.height = context->height;
+        auto drain = [&] {
+            while (avcodec_receive_frame(context, frame) == 0) {
+                if (frame->format == AV_PIX_FMT_BGR24 && frame->height > 0) {
+                    const uint8_t* top = frame->data[0];
+                    const uint8_t* bottom = frame->data[0] + ptrdiff_t(frame->height - 1) * frame->linesize[0];
+                    r.topLeft.push_back({top[0], top[1], top[2]});
+                    r.bottomLeft.push_back({bottom[0], bottom[1], bottom[2]});
+                }
+                av_frame_unref(frame);
+            }
+        };
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == video && avcodec_send_packet(context, packet) >= 0) drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(context, nullptr);
+        drain();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return r;
 }
 
 // A data root for the engine file layer, a display mode, and capture support.
@@ -137,6 +199,38 @@ TEST_F(CaptureTest, AMovieHasTheFixedHeaderLayoutAndOneIndexEntryPerFrame)
     }
 }
 
+TEST_F(CaptureTest, FFmpegReadsEveryFrameAtTheModesSizeWithTheFirstStoredRowAtTheBottom)
+{
+    SetMode(16, 6);
+    RyCaptureSetEnabled(1);
+    ASSERT_EQ(RyCaptureStart(), 1);
+    // No device here, so each frame writes the buffer as it stands: stored
+    // row r gets blue r * 40 and frame f green f.
+    for (int f = 0; f < 5; ++f) {
+        for (int row = 0; row < 6; ++row)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t* p = ryCapture.frame.pixels + (row * 16 + x) * 3;
+                p[0] = uint8_t(row * 40);
+                p[1] = uint8_t(f);
+                p[2] = 0x80;
+            }
+        ASSERT_EQ(RyCaptureFrameStep(), 1) << f;
+    }
+    RyCaptureSetEnabled(0);
+    RyCaptureFrameStep();
+
+    const MovieReadBack movie = ReadMovie(root_ / "cap" / "take_000.avi");
+    ASSERT_TRUE(movie.opened);
+    EXPECT_EQ(movie.codec, AV_CODEC_ID_RAWVIDEO);
+    EXPECT_EQ(movie.width, 16);
+    EXPECT_EQ(movie.height, 6);
+    ASSERT_EQ(movie.topLeft.size(), 5u);
+    for (uint8_t f = 0; f < 5; ++f) {
+        EXPECT_EQ(movie.topLeft[f], (std::array<uint8_t, 3>{200, f, 0x80})) << int(f);
+        EXPECT_EQ(movie.bottomLeft[f], (std::array<uint8_t, 3>{0, f, 0x80})) << int(f);
+    }
+}
+
 TEST_F(CaptureTest, ANewCaptureTakesTheFirstFreeIndex)
 {
     ry::test::WriteFile(root_ / "cap" / "take_000.avi", "x");
@@ -213,6 +307,49 @@ TEST_F(CaptureTest, WithoutAModeOrADeviceNothingStartsAndFramesKeepTheirPixels)
     std::memset(ryCapture.frame.pixels, 0x5A, 8 * 4 * 3);
     EXPECT_EQ(RyCaptureGrabFrame(&ryCapture.frame), 0); // no device here
     EXPECT_EQ(ryCapture.frame.pixels[95], 0x5A);
+}
+
+// Frames rendered on the emulated device (Mesa) captured and read back by FFmpeg.
+class CaptureOnDeviceTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        ASSERT_TRUE(device_.Open());
+        SetMode(64, 64);
+    }
+    void TearDown() override
+    {
+        CaptureTest::TearDown();
+        device_.Close();
+    }
+    ry::test::TexDevice device_;
+};
+
+TEST_F(CaptureOnDeviceTest, RenderedFramesReachTheMovieInOrder)
+{
+    const uint32_t colours[] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+    RyCaptureSetEnabled(1);
+    for (uint32_t colour : colours) {
+        {
+            RyGLContextSection section;
+            ASSERT_EQ(device_.device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        }
+        ASSERT_EQ(RyCaptureFrameStep(), 1);
+    }
+    RyCaptureSetEnabled(0);
+    RyCaptureFrameStep();
+
+    const MovieReadBack movie = ReadMovie(root_ / "cap" / "take_000.avi");
+    ASSERT_TRUE(movie.opened);
+    EXPECT_EQ(movie.width, 64);
+    EXPECT_EQ(movie.height, 64);
+    ASSERT_EQ(movie.topLeft.size(), std::size(colours));
+    for (size_t i = 0; i < std::size(colours); ++i) {
+        const std::array<uint8_t, 3> bgr = {uint8_t(colours[i]), uint8_t(colours[i] >> 8), uint8_t(colours[i] >> 16)};
+        EXPECT_EQ(movie.topLeft[i], bgr) << i;
+        EXPECT_EQ(movie.bottomLeft[i], bgr) << i;
+    }
 }
 
 TEST(FileHolder, ClosesAndClearsAHostFileButLeavesAMemoryFile)
