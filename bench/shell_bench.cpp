@@ -318,3 +318,149 @@ void BM_NftwWalk(benchmark::State& state)
 BENCHMARK(BM_NftwWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// ---- Mouse events through the application handler in full screen
+
+#include "Pellum/CWindowManager.h"
+#include "Pellum/WinUser.h"
+#include "host/fs/Process.h"
+#include "platform/foundation/settings/Registry.h"
+#include "platform/shell/CKUBODovanBrenikGame.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace ev = host::events;
+
+LRESULT QuietProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class BenchGame : public CKUBODovanBrenikGame {
+public:
+    using CMacGame::InstallEventHandlers;
+    void ReleaseDisplays() override {}
+};
+
+// A private home and settings store, a full-screen game window with the
+// application handler installed; everything is removed at the end.
+class FullScreenGame {
+public:
+    FullScreenGame()
+    {
+        char folder[] = "/tmp/ry-bench-mouse-XXXXXX";
+        if (!mkdtemp(folder))
+            return;
+        home_ = folder;
+        setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::filesystem::create_directories(home_ / "Game.app" / "Contents" / "Resources");
+        host::fs::SetProcessBundlePath((home_ / "Game.app").string());
+        if (OpenRegistryFile("Orvex Interactive:KUBO Dovan Brenik:Registry.xml", host::fs::kUserDomain,
+                             host::fs::FourCC("asup")) != 0 ||
+            SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return;
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = QuietProc;
+        wc.lpszClassName = "MouseBenchWindow";
+        RegisterClassExA(&wc);
+        window_ = CreateWindowExA(0, "MouseBenchWindow", "Game", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                                  nullptr, nullptr, nullptr, nullptr);
+        if (!window_)
+            return;
+        game_ = std::make_unique<BenchGame>();
+        game_->InstallEventHandlers();
+        game_->SetFullScreen(true);
+        game_->AttachMainWindow(Pellum_GetMacWindow(window_), false);
+        sdl_ = Pellum_SDLWindow(Pellum_GetMacWindow(window_));
+        Drain();
+    }
+    ~FullScreenGame()
+    {
+        game_.reset();
+        if (window_)
+            DestroyWindow(window_);
+        Drain();
+        ev::FlushEvents();
+        GetSharedRegistry().SetSaveEnabled(false);
+        GetSharedRegistry().Close();
+        GetSharedRegistry().SetSaveEnabled(true);
+        std::error_code ignored;
+        if (!home_.empty())
+            std::filesystem::remove_all(home_, ignored);
+    }
+    bool Ready() const { return game_ && sdl_; }
+    SDL_Window* Window() const { return sdl_; }
+    void Drain()
+    {
+        MSG message;
+        while (window_ && PeekMessage(&message, window_, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+private:
+    std::filesystem::path home_;
+    HWND window_ = nullptr;
+    SDL_Window* sdl_ = nullptr;
+    std::unique_ptr<BenchGame> game_;
+};
+
+constexpr int kMouseBatch = 256;
+
+// Each event is confined to the window (the right edge moved one pixel in,
+// the cursor warped) and delivered to it as WM_MOUSEMOVE.
+void BM_FullScreenMouseMovedThroughHandler(benchmark::State& state)
+{
+    FullScreenGame game;
+    if (!game.Ready()) {
+        state.SkipWithError("no game window");
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(game.Window(), &width, &height);
+    ev::LoopEvent event = ev::MakeEvent(ev::kEventClassMouse, ev::kEventMouseMoved);
+    event.sdl.type = SDL_MOUSEMOTION;
+    event.sdl.motion.windowID = SDL_GetWindowID(game.Window());
+    event.sdl.motion.x = width;
+    for (auto _ : state) {
+        for (int i = 0; i < kMouseBatch; ++i) {
+            event.sdl.motion.y = i % (height > 0 ? height : 1);
+            benchmark::DoNotOptimize(ev::SendEvent(event));
+        }
+        game.Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * kMouseBatch);
+}
+BENCHMARK(BM_FullScreenMouseMovedThroughHandler);
+
+// The same number of motion events pushed to SDL's queue and polled back.
+void BM_SDLPushAndPollMouseMoved(benchmark::State& state)
+{
+    FullScreenGame game;
+    if (!game.Ready()) {
+        state.SkipWithError("no game window");
+        return;
+    }
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(game.Window());
+    for (auto _ : state) {
+        for (int i = 0; i < kMouseBatch; ++i) {
+            event.motion.y = i;
+            SDL_PushEvent(&event);
+        }
+        SDL_Event out;
+        while (SDL_PollEvent(&out))
+            benchmark::DoNotOptimize(out.motion.y);
+    }
+    state.SetItemsProcessed(state.iterations() * kMouseBatch);
+}
+BENCHMARK(BM_SDLPushAndPollMouseMoved);
+
+} // namespace
