@@ -124,6 +124,9 @@ struct RYMTL {
     // Read by object submission: the material's slot in the material remap
     // table (0 = none).
     uint8_t remapSlot;
+    // Written by the particle batches: the low byte of the particle type's
+    // flags (bit 0 lit, bits 1-3 the options passed on to the material).
+    uint8_t particleFlags;
 };
 
 // stateA
