@@ -1,7 +1,7 @@
 // Owner: S4
 #include "ry2api/ry3d/rylightset.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 
@@ -122,4 +122,11 @@ int32_t RyLightSetPositional(const float* direction, const float* colour)
     return 1;
 }
 
-void RyMtlSetupLighting(const RYMTL*) { PENDING("RyMtlSetupLighting"); }
+// The material is current by now; the object's light set goes to the shaders
+// with it (the shine matrix waits unless the material takes it).
+void RyMtlSetupLighting(const RYMTL* material)
+{
+    if (material)
+        ryCurrentMaterial = material;
+    RyLightSetUpload();
+}

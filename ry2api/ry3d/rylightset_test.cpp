@@ -1,6 +1,9 @@
 #include "ry2api/ry3d/rylightset.h"
 
+#include "ry2api/ry3d/PC/RyRenderDoubles_test.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +98,48 @@ TEST_F(LightSetters, NullsKeepTheStoredValuesAndFollowTheCamera)
     // h = (0, 0, -0.5), n = (-1, 0, 0): row 0 = (n.z, 0, n.x).
     EXPECT_FLOAT_EQ(ryCurrentLights.highlightMatrix[0], 0.0f);
     EXPECT_FLOAT_EQ(ryCurrentLights.highlightMatrix[2], -1.0f);
+}
+
+// The shadow pass's material set-up sends the object's light set with the
+// material it made current; only a shine material takes the matrix at once.
+TEST(MaterialLighting, SetupSendsTheLightSetWithTheMaterial)
+{
+    rytest::Doubles().Reset();
+    RyUniformCachesInvalidate();
+    const int32_t savedLevel = ryShaderLevel;
+    ryShaderLevel = 4;
+    ryCurrentPassKind = 0;
+    RyObjectLightSet set{};
+    set.directions[0][2] = 1.0f;
+    RYMTL plain{}, shiny{};
+    shiny.desc.flags[15 >> 3] |= 1u << (15 & 7);
+
+    ryCurrentLightSet = &set;
+    RyMtlSetupLighting(&plain);
+    EXPECT_EQ(ryCurrentMaterial, &plain);
+    EXPECT_EQ(rytest::Doubles().Count(SEMANTIC_LIGHTPARAMS_PS), 1u);
+    EXPECT_EQ(rytest::Doubles().Count(SEMANTIC_MTXSHINEPS2), 0u);
+    EXPECT_EQ(ryPendingShineMatrix, set.shineMatrix);
+
+    RyObjectLightSet other = set;
+    other.colours[0][0] = 0.25f;
+    ryCurrentLightSet = &other;
+    RyMtlSetupLighting(&shiny);
+    EXPECT_EQ(rytest::Doubles().Count(SEMANTIC_LIGHTCOLORS_PS), 1u) << "same directions: colours only";
+    EXPECT_EQ(rytest::Doubles().Count(SEMANTIC_MTXSHINEPS2), 1u);
+    EXPECT_EQ(ryPendingShineMatrix, nullptr);
+
+    // Depth-only passes send nothing.
+    ryCurrentPassKind = 5;
+    ryCurrentLightSet = &set;
+    const size_t sent = rytest::Doubles().uniforms.size();
+    RyMtlSetupLighting(&plain);
+    EXPECT_EQ(rytest::Doubles().uniforms.size(), sent);
+
+    ryCurrentPassKind = 0;
+    ryCurrentLightSet = nullptr;
+    ryCurrentMaterial = nullptr;
+    ryShaderLevel = savedLevel;
 }
 
 } // namespace

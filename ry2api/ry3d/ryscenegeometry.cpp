@@ -1,7 +1,7 @@
 // Owner: SC
 #include "ry2api/ry3d/ryscenegeometry.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/ryshadowsets.h"
 
 #include <cstring>
 
@@ -68,14 +68,18 @@ RySceneRecord* RySceneRecordOf(const RyGScene* scene)
     return nullptr;
 }
 
-void RyShadowTestBoxSub5(uint32_t* mask, RyDynamicLight*, const float*, const float*, int32_t)
+// Tiled directional lights sort the box into their tiles; point lights into
+// their faces or frusta. Both make the render sets they need on first use.
+void RyShadowTestBoxSub5(uint32_t* mask, RyDynamicLight* light, const float* low, const float* high, int32_t update)
 {
-    PENDING("RyShadowTestBoxSub5");
-    if (mask) *mask = 0;
+    if (!mask) return;
+    *mask = 0;
+    if (light && low && high) RyTiledShadowCaster(mask, light, low, high, update);
 }
 
-void RyShadowTestBoxKind1(uint32_t* mask, RyDynamicLight*, const float*, const float*)
+void RyShadowTestBoxKind1(uint32_t* mask, RyDynamicLight* light, const float* low, const float* high)
 {
-    PENDING("RyShadowTestBoxKind1");
-    if (mask) *mask = 0;
+    if (!mask) return;
+    *mask = 0;
+    if (light && low && high) RyPointShadowCaster(mask, light, low, high);
 }

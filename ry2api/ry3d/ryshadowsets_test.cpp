@@ -1,5 +1,6 @@
 #include "ry2api/ry3d/ryshadowsets.h"
 
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/ry3d/ryview.h"
@@ -421,6 +422,45 @@ TEST_F(ShadowSets, TiledCastersFindTheirTiles)
     const int32_t narrow[4] = {50, 50, 60, 60};
     std::memcpy(l.tileRanges[0], narrow, sizeof narrow);
     RyTiledShadowCaster(&mask, &l, min1, max1, 0);
+    EXPECT_EQ(mask, 0u);
+}
+
+// The render core's per-light caster test hands point lights and tiled
+// directional lights to their own sorts, which make the render sets.
+TEST_F(ShadowSets, TheCasterTestSortsPointAndTiledLights)
+{
+    RyDynamicLight point;
+    point.type = 1;
+    point.shadowKind = 3;
+    point.range = 20.0f;
+    point.position[2] = 10.0f;
+    const float lo[4] = {-0.5f, -0.5f, 14.5f, 1}, hi[4] = {0.5f, 0.5f, 15.5f, 1};
+    uint32_t mask = 0xDEAD;
+    RyShadowLightTestBox(&mask, &point, lo, hi, 1);
+    EXPECT_EQ(mask, 1u << 4);
+    EXPECT_EQ(point.renderSetCounts[0], 6u);
+
+    RyDynamicLight tiled;
+    tiled.type = 0;
+    tiled.shadowKind = 5;
+    tiled.direction[2] = 1.0f;
+    const float eye[3] = {0, 0, 0}, target[3] = {0, 0, 1}, up[3] = {0, 1, 0};
+    RyMtxLookAt(tiled.lightView, eye, target, up);
+    tiled.workingSplits[0] = 10.0f;
+    tiled.workingSplits[1] = 40.0f;
+    const int32_t ranges[8] = {-100, -100, 100, 100, -100, -100, 100, 100}; // both levels
+    std::memcpy(tiled.tileRanges[0], ranges, sizeof ranges);
+    const float a[4] = {1, 1, 0, 1}, b[4] = {12, 3, 1, 1};
+    mask = 0xDEAD;
+    RyShadowLightTestBox(&mask, &tiled, a, b, 0);
+    EXPECT_EQ(Bits(mask), 2) << "level 0: the box spans two 10-unit tiles";
+    RyShadowLightTestBox(&mask, &tiled, a, b, 1);
+    EXPECT_EQ(Bits(mask), 1) << "the update flag picks the 40-unit level";
+    EXPECT_EQ(tiled.renderSetCounts[0], 3u);
+
+    // Without the split method neither sort runs.
+    RyEngineSettings.shadowMethod = 1;
+    RyShadowLightTestBox(&mask, &point, lo, hi, 1);
     EXPECT_EQ(mask, 0u);
 }
 

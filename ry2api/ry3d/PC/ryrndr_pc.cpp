@@ -515,13 +515,13 @@ void RyShadowLightTestBox(uint32_t* mask, RyDynamicLight* light, const float min
     const float y = p[1] >= 0.0f ? lo[1] : hi[1];
     const float z = p[2] >= 0.0f ? lo[2] : hi[2];
     if (p[0] * x + p[1] * y + p[2] * z + p[3] > 0.0f) return;
-    if (light->type == 0 && light->orientationMode == 1) {
+    if (light->type == 0 && light->shadowKind == 1) {
         uint32_t m[1] = {0};
         RyLightCascadeAddBox(m, light, lo, hi);
         *mask = m[0];
         return;
     }
-    if (light->type == 0 && light->orientationMode == 5) {
+    if (light->type == 0 && light->shadowKind == 5) {
         RyShadowTestBoxSub5(mask, light, lo, hi, update);
         return;
     }
