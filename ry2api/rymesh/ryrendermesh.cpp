@@ -1,6 +1,7 @@
 #include "ry2api/rymesh/ryrendermesh.h"
 
 #include "ry2api/ry3d/ryprim.h"
+#include "ry2api/rymesh/rymeshfunc_blendshape.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -210,6 +211,8 @@ void RyMeshEndFrame()
     }
     RyFramePoolsUpload();
     RyVertexFormatSweep();
+    // Blended copies are valid for one frame only.
+    RyBlendShapeCacheReset();
 }
 
 RyRenderMesh* RyRenderMeshCreateStatic(uint32_t count, const uint16_t* desc)
