@@ -48,41 +48,39 @@ float RyMusicDecibelRule(float v)
 
 void RyMusicSetPath(RyParser* parser, void* data)
 {
-    auto* album = static_cast<RyMusicAlbumSettings*>(data);
-    if (!album) return;
+    auto* player = static_cast<RyMusicPlayer*>(data);
     RyParNextWord(parser);
+    if (!player) return;
     char word[RY_PAR_BUFFER_BYTES];
     RyParWordText(parser, word, sizeof word);
     const char* from = word;
     if (*from == '\\' || *from == '/') ++from;
-    RyStrNCpy(album->path, from, sizeof album->path);
+    RyStrNCpy(player->baseFolder, from, sizeof player->baseFolder);
 }
 
 void RyMusicSetGlobalAttenuation(RyParser* parser, void* data)
 {
-    auto* album = static_cast<RyMusicAlbumSettings*>(data);
+    auto* player = static_cast<RyMusicPlayer*>(data);
     float v = NextValue(parser);
-    if (album) album->globalAttenuation = RyMusicDecibelRule(v);
+    if (player) player->globalAttenuation = RyMusicDecibelRule(v);
 }
 
 void RyMusicSetDuck(RyParser* parser, void* data)
 {
-    auto* album = static_cast<RyMusicAlbumSettings*>(data);
+    auto* player = static_cast<RyMusicPlayer*>(data);
     float level = NextValue(parser);
     float value = NextValue(parser);
-    if (!album || !album->currentTrack) return;
-    album->currentTrack->duckLevel = RyMusicDecibelRule(level);
-    album->currentTrack->duckValue = value;
+    if (!player || !player->currentTrack) return;
+    player->currentTrack->duckLevel = RyMusicDecibelRule(level);
+    player->currentTrack->duckSecond = value;
 }
 
 void RyMusicAddIndex(RyParser* parser, void* data)
 {
-    auto* album = static_cast<RyMusicAlbumSettings*>(data);
+    auto* player = static_cast<RyMusicPlayer*>(data);
     float v = NextValue(parser);
-    // A list that is full keeps what it has.
-    if (!album || !album->indices || album->indexCount < 0 || album->indexCount >= album->indexCapacity) return;
-    album->indices[album->indexCount++] = v;
-    if (album->currentTrack) ++album->currentTrack->indexCount;
+    // A full list keeps what it has (and refuses the configuration).
+    if (player) RyMusicAddStart(player, v);
 }
 
 const RyParCommandEx ryMusicAlbumKeywords[] = {

@@ -4,37 +4,18 @@
 // duck setting, index points), the decibel rule they share, and the engine's
 // table-driven base-10 logarithm and power.
 
+#include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <cstdint>
-
-constexpr int RY_MUSIC_PATH_CHARS = 256;
-
-// A track's entry of the album (64 bytes as the player lays it out).
-struct RyMusicTrackEntry {
-    int32_t indexCount = 0;
-    uint32_t reserved[10] = {};
-    float duckLevel = 1.0f;
-    float duckValue = 1.0f;
-    float factor = 1.0f;
-    uint32_t tail[2] = {};
-};
-
-// What the album keywords fill in.
-struct RyMusicAlbumSettings {
-    char path[RY_MUSIC_PATH_CHARS] = {};
-    float* indices = nullptr; // the index list, indexCapacity entries
-    int32_t indexCount = 0;
-    int32_t indexCapacity = 0;
-    RyMusicTrackEntry* currentTrack = nullptr;
-    float globalAttenuation = 1.0f;
-};
 
 // A linear factor (v >= 0) kept as it is; decibels (v < 0) turned into a
 // factor, -100 dB or less muting; a value that is not a number kept as read.
 float RyMusicDecibelRule(float value);
 
-// Keyword handlers; data is the RyMusicAlbumSettings being read.
+// Keyword handlers; data is the RyMusicPlayer whose configuration is read:
+// the path is its base folder, the index points its start points, the duck
+// setting its current track's.
 void RyMusicSetPath(RyParser* parser, void* data);
 void RyMusicSetGlobalAttenuation(RyParser* parser, void* data);
 void RyMusicSetDuck(RyParser* parser, void* data);

@@ -9,18 +9,22 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
+// A player reading its configuration, with room for its start points and a current track.
 struct Album {
-    RyMusicAlbumSettings settings;
-    RyMusicTrackEntry track;
-    float indices[3] = {};
+    RyMusicPlayer player{};
+    RyMusicTrack track{};
+    std::vector<float> starts = std::vector<float>(RY_MUSIC_MAX_STARTS);
     Album()
     {
-        settings.currentTrack = &track;
-        settings.indices = indices;
-        settings.indexCapacity = 3;
+        track.duckLevel = track.duckSecond = track.attenuation = 1.0f;
+        track.starts = starts.data();
+        player.starts = starts.data();
+        player.currentTrack = &track;
+        player.globalAttenuation = 1.0f;
     }
 };
 
@@ -34,7 +38,7 @@ void ReadAlbum(const std::string& text, Album* album)
     RyParPushCommandsEx(p, ryMusicAlbumKeywords);
     while (RyParNextLine(p)) {
         RyParNextWord(p);
-        RyParDoCommandEx(p, &album->settings);
+        RyParDoCommandEx(p, &album->player);
     }
     RyParClose(p);
 }
@@ -44,32 +48,40 @@ TEST(MusicKeywords, DuckAttenuationAndPath)
     Album album;
     ReadAlbum("DUCK -6 2\nGLOBALATTENUATION -100\nPATH /music/album\n", &album);
     EXPECT_NEAR(album.track.duckLevel, 0.501f, 0.001f);
-    EXPECT_FLOAT_EQ(album.track.duckValue, 2.0f);
-    EXPECT_FLOAT_EQ(album.track.factor, 1.0f);
-    EXPECT_EQ(album.settings.globalAttenuation, 0.0f);
-    EXPECT_STREQ(album.settings.path, "music/album");
+    EXPECT_FLOAT_EQ(album.track.duckSecond, 2.0f);
+    EXPECT_FLOAT_EQ(album.track.attenuation, 1.0f);
+    EXPECT_EQ(album.player.globalAttenuation, 0.0f);
+    EXPECT_STREQ(album.player.baseFolder, "music/album");
 
     Album linear;
     ReadAlbum("GLOBALATTENUATION 0.5\nPATH \\\n", &linear);
-    EXPECT_FLOAT_EQ(linear.settings.globalAttenuation, 0.5f);
-    EXPECT_STREQ(linear.settings.path, "");
+    EXPECT_FLOAT_EQ(linear.player.globalAttenuation, 0.5f);
+    EXPECT_STREQ(linear.player.baseFolder, "");
 }
 
-TEST(MusicKeywords, IndexPointsStopAtTheListCapacity)
+TEST(MusicKeywords, IndexPointsAreExpressionsAndAFullListIsRefused)
 {
     Album album;
-    ReadAlbum("INDEX 1.5\nIX 2\nSTARTPOINT 1.5*2\nINDEX 4\n", &album); // values are expressions
-    EXPECT_EQ(album.settings.indexCount, 3);
-    EXPECT_EQ(album.track.indexCount, 3);
-    EXPECT_FLOAT_EQ(album.indices[0], 1.5f);
-    EXPECT_FLOAT_EQ(album.indices[2], 3.0f);
+    ReadAlbum("INDEX 1.5\nIX 2\nSTARTPOINT 1.5*2\n", &album);
+    EXPECT_EQ(album.player.startCount, 3u);
+    EXPECT_EQ(album.track.startCount, 3);
+    EXPECT_FLOAT_EQ(album.starts[0], 1.5f);
+    EXPECT_FLOAT_EQ(album.starts[2], 3.0f);
+    EXPECT_EQ(album.player.overflowed, 0);
+
+    Album full;
+    std::string text;
+    for (uint32_t i = 0; i <= RY_MUSIC_MAX_STARTS; ++i) text += "IX " + std::to_string(i) + "\n";
+    ReadAlbum(text, &full);
+    EXPECT_EQ(full.player.startCount, RY_MUSIC_MAX_STARTS);
+    EXPECT_EQ(full.player.overflowed, 1);
 }
 
 TEST(MusicKeywords, ALongPathIsCutToTheField)
 {
     Album album;
     ReadAlbum("PATH " + std::string(400, 'p') + "\n", &album);
-    EXPECT_EQ(std::strlen(album.settings.path), (size_t)RY_MUSIC_PATH_CHARS - 1);
+    EXPECT_EQ(std::strlen(album.player.baseFolder), (size_t)RY_MUSIC_FOLDER_BYTES - 1);
 }
 
 TEST(DecibelRule, LinearDecibelsMuteAndNotANumber)

@@ -19,7 +19,7 @@ void Track(RyParser* p, void* arg)
     auto* player = static_cast<RyMusicPlayer*>(arg);
     if (RyMusicTrack* t = RyMusicAddTrack(player, Kind)) {
         RyParNextWord(p);
-        t->file = RyMusicAddName(player, p->wordPtr);
+        t->path0 = RyMusicAddName(player, p->wordPtr);
     }
 }
 void Album(RyParser* p, void* arg)
@@ -48,7 +48,8 @@ int g_streamSetups;
 void StreamSetup(RyMusicPlayer* player, uint8_t** cursor, uint8_t*)
 {
     ++g_streamSetups;
-    player->streams = *cursor;
+    player->streams = reinterpret_cast<RyMusicStreamEntry*>(*cursor);
+    player->streamCount = player->trackCount;
     *cursor += 64;
 }
 
@@ -88,20 +89,38 @@ TEST_F(RyMusicTest, AlbumLinksItsFirstTrackOfEachKind)
     const RyMusicAlbum& album = player_.albums[0];
     EXPECT_STREQ(album.name, "Hub");
     EXPECT_EQ(album.trackCount, 3u);
-    EXPECT_EQ(album.firstOfKind[1], &player_.tracks[0]); // action
-    EXPECT_EQ(album.firstOfKind[0], &player_.tracks[1]); // quiet
+    EXPECT_EQ(album.current[1], &player_.tracks[0]); // action
+    EXPECT_EQ(album.current[0], &player_.tracks[1]); // quiet
     for (int k : {2, 3, 4, 5})
-        EXPECT_EQ(album.firstOfKind[k], nullptr) << k;
-    EXPECT_STREQ(player_.tracks[2].file, "fight2.ogg");
+        EXPECT_EQ(album.current[k], nullptr) << k;
+    EXPECT_STREQ(player_.tracks[2].path0, "fight2.ogg");
+    EXPECT_EQ(player_.currentAlbum, &player_.albums[0]);
     EXPECT_EQ(player_.strict, 1);
     EXPECT_EQ(g_streamSetups, 1);
     EXPECT_GT(cursor_, memory_.data() + 16384 + 32768 + 2048);
     EXPECT_EQ(player_.albumTable, player_.albums);
     EXPECT_EQ(player_.callerValue, 77u);
     EXPECT_EQ(player_.sizeWord, 4096u);
-    EXPECT_EQ(player_.channels[1].target, -1.0f);
-    EXPECT_EQ(player_.values[6], 0.5f);
-    EXPECT_EQ(player_.volume, 1.0f);
+    for (int c : {0, 1}) {
+        EXPECT_EQ(player_.channels[c].stream, c);
+        EXPECT_EQ(player_.channels[c].state, RY_MUSIC_SLOT_IDLE);
+        EXPECT_EQ(player_.channels[c].fadeLevel, 1.0f);
+        EXPECT_EQ(player_.channels[c].fadeSpeed, -1.0f);
+    }
+    EXPECT_EQ(player_.masterFactor, 1.0f);
+    EXPECT_EQ(player_.fadeRate, 0.0f);
+    EXPECT_EQ(player_.levels[2], 0.5f);
+    EXPECT_EQ(player_.factorA, 1.0f);
+    EXPECT_EQ(player_.ownTracks, player_.tracks);
+    EXPECT_EQ(player_.ownTrackCount, 3);
+    RyMusicStreamEntry* table = nullptr;
+    uint32_t count = 0;
+    RyMusicGetStreams(&player_, &table, &count);
+    EXPECT_EQ(table, player_.streams);
+    EXPECT_EQ(count, 3u);
+    RyMusicGetStreams(nullptr, &table, &count);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(count, 0u);
     // The unknown-word handler that STRICT installed is cleared afterwards.
     EXPECT_EQ(RyParSetUnknownHandler(nullptr), nullptr);
     EXPECT_EQ(RyFileOpenCount(), 0);
@@ -131,26 +150,43 @@ TEST_F(RyMusicTest, NoAlbumLeavesTheCursor)
     }
 }
 
-TEST_F(RyMusicTest, LimitsFailSafely)
+TEST_F(RyMusicTest, AConfigurationThatNeedsMoreRoomIsRefusedWhole)
 {
-    std::string text = "ALBUM One\nALBUM Two\n";
-    for (int i = 0; i < 600; ++i)
-        text += "QUIET " + std::string(40, 'a' + i % 26) + "\n";
-    ry::test::TestFileWrite("audio\\music.cfg", text);
-    RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
-    EXPECT_EQ(player_.albumCount, 1u); // room for one album
-    EXPECT_STREQ(player_.albums[0].name, "One");
-    EXPECT_EQ(player_.trackCount, RY_MUSIC_MAX_TRACKS);
-    // The 16 KiB name pool holds fewer than 512 names of 41 bytes.
-    EXPECT_NE(player_.tracks[0].file, nullptr);
-    EXPECT_EQ(player_.tracks[511].file, nullptr);
+    std::string tracks = "ALBUM One\n";
+    for (uint32_t i = 0; i <= RY_MUSIC_MAX_TRACKS; ++i)
+        tracks += "QUIET t" + std::to_string(i) + ".ogg\n";
+    std::string names = "ALBUM One\n";
+    for (int i = 0; i < 200; ++i)
+        names += "QUIET " + std::string(100, char('a' + i % 26)) + std::to_string(i) + "\n";
+    const std::string cases[] = {"ALBUM One\nQUIET a.ogg\nALBUM Two\nQUIET b.ogg\n", tracks, names};
+    for (const std::string& text : cases) {
+        ry::test::TestFileWrite("audio\\music.cfg", text);
+        uint8_t* start = cursor_;
+        RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
+        EXPECT_EQ(cursor_, start) << text.substr(0, 30);
+        EXPECT_EQ(player_.albumCount, 0u);
+        EXPECT_EQ(player_.trackCount, 0u);
+        EXPECT_EQ(player_.namePool, nullptr);
+        EXPECT_EQ(g_streamSetups, 0);
+    }
 
     // Memory too small for the tables: nothing is carved.
+    ry::test::TestFileWrite("audio\\music.cfg", "ALBUM One\nQUIET a.ogg\n");
     std::vector<uint8_t> tiny(1000);
     uint8_t* at = tiny.data();
     RyMusicLoadConfig(&player_, "audio\\music.cfg", &at, tiny.data() + tiny.size());
     EXPECT_EQ(at, tiny.data());
     EXPECT_EQ(player_.trackCount, 0u);
+}
+
+TEST_F(RyMusicTest, NamesArePooledOnceWhateverTheirLetterCase)
+{
+    ry::test::TestFileWrite("audio\\music.cfg", "ALBUM Hub\nQUIET calm.ogg\nACTION CALM.OGG\nQUIET hub\n");
+    RyMusicLoadConfig(&player_, "audio\\music.cfg", &cursor_, End());
+    ASSERT_EQ(player_.trackCount, 3u);
+    EXPECT_EQ(player_.tracks[0].path0, player_.tracks[1].path0);
+    EXPECT_EQ(player_.tracks[2].path0, player_.albums[0].name);
+    EXPECT_EQ(player_.stringBytes, uint32_t(sizeof "Hub" + sizeof "calm.ogg"));
 }
 
 } // namespace

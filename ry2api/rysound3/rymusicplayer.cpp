@@ -47,19 +47,20 @@ std::string WordOf(RyParser* p)
     return word;
 }
 
+// A level: decibels below 0, else the factor; a word that is not a number reads 0.
 float Level(RyParser* p)
 {
     return RyMusicDecibelRule(RyParGetFloat(p));
 }
 
-RyMusicList* ListOf(void* data)
+RyMusicPlayer* PlayerOf(void* data)
 {
-    return static_cast<RyMusicList*>(data);
+    return static_cast<RyMusicPlayer*>(data);
 }
 
-RyMusicListTrack* TrackOf(void* data)
+RyMusicTrack* TrackOf(void* data)
 {
-    RyMusicList* l = ListOf(data);
+    RyMusicPlayer* l = PlayerOf(data);
     return l ? l->currentTrack : nullptr;
 }
 
@@ -67,62 +68,24 @@ void NoReport(RyParser*) {}
 
 void CmdAlbum(RyParser* p, void* data)
 {
-    RyMusicList* l = ListOf(data);
     RyParNextWord(p);
-    const std::string name = WordOf(p);
-    if (l->blockCount >= 1) {
-        l->overflowed = 1; // room for one block
-        return;
-    }
-    RyMusicBlock& b = l->blocks[l->blockCount++];
-    b = RyMusicBlock{};
-    b.name = RyMusicPoolString(l, name.c_str());
-    b.tracks = l->tracks + l->trackCount;
-    l->currentBlock = &b;
+    RyMusicNewAlbum(PlayerOf(data), WordOf(p).c_str());
 }
 
-void CmdQuiet(RyParser* p, void* d) { RyMusicDefineTrack(ListOf(d), 1, p); }
-void CmdSignature(RyParser* p, void* d) { RyMusicDefineTrack(ListOf(d), 4, p); }
-void CmdOverlay(RyParser* p, void* d) { RyMusicDefineTrack(ListOf(d), 8, p); }
-void CmdCutscene(RyParser* p, void* d) { RyMusicDefineTrack(ListOf(d), 16, p); }
-void CmdNoMusic(RyParser* p, void* d) { RyMusicDefineTrack(ListOf(d), 32, p); }
-
-void CmdGlobalAttenuation(RyParser* p, void* d)
-{
-    ListOf(d)->globalAttenuation = Level(p);
-}
-
-void CmdPath(RyParser* p, void* d)
-{
-    RyParNextWord(p);
-    const std::string word = WordOf(p);
-    const char* from = word.c_str();
-    if (*from == '\\' || *from == '/') ++from;
-    std::snprintf(ListOf(d)->baseFolder, RY_MUSIC_FOLDER_BYTES, "%s", from);
-}
+void CmdQuiet(RyParser* p, void* d) { RyMusicDefineTrack(PlayerOf(d), 1, p); }
+void CmdSignature(RyParser* p, void* d) { RyMusicDefineTrack(PlayerOf(d), 4, p); }
+void CmdOverlay(RyParser* p, void* d) { RyMusicDefineTrack(PlayerOf(d), 8, p); }
+void CmdCutscene(RyParser* p, void* d) { RyMusicDefineTrack(PlayerOf(d), 16, p); }
+void CmdNoMusic(RyParser* p, void* d) { RyMusicDefineTrack(PlayerOf(d), 32, p); }
 
 void CmdStrict(RyParser*, void* d)
 {
-    ListOf(d)->strict = 1;
+    PlayerOf(d)->strict = 1;
     RyParSetUnknownHandler(NoReport);
 }
 
-void AttrIndex(RyParser* p, void* d)
-{
-    RyMusicList* l = ListOf(d);
-    const float seconds = RyParGetFloat(p);
-    RyMusicListTrack* t = TrackOf(d);
-    if (!t) return;
-    if (l->startCount >= RY_MUSIC_LIST_STARTS) {
-        l->overflowed = 1;
-        return;
-    }
-    l->starts[l->startCount++] = seconds;
-    ++t->startCount;
-}
-
 // base folder + file with "$lang" replaced, pooled.
-const char* TrackPath(RyMusicList* l, const std::string& file)
+const char* TrackPath(RyMusicPlayer* l, const std::string& file)
 {
     char joined[2 * RY_PAR_BUFFER_BYTES];
     std::snprintf(joined, sizeof joined, "%s%s", l->baseFolder, file.c_str());
@@ -131,53 +94,45 @@ const char* TrackPath(RyMusicList* l, const std::string& file)
     const size_t room = std::strlen(joined) * (std::strlen(language) + 1) + 1;
     std::string out(room, '\0');
     RyStrIReplace(out.data(), joined, "$lang", language);
-    return RyMusicPoolString(l, out.c_str());
+    return RyMusicAddName(l, out.c_str());
 }
 
 void AttrVariant1(RyParser* p, void* d)
 {
     RyParNextWord(p);
     const std::string file = WordOf(p);
-    if (RyMusicListTrack* t = TrackOf(d)) t->path1 = TrackPath(ListOf(d), file);
+    if (RyMusicTrack* t = TrackOf(d)) t->path1 = TrackPath(PlayerOf(d), file);
 }
 
 void AttrNoDuck(RyParser*, void* d)
 {
-    if (RyMusicListTrack* t = TrackOf(d)) t->flags |= RY_MUSIC_TRACK_NO_DUCK;
-}
-
-void AttrDuck(RyParser* p, void* d)
-{
-    const float level = Level(p);
-    const float second = RyParGetFloat(p);
-    if (RyMusicListTrack* t = TrackOf(d)) {
-        t->duckLevel = level;
-        t->duckSecond = second;
-    }
+    if (RyMusicTrack* t = TrackOf(d)) t->flags |= RY_MUSIC_TRACK_NO_DUCK;
 }
 
 void AttrLoop(RyParser*, void* d)
 {
-    if (RyMusicListTrack* t = TrackOf(d)) t->flags |= RY_MUSIC_TRACK_LOOPING;
+    if (RyMusicTrack* t = TrackOf(d)) t->flags |= RY_MUSIC_TRACK_LOOPING;
 }
 
 void AttrNoLoop(RyParser*, void* d)
 {
-    if (RyMusicListTrack* t = TrackOf(d)) t->flags &= ~RY_MUSIC_TRACK_LOOPING;
+    if (RyMusicTrack* t = TrackOf(d)) t->flags &= ~RY_MUSIC_TRACK_LOOPING;
 }
 
 void AttrAttenuation(RyParser* p, void* d)
 {
     const float level = Level(p);
-    if (RyMusicListTrack* t = TrackOf(d)) t->attenuation = level;
+    if (RyMusicTrack* t = TrackOf(d)) t->attenuation = level;
 }
 
 void AttrDelay(RyParser* p, void* d)
 {
     const float seconds = RyParGetFloat(p);
-    if (RyMusicListTrack* t = TrackOf(d)) t->delay = seconds > 0.0f ? seconds : 0.0f;
+    if (RyMusicTrack* t = TrackOf(d)) t->delay = seconds > 0.0f ? seconds : 0.0f;
 }
 
+// "PATH", "GLOBALATTENUATION", "DUCK" and the start points are the album
+// keywords' handlers.
 const RyParCommandEx kCommands[] = {
     {"ALBUM", CmdAlbum},
     {"QUIET", CmdQuiet},
@@ -186,8 +141,8 @@ const RyParCommandEx kCommands[] = {
     {"OVERLAY", CmdOverlay},
     {"CUTSCENE", CmdCutscene},
     {"NOMUSIC", CmdNoMusic},
-    {"GLOBALATTENUATION", CmdGlobalAttenuation},
-    {"PATH", CmdPath},
+    {"GLOBALATTENUATION", RyMusicSetGlobalAttenuation},
+    {"PATH", RyMusicSetPath},
     {"STRICT", CmdStrict},
     {nullptr, nullptr},
 };
@@ -195,12 +150,12 @@ const RyParCommandEx kCommands[] = {
 const RyParCommandEx kAttributes[] = {
     {"IDENT", RyMusicCmdIdent},
     {"ID", RyMusicCmdIdent},
-    {"INDEX", AttrIndex},
-    {"IX", AttrIndex},
-    {"STARTPOINT", AttrIndex},
+    {"INDEX", RyMusicAddIndex},
+    {"IX", RyMusicAddIndex},
+    {"STARTPOINT", RyMusicAddIndex},
     {"NOMUSIC", AttrVariant1},
     {"NODUCK", AttrNoDuck},
-    {"DUCK", AttrDuck},
+    {"DUCK", RyMusicSetDuck},
     {"LOOPING", AttrLoop},
     {"LOOP", AttrLoop},
     {"NONLOOPING", AttrNoLoop},
@@ -212,7 +167,7 @@ const RyParCommandEx kAttributes[] = {
 
 int KindIndex(uint32_t kind)
 {
-    for (int i = 0; i < RY_MUSIC_LIST_KINDS; ++i)
+    for (int i = 0; i < RY_MUSIC_KINDS; ++i)
         if (kind == (1u << i)) return i;
     return -1;
 }
@@ -230,100 +185,43 @@ int32_t SampleOf(const char* path)
     return -1;
 }
 
-int32_t Parse(RyMusicList* l, RyParser* p, uint8_t** cursor, uint8_t* const start, uint8_t* at)
+// The stream set-up: each track's samples, and the table of track streams
+// behind the cursor (the list is kept without it when it does not fit).
+void StreamSetup(RyMusicPlayer* l, uint8_t** cursor, uint8_t* end)
 {
-    const RyParHandler previous = RyParSetUnknownHandler(nullptr);
-    RyParPushCommandsEx(p, kCommands);
-    while (RyParNextLine(p)) {
-        if (!RyParNextWord(p)) continue;
-        RyParDoCommandEx(p, l);
+    for (uint32_t t = 0; t < l->trackCount; ++t) {
+        l->tracks[t].sample0 = SampleOf(l->tracks[t].path0);
+        l->tracks[t].sample1 = SampleOf(l->tracks[t].path1);
     }
-    RyParPopCommands(p);
-    RyParSetUnknownHandler(previous);
-    if (l->overflowed || l->blockCount == 0) {
-        *cursor = start;
-        l->blockCount = 0;
-        l->trackCount = 0;
-        l->startCount = 0;
-        l->currentBlock = nullptr;
-        l->currentTrack = nullptr;
-        return 0;
-    }
-    for (uint32_t b = 0; b < l->blockCount; ++b) {
-        RyMusicBlock& block = l->blocks[b];
-        for (uint32_t t = block.trackCount; t-- > 0;) {
-            RyMusicListTrack& track = block.tracks[t];
-            const int k = KindIndex(track.kind);
-            if (k >= 0) block.current[k] = &track;
-            track.sample0 = SampleOf(track.path0);
-            track.sample1 = SampleOf(track.path1);
-            track.nextStart = track.startCount ? track.starts[0] : 0.0f;
-        }
-    }
+    uint8_t* at = *cursor;
+    auto* table = reinterpret_cast<RyMusicStreamEntry*>(Carve(at, end, sizeof(RyMusicStreamEntry) * l->trackCount));
+    l->streams = table;
+    l->streamCount = table ? l->trackCount : 0;
+    if (!table) return;
+    for (uint32_t t = 0; t < l->trackCount; ++t)
+        table[t] = {&l->tracks[t], l->tracks[t].sample0, l->tracks[t].sample1, {0, 0}};
     *cursor = at;
-    return 1;
-}
-
-bool SetUp(RyMusicList* l, uint8_t** cursor, uint8_t* end, const char* language, uint8_t*& at)
-{
-    at = *cursor;
-    uint8_t* pool = Carve(at, end, RY_MUSIC_LIST_STRING_BYTES);
-    uint8_t* blocks = Carve(at, end, sizeof(RyMusicBlock));
-    uint8_t* tracks = Carve(at, end, sizeof(RyMusicListTrack) * RY_MUSIC_LIST_TRACKS);
-    uint8_t* starts = Carve(at, end, sizeof(float) * RY_MUSIC_LIST_STARTS);
-    *l = RyMusicList{};
-    if (!pool || !blocks || !tracks || !starts) return false;
-    std::memset(*cursor, 0, size_t(at - *cursor));
-    l->poolStart = l->poolEnd = reinterpret_cast<char*>(pool);
-    l->blocks = reinterpret_cast<RyMusicBlock*>(blocks);
-    l->tracks = reinterpret_cast<RyMusicListTrack*>(tracks);
-    l->starts = reinterpret_cast<float*>(starts);
-    l->globalAttenuation = 1.0f;
-    l->language = language;
-    return true;
 }
 
 } // namespace
 
-const char* RyMusicPoolString(RyMusicList* l, const char* text)
+void RyMusicInstallHandlers()
 {
-    if (!l->poolStart || !text) return nullptr;
-    for (const char* s = l->poolStart; s < l->poolEnd; s += std::strlen(s) + 1)
-        if (SameText(s, text)) return s;
-    const size_t n = std::strlen(text) + 1;
-    if (n > RY_MUSIC_LIST_STRING_BYTES - size_t(l->poolEnd - l->poolStart)) {
-        l->overflowed = 1;
-        return nullptr;
-    }
-    char* copy = l->poolEnd;
-    std::memcpy(copy, text, n);
-    l->poolEnd += n;
-    l->stringBytes += uint32_t(n);
-    return copy;
+    RyMusicSetHandlers(kCommands, StreamSetup);
 }
 
-void RyMusicDefineTrack(RyMusicList* l, uint32_t kind, RyParser* p)
+void RyMusicDefineTrack(RyMusicPlayer* l, uint32_t kind, RyParser* p)
 {
-    if (!l->currentBlock || l->trackCount >= RY_MUSIC_LIST_TRACKS) {
-        l->overflowed = l->trackCount >= RY_MUSIC_LIST_TRACKS ? 1 : l->overflowed;
-        l->currentTrack = nullptr;
-        return;
-    }
-    RyMusicListTrack& t = l->tracks[l->trackCount++];
-    ++l->currentBlock->trackCount;
-    t = RyMusicListTrack{};
-    t.starts = l->starts + l->startCount;
-    t.kind = kind;
-    t.volume = l->defaultVolume;
-    t.duckLevel = t.duckSecond = t.attenuation = 1.0f;
-    t.sample0 = t.sample1 = -1;
-    if (kind == 1 || kind == 2 || kind == 32) t.flags |= RY_MUSIC_TRACK_LOOPING;
-    l->currentTrack = &t;
+    RyMusicTrack* t = RyMusicAddTrack(l, kind);
+    if (!t) return;
+    t->volume = l->defaultVolume;
+    t->duckLevel = t->duckSecond = t->attenuation = 1.0f;
+    if (kind == 1 || kind == 2 || kind == 32) t->flags |= RY_MUSIC_TRACK_LOOPING;
     RyParNextWord(p);
-    t.path0 = TrackPath(l, WordOf(p));
-    if (t.path0) {
-        const char* slash = std::max(std::strrchr(t.path0, '\\'), std::strrchr(t.path0, '/'));
-        t.ident = slash ? slash + 1 : t.path0;
+    t->path0 = TrackPath(l, WordOf(p));
+    if (t->path0) {
+        const char* slash = std::max(std::strrchr(t->path0, '\\'), std::strrchr(t->path0, '/'));
+        t->ident = slash ? slash + 1 : t->path0;
     }
     const RyParHandler previous = l->strict ? RyParSetUnknownHandler(NoReport) : nullptr;
     RyParPushCommandsEx(p, kAttributes);
@@ -338,41 +236,40 @@ void RyMusicDefineTrack(RyMusicList* l, uint32_t kind, RyParser* p)
 
 void RyMusicCmdAction(RyParser* p, void* d)
 {
-    RyMusicDefineTrack(ListOf(d), 2, p);
+    RyMusicDefineTrack(PlayerOf(d), 2, p);
 }
 
 void RyMusicCmdIdent(RyParser* p, void* d)
 {
     RyParNextWord(p);
     const std::string word = WordOf(p);
-    const char* pooled = RyMusicPoolString(ListOf(d), word.c_str());
-    if (RyMusicListTrack* t = TrackOf(d); t && pooled) t->ident = pooled;
+    const char* pooled = RyMusicAddName(PlayerOf(d), word.c_str());
+    if (RyMusicTrack* t = TrackOf(d); t && pooled) t->ident = pooled;
 }
 
-int32_t RyMusicLoadList(RyMusicList* l, const char* path, uint8_t** cursor, uint8_t* end, const char* language)
+int32_t RyMusicLoadList(RyMusicPlayer* l, const char* path, uint8_t** cursor, uint8_t* end, const char* language)
 {
-    uint8_t* const start = *cursor;
-    uint8_t* at = nullptr;
-    if (!SetUp(l, cursor, end, language, at)) return 0;
-    RyParser* p = RyParOpenFile(path);
-    if (!p) return 0;
-    const int32_t ok = Parse(l, p, cursor, start, at);
-    RyParCloseFile(p);
-    return ok;
+    RyMusicInstallHandlers();
+    l->language = language;
+    RyMusicInit(l, path, 0, cursor, end);
+    return l->albumCount ? 1 : 0;
 }
 
-int32_t RyMusicLoadListText(RyMusicList* l, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
+int32_t RyMusicLoadListText(RyMusicPlayer* l, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
                             const char* language)
 {
-    uint8_t* const start = *cursor;
-    uint8_t* at = nullptr;
-    if (!SetUp(l, cursor, end, language, at)) return 0;
-    std::string copy(text, size);
-    RyParser* p = RyParOpenMem("music list", copy.data(), size);
-    if (!p) return 0;
-    const int32_t ok = Parse(l, p, cursor, start, at);
-    RyParCloseFile(p); // the memory file goes with it
-    return ok;
+    RyMusicInstallHandlers();
+    l->language = language;
+    RyMusicInitText(l, text, size, 0, cursor, end);
+    return l->albumCount ? 1 : 0;
+}
+
+void RySoundStreamSetPair(int32_t stream, uint32_t first, uint32_t second)
+{
+    RyMusicPlayer* pl = RyMusicCurrent;
+    if (rySoundOff || !pl || !pl->streams || stream < 0 || uint32_t(stream) >= pl->streamCount) return;
+    pl->streams[stream].pair[0] = first;
+    pl->streams[stream].pair[1] = second;
 }
 
 // ---------------------------------------------------------------------------
@@ -380,39 +277,39 @@ int32_t RyMusicLoadListText(RyMusicList* l, const char* text, uint32_t size, uin
 
 namespace {
 
-RyMusicListTrack* Current(RyMusicPlayerState* pl, int k)
+RyMusicTrack* Current(RyMusicPlayer* pl, int k)
 {
-    return pl->currentBlock ? pl->currentBlock->current[k] : nullptr;
+    return pl->currentAlbum ? pl->currentAlbum->current[k] : nullptr;
 }
 
-RyMusicListTrack* Active(const RyMusicSlot& s)
+RyMusicTrack* Active(const RyMusicChannel& s)
 {
     return s.active ? s.overlayTrack : s.mainTrack;
 }
 
-int32_t ActiveVariant(const RyMusicSlot& s)
+int32_t ActiveVariant(const RyMusicChannel& s)
 {
     return s.active ? s.overlayVariant : s.mainVariant;
 }
 
-int32_t SampleFor(const RyMusicListTrack* t, int32_t variant)
+int32_t SampleFor(const RyMusicTrack* t, int32_t variant)
 {
     return t ? (variant ? t->sample1 : t->sample0) : -1;
 }
 
-void SetState(RyMusicSlot& s, int32_t state)
+void SetState(RyMusicChannel& s, int32_t state)
 {
     s.state = state;
     s.timeInState = 0.0f;
 }
 
-void StreamCommand(const RyMusicSlot& s, uint32_t code)
+void StreamCommand(const RyMusicChannel& s, uint32_t code)
 {
     if (RyStreamPlayer* stream = ryStreams[s.stream ? 1 : 0])
         if (stream->created) RyStreamCommand(stream, code, 0);
 }
 
-void AdvanceStart(RyMusicListTrack* t)
+void AdvanceStart(RyMusicTrack* t)
 {
     if (t->startCount > 0) {
         t->startCursor = (t->startCursor + 1) % t->startCount;
@@ -422,27 +319,27 @@ void AdvanceStart(RyMusicListTrack* t)
     }
 }
 
-void PlayOn(const RyMusicSlot& s, RyMusicListTrack* t, int32_t variant, int32_t volume, bool immediate)
+void PlayOn(const RyMusicChannel& s, RyMusicTrack* t, int32_t variant, int32_t volume, bool immediate)
 {
     const RyStereoRequest r = {s.stream, uint32_t(SampleFor(t, variant)), t->nextStart, volume, immediate ? 1 : 0};
     RySoundPlayStereo(&r);
     AdvanceStart(t);
 }
 
-void FadeOut(RyMusicSlot& s)
+void FadeOut(RyMusicChannel& s)
 {
     s.fadeSpeed = -1.0f;
     s.stopAfterFade = 1;
 }
 
-bool FadingOut(const RyMusicSlot& s)
+bool FadingOut(const RyMusicChannel& s)
 {
     return s.stopAfterFade && s.fadeSpeed < 0.0f;
 }
 
-int32_t SlotCue(RyMusicSlot& s)
+int32_t SlotCue(RyMusicChannel& s)
 {
-    RyMusicListTrack* t = Active(s);
+    RyMusicTrack* t = Active(s);
     if (!t || SampleFor(t, ActiveVariant(s)) < 0) return -4;
     if (s.state >= RY_MUSIC_SLOT_CUE_REQUESTED) return -5;
     s.fadeLevel = 1.0f;
@@ -452,11 +349,11 @@ int32_t SlotCue(RyMusicSlot& s)
     return 1;
 }
 
-int32_t SlotStart(RyMusicPlayerState* pl, int index, uint32_t flags)
+int32_t SlotStart(RyMusicPlayer* pl, int index, uint32_t flags)
 {
-    RyMusicSlot& s = pl->slots[index];
-    RyMusicSlot& other = pl->slots[index ^ 1];
-    RyMusicListTrack* t = Active(s);
+    RyMusicChannel& s = pl->channels[index];
+    RyMusicChannel& other = pl->channels[index ^ 1];
+    RyMusicTrack* t = Active(s);
     if (!t || SampleFor(t, ActiveVariant(s)) < 0) return -4;
     if (Active(other) && !(flags & 2) && other.state == RY_MUSIC_SLOT_PLAYING) FadeOut(other);
     s.fadeSpeed = 1.0f;
@@ -476,12 +373,12 @@ int32_t SlotStart(RyMusicPlayerState* pl, int index, uint32_t flags)
 }
 
 // The slot a track of the kind goes to, -1 for none (-5 from an overlay slot that is busy).
-int ChooseSlot(RyMusicPlayerState* pl, RyMusicListTrack* t, int32_t* refusal)
+int ChooseSlot(RyMusicPlayer* pl, RyMusicTrack* t, int32_t* refusal)
 {
-    RyMusicSlot* s = pl->slots;
+    RyMusicChannel* s = pl->channels;
     auto idle = [&](int i) { return s[i].state == RY_MUSIC_SLOT_IDLE; };
     auto cuedOther = [&](int i, bool notCutscene) {
-        RyMusicListTrack* a = Active(s[i]);
+        RyMusicTrack* a = Active(s[i]);
         return s[i].state == RY_MUSIC_SLOT_CUED && a && (notCutscene ? a->kind != 16 : a->kind != t->kind);
     };
     if (t->kind == 16) {
@@ -497,7 +394,7 @@ int ChooseSlot(RyMusicPlayerState* pl, RyMusicListTrack* t, int32_t* refusal)
     }
     if (t->kind == 8) {
         for (int i : {0, 1}) {
-            RyMusicListTrack* a = Active(s[i]);
+            RyMusicTrack* a = Active(s[i]);
             if (!a || a->kind != 8) continue;
             if (s[i].state == RY_MUSIC_SLOT_START_REQUESTED || s[i].state == RY_MUSIC_SLOT_PLAYING) {
                 *refusal = -5;
@@ -516,9 +413,9 @@ int ChooseSlot(RyMusicPlayerState* pl, RyMusicListTrack* t, int32_t* refusal)
     return -1;
 }
 
-int32_t Assign(RyMusicPlayerState* pl, int i, RyMusicListTrack* t, bool starting)
+int32_t Assign(RyMusicPlayer* pl, int i, RyMusicTrack* t, bool starting)
 {
-    RyMusicSlot& s = pl->slots[i];
+    RyMusicChannel& s = pl->channels[i];
     if (Active(s) == t) return -5;
     s.active = t->kind == 8 ? 1 : 0;
     StreamCommand(s, RY_STREAM_CMD_STOP);
@@ -536,29 +433,29 @@ int32_t Assign(RyMusicPlayerState* pl, int i, RyMusicListTrack* t, bool starting
     return 1;
 }
 
-int SlotOf(RyMusicPlayerState* pl, const RyMusicListTrack* t)
+int SlotOf(RyMusicPlayer* pl, const RyMusicTrack* t)
 {
     for (int i : {0, 1})
-        if (t && Active(pl->slots[i]) == t) return i;
+        if (t && Active(pl->channels[i]) == t) return i;
     return -1;
 }
 
 // The common checks of cue and start: the kind's current track, or a result.
-int32_t Usable(RyMusicPlayerState* pl, uint32_t kind, RyMusicListTrack** out)
+int32_t Usable(RyMusicPlayer* pl, uint32_t kind, RyMusicTrack** out)
 {
     if (!pl || !rySoundInitialised) return -1;
-    if (!pl->currentBlock) return -2;
+    if (!pl->currentAlbum) return -2;
     const int k = KindIndex(kind);
     if (k < 0) return -3;
-    RyMusicListTrack* t = Current(pl, k);
+    RyMusicTrack* t = Current(pl, k);
     if (!t || SampleFor(t, pl->variant) < 0) return -3;
     *out = t;
     return 0;
 }
 
-void OverlayEnd(RyMusicSlot& s)
+void OverlayEnd(RyMusicChannel& s)
 {
-    RyMusicListTrack* a = Active(s);
+    RyMusicTrack* a = Active(s);
     if (!a || a->kind != 8) return;
     s.active = 0;
     if (s.mainTrack) {
@@ -574,32 +471,21 @@ void OverlayEnd(RyMusicSlot& s)
 
 } // namespace
 
-void RyMusicPlayerInit(RyMusicPlayerState* pl, RyMusicList* list)
-{
-    *pl = RyMusicPlayerState{};
-    if (!list) return;
-    pl->blocks = list->blocks;
-    pl->ownBlock = 0;
-    pl->ownTracks = list->tracks;
-    pl->ownTrackCount = int32_t(list->trackCount);
-    pl->currentBlock = list->blockCount ? &list->blocks[0] : nullptr;
-}
-
-int32_t RyMusicFindTrack(RyMusicPlayerState* pl, uint32_t kind, const char* name)
+int32_t RyMusicFindTrack(RyMusicPlayer* pl, uint32_t kind, const char* name)
 {
     const int k = KindIndex(kind);
     if (!pl || k < 0) return -1;
-    auto pack = [pl](const RyMusicListTrack* t) -> int32_t {
-        if (!t || !pl->blocks) return -1;
-        const RyMusicBlock* b = pl->currentBlock;
+    auto pack = [pl](const RyMusicTrack* t) -> int32_t {
+        if (!t || !pl->albumTable) return -1;
+        const RyMusicAlbum* b = pl->currentAlbum;
         if (b && t >= b->tracks && t < b->tracks + b->trackCount)
-            return int32_t((b - pl->blocks) << 11 | (t - b->tracks));
+            return int32_t((b - pl->albumTable) << 11 | (t - b->tracks));
         if (pl->ownTracks && t >= pl->ownTracks && t < pl->ownTracks + pl->ownTrackCount)
-            return pl->ownBlock << 11 | int32_t(t - pl->ownTracks);
+            return pl->ownAlbum << 11 | int32_t(t - pl->ownTracks);
         return -1;
     };
     if (!name) return pack(Current(pl, k));
-    if (const RyMusicBlock* b = pl->currentBlock)
+    if (const RyMusicAlbum* b = pl->currentAlbum)
         for (uint32_t i = 0; i < b->trackCount; ++i)
             if (b->tracks[i].kind == kind && b->tracks[i].ident && SameText(b->tracks[i].ident, name))
                 return pack(&b->tracks[i]);
@@ -609,27 +495,27 @@ int32_t RyMusicFindTrack(RyMusicPlayerState* pl, uint32_t kind, const char* name
     return -1;
 }
 
-int32_t RyMusicSetKindTrack(RyMusicPlayerState* pl, uint32_t kind, int32_t packed)
+int32_t RyMusicSetKindTrack(RyMusicPlayer* pl, uint32_t kind, int32_t packed)
 {
     const int k = KindIndex(kind);
-    if (!pl || k < 0 || !pl->currentBlock) return 0;
+    if (!pl || k < 0 || !pl->currentAlbum) return 0;
     if (packed == -1) {
-        pl->currentBlock->current[k] = nullptr;
+        pl->currentAlbum->current[k] = nullptr;
         return 0;
     }
     const int32_t block = packed >> 11, index = packed & 2047;
-    RyMusicListTrack* t = nullptr;
-    const RyMusicBlock* cb = pl->currentBlock;
-    if (pl->blocks && block == int32_t(cb - pl->blocks) && uint32_t(index) < cb->trackCount)
+    RyMusicTrack* t = nullptr;
+    const RyMusicAlbum* cb = pl->currentAlbum;
+    if (pl->albumTable && block == int32_t(cb - pl->albumTable) && uint32_t(index) < cb->trackCount)
         t = &cb->tracks[index];
-    else if (block == pl->ownBlock && index < pl->ownTrackCount && pl->ownTracks)
+    else if (block == pl->ownAlbum && index < pl->ownTrackCount && pl->ownTracks)
         t = &pl->ownTracks[index];
     if (!t) return 0;
-    pl->currentBlock->current[k] = t;
+    pl->currentAlbum->current[k] = t;
     return 1;
 }
 
-void RyMusicFadeVolume(RyMusicPlayerState* pl, float volume, float seconds)
+void RyMusicFadeVolume(RyMusicPlayer* pl, float volume, float seconds)
 {
     if (!pl) return;
     if (seconds == 0.0f) {
@@ -641,23 +527,23 @@ void RyMusicFadeVolume(RyMusicPlayerState* pl, float volume, float seconds)
     }
 }
 
-int32_t RyMusicPlayKind(RyMusicPlayerState* pl, uint32_t kind)
+int32_t RyMusicPlayKind(RyMusicPlayer* pl, uint32_t kind)
 {
-    RyMusicListTrack* t = nullptr;
+    RyMusicTrack* t = nullptr;
     if (const int32_t bad = Usable(pl, kind, &t)) return bad;
     if (const int at = SlotOf(pl, t); at >= 0) return 1;
     int32_t refusal = -5;
     const int i = ChooseSlot(pl, t, &refusal);
     if (i < 0) return refusal;
     if (const int32_t r = Assign(pl, i, t, false); r < 0) return r;
-    return SlotCue(pl->slots[i]);
+    return SlotCue(pl->channels[i]);
 }
 
-int32_t RyMusicPlay(RyMusicPlayerState* pl, uint32_t kind, uint32_t flags)
+int32_t RyMusicPlay(RyMusicPlayer* pl, uint32_t kind, uint32_t flags)
 {
-    RyMusicListTrack* t = nullptr;
+    RyMusicTrack* t = nullptr;
     if (const int32_t bad = Usable(pl, kind, &t)) return bad;
-    RyMusicSlot* s = pl->slots;
+    RyMusicChannel* s = pl->channels;
     if (t->kind == 16) {
         if (!(flags & 2))
             for (int i : {0, 1})
@@ -675,21 +561,21 @@ int32_t RyMusicPlay(RyMusicPlayerState* pl, uint32_t kind, uint32_t flags)
     return SlotStart(pl, i, flags);
 }
 
-int32_t RyStreamPlayTrack(RyMusicPlayerState* pl, uint32_t kind, uint32_t flags)
+int32_t RyStreamPlayTrack(RyMusicPlayer* pl, uint32_t kind, uint32_t flags)
 {
     if (pl && pl->imposePaused) return 1;
     return RyMusicPlay(pl, kind, flags);
 }
 
-int32_t RyMusicStopKinds(RyMusicPlayerState* pl, uint32_t kinds, uint32_t flags)
+int32_t RyMusicStopKinds(RyMusicPlayer* pl, uint32_t kinds, uint32_t flags)
 {
     if (!pl || !rySoundInitialised) return 0;
     int32_t affected = 0;
-    for (int k = 0; k < RY_MUSIC_LIST_KINDS; ++k) {
+    for (int k = 0; k < RY_MUSIC_KINDS; ++k) {
         if (!(kinds & (1u << k))) continue;
         const int i = SlotOf(pl, Current(pl, k));
         if (i < 0) continue;
-        RyMusicSlot& s = pl->slots[i];
+        RyMusicChannel& s = pl->channels[i];
         const bool running = s.state == RY_MUSIC_SLOT_START_REQUESTED || s.state == RY_MUSIC_SLOT_PLAYING;
         if (running && (flags & 1)) {
             FadeOut(s);
@@ -703,10 +589,10 @@ int32_t RyMusicStopKinds(RyMusicPlayerState* pl, uint32_t kinds, uint32_t flags)
     return affected;
 }
 
-int32_t RyMusicStop(RyMusicPlayerState* pl, uint32_t flags)
+int32_t RyMusicStop(RyMusicPlayer* pl, uint32_t flags)
 {
     if (!pl || !rySoundInitialised) return 0;
-    for (RyMusicSlot& s : pl->slots) {
+    for (RyMusicChannel& s : pl->channels) {
         if (s.state < RY_MUSIC_SLOT_SPARE) continue;
         if (flags & 1) {
             FadeOut(s);
@@ -722,15 +608,15 @@ int32_t RyMusicStop(RyMusicPlayerState* pl, uint32_t flags)
     return 0;
 }
 
-int32_t RyMusicPauseKinds(RyMusicPlayerState* pl, uint32_t kinds)
+int32_t RyMusicPauseKinds(RyMusicPlayer* pl, uint32_t kinds)
 {
     if (!pl || !rySoundInitialised) return 0;
     int32_t changed = 0;
-    for (int k = 0; k < RY_MUSIC_LIST_KINDS; ++k) {
+    for (int k = 0; k < RY_MUSIC_KINDS; ++k) {
         if (!(kinds & (1u << k))) continue;
         const int i = SlotOf(pl, Current(pl, k));
         if (i < 0) continue;
-        RyMusicSlot& s = pl->slots[i];
+        RyMusicChannel& s = pl->channels[i];
         if ((s.state == RY_MUSIC_SLOT_START_REQUESTED || s.state == RY_MUSIC_SLOT_PLAYING) && !s.pausedByGame) {
             StreamCommand(s, RY_STREAM_CMD_PAUSE);
             s.pausedByGame = 1;
@@ -740,26 +626,26 @@ int32_t RyMusicPauseKinds(RyMusicPlayerState* pl, uint32_t kinds)
     return changed;
 }
 
-int32_t RyMusicResumeKinds(RyMusicPlayerState* pl, uint32_t kinds)
+int32_t RyMusicResumeKinds(RyMusicPlayer* pl, uint32_t kinds)
 {
     if (!pl || !rySoundInitialised) return 0;
     int32_t changed = 0;
-    for (int k = 0; k < RY_MUSIC_LIST_KINDS; ++k) {
+    for (int k = 0; k < RY_MUSIC_KINDS; ++k) {
         if (!(kinds & (1u << k))) continue;
         const int i = SlotOf(pl, Current(pl, k));
-        if (i < 0 || !pl->slots[i].pausedByGame) continue;
-        StreamCommand(pl->slots[i], RY_STREAM_CMD_RESUME);
-        pl->slots[i].pausedByGame = 0;
+        if (i < 0 || !pl->channels[i].pausedByGame) continue;
+        StreamCommand(pl->channels[i], RY_STREAM_CMD_RESUME);
+        pl->channels[i].pausedByGame = 0;
         changed = 1;
     }
     return changed;
 }
 
-void RyMusicImposePause(RyMusicPlayerState* pl)
+void RyMusicImposePause(RyMusicPlayer* pl)
 {
     if (!pl || !rySoundInitialised) return;
     for (int i : {0, 1}) {
-        RyMusicSlot& s = pl->slots[i];
+        RyMusicChannel& s = pl->channels[i];
         if (s.state == RY_MUSIC_SLOT_SPARE || s.state == RY_MUSIC_SLOT_CUED) continue;
         StreamCommand(s, RY_STREAM_CMD_PAUSE);
         SetState(s, RY_MUSIC_SLOT_CUED);
@@ -767,21 +653,21 @@ void RyMusicImposePause(RyMusicPlayerState* pl)
     }
 }
 
-void RyMusicImposeResume(RyMusicPlayerState* pl)
+void RyMusicImposeResume(RyMusicPlayer* pl)
 {
     if (!pl || !rySoundInitialised) return;
     for (int i : {0, 1}) {
         if (!(pl->imposePaused & (1u << i))) continue;
-        StreamCommand(pl->slots[i], RY_STREAM_CMD_RESUME);
-        SetState(pl->slots[i], RY_MUSIC_SLOT_PLAYING);
+        StreamCommand(pl->channels[i], RY_STREAM_CMD_RESUME);
+        SetState(pl->channels[i], RY_MUSIC_SLOT_PLAYING);
     }
     pl->imposePaused = 0;
 }
 
-void RyMusicUpdate(RyMusicPlayerState* pl, float dt)
+void RyMusicUpdate(RyMusicPlayer* pl, float dt)
 {
     if (!pl || !rySoundInitialised) return;
-    RyMusicSlot* slots = pl->slots;
+    RyMusicChannel* slots = pl->channels;
     const bool sounding = slots[0].state == RY_MUSIC_SLOT_CUED || slots[0].state == RY_MUSIC_SLOT_PLAYING ||
                           slots[1].state == RY_MUSIC_SLOT_CUED || slots[1].state == RY_MUSIC_SLOT_PLAYING;
     if (sounding && pl->fadeRate != 0.0f) {
@@ -795,7 +681,7 @@ void RyMusicUpdate(RyMusicPlayerState* pl, float dt)
         }
     }
     if (dt == 0.0f) return;
-    for (RyMusicSlot& s : pl->slots) {
+    for (RyMusicChannel& s : pl->channels) {
         const int32_t status = RyStreamStatus(s.stream);
         if (s.state == RY_MUSIC_SLOT_PLAYING && s.fadeSpeed != 0.0f) {
             s.fadeLevel += s.fadeSpeed * dt;
@@ -843,7 +729,7 @@ void RyMusicUpdate(RyMusicPlayerState* pl, float dt)
             break;
         default: break;
         }
-        if (RyMusicListTrack* t = Active(s)) {
+        if (RyMusicTrack* t = Active(s)) {
             const int k = KindIndex(t->kind);
             const float kindVolume = k >= 0 ? pl->kindVolumes[k] : 1.0f;
             const float linear = pl->masterFactor * s.fadeLevel * kindVolume * pl->currentVolume * t->attenuation *
@@ -856,22 +742,22 @@ void RyMusicUpdate(RyMusicPlayerState* pl, float dt)
     }
 }
 
-int32_t RyMusicIsSettled(RyMusicPlayerState* pl, uint32_t kinds, int32_t packed)
+int32_t RyMusicIsSettled(RyMusicPlayer* pl, uint32_t kinds, int32_t packed)
 {
     if (!pl) return 1;
     RyMusicUpdate(pl, 0.001f);
-    for (const RyMusicSlot& s : pl->slots) {
-        const RyMusicListTrack* t = Active(s);
+    for (const RyMusicChannel& s : pl->channels) {
+        const RyMusicTrack* t = Active(s);
         if (!t) continue;
         bool matches = false;
         if (packed == -1) {
             matches = (t->kind & kinds) != 0;
         } else {
-            const RyMusicListTrack* wanted = nullptr;
+            const RyMusicTrack* wanted = nullptr;
             const int32_t block = packed >> 11, index = packed & 2047;
-            if (pl->currentBlock && pl->blocks && block == int32_t(pl->currentBlock - pl->blocks) &&
-                uint32_t(index) < pl->currentBlock->trackCount)
-                wanted = &pl->currentBlock->tracks[index];
+            if (pl->currentAlbum && pl->albumTable && block == int32_t(pl->currentAlbum - pl->albumTable) &&
+                uint32_t(index) < pl->currentAlbum->trackCount)
+                wanted = &pl->currentAlbum->tracks[index];
             matches = t == wanted;
         }
         if (!matches) continue;
@@ -881,10 +767,10 @@ int32_t RyMusicIsSettled(RyMusicPlayerState* pl, uint32_t kinds, int32_t packed)
     return 1;
 }
 
-void RyMusicResetChannels(RyMusicPlayerState* pl)
+void RyMusicResetChannels(RyMusicPlayer* pl)
 {
     if (!pl) return;
-    for (RyMusicSlot& s : pl->slots) {
+    for (RyMusicChannel& s : pl->channels) {
         if (s.state != RY_MUSIC_SLOT_IDLE) SetState(s, RY_MUSIC_SLOT_IDLE);
         s.active = 0;
         s.fadeLevel = 0.0f;
@@ -893,17 +779,17 @@ void RyMusicResetChannels(RyMusicPlayerState* pl)
     }
 }
 
-int32_t RyMusicGetTrackState(RyMusicPlayerState* pl, uint32_t kinds, int32_t packed)
+int32_t RyMusicGetTrackState(RyMusicPlayer* pl, uint32_t kinds, int32_t packed)
 {
     if (!pl) return 0;
     int32_t result = 0;
-    for (const RyMusicSlot& s : pl->slots) {
-        const RyMusicListTrack* t = Active(s);
+    for (const RyMusicChannel& s : pl->channels) {
+        const RyMusicTrack* t = Active(s);
         if (!t) continue;
         bool matches = packed == -1 && (t->kind & kinds);
-        if (packed != -1 && pl->currentBlock && pl->blocks && (packed >> 11) == int32_t(pl->currentBlock - pl->blocks) &&
-            uint32_t(packed & 2047) < pl->currentBlock->trackCount)
-            matches = t == &pl->currentBlock->tracks[packed & 2047];
+        if (packed != -1 && pl->currentAlbum && pl->albumTable && (packed >> 11) == int32_t(pl->currentAlbum - pl->albumTable) &&
+            uint32_t(packed & 2047) < pl->currentAlbum->trackCount)
+            matches = t == &pl->currentAlbum->tracks[packed & 2047];
         if (!matches) continue;
         switch (s.state) {
         case 0: case 2: case 4: case 5: case 6: result = 1; break;
@@ -915,10 +801,10 @@ int32_t RyMusicGetTrackState(RyMusicPlayerState* pl, uint32_t kinds, int32_t pac
     return result;
 }
 
-void RyMusicSetKindVolume(RyMusicPlayerState* pl, uint32_t kinds, float volume)
+void RyMusicSetKindVolume(RyMusicPlayer* pl, uint32_t kinds, float volume)
 {
     if (!pl) return;
     const float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    for (int k = 0; k < RY_MUSIC_LIST_KINDS; ++k)
+    for (int k = 0; k < RY_MUSIC_KINDS; ++k)
         if (kinds & (1u << k)) pl->kindVolumes[k] = v;
 }

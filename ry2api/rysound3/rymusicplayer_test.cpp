@@ -23,7 +23,7 @@ struct Arena {
     uint8_t* end() { return bytes.data() + bytes.size(); }
 };
 
-int32_t Load(RyMusicList* list, Arena& arena, const std::string& text, const char* language = "ENG")
+int32_t Load(RyMusicPlayer* list, Arena& arena, const std::string& text, const char* language = "ENG")
 {
     return RyMusicLoadListText(list, text.data(), uint32_t(text.size()), &arena.cursor, arena.end(), language);
 }
@@ -31,7 +31,7 @@ int32_t Load(RyMusicList* list, Arena& arena, const std::string& text, const cha
 TEST(MusicList, ATrackLineBuildsItsPathIdentifierAndAttributes)
 {
     Arena arena;
-    RyMusicList list;
+    RyMusicPlayer list;
     ASSERT_EQ(Load(&list, arena,
                    "PATH \\sound\\\n"
                    "ALBUM Level1\n"
@@ -42,12 +42,12 @@ TEST(MusicList, ATrackLineBuildsItsPathIdentifierAndAttributes)
                    "QUIET music\\calm.ogg NOLOOP ATTENUATION -120 DELAY 1.5\n"),
               1);
     EXPECT_GT(arena.cursor, arena.bytes.data());
-    ASSERT_EQ(list.blockCount, 1u);
+    ASSERT_EQ(list.albumCount, 1u);
     ASSERT_EQ(list.trackCount, 5u);
-    const RyMusicBlock& b = list.blocks[0];
+    const RyMusicAlbum& b = list.albums[0];
     EXPECT_STREQ(b.name, "Level1");
     EXPECT_EQ(b.trackCount, 5u);
-    const RyMusicListTrack* t = b.tracks;
+    const RyMusicTrack* t = b.tracks;
     EXPECT_STREQ(t[0].path0, "sound\\music\\boss_ENG.ogg");
     EXPECT_STREQ(t[0].ident, "boss_ENG.ogg");
     EXPECT_EQ(t[0].kind, 2u);
@@ -90,29 +90,29 @@ TEST(MusicList, ListsThatNeedMoreRoomThanTheyHaveAreRefused)
     const std::string cases[] = {"ALBUM a\nALBUM b\n", tracks, starts, strings, "QUIET before.ogg\n", ""};
     for (const std::string& text : cases) {
         Arena arena;
-        RyMusicList list;
+        RyMusicPlayer list;
         EXPECT_EQ(Load(&list, arena, text), 0) << text.substr(0, 40);
         EXPECT_EQ(arena.cursor, arena.bytes.data());
-        EXPECT_EQ(list.blockCount, 0u);
+        EXPECT_EQ(list.albumCount, 0u);
     }
     Arena small;
     small.bytes.resize(1000);
     small.cursor = small.bytes.data();
-    RyMusicList list;
+    RyMusicPlayer list;
     EXPECT_EQ(Load(&list, small, "ALBUM a\nQUIET x.ogg\n"), 0);
 }
 
 TEST(MusicList, StrictListsIgnoreUnknownWordsAndBadLevelsReadZero)
 {
     Arena arena;
-    RyMusicList list;
+    RyMusicPlayer list;
     ASSERT_EQ(Load(&list, arena, "STRICT\nALBUM a\nQUIET x.ogg SPARKLE ATTENUATION abc\nWHATEVER\n"), 1);
     EXPECT_EQ(list.strict, 1);
     ASSERT_EQ(list.trackCount, 1u);
     EXPECT_FLOAT_EQ(list.tracks[0].attenuation, 0.0f);
 }
 
-bool WaitFor(const std::function<bool()>& done, RyMusicPlayerState* player = nullptr)
+bool WaitFor(const std::function<bool()>& done, RyMusicPlayer* player = nullptr)
 {
     for (int i = 0; i < 600; ++i) {
         if (done()) return true;
@@ -146,17 +146,16 @@ protected:
                                  "ACTION music\\a.ogg\n"
                                  "CUTSCENE music\\boss.ogg\n"
                                  "OVERLAY music\\over.ogg\n";
-        ASSERT_EQ(Load(&list_, arena_, text), 1);
-        RyMusicPlayerInit(&player_, &list_);
-        ASSERT_EQ(list_.tracks[0].sample0, 0);
-        ASSERT_EQ(list_.tracks[1].sample0, 1);
+        ASSERT_EQ(Load(&player_, arena_, text), 1);
+        ASSERT_EQ(player_.tracks[0].sample0, 0);
+        ASSERT_EQ(player_.tracks[1].sample0, 1);
     }
     void TearDown() override
     {
         RySoundDestroy(&rySoundSystem);
         RySoundRegistryFree();
     }
-    int32_t State(int slot) const { return player_.slots[slot].state; }
+    int32_t State(int slot) const { return player_.channels[slot].state; }
     bool Settle(int slot, int32_t state)
     {
         return WaitFor([&] { return State(slot) == state; }, &player_);
@@ -164,8 +163,7 @@ protected:
 
     ry::test::SoundDataRoot data_;
     Arena arena_;
-    RyMusicList list_;
-    RyMusicPlayerState player_;
+    RyMusicPlayer player_{};
 };
 
 TEST_F(MusicPlayerTest, AStartOfTheSameKindCrossFadesToTheOtherSlot)
@@ -173,19 +171,19 @@ TEST_F(MusicPlayerTest, AStartOfTheSameKindCrossFadesToTheOtherSlot)
     ASSERT_EQ(RyMusicPlay(&player_, 1, 0), 1);
     ASSERT_TRUE(Settle(0, RY_MUSIC_SLOT_PLAYING));
     RyMusicUpdate(&player_, 1.0f); // faded in
-    EXPECT_FLOAT_EQ(player_.slots[0].fadeLevel, 1.0f);
+    EXPECT_FLOAT_EQ(player_.channels[0].fadeLevel, 1.0f);
     EXPECT_EQ(RyMusicGetTrackState(&player_, 1, -1), 4);
     ASSERT_EQ(RyMusicSetKindTrack(&player_, 1, RyMusicFindTrack(&player_, 1, "b.ogg")), 1);
     ASSERT_EQ(RyMusicPlay(&player_, 1, 0), 1);
-    EXPECT_EQ(player_.slots[1].mainTrack, &list_.tracks[1]);
-    EXPECT_FLOAT_EQ(player_.slots[0].fadeSpeed, -1.0f);
-    EXPECT_EQ(player_.slots[0].stopAfterFade, 1);
+    EXPECT_EQ(player_.channels[1].mainTrack, &player_.tracks[1]);
+    EXPECT_FLOAT_EQ(player_.channels[0].fadeSpeed, -1.0f);
+    EXPECT_EQ(player_.channels[0].stopAfterFade, 1);
     // Half a second in, slot 0 is half way down.
     RyMusicUpdate(&player_, 0.5f);
-    EXPECT_NEAR(player_.slots[0].fadeLevel, 0.5f, 0.02f);
+    EXPECT_NEAR(player_.channels[0].fadeLevel, 0.5f, 0.02f);
     EXPECT_EQ(State(0), RY_MUSIC_SLOT_PLAYING);
     RyMusicUpdate(&player_, 0.6f);
-    EXPECT_EQ(player_.slots[0].fadeLevel, 0.0f);
+    EXPECT_EQ(player_.channels[0].fadeLevel, 0.0f);
     EXPECT_EQ(State(0), RY_MUSIC_SLOT_STOPPING);
     ASSERT_TRUE(Settle(0, RY_MUSIC_SLOT_IDLE));
     ASSERT_TRUE(Settle(1, RY_MUSIC_SLOT_PLAYING));
@@ -196,14 +194,14 @@ TEST_F(MusicPlayerTest, AnOverlayThatEndsReturnsItsSlotToTheMainTrack)
     // An action track, then the overlay takes over its slot.
     ASSERT_EQ(RyMusicPlay(&player_, 2, 0), 1);
     ASSERT_TRUE(Settle(0, RY_MUSIC_SLOT_PLAYING));
-    RyMusicSlot& s = player_.slots[0];
+    RyMusicChannel& s = player_.channels[0];
     s.active = 1;
-    s.overlayTrack = &list_.tracks[4];
+    s.overlayTrack = &player_.tracks[4];
     ASSERT_EQ(s.overlayTrack->kind, 8u);
     // The overlay's stream stops: the slot plays the main track again.
     RyStreamStop(0);
     ASSERT_TRUE(WaitFor([&] { return s.active == 0; }, &player_));
-    EXPECT_EQ(s.mainTrack, &list_.tracks[2]);
+    EXPECT_EQ(s.mainTrack, &player_.tracks[2]);
     ASSERT_TRUE(Settle(0, RY_MUSIC_SLOT_PLAYING));
 }
 
@@ -212,13 +210,13 @@ TEST_F(MusicPlayerTest, ACutsceneTrackOnlyLetsOtherStartsCueUnlessForced)
     ASSERT_EQ(RyMusicPlay(&player_, 16, 0), 1);
     ASSERT_TRUE(Settle(0, RY_MUSIC_SLOT_PLAYING));
     ASSERT_EQ(RyMusicPlay(&player_, 2, 0), 1);
-    EXPECT_EQ(player_.slots[1].mainTrack, &list_.tracks[2]);
+    EXPECT_EQ(player_.channels[1].mainTrack, &player_.tracks[2]);
     EXPECT_EQ(State(1), RY_MUSIC_SLOT_CUE_REQUESTED); // cued, not started
-    EXPECT_EQ(player_.slots[0].stopAfterFade, 0);     // the cut-scene track plays on
+    EXPECT_EQ(player_.channels[0].stopAfterFade, 0);     // the cut-scene track plays on
     ASSERT_TRUE(Settle(1, RY_MUSIC_SLOT_CUED));
     ASSERT_EQ(RyMusicPlay(&player_, 2, 1), 1); // forced
     EXPECT_EQ(State(1), RY_MUSIC_SLOT_START_REQUESTED);
-    EXPECT_FLOAT_EQ(player_.slots[0].fadeSpeed, -1.0f);
+    EXPECT_FLOAT_EQ(player_.channels[0].fadeSpeed, -1.0f);
 }
 
 TEST_F(MusicPlayerTest, VolumesLookupsAndResetsAnswerAtOnce)
@@ -245,16 +243,42 @@ TEST_F(MusicPlayerTest, VolumesLookupsAndResetsAnswerAtOnce)
     EXPECT_FLOAT_EQ(player_.kindVolumes[1], 0.0f);
     EXPECT_FLOAT_EQ(player_.kindVolumes[0], 1.0f);
 
-    player_.slots[0].timeInState = 3.0f;
-    player_.slots[1].timeInState = 4.0f;
-    player_.slots[0].fadeLevel = 0.7f;
+    player_.channels[0].timeInState = 3.0f;
+    player_.channels[1].timeInState = 4.0f;
+    player_.channels[0].fadeLevel = 0.7f;
     RyMusicResetChannels(&player_);
-    EXPECT_FLOAT_EQ(player_.slots[0].timeInState, 3.0f); // idle already: untouched
-    EXPECT_FLOAT_EQ(player_.slots[0].fadeLevel, 0.0f);
-    player_.slots[1].state = RY_MUSIC_SLOT_CUED;
+    EXPECT_FLOAT_EQ(player_.channels[0].timeInState, 3.0f); // idle already: untouched
+    EXPECT_FLOAT_EQ(player_.channels[0].fadeLevel, 0.0f);
+    player_.channels[1].state = RY_MUSIC_SLOT_CUED;
     RyMusicResetChannels(&player_);
     EXPECT_EQ(State(1), RY_MUSIC_SLOT_IDLE);
-    EXPECT_FLOAT_EQ(player_.slots[1].timeInState, 0.0f);
+    EXPECT_FLOAT_EQ(player_.channels[1].timeInState, 0.0f);
+}
+
+TEST_F(MusicPlayerTest, TheStreamTableHoldsEachTracksSamplesAndTakesItsPair)
+{
+    EXPECT_EQ(RyMusicCurrent, &player_);
+    RyMusicStreamEntry* table = nullptr;
+    uint32_t count = 0;
+    RyMusicGetStreams(&player_, &table, &count);
+    ASSERT_EQ(count, 5u);
+    ASSERT_NE(table, nullptr);
+    const int32_t samples[] = {0, 1, 0, 2, 3};
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(table[i].track, &player_.tracks[i]) << i;
+        EXPECT_EQ(table[i].sample0, samples[i]) << i;
+        EXPECT_EQ(table[i].sample1, -1) << i;
+    }
+    RySoundStreamSetPair(2, 7, 9);
+    EXPECT_EQ(table[2].pair[0], 7u);
+    EXPECT_EQ(table[2].pair[1], 9u);
+    RySoundStreamSetPair(5, 1, 1); // past the table
+    RySoundStreamSetPair(-1, 1, 1);
+    rySoundOff = 1;
+    RySoundStreamSetPair(0, 3, 3);
+    rySoundOff = 0;
+    EXPECT_EQ(table[0].pair[0], 0u);
+    EXPECT_EQ(table[4].pair[1], 0u);
 }
 
 TEST_F(MusicPlayerTest, ACuedTrackSettlesPausedAndPauseKindsMarkTheSlot)
