@@ -2,6 +2,7 @@
 
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rysavecore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,26 @@ void RySoundDataNotReady()
 uint32_t RyGetAIWord()
 {
     return ryEngineWords2.aiWord;
+}
+
+void RyStringBankSetTextMode(uint32_t mode)
+{
+    ryEngineWords2.stringBankTextMode = mode;
+}
+
+void RySetColourVectorParams(const uint32_t* vector, uint32_t colour, uint32_t first, uint32_t second)
+{
+    if (vector) std::memcpy(ryEngineWords2.colourVector, vector, sizeof ryEngineWords2.colourVector);
+    ryEngineWords2.colourPacked = ((colour >> 1) & 0x007F7F7Fu) | ((colour << 1) & 0xFE000000u);
+    ryEngineWords2.colourWords[0] = first;
+    ryEngineWords2.colourWords[1] = second;
+}
+
+int32_t RySaveIsBusy()
+{
+    if (RySave.readIndex.load(std::memory_order_acquire) != RySave.writeIndex.load(std::memory_order_acquire))
+        return 1;
+    return RySave.core && RySave.core->busy.load(std::memory_order_acquire) ? 1 : 0;
 }
 
 void RyFileGetRootDir(char* buffer)

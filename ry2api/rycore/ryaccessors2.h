@@ -24,6 +24,10 @@ struct RyEngineWords2 {
     uint32_t builderLoading;
     uint32_t aiWord = 0xFFFFFFFFu;
     uint8_t* byteCursor;
+    uint32_t stringBankTextMode; // 0, the one mode the string-bank loader has
+    uint32_t colourVector[3];
+    uint32_t colourPacked;
+    uint32_t colourWords[2];
 };
 extern RyEngineWords2 ryEngineWords2;
 
@@ -46,6 +50,12 @@ void RySoundSetCallbackValue(uint32_t value);
 void RySoundDataReady();
 void RySoundDataNotReady();
 uint32_t RyGetAIWord();
+void RyStringBankSetTextMode(uint32_t mode);
+// Stores the vector, the colour with red, green and blue halved and alpha
+// doubled (its ninth bit dropped), and the two words.
+void RySetColourVectorParams(const uint32_t* vector, uint32_t colour, uint32_t first, uint32_t second);
+// 1 while a save request is queued or the save thread works on one.
+int32_t RySaveIsBusy();
 // Copies the data root (empty when none is set) into buffer (1024 bytes).
 void RyFileGetRootDir(char* buffer);
 

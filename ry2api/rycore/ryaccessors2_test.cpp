@@ -1,5 +1,7 @@
 #include "ry2api/rycore/ryaccessors2.h"
 
+#include "ry2api/rycore/rysavecore.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +25,41 @@ TEST(EngineWords, SettersGiveBackTheOldValue)
     EXPECT_EQ(RyStubHookE(), 1);
     EXPECT_EQ(RyStubHookX(), 0);
     ryEngineWords2 = RyEngineWords2{};
+}
+
+TEST(EngineWords, TheColourIsStoredWithItsChannelsHalvedAndItsAlphaDoubled)
+{
+    struct Case {
+        uint32_t colour, stored;
+    } cases[] = {
+        {0xFFFFFFFFu, 0xFE7F7F7Fu}, // alpha 255 doubles to 510: its ninth bit goes
+        {0x40804020u, 0x80402010u},
+        {0x01010101u, 0x02000000u},
+        {0x00000000u, 0x00000000u},
+    };
+    const uint32_t vector[3] = {1, 2, 3};
+    for (const Case& c : cases) {
+        RySetColourVectorParams(vector, c.colour, 7, 8);
+        EXPECT_EQ(ryEngineWords2.colourPacked, c.stored) << std::hex << c.colour;
+    }
+    EXPECT_EQ(ryEngineWords2.colourVector[2], 3u);
+    EXPECT_EQ(ryEngineWords2.colourWords[0], 7u);
+    EXPECT_EQ(ryEngineWords2.colourWords[1], 8u);
+    RyStringBankSetTextMode(0);
+    EXPECT_EQ(ryEngineWords2.stringBankTextMode, 0u);
+    ryEngineWords2 = RyEngineWords2{};
+}
+
+TEST(EngineWords, SaveIsBusyWhileARequestIsQueued)
+{
+    RySave.readIndex = 0;
+    RySave.writeIndex = 0;
+    EXPECT_EQ(RySaveIsBusy(), 0);
+    ASSERT_TRUE(RySaveRequestSync()); // no thread here: it stays queued
+    EXPECT_EQ(RySaveIsBusy(), 1);
+    RySave.readIndex.store(RySave.writeIndex.load());
+    EXPECT_EQ(RySaveIsBusy(), 0);
+    RySave.error = 0;
 }
 
 TEST(ClipRects, TheFullScreenLeavesRectanglesAndAHalfScreenMovesTheirTops)
