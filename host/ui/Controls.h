@@ -1,0 +1,220 @@
+#pragma once
+
+#include "host/cf/CFString.h"
+#include "host/cf/MacTypes.h"
+#include "host/events/CarbonEvents.h"
+#include "host/qd/CGGeometry.h"
+
+#include <string>
+#include <vector>
+
+// Windows and controls of the toolbox, standing on GTK 3 widgets: every
+// window is a GTK window with a fixed container as its content; every control
+// is a widget placed at the frame the caller gives, inside a fixed container
+// of its parent. A control keeps its 32-bit value, range, title, state, kind,
+// data by part and tag and properties by creator and tag; every window and
+// control has an event target.
+//
+// Toolkit signals become Carbon events sent to the control's target:
+// value-field, enabled-state, visibility and title changes, hits and
+// commands, raw key downs of text fields, draws of user panes, dispose.
+// Main thread only.
+
+using host::events::EventTargetRef;
+
+namespace host::ui {
+
+using ControlPartCode = SInt16;
+
+struct ControlKind {
+    OSType signature;
+    OSType kind;
+};
+
+struct ControlID {
+    OSType signature;
+    SInt32 id;
+};
+
+// Event classes and kinds the controls and windows send.
+constexpr UInt32 kEventClassControl = FourCharCodeOf("cntl");
+constexpr UInt32 kEventClassCommand = FourCharCodeOf("cmds");
+constexpr UInt32 kEventClassWindow = FourCharCodeOf("wind");
+constexpr UInt32 kEventControlHit = 1;
+constexpr UInt32 kEventControlDraw = 4;
+constexpr UInt32 kEventControlTrack = 51;
+constexpr UInt32 kEventControlDispose = 1001;
+constexpr UInt32 kEventControlValueFieldChanged = 151;
+constexpr UInt32 kEventControlBoundsChanged = 154;
+constexpr UInt32 kEventControlTitleChanged = 158;
+constexpr UInt32 kEventControlVisibilityChanged = 157;
+constexpr UInt32 kEventControlEnabledStateChanged = 161;
+constexpr UInt32 kEventCommandProcess = 1;
+constexpr UInt32 kEventWindowBoundsChanged = 27;
+constexpr UInt32 kEventWindowClose = 72;
+constexpr UInt32 kEventWindowClosed = 73;
+
+constexpr OSType kEventParamControlPart = FourCharCodeOf("cprt");
+constexpr OSType kEventParamDirectObject = FourCharCodeOf("----");
+constexpr OSType kEventParamCGContextRef = FourCharCodeOf("cntx");
+constexpr OSType kEventParamAttributes = FourCharCodeOf("attr");
+constexpr OSType kEventParamCurrentBounds = FourCharCodeOf("crct");
+constexpr OSType kEventParamPreviousBounds = FourCharCodeOf("prct");
+constexpr OSType typeHIRect = FourCharCodeOf("hir ");
+
+constexpr OSType kControlKindSignatureApple = FourCharCodeOf("appl");
+constexpr OSType kControlKindSlider = FourCharCodeOf("sldr");
+constexpr OSType kControlKindEditText = FourCharCodeOf("etxt");
+constexpr OSType kControlKindEditUnicodeText = FourCharCodeOf("eutx");
+constexpr OSType kControlKindStaticText = FourCharCodeOf("stxt");
+constexpr OSType kControlKindCheckBox = FourCharCodeOf("cbox");
+constexpr OSType kControlKindPushButton = FourCharCodeOf("push");
+constexpr OSType kControlKindUserPane = FourCharCodeOf("upan");
+constexpr OSType kControlKindPopupButton = FourCharCodeOf("popb");
+constexpr OSType kControlKindTabs = FourCharCodeOf("tabs");
+constexpr OSType kControlKindBevelButton = FourCharCodeOf("bevl");
+constexpr OSType kControlKindSeparator = FourCharCodeOf("sepa");
+constexpr OSType kControlKindGroupBox = FourCharCodeOf("grpb");
+constexpr OSType kControlKindRoot = FourCharCodeOf("root");
+
+constexpr ControlPartCode kControlEntireControl = 0;
+constexpr ControlPartCode kControlNoPart = 0;
+constexpr ControlPartCode kControlEditTextPart = 5;
+constexpr OSType kControlEditTextCFStringTag = FourCharCodeOf("cfst");
+constexpr OSType kControlStaticTextCFStringTag = FourCharCodeOf("cfst");
+
+constexpr OSStatus errUnknownControl = -30584;
+constexpr OSStatus errDataNotSupported = -30583;
+constexpr OSStatus errDataSizeMismatch = -30597;
+constexpr OSStatus controlPropertyNotFoundErr = -5603;
+constexpr OSStatus errInvalidWindowRef = -5600;
+
+// Window classes.
+constexpr UInt32 kMovableModalWindowClass = 4;
+constexpr UInt32 kFloatingWindowClass = 5;
+constexpr UInt32 kDocumentWindowClass = 6;
+constexpr UInt32 kSheetWindowClass = 11;
+
+constexpr UInt32 kWindowStructureRgn = 32;
+constexpr UInt32 kWindowContentRgn = 33;
+
+// ---- windows
+
+// Bounds of the content in screen coordinates.
+OSStatus CreateNewWindow(UInt32 windowClass, UInt32 attributes, const Rect& contentBounds, WindowRef* outWindow);
+void DisposeWindow(WindowRef window);
+bool IsValidWindowPtr(WindowRef window);
+UInt32 GetWindowClass(WindowRef window);
+void ShowWindow(WindowRef window);
+void HideWindow(WindowRef window);
+bool IsWindowVisible(WindowRef window);
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title);
+OSStatus GetWindowBounds(WindowRef window, UInt32 region, Rect* outBounds);
+// Sends kEventWindowBoundsChanged to the window when the bounds changed.
+OSStatus SetWindowBounds(WindowRef window, UInt32 region, const Rect& bounds);
+OSStatus GetRootControl(WindowRef window, ControlRef* outControl);
+OSStatus SetWindowAlpha(WindowRef window, float alpha);
+OSStatus GetWindowAlpha(WindowRef window, float* outAlpha);
+// Windows of a class, front (newest) to back.
+std::vector<WindowRef> GetWindowsOfClass(UInt32 windowClass);
+// The keyboard focus of a window: a control and part.
+OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, ControlPartCode part);
+OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl);
+// Writes the window's content as a PNG file (the window must be shown).
+bool SaveWindowScreenshot(WindowRef window, const std::string& path);
+// The GTK window (a GtkWidget*), for the toolkit's own calls.
+void* GetWindowWidget(WindowRef window);
+// Attaches a window to a parent as a modal sheet (null parent detaches).
+void SetWindowSheetParent(WindowRef sheet, WindowRef parent);
+
+// ---- controls
+
+// Creates a control of the kind in the window's root control (or in the
+// parent given), at bounds relative to that parent. The classID names the
+// view class ("com.apple.HISlider" ...).
+OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, ControlKind kind,
+                       const char* classID, CFStringRef title, SInt32 value, SInt32 minimum, SInt32 maximum,
+                       ControlRef* outControl);
+OSStatus CreateSliderControl(WindowRef window, const Rect& bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
+                             ControlRef* outControl);
+OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect& bounds, CFStringRef text, bool multiline,
+                                      ControlRef* outControl);
+OSStatus CreateStaticTextControl(WindowRef window, const Rect& bounds, CFStringRef text, ControlRef* outControl);
+OSStatus CreateCheckBoxControl(WindowRef window, const Rect& bounds, CFStringRef title, SInt32 value,
+                               ControlRef* outControl);
+OSStatus CreatePushButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl);
+OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, ControlRef* outControl);
+OSStatus CreatePopupButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl);
+// Tabs: one per title; value is the 1-based selected tab.
+OSStatus CreateTabsControl(WindowRef window, const Rect& bounds, const std::vector<std::string>& titles,
+                           ControlRef* outControl);
+
+// Sends kEventControlDispose to the control and its subcontrols, deepest
+// first, then destroys them.
+void DisposeControl(ControlRef control);
+bool IsValidControlHandle(ControlRef control);
+OSStatus EmbedControl(ControlRef control, ControlRef container);
+ControlRef GetControlSuperview(ControlRef control);
+UInt16 CountSubControls(ControlRef control);
+OSStatus GetIndexedSubControl(ControlRef control, UInt16 index, ControlRef* outSub);
+WindowRef GetControlOwner(ControlRef control);
+OSStatus GetControlKind(ControlRef control, ControlKind* outKind);
+// The view class identifier given at creation.
+CFStringRef HIObjectCopyClassID(ControlRef control);
+
+SInt32 GetControl32BitValue(ControlRef control);
+SInt32 GetControl32BitMinimum(ControlRef control);
+SInt32 GetControl32BitMaximum(ControlRef control);
+// Values are kept within the range; a change sends kEventControlValueFieldChanged.
+void SetControl32BitValue(ControlRef control, SInt32 value);
+void SetControl32BitMinimum(ControlRef control, SInt32 value);
+void SetControl32BitMaximum(ControlRef control, SInt32 value);
+
+bool IsControlEnabled(ControlRef control);
+OSStatus EnableControl(ControlRef control);
+OSStatus DisableControl(ControlRef control);
+bool IsControlVisible(ControlRef control);
+OSStatus SetControlVisibility(ControlRef control, bool visible, bool draw);
+OSStatus CopyControlTitleAsCFString(ControlRef control, CFStringRef* outTitle);
+OSStatus SetControlTitleWithCFString(ControlRef control, CFStringRef title);
+OSStatus SetControlCommandID(ControlRef control, UInt32 commandID);
+OSStatus GetControlCommandID(ControlRef control, UInt32* outCommandID);
+OSStatus SetControlID(ControlRef control, const ControlID& id);
+OSStatus GetControlID(ControlRef control, ControlID* outID);
+
+// Frames are relative to the superview; bounds relative to the window's
+// content.
+OSStatus HIViewGetFrame(ControlRef control, CGRect* outFrame);
+OSStatus HIViewSetFrame(ControlRef control, const CGRect& frame);
+void GetControlBounds(ControlRef control, Rect* outBounds);
+void SetControlBounds(ControlRef control, const Rect& bounds);
+
+// Control data. For text controls the 'cfst' tag reads a new CFStringRef
+// (the caller releases it) and writes the text from one. Other data is kept
+// as bytes; a read must ask for the stored size.
+OSStatus SetControlData(ControlRef control, ControlPartCode part, OSType tag, size_t size, const void* data);
+OSStatus GetControlData(ControlRef control, ControlPartCode part, OSType tag, size_t bufferSize, void* buffer,
+                        size_t* outActualSize);
+OSStatus GetControlDataSize(ControlRef control, ControlPartCode part, OSType tag, size_t* outSize);
+
+OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, UInt32 size, const void* data);
+// Reads at most bufferSize bytes; outActualSize (optional) gets the stored size.
+OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, UInt32 bufferSize,
+                            UInt32* outActualSize, void* buffer);
+OSStatus GetControlPropertySize(ControlRef control, OSType creator, OSType tag, UInt32* outSize);
+OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);
+
+// Popup items (the popup's menu, as texts).
+UInt16 AppendPopupItem(ControlRef popup, const std::string& text);
+void RemoveAllPopupItems(ControlRef popup);
+UInt16 CountPopupItems(ControlRef popup);
+
+// Asks a user pane to redraw (a kEventControlDraw follows on the next pump).
+void HIViewSetNeedsDisplay(ControlRef control, bool needsDisplay);
+
+// The control's GTK widget (a GtkWidget*), for tests that drive the toolkit.
+void* GetControlWidget(ControlRef control);
+// Where a point of the control's frame lies in its window's content.
+CGPoint ConvertControlPointToWindow(ControlRef control, CGPoint point);
+
+} // namespace host::ui
