@@ -1,5 +1,8 @@
 #include "host/events/EventLoop.h"
 
+#include "host/events/CarbonEvents.h"
+#include "host/events/EventDispatch.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -115,7 +118,7 @@ std::deque<LoopEvent>& Queue()
     return *queue;
 }
 
-bool Convert(const SDL_Event& sdl, LoopEvent& event)
+bool ConvertKind(const SDL_Event& sdl, LoopEvent& event)
 {
     event = LoopEvent();
     event.sdl = sdl;
@@ -126,6 +129,13 @@ bool Convert(const SDL_Event& sdl, LoopEvent& event)
             return false;  // a wake-up only
         event.sdl = SDL_Event{};
         event.eventClass = UInt32(sdl.user.code);
+        if (sdl.user.windowID == detail::kPostedCarbonMark) {
+            event.carbon.Adopt(static_cast<EventRef>(sdl.user.data1));
+            event.eventKind = GetEventKind(event.carbon.Get());
+            event.time = GetEventTime(event.carbon.Get());
+            event.parameter = reinterpret_cast<intptr_t>(sdl.user.data2);
+            return true;
+        }
         event.eventKind = UInt32(reinterpret_cast<uintptr_t>(sdl.user.data1));
         event.parameter = reinterpret_cast<intptr_t>(sdl.user.data2);
         return true;
@@ -176,6 +186,15 @@ bool Convert(const SDL_Event& sdl, LoopEvent& event)
     }
     event.eventClass = kEventClassSDL;
     event.eventKind = sdl.type;
+    return true;
+}
+
+bool Convert(const SDL_Event& sdl, LoopEvent& event)
+{
+    if (!ConvertKind(sdl, event))
+        return false;
+    if (event.eventClass == kEventClassMouse || event.eventClass == kEventClassKeyboard)
+        detail::AddSDLParameters(event);
     return true;
 }
 
@@ -337,6 +356,11 @@ void RemoveEventHandler(HandlerId handler)
 
 OSStatus SendEvent(const LoopEvent& event)
 {
+    return detail::DeliverLoopEvent(event);
+}
+
+OSStatus detail::SendToLoopHandlers(const LoopEvent& event)
+{
     std::vector<Handler> candidates;
     {
         Handlers& h = TheHandlers();
@@ -363,6 +387,15 @@ bool PostEvent(const LoopEvent& event)
     sdl.user.code = Sint32(event.eventClass);
     sdl.user.data1 = reinterpret_cast<void*>(uintptr_t(event.eventKind));
     sdl.user.data2 = reinterpret_cast<void*>(event.parameter);
+    if (event.carbon) {
+        // The queue keeps one retain until the event is received.
+        sdl.user.windowID = detail::kPostedCarbonMark;
+        sdl.user.data1 = RetainEvent(event.carbon.Get());
+        if (SDL_PushEvent(&sdl) == 1)
+            return true;
+        ReleaseEvent(event.carbon.Get());
+        return false;
+    }
     return SDL_PushEvent(&sdl) == 1;
 }
 

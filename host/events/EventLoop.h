@@ -45,12 +45,60 @@ struct EventTypeSpec {
     UInt32 eventKind;
 };
 
+// A reference-counted event with typed parameters (host/events/CarbonEvents.h).
+struct OpaqueEventRef;
+using EventRef = OpaqueEventRef*;
+// Both accept null; RetainEvent returns its argument.
+EventRef RetainEvent(EventRef event);
+void ReleaseEvent(EventRef event);
+
+// Holds one retain on an event; copies retain it again.
+class HeldEvent {
+public:
+    HeldEvent() = default;
+    // Retains the event.
+    explicit HeldEvent(EventRef event) : fEvent(RetainEvent(event)) {}
+    HeldEvent(const HeldEvent& other) : fEvent(RetainEvent(other.fEvent)) {}
+    HeldEvent(HeldEvent&& other) noexcept : fEvent(other.fEvent) { other.fEvent = nullptr; }
+    ~HeldEvent() { ReleaseEvent(fEvent); }
+    HeldEvent& operator=(const HeldEvent& other)
+    {
+        if (this != &other) {
+            EventRef old = fEvent;
+            fEvent = RetainEvent(other.fEvent);
+            ReleaseEvent(old);
+        }
+        return *this;
+    }
+    HeldEvent& operator=(HeldEvent&& other) noexcept
+    {
+        if (this != &other) {
+            ReleaseEvent(fEvent);
+            fEvent = other.fEvent;
+            other.fEvent = nullptr;
+        }
+        return *this;
+    }
+    EventRef Get() const { return fEvent; }
+    explicit operator bool() const { return fEvent != nullptr; }
+    // Takes over a reference the caller owns.
+    void Adopt(EventRef event)
+    {
+        ReleaseEvent(fEvent);
+        fEvent = event;
+    }
+
+private:
+    EventRef fEvent = nullptr;
+};
+
 struct LoopEvent {
     UInt32 eventClass = 0;
     UInt32 eventKind = 0;
     double time = 0;          // event time when it was made
     intptr_t parameter = 0;   // the poster's own value
     SDL_Event sdl{};          // the SDL event it came from; type 0 for posted events
+    HeldEvent carbon;         // its typed parameters and post target, when it has them
 };
 
 // An event of the class and kind, stamped now.
@@ -64,7 +112,9 @@ using HandlerId = UInt64;
 HandlerId InstallEventHandler(const EventTypeSpec* types, size_t count, EventHandler handler, void* userData);
 void RemoveEventHandler(HandlerId handler);
 // Dispatches at once on the calling thread; kEventNotHandledErr when no
-// handler took it.
+// handler took it. An event with a live post target goes to that target; any
+// other goes to the application target, whose chain (when it has handlers)
+// comes before the handlers installed here.
 OSStatus SendEvent(const LoopEvent& event);
 // Queues the event for the main thread; any thread. False when SDL refused.
 bool PostEvent(const LoopEvent& event);

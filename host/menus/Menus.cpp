@@ -11,6 +11,8 @@ namespace host::menus {
 struct Menu {
     struct Item {
         std::string text;
+        UInt32 commandID = 0;
+        bool enabled = true;
         std::map<std::pair<OSType, OSType>, std::vector<UInt8>> properties;
     };
     UInt16 id = 0;
@@ -40,7 +42,7 @@ UInt16 AppendMenuItem(MenuRef menu, const std::string& text)
 {
     if (!menu || menu->items.size() >= 0xFFFF)
         return 0;
-    menu->items.push_back(Menu::Item{text, {}});
+    menu->items.push_back(Menu::Item{text, 0, true, {}});
     return UInt16(menu->items.size());
 }
 
@@ -74,6 +76,46 @@ OSStatus GetMenuItemProperty(MenuRef menu, UInt16 item, OSType creator, OSType t
     if (buffer)
         std::memcpy(buffer, value.data(), std::min<size_t>(bufferSize, value.size()));
     return 0;
+}
+
+OSStatus SetMenuItemCommandID(MenuRef menu, UInt16 item, UInt32 commandID)
+{
+    Menu::Item* entry = menu ? menu->Find(item) : nullptr;
+    if (!entry)
+        return kMenuItemNotFound;
+    entry->commandID = commandID;
+    return 0;
+}
+
+UInt32 GetMenuItemCommandID(MenuRef menu, UInt16 item)
+{
+    Menu::Item* entry = menu ? menu->Find(item) : nullptr;
+    return entry ? entry->commandID : 0;
+}
+
+static void SetCommandEnabled(MenuRef menu, UInt32 commandID, bool enabled)
+{
+    if (!menu)
+        return;
+    for (Menu::Item& entry : menu->items)
+        if (entry.commandID == commandID)
+            entry.enabled = enabled;
+}
+
+void EnableMenuCommand(MenuRef menu, UInt32 commandID)
+{
+    SetCommandEnabled(menu, commandID, true);
+}
+
+void DisableMenuCommand(MenuRef menu, UInt32 commandID)
+{
+    SetCommandEnabled(menu, commandID, false);
+}
+
+bool IsMenuItemEnabled(MenuRef menu, UInt16 item)
+{
+    Menu::Item* entry = menu ? menu->Find(item) : nullptr;
+    return entry && entry->enabled;
 }
 
 } // namespace host::menus

@@ -25,4 +25,12 @@ OSStatus SetMenuItemProperty(MenuRef menu, UInt16 item, OSType creator, OSType t
 OSStatus GetMenuItemProperty(MenuRef menu, UInt16 item, OSType creator, OSType tag, UInt32 bufferSize,
                              UInt32* actualSize, void* buffer);
 
+// Command IDs of items; items start enabled with command 0. Enabling or
+// disabling a command affects every item of the menu that carries it.
+OSStatus SetMenuItemCommandID(MenuRef menu, UInt16 item, UInt32 commandID);
+UInt32 GetMenuItemCommandID(MenuRef menu, UInt16 item);
+void EnableMenuCommand(MenuRef menu, UInt32 commandID);
+void DisableMenuCommand(MenuRef menu, UInt32 commandID);
+bool IsMenuItemEnabled(MenuRef menu, UInt16 item);
+
 } // namespace host::menus

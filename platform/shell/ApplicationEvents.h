@@ -1,7 +1,9 @@
 #pragma once
 
+#include "host/events/CarbonEvents.h"
 #include "host/events/EventLoop.h"
 #include "host/menus/Menus.h"
+#include "platform/media/ui/CCarbonEventSpecList.h"
 
 #include <vector>
 
@@ -25,36 +27,10 @@ constexpr UInt32 kEventClassSoftwareUpdate = FourCharCodeOf("supd");
 // window already and is only being delivered again.
 constexpr intptr_t kEventMouseConfinedMark = FourCharCodeOf("zmhd");
 
-constexpr UInt32 kHICommandFromMenu = 1;
-
-struct HICommand {
-    UInt32 attributes = 0;
-    UInt32 commandID = 0;
-    struct {
-        host::menus::MenuRef menuRef = nullptr;
-        UInt16 menuItemIndex = 0;
-    } menu;
-};
-
 // Sends a command event for the command now; the handlers' result.
 OSStatus ProcessHICommand(const HICommand& command);
 // The command of a command event; all fields zero when it has none.
 HICommand GetEventCommand(const host::events::LoopEvent& event);
-
-// An ordered list of event types for one handler.
-class CCarbonEventSpecList {
-public:
-    // Appends the pairs of a table that ends with a pair of class 0.
-    void Append(const host::events::EventTypeSpec* table);
-    // Removes the first pair equal in class and kind; nothing when absent.
-    void Remove(UInt32 eventClass, UInt32 eventKind);
-    size_t GetCount() const { return fSpecs.size(); }
-    // Null when empty.
-    const host::events::EventTypeSpec* GetSpecs() const { return fSpecs.empty() ? nullptr : fSpecs.data(); }
-
-private:
-    std::vector<host::events::EventTypeSpec> fSpecs;
-};
 
 // The application handler's table (ends with a class-0 pair).
 extern const host::events::EventTypeSpec kApplicationEventTable[];

@@ -99,21 +99,6 @@ void SetEventWindowPoint(ev::LoopEvent& event, int x, int y)
 
 // ---- small services of the header
 
-void CCarbonEventSpecList::Append(const ev::EventTypeSpec* table)
-{
-    for (; table && table->eventClass != 0; ++table)
-        fSpecs.push_back(*table);
-}
-
-void CCarbonEventSpecList::Remove(UInt32 eventClass, UInt32 eventKind)
-{
-    for (auto it = fSpecs.begin(); it != fSpecs.end(); ++it)
-        if (it->eventClass == eventClass && it->eventKind == eventKind) {
-            fSpecs.erase(it);
-            return;
-        }
-}
-
 OSStatus ProcessHICommand(const HICommand& command)
 {
     return ev::SendEvent(ev::MakeEvent(kEventClassCommand, kEventCommandProcess, reinterpret_cast<intptr_t>(&command)));
@@ -165,7 +150,7 @@ OSStatus CMacGame::InstallEventHandlers()
     InstallMenuBar();
 
     fEventSpecs = CCarbonEventSpecList();
-    fEventSpecs.Append(kApplicationEventTable);
+    fEventSpecs.AppendArray(kApplicationEventTable);
     if (!CDisplayManager::ModuleHandlesMouse()) {
         fEventSpecs.Remove(ev::kEventClassMouse, ev::kEventMouseWheelMoved);
         fEventSpecs.Remove(ev::kEventClassMouse, ev::kEventMouseDown);
@@ -177,7 +162,7 @@ OSStatus CMacGame::InstallEventHandlers()
     InstallWindowEventHandlers();
     if (fEventHandler)
         ev::RemoveEventHandler(fEventHandler);
-    fEventHandler = ev::InstallEventHandler(fEventSpecs.GetSpecs(), fEventSpecs.GetCount(), &CarbonEventHandler, nullptr);
+    fEventHandler = ev::InstallEventHandler(fEventSpecs.GetList(), fEventSpecs.Count(), &CarbonEventHandler, nullptr);
     // No other application sends open-documents requests here; the handler
     // is called directly with a document list.
     return noErr;

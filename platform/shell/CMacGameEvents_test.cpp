@@ -146,8 +146,8 @@ Messages WithoutParameters(Messages messages, UINT of)
 TEST(ApplicationEventList, HoldsTheTwelvePairsInOrderAndDropsThreeMousePairs)
 {
     CCarbonEventSpecList list;
-    list.Append(kApplicationEventTable);
-    ASSERT_EQ(list.GetCount(), 12u);
+    list.AppendArray(kApplicationEventTable);
+    ASSERT_EQ(list.Count(), 12u);
     const std::vector<std::pair<UInt32, UInt32>> expected = {
         {FourCharCodeOf("cmds"), 1}, {FourCharCodeOf("appl"), 1}, {FourCharCodeOf("appl"), 2},
         {FourCharCodeOf("appl"), 3}, {FourCharCodeOf("mous"), 5}, {FourCharCodeOf("mous"), 6},
@@ -155,18 +155,18 @@ TEST(ApplicationEventList, HoldsTheTwelvePairsInOrderAndDropsThreeMousePairs)
         {FourCharCodeOf("Tapp"), FourCharCodeOf("Tapq")}, {FourCharCodeOf("Tapp"), FourCharCodeOf("Tapr")},
         {kEventClassSoftwareUpdate, 1}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(list.GetSpecs()[i].eventClass, expected[i].first) << i;
-        EXPECT_EQ(list.GetSpecs()[i].eventKind, expected[i].second) << i;
+        EXPECT_EQ(list.GetList()[i].eventClass, expected[i].first) << i;
+        EXPECT_EQ(list.GetList()[i].eventKind, expected[i].second) << i;
     }
     list.Remove(FourCharCodeOf("mous"), 10);
     list.Remove(FourCharCodeOf("mous"), 1);
     list.Remove(FourCharCodeOf("mous"), 2);
     list.Remove(FourCharCodeOf("mous"), 77); // absent: nothing
-    EXPECT_EQ(list.GetCount(), 9u);
-    EXPECT_EQ(list.GetSpecs()[4].eventKind, 5u);
-    EXPECT_EQ(list.GetSpecs()[5].eventKind, 6u);
-    EXPECT_EQ(list.GetSpecs()[6].eventClass, FourCharCodeOf("Tapp"));
-    EXPECT_EQ(CCarbonEventSpecList().GetSpecs(), nullptr);
+    EXPECT_EQ(list.Count(), 9u);
+    EXPECT_EQ(list.GetList()[4].eventKind, 5u);
+    EXPECT_EQ(list.GetList()[5].eventKind, 6u);
+    EXPECT_EQ(list.GetList()[6].eventClass, FourCharCodeOf("Tapp"));
+    EXPECT_EQ(CCarbonEventSpecList().GetList(), nullptr);
 }
 
 TEST(MainWindowPlacement, FollowsTheModeAndTheDisplay)
