@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/PC/rypostfxhooks_pc.h"
 
 #include "ry2api/rycore/ryfile/rypath.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <cmath>
 #include <cstring>
@@ -98,4 +99,80 @@ float RySegmentClosestPoint(const float a[3], const float b[3], const float p[3]
         std::memcpy(out, c, sizeof c);
     const float e[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
     return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+}
+
+namespace {
+constexpr int32_t kFirstKeyboardSlot = 10;
+} // namespace
+
+bool RyPadControlIsBound(int32_t pad, int32_t control, bool fromKeyboardSet, int32_t set)
+{
+    if (!RyPadContext)
+        return false;
+    int32_t slot = pad;
+    if (fromKeyboardSet) {
+        if (set < 0 || set >= RY_PAD_KEYBOARD_SETS || control < 0 || control >= RY_PAD_KEYBOARD_SET_CONTROLS)
+            return false;
+        slot = RyPadKeyboardSlotFor(kFirstKeyboardSlot, set);
+    } else if (pad < 0 || pad >= RY_PAD_BINDING_PADS || control < 0 || control >= RY_PAD_BINDING_CONTROLS) {
+        return false;
+    }
+    if (slot < 0 || slot >= RY_PAD_SLOTS || control >= RY_PAD_CONTROLS)
+        return false;
+    return RyPadContext->devices[slot].mapping.entries[control].kind != NOTSET;
+}
+
+uint32_t ryPadBindingDisplay = 0;
+
+void RyPadSetBindingDisplay(uint32_t value) { ryPadBindingDisplay = value; }
+
+RyInputFocus ryInputFocus = {};
+uint8_t ryPadRawAccess = 0;
+
+bool RyPadStateRefresh(RyPadState* state)
+{
+    if (!state)
+        return false;
+    const int32_t port = state->port;
+    const bool ownRecord = port >= 0 && port < RY_PAD_RECORDS;
+    int32_t pad = -1;
+    if (port >= 0 && port < RY_PAD_PORT_COUNT && RyPadPorts[port].active && RyPadPorts[port].pad >= 0 &&
+        RyPadPorts[port].pad < RY_PAD_RECORDS)
+        pad = RyPadPorts[port].pad;
+    if (pad < 0) {
+        if (ryPadRawAccess && ownRecord && (RyPadRecords[port].connected & 1))
+            pad = port;
+    } else if (ryPadRawAccess) {
+        pad = ownRecord ? port : -1;
+    }
+    if (pad < 0) {
+        state->flags &= ~RY_PAD_STATE_PRESENT;
+        return false;
+    }
+
+    const RyPadRecord& r = RyPadRecords[pad];
+    std::memcpy(state->sticks, r.sticks, sizeof state->sticks);
+    state->analogue[0] = r.shoulders[0];
+    state->analogue[1] = r.shoulders[2];
+    state->analogue[2] = r.shoulders[1];
+    state->analogue[3] = r.shoulders[3];
+    state->buttons = r.buttons;
+    state->pressed = r.pressed;
+    state->released = r.released;
+    std::memcpy(state->leftStick, r.leftStick, sizeof state->leftStick);
+    std::memcpy(state->rightStick, r.rightStick, sizeof state->rightStick);
+    std::memcpy(state->pressures, r.pressures, sizeof state->pressures);
+    state->stickDirections = r.stickDirections;
+    state->newStickDirections = r.newStickDirections;
+    const bool present = (r.connected & 1) != 0;
+    state->flags = (state->flags & ~(RY_PAD_STATE_CONNECTED | RY_PAD_STATE_PRESENT)) |
+                   (r.connected ? RY_PAD_STATE_CONNECTED : 0u) | (present ? RY_PAD_STATE_PRESENT : 0u);
+
+    if (state != ryInputFocus.padState && ryInputFocus.blockInput) {
+        state->buttons = 0;
+        state->pressed = 0;
+        std::memset(state->sticks, 127, sizeof state->sticks);
+        std::memset(state->analogue, 0, sizeof state->analogue);
+    }
+    return present;
 }
