@@ -8,6 +8,7 @@
 
 #include "Tevra/Source/Direct3D/TvrDirect3DObject.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVolumeTexture9.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,8 +53,24 @@ Locked LockLevel(RyTexture* t, uint32_t level, uint32_t face)
 {
     Locked out;
     RyTexHardware* hw = t ? t->hardwareRecord : nullptr;
-    if (!hw || IsVolume(t))
-        return out; // volume textures have no device object on this platform
+    if (!hw)
+        return out;
+    if (IsVolume(t)) {
+        // One slice of the level, between the box's slice pitches.
+        const uint32_t depth = std::max<uint32_t>(uint32_t(t->depth > 0 ? t->depth : 1) >> level, 1);
+        if (!hw->deviceTexture || face >= depth || level >= t->levels)
+            return out;
+        Tevra::D3DLOCKED_BOX box{};
+        RyRenderLock();
+        const HRESULT result =
+            static_cast<Tevra::IDirect3DVolumeTexture9*>(hw->deviceTexture)->LockBox(level, &box, nullptr, 0);
+        RyRenderUnlock();
+        if (result != D3D_OK || !box.pBits || box.RowPitch <= 0 || box.SlicePitch <= 0)
+            return out;
+        out.bits = static_cast<uint8_t*>(box.pBits) + uint64_t(box.SlicePitch) * face;
+        out.capacity = uint64_t(box.SlicePitch);
+        return out;
+    }
     const uint32_t w = std::max<uint32_t>(t->width >> level, 1), h = std::max<uint32_t>(t->height >> level, 1);
     const uint32_t rows = IsBlockType(t->format) ? (h + 3) / 4 : h;
     D3DLOCKED_RECT locked{};
@@ -152,7 +169,9 @@ void RyTexUnlockLevels(RyTexture* t)
         hw->readBackSurface->UnlockRect();
     } else if (hw->deviceTexture && t->levels >= 1) {
         for (uint32_t l = 0; l < t->levels; ++l) {
-            if (IsCube(t)) {
+            if (IsVolume(t)) {
+                static_cast<Tevra::IDirect3DVolumeTexture9*>(hw->deviceTexture)->UnlockBox(l);
+            } else if (IsCube(t)) {
                 for (uint32_t face = 0; face < 6; ++face)
                     static_cast<Tevra::IDirect3DCubeTexture9*>(hw->deviceTexture)->UnlockRect(face, l);
             } else {

@@ -406,15 +406,15 @@ void TvrDirect3DTexture::UploadSurfaces(bool existing)
                 PixelStore(GL_UNPACK_ROW_LENGTH, GLint(pitch / bytesPerPixel));
                 if (existing) {
                     int32_t x = 0, y = 0, w = int32_t(width), h = int32_t(height);
-                    if (source->HasDirtyRect()) {
+                    // A volume's dirty rectangle spans its stacked slices:
+                    // the whole level goes up again.
+                    if (source->HasDirtyRect() && !volume_) {
                         // Only the changed rectangle, kept inside the level.
                         const CGRect rect = source->GetDirtyRect();
                         x = std::clamp(int32_t(std::floor(rect.origin.x)), 0, int32_t(width));
                         y = std::clamp(int32_t(std::floor(rect.origin.y)), 0, int32_t(height));
                         w = std::clamp(int32_t(std::ceil(rect.origin.x + rect.size.width)), x, int32_t(width)) - x;
                         h = std::clamp(int32_t(std::ceil(rect.origin.y + rect.size.height)), y, int32_t(height)) - y;
-                        if (volume_)
-                            h /= int32_t(std::max<uint32_t>(volumeDepth_, 1));
                     }
                     const uint8_t* start = data + size_t(y) * pitch + size_t(x) * bytesPerPixel;
                     if (w > 0 && h > 0) {

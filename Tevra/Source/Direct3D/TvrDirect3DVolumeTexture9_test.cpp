@@ -113,4 +113,35 @@ TEST_F(VolumeTexture, SlicesWrittenThroughLockBoxReachTheTexture)
     texture->Release();
 }
 
+// A volume written again after its first upload: every row of every slice
+// reaches the texture, not only the rows the stacked dirty rectangle names.
+TEST_F(VolumeTexture, ASecondWriteReplacesEverySlice)
+{
+    IDirect3DVolumeTexture9* texture = Make(4, 1, D3DFMT_A8R8G8B8);
+    ASSERT_NE(texture, nullptr);
+    auto write = [&](uint32_t base) {
+        D3DLOCKED_BOX locked{};
+        ASSERT_EQ(texture->LockBox(0, &locked, nullptr, 0), D3D_OK);
+        for (int z = 0; z < 4; ++z)
+            for (int y = 0; y < 4; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + z * locked.SlicePitch +
+                                                        y * locked.RowPitch);
+                for (int x = 0; x < 4; ++x)
+                    row[x] = base + uint32_t(z * 16 + y * 4 + x);
+            }
+        ASSERT_EQ(texture->UnlockBox(0), D3D_OK);
+        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+        ASSERT_NE(Object(texture)->GetGLTexture(), 0u);
+    };
+    write(0xFF000000u);
+    write(0xFF100000u);
+    GLCalls().BindTexture(GL_TEXTURE_3D, Object(texture)->GetGLTexture());
+    std::vector<uint32_t> texels(64, 0);
+    GLCalls().GetTexImage(GL_TEXTURE_3D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    for (uint32_t i = 0; i < 64; ++i)
+        EXPECT_EQ(texels[i], 0xFF100000u + i) << "texel " << i;
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    texture->Release();
+}
+
 } // namespace

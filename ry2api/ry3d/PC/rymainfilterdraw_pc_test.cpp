@@ -1,6 +1,7 @@
 // The main filter's composite programs on the emulated device: a scene
 // colour texture and a bloom texture of known texels, drawn into the back
-// buffer through the composite of each component combination.
+// buffer through the composite of each component combination, and the
+// colour table as a volume texture of the device.
 
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyPostTestSupport_test.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -44,7 +46,7 @@ protected:
         ryViewportFractions[0] = ryViewportFractions[1] = 0.0f;
         ryViewportFractions[2] = ryViewportFractions[3] = 1.0f;
         ryCurrentView = 0;
-        RyPostFiltersCreate(RY_POSTMASK_WATER | RY_POSTMASK_BLOOM | RY_POSTMASK_EXPOSURE);
+        RyPostFiltersCreate(RY_POSTMASK_WATER | RY_POSTMASK_BLOOM | RY_POSTMASK_EXPOSURE | RY_POSTMASK_COLOUR);
         ASSERT_NE(ryMainFilter, nullptr);
         scene_ = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
         ASSERT_NE(scene_, nullptr);
@@ -203,6 +205,64 @@ TEST_F(MainFilterDraw, SlowHdModeRecreatesTheDepthOfFieldTexturesOnce)
     EXPECT_EQ(f.dofColour, built);
     EXPECT_EQ(f.dofQualityBuilt, 1);
     ryShaderLevel = 3;
+}
+
+// The colour composites look the scene up in the 64 x 32 x 16 table. Scene
+// channels of 0, 1/2 and 1 fall where filtering between cells gives the
+// cell function itself, so each pixel is the table cell of its colour.
+TEST_F(MainFilterDraw, ColourCompositesLookTheSceneUpInTheColourTable)
+{
+    RyMainFilter& f = *ryMainFilter;
+    ASSERT_NE(f.colourTable, nullptr);
+    ASSERT_NE(f.colourTable->hardwareRecord, nullptr) << "the table is a volume texture of the device";
+    ASSERT_NE(f.colourTable->hardwareRecord->deviceTexture, nullptr);
+    struct Case {
+        const char* name;
+        uint32_t scene;
+        float saturation, cyanRed, contrast, gamma;
+        uint8_t distorted; // the second colour program (flag set)
+        float hdr;
+    } cases[] = {
+        {"the default table is the identity", 0xFFFF8000u, 1.0f, 0.5f, 1.0f, 1.0f, 0, 1.0f},
+        {"saturation 0 gives the luminance grey", 0xFFFF8000u, 0.0f, 0.5f, 1.0f, 1.0f, 0, 1.0f},
+        {"cyan-red 1 reddens mid-grey", 0xFF808080u, 1.0f, 1.0f, 1.0f, 1.0f, 0, 1.0f},
+        {"contrast and gamma", 0xFFFF8000u, 1.0f, 0.5f, 1.5f, 2.2f, 0, 1.0f},
+        {"the second program with no grain", 0xFF808080u, 0.0f, 1.0f, 1.0f, 1.0f, 1, 1.0f},
+        {"the HDR range scales before the lookup", 0xFF804000u, 1.0f, 0.5f, 1.0f, 1.0f, 0, 2.0f},
+    };
+    RyGLContextSection section;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(scene_, c.scene);
+        RyRenderTargetModeSet(4);
+        ryDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        f.changed[RY_MAIN_COMPONENT_WATER] = 0;
+        f.changed[RY_MAIN_COMPONENT_BLOOM] = 0;
+        f.changed[RY_MAIN_COMPONENT_COLOUR] = 1;
+        RYPROCESSCOLOURPARAMETERS& p = f.colour;
+        p.saturation = c.saturation;
+        p.cyanRed = c.cyanRed;
+        p.magentaGreen = p.yellowBlue = 0.5f;
+        p.contrast = c.contrast;
+        p.brightness = 1.0f;
+        p.gain = 1.0f;
+        p.gamma = c.gamma;
+        p.filmGrainNoise = 0.0f; // no grain: the lookup alone
+        p.flag = c.distorted;
+        ryExposureScale[0] = c.hdr;
+        ASSERT_NE(f.compositePrograms[f.CompositeIndex()], 0);
+        f.Composite(scene_);
+        const float in[3] = {std::min(1.0f, float((c.scene >> 16) & 0xFF) / 255.0f * c.hdr),
+                             std::min(1.0f, float((c.scene >> 8) & 0xFF) / 255.0f * c.hdr),
+                             std::min(1.0f, float(c.scene & 0xFF) / 255.0f * c.hdr)};
+        const uint32_t want = RyColourTableCell(p, in[0], in[1], in[2]);
+        for (int y : {5, 32, 60}) {
+            const uint32_t got = BackBufferPixel(32, y);
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(Channel(got, shift), Channel(want, shift), 3)
+                    << std::hex << got << " want " << want << " channel " << std::dec << shift;
+        }
+    }
 }
 
 } // namespace

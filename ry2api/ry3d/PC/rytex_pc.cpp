@@ -11,6 +11,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DVolumeTexture9.h"
 
 #include <cstring>
 #include <mutex>
@@ -184,9 +185,15 @@ bool RyTexHwCreateDevice(RyTexture* texture)
         created = cube != nullptr;
         texels = uint64_t(width) * width * 6;
     } else if (IsVolume(texture)) {
-        // The emulation's volume textures have no interface this code can
-        // hold yet; their creation fails like a device that made none.
-        created = false;
+        const uint32_t depth = texture->depth > 0 ? uint32_t(texture->depth) : 1u;
+        Tevra::IDirect3DVolumeTexture9* volume = nullptr;
+        ryLastResult =
+            device->CreateVolumeTexture(width, height, depth, levels, usage, format, pool, &volume, nullptr);
+        hw->deviceTexture = volume;
+        created = volume != nullptr;
+        if (created)
+            actualLevels = volume->GetLevelCount();
+        texels = uint64_t(width) * height * depth;
     } else {
         Tevra::IDirect3DTexture9* t2d = nullptr;
         ryLastResult = device->CreateTexture(width, height, levels, usage, format, pool, &t2d, nullptr);
