@@ -76,6 +76,11 @@ EdClassRecord* EdClassInterface::GetOwnerClass() { return classRecord ? classRec
 
 int EdClassInterface::MatchesFilter(const EdClassQuery* query) { return EdClass_MatchesFilter(classRecord, query); }
 
+int EdClassInterface::FillParameters(void*, void*, uint32_t)
+{
+    return 0;
+}
+
 void EdClassInterface::AfterStream(void* object, EdStream* stream)
 {
     (void)object;

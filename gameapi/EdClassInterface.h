@@ -45,6 +45,9 @@ public:
     // 1 when the class is listed for the query.
     virtual int MatchesFilter(const EdClassQuery* query);
     virtual void AfterStream(void* object, EdStream* stream);
+    // Fills the class's parameter object from the object before the object is
+    // written; non-zero when it did (the base helper does not).
+    virtual int FillParameters(void* object, void* parameters, uint32_t flags);
     // Per-frame update and draw of the class (called by the class editor).
     virtual void Update(void* argument);
     virtual void Render(void* argument);

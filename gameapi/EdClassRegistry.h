@@ -105,6 +105,11 @@ struct EdClassRecord {
     EdClassInterface* helper;
     EdObjectFactory* factory;
     uint8_t written; // an object of the class was written to a stream
+    // The class of the object that travels with each object of this class
+    // (streams carry it before the object's data, creation receives it), and
+    // that object; both null for most classes.
+    EdClassRecord* parameterClass;
+    void* parameterObject;
 };
 
 // The value of a "ClassObject" property: an embedded object of some class.

@@ -542,10 +542,40 @@ void* Object_Read(EdClassRegistry* registry, EdClassRecord* record, void* owner,
         stream->EndChunk();
         return nullptr;
     }
-    // Parameter objects travel only with classes that have one; none here.
-    if (stream->BeginChunk(version >= 17 ? "PRM" : "Params"))
+    // The parameter object: read when both the stream's parameter class and
+    // the running class's pass, then handed to the creation. A chunk that is
+    // not read is stepped over.
+    const void* parameters = nullptr;
+    if (stream->BeginChunk(version >= 17 ? "PRM" : "Params")) {
+        const SavedClass* savedParameters = nullptr;
+        EdClassRecord* parameterClass = record ? record->parameterClass : nullptr;
+        if (savedClass) {
+            const int32_t ordinal = savedClass->parameterOrdinal;
+            savedParameters = saved && ordinal >= 0 && ordinal < static_cast<int32_t>(saved->classes.size())
+                                  ? &saved->classes[static_cast<size_t>(ordinal)]
+                                  : nullptr;
+            parameterClass = savedParameters ? EdClassRegistry_FindClass(registry, EdClassRegistry_ResolveAlias(
+                                                                                       registry, savedParameters->name.c_str()))
+                                             : nullptr;
+        }
+        if (parameterClass && ClassPassesFilters(parameterClass, context) && record->parameterClass &&
+            record->parameterObject) {
+            EdSerialiseContext inner = *context;
+            inner.error[0] = '\0';
+            if (savedParameters)
+                ObjectData_ReadWithSchema(registry, record->parameterClass, record->parameterObject, &inner,
+                                          savedParameters, saved, depth + 1);
+            else
+                ObjectData_Move(registry, record->parameterClass, record->parameterObject, &inner, depth + 1, false);
+            if (inner.error[0])
+                SetError(context, inner.error);
+            if (record->helper)
+                record->helper->AfterStream(record->parameterObject, nullptr);
+            parameters = record->parameterObject;
+        }
         stream->EndChunk();
-    void* object = Object_ReadBody(registry, record, owner, context, savedClass, saved, depth, nullptr, nullptr);
+    }
+    void* object = Object_ReadBody(registry, record, owner, context, savedClass, saved, depth, nullptr, parameters);
     stream->EndChunk();
     return object;
 }
@@ -630,6 +660,14 @@ void Object_Write(EdClassRegistry* registry, EdClassRecord* record, void* object
     if (EdClass_FindFlaggedMember(record, &member, object, ED_REF_PLATFORM_MASK, 1) && member.object)
         member.property->GetValue(member.object, ED_TYPE_CHAR, &mask, 1);
     stream->Write(&mask, 1, 1);
+    EdClassRecord* parameterClass = record->parameterClass;
+    if (parameterClass && record->parameterObject && ClassPassesFilters(parameterClass, context)) {
+        if (record->helper)
+            record->helper->FillParameters(object, record->parameterObject, 0);
+        stream->BeginChunk("PRM");
+        ObjectData_Move(registry, parameterClass, record->parameterObject, context, depth + 1, false);
+        stream->EndChunk();
+    }
     ObjectData_Move(registry, record, object, context, depth, false);
     stream->EndChunk();
 }
@@ -810,6 +848,17 @@ void Class_Write(EdClassRegistry* registry, EdClassRecord* record, EdSerialiseCo
         if (ref->IsSaved())
             EdRef_WriteDescriptor(ref, stream, context->remap, context->remapCount);
     stream->EndChunk();
+    if (EdClassRecord* parameters = record->parameterClass; parameters && ClassPassesFilters(parameters, context)) {
+        const int32_t index = EdClassRegistry_IndexOf(registry, parameters);
+        const int32_t ordinal = !context->remap ? index
+                                : index >= 0 && index < context->remapCount ? context->remap[index]
+                                                                            : -1;
+        if (ordinal >= 0) {
+            stream->BeginChunk("Params");
+            WriteU32(stream, static_cast<uint32_t>(ordinal));
+            stream->EndChunk();
+        }
+    }
     if (record->childCount > 0) {
         std::vector<EdChildClassEntry*> entries;
         for (EdChildClassEntry* entry = record->firstChild; entry; entry = entry->next) {
@@ -851,6 +900,10 @@ void Class_CollectUsed(EdClassRegistry* registry, EdClassRecord* record, void* o
         EdClassRecord* inner = EdClassRegistry_GetClass(registry, ref->typeIndex);
         Class_CollectUsed(registry, inner, object ? ref->GetDataPtr(object) : nullptr, classes, context, depth + 1);
     }
+    if (EdClassRecord* parameters = record->parameterClass; parameters && record->parameterObject && object &&
+                                                           ClassPassesFilters(parameters, context) && record->helper &&
+                                                           record->helper->FillParameters(object, record->parameterObject, 0))
+        Class_CollectUsed(registry, parameters, record->parameterObject, classes, context, depth + 1);
     for (EdChildClassEntry* entry = record->firstChild; entry; entry = entry->next) {
         if (!entry->childClass || !ClassPassesFilters(entry->childClass, context) ||
             ComponentExcluded(entry, context->flags))

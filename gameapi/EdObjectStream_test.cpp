@@ -67,6 +67,40 @@ public:
     int afterStream = 0;
 };
 
+struct LampParams {
+    int32_t wattage;
+    float warmth;
+};
+
+struct Lamp {
+    int32_t id;
+    int32_t wattage;
+    float warmth;
+    int created; // made from a parameter object
+};
+
+// Lamps travel with their wattage and warmth in the class's parameter object.
+class LampHelper : public PoolHelper<Lamp> {
+public:
+    void* CreateObject(const void* parameters, int32_t size, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override
+    {
+        Lamp* lamp = static_cast<Lamp*>(PoolHelper<Lamp>::CreateObject(parameters, size, flags, extra, context));
+        if (const auto* p = static_cast<const LampParams*>(parameters)) {
+            lamp->wattage = p->wattage;
+            lamp->warmth = p->warmth;
+            lamp->created = 1;
+        }
+        return lamp;
+    }
+    int FillParameters(void* object, void* parameters, uint32_t) override
+    {
+        const Lamp* lamp = static_cast<const Lamp*>(object);
+        *static_cast<LampParams*>(parameters) = LampParams{lamp->wattage, lamp->warmth};
+        return 1;
+    }
+};
+
 class ObjectStreamTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -276,6 +310,65 @@ TEST_F(ObjectStreamTest, WrittenObjectsReadBackWithMembersAndComponents)
     EXPECT_EQ(widgetHelper.afterStream, 2);
 
     // Writing the loaded objects again gives the same bytes.
+    EXPECT_EQ(WriteAll(), bytes);
+}
+
+TEST_F(ObjectStreamTest, ParameterObjectsTravelBeforeTheirObjectsAndReachTheCreation)
+{
+    PoolHelper<LampParams> paramsHelper;
+    LampHelper lampHelper;
+    LampParams parameters{};
+    EdClassRecord* params = EdClassRegistry_AddClass(r, "LampParams", &paramsHelper, 0, nullptr, nullptr, 1.0f);
+    paramsHelper.classRecord = params;
+    Add(params, "Int", "Wattage", offsetof(LampParams, wattage), 4, 0);
+    Add(params, "Float", "Warmth", offsetof(LampParams, warmth), 4, 0);
+    EdClassRecord* lamp = EdClassRegistry_AddClass(r, "Lamp", &lampHelper, 0, nullptr, nullptr, 1.0f);
+    lampHelper.classRecord = lamp;
+    Add(lamp, "Int", "Id", offsetof(Lamp, id), 4, 0);
+    lamp->parameterClass = params;
+    lamp->parameterObject = &parameters;
+
+    lampHelper.objects = {Lamp{1, 40, 0.25f, 0}, Lamp{2, 60, 0.75f, 0}};
+    lampHelper.parents = {nullptr, nullptr};
+    const std::vector<uint8_t> bytes = WriteAll();
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Params"), std::string::npos); // the class list names the parameter class
+    EXPECT_NE(text.find("PRM"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        bool runningClassHasParameters;
+        int created;
+        int32_t wattages[2];
+    } cases[] = {
+        {"read into the parameter object", true, 1, {40, 60}},
+        {"stepped over by a class without one", false, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        lampHelper.objects.clear();
+        lampHelper.parents.clear();
+        lamp->parameterClass = c.runningClassHasParameters ? params : nullptr;
+        ClassObjectList list;
+        EdSerialiseContext context;
+        ASSERT_TRUE(ReadAll(bytes, &list, &context)) << c.name << ": " << context.error;
+        ASSERT_EQ(lampHelper.objects.size(), 2u) << c.name;
+        for (size_t i = 0; i < 2; ++i) {
+            const Lamp& l = lampHelper.objects[i];
+            EXPECT_EQ(l.id, int32_t(i + 1)) << c.name;
+            EXPECT_EQ(l.created, c.created) << c.name;
+            EXPECT_EQ(l.wattage, c.wattages[i]) << c.name;
+        }
+        EXPECT_EQ(paramsHelper.objects.size(), 0u); // the parameter object is the class's own
+    }
+    EXPECT_FLOAT_EQ(parameters.warmth, 0.75f); // the last object's parameters
+    lamp->parameterClass = params;
+    // Read back with its parameters, the list writes the same bytes again.
+    lampHelper.objects.clear();
+    lampHelper.parents.clear();
+    ClassObjectList list;
+    EdSerialiseContext context;
+    ASSERT_TRUE(ReadAll(bytes, &list, &context));
+    EXPECT_FLOAT_EQ(lampHelper.objects[1].warmth, 0.75f);
     EXPECT_EQ(WriteAll(), bytes);
 }
 
