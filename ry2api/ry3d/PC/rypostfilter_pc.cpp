@@ -13,6 +13,7 @@
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rystartuparena.h"
 #include "ry2api/rymesh/rymeshinit.h"
 #include "ry2api/rymesh/ryscreenprograms.h"
 
@@ -31,6 +32,9 @@ void (*ryScreenTargetsResize)() = nullptr;
 RyPostRenderState ryPostRenderState = {0, 1, 0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 1000.0f, 0, {}, {}, {}, 0, {}};
 
 namespace {
+
+// Filters carved from the start-up arena are destroyed in place, never freed.
+bool gFromStartupArena[RY_POSTFILTER_KINDS] = {};
 
 RyPostFilter* ConstructMain(void* block) { return new (block) RyMainFilter(); }
 
@@ -131,7 +135,12 @@ void RyPostFiltersCreate(uint32_t mask)
         const RyPostFilterMaker& maker = ryPostFilterMakers[kind];
         if (!(mask & kKindMask[kind]) || !maker.construct || maker.size == 0)
             continue;
-        void* block = RyMemAlloc(0, maker.size, maker.alignment < 4 ? 4 : maker.alignment, nullptr);
+        const uint32_t alignment = maker.alignment < 4 ? 4 : maker.alignment;
+        // While the start-up arena is active a filter that does not fit it stays null.
+        const bool fromArena = RyStartupArenaActive();
+        void* block = fromArena ? RyStartupArenaAlloc(maker.size, alignment)
+                                : RyMemAlloc(0, maker.size, alignment, nullptr);
+        gFromStartupArena[kind] = fromArena && block;
         if (block)
             ryPostFilters[kind] = maker.construct(block);
     }
@@ -225,12 +234,17 @@ void RyPostFiltersBeginView()
 
 void RyPostFiltersDestroy()
 {
-    for (RyPostFilter*& f : ryPostFilters) {
+    for (int kind = 0; kind < RY_POSTFILTER_KINDS; ++kind) {
+        RyPostFilter*& f = ryPostFilters[kind];
         if (!f)
             continue;
         f->ReleaseQueries();
         f->Release();
-        delete f;
+        if (gFromStartupArena[kind])
+            f->~RyPostFilter();
+        else
+            delete f;
+        gFromStartupArena[kind] = false;
         f = nullptr;
     }
     ryMainFilter = nullptr;

@@ -19,6 +19,8 @@
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/ryview.h"
 
+#include "ry2api/rycore/rystartuparena.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -512,6 +514,36 @@ TEST_F(PostFrameworkDevice, DepthOnlyTargetDisablesColourWritesUntilAHolderIsBou
     RyTexDestroy(colour);
     ryDeviceRecord.backBuffer->Release();
     ryDeviceRecord.backBuffer = nullptr;
+}
+
+// While the start-up arena is active the filters are carved from it; one
+// that does not fit stays null, and destroying them frees nothing.
+TEST_F(PostFrameworkDevice, FiltersComeFromTheStartupArenaWhileItIsActive)
+{
+    OnlyRecordingFilters();
+    const size_t one = (sizeof(RecordingFilter<0>) + 7) & ~size_t(7);
+    std::vector<uint8_t> region(2 * one + 8);
+    uint8_t* begin = region.data() + (8 - reinterpret_cast<uintptr_t>(region.data()) % 8) % 8;
+    RyStartupArena = {begin, begin + 2 * one};
+    RyPostFiltersCreate(RY_POSTMASK_SPEED_BLUR | RY_POSTMASK_SSAO | RY_POSTMASK_MOTION_ACCUM);
+    RyStartupArena = {nullptr, nullptr};
+    // Made in the order motion accumulation, speed blur, SSAO: the third does not fit.
+    RyPostFilter* inArena[] = {ryPostFilters[RY_POSTFILTER_MOTION_ACCUM], ryPostFilters[RY_POSTFILTER_SPEED_BLUR]};
+    for (RyPostFilter* f : inArena) {
+        ASSERT_NE(f, nullptr);
+        const auto* p = reinterpret_cast<const uint8_t*>(f);
+        EXPECT_TRUE(p >= begin && p < begin + 2 * one);
+    }
+    EXPECT_EQ(ryPostFilters[RY_POSTFILTER_SSAO], nullptr);
+    {
+        RyGLContextSection section;
+        RyPostFiltersDestroy(); // a heap free of arena memory would stop the sanitizer run
+    }
+    for (RyPostFilter* f : ryPostFilters)
+        EXPECT_EQ(f, nullptr);
+    // Without the arena the heap serves them again.
+    RyPostFiltersCreate(RY_POSTMASK_SSAO);
+    EXPECT_NE(ryPostFilters[RY_POSTFILTER_SSAO], nullptr);
 }
 
 } // namespace
