@@ -36,6 +36,9 @@ bool ReadArray(RyDynArray<T>* array, RyArchive* archive, uint32_t kind, uint32_t
         if (!RyArchiveBackRef(archive, ref.value, kind, &shared))
             return false;
         array->data = static_cast<T*>(shared);
+        // A shared array keeps its element count, so that users can bound it.
+        if (const RyArchiveEntry* entry = RyArchiveLookup(archive, ref.value, kind))
+            array->count = entry->count;
         return true;
     }
     const uint32_t n = ref.value;

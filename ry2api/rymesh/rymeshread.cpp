@@ -1,4 +1,6 @@
 #include "ry2api/rymesh/rymeshread.h"
+#include "ry2api/rymesh/rymeshfunc_blendshape.h"
+#include "ry2api/rycore/ryarchiveregistry.h"
 
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/rycore/ryd3dstate.h"
@@ -474,6 +476,8 @@ bool RyBlendShapeRead(RyBlendShape* shape, RyArchive* archive, uint32_t depth)
             if (!RyArchiveBackRef(archive, ref.value, RYMESH_KIND_ARRAY_PAIRS, &object))
                 return false;
             p.data = static_cast<uint16_t*>(object);
+            if (const RyArchiveEntry* entry = RyArchiveLookup(archive, ref.value, RYMESH_KIND_ARRAY_PAIRS))
+                p.count = entry->count;
         } else if (ref.kind == RyArchiveRef::Inline) {
             if (!RyArchiveHasBytes(archive, ref.value, 4))
                 return false;
@@ -545,6 +549,9 @@ bool RyRenderMeshRead(RyRenderMesh* mesh, RyArchive* archive)
             uint64_t(mesh->baseVertex) + mesh->vertexCount > e.buffer->vertexCount)
             return RyMeshReadFail(archive, "a draw range passes its vertex buffer");
     }
+    // Blend shapes must fit the positions they are added to.
+    if (const char* why = RyBlendShapeCheck(mesh))
+        return RyMeshReadFail(archive, why);
     RyRenderMeshUpdateVertexFormat(mesh);
     return true;
 }
@@ -647,7 +654,9 @@ void RyMeshSceneBlockMergeStreams(RyMeshSceneBlock* block, RyMemArena* arena)
         return;
     for (uint32_t i = 0; i < block->count; ++i) {
         RyRenderMesh& m = block->data[i];
-        if (m.bufferCount != 2 || (m.buffers[0].offset & 0x7FFFFFFFu) || (m.buffers[1].offset & 0x7FFFFFFFu))
+        // A blend-shaped mesh keeps its positions-only stream.
+        if (m.blendShapes || m.bufferCount != 2 || (m.buffers[0].offset & 0x7FFFFFFFu) ||
+            (m.buffers[1].offset & 0x7FFFFFFFu))
             continue;
         RyVertexBuffer* A = m.buffers[0].buffer;
         RyVertexBuffer* B = m.buffers[1].buffer;
@@ -662,7 +671,7 @@ void RyMeshSceneBlockMergeStreams(RyMeshSceneBlock* block, RyMemArena* arena)
             continue;
         for (uint32_t k = i; k < block->count; ++k) {
             RyRenderMesh& n = block->data[k];
-            if (n.bufferCount != 2 || n.buffers[0].buffer != A || n.buffers[1].buffer != B)
+            if (n.blendShapes || n.bufferCount != 2 || n.buffers[0].buffer != A || n.buffers[1].buffer != B)
                 continue;
             RyRenderMeshRemoveStream(&n, A);
             --A->refCount;

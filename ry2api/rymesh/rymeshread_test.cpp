@@ -225,10 +225,16 @@ Writer MeshBlock(uint32_t version, bool shapes)
                 w.U32(0xFFFFFFFF);
         }
         w.U32(0); // the last next
+        // One item (and one wide item) for each of the three vertices.
         for (int i = 0; i < 3; ++i) {
-            w.U32(1).F32(1).F32(2).F32(3); // items
-            if (version >= 4)
-                w.U8(i == 0 ? 0x01 : i == 1 ? 0x7F : 0x80).U32(0);
+            w.U32(3);
+            for (int v = 0; v < 3; ++v)
+                w.F32(1).F32(2).F32(3); // items
+            if (version >= 4) {
+                w.U8(i == 0 ? 0x01 : i == 1 ? 0x7F : 0x80).U32(3);
+                for (int v = 0; v < 12; ++v)
+                    w.F32(float(v));
+            }
             if (version >= 5)
                 w.U8(0xFF).U32(1).U16(7).U16(8);
         }
@@ -266,7 +272,7 @@ TEST_F(MeshReadTest, MeshBlockSharesBuffersAndReadsBlendShapesByVersion)
         EXPECT_EQ(s->next->previous, s);
         EXPECT_EQ(s->next->next->previous, s->next);
         EXPECT_EQ(s->next->next->word, 102u);
-        EXPECT_EQ(s->items.count, 1u);
+        EXPECT_EQ(s->items.count, 3u);
         // Inline records finish innermost first: the last record's items come first in the file.
         const uint8_t expectA[3] = {0, 1, 1};
         for (RyBlendShape* r = s; r; r = r->next) {
@@ -415,6 +421,70 @@ TEST_F(MeshReadTest, MalformedInputIsRefused)
     deep->versionDepth = 16;
     RyMeshSceneBlock block;
     EXPECT_FALSE(RyMeshSceneBlockRead(&block, deep.get()));
+}
+
+// One mesh over one inline vertex buffer of the layout, with one inline blend shape.
+struct ShapeCase {
+    const char* name;
+    uint32_t slot;       // the stream's only element
+    uint32_t type;
+    uint8_t flagA, flagB;
+    uint32_t items, wideItems;
+    std::vector<std::pair<uint16_t, uint16_t>> pairs;
+    bool accepted;
+};
+
+Writer ShapedMesh(const ShapeCase& c)
+{
+    constexpr uint32_t kVertices = 3;
+    Writer w;
+    w.U32(0x4D455348).U32(5).U32(1);
+    w.U32(1).U32(1).VB(RYVB_SYSTEM, kVertices, {{c.slot, E(c.type, 0)}});
+    for (uint32_t i = 0; i < kVertices * RyVertexTypeSize(c.type) / 4; ++i)
+        w.F32(float(i));
+    w.U32(0);                                          // stream offset
+    w.U32(0).U32(0);                                   // morph streams, index buffer
+    w.U32(0).U32(0).U32(0).U16(0).U32(kVertices).U32(0);
+    w.U32(0);                                          // joint palette
+    w.U32(1).U32(0).U32(0);                            // the shape: word 0, no next
+    w.U32(c.items);
+    for (uint32_t i = 0; i < 3 * c.items; ++i)
+        w.F32(1);
+    w.U8(c.flagA).U32(c.wideItems);
+    for (uint32_t i = 0; i < 4 * c.wideItems; ++i)
+        w.F32(1);
+    w.U8(c.flagB).U32(uint32_t(c.pairs.size()));
+    for (auto [first, count] : c.pairs)
+        w.U16(first).U16(count);
+    return w;
+}
+
+TEST_F(MeshReadTest, BlendShapesThatDoNotFitTheirMeshAreRefused)
+{
+    const ShapeCase cases[] = {
+        {"dense", RYMESH_POSITION, 3, 0, 0, 3, 0, {}, true},
+        {"dense, too few items", RYMESH_POSITION, 3, 0, 0, 2, 0, {}, false},
+        {"wide", RYMESH_POSITION, 3, 1, 0, 0, 3, {}, true},
+        {"wide, too few items", RYMESH_POSITION, 3, 1, 0, 3, 2, {}, false},
+        {"sparse", RYMESH_POSITION, 3, 0, 1, 3, 0, {{0, 2}, {2, 1}}, true},
+        {"sparse run past the vertices", RYMESH_POSITION, 3, 0, 1, 3, 0, {{2, 2}}, false},
+        {"sparse runs past the items", RYMESH_POSITION, 3, 0, 1, 2, 0, {{0, 2}, {2, 1}}, false},
+        {"four-float positions", RYMESH_POSITION, 4, 0, 0, 3, 0, {}, false},
+        {"no position stream", RYMESH_COLOUR, 9, 0, 0, 3, 0, {}, false},
+    };
+    for (const ShapeCase& c : cases) {
+        Writer w = ShapedMesh(c);
+        ArchiveReader a(w.bytes);
+        RyMeshSceneBlock block;
+        ryMeshReadError = nullptr;
+        EXPECT_EQ(RyMeshSceneBlockRead(&block, a.get()), c.accepted) << c.name << ": " << ryMeshReadError;
+        if (c.accepted)
+            EXPECT_EQ(a.Consumed(), w.bytes.size()) << c.name;
+        else
+            EXPECT_NE(ryMeshReadError, nullptr) << c.name;
+        for (uint32_t i = 0; i < block.count; ++i)
+            RyRenderMeshRelease(&block.data[i], &ryMeshNeverFreedArena);
+    }
 }
 
 } // namespace
