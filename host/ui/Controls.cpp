@@ -1285,6 +1285,58 @@ void HIViewSetNeedsDisplay(ControlRef control, bool needsDisplay)
         gtk_widget_queue_draw(control->holder);
 }
 
+OSStatus GetBestControlRect(ControlRef control, Rect* outRect, SInt16* outBaseline)
+{
+    if (outBaseline != nullptr)
+        *outBaseline = 0;
+    if (outRect == nullptr)
+        return paramErr;
+    *outRect = Rect{0, 0, 0, 0};
+    if (!IsValidControlHandle(control))
+        return errUnknownControl;
+    GetControlBounds(control, outRect);
+    if (control->widget == nullptr)
+        return noErr;
+    GtkRequisition minimum{};
+    GtkRequisition natural{};
+    gtk_widget_get_preferred_size(control->widget, &minimum, &natural);
+    outRect->right = static_cast<SInt16>(outRect->left + natural.width);
+    outRect->bottom = static_cast<SInt16>(outRect->top + natural.height);
+    if (outBaseline != nullptr)
+        *outBaseline = static_cast<SInt16>(gtk_widget_get_allocated_baseline(control->widget));
+    return noErr;
+}
+
+OSStatus GetAvailableWindowPositioningBounds(Rect* outBounds)
+{
+    if (outBounds == nullptr)
+        return paramErr;
+    *outBounds = Rect{0, 0, 768, 1024};
+    if (!InitToolkit())
+        return noErr;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (monitor == nullptr && display != nullptr)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr)
+        return noErr;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    *outBounds = Rect{static_cast<SInt16>(area.y), static_cast<SInt16>(area.x),
+                      static_cast<SInt16>(area.y + area.height), static_cast<SInt16>(area.x + area.width)};
+    return noErr;
+}
+
+UInt32 GetDblTime()
+{
+    gint milliseconds = 500;
+    if (InitToolkit()) {
+        if (GtkSettings* settings = gtk_settings_get_default())
+            g_object_get(settings, "gtk-double-click-time", &milliseconds, nullptr);
+    }
+    return static_cast<UInt32>(milliseconds) * 60u / 1000u;
+}
+
 void* GetControlWidget(ControlRef control)
 {
     if (!IsValidControlHandle(control))

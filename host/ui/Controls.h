@@ -212,6 +212,14 @@ UInt16 CountPopupItems(ControlRef popup);
 // Asks a user pane to redraw (a kEventControlDraw follows on the next pump).
 void HIViewSetNeedsDisplay(ControlRef control, bool needsDisplay);
 
+// The size the toolkit would give the control, at its current origin in
+// window coordinates; the text baseline (optional) from its top.
+OSStatus GetBestControlRect(ControlRef control, Rect* outRect, SInt16* outBaseline);
+// The screen area windows may take (the primary monitor's work area).
+OSStatus GetAvailableWindowPositioningBounds(Rect* outBounds);
+// The double-click interval in ticks (1/60 s).
+UInt32 GetDblTime();
+
 // The control's GTK widget (a GtkWidget*), for tests that drive the toolkit.
 void* GetControlWidget(ControlRef control);
 // Where a point of the control's frame lies in its window's content.

@@ -1,0 +1,269 @@
+#include "platform/media/ui/CControl.h"
+#include "platform/media/ui/CHIView.h"
+
+#include "host/ui/Toolkit.h"
+#include "platform/foundation/services/ViewClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+using namespace host::ui;
+namespace ev = host::events;
+
+namespace {
+
+double gClock = 100.0;
+double TestClock()
+{
+    return gClock;
+}
+
+class ViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EnsureDisplay());
+        ASSERT_TRUE(InitToolkit());
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, Rect{100, 100, 300, 400}, &window), noErr);
+        ASSERT_EQ(GetRootControl(window, &root), noErr);
+    }
+    void TearDown() override
+    {
+        DisposeWindow(window);
+        ResetViewClasses();
+        ev::SetEventClock(nullptr);
+    }
+
+    ControlRef Pane(const Rect& bounds, ControlRef parent = nullptr)
+    {
+        ControlRef pane = nullptr;
+        EXPECT_EQ(CreateControl(window, parent, bounds, ControlKind{kControlKindSignatureApple, kControlKindUserPane},
+                                "com.apple.HIUserPane", nullptr, 0, 0, 0, &pane),
+                  noErr);
+        return pane;
+    }
+
+    WindowRef window = nullptr;
+    ControlRef root = nullptr;
+};
+
+TEST(PlaceRect, MovesOrStretchesByTheFlags)
+{
+    const CRect parent(0, 0, 100, 100);
+    const CRect small(20, 30, 30, 40);
+    struct Case {
+        UInt32 flags;
+        CRect expected;
+    };
+    const Case cases[] = {
+        {0, CRect(20, 30, 30, 40)},   {27, CRect(0, 0, 100, 100)}, {36, CRect(45, 45, 55, 55)},
+        {1, CRect(0, 30, 10, 40)},    {2, CRect(90, 30, 100, 40)}, {3, CRect(0, 30, 100, 40)},
+        {8, CRect(20, 0, 30, 10)},    {16, CRect(20, 90, 30, 100)}, {24, CRect(20, 0, 30, 100)},
+        {11, CRect(0, 0, 100, 10)},
+    };
+    for (const Case& c : cases) {
+        CRect out;
+        PlaceRect(out, small, c.flags, parent);
+        EXPECT_EQ(out.left, c.expected.left) << c.flags;
+        EXPECT_EQ(out.top, c.expected.top) << c.flags;
+        EXPECT_EQ(out.right, c.expected.right) << c.flags;
+        EXPECT_EQ(out.bottom, c.expected.bottom) << c.flags;
+    }
+    // Centring rounds the half difference toward zero.
+    CRect out;
+    PlaceRect(out, CRect(0, 0, 10, 10), 36, CRect(0, 0, 15, 15));
+    EXPECT_EQ(out.left, 2);
+}
+
+TEST_F(ViewTest, LayoutFollowsTheFlagsAndFlagsZeroStopsTheWalk)
+{
+    auto* moving = new CHIView(Pane(Rect{10, 10, 30, 60}));
+    auto* widening = new CHIView(Pane(Rect{40, 10, 60, 60}));
+    auto* still = new CHIView(Pane(Rect{70, 10, 90, 60}));
+    auto* inner = new CHIView(Pane(Rect{0, 0, 10, 10}, still->GetHIViewRef()));
+    moving->SetLayout(0, kLayoutRight, CRect());
+    widening->SetLayout(0, kLayoutStretchHorizontal, CRect());
+    inner->SetLayout(0, kLayoutRight, CRect());
+    auto* rootView = new CHIView(root);
+    rootView->SetLayout(0, 27, CRect());
+
+    rootView->Layout(CRect(0, 0, 40, 0));
+    EXPECT_EQ(moving->GetBounds().left, 50);
+    EXPECT_EQ(moving->GetBounds().Width(), 50);
+    EXPECT_EQ(widening->GetBounds().left, 10);
+    EXPECT_EQ(widening->GetBounds().Width(), 90);
+    EXPECT_EQ(still->GetBounds().left, 10);
+    EXPECT_EQ(still->GetBounds().Width(), 50);
+    EXPECT_EQ(inner->GetBounds().left, 10); // not visited below a view with flags 0
+    EXPECT_EQ(rootView->GetBounds().Width(), 340);
+}
+
+TEST_F(ViewTest, SetLayoutPlacesWithinTheSuperviewLessTheInsets)
+{
+    auto* rootView = new CHIView(root);
+    (void)rootView;
+    auto* view = new CHIView(Pane(Rect{0, 0, 20, 20}));
+    view->SetLayout(27, 27, 10, 5, 10, 5);
+    CRect bounds = view->GetBounds();
+    EXPECT_EQ(bounds.left, 10);
+    EXPECT_EQ(bounds.top, 5);
+    EXPECT_EQ(bounds.right, 290);
+    EXPECT_EQ(bounds.bottom, 195);
+    EXPECT_EQ(view->GetLayoutFlags(), 27u);
+}
+
+TEST_F(ViewTest, SetOriginClampsToTheContent)
+{
+    auto* view = new CHIView(Pane(Rect{0, 0, 100, 100}));
+    view->SetOrigin(HIPoint{50, 50}, false);
+    EXPECT_EQ(view->GetOrigin().x, 0.0f);
+    EXPECT_EQ(view->GetOrigin().y, 0.0f);
+
+    view->SetContentSize(HISize{300, 150});
+    view->SetOrigin(HIPoint{500, -20}, true);
+    EXPECT_EQ(view->GetOrigin().x, 200.0f);
+    EXPECT_EQ(view->GetOrigin().y, 0.0f);
+    view->SetOrigin(HIPoint{20.5f, 49}, false);
+    EXPECT_EQ(view->GetOrigin().x, 20.5f);
+    EXPECT_EQ(view->GetOrigin().y, 49.0f);
+    view->SetOrigin(HIPoint{0, 80}, false);
+    EXPECT_EQ(view->GetOrigin().y, 50.0f);
+}
+
+TEST_F(ViewTest, ClicksCloseInTimeAndPlaceCountTwo)
+{
+    ev::SetEventClock(TestClock);
+    auto* view = new CHIView(Pane(Rect{0, 0, 100, 100}));
+    view->AddEventType(kEventClassControl, kEventControlTrack);
+    auto click = [&](float x, float y) {
+        CCarbonEvent event(kEventClassControl, kEventControlTrack);
+        event.SetHIPoint(ev::kEventParamMouseLocation, HIPoint{x, y});
+        event.SendToControl(view->GetHIViewRef());
+        return event.GetClickCount();
+    };
+    struct Case {
+        double pause;
+        float dx;
+        UInt32 expected;
+    };
+    const Case cases[] = {{0.1, 2.0f, 2}, {0.1, 4.0f, 1}, {5.0, 0.0f, 1}};
+    for (const Case& c : cases) {
+        gClock += 10.0;
+        EXPECT_EQ(click(20.0f, 20.0f), 1u);
+        gClock += c.pause;
+        EXPECT_EQ(click(20.0f + c.dx, 20.0f), c.expected) << c.pause << " " << c.dx;
+    }
+}
+
+TEST_F(ViewTest, ValueTextIsTheDecimalValue)
+{
+    ControlRef slider = nullptr;
+    ASSERT_EQ(CreateSliderControl(window, Rect{0, 0, 20, 100}, 0, -10, 10, &slider), noErr);
+    auto* control = new CControl(slider);
+    control->SetValue(-5);
+    EXPECT_STREQ(control->GetValueText().GetUTF8(), "-5");
+    control->SetValueText("7");
+    EXPECT_EQ(control->GetValue(), 7);
+    control->SetValueText("x");
+    EXPECT_EQ(control->GetValue(), 0);
+    EXPECT_EQ(control->GetBinding(), nullptr); // wrapped controls get none
+}
+
+struct Counts {
+    int made = 0;
+    int gone = 0;
+};
+Counts gFirst;
+Counts gSecond;
+
+template <Counts* C>
+class CountedView : public CHIView {
+public:
+    explicit CountedView(ControlRef view) : CHIView(view) { C->made++; }
+    ~CountedView() override { C->gone++; }
+};
+
+template <Counts* C>
+OSStatus MakeCounted(ViewObjectRef view, void** out)
+{
+    auto* object = new (std::nothrow) CountedView<C>(reinterpret_cast<ControlRef>(view));
+    *out = static_cast<CHIObject*>(object);
+    return object != nullptr ? noErr : memFullErr;
+}
+
+TEST_F(ViewTest, WrapViewFindsTheLatestRegisteredClassOnceAndDisposeDeletesIt)
+{
+    gFirst = Counts{};
+    gSecond = Counts{};
+    RegisterViewClass(nullptr, CFSTR("com.apple.HIStaticTextView"), MakeCounted<&gFirst>);
+    RegisterViewClass(nullptr, CFSTR("com.apple.HIStaticTextView"), MakeCounted<&gSecond>);
+    ControlRef text = nullptr;
+    // The class identifier differs in case from the registration.
+    ASSERT_EQ(CreateControl(window, nullptr, Rect{0, 0, 20, 100},
+                            ControlKind{kControlKindSignatureApple, kControlKindStaticText},
+                            "com.apple.histatictextview", CFSTR("Label"), 0, 0, 0, &text),
+              noErr);
+    CHIView* wrapper = CHIView::WrapView(text, true);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(gFirst.made, 0);
+    EXPECT_EQ(gSecond.made, 1);
+    EXPECT_EQ(CHIView::WrapView(text, true), wrapper);
+    EXPECT_EQ(CHIView::WrapView(root, true)->GetSubview(1), wrapper);
+    EXPECT_EQ(gSecond.made, 1);
+    EXPECT_EQ(CControl::FromControlRef(text), nullptr); // a view, not a control
+
+    DisposeControl(text);
+    EXPECT_EQ(gSecond.gone, 1);
+    EXPECT_EQ(CHIView::WrapView(text, false), nullptr);
+}
+
+TEST_F(ViewTest, UnregisteredViewsGetAPlainWrapperOnlyWhenAsked)
+{
+    ControlRef pane = Pane(Rect{0, 0, 10, 10});
+    EXPECT_EQ(CHIView::WrapView(pane, false), nullptr);
+    CHIView* wrapper = CHIView::WrapView(pane, true);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(CHIView::WrapView(pane, false), wrapper);
+    EXPECT_EQ(CHIView::WrapView(nullptr, true), nullptr);
+    // A view that is not a control gives way to a control object.
+    auto* rootControl = new CControl(root);
+    CControl* sub = rootControl->GetSubControl(1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetControlRef(), pane);
+    EXPECT_EQ(CControl::FromControlRef(pane), sub);
+}
+
+TEST_F(ViewTest, ADockedPaletteMovesTheAvailableArea)
+{
+    Rect screen{};
+    ASSERT_EQ(GetAvailableWindowPositioningBounds(&screen), noErr);
+    WindowFrameInsets frame = GetWindowFrameInsets(window);
+    HIRect plain = GetAvailableWindowBounds(window);
+    EXPECT_EQ(plain.origin.x, screen.left + 3 + frame.left);
+    EXPECT_EQ(plain.origin.y, screen.top + 3 + frame.top);
+
+    struct Case {
+        SInt16 left;
+        bool moves;
+    };
+    for (const Case& c : {Case{SInt16(screen.left), true}, Case{SInt16(screen.left + 30), false}}) {
+        WindowRef palette = nullptr;
+        ASSERT_EQ(CreateNewWindow(kFloatingWindowClass, 0,
+                                  Rect{SInt16(screen.top + 50), c.left, SInt16(screen.top + 250), SInt16(c.left + 120)},
+                                  &palette),
+                  noErr);
+        ShowWindow(palette);
+        HIRect area = GetAvailableWindowBounds(window);
+        if (c.moves)
+            EXPECT_EQ(area.origin.x, c.left + 120 + 5 + frame.left);
+        else
+            EXPECT_EQ(area.origin.x, plain.origin.x);
+        // A hidden palette counts for nothing.
+        HideWindow(palette);
+        EXPECT_EQ(GetAvailableWindowBounds(window).origin.x, plain.origin.x);
+        DisposeWindow(palette);
+    }
+}
+
+} // namespace
