@@ -17,6 +17,7 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rymesh/rymeshinit.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DQuery9.h"
@@ -148,7 +149,10 @@ void RyMainFilter::IssueLuminanceQuery(RyTexture* source, int32_t level, RyTextu
     RySetRenderState(D3DRS_ZWRITEENABLE, 0);
     if (queries[v])
         queries[v]->Issue(D3DISSUE_BEGIN);
-    RyScreenQuadDraw();
+    if (ryPostRenderState.alternateMeasure && ryPostRenderState.measureMesh)
+        RyRenderMeshDraw(ryPostRenderState.measureMesh, 0);
+    else
+        RyScreenQuadDraw();
     if (queries[v])
         queries[v]->Issue(D3DISSUE_END);
     RySetRenderState(D3DRS_ZENABLE, 0);

@@ -163,6 +163,48 @@ TEST_F(MainFilterDraw, ExposureQueryCountsThePixelsAtOrAboveTheThreshold)
     f.ReleaseQueries();
 }
 
+// The alternate measure takes the whole output against the configured pixel
+// count and draws the render core's measuring mesh (here the screen grid)
+// with the threshold program; without a mesh it draws the full-screen quad.
+TEST_F(MainFilterDraw, AlternateMeasureDrawsItsMeshOverTheWholeOutput)
+{
+    RyGLContextSection section;
+    RyMainFilter& f = *ryMainFilter;
+    ASSERT_NE(ryScreenGrid, nullptr);
+    ryPostRenderState.occlusionQueries = 1;
+    ryPostRenderState.alternateMeasure = 1;
+    ryPostRenderState.measurePixelCount = 2048;
+    struct Case {
+        uint32_t colour;
+        RyRenderMesh* mesh;
+        float fraction;
+    } cases[] = {{0xFFFFFFFFu, ryScreenGrid, 2.0f}, {0xFF000000u, ryScreenGrid, 0.0f}, {0xFFFFFFFFu, nullptr, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour << (c.mesh ? " mesh" : " quad"));
+        ryPostRenderState.measureMesh = c.mesh;
+        Fill(scene_, c.colour);
+        RyRenderTargetModeSet(4);
+        f.exposureViews[0] = RyExposureView{};
+        f.exposureViews[0].thresholdIndex = 1;
+        EXPECT_TRUE(f.ReadLuminanceQuery());
+        f.IssueLuminanceQuery(scene_, 0, nullptr);
+        ASSERT_NE(f.queries[0], nullptr);
+        // 2048 x (64 x 64) / (64 x 64): the output is the scene texture's size.
+        EXPECT_EQ(f.exposureViews[0].pixelTotal, 2048);
+        bool read = false;
+        for (int i = 0; i < 100 && !read; ++i) {
+            GLCalls().Finish();
+            read = f.ReadLuminanceQuery();
+        }
+        ASSERT_TRUE(read);
+        EXPECT_FLOAT_EQ(f.exposureViews[0].bins[1], c.fraction);
+    }
+    f.ReleaseQueries();
+    ryPostRenderState.alternateMeasure = 0;
+    ryPostRenderState.measurePixelCount = 0;
+    ryPostRenderState.measureMesh = nullptr;
+}
+
 TEST_F(MainFilterDraw, SlowHdModeRecreatesTheDepthOfFieldTexturesOnce)
 {
     RyGLContextSection section;

@@ -29,7 +29,7 @@ RyPostTextures ryPostTextures = {};
 float ryPostBlurWeights[9] = {};
 uint32_t ryPostFilterFrameCount = 0;
 void (*ryScreenTargetsResize)() = nullptr;
-RyPostRenderState ryPostRenderState = {0, 1, 0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 1000.0f, 0, {}, {}, {}, 0, {}};
+RyPostRenderState ryPostRenderState = {0, 1, 0, 0, 1, 0, 0, 0, nullptr, 1.0f, 1.0f, 1000.0f, 0, {}, {}, {}, 0, {}};
 
 namespace {
 

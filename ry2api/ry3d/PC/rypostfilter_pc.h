@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct RyTexture;
+struct RyRenderMesh;
 
 // Post-filter mask bits (also the render core's activation tests).
 enum : uint32_t {
@@ -112,6 +113,7 @@ struct RyPostRenderState {
     uint8_t paused;                  // the engine's pause flag: the grain stops
     uint8_t alternateMeasure;        // exposure measures the whole output
     uint32_t measurePixelCount;      // pixel count of the alternate measure
+    RyRenderMesh* measureMesh;       // what the alternate measure draws (null: the full-screen quad)
     float dofUnitScale;              // 1.0 unless set
     float nearClip;                  // the current view's clip distances
     float farClip;
