@@ -1,6 +1,7 @@
 #include "ry2api/rycore/ryassert.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,4 +33,27 @@ void RyAssertFail(const char* source, unsigned line, const char* expression)
         handler(text);
     // A handler that returns still ends the program.
     DefaultFatalHandler(text);
+}
+
+namespace {
+RyAssertMsgHandler gAssertMsgHandler = nullptr;
+}
+
+RyAssertMsgHandler RySetAssertMsgHandler(RyAssertMsgHandler handler)
+{
+    RyAssertMsgHandler previous = gAssertMsgHandler;
+    gAssertMsgHandler = handler;
+    return previous;
+}
+
+void RyAssertMsg(int channel, int condition, const char* format, ...)
+{
+    if (condition || !gAssertMsgHandler || !format)
+        return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gAssertMsgHandler(channel, text);
 }

@@ -17,3 +17,10 @@ RyFatalHandler RySetFatalHandler(RyFatalHandler handler);
         if (!(condition))                                                 \
             RyAssertFail(source, static_cast<unsigned>(__LINE__), #condition); \
     } while (0)
+
+// The engine's warning hook: (channel, condition, format, ...). The default
+// shows and logs nothing; a handler installed here receives the formatted text
+// of every call whose condition is false.
+typedef void (*RyAssertMsgHandler)(int channel, const char* text);
+RyAssertMsgHandler RySetAssertMsgHandler(RyAssertMsgHandler handler);
+void RyAssertMsg(int channel, int condition, const char* format, ...);

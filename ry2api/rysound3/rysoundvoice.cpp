@@ -251,6 +251,15 @@ void RySfxReleaseAll(RySoundVoiceTable* t)
     LeaveCriticalSection(&t->releaseLock);
 }
 
+void RySoundVoiceRelease(RySoundVoiceTable* t, int32_t slot)
+{
+    if (slot < 0 || slot >= RY_SOUND_VOICES) return;
+    MakeLocks(t);
+    EnterCriticalSection(&t->releaseLock);
+    ReleaseVoice(t, t->voices[slot]);
+    LeaveCriticalSection(&t->releaseLock);
+}
+
 void RySoundVoicesStopAll()
 {
     RySoundVoiceTable* t = &rySoundVoices;

@@ -112,6 +112,8 @@ void RySoundVoicesUpdate(RySoundVoiceTable* table);
 void RySfxReleaseAll(RySoundVoiceTable* table);
 // Stops and releases every voice.
 void RySoundVoicesStopAll();
+// Stops a voice and frees its slot.
+void RySoundVoiceRelease(RySoundVoiceTable* table, int32_t slot);
 
 // Other names of the same routines.
 inline int32_t RySfxPlay(RySoundVoiceTable* table, uint32_t soundId, bool positional)

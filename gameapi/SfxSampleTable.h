@@ -1,0 +1,119 @@
+#pragma once
+
+// The sound-effect sample table: named samples with their playback
+// parameters, a 256-bucket name hash, groups whose leader plays one member
+// chosen by the group's sequencing mode, and the set of engine samples the
+// current level needs. Filled once from "audio\audio.cfg".
+
+#include <cstdint>
+
+class SoundInterface;
+
+constexpr int32_t kSfxMaxSamples = 1750;
+constexpr int32_t kSfxBuckets = 256;
+constexpr int32_t kSfxMaxGroups = 240;
+constexpr int32_t kSfxMaxGroupMembers = 1200;
+constexpr int32_t kSfxNeededWords = 110;
+constexpr int32_t kSfxNameCompare = 32;
+constexpr int32_t kSfxPathBytes = 256;
+constexpr uint16_t kSfxNone = 0xFFFF;
+
+// Sample flag bits; bits 0-14 hold the engine sample handle.
+constexpr uint32_t kSfxHandleMask = 0x7FFF;
+constexpr uint32_t kSfxLoop = 1u << 15;
+constexpr uint32_t kSfxGlobal = 1u << 16;
+constexpr uint32_t kSfxNoDiff = 1u << 17;
+constexpr uint32_t kSfxForce2D = 1u << 18;
+constexpr uint32_t kSfxDuckMusic = 1u << 19;
+constexpr uint32_t kSfxNoReverb = 1u << 20;
+
+// Falloff kinds, and the levels that say where a falloff came from.
+constexpr int32_t kSfxFalloffInverseSquare = 0;
+constexpr int32_t kSfxFalloffLinear = 1;
+constexpr int32_t kSfxFalloffFromDefaults = 1;
+constexpr int32_t kSfxFalloffGiven = 3;
+
+struct SfxFalloff {
+    float nearDist = 0.0f;
+    float farDist = 0.0f;
+    int32_t mode = 0;
+    int32_t priority = 0; // 0 none, 1 from the defaults, 3 given on the sample
+};
+
+struct SfxSample {
+    char* name;
+    uint32_t flags;
+    int32_t sampleRate; // 0: the file's own
+    float pitch;
+    int8_t priority;
+    uint16_t next;
+    uint16_t volume; // 0 to 16383
+    uint16_t group;
+    float pitchVariation;
+    float lastRandomOffset;
+    float volumeVariation;
+    SfxFalloff falloff;
+    float rumbleStrength;
+    int32_t rumbleCount;
+    float rumble2;
+    float rumble3;
+    float duckLevel;
+    float duckAttack;
+    float duckDecay;
+
+    uint32_t Handle() const { return flags & kSfxHandleMask; }
+};
+
+// A record as a `Sample` line starts it.
+SfxSample SfxSample_Defaults();
+
+using SfxGroupPick = int32_t (*)(int32_t group);
+
+struct SfxGroup {
+    int16_t first;
+    int16_t count;
+    int16_t lastPick;
+    int16_t pad;
+    int32_t direction;
+    SfxGroupPick pick;
+};
+
+// Sequencing modes of a group.
+enum SfxGroupMode : int32_t {
+    kSfxNoRepeat = 0,
+    kSfxSomeRepeat = 1,
+    kSfxLinear = 2,
+    kSfxPingPong = 3,
+};
+
+// The MSB-first CRC-32 (polynomial 0x04C11DB7, initial 0, no final XOR) of
+// the name with a-z upper-cased.
+uint32_t Sfx_HashName(const char* name);
+
+// Allocates the records (zeroed) and the hash (empty) and builds the CRC
+// table once. Both stay null when memory cannot be had.
+void SoundInterface_InitSampleTable(SoundInterface* sound);
+inline void Sfx_InitSampleTable(SoundInterface* sound)
+{
+    SoundInterface_InitSampleTable(sound);
+}
+// Reads "audio\audio.cfg" and finishes the engine's sample bank; nothing
+// while sound is disabled.
+void SoundInterface_LoadSampleTable(SoundInterface* sound);
+// Stores a new path when one is given, then reads the file it names with the
+// table's command set.
+void AudioCfg_Load(char** pathHolder, const char* newPath);
+// Seconds the last AudioCfg_Load took.
+extern float gAudioCfgLoadSeconds;
+
+// Appends a filled record and links it into its bucket; false when full.
+bool Sfx_AddSample(SoundInterface* sound, const SfxSample& record);
+// The index of the named sample (case-insensitive, first 32 characters), or -1.
+int32_t Sfx_FindSampleIndex(SoundInterface* sound, const char* name);
+// Sets the needed bits of the samples listed (ended by -1 or after count).
+void Sfx_MarkSamplesNeeded(SoundInterface* sound, const int32_t* indices, int32_t count);
+
+int32_t SfxGroup_PickNoRepeat(int32_t group);
+int32_t SfxGroup_PickSomeRepeat(int32_t group);
+int32_t SfxGroup_PickLinear(int32_t group);
+int32_t SfxGroup_PickPingPong(int32_t group);
