@@ -119,7 +119,6 @@ EdClassInterface* PostEffectHelper_Create()
     }
 
 ED_PENDING_MANAGER(SceneObjectManager)
-ED_PENDING_MANAGER(SoundObjectManager)
 ED_PENDING_MANAGER(SceneNodeManager)
 ED_PENDING_MANAGER(PostEffectManager)
 ED_PENDING_MANAGER(RTLManager)

@@ -1,4 +1,6 @@
 #include "gameapi/LevelContainerManager.h"
+#include "gameapi/EdClassManager.h"
+#include "gameapi/LevelContainerSchedule.h"
 
 #include "gameapi/FrameworkRecorder_test.h"
 #include "gameapi/LevelContainer.h"
@@ -111,6 +113,14 @@ TEST_F(Manager, StartUpRegistersTheFrameworksOwnThingsWithTheSystemContainer)
     m.systemContainer->things.Unlink(&gLevelEditor);
     gLevelEditor.owner = nullptr;
     gLevelEditor.thingFlags = kThingNoProcess | kThingNoRender;
+    // The class managers the start-up made for the global container.
+    for (int32_t index = 0; index < kManagerTableSize; ++index)
+        if (EdClassManager* made = LevelContainer_GetManager(m.globalContainer, index)) {
+            LevelContainerManager_RemoveThing(&m, made);
+            m.globalContainer->things.Unlink(made);
+            LevelContainer_SetManager(m.globalContainer, index, nullptr);
+            delete made;
+        }
 }
 
 class EventFiltering : public FrameworkTest {

@@ -2,13 +2,10 @@
 // root, through the engine's file layer and text parser, with the engine's
 // sample registry and bank underneath.
 #include "gameapi/SfxSampleTable.h"
+#include "gameapi/SfxTestSupport_test.h"
 #include "gameapi/SoundInterface.h"
 
-#include "host/sound/SoundManager.h"
-#include "ry2api/rycore/ryassert.h"
-#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rysoundregistry.h"
-#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
 #include <gtest/gtest.h>
@@ -20,68 +17,9 @@
 
 namespace {
 
-std::vector<std::string> gWarnings;
-
-// A mono 16-bit PCM RIFF WAVE file of the given samples.
-std::string Wav(const std::string& data, uint32_t rate = 22050)
-{
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string fmt = u16(1) + u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16);
-    const std::string body = "WAVE" + std::string("fmt ") + u32(uint32_t(fmt.size())) + fmt + "data" +
-                             u32(uint32_t(data.size())) + data;
-    return "RIFF" + u32(uint32_t(body.size())) + body;
-}
-
-void RecordWarning(int, const char* text)
-{
-    gWarnings.push_back(text);
-}
-
-class SampleTableTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        host::sound::SetManualOutput(true);
-        RySoundRegistryInit(false);
-        RySoundInit(3, 1, 1, 2, 48, 0);
-        ASSERT_EQ(rySoundInitialised, 1);
-        gWarnings.clear();
-        previous_ = RySetAssertMsgHandler(&RecordWarning);
-        sound_ = std::make_unique<SoundInterface>();
-        SoundInterface_Setup(sound_.get());
-        ASSERT_NE(sound_->samples, nullptr);
-        ASSERT_NE(sound_->buckets, nullptr);
-    }
-    void TearDown() override
-    {
-        RySetAssertMsgHandler(previous_);
-        for (int32_t i = 0; i < sound_->sampleCount; ++i)
-            RyMemFree(0, sound_->samples[i].name);
-        RyMemFree(0, sound_->samples);
-        RyMemFree(0, sound_->buckets);
-        sound_.reset();
-        RySoundVoicesStopAll();
-        rySoundVoices.directSound = rySoundSystem.directSound;
-        RySoundDestroy(&rySoundSystem);
-        RySoundRegistryFree();
-    }
-    void Load(const std::string& text)
-    {
-        root_.Write("audio/audio.cfg", text);
-        SoundInterface_LoadSampleTable(sound_.get());
-    }
-    const SfxSample& Sample(const char* name)
-    {
-        const int32_t i = Sfx_FindSampleIndex(sound_.get(), name);
-        EXPECT_GE(i, 0) << name;
-        return sound_->samples[i < 0 ? 0 : i];
-    }
-
-    ry::test::FileLayerRoot root_;
-    std::unique_ptr<SoundInterface> sound_;
-    RyAssertMsgHandler previous_ = nullptr;
-};
+using SampleTableTest = ry::test::SoundThingTest;
+using ry::test::Wav;
+using ry::test::warnings;
 
 TEST(SampleHash, IsTheUnreflectedCrcOfTheUpperCasedName)
 {
@@ -104,7 +42,7 @@ TEST_F(SampleTableTest, KeywordsStoreTheirClampedValues)
          "Sample name rumble fname g.wav rumble 9 -3 2 7 loop global force2d no_diff NoReverb\n"
          "Sample name quiet fname h.wav pri -300 samplerate 11025 pitch 1.5\n");
     ASSERT_EQ(sound_->sampleCount, 9);
-    EXPECT_TRUE(gWarnings.empty());
+    EXPECT_TRUE(warnings().empty());
 
     EXPECT_EQ(Sample("plain").volume, 16383);
     EXPECT_EQ(Sample("loud").volume, 16383);
@@ -204,7 +142,7 @@ TEST_F(SampleTableTest, AMissingFileLeavesTheTableEmptyAndWarns)
 {
     SoundInterface_LoadSampleTable(sound_.get());
     EXPECT_EQ(sound_->sampleCount, 0);
-    EXPECT_EQ(gWarnings, std::vector<std::string>{"Cannot find audio.cfg, is your path setup correctly?"});
+    EXPECT_EQ(warnings(), std::vector<std::string>{"Cannot find audio.cfg, is your path setup correctly?"});
     EXPECT_EQ(sound_->loaded, 1);
 }
 

@@ -33,6 +33,12 @@ SoundInterface::~SoundInterface()
     if (gSfxGroupTable == this)
         gSfxGroupTable = nullptr;
     SoundBlockList_Clear(&ownedBlocks);
+    // The table lives until the sound thing goes at shutdown.
+    if (samples)
+        for (int32_t i = 0; i < sampleCount; ++i)
+            RyMemFree(0, samples[i].name);
+    RyMemFree(0, samples);
+    RyMemFree(0, buckets);
 }
 
 int32_t SoundInterface::HandleEvent(uint32_t type, FrameworkEventData* event)

@@ -47,10 +47,12 @@ int32_t RySound3DAttenuate(float* relative, const float* p, int32_t volume)
     const float d1 = m1 ? Distance(p, &m1[12]) : FLT_MAX;
 
     float d;
-    if (d1 >= d0) {
+    if (!m1 || d1 >= d0) {
         const float* m = m1 ? m1 : ryFrameState.currentCamera.view;
         const float r[3] = {p[0] - p0[0], p[1] - p0[1], p[2] - p0[2]};
-        for (int j = 0; j < 3; ++j) relative[j] = r[0] * m[0 * 4 + j] + r[1] * m[1 * 4 + j] + r[2] * m[2 * 4 + j];
+        // Before the first camera the listener's frame is the world's.
+        for (int j = 0; j < 3; ++j)
+            relative[j] = m ? r[0] * m[0 * 4 + j] + r[1] * m[1 * 4 + j] + r[2] * m[2 * 4 + j] : r[j];
         d = d0;
     } else {
         const float* p1 = &m1[12];
