@@ -6,6 +6,7 @@
 // frame by frame and destroys those that have finished.
 
 #include "gameapi/EdClassManager.h"
+#include "gameapi/EdRef.h"
 #include "gameapi/Placeable.h"
 #include "gameapi/SfxSampleTable.h"
 
@@ -126,6 +127,25 @@ public:
 
 private:
     void Destroy(SoundObject* object);
+};
+
+// The keyed properties of "SoundObject".
+enum SoundObjectKey : uint32_t {
+    kSoundKeySample = 1,
+    kSoundKeyState = 3,
+    kSoundKeyStateAtInit = 4,
+    kSoundKeyFalloff = 8,
+};
+
+// Reads and writes a sound object's keyed properties: "Sfx" takes the named
+// sample of the table (an unknown name changes nothing), the others the
+// state, the state at init and the falloff kind.
+class EdRefSoundHolder : public EdRef {
+public:
+    EdRefSoundHolder(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t key, int32_t size,
+                     uint32_t flags);
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
 };
 
 // The class helper of "SoundObject".
