@@ -518,3 +518,108 @@ void BM_ResourceUnorderedMap(benchmark::State& state)
 BENCHMARK(BM_ResourceUnorderedMap);
 
 } // namespace
+
+// ---- The sound-effect sample table and player
+
+#include "gameapi/SfxPlayer.h"
+#include "gameapi/SfxSampleTable.h"
+#include "gameapi/SoundInterface.h"
+#include "gameapi/SoundObject.h"
+
+#include <zlib.h>
+
+namespace {
+
+std::vector<std::string> SampleNames()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kSfxMaxSamples; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Sfx_Sample_%04d", i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A full table of 1,750 named samples.
+struct FullTable {
+    FullTable()
+    {
+        SoundInterface_Setup(&sound);
+        for (const std::string& name : names) {
+            SfxSample record = SfxSample_Defaults();
+            record.name = static_cast<char*>(RyMemAlloc(0, uint32_t(name.size() + 1), 1, "bench"));
+            std::memcpy(record.name, name.c_str(), name.size() + 1);
+            record.flags = (record.flags & ~kSfxHandleMask) | 1;
+            Sfx_AddSample(&sound, record);
+        }
+    }
+    std::vector<std::string> names = SampleNames();
+    SoundInterface sound;
+};
+
+// A different name each turn, through the name hash.
+void BM_SfxFindSampleIndex(benchmark::State& state)
+{
+    FullTable table;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Sfx_FindSampleIndex(&table.sound, table.names[i].c_str()));
+        i = i + 1 == table.names.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SfxFindSampleIndex);
+
+// zlib's CRC-32 over the same names: the hashing alone.
+void BM_ZlibCrc32SampleNames(benchmark::State& state)
+{
+    const std::vector<std::string> names = SampleNames();
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string& n = names[i];
+        benchmark::DoNotOptimize(crc32(0, reinterpret_cast<const Bytef*>(n.data()), uInt(n.size())));
+        i = i + 1 == names.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZlibCrc32SampleNames);
+
+// Sfx_Play with 120 of the 128 voice slots busy: a new start (destroyed again
+// so the slots stay as they were) and a refresh through a live handle.
+void BM_SfxPlayWith120Busy(benchmark::State& state)
+{
+    FullTable table;
+    LevelContainer* container = LevelContainer_Create("Bench", nullptr);
+    auto* manager = new SoundObjectManager(container);
+    LevelContainer_SetManager(container, kManagerSoundObject, manager);
+    LevelContainer* saved = gCurrentLevelContainer;
+    gCurrentLevelContainer = container;
+    for (int i = 0; i < 120; ++i) {
+        uint32_t handle = 0;
+        Sfx_Play(&table.sound, i, nullptr, &handle, 1.0f, 1.0f, -1, 0, 8);
+    }
+    table.sound.samples[200].flags |= kSfxLoop;
+    uint32_t loop = 0;
+    Sfx_Play(&table.sound, 200, nullptr, &loop, 1.0f, 1.0f, -1, 0, 8);
+    const bool refresh = state.range(0) == 1;
+    int32_t sample = 300;
+    for (auto _ : state) {
+        if (refresh) {
+            Sfx_Play(&table.sound, 200, nullptr, &loop, 0.5f, 1.0f, -1, 0, 8);
+        } else {
+            uint32_t handle = 0;
+            Sfx_Play(&table.sound, sample, nullptr, &handle, 1.0f, 1.0f, -1, 0, 8);
+            manager->DestroyObject(table.sound.voices[SfxHandle_Slot(handle)].object, 0, 0, 0);
+            sample = sample == 1000 ? 300 : sample + 1;
+        }
+    }
+    state.SetLabel(refresh ? "refresh" : "start");
+    gCurrentLevelContainer = saved;
+    LevelContainer_SetManager(container, kManagerSoundObject, nullptr);
+    delete manager;
+    delete container;
+}
+BENCHMARK(BM_SfxPlayWith120Busy)->Arg(0)->Arg(1);
+
+} // namespace
