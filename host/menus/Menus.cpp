@@ -118,4 +118,25 @@ bool IsMenuItemEnabled(MenuRef menu, UInt16 item)
     return entry && entry->enabled;
 }
 
+UInt16 GetMenuID(MenuRef menu)
+{
+    return menu != nullptr ? menu->id : 0;
+}
+
+std::string GetMenuItemText(MenuRef menu, UInt16 item)
+{
+    Menu::Item* entry = menu != nullptr ? menu->Find(item) : nullptr;
+    return entry != nullptr ? entry->text : std::string();
+}
+
+void DeleteMenuItems(MenuRef menu, UInt16 first, UInt16 count)
+{
+    if (menu == nullptr || first < 1 || first > menu->items.size())
+        return;
+    size_t start = first - 1;
+    size_t end = std::min(menu->items.size(), start + count);
+    menu->items.erase(menu->items.begin() + static_cast<std::ptrdiff_t>(start),
+                      menu->items.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 } // namespace host::menus

@@ -33,4 +33,10 @@ void EnableMenuCommand(MenuRef menu, UInt32 commandID);
 void DisableMenuCommand(MenuRef menu, UInt32 commandID);
 bool IsMenuItemEnabled(MenuRef menu, UInt16 item);
 
+// The menu's ID (0 for null) and an item's text (empty when absent).
+UInt16 GetMenuID(MenuRef menu);
+std::string GetMenuItemText(MenuRef menu, UInt16 item);
+// Removes count items from the first given on (1-based).
+void DeleteMenuItems(MenuRef menu, UInt16 first, UInt16 count);
+
 } // namespace host::menus

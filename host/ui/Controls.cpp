@@ -24,6 +24,8 @@ struct OpaqueWindowPtr {
     bool visible = false;
     WindowRef sheetParent = nullptr;
     UInt64 order = 0;
+    ControlRef defaultButton = nullptr;
+    ControlRef cancelButton = nullptr;
 };
 
 struct OpaqueControlRef {
@@ -49,6 +51,7 @@ struct OpaqueControlRef {
     std::map<std::pair<OSType, OSType>, std::vector<UInt8>> properties;
     std::vector<std::string> items;
     int quiet = 0; // toolkit signals caused by our own changes are not reported
+    bool typing = false; // a passed key is being applied: its text change needs no validation
 };
 
 namespace host::ui {
@@ -212,8 +215,35 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* key, gpointer data)
     SetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, 1, &k.character);
     OSStatus status = SendEventToEventTarget(event, GetControlEventTarget(control));
     ReleaseEvent(event);
-    // A handler that took the key swallows it.
-    return status == noErr ? TRUE : FALSE;
+    if (LiveControls().count(control) == 0)
+        return TRUE;
+    // The field's key filter sees the key even when a handler took it (a
+    // handler takes keys to keep them from the window, not from the field).
+    bool blocked = false;
+    auto filter = control->data.find({kControlEntireControl, kControlEditTextKeyFilterTag});
+    if (filter != control->data.end() && filter->second.size() == sizeof(ControlKeyFilterProcPtr)) {
+        ControlKeyFilterProcPtr proc = nullptr;
+        std::memcpy(&proc, filter->second.data(), sizeof proc);
+        SInt16 keyCode = static_cast<SInt16>(k.code);
+        SInt16 charCode = static_cast<SInt16>(static_cast<unsigned char>(k.character));
+        if (key->keyval == GDK_KEY_KP_Enter)
+            charCode = 3;
+        UInt32 modifiers = k.modifiers;
+        blocked = proc != nullptr && proc(control, &keyCode, &charCode, &modifiers) == kControlKeyFilterBlockKey;
+    }
+    // A handler that took the key, or the filter, swallows it.
+    if (status == noErr || blocked)
+        return TRUE;
+    control->typing = true;
+    return FALSE;
+}
+
+gboolean OnKeyApplied(GtkWidget*, GdkEventKey*, gpointer data)
+{
+    auto control = static_cast<ControlRef>(data);
+    if (LiveControls().count(control) != 0)
+        control->typing = false;
+    return FALSE;
 }
 
 void OnSliderChanged(GtkRange* range, gpointer data)
@@ -221,6 +251,21 @@ void OnSliderChanged(GtkRange* range, gpointer data)
     auto control = static_cast<ControlRef>(data);
     if (control->quiet == 0)
         ValueChangedByUser(control, static_cast<SInt32>(std::lround(gtk_range_get_value(range))));
+}
+
+void OnTextChanged(gpointer, gpointer data)
+{
+    auto control = static_cast<ControlRef>(data);
+    // Typed keys were seen by the key filter already.
+    if (control->quiet != 0 || control->typing)
+        return;
+    auto found = control->data.find({kControlEntireControl, kControlEditTextValidationProcTag});
+    if (found != control->data.end() && found->second.size() == sizeof(ControlEditTextValidationProcPtr)) {
+        ControlEditTextValidationProcPtr proc = nullptr;
+        std::memcpy(&proc, found->second.data(), sizeof proc);
+        if (proc != nullptr)
+            proc(control);
+    }
 }
 
 gboolean OnSliderReleased(GtkWidget*, GdkEventButton*, gpointer data)
@@ -450,8 +495,14 @@ void DestroyControl(ControlRef control)
         auto& siblings = control->parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), control), siblings.end());
     }
-    if (control->window != nullptr && control->window->focus == control)
-        control->window->focus = nullptr;
+    if (WindowRef window = control->window) {
+        if (window->focus == control)
+            window->focus = nullptr;
+        if (window->defaultButton == control)
+            window->defaultButton = nullptr;
+        if (window->cancelButton == control)
+            window->cancelButton = nullptr;
+    }
     LiveControls().erase(control);
     DisposeObjectEventTarget(control);
     if (control->widget != nullptr)
@@ -588,6 +639,8 @@ OSStatus SetWindowBounds(WindowRef window, UInt32 region, const Rect& bounds)
     int height = std::max(1, content.bottom - content.top);
     gtk_window_move(GTK_WINDOW(window->window), content.left, content.top);
     gtk_window_resize(GTK_WINDOW(window->window), width, height);
+    if (window->root != nullptr)
+        HIViewSetFrame(window->root, CGRect{{0.0f, 0.0f}, {float(width), float(height)}});
     if (std::memcmp(&previous, &content, sizeof content) != 0) {
         struct Change {
             WindowRef window;
@@ -678,6 +731,30 @@ OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl)
     return noErr;
 }
 
+OSStatus SetWindowDefaultButton(WindowRef window, ControlRef button)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    if (button != nullptr && !IsValidControlHandle(button))
+        return errUnknownControl;
+    window->defaultButton = button;
+    GtkWidget* widget = button != nullptr ? button->widget : nullptr;
+    if (widget != nullptr)
+        gtk_widget_set_can_default(widget, TRUE);
+    gtk_window_set_default(GTK_WINDOW(window->window), widget);
+    return noErr;
+}
+
+OSStatus SetWindowCancelButton(WindowRef window, ControlRef button)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    if (button != nullptr && !IsValidControlHandle(button))
+        return errUnknownControl;
+    window->cancelButton = button;
+    return noErr;
+}
+
 bool SaveWindowScreenshot(WindowRef window, const std::string& path)
 {
     if (!IsValidWindowPtr(window))
@@ -752,6 +829,8 @@ OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, 
         gtk_entry_set_text(GTK_ENTRY(w), control->title.c_str());
         control->title.clear();
         g_signal_connect(w, "key-press-event", G_CALLBACK(OnKeyPress), control);
+        g_signal_connect_after(w, "key-press-event", G_CALLBACK(OnKeyApplied), control);
+        g_signal_connect(w, "changed", G_CALLBACK(OnTextChanged), control);
         break;
     case kControlKindStaticText:
         w = gtk_label_new(control->title.c_str());
@@ -817,6 +896,9 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect& bounds, CFSt
         control->multiline = true;
         gtk_container_add(GTK_CONTAINER(control->widget), control->text);
         g_signal_connect(control->text, "key-press-event", G_CALLBACK(OnKeyPress), control);
+        g_signal_connect_after(control->text, "key-press-event", G_CALLBACK(OnKeyApplied), control);
+        g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(control->text)), "changed",
+                         G_CALLBACK(OnTextChanged), control);
         SetText(control, initial);
         Realise(control);
     }
@@ -1166,6 +1248,27 @@ OSStatus SetControlData(ControlRef control, ControlPartCode part, OSType tag, si
         SetText(control, UTF8(text));
         return noErr;
     }
+    if (IsTextKind(control) && tag == kControlEditTextTextTag) {
+        SetText(control, std::string(static_cast<const char*>(data), size));
+        return noErr;
+    }
+    if (control->kind.kind == kControlKindTabs && tag == kControlTabInfoTag) {
+        if (size != sizeof(ControlTabInfoRecV1) || part < 1)
+            return errDataSizeMismatch;
+        ControlTabInfoRecV1 info{};
+        std::memcpy(&info, data, sizeof info);
+        auto* notebook = GTK_NOTEBOOK(control->widget);
+        Quiet quiet(control);
+        while (gtk_notebook_get_n_pages(notebook) < part) {
+            GtkWidget* page = gtk_fixed_new();
+            gtk_notebook_append_page(notebook, page, gtk_label_new(""));
+            gtk_widget_show_all(page);
+        }
+        GtkWidget* page = gtk_notebook_get_nth_page(notebook, part - 1);
+        gtk_notebook_set_tab_label_text(notebook, page, UTF8(info.name).c_str());
+        ApplyValue(control);
+        return noErr;
+    }
     const auto* bytes = static_cast<const UInt8*>(data);
     control->data[{part, tag}] = std::vector<UInt8>(bytes, bytes + size);
     return noErr;
@@ -1188,6 +1291,17 @@ OSStatus GetControlData(ControlRef control, ControlPartCode part, OSType tag, si
         CFStringRef text = MakeString(GetText(control));
         std::memcpy(buffer, &text, sizeof text);
         return text != nullptr ? noErr : memFullErr;
+    }
+    if (IsTextKind(control) && tag == kControlEditTextTextTag) {
+        std::string text = GetText(control);
+        if (outActualSize != nullptr)
+            *outActualSize = text.size();
+        if (buffer == nullptr)
+            return noErr;
+        if (bufferSize != text.size())
+            return errDataSizeMismatch;
+        std::memcpy(buffer, text.data(), text.size());
+        return noErr;
     }
     auto found = control->data.find({part, tag});
     if (found == control->data.end())
@@ -1272,6 +1386,13 @@ void RemoveAllPopupItems(ControlRef popup)
         Quiet quiet(popup);
         gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(popup->widget));
     }
+}
+
+std::string GetPopupItemText(ControlRef popup, UInt16 index)
+{
+    if (!IsValidControlHandle(popup) || index < 1 || index > popup->items.size())
+        return std::string();
+    return popup->items[index - 1];
 }
 
 UInt16 CountPopupItems(ControlRef popup)

@@ -120,6 +120,9 @@ std::vector<WindowRef> GetWindowsOfClass(UInt32 windowClass);
 // The keyboard focus of a window: a control and part.
 OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, ControlPartCode part);
 OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl);
+// The button that Return presses (null: none) and the one Escape presses.
+OSStatus SetWindowDefaultButton(WindowRef window, ControlRef button);
+OSStatus SetWindowCancelButton(WindowRef window, ControlRef button);
 // Writes the window's content as a PNG file (the window must be shown).
 bool SaveWindowScreenshot(WindowRef window, const std::string& path);
 // The GTK window (a GtkWidget*), for the toolkit's own calls.
@@ -204,7 +207,28 @@ OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, UInt
 OSStatus GetControlPropertySize(ControlRef control, OSType creator, OSType tag, UInt32* outSize);
 OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);
 
-// Popup items (the popup's menu, as texts).
+// Key filters of text fields (data 'fltr', part 0): asked for every key that
+// no handler of the control took; a blocked key is dropped.
+enum ControlKeyFilterResult : SInt16 { kControlKeyFilterBlockKey = 0, kControlKeyFilterPassKey = 1 };
+using ControlKeyFilterProcPtr = ControlKeyFilterResult (*)(ControlRef control, SInt16* keyCode, SInt16* charCode,
+                                                           UInt32* modifiers);
+constexpr OSType kControlEditTextKeyFilterTag = FourCharCodeOf("fltr");
+// Validation of text fields (data 'vali', part 0): called after the text changed.
+using ControlEditTextValidationProcPtr = void (*)(ControlRef control);
+constexpr OSType kControlEditTextValidationProcTag = FourCharCodeOf("vali");
+// The text of text controls as UTF-8 bytes (data 'text', part 0).
+constexpr OSType kControlEditTextTextTag = FourCharCodeOf("text");
+// Tab information (data 'tabi', part = tab index): sets a tab's title,
+// adding tabs up to the index.
+struct ControlTabInfoRecV1 {
+    SInt16 version;
+    SInt16 iconSuiteID;
+    CFStringRef name;
+};
+constexpr OSType kControlTabInfoTag = FourCharCodeOf("tabi");
+
+// Popup items (the popup's menu, as texts); the text of item index (1-based).
+std::string GetPopupItemText(ControlRef popup, UInt16 index);
 UInt16 AppendPopupItem(ControlRef popup, const std::string& text);
 void RemoveAllPopupItems(ControlRef popup);
 UInt16 CountPopupItems(ControlRef popup);

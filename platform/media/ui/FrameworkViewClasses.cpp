@@ -1,4 +1,11 @@
+#include "platform/media/ui/CCheckBox.h"
+#include "platform/media/ui/CEditText.h"
 #include "platform/media/ui/CHIView.h"
+#include "platform/media/ui/CPopupButton.h"
+#include "platform/media/ui/CPushButton.h"
+#include "platform/media/ui/CSeparator.h"
+#include "platform/media/ui/CStaticText.h"
+#include "platform/media/ui/CTabsControl.h"
 
 #include "platform/foundation/services/ViewClasses.h"
 
@@ -23,6 +30,16 @@ void RegisterFrameworkViewClasses()
         ViewClassFactory factory;
     };
     const Entry entries[] = {
+        {"com.apple.HICheckBox", MakeWrapper<CCheckBox>},
+        {"com.apple.HITextField", MakeWrapper<CEditText>},
+        {"com.apple.hieditunicodetext", MakeWrapper<CEditText>},
+        {"com.apple.HIPopupButton", MakeWrapper<CPopupButton>},
+        {"com.apple.HIPushButton", MakeWrapper<CPushButton>},
+        {"com.apple.HIVisualSeparator", MakeWrapper<CSeparator>},
+        {"com.apple.HIStaticTextView", MakeWrapper<CStaticText>},
+        {"com.apple.hitoolbox.view.statictext", MakeWrapper<CStaticText>},
+        {"com.apple.HITabbedView", MakeWrapper<CTabsControl>},
+        {"com.apple.hitabview", MakeWrapper<CTabsControl>},
         {"com.apple.hiview", MakeWrapper<CHIView>},
         {"com.apple.HIUserPane", MakeWrapper<CHIView>},
         {"com.apple.hitoolbox.view.cdefadapter", MakeWrapper<CHIView>},
