@@ -32,6 +32,10 @@ EdClassManager* LevelContainer_GetManager(LevelContainer* container, int32_t ind
     return static_cast<EdClassManager*>(container->managers[index]);
 }
 
+void EdClassManager::BeginLoad(EdClassRecord*) {}
+
+void EdClassManager::EndLoad(EdClassRecord*) {}
+
 bool LevelContainer_SetManager(LevelContainer* container, int32_t index, EdClassManager* manager)
 {
     if (!container || index < 0 || index >= static_cast<int32_t>(std::size(container->managers)))

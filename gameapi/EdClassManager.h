@@ -39,6 +39,10 @@ public:
     virtual EdClassRecord* GetClass(int32_t index);
     // The object of the class after the current one (the first for null).
     virtual void* NextObject(EdClassRecord* record, void* current);
+    // Around a load of level-editor data into the manager's container: once
+    // for each class of the manager, in registry order (nothing in the base).
+    virtual void BeginLoad(EdClassRecord* record);
+    virtual void EndLoad(EdClassRecord* record);
 };
 
 // The container's manager at a manager index; null when it has none.

@@ -1,5 +1,6 @@
 #include "gameapi/LevelEditorData.h"
 
+#include "gameapi/EdClassManager.h"
 #include "gameapi/EdClassRegistry.h"
 #include "gameapi/EdStream.h"
 #include "gameapi/FrameworkEvent.h"
@@ -188,6 +189,26 @@ void LevelEditorData_ReadSections(LevelEditor* editor, EdStream* stream, Framewo
     }
 }
 
+namespace {
+
+// Each registered class's manager in the container (placeable classes have
+// one), in registry order.
+template <typename Call>
+void ForEachClassManager(LevelContainer* container, Call call)
+{
+    if (!container)
+        container = EdContainer_ForSceneSlot(-1);
+    EdClassRegistry* registry = &gEdClassRegistry;
+    for (int32_t c = 0; container && registry->classes && c < registry->classCount; ++c) {
+        EdClassRecord* record = &registry->classes[c];
+        auto* helper = dynamic_cast<EdPlaceableHelper*>(record->helper);
+        if (EdClassManager* manager = helper ? LevelContainer_GetManager(container, helper->managedSlot) : nullptr)
+            call(manager, record);
+    }
+}
+
+} // namespace
+
 int32_t LevelEditorData_Load(LevelEditor* editor, const LevelEditorDataSource* source, LevelContainer* container,
                              FrameworkContextRecord* context, uint32_t loadFlags, uint32_t streamFlags,
                              int32_t* outSlot)
@@ -218,8 +239,10 @@ int32_t LevelEditorData_Load(LevelEditor* editor, const LevelEditorDataSource* s
         editor->lastLoaded = slot;
         SceneTable_SendChanged(editor);
     }
-    if (!editor->nestedLoad)
+    if (!editor->nestedLoad) {
+        ForEachClassManager(container, [](EdClassManager* m, EdClassRecord* r) { m->BeginLoad(r); });
         Send(kEventEditorDataLoadBegin);
+    }
 
     // Layers in registry order, a "_lighting" layer among 1 to 16 first.
     const EdClassRegistry* registry = &gEdClassRegistry;
@@ -247,8 +270,10 @@ int32_t LevelEditorData_Load(LevelEditor* editor, const LevelEditorDataSource* s
         RyFileClose(handle);
     }
 
-    if (!editor->nestedLoad)
+    if (!editor->nestedLoad) {
+        ForEachClassManager(container, [](EdClassManager* m, EdClassRecord* r) { m->EndLoad(r); });
         Send(kEventEditorDataLoadEnd);
+    }
     SceneTable_SendChanged(editor);
     return slot;
 }

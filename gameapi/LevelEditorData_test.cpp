@@ -3,8 +3,10 @@
 // nested loads, over editor streams written by the test.
 #include "gameapi/LevelEditorData.h"
 
+#include "gameapi/EdClassManager.h"
 #include "gameapi/EdClassRegistry.h"
 #include "gameapi/EdStream.h"
+#include "gameapi/EdTestSupport_test.h"
 #include "gameapi/FrameworkRecorder_test.h"
 #include "gameapi/LevelContainer.h"
 #include "gameapi/ResourceLoader.h"
@@ -252,6 +254,90 @@ TEST_F(LevelEditorDataTest, FullTableStopsTheLoad)
     gLevelEditor.slotsInUse = kSceneSlotCount;
     EXPECT_EQ(Load({Stream(20, [](EdStream& s) { Editors(s, "Alpha", 5); })}), -1);
     EXPECT_TRUE(editor.words.empty());
+}
+
+// The managers of the placeable classes hear of a load around its layers.
+class LoggingManager : public EdClassManager {
+public:
+    explicit LoggingManager(std::vector<std::string>* log) : log_(log) {}
+    void BeginLoad(EdClassRecord* record) override { log_->push_back(std::string("begin ") + record->name); }
+    void EndLoad(EdClassRecord* record) override { log_->push_back(std::string("end ") + record->name); }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class LoggingNotices : public IFrameworkEventListener {
+public:
+    explicit LoggingNotices(std::vector<std::string>* log) : IFrameworkEventListener(0xFFFFFFFF, 0), log_(log) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData*) override
+    {
+        if (type == kEventEditorDataLoadBegin || type == kEventEditorDataLoadEnd)
+            log_->push_back(type == kEventEditorDataLoadBegin ? "load begins" : "load ends");
+        return 1;
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class ClassManagerLoadTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        framework->levelContainers.globalContainer = &global;
+        CMListBase::PushBack(&framework->listeners, &notices);
+        gLevelEditor.nestedLoad = 0;
+        EdClassRegistry* r = scope.get();
+        for (auto [name, helper] : {std::pair<const char*, EdClassInterface*>{"Crate", &crates}, {"Plain", &plain},
+                                    {"Barrel", &barrels}, {"Guard", &guards}}) {
+            EdClassRecord* record = EdClassRegistry_AddClass(r, name, helper, 0, nullptr, nullptr, 1.0f);
+            ASSERT_NE(record, nullptr);
+            helper->classRecord = record;
+        }
+        ASSERT_TRUE(LevelContainer_SetManager(&global, kManagerKine, &kine));
+        // The guards' manager index has no manager in the container.
+    }
+    void TearDown() override
+    {
+        framework->levelContainers.globalContainer = nullptr;
+        FrameworkTest::TearDown();
+    }
+    void Load(LevelContainer* container)
+    {
+        const std::string block = Stream(20, [](EdStream& s) { Editors(s, "Alpha", 1); });
+        LevelEditorDataSource source;
+        source.path = "levels\town\town.led";
+        source.layers.push_back({uint32_t(block.size()), block.data()});
+        LevelEditorData_Load(&gLevelEditor, &source, container, nullptr, 0, 0, nullptr);
+    }
+
+    ed::test::RegistryScope scope;
+    std::vector<std::string> log;
+    LevelContainer global{"Global", nullptr};
+    LoggingNotices notices{&log};
+    LoggingManager kine{&log};
+    EdPlaceableHelper crates{kManagerKine};
+    EdPlaceableHelper barrels{kManagerKine};
+    EdPlaceableHelper guards{kManagerAI};
+    EdClassInterface plain;
+};
+
+TEST_F(ClassManagerLoadTest, EachClassManagerBeginsBeforeTheNoticeAndEndsAfterTheLayers)
+{
+    const std::vector<std::string> expected = {"begin Crate", "begin Barrel", "load begins",
+                                               "end Crate",   "end Barrel",   "load ends"};
+    Load(&global);
+    EXPECT_EQ(log, expected);
+    log.clear();
+    Load(nullptr); // the framework's current container
+    EXPECT_EQ(log, expected);
+    log.clear();
+    gLevelEditor.nestedLoad = 1;
+    Load(&global);
+    EXPECT_TRUE(log.empty());
+    gLevelEditor.nestedLoad = 0;
 }
 
 class ResourceListTest : public LevelEditorDataTest {
