@@ -43,6 +43,7 @@ public:
 Pool<Part> gParts;
 Pool<Widget> gWidgets;
 Pool<Part> gLeaves;
+Part gWidgetParameters; // widgets travel with a Part as their parameter object
 
 EdClassRegistry* Registry()
 {
@@ -69,6 +70,8 @@ EdClassRegistry* Registry()
     gLeaves.classRecord = leaf;
     EdClass_AddProperty(leaf, new EdRef(r, "Int", "Value", 0, 4, 0));
     EdClassRegistry_AddChildClass(widget, leaf, "Leaves", 0);
+    widget->parameterClass = part;
+    widget->parameterObject = &gWidgetParameters;
     EdClassRegistry_AddAlias(r, "OldCount", "Count");
     return r;
 }
