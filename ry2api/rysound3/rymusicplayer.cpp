@@ -569,7 +569,7 @@ int32_t RyStreamPlayTrack(RyMusicPlayer* pl, uint32_t kind, uint32_t flags)
 
 int32_t RyMusicStopKinds(RyMusicPlayer* pl, uint32_t kinds, uint32_t flags)
 {
-    if (!pl || !rySoundInitialised) return 0;
+    if (!pl || !RyMusicCurrent || !rySoundInitialised) return 0;
     int32_t affected = 0;
     for (int k = 0; k < RY_MUSIC_KINDS; ++k) {
         if (!(kinds & (1u << k))) continue;
@@ -781,7 +781,7 @@ void RyMusicResetChannels(RyMusicPlayer* pl)
 
 int32_t RyMusicGetTrackState(RyMusicPlayer* pl, uint32_t kinds, int32_t packed)
 {
-    if (!pl) return 0;
+    if (!pl || !RyMusicCurrent) return 0;
     int32_t result = 0;
     for (const RyMusicChannel& s : pl->channels) {
         const RyMusicTrack* t = Active(s);
@@ -803,7 +803,7 @@ int32_t RyMusicGetTrackState(RyMusicPlayer* pl, uint32_t kinds, int32_t packed)
 
 void RyMusicSetKindVolume(RyMusicPlayer* pl, uint32_t kinds, float volume)
 {
-    if (!pl) return;
+    if (!pl || !RyMusicCurrent) return;
     const float v = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     for (int k = 0; k < RY_MUSIC_KINDS; ++k)
         if (kinds & (1u << k)) pl->kindVolumes[k] = v;

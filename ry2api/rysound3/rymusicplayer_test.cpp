@@ -242,6 +242,13 @@ TEST_F(MusicPlayerTest, VolumesLookupsAndResetsAnswerAtOnce)
     RyMusicSetKindVolume(&player_, 2, -0.2f);
     EXPECT_FLOAT_EQ(player_.kindVolumes[1], 0.0f);
     EXPECT_FLOAT_EQ(player_.kindVolumes[0], 1.0f);
+    // Without a registered music player these three do nothing.
+    RyMusicCurrent = nullptr;
+    RyMusicSetKindVolume(&player_, 1, 0.5f);
+    EXPECT_FLOAT_EQ(player_.kindVolumes[0], 1.0f);
+    EXPECT_EQ(RyMusicGetTrackState(&player_, 1, -1), 0);
+    EXPECT_EQ(RyMusicStopKinds(&player_, 1, 0), 0);
+    RyMusicCurrent = &player_;
 
     player_.channels[0].timeInState = 3.0f;
     player_.channels[1].timeInState = 4.0f;
