@@ -6,16 +6,32 @@
 
 #include <cstdint>
 
+// A sound request posted by a contact, or a sound playing for one.
 struct PhysicsEffectSlot {
-    int32_t sound = -1;
+    int32_t sound = -1; // sample index, -1 empty
     float intensity = -1.0f;
-    uint8_t bytes[8] = {};
-    uint32_t words[6] = {};
+    float position[3] = {};
+    float volumeFactor = 1.0f;
+    float pitchFactor = 1.0f;
+    uint32_t handle = 0; // the player's voice handle
+    uintptr_t contact = 0;
+    uint8_t countdown = 0; // frames a request may wait for a slot
+    uint8_t continuous = 0;
+
+    void Clear()
+    {
+        sound = -1;
+        intensity = -1.0f;
+        contact = 0;
+        countdown = 0;
+        continuous = 0;
+    }
 };
 
 class PhysicsEffects : public IFrameworkEventListener {
 public:
     static constexpr int kSlotCount = 16;
+    static constexpr int kRequestCount = 8;
 
     PhysicsEffects();
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
@@ -29,5 +45,13 @@ public:
     float entryGain = 0.0f;
     float volumeExponent = 0.5f;
     float speedExponent = 0.66f;
+    // Requests first, then the sounds playing.
     PhysicsEffectSlot slots[kSlotCount];
+    PhysicsEffectSlot* Requests() { return slots; }
+    PhysicsEffectSlot* Playing() { return slots + kRequestCount; }
 };
+
+// Once per physics step: frees finished sounds, places the loudest requests
+// (an ongoing contact refreshes its own voice), ages waiting requests and
+// lets the loudest waiting request cut the quietest sound.
+void PhysicsEffects_UpdateSounds(PhysicsEffects* effects, float stepTime);
