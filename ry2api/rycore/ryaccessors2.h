@@ -5,6 +5,8 @@
 // chain count, the tightening of clear rectangles to a convex polygon, the
 // particle buffer blocks and the engine's byte cursor.
 
+#include "ry2api/rycore/rylz2kcodec.h"
+
 #include <cstdint>
 
 struct RyGScene;
@@ -56,6 +58,17 @@ void RyStringBankSetTextMode(uint32_t mode);
 void RySetColourVectorParams(const uint32_t* vector, uint32_t colour, uint32_t first, uint32_t second);
 // 1 while a save request is queued or the save thread works on one.
 int32_t RySaveIsBusy();
+// 1 while the LZ2K compressor's work areas are set up.
+inline int32_t Lz2kEncoderIsOpen()
+{
+    return RyLz2kReady() ? 1 : 0;
+}
+// Forgets the compressor's work areas (a caller's region is left as it is,
+// heap areas are freed); the next set-up makes them again.
+inline void Lz2kEncoderForget()
+{
+    RyLz2kDrop();
+}
 // Copies the data root (empty when none is set) into buffer (1024 bytes).
 void RyFileGetRootDir(char* buffer);
 

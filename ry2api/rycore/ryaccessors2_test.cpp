@@ -62,6 +62,26 @@ TEST(EngineWords, SaveIsBusyWhileARequestIsQueued)
     RySave.error = 0;
 }
 
+TEST(EngineWords, TheCompressorIsForgottenWithoutTouchingItsRegion)
+{
+    RyLz2kDrop();
+    EXPECT_EQ(Lz2kEncoderIsOpen(), 0);
+    std::vector<uint8_t> region(RY_LZ2K_WORK_BYTES + 64, 0xCD);
+    uint8_t* low = region.data();
+    uint8_t* high = region.data() + region.size();
+    ASSERT_EQ(RyLz2kInit(&low, &high, 1), 1);
+    EXPECT_EQ(Lz2kEncoderIsOpen(), 1);
+    const uint8_t text[64] = {};
+    std::vector<uint8_t> packed(12 + sizeof text);
+    EXPECT_GT(RyLz2kCompress(text, packed.data(), sizeof text), 0u);
+    const std::vector<uint8_t> before = region;
+    Lz2kEncoderForget();
+    EXPECT_EQ(Lz2kEncoderIsOpen(), 0);
+    EXPECT_EQ(region, before);
+    EXPECT_EQ(RyLz2kCompress(text, packed.data(), sizeof text), 0u);
+    Lz2kEncoderForget(); // nothing set up: nothing to do
+}
+
 TEST(ClipRects, TheFullScreenLeavesRectanglesAndAHalfScreenMovesTheirTops)
 {
     const float full[16] = {-1, -1, 0, 1, 1, -1, 0, 1, 1, 1, 0, 1, -1, 1, 0, 1};
