@@ -279,11 +279,11 @@ void CMacGame::PlayShutterSound()
     if (!shutter) {
         static const std::vector<UInt8> sound = MakeShutterClick();
         shutter = std::make_unique<CMoviePlayer>();
-        if (shutter->LoadFromMemory(sound.data(), sound.size(), "audio/x-wav") != noErr) {
+        if (shutter->OpenFromMemory(sound.data(), UInt32(sound.size()), CString("audio/x-wav")) != noErr) {
             // Tried again next time; screenshots are taken silently meanwhile.
             shutter.reset();
             return;
         }
     }
-    shutter->Play(true);
+    shutter->Play(0);
 }

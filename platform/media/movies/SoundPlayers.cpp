@@ -1,23 +1,28 @@
 #include "platform/media/movies/SoundPlayers.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "platform/media/movies/CMoviePlayer.h"
+#include "platform/media/movies/MovieState.h"
 
 void PauseSoundPlayers()
 {
-    PENDING("PauseSoundPlayers");
+    CMoviePlayer::PauseAll();
 }
 
 void ResumeSoundPlayers()
 {
-    PENDING("ResumeSoundPlayers");
+    CMoviePlayer::ResumeAll();
 }
 
+// The movie on screen stops while the application is away and goes on from
+// where it stood.
 void PauseAllMovies()
 {
-    PENDING("PauseAllMovies");
+    if (movies::Movie movie = GetMovieInWindow())
+        movies::StopMovie(movie);
 }
 
 void ResumeAllMovies()
 {
-    PENDING("ResumeAllMovies");
+    if (movies::Movie movie = GetMovieInWindow())
+        movies::StartMovie(movie);
 }
