@@ -1,7 +1,10 @@
 // The mesh readers of scene archives over a memory file: the MESH block with
 // its buffers, blend shapes and stream merge, or the console mesh block. The
 // first byte picks the block ('W' the console one); malformed data must be refused, never read past.
+// Meshes that were read are blended and copied as a draw would, with weights
+// for every record.
 #include "ry2api/rymesh/rymeshread.h"
+#include "ry2api/rymesh/rymeshfunc_blendshape.h"
 
 #include "ry2api/rycore/ryarchiveregistry.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -36,7 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RyRenderMeshWiiBlockRead(&block, &archive);
     } else {
         RyMeshSceneBlock block;
-        RyMeshSceneBlockRead(&block, &archive);
+        if (RyMeshSceneBlockRead(&block, &archive)) {
+            RyMemInit();
+            static uint32_t weights[2 + 64];
+            weights[1] = 64;
+            for (uint32_t i = 0; i < 64; ++i)
+                weights[2 + i] = 0x3F800000u; // 1.0
+            for (uint32_t i = 0; i < block.count && block.data; ++i)
+                if (block.data[i].blendShapes) {
+                    RyBlendShapeApply(&block.data[i], reinterpret_cast<const RyBlendWeightSet*>(weights));
+                    RyBlendShapeCopyBase(&block.data[i]);
+                }
+        }
+        // The copies hold the meshes' streams: the two frame steps give them back first.
+        RyMeshEndFrame();
+        RyMeshEndFrame();
         for (uint32_t i = 0; i < block.count && block.data; ++i)
             RyRenderMeshRelease(&block.data[i], &arena);
     }
