@@ -4,8 +4,12 @@
 // and DirectSound emulation (rendered by hand), with "audio\\audio.cfg" and
 // sample files written into a temporary data root.
 
+#include "gameapi/GameFramework.h"
+#include "gameapi/LevelContainer.h"
+#include "gameapi/SfxPlayer.h"
 #include "gameapi/SfxSampleTable.h"
 #include "gameapi/SoundInterface.h"
+#include "gameapi/SoundObject.h"
 #include "host/sound/SoundManager.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -95,6 +99,80 @@ protected:
     ry::test::FileLayerRoot root_;
     std::unique_ptr<SoundInterface> sound_;
     RyAssertMsgHandler previous_ = nullptr;
+};
+
+// Samples: "hit" (resident, a quarter second), "loop" (resident, looping,
+// far 10), "far" (resident, far 10), "flat" (resident, force2d), "ghost"
+// (never resident), "wobble" (pitch_rnd 0.2), "twelve" (many voices).
+class SoundPlayerTest : public SoundThingTest {
+protected:
+    void SetUp() override
+    {
+        SoundThingTest::SetUp();
+        for (const char* name : {"hit", "loop", "far", "flat", "wobble", "twelve"})
+            root_.Write(std::string("sfx/") + name + ".wav", Wav(Tone(5512)));
+        Load("BasePath sfx\\\n"
+             "Sample name hit fname hit.wav\n"
+             "Sample name loop fname loop.wav loop far 10\n"
+             "Sample name far fname far.wav far 10\n"
+             "Sample name flat fname flat.wav force2d\n"
+             "Sample name ghost fname ghost.wav\n"
+             "Sample name wobble fname wobble.wav pitch_rnd 0.2\n"
+             "Sample name twelve fname twelve.wav\n");
+        ASSERT_EQ(sound_->sampleCount, 7);
+        for (const char* name : {"hit", "loop", "far", "flat", "wobble", "twelve"})
+            ASSERT_TRUE(MakeResident(name)) << name;
+        container_ = LevelContainer_Create("Level", nullptr);
+        ASSERT_NE(container_, nullptr);
+        manager_ = new SoundObjectManager(container_);
+        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
+        savedContainer_ = gCurrentLevelContainer;
+        gCurrentLevelContainer = container_;
+        gSfxSharedHandle = 0;
+    }
+    void TearDown() override
+    {
+        gCurrentLevelContainer = savedContainer_;
+        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
+        delete manager_;
+        delete container_;
+        for (RySoundListener& l : rySoundListeners)
+            l = {nullptr, 0, 0, 1};
+        SoundThingTest::TearDown();
+    }
+    static std::string Tone(size_t frames)
+    {
+        std::string s(frames * 2, '\0');
+        for (size_t i = 0; i < frames; ++i) {
+            const int16_t v = int16_t((i % 40) < 20 ? 9000 : -9000);
+            s[2 * i] = char(v & 0xFF);
+            s[2 * i + 1] = char((v >> 8) & 0xFF);
+        }
+        return s;
+    }
+    int32_t Index(const char* name) { return Sfx_FindSampleIndex(sound_.get(), name); }
+    void Play(const char* name, const float* position = nullptr, uint32_t* handle = &gSfxSharedHandle,
+              float volume = 1.0f)
+    {
+        Sfx_Play(sound_.get(), Index(name), position, handle, volume, 1.0f, -1, 0, 8);
+    }
+    int32_t Busy() const
+    {
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object != nullptr;
+        return n;
+    }
+    // A listener at the origin.
+    void Listen()
+    {
+        static const float at[6] = {0, 0, 1, 0, 0, 0};
+        rySoundListeners[0] = {at, 0, 0, 1};
+    }
+
+    LevelContainer* container_ = nullptr;
+    LevelContainer* savedContainer_ = nullptr;
+    SoundObjectManager* manager_ = nullptr;
 };
 
 } // namespace ry::test

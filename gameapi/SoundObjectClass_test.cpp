@@ -1,0 +1,89 @@
+// The "SoundObject" editor class and its keyed properties.
+#include "gameapi/SoundObject.h"
+
+#include "gameapi/SfxTestSupport_test.h"
+#include "gameapi/EdClassDefinitions.h"
+#include "gameapi/EdClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SoundClassTest : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        ASSERT_TRUE(EdClassRegistry_Init(&registry_, 4, 32, 5, 16, 2));
+        EdClassRegistry_AddBuiltinTypes(&registry_);
+        SoundObject_DefineClass(&registry_);
+        record_ = EdClassRegistry_FindClass(&registry_, "SoundObject");
+        ASSERT_NE(record_, nullptr);
+    }
+    void TearDown() override
+    {
+        for (EdRef* ref = record_->firstProperty; ref;) {
+            EdRef* next = ref->next;
+            delete ref;
+            ref = next;
+        }
+        SoundHelper_Get()->classRecord = nullptr;
+        EdClassRegistry_Free(&registry_);
+        SoundPlayerTest::TearDown();
+    }
+    EdRef* Property(const char* name)
+    {
+        for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
+            if (std::strcmp(ref->name, name) == 0)
+                return ref;
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+
+    EdClassRegistry registry_{};
+    EdClassRecord* record_ = nullptr;
+};
+
+TEST_F(SoundClassTest, PropertiesReadAndWriteTheObject)
+{
+    std::vector<std::string> names;
+    for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
+        names.push_back(ref->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Sfx", "Falloff", "InitVolume", "NumRepeats", "StartDelay",
+                                               "RepeatDelay", "StateAtInit", "State"}));
+    EXPECT_FALSE(Property("State")->IsSaved());
+    EXPECT_EQ(SoundHelper_Get()->classRecord, record_);
+
+    EdCreationContext global{1, -1, 0};
+    void* object = manager_->CreateObject(nullptr, 0, 0, 0, &global);
+    SoundObject* sound = static_cast<SoundObject*>(static_cast<Placeable*>(object));
+    ASSERT_NE(sound, nullptr);
+    // An unknown sample changes nothing; a known one is taken whole.
+    EXPECT_EQ(Property("Sfx")->SetValue(object, ED_TYPE_STRING, "nothing", 32), 0);
+    EXPECT_EQ(sound->initVolume, 16434);
+    ASSERT_EQ(Property("Sfx")->SetValue(object, ED_TYPE_STRING, "LOOP", 32), 1);
+    EXPECT_EQ(sound->initVolume, 16383);
+    EXPECT_NE(sound->sample.flags & kSfxLoop, 0u);
+    char name[32] = {};
+    Property("Sfx")->GetValue(object, ED_TYPE_STRING, name, sizeof name);
+    EXPECT_STREQ(name, "loop");
+
+    const int32_t inactive = 0, inverse = 0;
+    Property("StateAtInit")->SetValue(object, ED_TYPE_INT, &inactive, 4);
+    Property("Falloff")->SetValue(object, ED_TYPE_INT, &inverse, 4);
+    EXPECT_EQ(sound->stateAtInit, 0);
+    EXPECT_EQ(sound->sample.falloff.mode, kSfxFalloffInverseSquare);
+    sound->ResetState();
+    int32_t state = -1;
+    Property("State")->GetValue(object, ED_TYPE_INT, &state, 4);
+    EXPECT_EQ(state, 0);
+    const int32_t repeats = -1;
+    Property("NumRepeats")->SetValue(object, ED_TYPE_INT, &repeats, 4);
+    EXPECT_EQ(sound->numRepeats, -1);
+}
+
+} // namespace
