@@ -351,6 +351,37 @@ TEST_F(ParticleTest, WithoutAnOverrideTheCameraAxesFaceTheQuads)
     EXPECT_EQ(A[2], 10.0f);
 }
 
+TEST_F(ParticleTest, WrappingParticlesStayInTheBoxAroundTheCamera)
+{
+    // Camera at (100, 0, 0) with its own axes: the box spans the eight points
+    // (+-0.2, +-0.2, -0.05) and (+-0.5, +-0.5, 0.8) times the extent.
+    ryFrameState.currentCamera.world[12] = 100.0f;
+    const float extent[3] = {10, 20, 30};
+    RyPartSetWrapBox(extent);
+    const float origin[3] = {95, -10, -3.75f};
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_FLOAT_EQ(ryPartDrawState.wrapOrigin[j], origin[j]) << j;
+        EXPECT_EQ(ryPartDrawState.wrapSize[j], extent[j]) << j;
+    }
+    // Position mode 6 folds a particle far away into the box; mode 0 leaves it.
+    RyPartBlock* b = Block(RY_PART_BLOCK_LAST);
+    b->particles[0] = RyPart{{100 + 10 * 7 + 1, 0, 10}, 0.0f, {0, 0, 0}, 1.0f};
+    struct Case {
+        int32_t mode;
+        float x;
+    };
+    for (const Case& c : {Case{6, 101.0f}, Case{0, 171.0f}}) {
+        record_.dyn_list.Reset();
+        RyPartDraw(b, &def_, mtl_.get(), 1.0f, kIdentity, c.mode, 0, 0, 0, 1.0f);
+        const std::vector<RyDListCmd> cmds = Commands(record_.dyn_list);
+        ASSERT_EQ(cmds.size(), 2u) << c.mode;
+        const RyVertexBuffer* vb = RyDListOperandPtr<const RyRenderMesh>(cmds[1].operand)->buffers[0].buffer;
+        float C[3];
+        ReadFloats(VertexBytes(vb, 0), C, 3); // corner C: offset (1, -1, 0)
+        EXPECT_NEAR(C[0], c.x + 1.0f, 1e-3f) << c.mode;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Trails
 
