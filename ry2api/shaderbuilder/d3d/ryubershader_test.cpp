@@ -67,7 +67,60 @@ struct Inputs {
     Colour specularParams{8.0f, 1.0f, 0.0f, 0.0f};  // power, intensity
     Colour specularColour{0.5f, 0.25f, 0.5f, 0.0f}; // specular_specular
     Colour camera{0.0f, 0.0f, -100000.0f, 1.0f};    // worldCamPos, far in front of the quad
+    // The cube maps: every texel of every face.
+    Colour diffuseEnvironment{0.25f, 0.5f, 0.75f, 1.0f};
+    Colour environment{0.5f, 0.25f, 0.0f, 1.0f};
+    Colour diffenvParams{0.5f, 0.75f, 0.0f, 0.0f};  // ambient strength, highlight strength
+    Colour envmapParams{0.5f, 0.0f, 0.0f, 0.0f};    // reflection strength
+    Colour kuboParams{4.0f, 0.5f, 1.0f, 0.0f};      // lacquer power, strength facing, at grazing
+    // The normal map's texel and each vertex's tangent (w the handedness).
+    Colour normalMap{0.5f, 0.8f, 0.9f, 1.0f};
+    Colour tangent{1.0f, 0.0f, 0.0f, 1.0f};
+    Colour lightingAdjust{1.0f, 1.0f, 1.0f, 1.0f};
+    // Each vertex's group and the states of groups 0-7.
+    float group = 0;
+    std::array<float, 8> groupStates{1, 1, 1, 1, 1, 1, 1, 1};
+    // lightRotationMtx by register (one output component each): every
+    // receiver at (x, 0) in the first cascade's projection, depth 0.3995.
+    std::array<float, 16> shadowMatrix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.3995f, 0, 0, 0, 1};
+    // Three cascades of squared radius below 0.04, 0.49 and 1, each half
+    // the texture scale of the one before.
+    Colour minRadiusSq{-1.0f, 0.04f, 0.49f, 0.0f};
+    Colour maxRadiusSq{0.04f, 0.49f, 1.0f, 0.0f};
+    Colour cascadeUVScale{1.0f, 0.5f, 0.25f, 0.0f};
+    Colour cascadeZScale{1.0f, 1.0f, 1.0f, 0.0f};
+    Colour cascadeZShift{0.0f, 0.0f, 0.0f, 0.0f};
+    // Layer 1 reads the texture of distinct corners (below) instead of its own.
+    bool layer1Corners = false;
 };
+
+// The corner texture: texel (3, 3) is the colour of set 5's coordinates,
+// (0, 3) set 6's, (3, 0) set 7's; every other texel is black.
+const Colour kSet5Texel{1.0f, 0.5f, 0.0f, 1.0f};
+const Colour kSet6Texel{0.0f, 1.0f, 0.5f, 1.0f};
+const Colour kSet7Texel{0.5f, 0.0f, 1.0f, 1.0f};
+// Sets 5, 6 and 7 (the upper halves of the first, second and seventh
+// coordinate streams) are the same at every vertex, each on its texel.
+constexpr float kSet5[2] = {0.875f, 0.875f};
+constexpr float kSet6[2] = {0.125f, 0.875f};
+constexpr float kSet7[2] = {0.875f, 0.125f};
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+std::array<float, 3> Normalised(std::array<float, 3> v)
+{
+    const float l = std::sqrt(Dot(v.data(), v.data()));
+    return {v[0] / l, v[1] / l, v[2] / l};
+}
+// From the quad (near the origin) towards the far camera.
+std::array<float, 3> ToEye(const Colour& camera) { return Normalised({camera[0], camera[1], camera[2]}); }
+// The Blinn-Phong factor of the sun for a normal and an eye direction.
+float Highlight(const std::array<float, 3>& n, const float* l, const std::array<float, 3>& e, float power)
+{
+    const auto h = Normalised({l[0] + e[0], l[1] + e[1], l[2] + e[2]});
+    if (Dot(n.data(), l) < 0)
+        return 0;
+    return std::pow(std::max(std::clamp(Dot(n.data(), h.data()), 0.0f, 1.0f), 0.0001f), power);
+}
 
 Colour Mul(const Colour& a, const Colour& b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]}; }
 
@@ -121,6 +174,8 @@ struct Case {
     std::function<Colour(const Inputs&)> model;     // null: generate and compile only
     const char* reads = nullptr;                    // a uniform the feature's programs read ...
     int readsLevel = 3;                             // ... from this level on
+    std::function<void(Inputs&)> inputs = nullptr;  // the case's own inputs
+    bool adjustedLighting = false;                  // the builder also allows the lighting adjust
 };
 
 void Opaque(RYMTL& m)
@@ -224,8 +279,10 @@ std::vector<Case> Cases()
          0, 2, [](I in) { return Hdr(in, in.diffuse); }},
         {"shadow pass: the depth in colour", [](RYMTL& m) { Opaque(m); Textured(m); }, 1, 2,
          [](I) { return Colour{0.5f, 0.5f, 0.5f, 1}; }},
-        {"motion blur: no motion is the middle of the range", [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32, 2,
-         [](I) { return Colour{0.5f, 0.5f, 0, 1}; }},
+        {"motion blur: no motion is the middle of the range, one sample", [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32, 2,
+         [](I) { return Colour{0.5f, 0.5f, 1 / 32.0f, 1}; }},
+        {"motion blur: the material's sample count in blue", [](RYMTL& m) { Opaque(m); m.motionBlurSamples = 16; }, 32, 2,
+         [](I) { return Colour{0.5f, 0.5f, 0.5f, 1}; }},
         {"perspective divide in the vertex shader", [](RYMTL& m) { Opaque(m); Unlit(m); m.vertexFlags = 1u << 5; }, 0, 2,
          [](I in) { return Hdr(in, in.diffuse); }},
         {"ambient tinted by the incandescent colour", [](RYMTL& m) { Opaque(m); D(m, 14); }, 0, 2,
@@ -236,6 +293,148 @@ std::vector<Case> Cases()
              return Hdr(in, Mul(in.diffuse, l));
          }},
     };
+    // A receiver in the shadow of the first light, and only the ambient light.
+    const auto ambientOnly = [](I in) {
+        Colour l{};
+        for (int i = 0; i < 3; ++i)
+            l[size_t(i)] = in.ambient[size_t(i)] * in.sceneAmbient[size_t(i)];
+        l[3] = 1;
+        return Hdr(in, Mul(in.diffuse, l));
+    };
+    const auto colourShadows = [](RYMTL& m) {
+        Opaque(m);
+        ryShaderPreambleInputs.sceneDepthFormat = 1;
+        ryShaderPreambleInputs.shadowDepthFormat = 1;
+    };
+    // The bands of the shadow map hold a caster in front of the receivers in
+    // cascades 0 and 2, none in cascade 1.
+    cases.push_back({"cascades: a receiver in the second cascade reads its own band, which is clear", colourShadows, 4, 3,
+                     [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }, nullptr, 3,
+                     [](Inputs& in) { in.shadowMatrix[3] = 0.5f; }});
+    cases.push_back({"cascades: a receiver in the third cascade is shadowed", colourShadows, 4, 3, ambientOnly, nullptr, 3,
+                     [](Inputs& in) { in.shadowMatrix[3] = -0.9f; }});
+    cases.push_back({"cascades: a receiver outside every cascade is lit", colourShadows, 4, 3,
+                     [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }, nullptr, 3,
+                     [](Inputs& in) { in.shadowMatrix[3] = 2.0f; }});
+
+    // Vertex groups: every vertex in group 5 or 6 (element 1, components y and z).
+    cases.push_back({"vertex groups: a group of state 0 draws nothing", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 19; },
+                     0, 2, [](I) { return Colour{0, 1, 0, 1}; }, "vertexGroupStates", 2,
+                     [](Inputs& in) { in.group = 5; in.groupStates = {1, 1, 1, 1, 1, 0, 1, 1}; }});
+    cases.push_back({"vertex groups: a group of state 1 draws as built", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 19; },
+                     0, 2, [](I in) { return Hdr(in, in.diffuse); }, nullptr, 3,
+                     [](Inputs& in) { in.group = 6; in.groupStates = {0, 0, 0, 0, 0, 0, 1, 0}; }});
+
+    // Texture-coordinate sets 5-7 on layer 1, laid over the base.
+    const struct {
+        const char* name;
+        uint8_t set;
+        Colour texel;
+    } sets[] = {{"texture-coordinate set 5", 5, kSet5Texel}, {"texture-coordinate set 6", 6, kSet6Texel},
+                {"texture-coordinate set 7", 7, kSet7Texel}};
+    for (const auto& t : sets) {
+        const uint8_t set = t.set;
+        const Colour texel = t.texel;
+        cases.push_back({t.name,
+                         [set](RYMTL& m) {
+                             Opaque(m);
+                             Unlit(m);
+                             Textured(m);
+                             Layer(m, 1, 1, true);
+                             m.desc.bytes6[2] = set;
+                         },
+                         0, 2,
+                         [texel](I in) { return Hdr(in, Combine(1, Mul(in.diffuse, in.texture0), Mul(in.layer1, texel))); },
+                         nullptr, 3, [](Inputs& in) { in.layer1Corners = true; }});
+    }
+
+    // The diffuse environment lights the ambient and the highlight; with its
+    // fresnel form the highlight weighs (1 - n.e)^5, here at a grazing eye.
+    for (bool fresnel : {false, true}) {
+        cases.push_back({fresnel ? "diffuse environment: ambient and highlight, fresnel form at a grazing eye"
+                                 : "diffuse environment: ambient and highlight",
+                         [fresnel](RYMTL& m) {
+                             Opaque(m);
+                             B(m, 27);
+                             D(m, 11);
+                             if (fresnel)
+                                 D(m, 12);
+                         },
+                         0, 3,
+                         [fresnel](I in) {
+                             const auto e = ToEye(in.camera);
+                             const auto& n = in.normal;
+                             const float sun = Highlight(n, in.direction0.data(), e, in.specularParams[0]) * in.specularParams[1];
+                             float weight = 1;
+                             if (fresnel) {
+                                 const float grazing = 1 - std::clamp(Dot(n.data(), e.data()), 0.0f, 1.0f);
+                                 weight = std::pow(grazing, 5.0f);
+                             }
+                             Colour c{};
+                             for (size_t i = 0; i < 3; ++i) {
+                                 const float diffuse = in.ambient[i] * in.diffuseEnvironment[i] * in.diffenvParams[0] +
+                                                       in.light0[i] * Lambert(in);
+                                 c[i] = in.diffuse[i] * diffuse + in.light0[i] * sun * in.specularColour[i] +
+                                        in.diffuseEnvironment[i] * in.diffenvParams[1] * weight * in.specularColour[i];
+                             }
+                             c[3] = 1;
+                             return Hdr(in, c);
+                         },
+                         "diffenvmap_samplerCube", 3,
+                         [fresnel](Inputs& in) {
+                             if (fresnel)
+                                 in.camera = {0.0f, 98000.0f, -20000.0f, 1.0f};
+                         }});
+    }
+    // The lacquer: a second highlight of the sun over the base, its strength
+    // from facing to grazing, and the cube environment of its shader type.
+    cases.push_back({"lacquered surface: the lacquer's highlight and the environment", [](RYMTL& m) { Opaque(m); D(m, 6); }, 0, 3,
+                     [](I in) {
+                         const auto e = ToEye(in.camera);
+                         const auto& n = in.normal;
+                         const float sun = Highlight(n, in.direction0.data(), e, in.specularParams[0]) * in.specularParams[1];
+                         const float facing = 1 - std::clamp(Dot(n.data(), e.data()), 0.0f, 1.0f);
+                         const float lacquer = Highlight(n, in.direction0.data(), e, in.kuboParams[0]) *
+                                               (in.kuboParams[1] + (in.kuboParams[2] - in.kuboParams[1]) * std::pow(facing, 5.0f));
+                         const Colour light = LambertLight(in);
+                         Colour c{};
+                         for (size_t i = 0; i < 3; ++i)
+                             c[i] = in.diffuse[i] * light[i] + in.light0[i] * sun * in.specularColour[i] +
+                                    in.light0[i] * lacquer + in.environment[i] * in.envmapParams[0];
+                         c[3] = 1;
+                         return Hdr(in, c);
+                     },
+                     "kubo_params", 3});
+
+    // The lighting adjust of mirrored objects turns the bitangent: a normal
+    // map leaning along it leans the other way.
+    for (bool mirrored : {false, true}) {
+        cases.push_back({mirrored ? "adjusted lighting: a mirrored object's normal map" : "adjusted lighting: a normal map",
+                         [](RYMTL& m) {
+                             Opaque(m);
+                             Textured(m);
+                             B(m, 8);
+                             m.desc.bytes6[0] = 1;
+                         },
+                         0, 6,
+                         [mirrored](I in) {
+                             auto unpack = [](float c) { return std::lround(c * 255.0f) / 255.0f * 2 - 1; };
+                             const float t[3] = {unpack(in.normalMap[0]), unpack(in.normalMap[1]), unpack(in.normalMap[2])};
+                             // The bitangent of normal (0, 0, -1) and tangent (1, 0, 0): (0, -1, 0).
+                             const float b = mirrored ? 1.0f : -1.0f;
+                             const auto n = Normalised({t[0] * in.tangent[0] + t[2] * in.normal[0],
+                                                        t[1] * b + t[2] * in.normal[1], t[2] * in.normal[2]});
+                             const float lambert = std::clamp(Dot(n.data(), in.direction0.data()), 0.0f, 1.0f);
+                             Colour light{};
+                             for (size_t i = 0; i < 3; ++i)
+                                 light[i] = in.ambient[i] * in.sceneAmbient[i] + in.light0[i] * lambert;
+                             light[3] = 1;
+                             return Hdr(in, Mul(Mul(in.diffuse, in.texture0), light));
+                         },
+                         "vs_lightingAdjust", 6,
+                         [mirrored](Inputs& in) { in.lightingAdjust = {1.0f, mirrored ? -1.0f : 1.0f, 1.0f, 1.0f}; }, true});
+    }
+
     // Every other feature value: generated and compiled at each level.
     struct Only {
         const char* name;
@@ -384,6 +583,21 @@ struct Program {
     const char* Text() const { return code ? static_cast<const char*>(code->GetBufferPointer()) : ""; }
 };
 
+// The builder of the engine, whose preamble may also allow the lighting
+// adjust (which only the naming of the tool chain does), so that its code is
+// drawn here.
+class AdjustingBuilder : public HLSLShaderBuilder {
+public:
+    using HLSLShaderBuilder::HLSLShaderBuilder;
+    void WritePreamble(const ShaderMtlDescFilter* filter, PreInterpretor* interpretor) override
+    {
+        HLSLShaderBuilder::WritePreamble(filter, interpretor);
+        if (adjustedLighting)
+            interpretor->Define("ADJUSTED_LIGHTING_SUPPORTED", nullptr, 0);
+    }
+    bool adjustedLighting = false;
+};
+
 class UberShader : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
@@ -402,7 +616,7 @@ protected:
             CDisplayManager::AddModule(2, new CDMModuleCG());
         ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(16, 16, &d3d_, &device_));
         RyGLContextAcquire();
-        builder_ = new HLSLShaderBuilder(0, 1);
+        builder_ = new AdjustingBuilder(0, 1);
         builder_->Parse(ryEmbeddedShaderSource, ryEmbeddedShaderSourceLength);
         builder_->SetShaderModel(level, 8, 2);
         builder_->AddUniformArrayLimit("skinMatrix", 24);
@@ -466,8 +680,11 @@ protected:
             {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
             {0, 16, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
             {0, 28, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
-            {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-            {0, 40, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+            {0, 32, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
+            {0, 48, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 1},
+            {0, 64, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 6},
+            {0, 80, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TANGENT, 0},
+            {0, 96, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
             {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
         };
         ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration_), D3D_OK);
@@ -480,7 +697,17 @@ protected:
         texture0_ = Texture(inputs_.texture0);
         texture1_ = Texture(inputs_.texture1);
         lightmap_ = Texture(inputs_.lightmap);
-        shadowMap_ = Texture(inputs_.shadowMap);
+        normalMap_ = Texture(inputs_.normalMap);
+        // The shadow map's four bands, one for each cascade, down its height.
+        const Colour clear{1, 1, 1, 1};
+        const Colour bands[4] = {inputs_.shadowMap, clear, inputs_.shadowMap, clear};
+        shadowMap_ = Texture(4, 16, [&](int, int y) { return bands[y / 4]; });
+        corners_ = Texture(4, 4, [](int x, int y) {
+            return x == 3 && y == 3 ? kSet5Texel : x == 0 && y == 3 ? kSet6Texel : x == 3 && y == 0 ? kSet7Texel
+                                                                                             : Colour{0, 0, 0, 1};
+        });
+        diffuseEnvironment_ = Cube(inputs_.diffuseEnvironment);
+        environment_ = Cube(inputs_.environment);
     }
     static uint32_t Argb(const Colour& c)
     {
@@ -489,19 +716,43 @@ protected:
     }
     Tevra::IDirect3DTexture9* Texture(const Colour& c)
     {
+        return Texture(4, 4, [&](int, int) { return c; });
+    }
+    Tevra::IDirect3DTexture9* Texture(UINT width, UINT height, const std::function<Colour(int, int)>& texel)
+    {
         Tevra::IDirect3DTexture9* t = nullptr;
-        EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
         if (!t)
             return nullptr;
         Keep(t);
         D3DLOCKED_RECT r{};
         EXPECT_EQ(t->LockRect(0, &r, nullptr, 0), D3D_OK);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) {
-                const uint32_t v = Argb(c);
+        for (int y = 0; y < int(height); ++y)
+            for (int x = 0; x < int(width); ++x) {
+                const uint32_t v = Argb(texel(x, y));
                 std::memcpy(static_cast<uint8_t*>(r.pBits) + size_t(y) * size_t(r.Pitch) + 4 * size_t(x), &v, 4);
             }
         t->UnlockRect(0);
+        return t;
+    }
+    // A cube map of one colour on every face.
+    Tevra::IDirect3DCubeTexture9* Cube(const Colour& c)
+    {
+        Tevra::IDirect3DCubeTexture9* t = nullptr;
+        EXPECT_EQ(device_->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), D3D_OK);
+        if (!t)
+            return nullptr;
+        Keep(t);
+        for (int face = 0; face < 6; ++face) {
+            D3DLOCKED_RECT r{};
+            EXPECT_EQ(t->LockRect(D3DCUBEMAP_FACES(face), 0, &r, nullptr, 0), D3D_OK);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    const uint32_t v = Argb(c);
+                    std::memcpy(static_cast<uint8_t*>(r.pBits) + size_t(y) * size_t(r.Pitch) + 4 * size_t(x), &v, 4);
+                }
+            t->UnlockRect(D3DCUBEMAP_FACES(face), 0);
+        }
         return t;
     }
 
@@ -519,7 +770,7 @@ protected:
         else
             device_->SetPixelShaderConstantF(desc.RegisterIndex, values, count);
     }
-    void Bind(Tevra::ID3DXConstantTable* table, const char* name, Tevra::IDirect3DTexture9* texture)
+    void Bind(Tevra::ID3DXConstantTable* table, const char* name, Tevra::IDirect3DBaseTexture9* texture)
     {
         Tevra::D3DXHANDLE h = table ? table->GetConstantByName(nullptr, name) : nullptr;
         if (!h)
@@ -573,12 +824,23 @@ protected:
         const float lightmapOffset[4] = {1, 1, 0, 0};
         Set(vs, true, "lightmapOffset", lightmapOffset);
         Bind(ps, "layer0_sampler", texture0_);
-        Bind(ps, "layer1_sampler", texture1_);
+        Bind(ps, "layer1_sampler", inputs_.layer1Corners ? corners_ : texture1_);
         Bind(ps, "lightmap_sampler", lightmap_);
         Bind(ps, "shadowMap_sampler", shadowMap_);
-        // Every receiver at the middle of the map, at depth 0.3995.
-        const float shadowMatrix[16] = {0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.3995f, 0, 0, 0, 1};
-        Set(vs, true, "lightRotationMtx", shadowMatrix, 4);
+        Bind(ps, "surface_sampler", normalMap_);
+        Bind(ps, "diffenvmap_samplerCube", diffuseEnvironment_);
+        Bind(ps, "envmap_samplerCube", environment_);
+        Set(ps, false, "diffenv_params", inputs_.diffenvParams.data());
+        Set(ps, false, "envmap_params", inputs_.envmapParams.data());
+        Set(ps, false, "kubo_params", inputs_.kuboParams.data());
+        Set(vs, true, "vs_lightingAdjust", inputs_.lightingAdjust.data());
+        Set(vs, true, "vertexGroupStates", inputs_.groupStates.data(), 2);
+        Set(vs, true, "lightRotationMtx", inputs_.shadowMatrix.data(), 4);
+        Set(ps, false, "MinRadiusSq", inputs_.minRadiusSq.data());
+        Set(ps, false, "MaxRadiusSq", inputs_.maxRadiusSq.data());
+        Set(ps, false, "CascadeUVScale", inputs_.cascadeUVScale.data());
+        Set(ps, false, "CascadeZScale", inputs_.cascadeZScale.data());
+        Set(ps, false, "CascadeZShift", inputs_.cascadeZShift.data());
     }
     void Draw(bool raw)
     {
@@ -586,8 +848,11 @@ protected:
             float position[4];
             float normal[3];
             uint32_t colour;
-            float uv0[2];
-            float uv1[2];
+            float uv0[4]; // set 1, then set 5
+            float uv1[4]; // set 2, then set 6
+            float uv6[4]; // set 3, then set 7
+            float tangent[4];
+            float blendIndices[4];
         };
         const uint32_t colour = Argb(inputs_.vertexColour);
         const auto& n = inputs_.normal;
@@ -607,8 +872,13 @@ protected:
             }
             std::memcpy(out.normal, n.data(), sizeof out.normal);
             out.colour = colour;
-            out.uv0[0] = out.uv1[0] = u;
-            out.uv0[1] = out.uv1[1] = t;
+            out.uv0[0] = out.uv1[0] = out.uv6[0] = u;
+            out.uv0[1] = out.uv1[1] = out.uv6[1] = t;
+            std::memcpy(out.uv0 + 2, kSet5, sizeof kSet5);
+            std::memcpy(out.uv1 + 2, kSet6, sizeof kSet6);
+            std::memcpy(out.uv6 + 2, kSet7, sizeof kSet7);
+            std::memcpy(out.tangent, inputs_.tangent.data(), sizeof out.tangent);
+            out.blendIndices[0] = inputs_.group;
             return out;
         };
         const Vertex quad[6] = {v(-1, -1, 0, 1), v(1, -1, 1, 1), v(1, 1, 1, 0),
@@ -671,8 +941,12 @@ protected:
     Tevra::IDirect3DTexture9* texture1_ = nullptr;
     Tevra::IDirect3DTexture9* lightmap_ = nullptr;
     Tevra::IDirect3DTexture9* shadowMap_ = nullptr;
+    Tevra::IDirect3DTexture9* normalMap_ = nullptr;
+    Tevra::IDirect3DTexture9* corners_ = nullptr;
+    Tevra::IDirect3DCubeTexture9* diffuseEnvironment_ = nullptr;
+    Tevra::IDirect3DCubeTexture9* environment_ = nullptr;
     std::vector<Pellum::IUnknown*> objects_;
-    HLSLShaderBuilder* builder_ = nullptr;
+    AdjustingBuilder* builder_ = nullptr;
     StringBuffer vertex_{}, pixel_{};
     Inputs inputs_;
     int32_t level_ = 0;
@@ -689,6 +963,10 @@ TEST_P(UberShader, EachFeatureDrawsWhatItsModelPredicts)
         // A description may set render-core options; each starts from none.
         ryShaderPreambleInputs = RyShaderPreambleInputs{};
         c.describe(m);
+        inputs_ = Inputs{};
+        if (c.inputs)
+            c.inputs(inputs_);
+        builder_->adjustedLighting = c.adjustedLighting;
         Program vs, ps;
         if (!Build(m, c.request, vs, ps))
             continue;

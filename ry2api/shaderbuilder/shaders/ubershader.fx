@@ -55,10 +55,21 @@
 #define SHADERTYPE_KUBO 3
 #define WATERCOEF_AMPLITUDE 1
 #define VTF_SURFACE_NORMAL_MAP 1
+// The texture-coordinate sets (1-7) the vertex streams carry; a slot's
+// source names one of them.
+#define vs_uvSet0 1
+#define vs_uvSet1 2
+#define vs_uvSet2 3
+#define vs_uvSet3 4
+#define vs_uvSet4 5
+#define vs_uvSet5 6
+#define vs_uvSet6 7
 #pragma ry2_showDefine true
 
-// Vertex streams. Texture-coordinate sets 2 and 3 travel in the seventh and
-// eighth coordinate streams.
+// Vertex streams. Texture-coordinate sets 3 and 4 travel in the seventh and
+// eighth coordinate streams; sets 5, 6 and 7 in the upper halves (zw) of the
+// streams of sets 1, 2 and 3. Grouped meshes, never skinned, give each
+// vertex's group number in its blend indices (x).
 #pragma ry2_declare(attribute, float4, position, semantic_position)
 #pragma ry2_declare(attribute, float3, normal, semantic_normal)
 #pragma ry2_declare(attribute, float4, tangent, semantic_tangent)
@@ -68,6 +79,9 @@
 #pragma ry2_declare(attribute, float2, vs_uvSet1, semantic_texcoord1)
 #pragma ry2_declare(attribute, float2, vs_uvSet2, semantic_texcoord6)
 #pragma ry2_declare(attribute, float2, vs_uvSet3, semantic_texcoord7)
+#pragma ry2_declare(attribute, float4, vs_uvSet4, semantic_texcoord0)
+#pragma ry2_declare(attribute, float4, vs_uvSet5, semantic_texcoord1)
+#pragma ry2_declare(attribute, float4, vs_uvSet6, semantic_texcoord6)
 #pragma ry2_declare(attribute, float4, blendWeights, semantic_blendWeight0)
 #pragma ry2_declare(attribute, float4, blendIndices, semantic_blendIndices0)
 #pragma ry2_declare(attribute, float4, position1, semantic_position1)
@@ -183,11 +197,40 @@ float waterHeight(float2 xz, float coefficient)
 }
 #endif
 
+#if defined(VERTEX_GROUP)
+#if FUNC_computeWorldPosition == VERTEX_TRANSFORM_SKINNING
+// The group states share their registers with the bone matrices: skinned
+// meshes are not grouped.
+#else
+#define GROUPED_VERTICES 1
+#endif
+#endif
+
+#if defined(GROUPED_VERTICES)
+// The state of the vertex's group: vertexGroupStates packs four groups to a
+// register (group g in component g % 4 of element g / 4). A state scales the
+// group about the object's origin: 1 draws it as built, 0 collapses it to a
+// point, so that it draws nothing.
+#pragma ry2_use(attribute, blendIndices)
+#pragma ry2_use(uniform, vertexGroupStates)
+float vertexGroupState(VertexInput vin)
+{
+    float g = floor(vin.blendIndices.x + 0.5);
+    float element = floor(g * 0.25);
+    float lane = g - element * 4;
+    float4 states = vertexGroupStates[(int)element];
+    return dot(states, step(abs(lane - float4(0, 1, 2, 3)), float4(0.5, 0.5, 0.5, 0.5)));
+}
+#endif
+
 // World position of the vertex.
 float4 computeWorldPosition(VertexInput vin)
 {
 #pragma ry2_use(attribute, position)
     float4 p = vin.position;
+#if defined(GROUPED_VERTICES)
+    p = float4(p.xyz * vertexGroupState(vin), p.w);
+#endif
 #if defined(HAS_BLENDSHAPE)
     // The blend shape's offset, weighted when the stream was built.
 #pragma ry2_use(attribute, position1)
@@ -315,7 +358,11 @@ VertexOutput vertexProgram(VertexInput vin)
 #if defined(varying_uvSet0_source)
 #pragma ry2_use(varying, varying_uvSet0)
 #pragma ry2_use(attribute, *varying_uvSet0_source)
+#if varying_uvSet0_source > 4
+    varying_uvSet0 = vin.varying_uvSet0_source.zw;
+#else
     varying_uvSet0 = vin.varying_uvSet0_source;
+#endif
 #if FUNC_UVSET_0 == UVSET_ANIMATION
 #pragma ry2_use(uniform, uvOffset01)
     varying_uvSet0 = varying_uvSet0 + uvOffset01.xy;
@@ -324,7 +371,11 @@ VertexOutput vertexProgram(VertexInput vin)
 #if defined(varying_uvSet1_source)
 #pragma ry2_use(varying, varying_uvSet1)
 #pragma ry2_use(attribute, *varying_uvSet1_source)
+#if varying_uvSet1_source > 4
+    varying_uvSet1 = vin.varying_uvSet1_source.zw;
+#else
     varying_uvSet1 = vin.varying_uvSet1_source;
+#endif
 #if FUNC_UVSET_1 == UVSET_ANIMATION
 #pragma ry2_use(uniform, uvOffset01)
     varying_uvSet1 = varying_uvSet1 + uvOffset01.zw;
@@ -333,7 +384,11 @@ VertexOutput vertexProgram(VertexInput vin)
 #if defined(varying_uvSet2_source)
 #pragma ry2_use(varying, varying_uvSet2)
 #pragma ry2_use(attribute, *varying_uvSet2_source)
+#if varying_uvSet2_source > 4
+    varying_uvSet2 = vin.varying_uvSet2_source.zw;
+#else
     varying_uvSet2 = vin.varying_uvSet2_source;
+#endif
 #if FUNC_UVSET_2 == UVSET_ANIMATION
 #pragma ry2_use(uniform, uvOffset23)
     varying_uvSet2 = varying_uvSet2 + uvOffset23.xy;
@@ -342,10 +397,41 @@ VertexOutput vertexProgram(VertexInput vin)
 #if defined(varying_uvSet3_source)
 #pragma ry2_use(varying, varying_uvSet3)
 #pragma ry2_use(attribute, *varying_uvSet3_source)
+#if varying_uvSet3_source > 4
+    varying_uvSet3 = vin.varying_uvSet3_source.zw;
+#else
     varying_uvSet3 = vin.varying_uvSet3_source;
+#endif
 #if FUNC_UVSET_3 == UVSET_ANIMATION
 #pragma ry2_use(uniform, uvOffset23)
     varying_uvSet3 = varying_uvSet3 + uvOffset23.zw;
+#endif
+#endif
+#if defined(varying_uvSet4_source)
+#pragma ry2_use(varying, varying_uvSet4)
+#pragma ry2_use(attribute, *varying_uvSet4_source)
+#if varying_uvSet4_source > 4
+    varying_uvSet4 = vin.varying_uvSet4_source.zw;
+#else
+    varying_uvSet4 = vin.varying_uvSet4_source;
+#endif
+#endif
+#if defined(varying_uvSet5_source)
+#pragma ry2_use(varying, varying_uvSet5)
+#pragma ry2_use(attribute, *varying_uvSet5_source)
+#if varying_uvSet5_source > 4
+    varying_uvSet5 = vin.varying_uvSet5_source.zw;
+#else
+    varying_uvSet5 = vin.varying_uvSet5_source;
+#endif
+#endif
+#if defined(varying_uvSet6_source)
+#pragma ry2_use(varying, varying_uvSet6)
+#pragma ry2_use(attribute, *varying_uvSet6_source)
+#if varying_uvSet6_source > 4
+    varying_uvSet6 = vin.varying_uvSet6_source.zw;
+#else
+    varying_uvSet6 = vin.varying_uvSet6_source;
 #endif
 #endif
 
@@ -378,6 +464,12 @@ VertexOutput vertexProgram(VertexInput vin)
 #pragma ry2_use(varying, varying_bitangent)
     varying_tangent = normalize(transformDirection(vin, vin.tangent.xyz));
     varying_bitangent = cross(computeWorldNormal(vin), varying_tangent) * (vin.tangent.w * bitangentFlip);
+#if defined(ADJUSTED_LIGHTING_SUPPORTED)
+    // A mirrored object turns the handedness of its tangent frame:
+    // vs_lightingAdjust.y is -1 while one is drawn, else 1.
+#pragma ry2_use(uniform, vs_lightingAdjust)
+    varying_bitangent = varying_bitangent * vs_lightingAdjust.y;
+#endif
 #endif
 #if !defined(DEPTH_OR_VELOCITY_PASS) && !defined(LIGHT_PER_VERTEX)
     // From the surface towards the camera, world space.
@@ -427,8 +519,8 @@ VertexOutput vertexProgram(VertexInput vin)
     varying_clip = hpos;
 #endif
 #if defined(USE_SHADOWMAP) && !defined(DONT_RECEIVE_SHADOW)
-    // Shadow-map coordinates: lightRotationMtx maps world space to the
-    // shadow map's texture space (xy) and depth (z).
+    // Shadow-map coordinates: lightRotationMtx maps world space into the
+    // first cascade's light projection (xy -1 to 1 across it, z the depth).
 #pragma ry2_use(uniform, lightRotationMtx)
 #pragma ry2_use(varying, varying_shadowCoord)
     varying_shadowCoord = mul(worldPos, lightRotationMtx);
@@ -697,20 +789,37 @@ float3 surfaceNormal(VertexOutput vout)
 #endif
 
 #if defined(USE_SHADOWMAP) && !defined(DONT_RECEIVE_SHADOW) && !defined(LIGHT_PER_VERTEX)
-// Shadow maps, textures the engine's uniform table does not name (the render
-// core binds them by name).
+// The shadow map and its cascades, which the engine's uniform table does not
+// name (the render core binds them by name, with the vectors the deferred
+// programs read for the same map). Up to four cascades, nested squares around
+// the light's focus, share one map of four bands stacked down it: cascade i
+// takes the receivers whose squared radius in the first cascade's projection,
+// max(x^2, y^2), lies between MinRadiusSq[i] and MaxRadiusSq[i], and maps that
+// projection into its own by CascadeUVScale[i] and, for the depth,
+// CascadeZScale[i] and CascadeZShift[i].
 sampler2D shadowMap_sampler;
-// 1 where the scene's first light reaches the receiver, 0 in its shadow.
+float4 MinRadiusSq;
+float4 MaxRadiusSq;
+float4 CascadeUVScale;
+float4 CascadeZScale;
+float4 CascadeZShift;
+// 1 where the scene's first light reaches the receiver, 0 in its shadow; a
+// receiver outside every cascade is lit.
 float shadowTerm(VertexOutput vout)
 {
 #pragma ry2_use(varying, varying_shadowCoord)
-    float4 s = varying_shadowCoord;
+    float3 q = varying_shadowCoord.xyz / varying_shadowCoord.w;
+    float rho = max(q.x * q.x, q.y * q.y);
+    float4 m = (rho > MinRadiusSq) * (rho < MaxRadiusSq);
+    float inside = dot(m, float4(1, 1, 1, 1));
+    float2 uv = q.xy * dot(m, CascadeUVScale) * float2(0.5, -0.125) + float2(0.5, 0.125);
+    uv.y = uv.y + dot(m, float4(0, 0.25, 0.5, 0.75));
+    float z = q.z * dot(m, CascadeZScale) + dot(m, CascadeZShift);
 #if defined(NVIDIA_SHADOWS)
     // The depth texture compares in the sampler.
-    return tex2Dproj(shadowMap_sampler, s).r;
+    float lit = tex2Dproj(shadowMap_sampler, float4(uv, z, 1)).r;
 #else
-    float3 c = s.xyz / s.w;
-    float4 texel = tex2D(shadowMap_sampler, c.xy);
+    float4 texel = tex2D(shadowMap_sampler, uv);
 #if defined(ATI_SHADOWS)
     float stored = texel.r;
 #elif defined(_DEPTH_BOTH_RGB)
@@ -725,8 +834,9 @@ float shadowTerm(VertexOutput vout)
 #else
     float stored = texel.r;
 #endif
-    return step(c.z, stored);
+    float lit = step(z, stored);
 #endif
+    return lerp(1, lit, saturate(inside));
 }
 #endif
 
@@ -1000,7 +1110,9 @@ float4 velocity(VertexOutput vout)
 #pragma ry2_use(varying, varying_prevClip)
     float2 now = varying_clip.xy / varying_clip.w;
     float2 before = varying_prevClip.xy / varying_prevClip.w;
-    return float4((now - before) * 0.25 + 0.5, 0, 1);
+    // Blue: the material's blur sample count over the largest (32), for the
+    // blur filter.
+    return float4((now - before) * 0.25 + 0.5, MOTION_BLUR_SAMPLES / 32.0, 1);
 }
 #endif
 
