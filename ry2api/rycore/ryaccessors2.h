@@ -121,6 +121,9 @@ int32_t RyStubHookX();
 struct RyParser;
 void RyMusicIgnoreWord(RyParser* parser);
 
+// The particle box around the camera is the render core's (ryparticlebox).
+void RyParticleCameraBox(const float* size);
+
 // The render core lists a light into a view (rycamerapool); the engine knows
 // the same function by a second name.
 struct RYVIEW;
