@@ -15,6 +15,7 @@
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rysoundregistry.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rysound3/rysamplebank.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
 #include <gtest/gtest.h>

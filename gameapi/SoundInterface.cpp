@@ -1,7 +1,12 @@
 #include "gameapi/SoundInterface.h"
 
+#include "gameapi/LevelContainer.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rysound3/rysamplebank.h"
+#include "ry2api/rysound3/rysoundsystem.h"
+
+#include <algorithm>
 
 SoundInterface* gSoundSystem = nullptr;
 SoundInterface* gSfxGroupTable = nullptr;
@@ -43,10 +48,50 @@ SoundInterface::~SoundInterface()
 
 int32_t SoundInterface::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
-    (void)type;
-    (void)event;
-    PENDING("SoundInterface::HandleEvent");
+    // Only thing events carry a level container.
+    LevelContainer* level =
+        (type & kEventContainerBit) && event ? static_cast<ThingEventData*>(event)->levelContainer : nullptr;
+    switch (type) {
+    case kEventLevelStarted:
+        levelManager = level ? static_cast<SoundLevelManager*>(level->soundManager) : nullptr;
+        break;
+    case kEventLevelEnding:
+        levelManager = nullptr;
+        break;
+    case kEventContainerUnloading:
+        if (level && level->soundManager)
+            static_cast<SoundLevelManager*>(level->soundManager)->Clear();
+        break;
+    case kEventInGameFrame:
+        RySoundUpdate();
+        break;
+    default:
+        break;
+    }
     return 1;
+}
+
+void SoundInterface::Update(ThingProcessData*, const int32_t*, int32_t)
+{
+    ++frameCounter;
+    if (!RyVoiceIsPlaying(duck.voice))
+        duck.requested = duck.positionValid = 0;
+    float rate = duck.attack;
+    if (!duck.requested) {
+        rate = duck.decay;
+        duck.target = 1.0f;
+    }
+    if (duck.level < duck.target)
+        duck.level = std::min(duck.level + rate, duck.target);
+    else if (duck.level > duck.target)
+        duck.level = std::max(duck.level - rate, duck.target);
+    musicOutput = duck.level;
+    RySoundListener* listener = nullptr;
+    if (duck.positionValid && RySoundFindListener(&listener, duck.position, 4.0f)) {
+        const float d = RySoundListenerDistance(listener, duck.position, 4.0f);
+        const float w = d > 0.0f ? std::clamp(1.0f / (d * d), 0.0f, 1.0f) : 1.0f;
+        musicOutput = w * duck.level + (1.0f - w);
+    }
 }
 
 void SoundInterface_EngineCallback()

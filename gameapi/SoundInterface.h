@@ -23,7 +23,9 @@ struct SoundBlockList {
 };
 void SoundBlockList_Clear(SoundBlockList* list);
 
-// Music ducking asked for by a playing sample; read by the sound update.
+// Music ducking asked for by a playing sample: while its voice plays the
+// music level moves to the target by the attack rate each frame, then back to
+// full by the decay rate; a positioned duck weakens with the listener's distance.
 struct SfxDuckRequest {
     uint8_t requested = 0;
     uint8_t positionValid = 0;
@@ -53,6 +55,7 @@ public:
     const char* GetName() const override { return "SoundLevelManager"; }
     // Scales to 1.0; every owned record and block freed.
     void Reset();
+    void Clear() { Reset(); }
     // The first override record of the sample; null when none.
     const SoundLevelOverride* FindOverride(int32_t sampleIndex) const;
     // Takes ownership of a heap record (allocated with RyMemAlloc on heap 0).
@@ -113,7 +116,12 @@ public:
     SoundInterface();
     ~SoundInterface() override;
     const char* GetName() const override { return "SoundInterface"; }
+    // Follows the level entered and left, clears a level's sound settings
+    // when it unloads and runs the engine's sound update with the game frame.
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+    // The frame counter, the music duck level and the music level output.
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    void Update() { Update(nullptr, nullptr, 0); }
 
     SfxGroup groups[kSfxMaxGroups] = {};
     int32_t groupCount = 0;
@@ -129,6 +137,8 @@ public:
     float volumeScale3D = 1.0f;
     float effectsVolume = 1.0f;
     SfxDuckRequest duck;
+    float musicOutput = 1.0f; // the music level the sound layer reads
+    uint32_t frameCounter = 0;
     SfxVoiceSlot voices[kSfxVoiceSlots];
     uint16_t generation = 0;
     uint8_t loaded = 0;

@@ -1,0 +1,76 @@
+// The framework sound thing's level events and its music duck.
+#include "gameapi/SoundInterface.h"
+
+#include "gameapi/SfxTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using SoundThingFrameTest = ry::test::SoundPlayerTest;
+
+TEST_F(SoundThingFrameTest, LevelEventsAttachDetachAndClearTheLevelsSoundSettings)
+{
+    auto* settings = new SoundLevelManager;
+    settings->volumeScale = 0.5f;
+    container_->soundManager = settings;
+    ThingEventData event;
+    event.levelContainer = container_;
+    EXPECT_EQ(sound_->HandleEvent(kEventLevelStarted, &event), 1);
+    EXPECT_EQ(sound_->levelManager, settings);
+    EXPECT_EQ(sound_->HandleEvent(kEventContainerUnloading, &event), 1);
+    EXPECT_EQ(settings->volumeScale, 1.0f);
+    EXPECT_EQ(sound_->HandleEvent(kEventLevelEnding, &event), 1);
+    EXPECT_EQ(sound_->levelManager, nullptr);
+    // A level without sound settings leaves none attached.
+    container_->soundManager = nullptr;
+    sound_->HandleEvent(kEventLevelStarted, &event);
+    EXPECT_EQ(sound_->levelManager, nullptr);
+    EXPECT_EQ(sound_->HandleEvent(kEventInGameFrame, &event), 1);
+    delete settings;
+}
+
+TEST_F(SoundThingFrameTest, TheMusicDucksWhileTheDuckingSoundPlaysAndComesBackAfter)
+{
+    uint32_t handle = 0;
+    Play("loop", nullptr, &handle);
+    SoundObject* object = sound_->voices[SfxHandle_Slot(handle)].object;
+    ASSERT_NE(object, nullptr);
+    ASSERT_GE(object->voice, 0);
+    SfxDuckRequest& duck = sound_->duck;
+    duck.requested = 1;
+    duck.voice = object->voice;
+    duck.target = 0.25f;
+    duck.attack = 0.1f;
+    duck.decay = 0.5f;
+    for (int frame = 1; frame <= 8; ++frame) {
+        sound_->Update();
+        if (frame < 8) {
+            EXPECT_GT(duck.level, 0.25f) << frame;
+        }
+    }
+    EXPECT_EQ(duck.level, 0.25f);
+    EXPECT_EQ(sound_->musicOutput, 0.25f);
+    EXPECT_EQ(sound_->frameCounter, 8u);
+
+    // Weaker with the listener's distance: at 2 units a quarter of the duck.
+    Listen();
+    duck.positionValid = 1;
+    duck.position[0] = 2.0f;
+    sound_->Update();
+    EXPECT_FLOAT_EQ(sound_->musicOutput, 0.25f * 0.25f + 0.75f);
+
+    // The sound ends: back to full at the decay rate.
+    RyVoiceStop(object->voice);
+    object->voice = -1;
+    sound_->Update();
+    EXPECT_EQ(duck.requested, 0);
+    EXPECT_EQ(duck.positionValid, 0);
+    EXPECT_FLOAT_EQ(duck.level, 0.75f);
+    sound_->Update();
+    EXPECT_EQ(duck.level, 1.0f);
+}
+
+} // namespace
