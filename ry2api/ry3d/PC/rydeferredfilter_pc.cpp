@@ -94,17 +94,20 @@ RyTexture* MakeTexture(int32_t type, int32_t width, int32_t height, int32_t dept
     return t;
 }
 
-// Fills level 0 of a 32-bit texture texel by texel (bytes in memory order).
+// Fills level 0 of a 32-bit texture texel by texel, row by row at the
+// level's pitch (bytes in memory order).
 template <typename Fill>
-void FillTexels(RyTexture* texture, int32_t count, Fill fill)
+void FillTexels(RyTexture* texture, int32_t side, Fill fill)
 {
     if (!texture)
         return;
     texture->flags |= RY_TEX_FLAG_LEVELS_LOCKED;
-    auto* bytes = static_cast<uint8_t*>(RyTexLockLevel(texture, 0, 0));
-    if (bytes)
-        for (int32_t i = 0; i < count; ++i)
-            fill(bytes + 4 * i);
+    uint32_t pitch = 0;
+    auto* bytes = static_cast<uint8_t*>(RyTexLockLevelPitch(texture, 0, &pitch));
+    if (bytes && pitch >= uint32_t(4 * side))
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                fill(bytes + size_t(y) * pitch + 4 * size_t(x));
     RyTexUnlockLevels(texture);
     texture->flags &= ~RY_TEX_FLAG_LEVELS_LOCKED;
 }
@@ -196,7 +199,7 @@ void RyDeferredFilterGen::Create(int32_t width, int32_t height, void*)
 
     RyDeferredNoiseTexture = MakeTexture(7, 64, 64, 1, false, 0);
     SetSampler(RyDeferredNoiseTexture, {kWrap, kWrap, kWrap, kPoint, 0});
-    FillTexels(RyDeferredNoiseTexture, 64 * 64, [](uint8_t* texel) {
+    FillTexels(RyDeferredNoiseTexture, 64, [](uint8_t* texel) {
         const float r1 = RyRandFloat();
         const float r2 = RyRandFloat();
         const float a = r1 * 3.14159265f * 0.25f;
@@ -507,6 +510,16 @@ int32_t RyDeferredShadowedIndex(const RyDeferredLightKey& light, bool resolved)
 // ---------------------------------------------------------------------------
 // Deferred pass
 
+void RyDeferredProgramBind(const RyShaderProgram* p)
+{
+    RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
+    RySetShaderPair(&pair);
+    // Straight to the register: the uniform cache skips a value it sent for
+    // the previous program.
+    if (ryDevice)
+        ryLastResult = ryDevice->SetVertexShaderConstantF(57, ryViewportFractions, 1);
+}
+
 RyDeferredPassOps ryDeferredPassOps = {&RyDeferredShadowPass, &RyDeferredShadowResolve, &RyDeferredLightDraw};
 
 namespace {
@@ -517,16 +530,13 @@ void InvalidateAllSamplerPairs()
         RyPackedSamplerInvalidate(stage);
 }
 
-// Binds a program and gives its vertex stage the view's rectangle as the
-// texture-coordinate scale and bias.
-void BindProgram(const RyShaderProgram* p)
+// Every vertex element again after a shadow pass that drew positions only.
+void AllVertexElements()
 {
-    RyShaderPair pair{p ? p->vertexShader : nullptr, p ? p->pixelShader : nullptr};
-    RySetShaderPair(&pair);
-    // Straight to the register: the uniform cache skips a value it sent for
-    // the previous program.
-    if (ryDevice)
-        ryLastResult = ryDevice->SetVertexShaderConstantF(57, ryViewportFractions, 1);
+    if (m_vbMaskBits == 0xFFFFFFFFu)
+        return;
+    m_vbMaskBits = 0xFFFFFFFFu;
+    ryMeshCurrentFormat = nullptr;
 }
 
 // Blend mode 1 (source alpha over the target). The presets set blending
@@ -594,6 +604,7 @@ void RyDeferredFilterGen::Render()
             if (ClassOf(light) != kShadowOnly)
                 continue;
             ryDeferredPassOps.shadowPass(self, light);
+            AllVertexElements();
             ryCurrentMaterial = nullptr;
             const bool bound = BindTarget(luminanceTarget, sceneDepth, 0);
             restoreViewport();
@@ -608,7 +619,7 @@ void RyDeferredFilterGen::Render()
     restoreViewport();
 
     if (mode == 4) {
-        BindProgram(RyShaderProgramGet(ryScreenPrograms.copy));
+        RyDeferredProgramBind(RyShaderProgramGet(ryScreenPrograms.copy));
         RyTexBindStage(0, sceneColour);
         RyViewScreenQuadDraw();
     }
@@ -616,7 +627,7 @@ void RyDeferredFilterGen::Render()
     if (shadowOnlyCount) {
         RyRenderStatePreset(0);
         AlphaBlend();
-        BindProgram(RyDeferredApplyProgram);
+        RyDeferredProgramBind(RyDeferredApplyProgram);
         SetPoint(luminanceTarget);
         RyTexBindStage(5, luminanceTarget);
         RyViewScreenQuadDraw();
@@ -632,6 +643,7 @@ void RyDeferredFilterGen::Render()
             const int32_t splits = light->faces.array ? light->faces.count : 0;
             if (splits <= 0) {
                 ryDeferredPassOps.shadowPass(self, light);
+                AllVertexElements();
                 RyRenderTargetModeSet(mode);
                 restoreViewport();
                 ryDeferredPassOps.lightDraw(self, light, true, false);
@@ -640,6 +652,7 @@ void RyDeferredFilterGen::Render()
             for (int32_t k = 0; k < splits; ++k) {
                 const RyLightRenderRecord* sub = light->faces.array[k];
                 ryDeferredPassOps.shadowPass(self, sub);
+                AllVertexElements();
                 const bool bound = BindTarget(luminanceTarget, sceneDepth, 0);
                 restoreViewport();
                 if (bound && k == 0)
@@ -659,6 +672,7 @@ void RyDeferredFilterGen::Render()
                 ryDeferredPassOps.lightDraw(self, lights[i], false, false);
     }
 
+    AllVertexElements();
     ryCurrentMaterial = nullptr;
     RyRenderStatePreset(0);
     RyRenderEventPop();

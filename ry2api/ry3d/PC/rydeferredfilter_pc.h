@@ -122,6 +122,10 @@ inline void RyDeferredShadowMapsRender(RyDeferredFilter* filter, const RyLightRe
     RyDeferredShadowPass(filter, light);
 }
 
+// Binds a light or filter program (null: none) and gives its vertex stage
+// the view's rectangle as the texture-coordinate scale and bias (c57).
+void RyDeferredProgramBind(const RyShaderProgram* program);
+
 // The routines the deferred pass calls per light; the render core's by
 // default, replaceable by tests.
 struct RyDeferredPassOps {
