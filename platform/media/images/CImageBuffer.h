@@ -85,6 +85,12 @@ public:
     void SetPixel(uint32_t x, uint32_t y, uint32_t argb);
     void Fill(uint32_t argb);
 
+    // The developers' inspection aid: shows the pixels, with the alpha beside
+    // them, in a window until a click, and writes them to the raw file
+    // "<address>_<width>x<height>.raw" in the current folder. Buffers under
+    // 128 pixels a side are magnified first.
+    void DebugShow(bool showWindow, bool writeRawFile, bool flipVertically) const;
+
     static void InitPixelConversionTables();
 
 private:
