@@ -189,6 +189,27 @@ void RyFileBuildPlatformExtTable()
     RyFilePlatformExtCount = row;
 }
 
+int RyFileGetPlatformExt(char* destination, int32_t capacity, int32_t kind, int32_t platform)
+{
+    if (!destination || capacity <= 0)
+        return 0;
+    if (RyFilePlatformExtCount == 0)
+        RyFileBuildPlatformExtTable();
+    const int32_t wanted = platform < 0 ? 4 : platform;
+    for (int32_t i = 0; i < RyFilePlatformExtCount; ++i) {
+        const RyFilePlatformExt& e = RyFilePlatformExtTable[i];
+        if (e.kind != kind || e.platform != wanted)
+            continue;
+        if (e.length < 0 || e.length >= capacity)
+            return 0;
+        for (int k = 0; k < e.length; ++k)
+            destination[k] = e.suffix[e.length - 1 - k];
+        destination[e.length] = 0;
+        return 1;
+    }
+    return 0;
+}
+
 int RyFileStripPlatformExt(char* output, const char* name)
 {
     size_t length = std::strlen(name);

@@ -43,5 +43,9 @@ inline void RyResSuffixTableInit(int /*selector*/)
 {
     RyFileBuildPlatformExtTable();
 }
+// Copies the file suffix of the kind for the platform (-1: the running one,
+// 4) into destination; 0 when there is none or it does not fit capacity
+// bytes with its zero.
+int RyFileGetPlatformExt(char* destination, int32_t capacity, int32_t kind, int32_t platform);
 // Copies the name and cuts off a known platform suffix; its kind, else -1.
 int RyFileStripPlatformExt(char* output, const char* name);

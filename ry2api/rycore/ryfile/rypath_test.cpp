@@ -97,3 +97,23 @@ TEST(RyPath, PlatformSuffixTable)
         EXPECT_STREQ(out, c.out) << c.name;
     }
 }
+
+TEST(RyPath, PlatformSuffixOfAKind)
+{
+    struct Case {
+        int32_t kind, platform, capacity;
+        const char* suffix; // null: none given
+    } cases[] = {
+        {0, -1, 33, "_ps3.an3"}, {1, -1, 33, ".cbs"}, {2, -1, 21, "_ruv.ghg"}, {3, 4, 21, "_ruv.gsc"},
+        {3, 7, 21, "_wii.gsc"},  {0, -1, 8, nullptr},  {0, -1, 9, "_ps3.an3"}, {42, -1, 33, nullptr},
+        {0, 2, 33, nullptr}, // no such platform
+    };
+    for (const Case& c : cases) {
+        char out[40] = "unchanged";
+        const int ok = RyFileGetPlatformExt(out, c.capacity, c.kind, c.platform);
+        EXPECT_EQ(ok, c.suffix ? 1 : 0) << c.kind << " " << c.platform << " " << c.capacity;
+        if (c.suffix) {
+            EXPECT_STREQ(out, c.suffix);
+        }
+    }
+}
