@@ -238,4 +238,18 @@ inline std::string Skeleton(uint32_t version, int joints, bool attachments = fal
     return b.s;
 }
 
+// One "DLGT" chunk (newest layout) holding one named light whose second mode
+// word is 2, the form the scene's global lights are released by.
+inline std::string NamedLightChunk(const std::string& name)
+{
+    StreamBytes b;
+    b.newObject().chunk("DLGT", 8).count(1);
+    b.count(static_cast<uint32_t>(name.size())).bytes(name).u8(1).u32(0).u32(0).u32(1);
+    b.zeros(9 * 4).zeros(7 * 4).f32(0.5f);
+    b.zeros(7 * 4).u32(0).u32(2).u32(0).u32(0).u32(1);
+    b.zeros(3 * 4).zeros(5 * 4).u8(0).zeros(6 * 4);
+    b.f32(0.5f).u8(0).zeros(8).u32(13).u8(0).zeros(8).f32(0.1f).u32(2);
+    return b.s;
+}
+
 } // namespace ry::test

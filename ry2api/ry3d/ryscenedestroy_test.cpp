@@ -35,23 +35,10 @@ std::string Volumes()
     return v.s;
 }
 
-// A named light whose second mode word is 2, in the newest layout.
-std::string Lights(const std::string& name)
-{
-    StreamBytes b;
-    b.newObject().chunk("DLGT", 8).count(1);
-    b.count(uint32_t(name.size())).bytes(name).u8(1).u32(0).u32(0).u32(1);
-    b.zeros(9 * 4).zeros(7 * 4).f32(0.5f);
-    b.zeros(7 * 4).u32(0).u32(2).u32(0).u32(0).u32(1);
-    b.zeros(3 * 4).zeros(5 * 4).u8(0).zeros(6 * 4);
-    b.f32(0.5f).u8(0).zeros(8).u32(13).u8(0).zeros(8).f32(0.1f).u32(2);
-    return b.s;
-}
-
 SceneFile Full()
 {
     SceneFile f;
-    f.lights = Lights("Lamp");
+    f.lights = NamedLightChunk("Lamp");
     f.volumes = Volumes();
     f.skeletons = StreamBytes().count(3).bytes(Skeleton(4, 2)).bytes(Skeleton(4, 3)).bytes(Skeleton(4, 2)).s;
     f.splines = StreamBytes().count(1).u32(0).count(1).f32(1).f32(2).f32(3).s;
@@ -173,7 +160,7 @@ TEST_F(SceneDestroy, LoadedLightCastsCascadesUntilItsSceneGoes)
     const uint32_t lists = rySceneLightLists.count;
     const uint32_t slots = RySceneArenaSlotsInUse();
     SceneFile f;
-    f.lights = Lights("Sun");
+    f.lights = NamedLightChunk("Sun");
     RyGScene* s = Load(f);
     ASSERT_NE(s, nullptr);
     const RyLight& stored = s->lights->lights.data[0];
