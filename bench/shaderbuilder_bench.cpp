@@ -413,6 +413,13 @@ std::vector<RYMTL> FeatureTable()
     add([](RYMTL& m) { D(m, 6); });                                  // lacquer
     add([](RYMTL& m) { B(m, 17); B(m, 18); m.desc.bitsA |= 1u << 24; }); // water
     add([](RYMTL& m) { m.desc.bitsA |= 1u << 28; });                 // fast blend
+    add([](RYMTL& m) { m.desc.bitsA |= 1u << 19; });                 // vertex groups
+    add([](RYMTL& m) {                                               // a layer on set 7
+        B(m, 14);
+        m.desc.bytes4[0] = 1;
+        m.desc.diffuseMapTID[1] = 2;
+        m.desc.bytes6[2] = 7;
+    });
     return table;
 }
 
