@@ -13,6 +13,7 @@ struct Menu {
         std::string text;
         UInt32 commandID = 0;
         bool enabled = true;
+        char keyEquivalent = 0;
         std::map<std::pair<OSType, OSType>, std::vector<UInt8>> properties;
     };
     UInt16 id = 0;
@@ -42,7 +43,7 @@ UInt16 AppendMenuItem(MenuRef menu, const std::string& text)
 {
     if (!menu || menu->items.size() >= 0xFFFF)
         return 0;
-    menu->items.push_back(Menu::Item{text, 0, true, {}});
+    menu->items.push_back(Menu::Item{text, 0, true, 0, {}});
     return UInt16(menu->items.size());
 }
 
@@ -137,6 +138,18 @@ void DeleteMenuItems(MenuRef menu, UInt16 first, UInt16 count)
     size_t end = std::min(menu->items.size(), start + count);
     menu->items.erase(menu->items.begin() + static_cast<std::ptrdiff_t>(start),
                       menu->items.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void SetItemCmd(MenuRef menu, UInt16 item, char key)
+{
+    if (Menu::Item* entry = menu ? menu->Find(item) : nullptr)
+        entry->keyEquivalent = key;
+}
+
+char GetItemCmd(MenuRef menu, UInt16 item)
+{
+    const Menu::Item* entry = menu ? menu->Find(item) : nullptr;
+    return entry ? entry->keyEquivalent : 0;
 }
 
 } // namespace host::menus

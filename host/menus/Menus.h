@@ -39,4 +39,8 @@ std::string GetMenuItemText(MenuRef menu, UInt16 item);
 // Removes count items from the first given on (1-based).
 void DeleteMenuItems(MenuRef menu, UInt16 first, UInt16 count);
 
+// The item's Command-key shortcut (0 none).
+void SetItemCmd(MenuRef menu, UInt16 item, char key);
+char GetItemCmd(MenuRef menu, UInt16 item);
+
 } // namespace host::menus

@@ -29,6 +29,9 @@ constexpr intptr_t kEventMouseConfinedMark = FourCharCodeOf("zmhd");
 
 // Sends a command event for the command now; the handlers' result.
 OSStatus ProcessHICommand(const HICommand& command);
+// Once: Command-key presses that match an item of the menu bar send the
+// item's command with the from-menu attribute.
+void InstallMenuKeyHandler();
 // The command of a command event; all fields zero when it has none.
 HICommand GetEventCommand(const host::events::LoopEvent& event);
 

@@ -1,10 +1,14 @@
 // Start-up screens, the menu bar and the options dialog.
 #include "platform/shell/CMacGame.h"
+#include "platform/shell/ApplicationEvents.h"
 
 #include "Pellum/Win32Registry.h"
+#include "host/menus/MenuBar.h"
+#include "host/rsrc/ResourceFile.h"
 #include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/Pending.h"
+#include "platform/foundation/system/SystemInfo.h"
 #include "platform/foundation/threads/PumpEvents.h"
 #include "platform/media/ui/COptionsDialog.h"
 
@@ -42,7 +46,20 @@ void CMacGame::PumpWhileSplash()
 
 OSStatus CMacGame::InstallMenuBar()
 {
-    PENDING("CMacGame::InstallMenuBar");
+    host::menus::MenuBarHandle bar = host::menus::GetNewMBar(IsAquaMenuLayout() ? 129 : 128);
+    if (!bar)
+        return host::rsrc::kResNotFound;
+    host::menus::SetMenuBar(bar);
+    host::menus::DeleteMenu(132);
+    // The display module takes Command-H itself.
+    if (CDisplayManager::ModuleHasCapability()) {
+        host::menus::MenuRef menu = nullptr;
+        UInt16 item = 0;
+        if (host::menus::GetIndMenuItemWithCommandID(FourCharCodeOf("hide"), 1, &menu, &item) == noErr)
+            host::menus::SetItemCmd(menu, item, 0);
+    }
+    host::menus::DrawMenuBar();
+    InstallMenuKeyHandler();
     return noErr;
 }
 

@@ -49,6 +49,7 @@ public:
     bool IsFadeEnabled() const override { return false; }
     void SetHandlesMouse(bool) override {}
     bool HandlesMouse() const override { return false; }
+    bool AnswersMenuBarQuery() const override { return true; }
 
     static void GetModeInfo(const host::display::Mode* mode, uint32_t display, DisplayModeRecord& record);
     static bool FindBestMode(uint32_t display, const DisplayModeRecord& request, DisplayModeRecord& current,

@@ -313,6 +313,12 @@ bool CDisplayManager::ModuleHandlesMouse()
     return m && m->HandlesMouse();
 }
 
+bool CDisplayManager::ModuleHasCapability()
+{
+    const CDMModule* m = GetCurrentModule();
+    return m && m->AnswersMenuBarQuery();
+}
+
 uint32_t CDisplayManager::GetModeCount()
 {
     CDMModule* m = GetCurrentModule();

@@ -136,6 +136,9 @@ public:
     virtual bool IsFadeEnabled() const { return fFadeEnabled; }
     virtual void SetHandlesMouse(bool handles) { fHandlesMouse = handles; }
     virtual bool HandlesMouse() const { return fHandlesMouse; }
+    // The query the menu bar set-up asks (whether the Command-H shortcut is
+    // the module's to take).
+    virtual bool AnswersMenuBarQuery() const { return false; }
 
 protected:
     bool fFullScreen = false;
@@ -184,6 +187,9 @@ public:
     static bool InterceptsSwitchKeys();
     static int HandleSwitchKeys();
     static bool ModuleHandlesMouse();
+    // The current module's answer to the menu bar set-up's query; false
+    // without a module.
+    static bool ModuleHasCapability();
     static uint32_t GetModeCount();
     static bool GetMode(uint32_t index, DisplayModeRecord& record);
     static OSStatus GetCurrentMode(DisplayModeRecord& record);
