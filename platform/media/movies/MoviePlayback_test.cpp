@@ -330,3 +330,29 @@ TEST_F(PlaybackTest, AKeyOrTheMouseButtonDownStopsTheMovieAndIsNotPassedOn)
 }
 
 } // namespace
+
+// The pad part of the continue test, on a virtual pad.
+#include "Tevra/Source/DirectInput/GamePadTestSupport.h"
+
+namespace {
+
+class MoviePadTest : public padtest::PadFixture {};
+
+TEST_F(MoviePadTest, APadButtonDownStopsTheMovie)
+{
+    WriteDescription("pad.plist", {padtest::Num("VendorID", 0x1234), padtest::Num("ProductID", 0x5678),
+                                   padtest::Str("CGPDeviceType", "XBox"), padtest::Str("ButtonA", "9:1")});
+    Start();
+    padtest::VirtualPad& pad = Attach(0x1234, 0x5678, 1, 1, 0);
+    Sync();
+    ResetInputState();
+    EXPECT_TRUE(MovieContinueCheck());
+    SDL_JoystickSetVirtualButton(pad.joystick, 0, 1);
+    Pump();
+    EXPECT_FALSE(MovieContinueCheck());
+    SDL_JoystickSetVirtualButton(pad.joystick, 0, 0);
+    Pump();
+    EXPECT_TRUE(MovieContinueCheck());
+}
+
+} // namespace
