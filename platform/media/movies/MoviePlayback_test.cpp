@@ -167,6 +167,8 @@ TEST_F(PlaybackTest, PlaysColoursIntoThePictureAndLeavesTheStateAsItWas)
     GLfloat projectionBefore[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projectionBefore);
 
+    // Which texture path the frames took.
+    RecordProperty("ycbcr_texture", context_->IsExtensionSupported(CString("GL_MESA_ycbcr_texture")) ? 1 : 0);
     Seen seen;
     SetMovieFrameDrawnProc(&Capture, &seen);
     PlayMovieFile(file, Window(), Port(), false, nullptr, context_.get());
