@@ -47,6 +47,7 @@ uint32_t Faces(const RyTexture* t) { return IsCube(t) ? 6 : 1; }
 struct Locked {
     uint8_t* bits = nullptr;
     uint64_t capacity = 0;
+    uint32_t pitch = 0; // bytes from one row to the next
 };
 
 Locked LockLevel(RyTexture* t, uint32_t level, uint32_t face)
@@ -69,6 +70,7 @@ Locked LockLevel(RyTexture* t, uint32_t level, uint32_t face)
             return out;
         out.bits = static_cast<uint8_t*>(box.pBits) + uint64_t(box.SlicePitch) * face;
         out.capacity = uint64_t(box.SlicePitch);
+        out.pitch = uint32_t(box.RowPitch);
         return out;
     }
     const uint32_t w = std::max<uint32_t>(t->width >> level, 1), h = std::max<uint32_t>(t->height >> level, 1);
@@ -93,6 +95,7 @@ Locked LockLevel(RyTexture* t, uint32_t level, uint32_t face)
         return out;
     out.bits = static_cast<uint8_t*>(locked.pBits);
     out.capacity = uint64_t(locked.Pitch) * rows;
+    out.pitch = uint32_t(locked.Pitch);
     return out;
 }
 
@@ -157,6 +160,14 @@ uint64_t RyTexBlockBytes(const RyTexture* s)
 void* RyTexLockLevel(RyTexture* texture, uint32_t level, uint32_t faceOrSlice)
 {
     return LockLevel(texture, level, faceOrSlice).bits;
+}
+
+void* RyTexLockLevelPitch(RyTexture* texture, uint32_t level, uint32_t* pitch)
+{
+    const Locked locked = LockLevel(texture, level, 0);
+    if (pitch)
+        *pitch = locked.bits ? locked.pitch : 0;
+    return locked.bits;
 }
 
 void RyTexUnlockLevels(RyTexture* t)

@@ -18,6 +18,9 @@ constexpr uint32_t RY_TEX_BLOCK_MAX_SIDE = 16384;
 // texture; null when the level cannot be locked. Inside the render lock and
 // an OpenGL-context section.
 void* RyTexLockLevel(RyTexture* texture, uint32_t level, uint32_t faceOrSlice);
+// The same for face 0 with the level's row pitch in bytes (0, with null, when
+// the level cannot be locked): rows of a locked level need not be packed.
+void* RyTexLockLevelPitch(RyTexture* texture, uint32_t level, uint32_t* pitch);
 // Unlocks everything RyTexLockLevel locked.
 void RyTexUnlockLevels(RyTexture* texture);
 // The palette memory of a palettised texture; null when it has none.

@@ -35,6 +35,8 @@
 
 Tevra::IDirect3DTexture9* rySSAORotationTexture = nullptr;
 
+float ryPostColour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
 namespace {
 
 constexpr uint32_t kSamplerDefault = 0x012449D0u;
@@ -364,11 +366,13 @@ void RyRingEffectFilterGen::CreateTargets(int32_t width, int32_t height)
     noiseTexture = MakeTarget(103, 64, 64, 1, 0);
     if (noiseTexture) {
         noiseTexture->flags |= RY_TEX_FLAG_LEVELS_LOCKED;
-        if (auto* texels = static_cast<uint8_t*>(RyTexLockLevel(noiseTexture, 0, 0))) {
+        uint32_t pitch = 0;
+        auto* texels = static_cast<uint8_t*>(RyTexLockLevelPitch(noiseTexture, 0, &pitch));
+        if (texels && pitch >= 4 * 64) {
             for (uint32_t row = 0; row < 64; ++row) {
                 uint32_t state = row;
                 for (uint32_t x = 0; x < 64; ++x) {
-                    uint8_t* t = texels + 4 * (row * 64 + x);
+                    uint8_t* t = texels + size_t(row) * pitch + 4 * x;
                     state = state * 1664525u + 1013904223u;
                     const uint8_t a = uint8_t(state);
                     state = state * 1664525u + 1013904223u;
@@ -404,7 +408,12 @@ void RyRingEffectFilterGen::Render()
     // The scene reduced to an eighth and blurred (taps at 1.33 and 3.33 texels).
     if (scene && blurred) {
         RyPostDownsample(scene, 0, blurred, 0, 4, false, 1.0f, 1.0f, 1.0f);
-        if (ryShaderLevel > 2 && work) {
+        if (ryShaderLevel <= 2) {
+            // Without the blur programs the reduced scene goes to the render
+            // core's small screen texture as it is.
+            if (ryPostTextures.smallTarget)
+                RyPostDownsample(blurred, 0, ryPostTextures.smallTarget, 0, 1, false, 1.0f, 1.0f, 1.0f);
+        } else if (work) {
             RyPostBlur(blurred, 0, work, 0, 1.33f, 1.0f, 1.0f, 1.0f);
             RyPostBlur(work, 0, blurred, 0, 3.33f, 1.0f, 1.0f, 1.0f);
         }
@@ -461,6 +470,8 @@ void RyRingEffectFilterGen::Render()
     for (uint32_t stage = 0; stage < 8; ++stage)
         RySetTexture(stage, nullptr);
     BindProgram(0);
+    static const float kFullView[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::memcpy(ryPostColour, kFullView, sizeof ryPostColour);
     // The pairs alternate: this frame's smear is read by the next.
     currentPair ^= 1;
     secondIndex ^= 1;

@@ -68,6 +68,11 @@ void RySpeedBlurMotionVector(const RySpeedBlurFilterGen* filter, float out[4]);
 // ---------------------------------------------------------------------------
 // Ring effect
 
+// The render core's post colour: the view rectangle (x, y offset, width,
+// height scale) the post filters hand their programs as uniform 121; the
+// ring effect leaves the whole view, (0, 0, 1, 1).
+extern float ryPostColour[4];
+
 class RyRingEffectFilterGen : public RyPostFilter {
 public:
     void CreateShaders() override;
