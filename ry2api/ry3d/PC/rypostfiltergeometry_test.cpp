@@ -7,6 +7,9 @@
 #include "ry2api/ry3d/ryshaderprogram.h"
 #include "ry2api/rymesh/rymeshinit.h"
 #include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryrendermeshdraw.h"
+
+#include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "ry2api/rymesh/ryscreenprograms_programs.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,16 @@ protected:
         {
             RyGLContextSection section;
             ry::test::ReleasePrograms();
+            // The device goes with the test: so do the pools' buffers and the declarations.
+            RyFramePoolsReleaseDevice();
+            for (RyMeshVertexFormat& format : ryVertexFormatCache) {
+                if (format.positionDecl)
+                    format.positionDecl->Release();
+                if (format.fullDecl && format.fullDecl != format.positionDecl)
+                    format.fullDecl->Release();
+            }
+            RyVertexFormatCacheReset();
+            RyMeshDrawStateReset();
         }
         ryShaderLevel = level_;
         ryScreenPrograms = RyScreenPrograms{};

@@ -30,6 +30,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -293,6 +294,42 @@ TEST_F(PostFxDraw, TheRingEffectRunsItsPassesAndAlternatesItsPairs)
             RyTexDestroy(t);
 }
 
+TEST_F(PostFxDraw, TheRingEffectWithoutBlurProgramsLeavesTheReducedSceneInTheScreenTexture)
+{
+    ryShaderLevel = 2;
+    Create(RY_POSTMASK_RING);
+    auto* ring = static_cast<RyRingEffectFilter*>(ryPostFilters[RY_POSTFILTER_RING]);
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(ryPostTextures.smallTarget, nullptr);
+    {
+        RyGLContextSection section;
+        Fill(ryPostTextures.smallTarget, 0xFF000000u);
+    }
+    const float split[4] = {0.5f, 0.0f, 0.5f, 1.0f};
+    std::memcpy(ryPostColour, split, sizeof split);
+    {
+        RyGLContextSection section;
+        RyRenderTargetModeSet(4);
+        ring->Render();
+    }
+    const std::vector<uint32_t> pixels = ry::test::ReadTarget(ryPostTextures.smallTarget);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_PRED2(Near, pixels[0] & 0x00FFFFFFu, kScene);
+    EXPECT_PRED2(Near, pixels.back() & 0x00FFFFFFu, kScene);
+    // The post colour is the whole view again.
+    EXPECT_EQ(ryPostColour[0], 0.0f);
+    EXPECT_EQ(ryPostColour[1], 0.0f);
+    EXPECT_EQ(ryPostColour[2], 1.0f);
+    EXPECT_EQ(ryPostColour[3], 1.0f);
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+    RyGLContextSection section;
+    RyTexDestroy(ring->noiseTexture);
+    RyTexDestroy(ring->glassTarget);
+    for (auto& pair : ring->accumulation)
+        for (RyTexture* t : pair)
+            RyTexDestroy(t);
+}
+
 // A resolve that marks the left half of the luminance target fully shadowed.
 void ResolveLeftHalf(RyDeferredFilter*, const RyLightRenderRecord*, bool)
 {
@@ -328,6 +365,83 @@ TEST_F(PostFxDraw, AShadowOnlyLightDarkensExactlyTheCoveredPixels)
     EXPECT_PRED2(Near, BackBufferPixel(32, 8), kScene);
     EXPECT_PRED2(Near, BackBufferPixel(60, 60), kScene);
     EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+}
+
+// Fills a rectangle of a target texture.
+void FillRect(RyTexture* t, int32_t x0, int32_t x1, uint32_t argb)
+{
+    RyRenderTargetSet(t, nullptr, 0, 0);
+    const D3DRECT rect = {x0, 0, x1, 64};
+    ryDevice->Clear(1, &rect, D3DCLEAR_TARGET, argb, 1.0f, 0);
+}
+
+TEST_F(PostFxDraw, ADirectionalLightAddsItsDiffuseTermOverTheAlbedo)
+{
+    ryShaderPreambleInputs.sceneDepthFormat = 1;
+    ryShaderPreambleInputs.shadowDepthFormat = 1;
+    Create(RY_POSTMASK_DEFERRED);
+    RyDeferredFilter* filter = RyDeferredFilterGet();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(RyDeferredLightPrograms[1], nullptr);
+    RyTexture* normals = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    RyTexture* albedo = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    RyTexture* depth = RyTexCreate(103, 64, 64, 0, 1, false, false, 1, nullptr, nullptr);
+    ASSERT_TRUE(normals && albedo && depth);
+    {
+        RyGLContextSection section;
+        // Left half faces the viewer, (0, 0, -1); the right half leans to
+        // (0.8, 0, -0.6): red 230 is x = 0.804 and z follows from the unit length.
+        FillRect(normals, 0, 32, 0xFF808000u);
+        FillRect(normals, 32, 64, 0xFFE68000u);
+        Fill(albedo, 0xFFC86432u);
+        Fill(depth, 0xFF000000u);
+        Fill(scene_, 0xFF101010u);
+    }
+    ryDeviceRecord.targetTextures[1] = normals;
+    ryDeviceRecord.targetTextures[2] = albedo;
+    ryDeviceRecord.depthTexture = depth;
+
+    // A white directional light shining along +z in view space, diffuse
+    // only (the no-specular program), no ambient.
+    RyLightRenderRecord light = {};
+    light.type = 0;
+    light.lightsScene = 1;
+    light.intensities[1] = 1.0f;
+    light.lightingVector[2] = 1.0f;
+    light.shadingColour[0] = light.shadingColour[1] = light.shadingColour[2] = 1.0f;
+    light.shaderIntensities[2] = 1.0f;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(light.cameraView, identity, sizeof identity);
+    std::memcpy(light.cameraProjection, identity, sizeof identity);
+    RyLightRenderRecord* list[1] = {&light};
+    filter->lights = list;
+    filter->lightCount = 1;
+    {
+        RyGLContextSection section;
+        RyRenderTargetModeSet(4);
+        filter->Render();
+    }
+    // The scene colour plus albedo x N.L: N.L = 1.0 on the left and 0.595 on the right.
+    const double nl[2] = {1.0, 0.5947};
+    const int albedoBytes[3] = {200, 100, 50};
+    for (int half = 0; half < 2; ++half) {
+        uint32_t expected = 0;
+        for (int c = 0; c < 3; ++c)
+            expected = (expected << 8) | uint32_t(16.0 + albedoBytes[c] * nl[half] + 0.5);
+        for (const int x : {half * 32 + 4, half * 32 + 28})
+            for (const int y : {4, 60})
+                EXPECT_PRED2(Near, BackBufferPixel(x, y), expected) << x << "," << y;
+    }
+    EXPECT_EQ(filter->plainLitCount, 1u);
+    EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+
+    RyGLContextSection section;
+    ryDeviceRecord.targetTextures[1] = nullptr;
+    ryDeviceRecord.targetTextures[2] = nullptr;
+    ryDeviceRecord.depthTexture = nullptr;
+    RyTexDestroy(normals);
+    RyTexDestroy(albedo);
+    RyTexDestroy(depth);
 }
 
 TEST_F(PostFxDraw, TheProgramTableIsFilledForTheDevicesSetAndEmptyOutsideTheSets)
