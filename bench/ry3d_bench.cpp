@@ -1410,3 +1410,114 @@ void BM_LightViewPass32(benchmark::State& state)
 BENCHMARK(BM_LightViewPass32)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The deferred lighting pass of a 640 x 360 view (a quarter of the device):
+// 8 unshadowed lights (4 point, 2 spot, 2 directional) and 2 shadowed
+// cascaded directional lights whose shadow maps hold no casters, beside one
+// full-screen copy draw of the view; the counter "vs_copy" is the ratio.
+#include "ry2api/ry3d/PC/rydeferredfilter_pc.h"
+#include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/rymesh/ryscreenprograms.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
+
+#include <chrono>
+
+namespace {
+
+struct DeferredBench {
+    bool ready = false;
+    RyTexture* targets[4] = {};
+    RyLightRenderRecord lights[10] = {};
+    RyLightRenderRecord* list[10] = {};
+
+    DeferredBench()
+    {
+        FrameBench& frame = Bench();
+        if (!frame.device)
+            return;
+        RyGLContextSection section;
+        ryShaderLevel = 6;
+        RyEngineSettings.shadowMethod = 2;
+        ryShaderPreambleInputs.sceneDepthFormat = 1;
+        ryShaderPreambleInputs.shadowDepthFormat = 1;
+        RyMeshInit();
+        for (RyTexture*& t : targets)
+            t = RyTexCreate(103, kFrameWidth, kFrameHeight, 0, 1, false, false, 1, nullptr, nullptr);
+        ryDeviceRecord.targetTextures[0] = targets[0];
+        ryDeviceRecord.targetTextures[1] = targets[1];
+        ryDeviceRecord.targetTextures[2] = targets[2];
+        ryDeviceRecord.depthTexture = targets[3];
+        RyPostFiltersCreate(RY_POSTMASK_DEFERRED);
+        if (!ryScreenPrograms.copy)
+            return;
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float projection[16] = {1, 0, 0, 0, 0, 1.78f, 0, 0, 0, 0, 1.001f, 1, 0, 0, -0.1f, 0};
+        for (int i = 0; i < 10; ++i) {
+            RyLightRenderRecord& l = lights[i];
+            l.type = i < 4 ? 1 : i < 6 ? 2 : 0;
+            l.lightsScene = 1;
+            l.shadow = i >= 8;
+            l.shadowKind = i >= 8 ? 1 : 0;
+            l.intensities[1] = 1.0f;
+            l.intensities[2] = 0.5f;
+            l.shaderIntensities[0] = 0.5f;
+            l.shaderIntensities[2] = 1.0f;
+            l.shadingColour[0] = l.shadingColour[1] = l.shadingColour[2] = 0.2f;
+            l.position[0] = float(i) - 4.0f;
+            l.position[2] = 8.0f;
+            l.lightingVector[2] = 1.0f;
+            l.attenuationEnd = 4.0f;
+            l.spotConeAngle = 60.0f;
+            l.spotAspect = 1.0f;
+            l.spotReferenceDistance = 0.5f;
+            std::memcpy(l.cameraView, identity, sizeof identity);
+            std::memcpy(l.cameraProjection, projection, sizeof projection);
+            std::memcpy(l.lightSpaceMatrix, identity, sizeof identity);
+            l.lightSpaceMatrix[14] = -8.0f;
+            list[i] = &l;
+        }
+        RyDeferredFilter* filter = RyDeferredFilterGet();
+        ready = filter && RyDeferredLightPrograms[3];
+    }
+    static void QuarterView()
+    {
+        ryViewportFractions[0] = ryViewportFractions[1] = 0.0f;
+        ryViewportFractions[2] = ryViewportFractions[3] = 0.5f;
+    }
+};
+
+void BM_DeferredRender8Plus2(benchmark::State& state)
+{
+    static DeferredBench bench;
+    if (!bench.ready) {
+        state.SkipWithError("no device or no deferred programs");
+        return;
+    }
+    RyDeferredFilter* filter = RyDeferredFilterGet();
+    double passSeconds = 0.0, copySeconds = 0.0;
+    for (auto _ : state) {
+        RyGLContextSection section;
+        DeferredBench::QuarterView();
+        RyRenderTargetModeSet(4);
+        filter->lights = bench.list;
+        filter->lightCount = 10;
+        auto t0 = std::chrono::steady_clock::now();
+        filter->Render();
+        GLCalls().Finish();
+        auto t1 = std::chrono::steady_clock::now();
+        // The floor: one copy of the view through the render core's copy program.
+        RyDeferredProgramBind(RyShaderProgramGet(ryScreenPrograms.copy));
+        RyTexBindStage(0, bench.targets[0]);
+        RyViewScreenQuadDraw();
+        GLCalls().Finish();
+        auto t2 = std::chrono::steady_clock::now();
+        passSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    filter->lights = nullptr;
+    filter->lightCount = 0;
+    state.counters["vs_copy"] = copySeconds > 0.0 ? passSeconds / copySeconds : 0.0;
+}
+BENCHMARK(BM_DeferredRender8Plus2)->Unit(benchmark::kMillisecond);
+
+} // namespace
