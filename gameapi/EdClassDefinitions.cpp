@@ -10,7 +10,6 @@
         PENDING(#Name "_DefineClass");                                                                       \
     }
 
-ED_PENDING_DEFINE_CLASS(Placeable)
 ED_PENDING_DEFINE_CLASS(Knot)
 ED_PENDING_DEFINE_CLASS(Spline)
 ED_PENDING_DEFINE_CLASS(Camera)

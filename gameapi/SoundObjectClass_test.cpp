@@ -20,17 +20,19 @@ protected:
         SoundPlayerTest::SetUp();
         ASSERT_TRUE(EdClassRegistry_Init(&registry_, 4, 32, 5, 16, 2));
         EdClassRegistry_AddBuiltinTypes(&registry_);
+        Placeable_DefineClass(&registry_);
         SoundObject_DefineClass(&registry_);
         record_ = EdClassRegistry_FindClass(&registry_, "SoundObject");
         ASSERT_NE(record_, nullptr);
     }
     void TearDown() override
     {
-        for (EdRef* ref = record_->firstProperty; ref;) {
-            EdRef* next = ref->next;
-            delete ref;
-            ref = next;
-        }
+        for (EdClassRecord* r : {record_, EdClassRegistry_FindClass(&registry_, "Placeable")})
+            for (EdRef* ref = r->firstProperty; ref;) {
+                EdRef* next = ref->next;
+                delete ref;
+                ref = next;
+            }
         SoundHelper_Get()->classRecord = nullptr;
         EdClassRegistry_Free(&registry_);
         SoundPlayerTest::TearDown();
@@ -53,9 +55,11 @@ TEST_F(SoundClassTest, PropertiesReadAndWriteTheObject)
     std::vector<std::string> names;
     for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
         names.push_back(ref->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Sfx", "Falloff", "InitVolume", "NumRepeats", "StartDelay",
+    EXPECT_EQ(names, (std::vector<std::string>{"Placeable", "Sfx", "Falloff", "InitVolume", "NumRepeats", "StartDelay",
                                                "RepeatDelay", "StateAtInit", "State"}));
     EXPECT_FALSE(Property("State")->IsSaved());
+    EXPECT_NE(Property("Placeable")->flags & ED_REF_CLASS, 0u);
+    EXPECT_EQ(Property("Placeable")->typeIndex, EdClassRegistry_FindClassIndex(&registry_, "Placeable"));
     EXPECT_EQ(SoundHelper_Get()->classRecord, record_);
 
     EdCreationContext global{1, -1, 0};
