@@ -651,6 +651,14 @@ OSStatus SetWindowBounds(WindowRef window, UInt32 region, const Rect& bounds)
         if (CreateEvent(nullptr, kEventClassWindow, kEventWindowBoundsChanged, GetCurrentEventTime(), 0, &event) ==
             noErr) {
             SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof window, &change.window);
+            // Bit 0: the origin moved; bit 2: the size changed.
+            UInt32 attributes = 0;
+            if (previous.left != content.left || previous.top != content.top)
+                attributes |= 1;
+            if (previous.right - previous.left != content.right - content.left ||
+                previous.bottom - previous.top != content.bottom - content.top)
+                attributes |= 4;
+            SetEventParameter(event, kEventParamAttributes, typeUInt32, sizeof attributes, &attributes);
             SetEventParameter(event, kEventParamPreviousBounds, typeQDRectangle, sizeof(Rect), &change.previous);
             SetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, sizeof(Rect), &change.current);
             SendEventToEventTarget(event, GetWindowEventTarget(window));

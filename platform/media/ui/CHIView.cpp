@@ -46,7 +46,13 @@ CHIView::CHIView(HIViewRef view) : CHIObject(nullptr)
         SetHIViewRef(view);
 }
 
-CHIView::~CHIView() = default;
+CHIView::~CHIView()
+{
+    // A wrapper deleted before its view leaves no pointer to itself behind.
+    HIViewRef view = GetHIViewRef();
+    if (view != nullptr && IsValidControlHandle(view) && StoredObject(view) == this)
+        RemoveControlProperty(view, kViewPropertyCreator, kViewPropertyObject);
+}
 
 void CHIView::SetHIViewRef(HIViewRef view)
 {
