@@ -151,6 +151,7 @@ TEST_F(BlendShapeTest, CopiesAreSharedWithinAFrameForByteIdenticalWeights)
 {
     SourceMesh s(4);
     s.Dense(0, [](uint32_t, int) { return 1.0f; });
+    s.mesh.buffers[0].offset = 8; // the copy draws the same vertices of the shared stream
     const Weights a({0.5f}), sameBytes({0.5f}), other({0.25f});
     RyRenderMesh* c1 = RyBlendShapeApply(&s.mesh, a.get());
     ASSERT_NE(c1, nullptr);
@@ -172,6 +173,7 @@ TEST_F(BlendShapeTest, CopiesAreSharedWithinAFrameForByteIdenticalWeights)
     // The copy shares every other stream and the source keeps its own.
     EXPECT_EQ(c1->bufferCount, 2u);
     EXPECT_EQ(c1->buffers[0].buffer, &s.colour_);
+    EXPECT_EQ(c1->buffers[0].offset, 8u);
     EXPECT_EQ(c1->morphStreams.count, 0u);
     EXPECT_EQ(c1->blendShapes, nullptr);
     EXPECT_EQ(c1->jointPalette.count, 3u);

@@ -338,6 +338,42 @@ TEST_F(MeshReadTest, MergeJoinsPairsOfDeviceStreams)
         RyRenderMeshRelease(&m, &ryMeshDefaultArena);
 }
 
+TEST_F(MeshReadTest, BlendShapedMeshesKeepTheirPositionsOnlyStream)
+{
+    auto make = [](uint32_t slot, uint32_t type) {
+        auto* vb = static_cast<RyVertexBuffer*>(
+            RyMemArenaAlloc(&ryMeshDefaultArena, sizeof(RyVertexBuffer), alignof(RyVertexBuffer), ""));
+        uint16_t d[16] = {};
+        d[slot] = RyVertexDescEntry(type, 0);
+        RyVertexBufferCreate(vb, 0, 4, d);
+        return vb;
+    };
+    RyVertexBuffer* A = make(RYMESH_POSITION, 3);
+    RyVertexBuffer* B = make(RYMESH_UV0, 2);
+    std::vector<RyRenderMesh> meshes(2);
+    for (RyRenderMesh& m : meshes) {
+        RyRenderMeshConstruct(&m, &ryMeshDefaultArena, 0, 2, 0);
+        RyRenderMeshAddStream(&m, A);
+        RyRenderMeshAddStream(&m, B);
+    }
+    RyBlendShape shape{};
+    meshes[0].blendShapes = &shape; // blended on the processor from A's packed positions
+    RyMeshSceneBlock block;
+    block.data = meshes.data();
+    block.count = 2;
+    RyMeshSceneBlockMergeStreams(&block, &ryMeshNeverFreedArena);
+    ASSERT_EQ(meshes[0].bufferCount, 2u);
+    EXPECT_EQ(meshes[0].buffers[0].buffer, A);
+    EXPECT_EQ(meshes[0].buffers[1].buffer, B);
+    // The plain mesh was merged; A and B stay for the blend-shaped one.
+    EXPECT_EQ(meshes[1].bufferCount, 1u);
+    EXPECT_EQ(A->refCount, 1);
+    EXPECT_EQ(B->refCount, 1);
+    meshes[0].blendShapes = nullptr;
+    for (RyRenderMesh& m : meshes)
+        RyRenderMeshRelease(&m, &ryMeshDefaultArena);
+}
+
 TEST_F(MeshReadTest, ConsoleBlockIsReadPast)
 {
     Writer w;
