@@ -108,6 +108,6 @@ SInt32 CMacGame::GetIntProperty(UInt32 code)
 CMacGame::FunctionProperty CMacGame::GetFunctionProperty(UInt32 code)
 {
     if (code == FourCharCodeOf("dclb"))
-        return &DisplayManagerDebugCallback;
+        return reinterpret_cast<FunctionProperty>(&DisplayManagerDebugCallback);
     return nullptr;
 }

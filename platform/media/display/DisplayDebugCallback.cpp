@@ -1,8 +1,6 @@
 #include "platform/media/display/DisplayDebugCallback.h"
 
-#include "platform/foundation/system/Pending.h"
-
-void DisplayManagerDebugCallback()
+Boolean DisplayManagerDebugCallback(GDHandle, UInt32, void*)
 {
-    PENDING("DisplayManagerDebugCallback");
+    return true;
 }
