@@ -35,8 +35,10 @@ bool ReadArray(RyDynArray<T>* array, RyArchive* archive, uint32_t kind, uint32_t
         void* shared = nullptr;
         if (!RyArchiveBackRef(archive, ref.value, kind, &shared))
             return false;
+        // A shared array keeps its element count, so that users can bound it,
+        // and is given back only by the holder that read it.
         array->data = static_cast<T*>(shared);
-        // A shared array keeps its element count, so that users can bound it.
+        array->arena = nullptr;
         if (const RyArchiveEntry* entry = RyArchiveLookup(archive, ref.value, kind))
             array->count = entry->count;
         return true;

@@ -476,6 +476,7 @@ bool RyBlendShapeRead(RyBlendShape* shape, RyArchive* archive, uint32_t depth)
             if (!RyArchiveBackRef(archive, ref.value, RYMESH_KIND_ARRAY_PAIRS, &object))
                 return false;
             p.data = static_cast<uint16_t*>(object);
+            p.arena = nullptr; // given back by the record that read it
             if (const RyArchiveEntry* entry = RyArchiveLookup(archive, ref.value, RYMESH_KIND_ARRAY_PAIRS))
                 p.count = entry->count;
         } else if (ref.kind == RyArchiveRef::Inline) {
