@@ -11,6 +11,7 @@ pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangoft2 harfbuzz)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
 
 find_library(SQUISH_LIBRARY NAMES squish REQUIRED)
 find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)

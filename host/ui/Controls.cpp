@@ -196,6 +196,9 @@ UInt32 MacModifiers(guint state)
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* key, gpointer data)
 {
     auto control = static_cast<ControlRef>(data);
+    // Modifier keys alone are no key presses of the field.
+    if (key->is_modifier)
+        return FALSE;
     struct Key {
         UInt32 code;
         UInt32 modifiers;
