@@ -1,5 +1,7 @@
 #include "gameapi/EdTestSupport_test.h"
 
+#include "gameapi/EdRef.h"
+
 #include "Pellum/GamePath.h"
 #include "host/fs/Volumes.h"
 #include "platform/foundation/files/CMacFilePath.h"
@@ -7,6 +9,8 @@
 #include "ry2api/rycore/ryfile/ryfiledevice.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
+
+#include <cstring>
 
 namespace ed::test {
 
@@ -19,6 +23,35 @@ RegistryScope::RegistryScope()
 }
 
 RegistryScope::~RegistryScope() { EdClassRegistry_Free(&gEdClassRegistry); }
+
+EdRef* FindProperty(const EdClassRecord* record, const char* name)
+{
+    for (EdRef* ref = record ? record->firstProperty : nullptr; ref; ref = ref->next)
+        if (std::strcmp(ref->name, name) == 0)
+            return ref;
+    return nullptr;
+}
+
+std::vector<std::string> PropertyNames(const EdClassRecord* record)
+{
+    std::vector<std::string> names;
+    for (EdRef* ref = record ? record->firstProperty : nullptr; ref; ref = ref->next)
+        names.push_back(ref->name);
+    return names;
+}
+
+void DeleteProperties(EdClassRecord* record)
+{
+    for (EdRef* ref = record ? record->firstProperty : nullptr; ref;) {
+        EdRef* next = ref->next;
+        delete ref;
+        ref = next;
+    }
+    if (record) {
+        record->firstProperty = record->lastProperty = nullptr;
+        record->propertyCount = 0;
+    }
+}
 
 MemoryFile::MemoryFile(size_t size) : block_(size, 0)
 {

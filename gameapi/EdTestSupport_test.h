@@ -55,6 +55,14 @@ private:
     std::filesystem::path root_;
 };
 
+// A class's property by name (exact); null when it has none.
+EdRef* FindProperty(const EdClassRecord* record, const char* name);
+// The names of a class's properties in order.
+std::vector<std::string> PropertyNames(const EdClassRecord* record);
+// Deletes the property references a class definition made (the registry
+// does not own them).
+void DeleteProperties(EdClassRecord* record);
+
 // The object after current in a helper's object list (the first for null),
 // as a class helper's NextObject walks it.
 template <typename List>

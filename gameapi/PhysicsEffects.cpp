@@ -97,12 +97,7 @@ void PhysicsEffects_UpdateSounds(PhysicsEffects* effects, float stepTime)
             if (SoundObject* object = LiveObject(sound, *same)) {
                 const float at[4] = {same->position[0], same->position[1], same->position[2], 1.0f};
                 object->SetPosition(at);
-                object->volumeFactor = same->volumeFactor;
-                const double volume = double(object->sample.volume) * double(same->volumeFactor);
-                object->currentVolume = volume > 16383.0 ? 16383 : volume > 0.0 ? int32_t(volume) : 0;
-                object->currentPitch = same->pitchFactor * object->basePitch;
-                const double rate = double(object->currentPitch) * double(object->sample.sampleRate);
-                object->playbackRate = rate > 2147483647.0 ? 2147483647 : rate > 0.0 ? int32_t(rate) : 0;
+                object->SetVolumeAndPitch(same->volumeFactor, same->pitchFactor * object->basePitch);
             }
             request.Clear();
             continue;

@@ -5,6 +5,7 @@
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdClassInterface.h"
 #include "gameapi/EdClassRegistry.h"
+#include "gameapi/EdTestSupport_test.h"
 #include "gameapi/Placeable.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,14 @@ protected:
     }
     void TearDown() override
     {
-        for (EdClassRecord* r : {record_})
-            for (EdRef* ref = r->firstProperty; ref;) {
-                EdRef* next = ref->next;
-                delete ref;
-                ref = next;
-            }
+        ed::test::DeleteProperties(record_);
         EdClassRegistry_Free(&registry_);
     }
     EdRef* Property(const char* name)
     {
-        for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
-            if (std::strcmp(ref->name, name) == 0)
-                return ref;
-        ADD_FAILURE() << name;
-        return nullptr;
+        EdRef* ref = ed::test::FindProperty(record_, name);
+        EXPECT_NE(ref, nullptr) << name;
+        return ref;
     }
 
     EdClassRegistry registry_{};
@@ -51,10 +45,8 @@ protected:
 
 TEST_F(PlaceableClassTest, PropertiesInOrderWithTheirFlags)
 {
-    std::vector<std::string> names;
-    for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
-        names.push_back(ref->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Attributes", "Name", "LEDFile", "Platform", "Mtx"}));
+    EXPECT_EQ(ed::test::PropertyNames(record_),
+              (std::vector<std::string>{"Attributes", "Name", "LEDFile", "Platform", "Mtx"}));
     EXPECT_EQ(Property("LEDFile")->flags & 0x11000100u, 0x11000100u);
     EXPECT_FALSE(Property("LEDFile")->IsSaved());
     EXPECT_EQ(record_->helper, nullptr);

@@ -35,12 +35,7 @@ void Refresh(SoundInterface* sound, uint32_t* handle, const float* position, flo
         const float at[4] = {position[0], position[1], position[2], 1.0f};
         object->SetPosition(at);
     }
-    object->volumeFactor = volumeFactor;
-    const double volume = double(object->sample.volume) * double(volumeFactor);
-    object->currentVolume = volume > 16383.0 ? 16383 : volume > 0.0 ? int32_t(volume) : 0;
-    object->currentPitch = pitchFactor * object->basePitch;
-    const double rate = double(object->currentPitch) * double(object->sample.sampleRate);
-    object->playbackRate = rate > 2147483647.0 ? 2147483647 : rate > 0.0 ? int32_t(rate) : 0;
+    object->SetVolumeAndPitch(volumeFactor, pitchFactor * object->basePitch);
 }
 
 void ApplyOverride(SfxSample& s, const SoundLevelOverride& o)

@@ -540,21 +540,33 @@ void Sfx_MarkSamplesNeeded(SoundInterface* sound, const int32_t* indices, int32_
     }
 }
 
-int32_t SfxGroup_PickNoRepeat(int32_t index)
+namespace {
+
+// The member at the position the chooser picks among the group's resident
+// candidates (given the group and their number); the pick is remembered.
+template <typename Choose>
+int32_t PickMember(int32_t index, Choose choose)
 {
     SfxGroup* group = GroupOf(index);
     if (!group)
         return 0;
     int16_t candidates[128];
     const int32_t n = Candidates(gSfxGroupTable, *group, candidates);
-    int32_t pick = 0;
-    if (n > 0) {
-        pick = int32_t((RyRandState(&gSfxGroupTable->randomState) >> 16) % uint32_t(n));
-        if (pick == group->lastPick)
-            pick = pick + 1 >= n ? 0 : pick + 1;
-    }
+    const int32_t pick = choose(*group, n);
     group->lastPick = int16_t(pick);
     return MemberAt(*group, n > 0 ? candidates[pick] : 0);
+}
+
+} // namespace
+
+int32_t SfxGroup_PickNoRepeat(int32_t index)
+{
+    return PickMember(index, [](const SfxGroup& group, int32_t n) {
+        if (n <= 0)
+            return 0;
+        const int32_t pick = int32_t((RyRandState(&gSfxGroupTable->randomState) >> 16) % uint32_t(n));
+        return pick != group.lastPick ? pick : pick + 1 >= n ? 0 : pick + 1;
+    });
 }
 
 int32_t SfxGroup_PickSomeRepeat(int32_t)
@@ -564,30 +576,15 @@ int32_t SfxGroup_PickSomeRepeat(int32_t)
 
 int32_t SfxGroup_PickLinear(int32_t index)
 {
-    SfxGroup* group = GroupOf(index);
-    if (!group)
-        return 0;
-    int16_t candidates[128];
-    const int32_t n = Candidates(gSfxGroupTable, *group, candidates);
-    int32_t pick = group->lastPick + 1;
-    if (pick >= n)
-        pick = 0;
-    group->lastPick = int16_t(pick);
-    return MemberAt(*group, n > 0 ? candidates[pick] : 0);
+    return PickMember(index, [](const SfxGroup& group, int32_t n) { return group.lastPick + 1 >= n ? 0 : group.lastPick + 1; });
 }
 
 int32_t SfxGroup_PickPingPong(int32_t index)
 {
-    SfxGroup* group = GroupOf(index);
-    if (!group)
-        return 0;
-    int16_t candidates[128];
-    const int32_t n = Candidates(gSfxGroupTable, *group, candidates);
-    if (!(group->lastPick > 0 && group->lastPick < n))
-        group->direction = -group->direction;
-    int32_t pick = group->lastPick + group->direction;
-    // Keep inside the candidates whatever the last pick was.
-    pick = n > 0 ? std::clamp(pick, 0, n - 1) : 0;
-    group->lastPick = int16_t(pick);
-    return MemberAt(*group, n > 0 ? candidates[pick] : 0);
+    return PickMember(index, [](SfxGroup& group, int32_t n) {
+        if (!(group.lastPick > 0 && group.lastPick < n))
+            group.direction = -group.direction;
+        // Kept inside the candidates whatever the last pick was.
+        return n > 0 ? std::clamp(group.lastPick + group.direction, 0, n - 1) : 0;
+    });
 }

@@ -84,6 +84,14 @@ void SoundObject::TakeSample(const SfxSample& record)
     initVolume = currentVolume = int16_t(record.volume);
 }
 
+void SoundObject::SetVolumeAndPitch(float factor, float pitch)
+{
+    volumeFactor = factor;
+    currentVolume = Truncated(double(factor) * double(int16_t(sample.volume)), 0, 16383);
+    currentPitch = pitch;
+    playbackRate = Truncated(double(pitch) * double(sample.sampleRate), 0, 0x7FFFFFFF);
+}
+
 void SoundObject::Update(SoundInterface* sound, float frameTime)
 {
     // The volume and distances this frame: the level's scales are applied to
@@ -191,13 +199,8 @@ void* SoundObjectManager::CreateObject(const void* parameters, int32_t parameter
     const auto* block = static_cast<const SoundStartBlock*>(parameters);
     if (block && parameterSize >= int32_t(sizeof(SoundStartBlock)) && block->sample) {
         object->TakeSample(*block->sample);
-        object->volumeFactor = block->volumeFactor;
-        object->currentVolume =
-            Truncated(double(block->volumeFactor) * double(int16_t(block->sample->volume)), 0, 16383);
         object->basePitch = block->basePitch;
-        object->currentPitch = block->basePitch * block->pitchFactor;
-        object->playbackRate =
-            Truncated(double(object->currentPitch) * double(object->sample.sampleRate), 0, 0x7FFFFFFF);
+        object->SetVolumeAndPitch(block->volumeFactor, block->basePitch * block->pitchFactor);
         object->byte53 = block->byte53;
         object->environment = block->environment;
         object->samplePlayed = block->samplePlayed;

@@ -60,6 +60,9 @@ public:
 
     // Copies a sample record in, taking its falloff when it ranks higher.
     void TakeSample(const SfxSample& record);
+    // Volume factor times the sample's volume (0 to 16383), the pitch and
+    // the playback rate it gives the sample's rate.
+    void SetVolumeAndPitch(float factor, float pitch);
     // The per-frame state machine: waits, starts, watches and repeats the voice.
     void Update(SoundInterface* sound, float frameTime);
 

@@ -4,6 +4,7 @@
 #include "gameapi/SfxTestSupport_test.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdClassRegistry.h"
+#include "gameapi/EdTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +28,17 @@ protected:
     }
     void TearDown() override
     {
-        for (EdClassRecord* r : {record_, EdClassRegistry_FindClass(&registry_, "Placeable")})
-            for (EdRef* ref = r->firstProperty; ref;) {
-                EdRef* next = ref->next;
-                delete ref;
-                ref = next;
-            }
+        ed::test::DeleteProperties(record_);
+        ed::test::DeleteProperties(EdClassRegistry_FindClass(&registry_, "Placeable"));
         SoundHelper_Get()->classRecord = nullptr;
         EdClassRegistry_Free(&registry_);
         SoundPlayerTest::TearDown();
     }
     EdRef* Property(const char* name)
     {
-        for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
-            if (std::strcmp(ref->name, name) == 0)
-                return ref;
-        ADD_FAILURE() << name;
-        return nullptr;
+        EdRef* ref = ed::test::FindProperty(record_, name);
+        EXPECT_NE(ref, nullptr) << name;
+        return ref;
     }
 
     EdClassRegistry registry_{};
@@ -52,10 +47,7 @@ protected:
 
 TEST_F(SoundClassTest, PropertiesReadAndWriteTheObject)
 {
-    std::vector<std::string> names;
-    for (EdRef* ref = record_->firstProperty; ref; ref = ref->next)
-        names.push_back(ref->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Placeable", "Sfx", "Falloff", "InitVolume", "NumRepeats", "StartDelay",
+    EXPECT_EQ(ed::test::PropertyNames(record_), (std::vector<std::string>{"Placeable", "Sfx", "Falloff", "InitVolume", "NumRepeats", "StartDelay",
                                                "RepeatDelay", "StateAtInit", "State"}));
     EXPECT_FALSE(Property("State")->IsSaved());
     EXPECT_NE(Property("Placeable")->flags & ED_REF_CLASS, 0u);
