@@ -87,15 +87,12 @@ const uint8_t* LockSource(RyVertexBuffer* S, uint32_t n)
     return RyVertexBufferLock(S);
 }
 
-void AddWide(uint32_t n, float* out, const float* d, float w)
+// One flat pass over the lanes: the compiler turns it into vector code.
+void AddWide(uint32_t n, float* __restrict out, const float* __restrict d, float w)
 {
-    uint32_t v = 0;
-    for (; v + 8 <= n; v += 8)
-        for (uint32_t k = 0; k < 32; ++k)
-            out[4 * v + k] += w * d[4 * v + k];
-    for (; v < n; ++v)
-        for (uint32_t k = 0; k < 4; ++k)
-            out[4 * v + k] += w * d[4 * v + k];
+    const size_t lanes = size_t(4) * n;
+    for (size_t i = 0; i < lanes; ++i)
+        out[i] += w * d[i];
 }
 
 void AddSparse(uint32_t n, float* out, const RyBlendShape* r, float w)
@@ -231,18 +228,14 @@ bool RyRenderMeshClone(RyRenderMesh* copy, RyMemArena* arena, const RyRenderMesh
 
 void RyBlendShapeAddDense3(uint32_t n, float* positions, const RyBlendShape* record, float weight)
 {
-    const float* d = record->items.data;
+    const float* __restrict d = record->items.data;
+    float* __restrict p = positions;
     if (!d)
         return;
-    uint32_t v = 0;
-    for (; v + 32 <= n; v += 32)
-        for (uint32_t k = 0; k < 96; ++k)
-            positions[3 * v + k] += weight * d[3 * v + k];
-    for (; v < n; ++v) {
-        positions[3 * v] += weight * d[3 * v];
-        positions[3 * v + 1] += weight * d[3 * v + 1];
-        positions[3 * v + 2] += weight * d[3 * v + 2];
-    }
+    // One flat pass over the x, y, z lanes: the compiler turns it into vector code.
+    const size_t lanes = size_t(3) * n;
+    for (size_t i = 0; i < lanes; ++i)
+        p[i] += weight * d[i];
 }
 
 RyRenderMesh* RyBlendShapeApply(RyRenderMesh* mesh, const RyBlendWeightSet* weights)

@@ -10,6 +10,8 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -165,20 +167,25 @@ void RyPartSheetCell(const RyPartSheet& s, uint32_t k, float out[4])
 void RyPartCorners(const RyPartRenderDef* def, uint32_t k, float frac, const float F[16], float A[4], float B[4],
                    float C[4], float D[4])
 {
+    // Four lanes at once, each lane the same sums in the same order as one float would take.
     const RyPartKey& k0 = def->keys[k];
     const RyPartKey& k1 = def->keys[k + 1];
-    const float* from[3] = {k0.a, k0.c, k0.b};
-    const float* to[3] = {k1.a, k1.c, k1.b};
-    float* out[3] = {A, C, B};
-    for (int x = 0; x < 3; ++x) {
-        float o[3];
-        for (int j = 0; j < 3; ++j)
-            o[j] = from[x][j] + frac * (to[x][j] - from[x][j]);
-        for (int j = 0; j < 4; ++j)
-            out[x][j] = o[0] * F[j] + o[1] * F[4 + j] + o[2] * F[8 + j] + F[12 + j];
-    }
-    for (int j = 0; j < 4; ++j)
-        D[j] = A[j] + B[j] - C[j];
+    const __m128 t = _mm_set1_ps(frac);
+    const __m128 r0 = _mm_loadu_ps(F), r1 = _mm_loadu_ps(F + 4), r2 = _mm_loadu_ps(F + 8), r3 = _mm_loadu_ps(F + 12);
+    auto place = [&](const float* from, const float* to, float* out) {
+        const __m128 a = _mm_loadu_ps(from);
+        const __m128 o = _mm_add_ps(a, _mm_mul_ps(t, _mm_sub_ps(_mm_loadu_ps(to), a)));
+        __m128 v = _mm_mul_ps(_mm_shuffle_ps(o, o, _MM_SHUFFLE(0, 0, 0, 0)), r0);
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_shuffle_ps(o, o, _MM_SHUFFLE(1, 1, 1, 1)), r1));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_shuffle_ps(o, o, _MM_SHUFFLE(2, 2, 2, 2)), r2));
+        v = _mm_add_ps(v, r3);
+        _mm_storeu_ps(out, v);
+        return v;
+    };
+    const __m128 a = place(k0.a, k1.a, A);
+    const __m128 c = place(k0.c, k1.c, C);
+    const __m128 b = place(k0.b, k1.b, B);
+    _mm_storeu_ps(D, _mm_sub_ps(_mm_add_ps(a, b), c));
 }
 
 void RyPartPosition(float out[4], const RyPart* part, const RyPartRenderDef* def, float age, const float* emitter,
