@@ -68,6 +68,7 @@ protected:
     void TearDown() override
     {
         RyMusicSetHandlers(nullptr, nullptr);
+        RyMusicCurrent = nullptr;
         RyParSetUnknownHandler(nullptr);
         ry::test::TestFilesClear();
     }

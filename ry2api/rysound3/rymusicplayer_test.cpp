@@ -23,6 +23,11 @@ struct Arena {
     uint8_t* end() { return bytes.data() + bytes.size(); }
 };
 
+// Loading registers the list as the engine's music player: not past the test.
+struct RegisteredPlayerReset {
+    ~RegisteredPlayerReset() { RyMusicCurrent = nullptr; }
+};
+
 int32_t Load(RyMusicPlayer* list, Arena& arena, const std::string& text, const char* language = "ENG")
 {
     return RyMusicLoadListText(list, text.data(), uint32_t(text.size()), &arena.cursor, arena.end(), language);
@@ -30,6 +35,7 @@ int32_t Load(RyMusicPlayer* list, Arena& arena, const std::string& text, const c
 
 TEST(MusicList, ATrackLineBuildsItsPathIdentifierAndAttributes)
 {
+    RegisteredPlayerReset reset;
     Arena arena;
     RyMusicPlayer list;
     ASSERT_EQ(Load(&list, arena,
@@ -81,6 +87,7 @@ TEST(MusicList, ATrackLineBuildsItsPathIdentifierAndAttributes)
 
 TEST(MusicList, ListsThatNeedMoreRoomThanTheyHaveAreRefused)
 {
+    RegisteredPlayerReset reset;
     std::string tracks = "ALBUM a\n";
     for (int i = 0; i < 513; ++i) tracks += "QUIET t" + std::to_string(i) + ".ogg\n";
     std::string starts = "ALBUM a\n";
@@ -104,6 +111,7 @@ TEST(MusicList, ListsThatNeedMoreRoomThanTheyHaveAreRefused)
 
 TEST(MusicList, StrictListsIgnoreUnknownWordsAndBadLevelsReadZero)
 {
+    RegisteredPlayerReset reset;
     Arena arena;
     RyMusicPlayer list;
     ASSERT_EQ(Load(&list, arena, "STRICT\nALBUM a\nQUIET x.ogg SPARKLE ATTENUATION abc\nWHATEVER\n"), 1);
@@ -154,6 +162,7 @@ protected:
     {
         RySoundDestroy(&rySoundSystem);
         RySoundRegistryFree();
+        RyMusicCurrent = nullptr;
     }
     int32_t State(int slot) const { return player_.channels[slot].state; }
     bool Settle(int slot, int32_t state)
