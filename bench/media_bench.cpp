@@ -61,3 +61,58 @@ BENCHMARK(BM_Rescale1024)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// ---- Carbon events: one handler object's dispatch beside SDL's own queue
+
+#include "platform/media/ui/CCarbonEventHandler.h"
+
+#include <SDL2/SDL.h>
+
+namespace {
+
+class CountingHandler : public CCarbonEventHandler {
+public:
+    UInt64 count = 0;
+    OSStatus HandleMouseMoved(CCarbonEvent&) override
+    {
+        ++count;
+        return noErr;
+    }
+};
+
+void BM_CarbonEventDispatch(benchmark::State& state)
+{
+    static int object;
+    EventTargetRef target = host::events::HIObjectGetEventTarget(reinterpret_cast<HIObjectRef>(&object));
+    CountingHandler handler;
+    handler.AddEventType(host::events::kEventClassMouse, host::events::kEventMouseMoved);
+    handler.InstallHandler(target);
+    CCarbonEvent event(host::events::kEventClassMouse, host::events::kEventMouseMoved);
+    event.SetHIPoint(host::events::kEventParamMouseLocation, HIPoint{10, 20});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(event.SendTo(target));
+    state.SetItemsProcessed(int64_t(handler.count));
+    host::events::DisposeObjectEventTarget(&object);
+}
+BENCHMARK(BM_CarbonEventDispatch);
+
+// The anchor: the same number of events pushed into SDL's queue and polled.
+void BM_SDLPushAndPoll(benchmark::State& state)
+{
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    SDL_Event moved{};
+    moved.type = SDL_MOUSEMOTION;
+    moved.motion.x = 10;
+    moved.motion.y = 20;
+    int64_t polled = 0;
+    for (auto _ : state) {
+        SDL_PushEvent(&moved);
+        SDL_Event out;
+        while (SDL_PollEvent(&out))
+            ++polled;
+    }
+    state.SetItemsProcessed(polled);
+}
+BENCHMARK(BM_SDLPushAndPoll);
+
+} // namespace

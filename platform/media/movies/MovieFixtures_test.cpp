@@ -176,7 +176,10 @@ std::vector<uint8_t> MakeToneWav(double seconds, double hz, int rate)
         w.push_back(uint8_t(v));
         w.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            w.push_back(uint8_t(t[i]));
+    };
     tag("RIFF");
     put32(36 + dataSize);
     tag("WAVE");
