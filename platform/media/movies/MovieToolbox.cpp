@@ -188,12 +188,12 @@ struct MovieRecord {
 
     SInt64 videoFrameCount = -1;
 
+    // The clock's time in the movie, not limited to its duration.
+    double ClockTime() const { return std::max(0.0, playing ? position + (Now() - clockBase) : position); }
     double CurrentTime() const
     {
-        double t = playing ? position + (Now() - clockBase) : position;
-        if (duration > 0)
-            t = std::min(t, duration);
-        return std::max(0.0, t);
+        const double t = ClockTime();
+        return duration > 0 ? std::min(t, duration) : t;
     }
 };
 
@@ -835,7 +835,10 @@ void MoviesTask(Movie movie)
     if (!Usable(movie) || !movie->playing || movie->done)
         return;
     MovieRecord& m = *movie;
-    const double now = m.CurrentTime();
+    double now = m.ClockTime();
+    // Frames stamped past the stated duration are shown at its end.
+    if (m.duration > 0 && now >= m.duration)
+        now = std::max(now, m.pendingTime);
     TaskVideo(m, now);
     TaskSound(m, now);
     const double end = std::max(m.lastVideoEnd, m.soundDecodedUntil);
