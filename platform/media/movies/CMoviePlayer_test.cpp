@@ -262,3 +262,54 @@ TEST(MovieToolbox, TheLanguageChoosesTheSoundTrackNamedForIt)
 }
 
 } // namespace
+
+namespace {
+
+double gFastClock = 0;
+double FastClock()
+{
+    return gFastClock;
+}
+
+TEST(MovieToolbox, EveryFrameIsShownAndTheMovieEndsOnAFastClock)
+{
+    for (const char* container : {"nut", "mov", "avi"}) {
+        MovieSpec spec;
+        spec.container = container;
+        spec.timeBase = 600;
+        spec.frameTicks = 25;
+        for (int i = 0; i < 24; ++i)
+            spec.frames.push_back(movietest::Colour{uint8_t(i * 10), 0, 0});
+        const std::string path = TempPath("fast_clock.movie");
+        std::string why;
+        ASSERT_TRUE(movietest::WriteMovie(path, spec, &why)) << why;
+        QuickTimeEnter(1);
+        host::events::SetEventClock(&FastClock);
+        gFastClock = 0;
+        movies::Movie movie = nullptr;
+        ASSERT_EQ(movies::NewMovieFromFile(path, &movie), noErr) << container;
+        std::vector<UInt8> pixels(64 * 48 * 4);
+        movies::SetMovieVideoOutput(movie, pixels.data(), 64 * 4, movies::PixelFormat::kBGRA);
+        static int shown;
+        shown = 0;
+        movies::SetMovieDrawingCompleteProc(
+            movie, [](movies::Movie, intptr_t) -> OSErr { return OSErr(++shown * 0); }, 0);
+        movies::StartMovie(movie);
+        int steps = 0;
+        // Half a frame a step: no frame is late, so none is skipped.
+        while (!movies::IsMovieDone(movie) && steps < 1000) {
+            gFastClock += 12.5 / 600.0;
+            movies::MoviesTask(movie);
+            ++steps;
+        }
+        EXPECT_TRUE(movies::IsMovieDone(movie)) << container;
+        EXPECT_EQ(shown, 24) << container;
+        EXPECT_LT(steps, 100) << container;
+        movies::DisposeMovie(movie);
+        host::events::SetEventClock(nullptr);
+        QuickTimeExit(1);
+        std::remove(path.c_str());
+    }
+}
+
+} // namespace
