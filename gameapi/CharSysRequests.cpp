@@ -272,6 +272,22 @@ void CharAttachment_SetModel(CharAttachment* a, const char* modelName, const cha
         RyPakStreamReset();
 }
 
+void CharAttachmentTable_SetModel(std::vector<CharAttachment*>& table, int32_t index, const char* modelName,
+                                  const char* secondName, int32_t mode)
+{
+    if (index >= 0 && size_t(index) < table.size() && table[size_t(index)])
+        CharAttachment_SetModel(table[size_t(index)], modelName, secondName, mode);
+}
+
+void CharAnimTriggerSFXData_RequestSample(CharAnimTriggerSFXData* t, ResContext* context)
+{
+    if (!t || t->sample != 0 || !t->sampleName || !*t->sampleName)
+        return;
+    const SFXResourceInfo info(t->sampleName);
+    ResourceLoader_Request(&t->handle, gResourceLoader, &info, context, 1);
+    t->priority = 0; // as for the definitions' sounds
+}
+
 void CharSFXDef_RequestSample(CharSFXDef* s, ResContext* context)
 {
     if (!s)

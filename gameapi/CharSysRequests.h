@@ -93,6 +93,14 @@ struct CharSFXDef {
     uint8_t priority = 0;
 };
 
+// A trigger that plays a sound: a sample named, unless it has one directly.
+struct CharAnimTriggerSFXData {
+    int32_t sample = 0; // the sample itself, 0 when none
+    const char* sampleName = nullptr;
+    ResourceRef handle;
+    uint8_t priority = 0;
+};
+
 struct CharDef {
     ResContext* defaultContext = nullptr;
     ResContext* boundContext = nullptr;
@@ -122,7 +130,11 @@ void CharAnimEntry_RequestAnims(CharAnimEntry* entry, CharAnimSet* set, ResConte
 void CharAnimLayer_RequestAnims(CharAnimLayer* layer, CharAnimSet* set, CharAnimEntry* entry, ResContext* context);
 void CharAttachment_UpdateResourceRequest(CharAttachment* attachment, ResContext* context);
 void CharAttachment_SetModel(CharAttachment* attachment, const char* modelName, const char* secondName, int32_t mode);
+// The model of the table's attachment at the index, when there is one.
+void CharAttachmentTable_SetModel(std::vector<CharAttachment*>& table, int32_t index, const char* modelName,
+                                  const char* secondName, int32_t mode);
 void CharSFXDef_RequestSample(CharSFXDef* sound, ResContext* context);
+void CharAnimTriggerSFXData_RequestSample(CharAnimTriggerSFXData* trigger, ResContext* context);
 void CharTriggerList_Request(const std::vector<CharRequestObject*>& triggers, ResContext* context);
 // The set object of the reference for the context: the first whose context
 // (null: the loader's current one) is the context or encloses it.

@@ -176,7 +176,9 @@ TEST_F(CharSysRequestTest, ADefinitionRequestedTwiceRequestsOnce)
     CharAttachment_SetModel(&hat, "CHARSYS\\HAT", nullptr, CHAR_ATTACH_MODEL);
     EXPECT_EQ(hat.model.resource, before);
     EXPECT_EQ(hat.previousModel.resource, nullptr);
-    CharAttachment_SetModel(&hat, "props\\crown", "gold", CHAR_ATTACH_BY_NAMES);
+    CharAttachmentTable_SetModel(definition.attachments, 5, "props\\crown", "gold", CHAR_ATTACH_BY_NAMES); // no entry
+    EXPECT_EQ(hat.state, CHAR_ATTACH_MODEL);
+    CharAttachmentTable_SetModel(definition.attachments, 0, "props\\crown", "gold", CHAR_ATTACH_BY_NAMES);
     EXPECT_EQ(hat.state, CHAR_ATTACH_SCENE);
     EXPECT_EQ(hat.previousModel.resource, before);
     ASSERT_NE(Res<SceneResource>(hat.model), nullptr);
@@ -208,6 +210,18 @@ TEST_F(CharSysRequestTest, SoundsComeByNameOrFromTheGamesTable)
     named.sample.Release();
     indexed.sample.Release();
     CharSys_SetSoundNames(nullptr, 0);
+
+    // A trigger with its own sample asks for nothing.
+    CharAnimTriggerSFXData byName, direct;
+    byName.sampleName = "thud";
+    direct.sample = 3;
+    direct.sampleName = "thud";
+    CharAnimTriggerSFXData_RequestSample(&byName, nullptr);
+    CharAnimTriggerSFXData_RequestSample(&direct, nullptr);
+    ASSERT_NE(Res<SFXResource>(byName.handle), nullptr);
+    EXPECT_STREQ(Res<SFXResource>(byName.handle)->GetName(), "thud");
+    EXPECT_EQ(direct.handle.resource, nullptr);
+    byName.handle.Release();
 }
 
 } // namespace
