@@ -52,6 +52,9 @@ struct OpaqueControlRef {
     std::vector<std::string> items;
     int quiet = 0; // toolkit signals caused by our own changes are not reported
     bool typing = false; // a passed key is being applied: its text change needs no validation
+    host::ui::ControlActionProcPtr action = nullptr;
+    bool pressed = false;  // the button is down on the control
+    bool tracking = false; // the standard tracking runs
 };
 
 namespace host::ui {
@@ -139,6 +142,49 @@ void ValueChangedByUser(ControlRef control, SInt32 value)
         return;
     control->value = value;
     SendControlEvent(control, kEventClassControl, kEventControlValueFieldChanged);
+    if (LiveControls().count(control) != 0 && control->tracking && control->action != nullptr)
+        control->action(control, 129);
+}
+
+// The slider's own tracking: the toolkit follows the drag while this loop
+// runs, until the button comes up (or the control goes).
+OSStatus SliderStandardHandler(EventHandlerCallRef call, EventRef event, void* data)
+{
+    auto control = static_cast<ControlRef>(data);
+    if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlTrack ||
+        LiveControls().count(control) == 0)
+        return CallNextEventHandler(call, event);
+    control->tracking = true;
+    // Timers keep firing while the user drags.
+    auto released = [](void* c) {
+        auto tracked = static_cast<ControlRef>(c);
+        return LiveControls().count(tracked) == 0 || !tracked->pressed;
+    };
+    while (!released(control))
+        RunToolkitFor(0.05, released, control);
+    if (LiveControls().count(control) != 0)
+        control->tracking = false;
+    return noErr;
+}
+
+gboolean StartSliderTrack(gpointer data)
+{
+    auto control = static_cast<ControlRef>(data);
+    if (LiveControls().count(control) == 0)
+        return G_SOURCE_REMOVE;
+    SendControlEvent(control, kEventClassControl, kEventControlTrack);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnSliderPressed(GtkWidget*, GdkEventButton* button, gpointer data)
+{
+    auto control = static_cast<ControlRef>(data);
+    if (button->type != GDK_BUTTON_PRESS || button->button != 1 || control->pressed)
+        return FALSE;
+    control->pressed = true;
+    // The track starts once the toolkit has taken the press itself.
+    g_idle_add(StartSliderTrack, control);
+    return FALSE;
 }
 
 // Mac key codes of the keys the program looks at.
@@ -273,7 +319,9 @@ void OnTextChanged(gpointer, gpointer data)
 
 gboolean OnSliderReleased(GtkWidget*, GdkEventButton*, gpointer data)
 {
-    SendHitAndCommand(static_cast<ControlRef>(data));
+    auto control = static_cast<ControlRef>(data);
+    control->pressed = false;
+    SendHitAndCommand(control);
     return FALSE;
 }
 
@@ -832,7 +880,9 @@ OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, 
         gtk_scale_set_draw_value(GTK_SCALE(w), FALSE);
         gtk_range_set_increments(GTK_RANGE(w), 1, 1);
         g_signal_connect(w, "value-changed", G_CALLBACK(OnSliderChanged), control);
+        g_signal_connect(w, "button-press-event", G_CALLBACK(OnSliderPressed), control);
         g_signal_connect(w, "button-release-event", G_CALLBACK(OnSliderReleased), control);
+        SetEventTargetStandardHandler(GetControlEventTarget(control), SliderStandardHandler, control);
         break;
     case kControlKindEditText:
     case kControlKindEditUnicodeText:
@@ -1467,6 +1517,24 @@ UInt32 GetDblTime()
             g_object_get(settings, "gtk-double-click-time", &milliseconds, nullptr);
     }
     return static_cast<UInt32>(milliseconds) * 60u / 1000u;
+}
+
+OSStatus SetControlAction(ControlRef control, ControlActionProcPtr action)
+{
+    if (!IsValidControlHandle(control))
+        return errUnknownControl;
+    control->action = action;
+    return noErr;
+}
+
+ControlActionProcPtr GetControlAction(ControlRef control)
+{
+    return IsValidControlHandle(control) ? control->action : nullptr;
+}
+
+bool IsControlTracking(ControlRef control)
+{
+    return IsValidControlHandle(control) && control->tracking;
 }
 
 void* GetControlWidget(ControlRef control)

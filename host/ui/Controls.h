@@ -227,6 +227,14 @@ struct ControlTabInfoRecV1 {
 };
 constexpr OSType kControlTabInfoTag = FourCharCodeOf("tabi");
 
+// The procedure a slider calls on every change of its value while the user
+// drags it. A press on a slider sends kEventControlTrack; its standard
+// handling follows the drag until the button is released.
+using ControlActionProcPtr = void (*)(ControlRef control, ControlPartCode part);
+OSStatus SetControlAction(ControlRef control, ControlActionProcPtr action);
+ControlActionProcPtr GetControlAction(ControlRef control);
+bool IsControlTracking(ControlRef control);
+
 // Popup items (the popup's menu, as texts); the text of item index (1-based).
 std::string GetPopupItemText(ControlRef popup, UInt16 index);
 UInt16 AppendPopupItem(ControlRef popup, const std::string& text);

@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <X11/extensions/XTest.h>
 
+#include <utility>
+#include <vector>
+
 namespace host::ui {
 
 namespace {
@@ -63,8 +66,13 @@ void SynthesizeButton(bool down)
 void SynthesizeClick(WindowRef window, int x, int y)
 {
     SynthesizePointerMove(window, x, y);
-    SynthesizeButton(true);
-    SynthesizeButton(false);
+    // Both at once: a control that follows a press in a loop of its own
+    // sees the release inside that loop.
+    if (Display* display = XDisplay()) {
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        Settle(display);
+    }
 }
 
 void SynthesizeControlClick(ControlRef control)
@@ -76,13 +84,59 @@ void SynthesizeControlClick(ControlRef control)
     SynthesizeClick(GetControlOwner(control), int(centre.x), int(centre.y));
 }
 
+namespace {
+
+struct DragPlan {
+    Display* display;
+    std::vector<std::pair<int, int>> points; // root coordinates
+    size_t next = 0;
+    bool done = false;
+};
+
+// One step of a drag per tick: the rest of the drag goes on from a timer,
+// since a control may follow the drag in a loop of its own once pressed.
+void DragStep(events::TimerId, void* data)
+{
+    auto* plan = static_cast<DragPlan*>(data);
+    if (plan->done)
+        return;
+    if (plan->next < plan->points.size()) {
+        XTestFakeMotionEvent(plan->display, -1, plan->points[plan->next].first, plan->points[plan->next].second,
+                             CurrentTime);
+        plan->next++;
+    } else {
+        XTestFakeButtonEvent(plan->display, 1, False, CurrentTime);
+        plan->done = true;
+    }
+    XFlush(plan->display);
+}
+
+} // namespace
+
 void SynthesizeDrag(WindowRef window, int fromX, int fromY, int toX, int toY, int steps)
 {
+    Display* display = XDisplay();
+    auto* widget = static_cast<GtkWidget*>(GetWindowWidget(window));
+    if (display == nullptr || widget == nullptr || gtk_widget_get_window(widget) == nullptr || steps < 1)
+        return;
+    gint originX = 0;
+    gint originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
     SynthesizePointerMove(window, fromX, fromY);
-    SynthesizeButton(true);
+    DragPlan plan{display, {}, 0, false};
     for (int i = 1; i <= steps; ++i)
-        SynthesizePointerMove(window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-    SynthesizeButton(false);
+        plan.points.emplace_back(originX + fromX + (toX - fromX) * i / steps,
+                                 originY + fromY + (toY - fromY) * i / steps);
+    events::TimerId timer = 0;
+    if (events::InstallTimer(0.02, 0.02, DragStep, &plan, &timer) != noErr)
+        return;
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XFlush(display);
+    RunToolkitFor(10.0, [](void* p) { return static_cast<DragPlan*>(p)->done; }, &plan);
+    events::RemoveTimer(timer);
+    if (!plan.done)
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    Settle(display);
 }
 
 void SynthesizeKey(const char* keysymName, bool shift)

@@ -6,6 +6,7 @@
 #include "platform/media/ui/CEditText.h"
 #include "platform/media/ui/CMacWindow.h"
 #include "platform/media/ui/CPopupButton.h"
+#include "platform/media/ui/CSlider.h"
 #include "platform/media/ui/CTabsControl.h"
 
 #include "host/ui/InputSynthesis.h"
@@ -24,16 +25,6 @@ using namespace host::ui;
 namespace ev = host::events;
 
 namespace {
-
-class Slider : public CControl {
-public:
-    Slider(WindowRef window, const Rect& bounds)
-    {
-        ControlRef control = nullptr;
-        if (CreateSliderControl(window, bounds, 50, 0, 100, &control) == noErr)
-            AttachControl(control);
-    }
-};
 
 // A pane that draws a swatch and counts the clicks it is given.
 class Swatch : public CControl {
@@ -114,7 +105,7 @@ TEST(EndToEnd, ADialogFollowsRealInputThroughTheWholePath)
     size->InsertItem("640 x 480");
     size->InsertItem("1024 x 768");
     size->SetValue(1);
-    auto* volume = new Slider(window, Rect{100, 20, 130, 420});
+    auto* volume = new CSlider(window, CRect(20, 100, 420, 130), 50, 0, 100);
     for (CControl* control : std::vector<CControl*>{shadows, vsync, size, volume})
         videoPane->AddSubview(control);
     auto* name = new CEditText(window, CRect(20, 20, 300, 48), "", false, false, true);
@@ -132,6 +123,7 @@ TEST(EndToEnd, ADialogFollowsRealInputThroughTheWholePath)
 
     Journal journal;
     tabs->AddListener(&journal);
+    volume->AddListener(&journal);
     name->AddListener(&journal);
     int finished = 0;
     name->SetReturnCallback([](CEditText*, void* count) { ++*static_cast<int*>(count); }, &finished);
@@ -145,12 +137,27 @@ TEST(EndToEnd, ADialogFollowsRealInputThroughTheWholePath)
     EXPECT_EQ(shadows->GetValue(), 1);
     EXPECT_EQ(settings.GetValue("Shadows").GetUInt32(), 1u);
 
-    // A drag of the slider's thumb to the right end.
+    // A drag of the slider's thumb to the right end: one start, changes, one end.
+    journal.messages.clear();
     CGPoint start = ConvertControlPointToWindow(volume->GetControlRef(), CGPoint{200, 15});
     CGPoint end = ConvertControlPointToWindow(volume->GetControlRef(), CGPoint{395, 15});
     SynthesizeDrag(window, int(start.x), int(start.y), int(end.x), int(end.y), 8);
     EXPECT_GT(volume->GetValue(), 80);
     EXPECT_EQ(settings.GetValue("Volume").GetUInt32(), UInt32(volume->GetValue()));
+    ASSERT_GE(journal.messages.size(), 3u);
+    EXPECT_EQ(journal.messages.front(), "slst");
+    EXPECT_EQ(journal.messages.back(), "slco");
+    EXPECT_EQ(journal.Count("slst"), 1);
+    EXPECT_EQ(journal.Count("slco"), 1);
+    EXPECT_GE(journal.Count("slch"), 1);
+
+    // A click that does not move the thumb still starts and ends a track.
+    journal.messages.clear();
+    SInt32 before = volume->GetValue();
+    SynthesizeClick(window, int(end.x), int(end.y));
+    RunToolkitFor(0.1);
+    EXPECT_EQ(volume->GetValue(), before);
+    EXPECT_EQ(journal.messages, (std::vector<std::string>{"slst", "slco"}));
 
     // The popup: a click opens its menu, Down and Return take the next entry.
     SynthesizeControlClick(size->GetControlRef());
@@ -204,6 +211,7 @@ TEST(EndToEnd, ADialogFollowsRealInputThroughTheWholePath)
     std::printf("screenshot: %s\n", shot.c_str());
     tabs->RemoveListener(&journal);
     name->RemoveListener(&journal);
+    volume->RemoveListener(&journal);
 }
 
 } // namespace

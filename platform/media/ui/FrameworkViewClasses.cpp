@@ -4,6 +4,7 @@
 #include "platform/media/ui/CPopupButton.h"
 #include "platform/media/ui/CPushButton.h"
 #include "platform/media/ui/CSeparator.h"
+#include "platform/media/ui/CSlider.h"
 #include "platform/media/ui/CStaticText.h"
 #include "platform/media/ui/CTabsControl.h"
 
@@ -39,6 +40,8 @@ void RegisterFrameworkViewClasses()
         {"com.apple.HIStaticTextView", MakeWrapper<CStaticText>},
         {"com.apple.hitoolbox.view.statictext", MakeWrapper<CStaticText>},
         {"com.apple.HITabbedView", MakeWrapper<CTabsControl>},
+        {"com.apple.HISlider", MakeWrapper<CSlider>},
+        {"com.apple.hitoolbox.view.slider", MakeWrapper<CSlider>},
         {"com.apple.hitabview", MakeWrapper<CTabsControl>},
         {"com.apple.hiview", MakeWrapper<CHIView>},
         {"com.apple.HIUserPane", MakeWrapper<CHIView>},
