@@ -15,7 +15,6 @@ ED_PENDING_DEFINE_CLASS(Spline)
 ED_PENDING_DEFINE_CLASS(Camera)
 ED_PENDING_DEFINE_CLASS(RigidObject)
 ED_PENDING_DEFINE_CLASS(Controller)
-ED_PENDING_DEFINE_CLASS(SceneObject)
 ED_PENDING_DEFINE_CLASS(AnimProjectFiles)
 ED_PENDING_DEFINE_CLASS(CharacterAnimSet)
 ED_PENDING_DEFINE_CLASS(CharacterDefinition)
@@ -116,7 +115,6 @@ EdClassInterface* PostEffectHelper_Create()
         return nullptr;                                                                                      \
     }
 
-ED_PENDING_MANAGER(SceneObjectManager)
 ED_PENDING_MANAGER(SceneNodeManager)
 ED_PENDING_MANAGER(PostEffectManager)
 ED_PENDING_MANAGER(RTLManager)

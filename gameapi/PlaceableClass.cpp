@@ -59,6 +59,14 @@ int32_t EdRefPlaceable::GetValue(void* object, int32_t, void* destination, int32
     case kPlaceableMatrix:
         p->GetMatrix(static_cast<float*>(destination));
         return 64;
+    case kPlaceableAttributes:
+        std::memcpy(destination, &p->spareWord, sizeof p->spareWord);
+        return 4;
+    case kPlaceableSceneSlot: {
+        const int16_t slot = int16_t(p->GetSceneSlot());
+        std::memcpy(destination, &slot, sizeof slot);
+        return 2;
+    }
     case kPlaceableRadius: {
         const float radius = p->GetRadius();
         std::memcpy(destination, &radius, sizeof radius);
@@ -69,7 +77,7 @@ int32_t EdRefPlaceable::GetValue(void* object, int32_t, void* destination, int32
     }
 }
 
-int32_t EdRefPlaceable::SetValue(void* object, int32_t, const void* source, int32_t)
+int32_t EdRefPlaceable::SetValue(void* object, int32_t typeId, const void* source, int32_t limit)
 {
     if (!object || !source)
         return 0;
@@ -87,7 +95,22 @@ int32_t EdRefPlaceable::SetValue(void* object, int32_t, const void* source, int3
             static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             std::memcpy(m, kIdentity, sizeof m);
         }
-        p->SetMatrix(m);
+        if (typeId == 3 && limit >= int32_t(18 * sizeof(float))) {
+            float words[2];
+            std::memcpy(words, static_cast<const float*>(source) + 16, sizeof words);
+            p->SetMatrixTimed(m, words[0], words[1]);
+        } else {
+            p->SetMatrix(m);
+        }
+        return 1;
+    }
+    case kPlaceableAttributes:
+        std::memcpy(&p->spareWord, source, sizeof p->spareWord);
+        return 1;
+    case kPlaceableSceneSlot: {
+        int16_t slot;
+        std::memcpy(&slot, source, sizeof slot);
+        p->SetSceneSlot(slot);
         return 1;
     }
     default:
