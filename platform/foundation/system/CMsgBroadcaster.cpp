@@ -13,6 +13,18 @@ CMsgListener::~CMsgListener()
     fBroadcasters.clear();
 }
 
+void CMsgListener::AddBroadcaster(CMsgBroadcaster* broadcaster)
+{
+    if (broadcaster)
+        broadcaster->AddListener(this);
+}
+
+void CMsgListener::RemoveBroadcaster(CMsgBroadcaster* broadcaster)
+{
+    if (broadcaster)
+        broadcaster->RemoveListener(this);
+}
+
 CMsgBroadcaster::CMsgBroadcaster() = default;
 
 CMsgBroadcaster::~CMsgBroadcaster()

@@ -25,6 +25,11 @@ public:
     bool IsListening() const { return fListening; }
     void SetListening(bool listening) { fListening = listening; }
 
+    // The listener's side of attaching and detaching: the same as the
+    // broadcaster's AddListener and RemoveListener.
+    void AddBroadcaster(CMsgBroadcaster* broadcaster);
+    void RemoveBroadcaster(CMsgBroadcaster* broadcaster);
+
 private:
     friend class CMsgBroadcaster;
 
