@@ -169,6 +169,66 @@ std::map<WindowRef, WindowRef>& SheetParents()
 
 } // namespace
 
+namespace {
+
+struct ColourChooser {
+    GtkWidget* dialog = nullptr;
+    gint response = 0;
+    bool done = false;
+};
+
+ColourChooser* gShownChooser = nullptr;
+
+void OnChooserResponse(GtkDialog*, gint response, gpointer data)
+{
+    auto* chooser = static_cast<ColourChooser*>(data);
+    chooser->response = response;
+    chooser->done = true;
+}
+
+} // namespace
+
+bool GetColor(const std::string& prompt, const RGBColor& in, RGBColor* out)
+{
+    if (out == nullptr || !InitToolkit())
+        return false;
+    ColourChooser chooser;
+    chooser.dialog = gtk_color_chooser_dialog_new(prompt.c_str(), nullptr);
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(chooser.dialog), FALSE);
+    GdkRGBA start{in.red / 65535.0, in.green / 65535.0, in.blue / 65535.0, 1.0};
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser.dialog), &start);
+    g_signal_connect(chooser.dialog, "response", G_CALLBACK(OnChooserResponse), &chooser);
+    ColourChooser* outer = gShownChooser;
+    gShownChooser = &chooser;
+    gtk_window_set_modal(GTK_WINDOW(chooser.dialog), TRUE);
+    gtk_widget_show_all(chooser.dialog);
+    while (!chooser.done)
+        RunToolkitFor(0.5, [](void* c) { return static_cast<ColourChooser*>(c)->done; }, &chooser);
+    gShownChooser = outer;
+    bool confirmed = chooser.response == GTK_RESPONSE_OK;
+    if (confirmed) {
+        GdkRGBA chosen{};
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(chooser.dialog), &chosen);
+        auto component = [](double v) { return UInt16(std::clamp(v, 0.0, 1.0) * 65535.0); };
+        *out = RGBColor{component(chosen.red), component(chosen.green), component(chosen.blue)};
+    }
+    gtk_widget_destroy(chooser.dialog);
+    PumpToolkit();
+    return confirmed;
+}
+
+bool AnswerShownColorChooser(const RGBColor* colour)
+{
+    if (gShownChooser == nullptr || gShownChooser->done)
+        return false;
+    if (colour != nullptr) {
+        GdkRGBA chosen{colour->red / 65535.0, colour->green / 65535.0, colour->blue / 65535.0, 1.0};
+        gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(gShownChooser->dialog), &chosen);
+    }
+    gtk_dialog_response(GTK_DIALOG(gShownChooser->dialog), colour != nullptr ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+    return true;
+}
+
 SInt16 RunStandardAlert(UInt16 alertType, const std::string& message, const std::string& explanation,
                         const AlertButtons& buttons)
 {

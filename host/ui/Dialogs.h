@@ -46,6 +46,14 @@ bool PressShownAlertButton(SInt16 item);
 OSStatus ShowStandardSheet(WindowRef parent, UInt16 alertType, const std::string& message,
                            const std::string& explanation, const AlertButtons& buttons, EventTargetRef target);
 
+// The colour chooser: runs the toolkit's colour dialog with the prompt as
+// its title, starting from the colour given; true with the chosen colour
+// when the user confirmed.
+bool GetColor(const std::string& prompt, const RGBColor& in, RGBColor* out);
+// Answers the colour dialog on screen, as the user does: confirms the colour
+// given, or cancels with null. False when none is shown.
+bool AnswerShownColorChooser(const RGBColor* colour);
+
 // Sheets: the window shows attached to the parent, modal to it; the parent
 // is sent kEventWindowSheetOpening and, when it is hidden, kEventWindowSheetClosing.
 constexpr UInt32 kEventWindowSheetOpening = 90;

@@ -1,4 +1,6 @@
+#include "platform/media/ui/CBevelButton.h"
 #include "platform/media/ui/CCheckBox.h"
+#include "platform/media/ui/CColourPicker.h"
 #include "platform/media/ui/CEditText.h"
 #include "platform/media/ui/CHIView.h"
 #include "platform/media/ui/CPopupButton.h"
@@ -6,6 +8,7 @@
 #include "platform/media/ui/CSeparator.h"
 #include "platform/media/ui/CSlider.h"
 #include "platform/media/ui/CStaticText.h"
+#include "platform/media/ui/CStaticTextSequence.h"
 #include "platform/media/ui/CTabsControl.h"
 
 #include "platform/foundation/services/ViewClasses.h"
@@ -43,6 +46,7 @@ void RegisterFrameworkViewClasses()
         {"com.apple.HISlider", MakeWrapper<CSlider>},
         {"com.apple.hitoolbox.view.slider", MakeWrapper<CSlider>},
         {"com.apple.hitabview", MakeWrapper<CTabsControl>},
+        {"com.apple.HIBevelButton", MakeWrapper<CBevelButton>},
         {"com.apple.hiview", MakeWrapper<CHIView>},
         {"com.apple.HIUserPane", MakeWrapper<CHIView>},
         {"com.apple.hitoolbox.view.cdefadapter", MakeWrapper<CHIView>},
@@ -51,4 +55,7 @@ void RegisterFrameworkViewClasses()
         CString classID(entry.classID);
         RegisterViewClass(nullptr, classID.GetCFString(), entry.factory);
     }
+    // The text sequence takes over the plain static text's identifier.
+    RegisterViewClass(nullptr, CFSTR("com.apple.HIStaticTextView"), MakeWrapper<CStaticTextSequence>);
+    RegisterColourPickerClass();
 }
