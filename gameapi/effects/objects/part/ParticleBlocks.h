@@ -1,0 +1,168 @@
+#pragma once
+
+// The particle module's block pools, draw records and event queues: emitters
+// take particle blocks from two fixed pools (normal blocks of 32 particles,
+// small blocks of 12), and released blocks travel back to their pools through
+// two time-ordered event queues, one per clock. The same queues bounce
+// particles off the ground and off walls.
+//
+// The pools, the free-node stack and the queues are shared with the effects
+// update: every change to them is made under the module's spin-lock word.
+
+#include "ry2api/rymesh/rypartdraw.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+struct RyGScene;
+
+constexpr uint8_t PARTICLE_KIND_SMALL = 7; // types of this kind use small blocks
+constexpr int PARTICLE_SMALL_BLOCK_PARTICLES = 12;
+constexpr int PARTICLE_LAYERS = 6;
+constexpr int PARTICLE_SECOND_CLOCK_LAYER = 4; // layers 4 and 5 run on the second clock
+constexpr float PARTICLE_FREE_TIME = 32768.0f;  // the time word of a free particle
+constexpr float PARTICLE_RESET_TIME = 1e10f;    // the time word of a particle in a returned block
+constexpr float PARTICLE_RESET_LAST = 128.0f;   // the last word of a particle in a returned block
+constexpr float PARTICLE_EVENT_STEP = 0.1f;     // between the stages of a released block
+constexpr float PARTICLE_BOUNCE_MIN_STEP = 0.02f;
+constexpr uint16_t PARTICLE_NO_HANDLE = 0xFFFF;
+constexpr int PARTICLE_EMITTER_HANDLES = 2;
+
+// The fields of a particle type the framework's routines read.
+struct ParticleType {
+    uint8_t kind;        // PARTICLE_KIND_SMALL: small blocks
+    uint8_t layer;       // render layer 0..5
+    float lifetime;
+    int32_t emissionCount;
+    float emissionInterval;
+    float gravity;       // height = start + vy t + gravity t^2
+};
+
+struct ParticleDrawRecord;
+
+// An emitter record: its placement and state words set by the game, and the
+// block set the module grows and shrinks to the wanted count.
+struct ParticleEmitter {
+    float matrix[16];
+    float position[3];
+    uint16_t inUse;
+    uint8_t state;
+    uint8_t flag;
+    uint32_t trailing;
+    RyPartBlock* blocks[RY_PART_MAX_BLOCKS];
+    uint16_t blockCount;
+    uint16_t type;          // index into the module's type table
+    uint16_t capacity;      // particles
+    uint16_t wantedBlocks;
+    uint16_t finalCapacity; // the capacity once blockCount == wantedBlocks
+    uint32_t params[3];     // copied into its draw record
+    uint8_t layerListFlag;  // its draw record is kept in its layer's list
+    uint16_t sortKey;
+    uint16_t handles[PARTICLE_EMITTER_HANDLES]; // returned to the handle stack with its last block
+    uint16_t basePriority;
+    float distanceTerm;
+    uint8_t distanceFlag;
+};
+
+struct ParticleDrawRecord {
+    RyPartBlock* firstBlock; // null: the record is free
+    const ParticleType* type;
+    ParticleEmitter* emitter; // null once its blocks were released
+    float matrix[16];
+    uint32_t params[3];
+    ParticleDrawRecord* prev;
+    ParticleDrawRecord* next;
+    uint16_t sortKey;
+    int8_t list; // the layer list holding it, -1 none
+};
+
+enum ParticleEventKind : int32_t {
+    PARTICLE_EVENT_RELEASED = 0,
+    PARTICLE_EVENT_DETACH = 1,
+    PARTICLE_EVENT_UNCHAIN = 2,
+    PARTICLE_EVENT_RETURN = 3,
+    PARTICLE_EVENT_BOUNCE = 5,
+    PARTICLE_EVENT_WALL = 6,
+    PARTICLE_EVENT_RELEASED_SMALL = 7,
+    PARTICLE_EVENT_RETURN_SMALL = 8,
+    PARTICLE_EVENT_UNCHAIN_SMALL = 9,
+};
+
+struct ParticleEvent {
+    RyPartBlock* block;
+    float time;
+    int32_t kind;
+    ParticleEmitter* emitter; // kind 1
+    ParticleEvent* next;
+    // Kinds 5 and 6.
+    int32_t particle;     // index in the block
+    float particleTime;
+    uint16_t type;
+    uint16_t wallAngle;
+    float groundLevel;
+    float elasticity;
+};
+
+struct ParticleBlockPool {
+    std::vector<RyPartBlock*> blocks; // [0, used) handed out, [used, limit) free
+    int32_t used = 0;
+    int32_t limit = 0;
+};
+
+struct ParticleModule {
+    bool enabled = false;
+    std::vector<const ParticleType*> types;
+    ParticleBlockPool normal;
+    ParticleBlockPool small;
+    std::vector<ParticleDrawRecord> drawRecords; // normal + small limit records
+    ParticleDrawRecord* layers[PARTICLE_LAYERS] = {};
+    std::vector<ParticleEvent> nodes;
+    std::vector<ParticleEvent*> freeNodes; // taken at nodesInUse, returned at nodesInUse - 1
+    int32_t nodesInUse = 0;
+    ParticleEvent* queues[2] = {};
+    float clocks[2] = {};
+    std::atomic<uint32_t> lock{0};
+    std::vector<uint16_t> handleStack;
+    // The memory laid out by Particles_InitBuffers.
+    int32_t workBlockCount = 0;
+    std::vector<uint8_t*> workBlocks;
+    std::vector<uint8_t> elements;       // (N + S) elements of 88 bytes
+    std::vector<uint8_t*> elementPtrs;   // 2 (N + S), at 44-byte steps
+    uint8_t* base = nullptr;
+    uint32_t baseSize = 0;
+};
+extern ParticleModule particleModule;
+
+constexpr uint32_t PARTICLE_BLOCK_STRIDE = (sizeof(RyPartBlock) + 15u) & ~15u;
+constexpr uint32_t PARTICLE_WORK_BLOCK_BYTES = 4272;
+constexpr uint32_t PARTICLE_ELEMENT_BYTES = 88;
+
+// Sizes the pools, draw records and node stack and clears everything; the
+// blocks themselves come from Particles_InitBuffers.
+void Particles_Configure(int32_t normalLimit, int32_t smallLimit, int32_t workBlocks);
+// Lays out the blocks and work blocks from the arena cursor (16-aligned) the
+// first time, reuses that memory later, and resets pools, queues and lists.
+void Particles_InitBuffers(uint8_t** arenaCursor);
+// The bytes Particles_InitBuffers takes from the arena (without alignment).
+uint32_t Particles_BufferBytes();
+
+void Particles_ChainBlocks(RyPartBlock** blocks, int32_t count);
+void Particles_Lock();
+void Particles_Unlock();
+
+void Particles_ResizeEmitterBlocks(ParticleEmitter* emitter);
+void Particles_ProcessEvents(int32_t clock);
+// Queues a node (kinds 5 and 6 fill the particle words after it is taken);
+// null when the free-node stack is empty. Call under the lock.
+ParticleEvent* Particles_TakeNode();
+void Particles_QueueEvent(int32_t clock, ParticleEvent* node);
+
+// The draw-record layer lists.
+void Particles_LinkDrawRecord(ParticleDrawRecord* record);
+void Particles_UnlinkDrawRecord(ParticleDrawRecord* record);
+ParticleDrawRecord* Particles_FindDrawRecord(const RyPartBlock* firstBlock);
+// The list order: key high to low, then type pointer low to high.
+bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawRecord* b);
+
+int32_t Particles_FindSpecialByName(const char* name, const RyGScene* scene);
