@@ -137,6 +137,12 @@ public:
     GUIPageHandler* Page(int index);
     // Stores a request for the page unless one is pending; false when one was.
     bool RequestPage(int32_t page);
+    // 1 while a system menu page (index above 14) is showing.
+    int32_t IsMenuActive() const;
+    // Requests the page unless a request is pending (page 1 replaces one).
+    void SetSelection(int32_t page);
+    // The blocker's answer while a blocking page is the current page, else 0.
+    int32_t IsBlockingPageShowing() const;
 
     APIMenuPage menuPage;
     APISaveSlotsPage saveSlotsPage;

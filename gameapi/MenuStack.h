@@ -1,0 +1,90 @@
+#pragma once
+
+// The framework's menus: the registration table (three built-in menus, then
+// the game's), the ten-level menu stack, the menu colours and layout values.
+
+#include <cstdint>
+
+struct RYMTL;
+struct MenuState;
+
+constexpr int32_t kMenuBuiltIn = 3;
+constexpr int32_t kMenuMaxGame = 125;
+constexpr int32_t kMenuMaxRegistrations = kMenuBuiltIn + kMenuMaxGame;
+constexpr int32_t kMenuStackLevels = 10;
+constexpr uint16_t kMenuNone = 0xFFFF;
+
+using MenuCallback = void (*)(MenuState* state);
+
+// A menu registration (a menu definition of the menu runtime).
+struct MenuRegistration {
+    uint32_t id;                 // the word Menu_GetCurrentWord hands out
+    MenuCallback enter;
+    MenuCallback callback2;
+    MenuCallback frame;
+    MenuCallback leave;
+    uint16_t savedItems[2];      // remembered column and row, 0xFFFF none
+    uint8_t wrap;                // non-zero: rows wrap around
+};
+
+// One level of the menu stack.
+struct MenuState {
+    float menuTime;
+    float moveTime;
+    uint16_t items[2];           // current column and row
+    int16_t limits[4];           // column minimum, row minimum, column maximum, row maximum
+    uint16_t menuIndex;          // registration index, 0xFFFF none
+    uint8_t previousMenu;
+    uint8_t subMenuRequest;      // 255 none
+    float openTimer;
+    float openDelay;
+    float repeatTimers[4];
+    uint8_t repeatCounts[4];
+    int32_t outputs[22];
+    int32_t word;
+    int32_t busy;
+    int32_t columnMode;
+    void* confirmation;
+    uint16_t counter;
+    int32_t closeWords[3];
+};
+
+struct MenuStack {
+    MenuState levels[kMenuStackLevels];
+    uint8_t flag;
+    int32_t current;             // index of the top level, 0 after a reset
+    int32_t second;              // -1 after a reset
+};
+
+struct MenuSystem {
+    MenuRegistration registrations[kMenuMaxRegistrations];
+    int32_t count;               // registrations in use, built-in ones included
+    int32_t argA;
+    int32_t argC;
+    MenuStack stack;
+    uint8_t colours[18];         // six RGB colours
+    uint32_t drawColour[3];      // the third colour as the menu drawing reads it
+    int32_t layout[4];
+    RYMTL* material;
+};
+extern MenuSystem gMenuSystem;
+
+// Registers up to 125 of the game's menus after the built-in ones; b is not kept.
+void Menu_RegisterGameMenus(const MenuRegistration* registrations, int32_t count, int32_t a, int32_t b, int32_t c);
+void Menu_ResetStack();
+// Stores the level's current items back into its menu's remembered ones.
+void Menu_SaveSelection(int32_t level);
+// The id of the current level's menu (0 with no menu there).
+uint32_t Menu_GetCurrentWord();
+void Menu_SetColours(uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2, uint8_t g2,
+                     uint8_t b2, uint8_t r3, uint8_t g3, uint8_t b3, uint8_t r4, uint8_t g4, uint8_t b4, uint8_t r5,
+                     uint8_t g5, uint8_t b5);
+void Menu_SetLayout(int32_t a, int32_t b, int32_t c, int32_t d);
+
+// Pushes the registered menu with that id at the item (column 0, row item;
+// remembered items win); 0 when the id is unknown or the stack is full.
+int32_t Menu_Push(uint32_t id, int32_t item);
+// Saves the top level's selection and pops it; 0 when the stack is empty.
+int32_t Menu_Pop();
+// The number of menus on the stack.
+int32_t Menu_Depth();
