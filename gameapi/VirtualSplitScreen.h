@@ -1,0 +1,129 @@
+#pragma once
+
+// The split-screen state: up to 32 player slots kept in sort-key order, the
+// four view records they use, the queries gameplay code makes every frame,
+// and the split and join transitions.
+
+#include "ry2api/rycore/rycamera.h"
+
+#include <cstdint>
+
+constexpr int32_t kSplitSlots = 32;
+constexpr int32_t kSplitViews = 4;
+constexpr uint8_t kSplitNoPlayer = 0xFF;
+constexpr int16_t kSplitNoSlot = -1;
+constexpr int32_t kSplitModeNoSplit = 3;
+constexpr int32_t kSplitStateSplitting = 3;
+constexpr int32_t kSplitStateJoining = 4;
+
+// Slot k, and the slot number player k uses.
+struct SplitScreenSlot {
+    uint8_t player;      // 0xFF none
+    uint8_t sortKey;     // compared as a signed byte
+    int8_t view;         // negative: none
+    uint8_t byte;
+    int16_t playerSlot;  // of player k, not of slot k; -1 none
+};
+
+struct SplitScreenView {
+    float position[4];   // horizontal position in x and z
+    float point[4];      // the origin after initialisation
+    uint32_t words[4];
+    float splitWeight;   // 0: not split off
+    float factors[3];    // 0.75 each
+    uint8_t block[80];   // cleared whenever the view is taken
+    float screenPoints[2][4];
+    float baseCentre[2];
+    float centre[2];
+    float secondCentre[2];
+    float size[2];
+    float target[4];
+    float drawnPoint[4];
+    float transitionPoint[4];
+    uint32_t cleared[4];
+    float matrix[16];    // identity after initialisation
+    uint8_t inUse;
+    uint8_t flag2;
+    uint8_t controller;
+    RYCAMERA camera;     // the view parameters and frustum the camera code keeps
+    float projection[16];
+};
+
+struct VirtualSplitScreen {
+    uint32_t word0;
+    int32_t joinSlot;    // slot of the player that triggered a join
+    uint32_t words[3];
+    uint32_t word5;      // cleared when the mode becomes 3
+    SplitScreenSlot slots[kSplitSlots];
+    SplitScreenView views[kSplitViews];
+    float direction[4];
+    float target[4];
+    int32_t transitionSlot;
+    int32_t activeSlots;
+    int32_t playerBase;  // current player index minus it is the current slot
+    int32_t turnPlayer;
+    uint32_t afterTurn;
+    int32_t mode;        // 0 to 2 normal, 3 no split screen
+    int32_t transitionState;
+    int32_t viewCount;   // a view index must be below it
+    int32_t flags[2];
+    int32_t joinParams[2];
+    float savedCamera[8];
+};
+
+// Camera values a transition saves (eight words of the camera code).
+extern float gSplitScreenCameraBlock[8];
+// The game's current player index.
+extern int32_t gSplitScreenCurrentPlayer;
+
+void VirtualSplitScreen_InitView(SplitScreenView* view);
+// A block as the framework constructor leaves it: four initialised views.
+void VirtualSplitScreen_Init(VirtualSplitScreen* s);
+
+int32_t VirtualSplitScreen_IsSplit(const VirtualSplitScreen* s);
+int32_t VirtualSplitScreen_GetPlayerSlot(const VirtualSplitScreen* s, int32_t player);
+SplitScreenView* VirtualSplitScreen_GetSlotView(VirtualSplitScreen* s, int32_t slot);
+void VirtualSplitScreen_ProjectToPlayerView(VirtualSplitScreen* s, int32_t player, const float* point, float* out);
+
+void VirtualSplitScreen_Reset(VirtualSplitScreen* s);
+int32_t VirtualSplitScreen_AddPlayer(VirtualSplitScreen* s, int32_t player, uint8_t sortKey, int32_t keepSorted);
+void VirtualSplitScreen_RemovePlayer(VirtualSplitScreen* s, int32_t player);
+void VirtualSplitScreen_SetMode(VirtualSplitScreen* s, int32_t mode, int32_t playerCount);
+int32_t VirtualSplitScreen_GetSlotPlayer(const VirtualSplitScreen* s, int32_t slot);
+int32_t VirtualSplitScreen_GetCurrentPlayer(const VirtualSplitScreen* s);
+int32_t VirtualSplitScreen_IsCurrentPlayersTurn(const VirtualSplitScreen* s);
+SplitScreenView* VirtualSplitScreen_FindViewByPad(VirtualSplitScreen* s, int32_t pad);
+int32_t VirtualSplitScreen_FindPlayerByPad(const VirtualSplitScreen* s, int32_t pad);
+// The controller of the player's view; without a slot or valid view, the
+// low byte of the player base.
+int32_t VirtualSplitScreen_GetPadOfPlayer(const VirtualSplitScreen* s, int32_t player);
+void VirtualSplitScreen_TransformToView(VirtualSplitScreen* s, int32_t player, const float* point, float* out);
+// 1 when no tested view sees the sphere; player -1 tests every slot's view.
+// While the screen is whole the main camera decides.
+int32_t VirtualSplitScreen_IsSphereOffScreen(VirtualSplitScreen* s, int32_t player, const float* centre, float radius,
+                                             const float* world);
+
+// A player object asked by AllPlayersReady.
+class SplitScreenPlayer {
+public:
+    virtual ~SplitScreenPlayer() = default;
+    virtual void Slot1() {}
+    virtual void Slot2() {}
+    virtual int32_t IsReady() = 0;
+    virtual void Act() = 0;
+};
+// players holds one object per view record.
+int32_t VirtualSplitScreen_AllPlayersReady(VirtualSplitScreen* s, SplitScreenPlayer* const* players);
+int32_t VirtualSplitScreen_IsSplitting(const VirtualSplitScreen* s);
+int32_t VirtualSplitScreen_IsJoining(const VirtualSplitScreen* s);
+
+// The character whose position a join moves towards.
+class SplitScreenCharacter {
+public:
+    virtual ~SplitScreenCharacter() = default;
+    virtual void GetPosition(float* out) const = 0;
+};
+// characters holds the characters of players 0 and 1.
+void VirtualSplitScreen_BeginJoin(VirtualSplitScreen* s, int32_t slot, int32_t a, int32_t b,
+                                  SplitScreenCharacter* const* characters);
+void VirtualSplitScreen_BeginSplit(VirtualSplitScreen* s, const float* target, int32_t player);
