@@ -61,7 +61,6 @@ ED_PENDING_DEFINE_CLASS(InstanceObject)
 ED_PENDING_DEFINE_CLASS(ParticlesHolder)
 ED_PENDING_DEFINE_CLASS(PartsHolder)
 ED_PENDING_DEFINE_CLASS(Fog)
-ED_PENDING_DEFINE_CLASS(SceneNode)
 
 void Kine_StartUp()
 {
@@ -115,7 +114,6 @@ EdClassInterface* PostEffectHelper_Create()
         return nullptr;                                                                                      \
     }
 
-ED_PENDING_MANAGER(SceneNodeManager)
 ED_PENDING_MANAGER(PostEffectManager)
 ED_PENDING_MANAGER(RTLManager)
 ED_PENDING_MANAGER(DynamicLightManager)

@@ -50,7 +50,10 @@ int32_t EdRefPlaceable::GetValue(void* object, int32_t, void* destination, int32
         const int32_t capacity = limit > 0 ? std::min(limit, size) : size;
         if (capacity <= 0)
             return 0;
-        const char* text = p->name ? reinterpret_cast<const char*>(ShortString_Text(p->name)) : "";
+        // The object's own answer: a scene object names its special.
+        const char* text = p->GetName();
+        if (!text)
+            text = "";
         const size_t n = std::min(std::strlen(text), size_t(capacity - 1));
         std::memcpy(destination, text, n);
         static_cast<char*>(destination)[n] = '\0';
