@@ -430,13 +430,15 @@ void GrowBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted, in
     Particles_ChainBlocks(e->blocks, e->blockCount);
 }
 
-void ShrinkBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted)
+// Released blocks are due when their last particles have lived, or at once.
+void ShrinkBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted, bool atOnce = false)
 {
     int32_t removed = e->blockCount - wanted;
     if (M.nodesInUse + removed > int32_t(M.freeNodes.size()))
         return;
     int32_t clock = ClockOf(type);
-    float time = (type ? type->lifetime + float(type->emissionCount) * type->emissionInterval : 0.0f) + M.clocks[clock];
+    float time = (type && !atOnce ? type->lifetime + float(type->emissionCount) * type->emissionInterval : 0.0f) +
+                 M.clocks[clock];
     for (int32_t i = e->blockCount - 1; i >= wanted; --i) {
         ParticleEvent* node = Particles_TakeNode();
         node->block = e->blocks[i];
@@ -481,6 +483,33 @@ void Particles_ResizeEmitterBlocks(ParticleEmitter* e)
         ShrinkBlocks(e, type, wanted);
     Particles_Unlock();
 }
+
+namespace {
+
+void ReleaseEmitter(int16_t* handle, bool atOnce)
+{
+    if (!handle || *handle < 0 || *handle >= M.emitterCount || !M.emitters)
+        return;
+    ParticleEmitter* e = &M.emitters[*handle];
+    if (!e->inUse)
+        return;
+    e->wantedBlocks = 0;
+    e->finalCapacity = 0;
+    if (e->blockCount) {
+        Particles_Lock();
+        ShrinkBlocks(e, TypeOf(e->type), 0, atOnce);
+        Particles_Unlock();
+        if (e->blockCount)
+            return; // no event node left: kept for another try
+    }
+    e->inUse = 0;
+    *handle = -1;
+}
+
+} // namespace
+
+void Particles_ReleaseEmitter(int16_t* handle) { ReleaseEmitter(handle, false); }
+void Particles_DetachEmitter(int16_t* handle) { ReleaseEmitter(handle, true); }
 
 void Particles_ProcessEvents(int32_t clock)
 {

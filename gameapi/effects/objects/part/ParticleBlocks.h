@@ -124,6 +124,9 @@ struct ParticleModule {
     float clocks[2] = {};
     std::atomic<uint32_t> lock{0};
     std::vector<uint16_t> handleStack;
+    // The emitter records, addressed by their 16-bit handles.
+    ParticleEmitter* emitters = nullptr;
+    int32_t emitterCount = 0;
     // The memory laid out by Particles_InitBuffers.
     int32_t workBlockCount = 0;
     std::vector<uint8_t*> workBlocks;
@@ -164,5 +167,11 @@ void Particles_UnlinkDrawRecord(ParticleDrawRecord* record);
 ParticleDrawRecord* Particles_FindDrawRecord(const RyPartBlock* firstBlock);
 // The list order: key high to low, then type pointer low to high.
 bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawRecord* b);
+
+// Releases the emitter of the handle: its blocks finish their particles and
+// go back to the pools; the handle becomes -1. -1 or a free handle does nothing.
+void Particles_ReleaseEmitter(int16_t* handle);
+// As Particles_ReleaseEmitter, but the blocks stop being drawn at once.
+void Particles_DetachEmitter(int16_t* handle);
 
 int32_t Particles_FindSpecialByName(const char* name, const RyGScene* scene);
