@@ -3,7 +3,9 @@
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdClassRegistry.h"
 #include "gameapi/EdClassInterface.h"
+#include "gameapi/LevelEditor.h"
 #include "gameapi/Placeable.h"
+#include "gameapi/SceneNode.h"
 #include "gameapi/ShortString.h"
 
 #include <algorithm>
@@ -104,6 +106,12 @@ int32_t EdRefPlaceable::SetValue(void* object, int32_t typeId, const void* sourc
             p->SetMatrixTimed(m, words[0], words[1]);
         } else {
             p->SetMatrix(m);
+        }
+        // A node placing the object keeps it where it was put.
+        if (SceneNode* node = SceneNode::FromClassObject(p->GetSceneNode())) {
+            const int32_t slot = node->GetSceneSlot();
+            if (slot >= 0 && slot < kSceneSlotCount && gLevelEditor.slots[slot].container && node->parent)
+                SceneNode_UpdateLocal(node);
         }
         return 1;
     }

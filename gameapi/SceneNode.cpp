@@ -332,6 +332,26 @@ void SceneNodeManager_DestroyNode(SceneNodeManager* manager, SceneNode** referen
     *reference = nullptr;
 }
 
+void SceneNode_DestroyTarget(void*, SceneNodeTarget* target)
+{
+    if (!target || !target->classRecord || !target->object)
+        return;
+    const SceneNodeTarget doomed = *target;
+    *target = SceneNodeTarget{};
+    auto* object = static_cast<Placeable*>(doomed.object);
+    if (doomed.classRecord->classFlags & 0x80000u)
+        if (SceneNode* node = SceneNode::FromClassObject(object->GetSceneNode()))
+            for (SceneNode* child = node->firstChild; child; child = child->nextSibling) {
+                SceneNodeTarget childTarget = child->target;
+                SceneNode_Unbind(child);
+                SceneNode_DestroyTarget(childTarget.object, &childTarget);
+            }
+    if (SceneNode* node = SceneNode::FromClassObject(object->GetSceneNode()))
+        if (node->target.object == doomed.object)
+            SceneNode_Unbind(node);
+    DestroyThroughHelper(doomed.classRecord, doomed.object, object->GetSceneSlot());
+}
+
 // ---- the manager
 
 SceneNodeManager::SceneNodeManager(LevelContainer* owner) : container(owner)

@@ -103,6 +103,10 @@ void SceneNodeManager_PlaceTree(SceneNodeManager* manager, SceneNode* first);
 // Destroys a node (its descendants first with recurse) and clears the reference.
 void SceneNodeManager_DestroyNode(SceneNodeManager* manager, SceneNode** node, int destroy, int recurse);
 
+// Destroys a target object (and, for a managed class, its node's children's
+// targets first) through its class's helper, with the destroy event.
+void SceneNode_DestroyTarget(void* object, SceneNodeTarget* target);
+
 // The property reference of "ObjectName": the node's heap short string.
 class SceneNodeEdStringRef : public EdRef {
 public:
