@@ -46,7 +46,7 @@ struct EffectPart {
     float radiusA; // the growing radius' limit
     float radiusB;
     int32_t contactSurface; // -1 none
-    int32_t hitObject;      // -1 none
+    intptr_t hitObject;     // -1 none
     float stepTime;
     float contactPoint[3];
     float contactNormal[3];
