@@ -37,6 +37,7 @@ struct SplitScreenView {
     float centre[2];
     float secondCentre[2];
     float size[2];
+    float scale;
     float target[4];
     float drawnPoint[4];
     float transitionPoint[4];
@@ -69,6 +70,17 @@ struct VirtualSplitScreen {
     int32_t flags[2];
     int32_t joinParams[2];
     float savedCamera[8];
+    // Frame-step state.
+    int32_t forcedSplit;  // 1 or 2 holds the split blend's target at 1
+    int32_t joinSource;   // slot whose view's weight a join starts from
+    float joinDuration;
+    float leaveDuration;
+    float lastStep[4];
+    float thresholdTimer; // T, 0 to 1.75
+    float threshold;      // H
+    float separation;     // S, from the game's update
+    float blend;          // B, 0 to 1
+    uint8_t lineClipped;
 };
 
 // Camera values a transition saves (eight words of the camera code).
@@ -127,3 +139,48 @@ public:
 void VirtualSplitScreen_BeginJoin(VirtualSplitScreen* s, int32_t slot, int32_t a, int32_t b,
                                   SplitScreenCharacter* const* characters);
 void VirtualSplitScreen_BeginSplit(VirtualSplitScreen* s, const float* target, int32_t player);
+
+// ---- frame steps ---------------------------------------------------------
+
+// The split line: P and Q, the clipped ends, the anchor and its rest position.
+struct SplitLine {
+    float p[3];
+    float q[3];
+    float ends[2][4];
+    float anchor[4];
+    float rest[4];
+    float start[4];
+};
+struct SplitScreenSteps {
+    SplitLine line;
+    float phaseTimer;    // 0 to 1
+    float stepFactor;
+    float weightTimer;
+    float transitionWeight;
+    float smoothing;
+};
+extern SplitScreenSteps gSplitScreenSteps;
+
+void VirtualSplitScreen_UpdateThreshold(VirtualSplitScreen* s, float dt);
+// The split blend's target for a separation beyond the threshold.
+float VirtualSplitScreen_BlendTarget(float separation, float threshold);
+void VirtualSplitScreen_UpdateBlend(VirtualSplitScreen* s, const float* dt);
+void VirtualSplitScreen_MoveSplitLine(VirtualSplitScreen* s, const float* dt);
+uint8_t VirtualSplitScreen_ClipSplitLine(VirtualSplitScreen* s);
+void VirtualSplitScreen_UpdateViewCentres(VirtualSplitScreen* s, const float* dt);
+
+// What the camera code answers for one player.
+class SplitScreenCameraAdaptor {
+public:
+    virtual ~SplitScreenCameraAdaptor() = default;
+    virtual int32_t HasCamera() = 0;
+    virtual void GetPosition(float* out) = 0;
+    virtual void GetTarget(float* out) = 0;
+    virtual void GetMatrix(float* out) = 0;
+};
+// adaptors holds one adaptor per player index (null entries are skipped).
+void VirtualSplitScreen_UpdateViewOffsets(VirtualSplitScreen* s, SplitScreenCameraAdaptor* const* adaptors,
+                                          int32_t adaptorCount);
+void VirtualSplitScreen_SetupLayout(VirtualSplitScreen* s, int32_t layout);
+// Once per process: two view records and layout 2.
+void VirtualSplitScreen_InitOnce(VirtualSplitScreen* s);
