@@ -1,8 +1,8 @@
 #pragma once
 
-// The placed-effect instance commands of the effects library: the keyword
-// handlers an effect instance file is read with. They act on the current
-// effect set.
+// Services of the effects library: the keyword handlers an effect instance
+// file is read with (they act on the current effect set) and the particle
+// definition file loader.
 
 #include "ry2api/rycore/ryparse.h"
 
@@ -15,3 +15,11 @@ void Vfx_CmdBeginInst(RyParser* parser);
 void Vfx_CmdVfx(RyParser* parser);
 void Vfx_CmdMatrix(RyParser* parser);
 void Vfx_CmdEndInst(RyParser* parser);
+
+// What a particle definition file loads.
+struct ParticleDefinitionResult {
+    void* types;
+    int32_t typeCount;
+};
+// Loads a ".par" file; non-zero on success.
+int32_t Particles_LoadDefinitionFile(const char* name, int32_t kind, ParticleDefinitionResult* result, int32_t flag);

@@ -1,5 +1,10 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 
+#include "gameapi/EdClassInterface.h"
+#include "gameapi/LevelEditor.h"
+#include "gameapi/effects/objects/VfxInstanceCommands.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
@@ -110,6 +115,44 @@ EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int
         }
     }
     return nullptr;
+}
+
+void Parts_ReleaseBodies()
+{
+    for (int32_t i = 0; i < effectParts.count && effectParts.parts; ++i) {
+        EffectPart& p = effectParts.parts[i];
+        PartPhysicsObject* object = p.physics;
+        if (!object)
+            continue;
+        Entity* body = object->body;
+        if (body && body->scene)
+            body->scene->RemoveEntity(body);
+        if (!body || !body->scene) {
+            if (effectParts.levelObjects) {
+                gLevelEditor.destroying = 1;
+                effectParts.levelObjects->DestroyObject(object, 2, 0, 0);
+                gLevelEditor.destroying = 0;
+            }
+            if (effectParts.attachedObjects > 0)
+                --effectParts.attachedObjects;
+        }
+        p.physics = nullptr;
+    }
+}
+
+void Parts_Clear()
+{
+    if (effectParts.attachedObjects != 0)
+        Parts_ReleaseBodies();
+    if (effectParts.parts && effectParts.count > 0)
+        std::memset(static_cast<void*>(effectParts.parts), 0, sizeof(EffectPart) * size_t(effectParts.count));
+    effectParts.word = 0;
+}
+
+int32_t Particles_LoadParFile(const char* name, int32_t kind)
+{
+    ParticleDefinitionResult result{};
+    return Particles_LoadDefinitionFile(name, kind, &result, 1);
 }
 
 // ---- draw order

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class EdClassInterface;
 class Entity;
 
 // A physics object attached to a part: its body, in a physics world or not.
@@ -57,6 +58,7 @@ struct EffectPartPool {
     int32_t count = 0;
     int32_t attachedObjects = 0;
     int32_t word = 0;
+    EdClassInterface* levelObjects = nullptr; // releases the level objects made for parts
 };
 extern EffectPartPool effectParts;
 
@@ -65,6 +67,14 @@ void Parts_FreeBuffers();
 EffectPart* Parts_FindNearest(const float* position, int32_t kind, uint32_t owner);
 EffectPart* Parts_FindTouching(uint32_t skipOwner, const float (*points)[3], int32_t pointCount, float extraRadius,
                                const float* boxMin, const float* boxMax, uint32_t mask);
+// Takes the parts' bodies out of their physics worlds and releases their
+// level objects (at level unload).
+void Parts_ReleaseBodies();
+// The same when objects are attached, then zeroes the part table.
+void Parts_Clear();
+
+// Loads a particle definition file into a local result; the loader's result.
+int32_t Particles_LoadParFile(const char* name, int32_t kind);
 
 // ---- draw order of the layer lists
 

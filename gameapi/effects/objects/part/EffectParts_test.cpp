@@ -472,3 +472,67 @@ TEST(ParticleValueStack, HoldsFourValues)
 }
 
 } // namespace
+
+// Level unload over a real physics world: bodies leave it and the level
+// objects made for the parts are released with the releasing flag set.
+#include "gameapi/EdClassInterface.h"
+#include "gameapi/LevelEditor.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/Agent.h"
+#include "physics/testing/BoxBody.h"
+
+namespace {
+
+class ReleaseRecorder : public EdClassInterface {
+public:
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override
+    {
+        released.push_back(object);
+        kinds.push_back(a);
+        flagDuringCall = gLevelEditor.destroying;
+        (void)b;
+        (void)c;
+    }
+    std::vector<void*> released;
+    std::vector<uint32_t> kinds;
+    uint8_t flagDuringCall = 0;
+};
+
+TEST(EffectPartBodies, LevelUnloadTakesBodiesOutAndReleasesTheirObjects)
+{
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    KineScene world(64);
+    KineMatrix pose = KineIdentity();
+    RigidBody* inWorld = kinetest::MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f);
+    RigidBody* loose = kinetest::MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f);
+    ASSERT_TRUE(world.AddEntity(inWorld));
+    PartPhysicsObject a{inWorld}, b{loose};
+
+    PartTable t(3);
+    t.parts[0].physics = &a;
+    t.parts[2].physics = &b;
+    ReleaseRecorder recorder;
+    effectParts.levelObjects = &recorder;
+    effectParts.attachedObjects = 2;
+    t.parts[1].kind = 9;
+    Parts_Clear();
+    EXPECT_EQ(inWorld->scene, nullptr);
+    EXPECT_EQ(recorder.released, (std::vector<void*>{&a, &b}));
+    EXPECT_EQ(recorder.kinds, (std::vector<uint32_t>{2, 2}));
+    EXPECT_EQ(recorder.flagDuringCall, 1);
+    EXPECT_EQ(gLevelEditor.destroying, 0);
+    EXPECT_EQ(effectParts.attachedObjects, 0);
+    EXPECT_EQ(t.parts[0].physics, nullptr);
+    EXPECT_EQ(t.parts[1].kind, 0); // the table is zeroed
+
+    // Nothing attached: Parts_Clear only zeroes.
+    t.parts[0].physics = &b;
+    Parts_Clear();
+    EXPECT_EQ(recorder.released.size(), 2u);
+    delete inWorld;
+    delete loose;
+}
+
+} // namespace
