@@ -15,6 +15,18 @@ namespace {
 
 ParticleModule& M = particleModule;
 
+ParticleType TypeOf(uint8_t kind, uint8_t layer, float lifetime, int32_t count, float interval, float gravity)
+{
+    ParticleType t{};
+    t.kind = kind;
+    t.layer = layer;
+    t.lifetime = lifetime;
+    t.emissionCount = count;
+    t.emissionInterval = interval;
+    t.gravity = gravity;
+    return t;
+}
+
 struct PartTable {
     explicit PartTable(int n) : parts(size_t(n))
     {
@@ -126,7 +138,7 @@ protected:
         Particles_Configure(8, 0, 0);
         particleSort = ParticleSortState{};
         for (auto& t : types)
-            t = ParticleType{0, 0, 1.0f, 0, 0.0f, 0.0f};
+            t = TypeOf(0, 0, 1.0f, 0, 0.0f, 0.0f);
         for (auto& r : records)
             r = ParticleDrawRecord{}, r.list = -1;
     }
@@ -228,7 +240,7 @@ TEST_F(LayerOrderTest, EqualKeysOrderByTypeAndOnlyTheCursorListIsSorted)
 TEST(EffectSlots, FindResetAndGroupRelease)
 {
     ParticleEmitter emitters[3]{};
-    ParticleType type{0, 0, 1.0f, 0, 0.0f, 0.0f};
+    ParticleType type = TypeOf(0, 0, 1.0f, 0, 0.0f, 0.0f);
     Particles_Configure(8, 0, 0);
     std::vector<uint8_t> arena(Particles_BufferBytes() + 16);
     uint8_t* cursor = arena.data();

@@ -29,6 +29,12 @@ constexpr float PARTICLE_BOUNCE_MIN_STEP = 0.02f;
 constexpr uint16_t PARTICLE_NO_HANDLE = 0xFFFF;
 constexpr int PARTICLE_EMITTER_HANDLES = 2;
 
+constexpr int PARTICLE_CURVE_KEYS = 8;
+// Eight keys {normalised time, value} with increasing times.
+struct ParticleCurve {
+    float key[PARTICLE_CURVE_KEYS][2];
+};
+
 // The fields of a particle type the framework's routines read.
 struct ParticleType {
     uint8_t kind;        // PARTICLE_KIND_SMALL: small blocks
@@ -37,6 +43,22 @@ struct ParticleType {
     int32_t emissionCount;
     float emissionInterval;
     float gravity;       // height = start + vy t + gravity t^2
+    // Contacts of harmful particles.
+    uint8_t contactClass;   // bits 0 and 1 tested
+    uint8_t inlineCount;    // particles of an emitter's inline list
+    ParticleCurve size;
+    float ringDuration;     // 0: not a ring
+    float ringRadiusScale;
+    float ringThicknessScale;
+    ParticleCurve ringRadius;
+    ParticleCurve ringThickness[2]; // horizontal, vertical
+};
+
+// A particle of an emitter's inline list.
+struct ParticleInline {
+    float start[3];
+    float velocity[3];
+    float birthTime;
 };
 
 struct ParticleDrawRecord;
@@ -63,6 +85,11 @@ struct ParticleEmitter {
     uint16_t basePriority;
     float distanceTerm;
     uint8_t distanceFlag;
+    uint8_t collide;
+    const ParticleInline* inlineParticles;
+    int32_t inlineCapacity;
+    float ringStart[2];
+    float ringCentre[3];
 };
 
 struct ParticleDrawRecord {

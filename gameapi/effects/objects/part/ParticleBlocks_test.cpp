@@ -16,6 +16,18 @@ namespace {
 
 ParticleModule& M = particleModule;
 
+ParticleType TypeOf(uint8_t kind, uint8_t layer, float lifetime, int32_t count, float interval, float gravity)
+{
+    ParticleType t{};
+    t.kind = kind;
+    t.layer = layer;
+    t.lifetime = lifetime;
+    t.emissionCount = count;
+    t.emissionInterval = interval;
+    t.gravity = gravity;
+    return t;
+}
+
 class ParticleBlocksTest : public ::testing::Test {
 protected:
     void SetUp() override { Init(4, 3); }
@@ -25,8 +37,8 @@ protected:
         arena.assign(Particles_BufferBytes() + 32, 0);
         uint8_t* cursor = arena.data();
         Particles_InitBuffers(&cursor);
-        normalType = {0, 1, 2.0f, 10, 0.1f, -5.0f};
-        smallType = {PARTICLE_KIND_SMALL, 4, 1.0f, 0, 0.0f, 0.0f};
+        normalType = TypeOf(0, 1, 2.0f, 10, 0.1f, -5.0f);
+        smallType = TypeOf(PARTICLE_KIND_SMALL, 4, 1.0f, 0, 0.0f, 0.0f);
         M.types = {&normalType, &smallType};
     }
     ParticleEmitter MakeEmitter(uint16_t type, uint16_t wanted)
