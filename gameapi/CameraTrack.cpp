@@ -1,5 +1,6 @@
 #include "gameapi/CameraTrack.h"
 
+#include "gameapi/CollisionQueries.h"
 #include "ry2api/rycore/ryangle.h"
 
 #include <cmath>
@@ -328,6 +329,10 @@ int32_t CameraTrack_PlaceCamera(const TrackCell* cells, const float* target, con
     fov /= static_cast<float>(count);
 
     const TrackCellParams& q = cells[result->cell < kTrackCells ? result->cell : 0].params;
+    if (q.minHeight > 0.0f) {
+        const float ground = Collision_FindGround(camera, 0, 5.0f, 5.0f, 0xFF);
+        if (ground != kCollisionNoGround && camera[1] < ground + q.minHeight) camera[1] = ground + q.minHeight;
+    }
     if (playerCount == 1 && playerPositions && q.approach > 0.0f) {
         const float d[3] = {look[0] - camera[0], look[1] - camera[1], look[2] - camera[2]};
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
