@@ -1,0 +1,70 @@
+#include "gameapi/ResourceRefAccessors.h"
+
+#include "gameapi/ResourceLoader.h"
+#include "gameapi/ResourceRef.h"
+#include "gameapi/Resources.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+
+namespace {
+
+ResourceSlot* EntryOf(const ResourceRef* handle)
+{
+    return handle ? static_cast<ResourceSlot*>(handle->resource) : nullptr;
+}
+
+Resource* ResourceOf(const ResourceRef* handle, int32_t type)
+{
+    ResourceSlot* entry = EntryOf(handle);
+    auto* resource = entry ? static_cast<Resource*>(entry->resource) : nullptr;
+    return resource && resource->type == type ? resource : nullptr;
+}
+
+} // namespace
+
+int32_t ResourceRef_IsLoaded(const ResourceRef* handle)
+{
+    ResourceSlot* entry = EntryOf(handle);
+    auto* resource = entry ? static_cast<Resource*>(entry->resource) : nullptr;
+    return resource && resource->state == 3 ? 1 : 0;
+}
+
+ResContext* ResourceRef_GetContext(const ResourceRef* handle)
+{
+    ResourceSlot* entry = EntryOf(handle);
+    return entry ? static_cast<ResContext*>(entry->information) : nullptr;
+}
+
+void* ModelRef_GetInstance(const ResourceRef* handle)
+{
+    auto* model = static_cast<CharacterResource*>(ResourceOf(handle, RES_CHARACTER));
+    return model ? model->character : nullptr;
+}
+
+int32_t SoundRef_GetSampleId(const ResourceRef* handle)
+{
+    auto* sample = static_cast<SFXResource*>(ResourceOf(handle, RES_SFX));
+    return sample ? sample->sampleIndex : -1;
+}
+
+void ResourceRef_CopyFrom(ResourceRef* handle, const ResourceRef* other)
+{
+    if (handle)
+        handle->Assign(other);
+}
+
+void ResourceRef_AssignEntry(ResourceRef* handle, ResourceSlot* entry)
+{
+    if (!handle)
+        return;
+    auto* previous = static_cast<ResourceSlot*>(handle->resource);
+    handle->resource = entry;
+    if (entry)
+        ResourceEntry_TakeReference(entry);
+    ResourceEntry_DropReference(previous);
+}
+
+void SceneData_Release(RyGScene* scene)
+{
+    if (scene)
+        RySceneRelease(scene);
+}

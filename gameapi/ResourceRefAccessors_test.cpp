@@ -1,0 +1,88 @@
+// Typed accessors of resource handles over the real loader.
+#include "gameapi/ResourceRefAccessors.h"
+
+#include "gameapi/ResourceLoader.h"
+#include "gameapi/ResourceLoaderInit.h"
+#include "gameapi/ResourceRef.h"
+#include "gameapi/Resources.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int32_t FindSample(const char* name) { return std::strcmp(name, "boom") == 0 ? 42 : -1; }
+
+class ResourceAccessorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyThreadInitMain();
+        loader = ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
+        ASSERT_NE(loader, nullptr);
+        SFXResource_SetSampleFinder(FindSample);
+    }
+    void TearDown() override
+    {
+        SFXResource_SetSampleFinder(nullptr);
+        ResLoader_Destroy();
+    }
+    std::vector<uint8_t> arena = std::vector<uint8_t>(64 * 1024);
+    uint8_t* cursor = arena.data();
+    uint8_t* end = arena.data() + arena.size();
+    ResourceLoader* loader = nullptr;
+};
+
+TEST_F(ResourceAccessorTest, SoundSamplesAndLoadState)
+{
+    SFXResourceInfo boom("boom");
+    ResourceRef sound;
+    ResourceLoader_Request(&sound, loader, &boom, nullptr, 0);
+    ASSERT_NE(sound.resource, nullptr);
+    EXPECT_EQ(ResourceRef_IsLoaded(&sound), 1);
+    EXPECT_EQ(SoundRef_GetSampleId(&sound), 42);
+    EXPECT_EQ(ModelRef_GetInstance(&sound), nullptr);
+    EXPECT_EQ(ResourceRef_GetContext(&sound), loader->current);
+
+    // Copies and entries share one reference-counted entry.
+    auto* entry = static_cast<ResourceSlot*>(sound.resource);
+    ResourceRef copy, assigned;
+    ResourceRef_CopyFrom(&copy, &sound);
+    ResourceRef_AssignEntry(&assigned, entry);
+    EXPECT_EQ(entry->referenceCount, 3);
+    EXPECT_EQ(SoundRef_GetSampleId(&assigned), 42);
+    ResourceRef_AssignEntry(&assigned, nullptr);
+    EXPECT_EQ(entry->referenceCount, 2);
+    ResourceRef_ReleaseAndClearEntry(&copy);
+    ResourceRef_ReleaseAndClearEntry(&sound);
+
+    ResourceRef none;
+    EXPECT_EQ(ResourceRef_IsLoaded(&none), 0);
+    EXPECT_EQ(ResourceRef_GetContext(&none), nullptr);
+    EXPECT_EQ(SoundRef_GetSampleId(&none), -1);
+    EXPECT_EQ(ModelRef_GetInstance(nullptr), nullptr);
+}
+
+TEST(ResourceAccessors, TypesDecideWhatAHandleGives)
+{
+    ResourceSlot slot{};
+    SubPakFileResourceInfo info(RES_CHARACTER, "chars\\hero.chr", "", 0);
+    CharacterResource model(&slot, &info);
+    int instance = 0;
+    model.character = &instance;
+    slot.resource = &model;
+    ResourceRef handle;
+    handle.resource = &slot;
+    EXPECT_EQ(ModelRef_GetInstance(&handle), &instance);
+    EXPECT_EQ(SoundRef_GetSampleId(&handle), -1); // a type-2 resource
+    EXPECT_EQ(ResourceRef_IsLoaded(&handle), 0);
+    model.state = 3;
+    EXPECT_EQ(ResourceRef_IsLoaded(&handle), 1);
+    handle.resource = nullptr;
+    SceneData_Release(nullptr);
+}
+
+} // namespace
