@@ -623,3 +623,72 @@ void BM_SfxPlayWith120Busy(benchmark::State& state)
 BENCHMARK(BM_SfxPlayWith120Busy)->Arg(0)->Arg(1);
 
 } // namespace
+
+// ---- particle blocks: takes and returns under the module's spin-lock word,
+// beside the same operations on a mutex-guarded vector.
+
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+
+#include <mutex>
+
+namespace {
+
+struct ParticleBench {
+    ParticleBench()
+    {
+        Particles_Configure(256, 0, 0);
+        arena.assign(Particles_BufferBytes() + 16, 0);
+        uint8_t* cursor = arena.data();
+        Particles_InitBuffers(&cursor);
+        type.lifetime = -1.0f; // released blocks are due at once
+        particleModule.types = {&type};
+        particleModule.clocks[0] = 1.0f;
+        emitter.handles[0] = emitter.handles[1] = PARTICLE_NO_HANDLE;
+    }
+    std::vector<uint8_t> arena;
+    ParticleType type{};
+    ParticleEmitter emitter{};
+};
+
+} // namespace
+
+// One emitter takes 4 blocks and releases them; the event pass returns them.
+static void BM_ParticleBlocksSpinLock(benchmark::State& state)
+{
+    ParticleBench b;
+    for (auto _ : state) {
+        b.emitter.wantedBlocks = 4;
+        Particles_ResizeEmitterBlocks(&b.emitter);
+        b.emitter.wantedBlocks = 0;
+        Particles_ResizeEmitterBlocks(&b.emitter);
+        Particles_ProcessEvents(0);
+        benchmark::DoNotOptimize(particleModule.normal.used);
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_ParticleBlocksSpinLock);
+
+static void BM_ParticleBlocksMutexVector(benchmark::State& state)
+{
+    std::vector<RyPartBlock> blocks(256);
+    std::vector<RyPartBlock*> free;
+    for (RyPartBlock& block : blocks)
+        free.push_back(&block);
+    std::mutex lock;
+    RyPartBlock* taken[4];
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            for (RyPartBlock*& t : taken) {
+                t = free.back();
+                free.pop_back();
+            }
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        for (RyPartBlock* t : taken)
+            free.push_back(t);
+        benchmark::DoNotOptimize(free.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_ParticleBlocksMutexVector);
