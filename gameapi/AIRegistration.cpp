@@ -1,0 +1,158 @@
+#include "gameapi/AIRegistration.h"
+
+#include "ry2api/rycore/rystring.h"
+
+#include <cstring>
+
+AIHookTable gAIHooks = {};
+int32_t gAIMode = 0;
+AIScriptRegistry gAIActionTables = {};
+AIScriptRegistry gAIConditionTables = {};
+AILinkFlagRegistry gAILinkFlags = {};
+AILinkFlagChoice gAILinkFlagChoices[kAILinkChoices + 1] = {};
+
+namespace {
+
+// Stand-ins until the built-in tables are given: their first entries.
+AIScriptCommand gActionsStandIn[] = {{"Idle", nullptr, 0, 0, 0}, {nullptr, nullptr, 0, 0, 0}};
+AIScriptCommand gConditionsStandIn[] = {{"PreviousResult", nullptr, 0, 0, 0}, {nullptr, nullptr, 0, 0, 0}};
+
+void Number(AIScriptCommand* table, int32_t index)
+{
+    for (uint16_t i = 0; table && table[i].name; ++i) {
+        table[i].tableIndex = static_cast<uint8_t>(index);
+        table[i].entryIndex = i;
+    }
+}
+
+void Register(AIScriptRegistry& r, AIScriptCommand* defaults, AIScriptCommand* table, bool number)
+{
+    if (!table) return;
+    if (r.count == 0 && table != defaults && defaults) {
+        r.tables[0] = defaults;
+        if (number) Number(defaults, 0);
+        r.count = 1;
+    }
+    if (r.count >= kAIScriptTables) return;
+    r.tables[r.count] = table;
+    if (number) Number(table, r.count);
+    ++r.count;
+}
+
+} // namespace
+
+AIScriptCommand* gAIDefaultActionTable = gActionsStandIn;
+AIScriptCommand* gAIDefaultConditionTable = gConditionsStandIn;
+
+void AIHooks_SetOptionFlag(int32_t flag)
+{
+    gAIHooks.optionFlag = flag;
+}
+
+void AIHooks_SetMode(int32_t value)
+{
+    if (value >= 0 && value < 3) gAIMode = value;
+}
+
+#define RY_AI_HOOK_SETTER(n)                                                                                           \
+    void AIHooks_SetSlot##n(AIHookFn fn) { gAIHooks.slots[n] = fn; }
+RY_AI_HOOK_SETTER(5)
+RY_AI_HOOK_SETTER(7)
+RY_AI_HOOK_SETTER(8)
+RY_AI_HOOK_SETTER(9)
+RY_AI_HOOK_SETTER(10)
+RY_AI_HOOK_SETTER(12)
+RY_AI_HOOK_SETTER(14)
+RY_AI_HOOK_SETTER(15)
+RY_AI_HOOK_SETTER(16)
+RY_AI_HOOK_SETTER(17)
+RY_AI_HOOK_SETTER(20)
+RY_AI_HOOK_SETTER(21)
+RY_AI_HOOK_SETTER(22)
+RY_AI_HOOK_SETTER(23)
+RY_AI_HOOK_SETTER(24)
+RY_AI_HOOK_SETTER(25)
+RY_AI_HOOK_SETTER(28)
+RY_AI_HOOK_SETTER(29)
+RY_AI_HOOK_SETTER(30)
+RY_AI_HOOK_SETTER(31)
+RY_AI_HOOK_SETTER(32)
+RY_AI_HOOK_SETTER(33)
+RY_AI_HOOK_SETTER(35)
+RY_AI_HOOK_SETTER(36)
+RY_AI_HOOK_SETTER(37)
+RY_AI_HOOK_SETTER(38)
+RY_AI_HOOK_SETTER(39)
+RY_AI_HOOK_SETTER(40)
+RY_AI_HOOK_SETTER(41)
+RY_AI_HOOK_SETTER(42)
+RY_AI_HOOK_SETTER(43)
+RY_AI_HOOK_SETTER(44)
+RY_AI_HOOK_SETTER(45)
+RY_AI_HOOK_SETTER(46)
+#undef RY_AI_HOOK_SETTER
+
+void AIHooks_SetSlots4And5(AIHookFn fn)
+{
+    gAIHooks.slots[4] = gAIHooks.slots[5] = fn;
+}
+
+void AIHooks_SetSlots6And7(AIHookFn fn)
+{
+    gAIHooks.slots[6] = gAIHooks.slots[7] = fn;
+}
+
+void AIScript_RegisterActionTable(AIScriptCommand* table)
+{
+    Register(gAIActionTables, gAIDefaultActionTable, table, true);
+}
+
+void AIScript_RegisterConditionTable(AIScriptCommand* table)
+{
+    Register(gAIConditionTables, gAIDefaultConditionTable, table, false);
+}
+
+void AIScript_ResetTables()
+{
+    gAIActionTables = AIScriptRegistry{};
+    gAIConditionTables = AIScriptRegistry{};
+}
+
+void AINavLinkFlags_Reset()
+{
+    gAILinkFlags.count = 0;
+    std::memset(gAILinkFlags.records, 0, sizeof gAILinkFlags.records);
+    gAILinkFlagChoices[0] = AILinkFlagChoice{};
+}
+
+void AINavLinkFlags_Register(const char* name, const char* shortName, uint32_t value)
+{
+    if (!name || std::strlen(name) >= static_cast<size_t>(kAILinkFlagName) || value == 0 ||
+        gAILinkFlags.count >= kAILinkFlags)
+        return;
+    AILinkFlag& r = gAILinkFlags.records[gAILinkFlags.count++];
+    RyStrCpy(r.name, name);
+    RyStrCpy(r.shortName, shortName ? shortName : "");
+    r.value = value;
+    for (int32_t i = 0; i < kAILinkChoices; ++i) {
+        if (gAILinkFlagChoices[i].name) continue;
+        gAILinkFlagChoices[i] = {r.name, static_cast<int32_t>(value), static_cast<int32_t>(value) < 0 ? -1 : 0};
+        gAILinkFlagChoices[i + 1] = AILinkFlagChoice{};
+        break;
+    }
+}
+
+void AINavLinkFlags_RegisterBuiltIn()
+{
+    AINavLinkFlags_Register("Permanent Block", "PermBlock", 0x40000000u);
+    AINavLinkFlags_Register("Temporary Block", "Block", 0x80000000u);
+    AINavLinkFlags_Register("Link Obstacle", "Obstacle", 0x20000000u);
+}
+
+uint32_t AINavLinkFlags_Find(const char* shortName)
+{
+    if (!shortName) return 0;
+    for (int32_t i = 0; i < gAILinkFlags.count && i < kAILinkFlags; ++i)
+        if (RyStrICmp(gAILinkFlags.records[i].shortName, shortName) == 0) return gAILinkFlags.records[i].value;
+    return 0;
+}
