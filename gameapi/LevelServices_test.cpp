@@ -1,6 +1,7 @@
 // The bone-map pool's release and sphere casts through a real physics scene.
 #include "gameapi/BoneMapPool.h"
 #include "gameapi/PhysicsSphereCast.h"
+#include "gameapi/PointPool.h"
 
 #include "physics/ConvexGeom.h"
 #include "physics/KineScene.h"
@@ -103,6 +104,27 @@ TEST_F(SphereCasts, HitsMissesAndStartsInside)
     EXPECT_NEAR(gSphereCast.lastHit[0], 4.0f, 1e-4f);
     gSphereCast.scene = nullptr;
     EXPECT_EQ(Physics_SphereCast(start, end, 0.5f, 0, 0), 0);
+}
+
+TEST(PointPools, FreeRecordsAreHandedOutBeforeNewOnes)
+{
+    PointPool pool;
+    const float a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8};
+    const uint32_t before = gPointRecordsAllocated;
+    PointRecord* first = PointPool_Get(&pool, a, 0.5f);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(gPointRecordsAllocated, before + 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
+    PointPool_Put(&pool, first);
+    PointRecord* again = PointPool_Get(&pool, b, 2.0f);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(gPointRecordsAllocated, before + 1);
+    EXPECT_EQ(std::vector<float>(again->value, again->value + 4), std::vector<float>(b, b + 4));
+    EXPECT_EQ(again->weight, 2.0f);
+    EXPECT_EQ(pool.firstFree, nullptr);
+    PointPool_Put(&pool, again);
+    PointPool_Free(&pool);
+    EXPECT_EQ(pool.firstFree, nullptr);
 }
 
 } // namespace
