@@ -1,6 +1,8 @@
 #include "gameapi/SpecialObject.h"
 
 #include "ry2api/ry3d/ryanimjoints.h"
+#include "ry2api/ry3d/ryservices.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstring>
@@ -125,6 +127,32 @@ void ObjectGroup_SetFlag22(ObjectGroup* group, int32_t on)
     for (ObjectGroupMember* m = group->members; m; m = m->next)
         ClassObject_SetFlag22(m->object, on);
 }
+
+namespace {
+
+const RyHSpecial* HandleOf(const SpecialObject* o) { return o && o->special.special ? &o->special : nullptr; }
+
+} // namespace
+
+void PlaceableInstance_GetBoundingSphere(const SpecialObject* o, float* centre, float* radius)
+{
+    if (const RyHSpecial* h = HandleOf(o))
+        RySpecialGetSphere(h, centre, radius);
+}
+
+void PlaceableInstance_GetBoundingBox(const SpecialObject* o, float* min, float* max)
+{
+    if (const RyHSpecial* h = HandleOf(o))
+        RySpecialGetExtents(h, min, max);
+}
+
+float PlaceableInstance_GetRadius(const SpecialObject* o)
+{
+    const RyHSpecial* h = HandleOf(o);
+    return h ? RySpecialGetRadius(h) : 0.0f;
+}
+
+RySpecial* PlaceableInstance_GetSpecial(const SpecialObject* o) { return o ? o->special.special : nullptr; }
 
 void AnimHolder_SetActive(AnimHolder* h, int32_t active)
 {

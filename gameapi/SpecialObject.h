@@ -4,6 +4,7 @@
 // game shows, moves, fades and animates, and the animation holders that
 // drive them.
 
+#include "ry2api/ry3d/ryscene.h"
 #include "ry2api/rycore/rylist.h"
 
 #include <cstdint>
@@ -65,6 +66,7 @@ public:
     uint32_t flags = 0;
     uint32_t engineObject = 0;
     uint32_t refreshWord = 0;
+    RyHSpecial special{}; // the engine special it stands for
 };
 
 float ClassObject_GetAlpha(const SpecialObject* object);
@@ -89,6 +91,12 @@ struct ObjectGroup {
     ObjectGroupMember* members;
 };
 void ObjectGroup_SetFlag22(ObjectGroup* group, int32_t on);
+
+// Bounds of the object's engine special; nothing (or 0) without one.
+void PlaceableInstance_GetBoundingSphere(const SpecialObject* object, float* centre, float* radius);
+void PlaceableInstance_GetBoundingBox(const SpecialObject* object, float* min, float* max);
+float PlaceableInstance_GetRadius(const SpecialObject* object);
+RySpecial* PlaceableInstance_GetSpecial(const SpecialObject* object);
 
 void AnimHolder_SetActive(AnimHolder* holder, int32_t active);
 void AnimHolder_GotoTime(AnimHolder* holder, float time);

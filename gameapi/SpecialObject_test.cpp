@@ -1,6 +1,7 @@
 // Special objects' accessors and the animation holders that drive them.
 #include "gameapi/SpecialObject.h"
 
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,39 @@ TEST(AnimHolders, ActivationTimesAndMatrices)
     EXPECT_EQ(got[5], 7.0f); // the object's own matrix
     EXPECT_EQ(AnimHolder_GetFrameCount(&holders[0]), 30);
     EXPECT_EQ(AnimHolder_GetFrameCount(&holderless), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpecialObjects, BoundsComeFromTheEngineSpecial)
+{
+    RySpecial special{};
+    special.sphereCentre[0] = 3.0f;
+    special.sphereCentre[1] = 4.0f;
+    special.sphereRadius = 2.0f;
+    special.extentA[2] = -1.0f;
+    special.extentB[2] = 5.0f;
+    RyGScene scene;
+    SpecialObject o;
+    o.special = {&scene, &special};
+    float centre[3] = {}, radius = 0.0f, lo[3] = {}, hi[3] = {};
+    PlaceableInstance_GetBoundingSphere(&o, centre, &radius);
+    EXPECT_EQ(centre[1], 4.0f);
+    EXPECT_EQ(radius, 2.0f);
+    PlaceableInstance_GetBoundingBox(&o, lo, hi);
+    EXPECT_EQ(lo[2], -1.0f);
+    EXPECT_EQ(hi[2], 5.0f);
+    EXPECT_FLOAT_EQ(PlaceableInstance_GetRadius(&o), 7.0f); // |(3, 4, 0)| + 2
+    EXPECT_EQ(PlaceableInstance_GetSpecial(&o), &special);
+
+    SpecialObject none;
+    radius = -1.0f;
+    PlaceableInstance_GetBoundingSphere(&none, centre, &radius);
+    EXPECT_EQ(radius, -1.0f);
+    EXPECT_EQ(PlaceableInstance_GetRadius(&none), 0.0f);
+    EXPECT_EQ(PlaceableInstance_GetSpecial(&none), nullptr);
 }
 
 } // namespace
