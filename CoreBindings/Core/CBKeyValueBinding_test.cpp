@@ -106,6 +106,18 @@ TEST(CBKeyValueBinding, ASharedTransformSurvivesTheFirstUnbinding)
     EXPECT_TRUE(destroyed);
 }
 
+TEST(CBValueTransform, ReleaseWithoutOwnersReportsAndKeepsTheObject)
+{
+    bool destroyed = false;
+    Doubler transform(&destroyed);
+    testing::internal::CaptureStderr();
+    transform.Release();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(": mRefCount >= 1\n"), std::string::npos);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(transform.GetRefCount(), 0u);
+}
+
 TEST(CBKeyValueBinding, AReverseTransformKeepsThePairStill)
 {
     CBKeyValueBinding source;

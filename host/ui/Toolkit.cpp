@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,6 +58,8 @@ bool EnsureDisplay()
         return false;
     }
     if (child == 0) {
+        // The server goes with the process that started it, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server writes its display number to the pipe once it listens.
         int out = dup(fds[1]);
         char fdText[16];
