@@ -692,3 +692,75 @@ static void BM_ParticleBlocksMutexVector(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_ParticleBlocksMutexVector);
+
+// Ground probes: the framework's all-hits vertical probe with its two ground
+// searches beside the physics library's own all-hits cast of the same ray.
+#include "gameapi/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineCast.h"
+#include "physics/KineScene.h"
+
+namespace {
+
+struct ProbeScene {
+    KineScene scene{256};
+    std::vector<RigidBody*> bodies;
+    ProbeScene()
+    {
+        // A floor, a ceiling, and stacked ledges under the probe.
+        const float heights[] = {-3.0f, 2.0f, -1.0f, -5.0f, 4.0f, -8.0f};
+        for (float y : heights) {
+            RigidBody* b = new RigidBody(MOTION_FIXED);
+            b->SetGeom(new BoxGeom(KineVec(20, 0.25f, 20)));
+            b->SetPosition(KineVec(0, y, 0));
+            scene.AddEntity(b);
+            bodies.push_back(b);
+        }
+        for (int i = 0; i < 64; ++i) { // clutter off the probe's line
+            RigidBody* b = new RigidBody(MOTION_FIXED);
+            b->SetGeom(new BoxGeom(KineVec(0.5f, 0.5f, 0.5f)));
+            b->SetPosition(KineVec(float(i % 8) * 3.0f + 3.0f, 0.0f, float(i / 8) * 3.0f + 3.0f));
+            scene.AddEntity(b);
+            bodies.push_back(b);
+        }
+    }
+    ~ProbeScene()
+    {
+        for (RigidBody* b : bodies) {
+            scene.RemoveEntity(b);
+            delete b;
+        }
+    }
+};
+
+void BM_CollisionFindGround(benchmark::State& state)
+{
+    ProbeScene s;
+    Collision_SetWorld(&s.scene);
+    const float p[3] = {0.5f, 0.0f, 0.5f};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Collision_FindGround(p, 0, 5.0f, 5.0f, 0xFF));
+    Collision_SetWorld(nullptr);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CollisionFindGround);
+
+void BM_KineSceneAllHitsRay(benchmark::State& state)
+{
+    ProbeScene s;
+    KineRay ray;
+    ray.origin = KineVec(0.5f, 50.0f, 0.5f);
+    ray.displacement = KineVec(0.0f, -100.0f, 0.0f);
+    ray.flags = CAST_NORMAL | CAST_POINT | CAST_EXIT;
+    ray.layerMask = 1;
+    for (auto _ : state) {
+        AllPointCollector all;
+        s.scene.CastRay(ray, all);
+        benchmark::DoNotOptimize(all.hits);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KineSceneAllHitsRay);
+
+} // namespace
