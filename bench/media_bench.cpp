@@ -116,3 +116,67 @@ void BM_SDLPushAndPoll(benchmark::State& state)
 BENCHMARK(BM_SDLPushAndPoll);
 
 } // namespace
+
+// Building and laying out a window of 200 framework controls (check boxes
+// with their bindings, in a window whose root lays them out), beside the same
+// toolkit widgets made and placed directly.
+
+#include "host/ui/Toolkit.h"
+#include "platform/media/ui/CCheckBox.h"
+#include "platform/media/ui/CMacWindow.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+constexpr int kControls = 200;
+
+void BM_FrameworkWindowOf200Controls(benchmark::State& state)
+{
+    if (!host::ui::EnsureDisplay() || !host::ui::InitToolkit()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        CMacWindow window(host::ui::kDocumentWindowClass, 0, CRect(0, 0, 800, 1000));
+        for (int i = 0; i < kControls; ++i) {
+            auto* box = new CCheckBox(window.GetWindowRef(), CRect(SInt16(10 + (i % 4) * 190), SInt16(5 + (i / 4) * 20),
+                                                                    SInt16(190 + (i % 4) * 190), SInt16(23 + (i / 4) * 20)),
+                                      "Option", 0);
+            box->SetLayout(0, kLayoutStretchHorizontal, CRect());
+        }
+        window.GetRootControl()->Layout(CRect(0, 0, 40, 0));
+        host::ui::PumpToolkit();
+    }
+    state.SetItemsProcessed(state.iterations() * kControls);
+}
+BENCHMARK(BM_FrameworkWindowOf200Controls)->Unit(benchmark::kMillisecond);
+
+void BM_ToolkitWindowOf200Widgets(benchmark::State& state)
+{
+    if (!host::ui::EnsureDisplay() || !host::ui::InitToolkit()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* fixed = gtk_fixed_new();
+        gtk_container_add(GTK_CONTAINER(window), fixed);
+        std::vector<GtkWidget*> boxes;
+        for (int i = 0; i < kControls; ++i) {
+            GtkWidget* box = gtk_check_button_new_with_label("Option");
+            gtk_widget_set_size_request(box, 180, 18);
+            gtk_fixed_put(GTK_FIXED(fixed), box, 10 + (i % 4) * 190, 5 + (i / 4) * 20);
+            boxes.push_back(box);
+        }
+        for (GtkWidget* box : boxes)
+            gtk_widget_set_size_request(box, 220, 18);
+        gtk_widget_show_all(fixed);
+        host::ui::PumpToolkit();
+        gtk_widget_destroy(window);
+    }
+    state.SetItemsProcessed(state.iterations() * kControls);
+}
+BENCHMARK(BM_ToolkitWindowOf200Widgets)->Unit(benchmark::kMillisecond);
+
+} // namespace
