@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <vector>
 
 using namespace host::ui;
 namespace ev = host::events;
@@ -232,6 +233,35 @@ TEST_F(ViewTest, UnregisteredViewsGetAPlainWrapperOnlyWhenAsked)
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->GetControlRef(), pane);
     EXPECT_EQ(CControl::FromControlRef(pane), sub);
+}
+
+TEST_F(ViewTest, DataAndPropertiesAreReadOnlyWithinWhatWasStored)
+{
+    auto* view = new CHIView(Pane(Rect{0, 0, 10, 10}));
+    const UInt8 three[3] = {1, 2, 3};
+    ASSERT_EQ(view->SetData(0, FourCharCodeOf("abcd"), sizeof three, three), noErr);
+    UInt8 four[4] = {9, 9, 9, 9};
+    size_t actual = 0;
+    EXPECT_EQ(GetControlData(view->GetHIViewRef(), 0, FourCharCodeOf("abcd"), sizeof four, four, &actual),
+              errDataSizeMismatch);
+    EXPECT_EQ(actual, 3u);
+    EXPECT_EQ(four[0], 9); // nothing copied
+    EXPECT_EQ(view->GetDataBytes(0, FourCharCodeOf("abcd")), (std::vector<UInt8>{1, 2, 3}));
+    EXPECT_TRUE(view->GetDataBytes(0, FourCharCodeOf("none")).empty());
+    EXPECT_TRUE(view->GetDataCFString(0, FourCharCodeOf("abcd")).IsEmpty()); // not a 4-byte reference
+
+    // A property of an odd size and no terminator reads as its whole units.
+    const UniChar text[2] = {'O', 'K'};
+    ASSERT_EQ(SetControlProperty(view->GetHIViewRef(), FourCharCodeOf("test"), FourCharCodeOf("name"), 3, text),
+              noErr);
+    CString out("old");
+    EXPECT_EQ(view->GetPropertyString(FourCharCodeOf("test"), FourCharCodeOf("name"), out), noErr);
+    EXPECT_STREQ(out.GetUTF8(), "O");
+    EXPECT_NE(view->GetPropertyString(FourCharCodeOf("test"), FourCharCodeOf("none"), out), noErr);
+    EXPECT_TRUE(out.IsEmpty());
+    bool flag = true;
+    EXPECT_FALSE(view->GetPropertyBoolean(FourCharCodeOf("test"), FourCharCodeOf("none"), &flag));
+    EXPECT_FALSE(flag);
 }
 
 TEST_F(ViewTest, ADockedPaletteMovesTheAvailableArea)
