@@ -22,7 +22,6 @@ ED_PENDING_DEFINE_CLASS(AnimTriggerSFXData)
 ED_PENDING_DEFINE_CLASS(AnimTriggerVFXData)
 ED_PENDING_DEFINE_CLASS(AnimTriggerPTLData)
 ED_PENDING_DEFINE_CLASS(CharAnimTriggerAttachmentData)
-ED_PENDING_DEFINE_CLASS(RTLLight)
 ED_PENDING_DEFINE_CLASS(DeferredDynamicLight)
 ED_PENDING_DEFINE_CLASS(PostEffect)
 ED_PENDING_DEFINE_CLASS(Locator)
@@ -58,7 +57,6 @@ ED_PENDING_DEFINE_CLASS(Animation2)
 ED_PENDING_DEFINE_CLASS(AnimationInstance2)
 ED_PENDING_DEFINE_CLASS(ParticlesHolder)
 ED_PENDING_DEFINE_CLASS(PartsHolder)
-ED_PENDING_DEFINE_CLASS(Fog)
 
 void Kine_StartUp()
 {
@@ -92,12 +90,6 @@ void AI_CreatePathSearchBuffer()
     PENDING("AI_CreatePathSearchBuffer");
 }
 
-EdClassInterface* RTLHelper_Create()
-{
-    PENDING("RTLHelper_Create");
-    return nullptr;
-}
-
 EdClassInterface* PostEffectHelper_Create()
 {
     PENDING("PostEffectHelper_Create");
@@ -113,7 +105,6 @@ EdClassInterface* PostEffectHelper_Create()
     }
 
 ED_PENDING_MANAGER(PostEffectManager)
-ED_PENDING_MANAGER(RTLManager)
 ED_PENDING_MANAGER(DynamicLightManager)
 ED_PENDING_MANAGER(AnimationManager)
 ED_PENDING_MANAGER(ParticlesManager)
