@@ -1,5 +1,8 @@
 #include "gameapi/EdClassInterface.h"
 
+#include "gameapi/EdClassSearch.h"
+#include "gameapi/EdRef.h"
+
 #include "ry2api/rycore/rystring.h"
 
 int32_t EdClassInterface::CountObjects(void* argument)
@@ -48,9 +51,30 @@ void EdClassInterface::DestroyObject(void* object, uint32_t a, uint32_t b, uint3
 
 int EdClassInterface::MatchesQuery(void* object, const void* query)
 {
-    (void)object;
-    (void)query;
-    return 0;
+    const auto* q = static_cast<const EdObjectQuery*>(query);
+    const EdClassRecord* record = classRecord;
+    if (!q || !record)
+        return 0;
+    EdFoundMember member{};
+    if (EdClass_FindFlaggedMember(record, &member, object, 0x1, 1) && member.object) {
+        uint32_t attributes = 0;
+        member.property->GetValue(member.object, ED_TYPE_INT, &attributes, sizeof attributes);
+        if (attributes & 0x10000000u)
+            return 0;
+    }
+    if (!(record->classFlags & ED_CLASS_LIST_A))
+        return 1;
+    int8_t levelFile = -1; // 255 without a level-file member
+    member = EdFoundMember{};
+    if (EdClass_FindFlaggedMember(record, &member, object, ED_REF_SCENE_SLOT, 1) && member.object) {
+        int32_t value = 0;
+        member.property->GetValue(member.object, ED_TYPE_CHAR, &value, 1);
+        levelFile = int8_t(value & 0xFF);
+    }
+    return (q->levelFile == -1 || int8_t(q->levelFile) == levelFile) && (!q->classRecord || q->classRecord == record) &&
+                   (!q->object || q->object == object)
+               ? 1
+               : 0;
 }
 
 void EdClassInterface::AfterCreate(void* object, uint32_t objectId)

@@ -21,6 +21,13 @@ struct EdClassQuery {
     const EdClassRecord* classRecord; // null = any
 };
 
+// An object query: which objects belong to a level file and are not hidden.
+struct EdObjectQuery {
+    int32_t levelFile = -1;                   // -1 = any
+    const EdClassRecord* classRecord = nullptr; // null = any
+    const void* object = nullptr;             // null = any
+};
+
 using EdObjectPredicate = int (*)(void* object, void* argument);
 
 class EdClassInterface {
@@ -36,6 +43,9 @@ public:
     virtual void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                                const EdCreationContext* context);
     virtual void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c);
+    // An EdObjectQuery: 0 for hidden objects (attribute bit 28); classes
+    // outside the placeable list always match; others by level file, class
+    // and object.
     virtual int MatchesQuery(void* object, const void* query);
     virtual void AfterCreate(void* object, uint32_t objectId);
     virtual int32_t GetObjectName(void* object, char* buffer);

@@ -393,4 +393,36 @@ TEST_F(SceneObjects, TheRenderPassSkipsDisabledLayersHiddenObjectsAndHiddenSlots
     EXPECT_FALSE(SceneObjectManager::IsDrawn(o[0]));
 }
 
+TEST_F(SceneObjects, TheQueryTestTakesLevelFileClassAndObjectAndSkipsHiddenOnes)
+{
+    SpecialScene& scene = NewScene(2);
+    AddScene(5, scene);
+    void* first = static_cast<Placeable*>(manager->first);
+    void* second = static_cast<Placeable*>(manager->first->next);
+    SceneObjectHelper* helper = SceneObjectHelper_Get();
+    // Objects made from scene data (attribute bit 28) are never listed.
+    const EdObjectQuery any{};
+    EXPECT_EQ(helper->MatchesQuery(first, &any), 0);
+    AsObject(first)->spareWord = AsObject(second)->spareWord = 0;
+    struct Case {
+        EdObjectQuery query;
+        void* object;
+        int answer;
+    };
+    const Case cases[] = {
+        {{-1, nullptr, nullptr}, first, 1},
+        {{5, nullptr, nullptr}, first, 1},
+        {{4, nullptr, nullptr}, first, 0},
+        {{5, record, nullptr}, first, 1},
+        {{5, EdClassRegistry_FindClass(&registry, "Placeable"), nullptr}, first, 0},
+        {{-1, nullptr, second}, first, 0},
+        {{-1, nullptr, second}, second, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(helper->MatchesQuery(c.object, &c.query), c.answer) << c.query.levelFile;
+    AsObject(first)->spareWord |= 0x10000000u;
+    EXPECT_EQ(helper->MatchesQuery(first, &any), 0);
+    EXPECT_EQ(helper->MatchesQuery(second, &any), 1);
+}
+
 } // namespace
