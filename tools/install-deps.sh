@@ -16,7 +16,7 @@ packages=(
   glslang-dev glslang-tools spirv-tools
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libgtk-3-dev xvfb xauth
+  libgtk-3-dev libxtst-dev xvfb xauth
   libdeflate-dev
 )
 
