@@ -4,6 +4,7 @@
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryspecial.h"
 
 namespace {
 
@@ -61,6 +62,16 @@ void ResourceRef_AssignEntry(ResourceRef* handle, ResourceSlot* entry)
     if (entry)
         ResourceEntry_TakeReference(entry);
     ResourceEntry_DropReference(previous);
+}
+
+int32_t ResourceRef_FindSpecial(const SceneSpecialRef* object, RyHSpecial* out)
+{
+    if (!object || !out || !object->specialName)
+        return 0;
+    auto* scene = static_cast<SceneResource*>(ResourceOf(object->scene, RES_SCENE));
+    if (!scene || !scene->scene)
+        return 0;
+    return RySpecialFind(reinterpret_cast<RyGScene*>(scene->scene), out, object->specialName) ? 1 : 0;
 }
 
 void SceneData_Release(RyGScene* scene)

@@ -9,6 +9,13 @@ class ResourceRef;
 struct ResContext;
 struct ResourceSlot;
 struct RyGScene;
+struct RyHSpecial;
+
+// An object naming a special of the scene behind its scene handle.
+struct SceneSpecialRef {
+    const ResourceRef* scene; // a scene resource (type 1)
+    const char* specialName;
+};
 
 int32_t ResourceRef_IsLoaded(const ResourceRef* handle);
 ResContext* ResourceRef_GetContext(const ResourceRef* handle);
@@ -20,5 +27,7 @@ void ResourceRef_CopyFrom(ResourceRef* handle, const ResourceRef* other);
 // Takes a reference to the entry (the first one requests its load) and drops
 // the handle's previous one.
 void ResourceRef_AssignEntry(ResourceRef* handle, ResourceSlot* entry);
+// Finds the object's special in its scene; 1 when found.
+int32_t ResourceRef_FindSpecial(const SceneSpecialRef* object, RyHSpecial* out);
 // Releases loaded scene data through the engine; nothing for null.
 void SceneData_Release(RyGScene* scene);

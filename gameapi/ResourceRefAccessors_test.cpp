@@ -5,6 +5,8 @@
 #include "gameapi/ResourceLoaderInit.h"
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rythread_gen.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,38 @@ TEST(ResourceAccessors, TypesDecideWhatAHandleGives)
     EXPECT_EQ(ResourceRef_IsLoaded(&handle), 1);
     handle.resource = nullptr;
     SceneData_Release(nullptr);
+}
+
+TEST(ResourceAccessors, SpecialsAreFoundInTheScenesOfSceneHandles)
+{
+    RySpecial specials[2]{};
+    specials[0].namePtr = "door";
+    specials[1].namePtr = "lever";
+    RySceneDisplay display{};
+    display.specialCount = 2;
+    display.specials = specials;
+    RyGScene engineScene;
+    engineScene.displayRecord = &display;
+
+    ResourceSlot slot{};
+    SceneResourceInfo info("levels\\hall.scn");
+    SceneResource scene(&slot, &info);
+    scene.scene = reinterpret_cast<RYSCENE*>(&engineScene);
+    slot.resource = &scene;
+    ResourceRef handle;
+    handle.resource = &slot;
+
+    RyHSpecial found{};
+    SceneSpecialRef lever{&handle, "lever"}, missing{&handle, "window"}, unnamed{&handle, nullptr};
+    EXPECT_EQ(ResourceRef_FindSpecial(&lever, &found), 1);
+    EXPECT_EQ(found.special, &specials[1]);
+    EXPECT_EQ(ResourceRef_FindSpecial(&missing, &found), 0);
+    EXPECT_EQ(ResourceRef_FindSpecial(&unnamed, &found), 0);
+    ResourceRef none;
+    SceneSpecialRef noScene{&none, "door"};
+    EXPECT_EQ(ResourceRef_FindSpecial(&noScene, &found), 0);
+    scene.scene = nullptr;
+    handle.resource = nullptr;
 }
 
 } // namespace
