@@ -23,7 +23,6 @@ ED_PENDING_DEFINE_CLASS(AnimTriggerVFXData)
 ED_PENDING_DEFINE_CLASS(AnimTriggerPTLData)
 ED_PENDING_DEFINE_CLASS(CharAnimTriggerAttachmentData)
 ED_PENDING_DEFINE_CLASS(DeferredDynamicLight)
-ED_PENDING_DEFINE_CLASS(PostEffect)
 ED_PENDING_DEFINE_CLASS(Locator)
 ED_PENDING_DEFINE_CLASS(ConvexEdge)
 ED_PENDING_DEFINE_CLASS(ConvexLink)
@@ -90,12 +89,6 @@ void AI_CreatePathSearchBuffer()
     PENDING("AI_CreatePathSearchBuffer");
 }
 
-EdClassInterface* PostEffectHelper_Create()
-{
-    PENDING("PostEffectHelper_Create");
-    return nullptr;
-}
-
 #define ED_PENDING_MANAGER(Name)                                                                             \
     EdClassManager* Name##_Create(LevelContainer* container)                                                  \
     {                                                                                                        \
@@ -104,7 +97,6 @@ EdClassInterface* PostEffectHelper_Create()
         return nullptr;                                                                                      \
     }
 
-ED_PENDING_MANAGER(PostEffectManager)
 ED_PENDING_MANAGER(DynamicLightManager)
 ED_PENDING_MANAGER(AnimationManager)
 ED_PENDING_MANAGER(ParticlesManager)
