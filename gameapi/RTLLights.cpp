@@ -7,6 +7,7 @@
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelContainer.h"
 #include "gameapi/LevelEditor.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -596,4 +597,91 @@ void RTLLight_DefineClass(EdClassRegistry* registry)
     add("Int", "Specular", kKeySpecular, 4, 0);
     add("Int", "Specular Only", kKeySpecularOnly, 4, 0);
     add("Float", "Spot Cosine", kKeySpotCosine, 4, 0);
+}
+
+// ---- the loose light pool
+
+LightPool gLightPool;
+uint16_t gLightSerial = 1;
+
+int32_t LightPool_Create(uint8_t* buffer, uint32_t bufferSize, int32_t count)
+{
+    gLightPool = LightPool{};
+    if (!buffer || count <= 0)
+        return 0;
+    uint8_t* cursor = buffer;
+    gLightPool.pool = RyFixedPoolCreate(uint32_t(count), sizeof(RTLRecord), &cursor, buffer + bufferSize, 16);
+    if (!gLightPool.pool)
+        return 0;
+    gLightPool.capacity = count;
+    return count;
+}
+
+RTLRecord* LightPool_Get(int32_t index)
+{
+    if (!gLightPool.pool || index < 0 || index >= gLightPool.capacity)
+        return nullptr;
+    return static_cast<RTLRecord*>(RyBlockGetEntry(gLightPool.pool, uint32_t(index)));
+}
+
+void LightPool_Free(int32_t index)
+{
+    RTLRecord* r = LightPool_Get(index);
+    if (!r || r->type == 0)
+        return;
+    r->type = 0;
+    RyFixedPoolGive(r);
+    --gLightPool.inUse;
+}
+
+int32_t LightPool_CreateDefault()
+{
+    if (!gLightPool.pool)
+        return -1;
+    void* payload = RyFixedPoolTake(gLightPool.pool);
+    if (!payload)
+        return -1;
+    int32_t index = -1;
+    for (int32_t i = 0; i < gLightPool.capacity && index < 0; ++i)
+        if (RyBlockGetEntry(gLightPool.pool, uint32_t(i)) == payload)
+            index = i;
+    if (index < 0) {
+        RyFixedPoolGive(payload);
+        return -1;
+    }
+    auto* r = static_cast<RTLRecord*>(payload);
+    std::memset(static_cast<void*>(r), 0, sizeof *r);
+    std::memcpy(r->matrix, kIdentity, sizeof r->matrix);
+    for (int i = 0; i < 3; ++i) {
+        r->hiCol[i] = 1.0f;
+        r->loCol[i] = 0.5f;
+    }
+    r->inner = 1.0f;
+    r->outer = 2.0f;
+    r->highTime = r->highRand = r->lowTime = r->lowRand = 0.1f;
+    r->type = 2;
+    r->multiplier = 1.0f;
+    r->chainPrev = r->chainNext = kRTLChainNone;
+    r->spotCosine = 0.5f;
+    r->direction[2] = 1.0f; // both angles 0
+    r->serial = gLightSerial;
+    gLightSerial = gLightSerial == 0xFFFF ? 1 : uint16_t(gLightSerial + 1);
+    ++gLightPool.inUse;
+    return index;
+}
+
+int32_t LightContainer_CloneLight(const RTLBlock* container, uint32_t id)
+{
+    if (!container)
+        return -1;
+    for (const RTLRecord& r : container->records) {
+        if (r.type == 0 || RTLRecord_Id(r) != id)
+            continue;
+        const int32_t index = LightPool_CreateDefault();
+        if (index < 0)
+            return -1;
+        *LightPool_Get(index) = r;
+        return index;
+    }
+    return -1;
 }

@@ -121,3 +121,27 @@ public:
     int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
     int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
 };
+
+// The pool of loose light records, taken by index from an engine block pool.
+struct RyFixedPool;
+struct LightPool {
+    RyFixedPool* pool = nullptr;
+    int32_t capacity = 0;
+    int32_t inUse = 0;
+};
+extern LightPool gLightPool;
+// The serial the next default light gets (1..65535).
+extern uint16_t gLightSerial;
+
+// Builds the pool in the buffer; the number of records, 0 when none fit.
+int32_t LightPool_Create(uint8_t* buffer, uint32_t bufferSize, int32_t count);
+RTLRecord* LightPool_Get(int32_t index);
+void LightPool_Free(int32_t index);
+// A record with the creation defaults and the next serial; its index, or -1
+// when the pool is missing or full.
+int32_t LightPool_CreateDefault();
+// Copies the first used entry whose {user id, serial} word is id into a new
+// pool record; its index, or -1.
+int32_t LightContainer_CloneLight(const RTLBlock* container, uint32_t id);
+// The {user id, serial} word of a record.
+inline uint32_t RTLRecord_Id(const RTLRecord& r) { return uint32_t(r.userId) | uint32_t(r.serial) << 16; }

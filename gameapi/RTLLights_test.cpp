@@ -252,3 +252,73 @@ TEST_F(RTLLights, RemovingASceneTakesOnlyItsLightsAndTheLastFreesTheBlock)
 }
 
 } // namespace
+
+namespace {
+
+class LightPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(LightPool_Create(buffer.data(), uint32_t(buffer.size()), 3), 3); }
+    void TearDown() override { gLightPool = LightPool{}; }
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(8192);
+};
+
+TEST_F(LightPoolTest, ADefaultLightReadsBackItsCreationValues)
+{
+    const int32_t index = LightPool_CreateDefault();
+    ASSERT_GE(index, 0);
+    // Read through the Light class's properties, as the editor does.
+    EdClassRegistry registry{};
+    ASSERT_TRUE(EdClassRegistry_Init(&registry, 8, 32, 5, 16, 2));
+    EdClassRegistry_AddBuiltinTypes(&registry);
+    RTLLight_DefineClass(&registry);
+    EdClassRecord* record = EdClassRegistry_FindClass(&registry, "Light");
+    RTL_CONTAINER object(1, LightPool_Get(index));
+    auto read = [&](const char* name) {
+        float v = -1;
+        ed::test::FindProperty(record, name)->GetValue(static_cast<Placeable*>(&object), ED_TYPE_FLOAT, &v, 4);
+        return v;
+    };
+    int32_t type = -1;
+    ed::test::FindProperty(record, "Type")->GetValue(static_cast<Placeable*>(&object), ED_TYPE_INT, &type, 4);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(read("Inner"), 1.0f);
+    EXPECT_EQ(read("Outer"), 2.0f);
+    EXPECT_EQ(read("Spot Cosine"), 0.5f);
+    EXPECT_EQ(read("Multiplier"), 1.0f);
+    EXPECT_EQ(gLightPool.inUse, 1);
+    ed::test::DeleteProperties(record);
+    RTLHelper_Get()->classRecord = nullptr;
+    EdClassRegistry_Free(&registry);
+}
+
+TEST_F(LightPoolTest, SerialsWrapToOneAndAFullPoolRefuses)
+{
+    gLightSerial = 65535;
+    const int32_t a = LightPool_CreateDefault();
+    const int32_t b = LightPool_CreateDefault();
+    EXPECT_EQ(LightPool_Get(a)->serial, 65535);
+    EXPECT_EQ(LightPool_Get(b)->serial, 1);
+    LightPool_CreateDefault();
+    EXPECT_EQ(LightPool_CreateDefault(), -1);
+    LightPool_Free(b);
+    EXPECT_EQ(LightPool_CreateDefault(), b);
+}
+
+TEST_F(LightPoolTest, CloningFindsOnlyUsedEntriesById)
+{
+    RTLBlock block{};
+    block.records[0].type = 2;
+    block.records[0].userId = 3;
+    block.records[0].serial = 9;
+    block.records[0].multiplier = 6.0f;
+    block.records[1].userId = 4; // free
+    block.records[1].serial = 9;
+    EXPECT_EQ(LightContainer_CloneLight(&block, 4u | 9u << 16), -1);
+    EXPECT_EQ(LightContainer_CloneLight(nullptr, 3u | 9u << 16), -1);
+    const int32_t clone = LightContainer_CloneLight(&block, 3u | 9u << 16);
+    ASSERT_GE(clone, 0);
+    EXPECT_EQ(LightPool_Get(clone)->multiplier, 6.0f);
+    EXPECT_EQ(LightPool_Get(clone)->serial, 9);
+}
+
+} // namespace
