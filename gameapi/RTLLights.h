@@ -53,10 +53,22 @@ struct RTLRecord {
     float matrix[16]; // row 2 the light's Z axis, row 3 its translation
 };
 
+// The block's spatial grid: one cell per (x, z) square, each a byte list
+// {count, record index, ...}.
+struct RTLGrid {
+    int32_t width;
+    int32_t depth;
+    float inverseCellSize;
+    float xOffset;
+    float zOffset;
+    const int8_t** cells; // width x depth, row by row in z
+};
+
 struct alignas(16) RTLBlock {
     uint32_t header[4];
     RTLRecord records[kRTLRecordCount];
     uint32_t afterRecords;
+    const RTLGrid* grid; // null: the records are walked in order
 };
 
 // The block the last create, destroy or fog create worked on.

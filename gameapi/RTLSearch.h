@@ -1,0 +1,49 @@
+#pragma once
+
+// The search for the placed lights that reach a point: each candidate is
+// weighed by distance, cone and flicker modifier and ranked into the small
+// lists of a light result, with a key light for shadows and an accumulated
+// specular direction.
+
+#include "gameapi/RTLLights.h"
+
+#include <cstdint>
+
+struct RTLLightResult {
+    const RTLRecord* listA[3];
+    float weightA[3];
+    const RTLRecord* listB[3]; // Type 1
+    float weightB[3];
+    const RTLRecord* listC[3]; // Type 7, in the order found
+    float weightC[3];
+    int32_t countC;
+    const RTLRecord* listD[5];
+    float weightD[5];
+    int32_t countD; // at most 5
+    const RTLRecord* spot;     // the strongest Type 9
+    float spotWeight;
+    int32_t spotCount;
+    const RTLRecord* keyLight; // the strongest light with Cast Shadows
+    float keyDirection[3];
+    float keyWeight;
+    float unused[4];
+    float keyChanged; // 1.0 when the key light changed in this search
+    uint32_t keySerial; // low 16 bits
+    float values[71]; // for the lighting steps
+    float specularDirection[3];
+    float specularWeight;
+};
+
+// Program-wide search state.
+extern int32_t gRTLTooManyLights;
+extern float gRTLModifiers[33];     // by Modifier Id, 1.0 as built
+extern uint16_t gRTLLightClock;     // 65536 per turn
+extern float gRTLWobbleAmplitude;
+
+// Clears the lists, counts and value words and sets the specular direction to
+// (1, 0, 0); the key light is kept only while its serial still matches.
+void RTL_PrepareResult(RTLLightResult* result);
+// Fills the result from the block's lights (none without a block). The
+// matrices serve the coarse visibility test when no point is given.
+void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* point, const float* firstMatrix,
+                    const float* secondMatrix, int32_t selector, int32_t mode, int32_t pass);

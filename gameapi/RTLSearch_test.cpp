@@ -1,0 +1,162 @@
+// The light search: falloff, cone, ranking, chains, groups and the grid.
+#include "gameapi/RTLSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class RTLSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gRTLTooManyLights = 0;
+        RTL_PrepareResult(&result);
+    }
+    RTLRecord& Add(uint8_t type, float x, float inner = 1.0f, float outer = 4.0f)
+    {
+        RTLRecord& r = block.records[used++];
+        r = RTLRecord{};
+        r.type = type;
+        r.position[0] = x;
+        r.inner = inner;
+        r.outer = outer;
+        r.colour[0] = 1.0f;
+        r.chainPrev = r.chainNext = kRTLChainNone;
+        r.direction[2] = 1.0f;
+        return r;
+    }
+    void Find(const float* point, int32_t selector = -1, int32_t mode = 0, int32_t pass = 1)
+    {
+        RTL_FindLights(&block, &result, point, nullptr, nullptr, selector, mode, pass);
+    }
+
+    RTLBlock block{};
+    int used = 0;
+    RTLLightResult result{};
+};
+
+TEST_F(RTLSearch, FalloffIsFullInsideInnerAndNothingAtOuter)
+{
+    struct Case {
+        float distance, weight;
+    };
+    for (const Case c : {Case{0.5f, 1.0f}, Case{1.0f, 1.0f}, Case{2.5f, 0.5f}, Case{4.0f, 0.0f}, Case{5.0f, 0.0f}}) {
+        SCOPED_TRACE(c.distance);
+        block = RTLBlock{};
+        used = 0;
+        RTL_PrepareResult(&result);
+        Add(2, 0.0f);
+        const float p[3] = {c.distance, 0, 0};
+        Find(p);
+        if (c.weight == 0.0f) {
+            EXPECT_EQ(result.listA[0], nullptr);
+        } else {
+            ASSERT_EQ(result.listA[0], &block.records[0]);
+            EXPECT_FLOAT_EQ(result.weightA[0], c.weight);
+        }
+    }
+    // The modifier scales a light that is not in a chain.
+    gRTLModifiers[3] = 0.5f;
+    block = RTLBlock{};
+    used = 0;
+    RTL_PrepareResult(&result);
+    Add(2, 0.0f).modifierId = 3;
+    const float p[3] = {1, 0, 0};
+    Find(p);
+    EXPECT_EQ(result.weightA[0], 0.5f);
+    gRTLModifiers[3] = 1.0f;
+}
+
+TEST_F(RTLSearch, SpotConeIsOneAlongTheAxisAndZeroAtTheSpotCosine)
+{
+    RTLRecord& spot = Add(9, 0.0f, 10.0f, 20.0f);
+    spot.spotCosine = 0.5f;
+    const float along[3] = {0, 0, 5};
+    Find(along, -1, 1);
+    ASSERT_EQ(result.spot, &spot);
+    EXPECT_FLOAT_EQ(result.spotWeight, 1.0f);
+
+    RTL_PrepareResult(&result);
+    // 60 degrees off the axis: cos = 0.5.
+    const float edge[3] = {5.0f * std::sin(1.04719755f), 0, 5.0f * std::cos(1.04719755f)};
+    Find(edge, -1, 1);
+    EXPECT_EQ(result.spot, nullptr);
+}
+
+TEST_F(RTLSearch, FourEqualAmbientLightsFillListAAndOverflow)
+{
+    for (int i = 0; i < 4; ++i)
+        Add(5, float(i));
+    const float p[3] = {0, 0, 0};
+    Find(p);
+    EXPECT_EQ(result.listA[0], &block.records[0]);
+    EXPECT_EQ(result.listA[1], &block.records[1]);
+    EXPECT_EQ(result.listA[2], &block.records[2]);
+    EXPECT_EQ(gRTLTooManyLights, 1);
+}
+
+TEST_F(RTLSearch, ChainedAndExcludedLightsAreSkipped)
+{
+    Add(2, 0.0f).chainNext = 1;
+    const float p[3] = {0, 0, 0};
+    Find(p);
+    EXPECT_EQ(result.listA[0], nullptr);
+
+    for (uint8_t type : {1, 2, 5, 9, 7}) {
+        SCOPED_TRACE(int(type));
+        block = RTLBlock{};
+        used = 0;
+        RTL_PrepareResult(&result);
+        Add(type, 0.0f).excludeIds = 1u << 3;
+        Find(p, 3, 1);
+        const bool found = result.listD[0] || result.listB[0] || result.spot || result.listC[0];
+        EXPECT_EQ(found, type == 7);
+    }
+}
+
+TEST_F(RTLSearch, KeyLightAndSpecularDirection)
+{
+    RTLRecord& a = Add(2, 0.0f);
+    a.flags = kRTLFlagCastShadows | kRTLFlagSpecular;
+    a.direction[0] = 1.0f;
+    a.direction[2] = 0.0f;
+    a.serial = 77;
+    const float p[3] = {0, 2, 0};
+    Find(p);
+    EXPECT_EQ(result.keyLight, &a);
+    EXPECT_EQ(result.keySerial, 77u);
+    EXPECT_EQ(result.keyChanged, 1.0f);
+    EXPECT_FLOAT_EQ(result.keyDirection[1], 1.0f);
+    EXPECT_FLOAT_EQ(result.specularDirection[0], 1.0f);
+
+    // The key survives a new preparation only while its serial matches.
+    RTL_PrepareResult(&result);
+    EXPECT_EQ(result.keyLight, &a);
+    a.serial = 78;
+    RTL_PrepareResult(&result);
+    EXPECT_EQ(result.keyLight, nullptr);
+}
+
+TEST_F(RTLSearch, TheGridLimitsTheCandidatesToTheCell)
+{
+    Add(2, 0.0f);
+    Add(2, 1.0f);
+    const int8_t cell[] = {1, 1};
+    const int8_t* cells[2] = {cell, nullptr};
+    const RTLGrid grid{2, 1, 0.5f, 0.0f, 0.0f, cells};
+    block.grid = &grid;
+    const float p[3] = {0.5f, 0, 0};
+    Find(p);
+    EXPECT_EQ(result.listA[0], &block.records[1]);
+    EXPECT_EQ(result.listA[1], nullptr);
+    // A null cell walks the records from the second.
+    RTL_PrepareResult(&result);
+    const float q[3] = {2.5f, 0, 0};
+    Find(q);
+    EXPECT_EQ(result.listA[0], &block.records[1]);
+    EXPECT_EQ(result.listA[1], nullptr);
+}
+
+} // namespace
