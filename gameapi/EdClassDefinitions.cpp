@@ -22,7 +22,6 @@ ED_PENDING_DEFINE_CLASS(AnimTriggerSFXData)
 ED_PENDING_DEFINE_CLASS(AnimTriggerVFXData)
 ED_PENDING_DEFINE_CLASS(AnimTriggerPTLData)
 ED_PENDING_DEFINE_CLASS(CharAnimTriggerAttachmentData)
-ED_PENDING_DEFINE_CLASS(DeferredDynamicLight)
 ED_PENDING_DEFINE_CLASS(Locator)
 ED_PENDING_DEFINE_CLASS(ConvexEdge)
 ED_PENDING_DEFINE_CLASS(ConvexLink)
@@ -97,7 +96,6 @@ void AI_CreatePathSearchBuffer()
         return nullptr;                                                                                      \
     }
 
-ED_PENDING_MANAGER(DynamicLightManager)
 ED_PENDING_MANAGER(AnimationManager)
 ED_PENDING_MANAGER(ParticlesManager)
 ED_PENDING_MANAGER(PartsManager)
