@@ -283,3 +283,140 @@ void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* 
                 s[i] /= len;
     }
 }
+
+namespace {
+
+constexpr float kDefaultDirection[3] = {0.0f, 0.0f, 1.0f};
+
+void Rotate(const float* m, const float* v, float* out)
+{
+    float r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = v[0] * m[i] + v[1] * m[4 + i] + v[2] * m[8 + i];
+    std::memcpy(out, r, sizeof r);
+}
+
+void TransformPoint(const float* m, const float* v, float* out)
+{
+    float r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = v[0] * m[i] + v[1] * m[4 + i] + v[2] * m[8 + i] + m[12 + i];
+    std::memcpy(out, r, sizeof r);
+}
+
+float ShadowFor(const LightSetRecord& set, const RTLRecord& light)
+{
+    float shadow = 0.0f;
+    const int32_t n = std::clamp(set.occluderCount, 0, kLightSetOccluders);
+    for (int32_t i = 0; i < n; ++i) {
+        const LightSetOccluder& o = set.occluders[i];
+        if (o.mask == 0 || (o.mask & light.associateIds))
+            shadow = std::max(shadow, o.amount);
+    }
+    return shadow;
+}
+
+void FillPoint(LightSetPoint& p, const float* view, bool spot)
+{
+    const RTLRecord* l = p.light;
+    const bool kind = l && (spot ? l->type == 9 : l->type == 2);
+    if (!kind) {
+        std::memset(p.colour, 0, sizeof p.colour);
+        std::memset(p.position, 0, sizeof p.position);
+        std::memcpy(p.direction, kDefaultDirection, sizeof p.direction);
+        return;
+    }
+    std::memcpy(p.position, l->position, sizeof p.position);
+    p.range = std::max(l->inner, l->outer);
+    p.spotCosine = l->spotCosine;
+    for (int i = 0; i < 3; ++i)
+        p.colour[i] = l->colour[i] * l->multiplier * p.weight;
+    if (spot)
+        std::memcpy(p.direction, l->direction, sizeof p.direction);
+    if (view) {
+        TransformPoint(view, p.position, p.position);
+        if (spot)
+            Rotate(view, p.direction, p.direction);
+    }
+}
+
+} // namespace
+
+void LightSet_Evaluate(const float* m, const float* view, LightSetRecord* set, float b)
+{
+    if (!set)
+        return;
+    float shadowed[kLightSetDirectional] = {};
+    for (int k = 0; k < kLightSetDirectional; ++k) {
+        LightSetSlot& slot = set->directional[k];
+        const RTLRecord* l = slot.light;
+        if (!l) {
+            std::memset(slot.colour, 0, sizeof slot.colour);
+            std::memcpy(slot.direction, kDefaultDirection, sizeof slot.direction);
+            continue;
+        }
+        switch (l->type) {
+        case 2:
+        case 3:
+        case 6:
+        case 8:
+        case 9: {
+            if (!m) {
+                std::memset(slot.colour, 0, sizeof slot.colour);
+                continue;
+            }
+            const float d[3] = {l->position[0] - m[12], l->position[1] - m[13], l->position[2] - m[14]};
+            const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (int i = 0; i < 3; ++i)
+                slot.direction[i] = len > 0.0f ? d[i] / len : kDefaultDirection[i];
+            break;
+        }
+        case 4:
+            std::memcpy(slot.direction, l->direction, sizeof slot.direction);
+            break;
+        default:
+            Rotate(set->cameraMatrix, l->direction, slot.direction);
+            slot.weight = 1.0f;
+            break;
+        }
+        const float keep = 1.0f - ShadowFor(*set, *l);
+        shadowed[k] = keep;
+        for (int i = 0; i < 3; ++i)
+            slot.colour[i] = l->colour[i] * l->multiplier * slot.weight * keep;
+        if (view)
+            Rotate(view, slot.direction, slot.direction);
+    }
+    const int32_t points = std::clamp(set->pointCount, 0, kLightSetPoints);
+    const int32_t spots = std::clamp(set->spotCount, 0, kLightSetSpots);
+    for (int32_t i = 0; i < points; ++i)
+        FillPoint(set->points[i], view, false);
+    for (int32_t i = 0; i < spots; ++i)
+        FillPoint(set->spots[i], view, true);
+    if (b != 1.0f) {
+        for (auto& a : set->ambient)
+            for (float& c : a)
+                c *= b;
+        for (int32_t i = 0; i < points; ++i)
+            for (float& c : set->points[i].colour)
+                c *= b;
+        for (int32_t i = 0; i < spots; ++i)
+            for (float& c : set->spots[i].colour)
+                c *= b;
+    }
+    for (int k = 0; k < kLightSetDirectional; ++k) {
+        const LightSetSlot& slot = set->directional[k];
+        if (!slot.light)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            float add = slot.light->colour[i] * slot.light->multiplier * slot.weight * shadowed[k];
+            if (b != 1.0f)
+                add *= b;
+            set->ambientSum[i] = std::min(set->ambientSum[i] + add, 1.0f);
+        }
+    }
+    float* f = set->fillDirection;
+    const float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (len > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            f[i] /= len;
+}

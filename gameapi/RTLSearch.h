@@ -47,3 +47,49 @@ void RTL_PrepareResult(RTLLightResult* result);
 // matrices serve the coarse visibility test when no point is given.
 void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* point, const float* firstMatrix,
                     const float* secondMatrix, int32_t selector, int32_t mode, int32_t pass);
+
+// A light set built for one drawn object: three directional slots, point and
+// spot lists, occluders that shadow lights of their mask, and ambient terms.
+constexpr int kLightSetDirectional = 3;
+constexpr int kLightSetPoints = 8;
+constexpr int kLightSetSpots = 4;
+constexpr int kLightSetOccluders = 4;
+
+struct LightSetSlot {
+    const RTLRecord* light; // null: empty
+    float weight;
+    float colour[3];
+    float direction[3];
+};
+struct LightSetPoint {
+    const RTLRecord* light;
+    float weight;
+    float colour[3];
+    float position[3];
+    float range;
+    float spotCosine;
+    float direction[3]; // spots only
+};
+struct LightSetOccluder {
+    uint16_t mask; // 0: shadows every light
+    float amount;  // 0..1
+};
+struct LightSetRecord {
+    LightSetSlot directional[kLightSetDirectional];
+    int32_t pointCount;
+    LightSetPoint points[kLightSetPoints];
+    int32_t spotCount;
+    LightSetPoint spots[kLightSetSpots];
+    int32_t occluderCount;
+    LightSetOccluder occluders[kLightSetOccluders];
+    float ambient[3][3];
+    float ambientSum[3];
+    float fillDirection[3];
+    // The current view's camera matrix, which turns lights directed by their
+    // matrix; the caller fills it (identity when it has none).
+    float cameraMatrix[16];
+};
+
+// Evaluates the set for an object matrix (null: no position), an optional
+// view transform and a brightness.
+void LightSet_Evaluate(const float* objectMatrix, const float* viewTransform, LightSetRecord* set, float brightness);

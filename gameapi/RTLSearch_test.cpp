@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -157,6 +158,80 @@ TEST_F(RTLSearch, TheGridLimitsTheCandidatesToTheCell)
     Find(q);
     EXPECT_EQ(result.listA[0], &block.records[1]);
     EXPECT_EQ(result.listA[1], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+RTLRecord Light(uint8_t type, float r)
+{
+    RTLRecord l{};
+    l.type = type;
+    l.colour[0] = r;
+    l.multiplier = 1.0f;
+    l.direction[2] = 1.0f;
+    l.inner = 1.0f;
+    l.outer = 3.0f;
+    return l;
+}
+
+TEST(LightSetEvaluate, OccludersShadowOnlyLightsOfTheirMask)
+{
+    RTLRecord l = Light(4, 0.8f);
+    l.associateIds = 0x2;
+    struct Case {
+        uint16_t mask;
+        float colour;
+    };
+    for (const Case c : {Case{0x1, 0.8f}, Case{0x2, 0.4f}, Case{0x0, 0.4f}}) {
+        SCOPED_TRACE(c.mask);
+        LightSetRecord set{};
+        set.directional[0] = LightSetSlot{&l, 1.0f, {}, {}};
+        set.occluderCount = 1;
+        set.occluders[0] = LightSetOccluder{c.mask, 0.5f};
+        LightSet_Evaluate(nullptr, nullptr, &set, 1.0f);
+        EXPECT_FLOAT_EQ(set.directional[0].colour[0], c.colour);
+        EXPECT_FLOAT_EQ(set.ambientSum[0], c.colour);
+    }
+}
+
+TEST(LightSetEvaluate, UnlistedTypesTurnWithTheCameraAtFullWeight)
+{
+    RTLRecord l = Light(1, 0.5f);
+    LightSetRecord set{};
+    const float camera[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}; // z goes to x
+    std::memcpy(set.cameraMatrix, camera, sizeof camera);
+    set.directional[1] = LightSetSlot{&l, 0.25f, {}, {}};
+    LightSet_Evaluate(nullptr, nullptr, &set, 1.0f);
+    EXPECT_EQ(set.directional[1].weight, 1.0f);
+    EXPECT_FLOAT_EQ(set.directional[1].colour[0], 0.5f);
+    EXPECT_FLOAT_EQ(set.directional[1].direction[0], 1.0f);
+    EXPECT_FLOAT_EQ(set.directional[1].direction[2], 0.0f);
+    // An empty slot is dark with the default direction.
+    EXPECT_EQ(set.directional[0].colour[0], 0.0f);
+    EXPECT_EQ(set.directional[0].direction[2], 1.0f);
+}
+
+TEST(LightSetEvaluate, PointAndSpotListsAndBrightness)
+{
+    RTLRecord point = Light(2, 1.0f);
+    point.position[0] = 5.0f;
+    RTLRecord wrong = Light(9, 1.0f);
+    LightSetRecord set{};
+    set.pointCount = 2;
+    set.points[0].light = &point;
+    set.points[0].weight = 0.5f;
+    set.points[1].light = &wrong;
+    set.points[1].weight = 1.0f;
+    const float objectMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    set.directional[0] = LightSetSlot{&point, 1.0f, {}, {}};
+    LightSet_Evaluate(objectMatrix, nullptr, &set, 0.5f);
+    EXPECT_FLOAT_EQ(set.points[0].colour[0], 0.25f);
+    EXPECT_EQ(set.points[0].range, 3.0f);
+    EXPECT_EQ(set.points[1].colour[0], 0.0f);
+    EXPECT_FLOAT_EQ(set.directional[0].direction[0], 1.0f);
+    EXPECT_FLOAT_EQ(set.ambientSum[0], 0.5f);
 }
 
 } // namespace
