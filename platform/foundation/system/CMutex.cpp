@@ -2,7 +2,8 @@
 
 #include "platform/foundation/system/TAssert.h"
 
-#include <cerrno>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -16,36 +17,63 @@ void ReportMisuse(const char* what)
 
 } // namespace
 
-pid_t CurrentThreadId()
+CMutex::CMutex(SInt32 kind, bool enabled) : fEnabled(enabled), fKind(kind) {}
+
+CMutex::~CMutex() = default;
+
+namespace {
+
+void FutexWait(std::atomic<UInt32>* word, UInt32 expected)
 {
-    thread_local pid_t id = gettid();
-    return id;
+    syscall(SYS_futex, reinterpret_cast<UInt32*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
 }
 
-CMutex::CMutex(SInt32 kind, bool enabled) : fEnabled(enabled), fKind(kind)
+void FutexWakeOne(std::atomic<UInt32>* word)
 {
-    if (fKind == kMutexRecursive && fEnabled) {
-        pthread_mutex_init(&fInner, nullptr);
-        pthread_cond_init(&fRelease, nullptr);
-    }
+    syscall(SYS_futex, reinterpret_cast<UInt32*>(word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-CMutex::~CMutex()
+inline void CpuRelax()
 {
-    if (fKind == kMutexRecursive && fEnabled) {
-        pthread_cond_destroy(&fRelease);
-        pthread_mutex_destroy(&fInner);
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
-void CMutex::LockInner()
+// Rounds of watching a held word before sleeping: a section held for a few
+// hundred cycles is usually free again before a sleep would even start.
+constexpr int kSpinRounds = 100;
+
+} // namespace
+
+bool CMutex::TryTakeWord()
 {
-    if (fSpinCount) {
-        for (UInt32 i = 0; i < fSpinCount; ++i)
-            if (pthread_mutex_trylock(&fInner) != EBUSY)
-                return;
+    UInt32 expected = 0;
+    return fWord.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+void CMutex::TakeWord()
+{
+    if (TryTakeWord())
+        return;
+    for (int i = 0; i < kSpinRounds; ++i) {
+        CpuRelax();
+        UInt32 seen = fWord.load(std::memory_order_relaxed);
+        if (seen == 0 && TryTakeWord())
+            return;
+        if (seen == 2)
+            break; // others already sleep: join them
     }
-    pthread_mutex_lock(&fInner);
+    // Marking the word 2 makes the holder's release wake one sleeper; whoever
+    // takes it this way keeps the mark, since others may still be asleep.
+    while (fWord.exchange(2, std::memory_order_acquire) != 0)
+        FutexWait(&fWord, 2);
+}
+
+void CMutex::GiveWord()
+{
+    if (fWord.exchange(0, std::memory_order_release) == 2)
+        FutexWakeOne(&fWord);
 }
 
 void CMutex::Lock()
@@ -68,17 +96,15 @@ void CMutex::Lock()
     if (fKind != kMutexRecursive || !fEnabled)
         return;
     pid_t self = CurrentThreadId();
-    LockInner();
+    // Only the holder can find its own id here: it stores it and clears it.
     if (fOwner.load(std::memory_order_relaxed) == self) {
         ++fDepth;
-    } else {
-        while (fDepth != 0)
-            pthread_cond_wait(&fRelease, &fInner);
-        fOwner.store(self, std::memory_order_relaxed);
-        fDepth = 1;
+        return;
     }
+    TakeWord();
+    fOwner.store(self, std::memory_order_relaxed);
+    fDepth = 1;
     fLocked.store(true, std::memory_order_release);
-    pthread_mutex_unlock(&fInner);
 }
 
 void CMutex::Unlock()
@@ -100,13 +126,11 @@ void CMutex::Unlock()
     if (fOwner.load(std::memory_order_relaxed) != CurrentThreadId())
         ReportMisuse("recursive lock unlocked by a thread that does not hold it");
 #endif
-    pthread_mutex_lock(&fInner);
     if (fDepth != 0 && --fDepth == 0) {
         fOwner.store(0, std::memory_order_relaxed);
-        fLocked.store(false, std::memory_order_release);
-        pthread_cond_signal(&fRelease);
+        fLocked.store(false, std::memory_order_relaxed);
+        GiveWord();
     }
-    pthread_mutex_unlock(&fInner);
 }
 
 bool CMutex::TryLock()
@@ -123,20 +147,16 @@ bool CMutex::TryLock()
     if (fKind != kMutexRecursive || !fEnabled)
         return false;
     pid_t self = CurrentThreadId();
-    bool taken = false;
-    LockInner();
     if (fOwner.load(std::memory_order_relaxed) == self) {
         ++fDepth;
-        taken = true;
-    } else if (fDepth == 0) {
-        fOwner.store(self, std::memory_order_relaxed);
-        fDepth = 1;
-        taken = true;
+        return true;
     }
-    if (taken)
-        fLocked.store(true, std::memory_order_release);
-    pthread_mutex_unlock(&fInner);
-    return taken;
+    if (!TryTakeWord())
+        return false;
+    fOwner.store(self, std::memory_order_relaxed);
+    fDepth = 1;
+    fLocked.store(true, std::memory_order_release);
+    return true;
 }
 
 bool CMutex::IsLocked() const

@@ -5,10 +5,11 @@
 #include <atomic>
 #include <pthread.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 enum : SInt32 {
     kMutexSpin = 0,      // one atomic word; not recursive, no owner
-    kMutexRecursive = 1, // POSIX mutex and condition with an owner and a depth
+    kMutexRecursive = 1, // one futex word with an owner and a depth
 };
 
 // The framework's lock. A spin lock must not be locked again by its holder,
@@ -32,16 +33,20 @@ public:
     SInt32 GetKind() const { return fKind; }
 
 private:
-    void LockInner();
+    bool TryTakeWord();
+    void TakeWord();
+    void GiveWord();
 
     std::atomic<UInt32> fSpinWord{0};
     UInt32 fEnabled;
+    // Touched only by the holder: the word below orders it between holders.
     UInt32 fDepth = 0;
     UInt32 fSpinCount = 0;
     SInt32 fKind;
     std::atomic<bool> fLocked{false};
-    pthread_mutex_t fInner;
-    pthread_cond_t fRelease;
+    // Kind 1's lock word: 0 free, 1 held, 2 held with sleepers in the kernel.
+    // A free lock is taken and given back without a system call.
+    std::atomic<UInt32> fWord{0};
     // Kernel thread id of the holder, 0 when free.
     std::atomic<pid_t> fOwner{0};
 #ifndef NDEBUG
@@ -63,4 +68,8 @@ private:
 };
 
 // The calling thread's kernel thread id.
-pid_t CurrentThreadId();
+inline pid_t CurrentThreadId()
+{
+    thread_local pid_t id = gettid();
+    return id;
+}

@@ -108,6 +108,40 @@ TEST(CMutex, BothKindsExcludeOtherThreads)
     }
 }
 
+// Holders that re-enter and sometimes sleep while holding send the waiters
+// into the kernel; every hand-over must still wake one of them, and the
+// depth must belong to one holder at a time.
+TEST(CMutex, RecursiveLockHandsOverBetweenSleepingWaiters)
+{
+    CMutex mutex(kMutexRecursive, true);
+    long counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                StMutexLock outer(&mutex);
+                StMutexLock inner(&mutex);
+                if (inside.fetch_add(1) != 0)
+                    overlap = true;
+                if ((i + t) % 50 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ++counter;
+                EXPECT_TRUE(mutex.TryLock());
+                mutex.Unlock();
+                inside.fetch_sub(1);
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_FALSE(overlap.load());
+    EXPECT_EQ(counter, 8 * 300);
+    EXPECT_FALSE(mutex.IsLocked());
+    EXPECT_TRUE(TryLockFromOtherThread(mutex));
+}
+
 TEST(CMutex, ScopedLock)
 {
     CMutex mutex;
