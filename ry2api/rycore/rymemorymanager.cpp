@@ -62,6 +62,9 @@ uint32_t* Resolve(RyMemHeap* heap, uint32_t link)
 int RegionOf(const RyMemHeap* heap, const void* address)
 {
     const uint8_t* p = static_cast<const uint8_t*>(address);
+    const RyMemRegion& hint = heap->regions[heap->lastRegion % RY_MEM_REGION_SLOTS];
+    if (hint.start && p >= hint.start && p < hint.end)
+        return static_cast<int>(heap->lastRegion % RY_MEM_REGION_SLOTS);
     for (int slot = 0; slot < RY_MEM_REGION_SLOTS; ++slot) {
         const RyMemRegion& region = heap->regions[slot];
         if (region.start && p >= region.start && p < region.end)
@@ -70,11 +73,20 @@ int RegionOf(const RyMemHeap* heap, const void* address)
     return -1;
 }
 
+// RegionOf for the heap's own writes: remembers the slot for the next lookup.
+int RegionOfAndRemember(RyMemHeap* heap, const void* address)
+{
+    int slot = RegionOf(heap, address);
+    if (slot >= 0)
+        heap->lastRegion = static_cast<uint32_t>(slot);
+    return slot;
+}
+
 uint32_t LinkOf(RyMemHeap* heap, uint32_t* word)
 {
     if (word >= heap->binWords && word < heap->binWords + std::size(heap->binWords))
         return ((kBinSlot + 1) << 27) | static_cast<uint32_t>(word - heap->binWords);
-    int slot = RegionOf(heap, word);
+    int slot = RegionOfAndRemember(heap, word);
     RY_MEM_ASSERT(slot >= 0);
     uint32_t offset = static_cast<uint32_t>(word - reinterpret_cast<uint32_t*>(heap->regions[slot].start));
     return (static_cast<uint32_t>(slot + 1) << 27) | offset;
@@ -82,6 +94,56 @@ uint32_t LinkOf(RyMemHeap* heap, uint32_t* word)
 
 uint32_t* SmallBin(RyMemHeap* heap, uint32_t index) { return heap->binWords + index * 3; }
 uint32_t* LargeBin(RyMemHeap* heap, uint32_t index) { return heap->binWords + (RY_MEM_SMALL_BINS + index) * 3; }
+
+// Bin numbers count small bins 0-255, then large bins 0-21.
+void MarkBin(RyMemHeap* heap, uint32_t bin)
+{
+    if (bin < RY_MEM_SMALL_BINS)
+        heap->smallBinBits[bin / 64] |= uint64_t{1} << (bin % 64);
+    else
+        heap->largeBinBits |= 1u << (bin - RY_MEM_SMALL_BINS);
+}
+
+void ClearBin(RyMemHeap* heap, uint32_t bin)
+{
+    if (bin < RY_MEM_SMALL_BINS)
+        heap->smallBinBits[bin / 64] &= ~(uint64_t{1} << (bin % 64));
+    else
+        heap->largeBinBits &= ~(1u << (bin - RY_MEM_SMALL_BINS));
+}
+
+bool BinMarked(const RyMemHeap* heap, uint32_t bin)
+{
+    if (bin < RY_MEM_SMALL_BINS)
+        return (heap->smallBinBits[bin / 64] >> (bin % 64)) & 1;
+    return (heap->largeBinBits >> (bin - RY_MEM_SMALL_BINS)) & 1;
+}
+
+// The lowest non-empty small bin at or above `from`, or RY_MEM_SMALL_BINS.
+uint32_t NextSmallBin(const RyMemHeap* heap, uint32_t from)
+{
+    for (uint32_t word = from / 64; word < RY_MEM_SMALL_BINS / 64; ++word) {
+        uint64_t bits = heap->smallBinBits[word];
+        if (word == from / 64)
+            bits &= ~uint64_t{0} << (from % 64);
+        if (bits)
+            return word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits));
+    }
+    return RY_MEM_SMALL_BINS;
+}
+
+// The highest non-empty small bin at or below `from` (which is below 256), or -1.
+int PreviousSmallBin(const RyMemHeap* heap, uint32_t from)
+{
+    for (int word = static_cast<int>(from / 64); word >= 0; --word) {
+        uint64_t bits = heap->smallBinBits[word];
+        if (static_cast<uint32_t>(word) == from / 64 && from % 64 != 63)
+            bits &= (uint64_t{1} << (from % 64 + 1)) - 1;
+        if (bits)
+            return word * 64 + 63 - __builtin_clzll(bits);
+    }
+    return -1;
+}
 
 uint32_t LargeBinIndex(uint32_t bytes) { return std::min<uint32_t>(FloorLog2(bytes) - 10, RY_MEM_LARGE_BINS - 1); }
 
@@ -110,8 +172,10 @@ void Bin(RyMemHeap* heap, uint32_t* block)
     stats.peakFreeBlockCount = std::max(stats.peakFreeBlockCount, stats.freeBlockCount);
     if (bytes <= 1023) {
         InsertAfter(heap, SmallBin(heap, bytes / 4), block);
+        MarkBin(heap, bytes / 4);
         return;
     }
+    MarkBin(heap, RY_MEM_SMALL_BINS + LargeBinIndex(bytes));
     uint32_t* binNode = LargeBin(heap, LargeBinIndex(bytes));
     for (;;) {
         uint32_t* next = Resolve(heap, binNode[1]);
@@ -137,6 +201,9 @@ void Unbin(RyMemHeap* heap, uint32_t* block)
         prev[1] = block[1];
     if (next)
         next[2] = block[2];
+    // The last block of a bin leaves: the bin's head is its previous node.
+    if (!next && prev >= heap->binWords && prev < heap->binWords + std::size(heap->binWords))
+        ClearBin(heap, static_cast<uint32_t>(prev - heap->binWords) / 3);
     block[1] = block[2] = 0;
     heap->stats.freeBytes -= SizeBytes(block[0]);
     heap->stats.freeBlockCount -= 1;
@@ -155,13 +222,14 @@ bool Fits(uint32_t* block, uint32_t need, uint32_t a, Fit* fit)
 {
     uint32_t b = SizeBytes(block[0]);
     uintptr_t s = reinterpret_cast<uintptr_t>(block);
-    if (b == need && (s + 4) % a == 0) {
+    // a is a power of two: masks stand for the remainders.
+    if (b == need && ((s + 4) & (a - 1)) == 0) {
         *fit = {block, 0, true};
         return true;
     }
     if (b < need + 16)
         return false;
-    uint32_t pad = static_cast<uint32_t>((s + b - need + 4) % a);
+    uint32_t pad = static_cast<uint32_t>((s + b - need + 4) & (a - 1));
     if (b >= need + 16 + pad) {
         *fit = {block, pad, false};
         return true;
@@ -175,12 +243,13 @@ bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
         uint32_t* head = SmallBin(heap, need / 4);
         for (uint32_t* block = Resolve(heap, head[1]); block; block = Resolve(heap, block[1])) {
             uint32_t b = SizeBytes(block[0]);
-            if (b == need && (reinterpret_cast<uintptr_t>(block) + 4) % a == 0) {
+            if (b == need && ((reinterpret_cast<uintptr_t>(block) + 4) & (a - 1)) == 0) {
                 *fit = {block, 0, true};
                 return true;
             }
         }
-        for (uint32_t bin = need / 4 + 1; bin < RY_MEM_SMALL_BINS; ++bin) {
+        for (uint32_t bin = NextSmallBin(heap, need / 4 + 1); bin < RY_MEM_SMALL_BINS;
+             bin = NextSmallBin(heap, bin + 1)) {
             uint32_t* block = Resolve(heap, SmallBin(heap, bin)[1]);
             if (block && SizeBytes(block[0]) >= need + 16 && Fits(block, need, a, fit) && !fit->exact)
                 return true;
@@ -188,6 +257,10 @@ bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
     }
     uint32_t first = FloorLog2(need + 16) >= 10 ? FloorLog2(need + 16) - 10 : 0;
     for (uint32_t bin = first; bin < RY_MEM_LARGE_BINS; ++bin) {
+        uint32_t above = heap->largeBinBits & (~0u << bin);
+        if (!above)
+            break;
+        bin = static_cast<uint32_t>(__builtin_ctz(above));
         for (uint32_t* block = Resolve(heap, LargeBin(heap, bin)[1]); block; block = Resolve(heap, block[1])) {
             if (Fits(block, need, a, fit))
                 return true;
@@ -198,19 +271,15 @@ bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
 
 uint32_t* Largest(RyMemHeap* heap)
 {
-    for (int bin = RY_MEM_LARGE_BINS - 1; bin >= 0; --bin) {
-        uint32_t* block = Resolve(heap, LargeBin(heap, static_cast<uint32_t>(bin))[1]);
-        if (!block)
-            continue;
+    if (heap->largeBinBits) {
+        uint32_t bin = FloorLog2(heap->largeBinBits);
+        uint32_t* block = Resolve(heap, LargeBin(heap, bin)[1]);
         while (uint32_t* next = Resolve(heap, block[1]))
             block = next;
         return block;
     }
-    for (int bin = RY_MEM_SMALL_BINS - 1; bin >= 1; --bin) {
-        if (uint32_t* block = Resolve(heap, SmallBin(heap, static_cast<uint32_t>(bin))[1]))
-            return block;
-    }
-    return nullptr;
+    int bin = PreviousSmallBin(heap, RY_MEM_SMALL_BINS - 1);
+    return bin >= 1 ? Resolve(heap, SmallBin(heap, static_cast<uint32_t>(bin))[1]) : nullptr;
 }
 
 // Obtains a region for `need` bytes from the process allocator (without the
@@ -517,6 +586,8 @@ bool RyMemHeapValidate(RyMemHeap* heap, RyMemHeapCheck* result)
         uint32_t binned = 0;
         for (uint32_t bin = 0; bin < RY_MEM_SMALL_BINS + RY_MEM_LARGE_BINS && check.ok; ++bin) {
             uint32_t* head = heap->binWords + bin * 3;
+            if (BinMarked(heap, bin) != (head[1] != 0))
+                fail("bin bitmap marks exactly the non-empty bins");
             uint32_t* prev = head;
             uint32_t lastSize = 0;
             for (uint32_t* block = Resolve(heap, head[1]); block; block = Resolve(heap, block[1])) {

@@ -55,6 +55,11 @@ struct RyMemHeap {
     int32_t lockId;
     uint32_t m_currentContext;
     RyMemContext contexts[MAX_CONTEXT_STACK_DEPTH];
+    // One bit per non-empty bin, so a fit search skips empty bins in one step.
+    uint64_t smallBinBits[RY_MEM_SMALL_BINS / 64];
+    uint32_t largeBinBits;
+    // The region slot the last address lookup hit (most heaps have one region).
+    uint32_t lastRegion;
 };
 
 // Entry 0 is the global heap; entries 1 and 2 fall back to it when empty.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -221,6 +222,95 @@ TEST(RyMemHeap, ExactFitReusesAFreedSmallBlock)
     t.Valid();
     for (void* p : {keep1, again, keep2})
         RyMemHeapFree(&t.heap, p);
+}
+
+// The placement rules written out plainly, bin by bin over the heap's own
+// words: the block an aligned allocation of `size` bytes must take, and where
+// its payload starts (null when nothing fits).
+struct PlacementModel {
+    RyMemHeap& heap;
+
+    uint32_t* Resolve(uint32_t link) const
+    {
+        if (!link)
+            return nullptr;
+        uint32_t slot = (link >> 27) - 1;
+        uint32_t offset = link & 0x07FFFFFF;
+        if (slot == 16)
+            return heap.binWords + offset;
+        return reinterpret_cast<uint32_t*>(heap.regions[slot].start) + offset;
+    }
+    uint32_t* First(uint32_t bin) const { return Resolve(heap.binWords[bin * 3 + 1]); }
+
+    void* Predict(uint32_t size, uint32_t alignment) const
+    {
+        uint32_t a = alignment < 4 ? 4 : alignment;
+        uint32_t need = std::max((size + 3) & ~3u, 8u) + 8;
+        auto place = [&](uint32_t* block, bool exactOnly) -> void* {
+            uint32_t b = (block[0] & 0x07FFFFFF) * 4;
+            uintptr_t s = reinterpret_cast<uintptr_t>(block);
+            if (b == need && (s + 4) % a == 0)
+                return block + 1;
+            if (exactOnly || b < need + 16)
+                return nullptr;
+            uint32_t pad = static_cast<uint32_t>((s + b - need + 4) % a);
+            if (b < need + 16 + pad)
+                return nullptr;
+            return block + (b - need - pad) / 4 + 1;
+        };
+        if (need <= 1023) {
+            for (uint32_t* block = First(need / 4); block; block = Resolve(block[1]))
+                if (void* p = place(block, true))
+                    return p;
+            for (uint32_t bin = need / 4 + 1; bin < 256; ++bin)
+                if (uint32_t* block = First(bin))
+                    if ((block[0] & 0x07FFFFFF) * 4 != need)
+                        if (void* p = place(block, false))
+                            return p;
+        }
+        uint32_t log = 31 - __builtin_clz(need + 16);
+        for (uint32_t bin = log >= 10 ? log - 10 : 0; bin < 22; ++bin)
+            for (uint32_t* block = First(256 + bin); block; block = Resolve(block[1]))
+                if (void* p = place(block, false))
+                    return p;
+        return nullptr;
+    }
+};
+
+// Random traffic with every alignment over a small heap: each allocation
+// lands exactly where the bin-by-bin rules put it, and the heap stays whole.
+TEST(RyMemHeap, PlacementFollowsTheBinOrderUnderRandomTraffic)
+{
+    TestHeap t(256 * 1024);
+    PlacementModel model{t.heap};
+    std::mt19937 random(77);
+    std::vector<void*> live;
+    static const uint32_t kAlign[] = {0, 4, 8, 16, 32, 64};
+    for (int i = 0; i < 6000; ++i) {
+        if (!live.empty() && (live.size() > 300 || random() % 2)) {
+            size_t k = random() % live.size();
+            RyMemHeapFree(&t.heap, live[k]);
+            live[k] = live.back();
+            live.pop_back();
+            continue;
+        }
+        uint32_t roll = random() % 10;
+        uint32_t size = roll < 8 ? random() % 300 : 1000 + random() % 3000;
+        uint32_t alignment = kAlign[random() % 6];
+        void* expected = model.Predict(size, alignment);
+        if (!expected)
+            continue; // would grow the heap: not this test's subject
+        void* p = RyMemHeapAlloc(&t.heap, size, alignment, 1, 0, "t");
+        ASSERT_EQ(p, expected) << "step " << i << " size " << size << " alignment " << alignment;
+        live.push_back(p);
+        if (i % 500 == 0) {
+            ASSERT_TRUE(t.Valid());
+        }
+    }
+    for (void* p : live)
+        RyMemHeapFree(&t.heap, p);
+    EXPECT_TRUE(t.Valid());
+    EXPECT_EQ(t.heap.stats.freeBlockCount, 1u);
 }
 
 TEST(RyMemHeap, DoubleFreeAndForeignPointersAreDetected)
