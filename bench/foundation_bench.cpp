@@ -10,9 +10,15 @@
 #include "platform/foundation/system/PEImageWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <map>
+#include <pthread.h>
+#include <thread>
 
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -271,22 +277,70 @@ void BM_RegistrySave(benchmark::State& state)
 }
 BENCHMARK(BM_RegistrySave)->Unit(benchmark::kMillisecond);
 
-void BM_RegistryLoad(benchmark::State& state)
+// The store's file of 500 keys of 20 values, written once per process.
+const std::filesystem::path& StoreFile()
 {
-    BenchDir dir;
-    {
+    static BenchDir dir;
+    static std::filesystem::path path = [] {
+        std::filesystem::path file = dir.path / "store.xml";
         CRegistry store;
-        store.LoadFile(FileAt(dir.path / "store.xml"));
+        store.LoadFile(FileAt(file));
         FillRegistry(*store.GetRootKey(), 500, 20);
         store.Save();
-    }
+        return file;
+    }();
+    return path;
+}
+
+void BM_RegistryLoad(benchmark::State& state)
+{
+    CFile file = FileAt(StoreFile());
     CRegistry store;
     store.SetSaveEnabled(false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.LoadFile(FileAt(dir.path / "store.xml")));
+        benchmark::DoNotOptimize(store.LoadFile(file));
 }
 BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
 
+// The peer: pugixml reads the same file and every value is read out by its
+// type, as the store does (names and strings kept, numbers converted).
+void BM_PugixmlParseAndRead(benchmark::State& state)
+{
+    const std::string path = StoreFile().string();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_file(path.c_str());
+        size_t names = 0;
+        double sum = 0;
+        std::vector<std::string> strings;
+        auto walk = [&](auto& self, pugi::xml_node key) -> void {
+            for (pugi::xml_node child : key.children()) {
+                if (std::strcmp(child.name(), "value") == 0) {
+                    std::string name = child.attribute("name").value();
+                    names += name.size();
+                    const char* type = child.attribute("type").value();
+                    if (std::strcmp(type, "integer") == 0)
+                        sum += child.text().as_int();
+                    else if (std::strcmp(type, "double") == 0)
+                        sum += child.text().as_double();
+                    else if (std::strcmp(type, "boolean") == 0)
+                        sum += child.text().as_bool();
+                    else
+                        strings.emplace_back(child.text().get());
+                } else if (std::strcmp(child.name(), "key") == 0) {
+                    names += std::strlen(child.attribute("name").value());
+                    self(self, child);
+                }
+            }
+        };
+        walk(walk, document);
+        benchmark::DoNotOptimize(names);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PugixmlParseAndRead)->Unit(benchmark::kMillisecond);
+
+// 10,000 lookups among 200 values, by names in another case than stored.
 void BM_RegistryLookups(benchmark::State& state)
 {
     CRegistryKey key(nullptr, CString("registry"));
@@ -305,6 +359,31 @@ void BM_RegistryLookups(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RegistryLookups)->Unit(benchmark::kMillisecond);
+
+// The peer: an ordered map of the same strings compared ignoring case.
+void BM_NoCaseMapLookups(benchmark::State& state)
+{
+    struct NoCaseLess {
+        bool operator()(const CString& a, const CString& b) const { return a.CompareNoCase(b) < 0; }
+    };
+    std::map<CString, SInt32, NoCaseLess> map;
+    std::vector<CString> names;
+    for (int v = 0; v < 200; ++v) {
+        CString name;
+        name.Format("Setting%03d", v);
+        map.emplace(name, v);
+        names.push_back(name.ToUpper());
+    }
+    for (auto _ : state) {
+        SInt32 sum = 0;
+        for (int i = 0; i < 10000; ++i) {
+            auto it = map.find(names[size_t(i) % names.size()]);
+            sum += it == map.end() ? 0 : it->second;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_NoCaseMapLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

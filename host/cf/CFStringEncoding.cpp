@@ -1,5 +1,6 @@
 #include "host/cf/CFStringEncoding.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -99,6 +100,25 @@ IconvCache& Cache()
 {
     thread_local IconvCache cache;
     return cache;
+}
+
+// Byte encodings converted through iconv whose bytes 0-127 are ASCII: text
+// that is all ASCII converts unit for unit without calling iconv.
+bool IsAsciiTransparent(CFStringEncoding encoding)
+{
+    switch (encoding) {
+    case kCFStringEncodingMacRoman:
+    case kCFStringEncodingMacCentralEurRoman:
+    case kCFStringEncodingMacCyrillic:
+    case kCFStringEncodingWindowsLatin1:
+    case kCFStringEncodingWindowsLatin2:
+    case kCFStringEncodingWindowsCyrillic:
+    case kCFStringEncodingWindowsGreek:
+    case kCFStringEncodingWindowsLatin5:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsHigh(UniChar u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -425,6 +445,13 @@ EncodeResult EncodeUnits(const UniChar* units, size_t count, CFStringEncoding en
     }
     if (IsNative(encoding))
         return EncodeNative(units, count, encoding, loss, replacement, buffer, capacity, start);
+    if (IsAsciiTransparent(encoding) && std::all_of(units, units + count, [](UniChar u) { return u < 0x80; })) {
+        size_t fits = buffer ? std::min(count, capacity > start ? capacity - start : 0) : count;
+        if (buffer)
+            for (size_t i = 0; i < fits; ++i)
+                buffer[start + i] = UInt8(units[i]);
+        return EncodeResult{start + fits, fits};
+    }
     iconv_t cd = Cache().Get(encoding, false);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return EncodeResult{};
@@ -441,6 +468,10 @@ bool DecodeBytes(const UInt8* bytes, size_t count, CFStringEncoding encoding, bo
             return true;
         out.resize(base);
         return false;
+    }
+    if (IsAsciiTransparent(encoding) && std::all_of(bytes, bytes + count, [](UInt8 b) { return b < 0x80; })) {
+        out.append(bytes, bytes + count);
+        return true;
     }
     iconv_t cd = Cache().Get(encoding, true);
     if (cd == reinterpret_cast<iconv_t>(-1))

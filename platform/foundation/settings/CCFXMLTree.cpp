@@ -235,16 +235,26 @@ CString CCFXMLTree::GetName() const
 
 CString CCFXMLTree::GetText(bool includeCDATA) const
 {
-    if (!fNode)
-        return CString();
+    return FromUTF8(GetTextUTF8(includeCDATA));
+}
+
+std::string CCFXMLTree::GetTextUTF8(bool includeCDATA) const
+{
     std::string text;
+    if (!fNode)
+        return text;
     for (pugi::xml_node child : pugi::xml_node(fNode).children()) {
-        if (child.type() == pugi::node_pcdata)
-            text += DecodeXMLText(child.value());
-        else if (includeCDATA && child.type() == pugi::node_cdata)
+        if (child.type() == pugi::node_pcdata) {
+            const char* value = child.value();
+            if (std::strchr(value, '&'))
+                text += DecodeXMLText(value);
+            else
+                text += value;
+        } else if (includeCDATA && child.type() == pugi::node_cdata) {
             text += child.value();
+        }
     }
-    return FromUTF8(text);
+    return text;
 }
 
 CString CCFXMLTree::GetAttribute(const CString& name) const
@@ -255,6 +265,25 @@ CString CCFXMLTree::GetAttribute(const CString& name) const
     if (!attribute)
         return CString();
     return FromUTF8(DecodeXMLAttribute(attribute.value()));
+}
+
+bool CCFXMLTree::HasElementName(const char* name) const
+{
+    if (!fNode || !name)
+        return false;
+    const pugi::xml_node node(fNode);
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+std::string CCFXMLTree::GetAttributeUTF8(const char* name) const
+{
+    if (!fNode || !name)
+        return std::string();
+    const pugi::xml_attribute attribute = pugi::xml_node(fNode).attribute(name);
+    if (!attribute)
+        return std::string();
+    const char* value = attribute.value();
+    return std::strchr(value, '&') ? DecodeXMLAttribute(value) : std::string(value);
 }
 
 CCFXMLTree CCFXMLTree::FindChild(const CString& pattern) const

@@ -56,6 +56,11 @@ public:
     // The attribute with the five predefined entities decoded in one pass.
     CString GetAttribute(const CString& name) const;
 
+    // The same in UTF-8, for readers that compare names and keywords as bytes.
+    bool HasElementName(const char* name) const;
+    std::string GetAttributeUTF8(const char* name) const;
+    std::string GetTextUTF8(bool includeCDATA) const;
+
     // The first child element named as the pattern (ignoring case); a pattern
     // of the form name[@attr='value'] also needs that attribute value (case
     // counts). Anything else is taken as a plain name.

@@ -66,31 +66,34 @@ std::vector<UInt8> ReadHex(const CString& text)
 
 void LoadChildren(const CCFXMLTree& element, CRegistryKey* key);
 
+CString FromUTF8(const std::string& text)
+{
+    return text.empty() ? CString() : CString(text.data(), int(text.size()), kCFStringEncodingUTF8);
+}
+
 void LoadChild(const CCFXMLTree& child, UInt32, void* context)
 {
     auto* key = static_cast<CRegistryKey*>(context);
     if (child.GetNodeType() != kXMLNodeElement)
         return;
-    const CString element = child.GetName();
-    if (element == CString("value")) {
-        const CString type = child.GetAttribute(CString("type"));
-        const CString name = child.GetAttribute(CString("name"));
-        const CString text = child.GetText(false);
-        if (type == CString("boolean")) {
-            key->PutValue(name, CRegistryValue(text == CString("true")));
-        } else if (type == CString("integer")) {
-            key->PutValue(name, CRegistryValue(text.GetIntValue()));
-        } else if (type == CString("double")) {
-            key->PutValue(name, CRegistryValue(text.GetDoubleValue()));
-        } else if (type == CString("string")) {
-            key->PutValue(name, CRegistryValue(text));
-        } else if (type == CString("binary")) {
-            const std::vector<UInt8> bytes = ReadHex(text);
+    if (child.HasElementName("value")) {
+        const std::string type = child.GetAttributeUTF8("type");
+        const CString name = FromUTF8(child.GetAttributeUTF8("name"));
+        if (type == "boolean") {
+            key->PutValue(name, CRegistryValue(child.GetTextUTF8(false) == "true"));
+        } else if (type == "integer") {
+            key->PutValue(name, CRegistryValue(FromUTF8(child.GetTextUTF8(false)).GetIntValue()));
+        } else if (type == "double") {
+            key->PutValue(name, CRegistryValue(FromUTF8(child.GetTextUTF8(false)).GetDoubleValue()));
+        } else if (type == "string") {
+            key->PutValue(name, CRegistryValue(FromUTF8(child.GetTextUTF8(false))));
+        } else if (type == "binary") {
+            const std::vector<UInt8> bytes = ReadHex(FromUTF8(child.GetTextUTF8(false)));
             if (!bytes.empty())
                 key->PutValue(name, CRegistryValue(UInt32(bytes.size()), bytes.data()));
         }
-    } else if (element == CString("key")) {
-        LoadChildren(child, key->AddSubKey(child.GetAttribute(CString("name"))));
+    } else if (child.HasElementName("key")) {
+        LoadChildren(child, key->AddSubKey(FromUTF8(child.GetAttributeUTF8("name"))));
     }
 }
 

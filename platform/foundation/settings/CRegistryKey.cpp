@@ -10,6 +10,67 @@ bool SameName(const CString& a, const CString& b)
     return a.GetLength() == b.GetLength() && a.EqualsNoCase(b);
 }
 
+// FNV-1a over the case-folded units: names equal ignoring case hash alike.
+UInt64 FoldedHash(const CString& name)
+{
+    UInt64 hash = 14695981039346656037ull;
+    if (name.IsEmpty())
+        return hash;
+    for (char16_t unit : name.GetCFString()->units) {
+        hash ^= host::cf::FoldLower(unit);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+template <typename Map, typename Index>
+void BuildIndex(const Map& map, Index& index, bool& stale)
+{
+    if (!stale)
+        return;
+    index.clear();
+    index.reserve(map.size());
+    for (auto it = map.begin(); it != map.end(); ++it)
+        index.emplace(FoldedHash(it->first), it);
+    stale = false;
+}
+
+// The first entry in map order whose name equals the name ignoring case.
+template <typename Map, typename Index>
+typename Map::const_iterator FindFolded(const Map& map, Index& index, bool& stale, const CString& name)
+{
+    BuildIndex(map, index, stale);
+    auto range = index.equal_range(FoldedHash(name));
+    auto found = map.end();
+    for (auto it = range.first; it != range.second; ++it) {
+        auto entry = it->second;
+        if (SameName(entry->first, name) && (found == map.end() || entry->first < found->first))
+            found = entry;
+    }
+    return found;
+}
+
+// Keeps a built index in step with one map change; a stale one is rebuilt later.
+template <typename Index, typename Iterator>
+void IndexAdd(Index& index, bool stale, Iterator entry)
+{
+    if (!stale)
+        index.emplace(FoldedHash(entry->first), entry);
+}
+
+template <typename Index, typename Iterator>
+void IndexRemove(Index& index, bool stale, Iterator entry)
+{
+    if (stale)
+        return;
+    auto range = index.equal_range(FoldedHash(entry->first));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == entry) {
+            index.erase(it);
+            return;
+        }
+}
+
 } // namespace
 
 CRegistryKey::CRegistryKey(CRegistryKey* parent, const CString& name) : fParent(parent), fName(name) {}
@@ -17,6 +78,8 @@ CRegistryKey::CRegistryKey(CRegistryKey* parent, const CString& name) : fParent(
 CRegistryKey::~CRegistryKey()
 {
     // Children (each with its subtree) first, then the values.
+    fSubKeyIndex.clear();
+    fValueIndex.clear();
     while (!fSubKeys.empty())
         fSubKeys.erase(fSubKeys.begin());
     fValues.clear();
@@ -53,18 +116,13 @@ const UInt8* CRegistryKey::GetBinaryValueAt(UInt32 index, UInt32& size) const
 
 CRegistryKey::KeyMap::const_iterator CRegistryKey::FindSubKeyEntry(const CString& name) const
 {
-    for (auto it = fSubKeys.begin(); it != fSubKeys.end(); ++it)
-        if (SameName(it->first, name))
-            return it;
-    return fSubKeys.end();
+    return FindFolded(fSubKeys, fSubKeyIndex, fSubKeyIndexStale, name);
 }
 
 const CRegistryKey::ValueMap::value_type* CRegistryKey::FindValueEntry(const CString& name) const
 {
-    for (const auto& entry : fValues)
-        if (SameName(entry.first, name))
-            return &entry;
-    return nullptr;
+    auto it = FindFolded(fValues, fValueIndex, fValueIndexStale, name);
+    return it == fValues.end() ? nullptr : &*it;
 }
 
 CRegistryKey* CRegistryKey::FindSubKey(const CString& name) const
@@ -103,15 +161,17 @@ CRegistryKey* CRegistryKey::AddSubKey(const CString& name)
         return it->second.get();
     auto key = std::make_unique<CRegistryKey>(this, name);
     CRegistryKey* made = key.get();
-    fSubKeys.emplace(name, std::move(key));
+    IndexAdd(fSubKeyIndex, fSubKeyIndexStale, fSubKeys.emplace(name, std::move(key)).first);
     return made;
 }
 
 void CRegistryKey::DeleteSubKey(const CString& name)
 {
     auto it = FindSubKeyEntry(name);
-    if (it != fSubKeys.end())
+    if (it != fSubKeys.end()) {
+        IndexRemove(fSubKeyIndex, fSubKeyIndexStale, it);
         fSubKeys.erase(it);
+    }
 }
 
 CRegistryKey* CRegistryKey::CopySubKey(const CRegistryKey& source)
@@ -122,9 +182,10 @@ CRegistryKey* CRegistryKey::CopySubKey(const CRegistryKey& source)
         copy->CopySubKey(*child.second);
     for (const auto& value : source.fValues)
         copy->fValues.emplace(value.first, value.second);
+    copy->fValueIndexStale = true;
     DeleteSubKey(source.fName);
     CRegistryKey* made = copy.get();
-    fSubKeys[source.fName] = std::move(copy);
+    IndexAdd(fSubKeyIndex, fSubKeyIndexStale, fSubKeys.insert_or_assign(source.fName, std::move(copy)).first);
     return made;
 }
 
@@ -194,14 +255,23 @@ void CRegistryKey::SetValue(const CString& name, const CRegistryValue& value)
     // Copy first: the value may be the entry being replaced.
     CRegistryValue copy(value);
     DeleteValue(name);
-    fValues.insert_or_assign(name, std::move(copy));
+    auto [entry, added] = fValues.insert_or_assign(name, std::move(copy));
+    if (added)
+        IndexAdd(fValueIndex, fValueIndexStale, entry);
+}
+
+void CRegistryKey::PutValue(const CString& name, const CRegistryValue& value)
+{
+    auto [entry, added] = fValues.insert_or_assign(name, value);
+    if (added)
+        IndexAdd(fValueIndex, fValueIndexStale, entry);
 }
 
 void CRegistryKey::DeleteValue(const CString& name)
 {
-    for (auto it = fValues.begin(); it != fValues.end(); ++it)
-        if (SameName(it->first, name)) {
-            fValues.erase(it);
-            return;
-        }
+    auto it = FindFolded(fValues, fValueIndex, fValueIndexStale, name);
+    if (it != fValues.end()) {
+        IndexRemove(fValueIndex, fValueIndexStale, it);
+        fValues.erase(it);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 // One node of the settings tree: named values and named child keys, each in
 // the case-sensitive order of CString (so two names that differ only in case
@@ -66,12 +67,19 @@ public:
     // Stores under exactly that name, replacing only an entry of exactly that
     // name: how a file's values are read in, so names that differ only in
     // case both survive.
-    void PutValue(const CString& name, const CRegistryValue& value) { fValues.insert_or_assign(name, value); }
+    void PutValue(const CString& name, const CRegistryValue& value);
 
     const KeyMap& SubKeys() const { return fSubKeys; }
     const ValueMap& Values() const { return fValues; }
 
 private:
+    // Entries by a hash of their case-folded names, rebuilt on the first
+    // lookup after a change: a lookup hashes the name and compares only the
+    // entries that share its hash, and still answers the first match in map
+    // order.
+    template <typename Map>
+    using FoldedIndex = std::unordered_multimap<UInt64, typename Map::const_iterator>;
+
     KeyMap::const_iterator FindSubKeyEntry(const CString& name) const;
     const ValueMap::value_type* FindValueEntry(const CString& name) const;
 
@@ -79,4 +87,8 @@ private:
     CString fName;
     KeyMap fSubKeys;
     ValueMap fValues;
+    mutable FoldedIndex<KeyMap> fSubKeyIndex;
+    mutable FoldedIndex<ValueMap> fValueIndex;
+    mutable bool fSubKeyIndexStale = true;
+    mutable bool fValueIndexStale = true;
 };

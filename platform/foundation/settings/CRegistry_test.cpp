@@ -206,6 +206,37 @@ TEST(CRegistry, SettingAValueReplacesItsCaseInsensitiveMatch)
     EXPECT_EQ(key.GetValueCount(), 0u);
 }
 
+// A file may hold names that differ only in case: a lookup answers the first
+// of them in the store's order, before and after the others change.
+TEST(CRegistry, LookupsAmongCaseVariantsTakeTheFirstInOrder)
+{
+    CRegistryKey key(nullptr, CString("registry"));
+    key.PutValue(CString("mode"), CRegistryValue(SInt32(3)));
+    EXPECT_EQ(key.GetDWORDValue(CString("MODE"), 0), 3);
+    key.PutValue(CString("Mode"), CRegistryValue(SInt32(2)));
+    key.PutValue(CString("MODE"), CRegistryValue(SInt32(1)));
+    for (int v = 0; v < 50; ++v)
+        key.PutValue(CString(v), CRegistryValue(SInt32(v)));
+    ASSERT_EQ(key.GetValueCount(), 53u);
+    EXPECT_EQ(key.GetDWORDValue(CString("mode"), 0), 1); // "MODE" < "Mode" < "mode"
+    key.DeleteValue(CString("mOdE"));
+    EXPECT_EQ(key.GetDWORDValue(CString("mode"), 0), 2);
+    key.SetDWORDValue(CString("MoDe"), 7); // replaces "Mode", stored as "MoDe"
+    EXPECT_EQ(key.GetValueCount(), 52u);
+    EXPECT_EQ(key.GetDWORDValue(CString("MODE"), 0), 7);
+    key.DeleteValue(CString("MODE"));
+    EXPECT_EQ(key.GetDWORDValue(CString("Mode"), 0), 3);
+    key.DeleteValue(CString("mode"));
+    EXPECT_FALSE(key.HasValue(CString("mode")));
+    EXPECT_EQ(key.GetDWORDValue(CString("49"), 0), 49);
+
+    CRegistryKey* upper = key.AddSubKey(CString("Sub"));
+    CRegistryKey* lower = key.AddSubKey(CString("sub"));
+    EXPECT_EQ(key.FindSubKey(CString("SUB")), upper);
+    key.DeleteSubKey(CString("SUB"));
+    EXPECT_EQ(key.FindSubKey(CString("SUB")), lower);
+}
+
 TEST(CRegistryValue, GettersOfAnotherTypeGiveNeutralValues)
 {
     const CRegistryValue number(SInt32(5));
