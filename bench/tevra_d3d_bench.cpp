@@ -339,51 +339,120 @@ struct BatchVertex {
     float u, v;
 };
 
-// Six-vertex batches (two triangles, FVF 0x142) from a vertex buffer through
-// the fixed-function path, with the buffer drawn from a buffer object
-// (argument 1) or from memory (argument 0). The triangles cover no pixel, but
-// the software renderer's own set-up of each draw (some tens of microseconds
-// on llvmpipe, also for a bare glDrawArrays) is part of the figure.
+// Two triangles (FVF 0x142) over the middle quarter of the 64 x 64 target,
+// wound so that the default culling keeps them: every draw fills pixels.
+constexpr BatchVertex kBatchQuad[6] = {
+    {-0.5f, -0.5f, 0.5f, 0xFFFF0000u, 0, 0}, {-0.5f, 0.5f, 0.5f, 0xFFFF0000u, 0, 1},
+    {0.5f, 0.5f, 0.5f, 0xFFFF0000u, 1, 1},   {-0.5f, -0.5f, 0.5f, 0xFFFF0000u, 0, 0},
+    {0.5f, 0.5f, 0.5f, 0xFFFF0000u, 1, 1},   {0.5f, -0.5f, 0.5f, 0xFFFF0000u, 1, 0},
+};
+
+// Whether the target's middle pixel is lit once all drawing is done (the
+// target was cleared to black).
+bool MiddleLit()
+{
+    GLCalls().Finish();
+    uint8_t pixel[4] = {};
+    GLCalls().ReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return std::max({pixel[0], pixel[1], pixel[2]}) >= 200;
+}
+
+// The draw is measured with the software renderer's own work: every 256
+// draws wait for it, so that its queue does not grow without bound.
+template <typename Draw>
+void MeasureDraws(benchmark::State& state, Draw draw)
+{
+    uint64_t draws = 0;
+    for (auto _ : state) {
+        draw();
+        if (++draws % 256 == 0)
+            GLCalls().Finish();
+    }
+    GLCalls().Finish();
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A device with the quad in a managed vertex buffer on stream 0, ready to
+// draw with lighting off; null buffer when something failed.
+struct BatchScene {
+    device_bench::Device d{64, 64};
+    Tevra::IDirect3DVertexBuffer9* buffer = nullptr;
+
+    BatchScene()
+    {
+        void* bytes = nullptr;
+        if (!d.device ||
+            d.device->CreateVertexBuffer(sizeof kBatchQuad, 0, 0x142, D3DPOOL_MANAGED, &buffer, nullptr) != D3D_OK)
+            return;
+        if (buffer->Lock(0, 0, &bytes, 0) != D3D_OK) {
+            buffer->Release();
+            buffer = nullptr;
+            return;
+        }
+        std::memcpy(bytes, kBatchQuad, sizeof kBatchQuad);
+        buffer->Unlock();
+        d.device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        d.device->SetFVF(0x142);
+        d.device->SetStreamSource(0, buffer, 0, sizeof(BatchVertex));
+        d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    }
+    ~BatchScene()
+    {
+        if (buffer) {
+            d.device->SetStreamSource(0, nullptr, 0, 0);
+            buffer->Release();
+        }
+    }
+};
+
+// Six-vertex batches from a vertex buffer through the fixed-function path,
+// with the buffer drawn from a buffer object (argument 1) or, as the default
+// settings have it, from its memory (argument 0).
 void BM_DeviceDrawBatches(benchmark::State& state)
 {
     device_bench::UseSettings("UseVBO", DWORD(state.range(0)));
-    device_bench::Device d(64, 64);
-    if (!d.device) {
-        state.SkipWithError("no device (the display manager has no current display)");
+    BatchScene scene;
+    if (!scene.buffer) {
+        state.SkipWithError("no device or no vertex buffer");
         return;
     }
-    const BatchVertex quad[6] = {
-        {-0.01f, -0.01f, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.01f, -0.01f, 0.5f, 0xFFFFFFFFu, 1, 0},
-        {0.01f, 0.01f, 0.5f, 0xFFFFFFFFu, 1, 1},   {-0.01f, -0.01f, 0.5f, 0xFFFFFFFFu, 0, 0},
-        {0.01f, 0.01f, 0.5f, 0xFFFFFFFFu, 1, 1},   {-0.01f, 0.01f, 0.5f, 0xFFFFFFFFu, 0, 1},
-    };
-    Tevra::IDirect3DVertexBuffer9* buffer = nullptr;
-    void* bytes = nullptr;
-    if (d.device->CreateVertexBuffer(sizeof quad, 0, 0x142, D3DPOOL_MANAGED, &buffer, nullptr) != D3D_OK ||
-        buffer->Lock(0, 0, &bytes, 0) != D3D_OK) {
-        state.SkipWithError("no vertex buffer");
-        return;
-    }
-    std::memcpy(bytes, quad, sizeof quad);
-    buffer->Unlock();
-    d.device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    d.device->SetFVF(0x142);
-    d.device->SetStreamSource(0, buffer, 0, sizeof(BatchVertex));
-    uint64_t draws = 0;
-    for (auto _ : state) {
-        d.device->DrawPrimitive(4, 0, 2);
-        // Let the software renderer catch up now and then, outside the measure.
-        if (++draws % 4096 == 0) {
-            state.PauseTiming();
-            GLCalls().Finish();
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    d.device->SetStreamSource(0, nullptr, 0, 0);
-    buffer->Release();
+    scene.d.device->DrawPrimitive(4, 0, 2);
+    if (!MiddleLit())
+        state.SkipWithError("the quad drew no pixel");
+    else
+        MeasureDraws(state, [&] { scene.d.device->DrawPrimitive(4, 0, 2); });
 }
-BENCHMARK(BM_DeviceDrawBatches)->Arg(0)->Arg(1);
+BENCHMARK(BM_DeviceDrawBatches)->Arg(0)->Arg(1)->UseRealTime();
+
+// The peer: after one device draw has set the context's state, the same quad
+// drawn again and again with OpenGL client arrays and nothing else, so both
+// do the same work in the renderer.
+void BM_RawGLClientArrayDraw(benchmark::State& state)
+{
+    device_bench::UseSettings("UseVBO", 0);
+    BatchScene scene;
+    if (!scene.buffer) {
+        state.SkipWithError("no device or no vertex buffer");
+        return;
+    }
+    scene.d.device->DrawPrimitive(4, 0, 2);
+    GLCalls().BindBuffer(GL_ARRAY_BUFFER, 0);
+    GLCalls().EnableClientState(GL_VERTEX_ARRAY);
+    GLCalls().EnableClientState(GL_COLOR_ARRAY);
+    GLCalls().VertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &kBatchQuad[0].x);
+    GLCalls().ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &kBatchQuad[0].colour);
+    GLCalls().DrawArrays(GL_TRIANGLES, 0, 6);
+    if (!MiddleLit())
+        state.SkipWithError("the quad drew no pixel");
+    else
+        MeasureDraws(state, [] { GLCalls().DrawArrays(GL_TRIANGLES, 0, 6); });
+    // The device's state cache knows nothing of these calls: leave the
+    // context as it found it.
+    if (COpenGLStateCache* cache = GLGetStateCache()) {
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+    }
+}
+BENCHMARK(BM_RawGLClientArrayDraw)->UseRealTime();
 
 // ---- Shader translation ------------------------------------------------
 

@@ -66,6 +66,17 @@ uint32_t TvrFVFLayoutSize(DWORD fvf)
 
 namespace {
 
+// A draw without buffer objects reads the whole vertex buffer through a
+// lock. When the vertices are copied before any conversion (the default)
+// the draw only reads them, so the lock maps for reading: a writable mapping
+// makes the renderer finish its queued work on the buffer, or give the
+// buffer new storage, at every draw.
+uint8_t* LockForClientDraw(TvrDirect3DBuffer& buffer)
+{
+    const uint32_t flags = TvrGetDeviceSettings().preserveVertexState ? uint32_t(COpenGLBufferObject::kLockReadOnly) : 0u;
+    return static_cast<uint8_t*>(buffer.GetBufferObject()->Lock(flags, 0, 0));
+}
+
 constexpr DWORD kPreTransformed = 0x004;
 constexpr DWORD kNormal = 0x010;
 constexpr DWORD kPointSize = 0x020;
@@ -502,7 +513,7 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCou
     if (vbo) {
         base = BindForDrawing(*buffer, true) + offset;
     } else {
-        locked = static_cast<uint8_t*>(buffer->LockRange(0, 0, 0));
+        locked = LockForClientDraw(*buffer);
         if (!locked) {
             static_cast<TvrDirect3DVertexBuffer*>(buffer)->Release();
             return D3D_OK;
@@ -553,7 +564,8 @@ HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT primitive
         base = BindForDrawing(*buffer, true) + offset;
         TvrDirect3DIndexBuffer::UnbindIndexBuffers();
     } else {
-        locked = static_cast<uint8_t*>(buffer->LockRange(0, 0, 0));
+        // The programmable path locks the buffer again for itself.
+        locked = useProgrammablePath_ ? static_cast<uint8_t*>(buffer->LockRange(0, 0, 0)) : LockForClientDraw(*buffer);
         if (!locked)
             return D3DERR_INVALIDCALL;
         base = AddressOf(locked) + offset;
