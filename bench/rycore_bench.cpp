@@ -113,12 +113,20 @@ struct Trace {
             slots.push_back(random() % kSlots);
         }
     }
+    // Sizes evenly spread over [smallest, largest].
+    Trace(uint32_t seed, size_t steps, uint32_t smallest, uint32_t largest)
+    {
+        std::mt19937 random(seed);
+        for (size_t i = 0; i < steps; ++i) {
+            sizes.push_back(smallest + random() % (largest - smallest + 1));
+            slots.push_back(random() % kSlots);
+        }
+    }
 };
 
 template <typename Alloc, typename Free>
-void Replay(benchmark::State& state, Alloc alloc, Free free)
+void Replay(benchmark::State& state, const Trace& trace, Alloc alloc, Free free)
 {
-    Trace trace(static_cast<uint32_t>(1 + state.thread_index()));
     std::vector<void*> live(Trace::kSlots, nullptr);
     for (auto _ : state) {
         for (size_t i = 0; i < trace.sizes.size(); ++i) {
@@ -135,38 +143,23 @@ void Replay(benchmark::State& state, Alloc alloc, Free free)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(trace.sizes.size()));
 }
 
-void BM_RyMemAllocFree(benchmark::State& state)
-{
-    RyMemInit();
-    Replay(
-        state, [](uint32_t size) { return RyMemAlloc(0, size, 16, "bench"); }, [](void* p) { RyMemFree(0, p); });
-}
-BENCHMARK(BM_RyMemAllocFree)->Threads(1)->Threads(4)->UseRealTime();
-
-// The heap alone, without the zero fill that RyMemAlloc adds.
-void BM_RyMemHeapAllocNoClearFree(benchmark::State& state)
-{
-    RyMemInit();
-    Replay(
-        state, [](uint32_t size) { return RyMemHeapAllocNoClear(RyMemGlobalHeap(), size, 16); },
-        [](void* p) { RyMemHeapFree(RyMemGlobalHeap(), p); });
-}
-BENCHMARK(BM_RyMemHeapAllocNoClearFree)->Threads(1)->Threads(4)->UseRealTime();
-
 // tcmalloc's own entry points, loaded privately so that the process allocator
 // stays as it is (the sanitizer builds have no tcmalloc at all).
 struct TcMalloc {
     void* (*malloc)(size_t) = nullptr;
+    void* (*calloc)(size_t, size_t) = nullptr;
     void (*free)(void*) = nullptr;
     TcMalloc()
     {
 #ifndef RY_SANITIZED
         if (void* library = dlopen("libtcmalloc_minimal.so.4", RTLD_NOW | RTLD_LOCAL)) {
             malloc = reinterpret_cast<void* (*)(size_t)>(dlsym(library, "tc_malloc"));
+            calloc = reinterpret_cast<void* (*)(size_t, size_t)>(dlsym(library, "tc_calloc"));
             free = reinterpret_cast<void (*)(void*)>(dlsym(library, "tc_free"));
         }
 #endif
     }
+    bool Ready() const { return malloc && calloc && free; }
 };
 
 const TcMalloc& Tc()
@@ -175,20 +168,88 @@ const TcMalloc& Tc()
     return tc;
 }
 
-void BM_TcMallocFree(benchmark::State& state)
+// The allocators measured side by side on the same traces.
+enum HeapKind : int64_t {
+    kEngineHeap,      // RyMemHeapAllocNoClear / RyMemHeapFree on the global heap
+    kEngineZeroed,    // RyMemAlloc / RyMemFree (zero-filled)
+    kGlibcMalloc,     // malloc / free
+    kGlibcCalloc,     // calloc / free
+    kTcMalloc,        // tc_malloc / tc_free
+    kTcCalloc,        // tc_calloc / tc_free
+};
+
+void ReplayWith(benchmark::State& state, const Trace& trace)
 {
-    if (!Tc().malloc || !Tc().free) {
-        state.SkipWithError("tcmalloc not available in this build");
-        return;
+    switch (state.range(0)) {
+    case kEngineHeap:
+        RyMemInit();
+        Replay(
+            state, trace, [](uint32_t size) { return RyMemHeapAllocNoClear(RyMemGlobalHeap(), size, 16); },
+            [](void* p) { RyMemHeapFree(RyMemGlobalHeap(), p); });
+        break;
+    case kEngineZeroed:
+        RyMemInit();
+        Replay(
+            state, trace, [](uint32_t size) { return RyMemAlloc(0, size, 16, "bench"); },
+            [](void* p) { RyMemFree(0, p); });
+        break;
+    case kGlibcMalloc:
+        Replay(
+            state, trace, [](uint32_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
+        break;
+    case kGlibcCalloc:
+        Replay(
+            state, trace, [](uint32_t size) { return std::calloc(1, size); }, [](void* p) { std::free(p); });
+        break;
+    case kTcMalloc:
+    case kTcCalloc:
+        if (!Tc().Ready()) {
+            state.SkipWithError("tcmalloc not available in this build");
+            return;
+        }
+        if (state.range(0) == kTcMalloc)
+            Replay(
+                state, trace, [](uint32_t size) { return Tc().malloc(size); },
+                [](void* p) {
+                    if (p)
+                        Tc().free(p);
+                });
+        else
+            Replay(
+                state, trace, [](uint32_t size) { return Tc().calloc(1, size); },
+                [](void* p) {
+                    if (p)
+                        Tc().free(p);
+                });
+        break;
     }
-    Replay(
-        state, [](uint32_t size) { return Tc().malloc(size); },
-        [](void* p) {
-            if (p)
-                Tc().free(p);
-        });
 }
-BENCHMARK(BM_TcMallocFree)->Threads(1)->Threads(4)->UseRealTime();
+
+void HeapKindArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("heap");
+    for (int64_t kind : {kEngineHeap, kEngineZeroed, kGlibcMalloc, kGlibcCalloc, kTcMalloc, kTcCalloc})
+        b->Arg(kind);
+}
+
+// The game's mix (mostly small blocks, some large): each thread replays its own
+// trace. Zero-filled rows compare with calloc, the others with malloc.
+void BM_HeapMixedTrace(benchmark::State& state)
+{
+    Trace trace(static_cast<uint32_t>(1 + state.thread_index()));
+    ReplayWith(state, trace);
+}
+BENCHMARK(BM_HeapMixedTrace)->Apply(HeapKindArgs)->Threads(1)->Threads(4)->UseRealTime();
+
+// Small blocks only, 16-256 bytes, the sizes the engine asks for most; total
+// throughput as threads are added (items per second over all threads).
+
+void BM_HeapSmallBlocks(benchmark::State& state)
+{
+    Trace trace(static_cast<uint32_t>(1 + state.thread_index()), 20000, 16, 256);
+    ReplayWith(state, trace);
+}
+BENCHMARK(BM_HeapSmallBlocks)->Apply(HeapKindArgs)->ThreadRange(1, 8)->UseRealTime();
 
 void BM_RyBlockPoolAllocFree(benchmark::State& state)
 {
@@ -244,6 +305,7 @@ BENCHMARK(BM_RyThreadQueue<128>)->UseRealTime();
 #include "ry2api/rycore/deflate/testdata/EngineDeflateForm.h"
 #include "ry2api/rycore/rylz2k.h"
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 #include <random>
 #include <string>
@@ -328,6 +390,24 @@ void BM_ZlibInflate(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+void BM_LibdeflateInflate(benchmark::State& state)
+{
+    Bytes data = Sample(static_cast<int>(state.range(0)), kSize);
+    Bytes rfc = Compress(data);
+    Bytes out(data.size() + 1);
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        size_t produced = 0;
+        if (libdeflate_deflate_decompress(decompressor, rfc.data(), rfc.size(), out.data(), out.size(), &produced) !=
+                LIBDEFLATE_SUCCESS ||
+            produced != data.size())
+            state.SkipWithError("decode");
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(decompressor);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
 void BM_Lz2kMakeTable510(benchmark::State& state)
 {
     // A complete code: 2 symbols of length 8 fewer than 256, the rest split to 9 bits.
@@ -349,6 +429,7 @@ BENCHMARK(BM_Lz2kMakeTable510);
 // 0 text, 1 binary, 2 repetitive
 BENCHMARK(BM_RyInflate)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_LibdeflateInflate)->Arg(0)->Arg(1)->Arg(2);
 
 // ---------------------------------------------------------------------------
 // Keyword parser and string banks, read through the engine's file layer.

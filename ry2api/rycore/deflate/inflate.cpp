@@ -76,16 +76,6 @@ inline int Fail(unsigned line, const char* condition)
     return 0;
 }
 
-// The bit input of a decode: the state's own fields, or a local copy of them
-// that the compiler can keep in registers while output bytes are stored.
-struct BitInput {
-    const uint8_t* pIn;
-    const uint8_t* pInEnd;
-    int32_t NumBits;
-    uint32_t CodeBuffer;
-    uint32_t PadBytes;
-};
-
 // Adds whole bytes until at least 25 bits are buffered; zeros past the end.
 template <typename D>
 inline void Refill(D* d)
@@ -282,48 +272,253 @@ int RyInflateDynamicTables(RyDeflate* d)
     return 1;
 }
 
+namespace {
+
+// The symbol pass decodes through tables of its own, built per block from
+// the state's Huffman tables: one lookup of the next kTableBits bits gives a
+// symbol's code length together with its literal, or its length or distance
+// base and extra-bit count. Codes longer than that (rare) take the state
+// table's long-code search. The bits come from a 64-bit buffer refilled
+// eight bytes at a time, so one refill serves a whole match.
+constexpr int kLiteralTableBits = 12;
+constexpr int kDistanceTableBits = 10;
+
+// Entry: bits 0-4 code length, 5-7 kind, 8-11 extra bits, 16-31 value.
+// Entry 0 sends the decode to the long-code search.
+enum : uint32_t { kKindLiteral = 0, kKindLength = 1, kKindEnd = 2, kKindBadDistance = 3 };
+
+inline uint32_t Entry(uint32_t length, uint32_t kind, uint32_t extra, uint32_t value)
+{
+    return length | (kind << 5) | (extra << 8) | (value << 16);
+}
+
+uint32_t LiteralEntry(uint32_t length, uint32_t symbol)
+{
+    if (symbol < 256)
+        return Entry(length, kKindLiteral, 0, symbol);
+    if (symbol == 256)
+        return Entry(length, kKindEnd, 0, 0);
+    return Entry(length, kKindLength, kLengthExtra[symbol - 257], kLengthBase[symbol - 257]);
+}
+
+uint32_t DistanceEntry(uint32_t length, uint32_t symbol)
+{
+    if (symbol >= 30)
+        return Entry(length, kKindBadDistance, 0, 0);
+    return Entry(length, kKindLength, kDistExtra[symbol], kDistBase[symbol]);
+}
+
+// Fills the table for every code of the state table no longer than `bits`.
+template <typename Make>
+void BuildEntries(const RyHuffman* h, uint32_t* table, int bits, Make make)
+{
+    std::memset(table, 0, sizeof(uint32_t) << bits);
+    for (int length = 1; length <= bits; ++length) {
+        uint32_t first = h->FirstCode[length];
+        uint32_t count = (h->MaxCode[length] >> (16 - length)) - first;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t position = h->FirstSymbol[length] + i;
+            if (position >= h->Count || h->Size[position] != length)
+                continue;
+            uint32_t entry = make(static_cast<uint32_t>(length), h->Value[position]);
+            for (uint32_t r = Reverse(first + i, length); r < (1u << bits); r += 1u << length)
+                table[r] = entry;
+        }
+    }
+}
+
+// Zeros past the end decode as any other bits; a pass that has used up more
+// than this many of them is abandoned.
+constexpr uint32_t kMaxPadBits = (kMaxPadBytes - 4) * 8;
+
+// The long-code search of the state table, as DecodeSymbol does it, over the
+// low 16 bits of `bits`: the symbol and its code length, or -1 (reported).
+int DecodeLong(uint64_t bits, const RyHuffman* h, uint32_t* length)
+{
+    uint32_t k = Reverse16(static_cast<uint32_t>(bits & 0xFFFF));
+    int s = 10;
+    while (s < 16 && k >= h->MaxCode[s]) ++s;
+    if (s == 16) {
+        Fail(265, "s != 16");
+        return -1;
+    }
+    uint32_t p = (k >> (16 - s)) - h->FirstCode[s] + h->FirstSymbol[s];
+    if (p >= h->Count || h->Size[p] != s) {
+        Fail(269, "pHuffman->Size[b] == s");
+        return -1;
+    }
+    *length = static_cast<uint32_t>(s);
+    return h->Value[p];
+}
+
+// Copies a match of `length` bytes from `distance` back; the caller has
+// checked both against the buffer. Overlapping copies repeat the most
+// recent bytes, as a byte-by-byte copy does.
+inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
+{
+    const uint8_t* from = out - distance;
+    if (distance >= length) {
+        if (length <= 16 && length >= 8) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + length - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + length - 8, &tail, 8);
+        } else if (length < 8 && length >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + length - 4, 4);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + length - 4, &tail, 4);
+        } else if (length < 4) {
+            for (uint32_t i = 0; i < length; ++i) out[i] = from[i];
+        } else {
+            std::memcpy(out, from, length);
+        }
+        return;
+    }
+    if (distance == 1) {
+        std::memset(out, *from, length);
+        return;
+    }
+    // The bytes repeat with the period `distance`, so also with a multiple
+    // of it of at least 16: once that many are written byte by byte, each
+    // 8-byte chunk reads only bytes written at least a chunk before it.
+    uint32_t period = distance;
+    while (period < 16) period += distance;
+    uint32_t i = 0;
+    for (; i < length && i < period; ++i) out[i] = from[i];
+    for (; i + 8 <= length; i += 8)
+        std::memcpy(out + i, out + i - period, 8);
+    for (; i < length; ++i) out[i] = out[i - period];
+}
+
+} // namespace
+
 int RyInflateCodes(RyDeflate* state)
 {
-    BitInput bits = {state->pIn, state->pInEnd, state->NumBits, state->CodeBuffer, state->PadBytes};
-    BitInput* d = &bits;
+    uint32_t literalTable[1u << kLiteralTableBits];
+    uint32_t distanceTable[1u << kDistanceTableBits];
     const RyHuffman* literal = &state->Literal;
-    const RyHuffman* distanceTable = &state->Distance;
+    const RyHuffman* distance = &state->Distance;
+    BuildEntries(literal, literalTable, kLiteralTableBits, LiteralEntry);
+    BuildEntries(distance, distanceTable, kDistanceTableBits, DistanceEntry);
+
+    // The bit input in locals, so that it stays in registers: bits above
+    // `count` in `buffer` may hold copies of bytes not yet taken.
+    const uint8_t* in = state->pIn;
+    const uint8_t* const inEnd = state->pInEnd;
+    uint64_t buffer = state->CodeBuffer;
+    uint32_t count = static_cast<uint32_t>(state->NumBits);
+    uint32_t pad = state->PadBytes;
+    // At least 56 bits afterwards.
+    auto refill = [&]() __attribute__((always_inline)) {
+        if (inEnd - in >= 8) {
+            uint64_t word = 0;
+            for (int i = 7; i >= 0; --i)
+                word = (word << 8) | in[i];
+            buffer |= word << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+            return;
+        }
+        while (count <= 56) {
+            uint64_t byte = 0;
+            if (in < inEnd)
+                byte = *in++;
+            else
+                ++pad;
+            buffer |= byte << count;
+            count += 8;
+        }
+    };
+    auto take = [&](uint32_t n) __attribute__((always_inline)) {
+        uint32_t v = static_cast<uint32_t>(buffer & ((uint64_t{1} << n) - 1));
+        buffer >>= n;
+        count -= n;
+        return v;
+    };
+    constexpr uint32_t kLiteralMask = (1u << kLiteralTableBits) - 1;
+    constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
+
     uint8_t* out = state->pOut;
     uint8_t* const start = state->pOutBufferStart;
     uint8_t* const end = state->pOutBufferEnd;
     int result = 1;
     for (;;) {
-        if (InputExhausted(d)) {
+        if (pad && pad * 8 > count + kMaxPadBits) {
             result = Fail(300, "pDeflate->pIn < pDeflate->pInEnd");
             break;
         }
-        int symbol = DecodeSymbol(d, literal);
-        if (symbol < 0) {
-            result = 0;
-            break;
+        if (count < 48)
+            refill();
+        uint32_t entry = literalTable[buffer & kLiteralMask];
+        if (entry && ((entry >> 5) & 7) == kKindLiteral) {
+            // A run of literals goes on while the buffer still holds a whole
+            // code (and no padding is in use, so the check above stays exact).
+            bool full = false;
+            do {
+                if (out >= end) {
+                    full = true;
+                    break;
+                }
+                take(entry & 31);
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                if (count < 16 || pad)
+                    break;
+                entry = literalTable[buffer & kLiteralMask];
+            } while (entry && ((entry >> 5) & 7) == kKindLiteral);
+            if (full) {
+                result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                break;
+            }
+            continue;
         }
-        if (symbol < 256) {
+        if (entry) {
+            take(entry & 31);
+        } else {
+            uint32_t length = 0;
+            int symbol = DecodeLong(buffer, literal, &length);
+            if (symbol < 0) {
+                result = 0;
+                break;
+            }
+            take(length);
+            entry = LiteralEntry(0, static_cast<uint32_t>(symbol));
+        }
+        uint32_t kind = (entry >> 5) & 7;
+        if (kind == kKindLiteral) {
             if (out >= end) {
                 result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
                 break;
             }
-            *out++ = static_cast<uint8_t>(symbol);
+            *out++ = static_cast<uint8_t>(entry >> 16);
             continue;
         }
-        if (symbol == 256) break;
-        int index = symbol - 257;
-        uint32_t length = kLengthBase[index] + TakeBits(d, kLengthExtra[index]);
-        int distSymbol = DecodeSymbol(d, distanceTable);
-        if (distSymbol < 0) {
-            result = 0;
+        if (kind == kKindEnd)
             break;
+        uint32_t length = (entry >> 16) + take((entry >> 8) & 15);
+        if (count < 32)
+            refill();
+        entry = distanceTable[buffer & kDistanceMask];
+        if (entry) {
+            take(entry & 31);
+        } else {
+            uint32_t codeLength = 0;
+            int symbol = DecodeLong(buffer, distance, &codeLength);
+            if (symbol < 0) {
+                result = 0;
+                break;
+            }
+            take(codeLength);
+            entry = DistanceEntry(0, static_cast<uint32_t>(symbol));
         }
-        if (distSymbol >= 30) {
+        if (((entry >> 5) & 7) == kKindBadDistance) {
             result = Fail(322, "DistanceSymbol < 30");
             break;
         }
-        uint32_t distance = kDistBase[distSymbol] + TakeBits(d, kDistExtra[distSymbol]);
-        if (static_cast<size_t>(out - start) < distance) {
+        uint32_t dist = (entry >> 16) + take((entry >> 8) & 15);
+        if (static_cast<size_t>(out - start) < dist) {
             result = Fail(329, "(pDeflate->pOut - pDeflate->pOutBufferStart) >= Distance");
             break;
         }
@@ -331,23 +526,23 @@ int RyInflateCodes(RyDeflate* state)
             result = Fail(330, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd");
             break;
         }
-        const uint8_t* from = out - distance;
-        if (length <= 16 && distance >= length) {
-            for (uint32_t i = 0; i < length; ++i) out[i] = from[i];
-            out += length;
-        } else if (distance >= length) {
-            std::memcpy(out, from, length);
-            out += length;
-        } else {
-            // Overlapping copies repeat the most recent bytes.
-            for (uint32_t i = 0; i < length; ++i) *out++ = *from++;
-        }
+        CopyMatch(out, dist, length);
+        out += length;
+    }
+    // Whole bytes beyond what the 32-bit state holds go back to the input
+    // (padding first: it was read last).
+    while (count > 32) {
+        count -= 8;
+        if (pad)
+            --pad;
+        else
+            --in;
     }
     state->pOut = out;
-    state->pIn = bits.pIn;
-    state->NumBits = bits.NumBits;
-    state->CodeBuffer = bits.CodeBuffer;
-    state->PadBytes = bits.PadBytes;
+    state->pIn = in;
+    state->NumBits = static_cast<int32_t>(count);
+    state->CodeBuffer = static_cast<uint32_t>(buffer & ((uint64_t{1} << count) - 1));
+    state->PadBytes = pad;
     return result;
 }
 

@@ -132,6 +132,43 @@ TEST(Inflate, DecodesZlibStreamsInTheEngineForm)
     }
 }
 
+// Matches at every short distance and of every length overlap their own
+// output; long codes come from a skewed alphabet. Each stream decodes to its
+// input, and a byte of the buffer past the output stays as it was.
+TEST(Inflate, OverlappingMatchesAndLongCodesDecodeExactly)
+{
+    std::mt19937 rng(21);
+    Bytes data;
+    while (data.size() < 300000) {
+        uint32_t period = 1 + rng() % 24;
+        uint32_t run = 3 + rng() % 600;
+        size_t from = data.size();
+        for (uint32_t i = 0; i < period; ++i)
+            data.push_back(static_cast<uint8_t>(rng() % 3 ? rng() % 16 : rng()));
+        for (uint32_t i = 0; i < run; ++i)
+            data.push_back(data[from + i % period]);
+        // Rare literals get codes longer than the direct tables reach.
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(rng() % 7 == 0 ? 200 + rng() % 56 : rng() % 4));
+    }
+    for (const ZlibPlan& plan : {ZlibPlan{9, Z_DEFAULT_STRATEGY, 0}, ZlibPlan{6, Z_FIXED, 0},
+                                 ZlibPlan{1, Z_DEFAULT_STRATEGY, 65536}, ZlibPlan{9, Z_RLE, 40000}}) {
+        SCOPED_TRACE("level " + std::to_string(plan.level) + " strategy " + std::to_string(plan.strategy));
+        Bytes stream = ToEngineForm(ZlibRaw(data, plan));
+        Bytes out(data.size() + 1, 0xA5);
+        RyDeflate d{};
+        d.pIn = stream.data();
+        d.pInEnd = stream.data() + stream.size();
+        d.pOutBufferStart = d.pOut = out.data();
+        d.pOutBufferEnd = out.data() + out.size();
+        ASSERT_EQ(RyInflate(&d), 1);
+        ASSERT_EQ(static_cast<size_t>(d.pOut - out.data()), data.size());
+        EXPECT_EQ(out.back(), 0xA5);
+        out.pop_back();
+        EXPECT_TRUE(out == data);
+    }
+}
+
 TEST(Inflate, OutputMayEndExactlyAtTheBufferEndThroughCodes)
 {
     Bytes data = TextData(50000);
