@@ -330,9 +330,8 @@ void BM_EpaContactWarm(benchmark::State& state) { EpaPairs(state, true); }
 BENCHMARK(BM_EpaContactCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EpaContactWarm)->Unit(benchmark::kMicrosecond);
 
-// ---- 300 boxes and hulls settling on a terrain -------------------------------
+// ---- Boxes and hulls settling on a terrain ----------------------------------
 
-constexpr int kSettleBodies = 300;
 constexpr int kSettleSteps = 240;
 constexpr int kTerrainCells = 24;
 constexpr float kTerrainSize = 48.0f;
@@ -346,13 +345,15 @@ struct SettleBody {
     float angle;
 };
 
-std::vector<SettleBody> SettleBodies()
+// `count` bodies over a 10 x 10 grid of columns, layer on layer: 300 make
+// stacks three high, 1,000 stacks ten high.
+std::vector<SettleBody> SettleBodies(int count)
 {
     std::mt19937 rng(21);
     std::uniform_real_distribution<float> size(0.25f, 0.6f), jitter(-0.2f, 0.2f), turn(0.0f, 3.0f);
     std::vector<SettleBody> out;
-    int side = 10;
-    for (int i = 0; i < kSettleBodies; ++i) {
+    const int side = 10;
+    for (int i = 0; i < count; ++i) {
         SettleBody b;
         b.hull = i % 2 == 1;
         for (float& h : b.half)
@@ -367,14 +368,28 @@ std::vector<SettleBody> SettleBodies()
     return out;
 }
 
+// A body whose centre ends this far under the terrain surface has fallen
+// through it (the smallest body reaches 0.25 below its centre).
+constexpr float kBelowMargin = 0.2f;
+
+int BelowTerrain(const std::vector<Entity*>& bodies, const Entity* ground)
+{
+    int below = 0;
+    for (const Entity* e : bodies) {
+        const KineVec4& p = e->matrix.row[3];
+        below += e != ground && p.y < TerrainHeight(p.x, p.z) - kBelowMargin;
+    }
+    return below;
+}
+
 void BM_SettleScene(benchmark::State& state)
 {
     static kinetest::CubeHull cube;
-    std::vector<SettleBody> spec = SettleBodies();
+    std::vector<SettleBody> spec = SettleBodies(int(state.range(0)));
     KineSolver::Create();
     for (auto _ : state) {
         state.PauseTiming();
-        KineScene* scene = new KineScene(1280);
+        KineScene* scene = new KineScene(int(spec.size()) + 1024);
         std::vector<Entity*> owned;
         TileMapGeom* tiles = new TileMapGeom();
         tiles->SetGrid(kTerrainSize, kTerrainSize, kTerrainCells, kTerrainCells);
@@ -430,6 +445,7 @@ void BM_SettleScene(benchmark::State& state)
             }
         state.counters["lowest"] = lowest;
         state.counters["highest"] = highest;
+        state.counters["below_terrain"] = BelowTerrain(owned, ground);
         for (Entity* e : owned) {
             scene->RemoveEntity(e);
             delete e;
@@ -439,11 +455,11 @@ void BM_SettleScene(benchmark::State& state)
     }
     state.counters["steps"] = benchmark::Counter((double)kSettleSteps * (double)state.iterations());
 }
-BENCHMARK(BM_SettleScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettleScene)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_BulletSettleScene(benchmark::State& state)
 {
-    std::vector<SettleBody> spec = SettleBodies();
+    std::vector<SettleBody> spec = SettleBodies(int(state.range(0)));
     // The terrain's two triangles per cell, as the tile map makes them.
     float cell = kTerrainSize / kTerrainCells, half = kTerrainSize / 2;
     btTriangleMesh mesh;
@@ -504,6 +520,12 @@ void BM_BulletSettleScene(benchmark::State& state)
             resting += y > -1.0f && y < 3.0f;
         }
         state.counters["resting"] = resting;
+        int below = 0;
+        for (size_t i = 1; i < rigid.size(); ++i) {
+            const btVector3& o = rigid[i]->getWorldTransform().getOrigin();
+            below += o.y() < TerrainHeight(o.x(), o.z()) - kBelowMargin;
+        }
+        state.counters["below_terrain"] = below;
         for (auto& r : rigid)
             world.removeRigidBody(r.get());
         rigid.clear();
@@ -511,7 +533,7 @@ void BM_BulletSettleScene(benchmark::State& state)
     }
     state.counters["steps"] = benchmark::Counter((double)kSettleSteps * (double)state.iterations());
 }
-BENCHMARK(BM_BulletSettleScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletSettleScene)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

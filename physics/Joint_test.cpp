@@ -1,3 +1,4 @@
+#include "physics/ComplexGeom.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/EntityPair.h"
@@ -137,6 +138,33 @@ TEST_F(SolverTest, RowsWrapPastTheCapacityAndWorldRowsMoveNothing)
     s.rowCount = 0;
 }
 
+
+// A packed block of boxes on a tile-map ground is one island whose contacts
+// need more rows than the solver's first block holds. Every contact is still
+// solved: no box sinks into the ones below it or into the ground.
+TEST_F(SolverTest, AnIslandLargerThanTheRowBlockHoldsItsStack)
+{
+    auto* tiles = new TileMapGeom();
+    tiles->SetGrid(20.0f, 20.0f, 10, 10);
+    auto* ground = new RigidBody(MOTION_FIXED);
+    ground->SetGeom(tiles);
+    ground->SetMatrix(KineIdentity());
+    bodies.push_back(ground);
+    scene->AddEntity(ground);
+    const KineVec4 half = KineVec(0.5f, 0.5f, 0.5f);
+    std::vector<RigidBody*> block;
+    for (int layer = 0; layer < 6; ++layer)
+        for (int x = 0; x < 6; ++x)
+            for (int z = 0; z < 6; ++z)
+                block.push_back(Box(half, -3.0f + (float)x, 0.5f + (float)layer, -3.0f + (float)z, 1.0f));
+    Step(90);
+    KineSolver& s = *KineSolver::instance;
+    EXPECT_GT(s.rowCapacity, KINE_SOLVER_ROW_CAPACITY);
+    for (size_t i = 0; i < block.size(); ++i) {
+        float rest = 0.5f + (float)(i / 36);
+        EXPECT_GT(block[i]->matrix.row[3].y, rest - 0.1f) << "box " << i;
+    }
+}
 TEST_F(SolverTest, ContactJointTargetsAndRows)
 {
     KineSolver& s = *KineSolver::instance;

@@ -12,6 +12,8 @@
 #include "physics/KineSceneBuild.h"
 #include "physics/KineSolver.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -563,6 +565,26 @@ void KineScene::UpdateIslands()
     }
 }
 
+namespace {
+
+// At least the number of solver rows the island's joints and contacts add:
+// a contact takes three (normal and two friction), a joint at most sixteen.
+int32_t IslandRowBound(const KineIsland* island)
+{
+    int64_t rows = 0;
+    for (const Joint* j = island->joints; j; j = j->next)
+        rows += 16;
+    for (const EntityPair* p = island->pairs; p; p = p->next) {
+        if (p->kind != PAIR_BODY)
+            continue;
+        for (const Joint* c = static_cast<const BodyPair*>(p)->contacts; c; c = c->next)
+            rows += 3;
+    }
+    return (int32_t)std::min<int64_t>(rows, INT32_MAX);
+}
+
+}  // namespace
+
 void KineScene::StepIsland(KineIsland* island, float dt, KineList<Entity>& moved)
 {
     KineSolver* solver = KineSolver::instance;
@@ -582,6 +604,11 @@ void KineScene::StepIsland(KineIsland* island, float dt, KineList<Entity>& moved
             if (p->kind == PAIR_CLOTH_BODY)
                 p->SetupConstraints(*solver);
         solver->rowCount = 0;
+        // Every row of the island must fit: past the block's end the first
+        // rows would be handed out again, and the constraints written there
+        // first (a large island's ground contacts among them) would go
+        // unsolved.
+        solver->ReserveRows(IslandRowBound(island));
         for (Joint* j = island->joints; j; j = j->next)
             if (j->solve)
                 j->AddRows(*solver);

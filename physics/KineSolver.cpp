@@ -6,6 +6,8 @@
 #include "physics/KineBodyState.h"
 #include "physics/KineEngine.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -70,8 +72,29 @@ void KineSolver::Destroy()
             c->next = c->prev = nullptr;
     }
     if (s->rows)
-        KineFree(s->rows, kRowBytes);
+        KineFree(s->rows, (int32_t)sizeof(KineSolverRow) * s->rowCapacity);
     KineDeleteRecord(s);
+}
+
+bool KineSolver::ReserveRows(int32_t count)
+{
+    if (count <= rowCapacity)
+        return true;
+    // Grown by half again at least, so that a growing island seldom reallocates.
+    int64_t grown = std::max<int64_t>(count, (int64_t)rowCapacity + rowCapacity / 2);
+    int64_t bytes = grown * (int64_t)sizeof(KineSolverRow);
+    if (bytes > INT32_MAX)
+        return false;
+    auto* block = (KineSolverRow*)KineAlloc((int32_t)bytes);
+    if (!block)
+        return false;
+    std::memset((void*)block, 0, (size_t)bytes);
+    if (rows)
+        KineFree(rows, (int32_t)sizeof(KineSolverRow) * rowCapacity);
+    rows = block;
+    rowCapacity = (int32_t)grown;
+    rowCount = 0;
+    return true;
 }
 
 KineSolverRow* KineSolver::AllocRows(int32_t n)

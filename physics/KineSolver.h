@@ -93,6 +93,9 @@ struct KineSolver {
 
     // n consecutive rows; past the capacity the first rows are handed out again.
     KineSolverRow* AllocRows(int32_t n);
+    // Makes room for `count` rows before a step adds its rows (the rows then
+    // held are dropped); false when the larger block cannot be had.
+    bool ReserveRows(int32_t count);
     // Effective masses, right-hand sides and warm start of every row.
     void Prepare(float invDt);
     // One projected Gauss-Seidel sweep over the rows.
