@@ -204,16 +204,23 @@ void BM_HandleLookup(benchmark::State& state)
 }
 BENCHMARK(BM_HandleLookup);
 
+// Lookups by name among 10,000 named events, a different name each turn (the
+// same name every turn would only measure the lookup's cache of the last hit).
 void BM_NamedLookupAmong10000(benchmark::State& state)
 {
     std::vector<HANDLE> handles;
-    for (int i = 0; i < 10000; ++i)
-        handles.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    HANDLE named = CreateEventA(nullptr, TRUE, FALSE, "Bench");
-    CString name("Bench");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FindNamedObject(kHandleEvent, name));
-    CloseHandle(named);
+    std::vector<CString> names;
+    for (int i = 0; i < 10000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Bench event %05d", i);
+        handles.push_back(CreateEventA(nullptr, TRUE, FALSE, name));
+        names.emplace_back(name);
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindNamedObject(kHandleEvent, names[next]));
+        next = (next + 7919) % names.size();
+    }
     for (HANDLE h : handles)
         CloseHandle(h);
 }

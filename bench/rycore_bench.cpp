@@ -439,6 +439,7 @@ BENCHMARK(BM_LibdeflateInflate)->Arg(0)->Arg(1)->Arg(2);
 #include "platform/foundation/files/CMacFilePath.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilestream.h"
+#include <filesystem>
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystringbank.h"
 
@@ -452,8 +453,13 @@ namespace {
 const std::string& BenchDataRoot()
 {
     static const std::string root = [] {
-        char pattern[] = "/tmp/rycore_bench_XXXXXX";
+        static char pattern[] = "/tmp/rycore_bench_XXXXXX";
         std::string folder = mkdtemp(pattern) ? pattern : "/tmp";
+        if (folder != "/tmp")
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(pattern, ignored);
+            });
         RyMemInit();
         RyThreadInitMain();
         CMacFilePath::SetTranslateByDefault(true);
@@ -623,7 +629,8 @@ void BM_RyFileReadThroughput(benchmark::State& state)
     }
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_RyFileReadThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Wall time: the stream's reading thread does the work while this one waits.
+BENCHMARK(BM_RyFileReadThroughput)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -97,6 +97,7 @@ BENCHMARK(BM_CPThreadCreateResumeWait);
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -106,8 +107,13 @@ void UseTemporaryHome()
     static std::string home;
     if (home.empty()) {
         char folder[] = "/tmp/ry-bench-XXXXXX";
-        if (mkdtemp(folder))
+        if (mkdtemp(folder)) {
             home = folder;
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(home, ignored);
+            });
+        }
     }
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
