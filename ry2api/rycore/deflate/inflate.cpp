@@ -312,7 +312,12 @@ uint32_t DistanceEntry(uint32_t length, uint32_t symbol)
 template <typename Make>
 void BuildEntries(const RyHuffman* h, uint32_t* table, int bits, Make make)
 {
-    std::memset(table, 0, sizeof(uint32_t) << bits);
+    // Codes no longer than `bits` that cover every entry leave none to clear.
+    uint32_t covered = 0;
+    for (int length = 1; length <= bits; ++length)
+        covered += ((h->MaxCode[length] >> (16 - length)) - h->FirstCode[length]) << (bits - length);
+    if (covered != (1u << bits))
+        std::memset(table, 0, sizeof(uint32_t) << bits);
     for (int length = 1; length <= bits; ++length) {
         uint32_t first = h->FirstCode[length];
         uint32_t count = (h->MaxCode[length] >> (16 - length)) - first;
