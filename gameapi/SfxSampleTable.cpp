@@ -418,14 +418,7 @@ void AudioCfg_Load(char** pathHolder, const char* newPath)
         RyAssertMsg(0, 0, "Cannot find audio.cfg, is your path setup correctly?");
         return;
     }
-    const int32_t level = p->level;
-    RyParPushCommands(p, kAudioCfgCommands);
-    while (RyParNextLine(p)) {
-        RyParNextWord(p);
-        RyParDoCommand(p);
-    }
-    while (p->level > level)
-        RyParPopCommands(p);
+    RyParRunCommands(p, kAudioCfgCommands);
     RyParCloseFile(p);
     gAudioCfgLoadSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
 }

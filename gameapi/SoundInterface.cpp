@@ -3,6 +3,7 @@
 #include "gameapi/LevelContainer.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysamplebank.h"
 #include "ry2api/rysound3/rysoundsystem.h"
 
@@ -44,6 +45,9 @@ SoundInterface::~SoundInterface()
             RyMemFree(0, samples[i].name);
     RyMemFree(0, samples);
     RyMemFree(0, buckets);
+    if (RyMusicCurrent == &music)
+        RyMusicCurrent = nullptr;
+    RyMemFree(0, musicBlock);
 }
 
 int32_t SoundInterface::HandleEvent(uint32_t type, FrameworkEventData* event)
@@ -71,9 +75,11 @@ int32_t SoundInterface::HandleEvent(uint32_t type, FrameworkEventData* event)
     return 1;
 }
 
-void SoundInterface::Update(ThingProcessData*, const int32_t*, int32_t)
+void SoundInterface::Update(ThingProcessData* data, const int32_t*, int32_t)
 {
     ++frameCounter;
+    if (RyMusicCurrent == &music)
+        RyMusicUpdate(&music, data ? data->frameTime : 0.0f);
     if (!RyVoiceIsPlaying(duck.voice))
         duck.requested = duck.positionValid = 0;
     float rate = duck.attack;
@@ -101,8 +107,16 @@ void SoundInterface_EngineCallback()
 
 void SoundInterface_InitMusic(SoundInterface* sound)
 {
-    (void)sound;
-    PENDING("SoundInterface_InitMusic");
+    if (!sound)
+        return;
+    if (!sound->musicBlock)
+        sound->musicBlock =
+            static_cast<uint8_t*>(RyMemAlloc(0, SoundInterface::kMusicBlockBytes, 16, "SoundInterface"));
+    if (!sound->musicBlock)
+        return;
+    RyMusicInstallHandlers();
+    uint8_t* cursor = sound->musicBlock;
+    RyMusicInit(&sound->music, "audio\\music.cfg", 0, &cursor, sound->musicBlock + SoundInterface::kMusicBlockBytes);
 }
 
 const SfxFalloff* SoundInterface_DefaultFalloff(const SoundInterface* sound)

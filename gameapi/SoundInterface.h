@@ -4,6 +4,7 @@
 #include "gameapi/EdClassManager.h"
 #include "gameapi/FrameworkEvent.h"
 #include "gameapi/SfxSampleTable.h"
+#include "ry2api/rycore/rymusic.h"
 
 #include <cstdint>
 
@@ -139,6 +140,10 @@ public:
     SfxDuckRequest duck;
     float musicOutput = 1.0f; // the music level the sound layer reads
     uint32_t frameCounter = 0;
+    // The music player and the block its track list is carved from.
+    RyMusicPlayer music{};
+    uint8_t* musicBlock = nullptr;
+    static constexpr uint32_t kMusicBlockBytes = 128 * 1024;
     SfxVoiceSlot voices[kSfxVoiceSlots];
     uint16_t generation = 0;
     uint8_t loaded = 0;
@@ -158,7 +163,8 @@ extern SoundInterface* gSfxGroupTable;
 void SoundInterface_EngineCallback();
 // Joins the framework's listeners and sets the sample table up.
 void SoundInterface_Setup(SoundInterface* sound);
-// Loads "audio\music.cfg" into the music player and its stream samples.
+// Loads "audio\music.cfg" into the music player, which becomes the engine's
+// registered one, and sets up the tracks' streams.
 void SoundInterface_InitMusic(SoundInterface* sound);
 
 // The falloff a sound uses while no level says otherwise: the level sound

@@ -74,3 +74,21 @@ TEST_F(SoundThingFrameTest, TheMusicDucksWhileTheDuckingSoundPlaysAndComesBackAf
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SoundThingFrameTest, LoadingTheSampleTableLoadsTheMusicIntoTheSoundThingsPlayer)
+{
+    root_.Write("audio/music.cfg", "STRICT\nALBUM Hub\nACTION fight.ogg\nQUIET calm.ogg\n");
+    SoundInterface_LoadSampleTable(sound_.get());
+    EXPECT_EQ(RyMusicCurrent, &sound_->music);
+    EXPECT_EQ(sound_->music.albumCount, 1u);
+    EXPECT_EQ(sound_->music.trackCount, 2u);
+    sound_->Update();
+    // The player goes with the sound thing.
+    sound_.reset();
+    EXPECT_EQ(RyMusicCurrent, nullptr);
+    sound_ = std::make_unique<SoundInterface>();
+}
+
+} // namespace

@@ -113,11 +113,6 @@ void RyAudioLogInit(uint32_t* handle, const char* name)
     RyParser* p = RyParOpenFile("audio\\audiolog.cfg");
     if (!p)
         return;
-    if (p->level < RY_PAR_MAX_LEVEL)
-        RyParPushCommands(p, kAudioLogCommands);
-    while (RyParNextLine(p)) {
-        RyParNextWord(p);
-        RyParDoCommand(p);
-    }
+    RyParRunCommands(p, kAudioLogCommands);
     RyParCloseFile(p);
 }

@@ -444,6 +444,19 @@ int32_t RyParDoCommand(RyParser* parser)
     return Dispatch(parser, parser->tables, [&](RyParHandler h) { h(parser); });
 }
 
+void RyParRunCommands(RyParser* parser, const RyParCommand* table)
+{
+    const int32_t level = parser->level;
+    if (level < RY_PAR_MAX_LEVEL)
+        RyParPushCommands(parser, table);
+    while (RyParNextLine(parser)) {
+        RyParNextWord(parser);
+        RyParDoCommand(parser);
+    }
+    while (parser->level > level)
+        RyParPopCommands(parser);
+}
+
 int32_t RyParDoCommandEx(RyParser* parser, void* argument)
 {
     return Dispatch(parser, parser->tablesEx, [&](RyParHandlerEx h) { h(parser, argument); });

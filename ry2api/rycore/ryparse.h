@@ -71,6 +71,10 @@ int32_t RyParPushCommandsEx(RyParser* parser, const RyParCommandEx* table);
 int32_t RyParPushCommandSet(RyParser* parser, const RyParCommand* const* tables, int32_t count);
 void RyParPopCommands(RyParser* parser);
 int32_t RyParDoCommand(RyParser* parser);
+// Reads the rest of the file with a command table: pushes it (when a level
+// is free), dispatches the first word of every line and pops back to the
+// level the parser had.
+void RyParRunCommands(RyParser* parser, const RyParCommand* table);
 int32_t RyParDoCommandEx(RyParser* parser, void* argument);
 
 // The unknown-word handler of the calling thread; returns the previous one.

@@ -374,13 +374,8 @@ void RySettingsRead(RySettings* s)
         RySaveSettings(s);
         return;
     }
-    if (p->level < RY_PAR_MAX_LEVEL)
-        RyParPushCommands(p, Commands());
     g_reading = s;
-    while (RyParNextLine(p)) {
-        RyParNextWord(p);
-        RyParDoCommand(p);
-    }
+    RyParRunCommands(p, Commands());
     g_reading = nullptr;
     RyParCloseFile(p);
     s->useHires = s->useHiresPending;

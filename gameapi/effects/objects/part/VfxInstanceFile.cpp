@@ -44,14 +44,7 @@ int32_t VfxSet_AddInstanceFile(VfxSet* set, const char* fileName)
 
     if (RyParser* p = fileName ? RyParOpenFile(fileName) : nullptr) {
         vfxCurrentSet = set;
-        const int32_t level = p->level;
-        RyParPushCommands(p, kInstanceCommands);
-        while (RyParNextLine(p)) {
-            RyParNextWord(p);
-            RyParDoCommand(p);
-        }
-        while (p->level > level)
-            RyParPopCommands(p);
+        RyParRunCommands(p, kInstanceCommands);
         RyParCloseFile(p);
         vfxCurrentSet = nullptr;
     }
