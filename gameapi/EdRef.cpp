@@ -65,6 +65,19 @@ void* EdRef::GetDataPtr(void* object) const
     return data;
 }
 
+int32_t EdRef::CopyText(const char* text, void* destination, int32_t limit) const
+{
+    const int32_t capacity = limit > 0 ? std::min(limit, size) : size;
+    if (capacity <= 0 || !destination)
+        return 0;
+    if (!text)
+        text = "";
+    const size_t n = std::min(std::strlen(text), size_t(capacity - 1));
+    std::memcpy(destination, text, n);
+    static_cast<char*>(destination)[n] = '\0';
+    return int32_t(n + 1);
+}
+
 int32_t EdRef::ElementSize() const
 {
     if (flags & ED_REF_CLASS)

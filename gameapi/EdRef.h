@@ -46,6 +46,10 @@ public:
 
     // Element size of the value (the size field for variable-size types).
     int32_t ElementSize() const;
+    // A text value into the caller's buffer: at most the property's size (or
+    // the limit above 0, when smaller) less one characters, always
+    // terminated; null reads as empty. The bytes written, 0 for no room.
+    int32_t CopyText(const char* text, void* destination, int32_t limit) const;
 
     EdRef* next = nullptr;
     EdRef* prev = nullptr;

@@ -48,19 +48,9 @@ int32_t EdRefPlaceable::GetValue(void* object, int32_t, void* destination, int32
         return 0;
     Placeable* p = AsPlaceable(object);
     switch (memberOffset) {
-    case kPlaceableName: {
-        const int32_t capacity = limit > 0 ? std::min(limit, size) : size;
-        if (capacity <= 0)
-            return 0;
+    case kPlaceableName:
         // The object's own answer: a scene object names its special.
-        const char* text = p->GetName();
-        if (!text)
-            text = "";
-        const size_t n = std::min(std::strlen(text), size_t(capacity - 1));
-        std::memcpy(destination, text, n);
-        static_cast<char*>(destination)[n] = '\0';
-        return int32_t(n + 1);
-    }
+        return CopyText(p->GetName(), destination, limit);
     case kPlaceableMatrix:
         p->GetMatrix(static_cast<float*>(destination));
         return 64;

@@ -421,18 +421,8 @@ int32_t EdRefRTL::GetValue(void* object, int32_t typeId, void* destination, int3
     if (!object || !destination)
         return 0;
     RTL_CONTAINER* light = AsLight(object);
-    if (extra == kKeyName) {
-        const int32_t capacity = limit > 0 ? std::min(limit, size) : size;
-        if (capacity <= 0)
-            return 0;
-        const char* text = light->GetName();
-        if (!text)
-            text = "";
-        const size_t n = std::min(std::strlen(text), size_t(capacity - 1));
-        std::memcpy(destination, text, n);
-        static_cast<char*>(destination)[n] = '\0';
-        return int32_t(n + 1);
-    }
+    if (extra == kKeyName)
+        return CopyText(light->GetName(), destination, limit);
     RTLRecord* r = light->record;
     if (!r)
         return 0;

@@ -22,14 +22,7 @@ int32_t SceneNodeEdStringRef::GetValue(void* object, int32_t, void* destination,
 {
     if (!object || !destination)
         return 0;
-    const int32_t capacity = limit > 0 ? std::min(limit, size) : size;
-    if (capacity <= 0)
-        return 0;
-    const char* text = AsNode(object)->ObjectName();
-    const size_t n = std::min(std::strlen(text), size_t(capacity - 1));
-    std::memcpy(destination, text, n);
-    static_cast<char*>(destination)[n] = '\0';
-    return int32_t(n + 1);
+    return CopyText(AsNode(object)->ObjectName(), destination, limit);
 }
 
 int32_t SceneNodeEdStringRef::SetValue(void* object, int32_t, const void* source, int32_t limit)

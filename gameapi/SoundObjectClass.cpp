@@ -43,16 +43,8 @@ int32_t EdRefSoundHolder::GetValue(void* object, int32_t typeId, void* destinati
     if (!object || !destination)
         return 0;
     SoundObject* o = AsSound(object);
-    if (extra == kSoundKeySample) {
-        const int32_t capacity = std::min(limit > 0 ? limit : size, size);
-        if (capacity <= 0)
-            return 0;
-        const char* text = o->sample.name ? o->sample.name : "";
-        const size_t n = std::min(std::strlen(text), size_t(capacity - 1));
-        std::memcpy(destination, text, n);
-        static_cast<char*>(destination)[n] = '\0';
-        return int32_t(n + 1);
-    }
+    if (extra == kSoundKeySample)
+        return CopyText(o->sample.name, destination, limit);
     const int32_t* field = KeyedField(o, extra);
     if (!field)
         return 0;
