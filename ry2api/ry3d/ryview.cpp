@@ -232,7 +232,7 @@ uint32_t RyViewCullSphere(const RYCAMERA* camera, const float centre[3], float r
     const float* P = camera->viewSidePlanes;
     for (int i = 0; i < 4; ++i)
         if (-radius > x * P[i] + y * P[4 + i] + z * P[8 + i] + P[12 + i]) return 1;
-    const float* plane;
+    const float* plane = nullptr;
     if (ClipActive(&plane, 0) && -radius > x * plane[0] + y * plane[1] + z * plane[2] + plane[3]) return 1;
     return 0;
 }
@@ -249,7 +249,7 @@ uint32_t RyViewCullBox(const float min[4], const float max[4], const float* worl
     const float near = cam.nearDist;
     float combined[16];
     const float* M = Combined(combined, world, cam.screen);
-    const float* plane;
+    const float* plane = nullptr;
     const bool clip = ClipActive(&plane, 1);
     uint32_t all = 0x3F;
     bool allBehind = true;
@@ -329,7 +329,7 @@ int32_t RyViewTestPoints(const RYCAMERA* camera, const float* points, int32_t n,
     float combined[16];
     const float* M = Combined(combined, world, camera->view);
     const float sx = camera->tangents[0], sy = camera->tangents[1];
-    const float* plane;
+    const float* plane = nullptr;
     const bool clip = ClipActive(&plane, 0);
     int32_t behind = 0;
     uint32_t all = 0xFFFFFFFFu;

@@ -1,6 +1,7 @@
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryinputnames.h"
 #include "ry2api/rycore/rypadmappings.h"
+#include "ry2api/rycore/rystring.h"
 
 #include "Tevra/Source/DirectInput/IDirectInput8.h"
 #include "Tevra/Source/DirectInput/TvrDirectInputDeviceHID.h"
@@ -134,7 +135,7 @@ BOOL RyPadEnumDevice(const DIDEVICEINSTANCEA* instance, void* ref)
     d.device = device;
     std::memcpy(d.productGuid, &instance->guidProduct, 16);
     std::memset(d.name, 0, sizeof d.name);
-    std::strncpy(d.name, instance->tszProductName, sizeof d.name - 1);
+    RyStrNCpy(d.name, instance->tszProductName, int32_t(sizeof d.name));
     if (ContainsNoCase(d.name, "Saitek") && (ContainsNoCase(d.name, "P2600") || ContainsNoCase(d.name, "P2900")))
         d.buttonCount = uint16_t(d.buttonCount >= 2 ? d.buttonCount - 2 : 0);
     device->SetDataFormat(&c_dfDIJoystick2);
