@@ -39,9 +39,11 @@ struct FFDevice {
 
 namespace {
 
-// Guards every device and effect; SDL's own locks are taken inside it.
-std::recursive_mutex gLock;
-std::vector<FFDevice*> gDevices;
+// Guards every device and effect; SDL's own locks are taken inside it. Both
+// live as long as the process: the pad thread and SDL's timer can still reach
+// them while static objects are destroyed at exit.
+std::recursive_mutex& gLock = *new std::recursive_mutex;
+std::vector<FFDevice*>& gDevices = *new std::vector<FFDevice*>;
 SDL_TimerID gTimer = 0;
 FFClock gClock = nullptr;
 

@@ -58,8 +58,10 @@ namespace {
 // Guards the open managers and their device lists. Taken after SDL's
 // joystick lock, never before it.
 // Recursive: opening a device inside the watch can report events at once.
-std::recursive_mutex gLock;
-std::vector<HIDManager*> gOpen;
+// Both live as long as the process: a pad thread's run loop can still reach
+// them while static objects are destroyed at exit.
+std::recursive_mutex& gLock = *new std::recursive_mutex;
+std::vector<HIDManager*>& gOpen = *new std::vector<HIDManager*>;
 
 struct LoopHolder {
     HIDRunLoop* loop = nullptr;
