@@ -119,19 +119,27 @@ int32_t Menu_Push(uint32_t id, int32_t item)
     if (index < 0) return 0;
     const int32_t depth = Menu_Depth();
     if (depth >= kMenuStackLevels) return 0;
-    MenuState& state = gMenuSystem.stack.levels[depth];
     const MenuState* below = depth > 0 ? &gMenuSystem.stack.levels[depth - 1] : nullptr;
-    state = MenuState{};
-    state.menuIndex = static_cast<uint16_t>(index);
-    state.previousMenu = below ? static_cast<uint8_t>(below->menuIndex) : 0xFF;
-    state.subMenuRequest = 255;
-    state.closeWords[1] = 1;
-    const MenuRegistration& r = gMenuSystem.registrations[index];
-    state.items[0] = r.savedItems[0] != kMenuNone ? r.savedItems[0] : 0;
-    state.items[1] = r.savedItems[1] != kMenuNone ? r.savedItems[1] : static_cast<uint16_t>(std::max(item, 0));
     gMenuSystem.stack.current = depth;
-    if (r.enter) r.enter(&state);
+    Menu_InitLevel(&gMenuSystem.stack.levels[depth], static_cast<uint16_t>(index),
+                   below ? static_cast<uint8_t>(below->menuIndex) : 0xFF, item);
     return 1;
+}
+
+void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item)
+{
+    *state = MenuState{};
+    state->menuIndex = index;
+    state->previousMenu = previous;
+    state->subMenuRequest = 255;
+    state->closeWords[1] = 1;
+    // As if no direction were held: the first repeat comes half a second after a press.
+    for (float& timer : state->repeatTimers)
+        timer = 0.5f;
+    const MenuRegistration& r = gMenuSystem.registrations[index];
+    state->items[0] = r.savedItems[0] != kMenuNone ? r.savedItems[0] : 0;
+    state->items[1] = r.savedItems[1] != kMenuNone ? r.savedItems[1] : static_cast<uint16_t>(std::max(item, 0));
+    if (r.enter) r.enter(state);
 }
 
 int32_t Menu_Pop()

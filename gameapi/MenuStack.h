@@ -84,6 +84,9 @@ void Menu_SetLayout(int32_t a, int32_t b, int32_t c, int32_t d);
 // Pushes the registered menu with that id at the item (column 0, row item;
 // remembered items win); 0 when the id is unknown or the stack is full.
 int32_t Menu_Push(uint32_t id, int32_t item);
+// Makes the level the registered menu's (of index), opened from the previous
+// one, at the item (remembered items win), and runs its enter callback.
+void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item);
 // Saves the top level's selection and pops it; 0 when the stack is empty.
 int32_t Menu_Pop();
 // The number of menus on the stack.

@@ -1,0 +1,41 @@
+#pragma once
+
+// The cursor input of the framework's simple menus: once a frame the pad
+// buttons fade the menu in, move the top menu's cursor with key repeat, open
+// a requested sub-menu, reach the menu's frame callback and play the cursor
+// sound.
+
+#include <cstdint>
+
+// Pad bits of the directions and the two further buttons.
+constexpr uint32_t kMenuPadUp = 0x1000;
+constexpr uint32_t kMenuPadRight = 0x2000;
+constexpr uint32_t kMenuPadDown = 0x4000;
+constexpr uint32_t kMenuPadLeft = 0x8000;
+constexpr uint32_t kMenuPadDirections = 0xF000;
+constexpr uint32_t kMenuPadBit2 = 0x4;
+constexpr uint32_t kMenuPadBit3 = 0x8;
+
+// The menu values the input step reads and writes.
+struct MenuInputState {
+    int32_t active = 0;
+    int32_t fading = 0;
+    float fade = 1.0f;
+    int32_t brightness = 128; // 0 to 128
+    float inputDelay = 0.0f;
+    float pulseSpeed = 0.0f;
+    int32_t pulsePhase = 0;
+    float pulse = 0.0f;
+    float holdTimer = 0.0f;
+    int32_t pendingSound = -1;
+    int32_t cursorSound = -1; // sample index
+    int32_t lastRequested = -1;
+    uint8_t locks[4] = {}; // up, down, left, right: swallowed until released
+    int32_t result = 0;
+    uint8_t wrapAll = 0; // the framework's wrap option
+};
+extern MenuInputState gMenuInput;
+
+// Returns the result word the frame callbacks may set (0 when no menu runs).
+int32_t MenuStack_UpdateInput(uint32_t held, uint32_t pressed, uint32_t held2, uint32_t pressed2, float frameTime,
+                              uint32_t button1, uint32_t button2, uint32_t button3, uint32_t button4);
