@@ -1,6 +1,5 @@
 #include "gameapi/CharTriggerSfx.h"
 
-#include "gameapi/GameFramework.h"
 #include "gameapi/Resources.h"
 #include "gameapi/SfxPlayer.h"
 #include "gameapi/SoundInterface.h"
@@ -13,11 +12,6 @@
 namespace {
 
 constexpr int32_t kSfxResourceType = 4;
-
-SoundInterface* Sound()
-{
-    return gGameFramework && gGameFramework->soundInterface ? gGameFramework->soundInterface : gSoundSystem;
-}
 
 int32_t SampleOf(const ResourceRef& ref)
 {
@@ -106,7 +100,7 @@ void CharTrigger_PlaySFXAtLocator(CharInst* character, int32_t sample, int32_t l
     if ((flags & kCharSfxMonitor) && (flags & kCharSfxAtTerrainHeight))
         position[1] = character->terrainHeight;
 
-    SoundInterface* sound = Sound();
+    SoundInterface* sound = gSoundSystem;
     const bool valid = sound && sound->samples && sample >= 0 && sample < sound->sampleCount;
     if (valid && !(sound->samples[sample].flags & kSfxLoop)) {
         // A sound without a position is passed as none, so the distance test
@@ -145,5 +139,5 @@ void CharInst_StartTrackedSFX(CharInst* character, int32_t sample, int32_t locat
     const bool positional = entry->position[0] != kSoundNonPositional[0] ||
                             entry->position[1] != kSoundNonPositional[1] ||
                             entry->position[2] != kSoundNonPositional[2];
-    Sfx_Play(Sound(), sample, positional ? entry->position : nullptr, &entry->handle, volumeFactor, 1.0f, -1, 0, 8);
+    Sfx_Play(gSoundSystem, sample, positional ? entry->position : nullptr, &entry->handle, volumeFactor, 1.0f, -1, 0, 8);
 }

@@ -52,20 +52,6 @@ void Cross(const float* a, const float* b, float* out)
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-int32_t ReadInt(int32_t typeId, const void* source)
-{
-    if (typeId == ED_TYPE_FLOAT) {
-        float f;
-        std::memcpy(&f, source, sizeof f);
-        return EdFloatToInt32(f);
-    }
-    if (typeId == ED_TYPE_CHAR)
-        return *static_cast<const int8_t*>(source);
-    int32_t v;
-    std::memcpy(&v, source, sizeof v);
-    return v;
-}
-
 void RefreshShadowSplits(RyDynamicLight& light)
 {
     if (light.type == 0 && light.shadowMode != 0 && light.shadowMode != 3)

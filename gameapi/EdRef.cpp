@@ -78,6 +78,52 @@ int32_t EdRef::CopyText(const char* text, void* destination, int32_t limit) cons
     return int32_t(n + 1);
 }
 
+int32_t EdRef::ReadInt(int32_t typeId, const void* source)
+{
+    switch (typeId) {
+    case ED_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, source, sizeof f);
+        return EdFloatToInt32(f);
+    }
+    case ED_TYPE_CHAR:
+        return *static_cast<const int8_t*>(source);
+    case ED_TYPE_SHORT: {
+        int16_t v;
+        std::memcpy(&v, source, sizeof v);
+        return v;
+    }
+    default: {
+        int32_t v;
+        std::memcpy(&v, source, sizeof v);
+        return v;
+    }
+    }
+}
+
+float EdRef::ReadFloat(int32_t typeId, const void* source)
+{
+    if (typeId == ED_TYPE_INT || typeId == ED_TYPE_CHAR || typeId == ED_TYPE_SHORT)
+        return float(ReadInt(typeId, source));
+    float f;
+    std::memcpy(&f, source, sizeof f);
+    return f;
+}
+
+int32_t EdRef::WriteInt(int32_t typeId, void* destination, int32_t value)
+{
+    if (typeId == ED_TYPE_FLOAT)
+        return WriteFloat(destination, float(value));
+    std::memcpy(destination, &value, sizeof value);
+    return 4;
+}
+
+int32_t EdRef::WriteFloat(void* destination, float value)
+{
+    std::memcpy(destination, &value, sizeof value);
+    return 4;
+}
+
 int32_t EdRef::ElementSize() const
 {
     if (flags & ED_REF_CLASS)

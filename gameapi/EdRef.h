@@ -51,6 +51,14 @@ public:
     // terminated; null reads as empty. The bytes written, 0 for no room.
     int32_t CopyText(const char* text, void* destination, int32_t limit) const;
 
+    // Numbers of the properties a reference handles itself, read from or
+    // written to the caller's value of the given type: Float, or Char, Short
+    // or a 32-bit integer (floats convert with saturation, NaN gives 0).
+    static int32_t ReadInt(int32_t typeId, const void* source);
+    static float ReadFloat(int32_t typeId, const void* source);
+    static int32_t WriteInt(int32_t typeId, void* destination, int32_t value);
+    static int32_t WriteFloat(void* destination, float value);
+
     EdRef* next = nullptr;
     EdRef* prev = nullptr;
     int32_t typeIndex = -1;

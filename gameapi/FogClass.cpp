@@ -26,24 +26,6 @@ enum FogKey : uint32_t {
 // defined results, and the low byte is kept.
 uint32_t PackByte(float value, float scale) { return uint32_t(EdFloatToInt32(value * scale)) & 0xFFu; }
 
-float ReadFloat(int32_t typeId, const void* source)
-{
-    if (typeId == ED_TYPE_INT) {
-        int32_t v;
-        std::memcpy(&v, source, sizeof v);
-        return float(v);
-    }
-    float f;
-    std::memcpy(&f, source, sizeof f);
-    return f;
-}
-
-int32_t WriteFloat(void* destination, float value)
-{
-    std::memcpy(destination, &value, sizeof value);
-    return 4;
-}
-
 int32_t GetColour(uint32_t word, void* destination)
 {
     const float rgb[3] = {float(word & 0xFF) * (1.0f / 255.0f), float((word >> 8) & 0xFF) * (1.0f / 255.0f),

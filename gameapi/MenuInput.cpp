@@ -212,9 +212,7 @@ int32_t MenuStack_UpdateInput(uint32_t held, uint32_t pressed, uint32_t held2, u
         own->frame(&t);
 
     if (m.pendingSound >= 0 && !t.busy) {
-        SoundInterface* sound =
-            gGameFramework && gGameFramework->soundInterface ? gGameFramework->soundInterface : gSoundSystem;
-        Sfx_Play(sound, m.pendingSound, nullptr, &gSfxSharedHandle, 1.0f, 1.0f, -1, 0, 8);
+        Sfx_Play(gSoundSystem, m.pendingSound, nullptr, &gSfxSharedHandle, 1.0f, 1.0f, -1, 0, 8);
         m.pendingSound = -1;
     }
     return m.result;

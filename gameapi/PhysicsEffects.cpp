@@ -1,6 +1,5 @@
 #include "gameapi/PhysicsEffects.h"
 
-#include "gameapi/GameFramework.h"
 #include "gameapi/SfxPlayer.h"
 #include "gameapi/SoundInterface.h"
 #include "gameapi/SoundObject.h"
@@ -65,8 +64,7 @@ void PhysicsEffects_UpdateSounds(PhysicsEffects* effects, float stepTime)
 {
     if (!effects)
         return;
-    SoundInterface* sound = gGameFramework && gGameFramework->soundInterface ? gGameFramework->soundInterface
-                                                                             : gSoundSystem;
+    SoundInterface* sound = gSoundSystem;
     PhysicsEffectSlot* requests = effects->Requests();
     PhysicsEffectSlot* playing = effects->Playing();
     effects->time += stepTime;

@@ -52,47 +52,6 @@ constexpr float kMinRange = 0.1f;
 
 RTL_CONTAINER* AsLight(void* object) { return static_cast<RTL_CONTAINER*>(static_cast<Placeable*>(object)); }
 
-int32_t ReadInt(int32_t typeId, const void* source)
-{
-    if (typeId == ED_TYPE_FLOAT) {
-        float f;
-        std::memcpy(&f, source, sizeof f);
-        return EdFloatToInt32(f);
-    }
-    int32_t v;
-    std::memcpy(&v, source, sizeof v);
-    return v;
-}
-
-float ReadFloat(int32_t typeId, const void* source)
-{
-    if (typeId == ED_TYPE_INT || typeId == ED_TYPE_CHAR || typeId == ED_TYPE_SHORT) {
-        int32_t v;
-        std::memcpy(&v, source, sizeof v);
-        return float(v);
-    }
-    float f;
-    std::memcpy(&f, source, sizeof f);
-    return f;
-}
-
-int32_t WriteInt(int32_t typeId, void* destination, int32_t value)
-{
-    if (typeId == ED_TYPE_FLOAT) {
-        const float f = float(value);
-        std::memcpy(destination, &f, sizeof f);
-    } else {
-        std::memcpy(destination, &value, sizeof value);
-    }
-    return 4;
-}
-
-int32_t WriteFloat(void* destination, float value)
-{
-    std::memcpy(destination, &value, sizeof value);
-    return 4;
-}
-
 float* FloatField(RTLRecord* r, uint32_t key)
 {
     switch (key) {

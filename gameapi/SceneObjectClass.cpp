@@ -16,12 +16,6 @@ SceneObject* AsSceneObject(void* object)
     return static_cast<SceneObject*>(static_cast<Placeable*>(object));
 }
 
-int32_t WriteInt(void* destination, int32_t value)
-{
-    std::memcpy(destination, &value, sizeof value);
-    return 4;
-}
-
 } // namespace
 
 int32_t EdRefSceneObject::GetValue(void* object, int32_t, void* destination, int32_t limit) const
@@ -36,9 +30,9 @@ int32_t EdRefSceneObject::GetValue(void* object, int32_t, void* destination, int
         std::memcpy(destination, &o->drawn.special, sizeof(RyHSpecial));
         return int32_t(sizeof(RyHSpecial));
     case kSceneObjectVisibleKey:
-        return WriteInt(destination, RySpecialIsVisible(&o->drawn.special));
+        return WriteInt(ED_TYPE_INT, destination, RySpecialIsVisible(&o->drawn.special));
     case kSceneObjectCollision:
-        return WriteInt(destination, o->GetCollision());
+        return WriteInt(ED_TYPE_INT, destination, o->GetCollision());
     case kSceneObjectRadius: {
         const float radius = o->GetRadius();
         std::memcpy(destination, &radius, sizeof radius);

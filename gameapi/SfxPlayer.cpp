@@ -1,7 +1,6 @@
 #include "gameapi/SfxPlayer.h"
 
 #include "gameapi/EdClassRegistry.h"
-#include "gameapi/GameFramework.h"
 #include "gameapi/SoundInterface.h"
 #include "gameapi/SoundObject.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -194,8 +193,7 @@ void Sfx_Play(SoundInterface* sound, int32_t index, const float* position, uint3
 
 void Sfx_PlayIndexVolume(int32_t index, const float* position, float volumeFactor)
 {
-    SoundInterface* sound = gGameFramework ? gGameFramework->soundInterface : gSoundSystem;
-    Sfx_Play(sound, index, position, &gSfxSharedHandle, volumeFactor, 1.0f, -1, 0, 8);
+    Sfx_Play(gSoundSystem, index, position, &gSfxSharedHandle, volumeFactor, 1.0f, -1, 0, 8);
 }
 
 void Sfx_PlayIndex(int32_t index, const float* position)
@@ -205,8 +203,7 @@ void Sfx_PlayIndex(int32_t index, const float* position)
 
 void Sfx_PlayNamedVolume(const char* name, const float* position, float volumeFactor)
 {
-    SoundInterface* sound = gGameFramework ? gGameFramework->soundInterface : gSoundSystem;
-    const int32_t index = Sfx_FindSampleIndex(sound, name);
+    const int32_t index = Sfx_FindSampleIndex(gSoundSystem, name);
     if (index >= 0)
         Sfx_PlayIndexVolume(index, position, volumeFactor);
 }

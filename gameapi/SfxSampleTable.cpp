@@ -170,11 +170,7 @@ void CmdSample(RyParser* p)
             if (v > 0)
                 record.volume = uint16_t(std::min(v, 16383));
         } else if (Is(word, "newvolume")) {
-            float v = NextFloat(p);
-            if (!std::isfinite(v))
-                v = 0.0f;
-            const double gain = v >= 0.0f ? double(v) : std::pow(10.0, std::max(double(v), -96.0) / 20.0);
-            record.volume = uint16_t(std::clamp(gain * 16383.0, 0.0, 65535.0));
+            record.volume = Sfx_VolumeFromNewVolume(NextFloat(p));
         } else if (Is(word, "volume_rnd")) {
             record.volumeVariation = std::clamp(NextFloat(p), -1.0f, 0.0f);
         } else if (Is(word, "linear")) {
@@ -361,6 +357,14 @@ int32_t MemberAt(const SfxGroup& group, int32_t position)
 }
 
 } // namespace
+
+uint16_t Sfx_VolumeFromNewVolume(float value)
+{
+    if (!std::isfinite(value))
+        value = 0.0f;
+    const double gain = value >= 0.0f ? double(value) : std::pow(10.0, std::max(double(value), -96.0) / 20.0);
+    return uint16_t(std::clamp(gain * 16383.0, 0.0, 65535.0));
+}
 
 SfxSample SfxSample_Defaults()
 {

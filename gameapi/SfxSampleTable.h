@@ -64,6 +64,10 @@ struct SfxSample {
     uint32_t Handle() const { return flags & kSfxHandleMask; }
 };
 
+// The volume (0 to 65535, 16383 full) of a "newvolume" value: 0 or more a
+// linear gain, below 0 decibels (at least -96); not a number reads as 0.
+uint16_t Sfx_VolumeFromNewVolume(float value);
+
 // A record as a `Sample` line starts it.
 SfxSample SfxSample_Defaults();
 

@@ -154,7 +154,7 @@ public:
     void* soundEngineCallback = nullptr;
 };
 
-// The one sound system, while it exists.
+// The one sound system, while it exists (the framework's sound thing).
 extern SoundInterface* gSoundSystem;
 // Its group table, for the group picks.
 extern SoundInterface* gSfxGroupTable;

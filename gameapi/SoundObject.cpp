@@ -179,7 +179,6 @@ void SoundObject::Update(SoundInterface* sound, float frameTime)
 
 SoundObjectManager::SoundObjectManager(LevelContainer* owner) : container(owner)
 {
-    thingFlags = 6;
     Sound_CriticalSection();
     thingFlags = 1;
 }

@@ -46,15 +46,7 @@ int32_t EdRefSoundHolder::GetValue(void* object, int32_t typeId, void* destinati
     if (extra == kSoundKeySample)
         return CopyText(o->sample.name, destination, limit);
     const int32_t* field = KeyedField(o, extra);
-    if (!field)
-        return 0;
-    if (typeId == ED_TYPE_FLOAT) {
-        const float value = float(*field);
-        std::memcpy(destination, &value, sizeof value);
-    } else {
-        std::memcpy(destination, field, sizeof *field);
-    }
-    return 4;
+    return field ? WriteInt(typeId, destination, *field) : 0;
 }
 
 int32_t EdRefSoundHolder::SetValue(void* object, int32_t typeId, const void* source, int32_t limit)
@@ -75,13 +67,7 @@ int32_t EdRefSoundHolder::SetValue(void* object, int32_t typeId, const void* sou
     int32_t* field = KeyedField(o, extra);
     if (!field)
         return 0;
-    if (typeId == ED_TYPE_FLOAT) {
-        float value;
-        std::memcpy(&value, source, sizeof value);
-        *field = EdFloatToInt32(value);
-    } else {
-        std::memcpy(field, source, sizeof *field);
-    }
+    *field = ReadInt(typeId, source);
     return 1;
 }
 

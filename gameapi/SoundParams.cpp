@@ -2,7 +2,6 @@
 
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
-#include "ry2api/rycore/rypow10.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -80,11 +79,7 @@ int32_t SoundParams_Read(SoundOverride* r, RyParser* p)
                 r->mask |= kOverrideVolume;
             }
         } else if (Is(word, "newvolume")) {
-            float v = RyParGetFloat(p);
-            if (!std::isfinite(v)) v = 0.0f;
-            const float factor = v >= 0.0f ? v : RyPow10(std::max(v, -96.0f) / 20.0f);
-            const float volume = std::clamp(factor * 16383.0f, 0.0f, 65535.0f);
-            r->volume = static_cast<uint16_t>(volume);
+            r->volume = Sfx_VolumeFromNewVolume(RyParGetFloat(p));
             r->mask |= kOverrideVolume;
         } else if (Is(word, "volume_rnd")) {
             r->volumeVariation = std::clamp(RyParGetFloat(p), -1.0f, 0.0f);

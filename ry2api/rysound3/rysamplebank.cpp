@@ -105,8 +105,7 @@ void RyVoiceSetVolumeAndRate(int32_t voice, int32_t volume, int32_t frequency)
     if (!v.buffer)
         return;
     v.volume = std::clamp(volume, 0, 16383);
-    const double decibels = RySoundDecibels(RySoundApplyMaster(v.volume));
-    v.buffer->SetVolume(LONG(std::clamp(decibels - 300.0, -10000.0, 0.0)));
+    v.buffer->SetVolume(RySoundBufferVolume(RySoundDecibels(RySoundApplyMaster(v.volume))));
     if (frequency > 0 && frequency != v.frequency) {
         v.frequency = frequency;
         v.buffer->SetFrequency(DWORD(frequency));

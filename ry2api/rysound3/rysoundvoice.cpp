@@ -180,14 +180,19 @@ int32_t RySoundVoiceSetPosition(RySoundVoiceTable* t, int32_t slot, const float*
     return v.buffer3D->SetPosition(position[0], position[1], position[2], when);
 }
 
+LONG RySoundBufferVolume(float decibels)
+{
+    const double whole = std::isfinite(decibels) ? std::trunc(double(decibels)) : -10000.0;
+    return LONG(std::clamp(whole - 300.0, -10000.0, 0.0));
+}
+
 void RySoundVoiceStart(RySoundVoiceTable* t, int32_t slot, uint8_t loop, float decibels, int32_t frequency)
 {
     if (slot < 0 || slot >= RY_SOUND_VOICES) return;
     RySoundVoice& v = t->voices[slot];
     if (!v.buffer) return;
     v.loop = loop;
-    const double whole = std::isfinite(decibels) ? std::trunc(double(decibels)) : -10000.0;
-    v.buffer->SetVolume(LONG(std::clamp(whole - 300.0, -10000.0, 0.0)));
+    v.buffer->SetVolume(RySoundBufferVolume(decibels));
     v.frequency = frequency;
     v.buffer->SetFrequency(DWORD(std::llabs(int64_t(frequency))));
     v.startTime = Now();

@@ -90,6 +90,9 @@ extern char rySoundSampleExtension[16];
 void RySoundGlobalsInit();
 // The volume table entry of a linear volume; 16384 or more reads entry 0.
 float RySoundDecibels(int32_t linear);
+// The DirectSound buffer volume of a decibel table value: truncated, with
+// the voices' 3 dB headroom, within the buffer's range.
+LONG RySoundBufferVolume(float decibels);
 // volume x master / 16384 (16384 is unity).
 int32_t RySoundApplyMaster(int32_t volume);
 
