@@ -83,11 +83,6 @@ void CharSys_CreateGlobals()
     PENDING("CharSys_CreateGlobals");
 }
 
-void AI_CreatePathSearchBuffer()
-{
-    PENDING("AI_CreatePathSearchBuffer");
-}
-
 #define ED_PENDING_MANAGER(Name)                                                                             \
     EdClassManager* Name##_Create(LevelContainer* container)                                                  \
     {                                                                                                        \
