@@ -35,6 +35,21 @@ struct ParticleCurve {
     float key[PARTICLE_CURVE_KEYS][2];
 };
 
+constexpr int PARTICLE_TYPE_SOUNDS = 4;
+constexpr int32_t PARTICLE_SOUND_NONE = 9998; // as -1: no sample
+enum ParticleSoundTrigger : int32_t {
+    PARTICLE_SOUND_BURST_START = 1,
+    PARTICLE_SOUND_BURST_END = 2,
+    PARTICLE_SOUND_EACH = 3,
+    PARTICLE_SOUND_CONTINUOUS = 4,
+};
+struct ParticleSound {
+    int32_t sample; // -1 or PARTICLE_SOUND_NONE: none
+    int32_t trigger;
+    uint32_t words[2];
+    uint32_t voice; // the player's handle
+};
+
 // The fields of a particle type the framework's routines read.
 struct ParticleType {
     uint8_t kind;        // PARTICLE_KIND_SMALL: small blocks
@@ -52,6 +67,22 @@ struct ParticleType {
     float ringThicknessScale;
     ParticleCurve ringRadius;
     ParticleCurve ringThickness[2]; // horizontal, vertical
+    // Looked up by name; the emitter update's timing, distance limits and sounds.
+    char name[32];
+    uint16_t particleCount;
+    float burstBase;
+    float burstRange;
+    float gapBase;
+    float gapRange;
+    uint8_t activation; // 0 forces emitters off, 2 forces them on
+    float nearDistance;
+    float farDistance;  // 0: unlimited
+    float soundRange[2];
+    uint8_t setupFirst; // the first particle of a frame is set up
+    uint8_t timingKind; // 4 and 5: the real-time clock, no distance limits
+    uint8_t flags;      // bit 0: no distance limits
+    float maxRate;
+    ParticleSound sounds[PARTICLE_TYPE_SOUNDS];
 };
 
 // A particle of an emitter's inline list.
@@ -62,6 +93,8 @@ struct ParticleInline {
 };
 
 struct ParticleDrawRecord;
+struct ParticleEmitter;
+using ParticleEmitCallback = RyPart* (*)(ParticleEmitter* emitter, const ParticleType* type, float time);
 
 // An emitter record: its placement and state words set by the game, and the
 // block set the module grows and shrinks to the wanted count.
@@ -90,6 +123,27 @@ struct ParticleEmitter {
     int32_t inlineCapacity;
     float ringStart[2];
     float ringCentre[3];
+    // Activity, bursts and emission.
+    float displacement[3];
+    ParticleEmitCallback emit; // makes one particle at a time
+    ParticleEmitter* nextEmitter;
+    int32_t lives;  // above 0 counts bursts down, below 0 counts up
+    uint16_t hidden;
+    int8_t viewMask;
+    float burstStart;
+    float nextBurstStart;
+    float burstEnd;
+    int32_t switchKind;   // 1: driven by a switch
+    int32_t switchNumber; // -1 none
+    uint16_t group;       // 0 none
+    uint8_t stateAtInit;
+    uint8_t soundsEnabled;
+    float cameraDistance;
+    float startTime;
+    float lastEmissionTime;
+    int16_t effectHandle;
+    float velocity[3];
+    uint16_t emitCounters[2];
 };
 
 struct ParticleDrawRecord {
