@@ -165,6 +165,13 @@ CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent, s
     return image;
 }
 
+CGImageRef CGImageRetain(CGImageRef image)
+{
+    if (image)
+        ++image->references;
+    return image;
+}
+
 void CGImageRelease(CGImageRef image)
 {
     if (!image || --image->references != 0)

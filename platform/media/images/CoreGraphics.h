@@ -46,6 +46,8 @@ void CGDataProviderRelease(CGDataProviderRef provider);
 CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent, size_t bitsPerPixel, size_t bytesPerRow,
                          CGColorSpaceRef space, uint32_t bitmapInfo, CGDataProviderRef provider, const CGFloat* decode,
                          bool shouldInterpolate, int intent);
+// Adds a reference; null-safe. The image it was given.
+CGImageRef CGImageRetain(CGImageRef image);
 void CGImageRelease(CGImageRef image);
 size_t CGImageGetWidth(CGImageRef image);
 size_t CGImageGetHeight(CGImageRef image);
