@@ -36,6 +36,13 @@ int32_t RyLightSetAmbient(const float* colour)
     return 1;
 }
 
+int32_t RyLightSetFlag(int32_t n)
+{
+    ryCurrentLights.flag = n > 0 ? 1 : 0;
+    Changed();
+    return n;
+}
+
 int32_t RyLightSetDirectional(const float* d0, const float* c0, const float* d1, const float* c1, const float* d2,
                               const float* c2)
 {

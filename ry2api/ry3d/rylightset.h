@@ -15,6 +15,7 @@ struct RyCurrentLights {
     float highlightMatrix[16];
     float highlightColour[3];
     float highlightViewDirection[3]; // negated, not normalised
+    uint8_t flag;                   // RyLightSetFlag
 };
 extern RyCurrentLights ryCurrentLights;
 
@@ -32,6 +33,9 @@ int32_t RyLightSetDirectional(const float* direction0, const float* colour0, con
 // value) and rebuilds the camera-relative highlight; returns 1. The camera
 // change calls it with two nulls so the highlight follows the camera.
 int32_t RyLightSetPositional(const float* direction, const float* colour);
+
+// Sets the light set's flag byte to (n > 0) and marks the set changed; returns n.
+int32_t RyLightSetFlag(int32_t n);
 
 // The light code's material set-up, run after a material was made current.
 struct RYMTL;

@@ -45,6 +45,20 @@ TEST_F(LightSetters, EverySetterClearsTheSnapshotAndCounts)
     }
 }
 
+TEST_F(LightSetters, FlagIsWhetherTheValueIsPositiveAndMarksTheSetChanged)
+{
+    int token = 0;
+    for (int32_t n : {3, 0, -2, 1}) {
+        ryCurrentLights.snapshot = &token;
+        const uint32_t serial = ryRenderState.serial;
+        EXPECT_EQ(RyLightSetFlag(n), n);
+        EXPECT_EQ(ryCurrentLights.flag, n > 0 ? 1 : 0);
+        EXPECT_EQ(ryCurrentLights.snapshot, nullptr);
+        EXPECT_EQ(ryRenderState.serial, serial + 1);
+    }
+    RyLightSetFlag(0);
+}
+
 TEST_F(LightSetters, DirectionsTurnIntoViewSpaceUnnormalised)
 {
     // A view turning x into -z and z into x (a quarter turn about y).
