@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/ryshadermanager.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/rymesh/ryrendermesh.h"
+#include "ry2api/rymesh/ryscenerelease.h"
 
 namespace {
 
@@ -126,6 +127,9 @@ void RySceneDestroy(RyGScene* s)
         RySceneLightListDestroy(s->lights);
     }
 
+    // The console meshes and their buffers came from the slot's arena; the
+    // block record is one of the scene's heap blocks.
+    if (s->wmesh) RyWiiMeshBlockRelease(s->wmesh, slot);
     ReleaseMeshes(s, slot);
     RySceneArraysRelease(s);
 

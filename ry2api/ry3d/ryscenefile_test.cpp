@@ -10,6 +10,7 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/ry3d/rytexlevel.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/ryscenestream.h"
 #include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -1448,6 +1449,35 @@ TEST_F(SceneFileTest, MeshSetsGoThroughTheMeshLayersReaders)
     EXPECT_EQ(s->wmesh->count, 0u);
     EXPECT_EQ(s->texAnimFrames.data[0], 0x4242);
     Unload(s);
+}
+
+TEST_F(SceneFileTest, DestroyGivesBackTheConsoleMeshesAndTheirBuffers)
+{
+    rySceneChunkReaders = RySceneChunkReaders();
+    Unload(Load(SceneFile().Bytes()));
+    const uint32_t before = UsedBlocks();
+    SceneFile f;
+    StreamBytes w;
+    w.newObject().chunk("WMSH", 2).count(2);
+    for (int m = 0; m < 2; ++m) {
+        w.newObject().u32(1).u8(2).u8(3).u8(4).u8(5).u16(6); // word 0, bytes, half-word
+        w.newObject().u32(64).zeros(64);                     // buffer 0: 64 data bytes, not kept
+        w.null().null();                                     // buffers 1 and 2
+        w.count(0).count(0).count(0);                        // group, byte and index tables
+        w.u16(7).count(3).u8(1).u8(2).u8(3);                 // half-word, byte list
+        w.u32(1).u32(2).u32(3);                              // vector
+        w.count(1).newObject().u32(16).zeros(16);            // list 1: one buffer of its own
+        w.count(0);                                          // list 2
+    }
+    f.wmesh = w.s;
+    RyGScene* s = Load(f);
+    ASSERT_NE(s, nullptr) << rySceneLoadError;
+    ASSERT_NE(s->wmesh, nullptr);
+    ASSERT_EQ(s->wmesh->count, 2u);
+    EXPECT_GT(UsedBlocks(), before);
+    RySceneDestroy(s);
+    EXPECT_EQ(UsedBlocks(), before);
+    EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
 }
 
 

@@ -254,6 +254,7 @@ bool ReadWiiGroups(RyArchive* archive, RyDynArray<RyWiiGroup>* table)
         if (!RyArchiveBackRef(archive, ref.value, RYMESH_KIND_ARRAY_WII_GROUPS, &object))
             return false;
         table->data = static_cast<RyWiiGroup*>(object);
+        table->arena = nullptr; // given back by the table that read it
         return true;
     }
     const uint32_t n = ref.value;
@@ -281,6 +282,7 @@ bool ReadWiiGroups(RyArchive* archive, RyDynArray<RyWiiGroup>* table)
             if (!RyArchiveBackRef(archive, items.value, RYMESH_KIND_ARRAY_WII_ITEMS, &object))
                 return false;
             g.items.data = static_cast<RyWiiGroupItem*>(object);
+            g.items.arena = nullptr; // given back by the group that read it
         } else if (items.kind == RyArchiveRef::Inline) {
             const uint32_t m = items.value;
             if (!RyArchiveHasBytes(archive, m, 3))

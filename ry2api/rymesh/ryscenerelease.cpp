@@ -38,6 +38,23 @@ void ReleaseList(RyDynArray<RyRenderBufferWii*>* list, RyMemArena* arena)
     RyArrayFreeInArena(list, arena);
 }
 
+// A table header may be named by several meshes: it goes back once, with
+// its storage when it read that (a shared array has no arena).
+template <typename T, typename Each>
+void ReleaseTable(RyDynArray<T>** field, RyMemArena* arena, std::unordered_set<const void*>& released, Each each)
+{
+    RyDynArray<T>* table = *field;
+    *field = nullptr;
+    if (!table || !released.insert(table).second)
+        return;
+    if (table->arena)
+        for (uint32_t i = 0; table->data && i < table->count; ++i)
+            each(table->data[i]);
+    RyArrayFree(table);
+    table->~RyDynArray<T>();
+    RyMeshArenaFree(arena, table);
+}
+
 } // namespace
 
 void RyWiiMeshBlockRelease(RyWiiMeshBlock* block, RyMemArena* arena)
@@ -63,11 +80,13 @@ void RyWiiMeshBlockRelease(RyWiiMeshBlock* block, RyMemArena* arena)
         }
         ReleaseList(&mesh->bufferList1, arena);
         ReleaseList(&mesh->bufferList2, arena);
-        // The byte list goes back through its own arena, once even when two
-        // meshes share its storage.
-        if (mesh->byteList.data && !released.insert(mesh->byteList.data).second)
-            mesh->byteList.data = nullptr;
+        // Shared lists and tables have no arena: the holder that read them
+        // gives them back.
         RyArrayFree(&mesh->byteList);
+        ReleaseTable(&mesh->groupTable, arena, released,
+                     [](RyWiiGroup& group) { RyArrayFree(&group.items); });
+        ReleaseTable(&mesh->byteTable, arena, released, [](uint8_t&) {});
+        ReleaseTable(&mesh->indexTable, arena, released, [](uint16_t&) {});
         mesh->~RyRenderMeshWii();
         RyMeshArenaFree(arena, mesh);
     }

@@ -27,8 +27,8 @@ void RyArrayFreeInArena(RyDynArray<T>* array, RyMemArena* arena)
 void RyRenderBufferRelease(RyRenderBufferWii** field, RyMemArena* arena);
 
 // Releases the console meshes of a WMSH block: each mesh's buffers and
-// buffer lists, its byte list, the mesh record and then the block's pointer
-// storage, leaving the block empty. A mesh the block names more than once is
-// released once. The block record itself stays with its owner, and so do the
-// group, byte and index tables the meshes may share.
+// buffer lists, its byte list, its group, byte and index tables, the mesh
+// record and then the block's pointer storage, leaving the block empty. A
+// mesh, table or array that several holders name is released once. The block
+// record itself stays with its owner.
 void RyWiiMeshBlockRelease(RyWiiMeshBlock* block, RyMemArena* arena);

@@ -1,5 +1,5 @@
 // Giving back a scene's console meshes: shared render buffers, linear and
-// heap arenas, and a block that names one mesh twice.
+// heap arenas, a block that names one mesh twice, shared tables.
 
 #include "ry2api/rymesh/ryscenerelease.h"
 
@@ -16,6 +16,13 @@ T* New(RyMemArena* arena)
 {
     void* at = RyMemArenaAlloc(arena, sizeof(T), 16, "");
     return at ? new (at) T{} : nullptr;
+}
+
+uint32_t UsedBlocks()
+{
+    RyMemHeapCheck check{};
+    RyMemHeapValidate(RyMemGlobalHeap(), &check);
+    return check.usedBlocks;
 }
 
 // A buffer counted once for each holder, as the reader counts it.
@@ -105,8 +112,8 @@ TEST(SceneRelease, ALinearArenaFreesNothingButClearsEverythingAndDropsTheCounts)
 
 TEST(SceneRelease, AHeapBlockIsGivenBackWholeAndAMeshNamedTwiceOnce)
 {
-    // Everything from the heap: the sanitizer reports any block left over or
-    // given back twice.
+    // Everything from the heap: the sanitizer reports a block given back twice.
+    const uint32_t before = UsedBlocks();
     Block b(&ryMeshDefaultArena);
     RyRenderMeshWii** twice = static_cast<RyRenderMeshWii**>(RyArrayStorage(&ryMeshDefaultArena, 3, sizeof(void*)));
     twice[0] = b.meshes[0];
@@ -118,9 +125,44 @@ TEST(SceneRelease, AHeapBlockIsGivenBackWholeAndAMeshNamedTwiceOnce)
     RyWiiMeshBlockRelease(&b.block, &ryMeshDefaultArena);
     EXPECT_EQ(b.block.data, nullptr);
     EXPECT_EQ(b.block.count, 0u);
+    EXPECT_EQ(UsedBlocks(), before);
     // An empty block stays empty.
     RyWiiMeshBlockRelease(&b.block, &ryMeshDefaultArena);
     RyWiiMeshBlockRelease(nullptr, &ryMeshDefaultArena);
+}
+
+TEST(SceneRelease, TablesNamedByTwoMeshesAndSharedStorageGoBackOnce)
+{
+    // Heap records as the reader makes them: a shared array has no arena.
+    RyMemArena* heap = &ryMeshDefaultArena;
+    const uint32_t before = UsedBlocks();
+    Block b(heap);
+    auto* groups = New<RyDynArray<RyWiiGroup>>(heap);
+    groups->arena = heap;
+    groups->data = static_cast<RyWiiGroup*>(RyArrayStorage(heap, 2, sizeof(RyWiiGroup)));
+    groups->count = groups->capacity = 2;
+    for (int g = 0; g < 2; ++g) new (&groups->data[g]) RyWiiGroup{};
+    groups->data[0].items.arena = heap;
+    groups->data[0].items.data = static_cast<RyWiiGroupItem*>(RyArrayStorage(heap, 3, sizeof(RyWiiGroupItem)));
+    groups->data[0].items.count = groups->data[0].items.capacity = 3;
+    groups->data[1].items.data = groups->data[0].items.data; // read back from group 0
+    auto* borrower = New<RyDynArray<RyWiiGroup>>(heap);    // a second header over the same groups
+    borrower->data = groups->data;
+    auto* bytes = New<RyDynArray<uint8_t>>(heap);
+    bytes->arena = heap;
+    bytes->data = static_cast<uint8_t*>(RyArrayStorage(heap, 5, 1));
+    bytes->count = bytes->capacity = 5;
+    b.meshes[0]->groupTable = groups;
+    b.meshes[0]->byteTable = bytes;
+    b.meshes[1]->groupTable = borrower;
+    b.meshes[1]->byteTable = bytes;
+    b.meshes[1]->byteList.arena = nullptr; // the second mesh's byte list is the first's
+    RyMeshArenaFree(heap, b.meshes[1]->byteList.data);
+    b.meshes[1]->byteList.data = b.meshes[0]->byteList.data;
+    // The sanitizer reports a table, array or header freed twice.
+    RyWiiMeshBlockRelease(&b.block, heap);
+    EXPECT_EQ(b.block.data, nullptr);
+    EXPECT_EQ(UsedBlocks(), before);
 }
 
 } // namespace
