@@ -1,7 +1,10 @@
 #include "gameapi/CharSysRequests.h"
 
 #include "gameapi/ResourceLoader.h"
+#include "gameapi/ResourceRefAccessors.h"
 #include "gameapi/Resources.h"
+#include "gameapi/SfxSampleTable.h"
+#include "gameapi/SoundInterface.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/ryfilerequest.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
@@ -279,13 +282,28 @@ void CharAttachmentTable_SetModel(std::vector<CharAttachment*>& table, int32_t i
         CharAttachment_SetModel(table[size_t(index)], modelName, secondName, mode);
 }
 
+namespace {
+
+// Bit 15 of the sample record's flags, for a sound handle whose sample the
+// sound system's table holds; else 0.
+uint8_t SamplePriorityFlag(const ResourceRef* handle)
+{
+    const int32_t index = SoundRef_GetSampleId(handle);
+    const SoundInterface* sound = gSoundSystem;
+    if (index < 0 || !sound || !sound->samples || index >= sound->sampleCount)
+        return 0;
+    return (sound->samples[index].flags >> 15) & 1;
+}
+
+} // namespace
+
 void CharAnimTriggerSFXData_RequestSample(CharAnimTriggerSFXData* t, ResContext* context)
 {
     if (!t || t->sample != 0 || !t->sampleName || !*t->sampleName)
         return;
     const SFXResourceInfo info(t->sampleName);
     ResourceLoader_Request(&t->handle, gResourceLoader, &info, context, 1);
-    t->priority = 0; // as for the definitions' sounds
+    t->priority = SamplePriorityFlag(&t->handle);
 }
 
 void CharSFXDef_RequestSample(CharSFXDef* s, ResContext* context)
@@ -302,8 +320,7 @@ void CharSFXDef_RequestSample(CharSFXDef* s, ResContext* context)
     }
     const SFXResourceInfo info(name);
     ResourceLoader_Request(&s->sample, gResourceLoader, &info, context, 1);
-    // The sample table's priority flags are not kept by the sound resource.
-    s->priority = 0;
+    s->priority = SamplePriorityFlag(&s->sample);
 }
 
 void CharTriggerList_Request(const std::vector<CharRequestObject*>& triggers, ResContext* context)

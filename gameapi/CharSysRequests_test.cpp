@@ -6,6 +6,7 @@
 #include "gameapi/ResourceLoader.h"
 #include "gameapi/ResourceLoaderInit.h"
 #include "gameapi/Resources.h"
+#include "gameapi/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -194,6 +195,10 @@ TEST_F(CharSysRequestTest, SoundsComeByNameOrFromTheGamesTable)
 {
     const char* names[] = {"step", nullptr};
     CharSys_SetSoundNames(names, 2);
+    // The priority flag is bit 15 of the sample's flags in the sound table.
+    auto sounds = ry::test::SampleTableOf({"step", "roar", "thud"});
+    sounds->samples[1].flags |= 0x8000u;
+    sounds->samples[2].flags |= 0x8000u;
     CharSFXDef named, indexed, empty, outside;
     named.sampleName = "roar";
     indexed.sampleIndex = 0;
@@ -205,6 +210,8 @@ TEST_F(CharSysRequestTest, SoundsComeByNameOrFromTheGamesTable)
     EXPECT_STREQ(Res<SFXResource>(named.sample)->GetName(), "roar");
     ASSERT_NE(Res<SFXResource>(indexed.sample), nullptr);
     EXPECT_STREQ(Res<SFXResource>(indexed.sample)->GetName(), "step");
+    EXPECT_EQ(named.priority, 1);
+    EXPECT_EQ(indexed.priority, 0);
     EXPECT_EQ(empty.sample.resource, nullptr);
     EXPECT_EQ(outside.sample.resource, nullptr);
     named.sample.Release();
@@ -220,6 +227,7 @@ TEST_F(CharSysRequestTest, SoundsComeByNameOrFromTheGamesTable)
     CharAnimTriggerSFXData_RequestSample(&direct, nullptr);
     ASSERT_NE(Res<SFXResource>(byName.handle), nullptr);
     EXPECT_STREQ(Res<SFXResource>(byName.handle)->GetName(), "thud");
+    EXPECT_EQ(byName.priority, 1);
     EXPECT_EQ(direct.handle.resource, nullptr);
     byName.handle.Release();
 }

@@ -8,6 +8,8 @@
 #include "gameapi/MaterialBuild.h"
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
+#include "gameapi/SfxSampleTable.h"
+#include "gameapi/SoundInterface.h"
 #include "physics/KineSceneFile.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/rytexture.h"
@@ -24,7 +26,6 @@ namespace {
 
 uint16_t gSerial = 0;
 LEDResourceHooks gLEDHooks = {};
-int32_t (*gSampleFinder)(const char*) = nullptr;
 
 } // namespace
 
@@ -582,7 +583,6 @@ void AnimResource::Unload()
     FinishUnload();
 }
 
-void SFXResource_SetSampleFinder(int32_t (*find)(const char*)) { gSampleFinder = find; }
 
 SFXResource::SFXResource(ResourceSlot* entry_, const ResourceInfo* info)
     : Resource(entry_, info->type), sampleName(Dup(info->name)), nameHash(info->nameHash)
@@ -603,7 +603,7 @@ bool SFXResource::MatchesName(const ResourceInfo* info) const
 
 void SFXResource::Load()
 {
-    sampleIndex = sampleName && sampleName[0] && gSampleFinder ? gSampleFinder(sampleName) : -1;
+    sampleIndex = sampleName && sampleName[0] ? Sfx_FindSampleIndex(gSoundSystem, sampleName) : -1;
     SetLoaded();
 }
 

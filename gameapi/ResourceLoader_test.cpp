@@ -5,6 +5,7 @@
 #include "gameapi/ResourceLoaderInit.h"
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
+#include "gameapi/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -96,7 +97,6 @@ protected:
     {
         RyPakStreamReset();
         LEDResource_SetHooks(nullptr);
-        SFXResource_SetSampleFinder(nullptr);
         ResLoader_Destroy();
         RyTexReadSetOps(nullptr);
         ryTexSystem = savedSystem;
@@ -264,13 +264,14 @@ TEST_F(LoaderTest, SynchronousTypesAndBuiltInScenes)
     y.Release();
     EXPECT_EQ(unloads, 2);
 
-    // Samples by name; an unknown name gives -1.
-    SFXResource_SetSampleFinder([](const char* name) { return std::string(name) == "Boom" ? 7 : -1; });
+    // Samples by name in the sound system's table (any case); an unknown
+    // name gives -1.
+    auto sounds = ry::test::SampleTableOf({"Tick", "Tock", "boom"});
     SFXResourceInfo boom("Boom"), hiss("Hiss");
     ResourceRef s1, s2;
     ResourceLoader_RequestNow(&s1, loader, &boom, nullptr);
     ResourceLoader_RequestNow(&s2, loader, &hiss, nullptr);
-    EXPECT_EQ(Res<SFXResource>(s1)->sampleIndex, 7);
+    EXPECT_EQ(Res<SFXResource>(s1)->sampleIndex, 2);
     EXPECT_EQ(Res<SFXResource>(s2)->sampleIndex, -1);
 
     // A type past the table links an entry without a resource.

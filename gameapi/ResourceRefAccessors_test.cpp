@@ -5,6 +5,7 @@
 #include "gameapi/ResourceLoaderInit.h"
 #include "gameapi/ResourceRef.h"
 #include "gameapi/Resources.h"
+#include "gameapi/SfxTestSupport_test.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-int32_t FindSample(const char* name) { return std::strcmp(name, "boom") == 0 ? 42 : -1; }
 
 class ResourceAccessorTest : public ::testing::Test {
 protected:
@@ -25,17 +25,18 @@ protected:
         RyThreadInitMain();
         loader = ResLoader_Create(reinterpret_cast<intptr_t>(&cursor), reinterpret_cast<intptr_t>(&end), 6);
         ASSERT_NE(loader, nullptr);
-        SFXResource_SetSampleFinder(FindSample);
+        sound = ry::test::SampleTableOf({"hiss", "boom"});
     }
     void TearDown() override
     {
-        SFXResource_SetSampleFinder(nullptr);
         ResLoader_Destroy();
+        sound.reset();
     }
     std::vector<uint8_t> arena = std::vector<uint8_t>(64 * 1024);
     uint8_t* cursor = arena.data();
     uint8_t* end = arena.data() + arena.size();
     ResourceLoader* loader = nullptr;
+    std::unique_ptr<SoundInterface> sound;
 };
 
 TEST_F(ResourceAccessorTest, SoundSamplesAndLoadState)
@@ -45,7 +46,7 @@ TEST_F(ResourceAccessorTest, SoundSamplesAndLoadState)
     ResourceLoader_Request(&sound, loader, &boom, nullptr, 0);
     ASSERT_NE(sound.resource, nullptr);
     EXPECT_EQ(ResourceRef_IsLoaded(&sound), 1);
-    EXPECT_EQ(SoundRef_GetSampleId(&sound), 42);
+    EXPECT_EQ(SoundRef_GetSampleId(&sound), 1);
     EXPECT_EQ(ModelRef_GetInstance(&sound), nullptr);
     EXPECT_EQ(ResourceRef_GetContext(&sound), loader->current);
 
@@ -55,7 +56,7 @@ TEST_F(ResourceAccessorTest, SoundSamplesAndLoadState)
     ResourceRef_CopyFrom(&copy, &sound);
     ResourceRef_AssignEntry(&assigned, entry);
     EXPECT_EQ(entry->referenceCount, 3);
-    EXPECT_EQ(SoundRef_GetSampleId(&assigned), 42);
+    EXPECT_EQ(SoundRef_GetSampleId(&assigned), 1);
     ResourceRef_AssignEntry(&assigned, nullptr);
     EXPECT_EQ(entry->referenceCount, 2);
     ResourceRef_ReleaseAndClearEntry(&copy);

@@ -241,8 +241,6 @@ public:
     uint32_t nameHash = 0;
     int32_t sampleIndex = -1;
 };
-// The sound system's sample index of a name, -1 when unknown.
-void SFXResource_SetSampleFinder(int32_t (*find)(const char* name));
 
 class PakFileResource : public FileResource {
 public:

@@ -20,11 +20,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ry::test {
+
+// A sound system whose sample table holds the named samples, at indices in
+// the order given; nothing is loaded.
+inline std::unique_ptr<SoundInterface> SampleTableOf(std::initializer_list<const char*> names)
+{
+    auto sound = std::make_unique<SoundInterface>();
+    SoundInterface_InitSampleTable(sound.get());
+    for (const char* name : names) {
+        SfxSample record = SfxSample_Defaults();
+        const size_t n = std::strlen(name) + 1;
+        record.name = static_cast<char*>(RyMemAlloc(0, uint32_t(n), 1, "test"));
+        std::memcpy(record.name, name, n);
+        Sfx_AddSample(sound.get(), record);
+    }
+    return sound;
+}
 
 // Texts handed to the engine's warning hook.
 inline std::vector<std::string>& warnings()
