@@ -183,9 +183,10 @@ void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
     float next = e.lastEmissionTime + period;
     int32_t transitions = 0;
     bool first = true;
-    for (int32_t n = 0; n < PARTICLE_FRAME_STEPS && clock + F.timeOffset > next; ++n) {
+    bool ended = false;
+    for (int32_t n = 0; n < PARTICLE_FRAME_STEPS && !ended && clock + F.timeOffset > next; ++n) {
         float gap = 0.0f;
-        while (transitions < PARTICLE_FRAME_STEPS && next >= e.burstEnd && next >= e.nextBurstStart) {
+        while (!ended && transitions < PARTICLE_FRAME_STEPS && next >= e.burstEnd && next >= e.nextBurstStart) {
             ++transitions;
             if (e.nextBurstStart < e.burstEnd) {
                 e.burstStart = e.nextBurstStart;
@@ -197,7 +198,9 @@ void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
                     if (--e.lives == 0) {
                         Particles_ReleaseEmitter(&e.effectHandle);
                         e.soundsEnabled = 0;
+                        // Its last burst is over: nothing more is emitted.
                         next += 99999.0f;
+                        ended = true;
                     }
                 } else if (e.lives < 0) {
                     if (++e.lives == 0) {
@@ -213,6 +216,10 @@ void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
                     PlaySounds(e, type, PARTICLE_SOUND_BURST_START, volume);
                 gap = 0.0f;
             }
+        }
+        if (ended) {
+            e.lastEmissionTime = next;
+            break;
         }
         if (gap != 0.0f) {
             next = e.nextBurstStart - period;
