@@ -1,5 +1,7 @@
 #include "host/ui/Controls.h"
 
+#include "host/system/Gestalt.h"
+#include "host/ui/Icons.h"
 #include "host/ui/Toolkit.h"
 
 #include <gtk/gtk.h>
@@ -429,8 +431,12 @@ void ApplyTitle(ControlRef control)
         return;
     if (GTK_IS_LABEL(w))
         gtk_label_set_text(GTK_LABEL(w), control->title.c_str());
-    else if (GTK_IS_BUTTON(w))
+    else if (GTK_IS_BUTTON(w) && control->kind.kind != kControlKindRoundButton)
         gtk_button_set_label(GTK_BUTTON(w), control->title.c_str());
+    else if (GTK_IS_FRAME(w) && GTK_IS_BUTTON(gtk_frame_get_label_widget(GTK_FRAME(w))))
+        gtk_button_set_label(GTK_BUTTON(gtk_frame_get_label_widget(GTK_FRAME(w))), control->title.c_str());
+    else if (GTK_IS_FRAME(w))
+        gtk_frame_set_label(GTK_FRAME(w), control->title.c_str());
 }
 
 void ApplyValue(ControlRef control)
@@ -439,6 +445,8 @@ void ApplyValue(ControlRef control)
     GtkWidget* w = control->widget;
     if (w == nullptr)
         return;
+    if (GTK_IS_FRAME(w) && GTK_IS_TOGGLE_BUTTON(gtk_frame_get_label_widget(GTK_FRAME(w))))
+        w = gtk_frame_get_label_widget(GTK_FRAME(w));
     if (GTK_IS_RANGE(w)) {
         gtk_range_set_range(GTK_RANGE(w), control->minimum,
                             std::max(control->minimum + 1, control->maximum));
@@ -587,6 +595,9 @@ OSStatus CreateNewWindow(UInt32 windowClass, UInt32, const Rect& contentBounds, 
         gtk_window_set_keep_above(GTK_WINDOW(window->window), TRUE);
     } else if (windowClass == kMovableModalWindowClass || windowClass == kSheetWindowClass) {
         gtk_window_set_type_hint(GTK_WINDOW(window->window), GDK_WINDOW_TYPE_HINT_DIALOG);
+    } else if (windowClass == kPlainWindowClass) {
+        gtk_window_set_decorated(GTK_WINDOW(window->window), FALSE);
+        gtk_window_set_type_hint(GTK_WINDOW(window->window), GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
     }
     int width = std::max(1, contentBounds.right - contentBounds.left);
     int height = std::max(1, contentBounds.bottom - contentBounds.top);
@@ -664,6 +675,23 @@ OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title)
     return noErr;
 }
 
+namespace {
+
+// Plain windows have no frame at all.
+SInt16 TitleBarHeight(WindowRef window)
+{
+    switch (window->windowClass) {
+    case kFloatingWindowClass:
+        return 16;
+    case kPlainWindowClass:
+        return 0;
+    default:
+        return 22;
+    }
+}
+
+} // namespace
+
 OSStatus GetWindowBounds(WindowRef window, UInt32 region, Rect* outBounds)
 {
     if (!IsValidWindowPtr(window) || outBounds == nullptr)
@@ -672,7 +700,7 @@ OSStatus GetWindowBounds(WindowRef window, UInt32 region, Rect* outBounds)
     if (region == kWindowStructureRgn) {
         // The title bar and border the window manager would add; Xvfb has
         // none, so a fixed frame stands for it.
-        outBounds->top = static_cast<SInt16>(outBounds->top - (window->windowClass == kFloatingWindowClass ? 16 : 22));
+        outBounds->top = static_cast<SInt16>(outBounds->top - TitleBarHeight(window));
     }
     return noErr;
 }
@@ -683,7 +711,7 @@ OSStatus SetWindowBounds(WindowRef window, UInt32 region, const Rect& bounds)
         return errInvalidWindowRef;
     Rect content = bounds;
     if (region == kWindowStructureRgn)
-        content.top = static_cast<SInt16>(content.top + (window->windowClass == kFloatingWindowClass ? 16 : 22));
+        content.top = static_cast<SInt16>(content.top + TitleBarHeight(window));
     Rect previous = window->bounds;
     window->bounds = content;
     int width = std::max(1, content.right - content.left);
@@ -918,6 +946,25 @@ OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, 
     case kControlKindSeparator:
         w = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
         break;
+    case kControlKindGroupBox:
+        w = gtk_frame_new(control->title.empty() ? nullptr : control->title.c_str());
+        break;
+    case kControlKindCheckGroupBox: {
+        w = gtk_frame_new(nullptr);
+        GtkWidget* box = gtk_check_button_new_with_label(control->title.c_str());
+        gtk_frame_set_label_widget(GTK_FRAME(w), box);
+        g_signal_connect(box, "toggled", G_CALLBACK(OnToggled), control);
+        break;
+    }
+    case kControlKindChasingArrows:
+        w = gtk_spinner_new();
+        gtk_spinner_start(GTK_SPINNER(w));
+        break;
+    case kControlKindRoundButton:
+        w = gtk_button_new_with_label("?");
+        gtk_style_context_add_class(gtk_widget_get_style_context(w), "circular");
+        g_signal_connect(w, "clicked", G_CALLBACK(OnClicked), control);
+        break;
     case kControlKindUserPane:
         w = gtk_drawing_area_new();
         gtk_widget_add_events(w, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
@@ -984,6 +1031,51 @@ OSStatus CreatePushButtonControl(WindowRef window, const Rect& bounds, CFStringR
     return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindPushButton},
                          "com.apple.HIPushButton", title, 0, 0, 1, outControl);
 }
+
+OSStatus CreateGroupBoxControl(WindowRef window, const Rect& bounds, CFStringRef title, bool,
+                               ControlRef* outControl)
+{
+    return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindGroupBox},
+                         "com.apple.HIGroupBox", title, 0, 0, 0, outControl);
+}
+
+OSStatus CreateCheckGroupBoxControl(WindowRef window, const Rect& bounds, CFStringRef title, SInt32 value, bool,
+                                    bool, ControlRef* outControl)
+{
+    // The toolkit's check box always toggles itself.
+    return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindCheckGroupBox},
+                         "com.apple.HIGroupBox", title, value, 0, 1, outControl);
+}
+
+OSStatus CreateChasingArrowsControl(WindowRef window, const Rect& bounds, ControlRef* outControl)
+{
+    return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindChasingArrows},
+                         "com.apple.HIChasingArrowsView", nullptr, 0, 0, 0, outControl);
+}
+
+OSStatus CreateRoundButtonControl(WindowRef window, const Rect& bounds, SInt16, const ControlButtonContentInfo* content,
+                                  ControlRef* outControl)
+{
+    OSStatus status =
+        CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindRoundButton},
+                      "com.apple.HIRoundButton", nullptr, 0, 0, 1, outControl);
+    if (status == noErr && content != nullptr && content->contentType == kControlContentIconRef &&
+        IsValidIconRef(static_cast<IconRef>(content->iconRef))) {
+        GtkWidget* image = gtk_image_new_from_pixbuf(GetIconPixbuf(static_cast<IconRef>(content->iconRef)));
+        gtk_button_set_label(GTK_BUTTON((*outControl)->widget), nullptr);
+        gtk_button_set_image(GTK_BUTTON((*outControl)->widget), image);
+        gtk_button_set_always_show_image(GTK_BUTTON((*outControl)->widget), TRUE);
+    }
+    return status;
+}
+
+namespace {
+
+const host::system::FrameworkFunctionRegistration kRoundButtonRegistration{
+    "Carbon.framework", "CreateRoundButtonControl",
+    reinterpret_cast<host::system::FrameworkFunction>(&CreateRoundButtonControl)};
+
+} // namespace
 
 OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, ControlRef* outControl)
 {

@@ -75,6 +75,9 @@ constexpr OSType kControlKindTabs = FourCharCodeOf("tabs");
 constexpr OSType kControlKindBevelButton = FourCharCodeOf("bevl");
 constexpr OSType kControlKindSeparator = FourCharCodeOf("sepa");
 constexpr OSType kControlKindGroupBox = FourCharCodeOf("grpb");
+constexpr OSType kControlKindCheckGroupBox = FourCharCodeOf("cgrp");
+constexpr OSType kControlKindChasingArrows = FourCharCodeOf("carr");
+constexpr OSType kControlKindRoundButton = FourCharCodeOf("rndb");
 constexpr OSType kControlKindRoot = FourCharCodeOf("root");
 
 constexpr ControlPartCode kControlEntireControl = 0;
@@ -94,6 +97,8 @@ constexpr UInt32 kMovableModalWindowClass = 4;
 constexpr UInt32 kFloatingWindowClass = 5;
 constexpr UInt32 kDocumentWindowClass = 6;
 constexpr UInt32 kSheetWindowClass = 11;
+// No frame or title bar: splash pictures.
+constexpr UInt32 kPlainWindowClass = 13;
 
 constexpr UInt32 kWindowStructureRgn = 32;
 constexpr UInt32 kWindowContentRgn = 33;
@@ -148,6 +153,30 @@ OSStatus CreateCheckBoxControl(WindowRef window, const Rect& bounds, CFStringRef
 OSStatus CreatePushButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl);
 OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, ControlRef* outControl);
 OSStatus CreatePopupButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl);
+// A titled frame around its subcontrols; the check form has a check box as
+// its title (value 0 or 1).
+OSStatus CreateGroupBoxControl(WindowRef window, const Rect& bounds, CFStringRef title, bool primary,
+                               ControlRef* outControl);
+OSStatus CreateCheckGroupBoxControl(WindowRef window, const Rect& bounds, CFStringRef title, SInt32 value,
+                                    bool primary, bool autoToggle, ControlRef* outControl);
+// A busy indicator that turns while it is visible.
+OSStatus CreateChasingArrowsControl(WindowRef window, const Rect& bounds, ControlRef* outControl);
+
+// What a button shows: text only (0), or an icon (kControlContentIconRef).
+// Pointer-sized, as control data carries it.
+constexpr SInt16 kControlContentTextOnly = 0;
+constexpr SInt16 kControlContentIconRef = 132;
+struct ControlButtonContentInfo {
+    SInt16 contentType;
+    void* iconRef;
+};
+constexpr SInt16 kControlRoundButtonNormalSize = 0;
+constexpr SInt16 kControlRoundButtonLargeSize = 2;
+// A round button showing the content (a "?" for text only). Also registered
+// as "CreateRoundButtonControl" of "Carbon.framework".
+OSStatus CreateRoundButtonControl(WindowRef window, const Rect& bounds, SInt16 size,
+                                  const ControlButtonContentInfo* content, ControlRef* outControl);
+
 // Tabs: one per title; value is the 1-based selected tab.
 OSStatus CreateTabsControl(WindowRef window, const Rect& bounds, const std::vector<std::string>& titles,
                            ControlRef* outControl);

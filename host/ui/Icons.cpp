@@ -99,6 +99,21 @@ OSStatus ReleaseIconRef(IconRef icon)
     return noErr;
 }
 
+GdkPixbuf* GetIconPixbuf(IconRef icon)
+{
+    return IsValidIconRef(icon) ? icon->pixbuf : nullptr;
+}
+
+OSStatus GetIconRef(SInt16, OSType creator, OSType type, IconRef* outIcon)
+{
+    if (outIcon == nullptr)
+        return -50;
+    *outIcon = nullptr;
+    if (creator == FourCharCodeOf("macs") && type == FourCharCodeOf("help"))
+        return GetIconRefFromTheme("help-browser", 32, outIcon);
+    return -43;
+}
+
 bool GetIconSize(IconRef icon, int* width, int* height)
 {
     if (!IsValidIconRef(icon))
@@ -148,7 +163,10 @@ OSStatus PlotIconRef(cairo_t* context, const Rect& bounds, SInt16 alignment, SIn
     cairo_scale(context, scale, scale);
     cairo_push_group(context);
     gdk_cairo_set_source_pixbuf(context, icon->pixbuf, 0, 0);
-    cairo_paint(context);
+    // Edges stay sharp when scaled: the picture is clipped to its own area.
+    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
+    cairo_rectangle(context, 0, 0, width, height);
+    cairo_fill(context);
     if (transform & kTransformSelected) {
         // Darkens the picture's own pixels only.
         cairo_set_operator(context, CAIRO_OPERATOR_ATOP);

@@ -5,6 +5,7 @@
 #include <string>
 
 typedef struct _cairo cairo_t;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 // Icons: pictures loaded from image files or the icon theme, counted by
 // reference, drawn scaled into a rectangle of a cairo drawing. Main thread.
@@ -36,6 +37,11 @@ OSStatus ReleaseIconRef(IconRef icon);
 bool IsValidIconRef(IconRef icon);
 // The picture's size in pixels; false for no icon.
 bool GetIconSize(IconRef icon, int* width, int* height);
+// The picture itself, owned by the icon; null for no icon.
+GdkPixbuf* GetIconPixbuf(IconRef icon);
+// The system's icons by creator and type: 'macs' 'help' is the help icon.
+// -43 when there is no such icon.
+OSStatus GetIconRef(SInt16 volume, OSType creator, OSType type, IconRef* outIcon);
 // Draws the picture scaled to fit the rectangle (aspect kept) at the
 // alignment; disabled draws it at half strength, selected darkened.
 OSStatus PlotIconRef(cairo_t* context, const Rect& bounds, SInt16 alignment, SInt16 transform, IconRef icon);
