@@ -239,6 +239,17 @@ AIConvexLocatorLink::~AIConvexLocatorLink()
     ShortString_Free(&edgeGroup);
 }
 
+AILocatorRef::~AILocatorRef()
+{
+    ShortString_Free(&name);
+}
+
+AIConvexLocatorSet::~AIConvexLocatorSet()
+{
+    DeleteAll(refs);
+    ShortString_Free(&name);
+}
+
 Grouper::Grouper(int32_t slot) : Placeable(slot)
 {
     displayFlags = 0;
@@ -283,6 +294,7 @@ AIManager::~AIManager()
     DeleteAll(routes);
     DeleteAll(failedKeys);
     DeleteAll(links);
+    DeleteAll(locatorSets);
     DeleteAll(locators);
     DeleteAll(groupers);
     DeleteAll(spawners);

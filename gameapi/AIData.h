@@ -281,6 +281,33 @@ public:
     uint32_t rules = 0;
 };
 
+// A reference of a locator set to one locator.
+struct AILocatorRef : CSListLink<AILocatorRef> {
+    AILocatorRef() = default;
+    AILocatorRef(const AILocatorRef&) = delete;
+    AILocatorRef& operator=(const AILocatorRef&) = delete;
+    ~AILocatorRef();
+    uint8_t* name = nullptr; // heap short string
+    AIConvexLocator* locator = nullptr;
+};
+
+// A named set of locators.
+class AIConvexLocatorSet : public CSListLink<AIConvexLocatorSet> {
+public:
+    AIConvexLocatorSet() = default;
+    AIConvexLocatorSet(const AIConvexLocatorSet&) = delete;
+    AIConvexLocatorSet& operator=(const AIConvexLocatorSet&) = delete;
+    // Deletes its references.
+    virtual ~AIConvexLocatorSet();
+
+    uint8_t* name = nullptr;
+    float position[3] = {};
+    char ledFile = 0;
+    uint32_t flags = 0;
+    CSListHeader<AILocatorRef> refs;
+    int32_t sceneSlot = -1;
+};
+
 // A creature spawner (its settings are the game's).
 class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
 public:
@@ -386,6 +413,7 @@ struct AILevelData {
     CSListHeader<Grouper> groupers;
     CSListHeader<AIConvexArea> areas;
     CSListHeader<AIConvexLocatorLink> links;
+    CSListHeader<AIConvexLocatorSet> locatorSets;
 };
 
 class AIManager : public AILevelData {

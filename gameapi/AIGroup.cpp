@@ -1,24 +1,50 @@
 #include "gameapi/AIGroup.h"
 
-void AIGroup_RemoveMember(AIGroupMember* member)
+#include "ry2api/rycore/rymemorymanager.h"
+
+void AIGroup_RemoveMember(AICreature* member)
 {
-    if (!member || !member->group)
+    if (!member || !member->ai || !member->ai->group)
         return;
-    AIGroup* old = member->group;
-    CMListBase::RemoveItem(&old->members, member);
-    member->group = nullptr;
+    AIGroup* old = member->ai->group;
+    for (AIGroupMember* n = old->first; n; n = n->next) {
+        if (n->creature != member)
+            continue;
+        if (n->prev)
+            n->prev->next = n->next;
+        else
+            old->first = n->next;
+        if (n->next)
+            n->next->prev = n->prev;
+        else
+            old->last = n->prev;
+        RyMemFree(0, n);
+        --old->count;
+        break;
+    }
+    member->ai->group = nullptr;
     if (old->leader == member)
-        old->leader = old->members.first ? static_cast<AIGroupMember*>(old->members.first->item) : nullptr;
+        old->leader = old->first ? old->first->creature : nullptr;
 }
 
-void AIGroup_AddMember(AIGroup* group, AIGroupMember* member)
+void AIGroup_AddMember(AIGroup* group, AICreature* member)
 {
-    if (!group || !member || member->group == group)
+    if (!group || !member || !member->ai || member->ai->group == group)
         return;
     AIGroup_RemoveMember(member);
-    if (!CMListBase::PushBack(&group->members, member))
+    AIGroupMember* node = static_cast<AIGroupMember*>(RyMemAlloc(0, sizeof(AIGroupMember), alignof(AIGroupMember), "AIGroup"));
+    if (!node)
         return;
-    member->group = group;
-    if (group->members.count == 1)
+    node->creature = member;
+    node->next = nullptr;
+    node->prev = group->last;
+    if (group->last)
+        group->last->next = node;
+    else
+        group->first = node;
+    group->last = node;
+    ++group->count;
+    member->ai->group = group;
+    if (group->count == 1)
         group->leader = member;
 }

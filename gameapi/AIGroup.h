@@ -1,25 +1,14 @@
 #pragma once
 
-// Named groups of AI characters: each character belongs to at most one group,
-// and a group has a leader.
+// Named groups of AI characters: a character belongs to at most one group
+// (its AI record names it), and a group has a leader.
 
-#include "gameapi/CSList.h"
+#include "gameapi/AISystem.h"
 
-struct AIGroup;
-
-// The membership part of a character's AI record.
-struct AIGroupMember {
-    AIGroup* group = nullptr;
-};
-
-struct AIGroup {
-    CMList<AIGroupMember> members; // nodes hold AIGroupMember pointers
-    AIGroupMember* leader = nullptr;
-};
-
-// Moves the member into the group (out of the group it was in): appended at
-// the tail, leader when it is the only member. A group left without members
-// has no leader; one that loses its leader takes its first remaining member.
-void AIGroup_AddMember(AIGroup* group, AIGroupMember* member);
-// Takes the member out of its group (nothing when it has none).
-void AIGroup_RemoveMember(AIGroupMember* member);
+// Moves the creature into the group, out of the group it was in: appended at
+// the tail, leader when it is the only member. A group that loses its leader
+// takes its first remaining member; one left empty has no leader. Nothing
+// happens for a creature without an AI record or already in the group.
+void AIGroup_AddMember(AIGroup* group, AICreature* member);
+// Takes the creature out of its group (nothing when it has none).
+void AIGroup_RemoveMember(AICreature* member);
