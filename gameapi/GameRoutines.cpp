@@ -1,0 +1,238 @@
+#include "gameapi/GameRoutines.h"
+
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "ry2api/rycore/ryspline.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool Fixed(const GameCharacter* c, const uint8_t* fixedFlags, int32_t i)
+{
+    return fixedFlags ? fixedFlags[i] != 0 : (c->flags & CHAR_FLAG_FIXED) != 0;
+}
+
+bool Excluded(const SceneSpecials* s, uint32_t id)
+{
+    for (int32_t i = 0; i < s->excludedCount; ++i)
+        if (s->excluded[i] == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Characters_SeparateOverlaps(void* owner, int32_t count, GameCharacter** chars, const uint8_t* fixedFlags,
+                                 float frameTime)
+{
+    (void)owner;
+    if (count <= 0 || !chars)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        float& t = chars[i]->collision.timer;
+        t = t - frameTime < 0.0f ? 0.0f : t - frameTime;
+    }
+    float* moves = static_cast<float*>(RyMemAlloc(0, uint32_t(count) * 12, 4, "separation"));
+    if (!moves)
+        return;
+    std::memset(moves, 0, size_t(count) * 12);
+    for (int32_t i = 0; i < count; ++i) {
+        GameCharacter* a = chars[i];
+        for (int32_t j = i + 1; j < count; ++j) {
+            GameCharacter* b = chars[j];
+            const float r = a->collision.radius + b->collision.radius;
+            const float dx = a->collision.position[0] - b->collision.position[0];
+            const float dz = a->collision.position[2] - b->collision.position[2];
+            if (std::fabs(dx) > r || std::fabs(dz) > r || a->top < b->bottom || b->top < a->bottom)
+                continue;
+            bool fa = Fixed(a, fixedFlags, i) || a->collision.standingOn == b;
+            bool fb = Fixed(b, fixedFlags, j) || b->collision.standingOn == a;
+            if (a->priority != b->priority) {
+                if (a->priority > b->priority)
+                    fa = true;
+                else
+                    fb = true;
+            }
+            if (fa && fb)
+                continue;
+            const float d = std::sqrt(dx * dx + dz * dz);
+            if (!(d < r))
+                continue;
+            if ((a->side ^ b->side) & 1) {
+                a->collision.flags |= CHAR_COLLISION_SIDES_MET;
+                b->collision.flags |= CHAR_COLLISION_SIDES_MET;
+            }
+            if (d == 0.0f)
+                continue; // one place: no direction to push along
+            float* ma = moves + 3 * i;
+            float* mb = moves + 3 * j;
+            if (fa) {
+                const float k = (r - d) / d;
+                mb[0] -= dx * k;
+                mb[2] -= dz * k;
+            } else if (fb) {
+                const float k = (r - d) / d;
+                ma[0] += dx * k;
+                ma[2] += dz * k;
+            } else {
+                const float k = (r - d) / (2.0f * d);
+                ma[0] += dx * k;
+                ma[2] += dz * k;
+                mb[0] -= dx * k;
+                mb[2] -= dz * k;
+            }
+        }
+    }
+    for (int32_t i = 0; i < count; ++i)
+        for (int k = 0; k < 3; ++k)
+            chars[i]->collision.position[k] += moves[3 * i + k];
+    RyMemFree(0, moves);
+}
+
+void FormationGroup_AddMember(FormationGroup* g, GameCharacter* c)
+{
+    if (!g || !c || g->count >= 16)
+        return;
+    const int32_t row = g->perRow ? (g->count + 1 + g->perRow - 1) / g->perRow : 0;
+    if (row > 4)
+        return;
+    if (g->count == 0) {
+        g->leader = c;
+        if (g->spacing > 0.0f) {
+            g->halfWidth = float(g->perRow - 1) * g->spacing * 0.5f;
+            const float denominator = g->halfWidth * 60.0f * g->speed;
+            g->angularSpeed =
+                denominator == 0.0f ? 0 : int16_t(int32_t(g->speed / (g->halfWidth * 60.0f) * 10430.378f));
+        } else {
+            g->halfWidth = 0.0f;
+            g->angularSpeed = 100;
+        }
+    }
+    g->lastRow = uint8_t(row);
+    c->group = g;
+    c->slot = g->count;
+    c->row = g->perRow ? g->count / g->perRow : 0;
+    c->column = g->perRow ? g->count % g->perRow : 0;
+    g->members[g->count++] = c;
+}
+
+void Track_LerpKeys(float* out, const RySpline* track, int32_t a, int32_t b, float t)
+{
+    if (!out || !track || a < 0 || b < 0 || a >= track->pointCount || b >= track->pointCount)
+        return;
+    const float* pa = RySplineGetPoint(track, a);
+    const float* pb = RySplineGetPoint(track, b);
+    for (int k = 0; k < 3; ++k)
+        out[k] = pa[k] + (pb[k] - pa[k]) * t;
+}
+
+float Segment_ClosestPoint(const float* s, const float* e, const float* p, float* out)
+{
+    const float d[3] = {e[0] - s[0], e[1] - s[1], e[2] - s[2]};
+    const float w[3] = {p[0] - s[0], p[1] - s[1], p[2] - s[2]};
+    const float lengthSq = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const float dot = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+    float t = lengthSq * dot == 0.0f ? 0.0f : dot / lengthSq;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    float q[3];
+    for (int k = 0; k < 3; ++k)
+        q[k] = s[k] + t * d[k];
+    if (out)
+        std::memcpy(out, q, sizeof q);
+    const float r[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    return r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+}
+
+void Vec3_Reflect(const float* n, const float* v, float* out)
+{
+    const float dot = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
+    for (int k = 0; k < 3; ++k)
+        out[k] = v[k] - 2.0f * dot * n[k];
+}
+
+int32_t Bounds_PointInDomedCylinder(const float* base, const float* p, float height, float radius)
+{
+    const float dx = p[0] - base[0], dz = p[2] - base[2];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const float dy = p[1] - base[1];
+    return (d <= radius && dy < height) || dy < height - (d - radius) * (d - radius);
+}
+
+int32_t Random_IntRangeWith(int32_t low, int32_t high, float r)
+{
+    const int64_t v = low + int64_t(double(int64_t(high) - low + 1) * r);
+    return int32_t(v < low ? low : (v > high ? high : v));
+}
+
+float Random_FloatRangeWith(float low, float high, float r)
+{
+    const float v = low + r * (high - low + 0.1f);
+    return v < low ? low : (v > high ? high : v);
+}
+
+int32_t Random_IntRange(int32_t low, int32_t high) { return Random_IntRangeWith(low, high, RyRandFloat()); }
+float Random_FloatRange(float low, float high) { return Random_FloatRangeWith(low, high, RyRandFloat()); }
+
+GridVolume* VolumeGrid_FindVolumeAt(const VolumeGrid* g, const float* p)
+{
+    if (!g || !p || !g->cells || g->rows <= 0 || g->columns <= 0)
+        return nullptr;
+    auto index = [](float v, float inverse, int32_t n) {
+        const float f = v * inverse;
+        const int32_t i = f > 0.0f ? (f >= float(n - 1) ? n - 1 : int32_t(f)) : 0;
+        return i;
+    };
+    const int32_t row = index(p[2] - g->originZ, g->inverseCellDepth, g->rows);
+    const int32_t column = index(p[0] - g->originX, g->inverseCellWidth, g->columns);
+    int64_t cell = int64_t(row) * g->columns + column;
+    const int64_t last = int64_t(g->rows) * g->columns - 1;
+    if (cell > last)
+        cell = last;
+    GridVolume* found = nullptr;
+    for (const GridVolumeNode* n = g->cells[cell].first; n; n = n->next) {
+        const GridVolume* v = n->volume;
+        if (!v)
+            continue;
+        const float dx = v->base[0] - p[0], dz = v->base[2] - p[2];
+        if (dx * dx + dz * dz > v->radius * v->radius)
+            continue;
+        if (v->height > 0.0f && !(v->base[1] < p[1] && p[1] < v->base[1] + v->height))
+            continue;
+        found = n->volume;
+    }
+    return found;
+}
+
+void SceneSpecials_RebuildEnabled(SceneSpecials* s)
+{
+    if (!s)
+        return;
+    std::memset(s->enabledNow, 0, sizeof s->enabledNow);
+    for (int32_t i = 0; i < s->count; ++i) {
+        const SceneSpecialRecord& r = s->records[i];
+        const uint32_t id = r.identifier & 0x7FFF;
+        if ((r.enabled & 1) && !Excluded(s, id) && id < uint32_t(SCENE_SPECIAL_BITS))
+            s->enabledNow[id >> 3] |= uint8_t(1u << (id & 7));
+    }
+    std::memcpy(s->enabled, s->enabledNow, sizeof s->enabled);
+}
+
+int32_t SceneSpecials_MarkSeen(SceneSpecials* s, const SceneSpecialRecord* r)
+{
+    if (!s || !r)
+        return 0;
+    const uint32_t id = r->identifier & 0x7FFF;
+    if (Excluded(s, id) || id > 1749)
+        return 0;
+    s->enabled[id >> 3] |= uint8_t(1u << (id & 7));
+    return 1;
+}
+
+SceneSpecialRecord* SceneSpecials_GetRecord(SceneSpecials* s, int32_t index)
+{
+    if (!s || index < 0 || index >= s->count)
+        return nullptr;
+    return &s->records[index];
+}

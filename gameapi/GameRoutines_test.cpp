@@ -1,0 +1,245 @@
+// The game's computational routines: separation, formations, geometry tests,
+// random ranges, volume grids and the special bitmaps; the arena and the tree walk.
+#include "gameapi/GameRoutines.h"
+
+#include "gameapi/FrameworkListOps.h"
+#include "ry2api/rycore/ryspline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+GameCharacter Character(float x, float z, float radius, int16_t priority = 0)
+{
+    GameCharacter c{};
+    c.collision.position[0] = x;
+    c.collision.position[2] = z;
+    c.collision.radius = radius;
+    c.top = 2.0f;
+    c.priority = priority;
+    return c;
+}
+
+TEST(CharacterSeparation, PushesApartByPriorityAndFixedFlags)
+{
+    struct Case {
+        const char* what;
+        float bx;     // b's x; a sits at 0
+        int16_t pa, pb;
+        uint32_t fa;  // a's flags
+        float wantA, wantB;
+    };
+    const Case cases[] = {
+        {"equal, overlapping", 1.0f, 0, 0, 0, -0.5f, 1.5f},
+        {"exactly touching", 2.0f, 0, 0, 0, 0.0f, 2.0f},
+        {"one place", 0.0f, 0, 0, 0, 0.0f, 0.0f},
+        {"a fixed", 1.0f, 0, 0, CHAR_FLAG_FIXED, 0.0f, 2.0f},
+        {"a higher priority", 1.0f, 5, 0, 0, 0.0f, 2.0f},
+        {"b higher priority", 1.0f, 0, 5, 0, -1.0f, 1.0f},
+        {"both fixed", 1.0f, 5, 0, 0, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        GameCharacter a = Character(0, 0, 1.0f, c.pa), b = Character(c.bx, 0, 1.0f, c.pb);
+        a.flags = c.fa;
+        uint8_t fixed[2] = {0, 1};
+        const bool bothFixed = std::string(c.what) == "both fixed";
+        GameCharacter* list[2] = {&a, &b};
+        Characters_SeparateOverlaps(nullptr, 2, list, bothFixed ? fixed : nullptr, 0.1f);
+        EXPECT_FLOAT_EQ(a.collision.position[0], c.wantA) << c.what;
+        EXPECT_FLOAT_EQ(b.collision.position[0], c.wantB) << c.what;
+    }
+
+    // Different sides mark both; vertical ranges apart never touch; timers run down to 0.
+    GameCharacter a = Character(0, 0, 1.0f), b = Character(1, 0, 1.0f), c = Character(0.5f, 0, 1.0f);
+    b.side = 1;
+    a.collision.timer = 0.05f;
+    c.bottom = 5.0f;
+    c.top = 6.0f;
+    GameCharacter* list[3] = {&a, &b, &c};
+    Characters_SeparateOverlaps(nullptr, 3, list, nullptr, 0.1f);
+    EXPECT_TRUE(a.collision.flags & CHAR_COLLISION_SIDES_MET);
+    EXPECT_TRUE(b.collision.flags & CHAR_COLLISION_SIDES_MET);
+    EXPECT_FLOAT_EQ(c.collision.position[0], 0.5f);
+    EXPECT_EQ(a.collision.timer, 0.0f);
+
+    // Standing on the other makes a character fixed.
+    GameCharacter rider = Character(0, 0, 1.0f), mount = Character(1, 0, 1.0f);
+    rider.collision.standingOn = &mount;
+    GameCharacter* pair[2] = {&rider, &mount};
+    Characters_SeparateOverlaps(nullptr, 2, pair, nullptr, 0.0f);
+    EXPECT_FLOAT_EQ(rider.collision.position[0], 0.0f);
+    EXPECT_FLOAT_EQ(mount.collision.position[0], 2.0f);
+}
+
+TEST(Formation, RowsSlotsAndRefusals)
+{
+    FormationGroup g{};
+    g.perRow = 3;
+    g.spacing = 2.0f;
+    g.speed = 1.0f;
+    std::vector<GameCharacter> members(14);
+    for (GameCharacter& m : members)
+        FormationGroup_AddMember(&g, &m);
+    EXPECT_EQ(g.count, 12); // the 13th would open row 5
+    EXPECT_EQ(g.leader, &members[0]);
+    EXPECT_FLOAT_EQ(g.halfWidth, 2.0f);
+    EXPECT_EQ(g.angularSpeed, int16_t(int32_t(1.0f / 120.0f * 10430.378f)));
+    EXPECT_EQ(members[7].row, 2);
+    EXPECT_EQ(members[7].column, 1);
+    EXPECT_EQ(members[7].group, &g);
+    EXPECT_EQ(members[12].group, nullptr);
+
+    FormationGroup loose{};
+    loose.perRow = 4;
+    GameCharacter one{};
+    FormationGroup_AddMember(&loose, &one);
+    EXPECT_EQ(loose.angularSpeed, 100);
+    FormationGroup_AddMember(nullptr, &one);
+    FormationGroup_AddMember(&loose, nullptr);
+    EXPECT_EQ(loose.count, 1);
+}
+
+TEST(GeometryTests, SegmentsReflectionsAndDomes)
+{
+    const float s[3] = {1, 2, 3}, p[3] = {4, 6, 3};
+    float out[3];
+    EXPECT_FLOAT_EQ(Segment_ClosestPoint(s, s, p, out), 25.0f);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    const float a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+    const struct {
+        float p[3];
+        float dist, x;
+    } points[] = {{{5, 3, 0}, 9, 5}, {{-4, 3, 0}, 25, 0}, {{14, 0, 3}, 25, 10}};
+    for (const auto& c : points) {
+        EXPECT_FLOAT_EQ(Segment_ClosestPoint(a, b, c.p, out), c.dist);
+        EXPECT_FLOAT_EQ(out[0], c.x);
+    }
+
+    const float n[3] = {0, 1, 0}, v[3] = {1, -2, 3};
+    Vec3_Reflect(n, v, out);
+    EXPECT_FLOAT_EQ(out[1], 2.0f);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+
+    const float base[3] = {0, 0, 0};
+    const struct {
+        float p[3];
+        int32_t inside;
+    } domes[] = {{{0.5f, 0.6f, 0}, 1}, {{0.5f, 0.7f, 0}, 0}, {{1.0f, 0.6f, 0}, 1}, {{1.7f, 0.0f, 0}, 0}};
+    for (const auto& c : domes)
+        EXPECT_EQ(Bounds_PointInDomedCylinder(base, c.p, 0.65f, 0.8f), c.inside) << c.p[0] << "," << c.p[1];
+
+    float pts[] = {0, 0, 0, 10, 20, 30};
+    RySpline track{"t", pts, 2};
+    Track_LerpKeys(out, &track, 0, 1, 0.5f);
+    EXPECT_FLOAT_EQ(out[2], 15.0f);
+}
+
+TEST(RandomRanges, StayInsideTheirBounds)
+{
+    const float rs[] = {0.0f, 0.249f, 0.5f, 0.999999f, 1.0f};
+    for (float r : rs) {
+        const int32_t i = Random_IntRangeWith(2, 5, r);
+        EXPECT_GE(i, 2);
+        EXPECT_LE(i, 5) << r;
+        const float f = Random_FloatRangeWith(2.0f, 5.0f, r);
+        EXPECT_GE(f, 2.0f);
+        EXPECT_LE(f, 5.0f) << r;
+    }
+    EXPECT_EQ(Random_IntRangeWith(2, 5, 1.0f), 5);
+    EXPECT_EQ(Random_IntRangeWith(2, 5, 0.5f), 4);
+    for (int k = 0; k < 200; ++k) {
+        const int32_t i = Random_IntRange(-3, 3);
+        EXPECT_TRUE(i >= -3 && i <= 3) << i;
+    }
+}
+
+TEST(VolumeGrids, LastContainingVolumeOfTheClampedCell)
+{
+    GridVolume tall{1.0f, 2.0f, {1.0f, 0.0f, 1.0f}};
+    GridVolume wide{3.0f, 0.0f, {1.0f, 0.0f, 1.0f}};
+    GridVolumeNode second{nullptr, 0, &tall};
+    GridVolumeNode first{&second, 0, &wide};
+    std::vector<VolumeGridCell> cells(4);
+    cells[0].first = &first;
+    VolumeGrid g{0.0f, 0.0f, 0.25f, 0.25f, 2, 2, cells.data()};
+    const float inTall[3] = {1.2f, 1.0f, 1.0f}, aboveTall[3] = {1.2f, 3.0f, 1.0f}, outside[3] = {-100, 0, -100};
+    EXPECT_EQ(VolumeGrid_FindVolumeAt(&g, inTall), &tall);
+    EXPECT_EQ(VolumeGrid_FindVolumeAt(&g, aboveTall), &wide);
+    EXPECT_EQ(VolumeGrid_FindVolumeAt(&g, outside), nullptr); // cell 0, but outside both
+    const float far[3] = {100, 0, 100}; // clamped to the last cell, which is empty
+    EXPECT_EQ(VolumeGrid_FindVolumeAt(&g, far), nullptr);
+    EXPECT_EQ(VolumeGrid_FindVolumeAt(nullptr, far), nullptr);
+}
+
+TEST(SceneSpecialBitmaps, RebuildAndMarkSeen)
+{
+    SceneSpecialRecord records[] = {{1, 3}, {0, 4}, {1, 9}, {1, 0x8000 | 10}};
+    const uint16_t excluded[] = {9};
+    SceneSpecials s{};
+    s.records = records;
+    s.count = 4;
+    s.excluded = excluded;
+    s.excludedCount = 1;
+    SceneSpecials_RebuildEnabled(&s);
+    EXPECT_EQ(s.enabled[0], 1u << 3);
+    EXPECT_EQ(s.enabled[1], 1u << 2); // identifier 10 by its low 15 bits
+    const SceneSpecialRecord late{0, 1750}, last{0, 1749}, skipped{0, 9};
+    EXPECT_EQ(SceneSpecials_MarkSeen(&s, &late), 0);
+    EXPECT_EQ(SceneSpecials_MarkSeen(&s, &skipped), 0);
+    EXPECT_EQ(SceneSpecials_MarkSeen(&s, &last), 1);
+    EXPECT_TRUE(s.enabled[1749 / 8] & (1u << (1749 % 8)));
+    EXPECT_FALSE(s.enabledNow[1749 / 8] & (1u << (1749 % 8)));
+    EXPECT_EQ(SceneSpecials_GetRecord(&s, 3), &records[3]);
+    EXPECT_EQ(SceneSpecials_GetRecord(&s, 4), nullptr);
+    EXPECT_EQ(SceneSpecials_GetRecord(&s, -1), nullptr);
+}
+
+TEST(ArenaAlloc, AlignsZeroesAndRefusesAnExactFit)
+{
+    alignas(16) uint8_t arena[64];
+    std::fill(std::begin(arena), std::end(arena), 0xAB);
+    uint8_t* end = arena + 64;
+    struct Case {
+        int start;
+        uint32_t size;
+        bool ok;
+    } cases[] = {{44, 16, false}, {33, 16, false}, {32, 16, true}, {0, 63, true}, {0, 64, false}, {64, 0, false}};
+    for (const Case& c : cases) {
+        uint8_t* cursor = arena + c.start;
+        void* p = Arena_Alloc(&cursor, &end, c.size);
+        EXPECT_EQ(p != nullptr, c.ok) << c.start << "+" << c.size;
+        if (p) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+            EXPECT_EQ(cursor, static_cast<uint8_t*>(p) + c.size);
+            EXPECT_EQ(static_cast<uint8_t*>(p)[0], 0);
+        } else {
+            EXPECT_EQ(cursor, arena + c.start);
+        }
+    }
+}
+
+TEST(TreeSearch, BreadthFirstFindsReachableNodesOnly)
+{
+    TreeNode root{}, a{}, b{}, c{}, stranger{};
+    root.firstChild = &a;
+    a.nextSibling = &b;
+    b.firstChild = &c;
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&root, &root), &root);
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&root, &c), &c);
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&root, &stranger), nullptr);
+    EXPECT_EQ(TreeNode_FindBreadthFirst(nullptr, &c), nullptr);
+
+    // A wide tree fills the ring: the search ends without reading past it.
+    std::vector<TreeNode> wide(600);
+    for (size_t i = 0; i + 1 < wide.size(); ++i)
+        wide[i].nextSibling = &wide[i + 1];
+    TreeNode top{};
+    top.firstChild = &wide[0];
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&top, &wide[10]), &wide[10]);
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&top, &wide[599]), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#pragma once
+
+// Sock sections: stretches of a level laid out by two (ribbon) or four (tube)
+// point tracks, along which characters are carried and for which the game
+// camera keeps its own settings. The level loader fills the table from the
+// level's "socks" text block, then builds each active sock's segments in the
+// level arena. Main thread only.
+
+#include "ry2api/ry3d/ryscene.h"
+
+#include <cstdint>
+
+struct RyGScene;
+struct RyParser;
+struct RySpline;
+
+constexpr int32_t SOCK_COUNT = 32;
+
+// Flag bits of a sock.
+constexpr uint32_t SOCK_RIBBON = 0x1;
+constexpr uint32_t SOCK_MID_FORCE_Y = 0x2;
+constexpr uint32_t SOCK_MID_FORCE_XZ = 0x4;
+constexpr uint32_t SOCK_MID_FORCE_DOWN = 0x8;
+constexpr uint32_t SOCK_Y_LIMITS = 0x20;
+constexpr uint32_t SOCK_MOVE_ANGLE = 0x40;
+constexpr uint32_t SOCK_BEHIND_SETTING = 0x80;
+constexpr uint32_t SOCK_TURNED_OFF = 0x100;
+constexpr uint32_t SOCK_SCALE_LATERAL = 0x200;
+constexpr uint32_t SOCK_PULLBACK_XZ = 0x400;
+constexpr uint32_t SOCK_MISC_1 = 0x800;
+constexpr uint32_t SOCK_MISC_2 = 0x1000;
+constexpr uint32_t SOCK_CAM_DIST_XZ = 0x2000;
+constexpr uint32_t SOCK_PULLBACK_YREF = 0x4000;
+constexpr uint32_t SOCK_CAM_OFFSET_Y_RAIL = 0x8000;
+constexpr uint32_t SOCK_SPLIT_PULLBACK_XZ = 0x10000;
+constexpr uint32_t SOCK_SPLIT_CAM_DIST_XZ = 0x20000;
+
+// One segment of a sock, laid out in the level arena.
+struct SockSegment {
+    float boundsMin[3];
+    float boundsMax[3];
+    float planeNormals[6][3]; // tube only
+    float centreStart[3];
+    float centreEnd[3];
+    float length;
+    float distance; // along the sock at the segment's start
+};
+static_assert(sizeof(SockSegment) == 128, "a segment is 32 floats");
+
+// A centre-line entry: 16-bit pitch and heading (65536 per turn).
+struct SockAngles {
+    uint16_t pitch;
+    uint16_t heading;
+};
+
+struct SockBlendEntry {
+    int8_t value;
+    int8_t side; // 0 "SIDE", 1 "END", -1 otherwise
+};
+
+struct SockResetEntry {
+    int32_t value;
+    char name[32];
+};
+
+struct SockRecord {
+    // Point tracks: the primary track gives the segment count; a tube uses
+    // the four side tracks, a ribbon A and B.
+    const RySpline* primary;
+    const RySpline* sides[4];
+    const RySpline* lengthTrack;
+    const RySpline* left;
+    const RySpline* right;
+    const RySpline* look;
+    const RySpline* lateral;
+    const RySpline* trackIn;
+    const RySpline* limit;
+
+    uint16_t segmentCount;
+    uint8_t active;
+    uint8_t circuit;
+
+    SockSegment* segments;
+    SockAngles* centreAngles;  // from the primary track
+    SockAngles* lengthAngles;  // from the length track or the side tracks
+
+    float boundsMin[3];
+    float boundsMax[3];
+    float centre[3];
+    float radius;
+
+    uint32_t flags;
+
+    uint8_t camSegmentsAhead;
+    uint16_t moveAngle;
+
+    float currentSpeed;
+    float midRangeInner;
+    float midRangeOuter;
+    float midForceYScale;
+
+    float lookRatios[4];
+    float splitLookRatios[2];
+    float camPosSeek;
+    float camAngSeek;
+    float totalLength;
+    float lateralRatio;
+    float verticalRatio;
+    float lateralRatioCopy;
+
+    float camOffset[3];
+    float splitCamOffset[3];
+    float railOffset;
+    float offsetBlendRatios[3];
+    float splitOffsetBlendRatios[3];
+    float camDistToTarget;
+    float camDistRatio;
+    float splitCamDistRatio;
+    float splitCamDistToTarget;
+    float onePlayerZoom;
+    float pullbackRatio;
+    float pullbackRatio2;
+    float splitPullbackRatio;
+    float heightAboveTerrain;
+    float raiseInY;
+    float shake;
+
+    uint32_t ignoreMask; // bit n: sock n is never considered with this one
+
+    char name[16];
+
+    float camBlendTime;
+    RyHSpecial* objects;
+    uint16_t objectCount;
+    float splitBackoffDist;
+    SockBlendEntry blends[4];
+    int32_t blendCount;
+    float closeLift;
+    float minDist;
+    float rangeOfEffect;
+    float tiltAngChange;
+    float tiltAngRate;
+    float tiltDist;
+    float tiltHeight;
+    float manCamMaxX;
+    float manCamMaxY;
+    int32_t terrainCamInactive;
+    float maxPoiBackoffDist;
+    int32_t resetCount;
+    SockResetEntry resets[2];
+};
+
+// A position held by the callers: sock 255 means none.
+struct SockTrackPosition {
+    uint8_t sock;
+    int32_t segment;
+    float fraction;
+};
+
+// The game's handler of "GAME" lines (the parser and the current sock).
+using SockGameCommandHook = void (*)(RyParser* parser, SockRecord* sock);
+void Socks_SetGameCommandHook(SockGameCommandHook hook);
+
+// Parses a "socks" block (text up to its terminator, at most 65535 bytes)
+// into the table. Nothing for a missing table, block or scene.
+void Socks_Load(SockRecord* table, const char* text, int32_t unused, uint8_t** cursor, uint8_t* end,
+                RyGScene* scene);
+// Segment geometry and ignore masks of every active sock, in the arena.
+void Socks_BuildGeometry(SockRecord* table, uint8_t** cursor, uint8_t* end);
+// One sock's centre-line angles from a track (null: the centre of its side
+// tracks), written from the cursor on; returns the address after the last.
+uint8_t* Socks_BuildCentreLine(SockRecord* sock, const RySpline* track, uint8_t* cursor);
+
+SockRecord* Socks_FindByName(SockRecord* table, const char* name);
+void Socks_TurnOff(SockRecord* table, int32_t index);
+void Socks_TurnOn(SockRecord* table, int32_t index);
+float Socks_GetTrackDistance(const SockRecord* table, const SockTrackPosition* position);
+
+// The 16-bit angle (65536 per turn) of atan2(y, x), truncated.
+uint16_t Socks_Angle(float y, float x);
