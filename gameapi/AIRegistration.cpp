@@ -7,15 +7,11 @@
 AIHookTable gAIHooks = {};
 int32_t gAIMode = 0;
 AIScriptRegistry gAIActionTables = {};
-AIScriptRegistry gAIConditionTables = {};
+AIConditionRegistry gAIConditionTables = {};
 AILinkFlagRegistry gAILinkFlags = {};
 AILinkFlagChoice gAILinkFlagChoices[kAILinkChoices + 1] = {};
 
 namespace {
-
-// Stand-ins until the built-in tables are given: their first entries.
-AIScriptCommand gActionsStandIn[] = {{"Idle", nullptr, 0, 0, 0}, {nullptr, nullptr, 0, 0, 0}};
-AIScriptCommand gConditionsStandIn[] = {{"PreviousResult", nullptr, 0, 0, 0}, {nullptr, nullptr, 0, 0, 0}};
 
 void Number(AIScriptCommand* table, int32_t index)
 {
@@ -25,24 +21,22 @@ void Number(AIScriptCommand* table, int32_t index)
     }
 }
 
-void Register(AIScriptRegistry& r, AIScriptCommand* defaults, AIScriptCommand* table, bool number)
+template <class Registry, class Table>
+void Register(Registry& r, Table defaults, Table table, void (*number)(Table, int32_t))
 {
     if (!table) return;
     if (r.count == 0 && table != defaults && defaults) {
         r.tables[0] = defaults;
-        if (number) Number(defaults, 0);
+        if (number) number(defaults, 0);
         r.count = 1;
     }
     if (r.count >= kAIScriptTables) return;
     r.tables[r.count] = table;
-    if (number) Number(table, r.count);
+    if (number) number(table, r.count);
     ++r.count;
 }
 
 } // namespace
-
-AIScriptCommand* gAIDefaultActionTable = gActionsStandIn;
-AIScriptCommand* gAIDefaultConditionTable = gConditionsStandIn;
 
 void AIHooks_SetOptionFlag(int32_t flag)
 {
@@ -71,19 +65,22 @@ void AIHooks_SetSlots6And7(AIHookFn fn)
 
 void AIScript_RegisterActionTable(AIScriptCommand* table)
 {
-    Register(gAIActionTables, gAIDefaultActionTable, table, true);
+    Register<AIScriptRegistry, AIScriptCommand*>(gAIActionTables, gAIDefaultActionTable, table, Number);
 }
 
-void AIScript_RegisterConditionTable(AIScriptCommand* table)
+void AIScript_RegisterConditionTable(const AIConditionEntry* table)
 {
-    Register(gAIConditionTables, gAIDefaultConditionTable, table, false);
+    Register<AIConditionRegistry, const AIConditionEntry*>(gAIConditionTables, gAIDefaultConditionTable, table,
+                                                           nullptr);
 }
 
 void AIScript_ResetTables()
 {
     gAIActionTables = AIScriptRegistry{};
-    gAIConditionTables = AIScriptRegistry{};
+    gAIConditionTables = AIConditionRegistry{};
 }
+
+
 
 void AINavLinkFlags_Reset()
 {

@@ -37,15 +37,23 @@ void AIHooks_SetSlots6And7(AIHookFn fn);
 
 // ---- script tables -------------------------------------------------------
 
-using AIScriptHandler = int32_t (*)(void* context);
+struct AISystem;
+struct AICreature;
+struct AIScriptInstance;
+struct AIConditionEntry; // AIScript.h
 
-// An entry of a script command table; a null name ends the table.
+// An action: (system, script instance, creature, argument words, argument
+// count, run flag); returns 1 to go on with the state's next action.
+using AIScriptHandler = int32_t (*)(AISystem* system, AIScriptInstance* instance, AICreature* creature,
+                                    char** arguments, int32_t count, int32_t run);
+
+// An entry of an action table; a null name ends the table.
 struct AIScriptCommand {
     const char* name;
     AIScriptHandler handler;
     uint8_t byte;
-    uint8_t tableIndex;   // the table's registry index (action tables)
-    uint16_t entryIndex;  // its position in the table (action tables)
+    uint8_t tableIndex;   // the table's registry index
+    uint16_t entryIndex;  // its position in the table
 };
 
 constexpr int32_t kAIScriptTables = 3;
@@ -53,17 +61,22 @@ struct AIScriptRegistry {
     int32_t count;
     AIScriptCommand* tables[kAIScriptTables];
 };
+struct AIConditionRegistry {
+    int32_t count;
+    const AIConditionEntry* tables[kAIScriptTables];
+};
 extern AIScriptRegistry gAIActionTables;
-extern AIScriptRegistry gAIConditionTables;
+extern AIConditionRegistry gAIConditionTables;
 // The framework's built-in tables, always at index 0 of their registry.
-extern AIScriptCommand* gAIDefaultActionTable;
-extern AIScriptCommand* gAIDefaultConditionTable;
+extern AIScriptCommand* const gAIDefaultActionTable;
+extern const AIConditionEntry* const gAIDefaultConditionTable;
 
 void AIScript_RegisterActionTable(AIScriptCommand* table);
-void AIScript_RegisterConditionTable(AIScriptCommand* table);
+void AIScript_RegisterConditionTable(const AIConditionEntry* table);
 inline void AIScript_AddActionTable(AIScriptCommand* table) { AIScript_RegisterActionTable(table); }
 inline void AISystem_AddActionTable(AIScriptCommand* table) { AIScript_RegisterActionTable(table); }
-inline void AISystem_AddConditionTable(AIScriptCommand* table) { AIScript_RegisterConditionTable(table); }
+inline void AISystem_AddConditionTable(const AIConditionEntry* table) { AIScript_RegisterConditionTable(table); }
+
 // Empties both registries.
 void AIScript_ResetTables();
 

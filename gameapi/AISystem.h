@@ -1,0 +1,130 @@
+#pragma once
+
+// The AI system's run-time records as the framework's built-in script
+// handlers see them: the system with its players, node list, level data and
+// edge groups, the creatures with their AI records, and the AI groups. The
+// AI system owns them; each struct holds the fields the framework touches.
+
+#include <cstdint>
+
+struct AILevelData; // AIData.h: locators, areas, graphs of a scene slot
+class AIConvexLocator;
+
+// A player's character record.
+struct AICharacter {
+    const char* name;
+    float position[3];
+};
+
+struct AIPlayer {
+    AICharacter* character;
+};
+
+// A node of the AI system's node list.
+struct AIGraphNode {
+    AIGraphNode* next;
+    AIGraphNode* prev;
+    float position[3];
+};
+
+// A trigger area: bit 2 of its flag byte marks a baddy inside.
+struct AITriggerArea {
+    const char* name;
+    uint8_t flags;
+};
+
+struct AIEdge {
+    AIEdge* next;
+    uint32_t flags;
+};
+
+struct AIEdgeGroup {
+    AIEdgeGroup* next;
+    const char* name;
+    AIEdge* edges;
+    void* graph;
+};
+
+struct AICreature;
+
+struct AIGroupMember {
+    AIGroupMember* next;
+    AIGroupMember* prev;
+    AICreature* creature;
+};
+
+struct AIGroup {
+    AIGroupMember* first;
+    AIGroupMember* last;
+    int32_t count;
+    AICreature* leader;
+};
+
+// The creature's first movement object: its mode word.
+struct AIMoveObject {
+    int32_t mode;
+};
+
+// Bits of a creature's AI record.
+constexpr uint32_t kAINoShadows = 0x2000;     // flags
+constexpr uint32_t kAICircleClockwise = 0x80; // direction
+// Behaviour flags set by the flag actions.
+constexpr uint32_t kAIBehaveDontPush = 0x4;
+constexpr uint32_t kAIBehaveShadowTerrain = 0x10;
+constexpr uint32_t kAIBehaveFlatTerrain = 0x20;
+constexpr uint32_t kAIBehaveNoTerrain = 0x40;
+constexpr uint32_t kAIBehaveDontUseShadowTerrain = 0x100;
+constexpr uint32_t kAIBehaveNoLosCheck = 0x1000;
+constexpr uint32_t kAIBehaveCanSeeBehind = 0x2000;
+constexpr uint32_t kAIBehaveNoFullPathSearch = 0x100000;
+
+// The creature's AI record.
+struct AICreatureAI {
+    uint32_t flags;
+    uint32_t behaviour;
+    uint32_t direction;
+    float extraCastLength;
+    AIGroup* group;
+    uint32_t zoneAbility; // bit n: the zone of bit number n
+    float position[3];
+    AILevelData* levelData;
+    float stuckTime;
+    AIMoveObject* firstObject;
+};
+
+// Bits of a creature's flags word.
+constexpr uint32_t kAICreatureIgnoreWallSplines = 0x20;
+constexpr uint32_t kAICreatureCheckWallSplines = 0x40;
+constexpr uint32_t kAICreatureThreat = 0x200;
+constexpr uint32_t kAICreatureRequiresLOS = 0x8000;
+constexpr uint32_t kAICreaturePathBlocked = 0x40000;
+
+struct AICreature {
+    AICreatureAI* ai;
+    float position[3];
+    const char* name;
+    AICreature* opponent;
+    float opponentDistance;
+    AICreature* nearestOpponent;
+    float nearestOpponentDistance;
+    uint32_t path; // set while the creature follows a path
+    uint32_t flags;
+    AIConvexLocator* respawnLocator;
+    float facingTarget[3];
+    uint8_t origin; // node number, 255: none
+};
+
+struct AISystem {
+    AIPlayer* firstPlayer;
+    AIPlayer* secondPlayer;
+    AIPlayer* nearestPlayer;
+    AIGraphNode* nodeHead;
+    AIGraphNode* nodeTail;
+    int32_t nodeCount;
+    AILevelData* levelData;
+    AIEdgeGroup* edgeGroups;
+};
+
+// The AI system's refresh of a graph after an edge's flags word changed;
+// null until the AI system installs it.
+extern void (*gAIGraphUpdateEdge)(void* graph, AIEdge* edge);
