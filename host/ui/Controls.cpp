@@ -370,6 +370,16 @@ gboolean OnPaneDraw(GtkWidget*, cairo_t* cr, gpointer data)
     return FALSE;
 }
 
+// After the toolkit drew a push button: its handlers may draw over it.
+gboolean OnButtonDrawn(GtkWidget*, cairo_t* cr, gpointer data)
+{
+    auto control = static_cast<ControlRef>(data);
+    SendControlEvent(control, kEventClassControl, kEventControlDraw, [](EventRef event, void* context) {
+        SetEventParameter(event, FourCharCodeOf("cair"), FourCharCodeOf("ptr "), sizeof(void*), &context);
+    }, cr);
+    return FALSE;
+}
+
 gboolean OnPanePress(GtkWidget*, GdkEventButton* button, gpointer data)
 {
     auto control = static_cast<ControlRef>(data);
@@ -934,6 +944,8 @@ OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, 
     case kControlKindBevelButton:
         w = gtk_button_new_with_label(control->title.c_str());
         g_signal_connect(w, "clicked", G_CALLBACK(OnClicked), control);
+        if (kind.kind == kControlKindPushButton)
+            g_signal_connect_after(w, "draw", G_CALLBACK(OnButtonDrawn), control);
         break;
     case kControlKindPopupButton:
         w = gtk_combo_box_text_new();
@@ -1627,6 +1639,13 @@ ControlActionProcPtr GetControlAction(ControlRef control)
 bool IsControlTracking(ControlRef control)
 {
     return IsValidControlHandle(control) && control->tracking;
+}
+
+bool IsControlHighlighted(ControlRef control)
+{
+    if (!IsValidControlHandle(control) || control->widget == nullptr)
+        return false;
+    return control->pressed || (gtk_widget_get_state_flags(control->widget) & GTK_STATE_FLAG_ACTIVE) != 0;
 }
 
 void* GetControlWidget(ControlRef control)

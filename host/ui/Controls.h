@@ -263,6 +263,8 @@ using ControlActionProcPtr = void (*)(ControlRef control, ControlPartCode part);
 OSStatus SetControlAction(ControlRef control, ControlActionProcPtr action);
 ControlActionProcPtr GetControlAction(ControlRef control);
 bool IsControlTracking(ControlRef control);
+// A button held down by the pointer.
+bool IsControlHighlighted(ControlRef control);
 
 // Popup items (the popup's menu, as texts); the text of item index (1-based).
 std::string GetPopupItemText(ControlRef popup, UInt16 index);

@@ -48,6 +48,9 @@ void CUserPane::DrawContent(cairo_t* context)
 
 OSStatus CUserPane::HandleControlDraw(CCarbonEvent& event)
 {
+    // Draws of subcontrols come up through the pane's target too.
+    if (event.GetDirectObjectControl() != GetControlRef())
+        return ev::kEventNotHandledErr;
     cairo_t* context = nullptr;
     if (event.GetParameter(FourCharCodeOf("cair"), FourCharCodeOf("ptr "), sizeof context, &context) != noErr ||
         context == nullptr)
@@ -58,6 +61,9 @@ OSStatus CUserPane::HandleControlDraw(CCarbonEvent& event)
 
 OSStatus CUserPane::HandleControlTrack(CCarbonEvent& event)
 {
+    // A click in a pane inside this one is that pane's.
+    if (event.GetDirectObjectControl() != GetControlRef())
+        return ev::kEventNotHandledErr;
     HIPoint where = event.GetHIPoint(ev::kEventParamMouseLocation);
     Point point{SInt16(where.y), SInt16(where.x)};
     SInt16 part = HitTest(point);
