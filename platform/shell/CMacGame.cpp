@@ -12,6 +12,8 @@
 #include "platform/foundation/system/SystemInfo.h"
 #include "platform/media/movies/MoviePlayback.h"
 #include "platform/media/ui/Alerts.h"
+#include "platform/media/ui/CHIView.h"
+#include "platform/shell/CSplashWindow.h"
 #include "platform/shell/MainEventLoop.h"
 #include "ry2api/rycore/rywinmain.h"
 
@@ -44,6 +46,7 @@ CMacGame::CMacGame()
 
 CMacGame::~CMacGame()
 {
+    CloseSplash();
     if (fEventHandler)
         host::events::RemoveEventHandler(fEventHandler);
     // Late event handlers find no object while the members go.
@@ -80,6 +83,8 @@ OSStatus CMacGame::Run()
     log->Log(kLogSource, kLogDebug, "start-up: InitLanguage");
     InitLanguage();
     fCommandKeyAtLaunch = IsCommandKeyDown();
+    // The dialogs wrap the toolkit's views in the framework's classes.
+    RegisterFrameworkViewClasses();
     // Cocoa inside the application needs nothing loaded here.
 
     const bool started =

@@ -181,13 +181,3 @@ bool CMacGame::IsAntialiasLevelAllowed(SInt32)
 {
     return true;
 }
-
-void CMacGame::ShowSplash()
-{
-    PENDING("CMacGame::ShowSplash");
-}
-
-void CMacGame::CloseSplash()
-{
-    PENDING("CMacGame::CloseSplash");
-}
