@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 float gDynamicLightDarkLevel = 1.0f;
@@ -77,9 +78,15 @@ DynamicLightObject::DynamicLightObject(int32_t slot, const RyDynamicLight* sourc
 
 DynamicLightObject::~DynamicLightObject()
 {
-    // The engine has no release by texture handle: the handle is only forgotten.
-    spotTextureHandle = 0;
+    ReleaseSpotTexture();
     manager = nullptr;
+}
+
+void DynamicLightObject::ReleaseSpotTexture()
+{
+    if (spotTextureHandle > 0)
+        RyTexDestroy(RyTexFromHandle(spotTextureHandle));
+    spotTextureHandle = 0;
 }
 
 void DynamicLightObject::GetMatrix(float* m)
@@ -215,6 +222,11 @@ void DynamicLightManager::GatherLights(int32_t stage)
             const SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, o->GetSceneSlot());
             if (!slot || !(slot->flags & kSceneSlotActive))
                 continue;
+            // The view's own copy of the position, read for lights of shadow kind 1.
+            if (view < int32_t(std::size(o->light.focusPoints))) {
+                std::memcpy(o->light.focusPoints[view], o->light.position, sizeof(float) * 3);
+                o->light.focusPoints[view][3] = 1.0f;
+            }
             RyViewAddDynamicLight(&ryViewTable[view], &o->light);
         }
     }
@@ -368,7 +380,7 @@ int32_t EdRefDynamicLightParams::SetValue(void* object, int32_t typeId, const vo
             std::memcpy(&o->manager->wiiDarkLevel, source, 4);
         return 1;
     case kKeySpotTexture: {
-        o->spotTextureHandle = 0;
+        o->ReleaseSpotTexture();
         const char* text = static_cast<const char*>(source);
         const size_t n = strnlen(text, size_t(kSpotTextureNameBytes - 1));
         std::memcpy(o->spotTexture, text, n);

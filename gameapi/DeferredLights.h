@@ -25,6 +25,8 @@ public:
     void SetMatrix(const float* matrix) override;
     void GetPosition(float* position) override;
     void SetPosition(const float* position) override;
+    // Destroys the loaded spot texture, if any.
+    void ReleaseSpotTexture();
     int IsVisible() override { return light.enabled; }
     void SetVisible(int visible) override { light.enabled = visible ? 1 : 0; }
 

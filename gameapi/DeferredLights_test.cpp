@@ -7,6 +7,9 @@
 #include "gameapi/FrameworkEvent.h"
 #include "gameapi/LevelContainer.h"
 #include "gameapi/LevelEditor.h"
+#include "ry2api/ry3d/rytexinit.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,71 @@ TEST_F(DeferredLights, ShortSpotTextureNamesLeaveNoTexture)
         ->SetValue(static_cast<Placeable*>(o), ED_TYPE_STRING, longName.c_str(), 256);
     EXPECT_EQ(std::strlen(o->spotTexture), 255u);
     EXPECT_EQ(o->spotTextureHandle, 0);
+}
+
+TEST_F(DeferredLights, AReplacedSpotTextureIsDestroyed)
+{
+    RyTexInit(8);
+    DynamicLightObject* o = Make();
+    struct Case {
+        const char* name;
+    } cases[] = {{"ab"}, {""}};
+    for (const Case& c : cases) {
+        RyTexture* t = RyTexCreate(21, 4, 4, 0, 1, false, false, 0, nullptr, nullptr);
+        ASSERT_NE(t, nullptr);
+        const int32_t handle = t->id;
+        ASSERT_EQ(RyTexFromHandle(handle), t);
+        o->spotTextureHandle = handle;
+        ed::test::FindProperty(record, "Spot Texture")
+            ->SetValue(static_cast<Placeable*>(o), ED_TYPE_STRING, c.name, 256);
+        EXPECT_EQ(RyTexFromHandle(handle), nullptr) << c.name;
+        EXPECT_EQ(o->spotTextureHandle, 0);
+    }
+    // The light's own texture goes with it.
+    RyTexture* t = RyTexCreate(21, 4, 4, 0, 1, false, false, 0, nullptr, nullptr);
+    ASSERT_NE(t, nullptr);
+    const int32_t handle = t->id;
+    o->spotTextureHandle = handle;
+    manager.DestroyObject(static_cast<Placeable*>(o), 0, 0, 0);
+    EXPECT_EQ(RyTexFromHandle(handle), nullptr);
+    RyTexInit(0);
+}
+
+TEST_F(DeferredLights, GatheringListsTheActiveSlotsLightsInEveryViewWithTheirViewPositions)
+{
+    gLevelEditor.slots[8].container = &container;
+    gLevelEditor.slots[7].flags |= kSceneSlotActive;
+    gLevelEditor.slots[8].flags &= ~kSceneSlotActive;
+    DynamicLightObject* on = Make(7);
+    DynamicLightObject* off = Make(8);
+    on->light.position[0] = 4.0f;
+    on->light.position[2] = -2.0f;
+    const int32_t saved[3] = {ryViewTable[0].lightCount, ryViewTable[1].lightCount, ryViewTable[2].lightCount};
+    const int32_t savedSelected = rySelectedView;
+    rySelectedView = -1;
+    for (RYVIEW& v : ryViewTable) {
+        v.lightCount = 0;
+        v.updated = 0;
+    }
+    manager.wiiDarkLevel = 0.25f;
+    manager.GatherLights(24);
+    EXPECT_EQ(ryViewTable[0].lightCount, 0);
+    manager.GatherLights(kDynamicLightGatherStage);
+    for (int v = 0; v < RY_VIEW_COUNT; ++v) {
+        ASSERT_EQ(ryViewTable[v].lightCount, 1) << v;
+        EXPECT_EQ(ryViewTable[v].lights[0], &on->light);
+        EXPECT_EQ(on->light.focusPoints[v][0], 4.0f);
+        EXPECT_EQ(on->light.focusPoints[v][2], -2.0f);
+        EXPECT_EQ(on->light.focusPoints[v][3], 1.0f);
+        EXPECT_EQ(off->light.listed[v], 0u);
+    }
+    EXPECT_EQ(gDynamicLightDarkLevel, 0.25f);
+    for (int v = 0; v < RY_VIEW_COUNT; ++v)
+        ryViewTable[v].lightCount = saved[v];
+    rySelectedView = savedSelected;
+    gLevelEditor.slots[7].flags &= ~kSceneSlotActive;
+    manager.DestroyObject(static_cast<Placeable*>(off), 0, 0, 0);
+    gLevelEditor.slots[8].container = nullptr;
 }
 
 TEST_F(DeferredLights, SceneRemovalTakesOnlyThatSlotKeepingTheOrder)

@@ -1,6 +1,8 @@
 // The search for the placed lights that reach a point.
 #include "gameapi/RTLSearch.h"
 
+#include "ry2api/rycore/ryprofile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -96,16 +98,42 @@ int32_t Candidates(const RTLBlock* block, const float* point, int32_t* out)
 
 } // namespace
 
+const RTLBlock* gRTLEngineLights = nullptr;
+uint8_t gRTLSearchEngineLights = 1;
+RTLApplyLights gRTLApplyLights = nullptr;
+
 void RTL_PrepareResult(RTLLightResult* r)
 {
+    if (!r)
+        return;
     const RTLRecord* key = r->keyLight;
     const uint32_t serial = r->keySerial;
+    const float weight = r->keyWeight;
     std::memset(static_cast<void*>(r), 0, sizeof *r);
     if (key && key->serial == (serial & 0xFFFF)) {
         r->keyLight = key;
         r->keySerial = serial;
+        r->keyWeight = weight;
     }
+    for (float* d : r->directions)
+        d[0] = 1.0f;
     r->specularDirection[0] = 1.0f;
+}
+
+void RTL_LightObject(const float* objectPosition, RTLLightResult* result, const float* point, const RTLBlock* block,
+                     const float* first, const float* second, int32_t selector, int32_t mode)
+{
+    RyProfileStart();
+    RTLLightResult scratch{};
+    RTLLightResult* r = result ? result : &scratch;
+    RTL_PrepareResult(r);
+    if (gRTLEngineLights && gRTLSearchEngineLights)
+        RTL_FindLights(nullptr, r, point, first, second, selector, mode, 0);
+    if (block)
+        RTL_FindLights(block, r, point, first, second, selector, mode, 0);
+    if (gRTLApplyLights)
+        gRTLApplyLights(r, objectPosition);
+    RyProfileStop();
 }
 
 void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* point, const float* first,
@@ -114,6 +142,8 @@ void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* 
     if (!result)
         return;
     result->specularWeight = 0.0f;
+    if (!block)
+        block = gRTLEngineLights;
     if (!block)
         return;
     const int32_t group = selector >= 0 ? (selector & 15) : -1;

@@ -29,7 +29,9 @@ struct RTLLightResult {
     float unused[4];
     float keyChanged; // 1.0 when the key light changed in this search
     uint32_t keySerial; // low 16 bits
-    float values[71]; // for the lighting steps
+    // For the lighting steps: three direction vectors, then their values.
+    float directions[3][3];
+    float values[62];
     float specularDirection[3];
     float specularWeight;
 };
@@ -40,10 +42,24 @@ extern float gRTLModifiers[33];     // by Modifier Id, 1.0 as built
 extern uint16_t gRTLLightClock;     // 65536 per turn
 extern float gRTLWobbleAmplitude;
 
-// Clears the lists, counts and value words and sets the specular direction to
-// (1, 0, 0); the key light is kept only while its serial still matches.
+// The engine's own list of lights, searched when no block is given; null
+// while the engine keeps none.
+extern const RTLBlock* gRTLEngineLights;
+// The program's switch for the engine-list search (on as built).
+extern uint8_t gRTLSearchEngineLights;
+// The lighting code a filled result is handed to; null: none.
+using RTLApplyLights = void (*)(const RTLLightResult* result, const float* objectPosition);
+extern RTLApplyLights gRTLApplyLights;
+
+// Clears the lists, counts and value words and sets the three direction
+// vectors and the specular direction to (1, 0, 0); the key light (with its
+// serial and weight) is kept only while its serial still matches.
 void RTL_PrepareResult(RTLLightResult* result);
-// Fills the result from the block's lights (none without a block). The
+// Prepares the result (a scratch one when null), searches the engine's list
+// and then the block, and hands the result to the lighting code.
+void RTL_LightObject(const float* objectPosition, RTLLightResult* result, const float* point, const RTLBlock* block,
+                     const float* firstMatrix, const float* secondMatrix, int32_t selector, int32_t mode);
+// Fills the result from the block's lights (the engine's list without a block). The
 // matrices serve the coarse visibility test when no point is given.
 void RTL_FindLights(const RTLBlock* block, RTLLightResult* result, const float* point, const float* firstMatrix,
                     const float* secondMatrix, int32_t selector, int32_t mode, int32_t pass);

@@ -132,12 +132,90 @@ TEST_F(RTLSearch, KeyLightAndSpecularDirection)
     EXPECT_FLOAT_EQ(result.keyDirection[1], 1.0f);
     EXPECT_FLOAT_EQ(result.specularDirection[0], 1.0f);
 
-    // The key survives a new preparation only while its serial matches.
+    // The key survives a new preparation, with its weight, only while its
+    // serial matches.
+    const float weight = result.keyWeight;
     RTL_PrepareResult(&result);
     EXPECT_EQ(result.keyLight, &a);
+    EXPECT_EQ(result.keyWeight, weight);
     a.serial = 78;
     RTL_PrepareResult(&result);
     EXPECT_EQ(result.keyLight, nullptr);
+    EXPECT_EQ(result.keySerial, 0u);
+    EXPECT_EQ(result.keyWeight, 0.0f);
+}
+
+TEST_F(RTLSearch, PreparingClearsTheListsAndPointsTheDirectionsAlongX)
+{
+    Add(5, 0.0f);
+    Find(nullptr);
+    ASSERT_NE(result.listA[0], nullptr);
+    result.values[10] = 3.0f;
+    result.directions[1][2] = 5.0f;
+    RTL_PrepareResult(&result);
+    EXPECT_EQ(result.listA[0], nullptr);
+    EXPECT_EQ(result.weightA[0], 0.0f);
+    EXPECT_EQ(result.values[10], 0.0f);
+    for (const float* d : result.directions) {
+        EXPECT_EQ(d[0], 1.0f);
+        EXPECT_EQ(d[1], 0.0f);
+        EXPECT_EQ(d[2], 0.0f);
+    }
+    EXPECT_EQ(result.specularDirection[0], 1.0f);
+    EXPECT_EQ(result.specularWeight, 0.0f);
+}
+
+const RTLLightResult* gApplied = nullptr;
+RTLLightResult gAppliedCopy{};
+const float* gAppliedPosition = nullptr;
+void RecordApply(const RTLLightResult* r, const float* position)
+{
+    gApplied = r;
+    gAppliedCopy = *r;
+    gAppliedPosition = position;
+}
+
+TEST_F(RTLSearch, LightingAnObjectSearchesTheEngineListThenTheBlockAndHandsTheResultOn)
+{
+    RTLBlock engine{};
+    engine.records[0] = RTLRecord{};
+    engine.records[0].type = 5;
+    engine.records[0].colour[0] = 1.0f;
+    engine.records[0].chainPrev = engine.records[0].chainNext = kRTLChainNone;
+    Add(5, 0.0f);
+    gRTLApplyLights = &RecordApply;
+    const float at[3] = {1, 2, 3};
+    struct Case {
+        const RTLBlock* engineList;
+        uint8_t switchOn;
+        bool withBlock;
+        const RTLRecord* first;
+        const RTLRecord* second;
+    } cases[] = {
+        {&engine, 1, true, &engine.records[0], &block.records[0]},
+        {&engine, 0, true, &block.records[0], nullptr},
+        {nullptr, 1, true, &block.records[0], nullptr},
+        {&engine, 1, false, &engine.records[0], nullptr},
+    };
+    for (const Case& c : cases) {
+        gRTLEngineLights = c.engineList;
+        gRTLSearchEngineLights = c.switchOn;
+        result.listA[2] = &block.records[5]; // stale, cleared by the preparation
+        RTL_LightObject(at, &result, nullptr, c.withBlock ? &block : nullptr, nullptr, nullptr, -1, 0);
+        EXPECT_EQ(gApplied, &result);
+        EXPECT_EQ(gAppliedPosition, at);
+        EXPECT_EQ(result.listA[0], c.first);
+        EXPECT_EQ(result.listA[1], c.second);
+        EXPECT_EQ(result.listA[2], nullptr);
+    }
+    // Without a result the search still runs, on a scratch record.
+    gRTLEngineLights = nullptr;
+    RTL_LightObject(at, nullptr, nullptr, &block, nullptr, nullptr, -1, 0);
+    EXPECT_NE(gApplied, &result);
+    EXPECT_EQ(gAppliedCopy.listA[0], &block.records[0]);
+    EXPECT_EQ(gAppliedCopy.directions[2][0], 1.0f);
+    gRTLApplyLights = nullptr;
+    gRTLSearchEngineLights = 1;
 }
 
 TEST_F(RTLSearch, TheGridLimitsTheCandidatesToTheCell)

@@ -53,6 +53,7 @@ public:
         particleFrame = ParticleFrameState{};
         particleFrame.cameraCount = 1;
         M.clocks[0] = M.clocks[1] = 0.0f;
+        emitted_.times.clear();
         gEmitted = &emitted_;
     }
     void Done()
