@@ -23,6 +23,9 @@ class CAdvancedOptionsPanel;
 class CSplashWindow;
 class CImage;
 
+UInt32 GetGameSelected();
+void SetGameSelected(UInt32 value);
+
 // Start-up statuses of the shell's own steps.
 enum : OSStatus {
     kStartupRefused = -27,  // a refused check or a cancelled options dialog
@@ -174,6 +177,47 @@ public:
     virtual void PlayShutterSound();
     virtual void ShowGameInDockTile();
     virtual bool IsBuildWithinLimit();
+
+    // The options dialog under the names its panels use.
+    COptionsDialog* CreateOptionsDialog() { return BuildOptionsDialog(); }
+    OSStatus RunOptionsDialogStep() { return SelectDisplayAndShowOptions(); }
+    COptionsPanel* CreateAdvancedPanel(WindowRef window, const Rect& bounds);
+    void AdvancedPanelCreated(COptionsPanel* panel) { AddGameOptions(panel); }
+    virtual void DebugPanelCreated(COptionsPanel* panel);
+    virtual void TestingPanelCreated(COptionsPanel* panel);
+    // Keeps the current display's gamma table once.
+    virtual void SaveDisplayGamma();
+    // The selectable games; empty by default.
+    virtual const std::vector<CString>* GetGameList();
+    // Previews every alert of the two alert tables ('erst', 'gert').
+    void TestErrorAlerts();
+    void PreviewAlerts() { TestErrorAlerts(); }
+    SInt16 ShowAlert(SInt32 code, const CString& first, const CString& second)
+    {
+        return ShowErrorAlert(code, first, second);
+    }
+    // The display mode in the settings under the name suffix; the refresh
+    // word is 16.16 fixed point.
+    void ReadDisplayMode(DisplayModeSpec& spec, const CString& suffix);
+    void WriteDisplayMode(const DisplayModeSpec& spec, const CString& suffix);
+    SInt32 GetNumberProperty(UInt32 code) { return GetIntProperty(code); }
+    FunctionProperty GetPointerProperty(UInt32 code) { return GetFunctionProperty(code); }
+    CString GetVersionString() { return GetVersionTitle(); }
+    void GetVersionDetails(const CString& name, std::vector<CString>* lines) { GetBuildInfo(name, lines); }
+    std::vector<CString>& GetDocuments() { return GetDocumentationList(); }
+    std::vector<CString> GetRelaunchOptions() { return GetTestPanelOptions(); }
+    SInt32 ReadGameSelected() { return SInt32(GetGameSelected()); }
+    void WriteGameSelected(SInt32 game) { SetGameSelected(UInt32(game)); }
+    CString GetCurrentLanguage() { return GetLanguageSetting(); }
+    std::vector<CString> GetLanguageList() { return GetLanguageNames(); }
+    SInt32 GetLanguageId(const CString& name) { return FindLanguageIndex(name); }
+    bool IsStartedByLauncher() const { return fGameRanger.IsLaunchedByLauncher(); }
+    bool IsAppStoreEdition() { return GetDeliveryType() == 2; }
+    // The video panel's filters, over the shell's operations; the flag asks
+    // for the second display's.
+    static bool FilterDisplayMode(SInt32 width, SInt32 height, bool flag);
+    static bool FilterDepth(SInt32 depth, bool flag);
+    static bool FilterAntialiasLevel(SInt32 level);
 
     // The application's events. The handler installed on the event loop
     // passes events to HandleCarbonEvent while the instance exists.

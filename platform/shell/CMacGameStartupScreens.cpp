@@ -23,12 +23,6 @@ constexpr DWORD kPickedDeviceSize = 16;
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
 
-CAdvancedOptionsPanel* CMacGame::NewAdvancedOptionsPanel(WindowRef, const Rect&)
-{
-    PENDING("CMacGame::NewAdvancedOptionsPanel");
-    return nullptr;
-}
-
 void CMacGame::AddAdvancedOptions(COptionsPanel*) {}
 
 const char* CMacGame::GetAdvancedOptionsKey()
@@ -92,7 +86,8 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
     DisplaySettings settings;
     ReadDisplaySettings(settings, CString());
     DisplayModeSpec mode = RequestedModeOf(settings);
-    mode.refresh = CDisplayManager::PackRefreshCode(float(settings.refreshRate), 0);
+    // The selection's refresh word is 16.16 fixed point, as the video panel keeps it.
+    mode.refresh = settings.refreshRate > 0 ? UInt32(settings.refreshRate) << 16 : 0;
     CDisplayManager::SetRequestedMode(mode);
     if (fVersionChanged)
         WriteGameVersion();
@@ -109,7 +104,7 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
         log->Log("CMacGame", kLogWarning, "options dialog skipped: it cannot be shown here");
         return noErr;
     }
-    if (dialog->RunModal() == kOptionsDialogCancel)
+    if (!dialog->RunDialog())
         return kStartupRefused;
     dialog.reset();
 
@@ -132,20 +127,11 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
     settings.width = SInt32(picked2.width);
     settings.height = SInt32(picked2.height);
     settings.depth = SInt32(picked2.depth);
-    float rate = 0;
-    UInt32 flags = 0;
-    CDisplayManager::UnpackRefreshCode(picked2.refresh, rate, flags);
-    settings.refreshRate = SInt32(rate);
+    settings.refreshRate = SInt32((picked2.refresh + 0x8000) >> 16);
     WriteDisplaySettings(settings, CString());
     ApplyGameCommandLine();
     RegSaveAndCloseAll();
     return noErr;
-}
-
-COptionsDialog* CMacGame::BuildOptionsDialog()
-{
-    PENDING("CMacGame::BuildOptionsDialog");
-    return nullptr;
 }
 
 // The desktop display module is module 2; the 'dmdl' property names the module to use.

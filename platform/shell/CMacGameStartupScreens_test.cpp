@@ -14,16 +14,16 @@ namespace {
 
 class ScriptedDialog : public COptionsDialog {
 public:
-    explicit ScriptedDialog(SInt32 answer) : answer_(answer) {}
-    SInt32 RunModal() override { return answer_; }
+    explicit ScriptedDialog(bool answer) : answer_(answer) {}
+    bool RunDialog() override { return answer_; }
 
 private:
-    SInt32 answer_;
+    bool answer_;
 };
 
 class DialogGame : public CKUBODovanBrenikGame {
 public:
-    SInt32 answer = kOptionsDialogOK;
+    bool answer = true;
     int built = 0;
     COptionsDialog* BuildOptionsDialog() override
     {
@@ -66,7 +66,7 @@ TEST_F(OptionsStepTest, AFirstStartRunsTheDialogAndRecordsTheDisplay)
 TEST_F(OptionsStepTest, ACancelledDialogStopsAndRecordsNothing)
 {
     DialogGame game;
-    game.answer = kOptionsDialogCancel;
+    game.answer = false;
     EXPECT_EQ(game.SelectDisplayAndShowOptions(), kStartupRefused);
     EXPECT_TRUE(PickedDevice().empty());
 }

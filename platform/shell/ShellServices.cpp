@@ -2,8 +2,8 @@
 
 #include "Tevra/Source/Direct3D/GLRenderer.h"
 #include "Tevra/Source/DirectInput/XInput.h"
-#include "platform/foundation/system/Pending.h"
 #include "platform/media/display/DisplayManager.h"
+#include "platform/media/options/CRegistryOptionsPanel.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/rygamma.h"
 #include "ry2api/ry3d/ryrenderlock.h"
@@ -124,16 +124,21 @@ void CShellServices::ApplyBrightness()
     RyApplyBrightness();
 }
 
-void* CShellServices::AddOptionsCheckBox(COptionsPanel*, const CString&, const char*, const char*)
+void* CShellServices::AddOptionsCheckBox(COptionsPanel* panel, const CString& label, const char* key,
+                                         const char* name)
 {
-    PENDING("COptionsPanel check box");
-    return nullptr;
+    // Only registry panels hold bound check boxes: on by default, left column, no relaunch.
+    auto* registryPanel = dynamic_cast<CRegistryOptionsPanel*>(panel);
+    if (!registryPanel || !name)
+        return nullptr;
+    CRegistryCheckBox* box = registryPanel->AddCheckBox(label, key ? key : "", name, true, true, false);
+    return static_cast<CControl*>(box);
 }
 
-bool CShellServices::IsOptionsCheckBoxTicked(void*)
+bool CShellServices::IsOptionsCheckBoxTicked(void* control)
 {
-    PENDING("COptionsPanel check box");
-    return false;
+    auto* box = dynamic_cast<CRegistryCheckBox*>(static_cast<CControl*>(control));
+    return box && box->GetValue() != 0;
 }
 
 uint32_t CShellServices::GetRendererKind()

@@ -3,17 +3,14 @@
 
 #include "host/cf/MacTypes.h"
 
-// The options dialog: its panels and their controls.
+// The options dialog as the shell runs it.
 class COptionsDialog {
 public:
-    COptionsDialog();
+    COptionsDialog() = default;
     virtual ~COptionsDialog();
     COptionsDialog(const COptionsDialog&) = delete;
     COptionsDialog& operator=(const COptionsDialog&) = delete;
 
-    // Runs the dialog modally; the button chosen (kOptionsDialogCancel when cancelled).
-    virtual SInt32 RunModal();
+    // Runs the dialog modally; true when the game is to start.
+    virtual bool RunDialog() = 0;
 };
-
-inline constexpr SInt32 kOptionsDialogOK = 1;
-inline constexpr SInt32 kOptionsDialogCancel = 2;
