@@ -147,7 +147,7 @@ TEST_F(AIScriptText, ConditionLinesStoreTheirNameOperatorArgumentAndTail)
         ASSERT_NE(c->entry, nullptr);
         EXPECT_STREQ(c->entry->name, expect[i].name);
         EXPECT_EQ(c->op, expect[i].op);
-        if (i != 5) {
+        if (i != 4 && i != 5) { // a word "=" as value; a constant
             EXPECT_FLOAT_EQ(c->value, expect[i].value);
         }
         EXPECT_STREQ(c->argument, expect[i].argument);

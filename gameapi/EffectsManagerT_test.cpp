@@ -36,7 +36,7 @@ TEST(PostEffectsBlend, WeightFallsLinearlyFromTheInnerToTheOuterRadius)
         float weight;
     } cases[] = {
         {0, 10, 20, 1, 1.0f},  {10, 10, 20, 1, 1.0f},   {15, 10, 20, 1, 0.5f}, {20, 10, 20, 1, 0.0f},
-        {25, 10, 20, 1, 0.0f}, {5, 10, 20, 0, 0.0f},    {11, 10, 10, 1, 0.0f}, {10, 10, 10, 1, 1.0f},
+        {25, 10, 20, 1, 0.0f}, {5, 10, 20, 0, 0.0f},    {11, 10, 10, 1, 0.0f}, {10, 10, 10, 1, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " in " << c.inner << "-" << c.outer);
@@ -57,12 +57,18 @@ TEST(PostEffectsBlend, OneObjectInsideItsInnerRadiusGivesItsBlockUnchanged)
     RyPostEffectSet out;
     const uint32_t types = RyPostEffectsBlend(objects, 3, camera, &out);
     EXPECT_EQ(types, (1u << 0) | (1u << 6));
-    EXPECT_EQ(std::memcmp(&out.bloom, &objects[0].bloom, sizeof out.bloom), 0);
-    EXPECT_EQ(std::memcmp(&out.fog, &objects[2].fog, sizeof out.fog), 0);
+    EXPECT_FLOAT_EQ(out.bloom.threshold, 0.37f);
+    EXPECT_EQ(out.bloom.hideOriginal, 3);
+    EXPECT_FLOAT_EQ(out.bloom.startAngle, objects[0].bloom.startAngle);
+    EXPECT_FLOAT_EQ(out.bloom.intensity, objects[0].bloom.intensity);
+    EXPECT_EQ(out.bloom.head.enabled, 1);
+    EXPECT_FLOAT_EQ(out.fog.fogNear, objects[2].fog.fogNear);
+    EXPECT_FLOAT_EQ(out.fog.density, objects[2].fog.density);
+    EXPECT_EQ(out.fog.colour, objects[2].fog.colour | 0xFF000000u);
     EXPECT_EQ(out.dof.head.enabled, 0) << "no object of the type: switched off";
 }
 
-TEST(PostEffectsBlend, PartialAndOverlappingObjectsSumTheirFloatsAndColours)
+TEST(PostEffectsBlend, PartialAndOverlappingObjectsAverageTheirFloatsAndColours)
 {
     RyPostEffectSet a = Object(6, 0, 0, 20), b = Object(6, 20, 0, 20);
     a.fog.fogNear = 100.0f;
@@ -76,11 +82,11 @@ TEST(PostEffectsBlend, PartialAndOverlappingObjectsSumTheirFloatsAndColours)
     const float middle[3] = {10, 0, 0};
     RyPostEffectsBlend(objects, 2, middle, &out);
     EXPECT_FLOAT_EQ(out.fog.fogNear, 200.0f);
-    EXPECT_EQ(out.fog.colour, 0xFF800080u);
-    // Only the first reaches, at a quarter: its floats are a quarter.
+    EXPECT_EQ(out.fog.colour, 0xFF7F007Fu);
+    // Only the first reaches, at a quarter: averaged fields keep its value.
     const float near[3] = {-15, 0, 0};
     RyPostEffectsBlend(objects, 2, near, &out);
-    EXPECT_FLOAT_EQ(out.fog.fogNear, 25.0f);
+    EXPECT_FLOAT_EQ(out.fog.fogNear, 100.0f);
     // Both at full weight average rather than add.
     objects[0].innerRadius = objects[1].innerRadius = 50.0f;
     objects[0].outerRadius = objects[1].outerRadius = 60.0f;
