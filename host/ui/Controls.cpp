@@ -40,6 +40,7 @@ struct OpaqueControlRef {
     GtkWidget* widget = nullptr; // the toolkit's own control, or none
     GtkWidget* text = nullptr;   // the text view of a multi-line field
     CGRect frame{};
+    CGPoint boundsOrigin{}; // the content point shown at the top left
     SInt32 value = 0;
     SInt32 minimum = 0;
     SInt32 maximum = 0;
@@ -422,6 +423,10 @@ void PlaceHolder(ControlRef control)
     GtkWidget* container = control->parent != nullptr ? control->parent->holder
                            : control->window != nullptr ? control->window->content
                                                         : nullptr;
+    if (control->parent != nullptr) {
+        x -= static_cast<int>(std::lround(control->parent->boundsOrigin.x));
+        y -= static_cast<int>(std::lround(control->parent->boundsOrigin.y));
+    }
     if (container != nullptr) {
         if (gtk_widget_get_parent(control->holder) == container)
             gtk_fixed_move(GTK_FIXED(container), control->holder, x, y);
@@ -1372,7 +1377,8 @@ void GetControlBounds(ControlRef control, Rect* outBounds)
     *outBounds = Rect{0, 0, 0, 0};
     if (!IsValidControlHandle(control))
         return;
-    CGPoint origin = ConvertControlPointToWindow(control, CGPoint{0, 0});
+    CGPoint origin = control->parent != nullptr ? ConvertControlPointToWindow(control->parent, control->frame.origin)
+                                                : control->frame.origin;
     outBounds->left = static_cast<SInt16>(std::lround(origin.x));
     outBounds->top = static_cast<SInt16>(std::lround(origin.y));
     outBounds->right = static_cast<SInt16>(outBounds->left + std::lround(control->frame.size.width));
@@ -1393,10 +1399,38 @@ void SetControlBounds(ControlRef control, const Rect& bounds)
 CGPoint ConvertControlPointToWindow(ControlRef control, CGPoint point)
 {
     for (ControlRef c = control; IsValidControlHandle(c); c = c->parent) {
-        point.x += c->frame.origin.x;
-        point.y += c->frame.origin.y;
+        point.x += c->frame.origin.x - c->boundsOrigin.x;
+        point.y += c->frame.origin.y - c->boundsOrigin.y;
     }
     return point;
+}
+
+OSStatus HIViewSetBoundsOrigin(ControlRef control, CGPoint origin)
+{
+    if (!IsValidControlHandle(control))
+        return errUnknownControl;
+    if (control->boundsOrigin.x == origin.x && control->boundsOrigin.y == origin.y)
+        return noErr;
+    control->boundsOrigin = origin;
+    for (ControlRef child : control->children)
+        PlaceHolder(child);
+    HIViewSetNeedsDisplay(control, true);
+    return noErr;
+}
+
+CGPoint HIViewGetBoundsOrigin(ControlRef control)
+{
+    return IsValidControlHandle(control) ? control->boundsOrigin : CGPoint{0, 0};
+}
+
+OSStatus HIViewScrollRect(ControlRef control, const CGRect*, CGFloat dx, CGFloat dy)
+{
+    if (!IsValidControlHandle(control))
+        return errUnknownControl;
+    // The toolkit redraws rather than moving pixels.
+    if (dx != 0 || dy != 0)
+        HIViewSetNeedsDisplay(control, true);
+    return noErr;
 }
 
 OSStatus SetControlData(ControlRef control, ControlPartCode part, OSType tag, size_t size, const void* data)

@@ -286,6 +286,12 @@ UInt32 GetDblTime();
 // The control's GTK widget (a GtkWidget*), for tests that drive the toolkit.
 void* GetControlWidget(ControlRef control);
 // Where a point of the control's frame lies in its window's content.
+// A point of the control's bounds (its origin applied) to the window's content.
 CGPoint ConvertControlPointToWindow(ControlRef control, CGPoint point);
+// The content point shown at the control's top left: subcontrols move by it.
+OSStatus HIViewSetBoundsOrigin(ControlRef control, CGPoint origin);
+CGPoint HIViewGetBoundsOrigin(ControlRef control);
+// Moves the drawn content by (dx, dy); here the control is redrawn.
+OSStatus HIViewScrollRect(ControlRef control, const CGRect* rect, CGFloat dx, CGFloat dy);
 
 } // namespace host::ui

@@ -80,7 +80,9 @@ void SynthesizeControlClick(ControlRef control)
     CGRect frame{};
     if (HIViewGetFrame(control, &frame) != noErr)
         return;
-    CGPoint centre = ConvertControlPointToWindow(control, CGPoint{frame.size.width / 2, frame.size.height / 2});
+    const CGPoint origin = HIViewGetBoundsOrigin(control);
+    CGPoint centre =
+        ConvertControlPointToWindow(control, CGPoint{origin.x + frame.size.width / 2, origin.y + frame.size.height / 2});
     SynthesizeClick(GetControlOwner(control), int(centre.x), int(centre.y));
 }
 

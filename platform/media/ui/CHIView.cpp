@@ -1,5 +1,6 @@
 #include "platform/media/ui/CHIView.h"
 
+#include "host/ui/Dialogs.h"
 #include "platform/foundation/services/ViewClasses.h"
 #include "platform/media/ui/CViewInvalidator.h"
 
@@ -105,10 +106,23 @@ void CHIView::SetOrigin(const HIPoint& origin, bool notify)
     HIPoint old = fOrigin;
     fOrigin.x = std::clamp(origin.x, 0.0f, std::max(0.0f, largest.x));
     fOrigin.y = std::clamp(origin.y, 0.0f, std::max(0.0f, largest.y));
+    // The scrolled subviews: as many as the view's property says.
+    UInt32 scrolled = 0;
+    if (GetControlProperty(GetHIViewRef(), kViewPropertyCreator, kViewPropertyScrollingSubviews, sizeof scrolled,
+                           nullptr, &scrolled) != noErr)
+        scrolled = 0;
+    const UInt16 count = CountSubControls(GetHIViewRef());
+    for (UInt16 i = 1; i <= count && i <= scrolled; ++i) {
+        ControlRef subview = nullptr;
+        if (GetIndexedSubControl(GetHIViewRef(), i, &subview) == noErr)
+            HIViewSetBoundsOrigin(subview, CGPoint{fOrigin.x, fOrigin.y});
+    }
     if (notify)
         NotifyScrollableInfoChanged();
-    if (old.x != fOrigin.x || old.y != fOrigin.y) {
-        Invalidate(true, false);
+    const float dx = std::ceil(old.x * fScale) - std::ceil(fOrigin.x * fScale);
+    const float dy = std::ceil(old.y * fScale) - std::ceil(fOrigin.y * fScale);
+    if (dx != 0.0f || dy != 0.0f) {
+        HIViewScrollRect(GetHIViewRef(), nullptr, dx, dy);
         CViewInvalidator::InvalidateLater(GetHIViewRef(), 0.25, 0.0);
     }
 }
@@ -248,9 +262,12 @@ void CHIView::FitWindowToContent(UInt32 reason)
         left = std::max(left, available.origin.x);
         top = std::max(top, available.origin.y);
     }
-    // No resize limits are kept by the toolkit: the sizes go from 1 to the room.
-    float width = std::max(1.0f, std::min(wanted.width, available.origin.x + available.size.width - left));
-    float height = std::max(1.0f, std::min(wanted.height, available.origin.y + available.size.height - top));
+    HISize minimum{1.0f, 1.0f}, maximum{32767.0f, 32767.0f};
+    GetWindowResizeLimits(window, &minimum, &maximum);
+    float width = std::min(wanted.width, available.origin.x + available.size.width - left);
+    float height = std::min(wanted.height, available.origin.y + available.size.height - top);
+    width = std::max(std::min(width, maximum.width), std::max(1.0f, minimum.width));
+    height = std::max(std::min(height, maximum.height), std::max(1.0f, minimum.height));
     Rect bounds{Truncate16(top), Truncate16(left), Truncate16(top + height), Truncate16(left + width)};
     SetWindowBounds(window, kWindowContentRgn, bounds);
 }

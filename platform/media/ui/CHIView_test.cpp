@@ -1,6 +1,7 @@
 #include "platform/media/ui/CControl.h"
 #include "platform/media/ui/CHIView.h"
 
+#include "host/ui/Dialogs.h"
 #include "host/ui/Toolkit.h"
 #include "platform/foundation/services/ViewClasses.h"
 
@@ -130,6 +131,57 @@ TEST_F(ViewTest, SetOriginClampsToTheContent)
     EXPECT_EQ(view->GetOrigin().y, 49.0f);
     view->SetOrigin(HIPoint{0, 80}, false);
     EXPECT_EQ(view->GetOrigin().y, 50.0f);
+}
+
+TEST_F(ViewTest, SetOriginScrollsTheNamedSubviews)
+{
+    ControlRef scroller = Pane(Rect{20, 10, 120, 110});
+    auto* view = new CHIView(scroller);
+    view->SetContentSize(HISize{400, 400});
+    // Frames of subcontrols are in their parent's coordinates.
+    ControlRef canvas = Pane(Rect{0, 0, 400, 400}, scroller);
+    ControlRef other = Pane(Rect{0, 0, 400, 400}, scroller);
+    ControlRef item = Pane(Rect{50, 50, 60, 60}, canvas);
+    // Only the first subview scrolls.
+    const UInt32 scrolled = 1;
+    ASSERT_EQ(SetControlProperty(scroller, kViewPropertyCreator, kViewPropertyScrollingSubviews, sizeof scrolled,
+                                 &scrolled),
+              noErr);
+    view->SetOrigin(HIPoint{30, 40}, false);
+    EXPECT_EQ(HIViewGetBoundsOrigin(canvas).x, 30.0f);
+    EXPECT_EQ(HIViewGetBoundsOrigin(canvas).y, 40.0f);
+    EXPECT_EQ(HIViewGetBoundsOrigin(other).x, 0.0f);
+    Rect shown{};
+    GetControlBounds(item, &shown);
+    EXPECT_EQ(shown.left, 10 + 50 - 30);
+    EXPECT_EQ(shown.top, 20 + 50 - 40);
+    // The canvas itself stays where it is.
+    GetControlBounds(canvas, &shown);
+    EXPECT_EQ(shown.left, 10);
+    EXPECT_EQ(shown.top, 20);
+    // Placing a control in window coordinates takes the scroll into account.
+    SetControlBounds(item, Rect{25, 15, 35, 25});
+    GetControlBounds(item, &shown);
+    EXPECT_EQ(shown.left, 15);
+    EXPECT_EQ(shown.top, 25);
+}
+
+TEST_F(ViewTest, FittingTheWindowKeepsItsResizeLimits)
+{
+    auto* view = new CHIView(Pane(Rect{0, 0, 100, 100}));
+    view->SetContentSize(HISize{600, 20});
+    HISize minimum{150, 120}, maximum{400, 300};
+    ASSERT_EQ(SetWindowResizeLimits(window, &minimum, &maximum), noErr);
+    view->FitWindowToContent(0);
+    Rect content{};
+    ASSERT_EQ(GetWindowBounds(window, kWindowContentRgn, &content), noErr);
+    EXPECT_EQ(content.right - content.left, 400); // 600 wanted
+    EXPECT_EQ(content.bottom - content.top, 120); // 20 wanted
+    // Reasons 2 and 3 leave the window alone.
+    view->SetContentSize(HISize{200, 200});
+    view->FitWindowToContent(2);
+    ASSERT_EQ(GetWindowBounds(window, kWindowContentRgn, &content), noErr);
+    EXPECT_EQ(content.right - content.left, 400);
 }
 
 TEST_F(ViewTest, ClicksCloseInTimeAndPlaceCountTwo)
