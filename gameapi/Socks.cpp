@@ -1,5 +1,7 @@
 #include "gameapi/Socks.h"
 
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryspline.h"
@@ -7,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -349,7 +353,7 @@ bool SidesCover(const SockRecord& s, int32_t n)
     return true;
 }
 
-void Point(const RySpline* track, int32_t i, float* out)
+void TrackPoint(const RySpline* track, int32_t i, float* out)
 {
     const float* p = RySplineGetPoint(track, i);
     out[0] = p[0];
@@ -361,7 +365,7 @@ void Point(const RySpline* track, int32_t i, float* out)
 void TrackOrCentre(const SockRecord& s, const RySpline* track, int32_t i, float* out)
 {
     if (track) {
-        Point(track, i, out);
+        TrackPoint(track, i, out);
         return;
     }
     const int32_t k = SideCount(s);
@@ -577,19 +581,19 @@ void Socks_BuildGeometry(SockRecord* table, uint8_t** cursor, uint8_t* end)
             SockSegment& g = s.segments[i];
             std::memset(&g, 0, sizeof g);
             float A[2][3], B[2][3], C[2][3], D[2][3];
-            Point(s.sides[0], i, A[0]);
-            Point(s.sides[0], j, A[1]);
-            Point(s.sides[1], i, B[0]);
-            Point(s.sides[1], j, B[1]);
+            TrackPoint(s.sides[0], i, A[0]);
+            TrackPoint(s.sides[0], j, A[1]);
+            TrackPoint(s.sides[1], i, B[0]);
+            TrackPoint(s.sides[1], j, B[1]);
             for (int k = 0; k < 3; ++k) {
                 g.boundsMin[k] = INFINITY;
                 g.boundsMax[k] = -INFINITY;
             }
             if (tube) {
-                Point(s.sides[2], i, C[0]);
-                Point(s.sides[2], j, C[1]);
-                Point(s.sides[3], i, D[0]);
-                Point(s.sides[3], j, D[1]);
+                TrackPoint(s.sides[2], i, C[0]);
+                TrackPoint(s.sides[2], j, C[1]);
+                TrackPoint(s.sides[3], i, D[0]);
+                TrackPoint(s.sides[3], j, D[1]);
                 PlaneNormal(A[0], B[0], D[0], g.planeNormals[0]);
                 PlaneNormal(A[1], B[1], B[0], g.planeNormals[1]);
                 PlaneNormal(B[1], C[1], C[0], g.planeNormals[2]);
@@ -611,8 +615,8 @@ void Socks_BuildGeometry(SockRecord* table, uint8_t** cursor, uint8_t* end)
                 }
             }
             float P[2][3];
-            Point(s.primary, i, P[0]);
-            Point(s.primary, j, P[1]);
+            TrackPoint(s.primary, i, P[0]);
+            TrackPoint(s.primary, j, P[1]);
             for (int e = 0; e < 2; ++e) {
                 Extend(g.boundsMin, g.boundsMax, A[e]);
                 Extend(g.boundsMin, g.boundsMax, B[e]);
@@ -620,8 +624,8 @@ void Socks_BuildGeometry(SockRecord* table, uint8_t** cursor, uint8_t* end)
             }
             if (lengthTrack) {
                 float L[2][3];
-                Point(lengthTrack, i, L[0]);
-                Point(lengthTrack, j, L[1]);
+                TrackPoint(lengthTrack, i, L[0]);
+                TrackPoint(lengthTrack, j, L[1]);
                 Extend(g.boundsMin, g.boundsMax, L[0]);
                 Extend(g.boundsMin, g.boundsMax, L[1]);
                 g.length = Distance(L[0], L[1]);
@@ -701,4 +705,101 @@ float Socks_GetTrackDistance(const SockRecord* table, const SockTrackPosition* p
         return 0.0f;
     const SockSegment& g = s.segments[position->segment];
     return g.length * position->fraction + g.distance;
+}
+
+namespace {
+
+// A view of a scene spline, or null when the scene has none of that name.
+const RySpline* SceneTrack(SockTableHeader* h, RyGScene* scene, int32_t n, int32_t slot, const char* prefix)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%.2i", prefix, int(n));
+    const RySceneSpline* s = RySceneFindSpline(scene, name);
+    if (!s || !s->points.data)
+        return nullptr;
+    RySpline& v = h->views[n][slot];
+    v.name = s->name;
+    v.points = &s->points.data[0].x;
+    v.pointCount = static_cast<int16_t>(std::min<int64_t>(std::max<int16_t>(s->pointCount, 0), s->points.count));
+    return &v;
+}
+
+bool Matches(const RySpline* t, int32_t count) { return t && t->pointCount == count; }
+
+} // namespace
+
+SockTableHeader* Socks_Create(uint8_t** cursor, uint8_t* end, RyGScene* scene)
+{
+    if (!cursor || !*cursor || !end)
+        return nullptr;
+    *cursor = AlignUp(*cursor, alignof(SockTableHeader));
+    uint8_t* start = *cursor;
+    const size_t bytes = sizeof(SockTableHeader) + SOCK_COUNT * sizeof(SockRecord);
+    if (start >= end || size_t(end - start) <= bytes)
+        return nullptr;
+    std::memset(start, 0, bytes);
+    SockTableHeader* h = new (start) SockTableHeader{};
+    h->table = reinterpret_cast<SockRecord*>(start + sizeof(SockTableHeader));
+    *cursor = start + bytes;
+    Socks_CreateFromScene(h, scene);
+    return h;
+}
+
+void Socks_CreateFromScene(SockTableHeader* h, RyGScene* scene)
+{
+    if (!h || !h->table || !scene)
+        return;
+    static const char* const kPrefixes[12] = {"sock_cam_",   "sock_a_",     "sock_b_",       "sock_c_",
+                                              "sock_d_",     "sock_mid_",   "sock_left_",    "sock_right_",
+                                              "sock_look_",  "sock_lateral_", "sock_trackin_", "sock_limit_"};
+    for (int32_t n = 0; n < SOCK_COUNT; ++n) {
+        SockRecord& s = h->table[n];
+        if (s.primary)
+            continue;
+        s.midForceYScale = 1.0f;
+        for (float& r : s.lookRatios)
+            r = 1.0f;
+        s.splitLookRatios[0] = s.splitLookRatios[1] = 1.0f;
+        s.camPosSeek = s.camAngSeek = 5.0f;
+        s.camBlendTime = 0.5f;
+        std::snprintf(s.name, sizeof s.name, "%.2i", int(n));
+
+        const RySpline* primary = SceneTrack(h, scene, n, 0, kPrefixes[0]);
+        if (!primary || primary->pointCount < 2)
+            continue;
+        const int32_t count = primary->pointCount;
+        const RySpline* a = SceneTrack(h, scene, n, 1, kPrefixes[1]);
+        const RySpline* b = SceneTrack(h, scene, n, 2, kPrefixes[2]);
+        if (!Matches(a, count) || !Matches(b, count))
+            continue;
+        const RySpline* c = SceneTrack(h, scene, n, 3, kPrefixes[3]);
+        const RySpline* d = Matches(c, count) ? SceneTrack(h, scene, n, 4, kPrefixes[4]) : nullptr;
+        const bool ribbon = !Matches(c, count) || !Matches(d, count);
+        s.primary = primary;
+        s.sides[0] = a;
+        s.sides[1] = b;
+        s.sides[2] = ribbon ? nullptr : c;
+        s.sides[3] = ribbon ? nullptr : d;
+        if (ribbon)
+            s.flags |= SOCK_RIBBON;
+        const RySpline** optional[6] = {&s.lengthTrack, &s.left, &s.right, &s.look, &s.lateral, &s.trackIn};
+        for (int k = 0; k < 6; ++k) {
+            const RySpline* t = SceneTrack(h, scene, n, 5 + k, kPrefixes[5 + k]);
+            *optional[k] = Matches(t, count) ? t : nullptr;
+        }
+        s.limit = SceneTrack(h, scene, n, 11, kPrefixes[11]);
+        s.segmentCount = static_cast<uint16_t>(count - 1);
+
+        const float* first = RySplineGetPoint(a, 0);
+        for (int k = 0; k < 3; ++k)
+            s.boundsMin[k] = s.boundsMax[k] = first[k];
+        for (int t = 0; t < (ribbon ? 2 : 4); ++t)
+            for (int32_t i = 0; i < count; ++i)
+                Extend(s.boundsMin, s.boundsMax, RySplineGetPoint(s.sides[t], i));
+        for (int k = 0; k < 3; ++k)
+            s.centre[k] = (s.boundsMin[k] + s.boundsMax[k]) * 0.5f;
+        s.radius = std::min(s.boundsMax[0] - s.boundsMin[0], s.boundsMax[2] - s.boundsMin[2]) * 0.5f;
+        s.active = 1;
+        ++h->activeCount;
+    }
 }

@@ -7,12 +7,12 @@
 // level arena. Main thread only.
 
 #include "ry2api/ry3d/ryscene.h"
+#include "ry2api/rycore/ryspline.h"
 
 #include <cstdint>
 
 struct RyGScene;
 struct RyParser;
-struct RySpline;
 
 constexpr int32_t SOCK_COUNT = 32;
 
@@ -175,6 +175,23 @@ SockRecord* Socks_FindByName(SockRecord* table, const char* name);
 void Socks_TurnOff(SockRecord* table, int32_t index);
 void Socks_TurnOn(SockRecord* table, int32_t index);
 float Socks_GetTrackDistance(const SockRecord* table, const SockTrackPosition* position);
+
+// The sock table as a level makes it from its scene's named splines. The
+// point-list views of the splines the socks use live beside the table.
+struct SockTableHeader {
+    SockRecord* table;
+    int32_t activeCount;
+    int32_t word;
+    uint8_t byte;
+    RySpline views[SOCK_COUNT][12];
+};
+
+// Header and table carved from the arena (cursor aligned to 4, and kept so
+// on failure), cleared and filled from the scene; null when they do not fit.
+SockTableHeader* Socks_Create(uint8_t** cursor, uint8_t* end, RyGScene* scene);
+// Fills every sock whose primary track is empty from the scene's splines
+// "sock_cam_NN", "sock_a_NN", ... (NN the sock number).
+void Socks_CreateFromScene(SockTableHeader* header, RyGScene* scene);
 
 // The 16-bit angle (65536 per turn) of atan2(y, x), truncated.
 uint16_t Socks_Angle(float y, float x);

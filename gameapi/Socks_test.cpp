@@ -356,3 +356,100 @@ TEST(Socks, ArenaExhaustionStopsBuildingAndMasks)
 }
 
 } // namespace
+
+namespace {
+
+// A scene holding named splines of straight lines along +z at (x, y).
+struct SplineScene {
+    void Add(const std::string& name, int points, float x, float y)
+    {
+        names.push_back(std::make_unique<std::string>(name));
+        auto pts = std::make_unique<std::vector<RyPoint3>>();
+        for (int i = 0; i < points; ++i)
+            pts->push_back({x, y, float(i)});
+        RySceneSpline s;
+        s.name = names.back()->c_str();
+        s.points.data = pts->data();
+        s.points.count = uint32_t(pts->size());
+        s.pointCount = int16_t(points);
+        storage.push_back(std::move(pts));
+        splines.push_back(s);
+    }
+    RyGScene* Scene()
+    {
+        scene.splines.data = splines.data();
+        scene.splines.count = uint32_t(splines.size());
+        return &scene;
+    }
+    std::vector<std::unique_ptr<std::string>> names;
+    std::vector<std::unique_ptr<std::vector<RyPoint3>>> storage;
+    std::vector<RySceneSpline> splines;
+    RyGScene scene;
+};
+
+TEST(SocksFromScene, TracksByNameRibbonsAndSkippedSocks)
+{
+    SplineScene sc;
+    // Sock 0: a tube.
+    sc.Add("sock_cam_00", 3, 0, 0);
+    sc.Add("sock_a_00", 3, -1, -1);
+    sc.Add("sock_b_00", 3, 1, -1);
+    sc.Add("sock_c_00", 3, 1, 1);
+    sc.Add("sock_d_00", 3, -1, 1);
+    sc.Add("sock_left_00", 2, 0, 0);  // another count: not stored
+    sc.Add("sock_limit_00", 7, 0, 0); // stored whatever its count
+    // Sock 1: "sock_c_" of another count makes a ribbon; bounds from A and B only.
+    sc.Add("sock_cam_01", 3, 10, 0);
+    sc.Add("sock_a_01", 3, 9, 0);
+    sc.Add("sock_b_01", 3, 11, 0);
+    sc.Add("sock_c_01", 4, 50, 50);
+    // Sock 2: no "sock_b_": inactive.
+    sc.Add("sock_cam_02", 3, 20, 0);
+    sc.Add("sock_a_02", 3, 19, 0);
+    // Sock 3: a primary of one point: inactive.
+    sc.Add("sock_cam_03", 1, 30, 0);
+    sc.Add("sock_a_03", 1, 29, 0);
+    sc.Add("sock_b_03", 1, 31, 0);
+
+    std::vector<uint8_t> arena(sizeof(SockTableHeader) + SOCK_COUNT * sizeof(SockRecord) + 8192);
+    uint8_t* cursor = arena.data() + 1;
+    uint8_t* end = arena.data() + arena.size();
+    SockTableHeader* h = Socks_Create(&cursor, end, sc.Scene());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->activeCount, 2);
+    SockRecord* t = h->table;
+    EXPECT_EQ(t[0].active, 1);
+    EXPECT_FALSE(t[0].flags & SOCK_RIBBON);
+    EXPECT_EQ(t[0].segmentCount, 2);
+    EXPECT_EQ(t[0].left, nullptr);
+    ASSERT_NE(t[0].limit, nullptr);
+    EXPECT_EQ(t[0].limit->pointCount, 7);
+    EXPECT_FLOAT_EQ(t[0].radius, 1.0f);
+    EXPECT_STREQ(t[0].name, "00");
+    EXPECT_FLOAT_EQ(t[0].camPosSeek, 5.0f);
+    EXPECT_FLOAT_EQ(t[0].lookRatios[3], 1.0f);
+
+    EXPECT_EQ(t[1].active, 1);
+    EXPECT_TRUE(t[1].flags & SOCK_RIBBON);
+    EXPECT_EQ(t[1].sides[2], nullptr);
+    EXPECT_FLOAT_EQ(t[1].boundsMin[0], 9.0f);
+    EXPECT_FLOAT_EQ(t[1].boundsMax[0], 11.0f);
+    EXPECT_FLOAT_EQ(t[1].centre[0], 10.0f);
+    EXPECT_EQ(t[2].active, 0);
+    EXPECT_EQ(t[3].active, 0);
+    EXPECT_STREQ(t[31].name, "31");
+
+    // The socks block and the geometry build on the table.
+    Socks_Load(t, "sock_start 1\nname Slide\nsock_end\n", 0, &cursor, end, sc.Scene());
+    Socks_BuildGeometry(t, &cursor, end);
+    EXPECT_EQ(Socks_FindByName(t, "slide"), &t[1]);
+    EXPECT_FLOAT_EQ(t[0].totalLength, 2.0f);
+    EXPECT_EQ(t[0].ignoreMask, 1u << 1);
+
+    // No room: null, the cursor keeps its alignment.
+    uint8_t* small = arena.data() + 3;
+    EXPECT_EQ(Socks_Create(&small, arena.data() + 64, sc.Scene()), nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(small) % alignof(SockTableHeader), 0u);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#pragma once
+
+// Level and effect data that the framework fills or animates: beam
+// definitions of the effect definition file, the effect file's special
+// references, animated light channels, the bloom zones that steer the bloom
+// filter, the recording of physics contact sounds and segment points.
+// Main thread only.
+
+#include "ry2api/ry3d/ryscene.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/ry3d/rypostfxparams.h"
+
+#include <cstdint>
+
+class PhysicsEffects;
+struct RyGScene;
+
+// ---- beam definitions
+
+struct BeamDefinition {
+    BeamDefinition* next;
+    BeamDefinition* prev;
+    int32_t type = 1;
+    char* name = nullptr;
+    float fadeOut = 0.01f;
+    float maxSectionLength = 0.8f;
+    float minSectionLength = 0.5f;
+    float deviation = 0.0f;
+    float deviationCap = 0.0f;
+    float startWidth = 0.2f;
+    float endWidth = 0.2f;
+    float driftTimeMin = 0.0f;
+    float driftTimeMax = 0.0f;
+    char* materialSpecial = nullptr;
+    int32_t materialSpecialWord = 0; // kept for the effects library
+    char* materialScene = nullptr;
+    int32_t materialSceneWord = 0; // kept for the effects library
+    float unitsPerRepeatU = 1.0f;
+    float textureScrollSpeed = 0.0f;
+    float traceLength = 5.0f;
+    uint32_t colour = 0xFFFFFFFF;
+    float sineWavelength = 10.0f;
+    float sineFrequency = 8.0f;
+    float minAlpha = 0.5f;
+    float maxAlpha = 1.0f;
+    float alphaSeekSpeed = 0.0f;
+};
+
+struct BeamDefinitionList {
+    BeamDefinition* first = nullptr;
+    BeamDefinition* last = nullptr;
+    BeamDefinition* current = nullptr; // the definition the keywords act on
+};
+extern BeamDefinitionList beamDefinitions;
+
+// The beam keywords, in the effect definition file's order, ending in a null entry.
+extern const RyParCommand beamCommands[];
+void Beam_BeginCommand(RyParser* parser);
+void Beam_TypeCommand(RyParser* parser);
+void Beam_MaterialSceneCommand(RyParser* parser);
+void Beam_MaterialSpecialCommand(RyParser* parser);
+void Beam_EndCommand(RyParser* parser);
+// Frees every definition and its strings.
+void BeamDefinitions_Release();
+
+// ---- effect special references
+
+constexpr int32_t VFX_SPECIAL_REFS = 350;
+struct VfxSpecialRefs {
+    RyHSpecial handles[VFX_SPECIAL_REFS];
+    uint16_t handleCount;
+    int32_t instances[VFX_SPECIAL_REFS];
+    uint16_t instanceCount;
+    RyGScene* scene; // the effect scene
+};
+extern VfxSpecialRefs vfxSpecialRefs;
+// The new instance record count, or the lookup result when no record was handed out.
+int32_t VfxDefs_FindOrAddSpecial(const char* name, RyHSpecial** handle, int32_t** instance);
+
+// ---- light channels
+
+constexpr int32_t LIGHT_CHANNELS = 11;
+enum : int32_t { LIGHT_CHANNEL_OFF = 0, LIGHT_CHANNEL_FLICKER = 3, LIGHT_CHANNEL_FADE = 6, LIGHT_CHANNEL_PULSE = 8 };
+
+struct LightChannel {
+    float direction[3];
+    float current[3];
+    float a[3];
+    float b[3];
+    float onMin, onRange;
+    float offMin, offRange;
+    float timer;
+    int32_t mode;
+    float fadeDuration;
+    float pulseRate;
+    float pulsePhase;
+    uint8_t parent = 255;
+    uint8_t root = 255;
+    uint8_t weightIndex = 0;
+    LightChannel* siblings = nullptr;
+    uint8_t groupMask = 0;
+};
+
+struct LightChannelObject {
+    LightChannel channels[LIGHT_CHANNELS];
+};
+
+// The module's globals: a list of channels updated first, its switch, the
+// group mask and the weight table of the sibling sums.
+struct LightChannelGlobals {
+    LightChannel** list;
+    int32_t listCount;
+    int32_t enabled;
+    uint8_t groupMask;
+    const float* weights;
+    int32_t weightCount;
+    float frameTime;
+    float (*random)(); // 0..1, the engine's generator unless replaced
+};
+extern LightChannelGlobals lightChannels;
+
+void LightChannels_Update(LightChannelObject* object, float frameTime);
+void LightChannel_Update(LightChannel* channel, float frameTime);
+
+// ---- bloom zones
+
+struct BloomZone {
+    int32_t active;
+    float position[3];
+    float values[3]; // V1, V2, V3
+    float innerRadius;
+    float fadeRange;
+};
+
+constexpr int32_t BLOOM_ZONES = 32;
+struct BloomZoneSettings {
+    RyBloomParameters bloom; // V1, V2 and V3 default to its minIntensity, bloomFactor and maxIntensity
+    float current[3];
+    uint32_t flareUp;
+    uint32_t flareDown;
+    uint32_t settling;
+    uint32_t snap;
+    float approachRate;
+    float flareRate;
+    float flareThreshold;
+    float flareOvershoot;
+    float flareMax;
+    float flareMin;
+    BloomZone zones[BLOOM_ZONES];
+};
+
+// The level's settings, used for a null settings pointer.
+void BloomZones_SetDefault(BloomZoneSettings* settings);
+void BloomZones_Update(BloomZoneSettings* settings, float* v1, float* v2, float* v3, const float* position,
+                       float frameTime);
+void BloomZones_Apply(BloomZoneSettings* settings, RyBloomParameters* out, const float* position, float frameTime);
+
+// ---- physics contact sounds
+
+enum PhysicsEffectKind : int32_t { PHYSICS_EFFECT_IMPACT = 0, PHYSICS_EFFECT_SLIDE = 1, PHYSICS_EFFECT_ENTRY = 2 };
+
+// The intensity after the quiet time and the fade-in; negative while nothing may be recorded.
+float PhysicsEffects_TimedIntensity(const PhysicsEffects* effects, float intensity);
+// Records an event into the pending slots by the sharing rules; 1 when recorded.
+int32_t PhysicsEffects_Record(PhysicsEffects* effects, int32_t sound, float intensity, const float* position,
+                              uintptr_t contact, PhysicsEffectKind kind);
+// The impact response 0..1 of an approach speed against the reference speed.
+float PhysicsEffects_ImpactResponse(float approach, float referenceSpeed);
+// The slide volume of a sliding speed with the record's slide scale.
+float PhysicsEffects_SlideVolume(float slidingSpeed, float slideScale);
+
+// ---- segment points and curves
+
+struct SegmentRecord {
+    float start[3];
+    float end[3];
+    float firstDirection[3];
+    float firstScale;
+    float secondDirection[3];
+    float secondScale;
+    uint16_t tag;
+};
+void SegmentPoint_Get(const SegmentRecord* segment, float* out, float s, float t);
+uint16_t SegmentPoint_Random(const SegmentRecord* segment, float* out, uint16_t* tag);
+void Spline_CatmullRomPoint(float* out, const float* p0, const float* p1, const float* p2, const float* p3, float t,
+                            int32_t mode);
