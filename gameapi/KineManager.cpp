@@ -90,70 +90,6 @@ void CopyName(char (&out)[32], const char* text)
 
 } // namespace
 
-template <typename T>
-void KineObjectList<T>::Append(T* o)
-{
-    o->next = nullptr;
-    o->prev = last;
-    (last ? last->next : first) = o;
-    last = o;
-    ++count;
-}
-
-template <typename T>
-bool KineObjectList<T>::Holds(const T* o) const
-{
-    for (const T* p = first; p; p = p->next)
-        if (p == o)
-            return true;
-    return false;
-}
-
-template <typename T>
-bool KineObjectList<T>::Unlink(T* o)
-{
-    if (!o || !Holds(o))
-        return false;
-    (o->prev ? o->prev->next : first) = o->next;
-    (o->next ? o->next->prev : last) = o->prev;
-    o->next = o->prev = nullptr;
-    --count;
-    return true;
-}
-
-// Entity objects are listed through their own links, not the scene-object ones.
-template <>
-void KineObjectList<EntityObject>::Append(EntityObject* o)
-{
-    o->nextEntity = nullptr;
-    o->prevEntity = last;
-    (last ? last->nextEntity : first) = o;
-    last = o;
-    ++count;
-}
-
-template <>
-bool KineObjectList<EntityObject>::Holds(const EntityObject* o) const
-{
-    for (const EntityObject* p = first; p; p = p->nextEntity)
-        if (p == o)
-            return true;
-    return false;
-}
-
-template <>
-bool KineObjectList<EntityObject>::Unlink(EntityObject* o)
-{
-    if (!o || !Holds(o))
-        return false;
-    (o->prevEntity ? o->prevEntity->nextEntity : first) = o->nextEntity;
-    (o->nextEntity ? o->nextEntity->prevEntity : last) = o->prevEntity;
-    o->nextEntity = o->prevEntity = nullptr;
-    --count;
-    return true;
-}
-
-template struct KineObjectList<ControllerObject>;
 
 KineSceneFile* KineSlot_GetPhysicsFile(int32_t slot)
 {
@@ -392,7 +328,7 @@ void KineManager::RemoveScenePhysics(int32_t sceneSlot, EdCreationContext* conte
         }
     }
 
-    auto destroyIn = [&](KineObjectList<EntityObject>& list, EdPlaceableHelper* helper) {
+    auto destroyIn = [&](KineObjectList<EntityObject, EntityObjectLinks>& list, EdPlaceableHelper* helper) {
         for (EntityObject* o = list.first; o;) {
             EntityObject* next = o->nextEntity;
             if (sceneSlot == -1 || o->GetSceneSlot() == sceneSlot) {
@@ -424,10 +360,13 @@ void KineManager::RemoveScenePhysics(int32_t sceneSlot, EdCreationContext* conte
         o = next;
     }
 
-    if (sceneSlot >= 0 && sceneSlot < kSceneSlotCount) {
-        if (KineSceneFile* file = KineSlot_GetPhysicsFile(sceneSlot)) {
+    // Every slot of the container for -1.
+    for (int32_t slot = 0; slot < kSceneSlotCount; ++slot) {
+        if (sceneSlot != -1 ? slot != sceneSlot : gLevelEditor.slots[slot].container != container)
+            continue;
+        if (KineSceneFile* file = KineSlot_GetPhysicsFile(slot)) {
             KineSceneFileDestroy(file);
-            KineSlot_SetPhysicsFile(sceneSlot, nullptr);
+            KineSlot_SetPhysicsFile(slot, nullptr);
         }
     }
 }

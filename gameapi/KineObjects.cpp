@@ -52,10 +52,11 @@ KineMatrix ToKine(const float* m)
     return k;
 }
 
+// Rows compare as points: the fourth words of the two sides are kept differently.
 float RowDistanceSqr(const float* a, const float* b)
 {
     float sum = 0.0f;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         sum += (a[i] - b[i]) * (a[i] - b[i]);
     return sum;
 }

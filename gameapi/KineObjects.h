@@ -116,14 +116,48 @@ public:
     ControllerObject* prev = nullptr;
 };
 
-template <typename T>
+// A list of physics objects through their own links (Links names them).
+template <typename T, typename Links>
 struct KineObjectList {
     T* first = nullptr;
     T* last = nullptr;
     int32_t count = 0;
-    void Append(T* o);
-    bool Unlink(T* o);
-    bool Holds(const T* o) const;
+    void Append(T* o)
+    {
+        Links::Next(o) = nullptr;
+        Links::Prev(o) = last;
+        (last ? Links::Next(last) : first) = o;
+        last = o;
+        ++count;
+    }
+    bool Holds(const T* o) const
+    {
+        for (T* p = first; p; p = Links::Next(p))
+            if (p == o)
+                return true;
+        return false;
+    }
+    // False for an object the list does not hold.
+    bool Unlink(T* o)
+    {
+        if (!o || !Holds(o))
+            return false;
+        (Links::Prev(o) ? Links::Next(Links::Prev(o)) : first) = Links::Next(o);
+        (Links::Next(o) ? Links::Prev(Links::Next(o)) : last) = Links::Prev(o);
+        Links::Next(o) = Links::Prev(o) = nullptr;
+        --count;
+        return true;
+    }
+};
+
+struct EntityObjectLinks {
+    static EntityObject*& Next(EntityObject* o) { return o->nextEntity; }
+    static EntityObject*& Prev(EntityObject* o) { return o->prevEntity; }
+};
+
+struct ControllerObjectLinks {
+    static ControllerObject*& Next(ControllerObject* o) { return o->next; }
+    static ControllerObject*& Prev(ControllerObject* o) { return o->prev; }
 };
 
 class KineManager : public EdClassManager {
@@ -155,9 +189,9 @@ public:
     KineScene* scene = nullptr;
     float farValue = 10000.0f;
     Entity* navigationBody = nullptr;
-    KineObjectList<ControllerObject> controllers;
-    KineObjectList<EntityObject> rigids;
-    KineObjectList<EntityObject> waters;
+    KineObjectList<ControllerObject, ControllerObjectLinks> controllers;
+    KineObjectList<EntityObject, EntityObjectLinks> rigids;
+    KineObjectList<EntityObject, EntityObjectLinks> waters;
 };
 
 // The physics manager of a scene slot's level container; null above slot

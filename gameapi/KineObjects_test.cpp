@@ -164,9 +164,10 @@ std::string KneFile(const std::vector<KneBody>& bodies, int controllerBodies = 0
     return w.bytes;
 }
 
-// A scene whose specials carry the given names.
+// A scene whose specials carry the given names, at the given x positions.
 struct NamedScene {
-    explicit NamedScene(std::vector<std::string> specialNames) : names(std::move(specialNames)), specials(names.size())
+    explicit NamedScene(std::vector<std::string> specialNames, std::vector<float> xs = {})
+        : names(std::move(specialNames)), specials(names.size())
     {
         for (size_t i = 0; i < names.size(); ++i) {
             RySpecial& s = specials[i];
@@ -175,6 +176,8 @@ struct NamedScene {
             s.flags = RY_SPECIAL_VISIBLE | RY_SPECIAL_SHOWN;
             for (int r = 0; r < 4; ++r)
                 s.matrix.m[r][r] = 1.0f;
+            if (i < xs.size())
+                s.matrix.m[3][0] = xs[i];
         }
         display.specialCount = uint32_t(specials.size());
         display.specials = specials.data();
@@ -297,7 +300,15 @@ protected:
         manager->Update(&data, nullptr, 0);
     }
 
+    // Scenes outlive the objects made for them.
+    NamedScene& Scene(std::vector<std::string> names, std::vector<float> xs = {})
+    {
+        scenes.push_back(std::make_unique<NamedScene>(std::move(names), std::move(xs)));
+        return *scenes.back();
+    }
+
     ry::test::FileLayerRoot files;
+    std::vector<std::unique_ptr<NamedScene>> scenes;
     EdClassRegistry registry{};
     EdClassRecord* rigidRecord = nullptr;
     LevelContainer container{"Level", nullptr};
@@ -307,7 +318,7 @@ protected:
 
 TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptOut)
 {
-    NamedScene first({"Crate", "Pool"});
+    NamedScene& first = Scene({"Crate", "Pool"});
     AddScene(2, first, "levels\\one",
              KneFile({{"NavMesh", 0, 0, 0}, {"Crate", 5, 0, 1}, {"Pool", -5, 0, 0, 4}}));
     ASSERT_NE(manager->navigationBody, nullptr);
@@ -328,20 +339,20 @@ TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptO
     EXPECT_EQ(notices.created.size(), 2u);
 
     // A second file's NavMesh is an ordinary rigid object.
-    NamedScene second({"NavMesh"});
+    NamedScene& second = Scene({"NavMesh"});
     AddScene(3, second, "levels\\two", KneFile({{"NavMesh", 0, 0, 0}}));
     ASSERT_EQ(manager->rigids.count, 2);
     EXPECT_NE(RigidNamed("NavMesh"), nullptr);
     EXPECT_NE(RigidNamed("NavMesh")->body, manager->navigationBody);
 
     // A slot that is not active keeps its bodies out of the physics scene.
-    NamedScene third({"Idle"});
+    NamedScene& third = Scene({"Idle"});
     AddScene(4, third, "levels\\three", KneFile({{"Idle", 0, 0, 1}}), kSceneSlotVisible);
     ASSERT_NE(RigidNamed("Idle"), nullptr);
     EXPECT_EQ(RigidNamed("Idle")->body->scene, nullptr);
 
     // A missing file makes nothing.
-    NamedScene empty({"Crate"});
+    NamedScene& empty = Scene({"Crate"});
     gLevelEditor.slots[5].scene = reinterpret_cast<RYSCENE*>(&empty.scene);
     EdCreationContext context{1, 5, 0};
     manager->LoadScenePhysics(&context, "levels\\missing");
@@ -351,7 +362,7 @@ TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptO
 
 TEST_F(KineObjects, UpdateStepsByAtMostAFifteenthAndStopsWhilePaused)
 {
-    NamedScene scene({"Crate"});
+    NamedScene& scene = Scene({"Crate"});
     const std::string bytes = KneFile({{"Crate", 0, 10, 1}});
     AddScene(1, scene, "levels\\fall", bytes);
     RigidObject* crate = RigidNamed("Crate");
@@ -398,8 +409,8 @@ TEST_F(KineObjects, UpdateStepsByAtMostAFifteenthAndStopsWhilePaused)
 
 TEST_F(KineObjects, RemovingASlotTakesItsObjectsAndPairsAndLeavesTheOthers)
 {
-    NamedScene three({"A3", "B3"});
-    NamedScene four({"A4", "B4"});
+    NamedScene& three = Scene({"A3", "B3"});
+    NamedScene& four = Scene({"A4", "B4"});
     // A3 overlaps A4; A4 overlaps B4; B3 stands alone.
     AddScene(3, three, "levels\\three", KneFile({{"A3", 0, 0, 1}, {"B3", 40, 0, 1}}));
     AddScene(4, four, "levels\\four", KneFile({{"A4", 0.5f, 0, 1}, {"B4", 1.0f, 0, 1}}));
@@ -407,6 +418,7 @@ TEST_F(KineObjects, RemovingASlotTakesItsObjectsAndPairsAndLeavesTheOthers)
     RigidObject* a4 = RigidNamed("A4");
     RigidObject* b4 = RigidNamed("B4");
     ASSERT_TRUE(a3 && a4 && b4);
+    Update(1.0f / 60.0f);
     ASSERT_TRUE(HasPair(manager->scene, a3->body, a4->body));
     ASSERT_TRUE(HasPair(manager->scene, a4->body, b4->body));
     ASSERT_NE(KineSlot_GetPhysicsFile(3), nullptr);
@@ -423,7 +435,8 @@ TEST_F(KineObjects, RemovingASlotTakesItsObjectsAndPairsAndLeavesTheOthers)
     EXPECT_NE(KineSlot_GetPhysicsFile(4), nullptr);
 
     // A manager without physics still destroys its objects.
-    KineManager bare(&container, 1);
+    LevelContainer other{"Other", nullptr};
+    KineManager bare(&other, 1);
     EXPECT_EQ(bare.scene, nullptr);
     ThingProcessData data;
     data.frameTime = 0.1f;
@@ -432,8 +445,8 @@ TEST_F(KineObjects, RemovingASlotTakesItsObjectsAndPairsAndLeavesTheOthers)
 
 TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
 {
-    NamedScene two({"Crate"});
-    NamedScene seven({"Crate"});
+    NamedScene& two = Scene({"Crate"});
+    NamedScene& seven = Scene({"Crate"});
     AddScene(2, two, "levels\\two", KneFile({{"Other", 0, 0, 1}, {"Crate", 0, 0, 1}}));
     AddScene(7, seven, "levels\\seven", KneFile({{"Crate", 0, 0, 1}}));
     RigidObjectHelper* helper = RigidObjectHelper_Get();
@@ -441,9 +454,13 @@ TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
 
     RigidCreateParams params;
     std::strcpy(params.name, "crate");
+    RigidObject* loaded = RigidNamed("Crate");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsOwner());
     auto* made = static_cast<RigidObject*>(static_cast<Placeable*>(helper->CreateObject(&params, sizeof params, 0, 0, &context)));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->drawn.special.scene, &two.scene);
+    EXPECT_FALSE(made->IsOwner()); // the loaded object keeps the special
     EXPECT_EQ(made->IsVisible(), 1);
     EXPECT_EQ(made->body->user, static_cast<Placeable*>(made));
     EXPECT_TRUE(manager->rigids.Holds(made));
@@ -467,8 +484,10 @@ TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
     const int32_t count = manager->rigids.count;
     copy->Delete();
     EXPECT_EQ(manager->rigids.count, count - 1);
-    made->Delete(); // an owner is not destroyed this way
+    loaded->Delete(); // an owner is not destroyed this way
     EXPECT_EQ(manager->rigids.count, count - 1);
+    made->Delete();
+    EXPECT_EQ(manager->rigids.count, count - 2);
 
     EXPECT_EQ(RigidObject_CreateNamedBody(nullptr, 5), kNoNamedBody);
 }
@@ -515,18 +534,21 @@ TEST_F(KinematicObjects, DrivingWorksOutVelocitiesOverAClampedStep)
     EXPECT_NEAR(body->state->velocity.x, 1.0f / 0.06666667f, 1e-3f);
     EXPECT_EQ(body->matrix.row[3].x, 0.0f);
 
-    // With 0x40 a rotation leaves the body's own.
+    // With 0x40 a rotation leaves the body's own; the translation still drives it.
     body->flags |= kBodyKeepRotation;
-    const float turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    arm->SetMatrixTimed(turned, 0.0f, 0.0f);
+    const float turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    arm->SetMatrixTimed(turned, 1.0f / 30.0f, 0.0f);
     EXPECT_EQ(body->matrix.row[0].x, 1.0f);
-    EXPECT_EQ(body->state->angularVelocity.x, 0.0f);
+    EXPECT_NEAR(body->state->velocity.x, 60.0f, 1e-2f);
+    EXPECT_NEAR(body->state->angularVelocity.z, 0.0f, 1e-4f);
 }
 
 TEST_F(KinematicObjects, ScalingRescalesTheGeometryOnce)
 {
-    kinetest::CubeHull cube;
+    static kinetest::CubeHull cube;
+    Geom* box = body->geom;
     body->SetGeom(new ConvexMesh(&cube.hull));
+    delete box;
     float m[16];
     arm->GetMatrix(m);
     m[0] = 2.0f;
@@ -615,7 +637,7 @@ TEST_F(KinematicObjects, MotionTypesAndTheDynamicStateBlock)
 
 TEST_F(KineObjects, AControllerMovesItsWholeRigByATranslation)
 {
-    NamedScene scene({"Cart", "Wheel"});
+    NamedScene& scene = Scene({"Cart", "Wheel"}, {0.0f, 2.0f});
     AddScene(1, scene, "levels\\rig", KneFile({{"Cart", 0, 0, 1, 1, true}, {"Wheel", 2, 0, 1, 1, true}}, 2));
     ASSERT_EQ(manager->controllers.count, 1);
     ControllerObject* rig = manager->controllers.first;
