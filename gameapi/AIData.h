@@ -78,6 +78,8 @@ public:
     uint32_t required = 0;
     uint32_t attributes = 0;
     uint32_t data = 0;
+    // The destination as loaded: its position in its area's node list.
+    int16_t destinationSaveIndex = -1;
 };
 
 class ConvexEdge : public AStarItem, public CSListLink<ConvexEdge> {

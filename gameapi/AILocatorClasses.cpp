@@ -1,6 +1,7 @@
 #include "gameapi/AILocatorClasses.h"
 
 #include "gameapi/EdClassDefinitions.h"
+#include "gameapi/EdObjectStream.h"
 #include "gameapi/FrameworkEvent.h"
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelContainer.h"
@@ -603,4 +604,146 @@ void CreatureAI_DefineClass(EdClassRegistry* registry)
 void AICreatureAppData_DefineClass(EdClassRegistry* registry)
 {
     EdClassRegistry_AddClass(registry, "AI Creature App Data", nullptr, 0x20020, nullptr, nullptr, 1.0f);
+}
+
+// ---- locator sets --------------------------------------------------------------
+
+AILocatorSetHelper* AILocatorSetHelper_Get()
+{
+    static AILocatorSetHelper helper;
+    return &helper;
+}
+
+void* AILocatorSetHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext* context)
+{
+    AIManager* data = DataForContext(context);
+    if (!data)
+        return nullptr;
+    AIConvexLocatorSet* set = new (std::nothrow) AIConvexLocatorSet;
+    if (!set)
+        return nullptr;
+    set->sceneSlot = context->sceneSlot;
+    data->locatorSets.Append(set);
+    return set;
+}
+
+void AILocatorSetHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+{
+    if (!object)
+        return;
+    AIConvexLocatorSet* set = static_cast<AIConvexLocatorSet*>(object);
+    if (AIManager* data = AI_GetSlotData(set->sceneSlot))
+        if (Listed(data->locatorSets, set))
+            data->locatorSets.Unlink(set);
+    delete set;
+}
+
+AILocatorRefHelper* AILocatorRefHelper_Get()
+{
+    static AILocatorRefHelper helper;
+    return &helper;
+}
+
+int32_t AILocatorRefHelper::CountObjects(void* argument)
+{
+    return argument ? int32_t(static_cast<AIConvexLocatorSet*>(argument)->refs.count) : 0;
+}
+
+void* AILocatorRefHelper::NextObject(void* current, void* argument)
+{
+    if (!argument)
+        return nullptr;
+    AIConvexLocatorSet* set = static_cast<AIConvexLocatorSet*>(argument);
+    if (!current)
+        return set->refs.First();
+    // The reference is found in the list before stepping on.
+    for (AILocatorRef* r = set->refs.First(); r; r = CSListHeader<AILocatorRef>::Next(r))
+        if (r == current)
+            return CSListHeader<AILocatorRef>::Next(r);
+    return nullptr;
+}
+
+void* AILocatorRefHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
+{
+    AIConvexLocatorSet* set = static_cast<AIConvexLocatorSet*>(EdObjectStream_CurrentOwner());
+    if (!set)
+        return nullptr;
+    AILocatorRef* ref = new (std::nothrow) AILocatorRef;
+    if (ref)
+        set->refs.Append(ref);
+    return ref;
+}
+
+void AILocatorRefHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+{
+    if (!object)
+        return;
+    AILocatorRef* ref = static_cast<AILocatorRef*>(object);
+    for (int32_t s = 0; s < kSceneSlotCount; ++s)
+        if (AIManager* data = AI_GetSlotData(s))
+            for (AIConvexLocatorSet* set = data->locatorSets.First(); set;
+                 set = CSListHeader<AIConvexLocatorSet>::Next(set))
+                if (Listed(set->refs, ref)) {
+                    set->refs.Unlink(ref);
+                    delete ref;
+                    return;
+                }
+    delete ref;
+}
+
+namespace {
+
+// A short-string name field of a record at a fixed offset.
+class EdShortStringRef : public EdRef {
+public:
+    using EdRef::EdRef;
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t limit) const override
+    {
+        if (!object || !destination)
+            return 0;
+        uint8_t* text = *reinterpret_cast<uint8_t**>(static_cast<char*>(object) + memberOffset);
+        return CopyText(ShortString_Text(text), destination, limit);
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        if (!object)
+            return 0;
+        uint8_t** field = reinterpret_cast<uint8_t**>(static_cast<char*>(object) + memberOffset);
+        ShortString_Free(field);
+        if (source)
+            *field = ShortString_Create(static_cast<const char*>(source));
+        return 1;
+    }
+};
+
+} // namespace
+
+void LocatorSet_DefineClass(EdClassRegistry* registry)
+{
+    AILocatorSetHelper* helper = AILocatorSetHelper_Get();
+    EdClassRecord* record =
+        EdClassRegistry_AddClass(registry, "Locator Set", helper, 0, "ai", "Level Editor.AI", 1.0f);
+    if (!record)
+        return;
+    helper->classRecord = record;
+    const AIConvexLocatorSet probe;
+    EdClass_AddProperty(record,
+                        new EdShortStringRef(registry, "String", "Name", FieldOf(probe, probe.name), 250, 0x2));
+    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Position", FieldOf(probe, probe.position), 12, 0x8));
+    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", FieldOf(probe, probe.ledFile), 1, 0x11000100));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", FieldOf(probe, probe.flags), 4, 0));
+    if (EdClassRecord* ref = EdClassRegistry_FindClass(registry, "LocatorRef"))
+        EdClassRegistry_AddChildClass(record, ref, "Locators", 0);
+}
+
+void LocatorRef_DefineClass(EdClassRegistry* registry)
+{
+    AILocatorRefHelper* helper = AILocatorRefHelper_Get();
+    EdClassRecord* record = EdClassRegistry_AddClass(registry, "LocatorRef", helper, 0, "ai", nullptr, 1.0f);
+    if (!record)
+        return;
+    helper->classRecord = record;
+    const AILocatorRef probe;
+    EdClass_AddProperty(record,
+                        new EdShortStringRef(registry, "String", "Name", FieldOf(probe, probe.name), 250, 0x2));
 }

@@ -114,3 +114,26 @@ public:
     void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
 };
 AIConvexCreatureHelper* AIConvexCreatureHelper_Get();
+
+// ---- locator sets ------------------------------------------------------------
+
+class AILocatorSetHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AILocatorSetHelper* AILocatorSetHelper_Get();
+
+// The references of a locator set (the argument).
+class AILocatorRefHelper : public EdClassInterface {
+public:
+    int32_t CountObjects(void* argument) override;
+    // The reference after the given one, found by searching the set's list.
+    void* NextObject(void* current, void* argument) override;
+    // A reference in the set being read.
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AILocatorRefHelper* AILocatorRefHelper_Get();

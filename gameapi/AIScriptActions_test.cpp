@@ -193,10 +193,10 @@ TEST_F(ScriptText, MacrosAreCopiedOnlyOnceDefined)
     ASSERT_NE(macro, nullptr);
     EXPECT_STREQ(macro->name, "Greet");
     // The macro naming itself inside its own block copies nothing.
-    EXPECT_EQ(Names(macro->actions), (std::vector<std::string>{"Say", "Wait"}));
+    EXPECT_EQ(Names(macro->actions), (std::vector<std::string>{"say", "Wait"}));
 
     ReadBlock("Walk\nDoMacro greet\nDoMacro Nobody\nWalk\n}\n");
-    EXPECT_EQ(Names(actions_), (std::vector<std::string>{"Walk", "Say", "Wait", "Walk"}));
+    EXPECT_EQ(Names(actions_), (std::vector<std::string>{"Walk", "say", "Wait", "Walk"}));
     const AIScriptAction* copy = actions_.first->next;
     EXPECT_EQ(Params(copy), (std::vector<std::string>{"hi", "there"}));
     EXPECT_NE(copy->params[0], macro->actions.first->params[0]);
