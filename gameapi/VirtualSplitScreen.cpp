@@ -1,5 +1,8 @@
 #include "gameapi/VirtualSplitScreen.h"
 
+#include "gameapi/GameFrameworkRun.h"
+#include "ry2api/ry3d/rycamerapool.h"
+
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
@@ -391,4 +394,23 @@ void VirtualSplitScreen_BeginSplit(VirtualSplitScreen* s, const float* target, i
     s->transitionState = kSplitStateSplitting;
     s->flags[1] = 1;
     if (SplitScreenView* otherView = ViewOfSlot(s, 1 - slot)) otherView->splitWeight = 1.0f;
+}
+
+// The start-up fills the framework's camera slots; there is one framework.
+RYCAMERA* GameFramework_GetViewCamera(GameFramework*, int32_t view)
+{
+    if (view < 0 || view >= kFrameworkViewCameras)
+        return nullptr;
+    return gGameFrameworkStartUpState.cameras[view];
+}
+
+void GameFramework_SetViewCamera(GameFramework*, RYCAMERA* camera, int32_t release, int32_t view)
+{
+    if (view < 0 || view >= kFrameworkViewCameras)
+        return;
+    RYCAMERA*& slot = gGameFrameworkStartUpState.cameras[view];
+    // The pool ignores a camera that is not one of its records.
+    if (release && slot && slot != camera)
+        RyCameraPoolGive(&ryCameraPool, slot);
+    slot = camera;
 }

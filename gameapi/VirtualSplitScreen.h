@@ -140,6 +140,16 @@ void VirtualSplitScreen_BeginJoin(VirtualSplitScreen* s, int32_t slot, int32_t a
                                   SplitScreenCharacter* const* characters);
 void VirtualSplitScreen_BeginSplit(VirtualSplitScreen* s, const float* target, int32_t player);
 
+// ---- the framework's view cameras ------------------------------------------
+
+class GameFramework;
+constexpr int32_t kFrameworkViewCameras = 4;
+// The framework's camera of a view (0 to 3); null for another view.
+RYCAMERA* GameFramework_GetViewCamera(GameFramework* framework, int32_t view);
+// Replaces a view's camera; with release set the old one goes back to the
+// engine's camera pool. A view out of range changes nothing.
+void GameFramework_SetViewCamera(GameFramework* framework, RYCAMERA* camera, int32_t release, int32_t view);
+
 // ---- frame steps ---------------------------------------------------------
 
 // The split line: P and Q, the clipped ends, the anchor and its rest position.

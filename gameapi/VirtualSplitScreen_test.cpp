@@ -1,10 +1,13 @@
 #include "gameapi/VirtualSplitScreen.h"
 
+#include "gameapi/GameFrameworkRun.h"
+#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -249,6 +252,43 @@ TEST_F(SplitScreenTest, TransitionsStartOnlyWhileSplit)
     EXPECT_FLOAT_EQ(s.direction[0], -1.0f);
     EXPECT_EQ(s.views[0].splitWeight, 1.0f); // the other slot's view
     gSplitScreenCameraBlock[3] = 0.0f;
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameworkViewCameras, SetReplacesAndMayGiveTheOldCameraBack)
+{
+    const RyCameraPool savedPool = ryCameraPool;
+    RYCAMERA* savedSlots[4];
+    std::memcpy(savedSlots, gGameFrameworkStartUpState.cameras, sizeof savedSlots);
+    ryCameraPool.used = 0;
+    RYCAMERA* a = RyCameraPoolTake(&ryCameraPool);
+    RYCAMERA* b = RyCameraPoolTake(&ryCameraPool);
+    RYCAMERA* c = RyCameraPoolTake(&ryCameraPool);
+    ASSERT_TRUE(a && b && c);
+    RYCAMERA outside{};
+
+    GameFramework_SetViewCamera(nullptr, a, 0, 1);
+    EXPECT_EQ(GameFramework_GetViewCamera(nullptr, 1), a);
+    GameFramework_SetViewCamera(nullptr, b, 1, 1); // a goes back
+    EXPECT_EQ(GameFramework_GetViewCamera(nullptr, 1), b);
+    EXPECT_EQ(ryCameraPool.used, 0b110u);
+    GameFramework_SetViewCamera(nullptr, c, 0, 1); // b stays taken
+    EXPECT_EQ(ryCameraPool.used, 0b110u);
+    GameFramework_SetViewCamera(nullptr, &outside, 1, 1);
+    EXPECT_EQ(ryCameraPool.used, 0b010u);
+    GameFramework_SetViewCamera(nullptr, b, 1, 1); // a camera of no pool is only forgotten
+    EXPECT_EQ(ryCameraPool.used, 0b010u);
+    for (int32_t view : {-1, 4, 100}) {
+        GameFramework_SetViewCamera(nullptr, a, 1, view);
+        EXPECT_EQ(GameFramework_GetViewCamera(nullptr, view), nullptr);
+    }
+    EXPECT_EQ(ryCameraPool.used, 0b010u);
+
+    std::memcpy(gGameFrameworkStartUpState.cameras, savedSlots, sizeof savedSlots);
+    ryCameraPool = savedPool;
 }
 
 } // namespace
