@@ -58,6 +58,7 @@ struct OpaqueControlRef {
     host::ui::ControlActionProcPtr action = nullptr;
     bool pressed = false;  // the button is down on the control
     bool tracking = false; // the standard tracking runs
+    UInt32 features = 0;   // of user panes: focus on click
 };
 
 namespace host::ui {
@@ -381,9 +382,38 @@ gboolean OnButtonDrawn(GtkWidget*, cairo_t* cr, gpointer data)
     return FALSE;
 }
 
-gboolean OnPanePress(GtkWidget*, GdkEventButton* button, gpointer data)
+// A key pressed while a user pane has the focus: the pane's handlers may
+// take it; what they leave goes on to the toolkit (Tab moves the focus).
+gboolean OnPaneKey(GtkWidget*, GdkEventKey* key, gpointer data)
 {
     auto control = static_cast<ControlRef>(data);
+    if (key->is_modifier)
+        return FALSE;
+    UInt32 code = MacKeyCode(key->keyval, key->hardware_keycode);
+    UInt32 modifiers = MacModifiers(key->state);
+    guint32 unicode = gdk_keyval_to_unicode(key->keyval);
+    char character = unicode < 128 ? static_cast<char>(unicode) : 0;
+    if (key->keyval == GDK_KEY_Return || key->keyval == GDK_KEY_KP_Enter)
+        character = 13;
+    else if (key->keyval == GDK_KEY_Tab || key->keyval == GDK_KEY_ISO_Left_Tab)
+        character = 9;
+    EventRef event = nullptr;
+    if (CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(), 0, &event) != noErr)
+        return FALSE;
+    SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    SetEventParameter(event, kEventParamKeyCode, typeUInt32, sizeof code, &code);
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+    SetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, 1, &character);
+    OSStatus status = SendEventToEventTarget(event, GetControlEventTarget(control));
+    ReleaseEvent(event);
+    return status == noErr ? TRUE : FALSE;
+}
+
+gboolean OnPanePress(GtkWidget* widget, GdkEventButton* button, gpointer data)
+{
+    auto control = static_cast<ControlRef>(data);
+    if (gtk_widget_get_can_focus(widget) && (control->features & kControlGetsFocusOnClick) != 0)
+        gtk_widget_grab_focus(widget);
     struct Click {
         HIPoint where;
         UInt32 modifiers;
@@ -987,6 +1017,7 @@ OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, 
         gtk_widget_add_events(w, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
         g_signal_connect(w, "draw", G_CALLBACK(OnPaneDraw), control);
         g_signal_connect(w, "button-press-event", G_CALLBACK(OnPanePress), control);
+        g_signal_connect(w, "key-press-event", G_CALLBACK(OnPaneKey), control);
         break;
     default:
         break;
@@ -1096,8 +1127,23 @@ const host::system::FrameworkFunctionRegistration kRoundButtonRegistration{
 
 OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, ControlRef* outControl)
 {
-    return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindUserPane},
-                         "com.apple.HIUserPane", nullptr, 0, 0, 0, outControl);
+    return CreateUserPaneControl(window, bounds, 0, outControl);
+}
+
+OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, UInt32 features, ControlRef* outControl)
+{
+    OSStatus status =
+        CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindUserPane},
+                      "com.apple.HIUserPane", nullptr, 0, 0, 0, outControl);
+    if (status == noErr) {
+        ControlRef pane = *outControl;
+        pane->features = features;
+        if ((features & kControlSupportsFocus) != 0) {
+            gtk_widget_set_can_focus(pane->widget, TRUE);
+            gtk_widget_add_events(pane->widget, GDK_KEY_PRESS_MASK);
+        }
+    }
+    return status;
 }
 
 OSStatus CreatePopupButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl)

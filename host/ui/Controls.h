@@ -152,6 +152,12 @@ OSStatus CreateCheckBoxControl(WindowRef window, const Rect& bounds, CFStringRef
                                ControlRef* outControl);
 OSStatus CreatePushButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl);
 OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, ControlRef* outControl);
+// Features of user panes: subcontrols, keyboard focus (keys reach the pane's
+// target as raw key downs with the pane as direct object), focus on click.
+constexpr UInt32 kControlSupportsEmbedding = 1u << 1;
+constexpr UInt32 kControlSupportsFocus = 1u << 2;
+constexpr UInt32 kControlGetsFocusOnClick = 1u << 8;
+OSStatus CreateUserPaneControl(WindowRef window, const Rect& bounds, UInt32 features, ControlRef* outControl);
 OSStatus CreatePopupButtonControl(WindowRef window, const Rect& bounds, CFStringRef title, ControlRef* outControl);
 // A titled frame around its subcontrols; the check form has a check box as
 // its title (value 0 or 1).

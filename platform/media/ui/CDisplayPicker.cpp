@@ -92,7 +92,12 @@ void RestoreDisplayColourSettings()
 
 CDisplayPicker::CDisplayPicker(WindowRef window, const CRect& bounds, const CString& title, const CString& caption,
                                DisplayFilterProc filter, void* filterData)
-    : COptionsPanel(window, bounds, title), fFilter(filter), fFilterData(filterData)
+    // Keyboard focus on a click, so that Tab moves the selection.
+    : COptionsPanel(window, bounds, title,
+                    host::ui::kControlSupportsEmbedding | host::ui::kControlSupportsFocus |
+                        host::ui::kControlGetsFocusOnClick),
+      fFilter(filter),
+      fFilterData(filterData)
 {
     fIcon = ApplicationIcon();
     fCaptionBounds = CRect(bounds.left, bounds.top, bounds.right, SInt16(bounds.top + kCaptionHeight));

@@ -1,7 +1,7 @@
 #include "platform/media/ui/COptionsPanel.h"
 
-COptionsPanel::COptionsPanel(WindowRef window, const CRect& bounds, const CString& title)
-    : CUserPane(window, bounds, 2), fTitle(title)
+COptionsPanel::COptionsPanel(WindowRef window, const CRect& bounds, const CString& title, UInt32 features)
+    : CUserPane(window, bounds, features), fTitle(title)
 {
 }
 

@@ -7,7 +7,9 @@
 // settings hooks the dialog calls, told of every hit on its controls.
 class COptionsPanel : public CUserPane, public CMsgListener {
 public:
-    COptionsPanel(WindowRef window, const CRect& bounds, const CString& title);
+    // Features as for user panes; panels hold subcontrols.
+    COptionsPanel(WindowRef window, const CRect& bounds, const CString& title,
+                  UInt32 features = host::ui::kControlSupportsEmbedding);
 
     // Loads the panel's settings into its fields.
     virtual void ReadSettings();

@@ -2,10 +2,10 @@
 
 namespace ev = host::events;
 
-CUserPane::CUserPane(WindowRef window, const CRect& bounds, UInt32)
+CUserPane::CUserPane(WindowRef window, const CRect& bounds, UInt32 features)
 {
     ControlRef control = nullptr;
-    if (host::ui::CreateUserPaneControl(window, bounds, &control) == noErr)
+    if (host::ui::CreateUserPaneControl(window, bounds, features, &control) == noErr)
         AttachControl(control);
     Setup();
 }
@@ -19,6 +19,7 @@ void CUserPane::Setup()
 {
     AddEventType(host::ui::kEventClassControl, host::ui::kEventControlDraw);
     AddEventType(host::ui::kEventClassControl, host::ui::kEventControlTrack);
+    AddEventType(ev::kEventClassKeyboard, ev::kEventRawKeyDown);
 }
 
 void CUserPane::Draw(SInt16) {}
@@ -70,4 +71,15 @@ OSStatus CUserPane::HandleControlTrack(CCarbonEvent& event)
     if (part != 0)
         Track(point);
     return CHIView::HandleControlTrack(event);
+}
+
+OSStatus CUserPane::HandleRawKeyDown(CCarbonEvent& event)
+{
+    // Keys of the pane's own focus; those of fields inside it come up too.
+    if (event.GetDirectObjectControl() != GetControlRef())
+        return ev::kEventNotHandledErr;
+    const SInt16 charCode = SInt16(static_cast<unsigned char>(event.GetCharacterCode()));
+    if (KeyDown(SInt16(event.GetKeyCode()), charCode, event.GetModifiers()) != 0)
+        return noErr;
+    return ev::kEventNotHandledErr;
 }

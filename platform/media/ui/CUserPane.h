@@ -22,6 +22,8 @@ public:
 
     OSStatus HandleControlDraw(CCarbonEvent& event) override;
     OSStatus HandleControlTrack(CCarbonEvent& event) override;
+    // Keys while the pane has the focus (features kControlSupportsFocus).
+    OSStatus HandleRawKeyDown(CCarbonEvent& event) override;
 
 protected:
     // The context of the drawing in progress, or none.

@@ -3,6 +3,7 @@
 #include "platform/media/ui/COptionsPanel.h"
 
 #include "platform/media/ui/CCheckBox.h"
+#include "platform/media/ui/CEditText.h"
 #include "platform/media/ui/CMacWindow.h"
 
 #include "host/display/Display.h"
@@ -99,6 +100,40 @@ TEST_F(ToolkitTest, AnOptionsPanelHearsTheHitsOfItsControls)
     SynthesizeControlClick(other->GetControlRef());
     RunToolkitFor(0.2);
     EXPECT_EQ(panel->changes.size(), 1u);
+}
+
+class KeyPanel : public COptionsPanel {
+public:
+    using COptionsPanel::COptionsPanel;
+    SInt16 KeyDown(SInt16, SInt16 charCode, UInt32) override
+    {
+        keys.push_back(charCode);
+        return charCode == 'x' ? 1 : 0;
+    }
+    std::vector<SInt16> keys;
+};
+
+TEST_F(ToolkitTest, APaneGetsOnlyTheKeysOfItsOwnFocus)
+{
+    auto* panel = new KeyPanel(window, CRect(10, 10, 410, 310), "Keys",
+                               kControlSupportsEmbedding | kControlSupportsFocus | kControlGetsFocusOnClick);
+    auto* field = new CEditText(window, CRect(20, 20, 220, 44), "", false, false, true);
+    panel->AddSubview(field);
+    ShowWindow(window);
+    RunToolkitFor(0.3);
+    ASSERT_TRUE(CanSynthesizeInput());
+    // Typing into the field inside the panel.
+    SynthesizeControlClick(field->GetControlRef());
+    SynthesizeText("ab");
+    RunToolkitFor(0.2);
+    EXPECT_TRUE(panel->keys.empty());
+    EXPECT_STREQ(field->GetValueText().GetUTF8(), "ab");
+    // With the focus on the panel itself: a key it takes, and one it leaves.
+    SynthesizeClick(window, 10 + 300, 10 + 200);
+    SynthesizeText("xy");
+    RunToolkitFor(0.2);
+    EXPECT_EQ(panel->keys, (std::vector<SInt16>{'x', 'y'}));
+    EXPECT_STREQ(field->GetValueText().GetUTF8(), "ab");
 }
 
 // ---- image pane
@@ -397,6 +432,20 @@ TEST_F(DisplayPickerTest, AClickChoosesAndSwitchesAtOnce)
     RunToolkitFor(0.2);
     EXPECT_EQ(picker->GetSelectedIndex(), 1);
     EXPECT_EQ(picker->GetSelectedDisplay().GetDisplayID(), 2u);
+
+    // The click gave the picker the focus: real Tab keys move the selection
+    // round, without switching the game's display.
+    SynthesizeKey("Tab");
+    RunToolkitFor(0.1);
+    EXPECT_EQ(picker->GetSelectedIndex(), 0);
+    SynthesizeKey("Tab", true);
+    RunToolkitFor(0.1);
+    EXPECT_EQ(picker->GetSelectedIndex(), 1);
+    SynthesizeKey("Tab");
+    RunToolkitFor(0.1);
+    EXPECT_EQ(picker->GetSelectedIndex(), 0);
+    EXPECT_EQ(picker->GetSelectedDisplay().GetDisplayID(), 1u);
+    EXPECT_EQ(GetCurrentDisplay().GetDisplayID(), 2u);
     DisposeControl(picker->GetControlRef());
 }
 
