@@ -41,15 +41,3 @@ void CharSys_CreateGlobals()
 
 ED_PENDING_MANAGER(ParticlesManager)
 ED_PENDING_MANAGER(PartsManager)
-
-BaseThing* GlobalEffects_Instance()
-{
-    PENDING("GlobalEffects_Instance");
-    return nullptr;
-}
-
-BaseThing* CutSceneThing_Instance()
-{
-    PENDING("CutSceneThing_Instance");
-    return nullptr;
-}

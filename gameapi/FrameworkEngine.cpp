@@ -1,5 +1,6 @@
 #include "gameapi/FrameworkEngine.h"
 
+#include "gameapi/FrameworkGlobals.h"
 #include "gameapi/FrameworkSystemMenus.h"
 #include "gameapi/FrameworkWorldDraw.h"
 #include "gameapi/HalfLifeFactors.h"
@@ -148,13 +149,14 @@ uint32_t EngineFrameCounter()
 
 uint32_t* GlobalEffectsLastFrame()
 {
-    return &gGlobalEffectsLastFrame;
+    FrameworkGlobals* g = FrameworkGlobals_Get();
+    return g ? &g->globalEffects.lastEngineFrame : &gGlobalEffectsLastFrame;
 }
 
 uint8_t ParticlesUnderPages()
 {
-    PENDING("GlobalEffects particles under pages");
-    return 0;
+    const FrameworkGlobals* g = FrameworkGlobals_Get();
+    return g ? g->globalEffects.particlesUnderPages : 0;
 }
 
 void SetParticleTimeStep(float time)
