@@ -7,12 +7,20 @@
 #include "gameapi/EdStream.h"
 #include "gameapi/FrameworkEngine.h"
 #include "gameapi/GameFramework.h"
+#include "gameapi/EdClassDefinitions.h"
+#include "gameapi/KineObjects.h"
 #include "gameapi/LevelContainer.h"
 #include "gameapi/ResourceLoader.h"
 #include "gameapi/ResourceLoaderInit.h"
 #include "gameapi/ResourceRef.h"
+#include "gameapi/SceneNode.h"
 #include "gameapi/Resources.h"
 #include "gameapi/Support/Memory/MemoryManager.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
@@ -762,5 +770,235 @@ void BM_KineSceneAllHitsRay(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KineSceneAllHitsRay);
+
+} // namespace
+
+// ---- light search and light-set evaluation
+
+#include "gameapi/RTLSearch.h"
+
+#include <array>
+
+namespace {
+
+// Twelve lights of mixed types over a 40 x 40 area, and a 4 x 4 grid whose
+// cells list the lights that reach them.
+struct LightBlockFixture {
+    RTLBlock block{};
+    std::vector<std::vector<int8_t>> cellLists;
+    std::vector<const int8_t*> cells;
+    RTLGrid grid{};
+    std::vector<std::array<float, 3>> points;
+
+    LightBlockFixture()
+    {
+        static const uint8_t kTypes[kRTLRecordCount] = {5, 1, 2, 2, 3, 4, 9, 9, 2, 6, 8, 7};
+        for (int i = 0; i < kRTLRecordCount; ++i) {
+            RTLRecord& r = block.records[i];
+            r.type = kTypes[i];
+            r.position[0] = float(i % 4) * 10.0f + 5.0f;
+            r.position[2] = float(i / 4) * 13.0f + 5.0f;
+            r.direction[1] = -1.0f;
+            r.colour[0] = r.colour[1] = r.colour[2] = 1.0f;
+            r.inner = 2.0f;
+            r.outer = 12.0f;
+            r.spotCosine = 0.5f;
+            r.multiplier = 1.0f;
+            r.chainPrev = r.chainNext = kRTLChainNone;
+            r.flags = (i % 3 == 0) ? (kRTLFlagCastShadows | kRTLFlagSpecular) : 0;
+        }
+        grid = RTLGrid{4, 4, 0.1f, 0.0f, 0.0f, nullptr};
+        cellLists.resize(16);
+        for (int z = 0; z < 4; ++z)
+            for (int x = 0; x < 4; ++x) {
+                std::vector<int8_t>& list = cellLists[size_t(z * 4 + x)];
+                list.push_back(0);
+                const float cx = float(x) * 10.0f + 5.0f, cz = float(z) * 10.0f + 5.0f;
+                for (int i = 0; i < kRTLRecordCount; ++i) {
+                    const float dx = block.records[i].position[0] - cx, dz = block.records[i].position[2] - cz;
+                    if (dx * dx + dz * dz < 19.0f * 19.0f)
+                        list.push_back(int8_t(i));
+                }
+                list[0] = int8_t(list.size() - 1);
+            }
+        for (const std::vector<int8_t>& list : cellLists)
+            cells.push_back(list.data());
+        grid.cells = cells.data();
+        uint32_t seed = 12345;
+        for (int i = 0; i < 1000; ++i) {
+            std::array<float, 3> p{};
+            for (float& v : p) {
+                seed = seed * 1664525u + 1013904223u;
+                v = float(seed >> 8) / float(1u << 24) * 40.0f;
+            }
+            p[1] = p[1] * 0.1f;
+            points.push_back(p);
+        }
+    }
+};
+
+// RTL_FindLights for 1,000 object positions against a full block; argument 1
+// searches through the spatial grid.
+void BM_RTLFindLights1000(benchmark::State& state)
+{
+    LightBlockFixture f;
+    f.block.grid = state.range(0) ? &f.grid : nullptr;
+    RTLLightResult result{};
+    for (auto _ : state) {
+        for (const std::array<float, 3>& p : f.points) {
+            RTL_PrepareResult(&result);
+            RTL_FindLights(&f.block, &result, p.data(), nullptr, nullptr, -1, 1, 0);
+        }
+        benchmark::DoNotOptimize(result.countD);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.points.size()));
+}
+BENCHMARK(BM_RTLFindLights1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// LightSet_Evaluate with three directional, eight point and four spot lights.
+void BM_LightSetEvaluate(benchmark::State& state)
+{
+    std::vector<RTLRecord> lights(15);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        RTLRecord& r = lights[i];
+        r.type = i < 3 ? 4 : i < 11 ? 2 : 9;
+        r.colour[0] = 0.5f + float(i) * 0.03f;
+        r.colour[1] = r.colour[2] = 0.5f;
+        r.position[0] = float(i);
+        r.direction[2] = 1.0f;
+        r.inner = 1.0f;
+        r.outer = 8.0f;
+        r.spotCosine = 0.7f;
+        r.multiplier = 1.0f;
+    }
+    LightSetRecord set{};
+    for (int i = 0; i < 3; ++i)
+        set.directional[i] = LightSetSlot{&lights[size_t(i)], 1.0f, {}, {}};
+    set.pointCount = 8;
+    for (int i = 0; i < 8; ++i) {
+        set.points[i] = LightSetPoint{};
+        set.points[i].light = &lights[size_t(3 + i)];
+        set.points[i].weight = 0.8f;
+    }
+    set.spotCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        set.spots[i] = LightSetPoint{};
+        set.spots[i].light = &lights[size_t(11 + i)];
+        set.spots[i].weight = 0.6f;
+    }
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(set.cameraMatrix, identity, sizeof identity);
+    const float objectMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 3, 1};
+    for (auto _ : state) {
+        LightSet_Evaluate(objectMatrix, nullptr, &set, 1.0f);
+        benchmark::DoNotOptimize(set.ambientSum[0]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LightSetEvaluate);
+
+// A level of 300 dynamic crates in a 15 x 10 grid of stacks two high over a
+// fixed floor, either as rigid objects of a physics manager (step and
+// write-back) or as bare bodies of a scene (step only).
+constexpr int kCrates = 300;
+
+RigidBody* Floor()
+{
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(0, -1, 0, 1);
+    return kinetest::MakeBoxBody(KineVec(40, 1, 40, 1), pose, 0.0f);
+}
+
+RigidBody* Crate(int i)
+{
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(float(i % 15) * 1.5f, 0.5f + float(i / 150) * 1.01f, float((i / 15) % 10) * 1.5f, 1);
+    return kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 1), pose, 1.0f);
+}
+
+void BM_KineManagerUpdate(benchmark::State& state)
+{
+    Kine_StartUp();
+    LevelContainer container{"Bench", nullptr};
+    KineManager manager(&container, 0);
+    RigidBody* floor = Floor();
+    manager.scene->AddEntity(floor);
+    EdCreationContext context{1, -1, 0};
+    RyHSpecial none{};
+    for (int i = 0; i < kCrates; ++i) {
+        auto* object = new RigidObject(&context, none, 0);
+        object->AttachBody(Crate(i));
+        manager.scene->AddEntity(object->body);
+        manager.AddObject(object);
+    }
+    // Resting stacks fall asleep; both benchmarks keep every crate awake.
+    for (auto _ : state) {
+        for (EntityObject* o = manager.rigids.first; o; o = o->nextEntity)
+            static_cast<RigidObject*>(o)->Body()->Wake();
+        manager.Step(1.0f / 60.0f, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * kCrates);
+    while (EntityObject* o = manager.rigids.first) {
+        manager.rigids.Unlink(o);
+        delete o;
+    }
+    manager.scene->RemoveEntity(floor);
+    delete floor;
+}
+BENCHMARK(BM_KineManagerUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_KineSceneStepBare(benchmark::State& state)
+{
+    Kine_StartUp();
+    auto* scene = new KineScene(1280);
+    std::vector<RigidBody*> bodies{Floor()};
+    for (int i = 0; i < kCrates; ++i)
+        bodies.push_back(Crate(i));
+    for (RigidBody* b : bodies)
+        scene->AddEntity(b);
+    KineLocalList<Entity, 2048> moved;
+    for (auto _ : state) {
+        for (size_t i = 1; i < bodies.size(); ++i)
+            bodies[i]->Wake();
+        moved.count = 0;
+        scene->Step(1.0f / 60.0f, moved);
+    }
+    state.SetItemsProcessed(state.iterations() * kCrates);
+    for (RigidBody* b : bodies) {
+        scene->RemoveEntity(b);
+        delete b;
+    }
+    delete scene;
+}
+BENCHMARK(BM_KineSceneStepBare)->Unit(benchmark::kMicrosecond);
+
+// One placement pass over 5,000 bound nodes: 100 under the root, each with
+// 49 children, every node placing a plain placeable.
+void BM_SceneNodePlaceTree(benchmark::State& state)
+{
+    LevelContainer container{"Bench", nullptr};
+    SceneNodeManager manager(&container);
+    EdClassRecord record{};
+    std::vector<std::unique_ptr<PlaceableStub>> targets;
+    EdCreationContext context{1, -1, 0};
+    auto bind = [&](SceneNode* node, float x) {
+        targets.push_back(std::make_unique<PlaceableStub>(-1));
+        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        targets.back()->SetMatrix(m);
+        SceneNode_Bind(node, &record, static_cast<Placeable*>(targets.back().get()));
+    };
+    for (int i = 0; i < 100; ++i) {
+        SceneNode* top = manager.CreateNode("Top", nullptr, &context);
+        bind(top, float(i));
+        for (int k = 0; k < 49; ++k)
+            bind(manager.CreateNode("Child", top, &context), float(i) + 0.01f * float(k));
+    }
+    for (auto _ : state)
+        SceneNodeManager_PlaceTree(&manager, manager.root);
+    state.SetItemsProcessed(state.iterations() * 5000);
+    while (SceneNode* n = manager.root->firstChild)
+        manager.Destroy(n);
+}
+BENCHMARK(BM_SceneNodePlaceTree)->Unit(benchmark::kMicrosecond);
 
 } // namespace
