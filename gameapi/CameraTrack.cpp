@@ -279,23 +279,89 @@ void CameraTrack_Locate(const TrackCell* cells, const float* position, int32_t h
     result->nearest = k;
 }
 
-int32_t CameraTrack_PlaceCamera(const TrackCell* cells, const float* target, const float (*playerPositions)[3],
-                                int32_t playerCount, const TrackLocateResult* result, float* cameraOut,
-                                float* lookAtOut, float* fovOut)
+namespace {
+
+float HorizontalLength(const float* v)
+{
+    return std::sqrt(v[0] * v[0] + v[2] * v[2]);
+}
+
+// Moves the camera towards the look-at point by the cell's pull, or puts it
+// at the cell's distance from it.
+void PullTowards(float* camera, const float* look, const TrackCellParams& q)
+{
+    const bool flat = (q.flags & 0x2000u) || (q.flags & 0x20000u);
+    float d[3] = {camera[0] - look[0], flat ? 0.0f : camera[1] - look[1], camera[2] - look[2]};
+    if (q.lookDistance > 0.0f) {
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (len > 1e-6f)
+            for (int a = 0; a < 3; ++a)
+                if (!(flat && a == 1))
+                    camera[a] = look[a] + d[a] / len * q.lookDistance;
+    } else if (q.pull > 0.0f) {
+        const float f = q.pull < 1.0f ? q.pull : 1.0f;
+        for (int a = 0; a < 3; ++a)
+            camera[a] -= d[a] * f;
+    }
+}
+
+} // namespace
+
+int32_t CameraTrack_Place(const TrackCell* cells, const TrackPlaceRequest* request, float* cameraOut,
+                          float* lookAtOut, TrackPlaceOutputs* outputs)
 {
     struct ClearForced {
         ~ClearForced() { gTrackForcedCell = -1; }
     } clearForced;
-    if (!cells || !target || !cameraOut || !lookAtOut) return 0;
+    if (!cells || !request || !request->target || !cameraOut || !lookAtOut)
+        return 0;
+    const TrackLocateResult* result = request->result;
+    const float* given = request->target;
     if (!result || result->cell == kTrackNoCell || gTrackCandidateCount <= 0) {
-        std::memcpy(cameraOut, target, 3 * sizeof(float));
+        std::memcpy(cameraOut, given, 3 * sizeof(float));
         return 0;
     }
-    float camera[3] = {}, look[3] = {}, fov = 0.0f;
+
+    // The players' centre and direction; two players sharing a view look at
+    // a point between them, nearer the one closer to the track.
+    const int32_t players = request->playerPositions && request->playerCount > 0
+                                ? (request->playerCount < 4 ? request->playerCount : 4)
+                                : 0;
+    float centre[3] = {given[0], given[1], given[2]}, heading[3] = {};
+    if (players > 0) {
+        centre[0] = centre[1] = centre[2] = 0.0f;
+        for (int32_t i = 0; i < players; ++i)
+            for (int a = 0; a < 3; ++a) {
+                centre[a] += request->playerPositions[i][a] / float(players);
+                if (request->playerDirections)
+                    heading[a] += request->playerDirections[i][a] / float(players);
+            }
+    }
+    float target[3] = {given[0], given[1], given[2]};
+    if (request->mode == 1 && players >= 2) {
+        const float* p0 = request->playerPositions[0];
+        const float* p1 = request->playerPositions[1];
+        const float a[3] = {p0[0] - result->point[0], 0.0f, p0[2] - result->point[2]};
+        const float b[3] = {p1[0] - result->point[0], 0.0f, p1[2] - result->point[2]};
+        const float d0 = HorizontalLength(a), d1 = HorizontalLength(b);
+        const float t = d0 + d1 > 1e-6f ? d0 / (d0 + d1) : 0.5f;
+        for (int c = 0; c < 3; ++c)
+            target[c] = p0[c] + (p1[c] - p0[c]) * t;
+    }
+
+    // A second player's cell defers the cells of its mask.
+    uint32_t skip = 0;
+    if (request->other && request->other->cell < kTrackCells)
+        skip = cells[request->other->cell].deferMask;
+
+    float camera[3] = {}, look[3] = {}, fov = 0.0f, blend = 0.0f;
+    int32_t used = 0;
     const int32_t count = gTrackCandidateCount < kTrackCandidates ? gTrackCandidateCount : kTrackCandidates;
     for (int32_t i = 0; i < count; ++i) {
         const TrackCandidate& k = gTrackCandidates[i];
-        const TrackCell& c = cells[k.cell < kTrackCells ? k.cell : 0];
+        if (k.cell >= kTrackCells || (skip & (1u << k.cell)))
+            continue;
+        const TrackCell& c = cells[k.cell];
         const TrackCellParams& q = c.params;
         const float cp = RyCosAngle(k.pitch), sp = RySinAngle(k.pitch);
         const float cy = RyCosAngle(k.yaw), sy = RySinAngle(k.yaw);
@@ -306,43 +372,106 @@ int32_t CameraTrack_PlaceCamera(const TrackCell* cells, const float* target, con
             p[1] = k.point[1] + dir[1] * q.fixedDistance[0] + q.fixedDistance[1];
             p[2] = k.point[2] + dir[2] * q.fixedDistance[0];
         } else {
-            for (int a = 0; a < 3; ++a) p[a] = k.point[a] + dir[a] * q.viewDistance;
+            for (int a = 0; a < 3; ++a)
+                p[a] = k.point[a] + dir[a] * q.viewDistance;
             // Across the track by the target's sideways offset from the point.
             const float side[3] = {cy, 0.0f, -sy};
             const float offset = (target[0] - k.point[0]) * side[0] + (target[2] - k.point[2]) * side[2];
             p[0] += side[0] * offset * q.followFactor;
             p[2] += side[2] * offset * q.followFactor;
         }
-        p[1] += q.heightFactor * (target[1] - k.point[1]) + q.heightOffset;
-        const float w = q.lookFactors[0];
+        p[1] += q.heightFactor * (target[1] - k.point[1]);
+
+        // Lag from last frame's camera, axis by axis.
+        const float* lag = request->options[0] ? q.lag2 : q.lag;
+        const float heightOffset = request->options[0] ? q.heightOffset2 : q.heightOffset;
+        if (lag[0] == 0.0f && lag[1] == 0.0f && lag[2] == 0.0f) {
+            p[1] = centre[1] + heightOffset;
+            const int32_t seg = k.segment;
+            if ((c.mode & 0x20) && c.segments && seg >= 0 && seg < c.segmentRecords &&
+                p[1] > c.segments[seg].boxMax[1])
+                p[1] = c.segments[seg].boxMax[1];
+        } else {
+            p[1] += heightOffset;
+            if (const float* prev = request->previousCamera)
+                for (int a = 0; a < 3; ++a)
+                    if (lag[a] < 1.0f)
+                        p[a] = prev[a] + (p[a] - prev[a]) * (lag[a] > 0.0f ? lag[a] : 0.0f);
+        }
+
+        float l[3];
+        for (int a = 0; a < 3; ++a)
+            l[a] = k.point[a] + (target[a] - k.point[a]) * q.lookFactors[0];
+        l[1] += heightOffset;
+        PullTowards(p, l, q);
         for (int a = 0; a < 3; ++a) {
             camera[a] += p[a];
-            look[a] += k.point[a] + (target[a] - k.point[a]) * w;
+            look[a] += l[a];
         }
-        look[1] += q.heightOffset;
         fov += q.fov;
+        blend += q.blend;
+        ++used;
+    }
+    if (used == 0) {
+        std::memcpy(cameraOut, given, 3 * sizeof(float));
+        return 0;
     }
     for (int a = 0; a < 3; ++a) {
-        camera[a] /= static_cast<float>(count);
-        look[a] /= static_cast<float>(count);
+        camera[a] /= float(used);
+        look[a] /= float(used);
     }
-    fov /= static_cast<float>(count);
+    fov /= float(used);
+    blend /= float(used);
 
     const TrackCellParams& q = cells[result->cell < kTrackCells ? result->cell : 0].params;
+    // Two players: the camera stays within reach of this view's player.
+    if (players >= 2 && request->other && q.maxDistance > 0.0f) {
+        const float* me = request->playerPositions[0];
+        const float d[3] = {camera[0] - me[0], 0.0f, camera[2] - me[2]};
+        const float len = HorizontalLength(d);
+        if (len > q.maxDistance) {
+            camera[0] = me[0] + d[0] / len * q.maxDistance;
+            camera[2] = me[2] + d[2] / len * q.maxDistance;
+        }
+    }
     if (q.minHeight > 0.0f) {
         const float ground = Collision_FindGround(camera, 0, 5.0f, 5.0f, 0xFF);
-        if (ground != kCollisionNoGround && camera[1] < ground + q.minHeight) camera[1] = ground + q.minHeight;
+        if (ground != kCollisionNoGround && camera[1] < ground + q.minHeight)
+            camera[1] = ground + q.minHeight;
     }
-    if (playerCount == 1 && playerPositions && q.approach > 0.0f) {
+    if (players == 1 && q.approach > 0.0f) {
         const float d[3] = {look[0] - camera[0], look[1] - camera[1], look[2] - camera[2]};
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (len > 1.0f) {
             const float move = q.approach < len - 1.0f ? q.approach : len - 1.0f;
-            for (int a = 0; a < 3; ++a) camera[a] += d[a] / len * move;
+            for (int a = 0; a < 3; ++a)
+                camera[a] += d[a] / len * move;
         }
     }
     std::memcpy(cameraOut, camera, sizeof camera);
     std::memcpy(lookAtOut, look, sizeof look);
-    if (fovOut) *fovOut = fov;
+    if (outputs) {
+        outputs->fov = fov;
+        outputs->blend = blend;
+        std::memcpy(outputs->playersCentre, centre, sizeof centre);
+        std::memcpy(outputs->playersDirection, heading, sizeof heading);
+        outputs->candidates = used;
+    }
     return 1;
+}
+
+int32_t CameraTrack_PlaceCamera(const TrackCell* cells, const float* target, const float (*playerPositions)[3],
+                                int32_t playerCount, const TrackLocateResult* result, float* cameraOut,
+                                float* lookAtOut, float* fovOut)
+{
+    TrackPlaceRequest request{};
+    request.target = target;
+    request.playerPositions = playerPositions;
+    request.playerCount = playerCount;
+    request.result = result;
+    TrackPlaceOutputs outputs{};
+    const int32_t placed = CameraTrack_Place(cells, &request, cameraOut, lookAtOut, &outputs);
+    if (placed && fovOut)
+        *fovOut = outputs.fov;
+    return placed;
 }

@@ -38,6 +38,12 @@ struct TrackCellParams {
     float minHeight;        // above the ground, when positive
     float maxDistance;      // of two players, horizontally
     float approach;         // one player: towards the look-at point
+    float lag2[3];          // the lag of the first option byte
+    float heightOffset2;
+    float pull;             // towards the look-at point, 0 to 1
+    float lookDistance;     // when positive: the camera's distance from the look-at point
+    uint32_t flags;         // 0x2000 or 0x20000: pull and distance horizontally only
+    float blend;            // handed to the camera as it is
 };
 
 struct TrackCell {
@@ -89,8 +95,34 @@ int32_t CameraTrack_SegmentCount(const TrackCell* cell);
 // cells holds kTrackCells records, or is null for a level without cells.
 void CameraTrack_Locate(const TrackCell* cells, const float* position, int32_t hintCell, int32_t hintSegment,
                         TrackLocateResult* result);
+// What a placement works from besides the cells.
+struct TrackPlaceRequest {
+    const float* target;
+    int32_t mode;                       // 1: two players share one view
+    const float (*playerPositions)[3];  // playerCount of them, or null
+    const float (*playerDirections)[3]; // likewise
+    const TrackLocateResult* other;     // the second player's result, or null
+    int32_t playerCount;
+    uint8_t options[2];                 // options[0]: the second lag set
+    const TrackLocateResult* result;
+    // Last frame's camera, which the lag moves from; null jumps to the goal.
+    const float* previousCamera;
+};
+
+// The optional outputs of a placement.
+struct TrackPlaceOutputs {
+    float fov;
+    float blend;
+    float playersCentre[3];
+    float playersDirection[3];
+    int32_t candidates; // the candidates the placement used
+};
+
 // Camera position and look-at point from the candidates of the last locate
 // query; 1 when a placement was made, 0 with no cells or no cell matched.
+int32_t CameraTrack_Place(const TrackCell* cells, const TrackPlaceRequest* request, float* cameraOut,
+                          float* lookAtOut, TrackPlaceOutputs* outputs);
+// The same for one target and optional players (no lag, no second player).
 int32_t CameraTrack_PlaceCamera(const TrackCell* cells, const float* target, const float (*playerPositions)[3],
                                 int32_t playerCount, const TrackLocateResult* result, float* cameraOut,
                                 float* lookAtOut, float* fovOut);

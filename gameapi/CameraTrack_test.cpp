@@ -248,7 +248,7 @@ TEST_F(CameraTrackTest, PlacementFromTheCandidates)
     EXPECT_EQ(CameraTrack_PlaceCamera(cells, target, nullptr, 1, &r, camera, look, &fov), 1);
     EXPECT_EQ(gTrackForcedCell, -1);
     EXPECT_FLOAT_EQ(camera[0], 5.0f);
-    EXPECT_FLOAT_EQ(camera[1], 3.0f); // line height 1 plus the offset
+    EXPECT_FLOAT_EQ(camera[1], 2.0f); // no lag: the players' (here the target's) height plus the offset
     EXPECT_FLOAT_EQ(camera[2], 5.0f);
     EXPECT_FLOAT_EQ(look[1], 3.0f);
     EXPECT_FLOAT_EQ(fov, 60.0f);
@@ -262,6 +262,82 @@ TEST_F(CameraTrackTest, PlacementFromTheCandidates)
     const float d = std::sqrt((camera[0] - look[0]) * (camera[0] - look[0]) + (camera[1] - look[1]) * (camera[1] - look[1]) +
                               (camera[2] - look[2]) * (camera[2] - look[2]));
     EXPECT_NEAR(d, 1.0f, 1e-4f);
+}
+
+TEST_F(CameraTrackTest, PlacementLagsPullsAndKeepsNearItsPlayer)
+{
+    Corridor corridor({0, 10, 20});
+    cells[0] = corridor.Cell();
+    TrackCellParams& q = cells[0].params;
+    q.lag[0] = 0.5f, q.lag[1] = 1.0f, q.lag[2] = 0.5f;
+    q.heightOffset = 2.0f;
+    const float target[3] = {5.0f, 0.0f, 5.0f};
+    const float previous[3] = {1.0f, 0.0f, 1.0f};
+    TrackPlaceRequest req{};
+    req.target = target;
+    req.result = &r;
+    req.previousCamera = previous;
+    float camera[3], look[3];
+    TrackPlaceOutputs out{};
+    Locate(5.0f, 5.0f);
+    ASSERT_EQ(CameraTrack_Place(cells, &req, camera, look, &out), 1);
+    EXPECT_FLOAT_EQ(camera[0], 3.0f); // half way from last frame's camera
+    EXPECT_FLOAT_EQ(camera[1], 3.0f); // a factor of 1 jumps
+    EXPECT_FLOAT_EQ(camera[2], 3.0f);
+    EXPECT_FLOAT_EQ(look[1], 3.0f);
+    EXPECT_EQ(out.candidates, 1);
+
+    // The first option byte takes the second set: no lag, the players' height.
+    const float one[1][3] = {{5.0f, 2.0f, 5.0f}};
+    q.heightOffset2 = 4.0f;
+    req.options[0] = 1;
+    req.playerPositions = one;
+    req.playerCount = 1;
+    Locate(5.0f, 5.0f);
+    ASSERT_EQ(CameraTrack_Place(cells, &req, camera, look, &out), 1);
+    EXPECT_FLOAT_EQ(camera[0], 5.0f);
+    EXPECT_FLOAT_EQ(camera[1], 6.0f);
+    EXPECT_FLOAT_EQ(out.playersCentre[1], 2.0f);
+
+    // A fixed distance from the look-at point, horizontally only.
+    q.lookFactors[0] = 1.0f;
+    q.lookDistance = 4.0f;
+    q.flags = 0x2000;
+    const float aside[3] = {9.0f, 0.0f, 5.0f};
+    req.target = aside;
+    req.previousCamera = nullptr;
+    req.options[0] = 0;
+    q.lag[0] = q.lag[1] = q.lag[2] = 1.0f;
+    Locate(5.0f, 5.0f);
+    ASSERT_EQ(CameraTrack_Place(cells, &req, camera, look, &out), 1);
+    EXPECT_NEAR(std::hypot(camera[0] - look[0], camera[2] - look[2]), 4.0f, 1e-4f);
+
+    // Two players sharing a view look between them, nearer the one closer to the track.
+    q.lookDistance = 0.0f;
+    const float two[2][3] = {{0.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 15.0f}};
+    req.mode = 1;
+    req.playerPositions = two;
+    req.playerCount = 2;
+    Locate(5.0f, 5.0f);
+    ASSERT_EQ(CameraTrack_Place(cells, &req, camera, look, &out), 1);
+    EXPECT_NEAR(look[0], 5.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(look[2], 5.0f + 10.0f / 3.0f, 1e-4f);
+
+    // With the second player's result the camera keeps within reach of the first.
+    TrackLocateResult other{};
+    other.cell = kTrackNoCell;
+    req.other = &other;
+    q.maxDistance = 1.0f;
+    Locate(5.0f, 5.0f);
+    ASSERT_EQ(CameraTrack_Place(cells, &req, camera, look, &out), 1);
+    EXPECT_LE(std::hypot(camera[0] - two[0][0], camera[2] - two[0][2]), 1.0f + 1e-4f);
+
+    // A second player's cell that defers this one leaves no candidate.
+    other.cell = 1;
+    cells[1].deferMask = 1u << 0;
+    Locate(5.0f, 5.0f);
+    EXPECT_EQ(CameraTrack_Place(cells, &req, camera, look, &out), 0);
+    EXPECT_FLOAT_EQ(camera[0], aside[0]);
 }
 
 } // namespace
