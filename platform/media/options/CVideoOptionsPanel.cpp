@@ -340,9 +340,7 @@ void CVideoOptionsPanel::UpdateControls()
 
 void CVideoOptionsPanel::ControlChanged(CControl* control, SInt32 value)
 {
-    const UInt32 level = fMode.flags;
     fMainModeControl->GetMode(fMode);
-    fMode.flags = level;
     if (control && control == fQualityPopup) {
         for (const QualityEntry& entry : fQualityEntries) {
             if (entry.menuItem != 0 && SInt32(entry.menuItem) == value)

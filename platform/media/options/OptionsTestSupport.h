@@ -4,7 +4,9 @@
 // system's, the toolkit on the tests' X server, and recorders in place of the
 // modal alerts, the relauncher and the browser.
 
+#include "host/cf/LocalizedStrings.h"
 #include "host/display/Display.h"
+#include "host/ui/InputSynthesis.h"
 #include "host/ui/Toolkit.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/options/OptionsSupport.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +120,9 @@ protected:
     void TearDown() override
     {
         window_.reset();
+        shown_ = false;
         game_.reset();
+        host::cf::FlushLocalizedStrings();
         CDisplayManager::ResetForTesting();
         host::display::SetBackend(nullptr);
         SetOptionsAlertHook(nullptr);
@@ -142,6 +147,17 @@ protected:
             window_ = std::make_unique<CMacWindow>(host::ui::kDocumentWindowClass, 0, CRect(0, 0, 680, 650));
         return window_->GetWindowRef();
     }
+    // A real click on the control's centre through the X server.
+    void Click(CControl* control)
+    {
+        if (!shown_) {
+            window_->Show(true);
+            host::ui::RunToolkitFor(0.3);
+            shown_ = true;
+        }
+        host::ui::SynthesizeControlClick(control->GetControlRef());
+        host::ui::RunToolkitFor(0.05);
+    }
     static UInt32 VideoMemory() { return GetDisplayVideoMemory(GetCurrentDisplay()); }
     static UInt32 Setting(const char* key, const char* name, UInt32 fallback = 0xDEADBEEF)
     {
@@ -149,10 +165,40 @@ protected:
         return RegQueryDWORD(HKEY_CURRENT_USER, key, name, &value) ? value : fallback;
     }
     static bool HasSetting(const char* key, const char* name) { return RegValueExists(HKEY_CURRENT_USER, key, name); }
+    static std::string StoredString(const char* key, const char* name)
+    {
+        CString value;
+        RegQueryString(HKEY_CURRENT_USER, key, name, value);
+        return value.GetStdString(kCFStringEncodingUTF8);
+    }
+    static void WriteText(const std::filesystem::path& path, const std::string& text)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    // A strings table of the bundle's English localisation.
+    void WriteStrings(const std::string& table, const std::string& body)
+    {
+        WriteText(bundle_ / "Contents" / "Resources" / "en.lproj" / (table + ".strings"), body);
+        host::cf::FlushLocalizedStrings();
+    }
+    // A bundle of its own with these information entries becomes the
+    // application's (the first bundle's values are kept once read).
+    void WriteInfoPlist(const std::string& entries)
+    {
+        const std::filesystem::path bundle = install_ / ("Info" + std::to_string(++plists_) + ".app");
+        std::filesystem::create_directories(bundle / "Contents" / "MacOS");
+        host::fs::SetProcessBundlePath(bundle.string());
+        WriteText(bundle / "Contents" / "Info.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
+                      "</dict></plist>\n");
+    }
 
     ModeTableBackend backend_;
     std::unique_ptr<CKUBODovanBrenikGame> game_;
     std::unique_ptr<CMacWindow> window_;
+    bool shown_ = false;
+    int plists_ = 0;
 };
 
 } // namespace ry::test
