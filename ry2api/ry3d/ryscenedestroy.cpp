@@ -27,7 +27,7 @@ bool IsSceneBlock(const RyGScene* s, const void* p)
     return false;
 }
 
-void ReleaseMeshes(RyGScene* s, RyArena* slot)
+void ReleaseRenderMeshes(RyGScene* s, RyArena* slot)
 {
     RySceneMeshSet* set = s->meshes;
     if (!set || !set->data) return;
@@ -40,6 +40,15 @@ void ReleaseMeshes(RyGScene* s, RyArena* slot)
 }
 
 } // namespace
+
+void RySceneMeshSetsRelease(RyGScene* s, RyArena* slot)
+{
+    if (!s) return;
+    // The console meshes and their buffers came from the slot's arena; the
+    // block record is one of the scene's heap blocks.
+    if (s->wmesh) RyWiiMeshBlockRelease(s->wmesh, slot);
+    ReleaseRenderMeshes(s, slot);
+}
 
 void RyDisplayDataRelease(RyDisplayData* d)
 {
@@ -127,10 +136,7 @@ void RySceneDestroy(RyGScene* s)
         RySceneLightListDestroy(s->lights);
     }
 
-    // The console meshes and their buffers came from the slot's arena; the
-    // block record is one of the scene's heap blocks.
-    if (s->wmesh) RyWiiMeshBlockRelease(s->wmesh, slot);
-    ReleaseMeshes(s, slot);
+    RySceneMeshSetsRelease(s, slot);
     RySceneArraysRelease(s);
 
     // Every other block of the scene (set-up records, skeleton chains,

@@ -12,6 +12,11 @@ using RyZoneSet = RyPortalSet;
 void RySceneDestroy(RyGScene* scene);
 // The second entry point; forwards to RySceneDestroy.
 void RySceneRelease(RyGScene* scene);
+// Gives back the console meshes and the render meshes the scene's mesh
+// blocks hold, through the scene's arena slot; the blocks are left empty.
+// A load that fails part-way calls it before dropping the scene's blocks.
+struct RyMemArena;
+void RySceneMeshSetsRelease(RyGScene* scene, RyMemArena* slot);
 // Empties every array of the scene record (storage stays where it was taken).
 void RySceneArraysRelease(RyGScene* scene);
 void RyDisplayDataRelease(RyDisplayData* display);

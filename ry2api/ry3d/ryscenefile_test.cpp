@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/rytexlevel.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenelights.h"
 #include "ry2api/ry3d/ryscenestream.h"
 #include "ry2api/ry3d/rysceneupdate.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 #include <strings.h>
 #include <string>
@@ -49,8 +51,11 @@ bool ForeignObject(RyGScene*, T** field, RySceneArchive* a)
 {
     uint32_t r = RyArchiveReadU32(a);
     if (!r) return true;
-    auto* object = static_cast<T*>(RySceneAlloc(a, 16, 8));
-    if (!object || !RyArchiveAddObject(a, object, 0xFFFFFFF1u, 1)) return false;
+    // An empty record of the owner's type: the scene's release may visit it.
+    auto* object = static_cast<T*>(RySceneAlloc(a, sizeof(T), alignof(T)));
+    if (!object) return false;
+    new (object) T();
+    if (!RyArchiveAddObject(a, object, 0xFFFFFFF1u, 1)) return false;
     *field = object;
     gForeignPayloads.push_back(RyArchiveReadU32(a));
     return true;
@@ -1478,6 +1483,16 @@ TEST_F(SceneFileTest, DestroyGivesBackTheConsoleMeshesAndTheirBuffers)
     RySceneDestroy(s);
     EXPECT_EQ(UsedBlocks(), before);
     EXPECT_EQ(RySceneArenaSlotsInUse(), 0u);
+
+    // Cut anywhere inside the console meshes, the load fails and keeps nothing.
+    std::vector<size_t> boundaries;
+    const std::string stream = f.Stream(&boundaries);
+    const size_t at = boundaries[boundaries.size() - 2]; // the console-mesh block
+    for (size_t cut = at + 1; cut < at + f.wmesh.size(); cut += 7) {
+        const std::string part = stream.substr(0, cut);
+        EXPECT_EQ(Load(StreamBytes().u32(uint32_t(part.size())).bytes(part).s), nullptr) << cut;
+        EXPECT_EQ(UsedBlocks(), before) << cut;
+    }
 }
 
 

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/ryscenestream.h"
 
 #include "ry2api/ry3d/ryanimchunks.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "ry2api/ry3d/rysceneposts.h"
 #include "ry2api/ry3d/ryscenelights.h"
 #include "ry2api/ry3d/ryscenerender.h"
@@ -334,6 +335,13 @@ static RyGScene* RySceneReadLocked(RyArena* arena, const char* name, uint32_t fi
     RyArchiveRegistryFree(&a->archive);
 
     if (!ok) {
+        if (scene) {
+            // What the mesh readers took from the slot's arena goes back
+            // first; the scene's own blocks follow.
+            scene->heapBlocks = a->heapBlocks;
+            scene->heapBlockCount = a->heapBlockCount;
+            RySceneMeshSetsRelease(scene, slot);
+        }
         for (uint32_t i = 0; i < a->heapBlockCount; ++i) RyMemFree(0, a->heapBlocks[i]);
         RyMemFree(0, a->heapBlocks);
         RyMemFree(0, a);

@@ -183,8 +183,12 @@ bool ReadWiiBufferField(RyArchive* archive, RyRenderBufferWii** out)
         *out = static_cast<RyRenderBufferWii*>(object);
     } else if (ref.kind == RyArchiveRef::Inline) {
         RyRenderBufferWii* b = NewObject<RyRenderBufferWii>(archive);
-        if (!b || !RyArchiveAddObject(archive, b, RYMESH_KIND_WII_BUFFER))
+        if (!b)
             return false;
+        if (!RyArchiveAddObject(archive, b, RYMESH_KIND_WII_BUFFER)) {
+            RyMeshArenaFree(RyArchiveArena(archive), b);
+            return false;
+        }
         *out = b;
         if (!RyRenderBufferWiiRead(b, archive))
             return false;
@@ -234,8 +238,10 @@ bool ReadTableHeader(RyArchive* archive, RyDynArray<T>** out, uint32_t kind, boo
         if (!header)
             return false;
         header->arena = &ryMeshDefaultArena;
-        if (!RyArchiveAddObject(archive, header, kind))
+        if (!RyArchiveAddObject(archive, header, kind)) {
+            RyMeshArenaFree(RyArchiveArena(archive), header);
             return false;
+        }
         *out = header;
         *fresh = true;
     }
