@@ -81,6 +81,7 @@ struct VirtualSplitScreen {
     float separation;     // S, from the game's update
     float blend;          // B, 0 to 1
     uint8_t lineClipped;
+    int32_t singleView;   // set: one view even when the screen would split
 };
 
 // Camera values a transition saves (eight words of the camera code).
@@ -192,5 +193,17 @@ public:
 void VirtualSplitScreen_UpdateViewOffsets(VirtualSplitScreen* s, SplitScreenCameraAdaptor* const* adaptors,
                                           int32_t adaptorCount);
 void VirtualSplitScreen_SetupLayout(VirtualSplitScreen* s, int32_t layout);
+
+// The engine views of a frame: view 0 the whole screen (clear flags 0xB00,
+// the framework's clear colour, depth 1.0), views 1 and 2 one per slot while
+// the screen is split (camera, clip line, draw callbacks), else view 1 alone
+// with the callbacks. callbacks holds RY_VIEW_PASSES entries or is null.
+typedef void (*SplitScreenPassCallback)(uintptr_t user);
+void VirtualSplitScreen_SelectViews(VirtualSplitScreen* s, uint32_t clearColour,
+                                    const SplitScreenPassCallback* callbacks);
+// The split engine views (1 and 2) of the first two slots.
+void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreenPassCallback* callbacks);
+// Whether the frame draws split views.
+int32_t VirtualSplitScreen_WantsSplitViews(const VirtualSplitScreen* s);
 // Once per process: two view records and layout 2.
 void VirtualSplitScreen_InitOnce(VirtualSplitScreen* s);

@@ -1,5 +1,6 @@
 #include "gameapi/VirtualSplitScreen.h"
 
+#include "ry2api/ry3d/rycamerapool.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryangle.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 SplitScreenSteps gSplitScreenSteps = {};
 
@@ -302,4 +304,85 @@ void VirtualSplitScreen_InitOnce(VirtualSplitScreen* s)
     done = true;
     s->viewCount = 2;
     VirtualSplitScreen_SetupLayout(s, 2);
+}
+
+// ---- engine views ------------------------------------------------------------
+
+namespace {
+
+static_assert(std::is_same_v<SplitScreenPassCallback, RyViewPassCallback>);
+
+void GiveCallbacks(RYVIEW& v, const SplitScreenPassCallback* callbacks)
+{
+    for (int i = 0; i < RY_VIEW_PASSES; ++i) {
+        v.callbacks[i] = callbacks ? callbacks[i] : nullptr;
+        v.userWords[i] = 0;
+    }
+}
+
+void ClearView(RYVIEW& v)
+{
+    v.enabled = 0;
+    GiveCallbacks(v, nullptr);
+    v.clipEnabled = 0;
+    v.points.count = 0;
+}
+
+} // namespace
+
+int32_t VirtualSplitScreen_WantsSplitViews(const VirtualSplitScreen* s)
+{
+    if (!s || s->singleView)
+        return 0;
+    return s->mode == 1 || (s->mode == 2 && s->activeSlots >= 1) || (s->mode == 0 && s->activeSlots >= 2);
+}
+
+void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreenPassCallback* callbacks)
+{
+    if (!s)
+        return;
+    const SplitLine& line = gSplitScreenSteps.line;
+    for (int32_t k = 0; k < 2; ++k) {
+        RYVIEW& v = ryViewTable[1 + k];
+        ClearView(v);
+        if (k >= s->activeSlots)
+            continue;
+        SplitScreenView* view = VirtualSplitScreen_GetSlotView(s, k);
+        if (!view)
+            continue;
+        v.enabled = 1;
+        RyViewSetCamera(&v, &view->camera);
+        // The split line's clipped ends in clip space; the second view keeps
+        // the other side by taking them the other way round.
+        if (s->lineClipped) {
+            v.points.count = 2;
+            for (int e = 0; e < 2; ++e) {
+                const float* end = line.ends[k == 0 ? e : 1 - e];
+                v.points.points[e][0] = 2.0f * end[0] - 1.0f;
+                v.points.points[e][1] = 1.0f - 2.0f * end[1];
+                v.points.points[e][2] = 0.0f;
+                v.points.points[e][3] = 1.0f;
+            }
+            v.clipEnabled = 1;
+        }
+        GiveCallbacks(v, callbacks);
+    }
+}
+
+void VirtualSplitScreen_SelectViews(VirtualSplitScreen* s, uint32_t clearColour,
+                                    const SplitScreenPassCallback* callbacks)
+{
+    RYVIEW& main = ryViewTable[0];
+    main.enabled = 1;
+    main.clearFlags = 0xB00;
+    main.clearColour = clearColour;
+    main.clearDepth = 1.0f;
+    ClearView(ryViewTable[1]);
+    ClearView(ryViewTable[2]);
+    if (VirtualSplitScreen_WantsSplitViews(s)) {
+        VirtualSplitScreen_SetupSplitViews(s, callbacks);
+        return;
+    }
+    ryViewTable[1].enabled = 1;
+    GiveCallbacks(ryViewTable[1], callbacks);
 }

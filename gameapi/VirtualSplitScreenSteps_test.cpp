@@ -1,10 +1,12 @@
 #include "gameapi/VirtualSplitScreen.h"
 
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -219,6 +221,59 @@ TEST_F(SplitStepsTest, ViewOffsetsPullTheTargetTowardsTheCentre)
     EXPECT_EQ(s.views[0].position[0], 7.0f);
     EXPECT_EQ(s.views[1].drawnPoint[0], -3.0f); // no camera: left alone
     VirtualSplitScreen_UpdateViewOffsets(&s, nullptr, 0);
+}
+
+void DrawPass(uintptr_t) {}
+
+TEST_F(SplitStepsTest, EngineViewsFollowTheSplit)
+{
+    RYVIEW saved[RY_VIEW_COUNT];
+    std::memcpy(static_cast<void*>(saved), ryViewTable, sizeof saved);
+    SplitScreenPassCallback callbacks[RY_VIEW_PASSES] = {};
+    callbacks[2] = DrawPass;
+    s.views[s.slots[0].view].camera.world[13] = 7.0f;
+    s.lineClipped = 1;
+    gSplitScreenSteps.line.ends[0][0] = 0.25f, gSplitScreenSteps.line.ends[0][1] = 0.0f;
+    gSplitScreenSteps.line.ends[1][0] = 0.75f, gSplitScreenSteps.line.ends[1][1] = 1.0f;
+
+    struct Case {
+        int32_t mode, singleView;
+        bool split;
+    } cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, true}, {0, 1, false}, {1, 1, false}, {3, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.singleView);
+        s.mode = c.mode;
+        s.singleView = c.singleView;
+        ryViewTable[2].enabled = 1;
+        VirtualSplitScreen_SelectViews(&s, 0xFF102030u, callbacks);
+        EXPECT_EQ(ryViewTable[0].enabled, 1);
+        EXPECT_EQ(ryViewTable[0].clearFlags, 0xB00u);
+        EXPECT_EQ(ryViewTable[0].clearColour, 0xFF102030u);
+        EXPECT_EQ(ryViewTable[0].clearDepth, 1.0f);
+        EXPECT_EQ(ryViewTable[1].enabled, 1);
+        EXPECT_EQ(ryViewTable[1].callbacks[2], &DrawPass);
+        EXPECT_EQ(ryViewTable[2].enabled, c.split ? 1 : 0);
+        EXPECT_EQ(ryViewTable[1].clipEnabled, c.split ? 1 : 0);
+    }
+    // The clip line in clip space, each view taking it its own way round.
+    s.mode = 0;
+    s.singleView = 0;
+    VirtualSplitScreen_SelectViews(&s, 0, callbacks);
+    ASSERT_EQ(ryViewTable[1].points.count, 2);
+    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[0][0], -0.5f);
+    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[0][1], 1.0f);
+    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[1][0], 0.5f);
+    EXPECT_FLOAT_EQ(ryViewTable[1].points.points[1][1], -1.0f);
+    EXPECT_FLOAT_EQ(ryViewTable[2].points.points[0][0], 0.5f);
+    EXPECT_EQ(ryViewTable[2].callbacks[2], &DrawPass);
+
+    // One player in mode 0 draws one extra view.
+    VirtualSplitScreen_RemovePlayer(&s, 1);
+    VirtualSplitScreen_SelectViews(&s, 0, nullptr);
+    EXPECT_EQ(ryViewTable[1].enabled, 1);
+    EXPECT_EQ(ryViewTable[1].callbacks[2], nullptr);
+    EXPECT_EQ(ryViewTable[2].enabled, 0);
+    std::memcpy(static_cast<void*>(ryViewTable), saved, sizeof saved);
 }
 
 } // namespace
