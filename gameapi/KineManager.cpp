@@ -14,6 +14,7 @@
 #include "physics/Controller.h"
 #include "physics/Entity.h"
 #include "physics/EntityPair.h"
+#include "physics/Geom.h"
 #include "physics/KineAlloc.h"
 #include "physics/KineScene.h"
 #include "physics/KineSceneBuild.h"
@@ -578,6 +579,70 @@ void ControllerObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, uin
     if (manager)
         manager->controllers.Unlink(o);
     delete o;
+}
+
+namespace {
+
+// Zero words, the name in 32 bytes (at most 31 characters, terminated), then zero words.
+int32_t WriteNameBlock(const char* name, void* out, int32_t size, int32_t wordsBefore, int32_t wordsAfter)
+{
+    const int32_t total = 4 * wordsBefore + 32 + 4 * wordsAfter;
+    if (!name || !out || size < total)
+        return 0;
+    auto* bytes = static_cast<uint8_t*>(out);
+    std::memset(bytes, 0, size_t(total));
+    std::strncpy(reinterpret_cast<char*>(bytes + 4 * wordsBefore), name, 31);
+    return total;
+}
+
+} // namespace
+
+int32_t RigidObjectHelper::WriteAppData(void* object, void* out, int32_t size)
+{
+    EntityObject* o = AsEntity(object);
+    return o ? WriteNameBlock(o->templateName, out, size, 3, 1) : 0;
+}
+
+void RigidObjectHelper::DrawObject(void* object, int32_t flag)
+{
+    EntityObject* o = AsEntity(object);
+    if (flag && o && o->body && o->body->geom)
+        o->body->geom->DebugDraw(o->body->matrix);
+}
+
+int32_t WaterObjectHelper::WriteAppData(void* object, void* out, int32_t size)
+{
+    EntityObject* o = AsEntity(object);
+    return o ? WriteNameBlock(o->templateName, out, size, 2, 0) : 0;
+}
+
+void WaterObjectHelper::DrawObject(void* object)
+{
+    EntityObject* o = AsEntity(object);
+    if (o && (o->IsVisible() || gSceneObjectsShowHidden))
+        o->Draw(nullptr, 0);
+}
+
+int32_t ControllerObjectHelper::WriteAppData(void* object, void* out, int32_t size)
+{
+    auto* o = object ? static_cast<ControllerObject*>(static_cast<Placeable*>(object)) : nullptr;
+    return o ? WriteNameBlock(o->controllerName, out, size, 0, 0) : 0;
+}
+
+void* ControllerObjectHelper::NextManagedObject(KineManager* manager, void* previous)
+{
+    if (!manager)
+        return nullptr;
+    ControllerObject* next = previous ? static_cast<ControllerObject*>(static_cast<Placeable*>(previous))->next
+                                      : manager->controllers.first;
+    return next ? static_cast<Placeable*>(next) : nullptr;
+}
+
+void ControllerObjectHelper::DrawObject(void* object)
+{
+    auto* o = object ? static_cast<ControllerObject*>(static_cast<Placeable*>(object)) : nullptr;
+    if (o && o->controller && (o->visible || gSceneObjectsShowHidden))
+        o->controller->DebugDraw();
 }
 
 RigidObjectHelper* RigidObjectHelper_Get()

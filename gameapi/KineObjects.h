@@ -227,6 +227,11 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    // The object's template block: three zero words, the template name in 32
+    // bytes and a zero word (48 bytes); 0 without a template name.
+    int32_t WriteAppData(void* object, void* out, int32_t size);
+    // With the flag, the body's geometry draws itself at the body's matrix.
+    void DrawObject(void* object, int32_t flag);
     uint16_t layer = 0;
 };
 
@@ -236,6 +241,10 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    // Two zero words and the template name in 32 bytes (40 bytes); 0 without one.
+    int32_t WriteAppData(void* object, void* out, int32_t size);
+    // Visible objects (all of them while hidden ones are shown) draw themselves.
+    void DrawObject(void* object);
     uint16_t layer = 0;
 };
 
@@ -247,6 +256,13 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    // The controller's name in 32 bytes; 0 without one.
+    int32_t WriteAppData(void* object, void* out, int32_t size);
+    // The object after the previous one in the manager's controller list
+    // (the first for null); null at the end.
+    void* NextManagedObject(KineManager* manager, void* previous);
+    // Visible objects (all of them while hidden ones are shown) draw their rig.
+    void DrawObject(void* object);
 };
 
 RigidObjectHelper* RigidObjectHelper_Get();

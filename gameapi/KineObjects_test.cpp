@@ -663,6 +663,22 @@ TEST_F(KineObjects, AControllerMovesItsWholeRigByATranslation)
     EXPECT_NEAR(w[14], -1.0f, 1e-5f);
     EXPECT_NEAR(w[0], 1.0f, 1e-5f);
 
+    // The helpers' template blocks, and the controller list walk.
+    uint8_t block[64];
+    std::memset(block, 0xAB, sizeof block);
+    EXPECT_EQ(RigidObjectHelper_Get()->WriteAppData(static_cast<Placeable*>(wheel), block, sizeof block), 48);
+    EXPECT_STREQ(reinterpret_cast<char*>(block + 12), "Wheel");
+    EXPECT_EQ(block[0] | block[11] | block[44] | block[47], 0);
+    EXPECT_EQ(block[48], 0xAB);
+    EXPECT_EQ(RigidObjectHelper_Get()->WriteAppData(static_cast<Placeable*>(wheel), block, 47), 0);
+    EXPECT_EQ(WaterObjectHelper_Get()->WriteAppData(static_cast<Placeable*>(wheel), block, sizeof block), 40);
+    EXPECT_STREQ(reinterpret_cast<char*>(block + 8), "Wheel");
+    EXPECT_EQ(ControllerObjectHelper_Get()->WriteAppData(static_cast<Placeable*>(rig), block, sizeof block), 32);
+    EXPECT_STREQ(reinterpret_cast<char*>(block), "Cart");
+    ControllerObjectHelper* controllers = ControllerObjectHelper_Get();
+    EXPECT_EQ(controllers->NextManagedObject(manager.get(), nullptr), static_cast<Placeable*>(rig));
+    EXPECT_EQ(controllers->NextManagedObject(manager.get(), static_cast<Placeable*>(rig)), nullptr);
+
     EdRef* name = ed::test::FindProperty(EdClassRegistry_FindClass(&registry, "Controller"), "BaseName");
     ASSERT_NE(name, nullptr);
     char text[32] = {};
