@@ -690,6 +690,12 @@ UInt32 GetWindowClass(WindowRef window)
     return IsValidWindowPtr(window) ? window->windowClass : 0;
 }
 
+void SelectWindow(WindowRef window)
+{
+    if (IsValidWindowPtr(window) && window->visible)
+        gtk_window_present(GTK_WINDOW(window->window));
+}
+
 void ShowWindow(WindowRef window)
 {
     if (!IsValidWindowPtr(window))

@@ -111,6 +111,8 @@ void DisposeWindow(WindowRef window);
 bool IsValidWindowPtr(WindowRef window);
 UInt32 GetWindowClass(WindowRef window);
 void ShowWindow(WindowRef window);
+// Brings a shown window to the front.
+void SelectWindow(WindowRef window);
 void HideWindow(WindowRef window);
 bool IsWindowVisible(WindowRef window);
 OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title);
