@@ -1061,9 +1061,13 @@ AnimationInstanceHelper::~AnimationInstanceHelper() = default;
 
 void AnimationInstanceHelper::Listen()
 {
-    if (m_listening || !gGameFramework)
+    if (!gGameFramework)
         return;
-    m_listening = CMListBase::PushBack(&gGameFramework->listeners, static_cast<IFrameworkEventListener*>(this));
+    auto* self = static_cast<IFrameworkEventListener*>(this);
+    for (CMListNode* node = gGameFramework->listeners.first; node; node = node->next)
+        if (node->item == self)
+            return;
+    CMListBase::PushBack(&gGameFramework->listeners, self);
 }
 
 int32_t AnimationInstanceHelper::CountObjects(void*)

@@ -147,11 +147,8 @@ public:
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
     // Deletes the animations and instances a scene slot's data made.
     void UnloadScene(int32_t sceneSlot);
-    // Registers with the framework's listener list (once).
+    // Registers with the running framework's listener list unless it is there.
     void Listen();
-
-private:
-    bool m_listening = false;
 };
 
 AnimationHelper* AnimationHelper_Get();

@@ -303,6 +303,15 @@ TEST_F(AnimationTest, DestroyEventsRemoveTheBoundInstances)
     data.classNumber = EdClassRegistry_IndexOf(registry, AnimationHelper_Get()->classRecord);
     AnimationInstanceHelper_Get()->HandleEvent(0x8003, &data);
     EXPECT_EQ(manager->instances.count, 0u);
+
+    // Through the framework: the destroy notice reaches the helper, which
+    // destroys the instance with a notice of its own and the update event.
+    Thing* door = AddThing("door");
+    MakeInstance(a, door);
+    listener.types.clear();
+    framework->SendDestroyEvent(door, EdClassRegistry_IndexOf(registry, thingClass), 0, 0, 0, &context);
+    EXPECT_EQ(manager->instances.count, 0u);
+    EXPECT_EQ(listener.types, (std::vector<uint32_t>{0x8003u, 0x800Cu, 0x8003u}));
 }
 
 TEST_F(AnimationTest, ResumeAndUnload)
