@@ -28,6 +28,7 @@ struct OpaqueWindowPtr {
     UInt64 order = 0;
     ControlRef defaultButton = nullptr;
     ControlRef cancelButton = nullptr;
+    host::ui::WindowDefProcPtr defProc = nullptr; // of custom windows
 };
 
 struct OpaqueControlRef {
@@ -663,6 +664,27 @@ OSStatus CreateNewWindow(UInt32 windowClass, UInt32, const Rect& contentBounds, 
     return noErr;
 }
 
+OSStatus CreateCustomWindow(const WindowDefSpec* spec, UInt32 windowClass, UInt32 attributes,
+                            const Rect& contentBounds, WindowRef* outWindow)
+{
+    if (outWindow != nullptr)
+        *outWindow = nullptr;
+    if (spec == nullptr || spec->defType != kWindowDefProcPtr || spec->defProc == nullptr)
+        return paramErr;
+    OSStatus status = CreateNewWindow(windowClass, attributes, contentBounds, outWindow);
+    if (status != noErr)
+        return status;
+    WindowRef window = *outWindow;
+    window->defProc = spec->defProc;
+    gtk_window_set_decorated(GTK_WINDOW(window->window), FALSE);
+    return noErr;
+}
+
+WindowDefProcPtr GetWindowDefProc(WindowRef window)
+{
+    return IsValidWindowPtr(window) ? window->defProc : nullptr;
+}
+
 void DisposeWindow(WindowRef window)
 {
     if (!IsValidWindowPtr(window))
@@ -748,6 +770,14 @@ OSStatus GetWindowBounds(WindowRef window, UInt32 region, Rect* outBounds)
     if (!IsValidWindowPtr(window) || outBounds == nullptr)
         return errInvalidWindowRef;
     *outBounds = window->bounds;
+    if (window->defProc != nullptr && region == kWindowStructureRgn) {
+        // The definition says where the structure is.
+        QDRegion structure{Rect{0, 0, 0, 0}};
+        GetWindowRegionRec request{&structure, region};
+        window->defProc(0, window, kWindowMsgGetRegion, reinterpret_cast<intptr_t>(&request));
+        *outBounds = structure.bounds;
+        return noErr;
+    }
     if (region == kWindowStructureRgn) {
         // The title bar and border the window manager would add; Xvfb has
         // none, so a fixed frame stands for it.
@@ -761,7 +791,7 @@ OSStatus SetWindowBounds(WindowRef window, UInt32 region, const Rect& bounds)
     if (!IsValidWindowPtr(window))
         return errInvalidWindowRef;
     Rect content = bounds;
-    if (region == kWindowStructureRgn)
+    if (region == kWindowStructureRgn && window->defProc == nullptr)
         content.top = static_cast<SInt16>(content.top + TitleBarHeight(window));
     Rect previous = window->bounds;
     window->bounds = content;

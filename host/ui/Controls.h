@@ -4,7 +4,9 @@
 #include "host/cf/MacTypes.h"
 #include "host/events/CarbonEvents.h"
 #include "host/qd/CGGeometry.h"
+#include "host/qd/QuickDraw.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,12 +104,36 @@ constexpr UInt32 kPlainWindowClass = 13;
 
 constexpr UInt32 kWindowStructureRgn = 32;
 constexpr UInt32 kWindowContentRgn = 33;
+constexpr UInt32 kWindowOpaqueRgn = 35;
 
 // ---- windows
 
 // Bounds of the content in screen coordinates.
 OSStatus CreateNewWindow(UInt32 windowClass, UInt32 attributes, const Rect& contentBounds, WindowRef* outWindow);
 void DisposeWindow(WindowRef window);
+
+// Window definitions: a procedure the window asks for its features, regions
+// and hit tests. A custom window is a frameless toolkit window whose
+// structure region its definition gives.
+constexpr SInt16 kWindowMsgHitTest = 1;
+constexpr SInt16 kWindowMsgGetFeatures = 7;
+constexpr SInt16 kWindowMsgGetRegion = 8;
+constexpr SInt32 wNoHit = 0;
+constexpr SInt32 wInContent = 1;
+struct GetWindowRegionRec {
+    ::RgnHandle winRgn;
+    UInt32 regionCode;
+};
+using WindowDefProcPtr = intptr_t (*)(SInt16 variant, WindowRef window, SInt16 message, intptr_t parameter);
+constexpr UInt32 kWindowDefProcPtr = 0;
+struct WindowDefSpec {
+    UInt32 defType;
+    WindowDefProcPtr defProc;
+};
+OSStatus CreateCustomWindow(const WindowDefSpec* spec, UInt32 windowClass, UInt32 attributes,
+                            const Rect& contentBounds, WindowRef* outWindow);
+// The definition of a custom window; null for the others.
+WindowDefProcPtr GetWindowDefProc(WindowRef window);
 bool IsValidWindowPtr(WindowRef window);
 UInt32 GetWindowClass(WindowRef window);
 void ShowWindow(WindowRef window);

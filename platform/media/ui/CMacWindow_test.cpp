@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,57 @@ TEST_F(WindowTest, FadingStepsTheAlphaEveryFiftiethOfTheDuration)
         EXPECT_NEAR(gSteps[i].first - start, 0.05 * double(i), 0.0025) << i;
     }
     EXPECT_NEAR(gNow - start, 0.95, 0.0025);
+}
+
+} // namespace
+
+#include "platform/media/ui/CustomWindowDefinition.h"
+
+namespace {
+
+TEST_F(WindowTest, TheFramelessDefinitionGivesTheContentForItsRegions)
+{
+    using namespace host::ui;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateCustomWindow(GetCustomWindowDefSpec(), kDocumentWindowClass, 0, Rect{100, 50, 300, 450}, &window),
+              noErr);
+    EXPECT_EQ(GetWindowDefProc(window), &FramelessWindowDefProc);
+
+    UInt32 features = 0;
+    EXPECT_EQ(FramelessWindowDefProc(0, window, kWindowMsgGetFeatures, reinterpret_cast<intptr_t>(&features)), 1);
+    EXPECT_EQ(features, kWindowDefSupportsColorGrafPort | kWindowCanGetWindowRegion | kWindowCanDrawInCurrentPort |
+                            kWindowCanSetupProxyDragImage | kWindowIsOpaque);
+    struct Case {
+        UInt32 code;
+        Rect expected;
+    };
+    for (const Case& c : {Case{kWindowStructureRgn, Rect{100, 50, 300, 450}}, Case{kWindowContentRgn, Rect{100, 50, 300, 450}},
+                          Case{kWindowOpaqueRgn, Rect{100, 50, 300, 450}}, Case{34, Rect{0, 0, 0, 0}},
+                          Case{0, Rect{0, 0, 0, 0}}}) {
+        QDRegion region{Rect{1, 1, 2, 2}};
+        GetWindowRegionRec request{&region, c.code};
+        EXPECT_EQ(FramelessWindowDefProc(0, window, kWindowMsgGetRegion, reinterpret_cast<intptr_t>(&request)), 0);
+        EXPECT_EQ(std::memcmp(&region.bounds, &c.expected, sizeof(Rect)), 0) << c.code;
+    }
+    EXPECT_EQ(FramelessWindowDefProc(0, window, kWindowMsgGetRegion, 0), 0);
+    EXPECT_EQ(FramelessWindowDefProc(0, window, kWindowMsgHitTest, 0), wInContent);
+    EXPECT_EQ(FramelessWindowDefProc(0, window, 99, 0), 0);
+
+    // The window's structure is its content: no title bar.
+    Rect structure{};
+    ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
+    EXPECT_EQ(structure.top, 100);
+    EXPECT_EQ(structure.left, 50);
+    // Structure bounds set are the content.
+    ASSERT_EQ(SetWindowBounds(window, kWindowStructureRgn, Rect{120, 60, 220, 260}), noErr);
+    Rect content{};
+    ASSERT_EQ(GetWindowBounds(window, kWindowContentRgn, &content), noErr);
+    EXPECT_EQ(content.top, 120);
+    DisposeWindow(window);
+
+    const WindowDefSpec none{kWindowDefProcPtr, nullptr};
+    EXPECT_EQ(CreateCustomWindow(&none, kDocumentWindowClass, 0, Rect{0, 0, 10, 10}, &window), paramErr);
+    EXPECT_EQ(window, nullptr);
 }
 
 } // namespace
