@@ -225,11 +225,12 @@ void KineManager::LoadScenePhysics(EdCreationContext* context, const char* fileN
     if (!slotScene || !fileName)
         return;
     const bool addToScene = scene && (gLevelEditor.slots[slot].flags & kSceneSlotActive);
+    // A slot loaded again lets go of what its last file made first.
+    if (KineSlot_GetPhysicsFile(slot))
+        RemoveScenePhysics(slot, context);
     KineSceneFile* file = KineSceneFileLoad(fileName);
     if (!file)
         return;
-    if (KineSceneFile* old = KineSlot_GetPhysicsFile(slot); old && old != file)
-        KineSceneFileDestroy(old);
     KineSlot_SetPhysicsFile(slot, file);
 
     RigidObjectHelper* rigidHelper = RigidObjectHelper_Get();
@@ -242,6 +243,7 @@ void KineManager::LoadScenePhysics(EdCreationContext* context, const char* fileN
             Entity* e = build->entities[i];
             if (e && e->type == ENTITY_BODY && e->name && strcasecmp(e->name, "NavMesh") == 0) {
                 navigationBody = e;
+                e->name = "NavMesh"; // outlives its file
                 build->entities[i] = nullptr;
                 break;
             }
@@ -555,7 +557,8 @@ void* ControllerObjectHelper::CreateObject(const void* parameters, int32_t, uint
         params.body = controller->GetEntity(i);
         if (!params.body)
             continue;
-        EdClass_CreateObject(&gEdClassRegistry, rigidHelper, &params, int32_t(sizeof params), 0, 0, 0, context);
+        EdClassRegistry* registry = rigidHelper->classRecord ? rigidHelper->classRecord->registry : &gEdClassRegistry;
+        EdClass_CreateObject(registry, rigidHelper, &params, int32_t(sizeof params), 0, 0, 0, context);
     }
     if (manager->scene) {
         KineListPush(manager->scene->controllers, controller);

@@ -114,10 +114,15 @@ EntityObject::EntityObject(const EdCreationContext* context, EntityObject* sourc
     if (!source)
         return;
     std::memcpy(matrix, source->matrix, sizeof matrix);
-    templateName = source->templateName;
+    if (source->templateName) {
+        std::memcpy(templateText, source->templateText, sizeof templateText);
+        templateName = templateText;
+    }
     if (Entity* clone = CloneEntity(source->body)) {
         body = clone;
         body->user = static_cast<Placeable*>(this);
+        if (templateName)
+            body->name = templateText;
     }
 }
 
@@ -234,7 +239,14 @@ void EntityObject::AttachBody(Entity* newBody)
     if (!body)
         return;
     SetName(body->name);
-    templateName = body->name;
+    templateName = nullptr;
+    if (body->name) {
+        std::strncpy(templateText, body->name, sizeof templateText - 1);
+        templateName = templateText;
+        // A controller's bodies live and die with its physics file.
+        if (!body->owner)
+            body->name = templateText;
+    }
     body->user = static_cast<Placeable*>(this);
     if (!HasValidSpecial()) {
         std::memcpy(matrix, body->matrix.Data(), sizeof matrix);
@@ -415,7 +427,10 @@ ControllerObject::ControllerObject(const EdCreationContext* context, Controller*
     classId = classIndex;
     if (!controller)
         return;
-    controllerName = controller->GetName();
+    if (const char* text = controller->GetName()) {
+        std::strncpy(nameText, text, sizeof nameText - 1);
+        controllerName = nameText;
+    }
     SetName(controllerName);
 }
 

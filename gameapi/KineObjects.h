@@ -60,7 +60,10 @@ public:
     KineScene* SlotPhysicsScene();
 
     Entity* body = nullptr;
+    // The body template's name, kept by the object: a body's own name points
+    // into the physics file it came from, which can go before the body does.
     const char* templateName = nullptr;
+    char templateText[32] = {};
     int32_t bookIndex = -1;
     int32_t bookWords[2] = {-1, -1};
     float bookScales[2] = {1.0f, 1.0f};
@@ -110,6 +113,7 @@ public:
 
     Controller* controller = nullptr;
     const char* controllerName = nullptr;
+    char nameText[32] = {};
     int32_t word = -1;
     uint8_t visible = 1;
     ControllerObject* next = nullptr;

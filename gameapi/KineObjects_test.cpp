@@ -489,7 +489,38 @@ TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
     made->Delete();
     EXPECT_EQ(manager->rigids.count, count - 2);
 
+    // The file of slot 2 goes; the object of slot 7 made from it keeps its names.
+    std::strcpy(params.name, "Crate");
+    auto* late = static_cast<RigidObject*>(static_cast<Placeable*>(helper->CreateObject(&params, sizeof params, 0, 0, &context)));
+    ASSERT_NE(late, nullptr);
+    RemoveScene(2);
+    EXPECT_TRUE(manager->rigids.Holds(late));
+    EXPECT_STREQ(late->body->name, "Crate");
+    uint8_t block[48];
+    EXPECT_EQ(helper->WriteAppData(static_cast<Placeable*>(late), block, sizeof block), 48);
+    EXPECT_STREQ(reinterpret_cast<char*>(block + 12), "Crate");
+
     EXPECT_EQ(RigidObject_CreateNamedBody(nullptr, 5), kNoNamedBody);
+}
+
+TEST_F(KineObjects, NamedMechanismBodiesAreKinematicAtTheIdentity)
+{
+    NamedScene& scene = Scene({"lever_base"});
+    AddScene(6, scene, "levels\lever", KneFile({{"lever_base", 3, 0, 1}}));
+    LevelContainer* previous = gCurrentLevelContainer;
+    gCurrentLevelContainer = &container;
+    float m[16] = {};
+    m[12] = 9.0f;
+    Entity* body = RigidObject_CreateNamedBody(m, 9);
+    gCurrentLevelContainer = previous;
+    ASSERT_NE(body, kNoNamedBody);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(m[12], 0.0f);
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_EQ(body->matrix.row[3].x, 0.0f);
+    EXPECT_NE(static_cast<RigidBody*>(body)->flags & kBodyKinematic, 0);
+    EXPECT_EQ(manager->rigids.count, 2);
+    EXPECT_EQ(RigidObject_CreateNamedBody(m, 1), kNoNamedBody); // no spinner arm in any file
 }
 
 class KinematicObjects : public KineObjects {
