@@ -2,6 +2,7 @@
 
 #include "gameapi/AIData.h"
 #include "gameapi/AIGroup.h"
+#include "gameapi/AIScriptActions.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -222,6 +223,12 @@ int32_t CreatureFlag(AISystem*, AIScriptInstance*, AICreature* c, char** args, i
     return 1;
 }
 
+// The script actions' own "SetReturnToState" in the table's handler form.
+int32_t SetReturnToState(AISystem* s, AIScriptInstance* i, AICreature* c, char** args, int32_t count, int32_t run)
+{
+    return AIAction_SetReturnToState(s, i, c, args, count, run);
+}
+
 using E = AIConditionEntry;
 
 } // namespace
@@ -344,7 +351,7 @@ AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1] = {
     Act("SetIgnoreAntinodes"),
     Act("NoShadows", AIAction_NoShadows),
     Act("SetParam"),
-    Act("SetReturnToState"),
+    Act("SetReturnToState", SetReturnToState),
     Act("ReturnToState", AIAction_ReturnToState),
     Act("NotifyStateChange", AIAction_NotifyStateChange),
     Act("If"),

@@ -86,6 +86,12 @@ TEST(AIBuiltInTables, HoldTheirEntriesInOrder)
     EXPECT_EQ(action("wander")->handler, action("FollowSpline")->handler);
     EXPECT_EQ(action("Meander")->handler, action("FollowPath")->handler);
     EXPECT_EQ(action("LeaveGroup")->handler, AIAction_LeaveGroup);
+    // The script actions' own handler, reached through the table.
+    AIScriptInstance instance{};
+    AIScriptState state{};
+    instance.state = &state;
+    EXPECT_EQ(action("SetReturnToState")->handler(nullptr, &instance, nullptr, nullptr, 0, 1), 1);
+    EXPECT_EQ(instance.returnState, &state);
 }
 
 TEST(AIBuiltInTables, RegisteringAGameTableNumbersTheBuiltInEntries)
