@@ -5,6 +5,7 @@
 
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdTestSupport_test.h"
+#include "gameapi/FrameworkEvent.h"
 #include "gameapi/FrameworkRecorder_test.h"
 #include "gameapi/PlaceableClass.h"
 
@@ -271,6 +272,36 @@ TEST_F(Splines, KeyedPropertiesThrowAwayTheGeneratedPoints)
     EXPECT_EQ(spline->drop, 1);
     EXPECT_EQ(spline->PointCount(), 3);
     SplineHelper_Get()->autoInvalidate = 1;
+}
+
+class Renames : public IFrameworkEventListener {
+public:
+    Renames() : IFrameworkEventListener(0xFFFFFFFF, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        if (type == kEventObjectNamed)
+            objects.push_back(static_cast<FrameworkEventObjectClassData*>(event)->object);
+        return 1;
+    }
+    std::vector<void*> objects;
+};
+
+TEST_F(Splines, RenamingASplineTellsTheListenersAboutEveryKnot)
+{
+    ThreeKnots();
+    Renames renames;
+    CMListBase::PushBack(&framework->listeners, &renames);
+    spline->SetName("Path");
+    EXPECT_STREQ(spline->GetName(), "Path");
+    ASSERT_EQ(renames.objects.size(), 3u);
+    EXPECT_EQ(renames.objects[0], spline->knots.first);
+    EXPECT_EQ(renames.objects[2], spline->knots.last);
+    FrameworkListenerList_Remove(&framework->listeners, &renames);
+    EdRef* name = ed::test::FindProperty(knotRecord, "Spline");
+    ASSERT_NE(name, nullptr);
+    char text[32];
+    name->GetValue(spline->knots.first, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "Path");
 }
 
 TEST_F(Splines, TheHelperDestroysOnlyItsOwnSplinesWithTheirKnots)
