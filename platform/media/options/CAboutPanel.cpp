@@ -61,8 +61,10 @@ CAboutPanel::CAboutPanel(WindowRef window, const CRect& bounds) : COptionsPanel(
 
     std::vector<CString> versions;
     if (shell) {
-        versions.push_back(shell->GetVersionString());
-        shell->GetVersionDetails(versions.front(), &versions);
+        // The title is passed as a copy: the details are appended to the same list.
+        const CString title = shell->GetVersionString();
+        versions.push_back(title);
+        shell->GetVersionDetails(title, &versions);
     }
     fVersionSequence = new CStaticTextSequence(window, CRect(0, 0, 360, 20), versions, kVersionDetailsModifier);
     AddSubview(fVersionSequence);
