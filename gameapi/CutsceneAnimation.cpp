@@ -357,6 +357,180 @@ bool CutsceneCamera_ReadRecord(const RyLoadedBlock& block, uint32_t offset, int3
     return true;
 }
 
+float gCutsceneAspect = 16.0f / 9.0f;
+uint8_t gCutsceneCameraCut = 0;
+
+namespace {
+
+void NormaliseRows(float* m)
+{
+    for (int r = 0; r < 3; ++r) {
+        float* row = m + r * 4;
+        const float length = std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+        if (length > 0.0f)
+            for (int c = 0; c < 3; ++c)
+                row[c] /= length;
+    }
+}
+
+void StepEvents(CutsceneCamera* c, float frame)
+{
+    while (c->eventCursor < c->eventCount && c->events[c->eventCursor].time <= frame) {
+        CutsceneCameraEvent& e = c->events[c->eventCursor++];
+        e.flags |= 2;
+        e.cursor = c->eventCursor;
+    }
+    while (c->eventCursor > 0 && c->events[c->eventCursor - 1].time > frame) {
+        CutsceneCameraEvent& e = c->events[--c->eventCursor];
+        e.flags |= 2;
+        e.cursor = c->eventCursor;
+    }
+}
+
+} // namespace
+
+void CutsceneCamera_Evaluate(CutsceneCamera* c, float* orientation, float time)
+{
+    if (!c)
+        return;
+    c->lens = 0.0f;
+    c->focus = 0.0f;
+    c->flags = 0;
+    c->targetFlag = 1;
+    c->focusDistance = 64.0f;
+    gCutsceneAspect = c->aspect != 0.0f ? c->aspect : 16.0f / 9.0f;
+
+    const float frame = c->shotLength > 0.0f ? std::fmod(time, c->shotLength) : time;
+    const bool cut =
+        c->shotTable.count && RyThresholdTableStep(&c->shotTable, &c->shotIndex, &c->shotValue, frame);
+    StepEvents(c, frame);
+
+    const CutsceneShot* shot = c->shotValue < c->shotCount && c->shots ? &c->shots[c->shotValue] : nullptr;
+    if (cut) {
+        c->cutsceneFlags |= 0x1000;
+        gCutsceneCameraCut = 1;
+        c->shotStart = frame;
+        c->blendingIn = shot && (shot->flags & 2) ? 1 : 0;
+    }
+    CutsceneCameraValues values{35.0f, 0.0f};
+    if (shot && CutsceneCamera_ReadRecord(c->block, shot->recordOffset, c->version, &values)) {
+        c->lens = values.lens;
+        c->focus = values.focus;
+    } else {
+        c->lens = 35.0f;
+    }
+    alignas(16) float m[16];
+    if (c->packed && c->packed->sample) {
+        float ch[11] = {};
+        uint32_t integers = 0;
+        const int32_t n = Sample(c->packed, frame, ch, &integers, 11);
+        if (n > 0 && ch[0] != 0.0f)
+            c->lens = ch[0];
+        for (int i = 0; i < 3 && 1 + i < n; ++i)
+            c->tint[i] = ch[1 + i];
+        if (n > 4)
+            c->roll = ch[4];
+        if (n > 10)
+            RotationFromRadians(ch + 8, m);
+        else
+            RyMtxSetIdentity(m);
+        m[12] = n > 5 ? ch[5] : 0.0f;
+        m[13] = n > 6 ? ch[6] : 0.0f;
+        m[14] = n > 7 ? ch[7] : 0.0f;
+        Cutscene_MirrorZ(m);
+    } else {
+        std::memcpy(m, c->staticMatrix, sizeof m);
+    }
+    if (c->transform) {
+        alignas(16) float placed[16];
+        RyMtxMul(placed, m, c->transform);
+        std::memcpy(m, placed, sizeof m);
+    }
+    NormaliseRows(m);
+
+    if (shot && shot->target) {
+        alignas(16) float target[16];
+        CutsceneObject_Evaluate(shot->target, frame, target);
+        float direction[3] = {target[12] - m[12], target[13] - m[13], target[14] - m[14]};
+        const float distance = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                         direction[2] * direction[2]);
+        if (distance > 0.0f) {
+            for (float& d : direction)
+                d /= distance;
+            RyMtxAlignZ(m, direction);
+            c->focusDistance = distance;
+        }
+        c->targetFlag = 1;
+    }
+
+    float q[4];
+    RyMtxToQuat(m, q);
+    if (shot && c->blendingIn) {
+        const float elapsed = frame - c->shotStart;
+        if (shot->blendTime > 0.0f && elapsed >= 0.0f && elapsed < shot->blendTime) {
+            float blended[4];
+            float previous[4];
+            std::memcpy(previous, c->previousOrientation, sizeof previous);
+            if (RyQuatDot(previous, q) < 0.0f)
+                RyQuatNegate(previous, previous);
+            RyQuatSlerp(blended, previous, q, elapsed / shot->blendTime);
+            RyQuatNormalise(q, blended);
+            alignas(16) float r[16];
+            RyQuatToMtx(q, r);
+            for (int i = 0; i < 12; ++i)
+                m[i] = r[i];
+        } else {
+            c->blendingIn = 0;
+            std::memcpy(c->previousOrientation, q, sizeof q);
+        }
+    } else {
+        std::memcpy(c->previousOrientation, q, sizeof q);
+    }
+    std::memcpy(c->matrix, m, sizeof m);
+    if (orientation)
+        std::memcpy(orientation, q, sizeof q);
+}
+
+void CutsceneCamera_EvaluateBlended(CutsceneCamera* c, float* orientation, float time)
+{
+    if (!c)
+        return;
+    CutsceneCamera* s = c->blendSource;
+    const float w = c->blendWeight;
+    if (w == 0.0f || !s) {
+        CutsceneCamera_Evaluate(c, orientation, time);
+        return;
+    }
+    float qc[4];
+    float qs[4];
+    CutsceneCamera_Evaluate(c, qc, time);
+    CutsceneCamera_Evaluate(s, qs, time);
+    c->lens = w * s->lens + (1.0f - w) * c->lens;
+    c->focus = w * s->focus + (1.0f - w) * c->focus;
+    c->roll = w * s->roll + (1.0f - w) * c->roll;
+    c->focusDistance = w * s->focusDistance + (1.0f - w) * c->focusDistance;
+    for (int i = 0; i < 3; ++i)
+        c->tint[i] = Lerp(c->tint[i], s->tint[i], w);
+    if (w >= 0.5f) {
+        c->flags = s->flags;
+        c->shotValue = s->shotValue;
+        c->targetFlag = s->targetFlag;
+    }
+    if (RyQuatDot(qc, qs) < 0.0f)
+        RyQuatNegate(qs, qs);
+    float q[4];
+    RyQuatSlerp(q, qc, qs, w);
+    RyQuatNormalise(q, q);
+    alignas(16) float r[16];
+    RyQuatToMtx(q, r);
+    for (int i = 0; i < 12; ++i)
+        c->matrix[i] = r[i];
+    for (int i = 0; i < 3; ++i)
+        c->matrix[12 + i] = Lerp(c->matrix[12 + i], s->matrix[12 + i], w);
+    if (orientation)
+        std::memcpy(orientation, q, sizeof q);
+}
+
 // ---- object visibility and references --------------------------------------------------------
 
 int32_t CutObject_SampleVisibility(const CutObject* object, float frame, float* fade, float* scale)

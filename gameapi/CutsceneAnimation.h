@@ -10,6 +10,7 @@
 // sampler each animation record carries; nothing here reads file bytes
 // except the camera record, which is read through a checked block.
 
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryblockoffset.h"
 
 #include <cstddef>
@@ -91,6 +92,67 @@ struct CutsceneCameraValues {
 };
 bool CutsceneCamera_ReadRecord(const RyLoadedBlock& block, uint32_t offset, int32_t version,
                                CutsceneCameraValues* out);
+
+// One shot of the camera: its camera record in the block, an optional
+// target object, and a blend in from the previous shot (flag 2).
+struct CutsceneShot {
+    uint32_t recordOffset = 0;
+    const CutsceneObject* target = nullptr;
+    uint32_t flags = 0;
+    float blendTime = 0.0f;
+};
+
+struct CutsceneCameraEvent {
+    float time = 0.0f;
+    uint8_t flags = 0; // bit 1: fired
+    uint32_t cursor = 0; // the cursor position when it was passed
+};
+
+// The camera of a cut-scene with its per-evaluation values.
+struct CutsceneCamera {
+    RyLoadedBlock block;
+    int32_t version = 10;
+    RyThresholdTable shotTable{};
+    uint8_t shotIndex = 0;
+    uint8_t shotValue = 0; // the shot in use
+    const CutsceneShot* shots = nullptr;
+    uint32_t shotCount = 0;
+    float shotLength = 0.0f; // the time loops by it when above 0
+    CutsceneCameraEvent* events = nullptr;
+    uint32_t eventCount = 0;
+    uint32_t eventCursor = 0;
+    float aspect = 0.0f; // 0: 16/9
+    // Animated values: channels 0 lens, 1-3 tint, 4 roll, 5-7 position, 8-10 rotation.
+    const CutsceneAnimData* packed = nullptr;
+    float staticMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* transform = nullptr; // the cut-scene's own transform, or null
+    uint32_t cutsceneFlags = 0;       // bit 0x1000: a cut happened
+    float shotStart = 0.0f;
+    uint8_t blendingIn = 0; // the shot blends in from the previous orientation
+    alignas(16) float previousOrientation[4] = {0, 0, 0, 1};
+    // Blending with a second camera.
+    CutsceneCamera* blendSource = nullptr;
+    float blendWeight = 0.0f;
+    // Per evaluation.
+    float lens = 0.0f;
+    float focus = 0.0f;
+    uint32_t flags = 0;
+    uint8_t targetFlag = 1;
+    float focusDistance = 64.0f;
+    float tint[3] = {};
+    float roll = 0.0f;
+    alignas(16) float matrix[16] = {};
+};
+
+// The engine's aspect ratio and camera-cut flag the camera sets.
+extern float gCutsceneAspect;
+extern uint8_t gCutsceneCameraCut;
+
+// The camera at a time: shot, events, record values, matrix, target and the
+// blend in from the previous shot; the orientation quaternion when asked.
+void CutsceneCamera_Evaluate(CutsceneCamera* camera, float* orientation, float time);
+// With a blend weight, the camera combined with its blend source.
+void CutsceneCamera_EvaluateBlended(CutsceneCamera* camera, float* orientation, float time);
 
 // A cut-scene object's visibility source: none, a packed ("ANI") block or
 // key tracks, with a channel-layout code.

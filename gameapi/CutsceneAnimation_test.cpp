@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,6 +270,94 @@ TEST(CutsceneAnimation, ReferencesResolveOnceTheSceneIsThere)
     p.pending = &found;
     CutObject_ResolveReferences(&context, &p);
     EXPECT_EQ(p.pending, &found) << "nothing happens without the look-up";
+}
+
+// Two shots at 0 and 5 over 80-byte records: shot 0 lens 0, shot 1 lens 50.
+class CutsceneCameraTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bytes.assign(2 * 80, 0);
+        const float lens = 50.0f;
+        std::memcpy(&bytes[80], &lens, 4);
+        camera.block = RyLoadedBlock{bytes.data(), uint32_t(bytes.size())};
+        camera.version = 9;
+        camera.shotTable = RyThresholdTable{2, thresholds, values};
+        shots[0].recordOffset = 0;
+        shots[1].recordOffset = 80;
+        camera.shots = shots;
+        camera.shotCount = 2;
+        camera.events = events;
+        camera.eventCount = 3;
+        camera.shotLength = 10.0f;
+        camera.staticMatrix[12] = 1.0f;
+    }
+    std::vector<uint8_t> bytes;
+    const float thresholds[2] = {0.0f, 5.0f};
+    const uint8_t values[2] = {0, 1};
+    CutsceneShot shots[2];
+    CutsceneCameraEvent events[3] = {{1.0f}, {4.0f}, {6.0f}};
+    CutsceneCamera camera;
+};
+
+TEST_F(CutsceneCameraTest, ShotsRecordsAndEvents)
+{
+    gCutsceneCameraCut = 0;
+    float q[4];
+    CutsceneCamera_Evaluate(&camera, q, 2.0f);
+    EXPECT_FLOAT_EQ(camera.lens, 35.0f) << "a lens of 0";
+    EXPECT_FLOAT_EQ(camera.focusDistance, 64.0f);
+    EXPECT_FLOAT_EQ(gCutsceneAspect, 16.0f / 9.0f);
+    EXPECT_EQ(events[0].flags & 2, 2);
+    EXPECT_EQ(events[1].flags & 2, 0);
+    EXPECT_FLOAT_EQ(camera.matrix[12], 1.0f);
+    EXPECT_NEAR(q[3] * q[3], 1.0f, 1e-5f);
+
+    camera.aspect = 1.25f;
+    CutsceneCamera_Evaluate(&camera, nullptr, 16.5f); // loops to 6.5
+    EXPECT_EQ(camera.shotValue, 1);
+    EXPECT_FLOAT_EQ(camera.lens, 50.0f);
+    EXPECT_TRUE(camera.cutsceneFlags & 0x1000);
+    EXPECT_EQ(gCutsceneCameraCut, 1);
+    EXPECT_FLOAT_EQ(gCutsceneAspect, 1.25f);
+    EXPECT_EQ(camera.eventCursor, 3u);
+    events[1].flags = 0;
+    CutsceneCamera_Evaluate(&camera, nullptr, 3.0f); // backwards over 6 and 4
+    EXPECT_EQ(camera.eventCursor, 1u);
+    EXPECT_EQ(events[1].flags & 2, 2);
+    EXPECT_EQ(events[1].cursor, 1u);
+}
+
+TEST_F(CutsceneCameraTest, TargetsAndBlends)
+{
+    float va[10] = {0, 0, 10, 0, 0, 0, 1, 1, 1, 1};
+    const CutsceneAnimData data = Channels(va, 10);
+    CutsceneObject target;
+    target.data = &data;
+    shots[0].target = &target;
+    CutsceneCamera_Evaluate(&camera, nullptr, 1.0f);
+    EXPECT_NEAR(camera.focusDistance, std::sqrt(1.0f + 100.0f), 1e-4f);
+    EXPECT_NEAR(camera.matrix[8], -1.0f / std::sqrt(101.0f), 1e-4f) << "the z axis points at the target";
+
+    CutsceneCamera source = camera;
+    source.shotTable = RyThresholdTable{2, thresholds, values};
+    source.shotIndex = 0;
+    source.shotValue = 0;
+    source.staticMatrix[12] = 5.0f;
+    shots[0].target = nullptr;
+    camera.blendSource = &source;
+    for (float w : {0.25f, 0.75f}) {
+        camera.blendWeight = w;
+        camera.shotIndex = 0;
+        source.shotIndex = 0;
+        CutsceneCamera_EvaluateBlended(&camera, nullptr, 6.0f);
+        EXPECT_FLOAT_EQ(camera.lens, 50.0f) << "both on shot 1";
+        EXPECT_EQ(camera.shotValue, 1);
+        EXPECT_NEAR(camera.matrix[12], 1.0f + 4.0f * w, 1e-5f) << w;
+    }
+    camera.blendWeight = 0.0f;
+    CutsceneCamera_EvaluateBlended(&camera, nullptr, 1.0f);
+    EXPECT_FLOAT_EQ(camera.lens, 35.0f);
 }
 
 } // namespace
