@@ -37,8 +37,12 @@ protected:
         GameTest::SetUp();
         ASSERT_TRUE(host::ui::EnsureDisplay());
         ASSERT_TRUE(host::ui::InitToolkit());
+        // Relative picture paths are found in the data folder.
         const CFile data(CString(data_.string().c_str()), kCFURLPOSIXPathStyle);
-        ASSERT_TRUE(CMacFilePath::SetRootFolder(data.GetPath(kCFURLHFSPathStyle), true, 0));
+        std::string root = UTF8FromString(data.GetPath(kCFURLHFSPathStyle));
+        if (!root.empty() && root.back() == ':')
+            root.pop_back();
+        ASSERT_TRUE(CMacFilePath::SetRootFolder(CString(root.c_str()), true, 0));
         // A 64 x 32 picture: green over its top half, white below.
         CImage image(64, 32, 32, 1);
         CImageBuffer* buffer = image.GetImageBuffer();
