@@ -259,7 +259,8 @@ CutSceneData* FromImage(uint8_t* data, uint32_t size, uint8_t** cursor, uint8_t*
     d->image = {data, size};
     const RyLoadedBlock& b = d->image;
     d->version = int32_t(b.U32(CU2_VERSION));
-    d->flags = b.U8(CU2_FLAGS);
+    // Only a block allocated here owns its memory, whatever the file says.
+    d->flags = b.U8(CU2_FLAGS) & ~CU2_OWNS_MEMORY;
     if (owned)
         d->flags |= CU2_OWNS_MEMORY;
     b.SetU8(CU2_FLAGS, d->flags);

@@ -241,6 +241,20 @@ TEST_F(CutSceneTest, MalformedImagesAreRefused)
     EXPECT_EQ(CutScene_FromImage(nullptr, 100, nullptr, nullptr, 1), nullptr);
 }
 
+TEST_F(CutSceneTest, TheFileNeverClaimsItsOwnMemory)
+{
+    // A flag byte with the ownership bit set in the file: the caller's image
+    // must not be freed with the record.
+    Cu2 image(12);
+    image.bytes[CU2_FLAGS] = CU2_OWNS_MEMORY | CU2_TABLES_ONLY;
+    image.Actors({{"Hero", 0}});
+    CutSceneData* d = Load(image);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->flags & CU2_OWNS_MEMORY);
+    CutScene_ReleaseData(d);
+    EXPECT_EQ(images.back()[0], 12); // still ours to read
+}
+
 TEST_F(CutSceneTest, LoadsThroughTheFileLayerWithTheLowResolutionRetry)
 {
     ry::test::FileLayerRoot root;

@@ -1,0 +1,57 @@
+// Cut-scene images: checked at load, then bound, reset, started and blended.
+#include "gameapi/CutScenePlayer.h"
+
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    std::vector<uint8_t> image(data, data + size);
+    std::vector<uint8_t> arena(size + 8192);
+    uint8_t* cursor = arena.data();
+    std::memcpy(cursor, image.data(), size);
+    for (int withArena = 0; withArena < 2; ++withArena) {
+        uint8_t* at = arena.data();
+        CutSceneData* d = withArena ? CutScene_FromImage(at, uint32_t(size), &cursor, arena.data() + arena.size(), 0)
+                                    : CutScene_FromImage(image.data(), uint32_t(size), nullptr, nullptr, 1);
+        if (!d)
+            continue;
+        static RySpecial specials[2]{};
+        specials[0].namePtr = "Hero";
+        specials[1].namePtr = "Door";
+        static RySceneDisplay display{};
+        display.specials = specials;
+        display.specialCount = 2;
+        static RyGScene scene;
+        scene.displayRecord = &display;
+        CutScene_BindActors(d, &scene);
+
+        std::vector<CutSceneActorInstance> actors(d->actorCount);
+        std::vector<CutSceneEventState> events(d->events.count);
+        std::vector<uint8_t[4]> lights(d->lightCount ? d->lightCount : 1);
+        CutScenePlayer a{}, b{};
+        for (CutScenePlayer* p : {&a, &b}) {
+            std::memcpy(p->origin, RyMtxIdentity, sizeof p->origin);
+            p->current = p->base = d;
+            p->actors = actors.empty() ? nullptr : actors.data();
+            p->events = events.empty() ? nullptr : events.data();
+            p->lights = lights.data();
+            p->blendSlot = 255;
+        }
+        CutScene_Reset(&a);
+        CutScene_Start(&a, 1.0f);
+        CutScene_ResetBlendPool();
+        CutScene_BeginBlend(&a, &b, 0.5f, 0);
+        CutScene_ReleaseEventStates(events.empty() ? nullptr : events.data(), &d->events);
+        CutScene_ResetBlendPool();
+        CutScene_ReleaseData(d);
+    }
+    return 0;
+}
