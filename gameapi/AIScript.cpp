@@ -32,6 +32,18 @@ bool Word(RyParser* p, char* out, int32_t size)
     return true;
 }
 
+// A float made an integer without leaving the integer range.
+int32_t Trunc(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483520.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    return int32_t(v);
+}
+
 template <class T>
 T* Make()
 {
@@ -170,15 +182,19 @@ void ReadIf(RyParser* p, int32_t* expressions)
         return;
     c->entry = entry;
     Append(gAIScriptParser.conditions, c);
-    Word(p, word, sizeof word);
+    // A line that ends early leaves the rest of the record zero.
+    if (!Word(p, word, sizeof word))
+        return;
     int32_t op = Operator(word);
     if (op < 0) {
         c->argument = Dup(word);
-        Word(p, word, sizeof word);
+        if (!Word(p, word, sizeof word))
+            return;
         op = Operator(word);
     }
     c->op = uint8_t(op < 0 ? kAIOpEqual : op);
-    Word(p, word, sizeof word);
+    if (!Word(p, word, sizeof word))
+        return;
     ReadValue(c, word, expressions);
     AIScript_ParseConditionTail(c, p);
 }
@@ -395,7 +411,7 @@ int32_t AIScript_ExprNameCallback(const char* name, float* value, int32_t* integ
     if (value)
         *value = v;
     if (integer)
-        *integer = int32_t(v);
+        *integer = Trunc(v);
     return 0;
 }
 
@@ -431,7 +447,7 @@ int32_t AIScript_ParseValue(const char* word, float* value, int32_t* integer)
     if (value)
         *value = v;
     if (integer)
-        *integer = v >= 2147483647.0f ? INT32_MAX : v <= -2147483648.0f ? INT32_MIN : v == v ? int32_t(v) : 0;
+        *integer = Trunc(v);
     return 0;
 }
 

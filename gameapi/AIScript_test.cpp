@@ -126,6 +126,17 @@ TEST_F(AIScriptText, ConditionLinesStoreTheirNameOperatorArgumentAndTail)
           "}\n"
           "IF Timer < 1\n");
     ASSERT_EQ(Count(conditions_), 6);
+    // A line that ends after the name or the argument keeps a record without them.
+    AIConditionList cut{};
+    gAIScriptParser.conditions = &cut;
+    Block("IF Timer\nIF PlayerIs Hero\n");
+    ASSERT_EQ(Count(cut), 2);
+    EXPECT_EQ(Nth(cut, 0)->argument, nullptr);
+    EXPECT_STREQ(Nth(cut, 1)->argument, "Hero");
+    EXPECT_EQ(Nth(cut, 1)->value, 0.0f);
+    EXPECT_EQ(Nth(cut, 1)->flags, 0u);
+    AIScript_FreeConditions(&cut);
+    gAIScriptParser.conditions = &conditions_;
     struct Expect {
         const char* name;
         uint8_t op;
