@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -539,6 +540,31 @@ TEST_F(AnimationTest, LevelStreamsCarryAnimationsAndInstances)
     manager->Update(&frame, nullptr, 0);
     EXPECT_NEAR(thing->matrix[13], 2.0f, 1e-5f);
     EXPECT_NEAR(thing->matrix[0], std::cos(3.14159265f / 4.0f), 2e-3f) << "halfway through the turn";
+}
+
+TEST_F(AnimationTest, KeyHelpersMakeAndRemoveKeys)
+{
+    EdClassRecord* keyClass = EdClassRegistry_FindClass(registry, "Keyframe 2.0");
+    std::unique_ptr<KeyframeTrack> track(KeyframeTrack_Create(kTrackFloat, 3, height, nullptr));
+    Keyframe* made[3] = {};
+    {
+        AnimationCreationParent parent(track.get());
+        for (Keyframe*& key : made)
+            key = static_cast<Keyframe*>(keyClass->helper->CreateObject(nullptr, 0, 0, 0, nullptr));
+    }
+    ASSERT_EQ(track->keyframes.count, 3u);
+    EXPECT_EQ(made[0]->sceneSlot, 3);
+    EdRef* frame = ed::test::FindProperty(keyClass, "Frame");
+    const float values[3] = {2.0f, 5.0f, -4.0f};
+    for (int k = 0; k < 3; ++k)
+        frame->SetValue(made[k], ED_TYPE_FLOAT, &values[k], 4);
+    EXPECT_FLOAT_EQ(made[2]->Frame, 0.0f) << "a negative frame is stored as 0";
+    made[1]->Frame = 2.0f;
+    // Removing the second key of frame 2 removes the first key of that frame.
+    keyClass->helper->DestroyObject(made[1], 0, 0, 0);
+    ASSERT_EQ(track->keyframes.count, 2u);
+    EXPECT_EQ(track->keyframes.First(), made[1]);
+    EXPECT_EQ(keyClass->helper->CountObjects(track.get()), 2);
 }
 
 } // namespace
