@@ -1128,13 +1128,13 @@ OSStatus CreateCheckGroupBoxControl(WindowRef window, const Rect& bounds, CFStri
 {
     // The toolkit's check box always toggles itself.
     return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindCheckGroupBox},
-                         "com.apple.HIGroupBox", title, value, 0, 1, outControl);
+                         "com.apple.HICheckBoxGroup", title, value, 0, 1, outControl);
 }
 
 OSStatus CreateChasingArrowsControl(WindowRef window, const Rect& bounds, ControlRef* outControl)
 {
     return CreateControl(window, nullptr, bounds, ControlKind{kControlKindSignatureApple, kControlKindChasingArrows},
-                         "com.apple.HIChasingArrowsView", nullptr, 0, 0, 0, outControl);
+                         "com.apple.HIChasingArrows", nullptr, 0, 0, 0, outControl);
 }
 
 OSStatus CreateRoundButtonControl(WindowRef window, const Rect& bounds, SInt16, const ControlButtonContentInfo* content,

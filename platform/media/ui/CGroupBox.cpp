@@ -10,3 +10,9 @@ CGroupBox::CGroupBox(WindowRef window, const CRect& bounds, const CString& title
     if (status == noErr)
         AttachControl(control);
 }
+
+CGroupBox::CGroupBox(ControlRef control) : CControl(control)
+{
+    host::ui::ControlKind kind{};
+    fCheckBoxForm = host::ui::GetControlKind(control, &kind) == noErr && kind.kind == host::ui::kControlKindCheckGroupBox;
+}

@@ -7,7 +7,7 @@
 class CGroupBox : public CControl {
 public:
     CGroupBox(WindowRef window, const CRect& bounds, const CString& title, bool checkBoxForm, bool primary = true);
-    explicit CGroupBox(ControlRef control) : CControl(control) {}
+    explicit CGroupBox(ControlRef control);
 
     bool HasCheckBox() const { return fCheckBoxForm; }
     // The check form's box is the group box's own title, so hits and values

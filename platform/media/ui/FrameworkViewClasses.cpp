@@ -1,7 +1,9 @@
 #include "platform/media/ui/CBevelButton.h"
+#include "platform/media/ui/CChasingArrows.h"
 #include "platform/media/ui/CCheckBox.h"
 #include "platform/media/ui/CColourPicker.h"
 #include "platform/media/ui/CEditText.h"
+#include "platform/media/ui/CGroupBox.h"
 #include "platform/media/ui/CHIView.h"
 #include "platform/media/ui/CPopupButton.h"
 #include "platform/media/ui/CPushButton.h"
@@ -34,9 +36,12 @@ void RegisterFrameworkViewClasses()
         ViewClassFactory factory;
     };
     const Entry entries[] = {
+        {"com.apple.HIChasingArrows", MakeWrapper<CChasingArrows>},
         {"com.apple.HICheckBox", MakeWrapper<CCheckBox>},
         {"com.apple.HITextField", MakeWrapper<CEditText>},
         {"com.apple.hieditunicodetext", MakeWrapper<CEditText>},
+        {"com.apple.HIGroupBox", MakeWrapper<CGroupBox>},
+        {"com.apple.HICheckBoxGroup", MakeWrapper<CGroupBox>},
         {"com.apple.HIPopupButton", MakeWrapper<CPopupButton>},
         {"com.apple.HIPushButton", MakeWrapper<CPushButton>},
         {"com.apple.HIVisualSeparator", MakeWrapper<CSeparator>},

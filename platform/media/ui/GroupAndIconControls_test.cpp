@@ -240,3 +240,27 @@ TEST_F(ControlsTest, TheHelpButtonNeedsTheRoundButtonCall)
 }
 
 } // namespace
+
+#include "platform/foundation/services/ViewClasses.h"
+
+namespace {
+
+TEST_F(ControlsTest, TheToolkitsGroupsAndArrowsAreWrappedInTheirClasses)
+{
+    RegisterFrameworkViewClasses();
+    ControlRef plain = nullptr, checked = nullptr, arrows = nullptr;
+    ASSERT_EQ(CreateGroupBoxControl(window, Rect{10, 10, 100, 200}, CFSTR("Plain"), true, &plain), noErr);
+    ASSERT_EQ(CreateCheckGroupBoxControl(window, Rect{110, 10, 200, 200}, CFSTR("Checked"), 1, true, true, &checked),
+              noErr);
+    ASSERT_EQ(CreateChasingArrowsControl(window, Rect{210, 10, 226, 26}, &arrows), noErr);
+    auto* plainBox = dynamic_cast<CGroupBox*>(CHIView::WrapView(plain, true));
+    auto* checkedBox = dynamic_cast<CGroupBox*>(CHIView::WrapView(checked, true));
+    ASSERT_NE(plainBox, nullptr);
+    ASSERT_NE(checkedBox, nullptr);
+    EXPECT_FALSE(plainBox->HasCheckBox());
+    EXPECT_TRUE(checkedBox->HasCheckBox());
+    EXPECT_NE(dynamic_cast<CChasingArrows*>(CHIView::WrapView(arrows, true)), nullptr);
+    ResetViewClasses();
+}
+
+} // namespace
