@@ -10,25 +10,12 @@
         PENDING(#Name "_DefineClass");                                                                       \
     }
 
-ED_PENDING_DEFINE_CLASS(AnimProjectFiles)
-ED_PENDING_DEFINE_CLASS(CharacterAnimSet)
-ED_PENDING_DEFINE_CLASS(CharacterDefinition)
-ED_PENDING_DEFINE_CLASS(AnimTriggerLayersData)
-ED_PENDING_DEFINE_CLASS(AnimTriggerSFXData)
-ED_PENDING_DEFINE_CLASS(AnimTriggerVFXData)
-ED_PENDING_DEFINE_CLASS(AnimTriggerPTLData)
-ED_PENDING_DEFINE_CLASS(CharAnimTriggerAttachmentData)
 ED_PENDING_DEFINE_CLASS(AISplinePoint)
 ED_PENDING_DEFINE_CLASS(Wander)
 
 void GameGUI_StartUp()
 {
     PENDING("GameGUI_StartUp");
-}
-
-void CharSys_CreateGlobals()
-{
-    PENDING("CharSys_CreateGlobals");
 }
 
 #define ED_PENDING_MANAGER(Name)                                                                             \
