@@ -38,6 +38,13 @@ constexpr uint32_t kPhysicsObjectAttributes = 0x12000000;
 constexpr int32_t kSceneCapacity = 1280;
 constexpr int32_t kMovedCapacity = 2048;
 constexpr int32_t kPairCapacity = 512;
+// Creation with this mode copies the object given as parameters; every other
+// mode (a level stream's creations among them) makes from parameters.
+constexpr uint32_t kCopyMode = 4;
+
+// The parameter objects the level streams read before creating an object.
+RigidCreateParams gRigidParams;
+char gControllerParams[32];
 
 // The physics-file word of every scene slot.
 KineSceneFile* gSlotPhysicsFiles[kSceneSlotCount] = {};
@@ -426,7 +433,7 @@ void* RigidObjectHelper::CreateObject(const void* parameters, int32_t, uint32_t 
     KineManager* manager = ManagerFor(context);
     if (!manager || !parameters)
         return nullptr;
-    if (mode != 0) {
+    if (mode == kCopyMode) {
         auto* source = static_cast<RigidObject*>(static_cast<Placeable*>(const_cast<void*>(parameters)));
         auto* object = new (std::nothrow) RigidObject(context, source);
         return object ? static_cast<Placeable*>(FinishEntity(object, manager)) : nullptr;
@@ -495,7 +502,7 @@ void* WaterObjectHelper::CreateObject(const void* parameters, int32_t, uint32_t 
     KineManager* manager = ManagerFor(context);
     if (!manager || !parameters)
         return nullptr;
-    if (mode != 0) {
+    if (mode == kCopyMode) {
         auto* source = static_cast<WaterObject*>(static_cast<Placeable*>(const_cast<void*>(parameters)));
         auto* object = new (std::nothrow) WaterObject(context, source);
         return object ? static_cast<Placeable*>(FinishEntity(object, manager)) : nullptr;
@@ -529,7 +536,7 @@ void* ControllerObjectHelper::CreateObject(const void* parameters, int32_t, uint
     if (!manager || !parameters)
         return nullptr;
     char name[32];
-    if (mode == 4)
+    if (mode == kCopyMode)
         CopyName(name, static_cast<ControllerObject*>(static_cast<Placeable*>(const_cast<void*>(parameters)))
                            ->controllerName);
     else
@@ -716,6 +723,10 @@ void RigidObject_DefineClass(EdClassRegistry* registry)
     if (!record)
         return;
     helper->classRecord = record;
+    if (EdClassRecord* params = EdClassRegistry_FindClass(registry, "RigidParams")) {
+        record->parameterClass = params;
+        record->parameterObject = &gRigidParams;
+    }
     EdClassRegistry_AddPlaceableHelper(registry, helper);
     record->classFlags |= ED_CLASS_MANAGED;
     if (EdClassRegistry_FindClassIndex(registry, "Placeable") >= 0)
@@ -731,15 +742,20 @@ void RigidObject_DefineClass(EdClassRegistry* registry)
 
 void Controller_DefineClass(EdClassRegistry* registry)
 {
-    if (EdClassRecord* params =
-            EdClassRegistry_AddClass(registry, "ControllerParams", nullptr, 0, nullptr, "Level Editor.Kine", 1.0f))
-        EdClass_AddProperty(params, new EdRef(registry, "String", "Template Controller", 0, 32, 0));
+    EdClassRecord* params =
+        EdClassRegistry_AddClass(registry, "ControllerParams", nullptr, 0, nullptr, "Level Editor.Kine", 1.0f);
+    if (params)
+        EdClass_AddProperty(params, new EdRef(registry, "string", "Template Controller", 0, 32, 0));
     ControllerObjectHelper* helper = ControllerObjectHelper_Get();
     EdClassRecord* record =
         EdClassRegistry_AddClass(registry, "Controller", helper, 0x4000000, nullptr, "Level Editor.Kine", 1.0f);
     if (!record)
         return;
     helper->classRecord = record;
+    if (params) {
+        record->parameterClass = params;
+        record->parameterObject = gControllerParams;
+    }
     EdClassRegistry_AddPlaceableHelper(registry, helper);
     record->classFlags |= ED_CLASS_MANAGED;
     if (EdClassRegistry_FindClassIndex(registry, "Placeable") >= 0)

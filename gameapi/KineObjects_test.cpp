@@ -465,6 +465,13 @@ TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
     EXPECT_EQ(made->body->user, static_cast<Placeable*>(made));
     EXPECT_TRUE(manager->rigids.Holds(made));
 
+    // A level stream's creation (flags 6) reads the template block as well.
+    EXPECT_EQ(rigidRecord->parameterClass, EdClassRegistry_FindClass(&registry, "RigidParams"));
+    auto* streamed = static_cast<RigidObject*>(static_cast<Placeable*>(helper->CreateObject(&params, sizeof params, 6, 0, &context)));
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_STREQ(streamed->templateName, "Crate");
+    streamed->Delete();
+
     std::strcpy(params.name, "Nowhere");
     EXPECT_EQ(helper->CreateObject(&params, sizeof params, 0, 0, &context), nullptr);
 
@@ -506,7 +513,7 @@ TEST_F(KineObjects, TheRigidHelperFindsBodiesByNameInSlotOrder)
 TEST_F(KineObjects, NamedMechanismBodiesAreKinematicAtTheIdentity)
 {
     NamedScene& scene = Scene({"lever_base"});
-    AddScene(6, scene, "levels\lever", KneFile({{"lever_base", 3, 0, 1}}));
+    AddScene(6, scene, "levels\\lever", KneFile({{"lever_base", 3, 0, 1}}));
     LevelContainer* previous = gCurrentLevelContainer;
     gCurrentLevelContainer = &container;
     float m[16] = {};
