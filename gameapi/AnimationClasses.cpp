@@ -130,11 +130,48 @@ int32_t CopyWords(void* destination, const void* source, int32_t bytes, int32_t 
 
 void* gCreationParent = nullptr;
 
-void* CreationParent() { return gCreationParent ? gCreationParent : EdObjectStream_CurrentOwner(); }
+// A stream names the owner of the objects it reads, and a malformed stream
+// may name any object: a stream's owner is used only when it is one of the
+// running animations, tracks or instances.
+bool KnownAnimation(const void* object)
+{
+    for (AnimationManager* m : AllManagers())
+        for (Animation* a = m->animations.First(); a; a = CSListHeader<Animation>::Next(a))
+            if (a == object)
+                return true;
+    return false;
+}
+
+bool KnownTrack(const void* object)
+{
+    bool found = false;
+    EachTrackEverywhere([&](KeyframeTrack* t) { found = found || t == object; });
+    return found;
+}
+
+bool KnownInstance(const void* object)
+{
+    for (AnimationManager* m : AllManagers())
+        for (AnimationInstance* i = m->instances.First(); i; i = CSListHeader<AnimationInstance>::Next(i))
+            if (i == object)
+                return true;
+    return false;
+}
+
+void* CreationParent(bool (*known)(const void*))
+{
+    if (gCreationParent)
+        return gCreationParent;
+    void* owner = EdObjectStream_CurrentOwner();
+    return owner && known(owner) ? owner : nullptr;
+}
+
+Animation* ParentAnimation() { return static_cast<Animation*>(CreationParent(KnownAnimation)); }
+AnimationInstance* ParentInstance() { return static_cast<AnimationInstance*>(CreationParent(KnownInstance)); }
 
 // ---- helpers of tracks and keys ----------------------------------------------------------
 
-KeyframeTrack* OwnerTrack() { return static_cast<KeyframeTrack*>(CreationParent()); }
+KeyframeTrack* OwnerTrack() { return static_cast<KeyframeTrack*>(CreationParent(KnownTrack)); }
 
 void AppendTrack(Animation* animation, KeyframeTrack* track)
 {
@@ -201,7 +238,7 @@ public:
     {
         if (mode != 0)
             return const_cast<void*>(parameters);
-        auto* animation = static_cast<Animation*>(CreationParent());
+        auto* animation = ParentAnimation();
         const auto* p = static_cast<const KeyframeTrackParams*>(parameters);
         if (!animation || !p)
             return nullptr;
@@ -330,7 +367,7 @@ public:
     {
         if (mode != 0)
             return const_cast<void*>(parameters);
-        auto* animation = static_cast<Animation*>(CreationParent());
+        auto* animation = ParentAnimation();
         if (!animation)
             return nullptr;
         auto* event = new (std::nothrow) KeyframeEvent;
@@ -475,7 +512,7 @@ public:
     {
         if (mode != 0)
             return const_cast<void*>(parameters);
-        auto* instance = static_cast<AnimationInstance*>(CreationParent());
+        auto* instance = ParentInstance();
         const auto* p = static_cast<const KeyframeTrackParams*>(parameters);
         if (!instance || !instance->animation || !p)
             return nullptr;
@@ -494,7 +531,7 @@ public:
     {
         if (mode != 0)
             return const_cast<void*>(parameters);
-        auto* instance = static_cast<AnimationInstance*>(CreationParent());
+        auto* instance = ParentInstance();
         if (!instance || !instance->animation)
             return nullptr;
         auto* event = new (std::nothrow) KeyframeEvent;
@@ -1009,13 +1046,16 @@ void* AnimationHelper::CreateObject(const void* parameters, int32_t, uint32_t, u
 {
     const auto* p = static_cast<const AnimationParams*>(parameters);
     const int32_t slot = context ? context->sceneSlot : -1;
+    // Animations belong to a level's manager; without one nothing would own it.
+    AnimationManager* manager = AnimationManager_ForSceneSlot(slot);
+    if (!manager)
+        return nullptr;
     EdClassRecord* targetClass = p ? Animation_ResolveClass(NameText(p->className).text) : nullptr;
     auto* animation = new (std::nothrow) Animation(targetClass);
     if (!animation)
         return nullptr;
     animation->sceneSlot = slot;
-    if (AnimationManager* manager = AnimationManager_ForSceneSlot(slot))
-        manager->animations.Append(animation);
+    manager->animations.Append(animation);
     return animation;
 }
 
