@@ -1153,6 +1153,21 @@ OSStatus CreateRoundButtonControl(WindowRef window, const Rect& bounds, SInt16, 
     return status;
 }
 
+OSStatus CreatePushButtonWithIconControl(WindowRef window, const Rect& bounds, CFStringRef title,
+                                         const ControlButtonContentInfo* content, UInt16 alignment,
+                                         ControlRef* outControl)
+{
+    OSStatus status = CreatePushButtonControl(window, bounds, title, outControl);
+    if (status == noErr && content != nullptr && content->contentType == kControlContentIconRef &&
+        IsValidIconRef(static_cast<IconRef>(content->iconRef))) {
+        GtkButton* button = GTK_BUTTON((*outControl)->widget);
+        gtk_button_set_image(button, gtk_image_new_from_pixbuf(GetIconPixbuf(static_cast<IconRef>(content->iconRef))));
+        gtk_button_set_image_position(button, alignment == kControlPushButtonIconOnRight ? GTK_POS_RIGHT : GTK_POS_LEFT);
+        gtk_button_set_always_show_image(button, TRUE);
+    }
+    return status;
+}
+
 namespace {
 
 const host::system::FrameworkFunctionRegistration kRoundButtonRegistration{

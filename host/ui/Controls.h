@@ -210,6 +210,11 @@ constexpr SInt16 kControlRoundButtonLargeSize = 2;
 // as "CreateRoundButtonControl" of "Carbon.framework".
 OSStatus CreateRoundButtonControl(WindowRef window, const Rect& bounds, SInt16 size,
                                   const ControlButtonContentInfo* content, ControlRef* outControl);
+constexpr UInt16 kControlPushButtonIconOnLeft = 6;
+constexpr UInt16 kControlPushButtonIconOnRight = 7;
+OSStatus CreatePushButtonWithIconControl(WindowRef window, const Rect& bounds, CFStringRef title,
+                                         const ControlButtonContentInfo* content, UInt16 alignment,
+                                         ControlRef* outControl);
 
 // Tabs: one per title; value is the 1-based selected tab.
 OSStatus CreateTabsControl(WindowRef window, const Rect& bounds, const std::vector<std::string>& titles,

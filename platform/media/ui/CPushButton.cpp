@@ -21,6 +21,18 @@ CPushButton::CPushButton(WindowRef window, const CRect& bounds, const CString& t
     Setup();
 }
 
+CPushButton::CPushButton(WindowRef window, const CRect& bounds, const CString& title,
+                         const host::ui::ControlButtonContentInfo& content, UInt16 alignment)
+{
+    ControlRef control = nullptr;
+    if (host::ui::CreatePushButtonWithIconControl(window, bounds, title.GetCFString(), &content, alignment, &control) ==
+        noErr) {
+        AttachControl(control);
+        SetData(kButtonPart, kButtonContentTag, sizeof content, &content);
+    }
+    Setup();
+}
+
 CPushButton::CPushButton(ControlRef control) : CControl(control)
 {
     Setup();

@@ -16,6 +16,10 @@ constexpr OSType kPushButtonDarkenProperty = FourCharCodeOf("bdrk");
 class CPushButton : public CControl {
 public:
     CPushButton(WindowRef window, const CRect& bounds, const CString& title);
+    // With the content's icon beside the title.
+    CPushButton(WindowRef window, const CRect& bounds, const CString& title,
+                const host::ui::ControlButtonContentInfo& content,
+                UInt16 alignment = host::ui::kControlPushButtonIconOnLeft);
     explicit CPushButton(ControlRef control);
     ~CPushButton() override;
 

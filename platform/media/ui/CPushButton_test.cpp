@@ -160,3 +160,37 @@ TEST_F(ImageButtonTest, AWrappedButtonTakesItsPictureFromItsProperties)
 }
 
 } // namespace
+
+#include <gtk/gtk.h>
+
+namespace {
+
+TEST_F(ImageButtonTest, AnIconButtonShowsItsIconBesideTheTitle)
+{
+    IconRef icon = nullptr;
+    ASSERT_EQ(GetIconRefFromFile(picture.string(), &icon), noErr);
+    struct Case {
+        UInt16 alignment;
+        GtkPositionType position;
+    };
+    for (const Case& c : {Case{kControlPushButtonIconOnLeft, GTK_POS_LEFT}, Case{kControlPushButtonIconOnRight, GTK_POS_RIGHT}}) {
+        auto* button = new CPushButton(window, CRect(10, 10, 110, 40), "Print",
+                                       ControlButtonContentInfo{kControlContentIconRef, icon}, c.alignment);
+        ASSERT_NE(button->GetControlRef(), nullptr);
+        auto* widget = GTK_BUTTON(GetControlWidget(button->GetControlRef()));
+        EXPECT_NE(gtk_button_get_image(widget), nullptr);
+        EXPECT_EQ(gtk_button_get_image_position(widget), c.position);
+        EXPECT_STREQ(gtk_button_get_label(widget), "Print");
+        std::vector<UInt8> content = button->GetDataBytes(10, FourCharCodeOf("cont"));
+        EXPECT_EQ(content.size(), sizeof(ControlButtonContentInfo));
+        DisposeControl(button->GetControlRef());
+    }
+    ReleaseIconRef(icon);
+    // A content without an icon is a plain button.
+    auto* plain = new CPushButton(window, CRect(10, 10, 110, 40), "Plain",
+                                  ControlButtonContentInfo{kControlContentIconRef, nullptr});
+    EXPECT_EQ(gtk_button_get_image(GTK_BUTTON(GetControlWidget(plain->GetControlRef()))), nullptr);
+    DisposeControl(plain->GetControlRef());
+}
+
+} // namespace
