@@ -672,9 +672,17 @@ int32_t EdRefKnot::SetValue(void* object, int32_t typeId, const void* source, in
 
 // ---- the classes
 
+namespace {
+
+// The parameter object a level stream reads before creating a knot.
+KnotParams gKnotParams;
+
+} // namespace
+
 void Knot_DefineClass(EdClassRegistry* registry)
 {
-    if (EdClassRecord* params = EdClassRegistry_AddClass(registry, "KnotParams", nullptr, 0, nullptr, nullptr, 1.0f)) {
+    EdClassRecord* params = EdClassRegistry_AddClass(registry, "KnotParams", nullptr, 0, nullptr, nullptr, 1.0f);
+    if (params) {
         EdClass_AddProperty(params, new EdRef(registry, "RyVec", "Pos", uint32_t(offsetof(KnotParams, pos)), 0, 0));
         EdClass_AddProperty(params, new EdRef(registry, "RyVec", "In", uint32_t(offsetof(KnotParams, in)), 0, 0));
         EdClass_AddProperty(params, new EdRef(registry, "RyVec", "Out", uint32_t(offsetof(KnotParams, out)), 0, 0));
@@ -686,6 +694,10 @@ void Knot_DefineClass(EdClassRegistry* registry)
     if (!record)
         return;
     helper->classRecord = record;
+    if (params) {
+        record->parameterClass = params;
+        record->parameterObject = &gKnotParams;
+    }
     EdClass_AddProperty(record, new EdRefKnot(registry, "VuVec", "Pos", kKnotPos, 0, 0x8));
     EdClass_AddProperty(record, new EdRefKnot(registry, "VuVec", "In", kKnotIn, 0, 0x8));
     EdClass_AddProperty(record, new EdRefKnot(registry, "VuVec", "Out", kKnotOut, 0, 0x8));

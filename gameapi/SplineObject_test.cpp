@@ -306,6 +306,10 @@ TEST_F(Splines, RenamingASplineTellsTheListenersAboutEveryKnot)
 
 TEST_F(Splines, TheHelperDestroysOnlyItsOwnSplinesWithTheirKnots)
 {
+    // Knots are made only inside a spline being read.
+    KnotParams params = Straight(1, 0, 2);
+    EXPECT_EQ(KnotHelper_Get()->CreateObject(&params, sizeof params, 6, 0, nullptr), nullptr);
+    EXPECT_EQ(knotRecord->parameterClass, EdClassRegistry_FindClass(&registry, "KnotParams"));
     ThreeKnots();
     SplineObject stranger(nullptr);
     SplineHelper_Get()->DestroyObject(static_cast<Placeable*>(&stranger), 0, 0, 0);
