@@ -217,11 +217,6 @@ void ReadOnMacro(RyParser* p)
     }
 }
 
-const RyParCommand kSkipToEndIf[] = {
-    {"EndIfPlatform", Config_EndIfPlatformCommand},
-    {nullptr, nullptr},
-};
-
 } // namespace
 
 void AIScript_ResetParser()
@@ -449,26 +444,6 @@ int32_t AIScript_ParseValue(const char* word, float* value, int32_t* integer)
     if (integer)
         *integer = Trunc(v);
     return 0;
-}
-
-void Config_IfPlatformCommand(RyParser* p)
-{
-    if (!p)
-        return;
-    char word[RY_PAR_BUFFER_BYTES];
-    while (Word(p, word, sizeof word)) {
-        if (word[0] == ';')
-            break;
-        if (Is(word, "WINPC"))
-            return;
-    }
-    RyParPushCommands(p, kSkipToEndIf);
-}
-
-void Config_EndIfPlatformCommand(RyParser* p)
-{
-    if (p)
-        RyParPopCommands(p);
 }
 
 void AIScript_FreeConditions(AIConditionList* list)

@@ -197,10 +197,6 @@ int32_t AIScript_ExprNameCallback(const char* name, float* value, int32_t* integ
 // An action argument's value; either output may be null. Returns 0.
 int32_t AIScript_ParseValue(const char* word, float* value, int32_t* integer);
 
-// "IfPlatform" and "EndIfPlatform" of configuration files: a section for
-// another platform is skipped up to its "EndIfPlatform".
-void Config_IfPlatformCommand(RyParser* parser);
-void Config_EndIfPlatformCommand(RyParser* parser);
 
 // Frees a condition list made here (records and their own strings).
 void AIScript_FreeConditions(AIConditionList* list);

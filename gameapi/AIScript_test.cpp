@@ -2,6 +2,7 @@
 
 #include "gameapi/AIBuiltInTables.h"
 #include "gameapi/AIScript.h"
+#include "gameapi/ConfigPlatform.h"
 
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"

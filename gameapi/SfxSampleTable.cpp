@@ -1,5 +1,6 @@
 #include "gameapi/SfxSampleTable.h"
 
+#include "gameapi/ConfigPlatform.h"
 #include "gameapi/SoundInterface.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -66,23 +67,6 @@ float NextFloat(RyParser* p)
 }
 
 // ---- commands
-
-const RyParCommand kSkipCommands[] = {
-    {"EndIfPlatform", [](RyParser* p) { RyParPopCommands(p); }},
-    {nullptr, nullptr},
-};
-
-void CmdIfPlatform(RyParser* p)
-{
-    char word[RY_PAR_BUFFER_BYTES];
-    while (Word(p, word, sizeof word)) {
-        if (word[0] == ';')
-            break;
-        if (Is(word, "WINPC"))
-            return;
-    }
-    RyParPushCommands(p, kSkipCommands);
-}
 
 void CmdBasePath(RyParser* p)
 {
@@ -311,7 +295,7 @@ void CmdVolScale3D(RyParser* p)
 void CmdIgnored(RyParser*) {}
 
 const RyParCommand kAudioCfgCommands[] = {
-    {"IfPlatform", CmdIfPlatform},
+    {"IfPlatform", Config_IfPlatformCommand},
     {"BasePath", CmdBasePath},
     {"Default", CmdDefault},
     {"Sample", CmdSample},

@@ -2,6 +2,7 @@
 // parameters and platform sections over arbitrary text, every record freed
 // afterwards; then the configuration files' platform sections.
 #include "gameapi/AIScript.h"
+#include "gameapi/ConfigPlatform.h"
 
 #include "gameapi/AIRegistration.h"
 #include "ry2api/rycore/rymemorymanager.h"

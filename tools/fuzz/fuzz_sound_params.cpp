@@ -2,6 +2,7 @@
 // parameter words, "GroupOverride", "SampleDisable" and platform sections,
 // against a small sample table; every record freed afterwards.
 #include "gameapi/AIScript.h"
+#include "gameapi/ConfigPlatform.h"
 #include "gameapi/SfxSampleTable.h"
 #include "gameapi/SoundInterface.h"
 #include "gameapi/SoundParams.h"
