@@ -137,8 +137,25 @@ bool MoveElement(EdRef* ref, const EdFieldType* type, void* object, int32_t inde
         return !stream->Failed();
     }
     const int32_t element = ref->ElementSize();
+    if (element <= 0 || !type->serialise)
+        return false;
+    // Values go through the property, as the schema reader sets them: a keyed
+    // property has no data of its own at its location, and one without a
+    // location would otherwise write nothing and leave the stream short.
+    if (element <= kValueBytes) {
+        const int32_t at = (ref->flags & ED_REF_ARRAY) ? index : -1;
+        alignas(16) uint8_t value[kValueBytes] = {};
+        if (stream->IsWriting()) {
+            ref->GetElement(object, type->id, at, value);
+            return type->serialise(value, element, 0, stream);
+        }
+        if (!type->serialise(value, element, 0, stream) || stream->Failed())
+            return false;
+        ref->SetElement(object, type->id, at, value);
+        return true;
+    }
     char* data = static_cast<char*>(ref->GetDataPtr(object));
-    if (!data || element <= 0 || !type->serialise)
+    if (!data)
         return false;
     return type->serialise(data + static_cast<size_t>(index) * element, element, 0, stream);
 }
