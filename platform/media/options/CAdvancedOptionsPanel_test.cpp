@@ -209,3 +209,52 @@ TEST_F(AdvancedPanelTest, TheControllerPopupListsDirectInputsJoysticks)
     window_.reset();
     game.reset();
 }
+
+namespace {
+
+// The shell's own check-box services; only the renderer is answered here.
+class CheckBoxServices : public CShellServices {
+public:
+    explicit CheckBoxServices(bool radeon) : radeon_(radeon) {}
+    bool HasRadeonX1000Renderer() override { return radeon_; }
+    uint32_t GetRendererKind() override { return 0; }
+
+private:
+    bool radeon_;
+};
+
+} // namespace
+
+TEST_F(AdvancedPanelTest, TheGamesEnhancedGraphicsBoxDecidesTheLevels)
+{
+    SetShellServices(std::make_unique<CheckBoxServices>(false));
+    COptionsPanel* created = game_->CreateAdvancedPanel(Window(), CRect(0, 0, 600, 474));
+    ASSERT_NE(dynamic_cast<CAdvancedOptionsPanel*>(created), nullptr);
+    game_->AdvancedPanelCreated(created);
+    auto* panel = static_cast<CAdvancedOptionsPanel*>(created);
+    CRegistryCheckBox* box = panel->FindCheckBox(CString("UseEnhancedGraphics"));
+    ASSERT_NE(box, nullptr);
+    panel->ReadSettings();
+    EXPECT_EQ(box->GetValue(), 1);
+    // Ticked: only level 5; not ticked: every level but 5.
+    EXPECT_TRUE(CMacGame::FilterAntialiasLevel(5));
+    EXPECT_FALSE(CMacGame::FilterAntialiasLevel(4));
+    Click(box);
+    EXPECT_EQ(box->GetValue(), 0);
+    EXPECT_FALSE(CMacGame::FilterAntialiasLevel(5));
+    EXPECT_TRUE(CMacGame::FilterAntialiasLevel(4));
+    panel->WriteSettings();
+    EXPECT_EQ(Setting(SetupKey(), "UseEnhancedGraphics"), 0u);
+
+    // A panel that holds no bound check boxes takes none.
+    CShellServices& services = GetShellServices();
+    auto* plain = new COptionsPanel(Window(), CRect(0, 0, 600, 474), CString("Plain"));
+    EXPECT_EQ(services.AddOptionsCheckBox(plain, CString("X"), SetupKey(), "X"), nullptr);
+    EXPECT_FALSE(services.IsOptionsCheckBoxTicked(nullptr));
+
+    // On a renderer that cannot run them the box is not offered.
+    SetShellServices(std::make_unique<CheckBoxServices>(true));
+    COptionsPanel* other = game_->CreateAdvancedPanel(Window(), CRect(0, 0, 600, 474));
+    game_->AdvancedPanelCreated(other);
+    EXPECT_EQ(static_cast<CAdvancedOptionsPanel*>(other)->FindCheckBox(CString("UseEnhancedGraphics")), nullptr);
+}
