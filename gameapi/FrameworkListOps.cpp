@@ -1,6 +1,11 @@
 #include "gameapi/FrameworkListOps.h"
 
+#include "gameapi/LevelEditor.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rystring.h"
+
 #include <cstring>
+#include <utility>
 
 void* Arena_Alloc(uint8_t** cursor, uint8_t* const* end, uint32_t size)
 {
@@ -38,4 +43,111 @@ TreeNode* TreeNode_FindBreadthFirst(TreeNode* root, const TreeNode* target)
         }
     }
     return nullptr;
+}
+
+int32_t SceneTable_FindByName(const LevelEditor* table, const char* name)
+{
+    if (!table || !name)
+        return -1;
+    for (int32_t i = 0; i < kSceneSlotCount; ++i)
+        if (table->slots[i].state != kSceneSlotFree && RyStrICmp(table->slots[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+int32_t SceneTable_FindByScene(const LevelEditor* table, const RYSCENE* scene)
+{
+    if (!table || !scene)
+        return -1;
+    for (int32_t i = 0; i < kSceneSlotCount; ++i)
+        if (table->slots[i].scene == scene)
+            return i;
+    return -1;
+}
+
+int32_t SceneTable_IsLoaded(const LevelEditor* table, int32_t index)
+{
+    if (index < 0)
+        return 1;
+    if (!table || index >= kSceneSlotCount)
+        return 0;
+    return (table->slots[index].flags & kSceneSlotVisible) ? 1 : 0;
+}
+
+namespace {
+LevelSetRecord* s_levelSets = nullptr;
+}
+
+void LevelSets_SetList(LevelSetRecord* first) { s_levelSets = first; }
+
+LevelSetRecord* LevelSets_FindByName(const char* name, int32_t exact)
+{
+    for (LevelSetRecord* s = s_levelSets; s && name; s = s->next)
+        if (RyStrICmp(s->name ? s->name : "None", name) == 0)
+            return s;
+    return exact ? nullptr : s_levelSets;
+}
+
+int32_t ColourList_GetEntry(ColourNode* const* holder, int32_t n, float* out)
+{
+    if (!holder || n < 0)
+        return 0;
+    ColourNode* node = *holder;
+    for (int32_t i = 0; node && i < n; ++i)
+        node = node->next;
+    if (!node)
+        return 0;
+    if (out)
+        std::memcpy(out, node->rgba, sizeof node->rgba);
+    return 1;
+}
+
+void KeyedList_RemoveAndFree(KeyedList* list, int32_t key)
+{
+    if (!list)
+        return;
+    KeyedNode* previous = nullptr;
+    for (KeyedNode* n = list->first; n; previous = n, n = n->next) {
+        if (n->key != key)
+            continue;
+        if (previous)
+            previous->next = n->next;
+        else
+            list->first = n->next;
+        if (list->last == n)
+            list->last = previous;
+        if (list->count > 0)
+            --list->count;
+        RyMemFree(0, n);
+        return;
+    }
+}
+
+const char* ObjectName_SkipFirst(const char* const* record)
+{
+    return record && *record ? *record + 1 : nullptr;
+}
+
+const char* TextPointer_SkipTwo(const char* const* holder)
+{
+    return holder && *holder ? *holder + 2 : nullptr;
+}
+
+intptr_t Index_ToRecordAddress(intptr_t index) { return index == -1 ? 0 : index + 48; }
+
+void Bytes_Swap16(void* pointer)
+{
+    if (!pointer)
+        return;
+    uint8_t* b = static_cast<uint8_t*>(pointer);
+    std::swap(b[0], b[1]);
+}
+
+void Bytes_Swap32(void* pointer)
+{
+    if (!pointer)
+        return;
+    uint8_t* b = static_cast<uint8_t*>(pointer);
+    std::swap(b[0], b[3]);
+    std::swap(b[1], b[2]);
 }

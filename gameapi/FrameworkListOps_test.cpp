@@ -1,0 +1,95 @@
+// The framework's name lookups and small list operations.
+#include "gameapi/FrameworkListOps.h"
+
+#include "gameapi/LevelEditor.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+TEST(SceneTableLookups, NamesScenesAndTheLoadedBit)
+{
+    auto table = std::make_unique<LevelEditor>();
+    std::strcpy(table->slots[3].name, "Harbour");
+    table->slots[3].state = kSceneSlotScene;
+    table->slots[3].flags = kSceneSlotVisible;
+    table->slots[3].scene = reinterpret_cast<RYSCENE*>(0x1000);
+    std::strcpy(table->slots[5].name, "Ghost"); // a free slot keeps an old name
+    EXPECT_EQ(SceneTable_FindByName(table.get(), "harbour"), 3);
+    EXPECT_EQ(SceneTable_FindByName(table.get(), "Ghost"), -1);
+    EXPECT_EQ(SceneTable_FindByName(table.get(), nullptr), -1);
+    EXPECT_EQ(SceneTable_FindByScene(table.get(), reinterpret_cast<RYSCENE*>(0x1000)), 3);
+    EXPECT_EQ(SceneTable_FindByScene(table.get(), nullptr), -1);
+    const struct {
+        int32_t index, want;
+    } loaded[] = {{-1, 1}, {-50, 1}, {3, 1}, {4, 0}, {119, 0}, {120, 0}};
+    for (const auto& c : loaded)
+        EXPECT_EQ(SceneTable_IsLoaded(table.get(), c.index), c.want) << c.index;
+}
+
+TEST(LevelSetLookups, ExactOrTheFirstSet)
+{
+    LevelSetRecord third{nullptr, "Caves"}, unnamed{&third, nullptr}, first{&unnamed, "Town"};
+    LevelSets_SetList(&first);
+    EXPECT_EQ(LevelSets_FindByName("caves", 1), &third);
+    EXPECT_EQ(LevelSets_FindByName("NONE", 1), &unnamed);
+    EXPECT_EQ(LevelSets_FindByName("Moon", 1), nullptr);
+    EXPECT_EQ(LevelSets_FindByName("Moon", 0), &first);
+    LevelSets_SetList(nullptr);
+    EXPECT_EQ(LevelSets_FindByName("Moon", 0), nullptr);
+}
+
+TEST(SmallLists, ColoursKeyedNodesAndAccessors)
+{
+    ColourNode b{nullptr, {5, 6, 7, 8}}, a{&b, {1, 2, 3, 4}};
+    ColourNode* holder = &a;
+    float out[4] = {};
+    EXPECT_EQ(ColourList_GetEntry(&holder, 1, out), 1);
+    EXPECT_EQ(out[3], 8.0f);
+    EXPECT_EQ(ColourList_GetEntry(&holder, 2, out), 0);
+    ColourNode* empty = nullptr;
+    EXPECT_EQ(ColourList_GetEntry(&empty, 0, out), 0);
+
+    KeyedList list{};
+    for (int32_t key : {7, 8, 7}) {
+        KeyedNode* n = static_cast<KeyedNode*>(RyMemAlloc(0, sizeof(KeyedNode), alignof(KeyedNode), "test"));
+        *n = {nullptr, 0, key};
+        if (list.last)
+            list.last->next = n;
+        else
+            list.first = n;
+        list.last = n;
+        ++list.count;
+    }
+    KeyedList_RemoveAndFree(&list, 7);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.first->key, 8);
+    KeyedList_RemoveAndFree(&list, 7);
+    EXPECT_EQ(list.last, list.first);
+    KeyedList_RemoveAndFree(&list, 99);
+    EXPECT_EQ(list.count, 1);
+    KeyedList_RemoveAndFree(&list, 8);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.last, nullptr);
+
+    const char* name = "#Door";
+    EXPECT_STREQ(ObjectName_SkipFirst(&name), "Door");
+    EXPECT_STREQ(TextPointer_SkipTwo(&name), "oor");
+    const char* none = nullptr;
+    EXPECT_EQ(ObjectName_SkipFirst(&none), nullptr);
+    EXPECT_EQ(Index_ToRecordAddress(-1), 0);
+    EXPECT_EQ(Index_ToRecordAddress(2), 50);
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    Bytes_Swap32(bytes);
+    EXPECT_EQ(bytes[0], 4);
+    EXPECT_EQ(bytes[1], 3);
+    Bytes_Swap16(bytes);
+    EXPECT_EQ(bytes[0], 3);
+    EXPECT_EQ(bytes[1], 4);
+}
+
+} // namespace
