@@ -103,6 +103,12 @@ public:
         captured_ = 0;
     }
 
+    void RestoreSavedGamma() override
+    {
+        if (window_ && savedGammaValid_)
+            SDL_SetWindowGammaRamp(window_, savedGamma_[0], savedGamma_[1], savedGamma_[2]);
+    }
+
     bool SwitchToMode(uint32_t display, const Mode& mode) override
     {
         if (!window_ && !Capture(display, false))

@@ -45,6 +45,9 @@ public:
     virtual int SetGamma(uint32_t display, const GammaRamp& ramp) = 0;
     // Blends the screen toward black (1) or back (0) over the duration.
     virtual bool Fade(double seconds, float from, float to, bool synchronous) = 0;
+    // Puts back the gamma saved when a display was captured: the displays'
+    // own colour settings. Nothing when none was saved.
+    virtual void RestoreSavedGamma() {}
 };
 
 // The SDL-backed one, made on first use.

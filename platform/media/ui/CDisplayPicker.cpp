@@ -77,15 +77,10 @@ host::ui::IconRef ApplicationIcon()
     return icon;
 }
 
-// The displays' own colour settings: without profiles, the linear ramp.
+// The displays' own colour settings: the gamma saved before the game changed it.
 void RestoreDisplayColourSettings()
 {
-    host::display::GammaRamp ramp;
-    for (int i = 0; i < 256; ++i)
-        ramp.red[i] = ramp.green[i] = ramp.blue[i] = float(i) / 255.0f;
-    host::display::DisplayBackend& backend = host::display::GetBackend();
-    for (uint32_t id : backend.GetDisplays())
-        backend.SetGamma(id, ramp);
+    host::display::GetBackend().RestoreSavedGamma();
 }
 
 } // namespace

@@ -220,17 +220,12 @@ public:
     void ReleaseAll() override {}
     bool SwitchToMode(uint32_t, const host::display::Mode&) override { return true; }
     int GetGamma(uint32_t, host::display::GammaRamp&) override { return 0; }
-    int SetGamma(uint32_t, const host::display::GammaRamp& ramp) override
-    {
-        gammaWrites++;
-        lastRamp = ramp;
-        return 0;
-    }
+    int SetGamma(uint32_t, const host::display::GammaRamp&) override { return 0; }
+    void RestoreSavedGamma() override { gammaRestores++; }
     bool Fade(double, float, float, bool) override { return true; }
 
     std::vector<Rect> screens;
-    int gammaWrites = 0;
-    host::display::GammaRamp lastRamp{};
+    int gammaRestores = 0;
 };
 
 Boolean AcceptAll(GDHandle, UInt32, void* calls)
@@ -406,15 +401,14 @@ TEST_F(DisplayPickerTest, AClickChoosesAndSwitchesAtOnce)
     const Point inSecond{SInt16(second.top + 10), SInt16(second.left + 10)};
 
     EXPECT_EQ(picker->HitTest(inMain), 0); // already selected: nothing changes
-    EXPECT_EQ(backend.gammaWrites, 0);
+    EXPECT_EQ(backend.gammaRestores, 0);
     EXPECT_EQ(picker->HitTest(Point{5, 5}), 0);
 
     EXPECT_EQ(picker->HitTest(inSecond), 2);
     EXPECT_EQ(picker->GetSelectedIndex(), 1);
     EXPECT_EQ(picker->GetSelectedDisplay().GetDisplayID(), 2u);
     EXPECT_EQ(GetCurrentDisplay().GetDisplayID(), 2u);
-    EXPECT_EQ(backend.gammaWrites, 2); // each display's colours put back
-    EXPECT_FLOAT_EQ(backend.lastRamp.green[255], 1.0f);
+    EXPECT_EQ(backend.gammaRestores, 1); // the displays' own colours put back
     EXPECT_TRUE(picker->IsModified());
     EXPECT_FALSE(picker->IsDefault());
 
