@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 KineFollowFactors gKineFollowFactors;
 
@@ -603,9 +602,11 @@ int32_t EdRefRigidObject::SetValue(void* object, int32_t typeId, const void* sou
             return 0;
         KineDynamicState block;
         std::memcpy(&block, source, sizeof block);
-        for (float v : std::initializer_list<float>{block.position[0], block.position[1], block.position[2],
-                                                    block.orientation[0], block.orientation[1],
-                                                    block.orientation[2]})
+        // Values from level files: a non-finite one would reach the solver.
+        float words[12];
+        static_assert(sizeof words == sizeof block);
+        std::memcpy(words, &block, sizeof words);
+        for (float v : words)
             if (!std::isfinite(v))
                 return 0;
         RigidObject_ApplyDynamicState(o, block);

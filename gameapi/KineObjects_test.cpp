@@ -667,6 +667,11 @@ TEST_F(KinematicObjects, MotionTypesAndTheDynamicStateBlock)
     KineDynamicState read{};
     EXPECT_EQ(state.GetValue(static_cast<Placeable*>(arm), ED_TYPE_INT, &read, sizeof read), int32_t(sizeof read));
     EXPECT_EQ(read.position[0], 5.0f);
+    // A non-finite word refuses the whole block.
+    KineDynamicState broken = block;
+    broken.angularVelocity[2] = NAN;
+    EXPECT_EQ(state.SetValue(static_cast<Placeable*>(arm), ED_TYPE_INT, &broken, sizeof broken), 0);
+    EXPECT_EQ(body->matrix.row[3].x, 5.0f);
     // Close by: followed by 0.4 of the way.
     block.position[0] = 5.1f;
     state.SetValue(static_cast<Placeable*>(arm), ED_TYPE_INT, &block, sizeof block);

@@ -381,6 +381,7 @@ void SplineObject::GeneratePoints()
         return;
     }
     float carried = 0.0f;
+    int32_t made = PointCount();
     for (SplineKnot* k = knots.first; k; k = k->next) {
         SplineKnot* n = k->next;
         if (!n) {
@@ -389,10 +390,11 @@ void SplineObject::GeneratePoints()
             n = knots.first;
         }
         const float length = Spline_SegmentLength(k->pos, k->out, n->in, n->pos);
-        while (carried < length) {
+        while (carried < length && made < kSplineMaxPoints) {
             float p[4];
             Spline_PointAtDistance(k->pos, k->out, n->in, n->pos, carried, p);
             lifted(p);
+            ++made;
             carried += step;
         }
         carried -= length;

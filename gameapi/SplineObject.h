@@ -128,6 +128,10 @@ public:
     SplineObject* prev = nullptr;
 };
 
+// Generation stops at this many points: a spline laid out from level data
+// with far-flung knots must not sample without end.
+constexpr int32_t kSplineMaxPoints = 16384;
+
 // The spline's auto-created attribute bit: its points are left as they are.
 constexpr uint32_t kSplineAutoCreated = 0x2000000;
 

@@ -150,6 +150,16 @@ TEST_F(Splines, AClosedCurvedSplineSamplesTheWayBackToItsFirstKnot)
     EXPECT_LT(points.back()[2], 0.0f);
 }
 
+TEST_F(Splines, FarFlungKnotsStopAtThePointLimit)
+{
+    KnotParams a = Straight(0, 0, 1.0e6f), b = Straight(1.0e6f, 0, 1.0e6f);
+    spline->AddKnot(&a);
+    spline->AddKnot(&b);
+    Set("Step", 0.1f);
+    spline->GeneratePoints();
+    EXPECT_EQ(spline->PointCount(), kSplineMaxPoints);
+}
+
 TEST_F(Splines, DropAndHeightLiftEveryPoint)
 {
     ThreeKnots();
