@@ -178,3 +178,58 @@ TEST_F(GameOptionsDialogTest, TheLastTabIsSelectedAgainWithinTheTabs)
         EXPECT_EQ(Stored("GameOptionsDialogLastTab"), UInt32(c.selected)) << c.tab;
     }
 }
+
+namespace {
+
+// The game with the testing panel asked for or not.
+class TestPanelGame : public CKUBODovanBrenikGame {
+public:
+    explicit TestPanelGame(bool testing) : testing_(testing) {}
+    SInt32 GetIntProperty(UInt32 code) override
+    {
+        if (code == FourCharCodeOf("test"))
+            return testing_ ? 1 : 0;
+        return CKUBODovanBrenikGame::GetIntProperty(code);
+    }
+
+private:
+    bool testing_;
+};
+
+} // namespace
+
+TEST_F(GameOptionsDialogTest, TheShellsFactoryAddsThePanelsItsCaseCalls)
+{
+    WriteStrings("Startup", "\"1\" = \"Display\";\n\"3\" = \"Video\";\n\"16\" = \"Testing\";\n\"32\" = \"Support\";\n"
+                            "\"56\" = \"Advanced\";\n\"59\" = \"About\";\n\"66\" = \"Extras\";\n");
+    struct Case {
+        int displays;
+        bool launcher;
+        bool testing;
+        std::vector<std::string> tabs;
+    } cases[] = {
+        {1, false, false, {"About", "Video", "Extras", "Support", "Advanced"}},
+        {2, false, false, {"About", "Display", "Video", "Extras", "Support", "Advanced"}},
+        {1, true, false, {"About", "Video", "Extras", "Support"}},
+        {1, false, true, {"About", "Video", "Extras", "Support", "Advanced", "Testing"}},
+    };
+    game_.reset();
+    for (const Case& c : cases) {
+        backend_.displays = c.displays == 2 ? std::vector<uint32_t>{1, 2} : std::vector<uint32_t>{1};
+        SetModes(backend_.modes);
+        CArgumentList arguments;
+        if (c.launcher)
+            arguments.Add(CString("-grhost"));
+        CGameRanger::SnapshotArguments(arguments);
+        TestPanelGame game(c.testing);
+        std::unique_ptr<COptionsDialog> built(game.CreateOptionsDialog());
+        auto* dialog = dynamic_cast<CGameOptionsDialog*>(built.get());
+        ASSERT_NE(dialog, nullptr);
+        std::vector<std::string> tabs;
+        for (COptionsPanel* panel : dialog->GetPanels())
+            tabs.push_back(panel->GetValueText().GetStdString(kCFStringEncodingUTF8));
+        EXPECT_EQ(tabs, c.tabs) << c.displays << c.launcher << c.testing;
+    }
+    CGameRanger::SnapshotArguments(CArgumentList());
+    backend_.displays = {1};
+}
