@@ -1,6 +1,9 @@
 #include "gameapi/SpecialObject.h"
 
+#include "gameapi/ResourceRefAccessors.h"
+
 #include "ry2api/ry3d/ryanimjoints.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryservices.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
@@ -239,3 +242,15 @@ void AnimHolder_GetMatrixAtTime(AnimHolder* h, float time, float* out, const flo
 }
 
 int32_t AnimHolder_GetFrameCount(const AnimHolder* h) { return h && h->state ? h->state->frameCount : -1; }
+
+void* Thing_GetModelInstance(const ModelThing* thing)
+{
+    if (!thing)
+        return nullptr;
+    void* instance = ModelRef_GetInstance(&thing->model);
+    if (!instance || thing->subInstance < 0)
+        return instance;
+    int ended = 0;
+    RyGScene* sub = RyChainGetNth(static_cast<RyGScene*>(instance), thing->subInstance, &ended);
+    return sub && !ended ? sub : instance;
+}

@@ -4,6 +4,7 @@
 // game shows, moves, fades and animates, and the animation holders that
 // drive them.
 
+#include "gameapi/ResourceRef.h"
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/rycore/rylist.h"
 
@@ -103,3 +104,14 @@ void AnimHolder_GotoTime(AnimHolder* holder, float time);
 void AnimHolder_GetMatrixAtTime(AnimHolder* holder, float time, float* out, const float* offset, int32_t applyOffset,
                                 int32_t keepOffsetRotation);
 int32_t AnimHolder_GetFrameCount(const AnimHolder* holder);
+
+// A thing drawn from a character model: its model handle and the
+// sub-instance of the model it uses (-1 the model itself).
+struct ModelThing {
+    ResourceRef model;
+    int32_t subInstance = -1;
+};
+// The model instance of the thing's model handle (a character model), or
+// the sub-instance its index chooses when the model's chain has one; null
+// for a handle of another type.
+void* Thing_GetModelInstance(const ModelThing* thing);

@@ -1,6 +1,8 @@
 // Special objects' accessors and the animation holders that drive them.
 #include "gameapi/SpecialObject.h"
 
+#include "gameapi/ResourceLoader.h"
+#include "gameapi/Resources.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -191,6 +193,36 @@ TEST(SpecialObjects, BoundsComeFromTheEngineSpecial)
     EXPECT_EQ(radius, -1.0f);
     EXPECT_EQ(PlaceableInstance_GetRadius(&none), 0.0f);
     EXPECT_EQ(PlaceableInstance_GetSpecial(&none), nullptr);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(ThingModelInstance, TheModelOrTheChosenSubInstance)
+{
+    ResourceSlot slot{};
+    SubPakFileResourceInfo info(RES_CHARACTER, "chars\\hero.chr", "", 0);
+    CharacterResource model(&slot, &info);
+    RyGScene first, second;
+    first.nextSkeleton = &second;
+    model.character = &first;
+    slot.resource = &model;
+    ModelThing thing;
+    thing.model.resource = &slot;
+    const struct {
+        int32_t sub;
+        void* want;
+    } cases[] = {{-1, &first}, {0, &first}, {1, &second}, {2, &first}}; // past the chain: the model
+    for (const auto& c : cases) {
+        thing.subInstance = c.sub;
+        EXPECT_EQ(Thing_GetModelInstance(&thing), c.want) << c.sub;
+    }
+    ModelThing other; // a handle without a resource
+    EXPECT_EQ(Thing_GetModelInstance(&other), nullptr);
+    EXPECT_EQ(Thing_GetModelInstance(nullptr), nullptr);
+    thing.model.resource = nullptr;
 }
 
 } // namespace
