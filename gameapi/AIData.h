@@ -175,6 +175,8 @@ struct SearchContext {
     std::vector<SearchRecord> records;
     SearchRecord* startRecord = nullptr;
     SearchRecord* goalRecord = nullptr;
+    // Records expanded since the area was made (for measurement).
+    uint64_t expanded = 0;
 };
 
 class AIConvexArea : public CSListLink<AIConvexArea> {

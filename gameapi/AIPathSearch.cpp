@@ -254,6 +254,7 @@ int32_t AStar_Step(SearchContext* c, uint32_t capabilities, float width, const f
         }
         r->closed = 1;
         c->closed.push_back(r);
+        ++c->expanded;
         if (++expanded % 20 == 0 && ElapsedMs(begin) > budgetMs)
             return report(kAStarBudgetUsed);
     }
