@@ -6,6 +6,7 @@
 #include "gameapi/MenuStack.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rysettings.h"
 #include "ry2api/rycore/rystringbank.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
 #include "tools/testmain/TestSupport.h"
@@ -45,11 +46,12 @@ protected:
         gOptionsMenu.selection = 4;
         gOptionsMenu.selectionWords[0] = gOptionsMenu.selectionWords[2] = 9;
         gOptionsBlock = OptionsBlock{};
-        ryDisplayCurrent = RyDisplaySettings{};
-        ryDisplayCurrent.width = 1024;
-        ryDisplayCurrent.switches[4] = 1;
-        ryDisplayCurrent.moreSwitches[1] = 1;
-        ryDisplayCurrent.brightness = 15.0f;
+        savedSettings_ = RyEngineSettings;
+        savedSwitches_ = RyPostEffects;
+        RyEngineSettings.screenWidth = 1024;
+        RyEngineSettings.softParticles = 1;
+        RyPostEffects.dofEnabled = 1;
+        RyEngineSettings.brightness = 15.0f;
         ryEngineWords.inverseBrightness = 1.0f;
         page_.children = {&panel_, &menu_};
         menu_.flags = GUI_FLAG_HIDING | 0x3;
@@ -62,11 +64,15 @@ protected:
         Menu_RegisterGameMenus(nullptr, 0, 0, 0, 0);
         gMenuSystem.registrations[2] = saved_;
         gOptionsMenu = OptionsMenuGlobals{};
+        RyEngineSettings = savedSettings_;
+        RyPostEffects = savedSwitches_;
     }
     MenuState* Top() { return &gMenuSystem.stack.levels[gMenuSystem.stack.current]; }
     bool Applied() const { return ryEngineWords.inverseBrightness != 1.0f; }
 
     MenuRegistration saved_{};
+    RySettings savedSettings_{};
+    RyPostEffectSwitches savedSwitches_{};
     GUIDrawObject other_{"Front"}, page_{"Options"}, panel_{"Panel"}, menu_{"OptionsMenu"};
 };
 
