@@ -281,6 +281,29 @@ TEST_F(PathSearch, CapabilityAndWidthLimitTheItemsAdmitted)
     EXPECT_EQ(wide->result, nullptr);
 }
 
+TEST_F(PathSearch, AKnownFailedKeyFinishesTheQueryWithoutResult)
+{
+    Grid grid(3, 1);
+    SearchQuery probe;
+    probe.startNode = grid.Node(0, 0);
+    probe.goalNode = grid.Node(2, 0);
+    probe.radius = 0.25f;
+    AIRoute* failed = new AIRoute;
+    failed->key = probe.Key();
+    failed->remainingTime = 0.5f;
+    grid.Manager()->failedKeys.Append(failed);
+    SearchQuery* q = grid.Query(0, 0, 2, 0, 0.25f);
+    AIManager_SubmitQuery(grid.Manager(), q, 0);
+    EXPECT_EQ(q->state, kQueryFinished);
+    EXPECT_EQ(q->result, nullptr);
+    EXPECT_FLOAT_EQ(failed->remainingTime, 10.0f);
+    // Another capability set is another key.
+    SearchQuery* other = grid.Query(0, 0, 2, 0, 0.25f);
+    other->capabilities = 1;
+    AIManager_SubmitQuery(grid.Manager(), other, 0);
+    EXPECT_EQ(other->state, kQuerySearching);
+}
+
 TEST(PathSearchRecords, RouteGoingAwayLeavesItsResultsWithoutRoute)
 {
     AIRoute* route = new AIRoute;

@@ -185,6 +185,30 @@ public:
 };
 
 
+// Attachment animations count as their entry's list when an entry is given.
+class AttachmentAnimHelper : public ObjectHelper<CharAttachmentAnim> {
+public:
+    using ObjectHelper<CharAttachmentAnim>::ObjectHelper;
+    int32_t CountObjects(void* argument) override
+    {
+        return argument ? static_cast<CharAnimEntry*>(argument)->attachmentAnims.count
+                        : ObjectHelper<CharAttachmentAnim>::CountObjects(nullptr);
+    }
+};
+
+// Animation-set references walk their definition's list when one is given.
+class SetRefHelper : public ObjectHelper<CharAnimSetRef> {
+public:
+    using ObjectHelper<CharAnimSetRef>::ObjectHelper;
+    void* NextObject(void* current, void* argument) override
+    {
+        if (!argument)
+            return ObjectHelper<CharAnimSetRef>::NextObject(current, nullptr);
+        return current ? static_cast<CharAnimSetRef*>(current)->next
+                       : static_cast<CharDefinition*>(argument)->animSets.first;
+    }
+};
+
 // Creators and releasers.
 
 CharDefinition* NewDefinition(void* owner, const void*, uint32_t)
@@ -470,7 +494,7 @@ struct NamedHelper {
 ObjectHelper<CharDefinition> gDefinitionHelper(NewDefinition, ReleaseDefinition,
                                                 [](CharDefinition*) -> void* { return nullptr; });
 ObjectHelper<CharAnimSet> gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
-ObjectHelper<CharAnimSetRef> gSetRefHelper(NewSetRef, ReleaseSetRef,
+SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,
                                            [](CharAnimSetRef* r) -> void* { return r->owner; });
 ObjectHelper<CharMaterialMapping> gMaterialHelper(NewMaterial, ReleaseMaterial,
                                                   [](CharMaterialMapping* m) -> void* { return m->owner; });
@@ -482,7 +506,7 @@ ObjectHelper<CharAnimTrigger> gTriggerHelper(NewTrigger, ReleaseTrigger,
                                              [](CharAnimTrigger* t) -> void* { return t->owner; });
 ObjectHelper<CharTriggerRange> gRangeHelper(NewRange, ReleaseRange,
                                             [](CharTriggerRange* r) -> void* { return r->owner; });
-ObjectHelper<CharAttachmentAnim> gAttachmentAnimHelper(NewAttachmentAnim, ReleaseAttachmentAnim,
+AttachmentAnimHelper gAttachmentAnimHelper(NewAttachmentAnim, ReleaseAttachmentAnim,
                                                        [](CharAttachmentAnim* a) -> void* { return a->owner; });
 // Trigger data travel inside their triggers and are not listed on their own.
 ObjectHelper<CharTriggerSfxObject> gSfxDataHelper(NewSfxData, ReleaseSfxData, nullptr, false);

@@ -153,6 +153,13 @@ TEST_F(CharSys, HelpersMakeObjectsWithTheirDefaults)
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->first, -1);
     EXPECT_EQ(Class("Character Attachment Anim")->helper->CountObjects(nullptr), 1);
+    EXPECT_EQ(Class("Character Attachment Anim")->helper->CountObjects(entry), 1);
+    auto* refA = Create<CharAnimSetRef>("Character Anim Set Reference", def);
+    auto* refB = Create<CharAnimSetRef>("Character Anim Set Reference", def);
+    EdClassInterface* refs = Class("Character Anim Set Reference")->helper;
+    EXPECT_EQ(refs->NextObject(nullptr, def), refA);
+    EXPECT_EQ(refs->NextObject(refA, def), refB);
+    EXPECT_EQ(refs->NextObject(refB, def), nullptr);
 
     auto* sfxData = Create<CharTriggerSfxObject>("Animation Trigger SFX Data", nullptr);
     ASSERT_NE(sfxData, nullptr);
