@@ -373,14 +373,16 @@ gboolean OnPaneDraw(GtkWidget*, cairo_t* cr, gpointer data)
     return FALSE;
 }
 
-// After the toolkit drew a push button: its handlers may draw over it.
-gboolean OnButtonDrawn(GtkWidget*, cairo_t* cr, gpointer data)
+// A push or bevel button draws itself, then its handlers may draw over it.
+gboolean OnButtonDraw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     auto control = static_cast<ControlRef>(data);
+    if (GtkWidgetClass* own = GTK_WIDGET_GET_CLASS(widget); own != nullptr && own->draw != nullptr)
+        own->draw(widget, cr);
     SendControlEvent(control, kEventClassControl, kEventControlDraw, [](EventRef event, void* context) {
         SetEventParameter(event, FourCharCodeOf("cair"), FourCharCodeOf("ptr "), sizeof(void*), &context);
     }, cr);
-    return FALSE;
+    return TRUE;
 }
 
 // A key pressed while a user pane has the focus: the pane's handlers may
@@ -1015,8 +1017,7 @@ OSStatus CreateControl(WindowRef window, ControlRef parent, const Rect& bounds, 
     case kControlKindBevelButton:
         w = gtk_button_new_with_label(control->title.c_str());
         g_signal_connect(w, "clicked", G_CALLBACK(OnClicked), control);
-        if (kind.kind == kControlKindPushButton)
-            g_signal_connect_after(w, "draw", G_CALLBACK(OnButtonDrawn), control);
+        g_signal_connect(w, "draw", G_CALLBACK(OnButtonDraw), control);
         break;
     case kControlKindPopupButton:
         w = gtk_combo_box_text_new();

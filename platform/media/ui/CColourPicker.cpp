@@ -60,6 +60,8 @@ void CColourPicker::SetColour(UInt32 rgba)
 
 OSStatus CColourPicker::HandleControlDraw(CCarbonEvent& event)
 {
+    if (event.GetDirectObjectControl() != GetControlRef())
+        return host::events::kEventNotHandledErr;
     cairo_t* context = nullptr;
     if (event.GetParameter(FourCharCodeOf("cair"), FourCharCodeOf("ptr "), sizeof context, &context) == noErr &&
         context != nullptr) {

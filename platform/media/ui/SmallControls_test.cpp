@@ -182,3 +182,36 @@ TEST_F(SmallControlsTest, ACountIndicatorDrawsOnImagesThenOffImages)
 }
 
 } // namespace
+
+#include <gtk/gtk.h>
+
+namespace {
+
+TEST_F(SmallControlsTest, TheToolkitDrawsTheColourOverThePickersButton)
+{
+    auto* picker = new CColourPicker();
+    ControlRef root = nullptr;
+    ASSERT_EQ(GetRootControl(window, &root), noErr);
+    ASSERT_EQ(EmbedControl(picker->GetControlRef(), root), noErr);
+    picker->SetColour(0x00FF00FF); // opaque green
+    ShowWindow(window);
+    RunToolkitFor(0.3);
+    GtkWidget* widget = static_cast<GtkWidget*>(GetControlWidget(picker->GetControlRef()));
+    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    ASSERT_GE(width, 30);
+    ASSERT_GE(height, 25);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto* pixels = reinterpret_cast<const UInt32*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    // The swatch: the control's frame (30 x 25) less 5 on each side.
+    EXPECT_EQ(pixels[12 * stride + 15], 0xFF00FF00u);
+    EXPECT_NE(pixels[2 * stride + 2], 0xFF00FF00u);
+    cairo_surface_destroy(surface);
+    DisposeControl(picker->GetControlRef());
+}
+
+} // namespace
