@@ -194,3 +194,29 @@ TEST_F(ImageButtonTest, AnIconButtonShowsItsIconBesideTheTitle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageButtonTest, TheToolkitDrawsThePictureOverTheButton)
+{
+    auto* button = new CPushButton(window, CRect(10, 10, 70, 40), "");
+    ASSERT_TRUE(button->SetImageFile(CFile(CString(picture.c_str()), kCFURLPOSIXPathStyle)));
+    button->SetImageInset(4);
+    ShowWindow(window);
+    RunToolkitFor(0.3);
+    GtkWidget* widget = static_cast<GtkWidget*>(GetControlWidget(button->GetControlRef()));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(widget),
+                                                          gtk_widget_get_allocated_height(widget));
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto* pixels = reinterpret_cast<const UInt32*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    EXPECT_EQ(pixels[15 * stride + 30], 0xFFFF0000u); // inside the inset picture
+    EXPECT_NE(pixels[1 * stride + 1], 0xFFFF0000u);   // the button's own frame
+    cairo_surface_destroy(surface);
+    DisposeControl(button->GetControlRef());
+}
+
+} // namespace
