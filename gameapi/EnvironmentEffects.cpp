@@ -1,13 +1,17 @@
 #include "gameapi/EnvironmentEffects.h"
 
 #include "gameapi/PhysicsEffects.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -156,6 +160,292 @@ void BeamDefinitions_Release()
         b = next;
     }
     beamDefinitions = BeamDefinitionList{};
+}
+
+// ---- live beams
+
+namespace {
+
+BeamNode* NodeOf(RyListNode* link) { return reinterpret_cast<BeamNode*>(link); }
+
+float Length3(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+void Cross3(float* out, const float* a, const float* b)
+{
+    const float r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    std::memcpy(out, r, sizeof r);
+}
+
+float MoveToward(float value, float goal, float step)
+{
+    return value < goal ? std::min(goal, value + step) : std::max(goal, value - step);
+}
+
+// A uniform number 0..1 from the C library's generator.
+float LibraryRandom() { return float(std::rand()) * (1.0f / 2147483648.0f); }
+
+BeamNode* AddNode(Beam* beam, const float* point, float distance, BeamNode* before)
+{
+    BeamNode* n = BeamNode_Take(beam->system, point, distance);
+    if (n)
+        RyListInsertBefore(&beam->nodes, &n->link, before ? &before->link : nullptr);
+    return n;
+}
+
+BeamNode* AddLast(Beam* beam, const float* point, float distance)
+{
+    BeamNode* n = BeamNode_Take(beam->system, point, distance);
+    if (n)
+        RyListInsertAfter(&beam->nodes, &n->link, nullptr);
+    return n;
+}
+
+void ReleaseNode(Beam* beam, BeamNode* n)
+{
+    RyListRemove(&beam->nodes, &n->link);
+    if (beam->system)
+        RyListInsertAfter(&beam->system->freeNodes, &n->link, nullptr);
+}
+
+void StartAndEnd(Beam* beam, BeamNode** first, BeamNode** last)
+{
+    Beam_ReleaseNodes(beam);
+    *first = AddLast(beam, beam->start, 0.0f);
+    *last = AddLast(beam, beam->end, beam->length);
+}
+
+void Trace(Beam* beam, const BeamDefinition& def, float lifeBefore, float dt)
+{
+    beam->traceDistance = -1.0f;
+    if (lifeBefore < def.fadeOut) {
+        if (beam->lastTraceTime <= 0.0f || beam->lastTraceDistance <= 0.0f) {
+            beam->life = 0.0f;
+        } else {
+            beam->traceDistance = beam->lastTraceDistance + (beam->lastTraceDistance / beam->lastTraceTime) *
+                                                                (beam->age - beam->lastTraceTime);
+            beam->life = def.fadeOut - dt;
+        }
+    } else {
+        if (!beam->nodes.first)
+            AddLast(beam, beam->start, 0.0f);
+        BeamNode* last = NodeOf(beam->nodes.last);
+        if (last) {
+            const float r = RyRandFloat() - 0.5f;
+            float step[3];
+            for (int k = 0; k < 3; ++k)
+                step[k] = (last->point[k] - beam->start[k]) * 0.5f + def.deviation * r * beam->axisA[k];
+            const float len = Length3(step);
+            if (len > def.deviationCap)
+                for (float& v : step)
+                    v = len > 0.0f ? v * def.deviationCap / len : 0.0f;
+            for (int k = 0; k < 3; ++k)
+                beam->end[k] += step[k];
+            const float gap[3] = {beam->end[0] - last->point[0], beam->end[1] - last->point[1],
+                                  beam->end[2] - last->point[2]};
+            beam->traceDistance = Length3(gap) + last->distance;
+            AddLast(beam, beam->end, beam->traceDistance);
+            beam->lastTraceTime = beam->age;
+            beam->lastTraceDistance = beam->traceDistance;
+        }
+    }
+    while (beam->nodes.first && beam->nodes.first->next &&
+           beam->traceDistance - NodeOf(beam->nodes.first)->distance > def.traceLength)
+        ReleaseNode(beam, NodeOf(beam->nodes.first));
+    if (beam->nodes.count < 2)
+        beam->life = 0.0f;
+}
+
+} // namespace
+
+void BeamSystem_Init(BeamSystem* system, BeamNode* nodes, int32_t count)
+{
+    if (!system)
+        return;
+    RyListInit(&system->freeNodes);
+    for (int32_t i = 0; nodes && i < count; ++i)
+        RyListInsertAfter(&system->freeNodes, &nodes[i].link, nullptr);
+}
+
+BeamNode* BeamNode_Take(BeamSystem* system, const float* point, float distance)
+{
+    if (!system || !system->freeNodes.first)
+        return nullptr;
+    BeamNode* n = NodeOf(system->freeNodes.first);
+    RyListRemove(&system->freeNodes, &n->link);
+    n->link = {};
+    n->words[0] = n->words[1] = 0;
+    n->point[0] = point[0];
+    n->point[1] = point[1];
+    n->point[2] = point[2];
+    n->point[3] = 1.0f;
+    n->distance = distance;
+    return n;
+}
+
+void Beam_ReleaseNodes(Beam* beam)
+{
+    if (!beam)
+        return;
+    while (beam->nodes.first)
+        ReleaseNode(beam, NodeOf(beam->nodes.first));
+}
+
+void Beam_SubdivideJagged(Beam* beam, BeamNode* a, BeamNode* b)
+{
+    if (!beam || !a || !b || !beam->definition)
+        return;
+    if (++beam->subdivisions > BEAM_MAX_SUBDIVISIONS)
+        return;
+    const BeamDefinition& def = *beam->definition;
+    float d[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = b->point[k] - a->point[k];
+    const float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (len2 < def.minSectionLength * def.minSectionLength)
+        return;
+    float m[4] = {a->point[0] + 0.5f * d[0], a->point[1] + 0.5f * d[1], a->point[2] + 0.5f * d[2], 1.0f};
+    const float* camera = ryFrameState.currentCamera.world + 12;
+    const float toCamera[3] = {m[0] - camera[0], m[1] - camera[1], m[2] - camera[2]};
+    float limit = (toCamera[0] * toCamera[0] + toCamera[1] * toCamera[1] + toCamera[2] * toCamera[2]) *
+                  (def.maxSectionLength + def.minSectionLength) * 0.5f * 0.01f;
+    limit = std::min(limit, def.maxSectionLength);
+    if (!(len2 > limit * limit))
+        return;
+    const float length = std::sqrt(len2);
+    float deviation = length * def.deviation;
+    if (def.deviationCap > 0.0f)
+        deviation = std::min(deviation, def.deviationCap);
+    float distance;
+    if (beam->curved) {
+        distance = (a->distance + b->distance) * 0.5f;
+        const float t = beam->length > 0.0f ? distance / beam->length : 0.0f;
+        Spline_CatmullRomPoint(m, beam->controlBefore, beam->start, beam->end, beam->controlAfter, t, 0);
+    } else {
+        distance = a->distance + 0.5f * length;
+    }
+    const float r1 = 2.0f * RyRandFloat() - 1.0f;
+    const float r2 = 2.0f * RyRandFloat() - 1.0f;
+    for (int k = 0; k < 3; ++k)
+        m[k] += deviation * r1 * beam->axisA[k] + deviation * r2 * beam->axisB[k];
+    BeamNode* n = AddNode(beam, m, distance, b);
+    if (!n)
+        return;
+    Beam_SubdivideJagged(beam, a, n);
+    Beam_SubdivideJagged(beam, n, b);
+    if (!beam->curved && beam->waveAmplitude > 0.0f && beam->length > 0.0f) {
+        const float s = RySinAngle(int32_t(distance * 32768.0f / beam->length) & 0xFFFF) * beam->waveAmplitude;
+        for (int k = 0; k < 3; ++k)
+            n->point[k] += s * beam->offset[k];
+    }
+}
+
+void Beam_SubdivideWave(Beam* beam, BeamNode* a, BeamNode* b)
+{
+    if (!beam || !a || !b || !beam->definition)
+        return;
+    const BeamDefinition& def = *beam->definition;
+    float d[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = b->point[k] - a->point[k];
+    const float L = Length3(d);
+    const float s = def.minSectionLength;
+    // A step of 0 would never reach the end.
+    if (L == 0.0f || !(s > 0.0f))
+        return;
+    const float amplitude = std::max(def.deviation, def.deviationCap);
+    const float W = def.sineWavelength, F = def.sineFrequency;
+    for (float t = s; t <= L; t += s) {
+        const float along = RySinAngle(int32_t(t / L * 32768.0f) & 0xFFFF);
+        const float wave = W != 0.0f ? RySinAngle(int32_t(RyFMod(t - F * beam->age, W) / W * 65536.0f) & 0xFFFF) : 0.0f;
+        float p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = a->point[k] + t * d[k] / L + along * amplitude * wave * beam->axisA[k];
+        if (!AddNode(beam, p, t, b) || t >= L)
+            break;
+    }
+}
+
+int32_t Beam_Update(Beam* beam, float dt)
+{
+    if (!beam || beam->life <= 0.0f || !beam->definition)
+        return 0;
+    const BeamDefinition& def = *beam->definition;
+    if (!beam->restarted) {
+        if (def.alphaSeekSpeed != 0.0f) {
+            beam->alphaSeek = MoveToward(beam->alphaSeek, beam->targetAlpha, std::fabs(dt * def.alphaSeekSpeed));
+            if (beam->alphaSeek == beam->targetAlpha)
+                beam->targetAlpha = def.minAlpha + (def.maxAlpha - def.minAlpha) * LibraryRandom();
+        }
+        const float ratio = def.fadeOut * beam->life == 0.0f ? 0.0f : beam->life / def.fadeOut;
+        beam->smoothedAlpha += (ratio - beam->smoothedAlpha) * 0.7f;
+    }
+    const float lifeBefore = beam->life;
+    beam->age += dt;
+    beam->life -= dt;
+    bool rebuild = false;
+    if (beam->driftTimer > 0.0f) {
+        beam->driftTimer -= dt;
+        if (beam->driftTimer < 0.0f) {
+            rebuild = true;
+            if (!beam->restarted) {
+                beam->driftTimer = def.driftTimeMin + (def.driftTimeMax - def.driftTimeMin) * RyRandFloat();
+                beam->alphaSeek = 1.0f;
+                beam->targetAlpha = 0.5f;
+            }
+        }
+    }
+    beam->texturePhase += dt * def.textureScrollSpeed;
+    if (beam->texturePhase > 1.0f)
+        beam->texturePhase -= 1.0f;
+    if (beam->texturePhase < 0.0f)
+        beam->texturePhase += 1.0f;
+    beam->outputAlpha = beam->smoothedAlpha * beam->targetAlpha;
+
+    float dir[3] = {beam->end[0] - beam->start[0], beam->end[1] - beam->start[1], beam->end[2] - beam->start[2]};
+    beam->length = Length3(dir);
+    for (float& v : dir)
+        v = beam->length > 0.0f ? v / beam->length : 0.0f;
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    Cross3(beam->axisB, dir, up);
+    Cross3(beam->axisA, beam->axisB, dir);
+    beam->subdivisions = 0;
+    float rel[3] = {beam->reference[0] - beam->start[0], beam->reference[1] - beam->start[1],
+                    beam->reference[2] - beam->start[2]};
+    const float along = rel[0] * dir[0] + rel[1] * dir[1] + rel[2] * dir[2];
+    for (int k = 0; k < 3; ++k)
+        beam->offset[k] = rel[k] - along * dir[k];
+
+    BeamNode *first = nullptr, *last = nullptr;
+    switch (def.type) {
+    case 0:
+        if (def.driftTimeMax == 0.0f || rebuild) {
+            StartAndEnd(beam, &first, &last);
+            Beam_SubdivideJagged(beam, first, last);
+        } else if (def.driftTimeMax > 0.0f) {
+            for (RyListNode* l = beam->nodes.first; l; l = l->next) {
+                BeamNode* n = NodeOf(l);
+                const float f = beam->length > 0.0f ? n->distance / beam->length : 0.0f;
+                for (int k = 0; k < 3; ++k)
+                    n->point[k] += (beam->start[k] - beam->previousStart[k]) * (1.0f - f) +
+                                   (beam->end[k] - beam->previousEnd[k]) * f;
+            }
+        }
+        break;
+    case 2:
+        StartAndEnd(beam, &first, &last);
+        Beam_SubdivideWave(beam, first, last);
+        break;
+    case 3:
+        Trace(beam, def, lifeBefore, dt);
+        break;
+    default:
+        StartAndEnd(beam, &first, &last);
+        break;
+    }
+    std::memcpy(beam->previousStart, beam->start, sizeof beam->start);
+    std::memcpy(beam->previousEnd, beam->end, sizeof beam->end);
+    beam->restarted = 0;
+    return 1;
 }
 
 // ---- effect special references

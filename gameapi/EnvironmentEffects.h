@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include "ry2api/ry3d/ryscene.h"
+#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/ry3d/rypostfxparams.h"
 
@@ -62,6 +63,71 @@ void Beam_MaterialSpecialCommand(RyParser* parser);
 void Beam_EndCommand(RyParser* parser);
 // Frees every definition and its strings.
 void BeamDefinitions_Release();
+
+// ---- live beams
+
+struct BeamNode {
+    RyListNode link;
+    int32_t words[2];
+    float point[4]; // w = 1.0
+    float distance; // along the beam
+};
+
+// The node pool of a beam system: released nodes go back on its free list.
+struct BeamSystem {
+    RyList freeNodes;
+};
+// Puts count nodes of storage on the system's free list.
+void BeamSystem_Init(BeamSystem* system, BeamNode* nodes, int32_t count);
+// A node from the pool at the point with the distance; null when none is left.
+BeamNode* BeamNode_Take(BeamSystem* system, const float* point, float distance);
+
+struct Beam {
+    RyListNode link;
+    BeamSystem* system;
+    int32_t word0;
+    float start[4];
+    float previousStart[4];
+    float end[4];
+    float previousEnd[4];
+    float controlBefore[4];
+    float controlAfter[4];
+    uint8_t curved;
+    uint8_t restarted; // set when the effects module places or restarts the beam
+    float length;
+    float lastTraceTime;
+    float lastTraceDistance;
+    float traceDistance;
+    uint32_t seed;
+    float driftTimer;
+    float life; // seconds left
+    float age;
+    RyList nodes;
+    float axisA[4];
+    float axisB[4];
+    const BeamDefinition* definition;
+    float smoothedAlpha;
+    float waveAmplitude;
+    int32_t word1;
+    float reference[4];
+    float offset[4];
+    int32_t words2[2];
+    float texturePhase;
+    int32_t word3;
+    float alphaSeek;
+    float targetAlpha;
+    float outputAlpha;
+    int32_t subdivisions; // calls of the jagged subdivision since the last reset
+};
+
+constexpr int32_t BEAM_MAX_SUBDIVISIONS = 128;
+
+// One frame of a beam; 0 when it has ended (no life left or no definition).
+int32_t Beam_Update(Beam* beam, float frameTime);
+void Beam_SubdivideJagged(Beam* beam, BeamNode* a, BeamNode* b);
+void Beam_SubdivideWave(Beam* beam, BeamNode* a, BeamNode* b);
+// Gives every node of the beam back to its system.
+void Beam_ReleaseNodes(Beam* beam);
 
 // ---- effect special references
 

@@ -3,6 +3,7 @@
 #include "gameapi/EnvironmentEffects.h"
 
 #include "gameapi/PhysicsEffects.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -79,6 +80,145 @@ TEST(VfxSpecialRefs, FindsAddsAndCountsInstances)
     EXPECT_EQ(instance, nullptr);
     EXPECT_EQ(VfxDefs_FindOrAddSpecial("Nothing", &h, &instance), 0);
     std::memset(&vfxSpecialRefs, 0, sizeof vfxSpecialRefs);
+}
+
+// A live beam over a pool of nodes, from (0, 0, 0) to (length, 0, 0).
+struct BeamFixture {
+    explicit BeamFixture(int32_t type, float length = 10.0f) : nodes(512)
+    {
+        BeamSystem_Init(&system, nodes.data(), int32_t(nodes.size()));
+        def.type = type;
+        std::memset(&beam, 0, sizeof beam);
+        beam.system = &system;
+        beam.definition = &def;
+        beam.end[0] = length;
+        beam.life = 10.0f;
+        beam.targetAlpha = 1.0f;
+    }
+    ~BeamFixture() { Beam_ReleaseNodes(&beam); }
+    std::vector<float> Distances() const
+    {
+        std::vector<float> d;
+        for (RyListNode* l = beam.nodes.first; l; l = l->next)
+            d.push_back(reinterpret_cast<BeamNode*>(l)->distance);
+        return d;
+    }
+    std::vector<BeamNode> nodes;
+    BeamSystem system{};
+    BeamDefinition def{};
+    Beam beam;
+};
+
+TEST(Beams, StraightBeamsHoldTheirTwoEnds)
+{
+    BeamFixture f(1);
+    for (int i = 0; i < 3; ++i) {
+        f.beam.end[1] = float(i);
+        ASSERT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+        ASSERT_EQ(f.beam.nodes.count, 2);
+        const BeamNode* first = reinterpret_cast<BeamNode*>(f.beam.nodes.first);
+        const BeamNode* last = reinterpret_cast<BeamNode*>(f.beam.nodes.last);
+        EXPECT_EQ(first->distance, 0.0f);
+        EXPECT_FLOAT_EQ(last->distance, f.beam.length);
+        EXPECT_FLOAT_EQ(last->point[1], float(i));
+        EXPECT_EQ(last->point[3], 1.0f);
+    }
+    EXPECT_EQ(f.system.freeNodes.count, 510);
+    // Out of life, or without a definition, a beam ends.
+    f.beam.life = 0.05f;
+    EXPECT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+    EXPECT_EQ(Beam_Update(&f.beam, 0.1f), 0);
+    f.beam.life = 1.0f;
+    f.beam.definition = nullptr;
+    EXPECT_EQ(Beam_Update(&f.beam, 0.1f), 0);
+}
+
+TEST(Beams, JaggedSubdivisionIsBoundedAndCoarserFarFromTheCamera)
+{
+    const float saved[3] = {ryFrameState.currentCamera.world[12], ryFrameState.currentCamera.world[13],
+                            ryFrameState.currentCamera.world[14]};
+    auto nodesWithCameraAt = [](float x, float length) {
+        ryFrameState.currentCamera.world[12] = x;
+        ryFrameState.currentCamera.world[13] = 0.0f;
+        ryFrameState.currentCamera.world[14] = 0.0f;
+        BeamFixture f(0, length);
+        f.def.minSectionLength = 0.01f;
+        f.def.maxSectionLength = 0.8f;
+        f.def.deviation = 0.1f;
+        EXPECT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+        EXPECT_LE(f.beam.subdivisions, BEAM_MAX_SUBDIVISIONS + 2 * BEAM_MAX_SUBDIVISIONS);
+        return f.beam.nodes.count;
+    };
+    const int32_t nearLong = nodesWithCameraAt(50.0f, 100.0f);
+    EXPECT_LE(nearLong, 2 + BEAM_MAX_SUBDIVISIONS);
+    const int32_t nearShort = nodesWithCameraAt(2.0f, 4.0f);
+    const int32_t farShort = nodesWithCameraAt(2000.0f, 4.0f);
+    EXPECT_GT(nearShort, farShort);
+    EXPECT_LE(farShort, 16); // sections down to about the maximum section length only
+    ryFrameState.currentCamera.world[12] = saved[0];
+    ryFrameState.currentCamera.world[13] = saved[1];
+    ryFrameState.currentCamera.world[14] = saved[2];
+}
+
+TEST(Beams, WaveNodesStepByTheMinimumSection)
+{
+    BeamFixture f(2, 10.0f);
+    f.def.minSectionLength = 2.5f;
+    f.def.deviation = 0.5f;
+    ASSERT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+    const std::vector<float> want = {0.0f, 2.5f, 5.0f, 7.5f, 10.0f, 10.0f};
+    EXPECT_EQ(f.Distances(), want);
+    // A step of 0 adds nothing instead of looping.
+    BeamFixture g(2, 10.0f);
+    g.def.minSectionLength = 0.0f;
+    ASSERT_EQ(Beam_Update(&g.beam, 0.1f), 1);
+    EXPECT_EQ(g.beam.nodes.count, 2);
+}
+
+TEST(Beams, ATraceWithoutHistoryEndsWhenItFades)
+{
+    BeamFixture f(3, 0.0f);
+    f.def.fadeOut = 1.0f;
+    f.def.deviationCap = 1.0f;
+    f.beam.life = 0.5f; // already fading, no trace step taken
+    ASSERT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+    EXPECT_EQ(f.beam.life, 0.0f);
+    EXPECT_EQ(Beam_Update(&f.beam, 0.1f), 0);
+
+    // A trace with history keeps going through its fade-out.
+    BeamFixture g(3, 0.0f);
+    g.def.fadeOut = 1.0f;
+    g.def.deviationCap = 1.0f;
+    g.beam.life = 0.5f;
+    g.beam.lastTraceTime = 1.0f;
+    g.beam.lastTraceDistance = 2.0f;
+    g.beam.age = 1.5f;
+    float p[3] = {0, 0, 0};
+    BeamNode* a = BeamNode_Take(&g.system, p, 0.0f);
+    BeamNode* b = BeamNode_Take(&g.system, p, 2.0f);
+    RyListInsertAfter(&g.beam.nodes, &a->link, nullptr);
+    RyListInsertAfter(&g.beam.nodes, &b->link, nullptr);
+    ASSERT_EQ(Beam_Update(&g.beam, 0.1f), 1);
+    EXPECT_FLOAT_EQ(g.beam.traceDistance, 2.0f + 2.0f * 0.6f);
+    EXPECT_FLOAT_EQ(g.beam.life, 0.9f);
+}
+
+TEST(Beams, AlphaPhaseAndTheRestartedByte)
+{
+    BeamFixture f(1);
+    f.def.fadeOut = 20.0f;
+    f.def.textureScrollSpeed = 4.0f;
+    f.beam.texturePhase = 0.9f;
+    f.beam.restarted = 1;
+    ASSERT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+    EXPECT_EQ(f.beam.restarted, 0);
+    EXPECT_EQ(f.beam.smoothedAlpha, 0.0f); // not smoothed on a restart
+    EXPECT_NEAR(f.beam.texturePhase, 0.3f, 1e-5f);
+    ASSERT_EQ(Beam_Update(&f.beam, 0.1f), 1);
+    EXPECT_NEAR(f.beam.smoothedAlpha, 0.7f * (9.9f / 20.0f), 1e-5f);
+    EXPECT_FLOAT_EQ(f.beam.outputAlpha, f.beam.smoothedAlpha * f.beam.targetAlpha);
+    EXPECT_FLOAT_EQ(std::fabs(f.beam.axisA[1]), 1.0f); // across a beam along x: up and sideways
+    EXPECT_FLOAT_EQ(std::fabs(f.beam.axisB[2]), 1.0f);
 }
 
 struct ChannelTest : ::testing::Test {
