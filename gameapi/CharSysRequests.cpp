@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace charreq {
+
 namespace {
 
 char gCharacterFolder[RES_NAME_BYTES];
@@ -329,3 +331,5 @@ void CharTriggerList_Request(const std::vector<CharRequestObject*>& triggers, Re
         if (t)
             t->Request(context);
 }
+
+} // namespace charreq

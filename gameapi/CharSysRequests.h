@@ -4,7 +4,9 @@
 // turned into requests for its model, attachments, sounds, animation sets
 // and the animations of every entry, with the path rules of animation paks.
 // The records hold only the fields these requests read; the character
-// system's own code fills them.
+// system's own code fills them. They are the request side's views of the
+// character system's objects and live in their own namespace beside the
+// editor classes' records of the same names (CharSysClasses.h).
 
 #include "gameapi/ResourceRef.h"
 
@@ -12,6 +14,9 @@
 #include <vector>
 
 struct ResContext;
+
+namespace charreq {
+
 struct CharDef;
 
 // A character object with a request of its own (material mappings, triggers,
@@ -139,3 +144,5 @@ void CharTriggerList_Request(const std::vector<CharRequestObject*>& triggers, Re
 // The set object of the reference for the context: the first whose context
 // (null: the loader's current one) is the context or encloses it.
 CharAnimSet* CharAnimSetRef_SetFor(const CharAnimSetRef* reference, ResContext* context);
+
+} // namespace charreq

@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace charreq;
+
 template <typename T>
 T* Res(const ResourceRef& ref)
 {
