@@ -8,6 +8,7 @@
 #include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/LocalizedStrings.h"
 #include "platform/foundation/system/SystemInfo.h"
+#include "platform/media/options/OptionsSupport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +33,8 @@ const char* SetupKeyOf(CMacGame& game)
     const char* key = game.GetStringProperty(FourCharCodeOf("regk"));
     return key ? key : "";
 }
+
+std::string CodeOfLocalisation(const std::string& name);
 
 // The bundle's localisations: the names of its ".lproj" folders, sorted.
 std::vector<std::string> BundleLocalisations()
@@ -64,6 +67,9 @@ std::vector<std::string> PreferredLanguageCodes()
         if (!value.empty() && value != "c" && value != "posix")
             codes.push_back(value);
     };
+    // The languages chosen in the options dialog come before the system's.
+    for (const CString& language : GetAppleLanguagesPreference())
+        add(CodeOfLocalisation(language.GetStdString(kCFStringEncodingUTF8)));
     if (const char* list = std::getenv("LANGUAGE")) {
         std::string text(list);
         size_t start = 0;

@@ -118,10 +118,76 @@ void CAdvancedOptionsPanel::ReadSettings()
 
 void CAdvancedOptionsPanel::ReadLanguages()
 {
-    // The bundle's localisations are not listed here, so the row stays hidden.
     fLanguageShown = false;
+    fLanguageIds.clear();
+    fLanguageCodes.clear();
+    fLanguagePopup->RemoveAllItems();
     fLanguageLabel->SetVisible(false);
     fLanguagePopup->SetVisible(false);
+    CMacGame* shell = CMacGame::GetInstance();
+    if (!shell)
+        return;
+    fBundleLanguages = shell->GetNumberProperty(FourCharCodeOf("bloc")) != 0;
+    size_t candidates = 0;
+    if (fBundleLanguages) {
+        const std::vector<CString> localisations = GetBundleLocalizations();
+        candidates = localisations.size();
+        if (candidates > 1) {
+            fLanguagePopup->InsertItem(StartupText(86));
+            fLanguagePopup->InsertSeparator();
+            for (const CString& localisation : localisations) {
+                const SInt32 id = shell->GetLanguageId(localisation);
+                if (id < 0)
+                    continue;
+                fLanguageIds.push_back(id);
+                fLanguageCodes.push_back(shell->GetLanguageName(id));
+                fLanguagePopup->InsertItem(shell->GetLanguageDisplayName(id));
+            }
+        }
+    } else {
+        const char* pattern = shell->GetStringProperty(FourCharCodeOf("mspt"));
+        const std::string text = pattern ? pattern : "";
+        const size_t marker = text.find("%s");
+        if (marker != std::string::npos) {
+            const std::vector<CString> entries = shell->GetLanguageList();
+            for (size_t i = 0; i < entries.size(); ++i) {
+                std::string path = text;
+                path.replace(marker, 2, entries[i].GetStdString(kCFStringEncodingUTF8));
+                if (!CFile(CString(path.c_str(), -1, kCFStringEncodingUTF8), kCFURLPOSIXPathStyle).Exists())
+                    continue;
+                ++candidates;
+                fLanguageIds.push_back(SInt32(i));
+                fLanguageCodes.push_back(entries[i]);
+                fLanguagePopup->InsertItem(entries[i]);
+            }
+        }
+    }
+    if (candidates < 2)
+        return;
+    fLanguageShown = true;
+    const SInt32 current = shell->GetCurrentLanguage().GetIntValue();
+    SInt32 position = 0;
+    for (size_t i = 0; i < fLanguageIds.size(); ++i) {
+        if (fLanguageIds[i] == current) {
+            position = SInt32(i + 1);
+            break;
+        }
+    }
+    if (fBundleLanguages) {
+        const UInt32 stored = ReadSettingDWORD(OptionsSettingsKey(), "Language", 999);
+        fLanguageItem = stored == 999 || position == 0 ? 1 : position + 2;
+    } else {
+        fLanguageItem = position == 0 ? 1 : position;
+    }
+    fLanguageItemAsRead = fLanguageItem;
+    fLanguagePopup->SetValue(fLanguageItem);
+    fLanguagePopup->SizeToFit();
+    fLanguageLabel->SizeToFit();
+    fLanguageLabel->SetLayout(kTopLeft, kTopLeft,
+                              SInt16(std::max(0, fRowX - 6 - fLanguageLabel->GetBounds().Width())), 52, 0, 0);
+    fLanguagePopup->SetLayout(kTopLeft, kTopLeft, fRowX, 50, 0, 0);
+    fLanguageLabel->SetVisible(true);
+    fLanguagePopup->SetVisible(true);
 }
 
 void CAdvancedOptionsPanel::ReadControllers()
@@ -304,8 +370,17 @@ bool CAdvancedOptionsPanel::WriteSettings()
     WriteSettingString(key, "GameCommandLine", fCommandLine);
     if (fLanguageShown && shell) {
         SInt32 id = 999;
-        if (fLanguageItem >= 1 && size_t(fLanguageItem) <= fLanguageIds.size())
-            id = fLanguageIds[size_t(fLanguageItem) - 1];
+        if (fBundleLanguages) {
+            // Items 1 and 2 are the system's choice and the separator.
+            if (fLanguageItem < 3 || size_t(fLanguageItem - 3) >= fLanguageIds.size()) {
+                SetAppleLanguagesPreference({});
+            } else {
+                id = fLanguageIds[size_t(fLanguageItem - 3)];
+                SetAppleLanguagesPreference({fLanguageCodes[size_t(fLanguageItem - 3)]});
+            }
+        } else if (fLanguageItem >= 1 && size_t(fLanguageItem) <= fLanguageIds.size()) {
+            id = fLanguageIds[size_t(fLanguageItem - 1)];
+        }
         if (fLanguageItem != fLanguageItemAsRead)
             relaunch = true;
         shell->SetLanguage(CString(std::to_string(id).c_str()));

@@ -40,6 +40,7 @@ public:
     CPopupButton* GetControllerPopup() const { return fControllerPopup; }
     bool IsLanguageShown() const { return fLanguageShown; }
     bool IsControllerShown() const { return fControllerShown; }
+    const std::vector<SInt32>& GetLanguageIds() const { return fLanguageIds; }
     const CString& GetCommandLine() const { return fCommandLine; }
     const std::map<CString, ControllerGUID>& GetControllers() const { return fControllers; }
 
@@ -57,6 +58,8 @@ private:
     CStaticText* fLanguageLabel = nullptr;
     CPopupButton* fLanguagePopup = nullptr;
     std::vector<SInt32> fLanguageIds;
+    // The localisation code of each language item.
+    std::vector<CString> fLanguageCodes;
     SInt32 fLanguageItem = 0;
     SInt32 fLanguageItemAsRead = 0;
     bool fBundleLanguages = false;

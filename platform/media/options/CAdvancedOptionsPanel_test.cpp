@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <filesystem>
 
 using ry::test::OptionsTest;
 
@@ -257,4 +258,39 @@ TEST_F(AdvancedPanelTest, TheGamesEnhancedGraphicsBoxDecidesTheLevels)
     COptionsPanel* other = game_->CreateAdvancedPanel(Window(), CRect(0, 0, 600, 474));
     game_->AdvancedPanelCreated(other);
     EXPECT_EQ(static_cast<CAdvancedOptionsPanel*>(other)->FindCheckBox(CString("UseEnhancedGraphics")), nullptr);
+}
+
+TEST_F(AdvancedPanelTest, TheLanguageRowListsTheBundlesLocalisations)
+{
+    WriteStrings("LangNames", "\"1\" = \"English\";\n\"2\" = \"French\";\n");
+    WriteStrings("LangNamesLoc", "\"1\" = \"English\";\n\"2\" = \"Francais\";\n");
+    WriteStrings("Startup", "\"86\" = \"System language\";\n");
+    // A single localisation: no choice to offer.
+    EXPECT_FALSE(Make()->IsLanguageShown());
+
+    for (const char* name : {"English", "French"})
+        std::filesystem::create_directories(bundle_ / "Contents" / "Resources" / (std::string(name) + ".lproj"));
+    auto* panel = Make();
+    ASSERT_TRUE(panel->IsLanguageShown());
+    // "en" has no language id and is left out.
+    EXPECT_EQ(panel->GetLanguageIds(), (std::vector<SInt32>{0, 1}));
+    ControlRef popup = panel->GetLanguagePopup()->GetControlRef();
+    ASSERT_EQ(host::ui::CountPopupItems(popup), 4);
+    EXPECT_EQ(host::ui::GetPopupItemText(popup, 1), "System language");
+    EXPECT_EQ(host::ui::GetPopupItemText(popup, 4), "Francais");
+    EXPECT_EQ(panel->GetLanguagePopup()->GetValue(), 1);
+
+    panel->GetLanguagePopup()->SetValue(4);
+    EXPECT_TRUE(panel->WriteSettings());
+    EXPECT_EQ(Setting(SetupKey(), "Language"), 1u);
+    EXPECT_EQ(GetAppleLanguagesPreference(), std::vector<CString>{CString("French")});
+
+    // Read again the stored language is selected; the system's choice removes the preference.
+    auto* again = Make();
+    EXPECT_EQ(again->GetLanguagePopup()->GetValue(), 4);
+    again->GetLanguagePopup()->SetValue(1);
+    EXPECT_TRUE(again->WriteSettings());
+    EXPECT_EQ(Setting(SetupKey(), "Language"), 999u);
+    EXPECT_TRUE(GetAppleLanguagesPreference().empty());
+    host::cf::SetPreferredLanguages({});
 }

@@ -1,11 +1,17 @@
 #include "platform/media/options/OptionsSupport.h"
 
 #include "Pellum/Win32Registry.h"
+#include "host/cf/Bundle.h"
+#include "host/cf/LocalizedStrings.h"
+#include "host/cf/PropertyList.h"
 #include "platform/shell/CMacGame.h"
 #include "platform/foundation/network/NetworkAddresses.h"
 #include "platform/shell/ProcessUtilities.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 CString StartupText(SInt32 index)
@@ -220,4 +226,93 @@ void OpenOptionsURL(const CString& url)
         gURLHook(url);
     else
         LaunchURL(url);
+}
+
+namespace {
+
+std::filesystem::path PreferencesFile()
+{
+    CMacGame* shell = CMacGame::GetInstance();
+    if (!shell)
+        return std::filesystem::path();
+    const CFile folder = shell->GetSupportFolder(CString(), true);
+    const std::string path = folder.GetPath(kCFURLPOSIXPathStyle).GetStdString(kCFStringEncodingUTF8);
+    if (path.empty())
+        return std::filesystem::path();
+    return std::filesystem::path(path) / "Preferences.plist";
+}
+
+std::string EscapeXML(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void SetAppleLanguagesPreference(const std::vector<CString>& languages)
+{
+    std::vector<std::string> order;
+    for (const CString& language : languages)
+        order.push_back(UTF8(language));
+    host::cf::SetPreferredLanguages(order);
+    const std::filesystem::path file = PreferencesFile();
+    if (file.empty())
+        return;
+    std::error_code error;
+    if (order.empty()) {
+        std::filesystem::remove(file, error);
+        return;
+    }
+    std::ofstream out(file, std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+           "<key>AppleLanguages</key><array>";
+    for (const std::string& language : order)
+        out << "<string>" << EscapeXML(language) << "</string>";
+    out << "</array>\n</dict></plist>\n";
+}
+
+std::vector<CString> GetAppleLanguagesPreference()
+{
+    std::vector<CString> languages;
+    const std::filesystem::path file = PreferencesFile();
+    host::cf::PlistValue list;
+    if (file.empty() || !host::cf::ReadPropertyListFile(file.string(), list) ||
+        !list.Is(host::cf::PlistValue::Type::Dictionary))
+        return languages;
+    const host::cf::PlistValue* array = list.Find("AppleLanguages");
+    if (!array || !array->Is(host::cf::PlistValue::Type::Array))
+        return languages;
+    for (const host::cf::PlistValue& item : array->GetArray())
+        if (item.Is(host::cf::PlistValue::Type::String))
+            languages.push_back(FromUTF8(item.GetString()));
+    return languages;
+}
+
+std::vector<CString> GetBundleLocalizations()
+{
+    std::vector<std::string> names;
+    const host::cf::Bundle* bundle = host::cf::Bundle::Main();
+    if (!bundle)
+        return {};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(bundle->ResourcesPath(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(error) && name.size() > 6 && name.compare(name.size() - 6, 6, ".lproj") == 0 &&
+            name != "Base.lproj")
+            names.push_back(name.substr(0, name.size() - 6));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<CString> out;
+    for (const std::string& name : names)
+        out.push_back(FromUTF8(name));
+    return out;
 }

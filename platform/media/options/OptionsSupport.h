@@ -61,3 +61,12 @@ SInt16 ShowOptionsAlert(SInt32 code);
 using OptionsURLHook = void (*)(const CString& url);
 void SetOptionsURLHook(OptionsURLHook hook);
 void OpenOptionsURL(const CString& url);
+
+// The application's own "AppleLanguages" preference: a property list beside
+// the settings store; an empty list removes it. Setting it also puts the
+// languages first in the order the bundle's texts are looked up in.
+void SetAppleLanguagesPreference(const std::vector<CString>& languages);
+std::vector<CString> GetAppleLanguagesPreference();
+// The localisations of the application bundle (its ".lproj" folders, "Base"
+// left out), in name order.
+std::vector<CString> GetBundleLocalizations();
