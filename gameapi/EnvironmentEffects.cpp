@@ -1,6 +1,8 @@
 #include "gameapi/EnvironmentEffects.h"
 
 #include "gameapi/PhysicsEffects.h"
+#include "physics/Geom.h"
+#include "physics/KineBodyState.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryangle.h"
@@ -773,6 +775,99 @@ float PhysicsEffects_SlideVolume(float slidingSpeed, float slideScale)
     const float u = slidingSpeed / 1.5f;
     const float v = (u < 1.0f ? 0.8f * u + 0.2f : 1.0f) * slideScale;
     return v >= 1.0f ? 1.0f : std::max(v, 0.2f);
+}
+
+namespace {
+
+void PointVelocity(const PhysicsContactBody& body, const float* p, float* out)
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!body.state)
+        return;
+    KineVec4 v;
+    body.state->GetPointVelocity(KineVec(p[0], p[1], p[2]), v);
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+} // namespace
+
+void PhysicsEffects_HandleContact(PhysicsEffects* effects, const PhysicsContactRecord* contact)
+{
+    if (!effects || !contact)
+        return;
+    if (contact->kind == 1)
+        PhysicsEffects_HandleCollision(effects, contact);
+    else if (contact->kind == 2)
+        PhysicsEffects_HandleEntry(effects, contact);
+}
+
+void PhysicsEffects_HandleCollision(PhysicsEffects* e, const PhysicsContactRecord* c)
+{
+    if (!e || !c)
+        return;
+    const PhysicsContactPoint* deepest = nullptr;
+    for (const PhysicsContactPoint* p = c->points; p; p = p->next)
+        if (!deepest || p->depth > deepest->depth)
+            deepest = p;
+    if (!deepest)
+        return;
+    float va[3], vb[3];
+    PointVelocity(c->a, deepest->position, va);
+    PointVelocity(c->b, deepest->position, vb);
+    const float r[3] = {va[0] - vb[0], va[1] - vb[1], va[2] - vb[2]};
+    const float* n = deepest->normal;
+    const float s = Dot(r, n);
+    const float slide[3] = {r[0] - s * n[0], r[1] - s * n[1], r[2] - s * n[2]};
+    const float slidingSpeed = Length3(slide);
+    const float speed = Length3(r);
+    float d[3] = {0.0f, 0.0f, 0.0f};
+    if (speed > 0.0f)
+        for (int k = 0; k < 3; ++k)
+            d[k] = r[k] / speed;
+
+    const PhysicsMaterialEffects* m = nullptr;
+    if (c->a.material && c->b.material)
+        m = Dot(vb, vb) >= Dot(va, va) ? c->b.material : c->a.material;
+    else
+        m = c->a.material ? c->a.material : c->b.material;
+    if (!m)
+        return;
+    const uintptr_t id = reinterpret_cast<uintptr_t>(c);
+
+    const float approach = -s;
+    const bool hard = approach > m->hardSpeedThreshold;
+    const float impact =
+        PhysicsEffects_TimedIntensity(e, PhysicsEffects_ImpactResponse(approach, e->impactReferenceSpeed) *
+                                             (hard ? m->hardScale : m->softScale));
+    PhysicsEffects_Record(e, hard ? m->hardSound : m->softSound, impact, deepest->position, id, PHYSICS_EFFECT_IMPACT);
+
+    if (std::fabs(Dot(n, d)) < 0.01f && slidingSpeed > 0.4f) {
+        const float volume = PhysicsEffects_SlideVolume(slidingSpeed, e->slideScale);
+        const float intensity = PhysicsEffects_TimedIntensity(e, m->slideScale * volume);
+        PhysicsEffects_Record(e, m->slideSound, intensity, deepest->position, id, PHYSICS_EFFECT_SLIDE);
+    }
+}
+
+void PhysicsEffects_HandleEntry(PhysicsEffects* e, const PhysicsContactRecord* c)
+{
+    if (!e || !c || !c->begin || c->end || !c->a.material)
+        return;
+    const float volume = c->b.shape ? c->b.shape->GetVolume() : 0.0f;
+    const float down = c->b.state ? -c->b.state->velocity.y : 0.0f;
+    float intensity = 0.0f;
+    // A product that is not above 0 gives 0 (no powers of negative numbers).
+    if (volume > 0.0f && down > 0.0f) {
+        intensity = c->a.material->hardScale * e->entryGain * std::pow(volume, e->volumeExponent) *
+                    std::pow(down, e->speedExponent);
+        intensity = Clamp01(intensity);
+    }
+    intensity = PhysicsEffects_TimedIntensity(e, intensity);
+    PhysicsEffects_Record(e, c->a.material->hardSound, intensity, c->b.position, reinterpret_cast<uintptr_t>(c),
+                          PHYSICS_EFFECT_ENTRY);
 }
 
 // ---- segment points and curves

@@ -13,7 +13,9 @@
 
 #include <cstdint>
 
+class Geom;
 class PhysicsEffects;
+struct KineBodyState;
 struct RyGScene;
 
 // ---- beam definitions
@@ -234,6 +236,47 @@ int32_t PhysicsEffects_Record(PhysicsEffects* effects, int32_t sound, float inte
 float PhysicsEffects_ImpactResponse(float approach, float referenceSpeed);
 // The slide volume of a sliding speed with the record's slide scale.
 float PhysicsEffects_SlideVolume(float slidingSpeed, float slideScale);
+
+// The effect settings of a physics material.
+struct PhysicsMaterialEffects {
+    int32_t hardSound = -1;
+    int32_t softSound = -1;
+    int32_t slideSound = -1;
+    float hardScale = 1.0f;
+    float softScale = 1.0f;
+    float slideScale = 1.0f;
+    float hardSpeedThreshold = 0.0f;
+};
+
+// What a physics contact passes to the framework's contact sounds.
+struct PhysicsContactBody {
+    const PhysicsMaterialEffects* material;
+    Geom* shape;
+    float position[3];
+    const KineBodyState* state; // null: not moving
+};
+struct PhysicsContactPoint {
+    PhysicsContactPoint* next;
+    float position[3];
+    float depth;
+    float normal[3];
+};
+struct PhysicsContactRecord {
+    uint8_t kind; // 1 collision, 2 entry
+    uint8_t begin;
+    uint8_t end;
+    PhysicsContactBody a;
+    PhysicsContactBody b;
+    PhysicsContactPoint* points;
+};
+
+// Dispatches a contact by its kind; the physics collision callback calls it
+// for every contact with the framework's PhysicsEffects.
+void PhysicsEffects_HandleContact(PhysicsEffects* effects, const PhysicsContactRecord* contact);
+// An impact at the deepest point, and a slide along the surface.
+void PhysicsEffects_HandleCollision(PhysicsEffects* effects, const PhysicsContactRecord* contact);
+// Body B entering body A (water): a splash by B's volume and downward speed.
+void PhysicsEffects_HandleEntry(PhysicsEffects* effects, const PhysicsContactRecord* contact);
 
 // ---- segment points and curves
 

@@ -3,6 +3,8 @@
 #include "gameapi/EnvironmentEffects.h"
 
 #include "gameapi/PhysicsEffects.h"
+#include "physics/ConvexGeom.h"
+#include "physics/KineBodyState.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/ryparse.h"
@@ -447,6 +449,100 @@ TEST(ContactSounds, ResponseCurves)
     EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(0.75f, 1.0f), 0.6f);
     EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(3.0f, 1.0f), 1.0f);
     EXPECT_FLOAT_EQ(PhysicsEffects_SlideVolume(0.75f, 0.1f), 0.2f);
+}
+
+struct ContactFixture {
+    ContactFixture()
+    {
+        e.active = 1;
+        e.time = 10.0f;
+        metal.hardSound = 1;
+        metal.softSound = 2;
+        metal.slideSound = 3;
+        metal.hardScale = 0.9f;
+        metal.softScale = 0.3f;
+        metal.slideScale = 0.8f;
+        metal.hardSpeedThreshold = 1.0f;
+        c.kind = 1;
+        c.a = {&metal, nullptr, {0, 1, 0}, &fallingState};
+        c.b = {nullptr, nullptr, {0, 0, 0}, nullptr};
+        shallow = {nullptr, {5, 0, 0}, 0.1f, {0, 1, 0}};
+        deep = {&shallow, {0, 0, 0}, 0.3f, {0, 1, 0}};
+        c.points = &deep;
+    }
+    PhysicsEffects e;
+    PhysicsMaterialEffects metal;
+    KineBodyState fallingState;
+    PhysicsContactPoint shallow, deep;
+    PhysicsContactRecord c{};
+};
+
+TEST(ContactSounds, CollisionsImpactHardOrSoftAndSlide)
+{
+    const struct {
+        float vx, vy;
+        int32_t sound; // recorded in the first pending slot, -1 none
+        uint8_t continuous;
+    } cases[] = {
+        {0.0f, -2.0f, 1, 0},   // falling fast: hard
+        {0.0f, -0.5f, 2, 0},   // falling slowly: soft
+        {1.0f, 0.0f, 3, 1},    // along the surface: only the slide
+        {0.2f, 0.0f, -1, 0},   // too slow to slide, no approach
+    };
+    for (const auto& k : cases) {
+        ContactFixture f;
+        f.fallingState.velocity = KineVec(k.vx, k.vy, 0.0f, 0.0f);
+        f.fallingState.position = KineVec(0, 1, 0);
+        PhysicsEffects_HandleContact(&f.e, &f.c);
+        EXPECT_EQ(f.e.slots[0].sound, k.sound) << k.vx << "," << k.vy;
+        if (k.sound != -1) {
+            EXPECT_EQ(f.e.slots[0].continuous, k.continuous);
+            EXPECT_FLOAT_EQ(f.e.slots[0].position[0], 0.0f); // the deepest point
+        }
+    }
+    // No material on either body, or no points: nothing.
+    ContactFixture f;
+    f.fallingState.velocity = KineVec(0, -2, 0, 0);
+    f.c.a.material = nullptr;
+    PhysicsEffects_HandleContact(&f.e, &f.c);
+    EXPECT_EQ(f.e.slots[0].sound, -1);
+    f.c.a.material = &f.metal;
+    f.c.points = nullptr;
+    PhysicsEffects_HandleContact(&f.e, &f.c);
+    EXPECT_EQ(f.e.slots[0].sound, -1);
+    f.c.kind = 7;
+    PhysicsEffects_HandleContact(&f.e, &f.c);
+}
+
+TEST(ContactSounds, EntriesByVolumeAndDownwardSpeed)
+{
+    ContactFixture f;
+    SphereGeom ball(0.5f);
+    KineBodyState sinking;
+    sinking.velocity = KineVec(0, -3, 0, 0);
+    f.e.entryGain = 1.0f;
+    f.c.kind = 2;
+    f.c.begin = 1;
+    f.c.b = {nullptr, &ball, {4, 5, 6}, &sinking};
+    PhysicsEffects_HandleContact(&f.e, &f.c);
+    ASSERT_EQ(f.e.slots[0].sound, 1);
+    EXPECT_FLOAT_EQ(f.e.slots[0].position[2], 6.0f);
+    const float want = 0.9f * std::pow(ball.GetVolume(), 0.5f) * std::pow(3.0f, 0.66f);
+    EXPECT_NEAR(f.e.slots[0].intensity, std::min(want, 1.0f), 1e-5f);
+
+    // Rising out of the water, or a contact that is ending: nothing.
+    ContactFixture g;
+    g.e.entryGain = 1.0f;
+    g.c.kind = 2;
+    g.c.begin = 1;
+    sinking.velocity = KineVec(0, 3, 0, 0);
+    g.c.b = {nullptr, &ball, {0, 0, 0}, &sinking};
+    PhysicsEffects_HandleContact(&g.e, &g.c);
+    EXPECT_EQ(g.e.slots[0].sound, -1);
+    sinking.velocity = KineVec(0, -3, 0, 0);
+    g.c.end = 1;
+    PhysicsEffects_HandleContact(&g.e, &g.c);
+    EXPECT_EQ(g.e.slots[0].sound, -1);
 }
 
 TEST(SegmentPoints, OffsetsFractionsAndCatmullRom)
