@@ -270,64 +270,72 @@ void CAdvancedOptionsPanel::ApplyRegistryOptions()
     fCommandLine = JoinArguments(kept);
 }
 
-bool CAdvancedOptionsPanel::ApplyRegistryOption(const CString& argumentText)
+bool CAdvancedOptionsPanel::ParseRegistryOption(const std::string& argument, RegistryOption& out)
 {
-    const std::string argument = argumentText.GetStdString(kCFStringEncodingUTF8);
     if (!StartsWith(argument, kSetRegPrefix))
         return false;
-    const std::string keyText = Attribute(argument, "key");
-    const std::string name = Attribute(argument, "name");
-    const std::string value = Attribute(argument, "value");
-    const bool typed = argument.find("type=\"") != std::string::npos;
-    const std::string typeText = Attribute(argument, "type");
-    int type = 0;
-    if (typed)
-        type = typeText == "double" ? 1 : typeText == "integer" ? 2 : typeText == "string" ? 3 : typeText == "data" ? 4 : 0;
-    else
-        type = IsDecimal(value) ? 2 : 0;
-    if (name.empty() || value.empty() || type == 0)
+    RegistryOption option;
+    option.name = Attribute(argument, "name");
+    option.value = Attribute(argument, "value");
+    if (argument.find("type=\"") != std::string::npos) {
+        const std::string type = Attribute(argument, "type");
+        option.type = type == "double" ? 1 : type == "integer" ? 2 : type == "string" ? 3 : type == "data" ? 4 : 0;
+    } else {
+        option.type = IsDecimal(option.value) ? 2 : 0;
+    }
+    if (option.name.empty() || option.value.empty() || option.type == 0)
         return false;
-    std::string key = keyText;
-    if (argument.find("key=\"") == std::string::npos)
-        key = OptionsSettingsKey();
-    else if (keyText == "d3d")
-        key = kOptionsDirect3DKey;
-    else if (keyText == "ddraw")
-        key = kOptionsDirectDrawKey;
-    const CString valueText(value.c_str(), -1, kCFStringEncodingUTF8);
-    switch (type) {
+    if (argument.find("key=\"") != std::string::npos) {
+        const std::string key = Attribute(argument, "key");
+        option.key = key == "d3d" ? kOptionsDirect3DKey : key == "ddraw" ? kOptionsDirectDrawKey : key;
+    }
+    if (option.type == 4) {
+        if (option.value.size() < 2 || option.value.size() % 2 != 0)
+            return false;
+        for (size_t i = 0; i < option.value.size(); i += 2) {
+            const std::string pair = option.value.substr(i, 2);
+            char* end = nullptr;
+            const unsigned long byte = std::strtoul(pair.c_str(), &end, 16);
+            if (end != pair.c_str() + 2 || pair[0] == '-' || pair[0] == '+' || pair[0] == ' ')
+                return false;
+            option.data.push_back(UInt8(byte));
+        }
+    }
+    out = std::move(option);
+    return true;
+}
+
+bool CAdvancedOptionsPanel::ApplyRegistryOption(const CString& argumentText)
+{
+    RegistryOption option;
+    if (!ParseRegistryOption(argumentText.GetStdString(kCFStringEncodingUTF8), option))
+        return false;
+    // An absent key is the application's; a key="" names the root.
+    const bool keyGiven = argumentText.GetStdString(kCFStringEncodingUTF8).find("key=\"") != std::string::npos;
+    const std::string key = keyGiven ? option.key : std::string(OptionsSettingsKey());
+    const CString valueText(option.value.c_str(), -1, kCFStringEncodingUTF8);
+    switch (option.type) {
     case 1: {
-        const double number = std::strtod(value.c_str(), nullptr);
+        const double number = std::strtod(option.value.c_str(), nullptr);
         UInt64 bits = 0;
         std::memcpy(&bits, &number, sizeof bits);
         UInt8 bytes[8];
         for (int i = 0; i < 8; ++i)
             bytes[i] = UInt8(bits >> (8 * i));
-        WriteSettingBytes(key.c_str(), name.c_str(), bytes, sizeof bytes);
-        return true;
+        WriteSettingBytes(key.c_str(), option.name.c_str(), bytes, sizeof bytes);
+        break;
     }
     case 2:
-        WriteSettingDWORD(key.c_str(), name.c_str(), UInt32(valueText.GetIntValue()));
-        return true;
+        WriteSettingDWORD(key.c_str(), option.name.c_str(), UInt32(valueText.GetIntValue()));
+        break;
     case 3:
-        WriteSettingString(key.c_str(), name.c_str(), valueText);
-        return true;
-    default: {
-        if (value.size() < 2 || value.size() % 2 != 0)
-            return false;
-        std::vector<UInt8> bytes;
-        for (size_t i = 0; i < value.size(); i += 2) {
-            const std::string pair = value.substr(i, 2);
-            char* end = nullptr;
-            const unsigned long byte = std::strtoul(pair.c_str(), &end, 16);
-            if (end != pair.c_str() + 2)
-                return false;
-            bytes.push_back(UInt8(byte));
-        }
-        WriteSettingBytes(key.c_str(), name.c_str(), bytes.data(), bytes.size());
-        return true;
+        WriteSettingString(key.c_str(), option.name.c_str(), valueText);
+        break;
+    default:
+        WriteSettingBytes(key.c_str(), option.name.c_str(), option.data.data(), option.data.size());
+        break;
     }
-    }
+    return true;
 }
 
 bool CAdvancedOptionsPanel::CommandLineNeedsRelaunch(bool usedBefore, const CString& before, bool usedNow,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 // Extra command-line arguments (those beginning "-setreg_" are written into
@@ -29,6 +30,19 @@ public:
     virtual void ApplyRegistryOptions();
     // Writes one "-setreg_" argument; false when it was malformed and nothing was written.
     virtual bool ApplyRegistryOption(const CString& argument);
+
+    // One "-setreg_" argument as read: the key path (empty for the
+    // application's key), the value name, the type (1 double, 2 integer,
+    // 3 string, 4 data) and the value's text, with the bytes of a data value.
+    struct RegistryOption {
+        std::string key;
+        std::string name;
+        int type = 0;
+        std::string value;
+        std::vector<UInt8> data;
+    };
+    // False for an argument that writes nothing.
+    static bool ParseRegistryOption(const std::string& argument, RegistryOption& out);
 
     // Whether the change of the arguments asks for a relaunch.
     static bool CommandLineNeedsRelaunch(bool usedBefore, const CString& before, bool usedNow, const CString& now,

@@ -88,6 +88,7 @@ TEST_F(AdvancedPanelTest, MalformedSetregArgumentsWriteNothing)
         "-setreg_name=\"E\"value=\"abc\"type=\"data\"",    // odd length
         "-setreg_name=\"F\"value=\"a\"type=\"data\"",      // too short
         "-setreg_name=\"G\"value=\"zz\"type=\"data\"",     // not hexadecimal
+        "-setreg_name=\"J\"value=\"+a\"type=\"data\"",     // a sign is not a digit
         "-setreg_name=\"H\"value=\"5",                     // unterminated: the rest is the value
         "-notsetreg_name=\"I\"value=\"5\"",
     };
@@ -100,7 +101,7 @@ TEST_F(AdvancedPanelTest, MalformedSetregArgumentsWriteNothing)
         }
         EXPECT_FALSE(wrote) << argument;
     }
-    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "I"})
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "I", "J"})
         EXPECT_FALSE(HasSetting(SetupKey(), name)) << name;
 }
 
