@@ -1,5 +1,11 @@
 #include "gameapi/GameRoutines.h"
 
+#include "gameapi/AIScript.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryexpr.h"
+#include "ry2api/rycore/ryquat.h"
+#include "ry2api/rycore/rystring.h"
+
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryrandom.h"
 #include "ry2api/rycore/ryspline.h"
@@ -235,4 +241,256 @@ SceneSpecialRecord* SceneSpecials_GetRecord(SceneSpecials* s, int32_t index)
     if (!s || index < 0 || index >= s->count)
         return nullptr;
     return &s->records[index];
+}
+
+// ---- expressions and parameter blocks
+
+float Expr_EvaluateForCharacter(AIScriptInstance* instance, AIScript* script, const char* text)
+{
+    if (!text || !*text)
+        return 0.0f;
+    bool expression = false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '-' || *c > 'z' || *c == '/')
+            expression = true;
+    if (!expression)
+        return RyStrToFloat(text);
+    AIScriptInstance* const savedInstance = gAIScriptParser.instance;
+    AIScript* const savedScript = gAIScriptParser.script;
+    gAIScriptParser.instance = instance;
+    gAIScriptParser.script = script;
+    const float value = RyExprEval(text, AIScript_ParseValue);
+    gAIScriptParser.instance = savedInstance;
+    gAIScriptParser.script = savedScript;
+    return value;
+}
+
+float ParamBlock_GetFloat(const ParamBlock* block, const char* name)
+{
+    if (!name)
+        return 0.0f;
+    if (!block)
+        return RyStrToFloat(name);
+    if (const char* at = RyStrIStr(name, "param")) {
+        const int32_t n = RyStrToInt(at + 5);
+        if (n < 0 || n > 3)
+            return RyStrToFloat(name);
+        return block->values[n];
+    }
+    for (int i = 0; i < 4; ++i)
+        if (block->names[i] && RyStrICmp(block->names[i], name) == 0)
+            return block->values[i];
+    return RyStrToFloat(name);
+}
+
+// ---- tracked slots and records
+
+TrackedSlot* TrackedSlots_Allocate(TrackedSlotSet* set, uint8_t kind, int32_t a, int32_t b, int32_t c)
+{
+    if (!set)
+        return nullptr;
+    for (TrackedSlot& s : set->slots) {
+        if (s.flags & 1)
+            continue;
+        s.flags = (s.flags | 1) & ~0x8u;
+        s.kind = kind;
+        s.params[0] = a;
+        s.params[1] = b;
+        s.params[2] = c;
+        return &s;
+    }
+    return nullptr;
+}
+
+void TrackedSlots_SetIdleFlags(TrackedSlotSet* set, int32_t a, int32_t b)
+{
+    if (!set)
+        return;
+    set->settings[0] = a;
+    set->settings[1] = b;
+    for (TrackedSlot& s : set->slots)
+        if (s.flags & 1)
+            s.flags = s.count == 0 ? (s.flags | 0x2) : (s.flags & ~0x2u);
+}
+
+void TrackedSlots_Clear(void* memory)
+{
+    if (memory)
+        std::memset(memory, 0, 196);
+}
+
+void TrackedRecord_InitBlock(float* block)
+{
+    if (!block)
+        return;
+    const float values[7] = {0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(block, values, sizeof values);
+}
+
+void TrackedRecord_MarkDirty(TrackedRecord* record)
+{
+    if (record)
+        record->dirty = 1;
+}
+
+void TrackedRecord_Reset(TrackedRecord* record)
+{
+    if (!record || !(record->flags & 1))
+        return;
+    TrackedRecord_InitBlock(record->block);
+    record->counter = 0;
+    for (TrackedObject* o = record->owned; o;) {
+        TrackedObject* next = o->next;
+        delete o;
+        o = next;
+    }
+    record->owned = nullptr;
+    record->flags &= ~1u;
+}
+
+// ---- cameras
+
+CameraRail cameraRail{};
+
+namespace {
+
+int32_t Wrap(int32_t d)
+{
+    if (d > 32768)
+        d -= 65536;
+    if (d < -32768)
+        d += 65536;
+    return d;
+}
+
+} // namespace
+
+void CameraRail_Follow(uint16_t* angles)
+{
+    const CameraRail& r = cameraRail;
+    if (!angles || r.count <= 0 || !r.points)
+        return;
+    int32_t yaw = r.points[0].yaw, pitch = r.points[0].pitch;
+    float start[3] = {r.points[0].position[0], r.points[0].position[1], r.points[0].position[2]};
+    for (int32_t i = 1; i < r.count; ++i) {
+        const CameraRailPoint& p = r.points[i];
+        const float seg[3] = {p.position[0] - start[0], p.position[1] - start[1], p.position[2] - start[2]};
+        const float length = std::sqrt(seg[0] * seg[0] + seg[1] * seg[1] + seg[2] * seg[2]);
+        float u[3] = {0.0f, 0.0f, 0.0f};
+        if (length > 0.0f)
+            for (int k = 0; k < 3; ++k)
+                u[k] = seg[k] / length;
+        const float d = (r.target[0] - start[0]) * u[0] + (r.target[1] - start[1]) * u[1] +
+                        (r.target[2] - start[2]) * u[2];
+        if (d <= 0.0f)
+            continue;
+        if (d >= 1.0f) {
+            yaw = p.yaw;
+            pitch = p.pitch;
+            std::memcpy(start, p.position, sizeof start);
+            continue;
+        }
+        const float t = length > 0.0f ? d / length : 0.0f;
+        yaw = (yaw + int32_t(float(Wrap(int32_t(p.yaw) - yaw)) * t)) & 0xFFFF;
+        pitch = (pitch + int32_t(float(Wrap(int32_t(p.pitch) - pitch)) * t)) & 0xFFFF;
+        for (int k = 0; k < 3; ++k)
+            start[k] += seg[k] * t;
+    }
+    angles[0] = uint16_t(yaw);
+    angles[1] = uint16_t(pitch);
+}
+
+void MarkerCamera_SetTarget(MarkerCamera* camera, const float* matrix, const float* blend, int32_t value)
+{
+    if (!camera || !matrix)
+        return;
+    std::memcpy(camera->target, matrix + 12, sizeof camera->target);
+    RyMtxToQuat(matrix, camera->orientation);
+    camera->blend = blend;
+    camera->value = value;
+    camera->randomised = 0;
+    camera->countdown = 20.0f;
+}
+
+void MarkerCamera_RandomiseTarget(MarkerCamera* camera)
+{
+    if (!camera)
+        return;
+    for (int k = 0; k < 3; ++k)
+        camera->target[k] = camera->base[k] + (camera->spread[k] + camera->extraSpread[k]) * (2.0f * RyRandFloat() - 1.0f);
+    camera->blend = camera->presets[RyRand() & 3];
+    camera->randomised = 1;
+    camera->countdown = 20.0f;
+}
+
+void Grid_CellToWorld(const GroundGrid* grid, float* out, int32_t row, int32_t column)
+{
+    if (!grid || !out)
+        return;
+    const float x = float(column) * grid->cellWidth, z = -float(row) * grid->cellDepth;
+    const float s = RySinAngle(grid->angle), c = RyCosAngle(grid->angle);
+    out[0] = grid->origin[0] + x * c + z * s;
+    out[1] = grid->origin[1];
+    out[2] = grid->origin[2] - x * s + z * c;
+}
+
+// ---- special handles
+
+SpecialHandleObject* SpecialHandle_Resolve(SpecialHandleTable* table, SpecialHandle* handle)
+{
+    if (!handle)
+        return nullptr;
+    if (table && table->slots && handle->slot < table->count) {
+        SpecialHandleSlot& s = table->slots[handle->slot];
+        if (s.serial == handle->serial && s.object)
+            return s.object;
+    }
+    *handle = {0, 0};
+    return nullptr;
+}
+
+void SpecialHandle_Stop(SpecialHandleTable* table, SpecialHandle* handle)
+{
+    if (SpecialHandleObject* o = SpecialHandle_Resolve(table, handle)) {
+        o->currentAnimation = 0;
+        o->mode = 6;
+    }
+}
+
+void SpecialHandle_SetParams(SpecialHandleTable* table, SpecialHandle* handle, int32_t a, float b, float c)
+{
+    if (SpecialHandleObject* o = SpecialHandle_Resolve(table, handle)) {
+        o->paramA = a;
+        o->paramC = c;
+        o->paramB = b;
+    }
+}
+
+// ---- character kinds
+
+CharacterKindSettings characterKindSettings{};
+
+int32_t CharacterKind_GetSetting(int32_t character)
+{
+    const CharacterKindSettings& s = characterKindSettings;
+    if (character < 0 || !s.kindOf)
+        return s.defaultSetting;
+    int32_t chosen = 0;
+    switch (s.kindOf(character)) {
+    case 2:
+    case 4:
+    case 6:
+    case 7:
+        chosen = s.first;
+        break;
+    case 5:
+        chosen = s.second;
+        break;
+    case 3:
+        chosen = s.third;
+        break;
+    default:
+        break;
+    }
+    return chosen ? chosen : s.defaultSetting;
 }

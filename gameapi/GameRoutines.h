@@ -107,3 +107,134 @@ struct SceneSpecials {
 void SceneSpecials_RebuildEnabled(SceneSpecials* scene);
 int32_t SceneSpecials_MarkSeen(SceneSpecials* scene, const SceneSpecialRecord* record);
 SceneSpecialRecord* SceneSpecials_GetRecord(SceneSpecials* scene, int32_t index);
+
+// ---- expressions and parameter blocks
+
+struct AIScript;
+struct AIScriptInstance;
+
+// A number, or an expression over the AI's value names for the instance and
+// script; an empty text gives 0.
+float Expr_EvaluateForCharacter(AIScriptInstance* instance, AIScript* script, const char* text);
+
+struct ParamBlock {
+    const char* names[4];
+    float values[4];
+};
+// A named parameter, "paramN" (N 0..3) by number, or the name read as a number.
+float ParamBlock_GetFloat(const ParamBlock* block, const char* name);
+
+// ---- tracked slots and records
+
+struct TrackedSlot {
+    uint32_t flags; // bit 0 in use, bit 1 idle, bit 3 cleared on allocation
+    uint8_t kind;
+    int32_t count;
+    int32_t params[3];
+    uint8_t rest[168];
+};
+static_assert(sizeof(TrackedSlot) <= 196, "a slot fits its 196 bytes");
+struct TrackedSlotSet {
+    TrackedSlot slots[16];
+    int32_t settings[2];
+};
+TrackedSlot* TrackedSlots_Allocate(TrackedSlotSet* set, uint8_t kind, int32_t a, int32_t b, int32_t c);
+void TrackedSlots_SetIdleFlags(TrackedSlotSet* set, int32_t a, int32_t b);
+void TrackedSlots_Clear(void* memory);
+
+// An object a tracked record owns; deleted through its destructor.
+class TrackedObject {
+public:
+    virtual ~TrackedObject() = default;
+    TrackedObject* next = nullptr;
+};
+struct TrackedRecord {
+    float block[7];
+    uint8_t dirty;
+    TrackedObject* owned; // a list through next
+    int32_t counter;
+    uint32_t flags; // bit 0 in use
+};
+void TrackedRecord_InitBlock(float* block);
+void TrackedRecord_MarkDirty(TrackedRecord* record);
+void TrackedRecord_Reset(TrackedRecord* record);
+
+// ---- cameras
+
+// The camera rail of the camera module: points with two 16-bit angles, and the target.
+struct CameraRailPoint {
+    float position[3];
+    uint16_t yaw;
+    uint16_t pitch;
+    uint8_t rest[36];
+};
+struct CameraRail {
+    int32_t count;
+    const CameraRailPoint* points;
+    float target[3];
+};
+extern CameraRail cameraRail;
+// The yaw and pitch along the rail toward the target; nothing without points.
+void CameraRail_Follow(uint16_t* angles);
+
+struct MarkerCamera {
+    float spread[3];
+    const float* presets[4];
+    float extraSpread[3];
+    float base[3];
+    int32_t randomised;
+    float target[4];
+    float orientation[4];
+    const float* blend; // null none
+    int32_t value;
+    float countdown;
+};
+void MarkerCamera_SetTarget(MarkerCamera* camera, const float* matrix, const float* blend, int32_t value);
+void MarkerCamera_RandomiseTarget(MarkerCamera* camera);
+
+// A rotated grid of cells on the ground.
+struct GroundGrid {
+    float origin[3];
+    float cellWidth;
+    float cellDepth;
+    uint16_t angle; // about y
+};
+void Grid_CellToWorld(const GroundGrid* grid, float* out, int32_t row, int32_t column);
+
+// ---- special handles
+
+struct SpecialHandleObject {
+    int32_t currentAnimation;
+    int32_t mode;
+    int32_t paramA;
+    float paramC;
+    float paramB;
+};
+struct SpecialHandleSlot {
+    uint16_t serial;
+    SpecialHandleObject* object;
+};
+struct SpecialHandle {
+    uint16_t slot;
+    uint16_t serial;
+};
+struct SpecialHandleTable {
+    SpecialHandleSlot* slots;
+    int32_t count;
+};
+// Valid when the slot's serial matches and it holds an object; else the handle is cleared.
+SpecialHandleObject* SpecialHandle_Resolve(SpecialHandleTable* table, SpecialHandle* handle);
+void SpecialHandle_Stop(SpecialHandleTable* table, SpecialHandle* handle);
+void SpecialHandle_SetParams(SpecialHandleTable* table, SpecialHandle* handle, int32_t a, float b, float c);
+
+// ---- character kinds
+
+struct CharacterKindSettings {
+    int32_t defaultSetting;
+    int32_t first;  // kinds 2, 4, 6 and 7
+    int32_t second; // kind 5
+    int32_t third;  // kind 3
+    int32_t (*kindOf)(int32_t character); // the character's kind 0..7, -1 unknown
+};
+extern CharacterKindSettings characterKindSettings;
+int32_t CharacterKind_GetSetting(int32_t character);

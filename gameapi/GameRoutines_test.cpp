@@ -243,3 +243,156 @@ TEST(TreeSearch, BreadthFirstFindsReachableNodesOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParamBlocks, NamesNumbersAndPlainNumbers)
+{
+    ParamBlock block{{"Speed", "Height", nullptr, "Range"}, {1.5f, 2.5f, 3.5f, 4.5f}};
+    const struct {
+        const char* name;
+        float want;
+    } cases[] = {{"speed", 1.5f}, {"RANGE", 4.5f}, {"param2", 3.5f}, {"Param0", 1.5f},
+                 {"param7", 0.0f}, {"12.5", 12.5f}, {"Unknown", 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ParamBlock_GetFloat(&block, c.name), c.want) << c.name;
+    EXPECT_FLOAT_EQ(ParamBlock_GetFloat(nullptr, "3.25"), 3.25f);
+    EXPECT_EQ(ParamBlock_GetFloat(&block, nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(Expr_EvaluateForCharacter(nullptr, nullptr, "2.5"), 2.5f);
+    EXPECT_FLOAT_EQ(Expr_EvaluateForCharacter(nullptr, nullptr, "2 * (3 + 1)"), 8.0f);
+    EXPECT_EQ(Expr_EvaluateForCharacter(nullptr, nullptr, ""), 0.0f);
+}
+
+TEST(TrackedSlots, AllocateIdleAndReset)
+{
+    TrackedSlotSet set{};
+    set.slots[0].flags = 1;
+    set.slots[1].flags = 0x8;
+    TrackedSlot* s = TrackedSlots_Allocate(&set, 4, 1, 2, 3);
+    ASSERT_EQ(s, &set.slots[1]);
+    EXPECT_EQ(s->flags, 1u);
+    EXPECT_EQ(s->params[2], 3);
+    set.slots[0].count = 5;
+    TrackedSlots_SetIdleFlags(&set, 7, 8);
+    EXPECT_FALSE(set.slots[0].flags & 2);
+    EXPECT_TRUE(set.slots[1].flags & 2);
+    EXPECT_FALSE(set.slots[2].flags & 2); // not in use
+    for (int i = 2; i < 16; ++i)
+        ASSERT_NE(TrackedSlots_Allocate(&set, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(TrackedSlots_Allocate(&set, 0, 0, 0, 0), nullptr);
+
+    static int deleted = 0;
+    struct Owned : TrackedObject {
+        ~Owned() override { ++deleted; }
+    };
+    TrackedRecord r{};
+    r.flags = 1;
+    r.counter = 9;
+    r.owned = new Owned;
+    r.owned->next = new Owned;
+    TrackedRecord_Reset(&r);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(r.owned, nullptr);
+    EXPECT_EQ(r.counter, 0);
+    EXPECT_FLOAT_EQ(r.block[1], 0.5f);
+    EXPECT_EQ(r.flags, 0u);
+    r.counter = 3;
+    TrackedRecord_Reset(&r); // not in use: untouched
+    EXPECT_EQ(r.counter, 3);
+}
+
+TEST(CameraRails, FollowsTheProjectedDistanceAcrossTheWrap)
+{
+    CameraRailPoint points[3]{};
+    points[0] = {{0, 0, 0}, 65000, 100, {}};
+    points[1] = {{10, 0, 0}, 500, 300, {}};
+    points[2] = {{10, 0, 10}, 1000, 0, {}};
+    const CameraRail saved = cameraRail;
+    cameraRail = {3, points, {0.5f, 0, 0}};
+    uint16_t angles[2] = {1, 1};
+    CameraRail_Follow(angles);
+    // Half a unit along a 10-unit step: t = 0.05 of a 1036-unit turn.
+    EXPECT_EQ(angles[0], uint16_t(65000 + int32_t(1036 * 0.05f)));
+    EXPECT_EQ(angles[1], 100 + 10);
+    cameraRail.target[0] = 20.0f; // past the second point: its angles, then on toward the third
+    cameraRail.target[2] = 0.0f;
+    CameraRail_Follow(angles);
+    EXPECT_EQ(angles[0], 500);
+    cameraRail.count = 0;
+    angles[0] = 7;
+    CameraRail_Follow(angles);
+    EXPECT_EQ(angles[0], 7);
+    cameraRail = saved;
+}
+
+TEST(MarkerCameras, TargetsAndRandomTargets)
+{
+    MarkerCamera m{};
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1};
+    const float blend = 2.0f;
+    m.randomised = 1;
+    MarkerCamera_SetTarget(&m, matrix, &blend, 9);
+    EXPECT_FLOAT_EQ(m.target[1], 4.0f);
+    EXPECT_FLOAT_EQ(m.orientation[3], 1.0f);
+    EXPECT_EQ(m.blend, &blend);
+    EXPECT_EQ(m.randomised, 0);
+    EXPECT_FLOAT_EQ(m.countdown, 20.0f);
+    const float presets[4] = {1, 2, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        m.presets[i] = &presets[i];
+    m.base[0] = 10.0f;
+    m.spread[0] = 1.0f;
+    m.extraSpread[0] = 1.0f;
+    for (int i = 0; i < 20; ++i) {
+        MarkerCamera_RandomiseTarget(&m);
+        EXPECT_GE(m.target[0], 8.0f);
+        EXPECT_LE(m.target[0], 12.0f);
+        EXPECT_TRUE(m.blend >= presets && m.blend < presets + 4);
+        EXPECT_EQ(m.randomised, 1);
+    }
+    GroundGrid g{{100, 0, 100}, 2.0f, 3.0f, 0};
+    float out[3];
+    Grid_CellToWorld(&g, out, 2, 5);
+    EXPECT_FLOAT_EQ(out[0], 110.0f);
+    EXPECT_FLOAT_EQ(out[2], 94.0f);
+    g.angle = 16384; // a quarter turn
+    Grid_CellToWorld(&g, out, 0, 1);
+    EXPECT_NEAR(out[0], 100.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(out[2] - 100.0f), 2.0f, 1e-4f);
+}
+
+TEST(SpecialHandles, StaleHandlesAreCleared)
+{
+    SpecialHandleObject object{5, 1, 0, 0, 0};
+    SpecialHandleSlot slots[2] = {{3, &object}, {4, nullptr}};
+    SpecialHandleTable table{slots, 2};
+    SpecialHandle good{0, 3}, stale{0, 2}, empty{1, 4}, outside{9, 3};
+    SpecialHandle_SetParams(&table, &good, 7, 1.5f, 2.5f);
+    EXPECT_EQ(object.paramA, 7);
+    EXPECT_FLOAT_EQ(object.paramB, 1.5f);
+    EXPECT_FLOAT_EQ(object.paramC, 2.5f);
+    SpecialHandle_Stop(&table, &good);
+    EXPECT_EQ(object.currentAnimation, 0);
+    EXPECT_EQ(object.mode, 6);
+    for (SpecialHandle* h : {&stale, &empty, &outside}) {
+        object.mode = 1;
+        SpecialHandle_Stop(&table, h);
+        EXPECT_EQ(object.mode, 1);
+        EXPECT_EQ(h->slot, 0);
+        EXPECT_EQ(h->serial, 0);
+    }
+}
+
+TEST(CharacterKinds, SettingsByKind)
+{
+    const CharacterKindSettings saved = characterKindSettings;
+    characterKindSettings = {10, 20, 0, 40, [](int32_t id) { return id; }};
+    const struct {
+        int32_t character, want;
+    } cases[] = {{2, 20}, {7, 20}, {5, 10}, {3, 40}, {0, 10}, {-1, 10}, {9, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CharacterKind_GetSetting(c.character), c.want) << c.character;
+    characterKindSettings = saved;
+}
+
+} // namespace
