@@ -45,3 +45,144 @@ void LevelMarker_Set(int32_t a, int32_t b, uint16_t mode);
 
 // Stores the value in the first empty (0) of four words; nothing when all are used.
 void SlotList4_Add(uintptr_t* list, uintptr_t value);
+
+// ---- the AI navigation graph's settings: seven words and two floats
+
+struct AINavSettings {
+    int32_t flagsA;
+    int32_t flagsB;
+    int32_t pairAWord;
+    float pairAValue;
+    int32_t pairBWord;
+    float pairBValue;
+    int32_t value;
+    int32_t limitA;
+    int32_t limitB;
+};
+extern AINavSettings aiNavSettings;
+void AINavSettings_SetFlagsA(int32_t value);
+void AINavSettings_SetFlagsB(int32_t value);
+void AINavSettings_SetPairA(int32_t word, float value);
+void AINavSettings_SetPairB(int32_t word, float value);
+void AINavSettings_SetValue(int32_t value);
+void AINavSettings_SetLimitA(int32_t value);
+void AINavSettings_SetLimitB(int32_t value);
+
+// ---- level pending lists and the level's matrix
+
+struct LevelPendingNode {
+    LevelPendingNode* next;
+};
+struct LevelPendingLists {
+    LevelPendingNode* pending;
+    LevelPendingNode* done;
+    const void* nameTable;
+    float matrix[16];
+};
+extern LevelPendingLists levelPending;
+// Empties both lists, stores the table and sets the identity matrix.
+void LevelData_InitPending(const void* nameTable);
+// Moves the pending list, reversed, in front of the done list; returns the new done list.
+LevelPendingNode* LevelData_TakePending();
+
+// ---- character contacts
+
+struct CharacterContacts {
+    void* list;
+    void* array;
+    int32_t count; // at most 128
+    int32_t mode;
+    int32_t value;
+};
+extern CharacterContacts characterContacts;
+void CharacterContacts_Set(void* list, void* array, int32_t count);
+void CharacterContacts_SetMode(int32_t mode);
+int32_t CharacterContacts_GetValue();
+
+// ---- words of the particle, timed-effect and text modules
+
+struct ParticleSettings {
+    int32_t paused;
+    float time;
+    int32_t flag;
+    int32_t words[4];
+    int32_t word;
+    int32_t handle;
+};
+extern ParticleSettings particleSettings;
+void Particles_SetPaused(int32_t value);
+void Particles_SetTime(float value);
+void Particles_SetFlag(int32_t value);
+void Particles_SetWordA(int32_t value);
+void Particles_SetWordB(int32_t value);
+void Particles_SetWordC(int32_t value);
+void Particles_SetWordD(int32_t value);
+void Particles_SetWord(int32_t value);
+void Particles_SetHandle(int32_t value);
+
+constexpr int32_t TIMED_EFFECT_GROUP_SLOTS = 16;
+struct TimedEffectSettings {
+    int32_t words[3];
+    int32_t groupSlot;
+    int32_t slots[TIMED_EFFECT_GROUP_SLOTS];
+};
+extern TimedEffectSettings timedEffectSettings;
+void TimedEffects_SetWordA(int32_t value);
+void TimedEffects_SetWordB(int32_t value);
+void TimedEffects_SetWordC(int32_t value);
+// Stores the value as the group slot and, for a slot other than -1, in that slot's entry.
+void TimedEffects_SetGroupSlots(int32_t slot, int32_t value);
+
+struct TextSettings {
+    float fontScale = 1.0f;
+    int32_t word = 0;
+    void* font = nullptr;
+};
+extern TextSettings textSettings;
+// A scale of 0 keeps the previous one.
+void Text_SetFontScale(float value);
+void Text_SetWord(int32_t value);
+// Returns the previous font.
+void* Text_SwapFont(void* font);
+
+// ---- framework words
+
+void Framework_SetLevelScene(void* scene);
+void* Framework_GetLevelScene();
+void Framework_SetByte(uint8_t value);
+uint8_t Framework_GetStoredByte();
+void Framework_SetMenuMode(int32_t mode);
+int32_t Framework_GetMenuMode();
+
+void ClassHelpers_SetCharDefHelper(void* helper);
+void ClassHelpers_SetAnimDataHelper(void* helper);
+// Stored in four words.
+void ClassHelpers_SetTriggerHelper(void* helper);
+void* ClassHelpers_Get(int32_t n); // 0 character definitions, 1 animation data, 2..5 the trigger words
+
+void Builder_SetCursor(uint8_t* cursor);
+uint8_t* Builder_GetCursor();
+
+// The 16-bit clock advanced by value x rate; the engine timer is told through the hook.
+struct ClockSettings {
+    uint16_t ticks;
+    float rate = 1.0f;
+    float remainder = 0.0f;
+    void (*tell)(uint16_t ticks) = nullptr;
+};
+extern ClockSettings clockSettings;
+void Clock_SetTicks(float value);
+
+void LevelObjects_SetMode16(uint16_t value);
+uint16_t LevelObjects_GetMode16();
+
+// The GUI's focus object; setting it maps GUI modes 11 to 13 to 13 (for a
+// second argument of 13) or 11.
+struct GuiFocusState {
+    void* focus;
+    int32_t mode;
+};
+extern GuiFocusState guiFocus;
+void GuiFocus_Set(void* object, int32_t mode);
+// Clears the focus when it is the object, or whatever it is for null.
+void GuiFocus_ClearIf(void* object);
