@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 using ry::test::OptionsTest;
 
@@ -176,4 +177,30 @@ TEST_F(VideoPanelTest, TheChosenModeReachesTheShellsSettings)
     EXPECT_EQ(Setting(kOptionsDirect3DKey, "FSAALevel"), 4u);
     EXPECT_FALSE(HasSetting(key, "ScreenWSecondary"));
     EXPECT_TRUE(panel->IsModified());
+}
+
+TEST_F(VideoPanelTest, TheStoredGammaIsReadOnlyWhenItHasEightBytes)
+{
+    RegWriteBool(HKEY_CURRENT_USER, SetupKey(), "GammaAdjust", true);
+    auto store = [&](double gamma, DWORD size) {
+        UInt64 bits = 0;
+        std::memcpy(&bits, &gamma, sizeof bits);
+        UInt8 bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = UInt8(bits >> (8 * i));
+        // The form the shell's start-up writes it in.
+        RegWriteData(HKEY_CURRENT_USER, SetupKey(), "Gamma", bytes, size, size == 8 ? REG_PELLUM_DOUBLE : REG_BINARY);
+    };
+    store(2.0, 8);
+    CVideoOptionsPanel* panel = Make(0x47);
+    // The slider takes the stored gamma and applies its own step of it.
+    const SInt32 slider = CVideoOptionsPanel::SliderFromGamma(2.0f);
+    EXPECT_EQ(panel->GetGammaSlider()->GetValue(), slider);
+    EXPECT_NEAR(CVideoOptionsPanel::GetCurrentGamma(), CVideoOptionsPanel::GammaFromSlider(slider), 1e-6);
+
+    store(3.0, 4);
+    CVideoOptionsPanel* shortValue = Make(0x47);
+    // A short value counts as none: the gamma starts from the display's own.
+    const SInt32 own = CVideoOptionsPanel::SliderFromGamma(1.0f);
+    EXPECT_EQ(shortValue->GetGammaSlider()->GetValue(), own);
 }
