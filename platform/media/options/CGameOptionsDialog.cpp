@@ -45,6 +45,16 @@ void CGameOptionsDialog::CreateControls()
     WindowRef window = GetWindowRef();
     CRootControl* root = GetRootControl();
     SetTitle(StartupText(25));
+    // The alert position on the main screen: centred across, a third of the free height above.
+    const Rect screen = CDisplayRef::MainDisplay().GetRect();
+    const CRect frame = GetBounds(host::ui::kWindowStructureRgn);
+    if (screen.right > screen.left && screen.bottom > screen.top) {
+        const SInt16 left = SInt16(screen.left + std::max(0, (screen.right - screen.left) - frame.Width()) / 2);
+        const SInt16 top = SInt16(screen.top + std::max(0, (screen.bottom - screen.top) - frame.Height()) / 3);
+        CRect placed = frame;
+        placed.MoveTo(left, top);
+        host::ui::SetWindowBounds(GetWindowRef(), host::ui::kWindowStructureRgn, placed);
+    }
 
     fTabs = new CTabsControl(window, CRect(0, 0, 640, 450));
     root->AddSubview(fTabs);

@@ -83,6 +83,10 @@ CSupportOptionsPanel::CSupportOptionsPanel(WindowRef window, const CRect& bounds
     fMailButton->SetLayout(kTopLeft, kTopLeft, SInt16(reportWidth + 40), 0, 0, 0);
     fButtonPane->SetLayout(kTopCentre, kTopCentre, 0, 216, 0, 0);
     fStatusText = text(StartupText(38), 248, 20);
+    fProgress = new CChasingArrows(window, CRect(0, 0, 16, 16));
+    AddSubview(fProgress);
+    fProgress->SetLayout(kTopLeft, kTopLeft, 20, 244, 0, 0);
+    fProgress->SetVisible(false);
 
     fUpdateHeading = new CStaticText(window, CRect(0, 0, width, 20), StartupText(12) + CString(":"));
     AddSubview(fUpdateHeading);
@@ -153,6 +157,7 @@ void CSupportOptionsPanel::SendReport()
 {
     fReportButton->SetEnabled(false);
     fStatusText->SetValueText(StartupText(63));
+    fProgress->SetVisible(true);
     PumpEvents(kPumpEvents, 0.0, 0.0, kNoThreadID, 0.0);
     const SInt16 answer = ShowOptionsAlert(36);
     if (answer == 2) {
@@ -164,6 +169,7 @@ void CSupportOptionsPanel::SendReport()
         fStatusText->SetValueText(StartupText(64));
     }
     fStatusText->Invalidate(true, false);
+    fProgress->SetVisible(false);
     fReportButton->SetEnabled(true);
 }
 

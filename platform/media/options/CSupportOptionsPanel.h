@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/options/CStartupOptionsPanel.h"
+#include "platform/media/ui/CChasingArrows.h"
 
 // Support: the questions page, a system report, an e-mail to support, and
 // the software-update section.
@@ -23,6 +24,7 @@ public:
     CPushButton* GetReportButton() const { return fReportButton; }
     CPushButton* GetMailButton() const { return fMailButton; }
     CStaticText* GetStatusText() const { return fStatusText; }
+    CChasingArrows* GetProgress() const { return fProgress; }
     UpdateSection& GetUpdateSection() { return fUpdate; }
 
     // The report built for a product name; true when sent. Tests put a
@@ -39,6 +41,7 @@ private:
     CPushButton* fReportButton = nullptr;
     CPushButton* fMailButton = nullptr;
     CStaticText* fStatusText = nullptr;
+    CChasingArrows* fProgress = nullptr;
     CStaticText* fUpdateHeading = nullptr;
     CStaticText* fUpdateIntro = nullptr;
     CUserPane* fUpdatePane = nullptr;

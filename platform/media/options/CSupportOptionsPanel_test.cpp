@@ -172,3 +172,22 @@ TEST_F(InformationPanelTest, TheExtrasPanelKeepsTheAwayMessageWhileTheBoxIsOff)
     again->UpdateControls();
     EXPECT_EQ(again->GetMessagePopup()->GetValue(), 2);
 }
+
+TEST_F(InformationPanelTest, TheProgressIndicatorShowsOnlyWhileTheReportIsMade)
+{
+    auto* panel = new CSupportOptionsPanel(Window(), Bounds());
+    EXPECT_FALSE(panel->GetProgress()->IsVisible());
+    static CSupportOptionsPanel* watched = nullptr;
+    static bool seen = false;
+    watched = panel;
+    seen = false;
+    CSupportOptionsPanel::SetReportProc([](const CString&) {
+        seen = watched->GetProgress()->IsVisible() && !watched->GetReportButton()->IsEnabled();
+        return true;
+    });
+    Recorded().answer = 2;
+    panel->SendReport();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(panel->GetProgress()->IsVisible());
+    EXPECT_TRUE(panel->GetReportButton()->IsEnabled());
+}
