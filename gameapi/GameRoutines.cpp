@@ -1,6 +1,10 @@
 #include "gameapi/GameRoutines.h"
 
 #include "gameapi/AIScript.h"
+#include "gameapi/CollisionQueries.h"
+#include "physics/Entity.h"
+#include "physics/KineCast.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryexpr.h"
 #include "ry2api/rycore/ryquat.h"
@@ -493,4 +497,24 @@ int32_t CharacterKind_GetSetting(int32_t character)
         break;
     }
     return chosen ? chosen : s.defaultSetting;
+}
+
+// ---- physics bodies
+
+void PhysicsBody_SetEnabled(Entity* body, int32_t on)
+{
+    KineScene* world = Collision_GetWorld();
+    if (!body || !world)
+        return;
+    if (on)
+        world->AddEntity(body);
+    else if (body->scene == world)
+        world->RemoveEntity(body);
+}
+
+float Collision_GetLastCastFraction()
+{
+    const FirstPointCollector* c = Collision_GetResultBlock();
+    const float f = c ? c->GetFraction() : 0.0f;
+    return f < 0.0f ? 0.0f : f;
 }

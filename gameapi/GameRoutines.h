@@ -238,3 +238,11 @@ struct CharacterKindSettings {
 };
 extern CharacterKindSettings characterKindSettings;
 int32_t CharacterKind_GetSetting(int32_t character);
+
+// ---- physics bodies
+
+class Entity;
+// Adds the body to the collision world or takes it out; nothing for a null body or world.
+void PhysicsBody_SetEnabled(Entity* body, int32_t on);
+// The last cast's fraction, never below 0 (0 without a cast collector).
+float Collision_GetLastCastFraction();

@@ -2,7 +2,11 @@
 // random ranges, volume grids and the special bitmaps; the arena and the tree walk.
 #include "gameapi/GameRoutines.h"
 
+#include "gameapi/CollisionQueries.h"
 #include "gameapi/FrameworkListOps.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineScene.h"
 #include "ry2api/rycore/ryspline.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +397,33 @@ TEST(CharacterKinds, SettingsByKind)
     for (const auto& c : cases)
         EXPECT_EQ(CharacterKind_GetSetting(c.character), c.want) << c.character;
     characterKindSettings = saved;
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(PhysicsBodies, EnabledBodiesJoinAndLeaveTheWorld)
+{
+    KineScene* world = new KineScene(16);
+    Collision_SetWorld(world);
+    RigidBody* body = new RigidBody(MOTION_FIXED);
+    body->SetGeom(new BoxGeom(KineVec(1, 1, 1)));
+    PhysicsBody_SetEnabled(body, 1);
+    EXPECT_EQ(body->scene, world);
+    PhysicsBody_SetEnabled(body, 1); // already in: stays
+    EXPECT_EQ(body->scene, world);
+    PhysicsBody_SetEnabled(body, 0);
+    EXPECT_EQ(body->scene, nullptr);
+    PhysicsBody_SetEnabled(body, 0);
+    PhysicsBody_SetEnabled(nullptr, 1);
+    EXPECT_GE(Collision_GetLastCastFraction(), 0.0f);
+    Collision_SetWorld(nullptr);
+    PhysicsBody_SetEnabled(body, 1); // no world
+    EXPECT_EQ(body->scene, nullptr);
+    delete body;
+    delete world;
 }
 
 } // namespace
