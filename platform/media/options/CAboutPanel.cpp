@@ -1,5 +1,6 @@
 #include "platform/media/options/CAboutPanel.h"
 
+#include "host/cf/Bundle.h"
 #include "platform/foundation/network/NetworkAddresses.h"
 #include "platform/foundation/system/ThemeText.h"
 #include "platform/media/options/OptionsSupport.h"
@@ -55,7 +56,13 @@ CString DocumentTitle(const CString& path)
 CAboutPanel::CAboutPanel(WindowRef window, const CRect& bounds) : COptionsPanel(window, bounds, StartupText(59))
 {
     CMacGame* shell = CMacGame::GetInstance();
-    fIconPane = new CUserPane(window, CRect(0, 0, 128, 128), 2);
+    // The application's icon, from its bundle (the pane stays empty without one).
+    host::ui::IconRef icon = nullptr;
+    if (const host::cf::Bundle* bundle = host::cf::Bundle::Main())
+        host::ui::GetIconRefFromFile(bundle->Path(), &icon);
+    fIconPane = new CIconPane(window, CRect(0, 0, 128, 128), icon);
+    if (icon)
+        host::ui::ReleaseIconRef(icon);
     AddSubview(fIconPane);
     fIconPane->SetLayout(kTopLeft, kTopLeft, 20, 20, 0, 0);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media/ui/CIconPane.h"
 #include "platform/media/ui/COptionsPanel.h"
 #include "platform/media/ui/CPopupButton.h"
 #include "platform/media/ui/CPushButton.h"
@@ -27,7 +28,7 @@ public:
     SInt32 GetGameSelected() const { return fGameSelected; }
 
 private:
-    CUserPane* fIconPane = nullptr;
+    CIconPane* fIconPane = nullptr;
     CStaticTextSequence* fVersionSequence = nullptr;
     CStaticText* fVersionText = nullptr;
     CStaticText* fPublishedBy = nullptr;
