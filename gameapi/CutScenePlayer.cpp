@@ -391,6 +391,13 @@ uint8_t* ReadFile(const char* path, uint8_t** cursor, uint8_t* end, uint32_t* si
         if (at >= end)
             return nullptr;
         const int64_t room = end - at;
+        // A file the arena cannot hold whole is not read in part.
+        const int64_t bytes = RyFilePathSize(path);
+        if (bytes > room) {
+            CDebugLog::GetInstance()->Log("CutScene", 1, "%s: %lld bytes do not fit the arena", path,
+                                          static_cast<long long>(bytes));
+            return nullptr;
+        }
         const int32_t n = RyFileLoad(path, at, room > INT32_MAX ? INT32_MAX : int32_t(room));
         if (n <= 0)
             return nullptr;

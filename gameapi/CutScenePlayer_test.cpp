@@ -196,6 +196,11 @@ TEST_F(CutSceneTest, LoadsThroughTheFileLayerWithTheLowResolutionRetry)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(d->eventIndexList + 2), cursor);
     CutScene_ReleaseData(d);
 
+    // A file larger than the arena is not read in part.
+    cursor = arena.data();
+    EXPECT_EQ(CutScene_LoadData("cuts\\work.cu2", &cursor, arena.data() + 64, 0), nullptr);
+    EXPECT_EQ(cursor, arena.data());
+
     // Work memory that does not fit the arena refuses the load.
     cursor = arena.data();
     EXPECT_EQ(CutScene_LoadData("cuts\\work.cu2", &cursor, arena.data() + work.bytes.size() + 200, 0), nullptr);
