@@ -1,6 +1,7 @@
 #include "gameapi/FrameworkListOps.h"
 
 #include "gameapi/LevelEditor.h"
+#include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -150,4 +151,48 @@ void Bytes_Swap32(void* pointer)
     uint8_t* b = static_cast<uint8_t*>(pointer);
     std::swap(b[0], b[3]);
     std::swap(b[1], b[2]);
+}
+
+// ---- small allocators
+
+uint8_t* LinearBuffer_Reset(LinearBuffer* h, uint32_t size)
+{
+    if (!h)
+        return nullptr;
+    if (h->size && h->start)
+        RyMemFree(0, h->start);
+    h->start = size ? static_cast<uint8_t*>(RyMemAlloc(0, size, 4, "linear buffer")) : nullptr;
+    h->size = h->start ? size : 0;
+    h->cursor = h->start;
+    h->end = h->start ? h->start + size : nullptr;
+    h->word = 0;
+    return h->start;
+}
+
+void* FixedPool_Take(FixedPool* pool, intptr_t a, intptr_t b, intptr_t c)
+{
+    if (!pool || !pool->base || pool->used < 0 || pool->used >= pool->capacity)
+        return nullptr;
+    void* item = pool->base + size_t(pool->used) * pool->stride;
+    ++pool->used;
+    if (pool->initialise)
+        pool->initialise(pool, item, b, c, a);
+    return item;
+}
+
+void Record_InitDefaults(DefaultsRecord* record, int32_t value)
+{
+    if (!record)
+        return;
+    std::memset(record->cleared, 0, sizeof record->cleared);
+    record->one = 1;
+    record->value = value;
+}
+
+int32_t Countdown_Tick(float* value)
+{
+    if (!value)
+        return 0;
+    *value -= RyGetFrameTime();
+    return *value <= 0.0f ? 1 : 0;
 }

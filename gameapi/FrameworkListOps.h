@@ -63,3 +63,38 @@ const char* TextPointer_SkipTwo(const char* const* holder);
 intptr_t Index_ToRecordAddress(intptr_t index);
 void Bytes_Swap16(void* pointer);
 void Bytes_Swap32(void* pointer);
+
+// ---- small allocators
+
+// A buffer with a cursor: {start, cursor, end, size, word}.
+struct LinearBuffer {
+    uint8_t* start;
+    uint8_t* cursor;
+    uint8_t* end;
+    uint32_t size;
+    int32_t word;
+};
+// Frees the old buffer when it had a size, allocates size bytes when above 0
+// (engine heap 0, 4-byte alignment); returns the start (null for 0 or no memory).
+uint8_t* LinearBuffer_Reset(LinearBuffer* holder, uint32_t size);
+
+// A pool of fixed-size items; taking one runs its initialiser (pool, b, c, a).
+struct FixedPool {
+    uint8_t* base;
+    uint32_t stride;
+    int32_t used;
+    int32_t capacity;
+    void (*initialise)(FixedPool* pool, void* item, intptr_t b, intptr_t c, intptr_t a);
+};
+void* FixedPool_Take(FixedPool* pool, intptr_t a, intptr_t b, intptr_t c);
+
+// Zeroes 128 bytes, then stores 1 and the value in the two words after them.
+struct DefaultsRecord {
+    uint8_t cleared[128];
+    int32_t one;
+    int32_t value;
+};
+void Record_InitDefaults(DefaultsRecord* record, int32_t value);
+
+// value -= the engine's frame time; 1 when it is 0 or below.
+int32_t Countdown_Tick(float* value);

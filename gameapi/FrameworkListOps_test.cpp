@@ -2,6 +2,7 @@
 #include "gameapi/FrameworkListOps.h"
 
 #include "gameapi/LevelEditor.h"
+#include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,51 @@ TEST(SmallLists, ColoursKeyedNodesAndAccessors)
     Bytes_Swap16(bytes);
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(bytes[1], 4);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(SmallAllocators, BuffersPoolsDefaultsAndCountdowns)
+{
+    LinearBuffer b{};
+    uint8_t* first = LinearBuffer_Reset(&b, 64);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(b.cursor, first);
+    EXPECT_EQ(b.end, first + 64);
+    EXPECT_EQ(LinearBuffer_Reset(&b, 0), nullptr); // the old buffer is freed
+    EXPECT_EQ(b.size, 0u);
+    EXPECT_EQ(b.end, nullptr);
+
+    struct Item {
+        intptr_t a, b, c;
+    } items[2]{};
+    FixedPool pool{reinterpret_cast<uint8_t*>(items), sizeof(Item), 0, 2,
+                   [](FixedPool*, void* item, intptr_t b, intptr_t c, intptr_t a) {
+                       *static_cast<Item*>(item) = {a, b, c};
+                   }};
+    EXPECT_EQ(FixedPool_Take(&pool, 1, 2, 3), &items[0]);
+    EXPECT_EQ(items[0].a, 1);
+    EXPECT_EQ(items[0].c, 3);
+    EXPECT_EQ(FixedPool_Take(&pool, 4, 5, 6), &items[1]);
+    EXPECT_EQ(FixedPool_Take(&pool, 7, 8, 9), nullptr);
+
+    DefaultsRecord r;
+    std::memset(&r, 0xAB, sizeof r);
+    Record_InitDefaults(&r, 42);
+    EXPECT_EQ(r.cleared[127], 0);
+    EXPECT_EQ(r.one, 1);
+    EXPECT_EQ(r.value, 42);
+
+    const float saved = RySystem.frameTime;
+    RySystem.frameTime = 0.25f;
+    float t = 0.5f;
+    EXPECT_EQ(Countdown_Tick(&t), 0);
+    EXPECT_EQ(Countdown_Tick(&t), 1); // exactly 0
+    EXPECT_EQ(Countdown_Tick(nullptr), 0);
+    RySystem.frameTime = saved;
 }
 
 } // namespace
