@@ -1,5 +1,6 @@
 #include "gameapi/FrameworkListOps.h"
 
+#include "gameapi/FrameworkEngine.h"
 #include "gameapi/LevelEditor.h"
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -195,4 +196,22 @@ int32_t Countdown_Tick(float* value)
         return 0;
     *value -= RyGetFrameTime();
     return *value <= 0.0f ? 1 : 0;
+}
+
+int32_t SceneTable_AddLayerName(LevelEditor* table, const char* name, uint8_t flag)
+{
+    if (!table || !name)
+        return -1;
+    for (int32_t i = 0; i < LevelEditor::kLayerCount; ++i) {
+        EditorLayer& l = table->layers[i];
+        if (l.name[0])
+            continue;
+        RyStrNCpy(l.name, name, sizeof l.name);
+        l.enabled = flag;
+        l.index = uint8_t(i);
+        if (gFrameworkEngine.setLayerVisible)
+            gFrameworkEngine.setLayerVisible(i, flag);
+        return i;
+    }
+    return -1;
 }

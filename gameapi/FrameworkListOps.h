@@ -98,3 +98,8 @@ void Record_InitDefaults(DefaultsRecord* record, int32_t value);
 
 // value -= the engine's frame time; 1 when it is 0 or below.
 int32_t Countdown_Tick(float* value);
+
+// The first empty of the 16 layer names: the name copied, the flag and the
+// slot's index stored and the render layer switched by the flag; -1 when all
+// are used.
+int32_t SceneTable_AddLayerName(LevelEditor* table, const char* name, uint8_t flag);

@@ -1,6 +1,7 @@
 // The framework's name lookups and small list operations.
 #include "gameapi/FrameworkListOps.h"
 
+#include "gameapi/FrameworkEngine.h"
 #include "gameapi/LevelEditor.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -9,6 +10,8 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,26 @@ TEST(SceneTableLookups, NamesScenesAndTheLoadedBit)
     } loaded[] = {{-1, 1}, {-50, 1}, {3, 1}, {4, 0}, {119, 0}, {120, 0}};
     for (const auto& c : loaded)
         EXPECT_EQ(SceneTable_IsLoaded(table.get(), c.index), c.want) << c.index;
+}
+
+TEST(SceneTableLookups, LayerNamesTakeTheFirstEmptySlot)
+{
+    auto table = std::make_unique<LevelEditor>();
+    static std::vector<std::pair<int32_t, uint8_t>> told;
+    told.clear();
+    const FrameworkEngine saved = gFrameworkEngine;
+    gFrameworkEngine.setLayerVisible = [](int32_t layer, uint8_t visible) { told.push_back({layer, visible}); };
+    std::strcpy(table->layers[0].name, "Ground");
+    EXPECT_EQ(SceneTable_AddLayerName(table.get(), "Water", 1), 1);
+    EXPECT_STREQ(table->layers[1].name, "Water");
+    EXPECT_EQ(table->layers[1].index, 1);
+    EXPECT_EQ(table->layers[1].enabled, 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, 1);
+    for (int i = 2; i < LevelEditor::kLayerCount; ++i)
+        EXPECT_EQ(SceneTable_AddLayerName(table.get(), "More", 0), i);
+    EXPECT_EQ(SceneTable_AddLayerName(table.get(), "Full", 0), -1);
+    gFrameworkEngine = saved;
 }
 
 TEST(LevelSetLookups, ExactOrTheFirstSet)
