@@ -1,5 +1,6 @@
 #include "gameapi/EdClassRegistry.h"
 
+#include "gameapi/ClassObjectRef.h"
 #include "gameapi/EdClassInterface.h"
 #include "gameapi/EdRef.h"
 #include "gameapi/EdStream.h"
@@ -289,6 +290,7 @@ bool EdClassRegistry_AddType(EdClassRegistry* registry, int32_t id, const char* 
     EdFieldType& type = registry->types[id];
     type.id = id;
     type.size = size;
+    type.storedSize = size;
     type.serialise = serialise;
     type.convert = convert;
     std::memset(type.name, 0, sizeof type.name);
@@ -314,6 +316,7 @@ void EdClassRegistry_AddBuiltinTypes(EdClassRegistry* registry)
         int32_t size;
         EdSerialiseFn serialise;
         EdConvertFn convert;
+        int32_t storedSize = 0; // 0: the size
     };
     static const Builtin kTypes[ED_TYPE_BUILTIN_COUNT] = {
         {"Char", 1, EdSerialise_Raw, ConvertChar},
@@ -327,17 +330,19 @@ void EdClassRegistry_AddBuiltinTypes(EdClassRegistry* registry)
         {"Vec3", 12, EdSerialise_Vec3, ConvertVec3},
         {"Vec4", 16, EdSerialise_Words, ConvertVec4},
         {"Mtx", 64, EdSerialise_Words, ConvertMtx},
-        {"Ptr", 4, nullptr, nullptr},
-        {"ClassObject", 12, EdSerialise_ClassObject, nullptr},
-        {"ClassObjectRef", 12, EdSerialise_ClassObjectRef, nullptr},
+        {"Ptr", int32_t(sizeof(void*)), nullptr, nullptr, 4},
+        {"ClassObject", int32_t(sizeof(EdClassObjectValue)), EdSerialise_ClassObject, nullptr, 12},
+        {"ClassObjectRef", int32_t(sizeof(ClassObjectRef)), EdSerialise_ClassObjectRef, nullptr, 12},
         {"Half", 2, EdSerialise_Raw, ConvertHalf},
         {"Data", -1, EdSerialise_Data, nullptr},
     };
     if (!registry)
         return;
     for (int32_t id = 0; id < ED_TYPE_BUILTIN_COUNT; ++id)
-        EdClassRegistry_AddType(registry, id, kTypes[id].name, kTypes[id].size, kTypes[id].serialise,
-                                kTypes[id].convert);
+        if (EdClassRegistry_AddType(registry, id, kTypes[id].name, kTypes[id].size, kTypes[id].serialise,
+                                    kTypes[id].convert) &&
+            kTypes[id].storedSize)
+            registry->types[id].storedSize = kTypes[id].storedSize;
     EdClassRegistry_AddAlias(registry, "RyVec", "Vec3");
     EdClassRegistry_AddAlias(registry, "VuVec", "Vec4");
     EdClassRegistry_AddAlias(registry, "RyMtx", "Mtx");

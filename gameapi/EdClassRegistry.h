@@ -54,7 +54,10 @@ constexpr int ED_GROUP_NAME_BYTES = 32;
 
 struct EdFieldType {
     int32_t id;
-    int32_t size; // -1 for variable-size types
+    int32_t size; // in memory; -1 for variable-size types
+    // The size type lists in files carry (a 32-bit build's: pointer-holding
+    // types are smaller there than in memory).
+    int32_t storedSize;
     EdSerialiseFn serialise;
     EdConvertFn convert;
     char name[ED_TYPE_NAME_BYTES];

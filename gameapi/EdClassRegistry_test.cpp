@@ -25,19 +25,36 @@ TEST(EdClassRegistry, BuiltinTypesInOrderWithTheirSizes)
 {
     RegistryScope scope;
     EdClassRegistry* r = scope.get();
+    // Files carry the sizes of a 32-bit build; pointer-holding values are
+    // larger in memory.
     struct Expected {
         const char* name;
+        int32_t stored;
         int32_t size;
     };
-    const Expected kTypes[] = {{"Char", 1},        {"Short", 2},       {"Int", 4},         {"Int64", 8},
-                               {"Float", 4},       {"String", -1},     {"Colour3", 12},    {"RyHSpecial", 8},
-                               {"Vec3", 12},       {"Vec4", 16},       {"Mtx", 64},        {"Ptr", 4},
-                               {"ClassObject", 12}, {"ClassObjectRef", 12}, {"Half", 2},    {"Data", -1}};
+    const int32_t pointer = int32_t(sizeof(void*));
+    const Expected kTypes[] = {{"Char", 1, 1},
+                               {"Short", 2, 2},
+                               {"Int", 4, 4},
+                               {"Int64", 8, 8},
+                               {"Float", 4, 4},
+                               {"String", -1, -1},
+                               {"Colour3", 12, 12},
+                               {"RyHSpecial", 8, 8},
+                               {"Vec3", 12, 12},
+                               {"Vec4", 16, 16},
+                               {"Mtx", 64, 64},
+                               {"Ptr", 4, pointer},
+                               {"ClassObject", 12, int32_t(sizeof(EdClassObjectValue))},
+                               {"ClassObjectRef", 12, 3 * pointer},
+                               {"Half", 2, 2},
+                               {"Data", -1, -1}};
     ASSERT_EQ(r->typeCount, 16);
     for (int32_t i = 0; i < 16; ++i) {
         SCOPED_TRACE(kTypes[i].name);
         EXPECT_EQ(r->types[i].id, i);
         EXPECT_STREQ(r->types[i].name, kTypes[i].name);
+        EXPECT_EQ(r->types[i].storedSize, kTypes[i].stored);
         EXPECT_EQ(r->types[i].size, kTypes[i].size);
     }
     EXPECT_EQ(r->types[ED_TYPE_PTR].serialise, nullptr);
@@ -187,6 +204,21 @@ TEST(EdRef, ValuesMoveThroughTheReference)
     EXPECT_EQ(values.GetElement(&s, ED_TYPE_INT, -1, all), 16);
     EXPECT_EQ(all[2], 7);
     EXPECT_EQ(values.GetValue(nullptr, ED_TYPE_INT, all, 0), 0);
+
+    // An embedded object's value moves whole: class, object and the word after.
+    struct Holder {
+        uint32_t word;
+        EdClassObjectValue embedded;
+    } h{};
+    EdRef embedded(r, "ClassObject", "Embedded", EdMemberOffset(h, h.embedded), 0, 0);
+    const EdClassObjectValue full{&r->classes[0], &h, &s};
+    EXPECT_EQ(embedded.SetValue(&h, ED_TYPE_CLASSOBJECT, &full, 0), int32_t(sizeof full));
+    EXPECT_EQ(h.embedded.classRecord, full.classRecord);
+    EXPECT_EQ(h.embedded.object, full.object);
+    EXPECT_EQ(h.embedded.spare, full.spare);
+    EdClassObjectValue back{};
+    EXPECT_EQ(embedded.GetValue(&h, ED_TYPE_CLASSOBJECT, &back, 0), int32_t(sizeof back));
+    EXPECT_EQ(back.object, full.object);
 }
 
 TEST(EdTypeConvert, NumericAndVectorConversions)

@@ -757,7 +757,7 @@ bool EdClassRegistry_WriteTypeList(const EdClassRegistry* registry, EdStream* st
     for (int32_t i = 0; i < registry->typeCount; ++i) {
         stream->BeginChunk("Type");
         stream->WriteString(registry->types[i].name);
-        const int32_t size = registry->types[i].size;
+        const int32_t size = registry->types[i].storedSize;
         stream->Write(&size, 4, 1);
         stream->EndChunk();
     }
