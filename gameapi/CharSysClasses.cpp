@@ -68,30 +68,6 @@ private:
     int32_t cap_;
 };
 
-// A "ClassObject" member: the whole value (class, object, spare word) moves,
-// whatever the type table gives as its size.
-class CharClassObjectRef : public EdRef {
-public:
-    CharClassObjectRef(EdClassRegistry* registry, const char* name, uint32_t offset)
-        : EdRef(registry, "ClassObject", name, offset, 0, 0)
-    {
-    }
-    int32_t GetValue(void* object, int32_t, void* destination, int32_t) const override
-    {
-        if (!object || !destination)
-            return 0;
-        std::memcpy(destination, static_cast<char*>(object) + memberOffset, sizeof(EdClassObjectValue));
-        return int32_t(sizeof(EdClassObjectValue));
-    }
-    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
-    {
-        if (!object || !source)
-            return 0;
-        std::memcpy(static_cast<char*>(object) + memberOffset, source, sizeof(EdClassObjectValue));
-        return int32_t(sizeof(EdClassObjectValue));
-    }
-};
-
 void* gCreationOwner = nullptr;
 
 // The object currently being read is the owner of a new component.
@@ -545,7 +521,7 @@ struct Definer {
     {
         Add(new EdRef(registry, type, name, offset, size, flags));
     }
-    void Object(const char* name, uint32_t offset) { Add(new CharClassObjectRef(registry, name, offset)); }
+    void Object(const char* name, uint32_t offset) { Add(new EdRef(registry, "ClassObject", name, offset, 0, 0)); }
     void Text(const char* name, uint32_t offset, int32_t cap, uint32_t flags)
     {
         Add(new CharStringRef(registry, name, offset, cap, flags));
