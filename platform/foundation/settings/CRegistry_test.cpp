@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <csignal>
 #include <sys/resource.h>
@@ -441,20 +442,35 @@ class SharedStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        for (auto& [name, value] : savedEnvironment) {
+            const char* now = std::getenv(name);
+            value = now ? std::optional<std::string>(now) : std::nullopt;
+        }
+        savedBundle = host::fs::ProcessBundlePath();
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         fs::create_directories(home / "App.app" / "Contents" / "Resources");
         host::fs::SetProcessBundlePath((home / "App.app").string());
         host::rsrc::ResetResourceChain();
     }
+    // The test environment's folders and bundle come back for later suites.
     void TearDown() override
     {
         GetSharedRegistry().SetSaveEnabled(false);
         GetSharedRegistry().Close();
         GetSharedRegistry().SetSaveEnabled(true);
         host::rsrc::ResetResourceChain();
-        host::fs::SetProcessBundlePath("");
+        host::fs::SetProcessBundlePath(savedBundle);
+        for (const auto& [name, value] : savedEnvironment) {
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        }
     }
+    std::pair<const char*, std::optional<std::string>> savedEnvironment[2] = {{"XDG_DATA_HOME", {}},
+                                                                               {"XDG_CONFIG_HOME", {}}};
+    std::string savedBundle;
     void WriteInfo(const std::string& registryPath)
     {
         ry::test::WriteFile(home / "App.app" / "Contents" / "Info.plist",
