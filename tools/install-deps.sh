@@ -17,7 +17,7 @@ packages=(
   libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtk-3-dev libxtst-dev xvfb xauth
-  libdeflate-dev
+  libdeflate-dev libboost-graph-dev
 )
 
 # Callers may name more packages (the fuzz script's compiler).
