@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> image(data, data + size);
     std::vector<uint8_t> arena(size + 8192);
     uint8_t* cursor = arena.data();
-    std::memcpy(cursor, image.data(), size);
+    if (size)
+        std::memcpy(cursor, image.data(), size);
     for (int withArena = 0; withArena < 2; ++withArena) {
         uint8_t* at = arena.data();
         CutSceneData* d = withArena ? CutScene_FromImage(at, uint32_t(size), &cursor, arena.data() + arena.size(), 0)
