@@ -2,6 +2,7 @@
 
 #include "gameapi/AIData.h"
 #include "gameapi/AIGroup.h"
+#include "gameapi/AILocatorConditions.h"
 #include "gameapi/AIScriptActions.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -239,8 +240,8 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"PreviousResult", nullptr, nullptr},
     E{"AlwaysTrue", AlwaysTrue, AIPrepare_FloatOrOne},
     E{"LocatorRange", nullptr, AIPrepare_FindLocator},
-    E{"LocatorRangeXZ", nullptr, AIPrepare_FindLocator},
-    E{"LocatorRangeY", nullptr, AIPrepare_FindLocator},
+    E{"LocatorRangeXZ", AICondition_LocatorRangeXZ, AIPrepare_FindLocator},
+    E{"LocatorRangeY", AICondition_LocatorRangeY, AIPrepare_FindLocator},
     E{"Timer", AICondition_Timer, nullptr},
     E{"Random", AICondition_Random, nullptr},
     E{"GotLocator", GotLocator, nullptr},
@@ -275,10 +276,10 @@ const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1] = {
     E{"OpponentToOrigin", AICondition_OpponentToOrigin, nullptr},
     E{"PlayerToOrigin", nullptr, nullptr},
     E{"OpponentToLocator", nullptr, AIPrepare_FindLocator},
-    E{"OpponentToLocatorXZ", nullptr, AIPrepare_FindLocator},
-    E{"OpponentToLocatorY", nullptr, AIPrepare_FindLocator},
-    E{"PlayerToLocator", nullptr, AIPrepare_FindLocator},
-    E{"NearestPlayerToLocator", nullptr, AIPrepare_FindLocator},
+    E{"OpponentToLocatorXZ", AICondition_OpponentToLocatorXZ, AIPrepare_FindLocator},
+    E{"OpponentToLocatorY", AICondition_OpponentToLocatorY, AIPrepare_FindLocator},
+    E{"PlayerToLocator", AICondition_PlayerToLocator, AIPrepare_FindLocator},
+    E{"NearestPlayerToLocator", AICondition_NearestPlayerToLocator, AIPrepare_FindLocator},
     E{"OnPath", OnPath, nullptr},
     E{"PlayerOnPath", PlayerOnPath, nullptr},
     E{"OpponentOnPath", OpponentOnPath, nullptr},
