@@ -1,7 +1,7 @@
 #include "gameapi/SoundInterface.h"
 
 #include "gameapi/LevelContainer.h"
-#include "platform/foundation/system/Pending.h"
+#include "gameapi/SoundCallbacks.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rysound3/rysamplebank.h"
@@ -26,16 +26,26 @@ void SoundBlockList_Clear(SoundBlockList* list)
 SoundInterface::SoundInterface() : IFrameworkEventListener(0xFFFFFFFFu)
 {
     gSfxGroupTable = this;
-    // The engine's sample bank keeps its own sample memory here, so there are
-    // no allocation callbacks to install.
+    // Sample memory from the framework's sound-sample heap, and the
+    // environment refreshed at every sound update.
+    RySoundLayerHooks hooks;
+    hooks.allocate = SoundCb_Realloc;
+    hooks.release = SoundCb_Free;
+    hooks.update = SoundInterface_EngineCallback;
+    RySoundLayerInstall(hooks);
     gSoundSystem = this;
+    rySoundEnvironment = &environmentState;
     thingFlags = 1;
 }
 
 SoundInterface::~SoundInterface()
 {
-    if (gSoundSystem == this)
+    if (gSoundSystem == this) {
         gSoundSystem = nullptr;
+        RySoundLayerInstall(RySoundLayerHooks{});
+    }
+    if (rySoundEnvironment == &environmentState)
+        rySoundEnvironment = nullptr;
     if (gSfxGroupTable == this)
         gSfxGroupTable = nullptr;
     SoundBlockList_Clear(&ownedBlocks);
@@ -102,7 +112,12 @@ void SoundInterface::Update(ThingProcessData* data, const int32_t*, int32_t)
 
 void SoundInterface_EngineCallback()
 {
-    PENDING("SoundInterface_EngineCallback");
+    SoundInterface* sound = gSoundSystem;
+    if (!sound)
+        return;
+    const SoundLevelManager* level = sound->levelManager;
+    sound->environmentState.levelEnvironment = level ? level->environment : nullptr;
+    ++sound->environmentState.updates;
 }
 
 void SoundInterface_InitMusic(SoundInterface* sound)

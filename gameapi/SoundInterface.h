@@ -5,6 +5,7 @@
 #include "gameapi/FrameworkEvent.h"
 #include "gameapi/SfxSampleTable.h"
 #include "ry2api/rycore/rymusic.h"
+#include "ry2api/rysound3/rysoundlayer.h"
 
 #include <cstdint>
 
@@ -152,6 +153,8 @@ public:
 
     // The engine's callback into the sound thing.
     void* soundEngineCallback = nullptr;
+    // The environment state the sound layer reads (rySoundEnvironment).
+    RySoundEnvironment environmentState;
 };
 
 // The one sound system, while it exists (the framework's sound thing).
@@ -159,7 +162,8 @@ extern SoundInterface* gSoundSystem;
 // Its group table, for the group picks.
 extern SoundInterface* gSfxGroupTable;
 
-// The callback the sound engine calls the sound thing through.
+// The sound layer's per-update callback: the environment state follows the
+// current level's sound environment.
 void SoundInterface_EngineCallback();
 // Joins the framework's listeners and sets the sample table up.
 void SoundInterface_Setup(SoundInterface* sound);

@@ -1,11 +1,16 @@
-// The framework sound thing's level events and its music duck.
+// The framework sound thing's level events, its music duck and its hooks in
+// the engine's sound layer.
 #include "gameapi/SoundInterface.h"
 
 #include "gameapi/SfxTestSupport_test.h"
+#include "gameapi/SoundCallbacks.h"
+#include "ry2api/rysound3/rysoundlayer.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +35,57 @@ TEST_F(SoundThingFrameTest, LevelEventsAttachDetachAndClearTheLevelsSoundSetting
     EXPECT_EQ(sound_->levelManager, nullptr);
     EXPECT_EQ(sound_->HandleEvent(kEventInGameFrame, &event), 1);
     delete settings;
+}
+
+TEST_F(SoundThingFrameTest, EverySoundUpdateRefreshesTheEnvironmentTheLayerReads)
+{
+    const RySoundLayerHooks& hooks = RySoundLayerGet();
+    EXPECT_EQ(hooks.allocate, &SoundCb_Realloc);
+    EXPECT_EQ(hooks.release, &SoundCb_Free);
+    ASSERT_EQ(rySoundEnvironment, &sound_->environmentState);
+
+    // Sample memory goes through the sound thing's pair.
+    void* block = RySoundLayerAlloc(100);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, 100);
+    RySoundLayerFree(block);
+
+    int environment = 0;
+    auto* settings = new SoundLevelManager;
+    settings->environment = nullptr;
+    container_->soundManager = settings;
+    ThingEventData event;
+    event.levelContainer = container_;
+    sound_->HandleEvent(kEventLevelStarted, &event);
+    const uint32_t before = rySoundEnvironment->updates;
+    sound_->levelManager->environment = &environment;
+    RySoundUpdate();
+    EXPECT_EQ(rySoundEnvironment->levelEnvironment, &environment);
+    EXPECT_EQ(rySoundEnvironment->updates, before + 1);
+    sound_->levelManager->environment = nullptr;
+    sound_->HandleEvent(kEventLevelEnding, &event);
+    RySoundUpdate();
+    EXPECT_EQ(rySoundEnvironment->levelEnvironment, nullptr);
+    delete settings;
+}
+
+TEST(SoundLayer, WithoutHooksSampleMemoryComesFromTheGlobalHeapAndNothingRunsPerUpdate)
+{
+    const RySoundLayerHooks saved = RySoundLayerGet();
+    RySoundLayerInstall(RySoundLayerHooks{});
+    void* block = RySoundLayerAlloc(64);
+    ASSERT_NE(block, nullptr);
+    RySoundLayerFree(block);
+    EXPECT_EQ(RySoundLayerAlloc(0), nullptr);
+    RySoundLayerFree(nullptr);
+    RySoundLayerUpdate();
+    static int calls = 0;
+    RySoundLayerHooks counting;
+    counting.update = [] { ++calls; };
+    RySoundLayerInstall(counting);
+    RySoundLayerUpdate();
+    EXPECT_EQ(calls, 1);
+    RySoundLayerInstall(saved);
 }
 
 TEST_F(SoundThingFrameTest, TheMusicDucksWhileTheDuckingSoundPlaysAndComesBackAfter)

@@ -11,6 +11,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rysound3/rysound3d.h"
+#include "ry2api/rysound3/rysoundlayer.h"
 #include "ry2api/rysound3/rysoundreader.h"
 #include "ry2api/rysound3/rystreamthread.h"
 
@@ -523,6 +524,7 @@ void RySoundUpdateSignal(int32_t signal)
     if (signal) RySoundThreadWake();
     RySoundOutputUpdate();
     RySfxUpdate();
+    RySoundLayerUpdate();
 }
 
 void RySoundUpdate()
