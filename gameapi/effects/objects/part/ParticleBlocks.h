@@ -83,6 +83,11 @@ struct ParticleType {
     uint8_t flags;      // bit 0: no distance limits
     float maxRate;
     ParticleSound sounds[PARTICLE_TYPE_SOUNDS];
+    // Unloading: effects of a group owner go with the owner's emitters; a
+    // type loaded in the marked mode carries PARTICLE_TYPE_MARK.
+    uint32_t groupOwner; // 0 none
+    char mark;
+    uint16_t resourceHandle = PARTICLE_NO_HANDLE; // returned to the handle stack when unloaded
 };
 
 // A particle of an emitter's inline list.
@@ -144,6 +149,7 @@ struct ParticleEmitter {
     int16_t effectHandle;
     float velocity[3];
     uint16_t emitCounters[2];
+    uint32_t owner; // compared with a type's group owner word
 };
 
 struct ParticleDrawRecord {
@@ -191,6 +197,19 @@ struct ParticleBlockPool {
     int32_t limit = 0;
 };
 
+constexpr int PARTICLE_TYPE_SLOTS = 400;        // the type table's size
+constexpr char PARTICLE_TYPE_MARK = ' ';
+constexpr int PARTICLE_EFFECT_RECORDS = 512;
+constexpr int32_t PARTICLE_EFFECT_RELEASED = 99999; // an effect record whose emitter was released
+constexpr int PARTICLE_TYPE_GROUPS = 8;
+
+// An effect naming a type and the emitter it runs (-1 none).
+struct ParticleEffectRecord {
+    int32_t type;
+    int32_t emitter; // -1 none, PARTICLE_EFFECT_RELEASED released
+    int8_t group;
+};
+
 struct ParticleModule {
     bool enabled = false;
     std::vector<const ParticleType*> types;
@@ -215,6 +234,15 @@ struct ParticleModule {
     std::vector<uint8_t*> elementPtrs;   // 2 (N + S), at 44-byte steps
     uint8_t* base = nullptr;
     uint32_t baseSize = 0;
+    // Unloading of types: one busy word per type-table slot, the counts of
+    // loaded and marked types, the effect records naming types and emitters.
+    std::atomic<uint32_t> typeBusy[PARTICLE_TYPE_SLOTS] = {};
+    int32_t loadedTypes = 0;
+    int32_t markedTypes = 0;
+    ParticleEffectRecord effectRecords[PARTICLE_EFFECT_RECORDS] = {};
+    int32_t activeEffectRecords = 0;
+    int32_t currentEffectRecord = -1;
+    int32_t groupEntries[PARTICLE_TYPE_GROUPS][3] = {};
 };
 extern ParticleModule particleModule;
 
