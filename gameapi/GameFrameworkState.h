@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class RyCamera;
 
 // An overlay drawn over the game; its active byte selects it.
 class FrameworkOverlay {
@@ -92,7 +91,6 @@ struct FrameworkFrameState {
     uint8_t runWhilePaused = 0;
     // The engine render runs in the frame.
     uint8_t renderThings = 1;
-    RyCamera* cameras[4] = {};
     OverlaySystem overlay;
     FrameworkPostEffectSet postEffects;
 };
