@@ -347,25 +347,12 @@ void PostEffectManager::DestroySceneObjects(int32_t sceneSlot)
 
 float PostEffect_RecordWeight(const PostEffectRecord* r, const float position[3])
 {
-    const float dx = position[0] - r->position[0];
-    const float dy = position[1] - r->position[1];
-    const float dz = position[2] - r->position[2];
-    const float d2 = dx * dx + dy * dy + dz * dz;
-    if (d2 >= r->outerRadius * r->outerRadius)
-        return 0.0f;
-    if (d2 <= r->innerRadius * r->innerRadius)
-        return 1.0f;
-    return 1.0f - (std::sqrt(d2) - r->innerRadius) / (r->outerRadius - r->innerRadius);
+    return r ? RyPostEffectWeight(*r, position) : 0.0f;
 }
 
 uint32_t PostEffectManager_Blend(const PostEffectManager* manager, const float position[3], RyPostEffectSet* out)
 {
-    static RyPostEffectSet inPool[kPostEffectPoolSize];
-    int32_t count = 0;
-    for (int32_t i = 0; manager && i < kPostEffectPoolSize; ++i)
-        if (manager->inUse[i] && manager->records[i].enabled)
-            inPool[count++] = manager->records[i];
-    return RyPostEffectsBlend(inPool, count, position, out);
+    return PostEffect_Sample(manager, kRyPostEffectAllTypes, position, out);
 }
 
 EdClassManager* PostEffectManager_Create(LevelContainer* container)

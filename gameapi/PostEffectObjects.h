@@ -65,11 +65,12 @@ public:
     uint8_t inUse[kPostEffectPoolSize] = {};
 };
 
-// Weight of a pool record for a viewer: 1 at or inside the inner radius, 0 at
-// or beyond the outer one, linear between.
+// Weight of a pool record for a viewer (RyPostEffectWeight): 0 for a
+// disabled record, 1 at or inside the inner radius, 0 at or beyond the outer
+// one, linear between.
 float PostEffect_RecordWeight(const PostEffectRecord* record, const float position[3]);
-// Blends the manager's enabled pool records by the viewer's position (see
-// RyPostEffectsBlend); the mask of the types reached.
+// Blends the manager's enabled pool records of every type by the viewer's
+// position (PostEffect_Sample); the mask of the types reached.
 uint32_t PostEffectManager_Blend(const PostEffectManager* manager, const float position[3], RyPostEffectSet* out);
 
 class PostEffectHelper : public EdPlaceableHelper {

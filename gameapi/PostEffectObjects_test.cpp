@@ -173,6 +173,7 @@ TEST_F(PostEffects, OlderDataTakesTheLastGenerationBloomDefaults)
 TEST(PostEffectWeight, FullInsideTheInnerRadiusNoneFromTheOuter)
 {
     PostEffectRecord r{};
+    r.enabled = 1;
     r.innerRadius = 2.0f;
     r.outerRadius = 4.0f;
     struct Case {
@@ -186,6 +187,9 @@ TEST(PostEffectWeight, FullInsideTheInnerRadiusNoneFromTheOuter)
     const float inside[3] = {1.999f, 0, 0}, edge[3] = {2, 0, 0};
     EXPECT_EQ(PostEffect_RecordWeight(&r, inside), 1.0f);
     EXPECT_EQ(PostEffect_RecordWeight(&r, edge), 0.0f);
+    // A disabled record reaches nowhere.
+    r.enabled = 0;
+    EXPECT_EQ(PostEffect_RecordWeight(&r, inside), 0.0f);
 }
 
 TEST_F(PostEffects, SceneRemovalTakesOnlyThatSlotsObjects)
