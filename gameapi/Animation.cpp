@@ -1,4 +1,5 @@
 #include "gameapi/Animation.h"
+#include "gameapi/SceneObject.h"
 
 #include "gameapi/AnimationClasses.h"
 #include "gameapi/EdClassRegistry.h"
@@ -218,6 +219,45 @@ AnimationManager* AnimationManager_Of(LevelContainer* container)
                      : nullptr;
 }
 
+void SceneObjectInstance_Link(SceneObjectInstanceList* list, SceneObjectInstance* record)
+{
+    if (!list || !record)
+        return;
+    SceneObjectInstance_Unlink(record);
+    // Insert before the first record that sorts after it.
+    SceneObjectInstance* before = nullptr;
+    if (record->ordered) {
+        for (SceneObjectInstance* r = list->first; r && !before; r = r->next)
+            if (!r->ordered || r->index > record->index)
+                before = r;
+    }
+    record->next = before;
+    record->prev = before ? before->prev : list->last;
+    (record->prev ? record->prev->next : list->first) = record;
+    (before ? before->prev : list->last) = record;
+    record->list = list;
+    ++list->count;
+}
+
+void SceneObjectInstance_Unlink(SceneObjectInstance* record)
+{
+    if (!record || !record->list)
+        return;
+    auto* list = static_cast<SceneObjectInstanceList*>(record->list);
+    (record->prev ? record->prev->next : list->first) = record->next;
+    (record->next ? record->next->prev : list->last) = record->prev;
+    record->next = record->prev = nullptr;
+    record->list = nullptr;
+    if (list->count)
+        --list->count;
+}
+
+void AnimationManager_LinkSceneInstance(LevelContainer* container, SceneObjectInstance* record)
+{
+    if (AnimationManager* manager = record ? AnimationManager_Of(container) : nullptr)
+        SceneObjectInstance_Link(&manager->sceneInstances, record);
+}
+
 AnimationManager* AnimationManager_ForSceneSlot(int32_t sceneSlot)
 {
     return AnimationManager_Of(EdContainer_ForSceneSlot(sceneSlot));
@@ -278,6 +318,8 @@ AnimationManager::AnimationManager(LevelContainer* c) : container(c)
 
 AnimationManager::~AnimationManager()
 {
+    while (sceneInstances.first)
+        SceneObjectInstance_Unlink(sceneInstances.first);
     while (AnimationInstance* instance = instances.First()) {
         instances.Unlink(instance);
         AnimationInstance_Free(instance);

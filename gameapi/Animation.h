@@ -106,6 +106,20 @@ extern bool (*gAnimationTimelineFrame)(float* frame);
 // The time step of the last animation update.
 extern float gLastAnimationStep;
 
+struct SceneObjectInstance;
+
+// The animated scene instances of a level: ordered records come first, in
+// rising index and then in the order they came; the others follow appended.
+struct SceneObjectInstanceList {
+    SceneObjectInstance* first = nullptr;
+    SceneObjectInstance* last = nullptr;
+    uint32_t count = 0;
+};
+// Links the record into the list (out of any list that holds it first).
+void SceneObjectInstance_Link(SceneObjectInstanceList* list, SceneObjectInstance* record);
+// Takes the record out of the list that holds it; its list becomes null.
+void SceneObjectInstance_Unlink(SceneObjectInstance* record);
+
 class AnimationManager : public EdClassManager {
 public:
     explicit AnimationManager(LevelContainer* container);
@@ -139,7 +153,14 @@ public:
     LevelContainer* container;
     CSListHeader<AnimationInstance> instances;
     CSListHeader<Animation> animations;
+    // Left by each record as its object goes; the manager's end lets go of
+    // those still listed.
+    SceneObjectInstanceList sceneInstances;
 };
+
+// Links the record into the animated-instance list of the container's
+// animation manager; nothing without either.
+void AnimationManager_LinkSceneInstance(LevelContainer* container, SceneObjectInstance* record);
 
 // The animation manager of a level container (manager 8), or null.
 AnimationManager* AnimationManager_Of(LevelContainer* container);

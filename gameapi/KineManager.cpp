@@ -1,6 +1,7 @@
 // The physics class manager of a level container, the physics object
 // helpers, the "Rigid", "Controller" and "Water" classes and the physics
 // start-up.
+#include "gameapi/Animation.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/CollisionQueries.h"
 #include "gameapi/FrameworkEvent.h"
@@ -158,6 +159,7 @@ void KineManager::AddObject(EntityObject* object)
         waters.Append(object);
     else
         rigids.Append(object);
+    AnimationManager_LinkSceneInstance(container, object->instance);
 }
 
 int32_t KineManager::HandleThingEvent(uint32_t type, FrameworkEventData* event)

@@ -4,6 +4,7 @@
 // controllers moving their rigs.
 #include "gameapi/KineObjects.h"
 
+#include "gameapi/Animation.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdTestSupport_test.h"
 #include "gameapi/FrameworkRecorder_test.h"
@@ -16,6 +17,7 @@
 #include "physics/KineSceneBuild.h"
 #include "physics/KineSceneFile.h"
 #include "physics/testing/CubeHull.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -358,6 +360,26 @@ TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptO
     manager->LoadScenePhysics(&context, "levels\\missing");
     EXPECT_EQ(manager->rigids.count, 3);
     EXPECT_EQ(KineSlot_GetPhysicsFile(5), nullptr);
+}
+
+TEST_F(KineObjects, AnimatedBodiesAreListedWithTheAnimationManagerUntilTheirSlotGoes)
+{
+    AnimationManager animations(&container);
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerAnimation, &animations));
+    NamedScene& scene = Scene({"Crate", "Lift"});
+    RyAnimLocator locator{};
+    scene.specials[1].linkPtr = &locator;
+    AddScene(2, scene, "levels\\lift", KneFile({{"Crate", 5, 0, 1}, {"Lift", 0, 0, 1}}));
+    RigidObject* lift = RigidNamed("Lift");
+    ASSERT_NE(lift, nullptr);
+    ASSERT_NE(lift->instance, nullptr);
+    EXPECT_EQ(RigidNamed("Crate")->instance, nullptr);
+    EXPECT_EQ(animations.sceneInstances.first, lift->instance);
+    EXPECT_EQ(animations.sceneInstances.count, 1u);
+    RemoveScene(2);
+    EXPECT_EQ(animations.sceneInstances.first, nullptr);
+    EXPECT_EQ(animations.sceneInstances.count, 0u);
+    LevelContainer_SetManager(&container, kManagerAnimation, nullptr);
 }
 
 TEST_F(KineObjects, UpdateStepsByAtMostAFifteenthAndStopsWhilePaused)

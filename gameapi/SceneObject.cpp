@@ -1,5 +1,7 @@
 #include "gameapi/SceneObject.h"
 
+#include "gameapi/Animation.h"
+
 #include "gameapi/FrameworkEvent.h"
 #include "gameapi/GameFramework.h"
 #include "gameapi/LevelContainer.h"
@@ -156,6 +158,8 @@ void SceneObject::Bind()
 
 SceneObject::~SceneObject()
 {
+    // A listed record leaves the animation manager's list before it goes.
+    SceneObjectInstance_Unlink(instance);
     delete instance;
     instance = nullptr;
     if (HasValidSpecial() && SceneObject_GetSpecialOwner(&drawn.special) == this)
@@ -342,6 +346,7 @@ int32_t SceneObjectManager::AddScene(EdCreationContext* context)
             gGameFramework->SendCreateEvent(static_cast<Placeable*>(object), SceneObject_ClassNumber(helper), 0, 0,
                                             0, 0, 0, context);
         Append(object);
+        AnimationManager_LinkSceneInstance(container, object->instance);
         ++made;
     }
     return made;
@@ -386,6 +391,7 @@ void* SceneObjectManager::CreateObject(const void* parameters, int32_t, uint32_t
     if (!object)
         return nullptr;
     Append(object);
+    AnimationManager_LinkSceneInstance(container, object->instance);
     return static_cast<Placeable*>(object);
 }
 
@@ -396,6 +402,7 @@ void SceneObjectManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_
     for (SceneObject* o = first; o; o = o->next)
         if (static_cast<Placeable*>(o) == object) {
             Unlink(o);
+            SceneObjectInstance_Unlink(o->instance);
             delete o;
             return;
         }

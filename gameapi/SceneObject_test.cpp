@@ -3,10 +3,12 @@
 // which objects the render pass draws.
 #include "gameapi/SceneObject.h"
 
+#include "gameapi/Animation.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdTestSupport_test.h"
 #include "gameapi/FrameworkRecorder_test.h"
 #include "gameapi/PlaceableClass.h"
+#include "ry2api/ry3d/ryanimlocator.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 
@@ -423,6 +425,118 @@ TEST_F(SceneObjects, TheQueryTestTakesLevelFileClassAndObjectAndSkipsHiddenOnes)
     AsObject(first)->spareWord |= 0x10000000u;
     EXPECT_EQ(helper->MatchesQuery(first, &any), 0);
     EXPECT_EQ(helper->MatchesQuery(second, &any), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<SceneObjectInstance*> Listed(const SceneObjectInstanceList& list)
+{
+    std::vector<SceneObjectInstance*> records;
+    for (SceneObjectInstance* r = list.first; r; r = r->next)
+        records.push_back(r);
+    return records;
+}
+
+TEST_F(SceneObjects, AnimatedSpecialsAreListedWithTheAnimationManagerWhileTheirObjectsLive)
+{
+    auto animations = std::make_unique<AnimationManager>(&container);
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerAnimation, animations.get()));
+    SpecialScene& scene = NewScene(3);
+    RyAnimLocator locators[2]{};
+    scene.specials[0].linkPtr = &locators[0];
+    scene.specials[2].linkPtr = &locators[1];
+
+    AddScene(4, scene);
+    const std::vector<SceneObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_NE(objects[0]->instance, nullptr);
+    EXPECT_EQ(objects[1]->instance, nullptr);
+    ASSERT_NE(objects[2]->instance, nullptr);
+    EXPECT_EQ(Listed(animations->sceneInstances),
+              (std::vector<SceneObjectInstance*>{objects[0]->instance, objects[2]->instance}));
+    EXPECT_EQ(animations->sceneInstances.count, 2u);
+    EXPECT_EQ(objects[2]->instance->owner, objects[2]);
+    EXPECT_EQ(objects[2]->instance->list, &animations->sceneInstances);
+
+    // A copy's record is its own and is listed as well.
+    void* copy = manager->CreateObject(static_cast<Placeable*>(objects[2]), 0, 4, 0, nullptr);
+    ASSERT_NE(copy, nullptr);
+    SceneObjectInstance* copied = AsObject(copy)->instance;
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, objects[2]->instance);
+    EXPECT_EQ(copied->owner, AsObject(copy));
+    EXPECT_EQ(animations->sceneInstances.count, 3u);
+
+    // Destroying an object takes its record out first.
+    manager->DestroyObject(copy, 0, 0, 0);
+    EXPECT_EQ(Listed(animations->sceneInstances),
+              (std::vector<SceneObjectInstance*>{objects[0]->instance, objects[2]->instance}));
+    RemoveScene(4);
+    EXPECT_EQ(animations->sceneInstances.first, nullptr);
+    EXPECT_EQ(animations->sceneInstances.last, nullptr);
+    EXPECT_EQ(animations->sceneInstances.count, 0u);
+
+    // A manager that goes first lets go of the records still listed.
+    AddScene(5, NewScene(1));
+    SpecialScene& more = NewScene(1);
+    RyAnimLocator locator{};
+    more.specials[0].linkPtr = &locator;
+    AddScene(6, more);
+    SceneObject* last = Objects().back();
+    ASSERT_NE(last->instance, nullptr);
+    EXPECT_EQ(last->instance->list, &animations->sceneInstances);
+    LevelContainer_SetManager(&container, kManagerAnimation, nullptr);
+    animations.reset();
+    EXPECT_EQ(last->instance->list, nullptr);
+    EXPECT_EQ(last->instance->next, nullptr);
+}
+
+TEST(SceneObjectInstanceLists, OrderedRecordsGoFirstByIndexAndTheRestAreAppended)
+{
+    struct Entry {
+        uint8_t ordered;
+        int32_t index;
+    };
+    struct Case {
+        std::vector<Entry> linked; // in this order
+        std::vector<int> expected; // positions in `linked`
+    } cases[] = {
+        {{{0, -1}, {0, -1}, {0, -1}}, {0, 1, 2}},
+        {{{0, -1}, {1, -1}, {0, -1}, {1, -1}}, {1, 3, 0, 2}},
+        {{{1, 5}, {1, 2}, {1, 5}, {1, 9}, {0, 0}}, {1, 0, 2, 3, 4}},
+        {{{0, 3}, {1, 7}}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SceneObjectInstance> records(c.linked.size());
+        SceneObjectInstanceList list;
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].ordered = c.linked[i].ordered;
+            records[i].index = c.linked[i].index;
+            SceneObjectInstance_Link(&list, &records[i]);
+        }
+        std::vector<SceneObjectInstance*> expected;
+        for (int i : c.expected)
+            expected.push_back(&records[size_t(i)]);
+        EXPECT_EQ(Listed(list), expected);
+        EXPECT_EQ(list.count, records.size());
+        // Backward links agree.
+        std::vector<SceneObjectInstance*> backward;
+        for (SceneObjectInstance* r = list.last; r; r = r->prev)
+            backward.insert(backward.begin(), r);
+        EXPECT_EQ(backward, expected);
+
+        // Linking a listed record again moves it rather than listing it twice.
+        SceneObjectInstance_Link(&list, &records[0]);
+        EXPECT_EQ(list.count, records.size());
+        for (SceneObjectInstance& r : records)
+            SceneObjectInstance_Unlink(&r);
+        EXPECT_EQ(list.first, nullptr);
+        EXPECT_EQ(list.last, nullptr);
+        EXPECT_EQ(list.count, 0u);
+        SceneObjectInstance_Unlink(&records[0]); // not listed: nothing
+    }
 }
 
 } // namespace

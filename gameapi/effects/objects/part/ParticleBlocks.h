@@ -205,9 +205,9 @@ constexpr int PARTICLE_TYPE_GROUPS = 8;
 
 // An effect naming a type and the emitter it runs (-1 none).
 struct ParticleEffectRecord {
-    int32_t type;
-    int32_t emitter; // -1 none, PARTICLE_EFFECT_RELEASED released
-    int8_t group;
+    int32_t type = -1;
+    int32_t emitter = -1; // -1 none, PARTICLE_EFFECT_RELEASED released
+    int8_t group = 0;
 };
 
 struct ParticleModule {
