@@ -289,6 +289,10 @@ OSStatus CHIView::HandleControlHitTest(CCarbonEvent& event)
 
 OSStatus CHIView::HandleControlTrack(CCarbonEvent& event)
 {
+    // Clicks in views inside this one come up through its target too; they
+    // are those views' (and their location is in their coordinates).
+    if (event.GetDirectObjectControl() != GetHIViewRef())
+        return ev::kEventNotHandledErr;
     HIPoint where = event.GetHIPoint(ev::kEventParamMouseLocation);
     const double now = ev::GetCurrentEventTime();
     UInt32 clicks = 1;
@@ -340,15 +344,19 @@ OSStatus CHIView::HandleScrollableScrollTo(CCarbonEvent& event)
 void CHIView::SetLayout(UInt32 placeFlags, UInt32 layoutFlags, const CRect& insets)
 {
     fLayoutFlags = layoutFlags;
-    if (placeFlags == 0)
+    // Without a superview there is nothing to place the view in.
+    HIViewRef superview = GetControlSuperview(GetHIViewRef());
+    if (placeFlags == 0 || superview == nullptr)
         return;
-    CHIView* super = WrapView(GetControlSuperview(GetHIViewRef()), false);
+    // Both rectangles are in the window's content coordinates, which
+    // already hold the superview's own position.
+    CHIView* super = WrapView(superview, false);
     CRect parent;
     if (super != nullptr) {
         parent = super->GetBounds();
     } else {
         Rect superBounds{0, 0, 0, 0};
-        GetControlBounds(GetControlSuperview(GetHIViewRef()), &superBounds);
+        GetControlBounds(superview, &superBounds);
         parent = superBounds;
     }
     parent.left = SInt16(parent.left + insets.left);

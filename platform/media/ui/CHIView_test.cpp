@@ -1,11 +1,14 @@
 #include "platform/media/ui/CControl.h"
 #include "platform/media/ui/CHIView.h"
+#include "platform/media/ui/CPushButton.h"
 
 #include "host/ui/Dialogs.h"
+#include "host/ui/InputSynthesis.h"
 #include "host/ui/Toolkit.h"
 #include "platform/foundation/services/ViewClasses.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <new>
 #include <vector>
@@ -113,6 +116,19 @@ TEST_F(ViewTest, SetLayoutPlacesWithinTheSuperviewLessTheInsets)
     EXPECT_EQ(bounds.right, 290);
     EXPECT_EQ(bounds.bottom, 195);
     EXPECT_EQ(view->GetLayoutFlags(), 27u);
+
+    // A view outside any window has nowhere to go: it keeps its bounds.
+    ControlRef alone = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(nullptr, Rect{5, 5, 25, 45}, 0, &alone), noErr);
+    auto* lone = new CHIView(alone);
+    lone->SetLayout(27, 27, 10, 10, 10, 10);
+    EXPECT_EQ(lone->GetLayoutFlags(), 27u);
+    bounds = lone->GetBounds();
+    EXPECT_EQ(bounds.left, 5);
+    EXPECT_EQ(bounds.top, 5);
+    EXPECT_EQ(bounds.Width(), 40);
+    EXPECT_EQ(bounds.Height(), 20);
+    DisposeControl(alone);
 }
 
 TEST_F(ViewTest, SetOriginClampsToTheContent)
@@ -191,6 +207,7 @@ TEST_F(ViewTest, ClicksCloseInTimeAndPlaceCountTwo)
     view->AddEventType(kEventClassControl, kEventControlTrack);
     auto click = [&](float x, float y) {
         CCarbonEvent event(kEventClassControl, kEventControlTrack);
+        event.SetDirectObjectControl(view->GetHIViewRef());
         event.SetHIPoint(ev::kEventParamMouseLocation, HIPoint{x, y});
         event.SendToControl(view->GetHIViewRef());
         return event.GetClickCount();
@@ -207,6 +224,127 @@ TEST_F(ViewTest, ClicksCloseInTimeAndPlaceCountTwo)
         gClock += c.pause;
         EXPECT_EQ(click(20.0f + c.dx, 20.0f), c.expected) << c.pause << " " << c.dx;
     }
+}
+
+TEST_F(ViewTest, AViewTracksOnlyClicksOnItself)
+{
+    ASSERT_TRUE(CanSynthesizeInput());
+    ev::SetEventClock(TestClock);
+    auto* outer = new CHIView(Pane(Rect{0, 0, 150, 150}));
+    outer->AddEventType(kEventClassControl, kEventControlTrack);
+    // A pane with no object of its own: its clicks come up through the outer view's target.
+    ControlRef inner = Pane(Rect{20, 20, 60, 60}, outer->GetHIViewRef());
+    struct Tracked {
+        OSStatus status;
+        UInt32 clicks;
+    };
+    auto click = [](ControlRef on) {
+        CCarbonEvent event(kEventClassControl, kEventControlTrack);
+        event.SetDirectObjectControl(on);
+        event.SetHIPoint(ev::kEventParamMouseLocation, HIPoint{20.0f, 20.0f});
+        OSStatus status = event.SendToControl(on);
+        return Tracked{status, event.GetClickCount()};
+    };
+
+    gClock += 10.0;
+    Tracked nested = click(inner);
+    EXPECT_EQ(nested.status, ev::kEventNotHandledErr);
+    EXPECT_EQ(nested.clicks, 0u); // not counted by the outer view
+    gClock += 0.1;
+    EXPECT_EQ(click(outer->GetHIViewRef()).clicks, 1u); // nor taken as its last click
+    gClock += 0.1;
+    EXPECT_EQ(click(outer->GetHIViewRef()).clicks, 2u);
+
+    // The same through the toolkit: a real press on the inner pane, at its centre (20, 20).
+    ShowWindow(window);
+    RunToolkitFor(0.3);
+    gClock += 10.0;
+    SynthesizeControlClick(inner);
+    RunToolkitFor(0.1);
+    gClock += 0.1;
+    EXPECT_EQ(click(outer->GetHIViewRef()).clicks, 1u);
+}
+
+// Where the toolkit shows a control: its origin in another control's widget.
+Rect ShownWithin(ControlRef control, ControlRef container)
+{
+    auto* widget = static_cast<GtkWidget*>(GetControlWidget(control));
+    auto* within = static_cast<GtkWidget*>(GetControlWidget(container));
+    int x = -1;
+    int y = -1;
+    if (!widget || !within || !gtk_widget_translate_coordinates(widget, within, 0, 0, &x, &y))
+        return Rect{-1, -1, -1, -1};
+    GtkAllocation allocation{};
+    gtk_widget_get_allocation(widget, &allocation);
+    return Rect{SInt16(y), SInt16(x), SInt16(y + allocation.height), SInt16(x + allocation.width)};
+}
+
+TEST_F(ViewTest, ControlsAreLaidOutInsideTheirPanelWhereverThePanelIs)
+{
+    // A panel inside another one, neither at the window's origin.
+    auto* outer = new CHIView(Pane(Rect{20, 30, 180, 270}));
+    auto* panel = new CHIView(Pane(Rect{0, 0, 100, 200}, outer->GetHIViewRef()));
+    panel->SetLayout(kLayoutLeft | kLayoutTop, kLayoutStretchHorizontal | kLayoutStretchVertical, 15, 25, 0, 0);
+    ASSERT_EQ(panel->GetFrame().origin.x, 15.0f);
+    ASSERT_EQ(panel->GetFrame().origin.y, 25.0f);
+    outer->SetLayout(0, 27, CRect());
+
+    struct Case {
+        UInt32 flags;
+        CRect insets;
+        Rect placed; // in the panel
+        Rect grown;  // after the window grew by 40 x 30
+    };
+    const Case cases[] = {
+        {kLayoutLeft | kLayoutTop, CRect(10, 5, 0, 0), Rect{5, 10, 25, 50}, Rect{5, 10, 25, 50}},
+        {kLayoutRight | kLayoutBottom, CRect(0, 0, 10, 5), Rect{75, 150, 95, 190}, Rect{105, 190, 125, 230}},
+        {27, CRect(10, 5, 10, 5), Rect{5, 10, 95, 190}, Rect{5, 10, 125, 230}},
+        {36, CRect(), Rect{40, 80, 60, 120}, Rect{55, 100, 75, 140}},
+    };
+    std::vector<CHIView*> views;
+    for (const Case& c : cases) {
+        auto* view = new CHIView(Pane(Rect{0, 0, 20, 40}, panel->GetHIViewRef()));
+        view->SetLayout(c.flags, c.flags, c.insets);
+        views.push_back(view);
+    }
+    // A standard control placed the same way: the toolkit may make it taller, not move it.
+    auto* button = new CPushButton(window, CRect(0, 0, 60, 20), "OK");
+    panel->AddSubview(button);
+    button->SetLayout(kLayoutRight | kLayoutTop, kLayoutRight | kLayoutTop, 0, 8, 12, 0);
+    ShowWindow(window);
+    RunToolkitFor(0.3);
+
+    auto check = [&](bool grown) {
+        const CRect area = panel->GetBounds();
+        EXPECT_EQ(area.left, 45);
+        EXPECT_EQ(area.top, 45);
+        for (size_t i = 0; i < views.size(); ++i) {
+            const Rect want = grown ? cases[i].grown : cases[i].placed;
+            const HIRect frame = views[i]->GetFrame();
+            EXPECT_EQ(frame.origin.x, want.left) << i << " " << grown;
+            EXPECT_EQ(frame.origin.y, want.top) << i << " " << grown;
+            const CRect bounds = views[i]->GetBounds();
+            EXPECT_EQ(bounds.left, area.left + want.left) << i << " " << grown;
+            EXPECT_EQ(bounds.top, area.top + want.top) << i << " " << grown;
+            const Rect shown = ShownWithin(views[i]->GetHIViewRef(), panel->GetHIViewRef());
+            EXPECT_EQ(shown.left, want.left) << i << " " << grown;
+            EXPECT_EQ(shown.top, want.top) << i << " " << grown;
+            EXPECT_EQ(shown.right, want.right) << i << " " << grown;
+            EXPECT_EQ(shown.bottom, want.bottom) << i << " " << grown;
+        }
+        const Rect shown = ShownWithin(button->GetControlRef(), panel->GetHIViewRef());
+        EXPECT_EQ(shown.left, panel->GetBounds().Width() - 12 - 60) << grown;
+        EXPECT_EQ(shown.top, 8) << grown;
+    };
+    check(false);
+
+    auto* rootView = new CHIView(root);
+    rootView->SetLayout(0, 27, CRect());
+    rootView->Layout(CRect(0, 0, 40, 30));
+    RunToolkitFor(0.2);
+    EXPECT_EQ(panel->GetBounds().Width(), 240);
+    EXPECT_EQ(panel->GetBounds().Height(), 130);
+    check(true);
 }
 
 TEST_F(ViewTest, ValueTextIsTheDecimalValue)
