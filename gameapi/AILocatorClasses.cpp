@@ -1,5 +1,6 @@
 #include "gameapi/AILocatorClasses.h"
 
+#include "gameapi/AILocatorLinks.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdObjectStream.h"
 #include "gameapi/FrameworkEvent.h"
@@ -387,6 +388,9 @@ int32_t EdRefAIConvexLocatorLink::SetValue(void* object, int32_t typeId, const v
     case kLinkEdgeGroup:
         ShortString_Free(&link->edgeGroup);
         link->edgeGroup = source ? ShortString_Create(static_cast<const char*>(source)) : nullptr;
+        // A link of a group is named after it.
+        if (link->edgeGroup)
+            AILocatorLink_UpdateName(link);
         return 1;
     default:
         break;
