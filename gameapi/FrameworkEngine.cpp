@@ -11,9 +11,12 @@
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
+#include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframe.h"
 #include "ry2api/rycore/ryinput.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/ryupdatesystem.h"
@@ -40,8 +43,7 @@ void SetDataRoot(const char* path)
 
 void AddEventCallback(void (*callback)(uint32_t, RyApiEventData*))
 {
-    (void)callback;
-    PENDING("RyAddEventCallback");
+    RyAddEventCallback(callback);
 }
 
 bool FrameBegun()
@@ -102,9 +104,7 @@ uint8_t VisibilityOverride()
 
 void SceneUpdate(RYSCENE* scene, float time)
 {
-    (void)scene;
-    (void)time;
-    PENDING("RySceneUpdate");
+    RySceneUpdate(reinterpret_cast<RyGScene*>(scene), time);
 }
 
 void ItemUpdate(void* item, float time)
@@ -237,8 +237,7 @@ void PadStopRumble(int32_t pad)
 
 bool SaveInProgress()
 {
-    PENDING("engine save in progress");
-    return false;
+    return RySaveIsBusy() != 0;
 }
 
 bool SystemOverlayShowing()
