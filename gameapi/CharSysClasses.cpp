@@ -110,6 +110,8 @@ void FreeAttachment(CharAttachment* a)
     FreeText(a->sceneFile);
     FreeText(a->objectName);
     FreeText(a->modelFile);
+    a->model.Release();
+    a->previousModel.Release();
 }
 
 // ---- per-class helpers ---------------------------------------------------------
@@ -233,6 +235,7 @@ void ReleaseDefinition(CharDefinition* d)
         DestroyThrough("Character SFX", d->sfx.first, ReleaseSfx);
     DestroyClassObject(d->appData);
     FreeText(d->modelFile);
+    d->model.Release();
     delete d;
 }
 
@@ -280,6 +283,7 @@ void ReleaseSetRef(CharAnimSetRef* r)
 {
     Unlink(r, &CharDefinition::animSets);
     FreeText(r->name);
+    r->handle.Release();
     delete r;
 }
 
@@ -315,6 +319,7 @@ void ReleaseSfx(CharSFX* s)
     Unlink(s, &CharDefinition::sfx);
     FreeText(s->name);
     FreeText(s->sfxName);
+    s->sampleRef.Release();
     delete s;
 }
 
@@ -346,6 +351,8 @@ void ReleaseEntry(CharAnimEntry* e)
         DestroyThrough("Character Attachment Anim", e->attachmentAnims.first, ReleaseAttachmentAnim);
     DestroyClassObject(e->gameData);
     FreeEntryStrings(e);
+    e->animation.Release();
+    e->blendShape.Release();
     delete e;
 }
 
@@ -403,6 +410,8 @@ void ReleaseAttachmentAnim(CharAttachmentAnim* a)
     FreeText(a->attachmentName);
     FreeText(a->animFile);
     FreeText(a->blendShapeAnimFile);
+    a->animation.Release();
+    a->blendShape.Release();
     delete a;
 }
 
@@ -420,6 +429,7 @@ CharTriggerSfxObject* NewSfxData(void*, const void*, uint32_t)
 void ReleaseSfxData(CharTriggerSfxObject* d)
 {
     FreeText(d->name);
+    d->sample.Release();
     delete d;
 }
 

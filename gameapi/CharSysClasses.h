@@ -12,6 +12,7 @@
 #include "gameapi/EdClassInterface.h"
 #include "gameapi/EdClassRegistry.h"
 #include "gameapi/EdRef.h"
+#include "gameapi/ResourceRef.h"
 
 #include <cstdint>
 #include <vector>
@@ -94,6 +95,9 @@ struct CharTerrainParams {
     float scale = 1.0f;
 };
 
+struct ResContext;
+class CharAnimSetFile;
+class CharDefFile;
 struct CharAnimTrigger;
 struct CharAnimEntry;
 struct CharAnimSet;
@@ -137,6 +141,9 @@ struct CharAttachmentAnim {
     char* blendShapeAnimFile = nullptr;
     int32_t uncompressedSizes[3] = {};
     CharAnimEntry* owner = nullptr;
+    // The layer's loaded animation and blend-shape animation.
+    ResourceRef animation;
+    ResourceRef blendShape;
 };
 
 struct CharAnimEntry {
@@ -157,7 +164,9 @@ struct CharAnimEntry {
     uint8_t speedMultiply = 0;
     uint8_t resetLayersOnExit = 0;
     uint8_t resetAttachmentsOnExit = 0;
-    uint8_t decompressOnLoad = 0;
+    uint8_t decompressOnLoad = 0; // also the additive bit of the entry's animation requests
+    // Set once the entry's resources were requested: they are never asked for again.
+    uint8_t loaded = 0;
     uint8_t indices[2] = {255, 255};
     uint8_t mode = 2; // 7 bits
     CharTerrainParams terrain;
@@ -168,6 +177,8 @@ struct CharAnimEntry {
     CharList<CharAnimTrigger> triggers;
     CharList<CharAttachmentAnim> attachmentAnims;
     CharAnimSet* owner = nullptr;
+    ResourceRef animation;  // the "Anim File"
+    ResourceRef blendShape; // the "Blend Shape Anim File"
 };
 
 struct CharAnimEntryParams {
@@ -177,18 +188,24 @@ struct CharAnimEntryParams {
 
 struct CharAnimSet {
     uint32_t attributes = 0;
-    int32_t compressionMode = 0;
+    int32_t compressionMode = 0; // 0 none, 1 implode, 2 deflate: names its animations "", "_IMP", "_DEF"
     int32_t ints[kCharAnimSetIntProperties] = {};
     CharList<CharAnimEntry> entries;
     void* owner = nullptr;
+    // The file the set was read from, the context it was made in (null: the
+    // loader's current one) and the requests made for it.
+    CharAnimSetFile* file = nullptr;
+    ResContext* context = nullptr;
+    int32_t requestCount = 0;
 };
 
 struct CharAnimSetRef {
     CharAnimSetRef* next = nullptr;
     CharAnimSetRef* prev = nullptr;
     char* name = nullptr;
-    void* animSetFile = nullptr;
+    void* animSetFile = nullptr; // the bound CharAnimSetFile, null while unbound
     CharDefinition* owner = nullptr;
+    ResourceRef handle; // the bound file's resource
 };
 
 struct CharAttachment {
@@ -206,6 +223,10 @@ struct CharAttachment {
     char* objectName = nullptr;
     uint8_t disableCollision = 0;
     char* modelFile = nullptr;
+    // The loaded model or scene of resourceFile, and the one in use before
+    // the last change, kept until its owner lets it go.
+    ResourceRef model;
+    ResourceRef previousModel;
 };
 
 struct CharSFX {
@@ -213,8 +234,10 @@ struct CharSFX {
     CharSFX* prev = nullptr;
     CharDefinition* owner = nullptr;
     char* name = nullptr;
-    int32_t sample = -1;
+    int32_t sample = -1; // the character sound number
     char* sfxName = nullptr;
+    ResourceRef sampleRef;
+    uint8_t looping = 0; // the requested sample is a looping one
 };
 
 struct CharMaterialMapping {
@@ -248,6 +271,16 @@ struct CharDefinition {
     uint32_t changed = 0;
     int32_t gameId = 0;
     void* owner = nullptr;
+    // Requests: the context the definition was made in (null: the loader's
+    // current one), the context its animation sets were requested for, the
+    // context its resource loaded it for, the requests made and whether its
+    // sets were requested; the loaded model.
+    ResContext* context = nullptr;
+    ResContext* boundContext = nullptr;
+    ResContext* currentContext = nullptr;
+    int32_t requestCount = 0;
+    uint8_t bound = 0;
+    ResourceRef model;
 };
 
 // Trigger data: the locator part the effect triggers share, and the four
@@ -259,6 +292,7 @@ struct CharTriggerLocatorData {
 
 struct CharTriggerSfxObject : CharTriggerSfxData {
     char* name = nullptr;
+    uint8_t looping = 0; // the requested sample is a looping one
 };
 
 struct CharTriggerPtlData {

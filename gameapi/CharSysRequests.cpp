@@ -1,5 +1,6 @@
 #include "gameapi/CharSysRequests.h"
 
+#include "gameapi/CharSysFiles.h"
 #include "gameapi/ResourceLoader.h"
 #include "gameapi/ResourceRefAccessors.h"
 #include "gameapi/Resources.h"
@@ -15,11 +16,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace charreq {
-
 namespace {
 
 char gCharacterFolder[RES_NAME_BYTES];
+char gAnimProjectsPath[RES_NAME_BYTES];
+CharSysRequestHooks gHooks = {};
 const char* const* gSoundNames;
 int32_t gSoundNameCount;
 
@@ -63,20 +64,6 @@ void Free(char*& text)
     text = nullptr;
 }
 
-// True when inner is outer or lies inside it (null is the loader's current context).
-bool Within(ResContext* inner, ResContext* outer)
-{
-    ResContext* current = gResourceLoader ? gResourceLoader->current : nullptr;
-    if (!inner)
-        inner = current;
-    if (!outer)
-        outer = current;
-    for (ResContext* c = inner; c; c = c->parent)
-        if (c == outer)
-            return true;
-    return false;
-}
-
 bool Pending()
 {
     return gResourceLoader && gResourceLoader->pendingCount > 0;
@@ -84,14 +71,20 @@ bool Pending()
 
 // One animation of an entry or layer: the name with the set's kind part and
 // the platform suffix, in the set's pak or the format's sub-pak.
-void RequestAnim(const char* name, int32_t format, int32_t suffixKind, const uint32_t* parameters, uint32_t flagWord,
+// The per-format parameter: the uncompressed size of that format's data.
+uint32_t ParameterOf(const int32_t (&sizes)[3], int32_t format)
+{
+    return format >= 0 && format < 3 ? uint32_t(sizes[format]) : 0;
+}
+
+void RequestAnim(const char* name, int32_t format, int32_t suffixKind, const int32_t (&sizes)[3], uint8_t additive,
                  CharAnimSet* set, ResContext* context, ResourceRef* handle)
 {
-    if (!name || !*name || format < 0 || !set->file || !set->file->relativeDirectory)
+    if (!name || !*name || format < 0 || !set->file || !set->file->relativeDir)
         return;
     const char* title = set->file->title ? set->file->title : "";
     char base[RES_NAME_BYTES], pak[RES_NAME_BYTES], suffix[40], path[RES_NAME_BYTES], subPak[RES_NAME_BYTES];
-    if (!Format(base, "%s%s", gCharacterFolder, set->file->relativeDirectory))
+    if (!Format(base, "%s%s", gCharacterFolder, set->file->relativeDir))
         return;
     bool present = false;
     if (Format(pak, "%s%s.pac", base, title) && RyFilePathExists(pak)) {
@@ -101,15 +94,15 @@ void RequestAnim(const char* name, int32_t format, int32_t suffixKind, const uin
     }
     if (!RyFileGetPlatformExt(suffix, 33, suffixKind, -1))
         return;
-    const int32_t kind = set->kind >= 0 && set->kind < 3 ? set->kind : 0;
+    const int32_t kind = set->compressionMode >= 0 && set->compressionMode < 3 ? set->compressionMode : 0;
     if (!Format(path, "%s%s%s%s", base, name, kKindPart[kind], suffix))
         return;
     if (present)
         std::memcpy(subPak, pak, sizeof subPak);
     else if (!Format(subPak, "%s%s%s", base, title, kFormatSubPak[format]))
         return;
-    const uint32_t parameter = kind != 0 ? parameters[format] : 0;
-    const AnimResourceInfo info(path, subPak, 1, kind, parameter, (flagWord & CHAR_ENTRY_ADDITIVE) ? 1 : 0);
+    const uint32_t parameter = kind != 0 ? ParameterOf(sizes, format) : 0;
+    const AnimResourceInfo info(path, subPak, 1, kind, parameter, additive ? 1 : 0);
     ResourceLoader_Request(handle, gResourceLoader, &info, context, 0);
 }
 
@@ -125,65 +118,90 @@ const char* Paths_GetCharacterFolder()
     return gCharacterFolder;
 }
 
+void Paths_SetAnimProjectsPath(const char* path)
+{
+    std::snprintf(gAnimProjectsPath, sizeof gAnimProjectsPath, "%s", path ? path : "");
+}
+
+const char* Paths_GetAnimProjectsPath()
+{
+    return gAnimProjectsPath;
+}
+
+void CharSys_SetRequestHooks(const CharSysRequestHooks* hooks)
+{
+    gHooks = hooks ? *hooks : CharSysRequestHooks{};
+}
+
 void CharSys_SetSoundNames(const char* const* names, int32_t count)
 {
     gSoundNames = names;
     gSoundNameCount = names ? count : 0;
 }
 
-CharAttachment::~CharAttachment()
-{
-    Free(modelName);
-    Free(secondName);
-}
-
 CharAnimSet* CharAnimSetRef_SetFor(const CharAnimSetRef* reference, ResContext* context)
 {
     if (!reference)
         return nullptr;
-    for (CharAnimSet* set : reference->sets)
-        if (set && Within(context, set->context))
-            return set;
-    return nullptr;
+    return CharAnimSetFile_FindSet(static_cast<const CharAnimSetFile*>(reference->animSetFile), context);
 }
 
-void CharDef_RequestResources(CharDef* d, int bind, ResContext* context)
+void CharAnimSetRef_RequestResource(CharAnimSetRef* reference, ResContext* context)
+{
+    if (!reference)
+        return;
+    const auto* file = static_cast<const CharAnimSetFile*>(reference->animSetFile);
+    if (!file || !file->project || !file->project->owner || !file->project->owner->fullPath)
+        return;
+    const char* fileName = file->fullPath ? file->fullPath : reference->name;
+    if (!fileName || !*fileName)
+        return;
+    const CharAnimSetResourceInfo info(fileName, file->project->owner->fullPath, gAnimProjectsPath);
+    ResourceLoader_Request(&reference->handle, gResourceLoader, &info, context, 1);
+}
+
+void CharDef_RequestResources(CharDefinition* d, int bind, ResContext* context)
 {
     if (!d)
         return;
     if (!context)
-        context = d->defaultContext;
+        context = d->context;
     if (d->requestCount == 0) {
         if (bind) {
             d->boundContext = context;
-            for (CharAnimSetRef* reference : d->animSets)
-                CharAnimSet_RequestResources(CharAnimSetRef_SetFor(reference, context), context);
+            for (CharAnimSetRef* reference = d->animSets.first; reference; reference = reference->next)
+                if (CharAnimSet* set = CharAnimSetRef_SetFor(reference, context)) {
+                    if (set->requestCount == 0)
+                        for (CharAnimEntry* entry = set->entries.first; entry; entry = entry->next)
+                            CharAnimEntry_RequestResources(entry, set, context);
+                    ++set->requestCount;
+                }
             d->bound = 1;
         }
         CharDef_RequestModel(d, context);
-        for (CharAttachment* a : d->attachments)
+        for (CharAttachment* a = d->attachments.first; a; a = a->next)
             CharAttachment_UpdateResourceRequest(a, context);
-        for (CharSFXDef* s : d->sounds)
+        for (CharSFX* s = d->sfx.first; s; s = s->next)
             CharSFXDef_RequestSample(s, context);
-        if (d->hasApplicationData && d->applicationData)
-            d->applicationData->Request(context);
+        if (d->appData.object && gHooks.applicationData)
+            gHooks.applicationData(d, context);
     }
     ++d->requestCount;
 }
 
-void CharDef_RequestModel(CharDef* d, ResContext* context)
+void CharDef_RequestModel(CharDefinition* d, ResContext* context)
 {
     if (!d)
         return;
     char suffix[40], path[RES_NAME_BYTES];
-    if (d->modelName && *d->modelName && RyFileGetPlatformExt(suffix, 21, 2, -1) &&
-        Format(path, "%s%s%s", gCharacterFolder, d->modelName, suffix)) {
+    if (d->modelFile && *d->modelFile && RyFileGetPlatformExt(suffix, 21, 2, -1) &&
+        Format(path, "%s%s%s", gCharacterFolder, d->modelFile, suffix)) {
         const CharacterResourceInfo info(path);
         ResourceLoader_Request(&d->model, gResourceLoader, &info, context, 1);
     }
-    for (CharRequestObject* m : d->materials)
-        if (m)
-            m->Request(context);
+    if (gHooks.material)
+        for (CharMaterialMapping* m = d->materials.first; m; m = m->next)
+            gHooks.material(m, context);
 }
 
 void CharAnimSet_RequestResources(CharAnimSet* set, ResContext* context)
@@ -191,58 +209,60 @@ void CharAnimSet_RequestResources(CharAnimSet* set, ResContext* context)
     if (!set)
         return;
     if (!context)
-        context = set->defaultContext;
+        context = set->context;
     if (set->requestCount == 0)
-        for (CharAnimEntry* entry : set->entries)
+        for (CharAnimEntry* entry = set->entries.first; entry; entry = entry->next)
             CharAnimEntry_RequestResources(entry, set, context);
     ++set->requestCount;
 }
 
 void CharAnimEntry_RequestResources(CharAnimEntry* entry, CharAnimSet* set, ResContext* context)
 {
-    if (!entry || (entry->flags & CHAR_ENTRY_NEVER_REQUEST))
+    // The loaded flag doubles as "never request": an entry is requested once.
+    if (!entry || entry->loaded)
         return;
     CharAnimEntry_RequestAnims(entry, set, context);
-    CharTriggerList_Request(entry->triggers, context);
-    for (CharAnimLayer* layer : entry->layers)
+    CharTriggerList_Request(&entry->triggers, context);
+    for (CharAttachmentAnim* layer = entry->attachmentAnims.first; layer; layer = layer->next)
         CharAnimLayer_RequestAnims(layer, set, entry, context);
-    if (entry->extra)
-        entry->extra->Request(context);
-    entry->flagWord |= CHAR_ENTRY_REQUESTED;
+    if (entry->gameData.object && gHooks.entryData)
+        gHooks.entryData(entry, context);
+    entry->loaded = 1;
 }
 
 void CharAnimEntry_RequestAnims(CharAnimEntry* entry, CharAnimSet* set, ResContext* context)
 {
     if (!entry || !set)
         return;
-    RequestAnim(entry->primaryName, kPrimaryFormat[kPlatformIndex], 0, entry->parameters, entry->flagWord, set, context,
-                &entry->primary);
-    RequestAnim(entry->secondaryName, kSecondaryFormat[kPlatformIndex], 1, entry->parameters, entry->flagWord, set,
-                context, &entry->secondary);
+    RequestAnim(entry->animFile, kPrimaryFormat[kPlatformIndex], 0, entry->uncompressedSizes, entry->decompressOnLoad,
+                set, context, &entry->animation);
+    RequestAnim(entry->blendShapeAnimFile, kSecondaryFormat[kPlatformIndex], 1, entry->uncompressedSizes,
+                entry->decompressOnLoad, set, context, &entry->blendShape);
 }
 
-void CharAnimLayer_RequestAnims(CharAnimLayer* layer, CharAnimSet* set, CharAnimEntry* entry, ResContext* context)
+void CharAnimLayer_RequestAnims(CharAttachmentAnim* layer, CharAnimSet* set, CharAnimEntry* entry,
+                                ResContext* context)
 {
     if (!layer || !set || !entry)
         return;
-    RequestAnim(layer->primaryName, kPrimaryFormat[kPlatformIndex], 0, layer->parameters, entry->flagWord, set, context,
-                &layer->primary);
-    RequestAnim(layer->secondaryName, kSecondaryFormat[kPlatformIndex], 1, layer->parameters, entry->flagWord, set,
-                context, &layer->secondary);
+    RequestAnim(layer->animFile, kPrimaryFormat[kPlatformIndex], 0, layer->uncompressedSizes, entry->decompressOnLoad,
+                set, context, &layer->animation);
+    RequestAnim(layer->blendShapeAnimFile, kSecondaryFormat[kPlatformIndex], 1, layer->uncompressedSizes,
+                entry->decompressOnLoad, set, context, &layer->blendShape);
 }
 
 void CharAttachment_UpdateResourceRequest(CharAttachment* a, ResContext* context)
 {
-    if (!a || !a->modelName || !*a->modelName)
+    if (!a || !a->resourceFile || !*a->resourceFile)
         return;
     char suffix[40], path[RES_NAME_BYTES];
-    if (a->state == CHAR_ATTACH_SCENE) {
-        if (RyFileGetPlatformExt(suffix, 21, 3, -1) && Format(path, "%s%s", a->modelName, suffix)) {
+    if (a->type == CHAR_ATTACH_SCENE) {
+        if (RyFileGetPlatformExt(suffix, 21, 3, -1) && Format(path, "%s%s", a->resourceFile, suffix)) {
             const SceneResourceInfo info(path);
             ResourceLoader_Request(&a->model, gResourceLoader, &info, context, 1);
         }
-    } else if (a->state == CHAR_ATTACH_MODEL) {
-        if (RyFileGetPlatformExt(suffix, 21, 2, -1) && Format(path, "%s%s", a->modelName, suffix)) {
+    } else if (a->type == CHAR_ATTACH_MODEL) {
+        if (RyFileGetPlatformExt(suffix, 21, 2, -1) && Format(path, "%s%s", a->resourceFile, suffix)) {
             const CharacterResourceInfo info(path);
             ResourceLoader_Request(&a->model, gResourceLoader, &info, context, 1);
         }
@@ -255,16 +275,16 @@ void CharAttachment_SetModel(CharAttachment* a, const char* modelName, const cha
         return;
     if (mode == CHAR_ATTACH_BY_NAMES)
         mode = secondName ? CHAR_ATTACH_SCENE : CHAR_ATTACH_MODEL;
-    if (mode == a->state && SameName(modelName, a->modelName) && SameName(secondName, a->secondName))
+    if (mode == a->type && SameName(modelName, a->resourceFile) && SameName(secondName, a->objectName))
         return;
     char* model = Copy(modelName);
     char* second = Copy(secondName);
-    Free(a->modelName);
-    Free(a->secondName);
-    a->modelName = model;
-    a->secondName = second;
-    a->state = mode;
-    CharDef* owner = a->owner;
+    Free(a->resourceFile);
+    Free(a->objectName);
+    a->resourceFile = model;
+    a->objectName = second;
+    a->type = mode;
+    CharDefinition* owner = a->owner;
     if (!owner || owner->requestCount < 1)
         return;
     if (!a->previousModel.resource)
@@ -272,16 +292,21 @@ void CharAttachment_SetModel(CharAttachment* a, const char* modelName, const cha
     a->model.Release();
     if (Pending())
         RyPakStreamReset();
-    CharAttachment_UpdateResourceRequest(a, owner->defaultContext);
+    CharAttachment_UpdateResourceRequest(a, owner->context);
     if (Pending())
         RyPakStreamReset();
 }
 
-void CharAttachmentTable_SetModel(std::vector<CharAttachment*>& table, int32_t index, const char* modelName,
-                                  const char* secondName, int32_t mode)
+void CharAttachmentTable_SetModel(CharDefinition* owner, int32_t index, const char* modelName, const char* secondName,
+                                  int32_t mode)
 {
-    if (index >= 0 && size_t(index) < table.size() && table[size_t(index)])
-        CharAttachment_SetModel(table[size_t(index)], modelName, secondName, mode);
+    if (!owner || index < 0)
+        return;
+    CharAttachment* a = owner->attachments.first;
+    for (int32_t i = 0; a && i < index; ++i)
+        a = a->next;
+    if (a)
+        CharAttachment_SetModel(a, modelName, secondName, mode);
 }
 
 namespace {
@@ -299,37 +324,37 @@ uint8_t SamplePriorityFlag(const ResourceRef* handle)
 
 } // namespace
 
-void CharAnimTriggerSFXData_RequestSample(CharAnimTriggerSFXData* t, ResContext* context)
+void CharAnimTriggerSFXData_RequestSample(CharTriggerSfxObject* t, ResContext* context)
 {
-    if (!t || t->sample != 0 || !t->sampleName || !*t->sampleName)
+    // Only a named sample is requested; the other mode plays the character's own sound.
+    if (!t || t->mode != kCharSfxGlobal || !t->name || !*t->name)
         return;
-    const SFXResourceInfo info(t->sampleName);
-    ResourceLoader_Request(&t->handle, gResourceLoader, &info, context, 1);
-    t->priority = SamplePriorityFlag(&t->handle);
+    const SFXResourceInfo info(t->name);
+    ResourceLoader_Request(&t->sample, gResourceLoader, &info, context, 1);
+    t->looping = SamplePriorityFlag(&t->sample);
 }
 
-void CharSFXDef_RequestSample(CharSFXDef* s, ResContext* context)
+void CharSFXDef_RequestSample(CharSFX* s, ResContext* context)
 {
     if (!s)
         return;
-    const char* name = s->sampleName;
+    const char* name = s->sfxName;
     if (!name || !*name) {
-        if (!gSoundNames || s->sampleIndex < 0 || s->sampleIndex >= gSoundNameCount)
+        if (!gSoundNames || s->sample < 0 || s->sample >= gSoundNameCount)
             return;
-        name = gSoundNames[s->sampleIndex];
+        name = gSoundNames[s->sample];
         if (!name || !*name)
             return;
     }
     const SFXResourceInfo info(name);
-    ResourceLoader_Request(&s->sample, gResourceLoader, &info, context, 1);
-    s->priority = SamplePriorityFlag(&s->sample);
+    ResourceLoader_Request(&s->sampleRef, gResourceLoader, &info, context, 1);
+    s->looping = SamplePriorityFlag(&s->sampleRef);
 }
 
-void CharTriggerList_Request(const std::vector<CharRequestObject*>& triggers, ResContext* context)
+void CharTriggerList_Request(CharList<CharAnimTrigger>* triggers, ResContext* context)
 {
-    for (CharRequestObject* t : triggers)
-        if (t)
-            t->Request(context);
+    if (!triggers || !gHooks.trigger)
+        return;
+    for (CharAnimTrigger* t = triggers->first; t; t = t->next)
+        gHooks.trigger(t, context);
 }
-
-} // namespace charreq

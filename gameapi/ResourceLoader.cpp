@@ -1,5 +1,8 @@
 #include "gameapi/ResourceLoader.h"
 
+#include "gameapi/CharSysClasses.h"
+#include "gameapi/CharSysFiles.h"
+#include "gameapi/CharSysRequests.h"
 #include "gameapi/EditorFile.h"
 #include "gameapi/EditorFileRequest.h"
 #include "gameapi/GameFramework.h"
@@ -158,9 +161,12 @@ Resource* CreateResource(ResourceSlot* entry, const ResourceInfo* info)
         return new MaterialResource(entry, info);
     case RES_CHARSYS_PROJECT:
         return new CharSysProjectResource(entry, info);
+    case RES_CHARDEF:
+        return new CharDefResource(entry, info);
+    case RES_CHARANIMSET:
+        return new CharAnimSetResource(entry, info);
     default:
-        // The definition and animation-set types wait for the character
-        // system's file classes; types past the table make no resource.
+        // Types past the table make no resource.
         return nullptr;
     }
 }
@@ -275,12 +281,37 @@ bool Resource::AddWaiter(Resource* waiter)
     return true;
 }
 
+void Resource::RemoveWaiter(Resource* waiter)
+{
+    for (WaiterNode* node = firstWaiter; node;) {
+        WaiterNode* next = node->next;
+        if (node->waiter == waiter) {
+            if (node->prev)
+                node->prev->next = node->next;
+            else
+                firstWaiter = node->next;
+            if (node->next)
+                node->next->prev = node->prev;
+            else
+                lastWaiter = node->prev;
+            --waiterCount;
+            delete node;
+        }
+        node = next;
+    }
+}
+
 void Resource::SetLoaded()
 {
     state = 3;
     WaiterNode* node = firstWaiter;
     firstWaiter = lastWaiter = nullptr;
     waiterCount = 0;
+    // A waiter may drop the last reference to this resource (a dependency it
+    // cannot use): the resource is held until every waiter has been told.
+    ResourceSlot* held = node && entry && entry->referenceCount > 0 ? entry : nullptr;
+    if (held)
+        ++held->referenceCount;
     while (node) {
         WaiterNode* next = node->next;
         if (node->waiter)
@@ -288,13 +319,20 @@ void Resource::SetLoaded()
         delete node;
         node = next;
     }
-    Counts(-1, 1);
+    if (!counted)
+        Counts(-1, 1);
+    counted = true;
+    if (held)
+        ResourceEntry_DropReference(held); // may unload and delete this
 }
 
 void Resource::FinishUnload()
 {
     state = 0;
-    Counts(1, -1);
+    // A resource released before its load ended was never counted as loaded.
+    if (counted)
+        Counts(1, -1);
+    counted = false;
     delete this;
 }
 
@@ -851,3 +889,185 @@ void CharSysProjectResource::Unload()
     owned = 0;
     FinishUnload();
 }
+
+// ---- character definition and animation-set files ------------------------------------
+
+CharSysFileResourceInfo::CharSysFileResourceInfo(int32_t type_, const char* path, const char* project,
+                                                 const char* subPak)
+    : SubPakFileResourceInfo(type_, path, subPak, 0)
+{
+    RyStrCpyS(projectName, sizeof projectName, project ? project : "");
+    projectHash = RyStrHash(projectName);
+}
+
+CharDefResourceInfo::CharDefResourceInfo(const char* path, const char* project, uint8_t requestSets_,
+                                         const char* subPak)
+    : CharSysFileResourceInfo(RES_CHARDEF, path, project, subPak), requestSets(requestSets_)
+{
+}
+
+CharAnimSetResourceInfo::CharAnimSetResourceInfo(const char* path, const char* project, const char* subPak)
+    : CharSysFileResourceInfo(RES_CHARANIMSET, path, project, subPak)
+{
+}
+
+namespace {
+
+const CharSysFileResourceInfo* CharSysInfo(const ResourceInfo* info)
+{
+    return info && (info->type == RES_CHARDEF || info->type == RES_CHARANIMSET)
+               ? static_cast<const CharSysFileResourceInfo*>(info)
+               : nullptr;
+}
+
+} // namespace
+
+CharSysFileResource::CharSysFileResource(ResourceSlot* entry_, const ResourceInfo* info)
+    : SubPakFileResource(entry_, info)
+{
+    if (const CharSysFileResourceInfo* own = CharSysInfo(info)) {
+        projectName = Dup(own->projectName);
+        projectHash = own->projectHash;
+    }
+}
+
+CharSysFileResource::~CharSysFileResource()
+{
+    if (request) {
+        RyFileRequestQueueRemove(&RyRequestQueue, request);
+        delete request;
+    }
+    if (Resource* project = ResourceOf(static_cast<ResourceSlot*>(projectHandle.resource)))
+        project->RemoveWaiter(this);
+    projectHandle.Release();
+    Free(projectName);
+}
+
+bool CharSysFileResource::MatchesHash(const ResourceInfo* info) const
+{
+    const CharSysFileResourceInfo* own = CharSysInfo(info);
+    return own && SubPakFileResource::MatchesHash(info) && own->projectHash == projectHash;
+}
+
+bool CharSysFileResource::MatchesName(const ResourceInfo* info) const
+{
+    const CharSysFileResourceInfo* own = CharSysInfo(info);
+    return own && SubPakFileResource::MatchesName(info) && RyStrICmp(own->projectName, projectName ? projectName : "") == 0;
+}
+
+void CharSysFileResource::Load()
+{
+    const CharSysProjectResourceInfo info(projectName);
+    ResourceLoader_Request(&projectHandle, gResourceLoader, &info, Context(), 1);
+    Resource* project = ResourceOf(static_cast<ResourceSlot*>(projectHandle.resource));
+    if (!project) {
+        // No entry was free for the project: loaded without data.
+        SetLoaded();
+        return;
+    }
+    if (project->state == 3)
+        DependencyLoaded(project);
+    else
+        project->AddWaiter(this);
+}
+
+void CharSysFileResource::DependencyLoaded(Resource*)
+{
+    if (state == 3 || request || file)
+        return;
+    auto* project = dynamic_cast<CharSysProjectResource*>(ResourceOf(static_cast<ResourceSlot*>(projectHandle.resource)));
+    EditorFile* found = nullptr;
+    if (project && project->type == RES_CHARSYS_PROJECT && project->projectFile) {
+        const auto* projectContext = project->entry ? static_cast<ResContext*>(project->entry->information) : nullptr;
+        const CharSysProject* object =
+            CharSysProjectFile_FindProject(dynamic_cast<const CharSysProjectFile*>(project->projectFile), projectContext);
+        found = CharSysFile_FindInProject(FileTypeName(), object, path);
+    }
+    if (!found) {
+        projectHandle.Release();
+        SetLoaded();
+        return;
+    }
+    file = found;
+    request = subPakPath ? new EditorFileRequest(subPakPath, relativeName, file, Context(), this)
+                         : new EditorFileRequest(path, file, Context(), this);
+    RyFileRequestSubmit(&RyRequestQueue, request);
+}
+
+void CharSysFileResource::AllRequestsDone()
+{
+    delete request;
+    request = nullptr;
+    if (file && !file->IsLoaded(Context())) {
+        file = nullptr;
+        projectHandle.Release();
+    }
+    if (file)
+        FileLoaded();
+    SetLoaded();
+}
+
+void CharSysFileResource::Unload()
+{
+    if (request) {
+        // Released before its load was served.
+        RyFileRequestQueueRemove(&RyRequestQueue, request);
+        delete request;
+        request = nullptr;
+    }
+    if (Resource* project = ResourceOf(static_cast<ResourceSlot*>(projectHandle.resource)))
+        project->RemoveWaiter(this);
+    if (file) {
+        FileUnloading();
+        file->Unload(Context(), 0);
+    }
+    file = nullptr;
+    projectHandle.Release();
+    FinishUnload();
+}
+
+CharDefResource::CharDefResource(ResourceSlot* entry_, const ResourceInfo* info) : CharSysFileResource(entry_, info)
+{
+    if (info->type == RES_CHARDEF)
+        requestSets = static_cast<const CharDefResourceInfo*>(info)->requestSets;
+}
+
+bool CharDefResource::MatchesHash(const ResourceInfo* info) const
+{
+    return CharSysFileResource::MatchesHash(info) && info->type == RES_CHARDEF &&
+           static_cast<const CharDefResourceInfo*>(info)->requestSets == requestSets;
+}
+
+bool CharDefResource::MatchesName(const ResourceInfo* info) const
+{
+    return CharSysFileResource::MatchesName(info) && info->type == RES_CHARDEF &&
+           static_cast<const CharDefResourceInfo*>(info)->requestSets == requestSets;
+}
+
+const char* CharDefResource::FileTypeName() const { return kCharDefFileType; }
+
+void CharDefResource::FileLoaded()
+{
+    if (!requestSets)
+        return;
+    CharDefinition* definition = CharDefFile_FindDefinition(dynamic_cast<CharDefFile*>(file), Context());
+    if (!definition)
+        return;
+    definition->currentContext = Context();
+    for (CharAnimSetRef* reference = definition->animSets.first; reference; reference = reference->next)
+        CharAnimSetRef_RequestResource(reference, Context());
+}
+
+void CharDefResource::FileUnloading()
+{
+    if (!requestSets)
+        return;
+    CharDefinition* definition = CharDefFile_FindDefinition(dynamic_cast<CharDefFile*>(file), Context());
+    if (!definition)
+        return;
+    definition->currentContext = nullptr;
+    for (CharAnimSetRef* reference = definition->animSets.first; reference; reference = reference->next)
+        reference->handle.Release();
+}
+
+const char* CharAnimSetResource::FileTypeName() const { return kCharAnimSetFileType; }

@@ -4,6 +4,7 @@
 // loader's eleven types.
 
 #include "gameapi/ResourceLoader.h"
+#include "gameapi/ResourceRef.h"
 #include "ry2api/rycore/ryfile/ryfilerequest.h"
 
 #include <cstdint>
@@ -109,6 +110,8 @@ public:
     void SetLoaded();
     // Registers a resource to be told when this one has loaded.
     bool AddWaiter(Resource* waiter);
+    // Forgets a waiter (one going away before this resource has loaded).
+    void RemoveWaiter(Resource* waiter);
 
     struct WaiterNode {
         WaiterNode* next;
@@ -122,6 +125,8 @@ public:
     WaiterNode* firstWaiter = nullptr;
     WaiterNode* lastWaiter = nullptr;
     int32_t waiterCount = 0;
+
+    bool counted = false; // SetLoaded moved it from the pending to the loaded count
 
 protected:
     // The unload's common end: the counts moved back, then the object deleted.
@@ -286,6 +291,78 @@ public:
     EditorFile* projectFile = nullptr;
     uint8_t owned = 0; // the file was created by this resource
     EditorFileRequest* request = nullptr;
+};
+
+// A character definition or animation-set file: its path, the project it
+// belongs to (by name) and the sub-pak it is read from.
+class CharSysFileResourceInfo : public SubPakFileResourceInfo {
+public:
+    CharSysFileResourceInfo(int32_t type, const char* path, const char* projectName, const char* subPak);
+    static constexpr int kProjectNameBytes = 131;
+    char projectName[kProjectNameBytes] = {};
+    uint32_t projectHash = 0;
+};
+
+class CharDefResourceInfo : public CharSysFileResourceInfo {
+public:
+    // With requestSets the definition's animation sets are requested once it has loaded.
+    CharDefResourceInfo(const char* path, const char* projectName, uint8_t requestSets, const char* subPak = nullptr);
+    uint8_t requestSets = 0;
+};
+
+class CharAnimSetResourceInfo : public CharSysFileResourceInfo {
+public:
+    CharAnimSetResourceInfo(const char* path, const char* projectName, const char* subPak = nullptr);
+};
+
+// A definition or animation-set file loaded for its context once the project
+// that lists it has loaded: the project is requested first, and the file is
+// read when the project resource reports it loaded.
+class CharSysFileResource : public SubPakFileResource {
+public:
+    CharSysFileResource(ResourceSlot* entry, const ResourceInfo* info);
+    ~CharSysFileResource() override;
+    bool MatchesHash(const ResourceInfo* info) const override;
+    bool MatchesName(const ResourceInfo* info) const override;
+    void Load() override;
+    void Unload() override;
+    void DependencyLoaded(Resource* resource) override;
+    void AllRequestsDone() override;
+
+    EditorFile* file = nullptr;
+    char* projectName = nullptr;
+    uint32_t projectHash = 0;
+    ResourceRef projectHandle;
+    EditorFileRequest* request = nullptr;
+
+protected:
+    // The editor file type the file is looked up in.
+    virtual const char* FileTypeName() const = 0;
+    // After the file has loaded, before the resource reports itself loaded.
+    virtual void FileLoaded() {}
+    // Before the file is unloaded.
+    virtual void FileUnloading() {}
+};
+
+class CharDefResource : public CharSysFileResource {
+public:
+    CharDefResource(ResourceSlot* entry, const ResourceInfo* info);
+    bool MatchesHash(const ResourceInfo* info) const override;
+    bool MatchesName(const ResourceInfo* info) const override;
+    uint8_t requestSets = 0;
+
+protected:
+    const char* FileTypeName() const override;
+    void FileLoaded() override;
+    void FileUnloading() override;
+};
+
+class CharAnimSetResource : public CharSysFileResource {
+public:
+    using CharSysFileResource::CharSysFileResource;
+
+protected:
+    const char* FileTypeName() const override;
 };
 
 class MaterialResource : public SubPakFileResource {
