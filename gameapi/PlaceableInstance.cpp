@@ -1,0 +1,155 @@
+#include "gameapi/PlaceableInstance.h"
+
+#include "gameapi/Animation.h"
+#include "gameapi/AnimationClasses.h"
+#include "gameapi/EdClassInterface.h"
+#include "gameapi/EdClassManager.h"
+#include "gameapi/SceneNodeAttach.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kNameBytes = 129; // 128 characters
+constexpr int kMaxDepth = 64;
+
+int32_t gInstanceCounter = 0;
+
+// The placeable part of an object: the embedded placeable holding the
+// scene-slot member; null for classes without one.
+Placeable* PlaceableOf(const EdClassRecord* record, void* object)
+{
+    if (!record || !object)
+        return nullptr;
+    EdFoundMember member{};
+    if (!EdClass_FindFlaggedMember(record, &member, object, ED_REF_SCENE_SLOT, 1) || !member.object)
+        return nullptr;
+    return static_cast<Placeable*>(member.object);
+}
+
+void SetObjectName(const EdClassRecord* record, void* object, const char* text)
+{
+    EdFoundMember member{};
+    if (EdClass_FindFlaggedMember(record, &member, object, ED_REF_NAME, 1) && member.object && member.property)
+        member.property->SetValue(member.object, ED_TYPE_STRING, text, static_cast<int32_t>(std::strlen(text) + 1));
+}
+
+// Moves a node to the end of the parent's children.
+void Reparent(SceneNode* node, SceneNode* parent)
+{
+    if (SceneNode* old = node->parent) {
+        (node->prevSibling ? node->prevSibling->nextSibling : old->firstChild) = node->nextSibling;
+        (node->nextSibling ? node->nextSibling->prevSibling : old->lastChild) = node->prevSibling;
+        --old->childCount;
+    }
+    node->parent = parent;
+    node->prevSibling = parent->lastChild;
+    node->nextSibling = nullptr;
+    (parent->lastChild ? parent->lastChild->nextSibling : parent->firstChild) = node;
+    parent->lastChild = node;
+    ++parent->childCount;
+}
+
+// The copy plays what the source plays, at the same frame.
+void CopyAnimation(EdClassRegistry* registry, Placeable* source, void* from, void* copy,
+                   const EdCreationContext* context)
+{
+    AnimationManager* manager = AnimationManager_ForSceneSlot(source->GetSceneSlot());
+    if (!manager)
+        return;
+    AnimationInstance* playing = nullptr;
+    for (AnimationInstance* i = manager->instances.First(); i && !playing; i = CSListHeader<AnimationInstance>::Next(i))
+        if (i->binding.object == from)
+            playing = i;
+    if (!playing)
+        return;
+    auto* instance = static_cast<AnimationInstance*>(
+        EdClass_CreateObject(registry, AnimationInstanceHelper_Get(), playing, 4, 0, 0, 0, context));
+    if (!instance || instance == playing)
+        return;
+    instance->binding.object = copy;
+    instance->currentFrame = playing->currentFrame;
+    instance->startFrame = playing->startFrame;
+    instance->forward = playing->forward;
+    instance->playing = playing->playing;
+    instance->changed = 1;
+    AnimationInstance_Update(instance, 0.0f);
+}
+
+void* CreateInstance(const EdFoundObject* root, const EdFoundObject* source, const EdCreationContext* context,
+                     uint32_t owner, SceneNode* parent, const void* templateParameters, int depth)
+{
+    if (!source || !source->classRecord || !source->object || !source->classRecord->helper)
+        return nullptr;
+    EdClassRecord* record = source->classRecord;
+    EdClassRegistry* registry = record->registry;
+    Placeable* original = PlaceableOf(record, source->object);
+    SceneNode* sourceNode = original ? SceneNode::FromClassObject(original->GetSceneNode()) : nullptr;
+
+    SceneNode* node = nullptr;
+    if (sourceNode) {
+        SceneNodeHelper* nodes = SceneNodeHelper_Get();
+        void* made = EdClass_CreateObject(nodes->classRecord ? nodes->classRecord->registry : registry, nodes,
+                                          nullptr, 0, 0, 8, 0, context);
+        node = made ? static_cast<SceneNode*>(static_cast<Placeable*>(made)) : nullptr;
+    }
+
+    void* copy = templateParameters
+                     ? EdClass_CreateObject(registry, record->helper, templateParameters, 0, 0, 0, 0, context)
+                     : EdClass_CreateObject(registry, record->helper, source->object, 0, 0, 4, 0, context);
+    // A class that cannot clone may hand back what it was given.
+    if (copy == source->object)
+        copy = nullptr;
+    Placeable* placed = PlaceableOf(record, copy);
+    if (!copy || !placed) {
+        if (node)
+            SceneNodeHelper_Get()->DestroyObject(static_cast<Placeable*>(node), 0, 0, 0);
+        return copy;
+    }
+    placed->spareWord2 = owner;
+
+    char sourceName[kNameBytes] = {};
+    EdClass_GetObjectName(record, source->object, sourceName, sizeof sourceName);
+    char name[kNameBytes + 16];
+    std::snprintf(name, sizeof name, "%s_INST%d", sourceName, static_cast<int>(gInstanceCounter++));
+    SetObjectName(record, copy, name);
+
+    if (node) {
+        node->SetObjectName(name);
+        const SceneNodeTarget target{record, copy, sourceNode->target.key};
+        SceneNode_UpdateName(node, &target);
+        if (parent) {
+            if (parent != node)
+                Reparent(node, parent);
+            std::memcpy(node->local, sourceNode->local, sizeof node->local);
+        }
+    }
+
+    CopyAnimation(registry, original, source->object, copy, context);
+
+    if (node && (record->classFlags & kClassHierarchical) && depth < kMaxDepth) {
+        for (SceneNode* child = sourceNode->firstChild; child; child = child->nextSibling) {
+            if (!child->IsBound())
+                continue;
+            const EdFoundObject attached{child->target.classRecord, child->target.object, 0};
+            CreateInstance(root, &attached, context, owner, node, nullptr, depth + 1);
+        }
+    }
+    return copy;
+}
+
+} // namespace
+
+void* Placeable_CreateInstance(const EdFoundObject* root, const EdFoundObject* source,
+                               const EdCreationContext* context, uint32_t owner, SceneNode* parent,
+                               const void* templateParameters)
+{
+    return CreateInstance(root, source, context, owner, parent, templateParameters, 0);
+}
+
+void* Placeable_Instance(const EdFoundObject* source, const EdCreationContext* context, uint32_t owner,
+                         const void* templateParameters)
+{
+    return Placeable_CreateInstance(source, source, context, owner, nullptr, templateParameters);
+}
