@@ -478,6 +478,39 @@ bool SplineHelper::Holds(const SplineObject* spline) const
     return false;
 }
 
+SplineObject* SplineHelper::Find(const void* object) const
+{
+    for (SplineObject* s = splines.first; s && object; s = s->next)
+        if (static_cast<const void*>(static_cast<Placeable*>(s)) == object)
+            return s;
+    return nullptr;
+}
+
+int32_t SplineHelper::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    if (type == kEventObjectCreated && event)
+        ObjectCreated(*static_cast<FrameworkEventCreateData*>(event));
+    return 1;
+}
+
+void SplineHelper::ObjectCreated(const FrameworkEventCreateData& event)
+{
+    // Other classes' objects, and splines of no list of ours, are not ours.
+    if (SplineObject* spline = Find(event.object))
+        spline->Recentre();
+}
+
+void SplineHelper::Listen()
+{
+    if (!gGameFramework)
+        return;
+    auto* self = static_cast<IFrameworkEventListener*>(this);
+    for (CMListNode* node = gGameFramework->listeners.first; node; node = node->next)
+        if (node->item == self)
+            return;
+    CMListBase::PushBack(&gGameFramework->listeners, self);
+}
+
 void* SplineHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext* context)
 {
     auto* spline = new (std::nothrow) SplineObject(context);
@@ -717,6 +750,7 @@ void Spline_DefineClass(EdClassRegistry* registry)
         return;
     helper->classRecord = record;
     EdClassRegistry_AddPlaceableHelper(registry, helper);
+    helper->Listen();
     record->classFlags |= ED_CLASS_MANAGED;
     if (EdClassRegistry_FindClassIndex(registry, "Placeable") >= 0)
         EdClass_AddProperty(record, new EdRef(registry, "Placeable", "Placeable", 0, 0, 0));

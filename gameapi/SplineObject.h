@@ -6,6 +6,7 @@
 
 #include "gameapi/EdClassManager.h"
 #include "gameapi/EdRef.h"
+#include "gameapi/FrameworkEvent.h"
 #include "gameapi/Placeable.h"
 
 #include <cstdint>
@@ -140,9 +141,12 @@ float Spline_SegmentLength(const float* p0, const float* p1, const float* p2, co
 // The point at arc length d from the segment's start (w = 1.0).
 void Spline_PointAtDistance(const float* p0, const float* p1, const float* p2, const float* p3, float d, float* out);
 
-class SplineHelper : public EdPlaceableHelper {
+// Also a framework listener: a spline announced as created (after its
+// knots were read) generates its points and centre at once.
+class SplineHelper : public EdPlaceableHelper, public IFrameworkEventListener {
 public:
-    SplineHelper() : EdPlaceableHelper(kManagerSceneObject) {}
+    SplineHelper() : EdPlaceableHelper(kManagerSceneObject), IFrameworkEventListener(kSplineHelperEventMask) {}
+    static constexpr uint32_t kSplineHelperEventMask = 0x8000;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Destroys the spline's knots (with their destroy events), then the spline.
@@ -152,6 +156,14 @@ public:
     // After an edit: a spline recentres, a knot's place (flag 1) reorders its spline.
     void PropertyChanged(void* object, EdClassRecord* record, uint32_t changeFlags);
     bool Holds(const SplineObject* spline) const;
+    // The held spline the object pointer stands for, or null.
+    SplineObject* Find(const void* object) const;
+    // Answers 1 to every event; only the create event (0x8001) is acted on.
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+    // A created object: a held spline generates its points and centre.
+    void ObjectCreated(const FrameworkEventCreateData& event);
+    // Registers with the running framework's listener list unless it is there.
+    void Listen();
 
     SplineList<SplineObject> splines;
     uint8_t autoInvalidate = 1;

@@ -331,4 +331,35 @@ TEST_F(Splines, TheHelperDestroysOnlyItsOwnSplinesWithTheirKnots)
               (std::vector<std::string>{"Placeable", "Height", "Step", "Drop", "Closed"}));
 }
 
+TEST_F(Splines, ASplineAnnouncedAsCreatedGeneratesItsPointsAndCentre)
+{
+    Set("Step", 0.05f);
+    ThreeKnots();
+    spline->InvalidatePoints();
+    ASSERT_EQ(spline->PointCount(), 0);
+    const int32_t splineClass = EdClassRegistry_IndexOf(&registry, splineRecord);
+    const int32_t knotClass = EdClassRegistry_IndexOf(&registry, knotRecord);
+    EdCreationContext context{1, 2, 0};
+
+    // Other objects' announcements and other events leave the spline alone.
+    SplineObject stranger(nullptr);
+    EXPECT_EQ(framework->SendCreateEvent(spline->knots.first, knotClass, 0, 0, 0, 4, 0, &context), 1);
+    EXPECT_EQ(framework->SendCreateEvent(static_cast<Placeable*>(&stranger), splineClass, 0, 0, 0, 4, 0, &context), 1);
+    EXPECT_EQ(framework->SendDestroyEvent(static_cast<Placeable*>(spline), splineClass, 0, 0, 0, &context), 1);
+    EXPECT_EQ(stranger.PointCount(), 0);
+    EXPECT_EQ(spline->PointCount(), 0);
+
+    EXPECT_EQ(framework->SendCreateEvent(static_cast<Placeable*>(spline), splineClass, 0, 0, 0, 4, 0, &context), 1);
+    const std::vector<std::vector<float>> expected{{0, 0, 0, 1}, {2.5f, 0, 0, 1}, {5, 0, 0, 1}};
+    EXPECT_EQ(Points(), expected);
+    float centre[4];
+    spline->GetPosition(centre);
+    EXPECT_FLOAT_EQ(centre[0], 2.5f);
+
+    // The helper listens once however often it is asked.
+    const uint32_t listeners = framework->listeners.count;
+    SplineHelper_Get()->Listen();
+    EXPECT_EQ(framework->listeners.count, listeners);
+}
+
 } // namespace
