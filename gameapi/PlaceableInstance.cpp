@@ -4,10 +4,12 @@
 #include "gameapi/AnimationClasses.h"
 #include "gameapi/EdClassInterface.h"
 #include "gameapi/EdClassManager.h"
+#include "gameapi/GameFramework.h"
 #include "gameapi/SceneNodeAttach.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,18 @@ void Reparent(SceneNode* node, SceneNode* parent)
     ++parent->childCount;
 }
 
+// A node made for a copy that did not come about goes with its notice.
+void DestroyNode(SceneNode* node, const EdCreationContext* context)
+{
+    void* object = static_cast<Placeable*>(node);
+    if (gGameFramework) {
+        EdCreationContext record = context ? *context : EdCreationContext{};
+        gGameFramework->DestroyObject(SceneNodeHelper_Get(), object, &record, 0, 0, 0);
+    } else {
+        SceneNodeHelper_Get()->DestroyObject(object, 0, 0, 0);
+    }
+}
+
 // The copy plays what the source plays, at the same frame.
 void CopyAnimation(EdClassRegistry* registry, Placeable* source, void* from, void* copy,
                    const EdCreationContext* context)
@@ -87,6 +101,14 @@ void* CreateInstance(const EdFoundObject* root, const EdFoundObject* source, con
     Placeable* original = PlaceableOf(record, source->object);
     SceneNode* sourceNode = original ? SceneNode::FromClassObject(original->GetSceneNode()) : nullptr;
 
+    // The attached children as they are before anything is made: the new
+    // nodes may land among them.
+    std::vector<EdFoundObject> children;
+    if (sourceNode && (record->classFlags & kClassHierarchical) && depth < kMaxDepth)
+        for (SceneNode* child = sourceNode->firstChild; child; child = child->nextSibling)
+            if (child->IsBound())
+                children.push_back(EdFoundObject{child->target.classRecord, child->target.object, 0});
+
     SceneNode* node = nullptr;
     if (sourceNode) {
         SceneNodeHelper* nodes = SceneNodeHelper_Get();
@@ -104,7 +126,7 @@ void* CreateInstance(const EdFoundObject* root, const EdFoundObject* source, con
     Placeable* placed = PlaceableOf(record, copy);
     if (!copy || !placed) {
         if (node)
-            SceneNodeHelper_Get()->DestroyObject(static_cast<Placeable*>(node), 0, 0, 0);
+            DestroyNode(node, context);
         return copy;
     }
     placed->spareWord2 = owner;
@@ -128,14 +150,9 @@ void* CreateInstance(const EdFoundObject* root, const EdFoundObject* source, con
 
     CopyAnimation(registry, original, source->object, copy, context);
 
-    if (node && (record->classFlags & kClassHierarchical) && depth < kMaxDepth) {
-        for (SceneNode* child = sourceNode->firstChild; child; child = child->nextSibling) {
-            if (!child->IsBound())
-                continue;
-            const EdFoundObject attached{child->target.classRecord, child->target.object, 0};
+    if (node)
+        for (const EdFoundObject& attached : children)
             CreateInstance(root, &attached, context, owner, node, nullptr, depth + 1);
-        }
-    }
     return copy;
 }
 

@@ -260,6 +260,23 @@ TEST_F(PlaceableInstancing, HierarchicalClassesBringTheirAttachedChildren)
     }
 }
 
+TEST_F(PlaceableInstancing, AHierarchyInstancedUnderItsOwnNodeIsCopiedOnce)
+{
+    PlaceableStub* shelf = Placed(racks, "Shelf");
+    SceneNode* shelfNode = NodeFor(rackRecord, shelf);
+    NodeFor(crateRecord, Placed(crates, "Box"), shelfNode);
+    const EdFoundObject source{rackRecord, shelf, 0};
+    void* copy = Placeable_CreateInstance(&source, &source, &context, 0, shelfNode, nullptr);
+    ASSERT_NE(copy, nullptr);
+    SceneNode* copyNode = NodeOf(copy);
+    ASSERT_NE(copyNode, nullptr);
+    EXPECT_EQ(copyNode->parent, shelfNode);
+    EXPECT_EQ(shelfNode->childCount, 2); // the box's node and the copy's
+    EXPECT_EQ(copyNode->childCount, 1);
+    EXPECT_EQ(racks.cloned.size(), 1u);
+    EXPECT_EQ(crates.cloned.size(), 1u);
+}
+
 TEST_F(PlaceableInstancing, AnAnimatedSourceGivesTheCopyTheSameAnimationAtTheSameFrame)
 {
     PlaceableStub* crate = Placed(crates, "Crate");
