@@ -447,6 +447,29 @@ TEST_F(CharSysFileResourceTest, AFileTheProjectDoesNotListLoadsWithoutData)
     }
 }
 
+TEST_F(CharSysFileResourceTest, WaitersThatCannotUseTheirProjectLetItGoOnceTold)
+{
+    // Neither file is in the project: each drops its project reference while
+    // the project tells its waiters, the second dropping the last one.
+    Make<BytesFile<CharDefFile>>(definitionType, "villain.cd");
+    ResourceRef definitionHandle, setHandle;
+    const CharDefResourceInfo definitionInfo("charsys\\villain.cd", projectFile->fullPath, 0);
+    const CharAnimSetResourceInfo setInfo("charsys\\anims\\villain.as", projectFile->fullPath);
+    ResourceLoader_Request(&definitionHandle, loader, &definitionInfo, nullptr, 1);
+    ResourceLoader_Request(&setHandle, loader, &setInfo, nullptr, 1);
+    ASSERT_NE(Res<CharSysProjectResource>(Res<CharDefResource>(definitionHandle)->projectHandle), nullptr);
+    EXPECT_EQ(Res<CharSysProjectResource>(Res<CharDefResource>(definitionHandle)->projectHandle)->waiterCount, 2);
+    RyPakStreamReset();
+    EXPECT_EQ(Res<CharDefResource>(definitionHandle)->state, 3);
+    EXPECT_EQ(Res<CharAnimSetResource>(setHandle)->state, 3);
+    EXPECT_EQ(loader->current->lists[RES_CHARSYS_PROJECT].count, 0); // the project went once both let go
+    EXPECT_FALSE(projectFile->IsLoaded(loader->current));
+    definitionHandle.Release();
+    setHandle.Release();
+    EXPECT_EQ(loader->pendingCount, 0);
+    EXPECT_EQ(loader->loadedCount, 0);
+}
+
 TEST_F(CharSysFileResourceTest, ASetReleasedBeforeItsProjectLoadedIsNotCalledBack)
 {
     // Someone else keeps the project, so it outlives the set's release.

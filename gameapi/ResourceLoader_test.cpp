@@ -209,6 +209,23 @@ TEST_F(LoaderTest, LastReleaseUnloadsAndRestoresTheCounts)
     EXPECT_EQ(global->lists[RES_TEXTURE].count, 0);
 }
 
+TEST_F(LoaderTest, AReleaseBeforeTheLoadEndedRestoresTheCounts)
+{
+    const int32_t pending = loader->pendingCount;
+    const int32_t loaded = loader->loadedCount;
+    TextureResourceInfo info("tex\\b.dds");
+    ResourceRef handle;
+    ResourceLoader_Request(&handle, loader, &info, nullptr, 0);
+    EXPECT_EQ(loader->pendingCount, pending + 1);
+    handle.Release(); // its file request was never served
+    EXPECT_EQ(loader->pendingCount, pending);
+    EXPECT_EQ(loader->loadedCount, loaded);
+    Serve();
+    EXPECT_EQ(textures.creates, 0);
+    EXPECT_EQ(loader->pendingCount, pending);
+    EXPECT_EQ(loader->loadedCount, loaded);
+}
+
 class Waiter : public Resource {
 public:
     Waiter() : Resource(nullptr, 99) {}
