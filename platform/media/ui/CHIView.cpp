@@ -272,8 +272,12 @@ void CHIView::FitWindowToContent(UInt32 reason)
     SetWindowBounds(window, kWindowContentRgn, bounds);
 }
 
-OSStatus CHIView::HandleControlDispose(CCarbonEvent&)
+OSStatus CHIView::HandleControlDispose(CCarbonEvent& event)
 {
+    // A subview without an object of its own is disposed of through this
+    // view's target too: this object stays with its own view.
+    if (!IsOwnEvent(event))
+        return ev::kEventNotHandledErr;
     HIViewRef view = GetHIViewRef();
     CHIObject* object = StoredObject(view);
     RemoveControlProperty(view, kViewPropertyCreator, kViewPropertyObject);
@@ -284,6 +288,8 @@ OSStatus CHIView::HandleControlDispose(CCarbonEvent&)
 
 OSStatus CHIView::HandleControlHitTest(CCarbonEvent& event)
 {
+    if (!IsOwnEvent(event))
+        return ev::kEventNotHandledErr;
     return event.SetControlPart(kEventParamControlPart, kTrackingPart);
 }
 
@@ -291,7 +297,7 @@ OSStatus CHIView::HandleControlTrack(CCarbonEvent& event)
 {
     // Clicks in views inside this one come up through its target too; they
     // are those views' (and their location is in their coordinates).
-    if (event.GetDirectObjectControl() != GetHIViewRef())
+    if (!IsOwnEvent(event))
         return ev::kEventNotHandledErr;
     HIPoint where = event.GetHIPoint(ev::kEventParamMouseLocation);
     const double now = ev::GetCurrentEventTime();
@@ -319,6 +325,8 @@ OSStatus CHIView::HandleControlTrack(CCarbonEvent& event)
 
 OSStatus CHIView::HandleControlGetSizeConstraints(CCarbonEvent& event)
 {
+    if (!IsOwnEvent(event))
+        return ev::kEventNotHandledErr;
     CRect best = GetBestRect();
     HISize size{float(best.Width()), float(best.Height())};
     return event.SetHISize(kParamMinimumSize, size) | event.SetHISize(kParamMaximumSize, size);

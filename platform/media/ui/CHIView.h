@@ -69,6 +69,9 @@ public:
     OSStatus HandleScrollableScrollTo(CCarbonEvent& event) override;
 
     HIViewRef GetHIViewRef() const { return reinterpret_cast<HIViewRef>(GetHIObjectRef()); }
+    // Control events of subviews come up through this view's target too:
+    // true when the event is about this view itself.
+    bool IsOwnEvent(const CCarbonEvent& event) const { return event.GetDirectObjectControl() == GetHIViewRef(); }
     // Takes the view: installs the handler on it and stores this object in
     // its 'TCtl' property.
     void SetHIViewRef(HIViewRef view);

@@ -409,6 +409,33 @@ TEST_F(ViewTest, WrapViewFindsTheLatestRegisteredClassOnceAndDisposeDeletesIt)
     EXPECT_EQ(CHIView::WrapView(text, false), nullptr);
 }
 
+TEST_F(ViewTest, EventsOfASubviewWithoutAnObjectAreLeftToIt)
+{
+    gFirst = Counts{};
+    auto* outer = new CountedView<&gFirst>(Pane(Rect{0, 0, 100, 100}));
+    const ControlRef outerRef = outer->GetHIViewRef();
+    outer->AddEventType(kEventClassControl, 3); // hit test
+    ControlRef inner = Pane(Rect{10, 10, 30, 40}, outerRef);
+
+    // Questions about the subview come up through the outer view's target.
+    CCarbonEvent hit(kEventClassControl, 3);
+    hit.SetDirectObjectControl(inner);
+    EXPECT_EQ(hit.SendToControl(inner), ev::kEventNotHandledErr);
+    CCarbonEvent size(kEventClassControl, 105);
+    size.SetDirectObjectControl(inner);
+    EXPECT_EQ(size.SendToControl(inner), ev::kEventNotHandledErr);
+    CCarbonEvent own(kEventClassControl, 105);
+    own.SetDirectObjectControl(outerRef);
+    EXPECT_EQ(own.SendToControl(outerRef), noErr);
+
+    // Disposing of the subview leaves the outer view its object.
+    DisposeControl(inner);
+    EXPECT_EQ(gFirst.gone, 0);
+    EXPECT_EQ(CHIView::WrapView(outerRef, false), outer);
+    DisposeControl(outerRef);
+    EXPECT_EQ(gFirst.gone, 1);
+}
+
 TEST_F(ViewTest, UnregisteredViewsGetAPlainWrapperOnlyWhenAsked)
 {
     ControlRef pane = Pane(Rect{0, 0, 10, 10});
