@@ -3,6 +3,7 @@
 #include "gameapi/LevelContainer.h"
 #include "gameapi/LevelEditor.h"
 #include "gameapi/ShortString.h"
+#include "gameapi/WanderSpline.h"
 
 #include "ry2api/rycore/rymaths.h"
 
@@ -300,6 +301,7 @@ AIManager::~AIManager()
     DeleteAll(spawners);
     DeleteAll(graphs);
     DeleteAll(areas);
+    DeleteAll(splines);
 }
 
 AIManager* AIManager_Attach(LevelContainer* container)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class AIManager;
+class AISpline;
 class AIConvexArea;
 class ConvexGraph;
 class ConvexNode;
@@ -418,6 +419,7 @@ struct AILevelData {
     CSListHeader<AIConvexArea> areas;
     CSListHeader<AIConvexLocatorLink> links;
     CSListHeader<AIConvexLocatorSet> locatorSets;
+    CSListHeader<AISpline> splines; // wander paths
 };
 
 class AIManager : public AILevelData {

@@ -2,17 +2,6 @@
 
 #include "platform/foundation/system/Pending.h"
 
-// Until a class is built its definition registers nothing.
-#define ED_PENDING_DEFINE_CLASS(Name)                                                                        \
-    void Name##_DefineClass(EdClassRegistry* registry)                                                       \
-    {                                                                                                        \
-        (void)registry;                                                                                      \
-        PENDING(#Name "_DefineClass");                                                                       \
-    }
-
-ED_PENDING_DEFINE_CLASS(AISplinePoint)
-ED_PENDING_DEFINE_CLASS(Wander)
-
 void GameGUI_StartUp()
 {
     PENDING("GameGUI_StartUp");
