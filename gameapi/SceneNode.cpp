@@ -502,6 +502,26 @@ SceneNodeHelper* SceneNodeHelper_Get()
     return &helper;
 }
 
+void* SceneNodeHelper::GetParentObject(void* object)
+{
+    if (!object)
+        return nullptr;
+    SceneNode* node = static_cast<SceneNode*>(static_cast<Placeable*>(object));
+    // Only a manager's root node has no parent.
+    SceneNode* parent = node->parent;
+    return parent && parent->parent ? static_cast<Placeable*>(parent) : nullptr;
+}
+
+int32_t SceneNodeHelper::WriteAppData(void* object)
+{
+    std::memset(parameters, 0, sizeof parameters);
+    if (object) {
+        const char* name = static_cast<SceneNode*>(static_cast<Placeable*>(object))->ObjectName();
+        std::memcpy(parameters, name, strnlen(name, sizeof parameters - 1));
+    }
+    return kParameterBytes;
+}
+
 EdClassManager* SceneNodeManager_Create(LevelContainer* container)
 {
     return new (std::nothrow) SceneNodeManager(container);

@@ -118,6 +118,15 @@ public:
 
 class SceneNodeHelper : public EdPlaceableHelper {
 public:
+    static constexpr int32_t kParameterBytes = 64;
     SceneNodeHelper() : EdPlaceableHelper(kManagerSceneNode) {}
+    // The node's parent; null under a root: a manager's root node (of any
+    // container) is no level object.
+    void* GetParentObject(void* object) override;
+    // Copies the node's object name (empty without one) into the helper's
+    // parameter block and returns its size.
+    int32_t WriteAppData(void* object);
+
+    char parameters[kParameterBytes] = {};
 };
 SceneNodeHelper* SceneNodeHelper_Get();

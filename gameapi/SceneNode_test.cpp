@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,35 @@ TEST_F(SceneNodes, TheManagerTakesEveryNodeWithIt)
     Node(nullptr);
     nodes.reset();
     EXPECT_EQ(crate->GetSceneNode(), nullptr);
+}
+
+TEST_F(SceneNodes, TheHelperReportsRealParentsAndWritesTheObjectName)
+{
+    SceneNode* top = Node("Crate");
+    SceneNode* middle = Node("Middle", top);
+    SceneNode* bottom = Node(nullptr, middle);
+    ASSERT_TRUE(top && middle && bottom);
+    SceneNodeHelper* helper = SceneNodeHelper_Get();
+    EXPECT_EQ(helper->GetParentObject(static_cast<Placeable*>(top)), nullptr);
+    EXPECT_EQ(helper->GetParentObject(static_cast<Placeable*>(middle)), static_cast<Placeable*>(top));
+    EXPECT_EQ(helper->GetParentObject(static_cast<Placeable*>(bottom)), static_cast<Placeable*>(middle));
+    EXPECT_EQ(helper->GetParentObject(static_cast<Placeable*>(nodes->root)), nullptr);
+    EXPECT_EQ(helper->GetParentObject(nullptr), nullptr);
+
+    struct Case {
+        SceneNode* node;
+        std::string expected;
+    } cases[] = {{middle, "Middle"}, {bottom, ""}, {nullptr, ""}};
+    for (const Case& c : cases) {
+        std::memset(helper->parameters, '#', sizeof helper->parameters);
+        EXPECT_EQ(helper->WriteAppData(c.node ? static_cast<Placeable*>(c.node) : nullptr), 64);
+        EXPECT_EQ(std::string(helper->parameters), c.expected);
+    }
+    const std::string longName(80, 'n');
+    middle->SetObjectName(longName.c_str());
+    EXPECT_EQ(helper->WriteAppData(static_cast<Placeable*>(middle)), 64);
+    EXPECT_EQ(helper->parameters[63], '\0');
+    EXPECT_EQ(std::string(helper->parameters), longName.substr(0, 63));
 }
 
 } // namespace
