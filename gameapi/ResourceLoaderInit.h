@@ -18,7 +18,7 @@ inline ResourceLoader* ResourceLoader_Init(intptr_t wordA, intptr_t wordB, int32
 // when null), counted in the parent and appended to the loader's list.
 ResContext* ResContext_Create(ResourceLoader* loader, const char* name, ResContext* parent, intptr_t wordA,
                               intptr_t wordB);
-// 1 when other (the current context when null) is the context or one of its ancestors.
+// 1 when context is other (the current context when null) or one of its ancestors.
 int ResContext_IsWithin(const ResContext* context, const ResContext* other);
 // Frees the loader, its slots and every context.
 void ResLoader_Destroy();
