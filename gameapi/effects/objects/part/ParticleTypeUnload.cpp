@@ -196,3 +196,14 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition)
         }
     }
 }
+
+void PtlTypeHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+{
+    ParticleTypes_DestroyDefinition(static_cast<const ParticleType*>(object));
+}
+
+PtlTypeHelper* PtlTypeHelper_Get()
+{
+    static PtlTypeHelper helper;
+    return &helper;
+}

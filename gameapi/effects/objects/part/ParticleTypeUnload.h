@@ -4,6 +4,7 @@
 // works on the type takes first (sleeping 1 ms between tries) and clears when
 // done, so an emission on another thread never meets a half-removed type.
 
+#include "gameapi/EdClassInterface.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
 #include <cstdint>
@@ -29,3 +30,12 @@ void ParticleTypes_ReleaseAll();
 // The editor's delete of a type definition: unloads the type at its index.
 // A definition not in the table is ignored.
 void ParticleTypes_DestroyDefinition(const ParticleType* definition);
+
+// The class helper of particle types: deleting a type definition in the
+// editor unloads it.
+class PtlTypeHelper : public EdClassInterface {
+public:
+    // The object is a type definition (a ParticleType).
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+PtlTypeHelper* PtlTypeHelper_Get();

@@ -249,6 +249,18 @@ TEST_F(ParticleTypeUnloadTest, DestroyingADefinitionUnloadsItsIndex)
     ParticleTypes_DestroyDefinition(&smoke_);
     EXPECT_EQ(M.types[3], nullptr);
     EXPECT_EQ(M.loadedTypes, 2);
+    // The class helper's delete takes the same way.
+    EdClassInterface* helper = PtlTypeHelper_Get();
+    helper->DestroyObject(&stranger, 0, 0, 0);
+    EXPECT_EQ(M.loadedTypes, 2);
+    helper->DestroyObject(&other_, 0, 0, 0);
+    EXPECT_EQ(M.types[4], nullptr);
+    EXPECT_EQ(M.loadedTypes, 1);
+    // A table of a single entry ignores every definition.
+    M.types = {&null_};
+    ParticleTypes_DestroyDefinition(&null_);
+    EXPECT_EQ(M.types[0], &null_);
+    EXPECT_EQ(M.loadedTypes, 1);
 }
 
 TEST_F(ParticleTypeUnloadTest, UnloadingWaitsForTheTypesBusyWord)
