@@ -210,7 +210,9 @@ void RigidBody::IntegrateVelocity(float dt)
 
 void RigidBody::IntegratePosition(float dt)
 {
-    if (!state || (flags & BODY_NO_RESPONSE))
+    // Keyframed bodies (no response) move too, by the velocity their driver
+    // gives them; only their velocity integration is skipped.
+    if (!state)
         return;
     KineBodyState& s = *state;
     if (s.worldInverseInertia) {

@@ -121,6 +121,22 @@ TEST_F(KineSceneTest, FallingBodyFollowsTheIntegrationRuleExactly)
     EXPECT_EQ(moved.array[0], b);
 }
 
+TEST_F(KineSceneTest, AKeyframedBodyMovesByTheVelocityItIsGivenAndIgnoresGravity)
+{
+    RigidBody* b = Own(MakeBox(0, 10, 0));
+    b->state->SetBoxMass(2.0f, KineVec(0.5f, 0.5f, 0.5f));
+    b->flags |= BODY_NO_RESPONSE;
+    scene->AddEntity(b);
+    KineMatrix target = b->matrix;
+    target.row[3].x = 1.5f;
+    b->MoveTo(target, 30.0f);
+    ASSERT_FALSE(b->IsSleeping());
+    StepN(1, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(b->matrix.row[3].x, 1.5f);
+    EXPECT_FLOAT_EQ(b->matrix.row[3].y, 10.0f) << "no gravity";
+    EXPECT_FLOAT_EQ(b->state->velocity.x, 45.0f) << "no damping";
+}
+
 TEST_F(KineSceneTest, StepsAreDeterministic)
 {
     auto run = [](std::vector<float>& out) {
