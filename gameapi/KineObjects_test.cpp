@@ -5,6 +5,7 @@
 #include "gameapi/KineObjects.h"
 
 #include "gameapi/Animation.h"
+#include "gameapi/AnimationClasses.h"
 #include "gameapi/EdClassDefinitions.h"
 #include "gameapi/EdTestSupport_test.h"
 #include "gameapi/FrameworkRecorder_test.h"
@@ -230,7 +231,8 @@ protected:
     {
         FrameworkTest::SetUp();
         Kine_StartUp();
-        ASSERT_TRUE(EdClassRegistry_Init(&registry, 16, 32, 5, 16, 2));
+        EdClassRegistry_Free(&registry);
+        ASSERT_TRUE(EdClassRegistry_Init(&registry, 48, 32, 5, 16, 2));
         EdClassRegistry_AddBuiltinTypes(&registry);
         Placeable_DefineClass(&registry);
         RigidObject_DefineClass(&registry);
@@ -311,7 +313,8 @@ protected:
 
     ry::test::FileLayerRoot files;
     std::vector<std::unique_ptr<NamedScene>> scenes;
-    EdClassRegistry registry{};
+    // The running registry: animation classes resolve their target classes there.
+    EdClassRegistry& registry = gEdClassRegistry;
     EdClassRecord* rigidRecord = nullptr;
     LevelContainer container{"Level", nullptr};
     std::unique_ptr<KineManager> manager;
@@ -753,6 +756,85 @@ TEST_F(KineObjects, AControllerMovesItsWholeRigByATranslation)
     RemoveScene(1);
     EXPECT_EQ(manager->controllers.count, 0);
     EXPECT_EQ(manager->rigids.count, 0);
+}
+
+// An animation of the rigid class plays each frame onto the level's rigid
+// object: the object takes the animated matrix and drives its kinematic body.
+TEST_F(KinematicObjects, AnAnimationDrivesTheRigidObjectAndItsKinematicBody)
+{
+#define DEFINE_ANIMATION_CLASS(Name) Name##_DefineClass(&registry);
+    DEFINE_ANIMATION_CLASS(Keyframe) DEFINE_ANIMATION_CLASS(KeyframeSub) DEFINE_ANIMATION_CLASS(KeyframeSubList)
+    DEFINE_ANIMATION_CLASS(KeyframeList) DEFINE_ANIMATION_CLASS(KeyframeEvent) DEFINE_ANIMATION_CLASS(Animation)
+    DEFINE_ANIMATION_CLASS(KeyframeSub2) DEFINE_ANIMATION_CLASS(Keyframe2) DEFINE_ANIMATION_CLASS(KeyframeVector2)
+    DEFINE_ANIMATION_CLASS(KeyframeTrack2) DEFINE_ANIMATION_CLASS(KeyframeEvent2)
+    DEFINE_ANIMATION_CLASS(KeyframeTrackRotation2) DEFINE_ANIMATION_CLASS(KeyframeMatrixTrack2)
+    DEFINE_ANIMATION_CLASS(KeyframeColourTrack2) DEFINE_ANIMATION_CLASS(Animation2)
+    DEFINE_ANIMATION_CLASS(AnimationInstance2)
+#undef DEFINE_ANIMATION_CLASS
+    auto helper = [&](const char* name) { return EdClassRegistry_FindClass(&registry, name)->helper; };
+    std::unique_ptr<AnimationManager> animations(static_cast<AnimationManager*>(AnimationManager_Create(&container)));
+    ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerAnimation, animations.get()));
+    EdCreationContext context{1, 1, 0};
+
+    AnimationParams animationParams{};
+    std::strcpy(animationParams.className, "Rigid");
+    auto* swing =
+        static_cast<Animation*>(helper("Animation 2.0")->CreateObject(&animationParams, 0, 0, 0, &context));
+    ASSERT_NE(swing, nullptr);
+    swing->EndFrame = 30.0f;
+    KeyframeTrackParams trackParams{kTrackMatrix, "Mtx"};
+    KeyframeTrackMatrix* matrix = nullptr;
+    {
+        AnimationCreationParent parent(swing);
+        matrix = static_cast<KeyframeTrackMatrix*>(
+            helper("KeyframeMatrixTrack 2.0")->CreateObject(&trackParams, 0, 0, 0, &context));
+    }
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_NE(matrix->property, nullptr) << "the placeable's matrix inside the rigid class";
+    matrix->CaptureValue(static_cast<Placeable*>(arm));
+    auto key = [&](KeyframeTrack* track, float frame, float value) {
+        AnimationCreationParent parent(track);
+        auto* k = static_cast<Keyframe*>(helper("Keyframe 2.0")->CreateObject(nullptr, 0, 0, 0, &context));
+        ASSERT_NE(k, nullptr);
+        k->Frame = frame;
+        k->FrameValue = value;
+    };
+    key(&matrix->PositionX, 0.0f, 0.0f);
+    key(&matrix->PositionX, 30.0f, 3.0f);
+    for (KeyframeTrack* t : {static_cast<KeyframeTrack*>(&matrix->ScaleX), static_cast<KeyframeTrack*>(&matrix->ScaleY),
+                             static_cast<KeyframeTrack*>(&matrix->ScaleZ)})
+        key(t, 0.0f, 1.0f);
+
+    AnimationInstance* instance = AnimationInstance_New();
+    ASSERT_NE(instance, nullptr);
+    AnimationInstance_Init(instance, AnimationBinding{rigidRecord, static_cast<Placeable*>(arm), nullptr}, swing);
+    AnimationInstance_SetPlaying(instance, 1);
+    animations->instances.Append(instance);
+
+    ThingProcessData frame;
+    frame.frameTime = 0.5f; // 15 frames: half way
+    animations->Update(&frame, nullptr, 0);
+    float m[16];
+    arm->GetMatrix(m);
+    EXPECT_FLOAT_EQ(m[12], 1.5f);
+    // The kinematic body is driven towards the animated place over the
+    // matrix track's step of 1/30 s; the physics step moves it.
+    EXPECT_NEAR(body->state->velocity.x, 1.5f * 30.0f, 1e-2f);
+    EXPECT_EQ(body->matrix.row[3].x, 0.0f);
+    Update(1.0f / 30.0f);
+    EXPECT_NEAR(body->matrix.row[3].x, 1.5f, 1e-4f) << "the physics step moves it there";
+    frame.frameTime = 0.25f; // frame 22.5
+    animations->Update(&frame, nullptr, 0);
+    arm->GetMatrix(m);
+    EXPECT_FLOAT_EQ(m[12], 2.25f);
+
+    LevelContainer_SetManager(&container, kManagerAnimation, nullptr);
+    animations.reset();
+    for (const char* name : {"Keyframe 2.0", "KeyframeVector 2.0", "KeyframeTrack 2.0", "KeyframeEvent 2.0",
+                             "KeyframeTrackRotation 2.0", "KeyframeMatrixTrack 2.0", "KeyframeColourTrack 2.0",
+                             "Animation 2.0", "Animation Instance 2.0"})
+        if (EdClassRecord* r = EdClassRegistry_FindClass(&registry, name))
+            ed::test::DeleteProperties(r);
 }
 
 } // namespace
