@@ -78,6 +78,13 @@ struct CutsceneObject {
 };
 
 void CutsceneObject_Evaluate(const CutsceneObject* object, float time, float* out);
+// Packed ("ANI") data go through the same evaluation (the sampler tells the
+// two forms apart); the data sampled, or null.
+inline const CutsceneAnimData* CutsceneObject_EvaluatePacked(const CutsceneObject* object, float* out, float time)
+{
+    CutsceneObject_Evaluate(object, time, out);
+    return object ? object->data : nullptr;
+}
 // The object at ta blended with b at tb by w; the alpha reported is 1.01 x
 // alpha clamped to 0..1 for data above version 9, else 1.0.
 void CutsceneObject_EvaluateBlended(const CutsceneObject* a, float ta, float* out, float* alpha,
