@@ -41,10 +41,12 @@ struct Output {
     std::unordered_set<const SndChannel*> live;
 };
 
+// Lives as long as the process: the device's thread may still call back
+// while static objects are destroyed at exit.
 Output& State()
 {
-    static Output output;
-    return output;
+    static Output* output = new Output;
+    return *output;
 }
 
 // Runs one command on the channel; the output lock is held.
