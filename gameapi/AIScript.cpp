@@ -1,7 +1,9 @@
 #include "gameapi/AIScript.h"
 
 #include "gameapi/AIRegistration.h"
+#include "gameapi/EdClassRegistry.h"
 #include "ry2api/rycore/ryexpr.h"
+#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -32,17 +34,6 @@ bool Word(RyParser* p, char* out, int32_t size)
     return true;
 }
 
-// A float made an integer without leaving the integer range.
-int32_t Trunc(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return int32_t(v);
-}
 
 template <class T>
 T* Make()
@@ -61,16 +52,11 @@ void Free(void* p)
         RyMemFree(0, p);
 }
 
+// Links the node at the list's tail.
 template <class List, class Node>
 void Append(List* list, Node* node)
 {
-    node->next = nullptr;
-    node->prev = list->last;
-    if (list->last)
-        list->last->next = node;
-    else
-        list->first = node;
-    list->last = node;
+    RyLinkAppend(list->first, list->last, node);
 }
 
 // The operator a word names, or -1.
@@ -406,7 +392,7 @@ int32_t AIScript_ExprNameCallback(const char* name, float* value, int32_t* integ
     if (value)
         *value = v;
     if (integer)
-        *integer = Trunc(v);
+        *integer = EdFloatToInt32(v);
     return 0;
 }
 
@@ -442,7 +428,7 @@ int32_t AIScript_ParseValue(const char* word, float* value, int32_t* integer)
     if (value)
         *value = v;
     if (integer)
-        *integer = Trunc(v);
+        *integer = EdFloatToInt32(v);
     return 0;
 }
 

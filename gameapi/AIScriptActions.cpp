@@ -1,5 +1,6 @@
 #include "gameapi/AIScriptActions.h"
 
+#include "ry2api/rycore/rylist.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -50,16 +51,11 @@ void Free(void* p)
         RyMemFree(0, p);
 }
 
+// Links the node at the list's tail.
 template <class List, class Node>
 void Append(List* list, Node* node)
 {
-    node->next = nullptr;
-    node->prev = list->last;
-    if (list->last)
-        list->last->next = node;
-    else
-        list->first = node;
-    list->last = node;
+    RyLinkAppend(list->first, list->last, node);
 }
 
 void FreeParams(AIScriptAction* a)

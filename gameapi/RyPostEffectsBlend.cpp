@@ -1,5 +1,6 @@
 #include "gameapi/RyPostEffectsBlend.h"
 
+#include "gameapi/EdClassRegistry.h"
 #include "gameapi/PostEffectObjects.h"
 
 #include <cmath>
@@ -165,17 +166,6 @@ void StoreI(uint8_t* b, uint32_t at, int32_t v)
     std::memcpy(b + at, &v, 4);
 }
 
-// A float made an integer without leaving the integer range.
-int32_t Trunc(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return int32_t(v);
-}
 
 // The running combination of one type's blocks.
 struct Accumulator {
@@ -194,7 +184,7 @@ void Add(const TypeRules& t, Accumulator& acc, const uint8_t* src, float w)
         case kAverage:
         case kPad:
         case kSum: acc.sum[r] += w * LoadF(src, rule.offset); break;
-        case kIntAverage: acc.sum[r] += float(Trunc(w * float(LoadI(src, rule.offset)))); break;
+        case kIntAverage: acc.sum[r] += float(EdFloatToInt32(w * float(LoadI(src, rule.offset)))); break;
         case kMax: {
             const int32_t v = LoadI(src, rule.offset);
             acc.value[r] = !acc.any || v > acc.value[r] ? v : acc.value[r];
@@ -233,7 +223,7 @@ void Finish(const TypeRules& t, const Accumulator& acc, uint8_t* dst)
                    total <= 1.0f ? acc.sum[r] + (1.0f - total) * rule.neutral : acc.sum[r] / total);
             break;
         case kSum: StoreF(dst, rule.offset, acc.sum[r]); break;
-        case kIntAverage: StoreI(dst, rule.offset, Trunc(acc.sum[r] / total)); break;
+        case kIntAverage: StoreI(dst, rule.offset, EdFloatToInt32(acc.sum[r] / total)); break;
         case kMax:
         case kMin:
         case kOr: StoreI(dst, rule.offset, acc.value[r]); break;
@@ -241,7 +231,7 @@ void Finish(const TypeRules& t, const Accumulator& acc, uint8_t* dst)
         case kFogColour: {
             uint32_t c = 0xFF000000u;
             for (int ch = 0; ch < 3; ++ch)
-                c |= (uint32_t(Trunc(acc.channel[ch] * 255.99f / total)) & 0xFFu) << (8 * ch);
+                c |= (uint32_t(EdFloatToInt32(acc.channel[ch] * 255.99f / total)) & 0xFFu) << (8 * ch);
             StoreI(dst, rule.offset, int32_t(c));
             break;
         }
