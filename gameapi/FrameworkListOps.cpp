@@ -1,5 +1,6 @@
 #include "gameapi/FrameworkListOps.h"
 
+#include "gameapi/EdStream.h"
 #include "gameapi/FrameworkEngine.h"
 #include "gameapi/LevelEditor.h"
 #include "ry2api/rycore/ryaccessors.h"
@@ -45,6 +46,30 @@ TreeNode* TreeNode_FindBreadthFirst(TreeNode* root, const TreeNode* target)
         }
     }
     return nullptr;
+}
+
+int32_t Node_Reparent(TreeNode* node, TreeNode* newParent)
+{
+    if (!node)
+        return 0;
+    for (TreeNode* p = newParent; p; p = p->parent)
+        if (p == node)
+            return 0;
+    if (TreeNode* old = node->parent) {
+        for (TreeNode** link = &old->firstChild; *link; link = &(*link)->nextSibling) {
+            if (*link == node) {
+                *link = node->nextSibling;
+                break;
+            }
+        }
+    }
+    node->nextSibling = nullptr;
+    node->parent = newParent;
+    if (newParent) {
+        node->nextSibling = newParent->firstChild;
+        newParent->firstChild = node;
+    }
+    return 1;
 }
 
 int32_t SceneTable_FindByName(const LevelEditor* table, const char* name)
@@ -215,3 +240,144 @@ int32_t SceneTable_AddLayerName(LevelEditor* table, const char* name, uint8_t fl
     }
     return -1;
 }
+
+void TreeNode_RemoveChild(ListTreeNode* parent, ListTreeNode* child)
+{
+    if (!parent || !child)
+        return;
+    child->index = 0;
+    if (RyListContains(&parent->children, &child->link))
+        RyListRemove(&parent->children, &child->link);
+}
+
+void TreeNode_InsertChild(ListTreeNode* parent, ListTreeNode* child, ListTreeNode* after)
+{
+    if (!parent || !child || RyListContains(&parent->children, &child->link))
+        return;
+    RyListNode* at = after && RyListContains(&parent->children, &after->link) ? &after->link : nullptr;
+    child->index = ++parent->nextIndex;
+    RyListInsertAfter(&parent->children, &child->link, at);
+}
+
+int32_t List_Count(const RyList* list)
+{
+    return list ? RyListCount(list) : 0;
+}
+
+intptr_t List_GetNthValue(const RyList* list, int32_t n)
+{
+    if (!list || n < 0)
+        return 0;
+    const RyListNode* node = RyListGetNth(list, n);
+    return node ? reinterpret_cast<const ValueNode*>(node)->value : 0;
+}
+
+namespace {
+
+void FreeStringRecord(StringListRecord* record)
+{
+    if (record->strings) {
+        for (int32_t i = 0; i < record->count; ++i)
+            if (record->strings[i])
+                RyMemFree(0, record->strings[i]);
+        RyMemFree(0, record->strings);
+    }
+    RyMemFree(0, record);
+}
+
+} // namespace
+
+int32_t StringLists_Copy(const RyList* source, RyList* destination)
+{
+    if (!source || !destination)
+        return 0;
+    for (const RyListNode* n = RyListFirst(source); n; n = n->next) {
+        const auto* from = reinterpret_cast<const StringListRecord*>(n);
+        auto* to = static_cast<StringListRecord*>(RyMemAlloc(0, sizeof(StringListRecord), alignof(StringListRecord), "StringList"));
+        if (!to)
+            return 0;
+        std::memset(static_cast<void*>(to), 0, sizeof *to);
+        to->word = from->word;
+        const int32_t count = from->strings && from->count > 0 ? from->count : 0;
+        if (count) {
+            to->strings = static_cast<char**>(RyMemAlloc(0, uint32_t(sizeof(char*) * size_t(count)), alignof(char*), "StringList"));
+            if (!to->strings) {
+                RyMemFree(0, to);
+                return 0;
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                to->strings[i] = from->strings[i] ? RyStrDup(0, from->strings[i], "StringList") : nullptr;
+                if (from->strings[i] && !to->strings[i]) {
+                    to->count = i;
+                    FreeStringRecord(to);
+                    return 0;
+                }
+            }
+        }
+        to->count = count;
+        RyListInsertAfter(destination, &to->link, nullptr);
+    }
+    return 1;
+}
+
+void StringLists_Free(RyList* list)
+{
+    if (!list)
+        return;
+    while (RyListNode* n = RyListFirst(list)) {
+        RyListRemove(list, n);
+        FreeStringRecord(reinterpret_cast<StringListRecord*>(n));
+    }
+}
+
+int32_t Link_CheckEnds(LinkRecord* link)
+{
+    if (!link)
+        return 0;
+    if (link->a && link->b && link->a != link->b && link->a->group == link->b->group)
+        return 1;
+    link->state = 4;
+    return 0;
+}
+
+void Pair_Clear(uint8_t* bytes)
+{
+    if (bytes)
+        bytes[0] = bytes[1] = 0;
+}
+
+namespace {
+
+int32_t BeginProgress(ProgressRecord* record, int32_t value, int32_t size)
+{
+    if (!record)
+        return 0;
+    if (record->kind == 1)
+        record->counters[0] = record->counters[1] = record->counters[2] = 0;
+    record->active = 1;
+    record->value = value;
+    record->size = size;
+    EdStream* stream = record->stream;
+    if (!stream || !stream->BeginChunk("StreamInfo"))
+        return 0;
+    const int32_t written = stream->Write(&record->size, 4, 1);
+    stream->EndChunk();
+    return written == 4 ? 1 : 0;
+}
+
+void EndProgress(ProgressRecord* record)
+{
+    if (!record)
+        return;
+    if (record->kind == 1 && record->mode == 2 && (record->flags & 7u) && record->end)
+        record->end(record, record->value);
+    record->active = 0;
+    record->value = 0;
+}
+
+} // namespace
+
+int32_t Progress_Begin(ProgressRecord* record, int32_t value) { return BeginProgress(record, value, 20); }
+int32_t Progress_BeginLarge(ProgressRecord* record, int32_t value) { return BeginProgress(record, value, 0); }
+void Progress_End(ProgressRecord* record) { EndProgress(record); }
+void Progress_EndLarge(ProgressRecord* record) { EndProgress(record); }

@@ -2,6 +2,8 @@
 
 // Small allocators and tree walks the game calls.
 
+#include "ry2api/rycore/rylist.h"
+
 #include <cstdint>
 
 // Aligns the cursor to 16; 0 when the aligned start + size reaches the end;
@@ -12,7 +14,13 @@ struct TreeNode {
     TreeNode* firstChild;
     TreeNode* nextSibling;
     int32_t index;
+    TreeNode* parent;
 };
+
+// Unlinks the node from its parent's child chain and links it first under
+// the new parent (null: left unlinked). Refused (0) when the new parent is
+// the node itself or one of its descendants; else 1.
+int32_t Node_Reparent(TreeNode* node, TreeNode* newParent);
 
 // Breadth-first search from the root (a ring queue of 256 entries; children
 // that find it full are not searched); the target when reached, else null.
@@ -103,3 +111,79 @@ int32_t Countdown_Tick(float* value);
 // slot's index stored and the render layer switched by the flag; -1 when all
 // are used.
 int32_t SceneTable_AddLayerName(LevelEditor* table, const char* name, uint8_t flag);
+
+// ---- child lists
+
+// A node listed in its parent's child list; index 0 while it is no child.
+struct ListTreeNode {
+    RyListNode link;
+    RyList children;
+    int32_t index;
+    int32_t nextIndex; // the counter children's indices are taken from
+};
+// Clears the child's index and removes it from the parent's child list.
+void TreeNode_RemoveChild(ListTreeNode* parent, ListTreeNode* child);
+// Numbers the child from the parent's counter and links it after `after`
+// (a child of the parent), or appends it when `after` is null.
+void TreeNode_InsertChild(ListTreeNode* parent, ListTreeNode* child, ListTreeNode* after);
+
+// A listed word: {next, previous, value}.
+struct ValueNode {
+    RyListNode link;
+    intptr_t value;
+};
+int32_t List_Count(const RyList* list);
+// The value of node n; 0 past the end.
+intptr_t List_GetNthValue(const RyList* list, int32_t n);
+
+// A listed string array with its count and a word. Copies own their strings
+// (engine heap 0) and are freed with StringLists_Free.
+struct StringListRecord {
+    RyListNode link;
+    char** strings;
+    int32_t count;
+    int32_t word;
+};
+// Appends a copy of every source record to the destination; 0 when memory
+// ran out (the records copied so far stay), else 1.
+int32_t StringLists_Copy(const RyList* source, RyList* destination);
+// Frees every record of a list made by StringLists_Copy and empties it.
+void StringLists_Free(RyList* list);
+
+// ---- record accessors
+
+// A link between two ends that must share their group word; a bad link
+// gets state 4.
+struct LinkEnd {
+    int32_t group;
+};
+struct LinkRecord {
+    LinkEnd* a;
+    LinkEnd* b;
+    int32_t state;
+};
+int32_t Link_CheckEnds(LinkRecord* link);
+
+void Pair_Clear(uint8_t* bytes);
+
+class EdStream;
+
+// A progress record written through an edit stream: beginning one writes a
+// "StreamInfo" chunk with its size word; ending one calls its end hook with
+// its value when it is a kind-1 record in mode 2 with any of flag bits 0-2.
+struct ProgressRecord {
+    int32_t kind;
+    int32_t mode;
+    uint32_t flags;
+    int32_t counters[3];
+    int32_t active;
+    int32_t value;
+    int32_t size;
+    EdStream* stream;
+    void (*end)(ProgressRecord* record, int32_t value);
+};
+// 1 when the "StreamInfo" chunk was written.
+int32_t Progress_Begin(ProgressRecord* record, int32_t value);
+int32_t Progress_BeginLarge(ProgressRecord* record, int32_t value);
+void Progress_End(ProgressRecord* record);
+void Progress_EndLarge(ProgressRecord* record);

@@ -1,8 +1,11 @@
 // The framework's name lookups and small list operations.
 #include "gameapi/FrameworkListOps.h"
 
+#include "gameapi/EdStream.h"
+#include "gameapi/EdTestSupport_test.h"
 #include "gameapi/FrameworkEngine.h"
 #include "gameapi/LevelEditor.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframetimer.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -159,6 +162,183 @@ TEST(SmallAllocators, BuffersPoolsDefaultsAndCountdowns)
     EXPECT_EQ(Countdown_Tick(&t), 1); // exactly 0
     EXPECT_EQ(Countdown_Tick(nullptr), 0);
     RySystem.frameTime = saved;
+}
+
+TEST(TreeOps, ReparentMovesTheNodeFirstUnderItsNewParent)
+{
+    TreeNode a{}, b{}, c{}, d{}, other{};
+    // a has children c then d; b is separate.
+    ASSERT_EQ(Node_Reparent(&d, &a), 1);
+    ASSERT_EQ(Node_Reparent(&c, &a), 1);
+    EXPECT_EQ(a.firstChild, &c);
+    EXPECT_EQ(c.nextSibling, &d);
+
+    // A middle or last child leaves the chain whole behind it.
+    ASSERT_EQ(Node_Reparent(&d, &b), 1);
+    EXPECT_EQ(c.nextSibling, nullptr);
+    EXPECT_EQ(b.firstChild, &d);
+    EXPECT_EQ(d.parent, &b);
+    ASSERT_EQ(Node_Reparent(&c, &b), 1);
+    EXPECT_EQ(a.firstChild, nullptr);
+    EXPECT_EQ(b.firstChild, &c);
+    EXPECT_EQ(c.nextSibling, &d);
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&b, &d), &d);
+
+    // Under itself or a descendant the tree would become a ring.
+    EXPECT_EQ(Node_Reparent(&b, &b), 0);
+    EXPECT_EQ(Node_Reparent(&b, &d), 0);
+    EXPECT_EQ(b.parent, nullptr);
+    EXPECT_EQ(d.parent, &b);
+    EXPECT_EQ(TreeNode_FindBreadthFirst(&b, &other), nullptr);
+
+    // A null parent leaves it unlinked.
+    ASSERT_EQ(Node_Reparent(&c, nullptr), 1);
+    EXPECT_EQ(b.firstChild, &d);
+    EXPECT_EQ(c.parent, nullptr);
+    EXPECT_EQ(c.nextSibling, nullptr);
+}
+
+TEST(TreeOps, ChildListsNumberInsertAndRemove)
+{
+    ListTreeNode parent{}, a{}, b{}, c{}, stranger{};
+    TreeNode_InsertChild(&parent, &a, nullptr);
+    TreeNode_InsertChild(&parent, &b, nullptr);
+    TreeNode_InsertChild(&parent, &c, &a); // a, c, b
+    TreeNode_InsertChild(&parent, &c, nullptr); // already listed: nothing
+    EXPECT_EQ(List_Count(&parent.children), 3);
+    EXPECT_EQ(RyListGetNth(&parent.children, 1), &c.link);
+    EXPECT_EQ(RyListGetNth(&parent.children, 2), &b.link);
+    EXPECT_EQ(a.index, 1);
+    EXPECT_EQ(b.index, 2);
+    EXPECT_EQ(c.index, 3);
+
+    TreeNode_RemoveChild(&parent, &c);
+    EXPECT_EQ(c.index, 0);
+    EXPECT_EQ(List_Count(&parent.children), 2);
+    TreeNode_RemoveChild(&parent, &stranger); // not listed: the list is untouched
+    EXPECT_EQ(List_Count(&parent.children), 2);
+    TreeNode_InsertChild(&parent, &c, &stranger); // an unlisted anchor appends
+    EXPECT_EQ(RyListLast(&parent.children), &c.link);
+    EXPECT_EQ(c.index, 4);
+    EXPECT_EQ(List_Count(nullptr), 0);
+}
+
+TEST(ListOps, NthValues)
+{
+    RyList list{};
+    ValueNode v[3] = {{{}, 10}, {{}, 20}, {{}, 30}};
+    for (ValueNode& n : v)
+        RyListInsertAfter(&list, &n.link, nullptr);
+    const struct {
+        int32_t n;
+        intptr_t want;
+    } cases[] = {{0, 10}, {2, 30}, {3, 0}, {-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(List_GetNthValue(&list, c.n), c.want) << c.n;
+    EXPECT_EQ(List_GetNthValue(nullptr, 0), 0);
+}
+
+TEST(ListOps, StringListsAreCopiedWithTheirOwnStrings)
+{
+    RyMemInit();
+    char one[] = "alpha", two[] = "beta";
+    char* first[] = {one, nullptr, two};
+    StringListRecord a{{}, first, 3, 7}, empty{{}, nullptr, 5, 9};
+    RyList source{};
+    RyListInsertAfter(&source, &a.link, nullptr);
+    RyListInsertAfter(&source, &empty.link, nullptr);
+
+    RyList copy{};
+    ASSERT_EQ(StringLists_Copy(&source, &copy), 1);
+    ASSERT_EQ(List_Count(&copy), 2);
+    const auto* c0 = reinterpret_cast<StringListRecord*>(RyListFirst(&copy));
+    const auto* c1 = reinterpret_cast<StringListRecord*>(RyListLast(&copy));
+    ASSERT_EQ(c0->count, 3);
+    EXPECT_EQ(c0->word, 7);
+    EXPECT_NE(c0->strings[0], one);
+    one[0] = 'X'; // the copy does not share the source's text
+    EXPECT_STREQ(c0->strings[0], "alpha");
+    EXPECT_EQ(c0->strings[1], nullptr);
+    EXPECT_STREQ(c0->strings[2], "beta");
+    // A count without strings copies as an empty record.
+    EXPECT_EQ(c1->count, 0);
+    EXPECT_EQ(c1->strings, nullptr);
+    EXPECT_EQ(c1->word, 9);
+    StringLists_Free(&copy);
+    EXPECT_EQ(List_Count(&copy), 0);
+    EXPECT_EQ(RyListFirst(&copy), nullptr);
+}
+
+TEST(RecordAccessors, LinkEndsAndPairs)
+{
+    LinkEnd g1{1}, g1b{1}, g2{2};
+    const struct {
+        LinkEnd* a;
+        LinkEnd* b;
+        int32_t want;
+    } cases[] = {{&g1, &g1b, 1}, {&g1, &g2, 0}, {&g1, &g1, 0}, {nullptr, &g1, 0}, {&g1, nullptr, 0}};
+    for (const auto& c : cases) {
+        LinkRecord link{c.a, c.b, 1};
+        EXPECT_EQ(Link_CheckEnds(&link), c.want);
+        EXPECT_EQ(link.state, c.want ? 1 : 4);
+    }
+    uint8_t bytes[3] = {5, 6, 7};
+    Pair_Clear(bytes);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[2], 7);
+}
+
+int32_t ReadBackVersion(const std::vector<uint8_t>& bytes)
+{
+    ed::test::MemoryFile in(bytes);
+    EdFileInputStream stream(in.handle());
+    return stream.Failed() ? -1 : stream.version;
+}
+
+TEST(ProgressRecords, BeginWritesTheSizeWordAndEndCallsTheHook)
+{
+    static std::vector<int32_t> ended;
+    ended.clear();
+    for (const bool large : {false, true}) {
+        ed::test::MemoryFile file(256);
+        EdFileOutputStream out(file.handle(), false);
+        ProgressRecord r{};
+        r.kind = 1;
+        r.counters[0] = r.counters[1] = r.counters[2] = 9;
+        r.stream = &out;
+        EXPECT_EQ(large ? Progress_BeginLarge(&r, 33) : Progress_Begin(&r, 33), 1);
+        EXPECT_EQ(r.active, 1);
+        EXPECT_EQ(r.value, 33);
+        EXPECT_EQ(r.counters[2], 0);
+        EXPECT_EQ(ReadBackVersion(file.Written()), large ? 0 : 20);
+    }
+
+    // The hook runs only for kind 1, mode 2 and a flag among bits 0-2.
+    const struct {
+        int32_t kind, mode;
+        uint32_t flags;
+        bool calls;
+    } cases[] = {{1, 2, 1, true}, {1, 2, 4, true}, {1, 2, 8, false}, {0, 2, 1, false}, {1, 1, 1, false}};
+    for (const auto& c : cases) {
+        ended.clear();
+        ProgressRecord r{};
+        r.kind = c.kind;
+        r.mode = c.mode;
+        r.flags = c.flags;
+        r.counters[0] = 5;
+        r.end = [](ProgressRecord*, int32_t value) { ended.push_back(value); };
+        EXPECT_EQ(Progress_Begin(&r, 12), 0); // no stream: nothing written
+        EXPECT_EQ(r.counters[0], c.kind == 1 ? 0 : 5);
+        Progress_End(&r);
+        EXPECT_EQ(ended.size(), c.calls ? 1u : 0u) << c.kind << " " << c.mode << " " << c.flags;
+        if (c.calls) {
+            EXPECT_EQ(ended[0], 12);
+        }
+        EXPECT_EQ(r.active, 0);
+        EXPECT_EQ(r.value, 0);
+    }
+    Progress_EndLarge(nullptr);
 }
 
 } // namespace

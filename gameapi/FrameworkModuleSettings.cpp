@@ -2,6 +2,8 @@
 
 #include "gameapi/CutScenePlayer.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryview.h"
 
 #include <cstring>
 
@@ -219,4 +221,61 @@ void GuiFocus_ClearIf(void* object)
 {
     if (!object || guiFocus.focus == object)
         guiFocus.focus = nullptr;
+}
+
+ScreenOverlay screenOverlay{};
+
+namespace {
+
+uint32_t PowerOfTwoNotBelow(uint32_t n)
+{
+    uint32_t p = 1;
+    while (p < n && p < (1u << 31))
+        p <<= 1;
+    return p;
+}
+
+float ScreenScale(int32_t size)
+{
+    if (size <= 1)
+        return 0.0f;
+    return float(size - 1) / float(PowerOfTwoNotBelow(uint32_t(size)));
+}
+
+uint32_t WithField(uint32_t word, int shift, int bits, uint32_t value)
+{
+    const uint32_t mask = ((1u << bits) - 1u) << shift;
+    return (word & ~mask) | ((value << shift) & mask);
+}
+
+} // namespace
+
+void Screen_PrepareOverlay()
+{
+    ScreenOverlay& o = screenOverlay;
+    if (o.done)
+        return;
+    o.done = 1;
+    o.scaleX = ScreenScale(ryScreenWidth);
+    o.scaleY = ScreenScale(ryScreenHeight);
+    if (o.material)
+        return;
+    RYMTL* m = RyMtlCreatePlain(1, 14);
+    if (!m)
+        return;
+    o.material = m;
+    m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
+    uint32_t state = m->stateA;
+    state = WithField(state, 8, 4, 0);
+    state = WithField(state, 12, 2, 0);
+    state = WithField(state, 16, 2, 1);
+    state = WithField(state, 18, 2, 1);
+    state = WithField(state, 20, 2, 2);
+    state = WithField(state, 22, 2, 3);
+    state = WithField(state, 24, 2, 2);
+    state |= 1u << 26;
+    m->stateA = state;
+    o.depth = 0.999f;
+    o.word = 1;
+    RyMtlUpdate(m);
 }

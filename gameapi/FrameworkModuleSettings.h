@@ -186,3 +186,19 @@ extern GuiFocusState guiFocus;
 void GuiFocus_Set(void* object, int32_t mode);
 // Clears the focus when it is the object, or whatever it is for null.
 void GuiFocus_ClearIf(void* object);
+
+// ---- the in-game frame's screen overlay
+
+struct RYMTL;
+struct ScreenOverlay {
+    uint8_t done;     // prepared for this level; cleared by the level code
+    float scaleX;     // (screen width - 1) / the smallest power of two not below it
+    float scaleY;
+    RYMTL* material;  // made the first time, kept across levels
+    float depth;      // 0.999
+    int32_t word;     // 1
+};
+extern ScreenOverlay screenOverlay;
+// Once per level: the screen scale factors from the engine's screen size;
+// the first time also the overlay material.
+void Screen_PrepareOverlay();

@@ -2,7 +2,13 @@
 // slots, kept scales, swaps, focus modes and the 16-bit clock.
 #include "gameapi/FrameworkModuleSettings.h"
 
+#include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryview.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -99,6 +105,57 @@ TEST(ModuleSettings, TheClockWrapsAtSixteenBitsAndKeepsFractions)
     Clock_SetTicks(0.25f);
     EXPECT_EQ(clockSettings.ticks, 3);
     clockSettings = saved;
+}
+
+TEST(ScreenOverlay, ScalesOncePerLevelAndTheMaterialOnce)
+{
+    std::vector<RYMTL> materials(4);
+    RyMtlPoolSet(materials.data(), int32_t(materials.size()));
+    RyDListGlobalInit(16);
+    const ScreenOverlay saved = screenOverlay;
+    const int32_t w = ryScreenWidth, h = ryScreenHeight;
+    screenOverlay = ScreenOverlay{};
+
+    ryScreenWidth = 640;
+    ryScreenHeight = 480;
+    Screen_PrepareOverlay();
+    EXPECT_FLOAT_EQ(screenOverlay.scaleX, 639.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(screenOverlay.scaleY, 479.0f / 512.0f);
+    RYMTL* m = screenOverlay.material;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->colour[0], 1.0f);
+    EXPECT_EQ(m->colour[2], 1.0f);
+    const uint32_t s = m->stateA;
+    const struct {
+        int shift, bits;
+        uint32_t want;
+    } fields[] = {{8, 4, 0}, {12, 2, 0}, {16, 2, 1}, {18, 2, 1}, {20, 2, 2}, {22, 2, 3}, {24, 2, 2}, {26, 1, 1}};
+    for (const auto& f : fields)
+        EXPECT_EQ((s >> f.shift) & ((1u << f.bits) - 1u), f.want) << f.shift;
+    EXPECT_FLOAT_EQ(screenOverlay.depth, 0.999f);
+    EXPECT_EQ(screenOverlay.word, 1);
+
+    // Done for this level: a new size is not read until the flag is cleared.
+    ryScreenWidth = 1024;
+    Screen_PrepareOverlay();
+    EXPECT_FLOAT_EQ(screenOverlay.scaleX, 639.0f / 1024.0f);
+    screenOverlay.done = 0;
+    Screen_PrepareOverlay();
+    EXPECT_FLOAT_EQ(screenOverlay.scaleX, 1023.0f / 1024.0f);
+    EXPECT_EQ(screenOverlay.material, m); // made only the first time
+
+    // A zero-sized screen gives zero scales, not a division fault.
+    screenOverlay.done = 0;
+    ryScreenWidth = 0;
+    ryScreenHeight = 1;
+    Screen_PrepareOverlay();
+    EXPECT_EQ(screenOverlay.scaleX, 0.0f);
+    EXPECT_EQ(screenOverlay.scaleY, 0.0f);
+
+    screenOverlay = saved;
+    ryScreenWidth = w;
+    ryScreenHeight = h;
+    RyMtlPoolSet(nullptr, 0);
 }
 
 } // namespace
