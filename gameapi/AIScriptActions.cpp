@@ -5,6 +5,7 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <unordered_map>
@@ -268,8 +269,10 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
                     break;
                 }
                 if (count < kAIActionMaxParams) {
-                    std::strncpy(words[count], param, kAIActionParamBytes - 1);
-                    words[count][kAIActionParamBytes - 1] = 0;
+                    // Words longer than a parameter are cut.
+                    const size_t n = std::min(std::strlen(param), size_t(kAIActionParamBytes - 1));
+                    std::memcpy(words[count], param, n);
+                    words[count][n] = 0;
                     ++count;
                 }
             }
