@@ -2,6 +2,9 @@
 
 #include "gameapi/AIScript.h"
 #include "gameapi/CollisionQueries.h"
+#include "gameapi/KineObjects.h"
+#include "physics/Geom.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
@@ -504,7 +507,7 @@ int32_t CharacterKind_GetSetting(int32_t character)
 void PhysicsBody_SetEnabled(Entity* body, int32_t on)
 {
     KineScene* world = Collision_GetWorld();
-    if (!body || !world)
+    if (!body || body == kNoNamedBody || !world)
         return;
     if (on)
         world->AddEntity(body);
@@ -517,4 +520,112 @@ float Collision_GetLastCastFraction()
     const FirstPointCollector* c = Collision_GetResultBlock();
     const float f = c ? c->GetFraction() : 0.0f;
     return f < 0.0f ? 0.0f : f;
+}
+
+int32_t PhysicsObject_Destroy(Entity* body)
+{
+    if (!body || body == kNoNamedBody)
+        return 0;
+    if (body->user)
+        if (auto* holder = dynamic_cast<EntityObject*>(static_cast<Placeable*>(body->user)))
+            if (holder->body == body)
+                holder->body = nullptr;
+    if (body->scene)
+        body->scene->RemoveEntity(body);
+    delete body;
+    return 1;
+}
+
+StandingContactList standingContacts{};
+
+int32_t Collision_FindStandingContact()
+{
+    FirstPointCollector* collector = Collision_GetResultBlock();
+    if (!collector || !standingContacts.entries)
+        return 0;
+    for (int32_t i = standingContacts.count - 1; i >= 0; --i) {
+        Entity* body = standingContacts.entries[i].body;
+        if (!body || body->type != ENTITY_BODY || ((body->TypeWord() >> 13) & 3) != MOTION_DYNAMIC)
+            continue;
+        collector->Reset();
+        collector->entity = body;
+        collector->geometry = body->geom;
+        collector->material = body->geom ? uint8_t(body->geom->material) : 0;
+        collector->fraction = 0.0f;
+        return 1;
+    }
+    return 0;
+}
+
+WorldBodyTable worldBodies{};
+
+Entity* WorldBodies_FindById(int32_t identifier)
+{
+    if (!worldBodies.identifiers || !worldBodies.bodies)
+        return kNoNamedBody;
+    for (int32_t i = 0; i < worldBodies.count; ++i)
+        if (worldBodies.identifiers[i] == identifier)
+            return worldBodies.bodies[i] ? worldBodies.bodies[i] : kNoNamedBody;
+    return kNoNamedBody;
+}
+
+TriggerTarget* Trigger_GetTargetIfInside(const TriggerObject* object, const float* position)
+{
+    if (!object || !object->sphere || !position)
+        return nullptr;
+    const TriggerSphere& s = *object->sphere;
+    const float dx = position[0] - s.centre[0];
+    const float dz = position[2] - s.centre[2];
+    return dx * dx + dz * dz <= s.radius * s.radius ? s.target : nullptr;
+}
+
+int32_t Trigger_GetTargetWordIfInside(const TriggerObject* object)
+{
+    const TriggerTarget* target = object ? Trigger_GetTargetIfInside(object, object->position) : nullptr;
+    return target ? target->words[17] : 0;
+}
+
+void AnimSlots_Fill(const AnimSlotOwner* owner, float* out, const int32_t* count, int32_t firstValue)
+{
+    if (!out || !count || *count <= 0)
+        return;
+    const int32_t n = *count;
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = 0.0f;
+    if (!owner)
+        return;
+    for (const AnimSlotNode* node = owner->first; node; node = node->next) {
+        const AnimSlotRecord* r = node->record;
+        if (r && r->index >= 0 && r->index < n)
+            out[r->index] = firstValue ? r->first : r->second;
+    }
+}
+
+void Holder_CopyName(NameHolder* holder, HolderNameRecord* record)
+{
+    if (!holder || !record)
+        return;
+    if (holder->name != record->name) {
+        const char* name = holder->name ? holder->name : "";
+        const size_t n = strnlen(name, sizeof record->name - 1);
+        std::memmove(record->name, name, n);
+        record->name[n] = 0;
+    }
+    holder->name = record->name;
+    holder->flags |= 1u;
+}
+
+uint8_t sceneSpecialsRefreshFlag = 1;
+void (*sceneSpecialsRefreshJob)(RyBgProcMessage* message) = nullptr;
+
+int32_t SceneSpecials_RebuildEnabledAndPost(SceneSpecials* scene)
+{
+    if (!scene)
+        return 0;
+    SceneSpecials_RebuildEnabled(scene);
+    sceneSpecialsRefreshFlag = 0;
+    SceneSpecials_RebuildEnabled(scene);
+    const RyBgProcMessage* posted = RyBgProcPost(sceneSpecialsRefreshJob, nullptr, &scene, sizeof scene);
+    sceneSpecialsRefreshFlag = 1;
+    return posted ? 1 : 0;
 }

@@ -246,3 +246,94 @@ class Entity;
 void PhysicsBody_SetEnabled(Entity* body, int32_t on);
 // The last cast's fraction, never below 0 (0 without a cast collector).
 float Collision_GetLastCastFraction();
+// Takes the body out of its world when it is in one and deletes it (an
+// entity object holding it forgets it); 0 for -1 or null, else 1.
+int32_t PhysicsObject_Destroy(Entity* body);
+
+// One entry of the current contact list (32 bytes in the level's layout).
+struct StandingContact {
+    Entity* body;
+    uint32_t words[6];
+};
+// The current contact list the character update publishes.
+struct StandingContactList {
+    const StandingContact* entries;
+    int32_t count;
+};
+extern StandingContactList standingContacts;
+// From the last entry back, the first moving rigid body becomes the shared
+// cast collector's hit at fraction 0 (its material kept); 1 found, else 0.
+int32_t Collision_FindStandingContact();
+
+// The level's bodies by identifier.
+struct WorldBodyTable {
+    const int32_t* identifiers;
+    Entity* const* bodies;
+    int32_t count;
+};
+extern WorldBodyTable worldBodies;
+// The body with the identifier, or -1 as a pointer (kNoNamedBody).
+Entity* WorldBodies_FindById(int32_t identifier);
+
+// ---- trigger spheres
+
+// What a trigger sphere names; the game reads its 18th word.
+struct TriggerTarget {
+    int32_t words[18];
+};
+struct TriggerSphere {
+    float centre[3];
+    float radius;
+    TriggerTarget* target;
+};
+struct TriggerObject {
+    float position[3];
+    const TriggerSphere* sphere;
+};
+// The sphere's target when the position is within its radius horizontally, else null.
+TriggerTarget* Trigger_GetTargetIfInside(const TriggerObject* object, const float* position);
+// The target's 18th word for the object's own position; 0 when outside.
+int32_t Trigger_GetTargetWordIfInside(const TriggerObject* object);
+
+// ---- animation slots
+
+struct AnimSlotRecord {
+    int32_t index;
+    float first;
+    float second;
+};
+struct AnimSlotNode {
+    AnimSlotNode* next;
+    const AnimSlotRecord* record;
+};
+struct AnimSlotOwner {
+    AnimSlotNode* first;
+};
+// Zeroes count values, then stores each record's first (flag set) or second
+// value at its index; indices outside 0..count-1 are skipped.
+void AnimSlots_Fill(const AnimSlotOwner* owner, float* out, const int32_t* count, int32_t firstValue);
+
+// ---- holder names
+
+constexpr int32_t HOLDER_NAME_BYTES = 32;
+struct NameHolder {
+    const char* name;
+    uint32_t flags; // bit 0: the name lives in a record's buffer
+};
+struct HolderNameRecord {
+    char name[HOLDER_NAME_BYTES];
+};
+// Copies the holder's name (cut to the buffer) into the record and points the holder at the copy.
+void Holder_CopyName(NameHolder* holder, HolderNameRecord* record);
+
+// ---- special refresh
+
+struct RyBgProcMessage;
+// The engine's flag byte that is clear while the specials are rebuilt for a refresh.
+extern uint8_t sceneSpecialsRefreshFlag;
+// The refresh job the rebuild posts (null: a message with no job); the
+// payload is the scene pointer.
+extern void (*sceneSpecialsRefreshJob)(RyBgProcMessage* message);
+// Rebuilds, clears the flag, rebuilds again, posts the refresh job and sets the
+// flag again; 1 when the job was posted.
+int32_t SceneSpecials_RebuildEnabledAndPost(SceneSpecials* scene);

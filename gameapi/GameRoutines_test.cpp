@@ -4,6 +4,9 @@
 
 #include "gameapi/CollisionQueries.h"
 #include "gameapi/FrameworkListOps.h"
+#include "gameapi/KineObjects.h"
+#include "physics/KineCast.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -424,6 +429,201 @@ TEST(PhysicsBodies, EnabledBodiesJoinAndLeaveTheWorld)
     EXPECT_EQ(body->scene, nullptr);
     delete body;
     delete world;
+}
+
+} // namespace
+
+namespace {
+
+RigidBody* BoxBody(int32_t motion, int8_t material = 0)
+{
+    RigidBody* body = new RigidBody(motion);
+    body->SetGeom(new BoxGeom(KineVec(1, 1, 1)));
+    body->geom->material = material;
+    return body;
+}
+
+TEST(PhysicsBodies, DestroyingTakesTheBodyOutOfItsWorldAndLeavesNoDanglingHolder)
+{
+    EXPECT_EQ(PhysicsObject_Destroy(kNoNamedBody), 0);
+    EXPECT_EQ(PhysicsObject_Destroy(nullptr), 0);
+    PhysicsBody_SetEnabled(kNoNamedBody, 1); // no body: nothing happens
+
+    KineScene* world = new KineScene(16);
+    RigidBody* inWorld = BoxBody(MOTION_FIXED);
+    ASSERT_TRUE(world->AddEntity(inWorld));
+    EXPECT_EQ(PhysicsObject_Destroy(inWorld), 1); // the sanitizer catches a body left in the world
+    EXPECT_EQ(PhysicsObject_Destroy(BoxBody(MOTION_DYNAMIC)), 1); // never in a world
+
+    RyHSpecial special{};
+    RySpecialClear(&special);
+    auto* holder = new EntityObject(nullptr, special, 0);
+    RigidBody* held = BoxBody(MOTION_DYNAMIC);
+    held->user = static_cast<Placeable*>(holder);
+    holder->body = held;
+    world->AddEntity(held);
+    EXPECT_EQ(PhysicsObject_Destroy(held), 1);
+    EXPECT_EQ(holder->body, nullptr);
+    delete holder; // would delete the body twice if it still held it
+    delete world;
+}
+
+TEST(PhysicsBodies, TheStandingContactIsTheLastMovingRigidBody)
+{
+    RigidBody* fixed = BoxBody(MOTION_FIXED);
+    RigidBody* movingA = BoxBody(MOTION_DYNAMIC, 3);
+    RigidBody* movingB = BoxBody(MOTION_DYNAMIC, 7);
+    FirstPointCollector* collector = Collision_GetResultBlock();
+    const StandingContactList saved = standingContacts;
+
+    struct Case {
+        std::vector<Entity*> bodies;
+        int32_t want;
+        Entity* hit;
+        uint8_t material;
+    } cases[] = {
+        {{}, 0, nullptr, 0},
+        {{fixed}, 0, nullptr, 0},
+        {{nullptr, fixed}, 0, nullptr, 0},
+        {{movingA, fixed}, 1, movingA, 3},
+        {{movingA, movingB, fixed}, 1, movingB, 7},
+    };
+    for (const Case& c : cases) {
+        std::vector<StandingContact> entries;
+        for (Entity* b : c.bodies)
+            entries.push_back(StandingContact{b, {}});
+        standingContacts = {entries.data(), int32_t(entries.size())};
+        collector->entity = nullptr;
+        collector->fraction = 0.5f;
+        EXPECT_EQ(Collision_FindStandingContact(), c.want) << c.bodies.size();
+        EXPECT_EQ(collector->entity, c.hit);
+        if (c.hit) {
+            EXPECT_EQ(collector->material, c.material);
+            EXPECT_EQ(Collision_GetLastCastFraction(), 0.0f);
+        } else {
+            EXPECT_EQ(collector->fraction, 0.5f); // untouched
+        }
+    }
+    standingContacts = {nullptr, 5};
+    EXPECT_EQ(Collision_FindStandingContact(), 0);
+    standingContacts = saved;
+    collector->Reset();
+    collector->entity = nullptr;
+    delete fixed;
+    delete movingA;
+    delete movingB;
+}
+
+TEST(PhysicsBodies, LevelBodiesAreFoundByIdentifier)
+{
+    RigidBody* a = BoxBody(MOTION_FIXED);
+    RigidBody* b = BoxBody(MOTION_FIXED);
+    const int32_t ids[] = {4, 9, 12};
+    Entity* const bodies[] = {a, b, nullptr};
+    const WorldBodyTable saved = worldBodies;
+    EXPECT_EQ(WorldBodies_FindById(4), kNoNamedBody); // no table
+    worldBodies = {ids, bodies, 3};
+    EXPECT_EQ(WorldBodies_FindById(4), a);
+    EXPECT_EQ(WorldBodies_FindById(9), b);
+    EXPECT_EQ(WorldBodies_FindById(12), kNoNamedBody); // listed without a body
+    EXPECT_EQ(WorldBodies_FindById(5), kNoNamedBody);
+    worldBodies = saved;
+    delete a;
+    delete b;
+}
+
+TEST(TriggerSpheres, TargetsAreGivenOnlyInsideTheHorizontalRadius)
+{
+    TriggerTarget target{};
+    target.words[17] = 77;
+    const TriggerSphere sphere{{1.0f, 5.0f, 1.0f}, 2.0f, &target};
+    TriggerObject object{{1.0f, 0.0f, 1.0f}, &sphere};
+    const struct {
+        float position[3];
+        bool inside;
+    } cases[] = {
+        {{1.0f, 0.0f, 1.0f}, true},
+        {{1.0f, 500.0f, 1.0f}, true}, // height does not count
+        {{3.0f, 0.0f, 1.0f}, true},   // on the edge
+        {{2.5f, 0.0f, 2.5f}, false},
+        {{-1.1f, 5.0f, 1.0f}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Trigger_GetTargetIfInside(&object, c.position), c.inside ? &target : nullptr) << c.position[0];
+        std::memcpy(object.position, c.position, sizeof object.position);
+        EXPECT_EQ(Trigger_GetTargetWordIfInside(&object), c.inside ? 77 : 0) << c.position[0];
+    }
+    const float at[3] = {1.0f, 0.0f, 1.0f};
+    EXPECT_EQ(Trigger_GetTargetIfInside(nullptr, at), nullptr);
+    object.sphere = nullptr;
+    EXPECT_EQ(Trigger_GetTargetIfInside(&object, at), nullptr);
+    EXPECT_EQ(Trigger_GetTargetWordIfInside(&object), 0);
+    const TriggerSphere noTarget{{1.0f, 0.0f, 1.0f}, 2.0f, nullptr};
+    object.sphere = &noTarget;
+    EXPECT_EQ(Trigger_GetTargetWordIfInside(&object), 0);
+}
+
+TEST(AnimSlots, RecordsLandAtTheirIndicesAndStrayIndicesAreSkipped)
+{
+    const AnimSlotRecord records[] = {{0, 1.0f, -1.0f}, {3, 2.0f, -2.0f}, {4, 9.0f, 9.0f}, {-1, 9.0f, 9.0f}};
+    AnimSlotNode nodes[4];
+    for (int i = 0; i < 4; ++i)
+        nodes[i] = {i < 3 ? &nodes[i + 1] : nullptr, &records[i]};
+    const AnimSlotOwner owner{&nodes[0]};
+    float out[5];
+    const int32_t count = 4;
+    for (int32_t first : {1, 0}) {
+        for (float& v : out)
+            v = 5.0f;
+        AnimSlots_Fill(&owner, out, &count, first);
+        const float sign = first ? 1.0f : -1.0f;
+        EXPECT_EQ(out[0], 1.0f * sign);
+        EXPECT_EQ(out[1], 0.0f);
+        EXPECT_EQ(out[2], 0.0f);
+        EXPECT_EQ(out[3], 2.0f * sign);
+        EXPECT_EQ(out[4], 5.0f); // past the count: neither zeroed nor written
+    }
+    const AnimSlotOwner empty{nullptr};
+    AnimSlots_Fill(&empty, out, &count, 1);
+    EXPECT_EQ(out[0], 0.0f);
+    AnimSlots_Fill(&owner, out, nullptr, 1); // no count: nothing
+}
+
+TEST(HolderNames, TheNameIsCopiedBoundedAndTheHolderPointsAtTheCopy)
+{
+    const std::string longName(50, 'n');
+    const struct {
+        const char* name;
+        std::string want;
+    } cases[] = {{"smoke", "smoke"}, {"", ""}, {nullptr, ""}, {longName.c_str(), std::string(31, 'n')}};
+    for (const auto& c : cases) {
+        HolderNameRecord record;
+        std::memset(record.name, 'x', sizeof record.name);
+        NameHolder holder{c.name, 0x10};
+        Holder_CopyName(&holder, &record);
+        EXPECT_EQ(holder.name, record.name);
+        EXPECT_EQ(holder.flags, 0x11u);
+        EXPECT_EQ(std::string(record.name), c.want);
+        Holder_CopyName(&holder, &record); // already pointing at the record
+        EXPECT_EQ(std::string(record.name), c.want);
+    }
+}
+
+TEST(SceneSpecialBitmaps, RebuildingForARefreshRestoresTheFlag)
+{
+    SceneSpecialRecord records[] = {{1, 5}, {0, 6}, {1, 0x8007}};
+    SceneSpecials scene{};
+    scene.records = records;
+    scene.count = 3;
+    std::memset(scene.enabled, 0xFF, sizeof scene.enabled);
+    sceneSpecialsRefreshFlag = 1;
+    // No background thread runs here, so nothing is posted.
+    EXPECT_EQ(SceneSpecials_RebuildEnabledAndPost(&scene), 0);
+    EXPECT_EQ(sceneSpecialsRefreshFlag, 1);
+    EXPECT_EQ(scene.enabled[0], uint8_t((1u << 5) | (1u << 7)));
+    EXPECT_EQ(scene.enabled[1], 0);
+    EXPECT_EQ(std::memcmp(scene.enabled, scene.enabledNow, sizeof scene.enabled), 0);
+    EXPECT_EQ(SceneSpecials_RebuildEnabledAndPost(nullptr), 0);
 }
 
 } // namespace
