@@ -381,3 +381,98 @@ int32_t Progress_Begin(ProgressRecord* record, int32_t value) { return BeginProg
 int32_t Progress_BeginLarge(ProgressRecord* record, int32_t value) { return BeginProgress(record, value, 0); }
 void Progress_End(ProgressRecord* record) { EndProgress(record); }
 void Progress_EndLarge(ProgressRecord* record) { EndProgress(record); }
+
+void Buffer_FreeAndClear(void** holder)
+{
+    if (!holder)
+        return;
+    if (*holder)
+        RyMemFree(0, *holder);
+    *holder = nullptr;
+}
+
+void Record_FreeBuffer(OwnedBufferRecord* record)
+{
+    if (record)
+        Buffer_FreeAndClear(&record->buffer);
+}
+
+void Record_FreeOwned(OwnedBufferRecord* record)
+{
+    if (!record)
+        return;
+    Buffer_FreeAndClear(&record->buffer);
+    if (record->release)
+        record->release(record);
+    if (record->flags & OWNED_RECORD_OWNED)
+        RyMemFree(0, record);
+}
+
+void Colour_SetA(ColourFields* record, const uint32_t* rgba)
+{
+    if (record && rgba)
+        std::memcpy(record->a, rgba, sizeof record->a);
+}
+
+void Colour_SetB(ColourFields* record, const uint32_t* rgba)
+{
+    if (record && rgba)
+        std::memcpy(record->b, rgba, sizeof record->b);
+}
+
+void Colour_SetC(ColourFields* record, const float* rgba)
+{
+    if (record && rgba)
+        std::memcpy(record->c, rgba, sizeof record->c);
+}
+
+int32_t (*displaySelectBlocker)(const DisplayEntry* entry) = nullptr;
+
+int32_t Display_IsSelectable(const DisplayEntry* entry)
+{
+    if (!entry || (entry->flags & ((1u << 3) | DISPLAY_ENTRY_HIDDEN)))
+        return 0;
+    if (displaySelectBlocker && displaySelectBlocker(entry))
+        return 0;
+    return (entry->flags & (1u << 7)) ? 0 : 1;
+}
+
+void Display_SetHidden(DisplayEntry* entry)
+{
+    if (entry)
+        entry->flags |= DISPLAY_ENTRY_HIDDEN;
+}
+
+DisplayRecord layersDisplay{};
+
+namespace {
+
+void StoreLayerMode(DisplayRecord* record, uint32_t mode)
+{
+    record->flags = (record->flags & ~(3u << 9)) | ((mode & 3u) << 9);
+}
+
+} // namespace
+
+void Layers_SetMode(uint32_t mode) { StoreLayerMode(&layersDisplay, mode); }
+
+void Layers_SetModeAndFlag(DisplayRecord* record, uint32_t mode)
+{
+    if (!record)
+        return;
+    StoreLayerMode(record, mode);
+    record->flags = (record->flags & ~(1u << 17)) | ((mode & 1u) << 17);
+}
+
+int32_t Object_IsFlagged(const FlaggedObject* object)
+{
+    if (!object || reinterpret_cast<intptr_t>(object) == -1)
+        return 0;
+    return object->flags & 1;
+}
+
+void Pointer_Clear(void** pointer)
+{
+    if (pointer)
+        *pointer = nullptr;
+}

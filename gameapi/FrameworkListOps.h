@@ -187,3 +187,58 @@ int32_t Progress_Begin(ProgressRecord* record, int32_t value);
 int32_t Progress_BeginLarge(ProgressRecord* record, int32_t value);
 void Progress_End(ProgressRecord* record);
 void Progress_EndLarge(ProgressRecord* record);
+
+// ---- held buffers (engine heap 0)
+
+// Frees the held buffer and clears the holder.
+void Buffer_FreeAndClear(void** holder);
+
+// A record holding a buffer; with the owned flag the record itself is heap
+// memory freed along with it.
+constexpr uint32_t OWNED_RECORD_OWNED = 1u << 4;
+struct OwnedBufferRecord {
+    void* buffer;
+    uint32_t flags;
+    void (*release)(OwnedBufferRecord* record); // run before the record goes
+};
+void Record_FreeBuffer(OwnedBufferRecord* record);
+// Frees the buffer, runs the release hook when installed and frees the
+// record when owned (the caller's pointer is then dangling).
+void Record_FreeOwned(OwnedBufferRecord* record);
+
+// ---- colours, display entries and flags
+
+struct ColourFields {
+    uint32_t a[4];
+    uint32_t b[4];
+    float c[4];
+};
+void Colour_SetA(ColourFields* record, const uint32_t* rgba);
+void Colour_SetB(ColourFields* record, const uint32_t* rgba);
+void Colour_SetC(ColourFields* record, const float* rgba);
+
+// A display entry: bits 3 and 4 (hidden) keep it unselectable, bit 7 marks
+// it not selectable; an installed blocker can refuse any entry.
+struct DisplayEntry {
+    uint32_t flags;
+};
+constexpr uint32_t DISPLAY_ENTRY_HIDDEN = 1u << 4;
+extern int32_t (*displaySelectBlocker)(const DisplayEntry* entry); // non-zero: blocked
+int32_t Display_IsSelectable(const DisplayEntry* entry);
+void Display_SetHidden(DisplayEntry* entry);
+
+// The display record's flags word: a two-bit mode at bits 9-10, and bit 17.
+struct DisplayRecord {
+    uint32_t flags;
+};
+extern DisplayRecord layersDisplay;
+void Layers_SetMode(uint32_t mode);
+void Layers_SetModeAndFlag(DisplayRecord* record, uint32_t mode);
+
+// Bit 0 of the flag byte; 0 for null or the -1 handle.
+struct FlaggedObject {
+    uint8_t flags;
+};
+int32_t Object_IsFlagged(const FlaggedObject* object);
+
+void Pointer_Clear(void** pointer);

@@ -341,4 +341,86 @@ TEST(ProgressRecords, BeginWritesTheSizeWordAndEndCallsTheHook)
     Progress_EndLarge(nullptr);
 }
 
+TEST(HeldBuffers, FreedClearedAndOwnedRecordsGoWithThem)
+{
+    RyMemInit();
+    void* held = RyMemAlloc(0, 32, 4, "test");
+    Buffer_FreeAndClear(&held);
+    EXPECT_EQ(held, nullptr);
+    Buffer_FreeAndClear(&held); // twice is harmless
+    Buffer_FreeAndClear(nullptr);
+
+    static int released;
+    released = 0;
+    OwnedBufferRecord kept{RyMemAlloc(0, 16, 4, "test"), 0, [](OwnedBufferRecord* r) {
+                               EXPECT_EQ(r->buffer, nullptr); // the buffer goes first
+                               ++released;
+                           }};
+    Record_FreeOwned(&kept); // not owned: the record stays usable
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(kept.buffer, nullptr);
+    kept.buffer = RyMemAlloc(0, 16, 4, "test");
+    Record_FreeBuffer(&kept);
+    EXPECT_EQ(kept.buffer, nullptr);
+    EXPECT_EQ(released, 1);
+
+    // Owned: the record itself is freed (the sanitizer sees a leak otherwise).
+    auto* owned = static_cast<OwnedBufferRecord*>(RyMemAlloc(0, sizeof(OwnedBufferRecord), 8, "test"));
+    *owned = {RyMemAlloc(0, 16, 4, "test"), OWNED_RECORD_OWNED, nullptr};
+    Record_FreeOwned(owned);
+}
+
+TEST(RecordAccessors, ColoursDisplayEntriesModesAndFlags)
+{
+    ColourFields c{};
+    const uint32_t w[4] = {1, 2, 3, 4};
+    const float f[4] = {0.5f, 0.25f, 1.0f, 0.0f};
+    Colour_SetA(&c, w);
+    Colour_SetC(&c, f);
+    EXPECT_EQ(c.a[3], 4u);
+    EXPECT_EQ(c.b[0], 0u);
+    EXPECT_EQ(c.c[1], 0.25f);
+    Colour_SetB(&c, w);
+    EXPECT_EQ(c.b[2], 3u);
+
+    const struct {
+        uint32_t flags;
+        bool blocked;
+        int32_t want;
+    } entries[] = {{0, false, 1}, {1u << 3, false, 0}, {1u << 4, false, 0}, {1u << 7, false, 0},
+                   {0, true, 0}, {1u << 6, false, 1}};
+    static bool blocking;
+    for (const auto& e : entries) {
+        blocking = e.blocked;
+        displaySelectBlocker = [](const DisplayEntry*) { return blocking ? 1 : 0; };
+        DisplayEntry d{e.flags};
+        EXPECT_EQ(Display_IsSelectable(&d), e.want) << e.flags << " " << e.blocked;
+    }
+    displaySelectBlocker = nullptr;
+    DisplayEntry d{0};
+    Display_SetHidden(&d);
+    EXPECT_EQ(Display_IsSelectable(&d), 0);
+    EXPECT_EQ(Display_IsSelectable(nullptr), 0);
+
+    const DisplayRecord saved = layersDisplay;
+    layersDisplay.flags = 0xFFFFFFFFu;
+    Layers_SetMode(1);
+    EXPECT_EQ(layersDisplay.flags, 0xFFFFFFFFu & ~(2u << 9));
+    layersDisplay = saved;
+    DisplayRecord r{1u << 17};
+    Layers_SetModeAndFlag(&r, 2); // bit 0 of the mode clears bit 17
+    EXPECT_EQ(r.flags, 2u << 9);
+    Layers_SetModeAndFlag(&r, 7); // only two bits of mode
+    EXPECT_EQ(r.flags, (3u << 9) | (1u << 17));
+
+    FlaggedObject on{3}, off{2};
+    EXPECT_EQ(Object_IsFlagged(&on), 1);
+    EXPECT_EQ(Object_IsFlagged(&off), 0);
+    EXPECT_EQ(Object_IsFlagged(nullptr), 0);
+    EXPECT_EQ(Object_IsFlagged(reinterpret_cast<const FlaggedObject*>(intptr_t(-1))), 0);
+    void* p = &on;
+    Pointer_Clear(&p);
+    EXPECT_EQ(p, nullptr);
+}
+
 } // namespace
