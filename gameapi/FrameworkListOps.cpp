@@ -476,3 +476,54 @@ void Pointer_Clear(void** pointer)
     if (pointer)
         *pointer = nullptr;
 }
+
+KeyedChainNode* KeyedNodes_FindByKey(const KeyedChainOwner* owner, int32_t key)
+{
+    if (!owner || key < 0)
+        return nullptr;
+    for (KeyedChainNode* n = owner->first; n; n = n->next)
+        if (n->key == key)
+            return n;
+    return nullptr;
+}
+
+int32_t TypeSlots_Register(TypeSlots* owner, TypedObject* object, int32_t slot)
+{
+    if (!owner || !object)
+        return 0;
+    const int32_t type = object->TypeNumber();
+    if (type >= 0 && type < TYPE_NUMBER_COUNT)
+        owner->byType[type] = object;
+    if (slot == -1) {
+        for (int32_t i = 0; i < TYPE_SLOT_COUNT; ++i) {
+            if (!owner->slots[i]) {
+                owner->slots[i] = object;
+                break;
+            }
+        }
+    } else if (slot >= 0 && slot < TYPE_SLOT_COUNT) {
+        owner->slots[slot] = object;
+    }
+    return 1;
+}
+
+void NameTable_Store(NameTable* table, NameTableRecord* record)
+{
+    if (!table || !table->slots || !record || record->slot < 0 || record->slot >= table->count)
+        return;
+    RyStrNCpy(table->slots[record->slot], record->name ? record->name : "", 16);
+    record->stored = 1;
+}
+
+intptr_t Pair_GetOrdered(const OrderedPair* pair, int32_t order, PairHandler* handler)
+{
+    if (!pair || !handler || !handler->handle)
+        return 0;
+    return order ? handler->handle(handler, pair->first, pair->second)
+                 : handler->handle(handler, pair->second, pair->first);
+}
+
+int32_t Record_GetActiveValue(const ActiveValueRecord* record)
+{
+    return record && record->state == 1 ? record->value : 0;
+}

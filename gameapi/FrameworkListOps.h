@@ -242,3 +242,64 @@ struct FlaggedObject {
 int32_t Object_IsFlagged(const FlaggedObject* object);
 
 void Pointer_Clear(void** pointer);
+
+// ---- keyed chains, registrations and small records
+
+// A singly linked chain of keyed nodes headed in the owner's level record.
+struct KeyedChainNode {
+    KeyedChainNode* next;
+    int32_t key;
+};
+struct KeyedChainOwner {
+    KeyedChainNode* first;
+};
+// The node with the key; null for a negative key or no match.
+KeyedChainNode* KeyedNodes_FindByKey(const KeyedChainOwner* owner, int32_t key);
+
+// An object registered by its type number and in one of 16 slots.
+class TypedObject {
+public:
+    virtual ~TypedObject() = default;
+    virtual int32_t TypeNumber() const = 0;
+};
+constexpr int32_t TYPE_SLOT_COUNT = 16;
+constexpr int32_t TYPE_NUMBER_COUNT = 64;
+struct TypeSlots {
+    TypedObject* byType[TYPE_NUMBER_COUNT];
+    TypedObject* slots[TYPE_SLOT_COUNT];
+};
+// Stores the object under its type number (numbers outside the table are
+// not stored) and in the slot, or the first free one for -1; 1 even when no
+// slot was free or the slot is out of range; 0 for a null object.
+int32_t TypeSlots_Register(TypeSlots* owner, TypedObject* object, int32_t slot);
+
+// Names of at most 15 characters stored in 16-byte table slots.
+struct NameTable {
+    char (*slots)[16];
+    int32_t count;
+};
+struct NameTableRecord {
+    const char* name;
+    int32_t slot;
+    uint8_t stored;
+};
+// Copies the name (cut to 15 characters) into the record's slot and marks
+// the record stored; a slot outside the table stores nothing.
+void NameTable_Store(NameTable* table, NameTableRecord* record);
+
+// Calls the handler with the pair's members in order, or swapped for a 0 flag.
+struct OrderedPair {
+    intptr_t first;
+    intptr_t second;
+};
+struct PairHandler {
+    intptr_t (*handle)(PairHandler* self, intptr_t a, intptr_t b);
+};
+intptr_t Pair_GetOrdered(const OrderedPair* pair, int32_t order, PairHandler* handler);
+
+// The value while the record's state is 1, else 0.
+struct ActiveValueRecord {
+    int32_t state;
+    int32_t value;
+};
+int32_t Record_GetActiveValue(const ActiveValueRecord* record);

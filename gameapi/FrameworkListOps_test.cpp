@@ -423,4 +423,71 @@ TEST(RecordAccessors, ColoursDisplayEntriesModesAndFlags)
     EXPECT_EQ(p, nullptr);
 }
 
+TEST(Registrations, KeyedChainsTypeSlotsAndNameTables)
+{
+    KeyedChainNode c{nullptr, 7}, b{&c, 0}, a{&b, 3};
+    KeyedChainOwner owner{&a};
+    EXPECT_EQ(KeyedNodes_FindByKey(&owner, 7), &c);
+    EXPECT_EQ(KeyedNodes_FindByKey(&owner, 0), &b);
+    EXPECT_EQ(KeyedNodes_FindByKey(&owner, 9), nullptr);
+    EXPECT_EQ(KeyedNodes_FindByKey(&owner, -1), nullptr);
+
+    struct Typed : TypedObject {
+        int32_t type;
+        explicit Typed(int32_t t) : type(t) {}
+        int32_t TypeNumber() const override { return type; }
+    };
+    auto slots = std::make_unique<TypeSlots>();
+    *slots = TypeSlots{};
+    Typed t2(2), t5(5), huge(1000), negative(-3);
+    EXPECT_EQ(TypeSlots_Register(slots.get(), &t2, -1), 1);
+    EXPECT_EQ(TypeSlots_Register(slots.get(), &t5, 4), 1);
+    EXPECT_EQ(slots->byType[2], &t2);
+    EXPECT_EQ(slots->slots[0], &t2);
+    EXPECT_EQ(slots->slots[4], &t5);
+    // Type numbers and slots outside the tables are not stored anywhere.
+    EXPECT_EQ(TypeSlots_Register(slots.get(), &huge, 99), 1);
+    EXPECT_EQ(TypeSlots_Register(slots.get(), &negative, -7), 1);
+    for (TypedObject* o : slots->slots)
+        EXPECT_TRUE(o != &huge && o != &negative);
+    // With all 16 taken the object is left out and 1 still returned.
+    for (int i = 0; i < TYPE_SLOT_COUNT; ++i)
+        slots->slots[i] = &t5;
+    EXPECT_EQ(TypeSlots_Register(slots.get(), &t2, -1), 1);
+    for (TypedObject* o : slots->slots)
+        EXPECT_EQ(o, &t5);
+    EXPECT_EQ(TypeSlots_Register(slots.get(), nullptr, -1), 0);
+
+    char names[2][16] = {};
+    NameTable table{names, 2};
+    NameTableRecord r{"AVeryLongNameOfTwentyFive", 1, 0}, bad{"x", 2, 0};
+    NameTable_Store(&table, &r);
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(std::strlen(names[1]), 15u);
+    EXPECT_EQ(std::strncmp(names[1], "AVeryLongNameOf", 15), 0);
+    NameTable_Store(&table, &bad);
+    EXPECT_EQ(bad.stored, 0);
+}
+
+TEST(RecordAccessors, OrderedPairsAndActiveValues)
+{
+    struct Recorder : PairHandler {
+        intptr_t a = 0, b = 0;
+    } rec;
+    rec.handle = [](PairHandler* self, intptr_t a, intptr_t b) -> intptr_t {
+        auto* r = static_cast<Recorder*>(self);
+        r->a = a;
+        r->b = b;
+        return a * 10 + b;
+    };
+    const OrderedPair pair{1, 2};
+    EXPECT_EQ(Pair_GetOrdered(&pair, 1, &rec), 12);
+    EXPECT_EQ(Pair_GetOrdered(&pair, 0, &rec), 21);
+    EXPECT_EQ(rec.a, 2);
+    const ActiveValueRecord on{1, 44}, other{2, 44};
+    EXPECT_EQ(Record_GetActiveValue(&on), 44);
+    EXPECT_EQ(Record_GetActiveValue(&other), 0);
+    EXPECT_EQ(Record_GetActiveValue(nullptr), 0);
+}
+
 } // namespace
