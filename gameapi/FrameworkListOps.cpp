@@ -527,3 +527,82 @@ int32_t Record_GetActiveValue(const ActiveValueRecord* record)
 {
     return record && record->state == 1 ? record->value : 0;
 }
+
+int32_t ObjectList_Add(RyList* list, void* object)
+{
+    if (!list)
+        return 0;
+    auto* node = static_cast<ObjectListNode*>(RyMemAlloc(0, sizeof(ObjectListNode), alignof(ObjectListNode), "ObjectList"));
+    if (!node)
+        return 0;
+    node->object = object;
+    RyListInsertAfter(list, &node->link, nullptr);
+    return 1;
+}
+
+void ObjectList_DeleteAll(ObjectListOwner* owner)
+{
+    if (!owner)
+        return;
+    while (RyListNode* n = RyListFirst(&owner->list)) {
+        RyListRemove(&owner->list, n);
+        auto* node = reinterpret_cast<ObjectListNode*>(n);
+        delete static_cast<ListedObject*>(node->object);
+        RyMemFree(0, node);
+    }
+    RyListInit(&owner->list);
+    std::memset(owner->counted, 0, sizeof owner->counted);
+}
+
+void OwnedList_DeleteAll(OwnedListOwner* owner)
+{
+    if (!owner)
+        return;
+    while (RyListNode* n = owner->list.first) {
+        RyDListRemove(&owner->list, n);
+        auto* node = reinterpret_cast<ObjectListNode*>(n);
+        delete static_cast<ListedObject*>(node->object);
+        RyMemFree(0, node);
+    }
+    owner->list.first = owner->list.last = nullptr;
+}
+
+int32_t ObjectLists_CollectByMask(const NestedObjectLists* owner, RyList* result, uint32_t mask, int32_t kind)
+{
+    if (!owner || !result)
+        return 0;
+    int32_t added = 0;
+    for (const RyListNode* g = RyListFirst(&owner->groups); g; g = g->next) {
+        const auto* group = reinterpret_cast<const ObjectGroup*>(g);
+        for (const RyListNode* m = RyListFirst(&group->members); m; m = m->next) {
+            auto* object = static_cast<MaskedObject*>(reinterpret_cast<const ObjectListNode*>(m)->object);
+            if (!object || (mask && !(object->typeMask & mask)) || (kind && object->kind != kind))
+                continue;
+            if (!ObjectList_Add(result, object))
+                return added;
+            ++added;
+        }
+    }
+    return added;
+}
+
+void ObjectList_FreeNodes(RyList* list)
+{
+    if (!list)
+        return;
+    while (RyListNode* n = RyListFirst(list)) {
+        RyListRemove(list, n);
+        RyMemFree(0, n);
+    }
+}
+
+void EventHandlers_RunForEach(HandlerList* owner)
+{
+    if (!owner || !owner->handler)
+        return;
+    for (RyListNode* n = RyListFirst(&owner->list); n;) {
+        RyListNode* next = n->next;
+        owner->handler(owner, n);
+        n = next;
+    }
+}

@@ -303,3 +303,58 @@ struct ActiveValueRecord {
     int32_t value;
 };
 int32_t Record_GetActiveValue(const ActiveValueRecord* record);
+
+// ---- object lists
+
+// An object a list deletes through its virtual destructor.
+class ListedObject {
+public:
+    virtual ~ListedObject() = default;
+};
+// A list node (engine heap 0) naming one object.
+struct ObjectListNode {
+    RyListNode link;
+    void* object;
+};
+constexpr int32_t OBJECT_LIST_COUNTED_WORDS = 16;
+struct ObjectListOwner {
+    RyList list; // nodes name ListedObjects
+    int32_t counted[OBJECT_LIST_COUNTED_WORDS];
+};
+// Appends a node naming the object; 0 when memory ran out.
+int32_t ObjectList_Add(RyList* list, void* object);
+// Deletes every listed object, frees the nodes, empties the list and clears
+// the counted words.
+void ObjectList_DeleteAll(ObjectListOwner* owner);
+// The same for a list without a count or counted words.
+struct OwnedListOwner {
+    RyDList list; // ObjectListNodes naming ListedObjects
+};
+void OwnedList_DeleteAll(OwnedListOwner* owner);
+
+// Objects with a type mask and a kind, listed in groups of a nested list.
+struct MaskedObject {
+    uint32_t typeMask;
+    int32_t kind;
+};
+struct ObjectGroup {
+    RyListNode link;
+    RyList members; // ObjectListNodes naming MaskedObjects
+};
+struct NestedObjectLists {
+    RyList groups;
+};
+// Appends a node naming each object whose mask shares a bit with mask (any
+// for 0) and whose kind is kind (any for 0); the number appended. Memory
+// running out ends the walk. Free the result with ObjectList_FreeNodes.
+int32_t ObjectLists_CollectByMask(const NestedObjectLists* owner, RyList* result, uint32_t mask, int32_t kind);
+// Frees the nodes (not the objects) and empties the list.
+void ObjectList_FreeNodes(RyList* list);
+
+// Runs the handler on each node; the next node is taken first, so the
+// handler may unlink the node it is given.
+struct HandlerList {
+    RyList list;
+    void (*handler)(HandlerList* owner, RyListNode* node);
+};
+void EventHandlers_RunForEach(HandlerList* owner);

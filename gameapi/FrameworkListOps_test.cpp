@@ -490,4 +490,85 @@ TEST(RecordAccessors, OrderedPairsAndActiveValues)
     EXPECT_EQ(Record_GetActiveValue(nullptr), 0);
 }
 
+struct Counted : ListedObject {
+    static inline int deleted = 0;
+    ~Counted() override { ++deleted; }
+};
+
+TEST(ObjectLists, DeleteAllDeletesObjectsFreesNodesAndClearsCounts)
+{
+    RyMemInit();
+    Counted::deleted = 0;
+    ObjectListOwner owner{};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(ObjectList_Add(&owner.list, new Counted), 1);
+    ASSERT_EQ(ObjectList_Add(&owner.list, nullptr), 1); // an empty node is freed too
+    owner.counted[0] = owner.counted[OBJECT_LIST_COUNTED_WORDS - 1] = 5;
+    ObjectList_DeleteAll(&owner);
+    EXPECT_EQ(Counted::deleted, 3);
+    EXPECT_EQ(List_Count(&owner.list), 0);
+    EXPECT_EQ(owner.counted[OBJECT_LIST_COUNTED_WORDS - 1], 0);
+
+    OwnedListOwner owned{};
+    for (int i = 0; i < 2; ++i) {
+        auto* node = static_cast<ObjectListNode*>(RyMemAlloc(0, sizeof(ObjectListNode), 8, "test"));
+        node->object = static_cast<ListedObject*>(new Counted);
+        RyDListAppend(&owned.list, &node->link);
+    }
+    OwnedList_DeleteAll(&owned);
+    EXPECT_EQ(Counted::deleted, 5);
+    EXPECT_EQ(owned.list.first, nullptr);
+    EXPECT_EQ(owned.list.last, nullptr);
+}
+
+TEST(ObjectLists, CollectByMaskAndKind)
+{
+    RyMemInit();
+    MaskedObject o[4] = {{1, 1}, {2, 1}, {3, 2}, {0, 0}};
+    ObjectGroup g1{}, g2{}, empty{};
+    NestedObjectLists owner{};
+    RyListInsertAfter(&owner.groups, &g1.link, nullptr);
+    RyListInsertAfter(&owner.groups, &empty.link, nullptr);
+    RyListInsertAfter(&owner.groups, &g2.link, nullptr);
+    ObjectList_Add(&g1.members, &o[0]);
+    ObjectList_Add(&g1.members, &o[1]);
+    ObjectList_Add(&g2.members, &o[2]);
+    ObjectList_Add(&g2.members, &o[3]);
+    ObjectList_Add(&g2.members, nullptr);
+
+    const struct {
+        uint32_t mask;
+        int32_t kind;
+        std::vector<int> want;
+    } cases[] = {{0, 0, {0, 1, 2, 3}}, {1, 0, {0, 2}}, {2, 1, {1}}, {0, 2, {2}}, {4, 0, {}}, {3, 3, {}}};
+    for (const auto& c : cases) {
+        RyList result{};
+        EXPECT_EQ(ObjectLists_CollectByMask(&owner, &result, c.mask, c.kind), int32_t(c.want.size()));
+        std::vector<int> got;
+        for (RyListNode* n = RyListFirst(&result); n; n = n->next)
+            got.push_back(int(static_cast<MaskedObject*>(reinterpret_cast<ObjectListNode*>(n)->object) - o));
+        EXPECT_EQ(got, c.want) << c.mask << " " << c.kind;
+        ObjectList_FreeNodes(&result);
+    }
+    ObjectList_FreeNodes(&g1.members);
+    ObjectList_FreeNodes(&g2.members);
+}
+
+TEST(ObjectLists, HandlersMayUnlinkTheirNode)
+{
+    HandlerList owner{};
+    RyListNode n[3] = {};
+    for (RyListNode& x : n)
+        RyListInsertAfter(&owner.list, &x, nullptr);
+    static std::vector<RyListNode*> seen;
+    seen.clear();
+    owner.handler = [](HandlerList* self, RyListNode* node) {
+        seen.push_back(node);
+        RyListRemove(&self->list, node);
+    };
+    EventHandlers_RunForEach(&owner);
+    EXPECT_EQ(seen, (std::vector<RyListNode*>{&n[0], &n[1], &n[2]}));
+    EXPECT_EQ(List_Count(&owner.list), 0);
+}
+
 } // namespace
