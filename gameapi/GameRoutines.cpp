@@ -2,6 +2,7 @@
 
 #include "gameapi/AIScript.h"
 #include "gameapi/CollisionQueries.h"
+#include "gameapi/FrameworkCamera.h"
 #include "gameapi/KineObjects.h"
 #include "physics/Geom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -628,4 +629,12 @@ int32_t SceneSpecials_RebuildEnabledAndPost(SceneSpecials* scene)
     const RyBgProcMessage* posted = RyBgProcPost(sceneSpecialsRefreshJob, nullptr, &scene, sizeof scene);
     sceneSpecialsRefreshFlag = 1;
     return posted ? 1 : 0;
+}
+
+void LevelCamera_CaptureFrom(const RYCAMERA* camera)
+{
+    if (!camera)
+        return;
+    g_levelCamera = *camera;
+    g_levelCameraCaptured = 1;
 }

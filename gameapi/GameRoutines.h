@@ -337,3 +337,9 @@ extern void (*sceneSpecialsRefreshJob)(RyBgProcMessage* message);
 // Rebuilds, clears the flag, rebuilds again, posts the refresh job and sets the
 // flag again; 1 when the job was posted.
 int32_t SceneSpecials_RebuildEnabledAndPost(SceneSpecials* scene);
+
+// ---- level camera
+
+struct RYCAMERA;
+// Copies the camera block into the level camera and marks it captured for this frame.
+void LevelCamera_CaptureFrom(const RYCAMERA* camera);

@@ -3,6 +3,7 @@
 #include "gameapi/GameRoutines.h"
 
 #include "gameapi/CollisionQueries.h"
+#include "gameapi/FrameworkCamera.h"
 #include "gameapi/FrameworkListOps.h"
 #include "gameapi/KineObjects.h"
 #include "physics/KineCast.h"
@@ -624,6 +625,32 @@ TEST(SceneSpecialBitmaps, RebuildingForARefreshRestoresTheFlag)
     EXPECT_EQ(scene.enabled[1], 0);
     EXPECT_EQ(std::memcmp(scene.enabled, scene.enabledNow, sizeof scene.enabled), 0);
     EXPECT_EQ(SceneSpecials_RebuildEnabledAndPost(nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LevelCameraCapture, TheBlockIsCopiedAndMarkedCaptured)
+{
+    const RYCAMERA savedCamera = g_levelCamera;
+    const uint8_t savedFlag = g_levelCameraCaptured;
+    g_levelCameraCaptured = 0;
+    LevelCamera_CaptureFrom(nullptr);
+    EXPECT_EQ(g_levelCameraCaptured, 0);
+
+    RYCAMERA source{};
+    source.world[12] = 4.0f;
+    source.fov = 1.2f;
+    source.farDist = 300.0f;
+    source.spare2 = 9;
+    LevelCamera_CaptureFrom(&source);
+    EXPECT_EQ(g_levelCameraCaptured, 1);
+    EXPECT_EQ(std::memcmp(&g_levelCamera, &source, sizeof source), 0);
+    source.fov = 0.5f; // a copy, not a reference
+    EXPECT_EQ(g_levelCamera.fov, 1.2f);
+    g_levelCamera = savedCamera;
+    g_levelCameraCaptured = savedFlag;
 }
 
 } // namespace
