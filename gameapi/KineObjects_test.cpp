@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -830,11 +831,13 @@ TEST_F(KinematicObjects, AnAnimationDrivesTheRigidObjectAndItsKinematicBody)
 
     LevelContainer_SetManager(&container, kManagerAnimation, nullptr);
     animations.reset();
-    for (const char* name : {"Keyframe 2.0", "KeyframeVector 2.0", "KeyframeTrack 2.0", "KeyframeEvent 2.0",
-                             "KeyframeTrackRotation 2.0", "KeyframeMatrixTrack 2.0", "KeyframeColourTrack 2.0",
-                             "Animation 2.0", "Animation Instance 2.0"})
-        if (EdClassRecord* r = EdClassRegistry_FindClass(&registry, name))
-            ed::test::DeleteProperties(r);
+    // The animation classes and their parameter classes give their properties
+    // back here; the fixture gives back its own classes'.
+    const std::vector<std::string> own = {"Placeable", "RigidParams", "Rigid", "ControllerParams", "Controller"};
+    for (int32_t i = 0; i < registry.classCount; ++i)
+        if (EdClassRecord* r = EdClassRegistry_GetClass(&registry, i))
+            if (r->name && std::find(own.begin(), own.end(), r->name) == own.end())
+                ed::test::DeleteProperties(r);
 }
 
 } // namespace
