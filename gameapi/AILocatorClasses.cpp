@@ -486,18 +486,11 @@ void AIConvexCreatureHelper::DestroyObject(void* object, uint32_t, uint32_t, uin
 
 namespace {
 
-template <class Object, class Member>
-uint32_t FieldOf(const Object& probe, const Member& member)
-{
-    return uint32_t(reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&probe));
-}
-
 // Offsets of placeable objects are counted from their placeable part.
 template <class Object, class Member>
 uint32_t PlaceableFieldOf(const Object& probe, const Member& member)
 {
-    return uint32_t(reinterpret_cast<const char*>(&member) -
-                    reinterpret_cast<const char*>(static_cast<const Placeable*>(&probe)));
+    return EdMemberOffset(static_cast<const Placeable&>(probe), member);
 }
 
 } // namespace
@@ -521,9 +514,9 @@ void Area_DefineClass(EdClassRegistry* registry)
     keyed("Float", "Angle", kAreaAngle, 4, 0x10000000);
     keyed("Mtx", "Scale", kAreaScale, 64, 0x10000000);
     keyed("Mtx", "Rotation", kAreaRotation, 64, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", FieldOf(probe, probe.ledFile), 1, 0x11000100));
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", FieldOf(probe, probe.attributes), 4, 0x1));
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Data", FieldOf(probe, probe.data), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", EdMemberOffset(probe, probe.ledFile), 1, 0x11000100));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x1));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Data", EdMemberOffset(probe, probe.data), 4, 0));
 }
 
 void Locator_DefineClass(EdClassRegistry* registry)
@@ -580,15 +573,15 @@ void Link_DefineClass(EdClassRegistry* registry)
     keyed("Int", "Root Locator", kLinkRootLocator, 4, 0x10000000);
     keyed("Int", "Destination Locator", kLinkDestinationLocator, 4, 0x10000000);
     keyed("String", "Edge Group", kLinkEdgeGroup, 32, 0);
-    field("Char", "Editor Flags", FieldOf(probe, probe.editorFlags), 1, 0);
-    field("Float", "Width", FieldOf(probe, probe.width), 4, 0);
-    field("Float", "Cost", FieldOf(probe, probe.cost), 4, 0);
-    field("Int", "Capability Flags", FieldOf(probe, probe.capabilityFlags), 4, 0);
+    field("Char", "Editor Flags", EdMemberOffset(probe, probe.editorFlags), 1, 0);
+    field("Float", "Width", EdMemberOffset(probe, probe.width), 4, 0);
+    field("Float", "Cost", EdMemberOffset(probe, probe.cost), 4, 0);
+    field("Int", "Capability Flags", EdMemberOffset(probe, probe.capabilityFlags), 4, 0);
     keyed("Float", "Shortest XZ Distance", kLinkShortestXZ, 4, 0x10000000);
     keyed("Vec3", "Position", kLinkPosition, 12, 0x8);
-    field("Char", "LEDFile", FieldOf(probe, probe.ledFile), 1, 0x11000100);
-    field("Int", "If Auto Created", FieldOf(probe, probe.autoCreated), 4, 0);
-    field("Int", "Attributes", FieldOf(probe, probe.attributes), 4, 0x1);
+    field("Char", "LEDFile", EdMemberOffset(probe, probe.ledFile), 1, 0x11000100);
+    field("Int", "If Auto Created", EdMemberOffset(probe, probe.autoCreated), 4, 0);
+    field("Int", "Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x1);
 }
 
 void CreatureAI_DefineClass(EdClassRegistry* registry)
@@ -732,10 +725,10 @@ void LocatorSet_DefineClass(EdClassRegistry* registry)
     helper->classRecord = record;
     const AIConvexLocatorSet probe;
     EdClass_AddProperty(record,
-                        new EdShortStringRef(registry, "String", "Name", FieldOf(probe, probe.name), 250, 0x2));
-    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Position", FieldOf(probe, probe.position), 12, 0x8));
-    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", FieldOf(probe, probe.ledFile), 1, 0x11000100));
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", FieldOf(probe, probe.flags), 4, 0));
+                        new EdShortStringRef(registry, "String", "Name", EdMemberOffset(probe, probe.name), 250, 0x2));
+    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Position", EdMemberOffset(probe, probe.position), 12, 0x8));
+    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", EdMemberOffset(probe, probe.ledFile), 1, 0x11000100));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(probe, probe.flags), 4, 0));
     if (EdClassRecord* ref = EdClassRegistry_FindClass(registry, "LocatorRef"))
         EdClassRegistry_AddChildClass(record, ref, "Locators", 0);
 }
@@ -749,5 +742,5 @@ void LocatorRef_DefineClass(EdClassRegistry* registry)
     helper->classRecord = record;
     const AILocatorRef probe;
     EdClass_AddProperty(record,
-                        new EdShortStringRef(registry, "String", "Name", FieldOf(probe, probe.name), 250, 0x2));
+                        new EdShortStringRef(registry, "String", "Name", EdMemberOffset(probe, probe.name), 250, 0x2));
 }

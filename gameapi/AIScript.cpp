@@ -24,17 +24,6 @@ bool Is(const char* a, const char* b)
     return RyStrICmp(a, b) == 0;
 }
 
-// The next word of the line into out; false at the end of the line.
-bool Word(RyParser* p, char* out, int32_t size)
-{
-    out[0] = 0;
-    if (!RyParNextWord(p))
-        return false;
-    RyParWordText(p, out, size);
-    return true;
-}
-
-
 template <class T>
 T* Make()
 {
@@ -158,7 +147,7 @@ void ReadValue(AIScriptCondition* c, const char* word, int32_t* expressions)
 void ReadIf(RyParser* p, int32_t* expressions)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     const AIConditionEntry* entry = FindCondition(word);
     if (!entry || !gAIScriptParser.conditions)
@@ -169,17 +158,17 @@ void ReadIf(RyParser* p, int32_t* expressions)
     c->entry = entry;
     Append(gAIScriptParser.conditions, c);
     // A line that ends early leaves the rest of the record zero.
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     int32_t op = Operator(word);
     if (op < 0) {
         c->argument = Dup(word);
-        if (!Word(p, word, sizeof word))
+        if (!RyParReadWord(p, word, sizeof word))
             return;
         op = Operator(word);
     }
     c->op = uint8_t(op < 0 ? kAIOpEqual : op);
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     ReadValue(c, word, expressions);
     AIScript_ParseConditionTail(c, p);
@@ -188,7 +177,7 @@ void ReadIf(RyParser* p, int32_t* expressions)
 void ReadOnMacro(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word) || !gAIScriptParser.script || !gAIScriptParser.conditions)
+    if (!RyParReadWord(p, word, sizeof word) || !gAIScriptParser.script || !gAIScriptParser.conditions)
         return;
     for (AIConditionMacro* m = gAIScriptParser.script->macros.first; m; m = m->next) {
         if (!m->name || !Is(m->name, word))
@@ -217,12 +206,12 @@ int32_t AIScript_ParseConditionBlock(RyParser* p)
     int32_t expressions = 0;
     char word[RY_PAR_BUFFER_BYTES];
     while (RyParNextLine(p)) {
-        if (!Word(p, word, sizeof word))
+        if (!RyParReadWord(p, word, sizeof word))
             continue;
         if (Is(word, "}"))
             break;
         if (Is(word, "SetPlatform")) {
-            Word(p, word, sizeof word);
+            RyParReadWord(p, word, sizeof word);
             gAIScriptParser.platformActive = AIScript_MatchPlatform(word);
             continue;
         }
@@ -266,14 +255,14 @@ void AIScript_ParseConditionTail(AIScriptCondition* c, RyParser* p)
     if (!c || !p)
         return;
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     if (Is(word, "goto")) {
         c->flags &= ~kAICondKeepBlocked;
-        Word(p, word, sizeof word);
+        RyParReadWord(p, word, sizeof word);
         Free(c->gotoTarget);
         c->gotoTarget = Dup(word);
-        if (Word(p, word, sizeof word) && Is(word, "KeepBlockedMessages"))
+        if (RyParReadWord(p, word, sizeof word) && Is(word, "KeepBlockedMessages"))
             c->flags |= kAICondKeepBlocked;
     } else if (Is(word, "and")) {
         c->flags |= kAICondAnd;
@@ -294,7 +283,7 @@ int32_t AIScript_MatchPlatform(const char* name)
 void AIScript_ConditionMacroCommand(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!p || !Word(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
+    if (!p || !RyParReadWord(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
         return;
     AIConditionMacro* m = Make<AIConditionMacro>();
     if (!m)
@@ -322,7 +311,7 @@ void AIScript_ReferenceScriptCommand(RyParser* p)
     char word[RY_PAR_BUFFER_BYTES];
     bool done = false;
     while (!done && RyParNextLine(p)) {
-        while (Word(p, word, sizeof word)) {
+        while (RyParReadWord(p, word, sizeof word)) {
             if (Is(word, "}")) {
                 done = true;
                 break;
@@ -371,7 +360,7 @@ void AIScript_ParamCommand(RyParser* p)
     if (n < 0 || n >= kAIScriptParams)
         return;
     char word[RY_PAR_BUFFER_BYTES];
-    Word(p, word, sizeof word);
+    RyParReadWord(p, word, sizeof word);
     Free(script->params[n].name);
     script->params[n].name = Dup(word);
     script->params[n].defaultValue = RyParGetFloat(p);

@@ -27,16 +27,6 @@ bool Is(const char* a, const char* b)
     return RyStrICmp(a, b) == 0;
 }
 
-// The next word of the line, cut to size - 1; false at the end of the line.
-bool Word(RyParser* p, char* out, int32_t size)
-{
-    out[0] = 0;
-    if (!RyParNextWord(p))
-        return false;
-    RyParWordText(p, out, size);
-    return true;
-}
-
 template <class T>
 T* Make()
 {
@@ -224,12 +214,12 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
     char word[RY_PAR_BUFFER_BYTES];
     static char words[kAIActionMaxParams][kAIActionParamBytes];
     while (RyParNextLine(p)) {
-        if (!Word(p, word, sizeof word))
+        if (!RyParReadWord(p, word, sizeof word))
             continue;
         if (Is(word, "}"))
             break;
         if (Is(word, "SetPlatform")) {
-            Word(p, word, sizeof word);
+            RyParReadWord(p, word, sizeof word);
             gAIScriptParser.platformActive = AIScript_MatchPlatform(word);
             continue;
         }
@@ -240,7 +230,7 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
         if (!gAIScriptParser.platformActive)
             continue;
         if (Is(word, "DoMacro")) {
-            Word(p, word, sizeof word);
+            RyParReadWord(p, word, sizeof word);
             AIScriptActionMacro* macro = FindMacro(gAIScriptParser.script, word);
             // A macro naming itself while its block is read copies nothing.
             if (macro && gAIScriptCurrentActions && &macro->actions != gAIScriptCurrentActions)
@@ -261,7 +251,7 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
         bool more = true;
         while (more) {
             more = false;
-            while (Word(p, param, sizeof param)) {
+            while (RyParReadWord(p, param, sizeof param)) {
                 if (std::strcmp(param, "\\") == 0) {
                     // The rest of this line is dropped; the action goes on with the next line.
                     if (RyParNextLine(p))
@@ -287,7 +277,7 @@ int32_t AIScript_ReadActionMacro(RyParser* p)
     if (!p)
         return 0;
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
+    if (!RyParReadWord(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
         return 0;
     AIScriptActionMacro* macro = Make<AIScriptActionMacro>();
     if (!macro)

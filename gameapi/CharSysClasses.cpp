@@ -44,11 +44,6 @@ void FreeText(char*& text)
     text = nullptr;
 }
 
-template <class Object, class Member>
-uint32_t FieldOf(const Object& probe, const Member& member)
-{
-    return uint32_t(reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&probe));
-}
 
 // A heap-string field cut to its declared size.
 class CharStringRef : public EdStringRef {
@@ -573,8 +568,8 @@ void DefineTerrainParams(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Terrain Params", 0x20020, false, 1.0f))
         return;
     const CharTerrainParams probe;
-    d.Field("Float", "Slope", FieldOf(probe, probe.slope), 4);
-    d.Field("Float", "Scale", FieldOf(probe, probe.scale), 4);
+    d.Field("Float", "Slope", EdMemberOffset(probe, probe.slope), 4);
+    d.Field("Float", "Scale", EdMemberOffset(probe, probe.scale), 4);
 }
 
 void DefineAttachment(EdClassRegistry* registry)
@@ -583,17 +578,17 @@ void DefineAttachment(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Character Attachment", 0x20020, true, 1.11f))
         return;
     const CharAttachment probe;
-    d.Text("Attachment Name", FieldOf(probe, probe.name), 64, 0x20000002);
-    d.Text("Attachment Name", FieldOf(probe, probe.name), 64, 0x20000002);
-    d.Field("Int", "Attachment Type", FieldOf(probe, probe.type), 4, 0x10000);
-    d.Field("Int", "Locator", FieldOf(probe, probe.locator), 4, 0x80);
-    d.Field("Int", "Layer", FieldOf(probe, probe.layer), 4);
-    d.Field("Mtx", "Offset Matrix", FieldOf(probe, probe.offset), 64);
-    d.Text("Resource File", FieldOf(probe, probe.resourceFile), 128, 0x60000000);
-    d.Text("Scene File", FieldOf(probe, probe.sceneFile), 128, 0x50010000);
-    d.Text("Object Name", FieldOf(probe, probe.objectName), 64, 0x40000000);
-    d.Field("Char", "Disable Collision", FieldOf(probe, probe.disableCollision), 1);
-    d.Text("Model File", FieldOf(probe, probe.modelFile), 128, 0x40010000);
+    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+    d.Field("Int", "Attachment Type", EdMemberOffset(probe, probe.type), 4, 0x10000);
+    d.Field("Int", "Locator", EdMemberOffset(probe, probe.locator), 4, 0x80);
+    d.Field("Int", "Layer", EdMemberOffset(probe, probe.layer), 4);
+    d.Field("Mtx", "Offset Matrix", EdMemberOffset(probe, probe.offset), 64);
+    d.Text("Resource File", EdMemberOffset(probe, probe.resourceFile), 128, 0x60000000);
+    d.Text("Scene File", EdMemberOffset(probe, probe.sceneFile), 128, 0x50010000);
+    d.Text("Object Name", EdMemberOffset(probe, probe.objectName), 64, 0x40000000);
+    d.Field("Char", "Disable Collision", EdMemberOffset(probe, probe.disableCollision), 1);
+    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 128, 0x40010000);
 }
 
 void DefineDefinitionParts(EdClassRegistry* registry)
@@ -603,8 +598,8 @@ void DefineDefinitionParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Anim Set Reference", 0x20120, true, 1.0f)) {
             const CharAnimSetRef probe;
-            d.Text("Name", FieldOf(probe, probe.name), 64, 0x60800002);
-            d.Embed("AnimSet File", "Animation Set", FieldOf(probe, probe.animSetFile), 0x50004000);
+            d.Text("Name", EdMemberOffset(probe, probe.name), 64, 0x60800002);
+            d.Embed("AnimSet File", "Animation Set", EdMemberOffset(probe, probe.animSetFile), 0x50004000);
         }
     }
     {
@@ -615,18 +610,18 @@ void DefineDefinitionParts(EdClassRegistry* registry)
                 char* fileName;
                 uint8_t autoAdd;
             } probe{};
-            d.Text("Anim Set", FieldOf(probe, probe.animSet), 64, 0x40000000);
-            d.Text("Anim Set File Name", FieldOf(probe, probe.fileName), 64, 0x40000000);
-            d.Field("Char", "Auto Add Anims?", FieldOf(probe, probe.autoAdd), 1);
+            d.Text("Anim Set", EdMemberOffset(probe, probe.animSet), 64, 0x40000000);
+            d.Text("Anim Set File Name", EdMemberOffset(probe, probe.fileName), 64, 0x40000000);
+            d.Field("Char", "Auto Add Anims?", EdMemberOffset(probe, probe.autoAdd), 1);
         }
     }
     {
         Definer d;
         if (Begin(&d, registry, "Character Material Mapping", 0x20020, true, 1.1f)) {
             const CharMaterialMapping probe;
-            d.Text("Material Name", FieldOf(probe, probe.materialName), 64, 0x20000002);
-            d.Field("Int", "Material", FieldOf(probe, probe.material), 4, 0x30000080);
-            d.Text("Texture File", FieldOf(probe, probe.textureFile), 64, 0x40810000);
+            d.Text("Material Name", EdMemberOffset(probe, probe.materialName), 64, 0x20000002);
+            d.Field("Int", "Material", EdMemberOffset(probe, probe.material), 4, 0x30000080);
+            d.Text("Texture File", EdMemberOffset(probe, probe.textureFile), 64, 0x40810000);
         }
     }
     DefineAttachment(registry);
@@ -634,8 +629,8 @@ void DefineDefinitionParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character SFX", 0x20020, true, 1.11f)) {
             const CharSFX probe;
-            d.Text("Char SFX Name", FieldOf(probe, probe.name), 64, 0x20000002);
-            d.Text("SFX Name", FieldOf(probe, probe.sfxName), 64, 0x40010000);
+            d.Text("Char SFX Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+            d.Text("SFX Name", EdMemberOffset(probe, probe.sfxName), 64, 0x40010000);
         }
     }
 }
@@ -648,34 +643,34 @@ void DefineEntryParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Anim Trigger Range", 0x40020020, false, 1.0f)) {
             const CharTriggerRange probe;
-            d.Field("Short", "Start Frame", FieldOf(probe, probe.startFrame), 2);
-            d.Field("Short", "End Frame", FieldOf(probe, probe.endFrame), 2);
+            d.Field("Short", "Start Frame", EdMemberOffset(probe, probe.startFrame), 2);
+            d.Field("Short", "End Frame", EdMemberOffset(probe, probe.endFrame), 2);
         }
     }
     {
         Definer d;
         if (Begin(&d, registry, "CharAnimTriggerRangeParams", 0x50020020, false, 1.0f)) {
             const CharTriggerRangeParams probe;
-            d.Field("Float", "Start Frame", FieldOf(probe, probe.startFrame), 4);
-            d.Field("Float", "End Frame", FieldOf(probe, probe.endFrame), 4);
+            d.Field("Float", "Start Frame", EdMemberOffset(probe, probe.startFrame), 4);
+            d.Field("Float", "End Frame", EdMemberOffset(probe, probe.endFrame), 4);
         }
     }
     {
         Definer d;
         if (Begin(&d, registry, "CharAnimTriggerParams", 0x50020020, false, 1.0f)) {
             const CharAnimTriggerParams probe;
-            d.Text("Trigger Type", FieldOf(probe, probe.triggerType), 64, 0x40000002);
+            d.Text("Trigger Type", EdMemberOffset(probe, probe.triggerType), 64, 0x40000002);
         }
     }
     {
         Definer d;
         if (Begin(&d, registry, "Character Anim Trigger", 0x20020, false, 1.0f)) {
             const CharAnimTrigger probe;
-            d.Text("Trigger Type", FieldOf(probe, probe.triggerType), 64, 0x40810080);
-            d.Object("Game Conditions", FieldOf(probe, probe.gameConditions));
-            d.Object("Trigger Data", FieldOf(probe, probe.triggerData));
-            d.Field("Char", "Trigger Blending In?", FieldOf(probe, probe.blendingIn), 1);
-            d.Field("Char", "Trigger Blending Out?", FieldOf(probe, probe.blendingOut), 1);
+            d.Text("Trigger Type", EdMemberOffset(probe, probe.triggerType), 64, 0x40810080);
+            d.Object("Game Conditions", EdMemberOffset(probe, probe.gameConditions));
+            d.Object("Trigger Data", EdMemberOffset(probe, probe.triggerData));
+            d.Field("Char", "Trigger Blending In?", EdMemberOffset(probe, probe.blendingIn), 1);
+            d.Field("Char", "Trigger Blending Out?", EdMemberOffset(probe, probe.blendingOut), 1);
             d.Child("Character Anim Trigger Range", "Ranges");
         }
     }
@@ -683,47 +678,47 @@ void DefineEntryParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Attachment Anim", 0x20020, true, 1.0f)) {
             const CharAttachmentAnim probe;
-            d.Text("Attachment Name", FieldOf(probe, probe.attachmentName), 64, 0x20000002);
-            d.Text("Anim File", FieldOf(probe, probe.animFile), 64, 0x40010000);
-            d.Text("Blend Shape Anim File", FieldOf(probe, probe.blendShapeAnimFile), 64, 0x40010000);
-            d.Field("Int", "RUV Anim Uncompressed Size", FieldOf(probe, probe.uncompressedSizes[0]), 4, 0x20800000);
-            d.Field("Int", "Wii Anim Uncompressed Size", FieldOf(probe, probe.uncompressedSizes[1]), 4, 0x20800000);
-            d.Field("Int", "BSA Uncompressed Size", FieldOf(probe, probe.uncompressedSizes[2]), 4, 0x20800000);
+            d.Text("Attachment Name", EdMemberOffset(probe, probe.attachmentName), 64, 0x20000002);
+            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
+            d.Text("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
+            d.Field("Int", "RUV Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[0]), 4, 0x20800000);
+            d.Field("Int", "Wii Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[1]), 4, 0x20800000);
+            d.Field("Int", "BSA Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[2]), 4, 0x20800000);
         }
     }
     {
         Definer d;
         if (Begin(&d, registry, "Character Anim Entry Params", 0x50020020, false, 1.0f)) {
             const CharAnimEntryParams probe;
-            d.Text("Action", FieldOf(probe, probe.action), 64, 0x40000080);
-            d.Text("Anim File", FieldOf(probe, probe.animFile), 64, 0x40000000);
+            d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
+            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40000000);
         }
     }
     {
         Definer d;
         if (Begin(&d, registry, "Character Anim Entry", 0x20020, true, 1.0f)) {
             const CharAnimEntry probe;
-            d.Text("Action", FieldOf(probe, probe.action), 64, 0x40000080);
-            d.Text("Sub Action", FieldOf(probe, probe.subAction), 64, 0x40000080);
-            d.Text("Anim File", FieldOf(probe, probe.animFile), 64, 0x40010000);
-            d.Text("Blend Shape Anim File", FieldOf(probe, probe.blendShapeAnimFile), 64, 0x40010000);
-            d.Field("Char", "Frame Rate (FPS)", FieldOf(probe, probe.framesPerSecond), 1);
-            d.Field("Half", "Blend In Time (Secs)", FieldOf(probe, probe.blendIn), 2);
-            d.Field("Half", "Blend Out Time (Secs)", FieldOf(probe, probe.blendOut), 2);
-            d.Field("Short", "Entry Frame", FieldOf(probe, probe.entryFrame), 2, 0x20000000);
-            d.Field("Short", "Exit Frame", FieldOf(probe, probe.exitFrame), 2, 0x20000000);
-            d.Field("Char", "Cycle", FieldOf(probe, probe.cycle), 1);
-            d.Field("Char", "Match Cycles", FieldOf(probe, probe.matchCycles), 1);
-            d.Field("Char", "Speed Multiply", FieldOf(probe, probe.speedMultiply), 1);
-            d.Field("Char", "Reset Layers on Exit", FieldOf(probe, probe.resetLayersOnExit), 1);
-            d.Field("Char", "Reset Attachments on Exit", FieldOf(probe, probe.resetAttachmentsOnExit), 1);
-            d.Field("Char", "Decompress On Load", FieldOf(probe, probe.decompressOnLoad), 1);
-            d.Embed("Terrain Params", "Terrain Params", FieldOf(probe, probe.terrain), 0x20000000);
-            d.Field("Char", "Cycle Count", FieldOf(probe, probe.cycleCount), 1);
-            d.Object("Game Data", FieldOf(probe, probe.gameData));
-            d.Field("Int", "RUV Anim Uncompressed Size", FieldOf(probe, probe.uncompressedSizes[0]), 4, 0x20800000);
-            d.Field("Int", "Wii Anim Uncompressed Size", FieldOf(probe, probe.uncompressedSizes[1]), 4, 0x20800000);
-            d.Field("Int", "BSA Uncompressed Size", FieldOf(probe, probe.uncompressedSizes[2]), 4, 0x20800000);
+            d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
+            d.Text("Sub Action", EdMemberOffset(probe, probe.subAction), 64, 0x40000080);
+            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
+            d.Text("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
+            d.Field("Char", "Frame Rate (FPS)", EdMemberOffset(probe, probe.framesPerSecond), 1);
+            d.Field("Half", "Blend In Time (Secs)", EdMemberOffset(probe, probe.blendIn), 2);
+            d.Field("Half", "Blend Out Time (Secs)", EdMemberOffset(probe, probe.blendOut), 2);
+            d.Field("Short", "Entry Frame", EdMemberOffset(probe, probe.entryFrame), 2, 0x20000000);
+            d.Field("Short", "Exit Frame", EdMemberOffset(probe, probe.exitFrame), 2, 0x20000000);
+            d.Field("Char", "Cycle", EdMemberOffset(probe, probe.cycle), 1);
+            d.Field("Char", "Match Cycles", EdMemberOffset(probe, probe.matchCycles), 1);
+            d.Field("Char", "Speed Multiply", EdMemberOffset(probe, probe.speedMultiply), 1);
+            d.Field("Char", "Reset Layers on Exit", EdMemberOffset(probe, probe.resetLayersOnExit), 1);
+            d.Field("Char", "Reset Attachments on Exit", EdMemberOffset(probe, probe.resetAttachmentsOnExit), 1);
+            d.Field("Char", "Decompress On Load", EdMemberOffset(probe, probe.decompressOnLoad), 1);
+            d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
+            d.Field("Char", "Cycle Count", EdMemberOffset(probe, probe.cycleCount), 1);
+            d.Object("Game Data", EdMemberOffset(probe, probe.gameData));
+            d.Field("Int", "RUV Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[0]), 4, 0x20800000);
+            d.Field("Int", "Wii Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[1]), 4, 0x20800000);
+            d.Field("Int", "BSA Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[2]), 4, 0x20800000);
             d.Child("Character Anim Trigger", "Triggers");
             d.Child("Character Attachment Anim", "Attachment Anims", 8);
         }
@@ -738,8 +733,8 @@ void DefineLocatorData(EdClassRegistry* registry)
         return;
     const CharTriggerLocatorData probe;
     d.Embed("Animation Trigger Data", "Base Trigger Data", 0, 0x20000000);
-    d.Field("Int64", "Locators", FieldOf(probe, probe.locators), 8);
-    d.Field("Char", "Trigger At Root", FieldOf(probe, probe.atRoot), 1);
+    d.Field("Int64", "Locators", EdMemberOffset(probe, probe.locators), 8);
+    d.Field("Char", "Trigger At Root", EdMemberOffset(probe, probe.atRoot), 1);
 }
 
 void DefineFileClasses(EdClassRegistry* registry)
@@ -971,11 +966,11 @@ void CharacterAnimSet_DefineClass(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Character Anim Set", 0x20020, true, 1.0f))
         return;
     const CharAnimSet probe;
-    d.Field("Int", "Object Attributes", FieldOf(probe, probe.attributes), 4, 0x20000001);
-    d.Field("Int", "Compression Mode", FieldOf(probe, probe.compressionMode), 4, 0x800000);
+    d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
+    d.Field("Int", "Compression Mode", EdMemberOffset(probe, probe.compressionMode), 4, 0x800000);
     for (int i = 0; i < kCharAnimSetIntProperties; ++i)
         d.Field("Int", gCharSysGlobals ? gCharSysGlobals->animSetIntNames[i] : "Anim Set Value",
-                FieldOf(probe, probe.ints[i]), 4, 0x20000000);
+                EdMemberOffset(probe, probe.ints[i]), 4, 0x20000000);
     d.Child("Character Anim Entry", "Animations");
 }
 
@@ -986,19 +981,19 @@ void CharacterDefinition_DefineClass(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Character Definition", 0x20020, true, 1.4f))
         return;
     const CharDefinition probe;
-    d.Field("Int", "Object Attributes", FieldOf(probe, probe.attributes), 4, 0x20000001);
-    d.Text("Model File", FieldOf(probe, probe.modelFile), 64, 0x40010000);
-    d.Field("RyVec", "TBR Scale", FieldOf(probe, probe.tbrScale), 12, 0x20000000);
-    d.Embed("Terrain Params", "Terrain Params", FieldOf(probe, probe.terrain), 0x20000000);
-    d.Field("Float", "Default Alpha", FieldOf(probe, probe.defaultAlpha), 4);
-    d.Field("Char", "Default Disable Shadow", FieldOf(probe, probe.defaultDisableShadow), 1);
-    d.Field("Int", "Use Default Layers", FieldOf(probe, probe.useDefaultLayers), 4, 0x10000);
-    d.Field("Int", "Default Layers", FieldOf(probe, probe.defaultLayers), 4, 0x10000);
+    d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
+    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 64, 0x40010000);
+    d.Field("RyVec", "TBR Scale", EdMemberOffset(probe, probe.tbrScale), 12, 0x20000000);
+    d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
+    d.Field("Float", "Default Alpha", EdMemberOffset(probe, probe.defaultAlpha), 4);
+    d.Field("Char", "Default Disable Shadow", EdMemberOffset(probe, probe.defaultDisableShadow), 1);
+    d.Field("Int", "Use Default Layers", EdMemberOffset(probe, probe.useDefaultLayers), 4, 0x10000);
+    d.Field("Int", "Default Layers", EdMemberOffset(probe, probe.defaultLayers), 4, 0x10000);
     static const char* const kJoints[] = {"Evaluated Joints (1)", "Evaluated Joints (2)", "Evaluated Joints (3)",
                                           "Evaluated Joints (4)"};
     for (int i = 0; i < 4; ++i)
-        d.Field("Int64", kJoints[i], FieldOf(probe, probe.evaluatedJoints[i]), 8, 0x10000);
-    d.Object("App Data", FieldOf(probe, probe.appData));
+        d.Field("Int64", kJoints[i], EdMemberOffset(probe, probe.evaluatedJoints[i]), 8, 0x10000);
+    d.Object("App Data", EdMemberOffset(probe, probe.appData));
     d.Child("Character Anim Set Reference", "Animation Sets");
     d.Child("Character Material Mapping", "Material Mapping", 8);
     d.Child("Character Attachment", "Attachment", 8);
@@ -1013,8 +1008,8 @@ void AnimTriggerLayersData_DefineClass(EdClassRegistry* registry)
         return;
     const CharTriggerLayersData probe;
     d.Embed("Animation Trigger Data", "Base Trigger Data", 0, 0x20000000);
-    d.Field("Int", "Turn Layers On", FieldOf(probe, probe.layersOn), 4);
-    d.Field("Int", "Turn Layers Off", FieldOf(probe, probe.layersOff), 4);
+    d.Field("Int", "Turn Layers On", EdMemberOffset(probe, probe.layersOn), 4);
+    d.Field("Int", "Turn Layers Off", EdMemberOffset(probe, probe.layersOff), 4);
 }
 
 void AnimTriggerSFXData_DefineClass(EdClassRegistry* registry)
@@ -1025,13 +1020,13 @@ void AnimTriggerSFXData_DefineClass(EdClassRegistry* registry)
         return;
     const CharTriggerSfxObject probe;
     d.Embed("Animation Trigger Locator Data", "Base Trigger Data", 0);
-    d.Field("Int", "SFX Trigger Mode", FieldOf(probe, probe.mode), 4, 0x10000);
-    d.Text("SFX Name", FieldOf(probe, probe.name), 64, 0x40010000);
-    d.Field("Mtx", "SFX Offset", FieldOf(probe, probe.offset), 64);
-    d.Field("Float", "SFX Chance (%)", FieldOf(probe, probe.chance), 4);
-    d.Field("Float", "SFX Volume (%)", FieldOf(probe, probe.volume), 4);
-    d.Field("Int", "Output Type", FieldOf(probe, probe.flags), 4, 0x30000000);
-    d.Field("Int", "Flags", FieldOf(probe, probe.flags), 4);
+    d.Field("Int", "SFX Trigger Mode", EdMemberOffset(probe, probe.mode), 4, 0x10000);
+    d.Text("SFX Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Field("Mtx", "SFX Offset", EdMemberOffset(probe, probe.offset), 64);
+    d.Field("Float", "SFX Chance (%)", EdMemberOffset(probe, probe.chance), 4);
+    d.Field("Float", "SFX Volume (%)", EdMemberOffset(probe, probe.volume), 4);
+    d.Field("Int", "Output Type", EdMemberOffset(probe, probe.flags), 4, 0x30000000);
+    d.Field("Int", "Flags", EdMemberOffset(probe, probe.flags), 4);
 }
 
 void AnimTriggerVFXData_DefineClass(EdClassRegistry* registry)
@@ -1041,10 +1036,10 @@ void AnimTriggerVFXData_DefineClass(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Animation Trigger VFX Data", 0x20020, true, 1.0f))
         return;
     const CharTriggerVfxData probe;
-    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", FieldOf(probe, probe.base));
-    d.Text("VFX Name", FieldOf(probe, probe.name), 64, 0x40010000);
-    d.Field("Mtx", "VFX Offset", FieldOf(probe, probe.offset), 64);
-    d.Field("Int", "Flags", FieldOf(probe, probe.flags), 4);
+    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", EdMemberOffset(probe, probe.base));
+    d.Text("VFX Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Field("Mtx", "VFX Offset", EdMemberOffset(probe, probe.offset), 64);
+    d.Field("Int", "Flags", EdMemberOffset(probe, probe.flags), 4);
 }
 
 void AnimTriggerPTLData_DefineClass(EdClassRegistry* registry)
@@ -1054,11 +1049,11 @@ void AnimTriggerPTLData_DefineClass(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Animation Trigger PTL Data", 0x20020, true, 1.0f))
         return;
     const CharTriggerPtlData probe;
-    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", FieldOf(probe, probe.base));
-    d.Text("PTL Name", FieldOf(probe, probe.name), 64, 0x40010000);
-    d.Field("Mtx", "PTL Offset", FieldOf(probe, probe.offset), 64);
-    d.Field("Int", "Flags", FieldOf(probe, probe.flags), 4);
-    d.Field("Int", "Particle Rate (per second)", FieldOf(probe, probe.rate), 4);
+    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", EdMemberOffset(probe, probe.base));
+    d.Text("PTL Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Field("Mtx", "PTL Offset", EdMemberOffset(probe, probe.offset), 64);
+    d.Field("Int", "Flags", EdMemberOffset(probe, probe.flags), 4);
+    d.Field("Int", "Particle Rate (per second)", EdMemberOffset(probe, probe.rate), 4);
 }
 
 void CharAnimTriggerAttachmentData_DefineClass(EdClassRegistry* registry)
@@ -1070,7 +1065,7 @@ void CharAnimTriggerAttachmentData_DefineClass(EdClassRegistry* registry)
         return;
     const CharTriggerAttachmentData probe;
     d.Embed("Animation Trigger Data", "Base Trigger Data", 0, 0x20000000);
-    d.Field("Int", "Mode", FieldOf(probe, probe.mode), 4, 0x10000);
-    d.Field("Int", "Attachment Name", FieldOf(probe, probe.attachmentName), 4);
-    d.Embed("Character Attachment", "Attachment", FieldOf(probe, probe.attachment));
+    d.Field("Int", "Mode", EdMemberOffset(probe, probe.mode), 4, 0x10000);
+    d.Field("Int", "Attachment Name", EdMemberOffset(probe, probe.attachmentName), 4);
+    d.Embed("Character Attachment", "Attachment", EdMemberOffset(probe, probe.attachment));
 }

@@ -20,8 +20,7 @@ void Config_IfPlatformCommand(RyParser* p)
     if (!p)
         return;
     char word[RY_PAR_BUFFER_BYTES];
-    while (RyParNextWord(p)) {
-        RyParWordText(p, word, sizeof word);
+    while (RyParReadWord(p, word, sizeof word)) {
         if (word[0] == ';')
             break;
         if (RyStrICmp(word, kPlatform) == 0)

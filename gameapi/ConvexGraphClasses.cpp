@@ -135,10 +135,6 @@ ConvexEdge* MakeEdge(uint32_t kind)
     }
 }
 
-uint32_t FieldOf(const void* probe, const void* member)
-{
-    return uint32_t(static_cast<const char*>(member) - static_cast<const char*>(probe));
-}
 
 } // namespace
 
@@ -600,9 +596,9 @@ void ConvexGraph_DefineClass(EdClassRegistry* registry)
     helper->classRecord = record;
     const ConvexGraph probe;
     EdClass_AddProperty(record, new EdRefConvexGraph(registry, "Int", "NodeCount", kGraphNodeCount, 4, 0x10000000));
-    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", FieldOf(&probe, &probe.ledFile), 1, 0x11000100));
+    EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", EdMemberOffset(probe, probe.ledFile), 1, 0x11000100));
     EdClass_AddProperty(record, new EdRefConvexGraph(registry, "Vec4", "Position", kGraphPosition, 16, 0x10000008));
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "UniqueID", FieldOf(&probe, &probe.uniqueId), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "UniqueID", EdMemberOffset(probe, probe.uniqueId), 4, 0));
     if (EdClassRecord* node = EdClassRegistry_FindClass(registry, "ConvexNode"))
         EdClassRegistry_AddChildClass(record, node, "Nodes", 0);
 }
@@ -623,10 +619,10 @@ void ConvexNode_DefineClass(EdClassRegistry* registry)
     keyed("Vec4", "Position", kNodePosition, 16, 0x10000008);
     keyed("Short", "Index", kNodeIndex, 2, 0);
     keyed("Int", "Edge Count", kNodeEdgeCount, 4, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", FieldOf(&probe, &probe.zones), 4, 0));
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", FieldOf(&probe, &probe.zones), 4, 0x10000000));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", EdMemberOffset(probe, probe.zones), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Zones", EdMemberOffset(probe, probe.zones), 4, 0x10000000));
     keyed("Short", "Save Index", kNodeSaveIndex, 2, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", FieldOf(&probe, &probe.attributes), 4, 0x1));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x1));
     keyed("String", "Name", kNodeName, 32, 0x10000002);
     keyed("String", "NodeGroupName", kNodeGroupName, 253, 0);
     for (const char* child : {"ConvexEdge", "ConvexLink", "ConvexDynamicLink"})
@@ -639,7 +635,7 @@ namespace {
 void AddEdgeProperties(EdClassRegistry* registry, EdClassRecord* record)
 {
     const ConvexEdge probe;
-    const void* base = static_cast<const AStarItem*>(&probe);
+    const AStarItem& base = probe; // offsets from the searchable item part
     auto keyed = [&](const char* type, const char* name, uint32_t key, int32_t size, uint32_t flags) {
         EdClass_AddProperty(record, new EdRefConvexEdge(registry, type, name, key, size, flags));
     };
@@ -648,13 +644,13 @@ void AddEdgeProperties(EdClassRegistry* registry, EdClassRecord* record)
     keyed("Float", "Cost", kEdgeCost, 4, 0);
     keyed("Short", "Destination Save Index", kEdgeDestinationSaveIndex, 2, 0);
     keyed("Int", "Destination Node ID", kEdgeDestinationNodeId, 4, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", FieldOf(base, &probe.flags), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(base, probe.flags), 4, 0));
     keyed("Float", "Min Extent", kEdgeMinExtent, 4, 0x10000000);
     keyed("Float", "Max Extent", kEdgeMaxExtent, 4, 0x10000000);
     keyed("Char", "Min Wall", kEdgeMinWallKey, 1, 0x10000000);
     keyed("Char", "Max Wall", kEdgeMaxWallKey, 1, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", FieldOf(base, &probe.attributes), 4, 0x1));
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Data", FieldOf(base, &probe.data), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Attributes", EdMemberOffset(base, probe.attributes), 4, 0x1));
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Data", EdMemberOffset(base, probe.data), 4, 0));
 }
 
 } // namespace
@@ -677,7 +673,7 @@ void ConvexLink_DefineClass(EdClassRegistry* registry)
         return;
     helper->classRecord = record;
     const ConvexLink probe;
-    const void* base = static_cast<const AStarItem*>(&probe);
+    const AStarItem& base = probe; // offsets from the searchable item part
     if (EdClassRegistry_FindClassIndex(registry, "ConvexEdge") >= 0)
         EdClass_AddProperty(record, new EdRef(registry, "ConvexEdge", "Convex Edge", 0, 0, 0));
     auto keyed = [&](const char* name, uint32_t key) {
@@ -686,10 +682,10 @@ void ConvexLink_DefineClass(EdClassRegistry* registry)
     keyed("Root Position", kLinkKeyRootPosition);
     keyed("Dest Position", kLinkKeyDestPosition);
     keyed("Position", kLinkKeyPosition);
-    EdClass_AddProperty(record, new EdRef(registry, "Float", "Root Radius", FieldOf(base, &probe.rootRadius), 4, 0));
-    EdClass_AddProperty(record, new EdRef(registry, "Float", "Dest Radius", FieldOf(base, &probe.destRadius), 4, 0));
-    EdClass_AddProperty(record, new EdRef(registry, "Float", "Root Height", FieldOf(base, &probe.rootHeight), 4, 0));
-    EdClass_AddProperty(record, new EdRef(registry, "Float", "Dest Height", FieldOf(base, &probe.destHeight), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Float", "Root Radius", EdMemberOffset(base, probe.rootRadius), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Float", "Dest Radius", EdMemberOffset(base, probe.destRadius), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Float", "Root Height", EdMemberOffset(base, probe.rootHeight), 4, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Float", "Dest Height", EdMemberOffset(base, probe.destHeight), 4, 0));
 }
 
 void ConvexDynamicLink_DefineClass(EdClassRegistry* registry)
@@ -701,14 +697,14 @@ void ConvexDynamicLink_DefineClass(EdClassRegistry* registry)
         return;
     helper->classRecord = record;
     const ConvexDynamicLink probe;
-    const void* base = static_cast<const AStarItem*>(&probe);
+    const AStarItem& base = probe; // offsets from the searchable item part
     if (EdClassRegistry_FindClassIndex(registry, "ConvexLink") >= 0)
         EdClass_AddProperty(record, new EdRef(registry, "ConvexLink", "Convex Link", 0, 0, 0));
     EdClass_AddProperty(record,
-                        new EdRef(registry, "Vec4", "From Position(Dyanmic)", FieldOf(base, &probe.fromPosition), 16, 0));
+                        new EdRef(registry, "Vec4", "From Position(Dyanmic)", EdMemberOffset(base, probe.fromPosition), 16, 0));
     EdClass_AddProperty(record,
-                        new EdRef(registry, "Vec4", "To Position(Dyanmic)", FieldOf(base, &probe.toPosition), 16, 0));
-    EdClass_AddProperty(record, new EdRef(registry, "Vec4", "Offset", FieldOf(base, &probe.offset), 16, 0));
+                        new EdRef(registry, "Vec4", "To Position(Dyanmic)", EdMemberOffset(base, probe.toPosition), 16, 0));
+    EdClass_AddProperty(record, new EdRef(registry, "Vec4", "Offset", EdMemberOffset(base, probe.offset), 16, 0));
     EdClass_AddProperty(record,
                         new EdRefConvexDynamicLink(registry, "Int", "Root Is Dynamic", kDynamicRootIsDynamic, 4, 0));
 }

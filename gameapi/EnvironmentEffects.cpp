@@ -41,15 +41,6 @@ void FreeText(char*& text)
     text = nullptr;
 }
 
-// The next word of the line; false at its end.
-bool NextWord(RyParser* p, char* out, int32_t size)
-{
-    if (RyParNextWord(p) <= 0)
-        return false;
-    RyParWordText(p, out, size);
-    return true;
-}
-
 template <float BeamDefinition::*Field>
 void BeamFloat(RyParser* p)
 {
@@ -71,7 +62,7 @@ void BeamColour(RyParser* p)
 void ReplaceText(RyParser* p, char* BeamDefinition::*field)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!NextWord(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     BeamDefinition* b = beamDefinitions.current;
     if (!b)
@@ -88,7 +79,7 @@ void ReplaceText(RyParser* p, char* BeamDefinition::*field)
 void Beam_BeginCommand(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!NextWord(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         word[0] = 0;
     for (BeamDefinition* b = beamDefinitions.first; b; b = b->next)
         if (RyStrICmp(b->name ? b->name : "None", word) == 0) {

@@ -168,10 +168,7 @@ void Grouper_DefineClass(EdClassRegistry* registry)
                                            {nullptr, 0, 0}};
     static const EdWidgetEntry kShapes[] = {{"AABB", 0, 0}, {"Sphere", 1, 0}, {nullptr, 0, 0}};
     const Grouper probe;
-    auto field = [&](const auto& member) {
-        return uint32_t(reinterpret_cast<const char*>(&member) -
-                        reinterpret_cast<const char*>(static_cast<const Placeable*>(&probe)));
-    };
+    auto field = [&](const auto& member) { return EdMemberOffset(static_cast<const Placeable&>(probe), member); };
     if (EdClassRegistry_FindClassIndex(registry, "Placeable") >= 0)
         EdClass_AddProperty(record, new EdRef(registry, "Placeable", "Placeable", 0, 0, 0xA));
     EdClass_AddProperty(record, new EdRef(registry, "Int", "Rules", field(probe.rules), 4, 0,

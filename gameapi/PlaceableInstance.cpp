@@ -37,22 +37,6 @@ void SetObjectName(const EdClassRecord* record, void* object, const char* text)
         member.property->SetValue(member.object, ED_TYPE_STRING, text, static_cast<int32_t>(std::strlen(text) + 1));
 }
 
-// Moves a node to the end of the parent's children.
-void Reparent(SceneNode* node, SceneNode* parent)
-{
-    if (SceneNode* old = node->parent) {
-        (node->prevSibling ? node->prevSibling->nextSibling : old->firstChild) = node->nextSibling;
-        (node->nextSibling ? node->nextSibling->prevSibling : old->lastChild) = node->prevSibling;
-        --old->childCount;
-    }
-    node->parent = parent;
-    node->prevSibling = parent->lastChild;
-    node->nextSibling = nullptr;
-    (parent->lastChild ? parent->lastChild->nextSibling : parent->firstChild) = node;
-    parent->lastChild = node;
-    ++parent->childCount;
-}
-
 // A node made for a copy that did not come about goes with its notice.
 void DestroyNode(SceneNode* node, const EdCreationContext* context)
 {
@@ -143,7 +127,7 @@ void* CreateInstance(const EdFoundObject* root, const EdFoundObject* source, con
         SceneNode_UpdateName(node, &target);
         if (parent) {
             if (parent != node)
-                Reparent(node, parent);
+                SceneNode_MoveUnder(node, parent);
             std::memcpy(node->local, sourceNode->local, sizeof node->local);
         }
     }

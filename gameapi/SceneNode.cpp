@@ -212,6 +212,14 @@ void SceneNode_UpdateLocal(SceneNode* node)
     ForceFourthColumn(node->local);
 }
 
+void SceneNode_MoveUnder(SceneNode* node, SceneNode* parent)
+{
+    if (!node || !parent)
+        return;
+    Unlink(node);
+    Append(parent, node);
+}
+
 bool SceneNode_Bind(SceneNode* node, EdClassRecord* classRecord, void* object)
 {
     if (!node || !classRecord || !object || object == AsObject(node))

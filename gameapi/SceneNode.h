@@ -89,6 +89,8 @@ void SceneNode_WorldMatrix(const SceneNode* node, float* out);
 // Binds the node to the target its object name names ("Class#Object" or an
 // object of the node's level container); true when bound.
 bool SceneNode_Resolve(SceneNode* node);
+// Moves the node to the end of the parent's children, out of its old parent's.
+void SceneNode_MoveUnder(SceneNode* node, SceneNode* parent);
 // Binds a node to a found target; mode 1 recomputes the local matrix.
 bool SceneNode_Bind(SceneNode* node, EdClassRecord* classRecord, void* object);
 void SceneNode_Unbind(SceneNode* node);

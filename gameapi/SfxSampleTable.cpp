@@ -48,14 +48,6 @@ struct LoadState {
 };
 LoadState* gLoad = nullptr;
 
-bool Word(RyParser* p, char* out, int32_t size)
-{
-    if (!RyParNextWord(p))
-        return false;
-    RyParWordText(p, out, size);
-    return true;
-}
-
 bool Is(const char* word, const char* keyword)
 {
     return RyStrICmp(word, keyword) == 0;
@@ -71,7 +63,7 @@ float NextFloat(RyParser* p)
 void CmdBasePath(RyParser* p)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     const size_t n = std::strlen(word);
     if (n >= sizeof gLoad->basePath) {
@@ -84,7 +76,7 @@ void CmdBasePath(RyParser* p)
 bool ReadFalloffKind(RyParser* p, int32_t* kind)
 {
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return false;
     if (Is(word, "Linear"))
         *kind = kSfxFalloffLinear;
@@ -97,7 +89,7 @@ void CmdDefault(RyParser* p)
 {
     SfxFalloff& d = gLoad->sound->defaultFalloff;
     char word[RY_PAR_BUFFER_BYTES];
-    while (Word(p, word, sizeof word)) {
+    while (RyParReadWord(p, word, sizeof word)) {
         if (Is(word, "near"))
             d.nearDist = NextFloat(p);
         else if (Is(word, "far"))
@@ -120,9 +112,9 @@ void CmdSample(RyParser* p)
     char path[kSfxPathBytes] = {};
     bool havePath = false, pathTooLong = false;
     char word[RY_PAR_BUFFER_BYTES];
-    while (Word(p, word, sizeof word)) {
+    while (RyParReadWord(p, word, sizeof word)) {
         if (Is(word, "name")) {
-            if (Word(p, word, sizeof word)) {
+            if (RyParReadWord(p, word, sizeof word)) {
                 RyMemFree(0, record.name);
                 const size_t n = std::strlen(word) + 1;
                 record.name = static_cast<char*>(RyMemAlloc(0, uint32_t(n), 1, "SfxSample"));
@@ -130,7 +122,7 @@ void CmdSample(RyParser* p)
                     std::memcpy(record.name, word, n);
             }
         } else if (Is(word, "fname")) {
-            if (Word(p, word, sizeof word)) {
+            if (RyParReadWord(p, word, sizeof word)) {
                 const int written = std::snprintf(path, sizeof path, "%s%s", gLoad->basePath, word);
                 pathTooLong = written < 0 || written >= int(sizeof path);
                 havePath = true;
@@ -237,13 +229,13 @@ void CmdGroup(RyParser* p)
 {
     SoundInterface* sound = gLoad->sound;
     char word[RY_PAR_BUFFER_BYTES];
-    if (!Word(p, word, sizeof word))
+    if (!RyParReadWord(p, word, sizeof word))
         return;
     const int32_t leader = Sfx_FindSampleIndex(sound, word);
     if (leader < 0)
         return;
     if (sound->groupCount >= kSfxMaxGroups || sound->memberCount >= kSfxMaxGroupMembers) {
-        while (Word(p, word, sizeof word)) {
+        while (RyParReadWord(p, word, sizeof word)) {
         }
         return;
     }
@@ -256,7 +248,7 @@ void CmdGroup(RyParser* p)
     group.pick = &SfxGroup_PickNoRepeat;
     sound->members[sound->memberCount++] = int16_t(leader);
     sound->samples[leader].group = uint16_t(index);
-    while (Word(p, word, sizeof word)) {
+    while (RyParReadWord(p, word, sizeof word)) {
         const int32_t member = Sfx_FindSampleIndex(sound, word);
         if (member >= 0) {
             if (sound->memberCount >= kSfxMaxGroupMembers)
@@ -267,7 +259,7 @@ void CmdGroup(RyParser* p)
             ++group.count;
             continue;
         }
-        if (!Is(word, "seq") || !Word(p, word, sizeof word))
+        if (!Is(word, "seq") || !RyParReadWord(p, word, sizeof word))
             continue;
         switch (ModeOf(word)) {
         case kSfxSomeRepeat:

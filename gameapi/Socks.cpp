@@ -79,10 +79,7 @@ void SetAllThree(RyParser* p, void* a)
 // The next word of the line as text; false at the end of the line.
 bool NextWord(RyParser* p, char* out, int32_t size)
 {
-    if (RyParNextWord(p) <= 0)
-        return false;
-    RyParWordText(p, out, size);
-    return out[0] != 0;
+    return RyParReadWord(p, out, size) && out[0] != 0;
 }
 
 void CmdMidRangeOuter(RyParser* p, void* a)

@@ -58,8 +58,7 @@ int32_t SoundParams_Read(SoundOverride* r, RyParser* p)
 {
     if (!r || !p) return 0;
     char word[RY_PAR_BUFFER_BYTES];
-    while (RyParNextWord(p)) {
-        RyParWordText(p, word, sizeof word);
+    while (RyParReadWord(p, word, sizeof word)) {
         if (Is(word, "pitch")) {
             r->sampleRate = RyParGetInt(p);
             r->mask |= kOverrideSampleRate;

@@ -151,11 +151,9 @@ void AISplinePoint_DefineClass(EdClassRegistry* registry)
         return;
     helper->classRecord = record;
     const AISplinePoint probe;
-    auto field = [&](const auto& member) {
-        return uint32_t(reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&probe));
-    };
-    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Pos", field(probe.position), 12, 0x8));
-    EdClass_AddProperty(record, new EdRef(registry, "Float", "Radius", field(probe.radius), 4, 0x40));
+    EdClass_AddProperty(record, new EdRef(registry, "Vec3", "Pos", EdMemberOffset(probe, probe.position), 12, 0x8));
+    EdClass_AddProperty(record,
+                        new EdRef(registry, "Float", "Radius", EdMemberOffset(probe, probe.radius), 4, 0x40));
 }
 
 void Wander_DefineClass(EdClassRegistry* registry)
@@ -166,10 +164,9 @@ void Wander_DefineClass(EdClassRegistry* registry)
         return;
     helper->classRecord = record;
     const AISpline probe(-1);
-    auto field = [&](const auto& member) {
-        return uint32_t(reinterpret_cast<const char*>(&member) -
-                        reinterpret_cast<const char*>(static_cast<const PlaceableBase*>(&probe)));
-    };
+    // Offsets from the placeable part, the object pointer the helpers hand out.
+    const PlaceableBase& base = probe;
+    auto field = [&](const auto& member) { return EdMemberOffset(base, member); };
     EdClass_AddProperty(record, new EdStringRef(registry, "Name", field(probe.name), 0x2));
     EdClass_AddProperty(record, new EdRef(registry, "Char", "LEDFile", field(probe.sceneSlot), 1, 0x100));
     if (EdClassRecord* points = EdClassRegistry_FindClass(registry, "AISplinePoint"))

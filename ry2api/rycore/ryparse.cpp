@@ -240,6 +240,16 @@ uint8_t RyParNarrow(uint16_t unit)
     }
 }
 
+bool RyParReadWord(RyParser* p, char* out, int32_t size)
+{
+    if (out && size > 0)
+        out[0] = 0;
+    if (RyParNextWord(p) <= 0)
+        return false;
+    RyParWordText(p, out, size);
+    return true;
+}
+
 int32_t RyParWordText(const RyParser* p, char* out, int32_t size)
 {
     if (size <= 0)

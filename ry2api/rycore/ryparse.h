@@ -87,5 +87,8 @@ int32_t RyParLastWordPos();
 uint8_t RyParNarrow(uint16_t unit);
 // The current word as 8-bit text (narrowed in wide mode), cut to size - 1.
 int32_t RyParWordText(const RyParser* parser, char* out, int32_t size);
+// Moves to the next word of the line and copies it as RyParWordText does;
+// false (out emptied) at the end of the line.
+bool RyParReadWord(RyParser* parser, char* out, int32_t size);
 // The 16-bit unit at index i of a wide buffer (modulo its size in units).
 uint16_t RyParUnit(const char* buffer, int32_t sizeBytes, int32_t i);
