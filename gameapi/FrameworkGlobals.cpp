@@ -1,6 +1,26 @@
 #include "gameapi/FrameworkGlobals.h"
 
+#include "gameapi/AILocatorClasses.h"
+#include "gameapi/AnimationClasses.h"
+#include "gameapi/CollisionQueries.h"
+#include "gameapi/ConvexGraphClasses.h"
+#include "gameapi/DeferredLights.h"
+#include "gameapi/EdCameraObject.h"
 #include "gameapi/EdClassDefinitions.h"
+#include "gameapi/FogClass.h"
+#include "gameapi/FrameworkGUIAssets.h"
+#include "gameapi/FrameworkImpose.h"
+#include "gameapi/GrouperClass.h"
+#include "gameapi/HolderClasses.h"
+#include "gameapi/InstanceObject.h"
+#include "gameapi/KineObjects.h"
+#include "gameapi/SceneNode.h"
+#include "gameapi/SceneObject.h"
+#include "gameapi/SoundObject.h"
+#include "gameapi/SplineObject.h"
+#include "gameapi/WanderSpline.h"
+#include "gameapi/effects/objects/part/ParticleTypeUnload.h"
+#include "ry2api/rycore/rylist.h"
 
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
@@ -13,6 +33,98 @@
 const float kEngineDefaultColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 FrameworkViewRecord::FrameworkViewRecord() { std::memcpy(camera, RyMtxIdentity, sizeof camera); }
+
+FrameworkRefHolder::FrameworkRefHolder() { RyRefPtrAssign(&object, nullptr); }
+
+FrameworkRefHolder::~FrameworkRefHolder() { RyRefPtrRelease(&object); }
+
+namespace {
+// Set while the globals go at process exit, when the framework thing of its
+// own unit may already be gone.
+bool s_exiting = false;
+} // namespace
+
+FrameworkOwnedBlock::~FrameworkOwnedBlock()
+{
+    if (data && !s_exiting && gFrameworkThing.block == data)
+        gFrameworkThing.block = nullptr;
+    std::free(data);
+}
+
+AICreatureAppDataHelper* AICreatureAppDataHelper_Get()
+{
+    static AICreatureAppDataHelper helper;
+    return &helper;
+}
+
+FrameworkGlobalsStep::FrameworkGlobalsStep(FrameworkGlobals* globals, Kind kind)
+{
+    switch (kind) {
+    case kAIClassInterfaces:
+        AIConvexAreaHelper_Get();
+        AIConvexCreatureHelper_Get()->managedSlot = kClassKindAI;
+        AICreatureAppDataHelper_Get();
+        AIConvexLocatorHelper_Get();
+        AIConvexLocatorLinkHelper_Get();
+        AILocatorSetHelper_Get();
+        AILocatorRefHelper_Get();
+        AISplineHelper_Get();
+        AISplinePointHelper_Get();
+        break;
+    case kNavigationClassInterfaces:
+        GrouperHelper_Get()->managedSlot = kClassKindAI;
+        ConvexEdgeHelper_Get();
+        ConvexLinkHelper_Get();
+        ConvexDynamicLinkHelper_Get();
+        ConvexGraphHelper_Get();
+        ConvexNodeHelper_Get();
+        break;
+    case kSoundClassInterface:
+        SoundHelper_Get()->managedSlot = kClassKindSound;
+        break;
+    case kKineClassInterfaces:
+        RigidObjectHelper_Get()->managedSlot = kClassKindPlaceable;
+        WaterObjectHelper_Get()->managedSlot = kClassKindPlaceable;
+        ControllerObjectHelper_Get()->managedSlot = kClassKindPlaceable;
+        break;
+    case kSceneClassInterfaces:
+        SceneObjectHelper_Get();
+        SplineHelper_Get();
+        KnotHelper_Get();
+        ParticlesHelper_Get();
+        PtlTypeHelper_Get();
+        PartsHelper_Get();
+        EdCameraHelper_Get();
+        SceneNodeHelper_Get();
+        InstanceObjectHelper_Get();
+        break;
+    case kKeyframeClassInterfaces:
+        AnimationInstanceHelper_Get();
+        AnimationHelper_Get();
+        break;
+    case kGUIAssetLists:
+        globals->guiAssets[kGUIAssetScenes].list = &globals->sceneAssets;
+        globals->guiAssets[kGUIAssetBitmaps].list = FrameworkGUIBitmapAssets();
+        globals->guiAssets[kGUIAssetPlain].list = &globals->plainAssets;
+        globals->guiAssets[kGUIAssetFonts].list = FrameworkGUIFontAssets();
+        break;
+    case kCollisionCollector:
+        Collision_GetResultBlock();
+        break;
+    case kEditorClassInterfaces:
+        FogHelper_Get();
+        RyDynamicLightEditor_Get()->managedSlot = kClassKindDynamicLight;
+        break;
+    case kFrameworkThing:
+        // The framework thing is constant-initialised, so it is there to take
+        // its block even this early; a block it already has is kept.
+        if (!gFrameworkThing.block) {
+            globals->frameworkThingBlock.data = std::calloc(1, 48);
+            gFrameworkThing.block = globals->frameworkThingBlock.data;
+        }
+        break;
+    }
+}
 
 namespace {
 
@@ -45,9 +157,9 @@ void Build(FrameworkGlobals* g)
     std::memcpy(g->viewColours[1], kEngineDefaultColour, sizeof g->viewColours[1]);
 }
 
-// Runs the framework unit's initialiser before the entry function.
+// Runs the units' initialisers before the entry function.
 struct StaticInitialiser {
-    StaticInitialiser() { FrameworkGlobals_Initialise(1, 0xFFFF); }
+    StaticInitialiser() { FrameworkUnits_Initialise(); }
 } s_initialiser;
 
 } // namespace
@@ -71,7 +183,10 @@ void FrameworkGlobals_Initialise(int32_t flag, int32_t priority)
     Build(s_globals);
     if (!s_exitRegistered) {
         s_exitRegistered = true;
-        std::atexit(FrameworkGlobals_Destroy);
+        std::atexit([] {
+            s_exiting = true;
+            FrameworkGlobals_Destroy();
+        });
     }
 }
 
@@ -89,3 +204,19 @@ FrameworkGlobals* FrameworkGlobals_Get() { return s_globals; }
 BaseThing* GlobalEffects_Instance() { return s_globals ? &s_globals->globalEffects : nullptr; }
 
 BaseThing* CutSceneThing_Instance() { return s_globals ? &s_globals->cutSceneThing : nullptr; }
+
+GUIAssetListEntry* FrameworkGlobals_GUIAssetList(int32_t index)
+{
+    if (!s_globals || index < 0 || index >= 4)
+        return nullptr;
+    return &s_globals->guiAssets[index];
+}
+
+void* FrameworkGlobals_FrameworkThingBlock() { return s_globals ? s_globals->frameworkThingBlock.data : nullptr; }
+
+void FrameworkUnits_Initialise()
+{
+    FrameworkObjectGlobals_Initialise(1, 0xFFFF);
+    GameThingGlobals_Initialise(1, 0xFFFF);
+    FrameworkGlobals_Initialise(1, 0xFFFF);
+}
