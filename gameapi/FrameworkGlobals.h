@@ -1,10 +1,13 @@
 #pragma once
 
 // The framework's global objects that exist before the game's entry
-// function: the enumeration tables editor properties use, the effects and
-// cut-scene things, shared tables and view records. The framework unit builds
-// them in one initialiser, in a fixed order, and destroys them in reverse
-// order at exit.
+// function: the thing event record of the framework object's unit, the
+// game's thing, and the framework unit's globals (AI blockage clouds and
+// tuning, the editor class interfaces with their kinds, the enumeration
+// tables editor properties use, the character animation state, the effects
+// and cut-scene things, GUI asset lists, shared tables and view records).
+// Each unit builds its globals in one initialiser, in a fixed order; they go
+// in reverse order at exit.
 
 #include "gameapi/BaseThing.h"
 #include "gameapi/CSList.h"
@@ -202,9 +205,10 @@ struct FrameworkGlobalsStep {
 };
 
 // The framework unit's globals, in the order they are built. The steps build
-// other units' objects at their places in that order; the effects settings
-// (PhysicsEffects), level editor, class editor, framework event record and
-// framework thing are those units' own globals.
+// other units' objects at their places in that order. The level editor, the
+// class editor, the keyframe track helpers, the framework event record and
+// the framework thing are their own units' globals, and the physics effects
+// are made at start-up.
 struct FrameworkGlobals {
     CloudBlockage blockageClouds[16];
     AI_AABB aiBoundingBox;
