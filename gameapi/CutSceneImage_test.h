@@ -115,6 +115,17 @@ struct Cu2 {
         Put32(table + 4 + 8, Rel(curve));
         Put32(CU2_LIGHT_TABLE, Rel(table));
     }
+    // The path set, named by the version-dependent word.
+    void Paths(const std::vector<uint32_t>& keys)
+    {
+        const uint32_t table = Add(8);
+        const uint32_t entries = Add(keys.size() * CU2_PATH_POINT_BYTES);
+        for (size_t i = 0; i < keys.size(); ++i)
+            Put32(entries + uint32_t(i) * CU2_PATH_POINT_BYTES, keys[i]);
+        Put32(table, Rel(entries));
+        Put16(table + 4, uint16_t(keys.size()));
+        Put32(CU2_VERSION_WORD, Rel(table));
+    }
     std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
 
     std::vector<uint8_t> bytes;

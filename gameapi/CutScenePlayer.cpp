@@ -5,6 +5,9 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "platform/foundation/system/CDebugLog.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymaths.h"
@@ -18,6 +21,7 @@ uint32_t ryFallbackFlag = 0;
 uint8_t cutSceneSingleWorkBuffer = 0;
 uint8_t cutSceneSoundPending = 0;
 CutSceneHooks cutSceneHooks{};
+CutSceneScenePaths (*cutSceneScenePaths)(RyGScene* scene) = nullptr;
 
 namespace {
 
@@ -106,6 +110,8 @@ void FreeNative(CutSceneData* d)
         RyMemFree(0, d->cameras);
     if (d->lights)
         RyMemFree(0, d->lights);
+    if (d->paths)
+        RyMemFree(0, d->paths);
     if (d->ownsEventList)
         RyMemFree(0, d->eventIndexList);
     RyMemFree(0, d);
@@ -206,6 +212,43 @@ bool ReadTables(CutSceneData* d, const char* name)
     return true;
 }
 
+// The path set the version-dependent word names: {entries, 16-bit count at 4}.
+bool ReadPaths(CutSceneData* d, const char* name)
+{
+    const RyLoadedBlock& b = d->image;
+    if (d->versionWord == 0)
+        return true;
+    const uint64_t table = uint64_t(d->base) + d->versionWord;
+    uint32_t entries;
+    if (!b.Has(table, 8)) {
+        Refuse(name, "the path set lies outside the block");
+        return false;
+    }
+    const uint16_t count = b.U16(table + 4);
+    if (!TableAt(b, d->base, uint32_t(table), uint32_t(count) * CU2_PATH_POINT_BYTES, &entries) ||
+        (count && !entries)) {
+        Refuse(name, "the path points pass the block");
+        return false;
+    }
+    d->pathCount = count;
+    d->paths = AllocArray<CutScenePathPoint>(count);
+    if (count && !d->paths)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        CutScenePathPoint& p = d->paths[i];
+        p.record = b.data + entries + i * CU2_PATH_POINT_BYTES;
+        p.key = b.U32(entries + i * CU2_PATH_POINT_BYTES);
+    }
+    return true;
+}
+
+uint32_t Word(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
 const CutSceneEventType EventType(const CutSceneEventTable* t, uint32_t e)
 {
     const uint8_t* record = t->entries + e * CU2_EVENT_BYTES;
@@ -291,6 +334,10 @@ CutSceneData* FromImage(uint8_t* data, uint32_t size, uint8_t** cursor, uint8_t*
         else
             d->versionWord = b.U32(CU2_VERSION_WORD);
         d->fileSize = size;
+        if (!ReadPaths(d, name)) {
+            FreeNative(d);
+            return nullptr;
+        }
     }
     bool work = !(d->flags & CU2_TABLES_ONLY) && (d->flags & CU2_RESERVE_WORK) && !noWorkMemory && d->version > 1;
     uint32_t workBase = d->extraSize;
@@ -466,6 +513,23 @@ void CutScene_BindActors(CutSceneData* data, RyGScene* scene)
         if (a.name && RySpecialFind(scene, &h, a.name)) {
             a.record[88] |= CU2_ACTOR_INITIAL;
             a.handle = h;
+        }
+    }
+    if (data->pathCount < 3 || !cutSceneScenePaths)
+        return;
+    const CutSceneScenePaths paths = cutSceneScenePaths(scene);
+    if (paths.count < 3 || !paths.records)
+        return;
+    for (uint32_t i = 0; i < data->pathCount; ++i) {
+        CutScenePathPoint& p = data->paths[i];
+        // A point whose key the scene lacks points nowhere, not at another scene's record.
+        p.sceneRecord = nullptr;
+        for (uint32_t r = 0; r < paths.count; ++r) {
+            const uint8_t* record = paths.records + uint64_t(r) * CU2_PATH_POINT_BYTES;
+            if (Word(record) == p.key) {
+                p.sceneRecord = record;
+                break;
+            }
         }
     }
 }
@@ -692,6 +756,17 @@ void CutScene_ReleaseEventStates(CutSceneEventState* states, CutSceneEventTable*
         s.state = 0;
         const CutSceneEventType t = EventType(table, e);
         const uint8_t* record = table->entries + e * CU2_EVENT_BYTES;
+        if ((t.flags & CU2_EVENT_ANIMATION) && s.record && s.record->active && s.record->object) {
+            RyGScene* scene = s.record->object;
+            // Only materials the scene has: looking one up past its set would grow the set.
+            const uint32_t have = scene->materials ? scene->materials->materials.count : 0;
+            for (uint16_t index : s.record->materials)
+                if (index != 0 && index <= have)
+                    if (RYMTL* m = RySceneGetMtl(scene, int32_t(index) - 1)) {
+                        m->desc.texAnimMapTID = 0;
+                        m->desc.texAnimCurvesTID = 0;
+                    }
+        }
         if (!(t.flags & CU2_EVENT_SOUND) && (t.flags & CU2_EVENT_ATTACH)) {
             LevelEntityData* level = LevelData_GetCurrent();
             const int32_t key = s.handle;

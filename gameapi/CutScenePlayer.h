@@ -17,12 +17,15 @@
 //   28 animation base (stored as the relocation base), 32 name copy,
 //   36 first work buffer, 40 second work buffer, 44 flag byte,
 //   48 work size, 52 extra size, 56 event index list, 60 file size,
-//   64 version-dependent word.
+//   64 version-dependent word: the path set (versions above 9 whose low
+//   byte is 8 or more; cleared for the others).
 // Tables: sound {word 0, count byte at 4, word 2 old work base, word 8 event
 // list switch}; actors and cameras {entries, 16-bit count at byte 4}; events
 // {entries, type table, count byte at 8}; light curves {count, 12-byte
 // entries whose third word is a curve {16-bit count, 16-bit spare, count
-// float thresholds, count value bytes}}. Names are offsets from the base.
+// float thresholds, count value bytes}}; the path set {entries, 16-bit count
+// at byte 4} of 68-byte path points whose first word is a key. Names are
+// offsets from the base.
 
 #include "ry2api/ry3d/ryscene.h"
 #include "ry2api/rycore/ryaccessors.h"
@@ -41,6 +44,7 @@ constexpr uint32_t CU2_EVENT_BYTES = 100;
 constexpr uint32_t CU2_EVENT_TYPE_BYTES = 12;
 constexpr uint32_t CU2_LIGHT_BYTES = 12;
 constexpr uint32_t CU2_SOUND_BYTES = 36;
+constexpr uint32_t CU2_PATH_POINT_BYTES = 68;
 
 // Image header fields.
 enum : uint32_t {
@@ -107,6 +111,21 @@ struct CutSceneLightCurve {
     RyThresholdTable table;
 };
 
+struct CutScenePathPoint {
+    uint8_t* record; // 68 bytes in the image
+    uint32_t key;    // the record's first word
+    const uint8_t* sceneRecord; // the bound scene's path record of that key (null none)
+};
+
+// A scene's path records: 68-byte records whose first word is a key.
+struct CutSceneScenePaths {
+    const uint8_t* records;
+    uint32_t count;
+};
+// Where binding finds a scene's path records; the level code points it at
+// its own. Null, or a scene with fewer than 3 records: nothing is bound.
+extern CutSceneScenePaths (*cutSceneScenePaths)(RyGScene* scene);
+
 struct CutSceneData {
     RyLoadedBlock image;
     int32_t version;
@@ -131,6 +150,8 @@ struct CutSceneData {
     uint8_t ownsEventList;
     uint32_t fileSize;
     uint32_t versionWord;
+    CutScenePathPoint* paths; // the path set, from the version-dependent word
+    uint16_t pathCount;
 };
 
 struct CutSceneCueCursor {
@@ -148,9 +169,18 @@ struct CutSceneActorInstance {
     uint8_t alpha;
 };
 
+// What an animation event animates while it runs: up to three materials of
+// a scene, by 1-based index (0 none). The playback side fills it.
+struct CutSceneAnimationRecord {
+    uint8_t active;
+    RyGScene* object;
+    uint16_t materials[3];
+};
+
 struct CutSceneEventState {
     int32_t state;
     int32_t handle; // or key; -1 none
+    CutSceneAnimationRecord* record; // an animation event's record (null none)
 };
 
 struct CutScenePlayer {
@@ -231,6 +261,9 @@ CutSceneData* CutScene_FromImage(uint8_t* data, uint32_t size, uint8_t** cursor,
 // Frees the native record, and the image when it was allocated here.
 void CutScene_ReleaseData(CutSceneData* data);
 
+// Resolves actor names to the scene's specials (actors already resolved
+// stay), then, when the path set and the scene both have at least 3 points,
+// points each path point at the scene's first path record of its key.
 void CutScene_BindActors(CutSceneData* data, RyGScene* scene);
 void CutScene_Reset(CutScenePlayer* player);
 void CutScene_Start(CutScenePlayer* player, float speed);
@@ -239,4 +272,8 @@ const uint8_t* CutScene_GetBlendMap(int32_t slot);
 // Returns a blend slot to the pool (the playback side, when a blend ends).
 void CutScene_FreeBlendSlot(int32_t slot);
 void CutScene_ResetBlendPool();
+// Clears every event state and undoes its type's work: an animation event's
+// materials lose their texture animation (map and curves 0; only materials
+// the scene already has), an attach event's entity is detached from its
+// children and reset, an emitter handle is released.
 void CutScene_ReleaseEventStates(CutSceneEventState* states, CutSceneEventTable* table);

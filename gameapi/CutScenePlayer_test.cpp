@@ -8,6 +8,7 @@
 #include "gameapi/FrameworkModuleSettings.h"
 #include "gameapi/SpecialObject.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -119,6 +120,11 @@ TEST_F(CutSceneTest, MalformedImagesAreRefused)
              const uint32_t t = c.Add(4);
              c.Put32(t, 1000);
              c.Put32(CU2_LIGHT_TABLE, t);
+         }},
+        {"path set outside", [](Cu2& c) { c.Put32(CU2_VERSION_WORD, uint32_t(c.bytes.size()) - 4); }},
+        {"path points past the block", [](Cu2& c) {
+             c.Paths({1, 2, 3});
+             c.Put16(c.bytes.size() - 3 * CU2_PATH_POINT_BYTES - 4, 4);
          }},
         {"event type past the block", [](Cu2& c) {
              c.Events({0}, {{0, 0xFFFF}});
@@ -378,8 +384,8 @@ TEST_F(CutSceneTest, ReleasingAttachEventsDetachesChildren)
     image.Events({0, 0}, {{CU2_EVENT_ATTACH, 0}});
     Player pl(Load(image));
     ASSERT_NE(pl.data, nullptr);
-    pl.events[0] = {3, 5};
-    pl.events[1] = {3, 77}; // no entry has this key
+    pl.events[0] = {3, 5, nullptr};
+    pl.events[1] = {3, 77, nullptr}; // no entry has this key
     CutScene_ReleaseEventStates(pl.p.events, &pl.data->events);
     LevelData_SetCurrent(nullptr);
     EXPECT_EQ(pl.events[0].state, 0);
@@ -391,6 +397,129 @@ TEST_F(CutSceneTest, ReleasingAttachEventsDetachesChildren)
     EXPECT_EQ(entries[0].state, -1);
     EXPECT_FLOAT_EQ(entries[0].matrix[3][0], 0.0f);
     EXPECT_FLOAT_EQ(entries[0].matrix[0][0], 1.0f);
+}
+
+// Path records of the scene the tests bind to: 68 bytes, key first.
+std::vector<uint8_t> gScenePaths;
+CutSceneScenePaths ScenePaths(RyGScene*)
+{
+    return {gScenePaths.data(), uint32_t(gScenePaths.size() / CU2_PATH_POINT_BYTES)};
+}
+void SetScenePaths(const std::vector<uint32_t>& keys)
+{
+    gScenePaths.assign(keys.size() * CU2_PATH_POINT_BYTES, 0);
+    for (size_t i = 0; i < keys.size(); ++i)
+        std::memcpy(&gScenePaths[i * CU2_PATH_POINT_BYTES], &keys[i], 4);
+}
+const uint8_t* SceneRecord(size_t i) { return &gScenePaths[i * CU2_PATH_POINT_BYTES]; }
+
+TEST_F(CutSceneTest, BindingPointsPathPointsAtTheScenesFirstRecordOfTheirKey)
+{
+    Scene scene({"Hero"});
+    cutSceneScenePaths = ScenePaths;
+    SetScenePaths({9, 5, 5, 1});
+    Cu2 image(12);
+    image.Actors({{"Hero", 0}});
+    image.Paths({5, 7, 9});
+    Player pl(Load(image));
+    ASSERT_NE(pl.data, nullptr);
+    ASSERT_EQ(pl.data->pathCount, 3);
+    EXPECT_EQ(pl.data->paths[1].key, 7u);
+    EXPECT_EQ(pl.data->paths[0].record, pl.data->image.data + (pl.data->paths[1].record - pl.data->image.data) -
+                                            CU2_PATH_POINT_BYTES);
+    CutScene_BindActors(pl.data, &scene.scene);
+    EXPECT_NE(pl.data->actors[0].handle.special, nullptr);
+    EXPECT_EQ(pl.data->paths[0].sceneRecord, SceneRecord(1));
+    EXPECT_EQ(pl.data->paths[1].sceneRecord, nullptr);
+    EXPECT_EQ(pl.data->paths[2].sceneRecord, SceneRecord(0));
+
+    // Bound again to a scene without key 9: that point no longer points at the old record.
+    SetScenePaths({5, 7, 1});
+    CutScene_BindActors(pl.data, &scene.scene);
+    EXPECT_EQ(pl.data->paths[0].sceneRecord, SceneRecord(0));
+    EXPECT_EQ(pl.data->paths[1].sceneRecord, SceneRecord(1));
+    EXPECT_EQ(pl.data->paths[2].sceneRecord, nullptr);
+    cutSceneScenePaths = nullptr;
+}
+
+TEST_F(CutSceneTest, PathPointsAreBoundOnlyWithThreeOnEachSide)
+{
+    const struct {
+        const char* what;
+        uint32_t version;
+        std::vector<uint32_t> points;
+        std::vector<uint32_t> scenePaths;
+        bool hook;
+        uint16_t loaded;
+    } cases[] = {
+        {"two path points", 12, {1, 2}, {1, 2, 3}, true, 2},
+        {"two scene records", 12, {1, 2, 3}, {1, 2}, true, 3},
+        {"no scene records", 12, {1, 2, 3}, {}, true, 3},
+        {"no look-up", 12, {1, 2, 3}, {1, 2, 3}, false, 3},
+        // The word is cleared below minor version 8, and older layouts have none.
+        {"version low byte 7", 0x107, {1, 2, 3}, {1, 2, 3}, true, 0},
+        {"version 9", 9, {1, 2, 3}, {1, 2, 3}, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene({"Hero"});
+        cutSceneScenePaths = c.hook ? ScenePaths : nullptr;
+        SetScenePaths(c.scenePaths);
+        Cu2 image(c.version);
+        image.Paths(c.points);
+        Player pl(Load(image));
+        ASSERT_NE(pl.data, nullptr);
+        EXPECT_EQ(pl.data->pathCount, c.loaded);
+        CutScene_BindActors(pl.data, &scene.scene);
+        for (uint32_t i = 0; i < pl.data->pathCount; ++i)
+            EXPECT_EQ(pl.data->paths[i].sceneRecord, nullptr) << i;
+    }
+    cutSceneScenePaths = nullptr;
+}
+
+TEST_F(CutSceneTest, ReleasingAnimationEventsClearsTheTextureAnimationOfTheirMaterials)
+{
+    std::vector<RYMTL> materials(3);
+    for (RYMTL& m : materials) {
+        std::memset(&m, 0, sizeof m);
+        m.desc.texAnimMapTID = 5;
+        m.desc.texAnimCurvesTID = 6;
+        m.desc.specularMapTID = 7;
+    }
+    RyMaterialSet set;
+    set.materials.data = materials.data();
+    set.materials.count = set.materials.capacity = 3;
+    RyGScene scene;
+    scene.materials = &set;
+
+    Cu2 image(12);
+    image.Events({0, 0, 1}, {{CU2_EVENT_ANIMATION, 0xFFFF}, {CU2_EVENT_INITIAL, 0xFFFF}});
+    Player pl(Load(image));
+    ASSERT_NE(pl.data, nullptr);
+    // Materials 1 and 3; 9 lies past the scene's set, which must not grow.
+    CutSceneAnimationRecord active{1, &scene, {1, 0, 9}};
+    CutSceneAnimationRecord idle{0, &scene, {2, 0, 0}};
+    CutSceneAnimationRecord third{1, &scene, {3, 0, 0}};
+    pl.events[0] = {4, -1, &active};
+    pl.events[1] = {4, -1, &idle};
+    pl.events[2] = {4, -1, &third}; // a type without the animation flag
+    CutScene_ReleaseEventStates(pl.p.events, &pl.data->events);
+    EXPECT_EQ(materials[0].desc.texAnimMapTID, 0);
+    EXPECT_EQ(materials[0].desc.texAnimCurvesTID, 0);
+    EXPECT_EQ(materials[0].desc.specularMapTID, 7);
+    EXPECT_EQ(materials[1].desc.texAnimMapTID, 5);
+    EXPECT_EQ(materials[2].desc.texAnimMapTID, 5);
+    EXPECT_EQ(set.materials.count, 3u);
+    EXPECT_EQ(set.materials.data, materials.data());
+    for (const CutSceneEventState& e : pl.events)
+        EXPECT_EQ(e.state, 0);
+
+    // A record without an object, or no record at all, changes nothing.
+    CutSceneAnimationRecord orphan{1, nullptr, {2, 0, 0}};
+    pl.events[0] = {4, -1, &orphan};
+    pl.events[1] = {4, -1, nullptr};
+    CutScene_ReleaseEventStates(pl.p.events, &pl.data->events);
+    EXPECT_EQ(materials[1].desc.texAnimMapTID, 5);
 }
 
 } // namespace
