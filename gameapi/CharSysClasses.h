@@ -268,6 +268,7 @@ struct CharDefinition {
     CharList<CharAttachment> attachments;
     CharList<CharSFX> sfx;
     std::vector<int16_t> actions; // per-action table
+    std::vector<int16_t> variants; // variants per action, beside the per-action table (empty until built)
     uint32_t changed = 0;
     int32_t gameId = 0;
     void* owner = nullptr;

@@ -1,7 +1,11 @@
 #include "gameapi/FrameworkModuleSettings.h"
 
+#include "gameapi/CharAnimAccessors.h"
+#include "gameapi/CollisionQueries.h"
 #include "gameapi/CutScenePlayer.h"
+#include "gameapi/GameFramework.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryview.h"
 
@@ -180,6 +184,33 @@ void Framework_SetByte(uint8_t value) { s_frameworkByte = value; }
 uint8_t Framework_GetStoredByte() { return s_frameworkByte; }
 void Framework_SetMenuMode(int32_t mode) { s_menuMode = mode; }
 int32_t Framework_GetMenuMode() { return s_menuMode; }
+uint8_t Framework_GetByte(const GameFramework* framework) { return framework ? framework->movieEnded : 0; }
+
+namespace {
+void* s_collisionLevelData = nullptr;
+int32_t* s_collisionDefault = nullptr;
+} // namespace
+
+void Collision_SetWorld(void* levelData, KineScene* world)
+{
+    s_collisionLevelData = levelData;
+    Collision_SetWorld(world);
+}
+void* Collision_GetLevelData() { return s_collisionLevelData; }
+void Collision_SetDefault(int32_t* value) { s_collisionDefault = value; }
+int32_t* Collision_GetDefault() { return s_collisionDefault; }
+
+CharAnimOverride* CharAnim_GetDefaultRecord() { return &charAnimDefaultOverride; }
+
+void Pads_ResetPlayerTwo()
+{
+    if (!RyPadPorts[1].active)
+        return;
+    if (guiFocus.mode != 11 && guiFocus.mode != 13)
+        return;
+    RyPadResetPorts(0);
+    RyPadSetCurrentPort(0);
+}
 
 void ClassHelpers_SetCharDefHelper(void* helper) { s_classHelpers[0] = helper; }
 void ClassHelpers_SetAnimDataHelper(void* helper) { s_classHelpers[1] = helper; }

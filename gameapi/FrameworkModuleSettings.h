@@ -153,6 +153,30 @@ void Framework_SetByte(uint8_t value);
 uint8_t Framework_GetStoredByte();
 void Framework_SetMenuMode(int32_t mode);
 int32_t Framework_GetMenuMode();
+// The framework object's movie-ended byte (0 without a framework).
+class GameFramework;
+uint8_t Framework_GetByte(const GameFramework* framework);
+
+// ---- collision queries: the level's collision data and a default word
+
+struct KineScene;
+// Stores the level's collision data and hands the world to the queries.
+void Collision_SetWorld(void* levelData, KineScene* world);
+void* Collision_GetLevelData();
+void Collision_SetDefault(int32_t* value);
+int32_t* Collision_GetDefault();
+
+// ---- character system
+
+struct CharAnimOverride;
+// The record an animation uses when it has no override.
+CharAnimOverride* CharAnim_GetDefaultRecord();
+
+// ---- pads
+
+// While a second pad is active and the GUI mode is 11 or 13: resets the pad
+// ports and makes player one the active player.
+void Pads_ResetPlayerTwo();
 
 void ClassHelpers_SetCharDefHelper(void* helper);
 void ClassHelpers_SetAnimDataHelper(void* helper);

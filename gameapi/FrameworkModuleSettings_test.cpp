@@ -2,9 +2,13 @@
 // slots, kept scales, swaps, focus modes and the 16-bit clock.
 #include "gameapi/FrameworkModuleSettings.h"
 
+#include "gameapi/CharAnimAccessors.h"
+#include "gameapi/CollisionQueries.h"
+#include "gameapi/GameFramework.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,55 @@ TEST(ScreenOverlay, ScalesOncePerLevelAndTheMaterialOnce)
     ryScreenWidth = w;
     ryScreenHeight = h;
     RyMtlPoolSet(nullptr, 0);
+}
+
+TEST(ModuleSettings, CollisionDataFrameworkByteAndDefaultRecord)
+{
+    int levelData = 0;
+    int32_t fallback = 4;
+    Collision_SetWorld(&levelData, nullptr);
+    EXPECT_EQ(Collision_GetLevelData(), &levelData);
+    EXPECT_EQ(Collision_GetWorld(), nullptr);
+    Collision_SetDefault(&fallback);
+    EXPECT_EQ(Collision_GetDefault(), &fallback);
+    Collision_SetWorld(nullptr, nullptr);
+    Collision_SetDefault(nullptr);
+    EXPECT_EQ(Collision_GetLevelData(), nullptr);
+
+    {
+        GameFramework framework;
+        framework.movieEnded = 1;
+        EXPECT_EQ(Framework_GetByte(&framework), 1);
+    }
+    EXPECT_EQ(Framework_GetByte(nullptr), 0);
+    EXPECT_EQ(CharAnim_GetDefaultRecord(), &charAnimDefaultOverride);
+}
+
+TEST(ModuleSettings, PlayerTwoIsResetOnlyInTheTwoPlayerGuiModes)
+{
+    const RyPadPort savedPorts[2] = {RyPadPorts[0], RyPadPorts[1]};
+    const int32_t savedMode = guiFocus.mode;
+    const int8_t savedPort = RyPadGetCurrentPort();
+    const struct {
+        uint8_t secondActive;
+        int32_t mode;
+        bool reset;
+    } cases[] = {{1, 11, true}, {1, 13, true}, {1, 12, false}, {1, 0, false}, {0, 11, false}};
+    for (const auto& c : cases) {
+        RyPadPorts[0].pad = 2;
+        RyPadPorts[1].pad = 3;
+        RyPadPorts[1].active = c.secondActive;
+        guiFocus.mode = c.mode;
+        RyPadSetCurrentPort(1);
+        Pads_ResetPlayerTwo();
+        EXPECT_EQ(RyPadPorts[1].pad, c.reset ? -1 : 3) << c.mode;
+        EXPECT_EQ(RyPadPorts[0].pad, c.reset ? -1 : 2) << c.mode;
+        EXPECT_EQ(RyPadGetCurrentPort(), c.reset ? 0 : 1) << c.mode;
+    }
+    RyPadPorts[0] = savedPorts[0];
+    RyPadPorts[1] = savedPorts[1];
+    guiFocus.mode = savedMode;
+    RyPadSetCurrentPort(savedPort);
 }
 
 } // namespace
