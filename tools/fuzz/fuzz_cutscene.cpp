@@ -1,6 +1,7 @@
 // Cut-scene images: checked at load, then bound, reset, started and blended.
 #include "gameapi/CutScenePlayer.h"
 
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -8,6 +9,19 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// Three scene path records with keys 0, 1 and 2.
+CutSceneScenePaths ScenePaths(RyGScene*)
+{
+    static uint8_t records[3 * CU2_PATH_POINT_BYTES];
+    for (uint8_t k = 0; k < 3; ++k)
+        records[k * CU2_PATH_POINT_BYTES] = k;
+    return {records, 3};
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,12 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static RySceneDisplay display{};
         display.specials = specials;
         display.specialCount = 2;
+        static RYMTL materials[2]{};
+        static RyMaterialSet set;
+        set.materials.data = materials;
+        set.materials.count = set.materials.capacity = 2;
         static RyGScene scene;
         scene.displayRecord = &display;
+        scene.materials = &set;
+        cutSceneScenePaths = ScenePaths;
         CutScene_BindActors(d, &scene);
 
         std::vector<CutSceneActorInstance> actors(d->actorCount);
         std::vector<CutSceneEventState> events(d->events.count);
+        // Every event animates materials 1, 2 and one past the scene's set.
+        CutSceneAnimationRecord animation{1, &scene, {1, 2, 3}};
+        for (CutSceneEventState& e : events)
+            e.record = &animation;
         std::vector<uint8_t[4]> lights(d->lightCount ? d->lightCount : 1);
         CutScenePlayer a{}, b{};
         for (CutScenePlayer* p : {&a, &b}) {
