@@ -59,6 +59,10 @@ struct LevelScene {
     RyGScene scene;
 };
 
+// The dock scene's path records: 68 bytes, key first.
+uint8_t gDockPaths[4 * CU2_PATH_POINT_BYTES];
+CutSceneScenePaths DockPaths(RyGScene*) { return {gDockPaths, 4}; }
+
 struct Player {
     explicit Player(CutSceneData* d) : actors(d->actorCount), events(d->events.count)
     {
@@ -86,6 +90,7 @@ TEST(LevelServicesEndToEnd, SocksAndCutScenesFromFilesThenTheLevelEnds)
     intro.Actors({{"Guard", 0}, {"Gate", CU2_ACTOR_VISIBLE}});
     intro.Cameras({"Wide"});
     intro.Events({0}, {{CU2_EVENT_ATTACH, 0}});
+    intro.Paths({30, 10, 20});
     root.Write("levels\\dock\\intro.cu2", intro.Text());
     cu2test::Cu2 outro(12);
     outro.Actors({{"Gate", CU2_ACTOR_VISIBLE}, {"Guard", 0}});
@@ -122,8 +127,17 @@ TEST(LevelServicesEndToEnd, SocksAndCutScenesFromFilesThenTheLevelEnds)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_LE(cursor, end);
+    for (uint32_t k = 0; k < 4; ++k)
+        gDockPaths[k * CU2_PATH_POINT_BYTES] = uint8_t(10 * k);
+    cutSceneScenePaths = DockPaths;
     CutScene_BindActors(a, &level.scene);
     CutScene_BindActors(b, &level.scene);
+    cutSceneScenePaths = nullptr;
+    ASSERT_EQ(a->pathCount, 3);
+    EXPECT_EQ(a->paths[0].sceneRecord, &gDockPaths[3 * CU2_PATH_POINT_BYTES]);
+    EXPECT_EQ(a->paths[1].sceneRecord, &gDockPaths[1 * CU2_PATH_POINT_BYTES]);
+    EXPECT_EQ(a->paths[2].sceneRecord, &gDockPaths[2 * CU2_PATH_POINT_BYTES]);
+    EXPECT_EQ(b->pathCount, 0);
     EXPECT_EQ(a->actors[0].handle.special, &level.specials[0]);
     EXPECT_EQ(b->actors[0].handle.special, &level.specials[1]);
 
