@@ -63,7 +63,10 @@ void SharedLevelData_Release()
     if (data->scene)
         RySceneRelease(data->scene);
     if (data->records) {
-        const int32_t count = sharedLevelLargeTables ? SHARED_LEVEL_LARGE_TABLE : data->recordCount;
+        // A flag changed since the table was made must not walk past it.
+        int32_t count = sharedLevelLargeTables ? SHARED_LEVEL_LARGE_TABLE : data->recordCount;
+        if (count > data->recordCapacity)
+            count = data->recordCapacity;
         for (int32_t i = 0; i < count; ++i)
             RyMemFree(0, data->records[i].entries);
         RyMemFree(0, data->records);

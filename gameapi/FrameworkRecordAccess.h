@@ -62,18 +62,21 @@ struct SharedLevelRecord {
 constexpr int32_t SHARED_LEVEL_LARGE_TABLE = 150;
 // Level data several users share: the record table holds
 // SHARED_LEVEL_LARGE_TABLE records while the framework's large-table flag is
-// set, else recordCount. The block, its table and every record's entries
-// are engine heap 0 memory.
+// set, else recordCount; recordCapacity is the number the table was made
+// with. The block, its table and every record's entries are engine heap 0
+// memory.
 struct SharedLevelData {
     int32_t useCount;
     RyGScene* scene;
     SharedLevelRecord* records;
     int32_t recordCount;
+    int32_t recordCapacity;
 };
 extern SharedLevelData* sharedLevelData;
 extern uint8_t sharedLevelLargeTables;
 // Drops one use; at 0 releases the scene, frees the tables and the block
-// and clears the global. Nothing without shared data.
+// and clears the global. Never reads past the table's capacity, whatever the
+// flag says. Nothing without shared data.
 void SharedLevelData_Release();
 
 // ---- parameter records

@@ -119,34 +119,46 @@ TEST(RecordAllocators, PropertyReferencesAreBuiltInTheCallersStorage)
 
 // ---- the shared level data
 
-SharedLevelData* MakeSharedData(int32_t useCount, int32_t recordCount, int32_t tableSize)
+SharedLevelData* MakeSharedData(int32_t useCount, int32_t recordCount, int32_t tableSize, bool large)
 {
     auto* d = static_cast<SharedLevelData*>(RyMemAlloc(0, sizeof(SharedLevelData), 4, "test"));
     d->useCount = useCount;
     d->recordCount = recordCount;
+    d->recordCapacity = tableSize;
     d->records = static_cast<SharedLevelRecord*>(RyMemAlloc(0, sizeof(SharedLevelRecord) * tableSize, 4, "test"));
     // Records past the count only have arrays of their own in a large table.
     for (int32_t i = 0; i < tableSize; ++i)
-        d->records[i].entries = RyMemAlloc(0, 48, 4, "test");
+        d->records[i].entries = large || i < recordCount ? RyMemAlloc(0, 48, 4, "test") : nullptr;
     return d;
 }
 
 TEST(SharedLevelData, TheLastUserFreesEveryTableRecord)
 {
-    // A leak of any record's array fails the run under the leak checker.
+    // Every block goes back: the heap's free bytes return to where they were.
+    RyMemInit();
+    RyMemHeap* heap = RyMemHeapForNumber(0);
+    ASSERT_NE(heap, nullptr);
     const struct {
         uint8_t large;
         int32_t count;
         int32_t table;
-    } cases[] = {{0, 3, 3}, {1, 3, SHARED_LEVEL_LARGE_TABLE}, {0, 0, 0}};
+    } cases[] = {
+        {0, 3, 3},
+        {1, 3, SHARED_LEVEL_LARGE_TABLE},
+        {0, 0, 0},
+        {0, 2, 5},
+        {1, 3, 3}, // the flag set after a small table was made: no read past it
+    };
     for (const auto& c : cases) {
         sharedLevelLargeTables = c.large;
-        sharedLevelData = MakeSharedData(2, c.count, c.table);
+        const uint32_t freeBefore = heap->stats.freeBytes;
+        sharedLevelData = MakeSharedData(2, c.count, c.table, c.large);
         SharedLevelData_Release();
         ASSERT_NE(sharedLevelData, nullptr);
         EXPECT_EQ(sharedLevelData->useCount, 1);
         SharedLevelData_Release();
         EXPECT_EQ(sharedLevelData, nullptr);
+        EXPECT_EQ(heap->stats.freeBytes, freeBefore) << c.count << " of " << c.table;
         SharedLevelData_Release(); // nothing left: nothing happens
     }
     sharedLevelLargeTables = 0;
