@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace Tevra {
 
@@ -36,6 +38,61 @@ void BindProgramName(GLenum target, GLuint program)
         cache->BindProgram(target, program);
     else
         GLCalls().BindProgramARB(target, program);
+}
+
+// Mesa 22 reads a word about nine instructions into a fragment program's
+// instruction array when it sets up the program's samplers, so a shorter
+// program makes it read past the array (a rare crash). Fragment programs are
+// padded to kMinFragmentInstructions with moves the compiler drops: into a
+// temporary the program declares (every temporary is dead at END), or into
+// one of their own.
+constexpr size_t kMinFragmentInstructions = 16;
+
+std::string PadFragmentProgram(std::string_view text)
+{
+    static constexpr std::string_view kDeclarations[] = {"PARAM", "TEMP", "ATTRIB", "OUTPUT", "ADDRESS", "ALIAS",
+                                                         "OPTION"};
+    size_t instructions = 0;
+    std::string temporary;
+    std::string statement;
+    // The header line ("!!ARBfp1.0") ends without a semicolon.
+    for (size_t i = text.rfind("!!", 0) == 0 ? text.find('\n') : 0; i < text.size(); ++i) {
+        if (text[i] == '#') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+            continue;
+        }
+        if (text[i] != ';') {
+            statement += text[i];
+            continue;
+        }
+        const size_t first = statement.find_first_not_of(" \t\r\n");
+        const std::string_view word = first == std::string::npos ? std::string_view()
+                                                                  : std::string_view(statement).substr(first);
+        if (word.rfind("TEMP", 0) == 0 && temporary.empty()) {
+            const size_t name = word.find_first_not_of(" \t\r\n", 4);
+            const size_t stop = word.find_first_of(" \t\r\n,", name);
+            if (name != std::string_view::npos)
+                temporary = word.substr(name, stop == std::string_view::npos ? stop : stop - name);
+        } else if (!word.empty() &&
+                   std::none_of(std::begin(kDeclarations), std::end(kDeclarations),
+                                [&](std::string_view d) { return word.rfind(d, 0) == 0; })) {
+            ++instructions;
+        }
+        statement.clear();
+    }
+    const size_t end = text.rfind("END");
+    if (instructions >= kMinFragmentInstructions || end == std::string_view::npos)
+        return {};
+    std::string padded(text.substr(0, end));
+    if (temporary.empty()) {
+        temporary = "tvrPad";
+        padded += "TEMP tvrPad;\n";
+    }
+    for (size_t i = instructions; i < kMinFragmentInstructions; ++i)
+        padded += "MOV " + temporary + ", {0, 0, 0, 0};\n";
+    padded += text.substr(end);
+    return padded;
 }
 
 void EnableTarget(GLenum target)
@@ -146,6 +203,13 @@ bool TvrShaderPrograms::Survey()
 
 bool TvrShaderPrograms::LoadProgramText(const char* programText, size_t length) const
 {
+    std::string padded;
+    if (target == GL_FRAGMENT_PROGRAM_ARB)
+        padded = PadFragmentProgram(std::string_view(programText, length));
+    if (!padded.empty()) {
+        programText = padded.data();
+        length = padded.size();
+    }
     GLDrainErrors();
     GLCalls().ProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, GLsizei(length), programText);
     return GLCalls().GetError() == GL_NO_ERROR;

@@ -649,3 +649,39 @@ TEST_F(FlippedSampling, ByteCodeVertexShaderFlipsForTheFixedPipeline)
 }
 
 } // namespace
+
+// Short fragment programs reach the driver padded to sixteen instructions,
+// writing a temporary they already declare (or one of their own); longer
+// ones reach it as written.
+TEST_F(ShaderObjects, ShortFragmentProgramsArePaddedWithoutNewTemporaries)
+{
+    std::string longText = "!!ARBfp1.0\nTEMP r0;\nMOV r0, fragment.color;\n";
+    for (int i = 0; i < 18; ++i)
+        longText += "ADD r0, r0, fragment.color;\n";
+    longText += "MOV result.color, r0;\nEND\n";
+    const struct {
+        std::string text;
+        GLint instructionsAtLeast;
+        GLint instructionsAtMost;
+        GLint temporaries;
+    } cases[] = {
+        {"!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n", 16, 17, 1},
+        {"!!ARBfp1.0\n# a comment; with END in it\nTEMP t, u;\nMOV t, fragment.color;\n"
+         "MOV result.color, t;\nEND\n",
+         16, 17, 2},
+        {longText, 20, 21, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TvrDirect3DPixelShader9* shader = Pixel(Code(c.text.c_str()));
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->BindProgram(0, 0, 0));
+        GLint instructions = 0;
+        GLint temporaries = 0;
+        GLCalls().GetProgramivARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_INSTRUCTIONS_ARB, &instructions);
+        GLCalls().GetProgramivARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_TEMPORARIES_ARB, &temporaries);
+        EXPECT_GE(instructions, c.instructionsAtLeast);
+        EXPECT_LE(instructions, c.instructionsAtMost);
+        EXPECT_EQ(temporaries, c.temporaries);
+    }
+}
