@@ -14,6 +14,8 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rytexanimset.h"
 
 #include <gtest/gtest.h>
 
@@ -555,6 +557,23 @@ TEST(DisplayRefresh, EveryChildHearsOfTheRefresh)
     EXPECT_EQ(grandchild.refreshed, 0); // only the object's own children
     EXPECT_EQ(parent.refreshed, 0);
     ObjectDisplay_Update(nullptr);
+}
+
+TEST(DisplayRefresh, TheSceneAdvancesTwoSecondsInThirtiethSteps)
+{
+    // A scene with one animated-texture entry: its clock shows the time the
+    // refresh gave the scene.
+    RyTexAnimEntry entry{};
+    entry.materials[0] = -1;
+    RyTexAnimSet set{RY_TEX_ANIM_SET_VERSION, 1, &entry, nullptr, nullptr, nullptr};
+    RyGScene scene;
+    scene.animTexSet = &set;
+    DisplayObject object;
+    object.scene = &scene;
+    ObjectDisplay_Update(&object);
+    EXPECT_NEAR(entry.time, DISPLAY_REFRESH_FRAMES * DISPLAY_REFRESH_STEP, 1e-4);
+    EXPECT_NEAR(entry.time, 2.0f, 1e-4);
+    scene.animTexSet = nullptr;
 }
 
 std::atomic<int> g_refreshRuns{0};
