@@ -9,6 +9,8 @@
 #include <mutex>
 #include <new>
 
+#include <sched.h>
+
 #define RY_MEM_ASSERT(condition) RY_ASSERT_AT("rycore/rymemorymanager", condition)
 
 RyMemHeap* RyMemHeapTable[3];
@@ -26,9 +28,58 @@ RyMemHeap g_globalHeapRecord;
 std::atomic<RyMemHeap*> g_globalHeap{nullptr};
 std::once_flag g_globalHeapOnce;
 
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Enters a heap's critical section. A heap's sections last a few hundred
+// cycles, so a busy one is retried with pauses that double up to 2^14 (about
+// half a millisecond), then with yields, before the thread blocks: a thread
+// asleep in the kernel would make every later leave of the section a system
+// call to wake it. Under lasting contention the long pauses let the holder
+// run many sections in a row with the bins and blocks in its own cache;
+// handing the heap to another core costs a reload of all of them.
+constexpr uint32_t kBackoffCap = 14;
+
+// How contended this thread found heap sections lately: the round its next
+// wait starts from, one below the round that last succeeded. It falls by one
+// every 64 sections entered without waiting.
+thread_local uint32_t t_startRound;
+thread_local uint32_t t_freeEntries;
+
+void EnterHeapSection(int id)
+{
+    if (id < 1 || id > RY_CRITICAL_SECTION_COUNT)
+        return;
+    if (RyCriticalSectionEnter(id, 0)) {
+        if (t_startRound && ++t_freeEntries % 64 == 0)
+            t_startRound -= 1;
+        return;
+    }
+    for (uint32_t round = t_startRound; round < 24; ++round) {
+        uint32_t pauses = 1u << std::min<uint32_t>(round, kBackoffCap);
+        for (uint32_t i = 0; i < pauses; ++i)
+            CpuRelax();
+        if (RyCriticalSectionEnter(id, 0)) {
+            t_startRound = round > 0 ? round - 1 : 0;
+            return;
+        }
+    }
+    t_startRound = kBackoffCap;
+    for (uint32_t round = 0; round < 64; ++round) {
+        sched_yield();
+        if (RyCriticalSectionEnter(id, 0))
+            return;
+    }
+    RyCriticalSectionEnter(id, 1);
+}
+
 struct HeapLock {
     int id;
-    explicit HeapLock(RyMemHeap* heap) : id(heap->lockId) { RyCriticalSectionEnter(id, 1); }
+    explicit HeapLock(RyMemHeap* heap) : id(heap->lockId) { EnterHeapSection(id); }
     ~HeapLock() { RyCriticalSectionLeave(id); }
     void Release()
     {
@@ -38,7 +89,7 @@ struct HeapLock {
     void Take(RyMemHeap* heap)
     {
         id = heap->lockId;
-        RyCriticalSectionEnter(id, 1);
+        EnterHeapSection(id);
     }
 };
 
@@ -82,15 +133,15 @@ int RegionOfAndRemember(RyMemHeap* heap, const void* address)
     return slot;
 }
 
-uint32_t LinkOf(RyMemHeap* heap, uint32_t* word)
+// The link of a word inside region `slot`, and of bin head `bin`.
+inline uint32_t RegionLink(const RyMemHeap* heap, uint32_t slot, const uint32_t* word)
 {
-    if (word >= heap->binWords && word < heap->binWords + std::size(heap->binWords))
-        return ((kBinSlot + 1) << 27) | static_cast<uint32_t>(word - heap->binWords);
-    int slot = RegionOfAndRemember(heap, word);
-    RY_MEM_ASSERT(slot >= 0);
-    uint32_t offset = static_cast<uint32_t>(word - reinterpret_cast<uint32_t*>(heap->regions[slot].start));
-    return (static_cast<uint32_t>(slot + 1) << 27) | offset;
+    return ((slot + 1) << 27) | static_cast<uint32_t>(word - reinterpret_cast<const uint32_t*>(heap->regions[slot].start));
 }
+inline uint32_t BinLink(uint32_t bin) { return ((kBinSlot + 1) << 27) | (bin * 3); }
+inline bool IsBinLink(uint32_t link) { return (link >> 27) == kBinSlot + 1; }
+// The region slot a link into a region names.
+inline uint32_t LinkSlot(uint32_t link) { return (link >> 27) - 1; }
 
 uint32_t* SmallBin(RyMemHeap* heap, uint32_t index) { return heap->binWords + index * 3; }
 uint32_t* LargeBin(RyMemHeap* heap, uint32_t index) { return heap->binWords + (RY_MEM_SMALL_BINS + index) * 3; }
@@ -153,57 +204,70 @@ void SetBlock(uint32_t* block, uint32_t words, uint32_t code)
     block[words - 1] = block[0];
 }
 
-void InsertAfter(RyMemHeap* heap, uint32_t* node, uint32_t* block)
-{
-    uint32_t blockLink = LinkOf(heap, block);
-    block[1] = node[1];
-    block[2] = LinkOf(heap, node);
-    if (uint32_t* next = Resolve(heap, node[1]))
-        next[2] = blockLink;
-    node[1] = blockLink;
-}
-
-void Bin(RyMemHeap* heap, uint32_t* block)
+// Puts the free block `block` of region `slot` into its bin. Small bins take it
+// at their head; large bins keep ascending size order, a block going behind all
+// of equal size.
+void Bin(RyMemHeap* heap, uint32_t slot, uint32_t* block)
 {
     uint32_t bytes = SizeBytes(block[0]);
     RyMemHeapStats& stats = heap->stats;
     stats.freeBytes += bytes;
     stats.freeBlockCount += 1;
     stats.peakFreeBlockCount = std::max(stats.peakFreeBlockCount, stats.freeBlockCount);
+    uint32_t blockLink = RegionLink(heap, slot, block);
+    uint32_t bin;
+    uint32_t* binNode;
+    uint32_t nodeLink;
     if (bytes <= 1023) {
-        InsertAfter(heap, SmallBin(heap, bytes / 4), block);
-        MarkBin(heap, bytes / 4);
-        return;
+        bin = bytes / 4;
+        binNode = SmallBin(heap, bin);
+        nodeLink = BinLink(bin);
+    } else {
+        bin = RY_MEM_SMALL_BINS + LargeBinIndex(bytes);
+        binNode = heap->binWords + bin * 3;
+        nodeLink = BinLink(bin);
+        for (;;) {
+            uint32_t* next = Resolve(heap, binNode[1]);
+            if (!next)
+                break;
+            uint32_t* insertBlock = next;
+            RY_MEM_ASSERT(insertBlock != Resolve(heap, insertBlock[1]));
+            if (SizeBytes(next[0]) > bytes)
+                break;
+            nodeLink = binNode[1];
+            binNode = next;
+        }
+        uint32_t* freeBlock = block;
+        RY_MEM_ASSERT(binNode != freeBlock);
+        RY_MEM_ASSERT(Resolve(heap, binNode[1]) != freeBlock);
     }
-    MarkBin(heap, RY_MEM_SMALL_BINS + LargeBinIndex(bytes));
-    uint32_t* binNode = LargeBin(heap, LargeBinIndex(bytes));
-    for (;;) {
-        uint32_t* next = Resolve(heap, binNode[1]);
-        if (!next)
-            break;
-        uint32_t* insertBlock = next;
-        RY_MEM_ASSERT(insertBlock != Resolve(heap, insertBlock[1]));
-        if (SizeBytes(next[0]) > bytes)
-            break;
-        binNode = next;
-    }
-    uint32_t* freeBlock = block;
-    RY_MEM_ASSERT(binNode != freeBlock);
-    RY_MEM_ASSERT(Resolve(heap, binNode[1]) != freeBlock);
-    InsertAfter(heap, binNode, block);
+    MarkBin(heap, bin);
+    uint32_t nextLink = binNode[1];
+    block[1] = nextLink;
+    block[2] = nodeLink;
+    if (nextLink)
+        Resolve(heap, nextLink)[2] = blockLink;
+    binNode[1] = blockLink;
+}
+
+// Bin for a block whose region is not known yet.
+void Bin(RyMemHeap* heap, uint32_t* block)
+{
+    int slot = RegionOfAndRemember(heap, block);
+    RY_MEM_ASSERT(slot >= 0);
+    Bin(heap, static_cast<uint32_t>(slot), block);
 }
 
 void Unbin(RyMemHeap* heap, uint32_t* block)
 {
-    uint32_t* prev = Resolve(heap, block[2]);
-    uint32_t* next = Resolve(heap, block[1]);
-    if (prev)
-        prev[1] = block[1];
-    if (next)
-        next[2] = block[2];
-    // The last block of a bin leaves: the bin's head is its previous node.
-    if (!next && prev >= heap->binWords && prev < heap->binWords + std::size(heap->binWords))
-        ClearBin(heap, static_cast<uint32_t>(prev - heap->binWords) / 3);
+    uint32_t prevLink = block[2];
+    uint32_t nextLink = block[1];
+    if (uint32_t* prev = Resolve(heap, prevLink))
+        prev[1] = nextLink;
+    if (nextLink)
+        Resolve(heap, nextLink)[2] = prevLink;
+    else if (IsBinLink(prevLink)) // the last block of a bin leaves: its previous node is the head
+        ClearBin(heap, (prevLink & kOffsetMask) / 3);
     block[1] = block[2] = 0;
     heap->stats.freeBytes -= SizeBytes(block[0]);
     heap->stats.freeBlockCount -= 1;
@@ -215,23 +279,26 @@ struct Fit {
     uint32_t* block;
     uint32_t pad;
     bool exact;
+    uint32_t slot; // the block's region
 };
 
-// End-flush placement of `need` bytes with alignment a inside the free block.
-bool Fits(uint32_t* block, uint32_t need, uint32_t a, Fit* fit)
+// End-flush placement of `need` bytes with alignment a inside the free block
+// that `link` names.
+bool Fits(RyMemHeap* heap, uint32_t link, uint32_t need, uint32_t a, Fit* fit)
 {
+    uint32_t* block = Resolve(heap, link);
     uint32_t b = SizeBytes(block[0]);
     uintptr_t s = reinterpret_cast<uintptr_t>(block);
     // a is a power of two: masks stand for the remainders.
     if (b == need && ((s + 4) & (a - 1)) == 0) {
-        *fit = {block, 0, true};
+        *fit = {block, 0, true, LinkSlot(link)};
         return true;
     }
     if (b < need + 16)
         return false;
     uint32_t pad = static_cast<uint32_t>((s + b - need + 4) & (a - 1));
     if (b >= need + 16 + pad) {
-        *fit = {block, pad, false};
+        *fit = {block, pad, false, LinkSlot(link)};
         return true;
     }
     return false;
@@ -240,18 +307,20 @@ bool Fits(uint32_t* block, uint32_t need, uint32_t a, Fit* fit)
 bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
 {
     if (need <= 1023) {
-        uint32_t* head = SmallBin(heap, need / 4);
-        for (uint32_t* block = Resolve(heap, head[1]); block; block = Resolve(heap, block[1])) {
-            uint32_t b = SizeBytes(block[0]);
-            if (b == need && ((reinterpret_cast<uintptr_t>(block) + 4) & (a - 1)) == 0) {
-                *fit = {block, 0, true};
+        // Every block of the request's own bin has exactly `need` bytes: only
+        // its alignment decides.
+        for (uint32_t link = SmallBin(heap, need / 4)[1]; link;) {
+            uint32_t* block = Resolve(heap, link);
+            if (((reinterpret_cast<uintptr_t>(block) + 4) & (a - 1)) == 0) {
+                *fit = {block, 0, true, LinkSlot(link)};
                 return true;
             }
+            link = block[1];
         }
-        for (uint32_t bin = NextSmallBin(heap, need / 4 + 1); bin < RY_MEM_SMALL_BINS;
+        // The first block of each larger bin; bins below need + 16 bytes cannot split.
+        for (uint32_t bin = NextSmallBin(heap, need / 4 + 4); bin < RY_MEM_SMALL_BINS;
              bin = NextSmallBin(heap, bin + 1)) {
-            uint32_t* block = Resolve(heap, SmallBin(heap, bin)[1]);
-            if (block && SizeBytes(block[0]) >= need + 16 && Fits(block, need, a, fit) && !fit->exact)
+            if (Fits(heap, SmallBin(heap, bin)[1], need, a, fit))
                 return true;
         }
     }
@@ -261,8 +330,8 @@ bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
         if (!above)
             break;
         bin = static_cast<uint32_t>(__builtin_ctz(above));
-        for (uint32_t* block = Resolve(heap, LargeBin(heap, bin)[1]); block; block = Resolve(heap, block[1])) {
-            if (Fits(block, need, a, fit))
+        for (uint32_t link = LargeBin(heap, bin)[1]; link; link = Resolve(heap, link)[1]) {
+            if (Fits(heap, link, need, a, fit))
                 return true;
         }
     }
@@ -313,12 +382,12 @@ void* Place(RyMemHeap* heap, const Fit& fit, uint32_t need, uint32_t a)
     uint32_t b = SizeBytes(block[0]);
     uint32_t front = b - need - fit.pad;
     SetBlock(block, front / 4, 0);
-    Bin(heap, block);
+    Bin(heap, fit.slot, block);
     uint32_t allocation = need + fit.pad;
     if (fit.pad > 16) {
         uint32_t* tail = block + (b - fit.pad) / 4;
         SetBlock(tail, fit.pad / 4, 0);
-        Bin(heap, tail);
+        Bin(heap, fit.slot, tail);
         allocation = need;
     }
     uint32_t* used = block + front / 4;
@@ -495,6 +564,8 @@ void RyMemHeapFree(RyMemHeap* heap, void* pointer)
     if (!heap || !pointer)
         return;
     uint32_t* block = static_cast<uint32_t*>(pointer) - 1;
+    // The header and the neighbour's footer before it load while the lock is taken.
+    __builtin_prefetch(block - 1, 1);
     HeapLock lock(heap);
 #ifndef NDEBUG
     const char* failure = nullptr;
