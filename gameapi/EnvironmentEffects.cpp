@@ -786,19 +786,19 @@ float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a
 
 } // namespace
 
-void PhysicsEffects_HandleContact(PhysicsEffects* effects, const PhysicsContactRecord* contact)
+void PhysicsEffects::HandleContact(const PhysicsContactRecord* contact)
 {
-    if (!effects || !contact)
+    if (!contact)
         return;
     if (contact->kind == 1)
-        PhysicsEffects_HandleCollision(effects, contact);
+        HandleCollision(contact);
     else if (contact->kind == 2)
-        PhysicsEffects_HandleEntry(effects, contact);
+        HandleEntry(contact);
 }
 
-void PhysicsEffects_HandleCollision(PhysicsEffects* e, const PhysicsContactRecord* c)
+void PhysicsEffects::HandleCollision(const PhysicsContactRecord* c)
 {
-    if (!e || !c)
+    if (!c)
         return;
     const PhysicsContactPoint* deepest = nullptr;
     for (const PhysicsContactPoint* p = c->points; p; p = p->next)
@@ -832,32 +832,32 @@ void PhysicsEffects_HandleCollision(PhysicsEffects* e, const PhysicsContactRecor
     const float approach = -s;
     const bool hard = approach > m->hardSpeedThreshold;
     const float impact =
-        PhysicsEffects_TimedIntensity(e, PhysicsEffects_ImpactResponse(approach, e->impactReferenceSpeed) *
+        PhysicsEffects_TimedIntensity(this, PhysicsEffects_ImpactResponse(approach, impactReferenceSpeed) *
                                              (hard ? m->hardScale : m->softScale));
-    PhysicsEffects_Record(e, hard ? m->hardSound : m->softSound, impact, deepest->position, id, PHYSICS_EFFECT_IMPACT);
+    PhysicsEffects_Record(this, hard ? m->hardSound : m->softSound, impact, deepest->position, id, PHYSICS_EFFECT_IMPACT);
 
     if (std::fabs(Dot(n, d)) < 0.01f && slidingSpeed > 0.4f) {
-        const float volume = PhysicsEffects_SlideVolume(slidingSpeed, e->slideScale);
-        const float intensity = PhysicsEffects_TimedIntensity(e, m->slideScale * volume);
-        PhysicsEffects_Record(e, m->slideSound, intensity, deepest->position, id, PHYSICS_EFFECT_SLIDE);
+        const float volume = PhysicsEffects_SlideVolume(slidingSpeed, slideScale);
+        const float intensity = PhysicsEffects_TimedIntensity(this, m->slideScale * volume);
+        PhysicsEffects_Record(this, m->slideSound, intensity, deepest->position, id, PHYSICS_EFFECT_SLIDE);
     }
 }
 
-void PhysicsEffects_HandleEntry(PhysicsEffects* e, const PhysicsContactRecord* c)
+void PhysicsEffects::HandleEntry(const PhysicsContactRecord* c)
 {
-    if (!e || !c || !c->begin || c->end || !c->a.material)
+    if (!c || !c->begin || c->end || !c->a.material)
         return;
     const float volume = c->b.shape ? c->b.shape->GetVolume() : 0.0f;
     const float down = c->b.state ? -c->b.state->velocity.y : 0.0f;
     float intensity = 0.0f;
     // A product that is not above 0 gives 0 (no powers of negative numbers).
     if (volume > 0.0f && down > 0.0f) {
-        intensity = c->a.material->hardScale * e->entryGain * std::pow(volume, e->volumeExponent) *
-                    std::pow(down, e->speedExponent);
+        intensity = c->a.material->hardScale * entryGain * std::pow(volume, volumeExponent) *
+                    std::pow(down, speedExponent);
         intensity = Clamp01(intensity);
     }
-    intensity = PhysicsEffects_TimedIntensity(e, intensity);
-    PhysicsEffects_Record(e, c->a.material->hardSound, intensity, c->b.position, reinterpret_cast<uintptr_t>(c),
+    intensity = PhysicsEffects_TimedIntensity(this, intensity);
+    PhysicsEffects_Record(this, c->a.material->hardSound, intensity, c->b.position, reinterpret_cast<uintptr_t>(c),
                           PHYSICS_EFFECT_ENTRY);
 }
 

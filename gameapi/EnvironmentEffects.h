@@ -270,13 +270,6 @@ struct PhysicsContactRecord {
     PhysicsContactPoint* points;
 };
 
-// Dispatches a contact by its kind; the physics collision callback calls it
-// for every contact with the framework's PhysicsEffects.
-void PhysicsEffects_HandleContact(PhysicsEffects* effects, const PhysicsContactRecord* contact);
-// An impact at the deepest point, and a slide along the surface.
-void PhysicsEffects_HandleCollision(PhysicsEffects* effects, const PhysicsContactRecord* contact);
-// Body B entering body A (water): a splash by B's volume and downward speed.
-void PhysicsEffects_HandleEntry(PhysicsEffects* effects, const PhysicsContactRecord* contact);
 
 // ---- segment points and curves
 

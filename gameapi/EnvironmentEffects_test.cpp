@@ -493,7 +493,7 @@ TEST(ContactSounds, CollisionsImpactHardOrSoftAndSlide)
         ContactFixture f;
         f.fallingState.velocity = KineVec(k.vx, k.vy, 0.0f, 0.0f);
         f.fallingState.position = KineVec(0, 1, 0);
-        PhysicsEffects_HandleContact(&f.e, &f.c);
+        f.e.HandleContact(&f.c);
         EXPECT_EQ(f.e.slots[0].sound, k.sound) << k.vx << "," << k.vy;
         if (k.sound != -1) {
             EXPECT_EQ(f.e.slots[0].continuous, k.continuous);
@@ -504,14 +504,14 @@ TEST(ContactSounds, CollisionsImpactHardOrSoftAndSlide)
     ContactFixture f;
     f.fallingState.velocity = KineVec(0, -2, 0, 0);
     f.c.a.material = nullptr;
-    PhysicsEffects_HandleContact(&f.e, &f.c);
+    f.e.HandleContact(&f.c);
     EXPECT_EQ(f.e.slots[0].sound, -1);
     f.c.a.material = &f.metal;
     f.c.points = nullptr;
-    PhysicsEffects_HandleContact(&f.e, &f.c);
+    f.e.HandleContact(&f.c);
     EXPECT_EQ(f.e.slots[0].sound, -1);
     f.c.kind = 7;
-    PhysicsEffects_HandleContact(&f.e, &f.c);
+    f.e.HandleContact(&f.c);
 }
 
 TEST(ContactSounds, EntriesByVolumeAndDownwardSpeed)
@@ -524,7 +524,7 @@ TEST(ContactSounds, EntriesByVolumeAndDownwardSpeed)
     f.c.kind = 2;
     f.c.begin = 1;
     f.c.b = {nullptr, &ball, {4, 5, 6}, &sinking};
-    PhysicsEffects_HandleContact(&f.e, &f.c);
+    f.e.HandleContact(&f.c);
     ASSERT_EQ(f.e.slots[0].sound, 1);
     EXPECT_FLOAT_EQ(f.e.slots[0].position[2], 6.0f);
     const float want = 0.9f * std::pow(ball.GetVolume(), 0.5f) * std::pow(3.0f, 0.66f);
@@ -537,11 +537,11 @@ TEST(ContactSounds, EntriesByVolumeAndDownwardSpeed)
     g.c.begin = 1;
     sinking.velocity = KineVec(0, 3, 0, 0);
     g.c.b = {nullptr, &ball, {0, 0, 0}, &sinking};
-    PhysicsEffects_HandleContact(&g.e, &g.c);
+    g.e.HandleContact(&g.c);
     EXPECT_EQ(g.e.slots[0].sound, -1);
     sinking.velocity = KineVec(0, -3, 0, 0);
     g.c.end = 1;
-    PhysicsEffects_HandleContact(&g.e, &g.c);
+    g.e.HandleContact(&g.c);
     EXPECT_EQ(g.e.slots[0].sound, -1);
 }
 

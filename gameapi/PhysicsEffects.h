@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct PhysicsContactRecord;
+
 // A sound request posted by a contact, or a sound playing for one.
 struct PhysicsEffectSlot {
     int32_t sound = -1; // sample index, -1 empty
@@ -35,6 +37,14 @@ public:
 
     PhysicsEffects();
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+
+    // Dispatches a contact by its kind; the physics collision callback calls
+    // it for every contact with the framework's PhysicsEffects.
+    void HandleContact(const PhysicsContactRecord* contact);
+    // An impact at the deepest point, and a slide along the surface.
+    void HandleCollision(const PhysicsContactRecord* contact);
+    // Body B entering body A (water): a splash by B's volume and downward speed.
+    void HandleEntry(const PhysicsContactRecord* contact);
 
     uint8_t active = 0;
     float time = 0.0f; // seconds since the level started
