@@ -292,6 +292,14 @@ const std::filesystem::path& StoreFile()
     return path;
 }
 
+UInt32 CountValues(const CRegistryKey& key)
+{
+    UInt32 count = key.GetValueCount();
+    for (const auto& child : key.SubKeys())
+        count += CountValues(*child.second);
+    return count;
+}
+
 void BM_RegistryLoad(benchmark::State& state)
 {
     CFile file = FileAt(StoreFile());
@@ -299,23 +307,28 @@ void BM_RegistryLoad(benchmark::State& state)
     store.SetSaveEnabled(false);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.LoadFile(file));
+    state.counters["values"] = double(CountValues(*store.GetRootKey()));
 }
 BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
 
 // The peer: pugixml reads the same file and every value is read out by its
-// type, as the store does (names and strings kept, numbers converted).
+// type, as the store does (names and strings kept, numbers converted). The
+// walk starts at the root element, where the values are.
 void BM_PugixmlParseAndRead(benchmark::State& state)
 {
     const std::string path = StoreFile().string();
+    size_t values = 0;
     for (auto _ : state) {
         pugi::xml_document document;
         document.load_file(path.c_str());
+        size_t count = 0;
         size_t names = 0;
         double sum = 0;
         std::vector<std::string> strings;
         auto walk = [&](auto& self, pugi::xml_node key) -> void {
             for (pugi::xml_node child : key.children()) {
                 if (std::strcmp(child.name(), "value") == 0) {
+                    ++count;
                     std::string name = child.attribute("name").value();
                     names += name.size();
                     const char* type = child.attribute("type").value();
@@ -333,10 +346,13 @@ void BM_PugixmlParseAndRead(benchmark::State& state)
                 }
             }
         };
-        walk(walk, document);
+        walk(walk, document.child("registry"));
         benchmark::DoNotOptimize(names);
         benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(strings.data());
+        values = count;
     }
+    state.counters["values"] = double(values);
 }
 BENCHMARK(BM_PugixmlParseAndRead)->Unit(benchmark::kMillisecond);
 

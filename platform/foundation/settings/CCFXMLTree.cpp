@@ -1,8 +1,8 @@
 #include "platform/foundation/settings/CCFXMLTree.h"
 
 #include "host/cf/UTF8.h"
+#include "host/fs/Catalog.h"
 #include "platform/foundation/files/CFile.h"
-#include "platform/foundation/strings/CData.h"
 
 #include <pugixml.hpp>
 
@@ -31,15 +31,15 @@ CString FromUTF8(const std::string& text)
 
 // Reads "&#NNN;" or "&#xHH;" starting at the '#'; the code point and the
 // length up to and including ';', or false when malformed or not a character.
-bool ReadCharacterReference(const std::string& s, size_t at, UInt32& code, size_t& length)
+bool ReadCharacterReference(const char* s, size_t size, size_t at, UInt32& code, size_t& length)
 {
     size_t i = at + 1;
-    const bool hex = i < s.size() && (s[i] == 'x');
+    const bool hex = i < size && (s[i] == 'x');
     if (hex)
         ++i;
     const size_t digitsStart = i;
     UInt32 value = 0;
-    for (; i < s.size() && s[i] != ';'; ++i) {
+    for (; i < size && s[i] != ';'; ++i) {
         const char c = s[i];
         int digit;
         if (c >= '0' && c <= '9')
@@ -54,7 +54,7 @@ bool ReadCharacterReference(const std::string& s, size_t at, UInt32& code, size_
         if (value > 0x10FFFF)
             return false;
     }
-    if (i >= s.size() || i == digitsStart)
+    if (i >= size || i == digitsStart)
         return false;
     if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
         return false;
@@ -65,35 +65,40 @@ bool ReadCharacterReference(const std::string& s, size_t at, UInt32& code, size_
 
 struct Entity {
     const char* text;
+    size_t length;
     char character;
 };
 constexpr Entity kEntities[] = {
-    {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"apos;", '\''}, {"quot;", '"'},
+    {"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'},
 };
 
-std::string Decode(const std::string& raw, bool characterReferences)
+// Appends the raw text with its references decoded: the five entities, and
+// character references when asked. Text between references goes in whole.
+void AppendDecoded(std::string& out, const char* raw, size_t size, bool characterReferences)
 {
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size();) {
-        if (raw[i] != '&') {
-            out.push_back(raw[i++]);
-            continue;
+    size_t i = 0;
+    while (i < size) {
+        const void* found = std::memchr(raw + i, '&', size - i);
+        if (!found) {
+            out.append(raw + i, size - i);
+            return;
         }
+        const size_t at = size_t(static_cast<const char*>(found) - raw);
+        out.append(raw + i, at - i);
+        i = at;
         bool done = false;
         for (const Entity& e : kEntities) {
-            const size_t n = std::strlen(e.text);
-            if (raw.compare(i + 1, n, e.text) == 0) {
+            if (size - (i + 1) >= e.length && std::memcmp(raw + i + 1, e.text, e.length) == 0) {
                 out.push_back(e.character);
-                i += 1 + n;
+                i += 1 + e.length;
                 done = true;
                 break;
             }
         }
-        if (!done && characterReferences && i + 1 < raw.size() && raw[i + 1] == '#') {
+        if (!done && characterReferences && i + 1 < size && raw[i + 1] == '#') {
             UInt32 code;
             size_t length;
-            if (ReadCharacterReference(raw, i + 1, code, length)) {
+            if (ReadCharacterReference(raw, size, i + 1, code, length)) {
                 host::cf::AppendUTF8(out, code);
                 i += 1 + length;
                 done = true;
@@ -102,36 +107,22 @@ std::string Decode(const std::string& raw, bool characterReferences)
         if (!done)
             out.push_back(raw[i++]);
     }
+}
+
+std::string Decode(const std::string& raw, bool characterReferences)
+{
+    std::string out;
+    out.reserve(raw.size());
+    AppendDecoded(out, raw.data(), raw.size(), characterReferences);
     return out;
 }
 
-// Depth of the deepest element below the node, without recursion.
-UInt32 TreeDepth(pugi::xml_node root)
-{
-    UInt32 deepest = 0;
-    UInt32 depth = 0;
-    pugi::xml_node node = root.first_child();
-    if (!node)
-        return 0;
-    depth = 1;
-    while (node) {
-        if (depth > deepest)
-            deepest = depth;
-        if (node.first_child()) {
-            node = node.first_child();
-            ++depth;
-            continue;
-        }
-        while (node && !node.next_sibling() && node != root) {
-            node = node.parent();
-            --depth;
-        }
-        if (!node || node == root)
-            break;
-        node = node.next_sibling();
-    }
-    return deepest;
-}
+// Stops the walk at the first node nested deeper than the limit (the
+// document's children are at depth 1).
+class DepthLimit : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node&) override { return depth() < int(CCFXMLTree::kMaxDepth); }
+};
 
 SInt32 TypeCode(pugi::xml_node_type type)
 {
@@ -158,6 +149,78 @@ std::string DecodeXMLAttribute(const std::string& raw)
 std::string DecodeXMLText(const std::string& raw)
 {
     return Decode(raw, true);
+}
+
+bool CXMLNodeView::IsElement() const
+{
+    return fNode && pugi::xml_node(fNode).type() == pugi::node_element;
+}
+
+bool CXMLNodeView::HasElementName(const char* name) const
+{
+    if (!fNode || !name)
+        return false;
+    const pugi::xml_node node(fNode);
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+CXMLNodeView CXMLNodeView::GetFirstChild() const
+{
+    return CXMLNodeView(fNode ? pugi::xml_node(fNode).first_child().internal_object() : nullptr);
+}
+
+CXMLNodeView CXMLNodeView::GetNextSibling() const
+{
+    return CXMLNodeView(fNode ? pugi::xml_node(fNode).next_sibling().internal_object() : nullptr);
+}
+
+std::string_view CXMLNodeView::GetAttribute(const char* name, std::string& scratch) const
+{
+    if (!fNode || !name)
+        return {};
+    const pugi::xml_attribute attribute = pugi::xml_node(fNode).attribute(name);
+    if (!attribute)
+        return {};
+    const char* value = attribute.value();
+    if (!std::strchr(value, '&'))
+        return value;
+    scratch = DecodeXMLAttribute(value);
+    return scratch;
+}
+
+std::string_view CXMLNodeView::GetText(bool includeCDATA, std::string& scratch) const
+{
+    if (!fNode)
+        return {};
+    const pugi::xml_node first = pugi::xml_node(fNode).first_child();
+    if (!first)
+        return {};
+    // One child, the usual case: its own bytes when nothing needs decoding.
+    if (!first.next_sibling()) {
+        const pugi::xml_node_type type = first.type();
+        if (type == pugi::node_pcdata) {
+            const char* value = first.value();
+            if (!std::strchr(value, '&'))
+                return value;
+            scratch.clear();
+            AppendDecoded(scratch, value, std::strlen(value), true);
+            return scratch;
+        }
+        if (includeCDATA && type == pugi::node_cdata)
+            return first.value();
+        return {};
+    }
+    scratch.clear();
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata) {
+            const char* value = child.value();
+            AppendDecoded(scratch, value, std::strlen(value), true);
+        } else if (includeCDATA && type == pugi::node_cdata) {
+            scratch += child.value();
+        }
+    }
+    return scratch;
 }
 
 CCFXMLTree::CCFXMLTree() = default;
@@ -192,9 +255,15 @@ OSStatus CCFXMLTree::Parse(const void* bytes, size_t length)
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result =
         document->load_buffer(length ? bytes : "", length, kParseOptions, pugi::encoding_utf8);
-    if (!result || !document->document_element())
+    return Adopt(std::move(document), bool(result));
+}
+
+OSStatus CCFXMLTree::Adopt(std::shared_ptr<pugi::xml_document> document, bool parsed)
+{
+    if (!parsed || !document->document_element())
         return paramErr;
-    if (TreeDepth(*document) > kMaxDepth)
+    DepthLimit limit;
+    if (!document->traverse(limit))
         return paramErr;
     fNode = document->internal_object();
     fTree = std::move(document);
@@ -209,10 +278,24 @@ OSStatus CCFXMLTree::ParseString(const CString& text)
 
 OSStatus CCFXMLTree::ParseFile(CFile& file)
 {
-    CData bytes;
-    if (file.ReadAll(bytes) != noErr)
+    // Read straight into a block the document then parses in place and
+    // owns, so the bytes are neither cleared first nor copied.
+    StOpenDataFork open(file, host::fs::fsRdPerm);
+    const SInt64 size = file.GetForkSize(kDataForkSelector);
+    if (size <= 0 || UInt64(size) > kMaxInputBytes)
         return Parse("", 0);
-    return Parse(bytes.GetPtr(), bytes.GetSize());
+    void* block = pugi::get_memory_allocation_function()(size_t(size));
+    if (!block)
+        return Parse("", 0);
+    UInt64 count = UInt64(size);
+    if (file.ReadFork(block, count, 0, host::fs::fsAtMark) != noErr || count != UInt64(size)) {
+        pugi::get_memory_deallocation_function()(block);
+        return Parse("", 0);
+    }
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer_inplace_own(block, size_t(size), kParseOptions, pugi::encoding_utf8);
+    return Adopt(std::move(document), bool(result));
 }
 
 SInt32 CCFXMLTree::GetNodeType() const
@@ -240,21 +323,8 @@ CString CCFXMLTree::GetText(bool includeCDATA) const
 
 std::string CCFXMLTree::GetTextUTF8(bool includeCDATA) const
 {
-    std::string text;
-    if (!fNode)
-        return text;
-    for (pugi::xml_node child : pugi::xml_node(fNode).children()) {
-        if (child.type() == pugi::node_pcdata) {
-            const char* value = child.value();
-            if (std::strchr(value, '&'))
-                text += DecodeXMLText(value);
-            else
-                text += value;
-        } else if (includeCDATA && child.type() == pugi::node_cdata) {
-            text += child.value();
-        }
-    }
-    return text;
+    std::string scratch;
+    return std::string(GetView().GetText(includeCDATA, scratch));
 }
 
 CString CCFXMLTree::GetAttribute(const CString& name) const
@@ -269,21 +339,13 @@ CString CCFXMLTree::GetAttribute(const CString& name) const
 
 bool CCFXMLTree::HasElementName(const char* name) const
 {
-    if (!fNode || !name)
-        return false;
-    const pugi::xml_node node(fNode);
-    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+    return GetView().HasElementName(name);
 }
 
 std::string CCFXMLTree::GetAttributeUTF8(const char* name) const
 {
-    if (!fNode || !name)
-        return std::string();
-    const pugi::xml_attribute attribute = pugi::xml_node(fNode).attribute(name);
-    if (!attribute)
-        return std::string();
-    const char* value = attribute.value();
-    return std::strchr(value, '&') ? DecodeXMLAttribute(value) : std::string(value);
+    std::string scratch;
+    return std::string(GetView().GetAttribute(name, scratch));
 }
 
 CCFXMLTree CCFXMLTree::FindChild(const CString& pattern) const

@@ -3,6 +3,8 @@
 #include "platform/foundation/strings/CString.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 class CFile;
 
@@ -20,6 +22,30 @@ enum : SInt32 {
     kXMLNodeText = 6,
     kXMLNodeCDATA = 7,
     kXMLNodeDocumentType = 11,
+};
+
+// A borrowed view of one node, for readers that walk a whole document
+// without making an object per node. The bytes it gives are UTF-8 and stay
+// valid while the tree it came from lives.
+class CXMLNodeView {
+public:
+    CXMLNodeView() = default;
+    explicit operator bool() const { return fNode != nullptr; }
+
+    bool IsElement() const;
+    bool HasElementName(const char* name) const;
+    CXMLNodeView GetFirstChild() const;
+    CXMLNodeView GetNextSibling() const;
+    // As CCFXMLTree::GetAttributeUTF8 and GetTextUTF8 give them: the result
+    // points into the tree when nothing needs decoding, otherwise into scratch.
+    std::string_view GetAttribute(const char* name, std::string& scratch) const;
+    std::string_view GetText(bool includeCDATA, std::string& scratch) const;
+
+private:
+    friend class CCFXMLTree;
+    explicit CXMLNodeView(pugi::xml_node_struct* node) : fNode(node) {}
+
+    pugi::xml_node_struct* fNode = nullptr;
 };
 
 class CCFXMLTree;
@@ -68,9 +94,14 @@ public:
     // Every child node in document order at depth 1; with recursive set each
     // child's own children follow it at depth + 1.
     void ForEachChild(CCFXMLTreeCallback callback, bool recursive, void* context) const;
+    // The held node as a view; empty when nothing is held.
+    CXMLNodeView GetView() const { return CXMLNodeView(fNode); }
 
 private:
     CCFXMLTree(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node);
+    // Takes a parsed document when it is well-formed, has an element and
+    // keeps within the depth limit; -50 otherwise, what was held staying.
+    OSStatus Adopt(std::shared_ptr<pugi::xml_document> document, bool parsed);
 
     std::shared_ptr<pugi::xml_document> fTree; // shared by every subtree of one document
     pugi::xml_node_struct* fNode = nullptr;

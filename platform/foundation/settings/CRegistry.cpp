@@ -1,5 +1,6 @@
 #include "platform/foundation/settings/CRegistry.h"
 
+#include "host/cf/CFStringEncoding.h"
 #include "platform/foundation/files/FileUtilities.h"
 #include "platform/foundation/settings/CCFXMLTree.h"
 #include "platform/foundation/system/CDebugLog.h"
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +32,34 @@ __attribute__((format(printf, 1, 2))) void LogRegistry(const char* format, ...)
 std::string Escaped(const CString& text)
 {
     return EscapeXMLText(text).GetUTF8();
+}
+
+// As Escaped gives it: ASCII text (no zero unit) is escaped straight into
+// the output; anything else goes through the string's own conversion.
+void AppendEscaped(std::string& out, std::u16string_view units)
+{
+    for (char16_t unit : units)
+        if (unit == 0 || unit >= 0x80) {
+            out += Escaped(CString(units.data(), int(units.size())));
+            return;
+        }
+    for (char16_t unit : units) {
+        switch (unit) {
+        case u'"': out += "&quot;"; break;
+        case u'&': out += "&amp;"; break;
+        case u'\'': out += "&apos;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        default: out.push_back(char(unit)); break;
+        }
+    }
+}
+
+void AppendEscaped(std::string& out, const CString& text)
+{
+    if (text.IsEmpty())
+        return;
+    AppendEscaped(out, std::u16string_view(text.GetCFString()->units));
 }
 
 int HexDigit(UniChar c)
@@ -64,50 +95,139 @@ std::vector<UInt8> ReadHex(const CString& text)
     return bytes;
 }
 
-void LoadChildren(const CCFXMLTree& element, CRegistryKey* key);
-
-CString FromUTF8(const std::string& text)
+// UTF-16 units of the file's UTF-8 text, as a string made from it holds
+// them: ASCII widens unit for unit; anything else goes through the decoder.
+std::u16string UnitsFromUTF8(std::string_view text)
 {
-    return text.empty() ? CString() : CString(text.data(), int(text.size()), kCFStringEncodingUTF8);
+    std::u16string units(text.size(), u'\0');
+    for (size_t n = 0; n < text.size(); ++n) {
+        const auto byte = static_cast<unsigned char>(text[n]);
+        if (byte >= 0x80) {
+            units.clear();
+            if (!host::cf::DecodeBytes(reinterpret_cast<const UInt8*>(text.data()), text.size(),
+                                       kCFStringEncodingUTF8, false, units))
+                units.clear();
+            return units;
+        }
+        units[n] = byte;
+    }
+    return units;
 }
 
-void LoadChild(const CCFXMLTree& child, UInt32, void* context)
+// Text of the file as a string, converted as above.
+CString FromUTF8(std::string_view text)
 {
-    auto* key = static_cast<CRegistryKey*>(context);
-    if (child.GetNodeType() != kXMLNodeElement)
-        return;
-    if (child.HasElementName("value")) {
-        const std::string type = child.GetAttributeUTF8("type");
-        const CString name = FromUTF8(child.GetAttributeUTF8("name"));
-        if (type == "boolean") {
-            key->PutValue(name, CRegistryValue(child.GetTextUTF8(false) == "true"));
-        } else if (type == "integer") {
-            key->PutValue(name, CRegistryValue(FromUTF8(child.GetTextUTF8(false)).GetIntValue()));
-        } else if (type == "double") {
-            key->PutValue(name, CRegistryValue(FromUTF8(child.GetTextUTF8(false)).GetDoubleValue()));
-        } else if (type == "string") {
-            key->PutValue(name, CRegistryValue(FromUTF8(child.GetTextUTF8(false))));
-        } else if (type == "binary") {
-            const std::vector<UInt8> bytes = ReadHex(FromUTF8(child.GetTextUTF8(false)));
-            if (!bytes.empty())
-                key->PutValue(name, CRegistryValue(UInt32(bytes.size()), bytes.data()));
+    if (text.empty())
+        return CString();
+    if (text.size() <= 256) {
+        UniChar units[256];
+        size_t n = 0;
+        for (; n < text.size(); ++n) {
+            const auto byte = static_cast<unsigned char>(text[n]);
+            if (byte >= 0x80)
+                break;
+            units[n] = byte;
         }
-    } else if (child.HasElementName("key")) {
-        LoadChildren(child, key->AddSubKey(FromUTF8(child.GetAttributeUTF8("name"))));
+        if (n == text.size())
+            return CString(units, int(n));
+    }
+    return CString(text.data(), int(text.size()), kCFStringEncodingUTF8);
+}
+
+// Plain decimals ("-12", no sign of '+', no leading zero, nine digits at
+// most) read directly; anything else as the string reads it, hexadecimal
+// fallback and all.
+SInt32 ReadInteger(std::string_view text)
+{
+    const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t digits = text.size() - sign;
+    if (digits >= 1 && digits <= 9 && text[sign] >= '1' && text[sign] <= '9') {
+        SInt32 value = 0;
+        size_t i = sign;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size())
+            return sign ? -value : value;
+    }
+    return FromUTF8(text).GetIntValue();
+}
+
+// Plain fixed-point decimals ("-2.500000") read directly, correctly rounded
+// as the C library's reading is; anything else as the string reads it.
+double ReadDouble(std::string_view text)
+{
+    const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    size_t i = sign;
+    size_t whole = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++whole;
+    bool plain = whole > 0;
+    if (plain && i < text.size()) {
+        size_t fraction = 0;
+        if (text[i++] != '.')
+            plain = false;
+        while (plain && i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++fraction;
+        plain = plain && fraction > 0 && i == text.size();
+    }
+    if (plain) {
+        double value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+        if (result.ec == std::errc() && result.ptr == text.data() + text.size())
+            return value;
+    }
+    return FromUTF8(text).GetDoubleValue();
+}
+
+// Reading buffers shared by the whole walk, so decoding reuses them.
+struct LoadScratch {
+    std::string type;
+    std::string name;
+    std::string text;
+};
+
+// A key's children in document order: values by their type, keys with their
+// own children; anything else is skipped.
+void LoadChildren(CXMLNodeView element, CRegistryKey* key, LoadScratch& scratch)
+{
+    for (CXMLNodeView child = element.GetFirstChild(); child; child = child.GetNextSibling()) {
+        if (child.HasElementName("value")) {
+            const std::string_view type = child.GetAttribute("type", scratch.type);
+            CRegistryValue value;
+            if (type == "boolean") {
+                value = CRegistryValue(child.GetText(false, scratch.text) == "true");
+            } else if (type == "integer") {
+                value = CRegistryValue(ReadInteger(child.GetText(false, scratch.text)));
+            } else if (type == "double") {
+                value = CRegistryValue(ReadDouble(child.GetText(false, scratch.text)));
+            } else if (type == "string") {
+                value = CRegistryValue(FromUTF8(child.GetText(false, scratch.text)));
+            } else if (type == "binary") {
+                const std::vector<UInt8> bytes = ReadHex(FromUTF8(child.GetText(false, scratch.text)));
+                if (bytes.empty())
+                    continue;
+                value = CRegistryValue(UInt32(bytes.size()), bytes.data());
+            } else {
+                continue;
+            }
+            key->PutValue(UnitsFromUTF8(child.GetAttribute("name", scratch.name)), std::move(value));
+        } else if (child.HasElementName("key")) {
+            // Depth is bounded by parsing, so the recursion is too.
+            LoadChildren(child, key->AddSubKey(FromUTF8(child.GetAttribute("name", scratch.name))), scratch);
+        }
     }
 }
 
-void LoadChildren(const CCFXMLTree& element, CRegistryKey* key)
-{
-    element.ForEachChild(LoadChild, false, key);
-}
-
-void AppendValue(std::string& out, const CString& name, const CRegistryValue& value, UInt32 indent)
+void AppendValue(std::string& out, std::u16string_view name, const CRegistryValue& value, UInt32 indent)
 {
     static const char* const kTypeNames[] = {"unknown", "boolean", "integer", "double", "string", "binary"};
     const UInt32 type = value.GetType();
     out.append(indent, ' ');
-    out += "<value name=\"" + Escaped(name) + "\" type=\"" + kTypeNames[type <= 5 ? type : 0] + "\">";
+    out += "<value name=\"";
+    AppendEscaped(out, name);
+    out += "\" type=\"";
+    out += kTypeNames[type <= 5 ? type : 0];
+    out += "\">";
     switch (type) {
     case kRegistryTypeBool: out += value.GetBool() ? "true" : "false"; break;
     case kRegistryTypeInteger: out += std::to_string(value.GetDWORD()); break;
@@ -118,7 +238,7 @@ void AppendValue(std::string& out, const CString& name, const CRegistryValue& va
         out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
         break;
     }
-    case kRegistryTypeString: out += Escaped(value.GetString()); break;
+    case kRegistryTypeString: AppendEscaped(out, value.GetString()); break;
     case kRegistryTypeBinary: {
         static const char kHex[] = "0123456789abcdef";
         UInt32 size = 0;
@@ -140,7 +260,9 @@ void AppendKey(std::string& out, const CRegistryKey& key, UInt32 depth)
         AppendValue(out, value.first, value.second, (depth + 1) * 4);
     for (const auto& child : key.SubKeys()) {
         out.append((depth + 1) * 4, ' ');
-        out += "<key name=\"" + Escaped(child.first) + "\">\n";
+        out += "<key name=\"";
+        AppendEscaped(out, child.first);
+        out += "\">\n";
         AppendKey(out, *child.second, depth + 1);
         out.append((depth + 1) * 4, ' ');
         out += "</key>\n";
@@ -253,8 +375,10 @@ OSStatus CRegistry::Load()
         return paramErr;
     }
     const CCFXMLTree registry = document.FindChild(CString("registry"));
-    if (registry.IsValid())
-        LoadChildren(registry, fRoot.get());
+    if (registry.IsValid()) {
+        LoadScratch scratch;
+        LoadChildren(registry.GetView(), fRoot.get(), scratch);
+    }
     return noErr;
 }
 

@@ -1,22 +1,38 @@
 #include "platform/foundation/settings/CRegistryKey.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
-// Case folding maps unit to unit, so names of other lengths never match.
-bool SameName(const CString& a, const CString& b)
+std::u16string_view UnitsOf(const CString& name)
 {
-    return a.GetLength() == b.GetLength() && a.EqualsNoCase(b);
+    if (name.IsEmpty())
+        return {};
+    return name.GetCFString()->units;
+}
+
+std::u16string_view UnitsOf(const std::u16string& name)
+{
+    return name;
+}
+
+// Case folding maps unit to unit, so names of other lengths never match.
+bool SameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && host::cf::FoldLower(a[i]) != host::cf::FoldLower(b[i]))
+            return false;
+    return true;
 }
 
 // FNV-1a over the case-folded units: names equal ignoring case hash alike.
-UInt64 FoldedHash(const CString& name)
+UInt64 FoldedHash(std::u16string_view name)
 {
     UInt64 hash = 14695981039346656037ull;
-    if (name.IsEmpty())
-        return hash;
-    for (char16_t unit : name.GetCFString()->units) {
+    for (char16_t unit : name) {
         hash ^= host::cf::FoldLower(unit);
         hash *= 1099511628211ull;
     }
@@ -31,20 +47,20 @@ void BuildIndex(const Map& map, Index& index, bool& stale)
     index.clear();
     index.reserve(map.size());
     for (auto it = map.begin(); it != map.end(); ++it)
-        index.emplace(FoldedHash(it->first), it);
+        index.emplace(FoldedHash(UnitsOf(it->first)), it);
     stale = false;
 }
 
 // The first entry in map order whose name equals the name ignoring case.
 template <typename Map, typename Index>
-typename Map::const_iterator FindFolded(const Map& map, Index& index, bool& stale, const CString& name)
+typename Map::const_iterator FindFolded(const Map& map, Index& index, bool& stale, std::u16string_view name)
 {
     BuildIndex(map, index, stale);
     auto range = index.equal_range(FoldedHash(name));
     auto found = map.end();
     for (auto it = range.first; it != range.second; ++it) {
         auto entry = it->second;
-        if (SameName(entry->first, name) && (found == map.end() || entry->first < found->first))
+        if (SameName(UnitsOf(entry->first), name) && (found == map.end() || map.key_comp()(entry->first, found->first)))
             found = entry;
     }
     return found;
@@ -55,7 +71,7 @@ template <typename Index, typename Iterator>
 void IndexAdd(Index& index, bool stale, Iterator entry)
 {
     if (!stale)
-        index.emplace(FoldedHash(entry->first), entry);
+        index.emplace(FoldedHash(UnitsOf(entry->first)), entry);
 }
 
 template <typename Index, typename Iterator>
@@ -63,7 +79,7 @@ void IndexRemove(Index& index, bool stale, Iterator entry)
 {
     if (stale)
         return;
-    auto range = index.equal_range(FoldedHash(entry->first));
+    auto range = index.equal_range(FoldedHash(UnitsOf(entry->first)));
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == entry) {
             index.erase(it);
@@ -96,7 +112,8 @@ CString CRegistryKey::GetValueNameAt(UInt32 index) const
 {
     if (index >= fValues.size())
         return CString();
-    return std::next(fValues.begin(), index)->first;
+    const std::u16string& name = std::next(fValues.begin(), index)->first;
+    return name.empty() ? CString() : CString(name.data(), int(name.size()));
 }
 
 UInt32 CRegistryKey::GetValueTypeAt(UInt32 index) const
@@ -116,12 +133,17 @@ const UInt8* CRegistryKey::GetBinaryValueAt(UInt32 index, UInt32& size) const
 
 CRegistryKey::KeyMap::const_iterator CRegistryKey::FindSubKeyEntry(const CString& name) const
 {
-    return FindFolded(fSubKeys, fSubKeyIndex, fSubKeyIndexStale, name);
+    return FindFolded(fSubKeys, fSubKeyIndex, fSubKeyIndexStale, UnitsOf(name));
+}
+
+CRegistryKey::ValueMap::const_iterator CRegistryKey::FindValueUnits(std::u16string_view name) const
+{
+    return FindFolded(fValues, fValueIndex, fValueIndexStale, name);
 }
 
 const CRegistryKey::ValueMap::value_type* CRegistryKey::FindValueEntry(const CString& name) const
 {
-    auto it = FindFolded(fValues, fValueIndex, fValueIndexStale, name);
+    auto it = FindValueUnits(UnitsOf(name));
     return it == fValues.end() ? nullptr : &*it;
 }
 
@@ -156,13 +178,15 @@ CRegistryKey* CRegistryKey::FindKeyPath(const CString& path, UniChar separator) 
 
 CRegistryKey* CRegistryKey::AddSubKey(const CString& name)
 {
-    auto it = fSubKeys.find(name);
-    if (it != fSubKeys.end())
-        return it->second.get();
-    auto key = std::make_unique<CRegistryKey>(this, name);
-    CRegistryKey* made = key.get();
-    IndexAdd(fSubKeyIndex, fSubKeyIndexStale, fSubKeys.emplace(name, std::move(key)).first);
-    return made;
+    // Hinted at the end: a name past the last, as a saved file lists them,
+    // costs one comparison.
+    const size_t count = fSubKeys.size();
+    auto entry = fSubKeys.try_emplace(fSubKeys.end(), name);
+    if (fSubKeys.size() != count) {
+        entry->second = std::make_unique<CRegistryKey>(this, name);
+        IndexAdd(fSubKeyIndex, fSubKeyIndexStale, entry);
+    }
+    return entry->second.get();
 }
 
 void CRegistryKey::DeleteSubKey(const CString& name)
@@ -200,8 +224,8 @@ void CRegistryKey::Merge(const CRegistryKey& source, bool overwrite)
             CopySubKey(*child.second);
     }
     for (const auto& value : source.fValues)
-        if (overwrite || !HasValue(value.first))
-            SetValue(value.first, value.second);
+        if (overwrite || FindValueUnits(value.first) == fValues.end())
+            SetValueUnits(value.first, value.second);
 }
 
 bool CRegistryKey::FindValue(const CString& name, const CRegistryValue*& value) const
@@ -252,24 +276,45 @@ const UInt8* CRegistryKey::GetBinaryValue(const CString& name, UInt32& size) con
 
 void CRegistryKey::SetValue(const CString& name, const CRegistryValue& value)
 {
-    // Copy first: the value may be the entry being replaced.
+    SetValueUnits(UnitsOf(name), value);
+}
+
+void CRegistryKey::SetValueUnits(std::u16string_view name, const CRegistryValue& value)
+{
+    // Copy first: the value or the name may belong to the entry being replaced.
     CRegistryValue copy(value);
-    DeleteValue(name);
-    auto [entry, added] = fValues.insert_or_assign(name, std::move(copy));
+    std::u16string units(name);
+    auto it = FindValueUnits(units);
+    if (it != fValues.end()) {
+        IndexRemove(fValueIndex, fValueIndexStale, it);
+        fValues.erase(it);
+    }
+    auto [entry, added] = fValues.insert_or_assign(std::move(units), std::move(copy));
     if (added)
         IndexAdd(fValueIndex, fValueIndexStale, entry);
 }
 
 void CRegistryKey::PutValue(const CString& name, const CRegistryValue& value)
 {
-    auto [entry, added] = fValues.insert_or_assign(name, value);
+    PutValue(std::u16string(UnitsOf(name)), CRegistryValue(value));
+}
+
+void CRegistryKey::PutValue(std::u16string&& name, CRegistryValue&& value)
+{
+    // A name past the last, as a saved file lists them, is appended after
+    // one comparison.
+    if (fValues.empty() || fValues.key_comp()(fValues.rbegin()->first, name)) {
+        IndexAdd(fValueIndex, fValueIndexStale, fValues.emplace_hint(fValues.end(), std::move(name), std::move(value)));
+        return;
+    }
+    auto [entry, added] = fValues.insert_or_assign(std::move(name), std::move(value));
     if (added)
         IndexAdd(fValueIndex, fValueIndexStale, entry);
 }
 
 void CRegistryKey::DeleteValue(const CString& name)
 {
-    auto it = FindFolded(fValues, fValueIndex, fValueIndexStale, name);
+    auto it = FindValueUnits(UnitsOf(name));
     if (it != fValues.end()) {
         IndexRemove(fValueIndex, fValueIndexStale, it);
         fValues.erase(it);

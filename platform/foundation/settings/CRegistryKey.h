@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 // One node of the settings tree: named values and named child keys, each in
@@ -13,8 +15,22 @@
 // key's life; the Win32 layer hands them out as key handles.
 class CRegistryKey {
 public:
+    // UTF-16 units compared in turn, a prefix first: the order of CString.
+    struct NameOrder {
+        bool operator()(const std::u16string& a, const std::u16string& b) const noexcept
+        {
+            const size_t n = a.size() < b.size() ? a.size() : b.size();
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i])
+                    return a[i] < b[i];
+            return a.size() < b.size();
+        }
+    };
+
     using KeyMap = std::map<CString, std::unique_ptr<CRegistryKey>>;
-    using ValueMap = std::map<CString, CRegistryValue>;
+    // Values are keyed by the UTF-16 units of their names; a store holds
+    // thousands, so the small key matters.
+    using ValueMap = std::map<std::u16string, CRegistryValue, NameOrder>;
 
     CRegistryKey(CRegistryKey* parent, const CString& name);
     CRegistryKey(const CRegistryKey&) = delete;
@@ -66,8 +82,10 @@ public:
     void DeleteValue(const CString& name);
     // Stores under exactly that name, replacing only an entry of exactly that
     // name: how a file's values are read in, so names that differ only in
-    // case both survive.
+    // case both survive. Names that come in map order, as a saved file
+    // lists them, are appended without a search.
     void PutValue(const CString& name, const CRegistryValue& value);
+    void PutValue(std::u16string&& name, CRegistryValue&& value);
 
     const KeyMap& SubKeys() const { return fSubKeys; }
     const ValueMap& Values() const { return fValues; }
@@ -82,6 +100,8 @@ private:
 
     KeyMap::const_iterator FindSubKeyEntry(const CString& name) const;
     const ValueMap::value_type* FindValueEntry(const CString& name) const;
+    ValueMap::const_iterator FindValueUnits(std::u16string_view name) const;
+    void SetValueUnits(std::u16string_view name, const CRegistryValue& value);
 
     CRegistryKey* fParent;
     CString fName;

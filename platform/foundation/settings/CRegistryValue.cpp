@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 CRegistryValue::CRegistryValue() = default;
 
@@ -24,6 +25,11 @@ CRegistryValue::CRegistryValue(double value) : fType(kRegistryTypeDouble)
 CRegistryValue::CRegistryValue(const CString& value) : fType(kRegistryTypeString)
 {
     fData.string = new CString(value);
+}
+
+CRegistryValue::CRegistryValue(CString&& value) : fType(kRegistryTypeString)
+{
+    fData.string = new CString(std::move(value));
 }
 
 CRegistryValue::CRegistryValue(UInt32 size, const void* bytes)
@@ -51,6 +57,24 @@ CRegistryValue& CRegistryValue::operator=(const CRegistryValue& other)
     if (this != &other) {
         Free();
         CopyFrom(other);
+    }
+    return *this;
+}
+
+CRegistryValue::CRegistryValue(CRegistryValue&& other) noexcept : fType(other.fType), fData(other.fData)
+{
+    other.fType = kRegistryTypeNone;
+    other.fData = {};
+}
+
+CRegistryValue& CRegistryValue::operator=(CRegistryValue&& other) noexcept
+{
+    if (this != &other) {
+        Free();
+        fType = other.fType;
+        fData = other.fData;
+        other.fType = kRegistryTypeNone;
+        other.fData = {};
     }
     return *this;
 }

@@ -21,10 +21,14 @@ public:
     explicit CRegistryValue(SInt32 value);
     explicit CRegistryValue(double value);
     explicit CRegistryValue(const CString& value);
+    explicit CRegistryValue(CString&& value);
     // The bytes are copied; when no buffer can be had the value has type 0.
     CRegistryValue(UInt32 size, const void* bytes);
     CRegistryValue(const CRegistryValue& other);
     CRegistryValue& operator=(const CRegistryValue& other);
+    // Moving hands the string or bytes over; the source is left of type 0.
+    CRegistryValue(CRegistryValue&& other) noexcept;
+    CRegistryValue& operator=(CRegistryValue&& other) noexcept;
     virtual ~CRegistryValue();
 
     UInt32 GetType() const { return fType; }
