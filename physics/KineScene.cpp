@@ -41,21 +41,44 @@ inline void Order(Entity*& a, Entity*& b)
     }
 }
 
-// Appends list b at the tail of list a.
+// Island lists keep their tails: pushes go to the head, unlinks may take the tail.
 template <class T>
-void AppendList(T*& a, T* b)
+void IslandPush(T*& head, T*& tail, T* node)
 {
-    if (!b)
-        return;
-    if (!a) {
-        a = b;
+    KineListPush(head, node);
+    if (!tail)
+        tail = node;
+}
+
+template <class T>
+void IslandUnlink(T*& head, T*& tail, T* node)
+{
+    if (tail == node)
+        tail = node->prev;
+    KineListUnlink(head, node);
+}
+
+// List a followed by list b, joined at a's tail.
+template <class T>
+void JoinLists(T*& head, T*& tail, T* aHead, T* aTail, T* bHead, T* bTail)
+{
+    if (!aHead) {
+        head = bHead;
+        tail = bTail;
         return;
     }
-    T* tail = a;
-    while (tail->next)
-        tail = tail->next;
-    tail->next = b;
-    b->prev = tail;
+    head = aHead;
+    tail = aTail;
+    if (bHead) {
+        aTail->next = bHead;
+        bHead->prev = aTail;
+        tail = bTail;
+    }
+}
+
+inline bool WakesIsland(const Entity* e)
+{
+    return (e->type == ENTITY_BODY && !KineIsSleepingBody(e)) || e->type == ENTITY_CLOTH;
 }
 
 // The island of a, or of b when a has none.
@@ -210,7 +233,8 @@ void KineScene::LinkEntity(KineIsland* island, Entity* e)
     if (!e || !island || e->island == island || e->IsFixed())
         return;
     e->island = island;
-    KineListPush(island->entities, e);
+    IslandPush(island->entities, island->entityTail, e);
+    island->entityCount++;
     if (e->halfStep)
         island->flags |= ISLAND_HALF_STEP;
     if (!KineIsSleepingBody(e))
@@ -227,20 +251,40 @@ KineIsland* KineScene::MergeIslands(KineIsland* a, KineIsland* b)
         return b;
     if (!b)
         return a;
-    a->flags |= b->flags & ISLAND_HALF_STEP;
-    for (Entity* e = b->entities; e; e = e->next) {
-        e->island = a;
-        if ((e->type == ENTITY_BODY && !KineIsSleepingBody(e)) || e->type == ENTITY_CLOTH)
-            a->flags |= ISLAND_AWAKE;
+    // The merged island has a's flags and place in the scene's list, and a's
+    // lists followed by b's; the record of the larger island is kept, so only
+    // the smaller one's entities are re-pointed.
+    uint32_t flags = a->flags | (b->flags & ISLAND_HALF_STEP);
+    for (Entity* e = b->entities; e && !(flags & ISLAND_AWAKE); e = e->next)
+        if (WakesIsland(e))
+            flags |= ISLAND_AWAKE;
+    bool keepA = a->entityCount >= b->entityCount || a == keptIslands[0] || a == keptIslands[1];
+    KineIsland* kept = keepA ? a : b;
+    KineIsland* gone = keepA ? b : a;
+    for (Entity* e = gone->entities; e; e = e->next)
+        e->island = kept;
+    JoinLists(kept->entities, kept->entityTail, a->entities, a->entityTail, b->entities,
+              b->entityTail);
+    JoinLists(kept->pairs, kept->pairTail, a->pairs, a->pairTail, b->pairs, b->pairTail);
+    JoinLists(kept->joints, kept->jointTail, a->joints, a->jointTail, b->joints, b->jointTail);
+    kept->entityCount = a->entityCount + b->entityCount;
+    kept->flags = flags;
+    if (keepA) {
+        FreeIsland(b);
+        return a;
     }
-    AppendList(a->entities, b->entities);
-    AppendList(a->pairs, b->pairs);
-    AppendList(a->joints, b->joints);
-    b->entities = nullptr;
-    b->pairs = nullptr;
-    b->joints = nullptr;
-    FreeIsland(b);
-    return a;
+    // b takes a's place in the scene's list.
+    KineListUnlink(islands, b);
+    b->prev = a->prev;
+    b->next = a->next;
+    if (a->prev)
+        a->prev->next = b;
+    else
+        islands = b;
+    if (a->next)
+        a->next->prev = b;
+    KineDeleteRecord(a);
+    return b;
 }
 
 bool KineScene::AddEntity(Entity* e)
@@ -278,7 +322,7 @@ void KineScene::RemoveEntity(Entity* e)
                 if (!owner)
                     owner = island;
                 owner->flags |= ISLAND_DIRTY;
-                KineListUnlink(owner->joints, j);
+                IslandUnlink(owner->joints, owner->jointTail, j);
                 delete j;
             }
             j = next;
@@ -300,7 +344,8 @@ void KineScene::RemoveEntity(Entity* e)
         island->flags |= ISLAND_AWAKE;
         if (e->type != ENTITY_CHARACTER) {
             island->flags |= ISLAND_DIRTY;
-            KineListUnlink(island->entities, e);
+            IslandUnlink(island->entities, island->entityTail, e);
+            island->entityCount--;
             e->island = nullptr;
         }
         if (!island->entities && !island->joints && !island->pairs)
@@ -325,7 +370,7 @@ void KineScene::AddJoint(Joint* j, uint8_t relink)
     }
     KineIsland* island = MergeIslands(j->bodyA ? j->bodyA->island : nullptr,
                                       j->bodyB ? j->bodyB->island : nullptr);
-    KineListPush(island->joints, j);
+    IslandPush(island->joints, island->jointTail, j);
     LinkEntity(island, j->bodyA);
     LinkEntity(island, j->bodyB);
 }
@@ -350,7 +395,7 @@ void KineScene::RemoveJoint(Joint* j)
     }
     if (island) {
         island->flags |= ISLAND_DIRTY;
-        KineListUnlink(island->joints, j);
+        IslandUnlink(island->joints, island->jointTail, j);
     }
 }
 
@@ -411,7 +456,7 @@ void KineScene::DisablePairCollision(Entity* a, Entity* b)
         KineIsland* island = IslandOf(a, b);
         if (EntityPair* p = FindPair(island, a, b)) {
             island->flags |= ISLAND_DIRTY;
-            KineListUnlink(island->pairs, p);
+            IslandUnlink(island->pairs, island->pairTail, p);
             delete p;
         }
     }
@@ -479,7 +524,7 @@ void KineScene::PairBegin(Entity* a, Entity* b)
         return;
     }
     KineIsland* island = MergeIslands(a->island, b->island);
-    KineListPush(island->pairs, pair);
+    IslandPush(island->pairs, island->pairTail, pair);
     LinkEntity(island, pair->entityA);
     LinkEntity(island, pair->entityB);
 }
@@ -510,7 +555,7 @@ void KineScene::PairEnd(Entity* a, Entity* b)
         if (!owner)
             owner = island;
         owner->flags |= ISLAND_DIRTY;
-        KineListUnlink(owner->pairs, p);
+        IslandUnlink(owner->pairs, owner->pairTail, p);
         delete p;
     }
 }
@@ -528,6 +573,7 @@ void KineScene::UpdateIslands()
         EntityPair* pairs = island->pairs;
         Entity* entities = island->entities;
         FreeIsland(island);
+        keptIslands[1] = next;
 
         static Entity* collected[kSplitCapacity];
         int32_t count = 0;
@@ -547,7 +593,7 @@ void KineScene::UpdateIslands()
             p->next = p->prev = nullptr;
             KineIsland* to = MergeIslands(p->entityA ? p->entityA->island : nullptr,
                                           p->entityB ? p->entityB->island : nullptr);
-            KineListPush(to->pairs, p);
+            IslandPush(to->pairs, to->pairTail, p);
             LinkEntity(to, p->entityA);
             LinkEntity(to, p->entityB);
         }
@@ -563,6 +609,7 @@ void KineScene::UpdateIslands()
         // Islands made here sit at the head; the walk goes on from the old successor.
         island = next;
     }
+    keptIslands[1] = nullptr;
 }
 
 namespace {
@@ -666,6 +713,7 @@ void KineScene::Step(float dt, KineList<Entity>& moved)
     for (KineIsland* island = islands; island; island = island->next) {
         if (!(island->flags & ISLAND_AWAKE))
             continue;
+        keptIslands[0] = island;
         if (island->flags & ISLAND_HALF_STEP) {
             StepIsland(island, dt / 2.0f, moved);
             StepIsland(island, dt / 2.0f, moved);
@@ -673,6 +721,7 @@ void KineScene::Step(float dt, KineList<Entity>& moved)
             StepIsland(island, dt, moved);
         }
     }
+    keptIslands[0] = nullptr;
     for (int32_t i = 0; i < moved.count; ++i)
         UpdateProxyFromBounds(moved.array[i]);
     RyProfileStop();
@@ -686,6 +735,7 @@ void KineScene::Settle(int32_t passes, int32_t iterations, float dt)
     solverIterations = iterations;
     KineLocalList<Entity, kProxyListCapacity> local;
     for (KineIsland* island = islands; island; island = island->next) {
+        keptIslands[0] = island;
         for (int32_t i = 0; i < passes; ++i) {
             local.count = 0;
             StepIsland(island, dt, local);
@@ -694,6 +744,7 @@ void KineScene::Settle(int32_t passes, int32_t iterations, float dt)
         for (EntityPair* p = island->pairs; p; p = p->next)
             p->Sleep();
     }
+    keptIslands[0] = nullptr;
     local.count = 0;
     for (KineIsland* island = islands; island; island = island->next)
         for (Entity* e = island->entities; e; e = e->next) {

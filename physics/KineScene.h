@@ -33,6 +33,12 @@ struct KineIsland {
     Joint* joints = nullptr;
     EntityPair* pairs = nullptr;
     uint32_t flags = 0;
+    // The lists' last elements and the number of entities: a merge joins the
+    // lists where they end and re-points only the smaller island's entities.
+    Entity* entityTail = nullptr;
+    Joint* jointTail = nullptr;
+    EntityPair* pairTail = nullptr;
+    int32_t entityCount = 0;
 };
 
 // Two entities that must never pair, ordered by address.
@@ -154,6 +160,8 @@ struct KineScene : public BpCallBack {
 
 private:
     void FreeIsland(KineIsland* island);
+    // Islands a merge keeps: the one being stepped and the split's next one.
+    KineIsland* keptIslands[2] = {nullptr, nullptr};
     // Index of {lower, higher} of a and b in the sorted array; key receives the entry.
     int32_t FindDisabled(Entity* a, Entity* b, bool& found, KineDisabledPair& key) const;
     EntityPair* FindPair(KineIsland* island, Entity* a, Entity* b) const;

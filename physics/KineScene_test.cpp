@@ -240,6 +240,125 @@ TEST_F(KineSceneTest, OverlapsMakePairsAndMergeIslands)
     EXPECT_EQ(scene->IslandCount(), 3);
 }
 
+// The lists of an island, checked link by link in both directions; the tail
+// is the last element.
+template <class T>
+std::vector<T*> Walk(T* head, T* tail)
+{
+    std::vector<T*> out;
+    T* prev = nullptr;
+    for (T* n = head; n; n = n->next) {
+        EXPECT_EQ(n->prev, prev);
+        out.push_back(n);
+        prev = n;
+    }
+    EXPECT_EQ(tail, prev);
+    return out;
+}
+
+std::vector<KineIsland*> IslandOrder(KineScene& s)
+{
+    std::vector<KineIsland*> out;
+    for (KineIsland* i = s.islands; i; i = i->next)
+        out.push_back(i);
+    return out;
+}
+
+// A merge gives the lists of its first island followed by those of its
+// second, in the first island's place in the scene, whichever island is the
+// larger; later pushes and merges find the joined lists' ends.
+TEST_F(KineSceneTest, MergedIslandsKeepTheFirstIslandsOrderAndPlace)
+{
+    scene->SetGravity(0.0f);
+    // Row a: two overlapping boxes; row b: four in a line; far apart.
+    std::vector<RigidBody*> a, b;
+    for (int i = 0; i < 2; ++i)
+        a.push_back(Own(MakeBox(0.8f * (float)i, 0, 0)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(Own(MakeBox(0.8f * (float)i, 0, 20)));
+    RigidBody* lone = Own(MakeBox(0, 0, 40));
+    for (RigidBody* e : a)
+        scene->AddEntity(e);
+    for (RigidBody* e : b)
+        scene->AddEntity(e);
+    scene->AddEntity(lone);
+    KineIsland* small = a[0]->island;
+    KineIsland* large = b[0]->island;
+    ASSERT_NE(small, large);
+    ASSERT_EQ(small->entityCount, 2);
+    ASSERT_EQ(large->entityCount, 4);
+    std::vector<Entity*> entities = Walk(small->entities, small->entityTail);
+    std::vector<Entity*> bEntities = Walk(large->entities, large->entityTail);
+    entities.insert(entities.end(), bEntities.begin(), bEntities.end());
+    std::vector<EntityPair*> pairs = Walk(small->pairs, small->pairTail);
+    std::vector<EntityPair*> bPairs = Walk(large->pairs, large->pairTail);
+    ASSERT_EQ(pairs.size(), 1u);
+    ASSERT_EQ(bPairs.size(), 3u);
+    pairs.insert(pairs.end(), bPairs.begin(), bPairs.end());
+    FakeJoint* j = new FakeJoint(b[0], b[3], 1);
+    scene->AddJoint(j, 0);
+    ASSERT_EQ(b[0]->island, large);
+    std::vector<KineIsland*> order = IslandOrder(*scene);
+    order.erase(std::find(order.begin(), order.end(), large));
+    size_t place = std::find(order.begin(), order.end(), small) - order.begin();
+    ASSERT_LT(place, order.size());
+
+    small->flags &= ~ISLAND_AWAKE;
+    large->flags |= ISLAND_HALF_STEP;
+    KineIsland* merged = scene->MergeIslands(small, large);
+
+    order[place] = merged;
+    EXPECT_EQ(IslandOrder(*scene), order);
+    EXPECT_EQ(Walk(merged->entities, merged->entityTail), entities);
+    EXPECT_EQ(Walk(merged->pairs, merged->pairTail), pairs);
+    EXPECT_EQ(Walk(merged->joints, merged->jointTail), std::vector<Joint*>{j});
+    EXPECT_EQ(merged->entityCount, 6);
+    for (Entity* e : entities)
+        EXPECT_EQ(e->island, merged);
+    EXPECT_TRUE(merged->flags & ISLAND_HALF_STEP);
+    EXPECT_TRUE(merged->flags & ISLAND_AWAKE) << "its second island's bodies are awake";
+
+    // The joined lists end where they should: merging the lone island after
+    // them appends its body behind the last of b's.
+    KineIsland* other = lone->island;
+    KineIsland* again = scene->MergeIslands(merged, other);
+    std::vector<Entity*> longer = entities;
+    longer.push_back(lone);
+    EXPECT_EQ(Walk(again->entities, again->entityTail), longer);
+    EXPECT_EQ(again->entityCount, 7);
+    // Removing the last entity and the joint moves the tails back.
+    scene->RemoveEntity(lone);
+    EXPECT_EQ(Walk(again->entities, again->entityTail), entities);
+    scene->RemoveJoint(j);
+    EXPECT_EQ(again->joints, nullptr);
+    EXPECT_EQ(again->jointTail, nullptr);
+    delete j;
+    StepN(2);
+}
+
+// A merge takes the awake flag from the second island's awake bodies, not
+// from that island's own flag.
+TEST_F(KineSceneTest, MergeWakesOnlyForAnAwakeBody)
+{
+    RigidBody* a = Own(MakeBox(0, 0, 0));
+    RigidBody* b = Own(MakeBox(10, 0, 0));
+    RigidBody* c = Own(MakeBox(20, 0, 0));
+    scene->AddEntity(a);
+    scene->AddEntity(b);
+    scene->AddEntity(c);
+    a->Sleep();
+    b->Sleep();
+    c->Sleep();
+    KineIsland* bc = scene->MergeIslands(b->island, c->island);
+    a->island->flags &= ~ISLAND_AWAKE;
+    bc->flags |= ISLAND_AWAKE;  // flagged awake, but every body sleeps
+    KineIsland* merged = scene->MergeIslands(a->island, bc);
+    EXPECT_FALSE(merged->flags & ISLAND_AWAKE);
+    EXPECT_EQ(a->island, merged);
+    EXPECT_EQ(c->island, merged);
+    EXPECT_EQ(scene->IslandCount(), 1);
+}
+
 TEST_F(KineSceneTest, PairFilters)
 {
     struct Case {
