@@ -47,17 +47,48 @@ float Cost(const AabbNode* leaf, const AabbNode* node)
     return c;
 }
 
-float Entry(const AabbNode* n, const KineVec4& origin, const KineVec4& displacement,
-            const KineVec4* grow)
+float Entry(const KineVec4& boxMin, const KineVec4& boxMax, const KineVec4& origin,
+            const KineVec4& displacement, const KineVec4* grow)
 {
     if (!grow)
-        return KineSegmentEntry(origin, displacement, n->min, n->max);
-    KineVec4 min = n->min, max = n->max;
+        return KineSegmentEntry(origin, displacement, boxMin, boxMax);
+    KineVec4 min = boxMin, max = boxMax;
     for (int k = 0; k < 3; ++k) {
         min[k] -= (*grow)[k];
         max[k] += (*grow)[k];
     }
     return KineSegmentEntry(origin, displacement, min, max);
+}
+
+bool OverlapsQuery(const KineVec4& min, const KineVec4& max, const KineVec4& c, const KineVec4& e)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(c[k] - e[k] <= max[k] && min[k] <= c[k] + e[k]))
+            return false;
+    return true;
+}
+
+// The leaf's tree box: its proxy box grown by the margin.
+void SetLeafBox(AabbNode* leaf, const KineVec4& min, const KineVec4& max, float margin)
+{
+    leaf->boxMin = min;
+    leaf->boxMax = max;
+    leaf->boxMin.w = leaf->boxMax.w = 1.0f;
+    leaf->min = leaf->boxMin;
+    leaf->max = leaf->boxMax;
+    if (margin > 0.0f)
+        for (int k = 0; k < 3; ++k) {
+            leaf->min[k] -= margin;
+            leaf->max[k] += margin;
+        }
+}
+
+bool Within(const KineVec4& min, const KineVec4& max, const AabbNode* n)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(n->min[k] <= min[k] && max[k] <= n->max[k]))
+            return false;
+    return true;
 }
 
 struct WalkEntry {
@@ -107,11 +138,12 @@ AabbTree::~AabbTree()
     root = nullptr;
 }
 
-void AabbTree::InsertLeaf(AabbNode* leaf, AabbNode* start)
+void AabbTree::InsertLeaf(AabbNode* leaf, AabbNode* start, AabbNode* spare)
 {
     if (!root) {
         root = leaf;
         leaf->parent = nullptr;
+        delete spare;
         return;
     }
     AabbNode* n = start ? start : root;
@@ -120,7 +152,7 @@ void AabbTree::InsertLeaf(AabbNode* leaf, AabbNode* start)
         float c1 = Cost(leaf, n->child[1]);
         n = c0 < c1 ? n->child[0] : n->child[1];
     }
-    AabbNode* p = new AabbNode;
+    AabbNode* p = spare ? spare : new AabbNode;
     p->user = nullptr;
     p->parent = n->parent;
     p->child[0] = leaf;
@@ -145,8 +177,14 @@ void AabbTree::InsertLeaf(AabbNode* leaf, AabbNode* start)
     }
 }
 
-AabbNode* AabbTree::RemoveLeaf(AabbNode* leaf)
+AabbNode* AabbTree::RemoveLeaf(AabbNode* leaf, AabbNode** kept)
 {
+    auto release = [kept](AabbNode* n) {
+        if (kept)
+            *kept = n;
+        else
+            delete n;
+    };
     if (leaf == root) {
         root = nullptr;
         return nullptr;
@@ -158,7 +196,7 @@ AabbNode* AabbTree::RemoveLeaf(AabbNode* leaf)
     if (!g) {
         root = s;
         s->parent = nullptr;
-        delete p;
+        release(p);
         return root;
     }
     if (g->child[0] == p)
@@ -166,7 +204,7 @@ AabbNode* AabbTree::RemoveLeaf(AabbNode* leaf)
     else
         g->child[1] = s;
     s->parent = g;
-    delete p;
+    release(p);
     AabbNode* node = g;
     for (;;) {
         Union(node);
@@ -182,9 +220,7 @@ KineProxy* AabbTree::AddProxy(Entity* user, const KineVec4& min, const KineVec4&
     leaf->user = user;
     leaf->parent = nullptr;
     leaf->child[0] = leaf->child[1] = nullptr;
-    leaf->min = min;
-    leaf->max = max;
-    leaf->min.w = leaf->max.w = 1.0f;
+    SetLeafBox(leaf, min, max, looseMargin);
     InsertLeaf(leaf, root);
     return leaf;
 }
@@ -204,11 +240,18 @@ void AabbTree::UpdateProxy(KineProxy* handle, const KineVec4& min, const KineVec
     if (!handle)
         return;
     AabbNode* leaf = static_cast<AabbNode*>(handle);
-    AabbNode* start = RemoveLeaf(leaf);
-    leaf->min = min;
-    leaf->max = max;
-    leaf->min.w = leaf->max.w = 1.0f;
-    InsertLeaf(leaf, start);
+    if (looseMargin > 0.0f && Within(min, max, leaf)) {
+        // Still inside its tree box: the tree's boxes hold as they are.
+        leaf->boxMin = min;
+        leaf->boxMax = max;
+        leaf->boxMin.w = leaf->boxMax.w = 1.0f;
+        return;
+    }
+    // The old parent node becomes the new one: no pool traffic per move.
+    AabbNode* spare = nullptr;
+    AabbNode* start = RemoveLeaf(leaf, &spare);
+    SetLeafBox(leaf, min, max, looseMargin);
+    InsertLeaf(leaf, start, spare);
 }
 
 void AabbTree::GetProxyBounds(KineProxy* handle, KineVec4& min, KineVec4& max)
@@ -219,8 +262,8 @@ void AabbTree::GetProxyBounds(KineProxy* handle, KineVec4& min, KineVec4& max)
         max = KineVec(0, 0, 0);
         return;
     }
-    min = leaf->min;
-    max = leaf->max;
+    min = leaf->boxMin;
+    max = leaf->boxMax;
     min.w = max.w = 1.0f;
 }
 
@@ -246,13 +289,15 @@ bool AabbTree::Walk(const KineVec4& origin, const KineVec4& displacement, const 
             continue;
         AabbNode* n = e.node;
         if (n->user) {
-            float t = Entry(n, origin, displacement, grow);
+            float t = Entry(n->boxMin, n->boxMax, origin, displacement, grow);
             if (t <= limit)
                 limit = cb.Test(n->user);
             continue;
         }
-        float t0 = Entry(n->child[0], origin, displacement, grow);
-        float t1 = Entry(n->child[1], origin, displacement, grow);
+        const AabbNode* c0 = n->child[0];
+        const AabbNode* c1 = n->child[1];
+        float t0 = Entry(c0->min, c0->max, origin, displacement, grow);
+        float t1 = Entry(c1->min, c1->max, origin, displacement, grow);
         AabbNode* nearChild = t0 < t1 ? n->child[0] : n->child[1];
         AabbNode* farChild = t0 < t1 ? n->child[1] : n->child[0];
         float tNear = t0 < t1 ? t0 : t1;
@@ -283,14 +328,11 @@ void AabbTree::QueryBox(const KineVec4& c, const KineVec4& e, KineList<KineProxy
         g_queryStack[count++] = root;
     while (count > 0) {
         AabbNode* n = g_queryStack[--count];
-        bool overlap = true;
-        for (int k = 0; k < 3; ++k)
-            if (!(c[k] - e[k] <= n->max[k] && n->min[k] <= c[k] + e[k]))
-                overlap = false;
-        if (!overlap)
+        if (!OverlapsQuery(n->min, n->max, c, e))
             continue;
         if (n->user) {
-            out.Append(static_cast<KineProxy*>(n));
+            if (OverlapsQuery(n->boxMin, n->boxMax, c, e))
+                out.Append(static_cast<KineProxy*>(n));
             continue;
         }
         for (AabbNode* child : n->child) {
@@ -329,8 +371,11 @@ bool AabbTree::Validate() const
     stack[count++] = root;
     while (count > 0) {
         AabbNode* n = stack[--count];
-        if (n->user)
+        if (n->user) {
+            if (!Within(n->boxMin, n->boxMax, n))
+                return false;
             continue;
+        }
         for (AabbNode* child : n->child) {
             if (!child || child->parent != n)
                 return false;
@@ -348,6 +393,7 @@ bool AabbTree::Validate() const
 TreeSap::TreeSap(int32_t capacity, BpCallBack* cb)
     : BroadPhase(cb), tree(cb), sap(capacity, cb)
 {
+    tree.looseMargin = KINE_TREE_MARGIN;
 }
 
 TreeSap::~TreeSap() {}
@@ -382,10 +428,11 @@ void TreeSap::UpdateProxy(KineProxy* handle, const KineVec4& min, const KineVec4
     TreeSapProxy* h = (TreeSapProxy*)handle;
     if (!h || !h->sap)
         return;
-    AabbNode* leaf = h->leaf;
+    // The sweep-and-prune proxy holds the same box as the leaf.
+    const SapProxy* s = h->sap;
     bool inside = true;
     for (int k = 0; k < 3; ++k)
-        if (!(leaf->min[k] < min[k] && max[k] < leaf->max[k]))
+        if (!(s->lo[k] < min[k] && max[k] < s->hi[k]))
             inside = false;
     if (inside)
         return;
@@ -396,7 +443,7 @@ void TreeSap::UpdateProxy(KineProxy* handle, const KineVec4& min, const KineVec4
     }
     fatMin.w = fatMax.w = 1.0f;
     sap.Move(h->sap, fatMin, fatMax);
-    tree.UpdateProxy(leaf, fatMin, fatMax);
+    tree.UpdateProxy(h->leaf, fatMin, fatMax);
 }
 
 void TreeSap::GetProxyBounds(KineProxy* handle, KineVec4& min, KineVec4& max)

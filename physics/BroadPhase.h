@@ -60,6 +60,9 @@ struct SapProxy : KineProxy {
     KINE_POOL_OBJECT
     int32_t index[6];  // x min, x max, y min, y max, z min, z max; -1 when out
     uint16_t counter;
+    // The values of its endpoints, per axis, read without going through the axes.
+    float lo[3];
+    float hi[3];
 };
 
 struct SapAxis {
@@ -109,18 +112,21 @@ private:
     void CollectCandidates(SapProxy* self, const KineVec4& min, const KineVec4& max,
                            Report report);
     void MoveEndpoint(SapProxy* p, int axis, int which, float value);
-    bool OverlapOtherAxes(SapProxy* a, SapProxy* b, int axis) const;
     bool CastSegment(const KineVec4& origin, const KineVec4& displacement, const KineVec4* grow,
                      BpCastCallBack& callback);
 };
 
-// A tree node; a leaf exactly when its user is set.
+// A tree node; a leaf exactly when its user is set. min and max are the
+// node's box in the tree (an internal node's is the union of its children's);
+// a leaf's proxy box lies within them and is what casts and queries test.
 struct AabbNode : KineProxy {
     KINE_POOL_OBJECT
     AabbNode* parent;
     AabbNode* child[2];
     KineVec4 min;
     KineVec4 max;
+    KineVec4 boxMin;
+    KineVec4 boxMax;
 };
 
 // A dynamic bounding-volume tree; answers casts and box queries, reports no pairs.
@@ -145,12 +151,19 @@ public:
     void CollectAllProxies(KineList<KineProxy>&) override {}
     void DebugDraw() override;
 
-    void InsertLeaf(AabbNode* leaf, AabbNode* start);
-    AabbNode* RemoveLeaf(AabbNode* leaf);
-    // Walks the tree and reports the boxes that are not the union of their children.
+    // spare: an internal node to use for the leaf's new parent instead of a
+    // new one. kept: receives the leaf's old parent instead of freeing it.
+    void InsertLeaf(AabbNode* leaf, AabbNode* start, AabbNode* spare = nullptr);
+    AabbNode* RemoveLeaf(AabbNode* leaf, AabbNode** kept = nullptr);
+    // Walks the tree and reports the boxes that are not the union of their
+    // children, and leaves whose proxy box is not within their tree box.
     bool Validate() const;
 
     AabbNode* root = nullptr;
+    // A leaf's tree box is its proxy box grown by this much; an update that
+    // stays within the tree box leaves the tree as it is. 0: every update
+    // reinserts the leaf with its exact box.
+    float looseMargin = 0.0f;
 
 private:
     bool Walk(const KineVec4& origin, const KineVec4& displacement, const KineVec4* grow,
@@ -164,6 +177,8 @@ struct TreeSapProxy : KineProxy {
 };
 
 constexpr float KINE_FAT_MARGIN = 0.01f;
+// How far a TreeSap leaf's tree box reaches beyond its fat box.
+constexpr float KINE_TREE_MARGIN = 0.1f;
 
 // Sweep and prune for the pair reports, a tree for casts and queries.
 class TreeSap : public BroadPhase {

@@ -331,6 +331,104 @@ TEST(AabbTree, RayCastFindsTheNearestBoxLikeBruteForce)
         bp.RemoveProxy(&h);
 }
 
+// Boxes drifting a little every frame stay inside their tree boxes for a
+// while; queries and casts still test each proxy's own (fat) box, so they
+// find exactly what brute force over those boxes finds.
+TEST(TreeSap, CastsAndQueriesUnderSmallMotionMatchTheProxyBoxes)
+{
+    RecordingCallBack cb;
+    TreeSap bp(512, &cb);
+    std::vector<KineProxy*> handles;
+    std::vector<Box> boxes = AddRandomBoxes(bp, handles, 51, 300, 25, 1.0f);
+    std::mt19937 rng(52);
+    std::uniform_real_distribution<float> step(-0.03f, 0.03f), pos(-30, 30);
+    for (int frame = 0; frame < 40; ++frame) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            float d[3] = {step(rng), step(rng), step(rng)};
+            for (int k = 0; k < 3; ++k) {
+                boxes[i].min[k] += d[k];
+                boxes[i].max[k] += d[k];
+            }
+            bp.UpdateProxy(handles[i], boxes[i].min, boxes[i].max);
+        }
+        ASSERT_TRUE(bp.tree.Validate()) << "frame " << frame;
+        std::vector<Box> stored(boxes.size());
+        for (size_t i = 0; i < boxes.size(); ++i)
+            bp.GetProxyBounds(handles[i], stored[i].min, stored[i].max);
+        for (int q = 0; q < 5; ++q) {
+            Box query = RandomBox(rng, 25, 4.0f);
+            KineVec4 c, e;
+            for (int k = 0; k < 3; ++k) {
+                c[k] = (query.min[k] + query.max[k]) / 2;
+                e[k] = (query.max[k] - query.min[k]) / 2;
+            }
+            KineLocalList<KineProxy, 1024> found;
+            bp.QueryBox(c, e, found);
+            std::set<Entity*> got, want;
+            for (int i = 0; i < found.count; ++i)
+                got.insert(found.array[i]->user);
+            for (size_t i = 0; i < stored.size(); ++i)
+                if (Overlap(stored[i].min, stored[i].max, query.min, query.max))
+                    want.insert(User((int)i));
+            EXPECT_EQ(got, want) << "frame " << frame;
+
+            KineVec4 o = KineVec(pos(rng), pos(rng), pos(rng));
+            KineVec4 d = KineVec(pos(rng), pos(rng), pos(rng));
+            NearestCallBack hit;
+            float best = 1.0f;
+            for (size_t i = 0; i < stored.size(); ++i) {
+                float t = KineSegmentEntry(o, d, stored[i].min, stored[i].max);
+                if (t >= 0.0f && t <= 1.0f) {
+                    hit.hitAt[User((int)i)] = t;
+                    best = std::min(best, t);
+                }
+            }
+            bp.CastRay(o, d, hit);
+            EXPECT_EQ(hit.fraction, best) << "frame " << frame;
+            for (Entity* u : hit.offered)
+                EXPECT_TRUE(hit.hitAt.count(u)) << "offered a proxy the ray misses";
+        }
+    }
+    for (KineProxy*& h : handles)
+        bp.RemoveProxy(&h);
+    EXPECT_TRUE(cb.pairs.empty());
+}
+
+// A fat-box move that stays within the leaf's tree box changes only the
+// leaf's proxy box; one that leaves it reinserts the leaf with a new tree box.
+TEST(TreeSap, TreeBoxAbsorbsSmallMoves)
+{
+    RecordingCallBack cb;
+    TreeSap bp(8, &cb);
+    KineProxy* p = bp.AddProxy(User(0), KineVec(0, 0, 0), KineVec(1, 1, 1));
+    KineProxy* q = bp.AddProxy(User(1), KineVec(5, 0, 0), KineVec(6, 1, 1));
+    AabbNode* leaf = static_cast<TreeSapProxy*>(p)->leaf;
+    AabbNode* root = bp.tree.root;
+    EXPECT_FLOAT_EQ(leaf->min.x, -KINE_TREE_MARGIN);
+    EXPECT_FLOAT_EQ(root->max.x, 6.0f + KINE_TREE_MARGIN);
+    KineVec4 rootMin = root->min, rootMax = root->max;
+    // Leaves its fat box (exact at insertion) but not its tree box.
+    float move = KINE_TREE_MARGIN / 4;
+    bp.UpdateProxy(p, KineVec(move, 0, 0), KineVec(1 + move, 1, 1));
+    KineVec4 min, max;
+    bp.GetProxyBounds(p, min, max);
+    EXPECT_FLOAT_EQ(min.x, move - KINE_FAT_MARGIN);
+    EXPECT_FLOAT_EQ(leaf->min.x, -KINE_TREE_MARGIN);
+    EXPECT_EQ(bp.tree.root, root);
+    EXPECT_EQ(root->min.x, rootMin.x);
+    EXPECT_EQ(root->max.x, rootMax.x);
+    // Far out of it: the tree box follows.
+    bp.UpdateProxy(p, KineVec(2, 0, 0), KineVec(3, 1, 1));
+    bp.GetProxyBounds(p, min, max);
+    EXPECT_FLOAT_EQ(min.x, 2 - KINE_FAT_MARGIN);
+    EXPECT_FLOAT_EQ(leaf->min.x, 2 - KINE_FAT_MARGIN - KINE_TREE_MARGIN);
+    EXPECT_TRUE(bp.tree.Validate());
+    EXPECT_FLOAT_EQ(bp.tree.root->min.x, 2 - KINE_FAT_MARGIN - KINE_TREE_MARGIN);
+    EXPECT_EQ(cb.begins, 0);
+    bp.RemoveProxy(&p);
+    bp.RemoveProxy(&q);
+}
+
 TEST(AabbTree, SegmentEntryCases)
 {
     KineVec4 min = KineVec(0, 0, 0), max = KineVec(1, 1, 1);

@@ -52,6 +52,60 @@ inline void Reindex(SapAxis& axis, int a, int32_t i)
     e.proxy->index[2 * a + e.kind] = i;
 }
 
+// Whether two proxies' stored boxes overlap on the two axes other than a
+// (inclusive: boxes that touch overlap).
+inline bool OverlapOtherAxes(const SapProxy* p, const SapProxy* q, int a)
+{
+    for (int k = 0; k < 3; ++k)
+        if (k != a && (p->lo[k] > q->hi[k] || q->lo[k] > p->hi[k]))
+            return false;
+    return true;
+}
+
+// Insertion sort of one endpoint of p towards lower (Down) or higher values,
+// with the stab-count changes and pair reports of every endpoint it passes;
+// returns the index where it comes to rest.
+template <bool Down>
+int32_t Slide(SapAxis& axis, int a, int32_t i, SapEndpoint& moving, SapProxy* p,
+              BpCallBack* callback)
+{
+    SapEndpoint* ends = axis.endpoints;
+    const int32_t count = axis.count;
+    const int16_t kind = moving.kind;
+    // Passing an endpoint of the same kind: a minimum passing a minimum
+    // downwards or a maximum passing a maximum upwards gives the passed one
+    // a box more. Passing one of the other kind starts an overlap on this
+    // axis in the same two directions and ends one in the others.
+    const bool gains = (kind == 0) == Down;
+    for (;;) {
+        int32_t j = Down ? i - 1 : i + 1;
+        if (Down ? j < 0 : j >= count)
+            break;
+        SapEndpoint& other = ends[j];
+        bool pass = Down ? Before(moving.value, kind, other.value, other.kind)
+                         : Before(other.value, other.kind, moving.value, kind);
+        if (!pass)
+            break;
+        if (other.kind == kind) {
+            other.stab += gains ? 1 : -1;
+            moving.stab += gains ? -1 : 1;
+        } else if (other.proxy != p) {
+            other.stab += gains ? 1 : -1;
+            moving.stab += gains ? 1 : -1;
+            if (callback && OverlapOtherAxes(p, other.proxy, a)) {
+                if (gains)
+                    callback->PairBegin(other.proxy->user, p->user);
+                else
+                    callback->PairEnd(other.proxy->user, p->user);
+            }
+        }
+        ends[i] = other;
+        other.proxy->index[2 * a + other.kind] = i;
+        i = j;
+    }
+    return i;
+}
+
 }  // namespace
 
 float KineSegmentEntry(const KineVec4& origin, const KineVec4& displacement, const KineVec4& min,
@@ -147,6 +201,8 @@ void SweepAndPrune::CollectCandidates(SapProxy* self, const KineVec4& min, const
                          sizeof(SapEndpoint) * (size_t)(q - p));
             axis.endpoints[p] = SapEndpoint{self, min[a], 0, stabMin};
             axis.endpoints[q + 1] = SapEndpoint{self, max[a], 1, stabMax};
+            self->lo[a] = min[a];
+            self->hi[a] = max[a];
             axis.count = n + 2;
             for (int32_t i = p + 1; i <= q + 1; ++i)
                 axis.endpoints[i].stab++;
@@ -213,22 +269,6 @@ void SweepAndPrune::Remove(SapProxy* p)
     proxyCount--;
 }
 
-bool SweepAndPrune::OverlapOtherAxes(SapProxy* a, SapProxy* b, int axis) const
-{
-    for (int k = 0; k < 3; ++k) {
-        if (k == axis)
-            continue;
-        const SapAxis& ax = axes[k];
-        float aMin = ax.endpoints[a->index[2 * k]].value;
-        float aMax = ax.endpoints[a->index[2 * k + 1]].value;
-        float bMin = ax.endpoints[b->index[2 * k]].value;
-        float bMax = ax.endpoints[b->index[2 * k + 1]].value;
-        if (aMin > bMax || bMin > aMax)
-            return false;
-    }
-    return true;
-}
-
 void SweepAndPrune::MoveEndpoint(SapProxy* p, int a, int which, float value)
 {
     SapAxis& axis = axes[a];
@@ -238,46 +278,24 @@ void SweepAndPrune::MoveEndpoint(SapProxy* p, int a, int which, float value)
         return;
     bool down = value < moving.value;
     moving.value = value;
-    for (;;) {
-        int32_t j = down ? i - 1 : i + 1;
-        if (j < 0 || j >= axis.count)
-            break;
-        SapEndpoint& other = axis.endpoints[j];
-        bool pass = down ? Before(moving.value, moving.kind, other.value, other.kind)
-                         : Before(other.value, other.kind, moving.value, moving.kind);
-        if (!pass)
-            break;
-        if (other.kind == moving.kind) {
-            // Minimum passing a minimum downwards, or maximum passing a maximum upwards.
-            bool gain = (moving.kind == 0) == down;
-            other.stab += gain ? 1 : -1;
-            moving.stab += gain ? -1 : 1;
-        } else if (other.proxy != p) {
-            bool begins = (moving.kind == 0) == down;
-            other.stab += begins ? 1 : -1;
-            moving.stab += begins ? 1 : -1;
-            if (OverlapOtherAxes(p, other.proxy, a) && callback) {
-                if (begins)
-                    callback->PairBegin(other.proxy->user, p->user);
-                else
-                    callback->PairEnd(other.proxy->user, p->user);
-            }
-        }
-        axis.endpoints[i] = other;
-        Reindex(axis, a, i);
-        i = j;
-    }
+    i = down ? Slide<true>(axis, a, i, moving, p, callback)
+             : Slide<false>(axis, a, i, moving, p, callback);
     axis.endpoints[i] = moving;
     Reindex(axis, a, i);
+    (which ? p->hi : p->lo)[a] = value;
 }
 
 void SweepAndPrune::Move(SapProxy* p, const KineVec4& min, const KineVec4& max)
 {
     if (p->index[0] < 0)
         return;
+    // The six endpoints lie far apart: fetch them together, not one by one.
     for (int a = 0; a < 3; ++a) {
-        float currentMax = axes[a].endpoints[p->index[2 * a + 1]].value;
-        if (min[a] > currentMax) {
+        __builtin_prefetch(&axes[a].endpoints[p->index[2 * a]], 1);
+        __builtin_prefetch(&axes[a].endpoints[p->index[2 * a + 1]], 1);
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (min[a] > p->hi[a]) {
             MoveEndpoint(p, a, 1, max[a]);
             MoveEndpoint(p, a, 0, min[a]);
         } else {
@@ -294,6 +312,8 @@ KineProxy* SweepAndPrune::AddProxy(Entity* user, const KineVec4& min, const Kine
     for (int32_t& index : p->index)
         index = -1;
     p->counter = 0;
+    for (int a = 0; a < 3; ++a)
+        p->lo[a] = p->hi[a] = 0.0f;
     if (!Insert(p, min, max)) {
         delete p;
         return nullptr;
@@ -325,8 +345,8 @@ void SweepAndPrune::GetProxyBounds(KineProxy* handle, KineVec4& min, KineVec4& m
     if (!p || p->index[0] < 0)
         return;
     for (int a = 0; a < 3; ++a) {
-        min[a] = axes[a].endpoints[p->index[2 * a]].value;
-        max[a] = axes[a].endpoints[p->index[2 * a + 1]].value;
+        min[a] = p->lo[a];
+        max[a] = p->hi[a];
     }
 }
 
@@ -415,6 +435,8 @@ bool SweepAndPrune::Validate() const
         for (int32_t i = 0; i < axis.count; ++i) {
             const SapEndpoint& e = axis.endpoints[i];
             if (e.proxy->index[2 * a + e.kind] != i)
+                return false;
+            if (e.value != (e.kind ? e.proxy->hi[a] : e.proxy->lo[a]))
                 return false;
             if (i > 0) {
                 const SapEndpoint& prev = axis.endpoints[i - 1];
