@@ -140,6 +140,46 @@ void BM_BulletDbvtUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_BulletDbvtUpdate)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+// One-body islands merged into an island of n bodies, half of them as the
+// first island of the merge and half as the second: a merge should cost the
+// same whatever the larger island's size.
+void BM_IslandMerge(benchmark::State& state)
+{
+    const int n = (int)state.range(0);
+    constexpr int kSingles = 256;
+    std::vector<std::unique_ptr<RigidBody>> bodies;
+    for (int i = 0; i < n + kSingles; ++i)
+        bodies.push_back(std::make_unique<RigidBody>(MOTION_DYNAMIC));
+    int64_t merges = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& b : bodies) {
+            b->island = nullptr;
+            b->next = b->prev = nullptr;
+        }
+        auto* scene = new KineScene(16);
+        KineIsland* big = scene->MakeIsland();
+        for (int i = 0; i < n; ++i)
+            scene->LinkEntity(big, bodies[(size_t)i].get());
+        std::vector<KineIsland*> singles;
+        for (int i = 0; i < kSingles; ++i) {
+            singles.push_back(scene->MakeIsland());
+            scene->LinkEntity(singles.back(), bodies[(size_t)(n + i)].get());
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kSingles; ++i)
+            big = i % 2 ? scene->MergeIslands(big, singles[(size_t)i])
+                        : scene->MergeIslands(singles[(size_t)i], big);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(big);
+        merges += kSingles;
+        delete scene;
+        state.ResumeTiming();
+    }
+    state.counters["merges"] = benchmark::Counter((double)merges, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IslandMerge)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 constexpr int kBoxes = 1000;
 constexpr int kRays = 100000;
 
