@@ -28,6 +28,8 @@ RyMemHeap g_globalHeapRecord;
 std::atomic<RyMemHeap*> g_globalHeap{nullptr};
 std::once_flag g_globalHeapOnce;
 
+// The fit search, placement, binning and section entry below are forced inline
+// into the allocation and free routines: their calls cost as much as their work.
 inline void CpuRelax()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -50,7 +52,7 @@ constexpr uint32_t kBackoffCap = 14;
 thread_local uint32_t t_startRound;
 thread_local uint32_t t_freeEntries;
 
-void EnterHeapSection(int id)
+[[gnu::always_inline]] inline void EnterHeapSection(int id)
 {
     if (id < 1 || id > RY_CRITICAL_SECTION_COUNT)
         return;
@@ -99,7 +101,7 @@ inline bool IsFree(uint32_t header) { return (header >> 27) == 0; }
 
 uint32_t FloorLog2(uint32_t value) { return 31u - static_cast<uint32_t>(__builtin_clz(value)); }
 
-uint32_t* Resolve(RyMemHeap* heap, uint32_t link)
+[[gnu::always_inline]] inline uint32_t* Resolve(RyMemHeap* heap, uint32_t link)
 {
     if (!link)
         return nullptr;
@@ -110,7 +112,7 @@ uint32_t* Resolve(RyMemHeap* heap, uint32_t link)
     return reinterpret_cast<uint32_t*>(heap->regions[slot].start) + offset;
 }
 
-int RegionOf(const RyMemHeap* heap, const void* address)
+[[gnu::always_inline]] inline int RegionOf(const RyMemHeap* heap, const void* address)
 {
     const uint8_t* p = static_cast<const uint8_t*>(address);
     const RyMemRegion& hint = heap->regions[heap->lastRegion % RY_MEM_REGION_SLOTS];
@@ -207,7 +209,7 @@ void SetBlock(uint32_t* block, uint32_t words, uint32_t code)
 // Puts the free block `block` of region `slot` into its bin. Small bins take it
 // at their head; large bins keep ascending size order, a block going behind all
 // of equal size.
-void Bin(RyMemHeap* heap, uint32_t slot, uint32_t* block)
+[[gnu::always_inline]] inline void Bin(RyMemHeap* heap, uint32_t slot, uint32_t* block)
 {
     uint32_t bytes = SizeBytes(block[0]);
     RyMemHeapStats& stats = heap->stats;
@@ -258,7 +260,7 @@ void Bin(RyMemHeap* heap, uint32_t* block)
     Bin(heap, static_cast<uint32_t>(slot), block);
 }
 
-void Unbin(RyMemHeap* heap, uint32_t* block)
+[[gnu::always_inline]] inline void Unbin(RyMemHeap* heap, uint32_t* block)
 {
     uint32_t prevLink = block[2];
     uint32_t nextLink = block[1];
@@ -284,7 +286,7 @@ struct Fit {
 
 // End-flush placement of `need` bytes with alignment a inside the free block
 // that `link` names.
-bool Fits(RyMemHeap* heap, uint32_t link, uint32_t need, uint32_t a, Fit* fit)
+[[gnu::always_inline]] inline bool Fits(RyMemHeap* heap, uint32_t link, uint32_t need, uint32_t a, Fit* fit)
 {
     uint32_t* block = Resolve(heap, link);
     uint32_t b = SizeBytes(block[0]);
@@ -304,7 +306,7 @@ bool Fits(RyMemHeap* heap, uint32_t link, uint32_t need, uint32_t a, Fit* fit)
     return false;
 }
 
-bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
+[[gnu::always_inline]] inline bool FindFit(RyMemHeap* heap, uint32_t need, uint32_t a, Fit* fit)
 {
     if (need <= 1023) {
         // Every block of the request's own bin has exactly `need` bytes: only
@@ -370,7 +372,7 @@ bool Grow(RyMemHeap* heap, uint32_t need, HeapLock& lock)
 
 uint32_t AlignmentCode(uint32_t a) { return FloorLog2(a) - 1; }
 
-void* Place(RyMemHeap* heap, const Fit& fit, uint32_t need, uint32_t a)
+[[gnu::always_inline]] inline void* Place(RyMemHeap* heap, const Fit& fit, uint32_t need, uint32_t a)
 {
     uint32_t* block = fit.block;
     uint32_t code = AlignmentCode(a);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -404,6 +406,49 @@ TEST(RyMemHeap, FourThreadStressEndsConsistent)
     EXPECT_TRUE(RyMemHeapValidate(global, &check)) << check.failure;
     EXPECT_EQ(check.freeBytes, global->stats.freeBytes);
     EXPECT_EQ(check.freeBlocks, global->stats.freeBlockCount);
+}
+
+// A heap whose section another thread holds: allocation and free wait until
+// it is left, however long that takes (past the waiting thread's pauses and
+// yields), and each lands inside the section, never beside its holder.
+TEST(RyMemHeap, CallsWaitForAHeldSection)
+{
+    TestHeap t;
+    void* freed = RyMemHeapAlloc(&t.heap, 40, 4, 1, 0, "t");
+    for (int holdMs : {1, 40}) {
+        std::atomic<bool> held{false};
+        std::atomic<bool> left{false};
+        std::thread holder([&] {
+            RyCriticalSectionEnter(t.heap.lockId, 1);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            left = true;
+            RyCriticalSectionLeave(t.heap.lockId);
+        });
+        while (!held)
+            std::this_thread::yield();
+        void* p = RyMemHeapAlloc(&t.heap, 64, 16, 1, 0, "t");
+        EXPECT_TRUE(left.load()) << "allocated while the section was held, hold " << holdMs << " ms";
+        holder.join();
+        ASSERT_NE(p, nullptr);
+
+        held = left = false;
+        std::thread again([&] {
+            RyCriticalSectionEnter(t.heap.lockId, 1);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            left = true;
+            RyCriticalSectionLeave(t.heap.lockId);
+        });
+        while (!held)
+            std::this_thread::yield();
+        RyMemHeapFree(&t.heap, p);
+        EXPECT_TRUE(left.load()) << "freed while the section was held, hold " << holdMs << " ms";
+        again.join();
+    }
+    RyMemHeapFree(&t.heap, freed);
+    EXPECT_TRUE(t.Valid());
+    EXPECT_EQ(t.heap.stats.freeBlockCount, 1u);
 }
 
 // ---------------------------------------------------------------------------
