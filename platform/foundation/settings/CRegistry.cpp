@@ -134,8 +134,8 @@ CString FromUTF8(std::string_view text)
     return CString(text.data(), int(text.size()), kCFStringEncodingUTF8);
 }
 
-// Plain decimals ("-12", no sign of '+', no leading zero, nine digits at
-// most) read directly; anything else as the string reads it, hexadecimal
+// Plain decimals (an optional minus, no leading zero, nine digits at most)
+// read directly; anything else as the string reads it, hexadecimal
 // fallback and all.
 SInt32 ReadInteger(std::string_view text)
 {
