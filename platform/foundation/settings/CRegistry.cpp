@@ -97,9 +97,10 @@ std::vector<UInt8> ReadHex(const CString& text)
 
 // UTF-16 units of the file's UTF-8 text, as a string made from it holds
 // them: ASCII widens unit for unit; anything else goes through the decoder.
-std::u16string UnitsFromUTF8(std::string_view text)
+// The units replace what the string held, in its storage.
+void UnitsFromUTF8(std::string_view text, std::u16string& units)
 {
-    std::u16string units(text.size(), u'\0');
+    units.resize(text.size());
     for (size_t n = 0; n < text.size(); ++n) {
         const auto byte = static_cast<unsigned char>(text[n]);
         if (byte >= 0x80) {
@@ -107,11 +108,10 @@ std::u16string UnitsFromUTF8(std::string_view text)
             if (!host::cf::DecodeBytes(reinterpret_cast<const UInt8*>(text.data()), text.size(),
                                        kCFStringEncodingUTF8, false, units))
                 units.clear();
-            return units;
+            return;
         }
         units[n] = byte;
     }
-    return units;
 }
 
 // Text of the file as a string, converted as above.
@@ -184,36 +184,51 @@ struct LoadScratch {
     std::string type;
     std::string name;
     std::string text;
+    std::u16string units;
 };
 
+// Sets the value by its type from the element's text; false for a type
+// not known or binary text of no bytes, which are skipped.
+bool ReadValue(CXMLNodeView element, std::string_view type, CRegistryValue& value, LoadScratch& scratch)
+{
+    if (type == "boolean") {
+        value = CRegistryValue(element.GetText(false, scratch.text) == "true");
+    } else if (type == "integer") {
+        value = CRegistryValue(ReadInteger(element.GetText(false, scratch.text)));
+    } else if (type == "double") {
+        value = CRegistryValue(ReadDouble(element.GetText(false, scratch.text)));
+    } else if (type == "string") {
+        UnitsFromUTF8(element.GetText(false, scratch.text), scratch.units);
+        value.SetString(scratch.units);
+    } else if (type == "binary") {
+        const std::vector<UInt8> bytes = ReadHex(FromUTF8(element.GetText(false, scratch.text)));
+        if (bytes.empty())
+            return false;
+        value = CRegistryValue(UInt32(bytes.size()), bytes.data());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // A key's children in document order: values by their type, keys with their
-// own children; anything else is skipped.
-void LoadChildren(CXMLNodeView element, CRegistryKey* key, LoadScratch& scratch)
+// own children; anything else is skipped. Entries are made from the spares
+// while they last.
+void LoadChildren(CXMLNodeView element, CRegistryKey* key, CRegistryKey::Spares& spares, LoadScratch& scratch)
 {
     for (CXMLNodeView child = element.GetFirstChild(); child; child = child.GetNextSibling()) {
         if (child.HasElementName("value")) {
-            const std::string_view type = child.GetAttribute("type", scratch.type);
-            CRegistryValue value;
-            if (type == "boolean") {
-                value = CRegistryValue(child.GetText(false, scratch.text) == "true");
-            } else if (type == "integer") {
-                value = CRegistryValue(ReadInteger(child.GetText(false, scratch.text)));
-            } else if (type == "double") {
-                value = CRegistryValue(ReadDouble(child.GetText(false, scratch.text)));
-            } else if (type == "string") {
-                value = CRegistryValue(FromUTF8(child.GetText(false, scratch.text)));
-            } else if (type == "binary") {
-                const std::vector<UInt8> bytes = ReadHex(FromUTF8(child.GetText(false, scratch.text)));
-                if (bytes.empty())
-                    continue;
-                value = CRegistryValue(UInt32(bytes.size()), bytes.data());
-            } else {
+            CRegistryKey::ValueMap::node_type entry = spares.TakeValue();
+            if (!ReadValue(child, child.GetAttribute("type", scratch.type), entry.mapped(), scratch)) {
+                spares.GiveBack(std::move(entry));
                 continue;
             }
-            key->PutValue(UnitsFromUTF8(child.GetAttribute("name", scratch.name)), std::move(value));
+            UnitsFromUTF8(child.GetAttribute("name", scratch.name), entry.key());
+            key->PutValue(std::move(entry), spares);
         } else if (child.HasElementName("key")) {
             // Depth is bounded by parsing, so the recursion is too.
-            LoadChildren(child, key->AddSubKey(FromUTF8(child.GetAttribute("name", scratch.name))), scratch);
+            CRegistryKey* sub = key->AddSubKey(FromUTF8(child.GetAttribute("name", scratch.name)), spares);
+            LoadChildren(child, sub, spares, scratch);
         }
     }
 }
@@ -357,7 +372,13 @@ std::string CRegistry::Serialize(const CRegistryKey& root)
 
 OSStatus CRegistry::Load()
 {
-    fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
+    // What was loaded before is taken apart for the new tree to reuse; the
+    // root itself stays, emptied.
+    CRegistryKey::Spares spares;
+    if (fRoot)
+        spares.TakeContents(*fRoot);
+    else
+        fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
     fUnparsedFile = false;
     if (!fFile.IsFile())
         return noErr;
@@ -377,7 +398,7 @@ OSStatus CRegistry::Load()
     const CCFXMLTree registry = document.FindChild(CString("registry"));
     if (registry.IsValid()) {
         LoadScratch scratch;
-        LoadChildren(registry.GetView(), fRoot.get(), scratch);
+        LoadChildren(registry.GetView(), fRoot.get(), spares, scratch);
     }
     return noErr;
 }

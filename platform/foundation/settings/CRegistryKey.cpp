@@ -189,6 +189,20 @@ CRegistryKey* CRegistryKey::AddSubKey(const CString& name)
     return entry->second.get();
 }
 
+CRegistryKey* CRegistryKey::AddSubKey(const CString& name, Spares& spares)
+{
+    // A spare serves a name past the last; anything else goes the usual way.
+    if (spares.fNextKey == spares.fKeys.size() || (!fSubKeys.empty() && !(fSubKeys.rbegin()->first < name)))
+        return AddSubKey(name);
+    KeyMap::node_type entry = std::move(spares.fKeys[spares.fNextKey++]);
+    entry.key() = name;
+    CRegistryKey* child = entry.mapped().get();
+    child->fParent = this;
+    child->fName = name;
+    IndexAdd(fSubKeyIndex, fSubKeyIndexStale, fSubKeys.insert(fSubKeys.end(), std::move(entry)));
+    return child;
+}
+
 void CRegistryKey::DeleteSubKey(const CString& name)
 {
     auto it = FindSubKeyEntry(name);
@@ -310,6 +324,54 @@ void CRegistryKey::PutValue(std::u16string&& name, CRegistryValue&& value)
     auto [entry, added] = fValues.insert_or_assign(std::move(name), std::move(value));
     if (added)
         IndexAdd(fValueIndex, fValueIndexStale, entry);
+}
+
+void CRegistryKey::PutValue(ValueMap::node_type&& entry, Spares& spares)
+{
+    if (fValues.empty() || fValues.key_comp()(fValues.rbegin()->first, entry.key())) {
+        IndexAdd(fValueIndex, fValueIndexStale, fValues.insert(fValues.end(), std::move(entry)));
+        return;
+    }
+    auto it = fValues.find(entry.key());
+    if (it == fValues.end()) {
+        IndexAdd(fValueIndex, fValueIndexStale, fValues.insert(std::move(entry)).position);
+        return;
+    }
+    it->second = std::move(entry.mapped());
+    spares.GiveBack(std::move(entry));
+}
+
+void CRegistryKey::Spares::TakeContents(CRegistryKey& key)
+{
+    key.fSubKeyIndex.clear();
+    key.fValueIndex.clear();
+    key.fSubKeyIndexStale = true;
+    key.fValueIndexStale = true;
+    // In the order a file lists them: a key's values, then each child
+    // before its own contents.
+    while (!key.fValues.empty())
+        fValues.push_back(key.fValues.extract(key.fValues.begin()));
+    while (!key.fSubKeys.empty()) {
+        fKeys.push_back(key.fSubKeys.extract(key.fSubKeys.begin()));
+        TakeContents(*fKeys.back().mapped());
+    }
+}
+
+CRegistryKey::ValueMap::node_type CRegistryKey::Spares::TakeValue()
+{
+    if (fNextValue < fValues.size())
+        return std::move(fValues[fNextValue++]);
+    ValueMap made;
+    made.try_emplace(std::u16string());
+    return made.extract(made.begin());
+}
+
+void CRegistryKey::Spares::GiveBack(ValueMap::node_type&& entry)
+{
+    if (fNextValue > 0)
+        fValues[--fNextValue] = std::move(entry);
+    else
+        fValues.insert(fValues.begin(), std::move(entry));
 }
 
 void CRegistryKey::DeleteValue(const CString& name)

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // One node of the settings tree: named values and named child keys, each in
 // the case-sensitive order of CString (so two names that differ only in case
@@ -32,6 +33,30 @@ public:
     // thousands, so the small key matters.
     using ValueMap = std::map<std::u16string, CRegistryValue, NameOrder>;
 
+    // The keys and value entries of trees taken apart, emptied, for a new
+    // tree to be built from: reading a file again then neither frees nor
+    // allocates them one by one. Entries are handed out in the order they
+    // were taken, so a file read again reuses each entry for the same one.
+    class Spares {
+    public:
+        // Moves every value and child key below the key (the key itself
+        // stays, empty) into the spares.
+        void TakeContents(CRegistryKey& key);
+        // An entry with an empty name and a value of type 0 or a spare one
+        // of any name and value, to be set and handed to PutValue.
+        ValueMap::node_type TakeValue();
+        // Hands an entry that was not used back.
+        void GiveBack(ValueMap::node_type&& entry);
+
+    private:
+        friend class CRegistryKey;
+
+        std::vector<KeyMap::node_type> fKeys;
+        std::vector<ValueMap::node_type> fValues;
+        size_t fNextKey = 0;
+        size_t fNextValue = 0;
+    };
+
     CRegistryKey(CRegistryKey* parent, const CString& name);
     CRegistryKey(const CRegistryKey&) = delete;
     CRegistryKey& operator=(const CRegistryKey&) = delete;
@@ -55,6 +80,8 @@ public:
     CRegistryKey* FindKeyPath(const CString& path, UniChar separator) const;
     // The child of exactly that name (case counts), created when missing.
     CRegistryKey* AddSubKey(const CString& name);
+    // The same, a new child made from a spare key when there is one.
+    CRegistryKey* AddSubKey(const CString& name, Spares& spares);
     void DeleteSubKey(const CString& name);
     // A deep copy of the source as a child under its name, replacing a match.
     CRegistryKey* CopySubKey(const CRegistryKey& source);
@@ -86,6 +113,8 @@ public:
     // lists them, are appended without a search.
     void PutValue(const CString& name, const CRegistryValue& value);
     void PutValue(std::u16string&& name, CRegistryValue&& value);
+    // The same with an entry from the spares; an entry not kept goes back.
+    void PutValue(ValueMap::node_type&& entry, Spares& spares);
 
     const KeyMap& SubKeys() const { return fSubKeys; }
     const ValueMap& Values() const { return fValues; }

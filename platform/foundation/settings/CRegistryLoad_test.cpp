@@ -119,6 +119,108 @@ TEST(CRegistryLoad, ValuesInAnyOrderSortAndRepeatsReplace)
     EXPECT_EQ(root.GetStringValue(CString("B"), CString()), CString("again"));
 }
 
+std::string Document(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<registry>\n" + body + "</registry>\n";
+}
+
+// Every key under the root names its parent and is held under its own name.
+void ExpectLinked(const CRegistryKey& key)
+{
+    for (const auto& child : key.SubKeys()) {
+        EXPECT_EQ(child.second->GetParent(), &key);
+        EXPECT_EQ(child.second->GetName(), child.first);
+        ExpectLinked(*child.second);
+    }
+}
+
+// Loading into a store that already holds a tree builds the new tree from
+// the old one's entries: the result must be what a fresh store reads.
+TEST(CRegistryLoad, LoadingAgainGivesWhatAFreshStoreReads)
+{
+    const std::string cafe = "caf\xC3\xA9";
+    const std::string nested = "<key name=\"outer\">\n" + Value("x", "string", "inner text") +
+                               "<key name=\"inner\">\n" + Value("y", "integer", "7") + "</key>\n</key>\n";
+    const std::string mixed = Value("a", "string", "first") + Value("b", "integer", "2") +
+                              Value("c", "double", "0.5") + Value("d", "boolean", "true") +
+                              Value("e", "binary", "0a0b") + Value("f", "string", "") + nested;
+    struct Case {
+        const char* what;
+        std::string first;
+        std::string second;
+    };
+    const std::vector<Case> cases = {
+        {"the same file", mixed, mixed},
+        {"types swapped", mixed,
+         Value("a", "integer", "9") + Value("b", "string", "now text") + Value("c", "string", "") +
+             Value("d", "binary", "ff") + Value("e", "string", "longer than the text it replaces, by far") +
+             Value("f", "string", "was empty")},
+        {"fewer entries", mixed, Value("b", "string", "only")},
+        {"more entries", Value("a", "string", "x"),
+         mixed + "<key name=\"more\">\n" + Value("z", "string", cafe) + "</key>\n"},
+        {"from empty", "", mixed},
+        {"to empty", mixed, ""},
+        {"other names", mixed,
+         Value(cafe, "string", cafe) + Value("A", "integer", "1") + "<key name=\"" + cafe + "\">\n" +
+             Value("q", "string", "text") + "</key>\n"},
+        {"repeats and order", mixed,
+         Value("z", "string", "1") + Value("y", "string", "2") + Value("z", "string", "3") +
+             Value("Z", "integer", "4") + Value("skipped", "binary", "") + Value("odd", "other", "5") +
+             "<key name=\"k\">\n" + Value("v", "string", "a") + "</key>\n<key name=\"k\">\n" +
+             Value("w", "string", "b") + "</key>\n"},
+        {"keys reshaped", nested + nested, "<key name=\"inner\">\n" + nested + "</key>\n" + nested},
+    };
+    for (const Case& c : cases) {
+        ry::test::TempDir dir;
+        const CFile file = FileAt(dir / "store.xml");
+        ry::test::WriteFile(dir / "store.xml", Document(c.first));
+        CRegistry reused;
+        reused.SetSaveEnabled(false);
+        ASSERT_EQ(reused.LoadFile(file), 0) << c.what;
+        // A lookup builds the key's name index, which the new tree must not inherit.
+        reused.GetRootKey()->HasValue(CString("A"));
+        ry::test::WriteFile(dir / "store.xml", Document(c.second));
+        ASSERT_EQ(reused.LoadFile(file), 0) << c.what;
+        Store fresh(c.second);
+        ASSERT_EQ(fresh.status, 0) << c.what;
+        EXPECT_EQ(CRegistry::Serialize(*reused.GetRootKey()), CRegistry::Serialize(fresh.Root())) << c.what;
+        ExpectLinked(*reused.GetRootKey());
+        for (UInt32 i = 0; i < fresh.Root().GetValueCount(); ++i) {
+            const CString name = fresh.Root().GetValueNameAt(i);
+            EXPECT_EQ(reused.GetRootKey()->GetValueType(name.ToUpper()), fresh.Root().GetValueType(name.ToUpper()))
+                << c.what << ' ' << name.GetUTF8();
+        }
+    }
+
+    // A file that no longer parses leaves the store empty.
+    ry::test::TempDir dir;
+    ry::test::WriteFile(dir / "store.xml", Document(mixed));
+    CRegistry store;
+    store.SetSaveEnabled(false);
+    ASSERT_EQ(store.LoadFile(FileAt(dir / "store.xml")), 0);
+    ry::test::WriteFile(dir / "store.xml", "<registry><value");
+    EXPECT_NE(store.LoadFile(FileAt(dir / "store.xml")), 0);
+    EXPECT_EQ(store.GetRootKey()->GetValueCount(), 0u);
+    EXPECT_EQ(store.GetRootKey()->GetSubKeyCount(), 0u);
+}
+
+TEST(CRegistryValue, SettingAStringReusesOrReplaces)
+{
+    CRegistryValue value(SInt32(4));
+    value.SetString(u"made");
+    EXPECT_EQ(value.GetType(), kRegistryTypeString);
+    EXPECT_EQ(value.GetString(), CString("made"));
+    const CRegistryValue copy(value);
+    value.SetString(u"rewritten in place, and longer");
+    EXPECT_EQ(value.GetString(), CString("rewritten in place, and longer"));
+    EXPECT_EQ(copy.GetString(), CString("made"));
+    value.SetString(u"");
+    EXPECT_EQ(value.GetType(), kRegistryTypeString);
+    EXPECT_EQ(value.GetString(), CString());
+    value.SetString(u"after empty");
+    EXPECT_EQ(value.GetString(), CString("after empty"));
+}
+
 TEST(CRegistryValue, MovingHandsTheDataOver)
 {
     const UInt8 bytes[] = {1, 2, 3};

@@ -136,3 +136,14 @@ void CRegistryValue::CopyFrom(const CRegistryValue& other)
         break;
     }
 }
+
+void CRegistryValue::SetString(std::u16string_view units)
+{
+    // A string that is not empty holds its own mutable text (never shared),
+    // so its units can be rewritten where they are.
+    if (fType == kRegistryTypeString && fData.string && fData.string->GetLength() && !units.empty()) {
+        const_cast<CFStringObject*>(fData.string->GetCFString())->units.assign(units);
+        return;
+    }
+    *this = CRegistryValue(units.empty() ? CString() : CString(units.data(), int(units.size())));
+}

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/strings/CString.h"
 
+#include <string_view>
+
 // Value types of the settings store.
 enum : UInt32 {
     kRegistryTypeNone = 0,
@@ -30,6 +32,10 @@ public:
     CRegistryValue(CRegistryValue&& other) noexcept;
     CRegistryValue& operator=(CRegistryValue&& other) noexcept;
     virtual ~CRegistryValue();
+
+    // Makes this a string value of the units; a string already held is
+    // reused, and its storage with it.
+    void SetString(std::u16string_view units);
 
     UInt32 GetType() const { return fType; }
     bool GetBool() const { return fType == kRegistryTypeBool && fData.boolean; }
