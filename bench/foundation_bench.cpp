@@ -311,6 +311,22 @@ void BM_RegistryLoad(benchmark::State& state)
 }
 BENCHMARK(BM_RegistryLoad)->Unit(benchmark::kMillisecond);
 
+// The same file read by a new store each time, then dropped: a first load
+// with nothing to reuse, and the teardown of what it built.
+void BM_RegistryLoadNewStore(benchmark::State& state)
+{
+    CFile file = FileAt(StoreFile());
+    UInt32 values = 0;
+    for (auto _ : state) {
+        CRegistry store;
+        store.SetSaveEnabled(false);
+        benchmark::DoNotOptimize(store.LoadFile(file));
+        values = CountValues(*store.GetRootKey());
+    }
+    state.counters["values"] = double(values);
+}
+BENCHMARK(BM_RegistryLoadNewStore)->Unit(benchmark::kMillisecond);
+
 // The peer: pugixml reads the same file and every value is read out by its
 // type, as the store does (names and strings kept, numbers converted). The
 // walk starts at the root element, where the values are.
