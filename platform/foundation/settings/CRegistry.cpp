@@ -101,17 +101,19 @@ std::vector<UInt8> ReadHex(const CString& text)
 void UnitsFromUTF8(std::string_view text, std::u16string& units)
 {
     units.resize(text.size());
+    char16_t* out = units.data();
+    unsigned char high = 0;
     for (size_t n = 0; n < text.size(); ++n) {
         const auto byte = static_cast<unsigned char>(text[n]);
-        if (byte >= 0x80) {
-            units.clear();
-            if (!host::cf::DecodeBytes(reinterpret_cast<const UInt8*>(text.data()), text.size(),
-                                       kCFStringEncodingUTF8, false, units))
-                units.clear();
-            return;
-        }
-        units[n] = byte;
+        high |= byte;
+        out[n] = byte;
     }
+    if (high < 0x80)
+        return;
+    units.clear();
+    if (!host::cf::DecodeBytes(reinterpret_cast<const UInt8*>(text.data()), text.size(), kCFStringEncodingUTF8,
+                               false, units))
+        units.clear();
 }
 
 // Text of the file as a string, converted as above.

@@ -328,13 +328,11 @@ void CRegistryKey::PutValue(std::u16string&& name, CRegistryValue&& value)
 
 void CRegistryKey::PutValue(ValueMap::node_type&& entry, Spares& spares)
 {
-    if (fValues.empty() || fValues.key_comp()(fValues.rbegin()->first, entry.key())) {
-        IndexAdd(fValueIndex, fValueIndexStale, fValues.insert(fValues.end(), std::move(entry)));
-        return;
-    }
-    auto it = fValues.find(entry.key());
-    if (it == fValues.end()) {
-        IndexAdd(fValueIndex, fValueIndexStale, fValues.insert(std::move(entry)).position);
+    // Hinted at the end, a name past the last costs one comparison. When a
+    // value of that name exists the entry stays with the caller's handle.
+    auto it = fValues.insert(fValues.end(), std::move(entry));
+    if (!entry) {
+        IndexAdd(fValueIndex, fValueIndexStale, it);
         return;
     }
     it->second = std::move(entry.mapped());
