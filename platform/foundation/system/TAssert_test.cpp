@@ -41,7 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        Log();
+        // Ends the capture SetUp began; the next test starts its own.
+        testing::internal::GetCapturedStdout();
         CDebugLog::GetInstance()->SetOutputs(0);
         TAssert::SetShowAlerts(false);
         TAssert::SetAlertPresenter(nullptr);
