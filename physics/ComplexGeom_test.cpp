@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kinetest;
@@ -417,10 +418,24 @@ public:
     static inline float startX = 0;
 };
 
-TEST(CastShape, GoesThroughTheAgentOfTheTwoKinds)
+// Starts from an agent table with no entries, whatever earlier tests or scenes put in
+// it, and gives the table back as it was.
+class CastShape : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::copy(std::begin(KineAgentTable), std::end(KineAgentTable), saved);
+        std::fill(std::begin(KineAgentTable), std::end(KineAgentTable), nullptr);
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(saved), std::end(saved), KineAgentTable);
+    }
+    KineAgentCreator saved[15 * 15] = {};
+};
+
+TEST_F(CastShape, GoesThroughTheAgentOfTheTwoKinds)
 {
-    KineAgentCreator saved[15 * 15];
-    std::copy(std::begin(KineAgentTable), std::end(KineAgentTable), saved);
     KineAgentTable[GEOM_SPHERE * 15 + GEOM_BOX] = [](Geom* a, Geom* b) -> Agent* {
         return new CastAgent(a, b);
     };
@@ -445,7 +460,7 @@ TEST(CastShape, GoesThroughTheAgentOfTheTwoKinds)
     up.Init(&ball, Translation(0, 1, 0), KineVec(0, 1, 0));
     FirstPointCollector tc;
     EXPECT_FALSE(tri.CastShape(up, tc));
-    std::copy(std::begin(saved), std::end(saved), KineAgentTable);
+    KineAgentTable[GEOM_SPHERE * 15 + GEOM_BOX] = nullptr;
     FirstPointCollector noAgent;
     EXPECT_FALSE(box.CastShape(ray, noAgent));
 }
