@@ -220,8 +220,18 @@ void LoadChildren(CXMLNodeView element, CRegistryKey* key, CRegistryKey::Spares&
 {
     for (CXMLNodeView child = element.GetFirstChild(); child; child = child.GetNextSibling()) {
         if (child.HasElementName("value")) {
+            const std::string_view type = child.GetAttribute("type", scratch.type);
+            if (!spares.HasValue()) {
+                CRegistryValue value;
+                if (!ReadValue(child, type, value, scratch))
+                    continue;
+                std::u16string name;
+                UnitsFromUTF8(child.GetAttribute("name", scratch.name), name);
+                key->PutValue(std::move(name), std::move(value));
+                continue;
+            }
             CRegistryKey::ValueMap::node_type entry = spares.TakeValue();
-            if (!ReadValue(child, child.GetAttribute("type", scratch.type), entry.mapped(), scratch)) {
+            if (!ReadValue(child, type, entry.mapped(), scratch)) {
                 spares.GiveBack(std::move(entry));
                 continue;
             }

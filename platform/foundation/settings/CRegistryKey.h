@@ -45,6 +45,7 @@ public:
         // An entry with an empty name and a value of type 0 or a spare one
         // of any name and value, to be set and handed to PutValue.
         ValueMap::node_type TakeValue();
+        bool HasValue() const { return fNextValue < fValues.size(); }
         // Hands an entry that was not used back.
         void GiveBack(ValueMap::node_type&& entry);
 
