@@ -384,13 +384,11 @@ std::string CRegistry::Serialize(const CRegistryKey& root)
 
 OSStatus CRegistry::Load()
 {
-    // What was loaded before is taken apart for the new tree to reuse; the
-    // root itself stays, emptied.
+    // The earlier tree is taken apart for the new one to reuse its entries.
     CRegistryKey::Spares spares;
     if (fRoot)
         spares.TakeContents(*fRoot);
-    else
-        fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
+    fRoot = std::make_unique<CRegistryKey>(nullptr, CString("registry"));
     fUnparsedFile = false;
     if (!fFile.IsFile())
         return noErr;
