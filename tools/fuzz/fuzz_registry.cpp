@@ -1,5 +1,6 @@
 // The settings store's XML file: whatever loads must save to text that loads
-// back to the same text (save -> load -> save gives the same bytes).
+// back to the same text (save -> load -> save gives the same bytes), and must
+// read the same into a store that already holds a tree.
 #include "platform/foundation/settings/CRegistry.h"
 
 #include <sys/stat.h>
@@ -57,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (CRegistry::Serialize(*again.GetRootKey()) != first) {
         std::fprintf(stderr, "save -> load -> save changed the text\n");
+        std::abort();
+    }
+    // The input read again into a store that holds a tree reuses that tree's
+    // entries and must read as a fresh store did.
+    Write(path, data, size);
+    if (again.LoadFile(FileAt(path)) != 0 || !again.GetRootKey() ||
+        CRegistry::Serialize(*again.GetRootKey()) != first) {
+        std::fprintf(stderr, "loading into a filled store read differently\n");
         std::abort();
     }
     return 0;
