@@ -65,7 +65,7 @@ thread_local uint32_t t_freeEntries;
         uint32_t pauses = 1u << std::min<uint32_t>(round, kBackoffCap);
         for (uint32_t i = 0; i < pauses; ++i)
             CpuRelax();
-        if (RyCriticalSectionEnter(id, 0)) {
+        if (!RyCriticalSectionHeld(id) && RyCriticalSectionEnter(id, 0)) {
             t_startRound = round > 0 ? round - 1 : 0;
             return;
         }

@@ -10,16 +10,48 @@
 // ---------------------------------------------------------------------------
 // Critical sections
 
+RyCriticalSectionState RyCriticalSectionTable[RY_CRITICAL_SECTION_COUNT];
+
 namespace {
 
-CRITICAL_SECTION g_sections[RY_CRITICAL_SECTION_COUNT];
 uint64_t g_sectionBits; // bit n: slot n taken
 // Guards the slot bitmap: sections are created from any thread (heaps, pools).
 std::mutex g_sectionTableLock;
 
 bool ValidSection(int id) { return id >= 1 && id <= RY_CRITICAL_SECTION_COUNT; }
 
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Rounds of watching a held word before sleeping: most sections are held for
+// a few hundred cycles and are free again before a sleep would even start.
+constexpr int kSpinRounds = 100;
+
 } // namespace
+
+void RyCriticalSectionWait(RyCriticalSectionState* state)
+{
+    std::atomic<uint32_t>& word = state->word;
+    for (int i = 0; i < kSpinRounds; ++i) {
+        CpuRelax();
+        uint32_t seen = word.load(std::memory_order_relaxed);
+        if (seen == 2)
+            break; // others already sleep: join them
+        uint32_t expected = 0;
+        if (seen == 0 && word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
+    }
+    // Marking the word 2 makes the holder's leave wake one sleeper; whoever
+    // takes it this way keeps the mark, since others may still be asleep.
+    while (word.exchange(2, std::memory_order_acquire) != 0)
+        word.wait(2, std::memory_order_relaxed);
+}
+
+void RyCriticalSectionWake(RyCriticalSectionState* state) { state->word.notify_one(); }
 
 int RyCriticalSectionCreate()
 {
@@ -27,28 +59,16 @@ int RyCriticalSectionCreate()
     for (int slot = 0; slot < RY_CRITICAL_SECTION_COUNT; ++slot) {
         if (!(g_sectionBits & (uint64_t{1} << slot))) {
             g_sectionBits |= uint64_t{1} << slot;
-            InitializeCriticalSection(&g_sections[slot]);
+            RyCriticalSectionState& state = RyCriticalSectionTable[slot];
+            InitializeCriticalSection(&state.section);
+            state.word.store(0, std::memory_order_relaxed);
+            state.owner.store(0, std::memory_order_relaxed);
+            state.depth = 0;
+            state.live.store(1, std::memory_order_release);
             return slot + 1;
         }
     }
     return 1;
-}
-
-int RyCriticalSectionEnter(int id, int wait)
-{
-    if (!ValidSection(id))
-        return 0;
-    if (wait) {
-        EnterCriticalSection(&g_sections[id - 1]);
-        return 1;
-    }
-    return TryEnterCriticalSection(&g_sections[id - 1]) ? 1 : 0;
-}
-
-void RyCriticalSectionLeave(int id)
-{
-    if (ValidSection(id))
-        LeaveCriticalSection(&g_sections[id - 1]);
 }
 
 void RyCriticalSectionDestroy(int id)
@@ -59,7 +79,9 @@ void RyCriticalSectionDestroy(int id)
     uint64_t bit = uint64_t{1} << (id - 1);
     if (!(g_sectionBits & bit))
         return;
-    DeleteCriticalSection(&g_sections[id - 1]);
+    RyCriticalSectionState& state = RyCriticalSectionTable[id - 1];
+    state.live.store(0, std::memory_order_release);
+    DeleteCriticalSection(&state.section);
     g_sectionBits &= ~bit;
 }
 

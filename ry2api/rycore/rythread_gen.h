@@ -4,6 +4,7 @@
 // semaphores, bounded single-consumer queues, the lock-free stack and the
 // engine thread table.
 
+#include "Pellum/CriticalSection.h"
 #include "Pellum/Win32Sync.h"
 #include "Pellum/WinTypes.h"
 
@@ -18,10 +19,86 @@ constexpr int RY_CRITICAL_SECTION_COUNT = 48;
 
 // Id of a newly initialised section; 1 (the first section, shared) when all 48 are taken.
 int RyCriticalSectionCreate();
+// The state of a section, beside its Win32 record (which Create initialises
+// and Destroy deletes). Entering and leaving work on the lock word alone, inline:
+// the heap, the pools and the queues enter and leave a section around every
+// call. Use these records only through the functions here.
+struct alignas(64) RyCriticalSectionState {
+    // 0 free, 1 held, 2 held with threads asleep on the word.
+    std::atomic<uint32_t> word{0};
+    // Recursion depth; touched only by the holder.
+    uint32_t depth = 0;
+    // The holder's token, 0 when free: only the holder can find its own token here.
+    std::atomic<uintptr_t> owner{0};
+    // Non-zero between Create and Destroy; a section not created does nothing.
+    std::atomic<uint32_t> live{0};
+    CRITICAL_SECTION section{};
+};
+extern RyCriticalSectionState RyCriticalSectionTable[RY_CRITICAL_SECTION_COUNT];
+
+// A token unique to the calling thread while it runs.
+inline uintptr_t RyCriticalSectionSelf()
+{
+    thread_local char token;
+    return reinterpret_cast<uintptr_t>(&token);
+}
+
+// The waits of a busy section: pauses, then sleeping on the word.
+void RyCriticalSectionWait(RyCriticalSectionState* state);
+void RyCriticalSectionWake(RyCriticalSectionState* state);
+
 // With wait non-zero blocks and returns 1; with wait 0 tries once. Ids below 1 (or
-// above 48) return 0 and do nothing.
-int RyCriticalSectionEnter(int id, int wait);
-void RyCriticalSectionLeave(int id);
+// above 48) return 0 and do nothing. The same thread may enter again and leaves
+// once per entry. A section that was not created (or was destroyed) is never
+// held: entering it with wait returns 1, trying it returns 0.
+inline int RyCriticalSectionEnter(int id, int wait)
+{
+    if (static_cast<unsigned>(id - 1) >= static_cast<unsigned>(RY_CRITICAL_SECTION_COUNT))
+        return 0;
+    RyCriticalSectionState& state = RyCriticalSectionTable[id - 1];
+    if (!state.live.load(std::memory_order_relaxed))
+        return wait ? 1 : 0;
+    uintptr_t self = RyCriticalSectionSelf();
+    if (state.owner.load(std::memory_order_relaxed) == self) {
+        ++state.depth;
+        return 1;
+    }
+    uint32_t expected = 0;
+    if (!state.word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+        if (!wait)
+            return 0;
+        RyCriticalSectionWait(&state);
+    }
+    state.owner.store(self, std::memory_order_relaxed);
+    state.depth = 1;
+    return 1;
+}
+
+// A hint for waiters that poll: whether the section is held at this moment.
+// Reading it leaves the lock word's line shared with the holder, where a
+// failed try would take it away.
+inline bool RyCriticalSectionHeld(int id)
+{
+    if (static_cast<unsigned>(id - 1) >= static_cast<unsigned>(RY_CRITICAL_SECTION_COUNT))
+        return false;
+    return RyCriticalSectionTable[id - 1].word.load(std::memory_order_relaxed) != 0;
+}
+
+// Leaves one level; a thread that does not hold the section changes nothing.
+inline void RyCriticalSectionLeave(int id)
+{
+    if (static_cast<unsigned>(id - 1) >= static_cast<unsigned>(RY_CRITICAL_SECTION_COUNT))
+        return;
+    RyCriticalSectionState& state = RyCriticalSectionTable[id - 1];
+    if (state.owner.load(std::memory_order_relaxed) != RyCriticalSectionSelf())
+        return;
+    if (--state.depth != 0)
+        return;
+    state.owner.store(0, std::memory_order_relaxed);
+    if (state.word.exchange(0, std::memory_order_release) == 2)
+        RyCriticalSectionWake(&state);
+}
+
 // Deletes the section and frees its slot for a later creation.
 void RyCriticalSectionDestroy(int id);
 // Number of slots currently taken.

@@ -111,6 +111,64 @@ TEST(RyCriticalSection, SerialisesThreads)
     RyCriticalSectionDestroy(id);
 }
 
+// A section that was never created, or was destroyed, is never held; a leave
+// by a thread that does not hold a section changes nothing.
+TEST(RyCriticalSection, UncreatedSectionsAreNeverHeldAndStrangersCannotLeave)
+{
+    int id = RyCriticalSectionCreate();
+    RyCriticalSectionDestroy(id);
+    EXPECT_EQ(RyCriticalSectionEnter(id, 1), 1);
+    EXPECT_EQ(RyCriticalSectionEnter(id, 0), 0);
+    RyCriticalSectionLeave(id);
+
+    id = RyCriticalSectionCreate();
+    ASSERT_EQ(RyCriticalSectionEnter(id, 1), 1);
+    std::async(std::launch::async, [id] { RyCriticalSectionLeave(id); }).get();
+    EXPECT_EQ(std::async(std::launch::async, [id] { return RyCriticalSectionEnter(id, 0); }).get(), 0);
+    RyCriticalSectionLeave(id);
+    EXPECT_EQ(std::async(std::launch::async, [id] {
+                  int got = RyCriticalSectionEnter(id, 0);
+                  RyCriticalSectionLeave(id);
+                  return got;
+              }).get(),
+              1);
+    RyCriticalSectionDestroy(id);
+}
+
+// Threads that wait longer than their pauses sleep and are woken one by one as
+// the section is left; each gets it with the depth it entered with.
+TEST(RyCriticalSection, SleepingWaitersAreWokenInTurn)
+{
+    int id = RyCriticalSectionCreate();
+    ASSERT_EQ(RyCriticalSectionEnter(id, 1), 1);
+    std::atomic<int> inside{0};
+    std::atomic<int> done{0};
+    std::vector<std::thread> waiters;
+    for (int t = 0; t < 3; ++t) {
+        waiters.emplace_back([&] {
+            RyCriticalSectionEnter(id, 1);
+            RyCriticalSectionEnter(id, 1);
+            EXPECT_EQ(inside.fetch_add(1), 0);
+            std::this_thread::sleep_for(2ms);
+            inside.fetch_sub(1);
+            RyCriticalSectionLeave(id);
+            EXPECT_EQ(RyCriticalSectionEnter(id, 0), 1); // still held once: re-entering works
+            RyCriticalSectionLeave(id);
+            RyCriticalSectionLeave(id);
+            done.fetch_add(1);
+        });
+    }
+    std::this_thread::sleep_for(20ms); // past every waiter's pauses
+    EXPECT_EQ(done.load(), 0);
+    RyCriticalSectionLeave(id);
+    for (auto& t : waiters)
+        t.join();
+    EXPECT_EQ(done.load(), 3);
+    EXPECT_EQ(RyCriticalSectionEnter(id, 0), 1);
+    RyCriticalSectionLeave(id);
+    RyCriticalSectionDestroy(id);
+}
+
 // ---------------------------------------------------------------------------
 // Semaphores and queues
 
