@@ -2,6 +2,8 @@
 
 #include "ry2api/rycore/rycheck.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 
@@ -278,18 +280,30 @@ namespace {
 // the state's Huffman tables: one lookup of the next kTableBits bits gives a
 // symbol's code length together with its literal, or its length or distance
 // base and extra-bit count. Codes longer than that (rare) take the state
-// table's long-code search. The bits come from a 64-bit buffer refilled
-// eight bytes at a time, so one refill serves a whole match.
+// table's long-code search. The bits come from a 64-bit buffer topped up to
+// at least 56 bits before every symbol, enough for a whole match.
 constexpr int kLiteralTableBits = 12;
 constexpr int kDistanceTableBits = 10;
 
-// Entry: bits 0-4 code length, 5-7 kind, 8-11 extra bits, 16-31 value.
-// Entry 0 sends the decode to the long-code search.
-enum : uint32_t { kKindLiteral = 0, kKindLength = 1, kKindEnd = 2, kKindBadDistance = 3 };
+// Entry: bits 0-5 code length plus extra bits, 6-7 kind, 8-11 code length,
+// 16-31 value. A symbol and its extra bits leave the buffer in one shift.
+enum : uint32_t {
+    kKindLiteral = 0,
+    kKindLength = 1,      // also a usable distance
+    kKindEnd = 2,         // in the distance table: a distance code of 30 or 31
+    kKindLong = 3,        // a code longer than the table reaches
+};
+constexpr uint32_t kKindMask = 3u << 6;
+constexpr uint32_t kLongEntry = kKindLong << 6;
 
 inline uint32_t Entry(uint32_t length, uint32_t kind, uint32_t extra, uint32_t value)
 {
-    return length | (kind << 5) | (extra << 8) | (value << 16);
+    return (length + extra) | (kind << 6) | (length << 8) | (value << 16);
+}
+
+inline uint32_t Kind(uint32_t entry)
+{
+    return (entry >> 6) & 3;
 }
 
 uint32_t LiteralEntry(uint32_t length, uint32_t symbol)
@@ -304,11 +318,12 @@ uint32_t LiteralEntry(uint32_t length, uint32_t symbol)
 uint32_t DistanceEntry(uint32_t length, uint32_t symbol)
 {
     if (symbol >= 30)
-        return Entry(length, kKindBadDistance, 0, 0);
+        return Entry(length, kKindEnd, 0, 0);
     return Entry(length, kKindLength, kDistExtra[symbol], kDistBase[symbol]);
 }
 
-// Fills the table for every code of the state table no longer than `bits`.
+// Fills the table for every code of the state table no longer than `bits`;
+// entries no such code reaches send the decode to the long-code search.
 template <typename Make>
 void BuildEntries(const RyHuffman* h, uint32_t* table, int bits, Make make)
 {
@@ -317,7 +332,7 @@ void BuildEntries(const RyHuffman* h, uint32_t* table, int bits, Make make)
     for (int length = 1; length <= bits; ++length)
         covered += ((h->MaxCode[length] >> (16 - length)) - h->FirstCode[length]) << (bits - length);
     if (covered != (1u << bits))
-        std::memset(table, 0, sizeof(uint32_t) << bits);
+        std::fill(table, table + (size_t{1} << bits), kLongEntry);
     for (int length = 1; length <= bits; ++length) {
         uint32_t first = h->FirstCode[length];
         uint32_t count = (h->MaxCode[length] >> (16 - length)) - first;
@@ -356,6 +371,15 @@ int DecodeLong(uint64_t bits, const RyHuffman* h, uint32_t* length)
     return h->Value[p];
 }
 
+inline uint64_t Load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+static_assert(std::endian::native == std::endian::little, "the bit buffer takes bytes in address order");
+
 // Copies a match of `length` bytes from `distance` back; the caller has
 // checked both against the buffer. Overlapping copies repeat the most
 // recent bytes, as a byte-by-byte copy does.
@@ -363,20 +387,30 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = out - distance;
     if (distance >= length) {
-        if (length <= 16 && length >= 8) {
-            uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + length - 8, 8);
-            std::memcpy(out, &head, 8);
-            std::memcpy(out + length - 8, &tail, 8);
-        } else if (length < 8 && length >= 4) {
+        // Two copies of a power-of-two size that meet or overlap cover the
+        // match exactly, whatever its length within the class.
+        if (length <= 4) {
+            if (length >= 2) {
+                uint16_t head, tail;
+                std::memcpy(&head, from, 2);
+                std::memcpy(&tail, from + length - 2, 2);
+                std::memcpy(out, &head, 2);
+                std::memcpy(out + length - 2, &tail, 2);
+            } else if (length) {
+                *out = *from;
+            }
+        } else if (length <= 8) {
             uint32_t head, tail;
             std::memcpy(&head, from, 4);
             std::memcpy(&tail, from + length - 4, 4);
             std::memcpy(out, &head, 4);
             std::memcpy(out + length - 4, &tail, 4);
-        } else if (length < 4) {
-            for (uint32_t i = 0; i < length; ++i) out[i] = from[i];
+        } else if (length <= 16) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + length - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + length - 8, &tail, 8);
         } else {
             std::memcpy(out, from, length);
         }
@@ -418,11 +452,8 @@ int RyInflateCodes(RyDeflate* state)
     uint32_t pad = state->PadBytes;
     // At least 56 bits afterwards.
     auto refill = [&]() __attribute__((always_inline)) {
-        if (inEnd - in >= 8) {
-            uint64_t word = 0;
-            for (int i = 7; i >= 0; --i)
-                word = (word << 8) | in[i];
-            buffer |= word << count;
+        if (inEnd - in >= 8) [[likely]] {
+            buffer |= Load64(in) << count;
             in += (63 - count) >> 3;
             count |= 56;
             return;
@@ -437,11 +468,20 @@ int RyInflateCodes(RyDeflate* state)
             count += 8;
         }
     };
-    auto take = [&](uint32_t n) __attribute__((always_inline)) {
-        uint32_t v = static_cast<uint32_t>(buffer & ((uint64_t{1} << n) - 1));
-        buffer >>= n;
-        count -= n;
-        return v;
+    // Drops the entry's code and extra bits; returns its value plus the extra bits.
+    auto take = [&](uint32_t entry) __attribute__((always_inline)) {
+        uint32_t bits = entry & 63;
+        uint64_t taken = buffer & ((uint64_t{1} << bits) - 1);
+        buffer >>= bits;
+        count -= bits;
+        return (entry >> 16) + static_cast<uint32_t>(taken >> ((entry >> 8) & 15));
+    };
+    // A literal has no extra bits.
+    auto literalByte = [&](uint32_t entry) __attribute__((always_inline)) {
+        uint32_t bits = entry & 63;
+        buffer >>= bits;
+        count -= bits;
+        return static_cast<uint8_t>(entry >> 16);
     };
     constexpr uint32_t kLiteralMask = (1u << kLiteralTableBits) - 1;
     constexpr uint32_t kDistanceMask = (1u << kDistanceTableBits) - 1;
@@ -451,83 +491,87 @@ int RyInflateCodes(RyDeflate* state)
     uint8_t* const end = state->pOutBufferEnd;
     int result = 1;
     for (;;) {
-        if (pad && pad * 8 > count + kMaxPadBits) {
+        if (pad && pad * 8 > count + kMaxPadBits) [[unlikely]] {
             result = Fail(300, "pDeflate->pIn < pDeflate->pInEnd");
             break;
         }
-        if (count < 48)
-            refill();
+        refill();
         uint32_t entry = literalTable[buffer & kLiteralMask];
-        if (entry && ((entry >> 5) & 7) == kKindLiteral) {
-            // A run of literals goes on while the buffer still holds a whole
-            // code (and no padding is in use, so the check above stays exact).
-            bool full = false;
-            do {
-                if (out >= end) {
-                    full = true;
+        if ((entry & kKindMask) == 0) {
+            // Up to three literals from one refill (each code takes at most
+            // 15 of the 56 bits); padding in use stops after each symbol so
+            // that the check above stays exact. A refill keeps the low bits,
+            // so an entry looked up before it still holds.
+            if (out >= end) [[unlikely]] {
+                result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                break;
+            }
+            *out++ = literalByte(entry);
+            entry = literalTable[buffer & kLiteralMask];
+            if (((entry & kKindMask) | pad) == 0) {
+                if (out >= end) [[unlikely]] {
+                    result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
                     break;
                 }
-                take(entry & 31);
-                *out++ = static_cast<uint8_t>(entry >> 16);
-                if (count < 16 || pad)
-                    break;
+                *out++ = literalByte(entry);
                 entry = literalTable[buffer & kLiteralMask];
-            } while (entry && ((entry >> 5) & 7) == kKindLiteral);
-            if (full) {
-                result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
-                break;
+                if (((entry & kKindMask) | pad) == 0) {
+                    if (out >= end) [[unlikely]] {
+                        result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                        break;
+                    }
+                    *out++ = literalByte(entry);
+                    continue;
+                }
             }
-            continue;
-        }
-        if (entry) {
-            take(entry & 31);
-        } else {
-            uint32_t length = 0;
-            int symbol = DecodeLong(buffer, literal, &length);
-            if (symbol < 0) {
-                result = 0;
-                break;
-            }
-            take(length);
-            entry = LiteralEntry(0, static_cast<uint32_t>(symbol));
-        }
-        uint32_t kind = (entry >> 5) & 7;
-        if (kind == kKindLiteral) {
-            if (out >= end) {
-                result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
-                break;
-            }
-            *out++ = static_cast<uint8_t>(entry >> 16);
-            continue;
-        }
-        if (kind == kKindEnd)
-            break;
-        uint32_t length = (entry >> 16) + take((entry >> 8) & 15);
-        if (count < 32)
+            if (pad || (entry & kKindMask) == 0)
+                continue;
             refill();
-        entry = distanceTable[buffer & kDistanceMask];
-        if (entry) {
-            take(entry & 31);
-        } else {
+        }
+        if ((entry & kKindMask) == kLongEntry) [[unlikely]] {
             uint32_t codeLength = 0;
-            int symbol = DecodeLong(buffer, distance, &codeLength);
+            int symbol = DecodeLong(buffer, literal, &codeLength);
             if (symbol < 0) {
                 result = 0;
                 break;
             }
-            take(codeLength);
-            entry = DistanceEntry(0, static_cast<uint32_t>(symbol));
+            entry = LiteralEntry(codeLength, static_cast<uint32_t>(symbol));
+            if (Kind(entry) == kKindLiteral) {
+                if (out >= end) {
+                    result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                    break;
+                }
+                *out++ = literalByte(entry);
+                continue;
+            }
         }
-        if (((entry >> 5) & 7) == kKindBadDistance) {
-            result = Fail(322, "DistanceSymbol < 30");
+        if (Kind(entry) == kKindEnd) {
+            take(entry);
             break;
         }
-        uint32_t dist = (entry >> 16) + take((entry >> 8) & 15);
-        if (static_cast<size_t>(out - start) < dist) {
+        uint32_t length = take(entry);
+        entry = distanceTable[buffer & kDistanceMask];
+        if (Kind(entry) != kKindLength) [[unlikely]] {
+            if (Kind(entry) == kKindLong) {
+                uint32_t codeLength = 0;
+                int symbol = DecodeLong(buffer, distance, &codeLength);
+                if (symbol < 0) {
+                    result = 0;
+                    break;
+                }
+                entry = DistanceEntry(codeLength, static_cast<uint32_t>(symbol));
+            }
+            if (Kind(entry) == kKindEnd) {
+                result = Fail(322, "DistanceSymbol < 30");
+                break;
+            }
+        }
+        uint32_t dist = take(entry);
+        if (static_cast<size_t>(out - start) < dist) [[unlikely]] {
             result = Fail(329, "(pDeflate->pOut - pDeflate->pOutBufferStart) >= Distance");
             break;
         }
-        if (static_cast<size_t>(end - out) < length) {
+        if (static_cast<size_t>(end - out) < length) [[unlikely]] {
             result = Fail(330, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd");
             break;
         }
