@@ -87,6 +87,7 @@ BENCHMARK(BM_RyVecMtxMulBatch)->Arg(1024)->Arg(65536);
 #include "ry2api/rycore/rythread_gen.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <random>
@@ -295,6 +296,75 @@ void BM_RyThreadQueue(benchmark::State& state)
 }
 BENCHMARK(BM_RyThreadQueue<8>)->UseRealTime();
 BENCHMARK(BM_RyThreadQueue<128>)->UseRealTime();
+
+// An engine critical section entered and left, beside a recursive POSIX mutex
+// (what a section promises) on the same work: uncontended, then shared by
+// 1-8 threads around a short piece of work (items per second over all threads).
+void BM_RyCriticalSectionEnterLeave(benchmark::State& state)
+{
+    int id = RyCriticalSectionCreate();
+    for (auto _ : state) {
+        RyCriticalSectionEnter(id, 1);
+        RyCriticalSectionLeave(id);
+    }
+    RyCriticalSectionDestroy(id);
+}
+BENCHMARK(BM_RyCriticalSectionEnterLeave);
+
+void BM_PthreadRecursiveMutex(benchmark::State& state)
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_t mutex;
+    pthread_mutex_init(&mutex, &attributes);
+    for (auto _ : state) {
+        pthread_mutex_lock(&mutex);
+        pthread_mutex_unlock(&mutex);
+    }
+    pthread_mutex_destroy(&mutex);
+    pthread_mutexattr_destroy(&attributes);
+}
+BENCHMARK(BM_PthreadRecursiveMutex);
+
+void SharedWork(long& counter)
+{
+    for (int i = 0; i < 40; ++i)
+        benchmark::DoNotOptimize(counter += i);
+}
+
+// Created once, by the first benchmark thread to ask.
+int SharedSectionId()
+{
+    static int id = RyCriticalSectionCreate();
+    return id;
+}
+
+void BM_RyCriticalSectionShared(benchmark::State& state)
+{
+    int id = SharedSectionId();
+    static long counter = 0;
+    for (auto _ : state) {
+        RyCriticalSectionEnter(id, 1);
+        SharedWork(counter);
+        RyCriticalSectionLeave(id);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RyCriticalSectionShared)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_PthreadMutexShared(benchmark::State& state)
+{
+    static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    static long counter = 0;
+    for (auto _ : state) {
+        pthread_mutex_lock(&mutex);
+        SharedWork(counter);
+        pthread_mutex_unlock(&mutex);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PthreadMutexShared)->ThreadRange(1, 8)->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------
 // Critical sections
 
@@ -48,10 +52,13 @@ void RyCriticalSectionWait(RyCriticalSectionState* state)
     // Marking the word 2 makes the holder's leave wake one sleeper; whoever
     // takes it this way keeps the mark, since others may still be asleep.
     while (word.exchange(2, std::memory_order_acquire) != 0)
-        word.wait(2, std::memory_order_relaxed);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, 2u, nullptr, nullptr, 0);
 }
 
-void RyCriticalSectionWake(RyCriticalSectionState* state) { state->word.notify_one(); }
+void RyCriticalSectionWake(RyCriticalSectionState* state)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&state->word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
 
 int RyCriticalSectionCreate()
 {
