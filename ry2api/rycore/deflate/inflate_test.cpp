@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -177,6 +178,34 @@ TEST(Inflate, OutputMayEndExactlyAtTheBufferEndThroughCodes)
         Bytes out;
         EXPECT_EQ(Decode(stream, data.size(), out), 1);
         EXPECT_TRUE(out == data);
+    }
+}
+
+// Short matches are copied a word at a time; none of those words may reach
+// past the decoded bytes, whatever room the buffer has left after them.
+TEST(Inflate, BufferPastTheOutputStaysAsItWas)
+{
+    const Bytes inputs[] = {BinaryData(40000), TextData(40000), RepetitiveData(5000)};
+    for (const Bytes& data : inputs) {
+        for (size_t cut : {data.size(), size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7},
+                           size_t{9}, size_t{17}, size_t{1000}, size_t{1003}}) {
+            SCOPED_TRACE("cut " + std::to_string(cut));
+            Bytes part(data.begin(), data.begin() + static_cast<long>(std::min(cut, data.size())));
+            for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+                Bytes stream = ToEngineForm(ZlibRaw(part, {9, strategy, 0}));
+                Bytes out(part.size() + 300, 0xA5);
+                RyDeflate d{};
+                d.pIn = stream.data();
+                d.pInEnd = stream.data() + stream.size();
+                d.pOutBufferStart = d.pOut = out.data();
+                d.pOutBufferEnd = out.data() + out.size();
+                ASSERT_EQ(RyInflate(&d), 1);
+                ASSERT_EQ(static_cast<size_t>(d.pOut - out.data()), part.size());
+                EXPECT_TRUE(std::equal(part.begin(), part.end(), out.begin()));
+                EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(part.size()), out.end(),
+                                        [](uint8_t b) { return b == 0xA5; }));
+            }
+        }
     }
 }
 
