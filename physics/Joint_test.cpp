@@ -47,6 +47,9 @@ protected:
     void SetUp() override
     {
         KineAgentTable_Fill();
+        // A new solver for each test: the process-wide one may have grown its rows for
+        // the scenes of earlier tests.
+        KineSolver::Destroy();
         KineSolver::Create();
         scene = new KineScene(1280);
         g_KinePenetrationCorrection = 0.3f;

@@ -1,5 +1,6 @@
 #include "physics/KineAlloc.h"
 #include "physics/KineTypes.h"
+#include "tools/testmain/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -151,17 +152,21 @@ TEST_F(KineAllocTest, LargeBlocksGoStraightToTheCallbacks)
     EXPECT_EQ(g_freeCalls, 1);
 }
 
+// The page table keeps the size it has grown to for the process, and earlier tests may
+// have grown it: the growth is watched in a freshly started copy of the program.
 TEST_F(KineAllocTest, PageTableGrowsPastFiveHundredTwelvePages)
 {
-    std::vector<void*> blocks;
-    for (int i = 0; i < 600 * 4; ++i)
-        blocks.push_back(KineAlloc(4096));
-    EXPECT_EQ(KineAllocGetInfo().pageCount, 600);
-    EXPECT_EQ(KineGetStats().poolTableGrowths, 1u);
-    for (void* b : blocks)
-        KineFree(b, 4096);
-    KineAlloc_Compact();
-    EXPECT_EQ(KineAllocGetInfo().spareCount, 600);
+    ry::test::ExpectInFreshProcess([] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 600 * 4; ++i)
+            blocks.push_back(KineAlloc(4096));
+        EXPECT_EQ(KineAllocGetInfo().pageCount, 600);
+        EXPECT_EQ(KineGetStats().poolTableGrowths, 1u);
+        for (void* b : blocks)
+            KineFree(b, 4096);
+        KineAlloc_Compact();
+        EXPECT_EQ(KineAllocGetInfo().spareCount, 600);
+    });
 }
 
 TEST_F(KineAllocTest, FailingCallbackFallsBackAndIsCounted)

@@ -6,12 +6,11 @@
 #include "physics/KineUtil.h"
 #include "physics/Water.h"
 #include "physics/testing/FakeGeom.h"
+#include "tools/testmain/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using namespace kinetest;
@@ -82,33 +81,19 @@ TEST(KineUtil, MatrixListPushesAtTheFront)
     EXPECT_EQ(list, nullptr);
 }
 
-// Names each global that does not hold its start-up value; exits 0 when all do.
-void CheckStartUpValues()
-{
-    int wrong = 0;
-    auto check = [&](bool holds, const char* name) {
-        if (!holds) {
-            std::fprintf(stderr, "start-up value wrong: %s\n", name);
-            ++wrong;
-        }
-    };
-    check(g_KineCollisionDistance == 0.04f, "g_KineCollisionDistance");
-    check(g_KineCollisionDistance2 == 0.02f, "g_KineCollisionDistance2");
-    check(g_KineAllowedPenetration == 0.003f, "g_KineAllowedPenetration");
-    check(g_KineApproachCutOff == 1.0f / 30.0f, "g_KineApproachCutOff");
-    check(g_KineSpareVector.y == 10.0f, "g_KineSpareVector.y");
-    check(!g_KineFrictionAxisSwitch, "g_KineFrictionAxisSwitch");
-    check(KineSolver::instance == nullptr, "KineSolver::instance");
-    std::fflush(stderr);
-    std::_Exit(wrong == 0 ? 0 : 1);
-}
-
 // Scenes made by earlier tests in this process create the process-wide solver, so the
 // values are read in a freshly started copy of the program.
 TEST(KineUtil, StartUpValues)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CheckStartUpValues(), ::testing::ExitedWithCode(0), "");
+    ry::test::ExpectInFreshProcess([] {
+        EXPECT_EQ(g_KineCollisionDistance, 0.04f);
+        EXPECT_EQ(g_KineCollisionDistance2, 0.02f);
+        EXPECT_EQ(g_KineAllowedPenetration, 0.003f);
+        EXPECT_EQ(g_KineApproachCutOff, 1.0f / 30.0f);
+        EXPECT_EQ(g_KineSpareVector.y, 10.0f);
+        EXPECT_FALSE(g_KineFrictionAxisSwitch);
+        EXPECT_EQ(KineSolver::instance, nullptr);
+    });
 }
 
 TEST(KineUtil, RagDollSimulatingNeedsOnlyTheFirstStatus)
