@@ -119,6 +119,8 @@ OSStatus Record(ev::EventHandlerCallRef call, ev::EventRef event, void* data)
 
 class EventTargetTest : public testing::Test {
 protected:
+    // Starts from an empty queue: earlier tests may leave SDL events behind.
+    void SetUp() override { ev::FlushEvents(); }
     void TearDown() override
     {
         for (ev::EventHandlerRef h : installed)

@@ -1,5 +1,7 @@
 #include "host/sound/SoundManager.h"
 
+#include "tools/testmain/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -161,9 +163,9 @@ TEST(SoundOutput, DiskDriverWritesTheMix)
 {
     // The disk driver writes whatever the device renders to a file.
     const std::string file = ::testing::TempDir() + "sound_output.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    ry::test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ry::test::ScopedEnv diskFile("SDL_DISKAUDIOFILE", file);
+    ry::test::ScopedEnv diskDelay("SDL_DISKAUDIODELAY", "0");
     host::sound::SetManualOutput(false);
     std::vector<int16_t> samples(4410, 16384);
     SndChannelPtr c = NewChannel();
