@@ -21,9 +21,10 @@ struct Outcome {
 
 Outcome RunApplication(const std::string& arguments, const std::string& environment = "")
 {
-    const std::string command =
-        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment + " '" RY_GAME_PROBE "' " + arguments +
-        " 2>&1";
+    // Headless whatever display earlier tests in this process started: an alert the
+    // probe raises could otherwise wait on it for an answer.
+    const std::string command = "env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
+                                " '" RY_GAME_PROBE "' " + arguments + " 2>&1";
     Outcome outcome;
     const auto start = std::chrono::steady_clock::now();
     FILE* pipe = popen(command.c_str(), "r");

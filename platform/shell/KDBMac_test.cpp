@@ -36,9 +36,9 @@ namespace {
 TEST(KDBMacQuit, RequestFromAnotherThreadRunsTheSequenceOnceOnTheMainThread)
 {
     ry::test::TempDir temp;
-    setenv("HOME", temp.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (temp.path() / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (temp.path() / "config").c_str(), 1);
+    ry::test::ScopedEnv home("HOME", temp.path().string());
+    ry::test::ScopedEnv data("XDG_DATA_HOME", (temp.path() / "data").string());
+    ry::test::ScopedEnv config("XDG_CONFIG_HOME", (temp.path() / "config").string());
     // The engine writes its settings file in the user-data folder, named as the Win32 layer names it.
     char folder[1024];
     ASSERT_EQ(SHGetFolderPathA(nullptr, 26, nullptr, 0, folder), 0);
@@ -135,9 +135,6 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("HOME", temp_.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (temp_.path() / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (temp_.path() / "config").c_str(), 1);
         ASSERT_EQ(OpenRegistryFile("Shell Tests:Registry.xml", host::fs::kUserDomain, host::fs::FourCC("asup")), 0);
     }
     void TearDown() override
@@ -147,6 +144,10 @@ protected:
         GetSharedRegistry().SetSaveEnabled(true);
     }
     ry::test::TempDir temp_;
+    // The home points at temp_ for the test, then back where it was.
+    ry::test::ScopedEnv home_{"HOME", temp_.path().string()};
+    ry::test::ScopedEnv data_{"XDG_DATA_HOME", (temp_.path() / "data").string()};
+    ry::test::ScopedEnv config_{"XDG_CONFIG_HOME", (temp_.path() / "config").string()};
 };
 
 TEST_F(StoreTest, BrightnessCorrectionDefaultsAndReadsTheStoredDouble)
