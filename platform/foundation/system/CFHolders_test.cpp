@@ -179,7 +179,15 @@ TEST(LoadBundleImage, ImportsTheBundleResourceByName)
     ry::test::WriteFile(dir / "App.app" / "Contents" / "Resources" / "Splash.png", "png");
     ry::test::WriteFile(dir / "App.app" / "Contents" / "Info.plist",
                         std::string(kPlistHeader) + "<plist version=\"1.0\"><dict/></plist>");
-    host::fs::SetProcessBundlePath((dir / "App.app").string());
+    // The process's bundle points at the test's own for the test, then back where it was.
+    struct BundleAt {
+        explicit BundleAt(const std::string& path) : saved(host::fs::ProcessBundlePath())
+        {
+            host::fs::SetProcessBundlePath(path);
+        }
+        ~BundleAt() { host::fs::SetProcessBundlePath(saved); }
+        std::string saved;
+    } bundle((dir / "App.app").string());
     RecordingImage image;
     EXPECT_TRUE(LoadBundleImage(CString("Splash.png"), image));
     EXPECT_EQ(image.imported, "Splash.png");
@@ -189,7 +197,6 @@ TEST(LoadBundleImage, ImportsTheBundleResourceByName)
     RecordingImage untouched;
     EXPECT_FALSE(LoadBundleImage(CString("Missing.png"), untouched));
     EXPECT_TRUE(untouched.imported.empty());
-    host::fs::SetProcessBundlePath("");
 }
 
 } // namespace

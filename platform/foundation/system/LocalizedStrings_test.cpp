@@ -23,6 +23,7 @@ class BundleStrings : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedBundle = host::fs::ProcessBundlePath();
         const auto resources = dir / "Game.app" / "Contents" / "Resources";
         ry::test::WriteFile(dir / "Game.app" / "Contents" / "Info.plist",
                             "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
@@ -45,10 +46,11 @@ protected:
     {
         host::cf::SetPreferredLanguages({});
         host::rsrc::ResetResourceChain();
-        host::fs::SetProcessBundlePath("");
+        host::fs::SetProcessBundlePath(savedBundle);
         SetResourceStringEncoding(kCFStringEncodingMacRoman);
     }
     ry::test::TempDir dir;
+    std::string savedBundle;
 };
 
 TEST_F(BundleStrings, TablesByListIdAndIndex)
