@@ -282,11 +282,13 @@ namespace {
 // base and extra-bit count. Codes longer than that (rare) take the state
 // table's long-code search. The bits come from a 64-bit buffer topped up to
 // at least 56 bits before every symbol, enough for a whole match.
-constexpr int kLiteralTableBits = 12;
+constexpr int kLiteralTableBits = 11;
 constexpr int kDistanceTableBits = 10;
 
 // Entry: bits 0-5 code length plus extra bits, 6-7 kind, 8-11 code length,
-// 16-31 value. A symbol and its extra bits leave the buffer in one shift.
+// bit 12 set while extra bits are still to be added, 16-31 value. A symbol
+// and its extra bits leave the buffer in one shift; where both fit in the
+// table, the entry holds the sum already.
 enum : uint32_t {
     kKindLiteral = 0,
     kKindLength = 1,      // also a usable distance
@@ -295,10 +297,11 @@ enum : uint32_t {
 };
 constexpr uint32_t kKindMask = 3u << 6;
 constexpr uint32_t kLongEntry = kKindLong << 6;
+constexpr uint32_t kExtraPending = 1u << 12;
 
 inline uint32_t Entry(uint32_t length, uint32_t kind, uint32_t extra, uint32_t value)
 {
-    return (length + extra) | (kind << 6) | (length << 8) | (value << 16);
+    return (length + extra) | (kind << 6) | (length << 8) | (extra ? kExtraPending : 0) | (value << 16);
 }
 
 inline uint32_t Kind(uint32_t entry)
@@ -341,7 +344,20 @@ void BuildEntries(const RyHuffman* h, uint32_t* table, int bits, Make make)
             if (position >= h->Count || h->Size[position] != length)
                 continue;
             uint32_t entry = make(static_cast<uint32_t>(length), h->Value[position]);
-            for (uint32_t r = Reverse(first + i, length); r < (1u << bits); r += 1u << length)
+            uint32_t reversed = Reverse(first + i, length);
+            uint32_t extra = (entry & 63) - static_cast<uint32_t>(length);
+            if (extra && length + extra <= static_cast<uint32_t>(bits)) {
+                // One entry for each value of the extra bits.
+                uint32_t total = entry & 63;
+                uint32_t kind = (entry >> 6) & 3;
+                for (uint32_t x = 0; x < (1u << extra); ++x) {
+                    uint32_t resolved = Entry(total, kind, 0, (entry >> 16) + x);
+                    for (uint32_t r = reversed | (x << length); r < (1u << bits); r += 1u << total)
+                        table[r] = resolved;
+                }
+                continue;
+            }
+            for (uint32_t r = reversed; r < (1u << bits); r += 1u << length)
                 table[r] = entry;
         }
     }
@@ -471,6 +487,11 @@ int RyInflateCodes(RyDeflate* state)
     // Drops the entry's code and extra bits; returns its value plus the extra bits.
     auto take = [&](uint32_t entry) __attribute__((always_inline)) {
         uint32_t bits = entry & 63;
+        if (!(entry & kExtraPending)) {
+            buffer >>= bits;
+            count -= bits;
+            return entry >> 16;
+        }
         uint64_t taken = buffer & ((uint64_t{1} << bits) - 1);
         buffer >>= bits;
         count -= bits;
