@@ -2,6 +2,7 @@
 
 #include "platform/foundation/system/CArgumentList.h"
 #include "platform/media/display/DisplayDebugCallback.h"
+#include "tools/testmain/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -106,16 +107,20 @@ TEST(BaseProperties, DerivedStringsFollowTheSubclass)
     EXPECT_STREQ(game.GetStringProperty(FourCharCodeOf("fnfa")), "other.example");
 }
 
+// Whoever asks first in a process fixes the key for it, and the game's own tests need
+// theirs: the key is asked for in a freshly started copy of the program.
 TEST(BaseProperties, SetupKeyIsFormattedOnce)
 {
-    NamedGame game;
-    const std::string first = game.GetStringProperty(FourCharCodeOf("regk"));
-    // Whoever asks first in this process fixes the key; the form is fixed.
-    EXPECT_EQ(first.rfind("Software\\", 0), 0u) << first;
-    EXPECT_EQ(first.substr(first.size() - 6), "\\Setup");
-    game.company = "Second Company";
-    EXPECT_EQ(std::string(game.GetStringProperty(FourCharCodeOf("regk"))), first);
-    EXPECT_EQ(game.GetStringProperty(FourCharCodeOf("regk")), game.GetStringProperty(FourCharCodeOf("regk")));
+    ry::test::ExpectInFreshProcess([] {
+        NamedGame game;
+        const std::string first = game.GetStringProperty(FourCharCodeOf("regk"));
+        // Whoever asks first in this process fixes the key; the form is fixed.
+        EXPECT_EQ(first.rfind("Software\\", 0), 0u) << first;
+        EXPECT_EQ(first.substr(first.size() - 6), "\\Setup");
+        game.company = "Second Company";
+        EXPECT_EQ(std::string(game.GetStringProperty(FourCharCodeOf("regk"))), first);
+        EXPECT_EQ(game.GetStringProperty(FourCharCodeOf("regk")), game.GetStringProperty(FourCharCodeOf("regk")));
+    });
 }
 
 TEST(BaseProperties, UpdatesAreOfferedUnlessDeliveryTypeIsTwo)

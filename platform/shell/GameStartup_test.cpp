@@ -3,6 +3,10 @@
 #include "Pellum/FileHandle.h"
 #include "host/events/EventLoop.h"
 #include "platform/shell/GameTestSupport.h"
+#include "tools/testmain/FreshProcess.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -43,17 +47,28 @@ public:
 
 class GameStartup : public GameTest {};
 
+// Once the process has a display for the toolkit (earlier tests start one and keep it),
+// the options dialog would wait for an answer: the start-up runs headless, in a freshly
+// started copy of the program.
 TEST_F(GameStartup, ReachesTheLoopAndTheEntryReadsFromTheDataFolder)
 {
-    ry::test::WriteFile(data_ / "Levels" / "Hub" / "hub.txt", "hub data");
-    ProbeGame game;
-    EXPECT_EQ(game.Run(), noErr);
-    EXPECT_TRUE(gInLoop);
-    EXPECT_EQ(gRead, "hub data+");
-    // Start-up left its settings in the store's file.
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Tevra\\Direct3D\\Config", "RenderTargetMethod"), 4u);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Pellum\\Config", "MouseModifierRight"), 36864u);
-    EXPECT_TRUE(game.GetMountedImages().empty());
+    const char* display = std::getenv("DISPLAY");
+    const bool hadDisplay = display != nullptr;
+    const std::string savedDisplay = hadDisplay ? display : "";
+    unsetenv("DISPLAY");
+    ry::test::ExpectInFreshProcess([&] {
+        ry::test::WriteFile(data_ / "Levels" / "Hub" / "hub.txt", "hub data");
+        ProbeGame game;
+        EXPECT_EQ(game.Run(), noErr);
+        EXPECT_TRUE(gInLoop);
+        EXPECT_EQ(gRead, "hub data+");
+        // Start-up left its settings in the store's file.
+        EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Tevra\\Direct3D\\Config", "RenderTargetMethod"), 4u);
+        EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, "Software\\Pellum\\Config", "MouseModifierRight"), 36864u);
+        EXPECT_TRUE(game.GetMountedImages().empty());
+    });
+    if (hadDisplay)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 } // namespace
