@@ -4,6 +4,7 @@
 #include "Tevra/Source/DirectInput/IDirectInput8.h"
 #include "Tevra/Source/DirectInput/ImpDirectInput8.h"
 #include "host/hid/HIDDevices.h"
+#include "tools/testmain/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -186,98 +187,106 @@ TEST_F(DirectInput, CreationAndTheAdapters)
     EXPECT_EQ(input->Release(), 0u);
 }
 
+// Instance numbers count on for the process, and earlier tests attach joysticks of the
+// same kind: the numbering is watched in a freshly started copy of the program.
 TEST_F(DirectInput, IdenticalJoysticksDifferOnlyInTheirInstanceNumber)
 {
-    Attach(0x1234, 0x0A01, "Test Stick");
-    Attach(0x1234, 0x0A01, "Test Stick");
-    IDirectInput8A* input = MakeA();
-    Seen seen;
-    ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &seen, 0), DI_OK);
-    ASSERT_EQ(seen.devices.size(), 2u);
-    std::vector<WORD> numbers;
-    for (const auto& d : seen.devices) {
-        EXPECT_EQ(d.guidInstance.Data1, 0x48494444u);
-        EXPECT_EQ(d.guidInstance.Data2, 1u);
-        const BYTE expected[8] = {0x34, 0x12, 0, 0, 0x01, 0x0A, 0, 0};
-        EXPECT_EQ(std::memcmp(d.guidInstance.Data4, expected, 8), 0);
-        EXPECT_STREQ(d.tszProductName, "Test Stick");
-        EXPECT_EQ(d.dwDevType, 0x00010014u);
-        EXPECT_TRUE(SameGUID(d.guidProduct, GUID_Joystick));
-        EXPECT_EQ(d.wUsagePage, 1u);
-        EXPECT_EQ(d.wUsage, 4u);
-        numbers.push_back(d.guidInstance.Data3);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, (std::vector<WORD>{1, 2}));
+    ry::test::ExpectInFreshProcess([&] {
+        Attach(0x1234, 0x0A01, "Test Stick");
+        Attach(0x1234, 0x0A01, "Test Stick");
+        IDirectInput8A* input = MakeA();
+        Seen seen;
+        ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &seen, 0), DI_OK);
+        ASSERT_EQ(seen.devices.size(), 2u);
+        std::vector<WORD> numbers;
+        for (const auto& d : seen.devices) {
+            EXPECT_EQ(d.guidInstance.Data1, 0x48494444u);
+            EXPECT_EQ(d.guidInstance.Data2, 1u);
+            const BYTE expected[8] = {0x34, 0x12, 0, 0, 0x01, 0x0A, 0, 0};
+            EXPECT_EQ(std::memcmp(d.guidInstance.Data4, expected, 8), 0);
+            EXPECT_STREQ(d.tszProductName, "Test Stick");
+            EXPECT_EQ(d.dwDevType, 0x00010014u);
+            EXPECT_TRUE(SameGUID(d.guidProduct, GUID_Joystick));
+            EXPECT_EQ(d.wUsagePage, 1u);
+            EXPECT_EQ(d.wUsage, 4u);
+            numbers.push_back(d.guidInstance.Data3);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (std::vector<WORD>{1, 2}));
 
-    // A stored selected controller limits the controller class, unless asked for all.
-    RegWrite16Bytes(HKEY_CURRENT_USER, "Software\\Tevra\\DirectInput\\SelectedController", "SelectedController",
-                    &seen.devices[1].guidInstance);
-    Tevra::TvrDirectInput8::ResetProcessState(); // the stored choice is read once per process
-    Seen filtered;
-    ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &filtered, 0), DI_OK);
-    ASSERT_EQ(filtered.devices.size(), 1u);
-    EXPECT_TRUE(SameGUID(filtered.devices[0].guidInstance, seen.devices[1].guidInstance));
-    Seen every;
-    ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &every, DIEDFL_ALLCONTROLLERS), DI_OK);
-    EXPECT_EQ(every.devices.size(), 2u);
-    Seen all;
-    ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_ALL, Collect, &all, 0), DI_OK);
-    EXPECT_EQ(all.devices.size(), 3u);
-    input->Release();
+        // A stored selected controller limits the controller class, unless asked for all.
+        RegWrite16Bytes(HKEY_CURRENT_USER, "Software\\Tevra\\DirectInput\\SelectedController", "SelectedController",
+                        &seen.devices[1].guidInstance);
+        Tevra::TvrDirectInput8::ResetProcessState(); // the stored choice is read once per process
+        Seen filtered;
+        ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &filtered, 0), DI_OK);
+        ASSERT_EQ(filtered.devices.size(), 1u);
+        EXPECT_TRUE(SameGUID(filtered.devices[0].guidInstance, seen.devices[1].guidInstance));
+        Seen every;
+        ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &every, DIEDFL_ALLCONTROLLERS), DI_OK);
+        EXPECT_EQ(every.devices.size(), 2u);
+        Seen all;
+        ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_ALL, Collect, &all, 0), DI_OK);
+        EXPECT_EQ(all.devices.size(), 3u);
+        input->Release();
+    });
 }
 
+// The stick's instance number is the first of its kind in the process: read in a freshly
+// started copy of the program.
 TEST_F(DirectInput, CalibrationsAreReadAndSavedUnderBothKeys)
 {
-    Attach(0x2345, 0x0B02, "Calibrated Stick", 2, 1, 0);
-    // The first record of a vendor and product pair in the process is number 1.
-    const GUID guid = {0x48494444, 1, 1, {0x45, 0x23, 0, 0, 0x02, 0x0B, 0, 0}};
-    char deviceKey[40];
-    Tevra::TvrDirectInput8::FormatGUIDKey(guid, deviceKey, sizeof(deviceKey));
-    EXPECT_STREQ(deviceKey, "4849444400010001" "45" "23" "0000020b0000");
-    const std::string key2 = std::string("Software\\Tevra\\DirectInput\\Calibrations2\\") + deviceKey + "\\00000001";
-    RegWriteDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalMin", DWORD(-1000));
-    RegWriteDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalMax", 900);
-    RegWriteDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalIsCalibrated", 1);
-    // A value of another size is not taken.
-    RegWriteData(HKEY_CURRENT_USER, key2.c_str(), "CalCentre", "12345678", 8, REG_BINARY);
+    ry::test::ExpectInFreshProcess([&] {
+        Attach(0x2345, 0x0B02, "Calibrated Stick", 2, 1, 0);
+        // The first record of a vendor and product pair in the process is number 1.
+        const GUID guid = {0x48494444, 1, 1, {0x45, 0x23, 0, 0, 0x02, 0x0B, 0, 0}};
+        char deviceKey[40];
+        Tevra::TvrDirectInput8::FormatGUIDKey(guid, deviceKey, sizeof(deviceKey));
+        EXPECT_STREQ(deviceKey, "4849444400010001" "45" "23" "0000020b0000");
+        const std::string key2 = std::string("Software\\Tevra\\DirectInput\\Calibrations2\\") + deviceKey + "\\00000001";
+        RegWriteDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalMin", DWORD(-1000));
+        RegWriteDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalMax", 900);
+        RegWriteDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalIsCalibrated", 1);
+        // A value of another size is not taken.
+        RegWriteData(HKEY_CURRENT_USER, key2.c_str(), "CalCentre", "12345678", 8, REG_BINARY);
 
-    IDirectInput8A* input = MakeA();
-    Seen seen;
-    ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &seen, 0), DI_OK);
-    ASSERT_EQ(seen.devices.size(), 1u);
-    EXPECT_TRUE(SameGUID(seen.devices[0].guidInstance, guid));
-    Tevra::TvrDeviceRecord* record = Tevra::TvrDirectInput8::GetFirstDeviceRecord();
-    ASSERT_NE(record, nullptr);
-    host::hid::HIDElementRecord* x = host::hid::GetFirstHIDElement(record->device, host::hid::kMaskInput);
-    ASSERT_NE(x, nullptr);
-    ASSERT_EQ(x->usage, 0x30);
-    ASSERT_EQ(x->cookie, 1u);
-    EXPECT_EQ(x->calMin, -1000);
-    EXPECT_EQ(x->calMax, 900);
-    EXPECT_EQ(x->calibrated, 1);
-    EXPECT_EQ(x->autoCalibrate, 0);
-    EXPECT_EQ(x->centre, 0);
-    host::hid::HIDElementRecord* y = host::hid::GetNextHIDElement(x, host::hid::kMaskInput);
-    ASSERT_NE(y, nullptr);
-    EXPECT_EQ(y->calMin, -32768); // nothing stored: the defaults stay
-    x->calMax = 800;
-    const long location = record->device->locationID;
-    input->Release(); // saves
+        IDirectInput8A* input = MakeA();
+        Seen seen;
+        ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &seen, 0), DI_OK);
+        ASSERT_EQ(seen.devices.size(), 1u);
+        EXPECT_TRUE(SameGUID(seen.devices[0].guidInstance, guid));
+        Tevra::TvrDeviceRecord* record = Tevra::TvrDirectInput8::GetFirstDeviceRecord();
+        ASSERT_NE(record, nullptr);
+        host::hid::HIDElementRecord* x = host::hid::GetFirstHIDElement(record->device, host::hid::kMaskInput);
+        ASSERT_NE(x, nullptr);
+        ASSERT_EQ(x->usage, 0x30);
+        ASSERT_EQ(x->cookie, 1u);
+        EXPECT_EQ(x->calMin, -1000);
+        EXPECT_EQ(x->calMax, 900);
+        EXPECT_EQ(x->calibrated, 1);
+        EXPECT_EQ(x->autoCalibrate, 0);
+        EXPECT_EQ(x->centre, 0);
+        host::hid::HIDElementRecord* y = host::hid::GetNextHIDElement(x, host::hid::kMaskInput);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(y->calMin, -32768); // nothing stored: the defaults stay
+        x->calMax = 800;
+        const long location = record->device->locationID;
+        input->Release(); // saves
 
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalMax"), 800u);
-    char key1[128];
-    std::snprintf(key1, sizeof(key1), "Software\\Tevra\\DirectInput\\Calibrations\\%ld-%ld-%ld\\00000001",
-                  long(0x2345), long(0x0B02), location);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, key1, "CalMax"), 800u);
-    EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, key1, "CalIsCalibrated"), 1u);
-    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key1, "CalCentre")); // the stick has a centre
+        EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, key2.c_str(), "CalMax"), 800u);
+        char key1[128];
+        std::snprintf(key1, sizeof(key1), "Software\\Tevra\\DirectInput\\Calibrations\\%ld-%ld-%ld\\00000001",
+                      long(0x2345), long(0x0B02), location);
+        EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, key1, "CalMax"), 800u);
+        EXPECT_EQ(RegGetDWORD(HKEY_CURRENT_USER, key1, "CalIsCalibrated"), 1u);
+        EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, key1, "CalCentre")); // the stick has a centre
 
-    // The second Data4 byte is written without a zero fill.
-    const GUID small = {0x48494444, 1, 2, {0x11, 0x0A, 0, 0, 0, 0, 0, 0}};
-    char key[40];
-    Tevra::TvrDirectInput8::FormatGUIDKey(small, key, sizeof(key));
-    EXPECT_STREQ(key, "4849444400010002" "11" "a" "000000000000");
+        // The second Data4 byte is written without a zero fill.
+        const GUID small = {0x48494444, 1, 2, {0x11, 0x0A, 0, 0, 0, 0, 0, 0}};
+        char key[40];
+        Tevra::TvrDirectInput8::FormatGUIDKey(small, key, sizeof(key));
+        EXPECT_STREQ(key, "4849444400010002" "11" "a" "000000000000");
+    });
 }
 
 TEST_F(DirectInput, TheEngineRoadFromSDLEventsToDeviceStateAndBufferedData)
