@@ -12,12 +12,11 @@
 #include "physics/Entity.h"
 #include "physics/KineScene.h"
 #include "ry2api/rycore/ryspline.h"
+#include "tools/testmain/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -612,39 +611,25 @@ TEST(HolderNames, TheNameIsCopiedBoundedAndTheHolderPointsAtTheCopy)
     }
 }
 
-// Names each check that does not hold; exits 0 when all do.
-void CheckRebuildForARefresh()
-{
-    int wrong = 0;
-    auto check = [&](bool holds, const char* what) {
-        if (!holds) {
-            std::fprintf(stderr, "does not hold: %s\n", what);
-            ++wrong;
-        }
-    };
-    SceneSpecialRecord records[] = {{1, 5}, {0, 6}, {1, 0x8007}};
-    SceneSpecials scene{};
-    scene.records = records;
-    scene.count = 3;
-    std::memset(scene.enabled, 0xFF, sizeof scene.enabled);
-    sceneSpecialsRefreshFlag = 1;
-    // No background thread runs here, so nothing is posted.
-    check(SceneSpecials_RebuildEnabledAndPost(&scene) == 0, "nothing posted");
-    check(sceneSpecialsRefreshFlag == 1, "the flag is back");
-    check(scene.enabled[0] == uint8_t((1u << 5) | (1u << 7)), "enabled[0]");
-    check(scene.enabled[1] == 0, "enabled[1]");
-    check(std::memcmp(scene.enabled, scene.enabledNow, sizeof scene.enabled) == 0, "enabledNow matches");
-    check(SceneSpecials_RebuildEnabledAndPost(nullptr) == 0, "no scene");
-    std::fflush(stderr);
-    std::_Exit(wrong == 0 ? 0 : 1);
-}
-
 // Earlier tests in this process may have started the background-process thread, which
-// cannot be taken back; the rebuild runs in a freshly started copy of the program.
+// is never taken back; the rebuild runs in a freshly started copy of the program.
 TEST(SceneSpecialBitmaps, RebuildingForARefreshRestoresTheFlag)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CheckRebuildForARefresh(), ::testing::ExitedWithCode(0), "");
+    ry::test::ExpectInFreshProcess([] {
+        SceneSpecialRecord records[] = {{1, 5}, {0, 6}, {1, 0x8007}};
+        SceneSpecials scene{};
+        scene.records = records;
+        scene.count = 3;
+        std::memset(scene.enabled, 0xFF, sizeof scene.enabled);
+        sceneSpecialsRefreshFlag = 1;
+        // No background thread runs here, so nothing is posted.
+        EXPECT_EQ(SceneSpecials_RebuildEnabledAndPost(&scene), 0);
+        EXPECT_EQ(sceneSpecialsRefreshFlag, 1);
+        EXPECT_EQ(scene.enabled[0], uint8_t((1u << 5) | (1u << 7)));
+        EXPECT_EQ(scene.enabled[1], 0);
+        EXPECT_EQ(std::memcmp(scene.enabled, scene.enabledNow, sizeof scene.enabled), 0);
+        EXPECT_EQ(SceneSpecials_RebuildEnabledAndPost(nullptr), 0);
+    });
 }
 
 } // namespace
