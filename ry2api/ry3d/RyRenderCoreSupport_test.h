@@ -60,7 +60,12 @@ struct MaterialPool {
         ryShaderOptionFlags = 0;
         ryMtlDefaultLayer = 0;
     }
-    ~MaterialPool() { RyMtlPoolSet(nullptr, 0); }
+    ~MaterialPool()
+    {
+        // The display list's queues and tables point into the records: emptied with them.
+        RyDListGlobalInit(0);
+        RyMtlPoolSet(nullptr, 0);
+    }
 };
 
 // The commands of a list from its head, following jumps, up to its end.

@@ -63,12 +63,21 @@ protected:
         position_ = region->data();
         return RySceneLoadFile(&position_, region->data() + region->size(), file);
     }
+    // The volume-scene table starts empty, whatever earlier tests left in it, and is
+    // given back as it was.
+    void SetUp() override
+    {
+        savedVolumes_ = RyVolumeSceneTable;
+        RyVolumeSceneTable = RyVolumeSceneTableRecord{{}, 0, -1};
+    }
     void TearDown() override
     {
         for (RyDynamicLight*& g : ryGlobalLights) g = nullptr;
+        RyVolumeSceneTable = savedVolumes_;
     }
     std::vector<std::string> bytes_;
     uint8_t* position_ = nullptr;
+    RyVolumeSceneTableRecord savedVolumes_{};
 };
 
 TEST_F(SceneDestroy, HeapSceneLeavesNothingBehind)
