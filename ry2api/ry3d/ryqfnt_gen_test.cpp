@@ -67,6 +67,8 @@ protected:
         arenaCursor_ = arena_.data();
         meshArena_ = RyMemArena{&arenaCursor_, arena_.data() + arena_.size()};
         ryFrameMeshArena = &meshArena_;
+        // The frame pool an earlier test set up goes before this test's own replaces it.
+        std::free(ryDynamicVertexBuffer.base);
         ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
         ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
         ryDynamicVertexBuffer.capacity = 1 << 16;

@@ -293,6 +293,8 @@ TEST_F(VisibilityTest, DebugDrawingShowsTheWalkWithoutChangingIt)
     ryFrameMeshArena = &arena;
     RYMTL plain{};
     ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = &plain;
+    // The frame pool an earlier test set up goes before this test's own replaces it.
+    std::free(ryDynamicVertexBuffer.base);
     ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
     ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
     ryDynamicVertexBuffer.capacity = 1 << 16;

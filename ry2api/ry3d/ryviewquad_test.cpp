@@ -27,6 +27,8 @@ protected:
         arena_ = RyMemArena{&arenaCursor_, arenaBytes_.data() + arenaBytes_.size()};
         ryFrameMeshArena = &arena_;
         ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
+        // The frame pool an earlier test set up goes before this test's own replaces it.
+        std::free(ryDynamicVertexBuffer.base);
         ryDynamicVertexBuffer = RyDynamicVertexBuffer{};
         ryDynamicVertexBuffer.base = static_cast<uint8_t*>(std::calloc(1 << 16, 1));
         ryDynamicVertexBuffer.capacity = 1 << 16;
