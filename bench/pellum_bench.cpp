@@ -7,6 +7,8 @@
 #include "platform/foundation/files/CMacFilePath.h"
 
 #include <SDL2/SDL.h>
+#include "bench/LockPeers.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -95,20 +97,7 @@ BENCHMARK(BM_CriticalSectionReenter);
 
 // The peers of the section: a recursive POSIX mutex (what a section promises)
 // and a plain one, on the same work.
-void BM_PthreadRecursiveMutexLockUnlock(benchmark::State& state)
-{
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_t mutex;
-    pthread_mutex_init(&mutex, &attributes);
-    for (auto _ : state) {
-        pthread_mutex_lock(&mutex);
-        pthread_mutex_unlock(&mutex);
-    }
-    pthread_mutex_destroy(&mutex);
-    pthread_mutexattr_destroy(&attributes);
-}
+void BM_PthreadRecursiveMutexLockUnlock(benchmark::State& state) { lockpeers::RecursiveMutex(state); }
 BENCHMARK(BM_PthreadRecursiveMutexLockUnlock);
 
 void BM_PthreadMutexLockUnlock(benchmark::State& state)
@@ -124,14 +113,6 @@ BENCHMARK(BM_PthreadMutexLockUnlock);
 // Every thread enters one shared section around a short piece of work (a few
 // dozen cycles, as the heap's and the queues' sections hold); the time is wall
 // time per entry over all threads.
-constexpr int kContendedWork = 40;
-
-void ContendedWork(long& counter)
-{
-    for (int i = 0; i < kContendedWork; ++i)
-        benchmark::DoNotOptimize(counter += i);
-}
-
 void BM_CriticalSectionContended(benchmark::State& state)
 {
     static CRITICAL_SECTION section;
@@ -140,7 +121,7 @@ void BM_CriticalSectionContended(benchmark::State& state)
         InitializeCriticalSection(&section);
     for (auto _ : state) {
         EnterCriticalSection(&section);
-        ContendedWork(counter);
+        lockpeers::SharedWork(counter);
         LeaveCriticalSection(&section);
     }
     state.SetItemsProcessed(state.iterations());
@@ -149,17 +130,7 @@ void BM_CriticalSectionContended(benchmark::State& state)
 }
 BENCHMARK(BM_CriticalSectionContended)->ThreadRange(1, 8)->UseRealTime();
 
-void BM_PthreadMutexContended(benchmark::State& state)
-{
-    static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    static long counter = 0;
-    for (auto _ : state) {
-        pthread_mutex_lock(&mutex);
-        ContendedWork(counter);
-        pthread_mutex_unlock(&mutex);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_PthreadMutexContended(benchmark::State& state) { lockpeers::MutexShared(state); }
 BENCHMARK(BM_PthreadMutexContended)->ThreadRange(1, 8)->UseRealTime();
 
 // One round trip: set the partner's event, wait for ours.

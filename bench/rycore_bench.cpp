@@ -83,6 +83,7 @@ BENCHMARK(BM_RyVecMtxMulBatch)->Arg(1024)->Arg(65536);
 // ---------------------------------------------------------------------------
 // Memory heaps, block pools and thread queues.
 
+#include "bench/LockPeers.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -311,27 +312,8 @@ void BM_RyCriticalSectionEnterLeave(benchmark::State& state)
 }
 BENCHMARK(BM_RyCriticalSectionEnterLeave);
 
-void BM_PthreadRecursiveMutex(benchmark::State& state)
-{
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_t mutex;
-    pthread_mutex_init(&mutex, &attributes);
-    for (auto _ : state) {
-        pthread_mutex_lock(&mutex);
-        pthread_mutex_unlock(&mutex);
-    }
-    pthread_mutex_destroy(&mutex);
-    pthread_mutexattr_destroy(&attributes);
-}
+void BM_PthreadRecursiveMutex(benchmark::State& state) { lockpeers::RecursiveMutex(state); }
 BENCHMARK(BM_PthreadRecursiveMutex);
-
-void SharedWork(long& counter)
-{
-    for (int i = 0; i < 40; ++i)
-        benchmark::DoNotOptimize(counter += i);
-}
 
 // Created once, by the first benchmark thread to ask.
 int SharedSectionId()
@@ -346,24 +328,14 @@ void BM_RyCriticalSectionShared(benchmark::State& state)
     static long counter = 0;
     for (auto _ : state) {
         RyCriticalSectionEnter(id, 1);
-        SharedWork(counter);
+        lockpeers::SharedWork(counter);
         RyCriticalSectionLeave(id);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RyCriticalSectionShared)->ThreadRange(1, 8)->UseRealTime();
 
-void BM_PthreadMutexShared(benchmark::State& state)
-{
-    static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    static long counter = 0;
-    for (auto _ : state) {
-        pthread_mutex_lock(&mutex);
-        SharedWork(counter);
-        pthread_mutex_unlock(&mutex);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_PthreadMutexShared(benchmark::State& state) { lockpeers::MutexShared(state); }
 BENCHMARK(BM_PthreadMutexShared)->ThreadRange(1, 8)->UseRealTime();
 
 } // namespace
