@@ -59,6 +59,33 @@ AIManager* DataForContext(const EdCreationContext* context)
     return slot && slot->container ? AIManager_Attach(slot->container) : nullptr;
 }
 
+// A new record of the context's slot, listed in that slot's AI data.
+template <class T>
+T* CreateInSlotList(const EdCreationContext* context, CSListHeader<T> AILevelData::*list)
+{
+    AIManager* data = DataForContext(context);
+    if (!data)
+        return nullptr;
+    T* object = new (std::nothrow) T;
+    if (!object)
+        return nullptr;
+    object->sceneSlot = context->sceneSlot;
+    (data->*list).Append(object);
+    return object;
+}
+
+// Unlisted from its slot's AI data (when listed there) and deleted.
+template <class T>
+void DestroyFromSlotList(T* object, CSListHeader<T> AILevelData::*list)
+{
+    if (!object)
+        return;
+    if (AIManager* data = AI_GetSlotData(object->sceneSlot))
+        if (Listed(data->*list, object))
+            (data->*list).Unlink(object);
+    delete object;
+}
+
 int32_t ClassNumber(const EdClassInterface* helper)
 {
     const EdClassRecord* record = helper ? helper->classRecord : nullptr;
@@ -427,26 +454,12 @@ AIConvexLocatorLinkHelper* AIConvexLocatorLinkHelper_Get()
 void* AIConvexLocatorLinkHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t,
                                               const EdCreationContext* context)
 {
-    AIManager* data = DataForContext(context);
-    if (!data)
-        return nullptr;
-    AIConvexLocatorLink* link = new (std::nothrow) AIConvexLocatorLink;
-    if (!link)
-        return nullptr;
-    link->sceneSlot = context->sceneSlot;
-    data->links.Append(link);
-    return link;
+    return CreateInSlotList(context, &AIManager::links);
 }
 
 void AIConvexLocatorLinkHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
 {
-    if (!object)
-        return;
-    AIConvexLocatorLink* link = static_cast<AIConvexLocatorLink*>(object);
-    if (AIManager* data = AI_GetSlotData(link->sceneSlot))
-        if (Listed(data->links, link))
-            data->links.Unlink(link);
-    delete link;
+    DestroyFromSlotList(static_cast<AIConvexLocatorLink*>(object), &AIManager::links);
 }
 
 // ---- spawners ----------------------------------------------------------------
@@ -613,26 +626,12 @@ AILocatorSetHelper* AILocatorSetHelper_Get()
 
 void* AILocatorSetHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext* context)
 {
-    AIManager* data = DataForContext(context);
-    if (!data)
-        return nullptr;
-    AIConvexLocatorSet* set = new (std::nothrow) AIConvexLocatorSet;
-    if (!set)
-        return nullptr;
-    set->sceneSlot = context->sceneSlot;
-    data->locatorSets.Append(set);
-    return set;
+    return CreateInSlotList(context, &AIManager::locatorSets);
 }
 
 void AILocatorSetHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
 {
-    if (!object)
-        return;
-    AIConvexLocatorSet* set = static_cast<AIConvexLocatorSet*>(object);
-    if (AIManager* data = AI_GetSlotData(set->sceneSlot))
-        if (Listed(data->locatorSets, set))
-            data->locatorSets.Unlink(set);
-    delete set;
+    DestroyFromSlotList(static_cast<AIConvexLocatorSet*>(object), &AIManager::locatorSets);
 }
 
 AILocatorRefHelper* AILocatorRefHelper_Get()

@@ -210,16 +210,7 @@ int32_t AIScript_ParseConditionBlock(RyParser* p)
             continue;
         if (Is(word, "}"))
             break;
-        if (Is(word, "SetPlatform")) {
-            RyParReadWord(p, word, sizeof word);
-            gAIScriptParser.platformActive = AIScript_MatchPlatform(word);
-            continue;
-        }
-        if (Is(word, "EndPlatform")) {
-            gAIScriptParser.platformActive = 1;
-            continue;
-        }
-        if (!gAIScriptParser.platformActive)
+        if (AIScript_SkipsPlatformLine(p, word))
             continue;
         if (Is(word, "IF"))
             ReadIf(p, &expressions);
@@ -269,6 +260,21 @@ void AIScript_ParseConditionTail(AIScriptCondition* c, RyParser* p)
     } else if (Is(word, "return")) {
         c->flags |= kAICondReturn;
     }
+}
+
+bool AIScript_SkipsPlatformLine(RyParser* p, const char* word)
+{
+    if (Is(word, "SetPlatform")) {
+        char name[RY_PAR_BUFFER_BYTES];
+        RyParReadWord(p, name, sizeof name);
+        gAIScriptParser.platformActive = AIScript_MatchPlatform(name);
+        return true;
+    }
+    if (Is(word, "EndPlatform")) {
+        gAIScriptParser.platformActive = 1;
+        return true;
+    }
+    return !gAIScriptParser.platformActive;
 }
 
 int32_t AIScript_MatchPlatform(const char* name)

@@ -186,6 +186,9 @@ void AIScript_ParseConditionTail(AIScriptCondition* condition, RyParser* parser)
 // 1 when a platform name applies here.
 int32_t AIScript_MatchPlatform(const char* name);
 inline int32_t AIScript_PlatformMatches(const char* name) { return AIScript_MatchPlatform(name); }
+// Takes a block line's "SetPlatform" name and "EndPlatform" words; true when
+// the line is one of them or lies in another platform's section.
+bool AIScript_SkipsPlatformLine(RyParser* parser, const char* word);
 
 // The script keywords CONDITIONMACRO, REFERENCESCRIPT and PARAM.
 void AIScript_ConditionMacroCommand(RyParser* parser);

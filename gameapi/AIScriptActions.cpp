@@ -218,16 +218,7 @@ int32_t AIScript_ReadActionsBlock(RyParser* p)
             continue;
         if (Is(word, "}"))
             break;
-        if (Is(word, "SetPlatform")) {
-            RyParReadWord(p, word, sizeof word);
-            gAIScriptParser.platformActive = AIScript_MatchPlatform(word);
-            continue;
-        }
-        if (Is(word, "EndPlatform")) {
-            gAIScriptParser.platformActive = 1;
-            continue;
-        }
-        if (!gAIScriptParser.platformActive)
+        if (AIScript_SkipsPlatformLine(p, word))
             continue;
         if (Is(word, "DoMacro")) {
             RyParReadWord(p, word, sizeof word);
