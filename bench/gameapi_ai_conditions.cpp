@@ -1,9 +1,9 @@
 // AI script condition lines: the condition-block reader beside the engine's
 // text parser reading the same lines without handling them.
 
-#include "gameapi/AIScript.h"
+#include "gameapi/ai/AIScript.h"
 
-#include "gameapi/AIRegistration.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 

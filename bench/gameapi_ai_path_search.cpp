@@ -1,7 +1,7 @@
 // Path queries over a 5,000-cell convex grid: the time-sliced A* search
 // (expansions per millisecond), queries served from the route cache, and
 // Boost Graph's astar_search over the same cells and crossings.
-#include "gameapi/AIPathSearch.h"
+#include "gameapi/ai/AIPathSearch.h"
 
 #include "ry2api/rycore/rytimer.h"
 

@@ -1,20 +1,20 @@
-#include "gameapi/EdClassInterface.h"
-#include "gameapi/EdClassManager.h"
-#include "gameapi/EdObjectStream.h"
-#include "gameapi/EdClassRegistry.h"
-#include "gameapi/EdClassSearch.h"
-#include "gameapi/EdRef.h"
-#include "gameapi/EdStream.h"
-#include "gameapi/FrameworkEngine.h"
-#include "gameapi/GameFramework.h"
-#include "gameapi/EdClassDefinitions.h"
-#include "gameapi/KineObjects.h"
-#include "gameapi/LevelContainer.h"
-#include "gameapi/ResourceLoader.h"
-#include "gameapi/ResourceLoaderInit.h"
-#include "gameapi/ResourceRef.h"
-#include "gameapi/SceneNode.h"
-#include "gameapi/Resources.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdClassSearch.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/kine/KineObjects.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/scene/SceneNode.h"
+#include "gameapi/levels/Resources.h"
 #include "gameapi/Support/Memory/MemoryManager.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
@@ -529,10 +529,10 @@ BENCHMARK(BM_ResourceUnorderedMap);
 
 // ---- The sound-effect sample table and player
 
-#include "gameapi/SfxPlayer.h"
-#include "gameapi/SfxSampleTable.h"
-#include "gameapi/SoundInterface.h"
-#include "gameapi/SoundObject.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "gameapi/sound/SoundObject.h"
 
 #include <zlib.h>
 
@@ -703,7 +703,7 @@ BENCHMARK(BM_ParticleBlocksMutexVector);
 
 // Ground probes: the framework's all-hits vertical probe with its two ground
 // searches beside the physics library's own all-hits cast of the same ray.
-#include "gameapi/CollisionQueries.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
@@ -775,7 +775,7 @@ BENCHMARK(BM_KineSceneAllHitsRay);
 
 // ---- light search and light-set evaluation
 
-#include "gameapi/RTLSearch.h"
+#include "gameapi/lights/RTLSearch.h"
 
 #include <array>
 

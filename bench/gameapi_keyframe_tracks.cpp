@@ -1,10 +1,10 @@
 // Keyframe track evaluation beside a search over a flat key array, and the
 // animation manager stepping many instances that drive matrix tracks.
-#include "gameapi/Animation.h"
-#include "gameapi/EdRef.h"
-#include "gameapi/EdClassRegistry.h"
-#include "gameapi/FrameworkEvent.h"
-#include "gameapi/KeyframeTrack.h"
+#include "gameapi/charsys/Animation.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/cutscene/KeyframeTrack.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Name lookups over 1000 level sets beside a hash map, and cut-scene images
 // checked and resolved at load beside a plain copy of the file.
-#include "gameapi/CutScenePlayer.h"
-#include "gameapi/FrameworkListOps.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
+#include "gameapi/framework/FrameworkListOps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
-#include "gameapi/GameFrameworkQuit.h"
-#include "gameapi/ISerialise.h"
+#include "gameapi/framework/GameFrameworkQuit.h"
+#include "gameapi/editor/ISerialise.h"
 #include "host/events/EventLoop.h"
 #include "platform/foundation/files/CFile.h"
 #include "host/qd/QuickDraw.h"

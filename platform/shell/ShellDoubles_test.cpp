@@ -2,7 +2,7 @@
 // the shell calls that are not built yet.
 #include "platform/shell/ShellDoubles.h"
 
-#include "gameapi/GameFrameworkQuit.h"
+#include "gameapi/framework/GameFrameworkQuit.h"
 #include "platform/foundation/files/CFile.h"
 #include "platform/media/movies/MoviePlayback.h"
 #include "platform/media/ui/Alerts.h"

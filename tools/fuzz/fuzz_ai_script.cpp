@@ -1,10 +1,10 @@
 // AI script text: condition blocks, condition macros, script references,
 // parameters and platform sections over arbitrary text, every record freed
 // afterwards; then the configuration files' platform sections.
-#include "gameapi/AIScript.h"
-#include "gameapi/ConfigPlatform.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/framework/ConfigPlatform.h"
 
-#include "gameapi/AIRegistration.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 

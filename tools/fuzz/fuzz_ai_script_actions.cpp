@@ -1,7 +1,7 @@
 // AI script action text: "ACTIONS" blocks of states, action macros copied in
 // with "DoMacro", continued lines and platform sections over arbitrary text,
 // every record freed afterwards.
-#include "gameapi/AIScriptActions.h"
+#include "gameapi/ai/AIScriptActions.h"
 
 #include "ry2api/rycore/ryparse.h"
 

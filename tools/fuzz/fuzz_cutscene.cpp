@@ -1,5 +1,5 @@
 // Cut-scene images: checked at load, then bound, reset, started and blended.
-#include "gameapi/CutScenePlayer.h"
+#include "gameapi/cutscene/CutScenePlayer.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenefile.h"

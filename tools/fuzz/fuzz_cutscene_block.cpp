@@ -1,6 +1,6 @@
 // Cut-scene animation blocks as a scene load meets them: checked, then
 // bound (without a scene) and copied to a second buffer.
-#include "gameapi/CutsceneBlock.h"
+#include "gameapi/cutscene/CutsceneBlock.h"
 
 #include <cstddef>
 #include <cstdint>

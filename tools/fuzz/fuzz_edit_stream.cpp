@@ -1,6 +1,6 @@
 // Editor object streams: the stream header, the type list, property
 // descriptions, strings and chunks as a loader walks them.
-#include "gameapi/EdStream.h"
+#include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 

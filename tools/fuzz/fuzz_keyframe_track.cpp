@@ -1,7 +1,7 @@
 // Keyframe tracks in their stream form, of each kind, inside a chunk and on
 // the bare stream, and evaluated after reading.
-#include "gameapi/EdStream.h"
-#include "gameapi/KeyframeTrack.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/cutscene/KeyframeTrack.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 
 #include <cstddef>

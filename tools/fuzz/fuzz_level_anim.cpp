@@ -1,6 +1,6 @@
 // Level animation files read through the buffered data file's memory source.
-#include "gameapi/BufferedDataFile.h"
-#include "gameapi/LevelAnimFile.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "gameapi/levels/LevelAnimFile.h"
 
 #include <cstddef>
 #include <cstdint>

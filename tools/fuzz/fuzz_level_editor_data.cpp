@@ -1,9 +1,9 @@
 // Level-editor data streams read into the scene table: file information,
 // the scene resource list and the editors' sections, in every stream version.
-#include "gameapi/LevelEditor.h"
-#include "gameapi/LevelEditorData.h"
-#include "gameapi/EdClassInterface.h"
-#include "gameapi/EdStream.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/levels/LevelEditorData.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 // Editor object streams read into a small registry: the class list, saved
 // members matched to running ones, object lists with components.
-#include "gameapi/EdClassInterface.h"
-#include "gameapi/EdObjectStream.h"
-#include "gameapi/EdRef.h"
-#include "gameapi/EdStream.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 

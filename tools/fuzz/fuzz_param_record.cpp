@@ -1,5 +1,5 @@
 // Parameter records read from every line of a text block.
-#include "gameapi/FrameworkRecordAccess.h"
+#include "gameapi/framework/FrameworkRecordAccess.h"
 
 #include "ry2api/rycore/ryparse.h"
 

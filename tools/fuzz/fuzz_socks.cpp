@@ -1,5 +1,5 @@
 // "socks" blocks: keywords parsed into the table, then geometry over fixed tracks.
-#include "gameapi/Socks.h"
+#include "gameapi/scene/Socks.h"
 
 #include "ry2api/ry3d/ryscenefile.h"
 

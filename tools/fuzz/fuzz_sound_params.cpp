@@ -1,11 +1,11 @@
 // The game configuration's sound keywords over arbitrary text: sound
 // parameter words, "GroupOverride", "SampleDisable" and platform sections,
 // against a small sample table; every record freed afterwards.
-#include "gameapi/AIScript.h"
-#include "gameapi/ConfigPlatform.h"
-#include "gameapi/SfxSampleTable.h"
-#include "gameapi/SoundInterface.h"
-#include "gameapi/SoundParams.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/framework/ConfigPlatform.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "gameapi/sound/SoundParams.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 

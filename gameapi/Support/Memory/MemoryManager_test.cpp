@@ -2,7 +2,7 @@
 // buffer, and the reports it writes.
 #include "gameapi/Support/Memory/MemoryManager.h"
 
-#include "gameapi/EdTestSupport_test.h"
+#include "gameapi/editor/EdTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/rymemorymanager.h"
 

@@ -5,9 +5,9 @@
 // particle type's name (key 1), the rate (key 2), the state (3), the state at
 // start (4), the scale (5) and the fixed effect (6).
 
-#include "gameapi/CSList.h"
-#include "gameapi/EdClassInterface.h"
-#include "gameapi/Placeable.h"
+#include "gameapi/framework/CSList.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/scene/Placeable.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // type tables, and running emitters detached over the real block pools.
 #include "gameapi/effects/objects/EffectHolders.h"
 
-#include "gameapi/EdClassDefinitions.h"
-#include "gameapi/EdTestSupport_test.h"
-#include "gameapi/HolderClasses.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/editor/HolderClasses.h"
 #include "gameapi/effects/objects/part/EffectParts.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 

@@ -1,6 +1,6 @@
 #include "ry2api/rycore/testdata/StartupDouble.h"
 
-#include "gameapi/GameFrameworkRun.h"
+#include "gameapi/framework/GameFrameworkRun.h"
 #include "platform/foundation/strings/CString.h"
 #include "platform/shell/KDBMac.h"
 #include "platform/shell/ShellEngineServices.h"

@@ -1,7 +1,7 @@
 #include "gameapi/effects/objects/part/EffectParts.h"
 
-#include "gameapi/EdClassInterface.h"
-#include "gameapi/LevelEditor.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "gameapi/effects/objects/VfxInstanceCommands.h"
 #include "physics/Entity.h"
 #include "physics/KineScene.h"

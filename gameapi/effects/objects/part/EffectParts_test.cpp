@@ -487,8 +487,8 @@ TEST(ParticleValueStack, HoldsFourValues)
 
 // Level unload over a real physics world: bodies leave it and the level
 // objects made for the parts are released with the releasing flag set.
-#include "gameapi/EdClassInterface.h"
-#include "gameapi/LevelEditor.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/levels/LevelEditor.h"
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
 #include "physics/Agent.h"

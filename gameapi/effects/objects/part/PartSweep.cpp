@@ -1,6 +1,6 @@
 #include "gameapi/effects/objects/part/PartSweep.h"
 
-#include "gameapi/CollisionQueries.h"
+#include "gameapi/kine/CollisionQueries.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "gameapi/effects/objects/part/ParticleEmitterUpdate.h"
 
-#include "gameapi/SfxPlayer.h"
-#include "gameapi/SfxSampleTable.h"
-#include "gameapi/SoundInterface.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cmath>

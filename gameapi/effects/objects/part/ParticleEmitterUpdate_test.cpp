@@ -3,7 +3,7 @@
 // played through the real sound-effect player.
 #include "gameapi/effects/objects/part/ParticleEmitterUpdate.h"
 
-#include "gameapi/SfxTestSupport_test.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // works on the type takes first (sleeping 1 ms between tries) and clears when
 // done, so an emission on another thread never meets a half-removed type.
 
-#include "gameapi/EdClassInterface.h"
+#include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
 #include <cstdint>

@@ -1,9 +1,0 @@
-#include "gameapi/GameFrameworkQuit.h"
-
-#include "gameapi/GameFramework.h"
-
-void GameFrameworkSetQuitFlag()
-{
-    if (gGameFramework)
-        gGameFramework->quit = 1;
-}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The framework's built-in AI script condition and action tables and the
+// handlers of theirs that the framework itself provides.
+
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AISystem.h"
+
+#include <cstdint>
+
+constexpr int32_t kAIBuiltInConditions = 57;
+constexpr int32_t kAIBuiltInActions = 71;
+
+// Null-name ended; index 0 of their registries.
+extern const AIConditionEntry gAIBuiltInConditions[kAIBuiltInConditions + 1];
+extern AIScriptCommand gAIBuiltInActions[kAIBuiltInActions + 1];
+
+// The zones a creature may enter.
+struct AIZoneEntry {
+    int32_t bit;
+    const char* longName;
+    const char* shortName;
+    int32_t code;
+};
+constexpr int32_t kAIZones = 11;
+extern const AIZoneEntry gAIZones[kAIZones];
+
+// The game's hooks (each may be null).
+// The creature's origin position (3 floats), or null.
+using AIHookOrigin = const float* (*)(AISystem* system, AICreature* creature);
+extern AIHookOrigin AIHook_GetOrigin;
+// Where a named character keeps its AI record pointer, or null.
+using AIHookCharacter = AICreatureAI** (*)(AISystem* system, const char* name);
+extern AIHookCharacter AIHook_FindCharacter;
+
+// The forms of the callback slots the handlers call (the game sets them with
+// these types): slot 45 the player character lookup, slot 14 the movement
+// speed keyword test for a character.
+using AIHookPlayerLookup = uintptr_t (*)(const char* name);
+using AIHookSpeedKeyword = int32_t (*)(const char* characterName, const char* word);
+
+// The script instance "NotifyStateChange" named last (null: none).
+extern AIScriptInstance* gAIStateChangeTarget;
+
+// Condition evaluators and preparers the framework provides.
+float AICondition_Timer(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+float AICondition_Random(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+float AICondition_Player2Range(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+float AICondition_PlayerIs(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+float AICondition_OpponentToOrigin(AISystem*, AIScriptInstance*, AICreature*, const char*, uintptr_t);
+uintptr_t AIPrepare_FloatOrOne(AISystem* system, const char* argument);
+uintptr_t AIPrepare_FindLocator(AISystem* system, const char* argument);
+uintptr_t AIPrepare_FindPlayer(AISystem* system, const char* argument);
+
+// Actions the framework provides.
+int32_t AIAction_SetCircleDirection(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_ClearInterrupt(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_NoShadows(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_NotifyStateChange(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_EdgeGroupFlags(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_SetZoneAbility(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_LeaveGroup(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_SetExtraAICastLength(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_SetRespawnLocator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_FaceLocator(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_ReturnToState(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_Else(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_EndIf(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);
+int32_t AIAction_Label(AISystem*, AIScriptInstance*, AICreature*, char**, int32_t, int32_t);

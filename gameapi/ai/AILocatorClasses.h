@@ -1,0 +1,139 @@
+#pragma once
+
+// The editor classes of the AI's areas, locators, locator links, locator
+// sets and creature spawners: their helpers and keyed property references.
+
+#include "gameapi/ai/AIData.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdRef.h"
+
+#include <cstdint>
+
+// ---- areas -----------------------------------------------------------------
+
+enum AIAreaKey : uint32_t {
+    kAreaName = 0x80000001,
+    kAreaPosition = 0x80000002,
+    kAreaSize = 0x80000003,
+    kAreaAngle = 0x80000004,
+    kAreaHeight = 0x80000005,
+    kAreaRadius = 0x80000006,
+    kAreaUnused = 0x80000007,
+    kAreaRotation = 0x80000008,
+    kAreaScale = 0x80000009,
+};
+
+class EdRefAIConvexArea : public EdRef {
+public:
+    using EdRef::EdRef;
+    void* GetDataPtr(void* object) const override;
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
+    // Name, position, size, heading from degrees or from a rotation row,
+    // height, radius, and the size scaled by a matrix; other keys do nothing.
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
+};
+
+// atan2(x, -z) in 65536 units per turn (0 or 0x8000 when -z is 0).
+uint16_t AIArea_HeadingFromRow(float x, float z);
+
+class AIConvexAreaHelper : public EdClassInterface {
+public:
+    // An area in the AI data of the context's scene slot; null without one.
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AIConvexAreaHelper* AIConvexAreaHelper_Get();
+
+// ---- locators and links ------------------------------------------------------
+
+enum AILocatorKey : uint32_t {
+    kLocatorName = 0x80000001,
+    kLocatorPosition = 0x80000002,
+    kLocatorScale = 0x80000003,
+    kLocatorRotation = 0x80000004,
+};
+
+class EdRefAIConvexLocator : public EdRef {
+public:
+    using EdRef::EdRef;
+    void* GetDataPtr(void* object) const override;
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
+};
+
+class AIConvexLocatorHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    // Destroys every link naming the locator (each with its destroy event),
+    // takes the locator out of its slot's list, then deletes it.
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AIConvexLocatorHelper* AIConvexLocatorHelper_Get();
+
+enum AILinkKey : uint32_t {
+    kLinkRootLocator = 0x80000001,
+    kLinkDestinationLocator = 0x80000002,
+    kLinkPosition = 0x80000003,
+    kLinkName = 0x80000004,
+    kLinkShortestXZ = 0x80000005,
+    kLinkFromSaveId = 0x80000006,
+    kLinkToSaveId = 0x80000007,
+    kLinkEdgeGroup = 0x80000008,
+};
+
+class EdRefAIConvexLocatorLink : public EdRef {
+public:
+    using EdRef::EdRef;
+    void* GetDataPtr(void* object) const override;
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override;
+    // The locators by their index in the slot's locator list, the name, the
+    // edge group and the position.
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override;
+};
+
+class AIConvexLocatorLinkHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    // Unlinks it from its slot's link list (when listed) and deletes it.
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AIConvexLocatorLinkHelper* AIConvexLocatorLinkHelper_Get();
+
+// The position of a locator in its slot's locator list, -1 when absent.
+int32_t AI_LocatorIndex(AIManager* data, const AIConvexLocator* locator);
+
+// ---- spawners ----------------------------------------------------------------
+
+class AIConvexCreatureHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AIConvexCreatureHelper* AIConvexCreatureHelper_Get();
+
+// ---- locator sets ------------------------------------------------------------
+
+class AILocatorSetHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AILocatorSetHelper* AILocatorSetHelper_Get();
+
+// The references of a locator set (the argument).
+class AILocatorRefHelper : public EdClassInterface {
+public:
+    int32_t CountObjects(void* argument) override;
+    // The reference after the given one, found by searching the set's list.
+    void* NextObject(void* current, void* argument) override;
+    // A reference in the set being read.
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+};
+AILocatorRefHelper* AILocatorRefHelper_Get();

@@ -1,0 +1,34 @@
+#pragma once
+
+// The links between AI locators made by code: found by their two ends in
+// the AI data of the first end's scene slot, created through the class
+// system when missing, and named after their edge group or their ends.
+
+#include "gameapi/ai/AIData.h"
+
+#include <cstdint>
+
+// The link from a to b (both needed; the first word is not read). A found
+// link takes bit 0 of its editor flags from the flag; a new one is created
+// in a's slot (announced with flag word 4), takes the flag and is named.
+// Null when an end is missing or a's slot has no AI data.
+AIConvexLocatorLink* AILocatorLink_FindOrCreate(uint32_t unused, AIConvexLocator* a, AIConvexLocator* b,
+                                                uint32_t flag);
+
+// The link from a to b in the manager's list: a found link takes the cost;
+// a new one (flag clear) takes the attributes word, the capability flags
+// and the cost, and the auto-created mark (attribute bit 28). Null when an
+// end is missing or nothing could be made.
+AIConvexLocatorLink* AILocatorLink_Ensure(AIManager* manager, AIConvexLocator* a, AIConvexLocator* b,
+                                          uint32_t attributes, uint32_t capabilityFlags, float cost);
+
+// Replaces the link's name: "<edge group>_NN" with the smallest number no
+// other link of the group in its slot's AI data carries, or, without an
+// edge group (or AI data), from its ends' places in their locator lists.
+void AILocatorLink_UpdateName(AIConvexLocatorLink* link);
+
+// The auto-created mark of links and areas in their attributes word.
+constexpr uint32_t kAIAutoCreated = 0x10000000;
+
+// The name the AI world's own code uses for the same routine.
+inline void LocatorLink_GenerateName(AIConvexLocatorLink* link) { AILocatorLink_UpdateName(link); }

@@ -1,0 +1,307 @@
+#include "gameapi/ai/AIScriptActions.h"
+
+#include "ry2api/rycore/rylist.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+
+AIScriptActionList* gAIScriptCurrentActions = nullptr;
+
+namespace {
+
+constexpr const char* kTag = "AIScriptAction";
+
+std::unordered_map<AIScript*, AIScriptBody>& Bodies()
+{
+    static auto* bodies = new std::unordered_map<AIScript*, AIScriptBody>;
+    return *bodies;
+}
+
+bool Is(const char* a, const char* b)
+{
+    return RyStrICmp(a, b) == 0;
+}
+
+template <class T>
+T* Make()
+{
+    void* p = RyMemAlloc(0, sizeof(T), alignof(T), kTag);
+    if (p)
+        std::memset(p, 0, sizeof(T));
+    return static_cast<T*>(p);
+}
+
+void Free(void* p)
+{
+    if (p)
+        RyMemFree(0, p);
+}
+
+// Links the node at the list's tail.
+template <class List, class Node>
+void Append(List* list, Node* node)
+{
+    RyLinkAppend(list->first, list->last, node);
+}
+
+void FreeParams(AIScriptAction* a)
+{
+    if (!a->params)
+        return;
+    for (int32_t i = 0; i < a->paramCount; ++i)
+        Free(a->params[i]);
+    Free(a->params);
+    a->params = nullptr;
+    a->paramCount = 0;
+}
+
+// Stores heap copies of the collected words; on a failed allocation the
+// action keeps no parameters.
+void StoreParams(AIScriptAction* a, char (*words)[kAIActionParamBytes], int32_t count)
+{
+    if (count <= 0)
+        return;
+    a->params = static_cast<char**>(RyMemAlloc(0, uint32_t(sizeof(char*) * size_t(count)), alignof(char*), kTag));
+    if (!a->params)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        a->params[i] = RyStrDup(0, words[i], kTag);
+        if (!a->params[i]) {
+            a->paramCount = i;
+            FreeParams(a);
+            return;
+        }
+    }
+    a->paramCount = count;
+}
+
+AIScriptActionMacro* FindMacro(AIScript* script, const char* name)
+{
+    if (!script)
+        return nullptr;
+    for (AIScriptActionMacro* m = AIScript_Body(script)->actionMacros.first; m; m = m->next)
+        if (m->name && Is(m->name, name))
+            return m;
+    return nullptr;
+}
+
+// Case-insensitive search for "state" in text.
+const char* FindState(const char* text)
+{
+    static const char kWord[] = "state";
+    for (const char* s = text; *s; ++s) {
+        size_t i = 0;
+        while (i < 5 && s[i] && std::tolower(static_cast<unsigned char>(s[i])) == kWord[i])
+            ++i;
+        if (i == 5)
+            return s;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AIScriptBody* AIScript_Body(AIScript* script)
+{
+    return &Bodies()[script];
+}
+
+AIScriptState* AIScript_AddState(AIScript* script, const char* name)
+{
+    if (!script)
+        return nullptr;
+    AIScriptState* s = Make<AIScriptState>();
+    if (!s)
+        return nullptr;
+    s->name = name ? RyStrDup(0, name, kTag) : nullptr;
+    Append(&AIScript_Body(script)->states, s);
+    return s;
+}
+
+void AIScript_FreeActionList(AIScriptActionList* list)
+{
+    if (!list)
+        return;
+    for (AIScriptAction* a = list->first; a;) {
+        AIScriptAction* next = a->next;
+        FreeParams(a);
+        Free(a);
+        a = next;
+    }
+    list->first = list->last = nullptr;
+}
+
+void AIScript_FreeActions(AIScript* script)
+{
+    auto& bodies = Bodies();
+    auto it = bodies.find(script);
+    if (it == bodies.end())
+        return;
+    AIScriptBody& body = it->second;
+    for (AIScriptState* s = body.states.first; s;) {
+        AIScriptState* next = s->next;
+        AIScript_FreeActionList(&s->actions);
+        AIScript_FreeConditions(&s->conditions);
+        Free(s->name);
+        Free(s);
+        s = next;
+    }
+    for (AIScriptActionMacro* m = body.actionMacros.first; m;) {
+        AIScriptActionMacro* next = m->next;
+        AIScript_FreeActionList(&m->actions);
+        Free(m->name);
+        Free(m);
+        m = next;
+    }
+    bodies.erase(it);
+}
+
+const AIScriptCommand* AIScript_FindAction(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const int32_t count = gAIActionTables.count < kAIScriptTables ? gAIActionTables.count : kAIScriptTables;
+    for (int32_t t = count - 1; t >= 0; --t) {
+        const AIScriptCommand* table = gAIActionTables.tables[t];
+        for (int32_t i = 0; table && table[i].name; ++i)
+            if (Is(table[i].name, name))
+                return &table[i];
+    }
+    return nullptr;
+}
+
+void AIScript_CopyActions(const AIScriptActionList* source, AIScriptActionList* destination)
+{
+    if (!source || !destination)
+        return;
+    // The end as it was: copying a list onto its own end must stop.
+    const AIScriptAction* end = source->last;
+    for (const AIScriptAction* s = source->first; s; s = s->next) {
+        AIScriptAction* a = Make<AIScriptAction>();
+        if (!a)
+            return;
+        a->entry = s->entry;
+        if (s->params && s->paramCount > 0) {
+            a->params = static_cast<char**>(
+                RyMemAlloc(0, uint32_t(sizeof(char*) * size_t(s->paramCount)), alignof(char*), kTag));
+            if (a->params) {
+                int32_t made = 0;
+                for (; made < s->paramCount; ++made) {
+                    a->params[made] = RyStrDup(0, s->params[made] ? s->params[made] : "", kTag);
+                    if (!a->params[made])
+                        break;
+                }
+                a->paramCount = made;
+                if (made < s->paramCount)
+                    FreeParams(a);
+            }
+        }
+        Append(destination, a);
+        if (s == end)
+            break;
+    }
+}
+
+int32_t AIScript_ReadActionsBlock(RyParser* p)
+{
+    if (!p)
+        return 0;
+    char word[RY_PAR_BUFFER_BYTES];
+    static char words[kAIActionMaxParams][kAIActionParamBytes];
+    while (RyParNextLine(p)) {
+        if (!RyParReadWord(p, word, sizeof word))
+            continue;
+        if (Is(word, "}"))
+            break;
+        if (AIScript_SkipsPlatformLine(p, word))
+            continue;
+        if (Is(word, "DoMacro")) {
+            RyParReadWord(p, word, sizeof word);
+            AIScriptActionMacro* macro = FindMacro(gAIScriptParser.script, word);
+            // A macro naming itself while its block is read copies nothing.
+            if (macro && gAIScriptCurrentActions && &macro->actions != gAIScriptCurrentActions)
+                AIScript_CopyActions(&macro->actions, gAIScriptCurrentActions);
+            continue;
+        }
+        const AIScriptCommand* entry = AIScript_FindAction(word);
+        if (!entry || !gAIScriptCurrentActions)
+            continue;
+        AIScriptAction* action = Make<AIScriptAction>();
+        if (!action)
+            continue;
+        Append(gAIScriptCurrentActions, action);
+        action->entry = entry;
+
+        int32_t count = 0;
+        char param[RY_PAR_BUFFER_BYTES];
+        bool more = true;
+        while (more) {
+            more = false;
+            while (RyParReadWord(p, param, sizeof param)) {
+                if (std::strcmp(param, "\\") == 0) {
+                    // The rest of this line is dropped; the action goes on with the next line.
+                    if (RyParNextLine(p))
+                        more = true;
+                    break;
+                }
+                if (count < kAIActionMaxParams) {
+                    // Words longer than a parameter are cut.
+                    const size_t n = std::min(std::strlen(param), size_t(kAIActionParamBytes - 1));
+                    std::memcpy(words[count], param, n);
+                    words[count][n] = 0;
+                    ++count;
+                }
+            }
+        }
+        StoreParams(action, words, count);
+    }
+    return 0;
+}
+
+int32_t AIScript_ReadActionMacro(RyParser* p)
+{
+    if (!p)
+        return 0;
+    char word[RY_PAR_BUFFER_BYTES];
+    if (!RyParReadWord(p, word, sizeof word) || !word[0] || !gAIScriptParser.script)
+        return 0;
+    AIScriptActionMacro* macro = Make<AIScriptActionMacro>();
+    if (!macro)
+        return 0;
+    macro->name = RyStrDup(0, word, kTag);
+    Append(&AIScript_Body(gAIScriptParser.script)->actionMacros, macro);
+    gAIScriptCurrentActions = &macro->actions;
+    AIScript_ReadActionsBlock(p);
+    gAIScriptCurrentActions = nullptr;
+    return 0;
+}
+
+int32_t AIAction_SetReturnToState(void*, AIScriptInstance* instance, void*, char** params, int32_t count, int32_t run)
+{
+    if (!run || !instance)
+        return 1;
+    AIScriptState* result = instance->state;
+    AIScriptBody* body = instance->script ? AIScript_Body(instance->script) : nullptr;
+    for (int32_t i = 0; params && i < count; ++i) {
+        const char* at = params[i] ? FindState(params[i]) : nullptr;
+        if (!at)
+            continue;
+        result = nullptr;
+        // "state" and one separator, then the name; nothing after "state" names no state.
+        if (std::strlen(at) < 6)
+            continue;
+        const char* name = at + 6;
+        for (AIScriptState* s = body ? body->states.first : nullptr; s; s = s->next)
+            if (s->name && Is(s->name, name)) {
+                result = s;
+                break;
+            }
+    }
+    instance->returnState = result;
+    return 1;
+}

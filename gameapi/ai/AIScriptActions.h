@@ -1,0 +1,93 @@
+#pragma once
+
+// AI script actions: the "ACTIONS" blocks of a script's states, the action
+// macros they copy in with "DoMacro", and the built-in "SetReturnToState".
+// The platform sections share the flag of the condition blocks.
+
+#include "gameapi/ai/AIRegistration.h"
+#include "gameapi/ai/AIScript.h"
+
+#include <cstdint>
+
+struct RyParser;
+
+// Limits of one action line: parameter words beyond the 32nd are dropped,
+// and a word is cut to 255 characters.
+constexpr int32_t kAIActionMaxParams = 32;
+constexpr int32_t kAIActionParamBytes = 256;
+
+struct AIScriptAction {
+    AIScriptAction* next;
+    AIScriptAction* prev;
+    char** params; // null without parameters
+    int32_t paramCount;
+    const AIScriptCommand* entry;
+};
+
+struct AIScriptActionList {
+    AIScriptAction* first;
+    AIScriptAction* last;
+};
+
+struct AIScriptActionMacro {
+    AIScriptActionMacro* next;
+    AIScriptActionMacro* prev;
+    char* name;
+    AIScriptActionList actions;
+};
+
+struct AIScriptActionMacroList {
+    AIScriptActionMacro* first;
+    AIScriptActionMacro* last;
+};
+
+// A state of a script: its name, conditions and actions.
+struct AIScriptState {
+    AIScriptState* next;
+    AIScriptState* prev;
+    char* name;
+    AIConditionList conditions;
+    AIScriptActionList actions;
+};
+
+struct AIScriptStateList {
+    AIScriptState* first;
+    AIScriptState* last;
+};
+
+// The states and action macros of a script, made on first use and kept
+// until AIScript_FreeActions.
+struct AIScriptBody {
+    AIScriptStateList states;
+    AIScriptActionMacroList actionMacros;
+};
+AIScriptBody* AIScript_Body(AIScript* script);
+// Frees the script's states (with their condition and action lists) and macros.
+void AIScript_FreeActions(AIScript* script);
+
+// Appends a named state to the script (null when it cannot).
+AIScriptState* AIScript_AddState(AIScript* script, const char* name);
+
+// The list an actions block appends to: set by the reader of a state's block
+// or of an action macro, cleared after it.
+extern AIScriptActionList* gAIScriptCurrentActions;
+
+// The "ACTIONS" handler: reads lines up to and including the closing "}"
+// into the current action list. Returns 0.
+int32_t AIScript_ReadActionsBlock(RyParser* parser);
+// The "ACTIONMACRO" handler.
+int32_t AIScript_ReadActionMacro(RyParser* parser);
+
+// The action-table entry of a name: the tables are searched from the last
+// registered; null when no table names it.
+const AIScriptCommand* AIScript_FindAction(const char* name);
+// Appends a copy of every action of source (fresh parameter strings) to
+// destination; a list copied onto itself stops at its old end.
+void AIScript_CopyActions(const AIScriptActionList* source, AIScriptActionList* destination);
+// Frees the records of a list and their parameters.
+void AIScript_FreeActionList(AIScriptActionList* list);
+
+// The built-in action "SetReturnToState": (-, instance, -, parameters,
+// count, run flag) -> 1.
+int32_t AIAction_SetReturnToState(void* unused, AIScriptInstance* instance, void* unused2, char** params,
+                                  int32_t count, int32_t run);

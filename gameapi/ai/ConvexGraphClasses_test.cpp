@@ -1,0 +1,312 @@
+#include "gameapi/ai/ConvexGraphClasses.h"
+
+#include "gameapi/ai/AIEvaluators.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GraphClasses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ConvexEdge_DefineClass(registry.get());
+        ConvexLink_DefineClass(registry.get());
+        ConvexDynamicLink_DefineClass(registry.get());
+        ConvexNode_DefineClass(registry.get());
+        ConvexGraph_DefineClass(registry.get());
+        container = LevelContainer_Create("Level", nullptr);
+        gLevelEditor.slots[11].container = container;
+    }
+    void TearDown() override
+    {
+        AIManager_Detach(container);
+        gLevelEditor.slots[11].container = nullptr;
+        delete container;
+        for (const char* n : {"ConvexEdge", "ConvexLink", "ConvexDynamicLink", "ConvexNode", "ConvexGraph"})
+            ed::test::DeleteProperties(EdClassRegistry_FindClass(registry.get(), n));
+    }
+    EdRef* P(const char* cls, const char* name)
+    {
+        EdRef* ref = ed::test::FindProperty(EdClassRegistry_FindClass(registry.get(), cls), name);
+        EXPECT_NE(ref, nullptr) << cls << "." << name;
+        return ref;
+    }
+    AIManager* Data() { return AIManager_Attach(container); }
+
+    ed::test::RegistryScope registry;
+    LevelContainer* container = nullptr;
+};
+
+TEST_F(GraphClasses, NodeAccessorsNameAndIndexNodes)
+{
+    AIConvexArea* area = new AIConvexArea;
+    Data()->areas.Append(area);
+    ConvexGraph* graph = new ConvexGraph;
+    Data()->graphs.Append(graph);
+    ConvexNode* listed[2];
+    for (ConvexNode*& n : listed) {
+        n = new ConvexNode;
+        graph->AddNode(n);
+        area->AddNode(n);
+    }
+    ConvexNode* outside = new ConvexNode;
+    outside->index = 7;
+    graph->AddNode(outside);
+    outside->area = area; // names the area, which does not list it
+
+    int16_t saveIndex = 99;
+    P("ConvexNode", "Save Index")->GetElement(listed[1], ED_TYPE_SHORT, -1, &saveIndex);
+    EXPECT_EQ(saveIndex, 1);
+    EXPECT_EQ(listed[1]->saveIndex, 1);
+    P("ConvexNode", "Save Index")->GetElement(outside, ED_TYPE_SHORT, -1, &saveIndex);
+    EXPECT_EQ(saveIndex, -1);
+    outside->area = nullptr;
+    P("ConvexNode", "Save Index")->GetElement(outside, ED_TYPE_SHORT, -1, &saveIndex);
+    EXPECT_EQ(saveIndex, -1);
+
+    struct NameCase {
+        int16_t index;
+        const char* name;
+    } names[] = {{7, "ConvexNode_0007"}, {1234, "ConvexNode_1234"}, {-3, "ConvexNode_-003"}, {-32768, "ConvexNode_-32768"}};
+    for (const NameCase& c : names) {
+        outside->index = c.index;
+        char text[32] = {};
+        P("ConvexNode", "Name")->GetElement(outside, ED_TYPE_STRING, -1, text);
+        EXPECT_STREQ(text, c.name);
+    }
+
+    // Vertices: a count, then each vertex; reads stay inside the array.
+    const int16_t count = 3;
+    P("ConvexNode", "Vertices Count")->SetValue(outside, ED_TYPE_SHORT, &count, 2);
+    const float vertices[3][3] = {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}};
+    for (int i = 0; i < 3; ++i)
+        P("ConvexNode", "Vertices")->SetElement(outside, ED_TYPE_VEC3, i, vertices[i]);
+    float v[3] = {-1, -1, -1};
+    EXPECT_EQ(P("ConvexNode", "Vertices")->GetElement(outside, ED_TYPE_VEC3, 1, v), 12);
+    EXPECT_EQ(v[0], 3.0f);
+    EXPECT_EQ(P("ConvexNode", "Vertices")->GetElement(outside, ED_TYPE_VEC3, 3, v), 0);
+    EXPECT_EQ(P("ConvexNode", "Vertices")->GetElement(outside, ED_TYPE_VEC3, -2, v), 0);
+    float position[4] = {};
+    P("ConvexNode", "Position")->GetElement(outside, ED_TYPE_VEC4, -1, position);
+    EXPECT_FLOAT_EQ(position[0], 1.0f);
+    EXPECT_FLOAT_EQ(position[2], 1.0f);
+    EXPECT_FLOAT_EQ(position[3], 1.0f);
+
+    char group[16] = "x";
+    P("ConvexNode", "NodeGroupName")->GetElement(outside, ED_TYPE_STRING, -1, group);
+    EXPECT_STREQ(group, "");
+
+    int32_t nodes = 0;
+    P("ConvexGraph", "NodeCount")->GetValue(graph, ED_TYPE_INT, &nodes, 4);
+    EXPECT_EQ(nodes, 3);
+    EXPECT_EQ(ConvexNodeHelper_Get()->CountObjects(graph), 3);
+    EXPECT_EQ(ConvexNodeHelper_Get()->GetParentObject(listed[0]), area);
+    graph->boundsMin[0] = -2;
+    graph->boundsMax[0] = 4;
+    graph->boundsMax[1] = 2;
+    float centre[4] = {};
+    P("ConvexGraph", "Position")->GetValue(graph, ED_TYPE_VEC4, centre, 16);
+    EXPECT_EQ(std::vector<float>(centre, centre + 4), (std::vector<float>{1, 1, 0, 1}));
+}
+
+TEST_F(GraphClasses, EdgeFlagWordAccessors)
+{
+    ConvexEdge edge;
+    auto setF = [&](const char* name, float value) { P("ConvexEdge", name)->SetValue(&edge, ED_TYPE_FLOAT, &value, 4); };
+    struct ExtentCase {
+        float value;
+        bool wall;
+    } extents[] = {{0.05f, true}, {0.1f, false}, {0.0999f, true}, {-1.0f, true}, {5.0f, false}};
+    for (const ExtentCase& c : extents) {
+        setF("Min Extent", c.value);
+        EXPECT_EQ((edge.flags & kEdgeMinWall) != 0, c.wall) << c.value;
+        setF("Max Extent", c.value);
+        EXPECT_EQ((edge.flags & kEdgeMaxWall) != 0, c.wall) << c.value;
+    }
+    const uint8_t two = 2, three = 3;
+    P("ConvexEdge", "Min Wall")->SetValue(&edge, ED_TYPE_CHAR, &two, 1);
+    EXPECT_EQ(edge.flags & kEdgeMinWall, 0u);
+    P("ConvexEdge", "Min Wall")->SetValue(&edge, ED_TYPE_CHAR, &three, 1);
+    EXPECT_NE(edge.flags & kEdgeMinWall, 0u);
+    uint8_t wall = 9;
+    P("ConvexEdge", "Min Wall")->GetValue(&edge, ED_TYPE_CHAR, &wall, 1);
+    EXPECT_EQ(wall, 1);
+
+    struct CostCase {
+        float cost;
+        uint32_t byte;
+    } costs[] = {{7.9f, 7}, {300.0f, 255}, {-4.0f, 0}, {NAN, 0}};
+    for (const CostCase& c : costs) {
+        setF("Cost", c.cost);
+        EXPECT_EQ(edge.flags & kEdgeCostMask, c.byte) << c.cost;
+        EXPECT_EQ(edge.Kind(), uint32_t(kConvexEdge));
+        EXPECT_NE(edge.flags & kEdgeMinWall, 0u);
+    }
+
+    // The destination's place in its area, or -1.
+    AIConvexArea area;
+    ConvexNode a, b;
+    area.AddNode(&a);
+    area.AddNode(&b);
+    b.index = 12;
+    edge.destination = &b;
+    int16_t save = 0;
+    P("ConvexEdge", "Destination Save Index")->GetValue(&edge, ED_TYPE_SHORT, &save, 2);
+    EXPECT_EQ(save, 1);
+    int32_t id = 0;
+    P("ConvexEdge", "Destination Node ID")->GetValue(&edge, ED_TYPE_INT, &id, 4);
+    EXPECT_EQ(id, 12);
+    edge.destination = nullptr;
+    P("ConvexEdge", "Destination Save Index")->GetValue(&edge, ED_TYPE_SHORT, &save, 2);
+    EXPECT_EQ(save, -1);
+    id = 55;
+    EXPECT_EQ(P("ConvexEdge", "Destination Node ID")->GetValue(&edge, ED_TYPE_INT, &id, 4), 0);
+    EXPECT_EQ(id, 55);
+
+    // Root-is-dynamic: either bit reads 1; writing sets bit 14 and clears 15.
+    ConvexDynamicLink dynamic;
+    dynamic.flags = kEdgeRootDynamic2;
+    int32_t root = 0;
+    P("ConvexDynamicLink", "Root Is Dynamic")->GetValue(&dynamic, ED_TYPE_INT, &root, 4);
+    EXPECT_EQ(root, 1);
+    const int32_t on = 5, off = 0;
+    P("ConvexDynamicLink", "Root Is Dynamic")->SetValue(&dynamic, ED_TYPE_INT, &on, 4);
+    EXPECT_EQ(dynamic.flags & (kEdgeRootDynamic | kEdgeRootDynamic2), kEdgeRootDynamic);
+    P("ConvexDynamicLink", "Root Is Dynamic")->SetValue(&dynamic, ED_TYPE_INT, &off, 4);
+    P("ConvexDynamicLink", "Root Is Dynamic")->GetValue(&dynamic, ED_TYPE_INT, &root, 4);
+    EXPECT_EQ(root, 0);
+}
+
+TEST_F(GraphClasses, EdgeHelpersCountWalkCreateAndDestroyByKind)
+{
+    ConvexGraph* graph = new ConvexGraph;
+    Data()->graphs.Append(graph);
+    ConvexNode* node = new ConvexNode;
+    graph->AddNode(node);
+    node->AddEdge(new ConvexEdge);
+    node->AddEdge(new ConvexLink);
+    node->AddEdge(new ConvexEdge);
+    node->AddEdge(new ConvexDynamicLink);
+
+    EXPECT_EQ(ConvexEdgeHelper_Get()->CountObjects(node), 2);
+    EXPECT_EQ(ConvexLinkHelper_Get()->CountObjects(node), 1);
+    EXPECT_EQ(ConvexDynamicLinkHelper_Get()->CountObjects(node), 1);
+    int walked = 0;
+    for (void* e = ConvexEdgeHelper_Get()->NextObject(nullptr, node); e; e = ConvexEdgeHelper_Get()->NextObject(e, node)) {
+        EXPECT_EQ(static_cast<AStarItem*>(e)->Kind(), uint32_t(kConvexEdge));
+        ++walked;
+    }
+    EXPECT_EQ(walked, 2);
+    // Without a node the walk covers every graph of every slot.
+    walked = 0;
+    for (void* e = ConvexEdgeHelper_Get()->NextObject(nullptr, nullptr); e;
+         e = ConvexEdgeHelper_Get()->NextObject(e, nullptr))
+        ++walked;
+    EXPECT_EQ(walked, 2);
+
+    // Without an owner being read nothing is made.
+    EXPECT_EQ(ConvexEdgeHelper_Get()->CreateObject(nullptr, 0, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(ConvexNodeHelper_Get()->CreateObject(nullptr, 0, 0, 0, nullptr), nullptr);
+
+    void* link = ConvexLinkHelper_Get()->NextObject(nullptr, node);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(ConvexLinkHelper_Get()->GetParentObject(link), node);
+    ConvexLinkHelper_Get()->DestroyObject(link, 0, 0, 0);
+    EXPECT_EQ(node->edges.count, 3u);
+    EXPECT_EQ(ConvexLinkHelper_Get()->CountObjects(node), 0);
+
+    // Graphs without nodes are dropped; others stay.
+    ConvexGraph* empty = new ConvexGraph;
+    Data()->graphs.Append(empty);
+    ConvexGraphHelper::DropEmptyGraphs(11);
+    EXPECT_EQ(Data()->graphs.count, 1u);
+    EXPECT_EQ(Data()->graphs.First(), graph);
+    ConvexGraphHelper_Get()->DestroyObject(graph, 0, 0, 0);
+    EXPECT_EQ(Data()->graphs.count, 0u);
+}
+
+TEST_F(GraphClasses, SchemasInRegistrationOrder)
+{
+    EXPECT_EQ(ed::test::PropertyNames(EdClassRegistry_FindClass(registry.get(), "ConvexLink")),
+              (std::vector<std::string>{"Convex Edge", "Root Position", "Dest Position", "Position", "Root Radius",
+                                        "Dest Radius", "Root Height", "Dest Height"}));
+    EXPECT_EQ(ed::test::PropertyNames(EdClassRegistry_FindClass(registry.get(), "ConvexGraph")),
+              (std::vector<std::string>{"NodeCount", "LEDFile", "Position", "UniqueID"}));
+    EdClassRecord* node = EdClassRegistry_FindClass(registry.get(), "ConvexNode");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->childCount, 3);
+    EXPECT_EQ(ed::test::PropertyNames(node).size(), 11u);
+}
+
+// ---- evaluators ----------------------------------------------------------------
+
+class Switched : public Evaluatorable {
+public:
+    void Apply(EvaluatorPacket* first, EvaluatorPacket*) override { seen.push_back(first->value); }
+    std::vector<uint32_t> seen;
+};
+
+class Frames : public EvaluatorFrameSource {
+public:
+    float GetFrame() const override { return frame; }
+    float frame = 0.0f;
+};
+
+EvaluatorPacket* Packet(uint32_t v)
+{
+    auto* p = new EvaluatorPacket;
+    p->value = v;
+    return p;
+}
+
+TEST(Evaluators, TimeEvaluatorSwitchesHalfWayThroughEachPeriod)
+{
+    Switched group;
+    group.SetEvaluator(new TimeEvaluator(Packet('A'), Packet('B'), 2.0f, 1.0f));
+    for (int i = 0; i < 10; ++i)
+        group.Update(0.5f);
+    // 0.5 B, 1.0 A, 1.5 A, 2.0 A, 2.5 -> 0 B, 0.5 B, 1.0 A, 1.5 A, 2.0 A, 2.5 -> 0 B
+    EXPECT_EQ(std::string(group.seen.begin(), group.seen.end()), "BAAABBAAAB");
+
+    // A disabled evaluator is not run.
+    group.seen.clear();
+    group.GetEvaluator()->SetEnabled(false);
+    group.Update(0.5f);
+    EXPECT_TRUE(group.seen.empty());
+}
+
+TEST(Evaluators, AnimEvaluatorFollowsTheFrameMask)
+{
+    Switched group;
+    auto* anim = new AnimEvaluator(Packet('A'), Packet('B'), 2);
+    group.SetEvaluator(anim);
+    anim->SetRange(2, 4, true);
+    anim->SetRange(3, 3, false);
+    anim->SetRange(14, 40, true); // bits past the two bytes are skipped
+    EXPECT_EQ(anim->mask, (std::vector<uint8_t>{0x14, 0xC0}));
+
+    group.Update(0.1f); // nothing watched
+    EXPECT_TRUE(group.seen.empty());
+    Frames frames;
+    anim->watched = &frames;
+    std::string got;
+    for (float f : {0.0f, 1.0f, 3.0f, 3.9f, 4.0f, 5.0f, 6.0f, 15.0f, 16.5f, 17.0f, -5.0f, NAN, 1e20f}) {
+        frames.frame = f;
+        group.seen.clear();
+        group.Update(0.1f);
+        got += char(group.seen.at(0));
+    }
+    EXPECT_EQ(got, "BBAABABAABBBB");
+}
+
+} // namespace

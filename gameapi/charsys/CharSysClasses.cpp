@@ -1,0 +1,1071 @@
+#include "gameapi/charsys/CharSysClasses.h"
+
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdStream.h"
+
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+CharSysGlobals* gCharSysGlobals = nullptr;
+const char* const kCharLegacyFigureFolder = "figures\\";
+CharSysLookupFn gCharSysCharacterLookup = nullptr;
+
+namespace {
+
+constexpr const char* kTag = "CharSys";
+
+char* Dup(const char* text, int32_t cap)
+{
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    if (cap > 0 && length > size_t(cap - 1))
+        length = size_t(cap - 1);
+    char* copy = static_cast<char*>(RyMemAlloc(0, uint32_t(length + 1), 1, kTag));
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+void FreeText(char*& text)
+{
+    if (text)
+        RyMemFree(0, text);
+    text = nullptr;
+}
+
+
+// A heap-string field cut to its declared size.
+class CharStringRef : public EdStringRef {
+public:
+    CharStringRef(EdClassRegistry* registry, const char* name, uint32_t offset, int32_t cap, uint32_t flags)
+        : EdStringRef(registry, name, offset, flags), cap_(cap)
+    {
+        size = cap;
+    }
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override
+    {
+        return EdStringRef::GetValue(object, typeId, destination, limit > 0 ? std::min(limit, cap_) : cap_);
+    }
+    char* Dup(const char* text) override { return ::Dup(text, cap_); }
+
+private:
+    int32_t cap_;
+};
+
+void* gCreationOwner = nullptr;
+
+// The object currently being read is the owner of a new component.
+void* CreationOwner()
+{
+    return gCreationOwner ? gCreationOwner : EdObjectStream_CurrentOwner();
+}
+
+void DestroyClassObject(EdClassObjectValue& value)
+{
+    if (value.object && value.classRecord && value.classRecord->helper)
+        value.classRecord->helper->DestroyObject(value.object, 0, 0, 0);
+    value = EdClassObjectValue{};
+}
+
+int16_t FrameOf(float value)
+{
+    return int16_t(std::clamp(EdFloatToInt32(value), -32768, 32767));
+}
+
+uint16_t HalfOf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return uint16_t(RyFloatToHalf(bits));
+}
+
+void FreeEntryStrings(CharAnimEntry* e)
+{
+    FreeText(e->action);
+    FreeText(e->subAction);
+    FreeText(e->animFile);
+    FreeText(e->blendShapeAnimFile);
+}
+
+void FreeAttachment(CharAttachment* a)
+{
+    FreeText(a->name);
+    FreeText(a->resourceFile);
+    FreeText(a->sceneFile);
+    FreeText(a->objectName);
+    FreeText(a->modelFile);
+    a->model.Release();
+    a->previousModel.Release();
+}
+
+// ---- per-class helpers ---------------------------------------------------------
+
+template <class T>
+class ObjectHelper : public CharSysHelper {
+public:
+    using Creator = T* (*)(void* owner, const void* parameters, uint32_t flags);
+    using Releaser = void (*)(T* object);
+    using OwnerFn = void* (*)(T* object);
+
+    ObjectHelper(Creator create, Releaser release, OwnerFn owner, bool listed = true)
+        : create_(create), release_(release), owner_(owner), listed_(listed)
+    {
+    }
+    void* CreateObject(const void* parameters, int32_t, uint32_t flags, uint32_t, const EdCreationContext*) override
+    {
+        T* object = create_(CreationOwner(), parameters, flags);
+        if (object)
+            Track(object);
+        return object;
+    }
+    int32_t CountObjects(void* argument) override { return listed_ ? CharSysHelper::CountObjects(argument) : 0; }
+    void* NextObject(void* current, void* argument) override
+    {
+        return listed_ ? CharSysHelper::NextObject(current, argument) : nullptr;
+    }
+
+protected:
+    void* OwnerOf(void* object) override { return owner_ ? owner_(static_cast<T*>(object)) : nullptr; }
+    void Release(void* object) override { release_(static_cast<T*>(object)); }
+
+private:
+    Creator create_;
+    Releaser release_;
+    OwnerFn owner_;
+    bool listed_;
+};
+
+// Attachments fix their paths once read.
+class AttachmentHelper : public ObjectHelper<CharAttachment> {
+public:
+    using ObjectHelper<CharAttachment>::ObjectHelper;
+    void AfterStream(void* object, EdStream* stream) override
+    {
+        if (object && (!stream || !stream->Failed()))
+            CharAttachment_FixPaths(static_cast<CharAttachment*>(object));
+    }
+};
+
+
+// Attachment animations count as their entry's list when an entry is given.
+class AttachmentAnimHelper : public ObjectHelper<CharAttachmentAnim> {
+public:
+    using ObjectHelper<CharAttachmentAnim>::ObjectHelper;
+    int32_t CountObjects(void* argument) override
+    {
+        return argument ? static_cast<CharAnimEntry*>(argument)->attachmentAnims.count
+                        : ObjectHelper<CharAttachmentAnim>::CountObjects(nullptr);
+    }
+};
+
+// Animation-set references walk their definition's list when one is given.
+class SetRefHelper : public ObjectHelper<CharAnimSetRef> {
+public:
+    using ObjectHelper<CharAnimSetRef>::ObjectHelper;
+    void* NextObject(void* current, void* argument) override
+    {
+        if (!argument)
+            return ObjectHelper<CharAnimSetRef>::NextObject(current, nullptr);
+        return current ? static_cast<CharAnimSetRef*>(current)->next
+                       : static_cast<CharDefinition*>(argument)->animSets.first;
+    }
+};
+
+// Creators and releasers.
+
+CharDefinition* NewDefinition(void* owner, const void*, uint32_t)
+{
+    CharDefinition* d = new (std::nothrow) CharDefinition;
+    if (!d)
+        return nullptr;
+    d->owner = owner;
+    d->actions.assign(size_t(CharSys_ActionCount()), int16_t(-1));
+    return d;
+}
+
+void ReleaseSetRef(CharAnimSetRef* r);
+void ReleaseMaterial(CharMaterialMapping* m);
+void ReleaseAttachment(CharAttachment* a);
+void ReleaseSfx(CharSFX* s);
+void ReleaseEntry(CharAnimEntry* e);
+void ReleaseTrigger(CharAnimTrigger* t);
+void ReleaseRange(CharTriggerRange* r);
+void ReleaseAttachmentAnim(CharAttachmentAnim* a);
+
+CharSysHelper* HelperOf(const char* name)
+{
+    return CharSys_Helper(name);
+}
+
+// Children are destroyed through their helpers, so each leaves its helper's list.
+template <class T>
+void DestroyThrough(const char* className, T* node, void (*release)(T*))
+{
+    if (CharSysHelper* h = HelperOf(className); h && h->Tracks(node))
+        h->DestroyObject(node, 0, 0, 0);
+    else
+        release(node);
+}
+
+void ReleaseDefinition(CharDefinition* d)
+{
+    while (d->animSets.first)
+        DestroyThrough("Character Anim Set Reference", d->animSets.first, ReleaseSetRef);
+    while (d->materials.first)
+        DestroyThrough("Character Material Mapping", d->materials.first, ReleaseMaterial);
+    while (d->attachments.first)
+        DestroyThrough("Character Attachment", d->attachments.first, ReleaseAttachment);
+    while (d->sfx.first)
+        DestroyThrough("Character SFX", d->sfx.first, ReleaseSfx);
+    DestroyClassObject(d->appData);
+    FreeText(d->modelFile);
+    d->model.Release();
+    delete d;
+}
+
+CharAnimSet* NewSet(void* owner, const void*, uint32_t)
+{
+    CharAnimSet* s = new (std::nothrow) CharAnimSet;
+    if (s)
+        s->owner = owner;
+    return s;
+}
+
+void ReleaseSet(CharAnimSet* s)
+{
+    while (s->entries.first)
+        DestroyThrough("Character Anim Entry", s->entries.first, ReleaseEntry);
+    delete s;
+}
+
+template <class T, class O>
+T* NewChild(void* owner, CharList<T> O::*list)
+{
+    if (!owner)
+        return nullptr;
+    T* t = new (std::nothrow) T;
+    if (!t)
+        return nullptr;
+    t->owner = static_cast<O*>(owner);
+    (static_cast<O*>(owner)->*list).Append(t);
+    return t;
+}
+
+template <class T, class O>
+void Unlink(T* t, CharList<T> O::*list)
+{
+    if (t->owner)
+        (t->owner->*list).Remove(t);
+    t->owner = nullptr;
+}
+
+CharAnimSetRef* NewSetRef(void* owner, const void*, uint32_t)
+{
+    return NewChild(owner, &CharDefinition::animSets);
+}
+void ReleaseSetRef(CharAnimSetRef* r)
+{
+    Unlink(r, &CharDefinition::animSets);
+    FreeText(r->name);
+    r->handle.Release();
+    delete r;
+}
+
+CharMaterialMapping* NewMaterial(void* owner, const void*, uint32_t)
+{
+    return NewChild(owner, &CharDefinition::materials);
+}
+void ReleaseMaterial(CharMaterialMapping* m)
+{
+    Unlink(m, &CharDefinition::materials);
+    FreeText(m->materialName);
+    FreeText(m->textureFile);
+    delete m;
+}
+
+CharAttachment* NewAttachment(void* owner, const void*, uint32_t)
+{
+    return NewChild(owner, &CharDefinition::attachments);
+}
+void ReleaseAttachment(CharAttachment* a)
+{
+    Unlink(a, &CharDefinition::attachments);
+    FreeAttachment(a);
+    delete a;
+}
+
+CharSFX* NewSfx(void* owner, const void*, uint32_t)
+{
+    return NewChild(owner, &CharDefinition::sfx);
+}
+void ReleaseSfx(CharSFX* s)
+{
+    Unlink(s, &CharDefinition::sfx);
+    FreeText(s->name);
+    FreeText(s->sfxName);
+    s->sampleRef.Release();
+    delete s;
+}
+
+CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t)
+{
+    CharAnimEntry* e = NewChild(owner, &CharAnimSet::entries);
+    if (!e)
+        return nullptr;
+    const CharSysGlobals defaults;
+    const CharSysGlobals& g = gCharSysGlobals ? *gCharSysGlobals : defaults;
+    e->framesPerSecond = g.defaultFramesPerSecond;
+    e->blendIn = HalfOf(g.defaultBlendIn);
+    e->blendOut = HalfOf(g.defaultBlendOut);
+    e->actions.assign(size_t(CharSys_ActionCount()), int16_t(-1));
+    if (const auto* p = static_cast<const CharAnimEntryParams*>(parameters)) {
+        e->action = Dup(p->action, 64);
+        e->subAction = Dup(p->animFile, 64);
+        e->animFile = Dup(p->animFile, 64);
+        e->blendShapeAnimFile = Dup(p->animFile, 64);
+    }
+    return e;
+}
+void ReleaseEntry(CharAnimEntry* e)
+{
+    Unlink(e, &CharAnimSet::entries);
+    while (e->triggers.first)
+        DestroyThrough("Character Anim Trigger", e->triggers.first, ReleaseTrigger);
+    while (e->attachmentAnims.first)
+        DestroyThrough("Character Attachment Anim", e->attachmentAnims.first, ReleaseAttachmentAnim);
+    DestroyClassObject(e->gameData);
+    FreeEntryStrings(e);
+    e->animation.Release();
+    e->blendShape.Release();
+    delete e;
+}
+
+CharAnimTrigger* NewTrigger(void* owner, const void* parameters, uint32_t)
+{
+    CharAnimTrigger* t = NewChild(owner, &CharAnimEntry::triggers);
+    if (t && parameters)
+        t->triggerType = Dup(static_cast<const CharAnimTriggerParams*>(parameters)->triggerType, 64);
+    return t;
+}
+void ReleaseTrigger(CharAnimTrigger* t)
+{
+    Unlink(t, &CharAnimEntry::triggers);
+    while (t->ranges.first)
+        DestroyThrough("Character Anim Trigger Range", t->ranges.first, ReleaseRange);
+    DestroyClassObject(t->gameConditions);
+    DestroyClassObject(t->triggerData);
+    FreeText(t->triggerType);
+    delete t;
+}
+
+CharTriggerRange* NewRange(void* owner, const void* parameters, uint32_t flags)
+{
+    if (!owner)
+        return nullptr;
+    CharAnimTrigger* trigger = static_cast<CharAnimTrigger*>(owner);
+    CharTriggerRange* r = new (std::nothrow) CharTriggerRange;
+    if (!r)
+        return nullptr;
+    const CharTriggerRangeParams defaults;
+    const CharTriggerRangeParams& p = parameters ? *static_cast<const CharTriggerRangeParams*>(parameters) : defaults;
+    r->startFrame = FrameOf(p.startFrame);
+    r->endFrame = FrameOf(p.endFrame);
+    r->owner = trigger;
+    CharTriggerRange* at = nullptr;
+    if (flags & kCharRangeOrdered)
+        for (at = trigger->ranges.first; at && at->startFrame < r->startFrame; at = at->next) {
+        }
+    trigger->ranges.InsertBefore(r, at);
+    return r;
+}
+void ReleaseRange(CharTriggerRange* r)
+{
+    Unlink(r, &CharAnimTrigger::ranges);
+    delete r;
+}
+
+CharAttachmentAnim* NewAttachmentAnim(void* owner, const void*, uint32_t)
+{
+    return NewChild(owner, &CharAnimEntry::attachmentAnims);
+}
+void ReleaseAttachmentAnim(CharAttachmentAnim* a)
+{
+    Unlink(a, &CharAnimEntry::attachmentAnims);
+    FreeText(a->attachmentName);
+    FreeText(a->animFile);
+    FreeText(a->blendShapeAnimFile);
+    a->animation.Release();
+    a->blendShape.Release();
+    delete a;
+}
+
+CharTriggerSfxObject* NewSfxData(void*, const void*, uint32_t)
+{
+    CharTriggerSfxObject* d = new (std::nothrow) CharTriggerSfxObject;
+    if (!d)
+        return nullptr;
+    d->locatorMask = 1;
+    d->mode = 0;
+    d->soundIndex = -1;
+    d->flags = 1;
+    return d;
+}
+void ReleaseSfxData(CharTriggerSfxObject* d)
+{
+    FreeText(d->name);
+    d->sample.Release();
+    delete d;
+}
+
+CharTriggerPtlData* NewPtlData(void*, const void*, uint32_t)
+{
+    return new (std::nothrow) CharTriggerPtlData;
+}
+void ReleasePtlData(CharTriggerPtlData* d)
+{
+    FreeText(d->name);
+    delete d;
+}
+
+CharTriggerVfxData* NewVfxData(void*, const void*, uint32_t)
+{
+    return new (std::nothrow) CharTriggerVfxData;
+}
+void ReleaseVfxData(CharTriggerVfxData* d)
+{
+    FreeText(d->name);
+    delete d;
+}
+
+CharTriggerLayersData* NewLayersData(void*, const void*, uint32_t)
+{
+    return new (std::nothrow) CharTriggerLayersData;
+}
+void ReleaseLayersData(CharTriggerLayersData* d)
+{
+    delete d;
+}
+
+CharTriggerAttachmentData* NewAttachmentData(void*, const void*, uint32_t)
+{
+    return new (std::nothrow) CharTriggerAttachmentData;
+}
+void ReleaseAttachmentData(CharTriggerAttachmentData* d)
+{
+    FreeAttachment(&d->attachment);
+    delete d;
+}
+
+struct NamedHelper {
+    const char* name;
+    CharSysHelper* helper;
+};
+
+ObjectHelper<CharDefinition> gDefinitionHelper(NewDefinition, ReleaseDefinition,
+                                                [](CharDefinition*) -> void* { return nullptr; });
+ObjectHelper<CharAnimSet> gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
+SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,
+                                           [](CharAnimSetRef* r) -> void* { return r->owner; });
+ObjectHelper<CharMaterialMapping> gMaterialHelper(NewMaterial, ReleaseMaterial,
+                                                  [](CharMaterialMapping* m) -> void* { return m->owner; });
+AttachmentHelper gAttachmentHelper(NewAttachment, ReleaseAttachment,
+                                   [](CharAttachment* a) -> void* { return a->owner; });
+ObjectHelper<CharSFX> gSfxHelper(NewSfx, ReleaseSfx, [](CharSFX* s) -> void* { return s->owner; });
+ObjectHelper<CharAnimEntry> gEntryHelper(NewEntry, ReleaseEntry, [](CharAnimEntry* e) -> void* { return e->owner; });
+ObjectHelper<CharAnimTrigger> gTriggerHelper(NewTrigger, ReleaseTrigger,
+                                             [](CharAnimTrigger* t) -> void* { return t->owner; });
+ObjectHelper<CharTriggerRange> gRangeHelper(NewRange, ReleaseRange,
+                                            [](CharTriggerRange* r) -> void* { return r->owner; });
+AttachmentAnimHelper gAttachmentAnimHelper(NewAttachmentAnim, ReleaseAttachmentAnim,
+                                                       [](CharAttachmentAnim* a) -> void* { return a->owner; });
+// Trigger data travel inside their triggers and are not listed on their own.
+ObjectHelper<CharTriggerSfxObject> gSfxDataHelper(NewSfxData, ReleaseSfxData, nullptr, false);
+ObjectHelper<CharTriggerPtlData> gPtlDataHelper(NewPtlData, ReleasePtlData, nullptr, false);
+ObjectHelper<CharTriggerVfxData> gVfxDataHelper(NewVfxData, ReleaseVfxData, nullptr, false);
+ObjectHelper<CharTriggerLayersData> gLayersDataHelper(NewLayersData, ReleaseLayersData, nullptr, false);
+ObjectHelper<CharTriggerAttachmentData> gAttachmentDataHelper(NewAttachmentData, ReleaseAttachmentData, nullptr,
+                                                              false);
+
+const NamedHelper kHelpers[] = {
+    {"Character Definition", &gDefinitionHelper},
+    {"Character Anim Set", &gSetHelper},
+    {"Character Anim Set Reference", &gSetRefHelper},
+    {"Character Material Mapping", &gMaterialHelper},
+    {"Character Attachment", &gAttachmentHelper},
+    {"Character SFX", &gSfxHelper},
+    {"Character Anim Entry", &gEntryHelper},
+    {"Character Anim Trigger", &gTriggerHelper},
+    {"Character Anim Trigger Range", &gRangeHelper},
+    {"Character Attachment Anim", &gAttachmentAnimHelper},
+    {"Animation Trigger SFX Data", &gSfxDataHelper},
+    {"Animation Trigger PTL Data", &gPtlDataHelper},
+    {"Animation Trigger VFX Data", &gVfxDataHelper},
+    {"Animation Trigger Layers Data", &gLayersDataHelper},
+    {"CharAnimTriggerAttachmentData", &gAttachmentDataHelper},
+};
+
+// ---- registration ----------------------------------------------------------------
+
+struct Definer {
+    EdClassRegistry* registry;
+    EdClassRecord* record;
+
+    void Add(EdRef* ref) { EdClass_AddProperty(record, ref); }
+    void Field(const char* type, const char* name, uint32_t offset, int32_t size, uint32_t flags = 0)
+    {
+        Add(new EdRef(registry, type, name, offset, size, flags));
+    }
+    void Object(const char* name, uint32_t offset) { Add(new EdRef(registry, "ClassObject", name, offset, 0, 0)); }
+    void Text(const char* name, uint32_t offset, int32_t cap, uint32_t flags)
+    {
+        Add(new CharStringRef(registry, name, offset, cap, flags));
+    }
+    // An embedded object of another class, when that class exists.
+    void Embed(const char* className, const char* name, uint32_t offset, uint32_t flags = 0)
+    {
+        if (EdClassRegistry_FindClassIndex(registry, className) >= 0)
+            Add(new EdRef(registry, className, name, offset, 0, flags));
+    }
+    void Child(const char* className, const char* label, uint32_t flag = 0)
+    {
+        if (EdClassRecord* child = EdClassRegistry_FindClass(registry, className))
+            EdClassRegistry_AddChildClass(record, child, label, flag);
+    }
+};
+
+// Registers a class once per registry; false when it is already there or
+// cannot be added.
+bool Begin(Definer* d, EdClassRegistry* registry, const char* name, uint32_t flags, bool menu, float version)
+{
+    d->registry = registry;
+    d->record = EdClassRegistry_FindClass(registry, name);
+    if (d->record)
+        return false;
+    CharSysHelper* helper = CharSys_Helper(name);
+    d->record = EdClassRegistry_AddClass(registry, name, helper, flags, nullptr, menu ? "Animation Editor" : nullptr,
+                                         version);
+    if (!d->record)
+        return false;
+    if (helper)
+        helper->classRecord = d->record;
+    return true;
+}
+
+void DefineTerrainParams(EdClassRegistry* registry)
+{
+    Definer d;
+    if (!Begin(&d, registry, "Terrain Params", 0x20020, false, 1.0f))
+        return;
+    const CharTerrainParams probe;
+    d.Field("Float", "Slope", EdMemberOffset(probe, probe.slope), 4);
+    d.Field("Float", "Scale", EdMemberOffset(probe, probe.scale), 4);
+}
+
+void DefineAttachment(EdClassRegistry* registry)
+{
+    Definer d;
+    if (!Begin(&d, registry, "Character Attachment", 0x20020, true, 1.11f))
+        return;
+    const CharAttachment probe;
+    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+    d.Field("Int", "Attachment Type", EdMemberOffset(probe, probe.type), 4, 0x10000);
+    d.Field("Int", "Locator", EdMemberOffset(probe, probe.locator), 4, 0x80);
+    d.Field("Int", "Layer", EdMemberOffset(probe, probe.layer), 4);
+    d.Field("Mtx", "Offset Matrix", EdMemberOffset(probe, probe.offset), 64);
+    d.Text("Resource File", EdMemberOffset(probe, probe.resourceFile), 128, 0x60000000);
+    d.Text("Scene File", EdMemberOffset(probe, probe.sceneFile), 128, 0x50010000);
+    d.Text("Object Name", EdMemberOffset(probe, probe.objectName), 64, 0x40000000);
+    d.Field("Char", "Disable Collision", EdMemberOffset(probe, probe.disableCollision), 1);
+    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 128, 0x40010000);
+}
+
+void DefineDefinitionParts(EdClassRegistry* registry)
+{
+    DefineTerrainParams(registry);
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Anim Set Reference", 0x20120, true, 1.0f)) {
+            const CharAnimSetRef probe;
+            d.Text("Name", EdMemberOffset(probe, probe.name), 64, 0x60800002);
+            d.Embed("AnimSet File", "Animation Set", EdMemberOffset(probe, probe.animSetFile), 0x50004000);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Anim Set Reference Params", 0x50020020, false, 1.0f)) {
+            struct Params {
+                char* animSet;
+                char* fileName;
+                uint8_t autoAdd;
+            } probe{};
+            d.Text("Anim Set", EdMemberOffset(probe, probe.animSet), 64, 0x40000000);
+            d.Text("Anim Set File Name", EdMemberOffset(probe, probe.fileName), 64, 0x40000000);
+            d.Field("Char", "Auto Add Anims?", EdMemberOffset(probe, probe.autoAdd), 1);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Material Mapping", 0x20020, true, 1.1f)) {
+            const CharMaterialMapping probe;
+            d.Text("Material Name", EdMemberOffset(probe, probe.materialName), 64, 0x20000002);
+            d.Field("Int", "Material", EdMemberOffset(probe, probe.material), 4, 0x30000080);
+            d.Text("Texture File", EdMemberOffset(probe, probe.textureFile), 64, 0x40810000);
+        }
+    }
+    DefineAttachment(registry);
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character SFX", 0x20020, true, 1.11f)) {
+            const CharSFX probe;
+            d.Text("Char SFX Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+            d.Text("SFX Name", EdMemberOffset(probe, probe.sfxName), 64, 0x40010000);
+        }
+    }
+}
+
+void DefineEntryParts(EdClassRegistry* registry)
+{
+    DefineTerrainParams(registry);
+    CharSys_AnimTriggerDataClass(registry);
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Anim Trigger Range", 0x40020020, false, 1.0f)) {
+            const CharTriggerRange probe;
+            d.Field("Short", "Start Frame", EdMemberOffset(probe, probe.startFrame), 2);
+            d.Field("Short", "End Frame", EdMemberOffset(probe, probe.endFrame), 2);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "CharAnimTriggerRangeParams", 0x50020020, false, 1.0f)) {
+            const CharTriggerRangeParams probe;
+            d.Field("Float", "Start Frame", EdMemberOffset(probe, probe.startFrame), 4);
+            d.Field("Float", "End Frame", EdMemberOffset(probe, probe.endFrame), 4);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "CharAnimTriggerParams", 0x50020020, false, 1.0f)) {
+            const CharAnimTriggerParams probe;
+            d.Text("Trigger Type", EdMemberOffset(probe, probe.triggerType), 64, 0x40000002);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Anim Trigger", 0x20020, false, 1.0f)) {
+            const CharAnimTrigger probe;
+            d.Text("Trigger Type", EdMemberOffset(probe, probe.triggerType), 64, 0x40810080);
+            d.Object("Game Conditions", EdMemberOffset(probe, probe.gameConditions));
+            d.Object("Trigger Data", EdMemberOffset(probe, probe.triggerData));
+            d.Field("Char", "Trigger Blending In?", EdMemberOffset(probe, probe.blendingIn), 1);
+            d.Field("Char", "Trigger Blending Out?", EdMemberOffset(probe, probe.blendingOut), 1);
+            d.Child("Character Anim Trigger Range", "Ranges");
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Attachment Anim", 0x20020, true, 1.0f)) {
+            const CharAttachmentAnim probe;
+            d.Text("Attachment Name", EdMemberOffset(probe, probe.attachmentName), 64, 0x20000002);
+            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
+            d.Text("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
+            d.Field("Int", "RUV Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[0]), 4, 0x20800000);
+            d.Field("Int", "Wii Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[1]), 4, 0x20800000);
+            d.Field("Int", "BSA Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[2]), 4, 0x20800000);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Anim Entry Params", 0x50020020, false, 1.0f)) {
+            const CharAnimEntryParams probe;
+            d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
+            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40000000);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "Character Anim Entry", 0x20020, true, 1.0f)) {
+            const CharAnimEntry probe;
+            d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
+            d.Text("Sub Action", EdMemberOffset(probe, probe.subAction), 64, 0x40000080);
+            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
+            d.Text("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
+            d.Field("Char", "Frame Rate (FPS)", EdMemberOffset(probe, probe.framesPerSecond), 1);
+            d.Field("Half", "Blend In Time (Secs)", EdMemberOffset(probe, probe.blendIn), 2);
+            d.Field("Half", "Blend Out Time (Secs)", EdMemberOffset(probe, probe.blendOut), 2);
+            d.Field("Short", "Entry Frame", EdMemberOffset(probe, probe.entryFrame), 2, 0x20000000);
+            d.Field("Short", "Exit Frame", EdMemberOffset(probe, probe.exitFrame), 2, 0x20000000);
+            d.Field("Char", "Cycle", EdMemberOffset(probe, probe.cycle), 1);
+            d.Field("Char", "Match Cycles", EdMemberOffset(probe, probe.matchCycles), 1);
+            d.Field("Char", "Speed Multiply", EdMemberOffset(probe, probe.speedMultiply), 1);
+            d.Field("Char", "Reset Layers on Exit", EdMemberOffset(probe, probe.resetLayersOnExit), 1);
+            d.Field("Char", "Reset Attachments on Exit", EdMemberOffset(probe, probe.resetAttachmentsOnExit), 1);
+            d.Field("Char", "Decompress On Load", EdMemberOffset(probe, probe.decompressOnLoad), 1);
+            d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
+            d.Field("Char", "Cycle Count", EdMemberOffset(probe, probe.cycleCount), 1);
+            d.Object("Game Data", EdMemberOffset(probe, probe.gameData));
+            d.Field("Int", "RUV Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[0]), 4, 0x20800000);
+            d.Field("Int", "Wii Anim Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[1]), 4, 0x20800000);
+            d.Field("Int", "BSA Uncompressed Size", EdMemberOffset(probe, probe.uncompressedSizes[2]), 4, 0x20800000);
+            d.Child("Character Anim Trigger", "Triggers");
+            d.Child("Character Attachment Anim", "Attachment Anims", 8);
+        }
+    }
+}
+
+void DefineLocatorData(EdClassRegistry* registry)
+{
+    CharSys_AnimTriggerDataClass(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Animation Trigger Locator Data", 0x20020, false, 1.0f))
+        return;
+    const CharTriggerLocatorData probe;
+    d.Embed("Animation Trigger Data", "Base Trigger Data", 0, 0x20000000);
+    d.Field("Int64", "Locators", EdMemberOffset(probe, probe.locators), 8);
+    d.Field("Char", "Trigger At Root", EdMemberOffset(probe, probe.atRoot), 1);
+}
+
+void DefineFileClasses(EdClassRegistry* registry)
+{
+    {
+        Definer d;
+        if (Begin(&d, registry, "AnimSet File", 0x20020, true, 1.0f)) {
+            d.Embed("EditorObjectFile", "Base Editor File", 0);
+            d.Field("Char", "Automatically Load", 0, 1, 0x10000000);
+        }
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "CharDef File", 0x20020, true, 1.0f))
+            d.Embed("EditorObjectFile", "Base Editor File", 0);
+    }
+    {
+        Definer d;
+        if (Begin(&d, registry, "CharSys Project", 0x20020, true, 1.0f)) {
+            d.Field("Int", "Object Attributes", 0, 4, 0x20000001);
+            d.Child("AnimSet File", "Anim Set Files");
+            d.Child("CharDef File", "Char Def Files");
+        }
+    }
+    for (const char* params : {"CharAnimSet File Params", "CharDef File Params", "CharSysProject File Params"}) {
+        Definer d;
+        if (Begin(&d, registry, params, 0x50000020, false, 1.0f))
+            d.Embed("EditorFileParams", "Base File Params", 0);
+    }
+}
+
+} // namespace
+
+// ---- the shared helper -------------------------------------------------------------
+
+void* CharSys_SetCreationOwner(void* owner)
+{
+    void* previous = gCreationOwner;
+    gCreationOwner = owner;
+    return previous;
+}
+
+int32_t CharSysHelper::CountObjects(void*)
+{
+    return int32_t(live_.size());
+}
+
+void* CharSysHelper::NextObject(void* current, void*)
+{
+    if (!current)
+        return live_.empty() ? nullptr : live_.front();
+    for (size_t i = 0; i + 1 < live_.size(); ++i)
+        if (live_[i] == current)
+            return live_[i + 1];
+    return nullptr;
+}
+
+void* CharSysHelper::GetParentObject(void* object)
+{
+    return object ? OwnerOf(object) : nullptr;
+}
+
+void CharSysHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+{
+    auto it = std::find(live_.begin(), live_.end(), object);
+    if (!object || it == live_.end())
+        return;
+    live_.erase(it);
+    Release(object);
+}
+
+void CharSysHelper::Track(void* object)
+{
+    if (object && !Tracks(object))
+        live_.push_back(object);
+}
+
+bool CharSysHelper::Tracks(const void* object) const
+{
+    return std::find(live_.begin(), live_.end(), object) != live_.end();
+}
+
+void CharSysHelper::DestroyAll()
+{
+    // Owners first take their children with them.
+    while (!live_.empty())
+        DestroyObject(live_.back(), 0, 0, 0);
+}
+
+CharSysHelper* CharSys_Helper(const char* className)
+{
+    if (!className)
+        return nullptr;
+    for (const NamedHelper& h : kHelpers)
+        if (std::strcmp(h.name, className) == 0)
+            return h.helper;
+    return nullptr;
+}
+
+void CharSys_DestroyAllObjects()
+{
+    // Top-level objects first, so their components go with them.
+    for (const NamedHelper& h : kHelpers)
+        h.helper->DestroyAll();
+}
+
+// ---- globals -----------------------------------------------------------------------
+
+void CharSys_CreateGlobals()
+{
+    if (gCharSysGlobals)
+        return;
+    gCharSysGlobals = new (std::nothrow) CharSysGlobals;
+    if (!gCharSysGlobals)
+        return;
+    for (int i = 0; i < kCharAnimSetIntProperties; ++i)
+        std::snprintf(gCharSysGlobals->animSetIntNames[i], sizeof gCharSysGlobals->animSetIntNames[i],
+                      "Anim Set Value %d", i + 1);
+}
+
+void CharSys_DestroyGlobals()
+{
+    delete gCharSysGlobals;
+    gCharSysGlobals = nullptr;
+}
+
+int32_t CharSys_ActionCount()
+{
+    return gCharSysGlobals ? std::max(0, gCharSysGlobals->actionCount) : 0;
+}
+
+// ---- fix-ups and trigger parameters ------------------------------------------------
+
+void CharAttachment_FixPaths(CharAttachment* a)
+{
+    if (!a || !a->resourceFile || !a->resourceFile[0])
+        return;
+    const size_t prefix = std::strlen(kCharLegacyFigureFolder);
+    if (RyStrNICmp(a->resourceFile, kCharLegacyFigureFolder, int32_t(prefix)) != 0)
+        return;
+    const size_t length = std::strlen(a->resourceFile) + 7;
+    char* moved = static_cast<char*>(RyMemAlloc(0, uint32_t(length), 1, kTag));
+    if (!moved)
+        return;
+    std::snprintf(moved, length, "chars\\%s", a->resourceFile);
+    FreeText(a->resourceFile);
+    a->resourceFile = moved;
+    if (a->owner)
+        a->owner->changed |= kCharDefChanged;
+}
+
+void CharSys_ApplyTriggerParams(void*, void*, CharDefinition* definition, char** arguments, int32_t count,
+                                int32_t enabled)
+{
+    if (!enabled || !arguments)
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* a = arguments[i];
+        if (!a)
+            continue;
+        const char* name = nullptr;
+        if (RyStrNICmp(a, "character=", 10) == 0)
+            name = a + 10;
+        else if (RyStrNICmp(a, "name=", 5) == 0)
+            name = a + 5;
+        if (name && gCharSysCharacterLookup)
+            if (CharDefinition* found = gCharSysCharacterLookup(name))
+                definition = found;
+    }
+    if (!definition)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        if (arguments[i] && RyStrNICmp(arguments[i], "id=", 3) == 0)
+            definition->gameId = int32_t(std::strtol(arguments[i] + 3, nullptr, 10));
+}
+
+// ---- base classes ------------------------------------------------------------------
+
+namespace {
+
+EdClassRecord* BaseClass(EdClassRegistry* registry, const char* name)
+{
+    if (!registry)
+        return nullptr;
+    if (EdClassRecord* existing = EdClassRegistry_FindClass(registry, name))
+        return existing;
+    // The bases share one helper that makes nothing of its own.
+    static EdClassInterface* helper = new EdClassInterface;
+    return EdClassRegistry_AddClass(registry, name, helper, 0x20020, nullptr, nullptr, 1.0f);
+}
+
+} // namespace
+
+EdClassRecord* CharSys_AnimTriggerContextDataClass(EdClassRegistry* registry)
+{
+    return BaseClass(registry, "Animation Trigger Context Data");
+}
+
+EdClassRecord* CharSys_AnimTriggerDataClass(EdClassRegistry* registry)
+{
+    return BaseClass(registry, "Animation Trigger Data");
+}
+
+EdClassRecord* CharSys_CharacterAnimAppDataClass(EdClassRegistry* registry)
+{
+    return BaseClass(registry, "Character Anim App Data");
+}
+
+EdClassRecord* CharSys_CharacterDefinitionAppDataClass(EdClassRegistry* registry)
+{
+    return BaseClass(registry, "Character Definition App Data");
+}
+
+// ---- the start-up definitions --------------------------------------------------------
+
+void AnimProjectFiles_DefineClass(EdClassRegistry* registry)
+{
+    DefineFileClasses(registry);
+    Definer d;
+    if (Begin(&d, registry, "Anim Project Files", 0x20, true, 1.0f))
+        d.Embed("EditorObjectFile", "Base Editor File", 0);
+}
+
+void CharacterAnimSet_DefineClass(EdClassRegistry* registry)
+{
+    CharSys_CreateGlobals();
+    DefineEntryParts(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Character Anim Set", 0x20020, true, 1.0f))
+        return;
+    const CharAnimSet probe;
+    d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
+    d.Field("Int", "Compression Mode", EdMemberOffset(probe, probe.compressionMode), 4, 0x800000);
+    for (int i = 0; i < kCharAnimSetIntProperties; ++i)
+        d.Field("Int", gCharSysGlobals ? gCharSysGlobals->animSetIntNames[i] : "Anim Set Value",
+                EdMemberOffset(probe, probe.ints[i]), 4, 0x20000000);
+    d.Child("Character Anim Entry", "Animations");
+}
+
+void CharacterDefinition_DefineClass(EdClassRegistry* registry)
+{
+    DefineDefinitionParts(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Character Definition", 0x20020, true, 1.4f))
+        return;
+    const CharDefinition probe;
+    d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
+    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 64, 0x40010000);
+    d.Field("RyVec", "TBR Scale", EdMemberOffset(probe, probe.tbrScale), 12, 0x20000000);
+    d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
+    d.Field("Float", "Default Alpha", EdMemberOffset(probe, probe.defaultAlpha), 4);
+    d.Field("Char", "Default Disable Shadow", EdMemberOffset(probe, probe.defaultDisableShadow), 1);
+    d.Field("Int", "Use Default Layers", EdMemberOffset(probe, probe.useDefaultLayers), 4, 0x10000);
+    d.Field("Int", "Default Layers", EdMemberOffset(probe, probe.defaultLayers), 4, 0x10000);
+    static const char* const kJoints[] = {"Evaluated Joints (1)", "Evaluated Joints (2)", "Evaluated Joints (3)",
+                                          "Evaluated Joints (4)"};
+    for (int i = 0; i < 4; ++i)
+        d.Field("Int64", kJoints[i], EdMemberOffset(probe, probe.evaluatedJoints[i]), 8, 0x10000);
+    d.Object("App Data", EdMemberOffset(probe, probe.appData));
+    d.Child("Character Anim Set Reference", "Animation Sets");
+    d.Child("Character Material Mapping", "Material Mapping", 8);
+    d.Child("Character Attachment", "Attachment", 8);
+    d.Child("Character SFX", "SFX", 8);
+}
+
+void AnimTriggerLayersData_DefineClass(EdClassRegistry* registry)
+{
+    CharSys_AnimTriggerDataClass(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Animation Trigger Layers Data", 0x20020, false, 1.0f))
+        return;
+    const CharTriggerLayersData probe;
+    d.Embed("Animation Trigger Data", "Base Trigger Data", 0, 0x20000000);
+    d.Field("Int", "Turn Layers On", EdMemberOffset(probe, probe.layersOn), 4);
+    d.Field("Int", "Turn Layers Off", EdMemberOffset(probe, probe.layersOff), 4);
+}
+
+void AnimTriggerSFXData_DefineClass(EdClassRegistry* registry)
+{
+    DefineLocatorData(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Animation Trigger SFX Data", 0x20020, true, 1.0f))
+        return;
+    const CharTriggerSfxObject probe;
+    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", 0);
+    d.Field("Int", "SFX Trigger Mode", EdMemberOffset(probe, probe.mode), 4, 0x10000);
+    d.Text("SFX Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Field("Mtx", "SFX Offset", EdMemberOffset(probe, probe.offset), 64);
+    d.Field("Float", "SFX Chance (%)", EdMemberOffset(probe, probe.chance), 4);
+    d.Field("Float", "SFX Volume (%)", EdMemberOffset(probe, probe.volume), 4);
+    d.Field("Int", "Output Type", EdMemberOffset(probe, probe.flags), 4, 0x30000000);
+    d.Field("Int", "Flags", EdMemberOffset(probe, probe.flags), 4);
+}
+
+void AnimTriggerVFXData_DefineClass(EdClassRegistry* registry)
+{
+    DefineLocatorData(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Animation Trigger VFX Data", 0x20020, true, 1.0f))
+        return;
+    const CharTriggerVfxData probe;
+    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", EdMemberOffset(probe, probe.base));
+    d.Text("VFX Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Field("Mtx", "VFX Offset", EdMemberOffset(probe, probe.offset), 64);
+    d.Field("Int", "Flags", EdMemberOffset(probe, probe.flags), 4);
+}
+
+void AnimTriggerPTLData_DefineClass(EdClassRegistry* registry)
+{
+    DefineLocatorData(registry);
+    Definer d;
+    if (!Begin(&d, registry, "Animation Trigger PTL Data", 0x20020, true, 1.0f))
+        return;
+    const CharTriggerPtlData probe;
+    d.Embed("Animation Trigger Locator Data", "Base Trigger Data", EdMemberOffset(probe, probe.base));
+    d.Text("PTL Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Field("Mtx", "PTL Offset", EdMemberOffset(probe, probe.offset), 64);
+    d.Field("Int", "Flags", EdMemberOffset(probe, probe.flags), 4);
+    d.Field("Int", "Particle Rate (per second)", EdMemberOffset(probe, probe.rate), 4);
+}
+
+void CharAnimTriggerAttachmentData_DefineClass(EdClassRegistry* registry)
+{
+    CharSys_AnimTriggerDataClass(registry);
+    DefineAttachment(registry);
+    Definer d;
+    if (!Begin(&d, registry, "CharAnimTriggerAttachmentData", 0x20020, false, 1.0f))
+        return;
+    const CharTriggerAttachmentData probe;
+    d.Embed("Animation Trigger Data", "Base Trigger Data", 0, 0x20000000);
+    d.Field("Int", "Mode", EdMemberOffset(probe, probe.mode), 4, 0x10000);
+    d.Field("Int", "Attachment Name", EdMemberOffset(probe, probe.attachmentName), 4);
+    d.Embed("Character Attachment", "Attachment", EdMemberOffset(probe, probe.attachment));
+}

@@ -1,0 +1,376 @@
+#pragma once
+
+// The character system's editor classes: character definitions with their
+// animation-set references, material mappings, attachments and sounds;
+// animation sets with their entries, triggers, trigger ranges and attachment
+// animations; the trigger data classes; and the character-system files. The
+// helpers create each object with its defaults inside the object being read
+// (the owner) and keep every live object, so the class system can enumerate
+// them with their owners.
+
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/editor/EdClassInterface.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/levels/ResourceRef.h"
+
+#include <cstdint>
+#include <vector>
+
+// ---- globals ---------------------------------------------------------------
+
+constexpr int kCharAnimSetIntProperties = 4;
+
+struct CharSysGlobals {
+    int32_t actionCount = 0;
+    uint8_t defaultFramesPerSecond = 30;
+    float defaultBlendIn = 0.2f;
+    float defaultBlendOut = 0.2f;
+    // Names of the four Int properties of "Character Anim Set".
+    char animSetIntNames[kCharAnimSetIntProperties][32] = {};
+};
+// Null until CharSys_CreateGlobals.
+extern CharSysGlobals* gCharSysGlobals;
+// Makes the global block when it does not exist yet (declared with the
+// start-up services in EdClassDefinitions.h).
+void CharSys_CreateGlobals();
+// Frees it (tests and shutdown).
+void CharSys_DestroyGlobals();
+// The global action count (0 without the block).
+int32_t CharSys_ActionCount();
+
+// The folder prefix of attachment resources saved by older tools.
+extern const char* const kCharLegacyFigureFolder;
+
+// ---- records ---------------------------------------------------------------
+
+template <class T>
+struct CharList {
+    T* first = nullptr;
+    T* last = nullptr;
+    int32_t count = 0;
+
+    void Append(T* node) { InsertBefore(node, nullptr); }
+    // Before `at`, or at the tail without it.
+    void InsertBefore(T* node, T* at)
+    {
+        node->next = at;
+        node->prev = at ? at->prev : last;
+        if (node->prev)
+            node->prev->next = node;
+        else
+            first = node;
+        if (at)
+            at->prev = node;
+        else
+            last = node;
+        ++count;
+    }
+    bool Holds(const T* node) const
+    {
+        for (T* n = first; n; n = n->next)
+            if (n == node)
+                return true;
+        return false;
+    }
+    void Remove(T* node)
+    {
+        if (!Holds(node))
+            return;
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            first = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            last = node->prev;
+        node->next = node->prev = nullptr;
+        --count;
+    }
+};
+
+struct CharTerrainParams {
+    float slope = 0.3f;
+    float scale = 1.0f;
+};
+
+struct ResContext;
+class CharAnimSetFile;
+class CharDefFile;
+struct CharAnimTrigger;
+struct CharAnimEntry;
+struct CharAnimSet;
+struct CharDefinition;
+
+struct CharTriggerRange {
+    CharTriggerRange* next = nullptr;
+    CharTriggerRange* prev = nullptr;
+    int16_t startFrame = 1;
+    int16_t endFrame = 2;
+    CharAnimTrigger* owner = nullptr;
+};
+
+struct CharTriggerRangeParams {
+    float startFrame = 1.0f;
+    float endFrame = 2.0f;
+};
+
+struct CharAnimTrigger {
+    CharAnimTrigger* next = nullptr;
+    CharAnimTrigger* prev = nullptr;
+    char* triggerType = nullptr;
+    EdClassObjectValue gameConditions = {};
+    EdClassObjectValue triggerData = {};
+    uint8_t blendingIn = 0;
+    uint8_t blendingOut = 0;
+    CharList<CharTriggerRange> ranges;
+    CharAnimEntry* owner = nullptr;
+};
+
+struct CharAnimTriggerParams {
+    char* triggerType = nullptr;
+};
+
+struct CharAttachmentAnim {
+    CharAttachmentAnim* next = nullptr;
+    CharAttachmentAnim* prev = nullptr;
+    int32_t first = -1;
+    char* attachmentName = nullptr;
+    char* animFile = nullptr;
+    char* blendShapeAnimFile = nullptr;
+    int32_t uncompressedSizes[3] = {};
+    CharAnimEntry* owner = nullptr;
+    // The layer's loaded animation and blend-shape animation.
+    ResourceRef animation;
+    ResourceRef blendShape;
+};
+
+struct CharAnimEntry {
+    CharAnimEntry* next = nullptr;
+    CharAnimEntry* prev = nullptr;
+    char* action = nullptr;
+    char* subAction = nullptr;
+    char* animFile = nullptr;
+    char* blendShapeAnimFile = nullptr;
+    uint8_t framesPerSecond = 30;
+    uint16_t blendIn = 0;  // half floats
+    uint16_t blendOut = 0;
+    int16_t entryFrame = 1;
+    int16_t exitFrame = 0;
+    // The entry's switches, one byte each.
+    uint8_t cycle = 0;
+    uint8_t matchCycles = 0;
+    uint8_t speedMultiply = 0;
+    uint8_t resetLayersOnExit = 0;
+    uint8_t resetAttachmentsOnExit = 0;
+    uint8_t decompressOnLoad = 0; // also the additive bit of the entry's animation requests
+    // Set once the entry's resources were requested: they are never asked for again.
+    uint8_t loaded = 0;
+    uint8_t indices[2] = {255, 255};
+    uint8_t mode = 2; // 7 bits
+    CharTerrainParams terrain;
+    uint8_t cycleCount = 1;
+    EdClassObjectValue gameData = {};
+    int32_t uncompressedSizes[3] = {};
+    std::vector<int16_t> actions; // per-action table
+    CharList<CharAnimTrigger> triggers;
+    CharList<CharAttachmentAnim> attachmentAnims;
+    CharAnimSet* owner = nullptr;
+    ResourceRef animation;  // the "Anim File"
+    ResourceRef blendShape; // the "Blend Shape Anim File"
+};
+
+struct CharAnimEntryParams {
+    char* action = nullptr;
+    char* animFile = nullptr;
+};
+
+struct CharAnimSet {
+    uint32_t attributes = 0;
+    int32_t compressionMode = 0; // 0 none, 1 implode, 2 deflate: names its animations "", "_IMP", "_DEF"
+    int32_t ints[kCharAnimSetIntProperties] = {};
+    CharList<CharAnimEntry> entries;
+    void* owner = nullptr;
+    // The file the set was read from, the context it was made in (null: the
+    // loader's current one) and the requests made for it.
+    CharAnimSetFile* file = nullptr;
+    ResContext* context = nullptr;
+    int32_t requestCount = 0;
+};
+
+struct CharAnimSetRef {
+    CharAnimSetRef* next = nullptr;
+    CharAnimSetRef* prev = nullptr;
+    char* name = nullptr;
+    void* animSetFile = nullptr; // the bound CharAnimSetFile, null while unbound
+    CharDefinition* owner = nullptr;
+    ResourceRef handle; // the bound file's resource
+};
+
+struct CharAttachment {
+    CharAttachment* next = nullptr;
+    CharAttachment* prev = nullptr;
+    CharDefinition* owner = nullptr;
+    char* name = nullptr;
+    int32_t index = -1;
+    int32_t type = 2;
+    int32_t locator = -1;
+    int32_t layer = -1;
+    float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    char* resourceFile = nullptr;
+    char* sceneFile = nullptr;
+    char* objectName = nullptr;
+    uint8_t disableCollision = 0;
+    char* modelFile = nullptr;
+    // The loaded model or scene of resourceFile, and the one in use before
+    // the last change, kept until its owner lets it go.
+    ResourceRef model;
+    ResourceRef previousModel;
+};
+
+struct CharSFX {
+    CharSFX* next = nullptr;
+    CharSFX* prev = nullptr;
+    CharDefinition* owner = nullptr;
+    char* name = nullptr;
+    int32_t sample = -1; // the character sound number
+    char* sfxName = nullptr;
+    ResourceRef sampleRef;
+    uint8_t looping = 0; // the requested sample is a looping one
+};
+
+struct CharMaterialMapping {
+    CharMaterialMapping* next = nullptr;
+    CharMaterialMapping* prev = nullptr;
+    CharDefinition* owner = nullptr;
+    char* materialName = nullptr;
+    int32_t material = -1;
+    char* textureFile = nullptr;
+};
+
+// Bit 0 of a definition's change flags: edited since it was loaded.
+constexpr uint32_t kCharDefChanged = 1;
+
+struct CharDefinition {
+    uint32_t attributes = 0;
+    char* modelFile = nullptr;
+    float tbrScale[3] = {};
+    CharTerrainParams terrain;
+    float defaultAlpha = 1.0f;
+    uint8_t defaultDisableShadow = 0;
+    int32_t useDefaultLayers = -1;
+    int32_t defaultLayers = 1;
+    uint64_t evaluatedJoints[4] = {};
+    EdClassObjectValue appData = {};
+    CharList<CharAnimSetRef> animSets;
+    CharList<CharMaterialMapping> materials;
+    CharList<CharAttachment> attachments;
+    CharList<CharSFX> sfx;
+    std::vector<int16_t> actions; // per-action table
+    std::vector<int16_t> variants; // variants per action, beside the per-action table (empty until built)
+    uint32_t changed = 0;
+    int32_t gameId = 0;
+    void* owner = nullptr;
+    // Requests: the context the definition was made in (null: the loader's
+    // current one), the context its animation sets were requested for, the
+    // context its resource loaded it for, the requests made and whether its
+    // sets were requested; the loaded model.
+    ResContext* context = nullptr;
+    ResContext* boundContext = nullptr;
+    ResContext* currentContext = nullptr;
+    int32_t requestCount = 0;
+    uint8_t bound = 0;
+    ResourceRef model;
+};
+
+// Trigger data: the locator part the effect triggers share, and the four
+// kinds the system defines.
+struct CharTriggerLocatorData {
+    uint64_t locators = 1;
+    uint8_t atRoot = 0;
+};
+
+struct CharTriggerSfxObject : CharTriggerSfxData {
+    char* name = nullptr;
+    uint8_t looping = 0; // the requested sample is a looping one
+};
+
+struct CharTriggerPtlData {
+    CharTriggerLocatorData base;
+    char* name = nullptr;
+    int32_t particleType = -1;
+    float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint32_t flags = 1;
+    int32_t rate = 0;
+};
+
+struct CharTriggerVfxData {
+    CharTriggerLocatorData base;
+    char* name = nullptr;
+    float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint32_t flags = 1;
+};
+
+struct CharTriggerLayersData {
+    uint32_t layersOn = 0;
+    uint32_t layersOff = 0;
+};
+
+struct CharTriggerAttachmentData {
+    int32_t mode = 0;
+    int32_t attachmentName = 0;
+    CharAttachment attachment;
+};
+
+// ---- helpers ---------------------------------------------------------------
+
+// Creation flag: a range goes before the first range not starting earlier.
+constexpr uint32_t kCharRangeOrdered = 0x400;
+
+// One helper per class: it creates, destroys and lists the live objects.
+class CharSysHelper : public EdClassInterface {
+public:
+    int32_t CountObjects(void* argument) override;
+    void* NextObject(void* current, void* argument) override;
+    void* GetParentObject(void* object) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+
+    // Takes an object under the helper's care.
+    void Track(void* object);
+    bool Tracks(const void* object) const;
+    // Deletes every live object (tests).
+    void DestroyAll();
+
+protected:
+    virtual void* OwnerOf(void* object) = 0;
+    // Unlinks the object from its owner and frees it.
+    virtual void Release(void* object) = 0;
+    std::vector<void*> live_;
+};
+
+// The owner new components are made in outside a stream read (null: the
+// object being read); returns the previous one.
+void* CharSys_SetCreationOwner(void* owner);
+
+// The helpers of the classes, by class name; null for an unknown name.
+CharSysHelper* CharSys_Helper(const char* className);
+// Destroys every object of every character-system class.
+void CharSys_DestroyAllObjects();
+
+// Runs the post-load fix-up of an attachment: a resource path beginning with
+// the legacy figure folder moves under "chars\" and the owner is marked changed.
+void CharAttachment_FixPaths(CharAttachment* attachment);
+
+// Applies "character=" / "name=" and "id=" arguments to a definition (the
+// looked-up character's definition replaces it).
+using CharSysLookupFn = CharDefinition* (*)(const char* name);
+extern CharSysLookupFn gCharSysCharacterLookup;
+void CharSys_ApplyTriggerParams(void* context, void* unused, CharDefinition* definition, char** arguments,
+                                int32_t count, int32_t enabled);
+
+// The base classes the game's data classes extend, registered on the first call.
+EdClassRecord* CharSys_AnimTriggerContextDataClass(EdClassRegistry* registry);
+EdClassRecord* CharSys_AnimTriggerDataClass(EdClassRegistry* registry);
+EdClassRecord* CharSys_CharacterAnimAppDataClass(EdClassRegistry* registry);
+EdClassRecord* CharSys_CharacterDefinitionAppDataClass(EdClassRegistry* registry);

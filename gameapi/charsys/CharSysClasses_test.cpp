@@ -1,0 +1,405 @@
+#include "gameapi/charsys/CharSysClasses.h"
+
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdObjectStream.h"
+#include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ed::test {
+// The recording double of the class-object stream code linked into this program.
+extern int32_t gClassObjectValue;
+} // namespace ed::test
+
+namespace {
+
+char* HeapText(const char* text)
+{
+    return RyStrDup(0, text, "test");
+}
+
+class CharSys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharSys_DestroyGlobals();
+        CharSys_CreateGlobals();
+        gCharSysGlobals->actionCount = 5;
+        CharSys_DefineClasses(registry.get());
+    }
+    void TearDown() override
+    {
+        CharSys_SetCreationOwner(nullptr);
+        CharSys_DestroyAllObjects();
+        for (int32_t i = 0; i < registry.get()->classCount; ++i)
+            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
+        CharSys_DestroyGlobals();
+    }
+    EdClassRecord* Class(const char* name) { return EdClassRegistry_FindClass(registry.get(), name); }
+    template <class T>
+    T* Create(const char* cls, void* owner, const void* params = nullptr, uint32_t flags = 0)
+    {
+        CharSys_SetCreationOwner(owner);
+        EdClassRecord* record = Class(cls);
+        EXPECT_NE(record, nullptr) << cls;
+        void* object = record ? EdClass_CreateObject(registry.get(), record->helper, params, 0, 0, flags | 2, 0, nullptr)
+                              : nullptr;
+        CharSys_SetCreationOwner(nullptr);
+        return static_cast<T*>(object);
+    }
+
+    ed::test::RegistryScope registry;
+};
+
+TEST_F(CharSys, ClassesRegisterInOrderWithWhatTheyEmbed)
+{
+    const char* order[] = {"Anim Project Files",           "Character Anim Set",
+                           "Character Definition",         "Animation Trigger Layers Data",
+                           "Animation Trigger SFX Data",   "Animation Trigger VFX Data",
+                           "Animation Trigger PTL Data",   "CharAnimTriggerAttachmentData"};
+    int32_t previous = -1;
+    for (const char* name : order) {
+        const int32_t index = EdClassRegistry_FindClassIndex(registry.get(), name);
+        EXPECT_GT(index, previous) << name;
+        previous = index;
+    }
+    for (const char* embedded : {"Character Anim Entry", "Character Anim Trigger", "Character Anim Trigger Range",
+                                 "Character Attachment", "Character SFX", "Character Material Mapping",
+                                 "Terrain Params", "Animation Trigger Data", "Animation Trigger Locator Data",
+                                 "CharAnimTriggerRangeParams", "CharSys Project", "CharDef File"})
+        EXPECT_GE(EdClassRegistry_FindClassIndex(registry.get(), embedded), 0) << embedded;
+    // Each definition registers a class once, however often it runs.
+    const int32_t count = registry.get()->classCount;
+    CharSys_DefineClasses(registry.get());
+    EXPECT_EQ(registry.get()->classCount, count);
+
+    EdClassRecord* definition = Class("Character Definition");
+    ASSERT_NE(definition, nullptr);
+    EXPECT_FLOAT_EQ(definition->version, 1.4f);
+    EXPECT_STREQ(definition->menuPath, "Animation Editor");
+    EXPECT_EQ(definition->childCount, 4);
+    EXPECT_EQ(ed::test::PropertyNames(Class("Animation Trigger SFX Data")),
+              (std::vector<std::string>{"Base Trigger Data", "SFX Trigger Mode", "SFX Name", "SFX Offset",
+                                        "SFX Chance (%)", "SFX Volume (%)", "Output Type", "Flags"}));
+    EXPECT_EQ(ed::test::PropertyNames(Class("Character Anim Set")).size(), 6u);
+    EXPECT_EQ(CharSys_AnimTriggerDataClass(registry.get()), Class("Animation Trigger Data"));
+    EdClassRecord* context = CharSys_AnimTriggerContextDataClass(registry.get());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->classFlags, 0x20020u);
+    EXPECT_EQ(CharSys_AnimTriggerContextDataClass(registry.get()), context);
+}
+
+TEST_F(CharSys, HelpersMakeObjectsWithTheirDefaults)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->modelFile, nullptr);
+    EXPECT_FLOAT_EQ(def->defaultAlpha, 1.0f);
+    EXPECT_EQ(def->defaultLayers, 1);
+    EXPECT_EQ(def->useDefaultLayers, -1);
+    EXPECT_FLOAT_EQ(def->terrain.slope, 0.3f);
+    EXPECT_FLOAT_EQ(def->terrain.scale, 1.0f);
+    EXPECT_EQ(def->actions.size(), 5u);
+
+    auto* attachment = Create<CharAttachment>("Character Attachment", def);
+    ASSERT_NE(attachment, nullptr);
+    EXPECT_EQ(attachment->owner, def);
+    EXPECT_EQ(def->attachments.first, attachment);
+    EXPECT_EQ(attachment->type, 2);
+    EXPECT_EQ(attachment->locator, -1);
+    EXPECT_EQ(attachment->layer, -1);
+    EXPECT_EQ(attachment->index, -1);
+    EXPECT_EQ(attachment->offset[0], 1.0f);
+    EXPECT_EQ(attachment->disableCollision, 0);
+    auto* sfx = Create<CharSFX>("Character SFX", def);
+    ASSERT_NE(sfx, nullptr);
+    EXPECT_EQ(sfx->sample, -1);
+    // Components need an owner.
+    EXPECT_EQ(Create<CharSFX>("Character SFX", nullptr), nullptr);
+
+    auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+    ASSERT_NE(set, nullptr);
+    CharAnimEntryParams params{HeapText("Run"), HeapText("run.anm")};
+    auto* entry = Create<CharAnimEntry>("Character Anim Entry", set, &params);
+    RyMemFree(0, params.action);
+    RyMemFree(0, params.animFile);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->action, "Run");
+    EXPECT_STREQ(entry->subAction, "run.anm");
+    EXPECT_STREQ(entry->animFile, "run.anm");
+    EXPECT_STREQ(entry->blendShapeAnimFile, "run.anm");
+    EXPECT_EQ(entry->framesPerSecond, 30);
+    EXPECT_NEAR(RyHalfToFloat(entry->blendIn), 0.2f, 1e-3f);
+    EXPECT_NEAR(RyHalfToFloat(entry->blendOut), 0.2f, 1e-3f);
+    EXPECT_EQ(entry->entryFrame, 1);
+    EXPECT_EQ(entry->exitFrame, 0);
+    EXPECT_EQ(entry->cycleCount, 1);
+    EXPECT_EQ(entry->mode, 2);
+    EXPECT_EQ(entry->indices[0], 255);
+    EXPECT_EQ(entry->actions.size(), 5u);
+
+    auto* anim = Create<CharAttachmentAnim>("Character Attachment Anim", entry);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->first, -1);
+    EXPECT_EQ(Class("Character Attachment Anim")->helper->CountObjects(nullptr), 1);
+    EXPECT_EQ(Class("Character Attachment Anim")->helper->CountObjects(entry), 1);
+    auto* refA = Create<CharAnimSetRef>("Character Anim Set Reference", def);
+    auto* refB = Create<CharAnimSetRef>("Character Anim Set Reference", def);
+    EdClassInterface* refs = Class("Character Anim Set Reference")->helper;
+    EXPECT_EQ(refs->NextObject(nullptr, def), refA);
+    EXPECT_EQ(refs->NextObject(refA, def), refB);
+    EXPECT_EQ(refs->NextObject(refB, def), nullptr);
+
+    auto* sfxData = Create<CharTriggerSfxObject>("Animation Trigger SFX Data", nullptr);
+    ASSERT_NE(sfxData, nullptr);
+    EXPECT_EQ(sfxData->locatorMask, 1u);
+    EXPECT_EQ(sfxData->mode, 0);
+    EXPECT_EQ(sfxData->soundIndex, -1);
+    EXPECT_FLOAT_EQ(sfxData->chance, 100.0f);
+    EXPECT_FLOAT_EQ(sfxData->volume, 100.0f);
+    EXPECT_EQ(sfxData->flags, 1u);
+    auto* ptl = Create<CharTriggerPtlData>("Animation Trigger PTL Data", nullptr);
+    ASSERT_NE(ptl, nullptr);
+    EXPECT_EQ(ptl->particleType, -1);
+    EXPECT_EQ(ptl->flags, 1u);
+    EXPECT_EQ(ptl->rate, 0);
+
+    // Destroying an entry takes its components along.
+    Class("Character Anim Entry")->helper->DestroyObject(entry, 0, 0, 0);
+    EXPECT_EQ(set->entries.count, 0);
+    EXPECT_EQ(Class("Character Attachment Anim")->helper->CountObjects(nullptr), 0);
+}
+
+TEST_F(CharSys, TriggerRangesFromParametersAndOrder)
+{
+    auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+    auto* entry = Create<CharAnimEntry>("Character Anim Entry", set);
+    CharAnimTriggerParams type{HeapText("SFX")};
+    auto* trigger = Create<CharAnimTrigger>("Character Anim Trigger", entry, &type);
+    RyMemFree(0, type.triggerType);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_STREQ(trigger->triggerType, "SFX");
+
+    auto* plain = Create<CharTriggerRange>("Character Anim Trigger Range", trigger);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->startFrame, 1);
+    EXPECT_EQ(plain->endFrame, 2);
+    Class("Character Anim Trigger Range")->helper->DestroyObject(plain, 0, 0, 0);
+
+    auto range = [&](float start, uint32_t flags) {
+        CharTriggerRangeParams p{start, start + 1.0f};
+        return Create<CharTriggerRange>("Character Anim Trigger Range", trigger, &p, flags);
+    };
+    CharTriggerRange* three = range(3, 0);
+    CharTriggerRange* seven = range(7, 0);
+    CharTriggerRange* five = range(5, kCharRangeOrdered);
+    CharTriggerRange* first = range(-2, kCharRangeOrdered);
+    CharTriggerRange* last = range(9, kCharRangeOrdered);
+    CharTriggerRange* unordered = range(4, 0);
+    std::vector<CharTriggerRange*> got;
+    for (CharTriggerRange* r = trigger->ranges.first; r; r = r->next)
+        got.push_back(r);
+    EXPECT_EQ(got, (std::vector<CharTriggerRange*>{first, three, five, seven, last, unordered}));
+    EXPECT_EQ(trigger->ranges.count, 6);
+
+    // Frames out of the 16-bit range saturate; NaN gives 0.
+    CharTriggerRangeParams wild{1e9f, NAN};
+    CharTriggerRange* w = Create<CharTriggerRange>("Character Anim Trigger Range", trigger, &wild);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->startFrame, 32767);
+    EXPECT_EQ(w->endFrame, 0);
+}
+
+TEST_F(CharSys, AttachmentPathsFromTheLegacyFolderMove)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+        bool changed;
+    } cases[] = {
+        {"figures\\hero\\cape.ghg", "chars\\figures\\hero\\cape.ghg", true},
+        {"FIGURES\\x.ghg", "chars\\FIGURES\\x.ghg", true},
+        {"chars\\hero\\cape.ghg", "chars\\hero\\cape.ghg", false},
+        {"props\\figures\\x.ghg", "props\\figures\\x.ghg", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto* def = Create<CharDefinition>("Character Definition", nullptr);
+        auto* a = Create<CharAttachment>("Character Attachment", def);
+        ASSERT_NE(a, nullptr);
+        a->resourceFile = HeapText(c.path);
+        Class("Character Attachment")->helper->AfterStream(a, nullptr);
+        EXPECT_STREQ(a->resourceFile, c.expected);
+        EXPECT_EQ((def->changed & kCharDefChanged) != 0, c.changed);
+    }
+    CharAttachment_FixPaths(nullptr);
+}
+
+TEST_F(CharSys, TriggerParamsPickTheCharacterAndItsId)
+{
+    CharDefinition own, other;
+    static CharDefinition* sOther = nullptr;
+    sOther = &other;
+    gCharSysCharacterLookup = [](const char* name) -> CharDefinition* {
+        return std::strcmp(name, "Villain") == 0 ? sOther : nullptr;
+    };
+    std::vector<std::string> words = {"character=Villain", "id=42"};
+    std::vector<char*> args;
+    for (std::string& w : words)
+        args.push_back(w.data());
+    CharSys_ApplyTriggerParams(nullptr, nullptr, &own, args.data(), 2, 1);
+    EXPECT_EQ(other.gameId, 42);
+    EXPECT_EQ(own.gameId, 0);
+    words = {"name=Nobody", "ID=7"};
+    args.clear();
+    for (std::string& w : words)
+        args.push_back(w.data());
+    CharSys_ApplyTriggerParams(nullptr, nullptr, &own, args.data(), 2, 1);
+    EXPECT_EQ(own.gameId, 7);
+    CharSys_ApplyTriggerParams(nullptr, nullptr, &own, args.data(), 0, 1);
+    words = {"id=9"};
+    args = {words[0].data()};
+    CharSys_ApplyTriggerParams(nullptr, nullptr, &own, args.data(), 1, 0);
+    EXPECT_EQ(own.gameId, 7);
+    gCharSysCharacterLookup = nullptr;
+}
+
+// A definition and an animation set written to a file under the data root
+// and read back through the class system.
+TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
+{
+    ry::test::FileLayerRoot root;
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    def->modelFile = HeapText("chars\\hero\\hero.ghg");
+    def->defaultAlpha = 0.75f;
+    def->tbrScale[1] = 2.0f;
+    def->terrain.slope = 0.6f;
+    auto* cape = Create<CharAttachment>("Character Attachment", def);
+    cape->name = HeapText("Cape");
+    cape->locator = 4;
+    cape->resourceFile = HeapText("figures\\hero\\cape.ghg");
+    cape->offset[13] = 1.5f;
+    auto* hat = Create<CharAttachment>("Character Attachment", def);
+    hat->name = HeapText(std::string(100, 'h').c_str()); // cut to 63 on the way
+    auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+    set->compressionMode = 3;
+    CharAnimEntryParams params{HeapText("Walk"), HeapText("walk.anm")};
+    auto* entry = Create<CharAnimEntry>("Character Anim Entry", set, &params);
+    RyMemFree(0, params.action);
+    RyMemFree(0, params.animFile);
+    entry->cycle = 1;
+    entry->resetLayersOnExit = 1;
+    entry->exitFrame = 40;
+    CharAnimTriggerParams type{HeapText("Footstep")};
+    auto* trigger = Create<CharAnimTrigger>("Character Anim Trigger", entry, &type);
+    RyMemFree(0, type.triggerType);
+    auto* data = Create<CharTriggerSfxObject>("Animation Trigger SFX Data", nullptr);
+    data->name = HeapText("step");
+    data->chance = 50.0f;
+    trigger->triggerData = EdClassObjectValue{Class("Animation Trigger SFX Data"), data, nullptr};
+    for (float start : {3.0f, 12.0f}) {
+        CharTriggerRangeParams p{start, start + 2.0f};
+        Create<CharTriggerRange>("Character Anim Trigger Range", trigger, &p);
+    }
+
+    {
+        ClassObjectList list;
+        EdFoundObject a{Class("Character Definition"), def, 0};
+        EdFoundObject b{Class("Character Anim Set"), set, 0};
+        ASSERT_TRUE(ClassObjectList_Add(&list, &a));
+        ASSERT_TRUE(ClassObjectList_Add(&list, &b));
+        const uint32_t file = RyFileOpen("hero.cd", 1);
+        ASSERT_NE(file, 0u);
+        {
+            EdFileOutputStream out(file);
+            EdSerialiseContext context;
+            context.stream = &out;
+            EdStreamOwner owner{};
+            ASSERT_TRUE(list.LoadFromStream(registry.get(), &owner, &context)) << context.error;
+        }
+        RyFileClose(file);
+    }
+    ASSERT_TRUE(root.Has("hero.cd"));
+    CharSys_DestroyAllObjects();
+
+    ClassObjectList list;
+    const uint32_t file = RyFileOpen("hero.cd", 0);
+    ASSERT_NE(file, 0u);
+    {
+        EdFileInputStream in(file);
+        EdSerialiseContext context;
+        context.stream = &in;
+        EdStreamOwner owner{};
+        ASSERT_TRUE(list.LoadFromStream(registry.get(), &owner, &context)) << context.error;
+    }
+    RyFileClose(file);
+    ASSERT_EQ(list.count, 2);
+    CharDefinition* d = nullptr;
+    CharAnimSet* s = nullptr;
+    for (ClassItem* item = list.first; item; item = item->next) {
+        if (item->classRecord == Class("Character Definition"))
+            d = static_cast<CharDefinition*>(item->object);
+        if (item->classRecord == Class("Character Anim Set"))
+            s = static_cast<CharAnimSet*>(item->object);
+    }
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(d->modelFile, "chars\\hero\\hero.ghg");
+    EXPECT_FLOAT_EQ(d->defaultAlpha, 0.75f);
+    EXPECT_FLOAT_EQ(d->tbrScale[1], 2.0f);
+    EXPECT_FLOAT_EQ(d->terrain.slope, 0.6f);
+    EXPECT_EQ(d->defaultLayers, 1);
+    EXPECT_EQ(d->actions.size(), 5u);
+    ASSERT_EQ(d->attachments.count, 2);
+    CharAttachment* a = d->attachments.first;
+    EXPECT_STREQ(a->name, "Cape");
+    EXPECT_EQ(a->owner, d);
+    EXPECT_EQ(a->locator, 4);
+    EXPECT_EQ(a->type, 2);
+    EXPECT_FLOAT_EQ(a->offset[13], 1.5f);
+    // The legacy folder moved on load and marked the definition.
+    EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape.ghg");
+    EXPECT_NE(d->changed & kCharDefChanged, 0u);
+    EXPECT_EQ(std::strlen(a->next->name), 63u);
+    EXPECT_EQ(a->next->layer, -1);
+
+    EXPECT_EQ(s->compressionMode, 3);
+    ASSERT_EQ(s->entries.count, 1);
+    CharAnimEntry* e = s->entries.first;
+    EXPECT_STREQ(e->action, "Walk");
+    EXPECT_STREQ(e->animFile, "walk.anm");
+    EXPECT_EQ(e->cycle, 1);
+    EXPECT_EQ(e->resetLayersOnExit, 1);
+    EXPECT_EQ(e->matchCycles, 0);
+    EXPECT_EQ(e->exitFrame, 40);
+    EXPECT_EQ(e->entryFrame, 1);
+    EXPECT_EQ(e->cycleCount, 1);
+    EXPECT_EQ(e->indices[1], 255);
+    ASSERT_EQ(e->triggers.count, 1);
+    CharAnimTrigger* t = e->triggers.first;
+    EXPECT_STREQ(t->triggerType, "Footstep");
+    ASSERT_EQ(t->ranges.count, 2);
+    EXPECT_EQ(t->ranges.first->startFrame, 3);
+    EXPECT_EQ(t->ranges.first->endFrame, 5);
+    EXPECT_EQ(t->ranges.last->startFrame, 12);
+    // The trigger's data object travels through the class-object stream code,
+    // which this test program replaces with its recording double: the whole
+    // value (class and object pointer) must still arrive intact.
+    EXPECT_EQ(t->triggerData.classRecord, Class("Animation Trigger SFX Data"));
+    EXPECT_EQ(t->triggerData.object, static_cast<void*>(&ed::test::gClassObjectValue));
+    EXPECT_EQ(ed::test::gClassObjectValue, 1); // the first word written: the locator mask
+}
+
+} // namespace

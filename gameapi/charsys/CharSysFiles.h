@@ -1,0 +1,73 @@
+#pragma once
+
+// The character system's editor files: animation projects, character
+// definition files and animation-set files, and the projects that list the
+// definition and animation-set files. The records hold what the resource
+// loader reads of them; the objects they list are filled by their streams.
+
+#include "gameapi/editor/EditorFile.h"
+
+#include <cstdint>
+#include <vector>
+
+struct ResContext;
+struct CharDefinition;
+struct CharAnimSet;
+struct CharAnimSetRef;
+class CharDefFile;
+class CharAnimSetFile;
+class CharSysProjectFile;
+
+// The names of the three file types.
+extern const char* const kCharDefFileType;     // "Character Definition File"
+extern const char* const kCharAnimSetFileType; // "Animation Set File"
+extern const char* const kCharProjectFileType; // "Animation Project File"
+
+struct CharSysProject {
+    virtual ~CharSysProject() = default;
+    CharSysProjectFile* owner = nullptr;
+    int32_t attributes = 0;
+    ResContext* context = nullptr; // null: the loader's current one
+    std::vector<CharDefFile*> definitionFiles;
+    std::vector<CharAnimSetFile*> animSetFiles;
+};
+
+class CharDefFile : public EditorObjectFile {
+public:
+    using EditorObjectFile::EditorObjectFile;
+    CharSysProject* project = nullptr;
+    std::vector<CharDefinition*> definitions;
+};
+
+class CharAnimSetFile : public EditorObjectFile {
+public:
+    using EditorObjectFile::EditorObjectFile;
+    CharSysProject* project = nullptr;
+    uint8_t autoLoad = 1;
+    std::vector<CharAnimSet*> sets;
+    std::vector<CharAnimSetRef*> boundReferences;
+    std::vector<CharDefinition*> users;
+};
+
+class CharSysProjectFile : public EditorObjectFile {
+public:
+    using EditorObjectFile::EditorObjectFile;
+    std::vector<CharSysProject*> projects;
+};
+
+// True when the object's context (null: the loader's current one) is the
+// context or one of its ancestors, so the object serves that context.
+bool CharSys_ServesContext(const ResContext* objectContext, const ResContext* context);
+
+// The first project of the file serving the context; null when none.
+CharSysProject* CharSysProjectFile_FindProject(const CharSysProjectFile* file, const ResContext* context);
+// The first definition of the file serving the context; null when none.
+CharDefinition* CharDefFile_FindDefinition(const CharDefFile* file, const ResContext* context);
+// The first set of the file serving the context; null when none.
+CharAnimSet* CharAnimSetFile_FindSet(const CharAnimSetFile* file, const ResContext* context);
+
+// The file of the named type (kCharDefFileType or kCharAnimSetFileType) that
+// belongs to the project and whose full path is the path (case-insensitive).
+EditorFile* CharSysFile_FindInProject(const char* typeName, const CharSysProject* project, const char* path);
+// The project of a definition or animation-set file (null for other files).
+CharSysProject* CharSysFile_Project(EditorFile* file);

@@ -1,0 +1,13 @@
+#pragma once
+
+// The class-object code's side of the edit streams: the members of an
+// embedded class object and the stream's saved-class table.
+
+#include "gameapi/editor/EdClassRegistry.h"
+
+// Writes the members of an object of the class.
+bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream);
+// Creates an object of the class through its helper and reads its members; null on failure.
+void* ClassObject_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream);
+// A class name as the stream stored it, mapped through the stream's class table.
+const char* ClassObject_MapStreamClassName(EdStream* stream, const char* name);

@@ -1,0 +1,177 @@
+#include "gameapi/framework/FrameworkAPIMenu.h"
+
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/GameFramework.h"
+
+FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
+GameFrontend* gGameFrontend = nullptr;
+
+namespace FrameworkAPIMenu {
+
+APIMenuFlow::APIMenuFlow() : IFrameworkEventListener(0x1040000, 0)
+{
+    thingFlags |= kThingRunsUnderPages;
+    gAPIMenuFlow = this;
+    if (gGameFramework)
+        FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventMenuFlowExists, &gFrameworkEventData);
+}
+
+APIMenuFlow::~APIMenuFlow()
+{
+    if (gAPIMenuFlow == this)
+        gAPIMenuFlow = nullptr;
+}
+
+int32_t APIMenuFlow::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    (void)type;
+    (void)event;
+    return 1;
+}
+
+GUIPageHandler* APIMenuFlow::Page(int index)
+{
+    GUIPageHandler* const order[kPageCount] = {
+        &menuPage,     &saveSlotsPage,   &pressStartScreen, &mainMenuScreen, &networkMenuScreen,
+        &animatingSaveLogo, &fadePage,   &leaderboardPage,  &serverListPage, &splashPage,
+        &trailersPage, &levelSelectPage, &promptsPage,      &compositePage,  &optionsPage,
+    };
+    return index >= 0 && index < kPageCount ? order[index] : nullptr;
+}
+
+bool APIMenuFlow::RequestPage(int32_t page)
+{
+    if (requestedPage != -1)
+        return false;
+    requestedPage = page;
+    requestedPagePointer = page >= 0 && page < kPageArraySize ? pages[page] : nullptr;
+    return true;
+}
+
+void SetControlsMenuOpen(APIMenuFlow* flow, int32_t open)
+{
+    if (gGameFramework) {
+        FrameworkEventControlsMenuData data;
+        data.open = open ? 1 : 0;
+        FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventControlsMenu, &data);
+    }
+    if (open || !flow)
+        return;
+    GUIPageHandler* current =
+        flow->currentPage >= 0 && flow->currentPage < kPageArraySize ? flow->pages[flow->currentPage] : nullptr;
+    if (!current)
+        return;
+    const int32_t next = current->NextPage();
+    if (flow->requestedPage != -1 && next != 1)
+        return;
+    flow->requestedPage = next;
+    flow->requestedPagePointer = next >= 0 && next < kPageArraySize ? flow->pages[next] : nullptr;
+}
+
+} // namespace FrameworkAPIMenu
+
+static void SendMovie(int32_t value)
+{
+    if (!gGameFramework)
+        return;
+    FrameworkEventMovieData data;
+    data.value = value;
+    FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventFrontEndMovie, &data);
+}
+
+// Set once the front-end movie has ended; read by the next movie start.
+uint8_t gPressStartReady = 0;
+uint8_t gPressStartBytes[2] = {};
+uint8_t gFrontEndMoviePlaying = 0;
+
+void PressStartScreen_SendMovieStart()
+{
+    SendMovie(1);
+    if (!gPressStartReady || !PressStartScreen_SendStartPressedRequest(0))
+        return;
+    FrameworkAPIMenu::APIMenuFlow* flow = gAPIMenuFlow;
+    if (!flow)
+        return;
+    if (gFrameworkEngine.shortBoot()) {
+        flow->RequestPage(5);
+    } else {
+        flow->afterMinusOne = 1;
+        flow->RequestPage(14);
+    }
+}
+
+void PressStartScreen_EndMovie()
+{
+    gFrontEndMoviePlaying = 0;
+    GameFramework* framework = gGameFramework;
+    if (framework) {
+        framework->impose.movieByte = 0;
+        framework->save.saveFlags &= ~((1u << 5) | (1u << 3));
+        for (uint32_t& word : framework->startRequest)
+            word = 0;
+        framework->movieEnded = 1;
+    }
+    gPressStartBytes[0] = 1;
+    gPressStartBytes[1] = 1;
+    SendMovie(0);
+    gPressStartReady = 1;
+}
+
+SaveGameUISkinning::SaveGameUISkinning() : IFrameworkEventListener(0x40000, 0)
+{
+    for (int32_t& skin : skins)
+        skin = -2;
+    skins[4] = skins[5] = -1;
+    skins[16] = skins[20] = skins[21] = skins[29] = 1;
+    skins[23] = 0;
+    skins[24] = 2;
+    skins[25] = skins[28] = 3;
+    skins[26] = skins[27] = 4;
+}
+
+SaveGameUISkinning::~SaveGameUISkinning()
+{
+    resources[0].Release();
+    resources[1].Release();
+}
+
+int32_t SaveGameUISkinning::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    (void)type;
+    (void)event;
+    return 1;
+}
+
+GameFrontend::GameFrontend() : IFrameworkEventListener(0x40000, 0)
+{
+    gGameFrontend = this;
+}
+
+GameFrontend::~GameFrontend()
+{
+    if (gGameFrontend == this)
+        gGameFrontend = nullptr;
+}
+
+int32_t GameFrontend::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    (void)type;
+    (void)event;
+    return 1;
+}
+
+static void RegisterEntries(SettingEntry* entries, SettingsSerialiser* serialiser)
+{
+    for (SettingEntry* entry = entries; entry; entry = entry->next)
+        serialiser->RegisterProperty(entry->key, &entry->value);
+}
+
+void PlatformSettings::RegisterProperties(SettingsSerialiser* serialiser)
+{
+    RegisterEntries(entries, serialiser);
+}
+
+void LanguageSettings::RegisterProperties(SettingsSerialiser* serialiser)
+{
+    RegisterEntries(entries, serialiser);
+}

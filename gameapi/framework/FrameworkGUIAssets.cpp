@@ -1,0 +1,15 @@
+#include "gameapi/framework/FrameworkGUIAssets.h"
+
+#include "gameapi/editor/ISerialise.h"
+
+ISerialiseList* FrameworkGUIFontAssets()
+{
+    static ISerialiseList fonts;
+    return &fonts;
+}
+
+ISerialiseList* FrameworkGUIBitmapAssets()
+{
+    static ISerialiseList bitmaps;
+    return &bitmaps;
+}

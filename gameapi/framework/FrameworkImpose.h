@@ -1,0 +1,179 @@
+#pragma once
+
+// The framework's system members: the stack of pages imposed over the game,
+// the pad checker, the screen grab, the save listener, the language-select
+// page handler and the framework's boot thing.
+
+#include "gameapi/framework/BaseThing.h"
+#include "gameapi/framework/CSList.h"
+#include "gameapi/framework/FrameworkEvent.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Codes an imposed state receives.
+enum ImposedStateCode : int32_t {
+    kImposedStarted = 0,
+    kImposedCurrent = 1,
+    kImposedNotCurrent = 3,
+    kImposedTick = 4, // a result of 0 asks to be removed
+    kImposedStopped = 5,
+};
+
+class ImposedState : public CSListLink<ImposedState> {
+public:
+    explicit ImposedState(int32_t priority = 0) : priority(priority) {}
+    ImposedState(const ImposedState&) = delete;
+    ImposedState& operator=(const ImposedState&) = delete;
+    virtual ~ImposedState() = default;
+    virtual int32_t SetState(int32_t code) = 0;
+
+    int32_t priority;
+    uint32_t word = 0;
+    uint8_t block[20] = {};
+    uint8_t grabMode = 0;
+    int32_t minusOne = -1;
+    uint32_t zero = 0;
+};
+
+class FrameworkImposePadChecker : public IFrameworkEventListener {
+public:
+    static constexpr uint32_t kLost = 1u << 0;
+    static constexpr uint32_t kShowing = 1u << 1;
+    static constexpr uint32_t kSavedGUIFlag = 1u << 2;
+
+    FrameworkImposePadChecker() : IFrameworkEventListener(0x1040000) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+
+    int32_t lostPort = -1;
+    uint32_t checkFlags = 0;
+};
+
+class FrameworkImpose : public BaseThing {
+public:
+    FrameworkImpose();
+    ~FrameworkImpose() override;
+    const char* GetName() const override { return "FrameworkImpose"; }
+    int32_t HandleThingEvent(uint32_t type, FrameworkEventData* event) override;
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
+
+    // Pushes a state; returns the dispatch result of the shown notice.
+    int32_t Impose(ImposedState* state);
+    // Removes a state (deleting it when asked); the next push picks a new
+    // current state. Returns the dispatch result of the hidden notice.
+    int32_t Remove(ImposedState* state, int32_t deleteState);
+
+    CSListHeader<ImposedState> states;
+    ImposedState* current = nullptr;
+    FrameworkImposePadChecker padChecker;
+    uint8_t movieByte = 0;
+};
+
+class FrameworkScreenGrabThing : public BaseThing {
+public:
+    static constexpr int32_t kNoGrab = -1;
+    static constexpr int32_t kGrabRequested = 0;
+    static constexpr int32_t kGrabbing = 1;
+    static constexpr int32_t kGrabbed = 2;
+
+    FrameworkScreenGrabThing();
+    ~FrameworkScreenGrabThing() override;
+    const char* GetName() const override { return "FrameworkScreenGrabThing"; }
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
+
+    int32_t state = kNoGrab;
+    uint8_t grabMode = 0;
+    void* material = nullptr;
+    uint32_t captureTarget = 0;
+    uint8_t suppressRequest = 0;
+};
+
+class FrameworkSave : public IFrameworkEventListener {
+public:
+    static constexpr uint32_t kErrorShown = 1u << 1;
+    static constexpr uint32_t kErrorAcknowledged = 1u << 2;
+
+    static constexpr uint32_t kRefusesRequests = 1u << 4;
+
+    FrameworkSave();
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+    // Brings up the engine's save core with the framework's save area, waits
+    // until it is ready and starts listening.
+    void Start(int32_t first, int32_t second);
+
+    FrameworkEventSaveLoadData saveData;
+    uint32_t words[2] = {};
+    int32_t pendingRequest = -1;
+    uint32_t saveFlags = 0;
+    float progress = -1.0f;
+    uint32_t pageWords[4] = {};
+};
+
+// A save or load result: status in the fourth word, request id in the fifth.
+struct FrameworkSaveResultData : FrameworkEventData {
+    uint32_t words[2] = {};
+    int32_t status = 0;
+    int32_t request = 0;
+};
+
+// A pad event: port in the fourth word, pad index in the fifth.
+struct FrameworkPadEventData : FrameworkEventData {
+    uint32_t words[2] = {};
+    int32_t port = 0;
+    int32_t pad = 0;
+};
+
+// The base of the system menus' page handlers.
+class GUIPageHandler : public CSListLink<GUIPageHandler> {
+public:
+    explicit GUIPageHandler(const char* pageName) : pageName(pageName) {}
+    GUIPageHandler(const GUIPageHandler&) = delete;
+    GUIPageHandler& operator=(const GUIPageHandler&) = delete;
+    virtual ~GUIPageHandler() = default;
+    // Which page comes next (1 lets a pending request be replaced).
+    virtual int32_t NextPage() { return 0; }
+
+    const char* pageName;
+    uint32_t zero = 0;
+};
+
+class FrameworkLanguageSelect : public GUIPageHandler {
+public:
+    FrameworkLanguageSelect() : GUIPageHandler("LanguageSelect") {}
+
+    void* project = nullptr;
+    const int32_t* languages = nullptr;
+    int32_t languageCount = 0;
+};
+
+// The framework's boot thing; its start-up state is written by the start-up
+// job on the background thread and by the main thread.
+class FrameworkThing : public FrameworkThingBase {
+public:
+    FrameworkThing() = default;
+    // Shows the next queued pop-up and, while the framework takes GUI
+    // input, steps the GUI from the first pad and the blink flag.
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    // While the framework takes GUI input, draws the active screen record in stage 3.
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
+
+    std::atomic<int32_t> startupState{-1};
+    void* guiProject = nullptr;
+    uint32_t pageWords[2] = {};
+    CSListHeaderBase popups;
+    void* popupMessage = nullptr;
+    void* subtitleMessage = nullptr;
+    uint32_t word = 0;
+    void* block = nullptr;
+};
+
+extern FrameworkThing gFrameworkThing;
+// Set while the engine time is in the first half of each 0.2 s.
+extern uint8_t gFrameworkBlink;
+// Published beside the framework thing: the save member and the start-request block.
+extern FrameworkSave* gFrameworkSave;
+extern uint32_t* gFrameworkStartRequest;
+extern FrameworkImpose* gFrameworkImpose;
+extern FrameworkLanguageSelect* gFrameworkLanguageSelect;
+extern FrameworkScreenGrabThing* gFrameworkScreenGrab;

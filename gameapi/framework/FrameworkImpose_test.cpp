@@ -1,0 +1,399 @@
+#include "gameapi/framework/FrameworkImpose.h"
+
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFramework.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class State : public ImposedState {
+public:
+    State(std::vector<std::string>* log, std::string name, int32_t priority)
+        : ImposedState(priority), log(log), name(std::move(name))
+    {
+    }
+    ~State() override { log->push_back(name + ":deleted"); }
+    int32_t SetState(int32_t code) override
+    {
+        log->push_back(name + ":" + std::to_string(code));
+        return 1;
+    }
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+class Shown : public IFrameworkEventListener {
+public:
+    Shown() : IFrameworkEventListener(0x20000, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        if (type == kEventSystemUI)
+            shown.push_back(static_cast<FrameworkEventUserSystemUIData*>(event)->shown);
+        return 1;
+    }
+    std::vector<int> shown;
+};
+
+class Impose : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        CMListBase::PushBack(&framework->listeners, &shownListener);
+    }
+    // The grab is taken (as the screen grab's render does) so pushes pick a current state.
+    void TakeGrab() { framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed; }
+    std::vector<std::string> log;
+    Shown shownListener;
+};
+
+TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
+{
+    State a(&log, "a", 5);
+    a.grabMode = 1;
+    framework->impose.Impose(&a);
+    EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kGrabRequested);
+    EXPECT_EQ(framework->screenGrab.grabMode, 1);
+    EXPECT_EQ(recorder.musicPauses, 1);
+    EXPECT_EQ(recorder.Count("destroyPlacedSounds"), 1);
+    EXPECT_EQ(recorder.Count("soundReleaseAll"), 1);
+    // While the grab is requested the state is not made current.
+    EXPECT_EQ(framework->impose.current, nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"a:0"});
+    EXPECT_EQ(shownListener.shown, std::vector<int>{1});
+
+    framework->impose.Remove(&a, 0);
+    EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kNoGrab);
+    EXPECT_EQ(recorder.musicResumes, 1);
+    EXPECT_EQ(shownListener.shown, (std::vector<int>{1, 0}));
+    EXPECT_EQ(log.back(), "a:5");
+}
+
+TEST_F(Impose, RumbleStopsOnlyOnActivePadsAndASystemMenuKeepsTheGrab)
+{
+    recorder.padActive[1] = true;
+    recorder.padActive[3] = true;
+    recorder.systemMenuMode = 2;
+    State a(&log, "a", 5);
+    framework->impose.Impose(&a);
+    EXPECT_EQ(recorder.Count("padStopRumble"), 2);
+    EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kNoGrab);
+    EXPECT_EQ(framework->impose.current, &a); // no grab pending
+    framework->impose.Remove(&a, 0);
+}
+
+TEST_F(Impose, OfTwoEqualHighestPrioritiesTheFirstPushedStaysCurrent)
+{
+    TakeGrab();
+    State low(&log, "low", 1), first(&log, "first", 9), second(&log, "second", 9);
+    framework->impose.Impose(&low);
+    EXPECT_EQ(framework->impose.current, &low);
+    framework->impose.Impose(&first);
+    EXPECT_EQ(framework->impose.current, &first);
+    framework->impose.Impose(&second);
+    EXPECT_EQ(framework->impose.current, &first);
+    EXPECT_EQ(log, (std::vector<std::string>{"low:0", "low:1", "first:0", "low:3", "first:1", "second:0"}));
+    for (State* s : {&low, &first, &second})
+        framework->impose.Remove(s, 0);
+}
+
+TEST_F(Impose, APushWhileAGrabIsRequestedDoesNotChangeTheCurrentState)
+{
+    TakeGrab();
+    State a(&log, "a", 1), b(&log, "b", 9), c(&log, "c", 2);
+    framework->impose.Impose(&a);
+    framework->screenGrab.state = FrameworkScreenGrabThing::kGrabRequested;
+    framework->impose.Impose(&b);
+    EXPECT_EQ(framework->impose.current, &a);
+    TakeGrab();
+    framework->impose.Impose(&c);
+    EXPECT_EQ(framework->impose.current, &b);
+    for (State* s : {&a, &b, &c})
+        framework->impose.Remove(s, 0);
+}
+
+TEST_F(Impose, RemovingTheCurrentStateLeavesNoneCurrentUntilTheNextPush)
+{
+    TakeGrab();
+    State a(&log, "a", 1);
+    auto* b = new State(&log, "b", 9);
+    State c(&log, "c", 0);
+    framework->impose.Impose(&a);
+    framework->impose.Impose(b);
+    ASSERT_EQ(framework->impose.current, b);
+    framework->impose.Remove(b, 1);
+    EXPECT_EQ(framework->impose.current, nullptr);
+    EXPECT_EQ(log.back(), "b:deleted");
+    EXPECT_EQ(framework->impose.states.count, 1u);
+    EXPECT_TRUE(Framework_HasPendingItems());
+    EXPECT_EQ(recorder.musicResumes, 0); // one state is still there
+    framework->impose.Impose(&c);
+    EXPECT_EQ(framework->impose.current, &a);
+    framework->impose.Remove(&a, 0);
+    framework->impose.Remove(&c, 0);
+    EXPECT_EQ(recorder.musicResumes, 1);
+}
+
+TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
+{
+    FrameworkScreenGrabThing& grab = framework->screenGrab;
+    ThingRenderData data;
+    const int32_t before = 5501, after = 5651;
+    grab.state = FrameworkScreenGrabThing::kGrabRequested;
+    grab.Render(&data, &before, 0);
+    EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabRequested);
+    grab.Render(&data, &after, 0);
+    EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
+    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    grab.Render(&data, &after, 0);
+    grab.Render(&data, &before, 0);
+    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(recorder.Count("drawScreenGrab"), 1);
+
+    grab.state = FrameworkScreenGrabThing::kGrabRequested;
+    grab.suppressRequest = 1;
+    grab.Render(&data, &after, 0);
+    EXPECT_EQ(recorder.Count("captureFrame"), 1);
+    EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
+}
+
+TEST_F(Impose, ThePadCheckerFollowsLostAndClosedNotices)
+{
+    FrameworkImposePadChecker& checker = framework->impose.padChecker;
+    recorder.padActive[2] = true;
+    FrameworkPadEventData pad;
+    pad.pad = 1; // not present
+    checker.HandleEvent(kEventPadDisconnected, &pad);
+    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    pad.pad = 2;
+    EXPECT_EQ(checker.HandleEvent(kEventPadDisconnected, &pad), 1);
+    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    checker.HandleEvent(kEventLostControllerCleared, &pad);
+    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    pad.port = 2;
+    checker.HandleEvent(kEventPortLostPad, &pad);
+    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    checker.checkFlags |= FrameworkImposePadChecker::kShowing;
+    checker.HandleEvent(kEventControllerMessageClosed, &pad);
+    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kShowing, 0u);
+}
+
+struct SaveCase {
+    const char* name;
+    int32_t pending;
+    int32_t status;
+    int32_t request;
+    bool saving;
+    int32_t pendingAfter;
+    bool error;
+};
+
+TEST_F(FrameworkTest, SaveResultsSetTheErrorOrClearThePendingRequest)
+{
+    const SaveCase cases[] = {
+        {"status 7 with pending 0", 0, 7, 3, false, 0, false},
+        {"status 7 with pending 4", 4, 7, 3, false, 4, true},
+        {"failed pending request", 4, 2, 4, false, -1, false},
+        {"failed other request", 4, 3, 5, false, 4, true},
+        {"failed while saving", 4, 3, 5, true, 4, false},
+        {"success", 4, 1, 4, false, 4, false},
+    };
+    for (const SaveCase& c : cases) {
+        FrameworkSave& save = framework->save;
+        save.pendingRequest = c.pending;
+        save.saveFlags = 0;
+        recorder.saveInProgress = c.saving;
+        FrameworkSaveResultData result;
+        result.status = c.status;
+        result.request = c.request;
+        EXPECT_EQ(save.HandleEvent(kEventSaveResult, &result), 1);
+        EXPECT_EQ(save.pendingRequest, c.pendingAfter) << c.name;
+        EXPECT_EQ((save.saveFlags & FrameworkSave::kErrorShown) != 0, c.error) << c.name;
+    }
+    FrameworkSave& save = framework->save;
+    save.pendingRequest = 2;
+    save.saveFlags = FrameworkSave::kErrorShown;
+    save.HandleEvent(kEventSaveErrorAcknowledged, &gFrameworkEventData);
+    EXPECT_EQ(save.saveFlags, FrameworkSave::kErrorAcknowledged);
+    save.HandleEvent(kEventSaveCancel, &gFrameworkEventData);
+    EXPECT_EQ(save.pendingRequest, -1);
+}
+
+TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
+{
+    int pad = 0;
+    void* pads[4] = {&pad, nullptr, nullptr, nullptr};
+    ThingProcessData process;
+    process.pads = pads;
+    ThingRenderData render;
+    render.paused = 1;
+
+    gFrameworkThing.Update(&process, nullptr, 0);
+    gFrameworkThing.Render(&render, nullptr, 0);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"processPopups"});
+
+    framework->frame.guiInput = 1;
+    struct BlinkCase {
+        float seconds;
+        uint8_t blink;
+    };
+    for (const BlinkCase& c : {BlinkCase{0.05f, 1}, BlinkCase{0.15f, 0}, BlinkCase{1.25f, 1}, BlinkCase{1.35f, 0}}) {
+        recorder.engineSeconds = c.seconds;
+        gFrameworkThing.Update(&process, nullptr, 0);
+        EXPECT_EQ(gFrameworkBlink, c.blink) << c.seconds;
+    }
+    EXPECT_EQ(recorder.Count("guiUpdateInput"), 4);
+    pads[0] = nullptr; // no first pad: no input step
+    gFrameworkThing.Update(&process, nullptr, 0);
+    EXPECT_EQ(recorder.Count("guiUpdateInput"), 4);
+    gFrameworkThing.Render(&render, nullptr, 0);
+    EXPECT_EQ(recorder.Count("drawScreen 1"), 1);
+}
+
+TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
+{
+    recorder.saveCoreBusyAnswers = 2;
+    recorder.refuseSaves = 1;
+    const uint32_t before = framework->listeners.count;
+    framework->save.Start(3, 4);
+    EXPECT_EQ(recorder.calls.front(), "saveCoreStart 3 4");
+    EXPECT_EQ(recorder.sleeps, (std::vector<uint32_t>{100, 100}));
+    EXPECT_EQ(framework->listeners.count, before + 1);
+    EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&framework->save));
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+}
+
+TEST_F(FrameworkTest, TheMenuFlowBuildsItsFifteenPagesInOrder)
+{
+    FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
+    const char* names[] = {"APIMenuPage",      "SaveSlotsPage",    "PressStartScreen", "MainMenuScreen",
+                           "NetworkMenuScreen", "AnimatingSaveLogo", "APIMenuFadePage", "LeaderboardPage",
+                           "ServerList",       "SplashScreen",     "TrailerPage",      "LevelSelectPage",
+                           "PromptsPage",      "APIMenuComposite", "OptionsMenu"};
+    for (int i = 0; i < FrameworkAPIMenu::kPageCount; ++i)
+        EXPECT_STREQ(flow.Page(i)->pageName, names[i]);
+    EXPECT_EQ(flow.Page(15), nullptr);
+    EXPECT_EQ(flow.currentPage, -1);
+    EXPECT_EQ(flow.requestedPage, -1);
+    EXPECT_EQ(flow.eventMask, 0x1040000u);
+    EXPECT_NE(flow.thingFlags & kThingRunsUnderPages, 0u);
+    EXPECT_EQ(gAPIMenuFlow, &flow);
+    EXPECT_EQ(flow.saveSlotsPage.four, 4);
+    EXPECT_EQ(flow.networkMenuScreen.one, 1);
+
+    // A request is only made when none is pending.
+    EXPECT_TRUE(flow.RequestPage(3));
+    EXPECT_FALSE(flow.RequestPage(5));
+    EXPECT_EQ(flow.requestedPage, 3);
+}
+
+class FlowWatcher : public IFrameworkEventListener {
+public:
+    FlowWatcher() : IFrameworkEventListener(0x40000, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        (void)event;
+        types.push_back(type);
+        return 1;
+    }
+    std::vector<uint32_t> types;
+};
+
+TEST_F(FrameworkTest, AFlowBuiltBeforeTheFrameworkSendsNoNoticeAndOneBuiltAfterDoes)
+{
+    FlowWatcher watcher;
+    CMListBase::PushBack(&framework->listeners, &watcher);
+    // The framework's own flow was built before the framework pointer was set.
+    EXPECT_TRUE(watcher.types.empty());
+    {
+        FrameworkAPIMenu::APIMenuFlow late;
+        EXPECT_EQ(watcher.types, std::vector<uint32_t>{kEventMenuFlowExists});
+    }
+    GameFramework* saved = gGameFramework;
+    gGameFramework = nullptr;
+    {
+        FrameworkAPIMenu::APIMenuFlow early;
+    }
+    gGameFramework = saved;
+    EXPECT_EQ(watcher.types.size(), 1u);
+}
+
+class PageWithNext : public GUIPageHandler {
+public:
+    explicit PageWithNext(int32_t next) : GUIPageHandler("Next"), next(next) {}
+    int32_t NextPage() override { return next; }
+    int32_t next;
+};
+
+TEST_F(FrameworkTest, ClosingTheControlsMenuRequestsTheNextPageUnlessOneIsPending)
+{
+    FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
+    FlowWatcher watcher;
+    CMListBase::PushBack(&framework->listeners, &watcher);
+    PageWithNext page(7);
+    flow.pages[2] = &page;
+    flow.currentPage = 2;
+
+    FrameworkAPIMenu::SetControlsMenuOpen(&flow, 1);
+    EXPECT_EQ(flow.requestedPage, -1);
+    FrameworkAPIMenu::SetControlsMenuOpen(&flow, 0);
+    EXPECT_EQ(flow.requestedPage, 7);
+    EXPECT_EQ(watcher.types, (std::vector<uint32_t>{kEventControlsMenu, kEventControlsMenu}));
+
+    flow.requestedPage = 9;
+    FrameworkAPIMenu::SetControlsMenuOpen(&flow, 0);
+    EXPECT_EQ(flow.requestedPage, 9); // pending, and the page does not answer 1
+    page.next = 1;
+    FrameworkAPIMenu::SetControlsMenuOpen(&flow, 0);
+    EXPECT_EQ(flow.requestedPage, 1);
+    flow.pages[2] = nullptr;
+    flow.currentPage = -1;
+    flow.requestedPage = -1;
+}
+
+TEST_F(FrameworkTest, TheSaveScreenSkinTableHasItsDefaults)
+{
+    SaveGameUISkinning skinning;
+    for (int i = 0; i < SaveGameUISkinning::kSkinCount; ++i) {
+        int32_t expected = -2;
+        if (i == 4 || i == 5)
+            expected = -1;
+        else if (i == 16 || i == 20 || i == 21 || i == 29)
+            expected = 1;
+        else if (i == 23)
+            expected = 0;
+        else if (i == 24)
+            expected = 2;
+        else if (i == 25 || i == 28)
+            expected = 3;
+        else if (i == 26 || i == 27)
+            expected = 4;
+        EXPECT_EQ(skinning.skins[i], expected) << i;
+    }
+    EXPECT_EQ(skinning.eventMask, 0x40000u);
+}
+
+TEST_F(FrameworkTest, TheEndOfTheFrontEndMovieClearsTheStartRequestAndSetsTheBytes)
+{
+    FlowWatcher watcher;
+    CMListBase::PushBack(&framework->listeners, &watcher);
+    framework->startRequest[2] = 5;
+    framework->save.saveFlags = 0xFF;
+    framework->impose.movieByte = 1;
+    gPressStartReady = 0;
+    PressStartScreen_EndMovie();
+    EXPECT_EQ(framework->startRequest[2], 0u);
+    EXPECT_EQ(framework->save.saveFlags, 0xFFu & ~0x28u);
+    EXPECT_EQ(framework->impose.movieByte, 0);
+    EXPECT_EQ(framework->movieEnded, 1);
+    EXPECT_EQ(gPressStartReady, 1);
+    EXPECT_EQ(watcher.types, std::vector<uint32_t>{kEventFrontEndMovie});
+    gPressStartReady = 0;
+}
+
+} // namespace

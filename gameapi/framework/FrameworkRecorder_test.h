@@ -1,0 +1,220 @@
+#pragma once
+
+// Recording stand-ins for the engine and neighbour services the framework
+// calls, installed into the framework's service table for one test.
+
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct FrameworkRecorder {
+    // Answers.
+    bool frameBegun = true;
+    float frameTime = 1.0f / 30.0f;
+    uint8_t levelFreeze = 0;
+    float levelStep = 0.25f;
+    uint8_t visibilityOverride = 0;
+    uint32_t engineFrame = 1;
+    uint32_t globalEffectsLastFrame = 0;
+    uint8_t particlesUnderPages = 0;
+    int32_t systemMenuMode = -1;
+    bool padActive[4] = {};
+    bool saveInProgress = false;
+    bool overlayShowing = false;
+    int saveCoreBusyAnswers = 0;
+    uint8_t refuseSaves = 0;
+    float engineSeconds = 0.0f;
+
+    // Records.
+    std::vector<std::string> calls;
+    std::vector<std::pair<RYSCENE*, float>> sceneUpdates;
+    std::vector<std::pair<void*, float>> itemUpdates;
+    std::vector<std::pair<RYSCENE*, int>> sceneVisible;
+    std::vector<int> layersVisible;
+    int beginFrames = 0;
+    int renders = 0;
+    int hides = 0;
+    int timerResets = 0;
+    int particlePausedSteps = 0;
+    int particleFrames = 0;
+    float particleFrameTime = -1.0f;
+    int musicPauses = 0;
+    int musicResumes = 0;
+    ThingRenderData* renderData = nullptr;
+    std::vector<uint32_t> sleeps;
+
+    int Count(const std::string& name) const
+    {
+        int n = 0;
+        for (const std::string& call : calls)
+            n += call == name;
+        return n;
+    }
+};
+
+inline FrameworkRecorder* gRecorder = nullptr;
+
+inline FrameworkEngine RecordingEngine()
+{
+    FrameworkEngine e = FrameworkEngine_Defaults();
+    e.setArguments = [](int32_t*, char***) { gRecorder->calls.push_back("setArguments"); };
+    e.setDataRoot = [](const char*) { gRecorder->calls.push_back("setDataRoot"); };
+    e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
+    e.frameBegun = [] { return gRecorder->frameBegun; };
+    e.requestTimerReset = [] { ++gRecorder->timerResets; };
+    e.updateSystem = [] { return gRecorder->frameTime; };
+    e.beginFrame = [] {
+        ++gRecorder->beginFrames;
+        return 1;
+    };
+    e.updateDampingFactors = [](float) {};
+    e.padUpdate = [](void**) { gRecorder->calls.push_back("padUpdate"); };
+    e.playerProfileFrame = [] {};
+    e.serviceMemoryReports = [] {};
+    e.levelFreeze = [] { return gRecorder->levelFreeze; };
+    e.levelStep = [] { return gRecorder->levelStep; };
+    e.visibilityOverride = [] { return gRecorder->visibilityOverride; };
+    e.sceneUpdate = [](RYSCENE* scene, float time) { gRecorder->sceneUpdates.emplace_back(scene, time); };
+    e.levelContainerItemUpdate = [](void* item, float time) { gRecorder->itemUpdates.emplace_back(item, time); };
+    e.setSceneVisible = [](RYSCENE* scene, uint8_t visible) { gRecorder->sceneVisible.emplace_back(scene, visible); };
+    e.clearPlaceableFlags = [](LevelContainer*, uint32_t) {};
+    e.renderFrame = [] {
+        ++gRecorder->renders;
+        gRecorder->renderData = gCurrentThingRenderData;
+    };
+    e.quitIfRequested = [] { gRecorder->calls.push_back("quitIfRequested"); };
+    e.setImposed = [](uint8_t) {};
+    e.engineFrameCounter = [] { return gRecorder->engineFrame; };
+    e.globalEffectsLastFrame = [] { return &gRecorder->globalEffectsLastFrame; };
+    e.particlesUnderPages = [] { return gRecorder->particlesUnderPages; };
+    e.setParticleTimeStep = [](float) {};
+    e.particlesUpdatePaused = [](int32_t) { ++gRecorder->particlePausedSteps; };
+    e.particlesFrame = [](float time) {
+        ++gRecorder->particleFrames;
+        gRecorder->particleFrameTime = time;
+    };
+    e.prepareShutdown = [] { gRecorder->calls.push_back("prepareShutdown"); };
+    e.hideMainWindow = [] { ++gRecorder->hides; };
+    e.systemMenuMode = [] { return gRecorder->systemMenuMode; };
+    e.streamPlayerPause = [] { ++gRecorder->musicPauses; };
+    e.streamPlayerResume = [] { ++gRecorder->musicResumes; };
+    e.destroyPlacedSounds = [](LevelContainer*) { gRecorder->calls.push_back("destroyPlacedSounds"); };
+    e.soundReleaseAll = [] { gRecorder->calls.push_back("soundReleaseAll"); };
+    e.padActive = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
+    e.padPresent = [](int32_t pad) { return pad >= 0 && pad < 4 && gRecorder->padActive[pad]; };
+    e.padStopRumble = [](int32_t) { gRecorder->calls.push_back("padStopRumble"); };
+    e.saveInProgress = [] { return gRecorder->saveInProgress; };
+    e.systemOverlayShowing = [] { return gRecorder->overlayShowing; };
+    e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
+    e.setLayerVisible = [](int32_t layer, uint8_t) { gRecorder->layersVisible.push_back(layer); };
+    e.shortBoot = [] { return uint8_t(0); };
+    e.captureFrame = [](uint32_t, bool) { gRecorder->calls.push_back("captureFrame"); };
+    e.drawScreenGrab = [](FrameworkScreenGrabThing*) { gRecorder->calls.push_back("drawScreenGrab"); };
+    e.saveCoreStart = [](void*, int32_t first, int32_t second) {
+        gRecorder->calls.push_back("saveCoreStart " + std::to_string(first) + " " + std::to_string(second));
+    };
+    e.saveCoreBusy = [] { return gRecorder->saveCoreBusyAnswers-- > 0; };
+    e.refuseSaves = [] { return gRecorder->refuseSaves; };
+    e.sleep = [](uint32_t milliseconds) { gRecorder->sleeps.push_back(milliseconds); };
+    e.processPopups = [](FrameworkThing*) { gRecorder->calls.push_back("processPopups"); };
+    e.guiUpdateInput = [](void*, float) { gRecorder->calls.push_back("guiUpdateInput"); };
+    e.engineSeconds = [] { return gRecorder->engineSeconds; };
+    e.drawScreen = [](int32_t paused) { gRecorder->calls.push_back("drawScreen " + std::to_string(paused)); };
+    return e;
+}
+
+// A thing that records its passes.
+class RecordingThing : public BaseThing {
+public:
+    explicit RecordingThing(std::vector<std::string>* log = nullptr, std::string name = "thing")
+        : log(log), name(std::move(name))
+    {
+    }
+    const char* GetName() const override { return "RecordingThing"; }
+    int32_t HandleThingEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        (void)event;
+        events.push_back(type);
+        containerDuringEvent = gCurrentLevelContainer;
+        return answer;
+    }
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override
+    {
+        (void)parameter;
+        ++updates;
+        lastPaused = data->paused;
+        lastId = registration ? *registration : 0;
+        containerDuringUpdate = gCurrentLevelContainer;
+        if (log)
+            log->push_back(name);
+    }
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override
+    {
+        (void)data;
+        (void)parameter;
+        ++renders;
+        lastId = registration ? *registration : 0;
+        if (log)
+            log->push_back(name);
+    }
+
+    std::vector<std::string>* log;
+    std::string name;
+    std::vector<uint32_t> events;
+    int32_t answer = 1;
+    int updates = 0;
+    int renders = 0;
+    int32_t lastPaused = -1;
+    int32_t lastId = 0;
+    LevelContainer* containerDuringUpdate = nullptr;
+    LevelContainer* containerDuringEvent = nullptr;
+};
+
+// Installs the recorder and builds a framework; puts everything back after.
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gRecorder = &recorder;
+        saved = gFrameworkEngine;
+        gFrameworkEngine = RecordingEngine();
+        ResetSceneTable();
+        gFrameworkThing.startupState.store(-1);
+        previous = gGameFramework;
+        framework = new GameFramework;
+    }
+    void TearDown() override
+    {
+        delete framework;
+        gGameFramework = previous;
+        ResetSceneTable();
+        gFrameworkEngine = saved;
+        gRecorder = nullptr;
+    }
+    static void ResetSceneTable()
+    {
+        for (SceneSlot& slot : gLevelEditor.slots) {
+            slot.state = kSceneSlotFree;
+            slot.name[0] = 0;
+            slot.path[0] = 0;
+            slot.resource.resource = nullptr;
+            slot.scene = nullptr;
+            slot.instance = nullptr;
+            slot.container = nullptr;
+            slot.flags = 0;
+        }
+        gLevelEditor.slotsInUse = 0;
+        gLevelEditor.lockWord = 0;
+    }
+
+    FrameworkRecorder recorder;
+    FrameworkEngine saved{};
+    GameFramework* framework = nullptr;
+    GameFramework* previous = nullptr;
+};

@@ -1,0 +1,397 @@
+#include "gameapi/framework/GameFramework.h"
+
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGUIAssets.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/editor/ISerialise.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <new>
+
+GameFramework* gGameFramework = nullptr;
+LevelContainer* gCurrentLevelContainer = nullptr;
+ThingRenderData* gCurrentThingRenderData = nullptr;
+
+void SoundInterface_Setup(SoundInterface* sound);
+
+GameFramework::GameFramework() : IFrameworkEventListener(kEventMask, 0)
+{
+    gGameFramework = this;
+    gFrameworkImpose = &impose;
+    gFrameworkLanguageSelect = &languageSelect;
+    gFrameworkScreenGrab = &screenGrab;
+    gLevelContainerManager = &levelContainers;
+    gFrameworkSave = &save;
+    gFrameworkStartRequest = startRequest;
+    gFrameworkThing.startupState.store(-1);
+    gFrameworkEngine.addEventCallback(FrameworkEvent_ForwardEngineEvent);
+}
+
+GameFramework::~GameFramework()
+{
+    // The members go in reverse order after this body; the listener list
+    // frees its nodes last.
+    if (gFrameworkImpose == &impose)
+        gFrameworkImpose = nullptr;
+    if (gFrameworkLanguageSelect == &languageSelect)
+        gFrameworkLanguageSelect = nullptr;
+    if (gFrameworkScreenGrab == &screenGrab)
+        gFrameworkScreenGrab = nullptr;
+    if (gFrameworkSave == &save)
+        gFrameworkSave = nullptr;
+    if (gFrameworkStartRequest == startRequest)
+        gFrameworkStartRequest = nullptr;
+}
+
+int32_t GameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    (void)event;
+    if (type == kEventLanguageChosen) {
+        gFrameworkThing.startupState.store(2);
+    } else if (type == kEventSystemOverlay) {
+        if (gFrameworkEngine.systemOverlayShowing()) {
+            if (!baseImposedState) {
+                baseImposedState = gFrameworkEngine.createBaseImposedState();
+                if (baseImposedState)
+                    impose.Impose(baseImposedState);
+            }
+        } else if (baseImposedState) {
+            impose.Remove(baseImposedState, 1);
+            baseImposedState = nullptr;
+        }
+    }
+    return 1;
+}
+
+void GameFramework::InitOnce() {}
+
+void GameFramework::SelectVariant() {}
+
+void GameFramework::Shutdown()
+{
+    gFrameworkEngine.prepareShutdown();
+    gFrameworkEngine.hideMainWindow();
+    delete rtlHelper;
+    rtlHelper = nullptr;
+    delete postEffectHelper;
+    postEffectHelper = nullptr;
+    quit = 1;
+    for (ISerialiseList* list : {FrameworkGUIFontAssets(), FrameworkGUIBitmapAssets()}) {
+        ISerialise* item = list->first;
+        while (item) {
+            ISerialise* next = item->next;
+            delete item;
+            item = next;
+        }
+        list->first = nullptr;
+        list->last = nullptr;
+        list->count = 0;
+    }
+}
+
+// Steps 3 and 13 of the frame: read the frame time into the clock.
+static bool AdvanceClock(FrameworkFrameState& frame)
+{
+    if (!gFrameworkEngine.frameBegun())
+        return false;
+    frame.rawFrameTime = gFrameworkEngine.updateSystem();
+    frame.frameTime = frame.rawFrameTime * frame.timeScale;
+    frame.totalTime += frame.frameTime;
+    ++frame.frameCount;
+    if (!frame.paused) {
+        frame.unpausedTime += frame.frameTime;
+        ++frame.unpausedFrameCount;
+    }
+    return true;
+}
+
+bool GameFramework::RunFrame()
+{
+    GameFramework* global = gGameFramework ? gGameFramework : this;
+    const bool nest = global->frame.updateEnabled == 1 && global->frame.renderEnabled == 1;
+    if (nest)
+        ++frameNesting;
+
+    int32_t expected = 7;
+    if (gFrameworkThing.startupState.compare_exchange_strong(expected, 8)) {
+        InitOnce();
+        started = 1;
+        ThingEventData data;
+        FrameworkListenerList_Dispatch(&listeners, kEventStartupFinished, &data);
+    }
+
+    if (frame.timerResetRequest && gFrameworkEngine.frameBegun())
+        gFrameworkEngine.requestTimerReset();
+    const bool advanced = AdvanceClock(frame);
+    if (frame.timerResetRequest) {
+        gFrameworkEngine.requestTimerReset();
+        frame.timerResetRequest = 0;
+    }
+
+    gFrameworkEngine.beginFrame();
+    gFrameworkEngine.updateDampingFactors(frame.frameTime);
+    if (frame.pads[0])
+        gFrameworkEngine.padUpdate(frame.pads);
+    gFrameworkEngine.playerProfileFrame();
+    gFrameworkEngine.serviceMemoryReports();
+
+    if (frame.countdown > 0.0f) {
+        frame.countdown -= frame.rawFrameTime;
+        if (frame.countdown <= 0.0f) {
+            frame.updateEnabled = frame.countdownRestore;
+            frame.countdown = 0.0f;
+        }
+    }
+
+    ThingProcessData process;
+    process.container = -1;
+    process.paused = frame.paused;
+    process.frameTime = frame.frameTime;
+    process.pads = frame.pads;
+    process.padCount = 4;
+
+    const bool runScenes = !(frame.paused && !frame.runWhilePaused);
+    auto slotRuns = [&](const SceneSlot& slot) {
+        return slot.scene && (slot.flags & kSceneSlotActive) && (gLevelEditor.lockWord == 0 || frame.runWhilePaused) &&
+               slot.container && levelContainers.IsActive(slot.container);
+    };
+
+    if (!impose.current) {
+        if (runScenes)
+            for (int i = 0; i < kSceneSlotCount; ++i)
+                if (slotRuns(gLevelEditor.slots[i]))
+                    UpdateSceneSlot(i, frame.frameTime);
+
+        bool stepContainers;
+        float stepTime;
+        if (gFrameworkEngine.levelFreeze()) {
+            stepContainers = true;
+            stepTime = 0.0f;
+        } else {
+            stepContainers = !frame.paused || gFrameworkEngine.visibilityOverride();
+            stepTime = gFrameworkEngine.levelStep();
+        }
+        if (stepContainers)
+            for (LevelContainer* container = levelContainers.active.First(); container;
+                 container = CSListHeader<LevelContainer>::Next(container))
+                for (LevelContainerItem* item = container->animatedItems.First(); item;
+                     item = CSListHeader<LevelContainerItem>::Next(item))
+                    if (item->active)
+                        gFrameworkEngine.levelContainerItemUpdate(item, stepTime);
+
+        if (runScenes)
+            for (int i = 0; i < kSceneSlotCount; ++i)
+                if (slotRuns(gLevelEditor.slots[i]))
+                    DrawSceneSlot(i, frame.frameTime);
+    }
+
+    if (frame.updateEnabled)
+        ProcessThings(&process);
+
+    if (frame.renderEnabled) {
+        for (int i = 0; i < kSceneSlotCount; ++i) {
+            const SceneSlot& slot = gLevelEditor.slots[i];
+            if (!slot.scene)
+                continue;
+            const bool visible = (slot.flags & kSceneSlotVisible) &&
+                                 (!slot.container || levelContainers.IsActive(slot.container));
+            gFrameworkEngine.setSceneVisible(slot.scene, visible ? 1 : 0);
+        }
+        ThingRenderData render;
+        render.paused = frame.paused;
+        for (LevelContainer* container = levelContainers.active.First(); container;
+             container = CSListHeader<LevelContainer>::Next(container))
+            gFrameworkEngine.clearPlaceableFlags(container, 0x40000);
+        if (frame.renderThings) {
+            gCurrentThingRenderData = &render;
+            gFrameworkEngine.renderFrame();
+            gCurrentThingRenderData = nullptr;
+        }
+    }
+
+    AdvanceClock(frame);
+    if (advanced)
+        gFrameworkEngine.beginFrame();
+
+    if (nest)
+        --frameNesting;
+
+    ++framesRun;
+    gFrameworkEngine.quitIfRequested();
+    return quit == 0;
+}
+
+void GameFramework::ProcessThings(ThingProcessData* data)
+{
+    LevelContainer* saved = gCurrentLevelContainer;
+    for (ThingRegistrationNode* node = levelContainers.process.first; node; node = node->next) {
+        ThingRegistration* registration = node->registration;
+        BaseThing* thing = registration->thing;
+        data->paused = frame.paused;
+        if (data->container != -1 && thing->owner && thing->owner->id != -1 && thing->owner->id != data->container)
+            continue;
+        if (impose.current && !(thing->thingFlags & kThingRunsUnderPages))
+            continue;
+        if (thing->thingFlags & kThingNoProcess)
+            continue;
+        gCurrentLevelContainer = thing->owner;
+        thing->Update(data, &registration->id, registration->parameter);
+        gCurrentLevelContainer = nullptr;
+    }
+
+    const bool imposed = impose.current != nullptr;
+    gFrameworkEngine.setImposed(imposed ? 1 : 0);
+    if (imposed) {
+        uint32_t* lastFrame = gFrameworkEngine.globalEffectsLastFrame();
+        const uint32_t counter = gFrameworkEngine.engineFrameCounter();
+        if (lastFrame && *lastFrame != counter) {
+            *lastFrame = counter;
+            data->paused = 1;
+            if (gFrameworkEngine.particlesUnderPages()) {
+                gFrameworkEngine.setParticleTimeStep(frame.frameTime);
+                gFrameworkEngine.particlesUpdatePaused(1);
+                gFrameworkEngine.particlesFrame(0.0f);
+            }
+        }
+    }
+    gCurrentLevelContainer = saved;
+}
+
+LevelContainer* GameFramework::CreateSystemContainer()
+{
+    return LevelContainer_Create("System", this);
+}
+
+LevelContainer* GameFramework::CreateGlobalContainer()
+{
+    return LevelContainer_Create("Global", this);
+}
+
+void GameFramework::AdvanceSceneSlot(int32_t slot)
+{
+    if (slot < 0 || slot >= kSceneSlotCount || !gLevelEditor.slots[slot].scene)
+        return;
+    gFrameworkEngine.sceneUpdate(gLevelEditor.slots[slot].scene, 60.0f * frame.frameTime);
+}
+
+SoundInterface* GameFramework::CreateSoundInterface()
+{
+    void* memory = RyMemAlloc(0, sizeof(SoundInterface), 16, "SoundInterface");
+    if (!memory)
+        return nullptr;
+    soundInterface = new (memory) SoundInterface;
+    SoundInterface_Setup(soundInterface);
+    return soundInterface;
+}
+
+void GameFramework::UpdateSceneSlot(int32_t slot, float time)
+{
+    if (slot < 0 || slot >= kSceneSlotCount || !gLevelEditor.slots[slot].scene)
+        return;
+    gFrameworkEngine.sceneUpdate(gLevelEditor.slots[slot].scene, time);
+}
+
+void GameFramework::DrawSceneSlot(int32_t slot, float time)
+{
+    (void)slot;
+    (void)time;
+}
+
+uint8_t GameFramework::CanPlayerJoinByte()
+{
+    return 1;
+}
+
+int32_t GameFramework::QueryGameMode()
+{
+    return 0;
+}
+
+int32_t GameFramework::QueryPlayerFlag(int32_t player)
+{
+    (void)player;
+    return 0;
+}
+
+int32_t GameFramework::IsPlayerPresent(int32_t player)
+{
+    (void)player;
+    return 0;
+}
+
+int32_t GameFramework::CanPlayerJoin()
+{
+    return 1;
+}
+
+int GameFramework::Run(int argc, char** argv)
+{
+    return GameFramework_Run(this, argc, argv);
+}
+
+void GameFramework::Startup()
+{
+    GameFramework_StartUp(this);
+}
+
+int32_t GameFramework::SendCreateEvent(void* object, int32_t classNumber, int32_t param1, int32_t param2,
+                                       int32_t param3, uint32_t flags, int32_t eighth,
+                                       FrameworkContextRecord* context)
+{
+    FrameworkEventCreateData data;
+    data.classNumber = classNumber;
+    data.object = object;
+    data.eighth = eighth;
+    data.params[0] = param1;
+    data.params[1] = param2;
+    data.params[2] = param3;
+    data.flags = flags;
+    data.context = context;
+    return FrameworkListenerList_Dispatch(&listeners, kEventObjectCreated, &data);
+}
+
+int32_t GameFramework::SendDestroyEvent(void* object, int32_t classNumber, int32_t caller, uint32_t destroyFlags,
+                                        int32_t destroyParam, FrameworkContextRecord* context)
+{
+    FrameworkEventDestroyData data;
+    data.classNumber = classNumber;
+    data.object = object;
+    data.destroyParam = destroyParam;
+    data.caller = caller;
+    data.destroyFlags = destroyFlags;
+    data.context = context;
+    return FrameworkListenerList_Dispatch(&listeners, kEventObjectDestroying, &data);
+}
+
+static int32_t HelperClassNumber(const EdClassInterface* helper)
+{
+    const EdClassRecord* record = helper->classRecord;
+    if (!record || !record->registry)
+        return -1;
+    return EdClassRegistry_IndexOf(record->registry, record);
+}
+
+void GameFramework::DestroyObject(EdClassInterface* helper, void* object, FrameworkContextRecord* context,
+                                  int32_t caller, uint32_t destroyFlags, int32_t destroyParam)
+{
+    if (!object || !helper)
+        return;
+    if (!(destroyFlags & 2))
+        SendDestroyEvent(object, HelperClassNumber(helper), caller, destroyFlags, destroyParam, context);
+    gLevelEditor.destroying = 1;
+    helper->DestroyObject(object, destroyFlags, static_cast<uint32_t>(destroyParam), 0);
+    gLevelEditor.destroying = 0;
+}
+
+// The global framework until the game's own framework class takes its place:
+// built at load, it sets the global pointer the game's entry runs.
+static GameFramework gPlainGameFramework;
+
+bool Framework_HasPendingItems()
+{
+    return gGameFramework && gGameFramework->impose.states.count != 0;
+}

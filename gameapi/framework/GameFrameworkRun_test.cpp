@@ -1,0 +1,590 @@
+#include "gameapi/framework/GameFrameworkRun.h"
+
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdRef.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/HalfLifeFactors.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelContainerSchedule.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/ryscopetree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+using ed::test::RegistryScope;
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+void Record(const std::string& what) { gCalls.push_back(what); }
+
+// The framework's members are destroyed while listeners still look it up
+// through the global pointer; a test lets go of the global first.
+void ReleaseFramework() { gGameFramework = nullptr; }
+
+// The framework with its frame loop and shutdown recorded.
+class RecordingFramework : public GameFramework {
+public:
+    int32_t ParseCommandLine() override
+    {
+        Record("ParseCommandLine");
+        return 1;
+    }
+    bool RunFrame() override
+    {
+        Record("RunFrame");
+        return ++frames < 3;
+    }
+    void Shutdown() override { Record("Shutdown"); }
+    void SelectVariant() override { Record("StartGame"); }
+
+    int frames = 0;
+};
+
+// Restores the framework globals and services a test points elsewhere.
+class StartUpFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyMemInit();
+        gCalls.clear();
+        savedServices_ = gGameFrameworkStartUpServices;
+        savedSwitches_ = gGameFrameworkStartUpSwitches;
+        savedEngine_ = gFrameworkEngine;
+        savedLevel_ = gLevelSystemsServices;
+        gGameFrameworkStartUpState = GameFrameworkStartUpState{};
+        gFrameworkEngine.setArguments = [](int32_t*, char***) { Record("setArguments"); };
+        gFrameworkEngine.setDataRoot = [](const char* path) { Record(std::string("setDataRoot ") + path); };
+        Install();
+        gGameFrameworkStartUpSwitches.gameArenaSize = 64 * 1024;
+    }
+    void TearDown() override
+    {
+        gGameFrameworkStartUpServices = savedServices_;
+        gGameFrameworkStartUpSwitches = savedSwitches_;
+        gFrameworkEngine = savedEngine_;
+        gLevelSystemsServices = savedLevel_;
+        EdClassRegistry_Free(&gEdClassRegistry);
+        RyScopeTree.enabled = 0;
+        RyScopeTree.current = nullptr;
+        RyScopeTree.root = nullptr;
+        RyScopeTreeSetCounters(&RyScopeTree, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    static void Install()
+    {
+        GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
+        s.initHardware = RecordInitHardware;
+        s.fileDeviceIsArchive = [] { return 0; };
+        s.cameraTake = [] { return cameraCount < 4 ? &cameras[cameraCount++] : static_cast<RYCAMERA*>(nullptr); };
+        s.cameraSet = [](RYCAMERA* camera) { Record(camera == &cameras[0] ? "cameraSet 0" : "cameraSet ?"); };
+        s.defineClass = [](const char* name, void (*)(EdClassRegistry*), EdClassRegistry* registry) {
+            Record(std::string("class ") + name);
+            EdClassRegistry_AddClass(registry, name, nullptr, 0, nullptr, nullptr, 1.0f);
+        };
+        s.startUpHook = [](GameFramework*) { Record("startUpHook"); };
+        s.startEditors = [](GameFramework*) { Record("startEditors"); };
+        s.kineStartUp = [] { Record("kineStartUp"); };
+        s.contactSoundCreate = []() -> IFrameworkEventListener* {
+            Record("contactSound");
+            return nullptr;
+        };
+        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
+        s.gameGUIStartUp = [] { Record("gameGUI"); };
+        s.charSysGlobals = [] { Record("charSysGlobals"); };
+        s.aiPathSearchBuffer = [] { Record("aiPathSearchBuffer"); };
+        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
+        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
+        s.levelContainersStartUp = [](LevelContainerManager*) { Record("levelContainers"); };
+        s.enableLevelOption = [] {};
+        s.setUpFirstView = [](GameFramework*) { Record("firstView"); };
+        s.checkFeature = [](int32_t feature) { return feature == 5 ? 0 : 1; };
+        s.setLanguage = [](int32_t language) { Record("language " + std::to_string(language)); };
+        s.postStartupJob = [](GameFramework*) { Record("startupJob"); };
+        s.createPlayerProfileManager = [] { Record("playerProfiles"); };
+        cameraCount = 0;
+        options.clear();
+        values6.clear();
+    }
+
+    static int32_t RecordInitHardware(int32_t code, ...)
+    {
+        va_list args;
+        va_start(args, code);
+        while (code != 0) {
+            options.push_back(code);
+            if (code == 6) {
+                // Two words, the live parameter array's address, its count.
+                values6.push_back(va_arg(args, int32_t));
+                values6.push_back(va_arg(args, int32_t));
+                values6.push_back(va_arg(args, const int16_t*) == nullptr ? 0 : 1);
+                values6.push_back(va_arg(args, int32_t));
+            } else if (code == 94) {
+                dof = va_arg(args, double);
+            } else if ((code >= 10 && code <= 13) || (code >= 40 && code <= 44)) {
+                (void)va_arg(args, void*);
+            } else {
+                (void)va_arg(args, int32_t);
+            }
+            code = va_arg(args, int32_t);
+        }
+        va_end(args);
+        Record("initHardware");
+        return 1;
+    }
+
+    static std::vector<std::string> Scopes()
+    {
+        // Pre-order: each scope, then the scopes opened inside it.
+        std::vector<std::string> names;
+        auto walk = [&](auto&& self, RyScopeNode* node) -> void {
+            for (RyScopeNode* n = node; n; n = n->nextSibling) {
+                names.push_back(n->name);
+                self(self, n->firstChild);
+            }
+        };
+        walk(walk, RyScopeTree.root);
+        return names;
+    }
+
+    static inline RYCAMERA cameras[4];
+    static inline int cameraCount = 0;
+    static inline std::vector<int32_t> options;
+    static inline std::vector<int32_t> values6;
+    static inline double dof = 0.0;
+
+private:
+    GameFrameworkStartUpServices savedServices_{};
+    GameFrameworkStartUpSwitches savedSwitches_{};
+    FrameworkEngine savedEngine_{};
+    LevelSystemsServices savedLevel_{};
+};
+
+TEST(HalfLifeFactors, FactorsForTheFrameTime)
+{
+    HalfLifeFactors_Update(0.1f);
+    EXPECT_FLOAT_EQ(gHalfLifeFactors[0], 0.0f);
+    EXPECT_NEAR(gHalfLifeFactors[5], 0.5f, 1e-6f);
+    EXPECT_NEAR(gHalfLifeFactors[6], 0.29289f, 1e-4f);
+    EXPECT_NEAR(gHalfLifeFactors[18], 1.0f - std::pow(2.0f, -0.1f / 9.0f), 1e-6f);
+}
+
+TEST_F(StartUpFixture, RunStoresTheArgumentsAndRunsFramesUntilTheLoopEnds)
+{
+    {
+        RecordingFramework framework;
+        char arg0[] = "game";
+        char arg1[] = "-window";
+        char* argv[] = {arg0, arg1, nullptr};
+        EXPECT_EQ(GameFramework_Run(&framework, 2, argv), 0);
+        EXPECT_EQ(framework.options.argc, 2);
+        EXPECT_EQ(framework.options.argv, argv);
+        // The calls the framework sees, in order (start-up's own calls in between).
+        std::vector<std::string> seen;
+        for (const std::string& c : gCalls)
+            if (c == "setArguments" || c == "ParseCommandLine" || c == "initHardware" || c == "RunFrame" ||
+                c == "Shutdown" || c == "startupJob")
+                seen.push_back(c);
+        EXPECT_EQ(seen, (std::vector<std::string>{"setArguments", "ParseCommandLine", "initHardware", "startupJob",
+                                                  "RunFrame", "RunFrame", "RunFrame", "Shutdown"}));
+        ReleaseFramework();
+    }
+}
+
+TEST_F(StartUpFixture, StartUpRunsItsStepsInOrder)
+{
+    RyScopeTree.enabled = 1;
+    gGameFrameworkStartUpSwitches.charSys = 1;
+    gGameFrameworkStartUpSwitches.aiClasses = 1;
+    gGameFrameworkStartUpSwitches.startUpHook = 1;
+    gGameFrameworkStartUpSwitches.resourceLoaderBudget = 100;
+    static const int32_t kFeatures[] = {3, 5, 40, 23};
+    gGameFrameworkStartUpState.featureList = kFeatures;
+    {
+        RecordingFramework framework;
+        framework.options.dataPath = "Data";
+        framework.options.soundSampleMemorySize = 64 * 1024;
+        framework.options.language = 4;
+        framework.options.resourceLoaderEntries = 4;
+        GameFramework_StartUp(&framework);
+
+        const GameFrameworkStartUpState& state = gGameFrameworkStartUpState;
+        EXPECT_NE(state.sfxSampleHeap, nullptr);
+        EXPECT_EQ(options, (std::vector<int32_t>{40, 1, 4, 27, 10, 11, 12, 13, 41, 42, 43, 44, 48, 54, 46, 85, 62, 90,
+                                                 91, 64, 65, 66, 68, 69, 76, 74, 72, 73, 71, 75, 89, 94, 63, 6, 88, 70,
+                                                 93}));
+        EXPECT_EQ(values6, (std::vector<int32_t>{0, framework.options.soundWord, 0, 64 * 1024}));
+        EXPECT_DOUBLE_EQ(dof, 1.0);
+
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(state.cameras[i], &cameras[i]);
+            EXPECT_FLOAT_EQ(cameras[i].fov, 0.75f);
+            EXPECT_FLOAT_EQ(cameras[i].nearDist, 0.15f);
+            EXPECT_FLOAT_EQ(cameras[i].farDist, 10000.0f);
+            EXPECT_FLOAT_EQ(cameras[i].world[0], 1.0f);
+            EXPECT_FLOAT_EQ(cameras[i].world[12], 0.0f);
+        }
+        EXPECT_EQ(std::vector<int32_t>(state.orderList, state.orderList + 21),
+                  (std::vector<int32_t>{1, 4, 8, 9, 11, 16, 17, 18, 2, 1, 21, 22, 2, 1, 19, 2, 1, 7, 20, 2, 26}));
+        EXPECT_EQ(state.orderListPair[0], 21);
+        EXPECT_EQ(state.orderListPair[1], 2);
+        EXPECT_EQ(state.classesRegistered, 1);
+        EXPECT_EQ(state.frameworkReady, 1);
+        EXPECT_EQ(state.features[3], 1);
+        EXPECT_EQ(state.features[5], 1);
+        EXPECT_EQ(state.featureByte, 0);
+        ASSERT_NE(framework.frame.memoryStart, nullptr);
+        EXPECT_EQ(framework.frame.memoryEnd - framework.frame.memoryStart, 64 * 1024);
+        ASSERT_NE(gResourceLoader, nullptr);
+        EXPECT_EQ(gResourceLoader->slotCount, 4);
+        EXPECT_STREQ(gResourceLoader->current->name, "Global");
+
+        EXPECT_EQ(Scopes(), (std::vector<std::string>{"RyInitHardware", "GameFrameWork", "ResourceLoader",
+                                                      "LevelEditor", "KineSDK", "theSceneObjectHelper", "GameGUI",
+                                                      "CharSys"}));
+
+        const std::vector<std::string> expected = {
+            "initHardware", "setDataRoot Data", "cameraSet 0", "startUpHook", "startEditors",
+            "class Placeable", "class Knot", "class Spline", "class SoundObject", "class Camera",
+            "kineStartUp", "contactSound", "class RigidObject", "class Controller", "class SceneObject",
+            "gameGUI", "charSysGlobals", "class Anim Project Files", "class Character Anim Set",
+            "class Character Definition", "class Animation Trigger Layers Data",
+            "class Animation Trigger SFX Data", "class Animation Trigger VFX Data",
+            "class Animation Trigger PTL Data", "class CharAnimTriggerAttachmentData", "class RTLLight",
+            "class DeferredDynamicLight", "class PostEffect", "aiPathSearchBuffer", "class Locator",
+            "class ConvexEdge", "class ConvexLink", "class ConvexDynamicLink", "class ConvexNode",
+            "class ConvexGraph", "class Grouper", "class Area", "class AI Creature App Data", "class CreatureAI",
+            "class Link", "class LocatorRef", "class Locator Set", "class AISplinePoint", "class Wander",
+            "class Keyframe", "class KeyframeSub", "class KeyframeSubList", "class KeyframeList",
+            "class KeyframeEvent", "class Animation", "class KeyframeSub", "class Keyframe 2.0",
+            "class KeyframeVector 2.0", "class KeyframeTrack 2.0", "class KeyframeEvent 2.0",
+            "class KeyframeTrackRotation 2.0", "class KeyframeMatrixTrack 2.0", "class KeyframeColourTrack 2.0",
+            "class Animation 2.0", "class Animation Instance 2.0", "class InstanceObject", "class ParticlesHolder",
+            "class PartsHolder", "class Fog", "levelContainers", "class SceneNode", "firstView", "StartGame",
+            "language 4", "startupJob", "playerProfiles"};
+        EXPECT_EQ(gCalls, expected);
+
+        // The registry holds the classes in registration order, water among them.
+        EXPECT_EQ(EdClassRegistry_FindClassIndex(&gEdClassRegistry, "Placeable"), 0);
+        EdClassRecord* water = EdClassRegistry_FindClass(&gEdClassRegistry, "Water");
+        ASSERT_NE(water, nullptr);
+        EXPECT_EQ(water->classFlags & 0x80001u, 0x80001u);
+        EXPECT_STREQ(water->menuPath, "Level Editor.Kine");
+        EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
+        ReleaseFramework();
+    }
+    ResLoader_Destroy();
+}
+
+TEST_F(StartUpFixture, WithoutPhysicsTheLaterClassesStillRegister)
+{
+    RyScopeTree.enabled = 1;
+    gGameFrameworkStartUpSwitches.physics = 0;
+    gGameFrameworkStartUpSwitches.gameGUI = 0;
+    {
+        RecordingFramework framework;
+        GameFramework_StartUp(&framework);
+        for (const std::string& name : Scopes())
+            EXPECT_NE(name, "KineSDK");
+        for (const std::string& c : gCalls) {
+            EXPECT_NE(c, "contactSound");
+            EXPECT_NE(c, "class RigidObject");
+            EXPECT_NE(c, "gameGUI");
+        }
+        EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "Water"), nullptr);
+        EXPECT_EQ(EdClassRegistry_FindClass(&gEdClassRegistry, "WaterParams"), nullptr);
+        EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneObject"), nullptr);
+        EXPECT_NE(EdClassRegistry_FindClass(&gEdClassRegistry, "SceneNode"), nullptr);
+        EXPECT_EQ(gCalls.back(), "playerProfiles");
+        // No sample heap without a size.
+        EXPECT_EQ(gGameFrameworkStartUpState.sfxSampleHeap, nullptr);
+        ReleaseFramework();
+    }
+}
+
+// ---- object creation -----------------------------------------------------
+
+struct Made {
+    int32_t id;
+    uint32_t marked;
+};
+
+class MakingHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override
+    {
+        made.marked = 0x5;
+        return &made;
+    }
+    void AfterCreate(void* object, uint32_t id) override
+    {
+        afterCreate = object;
+        afterId = id;
+    }
+    Made made{};
+    void* afterCreate = nullptr;
+    uint32_t afterId = 0;
+};
+
+class EventRecorder : public IFrameworkEventListener {
+public:
+    EventRecorder() : IFrameworkEventListener(0xFFFFFFFFu, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData*) override
+    {
+        if (type == 0x8001)
+            ++creates;
+        return 1;
+    }
+    int creates = 0;
+};
+
+TEST(EdClassCreate, FlagsMarkTheFlaggedMemberAndSuppressTheEvent)
+{
+    RegistryScope scope;
+    EdClassRegistry* r = scope.get();
+    {
+        GameFramework framework;
+        EventRecorder events;
+        CMListBase::PushBack(&framework.listeners, static_cast<IFrameworkEventListener*>(&events));
+
+        MakingHelper flagged;
+        EdClassRecord* record = EdClassRegistry_AddClass(r, "Flagged", &flagged, 0, nullptr, nullptr, 1.0f);
+        Made probe{};
+        EdClass_AddProperty(record, new EdRef(r, "Int", "Id", 0, 0, 0));
+        EdClass_AddProperty(record, new EdRef(r, "Int", "Marked", EdMemberOffset(probe, probe.marked), 0, 1));
+
+        EdCreationContext context{};
+        EXPECT_EQ(EdClass_CreateObject(r, &flagged, nullptr, 0, 9, 2, 0, &context), &flagged.made);
+        EXPECT_EQ(events.creates, 0);
+        EXPECT_EQ(flagged.made.marked, 0x5u);
+        EXPECT_EQ(flagged.afterCreate, &flagged.made);
+        EXPECT_EQ(flagged.afterId, 9u);
+
+        EXPECT_EQ(EdClass_CreateObject(r, &flagged, nullptr, 0, 9, 8, 0, &context), &flagged.made);
+        EXPECT_EQ(flagged.made.marked, 0x10000005u);
+        EXPECT_EQ(events.creates, 1);
+
+        // A class without a flag-1 member is left unchanged.
+        MakingHelper plain;
+        EdClassRecord* other = EdClassRegistry_AddClass(r, "Plain", &plain, 0, nullptr, nullptr, 1.0f);
+        EdClass_AddProperty(other, new EdRef(r, "Int", "Marked", EdMemberOffset(probe, probe.marked), 0, 0));
+        EdClass_CreateObject(r, &plain, nullptr, 0, 0, 8 | 2, 0, &context);
+        EXPECT_EQ(plain.made.marked, 0x5u);
+
+        // Placeable helpers create only in a container that exists.
+        EdPlaceableHelper placeable(kManagerSceneObject);
+        for (int32_t slot : {120, 500, -2}) {
+            EdCreationContext far{1, slot, 0};
+            EXPECT_EQ(EdClass_CreateObject(r, &placeable, nullptr, 0, 0, 0, 0, &far), nullptr) << slot;
+        }
+        EXPECT_EQ(events.creates, 1);
+
+        for (EdClassRecord* rec : {record, other}) {
+            for (EdRef* p = rec->firstProperty; p;) {
+                EdRef* next = p->next;
+                delete p;
+                p = next;
+            }
+        }
+        ReleaseFramework();
+    }
+}
+
+// ---- the schedule and the containers -------------------------------------
+
+class NamedThing : public BaseThing {
+public:
+    explicit NamedThing(const char* n) : name(n) {}
+    const char* GetName() const override { return name; }
+    const char* name;
+};
+
+class NamedManager : public EdClassManager {
+public:
+    explicit NamedManager(int32_t i) : index(i) {}
+    int32_t index;
+};
+
+std::vector<int32_t> Ids(const ThingRegistrationList& list)
+{
+    std::vector<int32_t> ids;
+    for (ThingRegistrationNode* n = list.first; n; n = n->next)
+        ids.push_back(n->registration->id);
+    return ids;
+}
+
+std::vector<std::string> Names(const ThingRegistrationList& list)
+{
+    std::vector<std::string> names;
+    for (ThingRegistrationNode* n = list.first; n; n = n->next)
+        names.push_back(n->registration->thing->GetName());
+    return names;
+}
+
+TEST(LevelSchedule, PrioritiesKeepTheOrderOfEntry)
+{
+    RyMemInit();
+    LevelContainerManager manager;
+    LevelContainer* container = LevelContainer_Create("Level", nullptr);
+    ASSERT_NE(container, nullptr);
+    const char* names[] = {"a", "b", "c"};
+    for (const char* n : names) {
+        auto* thing = new NamedThing(n);
+        LevelContainer::AddThing(container, thing);
+        const int32_t priority = 100;
+        manager.AddUpdate(thing, &priority, 0);
+    }
+    auto* early = new NamedThing("early");
+    LevelContainer::AddThing(container, early);
+    const int32_t fifty = 50;
+    manager.AddUpdate(early, &fifty, 0);
+    EXPECT_EQ(Names(manager.process), (std::vector<std::string>{"early", "a", "b", "c"}));
+
+    auto* twice = new NamedThing("twice");
+    LevelContainer::AddThing(container, twice);
+    const int32_t list0 = 0;
+    for (int32_t stage : {1850, 1800})
+        manager.AddRenderStage(twice, &list0, &stage, 0);
+    EXPECT_EQ(Ids(manager.render[0]), (std::vector<int32_t>{1800, 1850}));
+
+    // Containers move between the lists; their things pause and run.
+    LevelContainerManager_Activate(&manager, container);
+    EXPECT_EQ(manager.active.count, 1u);
+    EXPECT_EQ(early->thingFlags & (kThingNoProcess | kThingNoRender), 0u);
+    LevelContainerManager_Activate(&manager, container);
+    EXPECT_EQ(manager.active.count, 1u);
+    LevelContainerManager_Deactivate(&manager, container);
+    EXPECT_EQ(manager.active.count, 0u);
+    EXPECT_EQ(manager.others.count, 1u);
+    EXPECT_EQ(early->thingFlags & (kThingNoProcess | kThingNoRender), kThingNoProcess | kThingNoRender);
+
+    // Destroying the things takes every registration with them.
+    LevelContainerManager_Unload(&manager, container);
+    EXPECT_EQ(manager.process.count, 0u);
+    EXPECT_EQ(manager.render[0].count, 0u);
+    EXPECT_EQ(container->things.count, 0u);
+    EXPECT_EQ(manager.others.count, 0u);
+    LevelContainer_DestroyThings(container);
+
+    LevelContainerManager_Destroy(&manager, &container);
+    EXPECT_EQ(container, nullptr);
+    LevelContainerManager_Destroy(&manager, &container);
+}
+
+TEST(LevelSchedule, TheGameThingsFixedRegistrations)
+{
+    RyMemInit();
+    LevelContainerManager manager;
+    manager.globalContainer = LevelContainer_Create("Global", nullptr);
+    {
+        GameFramework* none = nullptr;
+        NamedThing first("first"), second("second");
+        gLevelContainerManager = &manager;
+        GameFramework_SetGameThing(none, &first);
+        EXPECT_EQ(Ids(manager.process), (std::vector<int32_t>{11, 34}));
+        const int32_t stages[9] = {800, -1, -1, -1, 2500, 2600, 3000, 4100, 5300};
+        for (int list = 0; list < 9; ++list)
+            EXPECT_EQ(Ids(manager.render[list]),
+                      stages[list] < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{stages[list]})
+                << list;
+        EXPECT_EQ(first.owner, manager.globalContainer);
+        EXPECT_EQ(first.thingFlags & (kThingNoProcess | kThingNoRender), 0u);
+        GameFramework_SetGameThing(none, &second);
+        EXPECT_EQ(Names(manager.process), (std::vector<std::string>{"second", "second"}));
+        EXPECT_EQ(first.owner, nullptr);
+        EXPECT_EQ(manager.globalContainer->things.count, 1u);
+        GameFramework_SetGameThing(none, nullptr);
+        EXPECT_EQ(manager.process.count, 0u);
+    }
+    delete manager.globalContainer;
+    manager.globalContainer = nullptr;
+}
+
+TEST(LevelSchedule, GlobalSystemsAndClassManagersUpdateInTheirOrder)
+{
+    RyMemInit();
+    LevelSystemsServices saved = gLevelSystemsServices;
+    static NamedThing cutScene("CutSceneThing"), startUp("StartUpState"), effects("GlobalEffects"),
+        frameThing("FrameThing");
+    static std::vector<int32_t> created;
+    created.clear();
+    gLevelSystemsServices.cutSceneThing = [] { return static_cast<BaseThing*>(&cutScene); };
+    gLevelSystemsServices.startUpStateThing = [] { return static_cast<BaseThing*>(&startUp); };
+    gLevelSystemsServices.globalEffects = [] { return static_cast<BaseThing*>(&effects); };
+    gLevelSystemsServices.frameThing = [](GameFramework*) { return static_cast<BaseThing*>(&frameThing); };
+    gLevelSystemsServices.createManager = [](int32_t index, LevelContainer*, int32_t) -> EdClassManager* {
+        created.push_back(index);
+        return new NamedManager(index);
+    };
+    {
+        LevelContainerManager manager;
+        manager.globalContainer = LevelContainer_Create("Global", nullptr);
+        LevelContainer_CreateGlobalSystems(&manager);
+
+        std::vector<std::string> things;
+        std::vector<int32_t> managerIds;
+        for (ThingRegistrationNode* n = manager.process.first; n; n = n->next) {
+            if (dynamic_cast<NamedManager*>(n->registration->thing))
+                managerIds.push_back(n->registration->id);
+            else
+                things.push_back(n->registration->thing->GetName());
+        }
+        EXPECT_EQ(things,
+                  (std::vector<std::string>{"CutSceneThing", "StartUpState", "GlobalEffects", "FrameThing"}));
+        EXPECT_EQ(managerIds, (std::vector<int32_t>{13, 16, 17, 18, 19, 20, 25}));
+        EXPECT_EQ(created, (std::vector<int32_t>{kManagerKine, kManagerSoundObject, kManagerSceneObject,
+                                                 kManagerSceneNode, kManagerDynamicLight, kManagerAnimation,
+                                                 kManagerParticles, kManagerParts, kManagerRTL}));
+        EXPECT_EQ(Ids(manager.render[8]), (std::vector<int32_t>{5000, 5050}));
+        EXPECT_EQ(Ids(manager.render[3]), (std::vector<int32_t>{5400}));
+        EXPECT_EQ(Ids(manager.render[0]), (std::vector<int32_t>{900, 1450, 1500, 1525}));
+        EXPECT_NE(LevelContainer_GetManager(manager.globalContainer, kManagerKine), nullptr);
+
+        // The framework-wide things are not the container's to delete.
+        for (BaseThing* t : {static_cast<BaseThing*>(&cutScene), static_cast<BaseThing*>(&startUp),
+                             static_cast<BaseThing*>(&effects), static_cast<BaseThing*>(&frameThing)}) {
+            LevelContainerManager_RemoveThing(&manager, t);
+            manager.globalContainer->things.Unlink(t);
+        }
+        gLevelContainerManager = &manager;
+        LevelContainer_DestroyThings(manager.globalContainer);
+        EXPECT_EQ(manager.process.count, 0u);
+        delete manager.globalContainer;
+        manager.globalContainer = nullptr;
+    }
+    gLevelSystemsServices = saved;
+}
+
+TEST(ResourceContexts, ContextsHangUnderTheCurrentOne)
+{
+    RyMemInit();
+    ResourceLoader* loader = ResLoader_Create(1, 2, 3);
+    ASSERT_NE(loader, nullptr);
+    ResContext* global = loader->current;
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(loader->freeSlots.count, 3);
+    EXPECT_EQ(loader->slots[2].resourceId, -1);
+    ResContext* level = ResContext_Create(loader, "Level", nullptr, 0, 0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->parent, global);
+    EXPECT_EQ(global->childCount, 1);
+    ResContext* character = ResContext_Create(loader, "Character", level, 0, 0);
+    EXPECT_EQ(ResContext_IsWithin(global, character), 1);
+    EXPECT_EQ(ResContext_IsWithin(character, global), 0);
+    EXPECT_EQ(loader->contexts.count, 3);
+    ResLoader_Destroy();
+    EXPECT_EQ(gResourceLoader, nullptr);
+}
+
+} // namespace

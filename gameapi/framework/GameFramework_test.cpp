@@ -1,0 +1,435 @@
+#include "gameapi/framework/GameFramework.h"
+
+#include "gameapi/framework/FrameworkGUIAssets.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFrameworkQuit.h"
+#include "gameapi/editor/ISerialise.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Counts its one-time initialisation.
+class CountingFramework : public GameFramework {
+public:
+    void InitOnce() override { ++initOnce; }
+    int initOnce = 0;
+};
+
+class Listener : public IFrameworkEventListener {
+public:
+    explicit Listener(uint32_t mask) : IFrameworkEventListener(mask, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        (void)event;
+        received.push_back(type);
+        return 1;
+    }
+    std::vector<uint32_t> received;
+};
+
+class FrameLoop : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        global = LevelContainer_Create("Global", nullptr);
+        framework->levelContainers.globalContainer = global;
+        framework->levelContainers.active.Append(global);
+    }
+    void TearDown() override
+    {
+        framework->levelContainers.active.Unlink(global);
+        framework->levelContainers.globalContainer = nullptr;
+        delete global;
+        FrameworkTest::TearDown();
+    }
+    // Registers an enabled thing of the global container for the process pass.
+    void AddThing(RecordingThing* thing, int32_t id, uint32_t flags = 0)
+    {
+        LevelContainer::AddThing(global, thing);
+        thing->thingFlags = flags;
+        framework->levelContainers.AddProcessThing(thing, &id, 0);
+    }
+    SceneSlot& SceneInSlot(int index, RYSCENE* scene, uint32_t flags)
+    {
+        SceneSlot& slot = gLevelEditor.slots[index];
+        slot.state = kSceneSlotScene;
+        slot.scene = scene;
+        slot.container = global;
+        slot.flags = flags;
+        return slot;
+    }
+    LevelContainer* global = nullptr;
+};
+
+TEST_F(FrameLoop, TheFirstFrameAfterStartUpState7RunsInitOnceAndSendsStartUpFinishedOnce)
+{
+    framework->levelContainers.active.Unlink(global);
+    framework->levelContainers.globalContainer = nullptr;
+    delete framework;
+    auto* counting = new CountingFramework;
+    framework = counting;
+    framework->levelContainers.globalContainer = global;
+    framework->levelContainers.active.Append(global);
+    Listener listener(0x4000);
+    CMListBase::PushBack(&framework->listeners, &listener);
+
+    EXPECT_TRUE(framework->RunFrame());
+    EXPECT_EQ(counting->initOnce, 0);
+    gFrameworkThing.startupState.store(7);
+    EXPECT_TRUE(framework->RunFrame());
+    EXPECT_TRUE(framework->RunFrame());
+    EXPECT_TRUE(framework->RunFrame());
+    EXPECT_EQ(counting->initOnce, 1);
+    EXPECT_EQ(framework->started, 1);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 8);
+    EXPECT_EQ(listener.received, std::vector<uint32_t>{kEventStartupFinished});
+    EXPECT_EQ(framework->framesRun, 4u);
+}
+
+TEST_F(FrameLoop, TheClockAdvancesTwiceAFrameAndTheTimeScaleApplies)
+{
+    recorder.frameTime = 0.1f;
+    framework->frame.timeScale = 0.5f;
+    framework->RunFrame();
+    EXPECT_FLOAT_EQ(framework->frame.rawFrameTime, 0.1f);
+    EXPECT_FLOAT_EQ(framework->frame.frameTime, 0.05f);
+    EXPECT_EQ(framework->frame.frameCount, 2u);
+    EXPECT_FLOAT_EQ(framework->frame.totalTime, 0.1f);
+    // Begun at step 4 and again after the second read.
+    EXPECT_EQ(recorder.beginFrames, 2);
+
+    framework->frame.paused = 1;
+    framework->RunFrame();
+    EXPECT_EQ(framework->frame.frameCount, 4u);
+    EXPECT_EQ(framework->frame.unpausedFrameCount, 2u);
+
+    // No frame begun: the clock stays and the frame is begun once.
+    recorder.frameBegun = false;
+    recorder.beginFrames = 0;
+    framework->RunFrame();
+    EXPECT_EQ(framework->frame.frameCount, 4u);
+    EXPECT_EQ(recorder.beginFrames, 1);
+}
+
+TEST_F(FrameLoop, ATimerResetRequestIsPassedOnAndCleared)
+{
+    framework->frame.timerResetRequest = 1;
+    framework->RunFrame();
+    EXPECT_EQ(recorder.timerResets, 2); // before the read and after it
+    EXPECT_EQ(framework->frame.timerResetRequest, 0);
+    framework->RunFrame();
+    EXPECT_EQ(recorder.timerResets, 2);
+}
+
+TEST_F(FrameLoop, ACountdownRestoresTheUpdateSwitchOnceTheRawTimesAddUp)
+{
+    RecordingThing thing;
+    AddThing(&thing, 10);
+    recorder.frameTime = 0.125f;
+    framework->frame.updateEnabled = 0;
+    framework->frame.countdown = 0.5f;
+    framework->frame.countdownRestore = 1;
+    for (int frame = 0; frame < 3; ++frame)
+        framework->RunFrame();
+    EXPECT_EQ(thing.updates, 0);
+    EXPECT_EQ(framework->frame.updateEnabled, 0);
+    framework->RunFrame(); // 4 x 0.125 = 0.5
+    EXPECT_EQ(framework->frame.updateEnabled, 1);
+    EXPECT_FLOAT_EQ(framework->frame.countdown, 0.0f);
+    EXPECT_EQ(thing.updates, 1);
+}
+
+TEST_F(FrameLoop, WithUpdateAndRenderOffTheClockScenesAndItemsStillAdvance)
+{
+    RecordingThing thing;
+    AddThing(&thing, 10);
+    RYSCENE* scene = reinterpret_cast<RYSCENE*>(0x1000);
+    SceneInSlot(3, scene, kSceneSlotActive | kSceneSlotVisible);
+    LevelContainerItem item;
+    item.active = 1;
+    global->animatedItems.Append(&item);
+
+    framework->frame.updateEnabled = 0;
+    framework->frame.renderEnabled = 0;
+    framework->frameNesting = 5;
+    framework->RunFrame();
+    EXPECT_EQ(framework->frame.frameCount, 2u);
+    ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
+    EXPECT_EQ(recorder.sceneUpdates[0].first, scene);
+    EXPECT_EQ(recorder.itemUpdates.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.itemUpdates[0].second, recorder.levelStep);
+    EXPECT_EQ(thing.updates, 0);
+    EXPECT_EQ(recorder.renders, 0);
+    EXPECT_TRUE(recorder.sceneVisible.empty());
+    EXPECT_EQ(framework->frameNesting, 5); // untouched when either is off
+    global->animatedItems.Unlink(&item);
+}
+
+TEST_F(FrameLoop, SceneSlotsUpdateOnlyWithSceneFlagActiveContainerAndNoLock)
+{
+    RYSCENE* a = reinterpret_cast<RYSCENE*>(0x1000);
+    RYSCENE* b = reinterpret_cast<RYSCENE*>(0x2000);
+    RYSCENE* c = reinterpret_cast<RYSCENE*>(0x3000);
+    SceneInSlot(0, a, kSceneSlotActive | kSceneSlotVisible);
+    SceneInSlot(1, b, kSceneSlotVisible); // no update flag
+    LevelContainer inactive("Level", nullptr);
+    SceneInSlot(2, c, kSceneSlotActive).container = &inactive;
+
+    framework->RunFrame();
+    ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
+    EXPECT_EQ(recorder.sceneUpdates[0].first, a);
+    EXPECT_FLOAT_EQ(recorder.sceneUpdates[0].second, framework->frame.frameTime);
+    // Visible bytes: a and b visible in an active container, c hidden.
+    EXPECT_EQ(recorder.sceneVisible,
+              (std::vector<std::pair<RYSCENE*, int>>{{a, 1}, {b, 1}, {c, 0}}));
+    EXPECT_EQ(recorder.renders, 1);
+
+    recorder.sceneUpdates.clear();
+    gLevelEditor.lockWord = 1;
+    framework->RunFrame();
+    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    framework->frame.runWhilePaused = 1;
+    framework->RunFrame();
+    EXPECT_EQ(recorder.sceneUpdates.size(), 1u);
+}
+
+class Page : public ImposedState {
+public:
+    Page() : ImposedState(10) {}
+    int32_t SetState(int32_t code) override
+    {
+        codes.push_back(code);
+        return 1;
+    }
+    std::vector<int32_t> codes;
+};
+
+TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
+{
+    RecordingThing underPages, normal;
+    AddThing(&underPages, 10, kThingRunsUnderPages);
+    AddThing(&normal, 20);
+    RYSCENE* scene = reinterpret_cast<RYSCENE*>(0x1000);
+    SceneInSlot(0, scene, kSceneSlotActive);
+    LevelContainerItem item;
+    item.active = 1;
+    global->animatedItems.Append(&item);
+    Page page;
+    framework->impose.Impose(&page);
+    ASSERT_EQ(framework->impose.current, nullptr); // the grab is pending
+    framework->impose.current = &page;
+
+    recorder.particlesUnderPages = 1;
+    recorder.engineFrame = 5;
+    framework->RunFrame();
+    framework->RunFrame(); // same engine frame: no second particle step
+    EXPECT_EQ(underPages.updates, 2);
+    EXPECT_EQ(normal.updates, 0);
+    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    EXPECT_TRUE(recorder.itemUpdates.empty());
+    EXPECT_EQ(recorder.particlePausedSteps, 1);
+    EXPECT_EQ(recorder.particleFrames, 1);
+    EXPECT_FLOAT_EQ(recorder.particleFrameTime, 0.0f);
+    EXPECT_EQ(recorder.globalEffectsLastFrame, 5u);
+
+    recorder.engineFrame = 6;
+    recorder.particlesUnderPages = 0;
+    framework->RunFrame();
+    EXPECT_EQ(recorder.particlePausedSteps, 1); // only with the byte set
+    EXPECT_EQ(recorder.globalEffectsLastFrame, 6u);
+
+    framework->impose.Remove(&page, 0);
+    global->animatedItems.Unlink(&item);
+}
+
+TEST_F(FrameLoop, PausedWithTheOverrideClearScenesAndContainersWaitThingsRunPaused)
+{
+    RecordingThing thing;
+    AddThing(&thing, 10);
+    SceneInSlot(0, reinterpret_cast<RYSCENE*>(0x1000), kSceneSlotActive);
+    LevelContainerItem item;
+    item.active = 1;
+    global->animatedItems.Append(&item);
+
+    framework->frame.paused = 1;
+    framework->RunFrame();
+    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    EXPECT_TRUE(recorder.itemUpdates.empty());
+    EXPECT_EQ(thing.updates, 1);
+    EXPECT_EQ(thing.lastPaused, 1);
+
+    recorder.visibilityOverride = 1;
+    framework->RunFrame();
+    EXPECT_EQ(recorder.itemUpdates.size(), 1u);
+    EXPECT_TRUE(recorder.sceneUpdates.empty());
+
+    // The level-freeze byte steps the containers with a time of 0.
+    recorder.visibilityOverride = 0;
+    recorder.levelFreeze = 1;
+    framework->RunFrame();
+    ASSERT_EQ(recorder.itemUpdates.size(), 2u);
+    EXPECT_FLOAT_EQ(recorder.itemUpdates[1].second, 0.0f);
+    global->animatedItems.Unlink(&item);
+}
+
+TEST_F(FrameLoop, TheProcessPassRunsInIdOrderAndPublishesTheContainer)
+{
+    std::vector<std::string> log;
+    RecordingThing a(&log, "a"), b(&log, "b"), c(&log, "c"), d(&log, "d"), off(&log, "off");
+    AddThing(&a, 30);
+    AddThing(&b, 10);
+    AddThing(&c, 20);
+    AddThing(&d, 10);
+    AddThing(&off, 5, kThingNoProcess);
+    framework->RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "d", "c", "a"}));
+    EXPECT_EQ(a.containerDuringUpdate, global);
+    EXPECT_EQ(a.lastId, 30);
+    EXPECT_EQ(gCurrentLevelContainer, nullptr);
+}
+
+TEST_F(FrameLoop, TheRenderDataIsPublishedForTheEngineRender)
+{
+    framework->frame.paused = 1;
+    framework->RunFrame();
+    ASSERT_NE(recorder.renderData, nullptr);
+    EXPECT_EQ(gCurrentThingRenderData, nullptr);
+    framework->frame.renderThings = 0;
+    framework->RunFrame();
+    EXPECT_EQ(recorder.renders, 1);
+}
+
+TEST_F(FrameLoop, TheFrameReturnsFalseOnceTheQuitFlagIsSet)
+{
+    EXPECT_TRUE(framework->RunFrame());
+    EXPECT_EQ(recorder.Count("quitIfRequested"), 1);
+    GameFrameworkSetQuitFlag();
+    EXPECT_EQ(framework->quit, 1);
+    EXPECT_FALSE(framework->RunFrame());
+}
+
+class Asset : public ISerialise {
+public:
+    explicit Asset(std::vector<int>* deleted, int id) : deleted(deleted), id(id) {}
+    ~Asset() override { deleted->push_back(id); }
+    std::vector<int>* deleted;
+    int id;
+};
+
+TEST_F(FrameLoop, ShutdownHidesTheWindowSetsQuitAndEmptiesTheAssetLists)
+{
+    std::vector<int> deleted;
+    ISerialiseList* fonts = FrameworkGUIFontAssets();
+    ISerialiseList* bitmaps = FrameworkGUIBitmapAssets();
+    auto* f1 = new Asset(&deleted, 1);
+    auto* f2 = new Asset(&deleted, 2);
+    auto* b1 = new Asset(&deleted, 3);
+    f1->next = f2;
+    fonts->first = f1;
+    fonts->last = f2;
+    fonts->count = 2;
+    bitmaps->first = bitmaps->last = b1;
+    bitmaps->count = 1;
+
+    framework->Shutdown();
+    EXPECT_EQ(recorder.hides, 1);
+    EXPECT_EQ(recorder.Count("prepareShutdown"), 1);
+    EXPECT_EQ(framework->quit, 1);
+    EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3}));
+    for (ISerialiseList* list : {fonts, bitmaps}) {
+        EXPECT_EQ(list->first, nullptr);
+        EXPECT_EQ(list->last, nullptr);
+        EXPECT_EQ(list->count, 0u);
+    }
+    EXPECT_FALSE(framework->RunFrame());
+}
+
+TEST_F(FrameworkTest, ConstructionPublishesTheGlobalsAndSetsTheDefaults)
+{
+    EXPECT_EQ(gGameFramework, framework);
+    EXPECT_EQ(gFrameworkImpose, &framework->impose);
+    EXPECT_EQ(gFrameworkScreenGrab, &framework->screenGrab);
+    EXPECT_EQ(gLevelContainerManager, &framework->levelContainers);
+    EXPECT_EQ(gFrameworkSave, &framework->save);
+    EXPECT_EQ(gFrameworkStartRequest, framework->startRequest);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), -1);
+    EXPECT_EQ(framework->eventMask, 0x1045000u);
+    EXPECT_FLOAT_EQ(framework->views[0].centreX, 320.0f);
+    EXPECT_FLOAT_EQ(framework->views[3].height, 448.0f);
+    EXPECT_EQ(framework->views[0].flags, 0x6u | 0xFF00u);
+    EXPECT_EQ(framework->frame.overlay.colour, 0x8c8c8c8cu);
+    EXPECT_EQ(framework->frame.postEffects.word1007, 1007u);
+    EXPECT_EQ(framework->argumentCursor, -1);
+    EXPECT_EQ(framework->options.mainMemorySize, 0x8000000u);
+    EXPECT_EQ(framework->impose.padChecker.eventMask, 0x1040000u);
+    EXPECT_EQ(framework->impose.padChecker.lostPort, -1);
+    EXPECT_EQ(framework->save.eventMask, 0x1041000u);
+    EXPECT_EQ(framework->save.pendingRequest, -1);
+    EXPECT_FLOAT_EQ(framework->save.progress, -1.0f);
+    EXPECT_STREQ(framework->languageSelect.pageName, "LanguageSelect");
+    EXPECT_TRUE(Framework_HasPendingItems() == false);
+}
+
+TEST_F(FrameworkTest, TheDefaultSlotsAnswerAsTheFrameworkDoes)
+{
+    EXPECT_EQ(framework->CanPlayerJoinByte(), 1);
+    EXPECT_EQ(framework->QueryGameMode(), 0);
+    EXPECT_EQ(framework->QueryPlayerFlag(0), 0);
+    EXPECT_EQ(framework->IsPlayerPresent(1), 0);
+    EXPECT_EQ(framework->CanPlayerJoin(), 1);
+    // Out-of-range and empty slots do nothing.
+    framework->UpdateSceneSlot(120, 1.0f);
+    framework->UpdateSceneSlot(-1, 1.0f);
+    framework->UpdateSceneSlot(4, 1.0f);
+    framework->AdvanceSceneSlot(200);
+    EXPECT_TRUE(recorder.sceneUpdates.empty());
+    gLevelEditor.slots[4].scene = reinterpret_cast<RYSCENE*>(0x10);
+    framework->frame.frameTime = 0.5f;
+    framework->AdvanceSceneSlot(4);
+    ASSERT_EQ(recorder.sceneUpdates.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder.sceneUpdates[0].second, 30.0f);
+}
+
+TEST_F(FrameworkTest, HandleEventSetsTheLanguageChosenStateAndAnswersOne)
+{
+    ThingEventData event;
+    EXPECT_EQ(FrameworkListenerList_Dispatch(&framework->listeners, kEventLanguageChosen, &event), 1);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), -1); // not registered yet
+    EXPECT_EQ(framework->HandleEvent(kEventLanguageChosen, &event), 1);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 2);
+    EXPECT_EQ(framework->HandleEvent(0x8001, &event), 1);
+}
+
+class BaseState : public ImposedState {
+public:
+    BaseState() : ImposedState(1000) {}
+    int32_t SetState(int32_t code) override
+    {
+        (void)code;
+        return 1;
+    }
+};
+
+TEST_F(FrameworkTest, TheSystemOverlayEventPushesAndRemovesTheBaseImposedState)
+{
+    static BaseState* made = nullptr;
+    gFrameworkEngine.createBaseImposedState = []() -> ImposedState* { return made = new BaseState; };
+    recorder.overlayShowing = true;
+    framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(framework->baseImposedState, made);
+    EXPECT_EQ(framework->impose.states.count, 1u);
+    EXPECT_TRUE(Framework_HasPendingItems());
+    recorder.overlayShowing = false;
+    framework->HandleEvent(kEventSystemOverlay, &gFrameworkEventData);
+    EXPECT_EQ(framework->baseImposedState, nullptr);
+    EXPECT_EQ(framework->impose.states.count, 0u); // removed and deleted
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "gameapi/framework/OptionsMenu.h"
+
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/framework/MenuStack.h"
+#include "ry2api/rycore/ryaccessors3.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
+
+OptionsBlock gOptionsBlock;
+OptionsMenuGlobals gOptionsMenu;
+
+namespace {
+
+// The platform's hook for an emptied stack does nothing here.
+void MenuStackEmptied(int32_t) {}
+
+void CloseWithoutApply()
+{
+    gOptionsMenu.pendingSelection = gOptionsMenu.selection;
+    if (Menu_Depth() > 0)
+        OptionsMenu_CloseTop();
+}
+
+void Apply()
+{
+    RyDisplaySettings& s = ryDisplaySettings;
+    RyDisplaySettings_Refresh(&s);
+    OptionsBlock& o = gOptionsBlock;
+    o.width = s.width;
+    o.height = s.height;
+    o.mode = s.mode;
+    for (int i = 0; i < 5; ++i)
+        o.switches[i] = s.switches[i];
+    o.option = s.option;
+    o.word = s.word;
+    o.moreSwitches[0] = s.moreSwitches[0];
+    o.moreSwitches[1] = s.moreSwitches[1];
+    o.brightness = s.brightness;
+    RySetBrightness(s.brightness / 10.0f, 0);
+
+    gOptionsMenu.pendingSelection = gOptionsMenu.selection;
+    if (Menu_Depth() > 0)
+        OptionsMenu_CloseTop();
+    if (GUIDrawObject* object = GUI_FindDrawObject("OptionsMenu"))
+        object->flags = (object->flags | GUI_FLAG_SHOWN) & ~GUI_FLAG_HIDING;
+}
+
+} // namespace
+
+void OptionsMenu_CloseTop()
+{
+    if (Menu_Depth() == 0)
+        return;
+    Menu_Pop();
+    if (Menu_Depth() > 0) {
+        MenuState& top = gMenuSystem.stack.levels[gMenuSystem.stack.current];
+        if (top.menuIndex < kMenuMaxRegistrations)
+            Menu_InitLevel(&top, top.menuIndex, top.previousMenu, top.items[1]);
+    }
+    if (gOptionsMenu.pendingSelection != -1)
+        for (int32_t& w : gOptionsMenu.selectionWords)
+            w = 0;
+    if (Menu_Depth() == 0)
+        MenuStackEmptied(-1);
+}
+
+void OptionsMenu_Frame(MenuState* state)
+{
+    if (!state)
+        return;
+    if (gOptionsMenu.applyCountdown > 0) {
+        --gOptionsMenu.applyCountdown;
+        state->menuTime = 0.0f;
+        state->counter = 1;
+    }
+    bool now = false;
+    if (state->counter == 0) {
+        if (state->confirmation) {
+            CloseWithoutApply();
+            return;
+        }
+    } else if (state->counter == 1 && state->confirmation) {
+        now = true;
+    }
+    if (!now && state->menuTime < gOptionsMenu.applyThreshold)
+        return;
+    Apply();
+}
+
+void OptionsMenu_Register()
+{
+    MenuRegistration& r = gMenuSystem.registrations[2];
+    r.id = 1002;
+    r.frame = &OptionsMenu_Frame;
+}

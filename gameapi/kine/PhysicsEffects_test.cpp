@@ -1,0 +1,105 @@
+// Contact sounds placed into the physics effects' playing slots through the real player.
+#include "gameapi/kine/PhysicsEffects.h"
+
+#include "gameapi/sound/SfxTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class ContactSoundTest : public ry::test::SoundPlayerTest {
+protected:
+    PhysicsEffectSlot Request(const char* name, float intensity, uintptr_t contact, uint8_t countdown = 0,
+                              uint8_t continuous = 0)
+    {
+        PhysicsEffectSlot r;
+        r.sound = Index(name);
+        r.intensity = intensity;
+        r.contact = contact;
+        r.countdown = countdown;
+        r.continuous = continuous;
+        return r;
+    }
+    // Fills the playing slots with live sounds of the given intensities.
+    void Occupy(std::initializer_list<float> intensities)
+    {
+        int i = 0;
+        for (float intensity : intensities) {
+            effects_.Requests()[0] = Request("loop", intensity, 1000 + i);
+            PhysicsEffects_UpdateSounds(&effects_, 0.0f);
+            ++i;
+        }
+    }
+
+    PhysicsEffects effects_;
+};
+
+TEST_F(ContactSoundTest, TheLoudestRequestsTakeTheFreeSlotsAndTheRestWait)
+{
+    Occupy({9.0f});
+    // Eight requests, seven free slots; intensity i + 1, the quietest waits.
+    for (int i = 0; i < 8; ++i)
+        effects_.Requests()[i] = Request("hit", float(i + 1), uintptr_t(i + 1), 2);
+    PhysicsEffects_UpdateSounds(&effects_, 1.0f / 60.0f);
+    std::multiset<float> playing;
+    for (int i = 0; i < 8; ++i)
+        playing.insert(effects_.Playing()[i].intensity);
+    EXPECT_EQ(playing, (std::multiset<float>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(effects_.Requests()[0].sound, Index("hit"));
+    EXPECT_EQ(effects_.Requests()[0].countdown, 1);
+    EXPECT_FLOAT_EQ(effects_.time, 1.0f / 60.0f);
+}
+
+TEST_F(ContactSoundTest, AnOngoingContactRefreshesItsOwnVoice)
+{
+    effects_.Requests()[0] = Request("loop", 1.0f, 77, 0, 1);
+    PhysicsEffects_UpdateSounds(&effects_, 0.0f);
+    ASSERT_EQ(manager_->count, 1);
+    SoundObject* object = manager_->first;
+    PhysicsEffectSlot again = Request("loop", 1.0f, 77, 0, 1);
+    again.position[0] = 4.0f;
+    again.volumeFactor = 0.5f;
+    effects_.Requests()[3] = again;
+    PhysicsEffects_UpdateSounds(&effects_, 0.0f);
+    EXPECT_EQ(manager_->count, 1);
+    EXPECT_EQ(object->matrix[12], 4.0f);
+    EXPECT_EQ(object->currentVolume, 8191);
+    EXPECT_EQ(effects_.Requests()[3].sound, -1);
+}
+
+TEST_F(ContactSoundTest, ALouderRequestCutsTheQuietestSoundWhenEverySlotIsBusy)
+{
+    Occupy({5, 6, 2, 7, 8, 3, 9, 4});
+    // A request that may wait one frame (one without a countdown is dropped
+    // before the cut is considered).
+    effects_.Requests()[5] = Request("hit", 10.0f, 5, 1);
+    PhysicsEffects_UpdateSounds(&effects_, 0.0f);
+    EXPECT_EQ(effects_.Requests()[5].sound, -1);
+    // The quietest slot (intensity 2) was cut and marked louder than the request.
+    EXPECT_FLOAT_EQ(effects_.Playing()[2].intensity, 10.1f);
+    SoundObject* cut = nullptr;
+    for (SoundObject* o = manager_->first; o; o = o->next)
+        if (o->state == kSoundStopped)
+            cut = o;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->keepAlive, 0);
+    // The cut sound goes with the next frame; its slot is then free.
+    manager_->RunFrame(0.0f, false);
+    manager_->RunFrame(0.0f, false);
+    PhysicsEffects_UpdateSounds(&effects_, 0.0f);
+    EXPECT_EQ(effects_.Playing()[2].sound, -1);
+}
+
+TEST_F(ContactSoundTest, OfTwoEqualRequestsTheLowerNumberedGoesFirst)
+{
+    Occupy({5, 5, 5, 5, 5, 5, 5});
+    effects_.Requests()[4] = Request("far", 3.0f, 4, 1);
+    effects_.Requests()[2] = Request("hit", 3.0f, 2, 1);
+    PhysicsEffects_UpdateSounds(&effects_, 0.0f);
+    EXPECT_EQ(effects_.Playing()[7].sound, Index("hit"));
+    EXPECT_EQ(effects_.Requests()[4].sound, Index("far"));
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "gameapi/levels/LevelContainerManager.h"
+
+#include "gameapi/framework/BaseThing.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+LevelContainerManager* gLevelContainerManager = nullptr;
+
+LevelContainerManager::LevelContainerManager() : IFrameworkEventListener(0xFFFFFFFFu, 0)
+{
+    gLevelContainerManager = this;
+}
+
+static void FreeRegistrations(ThingRegistrationList* list)
+{
+    ThingRegistrationNode* node = list->first;
+    while (node) {
+        ThingRegistrationNode* next = node->next;
+        RyMemFree(0, node->registration);
+        RyMemFree(0, node);
+        node = next;
+    }
+    list->first = nullptr;
+    list->last = nullptr;
+    list->count = 0;
+}
+
+LevelContainerManager::~LevelContainerManager()
+{
+    if (gGameFramework && &gGameFramework->levelContainers == this) {
+        FrameworkListenerList_Remove(&gGameFramework->listeners, this);
+        FrameworkEventRegistry_RemoveListener(this, this);
+    }
+    for (int stage = kRenderStageCount - 1; stage >= 0; --stage)
+        FreeRegistrations(&render[stage]);
+    FreeRegistrations(&process);
+    if (gLevelContainerManager == this)
+        gLevelContainerManager = nullptr;
+    // The two containers the start-up made through the framework's slots 8
+    // and 9 go with the manager.
+    for (LevelContainer** container : {&globalContainer, &systemContainer}) {
+        if (!*container)
+            continue;
+        for (CSListHeader<LevelContainer>* list : {&containers, &active, &others})
+            for (LevelContainer* c = list->First(); c; c = CSListHeader<LevelContainer>::Next(c))
+                if (c == *container) {
+                    list->Unlink(c);
+                    break;
+                }
+        delete *container;
+        *container = nullptr;
+    }
+}
+
+static bool InsertRegistration(ThingRegistrationList* list, BaseThing* thing, int32_t id, int32_t parameter)
+{
+    auto* registration = static_cast<ThingRegistration*>(
+        RyMemAlloc(0, sizeof(ThingRegistration), alignof(ThingRegistration), "ThingRegistration"));
+    auto* node = static_cast<ThingRegistrationNode*>(
+        RyMemAlloc(0, sizeof(ThingRegistrationNode), alignof(ThingRegistrationNode), "ThingRegistration"));
+    if (!registration || !node) {
+        RyMemFree(0, registration);
+        RyMemFree(0, node);
+        return false;
+    }
+    registration->thing = thing;
+    registration->id = id;
+    registration->parameter = parameter;
+    node->registration = registration;
+
+    ThingRegistrationNode* before = list->first;
+    while (before && before->registration->id <= id)
+        before = before->next;
+    node->next = before;
+    node->prev = before ? before->prev : list->last;
+    if (node->prev)
+        node->prev->next = node;
+    else
+        list->first = node;
+    if (before)
+        before->prev = node;
+    else
+        list->last = node;
+    ++list->count;
+    return true;
+}
+
+bool LevelContainerManager::AddProcessThing(BaseThing* thing, const int32_t* id, int32_t parameter)
+{
+    return InsertRegistration(&process, thing, id ? *id : 0, parameter);
+}
+
+bool LevelContainerManager::AddRenderThing(BaseThing* thing, const int32_t* stage, const int32_t* id,
+                                           int32_t parameter)
+{
+    const int32_t index = stage ? *stage : 0;
+    if (index < 0 || index >= kRenderStageCount)
+        return false;
+    return InsertRegistration(&render[index], thing, id ? *id : 0, parameter);
+}
+
+bool LevelContainerManager::IsActive(const LevelContainer* container) const
+{
+    for (const CSListLinkBase* link = active.first; link; link = link->next)
+        if (link == static_cast<const CSListLinkBase*>(container))
+            return true;
+    return false;
+}
+
+static int32_t ForwardToThings(LevelContainer* container, uint32_t type, FrameworkEventData* event)
+{
+    int32_t result = 1;
+    BaseThing* thing = container->things.First();
+    while (thing) {
+        BaseThing* next = CSListHeader<BaseThing>::Next(thing);
+        if (!thing->HandleThingEvent(type, event))
+            result = 0;
+        thing = next;
+    }
+    return result;
+}
+
+int32_t LevelContainerManager::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    if (systemContainer)
+        ForwardToThings(systemContainer, type, event);
+
+    LevelContainer* saved = gCurrentLevelContainer;
+    int32_t filter = -1;
+    if (type & kEventContainerBit)
+        filter = static_cast<ThingEventData*>(event)->container;
+
+    int32_t result = 1;
+    CSListHeader<LevelContainer>* lists[] = {&active, &others};
+    for (CSListHeader<LevelContainer>* list : lists) {
+        LevelContainer* container = list->First();
+        while (container) {
+            LevelContainer* next = CSListHeader<LevelContainer>::Next(container);
+            if (filter == -1 || container->id == -1 || container->id == filter) {
+                gCurrentLevelContainer = container;
+                if (!ForwardToThings(container, type, event))
+                    result = 0;
+            }
+            container = next;
+        }
+    }
+    gCurrentLevelContainer = saved;
+    return result;
+}
+
+void LevelContainerManager_RegisterFrameworkThings(LevelContainerManager* manager, LevelContainer* container)
+{
+    GameFramework* framework = gGameFramework;
+    if (!framework)
+        return;
+    struct Registration {
+        int32_t stage; // -1 the process pass
+        int32_t id;
+    };
+    auto add = [&](BaseThing* thing, std::initializer_list<Registration> registrations) {
+        LevelContainer::AddThing(container, thing);
+        for (const Registration& r : registrations) {
+            if (r.stage < 0)
+                manager->AddProcessThing(thing, &r.id, 0);
+            else
+                manager->AddRenderThing(thing, &r.stage, &r.id, 0);
+        }
+    };
+    add(&framework->impose, {{-1, 4}, {8, 5650}});
+    add(&gLevelEditor, {{-1, 5}, {-1, 32}, {0, 1800}, {0, 1850}, {4, 2500}, {5, 2600}, {7, 4200}});
+    add(&framework->screenGrab, {{8, 5501}, {8, 5651}});
+    if (framework->options.GUIThingFlag() && gGameGUIThing)
+        add(gGameGUIThing, {{-1, 6}, {8, 5650}});
+    add(&framework->apiMenuFlow, {{-1, 7}});
+    if (framework->options.SoundThingFlag() && framework->soundInterface)
+        add(SoundInterface_AsThing(framework->soundInterface), {{-1, 8}, {0, 1950}, {8, 1950}});
+}
+
+void LevelContainerManager_Startup(LevelContainerManager* manager)
+{
+    GameFramework* framework = gGameFramework;
+    if (!framework)
+        return;
+    manager->systemContainer = framework->CreateSystemContainer();
+    manager->globalContainer = framework->CreateGlobalContainer();
+    if (manager->systemContainer)
+        LevelContainerManager_RegisterFrameworkThings(manager, manager->systemContainer);
+    LevelContainer_CreateGlobalSystems(manager);
+    for (LevelContainer* container : {manager->systemContainer, manager->globalContainer}) {
+        if (!container)
+            continue;
+        LevelContainer::SetThingsBit1(container, 1);
+        LevelContainer::SetThingsBit2(container, 1);
+    }
+    if (manager->globalContainer)
+        manager->active.Append(manager->globalContainer);
+    CMListBase::PushBack(&framework->listeners, static_cast<IFrameworkEventListener*>(manager));
+}
+
+void LevelContainerManager_RenderStage(LevelContainerManager* manager, int32_t stage, ThingRenderData* data)
+{
+    if (stage < 0 || stage >= kRenderStageCount)
+        return;
+    GameFramework* framework = gGameFramework;
+    const bool imposed = framework && framework->impose.current;
+    LevelContainer* saved = gCurrentLevelContainer;
+    for (ThingRegistrationNode* node = manager->render[stage].first; node; node = node->next) {
+        ThingRegistration* registration = node->registration;
+        BaseThing* thing = registration->thing;
+        if (framework)
+            data->paused = framework->frame.paused;
+        if (data->container != -1 && thing->owner && thing->owner->id != -1 && thing->owner->id != data->container)
+            continue;
+        if (imposed && !(thing->thingFlags & kThingRunsUnderPages))
+            continue;
+        if (thing->thingFlags & kThingNoRender)
+            continue;
+        gCurrentLevelContainer = thing->owner;
+        thing->Render(data, &registration->id, registration->parameter);
+        gCurrentLevelContainer = nullptr;
+    }
+    gCurrentLevelContainer = saved;
+}
+
+void LevelContainerManager_RenderStageCallback(uintptr_t stage)
+{
+    if (!gLevelContainerManager || stage >= static_cast<uintptr_t>(kRenderStageCount))
+        return;
+    ThingRenderData quiet;
+    ThingRenderData* data = gCurrentThingRenderData ? gCurrentThingRenderData : &quiet;
+    LevelContainerManager_RenderStage(gLevelContainerManager, static_cast<int32_t>(stage), data);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The framework member that keeps the loaded level containers and the things
+// registered for the process pass and the nine render stages, and forwards
+// events to the things of the containers.
+
+#include "gameapi/framework/CSList.h"
+#include "gameapi/framework/FrameworkEvent.h"
+
+#include <cstdint>
+
+class BaseThing;
+class GameFramework;
+class LevelContainer;
+
+constexpr int kRenderStageCount = 9;
+
+// A thing registered for a pass: the id it receives and a parameter.
+struct ThingRegistration {
+    BaseThing* thing;
+    int32_t id;
+    int32_t parameter;
+};
+
+struct ThingRegistrationNode {
+    ThingRegistrationNode* next;
+    ThingRegistrationNode* prev;
+    ThingRegistration* registration;
+};
+
+// Nodes kept in ascending order of the registration id.
+struct ThingRegistrationList {
+    ThingRegistrationNode* first = nullptr;
+    ThingRegistrationNode* last = nullptr;
+    uint32_t count = 0;
+};
+
+class LevelContainerManager : public IFrameworkEventListener {
+public:
+    LevelContainerManager();
+    ~LevelContainerManager() override;
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+
+    // Inserts in front of the first registration with a greater id; false
+    // when memory ran out or the stage is outside 0 to 8.
+    bool AddProcessThing(BaseThing* thing, const int32_t* id, int32_t parameter);
+    bool AddRenderThing(BaseThing* thing, const int32_t* stage, const int32_t* id, int32_t parameter);
+    bool AddUpdate(BaseThing* thing, const int32_t* id, int32_t parameter)
+    {
+        return AddProcessThing(thing, id, parameter);
+    }
+    bool AddRenderStage(BaseThing* thing, const int32_t* stage, const int32_t* id, int32_t parameter)
+    {
+        return AddRenderThing(thing, stage, id, parameter);
+    }
+    // Whether the container is in the active list.
+    bool IsActive(const LevelContainer* container) const;
+
+    LevelContainer* systemContainer = nullptr;
+    LevelContainer* globalContainer = nullptr;
+    CSListHeader<LevelContainer> containers;
+    CSListHeader<LevelContainer> active;
+    CSListHeader<LevelContainer> others;
+    ThingRegistrationList process;
+    ThingRegistrationList render[kRenderStageCount];
+};
+
+// The framework's manager while it exists.
+extern LevelContainerManager* gLevelContainerManager;
+
+inline bool FrameworkScheduler_AddUpdate(LevelContainerManager* manager, BaseThing* thing, const int32_t* id,
+                                         int32_t parameter)
+{
+    return manager->AddProcessThing(thing, id, parameter);
+}
+inline bool ThingScheduler_AddUpdate(LevelContainerManager* manager, BaseThing* thing, const int32_t* id,
+                                     int32_t parameter)
+{
+    return manager->AddProcessThing(thing, id, parameter);
+}
+inline bool FrameworkScheduler_AddDraw(LevelContainerManager* manager, BaseThing* thing, const int32_t* stage,
+                                       const int32_t* id, int32_t parameter)
+{
+    return manager->AddRenderThing(thing, stage, id, parameter);
+}
+inline bool ThingScheduler_AddRender(LevelContainerManager* manager, BaseThing* thing, const int32_t* stage,
+                                     const int32_t* id, int32_t parameter)
+{
+    return manager->AddRenderThing(thing, stage, id, parameter);
+}
+
+// Start-up: the "System" and "Global" containers from the framework's
+// slots 8 and 9, the framework's own things, the global systems, both
+// containers enabled, "Global" active, the manager listening.
+void LevelContainerManager_Startup(LevelContainerManager* manager);
+inline void LevelContainerManager_StartUp(LevelContainerManager* manager)
+{
+    LevelContainerManager_Startup(manager);
+}
+// Registers the framework's own things with the container.
+void LevelContainerManager_RegisterFrameworkThings(LevelContainerManager* manager, LevelContainer* container);
+
+// The walk of one render stage (slot 5 of each thing, under the container,
+// impose and flag tests of the process pass).
+void LevelContainerManager_RenderStage(LevelContainerManager* manager, int32_t stage, ThingRenderData* data);
+// The same walk as a view's stage callback (its word is the stage), over the
+// global manager with the render data the frame published.
+void LevelContainerManager_RenderStageCallback(uintptr_t stage);
+
+// Creates the global systems of the containers (class managers and their
+// things); run by the start-up after the framework's own registrations.
+void LevelContainer_CreateGlobalSystems(LevelContainerManager* manager);

@@ -1,0 +1,291 @@
+#include "gameapi/levels/LevelContainerSchedule.h"
+
+#include "gameapi/framework/BaseThing.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+BaseThing* gGameThing = nullptr;
+
+namespace {
+
+EdClassManager* DefaultCreateManager(int32_t index, LevelContainer* container, int32_t noPhysics)
+{
+    switch (index) {
+    case kManagerSceneObject:
+        return SceneObjectManager_Create(container);
+    case kManagerKine:
+        return KineManager_Create(container, noPhysics);
+    case kManagerSoundObject:
+        return SoundObjectManager_Create(container);
+    case kManagerSceneNode:
+        return SceneNodeManager_Create(container);
+    case kManagerPostEffect:
+        return PostEffectManager_Create(container);
+    case kManagerRTL:
+        return RTLManager_Create(container);
+    case kManagerDynamicLight:
+        return DynamicLightManager_Create(container);
+    case kManagerAnimation:
+        return AnimationManager_Create(container);
+    case kManagerInstanceObject:
+        return InstanceObjectManager_Create(container);
+    case kManagerParticles:
+        return ParticlesManager_Create(container);
+    case kManagerParts:
+        return PartsManager_Create(container);
+    default:
+        return nullptr;
+    }
+}
+
+BaseThing* DefaultStartUpStateThing() { return &gFrameworkThing; }
+
+BaseThing* DefaultFrameThing(GameFramework* framework) { return framework ? &framework->frame.overlay : nullptr; }
+
+void RemoveFrom(ThingRegistrationList* list, BaseThing* thing)
+{
+    ThingRegistrationNode* node = list->first;
+    while (node) {
+        ThingRegistrationNode* next = node->next;
+        if (node->registration && node->registration->thing == thing) {
+            if (node->prev)
+                node->prev->next = node->next;
+            else
+                list->first = node->next;
+            if (node->next)
+                node->next->prev = node->prev;
+            else
+                list->last = node->prev;
+            --list->count;
+            RyMemFree(0, node->registration);
+            RyMemFree(0, node);
+        }
+        node = next;
+    }
+}
+
+bool ListHolds(const CSListHeader<LevelContainer>& list, const LevelContainer* container)
+{
+    for (const CSListLinkBase* link = list.first; link; link = link->next)
+        if (link == static_cast<const CSListLinkBase*>(container))
+            return true;
+    return false;
+}
+
+void SetPauseBits(LevelContainer* container, bool paused)
+{
+    LevelContainer::SetThingsBit1(container, paused ? 0 : 1);
+    LevelContainer::SetThingsBit2(container, paused ? 0 : 1);
+}
+
+// Owner, thing list, then the schedule; a priority of -1 is not entered.
+void Enter(LevelContainerManager* manager, LevelContainer* container, BaseThing* thing, int32_t update,
+           std::initializer_list<std::pair<int32_t, int32_t>> draws)
+{
+    if (!thing)
+        return;
+    LevelContainer::AddThing(container, thing);
+    if (!manager)
+        return;
+    if (update >= 0)
+        FrameworkScheduler_AddUpdate(manager, thing, &update, 0);
+    for (const auto& draw : draws)
+        FrameworkScheduler_AddDraw(manager, thing, &draw.first, &draw.second, 0);
+}
+
+void EnterManager(LevelContainer* container, int32_t index, int32_t update, int32_t draw, int32_t noPhysics = 0)
+{
+    EdClassManager* manager = gLevelSystemsServices.createManager
+                                  ? gLevelSystemsServices.createManager(index, container, noPhysics)
+                                  : nullptr;
+    if (!manager)
+        return;
+    LevelContainer_SetManager(container, index, manager);
+    if (draw >= 0)
+        Enter(gLevelContainerManager, container, manager, update, {{0, draw}});
+    else
+        Enter(gLevelContainerManager, container, manager, update, {});
+}
+
+} // namespace
+
+LevelSystemsServices LevelSystemsServices_Defaults()
+{
+    LevelSystemsServices s{};
+    s.createManager = DefaultCreateManager;
+    s.globalEffects = GlobalEffects_Instance;
+    s.cutSceneThing = CutSceneThing_Instance;
+    s.startUpStateThing = DefaultStartUpStateThing;
+    s.frameThing = DefaultFrameThing;
+    return s;
+}
+
+LevelSystemsServices gLevelSystemsServices = LevelSystemsServices_Defaults();
+
+void LevelContainerManager_RemoveThing(LevelContainerManager* manager, BaseThing* thing)
+{
+    if (!manager || !thing)
+        return;
+    for (int stage = 0; stage < kRenderStageCount; ++stage)
+        RemoveFrom(&manager->render[stage], thing);
+    RemoveFrom(&manager->process, thing);
+}
+
+void LevelContainerManager_Detach(LevelContainerManager* manager, LevelContainer* container)
+{
+    if (!manager || !container)
+        return;
+    for (CSListHeader<LevelContainer>* list : {&manager->containers, &manager->active, &manager->others}) {
+        if (ListHolds(*list, container))
+            list->Unlink(container);
+    }
+    SetPauseBits(container, true);
+}
+
+void LevelContainerManager_Activate(LevelContainerManager* manager, LevelContainer* container)
+{
+    if (!manager || !container)
+        return;
+    LevelContainerManager_Detach(manager, container);
+    manager->active.Append(container);
+    SetPauseBits(container, false);
+}
+
+void LevelContainerManager_Deactivate(LevelContainerManager* manager, LevelContainer* container)
+{
+    if (!manager || !container)
+        return;
+    LevelContainerManager_Detach(manager, container);
+    manager->others.Append(container);
+    SetPauseBits(container, true);
+}
+
+void LevelContainerManager_Unload(LevelContainerManager* manager, LevelContainer* container)
+{
+    if (!manager || !container)
+        return;
+    LevelContainerManager_Detach(manager, container);
+    container->unsetWord = 0;
+    LevelContainer_DestroyThings(container);
+}
+
+void LevelContainerManager_Destroy(LevelContainerManager* manager, LevelContainer** holder)
+{
+    if (!holder || !*holder)
+        return;
+    LevelContainer* container = *holder;
+    LevelContainerManager_Detach(manager, container);
+    LevelContainer_DestroyThings(container);
+    delete container;
+    *holder = nullptr;
+}
+
+void LevelContainer_DestroyThings(LevelContainer* container)
+{
+    if (!container)
+        return;
+    LevelContainerManager* manager = gLevelContainerManager;
+    for (BaseThing* thing = container->things.First(); thing; thing = CSListHeader<BaseThing>::Next(thing))
+        LevelContainerManager_RemoveThing(manager, thing);
+    BaseThing* thing = container->things.First();
+    // Unlink each thing before deleting it, so a destructor that looks at the
+    // list never sees a freed thing.
+    while (thing) {
+        BaseThing* next = CSListHeader<BaseThing>::Next(thing);
+        container->things.Unlink(thing);
+        thing->owner = nullptr;
+        if (thing == gGameThing)
+            gGameThing = nullptr;
+        delete thing;
+        thing = next;
+    }
+    container->things.first = nullptr;
+    container->things.last = nullptr;
+    container->things.count = 0;
+}
+
+void GameFramework_SetGameThing(GameFramework* framework, BaseThing* thing)
+{
+    LevelContainerManager* manager = framework ? &framework->levelContainers : gLevelContainerManager;
+    if (gGameThing) {
+        BaseThing* old = gGameThing;
+        LevelContainerManager_RemoveThing(manager, old);
+        if (old->owner)
+            old->owner->things.Unlink(old);
+        old->owner = nullptr;
+        gGameThing = nullptr;
+    }
+    if (!thing)
+        return;
+    gGameThing = thing;
+    LevelContainer* global = manager ? manager->globalContainer : nullptr;
+    if (global)
+        LevelContainer::AddThing(global, thing);
+    else
+        thing->owner = nullptr;
+    if (manager) {
+        for (int32_t update : {11, 34})
+            FrameworkScheduler_AddUpdate(manager, thing, &update, 0);
+        const std::pair<int32_t, int32_t> draws[] = {{0, 800},  {4, 2500}, {5, 2600},
+                                                      {6, 3000}, {7, 4100}, {8, 5300}};
+        for (const auto& draw : draws)
+            FrameworkScheduler_AddDraw(manager, thing, &draw.first, &draw.second, 0);
+    }
+    thing->thingFlags &= ~(kThingNoProcess | kThingNoRender);
+}
+
+void LevelContainer_CreateGlobalSystems(LevelContainerManager* manager)
+{
+    if (!manager || !manager->globalContainer)
+        return;
+    LevelContainer* global = manager->globalContainer;
+    LevelSystemsServices& s = gLevelSystemsServices;
+    GameFramework* framework = gGameFramework;
+
+    Enter(manager, global, s.startUpStateThing ? s.startUpStateThing() : nullptr, 12, {{8, 5000}});
+    Enter(manager, global, s.frameThing ? s.frameThing(framework) : nullptr, 33, {{8, 5050}});
+    Enter(manager, global, s.globalEffects ? s.globalEffects() : nullptr, 14, {{0, 900}, {3, 5400}});
+    if (EdClassManager* kine = s.createManager ? s.createManager(kManagerKine, global, 1) : nullptr) {
+        LevelContainer_SetManager(global, kManagerKine, kine);
+        Enter(manager, global, kine, -1, {});
+    }
+    Enter(manager, global, s.cutSceneThing ? s.cutSceneThing() : nullptr, 10, {});
+
+    LevelContainer_CreateClassManagers(global);
+}
+
+void LevelContainer_CreateClassManagers(LevelContainer* container)
+{
+    if (!container)
+        return;
+    EnterManager(container, kManagerSoundObject, 16, 1450);
+    EnterManager(container, kManagerSceneObject, 17, 1500);
+    EnterManager(container, kManagerSceneNode, 20, -1);
+    EnterManager(container, kManagerDynamicLight, 25, -1);
+    EnterManager(container, kManagerAnimation, 13, -1);
+    EnterManager(container, kManagerParticles, 18, 1525);
+    EnterManager(container, kManagerParts, 19, -1);
+    EnterManager(container, kManagerRTL, -1, -1);
+}
+
+void LevelContainer_CreateAllClassManagers(LevelContainer* container)
+{
+    if (!container)
+        return;
+    EnterManager(container, kManagerKine, -1, -1, 1);
+    EnterManager(container, kManagerSoundObject, 16, 1450);
+    EnterManager(container, kManagerSceneObject, 17, 1500);
+    EnterManager(container, kManagerSceneNode, 20, -1);
+    EnterManager(container, kManagerDynamicLight, 25, -1);
+    EnterManager(container, kManagerAnimation, 13, -1);
+    EnterManager(container, kManagerRTL, -1, -1);
+    EnterManager(container, kManagerParticles, 18, 1525);
+    EnterManager(container, kManagerParts, 19, -1);
+    EnterManager(container, kManagerPostEffect, -1, -1);
+    EnterManager(container, kManagerInstanceObject, 17, -1);
+}

@@ -1,0 +1,246 @@
+#include "gameapi/levels/LevelEditor.h"
+
+#include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstdio>
+#include <cstring>
+
+LevelEditor gLevelEditor;
+
+namespace {
+
+// Names made for adds without one take the next value.
+uint32_t gSceneNameCounter = 0;
+
+void CopyCut(char* destination, const char* source, size_t capacity)
+{
+    size_t length = 0;
+    if (source)
+        while (length + 1 < capacity && source[length])
+            ++length;
+    if (length)
+        std::memcpy(destination, source, length);
+    destination[length] = 0;
+}
+
+// The file name of a path without folder and extension.
+void PathBaseName(char* destination, size_t capacity, const char* path)
+{
+    const char* start = path ? path : "";
+    for (const char* p = start; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            start = p + 1;
+    size_t length = std::strlen(start);
+    const char* dot = std::strrchr(start, '.');
+    if (dot)
+        length = static_cast<size_t>(dot - start);
+    if (length + 1 > capacity)
+        length = capacity - 1;
+    std::memcpy(destination, start, length);
+    destination[length] = 0;
+}
+
+void SendToThings(LevelContainer* container, uint32_t type, FrameworkEventData* event)
+{
+    if (!container)
+        return;
+    BaseThing* thing = container->things.First();
+    while (thing) {
+        BaseThing* next = CSListHeader<BaseThing>::Next(thing);
+        thing->HandleThingEvent(type, event);
+        thing = next;
+    }
+}
+
+} // namespace
+
+LevelEditor::LevelEditor()
+{
+    for (int i = 0; i < kLayerCount; ++i) {
+        if (layers[i].name[0] != 0)
+            continue;
+        std::strcpy(layers[i].name, "Default");
+        layers[i].enabled = 1;
+        layers[i].index = static_cast<uint8_t>(i);
+        gFrameworkEngine.setLayerVisible(i, 1);
+        break;
+    }
+}
+
+LevelEditor::~LevelEditor()
+{
+    for (int i = kSceneSlotCount - 1; i >= 0; --i)
+        slots[i].resource.Release();
+}
+
+SceneSlot* SceneTable_GetSlotState(LevelEditor* table, int32_t slot)
+{
+    if (slot < 0 || slot >= kSceneSlotCount)
+        return nullptr;
+    return &table->slots[slot];
+}
+
+int32_t SceneTable_AddScene(LevelEditor* table, const SceneAddRequest* request)
+{
+    LevelContainer* container = request->container;
+    if (!container && gLevelContainerManager)
+        container = gLevelContainerManager->globalContainer;
+
+    int32_t taken = -1;
+    if (request->name) {
+        for (int32_t i = 0; i < kSceneSlotCount && taken < 0; ++i) {
+            SceneSlot& slot = table->slots[i];
+            if (RyStrICmp(slot.name, request->name) != 0)
+                continue;
+            CopyCut(slot.path, request->path, kScenePathBytes);
+            if (request->scene && slot.state == kSceneSlotScene) {
+                slot.scene = request->scene;
+                taken = i;
+            } else if (request->instance && slot.state == kSceneSlotInstance) {
+                slot.instance = request->instance;
+                taken = i;
+            } else if (slot.state == kSceneSlotReserved) {
+                taken = i;
+            }
+        }
+    }
+    if (taken < 0) {
+        for (int32_t i = 0; i < kSceneSlotCount; ++i) {
+            if (table->slots[i].state != kSceneSlotFree)
+                continue;
+            SceneSlot& slot = table->slots[i];
+            CopyCut(slot.path, request->path, kScenePathBytes);
+            if (!request->name) {
+                char base[kSceneNameBytes];
+                PathBaseName(base, sizeof base, request->path);
+                char made[kSceneNameBytes + 16];
+                std::snprintf(made, sizeof made, "%s%u", base, gSceneNameCounter++);
+                CopyCut(slot.name, made, kSceneNameBytes);
+            } else {
+                CopyCut(slot.name, request->name, kSceneNameBytes);
+            }
+            slot.nameHash = RyStrHash(slot.name);
+            if (request->scene) {
+                slot.state = kSceneSlotScene;
+                slot.scene = request->scene;
+            } else if (request->instance) {
+                slot.state = kSceneSlotInstance;
+                slot.instance = request->instance;
+            } else {
+                slot.state = kSceneSlotReserved;
+            }
+            ++table->slotsInUse;
+            taken = i;
+            break;
+        }
+    }
+
+    if (taken >= 0) {
+        SceneSlot& slot = table->slots[taken];
+        slot.flags |= request->flags;
+        slot.container = container;
+        slot.parameter = request->parameter;
+        if (request->resource)
+            slot.resource.Assign(request->resource);
+    }
+
+    BaseEditor* watcher = table->watchers.First();
+    while (watcher) {
+        BaseEditor* next = CSListHeader<BaseEditor>::Next(watcher);
+        watcher->SceneAdded(taken);
+        watcher = next;
+    }
+
+    FrameworkContextRecord local{1, 0, 0};
+    FrameworkContextRecord* context = request->context ? request->context : &local;
+    context->sceneSlot = taken;
+    FrameworkEventAddSceneData added;
+    added.context = context;
+    added.path = request->path;
+    added.type = kEventSceneAdded;
+    SendToThings(container, kEventSceneAdded, &added);
+
+    SceneTable_SendChanged(table);
+    return taken;
+}
+
+void SceneTable_RemoveScene(LevelEditor* table, int32_t slotNumber, FrameworkContextRecord* context)
+{
+    if (!gGameFramework || slotNumber < 0 || slotNumber >= kSceneSlotCount)
+        return;
+    SceneSlot& slot = table->slots[slotNumber];
+
+    BaseEditor* watcher = table->watchers.First();
+    while (watcher) {
+        BaseEditor* next = CSListHeader<BaseEditor>::Next(watcher);
+        watcher->SceneRemoved(slotNumber);
+        watcher = next;
+    }
+
+    FrameworkContextRecord local{1, 0, 0};
+    FrameworkContextRecord* record = context ? context : &local;
+    record->sceneSlot = slotNumber;
+    FrameworkEventRemoveSceneData removed;
+    removed.context = record;
+    removed.type = kEventSceneRemoving;
+    SendToThings(slot.container, kEventSceneRemoving, &removed);
+
+    const bool wasInUse = slot.state != kSceneSlotFree;
+    slot.state = kSceneSlotFree;
+    slot.name[0] = 0;
+    slot.path[0] = 0;
+    slot.resource.Release();
+    slot.resource.resource = nullptr;
+    slot.scene = nullptr;
+    slot.instance = nullptr;
+    slot.container = nullptr;
+    slot.flags = 0;
+    // Only a slot that held something counts out.
+    if (wasInUse && table->slotsInUse > 0)
+        --table->slotsInUse;
+
+    SceneTable_SendChanged(table);
+}
+
+void SceneTable_SetVisible(LevelEditor* table, int32_t slotNumber, int32_t visible)
+{
+    if (slotNumber < 0 || slotNumber >= kSceneSlotCount)
+        return;
+    SceneSlot& slot = table->slots[slotNumber];
+    const bool wish = visible == 1;
+    if (wish == ((slot.flags & kSceneSlotVisible) != 0))
+        return;
+    if (wish)
+        slot.flags |= kSceneSlotVisible;
+    else
+        slot.flags &= ~kSceneSlotVisible;
+    SceneTable_Notify(&slot, 8);
+}
+
+void SceneTable_Notify(SceneSlot* slot, int32_t kind)
+{
+    if (kind != 8) {
+        SceneTable_SendChanged(&gLevelEditor);
+        return;
+    }
+    if (!gGameFramework)
+        return;
+    FrameworkEventDataSceneVisibility data;
+    data.slot = slot;
+    FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventSceneVisibility, &data);
+}
+
+void SceneTable_SendChanged(LevelEditor* table)
+{
+    if (!gGameFramework)
+        return;
+    FrameworkEventSceneData data;
+    data.slots = table->slots;
+    data.inUse = table->slotsInUse;
+    data.lastLoaded = table->lastLoaded;
+    FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventSceneTableChanged, &data);
+}

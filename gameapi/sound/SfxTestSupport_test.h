@@ -1,0 +1,197 @@
+#pragma once
+
+// The framework's sound thing over the engine's real sample registry, bank
+// and DirectSound emulation (rendered by hand), with "audio\\audio.cfg" and
+// sample files written into a temporary data root.
+
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "gameapi/sound/SoundObject.h"
+#include "host/sound/SoundManager.h"
+#include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/rysoundregistry.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rysound3/rysamplebank.h"
+#include "ry2api/rysound3/rysoundsystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ry::test {
+
+// A sound system whose sample table holds the named samples, at indices in
+// the order given; nothing is loaded.
+inline std::unique_ptr<SoundInterface> SampleTableOf(std::initializer_list<const char*> names)
+{
+    auto sound = std::make_unique<SoundInterface>();
+    SoundInterface_InitSampleTable(sound.get());
+    for (const char* name : names) {
+        SfxSample record = SfxSample_Defaults();
+        const size_t n = std::strlen(name) + 1;
+        record.name = static_cast<char*>(RyMemAlloc(0, uint32_t(n), 1, "test"));
+        std::memcpy(record.name, name, n);
+        Sfx_AddSample(sound.get(), record);
+    }
+    return sound;
+}
+
+// Texts handed to the engine's warning hook.
+inline std::vector<std::string>& warnings()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+inline void RecordWarning(int, const char* text)
+{
+    warnings().push_back(text);
+}
+// A mono 16-bit PCM RIFF WAVE file of the given samples.
+inline std::string Wav(const std::string& data, uint32_t rate = 22050)
+{
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const std::string fmt = u16(1) + u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16);
+    const std::string body = "WAVE" + std::string("fmt ") + u32(uint32_t(fmt.size())) + fmt + "data" +
+                             u32(uint32_t(data.size())) + data;
+    return "RIFF" + u32(uint32_t(body.size())) + body;
+}
+
+class SoundThingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host::sound::SetManualOutput(true);
+        RySoundRegistryInit(false);
+        RySoundInit(3, 1, 1, 2, 48, 0);
+        ASSERT_EQ(rySoundInitialised, 1);
+        warnings().clear();
+        previous_ = RySetAssertMsgHandler(&RecordWarning);
+        sound_ = std::make_unique<SoundInterface>();
+        SoundInterface_Setup(sound_.get());
+        ASSERT_NE(sound_->samples, nullptr);
+        ASSERT_NE(sound_->buckets, nullptr);
+    }
+    void TearDown() override
+    {
+        RySetAssertMsgHandler(previous_);
+        sound_.reset();
+        RySoundVoicesStopAll();
+        rySoundVoices.directSound = rySoundSystem.directSound;
+        RySoundDestroy(&rySoundSystem);
+        RySoundRegistryFree();
+    }
+    void Load(const std::string& text)
+    {
+        root_.Write("audio/audio.cfg", text);
+        SoundInterface_LoadSampleTable(sound_.get());
+    }
+    const SfxSample& Sample(const char* name)
+    {
+        const int32_t i = Sfx_FindSampleIndex(sound_.get(), name);
+        EXPECT_GE(i, 0) << name;
+        return sound_->samples[i < 0 ? 0 : i];
+    }
+
+    // Loads the named sample's file into the bank now.
+    bool MakeResident(const char* name)
+    {
+        const uint32_t h = Sample(name).Handle();
+        return RySoundLoadSample(&rySoundSystem, &RySoundNames.records[h], h) == 1;
+    }
+    // Mixes the emulation's output for the given seconds.
+    static void Render(double seconds)
+    {
+        std::vector<float> out(2 * 1024);
+        for (double done = 0; done < seconds; done += 1024.0 / 44100.0)
+            host::sound::Render(out.data(), 1024, 44100);
+    }
+
+    ry::test::FileLayerRoot root_;
+    std::unique_ptr<SoundInterface> sound_;
+    RyAssertMsgHandler previous_ = nullptr;
+};
+
+// Samples: "hit" (resident, a quarter second), "loop" (resident, looping,
+// far 10), "far" (resident, far 10), "flat" (resident, force2d), "ghost"
+// (never resident), "wobble" (pitch_rnd 0.2), "twelve" (many voices).
+class SoundPlayerTest : public SoundThingTest {
+protected:
+    void SetUp() override
+    {
+        SoundThingTest::SetUp();
+        for (const char* name : {"hit", "loop", "far", "flat", "wobble", "twelve"})
+            root_.Write(std::string("sfx/") + name + ".wav", Wav(Tone(5512)));
+        Load("BasePath sfx\\\n"
+             "Sample name hit fname hit.wav\n"
+             "Sample name loop fname loop.wav loop far 10\n"
+             "Sample name far fname far.wav far 10\n"
+             "Sample name flat fname flat.wav force2d\n"
+             "Sample name ghost fname ghost.wav\n"
+             "Sample name wobble fname wobble.wav pitch_rnd 0.2\n"
+             "Sample name twelve fname twelve.wav\n");
+        ASSERT_EQ(sound_->sampleCount, 7);
+        for (const char* name : {"hit", "loop", "far", "flat", "wobble", "twelve"})
+            ASSERT_TRUE(MakeResident(name)) << name;
+        container_ = LevelContainer_Create("Level", nullptr);
+        ASSERT_NE(container_, nullptr);
+        manager_ = new SoundObjectManager(container_);
+        ASSERT_TRUE(LevelContainer_SetManager(container_, kManagerSoundObject, manager_));
+        savedContainer_ = gCurrentLevelContainer;
+        gCurrentLevelContainer = container_;
+        gSfxSharedHandle = 0;
+    }
+    void TearDown() override
+    {
+        gCurrentLevelContainer = savedContainer_;
+        LevelContainer_SetManager(container_, kManagerSoundObject, nullptr);
+        delete manager_;
+        delete container_;
+        for (RySoundListener& l : rySoundListeners)
+            l = {nullptr, 0, 0, 1};
+        SoundThingTest::TearDown();
+    }
+    static std::string Tone(size_t frames)
+    {
+        std::string s(frames * 2, '\0');
+        for (size_t i = 0; i < frames; ++i) {
+            const int16_t v = int16_t((i % 40) < 20 ? 9000 : -9000);
+            s[2 * i] = char(v & 0xFF);
+            s[2 * i + 1] = char((v >> 8) & 0xFF);
+        }
+        return s;
+    }
+    int32_t Index(const char* name) { return Sfx_FindSampleIndex(sound_.get(), name); }
+    void Play(const char* name, const float* position = nullptr, uint32_t* handle = &gSfxSharedHandle,
+              float volume = 1.0f)
+    {
+        Sfx_Play(sound_.get(), Index(name), position, handle, volume, 1.0f, -1, 0, 8);
+    }
+    int32_t Busy() const
+    {
+        int32_t n = 0;
+        for (const SfxVoiceSlot& slot : sound_->voices)
+            n += slot.object != nullptr;
+        return n;
+    }
+    // A listener at the origin.
+    void Listen()
+    {
+        static const float at[6] = {0, 0, 1, 0, 0, 0};
+        rySoundListeners[0] = {at, 0, 0, 1};
+    }
+
+    LevelContainer* container_ = nullptr;
+    LevelContainer* savedContainer_ = nullptr;
+    SoundObjectManager* manager_ = nullptr;
+};
+
+} // namespace ry::test

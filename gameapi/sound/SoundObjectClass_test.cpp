@@ -1,0 +1,85 @@
+// The "SoundObject" editor class and its keyed properties.
+#include "gameapi/sound/SoundObject.h"
+
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SoundClassTest : public ry::test::SoundPlayerTest {
+protected:
+    void SetUp() override
+    {
+        SoundPlayerTest::SetUp();
+        ASSERT_TRUE(EdClassRegistry_Init(&registry_, 4, 32, 5, 16, 2));
+        EdClassRegistry_AddBuiltinTypes(&registry_);
+        Placeable_DefineClass(&registry_);
+        SoundObject_DefineClass(&registry_);
+        record_ = EdClassRegistry_FindClass(&registry_, "SoundObject");
+        ASSERT_NE(record_, nullptr);
+    }
+    void TearDown() override
+    {
+        ed::test::DeleteProperties(record_);
+        ed::test::DeleteProperties(EdClassRegistry_FindClass(&registry_, "Placeable"));
+        SoundHelper_Get()->classRecord = nullptr;
+        EdClassRegistry_Free(&registry_);
+        SoundPlayerTest::TearDown();
+    }
+    EdRef* Property(const char* name)
+    {
+        EdRef* ref = ed::test::FindProperty(record_, name);
+        EXPECT_NE(ref, nullptr) << name;
+        return ref;
+    }
+
+    EdClassRegistry registry_{};
+    EdClassRecord* record_ = nullptr;
+};
+
+TEST_F(SoundClassTest, PropertiesReadAndWriteTheObject)
+{
+    EXPECT_EQ(ed::test::PropertyNames(record_), (std::vector<std::string>{"Placeable", "Sfx", "Falloff", "InitVolume", "NumRepeats", "StartDelay",
+                                               "RepeatDelay", "StateAtInit", "State"}));
+    EXPECT_FALSE(Property("State")->IsSaved());
+    EXPECT_NE(Property("Placeable")->flags & ED_REF_CLASS, 0u);
+    EXPECT_EQ(Property("Placeable")->typeIndex, EdClassRegistry_FindClassIndex(&registry_, "Placeable"));
+    EXPECT_EQ(SoundHelper_Get()->classRecord, record_);
+
+    EdCreationContext global{1, -1, 0};
+    void* object = manager_->CreateObject(nullptr, 0, 0, 0, &global);
+    SoundObject* sound = static_cast<SoundObject*>(static_cast<Placeable*>(object));
+    ASSERT_NE(sound, nullptr);
+    // An unknown sample changes nothing; a known one is taken whole.
+    EXPECT_EQ(Property("Sfx")->SetValue(object, ED_TYPE_STRING, "nothing", 32), 0);
+    EXPECT_EQ(sound->initVolume, 16434);
+    ASSERT_EQ(Property("Sfx")->SetValue(object, ED_TYPE_STRING, "LOOP", 32), 1);
+    EXPECT_EQ(sound->initVolume, 16383);
+    EXPECT_NE(sound->sample.flags & kSfxLoop, 0u);
+    char name[32] = {};
+    Property("Sfx")->GetValue(object, ED_TYPE_STRING, name, sizeof name);
+    EXPECT_STREQ(name, "loop");
+
+    const int32_t inactive = 0, inverse = 0;
+    Property("StateAtInit")->SetValue(object, ED_TYPE_INT, &inactive, 4);
+    Property("Falloff")->SetValue(object, ED_TYPE_INT, &inverse, 4);
+    EXPECT_EQ(sound->stateAtInit, 0);
+    EXPECT_EQ(sound->sample.falloff.mode, kSfxFalloffInverseSquare);
+    sound->ResetState();
+    int32_t state = -1;
+    Property("State")->GetValue(object, ED_TYPE_INT, &state, 4);
+    EXPECT_EQ(state, 0);
+    const int32_t repeats = -1;
+    Property("NumRepeats")->SetValue(object, ED_TYPE_INT, &repeats, 4);
+    EXPECT_EQ(sound->numRepeats, -1);
+}
+
+} // namespace
