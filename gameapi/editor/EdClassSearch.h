@@ -70,7 +70,7 @@ public:
     // Frees every item and leaves the header empty.
     void Clear();
     // Reads an editor object stream into the list, or writes the list's
-    // objects, by the stream's direction (gameapi/EdObjectStream.h).
+    // objects, by the stream's direction (gameapi/editor/EdObjectStream.h).
     bool LoadFromStream(EdClassRegistry* registry, const struct EdStreamOwner* owner,
                         struct EdSerialiseContext* context);
 
