@@ -513,7 +513,10 @@ TEST_F(PlatformSaveTest, TheMappingFileLivesInTheProfileFolder)
     RyPadContextInit(context.get());
     std::strcpy(context->userDescriptions[3].name, "Stored Pad");
     context->userDescriptions[3].productId = 0x0BADF00D;
-    RyPadMappingsWriteProfile(context.get());
+    RyPadInputContext* const saved = RyPadContext;
+    RyPadContext = context.get();
+    RyPadMappingsSave();
+    RyPadContext = saved;
     EXPECT_EQ(fs::file_size(profile_ / "Mappings.dat"), 8u + 9984u);
     RyPadContextInit(context.get());
     RyPadMappingsLoadProfile(context.get());
