@@ -256,7 +256,7 @@ void BM_ShaderCacheLoad(benchmark::State& state)
     }
     RyShaderObjectPC object{};
     RyShaderObjectResetSlots(&object);
-    RyShaderObjectBindConstants(&object, p.table[0], p.table[1]);
+    RyShaderObjectPC::BindConstants(&object, p.table[0], p.table[1]);
     const std::vector<uint8_t> file = RyShaderCacheSerialise(
         &object, static_cast<const uint8_t*>(p.code[0]->GetBufferPointer()), p.code[0]->GetBufferSize(),
         static_cast<const uint8_t*>(p.code[1]->GetBufferPointer()), p.code[1]->GetBufferSize());
