@@ -1,5 +1,7 @@
 #include "Tevra/Source/DirectInput/CCursor.h"
 
+#include "Tevra/Source/DirectInput/CursorControl.h"
+
 #include "platform/media/images/CImage.h"
 
 #include <SDL.h>
@@ -31,6 +33,42 @@ TEST_F(CursorTest, ARegionOutsideTheImageMakesNoCursorAndItsCallsDoNothing)
     cursor.Set();
     cursor.Hide();
     EXPECT_EQ(SDL_GetCursor(), before);
+}
+
+TEST_F(CursorTest, TheImageGlueKeepsThePixelsAndTheCursorIsMadeOfThem)
+{
+    image.GetImageBuffer()->SetPixel(2, 1, 0x80336699); // half transparent
+    image.GetImageBuffer()->SetPixel(3, 1, 0x00FFFFFF); // transparent
+    CGImageRef picture = image.CreateCGImage();
+    ASSERT_NE(picture, nullptr);
+    SDL_Surface* surface = MakeNSImageFromCGImage(picture);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, 8);
+    EXPECT_EQ(surface->h, 8);
+    auto pixel = [surface](int x, int y) {
+        return static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x];
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixel(2, 1), 0x80336699u);
+    EXPECT_EQ(pixel(3, 1), 0x00FFFFFFu);
+    SDL_FreeSurface(surface);
+
+    SDL_Cursor* cursor = MakeNSCursorFromCGImage(picture, 1.0f, 2.0f);
+    EXPECT_NE(cursor, nullptr);
+    if (cursor)
+        SDL_FreeCursor(cursor);
+    CGImageRelease(picture);
+    EXPECT_EQ(MakeNSImageFromCGImage(nullptr), nullptr);
+    EXPECT_EQ(MakeNSCursorFromCGImage(nullptr, 0.0f, 0.0f), nullptr);
+}
+
+TEST_F(CursorTest, AWholeImageMakesACursorThatCanBeSet)
+{
+    const float hotSpot[2] = {1, 1};
+    CCursor cursor(image, hotSpot, nullptr);
+    ASSERT_TRUE(cursor.HasCursor());
+    cursor.Set();
+    EXPECT_NE(SDL_GetCursor(), nullptr);
 }
 
 } // namespace
