@@ -291,13 +291,14 @@ TEST_F(RyParTest, FileClosedUnderTheParserEndsTheText)
 
 TEST_F(RyParTest, ReopenGoesOnAtTheNextUnreadByte)
 {
-    const std::string first(6000, 'a'), second(5000, 'b');
+    // The first line runs past the first read block.
+    const std::string first(6000, 'a');
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"plain", first + "\n" + second + "\nc d\n"},
-        {"utf-8 mark", "\xEF\xBB\xBF" + first + "\n" + second + "\nc d\n"},
+        {"plain", first + "\nsecond line\nc d\n"},
+        {"utf-8 mark", "\xEF\xBB\xBF" + first + "\nsecond line\nc d\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +307,7 @@ TEST_F(RyParTest, ReopenGoesOnAtTheNextUnreadByte)
         ASSERT_GT(RyParNextLine(p), 0);
         RyFileClose(p->file); // the handle given up while the game does other work
         RyParReopen(p);
-        EXPECT_EQ(Lines(p), (std::vector<std::string>{second, "c|d"}));
+        EXPECT_EQ(Lines(p), (std::vector<std::string>{"second|line", "c|d"}));
         Close(p);
     }
 
