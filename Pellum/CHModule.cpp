@@ -69,3 +69,18 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
         fileName[written] = 0;
     return written;
 }
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
+{
+    THandleRef<CHModule> ref(module, kHandleModule);
+    if (!ref || !name || !type)
+        return nullptr;
+    // Both places are empty for every module made here: the main module is
+    // created without a resource table and its cache is never filled.
+    return nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC)
+{
+    return 0;
+}

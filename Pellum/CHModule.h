@@ -30,3 +30,12 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 // result is the number of bytes of path written. A null module is the main
 // module; a value that is no module gives 0 and an empty buffer.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+typedef HANDLE HRSRC;
+// The resource of that name and type in the module: first among the resource
+// handles it has handed out, then in its resource table. Modules made here
+// have neither, so every lookup gives 0.
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+// The data size recorded for a resource handle; 0 for anything else (and no
+// resource handle is ever made here).
+DWORD SizeofResource(HMODULE module, HRSRC resource);

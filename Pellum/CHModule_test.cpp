@@ -1,4 +1,5 @@
 #include "Pellum/CHModule.h"
+#include "Pellum/GdiObjects.h"
 
 #include "host/fs/Process.h"
 #include "tools/testmain/FreshProcess.h"
@@ -85,6 +86,25 @@ TEST_F(ModuleTest, ValuesThatAreNoModuleGiveAnEmptyName)
     int local = 0;
     EXPECT_EQ(GetModuleFileNameA(&local, buffer, sizeof buffer), 0u);
     EXPECT_EQ(buffer[0], 0);
+}
+
+// The main module carries no resources: lookups by number or by name find
+// nothing, and the image loaders that depend on them give 0.
+TEST_F(ModuleTest, ModulesCarryNoResources)
+{
+    WithOwnBundle([](const std::filesystem::path&) {
+        const HMODULE main = GetModuleHandleA(nullptr);
+        ASSERT_NE(main, nullptr);
+        const LPCWSTR icon = reinterpret_cast<LPCWSTR>(uintptr_t(3)); // RT_ICON
+        const size_t live = LiveHandleCount();
+        EXPECT_EQ(FindResourceW(main, reinterpret_cast<LPCWSTR>(uintptr_t(1)), icon), nullptr);
+        EXPECT_EQ(FindResourceW(main, u"MAINICON", icon), nullptr);
+        EXPECT_EQ(FindResourceW(nullptr, u"MAINICON", icon), nullptr);
+        EXPECT_EQ(SizeofResource(main, nullptr), 0u);
+        EXPECT_EQ(LoadIconA(main, "MAINICON"), nullptr);
+        EXPECT_EQ(LoadImageW(main, u"BACKDROP", IMAGE_BITMAP, 0, 0, 0), nullptr);
+        EXPECT_EQ(LiveHandleCount(), live);
+    });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Pellum/CHBitmap.h"
+#include "Pellum/CHModule.h"
 #include "Pellum/GamePath.h"
 #include "Pellum/GdiObjects.h"
 
@@ -98,9 +99,13 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT fl
 {
     if (type > IMAGE_CURSOR)
         return nullptr;
-    if (!(flags & LR_LOADFROMFILE))
-        return nullptr; // modules carry no resources here
-    (void)instance;
+    if (!(flags & LR_LOADFROMFILE)) {
+        static const UInt16 kResourceTypes[] = {2, 3, 1}; // RT_BITMAP, RT_ICON, RT_CURSOR
+        const LPCWSTR resourceType = reinterpret_cast<LPCWSTR>(uintptr_t(kResourceTypes[type]));
+        if (!instance || !FindResourceW(instance, name, resourceType))
+            return nullptr;
+        return nullptr; // a found resource would be read here; modules carry none
+    }
     if (!name || reinterpret_cast<uintptr_t>(name) < 0x10000)
         return nullptr;
     std::string path;

@@ -1128,8 +1128,8 @@ struct FrameBench {
         ryPrimDefaultMaterial2D = material2D;
         if (ryRenderLockId <= 0)
             ryRenderLockId = RyCriticalSectionCreate();
-        RyRenderContextRecord& context = ryRenderContexts[0];
-        context = RyRenderContextRecord{};
+        RyRenderContext& context = ryRenderContexts[0];
+        context = RyRenderContext{};
         context.active = 1;
         context.clearFlags = 0x100 | 0x200;
         context.clearColour = 0xFF000000u;

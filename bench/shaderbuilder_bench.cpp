@@ -26,7 +26,7 @@ RYMTL TexturedMaterial()
 struct Builder {
     Builder() : builder(std::make_unique<HLSLShaderBuilder>(0, 1))
     {
-        builder->Parse(ryEmbeddedShaderSource, ryEmbeddedShaderSourceLength);
+        builder->Parse(RyEmbeddedShaderSource, RyEmbeddedShaderSourceLength);
         builder->SetShaderModel(6, 8, 2);
         builder->AddUniformArrayLimit("skinMatrix", 24);
         StringBufferCreate(&vertex, 71680);
@@ -256,7 +256,7 @@ void BM_ShaderCacheLoad(benchmark::State& state)
     }
     RyShaderObjectPC object{};
     RyShaderObjectResetSlots(&object);
-    RyShaderObjectBindConstants(&object, p.table[0], p.table[1]);
+    RyShaderObjectPC::BindConstants(&object, p.table[0], p.table[1]);
     const std::vector<uint8_t> file = RyShaderCacheSerialise(
         &object, static_cast<const uint8_t*>(p.code[0]->GetBufferPointer()), p.code[0]->GetBufferSize(),
         static_cast<const uint8_t*>(p.code[1]->GetBufferPointer()), p.code[1]->GetBufferSize());
@@ -438,7 +438,7 @@ struct Manager {
     {
         objects_bench::TemporaryHome();
         ryShaderLevel = 6;
-        RyShaderManagerCreate(block.data(), ryEmbeddedShaderSource, uint32_t(ryEmbeddedShaderSourceLength));
+        RyShaderManagerCreate(block.data(), RyEmbeddedShaderSource, uint32_t(RyEmbeddedShaderSourceLength));
     }
     ~Manager() { ryShaderManager->~RyShaderManagerPC(); }
     std::vector<uint8_t> block;

@@ -178,11 +178,11 @@ void KineMaterial_Reset(KineMaterial& m)
     m.density = 50.0f;
 }
 
-float KineGetMaterialDensity(const Geom* g)
+float Geom::GetMaterialDensity() const
 {
-    if (!g || (g->flags & GEOMF_MASSLESS))
+    if (flags & GEOMF_MASSLESS)
         return 0.0f;
-    int m = g->material;
+    int m = material;
     if (m < 0 || m >= KINE_MATERIAL_COUNT)
         return 0.0f;
     return g_KineMaterials[m][0].density;

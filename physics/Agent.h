@@ -69,8 +69,6 @@ void KinePlaneSpace(const KineVec4& normal, KineVec4& t1, KineVec4& t2);
 struct KineMaterial;
 // The start-up values of one material-pair entry.
 void KineMaterial_Reset(KineMaterial& entry);
-// Density of a geometry's material; 0 for a massless geometry.
-float KineGetMaterialDensity(const Geom* geometry);
 
 // The next free record of a contact list, counted in; null (and counted as a
 // refusal) when the list is full. Every producer appends through it.

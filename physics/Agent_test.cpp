@@ -3,6 +3,7 @@
 #include "physics/ConvexAgent.h"
 #include "physics/ConvexGeom.h"
 #include "physics/KineEngine.h"
+#include "physics/KineScene.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,20 @@ TEST_F(AgentTest, ReductionKeepsDeepestAndExtremesPerNormalBucket)
     EXPECT_GE(side, 1);
     EXPECT_LE(side, 8);
     EXPECT_EQ(up + side, buf.list.count);
+}
+
+TEST_F(AgentTest, MaterialDensityComesFromTheMaterialsFirstPairEntry)
+{
+    const KineMaterial saved[2] = {g_KineMaterials[3][0], g_KineMaterials[3][1]};
+    g_KineMaterials[3][0].density = 7.5f;
+    g_KineMaterials[3][1].density = 99.0f; // other pair entries are not read
+    SphereGeom sphere(0.5f);
+    sphere.SetMaterial(3);
+    EXPECT_EQ(sphere.GetMaterialDensity(), 7.5f);
+    sphere.AddFlags(GEOMF_MASSLESS);
+    EXPECT_EQ(sphere.GetMaterialDensity(), 0.0f);
+    g_KineMaterials[3][0] = saved[0];
+    g_KineMaterials[3][1] = saved[1];
 }
 
 TEST_F(AgentTest, PlaneSpaceIsOrthonormal)

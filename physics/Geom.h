@@ -122,6 +122,8 @@ public:
 
     // Copies every base field but the kind (clones keep the owner).
     void CopyBase(const Geom& from);
+    // The density of the geometry's material; 0 for a massless geometry.
+    float GetMaterialDensity() const;
 
     uint8_t kind;
     uint8_t flags = GEOMF_QUERYABLE;

@@ -1179,24 +1179,21 @@ struct BlockEntry {
 std::mutex g_blockLock;
 BlockEntry g_blocks[64];
 
-}  // namespace
-
-KineSceneFile* KineSceneFileParse(const uint8_t* data, size_t size, const char** error)
+// Reads the bytes into an empty object; false (with the reason in *why and
+// the arrays read so far left for the caller to release) on malformed data.
+bool ParseInto(KineSceneFile* f, const uint8_t* data, size_t size, const char** why)
 {
     Reader r(data, size);
-    const char* dummy = nullptr;
-    const char** why = error ? error : &dummy;
     *why = nullptr;
     if (!data || size < 4) {
         *why = "truncated data";
-        return nullptr;
+        return false;
     }
     uint32_t version = r.U32();
     if (version > 65000) {
         r.big = true;
         version = __builtin_bswap32(version);
     }
-    KineSceneFile* f = KineNewRecord<KineSceneFile>();
     f->version = (int32_t)version;
     LoadState st;
     if (version <= 8) {
@@ -1218,10 +1215,24 @@ KineSceneFile* KineSceneFileParse(const uint8_t* data, size_t size, const char**
     }
     if (!r.ok) {
         *why = r.error;
+        return false;
+    }
+    f->version = -f->version;
+    return true;
+}
+
+void ReleaseArrays(KineSceneFile* f);
+
+}  // namespace
+
+KineSceneFile* KineSceneFileParse(const uint8_t* data, size_t size, const char** error)
+{
+    const char* dummy = nullptr;
+    KineSceneFile* f = KineNewRecord<KineSceneFile>();
+    if (!ParseInto(f, data, size, error ? error : &dummy)) {
         KineSceneFileDestroy(f);
         return nullptr;
     }
-    f->version = -f->version;
     return f;
 }
 
@@ -1282,20 +1293,38 @@ KineSceneFile* KineSceneFileLoad(const char* name)
         std::memcpy(path + n, ".kne", 5);
     if (!RyFilePathExists(path))
         return nullptr;
+    KineSceneFile* file = KineNewRecord<KineSceneFile>();
+    if (!KineSceneFileRead(file, path)) {
+        KineSceneFileDestroy(file);
+        return nullptr;
+    }
+    return file;
+}
+
+int KineSceneFileRead(KineSceneFile* file, const char* path)
+{
+    if (!file || !path)
+        return 0;
+    *file = KineSceneFile{};
     uint32_t handle = RyFileOpen(path, 0);
     if (!handle)
-        return nullptr;
+        return 0;
     int64_t size = RyFileGetSize(handle);
-    KineSceneFile* result = nullptr;
+    bool ok = false;
     if (size > 0 && size < ((int64_t)1 << 30)) {
         uint8_t* data = static_cast<uint8_t*>(KineAlloc((int32_t)size));
+        const char* why = nullptr;
         if (data && RyFileRead(handle, data, (int32_t)size) == (int32_t)size)
-            result = KineSceneFileParse(data, (size_t)size, nullptr);
+            ok = ParseInto(file, data, (size_t)size, &why);
         if (data)
             KineFree(data, (int32_t)size);
     }
     RyFileClose(handle);
-    return result;
+    if (!ok) {
+        ReleaseArrays(file);
+        *file = KineSceneFile{};
+    }
+    return ok ? 1 : 0;
 }
 
 void KineSceneFileDestroy(KineSceneFile* f)
@@ -1308,6 +1337,14 @@ void KineSceneFileDestroy(KineSceneFile* f)
             if (e.file == f)
                 e = {nullptr, nullptr};
     }
+    ReleaseArrays(f);
+    KineDeleteRecord(f);
+}
+
+namespace {
+
+void ReleaseArrays(KineSceneFile* f)
+{
     FreeMeshes(f->meshesB);
     for (uint16_t i = 0; i < f->kdMeshes.count; ++i) {
         KineKdFileMesh& k = f->kdMeshes.items[i];
@@ -1351,5 +1388,6 @@ void KineSceneFileDestroy(KineSceneFile* f)
         if (f->names.items[i])
             KineFree(f->names.items[i], (int32_t)std::strlen(f->names.items[i]) + 1);
     FreeBlock(f->names.items, f->names.count);
-    KineDeleteRecord(f);
 }
+
+}  // namespace

@@ -160,6 +160,9 @@ struct KineSceneFile {
 // Loads "name" (".kne" appended unless the name contains it) through the
 // engine's file layer; null when the file is missing or malformed.
 KineSceneFile* KineSceneFileLoad(const char* name);
+// Reads the file at path into an empty object; 0, with the object left empty
+// (version 0), when it cannot be opened or read or is malformed.
+int KineSceneFileRead(KineSceneFile* file, const char* path);
 // Parses a block of size bytes. The block's first word is negated once it is
 // read, and loading it again returns the same object. Null on malformed data,
 // with the reason in *error when error is given.

@@ -5,6 +5,7 @@
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
 #include "physics/Joint.h"
+#include "physics/KineAlloc.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "physics/KineSceneBuild.h"
@@ -557,6 +558,25 @@ TEST(KineSceneFile, LoadsThroughTheFileLayer)
     }
     EXPECT_EQ(KineSceneFileLoad("levels\\missing"), nullptr);
     EXPECT_EQ(KineSceneFileLoad("levels\\broken"), nullptr);
+    EXPECT_EQ(RyFileOpenCount(), openBefore);
+
+    // Reading into an object of the caller's: the path as given, and an empty
+    // object (version 0) for a file that is missing or malformed.
+    KineSceneFile file;
+    EXPECT_EQ(KineSceneFileRead(&file, "levels\\hub.kne"), 1);
+    EXPECT_EQ(file.version, -19);
+    EXPECT_STREQ(file.names.items[0], "Crate");
+    KineSceneFile* owned = KineNewRecord<KineSceneFile>();
+    *owned = file; // the arrays move into a record Destroy can free
+    KineSceneFileDestroy(owned);
+    for (const char* path : {"levels\\broken.kne", "levels\\missing.kne"}) {
+        SCOPED_TRACE(path);
+        KineSceneFile empty;
+        EXPECT_EQ(KineSceneFileRead(&empty, path), 0);
+        EXPECT_EQ(empty.version, 0);
+        EXPECT_EQ(empty.names.count, 0);
+        EXPECT_EQ(empty.names.items, nullptr);
+    }
     EXPECT_EQ(RyFileOpenCount(), openBefore);
 }
 

@@ -1091,9 +1091,9 @@ AnimationInstanceHelper* AnimationInstanceHelper_Get()
     return &helper;
 }
 
-AnimationInstanceHelper::AnimationInstanceHelper() : IFrameworkEventListener(0xFFFFFFFFu)
+AnimationInstanceHelper::AnimationInstanceHelper()
+    : EdClassHelper(kManagerAnimation), IFrameworkEventListener(0xFFFFFFFFu)
 {
-    managedSlot = kManagerAnimation;
 }
 
 // The listener base takes the helper off every list it is on.

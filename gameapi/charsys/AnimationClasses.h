@@ -134,7 +134,7 @@ public:
 // The helper of "Animation Instance 2.0": objects are made and destroyed
 // through the animation manager; it also follows object destruction and
 // the resume event.
-class AnimationInstanceHelper : public EdClassInterface, public IFrameworkEventListener {
+class AnimationInstanceHelper : public EdClassHelper, public IFrameworkEventListener {
 public:
     AnimationInstanceHelper();
     ~AnimationInstanceHelper() override;

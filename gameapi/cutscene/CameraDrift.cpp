@@ -126,3 +126,10 @@ void Camera_SetTransformDrifting(CameraDrift* c, const float* m)
     std::memcpy(c->lastOutput, result, sizeof result);
     std::memcpy(c->output, result, sizeof result);
 }
+
+void Camera_PlaceUnder(CameraDrift* camera, const float* m)
+{
+    alignas(16) float placed[16];
+    RyMtxMul(placed, m, camera->base);
+    Camera_SetTransformDrifting(camera, placed);
+}

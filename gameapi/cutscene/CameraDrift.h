@@ -32,3 +32,6 @@ void Camera_SetTransformDrifting(CameraDrift* camera, const float* m);
 // Picks a new drift target around the base translation, one of the four
 // rates, and arms the drift for 20 seconds.
 void Camera_PickDriftTarget(CameraDrift* camera);
+// Places the camera by m times its base matrix (the fourth column made
+// (0, 0, 0, 1)); the identity places it on its base.
+void Camera_PlaceUnder(CameraDrift* camera, const float* m);

@@ -33,6 +33,24 @@ TEST(CameraDrift, WithoutDriftTheComputedMatrixIsUsed)
     }
 }
 
+TEST(CameraDrift, PlacingUnderAMatrixMultipliesTheBase)
+{
+    CameraDrift camera;
+    Placed(camera.base, 1.0f, 2.0f, 3.0f);
+    float identity[16];
+    RyMtxSetIdentity(identity);
+    Camera_PlaceUnder(&camera, identity);
+    EXPECT_EQ(std::memcmp(camera.output, camera.base, sizeof identity), 0);
+    EXPECT_EQ(camera.output[12], 1.0f);
+
+    // A quarter turn about z, moved along x, with a stray fourth column.
+    float m[16] = {0, 1, 0, 5, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+    Camera_PlaceUnder(&camera, m);
+    const float expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 11, 2, 3, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(camera.output[i], expected[i]) << i;
+}
+
 TEST(CameraDrift, StepsNeverOutrunTheSpeed)
 {
     CameraDrift camera;

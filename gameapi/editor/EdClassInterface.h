@@ -67,6 +67,13 @@ public:
     int32_t managedSlot = 0; // index of the class's manager in every level container
 };
 
+// The base of the helpers of managed classes: the class id names the
+// class's manager in every level container.
+class EdClassHelper : public EdClassInterface {
+public:
+    explicit EdClassHelper(int32_t classId) { managedSlot = classId; }
+};
+
 // The filter rule every helper shares.
 int EdClass_MatchesFilter(const EdClassRecord* record, const EdClassQuery* query);
 

@@ -54,9 +54,9 @@ bool LevelContainer_SetManager(LevelContainer* container, int32_t index, EdClass
 // container, 0 to 119 the container of that scene-table slot; null otherwise.
 LevelContainer* EdContainer_ForSceneSlot(int32_t sceneSlot);
 
-class EdPlaceableHelper : public EdClassInterface {
+class EdPlaceableHelper : public EdClassHelper {
 public:
-    explicit EdPlaceableHelper(int32_t managerIndex) { managedSlot = managerIndex; }
+    explicit EdPlaceableHelper(int32_t managerIndex) : EdClassHelper(managerIndex) {}
     // Through the manager of the helper's index in the context's container;
     // null when there is no container or manager.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,

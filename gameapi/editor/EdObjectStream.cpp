@@ -321,8 +321,9 @@ void MarkNewer(EdClassRegistry* registry, EdClassRecord* record, void* object)
 // Saved members in saved order, each matched by name (through the aliases)
 // to a member of the running class; those without one are skipped by their
 // saved size. A null record or object reads and drops everything.
-bool Members_Match(EdClassRegistry* registry, EdClassRecord* record, void* object, EdSerialiseContext* context,
-                   const SavedClass* savedClass, const SavedStream* saved, int depth)
+bool ObjectData_MatchMembers(EdClassRegistry* registry, EdClassRecord* record, void* object,
+                             EdSerialiseContext* context, const SavedClass* savedClass, const SavedStream* saved,
+                             int depth)
 {
     EdStream* stream = context->stream;
     if (depth > kMaxDepth) {
@@ -351,7 +352,7 @@ bool Members_Match(EdClassRegistry* registry, EdClassRecord* record, void* objec
             if (Version(context) >= 19)
                 ObjectData_ReadWithSchema(registry, inner, embedded, context, innerSaved, saved, depth + 1);
             else
-                Members_Match(registry, inner, embedded, context, innerSaved, saved, depth + 1);
+                ObjectData_MatchMembers(registry, inner, embedded, context, innerSaved, saved, depth + 1);
             continue;
         }
         if (member.typeIndex < 0 || member.typeIndex >= static_cast<int32_t>(saved->types.size())) {
@@ -419,7 +420,7 @@ bool ObjectData_ReadWithSchema(EdClassRegistry* registry, EdClassRecord* record,
     const bool wrapped = Version(context) < 17;
     if (wrapped && !stream->BeginChunk("Object"))
         return false;
-    Members_Match(registry, record, object, context, savedClass, saved, depth);
+    ObjectData_MatchMembers(registry, record, object, context, savedClass, saved, depth);
     if (!stream->Failed())
         Components_Serialise(registry, record, object, context, savedClass, saved, depth);
     if (wrapped)
@@ -765,10 +766,54 @@ bool ReadComponents(EdStream* stream, SavedClass* savedClass, const SavedStream*
     return !stream->Failed();
 }
 
-bool ClassList_Read(EdClassRegistry* registry, SavedStream* saved, EdSerialiseContext* context)
+// One saved "Class" chunk's contents in the layout of the stream's version;
+// count is the number of classes the list holds.
+void Class_Serialise(SavedClass* savedClass, const SavedStream* saved, uint32_t count, EdSerialiseContext* context)
 {
     EdStream* stream = context->stream;
     const int32_t version = Version(context);
+    char name[kNameBytes] = {};
+    stream->ReadString(name, sizeof name);
+    savedClass->name = name;
+    if (version == 0)
+        ReadU32(stream);
+    if (version <= 2) {
+        ReadDescriptors(stream, savedClass, context);
+        ReadDescriptors(stream, savedClass, context);
+    } else if (version <= 7) {
+        ReadDescriptors(stream, savedClass, context);
+    } else if (version <= 11) {
+        if (stream->BeginChunk("Types")) {
+            ReadDescriptors(stream, savedClass, context);
+            stream->EndChunk();
+        }
+        if (stream->BeginChunk("Components")) {
+            ReadComponents(stream, savedClass, saved, count, context, true);
+            stream->EndChunk();
+        }
+    } else {
+        const char* tag;
+        while (!stream->Failed() && (tag = stream->BeginChunk(nullptr)) != nullptr) {
+            if (RyStrICmp(tag, "Version") == 0) {
+                const uint32_t bits = ReadU32(stream);
+                std::memcpy(&savedClass->version, &bits, 4);
+            } else if (RyStrICmp(tag, "Types") == 0) {
+                ReadDescriptors(stream, savedClass, context);
+            } else if (RyStrICmp(tag, "Params") == 0) {
+                const uint32_t ordinal = ReadU32(stream);
+                savedClass->parameterOrdinal = ordinal < count ? static_cast<int32_t>(ordinal) : -1;
+            } else if (RyStrICmp(tag, "Components") == 0) {
+                ReadComponents(stream, savedClass, saved, count, context, false);
+            }
+            stream->EndChunk();
+        }
+    }
+}
+
+// Reading: the stream's "ClassList" chunk into the saved classes.
+bool ClassList_Serialise(EdClassRegistry* registry, SavedStream* saved, EdSerialiseContext* context)
+{
+    EdStream* stream = context->stream;
     if (!stream->BeginChunk("ClassList"))
         return !stream->Failed();
     const uint32_t count = ReadU32(stream);
@@ -783,42 +828,7 @@ bool ClassList_Read(EdClassRegistry* registry, SavedStream* saved, EdSerialiseCo
         if (!stream->BeginChunk("Class"))
             break;
         SavedClass savedClass;
-        char name[kNameBytes] = {};
-        stream->ReadString(name, sizeof name);
-        savedClass.name = name;
-        if (version == 0)
-            ReadU32(stream);
-        if (version <= 2) {
-            ReadDescriptors(stream, &savedClass, context);
-            ReadDescriptors(stream, &savedClass, context);
-        } else if (version <= 7) {
-            ReadDescriptors(stream, &savedClass, context);
-        } else if (version <= 11) {
-            if (stream->BeginChunk("Types")) {
-                ReadDescriptors(stream, &savedClass, context);
-                stream->EndChunk();
-            }
-            if (stream->BeginChunk("Components")) {
-                ReadComponents(stream, &savedClass, saved, count, context, true);
-                stream->EndChunk();
-            }
-        } else {
-            const char* tag;
-            while (!stream->Failed() && (tag = stream->BeginChunk(nullptr)) != nullptr) {
-                if (RyStrICmp(tag, "Version") == 0) {
-                    const uint32_t bits = ReadU32(stream);
-                    std::memcpy(&savedClass.version, &bits, 4);
-                } else if (RyStrICmp(tag, "Types") == 0) {
-                    ReadDescriptors(stream, &savedClass, context);
-                } else if (RyStrICmp(tag, "Params") == 0) {
-                    const uint32_t ordinal = ReadU32(stream);
-                    savedClass.parameterOrdinal = ordinal < count ? static_cast<int32_t>(ordinal) : -1;
-                } else if (RyStrICmp(tag, "Components") == 0) {
-                    ReadComponents(stream, &savedClass, saved, count, context, false);
-                }
-                stream->EndChunk();
-            }
-        }
+        Class_Serialise(&savedClass, saved, count, context);
         stream->EndChunk();
         saved->classes.push_back(std::move(savedClass));
     }
@@ -846,7 +856,8 @@ bool ClassList_Read(EdClassRegistry* registry, SavedStream* saved, EdSerialiseCo
     return ok;
 }
 
-void Class_Write(EdClassRegistry* registry, EdClassRecord* record, EdSerialiseContext* context)
+// Writing: one "Class" chunk of a running class.
+void Class_Serialise(EdClassRegistry* registry, EdClassRecord* record, EdSerialiseContext* context)
 {
     EdStream* stream = context->stream;
     stream->BeginChunk("Class");
@@ -930,6 +941,40 @@ void Class_CollectUsed(EdClassRegistry* registry, EdClassRecord* record, void* o
         for (void* child : owned)
             Class_CollectUsed(registry, entry->childClass, child, classes, context, depth + 1);
     }
+}
+
+// The list's objects to write, grouped by class in first-appearance order
+// (listClasses and objects in step), and every class they use.
+void Classes_Collect(EdClassRegistry* registry, ClassObjectList* list, std::vector<EdClassRecord*>* listClasses,
+                     std::vector<std::vector<void*>>* objects, std::vector<EdClassRecord*>* used,
+                     const EdSerialiseContext* context)
+{
+    for (ClassItem* item = list->first; item; item = item->next) {
+        EdClassRecord* record = item->classRecord;
+        if (!record || !ClassPassesFilters(record, context) || !ShouldSaveObject(record, item->object, context))
+            continue;
+        size_t at = 0;
+        while (at < listClasses->size() && (*listClasses)[at] != record)
+            ++at;
+        if (at == listClasses->size()) {
+            listClasses->push_back(record);
+            objects->emplace_back();
+        }
+        (*objects)[at].push_back(item->object);
+        Class_CollectUsed(registry, record, item->object, used, context, 0);
+    }
+}
+
+// Writing: the "ClassList" chunk of the classes in stream order.
+void ClassList_Serialise(EdClassRegistry* registry, const std::vector<EdClassRecord*>& classes,
+                         EdSerialiseContext* context)
+{
+    EdStream* stream = context->stream;
+    stream->BeginChunk("ClassList");
+    WriteU32(stream, static_cast<uint32_t>(classes.size()));
+    for (EdClassRecord* record : classes)
+        Class_Serialise(registry, record, context);
+    stream->EndChunk();
 }
 
 // Stub classes for the saved classes the running registry lacks: every
@@ -1069,7 +1114,7 @@ bool EdObjectStream_Read(EdClassRegistry* registry, ClassObjectList* list, const
         SetError(context, "malformed type list");
         return false;
     }
-    if (!ClassList_Read(registry, &saved, context))
+    if (!ClassList_Serialise(registry, &saved, context))
         return false;
     if (context->streamFlags & ED_STREAM_MAKE_STUBS)
         Stubs_CreateForMissing(registry, saved);
@@ -1125,24 +1170,10 @@ bool EdObjectStream_Write(EdClassRegistry* registry, ClassObjectList* list, cons
     if (!registry || !list || !context || !context->stream || !context->stream->IsWriting())
         return false;
     EdStream* stream = context->stream;
-    // Objects grouped by class in first-appearance order.
     std::vector<EdClassRecord*> listClasses;
     std::vector<std::vector<void*>> objects;
     std::vector<EdClassRecord*> used;
-    for (ClassItem* item = list->first; item; item = item->next) {
-        EdClassRecord* record = item->classRecord;
-        if (!record || !ClassPassesFilters(record, context) || !ShouldSaveObject(record, item->object, context))
-            continue;
-        size_t at = 0;
-        while (at < listClasses.size() && listClasses[at] != record)
-            ++at;
-        if (at == listClasses.size()) {
-            listClasses.push_back(record);
-            objects.emplace_back();
-        }
-        objects[at].push_back(item->object);
-        Class_CollectUsed(registry, record, item->object, &used, context, 0);
-    }
+    Classes_Collect(registry, list, &listClasses, &objects, &used, context);
     std::vector<int32_t> remap(static_cast<size_t>(registry->classCount > 0 ? registry->classCount : 0), -1);
     for (size_t i = 0; i < used.size(); ++i) {
         const int32_t index = EdClassRegistry_IndexOf(registry, used[i]);
@@ -1155,11 +1186,7 @@ bool EdObjectStream_Write(EdClassRegistry* registry, ClassObjectList* list, cons
     context->remapCount = static_cast<int32_t>(remap.size());
 
     EdClassRegistry_WriteTypeList(registry, stream);
-    stream->BeginChunk("ClassList");
-    WriteU32(stream, static_cast<uint32_t>(used.size()));
-    for (EdClassRecord* record : used)
-        Class_Write(registry, record, context);
-    stream->EndChunk();
+    ClassList_Serialise(registry, used, context);
     WriteU32(stream, static_cast<uint32_t>(listClasses.size()));
     for (size_t i = 0; i < listClasses.size(); ++i)
         ObjectList_Write(registry, listClasses[i], objects[i], context, 0);

@@ -28,6 +28,11 @@ public:
     static void SetThingsBit1(LevelContainer* container, int32_t enable);
     static void SetThingsBit2(LevelContainer* container, int32_t enable);
     static AIManager* GetAIManager(LevelContainer* container);
+    // The class managers of a container, created and scheduled in order; the
+    // second form also makes a physics manager without a physics scene, the
+    // post-effect and the instance-object managers.
+    static void CreateClassManagers(LevelContainer* container);
+    static void CreateAllClassManagers(LevelContainer* container);
 
     uint32_t unsetWord = 0;
     char name[kNameCapacity] = {};

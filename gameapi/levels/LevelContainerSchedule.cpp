@@ -256,10 +256,10 @@ void LevelContainer_CreateGlobalSystems(LevelContainerManager* manager)
     }
     Enter(manager, global, s.cutSceneThing ? s.cutSceneThing() : nullptr, 10, {});
 
-    LevelContainer_CreateClassManagers(global);
+    LevelContainer::CreateClassManagers(global);
 }
 
-void LevelContainer_CreateClassManagers(LevelContainer* container)
+void LevelContainer::CreateClassManagers(LevelContainer* container)
 {
     if (!container)
         return;
@@ -273,7 +273,7 @@ void LevelContainer_CreateClassManagers(LevelContainer* container)
     EnterManager(container, kManagerRTL, -1, -1);
 }
 
-void LevelContainer_CreateAllClassManagers(LevelContainer* container)
+void LevelContainer::CreateAllClassManagers(LevelContainer* container)
 {
     if (!container)
         return;

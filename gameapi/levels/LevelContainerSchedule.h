@@ -32,12 +32,6 @@ void LevelContainer_DestroyThings(LevelContainer* container);
 void GameFramework_SetGameThing(GameFramework* framework, BaseThing* thing);
 extern BaseThing* gGameThing;
 
-// The class managers of a container, created and scheduled in order; the
-// second form also makes a physics manager without a physics scene, the
-// post-effect and the instance-object managers.
-void LevelContainer_CreateClassManagers(LevelContainer* container);
-void LevelContainer_CreateAllClassManagers(LevelContainer* container);
-
 // Where the global systems and the managers come from. Each entry starts at
 // the class's own creator; a program may point an entry elsewhere.
 struct LevelSystemsServices {

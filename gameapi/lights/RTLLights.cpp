@@ -307,12 +307,12 @@ int32_t RTLManager::HandleThingEvent(uint32_t type, FrameworkEventData* event)
     if (type == kEventSceneRemoving && event) {
         const EdCreationContext* context = static_cast<FrameworkEventRemoveSceneData*>(event)->context;
         if (context)
-            RTLManager_RemoveSceneSlot(this, context->sceneSlot);
+            RTLManager_RemoveSlot(this, context->sceneSlot);
     }
     return 1;
 }
 
-void RTLManager_RemoveSceneSlot(RTLManager* manager, int32_t sceneSlot)
+void RTLManager_RemoveSlot(RTLManager* manager, int32_t sceneSlot)
 {
     if (!manager || !manager->block)
         return;
@@ -365,7 +365,7 @@ void RTLHelper::UnloadScene(int32_t sceneSlot)
 {
     SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, sceneSlot);
     if (slot && slot->container)
-        RTLManager_RemoveSceneSlot(RTLManager_OfContainer(slot->container), sceneSlot);
+        RTLManager_RemoveSlot(RTLManager_OfContainer(slot->container), sceneSlot);
 }
 
 EdRefRTL::EdRefRTL(EdClassRegistry* registry, const char* typeName, const char* name, uint32_t key, int32_t size,

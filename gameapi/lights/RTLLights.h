@@ -111,7 +111,7 @@ RTLBlock* RTLManager_EnsureBlock(RTLManager* manager);
 // The container's RTL manager, null when it has none.
 RTLManager* RTLManager_OfContainer(LevelContainer* container);
 // Destroys the objects of a scene slot; frees the block when none remain.
-void RTLManager_RemoveSceneSlot(RTLManager* manager, int32_t sceneSlot);
+void RTLManager_RemoveSlot(RTLManager* manager, int32_t sceneSlot);
 // Releases a record: unlinks its chain and keeps the records in use packed
 // from index 0. Returns the number of records released.
 int32_t RTLRecord_Release(RTLBlock* block, int32_t index);

@@ -31,8 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        RTLManager_RemoveSceneSlot(&manager, 2);
-        RTLManager_RemoveSceneSlot(&manager, 5);
+        RTLManager_RemoveSlot(&manager, 2);
+        RTLManager_RemoveSlot(&manager, 5);
         gLevelEditor.slots[2].container = nullptr;
         ed::test::DeleteProperties(record);
         ed::test::DeleteProperties(EdClassRegistry_FindClass(&registry, "Placeable"));
@@ -239,7 +239,7 @@ TEST_F(RTLLights, RemovingASceneTakesOnlyItsLightsAndTheLastFreesTheBlock)
 
     RTLHelper_Get()->UnloadScene(5); // slot 5 has no container: nothing
     EXPECT_EQ(manager.CountObjects(nullptr), 1);
-    RTLManager_RemoveSceneSlot(&manager, 5);
+    RTLManager_RemoveSlot(&manager, 5);
     EXPECT_EQ(manager.block, nullptr);
     EXPECT_EQ(manager.objects.First(), nullptr);
 

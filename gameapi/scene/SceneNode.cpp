@@ -97,17 +97,6 @@ void* FindInClass(LevelContainer* container, EdClassRecord* record, const char* 
     return nullptr;
 }
 
-SceneNode* FindByTarget(SceneNode* node, void* object)
-{
-    for (; node; node = node->nextSibling) {
-        if (node->target.object == object)
-            return node;
-        if (SceneNode* found = FindByTarget(node->firstChild, object))
-            return found;
-    }
-    return nullptr;
-}
-
 void Unlink(SceneNode* node)
 {
     SceneNode* parent = node->parent;
@@ -181,6 +170,17 @@ void SceneNode::SetObjectName(const char* text)
     ShortString_Free(&(this->EdClassObject::name));
     if (text)
         EdClassObject::name = ShortString_Create(text);
+}
+
+SceneNode* SceneNode_FindById(SceneNodeManager* manager, const void* id, SceneNode* start)
+{
+    for (SceneNode* node = start; node; node = node->nextSibling) {
+        if (node->target.object == id)
+            return node;
+        if (SceneNode* found = SceneNode_FindById(manager, id, node->firstChild))
+            return found;
+    }
+    return nullptr;
 }
 
 void SceneNode_WorldMatrix(const SceneNode* node, float* out)
@@ -461,7 +461,7 @@ int32_t SceneNodeManager::HandleThingEvent(uint32_t type, FrameworkEventData* ev
         return 0;
     if (type == kEventObjectNamed) {
         void* object = static_cast<FrameworkEventObjectClassData*>(event)->object;
-        SceneNode* node = object ? FindByTarget(root->firstChild, object) : nullptr;
+        SceneNode* node = object ? SceneNode_FindById(this, object, root->firstChild) : nullptr;
         if (!node)
             return 0;
         char name[129] = {};

@@ -83,6 +83,10 @@ public:
     SceneNode* root = nullptr;
 };
 
+// The node whose target is the object id: the start node itself, else depth
+// first through its subtree, then each later sibling with its subtree.
+SceneNode* SceneNode_FindById(SceneNodeManager* manager, const void* id, SceneNode* start);
+
 // The world matrix of a node: its target's matrix with the rotation rows
 // normalised, the identity without a target.
 void SceneNode_WorldMatrix(const SceneNode* node, float* out);

@@ -252,6 +252,23 @@ TEST_F(SceneNodes, ARenamedTargetRenamesItsNode)
     EXPECT_STREQ(node->ObjectName(), "Box");
 }
 
+TEST_F(SceneNodes, FindingByIdWalksTheStartSubtreeThenLaterSiblings)
+{
+    const void* a = static_cast<Placeable*>(crates.Add("A", 0, 0, 0));
+    const void* b = static_cast<Placeable*>(crates.Add("B", 1, 0, 0));
+    const void* c = static_cast<Placeable*>(crates.Add("C", 2, 0, 0));
+    SceneNode* first = Node("Rigid#A");
+    SceneNode* child = Node("Rigid#B", first);
+    SceneNode* second = Node("Rigid#C");
+    ASSERT_TRUE(first->IsBound() && child->IsBound() && second->IsBound());
+    EXPECT_EQ(SceneNode_FindById(nodes.get(), a, first), first);
+    EXPECT_EQ(SceneNode_FindById(nodes.get(), b, first), child);
+    EXPECT_EQ(SceneNode_FindById(nodes.get(), c, first), second);
+    EXPECT_EQ(SceneNode_FindById(nodes.get(), a, second), nullptr); // earlier siblings are not searched
+    EXPECT_EQ(SceneNode_FindById(nodes.get(), c, child), nullptr);  // nor the parent's later siblings
+    EXPECT_EQ(SceneNode_FindById(nodes.get(), a, nullptr), nullptr);
+}
+
 TEST_F(SceneNodes, DestroyingATargetDestroysItsChildrensTargets)
 {
     Crate* parentCrate = crates.Add("A", 0, 0, 0);

@@ -208,6 +208,12 @@ TEST_F(PlayerTest, ObjectsOfOneSceneSlotGoAndPausedObjectsStillDie)
     manager_->RunFrame(1.0f, true);
     EXPECT_EQ(manager_->count, 1);
     EXPECT_EQ(b->countdown, 5.0f);
+
+    // Everything of the current container goes, whatever its slot and state.
+    ASSERT_NE(manager_->CreateObject(nullptr, 0, 0, 0, &slot3), nullptr);
+    SoundObjects_DestroyAll();
+    EXPECT_EQ(manager_->count, 0);
+    EXPECT_EQ(manager_->first, nullptr);
 }
 
 TEST_F(PlayerTest, APlacedObjectRepeatsForEverWithItsDelay)

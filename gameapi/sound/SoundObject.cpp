@@ -300,11 +300,21 @@ void SoundObjectManager::RunFrame(float frameTime, bool paused)
 
 void SoundObjectManager::DestroySceneSlot(int32_t sceneSlot)
 {
+    DestroyWhere(false, sceneSlot);
+}
+
+void SoundObjectManager::DestroyAll()
+{
+    DestroyWhere(true, 0);
+}
+
+void SoundObjectManager::DestroyWhere(bool all, int32_t sceneSlot)
+{
     const int32_t lock = Sound_CriticalSection();
     RyCriticalSectionEnter(lock, 1);
     for (SoundObject* o = first; o;) {
         SoundObject* next = o->next;
-        if (int8_t(o->sceneSlot) == sceneSlot) {
+        if (all || int8_t(o->sceneSlot) == sceneSlot) {
             gLevelEditor.destroying = 1;
             Destroy(o);
             gLevelEditor.destroying = 0;
@@ -318,6 +328,13 @@ void SoundObjects_DestroySceneSlot(SoundObjectManager* manager, int32_t sceneSlo
 {
     if (manager)
         manager->DestroySceneSlot(sceneSlot);
+}
+
+void SoundObjects_DestroyAll()
+{
+    if (auto* manager = static_cast<SoundObjectManager*>(
+            LevelContainer_GetManager(EdContainer_ForSceneSlot(-1), kManagerSoundObject)))
+        manager->DestroyAll();
 }
 
 // ---- the helper

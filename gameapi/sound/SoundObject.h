@@ -122,6 +122,8 @@ public:
     void RunFrame(float frameTime, bool paused);
     // Destroys every object of the scene slot, whatever its state.
     void DestroySceneSlot(int32_t sceneSlot);
+    // Destroys every object, whatever its scene slot and state.
+    void DestroyAll();
 
     LevelContainer* container = nullptr;
     SoundObject* first = nullptr;
@@ -130,6 +132,8 @@ public:
 
 private:
     void Destroy(SoundObject* object);
+    // Under the sound lock; every object when all is set, else those of the slot.
+    void DestroyWhere(bool all, int32_t sceneSlot);
 };
 
 // The keyed properties of "SoundObject".
@@ -164,3 +168,6 @@ SoundHelper* SoundHelper_Get();
 int32_t Sound_CriticalSection();
 
 void SoundObjects_DestroySceneSlot(SoundObjectManager* manager, int32_t sceneSlot);
+// Destroys every sound object of the current level container (the global one
+// when none is current).
+void SoundObjects_DestroyAll();

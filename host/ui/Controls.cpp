@@ -17,6 +17,7 @@ using namespace host::events;
 
 struct OpaqueWindowPtr {
     UInt32 windowClass = 0;
+    UInt32 attributes = 0;
     GtkWidget* window = nullptr;
     GtkWidget* content = nullptr;
     ControlRef root = nullptr;
@@ -625,7 +626,7 @@ void DestroyControl(ControlRef control)
 
 // ---- windows
 
-OSStatus CreateNewWindow(UInt32 windowClass, UInt32, const Rect& contentBounds, WindowRef* outWindow)
+OSStatus CreateNewWindow(UInt32 windowClass, UInt32 attributes, const Rect& contentBounds, WindowRef* outWindow)
 {
     if (outWindow == nullptr)
         return paramErr;
@@ -634,6 +635,7 @@ OSStatus CreateNewWindow(UInt32 windowClass, UInt32, const Rect& contentBounds, 
         return errInvalidWindowRef;
     auto* window = new OpaqueWindowPtr;
     window->windowClass = windowClass;
+    window->attributes = attributes;
     window->bounds = contentBounds;
     window->order = ++gWindowOrder;
     window->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -1742,6 +1744,58 @@ OSStatus GetAvailableWindowPositioningBounds(Rect* outBounds)
     gdk_monitor_get_workarea(monitor, &area);
     *outBounds = Rect{static_cast<SInt16>(area.y), static_cast<SInt16>(area.x),
                       static_cast<SInt16>(area.y + area.height), static_cast<SInt16>(area.x + area.width)};
+    return noErr;
+}
+
+OSStatus RepositionWindow(WindowRef window, WindowRef parent, UInt32 method)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    if (method < kWindowCenterOnMainScreen || method > kWindowAlertPositionOnParentWindowScreen)
+        return paramErr;
+    const UInt32 place = (method - 1) / 3;  // 0 centred, 1 cascaded, 2 alert position
+    const UInt32 within = (method - 1) % 3; // 0 main screen, 1 parent window, 2 parent's screen
+    Rect area{};
+    if (within == 1) {
+        if (!IsValidWindowPtr(parent))
+            return errInvalidWindowRef;
+        GetWindowBounds(parent, kWindowStructureRgn, &area);
+    } else {
+        GetAvailableWindowPositioningBounds(&area);
+    }
+    Rect frame{};
+    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    constexpr int kCascadeOffset = 20;
+    int left = area.left + (areaWidth - width) / 2;
+    int top = area.top + (areaHeight - height) / 2;
+    if (place == 1) {
+        left = area.left + kCascadeOffset;
+        top = area.top + kCascadeOffset;
+    } else if (place == 2) {
+        top = area.top + (areaHeight - height) / 3;
+    }
+    const Rect placed{static_cast<SInt16>(top), static_cast<SInt16>(left), static_cast<SInt16>(top + height),
+                      static_cast<SInt16>(left + width)};
+    return SetWindowBounds(window, kWindowStructureRgn, placed);
+}
+
+OSStatus ChangeWindowAttributes(WindowRef window, UInt32 setAttributes, UInt32 clearAttributes)
+{
+    if (!IsValidWindowPtr(window))
+        return errInvalidWindowRef;
+    if (setAttributes & clearAttributes)
+        return paramErr;
+    window->attributes = (window->attributes | setAttributes) & ~clearAttributes;
+    return noErr;
+}
+
+OSStatus GetWindowAttributes(WindowRef window, UInt32* outAttributes)
+{
+    if (!IsValidWindowPtr(window) || outAttributes == nullptr)
+        return errInvalidWindowRef;
+    *outAttributes = window->attributes;
     return noErr;
 }
 

@@ -319,6 +319,28 @@ void HIViewSetNeedsDisplay(ControlRef control, bool needsDisplay);
 OSStatus GetBestControlRect(ControlRef control, Rect* outRect, SInt16* outBaseline);
 // The screen area windows may take (the primary monitor's work area).
 OSStatus GetAvailableWindowPositioningBounds(Rect* outBounds);
+
+// Positioning methods: centred, cascaded or in the alert position, on the
+// main screen, on the parent window or on the parent's screen (there is one
+// screen here, the main one).
+constexpr UInt32 kWindowCenterOnMainScreen = 1;
+constexpr UInt32 kWindowCenterOnParentWindow = 2;
+constexpr UInt32 kWindowCenterOnParentWindowScreen = 3;
+constexpr UInt32 kWindowCascadeOnMainScreen = 4;
+constexpr UInt32 kWindowCascadeOnParentWindow = 5;
+constexpr UInt32 kWindowCascadeOnParentWindowScreen = 6;
+constexpr UInt32 kWindowAlertPositionOnMainScreen = 7;
+constexpr UInt32 kWindowAlertPositionOnParentWindow = 8;
+constexpr UInt32 kWindowAlertPositionOnParentWindowScreen = 9;
+// Moves the window (its size kept) by the method; paramErr for another
+// method, errInvalidWindowRef without a window, or without the parent a
+// parent-window method needs.
+OSStatus RepositionWindow(WindowRef window, WindowRef parent, UInt32 method);
+// The attribute bits the window was made with, as changed since. The
+// toolkit window keeps its own decorations: the bits are kept for callers
+// that ask. Bits both set and cleared are a paramErr.
+OSStatus ChangeWindowAttributes(WindowRef window, UInt32 setAttributes, UInt32 clearAttributes);
+OSStatus GetWindowAttributes(WindowRef window, UInt32* outAttributes);
 // The double-click interval in ticks (1/60 s).
 UInt32 GetDblTime();
 

@@ -122,7 +122,9 @@ int32_t VariantCell(const RYMTL& m)
     return r * 19 + c;
 }
 
-void SelectShaders(RYMTL* mtl)
+} // namespace
+
+void RyMtlFetchShaders(RYMTL* mtl)
 {
     RYMTL& m = *mtl;
     RYMTLDESC& d = m.desc;
@@ -173,6 +175,8 @@ void SelectShaders(RYMTL* mtl)
     m.shaderId2 = 0;
     m.shaderId3 = 0;
 }
+
+namespace {
 
 // One byte of the archive; 0 past its end.
 uint32_t ReadByte(RyArchive* archive)
@@ -299,7 +303,7 @@ void RyMtlUpdate(RYMTL* mtl)
     const int32_t tid = m.textureId != 0 ? m.textureId : d.diffuseMapTID[0];
     if (tid > 0 && RyMtlTextureMode(m) != 1) d.textured = 1;
     if (d.word1 & (1u << 9)) SetField(m.stateA, 16, 4, 0);
-    SelectShaders(mtl);
+    RyMtlFetchShaders(mtl);
 }
 
 void RyMtlBind(RYMTL** slot, RYMTL* mtl)

@@ -207,6 +207,9 @@ RYMTL* RyMtlCreatePlainDefault(int32_t count);
 void RyMtlInit(RYMTL* mtl);
 // Re-derives the draw opcode, the textured byte and the shaders.
 void RyMtlUpdate(RYMTL* mtl);
+// The update's last step: drops the material's shader references and fetches
+// its main and velocity-pass shader objects.
+void RyMtlFetchShaders(RYMTL* mtl);
 // Stores mtl in *slot and points it at the current screen-copy texture.
 void RyMtlBind(RYMTL** slot, RYMTL* mtl);
 // Gives the record back to the pool (its display-list registration is dropped

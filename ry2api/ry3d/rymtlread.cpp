@@ -32,8 +32,16 @@ void Floats(float (&out)[N], RySceneArchive* a)
     for (float& f : out) f = Float(a);
 }
 
-void DescRead(RYMTLDESC* d, RySceneArchive* a, uint32_t v)
+void SetBit(uint32_t& word, unsigned bit, bool on)
 {
+    word = on ? word | (1u << bit) : word & ~(1u << bit);
+}
+
+} // namespace
+
+void RyMtlDescRead(RYMTLDESC* d, RySceneArchive* a)
+{
+    const uint32_t v = RyArchiveVersion(a);
     d->word0 = v >= 3 ? Word(a) : 0;
     d->word1 = Word(a);
     RyMtlDescReadFlags(d->flags, &a->archive);
@@ -92,17 +100,10 @@ void DescRead(RYMTLDESC* d, RySceneArchive* a, uint32_t v)
     }
 }
 
-void SetBit(uint32_t& word, unsigned bit, bool on)
-{
-    word = on ? word | (1u << bit) : word & ~(1u << bit);
-}
-
-} // namespace
-
 bool RyMtlRead(RYMTL* m, RySceneArchive* a)
 {
     const uint32_t v = RyArchiveVersion(a);
-    DescRead(&m->desc, a, v);
+    RyMtlDescRead(&m->desc, a);
     m->paramA[0] = Word(a);
     m->paramA[1] = Word(a);
     if (v >= 11) {

@@ -28,7 +28,7 @@
 #include <cmath>
 #include <cstring>
 
-RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
+RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];
 RyLayerEntry ryLayerEntries[RY_LAYER_ENTRIES_MAX];
 int32_t ryLayerEntryCount = 0;
 const RyLayerEntry* ryPassSlots[RY_RENDER_CONTEXTS][RY_PASS_SLOTS];
@@ -106,7 +106,7 @@ void DrawSlot(int context, int slot)
 
 void DrawContext(int number)
 {
-    RyRenderContextRecord& c = ryRenderContexts[number];
+    RyRenderContext& c = ryRenderContexts[number];
     RyRenderEventPush(1);
     float rect[4];
     RyViewportClamp(c.viewport, rect);
@@ -468,7 +468,7 @@ void RyShadowVolumesBuild(int32_t contextNumber)
         ryShadowVolumes.vertexCount = RY_SHADOW_VOLUME_VERTICES_MAX;
 }
 
-void RyStencilShadowPass(RyRenderContextRecord* context)
+void RyStencilShadowPass(RyRenderContext* context)
 {
     Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
     if (!context || !device || !RyEngineSettings.shadowsEnabled || RyEngineSettings.shadowMethod != 1 ||
@@ -533,7 +533,7 @@ void RyStencilShadowPass(RyRenderContextRecord* context)
     ryShadowVolumes.vertexCount = ryShadowVolumes.capCount = 0;
 }
 
-int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t passKind, int32_t)
+int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t)
 {
     if (!context)
         return 0;
@@ -559,7 +559,7 @@ int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t p
     return 1;
 }
 
-void RyStencilMaskPass(RyRenderContextRecord* context)
+void RyStencilMaskPass(RyRenderContext* context)
 {
     Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
     if (!context || !device || (!context->maskFlags[0] && !context->maskFlags[1]))
@@ -818,7 +818,7 @@ void RyDynamicLightDraw(const RyDynamicLight* light, int32_t number)
     RyStencilPreset(0);
 }
 
-void RyDynamicLightPass(RyRenderContextRecord* context)
+void RyDynamicLightPass(RyRenderContext* context)
 {
     Tevra::IDirect3DDevice9* device = ryDeviceRecord.device;
     const int32_t quality = RyEngineSettings.dynamicLightQuality;

@@ -58,7 +58,7 @@ struct RyDynamicLight;
 
 // One render context (a player view of a split screen, or one more), filled
 // by the scene submission during the game frame.
-struct RyRenderContextRecord {
+struct RyRenderContext {
     uint8_t active = 0;
     uint8_t noShadow = 0;
     int32_t viewNumber = 0;
@@ -80,7 +80,7 @@ struct RyRenderContextRecord {
     int32_t casterCount = 0; // shadow caster records of this context
 };
 
-extern RyRenderContextRecord ryRenderContexts[RY_RENDER_CONTEXTS];
+extern RyRenderContext ryRenderContexts[RY_RENDER_CONTEXTS];
 
 // Built by RyDrawFrame each frame from its copy of the frame's scene list
 // (the layer entries the scene submission records).
@@ -156,13 +156,13 @@ void RyShadowVolumesBuild(int32_t contextNumber);
 // Darkens by 40 % what lies inside the context's shadow volumes, leaving
 // pixels whose stencil bit 7 is set alone; the whole stencil ends at 0.
 // Runs only with shadows on, shadow method 1 and casters in the context.
-void RyStencilShadowPass(RyRenderContextRecord* context);
+void RyStencilShadowPass(RyRenderContext* context);
 
 // Writes the stencil mask into the current target: red where stencil bit 7
 // is set, green where bit 6 is (first mask flag, with shadows on), alpha the
 // 6-bit number / 63 (second mask flag, dynamic-light quality 2). Nothing
 // without a mask flag.
-void RyStencilMaskPass(RyRenderContextRecord* context);
+void RyStencilMaskPass(RyRenderContext* context);
 
 // Samples a dynamic light is drawn with: 1 at quality 0; 5 for a spot light
 // (type 2); otherwise (outer - inner) / 0.05 truncated, within 1..7.
@@ -181,7 +181,7 @@ extern RyRenderMesh* ryLightVolumeMeshes[2];
 // volumes (at quality 1 into a light buffer multiplied onto the scene, at
 // quality 0 straight onto the scene) and dims the scene by the ambient level
 // when there are no lights; nothing at quality 2.
-void RyDynamicLightPass(RyRenderContextRecord* context);
+void RyDynamicLightPass(RyRenderContext* context);
 // Draws one light (numbered from 0 within its context): for each sample, its
 // volume marked in stencil bit 7, then the marked pixels lit.
 void RyDynamicLightDraw(const RyDynamicLight* light, int32_t number);
@@ -191,7 +191,7 @@ void RyDynamicLightVolumeTransform(const RyDynamicLight* light, int32_t sample, 
 // The per-context dispatcher of the shadow and post passes: with pass kind 1
 // (and shadows allowed for the context) the stencil-shadow pass; otherwise,
 // with work, the post filters. 1 when it drew something.
-int32_t RyViewPostPasses(RyRenderContextRecord* context, int32_t work, int32_t passKind, int32_t backBufferTarget);
+int32_t RyViewPostPasses(RyRenderContext* context, int32_t work, int32_t passKind, int32_t backBufferTarget);
 
 // Clamps a normalised rectangle to 0..1 (edges clamped, sizes recomputed).
 void RyViewportClamp(const float in[4], float out[4]);

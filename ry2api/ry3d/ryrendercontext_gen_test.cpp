@@ -47,7 +47,7 @@ protected:
         ryScreenHeight = 50;
         ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
-            c = RyRenderContextRecord{};
+            c = RyRenderContext{};
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ protected:
         ryDeviceRecord.device = nullptr;
         ryRenderFrame.frameSceneCount = 0;
         for (auto& c : ryRenderContexts)
-            c = RyRenderContextRecord{};
+            c = RyRenderContext{};
     }
     ViewportDevice device_;
     uint8_t savedHires_ = 0;
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(DrawFrameTest, ContextWithoutMainLayerIsClearedToOpaqueBlackOverItsClampedRectangle)
 {
-    RyRenderContextRecord& c = ryRenderContexts[1];
+    RyRenderContext& c = ryRenderContexts[1];
     c.active = 1;
     c.viewport[0] = -0.5f;
     c.viewport[1] = 0.5f;
@@ -212,8 +212,8 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     RyEngineSettings.useHires = 1;
     ryRenderFrame.frameSceneCount = 0;
     for (auto& c : ryRenderContexts)
-        c = RyRenderContextRecord{};
-    RyRenderContextRecord& c = ryRenderContexts[1];
+        c = RyRenderContext{};
+    RyRenderContext& c = ryRenderContexts[1];
     c.active = 1;
     c.viewport[0] = 0.5f;
     c.viewport[2] = 0.5f;
@@ -267,7 +267,7 @@ TEST(RenderCapture, SplitCaptureCopiesEachRectangleOfTheContext)
     }
     rySplitCaptureOn = 0;
     std::memset(rySplitCaptureRects, 0, sizeof rySplitCaptureRects);
-    c = RyRenderContextRecord{};
+    c = RyRenderContext{};
     RyEngineSettings.useHires = savedHires;
     ryTexSystem.handles = nullptr;
     ryTexSystem.capacity = 0;
@@ -292,7 +292,7 @@ TEST_F(DrawFrameTest, StencilShadowPassCountsVolumesByDepthFailThenShadesAndClea
     rytest::RecordingDevice* device = &device_;
     ryDevice = device;
     RyStateCacheReset();
-    RyRenderContextRecord& context = ryRenderContexts[0];
+    RyRenderContext& context = ryRenderContexts[0];
     context.casterCount = 1;
     ryShadowVolumeBuilder = OneVolume;
 
@@ -342,7 +342,7 @@ TEST_F(DrawFrameTest, PostPassesRunTheShadowPassOnlyForShadowedContextsOfPassKin
     RyEngineSettings.shadowsEnabled = 1;
     RyEngineSettings.shadowMethod = 1;
     RyEngineSettings.useHires = 0;
-    RyRenderContextRecord& c = ryRenderContexts[0];
+    RyRenderContext& c = ryRenderContexts[0];
     c.casterCount = 1;
     c.postPassStencilShadows = 1;
     struct Case {
@@ -374,7 +374,7 @@ namespace {
 TEST_F(DrawFrameTest, StencilMaskPassReadsBitsSevenAndSixThenTheSixBitNumber)
 {
     ryDevice = &device_;
-    RyRenderContextRecord& c = ryRenderContexts[0];
+    RyRenderContext& c = ryRenderContexts[0];
     RyEngineSettings.shadowsEnabled = 1;
     RyEngineSettings.dynamicLightQuality = 2;
 
@@ -412,7 +412,7 @@ TEST_F(DrawFrameTest, StencilMaskPassReadsBitsSevenAndSixThenTheSixBitNumber)
     device_.Clear();
     RyStencilMaskPass(&c);
     EXPECT_EQ(device_.Count("DrawPrimitiveUP"), 0u);
-    c = RyRenderContextRecord{};
+    c = RyRenderContext{};
     ryDevice = nullptr;
 }
 

@@ -62,7 +62,7 @@ protected:
         ryScreenWidth = 64;
         ryScreenHeight = 64;
         for (auto& c : ryRenderContexts)
-            c = RyRenderContextRecord{};
+            c = RyRenderContext{};
         ryLayerEntryCount = 0;
         RyViewInit();
         memory_.assign(1 << 16, 0);
@@ -80,7 +80,7 @@ protected:
         ryRenderNoPresentRequest = 0;
         RyFrameMemorySet(nullptr, nullptr);
         for (auto& c : ryRenderContexts)
-            c = RyRenderContextRecord{};
+            c = RyRenderContext{};
         RyGLContextAcquire();
         for (RyTexHardware& hw : pool_)
             RyTexHwReleaseDevice(&hw);

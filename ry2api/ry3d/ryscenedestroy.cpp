@@ -131,19 +131,25 @@ void RySceneDestroy(RyGScene* s)
 
     if (s->volumes) RyVolumeSceneRemove(s);
 
+    RySceneReleaseData(s, slot);
+    RySceneArenaSlotRelease(slot);
+}
+
+void RySceneReleaseData(RyGScene* s, RyMemArena* arena)
+{
+    if (!s) return;
     if (s->lights) {
         RySceneLightsRelease(s->lights);
         RySceneLightListDestroy(s->lights);
     }
 
-    RySceneMeshSetsRelease(s, slot);
+    RySceneMeshSetsRelease(s, arena);
     RySceneArraysRelease(s);
 
     // Every other block of the scene (set-up records, skeleton chains,
     // display records, the record itself) is one of its heap blocks; a bump
     // region keeps them for its owner.
     if (s->heapBlocks) RySceneReleaseHeapBlocks(s);
-    RySceneArenaSlotRelease(slot);
 }
 
 void RySceneRelease(RyGScene* scene) { RySceneDestroy(scene); }

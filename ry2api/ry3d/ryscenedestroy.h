@@ -17,6 +17,10 @@ void RySceneRelease(RyGScene* scene);
 // A load that fails part-way calls it before dropping the scene's blocks.
 struct RyMemArena;
 void RySceneMeshSetsRelease(RyGScene* scene, RyMemArena* slot);
+// Everything the scene's load left it owning, once its textures, shaders and
+// registrations are gone: its lights, its mesh blocks (through the arena),
+// its arrays and, for a heap arena, its blocks with the record itself.
+void RySceneReleaseData(RyGScene* scene, RyMemArena* arena);
 // Empties every array of the scene record (storage stays where it was taken).
 void RySceneArraysRelease(RyGScene* scene);
 void RyDisplayDataRelease(RyDisplayData* display);

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 struct RYMTL;
+struct RYMTLDESC;
 using RyArena = RyMemArena;
 
 // The engine's default arena: a heap arena over heap 0. Every empty array
@@ -610,8 +611,10 @@ int32_t RySceneBscbLastItem(const RyGScene* scene, uint32_t group, uint32_t set)
 // scripts and player instances, linked in array order.
 bool RySceneTexAnimsLink(RyGScene* scene, RySceneArchive* a);
 
-// Material records: the one-material reader of the stream.
+// Material records: the one-material reader of the stream, and the reader of
+// its description; both follow the version of the chunk being read.
 bool RyMtlRead(RYMTL* material, RySceneArchive* a);
+void RyMtlDescRead(RYMTLDESC* desc, RySceneArchive* a);
 
 // Why the last failed load failed (null before any).
 extern const char* rySceneLoadError;

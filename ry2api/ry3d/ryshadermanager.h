@@ -13,6 +13,7 @@ struct RYMTL;
 namespace Tevra {
 class IDirect3DVertexShader9;
 class IDirect3DPixelShader9;
+class ID3DXConstantTable;
 } // namespace Tevra
 
 constexpr int32_t RY_SHADER_OBJECTS = 2000;
@@ -94,6 +95,17 @@ struct RyShaderObjectPC {
     // The full key record the hash was made from: a hash collision must not
     // share a wrong shader.
     uint8_t key[107];
+
+    // Filling and drawing, in the shader builder's unit.
+    // Fills object as shader id from the two texts (pixelText may be null):
+    // taken from the shader cache or compiled (and then cached).
+    static void Create(RyShaderObjectPC* object, const uint32_t* hash, int32_t id, const char* vertexText,
+                       int32_t vertexLength, const char* pixelText, int32_t pixelLength, int32_t level);
+    // Records the register of every uniform the tables know (either may be null).
+    static void BindConstants(RyShaderObjectPC* object, Tevra::ID3DXConstantTable* vertexTable,
+                              Tevra::ID3DXConstantTable* pixelTable);
+    // Sets every uniform of the object's used list that depends on the material.
+    static void SetMaterialUniforms(const RyShaderObjectPC* object, const RYMTL* material);
 };
 using RyShaderEntry = RyShaderObjectPC;
 

@@ -6,8 +6,8 @@
 const char* RyBuiltInShaderSource(uint32_t* length)
 {
     if (length)
-        *length = uint32_t(ryEmbeddedShaderSourceLength);
-    return ryEmbeddedShaderSource;
+        *length = uint32_t(RyEmbeddedShaderSourceLength);
+    return RyEmbeddedShaderSource;
 }
 // The frame's command blocks live in the frame scratch half the frame code
 // flips; what is left here is the material queues: released materials give

@@ -320,7 +320,7 @@ extern void (*RyPadDefaultsHook)(RyPadInputContext* context);
 // becomes the engine's.
 void RyPadInputStart(RyPadInputContext* context, HWND window, HINSTANCE instance);
 // Releases the context's devices and the DirectInput object.
-void RyPadInputStop(RyPadInputContext* context);
+void RyInputRelease(RyPadInputContext* context);
 void RyPadStandardControls(RyPadInputContext* context);
 // The control slots' defaults: the standard 24-row table, the rest free.
 inline void RyPadControlSlotsInit(RyPadInputContext* context) { RyPadStandardControls(context); }

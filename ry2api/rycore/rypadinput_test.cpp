@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        RyPadInputStop(context.get());
+        RyInputRelease(context.get());
         ditest::InputFixture::TearDown();
     }
     void Frame()

@@ -378,7 +378,7 @@ void RyPadInputStart(RyPadInputContext* c, HWND window, HINSTANCE instance)
         RyPadInitKeyboardSlots(c);
 }
 
-void RyPadInputStop(RyPadInputContext* c)
+void RyInputRelease(RyPadInputContext* c)
 {
     for (RyPadDeviceRecord& d : c->devices) {
         if (d.kind == 5 && d.device)

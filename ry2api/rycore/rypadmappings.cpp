@@ -258,8 +258,9 @@ void RyPadMappingsLoadProfile(RyPadInputContext* context)
     RyPadUserTableFromBuffer(context, buffer.data());
 }
 
-void RyPadMappingsWriteProfile(RyPadInputContext* context)
+void RyPadMappingsSave()
 {
+    RyPadInputContext* context = RyPadContext;
     std::string folder;
     if (!context || RyPadMappingsNoWrite || RyEngineSettings.noFile ||
         !RySavePosixPath(RySaveProfileFolder(), folder))

@@ -30,9 +30,10 @@ void RyPadMappingsLoad(void* unused, uint8_t buffer[RY_PAD_MAPPINGS_BYTES], cons
 // that replaces the old one only once it is complete; failures are silent.
 void RyPadMappingsWrite(RyPadInputContext* context, const RyPadControllerDescription* rows, int32_t count,
                         const char* folder);
-// The user table from "Mappings.dat" in the profile folder, and back.
+// The user table from "Mappings.dat" in the profile folder, and the engine
+// context's user table back to it.
 void RyPadMappingsLoadProfile(RyPadInputContext* context);
-void RyPadMappingsWriteProfile(RyPadInputContext* context);
+void RyPadMappingsSave();
 // The user table from a loaded buffer.
 void RyPadUserTableFromBuffer(RyPadInputContext* context, const uint8_t buffer[RY_PAD_MAPPINGS_BYTES]);
 

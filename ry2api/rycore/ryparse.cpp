@@ -355,6 +355,23 @@ void RyParCloseFile(RyParser* parser)
     RyParClose(parser);
 }
 
+void RyParReopen(RyParser* parser)
+{
+    if (!parser)
+        return;
+    if (RyFile* file = RyFileFromHandle(parser->file)) {
+        if (file->m_kind == RY_FILE_KIND_MEMORY)
+            return;
+        RyFileClose(parser->file);
+    }
+    parser->file = RyFileOpen(parser->name, 0);
+    // Offsets count from behind the byte-order mark; the next read refills
+    // the buffer from the saved position.
+    const int32_t mark = parser->wide ? 2 : parser->utf8 ? 3 : 0;
+    RyFileSeek(parser->file, int64_t(parser->offset) + mark, 0);
+    parser->lastOffset = parser->offset - 1;
+}
+
 int32_t RyParNextLine(RyParser* parser)
 {
     return parser->wide ? ReadLine<true>(parser) : ReadLine<false>(parser);

@@ -58,6 +58,10 @@ RyParser* RyParOpenMem(const char* name, void* buffer, uint32_t size);
 void RyParClose(RyParser* parser);
 // Frees the record and closes its file.
 void RyParCloseFile(RyParser* parser);
+// Opens the parser's file again by its name (closing the old handle when it
+// is still open) and goes on reading at the next unread byte; parsers over
+// memory are left alone.
+void RyParReopen(RyParser* parser);
 
 int32_t RyParNextLine(RyParser* parser);
 int32_t RyParNextLineW(RyParser* parser);

@@ -289,6 +289,50 @@ TEST_F(RyParTest, FileClosedUnderTheParserEndsTheText)
     EXPECT_EQ(RyParNextLine(p), 0);
 }
 
+TEST_F(RyParTest, ReopenGoesOnAtTheNextUnreadByte)
+{
+    // The first line runs past the first read block.
+    const std::string first(6000, 'a');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"plain", first + "\nsecond line\nc d\n"},
+        {"utf-8 mark", "\xEF\xBB\xBF" + first + "\nsecond line\nc d\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RyParser* p = Open(c.bytes);
+        ASSERT_NE(p, nullptr);
+        ASSERT_GT(RyParNextLine(p), 0);
+        RyFileClose(p->file); // the handle given up while the game does other work
+        RyParReopen(p);
+        EXPECT_EQ(Lines(p), (std::vector<std::string>{"second|line", "c|d"}));
+        Close(p);
+    }
+
+    // Still open: the old handle is closed, not leaked.
+    RyParser* open = Open("x\ny\n");
+    ASSERT_GT(RyParNextLine(open), 0);
+    const int files = RyFileOpenCount();
+    RyParReopen(open);
+    EXPECT_EQ(RyFileOpenCount(), files);
+    EXPECT_EQ(Lines(open), (std::vector<std::string>{"y"}));
+}
+
+TEST_F(RyParTest, ReopenLeavesMemoryParsersAlone)
+{
+    char text[] = "one\ntwo\n";
+    RyParser* p = RyParOpenMem("t.txt", text, sizeof text - 1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(RyParNextLine(p), 0);
+    const uint32_t handle = p->file;
+    RyParReopen(p);
+    EXPECT_EQ(p->file, handle);
+    EXPECT_EQ(Lines(p), (std::vector<std::string>{"two"}));
+    RyParCloseFile(p);
+}
+
 TEST_F(RyParTest, LongLinesStayInsideTheBuffer)
 {
     std::string text(3000, 'x');

@@ -193,7 +193,7 @@ void RyVideoModesBuild(RyVideoOptions* o)
     RyRenderLock();
     RyVideoModesChoose(o);
     // The device layer keeps its own copy of the list and the request.
-    RyDisplayDeviceState& display = ryDisplayDevice;
+    RyDisplayDevice& display = ryDisplayDevice;
     display.modeCount = 0;
     for (int32_t i = 0; i < o->modeCount && i < RY_DISPLAY_MODES_MAX; ++i) {
         const D3DDISPLAYMODE& m = o->modes[i];

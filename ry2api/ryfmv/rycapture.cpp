@@ -204,7 +204,7 @@ int32_t RyCaptureStart()
     if (c.file) return 0;
     if (!c.baseName || !c.frameOffsets) return 0;
     c.frame.bytesPerPixel = 3;
-    const RyDisplayDeviceState& d = ryDisplayDevice;
+    const RyDisplayDevice& d = ryDisplayDevice;
     const int32_t mode = (d.modeInUse >= 0 && d.modeInUse < d.modeCount) ? d.modeInUse : -1;
     const int32_t w = mode >= 0 ? int32_t(d.modes[mode].width) : 0;
     const int32_t h = mode >= 0 ? int32_t(d.modes[mode].height) : 0;

@@ -83,5 +83,5 @@ struct RyEmbeddedShaderFile {
 extern const RyEmbeddedShaderFile ryEmbeddedShaderIncludes[];
 extern const int32_t ryEmbeddedShaderIncludeCount;
 // The main shader source handed to the shader manager at start-up.
-extern const char* const ryEmbeddedShaderSource;
-extern const int32_t ryEmbeddedShaderSourceLength;
+extern const char* const RyEmbeddedShaderSource;
+extern const int32_t RyEmbeddedShaderSourceLength;

@@ -30,7 +30,7 @@ const std::array<uint8_t, 16>& BuildStamp()
             b = (b ^ n) * 0x100000001B3ull;
         };
         mix(kBuilderRevision, std::strlen(kBuilderRevision));
-        mix(ryEmbeddedShaderSource, static_cast<size_t>(ryEmbeddedShaderSourceLength));
+        mix(RyEmbeddedShaderSource, static_cast<size_t>(RyEmbeddedShaderSourceLength));
         for (int32_t i = 0; i < ryEmbeddedShaderIncludeCount; ++i) {
             const RyEmbeddedShaderFile& f = ryEmbeddedShaderIncludes[i];
             mix(f.name, std::strlen(f.name));

@@ -38,6 +38,40 @@ void HideSystemCursor()
         SDL_ShowCursor(SDL_DISABLE);
 }
 
+SDL_Surface* MakeNSImageFromCGImage(CGImageRef image)
+{
+    const size_t width = CGImageGetWidth(image), height = CGImageGetHeight(image);
+    if (width == 0 || height == 0 || width > 32767 || height > 32767)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return nullptr;
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGContextRef context = CGBitmapContextCreate(surface->pixels, width, height, 8, size_t(surface->pitch), space,
+                                                 kCGBitmapByteOrder32Little | kCGImageAlphaFirst);
+    CGColorSpaceRelease(space);
+    if (!context) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    // The surface is fresh and keeps straight alpha: the image's pixels go in
+    // as they are rather than blended over transparent black.
+    CGContextSetBlendMode(context, kCGBlendModeCopy);
+    CGContextDrawImage(context, CGRectMake(0, 0, CGFloat(width), CGFloat(height)), image);
+    CGContextRelease(context);
+    return surface;
+}
+
+SDL_Cursor* MakeNSCursorFromCGImage(CGImageRef image, float hotX, float hotY)
+{
+    SDL_Surface* surface = MakeNSImageFromCGImage(image);
+    if (!surface)
+        return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, int(hotX), int(hotY));
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
 bool GetNSFontMetrics(const CString& fontName, float size, float* xHeight, float* ascender, float* descender,
                       float* leading)
 {

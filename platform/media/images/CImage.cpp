@@ -3,6 +3,8 @@
 #include "platform/media/images/CImageFilter.h"
 #include "platform/media/images/StQDSavers.h"
 
+#include "host/rsrc/ResourceFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <jpeglib.h>
@@ -639,8 +641,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 
 } // namespace
 
-OSErr CImage::ImportDecoded(std::vector<SDL_Surface*>& frames, const CString& codec, bool readPixels, short depth,
-                            int width, int height, bool fit, int rotation)
+OSErr CImage::ImportWithImporter(std::vector<SDL_Surface*>& frames, const CString& codec, bool readPixels,
+                                 short depth, int width, int height, bool fit, int rotation)
 {
     struct Free {
         std::vector<SDL_Surface*>& list;
@@ -741,8 +743,42 @@ OSErr CImage::ImportFromFile(const std::string& path, bool readPixels, int width
     if (extension == ".tga" && readPixels && ImportTGA(bytes.data(), bytes.size()))
         return 0;
     std::vector<SDL_Surface*> frames = Decode(bytes.data(), bytes.size(), extension);
-    return ImportDecoded(frames, CodecForData(bytes.data(), bytes.size()), readPixels, depth, width, height, fit,
-                         rotation);
+    return ImportWithImporter(frames, CodecForData(bytes.data(), bytes.size()), readPixels, depth, width, height,
+                              fit, rotation);
+}
+
+OSErr CImage::ImportFromResource(OSType type, int16_t id, bool readPixels, int width, int height, bool fit,
+                                 int rotation, short depth)
+{
+    DisposeGWorld();
+    Reset();
+    const std::shared_ptr<const host::rsrc::Resource> resource = host::rsrc::GetResource(type, id);
+    if (!resource)
+        return kImageResNotFoundErr;
+    if (type == FourCharCodeOf("PICT") && rotation == 0)
+        return ImportFromPicture(&resource->data);
+    const std::vector<uint8_t>& bytes = resource->data;
+    std::string extension;
+    GuessExtension(bytes.data(), bytes.size(), extension);
+    std::vector<SDL_Surface*> frames = Decode(bytes.data(), bytes.size(), extension);
+    return ImportWithImporter(frames, CodecForData(bytes.data(), bytes.size()), readPixels, depth, width, height,
+                              fit, rotation);
+}
+
+OSErr CImage::ImportFromPicture(const std::vector<uint8_t>* picture)
+{
+    DisposeGWorld();
+    if (!picture)
+        return kImageMemFullErr;
+    // The picture's size word and its frame rectangle (top, left, bottom,
+    // right, big-endian) open every picture.
+    const std::vector<uint8_t>& p = *picture;
+    if (p.size() < 10)
+        return kImageBadDataErr;
+    auto word = [&p](size_t at) { return int16_t(uint16_t(p[at] << 8 | p[at + 1])); };
+    if (word(6) <= word(2) || word(8) <= word(4))
+        return kImageBadDataErr;
+    return kImageNoImporterErr;
 }
 
 OSErr CImage::ImportFromMemory(const void* data, size_t size, const std::string& name)
@@ -759,7 +795,8 @@ OSErr CImage::ImportFromMemory(const void* data, size_t size, const std::string&
     if (!data || size == 0)
         return kImageMemFullErr;
     std::vector<SDL_Surface*> frames = Decode(data, size, lower);
-    return ImportDecoded(frames, CodecForData(static_cast<const uint8_t*>(data), size), true, 0, 0, 0, false, 0);
+    return ImportWithImporter(frames, CodecForData(static_cast<const uint8_t*>(data), size), true, 0, 0, 0, false,
+                              0);
 }
 
 namespace {

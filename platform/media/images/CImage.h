@@ -20,6 +20,7 @@ inline constexpr OSErr kImageParamErr = -50;
 inline constexpr OSErr kImageFileNotFoundErr = -43;
 inline constexpr OSErr kImageBadDataErr = -8969;   // not an image, truncated or lying about its size
 inline constexpr OSErr kImageNoExporterErr = -2003; // no exporter for the file type
+inline constexpr OSErr kImageNoImporterErr = -2003; // no importer for the data
 
 // File types of the exporters.
 inline constexpr OSType kImageFileTypePNG = FourCharCodeOf("PNGf");
@@ -44,6 +45,10 @@ public:
     // only the natural size, depth and codec type are read.
     virtual OSErr ImportFromFile(const std::string& path, bool readPixels = true, int width = 0, int height = 0,
                                  bool fit = false, int rotation = 0, short depth = 0);
+    // Imports a resource of the open resource files the same way; -192 when
+    // there is none. A 'PICT' at rotation 0 goes to ImportFromPicture.
+    virtual OSErr ImportFromResource(OSType type, int16_t id, bool readPixels = true, int width = 0, int height = 0,
+                                     bool fit = false, int rotation = 0, short depth = 0);
     virtual void Reset();
     virtual void UpdateFromPixMap();
     virtual void Clear();
@@ -89,6 +94,10 @@ public:
     // Uncompressed colour-mapped TGA with a 32-bit colour map.
     bool ImportTGA(const void* data, size_t size);
     OSErr ImportFromMemory(const void* data, size_t size, const std::string& name = std::string());
+    // A QuickDraw picture (its bytes; null for none: -108). Pictures are not
+    // played back here: a well-formed one answers -2003 (no importer), a
+    // malformed one -8969, and the image is left empty.
+    OSErr ImportFromPicture(const std::vector<uint8_t>* picture);
     static void GuessExtension(const void* data, size_t size, std::string& extension);
 
     void Erase();
@@ -120,8 +129,9 @@ public:
     }
 
 private:
-    OSErr ImportDecoded(std::vector<struct SDL_Surface*>& frames, const CString& codec, bool readPixels, short depth,
-                        int width, int height, bool fit, int rotation);
+    // The decoded frames stand for the graphics importer.
+    OSErr ImportWithImporter(std::vector<struct SDL_Surface*>& frames, const CString& codec, bool readPixels,
+                             short depth, int width, int height, bool fit, int rotation);
 
     std::vector<GWorldPtr> fFrames;
     GWorldPtr fCurrentGWorld = nullptr;

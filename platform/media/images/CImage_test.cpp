@@ -2,11 +2,14 @@
 
 #include "platform/media/images/StQDSavers.h"
 #include "tools/testmain/TestSupport.h"
+#include "host/rsrc/ResourceFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -154,6 +157,41 @@ TEST(CImageTest, PngAndJpegFilesRoundTrip)
     const uint32_t p = photo.GetImageBuffer()->GetPixel(0, 0);
     EXPECT_NEAR(int((p >> 16) & 255), 0x20, 6);
     EXPECT_NEAR(int(p & 255), 0x80, 6);
+}
+
+TEST(CImageTest, ResourcesImportAsTheirFilesDoAndPicturesAreRefused)
+{
+    ry::test::TempDir dir;
+    CImage source(5, 2, 32, 1);
+    source.GetImageBuffer()->Fill(0xFF102030);
+    const std::string png = (dir / "r.png").string();
+    ASSERT_EQ(source.ExportToFile(png, kImageFileTypePNG), 0);
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> pngBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    host::rsrc::ResourceWriter writer;
+    writer.Add(host::rsrc::MakeType("PNGf"), 128, pngBytes);
+    // Size word, then the frame (top 0, left 0, bottom 2, right 5), then an end opcode.
+    writer.Add(host::rsrc::MakeType("PICT"), 128, {0, 12, 0, 0, 0, 0, 0, 2, 0, 5, 0, 0xFF});
+    writer.Add(host::rsrc::MakeType("PICT"), 129, {0, 4, 0, 0});
+    int error = 0;
+    auto file = host::rsrc::ResourceFile::Parse(writer.Build(), &error);
+    ASSERT_NE(file, nullptr);
+    const int refNum = host::rsrc::AddResourceFile(std::move(file));
+
+    CImage image(0, 0, 32, 1);
+    ASSERT_EQ(image.ImportFromResource(FourCharCodeOf("PNGf"), 128), 0);
+    EXPECT_EQ(image.GetWidth(), 5);
+    EXPECT_EQ(image.GetHeight(), 2);
+    ASSERT_EQ(image.ImportFromResource(FourCharCodeOf("PNGf"), 128, true, 0, 0, false, 90), 0);
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.ImportFromResource(FourCharCodeOf("PNGf"), 200), kImageResNotFoundErr);
+    EXPECT_FALSE(image.IsValid());
+    EXPECT_EQ(image.ImportFromResource(FourCharCodeOf("PICT"), 128), kImageNoImporterErr);
+    EXPECT_EQ(image.ImportFromResource(FourCharCodeOf("PICT"), 129), kImageBadDataErr);
+    EXPECT_FALSE(image.IsValid());
+    EXPECT_EQ(image.ImportFromPicture(nullptr), kImageMemFullErr);
+    host::rsrc::CloseResourceFile(refNum);
 }
 
 TEST(CImageTest, BadFilesFailWithoutPixels)

@@ -34,6 +34,7 @@ struct CGContext {
         uint32_t fill = 0xFF000000u;
         uint32_t stroke = 0xFF000000u;
         CGInterpolationQuality quality = kCGInterpolationDefault;
+        CGBlendMode blend = kCGBlendModeNormal;
     };
     CImageBuffer pixels;
     GState state;
@@ -114,7 +115,9 @@ void Draw(CGContextRef context, CGRect rect, CGImageRef image, bool topDown)
         for (long x = x0; x < x1; ++x) {
             const size_t ix = std::min(image->width - 1, size_t(std::max(0.0, (double(x) + 0.5 - rect.origin.x) * sx)));
             const uint32_t pixel = CGImageGetPixelForTesting(image, ix, iy);
-            context->pixels.SetPixel(uint32_t(x), uint32_t(y), Over(pixel, context->pixels.GetPixel(uint32_t(x), uint32_t(y))));
+            const bool copy = context->state.blend == kCGBlendModeCopy;
+            context->pixels.SetPixel(uint32_t(x), uint32_t(y),
+                                     copy ? pixel : Over(pixel, context->pixels.GetPixel(uint32_t(x), uint32_t(y))));
         }
     }
 }
@@ -243,6 +246,12 @@ void CGContextSetInterpolationQuality(CGContextRef context, CGInterpolationQuali
 {
     if (context)
         context->state.quality = quality;
+}
+
+void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode)
+{
+    if (context)
+        context->state.blend = mode;
 }
 
 void CGContextSetRGBFillColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)

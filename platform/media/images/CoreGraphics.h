@@ -34,6 +34,9 @@ enum : uint32_t {
     kCGBitmapByteOrderMask = 0x7000,
 };
 
+// Copy replaces the destination's pixels with the image's, alpha included.
+enum CGBlendMode { kCGBlendModeNormal = 0, kCGBlendModeCopy = 17 };
+
 enum CGInterpolationQuality { kCGInterpolationDefault = 0, kCGInterpolationNone = 1, kCGInterpolationLow = 2,
                               kCGInterpolationHigh = 3 };
 
@@ -61,6 +64,7 @@ void CGContextRelease(CGContextRef context);
 void CGContextSaveGState(CGContextRef context);
 void CGContextRestoreGState(CGContextRef context);
 void CGContextSetInterpolationQuality(CGContextRef context, CGInterpolationQuality quality);
+void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode);
 void CGContextSetRGBFillColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
 void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
 // Rectangles in context space: origin at the bottom left.

@@ -109,6 +109,16 @@ CRect CMacWindow::GetBounds(UInt32 region) const
     return CRect(bounds);
 }
 
+OSStatus CMacWindow::Reposition(WindowRef parent, UInt32 method)
+{
+    return RepositionWindow(fWindow, parent, method);
+}
+
+OSStatus CMacWindow::ChangeAttributes(UInt32 setAttributes, UInt32 clearAttributes)
+{
+    return ChangeWindowAttributes(fWindow, setAttributes, clearAttributes);
+}
+
 OSStatus CMacWindow::SetTitle(const CString& title)
 {
     return SetWindowTitleWithCFString(fWindow, title.GetCFString());

@@ -27,6 +27,9 @@ public:
     OSStatus QuitModal();
     OSStatus SetResizeLimits(const HISize& minimum, const HISize& maximum);
     CRect GetBounds(UInt32 region) const;
+    // Moves the window by a positioning method (kWindowCenterOnMainScreen...).
+    OSStatus Reposition(WindowRef parent, UInt32 method);
+    OSStatus ChangeAttributes(UInt32 setAttributes, UInt32 clearAttributes);
     OSStatus SetTitle(const CString& title);
     OSStatus SetProperty(OSType tag, UInt32 value);
     UInt32 GetProperty(OSType tag) const;

@@ -60,6 +60,48 @@ TEST_F(WindowTest, AnimatedBoundsOfTheContentGiveThatContent)
     EXPECT_EQ(content.bottom, 360);
 }
 
+TEST_F(WindowTest, RepositioningKeepsTheSizeAndAttributesChangeBitByBit)
+{
+    Rect screen{};
+    ASSERT_EQ(GetAvailableWindowPositioningBounds(&screen), noErr);
+    CMacWindow parent(kDocumentWindowClass, 0, CRect(100, 100, 500, 400));
+    CMacWindow window(kMovableModalWindowClass, 0x11, CRect(0, 0, 200, 100));
+    const CRect before = window.GetBounds(kWindowStructureRgn);
+
+    ASSERT_EQ(window.Reposition(nullptr, kWindowCenterOnMainScreen), noErr);
+    CRect placed = window.GetBounds(kWindowStructureRgn);
+    EXPECT_EQ(placed.Width(), before.Width());
+    EXPECT_EQ(placed.Height(), before.Height());
+    EXPECT_EQ(placed.left, screen.left + ((screen.right - screen.left) - before.Width()) / 2);
+    EXPECT_EQ(placed.top, screen.top + ((screen.bottom - screen.top) - before.Height()) / 2);
+
+    const CRect frame = parent.GetBounds(kWindowStructureRgn);
+    ASSERT_EQ(window.Reposition(parent.GetWindowRef(), kWindowCenterOnParentWindow), noErr);
+    placed = window.GetBounds(kWindowStructureRgn);
+    EXPECT_EQ(placed.left, frame.left + (frame.Width() - before.Width()) / 2);
+    EXPECT_EQ(placed.top, frame.top + (frame.Height() - before.Height()) / 2);
+    ASSERT_EQ(window.Reposition(parent.GetWindowRef(), kWindowAlertPositionOnParentWindow), noErr);
+    EXPECT_EQ(window.GetBounds(kWindowStructureRgn).top, frame.top + (frame.Height() - before.Height()) / 3);
+    ASSERT_EQ(window.Reposition(parent.GetWindowRef(), kWindowCascadeOnParentWindow), noErr);
+    EXPECT_EQ(window.GetBounds(kWindowStructureRgn).left, frame.left + 20);
+
+    EXPECT_EQ(window.Reposition(nullptr, kWindowCenterOnParentWindow), errInvalidWindowRef);
+    EXPECT_EQ(window.Reposition(nullptr, 0), paramErr);
+    EXPECT_EQ(window.Reposition(nullptr, 10), paramErr);
+
+    // The window object adds bits of its own to those it was made with.
+    UInt32 made = 0, attributes = 0;
+    ASSERT_EQ(GetWindowAttributes(window.GetWindowRef(), &made), noErr);
+    EXPECT_EQ(made & 0x1Fu, 0x11u);
+    EXPECT_EQ(window.ChangeAttributes(0x6, 0x1), noErr);
+    GetWindowAttributes(window.GetWindowRef(), &attributes);
+    EXPECT_EQ(attributes, (made | 0x6u) & ~0x1u);
+    EXPECT_EQ(window.ChangeAttributes(0x2, 0x2), paramErr);
+    UInt32 unchanged = 0;
+    GetWindowAttributes(window.GetWindowRef(), &unchanged);
+    EXPECT_EQ(unchanged, attributes);
+}
+
 TEST_F(WindowTest, PropertiesAndSheets)
 {
     CMacWindow window(kDocumentWindowClass, 0, CRect(100, 100, 500, 400));

@@ -66,7 +66,7 @@ protected:
         RyEngineSettings.windowHeight = 64;
         RyEngineSettings.aspectRatio = 0;
         ryDeviceRecord = RYDEVICE{};
-        ryDisplayDevice = RyDisplayDeviceState{};
+        ryDisplayDevice = RyDisplayDevice{};
         ryDisplayDevice.window = kWindowHandle;
         ryDisplayDevice.modeCount = 2;
         ryDisplayDevice.modes[0] = {640, 480, 60, D3DFMT_X8R8G8B8};

@@ -7,6 +7,7 @@
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysettings.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
@@ -26,7 +27,6 @@ uint8_t ryVendorPresetActive = 0;
 uint8_t ryVendorPresetObjectSet = 0;
 uint8_t ryVendorPresetIndex = 0;
 RyVendorPreset* ryVendorPresets[4] = {};
-void (*ryInputRelease)() = nullptr;
 RyDeviceResourceRelease* ryDeviceResourceReleases = nullptr;
 
 namespace {
@@ -316,8 +316,8 @@ void RyHardwareShutdown()
             ryVendorPresets[ryVendorPresetIndex] = nullptr;
         }
     }
-    if (ryInputRelease)
-        ryInputRelease();
+    if (RyPadContext)
+        RyInputRelease(RyPadContext);
     RyDeviceReleaseResources();
     RyDeviceRelease(&ryDeviceRecord);
 }

@@ -127,9 +127,6 @@ void RyResetRenderer();
 // The port's shutdown step of the hardware: the input devices, the default-pool
 // resources and the device record.
 void RyHardwareShutdown();
-// Releases the input devices of the DirectInput emulation (installed by the
-// input start-up; null: nothing to release).
-extern void (*ryInputRelease)();
 
 // The same services under the names the frame drawing uses.
 inline void RyBackBufferSelect(RYDEVICE* record) { RyRenderTargetsBindDefault(record); }

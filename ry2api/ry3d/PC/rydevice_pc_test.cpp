@@ -4,12 +4,14 @@
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -149,6 +151,21 @@ TEST_F(DeviceRecordTest, ReleaseClearsTheObjectsAndSetsTheVendorStatus)
     EXPECT_EQ(record_.buffer, nullptr);
     EXPECT_EQ(record_.boundDepthSurface, kRyDeviceSurfaceUnset);
     EXPECT_EQ(ryDeviceStatusWord, -3);
+}
+
+TEST_F(DeviceRecordTest, ShutdownReleasesTheEnginesInput)
+{
+    const RYDEVICE savedRecord = ryDeviceRecord;
+    RyPadInputContext* const savedInput = RyPadContext;
+    ryDeviceRecord = RYDEVICE{};
+    auto input = std::make_unique<RyPadInputContext>();
+    RyPadContext = input.get();
+    RyHardwareShutdown();
+    EXPECT_EQ(RyPadContext, nullptr);
+    EXPECT_EQ(input->directInput, nullptr);
+    RyHardwareShutdown(); // nothing left to release
+    ryDeviceRecord = savedRecord;
+    RyPadContext = savedInput;
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 
-RyDisplayDeviceState ryDisplayDevice;
+RyDisplayDevice ryDisplayDevice;
 int32_t ryEffectiveAspect = 0;
 
 namespace {
@@ -87,7 +87,7 @@ void PlaceWindow(HWND window)
 
 void ProbeMultisampling(IDirect3D9* d3d, D3DFORMAT backBuffer, BOOL windowed)
 {
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     if (s.multisampleProbed)
         return;
     for (int i = 0; i < RY_MULTISAMPLE_LEVELS; ++i) {
@@ -133,7 +133,7 @@ void ReportCreateFailure(HRESULT result)
 
 void DetectAspect(RYDEVICE* record)
 {
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     uint32_t width = s.presentParameters.BackBufferWidth, height = s.presentParameters.BackBufferHeight;
     if (s.presentParameters.Windowed) {
         width = RyEngineSettings.windowWidth > 0 ? uint32_t(RyEngineSettings.windowWidth) : 0;
@@ -231,7 +231,7 @@ int32_t RyDeviceNearestMode(const RyDisplayMode* modes, int32_t count, uint32_t 
 
 bool RyDeviceCreateOrReset(RYDEVICE* record, int placement)
 {
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     Sections sections;
     s.creatingThreadId = RyThreadGetCurrentId();
     s.saved.windowed = s.presentParameters.Windowed == 1;
@@ -447,7 +447,7 @@ void RyDeviceNotifyResize()
 void RyDeviceRestore(int)
 {
     RYDEVICE* record = &ryDeviceRecord;
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     RyDefaultTargetsCreate(record);
     RyDeviceNotifyResize();
     IDirect3DDevice9* device = record->device;
@@ -470,7 +470,7 @@ void RyDeviceRestore(int)
 
 void RyDeviceRevertSettings(RYDEVICE* record)
 {
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     s.requested.windowed = s.saved.windowed;
     s.requested.verticalSync = s.saved.verticalSync;
     s.requested.multisampleIndex = s.saved.multisampleIndex;
@@ -483,7 +483,7 @@ void RyDeviceRevertSettings(RYDEVICE* record)
 
 void RyDeviceSetMode(uint32_t width, uint32_t height, uint32_t refresh, int windowed, int placement)
 {
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     const int32_t chosen = RyDeviceNearestMode(s.modes, s.modeCount, width, height, refresh);
     if (s.requested.windowed && chosen < s.modeCount) {
         s.modes[chosen].width = width;
@@ -496,7 +496,7 @@ void RyDeviceSetMode(uint32_t width, uint32_t height, uint32_t refresh, int wind
 
 void RyDevicePresent(RYDEVICE* record, const RECT* source, const RECT* destination, HWND window, const void* dirty)
 {
-    RyDisplayDeviceState& s = ryDisplayDevice;
+    RyDisplayDevice& s = ryDisplayDevice;
     if (!record->device)
         return;
     const HRESULT result =

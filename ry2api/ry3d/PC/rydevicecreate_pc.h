@@ -48,7 +48,7 @@ struct RyDynamicVBSlot {
 
 // What device creation keeps beside the device record: the fields of the
 // display device that the target and binding code does not use.
-struct RyDisplayDeviceState {
+struct RyDisplayDevice {
     uint32_t creatingThreadId = 0;
     D3DCAPS9 caps = {};
     D3DPRESENT_PARAMETERS presentParameters = {};
@@ -82,7 +82,7 @@ struct RyDisplayDeviceState {
     RyDynamicVBSlot dynamicBuffers[RY_DYNAMIC_VB_SLOTS];
 };
 
-extern RyDisplayDeviceState ryDisplayDevice;
+extern RyDisplayDevice ryDisplayDevice;
 
 // The engine's effective aspect (0 4:3, 1 16:9, 2 16:10): the AspectRatio
 // setting, or the detected class when the setting is 3.

@@ -290,7 +290,7 @@ TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenIn
     if (threaded)
         RyRenderThreadStart();
     ryFrameScenes.count = 0;
-    ryRenderContexts[0] = RyRenderContextRecord{};
+    ryRenderContexts[0] = RyRenderContext{};
     ryRenderContexts[0].active = 1;
     ryPostFrameCallback = ReadFrame;
     const uint32_t presentsBefore = ryDisplayDevice.presentCount;
@@ -319,7 +319,7 @@ TEST_P(RenderKickTest, EachKickedFrameIsClearedAndPresentedWithTheContextTakenIn
     RyRenderThreadStop();
     EXPECT_EQ(ryRenderThreadId, 0u);
     ryPostFrameCallback = nullptr;
-    ryRenderContexts[0] = RyRenderContextRecord{};
+    ryRenderContexts[0] = RyRenderContext{};
     ryThreadedRender = 1;
     RyRenderLock(); // the context is free again for the main thread
     EXPECT_EQ(ryDeviceRecord.device->Clear(0, nullptr, 1, 0, 1.0f, 0), D3D_OK);
@@ -360,7 +360,7 @@ void KeepPresented(CImage* image)
 void MaskPassAtFrameEnd()
 {
     ryDeviceRecord.device->Clear(1, &kMarkedRect, D3DCLEAR_STENCIL, 0, 1.0f, 0xC0);
-    RyRenderContextRecord context;
+    RyRenderContext context;
     context.maskFlags[0] = 1;
     RyStencilMaskPass(&context);
 }
@@ -384,7 +384,7 @@ protected:
         ryThreadedRender = 1;
         ryFrameEndCallback = nullptr;
         ryFrameScenes.count = 0;
-        ryRenderContexts[0] = RyRenderContextRecord{};
+        ryRenderContexts[0] = RyRenderContext{};
         RyEngineSettings.shadowsEnabled = 0;
         Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
         RyFrameMemorySet(nullptr, nullptr);
@@ -427,8 +427,8 @@ TEST_P(ScreenFrameTest, PresentedPictureIsTheClearColourWithTheFramesDrawsOnIt)
     if (threaded)
         RyRenderThreadStart();
     RyEngineSettings.shadowsEnabled = 1;
-    RyRenderContextRecord& context = ryRenderContexts[0];
-    context = RyRenderContextRecord{};
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
     context.active = 1;
     context.clearFlags = 0x100 | 0x200; // colour, depth and stencil
     context.clearColour = kFrameClear;
@@ -518,8 +518,8 @@ TEST_P(ScreenFrameTest, RecordedSceneIsDrawnInItsContextsMainLayer)
     ryThreadedRender = threaded ? 1 : 0;
     if (threaded)
         RyRenderThreadStart();
-    RyRenderContextRecord& context = ryRenderContexts[0];
-    context = RyRenderContextRecord{};
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
     context.active = 1;
     context.clearFlags = 0x100 | 0x200;
     context.clearColour = kFrameClear;
@@ -632,8 +632,8 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
     light.colour[1] = 0.5f;
     light.colour[2] = 0.0f;
     light.diffuseIntensity = 1.0f;
-    RyRenderContextRecord& context = ryRenderContexts[0];
-    context = RyRenderContextRecord{};
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
     context.active = 1;
     context.clearFlags = 0x100 | 0x200;
     context.clearColour = kFrameClear;
@@ -689,7 +689,7 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
     ryRenderFrame.sceneRecordCount = 0;
     ryRenderFrame.frameSceneCount = 0;
     RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContextRecord{};
+    context = RyRenderContext{};
     RyGLContextSection section;
     RyRenderMeshDestroy(&scene);
     RyRenderMeshDestroy(&volume);
@@ -751,8 +751,8 @@ TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
     ryThreadedRender = threaded ? 1 : 0;
     if (threaded)
         RyRenderThreadStart();
-    RyRenderContextRecord& context = ryRenderContexts[0];
-    context = RyRenderContextRecord{};
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
     context.active = 1;
     context.clearFlags = 0x100 | 0x200;
     context.clearColour = 0xFF000000u;
@@ -811,7 +811,7 @@ TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
     ryRenderFrame.sceneRecordCount = 0;
     ryRenderFrame.frameSceneCount = 0;
     RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContextRecord{};
+    context = RyRenderContext{};
     std::memset(&ryPrimCoordModes, 0, sizeof ryPrimCoordModes);
     RyGLContextSection section;
     // The frames' text meshes go as the frame step lets them go.

@@ -225,7 +225,7 @@ void RySetRenderParams2(const void* on, RYMTL** table)
         ryRenderOptions.flags &= ~4u;
 }
 
-void RySetMaterialOverride(RYMTL* material)
+void RySetRenderParams3(RYMTL* material)
 {
     ryRndrSubmit.materialOverride = material;
     if (material)

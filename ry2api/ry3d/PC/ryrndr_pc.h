@@ -58,7 +58,7 @@ extern RyRenderFade ryRenderStateFade;
 extern uint16_t ryRenderFadeSerial;
 void RySetRenderParams(uint32_t active, float alpha);
 void RySetRenderParams2(const void* on, RYMTL** table);
-void RySetMaterialOverride(RYMTL* material);
+void RySetRenderParams3(RYMTL* material);
 
 // The lighting stack.
 constexpr int32_t RY_LIGHTING_STACK = 12;

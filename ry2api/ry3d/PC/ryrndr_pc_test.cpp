@@ -270,10 +270,10 @@ TEST_F(SubmitTest, RemapTableOverrideAndGroupCommandsChooseWhatIsAppended)
     RySetRenderParams2(nullptr, nullptr);
     mtl[0]->remapSlot = 0;
 
-    RySetMaterialOverride(mtl[2]);
+    RySetRenderParams3(mtl[2]);
     RySpecialSubmit(&handle, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(CountOf(Own(2), 179), 3u) << "the override takes both items";
-    RySetMaterialOverride(nullptr);
+    RySetRenderParams3(nullptr);
 
     // Group commands: level group 3 copies item 3 once per run of the group.
     // The scene's items are its material set's stored commands.

@@ -147,7 +147,7 @@ protected:
         ryRenderThreadWakeup = nullptr;
         ryThreadedRender = 1;
         ryFrameScenes.count = 0;
-        ryRenderContexts[0] = RyRenderContextRecord{};
+        ryRenderContexts[0] = RyRenderContext{};
         ryRndrSubmit = RyRndrSubmitState{};
         Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
         RyFrameMemorySet(nullptr, nullptr);
@@ -326,8 +326,8 @@ TEST_P(SceneLitFrame, ALitSpecialUnderACascadedSunThenTheSceneGoes)
     const bool threaded = GetParam();
     ryThreadedRender = threaded ? 1 : 0;
     if (threaded) RyRenderThreadStart();
-    RyRenderContextRecord& context = ryRenderContexts[0];
-    context = RyRenderContextRecord{};
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
     context.active = 1;
     context.clearFlags = 0x100 | 0x200;
     context.clearColour = kClear;

@@ -211,6 +211,17 @@ std::string RySaveProfileFolder()
     return folder;
 }
 
+FILE* RySaveOpenProfileFile(const std::string& gamePath, const char* mode)
+{
+    std::string posix;
+    if (!mode || !Posix(gamePath, posix))
+        return nullptr;
+    if (FILE* f = std::fopen(posix.c_str(), mode))
+        return f;
+    RySaveProfileFolder();
+    return std::fopen(posix.c_str(), mode);
+}
+
 std::string RySaveSlotFolder(int32_t slot)
 {
     const std::string profile = RySaveProfileFolder();

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace RySaveSystem {
@@ -37,6 +38,10 @@ bool RySavePosixPath(const std::string& gamePath, std::string& out);
 // The profile folder as a game path ending in '\' ("" when the user folder
 // cannot be had); created when missing unless the settings forbid writing.
 std::string RySaveProfileFolder();
+// Opens a file of the profile (a game path) with an fopen mode; when that
+// fails, makes the profile's folder chain and tries once more. Null when
+// neither opens it.
+FILE* RySaveOpenProfileFile(const std::string& gamePath, const char* mode);
 // The slot's folder, "<profile>SavedGames\Slot<n+1>".
 std::string RySaveSlotFolder(int32_t slot);
 // The item file of a file set's index in a slot.

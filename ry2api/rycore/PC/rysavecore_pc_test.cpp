@@ -486,13 +486,37 @@ TEST_F(PlatformSaveTest, AFailedWriteKeepsThePreviousFile)
     EXPECT_EQ(Codes(), (std::vector<uint32_t>{RY_EVENT_SAVE_ERROR, RY_EVENT_SAVE_FINISHED}));
 }
 
+TEST_F(PlatformSaveTest, OpeningAProfileFileMakesTheFolderChainOnce)
+{
+    fs::remove_all(companyFolder_);
+    FILE* missing = RySaveOpenProfileFile(profileGame_ + "Options.dat", "rb");
+    EXPECT_EQ(missing, nullptr); // nothing to read, even with the folders back
+    EXPECT_TRUE(fs::is_directory(profile_));
+
+    fs::remove_all(companyFolder_);
+    FILE* made = RySaveOpenProfileFile(profileGame_ + "Options.dat", "wb");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::fputs("set", made), 1);
+    std::fclose(made);
+    FILE* again = RySaveOpenProfileFile(profileGame_ + "Options.dat", "rb");
+    ASSERT_NE(again, nullptr);
+    char text[4] = {};
+    EXPECT_EQ(std::fread(text, 1, 3, again), 3u);
+    std::fclose(again);
+    EXPECT_STREQ(text, "set");
+    EXPECT_EQ(RySaveOpenProfileFile(profileGame_ + "Options.dat", nullptr), nullptr);
+}
+
 TEST_F(PlatformSaveTest, TheMappingFileLivesInTheProfileFolder)
 {
     auto context = std::make_unique<RyPadInputContext>();
     RyPadContextInit(context.get());
     std::strcpy(context->userDescriptions[3].name, "Stored Pad");
     context->userDescriptions[3].productId = 0x0BADF00D;
-    RyPadMappingsWriteProfile(context.get());
+    RyPadInputContext* const saved = RyPadContext;
+    RyPadContext = context.get();
+    RyPadMappingsSave();
+    RyPadContext = saved;
     EXPECT_EQ(fs::file_size(profile_ / "Mappings.dat"), 8u + 9984u);
     RyPadContextInit(context.get());
     RyPadMappingsLoadProfile(context.get());

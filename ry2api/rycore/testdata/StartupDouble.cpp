@@ -82,7 +82,7 @@ int rySceneLockId;
 int ryMeshReleaseLockId;
 std::atomic<int32_t> ryFramesInProgress;
 RYDEVICE ryDeviceRecord;
-RyDisplayDeviceState ryDisplayDevice;
+RyDisplayDevice ryDisplayDevice;
 uint8_t ryThreadedRender = 1;
 void RyRenderThreadStart() { Note("RyRenderThreadStart"); }
 void RyRenderThreadSync() { Note("RyRenderThreadSync"); }

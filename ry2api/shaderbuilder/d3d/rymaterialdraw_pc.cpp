@@ -319,7 +319,7 @@ uint32_t RyMtlConstant(const RYMTL& m, uint32_t id, float* out)
     }
 }
 
-void RyShaderObjectSetMaterialUniforms(const RyShaderObjectPC* object, const RYMTL* material)
+void RyShaderObjectPC::SetMaterialUniforms(const RyShaderObjectPC* object, const RYMTL* material)
 {
     if (!object || !material)
         return;
@@ -580,7 +580,7 @@ void RyDrawMaterial(const RYMTL* material)
                 ryLastResult = ryDevice->SetPixelShader(object->pixelShader);
             }
         }
-        RyShaderObjectSetMaterialUniforms(object, material);
+        RyShaderObjectPC::SetMaterialUniforms(object, material);
     }
     Tail(m, object);
 }

@@ -129,5 +129,3 @@ void RyDrawMaterial(const RYMTL* material);
 //   fxAttributes, wind_params = the last six words 0-3 and 4-5;
 //   bitangentFlip = 1.
 uint32_t RyMtlConstant(const RYMTL& material, uint32_t id, float* out);
-// Sets every uniform of the object's used list that depends on the material.
-void RyShaderObjectSetMaterialUniforms(const RyShaderObjectPC* object, const RYMTL* material);

@@ -42,8 +42,8 @@ bool BuildShader(RyShaderManagerPC* manager, const ShaderMtlDescFilter& filter, 
     QueryPerformanceCounter(&t1);
     if (times)
         times[0] = Seconds(t0, t1);
-    RyShaderObjectCreate(object, &hash, slot, sources.vertexText, sources.vertexLength, sources.pixelText,
-                         sources.pixelLength, RyShaderBuilderLevel(manager));
+    RyShaderObjectPC::Create(object, &hash, slot, sources.vertexText, sources.vertexLength, sources.pixelText,
+                             sources.pixelLength, RyShaderBuilderLevel(manager));
     QueryPerformanceCounter(&t2);
     if (times)
         times[1] = Seconds(t1, t2);

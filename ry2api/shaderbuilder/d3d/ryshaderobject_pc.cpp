@@ -86,8 +86,8 @@ void RyShaderObjectReleaseShaders(RyShaderObjectPC* object)
     RyRenderUnlock();
 }
 
-void RyShaderObjectBindConstants(RyShaderObjectPC* object, Tevra::ID3DXConstantTable* vertexTable,
-                                 Tevra::ID3DXConstantTable* pixelTable)
+void RyShaderObjectPC::BindConstants(RyShaderObjectPC* object, Tevra::ID3DXConstantTable* vertexTable,
+                                     Tevra::ID3DXConstantTable* pixelTable)
 {
     RyShaderObjectResetSlots(object);
     for (uint32_t u = 0; u < uint32_t(RY_UNIFORM_COUNT); ++u) {
@@ -137,8 +137,8 @@ void RyShaderObjectBindConstants(RyShaderObjectPC* object, Tevra::ID3DXConstantT
     RyShaderObjectFlagsFromConstants(&object->flags, vertexTable, pixelTable);
 }
 
-void RyShaderObjectCreate(RyShaderObjectPC* object, const uint32_t* hash, int32_t id, const char* vertexText,
-                          int32_t vertexLength, const char* pixelText, int32_t pixelLength, int32_t level)
+void RyShaderObjectPC::Create(RyShaderObjectPC* object, const uint32_t* hash, int32_t id, const char* vertexText,
+                              int32_t vertexLength, const char* pixelText, int32_t pixelLength, int32_t level)
 {
     RY_ASSERT_AT("ryshaderobjectbase", id >= 0);
     if (id < 0 || !object)
@@ -185,7 +185,7 @@ void RyShaderObjectCreate(RyShaderObjectPC* object, const uint32_t* hash, int32_
         return;
     }
     CreateShaders(object, vcode->GetBufferPointer(), pcode ? pcode->GetBufferPointer() : nullptr);
-    RyShaderObjectBindConstants(object, vtable, ptable);
+    BindConstants(object, vtable, ptable);
     RyShaderCacheSave(object, static_cast<const uint8_t*>(vcode->GetBufferPointer()), vcode->GetBufferSize(),
                       pcode ? static_cast<const uint8_t*>(pcode->GetBufferPointer()) : nullptr,
                       pcode ? pcode->GetBufferSize() : 0, level);

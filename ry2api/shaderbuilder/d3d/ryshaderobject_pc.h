@@ -13,11 +13,7 @@ class ID3DXBuffer;
 class ID3DXConstantTable;
 } // namespace Tevra
 
-// Fills object as shader id from the two texts (pixelText may be null).
-void RyShaderObjectCreate(RyShaderObjectPC* object, const uint32_t* hash, int32_t id, const char* vertexText,
-                          int32_t vertexLength, const char* pixelText, int32_t pixelLength, int32_t level);
-// Records the register of every uniform the tables know (either may be null).
-void RyShaderObjectBindConstants(RyShaderObjectPC* object, Tevra::ID3DXConstantTable* vertexTable,
-                                 Tevra::ID3DXConstantTable* pixelTable);
+// RyShaderObjectPC::Create and RyShaderObjectPC::BindConstants are declared
+// with the object.
 // Releases the object's Direct3D shaders under the render lock.
 void RyShaderObjectReleaseShaders(RyShaderObjectPC* object);

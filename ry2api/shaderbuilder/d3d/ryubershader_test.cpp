@@ -617,7 +617,7 @@ protected:
         ASSERT_TRUE(ry::test::CreateDeviceOnTestWindow(16, 16, &d3d_, &device_));
         RyGLContextAcquire();
         builder_ = new AdjustingBuilder(0, 1);
-        builder_->Parse(ryEmbeddedShaderSource, ryEmbeddedShaderSourceLength);
+        builder_->Parse(RyEmbeddedShaderSource, RyEmbeddedShaderSourceLength);
         builder_->SetShaderModel(level, 8, 2);
         builder_->AddUniformArrayLimit("skinMatrix", 24);
         builder_->AddUniformArrayLimit("blendShapes", 8);
