@@ -24,11 +24,11 @@ namespace {
 
 // The recorder in place, then the services under test back on the engine's
 // own: the frame reads and writes the real engine words.
-class RealEngine : public FrameworkTest {
+class RealEngine : public GlobalContainerTest {
 protected:
     void SetUp() override
     {
-        FrameworkTest::SetUp();
+        GlobalContainerTest::SetUp();
         const FrameworkEngine real = FrameworkEngine_Defaults();
         FrameworkEngine& e = gFrameworkEngine;
         e.setArguments = real.setArguments;
@@ -52,21 +52,14 @@ protected:
         savedWords = ryFrameworkWords;
         ryFrameworkWords = RyFrameworkWords{};
         RyPadRecordsReset();
-        global = LevelContainer_Create("Global", nullptr);
-        framework->levelContainers.globalContainer = global;
-        framework->levelContainers.active.Append(global);
     }
     void TearDown() override
     {
-        framework->levelContainers.active.Unlink(global);
-        framework->levelContainers.globalContainer = nullptr;
-        delete global;
         ryFrameworkWords = savedWords;
         RyPadRecordsReset();
-        FrameworkTest::TearDown();
+        GlobalContainerTest::TearDown();
     }
     RyFrameworkWords savedWords{};
-    LevelContainer* global = nullptr;
 };
 
 struct Steps {

@@ -151,10 +151,10 @@ void RySceneDisplayUnregister(RySceneDisplay* display)
 
 void RySetSceneVisible(RyRenderState*, const RyGScene* scene, uint8_t visible)
 {
-    if (!scene) return;
-    SectionHold hold(&ryDisplayTableLockId);
-    for (uint32_t i = 0; i < rySceneDisplayCount; ++i)
-        if (rySceneDisplayTable[i]->scene == scene) rySceneDisplayTable[i]->visible = visible;
+    // A scene's one table entry is its display record, while that is drawable:
+    // the frame sets every slot's byte, so no walk of the table.
+    RySceneDisplay* display = scene ? scene->displayRecord : nullptr;
+    if (display && (display->flags & kDrawable) && display->scene == scene) display->visible = visible;
 }
 
 bool RySceneShown(const RyGScene* scene)
