@@ -1,5 +1,7 @@
 #include "gameapi/framework/FrameworkEngine.h"
 
+#include "gameapi/framework/FrameworkAPIMenu.h"
+
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/FrameworkListOps.h"
@@ -286,6 +288,34 @@ TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
     RySaveCoreStop(core);
     delete core;
     RySave.core = before;
+}
+
+TEST_F(RealEngine, WithTheShortBootBytePressStartRequestsPage5)
+{
+    class Answerer : public IFrameworkEventListener {
+    public:
+        Answerer() : IFrameworkEventListener(0x40000, 0) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+        {
+            if (type == kEventStartPressedRequest)
+                static_cast<FrameworkEventDataStartPressedRequest*>(event)->answer = 1;
+            return 1;
+        }
+    } answerer;
+    CMListBase::PushBack(&framework->listeners, &answerer);
+    gFrameworkEngine.shortBoot = FrameworkEngine_Defaults().shortBoot;
+    FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
+    ASSERT_EQ(gAPIMenuFlow, &flow);
+    for (const uint8_t shortBoot : {uint8_t(1), uint8_t(0)}) {
+        RySetShortBoot(shortBoot);
+        flow.requestedPage = -1;
+        gPressStartReady = 1;
+        PressStartScreen_SendMovieStart();
+        EXPECT_EQ(flow.requestedPage, shortBoot ? 5 : 14);
+    }
+    gPressStartReady = 0;
+    flow.requestedPage = -1;
+    CMListBase::RemoveItem(&framework->listeners, &answerer);
 }
 
 } // namespace
