@@ -1,3 +1,4 @@
+#include "bench/FrameworkEngineQuiet.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
@@ -62,27 +63,7 @@ public:
 // The engine's services as quiet stubs: the benchmarks measure the framework.
 FrameworkEngine QuietEngine()
 {
-    FrameworkEngine e = FrameworkEngine_Defaults();
-    e.setArguments = [](int32_t*, char***) {};
-    e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
-    e.frameBegun = [] { return true; };
-    e.requestTimerReset = [] {};
-    e.updateSystem = [] { return 1.0f / 60.0f; };
-    e.beginFrame = [] { return 1; };
-    e.updateDampingFactors = [](float) {};
-    e.padUpdate = [](void**) {};
-    e.serviceMemoryReports = [] {};
-    e.levelFreeze = [] { return uint8_t(0); };
-    e.levelStep = [] { return 0.0f; };
-    e.visibilityOverride = [] { return uint8_t(0); };
-    e.sceneUpdate = [](RYSCENE*, float) {};
-    e.setSceneVisible = [](RYSCENE*, uint8_t) {};
-    e.clearPlaceableFlags = [](LevelContainer*, uint32_t) {};
-    e.renderFrame = [] {};
-    e.quitIfRequested = [] {};
-    e.setImposed = [](uint8_t) {};
-    e.setLayerVisible = [](int32_t, uint8_t) {};
-    return e;
+    return FrameworkEngine_Quiet();
 }
 
 struct Setup {

@@ -3,25 +3,40 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
+#include "gameapi/editor/EdClassManager.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerItem.h"
+#include "gameapi/sound/SoundObject.h"
+#include "gameapi/Support/Memory/MemoryManager.h"
 #include "Pellum/CHSyncObject.h"
 #include "Pellum/WinUser.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
+#include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/rysceneupdate.h"
+#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinput.h"
+#include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rysavecore.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/rytimer.h"
 #include "ry2api/rycore/ryupdatesystem.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/veziveze.h"
+#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysoundsystem.h"
+#include "ry2api/rysound3/rysoundvoice.h"
 
 namespace {
 
@@ -31,9 +46,7 @@ uint32_t gGlobalEffectsLastFrame = 0;
 
 void SetArguments(int32_t* argc, char*** argv)
 {
-    (void)argc;
-    (void)argv;
-    PENDING("RySetArguments");
+    RySetArguments(argc, argv);
 }
 
 void SetDataRoot(const char* path)
@@ -53,7 +66,7 @@ bool FrameBegun()
 
 void RequestTimerReset()
 {
-    PENDING("RyRequestTimerReset");
+    RyRequestTimerReset();
 }
 
 float UpdateSystem()
@@ -81,25 +94,22 @@ void PlayerProfileFrame() {}
 
 void ServiceMemoryReports()
 {
-    PENDING("FrameworkMemoryManager reports");
+    MemoryManagers_ServiceReports();
 }
 
 uint8_t LevelFreeze()
 {
-    PENDING("engine level-freeze byte");
-    return 0;
+    return RyGetLevelFreeze();
 }
 
 float LevelStep()
 {
-    PENDING("engine level step");
-    return 0.0f;
+    return RyGetLevelStep();
 }
 
 uint8_t VisibilityOverride()
 {
-    PENDING("RyGetVisibilityOverride");
-    return 0;
+    return RyGetVisibilityOverride();
 }
 
 void SceneUpdate(RYSCENE* scene, float time)
@@ -114,17 +124,12 @@ void ItemUpdate(void* item, float time)
 
 void SetSceneVisible(RYSCENE* scene, uint8_t visible)
 {
-    (void)scene;
-    (void)visible;
-    PENDING("RySetSceneVisible");
+    RySetSceneVisible(nullptr, reinterpret_cast<RyGScene*>(scene), visible);
 }
 
-void ClearPlaceableFlags(LevelContainer* container, uint32_t bit)
-{
-    (void)container;
-    (void)bit;
-    PENDING("placeable lists");
-}
+// A container keeps no placeable lists with a flag word, and nothing reads
+// the bit: the frame's call changes nothing.
+void ClearPlaceableFlags(LevelContainer*, uint32_t) {}
 
 void RenderFrame()
 {
@@ -138,8 +143,7 @@ void QuitIfRequested()
 
 void SetImposed(uint8_t imposed)
 {
-    (void)imposed;
-    PENDING("engine imposed byte");
+    RySetImposed(imposed);
 }
 
 uint32_t EngineFrameCounter()
@@ -161,8 +165,7 @@ uint8_t ParticlesUnderPages()
 
 void SetParticleTimeStep(float time)
 {
-    (void)time;
-    PENDING("particle time step");
+    RySetParticleTimeStep(time);
 }
 
 void ParticlesUpdatePaused(int32_t paused)
@@ -179,7 +182,7 @@ void ParticlesFrame(float time)
 
 void PrepareShutdown()
 {
-    PENDING("engine shutdown preparation");
+    RyShutdownPrepare();
 }
 
 void HideMainWindow()
@@ -196,43 +199,67 @@ int32_t SystemMenuMode()
 
 void StreamPlayerPause()
 {
-    PENDING("RyStreamPlayerPause");
+    if (RyMusicCurrent)
+        RyStreamPlayerPause(RyMusicCurrent);
 }
 
 void StreamPlayerResume()
 {
-    PENDING("RyStreamPlayerResume");
+    if (RyMusicCurrent)
+        RyStreamPlayerResume(RyMusicCurrent);
 }
 
+// Every sound object of the container, each announced as it goes; under the
+// sound lock, which also guards the managers' object lists.
 void DestroyPlacedSounds(LevelContainer* global)
 {
-    (void)global;
-    PENDING("placed sound objects");
+    SoundHelper* helper = SoundHelper_Get();
+    EdClassManager* manager = global ? LevelContainer_GetManager(global, helper->managedSlot) : nullptr;
+    if (!manager || !gGameFramework)
+        return;
+    const EdClassRecord* record = helper->classRecord;
+    const int32_t classValue = record && record->registry ? EdClassRegistry_IndexOf(record->registry, record) : -1;
+    const int32_t lock = Sound_CriticalSection();
+    RyCriticalSectionEnter(lock, 1);
+    // The helper finds an unplaced object's manager through the current container.
+    LevelContainer* const saved = gCurrentLevelContainer;
+    gCurrentLevelContainer = global;
+    void* object = manager->NextObject(helper->classRecord, nullptr);
+    while (object) {
+        void* next = manager->NextObject(helper->classRecord, object);
+        gGameFramework->DestroyObject(helper, object, nullptr, classValue, 0, 1);
+        object = next;
+    }
+    gCurrentLevelContainer = saved;
+    RyCriticalSectionLeave(lock);
 }
 
 void SoundReleaseAll()
 {
-    PENDING("RySoundReleaseAll");
+    RySoundReleaseAll();
+}
+
+// The framework's pads 0 to 3 are the engine's first four pad records.
+RyPadRecord* FrameworkPad(int32_t pad)
+{
+    return pad >= 0 && pad < 4 ? &RyPadRecords[pad] : nullptr;
 }
 
 bool PadActive(int32_t pad)
 {
-    (void)pad;
-    PENDING("pad records");
-    return false;
+    const RyPadRecord* r = FrameworkPad(pad);
+    return r && (r->flags & RY_PAD_FLAG_ACTIVE);
 }
 
 bool PadPresent(int32_t pad)
 {
-    (void)pad;
-    PENDING("pad records");
-    return false;
+    const RyPadRecord* r = FrameworkPad(pad);
+    return r && r->connected;
 }
 
 void PadStopRumble(int32_t pad)
 {
-    (void)pad;
-    PENDING("RyPadSetRumble");
+    RyPadSetRumble(FrameworkPad(pad), 0, 0);
 }
 
 bool SaveInProgress()
@@ -252,22 +279,20 @@ ImposedState* CreateBaseImposedState()
 
 void SetLayerVisible(int32_t layer, uint8_t visible)
 {
-    (void)layer;
-    (void)visible;
-    PENDING("RySetLayerVisible");
+    RySetLayerVisible(layer, visible);
 }
 
 uint8_t ShortBoot()
 {
-    PENDING("engine short-boot byte");
-    return 0;
+    return RyGetShortBoot();
 }
 
 void CaptureFrame(uint32_t target, bool secondary)
 {
-    (void)target;
-    (void)secondary;
-    PENDING("RyViewSetCaptureTarget");
+    if (secondary)
+        RyViewSetCaptureTargetSecondary(target);
+    else
+        RyViewSetCaptureTarget(target);
 }
 
 void DrawScreenGrab(FrameworkScreenGrabThing* grab)
@@ -275,24 +300,21 @@ void DrawScreenGrab(FrameworkScreenGrabThing* grab)
     FrameworkScreenGrab_Draw(grab);
 }
 
-void SaveCoreStart(void* saveArea, int32_t first, int32_t second)
+// The engine's one core; its staging memory comes from the engine heap, so
+// the first start word (a cursor on 32-bit builds) is not used.
+void SaveCoreStart(void*, int32_t, int32_t second)
 {
-    (void)saveArea;
-    (void)first;
-    (void)second;
-    PENDING("RySaveCoreCreate");
+    RySaveCoreStartEngine(static_cast<uint32_t>(second));
 }
 
 bool SaveCoreBusy()
 {
-    PENDING("RySaveCoreBusy");
-    return false;
+    return RySaveCoreBusy();
 }
 
 uint8_t RefuseSaves()
 {
-    PENDING("engine save refusal byte");
-    return 0;
+    return RyGetRefuseSaves();
 }
 
 void SleepFor(uint32_t milliseconds)

@@ -218,3 +218,23 @@ protected:
     GameFramework* framework = nullptr;
     GameFramework* previous = nullptr;
 };
+
+// A framework whose "Global" container is active.
+class GlobalContainerTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        global = LevelContainer_Create("Global", nullptr);
+        framework->levelContainers.globalContainer = global;
+        framework->levelContainers.active.Append(global);
+    }
+    void TearDown() override
+    {
+        framework->levelContainers.active.Unlink(global);
+        framework->levelContainers.globalContainer = nullptr;
+        delete global;
+        FrameworkTest::TearDown();
+    }
+    LevelContainer* global = nullptr;
+};

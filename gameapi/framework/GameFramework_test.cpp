@@ -32,22 +32,8 @@ public:
     std::vector<uint32_t> received;
 };
 
-class FrameLoop : public FrameworkTest {
+class FrameLoop : public GlobalContainerTest {
 protected:
-    void SetUp() override
-    {
-        FrameworkTest::SetUp();
-        global = LevelContainer_Create("Global", nullptr);
-        framework->levelContainers.globalContainer = global;
-        framework->levelContainers.active.Append(global);
-    }
-    void TearDown() override
-    {
-        framework->levelContainers.active.Unlink(global);
-        framework->levelContainers.globalContainer = nullptr;
-        delete global;
-        FrameworkTest::TearDown();
-    }
     // Registers an enabled thing of the global container for the process pass.
     void AddThing(RecordingThing* thing, int32_t id, uint32_t flags = 0)
     {
@@ -64,7 +50,6 @@ protected:
         slot.flags = flags;
         return slot;
     }
-    LevelContainer* global = nullptr;
 };
 
 TEST_F(FrameLoop, TheFirstFrameAfterStartUpState7RunsInitOnceAndSendsStartUpFinishedOnce)

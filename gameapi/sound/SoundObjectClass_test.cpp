@@ -1,6 +1,7 @@
 // The "SoundObject" editor class and its keyed properties.
 #include "gameapi/sound/SoundObject.h"
 
+#include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -80,6 +81,66 @@ TEST_F(SoundClassTest, PropertiesReadAndWriteTheObject)
     const int32_t repeats = -1;
     Property("NumRepeats")->SetValue(object, ED_TYPE_INT, &repeats, 4);
     EXPECT_EQ(sound->numRepeats, -1);
+}
+
+} // namespace
+
+namespace {
+
+class DestroyNotices : public IFrameworkEventListener {
+public:
+    DestroyNotices() : IFrameworkEventListener(0x8000, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        if (type == kEventObjectDestroying)
+            notices.push_back(*static_cast<FrameworkEventDestroyData*>(event));
+        return 1;
+    }
+    std::vector<FrameworkEventDestroyData> notices;
+};
+
+// The first imposed page's teardown on the real sound objects and voices.
+TEST_F(SoundClassTest, TheImposeTeardownDestroysEveryPlacedSoundAndStopsEveryVoice)
+{
+    ASSERT_NE(gGameFramework, nullptr);
+    DestroyNotices watcher;
+    CMListBase::PushBack(&gGameFramework->listeners, &watcher);
+    uint32_t handle = 0;
+    Play("loop", nullptr, &handle);
+    EdCreationContext global{1, -1, 0};
+    void* placed[2] = {manager_->CreateObject(nullptr, 0, 0, 0, &global),
+                       manager_->CreateObject(nullptr, 0, 0, 0, &global)};
+    ASSERT_NE(placed[0], nullptr);
+    ASSERT_EQ(manager_->count, 3);
+    int32_t playing = 0;
+    for (int32_t v = 0; v < RY_SOUND_VOICES; ++v)
+        playing += RyVoiceIsPlaying(v) ? 1 : 0;
+    ASSERT_GT(playing, 0);
+
+    // Another container is current, as during a thing's update.
+    LevelContainer* other = LevelContainer_Create("Other", nullptr);
+    gCurrentLevelContainer = other;
+    const FrameworkEngine real = FrameworkEngine_Defaults();
+    real.destroyPlacedSounds(container_);
+    EXPECT_EQ(gCurrentLevelContainer, other);
+    gCurrentLevelContainer = container_;
+    delete other;
+    EXPECT_EQ(manager_->count, 0);
+    EXPECT_EQ(manager_->first, nullptr);
+    ASSERT_EQ(watcher.notices.size(), 3u);
+    const int32_t classValue = EdClassRegistry_IndexOf(&registry_, record_);
+    for (const FrameworkEventDestroyData& n : watcher.notices) {
+        EXPECT_EQ(n.destroyParam, 1);
+        EXPECT_EQ(n.caller, classValue);
+        EXPECT_EQ(n.destroyFlags, 0u);
+    }
+    EXPECT_EQ(watcher.notices[1].object, placed[0]);
+
+    real.soundReleaseAll();
+    for (int32_t v = 0; v < RY_SOUND_VOICES; ++v)
+        EXPECT_FALSE(RyVoiceIsPlaying(v)) << v;
+    real.destroyPlacedSounds(nullptr); // no container: nothing
+    CMListBase::RemoveItem(&gGameFramework->listeners, &watcher);
 }
 
 } // namespace

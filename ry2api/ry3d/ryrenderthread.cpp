@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
 #include "ry2api/ry3d/ryviewatlas.h"
 #include "ry2api/rycore/ryassert.h"
@@ -61,6 +62,27 @@ RySpecialVertexOffset* CopySpecialVertexOffsets(int32_t count)
     if (block && count > 0 && ryspecial_vertex_offsets)
         std::memcpy(block, ryspecial_vertex_offsets, bytes);
     return block;
+}
+
+// The capture handles the views' requests gave their render contexts for
+// the frame drawn last: {whole view, after slot 8} per view.
+static_assert(RY_RENDER_CONTEXTS >= RY_RENDER_VIEWS, "each view has its render context");
+uint32_t gViewCaptures[RY_RENDER_VIEWS][2];
+
+// One request gives one capture: the context takes the view's words for this
+// frame only, and the view's slots are emptied.
+void HandOverCaptures(int v)
+{
+    RYVIEW& view = ryViewTable[v];
+    uint32_t* handles[2] = {&ryRenderContexts[v].captureTextures[3], &ryRenderContexts[v].captureTextures[2]};
+    for (int k = 0; k < 2; ++k) {
+        if (gViewCaptures[v][k] && *handles[k] == gViewCaptures[v][k])
+            *handles[k] = 0;
+        gViewCaptures[v][k] = view.captureTargets[k];
+        if (view.captureTargets[k])
+            *handles[k] = view.captureTargets[k];
+        view.captureTargets[k] = 0;
+    }
 }
 
 } // namespace
@@ -209,6 +231,7 @@ void RyRenderThreadSync()
     // 11. The views' per-frame lists.
     for (int v = 0; v < RY_RENDER_VIEWS; ++v) {
         RYVIEW& view = ryViewTable[v];
+        HandOverCaptures(v);
         view.frameWord = 0;
         view.secondFlag = 0;
         int32_t lights = view.lightCount < RY_VIEW_MAX_LIGHTS ? view.lightCount : RY_VIEW_MAX_LIGHTS;

@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/rylightrender.h"
+#include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
@@ -186,6 +187,43 @@ TEST_F(HandOverTest, TheFrameKeepsTheSceneListAndTheNextFrameRecordsAfresh)
     // A frame that records nothing hands over an empty list, not the last one's.
     RyRenderThreadSync();
     EXPECT_EQ(ryRenderFrame.frameSceneCount, 0);
+}
+
+TEST_F(HandOverTest, ACaptureRequestGivesItsContextOneCapture)
+{
+    for (RyRenderContextRecord& c : ryRenderContexts)
+        std::memset(c.captureTextures, 0, sizeof c.captureTextures);
+    ryRenderContexts[2].captureTextures[3] = 9; // the context's own handle, not a request's
+    ryCurrentView = 1;
+    RyViewSetCaptureTarget(5);
+    RyViewSetCaptureTargetSecondary(6);
+    EXPECT_EQ(ryViewTable[1].captureTargets[0], 5u);
+    EXPECT_EQ(ryViewTable[1].captureTargets[1], 6u);
+    ryCurrentView = 7; // no such view: nothing is stored
+    RyViewSetCaptureTarget(8);
+    ryCurrentView = 1;
+
+    RyRenderThreadSync();
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 5u); // the whole view
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[2], 6u); // after slot 8
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[0], 0u);
+    EXPECT_EQ(ryViewTable[1].captureTargets[0], 0u);
+    EXPECT_EQ(ryViewTable[1].captureTargets[1], 0u);
+    EXPECT_EQ(ryRenderContexts[0].captureTextures[3], 0u);
+
+    // The next frame captures nothing; a handle set otherwise stays.
+    RyRenderThreadSync();
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 0u);
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[2], 0u);
+    EXPECT_EQ(ryRenderContexts[2].captureTextures[3], 9u);
+
+    // A target of 0 clears a request not yet handed over.
+    RyViewSetCaptureTarget(4);
+    RyViewSetCaptureTarget(0);
+    RyRenderThreadSync();
+    EXPECT_EQ(ryRenderContexts[1].captureTextures[3], 0u);
+    ryCurrentView = 0;
+    ryRenderContexts[2].captureTextures[3] = 0;
 }
 
 TEST(RenderThreadStart, StartsRenderSuspendedThenResumesIt)

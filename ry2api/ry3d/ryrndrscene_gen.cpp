@@ -11,6 +11,7 @@
 #include "ry2api/ry3d/ryprim_gen.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrenderthread.h"
+#include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <cmath>
@@ -466,6 +467,7 @@ void RySceneDraw(RySceneGeometry* block)
 {
     TemporaryRecord temporary;
     if (!block || !ryRndrScene.sceneDrawing || (block->flags & RY_BLOCK_DRAWN)) return;
+    if (block->scene && !RySceneShown(block->scene->file)) return;
     if (block->stateCopy) {
         *block->stateCopy = ryRenderState;
         block->stateCopy->colourBlockCopy = nullptr;

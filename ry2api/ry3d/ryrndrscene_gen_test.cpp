@@ -1,5 +1,8 @@
 #include "ry2api/ry3d/ryrndrscene_gen.h"
 
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenerender.h"
+
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
 #include "ry2api/ry3d/ryrenderstateemit.h"
@@ -421,6 +424,41 @@ TEST_F(SceneDrawTest, StaticInstancesCopyTheirItemPairsOncePerFrame)
     ryRndrScene.sceneDrawing = 0;
     RySceneDraw(&block);
     EXPECT_EQ(Scene(0).size(), 4u);
+}
+
+TEST_F(SceneDrawTest, AHiddenSceneEntryIsSkippedUntilItIsVisibleAgain)
+{
+    RyGScene scene;
+    RySceneDisplay display{};
+    display.scene = &scene;
+    scene.displayRecord = &display;
+    RySceneRecord record;
+    RySceneRecordInit(&record);
+    record.file = &scene;
+    record.geometry = &block;
+    block.scene = &record;
+
+    // Not in the table: nothing changes, and the scene draws.
+    RySetSceneVisible(nullptr, &scene, 0);
+    EXPECT_EQ(display.visible, 0);
+    EXPECT_TRUE(RySceneShown(&scene));
+    RySetSceneVisible(nullptr, nullptr, 0);
+
+    RySceneDisplayRegister(&display);
+    EXPECT_EQ(display.visible, 1);
+    RySetSceneVisible(nullptr, &scene, 0);
+    RySceneDrawRecord(&record);
+    EXPECT_TRUE(Scene(0).empty());
+    EXPECT_FALSE(block.flags & RY_BLOCK_DRAWN);
+
+    RySetSceneVisible(nullptr, &scene, 1);
+    RySceneDrawRecord(&record);
+    EXPECT_EQ(Scene(0).size(), 4u);
+    EXPECT_TRUE(block.flags & RY_BLOCK_DRAWN);
+
+    RySceneDisplayUnregister(&display);
+    block.scene = nullptr;
+    RySceneRecordFree(&record);
 }
 
 TEST_F(SceneDrawTest, AbsentHiddenAndFadedInstances)

@@ -401,6 +401,7 @@ struct RySceneDisplay {
     uint32_t word;
     uint8_t* bytesA;
     RySceneDisplaySecondary* secondary;
+    uint8_t visible; // the render core's visible byte; 1 from registration
 };
 
 // Run-time records of a "HGOL" skeleton, made by set-up into the skeleton's

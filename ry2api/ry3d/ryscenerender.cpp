@@ -109,6 +109,7 @@ void RySceneDisplayRegister(RySceneDisplay* display)
     }
     rySceneDisplayTable[rySceneDisplayCount++] = display;
     display->flags |= kDrawable;
+    display->visible = 1;
     RySceneCommandRef* hint = nullptr;
     for (uint32_t i = 0; display->refs && i < display->refCount; ++i) {
         RySceneCommandRef* e = &display->refs[i];
@@ -146,6 +147,20 @@ void RySceneDisplayUnregister(RySceneDisplay* display)
     }
     for (uint32_t i = at + 1; i < rySceneDisplayCount; ++i) rySceneDisplayTable[i - 1] = rySceneDisplayTable[i];
     rySceneDisplayTable[--rySceneDisplayCount] = nullptr;
+}
+
+void RySetSceneVisible(RyRenderState*, const RyGScene* scene, uint8_t visible)
+{
+    // A scene's one table entry is its display record, while that is drawable:
+    // the frame sets every slot's byte, so no walk of the table.
+    RySceneDisplay* display = scene ? scene->displayRecord : nullptr;
+    if (display && (display->flags & kDrawable) && display->scene == scene) display->visible = visible;
+}
+
+bool RySceneShown(const RyGScene* scene)
+{
+    const RySceneDisplay* display = scene ? scene->displayRecord : nullptr;
+    return !display || !(display->flags & kDrawable) || display->visible;
 }
 
 bool RyTexAnimPlayerAdd(RySceneTexAnim* entries)

@@ -31,6 +31,14 @@ extern uint32_t ryDisplaySortedCount;
 extern RySceneDisplaySecondary* ryDisplaySecondaryChain;
 extern int ryDisplayTableLockId;
 
+// Sets the visible byte of every drawable table entry of the scene (the
+// render state may be null); nothing for a null scene or an empty table.
+// Scene drawing skips a scene whose entry is hidden.
+struct RyRenderState;
+void RySetSceneVisible(RyRenderState* renderState, const RyGScene* scene, uint8_t visible);
+// False while the scene's display is registered with its visible byte 0.
+bool RySceneShown(const RyGScene* scene);
+
 // The texture-animation player: a fixed pool of nodes {value, next, prev}
 // with a free list and an active list, under the player's section. Add puts
 // a node holding the scene's entry array at the head of the active list and

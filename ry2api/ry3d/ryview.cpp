@@ -115,6 +115,16 @@ void RyViewFrameBegin()
     }
 }
 
+void RyViewSetCaptureTarget(uint32_t target)
+{
+    if (ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT) ryViewTable[ryCurrentView].captureTargets[0] = target;
+}
+
+void RyViewSetCaptureTargetSecondary(uint32_t target)
+{
+    if (ryCurrentView >= 0 && ryCurrentView < RY_VIEW_COUNT) ryViewTable[ryCurrentView].captureTargets[1] = target;
+}
+
 void RyViewSelect(int32_t view)
 {
     if (view < 0 || view >= RY_VIEW_COUNT) return;

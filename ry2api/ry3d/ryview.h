@@ -91,6 +91,10 @@ struct RYVIEW {
     float viewProjection[16];
     float eye[3];
     float previousEye[3];
+    // Capture requests (1-based texture handles, 0 none): the frame hand-over
+    // gives the first to the view's render context as its whole-view capture
+    // and the second as its after-slot-8 capture for that frame, then clears both.
+    uint32_t captureTargets[2];
 };
 
 extern RYVIEW ryViewTable[RY_VIEW_COUNT];
@@ -127,6 +131,11 @@ extern float ryViewportSecondMatrix[16];
 void RyViewInit();
 // Clears each view's per-frame fields (the frame begin's part for the views).
 void RyViewFrameBegin();
+
+// Store the target word in the current view's first, resp. second, capture
+// slot (0 clears it).
+void RyViewSetCaptureTarget(uint32_t target);
+void RyViewSetCaptureTargetSecondary(uint32_t target);
 
 void RyViewSelect(int32_t view);
 int32_t RyViewGetMain();

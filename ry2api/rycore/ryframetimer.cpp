@@ -1,6 +1,7 @@
 #include "ry2api/rycore/ryframetimer.h"
 
 #include "Pellum/CHSyncObject.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/rytimer.h"
 
 #include <algorithm>
@@ -55,6 +56,10 @@ RyFrameClock RySetFrameClock(const RyFrameClock* clock)
 
 void RyFrameTimeMeasure(bool clamp)
 {
+    // A requested reset (after a long load, say) restarts the stamp first, so
+    // the time before it never counts as one frame.
+    if (RyTakeTimerResetRequest())
+        RySystem.previousStamp = gClock.ticks();
     float seconds = TakeSinceStamp();
     if (clamp) {
         if (RySystem.skipClamp)

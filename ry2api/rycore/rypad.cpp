@@ -214,7 +214,9 @@ void RyPadProcessRecord(RyPadRecord* r)
     r->stickDirections = dirs;
 }
 
-void RyPadUpdateFrame()
+namespace {
+
+void UpdateRecordsAndPorts()
 {
     RyPadAnyInput = 0;
     for (int32_t i = 0; i < RY_PAD_SLOTS; ++i) {
@@ -286,6 +288,19 @@ void RyPadUpdateFrame()
             if (HasInput(r, 3) || (r.pressed & (RY_PAD_CROSS | RY_PAD_START)))
                 break;
         }
+    }
+}
+
+} // namespace
+
+void RyPadUpdateFrame()
+{
+    UpdateRecordsAndPorts();
+    // The active bit: the record's pad is connected and feeds an active port.
+    for (RyPadRecord& r : RyPadRecords) {
+        const bool active =
+            r.connected && r.port >= 0 && r.port < RY_PAD_PORT_COUNT && RyPadPorts[r.port].active;
+        r.flags = active ? r.flags | RY_PAD_FLAG_ACTIVE : r.flags & ~RY_PAD_FLAG_ACTIVE;
     }
 }
 

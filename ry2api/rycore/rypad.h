@@ -79,7 +79,7 @@ struct RyPadRecord {
     uint32_t pressed;
     uint32_t released;
     uint32_t previous;
-    uint32_t flags;        // bit 0 supplied pressures, bit 1 extra pair
+    uint32_t flags;        // bit 0 supplied pressures, bit 1 extra pair, bit 2 active
     int32_t stickValues[4];
     uint32_t deadZone;
     float leftStick[2];
@@ -95,6 +95,9 @@ struct RyPadRecord {
     uint32_t previousStickDirections;
     uint32_t newStickDirections;
 };
+
+// Bit 2 of a record's flag word: its pad is connected and its port active.
+constexpr uint32_t RY_PAD_FLAG_ACTIVE = 1u << 2;
 
 struct RyPadPort {
     int32_t pad;
@@ -334,6 +337,12 @@ int RyMouseRead(RyPadInputContext* context);
 void RyMouseSteer(RyPadInputContext* context, RyPadDeviceRecord* output);
 uint32_t RyPadMenuKeys(RyPadInputContext* context, int32_t slot, uint32_t buttons);
 void RyPadRumble(const int32_t* port, const void* small, uint32_t large);
+// The record form: the two motors of the record's port, scaled by the port's
+// strengths; (0, 0) stops the rumble. A null record does nothing.
+inline void RyPadSetRumble(const RyPadRecord* record, uint32_t large, uint32_t small)
+{
+    if (record) RyPadRumble(&record->port, small ? record : nullptr, large);
+}
 void RyMouseResetPosition();
 void RyPadInputLatchContext(RyPadInputContext* context);
 // Learning (slots whose learn bit is set record their first active element).

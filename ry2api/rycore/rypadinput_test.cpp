@@ -72,6 +72,27 @@ TEST_F(PadKeyboard, SinglePortFollowsTheKeyboardSlotInUse)
     EXPECT_EQ(RyPadRecords[11].released, RY_PAD_UP);
 }
 
+TEST_F(PadKeyboard, TheActiveBitFollowsAConnectedPadOnAnActivePort)
+{
+    RyPadRecords[3].flags = RY_PAD_FLAG_ACTIVE; // a stale bit on a record without a pad
+    Frame();
+    // Single-port play claims no port: connected pads are not active.
+    ASSERT_EQ(RyPadRecords[10].connected, 1);
+    EXPECT_EQ(RyPadRecords[10].flags & RY_PAD_FLAG_ACTIVE, 0u);
+    EXPECT_EQ(RyPadRecords[3].flags & RY_PAD_FLAG_ACTIVE, 0u);
+
+    RyPadAssign(0, 10);
+    const int32_t slot = RyPadPorts[0].pad;
+    Frame();
+    for (int32_t i = 0; i < RY_PAD_RECORDS; ++i)
+        EXPECT_EQ(RyPadRecords[i].flags & RY_PAD_FLAG_ACTIVE, i == slot ? RY_PAD_FLAG_ACTIVE : 0u) << i;
+
+    RyPadDeactivateAllPorts();
+    Frame();
+    EXPECT_EQ(RyPadRecords[slot].flags & RY_PAD_FLAG_ACTIVE, 0u);
+    RyPadResetPorts(0);
+}
+
 TEST_F(PadKeyboard, HeldKeyMovesTheStickOverFrames)
 {
     Key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);

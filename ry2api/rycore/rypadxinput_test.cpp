@@ -23,7 +23,7 @@ protected:
                                        Str("RightTrigger", "1:52"), Str("ButtonA", "9:2"),
                                        Str("ButtonDevice", "9:3"), Str("ButtonStart", "9:4"),
                                        Str("CGPDeviceType", "PS3")});
-        pad = &Attach(0x1234, 0x5678, 6, 4, 0);
+        pad = &Attach(0x1234, 0x5678, 6, 4, 0, true);
         Start();
         ASSERT_TRUE(WaitFor([&] { return controller_->IsConnected(0); }));
         Sync();
@@ -72,6 +72,28 @@ TEST_F(PadXInput, AnAssignedPadIsSetUpAndRead)
     Frame();
     EXPECT_EQ(RyPadRecords[0].buttons, 0u);
     EXPECT_EQ(RyPadRecords[0].released, RY_PAD_CROSS);
+}
+
+TEST_F(PadXInput, AnAssignedPadIsActiveAndTheRecordsRumbleReachesIt)
+{
+    RyPadAssign(0, 0);
+    Pump();
+    Frame();
+    ASSERT_EQ(RyPadRecords[0].connected, 1);
+    EXPECT_EQ(RyPadRecords[0].flags & RY_PAD_FLAG_ACTIVE, RY_PAD_FLAG_ACTIVE);
+    ASSERT_NE(pad->rumble, nullptr);
+    RyPadSetRumble(&RyPadRecords[0], 255, 1);
+    ASSERT_TRUE(WaitFor([&] { return pad->rumble->calls.load() > 0; }));
+    RyPadSetRumble(&RyPadRecords[0], 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return pad->rumble->low.load() == 0 && pad->rumble->high.load() == 0; }));
+    const int calls = pad->rumble->calls.load();
+    RyPadSetRumble(nullptr, 255, 1); // no record: nothing
+    RyPadRecord unported = RyPadRecords[0];
+    unported.port = -1;
+    RyPadSetRumble(&unported, 255, 1);
+    Pump();
+    EXPECT_EQ(pad->rumble->calls.load(), calls);
+    RyPadResetPorts(0);
 }
 
 TEST_F(PadXInput, APressOutOfItsPollingTurnIsLearnt)

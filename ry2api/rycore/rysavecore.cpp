@@ -172,6 +172,27 @@ void RySaveCoreStart(RySaveCore* core, uintptr_t* cursor, uint32_t)
     core->started = 1;
 }
 
+RySaveCore* RySaveCoreStartEngine(uint32_t second)
+{
+    RySaveCore* core = RySave.core ? RySave.core : RySaveCoreCreate();
+    if (!core || core->started)
+        return core;
+    core->ComputeSizes();
+    // Room for the reservation's rounding up to 32 and its 64 spare bytes.
+    const uint32_t bytes = core->largestWriteSize + 64 + 32;
+    void* block = RyMemAlloc(0, bytes, 32, "SaveCore");
+    if (!block)
+        return core;
+    uintptr_t cursor = reinterpret_cast<uintptr_t>(block);
+    RySaveCoreStart(core, &cursor, second);
+    return core;
+}
+
+bool RySaveCoreBusy()
+{
+    return RySave.core && RySave.core->IsBusy();
+}
+
 void RySaveCoreStop(RySaveCore* core)
 {
     if (!core)

@@ -159,6 +159,13 @@ uint32_t RySaveCheckWord(float value);
 RySaveCore* RySaveCoreCreate();
 // Sizes, staging memory from the cursor, and the "SaveCore" thread.
 void RySaveCoreStart(RySaveCore* core, uintptr_t* cursor, uint32_t second);
+// The engine's one core: the existing one, else a new one; started once,
+// its staging memory taken from the engine heap as its sizes ask (a 64-bit
+// cursor does not fit the callers' 32-bit start words). The core, or null
+// when none can be made.
+RySaveCore* RySaveCoreStartEngine(uint32_t second);
+// The core's busy query; false without a core.
+bool RySaveCoreBusy();
 // Ends the save thread and waits for it (the thread otherwise runs for the
 // rest of the process).
 void RySaveCoreStop(RySaveCore* core);

@@ -12,6 +12,7 @@
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/ryinput.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -300,6 +301,7 @@ float RyUpdateSystem()
         RyDrawOverlays();
         RyEndFrame();
         ResetScratchAreas();
+        RySetLevelStep(RySystem.frameTime);
         return RySystem.frameTime;
     }
 
@@ -320,5 +322,6 @@ float RyUpdateSystem()
     if (!RySystem.enginePaused)
         RySystem.gameTime += RySystem.frameTime;
     RyTMCloseNotices(&RyTMCloses);
+    RySetLevelStep(RySystem.frameTime);
     return RySystem.frameTime;
 }

@@ -6,6 +6,7 @@
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryentry.h"
 #include "ry2api/rycore/ryframe.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 #include "ry2api/rycore/ryinithardware.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rywindowproc.h"
@@ -66,6 +67,30 @@ TEST_F(SystemUpdate, FrameTimeIsClampedFixedOrMeasured)
         EXPECT_FLOAT_EQ(RyUpdateSystem(), 1.0f / 30.0f);
     }
     EXPECT_EQ(RySystem.frameCounter, 6u);
+}
+
+TEST_F(SystemUpdate, ARequestedTimerResetKeepsTheTimeBeforeItOutAndTheLevelStepFollows)
+{
+    gNow += 20000;
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.02f);
+    EXPECT_FLOAT_EQ(RyGetLevelStep(), 0.02f);
+
+    RyRequestTimerReset();
+    EXPECT_EQ(RyGetTimerResetRequest(), 1u);
+    gNow += 500000; // a load well past the clamp
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.0f);
+    EXPECT_EQ(RyGetTimerResetRequest(), 0u);
+    EXPECT_FLOAT_EQ(RyGetLevelStep(), 0.0f);
+    gNow += 500000; // one request, one reset
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 0.1f);
+
+    // A fixed frame time still applies, and is the level step.
+    RySetFixedFrameTime(1.0f / 30.0f);
+    RyRequestTimerReset();
+    gNow += 500000;
+    EXPECT_FLOAT_EQ(RyUpdateSystem(), 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(RyGetLevelStep(), 1.0f / 30.0f);
+    RySetLevelStep(0.0f);
 }
 
 TEST_F(SystemUpdate, SuspensionIsKeptOutOfTheFrameTime)

@@ -45,6 +45,9 @@ int32_t RyMusicPauseKinds(RyMusicPlayer* player, uint32_t kinds);
 int32_t RyMusicResumeKinds(RyMusicPlayer* player, uint32_t kinds);
 void RyMusicImposePause(RyMusicPlayer* player);
 void RyMusicImposeResume(RyMusicPlayer* player);
+// The stream-player names of the pause under imposed pages and its resume.
+inline void RyStreamPlayerPause(RyMusicPlayer* player) { RyMusicImposePause(player); }
+inline void RyStreamPlayerResume(RyMusicPlayer* player) { RyMusicImposeResume(player); }
 void RyMusicUpdate(RyMusicPlayer* player, float seconds);
 int32_t RyMusicIsSettled(RyMusicPlayer* player, uint32_t kinds, int32_t packed);
 // Both channels back to idle.

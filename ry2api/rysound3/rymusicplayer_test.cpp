@@ -175,6 +175,25 @@ protected:
     RyMusicPlayer player_{};
 };
 
+TEST_F(MusicPlayerTest, AnImposedPauseResumesWhatItPausedAndShutdownStopsBothStreams)
+{
+    ASSERT_EQ(RyMusicPlay(&player_, 1, 0), 1);
+    ASSERT_TRUE(Settle(0, RY_MUSIC_SLOT_PLAYING));
+    ASSERT_EQ(State(1), RY_MUSIC_SLOT_IDLE);
+    RyStreamPlayerPause(&player_);
+    EXPECT_EQ(State(0), RY_MUSIC_SLOT_CUED);
+    EXPECT_NE(player_.imposePaused & 1, 0);
+    ASSERT_TRUE(WaitFor([] { return RyStreamStatus(0) != 2; }, &player_));
+    RyStreamPlayerResume(&player_);
+    EXPECT_EQ(State(0), RY_MUSIC_SLOT_PLAYING);
+    EXPECT_EQ(player_.imposePaused, 0);
+    ASSERT_TRUE(WaitFor([] { return RyStreamStatus(0) == 1; }, &player_));
+    RyStreamPlayerPause(nullptr); // no player: nothing
+
+    RyShutdownPrepare();
+    ASSERT_TRUE(WaitFor([] { return RyStreamStatus(0) == 0 && RyStreamStatus(1) == 0; }));
+}
+
 TEST_F(MusicPlayerTest, AStartOfTheSameKindCrossFadesToTheOtherSlot)
 {
     ASSERT_EQ(RyMusicPlay(&player_, 1, 0), 1);

@@ -10,6 +10,7 @@
 #include "ry2api/rycore/rymainwindow.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+#include "ry2api/ryfmv/ryfmv.h"
 #include "ry2api/rysound3/rysound3d.h"
 #include "ry2api/rysound3/rysoundlayer.h"
 #include "ry2api/rysound3/rysoundreader.h"
@@ -455,6 +456,13 @@ void RyStreamPause(int32_t index)
 void RyStreamResume(int32_t index)
 {
     if (RyStreamPlayer* s = StreamOf(index)) RyStreamPlayerSend(s, RY_STREAM_CMD_RESUME, 0);
+}
+
+void RyShutdownPrepare()
+{
+    RyStreamStop(0);
+    RyStreamStop(1);
+    RyStopMovie();
 }
 
 void RySoundStopStereo(int32_t wait)

@@ -102,6 +102,9 @@ void RyStreamSetVolume(int32_t index, int32_t linear);
 // The DirectSound volume of a linear stream volume (3 dB of headroom).
 int32_t RyStreamVolumeOf(int32_t linear);
 void RySoundStopStereo(int32_t wait);
+// The engine's shutdown preparation: stops both system streams and the
+// movie player before the window goes.
+void RyShutdownPrepare();
 void RySoundStopAll();
 void RySoundPauseAll();
 void RySoundResumeAll();

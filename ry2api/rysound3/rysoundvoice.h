@@ -119,6 +119,7 @@ void RySoundVoicesStopAll();
 void RySoundVoiceRelease(RySoundVoiceTable* table, int32_t slot);
 
 // Other names of the same routines.
+inline void RySoundReleaseAll() { RySoundVoicesStopAll(); }
 inline int32_t RySfxPlay(RySoundVoiceTable* table, uint32_t soundId, bool positional)
 {
     return RySoundVoiceAlloc(table, soundId, positional);

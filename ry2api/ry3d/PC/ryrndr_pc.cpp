@@ -672,9 +672,7 @@ void RyShadowAddSceneInstances(RyDynamicLight* light, RySceneGeometry* block)
 
 namespace {
 
-constexpr float kBasis[3][4] = {{0.8164966f, 0.57735026f, 0.0f, 0.0f},
-                                {-0.40824828f, 0.57735026f, -0.70710677f, 0.0f},
-                                {-0.40824828f, 0.57735026f, 0.70710677f, 0.0f}};
+constexpr const float (&kBasis)[3][4] = RY_LIGHT_BASIS;
 constexpr float kColourScale[4] = {2.0f, 2.0f, 2.0f, 2.0f};
 constexpr float kBoostDivisor = 0.019607844f;
 constexpr float kFoldWeight = 1.0f / 3.0f;

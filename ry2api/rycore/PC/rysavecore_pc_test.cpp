@@ -460,6 +460,37 @@ TEST_F(PlatformSaveTest, EndToEndOnTheSaveThread)
     EXPECT_EQ(core_->running.load(), 0);
 }
 
+TEST_F(PlatformSaveTest, TheEnginesOneCoreStartsOnceWithStagingFromTheEngineHeap)
+{
+    RySaveCore* core = RySaveCoreStartEngine(5);
+    ASSERT_EQ(core, core_);
+    EXPECT_EQ(core_->started, 1);
+    ASSERT_NE(core_->staging, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(core_->staging) % 32, 0u);
+    // The whole largest write fits the staging block: writing it is clean under the sanitizers.
+    std::memset(core_->staging, 0x5A, core_->largestWriteSize);
+    const uint32_t thread = core_->threadId;
+    EXPECT_NE(thread, 0u);
+    EXPECT_EQ(RySaveCoreStartEngine(5), core_);
+    EXPECT_EQ(core_->threadId, thread); // no second thread
+    ASSERT_TRUE(ry::test::Eventually([&] { return core_->running.load() != 0 && !RySaveCoreBusy(); }));
+    RySaveCoreStop(core_);
+
+    // Without an engine core one is made.
+    RySave.core = nullptr;
+    EXPECT_FALSE(RySaveCoreBusy());
+    RySaveCore* made = RySaveCoreStartEngine(0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, core_);
+    EXPECT_EQ(RySave.core, made);
+    EXPECT_EQ(made->started, 1);
+    // A stop before the thread runs would be undone by its start.
+    ASSERT_TRUE(ry::test::Eventually([&] { return made->running.load() != 0; }));
+    RySaveCoreStop(made);
+    delete made;
+    RySave.core = core_;
+}
+
 TEST_F(PlatformSaveTest, AFailedWriteKeepsThePreviousFile)
 {
     Prepare();

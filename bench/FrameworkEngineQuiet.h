@@ -1,0 +1,69 @@
+#pragma once
+
+// The framework's bridge to the engine with every entry a quiet stub, so a
+// benchmark measures the framework alone.
+
+#include "gameapi/framework/FrameworkEngine.h"
+
+#include <cstdint>
+
+inline FrameworkEngine FrameworkEngine_Quiet()
+{
+    FrameworkEngine e{};
+    e.setArguments = [](int32_t*, char***) {};
+    e.setDataRoot = [](const char*) {};
+    e.addEventCallback = [](void (*)(uint32_t, RyApiEventData*)) {};
+    e.frameBegun = [] { return true; };
+    e.requestTimerReset = [] {};
+    e.updateSystem = [] { return 1.0f / 60.0f; };
+    e.beginFrame = [] { return 1; };
+    e.updateDampingFactors = [](float) {};
+    e.padUpdate = [](void**) {};
+    e.playerProfileFrame = [] {};
+    e.serviceMemoryReports = [] {};
+    e.levelFreeze = [] { return uint8_t(0); };
+    e.levelStep = [] { return 1.0f / 60.0f; };
+    e.visibilityOverride = [] { return uint8_t(0); };
+    e.sceneUpdate = [](RYSCENE*, float) {};
+    e.levelContainerItemUpdate = [](void*, float) {};
+    e.setSceneVisible = [](RYSCENE*, uint8_t) {};
+    e.clearPlaceableFlags = [](LevelContainer*, uint32_t) {};
+    e.renderFrame = [] {};
+    e.quitIfRequested = [] {};
+    e.setImposed = [](uint8_t) {};
+    e.engineFrameCounter = [] { return 0u; };
+    e.globalEffectsLastFrame = [] {
+        static uint32_t lastFrame = 0;
+        return &lastFrame;
+    };
+    e.particlesUnderPages = [] { return uint8_t(0); };
+    e.setParticleTimeStep = [](float) {};
+    e.particlesUpdatePaused = [](int32_t) {};
+    e.particlesFrame = [](float) {};
+    e.prepareShutdown = [] {};
+    e.hideMainWindow = [] {};
+    e.systemMenuMode = [] { return -1; };
+    e.streamPlayerPause = [] {};
+    e.streamPlayerResume = [] {};
+    e.destroyPlacedSounds = [](LevelContainer*) {};
+    e.soundReleaseAll = [] {};
+    e.padActive = [](int32_t) { return false; };
+    e.padPresent = [](int32_t) { return false; };
+    e.padStopRumble = [](int32_t) {};
+    e.saveInProgress = [] { return false; };
+    e.systemOverlayShowing = [] { return false; };
+    e.createBaseImposedState = []() -> ImposedState* { return nullptr; };
+    e.setLayerVisible = [](int32_t, uint8_t) {};
+    e.shortBoot = [] { return uint8_t(0); };
+    e.captureFrame = [](uint32_t, bool) {};
+    e.drawScreenGrab = [](FrameworkScreenGrabThing*) {};
+    e.saveCoreStart = [](void*, int32_t, int32_t) {};
+    e.saveCoreBusy = [] { return false; };
+    e.refuseSaves = [] { return uint8_t(0); };
+    e.sleep = [](uint32_t) {};
+    e.processPopups = [](FrameworkThing*) {};
+    e.guiUpdateInput = [](void*, float) {};
+    e.engineSeconds = [] { return 0.0f; };
+    e.drawScreen = [](int32_t) {};
+    return e;
+}

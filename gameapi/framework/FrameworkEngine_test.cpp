@@ -1,0 +1,321 @@
+#include "gameapi/framework/FrameworkEngine.h"
+
+#include "gameapi/framework/FrameworkAPIMenu.h"
+
+#include "gameapi/framework/FrameworkGlobals.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/FrameworkListOps.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/levels/LevelContainerItem.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/Support/Memory/MemoryManager.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryframeworkwords.h"
+#include "ry2api/rycore/rypad.h"
+#include "ry2api/rycore/rysavecore.h"
+#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryscenerender.h"
+#include "ry2api/ry3d/ryview.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The recorder in place, then the services under test back on the engine's
+// own: the frame reads and writes the real engine words.
+class RealEngine : public GlobalContainerTest {
+protected:
+    void SetUp() override
+    {
+        GlobalContainerTest::SetUp();
+        const FrameworkEngine real = FrameworkEngine_Defaults();
+        FrameworkEngine& e = gFrameworkEngine;
+        e.setArguments = real.setArguments;
+        e.requestTimerReset = real.requestTimerReset;
+        e.serviceMemoryReports = real.serviceMemoryReports;
+        e.levelFreeze = real.levelFreeze;
+        e.levelStep = real.levelStep;
+        e.visibilityOverride = real.visibilityOverride;
+        e.levelContainerItemUpdate = real.levelContainerItemUpdate;
+        e.setSceneVisible = real.setSceneVisible;
+        e.setImposed = real.setImposed;
+        e.setParticleTimeStep = real.setParticleTimeStep;
+        e.padActive = real.padActive;
+        e.padPresent = real.padPresent;
+        e.setLayerVisible = real.setLayerVisible;
+        e.captureFrame = real.captureFrame;
+        e.saveCoreStart = real.saveCoreStart;
+        e.saveCoreBusy = real.saveCoreBusy;
+        e.refuseSaves = real.refuseSaves;
+        e.sleep = real.sleep;
+        savedWords = ryFrameworkWords;
+        ryFrameworkWords = RyFrameworkWords{};
+        RyPadRecordsReset();
+    }
+    void TearDown() override
+    {
+        ryFrameworkWords = savedWords;
+        RyPadRecordsReset();
+        GlobalContainerTest::TearDown();
+    }
+    RyFrameworkWords savedWords{};
+};
+
+struct Steps {
+    static inline std::vector<std::pair<LevelContainerItem*, float>> calls;
+    static void Record(LevelContainerItem* item, float time) { calls.emplace_back(item, time); }
+};
+
+TEST_F(RealEngine, ItemsStepFrozenWithTimeZeroPausedOnlyByTheOverrideAndOtherwiseByTheLevelStep)
+{
+    LevelContainerItem withCallback, without;
+    withCallback.active = without.active = 1;
+    withCallback.update = Steps::Record;
+    withCallback.user = 42;
+    global->animatedItems.Append(&withCallback);
+    global->animatedItems.Append(&without);
+    Steps::calls.clear();
+    using Call = std::pair<LevelContainerItem*, float>;
+
+    RySetLevelStep(0.04f);
+    RySetLevelFreeze(1);
+    framework->frame.paused = 1;
+    framework->RunFrame();
+    EXPECT_EQ(Steps::calls, (std::vector<Call>{{&withCallback, 0.0f}}));
+
+    RySetLevelFreeze(0);
+    Steps::calls.clear();
+    framework->RunFrame();
+    EXPECT_TRUE(Steps::calls.empty()) << "paused without the override";
+    RySetVisibilityOverride(1);
+    framework->RunFrame();
+    EXPECT_EQ(Steps::calls, (std::vector<Call>{{&withCallback, 0.04f}}));
+
+    RySetVisibilityOverride(0);
+    framework->frame.paused = 0;
+    Steps::calls.clear();
+    framework->RunFrame();
+    EXPECT_EQ(Steps::calls, (std::vector<Call>{{&withCallback, 0.04f}}));
+    EXPECT_EQ(withCallback.user, 42u);
+    LevelContainerItem_Update(nullptr, 1.0f); // nothing to step
+    global->animatedItems.Unlink(&withCallback);
+    global->animatedItems.Unlink(&without);
+}
+
+TEST_F(RealEngine, TheFrameServicesReportsRequestsTheTimerResetAndSetsTheImposedWords)
+{
+    MemoryManager manager("FrameReports");
+    alignas(16) static uint8_t buffer[1024];
+    uint8_t* cursor = buffer;
+    uint8_t* end = buffer + sizeof buffer;
+    MemoryManager_SetRange(&manager, &cursor, &end); // links it into the managers' list
+    manager.requests[0] = manager.requests[1] = manager.requests[2] = 1;
+    framework->frame.timerResetRequest = 1;
+    framework->RunFrame();
+    EXPECT_EQ(manager.requests[0] | manager.requests[1] | manager.requests[2], 0);
+    EXPECT_EQ(RyGetTimerResetRequest(), 1u);
+    EXPECT_EQ(framework->frame.timerResetRequest, 0);
+    EXPECT_EQ(RyGetImposed(), 0);
+
+    // Imposed, with the particles under the pages: the step once per engine frame.
+    struct Page : ImposedState {
+        Page() : ImposedState(1) {}
+        int32_t SetState(int32_t) override { return 1; }
+    } page;
+    framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
+    framework->impose.Impose(&page);
+    recorder.particlesUnderPages = 1;
+    recorder.frameTime = 0.05f;
+    recorder.engineFrame = 7;
+    framework->RunFrame();
+    EXPECT_EQ(RyGetImposed(), 1);
+    EXPECT_FLOAT_EQ(RyGetParticleTimeStep(), framework->frame.frameTime);
+    RySetParticleTimeStep(0.0f);
+    framework->RunFrame(); // the same engine frame: no second step
+    EXPECT_EQ(RyGetParticleTimeStep(), 0.0f);
+
+    framework->impose.Remove(&page, 0);
+    framework->RunFrame();
+    EXPECT_EQ(RyGetImposed(), 0);
+}
+
+TEST_F(RealEngine, TheCommandLineHandsTheEngineTheOptionsOwnCountAndArray)
+{
+    char name[] = "game";
+    char* argv[] = {name, nullptr};
+    framework->options.argc = 1;
+    framework->options.argv = argv;
+    framework->ParseCommandLine();
+    int32_t* count = nullptr;
+    char*** array = nullptr;
+    RyGetArguments(&count, &array);
+    EXPECT_EQ(count, &framework->options.argc);
+    EXPECT_EQ(array, &framework->options.argv);
+    RySetArguments(nullptr, nullptr);
+}
+
+TEST_F(RealEngine, SlotsSetTheirScenesEngineEntriesVisibleWhileFlaggedAndActive)
+{
+    RyGScene scene;
+    RySceneDisplay display{};
+    display.scene = &scene;
+    scene.displayRecord = &display;
+    RySceneDisplayRegister(&display);
+    SceneSlot& slot = gLevelEditor.slots[4];
+    slot.state = kSceneSlotScene;
+    slot.scene = reinterpret_cast<RYSCENE*>(&scene);
+    slot.container = global;
+    slot.flags = 8; // visible
+    display.visible = 0;
+    framework->RunFrame();
+    EXPECT_EQ(display.visible, 1);
+    EXPECT_TRUE(RySceneShown(&scene));
+
+    slot.flags = 0;
+    framework->RunFrame();
+    EXPECT_EQ(display.visible, 0);
+    EXPECT_FALSE(RySceneShown(&scene));
+
+    // Flagged, but its container is not active.
+    slot.flags = 8;
+    framework->levelContainers.active.Unlink(global);
+    framework->RunFrame();
+    EXPECT_EQ(display.visible, 0);
+    framework->levelContainers.active.Append(global);
+    RySceneDisplayUnregister(&display);
+}
+
+TEST_F(RealEngine, EditorLayersStartVisibleAndTheLayerSwitchesSetOneByte)
+{
+    LevelEditor editor;
+    for (int32_t i = 0; i < LevelEditor::kLayerCount; ++i)
+        EXPECT_EQ(RyGetLayerVisible(i), 1) << i;
+    const int32_t layer = SceneTable_AddLayerName(&editor, "Lights", 0);
+    ASSERT_EQ(layer, 1);
+    for (int32_t i = 0; i < LevelEditor::kLayerCount; ++i)
+        EXPECT_EQ(RyGetLayerVisible(i), i == layer ? 0 : 1) << i;
+    RySetLayerVisible(layer, 1);
+}
+
+TEST_F(RealEngine, PadQueriesReadTheFirstFourEngineRecords)
+{
+    RyPadRecords[1].flags = RY_PAD_FLAG_ACTIVE;
+    RyPadRecords[3].flags = RY_PAD_FLAG_ACTIVE;
+    RyPadRecords[5].flags = RY_PAD_FLAG_ACTIVE; // not one of the framework's pads
+    RyPadRecords[2].connected = 1;
+    {
+        struct Page : ImposedState {
+            Page() : ImposedState(1) {}
+            int32_t SetState(int32_t) override { return 1; }
+        } page;
+        framework->impose.Impose(&page);
+        EXPECT_EQ(recorder.Count("padStopRumble"), 2);
+        framework->impose.Remove(&page, 0);
+    }
+    for (int32_t pad : {-1, 4, 5})
+        EXPECT_FALSE(gFrameworkEngine.padActive(pad)) << pad;
+
+    FrameworkImposePadChecker& checker = framework->impose.padChecker;
+    FrameworkPadEventData event;
+    event.pad = 1; // absent
+    checker.HandleEvent(kEventPadDisconnected, &event);
+    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    event.pad = 2; // present
+    checker.HandleEvent(kEventPadDisconnected, &event);
+    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    checker.checkFlags = 0;
+    event.port = 2; // its record is not active
+    checker.HandleEvent(kEventPortLostPad, &event);
+    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    event.port = 3;
+    checker.HandleEvent(kEventPortLostPad, &event);
+    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
+    checker.checkFlags = 0;
+}
+
+TEST_F(RealEngine, TheGrabStoresItsTargetInTheCurrentViewsCaptureSlot)
+{
+    struct Case {
+        uint8_t grabMode;
+        uint8_t suppress;
+        uint32_t first;
+        uint32_t second;
+    };
+    const int32_t after = 5651;
+    ThingRenderData data;
+    for (const Case& c : {Case{0, 0, 12, 0}, Case{1, 0, 0, 12}, Case{0, 1, 0, 0}}) {
+        ryCurrentView = 1;
+        ryViewTable[1].captureTargets[0] = ryViewTable[1].captureTargets[1] = 0;
+        FrameworkScreenGrabThing& grab = framework->screenGrab;
+        grab.state = FrameworkScreenGrabThing::kGrabRequested;
+        grab.grabMode = c.grabMode;
+        grab.suppressRequest = c.suppress;
+        grab.captureTarget = 12;
+        grab.Render(&data, &after, 0);
+        EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
+        EXPECT_EQ(ryViewTable[1].captureTargets[0], c.first) << int(c.grabMode) << int(c.suppress);
+        EXPECT_EQ(ryViewTable[1].captureTargets[1], c.second) << int(c.grabMode) << int(c.suppress);
+    }
+    ryViewTable[1].captureTargets[0] = ryViewTable[1].captureTargets[1] = 0;
+    ryCurrentView = 0;
+}
+
+TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
+{
+    RyThreadInitMain(); // the save thread is an engine thread
+    RySaveCore* const before = RySave.core;
+    RySave.core = nullptr;
+    RySetRefuseSaves(1);
+    framework->save.Start(0, 0);
+    RySaveCore* core = RySave.core;
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->started, 1);
+    EXPECT_FALSE(core->IsBusy());
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+    const uint32_t thread = core->threadId;
+    EXPECT_NE(thread, 0u);
+    framework->save.Start(0, 0);
+    EXPECT_EQ(RySave.core, core);
+    EXPECT_EQ(core->threadId, thread);
+    // Both starts linked the listener; take them out before the framework goes.
+    CMListBase::RemoveItem(&framework->listeners, &framework->save);
+    CMListBase::RemoveItem(&framework->listeners, &framework->save);
+
+    ASSERT_TRUE(ry::test::Eventually([&] { return core->running.load() != 0; }));
+    RySaveCoreStop(core);
+    delete core;
+    RySave.core = before;
+}
+
+TEST_F(RealEngine, WithTheShortBootBytePressStartRequestsPage5)
+{
+    class Answerer : public IFrameworkEventListener {
+    public:
+        Answerer() : IFrameworkEventListener(0x40000, 0) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+        {
+            if (type == kEventStartPressedRequest)
+                static_cast<FrameworkEventDataStartPressedRequest*>(event)->answer = 1;
+            return 1;
+        }
+    } answerer;
+    CMListBase::PushBack(&framework->listeners, &answerer);
+    gFrameworkEngine.shortBoot = FrameworkEngine_Defaults().shortBoot;
+    FrameworkAPIMenu::APIMenuFlow& flow = framework->apiMenuFlow;
+    ASSERT_EQ(gAPIMenuFlow, &flow);
+    for (const uint8_t shortBoot : {uint8_t(1), uint8_t(0)}) {
+        RySetShortBoot(shortBoot);
+        flow.requestedPage = -1;
+        gPressStartReady = 1;
+        PressStartScreen_SendMovieStart();
+        EXPECT_EQ(flow.requestedPage, shortBoot ? 5 : 14);
+    }
+    gPressStartReady = 0;
+    flow.requestedPage = -1;
+    CMListBase::RemoveItem(&framework->listeners, &answerer);
+}
+
+} // namespace
