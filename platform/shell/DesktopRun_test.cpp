@@ -508,4 +508,33 @@ TEST(QuitSignals, EndTheApplicationCleanlyDuringStartUpAndWhileFramesRun)
     }
 }
 
+// The leak suppressions leave out the system libraries' one-time
+// allocations, never the project's own leaks.
+TEST(LeakReports, OnlyTheProjectsOwnLeaksFailAProgram)
+{
+#if !RY_SANITIZED
+    GTEST_SKIP() << "leak reports come with the sanitizer build";
+#else
+    ASSERT_TRUE(host::ui::EnsureDisplay());
+    for (const bool leak : {false, true}) {
+        const std::string command =
+            std::string("'" RY_LEAK_PROBE "'") + (leak ? " leak" : "") + " 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, got);
+        const int status = pclose(pipe);
+        const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (leak) {
+            EXPECT_NE(exitStatus, 0) << output;
+            EXPECT_NE(output.find("LoseABlock"), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(exitStatus, 0) << output;
+        }
+    }
+#endif
+}
+
 } // namespace
