@@ -351,8 +351,13 @@ protected:
         start_ = Clock::now();
         if (!host::ui::EnsureDisplay())
             GTEST_SKIP() << "no X server: Xvfb cannot be started here";
-        display_ = XOpenDisplay(nullptr);
+        // The server starts afresh when its last client leaves (an earlier
+        // test's): it takes connections again once that is done.
+        WaitFor(10.0, [&] { return (display_ = XOpenDisplay(nullptr)) != nullptr; });
         ASSERT_NE(display_, nullptr);
+        // Windows come and go while the test looks at them: a request about
+        // one that just went fails, and the next look sees it gone.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     void TearDown() override
     {

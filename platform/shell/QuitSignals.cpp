@@ -1,5 +1,7 @@
 #include "platform/shell/QuitSignals.h"
 
+#include "platform/foundation/system/CDebugLog.h"
+
 #include <SDL.h>
 #include <glib.h>
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,8 +56,7 @@ void Watch()
         return;
     }
     gReceived.store(true);
-    std::fprintf(stderr, "quit signal %d: quitting\n", int(byte));
-    std::fflush(stderr);
+    CDebugLog::GetInstance()->Log("CMacGame", kLogInfo, "quit signal %d: quitting", int(byte));
     // The game's loop ends on the application's quit event, which SDL's quit event becomes.
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event quit{};
@@ -64,9 +66,8 @@ void Watch()
     g_idle_add(RunHandler, nullptr);
     std::this_thread::sleep_for(std::chrono::duration<double>(gGraceSeconds));
     // Still here: start-up or shutdown is busy. Nothing half-written is left
-    // behind by stopping now.
-    std::fprintf(stderr, "quit signal: ending the process\n");
-    std::fflush(stderr);
+    // behind by stopping now (no log line: the log may be gone by now).
+    std::fflush(nullptr);
     _exit(0);
 }
 

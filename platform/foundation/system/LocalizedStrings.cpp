@@ -6,13 +6,14 @@
 #include "platform/foundation/system/CDebugLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
 namespace {
 
 CFStringEncoding gResourceEncoding = kCFStringEncodingMacRoman;
-IndexedStringObserver gIndexedStringObserver = nullptr;
+std::atomic<IndexedStringObserver> gIndexedStringObserver{nullptr};
 
 std::map<CString, CString>& Placeholders()
 {
@@ -130,7 +131,7 @@ CString GetBundleString(SInt32 listId, SInt32 index)
 
 void SetIndexedStringObserver(IndexedStringObserver observer)
 {
-    gIndexedStringObserver = observer;
+    gIndexedStringObserver.store(observer);
 }
 
 CString GetIndexedString(SInt32 listId, SInt32 index)
@@ -141,8 +142,8 @@ CString GetIndexedString(SInt32 listId, SInt32 index)
         GetIndexedPString(pascal, listId, index);
         text = FromPascalBytes(std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]), gResourceEncoding);
     }
-    if (gIndexedStringObserver)
-        gIndexedStringObserver(listId, index, text);
+    if (IndexedStringObserver observer = gIndexedStringObserver.load())
+        observer(listId, index, text);
     return text;
 }
 

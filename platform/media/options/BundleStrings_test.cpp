@@ -149,6 +149,8 @@ TEST_F(BundleStrings, TheVersionTextIsTheBundlesOwnVersion)
     EXPECT_EQ(bundle->GetInfoString("CFBundleShortVersionString"), RY_BUNDLE_VERSION);
     EXPECT_EQ(GetIndexedString(kStringsVersion, 1), CString(RY_BUNDLE_VERSION));
     EXPECT_EQ(GetIndexedString(kStringsVersion, 2), CString("Version " RY_BUNDLE_VERSION));
+    // The about box's version comes from the resource file's 'vers'.
+    EXPECT_EQ(game_->GetShortVersionString(), CString(RY_BUNDLE_VERSION));
 }
 
 TEST_F(BundleStrings, EveryTableOfTheSourcesIsInTheBundleWhole)
