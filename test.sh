@@ -10,5 +10,9 @@ build="$root/build/test"
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
   -DRY_SANITIZE=ON -DRY_TCMALLOC=OFF
 
+# The system libraries' one-time allocations are left out of the leak reports
+# of every program the tests run; the project's own leaks still fail.
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 cd "$build"
 exec ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"

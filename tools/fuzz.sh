@@ -36,7 +36,7 @@ for t in "${targets[@]}"; do
   cp -n "$root/tools/fuzz/corpus/$t/"* "$work/" 2>/dev/null || true
   echo "== $t ($seconds s)"
   if ! (cd "$findings" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-        LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp" \
+        LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" \
         "$build/tools/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 "$work" 2>&1 | grep -E "average_exec_per_sec|ERROR|SUMMARY|Test unit written"); then
     :

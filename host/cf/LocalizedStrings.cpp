@@ -20,6 +20,7 @@ struct Cache {
     std::mutex lock;
     std::vector<std::string> languages; // set for the process; empty: from the environment
     std::map<std::string, StringTable> tables; // by file path; an empty table for unreadable files
+    StringsFileRefusedHandler refused = nullptr;
 };
 
 Cache& TheCache()
@@ -48,7 +49,7 @@ bool ToUTF8(const unsigned char* bytes, size_t size, std::string& out)
         size -= 3;
     }
     out.assign(reinterpret_cast<const char*>(bytes), size);
-    return true;
+    return IsValidUTF8(out.data(), out.size());
 }
 
 class Parser {
@@ -221,8 +222,13 @@ const StringTable& TableAt(Cache& cache, const std::string& path)
     std::string bytes;
     if (in) {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() <= kMaxStringsFileBytes && !ParseStringsFile(bytes.data(), bytes.size(), table))
+        std::string reason = "larger than 16 MiB";
+        if (bytes.size() > kMaxStringsFileBytes || !ParseStringsFile(bytes.data(), bytes.size(), table, &reason)) {
+            // Refused whole: a file cut short must not pass off its first half as the table.
             table.clear();
+            if (cache.refused)
+                cache.refused(path, reason);
+        }
     }
     return cache.tables.emplace(path, std::move(table)).first->second;
 }
@@ -304,7 +310,7 @@ bool ParseStringsFile(const void* bytes, size_t size, StringTable& out, std::str
         return false;
     if (!ToUTF8(static_cast<const unsigned char*>(bytes), size, text)) {
         if (error)
-            *error = "not valid UTF-16";
+            *error = "not valid UTF-8 or UTF-16";
         return false;
     }
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -358,6 +364,13 @@ std::string CopyLocalizedString(const Bundle& bundle, const std::string& key, co
             }
     }
     return std::string();
+}
+
+void SetStringsFileRefusedHandler(StringsFileRefusedHandler handler)
+{
+    Cache& cache = TheCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    cache.refused = handler;
 }
 
 void FlushLocalizedStrings()

@@ -27,6 +27,12 @@ void SetPreferredLanguages(const std::vector<std::string>& languages);
 // language whose table holds it; found tells whether any did.
 std::string CopyLocalizedString(const Bundle& bundle, const std::string& key, const std::string& table, bool* found);
 
+// Told of each strings file that is refused (not UTF-8 or UTF-16, a syntax
+// error, cut short); its lookups then fall back as for a missing file.
+// Called with the cache's lock held: the handler must not look strings up.
+using StringsFileRefusedHandler = void (*)(const std::string& path, const std::string& reason);
+void SetStringsFileRefusedHandler(StringsFileRefusedHandler handler);
+
 // Forgets the tables read so far (they are kept once read).
 void FlushLocalizedStrings();
 

@@ -247,20 +247,32 @@ SInt16 RunStandardAlert(UInt16 alertType, const std::string& message, const std:
     return result;
 }
 
+// The newest alert not answered yet: an answered one stays listed until its
+// modal loop notices, and must not be seen or pressed a second time.
+Alert* NewestOpenAlert()
+{
+    auto& alerts = ShownAlerts();
+    for (auto at = alerts.rbegin(); at != alerts.rend(); ++at)
+        if (!(*at)->done)
+            return *at;
+    return nullptr;
+}
+
 bool GetShownAlert(ShownAlert* out)
 {
-    if (ShownAlerts().empty())
+    Alert* alert = NewestOpenAlert();
+    if (alert == nullptr)
         return false;
     if (out != nullptr)
-        *out = ShownAlerts().back()->shown;
+        *out = alert->shown;
     return true;
 }
 
 bool PressShownAlertButton(SInt16 item)
 {
-    if (ShownAlerts().empty() || item < 1 || item > 3)
+    Alert* alert = NewestOpenAlert();
+    if (alert == nullptr || item < 1 || item > 3)
         return false;
-    Alert* alert = ShownAlerts().back();
     if (alert->shown.buttons[size_t(item - 1)].empty())
         return false;
     gtk_dialog_response(GTK_DIALOG(alert->dialog), item);

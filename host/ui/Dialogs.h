@@ -29,8 +29,9 @@ struct AlertButtons {
 SInt16 RunStandardAlert(UInt16 alertType, const std::string& message, const std::string& explanation,
                         const AlertButtons& buttons);
 
-// The alert or sheet on screen (the newest), for those who drive it: its
-// texts and its buttons' texts in item order (empty for absent buttons).
+// The alert or sheet on screen (the newest not yet answered), for those who
+// drive it: its texts and its buttons' texts in item order (empty for absent
+// buttons).
 struct ShownAlert {
     std::string message;
     std::string explanation;

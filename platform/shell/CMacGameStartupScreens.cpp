@@ -5,12 +5,15 @@
 #include "Pellum/Win32Registry.h"
 #include "host/menus/MenuBar.h"
 #include "host/rsrc/ResourceFile.h"
+#include "host/ui/Toolkit.h"
 #include "platform/foundation/settings/Registry.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/foundation/system/SystemInfo.h"
 #include "platform/foundation/threads/PumpEvents.h"
+#include "platform/media/options/CGameOptionsDialog.h"
 #include "platform/media/ui/COptionsDialog.h"
+#include "platform/shell/QuitSignals.h"
 
 #include <cstring>
 #include <memory>
@@ -80,8 +83,7 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
         pickedID = 0;
     }
 
-    const int16_t texts[7] = {45, 46, 47, 48, 49, 50, 51};
-    CDisplayManager::Initialise(display, SInt16(GetIntProperty(FourCharCodeOf("spst"))), texts);
+    CDisplayManager::Initialise(display, SInt16(GetIntProperty(FourCharCodeOf("spst"))), kDisplayModeTextIndices);
     WriteDefaultDisplaySettings(false);
     DisplaySettings settings;
     ReadDisplaySettings(settings, CString());
@@ -104,9 +106,22 @@ OSStatus CMacGame::SelectDisplayAndShowOptions()
         log->Log("CMacGame", kLogWarning, "options dialog skipped: it cannot be shown here");
         return noErr;
     }
-    if (!dialog->RunDialog())
-        return kStartupRefused;
+    // A quit signal while the dialog is up answers it as Quit does.
+    shell::SetQuitSignalHandler(
+        [](void* data) {
+            if (auto* options = dynamic_cast<CGameOptionsDialog*>(static_cast<COptionsDialog*>(data)))
+                options->Quit();
+        },
+        dialog.get());
+    const bool play = dialog->RunDialog() && !shell::QuitSignalReceived();
+    shell::SetQuitSignalHandler(nullptr, nullptr);
     dialog.reset();
+    // The toolkit sends the window's removal to the X server only when it
+    // runs; it does not while the game does, and the dialog would stay on
+    // screen above the game's window.
+    host::ui::PumpToolkit();
+    if (!play)
+        return kStartupRefused;
 
     const UInt32 chosen = GetCurrentDisplay().GetDisplayID();
     const UInt8 record[kPickedDeviceSize] = {'d', 'i', 'm', 'd', UInt8(chosen >> 16), UInt8(chosen >> 24),

@@ -15,6 +15,9 @@ struct DisplaySettings {
     SInt32 fsaaLevel = 0;              // "FSAALevel", under the Direct3D key
 };
 
+// The entries of the 'spst' string list the display manager names modes with.
+inline constexpr int16_t kDisplayModeTextIndices[7] = {45, 46, 47, 48, 49, 50, 51};
+
 // The display mode the settings ask for, all but its refresh word, whose
 // coding is the caller's.
 inline DisplayModeSpec RequestedModeOf(const DisplaySettings& settings)

@@ -1,9 +1,12 @@
 #include "platform/foundation/system/CArgumentList.h"
 #include "platform/shell/CGameRanger.h"
 #include "platform/shell/CKUBODovanBrenikGame.h"
+#include "platform/shell/QuitSignals.h"
 
 int main(int argc, char** argv)
 {
+    // First of all, so that a signal during start-up already ends the process cleanly.
+    shell::InstallQuitSignals();
     CArgumentList& arguments = GetCommandLineArguments();
     arguments.Clear();
     for (int i = 0; i < argc; ++i)

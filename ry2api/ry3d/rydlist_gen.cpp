@@ -9,6 +9,7 @@
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rymaths.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -112,7 +113,15 @@ void RyDListGlobalInit(int32_t capacity)
     RyDListGlobal& g = ryDListGlobal;
     std::memset(static_cast<void*>(&g), 0, sizeof g);
     if (capacity > RY_DLIST_CAPACITY_MAX) {
-        LogError("display-list capacity above the sort scratch; limited to 1199");
+        // The engine's default of 1200 material records is one above the
+        // scratch, so this is the usual case: a warning, once a process.
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true))
+            CDebugLog::GetInstance()->Log("ry3d", kLogWarning,
+                                          "display-list capacity %d above the sort scratch; %d material records get "
+                                          "display-list slots (engine start-up option 30, the number of material "
+                                          "records, at most %d avoids this)",
+                                          int(capacity), int(RY_DLIST_CAPACITY_MAX), int(RY_DLIST_CAPACITY_MAX));
         capacity = RY_DLIST_CAPACITY_MAX;
     }
     g.capacity = capacity < 0 ? 0 : capacity;

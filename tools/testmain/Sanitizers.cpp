@@ -15,21 +15,11 @@ const char* __ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
-// The system's graphics and sound libraries keep some allocations for the
-// process's lifetime.
-const char* __lsan_default_suppressions()
+// The leak suppressions of the system's libraries, in one file the test
+// script and the programs the tests start read too.
+const char* __lsan_default_options()
 {
-    return "leak:libEGL\n"
-           "leak:libGLX\n"
-           "leak:libGLdispatch\n"
-           "leak:libgallium\n"
-           "leak:swrast_dri\n"
-           "leak:libglapi\n"
-           "leak:libLLVM\n"
-           "leak:libSDL2\n"
-           "leak:libdbus\n"
-           "leak:libX11\n"
-           "leak:libfontconfig\n";
+    return "suppressions=" RY_LSAN_SUPPRESSIONS;
 }
 
 }

@@ -3,14 +3,17 @@
 #include "host/cf/Bundle.h"
 #include "host/cf/LocalizedStrings.h"
 #include "host/rsrc/ResourceFile.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 
 namespace {
 
 CFStringEncoding gResourceEncoding = kCFStringEncodingMacRoman;
+std::atomic<IndexedStringObserver> gIndexedStringObserver{nullptr};
 
 std::map<CString, CString>& Placeholders()
 {
@@ -61,6 +64,12 @@ std::string MainBundleString(SInt32 listId, SInt32 index)
     return result;
 }
 
+void LogRefusedStringsFile(const std::string& path, const std::string& reason)
+{
+    CDebugLog::GetInstance()->Log("Strings", kLogWarning, "strings file %s refused (%s); its texts fall back",
+                                  path.c_str(), reason.c_str());
+}
+
 } // namespace
 
 CFStringEncoding GetResourceStringEncoding()
@@ -92,6 +101,8 @@ CString GetStringTableName(SInt32 listId)
 CString CopyLocalizedString(const host::cf::Bundle* bundle, const CString& key, const CString& defaultValue,
                             const CString& table)
 {
+    static const bool logged = (host::cf::SetStringsFileRefusedHandler(LogRefusedStringsFile), true);
+    (void)logged;
     if (!bundle)
         bundle = host::cf::Bundle::Main();
     if (!bundle)
@@ -118,14 +129,22 @@ CString GetBundleString(SInt32 listId, SInt32 index)
     return GetLocalizedTableString(GetStringTableName(listId), key);
 }
 
+void SetIndexedStringObserver(IndexedStringObserver observer)
+{
+    gIndexedStringObserver.store(observer);
+}
+
 CString GetIndexedString(SInt32 listId, SInt32 index)
 {
     CString text = GetBundleString(listId, index);
-    if (text.IsNotEmpty())
-        return text;
-    Str255 pascal;
-    GetIndexedPString(pascal, listId, index);
-    return FromPascalBytes(std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]), gResourceEncoding);
+    if (text.IsEmpty()) {
+        Str255 pascal;
+        GetIndexedPString(pascal, listId, index);
+        text = FromPascalBytes(std::string(reinterpret_cast<const char*>(pascal + 1), pascal[0]), gResourceEncoding);
+    }
+    if (IndexedStringObserver observer = gIndexedStringObserver.load())
+        observer(listId, index, text);
+    return text;
 }
 
 void GetIndexedPString(Str255 out, SInt32 listId, SInt32 index)

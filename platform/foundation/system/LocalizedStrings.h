@@ -47,6 +47,10 @@ CString CopyLocalizedString(const host::cf::Bundle* bundle, const CString& key, 
 
 // The table string, else the 'STR#' resource string of that id and index.
 CString GetIndexedString(SInt32 listId, SInt32 index);
+// Sees every GetIndexedString lookup and its result, so that tests can list
+// the texts the code asks for. Null removes it.
+using IndexedStringObserver = void (*)(SInt32 listId, SInt32 index, const CString& text);
+void SetIndexedStringObserver(IndexedStringObserver observer);
 // The same as a Pascal string in the resource encoding: the table string,
 // else 'STR#' along the current resource chain, else in the main bundle's
 // resource file (the current file restored afterwards).

@@ -71,6 +71,14 @@ protected:
         auto file = host::rsrc::ResourceFile::Parse(writer.Build(), &error);
         ASSERT_NE(file, nullptr);
         ASSERT_GT(host::rsrc::AddResourceFile(std::move(file)), 0);
+        // Nothing an earlier test showed may reach this test's responder:
+        // answer what is still open and let the toolkit settle first.
+        for (int i = 0; i < 500 && GetShownAlert(nullptr); ++i) {
+            PressShownAlertButton(1);
+            RunToolkitFor(0.01);
+        }
+        ASSERT_FALSE(GetShownAlert(nullptr));
+        PumpToolkit();
         ASSERT_EQ(ev::InstallTimer(0.02, 0.02, Respond, &responder, &timer), noErr);
     }
     void TearDown() override

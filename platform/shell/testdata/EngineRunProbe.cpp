@@ -68,6 +68,12 @@ void Watch()
         std::printf("threads: %s\n", ThreadNames().c_str());
         SDL_Event event{};
         const char* request = std::getenv("RY_PROBE_REQUEST");
+        if (request && std::string(request) == "signal") {
+            // The test sends the quit signal itself once it reads this.
+            std::printf("frames running\n");
+            std::fflush(stdout);
+            return;
+        }
         const bool suspend = request && std::string(request) == "suspend";
         const bool quit = suspend || (request && std::string(request) == "quit");
         if (suspend) {
