@@ -1,8 +1,11 @@
 #include "gameapi/lights/EffectsManagerT.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymemorymanager.h"
+
+#include <bit>
 
 namespace {
 
@@ -69,6 +72,12 @@ void EffectsManagerT::ApplyPostEffects()
 void EffectsManagerT::RenderPostEffects()
 {
     fog = fogOverride ? *fogOverride : blended.fog;
+    // The chosen fog goes to the engine; without one the fog is zeroed.
+    if (fog.head.enabled)
+        RyRndrSetFog(fog.fogNear, fog.fogFar, fog.colour, 0, 0, 1, std::bit_cast<uint32_t>(fog.density),
+                     std::bit_cast<uint32_t>(fog.height), std::bit_cast<uint32_t>(fog.multiplier));
+    else
+        RyRndrSetFog(0.0f, 0.0f, 0, 0, 0, 1, 0, 0, 0);
     if (RYVIEW* v = CurrentView())
         CopyInto(*v, blended, blendedTypes);
 }

@@ -3,10 +3,12 @@
 #include "gameapi/lights/EffectsManagerT.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -104,6 +106,7 @@ protected:
         savedView_ = ryViewTable[0];
         savedCurrent_ = ryCurrentView;
         savedCamera_ = ryFrameState.currentCamera;
+        savedState_ = ryRenderState;
         ryCurrentView = 0;
         ryViewTable[0].dof.head.enabled = 1;
         std::memset(ryFrameState.currentCamera.world, 0, sizeof ryFrameState.currentCamera.world);
@@ -114,10 +117,12 @@ protected:
         ryViewTable[0] = savedView_;
         ryCurrentView = savedCurrent_;
         ryFrameState.currentCamera = savedCamera_;
+        ryRenderState = savedState_;
     }
     RYVIEW savedView_;
     int32_t savedCurrent_ = 0;
     RYCAMERA savedCamera_;
+    RyRenderState savedState_;
 };
 
 TEST_F(EffectsManager, ActsOnlyOnItsTwoPassCodes)
@@ -147,11 +152,25 @@ TEST_F(EffectsManager, ActsOnlyOnItsTwoPassCodes)
     EXPECT_FLOAT_EQ(manager->fog.fogFar, RYFOGPARAMS().fogFar) << "the update code does nothing at render time";
     manager->Render(nullptr, &render, 0);
     EXPECT_FLOAT_EQ(manager->fog.fogFar, 77.0f);
+    // The chosen fog reaches the engine.
+    EXPECT_EQ(ryRenderState.fogEnable, 1);
+    EXPECT_FLOAT_EQ(ryRenderState.fogEnd, 77.0f);
+    EXPECT_FLOAT_EQ(ryRenderState.fogStart, objects[1].fog.fogNear);
+    EXPECT_EQ(ryRenderState.fogColour, objects[1].fog.colour | 0xFF000000u);
+    EXPECT_EQ(ryRenderState.fogWords[0], std::bit_cast<uint32_t>(objects[1].fog.density));
+    EXPECT_EQ(ryRenderState.fogWords[2], std::bit_cast<uint32_t>(objects[1].fog.multiplier));
     RYFOGPARAMS override;
     override.fogFar = 5.0f;
+    override.head.enabled = 1;
     manager->fogOverride = &override;
     manager->Render(nullptr, &render, 0);
     EXPECT_FLOAT_EQ(manager->fog.fogFar, 5.0f);
+    EXPECT_FLOAT_EQ(ryRenderState.fogEnd, 5.0f);
+    // A disabled fog zeroes the engine's.
+    override.head.enabled = 0;
+    manager->Render(nullptr, &render, 0);
+    EXPECT_FLOAT_EQ(ryRenderState.fogEnd, 0.0f);
+    EXPECT_EQ(ryRenderState.fogColour, 0u);
 
     // The next view drawn gets the same blend.
     ryCurrentView = 1;
