@@ -358,7 +358,7 @@ void SceneObjectManager::DestroyAnnounced(SceneObject* object, EdCreationContext
     if (gGameFramework)
         gGameFramework->SendDestroyEvent(static_cast<Placeable*>(object), classNumber, 0, 0, 0, context);
     gLevelEditor.destroying = 1;
-    DestroyObject(static_cast<Placeable*>(object), 0, 0, 0);
+    DestroyObject(static_cast<Placeable*>(object), 0, 0, context);
     gLevelEditor.destroying = 0;
 }
 
