@@ -24,8 +24,23 @@ void Hand(Block& into, const Block& from, bool reached)
         into.head.enabled = 0;
 }
 
+// A ring block the blend reached sets the engine's ring-effect parameters,
+// all but the glass scroll speed; otherwise they keep their values.
+void HandRing(const RyRingEffectParams& from, bool reached)
+{
+    if (!reached || !from.head.enabled)
+        return;
+    RyRingEffectParams& engine = ryRingEffectParams;
+    const RyPostEffectParam head = engine.head;
+    const float scroll = engine.glassScrollSpeed;
+    engine = from;
+    engine.head = head;
+    engine.glassScrollSpeed = scroll;
+}
+
 void CopyInto(RYVIEW& v, const RyPostEffectSet& s, uint32_t types)
 {
+    HandRing(s.ring, types & (1u << 5));
     Hand(v.bloom, s.bloom, types & (1u << 0));
     Hand(v.dof, s.dof, types & (1u << 1));
     Hand(v.exposure, s.exposure, types & (1u << 2));

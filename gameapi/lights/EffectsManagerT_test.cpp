@@ -107,6 +107,7 @@ protected:
         savedCurrent_ = ryCurrentView;
         savedCamera_ = ryFrameState.currentCamera;
         savedState_ = ryRenderState;
+        savedRing_ = ryRingEffectParams;
         ryCurrentView = 0;
         ryViewTable[0].dof.head.enabled = 1;
         std::memset(ryFrameState.currentCamera.world, 0, sizeof ryFrameState.currentCamera.world);
@@ -118,12 +119,44 @@ protected:
         ryCurrentView = savedCurrent_;
         ryFrameState.currentCamera = savedCamera_;
         ryRenderState = savedState_;
+        ryRingEffectParams = savedRing_;
     }
     RYVIEW savedView_;
     int32_t savedCurrent_ = 0;
     RYCAMERA savedCamera_;
     RyRenderState savedState_;
+    RyRingEffectParams savedRing_;
 };
+
+// A ring block that reaches the camera sets the engine's ring-effect
+// parameters (its glass scroll speed excepted); without one they stay.
+TEST_F(EffectsManager, TheRingBlockReachesTheEnginesRingEffect)
+{
+    std::unique_ptr<EffectsManagerT> manager(new EffectsManagerT());
+    ASSERT_NE(manager, nullptr);
+    RyPostEffectSet ring = Object(5, 0, 5, 10);
+    ring.ring.SetDefaults();
+    ring.ring.head.enabled = 1;
+    ring.ring.glassMapScale = 0.9f;
+    ring.ring.glassScrollSpeed = 0.5f;
+    ring.ring.colourScaleMax = 3.0f;
+    ring.ring.numAccumTextures = 3;
+    manager->objects = &ring;
+    manager->objectCount = 1;
+    const float scroll = ryRingEffectParams.glassScrollSpeed;
+    const int32_t update = kEffectsManagerUpdateCode, render = kEffectsManagerRenderCode;
+    manager->Update(nullptr, &update, 0);
+    manager->Render(nullptr, &render, 0);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.glassMapScale, 0.9f);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.colourScaleMax, 3.0f);
+    EXPECT_EQ(ryRingEffectParams.numAccumTextures, 3);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.glassScrollSpeed, scroll);
+
+    manager->objectCount = 0;
+    manager->Update(nullptr, &update, 0);
+    manager->Render(nullptr, &render, 0);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.glassMapScale, 0.9f);
+}
 
 TEST_F(EffectsManager, ActsOnlyOnItsTwoPassCodes)
 {
