@@ -5,6 +5,7 @@
 #include "Pellum/CMessageQueue.h"
 #include "Pellum/GdiObjects.h"
 #include "Pellum/KeyCodes.h"
+#include "Pellum/KeyboardLayout.h"
 #include "Pellum/Win32Registry.h"
 #include "host/events/EventLoop.h"
 #include "platform/media/display/DisplayManager.h"
@@ -606,6 +607,19 @@ int ToAscii(UINT vk, UINT, const BYTE* state, WORD* out, UINT)
     }
     bool shift = state && (state[0x10] || state[0xA0] || state[0xA1]);
     bool caps = state && state[0x14];
+    // Outside the keypad the key types what the current layout puts on it,
+    // read as a signed byte; the US table below stands in where the layout
+    // cannot be read.
+    const bool keypad = vk >= 0x60 && vk <= 0x6F;
+    const int32_t mac = keypad ? -1 : TranslateKeyCode(kKeySetVirtual, kKeySetMac, vk, RemapByLocale());
+    UInt8 typed = 0;
+    if (mac >= 0 && GetCharForKeyCode(UInt32(mac), shift, &typed) == 0) {
+        int ch = int8_t(typed);
+        if (ch > 0)
+            ch = (shift || caps) ? std::toupper(ch) : std::tolower(ch);
+        *out = WORD(int16_t(ch));
+        return ch ? 1 : 0;
+    }
     // The key's character in the table's layout: letters and digits type
     // themselves, the keypad its digits and signs.
     int ch = 0;

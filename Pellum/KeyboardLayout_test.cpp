@@ -1,6 +1,7 @@
 #include "Pellum/KeyboardLayout.h"
 
 #include "Pellum/KeyCodes.h"
+#include "Pellum/WinUser.h"
 #include "host/cf/LocalizedStrings.h"
 #include "host/fs/Process.h"
 #include "platform/foundation/strings/CString.h"
@@ -110,6 +111,39 @@ TEST_F(KeyboardLayout, CharactersOfKeysAndKeysOfCharacters)
     EXPECT_EQ(language, GetLanguageForName(CString("fr")));
     EXPECT_NE(language, 0);
     EXPECT_EQ(GetKeyboardLanguage(nullptr), -50);
+}
+
+// The character a key message gives follows the layout the key codes follow.
+TEST_F(KeyboardLayout, ToAsciiTypesWhatTheCurrentLayoutPutsOnTheKey)
+{
+    const KeyboardLayoutTable french = FrenchLayout();
+    SetKeyboardLayoutTable(&french);
+    const struct {
+        UINT vk;
+        BYTE stateKey; // 0: no modifier
+        int result;
+        WORD ch;
+    } cases[] = {
+        {0x41, 0, 1, 'q'},       // the A key types q here
+        {0x41, 0x10, 1, 'Q'},
+        {0x41, 0x14, 1, 'Q'},    // caps lock
+        {0x51, 0, 1, 'a'},
+        {0x4D, 0, 1, ','},       // the M key types a comma here
+        {0x4D, 0xA0, 1, '?'},
+        {0x32, 0, 1, 0xFFE9},    // é, a signed byte widened
+        {0x32, 0xA1, 1, '2'},
+        {0x61, 0, 1, '1'},       // the keypad keeps its digits
+        {0x0D, 0, 1, 13},
+        {0x70, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        BYTE state[256] = {};
+        if (c.stateKey)
+            state[c.stateKey] = 0x80;
+        WORD ch = 0x5555;
+        EXPECT_EQ(ToAscii(c.vk, 0, state, &ch, 0), c.result) << c.vk;
+        EXPECT_EQ(ch, c.ch) << c.vk;
+    }
 }
 
 TEST_F(KeyboardLayout, TheSystemLayoutIsSDLsKeymap)

@@ -390,13 +390,30 @@ bool AabbTree::Validate() const
     return true;
 }
 
+static int32_t HandleArrayBytes(int32_t capacity)
+{
+    return KineClassSize((int32_t)sizeof(TreeSapProxy*) * (capacity > 0 ? capacity : 1));
+}
+
 TreeSap::TreeSap(int32_t capacity, BpCallBack* cb)
     : BroadPhase(cb), tree(cb), sap(capacity, cb)
 {
     tree.looseMargin = KINE_TREE_MARGIN;
+    handles.capacity = sap.proxyCapacity;
+    handles.array = (TreeSapProxy**)KineAlloc(HandleArrayBytes(sap.proxyCapacity));
 }
 
-TreeSap::~TreeSap() {}
+// A scene destroyed with entities still in it: their handles and proxies have
+// no other owner left, so they go back to the pool here (the tree frees its nodes).
+TreeSap::~TreeSap()
+{
+    // No pair reports: whoever listens is going away too.
+    for (int32_t i = 0; i < handles.count; ++i) {
+        delete handles.array[i]->sap;
+        delete handles.array[i];
+    }
+    KineFree(handles.array, HandleArrayBytes(sap.proxyCapacity));
+}
 
 KineProxy* TreeSap::AddProxy(Entity* user, const KineVec4& min, const KineVec4& max)
 {
@@ -407,6 +424,7 @@ KineProxy* TreeSap::AddProxy(Entity* user, const KineVec4& min, const KineVec4& 
     handle->user = user;
     handle->sap = (SapProxy*)sapProxy;
     handle->leaf = static_cast<AabbNode*>(tree.AddProxy(user, min, max));
+    handles.Append(handle); // never full: the sweep and prune refuses first
     return handle;
 }
 
@@ -419,6 +437,11 @@ void TreeSap::RemoveProxy(KineProxy** handle)
     sap.RemoveProxy(&sapProxy);
     KineProxy* leaf = h->leaf;
     tree.RemoveProxy(&leaf);
+    for (int32_t i = 0; i < handles.count; ++i)
+        if (handles.array[i] == h) {
+            handles.array[i] = handles.array[--handles.count];
+            break;
+        }
     delete h;
     *handle = nullptr;
 }

@@ -204,4 +204,6 @@ public:
 
     AabbTree tree;
     SweepAndPrune sap;
+    // The live handles, so that a tree destroyed with proxies in it frees them.
+    KineList<TreeSapProxy> handles;
 };

@@ -99,6 +99,39 @@ void KineBodyGroup::GetMatrix(KineMatrix& out)
         out = entities.data[0]->matrix;
 }
 
+bool KineBodyGroup::ForgetEntity(Entity* e)
+{
+    int32_t at = -1;
+    for (uint16_t i = 0; i < entities.count && at < 0; ++i)
+        if (entities.data[i] == e)
+            at = i;
+    if (at < 0)
+        return false;
+    uint16_t kept = 0;
+    for (uint16_t i = 0; i < joints.count; ++i) {
+        Joint* j = joints.data[i];
+        if (j && (j->bodyA == e || j->bodyB == e)) {
+            if (scene && j->active)
+                scene->RemoveJoint(j);
+            delete j;
+            continue;
+        }
+        joints.data[kept++] = j;
+    }
+    joints.count = kept;
+    for (uint16_t i = uint16_t(at); i + 1 < entities.count; ++i)
+        entities.data[i] = entities.data[i + 1];
+    entities.data[--entities.count] = nullptr;
+    if (e->owner == this)
+        e->owner = nullptr;
+    // A broken contraption's simulated parts start at index 1; without the root
+    // they start at 0, so it goes on as a plain group of the same parts.
+    if (at == 0)
+        if (auto* c = dynamic_cast<Contraption*>(this); c && c->broken)
+            c->broken = c->startsWhole = 0;
+    return true;
+}
+
 const char* KineBodyGroup::GetName() { return entities.count ? entities.data[0]->name : nullptr; }
 
 // ---- Vehicle ----------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "physics/Character.h"
 #include "physics/Controller.h"
 #include "physics/EntityPair.h"
+#include "physics/KineAlloc.h"
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "physics/KineSceneBuild.h"
+#include "physics/testing/BoxBody.h"
 #include "physics/testing/FakeGeom.h"
 
 #include <gtest/gtest.h>
@@ -682,3 +684,38 @@ TEST_F(KineSceneTest, QueriesFilterByTypeAndMotion)
 }
 
 }  // namespace
+
+namespace {
+
+int64_t PoolBytesInUse()
+{
+    const KineAllocInfo info = KineAllocGetInfo();
+    return int64_t(info.pageCount) * KINE_PAGE_BYTES - info.pageLeft - info.freeBytes;
+}
+
+// A level unloaded by destroying its scene before its bodies: the scene's
+// broad phase must not keep the bodies' handles.
+TEST(KineSceneLifetime, DestroyedWithEntitiesInItGivesBackEveryBroadPhaseBlock)
+{
+    delete new KineScene(64); // the first scene sets up the agent table and materials for good
+    for (int bodies : {0, 1, 3, 40}) {
+        SCOPED_TRACE(bodies);
+        const int64_t before = PoolBytesInUse();
+        KineScene* scene = new KineScene(64);
+        std::vector<RigidBody*> made;
+        for (int i = 0; i < bodies; ++i) {
+            KineMatrix pose = KineIdentity();
+            pose.row[3] = KineVec(5.0f * float(i), 0, 0);
+            made.push_back(MakeBoxBody(KineVec(1, 1, 1, 0), pose, 1.0f));
+            ASSERT_TRUE(scene->AddEntity(made.back()));
+        }
+        if (!made.empty())
+            scene->RemoveEntity(made.front()); // one handle already given back
+        delete scene;
+        for (RigidBody* b : made)
+            delete b;
+        EXPECT_EQ(PoolBytesInUse(), before);
+    }
+}
+
+} // namespace

@@ -14,6 +14,9 @@ public:
     void AddJoint(Joint* joint) override { joints.Append(joint); }
     const char* GetName() override;
     uint16_t GetEntityCount() override { return entities.count; }
+    // Lets go of a member that is about to be freed elsewhere, with the joints
+    // that hold it; what stays keeps simulating as it did. False when e is not a member.
+    bool ForgetEntity(Entity* e);
 
     KineScene* scene = nullptr;
     KineArray<Entity> entities;

@@ -235,7 +235,7 @@ void* AIConvexAreaHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t,
     return area;
 }
 
-void AIConvexAreaHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AIConvexAreaHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;
@@ -320,7 +320,7 @@ void* AIConvexLocatorHelper::CreateObject(const void*, int32_t, uint32_t, uint32
     return static_cast<Placeable*>(locator);
 }
 
-void AIConvexLocatorHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AIConvexLocatorHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;
@@ -457,7 +457,7 @@ void* AIConvexLocatorLinkHelper::CreateObject(const void*, int32_t, uint32_t, ui
     return CreateInSlotList(context, &AIManager::links);
 }
 
-void AIConvexLocatorLinkHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AIConvexLocatorLinkHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     DestroyFromSlotList(static_cast<AIConvexLocatorLink*>(object), &AIManager::links);
 }
@@ -483,7 +483,7 @@ void* AIConvexCreatureHelper::CreateObject(const void*, int32_t, uint32_t, uint3
     return static_cast<Placeable*>(creature);
 }
 
-void AIConvexCreatureHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AIConvexCreatureHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;
@@ -629,7 +629,7 @@ void* AILocatorSetHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t,
     return CreateInSlotList(context, &AIManager::locatorSets);
 }
 
-void AILocatorSetHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AILocatorSetHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     DestroyFromSlotList(static_cast<AIConvexLocatorSet*>(object), &AIManager::locatorSets);
 }
@@ -670,7 +670,7 @@ void* AILocatorRefHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t,
     return ref;
 }
 
-void AILocatorRefHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AILocatorRefHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

@@ -41,7 +41,7 @@ public:
     // An area in the AI data of the context's scene slot; null without one.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AIConvexAreaHelper* AIConvexAreaHelper_Get();
 
@@ -68,7 +68,7 @@ public:
                        const EdCreationContext* context) override;
     // Destroys every link naming the locator (each with its destroy event),
     // takes the locator out of its slot's list, then deletes it.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AIConvexLocatorHelper* AIConvexLocatorHelper_Get();
 
@@ -98,7 +98,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks it from its slot's link list (when listed) and deletes it.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AIConvexLocatorLinkHelper* AIConvexLocatorLinkHelper_Get();
 
@@ -111,7 +111,7 @@ class AIConvexCreatureHelper : public EdClassInterface {
 public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AIConvexCreatureHelper* AIConvexCreatureHelper_Get();
 
@@ -121,7 +121,7 @@ class AILocatorSetHelper : public EdClassInterface {
 public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AILocatorSetHelper* AILocatorSetHelper_Get();
 
@@ -134,6 +134,6 @@ public:
     // A reference in the set being read.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AILocatorRefHelper* AILocatorRefHelper_Get();

@@ -439,7 +439,7 @@ void* ConvexGraphHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, 
     return graph;
 }
 
-void ConvexGraphHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void ConvexGraphHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;
@@ -495,7 +495,7 @@ void* ConvexNodeHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, c
     return node;
 }
 
-void ConvexNodeHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void ConvexNodeHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;
@@ -551,7 +551,7 @@ void* ConvexEdgeKindHelper::CreateObject(const void*, int32_t, uint32_t, uint32_
     return edge ? static_cast<AStarItem*>(edge) : nullptr;
 }
 
-void ConvexEdgeKindHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void ConvexEdgeKindHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

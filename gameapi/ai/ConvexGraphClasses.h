@@ -101,7 +101,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks the graph from its slot's graph list (when listed) and deletes it.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // Deletes every graph of the slot's AI data whose node list is empty.
     static void DropEmptyGraphs(int32_t sceneSlot);
 };
@@ -115,7 +115,7 @@ public:
     // A node in the graph being read (nothing without one).
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // The node's area.
     void* GetParentObject(void* object) override;
 };
@@ -132,7 +132,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks the edge from its node's list and deletes it.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     void* GetParentObject(void* object) override;
 
 private:

@@ -345,7 +345,7 @@ void* AnimationManager::CreateObject(const void* parameters, int32_t mode, uint3
     return CreateManagedObject(parameters, mode, context);
 }
 
-void AnimationManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AnimationManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     for (AnimationInstance* i = instances.First(); i; i = CSListHeader<AnimationInstance>::Next(i))
         if (i == object) {

@@ -260,7 +260,7 @@ public:
         return track;
     }
 
-    void DestroyObject(void* object, uint32_t, uint32_t, uint32_t) override
+    void DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*) override
     {
         auto* track = static_cast<KeyframeTrack*>(object);
         if (Animation* animation = AnimationOfTrack(track)) {
@@ -333,7 +333,7 @@ public:
         return key;
     }
 
-    void DestroyObject(void* object, uint32_t, uint32_t, uint32_t) override
+    void DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*) override
     {
         auto* key = static_cast<Keyframe*>(object);
         if (key && key->owner)
@@ -376,7 +376,7 @@ public:
         return event;
     }
 
-    void DestroyObject(void* object, uint32_t, uint32_t, uint32_t) override
+    void DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*) override
     {
         auto* event = static_cast<KeyframeEvent*>(object);
         if (Animation* animation = AnimationOfEvent(event)) {
@@ -392,7 +392,7 @@ class LegacyHelper : public EdClassInterface {
 public:
     int32_t CountObjects(void*) override { return 0; }
     void* NextObject(void*, void*) override { return nullptr; }
-    void DestroyObject(void*, uint32_t, uint32_t, uint32_t) override {}
+    void DestroyObject(void*, uint32_t, uint32_t, EdCreationContext*) override {}
 };
 
 // The end frame of the animation holding a track with the same property as
@@ -1059,7 +1059,7 @@ void* AnimationHelper::CreateObject(const void* parameters, int32_t, uint32_t, u
     return animation;
 }
 
-void AnimationHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AnimationHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     auto* animation = static_cast<Animation*>(object);
     for (AnimationManager* m : AllManagers())
@@ -1136,7 +1136,7 @@ void* AnimationInstanceHelper::CreateObject(const void* parameters, int32_t mode
     return manager->CreateObject(parameters, mode, flags, extra, context);
 }
 
-void AnimationInstanceHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AnimationInstanceHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     for (AnimationManager* m : AllManagers())
         for (AnimationInstance* i = m->instances.First(); i; i = CSListHeader<AnimationInstance>::Next(i))

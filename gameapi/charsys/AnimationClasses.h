@@ -127,7 +127,7 @@ public:
     void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t mode, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     int FillParameters(void* object, void* parameters, uint32_t flags) override;
 };
 
@@ -142,7 +142,7 @@ public:
     void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t mode, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     int FillParameters(void* object, void* parameters, uint32_t flags) override;
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
     // Deletes the animations and instances a scene slot's data made.

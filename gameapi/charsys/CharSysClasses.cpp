@@ -797,7 +797,7 @@ void* CharSysHelper::GetParentObject(void* object)
     return object ? OwnerOf(object) : nullptr;
 }
 
-void CharSysHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void CharSysHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     auto it = std::find(live_.begin(), live_.end(), object);
     if (!object || it == live_.end())

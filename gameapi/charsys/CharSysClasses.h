@@ -334,7 +334,7 @@ public:
     int32_t CountObjects(void* argument) override;
     void* NextObject(void* current, void* argument) override;
     void* GetParentObject(void* object) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 
     // Takes an object under the helper's care.
     void Track(void* object);

@@ -143,7 +143,7 @@ void* EdCameraHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, con
     return static_cast<Placeable*>(camera);
 }
 
-void EdCameraHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void EdCameraHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     for (EdCameraObject* o = first; o; o = o->next) {
         if (static_cast<Placeable*>(o) != object)

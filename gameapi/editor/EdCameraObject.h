@@ -62,7 +62,7 @@ public:
     void* NextObject(void* current, void* argument) override;
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // Destroys every camera.
     void Clear();
 

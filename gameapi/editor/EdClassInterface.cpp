@@ -41,12 +41,12 @@ void* EdClassInterface::CreateObject(const void* parameters, int32_t parameterSi
     return nullptr;
 }
 
-void EdClassInterface::DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c)
+void EdClassInterface::DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context)
 {
     (void)object;
     (void)a;
     (void)b;
-    (void)c;
+    (void)context;
 }
 
 int EdClassInterface::MatchesQuery(void* object, const void* query)

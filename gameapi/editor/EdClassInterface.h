@@ -42,7 +42,7 @@ public:
     virtual void* FindNextMatching(EdObjectPredicate predicate, void* start, void* argument);
     virtual void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                                const EdCreationContext* context);
-    virtual void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c);
+    virtual void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context);
     // An EdObjectQuery: 0 for hidden objects (attribute bit 28); classes
     // outside the placeable list always match; others by level file, class
     // and object.

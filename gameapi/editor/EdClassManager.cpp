@@ -15,7 +15,7 @@ void* EdClassManager::CreateObject(const void*, int32_t, uint32_t, uint32_t, con
     return nullptr;
 }
 
-void EdClassManager::DestroyObject(void*, uint32_t, uint32_t, uint32_t) {}
+void EdClassManager::DestroyObject(void*, uint32_t, uint32_t, EdCreationContext*) {}
 
 int32_t EdClassManager::CountObjects(EdClassRecord*) { return 0; }
 
@@ -83,13 +83,13 @@ int32_t EdPlaceableHelper::CountObjects(void* argument)
     return total;
 }
 
-void EdPlaceableHelper::DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c)
+void EdPlaceableHelper::DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context)
 {
     if (!object)
         return;
     const int32_t slot = static_cast<Placeable*>(object)->GetSceneIndex();
     if (EdClassManager* manager = LevelContainer_GetManager(EdContainer_ForSceneSlot(slot), managedSlot))
-        manager->DestroyObject(object, a, b, c);
+        manager->DestroyObject(object, a, b, context);
 }
 
 namespace {
@@ -146,9 +146,8 @@ void* EdClass_CreateObject(EdClassRegistry* registry, EdClassInterface* helper, 
 
     if (!(flags & 2) && gGameFramework) {
         const int32_t classIndex = registry ? EdClassRegistry_IndexOf(registry, record) : -1;
-        gGameFramework->SendCreateEvent(object, classIndex, parameterSize, static_cast<int32_t>(objectId),
-                                        static_cast<int32_t>(extra), flags, 0,
-                                        const_cast<EdCreationContext*>(context));
+        gGameFramework->SendCreateEvent(object, classIndex, parameters, parameterSize, static_cast<int32_t>(objectId),
+                                        flags, static_cast<int32_t>(extra), const_cast<EdCreationContext*>(context));
     }
     return object;
 }

@@ -33,7 +33,7 @@ public:
     const char* GetName() const override { return "EdClassManager"; }
     virtual void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                                const EdCreationContext* context);
-    virtual void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c);
+    virtual void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context);
     virtual int32_t CountObjects(EdClassRecord* record);
     virtual int32_t ClassCount();
     virtual EdClassRecord* GetClass(int32_t index);
@@ -65,7 +65,7 @@ public:
     int32_t CountObjects(void* argument) override;
     // Through the manager of the helper's index in the container of the
     // object's scene slot (a placeable's); nothing without one.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 
 // The one road by which an object of an editor class comes into being:

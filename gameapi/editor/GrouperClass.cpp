@@ -80,7 +80,7 @@ void* GrouperHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, cons
     return static_cast<Placeable*>(grouper);
 }
 
-void GrouperHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void GrouperHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

@@ -29,7 +29,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks it from its slot's grouper list (when listed) and deletes it.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 GrouperHelper* GrouperHelper_Get();
 

@@ -73,7 +73,7 @@ void* InstanceObjectManager::CreateObject(const void*, int32_t, uint32_t, uint32
     return static_cast<Placeable*>(instance);
 }
 
-void InstanceObjectManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void InstanceObjectManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     for (InstanceObject* o = first; o; o = o->next) {
         if (static_cast<Placeable*>(o) != object)

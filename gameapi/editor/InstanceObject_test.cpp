@@ -20,7 +20,7 @@ namespace {
 class CopyManager : public EdClassManager {
 public:
     const char* GetName() const override { return "CopyManager"; }
-    void DestroyObject(void* object, uint32_t, uint32_t, uint32_t) override
+    void DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*) override
     {
         std::erase_if(copies, [&](const std::unique_ptr<PlaceableStub>& c) { return static_cast<Placeable*>(c.get()) == object; });
     }

@@ -148,7 +148,7 @@ void* StubHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const E
     return object;
 }
 
-void StubHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void StubHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     auto it = std::find(objects.begin(), objects.end(), object);
     if (it == objects.end())

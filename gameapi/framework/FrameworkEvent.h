@@ -91,8 +91,10 @@ struct FrameworkEventObjectClassData : FrameworkEventData {
 };
 
 struct FrameworkEventCreateData : FrameworkEventObjectClassData {
-    int32_t eighth = 0;
-    int32_t params[3] = {};
+    int32_t eighth = 0; // the creator's extra word
+    const void* parameters = nullptr; // the parameter block the object was made from
+    int32_t parameterSize = 0;
+    int32_t objectId = 0;
     uint32_t flags = 0;
     FrameworkContextRecord* context = nullptr;
 };

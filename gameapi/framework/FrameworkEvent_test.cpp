@@ -182,9 +182,9 @@ TEST(FrameworkListenerListDispatch, AListenerRemovedDuringTheWalkIsSkippedAndIts
 
 class Helper : public EdClassInterface {
 public:
-    void DestroyObject(void* object, uint32_t flags, uint32_t parameter, uint32_t context) override
+    void DestroyObject(void* object, uint32_t flags, uint32_t parameter, EdCreationContext* context) override
     {
-        (void)context;
+        lastContext = context;
         destroyed.push_back(object);
         lastFlags = flags;
         lastParameter = parameter;
@@ -193,6 +193,7 @@ public:
     std::vector<void*> destroyed;
     uint32_t lastFlags = 0;
     uint32_t lastParameter = 0;
+    EdCreationContext* lastContext = nullptr;
     uint8_t destroyingDuringCall = 0;
 };
 
@@ -210,6 +211,7 @@ TEST_F(FrameworkObjects, DestroyObjectSendsTheNoticeUnlessFlagsHaveBit1)
     EXPECT_EQ(watcher.received, std::vector<uint32_t>{kEventObjectDestroying});
     EXPECT_EQ(helper.destroyed, std::vector<void*>{&object});
     EXPECT_EQ(helper.lastParameter, 9u);
+    EXPECT_EQ(helper.lastContext, &context);
     EXPECT_EQ(helper.destroyingDuringCall, 1);
     EXPECT_EQ(gLevelEditor.destroying, 0);
 

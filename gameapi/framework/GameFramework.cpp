@@ -338,17 +338,17 @@ void GameFramework::Startup()
     GameFramework_StartUp(this);
 }
 
-int32_t GameFramework::SendCreateEvent(void* object, int32_t classNumber, int32_t param1, int32_t param2,
-                                       int32_t param3, uint32_t flags, int32_t eighth,
+int32_t GameFramework::SendCreateEvent(void* object, int32_t classNumber, const void* parameters,
+                                       int32_t parameterSize, int32_t objectId, uint32_t flags, int32_t eighth,
                                        FrameworkContextRecord* context)
 {
     FrameworkEventCreateData data;
     data.classNumber = classNumber;
     data.object = object;
     data.eighth = eighth;
-    data.params[0] = param1;
-    data.params[1] = param2;
-    data.params[2] = param3;
+    data.parameters = parameters;
+    data.parameterSize = parameterSize;
+    data.objectId = objectId;
     data.flags = flags;
     data.context = context;
     return FrameworkListenerList_Dispatch(&listeners, kEventObjectCreated, &data);
@@ -383,7 +383,7 @@ void GameFramework::DestroyObject(EdClassInterface* helper, void* object, Framew
     if (!(destroyFlags & 2))
         SendDestroyEvent(object, HelperClassNumber(helper), caller, destroyFlags, destroyParam, context);
     gLevelEditor.destroying = 1;
-    helper->DestroyObject(object, destroyFlags, static_cast<uint32_t>(destroyParam), 0);
+    helper->DestroyObject(object, destroyFlags, static_cast<uint32_t>(destroyParam), context);
     gLevelEditor.destroying = 0;
 }
 

@@ -86,8 +86,8 @@ public:
     int32_t FindArgument(const char* name, int32_t remove);
 
     // Notices every class object passes through.
-    int32_t SendCreateEvent(void* object, int32_t classNumber, int32_t param1, int32_t param2, int32_t param3,
-                            uint32_t flags, int32_t eighth, FrameworkContextRecord* context);
+    int32_t SendCreateEvent(void* object, int32_t classNumber, const void* parameters, int32_t parameterSize,
+                            int32_t objectId, uint32_t flags, int32_t eighth, FrameworkContextRecord* context);
     int32_t SendDestroyEvent(void* object, int32_t classNumber, int32_t caller, uint32_t destroyFlags,
                              int32_t destroyParam, FrameworkContextRecord* context);
     // The one way class objects are destroyed.

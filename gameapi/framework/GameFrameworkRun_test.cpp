@@ -340,13 +340,16 @@ public:
 class EventRecorder : public IFrameworkEventListener {
 public:
     EventRecorder() : IFrameworkEventListener(0xFFFFFFFFu, 0) {}
-    int32_t HandleEvent(uint32_t type, FrameworkEventData*) override
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
     {
-        if (type == 0x8001)
+        if (type == 0x8001) {
             ++creates;
+            last = *static_cast<FrameworkEventCreateData*>(event);
+        }
         return 1;
     }
     int creates = 0;
+    FrameworkEventCreateData last;
 };
 
 TEST(EdClassCreate, FlagsMarkTheFlaggedMemberAndSuppressTheEvent)
@@ -371,9 +374,19 @@ TEST(EdClassCreate, FlagsMarkTheFlaggedMemberAndSuppressTheEvent)
         EXPECT_EQ(flagged.afterCreate, &flagged.made);
         EXPECT_EQ(flagged.afterId, 9u);
 
-        EXPECT_EQ(EdClass_CreateObject(r, &flagged, nullptr, 0, 9, 8, 0, &context), &flagged.made);
+        const int32_t block[3] = {1, 2, 3};
+        EXPECT_EQ(EdClass_CreateObject(r, &flagged, block, int32_t(sizeof block), 9, 8, 77, &context),
+                  &flagged.made);
         EXPECT_EQ(flagged.made.marked, 0x10000005u);
         EXPECT_EQ(events.creates, 1);
+        // The notice carries the creating call's words, the parameter block among them.
+        EXPECT_EQ(events.last.object, &flagged.made);
+        EXPECT_EQ(events.last.parameters, block);
+        EXPECT_EQ(events.last.parameterSize, int32_t(sizeof block));
+        EXPECT_EQ(events.last.objectId, 9);
+        EXPECT_EQ(events.last.flags, 8u);
+        EXPECT_EQ(events.last.eighth, 77);
+        EXPECT_EQ(events.last.context, &context);
 
         // A class without a flag-1 member is left unchanged.
         MakingHelper plain;

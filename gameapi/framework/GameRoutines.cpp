@@ -9,6 +9,7 @@
 #include "physics/Entity.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
+#include "physics/Vehicle.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryexpr.h"
 #include "ry2api/rycore/ryquat.h"
@@ -531,6 +532,13 @@ int32_t PhysicsObject_Destroy(Entity* body)
         if (auto* holder = dynamic_cast<EntityObject*>(static_cast<Placeable*>(body->user)))
             if (holder->body == body)
                 holder->body = nullptr;
+    // A group still listing the body would step, remove and delete it again.
+    if (auto* group = dynamic_cast<KineBodyGroup*>(body->owner))
+        group->ForgetEntity(body);
+    if (body->scene)
+        for (Controller* c = body->scene->controllers; c; c = c->next)
+            if (auto* group = dynamic_cast<KineBodyGroup*>(c))
+                group->ForgetEntity(body);
     if (body->scene)
         body->scene->RemoveEntity(body);
     delete body;

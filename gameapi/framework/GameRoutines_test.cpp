@@ -10,7 +10,12 @@
 #include "ry2api/ry3d/ryspecial.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
+#include "physics/Agent.h"
+#include "physics/Contraption.h"
+#include "physics/Joint.h"
 #include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
 #include "ry2api/rycore/ryspline.h"
 #include "tools/testmain/FreshProcess.h"
 
@@ -468,6 +473,71 @@ TEST(PhysicsBodies, DestroyingTakesTheBodyOutOfItsWorldAndLeavesNoDanglingHolder
     EXPECT_EQ(holder->body, nullptr);
     delete holder; // would delete the body twice if it still held it
     delete world;
+}
+
+// A body its group still lists: destroying it must leave the group (and the
+// group's joints on it) so the group's break, removal and deletion never touch it.
+TEST(PhysicsBodies, DestroyingAGroupsBodyTakesItOutOfTheGroupAndItsJoints)
+{
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    const struct Case {
+        const char* name;
+        bool vehicle, startsWhole, brokenFirst;
+        int victim; // entity index
+        int left;   // entities in the world after the break
+    } cases[] = {
+        {"whole contraption, a jointed part", false, true, false, 2, 2},
+        {"whole contraption, its root", false, true, false, 0, 2},
+        {"broken contraption, a jointed part", false, true, true, 2, 2},
+        {"broken contraption, its root", false, true, true, 0, 2},
+        {"plain contraption, a jointed part", false, false, false, 3, 2},
+        {"vehicle, its root", true, false, false, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KineScene* world = new KineScene(64);
+        world->SetGravity(0.0f);
+        KineBodyGroup* group = nullptr;
+        Contraption* contraption = nullptr;
+        if (c.vehicle) {
+            group = new Vehicle;
+        } else {
+            group = contraption = new Contraption;
+            contraption->startsWhole = c.startsWhole;
+        }
+        RigidBody* bodies[4];
+        for (int i = 0; i < 4; ++i) {
+            KineMatrix pose = KineIdentity();
+            pose.row[3] = KineVec(float(3 * i), 0, 0);
+            bodies[i] = kinetest::MakeBoxBody(KineVec(0.5f, 0.5f, 0.5f, 0), pose, 1.0f);
+            group->AddEntity(bodies[i]);
+        }
+        group->AddJoint(new BallJoint(bodies[2], bodies[3]));
+        KineListPush(world->controllers, static_cast<Controller*>(group));
+        group->AddToScene(world);
+        KineLocalList<Entity, 64> moved;
+        if (contraption && c.brokenFirst) {
+            contraption->breakRequested = 1;
+            world->Step(1.0f / 60.0f, moved);
+        }
+
+        EXPECT_EQ(PhysicsObject_Destroy(bodies[c.victim]), 1);
+        EXPECT_EQ(group->GetEntityCount(), 3);
+        for (uint16_t i = 0; i < group->joints.count; ++i)
+            EXPECT_TRUE(group->joints.data[i]->bodyA != bodies[c.victim] &&
+                        group->joints.data[i]->bodyB != bodies[c.victim]);
+        if (contraption)
+            contraption->breakRequested = 1;
+        moved.count = 0;
+        world->Step(1.0f / 60.0f, moved);
+        EXPECT_EQ(world->entityCount, c.left);
+        world->RemoveController(group);
+        EXPECT_EQ(world->entityCount, 0);
+        EXPECT_EQ(world->jointCount, 0);
+        delete group;
+        delete world;
+    }
 }
 
 TEST(PhysicsBodies, TheStandingContactIsTheLastMovingRigidBody)

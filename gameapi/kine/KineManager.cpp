@@ -260,6 +260,10 @@ void KineManager::LoadScenePhysics(EdCreationContext* context, const char* fileN
 
     auto makeEntity = [&](Entity* body, EdPlaceableHelper* helper) {
         const RyHSpecial special = FindSpecial(slotScene, body->name);
+        // The body's object owns its special whichever manager saw the scene first.
+        EdClassManager* sceneObjects = LevelContainer_GetManager(container, kManagerSceneObject);
+        if (auto* owners = dynamic_cast<SceneObjectManager*>(sceneObjects))
+            owners->ReleaseSpecial(&special, context);
         EntityObject* object = nullptr;
         if (body->type == ENTITY_WATER)
             object = new (std::nothrow) WaterObject(context, special, uint8_t(helper->placeableNumber));
@@ -496,7 +500,10 @@ void DestroyEntityObject(void* object, bool water)
 
 } // namespace
 
-void RigidObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t) { DestroyEntityObject(object, false); }
+void RigidObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
+{
+    DestroyEntityObject(object, false);
+}
 
 void* WaterObjectHelper::CreateObject(const void* parameters, int32_t, uint32_t mode, uint32_t,
                                       const EdCreationContext* context)
@@ -529,7 +536,10 @@ void* WaterObjectHelper::CreateObject(const void* parameters, int32_t, uint32_t 
     return static_cast<Placeable*>(FinishEntity(object, manager));
 }
 
-void WaterObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t) { DestroyEntityObject(object, true); }
+void WaterObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
+{
+    DestroyEntityObject(object, true);
+}
 
 void* ControllerObjectHelper::CreateObject(const void* parameters, int32_t, uint32_t mode, uint32_t,
                                            const EdCreationContext* context)
@@ -577,7 +587,7 @@ void* ControllerObjectHelper::CreateObject(const void* parameters, int32_t, uint
     return static_cast<Placeable*>(object);
 }
 
-void ControllerObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void ControllerObjectHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     auto* o = object ? static_cast<ControllerObject*>(static_cast<Placeable*>(object)) : nullptr;
     if (!o)

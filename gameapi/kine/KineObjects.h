@@ -173,7 +173,7 @@ public:
     void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
     void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
     void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override { return nullptr; }
-    void DestroyObject(void*, uint32_t, uint32_t, uint32_t) override {}
+    void DestroyObject(void*, uint32_t, uint32_t, EdCreationContext*) override {}
     int32_t CountObjects(EdClassRecord*) override { return 0; }
     int32_t ClassCount() override { return 3; }
     EdClassRecord* GetClass(int32_t index) override;
@@ -230,7 +230,7 @@ public:
     // hand; other modes: a copy of the object given as parameters.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // The object's template block: three zero words, the template name in 32
     // bytes and a zero word (48 bytes); 0 without a template name.
     int32_t WriteAppData(void* object, void* out, int32_t size);
@@ -244,7 +244,7 @@ public:
     WaterObjectHelper() : EdPlaceableHelper(kManagerKine) {}
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // Two zero words and the template name in 32 bytes (40 bytes); 0 without one.
     int32_t WriteAppData(void* object, void* out, int32_t size);
     // Visible objects (all of them while hidden ones are shown) draw themselves.
@@ -259,7 +259,7 @@ public:
     // controller's name.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // The controller's name in 32 bytes; 0 without one.
     int32_t WriteAppData(void* object, void* out, int32_t size);
     // The object after the previous one in the manager's controller list

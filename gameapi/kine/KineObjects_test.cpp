@@ -366,6 +366,44 @@ TEST_F(KineObjects, ASlotsBodiesBecomeBoundLevelObjectsAndTheFirstNavMeshIsKeptO
     EXPECT_EQ(KineSlot_GetPhysicsFile(5), nullptr);
 }
 
+// The scene-added notice reaches the scene-object manager and the physics
+// manager in the order of the container's things: either way the body's
+// object owns its special and the scene-object manager keeps the rest.
+TEST_F(KineObjects, ABodysSpecialIsOwnedByItsObjectWhicheverManagerSeesTheSceneFirst)
+{
+    for (const bool sceneObjectsFirst : {false, true}) {
+        SCOPED_TRACE(sceneObjectsFirst);
+        const int slot = sceneObjectsFirst ? 7 : 6;
+        SceneObjectManager objects(&container);
+        ASSERT_TRUE(LevelContainer_SetManager(&container, kManagerSceneObject, &objects));
+        NamedScene& scene = Scene({"Crate", "Rock"});
+        files.Write("levels\\owners.kne", KneFile({{"Crate", 5, 0, 1}}));
+        gLevelEditor.slots[slot].scene = reinterpret_cast<RYSCENE*>(&scene.scene);
+        gLevelEditor.slots[slot].container = &container;
+        gLevelEditor.slots[slot].flags = kSceneSlotActive | kSceneSlotVisible;
+        EdCreationContext context{1, slot, 0};
+        FrameworkEventAddSceneData added;
+        added.context = &context;
+        added.path = "levels\\owners";
+        if (sceneObjectsFirst)
+            objects.HandleThingEvent(kEventSceneAdded, &added);
+        manager->HandleThingEvent(kEventSceneAdded, &added);
+        if (!sceneObjectsFirst)
+            objects.HandleThingEvent(kEventSceneAdded, &added);
+
+        RigidObject* crate = RigidNamed("Crate");
+        ASSERT_NE(crate, nullptr);
+        EXPECT_EQ(SceneObject_GetSpecialOwner(&crate->drawn.special), static_cast<Placeable*>(crate));
+        ASSERT_EQ(objects.count, 1);
+        EXPECT_EQ(SceneObject_GetSpecialOwner(&objects.first->drawn.special), static_cast<Placeable*>(objects.first));
+        EXPECT_STREQ(objects.first->GetName(), "Rock");
+
+        objects.RemoveScene(slot, &context);
+        RemoveScene(slot);
+        LevelContainer_SetManager(&container, kManagerSceneObject, nullptr);
+    }
+}
+
 TEST_F(KineObjects, AnimatedBodiesAreListedWithTheAnimationManagerUntilTheirSlotGoes)
 {
     AnimationManager animations(&container);

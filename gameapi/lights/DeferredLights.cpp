@@ -164,7 +164,7 @@ void* DynamicLightManager::CreateObject(const void* parameters, int32_t kind, ui
     return static_cast<Placeable*>(object);
 }
 
-void DynamicLightManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void DynamicLightManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

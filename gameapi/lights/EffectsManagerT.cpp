@@ -1,8 +1,11 @@
 #include "gameapi/lights/EffectsManagerT.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rymemorymanager.h"
+
+#include <bit>
 
 namespace {
 
@@ -21,8 +24,23 @@ void Hand(Block& into, const Block& from, bool reached)
         into.head.enabled = 0;
 }
 
+// A ring block the blend reached sets the engine's ring-effect parameters,
+// all but the glass scroll speed; otherwise they keep their values.
+void HandRing(const RyRingEffectParams& from, bool reached)
+{
+    if (!reached || !from.head.enabled)
+        return;
+    RyRingEffectParams& engine = ryRingEffectParams;
+    const RyPostEffectParam head = engine.head;
+    const float scroll = engine.glassScrollSpeed;
+    engine = from;
+    engine.head = head;
+    engine.glassScrollSpeed = scroll;
+}
+
 void CopyInto(RYVIEW& v, const RyPostEffectSet& s, uint32_t types)
 {
+    HandRing(s.ring, types & (1u << 5));
     Hand(v.bloom, s.bloom, types & (1u << 0));
     Hand(v.dof, s.dof, types & (1u << 1));
     Hand(v.exposure, s.exposure, types & (1u << 2));
@@ -69,6 +87,12 @@ void EffectsManagerT::ApplyPostEffects()
 void EffectsManagerT::RenderPostEffects()
 {
     fog = fogOverride ? *fogOverride : blended.fog;
+    // The chosen fog goes to the engine; without one the fog is zeroed.
+    if (fog.head.enabled)
+        RyRndrSetFog(fog.fogNear, fog.fogFar, fog.colour, 0, 0, 1, std::bit_cast<uint32_t>(fog.density),
+                     std::bit_cast<uint32_t>(fog.height), std::bit_cast<uint32_t>(fog.multiplier));
+    else
+        RyRndrSetFog(0.0f, 0.0f, 0, 0, 0, 1, 0, 0, 0);
     if (RYVIEW* v = CurrentView())
         CopyInto(*v, blended, blendedTypes);
 }

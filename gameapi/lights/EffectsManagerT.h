@@ -30,8 +30,8 @@ public:
     // Blends the objects for the current camera and copies the result into
     // the current view's post-effect record.
     void ApplyPostEffects();
-    // The render-time pass: the frame's blend into the view being drawn, with
-    // the fog override when one is set.
+    // The render-time pass: the frame's blend into the view being drawn, and
+    // its fog (or the fog override when one is set) into the engine's fog.
     void RenderPostEffects();
 
     // The level's post-effect objects (the post-effect manager's; at most 32

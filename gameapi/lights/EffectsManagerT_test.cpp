@@ -3,10 +3,12 @@
 #include "gameapi/lights/EffectsManagerT.h"
 
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryview.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -104,6 +106,8 @@ protected:
         savedView_ = ryViewTable[0];
         savedCurrent_ = ryCurrentView;
         savedCamera_ = ryFrameState.currentCamera;
+        savedState_ = ryRenderState;
+        savedRing_ = ryRingEffectParams;
         ryCurrentView = 0;
         ryViewTable[0].dof.head.enabled = 1;
         std::memset(ryFrameState.currentCamera.world, 0, sizeof ryFrameState.currentCamera.world);
@@ -114,11 +118,45 @@ protected:
         ryViewTable[0] = savedView_;
         ryCurrentView = savedCurrent_;
         ryFrameState.currentCamera = savedCamera_;
+        ryRenderState = savedState_;
+        ryRingEffectParams = savedRing_;
     }
     RYVIEW savedView_;
     int32_t savedCurrent_ = 0;
     RYCAMERA savedCamera_;
+    RyRenderState savedState_;
+    RyRingEffectParams savedRing_;
 };
+
+// A ring block that reaches the camera sets the engine's ring-effect
+// parameters (its glass scroll speed excepted); without one they stay.
+TEST_F(EffectsManager, TheRingBlockReachesTheEnginesRingEffect)
+{
+    std::unique_ptr<EffectsManagerT> manager(new EffectsManagerT());
+    ASSERT_NE(manager, nullptr);
+    RyPostEffectSet ring = Object(5, 0, 5, 10);
+    ring.ring.SetDefaults();
+    ring.ring.head.enabled = 1;
+    ring.ring.glassMapScale = 0.9f;
+    ring.ring.glassScrollSpeed = 0.5f;
+    ring.ring.colourScaleMax = 3.0f;
+    ring.ring.numAccumTextures = 3;
+    manager->objects = &ring;
+    manager->objectCount = 1;
+    const float scroll = ryRingEffectParams.glassScrollSpeed;
+    const int32_t update = kEffectsManagerUpdateCode, render = kEffectsManagerRenderCode;
+    manager->Update(nullptr, &update, 0);
+    manager->Render(nullptr, &render, 0);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.glassMapScale, 0.9f);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.colourScaleMax, 3.0f);
+    EXPECT_EQ(ryRingEffectParams.numAccumTextures, 3);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.glassScrollSpeed, scroll);
+
+    manager->objectCount = 0;
+    manager->Update(nullptr, &update, 0);
+    manager->Render(nullptr, &render, 0);
+    EXPECT_FLOAT_EQ(ryRingEffectParams.glassMapScale, 0.9f);
+}
 
 TEST_F(EffectsManager, ActsOnlyOnItsTwoPassCodes)
 {
@@ -147,11 +185,25 @@ TEST_F(EffectsManager, ActsOnlyOnItsTwoPassCodes)
     EXPECT_FLOAT_EQ(manager->fog.fogFar, RYFOGPARAMS().fogFar) << "the update code does nothing at render time";
     manager->Render(nullptr, &render, 0);
     EXPECT_FLOAT_EQ(manager->fog.fogFar, 77.0f);
+    // The chosen fog reaches the engine.
+    EXPECT_EQ(ryRenderState.fogEnable, 1);
+    EXPECT_FLOAT_EQ(ryRenderState.fogEnd, 77.0f);
+    EXPECT_FLOAT_EQ(ryRenderState.fogStart, objects[1].fog.fogNear);
+    EXPECT_EQ(ryRenderState.fogColour, objects[1].fog.colour | 0xFF000000u);
+    EXPECT_EQ(ryRenderState.fogWords[0], std::bit_cast<uint32_t>(objects[1].fog.density));
+    EXPECT_EQ(ryRenderState.fogWords[2], std::bit_cast<uint32_t>(objects[1].fog.multiplier));
     RYFOGPARAMS override;
     override.fogFar = 5.0f;
+    override.head.enabled = 1;
     manager->fogOverride = &override;
     manager->Render(nullptr, &render, 0);
     EXPECT_FLOAT_EQ(manager->fog.fogFar, 5.0f);
+    EXPECT_FLOAT_EQ(ryRenderState.fogEnd, 5.0f);
+    // A disabled fog zeroes the engine's.
+    override.head.enabled = 0;
+    manager->Render(nullptr, &render, 0);
+    EXPECT_FLOAT_EQ(ryRenderState.fogEnd, 0.0f);
+    EXPECT_EQ(ryRenderState.fogColour, 0u);
 
     // The next view drawn gets the same blend.
     ryCurrentView = 1;

@@ -32,7 +32,7 @@ public:
     // current block (null without one); always returns null.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void*, uint32_t, uint32_t, uint32_t) override {}
+    void DestroyObject(void*, uint32_t, uint32_t, EdCreationContext*) override {}
     void UnloadScene(int32_t) {}
 };
 FogHelper* FogHelper_Get();

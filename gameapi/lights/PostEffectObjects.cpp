@@ -287,7 +287,7 @@ void* PostEffectManager::CreateObject(const void* parameters, int32_t kind, uint
     return static_cast<Placeable*>(object);
 }
 
-void PostEffectManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void PostEffectManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

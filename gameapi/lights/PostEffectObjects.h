@@ -49,7 +49,7 @@ public:
     const char* GetName() const override { return "PostEffectManager"; }
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     int32_t CountObjects(EdClassRecord* record) override;
     int32_t ClassCount() override { return 1; }
     EdClassRecord* GetClass(int32_t index) override;

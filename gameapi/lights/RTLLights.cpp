@@ -256,7 +256,7 @@ void* RTLManager::CreateObject(const void*, int32_t, uint32_t, uint32_t, const E
     return static_cast<Placeable*>(object);
 }
 
-void RTLManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void RTLManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

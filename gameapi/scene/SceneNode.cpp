@@ -443,7 +443,7 @@ void SceneNodeManager::Destroy(SceneNode* node)
     delete node;
 }
 
-void SceneNodeManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void SceneNodeManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (object)
         Destroy(AsNode(object));

@@ -66,7 +66,7 @@ public:
     // (the object name, 64 characters at most).
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     // Children of the root.
     int32_t CountObjects(EdClassRecord*) override { return root ? root->childCount : 0; }
     int32_t ClassCount() override { return 1; }

@@ -54,7 +54,7 @@ public:
     }
     int32_t ClassCount() override { return 1; }
     EdClassRecord* GetClass(int32_t index) override { return index == 0 ? record : nullptr; }
-    void DestroyObject(void* object, uint32_t, uint32_t, uint32_t) override
+    void DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*) override
     {
         std::erase_if(crates, [&](const std::unique_ptr<Crate>& c) { return static_cast<Placeable*>(c.get()) == object; });
     }

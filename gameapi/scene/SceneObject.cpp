@@ -352,21 +352,38 @@ int32_t SceneObjectManager::AddScene(EdCreationContext* context)
     return made;
 }
 
+void SceneObjectManager::DestroyAnnounced(SceneObject* object, EdCreationContext* context)
+{
+    const int32_t classNumber = SceneObject_ClassNumber(SceneObjectHelper_Get());
+    if (gGameFramework)
+        gGameFramework->SendDestroyEvent(static_cast<Placeable*>(object), classNumber, 0, 0, 0, context);
+    gLevelEditor.destroying = 1;
+    DestroyObject(static_cast<Placeable*>(object), 0, 0, context);
+    gLevelEditor.destroying = 0;
+}
+
 void SceneObjectManager::RemoveScene(int32_t sceneSlot, EdCreationContext* context)
 {
-    SceneObjectHelper* helper = SceneObjectHelper_Get();
     for (SceneObject* o = first; o;) {
         SceneObject* next = o->next;
-        if (o->GetSceneSlot() == sceneSlot) {
-            if (gGameFramework)
-                gGameFramework->SendDestroyEvent(static_cast<Placeable*>(o), SceneObject_ClassNumber(helper), 0, 0,
-                                                 0, context);
-            gLevelEditor.destroying = 1;
-            DestroyObject(static_cast<Placeable*>(o), 0, 0, 0);
-            gLevelEditor.destroying = 0;
-        }
+        if (o->GetSceneSlot() == sceneSlot)
+            DestroyAnnounced(o, context);
         o = next;
     }
+}
+
+bool SceneObjectManager::ReleaseSpecial(const RyHSpecial* special, EdCreationContext* context)
+{
+    Placeable* owner = special && RySpecialIsValid(special) ? SceneObject_GetSpecialOwner(special) : nullptr;
+    if (!owner)
+        return false;
+    for (SceneObject* o = first; o; o = o->next) {
+        if (static_cast<Placeable*>(o) != owner)
+            continue;
+        DestroyAnnounced(o, context);
+        return true;
+    }
+    return false;
 }
 
 int32_t SceneObjectManager::HandleThingEvent(uint32_t type, FrameworkEventData* event)
@@ -395,7 +412,7 @@ void* SceneObjectManager::CreateObject(const void* parameters, int32_t, uint32_t
     return static_cast<Placeable*>(object);
 }
 
-void SceneObjectManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void SceneObjectManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     if (!object)
         return;

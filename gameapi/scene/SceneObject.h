@@ -108,7 +108,7 @@ public:
     // Only a copy: the source object and mode 4.
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     int32_t CountObjects(EdClassRecord*) override { return count; }
     int32_t ClassCount() override { return 1; }
     EdClassRecord* GetClass(int32_t index) override;
@@ -118,6 +118,12 @@ public:
     int32_t AddScene(EdCreationContext* context);
     // Destroys every object whose scene slot is the slot.
     void RemoveScene(int32_t sceneSlot, EdCreationContext* context);
+    // Destroys this manager's object that owns the special, so that a level
+    // object made for the special later (a physics body's) owns it instead,
+    // as when that object came first. False when no object of the list owns it.
+    bool ReleaseSpecial(const RyHSpecial* special, EdCreationContext* context);
+    // The destroy notice, then the object destroyed under the destroying flag.
+    void DestroyAnnounced(SceneObject* object, EdCreationContext* context);
     // The render pass's test: layer enabled, special valid, slot shown, visible
     // (or hidden objects shown).
     static bool IsDrawn(SceneObject* object);

@@ -526,7 +526,7 @@ void* SplineHelper::NextObject(void* current, void*)
     return next ? static_cast<Placeable*>(next) : nullptr;
 }
 
-void SplineHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void SplineHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     SplineObject* spline = object ? AsSpline(object) : nullptr;
     if (!spline || !Holds(spline))
@@ -570,7 +570,7 @@ void* KnotHelper::CreateObject(const void* parameters, int32_t, uint32_t, uint32
     return spline->AddKnot(static_cast<const KnotParams*>(parameters));
 }
 
-void KnotHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void KnotHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     auto* knot = static_cast<SplineKnot*>(object);
     if (knot && knot->spline)

@@ -150,7 +150,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Destroys the spline's knots (with their destroy events), then the spline.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     int32_t CountObjects(void*) override { return splines.count; }
     void* NextObject(void* current, void* argument) override;
     // After an edit: a spline recentres, a knot's place (flag 1) reorders its spline.
@@ -175,7 +175,7 @@ public:
     // The owning spline is the object being read (the stream's current owner).
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     void* GetParentObject(void* object) override;
     EdClassRecord* GetOwnerClass() override;
 };

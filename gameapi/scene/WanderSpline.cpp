@@ -88,7 +88,7 @@ void* AISplineHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, con
     return static_cast<PlaceableBase*>(spline);
 }
 
-void AISplineHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AISplineHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     AISpline* spline = AsSpline(object);
     if (!spline)
@@ -121,7 +121,7 @@ void* AISplinePointHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t
     return point;
 }
 
-void AISplinePointHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void AISplinePointHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     auto* point = static_cast<AISplinePoint*>(object);
     if (!point)

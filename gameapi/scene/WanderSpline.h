@@ -47,7 +47,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks it from its AI data and deletes it with its points.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 AISplineHelper* AISplineHelper_Get();
 
@@ -58,7 +58,7 @@ public:
     void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
                        const EdCreationContext* context) override;
     // Unlinks the point from its spline's list when it is there, and frees it.
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
     void* GetParentObject(void* object) override;
     EdClassRecord* GetOwnerClass() override;
 };

@@ -239,7 +239,7 @@ void SoundObjectManager::Destroy(SoundObject* object)
     delete object;
 }
 
-void SoundObjectManager::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void SoundObjectManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     for (SoundObject* o = first; o; o = o->next)
         if (o == object) {

@@ -578,3 +578,5 @@ bool RyPostFxGetProperty(const RyPostEffectParam* block, const char* name, float
         return false;
     }
 }
+
+RyRingEffectParams ryRingEffectParams;

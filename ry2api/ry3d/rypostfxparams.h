@@ -309,6 +309,9 @@ bool RyPostFxGetProperty(const RyPostEffectParam* block, const char* name, float
 // blend floats 1.0 and the last word 9.
 void RyViewPostFxInit(RyViewPostFx* record);
 
+// The engine's ring-effect parameters, which the ring-effect filter reads.
+extern RyRingEffectParams ryRingEffectParams;
+
 // Every block class, for the level editor and the blending code.
 extern const RyPostFxClass* const kRyPostFxClasses[];
 extern const uint32_t kRyPostFxClassCount;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <vector>
 
 namespace Tevra {
 
@@ -37,7 +38,7 @@ struct ProcessState {
 };
 ProcessState gState;
 
-// Lives for the process: instance numbers keep counting across objects.
+// The instance numbers of the records that exist (cleared with the records).
 std::map<GUID, uint16_t>& InstanceNumbers()
 {
     static auto* numbers = new std::map<GUID, uint16_t>;
@@ -211,6 +212,9 @@ TvrDirectInput8::~TvrDirectInput8()
         }
         gState.count = 0;
         gState.enumerated = false;
+        // The next object numbers its devices afresh, so an instance GUID names a
+        // device by vendor, product and order among equal devices in every object.
+        InstanceNumbers().clear();
     }
 }
 
@@ -229,6 +233,33 @@ void TvrDirectInput8::ResetProcessState()
     gState.selectedRead = false;
     gState.selectedFound = false;
     gState.scanned = false;
+}
+
+bool TvrDirectInput8::MatchStoredController(const GUID& stored, const GUID* listed, size_t count, size_t& index)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (SameGUID(listed[i], stored)) {
+            index = i;
+            return true;
+        }
+    if (stored.Data1 != kHIDTag || stored.Data2 != 1 || stored.Data3 == 0)
+        return false;
+    auto equal = [&](const GUID& g) {
+        return g.Data1 == kHIDTag && g.Data2 == 1 && std::memcmp(g.Data4, stored.Data4, sizeof g.Data4) == 0;
+    };
+    size_t equals = 0;
+    for (size_t i = 0; i < count; ++i)
+        equals += equal(listed[i]) ? 1 : 0;
+    if (equals == 0)
+        return false;
+    // Every earlier object numbered the same devices in the same order.
+    const WORD place = WORD((stored.Data3 - 1u) % equals + 1u);
+    for (size_t i = 0; i < count; ++i)
+        if (equal(listed[i]) && listed[i].Data3 == place) {
+            index = i;
+            return true;
+        }
+    return false;
 }
 
 void TvrDirectInput8::FormatGUIDKey(const GUID& g, char* out, size_t size)
@@ -402,6 +433,15 @@ HRESULT TvrDirectInput8::EnumDevices(DWORD devType, void* callback, void* ref, D
         return DI_OK;
     GUID selected{};
     const bool filter = !(flags & DIEDFL_ALLCONTROLLERS) && SelectedControllerFilter(selected);
+    if (filter) {
+        std::vector<GUID> listed;
+        for (TvrDeviceRecord* r = gState.records; r; r = r->next)
+            if (r->device)
+                listed.push_back(r->instance.guidInstance);
+        size_t at = 0;
+        if (MatchStoredController(selected, listed.data(), listed.size(), at))
+            selected = listed[at];
+    }
     for (TvrDeviceRecord* r = gState.records; r; r = r->next) {
         const int usage = r->device ? r->device->usage : 0;
         if (usage != 4 && usage != 5)

@@ -53,6 +53,11 @@ public:
     static void FormatGUIDKey(const GUID& guid, char* out, size_t size);
     // Forgets the selected-controller cache and the scan clock (tests).
     static void ResetProcessState();
+    // Which of the listed instance GUIDs a stored controller choice names: the
+    // same GUID, else, for a choice stored when instance numbers counted on for
+    // the process, the device of the same vendor and product at the same place
+    // among its equals. False when none is listed.
+    static bool MatchStoredController(const GUID& stored, const GUID* listed, size_t count, size_t& index);
 
 private:
     static HRESULT Scan();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,86 @@ TEST_F(DirectInput, IdenticalJoysticksDifferOnlyInTheirInstanceNumber)
         Seen all;
         ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_ALL, Collect, &all, 0), DI_OK);
         EXPECT_EQ(all.devices.size(), 3u);
+        input->Release();
+    });
+}
+
+// A controller choice names a device by vendor, product and place among its
+// equals; a choice stored while numbers counted on across objects still finds it.
+TEST(DirectInputStoredController, AChoiceFindsItsDeviceInTheCurrentNumbering)
+{
+    auto hid = [](WORD number, BYTE vendor) {
+        return GUID{0x48494444, 1, number, {vendor, 0x12, 0, 0, 1, 0x0A, 0, 0}};
+    };
+    const GUID listed[] = {hid(2, 0x34), hid(1, 0x34), hid(1, 0x99), {0xDEADBEEF, 1, 0xFFFF, {}}};
+    const struct {
+        GUID stored;
+        bool found;
+        size_t index;
+    } cases[] = {
+        {hid(1, 0x34), true, 1},
+        {hid(2, 0x34), true, 0},
+        {hid(3, 0x34), true, 1}, // a second object's first stick
+        {hid(6, 0x34), true, 0},
+        {hid(4, 0x99), true, 2}, // the only one of its kind
+        {hid(1, 0x77), false, 0}, // no such device
+        {hid(0, 0x34), false, 0},
+        {{0x48494444, 4, 1, {0x34, 0x12, 0, 0, 1, 0x0A, 0, 0}}, false, 0}, // a virtual device
+        {{0xDEADBEEF, 1, 0xFFFF, {}}, true, 3},
+    };
+    for (const auto& c : cases) {
+        size_t index = 99;
+        EXPECT_EQ(Tevra::TvrDirectInput8::MatchStoredController(c.stored, listed, std::size(listed), index), c.found)
+            << c.stored.Data3 << " " << int(c.stored.Data4[0]);
+        if (c.found) {
+            EXPECT_EQ(index, c.index) << c.stored.Data3 << " " << int(c.stored.Data4[0]);
+        }
+    }
+    size_t index = 0;
+    EXPECT_FALSE(Tevra::TvrDirectInput8::MatchStoredController(hid(1, 0x34), nullptr, 0, index));
+}
+
+// Every object numbers its devices afresh, so a later object (the options
+// dialog's, a rescan's, the next run's) gives a stick the GUID the first gave
+// it and finds its calibration; an old stored choice still selects it.
+TEST_F(DirectInput, EachObjectNumbersItsDevicesAfresh)
+{
+    ry::test::ExpectInFreshProcess([&] {
+        Attach(0x3456, 0x0C03, "Renumbered Stick", 2, 1, 0);
+        GUID first{};
+        for (int object = 0; object < 3; ++object) {
+            Tevra::TvrDirectInput8::ResetProcessState(); // no scan clock between the objects
+            IDirectInput8A* input = MakeA();
+            Seen seen;
+            ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &seen, DIEDFL_ALLCONTROLLERS), DI_OK);
+            ASSERT_EQ(seen.devices.size(), 1u);
+            EXPECT_EQ(seen.devices[0].guidInstance.Data3, 1u) << object;
+            Tevra::TvrDeviceRecord* record = Tevra::TvrDirectInput8::GetFirstDeviceRecord();
+            ASSERT_NE(record, nullptr);
+            host::hid::HIDElementRecord* x = host::hid::GetFirstHIDElement(record->device, host::hid::kMaskInput);
+            ASSERT_NE(x, nullptr);
+            if (object == 0) {
+                first = seen.devices[0].guidInstance;
+                x->calMax = 777;
+                x->calibrated = 1;
+            } else {
+                EXPECT_TRUE(SameGUID(seen.devices[0].guidInstance, first));
+                EXPECT_EQ(x->calMax, 777) << object; // saved by the object before
+            }
+            input->Release(); // saves
+        }
+
+        // A choice stored when the third object numbered this stick 3.
+        GUID old = first;
+        old.Data3 = 3;
+        RegWrite16Bytes(HKEY_CURRENT_USER, "Software\\Tevra\\DirectInput\\SelectedController", "SelectedController",
+                        &old);
+        Tevra::TvrDirectInput8::ResetProcessState();
+        IDirectInput8A* input = MakeA();
+        Seen filtered;
+        ASSERT_EQ(input->EnumDevices(DI8DEVCLASS_GAMECTRL, Collect, &filtered, 0), DI_OK);
+        ASSERT_EQ(filtered.devices.size(), 1u);
+        EXPECT_TRUE(SameGUID(filtered.devices[0].guidInstance, first));
         input->Release();
     });
 }

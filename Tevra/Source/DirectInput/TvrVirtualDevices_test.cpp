@@ -414,28 +414,17 @@ TEST_F(VirtualDevice, SourcesEndWithTheDirectInputObjectThatOpenedThem)
     input_ = nullptr;
     EXPECT_TRUE(def->sourceInterfaces.empty());
     EXPECT_EQ(def->opened, 0u);
-    // The next object numbers the stick afresh, so the definition's source
-    // is not attached any more; its device reads nothing rather than
-    // reaching into records that are gone.
+    // The next object gives the stick the instance GUID the first gave it, so
+    // the definition's source names it again and its device reads the stick.
     Tevra::TvrDirectInput8::ResetProcessState();
     const auto again = Controllers();
     ASSERT_EQ(again.size(), 2u);
-    EXPECT_FALSE(SameGUID(again[0].guidInstance, physical[0].guidInstance));
-    EXPECT_EQ(Input()->GetDeviceStatus(made.guidInstance), DI_NOTATTACHED);
+    EXPECT_TRUE(SameGUID(again[0].guidInstance, physical[0].guidInstance));
+    EXPECT_EQ(Input()->GetDeviceStatus(made.guidInstance), DI_OK);
     joytest::IDirectInputDevice8A* fresh = Device(made.guidInstance, nullptr, true);
-    EXPECT_TRUE(def->sourceInterfaces.empty());
     SDL_JoystickSetVirtualAxis(pad.joystick, 0, 32767);
     ASSERT_EQ(fresh->Poll(), DI_OK);
     DIJOYSTATE s{};
-    ASSERT_EQ(fresh->GetDeviceState(sizeof(s), &s), DI_OK);
-    EXPECT_EQ(s.lX, 0);
-    // Pointed at the stick's new instance, it reads it again.
-    TVROBJECTSOURCE now = Source(1, 0x30, again[0].guidInstance, 0, 0x3003, "X");
-    now.diph.dwObj = 0;
-    ASSERT_EQ(fresh->SetProperty(TVRPROP_OBJECTSOURCE, &now.diph), DI_OK);
-    fresh->Unacquire();
-    ASSERT_EQ(fresh->Acquire(), DI_OK); // the new source is acquired with it
-    ASSERT_EQ(fresh->Poll(), DI_OK);
     ASSERT_EQ(fresh->GetDeviceState(sizeof(s), &s), DI_OK);
     EXPECT_EQ(s.lX, 255);
 }

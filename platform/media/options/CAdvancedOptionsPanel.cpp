@@ -1,6 +1,7 @@
 #include "platform/media/options/CAdvancedOptionsPanel.h"
 
 #include "Tevra/Source/DirectInput/IDirectInput8.h"
+#include "Tevra/Source/DirectInput/TvrDirectInput8.h"
 #include "platform/media/options/OptionsSupport.h"
 #include "platform/shell/CMacGame.h"
 #include "platform/shell/ProcessUtilities.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -214,12 +216,25 @@ void CAdvancedOptionsPanel::ReadControllers()
     fControllerPopup->InsertItem(GetIndexedString(kStringsGenericUI, 84));
     ControllerGUID stored{};
     const bool have = ReadSettingBytes(kOptionsDirectInputKey, "SelectedController", stored.data(), stored.size());
+    // A choice stored in an older form names its controller too; saving writes
+    // the controller's current GUID.
+    std::vector<GUID> listed;
+    for (const auto& entry : fControllers) {
+        GUID g;
+        std::memcpy(&g, entry.second.data(), sizeof g);
+        listed.push_back(g);
+    }
+    GUID storedGUID;
+    std::memcpy(&storedGUID, stored.data(), sizeof storedGUID);
+    size_t chosen = 0;
+    const bool matched =
+        have && Tevra::TvrDirectInput8::MatchStoredController(storedGUID, listed.data(), listed.size(), chosen);
     SInt32 item = 1;
     SInt32 selected = 1;
-    for (const auto& [name, guid] : fControllers) {
-        fControllerPopup->InsertItem(name);
+    for (const auto& entry : fControllers) {
+        fControllerPopup->InsertItem(entry.first);
         ++item;
-        if (have && guid == stored)
+        if (matched && size_t(item - 2) == chosen)
             selected = item;
     }
     fControllerPopup->SetValue(selected);

@@ -196,9 +196,22 @@ TEST_F(AdvancedPanelTest, TheControllerPopupListsDirectInputsJoysticks)
     panel->WriteSettings();
     const auto& guid = panel->GetControllers().begin()->second;
     EXPECT_EQ(Bytes(kOptionsDirectInputKey, "SelectedController"), std::vector<UInt8>(guid.begin(), guid.end()));
+    const CAdvancedOptionsPanel::ControllerGUID current = guid;
     // A stored value of another size counts as none.
     RegWriteData(HKEY_CURRENT_USER, kOptionsDirectInputKey, "SelectedController", guid.data(), 15, REG_BINARY);
     EXPECT_EQ(Make()->GetControllerPopup()->GetValue(), 1);
+    // A choice stored when instance numbers counted on across objects (here
+    // the third object's number for the stick) still selects it, and saving
+    // writes the stick's current GUID.
+    CAdvancedOptionsPanel::ControllerGUID older = current;
+    older[6] = 3; // the instance number, little-endian
+    older[7] = 0;
+    RegWriteData(HKEY_CURRENT_USER, kOptionsDirectInputKey, "SelectedController", older.data(), 16, REG_BINARY);
+    Tevra::TvrDirectInput8::ResetProcessState();
+    auto* reread = Make();
+    EXPECT_EQ(reread->GetControllerPopup()->GetValue(), 2);
+    reread->WriteSettings();
+    EXPECT_EQ(Bytes(kOptionsDirectInputKey, "SelectedController"), std::vector<UInt8>(current.begin(), current.end()));
 
     window_.reset();
     SDL_JoystickClose(stick);

@@ -419,8 +419,7 @@ void RyRingEffectFilterGen::Render()
         }
     }
 
-    static const RyRingEffectParams kDefaults;
-    const RyRingEffectParams& p = parameters ? *parameters : kDefaults;
+    const RyRingEffectParams& p = parameters ? *parameters : ryRingEffectParams;
     RyRingEffectAnimate(&animation, &p, ryRenderFrame.frameTimeStep);
     const RyRingEffectChannel* c = animation.channels;
     const float colourScale = c[0].value;

@@ -498,13 +498,13 @@ namespace {
 
 class ReleaseRecorder : public EdClassInterface {
 public:
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override
     {
         released.push_back(object);
         kinds.push_back(a);
         flagDuringCall = gLevelEditor.destroying;
         (void)b;
-        (void)c;
+        (void)context;
     }
     std::vector<void*> released;
     std::vector<uint32_t> kinds;

@@ -197,7 +197,7 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition)
     }
 }
 
-void PtlTypeHelper::DestroyObject(void* object, uint32_t, uint32_t, uint32_t)
+void PtlTypeHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     ParticleTypes_DestroyDefinition(static_cast<const ParticleType*>(object));
 }

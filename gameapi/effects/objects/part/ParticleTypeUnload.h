@@ -36,6 +36,6 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition);
 class PtlTypeHelper : public EdClassInterface {
 public:
     // The object is a type definition (a ParticleType).
-    void DestroyObject(void* object, uint32_t a, uint32_t b, uint32_t c) override;
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };
 PtlTypeHelper* PtlTypeHelper_Get();
