@@ -216,8 +216,11 @@ std::string OneLine(const char* message)
     return out;
 }
 
-// Every loop asks to be unrolled, so the optimiser unrolls all it can.
-void MarkLoopsUnroll(std::vector<uint32_t>& words)
+// Every loop asks to be unrolled, so the optimiser unrolls all it can. The
+// dialect's fmod (and float %) keeps the sign of x, which is OpFRem; the front
+// end gives the floor-based OpFMod, and the optimiser would fold constants by
+// that rule, so the opcode is changed before it runs.
+void PrepareForOptimiser(std::vector<uint32_t>& words)
 {
     size_t i = 5;
     while (i < words.size()) {
@@ -229,6 +232,8 @@ void MarkLoopsUnroll(std::vector<uint32_t>& words)
             words[i + 3] &= ~uint32_t(spv::LoopControlDontUnrollMask);
             words[i + 3] |= spv::LoopControlUnrollMask;
         }
+        if (op == spv::OpFMod && count == 5)
+            words[i] = (count << 16) | uint32_t(spv::OpFRem);
         i += count;
     }
 }
@@ -322,7 +327,7 @@ bool FrontEnd(const std::string& source, Stage stage, const char* entry, std::ve
 
 bool Optimise(std::vector<uint32_t>& words, std::string* error)
 {
-    MarkLoopsUnroll(words);
+    PrepareForOptimiser(words);
     spvtools::Optimizer optimizer(SPV_ENV_UNIVERSAL_1_0);
     std::string messages;
     optimizer.SetMessageConsumer([&](spv_message_level_t level, const char*, const spv_position_t&, const char* m) {
