@@ -1,6 +1,7 @@
 #include "host/cg/ShaderCompiler.h"
 
 #include "host/cg/ArbBackEnd.h"
+#include "host/cg/LoopBreaks.h"
 
 #include <glslang/SPIRV/spirv.hpp>
 
@@ -312,6 +313,8 @@ bool FrontEnd(const std::string& source, Stage stage, const char* entry, std::ve
         *error = std::string("the entry point '") + entry + "' is not defined";
         return false;
     }
+    if (!LowerLoopBreaks(*intermediate, error))
+        return false;
     glslang::SpvOptions spvOptions;
     spvOptions.disableOptimizer = true;
     spvOptions.validate = false;
