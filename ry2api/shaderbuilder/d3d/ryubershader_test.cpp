@@ -95,6 +95,9 @@ struct Inputs {
     // The shadow map's first band holds the caster in its second column only,
     // so a receiver on the column's right edge sits on a shadow edge.
     bool shadowEdge = false;
+    // prevWorld by register (columns) and the velocity pass's blur_params.
+    std::array<float, 16> prevWorld{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Colour blurParams{1.0f / 120.0f, 1.0f / 120.0f, 0.0f, 0.0f};
 };
 
 // The corner texture: texel (3, 3) is the colour of set 5's coordinates,
@@ -319,6 +322,18 @@ std::vector<Case> Cases()
     cases.push_back({"cascades: a receiver outside every cascade is lit", colourShadows, 4, 3,
                      [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }, nullptr, 3,
                      [](Inputs& in) { in.shadowMatrix[3] = 2.0f; }});
+    // An object that was 0.2 to the left a frame ago: the velocity follows
+    // the blur parameters its world command sets.
+    for (float scale : {1.0f / 120.0f, 1.0f / 30.0f}) {
+        cases.push_back({"motion blur: the velocity of a move of 0.2 at a blur scale of 1/" +
+                             std::to_string(int(std::lround(1.0f / scale))),
+                         [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32, 2,
+                         [scale](I) { return Colour{0.2f * scale * 30.0f + 0.5f, 0.5f, 1 / 32.0f, 1}; }, "blur_params", 2,
+                         [scale](Inputs& in) {
+                             in.prevWorld[3] = -0.2f;
+                             in.blurParams = {scale, scale, 0, 0};
+                         }});
+    }
     // Half a map texel left of the shadow edge (u = 0.5 - 0.5 / 1024): of the
     // four-tap kernels' taps, the left ones are shadowed and the right ones
     // clear, so the receiver is half lit; one tap sees only the shadow.
@@ -819,8 +834,10 @@ protected:
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float zero[4] = {0, 0, 0, 0};
         // Matrices go in as columns, one register each (the engine transposes).
-        for (const char* m : {"world", "viewProj", "prevView", "prevWorld", "projection"})
+        for (const char* m : {"world", "viewProj", "prevView", "projection"})
             Set(vs, true, m, identity, 4);
+        Set(vs, true, "prevWorld", inputs_.prevWorld.data(), 4);
+        Set(ps, false, "blur_params", inputs_.blurParams.data());
         const float pair[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                                 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         Set(vs, true, "worldParams", pair, 8);

@@ -1124,17 +1124,19 @@ float fresnel(VertexOutput vout)
 #endif
 
 #if defined(MOTION_BLUR_PASS)
-// Screen-space motion since the previous frame in rg: 0.5 for none, a
-// quarter per unit of clip space (a move across the whole target is 0.5).
+// Screen-space motion since the previous frame in rg: 0.5 for none, scaled by
+// the blur parameters the object's world command sets (the blur scale times
+// its weight), a quarter per unit of clip space at the start-up scale of 1/120.
 float4 velocity(VertexOutput vout)
 {
 #pragma ry2_use(varying, varying_clip)
 #pragma ry2_use(varying, varying_prevClip)
+#pragma ry2_use(uniform, blur_params)
     float2 now = varying_clip.xy / varying_clip.w;
     float2 before = varying_prevClip.xy / varying_prevClip.w;
     // Blue: the material's blur sample count over the largest (32), for the
     // blur filter.
-    return float4((now - before) * 0.25 + 0.5, MOTION_BLUR_SAMPLES / 32.0, 1);
+    return float4((now - before) * blur_params.xy * 30.0 + 0.5, MOTION_BLUR_SAMPLES / 32.0, 1);
 }
 #endif
 
