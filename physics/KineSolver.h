@@ -61,6 +61,9 @@ struct KineClothConstraint {
     float velocityTerm = 0.0f;
     float force = 0.0f;
     RigidBody* body = nullptr;
+    // A friction record's (kind 2 or 3) normal record, whose force bounds it;
+    // both are filled in the same step, so neither outlives the other.
+    const KineClothConstraint* normalRecord = nullptr;
 
     // Stores the point and particles, clears the stale flag and computes the
     // weights of the point over the particles (p2 null: two particles).

@@ -193,6 +193,7 @@ void ClothBodyPair::SetupConstraints(KineSolver& solver)
             KineClothConstraint* f = FindOrMakeRecord(solver, cloth, p, body, 2 + k);
             KineClothConstraint::InitContact(f, cloth, p, c, body);
             f->kind = 2 + k;
+            f->normalRecord = r;
         }
         c.normal = normal;
     }
@@ -317,16 +318,6 @@ namespace {
 // The friction limit of a cloth contact's tangent records.
 constexpr float kClothFriction = 0.5f;
 
-// The normal record a friction record (kind 2 or 3) belongs to.
-const KineClothConstraint* NormalRecordOf(const KineClothConstraint* f)
-{
-    for (const KineClothConstraint* r = f->next; r; r = r->next)
-        if (r->kind == 0 && r->cloth == f->cloth && r->body == f->body && r->p0 == f->p0 &&
-            r->p1 == f->p1 && r->p2 == f->p2)
-            return r;
-    return nullptr;
-}
-
 }  // namespace
 
 void KineSolver::IterateCloth()
@@ -378,7 +369,7 @@ void KineSolver::IterateCloth()
         } else if (r->kind == 0) {
             f = std::fmax(f, 0.0f);  // a contact only pushes
         } else {
-            const KineClothConstraint* normal = NormalRecordOf(r);
+            const KineClothConstraint* normal = r->normalRecord;
             float limit = normal ? kClothFriction * normal->force : 0.0f;
             f = std::fmax(-limit, std::fmin(limit, f));
         }
