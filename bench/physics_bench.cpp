@@ -11,6 +11,7 @@
 #include "physics/KineSolver.h"
 #include "physics/KineCast.h"
 #include "physics/KineScene.h"
+#include "physics/testing/ClothSheet.h"
 #include "physics/testing/CubeHull.h"
 #include "physics/testing/FakeGeom.h"
 
@@ -909,5 +910,42 @@ void BM_BulletCharactersWalk(benchmark::State& state)
         world.removeCollisionObject(o.get());
 }
 BENCHMARK(BM_BulletCharactersWalk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// One scene step of a 16 x 16 cloth draping over a fixed box: the particles'
+// contacts with the box, the link and contact sweeps and the integration.
+void BM_ClothDrapeStep(benchmark::State& state)
+{
+    KineAgentTable_Fill();
+    KineSolver::Create();
+    KineScene scene(64);
+    RigidBody* box = new RigidBody(MOTION_FIXED);
+    box->SetGeom(new BoxGeom(KineVec(0.3f, 0.3f, 0.3f, 0)));
+    KineMatrix pose = KineIdentity();
+    pose.row[3] = KineVec(0, 0.3f, 0);
+    box->SetMatrix(pose);
+    scene.AddEntity(box);
+    kinetest::ClothSheet sheet(16, 0.1f, 0.9f);
+    scene.AddEntity(sheet.cloth);
+    KineLocalList<Entity, 64> moved;
+    // Settled on the box first, so that every step measured has its contacts.
+    for (int i = 0; i < 120; ++i) {
+        moved.count = 0;
+        scene.Step(1.0f / 60.0f, moved);
+    }
+    for (auto _ : state) {
+        moved.count = 0;
+        scene.Step(1.0f / 60.0f, moved);
+        benchmark::DoNotOptimize(sheet.cloth->particles->position);
+    }
+    scene.RemoveEntity(sheet.cloth);
+    scene.RemoveEntity(box);
+    delete sheet.cloth;
+    delete box;
+}
+BENCHMARK(BM_ClothDrapeStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -45,6 +45,8 @@ Cloth::Cloth() : Entity(ENTITY_CLOTH)
 
 Cloth::~Cloth()
 {
+    if (KineSolver::instance)
+        KineSolver::instance->DropClothRecords(this);
     while (links) {
         ClothLink* l = links;
         links = l->next;
@@ -220,6 +222,10 @@ void Cloth::GetBounds(KineVec4& min, KineVec4& max)
             min[k] = std::fmin(min[k], p->position[k]);
             max[k] = std::fmax(max[k], p->position[k]);
         }
+    for (int k = 0; k < 3; ++k) {
+        min[k] -= kClothContactReach;
+        max[k] += kClothContactReach;
+    }
     min.w = max.w = 1.0f;
 }
 

@@ -7,6 +7,14 @@ class SplineGeom;
 class DynamicMesh;
 class RigidBody;
 
+// A particle's contacts are looked for this far from its position, so that
+// one falling up to this far in a step is caught before it passes a surface.
+constexpr float kClothContactReach = 0.3f;
+// The distance the particles keep from a surface.
+constexpr float kClothThickness = 0.02f;
+// The third mesh-vertex index of a one-particle contact.
+constexpr uint16_t kNoMeshVertex = 0xFFFF;
+
 struct ClothParticle {
     ClothParticle* next = nullptr;
     ClothParticle* prev = nullptr;
@@ -46,7 +54,8 @@ public:
 
     void SetMatrix(const KineMatrix& matrix) override;
     void SetGeom(Geom* geom) override;
-    // The particles' box, so that the broad phase pairs the cloth.
+    // The particles' box grown by the contact reach, so that the broad phase
+    // pairs the cloth with what its particles may touch.
     void GetBounds(KineVec4& min, KineVec4& max) override;
     const char* Describe() override { return ""; }
     void IntegrateVelocity(float dt) override;

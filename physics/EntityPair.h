@@ -83,6 +83,8 @@ public:
     void Collide(KineScene* scene) override;
     void SetupConstraints(KineSolver& solver) override;
     void ReadBack(KineSolver&) override {}
+    // Contacts of the cloth's particles with the body's surface, appended.
+    void CollideParticles();
 
     struct {
         int32_t count;

@@ -591,6 +591,11 @@ void RagDollJoint::AddRows(KineSolver& solver)
             if (violation > 0.0f) {
                 KineVec4 axis;
                 RyVecMtxRotate(axis.Data(), axisLocal.Data(), wa.Data());
+                // The axis was found by cross products in frame A's axes, which
+                // turn the other way in world space when the frame is
+                // right-handed (the factory's frames are left-handed).
+                if (Dot(Cross(wa.row[0], wa.row[1]), wa.row[2]) > 0.0f)
+                    axis = KineVec(-axis.x, -axis.y, -axis.z);
                 axis.w = 1.0f;
                 KineSolverRow* r = solver.AllocRows(1);
                 KineRowAngular(*r, axis, axis, -kBig, 0.0f,

@@ -563,4 +563,60 @@ TEST_F(SolverTest, RagDollJointConeAndTwist)
     s.rowCount = 0;
 }
 
+// A limb started outside its cone, without gravity to help it back, returns
+// inside whichever way frame A is handed and whichever way the limb leans.
+TEST_F(SolverTest, RagDollConeReturnsALimbPastItInBothHandednesses)
+{
+    scene->SetGravity(0.0f);
+    const float cone = 30.0f * kPi / 180.0f;
+    struct Case {
+        const char* name;
+        float zSign;     // frame A's third axis: -1 right-handed, +1 left-handed
+        float ax, az;    // the lean's rotation axis
+    };
+    const Case cases[] = {
+        {"left-handed, leaning about z", 1.0f, 0, 1},
+        {"left-handed, leaning about x", 1.0f, 1, 0},
+        {"right-handed, leaning about z", -1.0f, 0, 1},
+        {"right-handed, leaning about x", -1.0f, 1, 0},
+        {"right-handed, leaning about a diagonal", -1.0f, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KineMatrix fa = Frame(KineVec(1, 0, 0), KineVec(0, -1, 0), KineVec(0, 0, c.zSign),
+                              KineVec(0, 5, 0));
+        KineMatrix fb = Frame(KineVec(1, 0, 0), KineVec(0, -1, 0), KineVec(0, 0, c.zSign),
+                              KineVec(0, 0.5f, 0));
+        // 50 degrees out, its anchor on the parent's.
+        KineMatrix pose = Turned(c.ax, 0, c.az, 50.0f * kPi / 180.0f, KineVec(0, 0, 0));
+        KineVec4 up = pose.row[1];
+        pose.row[3] = KineVec(-0.5f * up.x, 5.0f - 0.5f * up.y, -0.5f * up.z);
+        RigidBody* limb = Box(KineVec(0.1f, 0.5f, 0.1f), pose, 1.0f);
+        auto* j = Add(new RagDollJoint(nullptr, limb));
+        j->frameA = fa;
+        j->frameB = fb;
+        j->solve = 1;
+        j->swingLimitMode = 2;
+        j->coneSinA = j->coneSinB = std::sin(cone);
+        auto swing = [&] {
+            return std::acos(std::fmax(-1.0f, std::fmin(1.0f, limb->matrix.row[1].y)));
+        };
+        ASSERT_NEAR(swing(), 50.0f * kPi / 180.0f, 1e-3f);
+        Push(limb, KineVec(0, 0, 0), KineVec(0, 0, 0));
+        float worst = 0.0f;
+        for (int i = 0; i < 240; ++i) {
+            Step(1);
+            worst = std::fmax(worst, swing());
+        }
+        EXPECT_LE(worst, 50.0f * kPi / 180.0f + 0.01f);  // never pushed further out
+        EXPECT_LT(swing(), cone + 0.02f);
+        scene->RemoveJoint(j);
+        joints.pop_back();
+        delete j;
+        scene->RemoveEntity(limb);
+        bodies.pop_back();
+        delete limb;
+    }
+}
+
 }  // namespace

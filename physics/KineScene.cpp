@@ -663,8 +663,10 @@ void KineScene::StepIsland(KineIsland* island, float dt, KineList<Entity>& moved
             if (p->kind != PAIR_CLOTH_BODY)
                 p->SetupConstraints(*solver);
         solver->PrepareCloth(dt != 0.0f ? 1.0f / dt : 0.0f);
-        for (int32_t i = 0; i < solverIterations; ++i)
+        for (int32_t i = 0; i < solverIterations; ++i) {
             solver->Iterate();
+            solver->IterateCloth();
+        }
         for (int32_t i = 0; i < solver->cloths.count; ++i) {
             Cloth* c = solver->cloths.items[i];
             if (c->solverRecord)

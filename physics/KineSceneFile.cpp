@@ -382,6 +382,23 @@ void ReadGeom(Reader& r, KineGeomDesc& g, int32_t rv)
         g.size[0] = g.size[1] = g.size[2] = 1.0f;
 }
 
+// The index words are the mesh's triangle list (three a face). A deformable
+// mesh made from the record takes its faces from them, as 16-bit indices; a
+// list that is not whole triangles of the record's vertices gives no faces.
+void MeshTriangles(KineMeshDesc& m)
+{
+    if (m.indexCount < 3 || m.indexCount % 3 != 0 || m.vertexCount > 0xFFFF)
+        return;
+    for (uint32_t k = 0; k < m.indexCount; ++k)
+        if (m.indexWords[k] >= m.vertexCount)
+            return;
+    uint16_t* faces = NewBlock<uint16_t>(m.indexCount);
+    for (uint32_t k = 0; k < m.indexCount; ++k)
+        faces[k] = (uint16_t)m.indexWords[k];
+    m.dynamic.faces = faces;
+    m.dynamic.faceCount = (int32_t)(m.indexCount / 3);
+}
+
 // Face forms of the mesh payloads: by record version, or the 16 bytes of
 // layout A laid out like the face record itself.
 constexpr int32_t kLayoutAFaces = -1;
@@ -433,6 +450,8 @@ bool ReadMeshPayload(Reader& r, KineMeshDesc& m, int32_t faceForm)
             f.value8 = r.S16();
         }
     }
+    if (r.ok)
+        MeshTriangles(m);
     return r.ok;
 }
 
@@ -1167,6 +1186,7 @@ void FreeMeshes(KineFileArray<KineMeshDesc>& a)
         FreeBlock(m.vertices, (uint64_t)m.vertexCount * 3);
         FreeBlock(m.indexWords, m.indexCount);
         FreeBlock(m.faces, m.faceCount);
+        FreeBlock(const_cast<uint16_t*>(m.dynamic.faces), (uint64_t)m.dynamic.faceCount * 3);
     }
     FreeBlock(a.items, a.count);
     a = {};

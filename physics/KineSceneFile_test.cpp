@@ -1,6 +1,8 @@
 #include "physics/KineSceneFile.h"
 
 #include "physics/Agent.h"
+#include "physics/Cloth.h"
+#include "physics/ComplexGeom.h"
 #include "physics/Controller.h"
 #include "physics/ConvexGeom.h"
 #include "physics/Entity.h"
@@ -1196,6 +1198,16 @@ TEST(KineSceneFile, LegacyLayoutA)
         EXPECT_EQ(m.faces[0].word1, 2u);
         EXPECT_EQ(m.faces[0].value8, -5);
         EXPECT_EQ(m.faces[0].byte13, 9);
+        // Its index words are its triangle list: a cloth made from it gets links.
+        ASSERT_EQ(m.dynamic.faceCount, 1);
+        EXPECT_EQ(m.dynamic.faces[1], 1);
+        EXPECT_EQ(m.dynamic.faces[2], 2);
+        Cloth sheet;
+        sheet.SetGeom(new DynamicMesh(&m.dynamic));
+        int stretch = 0;
+        for (ClothLink* link = sheet.links; link; link = link->next)
+            stretch += link->kind == CLOTH_LINK_STRETCH;
+        EXPECT_EQ(stretch, 3);
         ASSERT_EQ(f.matrices.count, 2);
         EXPECT_EQ(f.matrices.items[1].row[3].z, 5.0f);
         ASSERT_EQ(f.joints.count, 1);

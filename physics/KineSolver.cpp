@@ -224,6 +224,19 @@ void KineSolver::PrepareCloth(float invDt)
         PrepareClothLinks(cloths.items[i], invDt);
 }
 
+void KineSolver::DropClothRecords(const Cloth* cloth)
+{
+    for (KineClothConstraint* c = clothConstraints; c;) {
+        KineClothConstraint* next = c->next;
+        if (c->cloth == cloth && c != cloth->solverRecord) {
+            KineListUnlink(clothConstraints, c);
+            c->body = nullptr;
+            KineDeleteRecord(c);
+        }
+        c = next;
+    }
+}
+
 void KineSolver::DetachClothRecord(KineClothConstraint* record)
 {
     if (!record)

@@ -61,6 +61,9 @@ struct KineClothConstraint {
     float velocityTerm = 0.0f;
     float force = 0.0f;
     RigidBody* body = nullptr;
+    // A friction record's (kind 2 or 3) normal record, whose force bounds it;
+    // both are filled in the same step, so neither outlives the other.
+    const KineClothConstraint* normalRecord = nullptr;
 
     // Stores the point and particles, clears the stale flag and computes the
     // weights of the point over the particles (p2 null: two particles).
@@ -108,10 +111,17 @@ struct KineSolver {
     void PrepareCloth(float invDt);
     // Unlinks a cloth's own attachment record from the cloth constraint list.
     void DetachClothRecord(KineClothConstraint* record);
+    // Frees the contact records of a cloth that goes away: they point at its
+    // particles.
+    void DropClothRecords(const Cloth* cloth);
     // Prepares the cloth constraint records (marks each stale again).
     void PrepareClothConstraints(float invDt);
     // Prepares the links of one cloth: direction, right-hand side and warm start.
     void PrepareClothLinks(Cloth* cloth, float invDt);
+    // One projected Gauss-Seidel sweep over the cloths' links and the cloth
+    // constraint records, after the rows' sweep; their forces are stored in
+    // them, so the next step's preparation warm-starts from them.
+    void IterateCloth();
 };
 
 // Fills a row's Jacobian: linear A = dir, angular A = rA x dir, linear B =

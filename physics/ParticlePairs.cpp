@@ -65,6 +65,72 @@ ClothBodyPair::ClothBodyPair(Entity* a, Entity* b) : EntityPair(a, b, PAIR_CLOTH
     body = other->type == ENTITY_BODY ? static_cast<RigidBody*>(other) : nullptr;
 }
 
+namespace {
+
+// The distance from p to the body's surface, the surface point and the
+// outward normal there; false when the body is farther than `reach`. Kinds
+// whose closest point is measured to their core (sphere, ellipsoid, convex
+// mesh) add their skin back.
+bool SurfaceBelow(Geom* geom, const KineMatrix& m, const KineVec4& p, float reach, float& distance,
+                  KineVec4& surface, KineVec4& normal)
+{
+    KineVec4 q;
+    float d2 = geom->ClosestPoint(m, p, q, reach);
+    if (!(d2 <= reach * reach * 4.0f))
+        return false;
+    float skin = 0.0f;
+    if (geom->kind == GEOM_SPHERE || geom->kind == GEOM_ELLIPSOID || geom->kind == GEOM_CONVEXMESH)
+        skin = geom->GetMargin();
+    KineVec4 d = Sub(p, q);
+    float len = std::sqrt(Dot(d, d));
+    if (len > 1.0e-6f) {
+        normal = KineVec(d.x / len, d.y / len, d.z / len);
+    } else {
+        // On or inside the surface: out along the line from the body's origin.
+        KineVec4 o = Sub(p, m.row[3]);
+        float l = std::sqrt(Dot(o, o));
+        normal = l > 1.0e-6f ? KineVec(o.x / l, o.y / l, o.z / l) : KineVec(0, 1, 0);
+    }
+    distance = len - skin;
+    surface = KineVec(p.x - normal.x * distance, p.y - normal.y * distance, p.z - normal.z * distance);
+    return distance <= reach;
+}
+
+}  // namespace
+
+void ClothBodyPair::CollideParticles()
+{
+    const KineMatrix& m = body->matrix;
+    for (ClothParticle* p = cloth->particles; p; p = p->next) {
+        if (p->inverseMass == 0.0f || p->index < 0 || p->index >= kNoMeshVertex)
+            continue;
+        float distance;
+        KineVec4 surface, normal;
+        if (!SurfaceBelow(body->geom, m, p->position, kClothContactReach, distance, surface, normal))
+            continue;
+        if (contactArray.count >= contactArray.capacity) {
+            KineGetStats().listRefusals++;
+            return;
+        }
+        KineContact& c = contactArray.records[contactArray.count++];
+        c = KineContact{};
+        c.normal = KineVec(normal.x, normal.y, normal.z, 1.0f);
+        c.pointA = KineVec(p->position.x, p->position.y, p->position.z, 1.0f);
+        c.pointB = KineVec(surface.x, surface.y, surface.z, 1.0f);
+        c.geomA = cloth->geom;
+        c.geomB = body->geom;
+        c.materialB = (uint8_t)body->geom->material;
+        c.partA = c.partB = -1;
+        // Positive into the body, so that a particle this far apart may close
+        // the gap in one step and no further.
+        c.depth = kClothThickness - distance;
+        // One particle: the second index repeats the first (its weight is 0)
+        // and the third names no vertex.
+        c.meshVertices[0] = c.meshVertices[1] = (uint16_t)p->index;
+        c.meshVertices[2] = kNoMeshVertex;
+    }
+}
+
 void ClothBodyPair::Collide(KineScene*)
 {
     if (!cloth || !body || !cloth->geom || !body->geom)
@@ -72,15 +138,18 @@ void ClothBodyPair::Collide(KineScene*)
     if (cloth->solverRecord && cloth->solverRecord->body == body)
         return;
     contactArray.count = 0;
-    Agent* agent = KineCreateAgent(cloth->geom, body->geom);
-    if (!agent)
-        return;
-    singlePointFeatures = cloth->geom->kind == GEOM_DYNAMICMESH;
-    KineContactList list = {0, contactArray.capacity, contactArray.records};
-    agent->Collide(cloth->matrix, body->matrix, list);
-    contactArray.count = list.count;
-    singlePointFeatures = false;
-    delete agent;
+    if (Agent* agent = KineCreateAgent(cloth->geom, body->geom)) {
+        singlePointFeatures = cloth->geom->kind == GEOM_DYNAMICMESH;
+        KineContactList list = {0, contactArray.capacity, contactArray.records};
+        agent->Collide(cloth->matrix, body->matrix, list);
+        contactArray.count = list.count;
+        singlePointFeatures = false;
+        delete agent;
+    }
+    // The deformable kinds give the agents no parts, so their contacts are
+    // the particles' own, each against the body's surface.
+    if (cloth->geom->kind == GEOM_DYNAMICMESH || cloth->geom->kind == GEOM_SPLINE)
+        CollideParticles();
 }
 
 namespace {
@@ -108,7 +177,8 @@ void ClothBodyPair::SetupConstraints(KineSolver& solver)
         KineContact& c = contactArray.records[i];
         ClothParticle* p[3];
         for (int k = 0; k < 3; ++k)
-            p[k] = cloth->FindParticle(c.meshVertices[k]);
+            p[k] = k == 2 && c.meshVertices[2] == kNoMeshVertex ? nullptr
+                                                                : cloth->FindParticle(c.meshVertices[k]);
         if (!p[0] || !p[1] || p[0]->mass == 0.0f || p[1]->mass == 0.0f)
             continue;
         KineClothConstraint* r = FindOrMakeRecord(solver, cloth, p, body, 0);
@@ -123,6 +193,7 @@ void ClothBodyPair::SetupConstraints(KineSolver& solver)
             KineClothConstraint* f = FindOrMakeRecord(solver, cloth, p, body, 2 + k);
             KineClothConstraint::InitContact(f, cloth, p, c, body);
             f->kind = 2 + k;
+            f->normalRecord = r;
         }
         c.normal = normal;
     }
@@ -239,5 +310,81 @@ void KineSolver::PrepareClothConstraints(float invDt)
         r->velocityTerm = invDt != 0.0f ? jv / invDt : 0.0f;
         r->effectiveMass = K != 0.0f ? 1.0f / K : 1.0f;
         r->rhs = (invDt * r->bias - jv) * invDt;
+    }
+}
+
+namespace {
+
+// The friction limit of a cloth contact's tangent records.
+constexpr float kClothFriction = 0.5f;
+
+}  // namespace
+
+void KineSolver::IterateCloth()
+{
+    for (int32_t i = 0; i < cloths.count; ++i)
+        for (ClothLink* l = cloths.items[i]->links; l; l = l->next) {
+            ClothParticle* a = l->particleA;
+            ClothParticle* b = l->particleB;
+            float k = a->inverseMass + b->inverseMass;
+            if (k == 0.0f)
+                continue;
+            const KineVec4& n = l->direction;
+            float now = Dot(n, Sub(a->correction, b->correction));
+            float f = l->force + (l->rhs - now) / k;
+            // A bend link only keeps its two particles from folding onto each
+            // other; pulling them to its shortened rest would crumple the sheet.
+            if (l->kind == CLOTH_LINK_BEND)
+                f = std::fmin(f, 0.0f);
+            float delta = f - l->force;
+            l->force = f;
+            for (int c = 0; c < 3; ++c) {
+                a->correction[c] += delta * a->inverseMass * n[c];
+                b->correction[c] -= delta * b->inverseMass * n[c];
+            }
+        }
+    for (KineClothConstraint* r = clothConstraints; r; r = r->next) {
+        ClothParticle* p[3] = {r->p0, r->p1, r->p2};
+        float w[3] = {r->w0, r->w1, r->w2};
+        const KineVec4& n = r->direction;
+        // The response of the record's velocity term to its force: the
+        // particles' share as the warm start pushes it, then the body's.
+        float now = 0.0f, k = 0.0f;
+        for (int j = 0; j < 3; ++j)
+            if (p[j]) {
+                now += w[j] * Dot(n, p[j]->correction);
+                k += w[j] * w[j] * r->inverseWeightNorm * p[j]->inverseMass * r->particleFactor;
+            }
+        KineBodyState* B = r->state;
+        bool body = B && B->worldInverseInertia;
+        if (body) {
+            now += Dot(r->negDirection, B->force) + Dot(r->angularTerm, B->torque);
+            k += Dot(r->negDirection, r->bodyLinearGroup) + Dot(r->angularTerm, r->bodyAngularGroup);
+        }
+        if (!(k > 0.0f))
+            continue;
+        float f = r->force + (r->rhs - now) / k;
+        if (r->cloth && r->cloth->solverRecord == r) {
+            // An attachment holds both ways.
+        } else if (r->kind == 0) {
+            f = std::fmax(f, 0.0f);  // a contact only pushes
+        } else {
+            const KineClothConstraint* normal = r->normalRecord;
+            float limit = normal ? kClothFriction * normal->force : 0.0f;
+            f = std::fmax(-limit, std::fmin(limit, f));
+        }
+        float delta = f - r->force;
+        r->force = f;
+        for (int j = 0; j < 3; ++j)
+            if (p[j]) {
+                float s = w[j] * r->inverseWeightNorm * p[j]->inverseMass * r->particleFactor * delta;
+                for (int c = 0; c < 3; ++c)
+                    p[j]->correction[c] += s * n[c];
+            }
+        if (body)
+            for (int c = 0; c < 3; ++c) {
+                B->force[c] += delta * r->bodyLinearGroup[c];
+                B->torque[c] += delta * r->bodyAngularGroup[c];
+            }
     }
 }

@@ -6,10 +6,15 @@
 #include "physics/KineBodyState.h"
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
+#include "physics/KdTerrain.h"
 #include "physics/Water.h"
+#include "physics/testing/BoxBody.h"
+#include "physics/testing/ClothSheet.h"
+#include "physics/testing/KdTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -154,12 +159,12 @@ TEST(Cloth, RopeFromASpline)
     EXPECT_FLOAT_EQ(p3->position.y, 10.0f);
     for (ClothLink* l = rope.links; l; l = l->next)
         EXPECT_FLOAT_EQ(l->restLength, l->kind == CLOTH_LINK_STRETCH ? 1.0f : 2.0f);
-    // The particles' box is the cloth's bounds.
+    // The particles' box, grown by the contact reach, is the cloth's bounds.
     KineVec4 lo, hi;
     rope.GetBounds(lo, hi);
-    EXPECT_FLOAT_EQ(lo.x, 0.0f);
-    EXPECT_FLOAT_EQ(hi.x, 4.0f);
-    EXPECT_FLOAT_EQ(hi.y, 10.0f);
+    EXPECT_FLOAT_EQ(lo.x, -kClothContactReach);
+    EXPECT_FLOAT_EQ(hi.x, 4.0f + kClothContactReach);
+    EXPECT_FLOAT_EQ(hi.y, 10.0f + kClothContactReach);
     // Positions are written back into the control points.
     rope.IntegrateVelocity(0.1f);
     rope.IntegratePosition(0.1f);
@@ -338,6 +343,95 @@ TEST(ClothConstraint, AttachmentHangsFromItsBody)
     delete cloth;  // frees its record
     delete body;
     EXPECT_EQ(solver.clothConstraints, nullptr);
+}
+
+// A 16 x 16 sheet dropped on a box that stands on a terrain floor drapes over
+// it: no particle ends inside the box or below the floor, the part over the top
+// rests on it, the overhang hangs down, the stretch links keep their rest
+// lengths, and the contacts name the particles' mesh vertices.
+TEST(Cloth, DrapesOverABoxStandingOnTheTerrain)
+{
+    KineAgentTable_Fill();
+    KineSolver::Destroy();
+    KineSolver::Create();
+    KineScene scene(1280);
+    kinetest::KdTestMesh floorMesh =
+        kinetest::KdTestHeightField(8, 8, 1.0f, [](float, float) { return 0.0f; });
+    RigidBody* floor = new RigidBody(MOTION_FIXED);
+    floor->SetGeom(new KdTerrain(floorMesh.Desc()));
+    scene.AddEntity(floor);
+    const float h = 0.3f;  // the box's half size; its top at 0.6
+    RigidBody* box = kinetest::MakeBoxBody(KineVec(h, h, h, 0), At(0, h, 0), 0.0f);
+    scene.AddEntity(box);
+    kinetest::ClothSheet sheet(16, 0.1f, 0.9f);
+    Cloth* cloth = sheet.cloth;
+    scene.AddEntity(cloth);
+
+    KineLocalList<Entity, 64> moved;
+    bool touchedBox = false, touchedFloor = false;
+    for (int step = 0; step < 300; ++step) {
+        moved.count = 0;
+        scene.Step(1.0f / 60.0f, moved);
+        for (KineIsland* island = scene.islands; island; island = island->next)
+            for (EntityPair* p = island->pairs; p; p = p->next) {
+                if (p->kind != PAIR_CLOTH_BODY)
+                    continue;
+                auto* pair = static_cast<ClothBodyPair*>(p);
+                for (int32_t i = 0; i < pair->contactArray.count; ++i) {
+                    const KineContact& c = pair->contactArray.records[i];
+                    ClothParticle* named = cloth->FindParticle(c.meshVertices[0]);
+                    ASSERT_NE(named, nullptr);
+                    EXPECT_EQ(c.meshVertices[1], c.meshVertices[0]);
+                    EXPECT_EQ(c.meshVertices[2], kNoMeshVertex);
+                    // Found before the step moved the particle.
+                    EXPECT_NEAR(c.pointA.x, named->position.x, kClothContactReach);
+                }
+                if (pair->contactArray.count > 0)
+                    (pair->body == box ? touchedBox : touchedFloor) = true;
+            }
+    }
+    EXPECT_TRUE(touchedBox);
+    EXPECT_TRUE(touchedFloor);
+
+    int inside = 0, below = 0, onTop = 0, hanging = 0;
+    for (ClothParticle* p = cloth->particles; p; p = p->next) {
+        const KineVec4& x = p->position;
+        const float in = h - 0.005f;
+        inside += std::fabs(x.x) < in && std::fabs(x.y - h) < in && std::fabs(x.z) < in;
+        below += x.y < -0.005f;
+        if (std::fabs(x.x) < h - 0.05f && std::fabs(x.z) < h - 0.05f) {
+            EXPECT_GT(x.y, 2 * h) << "particle " << p->index;
+            EXPECT_LT(x.y, 2 * h + 0.06f) << "particle " << p->index;
+            ++onTop;
+        }
+        if (std::fabs(x.x) > h + 0.05f || std::fabs(x.z) > h + 0.05f)
+            hanging += x.y < 2 * h - 0.1f;
+    }
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(below, 0);
+    EXPECT_GT(onTop, 10);
+    EXPECT_GT(hanging, 100);
+    float worst = 0.0f;
+    for (ClothLink* l = cloth->links; l; l = l->next) {
+        if (l->kind != CLOTH_LINK_STRETCH)
+            continue;
+        KineVec4 d = KineVec(l->particleB->position.x - l->particleA->position.x,
+                             l->particleB->position.y - l->particleA->position.y,
+                             l->particleB->position.z - l->particleA->position.z);
+        float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        worst = std::max(worst, std::fabs(length - l->restLength) / l->restLength);
+    }
+    EXPECT_LT(worst, 0.1f);
+
+    scene.RemoveEntity(cloth);
+    scene.RemoveEntity(box);
+    scene.RemoveEntity(floor);
+    ASSERT_NE(KineSolver::instance->clothConstraints, nullptr);
+    delete cloth;
+    // Its contact records went with it: they pointed at its particles.
+    EXPECT_EQ(KineSolver::instance->clothConstraints, nullptr);
+    delete box;
+    delete floor;
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ private:
     std::vector<Comp> OneMinus(const std::vector<Comp>& x);
     std::vector<Comp> Clamp(const std::vector<Comp>& x, const std::vector<Comp>& lo, const std::vector<Comp>& hi);
     std::vector<Comp> Trunc(const std::vector<Comp>& x);
+    // x held to [-1e38, 1e38]; a NaN becomes one of the bounds.
+    std::vector<Comp> Finite(const std::vector<Comp>& x);
     std::vector<Comp> Reciprocal(const std::vector<Comp>& x);
     std::vector<Comp> Compare(spv::Op op, const std::vector<Comp>& a, const std::vector<Comp>& b);
     std::string ConstName(const std::vector<float>& values, std::string* swizzle);
@@ -1110,9 +1112,23 @@ std::vector<Comp> Translator::Select(const std::vector<Comp>& condIn, const std:
         auto nc = Negate(cond);
         return Emit("CMP", int(n), {&nc, &A, &B});
     }
-    auto nb = Negate(B);
-    auto d = Emit("ADD", int(n), {&A, &nb});
-    return Emit("MAD", int(n), {&cond, &d, &B});
+    // No CMP in vertex programs: a * c + b * (1 - c) is exact for c in {0, 1},
+    // and each arm is first held to finite values, so an infinity or NaN in the
+    // arm not taken (a guarded 1 / x) is multiplied by 0 as a finite number.
+    auto fa = Finite(A), fb = Finite(B);
+    auto nc = OneMinus(cond);
+    auto t = Emit("MUL", int(n), {&fb, &nc});
+    return Emit("MAD", int(n), {&fa, &cond, &t});
+}
+
+std::vector<Comp> Translator::Finite(const std::vector<Comp>& x)
+{
+    if (std::all_of(x.begin(), x.end(), [](const Comp& c) { return c.file == File::Const; }))
+        return x;
+    const int n = int(x.size());
+    std::vector<Comp> lo(x.size(), Constant(-1.0e38f)), hi(x.size(), Constant(1.0e38f));
+    auto m = Emit("MAX", n, {&x, &lo});
+    return Emit("MIN", n, {&m, &hi});
 }
 
 Val Translator::SelectVal(const Comp& cond, const Val& a, const Val& b)
@@ -2459,14 +2475,16 @@ void Translator::Instruction(spv::Op op, size_t at, uint32_t count)
         set(id, Emit("MUL", n, {&a, &r}));
         return;
     }
-    case spv::OpFMod: {
+    case spv::OpFMod:
+    case spv::OpFRem: {
+        // OpFMod takes the sign of y (floor), OpFRem that of x (trunc).
         auto [type, id] = resultOf();
         need(5);
         const int n = Width(type);
         auto a = Broadcast(comps(3), size_t(n)), b = Broadcast(comps(4), size_t(n));
         auto r = Reciprocal(b);
         auto q = Emit("MUL", n, {&a, &r});
-        auto f = Emit("FLR", n, {&q});
+        auto f = op == spv::OpFMod ? Emit("FLR", n, {&q}) : Trunc(q);
         auto nb = Negate(b);
         set(id, Emit("MAD", n, {&nb, &f, &a}));
         return;

@@ -36,7 +36,8 @@ bool CompileToModule(const char* source, Stage stage, const char* entry, std::ve
 bool TranslateModule(const std::vector<uint32_t>& words, Stage stage, const ArbLimits& limits, std::string* text,
                      std::string* error);
 
-// The back end's own version number, part of VersionText.
-constexpr int kArbBackEndVersion = 1;
+// The back end's own version number, part of VersionText; raised whenever
+// the programs it writes change, so that cached programs are rebuilt.
+constexpr int kArbBackEndVersion = 2;
 
 }  // namespace host::cg

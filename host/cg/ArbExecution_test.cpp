@@ -176,7 +176,7 @@ std::vector<Case> SharedCases()
          {{-1.25f, 0.5f, 1.6f, -2.7f}, {0.3f, -0.8f, 0.2f, 3.4f}},
          [](const Vec4& a) {
              auto sign = [](float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; };
-             auto fmodHlsl = [](float x, float y) { return x - y * std::floor(x / y); };
+             auto fmodHlsl = [](float x, float y) { return x - y * std::trunc(x / y); };
              auto sat = [](float v) { return std::min(1.0f, std::max(0.0f, v)); };
              auto smooth = [&](float e0, float e1, float x) {
                  float t = sat((x - e0) / (e1 - e0));
@@ -204,6 +204,60 @@ std::vector<Case> SharedCases()
              return r;
          },
          {}, 2e-3f},
+        {"break out of a counted loop",
+         "for (int i = 0; i < 4; i++) { if (a[i] > 0.5) break; r += a * (i + 1); }",
+         {{0.2f, 0.7f, 0.1f, 0.9f}, {0.1f, 0.2f, 0.3f, 0.4f}, {0.9f, 0, 0, 0}},
+         [](const Vec4& a) {
+             Vec4 r{};
+             for (int i = 0; i < 4; i++) {
+                 if (a[size_t(i)] > 0.5f)
+                     break;
+                 for (size_t k = 0; k < 4; ++k)
+                     r[k] += a[k] * float(i + 1);
+             }
+             return r;
+         }},
+        {"breaks in nested loops, with work after them",
+         "for (int i = 0; i < 3; i++) {\n"
+         "    for (int j = 0; j < 3; j++) { r.x += 1; if (j >= i) break; r.y += a.x; }\n"
+         "    if (r.x > a.w) break;\n    r.z += 1;\n  }\n  r.w = a.y;",
+         {{0.5f, 1, 0, 2.5f}, {0.25f, 2, 0, 10}, {1, 3, 0, 0}},
+         [](const Vec4& a) {
+             Vec4 r{};
+             for (int i = 0; i < 3; i++) {
+                 for (int j = 0; j < 3; j++) {
+                     r[0] += 1;
+                     if (j >= i)
+                         break;
+                     r[1] += a[0];
+                 }
+                 if (r[0] > a[3])
+                     break;
+                 r[2] += 1;
+             }
+             r[3] = a[1];
+             return r;
+         }},
+        {"fmod and % keep the sign of x",
+         "r = float4(fmod(a.x, a.y), fmod(a.z, a.w), a.x % a.w, fmod(a.x, -2.0) + fmod(-a.z, 0.75) * 10);",
+         {{-5.5f, 2, 7.25f, -2}, {5.5f, -2, -7.25f, 2}, {0.3f, 0.25f, -0.1f, 0.25f}},
+         [](const Vec4& a) {
+             auto f = [](float x, float y) { return x - y * std::trunc(x / y); };
+             return Vec4{f(a[0], a[1]), f(a[2], a[3]), f(a[0], a[3]), f(a[0], -2.0f) + f(-a[2], 0.75f) * 10};
+         },
+         {}, 1e-4f},
+        {"the arm not taken gives no infinity or NaN",
+         "float t = 1 / a.x;\n  float n = t * 0;\n"
+         "  if (a.x != 0) r.x = t; else r.x = 5;\n  r.y = a.x != 0 ? n + 2 : 3;\n"
+         "  r.z = a.y > 0 ? a.y : -t;\n  r.w = 1;",
+         {{0, 1, 0, 0}, {4, -2, 0, 0}, {4, 2, 0, 0}},
+         [](const Vec4& a) {
+             if (a[0] == 0)
+                 return Vec4{5, 3, a[1], 1};
+             const float t = 1 / a[0];
+             return Vec4{t, 2, a[1] > 0 ? a[1] : -t, 1};
+         },
+         {}, 1e-4f},
     };
 }
 

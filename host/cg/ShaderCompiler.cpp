@@ -1,6 +1,7 @@
 #include "host/cg/ShaderCompiler.h"
 
 #include "host/cg/ArbBackEnd.h"
+#include "host/cg/LoopBreaks.h"
 
 #include <glslang/SPIRV/spirv.hpp>
 
@@ -216,8 +217,11 @@ std::string OneLine(const char* message)
     return out;
 }
 
-// Every loop asks to be unrolled, so the optimiser unrolls all it can.
-void MarkLoopsUnroll(std::vector<uint32_t>& words)
+// Every loop asks to be unrolled, so the optimiser unrolls all it can. The
+// dialect's fmod (and float %) keeps the sign of x, which is OpFRem; the front
+// end gives the floor-based OpFMod, and the optimiser would fold constants by
+// that rule, so the opcode is changed before it runs.
+void PrepareForOptimiser(std::vector<uint32_t>& words)
 {
     size_t i = 5;
     while (i < words.size()) {
@@ -229,6 +233,8 @@ void MarkLoopsUnroll(std::vector<uint32_t>& words)
             words[i + 3] &= ~uint32_t(spv::LoopControlDontUnrollMask);
             words[i + 3] |= spv::LoopControlUnrollMask;
         }
+        if (op == spv::OpFMod && count == 5)
+            words[i] = (count << 16) | uint32_t(spv::OpFRem);
         i += count;
     }
 }
@@ -307,6 +313,8 @@ bool FrontEnd(const std::string& source, Stage stage, const char* entry, std::ve
         *error = std::string("the entry point '") + entry + "' is not defined";
         return false;
     }
+    if (!LowerLoopBreaks(*intermediate, error))
+        return false;
     glslang::SpvOptions spvOptions;
     spvOptions.disableOptimizer = true;
     spvOptions.validate = false;
@@ -322,7 +330,7 @@ bool FrontEnd(const std::string& source, Stage stage, const char* entry, std::ve
 
 bool Optimise(std::vector<uint32_t>& words, std::string* error)
 {
-    MarkLoopsUnroll(words);
+    PrepareForOptimiser(words);
     spvtools::Optimizer optimizer(SPV_ENV_UNIVERSAL_1_0);
     std::string messages;
     optimizer.SetMessageConsumer([&](spv_message_level_t level, const char*, const spv_position_t&, const char* m) {

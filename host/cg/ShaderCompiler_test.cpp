@@ -263,6 +263,50 @@ TEST(ShaderCompiler, DialectProgramsCompileForEveryProfileAndMesaAcceptsThem)
     }
 }
 
+// Loops and breaks of every shape: each compiles to a program Mesa accepts or
+// is refused with one line that names its source line, never a crash.
+TEST(ShaderCompiler, LoopsWithBreaksCompileOrAreRefusedClearly)
+{
+    auto* loader = test::ArbProgramLoader::Get();
+    ASSERT_NE(loader, nullptr) << host::gl::LastError();
+    const char* const bodies[] = {
+        "for (int i = 0; i < 4; i++) { if (p[i] > 0.5) break; a += p; }",
+        "for (int i = 0; i < 4; i++) { a += p; break; a -= p; }",
+        "for (int i = 0; i < 3; i++) { for (int j = 0; j < 3; j++) { if (j > i) break; a.x += 1; } "
+        "if (a.x > p.w) break; }",
+        "int i = 0; do { a += p; if (a.y > 1) break; i++; } while (i < 5);",
+        "for (int i = 0; i < 4; i++) { switch (i) { case 1: a += 1; break; default: a -= p; break; } "
+        "if (a.x > 3) break; }",
+        "for (int i = 0; i < 4; i++) { if (p.x > 0) { if (p.y > i) break; else a += 2; } a += p; }",
+        "for (int i = 0; i < 8; i++) { for (int j = 0; j < 8; j++) { a += p * j; if (a.x > 1e6) break; } }",
+        "for (int i = 0; i < 4; i++) { if (p[i] > 0.5) break; if (p[i] < -0.5) continue; a += p; }",
+        "for (int i = 0;; i++) { if (i > 3) break; a += p; }",
+        "while (a.x < 10) { a += p; if (a.y > 2) break; }",
+        "[loop] for (int i = 0; i < 4; i++) { if (p[i] > 0.5) break; a += p; }",
+        "for (int i = 0; i < 4; i++) { if (p[i] > 0.5) break; } a += 1;",
+    };
+    for (Stage stage : {Stage::Vertex, Stage::Fragment}) {
+        for (const char* body : bodies) {
+            SCOPED_TRACE(std::string(stage == Stage::Vertex ? "vertex: " : "fragment: ") + body);
+            const std::string source =
+                stage == Stage::Vertex
+                    ? std::string("float4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n  ") + body +
+                          "\n  return a;\n}\n"
+                    : std::string("float4 main(float4 p : TEXCOORD0) : COLOR\n{\n  float4 a = 0;\n  ") + body +
+                          "\n  return a;\n}\n";
+            CompileResult r = CompileFor(source, stage);
+            if (!r.ok) {
+                EXPECT_TRUE(r.text.empty());
+                EXPECT_EQ(r.error.rfind("line ", 0), 0u) << r.error;
+                EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+                continue;
+            }
+            test::ArbLoad load = loader->Load(r.text);
+            EXPECT_TRUE(load.accepted) << load.errorPosition << ": " << load.message << "\n" << r.text;
+        }
+    }
+}
+
 TEST(ShaderCompiler, VarLinesNameEveryParameter)
 {
     CompileResult vs = CompileFor(kTransformVS, Stage::Vertex, "vs_3_0");
@@ -474,10 +518,22 @@ TEST(ShaderCompiler, SourcesOutsideTheDialectAreRefusedWithTheirLine)
          "uniform float4 N;\nfloat4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n"
          "  for (int i = 0; i < (int)N.x; i++) a += p;\n  return a;\n}\n",
          {}, "loop", 6},
-        {"loop with a break", Stage::Vertex,
+        {"loop whose only way out is a break", Stage::Vertex,
          "float4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n"
-         "  for (int i = 0; i < 4; i++) { if (p[i] > 0.5) break; a += p; }\n  return a;\n}\n",
+         "  while (true) { a += p; if (a.x > 4) break; }\n  return a;\n}\n",
          {}, "loop", 5},
+        {"for loop whose only way out is a break", Stage::Fragment,
+         "float4 main(float4 p : TEXCOORD0) : COLOR\n{\n  float4 a = 0;\n"
+         "  for (int i = 0;; i++) { if (p[i & 3] > 0.5) break; a += p; }\n  return a;\n}\n",
+         {}, "loop", 5},
+        {"loop without a way out", Stage::Vertex,
+         "float4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n"
+         "  while (true) { a += p; }\n  return a;\n}\n",
+         {}, "never ends", 5},
+        {"loop with a break and a count known only when it runs", Stage::Vertex,
+         "uniform float4 N;\nfloat4 main(float4 p : ATTR0) : POSITION\n{\n  float4 a = 0;\n"
+         "  for (int i = 0; i < (int)N.x; i++) { if (a.x > 2) break; a += p; }\n  return a;\n}\n",
+         {}, "loop", 6},
         {"run-time index in the fragment stage", Stage::Fragment,
          "uniform float4 T[4];\nfloat4 main(float2 uv : TEXCOORD0) : COLOR\n{\n  return T[(int)uv.x];\n}\n", {},
          "run-time", 5},

@@ -687,6 +687,11 @@ void RyEdgeAAFilterGen::CreateShaders() { program = RyShaderProgramCreate(kRyEdg
 void RyEdgeAAFilterGen::Render()
 {
     RyRenderEventPush(12);
+    // The view's own rectangle in the scene colour (its post colour), which
+    // the program maps its coordinates through; a split-screen view smooths
+    // only its part of the frame.
+    float rectangle[4];
+    std::memcpy(rectangle, ryPostColour, sizeof rectangle);
     RyRenderStatePreset(0);
     BindProgram(program);
     uint32_t w, h;
@@ -696,6 +701,7 @@ void RyEdgeAAFilterGen::Render()
     VertexConstants(20, offsets, 1);
     const float filterParams[4] = {12.0f, 0.0f, 0.99f, 1.0f};
     PixelConstants(0, filterParams, 1);
+    RyShaderSetUniform(0, SEMANTIC_VIEWPORT_SCALEBIAS, rectangle);
     RyTexture* scene = SceneColour();
     SetSampler(scene, kLinear, kClamp);
     RyTexBindStage(0, scene);

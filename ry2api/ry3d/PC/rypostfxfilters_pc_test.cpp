@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/PC/rypostfxfilters_pc.h"
 
 #include "ry2api/ry3d/PC/RyRecordingDevice_test.h"
+#include "ry2api/ry3d/PC/RyRenderDoubles_test.h"
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/RyTexDevice_test.h"
@@ -312,6 +313,31 @@ TEST_F(PostFxRecording, EdgeAAWritesItsOffsetsAndFilterVector)
     const std::vector<float> params = Constants("SetPixelShaderConstantF", 0);
     EXPECT_EQ(params, (std::vector<float>{12.0f, 0.0f, 0.99f, 1.0f}));
     EXPECT_EQ(g_renderContext_currentEventIndex, 0);
+}
+
+// Two split-screen views side by side: each view's pass hands the program its
+// own rectangle of the frame, not the whole viewport's.
+TEST_F(PostFxRecording, EdgeAAMapsEachViewThroughItsOwnRectangle)
+{
+    const float saved[4] = {ryPostColour[0], ryPostColour[1], ryPostColour[2], ryPostColour[3]};
+    const float views[2][4] = {{0.0f, 0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f}};
+    RyEdgeAAFilter filter;
+    for (const auto& view : views) {
+        std::memcpy(ryPostColour, view, sizeof view);
+        rytest::Doubles().uniforms.clear();
+        filter.Render();
+        int found = 0;
+        for (const rytest::UniformUpload& u : rytest::Doubles().uniforms) {
+            if (u.id != SEMANTIC_VIEWPORT_SCALEBIAS)
+                continue;
+            ++found;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(u.values[i], view[i]) << i;
+        }
+        EXPECT_EQ(found, 1);
+    }
+    std::memcpy(ryPostColour, saved, sizeof saved);
+    rytest::Doubles().uniforms.clear();
 }
 
 TEST(LensFilter, RadialCubicRootAndTheProgramParameters)

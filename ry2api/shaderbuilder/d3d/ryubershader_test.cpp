@@ -92,6 +92,12 @@ struct Inputs {
     Colour cascadeZShift{0.0f, 0.0f, 0.0f, 0.0f};
     // Layer 1 reads the texture of distinct corners (below) instead of its own.
     bool layer1Corners = false;
+    // The shadow map's first band holds the caster in its second column only,
+    // so a receiver on the column's right edge sits on a shadow edge.
+    bool shadowEdge = false;
+    // prevWorld by register (columns) and the velocity pass's blur_params.
+    std::array<float, 16> prevWorld{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Colour blurParams{1.0f / 120.0f, 1.0f / 120.0f, 0.0f, 0.0f};
 };
 
 // The corner texture: texel (3, 3) is the colour of set 5's coordinates,
@@ -316,6 +322,48 @@ std::vector<Case> Cases()
     cases.push_back({"cascades: a receiver outside every cascade is lit", colourShadows, 4, 3,
                      [](I in) { return Hdr(in, Mul(in.diffuse, LambertLight(in))); }, nullptr, 3,
                      [](Inputs& in) { in.shadowMatrix[3] = 2.0f; }});
+    // An object that was 0.2 to the left a frame ago: the velocity follows
+    // the blur parameters its world command sets.
+    for (float scale : {1.0f / 120.0f, 1.0f / 30.0f}) {
+        cases.push_back({"motion blur: the velocity of a move of 0.2 at a blur scale of 1/" +
+                             std::to_string(int(std::lround(1.0f / scale))),
+                         [](RYMTL& m) { Opaque(m); m.prevWorldPosition = 1; }, 32, 2,
+                         [scale](I) { return Colour{0.2f * scale * 30.0f + 0.5f, 0.5f, 1 / 32.0f, 1}; }, "blur_params", 2,
+                         [scale](Inputs& in) {
+                             in.prevWorld[3] = -0.2f;
+                             in.blurParams = {scale, scale, 0, 0};
+                         }});
+    }
+    // Half a map texel left of the shadow edge (u = 0.5 - 0.5 / 1024): of the
+    // four-tap kernels' taps, the left ones are shadowed and the right ones
+    // clear, so the receiver is half lit; one tap sees only the shadow.
+    const auto onTheEdge = [](Inputs& in) {
+        in.shadowEdge = true;
+        in.shadowMatrix[3] = -1.0f / 1024.0f;
+    };
+    const auto halfLit = [ambientOnly](I in) {
+        const Colour lit = Mul(in.diffuse, LambertLight(in)), dark = ambientOnly(in);
+        Colour c{};
+        const Colour litHdr = Hdr(in, lit);
+        for (int i = 0; i < 4; ++i)
+            c[size_t(i)] = 0.5f * (litHdr[size_t(i)] + dark[size_t(i)]);
+        return c;
+    };
+    for (uint32_t mode : {0u, 1u}) {
+        cases.push_back({std::string("shadow edge: the ") + (mode == 0 ? "manual" : "four-sample fetch") +
+                             " filter's four taps give the middle value",
+                         [colourShadows, mode](RYMTL& m) {
+                             colourShadows(m);
+                             ryDeviceRecord.shadowFilterMode = mode;
+                         },
+                         4, 3, halfLit, nullptr, 3, onTheEdge});
+    }
+    cases.push_back({"shadow edge: one comparison tap without a comparing sampler",
+                     [colourShadows](RYMTL& m) {
+                         colourShadows(m);
+                         ryDeviceRecord.shadowFilterMode = 2;
+                     },
+                     4, 3, ambientOnly, nullptr, 3, onTheEdge});
 
     // Vertex groups: every vertex in group 5 or 6 (element 1, components y and z).
     cases.push_back({"vertex groups: a group of state 0 draws nothing", [](RYMTL& m) { Opaque(m); Unlit(m); m.desc.bitsA |= 1u << 19; },
@@ -702,6 +750,7 @@ protected:
         const Colour clear{1, 1, 1, 1};
         const Colour bands[4] = {inputs_.shadowMap, clear, inputs_.shadowMap, clear};
         shadowMap_ = Texture(4, 16, [&](int, int y) { return bands[y / 4]; });
+        shadowEdgeMap_ = Texture(4, 16, [&](int x, int y) { return y < 4 && x != 1 ? clear : bands[y / 4]; });
         corners_ = Texture(4, 4, [](int x, int y) {
             return x == 3 && y == 3 ? kSet5Texel : x == 0 && y == 3 ? kSet6Texel : x == 3 && y == 0 ? kSet7Texel
                                                                                              : Colour{0, 0, 0, 1};
@@ -785,8 +834,10 @@ protected:
         const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const float zero[4] = {0, 0, 0, 0};
         // Matrices go in as columns, one register each (the engine transposes).
-        for (const char* m : {"world", "viewProj", "prevView", "prevWorld", "projection"})
+        for (const char* m : {"world", "viewProj", "prevView", "projection"})
             Set(vs, true, m, identity, 4);
+        Set(vs, true, "prevWorld", inputs_.prevWorld.data(), 4);
+        Set(ps, false, "blur_params", inputs_.blurParams.data());
         const float pair[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
                                 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         Set(vs, true, "worldParams", pair, 8);
@@ -826,7 +877,7 @@ protected:
         Bind(ps, "layer0_sampler", texture0_);
         Bind(ps, "layer1_sampler", inputs_.layer1Corners ? corners_ : texture1_);
         Bind(ps, "lightmap_sampler", lightmap_);
-        Bind(ps, "shadowMap_sampler", shadowMap_);
+        Bind(ps, "shadowMap_sampler", inputs_.shadowEdge ? shadowEdgeMap_ : shadowMap_);
         Bind(ps, "surface_sampler", normalMap_);
         Bind(ps, "diffenvmap_samplerCube", diffuseEnvironment_);
         Bind(ps, "envmap_samplerCube", environment_);
@@ -941,6 +992,7 @@ protected:
     Tevra::IDirect3DTexture9* texture1_ = nullptr;
     Tevra::IDirect3DTexture9* lightmap_ = nullptr;
     Tevra::IDirect3DTexture9* shadowMap_ = nullptr;
+    Tevra::IDirect3DTexture9* shadowEdgeMap_ = nullptr;
     Tevra::IDirect3DTexture9* normalMap_ = nullptr;
     Tevra::IDirect3DTexture9* corners_ = nullptr;
     Tevra::IDirect3DCubeTexture9* diffuseEnvironment_ = nullptr;
@@ -957,11 +1009,17 @@ protected:
 
 TEST_P(UberShader, EachFeatureDrawsWhatItsModelPredicts)
 {
+    // The filtering mode is the device's; given back however the test ends.
+    struct FilterModeKept {
+        uint32_t mode = ryDeviceRecord.shadowFilterMode;
+        ~FilterModeKept() { ryDeviceRecord.shadowFilterMode = mode; }
+    } kept;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         RYMTL m;
         // A description may set render-core options; each starts from none.
         ryShaderPreambleInputs = RyShaderPreambleInputs{};
+        ryDeviceRecord.shadowFilterMode = 0;
         c.describe(m);
         inputs_ = Inputs{};
         if (c.inputs)

@@ -803,6 +803,28 @@ float4 MaxRadiusSq;
 float4 CascadeUVScale;
 float4 CascadeZScale;
 float4 CascadeZShift;
+#if !defined(NVIDIA_SHADOWS)
+// The depth a shadow-map texel holds.
+float storedDepth(float2 uv)
+{
+    float4 texel = tex2D(shadowMap_sampler, uv);
+#if defined(ATI_SHADOWS)
+    return texel.r;
+#elif defined(_DEPTH_BOTH_RGB)
+    // 24 bits in red, green and blue, most significant first, as the
+    // deferred programs read the same maps.
+    float3 bytes = floor(texel.rgb * 255.0 + 0.5);
+    return dot(bytes, float3(65536.0, 256.0, 1.0)) / 16777215.0;
+#elif defined(_DEPTH_BOTH_ARG)
+    // The same in alpha, red and green.
+    float3 bytes = floor(texel.arg * 255.0 + 0.5);
+    return dot(bytes, float3(65536.0, 256.0, 1.0)) / 16777215.0;
+#else
+    return texel.r;
+#endif
+}
+#endif
+
 // 1 where the scene's first light reaches the receiver, 0 in its shadow; a
 // receiver outside every cascade is lit.
 float shadowTerm(VertexOutput vout)
@@ -819,22 +841,22 @@ float shadowTerm(VertexOutput vout)
     // The depth texture compares in the sampler.
     float lit = tex2Dproj(shadowMap_sampler, float4(uv, z, 1)).r;
 #else
-    float4 texel = tex2D(shadowMap_sampler, uv);
-#if defined(ATI_SHADOWS)
-    float stored = texel.r;
-#elif defined(_DEPTH_BOTH_RGB)
-    // 24 bits in red, green and blue, most significant first, as the
-    // deferred programs read the same maps.
-    float3 bytes = floor(texel.rgb * 255.0 + 0.5);
-    float stored = dot(bytes, float3(65536.0, 256.0, 1.0)) / 16777215.0;
-#elif defined(_DEPTH_BOTH_ARG)
-    // The same in alpha, red and green.
-    float3 bytes = floor(texel.arg * 255.0 + 0.5);
-    float stored = dot(bytes, float3(65536.0, 256.0, 1.0)) / 16777215.0;
+    // A receiver beyond the last caster still compares below the cleared 1.0.
+    z = min(z, 0.99);
+#if defined(_MANUALPCF) || defined(_FETCH4PCF)
+    // Four taps a texel of the 1024 x 4096 map apart, each 1 where the
+    // receiver is behind the tap's depth, blended by the position between
+    // them (a four-sample fetch returns the same four depths at once).
+    const float2 texelSize = float2(1.0 / 1024.0, 1.0 / 4096.0);
+    float s00 = z > storedDepth(uv);
+    float s10 = z > storedDepth(uv + float2(texelSize.x, 0));
+    float s01 = z > storedDepth(uv + float2(0, texelSize.y));
+    float s11 = z > storedDepth(uv + texelSize);
+    float2 f = frac(uv * float2(1024.0, 4096.0));
+    float lit = 1 - lerp(lerp(s00, s10, f.x), lerp(s01, s11, f.x), f.y);
 #else
-    float stored = texel.r;
+    float lit = step(z, storedDepth(uv));
 #endif
-    float lit = step(z, stored);
 #endif
     return lerp(1, lit, saturate(inside));
 }
@@ -1102,17 +1124,19 @@ float fresnel(VertexOutput vout)
 #endif
 
 #if defined(MOTION_BLUR_PASS)
-// Screen-space motion since the previous frame in rg: 0.5 for none, a
-// quarter per unit of clip space (a move across the whole target is 0.5).
+// Screen-space motion since the previous frame in rg: 0.5 for none, scaled by
+// the blur parameters the object's world command sets (the blur scale times
+// its weight), a quarter per unit of clip space at the start-up scale of 1/120.
 float4 velocity(VertexOutput vout)
 {
 #pragma ry2_use(varying, varying_clip)
 #pragma ry2_use(varying, varying_prevClip)
+#pragma ry2_use(uniform, blur_params)
     float2 now = varying_clip.xy / varying_clip.w;
     float2 before = varying_prevClip.xy / varying_prevClip.w;
     // Blue: the material's blur sample count over the largest (32), for the
     // blur filter.
-    return float4((now - before) * 0.25 + 0.5, MOTION_BLUR_SAMPLES / 32.0, 1);
+    return float4((now - before) * blur_params.xy * 30.0 + 0.5, MOTION_BLUR_SAMPLES / 32.0, 1);
 }
 #endif
 
