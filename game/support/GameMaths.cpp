@@ -6,6 +6,7 @@
 
 float Game_FrameTime = 1.0f / 60.0f;
 float Game_FrameRate = 60.0f;
+float gGameFixedTimeStep = 1.0f / 60.0f;
 int32_t (*Matrix_MirrorHeightHook)() = nullptr;
 
 namespace {

@@ -40,3 +40,6 @@ int32_t Matrix_MirrorY(const float* source, float coordinate, float alternative,
 // is honoured (up, down, left, right); 1 when the cursor moved.
 int32_t Grid_MoveCursor(int32_t* index, int32_t count, int32_t rows, int32_t columns, int32_t up, int32_t down,
                         int32_t left, int32_t right);
+
+// The fixed time step (1 / the display's refresh rate), set at start-up.
+extern float gGameFixedTimeStep;

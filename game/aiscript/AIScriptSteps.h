@@ -1,0 +1,12 @@
+#pragma once
+
+// The AI's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void AIPathControlSys_Update();
+void AIPathControl_Reset();
+void AIScript_LoadAll();
+void Parts_Init();
+void AIGame_Register();
