@@ -244,6 +244,12 @@ void GameConfig_Load(const char* path, uint8_t** cursor, uint8_t* const* end, in
     RyParser* p = RyParOpenFile(path);
     if (!p)
         return;
+    GameConfig_Read(p, cursor, end, capacity);
+    RyParCloseFile(p);
+}
+
+void GameConfig_Read(RyParser* p, uint8_t** cursor, uint8_t* const* end, int32_t capacity)
+{
     gSuperCounters = nullptr;
     gSuperCounterCount = 0;
     if (capacity > 0) {
@@ -277,7 +283,6 @@ void GameConfig_Load(const char* path, uint8_t** cursor, uint8_t* const* end, in
         if (!Config_RunKeyword(kKeywords, word, p) && GameConfig_UnknownKeywordHook)
             GameConfig_UnknownKeywordHook(p);
     }
-    RyParCloseFile(p);
     for (int32_t i = 0; gSuperCounters && i < gSuperCounterCount; ++i)
         gSuperCounters[i].flags |= kSuperCounterConfigured;
 }

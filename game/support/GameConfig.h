@@ -11,6 +11,8 @@ struct RyParser;
 // from the cursor, aligned to 4 and never past end. A file that does not open
 // changes nothing.
 void GameConfig_Load(const char* path, uint8_t** cursor, uint8_t* const* end, int32_t capacity);
+// The same over an open parser, which stays open.
+void GameConfig_Read(RyParser* parser, uint8_t** cursor, uint8_t* const* end, int32_t capacity);
 
 // Called with the parser after a keyword the file reader does not know.
 extern void (*GameConfig_UnknownKeywordHook)(RyParser* parser);
