@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 namespace game_test {
 
 struct Recorder {
+    // Rows run on the main thread and, during a background load, on the loader's.
+    std::mutex lock;
     std::vector<std::string> steps;
     std::set<std::string> real;                          // rows whose own step runs
     std::function<void(const std::string&)> onStep;      // a test's reaction to a row
@@ -91,7 +94,10 @@ protected:
         s.createStartupCutscene = [](const char*) -> StartupCutscene* { return nullptr; };
         s.extrasIsOn = [](const char*) { return 0; };
         gGameStepObserver = [](const char* name) {
-            gRecorder->steps.push_back(name);
+            {
+                std::lock_guard<std::mutex> hold(gRecorder->lock);
+                gRecorder->steps.push_back(name);
+            }
             if (gRecorder->onStep)
                 gRecorder->onStep(name);
             return gRecorder->real.count(name) != 0;
