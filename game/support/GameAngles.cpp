@@ -48,14 +48,24 @@ uint32_t Angle_Approach16(uint32_t current, uint32_t target, int32_t speed, int3
     return d >= -step ? target : Wrap16(current - step);
 }
 
-uint32_t Angle_TurnPositive16(uint32_t current, uint32_t target, int32_t speed)
+namespace {
+// The one-way turns' common start: false (answer current) when there is
+// nothing to do; else the step of this frame.
+bool TurnStep(uint32_t& current, uint32_t& target, int32_t speed, int64_t* step)
 {
     current &= 0xFFFFu;
     target &= 0xFFFFu;
     if (current == target)
-        return current;
-    const int64_t step = FrameStep(std::abs(speed));
-    if (step == 0)
+        return false;
+    *step = FrameStep(std::abs(speed));
+    return *step != 0;
+}
+} // namespace
+
+uint32_t Angle_TurnPositive16(uint32_t current, uint32_t target, int32_t speed)
+{
+    int64_t step = 0;
+    if (!TurnStep(current, target, speed, &step))
         return current;
     int64_t distance = static_cast<int64_t>(target) - current;
     if (current > target)
@@ -65,12 +75,8 @@ uint32_t Angle_TurnPositive16(uint32_t current, uint32_t target, int32_t speed)
 
 uint32_t Angle_TurnNegative16(uint32_t current, uint32_t target, int32_t speed)
 {
-    current &= 0xFFFFu;
-    target &= 0xFFFFu;
-    if (current == target)
-        return current;
-    const int64_t step = FrameStep(std::abs(speed));
-    if (step == 0)
+    int64_t step = 0;
+    if (!TurnStep(current, target, speed, &step))
         return current;
     const int64_t t = current < target ? static_cast<int64_t>(target) - 65536 : target;
     const int64_t distance = std::llabs(t - static_cast<int64_t>(current));

@@ -80,6 +80,13 @@ constexpr const char* kPublisherKey = "Software\\Orvex Interactive";
 constexpr const char* kProductName = "KUBO Dovan Brenik";
 constexpr const char* kProductKeyPath = "Software\\Orvex Interactive\\KUBO Dovan Brenik";
 
+// Replaces an owned interface object with a new one of type T.
+template <typename T, typename Base> void Replace(Base*& field)
+{
+    delete field;
+    field = new T;
+}
+
 } // namespace
 
 void DefaultAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDefaultLinkFlags); }
@@ -121,17 +128,9 @@ void DefaultGame::Initialise()
 
 void DefaultGame::GetMemoryBudgets(MemoryBudgets* a, MemoryBudgets* b) { FillBudgets(a, b, kDefaultBudgets); }
 
-void DefaultGame::CreateGizmoInterface()
-{
-    delete gizmo;
-    gizmo = new DefaultGizmo;
-}
+void DefaultGame::CreateGizmoInterface() { Replace<DefaultGizmo>(gizmo); }
 
-void DefaultGame::CreateAIInterface()
-{
-    delete ai;
-    ai = new DefaultAI;
-}
+void DefaultGame::CreateAIInterface() { Replace<DefaultAI>(ai); }
 
 DovanGame::~DovanGame()
 {
@@ -219,14 +218,6 @@ void DovanGame::GetLevelThingTypes(const LevelThingType** table, void** second)
         *table = kDovanLevelThingTypes;
 }
 
-void DovanGame::CreateGizmoInterface()
-{
-    delete gizmo;
-    gizmo = new DovanGizmo;
-}
+void DovanGame::CreateGizmoInterface() { Replace<DovanGizmo>(gizmo); }
 
-void DovanGame::CreateAIInterface()
-{
-    delete ai;
-    ai = new DovanAI;
-}
+void DovanGame::CreateAIInterface() { Replace<DovanAI>(ai); }
