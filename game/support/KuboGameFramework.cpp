@@ -13,6 +13,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameModes.h"
+#include "game/support/GameSounds.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
 #include "game/support/SupportSteps.h"
@@ -77,7 +78,7 @@ const InitStep kInitSteps[] = {
     {nullptr, [](KuboGameFramework*) { NetCameraManager_Create(); }},
     {nullptr, [](KuboGameFramework*) { AIGame_Register(); }},
     {"GamePads_Init", [](KuboGameFramework*) { GamePads_Init(); }},
-    {nullptr, [](KuboGameFramework*) { PhysicsSounds_Look(); }},
+    {nullptr, [](KuboGameFramework* f) { GameSounds_LookUp(f->soundInterface); }},
     {nullptr, [](KuboGameFramework*) { LoadPermData(); }},
     {nullptr, [](KuboGameFramework*) { Hud_ClearPending(); }},
 };

@@ -87,7 +87,6 @@ void AreaSave_SetOpened(int32_t area, int32_t opened)
     PENDING("AreaSave_SetOpened");
 }
 void GamePads_Init() { PENDING("GamePads_Init"); }
-void PhysicsSounds_Look() { PENDING("PhysicsSounds_Look"); }
 
 void Level_ExitRoutine(int32_t mode)
 {

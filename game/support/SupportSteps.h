@@ -76,7 +76,6 @@ int32_t Completion_UnlockAll(int32_t mode);
 void Movie_PlayPending(int32_t entry);
 void AreaSave_SetOpened(int32_t area, int32_t opened);
 void GamePads_Init();
-void PhysicsSounds_Look();
 void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
 struct FrameworkEventData;
