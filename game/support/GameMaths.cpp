@@ -1,6 +1,7 @@
 #include "game/support/GameMaths.h"
 
 #include "ry2api/rycore/rymathsconv.h"
+#include "ry2api/rycore/ryquat.h"
 
 #include <cstring>
 
@@ -165,4 +166,16 @@ int32_t Grid_MoveCursor(int32_t* index, int32_t count, int32_t rows, int32_t col
         return 0;
     *index = n;
     return 1;
+}
+
+void Matrix_SlerpRotation(float* out, const float* a, const float* b, float t)
+{
+    float qa[4];
+    float qb[4];
+    float q[4];
+    RyMtxToQuat(a, qa);
+    RyMtxToQuat(b, qb);
+    RyQuatSlerp(q, qa, qb, t);
+    RyQuatToMtx(q, out);
+    out[12] = out[13] = out[14] = 0.0f;
 }

@@ -43,3 +43,7 @@ int32_t Grid_MoveCursor(int32_t* index, int32_t count, int32_t rows, int32_t col
 
 // The fixed time step (1 / the display's refresh rate), set at start-up.
 extern float gGameFixedTimeStep;
+
+// The rotation of a and b as quaternions, interpolated along the shorter arc
+// by t; out's translation is zero.
+void Matrix_SlerpRotation(float* out, const float* a, const float* b, float t);
