@@ -10,3 +10,4 @@ void AIPathControl_Reset();
 void AIScript_LoadAll();
 void Parts_Init();
 void AIGame_Register();
+void AIPathControl_SetValue(int32_t value);

@@ -26,3 +26,11 @@ void SystemMenu_TakeLegalPage(void* page)
     (void)page;
     PENDING("SystemMenu_TakeLegalPage");
 }
+
+int32_t SystemMenu_Result()
+{
+    PENDING("FrameworkAPIMenu::APIMenuFlow::Result");
+    return 0;
+}
+
+void SystemMenu_ResetSelection() { PENDING("FrameworkAPIMenu::APIMenuFlow::SetSelection"); }

@@ -22,3 +22,6 @@ void Gui_PlayerPanelStep();
 void SystemMenu_OpenPage(int32_t page);
 // Hands the legal page object to the system-menu code with (2, 1).
 void SystemMenu_TakeLegalPage(void* page);
+// The system-menu flow's result and its selection reset.
+int32_t SystemMenu_Result();
+void SystemMenu_ResetSelection();

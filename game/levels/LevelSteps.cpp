@@ -38,3 +38,4 @@ void Flock_SetValues() { PENDING("Flock_SetValues"); }
 void FrontEnd_ApplyDisplayByte() { PENDING("FrontEnd_ApplyDisplayByte"); }
 void WorldInfo_InitOnce() { PENDING("WorldInfo_InitOnce"); }
 void LevelTable_SecondStep() { PENDING("LevelTable_SecondStep"); }
+void LevelTable_MenuStep() { PENDING("LevelTable_MenuStep"); }

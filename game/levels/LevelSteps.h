@@ -41,3 +41,4 @@ void Flock_SetValues();
 void FrontEnd_ApplyDisplayByte();
 void WorldInfo_InitOnce();
 void LevelTable_SecondStep();
+void LevelTable_MenuStep();

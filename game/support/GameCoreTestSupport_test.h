@@ -82,6 +82,7 @@ protected:
         s.introMusicReady = [] { return gRecorder->introReady; };
         s.requestSave = [] { return 1; };
         s.gizmosRefusePause = [] { return int32_t{0}; };
+        s.systemMenuResult = [] { return int32_t{0}; };
         s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->steps.push_back("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
             gRecorder->steps.push_back(std::string("StartPage:") + page);
@@ -153,6 +154,7 @@ protected:
         gPlayFrame = PlayFrameState{};
         gLevelFlow = LevelFlowState{};
         gNewGame = NewGameState{};
+        gTrailer = TrailerState{};
         gGameSpeed = 1.0f;
         gGamePauseOverride = 0;
         gAlternateFrontEnd = gNoSkipFrontEnd = 0;

@@ -154,3 +154,61 @@ TEST_F(GameCoreTest, TheCharactersPassRunsOnlyTheCharacterSteps)
 }
 
 } // namespace
+
+namespace {
+
+using game_test::GameCoreTest;
+
+TEST_F(GameCoreTest, TrailerRequestsOnlyInPlayOnTheTitlesLevel)
+{
+    LevelRecord titles;
+    titles.titlesLevel = 1;
+    WorldInfo world;
+    world.level = &titles;
+    gCurrentWorld = &world;
+    FrameworkEventGUIData event;
+    event.value = 1;
+    Game_SetMode(&thing_, kModePrepareArea);
+    KuboGameThing_HandleGameEvent(&thing_, 0x40006, &event);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+    Game_SetMode(&thing_, kModePlay);
+    KuboGameThing_HandleGameEvent(&thing_, 0x40006, &event);
+    EXPECT_EQ(gLevelFlow.pendingMovie, 2);
+    EXPECT_TRUE(Transition_IsFadingOut());
+    EXPECT_EQ(gTrailer.movieLatch, 1);
+    // A selected level other than the pending one refuses the trailer.
+    LevelRecord other;
+    gTrailer.selectedLevel = &other;
+    gLevelFlow.pendingMovie = -1;
+    KuboGameThing_HandleGameEvent(&thing_, 0x40006, &event);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+}
+
+TEST_F(GameCoreTest, ResumeEventsAndMenuResultsAndReturnsToTheTitles)
+{
+    KuboGameThing_HandleGameEvent(&thing_, 0x4000E, nullptr);
+    EXPECT_EQ(thing_.pauseRequest, nullptr);
+    gTrailer.pauseLatch = 1;
+    KuboGameThing_HandleGameEvent(&thing_, 0x4000E, nullptr);
+    ASSERT_NE(thing_.pauseRequest, nullptr);
+    EXPECT_EQ(thing_.pauseRequest->kind, 0);
+    EXPECT_EQ(thing_.pauseRequest->flags, 1);
+
+    KuboGameThing_HandleGameEvent(&thing_, 0x40010, nullptr);
+    EXPECT_EQ(thing_.requestedMode, kModeLevelStart);
+    EXPECT_EQ(gTransition.level, 1.0f);
+
+    KuboGameThing_HandleGameEvent(&thing_, 0x40002, nullptr);
+    EXPECT_EQ(thing_.goToTitles, 1);
+    thing_.goToTitles = 0;
+    LevelRecord titles;
+    titles.titlesLevel = 1;
+    WorldInfo world;
+    world.level = &titles;
+    gCurrentWorld = &world;
+    KuboGameThing_HandleGameEvent(&thing_, 0x100002, nullptr);
+    EXPECT_EQ(thing_.goToTitles, 0);
+    EXPECT_EQ(KuboGameThing_HandleGameEvent(&thing_, 0x12345, nullptr), 1);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "game/support/GameServices.h"
 
 #include "game/camera/CameraSteps.h"
+#include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
@@ -77,6 +78,7 @@ GameServices GameServices_Defaults()
     s.pauseEnd = PauseEnd;
     s.introMusicReady = IntroMusicReady;
     s.gizmosRefusePause = Gizmos_RefusePause;
+    s.systemMenuResult = SystemMenu_Result;
     s.requestSave = RequestSave;
     s.guiSetLanguagePlatform = GuiSetLanguagePlatform;
     s.guiStartPage = GuiStartPage;

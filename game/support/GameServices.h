@@ -32,6 +32,8 @@ struct GameServices {
     int32_t (*introMusicReady)();
     // Non-zero when the current world's gizmo managers refuse a pause.
     int32_t (*gizmosRefusePause)();
+    // The system-menu flow's result (1: the menu keeps the frame).
+    int32_t (*systemMenuResult)();
     // Requests the framework's save; its result.
     int32_t (*requestSave)();
 

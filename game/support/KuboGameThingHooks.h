@@ -22,6 +22,17 @@ struct NewGameState {
 };
 extern NewGameState gNewGame;
 
+// What the trailer and resume requests read.
+struct LevelRecord;
+struct TrailerState {
+    LevelRecord* selectedLevel = nullptr;
+    uint8_t movieLatch = 0;
+    uint8_t firstLevelFlag = 0;
+    uint8_t pauseLatch = 0;
+    uint8_t resumeAllowed = 1; // the game data allows a resume request
+};
+extern TrailerState gTrailer;
+
 // The level of that name in the level table (case-insensitive), or null.
 struct LevelRecord;
 LevelRecord* Levels_FindByName(const char* name);

@@ -112,3 +112,37 @@ void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
     (void)percent;
     PENDING("GameData_FillSaveProgress");
 }
+
+void Game_SetPendingFlags(int32_t flags)
+{
+    (void)flags;
+    PENDING("Game_SetPendingFlags");
+}
+
+void GameSound_Play(int32_t id)
+{
+    (void)id;
+    PENDING("GameSound_Play");
+}
+
+void Specials_OnObjectCreated(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("Specials_OnObjectCreated");
+}
+
+void Specials_OnObjectDestroyed(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("Specials_OnObjectDestroyed");
+}
+
+void GamePads_OnInputEvent(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("GamePads_OnInputEvent");
+}
+
+void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
+void Music_StopTrailerKinds() { PENDING("RyMusicStopKinds"); }
+void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }

@@ -83,3 +83,11 @@ void GamePads_JoinStep(FrameworkEventData* event);
 int32_t GamePads_CanPlayerJoin();
 // The save-slot progress query: the game data and the completion percentage.
 void GameData_FillSaveProgress(FrameworkEventData* event, float percent);
+void Game_SetPendingFlags(int32_t flags);
+void GameSound_Play(int32_t id);
+void Specials_OnObjectCreated(FrameworkEventData* event);
+void Specials_OnObjectDestroyed(FrameworkEventData* event);
+void GamePads_OnInputEvent(FrameworkEventData* event);
+void Framework_TellTrailer();
+void Music_StopTrailerKinds();
+void Render_TellMenuResult();
