@@ -13,6 +13,9 @@ int32_t gDoorDestination = -1;
 uint8_t gRestartPending = 0;
 uint8_t gCutscenePlaying = 0;
 uint8_t gCutsceneActive = 0;
+float gCutsceneLighting = 0.0f;
+uint8_t gDropInBlocked = 0;
+int32_t gDropInForbiddenArea = -1;
 
 uint8_t gLevelChangePending = 0;
 

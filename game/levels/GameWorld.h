@@ -13,6 +13,7 @@ struct LevelRecord {
     int32_t index = -1;
     int32_t firstArea = -1;
     uint8_t trackLoaded = 0; // the intro's music is ready
+    float lighting[2] = {1.0f, 0.65f}; // the irradiance's ambient and tint values
 };
 
 struct AreaRecord {
@@ -48,6 +49,11 @@ extern uint8_t gRestartPending;
 // The cutscene layer's state the frame reads.
 extern uint8_t gCutscenePlaying;
 extern uint8_t gCutsceneActive;
+// The playing cutscene's own lighting value (0 or less: none).
+extern float gCutsceneLighting;
+// Drop-in: blocked while set; never in the forbidden area (-1: none).
+extern uint8_t gDropInBlocked;
+extern int32_t gDropInForbiddenArea;
 
 // Set by the level layer while a level change is pending.
 extern uint8_t gLevelChangePending;

@@ -76,6 +76,7 @@ protected:
         };
         s.worldMapUpdate = [](KuboGameThing*) {};
         s.padsCheckPorts = [] {};
+        s.padsDropInTest = [] { return int32_t{1}; };
         s.cameraResetForPlay = [] { gRecorder->steps.push_back("cameraResetForPlay"); };
         s.pauseBegin = [](int32_t, uint8_t) { gRecorder->steps.push_back("Pause_Begin"); };
         s.pauseEnd = [](int32_t, int32_t) { gRecorder->steps.push_back("Pause_End"); };
@@ -155,6 +156,9 @@ protected:
         gLevelFlow = LevelFlowState{};
         gNewGame = NewGameState{};
         gTrailer = TrailerState{};
+        gCutsceneLighting = 0.0f;
+        gDropInBlocked = 0;
+        gDropInForbiddenArea = -1;
         gGameSpeed = 1.0f;
         gGamePauseOverride = 0;
         gAlternateFrontEnd = gNoSkipFrontEnd = 0;

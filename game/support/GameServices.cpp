@@ -3,6 +3,7 @@
 #include "game/camera/CameraSteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoSteps.h"
+#include "game/support/SupportSteps.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMusic.h"
@@ -73,6 +74,7 @@ GameServices GameServices_Defaults()
     s.loadingScreenUpdate = LoadingScreenUpdate;
     s.frontEndAreaStart = FrontEndAreaStart;
     s.padsCheckPorts = PadsCheckPorts;
+    s.padsDropInTest = GamePads_CanPlayerJoin;
     s.cameraResetForPlay = GameCam_ResetForPlay;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;

@@ -25,6 +25,8 @@ struct GameServices {
     void (*loadingScreenUpdate)(KuboGameThing* thing, int32_t target);
     void (*frontEndAreaStart)(KuboGameThing* thing);
     void (*padsCheckPorts)();
+    // The pads' drop-in test for the current world.
+    int32_t (*padsDropInTest)();
     void (*cameraResetForPlay)();
     void (*pauseBegin)(int32_t padPort, uint8_t byte);
     void (*pauseEnd)(int32_t bit0, int32_t bit1);

@@ -13,6 +13,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameModes.h"
+#include "game/support/GameServices.h"
 #include "game/support/GameSounds.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
@@ -81,6 +82,11 @@ const InitStep kInitSteps[] = {
     {nullptr, [](KuboGameFramework* f) { GameSounds_LookUp(f->soundInterface); }},
     {nullptr, [](KuboGameFramework*) { LoadPermData(); }},
     {nullptr, [](KuboGameFramework*) { Hud_ClearPending(); }},
+    {nullptr,
+     [](KuboGameFramework* f) {
+         if (!f->irradianceModifier)
+             f->irradianceModifier = new KuboIrradianceModifier(2, 1);
+     }},
 };
 
 } // namespace
@@ -91,7 +97,11 @@ KuboGameFramework::KuboGameFramework()
     KuboGameThingHooks_Install();
 }
 
-KuboGameFramework::~KuboGameFramework() = default;
+KuboGameFramework::~KuboGameFramework()
+{
+    delete irradianceModifier;
+    irradianceModifier = nullptr;
+}
 
 int32_t KuboGameFramework::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
@@ -186,7 +196,19 @@ int32_t KuboGameFramework::QueryPlayerFlag(int32_t player)
 
 int32_t KuboGameFramework::IsPlayerPresent(int32_t player) { return ValidPlayer(player) && gPlayers[player] ? 1 : 0; }
 
-int32_t KuboGameFramework::CanPlayerJoin() { return GamePads_CanPlayerJoin(); }
+int32_t KuboGameFramework::CanPlayerJoin()
+{
+    if (gDropInBlocked)
+        return 0;
+    const bool titles = IsTitlesLevel() != 0;
+    if (gCutscenePlaying && !titles)
+        return 0;
+    if (titles && !gCurrentWorld->joinedPlayer)
+        return 0;
+    if (gDropInForbiddenArea >= 0 && gCurrentAreaIndex == gDropInForbiddenArea)
+        return 0;
+    return gGameServices.padsDropInTest();
+}
 
 int32_t KuboGameFramework::IsTitlesLevel()
 {

@@ -5,6 +5,7 @@
 // asks of the game. One instance, built at static initialisation.
 
 #include "game/support/KuboGame.h"
+#include "game/support/KuboIrradianceModifier.h"
 #include "gameapi/framework/GameFramework.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ public:
     int32_t IsPlayerPresent(int32_t player) override;
     int32_t CanPlayerJoin() override;
     virtual int32_t IsTitlesLevel();
+    // The game thing's render stage 800.
+    void UpdateIrradiance() { KuboIrradianceModifier_Update(irradianceModifier); }
 
     int32_t IsInPlayMode() { return QueryGameMode(); }
     int32_t GetPlayerFlag9(int32_t player) { return QueryPlayerFlag(player); }
@@ -49,7 +52,7 @@ public:
     uint32_t sizeWord = 1638400;
     uint32_t settingsWord = 2;
     uint8_t noSkipFrontEnd = 0;
-    void* irradianceModifier = nullptr;
+    KuboIrradianceModifier* irradianceModifier = nullptr;
     uint32_t sizeWords[2] = {512, 512};
     uint8_t regionFlag = 0;
     uint8_t gameOptionByte = 0;

@@ -9,6 +9,7 @@
 #include "game/levels/PlayFrame.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
+#include "game/support/KuboGameFramework.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/support/SupportSteps.h"
@@ -162,6 +163,8 @@ LevelRecord* Levels_FindByName(const char* name)
 
 void KuboGameThing_Render(KuboGameThing* thing, int32_t stage, float time)
 {
+    if (stage == kStageBackdrop && !gPlayFrame.stillScreenShown)
+        gKuboGameFramework.UpdateIrradiance();
     switch (thing->mode) {
     case kModePlayEntering:
     case kModePlay:
