@@ -15,6 +15,7 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/editor/ISerialise.h"
 
+#include <atomic>
 #include <cstdint>
 
 class RyRefCounted;
@@ -283,11 +284,34 @@ void* FrameworkGlobals_FrameworkThingBlock();
 
 // The game's thing, built by its own unit before the framework unit: a thing
 // that listens to every event category.
+class KuboGameThing;
+
+// The game's answers to the game thing's update, render and event slots.
+// gameapi never links the game: the game fills the table when its framework
+// object is built; an empty entry keeps the thing's own answer.
+struct KuboGameThingHooks {
+    void (*update)(KuboGameThing* thing, ThingProcessData* data, const int32_t* registration, int32_t parameter);
+    void (*render)(KuboGameThing* thing, ThingRenderData* data, const int32_t* registration, int32_t parameter);
+    int32_t (*handleEvent)(KuboGameThing* thing, uint32_t type, FrameworkEventData* event);
+};
+extern KuboGameThingHooks gKuboGameThingHooks;
+
+// A pause (kind 1) or resume (kind 0) request, consumed by the next update.
+struct KuboGameThingPauseRequest {
+    uint8_t kind = 0;
+    uint8_t flags = 0;
+    int32_t padPort = 0;
+    uint8_t byte = 0;
+};
+
 class KuboGameThing : public BaseThing, public IFrameworkEventListener {
 public:
     KuboGameThing() : IFrameworkEventListener(0xFFFFFFFFu) {}
+    ~KuboGameThing() override { delete pauseRequest; }
     const char* GetName() const override { return "KuboGameThing"; }
-    // Acts on no event; answers 1.
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
+    // Without the game's answer: acts on no event; answers 1.
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
 
     struct Slot {
@@ -300,6 +324,28 @@ public:
     float scale = 1.0f;
     uint8_t flag = 1;
     int32_t cleared[2] = {};
+
+    // The game-mode machine: the ten previous modes, most recent first, each
+    // with the engine frame at which it was entered.
+    struct ModeEntry {
+        int32_t mode = -1;
+        uint32_t frame = 0;
+    };
+    ModeEntry history[10];
+    int32_t mode = -1;
+    uint32_t modeFrame = 0;
+    int32_t requestedMode = -1;
+    int32_t modeParameter = -1; // what loading screen mode 3 hands over to
+    int32_t introDone = 0;
+    int32_t fadeCountdown = 0;
+    // Written once by the permanent load on the background thread.
+    std::atomic<void*> legalPage{nullptr};
+    uint8_t active = 1;
+    float introTimer = 0.0f;
+    float introLength = 1.0f;
+    uint8_t goToTitles = 0;
+    uint8_t refresh = 0;
+    KuboGameThingPauseRequest* pauseRequest = nullptr;
 };
 
 // The framework object's unit: the framework's thing event record (channel

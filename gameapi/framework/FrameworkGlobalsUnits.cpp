@@ -52,7 +52,24 @@ void FrameworkObjectGlobals_Destroy() { s_thingEventData.Destroy(); }
 
 ThingEventData* FrameworkObjectGlobals_ThingEventData() { return s_thingEventData.object; }
 
-int32_t KuboGameThing::HandleEvent(uint32_t, FrameworkEventData*) { return 1; }
+KuboGameThingHooks gKuboGameThingHooks = {};
+
+void KuboGameThing::Update(ThingProcessData* data, const int32_t* registration, int32_t parameter)
+{
+    if (gKuboGameThingHooks.update)
+        gKuboGameThingHooks.update(this, data, registration, parameter);
+}
+
+void KuboGameThing::Render(ThingRenderData* data, const int32_t* registration, int32_t parameter)
+{
+    if (gKuboGameThingHooks.render)
+        gKuboGameThingHooks.render(this, data, registration, parameter);
+}
+
+int32_t KuboGameThing::HandleEvent(uint32_t type, FrameworkEventData* event)
+{
+    return gKuboGameThingHooks.handleEvent ? gKuboGameThingHooks.handleEvent(this, type, event) : 1;
+}
 
 void GameThingGlobals_Initialise(int32_t flag, int32_t priority)
 {

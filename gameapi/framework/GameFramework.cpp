@@ -387,10 +387,6 @@ void GameFramework::DestroyObject(EdClassInterface* helper, void* object, Framew
     gLevelEditor.destroying = 0;
 }
 
-// The global framework until the game's own framework class takes its place:
-// built at load, it sets the global pointer the game's entry runs.
-static GameFramework gPlainGameFramework;
-
 bool Framework_HasPendingItems()
 {
     return gGameFramework && gGameFramework->impose.states.count != 0;

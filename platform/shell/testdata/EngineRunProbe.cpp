@@ -3,6 +3,7 @@
 // (after RY_PROBE_CLOSE_AFTER frames, 5 by default), or SDL's quit event with
 // RY_PROBE_REQUEST=quit. What it saw goes to standard output.
 #include "Pellum/WinUser.h"
+#include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -24,6 +25,10 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+// The plain framework stands in for the game's framework object: built at
+// load, it sets the global pointer the game's entry runs.
+static GameFramework gPlainGameFramework;
 
 namespace {
 

@@ -1,0 +1,13 @@
+#pragma once
+
+// The AI's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void AIPathControlSys_Update();
+void AIPathControl_Reset();
+void AIScript_LoadAll();
+void Parts_Init();
+void AIGame_Register();
+void AIPathControl_SetValue(int32_t value);

@@ -1,0 +1,19 @@
+#pragma once
+
+// The game cameras' steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void Camera_WorldStep();
+void GameCam_PositionPlayers();
+void GameCam_Update();
+void GameCam_SecondPass();
+void GameCam_PostStep();
+void GameCam_SplitStep();
+void GameCam_Reset();
+void GameCam_ResetStart();
+void Camera_CopyViewCamera();
+void GameCam_ResetForPlay();
+void GameCam_InitializePerm();
+void NetCameraManager_Create();

@@ -1,0 +1,25 @@
+#include "game/characters/CharacterSteps.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void Characters_ClearPerFrameBytes() { PENDING("Characters_ClearPerFrameBytes"); }
+void Characters_PassStep() { PENDING("Characters_PassStep"); }
+void Characters_DamageStep() { PENDING("Characters_DamageStep"); }
+void Characters_SupportSteps() { PENDING("Characters_SupportSteps"); }
+void Characters_SetSupportStep() { PENDING("Characters_SetSupportStep"); }
+void Characters_DamageTimeStep() { PENDING("Characters_DamageTimeStep"); }
+void Characters_PreStep() { PENDING("Characters_PreStep"); }
+void Character_Update() { PENDING("Character_Update"); }
+void CharInstances_Step() { PENDING("CharInstances_Step"); }
+void CharLogic_GameStep() { PENDING("CharLogic_GameStep"); }
+void CharLogic_EndStep() { PENDING("CharLogic_EndStep"); }
+void Players_UpdateTable() { PENDING("Players_UpdateTable"); }
+void Characters_ReleaseForLevelChange() { PENDING("Characters_ReleaseForLevelChange"); }
+void Characters_CopyControlBits() { PENDING("Characters_CopyControlBits"); }
+void Players_InitSlots() { PENDING("Players_InitSlots"); }
+void CharacterGroup_Reset() { PENDING("CharacterGroup_Reset"); }
+void Players_ClearSlots() { PENDING("Players_ClearSlots"); }
+void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }
+void Characters_DamageLevelStart() { PENDING("Characters_DamageLevelStart"); }
+void CharPivot_Init() { PENDING("CharPivot_Init"); }
+void CharShadows_InitMaterial() { PENDING("CharShadows_InitMaterial"); }

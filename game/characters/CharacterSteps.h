@@ -1,0 +1,28 @@
+#pragma once
+
+// The character layer's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void Characters_ClearPerFrameBytes();
+void Characters_PassStep();
+void Characters_DamageStep();
+void Characters_SupportSteps();
+void Characters_SetSupportStep();
+void Characters_DamageTimeStep();
+void Characters_PreStep();
+void Character_Update();
+void CharInstances_Step();
+void CharLogic_GameStep();
+void CharLogic_EndStep();
+void Players_UpdateTable();
+void Characters_ReleaseForLevelChange();
+void Characters_CopyControlBits();
+void Players_InitSlots();
+void CharacterGroup_Reset();
+void Players_ClearSlots();
+void CharLogic_LevelStart();
+void Characters_DamageLevelStart();
+void CharPivot_Init();
+void CharShadows_InitMaterial();

@@ -1,0 +1,26 @@
+#pragma once
+
+// The character list read from "chars\chars.txt" (at most 700 characters).
+
+#include <cstdint>
+
+struct RyParser;
+
+struct CharListEntry {
+    char name[32] = {};
+    uint32_t kindFlags = 0;       // 0x2000 vehicle, 0x40000000 non-character
+    uint32_t definitionFlags = 0; // kCharDefNoAwkwardLocator marks exclusions
+    uint8_t awkwardLocator = 255; // 255: unset
+};
+constexpr uint32_t kCharKindNoAwkwardLocator = 0x40002000;
+constexpr uint32_t kCharDefNoAwkwardLocator = 0x3;
+
+extern CharListEntry* gCharList;
+extern int32_t gCharListCount;
+// The character system's limit on blend-shape distance.
+extern float gCharSysMaxBlendShapeDistance;
+
+// The index of a name (case-insensitive), -1 when absent.
+int32_t CharList_FindByName(const char* name);
+// The next word as a locator slot -1..15; false for no word or one out of range.
+bool CharFile_ReadLocator(RyParser* parser, int32_t* locator);

@@ -1,0 +1,28 @@
+#pragma once
+
+// The character definitions' steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void CharSlots_Step();
+void CharIcons_Reset();
+void Particles_InitPerm();
+void Debris_InitGame();
+void CharacterList_Configure();
+void CharScenes_Init();
+void IconScenes_Init();
+void CharBits_Init();
+void CharacterSys_InitPerm();
+void DefinedLocators_Init();
+void AnimIndexes_Configure();
+void CharConfig_ConfigureAll();
+void ExtraModelList_CreateMaster();
+void Characters_LoadPerm();
+void GameObject_SysInit();
+void Collections_Create();
+void DoraVavu_Init();
+
+// Whether the game-object system is set up.
+int32_t GameObject_IsSetUp();
+void CharSys_ConfigureForGame();

@@ -1,0 +1,11 @@
+#pragma once
+
+// The interactive displays' steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void InteractiveDisplays_Update();
+void InteractiveDisplays_InitPerm();
+void InteractiveDisplays_RegisterLevelSelectMap();
+void DoorDisplays_Stop();

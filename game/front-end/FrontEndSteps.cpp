@@ -1,0 +1,36 @@
+#include "game/front-end/FrontEndSteps.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void FrontEnd_TitlesLevelStep() { PENDING("FrontEnd_TitlesLevelStep"); }
+void FrontEnd_RefreshStep() { PENDING("FrontEnd_RefreshStep"); }
+void FrontEnd_SetUpNextArea() { PENDING("FrontEnd_SetUpNextArea"); }
+void FrontEnd_AreaLoader() { PENDING("FrontEnd_AreaLoader"); }
+void FrontEnd_Start() { PENDING("FrontEnd_Start"); }
+void FrontEnd_SequenceStart() { PENDING("FrontEnd_SequenceStart"); }
+void FrontEnd_LoadAreaData() { PENDING("FrontEnd_LoadAreaData"); }
+void Screen_Step() { PENDING("Screen_Step"); }
+void LevelSelectMap_Step() { PENDING("LevelSelectMap_Step"); }
+void Customiser_Step() { PENDING("Customiser_Step"); }
+void Gui_FrameStep() { PENDING("Gui_FrameStep"); }
+void Gui_PlayerPanelStep() { PENDING("Gui_PlayerPanelStep"); }
+
+void SystemMenu_OpenPage(int32_t page)
+{
+    (void)page;
+    PENDING("SystemMenu_OpenPage");
+}
+
+void SystemMenu_TakeLegalPage(void* page)
+{
+    (void)page;
+    PENDING("SystemMenu_TakeLegalPage");
+}
+
+int32_t SystemMenu_Result()
+{
+    PENDING("FrameworkAPIMenu::APIMenuFlow::Result");
+    return 0;
+}
+
+void SystemMenu_ResetSelection() { PENDING("FrameworkAPIMenu::APIMenuFlow::SetSelection"); }

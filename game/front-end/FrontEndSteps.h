@@ -1,0 +1,27 @@
+#pragma once
+
+// The front end's and the GUI's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void FrontEnd_TitlesLevelStep();
+void FrontEnd_RefreshStep();
+void FrontEnd_SetUpNextArea();
+void FrontEnd_AreaLoader();
+void FrontEnd_Start();
+void FrontEnd_SequenceStart();
+void FrontEnd_LoadAreaData();
+void Screen_Step();
+void LevelSelectMap_Step();
+void Customiser_Step();
+void Gui_FrameStep();
+void Gui_PlayerPanelStep();
+
+// Opens the system menu on a page.
+void SystemMenu_OpenPage(int32_t page);
+// Hands the legal page object to the system-menu code with (2, 1).
+void SystemMenu_TakeLegalPage(void* page);
+// The system-menu flow's result and its selection reset.
+int32_t SystemMenu_Result();
+void SystemMenu_ResetSelection();

@@ -1,0 +1,125 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/support/GameIdentity.h"
+#include "gameapi/framework/FrameworkEvent.h"
+
+#include <thread>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+class LegalScreenTest : public GameCoreTest {
+protected:
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            LegalScreen_Update();
+    }
+    void PageEvent(const char* page)
+    {
+        FrameworkEventGUIData event;
+        event.value = reinterpret_cast<intptr_t>(page);
+        KuboGameThing_HandleGameEvent(KuboGameThing_Instance(), 0x20001, &event);
+    }
+    int legalPage_ = 0;
+};
+
+TEST_F(LegalScreenTest, APageThatNeverLoadsKeepsStateOne)
+{
+    Frames(50);
+    EXPECT_EQ(gLegalScreenState, 1);
+    EXPECT_EQ(rec_.Count("SetLanguagePlatform"), 1);
+    EXPECT_FALSE(rec_.Saw("StartPage:Legal"));
+}
+
+TEST_F(LegalScreenTest, APageEventBeforeTheLogoMovieMeansTheMovieNeverPlays)
+{
+    KuboGameThing_Instance()->legalPage.store(&legalPage_);
+    Frames(3); // 0 -> 1 -> 2, no OpenGL context yet
+    EXPECT_EQ(gLegalScreenState, 2);
+    EXPECT_TRUE(rec_.Saw("StartPage:Legal"));
+    PageEvent("LEGAL");
+    EXPECT_EQ(gLegalScreenState, 3);
+    EXPECT_EQ(KuboGameThing_Instance()->legalPage.load(), nullptr); // handed to the system menu
+    gGameServices.frameworkHasGLContext = [] { return int32_t{1}; };
+    Frames(5);
+    EXPECT_FALSE(rec_.Saw("Movie:orvex"));
+    // No start-up cutscene and the data not loaded: it waits in 3.
+    EXPECT_EQ(gLegalScreenState, 3);
+    PermData_SetLoaded(true);
+    Game_SetMode(KuboGameThing_Instance(), kModeLegal);
+    Frames(2);
+    EXPECT_EQ(gLegalScreenState, 5);
+    EXPECT_EQ(KuboGameThing_Instance()->mode, kModeStartGame);
+}
+
+TEST_F(LegalScreenTest, TheLogoMoviePlaysOnceAndTheCutsceneIsLetStart)
+{
+    gGameServices.frameworkHasGLContext = [] { return int32_t{1}; };
+    KuboGameThing_Instance()->legalPage.store(&legalPage_);
+    Frames(6);
+    EXPECT_EQ(rec_.Count("Movie:orvex"), 1);
+    PageEvent("Nunchuk");
+    StartupCutscene cutscene;
+    gStartupCutscene.store(&cutscene);
+    Frames(1);
+    EXPECT_EQ(gLegalScreenState, 4);
+    EXPECT_EQ(cutscene.flags.load() & 2u, 2u);
+    Frames(3);
+    EXPECT_EQ(gLegalScreenState, 4); // waits for the loaded flag
+    PermData_SetLoaded(true);
+    Frames(1);
+    EXPECT_EQ(gLegalScreenState, 5);
+    gStartupCutscene.store(nullptr);
+}
+
+TEST_F(LegalScreenTest, WithoutTheStartupCutsceneFlagThePageEventGoesToFour)
+{
+    gStartupCutsceneFlag = 0;
+    LegalScreen_OnPageEvent();
+    EXPECT_EQ(gLegalScreenState, 4);
+}
+
+TEST_F(LegalScreenTest, LoadingTextIsNeverDrawnForGameIdsOneAndTwoAndPulsesOtherwise)
+{
+    static std::vector<int32_t> alphas;
+    alphas.clear();
+    gGameServices.drawLoadingText = [](int32_t id, float, int32_t alpha) {
+        EXPECT_EQ(id, 17);
+        alphas.push_back(alpha);
+    };
+    const int32_t savedId = GameId_Index;
+    gLegalScreenState = 2;
+    for (int32_t id : {1, 2}) {
+        GameId_Index = id;
+        EXPECT_EQ(LoadingText_Draw(), 0);
+    }
+    EXPECT_TRUE(alphas.empty());
+    GameId_Index = 0;
+    gKuboGameFramework.frame.frameTime = 1.0f / 60.0f;
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(LoadingText_Draw(), 1);
+    gKuboGameFramework.frame.frameTime = 0.0f;
+    GameId_Index = savedId;
+    ASSERT_FALSE(alphas.empty());
+    const int32_t low = *std::min_element(alphas.begin(), alphas.end());
+    const int32_t high = *std::max_element(alphas.begin(), alphas.end());
+    EXPECT_GE(low, 32);
+    EXPECT_LE(low, 33);
+    EXPECT_GE(high, 62);
+    EXPECT_LE(high, 64);
+    EXPECT_EQ(LoadingText_Alpha(0.125f), 64);
+    EXPECT_EQ(LoadingText_Alpha(0.375f), 32);
+    EXPECT_EQ(LoadingText_Alpha(0.625f), 64); // the phase wraps at 0.5
+    // State 1 and 3 draw nothing.
+    gLegalScreenState = 3;
+    EXPECT_EQ(LoadingText_Draw(), 0);
+    for (float phase : {0.0f, 0.125f, 0.25f, 0.375f, 0.49f}) {
+        const int32_t a = LoadingText_Alpha(phase);
+        EXPECT_GE(a, 32);
+        EXPECT_LE(a, 64);
+    }
+}
+
+} // namespace

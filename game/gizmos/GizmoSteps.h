@@ -1,0 +1,20 @@
+#pragma once
+
+// The gizmo system's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void Gizmos_Update();
+void Gizmos_SecondPass();
+void Gizmos_RegisterGameTypes();
+void AIMessages_AreaChange();
+void Painting_ViewUpdate();
+void DoorSystem_InitPerm();
+void GizBlowup_InitLOS();
+void SecurityDoorSys_Init();
+void SpecialSystem_Step();
+void Grapple_InitMaterials();
+
+// Non-zero when the current world's gizmo managers refuse a pause.
+int32_t Gizmos_RefusePause();

@@ -1,0 +1,25 @@
+#include "game/hud/HudSteps.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void ScreenOverlay_Step() { PENDING("ScreenOverlay_Step"); }
+void StillScreen_StoreState() { PENDING("StillScreen_StoreState"); }
+void StillScreen_Request() { PENDING("StillScreen_Request"); }
+void Text_FrameStep() { PENDING("Text_FrameStep"); }
+void Hud_SetTextMode() { PENDING("Hud_SetTextMode"); }
+void ScreenOverlay_SetTextMode() { PENDING("ScreenOverlay_SetTextMode"); }
+void ScreenOverlay_TimeStep() { PENDING("ScreenOverlay_TimeStep"); }
+void ScreenOverlay_FrameStep() { PENDING("ScreenOverlay_FrameStep"); }
+void Text_LanguageStep() { PENDING("Text_LanguageStep"); }
+void ScreenOverlay_LevelFlagsStep() { PENDING("ScreenOverlay_LevelFlagsStep"); }
+void Overlay_DrawFrozenFrame() { PENDING("Overlay_DrawFrozenFrame"); }
+void Text_LevelStep() { PENDING("Text_LevelStep"); }
+void KuboGameText_LoadFont() { PENDING("KuboGameText_LoadFont"); }
+void KuboGameText_Init() { PENDING("KuboGameText_Init"); }
+void TorpedoPackets_InitPerm() { PENDING("TorpedoPackets_InitPerm"); }
+void StatusScreen_Register() { PENDING("StatusScreen_Register"); }
+void Hints_InitGame() { PENDING("Hints_InitGame"); }
+void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }
+void ScreenDraw_InitMaterial() { PENDING("ScreenDraw_InitMaterial"); }
+void Display_ClearOrRefresh() { PENDING("Display_ClearOrRefresh"); }
+void Hud_ClearPending() { PENDING("Hud_ClearPending"); }

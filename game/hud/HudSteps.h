@@ -1,0 +1,28 @@
+#pragma once
+
+// The HUD's, text's and overlays' steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void ScreenOverlay_Step();
+void StillScreen_StoreState();
+void StillScreen_Request();
+void Text_FrameStep();
+void Hud_SetTextMode();
+void ScreenOverlay_SetTextMode();
+void ScreenOverlay_TimeStep();
+void ScreenOverlay_FrameStep();
+void Text_LanguageStep();
+void ScreenOverlay_LevelFlagsStep();
+void Overlay_DrawFrozenFrame();
+void Text_LevelStep();
+void KuboGameText_LoadFont();
+void KuboGameText_Init();
+void TorpedoPackets_InitPerm();
+void StatusScreen_Register();
+void Hints_InitGame();
+void GameMessages_InitPerm();
+void ScreenDraw_InitMaterial();
+void Display_ClearOrRefresh();
+void Hud_ClearPending();

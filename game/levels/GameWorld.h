@@ -1,0 +1,61 @@
+#pragma once
+
+// The loaded level's world record and the level and area records as far as
+// the game core reads them, with the level globals of the level layer.
+
+#include <cstdint>
+
+struct LevelRecord {
+    char name[32] = {};
+    uint32_t flags = 0;      // bit 10: a fade level; bits 5-7: no character logic end step
+    uint32_t flags2 = 0;     // bit 24: no challenge
+    uint8_t titlesLevel = 0; // the "titles_level" flag
+    int32_t index = -1;
+    int32_t firstArea = -1;
+    uint8_t trackLoaded = 0; // the intro's music is ready
+    float lighting[2] = {1.0f, 0.65f}; // the irradiance's ambient and tint values
+};
+
+struct AreaRecord {
+    uint8_t flagByte = 0; // bit 2: demo area; bit 6: hub area
+    int32_t index = -1;
+};
+
+struct WorldInfo {
+    LevelRecord* level = nullptr;
+    uint8_t loaded = 0;
+    uint8_t postEffectStarted = 0;
+    uint8_t joinedPlayer = 0;
+    uint32_t progressWord = 0;
+};
+
+// The current world (null while no level is loaded, and during the
+// permanent load).
+extern WorldInfo* gCurrentWorld;
+// The level table (null before it is read) and its count.
+extern LevelRecord* gLevels;
+extern int32_t gLevelCount;
+// The titles level (null without level data).
+extern LevelRecord* gTitlesLevel;
+// The level the next load brings in (null: none).
+extern LevelRecord* gPendingLevel;
+extern int32_t gCurrentLevelIndex;
+extern int32_t gCurrentAreaIndex;
+extern int32_t gNextArea;
+extern int32_t gLastArea;
+extern int32_t gDoorDestination; // -1 none
+// Set by the level layer while a restart of the level is pending.
+extern uint8_t gRestartPending;
+// The cutscene layer's state the frame reads.
+extern uint8_t gCutscenePlaying;
+extern uint8_t gCutsceneActive;
+// The playing cutscene's own lighting value (0 or less: none).
+extern float gCutsceneLighting;
+// Drop-in: blocked while set; never in the forbidden area (-1: none).
+extern uint8_t gDropInBlocked;
+extern int32_t gDropInForbiddenArea;
+
+// Set by the level layer while a level change is pending.
+extern uint8_t gLevelChangePending;
+// 1 when there is no pending level change.
+int32_t Level_IsNoChangePending();

@@ -1,0 +1,41 @@
+#include "game/levels/LevelSteps.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void LevelObjects_ClearFirstByte() { PENDING("LevelObjects_ClearFirstByte"); }
+void Area_ScriptHook() { PENDING("Area_ScriptHook"); }
+void Level_ScriptHook() { PENDING("Level_ScriptHook"); }
+void Area_Step() { PENDING("Area_Step"); }
+void Level_Step() { PENDING("Level_Step"); }
+void Area_EndHook() { PENDING("Area_EndHook"); }
+void Level_EndHook() { PENDING("Level_EndHook"); }
+void LevelLoading_FrameStep() { PENDING("LevelLoading_FrameStep"); }
+void DoorWeb_Step() { PENDING("DoorWeb_Step"); }
+void Level_DispatchFinished() { PENDING("Level_DispatchFinished"); }
+void Level_RunEndCallbacks() { PENDING("Level_RunEndCallbacks"); }
+void Level_ReleaseThings() { PENDING("Level_ReleaseThings"); }
+void WorldInfo_ReleaseObjects() { PENDING("WorldInfo_ReleaseObjects"); }
+void WorldInfo_ReleaseSounds() { PENDING("WorldInfo_ReleaseSounds"); }
+void LevelTable_EndLevel() { PENDING("LevelTable_EndLevel"); }
+void Level_SelectNext() { PENDING("Level_SelectNext"); }
+void Level_PostLevelEnding() { PENDING("Level_PostLevelEnding"); }
+void Level_ClearBumpAllocators() { PENDING("Level_ClearBumpAllocators"); }
+void Level_RequestLoad() { PENDING("Level_RequestLoad"); }
+void Level_StartTitles() { PENDING("Level_StartTitles"); }
+void SpawnGroups_AreaChange() { PENDING("SpawnGroups_AreaChange"); }
+void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
+void Area_LevelStart() { PENDING("Area_LevelStart"); }
+void Level_PostLevelStarted() { PENDING("Level_PostLevelStarted"); }
+void LevelObjects_InitForGame() { PENDING("LevelObjects_InitForGame"); }
+void Levels_ConfigureList() { PENDING("Levels_ConfigureList"); }
+void Areas_ConfigureList() { PENDING("Areas_ConfigureList"); }
+void Episodes_ConfigureList() { PENDING("Episodes_ConfigureList"); }
+void Surfaces_SaveOriginals() { PENDING("Surfaces_SaveOriginals"); }
+void Areas_ConfigurePlayersAndResidents() { PENDING("Areas_ConfigurePlayersAndResidents"); }
+void Levels_ConfigurePlayersAndResidents() { PENDING("Levels_ConfigurePlayersAndResidents"); }
+void Levels_LinkEpisodes() { PENDING("Levels_LinkEpisodes"); }
+void Flock_SetValues() { PENDING("Flock_SetValues"); }
+void FrontEnd_ApplyDisplayByte() { PENDING("FrontEnd_ApplyDisplayByte"); }
+void WorldInfo_InitOnce() { PENDING("WorldInfo_InitOnce"); }
+void LevelTable_SecondStep() { PENDING("LevelTable_SecondStep"); }
+void LevelTable_MenuStep() { PENDING("LevelTable_MenuStep"); }

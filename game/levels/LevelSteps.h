@@ -1,0 +1,44 @@
+#pragma once
+
+// The level layer's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void LevelObjects_ClearFirstByte();
+void Area_ScriptHook();
+void Level_ScriptHook();
+void Area_Step();
+void Level_Step();
+void Area_EndHook();
+void Level_EndHook();
+void LevelLoading_FrameStep();
+void DoorWeb_Step();
+void Level_DispatchFinished();
+void Level_RunEndCallbacks();
+void Level_ReleaseThings();
+void WorldInfo_ReleaseObjects();
+void WorldInfo_ReleaseSounds();
+void LevelTable_EndLevel();
+void Level_SelectNext();
+void Level_PostLevelEnding();
+void Level_ClearBumpAllocators();
+void Level_RequestLoad();
+void Level_StartTitles();
+void SpawnGroups_AreaChange();
+void Area_WriteCounterText();
+void Area_LevelStart();
+void Level_PostLevelStarted();
+void LevelObjects_InitForGame();
+void Levels_ConfigureList();
+void Areas_ConfigureList();
+void Episodes_ConfigureList();
+void Surfaces_SaveOriginals();
+void Areas_ConfigurePlayersAndResidents();
+void Levels_ConfigurePlayersAndResidents();
+void Levels_LinkEpisodes();
+void Flock_SetValues();
+void FrontEnd_ApplyDisplayByte();
+void WorldInfo_InitOnce();
+void LevelTable_SecondStep();
+void LevelTable_MenuStep();

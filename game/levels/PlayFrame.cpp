@@ -1,0 +1,340 @@
+#include "game/levels/PlayFrame.h"
+
+#include "game/aiscript/AIScriptSteps.h"
+#include "game/actions/ActionSteps.h"
+#include "game/builder/BuilderSteps.h"
+#include "game/camera/CameraSteps.h"
+#include "game/characters/CharacterSteps.h"
+#include "game/cutscenes/CutsceneSteps.h"
+#include "game/displays/DisplaySteps.h"
+#include "game/front-end/FrontEndSteps.h"
+#include "game/gizmos/GizmoSteps.h"
+#include "game/hud/HudSteps.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelSteps.h"
+#include "game/pickups/PickupSteps.h"
+#include "game/support/GameFlow.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameModes.h"
+#include "game/support/GameServices.h"
+#include "game/support/SupportSteps.h"
+#include "game/transitions/Fade.h"
+#include "game/vehicles/VehicleSteps.h"
+#include "gameapi/framework/GameFramework.h"
+
+#include <new>
+
+PlayFrameState gPlayFrame;
+
+namespace {
+
+bool Paused() { return gGameFramework && gGameFramework->frame.paused != 0; }
+
+// Game_PlayModeUpdate, before the level-change test.
+GameStep gPlayStart[] = {
+    {"Cutscene_FrameStart", Cutscene_FrameStart},
+    {"Game_AutosaveTick", [] { Game_AutosaveTick(&gAutosave, gCurrentWorld); }},
+    {"Vehicles_FrameStart", Vehicles_FrameStart},
+    {"Vehicles_PhysicsStep", Vehicles_PhysicsStep},
+};
+// After it: the frame's set-up.
+GameStep gPlaySetUp[] = {
+    {"Cutscene_Step", Cutscene_Step},
+    {"Engine_FrameStart", Engine_FrameStart},
+    {"Profile_StartFrameTimer", Profile_StartFrameTimer},
+    {"Framework_TimerStep", Framework_TimerStep},
+    {"Hud_SetTextMode", Hud_SetTextMode},
+};
+GameStep gPlayEnd[] = {
+    {"ScreenOverlay_SetTextMode", ScreenOverlay_SetTextMode},
+    {"PickupGroup_Update", PickupGroup_Update},
+};
+
+// World_Update 1-3: always.
+GameStep gWorldStart[] = {
+    {"StillScreen_StoreState", StillScreen_StoreState},
+    {"Text_FrameStep", Text_FrameStep},
+    {"WorldInfo_UpdateAnimVisibility", WorldInfo_UpdateAnimVisibility},
+    {"Characters_DamageStep", Characters_DamageStep},
+    {"Pickups_Step", Pickups_Step},
+    {"GamePads_UpdatePlayers", GamePads_UpdatePlayers},
+    {"Level_PlayAmbientSfx", Level_PlayAmbientSfx},
+    {"Engine_SetPlayerPads", Engine_SetPlayerPads},
+    {"Gui_FrameStep", Gui_FrameStep},
+    {"GameMusic_Update", GameMusic_Update},
+};
+// 4: the play branch.
+GameStep gWorldPlay[] = {
+    {"Framework_WorldStep", Framework_WorldStep},
+    {"Game_ApplyLayerMask", Game_ApplyLayerMask},
+    {"Cutscene_TriggerCheck", Cutscene_TriggerCheck},
+    {"Cutscene_Update", Cutscene_Update},
+    {"AdaptiveDifficulty_Update", AdaptiveDifficulty_Update},
+    {"Camera_WorldStep", Camera_WorldStep},
+    {"Characters_SupportSteps", Characters_SupportSteps},
+    {"Effects_Step", Effects_Step},
+    {"Framework_ObjectSetStep", Framework_ObjectSetStep},
+    {"Characters_SetSupportStep", Characters_SetSupportStep},
+    {"Characters_InteractionStep", Characters_InteractionStep},
+    {"Characters_DamageTimeStep", Characters_DamageTimeStep},
+    {"Specials_Step", Specials_Step},
+    {"GameLogic_Step", GameLogic_Step},
+    {"Gizmos_Update", Gizmos_Update, StepWhen::NotBuilderPlay},
+    {"Framework_PostFrameStep", Framework_PostFrameStep, StepWhen::NotBuilderPlay},
+    {"Builder_Update", Builder_Update, StepWhen::NotBuilderPlay},
+    {"Area_ScriptHook", Area_ScriptHook},
+    {"Level_ScriptHook", Level_ScriptHook},
+    {"LevelSound_Step", LevelSound_Step, StepWhen::NoCutscene},
+    {"Game_CountDownFirstTimers", [] {
+         for (int i = 0; i < 2; ++i)
+             if (gPlayFrame.countdowns[i] > 0.0f)
+                 gPlayFrame.countdowns[i] -= Game_FrameTime;
+     }},
+    {"Characters_PreStep", Characters_PreStep, StepWhen::NoCutscene},
+    {"Character_Update", Character_Update, StepWhen::NoCutscene},
+    {"AIPathControlSys_Update", AIPathControlSys_Update, StepWhen::NoCutscene},
+    {"GamePads_RefreshActivePlayers", GamePads_RefreshActivePlayers, StepWhen::Cutscene},
+    {"CharActions_RoutinesStep", CharActions_RoutinesStep},
+    {"AdaptiveDifficulty_ClearUnlessCheat", AdaptiveDifficulty_ClearUnlessCheat, StepWhen::NoCutscene},
+    {"Customiser_Step", Customiser_Step, StepWhen::NoCutscene},
+    {"Utility_Step", Utility_Step, StepWhen::NoCutscene},
+    {"Support_WorldStep", Support_WorldStep, StepWhen::NoCutscene},
+    {"Area_Step", Area_Step, StepWhen::NoCutscene},
+    {"Level_Step", Level_Step, StepWhen::NoCutscene},
+    {"Bolts_Step", Bolts_Step, StepWhen::NoCutscene},
+    {"Game_CountDownTimers", [] {
+         if (gCutscenePlaying)
+             return;
+         for (int i = 2; i < 8; ++i)
+             if (gPlayFrame.countdowns[i] > 0.0f)
+                 gPlayFrame.countdowns[i] -= Game_FrameTime;
+     }},
+    {"Support_Step", Support_Step, StepWhen::NoCutscene},
+    {"TakeOver_Step", TakeOver_Step, StepWhen::NoCutscene},
+    {"Gizmos_SecondPass", Gizmos_SecondPass, StepWhen::NoCutscene},
+    {"Builder_PieceStep", Builder_PieceStep, StepWhen::NoCutscene},
+    {"Rails_Step", Rails_Step, StepWhen::NoCutscene},
+    {"Support_FourSteps", Support_FourSteps, StepWhen::NoCutscene},
+    {"Vehicles_Update", Vehicles_Update, StepWhen::NoCutscene},
+    {"Utility_StepZero", Utility_StepZero, StepWhen::NoCutscene},
+    {"SpecialSystem_Step", SpecialSystem_Step, StepWhen::NoCutscene},
+    {"Lightning_Step", Lightning_Step},
+    {"LevelSelectMap_Step", LevelSelectMap_Step},
+    {"World_CheckHazardZones", World_CheckHazardZones, StepWhen::NoCutscene},
+    {"Ripples_Update", Ripples_Update},
+    {"ControlMode_Step", ControlMode_Step},
+    {"Effects_PlacedUpdate", Effects_PlacedUpdate},
+    {"GameCam_PositionPlayers", GameCam_PositionPlayers},
+    {"GameCam_Update", GameCam_Update},
+    {"GameCam_SecondPass", GameCam_SecondPass},
+    {"GameCam_PostStep", GameCam_PostStep},
+    {"Game_UpdateSplitViews", Game_UpdateSplitViews},
+    {"SplitScreen_ChooseLayout", SplitScreen_ChooseLayout},
+    {"Framework_ViewStep", Framework_ViewStep},
+    {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
+    {"Game_DrawPlayerViews", Game_DrawPlayerViews},
+    {"StickCam_Step", StickCam_Step},
+    {"CharInstances_Step", CharInstances_Step},
+    {"GameCam_SplitStep", GameCam_SplitStep},
+    {"Painting_ViewUpdate", Painting_ViewUpdate},
+    {"Engine_StreamStep", Engine_StreamStep},
+    {"Support_TimeStep", Support_TimeStep, StepWhen::NoCutscene},
+    {"ScreenOverlay_TimeStep", ScreenOverlay_TimeStep},
+};
+// 5: the paused branch.
+GameStep gWorldPaused[] = {
+    {"Engine_PausedFlags", Engine_PausedFlags},
+    {"Camera_CopyViewCamera", Camera_CopyViewCamera},
+    {"Framework_DisplayStep", Framework_DisplayStep},
+    {"LevelSelectMap_Step", LevelSelectMap_Step},
+    {"Pickups_PlayerStep", Pickups_PlayerStep},
+};
+// 6, 8 and 10-12: after either branch.
+GameStep gWorldEnd[] = {
+    {"Area_EndHook", Area_EndHook},
+    {"Level_EndHook", Level_EndHook},
+    {"LevelLoading_FrameStep", LevelLoading_FrameStep},
+    {"Framework_GlobalSceneUpdate", Framework_GlobalSceneUpdate},
+    {"ScreenOverlay_FrameStep", ScreenOverlay_FrameStep},
+};
+GameStep gWorldAfterShaderTime[] = {
+    {"Engine_EndOfFrame", Engine_EndOfFrame},
+    {"Text_LanguageStep", Text_LanguageStep},
+    {"ScreenOverlay_LevelFlagsStep", ScreenOverlay_LevelFlagsStep},
+};
+GameStep gWorldLast[] = {
+    {"Transition_LevelChangeStep", Transition_LevelChangeStep},
+    {"CharLogic_GameStep", CharLogic_GameStep, StepWhen::NoCutscene},
+    {"DoorWeb_Step", DoorWeb_Step},
+};
+GameStep gWorldCharacterEnd[] = {
+    {"CharLogic_EndStep", CharLogic_EndStep},
+    {"Builder_EventStep", Builder_EventStep},
+    {"CharActions_Step", CharActions_Step},
+};
+
+// Game_LevelChange 1-6, then the restart or the next area.
+GameStep gChangeSteps[] = {
+    {"Extras_ResetPending", Extras_ResetPending},
+    {"Players_UpdateTable", Players_UpdateTable},
+    {"Framework_ReleaseGlobalScene", Framework_ReleaseGlobalScene},
+    {"Level_DispatchFinished", Level_DispatchFinished},
+    {"Level_RunEndCallbacks", Level_RunEndCallbacks},
+    {"Hint_Dismiss", Hint_Dismiss},
+    {"Area_EndHook", Area_EndHook},
+    {"Level_EndHook", Level_EndHook},
+    {"Specials_ReleaseWorld", Specials_ReleaseWorld},
+    {"Builder_LevelEnd", Builder_LevelEnd},
+    {"Framework_EndOfLevel", Framework_EndOfLevel},
+    {"Pause_ClearState", Pause_ClearState},
+    {"GameCam_Reset", GameCam_Reset},
+    {"Level_ReleaseThings", Level_ReleaseThings},
+    {"WorldInfo_ReleaseObjects", WorldInfo_ReleaseObjects},
+    {"WorldInfo_ReleaseSounds", WorldInfo_ReleaseSounds},
+    {"LevelTable_EndLevel", LevelTable_EndLevel},
+    {"TakeOver_Reset", TakeOver_Reset},
+};
+GameStep gChangeNext[] = {
+    {"DoorDisplays_Stop", DoorDisplays_Stop},
+    {"FrontEnd_SetUpNextArea", FrontEnd_SetUpNextArea},
+    {"PickupGroup_Release", PickupGroup_Release},
+    {"Level_SelectNext", Level_SelectNext},
+    {"Characters_ReleaseForLevelChange", Characters_ReleaseForLevelChange},
+    {"Characters_CopyControlBits", Characters_CopyControlBits},
+    {"LevelMusic_End", LevelMusic_End},
+    {"Level_PostLevelEnding", Level_PostLevelEnding},
+    {"Level_ClearBumpAllocators", Level_ClearBumpAllocators},
+    {"FrontEnd_AreaLoader", FrontEnd_AreaLoader},
+    {"StateRecordTable_Reset", StateRecordTable_Reset},
+    {"Level_RequestLoad", Level_RequestLoad},
+};
+
+GameStep gPauseStillScreen[] = {{"StillScreen_Request", StillScreen_Request}};
+GameStep gStageFrozen[] = {{"Overlay_DrawFrozenFrame", Overlay_DrawFrozenFrame}};
+GameStep gStage2600[] = {{"Render_Stage2600", Render_Stage2600}};
+GameStep gStage4100[] = {{"Render_Stage4100", Render_Stage4100}};
+GameStep gStage800[] = {{"Render_MainPass", Render_MainPass}};
+
+template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
+
+} // namespace
+
+void Game_PlayModeUpdate(KuboGameThing* thing)
+{
+    Run(gPlayStart);
+    if (thing->refresh) {
+        FrontEnd_RefreshStep();
+        thing->refresh = 0;
+    }
+    const bool fadeOutRunning = gTransition.direction == 2 && gTransition.level < 1.0f;
+    if (!Level_IsNoChangePending() && !fadeOutRunning && (gDoorDestination < 0 || gPlayFrame.doorChangeLatch) &&
+        (gPlayFrame.runningLevelIndex == -1 || (gPendingLevel && gPlayFrame.runningLevelIndex == gPendingLevel->index))) {
+        Game_SetMode(thing, kModeLevelChange);
+        return;
+    }
+    Run(gPlaySetUp);
+
+    const float frameTime = Game_FrameTime;
+    if (!gPlayFrame.overlayPause)
+        World_Update(gCurrentWorld, &thing->introDone);
+    if (gDoorDestination >= 0 && !gPlayFrame.overlayPause)
+        gPlayFrame.worldClock += Game_FrameTime;
+    if (gCurrentAreaIndex >= 0 && !gPlayFrame.overlayPause)
+        gPlayFrame.runClock += Game_FrameTime;
+    Game_FrameTime = frameTime;
+    Run(gPlayEnd);
+
+    if (thing->goToTitles) {
+        Level_StartTitles();
+        thing->goToTitles = 0;
+    }
+}
+
+void World_Update(WorldInfo* world, int32_t* introDone)
+{
+    (void)world;
+    Run(gWorldStart);
+    if (!Paused())
+        Run(gWorldPlay);
+    else
+        Run(gWorldPaused);
+    Run(gWorldEnd);
+    // Shaders count in sixtieths of a second.
+    gPlayFrame.shaderTime = !Paused() || gGamePauseOverride ? Game_FrameTime / 0.016666668f : 0.0f;
+    Run(gWorldAfterShaderTime);
+    if (introDone)
+        *introDone = 0;
+    Run(gWorldLast);
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (!(level && (level->flags & 0xE0)) && !gCutscenePlaying && !Paused())
+        Run(gWorldCharacterEnd);
+}
+
+void Game_RenderStage(KuboGameThing* thing, int32_t stage, float time)
+{
+    (void)time;
+    if (stage == 5300) {
+        if (gGameSpeed != 1.0f)
+            gPlayFrame.speedLatch = 0;
+        if (gPlayFrame.speedReset) {
+            gPlayFrame.speedFactors[0] = gPlayFrame.speedFactors[1] = 1.0f;
+            gPlayFrame.speedReset = 0;
+        }
+        const uint32_t count = Game_EngineFrame();
+        const uint32_t passed = count - gPlayFrame.lastFrameCount;
+        gPlayFrame.skippedFrames = passed == 0 ? 0 : static_cast<int32_t>(passed - 1 < 2 ? passed - 1 : 2);
+        gPlayFrame.lastFrameCount = count;
+        thing->introDone = 0;
+        if (gPlayFrame.overlayPause && gGameFramework) {
+            gGameFramework->frame.paused = gPlayFrame.overlayPause;
+            gPlayFrame.overlayPause = 0;
+        }
+        return;
+    }
+    if (stage != 800 && stage != 2600 && stage != 3000 && stage != 4100)
+        return;
+    if (gPlayFrame.stillScreenShown)
+        return;
+    if (gGameSpeed <= 0.0f) {
+        Run(gStageFrozen);
+        return;
+    }
+    switch (stage) {
+    case 2600: Run(gStage2600); break;
+    case 4100: Run(gStage4100); break;
+    case 800: Run(gStage800); break;
+    default: break;
+    }
+}
+
+int32_t Game_LevelChange(KuboGameThing* thing)
+{
+    (void)thing;
+    gCurrentAreaIndex = -1;
+    Run(gChangeSteps);
+    if (gRestartPending) {
+        Game_PlayPendingMovie();
+        gRestartPending = 0;
+        return kModeLevelStart;
+    }
+    Run(gChangeNext);
+    gLevelChangePending = 0;
+    return kModePrepareArea;
+}
+
+void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
+{
+    if (!thing || thing->pauseRequest || Paused() || (thing->mode != kModePlayEntering && thing->mode != kModePlay))
+        return;
+    if (gGameServices.gizmosRefusePause())
+        return;
+    auto* request = new (std::nothrow) KuboGameThingPauseRequest;
+    if (!request)
+        return;
+    request->kind = 1;
+    request->padPort = padPort;
+    request->byte = byte;
+    thing->pauseRequest = request;
+    Run(gPauseStillScreen);
+}

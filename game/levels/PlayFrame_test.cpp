@@ -1,0 +1,156 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+namespace {
+
+using game_test::GameCoreTest;
+
+TEST_F(GameCoreTest, WorldUpdateRunsTheNeighboursInOrder)
+{
+    World_Update(nullptr, &thing_.introDone);
+    EXPECT_TRUE(rec_.InOrder({"StillScreen_StoreState", "Characters_DamageStep", "Pickups_Step",
+                              "GamePads_UpdatePlayers", "Gui_FrameStep", "GameMusic_Update", "Game_ApplyLayerMask",
+                              "Cutscene_TriggerCheck", "Cutscene_Update", "AdaptiveDifficulty_Update",
+                              "Camera_WorldStep", "Characters_SupportSteps", "Effects_Step", "Specials_Step",
+                              "GameLogic_Step", "Gizmos_Update", "Builder_Update", "Area_ScriptHook",
+                              "Level_ScriptHook", "LevelSound_Step", "Characters_PreStep", "Character_Update",
+                              "AIPathControlSys_Update", "CharActions_RoutinesStep", "Customiser_Step", "Area_Step",
+                              "Level_Step", "Bolts_Step", "TakeOver_Step", "Gizmos_SecondPass", "Rails_Step",
+                              "Vehicles_Update", "SpecialSystem_Step", "Lightning_Step", "World_CheckHazardZones",
+                              "Ripples_Update", "Effects_PlacedUpdate", "GameCam_Update", "GameCam_PostStep",
+                              "Game_UpdateSplitViews", "Game_DrawPlayerViews", "Engine_StreamStep", "Area_EndHook",
+                              "Level_EndHook", "LevelLoading_FrameStep", "Engine_EndOfFrame", "CharLogic_GameStep",
+                              "DoorWeb_Step", "CharLogic_EndStep", "Builder_EventStep", "CharActions_Step"}));
+    EXPECT_FALSE(rec_.Saw("GamePads_RefreshActivePlayers"));
+    EXPECT_FALSE(rec_.Saw("Pickups_PlayerStep")); // the paused branch
+}
+
+TEST_F(GameCoreTest, DuringACutsceneCharactersAndPathControlRestAndOnlyPadsRefresh)
+{
+    gCutscenePlaying = 1;
+    World_Update(nullptr, &thing_.introDone);
+    for (const char* resting : {"Characters_PreStep", "Character_Update", "AIPathControlSys_Update", "Bolts_Step",
+                                "LevelSound_Step", "CharLogic_EndStep"})
+        EXPECT_FALSE(rec_.Saw(resting)) << resting;
+    EXPECT_TRUE(rec_.InOrder({"Level_ScriptHook", "GamePads_RefreshActivePlayers", "CharActions_RoutinesStep"}));
+    EXPECT_TRUE(rec_.Saw("Cutscene_Update"));
+}
+
+TEST_F(GameCoreTest, PausedWorldTakesThePausedBranch)
+{
+    gKuboGameFramework.frame.paused = 1;
+    Game_FrameTime = 0.033333336f;
+    World_Update(nullptr, nullptr);
+    EXPECT_TRUE(rec_.InOrder({"GameMusic_Update", "Engine_PausedFlags", "Pickups_PlayerStep", "Area_EndHook"}));
+    EXPECT_FALSE(rec_.Saw("Character_Update"));
+    EXPECT_FALSE(rec_.Saw("CharLogic_EndStep"));
+    EXPECT_EQ(gPlayFrame.shaderTime, 0.0f);
+    gGamePauseOverride = 1;
+    World_Update(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(gPlayFrame.shaderTime, 0.033333336f / 0.016666668f);
+}
+
+TEST_F(GameCoreTest, ShaderTimeAndIntroDoneAfterAPlayingWorldStep)
+{
+    Game_FrameTime = 0.02f;
+    thing_.introDone = 1;
+    World_Update(nullptr, &thing_.introDone);
+    EXPECT_FLOAT_EQ(gPlayFrame.shaderTime, 0.02f / 0.016666668f);
+    EXPECT_EQ(thing_.introDone, 0);
+}
+
+TEST_F(GameCoreTest, BuilderPlayKeepsTheGizmoPassesOut)
+{
+    const auto saved = gBuilderIsPlayActive;
+    gBuilderIsPlayActive = [] { return int32_t{1}; };
+    World_Update(nullptr, nullptr);
+    gBuilderIsPlayActive = saved;
+    EXPECT_FALSE(rec_.Saw("Gizmos_Update"));
+    EXPECT_FALSE(rec_.Saw("Builder_Update"));
+    EXPECT_TRUE(rec_.Saw("GameLogic_Step"));
+}
+
+TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
+{
+    Game_SetMode(&thing_, kModePlay);
+    gGameSpeed = 0.0f;
+    for (int32_t stage : {800, 2600, 3000, 4100})
+        Game_RenderStage(&thing_, stage, 0.0f);
+    EXPECT_EQ(rec_.steps, std::vector<std::string>(4, "Overlay_DrawFrozenFrame"));
+    rec_.steps.clear();
+    gGameSpeed = 1.0f;
+    Game_RenderStage(&thing_, 800, 0.0f);
+    Game_RenderStage(&thing_, 1234, 0.0f);
+    EXPECT_EQ(rec_.steps, std::vector<std::string>{"Render_MainPass"});
+}
+
+TEST_F(GameCoreTest, SkippedFramesCountUpToTwo)
+{
+    struct Case {
+        uint32_t passed;
+        int32_t skipped;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {9, 2}, {0, 0}};
+    uint32_t count = 50;
+    gPlayFrame.lastFrameCount = count;
+    for (const Case& c : cases) {
+        count += c.passed;
+        gKuboGameFramework.frame.frameCount = count;
+        thing_.introDone = 1;
+        Game_RenderStage(&thing_, 5300, 0.0f);
+        EXPECT_EQ(gPlayFrame.skippedFrames, c.skipped) << c.passed;
+        EXPECT_EQ(gPlayFrame.lastFrameCount, count);
+        EXPECT_EQ(thing_.introDone, 0);
+    }
+}
+
+TEST_F(GameCoreTest, LevelChangeWithARestartPendingReturnsEight)
+{
+    gRestartPending = 1;
+    gLevelFlow.pendingMovie = 2;
+    EXPECT_EQ(Game_LevelChange(&thing_), kModeLevelStart);
+    EXPECT_TRUE(rec_.Saw("TakeOver_Reset"));
+    EXPECT_FALSE(rec_.Saw("Level_SelectNext"));
+    EXPECT_FALSE(rec_.Saw("Level_RequestLoad"));
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+    EXPECT_EQ(gRestartPending, 0);
+
+    rec_.steps.clear();
+    EXPECT_EQ(Game_LevelChange(&thing_), kModePrepareArea);
+    EXPECT_TRUE(rec_.InOrder({"Level_DispatchFinished", "TakeOver_Reset", "Level_SelectNext", "Level_RequestLoad"}));
+}
+
+TEST_F(GameCoreTest, PlayFrameSwitchesToTheLevelChangeOnlyWhenItMay)
+{
+    LevelRecord next;
+    next.index = 4;
+    gPendingLevel = &next;
+    gLevelChangePending = 1;
+    // A fade-out still running holds the change back.
+    Transition_Start(kStandardTransition, 2, 0.5f);
+    Game_SetMode(&thing_, kModePlay);
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlay);
+    EXPECT_TRUE(rec_.Saw("Character_Update"));
+    gTransition.level = 1.0f;
+    rec_.steps.clear();
+    Game_PlayModeUpdate(&thing_);
+    EXPECT_EQ(thing_.mode, kModeLevelChange);
+    EXPECT_FALSE(rec_.Saw("Cutscene_Step"));
+}
+
+TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)
+{
+    Game_SetMode(&thing_, kModeLevelStart);
+    GameThing_RequestPause(&thing_, 1, 2);
+    EXPECT_EQ(thing_.pauseRequest, nullptr);
+    Game_SetMode(&thing_, kModePlay);
+    GameThing_RequestPause(&thing_, 1, 2);
+    ASSERT_NE(thing_.pauseRequest, nullptr);
+    EXPECT_EQ(thing_.pauseRequest->kind, 1);
+    EXPECT_EQ(thing_.pauseRequest->padPort, 1);
+    Update(&thing_);
+    EXPECT_TRUE(rec_.Saw("Pause_Begin"));
+    EXPECT_EQ(thing_.pauseRequest, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+#include "game/pickups/PickupSteps.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void Pickups_Step() { PENDING("Pickups_Step"); }
+void PickupGroup_Update() { PENDING("PickupGroup_Update"); }
+void PickupGroup_Release() { PENDING("PickupGroup_Release"); }
+void Pickups_PlayerStep() { PENDING("Pickups_PlayerStep"); }

@@ -1,0 +1,110 @@
+#include "game/levels/Episodes.h"
+#include "game/support/DovanConfig.h"
+#include "game/support/GameConfig.h"
+#include "game/support/GameHookRecords.h"
+#include "game/support/GameRules.h"
+#include "game/support/GameServices.h"
+#include "game/support/KuboGame.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int32_t NoSuperCounterLine(RyParser*, SuperCounterRecord*) { return 1; }
+
+class DovanConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = gGameServices;
+        gGameServices.superCounterParseLine = NoSuperCounterLine;
+        gDovanMagic = DovanMagicSettings{};
+        gSpellInterface = SpellInterfaceRecord{};
+        gEpisodeCount = 3;
+        for (EpisodeRecord& e : gEpisodes)
+            e = EpisodeRecord{};
+        game_.InstallGameConfig();
+    }
+    void TearDown() override
+    {
+        gGameServices = saved_;
+        GameConfig_UnknownKeywordHook = nullptr;
+        delete gGameConfigObject;
+        gGameConfigObject = nullptr;
+        gDovanMagic = DovanMagicSettings{};
+        gSpellInterface = SpellInterfaceRecord{};
+        gEpisodeCount = 0;
+        GameRules_ResetDefaults();
+    }
+    void Load(const char* text)
+    {
+        root_.Write("stuff\\game.txt", text);
+        uint8_t* cursor = arena_;
+        uint8_t* end = arena_ + sizeof arena_;
+        GameConfig_Load("stuff\\game.txt", &cursor, &end, 0);
+    }
+
+    ry::test::FileLayerRoot root_;
+    GameServices saved_{};
+    DovanGame game_;
+    alignas(16) uint8_t arena_[256] = {};
+};
+
+TEST_F(DovanConfigTest, InstallAppliesTheMagicSwitches)
+{
+    ASSERT_NE(gGameConfigObject, nullptr);
+    EXPECT_EQ(GameConfig_UnknownKeywordHook, &DovanConfig_HandleKeyword);
+    EXPECT_EQ(gDovanMagic.magicMode, 2);
+    // Mode 2 turns switch 2 on at the first Apply.
+    EXPECT_EQ(gDovanMagic.masterSwitches[2], 1);
+    EXPECT_EQ(gMagicTargetRecordC.bytes[0], 1);
+    EXPECT_EQ(gMagicTargetRecordC.bytes[3], 1);
+    EXPECT_EQ(gConstructionRecordA.bytes[1], 1);
+    EXPECT_EQ(gSpellInterface.bytes[3], 1);
+}
+
+TEST_F(DovanConfigTest, GameKeywordsReachTheHandlerAndApplyRuns)
+{
+    Load("magic_twinkles off\n"
+         "magic_fireandforget off\n"
+         "magichud\n"
+         "wandflourish\n"
+         "wandflourish_gap -1\n"
+         "wandshoottarget\n"
+         "die_air auto\n");
+    EXPECT_EQ(gDovanMagic.masterSwitches[0], 0);
+    EXPECT_EQ(gSpellLetterRecordB.bytes[0], 0);
+    EXPECT_EQ(gMagicTargetRecordC.bytes[2], 0);
+    EXPECT_EQ(gDovanMagic.magicHud, 1);
+    EXPECT_EQ(gSpellInterface.bytes[0], 1);
+    EXPECT_EQ(gDovanMagic.wandFlourish, 1);
+    EXPECT_EQ(gDovanMagic.wandFlourishGap, 0.0f);
+    EXPECT_EQ(gSpellInterface.bytes[1], 1);
+    EXPECT_EQ(gGameConfig.dieAirMode, 2); // the file's own keywords are not handed on
+}
+
+TEST_F(DovanConfigTest, WandFlourishWhenTheByteIsSetChangesNothing)
+{
+    gSpellInterface.bytes[0] = 1;
+    Load("wandflourish\n");
+    EXPECT_EQ(gDovanMagic.wandFlourish, 0);
+}
+
+TEST_F(DovanConfigTest, HousePointsNeedAYearWordAndAnEpisodeInRange)
+{
+    Load("house_points year_2 ashvale:120 dunmere=-5 year_3 nothing thistledown_7\n"
+         "house_points ashvale:99\n"
+         "house_points year_9 ashvale:1\n"
+         "house_points year_0 ashvale:1\n"
+         "house_points year\n");
+    EXPECT_EQ(gEpisodes[1].housePoints[0], 120);
+    EXPECT_EQ(gEpisodes[1].housePoints[3], -5);
+    EXPECT_EQ(gEpisodes[1].housePoints[2], 7);
+    EXPECT_EQ(gEpisodes[1].housePoints[1], 0);
+    for (int e : {0, 2})
+        for (int h = 0; h < 4; ++h)
+            EXPECT_EQ(gEpisodes[e].housePoints[h], 0) << e << " " << h;
+}
+
+} // namespace

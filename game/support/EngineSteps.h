@@ -1,0 +1,34 @@
+#pragma once
+
+// The engine's and the framework's steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void Engine_FrameStart();
+void Profile_StartFrameTimer();
+void Framework_TimerStep();
+void Engine_SetPlayerPads();
+void Framework_WorldStep();
+void Framework_ObjectSetStep();
+void Framework_PostFrameStep();
+void Framework_ViewStep();
+void Engine_StreamStep();
+void Engine_PausedFlags();
+void Framework_DisplayStep();
+void Framework_GlobalSceneUpdate();
+void Engine_EndOfFrame();
+void Framework_ReleaseGlobalScene();
+void Framework_EndOfLevel();
+void Framework_SceneSlotStep();
+void Framework_EndOfFrame();
+void SplitScreen_FrameStep();
+void SplitScreen_ChooseLayout();
+void Camera_SetDefaultPerm();
+void QuickFont_SetCoordinateMode3();
+void StillRender_InitPerm();
+void DynamicLights_Init();
+void Transition_LevelChangeStep();
+void Transition_LevelStart();
+void StateRecordTable_Reset();
+void SaveIcon_LoadScene();

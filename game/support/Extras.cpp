@@ -1,0 +1,20 @@
+#include "game/support/Extras.h"
+
+#include "platform/foundation/system/Pending.h"
+
+uint8_t Extras_Suspended = 0;
+
+uint64_t Extras_MaskFlags(uint32_t maskLow, uint32_t maskHigh)
+{
+    (void)maskLow;
+    (void)maskHigh;
+    PENDING("Extras_MaskFlags");
+    return 0;
+}
+
+int32_t Extras_IsOn(const char* name)
+{
+    (void)name;
+    PENDING("Extras_IsOn");
+    return 0;
+}

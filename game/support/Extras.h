@@ -1,0 +1,12 @@
+#pragma once
+
+// The extras (cheats) of the gameplay support routines.
+
+#include <cstdint>
+
+// The switched-on extras' flags ANDed with the 64-bit mask (low, high words).
+uint64_t Extras_MaskFlags(uint32_t maskLow, uint32_t maskHigh);
+// Whether the extra of that name is switched on.
+int32_t Extras_IsOn(const char* name);
+// Set while the extras multipliers are suspended.
+extern uint8_t Extras_Suspended;

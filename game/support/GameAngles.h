@@ -1,0 +1,26 @@
+#pragma once
+
+// 16-bit angles: 65536 units to the turn, wrapped by keeping the low 16 bits.
+// A signed difference lies in -32768..32768 (both ends occur).
+
+#include "ry2api/rycore/ryangle.h"
+
+#include <cstdint>
+
+int32_t Angle_Diff16(uint32_t a, uint32_t b);
+// Moves a toward b along the shorter way by min(rate * frame time, 1).
+uint32_t Angle_LerpFrameScaled(uint32_t a, uint32_t b, float rate);
+// Turns toward target by at most speed * frame time; the difference is
+// written only when the angle can move.
+uint32_t Angle_Approach16(uint32_t current, uint32_t target, int32_t speed, int32_t* difference);
+uint32_t Angle_TurnPositive16(uint32_t current, uint32_t target, int32_t speed);
+uint32_t Angle_TurnNegative16(uint32_t current, uint32_t target, int32_t speed);
+// The cosine of the angle between two headings about the vertical axis.
+float Angle_CosDiff16(uint32_t a, uint32_t b);
+
+// The shared polynomial sine is the engine's.
+inline float Angle_Sin16(uint32_t a) { return RySinAngle(static_cast<int32_t>(a & 0xFFFFu)); }
+inline float Angle_Cos16(uint32_t a) { return RyCosAngle(static_cast<int32_t>(a & 0xFFFFu)); }
+
+// Radians to angle units.
+constexpr float kAngleUnitsPerRadian = 10430.378f;

@@ -1,0 +1,213 @@
+// The game's framework object run by the framework's own run protocol, with
+// the engine's frame services recorded, the permanent load on a real
+// background-process thread and the front end and level loading doubled.
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/support/GameRules.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+RyBgProcSystem* gBgProc = nullptr;
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+std::function<void(uint32_t)> gEachFrame;
+uint32_t gFrame = 0;
+int gLegalPage = 0;
+
+class GameEndToEnd : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        RyMemInit();
+        savedStartUp_ = gGameFrameworkStartUpServices;
+        savedSwitches_ = gGameFrameworkStartUpSwitches;
+        savedEngine_ = gFrameworkEngine;
+        ::gRecorder = &frameRecorder_;
+        gFrameworkEngine = RecordingEngine();
+        gFrameworkEngine.beginFrame = [] {
+            if (gEachFrame)
+                gEachFrame(++gFrame);
+            return int32_t{1};
+        };
+        InstallStartUp();
+        bgProc_ = new RyBgProcSystem;
+        ASSERT_TRUE(RyBgProcSystemInit(bgProc_));
+        gBgProc = bgProc_;
+        gGameServices.bgProcPost = [](void (*job)(RyBgProcMessage*)) {
+            RyBgProcSystemPost(gBgProc, job, nullptr, nullptr, 0);
+        };
+        gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
+        rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
+        root_.Write("stuff\\game.txt", "die_air auto\nhearts max 7\n");
+        GameRules_ResetDefaults();
+        gFrame = 0;
+        gFrameworkThing.startupState.store(-1);
+    }
+    void TearDown() override
+    {
+        RyBgProcSystemShutdown(bgProc_);
+        // The worker reads the system until it has seen the stop.
+        WaitFor([this] { return !bgProc_->workerStarted.load() || bgProc_->workerExited.load(); });
+        delete bgProc_;
+        gBgProc = nullptr;
+        gEachFrame = nullptr;
+        CMListBase::RemoveItem(&gKuboGameFramework.listeners, static_cast<IFrameworkEventListener*>(KuboGameThing_Instance()));
+        gGameFrameworkStartUpServices = savedStartUp_;
+        gGameFrameworkStartUpSwitches = savedSwitches_;
+        gFrameworkEngine = savedEngine_;
+        ::gRecorder = nullptr;
+        gKuboGameFramework.quit = 0;
+        gFrameworkThing.startupState.store(-1);
+        GameRules_ResetDefaults();
+        GameCoreTest::TearDown();
+    }
+
+    static int32_t InitHardware(int32_t, ...) { return 1; }
+    static void InstallStartUp()
+    {
+        GameFrameworkStartUpServices& s = gGameFrameworkStartUpServices;
+        s.initHardware = InitHardware;
+        s.fileDeviceIsArchive = [] { return 0; };
+        s.cameraTake = []() -> RYCAMERA* { return nullptr; };
+        s.cameraSet = [](RYCAMERA*) {};
+        s.defineClass = [](const char*, void (*)(EdClassRegistry*), EdClassRegistry*) {};
+        s.startUpHook = [](GameFramework*) {};
+        s.startEditors = [](GameFramework*) {};
+        s.kineStartUp = [] {};
+        s.contactSoundCreate = []() -> IFrameworkEventListener* { return nullptr; };
+        s.waterHelper = []() -> EdClassInterface* { return nullptr; };
+        s.gameGUIStartUp = [] {};
+        s.charSysGlobals = [] {};
+        s.aiPathSearchBuffer = [] {};
+        s.rtlHelperCreate = []() -> EdClassInterface* { return nullptr; };
+        s.postEffectHelperCreate = []() -> EdClassInterface* { return nullptr; };
+        s.levelContainersStartUp = [](LevelContainerManager*) {};
+        s.enableLevelOption = [] {};
+        s.setUpFirstView = [](GameFramework*) {};
+        s.checkFeature = [](int32_t) { return 1; };
+        s.setLanguage = [](int32_t) {};
+        // Stands for the GUI runtime's start-up job: the state word reaches 7.
+        s.postStartupJob = [](GameFramework*) { gFrameworkThing.startupState.store(7); };
+        s.createPlayerProfileManager = [] {};
+    }
+
+    ry::test::FileLayerRoot root_;
+    FrameworkRecorder frameRecorder_;
+    GameFrameworkStartUpServices savedStartUp_{};
+    GameFrameworkStartUpSwitches savedSwitches_{};
+    FrameworkEngine savedEngine_{};
+    RyBgProcSystem* bgProc_ = nullptr;
+};
+
+TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
+{
+    KuboGameThing* thing = KuboGameThing_Instance();
+    ASSERT_NE(thing, nullptr);
+    int initOnceBefore = gKuboGameFramework.initOnceRuns;
+    uint32_t initFrame = 0;
+    uint32_t loadedFrame = 0;
+    bool modeZeroWhileLoading = false;
+    bool frontEndGo = false;
+    std::vector<std::pair<int32_t, uint32_t>> seen;
+    std::vector<int32_t> startHistory;
+    bool startFramesEqual = false;
+    uint32_t goFrame = 0;
+    uint32_t changeFrame = 0;
+
+    rec_.frontEndAreaStart = [&](KuboGameThing* t) {
+        if (frontEndGo) {
+            frontEndGo = false;
+            Game_SetMode(t, kModeLoadingLevel);
+        }
+    };
+    rec_.loadingScreen = [](KuboGameThing* t, int32_t target) { Game_SetMode(t, target); };
+    gEachFrame = [&](uint32_t frame) {
+        if (seen.empty() || seen.back().first != thing->mode)
+            seen.emplace_back(thing->mode, frame);
+        if (gKuboGameFramework.initOnceRuns > initOnceBefore && !initFrame) {
+            initFrame = frame;
+            modeZeroWhileLoading = thing->mode == kModeLegal;
+        }
+        if (frame == 4) {
+            // The loader runs on its own thread; the legal page comes first.
+            ASSERT_TRUE(WaitFor([] { return PermData_IsLoaded(); }));
+            loadedFrame = frame;
+            FrameworkEventGUIData page;
+            page.value = reinterpret_cast<intptr_t>("Legal");
+            thing->HandleEvent(0x20001, &page);
+        }
+        if (thing->mode == kModePrepareArea && startHistory.empty()) {
+            // The update after the page event's: 0 -> 4 -> 5 -> 7 in one update.
+            startHistory = {thing->history[2].mode, thing->history[1].mode, thing->history[0].mode, thing->mode};
+            startFramesEqual = thing->history[1].frame == thing->history[0].frame &&
+                               thing->history[0].frame == thing->modeFrame &&
+                               thing->history[2].frame < thing->history[1].frame;
+            goFrame = frame + 4;
+        }
+        if (frame == goFrame)
+            frontEndGo = true;
+        if (thing->mode == kModePlay && !changeFrame) {
+            static LevelRecord next;
+            next.index = 3;
+            gPendingLevel = &next;
+            gDoorDestination = 3;
+            gPlayFrame.doorChangeLatch = 1;
+            gLevelChangePending = 1;
+            changeFrame = frame;
+        }
+        if ((changeFrame && thing->mode == kModePrepareArea && frame > changeFrame + 2) || frame >= 200)
+            gKuboGameFramework.quit = 1;
+    };
+
+    char program[] = "game";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
+
+    EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
+    EXPECT_EQ(initFrame, 1u);
+    EXPECT_TRUE(modeZeroWhileLoading);
+    EXPECT_EQ(loadedFrame, 4u);
+    EXPECT_EQ(gGameConfig.dieAirMode, 2);
+    EXPECT_EQ(gGameConfig.heartsMax, 7);
+    EXPECT_EQ(gLegalScreenState, 5);
+
+    EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
+    EXPECT_TRUE(startFramesEqual);
+    std::vector<int32_t> order;
+    for (const auto& s : seen)
+        order.push_back(s.first);
+    const std::vector<int32_t> expected = {kModeLegal, kModePrepareArea, kModePlay, kModePrepareArea};
+    EXPECT_EQ(order, expected);
+    // The history, most recent first: 7 <- 3 <- 13 <- 12 <- 11 <- 9 <- 8 <- 10 <- 2 <- 7 <- ...
+    const int32_t history[] = {3, 13, 12, 11, 9, 8, 10, 2, 7, 5};
+    EXPECT_EQ(thing->mode, kModePrepareArea);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(thing->history[i].mode, history[i]) << i;
+    // 2 to 12 run in one frame, 13 to 7 in a later one.
+    EXPECT_EQ(thing->history[7].frame, thing->history[2].frame);
+    EXPECT_LT(thing->history[2].frame, thing->history[1].frame);
+    EXPECT_EQ(thing->history[1].frame, thing->modeFrame);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "game/support/GameFlow.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelFlow.h"
+#include "game/levels/LevelSteps.h"
+#include "game/support/GameData.h"
+#include "game/support/GameServices.h"
+#include "game/support/KuboGame.h"
+#include "ry2api/rycore/rystring.h"
+
+AutosaveRecord gAutosave;
+AutosaveInputs gAutosaveInputs;
+
+namespace {
+bool ProgressDiffers(const AutosaveRecord* r)
+{
+    return gGameData.storyPosition != r->storyPosition || gGameData.progressA != r->progressA ||
+           gGameData.progressB != r->progressB;
+}
+} // namespace
+
+void Game_AutosaveCheck(AutosaveRecord* record, WorldInfo* world, int32_t force)
+{
+    if (!record)
+        return;
+    if (force || gAutosaveInputs.creditsLevel) {
+        record->state = 1;
+        return;
+    }
+    const LevelRecord* level = world ? world->level : nullptr;
+    const bool savesHere = !level || (!(level->flags & 0x60) && (level->flags2 & 0x40));
+    if (savesHere && gDoorDestination < 0 && !gAutosaveInputs.areaChangePending && record->state == 0 &&
+        ProgressDiffers(record))
+        record->state = 1;
+}
+
+void Game_AutosaveCheckCurrent() { Game_AutosaveCheck(&gAutosave, gCurrentWorld, 0); }
+
+int32_t Game_AutosaveTick(AutosaveRecord* record, WorldInfo* world)
+{
+    (void)world;
+    if (!record)
+        return 0;
+    if (record->state == 1) {
+        const AutosaveInputs& in = gAutosaveInputs;
+        const bool proceed = in.creditsLevel ? in.creditsTimer != 0.0f
+                                             : !gCutscenePlaying && !gCutsceneActive && !in.engineOverlay &&
+                                                   gLevelFlow.pendingMovie == -1 && in.frontEndFade > 0.2f &&
+                                                   !in.systemMenuActive;
+        if (!proceed)
+            return 0;
+        record->state = 0;
+        record->storyPosition = gGameData.storyPosition;
+        record->progressA = gGameData.progressA;
+        record->progressB = gGameData.progressB;
+        return gGameServices.requestSave();
+    }
+    if (record->state == 2 && !gAutosaveInputs.systemMenuActive) {
+        record->state = 0;
+        Level_StartTitles();
+    }
+    return 0;
+}
+
+uint32_t Game_NameHash(const char* text)
+{
+    const int32_t n = RyStrLen(text);
+    int32_t width = 32;
+    for (int32_t w : {4, 8, 12, 16, 24})
+        if (n <= w) {
+            width = w;
+            break;
+        }
+    uint32_t h = 5381;
+    const int32_t counted = n < 32 ? n : 32;
+    for (int32_t i = 0; i < counted; ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<uint8_t>(c - 'a' + 'A');
+        h = h * 79u + c;
+    }
+    for (int32_t i = counted; i < width; ++i)
+        h = h * 79u + 32u;
+    return h;
+}
+
+void SfxPreloadList_Clear(SfxPreloadList* list)
+{
+    if (list)
+        list->count = 0;
+}
+
+void SfxPreloadList_Add(SfxPreloadList* list, int32_t id)
+{
+    if (!list || list->count >= SfxPreloadList::kCapacity)
+        return;
+    for (int32_t i = 0; i < list->count; ++i)
+        if (list->ids[i] == id)
+            return;
+    list->ids[list->count++] = id;
+}
+
+int32_t SfxPreloadList_End(SfxPreloadList* list)
+{
+    if (!list)
+        return 0;
+    list->ids[list->count] = -1;
+    return list->count;
+}
+
+void Game_RunGameObjectHook()
+{
+    if (gKuboGame)
+        gKuboGame->OnPermDataLoaded();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Small game-flow routines: the autosave trigger, the name hash, the sound
+// preload list and the game object's permanent-load hook.
+
+#include <cstdint>
+
+struct WorldInfo;
+
+struct AutosaveRecord {
+    int32_t state = 0; // 0 idle, 1 autosave pending, 2 return to the titles level pending
+    int32_t reserved = 0;
+    uint32_t storyPosition = 0;
+    uint32_t progressA = 0;
+    uint32_t progressB = 0;
+};
+extern AutosaveRecord gAutosave;
+
+// The conditions the autosave waits on, kept by their owners.
+struct AutosaveInputs {
+    uint8_t creditsLevel = 0;
+    float creditsTimer = 0.0f;
+    uint8_t engineOverlay = 0;
+    float frontEndFade = 1.0f;
+    uint8_t systemMenuActive = 0;
+    uint8_t areaChangePending = 0;
+};
+extern AutosaveInputs gAutosaveInputs;
+
+void Game_AutosaveCheck(AutosaveRecord* record, WorldInfo* world, int32_t force);
+void Game_AutosaveCheckCurrent();
+// 1 when a save was requested this frame.
+int32_t Game_AutosaveTick(AutosaveRecord* record, WorldInfo* world);
+
+uint32_t Game_NameHash(const char* text);
+
+// A list of at most 1024 sample ids, each added once, ended by -1 when handed on.
+struct SfxPreloadList {
+    static constexpr int32_t kCapacity = 1024;
+    int32_t ids[kCapacity + 1];
+    int32_t count = 0;
+};
+void SfxPreloadList_Clear(SfxPreloadList* list);
+void SfxPreloadList_Add(SfxPreloadList* list, int32_t id);
+// Terminates the list; the number of ids in it.
+int32_t SfxPreloadList_End(SfxPreloadList* list);
+
+// Slot 5 of the game object, once, at the end of the permanent load.
+void Game_RunGameObjectHook();

@@ -1,0 +1,6 @@
+#include "game/support/GameHookRecords.h"
+
+MagicGizmoRecord gConstructionRecordA;
+MagicGizmoRecord gSpellLetterRecordB;
+MagicGizmoRecord gMagicTargetRecordC;
+SpellInterfaceRecord gSpellInterface;

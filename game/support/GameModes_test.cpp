@@ -1,0 +1,214 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "gameapi/framework/FrameworkEvent.h"
+#include "ry2api/rycore/rystring.h"
+
+namespace {
+
+using game_test::GameCoreTest;
+
+TEST_F(GameCoreTest, SetModeStampsTheFrameAndKeepsTenPrevious)
+{
+    for (int i = 0; i < 12; ++i) {
+        gKuboGameFramework.frame.frameCount = 100 + i;
+        Game_SetMode(&thing_, i);
+    }
+    EXPECT_EQ(thing_.mode, 11);
+    EXPECT_EQ(thing_.modeFrame, 111u);
+    EXPECT_EQ(thing_.history[0].mode, 10);
+    EXPECT_EQ(thing_.history[0].frame, 110u);
+    EXPECT_EQ(thing_.history[9].mode, 1);
+}
+
+TEST_F(GameCoreTest, AStepThatSetsItsOwnModeAgainEndsTheLoop)
+{
+    rec_.frontEndAreaStart = [](KuboGameThing* t) { Game_SetMode(t, kModePrepareArea); };
+    Game_SetMode(&thing_, kModePrepareArea);
+    Update(&thing_);
+    EXPECT_EQ(rec_.areaStarts.size(), 1u);
+    Update(&thing_);
+    EXPECT_EQ(rec_.areaStarts.size(), 2u);
+}
+
+TEST_F(GameCoreTest, EnteringPlayDoesNotRunPlayInTheSameFrame)
+{
+    Game_SetMode(&thing_, kModePlayEntering);
+    Update(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlay);
+    EXPECT_EQ(rec_.Count("Cutscene_FrameStart"), 1);
+    EXPECT_TRUE(rec_.Saw("cameraResetForPlay"));
+    Update(&thing_);
+    EXPECT_EQ(rec_.Count("Cutscene_FrameStart"), 2);
+    EXPECT_EQ(thing_.mode, kModePlay);
+}
+
+TEST_F(GameCoreTest, ARequestBesideADirectSwitchIsAppliedAfterTheLoopAndWins)
+{
+    // During the level change a neighbour requests a mode; the change itself
+    // switches to 7 directly, which runs in the same frame.
+    rec_.onStep = [this](const std::string& name) {
+        if (name == "Level_RequestLoad")
+            Game_RequestMode(&thing_, kModeLoadingLevel);
+    };
+    gLevelChangePending = 1;
+    Game_SetMode(&thing_, kModeLevelChange);
+    Update(&thing_);
+    EXPECT_EQ(rec_.areaStarts, std::vector<int32_t>{kModePrepareArea});
+    EXPECT_EQ(thing_.mode, kModeLoadingLevel);
+    EXPECT_EQ(thing_.history[0].mode, kModePrepareArea);
+    EXPECT_EQ(thing_.history[1].mode, kModeLevelChange);
+    EXPECT_EQ(thing_.requestedMode, -1);
+}
+
+TEST_F(GameCoreTest, FadeInHoldsFullyFadedForTenUpdates)
+{
+    gTransitionTableExists = 1;
+    Game_SetMode(&thing_, kModeFadeIn);
+    Update(&thing_); // starts the fade-out
+    ASSERT_TRUE(Transition_IsFadingOut());
+    EXPECT_EQ(thing_.fadeCountdown, 10);
+    gTransition.level = 1.0f; // the transitions code covered the screen
+    int held = 0;
+    while (thing_.mode == kModeFadeIn && held < 50) {
+        Update(&thing_);
+        if (thing_.mode == kModeFadeIn)
+            ++held;
+    }
+    EXPECT_EQ(held, 10);
+    EXPECT_EQ(thing_.mode, kModePlay);
+    EXPECT_EQ(gTransition.direction, 1);
+    EXPECT_EQ(gGameFading, 0);
+}
+
+TEST_F(GameCoreTest, FadeInWithoutTransitionsGoesStraightToPlay)
+{
+    Game_SetMode(&thing_, kModeFadeIn);
+    Update(&thing_);
+    EXPECT_EQ(thing_.mode, kModePlay);
+}
+
+TEST_F(GameCoreTest, ModesWithoutAnEntryWait)
+{
+    for (int32_t m : {15, 16, 19, -1}) {
+        Game_SetMode(&thing_, m);
+        Update(&thing_);
+        EXPECT_EQ(thing_.mode, m);
+    }
+}
+
+TEST_F(GameCoreTest, NewGameEventChoosesTheFirstLevelByTheStoredChoice)
+{
+    LevelRecord levels[3];
+    RyStrNCpy(levels[0].name, "Titles", sizeof levels[0].name);
+    RyStrNCpy(levels[1].name, "Y1Charms", sizeof levels[1].name);
+    RyStrNCpy(levels[2].name, "Y1Forest_A", sizeof levels[2].name);
+    gLevels = levels;
+    gLevelCount = 3;
+    struct Case {
+        int32_t choice;
+        LevelRecord* expected;
+    };
+    const Case cases[] = {{0, &levels[1]}, {1, &levels[2]}, {5, &levels[2]}};
+    for (const Case& c : cases) {
+        gNewGame.engineNewGame = 1;
+        gNewGame.latch = 1;
+        gPendingLevel = nullptr;
+        FrameworkEventGUIData choice;
+        choice.value = c.choice;
+        KuboGameThing_HandleGameEvent(&thing_, 0x40007, &choice);
+        EXPECT_EQ(KuboGameThing_HandleGameEvent(&thing_, 0x40005, nullptr), 1);
+        EXPECT_EQ(gPendingLevel, c.expected) << c.choice;
+        EXPECT_EQ(gNewGame.startChoice, -1);
+        EXPECT_EQ(gNewGame.newGameFlag, 1);
+        EXPECT_EQ(gNewGame.exitState, 2);
+    }
+    // Without a stored choice the flag is cleared and nothing becomes pending.
+    gPendingLevel = nullptr;
+    KuboGameThing_HandleGameEvent(&thing_, 0x40005, nullptr);
+    EXPECT_EQ(gPendingLevel, nullptr);
+    EXPECT_EQ(gNewGame.newGameFlag, 0);
+}
+
+TEST_F(GameCoreTest, ResumeRequestsNeedAPauseAndAreConsumedByTheNextUpdate)
+{
+    GameThing_RequestResume(&thing_, 1, 0);
+    EXPECT_EQ(thing_.pauseRequest, nullptr);
+    gKuboGameFramework.frame.paused = 1;
+    GameThing_RequestResume(&thing_, 3, 1);
+    ASSERT_NE(thing_.pauseRequest, nullptr);
+    EXPECT_EQ(thing_.pauseRequest->flags, 3);
+    Game_SetMode(&thing_, 15);
+    Update(&thing_);
+    EXPECT_EQ(thing_.pauseRequest, nullptr);
+    EXPECT_TRUE(rec_.Saw("Pause_End"));
+    EXPECT_EQ(gGameSpeed, 0.0f); // paused, no override
+}
+
+TEST_F(GameCoreTest, TheCharactersPassRunsOnlyTheCharacterSteps)
+{
+    Game_SetMode(&thing_, kModePlay);
+    ThingProcessData data;
+    const int32_t registration = kGameThingCharacterPass;
+    KuboGameThing_UpdateGame(&thing_, &data, &registration);
+    EXPECT_EQ(rec_.steps, (std::vector<std::string>{"Characters_ClearPerFrameBytes", "Characters_PassStep"}));
+}
+
+} // namespace
+
+namespace {
+
+using game_test::GameCoreTest;
+
+TEST_F(GameCoreTest, TrailerRequestsOnlyInPlayOnTheTitlesLevel)
+{
+    LevelRecord titles;
+    titles.titlesLevel = 1;
+    WorldInfo world;
+    world.level = &titles;
+    gCurrentWorld = &world;
+    FrameworkEventGUIData event;
+    event.value = 1;
+    Game_SetMode(&thing_, kModePrepareArea);
+    KuboGameThing_HandleGameEvent(&thing_, 0x40006, &event);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+    Game_SetMode(&thing_, kModePlay);
+    KuboGameThing_HandleGameEvent(&thing_, 0x40006, &event);
+    EXPECT_EQ(gLevelFlow.pendingMovie, 2);
+    EXPECT_TRUE(Transition_IsFadingOut());
+    EXPECT_EQ(gTrailer.movieLatch, 1);
+    // A selected level other than the pending one refuses the trailer.
+    LevelRecord other;
+    gTrailer.selectedLevel = &other;
+    gLevelFlow.pendingMovie = -1;
+    KuboGameThing_HandleGameEvent(&thing_, 0x40006, &event);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+}
+
+TEST_F(GameCoreTest, ResumeEventsAndMenuResultsAndReturnsToTheTitles)
+{
+    KuboGameThing_HandleGameEvent(&thing_, 0x4000E, nullptr);
+    EXPECT_EQ(thing_.pauseRequest, nullptr);
+    gTrailer.pauseLatch = 1;
+    KuboGameThing_HandleGameEvent(&thing_, 0x4000E, nullptr);
+    ASSERT_NE(thing_.pauseRequest, nullptr);
+    EXPECT_EQ(thing_.pauseRequest->kind, 0);
+    EXPECT_EQ(thing_.pauseRequest->flags, 1);
+
+    KuboGameThing_HandleGameEvent(&thing_, 0x40010, nullptr);
+    EXPECT_EQ(thing_.requestedMode, kModeLevelStart);
+    EXPECT_EQ(gTransition.level, 1.0f);
+
+    KuboGameThing_HandleGameEvent(&thing_, 0x40002, nullptr);
+    EXPECT_EQ(thing_.goToTitles, 1);
+    thing_.goToTitles = 0;
+    LevelRecord titles;
+    titles.titlesLevel = 1;
+    WorldInfo world;
+    world.level = &titles;
+    gCurrentWorld = &world;
+    KuboGameThing_HandleGameEvent(&thing_, 0x100002, nullptr);
+    EXPECT_EQ(thing_.goToTitles, 0);
+    EXPECT_EQ(KuboGameThing_HandleGameEvent(&thing_, 0x12345, nullptr), 1);
+}
+
+} // namespace

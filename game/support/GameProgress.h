@@ -1,0 +1,4 @@
+#pragma once
+
+// The level and area progress interface.
+void GameProgress_CreateInterface();

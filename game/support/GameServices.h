@@ -1,0 +1,62 @@
+#pragma once
+
+// The neighbours' services the game core calls whose answers steer it, one
+// entry per service. Each entry starts at the service itself; tests point
+// entries at recording doubles and give the table back afterwards.
+
+#include <cstdint>
+
+class KuboGameThing;
+class RYPAKFILE;
+struct RyBgProcMessage;
+struct RyParser;
+struct StartupCutscene;
+struct SuperCounterRecord;
+
+struct GameServices {
+    uint64_t (*extrasMaskFlags)(uint32_t maskLow, uint32_t maskHigh);
+    int32_t (*extrasIsOn)(const char* name);
+    int32_t (*superCounterParseLine)(RyParser* parser, SuperCounterRecord* record);
+    // A level music track of a kind by name in the framework's music player (-1: none).
+    int32_t (*musicFindTrack)(uint32_t kind, const char* name);
+
+    // The mode machine's neighbours that choose the next mode.
+    void (*worldMapUpdate)(KuboGameThing* thing);
+    void (*loadingScreenUpdate)(KuboGameThing* thing, int32_t target);
+    void (*frontEndAreaStart)(KuboGameThing* thing);
+    void (*padsCheckPorts)();
+    // The pads' drop-in test for the current world.
+    int32_t (*padsDropInTest)();
+    void (*cameraResetForPlay)();
+    void (*pauseBegin)(int32_t padPort, uint8_t byte);
+    void (*pauseEnd)(int32_t bit0, int32_t bit1);
+    // Whether the level intro's music (or the cutscene's) is ready to play.
+    int32_t (*introMusicReady)();
+    // Non-zero when the current world's gizmo managers refuse a pause.
+    int32_t (*gizmosRefusePause)();
+    // The system-menu flow's result (1: the menu keeps the frame).
+    int32_t (*systemMenuResult)();
+    // Requests the framework's save; its result.
+    int32_t (*requestSave)();
+
+    // The legal screen's neighbours.
+    void (*guiSetLanguagePlatform)(int32_t language, int32_t platform);
+    void (*guiStartPage)(const char* page, int32_t a, int32_t b, int32_t c, int32_t d);
+    int32_t (*frameworkHasGLContext)();
+    void (*playLogoMovie)(const char* name);
+    int32_t (*loadingIconDrew)();
+    void (*drawLoadingText)(int32_t textId, float height, int32_t alpha);
+
+    // The permanent load's neighbours.
+    void (*bgProcPost)(void (*job)(RyBgProcMessage* message));
+    void (*requestResidentSamples)();
+    void* (*guiLoadPageCollection)(const char* path);
+    StartupCutscene* (*createStartupCutscene)(const char* path);
+    int64_t (*fileSize)(const char* path);
+    RYPAKFILE* (*pakLoadStatic)(const char* path, uint8_t** cursor, uint8_t* end);
+    void (*pakRelease)(RYPAKFILE** pak);
+};
+extern GameServices gGameServices;
+
+// The entries as the program starts.
+GameServices GameServices_Defaults();

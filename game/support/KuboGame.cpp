@@ -1,0 +1,223 @@
+#include "game/support/KuboGame.h"
+
+#include "game/shop/SpellShop.h"
+#include "game/support/DovanConfig.h"
+#include "game/support/GameProgress.h"
+#include "game/support/GameRuleHooks.h"
+#include "gameapi/ai/AIRegistration.h"
+#include "platform/foundation/system/Pending.h"
+#include "platform/shell/CMacGame.h"
+
+IKuboGame* gKuboGame = nullptr;
+
+namespace {
+
+void FillBudgets(MemoryBudgets* a, MemoryBudgets* b, const MemoryBudgets& values)
+{
+    // Both records are written, even when they are the same record.
+    if (a)
+        *a = values;
+    if (b)
+        *b = values;
+}
+
+constexpr MemoryBudgets kDefaultBudgets{{0x2900000, 0x2800000, 0, 0, 0x1E00000, 0xC8000}};
+constexpr MemoryBudgets kDovanBudgets{{0x2200000, 0x2800000, 0, 0, 0x2000000, 0x12C000}};
+
+struct LinkFlagRow {
+    const char* name;
+    const char* shortName;
+    uint32_t bit;
+};
+constexpr LinkFlagRow kDovanLinkFlags[] = {
+    {"Jump", "Jump", 1},
+    {"Double Jump", "DoubleJump", 2},
+    {"Big Jump", "BigJump", 4},
+    {"Climb", "Climb", 8},
+    {"LedgeMove", "LedgeMove", 128},
+    {"NoDestinationCheck", "NoDestCheck", 16},
+    {"Jump Now", "JumpNow", 32},
+    {"Dont Jump Now", "DontJumpNow", 64},
+    {"Door", "Door", 256},
+    {"For Goodies", "ForGoodies", 512},
+    {"For Baddies", "ForBaddies", 1024},
+    {"Skarn Powder", "SkarnPowder", 2048},
+};
+constexpr LinkFlagRow kDefaultLinkFlags[] = {
+    {"Jump", "Jump", 1},
+    {"Double Jump", "DoubleJump", 2},
+    {"High Jump", "HighJump", 4},
+    {"Big Jump", "BigJump", 8},
+    {"Grapple", "Grapple", 16},
+    {"Whip Swing", "WhipSwing", 32},
+    {"Climb", "Climb", 64},
+    {"Ledge Move", "LedgeMove", 128},
+    {"Use Hatch", "UseHatch", 256},
+    {"NoDestinationCheck", "NoDestCheck", 512},
+    {"Jump Now", "JumpNow", 1024},
+    {"Dont Jump Now", "DontJumpNow", 2048},
+    {"For Goodies", "ForGoodies", 4096},
+    {"For Baddies", "ForBaddies", 8192},
+};
+
+template <size_t N> void RegisterLinkFlagRows(const LinkFlagRow (&rows)[N])
+{
+    for (const LinkFlagRow& r : rows)
+        AI_RegisterLinkFlag(r.name, r.shortName, r.bit);
+}
+
+constexpr GizmoTypeEntry kNoGizmoTypes[] = {{nullptr, nullptr}};
+
+void* CreateSwarmManager()
+{
+    PENDING("VadadazManager_Construct");
+    return nullptr;
+}
+constexpr LevelThingType kDovanLevelThingTypes[] = {{"VadadazManager", CreateSwarmManager}, {nullptr, nullptr}};
+
+// The settings-store keys of this game.
+constexpr const char* kPublisherKey = "Software\\Orvex Interactive";
+constexpr const char* kProductName = "KUBO Dovan Brenik";
+constexpr const char* kProductKeyPath = "Software\\Orvex Interactive\\KUBO Dovan Brenik";
+
+// Replaces an owned interface object with a new one of type T.
+template <typename T, typename Base> void Replace(Base*& field)
+{
+    delete field;
+    field = new T;
+}
+
+} // namespace
+
+void DefaultAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDefaultLinkFlags); }
+void DefaultAI::SetCharacterAIFlags(GameCharacter* character)
+{
+    (void)character;
+    PENDING("DefaultAI::SetCharacterAIFlags");
+}
+void DovanAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDovanLinkFlags); }
+void DovanAI::SetCharacterAIFlags(GameCharacter* character)
+{
+    (void)character;
+    PENDING("DovanAI::SetCharacterAIFlags");
+}
+
+const GizmoTypeEntry* DefaultGizmo::GetGizmoTypeTable() { return kNoGizmoTypes; }
+const GizmoTypeEntry* DovanGizmo::GetGizmoTypeTable()
+{
+    PENDING("DovanGizmo::GetGizmoTypeTable");
+    return kNoGizmoTypes;
+}
+void DovanGizmo::Install() { PENDING("DovanGizmo::Install"); }
+
+DefaultGame::~DefaultGame()
+{
+    delete gizmo;
+    delete ai;
+    gizmo = nullptr;
+    ai = nullptr;
+}
+
+void DefaultGame::Initialise()
+{
+    CreateGizmoInterface();
+    CreateAIInterface();
+    if (gizmo)
+        gizmo->Install();
+}
+
+void DefaultGame::GetMemoryBudgets(MemoryBudgets* a, MemoryBudgets* b) { FillBudgets(a, b, kDefaultBudgets); }
+
+void DefaultGame::CreateGizmoInterface() { Replace<DefaultGizmo>(gizmo); }
+
+void DefaultGame::CreateAIInterface() { Replace<DefaultAI>(ai); }
+
+DovanGame::~DovanGame()
+{
+    if (gGameConfigObject) {
+        delete gGameConfigObject;
+        gGameConfigObject = nullptr;
+    }
+}
+
+void DovanGame::Initialise()
+{
+    DefaultGame::Initialise();
+    SpellShop_BuildLessonIndex();
+    Game_SetUpRules();
+    GameProgress_CreateInterface();
+}
+
+void DovanGame::InstallGameConfig()
+{
+    delete gGameConfigObject;
+    gGameConfigObject = nullptr;
+    cKuboApiConfig* config = new cDovanConfig;
+    DovanConfig_InstallHooks(config);
+    gGameConfigObject = config;
+    config->Reset();
+}
+
+void DovanGame::GetMemoryBudgets(MemoryBudgets* a, MemoryBudgets* b) { FillBudgets(a, b, kDovanBudgets); }
+
+void DovanGame::CreateLevelData(WorldInfo* world)
+{
+    (void)world;
+    PENDING("DovanGame::CreateLevelData");
+}
+void DovanGame::InitLevelData(WorldInfo* world)
+{
+    (void)world;
+    PENDING("DovanGame::InitLevelData");
+}
+void DovanGame::FreeLevelData(WorldInfo* world)
+{
+    (void)world;
+    PENDING("DovanGame::FreeLevelData");
+}
+const GameHandlerEntry* DovanGame::GetAreaHandlers()
+{
+    PENDING("DovanGame::GetAreaHandlers");
+    return nullptr;
+}
+const GameHandlerEntry* DovanGame::GetLevelHandlers()
+{
+    PENDING("DovanGame::GetLevelHandlers");
+    return nullptr;
+}
+int32_t DovanGame::GetAreaTextOverride(const AreaRecord* area, int32_t kind)
+{
+    (void)area;
+    (void)kind;
+    PENDING("DovanGame::GetAreaTextOverride");
+    return 0;
+}
+void* DovanGame::GetAreaExitLevel(const AreaRecord* area)
+{
+    (void)area;
+    PENDING("DovanGame::GetAreaExitLevel");
+    return nullptr;
+}
+
+void DovanGame::FillSettingsKeys(SettingsKeyRecord* record)
+{
+    if (!record)
+        return;
+    record->publisherKey = kPublisherKey;
+    record->productName = kProductName;
+    record->productName2 = kProductName;
+    record->productKeyPath = kProductKeyPath;
+    const CMacGame* app = CMacGame::GetInstance();
+    record->flag = app && app->IsStartedByLauncher() ? 0 : 1;
+}
+
+void DovanGame::GetLevelThingTypes(const LevelThingType** table, void** second)
+{
+    (void)second;
+    if (table)
+        *table = kDovanLevelThingTypes;
+}
+
+void DovanGame::CreateGizmoInterface() { Replace<DovanGizmo>(gizmo); }
+
+void DovanGame::CreateAIInterface() { Replace<DovanAI>(ai); }

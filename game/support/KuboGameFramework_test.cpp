@@ -1,0 +1,69 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/support/KuboIrradianceModifier.h"
+
+namespace {
+
+using game_test::GameCoreTest;
+
+TEST_F(GameCoreTest, IrradianceFromTheLevelTheCutsceneOrTheDefaults)
+{
+    KuboIrradianceModifier modifier(2, 1);
+    KuboIrradianceModifier_Update(&modifier);
+    EXPECT_EQ(modifier.ambient[3], 1.0f);
+    EXPECT_EQ(modifier.tint[0], 0.65f);
+    EXPECT_EQ(modifier.tint[3], 0.0f);
+
+    LevelRecord level;
+    level.lighting[0] = 0.4f;
+    level.lighting[1] = 0.2f;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    KuboIrradianceModifier_Update(&modifier);
+    EXPECT_EQ(modifier.ambient[0], 0.4f);
+    EXPECT_EQ(modifier.tint[2], 0.2f);
+    gCutscenePlaying = 1;
+    gCutsceneLighting = 0.9f;
+    KuboIrradianceModifier_Update(&modifier);
+    EXPECT_EQ(modifier.ambient[1], 0.9f);
+    EXPECT_EQ(modifier.tint[1], 0.2f);
+
+    KuboIrradianceModifier off(2, 0);
+    KuboIrradianceModifier_Update(&off);
+    EXPECT_EQ(off.tint[0], 0.0f); // a disabled modifier is left alone
+}
+
+TEST_F(GameCoreTest, DropInRules)
+{
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoin(), 1);
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoinByte(), 1);
+    gDropInBlocked = 1;
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoin(), 0);
+    gDropInBlocked = 0;
+    gCutscenePlaying = 1;
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoin(), 0);
+    LevelRecord titles;
+    titles.titlesLevel = 1;
+    WorldInfo world;
+    world.level = &titles;
+    gCurrentWorld = &world;
+    EXPECT_EQ(gKuboGameFramework.IsTitlesLevel(), 1);
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoin(), 0); // no joined player yet
+    world.joinedPlayer = 1;
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoin(), 1); // a cutscene on the titles level allows it
+    gDropInForbiddenArea = 4;
+    gCurrentAreaIndex = 4;
+    EXPECT_EQ(gKuboGameFramework.CanPlayerJoin(), 0);
+}
+
+TEST_F(GameCoreTest, PlayModeQueryAnswersOnlyInModeTwelve)
+{
+    KuboGameThing* thing = KuboGameThing_Instance();
+    Game_SetMode(thing, kModePlayEntering);
+    EXPECT_EQ(gKuboGameFramework.IsInPlayMode(), 0);
+    Game_SetMode(thing, kModePlay);
+    EXPECT_EQ(gKuboGameFramework.IsInPlayMode(), 1);
+}
+
+} // namespace

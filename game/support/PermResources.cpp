@@ -1,0 +1,76 @@
+#include "game/support/PermResources.h"
+
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryfile/ryats.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rymathsconv.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstdio>
+
+TargetMarkers gTargetMarkers;
+
+namespace {
+// a + b + c into out when it fits whole.
+bool JoinFits(char* out, int32_t size, const char* a, const char* b, const char* c)
+{
+    const int n = std::snprintf(out, static_cast<size_t>(size), "%s%s%s", a, b, c);
+    return n >= 0 && n < size;
+}
+} // namespace
+
+int32_t TexAnims_CollectPaths(RyParser* parser, const char* folder, char (*paths)[kTexAnimPathBytes])
+{
+    int32_t count = 0;
+    char word[RY_PAR_BUFFER_BYTES];
+    while (count < kTexAnimsMax && RyParNextLine(parser) > 0) {
+        while (count < kTexAnimsMax && RyParReadWord(parser, word, sizeof word)) {
+            if (word[0] && JoinFits(paths[count], kTexAnimPathBytes, folder, "\\", word))
+                ++count;
+        }
+    }
+    return count;
+}
+
+int32_t TexAnims_LoadList(const char* folder, const char* list, uint8_t** cursor, uint8_t* end)
+{
+    char listPath[256];
+    if (!folder || !list || !JoinFits(listPath, sizeof listPath, folder, "\\", list))
+        return 0;
+    RyParser* p = RyParOpenFile(listPath);
+    if (!p)
+        return 0;
+    static char paths[kTexAnimsMax][kTexAnimPathBytes];
+    const int32_t count = TexAnims_CollectPaths(p, folder, paths);
+    RyParCloseFile(p);
+    const int rate = static_cast<int>(RyTruncToInt64(Game_FrameRate));
+    int32_t loaded = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (cursor && *cursor && end && *cursor >= end)
+            break;
+        loaded += RyFileLoadAts(paths[i], cursor, rate) ? 1 : 0;
+    }
+    return loaded;
+}
+
+bool Rope_TexturePath(const char* name, char* out, int32_t size)
+{
+    if (!name || !name[0] || !out || size <= 0)
+        return false;
+    return JoinFits(out, size, "stuff\\", name, "");
+}
+
+void TargetMarkers_Update()
+{
+    for (TargetMarker& m : gTargetMarkers.markers) {
+        if (m.secondsPerTurn == 0.0f)
+            continue;
+        const int64_t step = RyTruncToInt64(1.0f / m.secondsPerTurn * 65536.0f * Game_FrameTime);
+        m.spin = static_cast<uint16_t>((m.spin + step) & 0xFFFF);
+    }
+    TargetMarkers& t = gTargetMarkers;
+    t.pulseTimer += Game_FrameTime;
+    if (Game_FrameTime > 0.0f && t.pulsePeriod > 0.0f)
+        while (t.pulseTimer > t.pulsePeriod)
+            t.pulseTimer -= t.pulsePeriod;
+}

@@ -1,0 +1,148 @@
+#include "game/support/SupportSteps.h"
+
+#include "platform/foundation/system/Pending.h"
+
+void Support_FrameStep() { PENDING("Support_FrameStep"); }
+void Support_WorldStep() { PENDING("Support_WorldStep"); }
+void Support_Step() { PENDING("Support_Step"); }
+void Support_FourSteps() { PENDING("Support_FourSteps"); }
+void Support_TimeStep() { PENDING("Support_TimeStep"); }
+void Utility_Step() { PENDING("Utility_Step"); }
+void Utility_StepZero() { PENDING("Utility_StepZero"); }
+void GameLogic_Step() { PENDING("GameLogic_Step"); }
+void GameLogic_Reset() { PENDING("GameLogic_Reset"); }
+void GameLogic_AreaStep() { PENDING("GameLogic_AreaStep"); }
+void GameLogic_LevelStarts() { PENDING("GameLogic_LevelStarts"); }
+void Rails_Step() { PENDING("Rails_Step"); }
+void Ripples_Update() { PENDING("Ripples_Update"); }
+void Ripples_Init() { PENDING("Ripples_Init"); }
+void ControlMode_Step() { PENDING("ControlMode_Step"); }
+void Lightning_Step() { PENDING("Lightning_Step"); }
+void LevelSound_Step() { PENDING("LevelSound_Step"); }
+void Specials_Step() { PENDING("Specials_Step"); }
+void Specials_ReleaseWorld() { PENDING("Specials_ReleaseWorld"); }
+void Characters_InteractionStep() { PENDING("Characters_InteractionStep"); }
+void CharActions_RoutinesStep() { PENDING("CharActions_RoutinesStep"); }
+void LevelResources_Step() { PENDING("LevelResources_Step"); }
+void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
+void Streaks_Init() { PENDING("Streaks_Init"); }
+void Completion_Recount() { PENDING("Completion_Recount"); }
+void GameFlags_Publish() { PENDING("GameFlags_Publish"); }
+void Level_StartReset() { PENDING("Level_StartReset"); }
+void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
+void AdaptiveDifficulty_Update() { PENDING("AdaptiveDifficulty_Update"); }
+void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUnlessCheat"); }
+void Pause_ClearState() { PENDING("Pause_ClearState"); }
+void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
+void Game_UpdateSplitViews() { PENDING("Game_UpdateSplitViews"); }
+void Game_DrawPlayerViews() { PENDING("Game_DrawPlayerViews"); }
+void Game_ApplyLayerMask() { PENDING("Game_ApplyLayerMask"); }
+void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
+void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
+void Version_Load() { PENDING("Version_Load"); }
+void ButtonName_InstallHook() { PENDING("ButtonName_InstallHook"); }
+void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
+void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
+void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
+void Things_LoadScene() { PENDING("Things_LoadScene"); }
+void Rope_InitPermMaterial() { PENDING("Rope_InitPermMaterial"); }
+void TexAnims_LoadPerm() { PENDING("TexAnims_LoadPerm"); }
+void Game_HooksStep() { PENDING("Game_HooksStep"); }
+void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
+void GameMusic_Update() { PENDING("GameMusic_Update"); }
+void GameMusic_TitlesVolume() { PENDING("GameMusic_TitlesVolume"); }
+void GameMusic_StartIntro() { PENDING("GameMusic_StartIntro"); }
+void Level_PlayAmbientSfx() { PENDING("Level_PlayAmbientSfx"); }
+void LevelMusic_End() { PENDING("LevelMusic_End"); }
+void Extras_ResetPending() { PENDING("Extras_ResetPending"); }
+void Game_LevelStartHook() { PENDING("Game_LevelStartHook"); }
+void GameOptions_SetLowBits() { PENDING("GameOptions_SetLowBits"); }
+void StickCam_Step() { PENDING("StickCam_Step"); }
+void Hint_Dismiss() { PENDING("Hint_Dismiss"); }
+void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
+void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
+void Effects_Step() { PENDING("Effects_Step"); }
+void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
+void Render_Stage2600() { PENDING("Render_Stage2600"); }
+void Render_Stage4100() { PENDING("Render_Stage4100"); }
+void Render_MainPass() { PENDING("Render_MainPass"); }
+
+int32_t Completion_UnlockAll(int32_t mode)
+{
+    (void)mode;
+    PENDING("Completion_UnlockAll");
+    return 0;
+}
+
+void Movie_PlayPending(int32_t entry)
+{
+    (void)entry;
+    PENDING("Movie_PlayPending");
+}
+
+void AreaSave_SetOpened(int32_t area, int32_t opened)
+{
+    (void)area;
+    (void)opened;
+    PENDING("AreaSave_SetOpened");
+}
+void GamePads_Init() { PENDING("GamePads_Init"); }
+
+void Level_ExitRoutine(int32_t mode)
+{
+    (void)mode;
+    PENDING("Level_ExitRoutine");
+}
+
+void GamePads_JoinStep(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("GamePads_JoinStep");
+}
+
+int32_t GamePads_CanPlayerJoin()
+{
+    PENDING("GamePads_CanPlayerJoin");
+    return 0;
+}
+
+void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
+{
+    (void)event;
+    (void)percent;
+    PENDING("GameData_FillSaveProgress");
+}
+
+void Game_SetPendingFlags(int32_t flags)
+{
+    (void)flags;
+    PENDING("Game_SetPendingFlags");
+}
+
+void GameSound_Play(int32_t id)
+{
+    (void)id;
+    PENDING("GameSound_Play");
+}
+
+void Specials_OnObjectCreated(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("Specials_OnObjectCreated");
+}
+
+void Specials_OnObjectDestroyed(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("Specials_OnObjectDestroyed");
+}
+
+void GamePads_OnInputEvent(FrameworkEventData* event)
+{
+    (void)event;
+    PENDING("GamePads_OnInputEvent");
+}
+
+void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
+void Music_StopTrailerKinds() { PENDING("RyMusicStopKinds"); }
+void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }

@@ -1,0 +1,93 @@
+#pragma once
+
+// The gameplay support routines' and the game core's other units' steps the frame runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+#include "game/support/EngineSteps.h"
+
+
+void Support_FrameStep();
+void Support_WorldStep();
+void Support_Step();
+void Support_FourSteps();
+void Support_TimeStep();
+void Utility_Step();
+void Utility_StepZero();
+void GameLogic_Step();
+void GameLogic_Reset();
+void GameLogic_AreaStep();
+void GameLogic_LevelStarts();
+void Rails_Step();
+void Ripples_Update();
+void Ripples_Init();
+void ControlMode_Step();
+void Lightning_Step();
+void LevelSound_Step();
+void Specials_Step();
+void Specials_ReleaseWorld();
+void Characters_InteractionStep();
+void CharActions_RoutinesStep();
+void LevelResources_Step();
+void LevelParticles_Reload();
+void Streaks_Init();
+void Completion_Recount();
+void GameFlags_Publish();
+void Level_StartReset();
+void World_CheckHazardZones();
+void AdaptiveDifficulty_Update();
+void AdaptiveDifficulty_ClearUnlessCheat();
+void Pause_ClearState();
+void Game_SetupSplitScreen();
+void Game_UpdateSplitViews();
+void Game_DrawPlayerViews();
+void Game_ApplyLayerMask();
+void WorldInfo_UpdateAnimVisibility();
+void Game_InstallHooks();
+void Version_Load();
+void ButtonName_InstallHook();
+void ControlsOverlay_Configure();
+void GamePads_UpdatePlayers();
+void GamePads_RefreshActivePlayers();
+void Things_LoadScene();
+void Rope_InitPermMaterial();
+void TexAnims_LoadPerm();
+void Game_HooksStep();
+void GameSound_LevelStep();
+void GameMusic_Update();
+void GameMusic_TitlesVolume();
+void GameMusic_StartIntro();
+void Level_PlayAmbientSfx();
+void LevelMusic_End();
+void Extras_ResetPending();
+void Game_LevelStartHook();
+void GameOptions_SetLowBits();
+void StickCam_Step();
+void Hint_Dismiss();
+void Mixer_InitFont3D();
+void Effects_LoadGeneralPar();
+void Effects_Step();
+void Effects_PlacedUpdate();
+void Render_Stage2600();
+void Render_Stage4100();
+void Render_MainPass();
+
+int32_t Completion_UnlockAll(int32_t mode);
+void Movie_PlayPending(int32_t entry);
+void AreaSave_SetOpened(int32_t area, int32_t opened);
+void GamePads_Init();
+void Level_ExitRoutine(int32_t mode);
+// The pads' join step for a join request; the handled word is set on success.
+struct FrameworkEventData;
+void GamePads_JoinStep(FrameworkEventData* event);
+int32_t GamePads_CanPlayerJoin();
+// The save-slot progress query: the game data and the completion percentage.
+void GameData_FillSaveProgress(FrameworkEventData* event, float percent);
+void Game_SetPendingFlags(int32_t flags);
+void GameSound_Play(int32_t id);
+void Specials_OnObjectCreated(FrameworkEventData* event);
+void Specials_OnObjectDestroyed(FrameworkEventData* event);
+void GamePads_OnInputEvent(FrameworkEventData* event);
+void Framework_TellTrailer();
+void Music_StopTrailerKinds();
+void Render_TellMenuResult();

@@ -1,0 +1,40 @@
+#include "game/transitions/Fade.h"
+
+#include "ry2api/rycore/rystring.h"
+
+namespace {
+struct FadeName {
+    const char* name;
+    int32_t type;
+};
+constexpr FadeName kFadeNames[] = {{"blackwipe", 1},  {"stillscreenwipe", 2}, {"stillscreen", 3},
+                                   {"spinwipe", 4},   {"crossfade", 5},       {"blackcrossfade", 6}};
+} // namespace
+
+int32_t Fade_TypeFromName(const char* name)
+{
+    for (const FadeName& f : kFadeNames)
+        if (RyStrICmp(f.name, name) == 0)
+            return f.type;
+    return 0;
+}
+
+ScreenTransition gTransition;
+uint8_t gTransitionTableExists = 0;
+uint8_t gGameFading = 0;
+uint8_t gGameFadeInPending = 0;
+uint8_t gGameLoading = 0;
+
+void Transition_Start(int32_t type, int32_t direction, float level)
+{
+    gTransition.type = type;
+    gTransition.direction = direction;
+    gTransition.level = level;
+    gTransition.state = 1;
+}
+
+bool Transition_IsFadingOut() { return gTransition.direction == 2; }
+
+bool Transition_IsFullyFadedOut() { return gTransition.direction == 2 && gTransition.level >= 1.0f; }
+
+void Game_SetLoading(int32_t on) { gGameLoading = on ? 1 : 0; }

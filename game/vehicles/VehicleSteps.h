@@ -1,0 +1,10 @@
+#pragma once
+
+// The vehicles' steps the game core runs. Each reads the game's globals
+// (current world, frame time, players) itself.
+
+#include <cstdint>
+
+void Vehicles_FrameStart();
+void Vehicles_PhysicsStep();
+void Vehicles_Update();
