@@ -191,7 +191,7 @@ TEST_F(HandOverTest, TheFrameKeepsTheSceneListAndTheNextFrameRecordsAfresh)
 
 TEST_F(HandOverTest, ACaptureRequestGivesItsContextOneCapture)
 {
-    for (RyRenderContextRecord& c : ryRenderContexts)
+    for (RyRenderContext& c : ryRenderContexts)
         std::memset(c.captureTextures, 0, sizeof c.captureTextures);
     ryRenderContexts[2].captureTextures[3] = 9; // the context's own handle, not a request's
     ryCurrentView = 1;
