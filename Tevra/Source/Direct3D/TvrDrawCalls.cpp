@@ -318,6 +318,9 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         }
     }
 
+    const bool colourArray = diffuse && colourVertex;
+    // Arrays the last fixed-function draw left on stay on if needed here.
+    cache->UseLeftClientStates(true, normal != nullptr, colourArray);
     for (uint32_t i = 0; i < vertexAttributeCount_; ++i)
         cache->SetVertexAttribArray(i, false);
     cache->SetClientState(GL_VERTEX_ARRAY, true);
@@ -338,7 +341,6 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
             coordinateStages |= 1u << stage;
         }
     }
-    const bool colourArray = diffuse && colourVertex;
     if (colourArray) {
         cache->SetClientState(GL_COLOR_ARRAY, true);
         GLCalls().ColorPointer(bgra ? GL_BGRA : 4, GL_UNSIGNED_BYTE, GLsizei(stride), diffuse);
@@ -380,11 +382,11 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     else
         GLCalls().DrawArrays(mode, 0, GLsizei(count));
 
-    cache->SetClientState(GL_VERTEX_ARRAY, false);
+    cache->LeaveClientStateOn(GL_VERTEX_ARRAY);
     if (normal)
-        cache->SetClientState(GL_NORMAL_ARRAY, false);
+        cache->LeaveClientStateOn(GL_NORMAL_ARRAY);
     if (colourArray)
-        cache->SetClientState(GL_COLOR_ARRAY, false);
+        cache->LeaveClientStateOn(GL_COLOR_ARRAY);
     for (uint32_t stage = 0; coordinateStages >> stage; ++stage) {
         if (!(coordinateStages & (1u << stage)) || !SelectClientTextureUnit(stage))
             continue;
