@@ -377,7 +377,11 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         }
     }
 
-    if (record.indexCount)
+    // Indices in order draw the same as none; without them the driver
+    // need not scan them for the range of vertices to read.
+    if (record.indexCount && record.sequential)
+        GLCalls().DrawArrays(mode, 0, GLsizei(record.indexCount));
+    else if (record.indexCount)
         GLCalls().DrawElements(mode, GLsizei(record.indexCount), record.indexType, record.indices);
     else
         GLCalls().DrawArrays(mode, 0, GLsizei(count));
@@ -455,6 +459,7 @@ HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t v
         if (!PrepareRecord(record, const_cast<uint8_t*>(data), vertexCount, startVertex, stride, vertexCount, 0,
                            nullptr, GL_UNSIGNED_SHORT))
             return D3D_OK;
+        record.sequential = true;
     }
     SetUpDraw(record);
     RunHandler(DrawKind::NonIndexed, record);
