@@ -1,74 +1,97 @@
 #include "Pellum/CHEvent.h"
 
 #include <cerrno>
+#include <climits>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kSignalled = 1;
+constexpr uint32_t kOneWaiter = 2;
+
+// False when the absolute monotonic deadline passed.
+bool FutexWait(std::atomic<uint32_t>* word, uint32_t expected, const timespec* deadline)
+{
+    long rc = syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_BITSET_PRIVATE, expected, deadline,
+                      nullptr, FUTEX_BITSET_MATCH_ANY);
+    return !(rc != 0 && errno == ETIMEDOUT);
+}
+
+void FutexWake(std::atomic<uint32_t>* word, int count)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+} // namespace
 
 CHEvent::CHEvent(const CString& name, bool manualReset, bool signalled)
-    : CHSyncObject(kHandleEvent, name), fManualReset(manualReset), fSignalled(signalled)
+    : CHSyncObject(kHandleEvent, name), fState(signalled ? kSignalled : 0), fManualReset(manualReset)
 {
-    pthread_mutex_init(&fMutex, nullptr);
-    InitMonotonicCondition(&fCondition);
 }
 
-CHEvent::~CHEvent()
-{
-    pthread_cond_destroy(&fCondition);
-    pthread_mutex_destroy(&fMutex);
-}
+CHEvent::~CHEvent() = default;
 
 void CHEvent::Set()
 {
-    pthread_mutex_lock(&fMutex);
-    if (!fSignalled) {
-        fSignalled = true;
-        if (fManualReset)
-            pthread_cond_broadcast(&fCondition);
-        else
-            pthread_cond_signal(&fCondition);
-    }
-    pthread_mutex_unlock(&fMutex);
+    uint32_t state = fState.load(std::memory_order_relaxed);
+    do {
+        if (state & kSignalled)
+            return;
+    } while (!fState.compare_exchange_weak(state, state | kSignalled, std::memory_order_release,
+                                           std::memory_order_relaxed));
+    if (state >= kOneWaiter)
+        FutexWake(&fState, fManualReset ? INT_MAX : 1);
 }
 
 void CHEvent::Reset()
 {
-    pthread_mutex_lock(&fMutex);
-    fSignalled = false;
-    pthread_mutex_unlock(&fMutex);
+    fState.fetch_and(~kSignalled, std::memory_order_relaxed);
 }
 
 bool CHEvent::TryConsume()
 {
-    pthread_mutex_lock(&fMutex);
-    bool was = fSignalled;
-    if (was && !fManualReset)
-        fSignalled = false;
-    pthread_mutex_unlock(&fMutex);
-    return was;
+    uint32_t state = fState.load(std::memory_order_acquire);
+    if (fManualReset)
+        return state & kSignalled;
+    while (state & kSignalled) {
+        if (fState.compare_exchange_weak(state, state & ~kSignalled, std::memory_order_acquire,
+                                         std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+bool CHEvent::WaitUntil(const timespec* deadline)
+{
+    for (;;) {
+        if (TryConsume())
+            return true;
+        // Counted as a waiter before sleeping, so that a set in between
+        // changes the word and the sleep returns at once.
+        uint32_t state = fState.fetch_add(kOneWaiter, std::memory_order_acquire) + kOneWaiter;
+        bool inTime = (state & kSignalled) || FutexWait(&fState, state, deadline);
+        fState.fetch_sub(kOneWaiter, std::memory_order_relaxed);
+        if (!inTime)
+            return TryConsume();
+    }
 }
 
 void CHEvent::Wait()
 {
-    pthread_mutex_lock(&fMutex);
-    while (!fSignalled)
-        pthread_cond_wait(&fCondition, &fMutex);
-    if (!fManualReset)
-        fSignalled = false;
-    pthread_mutex_unlock(&fMutex);
+    WaitUntil(nullptr);
 }
 
 bool CHEvent::TimedWait(DWORD milliseconds)
 {
     timespec deadline = DeadlineAfter(milliseconds);
-    pthread_mutex_lock(&fMutex);
-    while (!fSignalled) {
-        if (pthread_cond_timedwait(&fCondition, &fMutex, &deadline) == ETIMEDOUT && !fSignalled) {
-            pthread_mutex_unlock(&fMutex);
-            return false;
-        }
-    }
-    if (!fManualReset)
-        fSignalled = false;
-    pthread_mutex_unlock(&fMutex);
-    return true;
+    return WaitUntil(&deadline);
+}
+
+bool CHEvent::AcquireAtOnce()
+{
+    return TryConsume();
 }
 
 DWORD CHEvent::Acquire(DWORD milliseconds)
@@ -108,14 +131,16 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 
 BOOL SetEvent(HANDLE handle)
 {
-    if (THandleRef<CHEvent> event{handle, kHandleEvent})
-        event->Set();
+    StHandleInUse event(handle, kHandleEvent);
+    if (event.Get())
+        static_cast<CHEvent*>(event.Get())->Set();
     return TRUE;
 }
 
 BOOL ResetEvent(HANDLE handle)
 {
-    if (THandleRef<CHEvent> event{handle, kHandleEvent})
-        event->Reset();
+    StHandleInUse event(handle, kHandleEvent);
+    if (event.Get())
+        static_cast<CHEvent*>(event.Get())->Reset();
     return TRUE;
 }

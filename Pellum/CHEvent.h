@@ -2,7 +2,7 @@
 
 #include "Pellum/CHSyncObject.h"
 
-#include <pthread.h>
+#include <atomic>
 
 // A Win32 event: manual reset (every waiter passes until reset) or auto reset
 // (one waiter passes and clears it).
@@ -20,12 +20,17 @@ public:
     bool TimedWait(DWORD milliseconds);
 
     DWORD Acquire(DWORD milliseconds) override;
+    bool AcquireAtOnce() override;
 
 private:
-    pthread_mutex_t fMutex;
-    pthread_cond_t fCondition;
+    // False when the deadline (null: none) passed unsignalled.
+    bool WaitUntil(const timespec* deadline);
+
+    // Bit 0 signalled, the bits above it the number of threads waiting: a set
+    // and a consuming wait with nobody waiting are one atomic operation each,
+    // and only a set that finds waiters wakes them in the kernel.
+    std::atomic<uint32_t> fState;
     bool fManualReset;
-    bool fSignalled;
 };
 
 // Never null. A name that finds a live event returns it (last error 183); the

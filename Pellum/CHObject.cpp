@@ -1,7 +1,9 @@
 #include "Pellum/CHObject.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -11,7 +13,77 @@ struct HandleTable {
     std::mutex lock;
     std::map<uintptr_t, CHObject*> objects;
     CHObject* lastNamed = nullptr; // the last named lookup's result
+    // Objects looked up or made lately, by a hash of the handle (which is
+    // the object's address), written under the lock and read without it by
+    // StHandleInUse. An entry leaves with its object.
+    std::atomic<uintptr_t> recent[64];
 };
+
+std::atomic<uintptr_t>& RecentSlot(HandleTable& table, uintptr_t key)
+{
+    return table.recent[(key >> 4) % 64];
+}
+
+// Hazard slots: a thread using an object without the lock or a reference
+// names it here first, and an object leaving the table is not destroyed
+// while any slot names it. One slot a line, so that threads do not share.
+constexpr int kHazardSlots = 64;
+struct alignas(64) HazardSlot {
+    std::atomic<uintptr_t> object{0};
+};
+HazardSlot g_hazards[kHazardSlots];
+std::atomic<uint64_t> g_hazardsTaken{0};
+
+struct ThreadHazard {
+    int index = -1; // -1 not claimed yet, -2 none to be had or the thread is ending
+    ~ThreadHazard()
+    {
+        if (index >= 0)
+            g_hazardsTaken.fetch_and(~(uint64_t{1} << index), std::memory_order_release);
+        index = -2;
+    }
+};
+thread_local ThreadHazard t_hazard;
+
+HazardSlot* ThreadHazardSlot()
+{
+    if (t_hazard.index >= 0)
+        return &g_hazards[t_hazard.index];
+    if (t_hazard.index == -2)
+        return nullptr;
+    uint64_t taken = g_hazardsTaken.load(std::memory_order_relaxed);
+    while (~taken) {
+        int free = __builtin_ctzll(~taken);
+        if (g_hazardsTaken.compare_exchange_weak(taken, taken | (uint64_t{1} << free), std::memory_order_acquire,
+                                                 std::memory_order_relaxed)) {
+            t_hazard.index = free;
+            return &g_hazards[free];
+        }
+    }
+    t_hazard.index = -2;
+    return nullptr;
+}
+
+// Waits until no thread names the object, which has left the table (so no
+// new user can find it).
+void WaitUntilUnused(const CHObject* object)
+{
+    const uintptr_t key = reinterpret_cast<uintptr_t>(object);
+    for (uint64_t taken = g_hazardsTaken.load(std::memory_order_seq_cst); taken; taken &= taken - 1) {
+        const HazardSlot& slot = g_hazards[__builtin_ctzll(taken)];
+        while (slot.object.load(std::memory_order_seq_cst) == key)
+            std::this_thread::yield();
+    }
+}
+
+// Caller holds the table lock; the entry leaves the table.
+void EraseLocked(HandleTable& table, std::map<uintptr_t, CHObject*>::iterator found)
+{
+    std::atomic<uintptr_t>& recent = RecentSlot(table, found->first);
+    if (recent.load(std::memory_order_relaxed) == found->first)
+        recent.store(0, std::memory_order_seq_cst);
+    table.objects.erase(found);
+}
 
 HandleTable& Table()
 {
@@ -35,8 +107,15 @@ CHObject* FindLocked(HandleTable& table, HANDLE handle)
 {
     if (IsNeverAnObject(handle))
         return nullptr;
-    auto found = table.objects.find(Key(handle));
-    return found == table.objects.end() ? nullptr : found->second;
+    const uintptr_t key = Key(handle);
+    std::atomic<uintptr_t>& recent = RecentSlot(table, key);
+    if (recent.load(std::memory_order_relaxed) == key)
+        return reinterpret_cast<CHObject*>(key);
+    auto found = table.objects.find(key);
+    if (found == table.objects.end())
+        return nullptr;
+    recent.store(key, std::memory_order_release);
+    return found->second;
 }
 
 // Caller holds the table lock.
@@ -68,7 +147,7 @@ bool DropLocked(HandleTable& table, CHObject* object)
     }
     auto found = table.objects.find(Key(object));
     if (found != table.objects.end() && found->second == object)
-        table.objects.erase(found);
+        EraseLocked(table, found);
     if (table.lastNamed == object)
         table.lastNamed = nullptr;
     return true;
@@ -83,6 +162,7 @@ CHObject::CHObject(UInt32 type, const CString& name) : fType(type), fName(name)
     HandleTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);
     table.objects[Key(this)] = this;
+    RecentSlot(table, Key(this)).store(Key(this), std::memory_order_release);
 }
 
 CHObject::~CHObject()
@@ -93,7 +173,7 @@ CHObject::~CHObject()
         table.lastNamed = nullptr;
     auto found = table.objects.find(Key(this));
     if (found != table.objects.end() && found->second == this)
-        table.objects.erase(found);
+        EraseLocked(table, found);
 }
 
 SInt32 CHObject::Release()
@@ -104,6 +184,7 @@ SInt32 CHObject::Release()
         if (!DropLocked(table, this))
             return GetRefCount();
     }
+    WaitUntilUnused(this);
     return CRefCounted::Release();
 }
 
@@ -116,6 +197,40 @@ CHObject* AcquireHandle(HANDLE handle, UInt32 type)
         return nullptr;
     object->AddRef();
     return object;
+}
+
+StHandleInUse::StHandleInUse(HANDLE handle, UInt32 type)
+{
+    HandleTable& table = Table();
+    if (!IsNeverAnObject(handle)) {
+        // Named in this thread's hazard slot, then found still in the table:
+        // whoever takes it out now waits for the slot to let go.
+        const uintptr_t key = Key(handle);
+        if (HazardSlot* slot = ThreadHazardSlot(); slot && RecentSlot(table, key).load(std::memory_order_relaxed) == key) {
+            slot->object.store(key, std::memory_order_seq_cst);
+            if (RecentSlot(table, key).load(std::memory_order_seq_cst) == key) {
+                fObject = reinterpret_cast<CHObject*>(key);
+                fHazard = &slot->object;
+                if (type != kHandleAnyType && fObject->GetType() != type)
+                    fObject = nullptr;
+                return;
+            }
+            slot->object.store(0, std::memory_order_release);
+        }
+    }
+    table.lock.lock();
+    fLocked = true;
+    fObject = FindLocked(table, handle);
+    if (fObject && type != kHandleAnyType && fObject->GetType() != type)
+        fObject = nullptr;
+}
+
+StHandleInUse::~StHandleInUse()
+{
+    if (fHazard)
+        fHazard->store(0, std::memory_order_release);
+    if (fLocked)
+        Table().lock.unlock();
 }
 
 UInt32 GetHandleType(const CHObject* object)
@@ -189,8 +304,10 @@ BOOL CloseHandle(HANDLE handle)
         if (DropLocked(table, object))
             last = object;
     }
-    if (last)
+    if (last) {
+        WaitUntilUnused(last);
         last->CRefCounted::Release();
+    }
     return TRUE;
 }
 

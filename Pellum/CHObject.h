@@ -5,6 +5,7 @@
 #include "platform/foundation/system/CMsgBroadcaster.h"
 #include "platform/foundation/system/CRefCounted.h"
 
+#include <atomic>
 #include <mutex>
 
 // Handle objects: every Win32 object held by handle. A handle is the object's
@@ -69,6 +70,25 @@ private:
 // or null for 0, INVALID_HANDLE_VALUE, a value that names no live object and
 // an object of another type.
 CHObject* AcquireHandle(HANDLE handle, UInt32 type = kHandleAnyType);
+
+// The live object behind a handle (as AcquireHandle finds it), kept from
+// destruction for the guard's scope without a reference: a handle in steady
+// use is found and held with no lock, others under the handle table's lock.
+// For short calls that neither block nor touch the table or another lock.
+class StHandleInUse {
+public:
+    StHandleInUse(HANDLE handle, UInt32 type);
+    ~StHandleInUse();
+    StHandleInUse(const StHandleInUse&) = delete;
+    StHandleInUse& operator=(const StHandleInUse&) = delete;
+
+    CHObject* Get() const { return fObject; }
+
+private:
+    CHObject* fObject = nullptr;
+    std::atomic<uintptr_t>* fHazard = nullptr;
+    bool fLocked = false;
+};
 
 // Holds the reference AcquireHandle gave, for one scope.
 template <typename T>

@@ -14,6 +14,14 @@ bool IsWaitableType(UInt32 type)
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
+    {
+        // A signalled object is taken at once, with no reference.
+        StHandleInUse locked(handle, kHandleAnyType);
+        if (!locked.Get())
+            return WAIT_FAILED;
+        if (IsWaitableType(locked.Get()->GetType()) && static_cast<CHSyncObject*>(locked.Get())->AcquireAtOnce())
+            return WAIT_OBJECT_0;
+    }
     CHObject* object = AcquireHandle(handle);
     if (!object)
         return WAIT_FAILED;

@@ -22,6 +22,9 @@ public:
     // One wait of at most the given milliseconds (INFINITE: no limit):
     // WAIT_OBJECT_0 or WAIT_TIMEOUT.
     virtual DWORD Acquire(DWORD milliseconds) = 0;
+    // Acquires without waiting where that needs neither a system call nor a
+    // lock; false sends the wait through Acquire.
+    virtual bool AcquireAtOnce() { return false; }
 };
 
 bool IsWaitableType(UInt32 type);

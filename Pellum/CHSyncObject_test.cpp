@@ -93,6 +93,47 @@ TEST(Events, AutoResetSetWakesOnlyOneOfSeveralWaiters)
     EXPECT_EQ(WaitForSingleObject(event.value, 0), WAIT_TIMEOUT);
 }
 
+// Round trips through pairs of auto-reset events, four pairs at once, all
+// started by one manual-reset event: a set that races a waiter going to
+// sleep is never lost (a lost one would hang the test).
+TEST(Events, RoundTripsBetweenThreadsLoseNoSet)
+{
+    constexpr int kRounds = 20000;
+    Handle go(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::vector<std::thread> threads;
+    std::vector<HANDLE> events;
+    std::atomic<int> answered{0};
+    for (int pair = 0; pair < 4; ++pair) {
+        HANDLE ping = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        HANDLE pong = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        events.push_back(ping);
+        events.push_back(pong);
+        threads.emplace_back([&, ping, pong] {
+            WaitForSingleObject(go.value, INFINITE);
+            for (int i = 0; i < kRounds; ++i) {
+                WaitForSingleObject(ping, INFINITE);
+                SetEvent(pong);
+            }
+        });
+        threads.emplace_back([&, ping, pong] {
+            WaitForSingleObject(go.value, INFINITE);
+            for (int i = 0; i < kRounds; ++i) {
+                SetEvent(ping);
+                if (WaitForSingleObject(pong, INFINITE) == WAIT_OBJECT_0)
+                    answered.fetch_add(1);
+            }
+        });
+    }
+    SetEvent(go.value);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(answered.load(), 4 * kRounds);
+    for (HANDLE event : events) {
+        EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT); // every set was consumed
+        CloseHandle(event);
+    }
+}
+
 TEST(Events, TimedWaitLastsUntilTheDeadlineOrTheSet)
 {
     Handle event(CreateEventA(nullptr, FALSE, FALSE, nullptr));

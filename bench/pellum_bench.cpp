@@ -159,6 +159,74 @@ void BM_EventPingPong(benchmark::State& state)
 }
 BENCHMARK(BM_EventPingPong)->UseRealTime();
 
+// The peer of the Win32 events: a flag under a mutex with a condition variable.
+struct PthreadEvent {
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t condition = PTHREAD_COND_INITIALIZER;
+    bool signalled = false;
+    void Set()
+    {
+        pthread_mutex_lock(&mutex);
+        signalled = true;
+        pthread_cond_signal(&condition);
+        pthread_mutex_unlock(&mutex);
+    }
+    void Wait()
+    {
+        pthread_mutex_lock(&mutex);
+        while (!signalled)
+            pthread_cond_wait(&condition, &mutex);
+        signalled = false;
+        pthread_mutex_unlock(&mutex);
+    }
+};
+
+void BM_PthreadEventPingPong(benchmark::State& state)
+{
+    PthreadEvent ping, pong;
+    bool stop = false;
+    std::thread partner([&] {
+        for (;;) {
+            ping.Wait();
+            if (stop)
+                return;
+            pong.Set();
+        }
+    });
+    for (auto _ : state) {
+        ping.Set();
+        pong.Wait();
+    }
+    stop = true; // read by the partner after the wait below hands it the mutex
+    ping.Set();
+    partner.join();
+}
+BENCHMARK(BM_PthreadEventPingPong)->UseRealTime();
+
+// One thread sets an auto-reset event and waits on it, signalled: nobody else
+// is involved, so neither side should enter the kernel.
+void BM_EventSetWait(benchmark::State& state)
+{
+    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    for (auto _ : state) {
+        SetEvent(event);
+        benchmark::DoNotOptimize(WaitForSingleObject(event, INFINITE));
+    }
+    CloseHandle(event);
+}
+BENCHMARK(BM_EventSetWait);
+
+void BM_PthreadEventSetWait(benchmark::State& state)
+{
+    PthreadEvent event;
+    for (auto _ : state) {
+        event.Set();
+        event.Wait();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PthreadEventSetWait);
+
 // Lookups (through SetEvent) among 10,000 live handles.
 void BM_HandleLookup(benchmark::State& state)
 {

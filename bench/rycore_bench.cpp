@@ -253,6 +253,69 @@ void BM_HeapSmallBlocks(benchmark::State& state)
 }
 BENCHMARK(BM_HeapSmallBlocks)->Apply(HeapKindArgs)->ThreadRange(1, 8)->UseRealTime();
 
+// Steady state of small blocks under threads: each thread keeps a working set
+// of its own 1,024 blocks of 16-256 bytes, filled before timing, and each
+// step frees a randomly chosen one of them and allocates a new block of a
+// random size in its place. Items are steps, per second of wall time over all
+// threads, so 8 threads at the 1-thread rate means nothing was lost by adding
+// them.
+template <typename Alloc, typename Free>
+void ReplaceSmallBlocks(benchmark::State& state, Alloc alloc, Free free)
+{
+    constexpr size_t kSteps = 4096;
+    std::mt19937 random(static_cast<uint32_t>(17 + state.thread_index()));
+    std::vector<uint32_t> sizes(kSteps), slots(kSteps);
+    for (size_t i = 0; i < kSteps; ++i) {
+        sizes[i] = 16 + random() % (256 - 16 + 1);
+        slots[i] = random() % Trace::kSlots;
+    }
+    std::vector<void*> live(Trace::kSlots);
+    for (size_t i = 0; i < live.size(); ++i)
+        live[i] = alloc(sizes[i]);
+    for (auto _ : state) {
+        for (size_t i = 0; i < kSteps; ++i) {
+            void*& slot = live[slots[i]];
+            free(slot);
+            slot = alloc(sizes[i]);
+            benchmark::DoNotOptimize(slot);
+        }
+    }
+    for (void* block : live)
+        free(block);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kSteps));
+}
+
+void BM_HeapReplaceSmall(benchmark::State& state)
+{
+    switch (state.range(0)) {
+    case kEngineHeap:
+        RyMemInit();
+        ReplaceSmallBlocks(
+            state, [](uint32_t size) { return RyMemHeapAllocNoClear(RyMemGlobalHeap(), size, 16); },
+            [](void* p) { RyMemHeapFree(RyMemGlobalHeap(), p); });
+        break;
+    case kGlibcMalloc:
+        ReplaceSmallBlocks(
+            state, [](uint32_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
+        break;
+    case kTcMalloc:
+        if (!Tc().Ready()) {
+            state.SkipWithError("tcmalloc not available in this build");
+            return;
+        }
+        ReplaceSmallBlocks(
+            state, [](uint32_t size) { return Tc().malloc(size); }, [](void* p) { Tc().free(p); });
+        break;
+    }
+}
+BENCHMARK(BM_HeapReplaceSmall)
+    ->ArgName("heap")
+    ->Arg(kEngineHeap)
+    ->Arg(kGlibcMalloc)
+    ->Arg(kTcMalloc)
+    ->ThreadRange(1, 8)
+    ->UseRealTime();
+
 void BM_RyBlockPoolAllocFree(benchmark::State& state)
 {
     static RyBlockPool pool;

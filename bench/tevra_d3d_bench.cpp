@@ -23,6 +23,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -453,6 +455,94 @@ void BM_RawGLClientArrayDraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawGLClientArrayDraw)->UseRealTime();
+
+// Small draws, submit only: the calling thread's CPU time (the renderer's
+// own threads are not counted), two triangles on the 64 x 64 target, the
+// device beside raw OpenGL doing what the draw needs on the same context.
+
+// A batch scene under the UseVBO setting; `prepare` (given the scene) returns
+// the draw to measure, which is made once and must light the target first.
+template <typename Prepare>
+void MeasureSmallDraw(benchmark::State& state, DWORD useVBO, Prepare prepare)
+{
+    device_bench::UseSettings("UseVBO", useVBO);
+    BatchScene scene;
+    if (!scene.buffer) {
+        state.SkipWithError("no device or no vertex buffer");
+        return;
+    }
+    scene.d.device->DrawPrimitive(4, 0, 2);
+    auto draw = prepare(scene);
+    draw();
+    if (!MiddleLit())
+        state.SkipWithError("the quad drew no pixel");
+    else
+        MeasureDraws(state, draw);
+}
+
+// DrawPrimitiveUP of the quad from memory (default settings).
+void BM_DeviceDrawUP(benchmark::State& state)
+{
+    MeasureSmallDraw(state, 0, [](BatchScene& scene) {
+        scene.d.device->SetStreamSource(0, nullptr, 0, 0);
+        return [device = scene.d.device] { device->DrawPrimitiveUP(4, 2, kBatchQuad, sizeof(BatchVertex)); };
+    });
+}
+BENCHMARK(BM_DeviceDrawUP);
+
+// The peer: client arrays pointed at the caller's memory for every draw.
+void BM_RawGLClientArraySubmit(benchmark::State& state)
+{
+    MeasureSmallDraw(state, 0, [](BatchScene&) {
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, 0);
+        GLCalls().EnableClientState(GL_VERTEX_ARRAY);
+        GLCalls().EnableClientState(GL_COLOR_ARRAY);
+        return [] {
+            GLCalls().VertexPointer(3, GL_FLOAT, sizeof(BatchVertex), &kBatchQuad[0].x);
+            GLCalls().ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &kBatchQuad[0].colour);
+            GLCalls().DrawArrays(GL_TRIANGLES, 0, 6);
+        };
+    });
+    // The device's state cache knows nothing of the peer's binding.
+    if (COpenGLStateCache* cache = GLGetStateCache())
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+}
+BENCHMARK(BM_RawGLClientArraySubmit);
+
+// DrawPrimitive from a vertex buffer drawn as a buffer object.
+void BM_DeviceDrawBufferObject(benchmark::State& state)
+{
+    MeasureSmallDraw(state, 1, [](BatchScene& scene) {
+        return [device = scene.d.device] { device->DrawPrimitive(4, 0, 2); };
+    });
+}
+BENCHMARK(BM_DeviceDrawBufferObject);
+
+// The peer: a GL buffer object of the quad, bound and pointed at for every draw.
+void BM_RawGLBufferObjectSubmit(benchmark::State& state)
+{
+    GLuint object = 0;
+    MeasureSmallDraw(state, 1, [&object](BatchScene&) {
+        GLCalls().GenBuffers(1, &object);
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, object);
+        GLCalls().BufferData(GL_ARRAY_BUFFER, sizeof kBatchQuad, kBatchQuad, GL_STATIC_DRAW);
+        GLCalls().EnableClientState(GL_VERTEX_ARRAY);
+        GLCalls().EnableClientState(GL_COLOR_ARRAY);
+        return [object] {
+            GLCalls().BindBuffer(GL_ARRAY_BUFFER, object);
+            GLCalls().VertexPointer(3, GL_FLOAT, sizeof(BatchVertex),
+                                    reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+            GLCalls().ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex),
+                                   reinterpret_cast<void*>(offsetof(BatchVertex, colour)));
+            GLCalls().DrawArrays(GL_TRIANGLES, 0, 6);
+        };
+    });
+    if (object)
+        GLCalls().DeleteBuffers(1, &object);
+    if (COpenGLStateCache* cache = GLGetStateCache())
+        GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
+}
+BENCHMARK(BM_RawGLBufferObjectSubmit);
 
 // ---- Shader translation ------------------------------------------------
 

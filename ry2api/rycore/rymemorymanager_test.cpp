@@ -408,6 +408,67 @@ TEST(RyMemHeap, FourThreadStressEndsConsistent)
     EXPECT_EQ(check.freeBlocks, global->stats.freeBlockCount);
 }
 
+// Eight threads on one heap, each replacing blocks of a working set of its
+// own, so that calls find the section busy and are carried out by whichever
+// thread holds it: every block keeps its contents and alignment, and the
+// heap ends as it began, every allocation counted once.
+TEST(RyMemHeap, EightThreadsOnOneHeapKeepExactStatistics)
+{
+    TestHeap t(8u << 20);
+    const uint32_t freeBefore = t.heap.stats.freeBytes;
+    constexpr int kThreads = 8;
+    constexpr int kSteps = 40000;
+    constexpr size_t kWorkingSet = 128;
+    std::atomic<bool> corrupted{false};
+    std::atomic<uint32_t> allocations{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kThreads; ++n) {
+        threads.emplace_back([&, n] {
+            std::mt19937 random(77 + n);
+            struct Live {
+                uint8_t* p = nullptr;
+                uint32_t size = 0;
+                uint8_t fill = 0;
+            };
+            std::vector<Live> live(kWorkingSet);
+            uint32_t made = 0;
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < kSteps && !corrupted; ++i) {
+                Live& slot = live[random() % kWorkingSet];
+                if (slot.p) {
+                    for (uint32_t b = 0; b < std::min<uint32_t>(slot.size, 32); ++b)
+                        if (slot.p[b] != slot.fill)
+                            corrupted = true;
+                    RyMemHeapFree(&t.heap, slot.p);
+                }
+                uint32_t alignment = 4u << (random() % 4);
+                slot.size = 1 + random() % 300;
+                slot.fill = static_cast<uint8_t>(random());
+                slot.p = static_cast<uint8_t*>(RyMemHeapAlloc(&t.heap, slot.size, alignment, 1, 0, "t"));
+                if (!slot.p || reinterpret_cast<uintptr_t>(slot.p) % alignment) {
+                    corrupted = true;
+                    break;
+                }
+                ++made;
+                std::memset(slot.p, slot.fill, std::min<uint32_t>(slot.size, 32));
+            }
+            for (Live& slot : live)
+                RyMemHeapFree(&t.heap, slot.p);
+            allocations += made;
+        });
+    }
+    go = true;
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_FALSE(corrupted.load());
+    EXPECT_TRUE(t.Valid());
+    EXPECT_EQ(t.heap.stats.allocationCount, allocations.load());
+    EXPECT_EQ(t.heap.stats.freeBytes, freeBefore);
+    EXPECT_EQ(t.heap.stats.freeBlockCount, 1u);
+}
+
 // A heap whose section another thread holds: allocation and free wait until
 // it is left, however long that takes (past the waiting thread's pauses and
 // yields), and each lands inside the section, never beside its holder.

@@ -379,8 +379,35 @@ void COpenGLStateCache::SetEnable(GLenum capability, bool flag)
     enables_[capability] = flag;
 }
 
+namespace {
+
+constexpr GLenum kLeftArrays[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
+
+} // namespace
+
+void COpenGLStateCache::LeaveClientStateOn(GLenum array)
+{
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (kLeftArrays[i] == array && clientStates_[array])
+            leftOn_ |= 1u << i;
+    }
+}
+
+void COpenGLStateCache::UseLeftClientStates(bool vertex, bool normal, bool colour)
+{
+    const uint32_t wanted = (vertex ? 1u : 0u) | (normal ? 2u : 0u) | (colour ? 4u : 0u);
+    uint32_t off = leftOn_ & ~wanted;
+    leftOn_ = 0;
+    for (uint32_t i = 0; off >> i; ++i) {
+        if (off & (1u << i))
+            SetClientState(kLeftArrays[i], false);
+    }
+}
+
 void COpenGLStateCache::SetVertexAttribArray(GLuint index, bool flag)
 {
+    if (leftOn_)
+        UseLeftClientStates(false, false, false);
     auto found = vertexAttribArrays_.find(index);
     if (found != vertexAttribArrays_.end() && found->second == flag)
         return;
@@ -394,6 +421,8 @@ void COpenGLStateCache::SetVertexAttribArray(GLuint index, bool flag)
 
 void COpenGLStateCache::SetClientState(GLenum array, bool flag)
 {
+    if (leftOn_)
+        UseLeftClientStates(false, false, false);
     GLenum key = array == GL_TEXTURE_COORD_ARRAY ? GL_TEXTURE0 + clientActiveUnit_ : array;
     auto found = clientStates_.find(key);
     if (found != clientStates_.end() && found->second == flag)

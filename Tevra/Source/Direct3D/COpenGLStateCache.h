@@ -51,6 +51,12 @@ public:
     void SetEnable(GLenum capability, bool flag);
     void SetVertexAttribArray(GLuint index, bool flag);
     void SetClientState(GLenum array, bool flag);
+    // The fixed-function draws' vertex, normal and colour arrays: an array a
+    // draw is done with stays on until the next draw says it needs it again
+    // (no call) or not (then it goes off), or until anyone else sets a client
+    // array or a vertex attribute array, which first turns the left ones off.
+    void LeaveClientStateOn(GLenum array);
+    void UseLeftClientStates(bool vertex, bool normal, bool colour);
     void SetPixelStore(GLenum parameter, GLint value);
     void BindTexture(GLenum target, GLuint texture, uint32_t unit);
     void SetTexParameter(GLenum target, GLenum parameter, float value, uint32_t unit);
@@ -94,6 +100,8 @@ private:
     std::map<GLuint, std::unique_ptr<TextureRecord>> textures_;
     std::map<GLenum, bool> enables_;
     std::map<GLenum, bool> clientStates_;
+    // Bits 0-2: vertex, normal and colour arrays left on by LeaveClientStateOn.
+    uint32_t leftOn_ = 0;
     std::map<GLuint, bool> vertexAttribArrays_;
     GLenum blendFunc_[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
     GLenum blendEquation_[2] = {GL_FUNC_ADD, GL_FUNC_ADD};

@@ -636,6 +636,9 @@ private:
         TvrDirect3DVertexBuffer* buffer = nullptr;
         // The position has four components without being pre-transformed.
         bool widePosition = false;
+        // The indices are 0, 1, 2 ... in order (a non-indexed draw from client
+        // memory), so the draw needs none.
+        bool sequential = false;
     };
     // Which of the three dispatchers chooses the handler.
     enum class DrawKind { NonIndexed, IndexedClient, IndexedBuffer };

@@ -318,6 +318,9 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         }
     }
 
+    const bool colourArray = diffuse && colourVertex;
+    // Arrays the last fixed-function draw left on stay on if needed here.
+    cache->UseLeftClientStates(true, normal != nullptr, colourArray);
     for (uint32_t i = 0; i < vertexAttributeCount_; ++i)
         cache->SetVertexAttribArray(i, false);
     cache->SetClientState(GL_VERTEX_ARRAY, true);
@@ -338,7 +341,6 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
             coordinateStages |= 1u << stage;
         }
     }
-    const bool colourArray = diffuse && colourVertex;
     if (colourArray) {
         cache->SetClientState(GL_COLOR_ARRAY, true);
         GLCalls().ColorPointer(bgra ? GL_BGRA : 4, GL_UNSIGNED_BYTE, GLsizei(stride), diffuse);
@@ -375,16 +377,20 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         }
     }
 
-    if (record.indexCount)
+    // Indices in order draw the same as none; without them the driver
+    // need not scan them for the range of vertices to read.
+    if (record.indexCount && record.sequential)
+        GLCalls().DrawArrays(mode, 0, GLsizei(record.indexCount));
+    else if (record.indexCount)
         GLCalls().DrawElements(mode, GLsizei(record.indexCount), record.indexType, record.indices);
     else
         GLCalls().DrawArrays(mode, 0, GLsizei(count));
 
-    cache->SetClientState(GL_VERTEX_ARRAY, false);
+    cache->LeaveClientStateOn(GL_VERTEX_ARRAY);
     if (normal)
-        cache->SetClientState(GL_NORMAL_ARRAY, false);
+        cache->LeaveClientStateOn(GL_NORMAL_ARRAY);
     if (colourArray)
-        cache->SetClientState(GL_COLOR_ARRAY, false);
+        cache->LeaveClientStateOn(GL_COLOR_ARRAY);
     for (uint32_t stage = 0; coordinateStages >> stage; ++stage) {
         if (!(coordinateStages & (1u << stage)) || !SelectClientTextureUnit(stage))
             continue;
@@ -453,6 +459,7 @@ HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t v
         if (!PrepareRecord(record, const_cast<uint8_t*>(data), vertexCount, startVertex, stride, vertexCount, 0,
                            nullptr, GL_UNSIGNED_SHORT))
             return D3D_OK;
+        record.sequential = true;
     }
     SetUpDraw(record);
     RunHandler(DrawKind::NonIndexed, record);

@@ -399,6 +399,9 @@ bool TvrDirect3DDevice9::SetUpVertexAttributes(int32_t baseVertex, uint32_t& fir
                                                uint32_t& instances)
 {
     COpenGLStateCache* cache = Cache();
+    // The fixed-function arrays a draw left on would feed the program too.
+    if (cache)
+        cache->UseLeftClientStates(false, false, false);
     const bool vbo = TvrGetDeviceSettings().useVBO;
     instances = 0;
     std::vector<uint8_t> used(vertexAttributeCount_, 0);

@@ -315,6 +315,10 @@ uint32_t LiteralEntry(uint32_t length, uint32_t symbol)
         return Entry(length, kKindLiteral, 0, symbol);
     if (symbol == 256)
         return Entry(length, kKindEnd, 0, 0);
+    // 286 and 287 never occur in a valid stream: an end entry with a value
+    // marks them, so the end-of-block branch alone tells them apart.
+    if (symbol >= 286)
+        return Entry(length, kKindEnd, 0, 1);
     return Entry(length, kKindLength, kLengthExtra[symbol - 257], kLengthBase[symbol - 257]);
 }
 
@@ -567,6 +571,10 @@ int RyInflateCodes(RyDeflate* state)
             }
         }
         if (Kind(entry) == kKindEnd) {
+            if (entry >> 16) {
+                result = Fail(317, "LengthSymbol < 286");
+                break;
+            }
             take(entry);
             break;
         }

@@ -335,6 +335,9 @@ TEST(Inflate, CorruptStreamsFailWithoutWritingOutside)
     }
     cases.push_back({"distance before start", FixedBlock({{257, 3}}), 16, "pOutBufferStart) >= Distance"});
     cases.push_back({"distance code 30", FixedBlock({{'A'}, {257, 30}}), 16, "DistanceSymbol < 30"});
+    // RFC 1951 reserves them; they are not a zero-length match.
+    cases.push_back({"length symbol 286", FixedBlock({{'A'}, {286, 0}, {'B'}}), 16, "LengthSymbol < 286"});
+    cases.push_back({"length symbol 287", FixedBlock({{'A'}, {287, 0}, {'B'}}), 16, "LengthSymbol < 286"});
     cases.push_back({"match past the output end", FixedBlock({{'A'}, {285, 0}}), 100,
                      "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd"});
     cases.push_back({"literal past the output end", FixedBlock({{'a'}, {'b'}, {'c'}, {'d'}, {'e'}}), 4,
