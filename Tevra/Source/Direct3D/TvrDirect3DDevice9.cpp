@@ -895,7 +895,7 @@ HRESULT TvrDirect3DDevice9::GetBackBuffer(UINT, UINT index, DWORD type, IDirect3
         return D3DERR_INVALIDCALL;
     // The back buffer, also while another surface is render target 0.
     if (TvrDirect3DSurface9* back = backBuffer_) {
-        back->TvrDirect3DSurface::AddRef();
+        back->AddRef();
         *out = back;
         return D3D_OK;
     }

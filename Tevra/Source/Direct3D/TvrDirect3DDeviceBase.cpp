@@ -394,17 +394,19 @@ void TvrDirect3DDevice::SetDepthStencilSurfaceBase(TvrDirect3DSurface9* surface)
         TvrRenderTargetFBO::DetachDepth();
 }
 
+// Handed-out references are published ones: they count on a texture that
+// holds the surface, and the caller's Release drops them there.
 TvrDirect3DSurface9* TvrDirect3DDevice::GetRenderTargetRef()
 {
     if (colourTarget_)
-        colourTarget_->TvrDirect3DSurface::AddRef();
+        colourTarget_->AddRef();
     return colourTarget_;
 }
 
 TvrDirect3DSurface9* TvrDirect3DDevice::GetDepthStencilSurfaceRef()
 {
     if (depthStencil_)
-        depthStencil_->TvrDirect3DSurface::AddRef();
+        depthStencil_->AddRef();
     return depthStencil_;
 }
 
