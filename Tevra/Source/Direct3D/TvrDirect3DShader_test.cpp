@@ -158,6 +158,43 @@ TEST_F(ShaderObjects, CreationTakesByteCodeAndTextAndRefusesWhatCannotBeUsed)
         owner->Release();
 }
 
+// A stream whose first token is neither the stage's version token nor the
+// start of ARB program text is refused at creation, whatever follows, and
+// read no further than its terminator.
+TEST_F(ShaderObjects, StreamsThatAreNeitherByteCodeNorProgramTextAreRefused)
+{
+    const std::vector<uint32_t> vs = PassVertexShader();
+    const std::vector<uint32_t> ps = TexturePixelShader();
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> tokens;
+    };
+    const Case cases[] = {
+        {"preshader", {0x46580201u, 0x0000FFFEu, 0x0000FFFFu}},
+        {"comment first", {0x0002FFFEu, 0, 0, 0x0000FFFFu}},
+        {"zero", {0}},
+        {"other token", {0x12345678u, 0}},
+        {"plain text", {0x20564F4Du /* "MOV " */, 0}},
+        {"short header", {0x52412121u /* "!!AR" */, 0}},
+    };
+    for (const Case& c : cases) {
+        IDirect3DVertexShader9* vertex = reinterpret_cast<IDirect3DVertexShader9*>(uintptr_t(1));
+        EXPECT_EQ(device_->CreateVertexShader(c.tokens.data(), &vertex), D3DERR_INVALIDCALL) << c.name;
+        EXPECT_EQ(vertex, nullptr) << c.name;
+        IDirect3DPixelShader9* pixel = reinterpret_cast<IDirect3DPixelShader9*>(uintptr_t(1));
+        EXPECT_EQ(device_->CreatePixelShader(c.tokens.data(), &pixel), D3DERR_INVALIDCALL) << c.name;
+        EXPECT_EQ(pixel, nullptr) << c.name;
+    }
+    // Each stage's byte code is no program text of the other.
+    IDirect3DVertexShader9* vertex = nullptr;
+    EXPECT_EQ(device_->CreateVertexShader(ps.data(), &vertex), D3DERR_INVALIDCALL);
+    IDirect3DPixelShader9* pixel = nullptr;
+    EXPECT_EQ(device_->CreatePixelShader(vs.data(), &pixel), D3DERR_INVALIDCALL);
+    // Program text of both kinds is still taken.
+    EXPECT_NE(Vertex(Code("!!ARBvp1.0\nMOV result.position, vertex.position;\nEND\n")), nullptr);
+    EXPECT_NE(Pixel(Code("!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n")), nullptr);
+}
+
 TEST_F(ShaderObjects, VariantsFollowTheUsedSamplersOnly)
 {
     TvrDirect3DPixelShader9* shader = Pixel(TexturePixelShader().data());
