@@ -195,6 +195,67 @@ TEST_F(ShaderObjects, StreamsThatAreNeitherByteCodeNorProgramTextAreRefused)
     EXPECT_NE(Pixel(Code("!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n")), nullptr);
 }
 
+// texld and texldp on one colour sampler: the projective look-up divides by
+// w and compares nothing, and Mesa takes the program.
+TEST_F(ShaderObjects, PlainAndProjectiveLookUpsShareAColourSampler)
+{
+    Program vs(VS(1, 1));
+    vs.Op(kDcl, {Usage(0), Dst(kInput, 0)})
+        .Op(kDcl, {Usage(5), Dst(kInput, 2)})
+        .Op(kM4x4, {Dst(kRastOut, 0), Src(kInput, 0), Src(kConst, 0)})
+        .Op(kMov, {Dst(kTexCrdOut, 0), Src(kInput, 2)});
+    vs.Finish();
+    Program ps(PS(2, 0));
+    ps.Op(kDcl, {Usage(0), Dst(kTexture, 0)})
+        .Op(kDcl, {Usage(0, 0, 2), Dst(kSampler, 0)})
+        .Op(kTex, {Dst(kTemp, 0), Src(kTexture, 0), Src(kSampler, 0)})
+        .Op(kTex, {Dst(kTemp, 1), Src(kTexture, 0), Src(kSampler, 0)}, 1)
+        .Op(kMov, {Dst(kTemp, 0, 4), Src(kTemp, 1)})
+        .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
+    ps.Finish();
+    TvrDirect3DVertexShader9* vertex = Vertex(vs.tokens.data());
+    TvrDirect3DPixelShader9* pixel = Pixel(ps.tokens.data());
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    // 2 x 2: blue at the top left, yellow at the bottom right.
+    IDirect3DTexture9* texture = Texture(2, 2);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const uint32_t texels[2][2] = {{0xFF0000FFu, 0xFF000000u}, {0xFF000000u, 0xFFFFFF00u}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, texels[y], 8);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    struct Vertex {
+        float x, y, z;
+        float u, v, r, q;
+    };
+    // texld reads (0.75, 0.75), the yellow texel; texldp (0.375, 0.375), the blue one.
+    const Vertex quad[6] = {{-1, -1, 0.5f, 0.75f, 0.75f, 0, 2}, {-1, 1, 0.5f, 0.75f, 0.75f, 0, 2},
+                            {1, 1, 0.5f, 0.75f, 0.75f, 0, 2},   {-1, -1, 0.5f, 0.75f, 0.75f, 0, 2},
+                            {1, 1, 0.5f, 0.75f, 0.75f, 0, 2},   {1, -1, 0.5f, 0.75f, 0.75f, 0, 2}};
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    objects_.push_back(declaration);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(device_->SetVertexShader(vertex), D3D_OK);
+    ASSERT_EQ(device_->SetPixelShader(pixel), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(4, 2, quad, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], 0xFFFFFFFFu) << std::hex << pixels[32 * 64 + 32];
+    EXPECT_EQ(pixels[5 * 64 + 60], 0xFFFFFFFFu) << std::hex << pixels[5 * 64 + 60];
+}
+
 TEST_F(ShaderObjects, VariantsFollowTheUsedSamplersOnly)
 {
     TvrDirect3DPixelShader9* shader = Pixel(TexturePixelShader().data());
