@@ -9,6 +9,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrShadowVolumeTestSupport.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/images/CImage.h"
 
@@ -257,6 +258,40 @@ TEST_F(DrawTest, AnUndrawableVertexTypeIsRefusedAndLoggedOnce)
     const std::vector<uint32_t> pixels = ReadBack();
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[60 * 64 + 2], 0xFF000000u);
+}
+
+// The engine's stencil shadow pass over a box: the position-only volume
+// marks the stencil where the floor lies inside it, and the shade strip
+// darkens exactly those pixels.
+TEST_F(DrawTest, AStencilShadowVolumeDarkensWhatLiesBehindTheBox)
+{
+    // A white floor at depth 0.5 over the whole target.
+    const ColouredVertex floor[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu}, {64, 0, 0.5f, 1, 0xFFFFFFFFu},
+                                     {0, 64, 0.5f, 1, 0xFFFFFFFFu}, {64, 64, 0.5f, 1, 0xFFFFFFFFu}};
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
+              D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZWRITEENABLE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, floor, sizeof(ColouredVertex)), D3D_OK);
+    // The box's volume spans depths 0.3 to 0.9 over the middle of the target
+    // (pixels 16 to 48): the floor (a pre-transformed 0.5 lands at depth
+    // 0.75) lies inside it there.
+    std::vector<float> volume;
+    d3dtest::AppendBoxVolume(volume, 0.0f, 0.0f, 0.5f, 0.3f, 0.9f);
+    Tevra::IDirect3DVertexBuffer9* buffer = d3dtest::MakeVolumeBuffer(device_, volume);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_TRUE(d3dtest::DrawStencilShadowPass(device_, buffer, UINT(volume.size() / 3), 64, 64));
+    buffer->Release();
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    // 40 % black over white: 255 * 0.6 = 153.
+    for (int at : {32 * 64 + 32, 20 * 64 + 20, 44 * 64 + 44}) {
+        const uint32_t red = (pixels[size_t(at)] >> 16) & 0xFF;
+        EXPECT_NEAR(int(red), 153, 2) << at << " " << std::hex << pixels[size_t(at)];
+    }
+    for (int at : {2 * 64 + 2, 32 * 64 + 4, 60 * 64 + 32})
+        EXPECT_EQ(pixels[size_t(at)], 0xFFFFFFFFu) << at;
 }
 
 // Planes are given in world space and reach OpenGL through the view matrix.
