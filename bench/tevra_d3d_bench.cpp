@@ -533,7 +533,7 @@ BENCHMARK(BM_DevicePreTransformedDraw)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 void BM_DeviceStencilShadowFrame(benchmark::State& state)
 {
     constexpr UINT kWidth = 640, kHeight = 480;
-    device_bench::Device d(int(kWidth), int(kHeight));
+    device_bench::Device d{int(kWidth), int(kHeight)};
     if (!d.device) {
         state.SkipWithError("no device (the display manager has no current display)");
         return;
