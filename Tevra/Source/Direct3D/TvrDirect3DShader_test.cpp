@@ -10,6 +10,7 @@
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrShaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,49 @@ TEST_F(ShaderObjects, PlainAndProjectiveLookUpsShareAColourSampler)
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[32 * 64 + 32], 0xFFFFFFFFu) << std::hex << pixels[32 * 64 + 32];
     EXPECT_EQ(pixels[5 * 64 + 60], 0xFFFFFFFFu) << std::hex << pixels[5 * 64 + 60];
+}
+
+// With buffer objects off (the default), a DrawPrimitiveUP colour stream
+// reaches the shaders in its Direct3D order: red stays red.
+TEST_F(ShaderObjects, ClientColourStreamsReachTheShadersUnswapped)
+{
+    ASSERT_FALSE(Tevra::TvrGetDeviceSettings().useVBO);
+    Program ps(PS(1, 1));
+    ps.Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)});
+    ps.Finish();
+    const std::vector<uint32_t> vs = PassVertexShader();
+    TvrDirect3DVertexShader9* vertex = Vertex(vs.data());
+    TvrDirect3DPixelShader9* pixel = Pixel(ps.tokens.data());
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    const uint32_t red = 0xFFFF0000u;
+    const Vertex quad[6] = {{-1, -1, 0.5f, red, 0, 0}, {-1, 1, 0.5f, red, 0, 0}, {1, 1, 0.5f, red, 0, 0},
+                            {-1, -1, 0.5f, red, 0, 0}, {1, 1, 0.5f, red, 0, 0},  {1, -1, 0.5f, red, 0, 0}};
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    objects_.push_back(declaration);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+    ASSERT_EQ(device_->SetVertexShader(vertex), D3D_OK);
+    ASSERT_EQ(device_->SetPixelShader(pixel), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(4, 2, quad, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], red) << std::hex << pixels[32 * 64 + 32];
 }
 
 TEST_F(ShaderObjects, VariantsFollowTheUsedSamplersOnly)
