@@ -101,6 +101,24 @@ protected:
             objects_.push_back(texture);
         return texture;
     }
+    // Two triangles of `vertices` (six, `stride` apart) drawn with the shaders
+    // through a declaration of `elements`, culling off; the target's pixels.
+    std::vector<uint32_t> DrawQuad(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel,
+                                   const D3DVERTEXELEMENT9* elements, const void* vertices, UINT stride)
+    {
+        Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+        EXPECT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+        if (!declaration)
+            return {};
+        objects_.push_back(declaration);
+        EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+        EXPECT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+        EXPECT_EQ(device_->SetVertexShader(vertex), D3D_OK);
+        EXPECT_EQ(device_->SetPixelShader(pixel), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitiveUP(4, 2, vertices, stride), D3D_OK);
+        EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), D3D_OK);
+        return ReadBack();
+    }
     // Four floats of a program parameter of the bound program.
     static std::vector<float> Local(GLenum target, GLuint index)
     {
@@ -241,17 +259,8 @@ TEST_F(ShaderObjects, PlainAndProjectiveLookUpsShareAColourSampler)
         {0, 12, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
         {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
     };
-    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    objects_.push_back(declaration);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
-    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
-    ASSERT_EQ(device_->SetVertexShader(vertex), D3D_OK);
-    ASSERT_EQ(device_->SetPixelShader(pixel), D3D_OK);
     ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(4, 2, quad, sizeof(Vertex)), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), D3D_OK);
-    const std::vector<uint32_t> pixels = ReadBack();
+    const std::vector<uint32_t> pixels = DrawQuad(vertex, pixel, elements, quad, sizeof(Vertex));
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[32 * 64 + 32], 0xFFFFFFFFu) << std::hex << pixels[32 * 64 + 32];
     EXPECT_EQ(pixels[5 * 64 + 60], 0xFFFFFFFFu) << std::hex << pixels[5 * 64 + 60];
@@ -286,16 +295,7 @@ TEST_F(ShaderObjects, ClientColourStreamsReachTheShadersUnswapped)
         {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
         {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
     };
-    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
-    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
-    objects_.push_back(declaration);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
-    ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
-    ASSERT_EQ(device_->SetVertexShader(vertex), D3D_OK);
-    ASSERT_EQ(device_->SetPixelShader(pixel), D3D_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(4, 2, quad, sizeof(Vertex)), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), D3D_OK);
-    const std::vector<uint32_t> pixels = ReadBack();
+    const std::vector<uint32_t> pixels = DrawQuad(vertex, pixel, elements, quad, sizeof(Vertex));
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[32 * 64 + 32], red) << std::hex << pixels[32 * 64 + 32];
 }
