@@ -5,6 +5,7 @@
 #include "Tevra/Source/Direct3D/COpenGLContext.h"
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DBuffers.h"
+#include "Tevra/Source/Direct3D/TvrDirect3DSurface.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,15 @@ TEST_F(TargetTest, TheBackBufferCountsTheCallersReferencesOnly)
     EXPECT_EQ(again->GetDesc(&desc), D3D_OK);
     EXPECT_EQ(desc.Width, 64u);
     EXPECT_EQ(device_->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
+    // A surface no device made, as another device's is, is refused.
+    Tevra::TvrDirect3DSurface9 foreign(nullptr, {D3DFMT_A8R8G8B8, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET,
+                                                 D3DPOOL_DEFAULT, 0, 0, 64, 64},
+                                       0, true, false, nullptr);
+    EXPECT_EQ(device_->SetRenderTarget(0, &foreign), D3DERR_INVALIDCALL);
+    IDirect3DSurface9* current = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &current), D3D_OK);
+    EXPECT_EQ(current, surface_);
+    current->Release();
 }
 
 // A textured quad drawn into a render-target texture with the automatic

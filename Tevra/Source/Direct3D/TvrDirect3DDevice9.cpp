@@ -863,6 +863,9 @@ HRESULT TvrDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surf
     TvrDirect3DSurface9* target = AsSurface(surface);
     if (surface && (!target || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)))
         return D3DERR_INVALIDCALL;
+    // Another device's surface draws through that device's objects.
+    if (target && target->TvrDirect3DSurface::GetDevice() != this)
+        return D3DERR_INVALIDCALL;
     if (!surface && index == 0)
         return D3DERR_INVALIDCALL;
     if (auto* texture = target ? dynamic_cast<TvrDirect3DTexture*>(target->GetContainerObject()) : nullptr)
