@@ -13,6 +13,7 @@
 #include "Tevra/Source/Direct3D/TvrShaderTranslator.h"
 #include "Tevra/Source/Direct3D/TvrD3DX.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DShader.h"
+#include "Tevra/Source/Direct3D/TvrShadowVolumeTestSupport.h"
 #include "Pellum/Win32Registry.h"
 #include "host/fs/SpecialFolders.h"
 #include "platform/foundation/settings/Registry.h"
@@ -543,6 +544,123 @@ void BM_RawGLBufferObjectSubmit(benchmark::State& state)
         GLCalls().BindBuffer(GL_ARRAY_BUFFER, cache->GetBoundBuffer(GL_ARRAY_BUFFER));
 }
 BENCHMARK(BM_RawGLBufferObjectSubmit);
+
+// ---- Pre-transformed draws and the stencil shadow pass -------------------
+
+namespace pretransformed_bench {
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+};
+
+// 64 triangles (XYZRHW | DIFFUSE, rhw 2) tiling the 64 x 64 target in
+// 8 x 4 cells of two triangles.
+std::vector<ScreenVertex> Triangles()
+{
+    std::vector<ScreenVertex> v;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const float x0 = float(column) * 8, x1 = x0 + 8, y0 = float(row) * 16, y1 = y0 + 16;
+            for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y0},
+                                       std::pair{x1, y1}, std::pair{x0, y1}})
+                v.push_back({x, y, 0.5f, 2.0f, 0xFFFF0000u});
+        }
+    return v;
+}
+
+} // namespace pretransformed_bench
+
+// One 64-triangle pre-transformed draw: from memory with DrawPrimitiveUP
+// (argument 0), from a vertex buffer drawn from its memory (1) or through a
+// buffer object (2).
+void BM_DevicePreTransformedDraw(benchmark::State& state)
+{
+    const int64_t source = state.range(0);
+    device_bench::UseSettings("UseVBO", source == 2 ? 1 : 0);
+    device_bench::Device d(64, 64);
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    const std::vector<pretransformed_bench::ScreenVertex> vertices = pretransformed_bench::Triangles();
+    const UINT bytes = UINT(vertices.size() * sizeof(vertices[0]));
+    Tevra::IDirect3DVertexBuffer9* buffer = nullptr;
+    if (source != 0) {
+        void* data = nullptr;
+        if (d.device->CreateVertexBuffer(bytes, 0, 0x044, D3DPOOL_MANAGED, &buffer, nullptr) != D3D_OK ||
+            buffer->Lock(0, 0, &data, 0) != D3D_OK) {
+            state.SkipWithError("no vertex buffer");
+            return;
+        }
+        std::memcpy(data, vertices.data(), bytes);
+        buffer->Unlock();
+        d.device->SetStreamSource(0, buffer, 0, sizeof(vertices[0]));
+    }
+    d.device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d.device->SetFVF(0x044);
+    d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    auto draw = [&] {
+        if (buffer)
+            d.device->DrawPrimitive(4, 0, 64);
+        else
+            d.device->DrawPrimitiveUP(4, 64, vertices.data(), sizeof(vertices[0]));
+    };
+    draw();
+    if (!MiddleLit())
+        state.SkipWithError("the triangles drew no pixel");
+    else
+        MeasureDraws(state, draw);
+    if (buffer) {
+        d.device->SetStreamSource(0, nullptr, 0, 0);
+        buffer->Release();
+    }
+}
+BENCHMARK(BM_DevicePreTransformedDraw)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
+
+// A 640 x 480 frame: clear, a pre-transformed floor, then (argument 1) the
+// stencil shadow pass over 100 boxes' volumes, or (0) nothing more.
+void BM_DeviceStencilShadowFrame(benchmark::State& state)
+{
+    constexpr UINT kWidth = 640, kHeight = 480;
+    device_bench::Device d{int(kWidth), int(kHeight)};
+    if (!d.device) {
+        state.SkipWithError("no device (the display manager has no current display)");
+        return;
+    }
+    std::vector<float> volumes;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column)
+            d3dtest::AppendBoxVolume(volumes, -0.9f + 0.2f * float(column), -0.9f + 0.2f * float(row), 0.06f, 0.3f,
+                                     0.9f);
+    Tevra::IDirect3DVertexBuffer9* buffer = d3dtest::MakeVolumeBuffer(d.device, volumes);
+    if (!buffer) {
+        state.SkipWithError("no vertex buffer");
+        return;
+    }
+    const bool shadows = state.range(0) != 0;
+    const pretransformed_bench::ScreenVertex floor[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu},
+                                                         {float(kWidth), 0, 0.5f, 1, 0xFFFFFFFFu},
+                                                         {0, float(kHeight), 0.5f, 1, 0xFFFFFFFFu},
+                                                         {float(kWidth), float(kHeight), 0.5f, 1, 0xFFFFFFFFu}};
+    d.device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    for (auto _ : state) {
+        d.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+        d.device->SetRenderState(D3DRS_ZENABLE, 1);
+        d.device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+        d.device->SetFVF(0x044);
+        d.device->DrawPrimitiveUP(5, 2, floor, sizeof(floor[0]));
+        if (shadows &&
+            !d3dtest::DrawStencilShadowPass(d.device, buffer, UINT(volumes.size() / 3), kWidth, kHeight)) {
+            state.SkipWithError("the device refused the shadow pass");
+            break;
+        }
+        d.device->Present(nullptr, nullptr, nullptr, nullptr);
+        GLCalls().Finish();
+    }
+    buffer->Release();
+}
+BENCHMARK(BM_DeviceStencilShadowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- Shader translation ------------------------------------------------
 

@@ -318,6 +318,11 @@ COpenGLContext* COpenGLContext::DisplayContext(std::map<uint32_t, COpenGLContext
     return context;
 }
 
+size_t COpenGLContext::GetLiveContextCount()
+{
+    return LiveContexts().size();
+}
+
 COpenGLContext* COpenGLContext::GetDisplayContext(const CDisplayRef& display)
 {
     return DisplayContext(RootContexts(), display, kAccelerated | kNoSharing, true);

@@ -58,6 +58,7 @@ public:
     bool IsExtensionSupported(const CString& name);
 
     static bool IsLiveContext(const COpenGLContext* context);
+    static size_t GetLiveContextCount();
     static COpenGLContext* GetDisplayContext(const CDisplayRef& display);
     static COpenGLContext* GetDisplayQueryContext(const CDisplayRef& display);
     static bool IsDisplayQueryContext(const COpenGLContext* context);

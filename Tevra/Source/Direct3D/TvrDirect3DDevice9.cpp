@@ -148,6 +148,19 @@ ULONG TvrDirect3DDevice9::CountHeldObjects()
     return TvrDirect3DDevice::CountHeldObjects() + CountBoundDeviceReferences();
 }
 
+void TvrDirect3DDevice9::GetOwnSurfaces(TvrDirect3DSurface9* out[2]) const
+{
+    out[0] = backBuffer_;
+    out[1] = autoDepthStencil_;
+}
+
+void TvrDirect3DDevice9::TakeOwnSurfaces(TvrDirect3DSurface9* out[2])
+{
+    GetOwnSurfaces(out);
+    backBuffer_ = nullptr;
+    autoDepthStencil_ = nullptr;
+}
+
 ULONG TvrDirect3DDevice9::ReleaseBoundTextures()
 {
     const ULONG references = CountBoundDeviceReferences();
@@ -206,33 +219,46 @@ HRESULT TvrDirect3DDevice9::Initialise(UINT, DWORD, SDL_Window* window, DWORD, D
 
     const D3DSURFACE_DESC backDesc = {p->BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
                                       p->MultiSampleType, 0, p->BackBufferWidth, p->BackBufferHeight};
+    // The device's own holds on the last back buffer and depth-stencil surface
+    // go once the new ones are in the slots.
+    TvrDirect3DSurface9* previous[2];
+    TakeOwnSurfaces(previous);
     auto* back = new TvrDirect3DSurface9(this, backDesc, 0, true, !settings.useAllFBOs, nullptr);
+    back->TvrDirect3DSurface::AddRef();
     backBuffer_ = back;
     targets_[0] = back;
     SetRenderTargetBase(back, 0);
     back->SetRenderWindow(window);
-    autoDepthStencil_ = nullptr;
     if (p->EnableAutoDepthStencil) {
         const D3DSURFACE_DESC depthDesc = {p->AutoDepthStencilFormat, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL,
                                            D3DPOOL_DEFAULT, settings.useAllFBOs ? p->MultiSampleType : 0, 0,
                                            p->BackBufferWidth, p->BackBufferHeight};
         auto* depth = new TvrDirect3DSurface9(this, depthDesc, 0, true, !settings.useAllFBOs, nullptr);
+        depth->TvrDirect3DSurface::AddRef();
         autoDepthStencil_ = depth;
         SetDepthStencilSurfaceBase(depth);
         depth->SetRenderWindow(window);
     } else {
         SetDepthStencilSurfaceBase(nullptr);
     }
+    for (TvrDirect3DSurface9* surface : previous)
+        if (surface)
+            surface->TvrDirect3DSurface::Release();
     window_ = window;
     SetDisplayMode(display, *p);
     parameters_ = *p;
 
+    // A context the device still owns from before a reset (no back buffer took
+    // it) gives way to the new one.
+    COpenGLContext* previousContext = OwnsContext(context_) ? context_ : nullptr;
     COpenGLContext* context = nullptr;
     if (back->IsValid())
         context = CreateContext(true, int(p->MultiSampleType), !p->Windowed,
                                 p->PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE ? 1 : 0);
     if (!context)
         return D3DERR_OUTOFVIDEOMEMORY;
+    if (previousContext && previousContext != context)
+        DestroyOwnedContext(previousContext);
     // A back buffer in the window reads its pixels through the device's
     // context, which it then owns.
     if (!settings.useAllFBOs && window) {
@@ -837,6 +863,9 @@ HRESULT TvrDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surf
     TvrDirect3DSurface9* target = AsSurface(surface);
     if (surface && (!target || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET)))
         return D3DERR_INVALIDCALL;
+    // Another device's surface draws through that device's objects.
+    if (target && target->TvrDirect3DSurface::GetDevice() != this)
+        return D3DERR_INVALIDCALL;
     if (!surface && index == 0)
         return D3DERR_INVALIDCALL;
     if (auto* texture = target ? dynamic_cast<TvrDirect3DTexture*>(target->GetContainerObject()) : nullptr)
@@ -867,6 +896,12 @@ HRESULT TvrDirect3DDevice9::GetBackBuffer(UINT, UINT index, DWORD type, IDirect3
 {
     if (index != 0 || type != 0 || !out)
         return D3DERR_INVALIDCALL;
+    // The back buffer, also while another surface is render target 0.
+    if (TvrDirect3DSurface9* back = backBuffer_) {
+        back->AddRef();
+        *out = back;
+        return D3D_OK;
+    }
     *out = GetRenderTargetRef();
     return D3D_OK;
 }

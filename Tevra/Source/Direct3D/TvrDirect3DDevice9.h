@@ -9,6 +9,7 @@
 #include "platform/foundation/system/CMsgBroadcaster.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class CCursor;
@@ -29,6 +30,7 @@ class IDirect3DTexture9;
 class IDirect3DVolumeTexture9;
 class IDirect3DCubeTexture9;
 class IDirect3DVertexBuffer9;
+class TvrDirect3DBuffer;
 class TvrDirect3DVertexBuffer;
 class IDirect3DIndexBuffer9;
 class IDirect3DStateBlock9;
@@ -59,6 +61,10 @@ public:
     virtual Pellum::IUnknown* CreateDefaultTexture() = 0;
     virtual ULONG CountHeldObjects();
     virtual ULONG ReleaseBoundTextures() = 0;
+    // The surfaces the device holds a reference of its own on, beside its
+    // target slots (null entries allowed); taking them clears the holds.
+    virtual void GetOwnSurfaces(TvrDirect3DSurface9* out[2]) const { out[0] = out[1] = nullptr; }
+    virtual void TakeOwnSurfaces(TvrDirect3DSurface9* out[2]) { GetOwnSurfaces(out); }
     void ListenToMessage(UInt32 message, void* data) override;
 
     COpenGLContext* CreateContext(bool accelerated, int samples, bool fullScreen, uint32_t swapMode);
@@ -68,6 +74,9 @@ public:
     void ForgetContext(COpenGLContext* context);
     // The device stops destroying a context another object now owns.
     void ReleaseContextOwnership(COpenGLContext* context);
+    bool OwnsContext(const COpenGLContext* context) const;
+    // Forgets and destroys a context the device owns (not the current one).
+    void DestroyOwnedContext(COpenGLContext* context);
 
     void BeginSceneBase();
     void EndSceneBase();
@@ -163,6 +172,8 @@ protected:
     bool released_ = false;
     SDL_Window* window_ = nullptr;
     COpenGLContext* context_ = nullptr;
+    // Set by the first context: a later lazy creation means one was lost.
+    bool contextMade_ = false;
     COpenGLContext* fullScreenContext_ = nullptr;
     TvrDirect3DSurface9* colourTarget_ = nullptr;
     TvrDirect3DSurface9* depthStencil_ = nullptr;
@@ -236,6 +247,8 @@ protected:
 
     // Scratch arrays of the vertex preparation, one per stream.
     std::vector<uint8_t> conversionBuffers_[8];
+    // The fixed-function path's converted copy of buffer-object vertices.
+    std::vector<uint8_t> stagedVertices_;
 
     // Shader objects bound to the device (implementation parts, no reference).
     TvrDirect3DVertexShader* vertexShader_ = nullptr;
@@ -432,6 +445,8 @@ public:
     ULONG CountHeldObjects() override;
     ULONG ReleaseBoundTextures() override;
     ULONG CountBoundDeviceReferences() const;
+    void GetOwnSurfaces(TvrDirect3DSurface9* out[2]) const override;
+    void TakeOwnSurfaces(TvrDirect3DSurface9* out[2]) override;
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     UINT GetAvailableTextureMem() override;
@@ -581,6 +596,8 @@ private:
     bool modeUnchanged_ = false;
     D3DMATERIAL9 material_ = {};
     TvrDirect3DSurface9* targets_[4] = {};
+    // Each holds a reference of the device's own, from Initialise until the
+    // next Initialise or the device's last release, whatever the slots hold.
     TvrDirect3DSurface9* backBuffer_ = nullptr;
     TvrDirect3DSurface9* autoDepthStencil_ = nullptr;
     uint32_t viewportMode_ = 0;
@@ -651,10 +668,13 @@ private:
                                   GLenum indexType);
     HRESULT DispatchIndexedBuffer(DWORD type, uint32_t vertexCount, uint32_t firstVertex, uint32_t stride,
                                   uint32_t indexCount, uint32_t minIndex, const void* indexBase, GLenum indexType);
-    void RunHandler(DrawKind kind, DrawRecord& record);
+    // D3DERR_INVALIDCALL for a vertex type the arrays cannot draw.
+    HRESULT RunHandler(DrawKind kind, DrawRecord& record);
+    bool StageBufferVertices(TvrDirect3DBuffer& buffer, const DrawRecord& record, const uint8_t* position);
+    bool DrawConvertsVertices(DWORD fvf) const;
+    std::set<DWORD> refusedVertexTypes_;
     void SetUpArraysAndDraw(DrawRecord& record, GLenum mode, bool preTransformed, uint8_t* position,
                             uint8_t* normal, uint8_t* coordinates, uint8_t* diffuse, uint8_t* specular);
-    void WarnUnimplemented(const char* text);
     bool MakeTemporaryVertexBuffer(const void* data, uint32_t stride, uint32_t count);
     void ReleaseTemporaryVertexBuffer();
 

@@ -70,8 +70,7 @@ TvrDirect3DDevice::~TvrDirect3DDevice()
         defaultTexture_ = nullptr;
         texture->Release();
     }
-    if (fogTexture_ && context_ &&
-        std::find(ownedContexts_.begin(), ownedContexts_.end(), context_) != ownedContexts_.end()) {
+    if (fogTexture_ && OwnsContext(context_)) {
         GLSetCurrentContext(context_);
         DeleteFogTexture();
     }
@@ -79,9 +78,26 @@ TvrDirect3DDevice::~TvrDirect3DDevice()
         GLDestroyContext(context);
 }
 
+namespace {
+
+// Each distinct surface holds one device reference, however many holds the
+// device has on it.
+ULONG CountDistinct(TvrDirect3DSurface9* const* surfaces, size_t count)
+{
+    ULONG distinct = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (surfaces[i] && std::find(surfaces, surfaces + i, surfaces[i]) == surfaces + i)
+            ++distinct;
+    return distinct;
+}
+
+} // namespace
+
 ULONG TvrDirect3DDevice::CountHeldObjects()
 {
-    ULONG held = (colourTarget_ ? 1 : 0) + (depthStencil_ ? 1 : 0) + (indices_ ? 1 : 0);
+    TvrDirect3DSurface9* surfaces[4] = {colourTarget_, depthStencil_};
+    GetOwnSurfaces(surfaces + 2);
+    ULONG held = CountDistinct(surfaces, 4) + (indices_ ? 1 : 0);
     for (Pellum::IUnknown* stream : streams_)
         held += stream ? 1 : 0;
     return held;
@@ -115,24 +131,21 @@ ULONG TvrDirect3DDevice::Release()
     }
     const ULONG textures = ReleaseBoundTextures();
     const LONG rest = LONG(remaining) - LONG(releasedCount) - LONG(textures);
-    if (rest == 2 && colourTarget_ && depthStencil_) {
-        Pellum::IUnknown::AddRef();
-        TvrDirect3DSurface9* colour = colourTarget_;
-        TvrDirect3DSurface9* depth = depthStencil_;
-        colourTarget_ = nullptr;
-        depthStencil_ = nullptr;
-        colour->TvrDirect3DSurface::Release();
-        depth->TvrDirect3DSurface::Release();
-        return Pellum::IUnknown::Release();
-    }
-    if (rest == 1 && colourTarget_) {
-        Pellum::IUnknown::AddRef();
-        TvrDirect3DSurface9* colour = colourTarget_;
-        colourTarget_ = nullptr;
-        colour->TvrDirect3DSurface::Release();
-        return Pellum::IUnknown::Release();
-    }
-    return 0;
+    // The targets, and the back buffer and automatic depth-stencil surface the
+    // device keeps of its own, hold the last references: drop every hold.
+    TvrDirect3DSurface9* surfaces[4] = {colourTarget_, depthStencil_};
+    GetOwnSurfaces(surfaces + 2);
+    const ULONG distinct = CountDistinct(surfaces, 4);
+    if (distinct == 0 || rest != LONG(distinct))
+        return 0;
+    Pellum::IUnknown::AddRef();
+    colourTarget_ = nullptr;
+    depthStencil_ = nullptr;
+    TakeOwnSurfaces(surfaces + 2);
+    for (TvrDirect3DSurface9* surface : surfaces)
+        if (surface)
+            surface->TvrDirect3DSurface::Release();
+    return Pellum::IUnknown::Release();
 }
 
 COpenGLContext* TvrDirect3DDevice::CreateContext(bool accelerated, int samples, bool fullScreen, uint32_t swapMode)
@@ -173,6 +186,7 @@ COpenGLContext* TvrDirect3DDevice::CreateContext(bool accelerated, int samples, 
     }
     ownedContexts_.push_back(context);
     context_ = context;
+    contextMade_ = true;
     GLSetCurrentContext(context);
     InitialiseContextState();
 
@@ -190,7 +204,11 @@ COpenGLContext* TvrDirect3DDevice::CreateContext(bool accelerated, int samples, 
 
 COpenGLContext* TvrDirect3DDevice::GetContext()
 {
-    return context_ ? context_ : CreateContext(true, 0, false, 2);
+    if (context_)
+        return context_;
+    if (contextMade_)
+        CDebugLog::GetInstance()->Log("Direct3D", kLogWarning, "the device's OpenGL context was lost and is made again");
+    return CreateContext(true, 0, false, 2);
 }
 
 void TvrDirect3DDevice::MakeContextCurrent()
@@ -220,6 +238,21 @@ void TvrDirect3DDevice::ForgetContext(COpenGLContext* context)
 void TvrDirect3DDevice::ReleaseContextOwnership(COpenGLContext* context)
 {
     ownedContexts_.erase(std::remove(ownedContexts_.begin(), ownedContexts_.end(), context), ownedContexts_.end());
+}
+
+bool TvrDirect3DDevice::OwnsContext(const COpenGLContext* context) const
+{
+    return context && std::find(ownedContexts_.begin(), ownedContexts_.end(), context) != ownedContexts_.end();
+}
+
+void TvrDirect3DDevice::DestroyOwnedContext(COpenGLContext* context)
+{
+    if (!OwnsContext(context) || context == context_)
+        return;
+    ForgetContext(context);
+    GLDestroyContext(context);
+    if (context_)
+        GLSetCurrentContext(context_);
 }
 
 void TvrDirect3DDevice::BeginSceneBase()
@@ -361,17 +394,19 @@ void TvrDirect3DDevice::SetDepthStencilSurfaceBase(TvrDirect3DSurface9* surface)
         TvrRenderTargetFBO::DetachDepth();
 }
 
+// Handed-out references are published ones: they count on a texture that
+// holds the surface, and the caller's Release drops them there.
 TvrDirect3DSurface9* TvrDirect3DDevice::GetRenderTargetRef()
 {
     if (colourTarget_)
-        colourTarget_->TvrDirect3DSurface::AddRef();
+        colourTarget_->AddRef();
     return colourTarget_;
 }
 
 TvrDirect3DSurface9* TvrDirect3DDevice::GetDepthStencilSurfaceRef()
 {
     if (depthStencil_)
-        depthStencil_->TvrDirect3DSurface::AddRef();
+        depthStencil_->AddRef();
     return depthStencil_;
 }
 

@@ -128,6 +128,13 @@ uint32_t ApplyOptionMarker(char* text)
     return flags;
 }
 
+// Program text starts with the ARB header; compared byte by byte so a short
+// zero-terminated stream is never read past its end.
+bool IsARBProgramText(const DWORD* function)
+{
+    return std::strncmp(reinterpret_cast<const char*>(function), "!!ARB", 5) == 0;
+}
+
 } // namespace
 
 TvrARBShaderInfo TvrInitialShaderInfo()
@@ -330,6 +337,10 @@ bool TvrDirect3DVertexShader::SetFunction(const DWORD* function)
             fixedFunctionFlags_ |= kTvrShaderOutputSecondaryColour;
         ParseShaderDeclarations(reinterpret_cast<const DWORD*>(programs_.byteCode.get()), declarations_,
                                 programs_.byteCodeTokens * 4);
+    } else if (!IsARBProgramText(function)) {
+        // Neither this stage's byte code nor program text (another stage's
+        // code, a preshader, garbage): refused now rather than at the draw.
+        return false;
     } else {
         programs_.TakeText(reinterpret_cast<const char*>(function));
         fixedFunctionFlags_ = ApplyOptionMarker(programs_.text.get());
@@ -432,6 +443,8 @@ bool TvrDirect3DPixelShader::SetFunction(const DWORD* function)
     if (!function)
         return false;
     if (!TvrIsPixelShaderVersion(function[0])) {
+        if (!IsARBProgramText(function))
+            return false;
         programs_.TakeText(reinterpret_cast<const char*>(function));
         return true;
     }

@@ -10,6 +10,7 @@
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrShaderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,24 @@ protected:
             objects_.push_back(texture);
         return texture;
     }
+    // Two triangles of `vertices` (six, `stride` apart) drawn with the shaders
+    // through a declaration of `elements`, culling off; the target's pixels.
+    std::vector<uint32_t> DrawQuad(IDirect3DVertexShader9* vertex, IDirect3DPixelShader9* pixel,
+                                   const D3DVERTEXELEMENT9* elements, const void* vertices, UINT stride)
+    {
+        Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+        EXPECT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+        if (!declaration)
+            return {};
+        objects_.push_back(declaration);
+        EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+        EXPECT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+        EXPECT_EQ(device_->SetVertexShader(vertex), D3D_OK);
+        EXPECT_EQ(device_->SetPixelShader(pixel), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitiveUP(4, 2, vertices, stride), D3D_OK);
+        EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 3), D3D_OK);
+        return ReadBack();
+    }
     // Four floats of a program parameter of the bound program.
     static std::vector<float> Local(GLenum target, GLuint index)
     {
@@ -156,6 +175,129 @@ TEST_F(ShaderObjects, CreationTakesByteCodeAndTextAndRefusesWhatCannotBeUsed)
     EXPECT_EQ(owner, device_);
     if (owner)
         owner->Release();
+}
+
+// A stream whose first token is neither the stage's version token nor the
+// start of ARB program text is refused at creation, whatever follows, and
+// read no further than its terminator.
+TEST_F(ShaderObjects, StreamsThatAreNeitherByteCodeNorProgramTextAreRefused)
+{
+    const std::vector<uint32_t> vs = PassVertexShader();
+    const std::vector<uint32_t> ps = TexturePixelShader();
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> tokens;
+    };
+    const Case cases[] = {
+        {"preshader", {0x46580201u, 0x0000FFFEu, 0x0000FFFFu}},
+        {"comment first", {0x0002FFFEu, 0, 0, 0x0000FFFFu}},
+        {"zero", {0}},
+        {"other token", {0x12345678u, 0}},
+        {"plain text", {0x20564F4Du /* "MOV " */, 0}},
+        {"short header", {0x52412121u /* "!!AR" */, 0}},
+    };
+    for (const Case& c : cases) {
+        IDirect3DVertexShader9* vertex = reinterpret_cast<IDirect3DVertexShader9*>(uintptr_t(1));
+        EXPECT_EQ(device_->CreateVertexShader(c.tokens.data(), &vertex), D3DERR_INVALIDCALL) << c.name;
+        EXPECT_EQ(vertex, nullptr) << c.name;
+        IDirect3DPixelShader9* pixel = reinterpret_cast<IDirect3DPixelShader9*>(uintptr_t(1));
+        EXPECT_EQ(device_->CreatePixelShader(c.tokens.data(), &pixel), D3DERR_INVALIDCALL) << c.name;
+        EXPECT_EQ(pixel, nullptr) << c.name;
+    }
+    // Each stage's byte code is no program text of the other.
+    IDirect3DVertexShader9* vertex = nullptr;
+    EXPECT_EQ(device_->CreateVertexShader(ps.data(), &vertex), D3DERR_INVALIDCALL);
+    IDirect3DPixelShader9* pixel = nullptr;
+    EXPECT_EQ(device_->CreatePixelShader(vs.data(), &pixel), D3DERR_INVALIDCALL);
+    // Program text of both kinds is still taken.
+    EXPECT_NE(Vertex(Code("!!ARBvp1.0\nMOV result.position, vertex.position;\nEND\n")), nullptr);
+    EXPECT_NE(Pixel(Code("!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n")), nullptr);
+}
+
+// texld and texldp on one colour sampler: the projective look-up divides by
+// w and compares nothing, and Mesa takes the program.
+TEST_F(ShaderObjects, PlainAndProjectiveLookUpsShareAColourSampler)
+{
+    Program vs(VS(1, 1));
+    vs.Op(kDcl, {Usage(0), Dst(kInput, 0)})
+        .Op(kDcl, {Usage(5), Dst(kInput, 2)})
+        .Op(kM4x4, {Dst(kRastOut, 0), Src(kInput, 0), Src(kConst, 0)})
+        .Op(kMov, {Dst(kTexCrdOut, 0), Src(kInput, 2)});
+    vs.Finish();
+    Program ps(PS(2, 0));
+    ps.Op(kDcl, {Usage(0), Dst(kTexture, 0)})
+        .Op(kDcl, {Usage(0, 0, 2), Dst(kSampler, 0)})
+        .Op(kTex, {Dst(kTemp, 0), Src(kTexture, 0), Src(kSampler, 0)})
+        .Op(kTex, {Dst(kTemp, 1), Src(kTexture, 0), Src(kSampler, 0)}, 1)
+        .Op(kMov, {Dst(kTemp, 0, 4), Src(kTemp, 1)})
+        .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)});
+    ps.Finish();
+    TvrDirect3DVertexShader9* vertex = Vertex(vs.tokens.data());
+    TvrDirect3DPixelShader9* pixel = Pixel(ps.tokens.data());
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    // 2 x 2: blue at the top left, yellow at the bottom right.
+    IDirect3DTexture9* texture = Texture(2, 2);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const uint32_t texels[2][2] = {{0xFF0000FFu, 0xFF000000u}, {0xFF000000u, 0xFFFFFF00u}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, texels[y], 8);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    struct Vertex {
+        float x, y, z;
+        float u, v, r, q;
+    };
+    // texld reads (0.75, 0.75), the yellow texel; texldp (0.375, 0.375), the blue one.
+    const Vertex quad[6] = {{-1, -1, 0.5f, 0.75f, 0.75f, 0, 2}, {-1, 1, 0.5f, 0.75f, 0.75f, 0, 2},
+                            {1, 1, 0.5f, 0.75f, 0.75f, 0, 2},   {-1, -1, 0.5f, 0.75f, 0.75f, 0, 2},
+                            {1, 1, 0.5f, 0.75f, 0.75f, 0, 2},   {1, -1, 0.5f, 0.75f, 0.75f, 0, 2}};
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    const std::vector<uint32_t> pixels = DrawQuad(vertex, pixel, elements, quad, sizeof(Vertex));
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], 0xFFFFFFFFu) << std::hex << pixels[32 * 64 + 32];
+    EXPECT_EQ(pixels[5 * 64 + 60], 0xFFFFFFFFu) << std::hex << pixels[5 * 64 + 60];
+}
+
+// With buffer objects off (the default), a DrawPrimitiveUP colour stream
+// reaches the shaders in its Direct3D order: red stays red.
+TEST_F(ShaderObjects, ClientColourStreamsReachTheShadersUnswapped)
+{
+    ASSERT_FALSE(Tevra::TvrGetDeviceSettings().useVBO);
+    Program ps(PS(1, 1));
+    ps.Op(kMov, {Dst(kTemp, 0), Src(kInput, 0)});
+    ps.Finish();
+    const std::vector<uint32_t> vs = PassVertexShader();
+    TvrDirect3DVertexShader9* vertex = Vertex(vs.data());
+    TvrDirect3DPixelShader9* pixel = Pixel(ps.tokens.data());
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    const uint32_t red = 0xFFFF0000u;
+    const Vertex quad[6] = {{-1, -1, 0.5f, red, 0, 0}, {-1, 1, 0.5f, red, 0, 0}, {1, 1, 0.5f, red, 0, 0},
+                            {-1, -1, 0.5f, red, 0, 0}, {1, 1, 0.5f, red, 0, 0},  {1, -1, 0.5f, red, 0, 0}};
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+        {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    const std::vector<uint32_t> pixels = DrawQuad(vertex, pixel, elements, quad, sizeof(Vertex));
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], red) << std::hex << pixels[32 * 64 + 32];
 }
 
 TEST_F(ShaderObjects, VariantsFollowTheUsedSamplersOnly)

@@ -335,6 +335,22 @@ void TvrDirect3DSurface::CompressDXT(const void* source, uint32_t sourcePitch, T
                    present ? int(setting) : -1);
 }
 
+ULONG TvrDirect3DSurface9::AddRef()
+{
+    if (TvrSurfaceContainer* container = GetContainerObject())
+        if (Pellum::IUnknown* counted = container->GetCountedContainer())
+            return counted->AddRef();
+    return TvrDirect3DSurface::AddRef();
+}
+
+ULONG TvrDirect3DSurface9::Release()
+{
+    if (TvrSurfaceContainer* container = GetContainerObject())
+        if (Pellum::IUnknown* counted = container->GetCountedContainer())
+            return counted->Release();
+    return TvrDirect3DSurface::Release();
+}
+
 TvrDirect3DSurface9::TvrDirect3DSurface9(TvrDirect3DDevice* device, const D3DSURFACE_DESC& desc, uint32_t level,
                                          bool renderTarget, bool attachmentFlag, TvrSurfaceContainer* container)
     : TvrDirect3DSurface(device, renderTarget, attachmentFlag, container), desc_(desc)

@@ -30,6 +30,9 @@ public:
     // Whether OpenGL drew into the container since the flag was cleared.
     virtual bool GetRenderedFlag() = 0;
     virtual void ClearRenderedFlag() = 0;
+    // The object the published references of the surface count on (a
+    // texture lives while any of its surfaces is held); null for none.
+    virtual Pellum::IUnknown* GetCountedContainer() { return nullptr; }
 };
 
 // The surface's implementation part: one 2-D image in client memory or, for
@@ -173,8 +176,11 @@ public:
     // Whether construction gave the surface usable pixels (or an OpenGL image).
     bool IsValid() const { return valid_; }
 
-    ULONG AddRef() override { return TvrDirect3DSurface::AddRef(); }
-    ULONG Release() override { return TvrDirect3DSurface::Release(); }
+    // Published references count on the container while there is one, as
+    // Direct3D's do; the emulation's own holds use the implementation part's
+    // count (TvrDirect3DSurface::AddRef and Release).
+    ULONG AddRef() override;
+    ULONG Release() override;
     HRESULT QueryInterface(REFIID iid, void** out) override { return TvrDirect3DSurface::QueryInterface(iid, out); }
     DWORD GetMultiSampleType() override { return desc_.MultiSampleType; }
 

@@ -82,6 +82,7 @@ public:
     GLenum GetContainerGLTarget() override { return target_; }
     bool GetRenderedFlag() override { return rendered_; }
     void ClearRenderedFlag() override { rendered_ = false; }
+    Pellum::IUnknown* GetCountedContainer() override { return this; }
 
 private:
     bool IsCube() const { return cube_; }

@@ -22,8 +22,10 @@ using d3dtest::GLCallRecorder;
 
 constexpr unsigned kCube = 15, kRect = 16, kNPOT = 17;
 
+// The test's reference: the texture goes when it and every surface handed
+// out are released.
 struct TextureDeleter {
-    void operator()(TvrDirect3DTexture9* texture) const { delete texture; }
+    void operator()(TvrDirect3DTexture9* texture) const { texture->Release(); }
 };
 using TexturePtr = std::unique_ptr<TvrDirect3DTexture9, TextureDeleter>;
 
@@ -37,7 +39,9 @@ protected:
 
     static TexturePtr Make(UINT width, UINT height, UINT levels, DWORD usage = 0, D3DFORMAT format = D3DFMT_A8R8G8B8)
     {
-        return TexturePtr(new TvrDirect3DTexture9(nullptr, width, height, levels, usage, format, D3DPOOL_MANAGED));
+        auto* texture = new TvrDirect3DTexture9(nullptr, width, height, levels, usage, format, D3DPOOL_MANAGED);
+        texture->AddRef();
+        return TexturePtr(texture);
     }
 
     // Fills a level (or a rectangle of it) with one 32-bit colour.
@@ -468,21 +472,29 @@ TEST_F(D3DTextures, ExpandedLevelsAreSentAsBytesInRGBAOrder)
     TvrResetSettingsForTesting();
 }
 
-TEST_F(D3DTextures, SurfacesHeldPastTheirTextureAreDetached)
+// A handed-out surface counts on its texture, which lives until the last of
+// them is released; a surface only the emulation still holds is detached.
+TEST_F(D3DTextures, SurfacesKeepTheirTextureAndOrphansAreDetached)
 {
     GLCapsSet(kNPOT, 1);
     TexturePtr texture = Make(8, 8, 2);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(1, &surface), D3D_OK);
     auto* held = static_cast<TvrDirect3DSurface9*>(surface);
-    EXPECT_EQ(held->GetContainerObject(), static_cast<TvrSurfaceContainer*>(texture.get()));
-    texture.reset();
-
-    EXPECT_EQ(held->GetContainerObject(), nullptr);
+    TvrSurfaceContainer* container = texture.get();
+    EXPECT_EQ(held->GetContainerObject(), container);
+    EXPECT_EQ(texture.release()->Release(), 1u);
+    EXPECT_EQ(held->GetContainerObject(), container);
     D3DLOCKED_RECT locked = {};
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(surface->UnlockRect(), D3D_OK);
+    // The emulation's own hold (a target slot's) outlives the texture.
+    held->TvrDirect3DSurface::AddRef();
+    EXPECT_EQ(surface->Release(), 0u);
+    EXPECT_EQ(held->GetContainerObject(), nullptr);
     EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK); // no mask of a freed texture is touched
     EXPECT_EQ(surface->UnlockRect(), D3D_OK);
-    EXPECT_EQ(surface->Release(), 0u);
+    EXPECT_EQ(held->TvrDirect3DSurface::Release(), 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 
+#include "Tevra/Source/Direct3D/GLCaps.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
@@ -131,7 +132,10 @@ void TvrDirect3DVertexDeclaration9::GetGLArrayFormat(BYTE type, GLenum* glType, 
         {GL_HALF_FLOAT, 2, false},     {GL_HALF_FLOAT, 4, false},
     };
     Format format = type < std::size(kFormats) ? kFormats[type] : Format{GL_FLOAT, 4, false};
-    if (type == D3DDECLTYPE_D3DCOLOR && TvrHintTest(kTvrHintBGRAColourArrays))
+    // D3DCOLOR bytes are B, G, R, A in memory: a shader reads them in that
+    // order whenever OpenGL can take BGRA arrays, whatever the hint says for
+    // the fixed-function colour arrays (set only with buffer objects on).
+    if (type == D3DDECLTYPE_D3DCOLOR && (TvrHintTest(kTvrHintBGRAColourArrays) || GLCapsGet(kGLCapVertexArrayBGRA)))
         format.components = GL_BGRA;
     if (glType)
         *glType = format.type;

@@ -1,4 +1,5 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
+#include "Tevra/Source/Direct3D/GLCaps.h"
 
 #include "Tevra/Source/Direct3D/TvrSystem.h"
 
@@ -131,6 +132,8 @@ TEST(VertexDeclaration, ElementTypesMapToArrayFormats)
         {200, GL_FLOAT, 4, false},
     };
     TvrHintSet(kTvrHintBGRAColourArrays, false);
+    const uint8_t savedCap = GLCapsGet(kGLCapVertexArrayBGRA);
+    GLCapsSet(kGLCapVertexArrayBGRA, 0);
     for (const Case& c : cases) {
         GLenum type = 0;
         GLint components = 0;
@@ -147,6 +150,13 @@ TEST(VertexDeclaration, ElementTypesMapToArrayFormats)
     EXPECT_EQ(components, GL_BGRA);
     EXPECT_TRUE(TvrHintTest(kTvrHintBGRAColourArrays)); // read, not consumed
     TvrHintSet(kTvrHintBGRAColourArrays, false);
+
+    // Without the hint, OpenGL's BGRA arrays alone keep the byte order.
+    components = 0;
+    GLCapsSet(kGLCapVertexArrayBGRA, 1);
+    TvrDirect3DVertexDeclaration9::GetGLArrayFormat(D3DDECLTYPE_D3DCOLOR, nullptr, &components, nullptr);
+    EXPECT_EQ(components, GL_BGRA);
+    GLCapsSet(kGLCapVertexArrayBGRA, savedCap);
 }
 
 } // namespace

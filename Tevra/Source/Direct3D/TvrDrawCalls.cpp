@@ -6,6 +6,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrSystem.h"
+#include "platform/foundation/system/CDebugLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,64 +84,18 @@ constexpr DWORD kPointSize = 0x020;
 constexpr DWORD kDiffuse = 0x040;
 constexpr DWORD kSpecular = 0x080;
 
-// Accepted FVF codes of the handlers.
-const DWORD kS1[] = {0x112, 0x142, 0x042};
-const DWORD kT1[] = {0x152, 0x1C4, 0x2C4, 0x142, 0x144};
-const DWORD kS2[] = {0x252, 0x412, 0x552, 0x1003D2, 0x452, 0x142, 0x152, 0x212, 0x144, 0x312, 0x352, 0x102, 0x112};
-const DWORD kT2[] = {0x212, 0x312, 0x252, 0x2C4, 0x242, 0x112, 0x042, 0x102, 0x412,
-                     0x552, 0x1003D2, 0x144, 0x152, 0x1C4, 0x142, 0x352, 0x002};
-const DWORD kL1[] = {0x144, 0x212, 0x242, 0x1C4, 0x112, 0x142};
-const DWORD kF1[] = {0x142, 0x144, 0x242, 0x042, 0x002};
-const DWORD kS3[] = {0x144, 0x242, 0x444, 0x452, 0x244, 0x104, 0x112, 0x142, 0x152, 0x1C4, 0x012, 0x042};
-const DWORD kT3[] = {0x142, 0x152, 0x144, 0x044, 0x104, 0x112, 0x244, 0x8C4, 0x042};
-const DWORD kL2[] = {0x142, 0x144, 0x1C4, 0x042, 0x044};
-const DWORD kPoints[] = {0x042};
-const DWORD kIndexedLines[] = {0x1C4};
-const DWORD kOnlyColouredTextured[] = {0x142};
+// The OpenGL mode of primitive types 1 to 6. Every dispatcher draws every
+// type with one set of arrays.
+constexpr GLenum kPrimitiveModes[6] = {GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
+                                       GL_TRIANGLE_FAN};
 
-// How one dispatcher draws one primitive type: a handler's mode and codes,
-// or the message of a draw that is not implemented.
-struct Route {
-    GLenum mode;
-    const DWORD* codes;
-    size_t count;
-    const char* unimplemented;
-};
-
-template <size_t N>
-constexpr Route Handler(GLenum mode, const DWORD (&codes)[N])
+// The arrays take an XYZ, XYZW or XYZRHW position followed by the optional
+// normal, point size, colours and coordinate sets; blend weights (and no
+// position at all) leave the later elements where the arrays cannot find them.
+bool DrawableVertexType(DWORD fvf)
 {
-    return {mode, codes, N, nullptr};
-}
-
-constexpr Route Unimplemented(const char* text)
-{
-    return {0, nullptr, 0, text};
-}
-
-// By dispatcher (non-indexed, indexed client memory, indexed vertex buffer)
-// and primitive type 1 to 6.
-const Route kRoutes[3][6] = {
-    {Handler(GL_POINTS, kPoints), Handler(GL_LINES, kL2), Handler(GL_LINE_STRIP, kOnlyColouredTextured),
-     Handler(GL_TRIANGLES, kT3), Handler(GL_TRIANGLE_STRIP, kS3), Handler(GL_TRIANGLE_FAN, kF1)},
-    {Unimplemented("TvrDirect3DDevice9::DrawIndexedPointList not implemented"), Handler(GL_LINES, kIndexedLines),
-     Unimplemented("TvrDirect3DDevice9::DrawIndexedLineStrip not implemented"), Handler(GL_TRIANGLES, kT1),
-     Handler(GL_TRIANGLE_STRIP, kS1), Handler(GL_TRIANGLE_FAN, kOnlyColouredTextured)},
-    {Unimplemented("TvrDirect3DDevice9::DrawIndexedVBPointList not implemented"), Handler(GL_LINES, kL1),
-     Unimplemented("TvrDirect3DDevice9::DrawIndexedVBLineStrip not implemented"), Handler(GL_TRIANGLES, kT2),
-     Handler(GL_TRIANGLE_STRIP, kS2), Handler(GL_TRIANGLE_FAN, kOnlyColouredTextured)},
-};
-
-const Route* FindRoute(unsigned kind, DWORD type)
-{
-    if (kind > 2 || type < 1 || type > 6)
-        return nullptr;
-    return &kRoutes[kind][type - 1];
-}
-
-bool RouteAccepts(const Route& route, DWORD fvf)
-{
-    return route.codes && std::find(route.codes, route.codes + route.count, fvf) != route.codes + route.count;
+    const DWORD position = fvf & 0x400E;
+    return position == 0x002 || position == kPreTransformed || position == 0x4002;
 }
 
 // Addresses are kept as integers: with buffer objects they are offsets.
@@ -200,29 +155,21 @@ uint32_t TvrDirect3DDevice9::DrawLayoutSize(DWORD fvf) const
 
 bool TvrFixedFunctionAccepts(unsigned kind, DWORD type, DWORD fvf)
 {
-    const Route* route = FindRoute(kind, type);
-    return route && RouteAccepts(*route, fvf);
+    return kind <= 2 && type >= 1 && type <= 6 && DrawableVertexType(fvf);
 }
 
-void TvrDirect3DDevice9::WarnUnimplemented(const char* text)
+HRESULT TvrDirect3DDevice9::RunHandler(DrawKind, DrawRecord& record)
 {
-    if (TvrGetDeviceSettings().warnOnUnimplemented)
-        LogDeviceMessage(text);
-}
-
-void TvrDirect3DDevice9::RunHandler(DrawKind kind, DrawRecord& record)
-{
-    const Route* route = FindRoute(unsigned(kind), record.type);
-    if (!route)
-        return;
-    if (route->unimplemented) {
-        WarnUnimplemented(route->unimplemented);
-        return;
+    if (record.type < 1 || record.type > 6)
+        return D3D_OK;
+    if (!DrawableVertexType(record.fvf)) {
+        // Refused, and said once per vertex type, however the warnings are set.
+        if (refusedVertexTypes_.insert(record.fvf).second)
+            CDebugLog::GetInstance()->Log("Direct3D", kLogWarning, "Unsupported vertex type 0x%X refused",
+                                          unsigned(record.fvf));
+        return D3DERR_INVALIDCALL;
     }
-    if (!RouteAccepts(*route, record.fvf)) {
-        WarnUnimplemented("Unsupported vertex type");
-        return;
-    }
+    const GLenum mode = kPrimitiveModes[record.type - 1];
     const DWORD fvf = record.fvf;
     record.widePosition = DrawWidePosition(fvf);
     if (record.stride == 0)
@@ -251,8 +198,9 @@ void TvrDirect3DDevice9::RunHandler(DrawKind kind, DrawRecord& record)
     }
     if ((fvf >> 8) & 0xF)
         coordinates = AddressAt(base, offset);
-    SetUpArraysAndDraw(record, route->mode, preTransformed, AddressAt(base, 0), normal, coordinates, diffuse,
+    SetUpArraysAndDraw(record, mode, preTransformed, AddressAt(base, 0), normal, coordinates, diffuse,
                        specular);
+    return D3D_OK;
 }
 
 void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, bool preTransformed,
@@ -301,20 +249,24 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
         TvrDirect3DVertexBuffer* buffer = record.buffer;
         const bool positions = preTransformed && !buffer->PositionsPrepared();
         const bool colours = !bgra && !buffer->ColoursPrepared() && (diffuse || specular);
-        if (positions || colours) {
-            auto* locked = static_cast<uint8_t*>(buffer->LockRange(0, 0, 0));
-            if (locked) {
-                const uintptr_t start = AddressOf(buffer->GetBufferObject()->GetData());
-                auto mapped = [&](uint8_t* pointer) { return locked + (AddressOf(pointer) - start); };
-                if (positions)
-                    ConvertReciprocalW(count, record.used, mapped(position), stride);
-                if (colours && diffuse)
-                    ConvertVertexColours(count, record.used, mapped(diffuse), colourMode, stride, nullptr);
-                if (colours && specular)
-                    ConvertVertexColours(count, record.used, mapped(specular), colourMode, stride,
-                                         &specularNeeded);
-                buffer->UnlockRange();
-            }
+        // Converted in the draw's own copy: the buffer keeps the bytes as
+        // written, so every draw of them converts the same values once.
+        if ((positions || colours) && StageBufferVertices(*buffer, record, position)) {
+            uint8_t* staged = stagedVertices_.data();
+            const uintptr_t first = AddressOf(position);
+            auto moved = [&](uint8_t* pointer) { return pointer ? staged + (AddressOf(pointer) - first) : nullptr; };
+            normal = moved(normal);
+            coordinates = moved(coordinates);
+            diffuse = moved(diffuse);
+            specular = moved(specular);
+            position = staged;
+            TvrDirect3DVertexBuffer::UnbindVertexBuffers();
+            if (positions)
+                ConvertReciprocalW(count, record.used, position, stride);
+            if (colours && diffuse)
+                ConvertVertexColours(count, record.used, diffuse, colourMode, stride, nullptr);
+            if (colours && specular)
+                ConvertVertexColours(count, record.used, specular, colourMode, stride, &specularNeeded);
         }
     }
 
@@ -420,6 +372,48 @@ void TvrDirect3DDevice9::SetUpArraysAndDraw(DrawRecord& record, GLenum mode, boo
     }
 }
 
+// Copies the buffer vertices a draw reads from `position` (an offset into
+// the buffer object) into the staging copy; false when none can be read.
+bool TvrDirect3DDevice9::StageBufferVertices(TvrDirect3DBuffer& buffer, const DrawRecord& record,
+                                             const uint8_t* position)
+{
+    COpenGLBufferObject* object = buffer.GetBufferObject();
+    const uintptr_t first = AddressOf(position) - AddressOf(object->GetData());
+    const uint64_t size = object->GetSize();
+    if (!record.vertexCount || first >= size)
+        return false;
+    const uint32_t layout = DrawLayoutSize(record.fvf);
+    const uint64_t wanted = uint64_t(record.vertexCount - 1) * record.stride + (layout ? layout : record.stride);
+    if (wanted > size - first)
+        return false;
+    const size_t bytes = size_t(wanted);
+    try {
+        stagedVertices_.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const auto* mapped = static_cast<const uint8_t*>(object->Lock(COpenGLBufferObject::kLockReadOnly, 0, 0));
+    if (!mapped)
+        return false;
+    std::memcpy(stagedVertices_.data(), mapped + first, bytes);
+    object->Unlock();
+    return true;
+}
+
+// Whether the fixed-function arrays write into this draw's vertices: the
+// 1/W of pre-transformed positions, the colours' byte order, or fog
+// coordinates over the specular colours.
+bool TvrDirect3DDevice9::DrawConvertsVertices(DWORD fvf) const
+{
+    if ((fvf & 0x400E) == kPreTransformed)
+        return true;
+    if (!(fvf & (kDiffuse | kSpecular)))
+        return false;
+    if (!TvrHintTest(kTvrHintBGRAColourArrays) && TvrGetDeviceSettings().drawPrimitiveColourFormat != 0)
+        return true;
+    return (fvf & kSpecular) && renderStates_[D3DRS_FOGENABLE] && renderStates_[D3DRS_FOGTABLEMODE] == 0;
+}
+
 // Prepares a client or locked draw's vertices and indices into the record;
 // false skips the draw.
 bool TvrDirect3DDevice9::PrepareRecord(DrawRecord& record, uint8_t* data, uint32_t vertexCount, uint32_t startVertex,
@@ -462,9 +456,9 @@ HRESULT TvrDirect3DDevice9::DispatchNonIndexed(DWORD type, DWORD fvf, uint32_t v
         record.sequential = true;
     }
     SetUpDraw(record);
-    RunHandler(DrawKind::NonIndexed, record);
+    const HRESULT result = RunHandler(DrawKind::NonIndexed, record);
     PresentAfterPrimitive();
-    return D3D_OK;
+    return result;
 }
 
 HRESULT TvrDirect3DDevice9::DispatchIndexedClient(DWORD type, DWORD fvf, uint32_t vertexCount, const uint8_t* data,
@@ -486,9 +480,9 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedClient(DWORD type, DWORD fvf, uint32_
                        indexType))
         return D3D_OK;
     SetUpDraw(record);
-    RunHandler(DrawKind::IndexedClient, record);
+    const HRESULT result = RunHandler(DrawKind::IndexedClient, record);
     PresentAfterPrimitive();
-    return D3D_OK;
+    return result;
 }
 
 HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCount, uint32_t firstVertex,
@@ -550,9 +544,10 @@ HRESULT TvrDirect3DDevice9::DispatchIndexedBuffer(DWORD type, uint32_t vertexCou
             return finish();
     }
     SetUpDraw(record);
-    RunHandler(DrawKind::IndexedBuffer, record);
+    const HRESULT result = RunHandler(DrawKind::IndexedBuffer, record);
     PresentAfterPrimitive();
-    return finish();
+    finish();
+    return result;
 }
 
 HRESULT TvrDirect3DDevice9::DrawPrimitive(DWORD type, UINT start, UINT primitives)
@@ -914,7 +909,9 @@ bool TvrDirect3DDevice9::PrepareVertices(unsigned buffer, DWORD fvf, uint32_t& s
     // Client indices need not be aligned to their size.
     auto indexAt = [&](uint32_t i) -> int64_t { return ReadIndex(indices, indexType, i); };
     const size_t maskBytes = given ? (size_t(vertexCount) & ~size_t(15)) + 16 : 0;
-    const bool copy = TvrGetDeviceSettings().preserveVertexState;
+    // A draw that converts its vertices converts a copy, never the caller's
+    // data or a buffer's bytes, which a later draw would convert again.
+    const bool copy = TvrGetDeviceSettings().preserveVertexState || DrawConvertsVertices(fvf);
     // The draw reads the last vertex up to the end of its layout, which may
     // lie before a whole stride or, with a short stride, after it: the copy
     // has room for it.

@@ -9,6 +9,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "Tevra/Source/Direct3D/TvrDeviceTestSupport.h"
+#include "Tevra/Source/Direct3D/TvrShadowVolumeTestSupport.h"
 #include "platform/foundation/system/CDebugLog.h"
 #include "platform/media/images/CImage.h"
 
@@ -238,21 +239,59 @@ TEST_F(DrawTest, StreamFrequenciesFollowTheInstancingCapability)
     GLCapsSet(45, saved);
 }
 
-// A vertex layout the fixed-function path has no arrays for draws nothing and says so.
-TEST_F(DrawTest, AnUnsupportedVertexTypeDrawsNothingAndWarns)
+// A vertex layout the fixed-function arrays cannot take (blend weights) is
+// refused, not dropped, and said once.
+TEST_F(DrawTest, AnUndrawableVertexTypeIsRefusedAndLoggedOnce)
 {
     ColouredVertex vertices[3];
     std::memcpy(vertices, kRedTriangle, sizeof(vertices));
     ASSERT_EQ(device_->SetFVF(0x048), D3D_OK);
     CDebugLog::GetInstance()->SetOutputs(kLogConsole);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3DERR_INVALIDCALL);
     const std::string log = testing::internal::GetCapturedStdout();
     CDebugLog::GetInstance()->SetOutputs(0);
-    EXPECT_NE(log.find("Unsupported vertex type"), std::string::npos) << log;
+    const size_t first = log.find("Unsupported vertex type 0x48");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Unsupported vertex type", first + 1), std::string::npos) << log;
     const std::vector<uint32_t> pixels = ReadBack();
     ASSERT_EQ(pixels.size(), 64u * 64u);
     EXPECT_EQ(pixels[60 * 64 + 2], 0xFF000000u);
+}
+
+// The engine's stencil shadow pass over a box: the position-only volume
+// marks the stencil where the floor lies inside it, and the shade strip
+// darkens exactly those pixels.
+TEST_F(DrawTest, AStencilShadowVolumeDarkensWhatLiesBehindTheBox)
+{
+    // A white floor at depth 0.5 over the whole target.
+    const ColouredVertex floor[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu}, {64, 0, 0.5f, 1, 0xFFFFFFFFu},
+                                     {0, 64, 0.5f, 1, 0xFFFFFFFFu}, {64, 64, 0.5f, 1, 0xFFFFFFFFu}};
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0),
+              D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZWRITEENABLE, 1), D3D_OK);
+    ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(5, 2, floor, sizeof(ColouredVertex)), D3D_OK);
+    // The box's volume spans depths 0.3 to 0.9 over the middle of the target
+    // (pixels 16 to 48): the floor (a pre-transformed 0.5 lands at depth
+    // 0.75) lies inside it there.
+    std::vector<float> volume;
+    d3dtest::AppendBoxVolume(volume, 0.0f, 0.0f, 0.5f, 0.3f, 0.9f);
+    Tevra::IDirect3DVertexBuffer9* buffer = d3dtest::MakeVolumeBuffer(device_, volume);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_TRUE(d3dtest::DrawStencilShadowPass(device_, buffer, UINT(volume.size() / 3), 64, 64));
+    buffer->Release();
+    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    // 40 % black over white: 255 * 0.6 = 153.
+    for (int at : {32 * 64 + 32, 20 * 64 + 20, 44 * 64 + 44}) {
+        const uint32_t red = (pixels[size_t(at)] >> 16) & 0xFF;
+        EXPECT_NEAR(int(red), 153, 2) << at << " " << std::hex << pixels[size_t(at)];
+    }
+    for (int at : {2 * 64 + 2, 32 * 64 + 4, 60 * 64 + 32})
+        EXPECT_EQ(pixels[size_t(at)], 0xFFFFFFFFu) << at;
 }
 
 // Planes are given in world space and reach OpenGL through the view matrix.
@@ -533,12 +572,17 @@ TEST_F(PrepareCopying, TheCopyHoldsTheWholeLastVertexOfAShortStride)
         EXPECT_EQ(p.indices[i], i);
 }
 
+// Without PreserveVertexState a draw that converts nothing reads the
+// caller's vertices in place; one that converts (pre-transformed) copies them.
 TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
 {
     std::vector<uint32_t> words = NumberedVertices(8);
     uint8_t* base = reinterpret_cast<uint8_t*>(words.data());
     const uint16_t indices[3] = {3, 5, 4};
-    const Prepared indexed = Prepare(Device(), base, 8, 4, 2, 3, 0, indices);
+    const Prepared converted = Prepare(Device(), base, 8, 4, 2, 3, 0, indices, 0x044);
+    ASSERT_TRUE(converted.ok);
+    EXPECT_NE(converted.data, base);
+    const Prepared indexed = Prepare(Device(), base, 8, 4, 2, 3, 0, indices, 0x002);
     ASSERT_TRUE(indexed.ok);
     EXPECT_EQ(indexed.data, base);
     EXPECT_EQ(indexed.start, 2u);
@@ -547,7 +591,7 @@ TEST_F(PrepareInPlace, LeavesTheVerticesWhereTheyAre)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(indexed.indices[i], rebased[i]) << i;
     // Sequential indices: the data moves to the start vertex.
-    const Prepared sequential = Prepare(Device(), base, 8, 3, 5, 3, 0, nullptr);
+    const Prepared sequential = Prepare(Device(), base, 8, 3, 5, 3, 0, nullptr, 0x002);
     ASSERT_TRUE(sequential.ok);
     EXPECT_EQ(sequential.data, base + 40);
     EXPECT_EQ(sequential.start, 0u);
@@ -567,28 +611,22 @@ std::string LoggedBy(Draw draw)
     return log;
 }
 
-TEST(DrawSupport, HandlersAcceptTheirListedVertexTypes)
+// Every dispatcher draws every primitive type from any layout with an XYZ,
+// XYZW or XYZRHW position; blend weights and a missing position are refused.
+TEST(DrawSupport, EveryPositionedVertexTypeDrawsAsEveryPrimitive)
 {
-    constexpr unsigned kNonIndexed = 0, kClient = 1, kBuffer = 2;
-    struct Case {
-        unsigned kind;
-        DWORD type, fvf;
-        bool accepted;
-    } const cases[] = {
-        {kNonIndexed, 1, 0x042, true},  {kNonIndexed, 1, 0x142, false}, {kNonIndexed, 2, 0x044, true},
-        {kNonIndexed, 3, 0x142, true},  {kNonIndexed, 3, 0x042, false}, {kNonIndexed, 4, 0x142, true},
-        {kNonIndexed, 4, 0x002, false}, {kNonIndexed, 4, 0x8C4, true},  {kNonIndexed, 5, 0x444, true},
-        {kNonIndexed, 6, 0x002, true},  {kNonIndexed, 7, 0x142, false}, {kClient, 1, 0x042, false},
-        {kClient, 2, 0x1C4, true},      {kClient, 2, 0x142, false},     {kClient, 3, 0x142, false},
-        {kClient, 4, 0x144, true},      {kClient, 4, 0x044, false},     {kClient, 5, 0x042, true},
-        {kClient, 6, 0x142, true},      {kClient, 6, 0x144, false},     {kBuffer, 2, 0x212, true},
-        {kBuffer, 4, 0x002, true},      {kBuffer, 4, 0x1003D2, true},   {kBuffer, 5, 0x1003D2, true},
-        {kBuffer, 5, 0x044, false},     {kBuffer, 6, 0x142, true},      {kBuffer, 6, 0x042, false},
-        {3, 4, 0x142, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Tevra::TvrFixedFunctionAccepts(c.kind, c.type, c.fvf), c.accepted)
-            << c.kind << " " << c.type << " " << std::hex << c.fvf;
+    const DWORD drawable[] = {0x002, 0x042, 0x142, 0x044, 0x144, 0x1C4, 0x8C4, 0x1003D2, 0x4002, 0x4042, 0x0B2};
+    const DWORD refused[] = {0x000, 0x040, 0x006, 0x008, 0x00A, 0x00C, 0x00E, 0x048, 0x1046};
+    for (unsigned kind = 0; kind < 3; ++kind)
+        for (DWORD type = 1; type <= 6; ++type) {
+            for (DWORD fvf : drawable)
+                EXPECT_TRUE(Tevra::TvrFixedFunctionAccepts(kind, type, fvf)) << kind << " " << type << " " << std::hex << fvf;
+            for (DWORD fvf : refused)
+                EXPECT_FALSE(Tevra::TvrFixedFunctionAccepts(kind, type, fvf)) << kind << " " << type << " " << std::hex << fvf;
+        }
+    EXPECT_FALSE(Tevra::TvrFixedFunctionAccepts(3, 4, 0x142));
+    EXPECT_FALSE(Tevra::TvrFixedFunctionAccepts(0, 7, 0x142));
+    EXPECT_FALSE(Tevra::TvrFixedFunctionAccepts(0, 0, 0x142));
 }
 
 struct ColouredTexturedVertex {
@@ -597,44 +635,54 @@ struct ColouredTexturedVertex {
     float u, v;
 };
 
-// An unsupported type warns only with WarnOnUnimplemented, and unimplemented
-// indexed point lists name themselves.
+// Position-only triangles and indexed point lists draw whatever
+// WarnOnUnimplemented says, without a word; a refusal is logged either way.
 class WarningDrawTest : public SettingsDrawTest, public testing::WithParamInterface<DWORD> {};
 
-TEST_P(WarningDrawTest, UnsupportedDrawsWarnAsTheSettingSays)
+TEST_P(WarningDrawTest, FormerlyDroppedDrawsDrawAndRefusalsAreLogged)
 {
-    const bool warn = GetParam() != 0;
     CreateWith({{"WarnOnUnimplemented", GetParam()}});
-    const ColouredTexturedVertex quad[6] = {};
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00u), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 2 /* SELECTARG1 */), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 3 /* TFACTOR */), D3D_OK);
+    // A position-only triangle list over the whole target.
+    const float quad[6][3] = {{-1, -1, 0.5f}, {-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {1, -1, 0.5f}};
     ASSERT_EQ(device_->SetFVF(0x002), D3D_OK);
     std::string log = LoggedBy([&] {
-        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ColouredTexturedVertex)), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(quad[0])), D3D_OK);
     });
-    EXPECT_EQ(log.find("Unsupported vertex type") != std::string::npos, warn) << log;
-    ASSERT_EQ(device_->SetFVF(0x042), D3D_OK);
+    EXPECT_EQ(log.find("Unsupported"), std::string::npos) << log;
+    std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), 64u * 64u);
+    EXPECT_EQ(pixels[32 * 64 + 32], 0xFF00FF00u);
+    EXPECT_EQ(pixels[60 * 64 + 3], 0xFF00FF00u);
+
     const uint16_t indices[2] = {0, 1};
+    const ColouredTexturedVertex points[2] = {};
+    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
     log = LoggedBy([&] {
-        EXPECT_EQ(device_->DrawIndexedPrimitiveUP(1, 0, 2, 2, indices, D3DFMT_INDEX16, quad,
+        EXPECT_EQ(device_->DrawIndexedPrimitiveUP(1, 0, 2, 2, indices, D3DFMT_INDEX16, points,
                                                   sizeof(ColouredTexturedVertex)),
                   D3D_OK);
     });
-    EXPECT_EQ(log.find("TvrDirect3DDevice9::DrawIndexedPointList not implemented") != std::string::npos, warn)
-        << log;
-    // The supported type draws without a word.
-    ASSERT_EQ(device_->SetFVF(0x142), D3D_OK);
+    EXPECT_EQ(log.find("not implemented"), std::string::npos) << log;
+
+    ASSERT_EQ(device_->SetFVF(0x00A), D3D_OK);
     log = LoggedBy([&] {
-        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(ColouredTexturedVertex)), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, quad, 24), D3DERR_INVALIDCALL);
     });
-    EXPECT_EQ(log.find("Unsupported"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unsupported vertex type 0xA"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(WarnOnUnimplemented, WarningDrawTest, testing::Values(0u, 1u));
 
-// Vertex colours and reciprocal W are converted on a copy with
-// PreserveVertexState and in the caller's vertices without it.
+// Vertex colours and reciprocal W are converted on a copy, with
+// PreserveVertexState or without it: the caller's vertices keep what was
+// written, so a second draw of them gives the same pixels.
 struct ConversionCase {
     DWORD preserve, format;
-    uint32_t pixel, colourAfter;
+    uint32_t pixel;
 };
 
 class ConversionDrawTest : public SettingsDrawTest, public testing::WithParamInterface<ConversionCase> {};
@@ -648,28 +696,24 @@ TEST_P(ConversionDrawTest, ColoursAndPositionsAsTheSettingsSay)
     std::memcpy(vertices, kRedTriangle, sizeof(vertices));
     for (ColouredVertex& v : vertices)
         v.rhw = 2.0f;
-    const ColouredVertex before = vertices[1];
+    ColouredVertex before[3];
+    std::memcpy(before, vertices, sizeof(before));
     ASSERT_EQ(device_->SetFVF(0x044), D3D_OK);
-    ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3D_OK);
-    EXPECT_EQ(vertices[1].colour, c.colourAfter);
-    if (c.preserve) {
-        EXPECT_EQ(std::memcmp(&vertices[1], &before, sizeof(before)), 0);
-    } else {
-        EXPECT_FLOAT_EQ(vertices[1].x, 32.0f);
-        EXPECT_FLOAT_EQ(vertices[1].y, 32.0f);
-        EXPECT_FLOAT_EQ(vertices[1].z, 0.25f);
-        EXPECT_FLOAT_EQ(vertices[1].rhw, 0.5f);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 1, vertices, sizeof(ColouredVertex)), D3D_OK);
+        EXPECT_EQ(std::memcmp(vertices, before, sizeof(before)), 0) << frame;
+        const std::vector<uint32_t> pixels = ReadBack();
+        ASSERT_EQ(pixels.size(), 64u * 64u);
+        EXPECT_EQ(pixels[60 * 64 + 2] & 0x00FFFFFFu, c.pixel) << frame;
+        EXPECT_EQ(pixels[2 * 64 + 60], 0xFF000000u) << frame;
+        EXPECT_EQ(pixels[40 * 64 + 10] & 0x00FFFFFFu, c.pixel) << frame;
     }
-    const std::vector<uint32_t> pixels = ReadBack();
-    ASSERT_EQ(pixels.size(), 64u * 64u);
-    EXPECT_EQ(pixels[60 * 64 + 2] & 0x00FFFFFFu, c.pixel);
-    EXPECT_EQ(pixels[2 * 64 + 60], 0xFF000000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PreserveVertexStateAndColourFormat, ConversionDrawTest,
-    testing::Values(ConversionCase{1, 1, 0xFF0000u, 0xFFFF0000u}, ConversionCase{0, 1, 0xFF0000u, 0xFF0000FFu},
-                    ConversionCase{0, 2, 0x00FFFFu, 0x00FFFF00u}, ConversionCase{0, 0, 0x0000FFu, 0xFFFF0000u}));
+INSTANTIATE_TEST_SUITE_P(PreserveVertexStateAndColourFormat, ConversionDrawTest,
+                         testing::Values(ConversionCase{1, 1, 0xFF0000u}, ConversionCase{0, 1, 0xFF0000u},
+                                         ConversionCase{0, 2, 0x00FFFFu}, ConversionCase{0, 0, 0x0000FFu}));
 
 // DrawIndexedPrimitive from a vertex and an index buffer, through buffer
 // objects or from locked memory, with 16- or 32-bit indices.

@@ -52,7 +52,10 @@ void TvrDirect3DDevice::ApplyFog()
     }
     if (useProgrammablePath_) {
         // The vertex program writes the fog factor itself: linear fog from 1 down to 0 passes it on.
-        if (vertexShader_ && (vertexShader_->GetFixedFunctionFlags() & kTvrShaderOutputFog)) {
+        // Only with the fog state on: a program's fog output may be an
+        // ordinary varying (the compile bridge maps TEXCOORD8 onto it).
+        if (renderStates_[D3DRS_FOGENABLE] && vertexShader_ &&
+            (vertexShader_->GetFixedFunctionFlags() & kTvrShaderOutputFog)) {
             cache->SetEnable(GL_FOG, true);
             gl.Fogi(GL_FOG_MODE, GL_LINEAR);
             gl.Fogfv(GL_FOG_COLOR, colour);

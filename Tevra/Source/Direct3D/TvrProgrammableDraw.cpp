@@ -157,7 +157,8 @@ uint64_t TvrDirect3DDevice9::GetSamplerKey() const
         uint64_t type = 0;
         switch (texture->GetResourceType()) {
         case D3DRTYPE_TEXTURE:
-            type = texture->IsRectangleTexture() ? 2 : 1;
+            // Depth textures take the comparing kinds (5, 6) for projective look-ups.
+            type = (texture->IsRectangleTexture() ? 2 : 1) + (texture->IsDepthStencil() ? 4 : 0);
             break;
         case D3DRTYPE_VOLUMETEXTURE:
             type = 3;

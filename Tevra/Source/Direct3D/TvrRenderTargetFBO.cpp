@@ -215,21 +215,51 @@ bool TvrRenderTargetFBO::ReadBack(void* destination, TvrFormat format) const
     return true;
 }
 
-bool TvrRenderTargetFBO::ReadPixels(void* destination, uint32_t size, TvrFormat format) const
+bool TvrRenderTargetFBO::ReadRenderbuffer(void* destination, uint32_t size, TvrFormat format, uint32_t width,
+                                          uint32_t height) const
 {
+    uint32_t bytes = 0;
+    GLenum pixelFormat = 0, type = 0;
+    TvrFormatToGL(format, nullptr, &pixelFormat, &type, &bytes, nullptr, false);
+    if (TvrFormatIsCompressed(format) || !bytes || uint64_t(width) * uint64_t(height) * bytes > size)
+        return false;
+    // Read through a framebuffer of its own, so the bound targets stay as they are.
+    GLDispatch& gl = GLCalls();
+    const GLuint previous = GLuint(GLGetInteger(GL_FRAMEBUFFER_BINDING_EXT));
+    GLuint framebuffer = 0;
+    gl.GenFramebuffersEXT(1, &framebuffer);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    gl.FramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, renderbuffer_);
+    const bool complete = gl.CheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    if (complete) {
+        gl.ReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.ReadPixels(0, 0, GLsizei(width), GLsizei(height), pixelFormat, type, destination);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, previous);
+    gl.DeleteFramebuffersEXT(1, &framebuffer);
+    return complete;
+}
+
+bool TvrRenderTargetFBO::ReadPixels(void* destination, uint32_t size, TvrFormat format, uint32_t width,
+                                    uint32_t height) const
+{
+    if (destination && !textureTargetFlag_ && !window_ && !depth_ && renderbuffer_)
+        return ReadRenderbuffer(destination, size, format, width, height);
     if (!destination || !textureTargetFlag_ || window_)
         return false;
     // glGetTexImage writes the whole level: make sure it fits.
-    GLint width = 0, height = 0;
+    GLint levelWidth = 0, levelHeight = 0;
     if (COpenGLStateCache* cache = GLGetStateCache())
         cache->BindTexture(textureTarget_, texture_, COpenGLStateCache::kActiveUnit);
     else
         GLCalls().BindTexture(textureTarget_, texture_);
-    GLCalls().GetTexLevelParameteriv(textureTarget_, 0, GL_TEXTURE_WIDTH, &width);
-    GLCalls().GetTexLevelParameteriv(textureTarget_, 0, GL_TEXTURE_HEIGHT, &height);
+    GLCalls().GetTexLevelParameteriv(textureTarget_, 0, GL_TEXTURE_WIDTH, &levelWidth);
+    GLCalls().GetTexLevelParameteriv(textureTarget_, 0, GL_TEXTURE_HEIGHT, &levelHeight);
     uint32_t bytes = 0;
     TvrFormatToGL(format, nullptr, nullptr, nullptr, &bytes, nullptr, false);
-    if (TvrFormatIsCompressed(format) || uint64_t(width) * uint64_t(height) * bytes > size)
+    if (TvrFormatIsCompressed(format) || uint64_t(levelWidth) * uint64_t(levelHeight) * bytes > size)
         return false;
     return ReadBack(destination, format);
 }

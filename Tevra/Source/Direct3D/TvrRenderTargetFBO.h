@@ -28,7 +28,9 @@ public:
     static void DetachDepth();
     // Reads a texture target's level 0 into memory.
     bool ReadBack(void* destination, TvrFormat format) const;
-    bool ReadPixels(void* destination, uint32_t size, TvrFormat format) const;
+    // A texture level's pixels, or a colour renderbuffer's (width x height),
+    // bottom row first; false when they do not fit `size` bytes.
+    bool ReadPixels(void* destination, uint32_t size, TvrFormat format, uint32_t width, uint32_t height) const;
 
     bool IsTexture() const { return textureTargetFlag_; }
     bool IsDepth() const { return depth_; }
@@ -51,6 +53,7 @@ public:
     static void ResetForTesting();
 
 private:
+    bool ReadRenderbuffer(void* destination, uint32_t size, TvrFormat format, uint32_t width, uint32_t height) const;
     // Binds the device's own framebuffer when its render target 0 is absent,
     // not a framebuffer target or the window.
     static void RebindDeviceFramebufferIfWindow();

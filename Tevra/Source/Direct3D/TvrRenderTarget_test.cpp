@@ -210,9 +210,27 @@ TEST_F(RenderTargetTest, ReadBackRefusesALevelLargerThanTheStorage)
     TestContainer container(8, 8);
     SurfacePtr target = MakeSurface(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET, &container);
     std::vector<uint8_t> small(64);
-    EXPECT_FALSE(target->GetRenderTargetFBO()->ReadPixels(small.data(), uint32_t(small.size()), kTvrFormatA8R8G8B8));
+    EXPECT_FALSE(target->GetRenderTargetFBO()->ReadPixels(small.data(), uint32_t(small.size()), kTvrFormatA8R8G8B8, 4, 4));
     std::vector<uint8_t> enough(256);
-    EXPECT_TRUE(target->GetRenderTargetFBO()->ReadPixels(enough.data(), uint32_t(enough.size()), kTvrFormatA8R8G8B8));
+    EXPECT_TRUE(target->GetRenderTargetFBO()->ReadPixels(enough.data(), uint32_t(enough.size()), kTvrFormatA8R8G8B8, 4, 4));
+}
+
+// A target with a renderbuffer of its own reads back as a texture-backed one
+// does, and leaves the bound framebuffer as it was.
+TEST_F(RenderTargetTest, RenderbufferTargetsReadBackTheirPixels)
+{
+    SurfacePtr target = MakeSurface(D3DFMT_A8R8G8B8, 4, 4, D3DUSAGE_RENDERTARGET);
+    ASSERT_NE(target->GetRenderTargetFBO(), nullptr);
+    ASSERT_FALSE(target->GetRenderTargetFBO()->IsTexture());
+    ClearTarget(target.get(), 0, 0, 1);
+    const GLint bound = GLGetInteger(GL_FRAMEBUFFER_BINDING_EXT);
+    auto* pixels = static_cast<uint32_t*>(Tevra::ReadBackRenderTarget(target.get()));
+    ASSERT_NE(pixels, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pixels[i], 0xFF0000FFu) << i;
+    EXPECT_EQ(GLGetInteger(GL_FRAMEBUFFER_BINDING_EXT), bound);
+    std::vector<uint8_t> small(63);
+    EXPECT_FALSE(target->GetRenderTargetFBO()->ReadPixels(small.data(), uint32_t(small.size()), kTvrFormatA8R8G8B8, 4, 4));
 }
 
 TEST_F(RenderTargetTest, FramebufferBlitCopiesBetweenTargets)

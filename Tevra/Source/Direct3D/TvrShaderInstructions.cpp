@@ -45,7 +45,9 @@ const TvrInstructionRow kInstructions[] = {
 };
 
 const char* const kPlainTargets[] = {"1D", "2D", "RECT", "3D", "CUBE", "2D", "RECT"};
-const char* const kProjectiveTargets[] = {"1D", "SHADOW2D", "SHADOWRECT", "3D", "CUBE", "SHADOW2D", "SHADOWRECT"};
+// Projective look-ups divide by w; only kinds 5 and 6 (a sampler bound to a
+// depth texture) also compare, so texld and texldp can share a colour sampler.
+const char* const kProjectiveTargets[] = {"1D", "2D", "RECT", "3D", "CUBE", "SHADOW2D", "SHADOWRECT"};
 
 struct UsageRow {
     const char* name;
@@ -596,7 +598,7 @@ bool TvrARBTranslator::TranslateTexture(uint32_t token, uint32_t& pos)
         if (bias) {
             form = "TXB %s, %s, %s, %s;\n";
         } else if (projective) {
-            if (GLCapsGet(kGLCapFragmentProgramShadow))
+            if ((kind == 5 || kind == 6) && GLCapsGet(kGLCapFragmentProgramShadow))
                 AddOption("ARB_fragment_program_shadow");
             form = "TXP %s, %s, %s, %s;\n";
         }

@@ -355,7 +355,9 @@ TEST_F(ShaderTranslator, TextOfTheTranslatedPrograms)
     EXPECT_NE(ps20.find("TEX r1,  T0, texture[1], CUBE;\n"), std::string::npos) << ps20;
     EXPECT_NE(ps20.find("TXP r2,  T0, texture[2], 3D;\n"), std::string::npos);
     EXPECT_NE(ps20.find("TXB r3,  T1, texture[0], 2D;\n"), std::string::npos);
-    EXPECT_NE(ps20.find("TXP r4,  T1, texture[3], SHADOW2D;\n"), std::string::npos);
+    // A projective look-up on a colour sampler divides by w and compares nothing.
+    EXPECT_NE(ps20.find("TXP r4,  T1, texture[3], 2D;\n"), std::string::npos) << ps20;
+    EXPECT_EQ(ps20.find("SHADOW"), std::string::npos);
     EXPECT_NE(ps20.find("KIL r0.xyzz;\n"), std::string::npos);
     EXPECT_NE(ps20.find("EX2 r5.y, c0.y;\n"), std::string::npos) << ps20;
     EXPECT_NE(ps20.find("LG2 r5.z, c0.y;\n"), std::string::npos);
@@ -419,10 +421,13 @@ TEST_F(ShaderTranslator, OptionsOnceAndSorted)
         .Op(kMov, {Dst(kColorOut, 1), Src(kTemp, 0)})
         .Op(kTex, {Dst(kTemp, 1), Src(kTexture, 0), Src(kSampler, 0)}, 1)
         .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 1)});
-    const std::string text = Translate(p.Finish(), 2u << 16).str();
+    // Sampler 0 bound to a depth texture (kind 5): the projective look-ups compare.
+    TvrSamplerKinds kinds{(0xFFFFFFFFu & ~7u) | 5u, 0xFFFF};
+    const std::string text = Translate(p.Finish(), 2u << 16, &kinds).str();
     const std::string expected = "!!ARBfp1.0\nOPTION ARB_draw_buffers;\nOPTION ARB_fog_exp2;\nOPTION ARB_fragment_program_shadow;\n\n";
     EXPECT_EQ(text.substr(0, expected.size()), expected) << text;
     EXPECT_EQ(Count(text, "OPTION ARB_fragment_program_shadow;"), 1u);
+    EXPECT_EQ(Count(text, "texture[0], SHADOW2D;"), 2u) << text;
 }
 
 TEST_F(ShaderTranslator, DepthBiasSwitch)

@@ -544,7 +544,7 @@ void* ReadBackRenderTarget(TvrDirect3DSurface* surface)
     } else if (TvrRenderTargetFBO* fbo = surface->GetRenderTargetFBO()) {
         // Always from OpenGL: draws into a target that stays bound, and copies
         // into it, reach the texture without passing through SetRenderTarget.
-        if (fbo->ReadPixels(storage, surface->GetStorage().GetSize(), surface->GetFormat()))
+        if (fbo->ReadPixels(storage, surface->GetStorage().GetSize(), surface->GetFormat(), width, height))
             FlipRows(storage, surface->GetPitch(), height);
         if (TvrSurfaceContainer* container = surface->GetContainerObject())
             container->ClearRenderedFlag();

@@ -222,6 +222,45 @@ protected:
             objects_.push_back(object);
         return object;
     }
+    // Shaders made from the bridge's program text, kept until tear-down.
+    void CreateShaders(const char* vertexText, const char* pixelText, Tevra::IDirect3DVertexShader9** vertex,
+                       Tevra::IDirect3DPixelShader9** pixel)
+    {
+        ASSERT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(vertexText), vertex), D3D_OK);
+        Keep(*vertex);
+        ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(pixelText), pixel), D3D_OK);
+        Keep(*pixel);
+    }
+    // Level 0 of a 16 x 16 render-target texture, kept until tear-down.
+    Tevra::IDirect3DSurface9* TargetSurface()
+    {
+        Tevra::IDirect3DTexture9* target = nullptr;
+        EXPECT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                         nullptr),
+                  D3D_OK);
+        if (!Keep(target))
+            return nullptr;
+        Tevra::IDirect3DSurface9* surface = nullptr;
+        EXPECT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+        return Keep(surface);
+    }
+    // The target's pixel (8, 8) through a system-memory copy (0 on failure).
+    uint32_t MiddlePixel(Tevra::IDirect3DSurface9* surface)
+    {
+        Tevra::IDirect3DSurface9* memory = nullptr;
+        uint32_t pixel = 0;
+        if (device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) !=
+            D3D_OK)
+            return 0;
+        D3DLOCKED_RECT read{};
+        if (device_->GetRenderTargetData(surface, memory) == D3D_OK &&
+            memory->LockRect(&read, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+            std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + 8 * size_t(read.Pitch) + 8 * 4, 4);
+            memory->UnlockRect();
+        }
+        memory->Release();
+        return pixel;
+    }
 
     d3dtest::SettingsStore store_;
     Tevra::IDirect3D9* d3d_ = nullptr;
@@ -244,20 +283,12 @@ TEST_F(ShaderPairOnDevice, DrawsTheColourAndDepthComputedOnTheCpu)
     ASSERT_TRUE(CompilePair(vs, ps));
     Tevra::IDirect3DVertexShader9* vertexShader = nullptr;
     Tevra::IDirect3DPixelShader9* pixelShader = nullptr;
-    ASSERT_EQ(device_->CreateVertexShader(reinterpret_cast<const DWORD*>(vs.Text()), &vertexShader), D3D_OK);
-    Keep(vertexShader);
-    ASSERT_EQ(device_->CreatePixelShader(reinterpret_cast<const DWORD*>(ps.Text()), &pixelShader), D3D_OK);
-    Keep(pixelShader);
+    CreateShaders(vs.Text(), ps.Text(), &vertexShader, &pixelShader);
+    ASSERT_FALSE(HasFatalFailure());
 
     // A 16 x 16 render-target texture with its own depth surface.
-    Tevra::IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
-    Keep(target);
-    Tevra::IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    Keep(surface);
+    Tevra::IDirect3DSurface9* surface = TargetSurface();
+    ASSERT_NE(surface, nullptr);
     Tevra::IDirect3DSurface9* depth = nullptr;
     ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
     Keep(depth);
@@ -312,17 +343,7 @@ TEST_F(ShaderPairOnDevice, DrawsTheColourAndDepthComputedOnTheCpu)
         GLfloat depthValue = -1;
         glReadPixels(8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depthValue);
 
-        Tevra::IDirect3DSurface9* memory = nullptr;
-        ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr),
-                  D3D_OK);
-        ASSERT_EQ(device_->GetRenderTargetData(surface, memory), D3D_OK);
-        D3DLOCKED_RECT read{};
-        ASSERT_EQ(memory->LockRect(&read, nullptr, D3DLOCK_READONLY), D3D_OK);
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, static_cast<const uint8_t*>(read.pBits) + 8 * size_t(read.Pitch) + 8 * 4, 4);
-        memory->UnlockRect();
-        memory->Release();
-
+        const uint32_t pixel = MiddlePixel(surface);
         const Expected e = Reference(light);
         const int got[4] = {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF),
                             int(pixel >> 24)};
@@ -331,6 +352,72 @@ TEST_F(ShaderPairOnDevice, DrawsTheColourAndDepthComputedOnTheCpu)
                                                      << vs.Text() << ps.Text();
         EXPECT_NEAR(depthValue, e.depth, 1e-3f);
     }
+}
+
+// A model-3 pair whose TEXCOORD8 output is an ordinary varying (the bridge
+// carries it in the fog coordinate): fogged only when the fog state asks.
+TEST_F(ShaderPairOnDevice, AVaryingInTexcoord8IsFoggedOnlyWithTheFogState)
+{
+    const char vertexSource[] = "struct VOut { float4 pos : POSITION; float4 t8 : TEXCOORD8; };\n"
+                                "VOut vertexProgram(float4 p : ATTR0)\n"
+                                "{\n"
+                                "  VOut o;\n"
+                                "  o.pos = p;\n"
+                                "  o.t8 = float4(0.25, 0.0, 0.0, 0.0);\n"
+                                "  return o;\n"
+                                "}\n";
+    const char pixelSource[] = "float4 fragmentProgram(float4 t8 : TEXCOORD8) : COLOR\n"
+                               "{\n"
+                               "  return float4(3.2 * t8.x, 0.6, 0.4, 1.0);\n"
+                               "}\n";
+    Compiled vs, ps;
+    ASSERT_EQ(RyCompileShaderCg(vertexSource, 0, nullptr, nullptr, "vertexProgram", "vs_3_0", 0, &vs.code, nullptr,
+                                nullptr),
+              0)
+        << host::cg::LastErrorString();
+    ASSERT_EQ(RyCompileShaderCg(pixelSource, 0, nullptr, nullptr, "fragmentProgram", "ps_3_0", 0, &ps.code, nullptr,
+                                nullptr),
+              0)
+        << host::cg::LastErrorString();
+    Tevra::IDirect3DVertexShader9* vertexShader = nullptr;
+    Tevra::IDirect3DPixelShader9* pixelShader = nullptr;
+    CreateShaders(vs.Text(), ps.Text(), &vertexShader, &pixelShader);
+    ASSERT_FALSE(HasFatalFailure());
+    Tevra::IDirect3DSurface9* surface = TargetSurface();
+    ASSERT_NE(surface, nullptr);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0},
+    };
+    Tevra::IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    Keep(declaration);
+    const float quad[6][3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, 1, 0.5f}, {-1, 1, 0.5f}};
+
+    // Fog state off: the pixel shader's colour; on (as the engine's fogged
+    // materials draw): linear fog on the coordinate the program writes.
+    struct Case {
+        DWORD fog;
+        int red, green, blue;
+    } const cases[] = {{FALSE, 204, 153, 102}, {TRUE, 51, 38, 26}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fog);
+        ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_FOGENABLE, c.fog), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000u), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetVertexDeclaration(declaration), D3D_OK);
+        ASSERT_EQ(device_->SetVertexShader(vertexShader), D3D_OK);
+        ASSERT_EQ(device_->SetPixelShader(pixelShader), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(kTriangleList, 2, quad, sizeof(quad[0])), D3D_OK);
+        const uint32_t pixel = MiddlePixel(surface);
+        EXPECT_NEAR(int((pixel >> 16) & 0xFF), c.red, 1) << std::hex << pixel << "\n" << vs.Text() << ps.Text();
+        EXPECT_NEAR(int((pixel >> 8) & 0xFF), c.green, 1) << std::hex << pixel;
+        EXPECT_NEAR(int(pixel & 0xFF), c.blue, 1) << std::hex << pixel;
+    }
+    ASSERT_EQ(device_->SetRenderState(D3DRS_FOGENABLE, FALSE), D3D_OK);
 }
 
 TEST(FragmentPatch, FlippedUnitsSampleTheMirroredRowAndFogAddsItsOption)
