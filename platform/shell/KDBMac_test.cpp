@@ -2,7 +2,7 @@
 
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "host/events/EventLoop.h"
 #include "host/fs/SpecialFolders.h"
 #include "host/fs/Volumes.h"
