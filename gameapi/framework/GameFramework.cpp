@@ -4,7 +4,7 @@
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFrameworkRun.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
