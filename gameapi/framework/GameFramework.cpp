@@ -80,17 +80,8 @@ void GameFramework::Shutdown()
     delete postEffectHelper;
     postEffectHelper = nullptr;
     quit = 1;
-    for (ISerialiseList* list : {FrameworkGUIFontAssets(), FrameworkGUIBitmapAssets()}) {
-        ISerialise* item = list->first;
-        while (item) {
-            ISerialise* next = item->next;
-            delete item;
-            item = next;
-        }
-        list->first = nullptr;
-        list->last = nullptr;
-        list->count = 0;
-    }
+    for (ISerialiseList* list : {FrameworkGUIFontAssets(), FrameworkGUIBitmapAssets()})
+        list->DeleteAll();
 }
 
 // Steps 3 and 13 of the frame: read the frame time into the clock.

@@ -175,14 +175,5 @@ void VeZiVeze::Stop() {}
 
 ISerialiseList::~ISerialiseList()
 {
-    // The next link is taken before its item goes.
-    ISerialise* item = first;
-    while (item) {
-        ISerialise* next = item->next;
-        delete item;
-        item = next;
-    }
-    first = nullptr;
-    last = nullptr;
-    count = 0;
+    DeleteAll();
 }
