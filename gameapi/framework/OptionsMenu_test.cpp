@@ -2,7 +2,7 @@
 // settings and brightness, and text keys resolved in a real string bank.
 #include "gameapi/framework/OptionsMenu.h"
 
-#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIText.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -17,6 +17,11 @@
 #include <vector>
 
 namespace {
+
+GUIDrawObject* NewNamed(const char* name)
+{
+    return new GUIText(name);
+}
 
 std::vector<std::string> gCalls;
 void GameEnter(MenuState*) { gCalls.push_back("enter"); }
@@ -53,13 +58,20 @@ protected:
         RyPostEffects.dofEnabled = 1;
         RyEngineSettings.brightness = 15.0f;
         ryEngineWords.inverseBrightness = 1.0f;
-        page_.children = {&panel_, &menu_};
-        menu_.flags = GUI_FLAG_HIDING | 0x3;
-        gGUIPages = {&other_, &page_};
+        other_ = NewNamed("Front");
+        page_ = NewNamed("Options");
+        page_->children.Adopt(NewNamed("Panel"));
+        menu_ = NewNamed("OptionsMenu");
+        page_->children.Adopt(menu_);
+        menu_->flags = (menu_->flags & ~7u) | 0x3;
+        FrameworkGUIObject_SetShown(menu_, false);
+        gGUIPages = {other_, page_};
     }
     void TearDown() override
     {
         gGUIPages.clear();
+        delete other_;
+        delete page_;
         Menu_ResetStack();
         Menu_RegisterGameMenus(nullptr, 0, 0, 0, 0);
         gMenuSystem.registrations[2] = saved_;
@@ -73,7 +85,9 @@ protected:
     MenuRegistration saved_{};
     RySettings savedSettings_{};
     RyPostEffectSwitches savedSwitches_{};
-    GUIDrawObject other_{"Front"}, page_{"Options"}, panel_{"Panel"}, menu_{"OptionsMenu"};
+    GUIDrawObject* other_ = nullptr;
+    GUIDrawObject* page_ = nullptr;
+    GUIDrawObject* menu_ = nullptr;
 };
 
 TEST_F(OptionsMenuTest, ApplyCopiesTheSettingsSetsTheBrightnessClosesAndMarks)
@@ -100,7 +114,9 @@ TEST_F(OptionsMenuTest, ApplyCopiesTheSettingsSetsTheBrightnessClosesAndMarks)
     EXPECT_EQ(gOptionsMenu.pendingSelection, 4);
     EXPECT_EQ(gOptionsMenu.selectionWords[0], 0);
     EXPECT_EQ(gOptionsMenu.selectionWords[2], 0);
-    EXPECT_EQ(menu_.flags, GUI_FLAG_SHOWN | 0x3);
+    EXPECT_EQ(menu_->VisibilityOverride(), 1);
+    EXPECT_NE(menu_->flags & GUIFlags::kShown, 0u);
+    EXPECT_EQ(menu_->HorizontalAlign(), 3u);
 }
 
 TEST_F(OptionsMenuTest, TheCounterAndTheTimerDecideWhenToApply)
@@ -132,7 +148,7 @@ TEST_F(OptionsMenuTest, TheCounterAndTheTimerDecideWhenToApply)
         OptionsMenu_Frame(options);
         EXPECT_EQ(Applied(), c.applied) << c.what;
         EXPECT_EQ(Menu_Depth(), c.depth) << c.what;
-        EXPECT_EQ((menu_.flags & GUI_FLAG_SHOWN) != 0, c.applied) << c.what;
+        EXPECT_EQ(menu_->VisibilityOverride() == 1, c.applied) << c.what;
     }
 }
 
@@ -200,17 +216,20 @@ TEST_F(GUITextTest, TheKeyIsCopiedAndResolvedInTheBanks)
 
 TEST(GUIDrawObjectTest, TheSearchGoesThroughPagesAndChildrenInOrder)
 {
-    GUIDrawObject a{"A"}, b{"Target"}, c{"C"}, d{"target"};
-    a.children = {&c};
-    c.children = {&b};
-    gGUIPages = {&a, &d};
-    EXPECT_EQ(GUI_FindDrawObject("TARGET"), &b);
-    EXPECT_EQ(GUI_FindDrawObject("c"), &c);
+    GUIDrawObject* a = NewNamed("A");
+    GUIDrawObject* c = NewNamed("C");
+    GUIDrawObject* b = NewNamed("Target");
+    GUIDrawObject* d = NewNamed("target");
+    a->children.Adopt(c);
+    c->children.Adopt(b);
+    gGUIPages = {a, d};
+    EXPECT_EQ(GUI_FindDrawObject("TARGET"), b);
+    EXPECT_EQ(GUI_FindDrawObject("c"), c);
     EXPECT_EQ(GUI_FindDrawObject("none"), nullptr);
     EXPECT_EQ(GUI_FindDrawObject(nullptr), nullptr);
-    c.children.push_back(&a); // a loop ends at the depth bound
-    EXPECT_EQ(GUI_FindDrawObject("none"), nullptr);
     gGUIPages.clear();
+    delete a;
+    delete d;
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// GUI tree files as the GUI's parser reads them: the input is both the file
+// loaded and the file it may include; each object read is then copied, drawn
+// and its keyframes applied, and whatever no list took is deleted.
+#include "tools/fuzz/FuzzDataRoot.h"
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/GUIParser.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/stat.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 100000)
+        return 0;
+    const std::string& root = FuzzDataRoot("/tmp/fuzz_gui_XXXXXX");
+    mkdir((root + "/gui").c_str(), 0700);
+    FuzzDataRootWrite(root + "/gui/fuzz.gix", data, size);
+    FuzzDataRootWrite(root + "/gui/part.gil", data, size);
+
+    GUIParser parser;
+    parser.root.name = GUITypeTable_Intern("gui");
+    parser.minimumVersion = 11.0f;
+    parser.Load("gui\\fuzz.gix");
+    for (ParseNode* n = parser.root.children.First(); n; n = CSListHeader<ParseNode>::Next(n)) {
+        auto* object = dynamic_cast<GUIDrawObject*>(n->object);
+        if (!object || object->parent)
+            continue;
+        if (ISerialise* copy = GUIParser::Copy(object)) {
+            auto* drawn = static_cast<GUIDrawObject*>(copy);
+            drawn->Render(RyMtxIdentity, 0xFFFFFFFFu);
+            drawn->SetFrame(12.5f);
+            GUIKeyframes_UpdateTree(drawn);
+            delete copy;
+        }
+    }
+    parser.DeleteUnclaimedObjects();
+    return 0;
+}
