@@ -3,6 +3,7 @@
 #include "gameapi/gui/GUIDrawObjectClipper.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
+#include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/TreeParser.h"
 #include "ry2api/rycore/rylang.h"
@@ -86,6 +87,7 @@ GUIDrawObject::GUIDrawObject(CopyShell, const char* typeName) : GUIObject(typeNa
 GUIDrawObject::~GUIDrawObject()
 {
     // Children, then instances; the keyframes and the name go with the bases.
+    PlayEngine::Forget(this);
     children.DeleteAll();
     instances.DeleteAll();
 }
@@ -320,7 +322,16 @@ PageCollection::~PageCollection()
 
 void PageCollection::Bind(ParseNode* node)
 {
-    GUIList_Bind(node, "Pages", &pages, GUIList_Holds<GUIDrawObject>);
+    GUIList_Bind(node, "Pages", &pages, GUIList_Holds<GUIPage>);
+}
+
+void PageCollection::CopyFrom(const ISerialise& source)
+{
+    GUIObject::CopyFrom(source);
+    pages.DeleteAll();
+    const auto& other = static_cast<const PageCollection&>(source);
+    for (ISerialise* page = other.pages.First(); page; page = ISerialiseList::Next(page))
+        pages.Adopt(new GUIPage(*static_cast<const GUIPage*>(page)));
 }
 
 GUIInstance::GUIInstance() : ISerialise("Instance") {}

@@ -112,6 +112,8 @@ class PageCollection : public GUIObject {
 public:
     PageCollection();
     ~PageCollection() override;
+    // The other's pages copied in order, in place of this one's.
+    void CopyFrom(const ISerialise& other) override;
     void Bind(ParseNode* node) override;
 
     ISerialiseList pages{this};

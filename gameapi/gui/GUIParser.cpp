@@ -1,8 +1,10 @@
 #include "gameapi/gui/GUIParser.h"
 
+#include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUITimelineEvents.h"
 #include "ry2api/rycore/rystring.h"
 
 namespace {
@@ -31,6 +33,14 @@ ISerialise* MakeDrawInstance()
     return instance;
 }
 
+// The reader's new direction event plays forwards until its lines say otherwise.
+ISerialise* MakeSetPlayDirection()
+{
+    auto* event = new GUITimelineSetPlayDirectionEvent;
+    event->bits = 1;
+    return event;
+}
+
 // One row per block keyword: what the reader makes of it, and how an object of
 // that type is copied (null: not at all).
 struct ClassRow {
@@ -47,6 +57,20 @@ const ClassRow kClasses[] = {
     {"group", Make<GUIGroup>, CopyAs<GUIGroup>},
     {"DrawInstance", MakeDrawInstance, CopyAs<GUIDrawInstance>},
     {"Instance", Make<GUIInstance>, CopyAs<GUIInstance>},
+    {"clip", Make<GUIClip>, CopyAs<GUIClip>},
+    {"page", Make<GUIPage>, CopyAs<GUIPage>},
+    {"timelinepause", Make<GUITimelinePauseEvent>, CopyAs<GUITimelinePauseEvent>},
+    {"timelinejump", Make<GUITimelineJumpEvent>, CopyAs<GUITimelineJumpEvent>},
+    {"timelinelabel", Make<GUITimelineLabelEvent>, CopyAs<GUITimelineLabelEvent>},
+    {"timelinegotopage", Make<GUIGoToPageEvent>, CopyAs<GUIGoToPageEvent>},
+    {"timesetinputfocus", Make<GUISetInputFocusEvent>, CopyAs<GUISetInputFocusEvent>},
+    {"timelineplayclip", Make<GUIPlayClipEvent>, CopyAs<GUIPlayClipEvent>},
+    {"timelinesetvisibility", Make<GUISetVisibilityEvent>, CopyAs<GUISetVisibilityEvent>},
+    {"timelineresume", Make<GUITimelineResumeEvent>, CopyAs<GUITimelineResumeEvent>},
+    {"timelinecallfunction", Make<GUICallFuncEvent>, CopyAs<GUICallFuncEvent>},
+    {"timelineplaysound", Make<GUITimelinePlaySoundEvent>, CopyAs<GUITimelinePlaySoundEvent>},
+    {"timelinesetplaydir", MakeSetPlayDirection, CopyAs<GUITimelineSetPlayDirectionEvent>},
+    {"timelinesetinputstate", Make<GUITimelineSetInputStateEvent>, CopyAs<GUITimelineSetInputStateEvent>},
 };
 
 const ClassRow* FindRow(const char* name)

@@ -1,10 +1,13 @@
 // GUI tree files as the GUI's parser reads them: the input is both the file
 // loaded and the file it may include; each object read is then copied, drawn
-// and its keyframes applied, and whatever no list took is deleted.
+// and its keyframes applied, a clip or page shown and its timeline run, and
+// whatever no list took is deleted.
 #include "tools/fuzz/FuzzDataRoot.h"
+#include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cstddef>
@@ -33,9 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             drawn->Render(RyMtxIdentity, 0xFFFFFFFFu);
             drawn->SetFrame(12.5f);
             GUIKeyframes_UpdateTree(drawn);
+            if (dynamic_cast<GUIClip*>(drawn)) {
+                PlayEngine::SetDisplay(drawn, true, 2, false);
+                gGUIFrameDelta = 1.0f / 30;
+                for (int frame = 0; frame < 40; ++frame) {
+                    PlayEngine::frameworkTime += gGUIFrameDelta;
+                    PlayEngine::UpdateTime();
+                    PlayEngine::DeliverDelayed(PlayEngine::frameworkTime, gGUIFrameDelta);
+                }
+                EventGoToFrameData frame(7.0f);
+                PlayEngine::PostEventToTree(drawn, kGUIEventGoToFrame, &frame, 0.0f, false);
+                for (uint32_t code = kGUIEventInputFirst; code <= kGUIEventInputLast; ++code)
+                    PlayEngine::PostEventToTree(drawn, code, nullptr, 0.0f, false);
+                PlayEngine::ClearDisplay(-1);
+            }
             delete copy;
         }
     }
     parser.DeleteUnclaimedObjects();
+    PlayEngine::Reset();
     return 0;
 }
