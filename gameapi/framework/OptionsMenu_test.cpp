@@ -3,6 +3,8 @@
 #include "gameapi/framework/OptionsMenu.h"
 
 #include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -65,13 +67,15 @@ protected:
         page_->children.Adopt(menu_);
         menu_->flags = (menu_->flags & ~7u) | 0x3;
         FrameworkGUIObject_SetShown(menu_, false);
-        gGUIPages = {other_, page_};
+        gui_ = new GameGUIThing;
+        auto* collection = new PageCollection;
+        collection->pages.Adopt(other_);
+        collection->pages.Adopt(page_);
+        PlayEngine::collections.push_back(collection);
     }
     void TearDown() override
     {
-        gGUIPages.clear();
-        delete other_;
-        delete page_;
+        delete gui_; // with the collection and its pages
         Menu_ResetStack();
         Menu_RegisterGameMenus(nullptr, 0, 0, 0, 0);
         gMenuSystem.registrations[2] = saved_;
@@ -85,6 +89,7 @@ protected:
     MenuRegistration saved_{};
     RySettings savedSettings_{};
     RyPostEffectSwitches savedSwitches_{};
+    GameGUIThing* gui_ = nullptr;
     GUIDrawObject* other_ = nullptr;
     GUIDrawObject* page_ = nullptr;
     GUIDrawObject* menu_ = nullptr;
@@ -171,7 +176,8 @@ TEST_F(OptionsMenuTest, ARunningCountdownRestartsTheWaitAtCounterOne)
 
 TEST_F(OptionsMenuTest, WithoutTheObjectOrWithAnEmptiedStackNothingBreaks)
 {
-    gGUIPages.clear();
+    delete gui_;
+    gui_ = nullptr;
     ASSERT_EQ(Menu_Pop(), 1);
     ASSERT_EQ(Menu_Pop(), 1);
     ASSERT_EQ(Menu_Depth(), 0);
@@ -212,24 +218,6 @@ TEST_F(GUITextTest, TheKeyIsCopiedAndResolvedInTheBanks)
     EXPECT_EQ(text.entry, RyStringBankMissing);
     GUIText_SetKey(&text, nullptr);
     EXPECT_EQ(text.key, "");
-}
-
-TEST(GUIDrawObjectTest, TheSearchGoesThroughPagesAndChildrenInOrder)
-{
-    GUIDrawObject* a = NewNamed("A");
-    GUIDrawObject* c = NewNamed("C");
-    GUIDrawObject* b = NewNamed("Target");
-    GUIDrawObject* d = NewNamed("target");
-    a->children.Adopt(c);
-    c->children.Adopt(b);
-    gGUIPages = {a, d};
-    EXPECT_EQ(GUI_FindDrawObject("TARGET"), b);
-    EXPECT_EQ(GUI_FindDrawObject("c"), c);
-    EXPECT_EQ(GUI_FindDrawObject("none"), nullptr);
-    EXPECT_EQ(GUI_FindDrawObject(nullptr), nullptr);
-    gGUIPages.clear();
-    delete a;
-    delete d;
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include <new>
 
 int32_t gGUIDrawLayer = 0;
-std::vector<GUIDrawObject*> gGUIPages;
 
 namespace {
 
@@ -385,10 +384,3 @@ GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name)
     return nullptr;
 }
 
-GUIDrawObject* GUI_FindDrawObject(const char* name)
-{
-    for (GUIDrawObject* page : gGUIPages)
-        if (GUIDrawObject* found = GUIDrawObject_FindInTree(page, name))
-            return found;
-    return nullptr;
-}

@@ -139,9 +139,7 @@ void FrameworkGUIObject_SetShown(GUIDrawObject* object, bool shown);
 // The GUI draw layer counter: one higher while a draw-layer subtree draws.
 extern int32_t gGUIDrawLayer;
 
-// The GUI's pages, searched in order by GUI_FindDrawObject.
-extern std::vector<GUIDrawObject*> gGUIPages;
-// The first object of that name, each page searched breadth first.
+// The GUI thing's FindDrawObject; null without a GUI thing.
 GUIDrawObject* GUI_FindDrawObject(const char* name);
 // Breadth first through a ring of 256 objects; nothing allocated.
 GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name);
