@@ -155,9 +155,9 @@ PageCollection* GameGUIThing::LoadGUIFile(const char* path, bool intoNewCollecti
             for (ParseNode* child = node->children.First(); child; child = CSListHeader<ParseNode>::Next(child))
                 if (auto* collection = dynamic_cast<PageCollection*>(child->object); collection && !collection->parent)
                     taken.push_back(collection);
+    // Read apart; linked in and fixed up under the lock the frames hold.
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
     {
-        // Built apart; linked in under the lock the frames hold.
-        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
         for (PageCollection* collection : taken) {
             if (intoNewCollection) {
                 MovePages(collection, result);
