@@ -6,6 +6,7 @@
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -417,7 +418,7 @@ TEST_F(GUIPageTestF, PagesBindToTheHandlerOfTheirNameWithCase)
 {
     struct Handler : GUIPageHandler {
         Handler() : GUIPageHandler("Main") {}
-        void Handle(GUIPage*, uint32_t code, void*) override { codes.push_back(code); }
+        void Handle(GUIDrawObject*, uint32_t code, void*) override { codes.push_back(code); }
         std::vector<uint32_t> codes;
     } handler;
     gGUIPageHandlers.Append(&handler);
@@ -803,6 +804,83 @@ TEST_F(PlayEngineTest, TimeEventsPlayAShownPageAndItsNextScreenFollows)
     PlayEngine::PageFinished(second);
     EXPECT_EQ(PlayEngine::roots[0], nullptr);
     gGUIFrameDelta = 0.0f;
+}
+
+TEST_F(PlayEngineTest, AHeldDirectionRepeatsAfterHalfASecondThenEveryTenth)
+{
+    Probe focus("f");
+    focus.SetInputState(kGUIInputEnabled);
+    focus.SetPendingInputState(kGUIInputEnabled);
+    PlayEngine::SetInputFocus(&focus);
+    gLog.clear();
+    RyPadRecord pad{};
+    pad.connected = 1;
+    std::vector<int> inputFrames;
+    for (int frame = 0; frame < 13; ++frame) {
+        pad.buttons = 0x1000;
+        pad.pressed = frame == 0 ? 0x1000 : 0;
+        const size_t before = gLog.size();
+        PlayEngine::Update(&pad, 1, 0.0625f);
+        if (gLog.size() != before) {
+            EXPECT_EQ(gLog.back(), "f:11");
+            inputFrames.push_back(frame);
+        }
+    }
+    EXPECT_EQ(inputFrames, (std::vector<int>{0, 8, 10, 12}));
+
+    // A button pressed with a direction wins; a press of no known button is 41.
+    gLog.clear();
+    pad.pressed = 0x1000 | 0x40;
+    PlayEngine::Update(&pad, 1, 0.0625f);
+    pad.buttons = pad.pressed = 0x10000;
+    PlayEngine::Update(&pad, 1, 0.0625f);
+    pad.connected = 0;
+    pad.pressed = 0x40;
+    PlayEngine::Update(&pad, 1, 0.0625f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"f:17", "f:41"}));
+}
+
+TEST_F(PlayEngineTest, AQueuedInputWaitsForAnEnabledFocusAndTheLastOneWins)
+{
+    Probe focus("f");
+    focus.SetInputState(kGUIInputQueued);
+    focus.SetPendingInputState(kGUIInputQueued);
+    PlayEngine::SetInputFocus(&focus);
+    PlayEngine::SendInput(11, 0);
+    PlayEngine::SendInput(12, 1);
+    PlayEngine::Update(nullptr, 0, 0.1f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"f:28"}));
+    focus.SetPendingInputState(kGUIInputEnabled);
+    PlayEngine::Update(nullptr, 0, 0.1f);
+    PlayEngine::Update(nullptr, 0, 0.1f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"f:28", "f:12"}));
+    focus.SetInputState(kGUIInputDisabled);
+    focus.SetPendingInputState(kGUIInputDisabled);
+    PlayEngine::SendInput(13, 0);
+    PlayEngine::Update(nullptr, 0, 0.1f);
+    EXPECT_EQ(gLog.size(), 2u);
+}
+
+TEST_F(PlayEngineTest, PageActionsHoldOrRunThePageAtTheirFrames)
+{
+    GUIPage page;
+    SetName(&page, "page");
+    Logged(&page);
+    page.finishFrame = page.stopFrame = 10;
+    page.time = 0.1f;
+    PlayEngine::DoPageAction(&page, 2);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"page:7"}));
+    EXPECT_EQ(page.time, 0.1f);
+    gLog.clear();
+    EXPECT_EQ(PlayEngine::DoPageAction(&page, 3), 1); // a page answers 1; the clip part resumed it
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ(page.playState, uint32_t(kGUIPlaying));
+    gLog.clear();
+    PlayEngine::DoPageAction(&page, 0);
+    EXPECT_EQ(PlayEngine::roots[0], &page);
+    EXPECT_EQ(page.time, 0.0f);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"page:9", "page:5", "page:6"}));
+    EXPECT_EQ(page.playState, uint32_t(kGUIPaused)); // shown, held at frame 0
 }
 
 } // namespace

@@ -247,7 +247,7 @@ void GameGUIThing::UpdateFrame(float delta)
     if (skipCounter > 0)
         --skipCounter;
     else
-        PlayEngine::UpdateTime();
+        PlayEngine::Update(nullptr, 0, delta); // pads reach the GUI through the engine bridge
     for (ISerialise* item = deferredDeletes.First(); item;) {
         ISerialise* next = ISerialiseList::Next(item);
         auto* collection = static_cast<PageCollection*>(item);

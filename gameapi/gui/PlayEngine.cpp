@@ -4,6 +4,10 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/rypad.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +34,11 @@ uint32_t PlayEngine::engineFlags = 0;
 float PlayEngine::frameworkTime = 0.0f;
 std::vector<GUIDrawObject*> PlayEngine::mainFocus, PlayEngine::modalFocus;
 std::vector<PageCollection*> PlayEngine::collections;
+float PlayEngine::repeatCountdown[kPads] = {};
+uint32_t PlayEngine::queuedCode = 0;
+int32_t PlayEngine::queuedPad = 0;
+uint32_t PlayEngine::menuSoundRequests = 0;
+int32_t PlayEngine::menuSoundIds[4] = {-1, -1, -1, -1};
 
 namespace {
 
@@ -349,6 +358,138 @@ void PlayEngine::UpdateTime()
     }
 }
 
+namespace {
+
+constexpr uint32_t kPadUp = 0x1000, kPadRight = 0x2000, kPadDown = 0x4000, kPadLeft = 0x8000;
+constexpr uint32_t kPadDirections = kPadUp | kPadRight | kPadDown | kPadLeft;
+constexpr float kRepeatFirst = 0.5f, kRepeatNext = 0.1f;
+uint32_t gMenuVoice = 0;
+
+uint32_t InputCode(uint32_t directions, uint32_t pressed)
+{
+    uint32_t code = 0;
+    if (directions & kPadLeft)
+        code = 13;
+    else if (directions & kPadRight)
+        code = 14;
+    if (directions & kPadUp)
+        code = 11;
+    else if (directions & kPadDown)
+        code = 12;
+    static const struct {
+        uint32_t bit, code;
+    } kButtons[] = {{0x40, 17}, {0x20, 18}, {0x10, 20}, {0x80, 19}, {0x100, 15}, {0x800, 16}, {0x4, 39}, {0x8, 40}};
+    for (const auto& button : kButtons)
+        if (pressed & button.bit)
+            code = button.code;
+    if (!code && pressed)
+        code = 41;
+    return code;
+}
+
+} // namespace
+
+void PlayEngine::ProcessInput(const RyPadRecord* pads, int32_t padCount, float frameTime)
+{
+    if (!CurrentFocus() || !pads)
+        return;
+    for (int32_t i = 0; i < padCount && i < kPads; ++i) {
+        const RyPadRecord& pad = pads[i];
+        if (!pad.connected)
+            continue;
+        uint32_t directions = (pad.pressed | pad.newStickDirections) & kPadDirections;
+        const uint32_t held = (pad.buttons | pad.stickDirections) & kPadDirections;
+        if (!directions) {
+            if (!held || repeatCountdown[i] == 0.0f) {
+                repeatCountdown[i] = 0.0f;
+            } else {
+                repeatCountdown[i] -= frameTime;
+                if (repeatCountdown[i] <= 0.0f) {
+                    directions = held;
+                    repeatCountdown[i] = kRepeatNext;
+                }
+            }
+        } else {
+            repeatCountdown[i] = kRepeatFirst;
+        }
+        if (uint32_t code = InputCode(directions, pad.pressed & ~kPadDirections))
+            SendInput(code, i);
+    }
+}
+
+void PlayEngine::SendInput(uint32_t code, int32_t pad)
+{
+    GUIDrawObject* focus = CurrentFocus();
+    if (!focus)
+        return;
+    switch (focus->InputState()) {
+    case kGUIInputEnabled: {
+        EventInputData record(pad);
+        PostEvent(focus, code, &record, 0.0f, false);
+        if (!dynamic_cast<GUIPage*>(focus))
+            if (GUIPage* page = GUIObject_FindPage(focus); page && page->handler)
+                page->handler->Handle(focus, code, &record);
+        break;
+    }
+    case kGUIInputQueued:
+        queuedCode = code;
+        queuedPad = pad;
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayEngine::Update(const RyPadRecord* pads, int32_t padCount, float frameTime)
+{
+    if (GUIDrawObject* focus = CurrentFocus(); focus && focus->PendingInputState() != focus->InputState())
+        focus->SetInputState(focus->PendingInputState());
+    GUIDrawObject* focus = CurrentFocus();
+    if (queuedCode && focus && focus->InputState() == kGUIInputEnabled) {
+        const uint32_t code = queuedCode;
+        queuedCode = 0;
+        SendInput(code, queuedPad);
+    } else if (pads) {
+        ProcessInput(pads, padCount, frameTime);
+    }
+    UpdateTime();
+    static const char* const kMenuSounds[4] = {"MenuSelect", "MenuNoEntry", "MenuMove", "MenuBack"};
+    for (int32_t bit = 0; bit < 4; ++bit) {
+        if (!(menuSoundRequests >> bit & 1) || !gSoundSystem)
+            continue;
+        if (menuSoundIds[bit] == -1)
+            menuSoundIds[bit] = Sfx_FindSampleIndex(gSoundSystem, kMenuSounds[bit]);
+        Sfx_Play(gSoundSystem, menuSoundIds[bit], nullptr, &gMenuVoice, 1.0f, 1.0f, -1, 0, 8);
+    }
+    menuSoundRequests = 0;
+}
+
+int32_t PlayEngine::DoPageAction(GUIPage* page, int32_t action)
+{
+    if (!page || action < 0)
+        return 0;
+    if (action == 0 || action == 1 || action == 4)
+        SetDisplay(page, false, 2, false);
+    if (action > 4)
+        return 0;
+    static const float kFrames[5] = {0, 0, 15, 15, 30};
+    const float frame = kFrames[action];
+    auto holdAt = [&] {
+        page->time = frame / page->fps;
+        page->SetChildrenFrame(frame);
+    };
+    if (action % 2 == 0) {
+        if (page->stopFrame >= frame)
+            holdAt();
+        PauseObject(page, true, 1, 0.0f);
+        return 0;
+    }
+    if (page->stopFrame >= frame)
+        holdAt();
+    EventData resume(gGUIFrameDelta);
+    return PostEvent(page, kGUIEventResume, &resume, 0.0f, false);
+}
+
 void PlayEngine::ResetPageCollection(PageCollection* collection)
 {
     if (!collection)
@@ -375,6 +516,11 @@ void PlayEngine::Reset()
     mainFocus.clear();
     modalFocus.clear();
     collections.clear();
+    std::fill(repeatCountdown, repeatCountdown + kPads, 0.0f);
+    queuedCode = 0;
+    queuedPad = 0;
+    menuSoundRequests = 0;
+    std::fill(menuSoundIds, menuSoundIds + 4, -1);
 }
 
 void PlayEngine::TrackMatrix(const GUIDrawObject* object, const float* world)

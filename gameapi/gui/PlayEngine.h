@@ -12,6 +12,7 @@
 
 class GUIDrawObject;
 class GUIObject;
+struct RyPadRecord;
 class GUIPage;
 class PageCollection;
 
@@ -75,8 +76,20 @@ public:
     // Gives focus loss to each object of the main list and empties it.
     static void ClearFocus();
 
+    // The GUI frame: the focus takes its pending input state, a queued input
+    // reaches an enabled focus (else the pads are read), the time events run
+    // and the requested menu sounds play.
+    static void Update(const RyPadRecord* pads, int32_t padCount, float frameTime);
+    // The input codes of the pads' new presses and held directions, sent to the focus.
+    static void ProcessInput(const RyPadRecord* pads, int32_t padCount, float frameTime);
+    // To an enabled focus (and the handler of its page), kept while it is
+    // queued, dropped while disabled.
+    static void SendInput(uint32_t code, int32_t pad);
     // The per-frame time events to the occupied roots, then their keyframes.
     static void UpdateTime();
+    // Holds a page shown at an action's frame (even actions) or runs it on
+    // from there (odd ones, the page's answer to "resume").
+    static int32_t DoPageAction(GUIPage* page, int32_t action);
     // Posts a "gotoframe" 0 and an "init" to each page of a collection just read.
     static void ResetPageCollection(PageCollection* collection);
     // Empties the slots, pending pages, history, focus and queue.
@@ -103,4 +116,11 @@ public:
     static float frameworkTime;  // seconds, as the GUI's frames advance it
     static std::vector<GUIDrawObject*> mainFocus, modalFocus; // the focus first
     static std::vector<PageCollection*> collections;
+    static constexpr int32_t kPads = 4;
+    static float repeatCountdown[kPads]; // seconds to a held direction's next input
+    static uint32_t queuedCode;          // 0: none
+    static int32_t queuedPad;
+    // Bits 0-3: "MenuSelect", "MenuNoEntry", "MenuMove", "MenuBack" to play this frame.
+    static uint32_t menuSoundRequests;
+    static int32_t menuSoundIds[4]; // -1 until resolved
 };
