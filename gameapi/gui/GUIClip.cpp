@@ -39,13 +39,6 @@ float MaxStep()
     return value;
 }
 
-void BitBool(ISerialiser* s, const char* name, uint32_t* word, uint32_t bit)
-{
-    uint8_t value = (*word & bit) != 0;
-    s->Bool(name, &value);
-    *word = value ? *word | bit : *word & ~bit;
-}
-
 // Time events take part in the walk when they have no trigger and their
 // direction allows the clip's.
 bool TakesPart(const GUISerialiseEvent* event, bool forward)
@@ -53,14 +46,6 @@ bool TakesPart(const GUISerialiseEvent* event, bool forward)
     if (event->triggerEvent != 0)
         return false;
     return forward ? event->triggerDirection != 2 : event->triggerDirection != 1;
-}
-
-void CopyString(GUIString** to, const GUIString* from)
-{
-    if (from)
-        GUIString_Assign(to, from->text, GUIString_Length(from));
-    else
-        GUIString_Free(to);
 }
 
 } // namespace
@@ -141,8 +126,8 @@ void GUIClip::RegisterProperties(ISerialiser* s)
     s->Float("FinishFrame", &finishFrame);
     stopFrame = finishFrame;
     s->BeginGroup("Advanced", 0);
-    BitBool(s, "NoPlayOnAppPause", &clipFlags, GUIClipFlags::kNoPlayOnAppPause);
-    BitBool(s, "CacheVerts", &clipFlags, GUIClipFlags::kCacheVerts);
+    ISerialiser_BitBool(s, "NoPlayOnAppPause", &clipFlags, GUIClipFlags::kNoPlayOnAppPause);
+    ISerialiser_BitBool(s, "CacheVerts", &clipFlags, GUIClipFlags::kCacheVerts);
 }
 
 void GUIClip::Bind(ParseNode* node)
@@ -439,7 +424,6 @@ GUIPage::~GUIPage()
         handler->page = nullptr;
 }
 
-
 void GUIPage::CopyFrom(const ISerialise& source)
 {
     GUIClip::CopyFrom(source);
@@ -448,8 +432,8 @@ void GUIPage::CopyFrom(const ISerialise& source)
     defaultLayerPage = other.defaultLayerPage;
     useBackgroundColour = other.useBackgroundColour;
     renderInGame = other.renderInGame;
-    CopyString(&inputFocus, other.inputFocus);
-    CopyString(&nextScreen, other.nextScreen);
+    GUIString_Copy(&inputFocus, other.inputFocus);
+    GUIString_Copy(&nextScreen, other.nextScreen);
     finishEventCode = other.finishEventCode;
     handler = other.handler;
 }

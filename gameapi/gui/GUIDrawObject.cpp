@@ -363,9 +363,10 @@ void FrameworkGUIObject_SetShown(GUIDrawObject* object, bool shown)
     object->flags = shown ? object->flags | GUIFlags::kShown : object->flags & ~GUIFlags::kShown;
 }
 
-GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name)
+GUIDrawObject* GUIDrawObject_SearchTree(GUIDrawObject* root, bool (*accepts)(const GUIDrawObject*, const void*),
+                                        const void* context)
 {
-    if (!root || !name)
+    if (!root)
         return nullptr;
     constexpr uint32_t kRing = 256;
     GUIDrawObject* ring[kRing];
@@ -373,7 +374,7 @@ GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name)
     ring[tail++] = root;
     while (head != tail) {
         GUIDrawObject* object = ring[head++ % kRing];
-        if (GUIName_Equals(object->Name(), name))
+        if (accepts(object, context))
             return object;
         for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child)) {
             if (tail - head >= kRing)
@@ -382,5 +383,16 @@ GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name)
         }
     }
     return nullptr;
+}
+
+GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name)
+{
+    if (!name)
+        return nullptr;
+    return GUIDrawObject_SearchTree(
+        root, [](const GUIDrawObject* object, const void* text) {
+            return GUIName_Equals(object->Name(), static_cast<const char*>(text));
+        },
+        name);
 }
 

@@ -143,3 +143,6 @@ extern int32_t gGUIDrawLayer;
 GUIDrawObject* GUI_FindDrawObject(const char* name);
 // Breadth first through a ring of 256 objects; nothing allocated.
 GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name);
+// The first object of the tree, in the same walk, that the test accepts.
+GUIDrawObject* GUIDrawObject_SearchTree(GUIDrawObject* root, bool (*accepts)(const GUIDrawObject*, const void*),
+                                        const void* context);

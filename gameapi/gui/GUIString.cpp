@@ -112,3 +112,11 @@ uint32_t GUITypeTable_Count()
     std::lock_guard<std::mutex> hold(table.lock);
     return (uint32_t)table.records.size();
 }
+
+void GUIString_Copy(GUIString** to, const GUIString* from)
+{
+    if (from)
+        GUIString_Assign(to, from->text, GUIString_Length(from));
+    else
+        GUIString_Free(to);
+}

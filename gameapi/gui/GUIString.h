@@ -24,6 +24,8 @@ uint32_t GUIString_Length(const GUIString* string);
 // block (length + 3 bytes rounded up to 16) is reused while its size is unchanged.
 void GUIString_Assign(GUIString** string, const char* text, uint32_t length);
 void GUIString_Free(GUIString** string);
+// *to becomes a copy of `from`'s text; a null `from` frees it.
+void GUIString_Copy(GUIString** to, const GUIString* from);
 
 // A buffer of its own: {buffer, capacity in characters, inline storage}.
 struct GUIFixedString {

@@ -21,21 +21,6 @@ const char* const kInputStateNames[] = {"Disabled", "Queued", "Enabled", nullptr
 // The voice the GUI's sounds share.
 uint32_t gGUIVoice = 0;
 
-void CopyString(GUIString** to, const GUIString* from)
-{
-    if (from)
-        GUIString_Assign(to, from->text, GUIString_Length(from));
-    else
-        GUIString_Free(to);
-}
-
-void FlagBool(ISerialiser* s, const char* name, uint32_t* word, uint32_t bit)
-{
-    uint8_t value = (*word & bit) != 0;
-    s->Bool(name, &value);
-    *word = value ? *word | bit : *word & ~bit;
-}
-
 // Object names are not shown in the editor's property sheet.
 bool NamesShown(ISerialiser* s)
 {
@@ -82,10 +67,10 @@ void GUISerialiseEvent::RegisterProperties(ISerialiser* s)
     s->FixedString("TriggerEventName", &triggerEventName);
     s->BeginGroup("Advanced", 0);
     s->BeginGroup("Target Options", 1);
-    FlagBool(s, "VisibleObjectsOnly", &eventFlags, GUIEventFlags::kVisibleOnly);
-    FlagBool(s, "ParentObjectsOnly", &eventFlags, GUIEventFlags::kParentOnly);
-    FlagBool(s, "ToMe", &eventFlags, GUIEventFlags::kToMe);
-    FlagBool(s, "NoSend", &eventFlags, GUIEventFlags::kNoSend);
+    ISerialiser_BitBool(s, "VisibleObjectsOnly", &eventFlags, GUIEventFlags::kVisibleOnly);
+    ISerialiser_BitBool(s, "ParentObjectsOnly", &eventFlags, GUIEventFlags::kParentOnly);
+    ISerialiser_BitBool(s, "ToMe", &eventFlags, GUIEventFlags::kToMe);
+    ISerialiser_BitBool(s, "NoSend", &eventFlags, GUIEventFlags::kNoSend);
     s->BeginGroup("Basic", 0);
 }
 
@@ -149,7 +134,7 @@ void GUITimelineJumpEvent::RegisterProperties(ISerialiser* s)
 void GUITimelineLabelEvent::CopyFrom(const ISerialise& source)
 {
     GUISerialiseEvent::CopyFrom(source);
-    CopyString(&labelTarget, static_cast<const GUITimelineLabelEvent&>(source).labelTarget);
+    GUIString_Copy(&labelTarget, static_cast<const GUITimelineLabelEvent&>(source).labelTarget);
 }
 
 void GUITimelineLabelEvent::RegisterProperties(ISerialiser* s)
@@ -165,7 +150,7 @@ void GUIGoToPageEvent::CopyFrom(const ISerialise& source)
 {
     GUISerialiseEvent::CopyFrom(source);
     const auto& other = static_cast<const GUIGoToPageEvent&>(source);
-    CopyString(&pageName, other.pageName);
+    GUIString_Copy(&pageName, other.pageName);
     resetPage = other.resetPage;
 }
 
@@ -182,7 +167,7 @@ void GUISetInputFocusEvent::CopyFrom(const ISerialise& source)
 {
     GUISerialiseEvent::CopyFrom(source);
     const auto& other = static_cast<const GUISetInputFocusEvent&>(source);
-    CopyString(&focusObject, other.focusObject);
+    GUIString_Copy(&focusObject, other.focusObject);
     inputState = other.inputState;
 }
 
@@ -195,14 +180,14 @@ void GUISetInputFocusEvent::RegisterProperties(ISerialiser* s)
     s->Enum("InputState", &inputState, kFocusStateNames);
     s->BeginGroup("Advanced", 0);
     s->BeginGroup("Target Options", 1);
-    FlagBool(s, "ChildObjectsOnly", &eventFlags, GUIEventFlags::kChildOnly);
+    ISerialiser_BitBool(s, "ChildObjectsOnly", &eventFlags, GUIEventFlags::kChildOnly);
 }
 
 void GUIPlayClipEvent::CopyFrom(const ISerialise& source)
 {
     GUISerialiseEvent::CopyFrom(source);
     const auto& other = static_cast<const GUIPlayClipEvent&>(source);
-    CopyString(&focusObject, other.focusObject);
+    GUIString_Copy(&focusObject, other.focusObject);
     bits = other.bits;
     noTimelineEventCheck = other.noTimelineEventCheck;
     toFrame = other.toFrame;
@@ -215,12 +200,12 @@ void GUIPlayClipEvent::RegisterProperties(ISerialiser* s)
     s->BeginGroup("Play Clip", 0);
     if (NamesShown(s))
         s->String("FocusObject", &focusObject);
-    FlagBool(s, "PlayForward", &bits, GUIPlayClipBits::kPlayForward);
-    FlagBool(s, "PlayAll", &bits, GUIPlayClipBits::kPlayAll);
-    FlagBool(s, "Force", &bits, GUIPlayClipBits::kForce);
+    ISerialiser_BitBool(s, "PlayForward", &bits, GUIPlayClipBits::kPlayForward);
+    ISerialiser_BitBool(s, "PlayAll", &bits, GUIPlayClipBits::kPlayAll);
+    ISerialiser_BitBool(s, "Force", &bits, GUIPlayClipBits::kForce);
     s->BeginGroup("Advanced", 0);
     s->BeginGroup("Play To Frame", 1);
-    FlagBool(s, "NoTimelineEventCheck", &noTimelineEventCheck, 1);
+    ISerialiser_BitBool(s, "NoTimelineEventCheck", &noTimelineEventCheck, 1);
     s->Float("ToFrame", &toFrame);
     s->Float("Delay", &delay);
 }
@@ -229,7 +214,7 @@ void GUISetVisibilityEvent::CopyFrom(const ISerialise& source)
 {
     GUISerialiseEvent::CopyFrom(source);
     const auto& other = static_cast<const GUISetVisibilityEvent&>(source);
-    CopyString(&clip, other.clip);
+    GUIString_Copy(&clip, other.clip);
     visible = other.visible;
 }
 
@@ -252,7 +237,7 @@ void GUITimelineResumeEvent::RegisterProperties(ISerialiser* s)
 {
     GUISerialiseEvent::RegisterProperties(s);
     s->BeginGroup("Resume Direction", 0);
-    FlagBool(s, "PlayForward", &bits, 1);
+    ISerialiser_BitBool(s, "PlayForward", &bits, 1);
 }
 
 void GUICallFuncEvent::CopyFrom(const ISerialise& source)
@@ -308,8 +293,8 @@ void GUITimelineSetPlayDirectionEvent::RegisterProperties(ISerialiser* s)
 {
     GUISerialiseEvent::RegisterProperties(s);
     s->BeginGroup("Play Direction", 0);
-    FlagBool(s, "Forward", &bits, 1);
-    FlagBool(s, "SetAll", &bits, 2);
+    ISerialiser_BitBool(s, "Forward", &bits, 1);
+    ISerialiser_BitBool(s, "SetAll", &bits, 2);
 }
 
 void GUITimelineSetInputStateEvent::CopyFrom(const ISerialise& source)
@@ -317,7 +302,7 @@ void GUITimelineSetInputStateEvent::CopyFrom(const ISerialise& source)
     GUISerialiseEvent::CopyFrom(source);
     const auto& other = static_cast<const GUITimelineSetInputStateEvent&>(source);
     inputState = other.inputState;
-    CopyString(&drawObject, other.drawObject);
+    GUIString_Copy(&drawObject, other.drawObject);
 }
 
 void GUITimelineSetInputStateEvent::RegisterProperties(ISerialiser* s)
@@ -329,7 +314,7 @@ void GUITimelineSetInputStateEvent::RegisterProperties(ISerialiser* s)
         s->String("DrawObject", &drawObject);
     s->BeginGroup("Advanced", 0);
     s->BeginGroup("Target Options", 1);
-    FlagBool(s, "ChildObjectsOnly", &eventFlags, GUIEventFlags::kChildOnly);
+    ISerialiser_BitBool(s, "ChildObjectsOnly", &eventFlags, GUIEventFlags::kChildOnly);
 }
 
 bool TimelineEvent_Triggered(const GUISerialiseEvent* event, uint32_t code, float frame,

@@ -11,10 +11,7 @@ ISerialise::~ISerialise()
 
 void ISerialise::CopyFrom(const ISerialise& other)
 {
-    if (other.name)
-        GUIString_Assign(&name, other.name->text, GUIString_Length(other.name));
-    else
-        GUIString_Free(&name);
+    GUIString_Copy(&name, other.name);
     type = other.type;
 }
 

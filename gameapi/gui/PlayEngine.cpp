@@ -275,21 +275,9 @@ namespace {
 // The object is the root or lies in its tree (a ring of 256 pending objects).
 bool InTree(GUIDrawObject* root, const GUIDrawObject* object)
 {
-    constexpr uint32_t kRing = 256;
-    GUIDrawObject* ring[kRing];
-    uint32_t head = 0, tail = 0;
-    ring[tail++] = root;
-    while (head != tail) {
-        GUIDrawObject* current = ring[head++ % kRing];
-        if (current == object)
-            return true;
-        for (ISerialise* child = current->children.First(); child; child = ISerialiseList::Next(child)) {
-            if (tail - head >= kRing)
-                break;
-            ring[tail++ % kRing] = static_cast<GUIDrawObject*>(child);
-        }
-    }
-    return false;
+    return GUIDrawObject_SearchTree(
+               root, [](const GUIDrawObject* candidate, const void* wanted) { return candidate == wanted; },
+               object) != nullptr;
 }
 
 void EraseFirst(std::vector<GUIDrawObject*>& list)

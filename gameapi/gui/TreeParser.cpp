@@ -542,3 +542,10 @@ int32_t TreeParser::Load(const char* path)
     RyLoadStageEnd();
     return result;
 }
+
+void ISerialiser_BitBool(ISerialiser* s, const char* name, uint32_t* word, uint32_t bit)
+{
+    uint8_t value = (*word & bit) != 0;
+    s->Bool(name, &value);
+    *word = value ? *word | bit : *word & ~bit;
+}

@@ -147,5 +147,8 @@ private:
     uint32_t generation_ = 0;      // of the pool the root's children came from
 };
 
+// Exchanges one bit of a word as a Bool property.
+void ISerialiser_BitBool(ISerialiser* serialiser, const char* name, uint32_t* word, uint32_t bit);
+
 // Set by every load and never cleared; what IsLoading answers.
 bool TreeParser_TreeLoaded();
