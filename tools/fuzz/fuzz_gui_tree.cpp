@@ -7,6 +7,7 @@
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -54,6 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     parser.DeleteUnclaimedObjects();
+    PlayEngine::Reset();
+
+    // The same bytes as a project file, its library, and merged into a new collection.
+    FuzzDataRootWrite(root + "/Library.gil", data, size);
+    {
+        GameGUIThing gui;
+        gui.LoadGUIFile("gui\\fuzz.gix", false, true);
+        delete gui.LoadGUIFile("gui\\fuzz.gix", true, false);
+        if (GUIPage* page = PlayEngine::collections.empty() ? nullptr
+                                                             : dynamic_cast<GUIPage*>(PlayEngine::collections[0]->pages.First())) {
+            PlayEngine::ShowPage(page->Name(), true, false, 2, false);
+            for (int frame = 0; frame < 10; ++frame) {
+                gui.UpdateFrame(1.0f / 30);
+                gui.RenderFrame();
+            }
+        }
+        gui.FindDrawObject("PopupMessage");
+    }
     PlayEngine::Reset();
     return 0;
 }
