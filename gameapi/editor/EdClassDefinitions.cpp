@@ -1,10 +1,11 @@
 #include "gameapi/editor/EdClassDefinitions.h"
 
+#include "gameapi/gui/GUIStartup.h"
 #include "platform/foundation/system/Pending.h"
 
 void GameGUI_StartUp()
 {
-    PENDING("GameGUI_StartUp");
+    GUI_CreateThing();
 }
 
 #define ED_PENDING_MANAGER(Name)                                                                             \

@@ -6,7 +6,7 @@
 #include "gameapi/framework/BaseThing.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkImpose.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "gameapi/levels/ResourceRef.h"
 
 #include <cstdint>

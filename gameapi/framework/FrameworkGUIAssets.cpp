@@ -1,6 +1,6 @@
 #include "gameapi/framework/FrameworkGUIAssets.h"
 
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 
 ISerialiseList* FrameworkGUIFontAssets()
 {

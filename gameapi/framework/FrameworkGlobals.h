@@ -13,7 +13,7 @@
 #include "gameapi/framework/CSList.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/framework/FrameworkEvent.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 
 #include <atomic>
 #include <cstdint>

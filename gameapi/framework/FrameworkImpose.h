@@ -124,7 +124,10 @@ struct FrameworkPadEventData : FrameworkEventData {
     int32_t pad = 0;
 };
 
-// The base of the system menus' page handlers.
+class GUIDrawObject;
+
+// The base of the system menus' page handlers. A GUI page named like the
+// handler binds to it when read and tells it of every event it handles.
 class GUIPageHandler : public CSListLink<GUIPageHandler> {
 public:
     explicit GUIPageHandler(const char* pageName) : pageName(pageName) {}
@@ -133,9 +136,11 @@ public:
     virtual ~GUIPageHandler() = default;
     // Which page comes next (1 lets a pending request be replaced).
     virtual int32_t NextPage() { return 0; }
+    virtual void Handle(GUIDrawObject* object, uint32_t code, void* data) { (void)object, (void)code, (void)data; }
 
     const char* pageName;
     uint32_t zero = 0;
+    GUIDrawObject* page = nullptr; // the page bound to the handler
 };
 
 class FrameworkLanguageSelect : public GUIPageHandler {

@@ -95,7 +95,7 @@ GUIDrawObject* LevelData_FindByName(const LevelDataObjects* data, const char* na
         return nullptr;
     for (const CMListNode* n = data->objects.first; n; n = n->next) {
         auto* object = static_cast<GUIDrawObject*>(n->item);
-        if (object && RyStrICmp(object->name.c_str(), name) == 0)
+        if (object && RyStrICmp(object->Name(), name) == 0)
             return object;
     }
     return nullptr;
@@ -108,7 +108,7 @@ int32_t LevelData_CollectByName(const LevelDataObjects* data, const char* text, 
     int32_t stored = 0;
     for (const CMListNode* n = data->objects.first; n && stored < max; n = n->next) {
         auto* object = static_cast<GUIDrawObject*>(n->item);
-        if (object && Contains(object->name.c_str(), text))
+        if (object && Contains(object->Name(), text))
             out[stored++] = object;
     }
     return stored;

@@ -7,7 +7,7 @@
 #include "gameapi/editor/EdClassSearch.h"
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
-#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIText.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -128,7 +128,7 @@ protected:
         levelObjectsPostEvent = [](GUIDrawObject* object, uint32_t code, void* record, float delay,
                                    bool visibleOnly) -> uint8_t {
             // Each node has left the list before its object hears of it.
-            EXPECT_EQ(LevelData_FindByName(&gLevelDataObjects, object->name.c_str()), nullptr);
+            EXPECT_EQ(LevelData_FindByName(&gLevelDataObjects, object->Name()), nullptr);
             EXPECT_EQ(record, nullptr);
             EXPECT_LE(delay, 0.0f);
             EXPECT_FALSE(visibleOnly);
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(LevelDataObjectsTest, FindAndCollectByNameWithinTheLimit)
 {
-    GUIDrawObject timer("HudTimer"), score("HudScore"), map("Map"), hud("hud");
+    GUIText timer("HudTimer"), score("HudScore"), map("Map"), hud("hud");
     for (GUIDrawObject* o : {&timer, &score, &map, &hud})
         Add(o);
     EXPECT_EQ(LevelData_FindByName(&gLevelDataObjects, "MAP"), &map);
@@ -184,14 +184,14 @@ TEST_F(LevelDataObjectsTest, FindAndCollectByNameWithinTheLimit)
 
 TEST_F(LevelDataObjectsTest, ReleasingTheListPostsTheReleaseEventToEachObjectInOrder)
 {
-    GUIDrawObject a("A"), b("B");
+    GUIText a("A"), b("B");
     Add(&a);
     Add(nullptr);
     Add(&b);
     LevelObjects_ReleaseList();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0], std::make_pair(&a, kLevelObjectReleaseEvent));
-    EXPECT_EQ(posted[1], std::make_pair(&b, kLevelObjectReleaseEvent));
+    EXPECT_EQ(posted[0], std::make_pair(static_cast<GUIDrawObject*>(&a), kLevelObjectReleaseEvent));
+    EXPECT_EQ(posted[1], std::make_pair(static_cast<GUIDrawObject*>(&b), kLevelObjectReleaseEvent));
     EXPECT_EQ(gLevelDataObjects.objects.first, nullptr);
     EXPECT_EQ(gLevelDataObjects.objects.last, nullptr);
     EXPECT_EQ(gLevelDataObjects.objects.count, 0u);

@@ -4,7 +4,7 @@
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFrameworkRun.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -80,17 +80,8 @@ void GameFramework::Shutdown()
     delete postEffectHelper;
     postEffectHelper = nullptr;
     quit = 1;
-    for (ISerialiseList* list : {FrameworkGUIFontAssets(), FrameworkGUIBitmapAssets()}) {
-        ISerialise* item = list->first;
-        while (item) {
-            ISerialise* next = item->next;
-            delete item;
-            item = next;
-        }
-        list->first = nullptr;
-        list->last = nullptr;
-        list->count = 0;
-    }
+    for (ISerialiseList* list : {FrameworkGUIFontAssets(), FrameworkGUIBitmapAssets()})
+        list->DeleteAll();
 }
 
 // Steps 3 and 13 of the frame: read the frame time into the clock.

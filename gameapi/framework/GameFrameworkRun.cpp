@@ -7,6 +7,7 @@
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
+#include "gameapi/gui/GUIStartup.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/ry3d/rycamerapool.h"
@@ -84,7 +85,7 @@ int DefaultCheckFeature(int32_t feature)
 void DefaultPostStartupJob(GameFramework* framework)
 {
     (void)framework;
-    PENDING("FrameworkThing_StartupJob");
+    RyBgProcPost(GUI_LoadStartupFiles, nullptr, nullptr, 0);
 }
 
 void EndScope() { RyScopeEnd(&RyScopeTree, nullptr); }

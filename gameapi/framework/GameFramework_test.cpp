@@ -3,7 +3,7 @@
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkQuit.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
 

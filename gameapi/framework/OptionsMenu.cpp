@@ -40,8 +40,7 @@ void Apply()
     gOptionsMenu.pendingSelection = gOptionsMenu.selection;
     if (Menu_Depth() > 0)
         OptionsMenu_CloseTop();
-    if (GUIDrawObject* object = GUI_FindDrawObject("OptionsMenu"))
-        object->flags = (object->flags | GUI_FLAG_SHOWN) & ~GUI_FLAG_HIDING;
+    FrameworkGUIObject_SetShown(GUI_FindDrawObject("OptionsMenu"), true);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // settings and brightness, and text keys resolved in a real string bank.
 #include "gameapi/framework/OptionsMenu.h"
 
-#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -17,6 +19,11 @@
 #include <vector>
 
 namespace {
+
+GUIDrawObject* NewNamed(const char* name)
+{
+    return new GUIText(name);
+}
 
 std::vector<std::string> gCalls;
 void GameEnter(MenuState*) { gCalls.push_back("enter"); }
@@ -53,13 +60,22 @@ protected:
         RyPostEffects.dofEnabled = 1;
         RyEngineSettings.brightness = 15.0f;
         ryEngineWords.inverseBrightness = 1.0f;
-        page_.children = {&panel_, &menu_};
-        menu_.flags = GUI_FLAG_HIDING | 0x3;
-        gGUIPages = {&other_, &page_};
+        other_ = NewNamed("Front");
+        page_ = NewNamed("Options");
+        page_->children.Adopt(NewNamed("Panel"));
+        menu_ = NewNamed("OptionsMenu");
+        page_->children.Adopt(menu_);
+        menu_->flags = (menu_->flags & ~7u) | 0x3;
+        FrameworkGUIObject_SetShown(menu_, false);
+        gui_ = new GameGUIThing;
+        auto* collection = new PageCollection;
+        collection->pages.Adopt(other_);
+        collection->pages.Adopt(page_);
+        PlayEngine::collections.push_back(collection);
     }
     void TearDown() override
     {
-        gGUIPages.clear();
+        delete gui_; // with the collection and its pages
         Menu_ResetStack();
         Menu_RegisterGameMenus(nullptr, 0, 0, 0, 0);
         gMenuSystem.registrations[2] = saved_;
@@ -73,7 +89,10 @@ protected:
     MenuRegistration saved_{};
     RySettings savedSettings_{};
     RyPostEffectSwitches savedSwitches_{};
-    GUIDrawObject other_{"Front"}, page_{"Options"}, panel_{"Panel"}, menu_{"OptionsMenu"};
+    GameGUIThing* gui_ = nullptr;
+    GUIDrawObject* other_ = nullptr;
+    GUIDrawObject* page_ = nullptr;
+    GUIDrawObject* menu_ = nullptr;
 };
 
 TEST_F(OptionsMenuTest, ApplyCopiesTheSettingsSetsTheBrightnessClosesAndMarks)
@@ -100,7 +119,9 @@ TEST_F(OptionsMenuTest, ApplyCopiesTheSettingsSetsTheBrightnessClosesAndMarks)
     EXPECT_EQ(gOptionsMenu.pendingSelection, 4);
     EXPECT_EQ(gOptionsMenu.selectionWords[0], 0);
     EXPECT_EQ(gOptionsMenu.selectionWords[2], 0);
-    EXPECT_EQ(menu_.flags, GUI_FLAG_SHOWN | 0x3);
+    EXPECT_EQ(menu_->VisibilityOverride(), 1);
+    EXPECT_NE(menu_->flags & GUIFlags::kShown, 0u);
+    EXPECT_EQ(menu_->HorizontalAlign(), 3u);
 }
 
 TEST_F(OptionsMenuTest, TheCounterAndTheTimerDecideWhenToApply)
@@ -132,7 +153,7 @@ TEST_F(OptionsMenuTest, TheCounterAndTheTimerDecideWhenToApply)
         OptionsMenu_Frame(options);
         EXPECT_EQ(Applied(), c.applied) << c.what;
         EXPECT_EQ(Menu_Depth(), c.depth) << c.what;
-        EXPECT_EQ((menu_.flags & GUI_FLAG_SHOWN) != 0, c.applied) << c.what;
+        EXPECT_EQ(menu_->VisibilityOverride() == 1, c.applied) << c.what;
     }
 }
 
@@ -155,7 +176,8 @@ TEST_F(OptionsMenuTest, ARunningCountdownRestartsTheWaitAtCounterOne)
 
 TEST_F(OptionsMenuTest, WithoutTheObjectOrWithAnEmptiedStackNothingBreaks)
 {
-    gGUIPages.clear();
+    delete gui_;
+    gui_ = nullptr;
     ASSERT_EQ(Menu_Pop(), 1);
     ASSERT_EQ(Menu_Pop(), 1);
     ASSERT_EQ(Menu_Depth(), 0);
@@ -196,21 +218,6 @@ TEST_F(GUITextTest, TheKeyIsCopiedAndResolvedInTheBanks)
     EXPECT_EQ(text.entry, RyStringBankMissing);
     GUIText_SetKey(&text, nullptr);
     EXPECT_EQ(text.key, "");
-}
-
-TEST(GUIDrawObjectTest, TheSearchGoesThroughPagesAndChildrenInOrder)
-{
-    GUIDrawObject a{"A"}, b{"Target"}, c{"C"}, d{"target"};
-    a.children = {&c};
-    c.children = {&b};
-    gGUIPages = {&a, &d};
-    EXPECT_EQ(GUI_FindDrawObject("TARGET"), &b);
-    EXPECT_EQ(GUI_FindDrawObject("c"), &c);
-    EXPECT_EQ(GUI_FindDrawObject("none"), nullptr);
-    EXPECT_EQ(GUI_FindDrawObject(nullptr), nullptr);
-    c.children.push_back(&a); // a loop ends at the depth bound
-    EXPECT_EQ(GUI_FindDrawObject("none"), nullptr);
-    gGUIPages.clear();
 }
 
 } // namespace

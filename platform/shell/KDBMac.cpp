@@ -4,7 +4,7 @@
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
 #include "gameapi/framework/GameFrameworkQuit.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "host/events/EventLoop.h"
 #include "platform/foundation/files/CFile.h"
 #include "host/qd/QuickDraw.h"
@@ -175,14 +175,5 @@ void VeZiVeze::Stop() {}
 
 ISerialiseList::~ISerialiseList()
 {
-    // The next link is taken before its item goes.
-    ISerialise* item = first;
-    while (item) {
-        ISerialise* next = item->next;
-        delete item;
-        item = next;
-    }
-    first = nullptr;
-    last = nullptr;
-    count = 0;
+    DeleteAll();
 }

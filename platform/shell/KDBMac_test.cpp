@@ -2,7 +2,7 @@
 
 #include "Pellum/Win32FileSystem.h"
 #include "Pellum/Win32Registry.h"
-#include "gameapi/editor/ISerialise.h"
+#include "gameapi/gui/ISerialise.h"
 #include "host/events/EventLoop.h"
 #include "host/fs/SpecialFolders.h"
 #include "host/fs/Volumes.h"
@@ -243,22 +243,14 @@ TEST(ISerialiseList, DestructorDeletesEachItemOnceInOrderAndClearsTheHeader)
     std::vector<int> deleted;
     {
         ISerialiseList list;
-        for (int i = 1; i <= 4; ++i) {
-            Item* item = new Item(i, &deleted);
-            if (list.last)
-                list.last->next = item;
-            else
-                list.first = item;
-            list.last = item;
-            ++list.count;
-        }
+        for (int i = 1; i <= 4; ++i)
+            list.Append(new Item(i, &deleted));
     }
     EXPECT_EQ(deleted, (std::vector<int>{1, 2, 3, 4}));
 
     alignas(ISerialiseList) unsigned char storage[sizeof(ISerialiseList)];
     ISerialiseList* list = new (storage) ISerialiseList;
-    list->first = list->last = new Item(9, &deleted);
-    list->count = 1;
+    list->Append(new Item(9, &deleted));
     list->~ISerialiseList();
     EXPECT_EQ(list->first, nullptr);
     EXPECT_EQ(list->last, nullptr);

@@ -146,6 +146,16 @@ void RyBgProcSystemShutdown(RyBgProcSystem* system)
         queue->Post(0, RY_QUEUE_TAG_ITEM);
 }
 
+void RyBgProcSystemFlush(RyBgProcSystem* system)
+{
+    if (!system->queue || !system->workerStarted.load() || system->workerNativeId.load() == GetCurrentThreadId())
+        return;
+    // A message leaves the pending count only once it is current, and stops
+    // being current after its completion.
+    while (!system->workerExited.load() && (system->pending.load() > 0 || system->current.load()))
+        Sleep(1);
+}
+
 void RyBgProcWorker(uintptr_t argument)
 {
     RyBgProcSystem* system = argument ? reinterpret_cast<RyBgProcSystem*>(argument) : &g_bgproc;
@@ -198,6 +208,11 @@ RyBgProcMessage* RyBgProcPostArgs(RyBgProcFn job, RyBgProcFn completion, int typ
 RyBgProcMessage* RyBgProcGetState()
 {
     return g_bgproc.current.load();
+}
+
+void RyBgProcFlush()
+{
+    RyBgProcSystemFlush(&g_bgproc);
 }
 
 int RyBgProcIsThread()

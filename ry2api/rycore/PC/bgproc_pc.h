@@ -63,6 +63,9 @@ RyBgProcMessage* RyBgProcSystemPost(RyBgProcSystem* system, RyBgProcFn job, RyBg
                                     const void* payload, uint32_t size);
 RyBgProcMessage* RyBgProcSystemPostArgs(RyBgProcSystem* system, RyBgProcFn job, RyBgProcFn completion, int type, ...);
 void RyBgProcSystemShutdown(RyBgProcSystem* system);
+// Waits until every job posted so far has run, completions included; on the
+// worker itself it returns at once.
+void RyBgProcSystemFlush(RyBgProcSystem* system);
 
 // The global system. RyBgProcInit runs once per process (a second call is a fatal assertion).
 void RyBgProcInit();
@@ -72,6 +75,8 @@ RyBgProcMessage* RyBgProcPost(RyBgProcFn job, RyBgProcFn completion, const void*
 RyBgProcMessage* RyBgProcPostArgs(RyBgProcFn job, RyBgProcFn completion, int type, ...);
 // The running message, null while idle or before RyBgProcInit.
 RyBgProcMessage* RyBgProcGetState();
+// Waits until the global worker has finished the work queued so far.
+void RyBgProcFlush();
 int RyBgProcIsThread();
 // Cancels what is queued (completions only, with RY_BGPROC_CANCELLED), waits
 // for the running job and lets the worker end.

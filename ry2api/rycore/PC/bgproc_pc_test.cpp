@@ -263,6 +263,39 @@ TEST(RyBgProc, ShutdownCallsOnlyTheCompletionsOfQueuedJobs)
     g_journal = nullptr;
 }
 
+RyBgProcSystem* g_flushed;
+
+void FlushOnWorker(RyBgProcMessage* message)
+{
+    RyBgProcSystemFlush(g_flushed); // the worker cannot wait for itself
+    RecordJob(message);
+}
+
+TEST(RyBgProc, FlushReturnsOnceTheQueuedWorkHasRun)
+{
+    PrivateSystem bg;
+    Gate gate;
+    Journal journal;
+    g_gate = &gate;
+    g_journal = &journal;
+    g_flushed = bg.system.get();
+    bg.Post(BlockedJob, RecordCompletion, "first");
+    ASSERT_TRUE(Eventually([&] { return journal.Size() == 1; }));
+    bg.Post(FlushOnWorker, RecordCompletion, "second");
+    bg.Post(RecordJob, RecordCompletion, "third");
+    size_t seen = 0;
+    std::thread flusher([&] {
+        RyBgProcSystemFlush(bg.system.get());
+        seen = journal.Size();
+    });
+    gate.Open();
+    flusher.join();
+    EXPECT_EQ(seen, 6u);
+    RyBgProcSystemFlush(bg.system.get()); // idle: returns at once
+    g_gate = nullptr;
+    g_journal = nullptr;
+}
+
 TEST(RyBgProc, IdleWorkerEndsAtShutdown)
 {
     EnsureMainThread();

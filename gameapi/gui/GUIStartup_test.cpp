@@ -1,0 +1,133 @@
+#include "gameapi/gui/GUIStartup.h"
+
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/gui/GUIBlock_test.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Project(const std::string& pages)
+{
+    return "FileVersion 40\nbegin\ngui\nbegin\nPageCollections\n" +
+           GUIBlock("collection", {{"Name", "c"}}, "begin\nPages\n" + pages + "end\n") + "end\nend\n";
+}
+
+struct EndWatcher : IFrameworkEventListener {
+    EndWatcher() : IFrameworkEventListener(0xFFFFFFFFu, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData*) override
+    {
+        if (type == 0x20001)
+            ++ends;
+        return 1;
+    }
+    int ends = 0;
+};
+
+class GUIStartupTest : public FrameworkTest {
+protected:
+    void TearDown() override
+    {
+        delete GameGUIThing::Instance();
+        gGameGUIThing = nullptr;
+        gGUIPopupMessage = gGUISubtitleMessage = nullptr;
+        PlayEngine::Reset();
+        gFrameworkThing.startupState.store(-1);
+        FrameworkTest::TearDown();
+    }
+    // Runs GUI frames until the condition holds; false when it never does.
+    bool FramesUntil(const std::function<bool()>& condition)
+    {
+        for (int frame = 0; frame < 20000; ++frame) {
+            if (condition())
+                return true;
+            GameGUIThing::Instance()->UpdateFrame(1.0f / 30);
+            GameGUIThing::Instance()->RenderFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    }
+    ry::test::FileLayerRoot files;
+};
+
+TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
+{
+    const std::string keyframes =
+        "begin\nSingleKeyframes\n" +
+        GUIBlock("KeyframeList", {{"Type", "0"}},
+                 "begin\nKeyframes\n" +
+                     GUIBlock("SingleKeyframe", {{"Frame", "0"}, {"FrameValue", "0"}, {"TransitionType", "Interpolate"}}) +
+                     GUIBlock("SingleKeyframe", {{"Frame", "10"}, {"FrameValue", "100"}, {"TransitionType", "Interpolate"}}) +
+                     "end\n") +
+        "end\n";
+    files.Write("Library.gil", "FileVersion 40\nbegin\ngui\nbegin\nLibraryPages\n" +
+                                   GUIBlock("group", {{"Name", "Shared"}}) + "end\nend\n");
+    files.Write("framework-data\\GUI\\GameFramework.gix",
+                Project(GUIBlock("page", {{"Name", "Framework"}},
+                                 "begin\nobjects\n" + GUIBlock("group", {{"Name", "PopupMessage"}}) + "end\n")));
+    files.Write("framework-data\\GUI\\APIMenu.gix",
+                Project(GUIBlock("page", {{"Name", "Intro"}, {"FinishFrame", "10"}, {"Layer", "2"}},
+                                 "begin\nobjects\n" + GUIBlock("group", {{"Name", "Mover"}}, keyframes) + "end\n")));
+    gGameFramework = framework;
+    EndWatcher watcher;
+    CMListBase::PushBack(&framework->listeners, &watcher);
+
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    GameFrameworkStartUpServices services = GameFrameworkStartUpServices_Defaults();
+    services.gameGUIStartUp();
+    GameGUIThing* gui = GameGUIThing::Instance();
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(gGameGUIThing, gui);
+    EXPECT_EQ(gui->skipCounter, 6);
+    services.postStartupJob(framework);
+
+    // The task holds at stage 4 once the system menu file is in, until the game says 5.
+    ASSERT_TRUE(FramesUntil([&] {
+        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+        return gFrameworkThing.startupState.load() >= 4 && PlayEngine::FindPage("intro");
+    }));
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 4);
+    gFrameworkThing.startupState.store(5);
+    ASSERT_TRUE(FramesUntil([] { return gFrameworkThing.startupState.load() == 7; }));
+    RyBgProcFlush();
+    ASSERT_NE(gGUIPopupMessage, nullptr);
+    EXPECT_STREQ(gGUIPopupMessage->Name(), "PopupMessage");
+    EXPECT_NE(gui->FindDrawObject("Shared"), nullptr);
+    EXPECT_EQ(gui->skipCounter, 0);
+
+    GUIPage* intro = PlayEngine::ShowPage("intro", false, true, 2, false);
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(PlayEngine::roots[2], intro);
+    auto* mover = static_cast<GUIDrawObject*>(intro->children.First());
+    float halfway = -1;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (halfway < 0 && intro->CurrentFrame() >= 4)
+            halfway = mover->position[0];
+        return watcher.ends > 0;
+    }));
+    EXPECT_GT(halfway, 0.0f);
+    EXPECT_LT(halfway, 100.0f);
+    EXPECT_EQ(intro->playState, uint32_t(kGUIFinished));
+    gui->UpdateFrame(1.0f / 30);
+    EXPECT_FLOAT_EQ(mover->position[0], 100.0f);
+    EXPECT_EQ(watcher.ends, 1);
+    FrameworkListenerList_Remove(&framework->listeners, &watcher);
+}
+
+} // namespace

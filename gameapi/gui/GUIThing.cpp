@@ -1,0 +1,287 @@
+#include "gameapi/gui/GUIThing.h"
+
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/rylang.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+GameGUIThing* gInstance = nullptr;
+
+// The first node under the root, breadth first through a ring of 256, whose
+// name or object type is the name.
+ParseNode* FindNode(ParseNode* root, const char* name)
+{
+    constexpr uint32_t kRing = 256;
+    ParseNode* ring[kRing];
+    uint32_t head = 0, tail = 0;
+    ring[tail++] = root;
+    const GUITypeRecord* wanted = GUITypeTable_Intern(name);
+    while (head != tail) {
+        ParseNode* node = ring[head++ % kRing];
+        if (node != root && (node->name == wanted || (node->object && node->object->type == wanted)))
+            return node;
+        for (ParseNode* child = node->children.First(); child; child = CSListHeader<ParseNode>::Next(child)) {
+            if (tail - head >= kRing)
+                break;
+            ring[tail++ % kRing] = child;
+        }
+    }
+    return nullptr;
+}
+
+// Pre-order; once a match is held the walk descends no further but still
+// looks at the siblings along its way, and a match there replaces it.
+void Visit(GUIDrawObject* object, const char* name, GUIDrawObject** result)
+{
+    if (GUIName_Equals(object->Name(), name))
+        *result = object;
+    if (*result)
+        return;
+    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
+        Visit(static_cast<GUIDrawObject*>(child), name, result);
+}
+
+void VisitPages(PageCollection* collection, const char* name, GUIDrawObject** result)
+{
+    for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
+        Visit(static_cast<GUIDrawObject*>(page), name, result);
+}
+
+void FixUpTree(GameGUIThing* gui, GUIDrawObject* object)
+{
+    for (ISerialise* member = object->instances.First(); member; member = ISerialiseList::Next(member)) {
+        auto* instance = dynamic_cast<GUIInstance*>(member);
+        if (!instance)
+            continue;
+        GUIDrawObject* target = gui->FindDrawObject(instance->Name());
+        instance->target = target;
+        if (target && target->IsVisible())
+            GUIKeyframes_UpdateTree(target);
+    }
+    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
+        FixUpTree(gui, static_cast<GUIDrawObject*>(child));
+}
+
+void FixUpCollection(GameGUIThing* gui, PageCollection* collection)
+{
+    for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
+        FixUpTree(gui, static_cast<GUIDrawObject*>(page));
+}
+
+// Moves every page of `from` to the end of `to`.
+void MovePages(PageCollection* from, PageCollection* to)
+{
+    while (ISerialise* page = from->pages.First()) {
+        from->pages.Unlink(page);
+        to->pages.Adopt(page);
+    }
+}
+
+} // namespace
+
+std::recursive_mutex& GUI_MemoryLock()
+{
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+void* GameGUIThing::operator new(size_t size)
+{
+    return ::operator new(size, std::align_val_t(16));
+}
+
+void GameGUIThing::operator delete(void* pointer)
+{
+    ::operator delete(pointer, std::align_val_t(16));
+}
+
+GameGUIThing::GameGUIThing()
+{
+    thingFlags |= 6;
+    thingFlags |= 1;
+    parser.root.name = GUITypeTable_Intern("gui");
+    parser.minimumVersion = 11.0f;
+    GUIString_Assign(&library.name, "Library", 7);
+    GUIFixedString_Assign(&libraryFile, "Library.gil");
+    gInstance = this;
+}
+
+GameGUIThing::~GameGUIThing()
+{
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    deferredDeletes.DeleteAll();
+    library.pages.DeleteAll();
+    std::vector<PageCollection*> collections;
+    collections.swap(PlayEngine::collections);
+    for (PageCollection* collection : collections)
+        delete collection;
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+GameGUIThing* GameGUIThing::Instance()
+{
+    return gInstance;
+}
+
+GUIDrawObject* GUI_FindDrawObject(const char* name)
+{
+    return gInstance ? gInstance->FindDrawObject(name) : nullptr;
+}
+
+PageCollection* GameGUIThing::LoadGUIFile(const char* path, bool intoNewCollection, bool reloadLibrary)
+{
+    PageCollection* result = intoNewCollection ? new PageCollection : nullptr;
+    if (!path || !RyFilePathExists(path))
+        return result;
+    const char* savedProject = gGUIProjectPath;
+    gGUIProjectPath = path;
+    const int32_t loaded = parser.Load(path);
+    gGUIProjectPath = savedProject;
+    std::vector<PageCollection*> taken;
+    bool tooNew = loaded == 1 && parser.fileVersion > kGUIMaxFileVersion;
+    if (loaded == 1 && !tooNew)
+        if (ParseNode* node = FindNode(&parser.root, "PageCollections"))
+            for (ParseNode* child = node->children.First(); child; child = CSListHeader<ParseNode>::Next(child))
+                if (auto* collection = dynamic_cast<PageCollection*>(child->object); collection && !collection->parent)
+                    taken.push_back(collection);
+    // Read apart; linked in and fixed up under the lock the frames hold.
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    {
+        for (PageCollection* collection : taken) {
+            if (intoNewCollection) {
+                MovePages(collection, result);
+            } else {
+                collection->parent = &library; // claimed: the parser's clean-up leaves it
+                PlayEngine::collections.push_back(collection);
+                result = collection;
+            }
+            PlayEngine::ResetPageCollection(result);
+        }
+    }
+    parser.DeleteUnclaimedObjects();
+    for (PageCollection* collection : taken)
+        if (!intoNewCollection)
+            collection->parent = nullptr;
+    ParseNode_FreeList(&parser.root.children);
+    if (tooNew) {
+        delete result;
+        return nullptr;
+    }
+    if (!reloadLibrary || LoadLibrary() == -1) {
+        if (intoNewCollection && result)
+            FixUpCollection(this, result);
+        else if (!intoNewCollection)
+            FixUpInstances(nullptr);
+    }
+    return result;
+}
+
+int32_t GameGUIThing::LoadLibrary()
+{
+    const char* file = libraryFile.Text();
+    if (!RyFilePathExists(file))
+        return -1;
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    library.pages.DeleteAll();
+    const int32_t loaded = parser.Load(file);
+    if (loaded == 1)
+        if (ParseNode* node = FindNode(&parser.root, "LibraryPages"))
+            for (ParseNode* child = node->children.First(); child; child = CSListHeader<ParseNode>::Next(child))
+                if (auto* object = dynamic_cast<GUIDrawObject*>(child->object); object && !object->parent)
+                    library.pages.Adopt(object);
+    parser.DeleteUnclaimedObjects();
+    ParseNode_FreeList(&parser.root.children);
+    FixUpInstances(nullptr);
+    return loaded;
+}
+
+void GameGUIThing::FixUpInstances(PageCollection* collection)
+{
+    if (collection) {
+        FixUpCollection(this, collection);
+        return;
+    }
+    for (PageCollection* each : PlayEngine::collections)
+        FixUpCollection(this, each);
+}
+
+GUIDrawObject* GameGUIThing::FindDrawObject(const char* name)
+{
+    if (!name)
+        return nullptr;
+    GUIDrawObject* result = nullptr;
+    VisitPages(&library, name, &result);
+    for (PageCollection* collection : PlayEngine::collections)
+        VisitPages(collection, name, &result);
+    return result;
+}
+
+void GameGUIThing::DeferDelete(PageCollection* collection, int32_t countdown)
+{
+    if (!collection)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    auto& list = PlayEngine::collections;
+    list.erase(std::remove(list.begin(), list.end(), collection), list.end());
+    collection->releaseCountdown = countdown;
+    deferredDeletes.Adopt(collection);
+}
+
+void GameGUIThing::UpdateFrame(float delta)
+{
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    frameDelta = delta;
+    gGUIFrameDelta = delta;
+    PlayEngine::frameworkTime += delta;
+    if (skipCounter > 0)
+        --skipCounter;
+    else
+        PlayEngine::Update(nullptr, 0, delta); // pads reach the GUI through the engine bridge
+    for (ISerialise* item = deferredDeletes.First(); item;) {
+        ISerialise* next = ISerialiseList::Next(item);
+        auto* collection = static_cast<PageCollection*>(item);
+        if (collection->releaseCountdown <= 0 || --collection->releaseCountdown == 0) {
+            deferredDeletes.Unlink(collection);
+            delete collection;
+        }
+        item = next;
+    }
+}
+
+void GameGUIThing::RenderFrame()
+{
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    PlayEngine::DeliverDelayed(PlayEngine::frameworkTime, frameDelta);
+    if (!(guiFlags & 1))
+        return;
+    for (int32_t i = 0; i <= PlayEngine::kFadeRoot; ++i)
+        if (GUIDrawObject* root = PlayEngine::roots[i])
+            root->Render(RyMtxIdentity, 0xFFFFFFFFu);
+}
+
+void GameGUIThing::Update(ThingProcessData* data, const int32_t*, int32_t)
+{
+    UpdateFrame(data ? data->frameTime : frameDelta);
+}
+
+void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)
+{
+    RenderFrame();
+}
+
+void PlayEngine_SetLanguagePlatform(int32_t language, int32_t platform)
+{
+    RyLangSetCurrent(language == -1 ? RyLangGetCurrent() : language);
+    PlayEngine::platform = platform == 7 ? kGUIPlatformPc : platform;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The framework thing that owns the GUI at run time: the GUI files' page
+// collections and the library of shared pages, the parser they are read
+// with, the play engine's frames and draws, name searches, and the deferred
+// deletes of collections.
+
+#include "gameapi/framework/BaseThing.h"
+#include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIParser.h"
+
+#include <cstdint>
+#include <mutex>
+
+// The newest file version the GUI takes.
+constexpr float kGUIMaxFileVersion = 44.0f;
+
+// Held while GUI data is linked or walked: by the start-up task while it
+// adds a file's collections and changes the display, and by the GUI thing's
+// update and draw.
+std::recursive_mutex& GUI_MemoryLock();
+
+class alignas(16) GameGUIThing : public BaseThing {
+public:
+    GameGUIThing();
+    ~GameGUIThing() override;
+    const char* GetName() const override { return "GameGUI"; }
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+
+    // The file's collections appended to the GUI (the last returned), or its
+    // pages merged into one new collection; null when nothing was taken.
+    PageCollection* LoadGUIFile(const char* path, bool intoNewCollection, bool reloadLibrary);
+    // 1 loaded, -1 no library file, else the parser's result.
+    int32_t LoadLibrary();
+    // Points the instances of the collection's pages (or of every collection's) at their objects.
+    void FixUpInstances(PageCollection* collection);
+    // Library pages first, then every collection's pages; a later page root of
+    // the name replaces a deeper match.
+    GUIDrawObject* FindDrawObject(const char* name);
+    // The GUI frame: deferred deletes, then the play engine's time events
+    // (after the start-up skip counter has run out).
+    void UpdateFrame(float frameDelta);
+    // Delivers the due delayed events and draws the display slots and the fade page.
+    void RenderFrame();
+    // Deletes the collection once its countdown has run out, counted in updates.
+    void DeferDelete(PageCollection* collection, int32_t countdown);
+
+    static GameGUIThing* Instance();
+
+    GUIParser parser;
+    PageCollection library;
+    ISerialiseList deferredDeletes;
+    GUIFixedStringN<256> libraryFile;
+    int32_t skipCounter = 0;
+    uint32_t guiFlags = 1; // bit 0: the display slots are drawn
+    float frameDelta = 0.0f;
+};
+
+// The language (-1: the current one) and platform the GUI shows; platform 7
+// is stored as this system's.
+void PlayEngine_SetLanguagePlatform(int32_t language, int32_t platform);

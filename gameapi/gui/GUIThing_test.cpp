@@ -1,0 +1,164 @@
+#include "gameapi/gui/GUIThing.h"
+
+#include "gameapi/gui/GUIBlock_test.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/rylang.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Page(const char* name, const std::string& children = "")
+{
+    return GUIBlock("page", {{"Name", name}}, children.empty() ? "" : "begin\nobjects\n" + children + "end\n");
+}
+
+std::string Collection(const char* name, const std::string& pages)
+{
+    return GUIBlock("collection", {{"Name", name}}, "begin\nPages\n" + pages + "end\n");
+}
+
+std::string ProjectFile(const std::string& collections, const char* version = "40")
+{
+    return std::string("FileVersion ") + version + "\nbegin\ngui\nbegin\nPageCollections\n" + collections +
+           "end\nend\n";
+}
+
+std::vector<std::string> PageNames(PageCollection* collection)
+{
+    std::vector<std::string> names;
+    for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
+        names.push_back(page->Name());
+    return names;
+}
+
+struct GUIThingTest : testing::Test {
+    GUIThingTest() { PlayEngine::Reset(); }
+    ~GUIThingTest() override
+    {
+        delete gui;
+        PlayEngine::Reset();
+    }
+    ry::test::FileLayerRoot files;
+    GameGUIThing* gui = new GameGUIThing;
+};
+
+TEST_F(GUIThingTest, ProjectFilesAppendTheirCollectionsOrMergeThemIntoOne)
+{
+    files.Write("GUI\\two.gix", ProjectFile(Collection("first", Page("a") + Page("b")) + Collection("second", Page("c"))));
+    PageCollection* last = gui->LoadGUIFile("GUI\\two.gix", false, false);
+    ASSERT_EQ(PlayEngine::collections.size(), 2u);
+    EXPECT_EQ(last, PlayEngine::collections[1]);
+    EXPECT_STREQ(last->Name(), "second");
+    EXPECT_EQ(PageNames(PlayEngine::collections[0]), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(PlayEngine::collections[0]->pages.First()->parent, PlayEngine::collections[0]);
+
+    PageCollection* merged = gui->LoadGUIFile("GUI\\two.gix", true, false);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(PageNames(merged), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(merged->pages.First()->parent, merged);
+    EXPECT_EQ(PlayEngine::collections.size(), 2u);
+    delete merged;
+
+    // A missing file: an empty new collection, or nothing.
+    PageCollection* empty = gui->LoadGUIFile("GUI\\none.gix", true, false);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->pages.count, 0u);
+    delete empty;
+    EXPECT_EQ(gui->LoadGUIFile("GUI\\none.gix", false, false), nullptr);
+}
+
+TEST_F(GUIThingTest, VersionsAboveTheNewestAreDropped)
+{
+    files.Write("GUI\\v44.gix", ProjectFile(Collection("ok", Page("p")), "44.0"));
+    files.Write("GUI\\v45.gix", ProjectFile(Collection("new", Page("q")), "44.5"));
+    EXPECT_NE(gui->LoadGUIFile("GUI\\v44.gix", false, false), nullptr);
+    EXPECT_EQ(gui->LoadGUIFile("GUI\\v45.gix", false, false), nullptr);
+    EXPECT_EQ(gui->LoadGUIFile("GUI\\v45.gix", true, false), nullptr);
+    EXPECT_EQ(PlayEngine::collections.size(), 1u);
+    EXPECT_EQ(gui->FindDrawObject("q"), nullptr);
+}
+
+TEST_F(GUIThingTest, FindDrawObjectPrefersTheLibraryButALaterPageRootWins)
+{
+    files.Write("Library.gil", "FileVersion 40\nbegin\ngui\nbegin\nLibraryPages\n" +
+                                   GUIBlock("group", {{"Name", "lib"}}, "begin\nobjects\n" +
+                                                                            GUIBlock("group", {{"Name", "deep"}}) +
+                                                                            "end\n") +
+                                   "end\nend\n");
+    files.Write("GUI\\p.gix", ProjectFile(Collection("c", Page("holder", GUIBlock("group", {{"Name", "deep"}})))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\\p.gix", false, true), nullptr);
+    ASSERT_EQ(gui->library.pages.count, 1u);
+    GUIDrawObject* deep = gui->FindDrawObject("DEEP");
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->parent, gui->library.pages.First());
+    EXPECT_EQ(GUI_FindDrawObject("deep"), deep);
+
+    files.Write("GUI\\q.gix", ProjectFile(Collection("d", Page("deep"))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\\q.gix", false, false), nullptr);
+    GUIDrawObject* page = gui->FindDrawObject("deep");
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(dynamic_cast<GUIPage*>(page), nullptr);
+    EXPECT_EQ(gui->FindDrawObject("nothing"), nullptr);
+}
+
+TEST_F(GUIThingTest, InstancesPointAtTheirObjects)
+{
+    const std::string instances = "begin\ninstances\n" + GUIBlock("Instance", {{"Name", "target"}}) +
+                                  GUIBlock("Instance", {{"Name", "missing"}}) + "end\n";
+    files.Write("GUI\\i.gix", ProjectFile(Collection("c", Page("p", GUIBlock("group", {{"Name", "user"}}, instances)) +
+                                                              Page("target"))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\\i.gix", false, false), nullptr);
+    GUIDrawObject* user = gui->FindDrawObject("user");
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->instances.count, 2u);
+    auto* first = static_cast<GUIInstance*>(user->instances.First());
+    EXPECT_EQ(first->target, gui->FindDrawObject("target"));
+    EXPECT_EQ(static_cast<GUIInstance*>(ISerialiseList::Next(first))->target, nullptr);
+}
+
+TEST_F(GUIThingTest, DeferredDeletesCountDownInUpdates)
+{
+    auto* collection = new PageCollection;
+    PlayEngine::collections.push_back(collection);
+    gui->DeferDelete(collection, 2);
+    EXPECT_TRUE(PlayEngine::collections.empty());
+    gui->UpdateFrame(0.02f);
+    EXPECT_EQ(gui->deferredDeletes.count, 1u);
+    gui->UpdateFrame(0.02f);
+    EXPECT_EQ(gui->deferredDeletes.count, 0u);
+}
+
+TEST_F(GUIThingTest, UpdatesWaitForTheSkipCounterThenPlayTheShownPage)
+{
+    files.Write("GUI\\show.gix", ProjectFile(Collection("c", GUIBlock("page", {{"Name", "main"}, {"FinishFrame", "8"},
+                                                                              {"FPS", "60"}}))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\\show.gix", false, false), nullptr);
+    GUIPage* page = PlayEngine::ShowPage("main", false, true, 2, false);
+    ASSERT_NE(page, nullptr);
+    gui->skipCounter = 2;
+    gui->UpdateFrame(0.05f);
+    gui->UpdateFrame(0.05f);
+    EXPECT_EQ(page->time, 0.0f);
+    gui->UpdateFrame(0.05f);
+    EXPECT_FLOAT_EQ(page->CurrentFrame(), 3.0f);
+    gui->RenderFrame();
+}
+
+TEST(GUILanguagePlatformTest, MinusOneKeepsTheLanguageAndSevenIsThisPlatform)
+{
+    const int32_t language = RyLangGetCurrent();
+    PlayEngine_SetLanguagePlatform(-1, 7);
+    EXPECT_EQ(RyLangGetCurrent(), language);
+    EXPECT_EQ(PlayEngine::platform, kGUIPlatformPc);
+    PlayEngine_SetLanguagePlatform(-1, 3);
+    EXPECT_EQ(PlayEngine::platform, 3);
+    PlayEngine::platform = kGUIPlatformPc;
+}
+
+} // namespace
