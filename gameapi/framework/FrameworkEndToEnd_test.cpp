@@ -127,6 +127,7 @@ struct Seen {
     bool streamPaused = false;
     bool rumbleStopped = false;
     int grabDraws = 0;
+    std::string atRemove;
     bool musicResumed = false;
     bool streamResumed = false;
     bool frameLimit = false;
@@ -220,6 +221,9 @@ public:
             s.rumbleStopped = pad_->rumble->calls.load() > s.rumbleCalls && pad_->rumble->low.load() == 0 &&
                               pad_->rumble->high.load() == 0;
             if (s.streamPaused && s.rumbleStopped && s.grabDraws > 0) {
+                s.atRemove = "paused bits " + std::to_string(game.music.imposePaused) + ", channel state " +
+                             std::to_string(game.music.channels[0].state) + ", current player " +
+                             (RyMusicCurrent == &game.music ? "the game's" : "another");
                 impose.Remove(&page, 0);
                 s.pageCodes = page.codes;
                 s.musicResumed = game.music.channels[0].state == RY_MUSIC_SLOT_PLAYING;
@@ -312,7 +316,7 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         EXPECT_EQ(gGrabDrawMaterial, framework.grabMaterial);
         // Removing the page resumes what it paused.
         EXPECT_EQ(s.pageCodes, (std::vector<int32_t>{kImposedStarted, kImposedStopped}));
-        EXPECT_TRUE(s.musicResumed);
+        EXPECT_TRUE(s.musicResumed) << s.atRemove;
         EXPECT_TRUE(s.streamResumed);
         // Shutdown stops both system streams.
         EXPECT_TRUE(padtest::PadFixture::WaitFor([] { return RyStreamStatus(0) == 0 && RyStreamStatus(1) == 0; }));
