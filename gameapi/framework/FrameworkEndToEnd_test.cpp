@@ -3,6 +3,7 @@
 // and a system page is imposed and removed.
 #include "Tevra/Source/DirectInput/GamePadTestSupport.h"
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "gameapi/levels/LevelContainerManager.h"
@@ -71,18 +72,6 @@ int32_t StreamState(int index)
     const RyStreamPlayer* stream = ryStreams[index];
     return stream && stream->created ? stream->playState : -1;
 }
-
-// A system page: the framework's notices to it.
-class Page : public ImposedState {
-public:
-    Page() : ImposedState(5) {}
-    int32_t SetState(int32_t code) override
-    {
-        codes.push_back(code);
-        return 1;
-    }
-    std::vector<int32_t> codes;
-};
 
 // The game: it hands the engine's passes to the framework's render stages,
 // keeps its music going and fills the screen.
@@ -245,7 +234,7 @@ public:
 
     static constexpr uint32_t kFrameLimit = 3000;
     TestGame game;
-    Page page;
+    RecordingPage page{5};
     RyTexture* grabTarget = nullptr;
     RYMTL* grabMaterial = nullptr;
 
@@ -271,14 +260,7 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         log->SetHooks(OpenLog, PrintLog, FlushLog, CloseLog);
         log->SetOutputs(kLogFile);
 
-        using padtest::Num;
-        using padtest::Str;
-        WriteDescription("pad.plist", {Num("VendorID", 0x1234), Num("ProductID", 0x5678), Str("LeftAxisX", "1:48"),
-                                       Str("LeftAxisY", "1:49"), Str("RightAxisX", "1:50"),
-                                       Str("RightAxisY", "1:51"), Str("LeftTrigger", "9:1"),
-                                       Str("RightTrigger", "1:52"), Str("ButtonA", "9:2"),
-                                       Str("ButtonDevice", "9:3"), Str("ButtonStart", "9:4"),
-                                       Str("CGPDeviceType", "PS3")});
+        WriteDescription("pad.plist", padtest::XInputPadDescription());
         padtest::VirtualPad& pad = Attach(0x1234, 0x5678, 6, 4, 0, true);
         Start();
         ASSERT_TRUE(WaitFor([&] { return controller_->IsConnected(0); }));
