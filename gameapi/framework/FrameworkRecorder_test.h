@@ -238,3 +238,15 @@ protected:
     }
     LevelContainer* global = nullptr;
 };
+
+// A system page that records the framework's notices to it.
+class RecordingPage : public ImposedState {
+public:
+    explicit RecordingPage(int32_t priority) : ImposedState(priority) {}
+    int32_t SetState(int32_t code) override
+    {
+        codes.push_back(code);
+        return 1;
+    }
+    std::vector<int32_t> codes;
+};

@@ -184,17 +184,6 @@ TEST_F(FrameLoop, SceneSlotsUpdateOnlyWithSceneFlagActiveContainerAndNoLock)
     EXPECT_EQ(recorder.sceneUpdates.size(), 1u);
 }
 
-class Page : public ImposedState {
-public:
-    Page() : ImposedState(10) {}
-    int32_t SetState(int32_t code) override
-    {
-        codes.push_back(code);
-        return 1;
-    }
-    std::vector<int32_t> codes;
-};
-
 TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
 {
     RecordingThing underPages, normal;
@@ -205,7 +194,7 @@ TEST_F(FrameLoop, WhileAPageIsImposedOnlyThingsThatRunUnderPagesUpdate)
     LevelContainerItem item;
     item.active = 1;
     global->animatedItems.Append(&item);
-    Page page;
+    RecordingPage page(10);
     framework->impose.Impose(&page);
     ASSERT_EQ(framework->impose.current, nullptr); // the grab is pending
     framework->impose.current = &page;

@@ -8,21 +8,13 @@
 
 namespace {
 
-using padtest::Num;
-using padtest::Str;
-
 // Slot 0 over the XInput interface of a virtual SDL pad.
 class PadXInput : public padtest::PadFixture {
 protected:
     void SetUp() override
     {
         padtest::PadFixture::SetUp();
-        WriteDescription("pad.plist", {Num("VendorID", 0x1234), Num("ProductID", 0x5678), Str("LeftAxisX", "1:48"),
-                                       Str("LeftAxisY", "1:49"), Str("RightAxisX", "1:50"),
-                                       Str("RightAxisY", "1:51"), Str("LeftTrigger", "9:1"),
-                                       Str("RightTrigger", "1:52"), Str("ButtonA", "9:2"),
-                                       Str("ButtonDevice", "9:3"), Str("ButtonStart", "9:4"),
-                                       Str("CGPDeviceType", "PS3")});
+        WriteDescription("pad.plist", padtest::XInputPadDescription());
         pad = &Attach(0x1234, 0x5678, 6, 4, 0, true);
         Start();
         ASSERT_TRUE(WaitFor([&] { return controller_->IsConnected(0); }));

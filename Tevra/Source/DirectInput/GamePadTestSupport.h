@@ -50,6 +50,16 @@ inline std::string PlistText(const std::vector<Entry>& entries)
     return out + "</dict>\n</plist>\n";
 }
 
+// The description of a pad (vendor 0x1234, product 0x5678) read through the
+// XInput interface: two sticks, two triggers, A, the device and start buttons.
+inline std::vector<Entry> XInputPadDescription()
+{
+    return {Num("VendorID", 0x1234),   Num("ProductID", 0x5678),  Str("LeftAxisX", "1:48"),
+            Str("LeftAxisY", "1:49"),  Str("RightAxisX", "1:50"), Str("RightAxisY", "1:51"),
+            Str("LeftTrigger", "9:1"), Str("RightTrigger", "1:52"), Str("ButtonA", "9:2"),
+            Str("ButtonDevice", "9:3"), Str("ButtonStart", "9:4"), Str("CGPDeviceType", "PS3")};
+}
+
 struct RumbleLog {
     std::atomic<int> calls{0};
     std::atomic<int> low{-1};
