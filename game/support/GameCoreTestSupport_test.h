@@ -31,7 +31,7 @@ namespace game_test {
 
 struct Recorder {
     // Rows run on the main thread and, during a background load, on the loader's.
-    std::mutex lock;
+    mutable std::mutex lock;
     std::vector<std::string> steps;
     std::set<std::string> real;                          // rows whose own step runs
     std::function<void(const std::string&)> onStep;      // a test's reaction to a row
@@ -40,11 +40,30 @@ struct Recorder {
     std::function<void(KuboGameThing*, int32_t)> loadingScreen;
     int32_t introReady = 1;
 
-    bool Saw(const std::string& name) const { return std::find(steps.begin(), steps.end(), name) != steps.end(); }
-    int Count(const std::string& name) const { return static_cast<int>(std::count(steps.begin(), steps.end(), name)); }
+    void Note(std::string name)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        steps.push_back(std::move(name));
+    }
+    std::vector<std::string> Steps() const
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return steps;
+    }
+    bool Saw(const std::string& name) const
+    {
+        std::vector<std::string> seen = Steps();
+        return std::find(seen.begin(), seen.end(), name) != seen.end();
+    }
+    int Count(const std::string& name) const
+    {
+        std::vector<std::string> seen = Steps();
+        return static_cast<int>(std::count(seen.begin(), seen.end(), name));
+    }
     // True when the names appear in this order (others may come between).
     bool InOrder(const std::vector<std::string>& names) const
     {
+        std::vector<std::string> steps = Steps();
         auto at = steps.begin();
         for (const std::string& n : names) {
             at = std::find(at, steps.end(), n);
@@ -77,29 +96,26 @@ protected:
         s.worldMapUpdate = [](KuboGameThing*) {};
         s.padsCheckPorts = [] {};
         s.padsDropInTest = [] { return int32_t{1}; };
-        s.cameraResetForPlay = [] { gRecorder->steps.push_back("cameraResetForPlay"); };
-        s.pauseBegin = [](int32_t, uint8_t) { gRecorder->steps.push_back("Pause_Begin"); };
-        s.pauseEnd = [](int32_t, int32_t) { gRecorder->steps.push_back("Pause_End"); };
+        s.cameraResetForPlay = [] { gRecorder->Note("cameraResetForPlay"); };
+        s.pauseBegin = [](int32_t, uint8_t) { gRecorder->Note("Pause_Begin"); };
+        s.pauseEnd = [](int32_t, int32_t) { gRecorder->Note("Pause_End"); };
         s.introMusicReady = [] { return gRecorder->introReady; };
         s.requestSave = [] { return 1; };
         s.gizmosRefusePause = [] { return int32_t{0}; };
         s.systemMenuResult = [] { return int32_t{0}; };
-        s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->steps.push_back("SetLanguagePlatform"); };
+        s.guiSetLanguagePlatform = [](int32_t, int32_t) { gRecorder->Note("SetLanguagePlatform"); };
         s.guiStartPage = [](const char* page, int32_t, int32_t, int32_t, int32_t) {
-            gRecorder->steps.push_back(std::string("StartPage:") + page);
+            gRecorder->Note(std::string("StartPage:") + page);
         };
         s.frameworkHasGLContext = [] { return 0; };
-        s.playLogoMovie = [](const char* name) { gRecorder->steps.push_back(std::string("Movie:") + name); };
+        s.playLogoMovie = [](const char* name) { gRecorder->Note(std::string("Movie:") + name); };
         s.loadingIconDrew = [] { return 0; };
-        s.requestResidentSamples = [] { gRecorder->steps.push_back("RequestResidentSamples"); };
+        s.requestResidentSamples = [] { gRecorder->Note("RequestResidentSamples"); };
         s.guiLoadPageCollection = [](const char*) -> void* { return nullptr; };
         s.createStartupCutscene = [](const char*) -> StartupCutscene* { return nullptr; };
         s.extrasIsOn = [](const char*) { return 0; };
         gGameStepObserver = [](const char* name) {
-            {
-                std::lock_guard<std::mutex> hold(gRecorder->lock);
-                gRecorder->steps.push_back(name);
-            }
+            gRecorder->Note(name);
             if (gRecorder->onStep)
                 gRecorder->onStep(name);
             return gRecorder->real.count(name) != 0;

@@ -80,9 +80,9 @@ protected:
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         device_->Clear(0, nullptr, 1, 0xFF000000, 1.0f, 0);
         // Programs that pass clip-space positions and vertex colours through
-        // (a colour array arrives in its memory order: b, g, r, a).
+        // (a colour array arrives as red, green, blue, alpha).
         static const char vs[] = "!!ARBvp1.0\n# dcl_position v0\n# dcl_color v2\n"
-                                 "MOV result.position, vertex.attrib[0];\nMOV result.color, vertex.attrib[2].zyxw;\nEND\n";
+                                 "MOV result.position, vertex.attrib[0];\nMOV result.color, vertex.attrib[2];\nEND\n";
         static const char ps[] = "!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n";
         alignas(4) static char vsCode[sizeof vs], psCode[sizeof ps];
         std::memcpy(vsCode, vs, sizeof vs);
