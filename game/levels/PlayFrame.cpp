@@ -18,6 +18,7 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
+#include "game/support/PermResources.h"
 #include "game/support/SupportSteps.h"
 #include "game/transitions/Fade.h"
 #include "game/vehicles/VehicleSteps.h"

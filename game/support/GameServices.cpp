@@ -7,6 +7,8 @@
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMusic.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -45,7 +47,7 @@ int32_t LoadingIconDrew()
 }
 void DrawLoadingText(int32_t, float, int32_t) { PENDING("GUIText_PrintAlpha"); }
 void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
-void RequestResidentSamples() { PENDING("RySoundRequestResidentSamples"); }
+void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char*)
 {
     PENDING("GameGUIThing::LoadPageCollection");

@@ -2,6 +2,7 @@
 
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
+#include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
@@ -81,7 +82,7 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     EXPECT_TRUE(InArena(gPermBlocks.levelHackData));
     EXPECT_TRUE(InArena(gPermBlocks.oldLevelHackData));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(*PermBuffer_Cursor()) % 16, 0u);
-    EXPECT_EQ(gEngineLoadingFinished, 1);
+    EXPECT_EQ(ryEngineWords2.loadingFinished, 1);
     EXPECT_EQ(gLegalScreenState, 0); // the legal screen's own machine moves it
 }
 
