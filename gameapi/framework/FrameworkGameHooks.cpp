@@ -1,6 +1,9 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "platform/foundation/system/Pending.h"
+
+#include <atomic>
 
 #include <cstring>
 
@@ -91,4 +94,32 @@ void Framework_FinishProjects(ResContext* context)
 {
     (void)context;
     PENDING("Framework_FinishProjects");
+}
+
+namespace {
+VirtualSplitScreen* gSplitScreen = nullptr;
+std::atomic<bool> gSplitMode2Done{false};
+} // namespace
+
+void Framework_SetSplitScreen(VirtualSplitScreen* state)
+{
+    gSplitScreen = state;
+}
+
+VirtualSplitScreen* Framework_GetSplitScreen()
+{
+    return gSplitScreen;
+}
+
+bool Framework_SetSplitScreenMode2(VirtualSplitScreen* state)
+{
+    if (!state || gSplitMode2Done.exchange(true))
+        return false;
+    VirtualSplitScreen_SetMode(state, 2, 0);
+    return true;
+}
+
+void Framework_ForgetSplitScreenMode2()
+{
+    gSplitMode2Done = false;
 }

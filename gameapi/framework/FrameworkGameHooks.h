@@ -45,3 +45,12 @@ void Framework_SetProjectArchive(const char* path);
 int32_t Framework_LoadProjectInto(ResContext* context, const char* path);
 // Finishes the project loads of a context.
 void Framework_FinishProjects(ResContext* context);
+
+// The framework's split-screen state (null until one is made).
+struct VirtualSplitScreen;
+void Framework_SetSplitScreen(VirtualSplitScreen* state);
+VirtualSplitScreen* Framework_GetSplitScreen();
+// Switches the state to mode 2, once per process; false when it did nothing.
+bool Framework_SetSplitScreenMode2(VirtualSplitScreen* state);
+// Test support: lets the next call switch again.
+void Framework_ForgetSplitScreenMode2();

@@ -1,5 +1,7 @@
 #include "gameapi/framework/FrameworkGameHooks.h"
 
+#include "gameapi/framework/VirtualSplitScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -70,6 +72,22 @@ TEST(FrameworkGameHooks, TheStillRendererTakesAnAlignedBlockOnlyWhenItFits)
             EXPECT_EQ(cursor, buffer + c.cursorAfter);
         }
     }
+}
+
+TEST(FrameworkGameHooks, TheSplitScreenSwitchesToMode2OnlyOnce)
+{
+    Framework_ForgetSplitScreenMode2();
+    VirtualSplitScreen state;
+    VirtualSplitScreen_Init(&state);
+    VirtualSplitScreen_SetMode(&state, kSplitModeNoSplit, 0);
+    EXPECT_FALSE(Framework_SetSplitScreenMode2(nullptr)); // no state: the once is not spent
+    EXPECT_TRUE(Framework_SetSplitScreenMode2(&state));
+    EXPECT_EQ(state.mode, 2);
+    EXPECT_EQ(state.viewCount, 2);
+    VirtualSplitScreen_SetMode(&state, kSplitModeNoSplit, 0);
+    EXPECT_FALSE(Framework_SetSplitScreenMode2(&state));
+    EXPECT_EQ(state.mode, kSplitModeNoSplit);
+    Framework_ForgetSplitScreenMode2();
 }
 
 } // namespace
