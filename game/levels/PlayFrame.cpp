@@ -20,6 +20,8 @@
 #include "game/support/GameServices.h"
 #include "game/support/PermResources.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
 #include "game/vehicles/VehicleSteps.h"
 #include "gameapi/framework/GameFramework.h"
@@ -29,6 +31,8 @@
 PlayFrameState gPlayFrame;
 
 namespace {
+
+void DrawPlayerViews() { Game_DrawPlayerViews(Framework_GetSplitScreen()); }
 
 bool Paused() { return gGameFramework && gGameFramework->frame.paused != 0; }
 
@@ -134,7 +138,7 @@ GameStep gWorldPlay[] = {
     {"SplitScreen_ChooseLayout", SplitScreen_ChooseLayout},
     {"Framework_ViewStep", Framework_ViewStep},
     {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
-    {"Game_DrawPlayerViews", Game_DrawPlayerViews},
+    {"Game_DrawPlayerViews", DrawPlayerViews},
     {"StickCam_Step", StickCam_Step},
     {"CharInstances_Step", CharInstances_Step},
     {"GameCam_SplitStep", GameCam_SplitStep},
@@ -338,4 +342,15 @@ void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
     request->byte = byte;
     thing->pauseRequest = request;
     Run(gPauseStillScreen);
+}
+
+void Game_DrawPlayerViews(VirtualSplitScreen* state)
+{
+    gGameServices.beginPlayerDrawPass();
+    if (!state || !VirtualSplitScreen_IsSplit(state)) {
+        gGameServices.drawCameraView(nullptr);
+        return;
+    }
+    for (int32_t v = 0; v < state->viewCount && v < kSplitViews; ++v)
+        gGameServices.drawCameraView(&state->views[v].camera);
 }

@@ -1,4 +1,5 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 
 namespace {
 
@@ -151,6 +152,39 @@ TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)
     Update(&thing_);
     EXPECT_TRUE(rec_.Saw("Pause_Begin"));
     EXPECT_EQ(thing_.pauseRequest, nullptr);
+}
+
+std::vector<const RYCAMERA*> gViewsDrawn;
+int gPassesStarted = 0;
+
+TEST_F(GameCoreTest, PlayerViewsDrawTheDefaultCameraUnlessTheScreenIsSplit)
+{
+    gViewsDrawn.clear();
+    gPassesStarted = 0;
+    gGameServices.beginPlayerDrawPass = [] { ++gPassesStarted; };
+    gGameServices.drawCameraView = [](const RYCAMERA* camera) { gViewsDrawn.push_back(camera); };
+
+    Game_DrawPlayerViews(nullptr);
+    EXPECT_EQ(gPassesStarted, 1);
+    EXPECT_EQ(gViewsDrawn, std::vector<const RYCAMERA*>{nullptr});
+
+    VirtualSplitScreen state;
+    VirtualSplitScreen_Init(&state);
+    state.viewCount = 2;
+    VirtualSplitScreen_AddPlayer(&state, 0, 0, 0);
+    VirtualSplitScreen_AddPlayer(&state, 1, 1, 0);
+    gViewsDrawn.clear();
+    Game_DrawPlayerViews(&state); // two players, not yet split apart
+    EXPECT_EQ(gViewsDrawn, std::vector<const RYCAMERA*>{nullptr});
+
+    state.views[0].splitWeight = 1.0f;
+    ASSERT_TRUE(VirtualSplitScreen_IsSplit(&state));
+    gViewsDrawn.clear();
+    Game_DrawPlayerViews(&state);
+    EXPECT_EQ(gPassesStarted, 3);
+    ASSERT_EQ(gViewsDrawn.size(), static_cast<size_t>(state.viewCount));
+    for (int32_t v = 0; v < state.viewCount; ++v)
+        EXPECT_EQ(gViewsDrawn[v], &state.views[v].camera);
 }
 
 } // namespace

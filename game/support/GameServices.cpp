@@ -63,6 +63,9 @@ RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
     return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
 }
 
+void BeginPlayerDrawPass() { PENDING("Render_BeginPlayerPass"); }
+void DrawCameraView(const RYCAMERA*) { PENDING("Render_DrawCameraView"); }
+
 } // namespace
 
 GameServices GameServices_Defaults()
@@ -97,6 +100,8 @@ GameServices GameServices_Defaults()
     s.fileSize = RyFilePathSize;
     s.pakLoadStatic = PakLoadStatic;
     s.pakRelease = RyPakRelease;
+    s.beginPlayerDrawPass = BeginPlayerDrawPass;
+    s.drawCameraView = DrawCameraView;
     return s;
 }
 

@@ -149,6 +149,11 @@ void CreaturesAndSplitScreen()
         Creatures_SetDefaultList();
     gGameSplitScreenFlag = IsThisGame() && gPlayerCount > 5 ? 1 : 0;
 }
+void SplitScreenMode2()
+{
+    if (VirtualSplitScreen* state = Framework_GetSplitScreen())
+        Framework_SetSplitScreenMode2(state);
+}
 void CharacterHooks()
 {
     GameRules_ApplyCharacterDefaults();
@@ -244,6 +249,7 @@ const PermStep gMainThird[] = {
     {{"BoltSys_Init", BoltSys_Init}},
     {{"SecurityDoorSys_Init", SecurityDoorSys_Init}},
     {{"CreaturesAndSplitScreen", CreaturesAndSplitScreen}, kBare},
+    {{"SplitScreenMode2", SplitScreenMode2}, kBare},
     {{"GizBlowup_InitLOS", GizBlowup_InitLOS}},
 };
 // 52-56.

@@ -35,7 +35,6 @@ void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUn
 void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void Game_UpdateSplitViews() { PENDING("Game_UpdateSplitViews"); }
-void Game_DrawPlayerViews() { PENDING("Game_DrawPlayerViews"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
 void Version_Load() { PENDING("Version_Load"); }

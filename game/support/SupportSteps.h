@@ -40,7 +40,6 @@ void AdaptiveDifficulty_ClearUnlessCheat();
 void Pause_ClearState();
 void Game_SetupSplitScreen();
 void Game_UpdateSplitViews();
-void Game_DrawPlayerViews();
 void WorldInfo_UpdateAnimVisibility();
 void Game_InstallHooks();
 void Version_Load();
