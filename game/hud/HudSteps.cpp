@@ -30,3 +30,4 @@ void ButtonName_MapAlias(const char* action, char* out)
     (void)out;
     PENDING("ButtonName_MapAlias");
 }
+void Hud_StageDraw3() { PENDING("Hud_StageDraw3"); }

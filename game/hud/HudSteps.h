@@ -30,3 +30,4 @@ void Hud_ClearPending();
 void ScreenDraw_InitPerm();
 // Writes the glyph name of a known action word, else leaves out unchanged.
 void ButtonName_MapAlias(const char* action, char* out);
+void Hud_StageDraw3();

@@ -217,8 +217,12 @@ GameStep gChangeNext[] = {
 
 GameStep gPauseStillScreen[] = {{"StillScreen_Request", StillScreen_Request}};
 GameStep gStageFrozen[] = {{"Overlay_DrawFrozenFrame", Overlay_DrawFrozenFrame}};
-GameStep gStage2600[] = {{"Render_Stage2600", Render_Stage2600}};
-GameStep gStage4100[] = {{"Render_Stage4100", Render_Stage4100}};
+GameStep gStage2600[] = {
+    {"Hud_StageDraw3", Hud_StageDraw3, StepWhen::NoCutscene},
+    {"Gizmos_DrawPass2", Gizmos_DrawPass2},
+};
+GameStep gStage4100[] = {{"Vehicles_LateDraw", Vehicles_LateDraw}};
+GameStep gStage4100Unpaused[] = {{"GameCam_LateDraw", GameCam_LateDraw}};
 GameStep gStage800[] = {{"Render_MainPass", Render_MainPass}};
 
 template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
@@ -307,7 +311,12 @@ void Game_RenderStage(KuboGameThing* thing, int32_t stage, float time)
     }
     switch (stage) {
     case 2600: Run(gStage2600); break;
-    case 4100: Run(gStage4100); break;
+    case 4100:
+        Run(gStage4100);
+        // The overlay's pause byte pauses the late camera draw like the framework's pause.
+        if (!gPlayFrame.overlayPause && !Paused())
+            Run(gStage4100Unpaused);
+        break;
     case 800: Run(gStage800); break;
     default: break;
     }

@@ -84,6 +84,35 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     EXPECT_EQ(rec_.steps, std::vector<std::string>{"Render_MainPass"});
 }
 
+TEST_F(GameCoreTest, TheHudStageDrawRestsInCutscenesAndTheLateCameraDrawWhilePaused)
+{
+    Game_SetMode(&thing_, kModePlay);
+    gGameSpeed = 1.0f;
+    struct Case {
+        int32_t stage;
+        uint8_t cutscene, framePause, overlayPause;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {2600, 0, 0, 0, {"Hud_StageDraw3", "Gizmos_DrawPass2"}},
+        {2600, 1, 0, 0, {"Gizmos_DrawPass2"}},
+        {4100, 0, 0, 0, {"Vehicles_LateDraw", "GameCam_LateDraw"}},
+        {4100, 0, 1, 0, {"Vehicles_LateDraw"}},
+        {4100, 0, 0, 1, {"Vehicles_LateDraw"}},
+        {3000, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        rec_.steps.clear();
+        gCutscenePlaying = c.cutscene;
+        gKuboGameFramework.frame.paused = c.framePause;
+        gPlayFrame.overlayPause = c.overlayPause;
+        Game_RenderStage(&thing_, c.stage, 0.0f);
+        EXPECT_EQ(rec_.steps, c.steps) << c.stage << " " << int(c.cutscene) << int(c.framePause) << int(c.overlayPause);
+    }
+    gCutscenePlaying = 0;
+    gKuboGameFramework.frame.paused = 0;
+    gPlayFrame.overlayPause = 0;
+}
+
 TEST_F(GameCoreTest, SkippedFramesCountUpToTwo)
 {
     struct Case {

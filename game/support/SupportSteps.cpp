@@ -58,8 +58,6 @@ void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
 void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
-void Render_Stage2600() { PENDING("Render_Stage2600"); }
-void Render_Stage4100() { PENDING("Render_Stage4100"); }
 void Render_MainPass() { PENDING("Render_MainPass"); }
 
 int32_t Completion_UnlockAll(int32_t mode)

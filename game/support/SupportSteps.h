@@ -63,8 +63,6 @@ void Mixer_InitFont3D();
 void Effects_LoadGeneralPar();
 void Effects_Step();
 void Effects_PlacedUpdate();
-void Render_Stage2600();
-void Render_Stage4100();
 void Render_MainPass();
 
 int32_t Completion_UnlockAll(int32_t mode);
