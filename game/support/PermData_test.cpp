@@ -1,8 +1,8 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
-#include "game/support/GameRules.h"
 #include "game/characters/Players.h"
 #include "game/support/GameIdentity.h"
+#include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/PermResources.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
@@ -44,6 +44,10 @@ protected:
         f.memoryCurrent = saved_[1];
         f.memoryEnd = saved_[2];
         GameRules_ResetDefaults();
+        // The load leaves these pointing into the arena or at its hooks.
+        gStillRenderer = StillRenderer{};
+        Framework_SetButtonNameHook(nullptr);
+        RySetLoadingFinished(0);
         GameCoreTest::TearDown();
     }
     bool InArena(const void* p) const
