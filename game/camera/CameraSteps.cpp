@@ -14,3 +14,4 @@ void Camera_CopyViewCamera() { PENDING("Camera_CopyViewCamera"); }
 void GameCam_ResetForPlay() { PENDING("GameCam_ResetForPlay"); }
 void GameCam_InitializePerm() { PENDING("GameCam_InitializePerm"); }
 void NetCameraManager_Create() { PENDING("NetCameraManager_Create"); }
+void GameCam_LateDraw() { PENDING("GameCam_LateDraw"); }

@@ -17,3 +17,4 @@ void Camera_CopyViewCamera();
 void GameCam_ResetForPlay();
 void GameCam_InitializePerm();
 void NetCameraManager_Create();
+void GameCam_LateDraw();

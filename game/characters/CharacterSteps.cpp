@@ -23,3 +23,4 @@ void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }
 void Characters_DamageLevelStart() { PENDING("Characters_DamageLevelStart"); }
 void CharPivot_Init() { PENDING("CharPivot_Init"); }
 void CharShadows_InitMaterial() { PENDING("CharShadows_InitMaterial"); }
+void CharHooks_Install() { PENDING("CharHooks_Install"); }

@@ -26,3 +26,4 @@ void CharLogic_LevelStart();
 void Characters_DamageLevelStart();
 void CharPivot_Init();
 void CharShadows_InitMaterial();
+void CharHooks_Install();

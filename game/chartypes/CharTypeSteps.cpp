@@ -26,3 +26,5 @@ int32_t GameObject_IsSetUp()
     return 0;
 }
 void CharSys_ConfigureForGame() { PENDING("CharSys_ConfigureForGame"); }
+void CharIcons_SetCategoryTable() { PENDING("CharIcons_SetCategoryTable"); }
+void CharSys_RegisterGameClasses() { PENDING("CharSys_RegisterGameClasses"); }

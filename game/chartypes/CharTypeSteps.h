@@ -26,3 +26,5 @@ void DoraVavu_Init();
 // Whether the game-object system is set up.
 int32_t GameObject_IsSetUp();
 void CharSys_ConfigureForGame();
+void CharIcons_SetCategoryTable();
+void CharSys_RegisterGameClasses();

@@ -7,5 +7,6 @@
 
 void InteractiveDisplays_Update();
 void InteractiveDisplays_InitPerm();
+// Registers the level-select map display type.
 void InteractiveDisplays_RegisterLevelSelectMap();
 void DoorDisplays_Stop();

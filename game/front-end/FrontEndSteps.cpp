@@ -34,3 +34,13 @@ int32_t SystemMenu_Result()
 }
 
 void SystemMenu_ResetSelection() { PENDING("FrameworkAPIMenu::APIMenuFlow::SetSelection"); }
+void FrontEnd_SetUpLevels(const GameHandlerEntry* table)
+{
+    (void)table;
+    PENDING("FrontEnd_SetUpLevels");
+}
+void FrontEnd_SetUpAreas(const GameHandlerEntry* table)
+{
+    (void)table;
+    PENDING("FrontEnd_SetUpAreas");
+}

@@ -25,3 +25,8 @@ void SystemMenu_TakeLegalPage(void* page);
 // The system-menu flow's result and its selection reset.
 int32_t SystemMenu_Result();
 void SystemMenu_ResetSelection();
+// Installs a level- or area-handler table (null: the built-in default table),
+// resolving its entries against the level or area table.
+struct GameHandlerEntry;
+void FrontEnd_SetUpLevels(const GameHandlerEntry* table);
+void FrontEnd_SetUpAreas(const GameHandlerEntry* table);

@@ -18,3 +18,4 @@ int32_t Gizmos_RefusePause()
     PENDING("Gizmos_RefusePause");
     return 0;
 }
+void Gizmos_DrawPass2() { PENDING("Gizmos_DrawPass2"); }

@@ -18,3 +18,5 @@ void Grapple_InitMaterials();
 
 // Non-zero when the current world's gizmo managers refuse a pause.
 int32_t Gizmos_RefusePause();
+// The gizmo system's draw pass 2 for the current world at the fixed time step.
+void Gizmos_DrawPass2();

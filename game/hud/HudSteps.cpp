@@ -23,3 +23,11 @@ void GameMessages_InitPerm() { PENDING("GameMessages_InitPerm"); }
 void ScreenDraw_InitMaterial() { PENDING("ScreenDraw_InitMaterial"); }
 void Display_ClearOrRefresh() { PENDING("Display_ClearOrRefresh"); }
 void Hud_ClearPending() { PENDING("Hud_ClearPending"); }
+void ScreenDraw_InitPerm() { PENDING("ScreenDraw_InitPerm"); }
+void ButtonName_MapAlias(const char* action, char* out)
+{
+    (void)action;
+    (void)out;
+    PENDING("ButtonName_MapAlias");
+}
+void Hud_StageDraw3() { PENDING("Hud_StageDraw3"); }

@@ -26,3 +26,8 @@ void GameMessages_InitPerm();
 void ScreenDraw_InitMaterial();
 void Display_ClearOrRefresh();
 void Hud_ClearPending();
+// The 2-D screen drawing's permanent set-up.
+void ScreenDraw_InitPerm();
+// Writes the glyph name of a known action word, else leaves out unchanged.
+void ButtonName_MapAlias(const char* action, char* out);
+void Hud_StageDraw3();

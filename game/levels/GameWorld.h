@@ -3,6 +3,8 @@
 // The loaded level's world record and the level and area records as far as
 // the game core reads them, with the level globals of the level layer.
 
+#include "game/support/GameMusic.h"
+
 #include <cstdint>
 
 struct LevelRecord {
@@ -14,6 +16,7 @@ struct LevelRecord {
     int32_t firstArea = -1;
     uint8_t trackLoaded = 0; // the intro's music is ready
     float lighting[2] = {1.0f, 0.65f}; // the irradiance's ambient and tint values
+    MusicSlot completeMusic[3];        // kinds 1, 2 and 32, for levels with flag 0x400
 };
 
 struct AreaRecord {

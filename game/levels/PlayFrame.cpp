@@ -18,7 +18,10 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
+#include "game/support/PermResources.h"
 #include "game/support/SupportSteps.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "game/transitions/Fade.h"
 #include "game/vehicles/VehicleSteps.h"
 #include "gameapi/framework/GameFramework.h"
@@ -28,6 +31,8 @@
 PlayFrameState gPlayFrame;
 
 namespace {
+
+void DrawPlayerViews() { Game_DrawPlayerViews(Framework_GetSplitScreen()); }
 
 bool Paused() { return gGameFramework && gGameFramework->frame.paused != 0; }
 
@@ -133,7 +138,7 @@ GameStep gWorldPlay[] = {
     {"SplitScreen_ChooseLayout", SplitScreen_ChooseLayout},
     {"Framework_ViewStep", Framework_ViewStep},
     {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
-    {"Game_DrawPlayerViews", Game_DrawPlayerViews},
+    {"Game_DrawPlayerViews", DrawPlayerViews},
     {"StickCam_Step", StickCam_Step},
     {"CharInstances_Step", CharInstances_Step},
     {"GameCam_SplitStep", GameCam_SplitStep},
@@ -212,8 +217,12 @@ GameStep gChangeNext[] = {
 
 GameStep gPauseStillScreen[] = {{"StillScreen_Request", StillScreen_Request}};
 GameStep gStageFrozen[] = {{"Overlay_DrawFrozenFrame", Overlay_DrawFrozenFrame}};
-GameStep gStage2600[] = {{"Render_Stage2600", Render_Stage2600}};
-GameStep gStage4100[] = {{"Render_Stage4100", Render_Stage4100}};
+GameStep gStage2600[] = {
+    {"Hud_StageDraw3", Hud_StageDraw3, StepWhen::NoCutscene},
+    {"Gizmos_DrawPass2", Gizmos_DrawPass2},
+};
+GameStep gStage4100[] = {{"Vehicles_LateDraw", Vehicles_LateDraw}};
+GameStep gStage4100Unpaused[] = {{"GameCam_LateDraw", GameCam_LateDraw}};
 GameStep gStage800[] = {{"Render_MainPass", Render_MainPass}};
 
 template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
@@ -302,7 +311,12 @@ void Game_RenderStage(KuboGameThing* thing, int32_t stage, float time)
     }
     switch (stage) {
     case 2600: Run(gStage2600); break;
-    case 4100: Run(gStage4100); break;
+    case 4100:
+        Run(gStage4100);
+        // The overlay's pause byte pauses the late camera draw like the framework's pause.
+        if (!gPlayFrame.overlayPause && !Paused())
+            Run(gStage4100Unpaused);
+        break;
     case 800: Run(gStage800); break;
     default: break;
     }
@@ -337,4 +351,15 @@ void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
     request->byte = byte;
     thing->pauseRequest = request;
     Run(gPauseStillScreen);
+}
+
+void Game_DrawPlayerViews(VirtualSplitScreen* state)
+{
+    gGameServices.beginPlayerDrawPass();
+    if (!state || !VirtualSplitScreen_IsSplit(state)) {
+        gGameServices.drawCameraView(nullptr);
+        return;
+    }
+    for (int32_t v = 0; v < state->viewCount && v < kSplitViews; ++v)
+        gGameServices.drawCameraView(&state->views[v].camera);
 }

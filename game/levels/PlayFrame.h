@@ -18,6 +18,10 @@ void Game_RenderStage(KuboGameThing* thing, int32_t stage, float time);
 // 8: restart the level; 7: prepare the next area.
 int32_t Game_LevelChange(KuboGameThing* thing);
 void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte);
+// Starts the player draw pass and draws the engine's default camera view, or
+// with the screen split, each view's camera (no state: not split).
+struct VirtualSplitScreen;
+void Game_DrawPlayerViews(VirtualSplitScreen* state);
 
 // The play frame's clocks and the render stages' counters.
 struct PlayFrameState {

@@ -1,4 +1,5 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 
 namespace {
 
@@ -83,6 +84,35 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     EXPECT_EQ(rec_.steps, std::vector<std::string>{"Render_MainPass"});
 }
 
+TEST_F(GameCoreTest, TheHudStageDrawRestsInCutscenesAndTheLateCameraDrawWhilePaused)
+{
+    Game_SetMode(&thing_, kModePlay);
+    gGameSpeed = 1.0f;
+    struct Case {
+        int32_t stage;
+        uint8_t cutscene, framePause, overlayPause;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {2600, 0, 0, 0, {"Hud_StageDraw3", "Gizmos_DrawPass2"}},
+        {2600, 1, 0, 0, {"Gizmos_DrawPass2"}},
+        {4100, 0, 0, 0, {"Vehicles_LateDraw", "GameCam_LateDraw"}},
+        {4100, 0, 1, 0, {"Vehicles_LateDraw"}},
+        {4100, 0, 0, 1, {"Vehicles_LateDraw"}},
+        {3000, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        rec_.steps.clear();
+        gCutscenePlaying = c.cutscene;
+        gKuboGameFramework.frame.paused = c.framePause;
+        gPlayFrame.overlayPause = c.overlayPause;
+        Game_RenderStage(&thing_, c.stage, 0.0f);
+        EXPECT_EQ(rec_.steps, c.steps) << c.stage << " " << int(c.cutscene) << int(c.framePause) << int(c.overlayPause);
+    }
+    gCutscenePlaying = 0;
+    gKuboGameFramework.frame.paused = 0;
+    gPlayFrame.overlayPause = 0;
+}
+
 TEST_F(GameCoreTest, SkippedFramesCountUpToTwo)
 {
     struct Case {
@@ -151,6 +181,39 @@ TEST_F(GameCoreTest, PauseRequestsOnlyInPlay)
     Update(&thing_);
     EXPECT_TRUE(rec_.Saw("Pause_Begin"));
     EXPECT_EQ(thing_.pauseRequest, nullptr);
+}
+
+std::vector<const RYCAMERA*> gViewsDrawn;
+int gPassesStarted = 0;
+
+TEST_F(GameCoreTest, PlayerViewsDrawTheDefaultCameraUnlessTheScreenIsSplit)
+{
+    gViewsDrawn.clear();
+    gPassesStarted = 0;
+    gGameServices.beginPlayerDrawPass = [] { ++gPassesStarted; };
+    gGameServices.drawCameraView = [](const RYCAMERA* camera) { gViewsDrawn.push_back(camera); };
+
+    Game_DrawPlayerViews(nullptr);
+    EXPECT_EQ(gPassesStarted, 1);
+    EXPECT_EQ(gViewsDrawn, std::vector<const RYCAMERA*>{nullptr});
+
+    VirtualSplitScreen state;
+    VirtualSplitScreen_Init(&state);
+    state.viewCount = 2;
+    VirtualSplitScreen_AddPlayer(&state, 0, 0, 0);
+    VirtualSplitScreen_AddPlayer(&state, 1, 1, 0);
+    gViewsDrawn.clear();
+    Game_DrawPlayerViews(&state); // two players, not yet split apart
+    EXPECT_EQ(gViewsDrawn, std::vector<const RYCAMERA*>{nullptr});
+
+    state.views[0].splitWeight = 1.0f;
+    ASSERT_TRUE(VirtualSplitScreen_IsSplit(&state));
+    gViewsDrawn.clear();
+    Game_DrawPlayerViews(&state);
+    EXPECT_EQ(gPassesStarted, 3);
+    ASSERT_EQ(gViewsDrawn.size(), static_cast<size_t>(state.viewCount));
+    for (int32_t v = 0; v < state.viewCount; ++v)
+        EXPECT_EQ(gViewsDrawn[v], &state.views[v].camera);
 }
 
 } // namespace

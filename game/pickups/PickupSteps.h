@@ -9,3 +9,5 @@ void Pickups_Step();
 void PickupGroup_Update();
 void PickupGroup_Release();
 void Pickups_PlayerStep();
+void Pickups_SelectGameConfig();
+void Pickups_SetConfig();

@@ -23,7 +23,6 @@ void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
 void SplitScreen_ChooseLayout() { PENDING("SplitScreen_ChooseLayout"); }
 void Camera_SetDefaultPerm() { PENDING("Camera_SetDefaultPerm"); }
 void QuickFont_SetCoordinateMode3() { PENDING("QuickFont_SetCoordinateMode3"); }
-void StillRender_InitPerm() { PENDING("StillRender_InitPerm"); }
 void DynamicLights_Init() { PENDING("DynamicLights_Init"); }
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
 void Transition_LevelStart() { PENDING("Transition_LevelStart"); }

@@ -26,7 +26,6 @@ void SplitScreen_FrameStep();
 void SplitScreen_ChooseLayout();
 void Camera_SetDefaultPerm();
 void QuickFont_SetCoordinateMode3();
-void StillRender_InitPerm();
 void DynamicLights_Init();
 void Transition_LevelChangeStep();
 void Transition_LevelStart();

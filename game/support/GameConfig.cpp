@@ -2,6 +2,7 @@
 
 #include "game/chartypes/CharList.h"
 #include "game/levels/SuperCounter.h"
+#include "game/support/GameMusic.h"
 #include "game/support/GameRules.h"
 #include "game/support/GameServices.h"
 #include "game/support/PermBuffer.h"
@@ -54,12 +55,7 @@ void ReadMusic(RyParser* p)
     char name[128];
     if (!RyParReadWord(p, name, sizeof name))
         return;
-    constexpr uint32_t kKinds[3] = {1, 2, 32};
-    for (int i = 0; i < 3; ++i) {
-        const int32_t track = gGameServices.musicFindTrack(kKinds[i], name);
-        C().defaultMusic[i].current = track;
-        C().defaultMusic[i].copy = track;
-    }
+    GameMusic_FindKinds(name, C().defaultMusic);
 }
 
 void ReadAwkwardLocator(RyParser* p)

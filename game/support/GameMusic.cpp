@@ -1,5 +1,7 @@
 #include "game/support/GameMusic.h"
 
+#include "game/support/GameServices.h"
+
 #include "platform/foundation/system/Pending.h"
 
 int32_t GameMusic_FindTrack(uint32_t kind, const char* name)
@@ -8,4 +10,14 @@ int32_t GameMusic_FindTrack(uint32_t kind, const char* name)
     (void)name;
     PENDING("GameMusic_FindTrack");
     return -1;
+}
+
+void GameMusic_FindKinds(const char* name, MusicSlot* slots)
+{
+    constexpr uint32_t kKinds[3] = {1, 2, 32};
+    for (int i = 0; i < 3; ++i) {
+        const int32_t track = gGameServices.musicFindTrack(kKinds[i], name);
+        slots[i].current = track;
+        slots[i].copy = track;
+    }
 }

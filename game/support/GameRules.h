@@ -4,6 +4,8 @@
 // sets and the gameplay code reads directly. Defaults are the values in
 // force before "stuff\game.txt" is read.
 
+#include "game/support/GameMusic.h"
+
 #include <cstdint>
 
 struct FightSettings {
@@ -28,11 +30,6 @@ extern ShootingSettings gShootingSettings;
 extern TargetingSettings gTargetingSettings;
 extern ItemSettings gItemSettings;
 
-// A packed music track index (-1 none) and its second copy.
-struct MusicSlot {
-    int32_t current = -1;
-    int32_t copy = -1;
-};
 
 struct GameConfigValues {
     float buckClearance = 1.0f;

@@ -7,6 +7,8 @@
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
 #include "game/support/GameMusic.h"
+#include "gameapi/sound/SfxSampleTable.h"
+#include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
@@ -45,7 +47,7 @@ int32_t LoadingIconDrew()
 }
 void DrawLoadingText(int32_t, float, int32_t) { PENDING("GUIText_PrintAlpha"); }
 void BgProcPost(void (*job)(RyBgProcMessage*)) { RyBgProcPost(job, nullptr, nullptr, 0); }
-void RequestResidentSamples() { PENDING("RySoundRequestResidentSamples"); }
+void RequestResidentSamples() { RySoundRequestResidentSamples(gSoundSystem); }
 void* GuiLoadPageCollection(const char*)
 {
     PENDING("GameGUIThing::LoadPageCollection");
@@ -60,6 +62,9 @@ RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
 {
     return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
 }
+
+void BeginPlayerDrawPass() { PENDING("Render_BeginPlayerPass"); }
+void DrawCameraView(const RYCAMERA*) { PENDING("Render_DrawCameraView"); }
 
 } // namespace
 
@@ -95,6 +100,8 @@ GameServices GameServices_Defaults()
     s.fileSize = RyFilePathSize;
     s.pakLoadStatic = PakLoadStatic;
     s.pakRelease = RyPakRelease;
+    s.beginPlayerDrawPass = BeginPlayerDrawPass;
+    s.drawCameraView = DrawCameraView;
     return s;
 }
 

@@ -9,6 +9,7 @@
 class KuboGameThing;
 class RYPAKFILE;
 struct RyBgProcMessage;
+struct RYCAMERA;
 struct RyParser;
 struct StartupCutscene;
 struct SuperCounterRecord;
@@ -55,6 +56,11 @@ struct GameServices {
     int64_t (*fileSize)(const char* path);
     RYPAKFILE* (*pakLoadStatic)(const char* path, uint8_t** cursor, uint8_t* end);
     void (*pakRelease)(RYPAKFILE** pak);
+
+    // The player views' draw: the pass start and one camera's view (null: the
+    // engine's default camera).
+    void (*beginPlayerDrawPass)();
+    void (*drawCameraView)(const RYCAMERA* camera);
 };
 extern GameServices gGameServices;
 

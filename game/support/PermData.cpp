@@ -1,29 +1,59 @@
 #include "game/support/PermData.h"
 
+#include "game/characters/Players.h"
 #include "game/front-end/LegalScreen.h"
 #include "game/levels/GameWorld.h"
+#include "game/shop/SpellShop.h"
 #include "game/support/GameConfig.h"
 #include "game/support/GameFlow.h"
+#include "game/support/GameIdentity.h"
+#include "game/support/GameMusic.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/PermDataSteps.h"
+#include "game/support/PermResources.h"
+#include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryscopetree.h"
+
+#include <cstdio>
 
 uint8_t gPermBackgroundLoad = 1;
 uint8_t gPermBackgroundVeto = 0;
 uint8_t gEngineDiscLayout = 0;
 uint8_t gEngineDemo = 0;
 char gAreaListName[64] = {};
-uint8_t gEngineLoadingFinished = 0;
+uint8_t gGameSplitScreenFlag = 0;
+ResContext* gPermResContext = nullptr;
 PermDataBlocks gPermBlocks;
+
+int32_t PermData_ProjectPaths(int32_t gameId, const char* folder, char (*paths)[kPermProjectPathBytes])
+{
+    static const char* const kThisGame[] = {"_vehicles", "_creatures", "_faces", "_misc",
+                                            "_small",    "_skirt",     "_generic", "_builder"};
+    static const char* const kOther[] = {"_all"};
+    const char* const* suffixes = gameId == 1 ? kThisGame : kOther;
+    const int32_t count = gameId == 1 ? 8 : 1;
+    int32_t made = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int n = std::snprintf(paths[made], kPermProjectPathBytes, "%s%s%s.apj", folder ? folder : "", "dovan",
+                                    suffixes[i]);
+        if (n > 0 && n < kPermProjectPathBytes)
+            ++made; // a folder too long for the path is skipped, not cut
+    }
+    return made;
+}
 
 namespace {
 
@@ -41,16 +71,30 @@ uint32_t* ScopeCounter()
 void ScopeBegin(const char* label) { RyScopeBegin(&RyScopeTree, label, ScopeCounter()); }
 void ScopeEnd() { RyScopeEnd(&RyScopeTree, ScopeCounter()); }
 
-// Runs rows, each bracketed by a scope named by its label.
-void RunLabelled(GameStep* rows, size_t count)
+// A step of the load: labelled steps are bracketed by a scope of their name,
+// unlabelled ones run bare (the name is only for the step observer).
+struct PermStep {
+    GameStep row;
+    bool labelled = true;
+    bool thisGameOnly = false; // only for game id 1
+};
+bool IsThisGame() { return GameId_Index == 1; }
+void RunSteps(const PermStep* steps, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        ScopeBegin(rows[i].name);
-        GameSteps_Run(&rows[i], 1);
-        ScopeEnd();
+        if (steps[i].thisGameOnly && !IsThisGame())
+            continue;
+        if (steps[i].labelled)
+            ScopeBegin(steps[i].row.name);
+        GameSteps_Run(&steps[i].row, 1);
+        if (steps[i].labelled)
+            ScopeEnd();
     }
 }
-template <size_t N> void RunLabelled(GameStep (&rows)[N]) { RunLabelled(rows, N); }
+template <size_t N> void RunSteps(const PermStep (&steps)[N]) { RunSteps(steps, N); }
+constexpr bool kBare = false;
+constexpr bool kLabelled = true;
+constexpr bool kThisGameOnly = true;
 
 void LevelHackData()
 {
@@ -66,81 +110,185 @@ void FillNoiseTable()
     for (uint8_t& b : gPermBlocks.noise)
         b = static_cast<uint8_t>(Game_Random() >> 8);
 }
+// The still renderer and the 2-D screen drawing keep the screen drawn while the
+// load runs.
+void InitStillRender()
+{
+    StillRender_Init(&gStillRenderer, PermBuffer_Cursor(), *PermBuffer_End());
+    ScreenDraw_InitPerm();
+}
 void GameConfigure() { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }
+void CharacterDefaults()
+{
+    CharIcons_SetCategoryTable();
+    Extras_LoadTableForGame(GameId_Index);
+}
+void LevelHandlers() { FrontEnd_SetUpLevels(gKuboGame ? gKuboGame->GetLevelHandlers() : nullptr); }
+void AreaHandlers() { FrontEnd_SetUpAreas(gKuboGame ? gKuboGame->GetAreaHandlers() : nullptr); }
+void MessagesAndPickups()
+{
+    MessageSystem_Create();
+    GameFlags_InitQueries();
+    Game_AlignCursor(PermBuffer_Cursor(), PermBuffer_End(), 16);
+    if (IsThisGame())
+        Pickups_SelectGameConfig();
+}
+void PickupsAndVehicles()
+{
+    if (GameId_Index < 1 || GameId_Index > 3)
+        return;
+    Pickups_SetConfig();
+    Vehicles_CreateManagerPerm();
+}
+void BeginPart1() { RyLoadStageBegin(); }
+void CreaturesAndSplitScreen()
+{
+    if (IsThisGame())
+        Creatures_SetGameTable();
+    else
+        Creatures_SetDefaultList();
+    gGameSplitScreenFlag = IsThisGame() && gPlayerCount > 5 ? 1 : 0;
+}
+void SplitScreenMode2()
+{
+    if (VirtualSplitScreen* state = Framework_GetSplitScreen())
+        Framework_SetSplitScreenMode2(state);
+}
+void CharacterHooks()
+{
+    GameRules_ApplyCharacterDefaults();
+    CharHooks_Install();
+}
+void ProjectArchive()
+{
+    if (gEngineDiscLayout)
+        Framework_SetProjectArchive("chars\\ANIMPROJECTS.PAK");
+}
+void PermResourceContext()
+{
+    gPermResContext = ResContext_Create(gResourceLoader, "Perm resource context", nullptr, 0, 0);
+}
+void CharacterProjects()
+{
+    char paths[kPermProjectsMax][kPermProjectPathBytes];
+    const int32_t count = PermData_ProjectPaths(GameId_Index, Paths_GetCharacterFolder(), paths);
+    for (int32_t i = 0; i < count; ++i)
+        Framework_LoadProjectInto(gPermResContext, paths[i]);
+}
+void FinishProjects() { Framework_FinishProjects(gPermResContext); }
+void AbilityLookups()
+{
+    AbilityPrompts_ResetTables();
+    if (IsThisGame())
+        DoorAbilities_Lookup();
+    else
+        DefaultAbilities_Lookup();
+}
+void LevelCompleteMusic()
+{
+    for (int32_t i = 0; gLevels && i < gLevelCount; ++i)
+        if (gLevels[i].flags & 0x400)
+            GameMusic_FindKinds("Level_Complete", gLevels[i].completeMusic);
+}
 
-// Main 3-12, labelled.
-GameStep gMainFirst[] = {
-    {"KuboGameText.LoadFont", KuboGameText_LoadFont},
-    {"KuboGameText.Init", KuboGameText_Init},
+// Main 3-12.
+const PermStep gMainFirst[] = {
+    {{"KuboGameText.LoadFont", KuboGameText_LoadFont}},
+    {{"KuboGameText.Init", KuboGameText_Init}},
 };
-GameStep gMainSecond[] = {
-    {"LoadThingsScene", Things_LoadScene},
-    {"Debris", Particles_InitPerm},
-    {"InitGameDebris", Debris_InitGame},
-    {"InitParts", Parts_Init},
+const PermStep gMainSecond[] = {
+    {{"LoadThingsScene", Things_LoadScene}},
+    {{"Debris", Particles_InitPerm}},
+    {{"InitGameDebris", Debris_InitGame}},
+    {{"InitParts", Parts_Init}},
 };
-// 14-50, labelled.
-GameStep gMainThird[] = {
-    {"LevelHackData", LevelHackData},
-    {"OldLevelHackData", OldLevelHackData},
-    {"TorpedoPackets_InitPerm", TorpedoPackets_InitPerm},
-    {"LevelObjects_InitForGame", LevelObjects_InitForGame},
-    {"saveicon_scene", SaveIcon_LoadScene},
-    {"RegisterGizmoTypes_GAME", Gizmos_RegisterGameTypes},
-    {"RegisterStatusScreen_Game", StatusScreen_Register},
-    {"InitGameHintSys", Hints_InitGame},
-    {"ConfigureCharacterList", CharacterList_Configure},
-    {"CharScenes_Init", CharScenes_Init},
-    {"IconScenes_Init", IconScenes_Init},
-    {"DoraVavu_Init", DoraVavu_Init},
-    {"CharBits_Init", CharBits_Init},
-    {"Levels_ConfigureList", Levels_ConfigureList},
-    {"Areas_ConfigureList", Areas_ConfigureList},
-    {"Episodes_ConfigureList", Episodes_ConfigureList},
-    {"Game_InstallHooks", Game_InstallHooks},
-    {"CutScenes_ConfigureList", CutScenes_ConfigureList},
-    {"CutScenePlayer_Configure", CutScenePlayer_Configure},
-    {"APICharacterSysInit", CharacterSys_InitPerm},
-    {"CharPivot_Init", CharPivot_Init},
-    {"Version_Load", Version_Load},
-    {"rtlInitDynamic", DynamicLights_Init},
-    {"GameMessages_InitPerm", GameMessages_InitPerm},
-    {"InitStreaks", Streaks_Init},
-    {"InitRopeMtl", Rope_InitPermMaterial},
-    {"InitRipples", Ripples_Init},
-    {"InitGrappleMtls", Grapple_InitMaterials},
-    {"CharShadows_InitMaterial", CharShadows_InitMaterial},
-    {"NoiseTable", FillNoiseTable},
-    {"AnimatedTextures", TexAnims_LoadPerm},
-    {"DefinedLocators_Init", DefinedLocators_Init},
-    {"LoadDefaultBuilderScene", Builder_LoadDefaultScene},
-    {"AIScriptLoadAll", AIScript_LoadAll},
-    {"BoltSys_Init", BoltSys_Init},
-    {"SecurityDoorSys_Init", SecurityDoorSys_Init},
-    {"GizBlowup_InitLOS", GizBlowup_InitLOS},
+// 14-50.
+const PermStep gMainThird[] = {
+    {{"LevelHackData", LevelHackData}},
+    {{"OldLevelHackData", OldLevelHackData}},
+    {{"TorpedoPackets_InitPerm", TorpedoPackets_InitPerm}},
+    {{"LevelObjects_InitForGame", LevelObjects_InitForGame}},
+    {{"saveicon_scene", SaveIcon_LoadScene}},
+    {{"RegisterGizmoTypes_GAME", Gizmos_RegisterGameTypes}},
+    {{"RegisterStatusScreen_Game", StatusScreen_Register}},
+    {{"Flocks_SetDefinitionTable", Flocks_SetDefinitionTable}, kBare},
+    {{"InitGameHintSys", Hints_InitGame}},
+    {{"ConfigureCharacterList", CharacterList_Configure}},
+    {{"CharScenes_Init", CharScenes_Init}},
+    {{"IconScenes_Init", IconScenes_Init}},
+    {{"DoraVavu_Init", DoraVavu_Init}},
+    {{"CharBits_Init", CharBits_Init}},
+    {{"CharacterDefaults", CharacterDefaults}, kBare},
+    {{"Levels_ConfigureList", Levels_ConfigureList}},
+    {{"LevelHandlers", LevelHandlers}, kBare},
+    {{"Areas_ConfigureList", Areas_ConfigureList}},
+    {{"AreaHandlers", AreaHandlers}, kBare},
+    {{"Episodes_ConfigureList", Episodes_ConfigureList}},
+    {{"Game_InstallHooks", Game_InstallHooks}, kBare},
+    {{"CutScenes_ConfigureList", CutScenes_ConfigureList}},
+    {{"CutScenePlayer_Configure", CutScenePlayer_Configure}},
+    {{"APICharacterSysInit", CharacterSys_InitPerm}},
+    {{"CharPivot_Init", CharPivot_Init}},
+    {{"MessagesAndPickups", MessagesAndPickups}, kBare},
+    {{"PickupsAndVehicles", PickupsAndVehicles}, kBare},
+    {{"Version_Load", Version_Load}, kBare},
+    {{"LoadPermData_Part1", BeginPart1}, kBare},
+    {{"rtlInitDynamic", DynamicLights_Init}},
+    {{"GameMessages_InitPerm", GameMessages_InitPerm}},
+    {{"SkyEffects_InitAdditiveMaterial", SkyEffects_InitAdditiveMaterial}, kBare},
+    {{"InitStreaks", Streaks_Init}},
+    {{"InitRopeMtl", Rope_InitPermMaterial}},
+    {{"InitRipples", Ripples_Init}},
+    {{"InitGrappleMtls", Grapple_InitMaterials}},
+    {{"CharShadows_InitMaterial", CharShadows_InitMaterial}},
+    {{"NoiseTable", FillNoiseTable}, kBare},
+    {{"AnimatedTextures", TexAnims_LoadPerm}, kBare},
+    {{"DefinedLocators_Init", DefinedLocators_Init}},
+    {{"LoadDefaultBuilderScene", Builder_LoadDefaultScene}},
+    {{"AIScriptLoadAll", AIScript_LoadAll}},
+    {{"BoltSys_Init", BoltSys_Init}},
+    {{"SecurityDoorSys_Init", SecurityDoorSys_Init}},
+    {{"CreaturesAndSplitScreen", CreaturesAndSplitScreen}, kBare},
+    {{"SplitScreenMode2", SplitScreenMode2}, kBare},
+    {{"GizBlowup_InitLOS", GizBlowup_InitLOS}},
 };
 // 52-56.
-GameStep gMainLast[] = {
-    {"Game_Configure", GameConfigure},
-    {"GizmoInterfaceMixer::InitFont3D", Mixer_InitFont3D},
-    {"Surfaces_SaveOriginals", Surfaces_SaveOriginals},
-    {"Game_RunGameObjectHook", Game_RunGameObjectHook},
-    {"ControlsOverlay_Configure", ControlsOverlay_Configure},
+const PermStep gMainLast[] = {
+    {{"Game_Configure", GameConfigure}},
+    {{"GizmoInterfaceMixer::InitFont3D", Mixer_InitFont3D}, kLabelled, kThisGameOnly},
+    {{"GizmoInterfaceMixer::InitPotionTable", Mixer_InitPotionTable}, kLabelled, kThisGameOnly},
+    {{"SpellShop_Load", SpellShop_LoadPerm}, kBare, kThisGameOnly},
+    {{"Surfaces_SaveOriginals", Surfaces_SaveOriginals}},
+    {{"Game_RunGameObjectHook", Game_RunGameObjectHook}, kBare},
+    {{"ControlsOverlay_Configure", ControlsOverlay_Configure}, kBare},
 };
-// Part 2, labelled.
-GameStep gPart2First[] = {
-    {"theInteractiveDisplayManager.InitializePerm", InteractiveDisplays_InitPerm},
-    {"theDoorSystem.InitializePerm", DoorSystem_InitPerm},
-    {"AnimIndexes_Configure", AnimIndexes_Configure},
-    {"CharConfig_ConfigureAll", CharConfig_ConfigureAll},
-    {"ExtraModelList_CreateMaster", ExtraModelList_CreateMaster},
-    {"Perm:LoadCharacters", Characters_LoadPerm},
-    {"Collection_Create***", Collections_Create},
+// Part 2, 2-15.
+const PermStep gPart2First[] = {
+    {{"theInteractiveDisplayManager.InitializePerm", InteractiveDisplays_InitPerm}},
+    {{"IconTemplate_LoadMask", IconTemplate_LoadMask}, kBare},
+    {{"theDoorSystem.InitializePerm", DoorSystem_InitPerm}, kLabelled, kThisGameOnly},
+    {{"AnimIndexes_Configure", AnimIndexes_Configure}},
+    {{"CharConfig_ConfigureAll", CharConfig_ConfigureAll}},
+    {{"CharacterHooks", CharacterHooks}, kBare},
+    {{"CharSys_RegisterGameClasses", CharSys_RegisterGameClasses}, kBare},
+    {{"ProjectArchive", ProjectArchive}, kBare},
+    {{"ExtraModelList_CreateMaster", ExtraModelList_CreateMaster}},
+    {{"PermResourceContext", PermResourceContext}, kBare},
+    {{"CharacterProjects", CharacterProjects}, kBare},
+    {{"FinishProjects", FinishProjects}, kBare},
+    {{"Perm:LoadCharacters", Characters_LoadPerm}},
+    {{"Collection_Create***", Collections_Create}},
 };
-GameStep gPart2Last[] = {
-    {"Areas_ConfigurePlayersAndResidents", Areas_ConfigurePlayersAndResidents},
-    {"Levels_ConfigurePlayersAndResidents", Levels_ConfigurePlayersAndResidents},
-    {"SpecialMoves_Configure", SpecialMoves_Configure},
+// 17.
+const PermStep gPart2Lists[] = {
+    {{"Areas_ConfigurePlayersAndResidents", Areas_ConfigurePlayersAndResidents}},
+    {{"Levels_ConfigurePlayersAndResidents", Levels_ConfigurePlayersAndResidents}},
+};
+// 19-21.
+const PermStep gPart2Last[] = {
+    {{"SpecialMoves_Configure", SpecialMoves_Configure}},
+    {{"AbilityLookups", AbilityLookups}, kBare},
+    {{"LevelCompleteMusic", LevelCompleteMusic}, kBare},
 };
 
 // The pak borrows the top of the permanent buffer; null when it is absent or
@@ -196,7 +344,7 @@ void LoadPermData()
         FrontEnd_ApplyDisplayByte();
         QuickFont_SetCoordinateMode3();
         ScopeBegin("InitStillRender");
-        StillRender_InitPerm();
+        InitStillRender();
         ScopeEnd();
         // The main thread takes nothing from the buffer until the flag is set.
         PermBuffer_SetLoaderOwns(true);
@@ -209,7 +357,7 @@ void LoadPermData()
         gStillRenderFlag = 0;
     Game_SetMode(thing, kModeStartGame);
     gLegalScreenState = 5;
-    StillRender_InitPerm();
+    InitStillRender();
     LoadPermData_Main(0);
     gCurrentWorld = savedWorld;
     gGameServices.requestResidentSamples();
@@ -226,20 +374,21 @@ void LoadPermData_Main(int32_t background)
     RyLoadStageBegin();
     ScopeBegin("PermBuff");
     GameOptions_SetLowBits();
-    RunLabelled(gMainFirst);
-    ButtonName_InstallHook();
+    RunSteps(gMainFirst);
+    Framework_SetButtonNameHook(ButtonName_MapAlias);
     Cutscene_RegisterHandlers();
     if (background) {
         if (KuboGameThing* thing = KuboGameThing_Instance())
             thing->legalPage.store(gGameServices.guiLoadPageCollection("gui\\legal.gix"), std::memory_order_release);
     }
-    RunLabelled(gMainSecond);
+    RunSteps(gMainSecond);
     Effects_LoadGeneralPar();
     if (background && gStartupCutsceneFlag)
         gStartupCutscene.store(gGameServices.createStartupCutscene("cut\\startcutscene.txt"), std::memory_order_release);
-    RunLabelled(gMainThird);
+    RunSteps(gMainThird);
+    RyLoadStageEnd(); // LoadPermData_Part1
     LoadPermData_Part2();
-    RunLabelled(gMainLast);
+    RunSteps(gMainLast);
 
     uint8_t** cursor = PermBuffer_Cursor();
     Game_AlignCursor(cursor, PermBuffer_End(), 16);
@@ -248,21 +397,22 @@ void LoadPermData_Main(int32_t background)
         PermBuffer_SetLoaderOwns(false);
     PermData_SetLoaded(true);
     RyLoadStageEnd();
-    gEngineLoadingFinished = 1;
+    RySetLoadingFinished(1);
 }
 
 void LoadPermData_Part2()
 {
     RyLoadStageBegin();
     InteractiveDisplays_RegisterLevelSelectMap();
-    RunLabelled(gPart2First);
+    RunSteps(gPart2First);
     uint8_t* savedEnd = nullptr;
     RYPAKFILE* pak = BorrowLevelsPak(&savedEnd);
-    RunLabelled(gPart2Last);
+    RunSteps(gPart2Lists);
     if (savedEnd) {
         gGameServices.pakRelease(&pak);
         *PermBuffer_End() = savedEnd;
     }
+    RunSteps(gPart2Last);
     Levels_LinkEpisodes();
     RyLoadStageEnd();
 }

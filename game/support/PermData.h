@@ -19,8 +19,17 @@ extern uint8_t gPermBackgroundVeto;
 extern uint8_t gEngineDiscLayout;
 extern uint8_t gEngineDemo;
 extern char gAreaListName[64];
-// The engine's loading-finished byte.
-extern uint8_t gEngineLoadingFinished;
+// Set when this game runs with more than five players registered.
+extern uint8_t gGameSplitScreenFlag;
+// The resource context the permanent characters and projects load into.
+struct ResContext;
+extern ResContext* gPermResContext;
+
+// The character-system project files: folder + "dovan" + suffix + ".apj",
+// eight suffixes for game id 1, the single "_all" otherwise. The count made.
+constexpr int32_t kPermProjectsMax = 8;
+constexpr int32_t kPermProjectPathBytes = 256;
+int32_t PermData_ProjectPaths(int32_t gameId, const char* folder, char (*paths)[kPermProjectPathBytes]);
 
 // Written last by the loader (release); read by the legal screen (acquire).
 bool PermData_IsLoaded();

@@ -1,7 +1,12 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/characters/Players.h"
+#include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/PermResources.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
@@ -39,6 +44,10 @@ protected:
         f.memoryCurrent = saved_[1];
         f.memoryEnd = saved_[2];
         GameRules_ResetDefaults();
+        // The load leaves these pointing into the arena or at its hooks.
+        gStillRenderer = StillRenderer{};
+        Framework_SetButtonNameHook(nullptr);
+        RySetLoadingFinished(0);
         GameCoreTest::TearDown();
     }
     bool InArena(const void* p) const
@@ -81,7 +90,7 @@ TEST_F(PermDataTest, TheBackgroundPathReturnsAtOnceAndTheFlagComesLast)
     EXPECT_TRUE(InArena(gPermBlocks.levelHackData));
     EXPECT_TRUE(InArena(gPermBlocks.oldLevelHackData));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(*PermBuffer_Cursor()) % 16, 0u);
-    EXPECT_EQ(gEngineLoadingFinished, 1);
+    EXPECT_EQ(ryEngineWords2.loadingFinished, 1);
     EXPECT_EQ(gLegalScreenState, 0); // the legal screen's own machine moves it
 }
 
@@ -143,6 +152,140 @@ TEST_F(PermDataTest, TheLevelsPakBorrowsTheTopAndGivesItBack)
     EXPECT_EQ(gPakAt, nullptr);
     EXPECT_EQ(gPakReleases, 1);
     EXPECT_EQ(gKuboGameFramework.frame.memoryEnd, endBefore);
+}
+
+} // namespace
+
+namespace {
+
+class PermStepsTest : public PermDataTest {
+protected:
+    void SetUp() override
+    {
+        PermDataTest::SetUp();
+        savedId_ = GameId_Index;
+        savedPlayers_ = gPlayerCount;
+    }
+    void TearDown() override
+    {
+        GameId_Index = savedId_;
+        gPlayerCount = savedPlayers_;
+        gGameSplitScreenFlag = 0;
+        PermDataTest::TearDown();
+    }
+    int32_t savedId_ = 1;
+    int32_t savedPlayers_ = 0;
+};
+
+TEST_F(PermStepsTest, OtherGamesSkipTheDoorNetworksMixerPotionsAndShopAndTheStagesStayInOrder)
+{
+    for (int32_t id : {1, 2}) {
+        GameId_Index = id;
+        rec_.steps.clear();
+        LoadPermData_Main(0);
+        for (const char* name : {"theDoorSystem.InitializePerm", "GizmoInterfaceMixer::InitFont3D",
+                                 "GizmoInterfaceMixer::InitPotionTable", "SpellShop_Load"})
+            EXPECT_EQ(rec_.Saw(name), id == 1) << name << " for game " << id;
+        EXPECT_TRUE(rec_.InOrder({"Levels_ConfigureList", "LevelHandlers", "Areas_ConfigureList", "AreaHandlers",
+                                  "CharPivot_Init", "MessagesAndPickups", "PickupsAndVehicles", "Version_Load",
+                                  "LoadPermData_Part1", "rtlInitDynamic", "NoiseTable", "AnimatedTextures",
+                                  "SecurityDoorSys_Init", "CreaturesAndSplitScreen", "GizBlowup_InitLOS",
+                                  "theInteractiveDisplayManager.InitializePerm", "IconTemplate_LoadMask",
+                                  "CharConfig_ConfigureAll", "CharacterHooks", "CharSys_RegisterGameClasses",
+                                  "ProjectArchive", "ExtraModelList_CreateMaster", "PermResourceContext",
+                                  "CharacterProjects", "FinishProjects", "Perm:LoadCharacters",
+                                  "Collection_Create***", "Areas_ConfigurePlayersAndResidents",
+                                  "SpecialMoves_Configure", "AbilityLookups", "LevelCompleteMusic",
+                                  "Game_Configure", "ControlsOverlay_Configure"}))
+            << "game " << id;
+    }
+}
+
+TEST_F(PermStepsTest, TheSplitScreenFlagNeedsThisGameAndMoreThanFivePlayers)
+{
+    rec_.real = {"CreaturesAndSplitScreen"};
+    struct Case {
+        int32_t id, players;
+        uint8_t flag;
+    } cases[] = {{1, 6, 1}, {1, 5, 0}, {2, 8, 0}};
+    for (const Case& c : cases) {
+        GameId_Index = c.id;
+        gPlayerCount = c.players;
+        gGameSplitScreenFlag = 9;
+        LoadPermData_Main(0);
+        EXPECT_EQ(gGameSplitScreenFlag, c.flag) << c.id << " " << c.players;
+    }
+}
+
+TEST(PermProjects, EightSuffixesForThisGameAndOneForOthersAndNoPathIsCut)
+{
+    char paths[kPermProjectsMax][kPermProjectPathBytes];
+    ASSERT_EQ(PermData_ProjectPaths(1, "chars\\", paths), 8);
+    const char* expected[] = {"vehicles", "creatures", "faces", "misc", "small", "skirt", "generic", "builder"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(std::string(paths[i]), std::string("chars\\dovan_") + expected[i] + ".apj");
+    ASSERT_EQ(PermData_ProjectPaths(3, "c\\", paths), 1);
+    EXPECT_STREQ(paths[0], "c\\dovan_all.apj");
+    EXPECT_EQ(PermData_ProjectPaths(1, std::string(250, 'f').c_str(), paths), 0);
+    ASSERT_EQ(PermData_ProjectPaths(2, nullptr, paths), 1);
+    EXPECT_STREQ(paths[0], "dovan_all.apj");
+}
+
+std::vector<std::pair<uint32_t, std::string>> gMusicAsked;
+
+TEST_F(PermStepsTest, OnlyLevelsWithFlag0x400GetTheLevelCompleteTracks)
+{
+    rec_.real = {"LevelCompleteMusic"};
+    LevelRecord levels[3];
+    levels[0].flags = 0x400;
+    levels[1].flags = 0x3FF;
+    levels[2].flags = 0x401;
+    gLevels = levels;
+    gLevelCount = 3;
+    gMusicAsked.clear();
+    gGameServices.musicFindTrack = [](uint32_t kind, const char* name) -> int32_t {
+        gMusicAsked.emplace_back(kind, name);
+        return static_cast<int32_t>(kind * 10);
+    };
+    LoadPermData_Part2();
+    for (int i : {0, 2})
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(levels[i].completeMusic[k].current, int32_t(k == 0 ? 10 : k == 1 ? 20 : 320)) << i;
+            EXPECT_EQ(levels[i].completeMusic[k].copy, levels[i].completeMusic[k].current);
+        }
+    EXPECT_EQ(levels[1].completeMusic[0].current, -1);
+    ASSERT_EQ(gMusicAsked.size(), 6u);
+    EXPECT_EQ(gMusicAsked[0], (std::pair<uint32_t, std::string>{1, "Level_Complete"}));
+    EXPECT_EQ(gMusicAsked[2].first, 32u);
+    gLevels = nullptr;
+    gLevelCount = 0;
+}
+
+TEST_F(PermStepsTest, TheThingsSceneIsHandedToTheFrameworkAndThePoolsResetBeforeTheMarkers)
+{
+    rec_.real = {"LoadThingsScene", "AnimatedTextures"};
+    gGameServices.fileSize = [](const char*) -> int64_t { return 0; };
+    *PermBuffer_Cursor() += 1;
+    RyResetPoolA();
+    RyPoolATake();
+    LoadPermData_Main(0);
+    EXPECT_EQ(gThingsScene, nullptr); // no "stuff\things.gsc" here
+    EXPECT_EQ(Framework_GetThingsScene(), nullptr);
+    EXPECT_STREQ(Framework_GetThingsSceneName(), "stuff\\things");
+    EXPECT_EQ(ryPoolA.used, 0);
+    EXPECT_FLOAT_EQ(gTargetMarkers.markers[0].secondsPerTurn, 9.973f);
+    EXPECT_FLOAT_EQ(gTargetMarkers.markers[1].secondsPerTurn, 24.11f);
+    EXPECT_FLOAT_EQ(gTargetMarkers.pulsePeriod, 0.75f);
+    EXPECT_EQ(ryEngineWords2.loadMode, 0u);
+    gTargetMarkers = TargetMarkers{};
+    Framework_SetThingsSceneRef(nullptr, nullptr);
+
+    gGameLayerMask = 0x5;
+    Game_ApplyLayerMask();
+    EXPECT_EQ(ryEngineWords2.layerMaskSet, 0x5u);
+    gGameLayerMask = 0;
+    Game_ApplyLayerMask();
+    EXPECT_EQ(ryEngineWords2.layerMaskCleared, 0x5u);
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "game/support/PermResources.h"
 
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameServices.h"
+#include "game/support/PermBuffer.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/ryats.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rymathsconv.h"
@@ -9,6 +16,8 @@
 #include <cstdio>
 
 TargetMarkers gTargetMarkers;
+RyGScene* gThingsScene = nullptr;
+uint32_t gGameLayerMask = 0;
 
 namespace {
 // a + b + c into out when it fits whole.
@@ -73,4 +82,51 @@ void TargetMarkers_Update()
     if (Game_FrameTime > 0.0f && t.pulsePeriod > 0.0f)
         while (t.pulseTimer > t.pulsePeriod)
             t.pulseTimer -= t.pulsePeriod;
+}
+
+void TargetMarkers_Setup(const char* first, float firstPeriod, const char* second, float secondPeriod,
+                         float pulsePeriod)
+{
+    const char* names[2] = {first, second};
+    const float periods[2] = {firstPeriod, secondPeriod};
+    for (int i = 0; i < 2; ++i) {
+        TargetMarker& m = gTargetMarkers.markers[i];
+        m = TargetMarker{};
+        if (!names[i])
+            continue;
+        if (gThingsScene)
+            RySpecialFind(gThingsScene, &m.special, names[i]);
+        m.secondsPerTurn = periods[i];
+        m.spin = static_cast<uint16_t>(Game_Random());
+    }
+    if (pulsePeriod > 0.0f)
+        gTargetMarkers.pulsePeriod = pulsePeriod;
+    gTargetMarkers.pulseTimer = 0.0f;
+}
+
+void Things_LoadScene()
+{
+    uint8_t** cursor = PermBuffer_Cursor();
+    uint8_t** end = PermBuffer_End();
+    Game_AlignCursor(cursor, end, 4);
+    const uint32_t oldMode = RySetLoadMode(0);
+    gThingsScene = *cursor && *end ? RySceneLoad(cursor, *end, "stuff\\things.gsc") : nullptr;
+    RySetLoadMode(oldMode);
+    Framework_SetThingsScene(gThingsScene);
+    Framework_SetThingsSceneRef(gThingsScene, "stuff\\things");
+    Game_AlignCursor(cursor, end, 4);
+}
+
+void TexAnims_LoadPerm()
+{
+    RyResetPoolA();
+    RyResetPoolB();
+    if (gGameServices.fileSize("stuff\\ats\\ats.txt") > 0)
+        TexAnims_LoadList("stuff\\ats", "ats.txt", PermBuffer_Cursor(), *PermBuffer_End());
+    TargetMarkers_Setup("target", 9.973f, "targetb", 24.11f, 0.75f);
+}
+
+void Game_ApplyLayerMask()
+{
+    RySetLayerMask(gGameLayerMask);
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "ry2api/ry3d/ryscene.h"
+
+struct RyGScene;
 struct RyParser;
 
 constexpr int32_t kTexAnimsMax = 65;
@@ -21,7 +24,7 @@ int32_t TexAnims_LoadList(const char* folder, const char* list, uint8_t** cursor
 bool Rope_TexturePath(const char* name, char* out, int32_t size);
 
 struct TargetMarker {
-    void* special = nullptr;
+    RyHSpecial special = {};
     float secondsPerTurn = 0.0f; // 0: no spin
     uint16_t spin = 0;
 };
@@ -35,3 +38,21 @@ extern TargetMarkers gTargetMarkers;
 // Each marker with a period advances by one turn per period; the pulse timer
 // wraps at its period.
 void TargetMarkers_Update();
+// Finds each named special in the things scene, keeps its period and starts
+// its spin at a random angle; a null name clears that marker. The pulse
+// period is taken when positive; the pulse timer restarts.
+void TargetMarkers_Setup(const char* first, float firstPeriod, const char* second, float secondPeriod,
+                         float pulsePeriod);
+
+// The shared things scene, loaded from "stuff\things.gsc" into the permanent
+// buffer and handed to the framework (null when it did not load).
+extern RyGScene* gThingsScene;
+void Things_LoadScene();
+// The permanent load's animated-texture step: the engine pools are reset, the
+// animated textures of "stuff\ats\ats.txt" load when that file is there, and
+// the target markers are set up.
+void TexAnims_LoadPerm();
+
+// The game-wide layer mask, handed to the engine every frame.
+extern uint32_t gGameLayerMask;
+void Game_ApplyLayerMask();

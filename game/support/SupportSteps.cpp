@@ -35,18 +35,13 @@ void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUn
 void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void Game_UpdateSplitViews() { PENDING("Game_UpdateSplitViews"); }
-void Game_DrawPlayerViews() { PENDING("Game_DrawPlayerViews"); }
-void Game_ApplyLayerMask() { PENDING("Game_ApplyLayerMask"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
 void Version_Load() { PENDING("Version_Load"); }
-void ButtonName_InstallHook() { PENDING("ButtonName_InstallHook"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
 void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
-void Things_LoadScene() { PENDING("Things_LoadScene"); }
 void Rope_InitPermMaterial() { PENDING("Rope_InitPermMaterial"); }
-void TexAnims_LoadPerm() { PENDING("TexAnims_LoadPerm"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 void GameMusic_Update() { PENDING("GameMusic_Update"); }
@@ -63,8 +58,6 @@ void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
 void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
-void Render_Stage2600() { PENDING("Render_Stage2600"); }
-void Render_Stage4100() { PENDING("Render_Stage4100"); }
 void Render_MainPass() { PENDING("Render_MainPass"); }
 
 int32_t Completion_UnlockAll(int32_t mode)
@@ -146,3 +139,20 @@ void GamePads_OnInputEvent(FrameworkEventData* event)
 void Framework_TellTrailer() { PENDING("Framework_TellTrailer"); }
 void Music_StopTrailerKinds() { PENDING("RyMusicStopKinds"); }
 void Render_TellMenuResult() { PENDING("Render_TellMenuResult"); }
+void Flocks_SetDefinitionTable() { PENDING("Flocks_SetDefinitionTable"); }
+void Creatures_SetGameTable() { PENDING("Creatures_SetGameTable"); }
+void Creatures_SetDefaultList() { PENDING("Creatures_SetDefaultList"); }
+void IconTemplate_LoadMask() { PENDING("IconTemplate_LoadMask"); }
+void GameRules_ApplyCharacterDefaults() { PENDING("GameRules_ApplyCharacterDefaults"); }
+void GameFlags_InitQueries() { PENDING("GameFlags_InitQueries"); }
+void AbilityPrompts_ResetTables() { PENDING("AbilityPrompts_ResetTables"); }
+void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
+void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
+void MessageSystem_Create() { PENDING("MessageSystem_Create"); }
+void SkyEffects_InitAdditiveMaterial() { PENDING("SkyEffects_InitAdditiveMaterial"); }
+void Extras_LoadTableForGame(int32_t gameId)
+{
+    (void)gameId;
+    PENDING("Extras_LoadTableForGame");
+}
+void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); }

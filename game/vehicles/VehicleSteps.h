@@ -8,3 +8,8 @@
 void Vehicles_FrameStart();
 void Vehicles_PhysicsStep();
 void Vehicles_Update();
+// The vehicle manager thing with its sixteen slots, in the framework's level
+// container, and the permanent vehicle data.
+void Vehicles_CreateManagerPerm();
+// The vehicle manager's late draw, when vehicles exist.
+void Vehicles_LateDraw();

@@ -2,7 +2,9 @@
 
 #include "gameapi/framework/ConfigPlatform.h"
 #include "gameapi/sound/SoundInterface.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryassert.h"
+#include "ry2api/rycore/ryfile/rysoundregistry.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/ryrandom.h"
@@ -560,4 +562,56 @@ int32_t SfxGroup_PickPingPong(int32_t index)
         // Kept inside the candidates whatever the last pick was.
         return n > 0 ? std::clamp(group.lastPick + group.direction, 0, n - 1) : 0;
     });
+}
+
+int32_t Sfx_BuildResidentRequest(const SoundInterface* sound, SfxSampleRequest* request)
+{
+    *request = SfxSampleRequest{};
+    if (!sound || !sound->samples)
+        return 0;
+    int32_t marked = 0;
+    const int32_t count = std::min(sound->sampleCount, kSfxMaxSamples);
+    for (int32_t i = 0; i < count; ++i) {
+        const SfxSample& sample = sound->samples[i];
+        const uint32_t handle = sample.Handle();
+        if (!(sample.flags & kSfxGlobal) || handle >= uint32_t(kSfxNeededWords * 16) || RySampleIsLoaded(handle))
+            continue;
+        uint16_t& word = request->bits[handle >> 4];
+        const uint16_t bit = uint16_t(1u << (handle & 15));
+        if (!(word & bit)) {
+            word |= bit;
+            ++marked;
+        }
+    }
+    return marked;
+}
+
+int32_t Sfx_LoadRequestedSamples(const SfxSampleRequest* request)
+{
+    if (!request || !RySoundNames.records)
+        return 0;
+    int32_t loaded = 0;
+    for (uint32_t handle = 0; handle < uint32_t(kSfxNeededWords * 16) && handle < RY_SOUND_RECORDS; ++handle) {
+        if (!(request->bits[handle >> 4] & (1u << (handle & 15))) || RySampleIsLoaded(handle))
+            continue;
+        loaded += RySoundLoadSample(&rySoundSystem, &RySoundNames.records[handle], handle);
+    }
+    return loaded;
+}
+
+namespace {
+void LoadRequestedJob(RyBgProcMessage* message)
+{
+    SfxSampleRequest request;
+    std::memcpy(&request, message->payload, sizeof request);
+    Sfx_LoadRequestedSamples(&request);
+}
+} // namespace
+
+void RySoundRequestResidentSamples(const SoundInterface* sound)
+{
+    static_assert(sizeof(SfxSampleRequest) == kSfxRequestBytes && kSfxRequestBytes <= RY_BGPROC_PAYLOAD_BYTES);
+    SfxSampleRequest request;
+    if (Sfx_BuildResidentRequest(sound, &request) > 0)
+        RyBgProcPost(LoadRequestedJob, nullptr, &request, sizeof request);
 }

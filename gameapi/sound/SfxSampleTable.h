@@ -117,6 +117,22 @@ int32_t Sfx_FindSampleIndex(SoundInterface* sound, const char* name);
 // Sets the needed bits of the samples listed (ended by -1 or after count).
 void Sfx_MarkSamplesNeeded(SoundInterface* sound, const int32_t* indices, int32_t count);
 
+// The request mask of the samples to load in the background: one bit per
+// engine sample handle, 220 bytes.
+constexpr uint32_t kSfxRequestBytes = kSfxNeededWords * 2;
+struct SfxSampleRequest {
+    uint16_t bits[kSfxNeededWords];
+};
+// Marks every sample flagged "global" (kept resident) whose engine sample is
+// not loaded yet; the number marked.
+int32_t Sfx_BuildResidentRequest(const SoundInterface* sound, SfxSampleRequest* request);
+// Loads the marked samples into the bank (the background job's work); the
+// number loaded.
+int32_t Sfx_LoadRequestedSamples(const SfxSampleRequest* request);
+// Builds the request and posts its load to the background-process thread;
+// nothing when no sample needs loading or the post is refused.
+void RySoundRequestResidentSamples(const SoundInterface* sound);
+
 int32_t SfxGroup_PickNoRepeat(int32_t group);
 int32_t SfxGroup_PickSomeRepeat(int32_t group);
 int32_t SfxGroup_PickLinear(int32_t group);

@@ -17,6 +17,58 @@ uint32_t RySetLoadMode(uint32_t mode)
     return std::exchange(ryEngineWords2.loadMode, mode);
 }
 
+uint8_t RySetLoadingFinished(uint8_t value)
+{
+    return std::exchange(ryEngineWords2.loadingFinished, value);
+}
+
+void RySetViewHook(void (*hook)(RYVIEW* view))
+{
+    ryEngineWords2.viewHook = hook;
+}
+
+void RySetLayerMask(uint32_t mask)
+{
+    const uint32_t old = ryEngineWords2.layerMask;
+    ryEngineWords2.layerMaskSet = mask & ~old;
+    ryEngineWords2.layerMaskCleared = old & ~mask;
+    ryEngineWords2.layerMask = mask;
+}
+
+namespace {
+RyPoolA FreshPoolA()
+{
+    RyPoolA pool{};
+    for (int32_t i = 0; i < RY_POOL_A_ENTRIES; ++i)
+        pool.next[i] = static_cast<int16_t>(i + 1 < RY_POOL_A_ENTRIES ? i + 1 : -1);
+    return pool;
+}
+} // namespace
+
+RyPoolA ryPoolA = FreshPoolA();
+RyPoolB ryPoolB;
+
+void RyResetPoolA()
+{
+    ryPoolA = FreshPoolA();
+}
+
+void RyResetPoolB()
+{
+    ryPoolB = RyPoolB{};
+}
+
+int32_t RyPoolATake()
+{
+    const int32_t entry = ryPoolA.freeHead;
+    if (entry < 0)
+        return -1;
+    ryPoolA.freeHead = ryPoolA.next[entry];
+    ryPoolA.next[entry] = -1;
+    ++ryPoolA.used;
+    return entry;
+}
+
 uint8_t RySetLoadFlagByte(uint8_t value)
 {
     return std::exchange(ryEngineWords2.loadFlagByte, value);

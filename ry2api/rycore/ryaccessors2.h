@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct RyGScene;
+struct RYVIEW;
 
 struct RyEngineWords2 {
     uint32_t loadMode;
@@ -30,8 +31,41 @@ struct RyEngineWords2 {
     uint32_t colourVector[3];
     uint32_t colourPacked;
     uint32_t colourWords[2];
+    uint8_t loadingFinished;
+    // The view set-up routine the engine calls when it sets up a view.
+    void (*viewHook)(RYVIEW* view);
+    // The layer mask and, since the last call, the bits set and cleared.
+    uint32_t layerMask;
+    uint32_t layerMaskSet;
+    uint32_t layerMaskCleared;
 };
 extern RyEngineWords2 ryEngineWords2;
+
+// Stores the loading-finished byte; the previous value.
+uint8_t RySetLoadingFinished(uint8_t value);
+// Installs the view set-up routine (null: none).
+void RySetViewHook(void (*hook)(RYVIEW* view));
+// Stores the mask with the bits it sets (new AND NOT old) and clears.
+void RySetLayerMask(uint32_t mask);
+
+// Two fixed engine pools: A hands out its 63 entries through a free list, B
+// is a counted block; the resets make every entry free again.
+constexpr int32_t RY_POOL_A_ENTRIES = 63;
+struct RyPoolA {
+    int16_t next[RY_POOL_A_ENTRIES]; // -1 ends the list
+    int16_t freeHead;
+    int16_t used;
+};
+struct RyPoolB {
+    int32_t used;
+    uint32_t words[64];
+};
+extern RyPoolA ryPoolA;
+extern RyPoolB ryPoolB;
+void RyResetPoolA();
+void RyResetPoolB();
+// The next free entry of pool A, or -1 when all are taken.
+int32_t RyPoolATake();
 
 // Setters that give back the old value.
 uint32_t RySetLoadMode(uint32_t mode);

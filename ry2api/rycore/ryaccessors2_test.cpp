@@ -27,6 +27,45 @@ TEST(EngineWords, SettersGiveBackTheOldValue)
     ryEngineWords2 = RyEngineWords2{};
 }
 
+TEST(EngineWords, TheLayerMaskRecordsTheBitsSetAndClearedSinceTheLastCall)
+{
+    struct Case {
+        uint32_t mask, set, cleared;
+    } cases[] = {
+        {0x0Fu, 0x0Fu, 0x00u},
+        {0x0Fu, 0x00u, 0x00u}, // the same mask again changes nothing
+        {0x3Cu, 0x30u, 0x03u},
+        {0x00u, 0x00u, 0x3Cu},
+    };
+    for (const Case& c : cases) {
+        RySetLayerMask(c.mask);
+        EXPECT_EQ(ryEngineWords2.layerMask, c.mask);
+        EXPECT_EQ(ryEngineWords2.layerMaskSet, c.set) << std::hex << c.mask;
+        EXPECT_EQ(ryEngineWords2.layerMaskCleared, c.cleared) << std::hex << c.mask;
+    }
+    EXPECT_EQ(RySetLoadingFinished(1), 0);
+    EXPECT_EQ(RySetLoadingFinished(0), 1);
+    ryEngineWords2 = RyEngineWords2{};
+}
+
+TEST(EnginePools, TheResetMakesAll63EntriesFreeAgainInOrder)
+{
+    RyResetPoolA();
+    for (int32_t i = 0; i < RY_POOL_A_ENTRIES; ++i)
+        EXPECT_EQ(RyPoolATake(), i);
+    EXPECT_EQ(RyPoolATake(), -1);
+    EXPECT_EQ(ryPoolA.used, RY_POOL_A_ENTRIES);
+    RyResetPoolA();
+    EXPECT_EQ(ryPoolA.used, 0);
+    EXPECT_EQ(RyPoolATake(), 0);
+    ryPoolB.used = 5;
+    ryPoolB.words[3] = 9;
+    RyResetPoolB();
+    EXPECT_EQ(ryPoolB.used, 0);
+    EXPECT_EQ(ryPoolB.words[3], 0u);
+    RyResetPoolA();
+}
+
 TEST(EngineWords, TheColourIsStoredWithItsChannelsHalvedAndItsAlphaDoubled)
 {
     struct Case {
