@@ -183,6 +183,30 @@ protected:
         memory->UnlockRect();
         return pixels;
     }
+    // A 16 x 16 colour target with a depth-stencil surface, bound, with
+    // lighting, depth test and culling off; null when the device refuses.
+    Tevra::IDirect3DSurface9* BindTarget()
+    {
+        Tevra::IDirect3DTexture9* target = nullptr;
+        Tevra::IDirect3DSurface9* surface = nullptr;
+        Tevra::IDirect3DSurface9* depth = nullptr;
+        if (device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                   nullptr) != D3D_OK)
+            return nullptr;
+        Keep(target);
+        if (target->GetSurfaceLevel(0, &surface) != D3D_OK)
+            return nullptr;
+        Keep(surface);
+        if (device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr) != D3D_OK)
+            return nullptr;
+        Keep(depth);
+        if (device_->SetRenderTarget(0, surface) != D3D_OK || device_->SetDepthStencilSurface(depth) != D3D_OK)
+            return nullptr;
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device_->SetRenderState(D3DRS_CULLMODE, 1);
+        return surface;
+    }
     template <typename T> T* Keep(T* object)
     {
         if (object)
@@ -216,22 +240,8 @@ TEST_P(ShaderEndToEnd, MaterialDrawsItsColourAndLaterRunsLoadFromTheCache)
     ASSERT_NE(object.pixelShader, nullptr);
     ASSERT_GE(object.slots[52].reg, 0); // layer0_diffuse is bound per object
     // Drawn into a 16 x 16 target with the material command.
-    Tevra::IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
-    Keep(target);
-    Tevra::IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    Keep(surface);
-    Tevra::IDirect3DSurface9* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
-    Keep(depth);
-    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
-    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+    Tevra::IDirect3DSurface9* surface = BindTarget();
+    ASSERT_NE(surface, nullptr);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
     RyDrawMaterial(&m);
     EXPECT_EQ(ryShaderManager->current, &object);
@@ -323,19 +333,8 @@ TEST_P(ShaderEndToEnd, AlternatePassMaterialsDrawWithTheFixedProgramOfTheirClass
     const RyFixedPrograms programsBefore = ryFixedPrograms;
     ryFixedPrograms.alternate[4][0][0][0] = program; // class 4: neither environment flag
 
-    Tevra::IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
-    Keep(target);
-    Tevra::IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    Keep(surface);
-    Tevra::IDirect3DSurface9* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
-    Keep(depth);
-    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
-    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    Tevra::IDirect3DSurface9* surface = BindTarget();
+    ASSERT_NE(surface, nullptr);
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
     RYMTL m;
     Material(m);
@@ -385,22 +384,8 @@ TEST_P(ShaderEndToEnd, ForwardLitMaterialInACascadesShadowIsDarkerThanOutsideIt)
     ASSERT_NE(entry->pixelShader, nullptr);
     EXPECT_TRUE(RyShaderReceivesShadow(entry));
 
-    Tevra::IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
-    Keep(target);
-    Tevra::IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    Keep(surface);
-    Tevra::IDirect3DSurface9* depth = nullptr;
-    ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, 0, 0, FALSE, &depth, nullptr), D3D_OK);
-    Keep(depth);
-    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
-    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 1), D3D_OK);
+    Tevra::IDirect3DSurface9* surface = BindTarget();
+    ASSERT_NE(surface, nullptr);
 
     // The map: 4 x 16, four bands of four rows; depth 0.25 (packed most
     // significant byte first) across the first band when a caster is there,
