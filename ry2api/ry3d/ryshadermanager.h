@@ -125,6 +125,15 @@ inline void RyShaderRelease(int32_t id)
 
 // The uniform id of the environment rotation matrix.
 constexpr uint32_t RY_SEMANTIC_MTXENVROTATION = 107;
+// The uniform id of the world-to-shadow-map matrix of shadow receivers.
+constexpr uint32_t RY_SEMANTIC_MTXLIGHTROTATION = 76;
+// The key byte set when the object's programs receive the forward shadow map
+// (the matrix above is a fixed uniform, so no slot records it).
+constexpr uint32_t RY_SHADER_KEY_SHADOW_RECEIVE = 47;
+inline bool RyShaderReceivesShadow(const RyShaderObjectPC* object)
+{
+    return object && object->key[RY_SHADER_KEY_SHADOW_RECEIVE] != 0;
+}
 
 // The shader object for a material description and request flags, with one
 // reference added; null when none can be made. The same service as the

@@ -1,6 +1,7 @@
 #include "ry2api/shaderbuilder/ShaderObjectKey.h"
 
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/ryshadermanager.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/shaderbuilder/ShaderBuilderGen.h"
 #include "ry2api/shaderbuilder/d3d/ryshadercg_pc.h"
@@ -152,7 +153,7 @@ void ShaderObjectKey::Fill(const ShaderMtlDescFilter& f, uint8_t variant)
     bytes[44] = f.alphaOutput;
     bytes[45] = Bit(pass, 2) || Bit(pass, 3);
     bytes[46] = Bit(pass, 28);
-    bytes[47] = f.shadowMapReceive;
+    bytes[RY_SHADER_KEY_SHADOW_RECEIVE] = f.shadowMapReceive;
     bytes[48] = shadow && Bit(f.requestFlags, 1);
     bytes[49] = shadow && Bit(f.requestFlags, 3);
     bytes[50] = shadow && shadowAlpha;

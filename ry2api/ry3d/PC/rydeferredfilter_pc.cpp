@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/PC/rydeferredprogramcode.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rymtl_dlist.h"
 #include "ry2api/ry3d/PC/rypostfxfilters_pc.h"
 #include "ry2api/ry3d/PC/ryshaderuniform_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
@@ -208,6 +209,9 @@ void RyDeferredFilterGen::Create(int32_t width, int32_t height, void*)
         texel[2] = uint8_t(int32_t(std::sin(a + 1.5707964f) * 127.0f + 128.0f));
         texel[3] = 0;
     });
+    RyDeferredShadowTexturesOf(this, &ryShadowTextures);
+    RyForwardShadowForget();
+
     RyDeferredNeutralTexture = MakeTexture(7, 1, 1, 1, false, 0);
     SetSampler(RyDeferredNeutralTexture, {kWrap, kWrap, kWrap, kPoint, 0});
     FillTexels(RyDeferredNeutralTexture, 1, [](uint8_t* texel) {
@@ -218,8 +222,25 @@ void RyDeferredFilterGen::Create(int32_t width, int32_t height, void*)
     });
 }
 
+void RyDeferredShadowTexturesOf(const RyDeferredFilterGen* filter, RyShadowTextureSet* set)
+{
+    *set = {};
+    if (!filter)
+        return;
+    // The hardware-comparison mode reads the depth targets, the others the
+    // depth packed in colour; the cube serves the kind-3 (point) lights.
+    set->mainMap = filter->shadowDepth;
+    set->alternativeA = filter->shadowColour;
+    set->alternativeB = filter->cubeColour;
+    set->kind3Map = ryDeviceRecord.shadowFilterMode == 1 ? filter->cubeDepth : nullptr;
+    set->unshadowedPrimary = filter->noShadowTarget;
+    set->unshadowedSecondary = filter->noShadowCube;
+}
+
 void RyDeferredFilterGen::Release()
 {
+    ryShadowTextures = {};
+    RyForwardShadowForget();
     DestroyField(shadowColour);
     DestroyField(shadowDepth);
     DestroyField(cubeColour);
@@ -584,6 +605,7 @@ void RyDeferredFilterGen::Render()
 
     RySetTexture(14, nullptr);
     RySetTexture(15, nullptr);
+    RyForwardShadowForget();
     RyClear(0x800, 0, 1.0f, nullptr, 0);
 
     plainLitCount = shadowOnlyCount = shadowedLitCount = 0;

@@ -135,5 +135,10 @@ struct RyDeferredPassOps {
 };
 extern RyDeferredPassOps ryDeferredPassOps;
 
+// The frame's shadow texture set over the filter's shadow targets (empty
+// for a null filter).
+struct RyShadowTextureSet;
+void RyDeferredShadowTexturesOf(const RyDeferredFilterGen* filter, RyShadowTextureSet* set);
+
 // The created filter, or null.
 RyDeferredFilter* RyDeferredFilterGet();

@@ -9,9 +9,11 @@
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rylightrender.h"
 #include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryshadermanager.h"
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/d3dxmatrix.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryfile/ryarchive_gen.h"
 #include "ry2api/rycore/rysettings.h"
@@ -25,6 +27,8 @@ RyLightmapRecord* ryCurrentLightmap = nullptr;
 const RyLightmapRecord* ryLastBoundLightmap = nullptr;
 uint8_t ryLightmapSuppress[2] = {};
 int32_t ryLightmapValue = 0;
+RyShadowTextureSet ryShadowTextures = {};
+const RyLightRenderRecord* ryForwardShadowLight = nullptr;
 
 namespace {
 
@@ -33,6 +37,11 @@ constexpr DWORD kSampAddressV = 2;
 constexpr DWORD kFourCCGet4 = 0x34544547u; // "GET4": four-sample depth fetch
 
 float g_cachedLightmapOffset[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+
+// The light the forward binding was made for; `g_forwardShadowBound` tells a
+// null light bound unshadowed from nothing bound.
+const RyLightRenderRecord* g_forwardShadowLight = nullptr;
+bool g_forwardShadowBound = false;
 
 bool Flag(const RYMTL* m, unsigned n) { return RyMtlFlag(m->desc, n); }
 
@@ -288,4 +297,35 @@ void RyShadowMapBind(const RyShadowTextureSet* set, const RyLightRenderRecord* l
     } else {
         ryLastResult = ryDevice->SetPixelShaderConstantF(shadingReg, kDefaults[0], 7);
     }
+}
+
+void RyForwardShadowBind()
+{
+    const RyLightRenderRecord* light = ryForwardShadowLight;
+    if (g_forwardShadowBound && g_forwardShadowLight == light)
+        return;
+    // The material shader reads the cascades of a directional light's rings
+    // block only; any other light leaves the receivers unshadowed.
+    const bool cascaded = light && light->shadow && light->type == 0 && light->cascadeBlockKind == RY_CASCADE_BLOCK_RINGS;
+    RyShadowMapBind(&ryShadowTextures, cascaded ? light : nullptr, false);
+    // Unshadowed, every receiver projects to the origin with w = 1: a zero
+    // w would divide into NaN, which no cascade test rejects.
+    float rotation[16] = {};
+    rotation[15] = 1.0f;
+    if (cascaded) {
+        D3DXMatrixMultiply(rotation, light->cameraView, light->cascade.rings.textureMatrix);
+    } else if (ryDevice) {
+        // No receiver inside any cascade: whatever the default map holds, lit.
+        const float none[9][4] = {};
+        ryLastResult = ryDevice->SetPixelShaderConstantF(153, none[0], 9);
+    }
+    RyShaderSetUniform(0, RY_SEMANTIC_MTXLIGHTROTATION, rotation);
+    g_forwardShadowLight = light;
+    g_forwardShadowBound = true;
+}
+
+void RyForwardShadowForget()
+{
+    g_forwardShadowLight = nullptr;
+    g_forwardShadowBound = false;
 }

@@ -51,3 +51,16 @@ struct RyShadowTextureSet {
     RyTexture* unshadowedSecondary;
 };
 void RyShadowMapBind(const RyShadowTextureSet* set, const RyLightRenderRecord* light, bool secondary);
+
+// The frame's shadow texture set, and the light whose shadow the forward-lit
+// materials receive in the primary slot (null: none, they draw unshadowed).
+extern RyShadowTextureSet ryShadowTextures;
+extern const RyLightRenderRecord* ryForwardShadowLight;
+// For a material whose shaders read the shadow map: binds the forward light's
+// map and cascade block (RyShadowMapBind, primary slot) and sends
+// lightRotationMtx, the world-to-first-cascade projection (the view's camera
+// matrix times the block's eye-space matrix). Done once per light until
+// RyForwardShadowForget, since the binding runs the light's shadow passes.
+void RyForwardShadowBind();
+// The stages or registers of the binding were given to something else.
+void RyForwardShadowForget();

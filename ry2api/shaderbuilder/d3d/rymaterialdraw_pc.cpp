@@ -581,6 +581,9 @@ void RyDrawMaterial(const RYMTL* material)
             }
         }
         RyShaderObjectPC::SetMaterialUniforms(object, material);
+        // A shadow receiver's programs project into the forward light's cascades.
+        if (RyShaderReceivesShadow(object))
+            RyForwardShadowBind();
     }
     Tail(m, object);
 }

@@ -790,19 +790,20 @@ float3 surfaceNormal(VertexOutput vout)
 
 #if defined(USE_SHADOWMAP) && !defined(DONT_RECEIVE_SHADOW) && !defined(LIGHT_PER_VERTEX)
 // The shadow map and its cascades, which the engine's uniform table does not
-// name (the render core binds them by name, with the vectors the deferred
-// programs read for the same map). Up to four cascades, nested squares around
-// the light's focus, share one map of four bands stacked down it: cascade i
-// takes the receivers whose squared radius in the first cascade's projection,
-// max(x^2, y^2), lies between MinRadiusSq[i] and MaxRadiusSq[i], and maps that
-// projection into its own by CascadeUVScale[i] and, for the depth,
-// CascadeZScale[i] and CascadeZShift[i].
-sampler2D shadowMap_sampler;
-float4 MinRadiusSq;
-float4 MaxRadiusSq;
-float4 CascadeUVScale;
-float4 CascadeZScale;
-float4 CascadeZShift;
+// name: the render core's shadow-map binding puts the map on stage 15 and the
+// light's cascade block from c153 on (the vectors the deferred programs read
+// for the same map at the same registers). Up to four cascades, nested
+// squares around the light's focus, share one map of four bands stacked down
+// it: cascade i takes the receivers whose squared radius in the first
+// cascade's projection, max(x^2, y^2), lies between MinRadiusSq[i] and
+// MaxRadiusSq[i], and maps that projection into its own by CascadeUVScale[i]
+// and, for the depth, CascadeZScale[i] and CascadeZShift[i].
+sampler2D shadowMap_sampler : TEXUNIT15;
+uniform float4 MinRadiusSq : c157;
+uniform float4 MaxRadiusSq : c158;
+uniform float4 CascadeUVScale : c159;
+uniform float4 CascadeZScale : c160;
+uniform float4 CascadeZShift : c161;
 #if !defined(NVIDIA_SHADOWS)
 // The depth a shadow-map texel holds.
 float storedDepth(float2 uv)
