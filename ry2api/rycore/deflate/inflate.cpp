@@ -407,6 +407,24 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = out - distance;
     if (distance >= length) {
+        if (length >= 8 && length <= 32) [[likely]] {
+            // Four 8-byte chunks at 0, a, length - 8 - a and length - 8
+            // leave no gap for any length of 8 to 32, with no branch on the
+            // length: all are read before any is written.
+            const uint32_t a = std::min<uint32_t>(8, (length - 8) >> 1);
+            const uint32_t b = length - 8 - a;
+            const uint32_t c = length - 8;
+            uint64_t w0, w1, w2, w3;
+            std::memcpy(&w0, from, 8);
+            std::memcpy(&w1, from + a, 8);
+            std::memcpy(&w2, from + b, 8);
+            std::memcpy(&w3, from + c, 8);
+            std::memcpy(out, &w0, 8);
+            std::memcpy(out + a, &w1, 8);
+            std::memcpy(out + b, &w2, 8);
+            std::memcpy(out + c, &w3, 8);
+            return;
+        }
         // Two copies of a power-of-two size that meet or overlap cover the
         // match exactly, whatever its length within the class.
         if (length <= 4) {
@@ -419,20 +437,24 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
             } else if (length) {
                 *out = *from;
             }
-        } else if (length <= 8) {
+        } else if (length < 8) {
             uint32_t head, tail;
             std::memcpy(&head, from, 4);
             std::memcpy(&tail, from + length - 4, 4);
             std::memcpy(out, &head, 4);
             std::memcpy(out + length - 4, &tail, 4);
-        } else if (length <= 16) {
-            uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + length - 8, 8);
-            std::memcpy(out, &head, 8);
-            std::memcpy(out + length - 8, &tail, 8);
         } else {
-            std::memcpy(out, from, length);
+            // The source lies wholly before the destination, so 16-byte
+            // chunks in any order, the last one ending at the match's end.
+            uint32_t i = 0;
+            for (; i + 16 < length; i += 16) {
+                uint8_t chunk[16];
+                std::memcpy(chunk, from + i, 16);
+                std::memcpy(out + i, chunk, 16);
+            }
+            uint8_t chunk[16];
+            std::memcpy(chunk, from + length - 16, 16);
+            std::memcpy(out + length - 16, chunk, 16);
         }
         return;
     }
