@@ -511,6 +511,7 @@ int RyInflateCodes(RyDeflate* state)
         }
     };
     // Drops the entry's code and extra bits; returns its value plus the extra bits.
+    // Drops the entry's code and extra bits; returns its value plus the extra bits.
     auto take = [&](uint32_t entry) __attribute__((always_inline)) {
         uint32_t bits = entry & 63;
         if (!(entry & kExtraPending)) {
@@ -537,13 +538,15 @@ int RyInflateCodes(RyDeflate* state)
     uint8_t* const start = state->pOutBufferStart;
     uint8_t* const end = state->pOutBufferEnd;
     int result = 1;
+    uint32_t entry;
     for (;;) {
         if (pad && pad * 8 > count + kMaxPadBits) [[unlikely]] {
             result = Fail(300, "pDeflate->pIn < pDeflate->pInEnd");
             break;
         }
         refill();
-        uint32_t entry = literalTable[buffer & kLiteralMask];
+        entry = literalTable[buffer & kLiteralMask];
+    looked_up:
         if ((entry & kKindMask) == 0) {
             // Up to three literals from one refill (each code takes at most
             // 15 of the 56 bits); padding in use stops after each symbol so
@@ -625,6 +628,15 @@ int RyInflateCodes(RyDeflate* state)
         if (static_cast<size_t>(end - out) < length) [[unlikely]] {
             result = Fail(330, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd");
             break;
+        }
+        if ((pad == 0) & (inEnd - in >= 8)) [[likely]] {
+            // What the loop's head would do next (no padding, a whole word
+            // to read), done before the copy so that the lookup overlaps it.
+            refill();
+            entry = literalTable[buffer & kLiteralMask];
+            CopyMatch(out, dist, length);
+            out += length;
+            goto looked_up;
         }
         CopyMatch(out, dist, length);
         out += length;
