@@ -578,30 +578,34 @@ int RyInflateCodes(RyDeflate* state)
                 continue;
             refill();
         }
-        if ((entry & kKindMask) == kLongEntry) [[unlikely]] {
-            uint32_t codeLength = 0;
-            int symbol = DecodeLong(buffer, literal, &codeLength);
-            if (symbol < 0) {
-                result = 0;
-                break;
-            }
-            entry = LiteralEntry(codeLength, static_cast<uint32_t>(symbol));
-            if (Kind(entry) == kKindLiteral) {
-                if (out >= end) {
-                    result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+        // A long code or the end of the block: one test keeps both off the
+        // way of a length.
+        if ((entry & kKindMask) >= (kKindEnd << 6)) [[unlikely]] {
+            if ((entry & kKindMask) == kLongEntry) {
+                uint32_t codeLength = 0;
+                int symbol = DecodeLong(buffer, literal, &codeLength);
+                if (symbol < 0) {
+                    result = 0;
                     break;
                 }
-                *out++ = literalByte(entry);
-                continue;
+                entry = LiteralEntry(codeLength, static_cast<uint32_t>(symbol));
+                if (Kind(entry) == kKindLiteral) {
+                    if (out >= end) {
+                        result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                        break;
+                    }
+                    *out++ = literalByte(entry);
+                    continue;
+                }
             }
-        }
-        if (Kind(entry) == kKindEnd) {
-            if (entry >> 16) {
-                result = Fail(317, "LengthSymbol < 286");
+            if (Kind(entry) == kKindEnd) {
+                if (entry >> 16) {
+                    result = Fail(317, "LengthSymbol < 286");
+                    break;
+                }
+                take(entry);
                 break;
             }
-            take(entry);
-            break;
         }
         uint32_t length = take(entry);
         entry = distanceTable[buffer & kDistanceMask];
