@@ -407,6 +407,24 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = out - distance;
     if (distance >= length) {
+        if (length >= 8 && length <= 32) [[likely]] {
+            // Four 8-byte chunks at 0, a, length - 8 - a and length - 8
+            // leave no gap for any length of 8 to 32, with no branch on the
+            // length: all are read before any is written.
+            const uint32_t a = std::min<uint32_t>(8, (length - 8) >> 1);
+            const uint32_t b = length - 8 - a;
+            const uint32_t c = length - 8;
+            uint64_t w0, w1, w2, w3;
+            std::memcpy(&w0, from, 8);
+            std::memcpy(&w1, from + a, 8);
+            std::memcpy(&w2, from + b, 8);
+            std::memcpy(&w3, from + c, 8);
+            std::memcpy(out, &w0, 8);
+            std::memcpy(out + a, &w1, 8);
+            std::memcpy(out + b, &w2, 8);
+            std::memcpy(out + c, &w3, 8);
+            return;
+        }
         // Two copies of a power-of-two size that meet or overlap cover the
         // match exactly, whatever its length within the class.
         if (length <= 4) {
@@ -419,20 +437,24 @@ inline void CopyMatch(uint8_t* out, uint32_t distance, uint32_t length)
             } else if (length) {
                 *out = *from;
             }
-        } else if (length <= 8) {
+        } else if (length < 8) {
             uint32_t head, tail;
             std::memcpy(&head, from, 4);
             std::memcpy(&tail, from + length - 4, 4);
             std::memcpy(out, &head, 4);
             std::memcpy(out + length - 4, &tail, 4);
-        } else if (length <= 16) {
-            uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + length - 8, 8);
-            std::memcpy(out, &head, 8);
-            std::memcpy(out + length - 8, &tail, 8);
         } else {
-            std::memcpy(out, from, length);
+            // The source lies wholly before the destination, so 16-byte
+            // chunks in any order, the last one ending at the match's end.
+            uint32_t i = 0;
+            for (; i + 16 < length; i += 16) {
+                uint8_t chunk[16];
+                std::memcpy(chunk, from + i, 16);
+                std::memcpy(out + i, chunk, 16);
+            }
+            uint8_t chunk[16];
+            std::memcpy(chunk, from + length - 16, 16);
+            std::memcpy(out + length - 16, chunk, 16);
         }
         return;
     }
@@ -489,6 +511,7 @@ int RyInflateCodes(RyDeflate* state)
         }
     };
     // Drops the entry's code and extra bits; returns its value plus the extra bits.
+    // Drops the entry's code and extra bits; returns its value plus the extra bits.
     auto take = [&](uint32_t entry) __attribute__((always_inline)) {
         uint32_t bits = entry & 63;
         if (!(entry & kExtraPending)) {
@@ -515,13 +538,15 @@ int RyInflateCodes(RyDeflate* state)
     uint8_t* const start = state->pOutBufferStart;
     uint8_t* const end = state->pOutBufferEnd;
     int result = 1;
+    uint32_t entry;
     for (;;) {
         if (pad && pad * 8 > count + kMaxPadBits) [[unlikely]] {
             result = Fail(300, "pDeflate->pIn < pDeflate->pInEnd");
             break;
         }
         refill();
-        uint32_t entry = literalTable[buffer & kLiteralMask];
+        entry = literalTable[buffer & kLiteralMask];
+    looked_up:
         if ((entry & kKindMask) == 0) {
             // Up to three literals from one refill (each code takes at most
             // 15 of the 56 bits); padding in use stops after each symbol so
@@ -553,30 +578,34 @@ int RyInflateCodes(RyDeflate* state)
                 continue;
             refill();
         }
-        if ((entry & kKindMask) == kLongEntry) [[unlikely]] {
-            uint32_t codeLength = 0;
-            int symbol = DecodeLong(buffer, literal, &codeLength);
-            if (symbol < 0) {
-                result = 0;
-                break;
-            }
-            entry = LiteralEntry(codeLength, static_cast<uint32_t>(symbol));
-            if (Kind(entry) == kKindLiteral) {
-                if (out >= end) {
-                    result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+        // A long code or the end of the block: one test keeps both off the
+        // way of a length.
+        if ((entry & kKindMask) >= (kKindEnd << 6)) [[unlikely]] {
+            if ((entry & kKindMask) == kLongEntry) {
+                uint32_t codeLength = 0;
+                int symbol = DecodeLong(buffer, literal, &codeLength);
+                if (symbol < 0) {
+                    result = 0;
                     break;
                 }
-                *out++ = literalByte(entry);
-                continue;
+                entry = LiteralEntry(codeLength, static_cast<uint32_t>(symbol));
+                if (Kind(entry) == kKindLiteral) {
+                    if (out >= end) {
+                        result = Fail(311, "pDeflate->pOut < pDeflate->pOutBufferEnd");
+                        break;
+                    }
+                    *out++ = literalByte(entry);
+                    continue;
+                }
             }
-        }
-        if (Kind(entry) == kKindEnd) {
-            if (entry >> 16) {
-                result = Fail(317, "LengthSymbol < 286");
+            if (Kind(entry) == kKindEnd) {
+                if (entry >> 16) {
+                    result = Fail(317, "LengthSymbol < 286");
+                    break;
+                }
+                take(entry);
                 break;
             }
-            take(entry);
-            break;
         }
         uint32_t length = take(entry);
         entry = distanceTable[buffer & kDistanceMask];
@@ -603,6 +632,15 @@ int RyInflateCodes(RyDeflate* state)
         if (static_cast<size_t>(end - out) < length) [[unlikely]] {
             result = Fail(330, "(pDeflate->pOut + Length) <= pDeflate->pOutBufferEnd");
             break;
+        }
+        if ((pad == 0) & (inEnd - in >= 8)) [[likely]] {
+            // What the loop's head would do next (no padding, a whole word
+            // to read), done before the copy so that the lookup overlaps it.
+            refill();
+            entry = literalTable[buffer & kLiteralMask];
+            CopyMatch(out, dist, length);
+            out += length;
+            goto looked_up;
         }
         CopyMatch(out, dist, length);
         out += length;
