@@ -1,15 +1,24 @@
-// The game's framework object run by the framework's own run protocol, with
-// the engine's frame services recorded, the permanent load on a real
-// background-process thread and the front end and level loading doubled.
+// The game's framework object run by the framework's own run protocol: with
+// the engine's frame services recorded and the permanent load on a private
+// background-process thread, and on the real engine headless; the front end
+// and level loading are doubled in both.
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/support/GameRules.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkRun.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "tools/testmain/FreshProcess.h"
+#include "tools/testmain/TestSupport.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <functional>
@@ -208,6 +217,174 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
     EXPECT_EQ(thing->history[7].frame, thing->history[2].frame);
     EXPECT_LT(thing->history[2].frame, thing->history[1].frame);
     EXPECT_EQ(thing->history[1].frame, thing->modeFrame);
+}
+
+// The same framework object on the real engine, headless on Mesa with the
+// dummy audio driver, in a fresh process: the default start-up services with
+// only the GUI runtime's start-up job stood in for, the permanent load posted
+// to the engine's own background-process thread, and a GUI double that
+// announces the legal page once it is up.
+namespace engine_run {
+
+std::function<void()> gBeforeUpdate;
+void (*gRealProfileFrame)() = nullptr;
+
+// Runs in every frame after the clock and the pads, before the things update.
+void ProfileFrameThenHook()
+{
+    if (gRealProfileFrame)
+        gRealProfileFrame();
+    if (gBeforeUpdate)
+        gBeforeUpdate();
+}
+
+std::string ThreadName()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+// The GUI's side of the legal page: once the page has been started it
+// reports it to the framework's listeners, as the page runtime does.
+struct LegalPageGui {
+    bool sent = false;
+    void Frame(const game_test::Recorder& rec)
+    {
+        if (sent || !rec.Saw("StartPage:Legal"))
+            return;
+        FrameworkEventGUIData page;
+        page.value = reinterpret_cast<intptr_t>("Legal");
+        FrameworkListenerList_Dispatch(&gKuboGameFramework.listeners, 0x20001, &page);
+        sent = true;
+    }
+};
+
+} // namespace engine_run
+
+class GameEngineEndToEnd : public GameCoreTest {};
+
+TEST_F(GameEngineEndToEnd, TheRealEngineLoadsThePermanentDataBehindTheLegalScreenAndReachesTheTitles)
+{
+    ry::test::ExpectInFreshProcess([this] {
+        using namespace engine_run;
+        ry::test::TempDir home;
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+        if (!CDisplayManager::GetCurrentModule())
+            CDisplayManager::AddModule(2, new CDMModuleCG());
+        ry::test::FileLayerRoot root;
+        root.Write("stuff\\game.txt", "die_air auto speed 3 no_gravity_chance 250\nhearts max 7\n");
+        GameRules_ResetDefaults();
+
+        // Stands for the GUI runtime's start-up job: the state word reaches 7.
+        gGameFrameworkStartUpServices.postStartupJob = [](GameFramework*) {
+            gFrameworkThing.startupState.store(7);
+        };
+        gRealProfileFrame = gFrameworkEngine.playerProfileFrame;
+        gFrameworkEngine.playerProfileFrame = ProfileFrameThenHook;
+        gGameServices.guiLoadPageCollection = [](const char*) -> void* { return &gLegalPage; };
+        rec_.real = {"Game_Configure", "LevelHackData", "OldLevelHackData", "NoiseTable"};
+
+        // The loader holds before its last rows until the main thread has seen
+        // mode 0 run its update with the data not yet loaded.
+        const std::thread::id mainThread = std::this_thread::get_id();
+        std::atomic<bool> gate{false};
+        std::atomic<bool> loaderHeld{false};
+        std::string loaderThread;
+        rec_.onStep = [&](const std::string& step) {
+            if (step != "Game_Configure" || std::this_thread::get_id() == mainThread)
+                return;
+            loaderThread = ThreadName();
+            loaderHeld.store(true);
+            WaitFor([&] { return gate.load(); });
+        };
+
+        KuboGameThing* thing = KuboGameThing_Instance();
+        ASSERT_NE(thing, nullptr);
+        const int initOnceBefore = gKuboGameFramework.initOnceRuns;
+        LegalPageGui gui;
+        uint32_t frames = 0;
+        uint32_t initFrame = 0;
+        bool modeZeroWhileLoading = false;
+        bool loaded = false;
+        uint32_t startFrameCount = 0;
+        std::vector<int32_t> startHistory;
+        bool startFramesEqual = false;
+        int restFrames = 0;
+        bool frameLimit = false;
+        std::vector<int32_t> modesSeen;
+        gBeforeUpdate = [&] {
+            ++frames;
+            const uint32_t frameCount = gKuboGameFramework.frame.frameCount;
+            if (modesSeen.empty() || modesSeen.back() != thing->mode)
+                modesSeen.push_back(thing->mode);
+            if (!initFrame && gKuboGameFramework.initOnceRuns > initOnceBefore)
+                initFrame = frames;
+            if (!gate.load() && thing->mode == kModeLegal && gLegalScreenState >= 1 && loaderHeld.load()) {
+                modeZeroWhileLoading = !PermData_IsLoaded();
+                gate.store(true);
+                loaded = WaitFor([] { return PermData_IsLoaded(); });
+            }
+            if (gate.load())
+                gui.Frame(rec_);
+            if (!startHistory.empty()) {
+                if (thing->mode == kModePrepareArea && ++restFrames >= 5)
+                    gKuboGameFramework.quit = 1;
+            } else {
+                // The previous frame's update: 0 -> 4 -> 5 -> 7.
+                if (thing->mode == kModePrepareArea) {
+                    startHistory = {thing->history[2].mode, thing->history[1].mode, thing->history[0].mode,
+                                    thing->mode};
+                    startFramesEqual = thing->history[1].frame == thing->history[0].frame &&
+                                       thing->history[0].frame == thing->modeFrame &&
+                                       thing->modeFrame == startFrameCount &&
+                                       thing->history[2].frame < thing->history[1].frame;
+                }
+                startFrameCount = frameCount;
+            }
+            if (frames >= 3000) {
+                frameLimit = true;
+                gKuboGameFramework.quit = 1;
+            }
+        };
+
+        char program[] = "game";
+        char* argv[] = {program, nullptr};
+        EXPECT_EQ(GameFramework_Run(&gKuboGameFramework, 1, argv), 0);
+        gBeforeUpdate = nullptr;
+        gate.store(true);
+
+        EXPECT_FALSE(frameLimit) << "the run did not reach the titles within 3000 frames";
+        // The engine's device came up on the offscreen display.
+        EXPECT_GT(ryDeviceRecord.backBufferWidth, 0);
+        // The start-up used the game's own containers and its variant.
+        ASSERT_NE(gKuboGameFramework.levelContainers.systemContainer, nullptr);
+        ASSERT_NE(gKuboGameFramework.levelContainers.globalContainer, nullptr);
+        EXPECT_STREQ(gKuboGameFramework.levelContainers.systemContainer->name, "System");
+        EXPECT_EQ(gKuboGameFramework.levelContainers.systemContainer->owner, nullptr);
+        EXPECT_STREQ(gKuboGameFramework.levelContainers.globalContainer->name, "Global");
+        EXPECT_NE(gKuboGameFramework.offeredLanguages, nullptr);
+        // Init-once ran once, in the first frame, and left mode 0 running while
+        // the engine's background thread loaded.
+        EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
+        EXPECT_EQ(initFrame, 1u);
+        EXPECT_EQ(loaderThread, "bgprocThread");
+        EXPECT_TRUE(modeZeroWhileLoading);
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(gui.sent);
+        EXPECT_EQ(gLegalScreenState, 5);
+        EXPECT_EQ(startHistory, (std::vector<int32_t>{kModeLegal, kModeStartGame, kModeGoToTitles, kModePrepareArea}));
+        EXPECT_TRUE(startFramesEqual);
+        EXPECT_EQ(modesSeen, (std::vector<int32_t>{kModeLegal, kModePrepareArea}));
+        EXPECT_EQ(thing->mode, kModePrepareArea);
+        // The rules hold the file's values.
+        EXPECT_EQ(gGameConfig.dieAirMode, 2);
+        EXPECT_FLOAT_EQ(gGameConfig.dieAirSpeed, 3.0f);
+        EXPECT_EQ(gGameConfig.dieAirNoGravityChance, 100);
+        EXPECT_EQ(gGameConfig.heartsMax, 7);
+    });
 }
 
 } // namespace
