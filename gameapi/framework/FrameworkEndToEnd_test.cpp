@@ -302,6 +302,8 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         EXPECT_TRUE(s.streamResumed);
         // Shutdown stops both system streams.
         EXPECT_TRUE(padtest::PadFixture::WaitFor([] { return RyStreamStatus(0) == 0 && RyStreamStatus(1) == 0; }));
+        // The capture works: services of neighbours not built yet do report themselves.
+        EXPECT_NE(gLog.find("pending: "), std::string::npos) << gLog;
         for (const char* service : kBridgeServices)
             EXPECT_EQ(gLog.find(std::string("pending: ") + service), std::string::npos) << service << "\n" << gLog;
         gFrameworkEngine = FrameworkEngine_Defaults();
