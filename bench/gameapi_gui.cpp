@@ -59,7 +59,8 @@ std::string XmlText(const Node& node)
     GUIBlockLister lister(node.values);
     if (object)
         object->RegisterProperties(&lister);
-    delete object;
+    if (object && object->parent != GUIParser_SharedOwner())
+        delete object;
     std::string out = "<" + node.keyword;
     std::istringstream lines(lister.lines);
     for (std::string line; std::getline(lines, line);) {
