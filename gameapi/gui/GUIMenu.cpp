@@ -100,7 +100,7 @@ GUIMenuEntry::GUIMenuEntry()
     type = GUITypeTable_Intern("MenuEntry");
 }
 
-GUIMenuEntry::GUIMenuEntry(const GUIMenuEntry& other)
+GUIMenuEntry::GUIMenuEntry(const GUIMenuEntry& other) : GUIInstance(), GUILocalised()
 {
     type = GUITypeTable_Intern("MenuEntry");
     CopyFrom(other);
