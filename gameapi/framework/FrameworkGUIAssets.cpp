@@ -1,15 +1,13 @@
 #include "gameapi/framework/FrameworkGUIAssets.h"
 
-#include "gameapi/gui/ISerialise.h"
+#include "gameapi/gui/GUIAsset.h"
 
 ISerialiseList* FrameworkGUIFontAssets()
 {
-    static ISerialiseList fonts;
-    return &fonts;
+    return &GUI_Fonts().assets;
 }
 
 ISerialiseList* FrameworkGUIBitmapAssets()
 {
-    static ISerialiseList bitmaps;
-    return &bitmaps;
+    return &GUI_Bitmaps().assets;
 }

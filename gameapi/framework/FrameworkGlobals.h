@@ -151,18 +151,15 @@ struct FrameworkOwnedBlock {
 
 // The header each GUI asset list carries: an empty name, cleared words and
 // flag bit 0 set (bits 1 and 2 clear).
-struct GUIAsset {
+struct GUIAssetListHeader {
     char name[32] = {};
     uint32_t words[2] = {};
     uint32_t flags = 1;
 };
 
-// The GUI's scene assets.
-class GUISceneGSCList : public ISerialiseList {};
-
 // One GUI asset list with its header.
 struct GUIAssetListEntry {
-    GUIAsset asset;
+    GUIAssetListHeader asset;
     ISerialiseList* list = nullptr;
 };
 
@@ -236,7 +233,7 @@ struct FrameworkGlobals {
     CSListHeaderBase viewLists[4];
     FrameworkViewRecord view;
     FrameworkTextRecord text;
-    GUISceneGSCList sceneAssets;
+    ISerialiseList sceneAssets;
     ISerialiseList plainAssets;
     GUIAssetListEntry guiAssets[4];
     FrameworkGlobalsStep guiAssetLists{this, FrameworkGlobalsStep::kGUIAssetLists};

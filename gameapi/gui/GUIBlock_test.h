@@ -37,7 +37,10 @@ public:
     void Colour3(const char* n, float* v) override { Floats(n, v, 3); }
     void Matrix(const char* n, float* v) override { Floats(n, v, 16); }
     void Vector3(const char* n, float* v) override { Floats(n, v, 3); }
+    void Vector4(const char* n, float* v) override { Floats(n, v, 4); }
     void Bool(const char* n, uint8_t* v) override { Line(n, *v ? "1" : "0"); }
+    // The layout of the version the tests' files declare.
+    float GetVersion() override { return 40.0f; }
 
     std::string lines;
 
@@ -65,6 +68,7 @@ inline std::string GUIBlock(const char* keyword, const std::map<std::string, std
     GUIBlockLister lister(values);
     if (object)
         object->RegisterProperties(&lister);
-    delete object;
+    if (object && object->parent != GUIParser_SharedOwner())
+        delete object;
     return std::string("begin\n") + keyword + "\n" + lister.lines + children + "end\n";
 }

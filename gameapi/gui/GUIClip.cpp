@@ -92,10 +92,7 @@ void GUIClip::CopyClip(const GUIClip& other)
 {
     playState = kGUIPaused;
     time = 0.0f;
-    timeEvents.DeleteAll();
-    for (ISerialise* event = other.timeEvents.First(); event; event = ISerialiseList::Next(event))
-        if (ISerialise* copy = GUIParser::Copy(event))
-            timeEvents.Adopt(copy);
+    GUIParser::CopyList(&timeEvents, other.timeEvents);
     initialPlayMode = other.initialPlayMode;
     initialPlayState = other.initialPlayState;
     fps = other.fps;

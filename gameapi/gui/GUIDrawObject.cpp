@@ -168,10 +168,7 @@ void GUIDrawObject::CopyFrom(const ISerialise& source)
         if (ISerialise* copy = GUIParser::Copy(child))
             children.Adopt(copy);
     }
-    instances.DeleteAll();
-    for (ISerialise* instance = other.instances.First(); instance; instance = ISerialiseList::Next(instance))
-        if (ISerialise* copy = GUIParser::Copy(instance))
-            instances.Adopt(copy);
+    GUIParser::CopyList(&instances, other.instances);
 
     memcpy(position, other.position, sizeof position);
     memcpy(scale, other.scale, sizeof scale);

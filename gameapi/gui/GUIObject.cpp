@@ -77,12 +77,17 @@ void GUIObject::RegisterProperties(ISerialiser* s)
     s->BeginGroup("Basic", 0);
     s->String("Name", &name);
     s->BeginGroup("Events", 0);
+    GUIEventFuncRef_Register(s, "OnGUIEventFunc", &eventFunction);
+}
+
+void GUIEventFuncRef_Register(ISerialiser* s, const char* property, GUIEventFuncRef* ref)
+{
     GUIFixedStringN<32> before;
-    GUIFixedString_Assign(&before, eventFunction.name.Text());
-    s->FixedString("OnGUIEventFunc", &eventFunction.name);
-    if (before.Length() == eventFunction.name.Length() && GUIName_Equals(before.Text(), eventFunction.name.Text()))
+    GUIFixedString_Assign(&before, ref->name.Text());
+    s->FixedString(property, &ref->name);
+    if (before.Length() == ref->name.Length() && GUIName_Equals(before.Text(), ref->name.Text()))
         return;
-    eventFunction.function = GUIEventFunctions_Find(eventFunction.name.Text());
+    ref->function = GUIEventFunctions_Find(ref->name.Text());
 }
 
 void GUIObject::Bind(ParseNode* node)

@@ -17,6 +17,10 @@ struct GUIEventFuncRef {
     GUIEventFunc function = nullptr;
 };
 
+class ISerialiser;
+// Exchanges the reference's function name; a changed name is resolved again.
+void GUIEventFuncRef_Register(ISerialiser* serialiser, const char* property, GUIEventFuncRef* ref);
+
 // The GUI's event functions by name (compared with case); later registrations
 // of one name are found after the first.
 void GUIEventFunctions_Register(const char* name, GUIEventFunc function);

@@ -1,9 +1,18 @@
 #include "gameapi/gui/GUIParser.h"
 
+#include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIDrawObjectClipper.h"
+#include "gameapi/gui/GUIFmv.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUIPanel.h"
+#include "gameapi/gui/GUIParticle.h"
+#include "gameapi/gui/GUIRenderCallback.h"
 #include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -41,6 +50,52 @@ ISerialise* MakeSetPlayDirection()
     return event;
 }
 
+// The shared objects a block reads into; they belong to the GUI (or, without
+// a GUI thing, the block makes no object).
+ISerialise* SharedBitmaps()
+{
+    return &GUI_Bitmaps();
+}
+
+ISerialise* SharedFonts()
+{
+    return &GUI_Fonts();
+}
+
+ISerialise* SharedScenes()
+{
+    return &GUI_Scenes();
+}
+
+ISerialise* SharedProjectProperties()
+{
+    GameGUIThing* gui = GameGUIThing::Instance();
+    return gui ? &gui->projectProperties : nullptr;
+}
+
+ISerialise* SharedDefaultLight()
+{
+    GameGUIThing* gui = GameGUIThing::Instance();
+    return gui ? &gui->defaultLight : nullptr;
+}
+
+// A copy of the default light is a plain light with its values.
+ISerialise* CopyLight(const ISerialise& other)
+{
+    return new GUILight(static_cast<const GUILight&>(other));
+}
+
+// Copies of the shared kinds are plain assets; the lists themselves are not copied.
+ISerialise* CopyAsset(const ISerialise& other)
+{
+    const auto* asset = dynamic_cast<const GUIAsset*>(&other);
+    if (!asset)
+        return nullptr;
+    auto* copy = new GUIAsset(other.type->name.Text());
+    copy->CopyFrom(*asset);
+    return copy;
+}
+
 // One row per block keyword: what the reader makes of it, and how an object of
 // that type is copied (null: not at all).
 struct ClassRow {
@@ -52,13 +107,29 @@ struct ClassRow {
 const ClassRow kClasses[] = {
     {"KeyframeList", Make<GUISingleKeyframeList>, CopyAs<GUISingleKeyframeList>},
     {"SingleKeyframe", MakeKeyframe, CopyAs<GUISingleKeyframe>},
-    {"collection", Make<PageCollection>, nullptr},
+    {"clip", Make<GUIClip>, CopyAs<GUIClip>},
+    {"panel", Make<GUIPanel>, CopyAs<GUIPanel>},
+    {"page", Make<GUIPage>, CopyAs<GUIPage>},
     {"text", Make<GUIText>, CopyAs<GUIText>},
+    {"collection", Make<PageCollection>, nullptr},
+    {"bitmap", SharedBitmaps, CopyAsset},
+    {"font", SharedFonts, CopyAsset},
     {"group", Make<GUIGroup>, CopyAs<GUIGroup>},
+    {"SceneGSC", SharedScenes, CopyAsset},
+    {"3DModel", Make<GUIModel>, CopyAs<GUIModel>},
+    {"Camera", Make<GUICamera>, CopyAs<GUICamera>},
+    {"ProjectProperties", SharedProjectProperties, nullptr},
+    {"Light", Make<GUILight>, CopyLight},
+    {"DefaultLight", SharedDefaultLight, CopyLight},
+    {"Particle", Make<GUIParticle>, CopyAs<GUIParticle>},
+    {"Menu", Make<GUIMenu>, CopyAs<GUIMenu>},
+    {"MenuEntry", Make<GUIMenuEntry>, CopyAs<GUIMenuEntry>},
     {"DrawInstance", MakeDrawInstance, CopyAs<GUIDrawInstance>},
     {"Instance", Make<GUIInstance>, CopyAs<GUIInstance>},
-    {"clip", Make<GUIClip>, CopyAs<GUIClip>},
-    {"page", Make<GUIPage>, CopyAs<GUIPage>},
+    {"Fmv", Make<GUIFmv>, CopyAs<GUIFmv>},
+    {"Spline", Make<GUISpline>, CopyAs<GUISpline>},
+    {"RenderCallback", Make<GUIRenderCallback>, CopyAs<GUIRenderCallback>},
+    {"DrawObjectClipper", Make<GUIDrawObjectClipper>, CopyAs<GUIDrawObjectClipper>},
     {"timelinepause", Make<GUITimelinePauseEvent>, CopyAs<GUITimelinePauseEvent>},
     {"timelinejump", Make<GUITimelineJumpEvent>, CopyAs<GUITimelineJumpEvent>},
     {"timelinelabel", Make<GUITimelineLabelEvent>, CopyAs<GUITimelineLabelEvent>},
@@ -83,6 +154,15 @@ const ClassRow* FindRow(const char* name)
 
 } // namespace
 
+ISerialise* GUIParser_SharedOwner()
+{
+    struct SharedOwner : ISerialise {
+        SharedOwner() : ISerialise("GUI") {}
+    };
+    static SharedOwner owner;
+    return &owner;
+}
+
 ISerialise* GUIParser::Create(const char* keyword)
 {
     const ClassRow* row = keyword ? FindRow(keyword) : nullptr;
@@ -95,6 +175,14 @@ ISerialise* GUIParser::Copy(const ISerialise* object)
         return nullptr;
     const ClassRow* row = FindRow(object->type->name.Text());
     return row && row->copy ? row->copy(*object) : nullptr;
+}
+
+void GUIParser::CopyList(ISerialiseList* to, const ISerialiseList& from)
+{
+    to->DeleteAll();
+    for (ISerialise* member = from.First(); member; member = ISerialiseList::Next(member))
+        if (ISerialise* copy = Copy(member))
+            to->Adopt(copy);
 }
 
 ISerialise* GUIParser::CreateObject(const GUIFixedString* keyword, const ISerialise* copy)

@@ -13,6 +13,7 @@ GUIDrawObject* gGUISubtitleMessage = nullptr;
 namespace {
 
 int32_t gStartupLanguage = 0;
+GUIFixedStringN<32> gTextSlots[kGUITextSlotCount];
 
 // The task polls the stage word the game sets.
 void WaitForStage(int32_t stage)
@@ -23,8 +24,15 @@ void WaitForStage(int32_t stage)
 
 } // namespace
 
+GUIFixedString* GUI_TextSlot(int32_t index)
+{
+    return index >= 0 && index < kGUITextSlotCount ? &gTextSlots[index] : nullptr;
+}
+
 void GUI_CreateThing()
 {
+    for (GUIFixedStringN<32>& slot : gTextSlots)
+        GUIFixedString_Assign(&slot, "");
     auto* gui = new GameGUIThing;
     gui->skipCounter = 6;
     gGameGUIThing = gui;

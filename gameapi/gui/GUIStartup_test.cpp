@@ -90,7 +90,11 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     if (!RyBgProcGlobal()->initialised)
         RyBgProcInit();
     GameFrameworkStartUpServices services = GameFrameworkStartUpServices_Defaults();
+    GUIFixedString_Assign(GUI_TextSlot(63), "left over");
     services.gameGUIStartUp();
+    EXPECT_EQ(GUI_TextSlot(63)->Length(), 0u);
+    EXPECT_EQ(GUI_TextSlot(64), nullptr);
+    EXPECT_EQ(GUI_TextSlot(-1), nullptr);
     GameGUIThing* gui = GameGUIThing::Instance();
     ASSERT_NE(gui, nullptr);
     EXPECT_EQ(gGameGUIThing, gui);

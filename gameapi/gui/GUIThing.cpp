@@ -112,7 +112,9 @@ GameGUIThing::GameGUIThing()
     parser.root.name = GUITypeTable_Intern("gui");
     parser.minimumVersion = 11.0f;
     GUIString_Assign(&library.name, "Library", 7);
-    GUIFixedString_Assign(&libraryFile, "Library.gil");
+    // Read into from files, never claimed by them.
+    defaultLight.parent = GUIParser_SharedOwner();
+    projectProperties.parent = GUIParser_SharedOwner();
     gInstance = this;
 }
 
@@ -132,6 +134,45 @@ GameGUIThing::~GameGUIThing()
 GameGUIThing* GameGUIThing::Instance()
 {
     return gInstance;
+}
+
+GUIProjectProperties::GUIProjectProperties() : ISerialise("ProjectProperties")
+{
+    GUIFixedString_Assign(&libraryFile, "Library.gil");
+}
+
+namespace {
+
+void RegisterSwitches(ISerialiser* s, SettingEntry* entries)
+{
+    for (SettingEntry* entry = entries; entry; entry = entry->next) {
+        uint8_t on = entry->value != 0;
+        s->Bool(entry->key, &on);
+        entry->value = on;
+    }
+}
+
+} // namespace
+
+void GUIProjectProperties::RegisterProperties(ISerialiser* s)
+{
+    s->BeginGroup("Language", 0);
+    RegisterSwitches(s, languages.entries);
+    s->BeginGroup("Platform", 0);
+    RegisterSwitches(s, platforms.entries);
+    s->BeginGroup("Particles", 0);
+    s->FileName("ParticleTexture", &particleTexture);
+    s->FileName("ParticleTypeFile", &particleTypeFile);
+    s->FileName("TranslationCSVFile", &translationCSVFile);
+    GUIFixedStringN<256> before;
+    GUIFixedString_Assign(&before, libraryFile.Text());
+    s->FileName("LibraryFile", &libraryFile);
+    if (s->mode != 1 || GUIName_Equals(before.Text(), libraryFile.Text()))
+        return;
+    // The GUI's own parser cannot load the library while it is reading this block.
+    GameGUIThing* gui = GameGUIThing::Instance();
+    if (gui && &gui->projectProperties == this && s != &gui->parser)
+        gui->LoadLibrary();
 }
 
 GUIDrawObject* GUI_FindDrawObject(const char* name)
@@ -189,7 +230,7 @@ PageCollection* GameGUIThing::LoadGUIFile(const char* path, bool intoNewCollecti
 
 int32_t GameGUIThing::LoadLibrary()
 {
-    const char* file = libraryFile.Text();
+    const char* file = projectProperties.libraryFile.Text();
     if (!RyFilePathExists(file))
         return -1;
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());

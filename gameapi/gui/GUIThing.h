@@ -6,6 +6,8 @@
 // deletes of collections.
 
 #include "gameapi/framework/BaseThing.h"
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/gui/GUI3DObjects.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIParser.h"
 
@@ -19,6 +21,23 @@ constexpr float kGUIMaxFileVersion = 44.0f;
 // adds a file's collections and changes the display, and by the GUI thing's
 // update and draw.
 std::recursive_mutex& GUI_MemoryLock();
+
+// The GUI project's switches and files, read from its "ProjectProperties"
+// block; a changed "LibraryFile" loads that library.
+class GUIProjectProperties : public ISerialise {
+public:
+    GUIProjectProperties();
+    void RegisterProperties(ISerialiser* serialiser) override;
+
+    LanguageSettings languages;
+    PlatformSettings platforms;
+    GUIFixedStringN<256> toolVersionFile;
+    GUIFixedStringN<256> spare;
+    GUIFixedStringN<256> particleTexture;
+    GUIFixedStringN<256> particleTypeFile;
+    GUIFixedStringN<256> translationCSVFile;
+    GUIFixedStringN<256> libraryFile;
+};
 
 class alignas(16) GameGUIThing : public BaseThing {
 public:
@@ -54,7 +73,8 @@ public:
     GUIParser parser;
     PageCollection library;
     ISerialiseList deferredDeletes;
-    GUIFixedStringN<256> libraryFile;
+    GUIProjectProperties projectProperties;
+    GUIDefaultLight defaultLight;
     int32_t skipCounter = 0;
     uint32_t guiFlags = 1; // bit 0: the display slots are drawn
     float frameDelta = 0.0f;

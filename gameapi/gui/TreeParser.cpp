@@ -131,6 +131,7 @@ void ISerialiser::Colour(const char*, uint32_t*) {}
 void ISerialiser::Colour3(const char*, float*) {}
 void ISerialiser::Matrix(const char*, float*) {}
 void ISerialiser::Vector3(const char*, float*) {}
+void ISerialiser::Vector4(const char*, float*) {}
 void ISerialiser::Bool(const char*, uint8_t*) {}
 void ISerialiser::FlagSet(const char*, uint32_t*, const char* const*) {}
 void ISerialiser::FileName(const char* name, GUIFixedString* holder)
@@ -347,6 +348,11 @@ void TreeParser::Vector3(const char* name, float* values)
     Floats(name, values, 3);
 }
 
+void TreeParser::Vector4(const char* name, float* values)
+{
+    Floats(name, values, 4);
+}
+
 void TreeParser::Colour3(const char* name, float* values)
 {
     Floats(name, values, 3);
@@ -403,7 +409,8 @@ ParseNode* TreeParser::ReadObject(ParseNode* parent)
         return &root;
     ParseNode* node = ParseNode_Alloc();
     if (!node) {
-        delete object;
+        if (object && !object->parent) // shared objects stay their owner's
+            delete object;
         return &root;
     }
     node->name = GUITypeTable_Intern(object ? "" : token.Text());

@@ -53,6 +53,8 @@ public:
     virtual void Colour3(const char* name, float* values);
     virtual void Matrix(const char* name, float* values);
     virtual void Vector3(const char* name, float* values);
+    // Four floats in their stored order (x, y, z, w).
+    virtual void Vector4(const char* name, float* values);
     virtual void Bool(const char* name, uint8_t* value);
     virtual void FlagSet(const char* name, uint32_t* mask, const char* const* names);
     virtual void FileName(const char* name, GUIFixedString* holder);
@@ -107,6 +109,7 @@ public:
     void Colour3(const char* name, float* values) override;
     void Matrix(const char* name, float* values) override;
     void Vector3(const char* name, float* values) override;
+    void Vector4(const char* name, float* values) override;
     void Bool(const char* name, uint8_t* value) override;
     void SetVersion(float version) override;
     float GetVersion() override;

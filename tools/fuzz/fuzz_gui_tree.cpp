@@ -3,6 +3,7 @@
 // and its keyframes applied, a clip or page shown and its timeline run, and
 // whatever no list took is deleted.
 #include "tools/fuzz/FuzzDataRoot.h"
+#include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIDrawObject.h"
 #include "gameapi/gui/GUIKeyframes.h"
@@ -74,5 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gui.FindDrawObject("PopupMessage");
     }
     PlayEngine::Reset();
+    // Panels holding bitmaps are gone; the inputs' assets go with them.
+    GUI_Bitmaps().assets.DeleteAll();
+    GUI_Fonts().assets.DeleteAll();
+    GUI_Scenes().assets.DeleteAll();
     return 0;
 }

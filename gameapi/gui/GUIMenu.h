@@ -1,0 +1,89 @@
+#pragma once
+
+// Menus and their entries as the file reader makes and copies them; building
+// the visible entries and the navigation live with the menu layer.
+
+#include "gameapi/gui/GUIDrawObject.h"
+
+#include <cstdint>
+
+class GUIBitmap;
+
+namespace GUIMenuFlags {
+constexpr uint32_t kDynamicMenu = 1u << 0;
+constexpr uint32_t kDynamicMenuLiveUpdate = 1u << 1;
+constexpr uint32_t kAllowMultiPlayerInput = 1u << 2;
+constexpr uint32_t kRadialMenu = 1u << 3;
+constexpr uint32_t kPlayOnlyWithFocus = 1u << 4;
+constexpr uint32_t kHorizWrapMenu = 1u << 5;
+constexpr uint32_t kPlayBackSound = 1u << 7;
+} // namespace GUIMenuFlags
+
+struct GUIClipSettings {
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    uint8_t enabled = 0;
+};
+void ClipSettings_RegisterProperties(GUIClipSettings* clipping, ISerialiser* serialiser);
+
+class GUIMenu : public GUIDrawObject {
+public:
+    GUIMenu();
+    GUIMenu(const GUIMenu& other);
+    ~GUIMenu() override;
+    void CopyFrom(const ISerialise& other) override;
+    void RegisterProperties(ISerialiser* serialiser) override;
+    void Bind(ParseNode* node) override;
+
+    ISerialiseList timeEvents{this};
+    int32_t defaultEntry = 0;
+    float entryOffset[4] = {0.0f, 0.03f, 0.0f, 1.0f};
+    int32_t numEntriesPerLine = 1;
+    uint32_t menuFlags = GUIMenuFlags::kPlayBackSound;
+    float radialMenuRadius = 0.0f;
+    int32_t currentPlayer = 0;
+    GUIEventFuncRef getDynamicEntryCountFunc;
+    GUIEventFuncRef getDynamicEntryFunc;
+    int32_t visibleBeforeSelection = -1;
+    int32_t visibleAfterSelection = -1;
+    int32_t scrollAfterNumEntries = 0;
+    int32_t firstShownEntry = 0;
+    int32_t startEntry = 0;
+    GUIDrawObject* selectedEntry = nullptr;
+    GUIString* scrollClipName = nullptr;
+    GUIDrawObject* scrollClip = nullptr;
+    int32_t targetEntry = -1;
+    GUIDrawObject* entryHolder = this;
+    GUIClipSettings clipping;
+    int32_t selection[4] = {};
+};
+
+namespace GUIMenuEntryFlags {
+constexpr uint32_t kLeftRightDataChange = 1u << 0;
+constexpr uint32_t kUpDownDataChange = 1u << 1;
+constexpr uint32_t kDisabled = 1u << 2;
+constexpr uint32_t kPlaySelectSound = 1u << 3;
+constexpr uint32_t kMenuEntry = 1u << 4;
+} // namespace GUIMenuEntryFlags
+
+class GUIMenuEntry : public GUIInstance, public GUILocalised {
+public:
+    GUIMenuEntry();
+    GUIMenuEntry(const GUIMenuEntry& other);
+    ~GUIMenuEntry() override;
+    void CopyFrom(const ISerialise& other) override;
+    void RegisterProperties(ISerialiser* serialiser) override;
+    void Bind(ParseNode* node) override;
+    // Holds one use of each bitmap, giving back the old ones'.
+    void SetBitmap(int32_t index, GUIBitmap* bitmap);
+
+    ISerialiseList timeEvents{this};
+    GUIString* string = nullptr;
+    GUIString* nextScreen = nullptr;
+    int32_t playMode = 0;
+    GUIDrawObject* visibleEntry = nullptr;
+    float entryOffset[4] = {};
+    uint32_t entryFlags = GUIMenuEntryFlags::kPlaySelectSound | GUIMenuEntryFlags::kMenuEntry;
+    GUIString* placeable = nullptr;
+    GUIBitmap* bitmaps[2] = {};
+};

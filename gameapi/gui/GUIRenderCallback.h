@@ -1,0 +1,16 @@
+#pragma once
+
+// A draw object that hands its place in the draw walk to a named GUI event
+// function (event 38 with the world matrix and colour).
+
+#include "gameapi/gui/GUIDrawObject.h"
+
+class GUIRenderCallback : public GUIDrawObject {
+public:
+    GUIRenderCallback();
+    GUIRenderCallback(const GUIRenderCallback& other);
+    void CopyFrom(const ISerialise& other) override;
+    void RegisterProperties(ISerialiser* serialiser) override;
+
+    GUIEventFuncRef renderCallback;
+};
