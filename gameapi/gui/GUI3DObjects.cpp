@@ -178,3 +178,20 @@ void GUISpline::RegisterProperties(ISerialiser* s)
     s->Float("Frame", &frame);
     s->Float("finalFrame", &finalFrame);
 }
+
+float* GUILight::PropertyTarget(int32_t property)
+{
+    // 17-19 the ambient colour, then for each of the three lights its colour and its direction.
+    if (property >= 17 && property <= 19)
+        return &ambientColour[property - 17];
+    if (property >= 20 && property <= 37) {
+        int32_t light = (property - 20) / 6, field = (property - 20) % 6;
+        return field < 3 ? &directionalColour[light][field] : &direction[light][field - 3];
+    }
+    return GUIDrawObject::PropertyTarget(property);
+}
+
+float* GUISpline::PropertyTarget(int32_t property)
+{
+    return property == 42 ? &frame : GUIDrawObject::PropertyTarget(property);
+}

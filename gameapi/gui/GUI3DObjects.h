@@ -62,6 +62,7 @@ public:
     GUILight(const GUILight& other);
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
+    float* PropertyTarget(int32_t property) override;
 
     float directionalColour[3][3] = {{kGUILightColour, kGUILightColour, kGUILightColour},
                                      {kGUILightColour, kGUILightColour, kGUILightColour},
@@ -86,6 +87,7 @@ public:
     ~GUISpline() override;
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
+    float* PropertyTarget(int32_t property) override;
 
     float outputMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     GUIFixedStringN<32> placeable;

@@ -68,8 +68,9 @@ public:
     uint32_t ColourWord() const;
     // Scale, then rotation about x, y and z, then the position.
     void GetLocalMatrix(float* out) const;
-    // The field an animatable-property number names, or null.
-    float* PropertyTarget(int32_t property);
+    // The field an animatable-property number names, or null; classes with
+    // more animatable fields add theirs.
+    virtual float* PropertyTarget(int32_t property);
     // Points every track whose property this object has at it; with
     // `captureBase` its current value becomes the track's base.
     void BindTracks(bool captureBase);

@@ -1,6 +1,9 @@
 #include "gameapi/gui/GUIDrawObject.h"
 
+#include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/gui/GUIFmv.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/GUIPanel.h"
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -328,6 +331,58 @@ TEST(GUIKeyframesTest, HiddenObjectsAndUnchangedFramesAreNotUpdated)
     GUIKeyframes_UpdateTree(&object);
     EXPECT_FLOAT_EQ(object.visible, 1);
     EXPECT_FLOAT_EQ(object.position[0], 3);
+}
+
+} // namespace
+
+namespace {
+
+// One track of the property, keyed to 1000 at frame 10, on the object.
+GUISingleKeyframeList* Track(GUIDrawObject& object, int32_t property)
+{
+    auto* track = new GUISingleKeyframeList;
+    track->property = property;
+    auto* key = new GUISingleKeyframe(0, 0, 0);
+    key->frame = 10;
+    key->frameValue = 1000;
+    track->keyframes.Adopt(key);
+    object.keyframes.Adopt(track);
+    return track;
+}
+
+TEST(GUIKeyframesTest, ClassesBindTheirOwnAnimatableFields)
+{
+    GUILight light;
+    GUIPanel panel;
+    GUISpline spline;
+    GUIFmv movie;
+    struct Case {
+        GUIDrawObject* object;
+        int32_t property;
+        float* field;
+    } cases[] = {
+        {&light, 17, &light.ambientColour[0]},        {&light, 23, &light.direction[0][0]},
+        {&light, 32, &light.directionalColour[2][0]}, {&light, 37, &light.direction[2][2]},
+        {&panel, 10, &panel.topLeftUV[1]},             {&panel, 11, &panel.bottomRightUV[0]},
+        {&spline, 42, &spline.frame},                  {&movie, 39, &movie.volume},
+        {&movie, 41, &movie.fmvScale[1]},              {&movie, 9, &movie.topLeftUV[0]},
+        {&light, 0, &light.position[0]},
+    };
+    for (const Case& c : cases) {
+        GUISingleKeyframeList* track = Track(*c.object, c.property);
+        c.object->BindTracks(true);
+        EXPECT_EQ(track->target, c.field) << c.property;
+        GUIKeyframes_Apply(track, 20);
+        EXPECT_FLOAT_EQ(*c.field, 1000) << c.property;
+    }
+    // A property the class does not have stays unbound.
+    GUISingleKeyframeList* stray = Track(panel, 23);
+    panel.BindTracks(true);
+    EXPECT_EQ(stray->target, nullptr);
+
+    GUILight copy(light);
+    auto* copied = static_cast<GUISingleKeyframeList*>(ISerialiseList::Next(copy.keyframes.First()));
+    EXPECT_EQ(copied->target, &copy.direction[0][0]);
 }
 
 } // namespace

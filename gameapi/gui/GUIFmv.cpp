@@ -51,3 +51,12 @@ void GUIFmv::RegisterProperties(ISerialiser* s)
     if (fmvPlayer < 0 || fmvPlayer > 1)
         fmvPlayer = 0;
 }
+
+float* GUIFmv::PropertyTarget(int32_t property)
+{
+    if (property == 39)
+        return &volume;
+    if (property == 40 || property == 41)
+        return &fmvScale[property - 40];
+    return GUIDrawQuad::PropertyTarget(property);
+}

@@ -14,6 +14,7 @@ public:
     GUIFmv(const GUIFmv& other);
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
+    float* PropertyTarget(int32_t property) override;
 
     float volume = 1.0f;
     float fmvScale[2] = {1.0f, 1.0f};

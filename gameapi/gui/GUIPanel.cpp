@@ -87,3 +87,12 @@ void GUIPanel::RegisterProperties(ISerialiser* s)
     s->Int("RenderToTextureViewport", &renderToTextureViewport);
     ISerialiser_BitBool(s, "UseAlphaMask", &panelFlags, 2u);
 }
+
+float* GUIDrawQuad::PropertyTarget(int32_t property)
+{
+    if (property == 9 || property == 10)
+        return &topLeftUV[property - 9];
+    if (property == 11 || property == 12)
+        return &bottomRightUV[property - 11];
+    return GUIDrawObject::PropertyTarget(property);
+}

@@ -14,6 +14,7 @@ class GUIDrawQuad : public GUIDrawObject {
 public:
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
+    float* PropertyTarget(int32_t property) override;
 
     float topLeftUV[2] = {0, 0};
     float bottomRightUV[2] = {1, 1};
