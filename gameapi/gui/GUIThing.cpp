@@ -5,6 +5,7 @@
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -279,7 +280,28 @@ void GameGUIThing::DeferDelete(PageCollection* collection, int32_t countdown)
     deferredDeletes.Adopt(collection);
 }
 
-void GameGUIThing::UpdateFrame(float delta)
+namespace {
+
+// The play engine reads the pad set as one array of records; the framework
+// holds a pointer to each port's record, absent ports reading as not connected.
+void UpdatePlayEngine(void* const* pads, int32_t padCount, float delta)
+{
+    constexpr int32_t kPorts = 4;
+    if (!pads || padCount <= 0) {
+        PlayEngine::Update(nullptr, 0, delta);
+        return;
+    }
+    RyPadRecord set[kPorts] = {};
+    const int32_t count = std::min(padCount, kPorts);
+    for (int32_t i = 0; i < count; ++i)
+        if (pads[i])
+            set[i] = *static_cast<const RyPadRecord*>(pads[i]);
+    PlayEngine::Update(set, count, delta);
+}
+
+} // namespace
+
+void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
 {
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
     frameDelta = delta;
@@ -288,7 +310,7 @@ void GameGUIThing::UpdateFrame(float delta)
     if (skipCounter > 0)
         --skipCounter;
     else
-        PlayEngine::Update(nullptr, 0, delta); // pads reach the GUI through the engine bridge
+        UpdatePlayEngine(pads, padCount, delta);
     for (ISerialise* item = deferredDeletes.First(); item;) {
         ISerialise* next = ISerialiseList::Next(item);
         auto* collection = static_cast<PageCollection*>(item);
@@ -313,7 +335,10 @@ void GameGUIThing::RenderFrame()
 
 void GameGUIThing::Update(ThingProcessData* data, const int32_t*, int32_t)
 {
-    UpdateFrame(data ? data->frameTime : frameDelta);
+    if (data)
+        UpdateFrame(data->frameTime, data->pads, data->padCount);
+    else
+        UpdateFrame(frameDelta);
 }
 
 void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)

@@ -62,7 +62,8 @@ public:
     GUIDrawObject* FindDrawObject(const char* name);
     // The GUI frame: deferred deletes, then the play engine's time events
     // (after the start-up skip counter has run out).
-    void UpdateFrame(float frameDelta);
+    // One GUI frame; the pad set is the framework's pad records (null for none).
+    void UpdateFrame(float frameDelta, void* const* pads = nullptr, int32_t padCount = 0);
     // Delivers the due delayed events and draws the display slots and the fade page.
     void RenderFrame();
     // Deletes the collection once its countdown has run out, counted in updates.

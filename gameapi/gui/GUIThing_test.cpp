@@ -3,7 +3,9 @@
 #include "gameapi/gui/GUIBlock_test.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
+#include "gameapi/framework/FrameworkEvent.h"
 #include "ry2api/rycore/rylang.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,42 @@ TEST_F(GUIThingTest, UpdatesWaitForTheSkipCounterThenPlayTheShownPage)
     gui->UpdateFrame(0.05f);
     EXPECT_FLOAT_EQ(page->CurrentFrame(), 3.0f);
     gui->RenderFrame();
+}
+
+// Records the codes the focus receives.
+struct InputProbe : GUIGroup {
+    int32_t HandleEvent(uint32_t code, void* data) override
+    {
+        codes.push_back(code);
+        return GUIGroup::HandleEvent(code, data);
+    }
+    std::vector<uint32_t> codes;
+};
+
+TEST_F(GUIThingTest, TheFramesPadRecordsReachTheFocus)
+{
+    InputProbe focus;
+    focus.SetInputState(kGUIInputEnabled);
+    focus.SetPendingInputState(kGUIInputEnabled);
+    PlayEngine::SetInputFocus(&focus);
+    gui->skipCounter = 0;
+    RyPadRecord second{};
+    second.connected = 1;
+    second.buttons = second.pressed = 0x40;
+    void* pads[4] = {nullptr, &second, nullptr, nullptr};
+    ThingProcessData frame;
+    frame.frameTime = 1.0f / 30;
+    frame.pads = pads;
+    frame.padCount = 4;
+    focus.codes.clear();
+    gui->Update(&frame, nullptr, 0);
+    EXPECT_EQ(focus.codes, (std::vector<uint32_t>{17}));
+    // No pad set: nothing is read.
+    frame.pads = nullptr;
+    focus.codes.clear();
+    gui->Update(&frame, nullptr, 0);
+    EXPECT_TRUE(focus.codes.empty());
+    PlayEngine::Reset();
 }
 
 TEST(GUILanguagePlatformTest, MinusOneKeepsTheLanguageAndSevenIsThisPlatform)
