@@ -375,6 +375,27 @@ void MaskPassAtFrameEnd()
     RyStencilMaskPass(&context);
 }
 
+// The device's targets made again in a fresh texture table (the targets made
+// with the device go with the table they are in), and the textures of that
+// table destroyed, so the device goes with the fixture.
+void TargetsInAFreshTextureTable()
+{
+    {
+        RyGLContextSection section;
+        RyRenderTargetsRelease(&ryDeviceRecord);
+    }
+    RyTexInit(64);
+    RyGLContextSection section;
+    RyDeviceRestore(1);
+}
+void DestroyTableTextures()
+{
+    RyRenderTargetsRelease(&ryDeviceRecord);
+    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
+        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
+            RyTexDestroy(texture);
+}
+
 class ScreenFrameTest : public DeviceCreateTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -415,6 +436,55 @@ protected:
         RyWaitRenderHandle();
     }
     static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
+    // One frame whose main layer of context 0 draws the mesh with the
+    // material, recorded on this thread, drawn and presented.
+    void DrawMeshFrame(RYMTL* material, RyRenderMesh* mesh)
+    {
+        cursor_ = memory_.data();
+        RyRenderStateEmitReset(); // the frame memory is handed out again
+        RyRndrBeginScene();
+        RyDListMarkDrawn(material->dlistRecord);
+        const RyDListDrawItem item = {179, mesh};
+        RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
+        RyRndrEndScene();
+        ASSERT_EQ(ryFrameScenes.count, 1);
+        ryFrameScenes.entries[0].view = 0;
+        ryFrameScenes.entries[0].pass = 0;
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+    }
+    // A material that draws both faces of its meshes.
+    static RYMTL* UnculledMaterial()
+    {
+        RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+        if (material) {
+            RyMtlUpdate(material);
+            material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20);
+        }
+        return material;
+    }
+    // Frames drawn on the render thread, or inline.
+    static void StartFrames(bool threaded)
+    {
+        if (ryRenderLockId <= 0)
+            ryRenderLockId = RyCriticalSectionCreate();
+        ryThreadedRender = threaded ? 1 : 0;
+        if (threaded)
+            RyRenderThreadStart();
+    }
+    // What the light tests' frames leave in the engine goes back.
+    static void ForgetLightFrames()
+    {
+        RyRenderThreadStop();
+        ryAmbientLevel = 1.0f;
+        ryLightVolumeMeshes[0] = ryLightVolumeMeshes[1] = nullptr;
+        ryCurrentMaterial = nullptr;
+        ryRenderFrame.sceneRecordCount = 0;
+        ryRenderFrame.frameSceneCount = 0;
+        RyLayerBucketsFill(nullptr, 0);
+        ryRenderContexts[0] = RyRenderContext{};
+    }
 
     std::vector<uint8_t> memory_;
     uint8_t* cursor_ = nullptr;
@@ -630,17 +700,9 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
         MakeQuadMesh(&volumeBuffer, &volume, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.7f, 0xFFFFFFFFu);
     }
     ryLightVolumeMeshes[0] = &volume;
-    RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+    RYMTL* material = UnculledMaterial();
     ASSERT_NE(material, nullptr);
-    RyMtlUpdate(material);
-    material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20);
-
-    if (ryRenderLockId <= 0)
-        ryRenderLockId = RyCriticalSectionCreate();
-    const bool threaded = GetParam();
-    ryThreadedRender = threaded ? 1 : 0;
-    if (threaded)
-        RyRenderThreadStart();
+    StartFrames(GetParam());
     // The light: a point light at the origin with equal radii (one sample),
     // half-strength green: the marked green pixels keep half their green.
     RyDynamicLight light;
@@ -675,19 +737,9 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
         ryAmbientLevel = c.ambient;
         context.lights[0] = c.lights ? &light : nullptr;
         context.lightCount = c.lights;
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset(); // the frame memory is handed out again
-        RyRndrBeginScene();
-        RyDListMarkDrawn(material->dlistRecord);
-        const RyDListDrawItem item = {179, &scene};
-        RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
-        RyRndrEndScene();
-        ASSERT_EQ(ryFrameScenes.count, 1);
-        ryFrameScenes.entries[0].view = 0;
-        ryFrameScenes.entries[0].pass = 0;
-        g_presented.clear();
-        EndFrame();
-        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        DrawMeshFrame(material, &scene);
+        if (HasFatalFailure())
+            return;
         auto near = [](uint32_t a, uint32_t b) {
             for (int shift = 0; shift < 24; shift += 8)
                 if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
@@ -699,15 +751,8 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
             EXPECT_TRUE(near(At(x, y), expected)) << x << "," << y << ": " << std::hex << At(x, y) << " not "
                                                   << expected;
     }
-    RyRenderThreadStop();
+    ForgetLightFrames();
     RyEngineSettings = saved;
-    ryAmbientLevel = 1.0f;
-    ryLightVolumeMeshes[0] = nullptr;
-    ryCurrentMaterial = nullptr;
-    ryRenderFrame.sceneRecordCount = 0;
-    ryRenderFrame.frameSceneCount = 0;
-    RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContext{};
     RyGLContextSection section;
     RyRenderMeshDestroy(&scene);
     RyRenderMeshDestroy(&volume);
@@ -761,19 +806,13 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
     constexpr int kScene = 0x40;
     const RySettings saved = RyEngineSettings;
     RyEngineSettings.useHires = 0; // the forward path, which runs the pass
-    {
-        // The targets made with the device go with the table they are in.
-        RyGLContextSection section;
-        RyRenderTargetsRelease(&ryDeviceRecord);
-    }
     // A texture table: the scene target that quality 1 draws the light buffer
     // into, and the light-buffer texture, are its textures. Without the scene
     // target, mode 3 falls back to the back buffer and the light buffer is
     // drawn over the scene.
-    RyTexInit(64);
+    TargetsInAFreshTextureTable();
     {
         RyGLContextSection section;
-        RyDeviceRestore(1);
         RyRenderTargetsBindDefault(&ryDeviceRecord);
         RyRenderStateDefaults();
         RyVertexFormatCacheReset();
@@ -790,17 +829,9 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
     ASSERT_NE(ryLightBufferTexture, 0u);
     ryLightVolumeMeshes[0] = &pointVolume;
     ryLightVolumeMeshes[1] = &spotVolume;
-    RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+    RYMTL* material = UnculledMaterial();
     ASSERT_NE(material, nullptr);
-    RyMtlUpdate(material);
-    material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20);
-
-    if (ryRenderLockId <= 0)
-        ryRenderLockId = RyCriticalSectionCreate();
-    const bool threaded = GetParam();
-    ryThreadedRender = threaded ? 1 : 0;
-    if (threaded)
-        RyRenderThreadStart();
+    StartFrames(GetParam());
     // Equal radii: one sample at either quality.
     RyDynamicLight point;
     point.type = 1;
@@ -841,19 +872,9 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
         RyEngineSettings.dynamicLightQuality = quality;
         // Quality 1 adds onto a half-grey buffer: weaker lights keep it unsaturated.
         point.diffuseIntensity = spot.diffuseIntensity = quality == 0 ? 1.0f : 0.2f;
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset();
-        RyRndrBeginScene();
-        RyDListMarkDrawn(material->dlistRecord);
-        const RyDListDrawItem item = {179, &scene};
-        RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
-        RyRndrEndScene();
-        ASSERT_EQ(ryFrameScenes.count, 1);
-        ryFrameScenes.entries[0].view = 0;
-        ryFrameScenes.entries[0].pass = 0;
-        g_presented.clear();
-        EndFrame();
-        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        DrawMeshFrame(material, &scene);
+        if (HasFatalFailure())
+            return;
         auto shown = [&](At2 p) { return At(p.x, p.y); };
         for (At2 p : unlit)
             for (int shift : {0, 8, 16})
@@ -898,15 +919,9 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
                 }
             }
     }
-    RyRenderThreadStop();
+    ForgetLightFrames();
     RyEngineSettings = saved;
     ryFrameEndCallback = nullptr;
-    ryLightVolumeMeshes[0] = ryLightVolumeMeshes[1] = nullptr;
-    ryCurrentMaterial = nullptr;
-    ryRenderFrame.sceneRecordCount = 0;
-    ryRenderFrame.frameSceneCount = 0;
-    RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContext{};
     RyGLContextSection section;
     ryLightBufferTexture = 0;
     ryPassMode = 0;
@@ -916,11 +931,7 @@ TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualiti
     RyMeshDrawStateReset();
     RyVertexFormatSweep();
     RyVertexFormatSweep();
-    RyRenderTargetsRelease(&ryDeviceRecord);
-    // The textures this test made go, so the device goes with the fixture.
-    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
-        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
-            RyTexDestroy(texture);
+    DestroyTableTextures();
 }
 
 // Frames as the engine makes them: cleared to opaque black, a line of text
@@ -933,15 +944,9 @@ TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
     ry::test::MaterialPool pool;
     RyStateCacheReset(); // the cache knows nothing of this device yet
     ryStateCacheEnabled = 1;
-    {
-        // The targets made with the device go with the table they are in.
-        RyGLContextSection section;
-        RyRenderTargetsRelease(&ryDeviceRecord);
-    }
-    RyTexInit(64); // a fresh texture table; the device's targets are made in it
+    TargetsInAFreshTextureTable();
     {
         RyGLContextSection section;
-        RyDeviceRestore(1);
         RyRenderTargetsBindDefault(&ryDeviceRecord);
         RyRenderStateDefaults();
         RyVertexFormatCacheReset();
@@ -1046,11 +1051,7 @@ TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
     RyVertexFormatSweep();
     RyFramePoolsReleaseDevice();
     RyMeshDrawStateReset();
-    RyRenderTargetsRelease(&ryDeviceRecord); // with a texture table the targets are its textures
-    // The textures this test made go, so the device goes with the fixture.
-    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
-        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
-            RyTexDestroy(texture);
+    DestroyTableTextures();
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, ScreenFrameTest, ::testing::Values(true, false));
