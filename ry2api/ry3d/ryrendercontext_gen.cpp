@@ -694,6 +694,9 @@ void TexturedFullScreenQuad(Tevra::IDirect3DBaseTexture9* stage0, Tevra::IDirect
     const float w = float(ryScreenWidth), h = float(ryScreenHeight);
     const Vertex quad[6] = {{0, 0, 0, 1, ~0u, 0, 0}, {w, 0, 0, 1, ~0u, 1, 0}, {0, h, 0, 1, ~0u, 0, 1},
                             {w, 0, 0, 1, ~0u, 1, 0}, {w, h, 0, 1, ~0u, 1, 1}, {0, h, 0, 1, ~0u, 0, 1}};
+    // The light draws leave clockwise faces culled (stencil preset 6), and
+    // this quad is clockwise on the screen: a screen pass is never culled.
+    RySetRenderState(D3DRS_CULLMODE, 1);
     RySetTexture(0, stage0);
     device->SetTextureStageState(0, 1 /* COLOROP */, 2 /* SELECTARG1 */);
     device->SetTextureStageState(0, 2 /* COLORARG1 */, 2 /* TEXTURE */);
@@ -787,6 +790,9 @@ void RyDynamicLightDraw(const RyDynamicLight* light, int32_t number)
         RySetBlendMode(2, 0);
         RySetShaderPair(&kNoShaders);
         RyStencilPreset(twoSided ? 3 : 4);
+        // The mark is a depth-fail test, and the previous light's lighting
+        // step (preset 6) turned the depth test off.
+        RySetRenderState(D3DRS_ZENABLE, 1);
         RySetRenderState(D3DRS_STENCILREF, DWORD(number + 1));
         RySetRenderState(D3DRS_STENCILMASK, 0x7F);
         RySetRenderState(D3DRS_STENCILWRITEMASK, 0x80);

@@ -5,6 +5,7 @@
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/rytargetmodes_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/RyRenderCoreSupport_test.h"
@@ -39,6 +40,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DTexture9.h"
+#include "Tevra/Source/Direct3D/TvrSettings.h"
 #include "Tevra/Source/Direct3D/TvrTestSupport.h"
 #include "platform/media/display/CDMModuleCG.h"
 #include "platform/media/display/DisplayManager.h"
@@ -49,6 +51,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -253,29 +257,35 @@ TEST_F(DeviceCreateTest, ASecondThreadWaitsForTheOutermostReleaseThenOwnsTheCont
 std::vector<uint32_t> g_framePixels;
 std::atomic<uint32_t> g_frameThread{0};
 
-// Reads the back buffer at the end of each drawn frame, before its present.
-void ReadFrame()
+// The 64 x 64 pixels of a render-target surface, top row first.
+void ReadSurface(IDirect3DSurface9* surface, D3DFORMAT format, std::vector<uint32_t>& out)
 {
-    g_frameThread = RyThreadGetCurrentId();
     IDirect3DDevice9* device = ryDeviceRecord.device;
-    IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* memory = nullptr;
-    g_framePixels.clear();
-    if (device->GetBackBuffer(0, 0, 0, &back) == D3D_OK &&
-        device->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr) == D3D_OK &&
-        device->GetRenderTargetData(back, memory) == D3D_OK) {
+    out.clear();
+    if (surface && device->CreateOffscreenPlainSurface(64, 64, format, D3DPOOL_SYSTEMMEM, &memory, nullptr) == D3D_OK &&
+        device->GetRenderTargetData(surface, memory) == D3D_OK) {
         D3DLOCKED_RECT locked{};
         if (memory->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
             for (int y = 0; y < 64; ++y) {
                 const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
                                                                     size_t(y) * size_t(locked.Pitch));
-                g_framePixels.insert(g_framePixels.end(), row, row + 64);
+                out.insert(out.end(), row, row + 64);
             }
             memory->UnlockRect();
         }
     }
     if (memory)
         memory->Release();
+}
+
+// Reads the back buffer at the end of each drawn frame, before its present.
+void ReadFrame()
+{
+    g_frameThread = RyThreadGetCurrentId();
+    IDirect3DSurface9* back = nullptr;
+    ryDeviceRecord.device->GetBackBuffer(0, 0, 0, &back);
+    ReadSurface(back, D3DFMT_A8R8G8B8, g_framePixels);
     if (back)
         back->Release();
 }
@@ -365,6 +375,27 @@ void MaskPassAtFrameEnd()
     RyStencilMaskPass(&context);
 }
 
+// The device's targets made again in a fresh texture table (the targets made
+// with the device go with the table they are in), and the textures of that
+// table destroyed, so the device goes with the fixture.
+void TargetsInAFreshTextureTable()
+{
+    {
+        RyGLContextSection section;
+        RyRenderTargetsRelease(&ryDeviceRecord);
+    }
+    RyTexInit(64);
+    RyGLContextSection section;
+    RyDeviceRestore(1);
+}
+void DestroyTableTextures()
+{
+    RyRenderTargetsRelease(&ryDeviceRecord);
+    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
+        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
+            RyTexDestroy(texture);
+}
+
 class ScreenFrameTest : public DeviceCreateTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -405,6 +436,55 @@ protected:
         RyWaitRenderHandle();
     }
     static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
+    // One frame whose main layer of context 0 draws the mesh with the
+    // material, recorded on this thread, drawn and presented.
+    void DrawMeshFrame(RYMTL* material, RyRenderMesh* mesh)
+    {
+        cursor_ = memory_.data();
+        RyRenderStateEmitReset(); // the frame memory is handed out again
+        RyRndrBeginScene();
+        RyDListMarkDrawn(material->dlistRecord);
+        const RyDListDrawItem item = {179, mesh};
+        RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
+        RyRndrEndScene();
+        ASSERT_EQ(ryFrameScenes.count, 1);
+        ryFrameScenes.entries[0].view = 0;
+        ryFrameScenes.entries[0].pass = 0;
+        g_presented.clear();
+        EndFrame();
+        ASSERT_EQ(g_presented.size(), 64u * 64u);
+    }
+    // A material that draws both faces of its meshes.
+    static RYMTL* UnculledMaterial()
+    {
+        RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+        if (material) {
+            RyMtlUpdate(material);
+            material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20);
+        }
+        return material;
+    }
+    // Frames drawn on the render thread, or inline.
+    static void StartFrames(bool threaded)
+    {
+        if (ryRenderLockId <= 0)
+            ryRenderLockId = RyCriticalSectionCreate();
+        ryThreadedRender = threaded ? 1 : 0;
+        if (threaded)
+            RyRenderThreadStart();
+    }
+    // What the light tests' frames leave in the engine goes back.
+    static void ForgetLightFrames()
+    {
+        RyRenderThreadStop();
+        ryAmbientLevel = 1.0f;
+        ryLightVolumeMeshes[0] = ryLightVolumeMeshes[1] = nullptr;
+        ryCurrentMaterial = nullptr;
+        ryRenderFrame.sceneRecordCount = 0;
+        ryRenderFrame.frameSceneCount = 0;
+        RyLayerBucketsFill(nullptr, 0);
+        ryRenderContexts[0] = RyRenderContext{};
+    }
 
     std::vector<uint8_t> memory_;
     uint8_t* cursor_ = nullptr;
@@ -567,6 +647,34 @@ TEST_P(ScreenFrameTest, RecordedSceneIsDrawnInItsContextsMainLayer)
     RyVertexFormatSweep();
 }
 
+// A render mesh of one rectangle {left, bottom, right, top} in clip space at
+// depth z (the transforms are the identity), counter-clockwise on the screen,
+// which the light pass keeps (it culls clockwise faces).
+struct ClipRect {
+    float left, bottom, right, top;
+};
+void MakeQuadMesh(RyVertexBuffer* vb, RyRenderMesh* mesh, ClipRect r, float z, uint32_t colour)
+{
+    uint16_t desc[16] = {};
+    desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
+    desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
+    ASSERT_TRUE(RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc));
+    uint8_t* at = RyVertexBufferLock(vb);
+    ASSERT_NE(at, nullptr);
+    const float corners[6][2] = {{r.left, r.bottom}, {r.right, r.bottom}, {r.left, r.top},
+                                 {r.right, r.bottom}, {r.right, r.top},  {r.left, r.top}};
+    for (int v = 0; v < 6; ++v) {
+        const float p[3] = {corners[v][0], corners[v][1], z};
+        std::memcpy(at + v * 16, p, 12);
+        std::memcpy(at + v * 16 + 12, &colour, 4);
+    }
+    RyVertexBufferUnlock(vb);
+    RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
+    ASSERT_TRUE(RyRenderMeshAddStream(mesh, vb));
+    RyRenderMeshUpdateVertexFormat(mesh);
+    ASSERT_NE(mesh->m_vformat, nullptr);
+}
+
 // The dynamic-light pass over a frame whose main layer drew the left half in
 // green at depth 0.5: a light volume over the whole target at depth 0.7 is
 // marked only where the scene lies in front of it, and at quality 0 the light
@@ -588,41 +696,13 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
         RyVertexFormatCacheReset();
         RyMeshDrawStateReset();
         m_vbMaskBits = 0xFFFFFFFFu;
-        uint16_t desc[16] = {};
-        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
-        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
-        // Counter-clockwise on the screen, which the light pass keeps (it culls clockwise faces).
-        auto make = [&](RyVertexBuffer* vb, RyRenderMesh* mesh, float right, float z, uint32_t colour) {
-            ASSERT_TRUE(RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc));
-            uint8_t* at = RyVertexBufferLock(vb);
-            ASSERT_NE(at, nullptr);
-            const float corners[6][2] = {{-1, -1}, {right, -1}, {-1, 1}, {right, -1}, {right, 1}, {-1, 1}};
-            for (int v = 0; v < 6; ++v) {
-                const float p[3] = {corners[v][0], corners[v][1], z};
-                std::memcpy(at + v * 16, p, 12);
-                std::memcpy(at + v * 16 + 12, &colour, 4);
-            }
-            RyVertexBufferUnlock(vb);
-            RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
-            ASSERT_TRUE(RyRenderMeshAddStream(mesh, vb));
-            RyRenderMeshUpdateVertexFormat(mesh);
-            ASSERT_NE(mesh->m_vformat, nullptr);
-        };
-        make(&sceneBuffer, &scene, 0.0f, 0.5f, kGreen);
-        make(&volumeBuffer, &volume, 1.0f, 0.7f, 0xFFFFFFFFu);
+        MakeQuadMesh(&sceneBuffer, &scene, {-1.0f, -1.0f, 0.0f, 1.0f}, 0.5f, kGreen);
+        MakeQuadMesh(&volumeBuffer, &volume, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.7f, 0xFFFFFFFFu);
     }
     ryLightVolumeMeshes[0] = &volume;
-    RYMTL* material = RyMtlCreate(1, 1, 1, 0);
+    RYMTL* material = UnculledMaterial();
     ASSERT_NE(material, nullptr);
-    RyMtlUpdate(material);
-    material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20);
-
-    if (ryRenderLockId <= 0)
-        ryRenderLockId = RyCriticalSectionCreate();
-    const bool threaded = GetParam();
-    ryThreadedRender = threaded ? 1 : 0;
-    if (threaded)
-        RyRenderThreadStart();
+    StartFrames(GetParam());
     // The light: a point light at the origin with equal radii (one sample),
     // half-strength green: the marked green pixels keep half their green.
     RyDynamicLight light;
@@ -657,19 +737,9 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
         ryAmbientLevel = c.ambient;
         context.lights[0] = c.lights ? &light : nullptr;
         context.lightCount = c.lights;
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset(); // the frame memory is handed out again
-        RyRndrBeginScene();
-        RyDListMarkDrawn(material->dlistRecord);
-        const RyDListDrawItem item = {179, &scene};
-        RyDListRecordDraw(material, material->dlistRecord, &item, nullptr, 0, nullptr, 1.0f);
-        RyRndrEndScene();
-        ASSERT_EQ(ryFrameScenes.count, 1);
-        ryFrameScenes.entries[0].view = 0;
-        ryFrameScenes.entries[0].pass = 0;
-        g_presented.clear();
-        EndFrame();
-        ASSERT_EQ(g_presented.size(), 64u * 64u);
+        DrawMeshFrame(material, &scene);
+        if (HasFatalFailure())
+            return;
         auto near = [](uint32_t a, uint32_t b) {
             for (int shift = 0; shift < 24; shift += 8)
                 if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
@@ -681,21 +751,187 @@ TEST_P(ScreenFrameTest, DynamicLightsLightTheMarkedPixelsAndAmbientDims)
             EXPECT_TRUE(near(At(x, y), expected)) << x << "," << y << ": " << std::hex << At(x, y) << " not "
                                                   << expected;
     }
-    RyRenderThreadStop();
+    ForgetLightFrames();
     RyEngineSettings = saved;
-    ryAmbientLevel = 1.0f;
-    ryLightVolumeMeshes[0] = nullptr;
-    ryCurrentMaterial = nullptr;
-    ryRenderFrame.sceneRecordCount = 0;
-    ryRenderFrame.frameSceneCount = 0;
-    RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContext{};
     RyGLContextSection section;
     RyRenderMeshDestroy(&scene);
     RyRenderMeshDestroy(&volume);
     RyMeshDrawStateReset();
     RyVertexFormatSweep();
     RyVertexFormatSweep();
+}
+
+// A point light and a spot light through the dynamic-light pass, at both
+// qualities, over a grey scene drawn into the back buffer (the remembered
+// target mode is the back buffer's, 4). The point light's volume covers the
+// left quarter, the spot's cone (a quad scaled by the cone's width and moved
+// to the light) a small square right of the middle; both lie behind the
+// scene, so the scene's pixels inside them are marked. Quality 0 modulates the
+// marked pixels by the light; quality 1 adds the lights into a grey light
+// buffer (the spot as five widening cones, weaker each time) and composites
+// it as 2 x light x scene. A second light marks its volume too, with the
+// depth test the first light's lighting step turned off back on; the
+// composite quad is drawn whatever faces the light draws left culled.
+std::vector<uint32_t> g_lightBuffer; // 0x00RRGGBB, top row first
+
+void KeepLightBuffer()
+{
+    g_lightBuffer.clear();
+    RyTexture* t = RyTexFromHandle(int32_t(ryLightBufferTexture));
+    auto* texture = t && t->hardwareRecord ? static_cast<Tevra::IDirect3DTexture9*>(t->hardwareRecord->deviceTexture)
+                                           : nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    if (texture && texture->GetSurfaceLevel(0, &surface) == D3D_OK) {
+        ReadSurface(surface, D3DFMT_X8R8G8B8, g_lightBuffer);
+        surface->Release();
+    }
+    for (uint32_t& pixel : g_lightBuffer)
+        pixel &= 0x00FFFFFFu;
+}
+
+TEST_P(ScreenFrameTest, PointAndSpotLightsBrightenTheirMarkedPixelsAtBothQualities)
+{
+    // As the game sets the emulation up: every target a framebuffer object.
+    // Without that the back buffer's depth-stencil is the window's, which a
+    // texture target cannot share, and quality 1's light buffer (the scene
+    // target with the scene's depth and stencil) is drawn into the window.
+    d3dtest::SettingsStore::SetDWORD("UseAllFBOs", 1);
+    ASSERT_TRUE(Create());
+    if (!Tevra::TvrGetDeviceSettings().useAllFBOs)
+        GTEST_SKIP() << "no framebuffer objects";
+    ry::test::MaterialPool pool;
+    RyVertexBuffer sceneBuffer, pointBuffer, spotBuffer;
+    RyRenderMesh scene, pointVolume, spotVolume;
+    constexpr uint32_t kGrey = 0xFF404040u;
+    constexpr int kScene = 0x40;
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.useHires = 0; // the forward path, which runs the pass
+    // A texture table: the scene target that quality 1 draws the light buffer
+    // into, and the light-buffer texture, are its textures. Without the scene
+    // target, mode 3 falls back to the back buffer and the light buffer is
+    // drawn over the scene.
+    TargetsInAFreshTextureTable();
+    {
+        RyGLContextSection section;
+        RyRenderTargetsBindDefault(&ryDeviceRecord);
+        RyRenderStateDefaults();
+        RyVertexFormatCacheReset();
+        RyMeshDrawStateReset();
+        m_vbMaskBits = 0xFFFFFFFFu;
+        MakeQuadMesh(&sceneBuffer, &scene, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.5f, kGrey);
+        MakeQuadMesh(&pointBuffer, &pointVolume, {-1.0f, -1.0f, -0.5f, 1.0f}, 0.7f, ~0u);
+        MakeQuadMesh(&spotBuffer, &spotVolume, {-1.0f, -1.0f, 1.0f, 1.0f}, 0.7f, ~0u);
+        // The scene is drawn where the frame's main layer draws it here: the back buffer.
+        RyRenderTargetModeSet(4);
+        ryLightBufferTexture = uint32_t(RyTexCreateScreenTarget());
+    }
+    ASSERT_NE(ryDeviceRecord.targetTextures[0], nullptr);
+    ASSERT_NE(ryLightBufferTexture, 0u);
+    ryLightVolumeMeshes[0] = &pointVolume;
+    ryLightVolumeMeshes[1] = &spotVolume;
+    RYMTL* material = UnculledMaterial();
+    ASSERT_NE(material, nullptr);
+    StartFrames(GetParam());
+    // Equal radii: one sample at either quality.
+    RyDynamicLight point;
+    point.type = 1;
+    point.range = point.attenuationStart = 1.0f;
+    point.colour[0] = 1.5f, point.colour[1] = 1.0f, point.colour[2] = 1.0f;
+    // A cone whose width at its range (1) is 0.25, pointing into the screen.
+    RyDynamicLight spot;
+    spot.type = 2;
+    spot.range = 1.0f;
+    spot.coneAngle = float(2.0 * std::atan(0.25) * 180.0 / 3.14159265358979);
+    spot.position[0] = 0.5f, spot.position[1] = 0.0f, spot.position[2] = 0.0f;
+    spot.direction[0] = 0.0f, spot.direction[1] = 0.0f, spot.direction[2] = 1.0f;
+    spot.colour[0] = 1.0f, spot.colour[1] = 1.0f, spot.colour[2] = 1.5f;
+    RyRenderContext& context = ryRenderContexts[0];
+    context = RyRenderContext{};
+    context.active = 1;
+    context.clearFlags = 0x100 | 0x200;
+    context.clearColour = kFrameClear;
+    context.lights[0] = &point;
+    context.lights[1] = &spot;
+    context.lightCount = 2;
+    ryAmbientLevel = 1.0f;
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+    ryFrameEndCallback = KeepLightBuffer;
+
+    auto channel = [](uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); };
+    auto byte = [](float v) { return int(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f)); };
+    // Pixels: lit by the point light; the spot's middle (inside all five
+    // cones); the spot's rim (inside the widest only); and two unlit ones.
+    struct At2 {
+        int x, y;
+    };
+    const At2 pointLit[] = {{8, 32}, {8, 4}}, spotMiddle = {48, 32}, spotRim = {40, 32};
+    const At2 unlit[] = {{28, 32}, {48, 8}, {60, 60}};
+
+    for (int32_t quality : {0, 1}) {
+        SCOPED_TRACE(quality);
+        RyEngineSettings.dynamicLightQuality = quality;
+        // Quality 1 adds onto a half-grey buffer: weaker lights keep it unsaturated.
+        point.diffuseIntensity = spot.diffuseIntensity = quality == 0 ? 1.0f : 0.2f;
+        DrawMeshFrame(material, &scene);
+        if (HasFatalFailure())
+            return;
+        auto shown = [&](At2 p) { return At(p.x, p.y); };
+        for (At2 p : unlit)
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(channel(shown(p), shift), kScene, 2) << p.x << "," << p.y << " " << std::hex << shown(p);
+        if (quality == 0) {
+            // 2 x (colour x strength / 2) x scene, per channel.
+            auto modulated = [&](const RyDynamicLight& l, int c) { return 2 * byte(l.colour[c] * 0.5f) * kScene / 255; };
+            for (At2 p : {pointLit[0], pointLit[1]})
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(channel(shown(p), 16 - 8 * c), modulated(point, c), 2)
+                        << p.x << "," << p.y << " " << std::hex << shown(p);
+            for (At2 p : {spotMiddle, spotRim})
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(channel(shown(p), 16 - 8 * c), modulated(spot, c), 2)
+                        << p.x << "," << p.y << " " << std::hex << shown(p);
+            continue;
+        }
+        // The light buffer: the grey of the clear where no light reached, more
+        // where one did. A pixel takes a light once, from the narrowest of the
+        // spot's cones that holds it: the middle from the first (full
+        // strength), the rim from the last (a fifth).
+        ASSERT_EQ(g_lightBuffer.size(), 64u * 64u);
+        auto light = [&](At2 p) { return g_lightBuffer[size_t(p.y) * 64 + size_t(p.x)]; };
+        for (At2 p : unlit)
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(channel(light(p), shift), 127, 1) << p.x << "," << p.y << " " << std::hex << light(p);
+        for (int shift : {0, 8, 16}) {
+            for (At2 p : pointLit)
+                EXPECT_GT(channel(light(p), shift), 127 + 20) << p.x << "," << p.y << " " << std::hex << light(p);
+            EXPECT_GT(channel(light(spotRim), shift), 127) << std::hex << light(spotRim);
+            EXPECT_GE(channel(light(spotMiddle), shift) - 127, 4 * (channel(light(spotRim), shift) - 127))
+                << std::hex << light(spotMiddle) << " " << light(spotRim);
+        }
+        // The composite: 2 x light x scene, everywhere.
+        for (At2 p : {pointLit[0], pointLit[1], spotMiddle, spotRim, unlit[0], unlit[1], unlit[2]})
+            for (int shift : {0, 8, 16}) {
+                const int expected = std::min(255, 2 * channel(light(p), shift) * kScene / 255);
+                EXPECT_NEAR(channel(shown(p), shift), expected, 2)
+                    << p.x << "," << p.y << " " << std::hex << shown(p) << " light " << light(p);
+                if (channel(light(p), shift) > 140) {
+                    EXPECT_GT(channel(shown(p), shift), kScene + 2) << p.x << "," << p.y;
+                }
+            }
+    }
+    ForgetLightFrames();
+    RyEngineSettings = saved;
+    ryFrameEndCallback = nullptr;
+    RyGLContextSection section;
+    ryLightBufferTexture = 0;
+    ryPassMode = 0;
+    RyRenderMeshDestroy(&scene);
+    RyRenderMeshDestroy(&pointVolume);
+    RyRenderMeshDestroy(&spotVolume);
+    RyMeshDrawStateReset();
+    RyVertexFormatSweep();
+    RyVertexFormatSweep();
+    DestroyTableTextures();
 }
 
 // Frames as the engine makes them: cleared to opaque black, a line of text
@@ -708,15 +944,9 @@ TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
     ry::test::MaterialPool pool;
     RyStateCacheReset(); // the cache knows nothing of this device yet
     ryStateCacheEnabled = 1;
-    {
-        // The targets made with the device go with the table they are in.
-        RyGLContextSection section;
-        RyRenderTargetsRelease(&ryDeviceRecord);
-    }
-    RyTexInit(64); // a fresh texture table; the device's targets are made in it
+    TargetsInAFreshTextureTable();
     {
         RyGLContextSection section;
-        RyDeviceRestore(1);
         RyRenderTargetsBindDefault(&ryDeviceRecord);
         RyRenderStateDefaults();
         RyVertexFormatCacheReset();
@@ -821,11 +1051,7 @@ TEST_P(ScreenFrameTest, TextInTheBuiltInFontReachesTheScreen)
     RyVertexFormatSweep();
     RyFramePoolsReleaseDevice();
     RyMeshDrawStateReset();
-    RyRenderTargetsRelease(&ryDeviceRecord); // with a texture table the targets are its textures
-    // The textures this test made go, so the device goes with the fixture.
-    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
-        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
-            RyTexDestroy(texture);
+    DestroyTableTextures();
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, ScreenFrameTest, ::testing::Values(true, false));
