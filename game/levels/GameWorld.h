@@ -3,14 +3,10 @@
 // The loaded level's world record and the level and area records as far as
 // the game core reads them, with the level globals of the level layer.
 
+#include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
 
 #include <cstdint>
-
-struct AreaRecord {
-    uint8_t flagByte = 0; // bit 2: demo area; bit 6: hub area
-    int32_t index = -1;
-};
 
 struct WorldInfo {
     LevelRecord* level = nullptr;

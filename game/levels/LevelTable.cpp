@@ -2,6 +2,7 @@
 
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/LevelWords.h"
 #include "game/support/Extras.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -58,16 +59,8 @@ struct Reader {
 // The next word of the line into the reader's buffer; false at the line end.
 bool NextWord(Reader& r) { return RyParReadWord(r.p, r.word, sizeof r.word); }
 
-// Copies the word when it fits the field; longer words are ignored.
-void CopyIfFits(char* field, size_t size, const char* word)
-{
-    const size_t n = strlen(word);
-    if (n + 1 <= size)
-        memcpy(field, word, n + 1);
-}
-
-// The optional on/off word: nothing or any word but "off" means on.
-bool OnOff(Reader& r) { return !NextWord(r) || RyStrICmp(r.word, "off") != 0; }
+void CopyIfFits(char* field, size_t size, const char* word) { LevelWords_CopyIfFits(field, size, word); }
+bool OnOff(Reader& r) { return LevelWords_OnOff(r.p, r.word, sizeof r.word); }
 
 void AddRef(Reader& r, int16_t* target)
 {
