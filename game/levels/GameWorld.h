@@ -10,6 +10,7 @@
 
 struct WorldInfo {
     LevelRecord* level = nullptr;
+    AreaRecord* area = nullptr;
     uint8_t loaded = 0;
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;
