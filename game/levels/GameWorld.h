@@ -11,6 +11,12 @@
 struct WorldInfo {
     LevelRecord* level = nullptr;
     AreaRecord* area = nullptr;
+    // The world's private terrain and layer tables (null: the defaults) and
+    // the level buffer they are taken from.
+    struct TerrainEntry* terrain = nullptr;
+    struct TerrainEntry* layers = nullptr;
+    uint8_t* bufferCursor = nullptr;
+    uint8_t* bufferEnd = nullptr;
     uint8_t loaded = 0;
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;

@@ -39,3 +39,17 @@ void Extras_SetFoundInArea(int32_t extra, int32_t area)
     (void)area;
     PENDING("Extras_SetFoundInArea");
 }
+
+int32_t Debris_FindByName(const char* name)
+{
+    (void)name;
+    PENDING("Debris_FindByName");
+    return -1;
+}
+
+uint32_t TypeTable_IdByName(const char* name)
+{
+    (void)name;
+    PENDING("TypeTable_IdByName");
+    return 0;
+}
