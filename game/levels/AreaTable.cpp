@@ -359,10 +359,7 @@ AreaRecord* AreaTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int
     if (!parser || !cursor || !*cursor || capacity <= 0)
         return nullptr;
     uint8_t* base = *cursor;
-    Game_AlignCursor(&base, &end, alignof(AreaRecord) > 4 ? alignof(AreaRecord) : 4);
-    const size_t room = end && end > base ? size_t(end - base) / sizeof(AreaRecord) : 0;
-    if (static_cast<size_t>(capacity) > room)
-        capacity = static_cast<int32_t>(room);
+    capacity = LevelWords_ArenaCapacity(&base, end, alignof(AreaRecord), sizeof(AreaRecord), capacity);
     auto* records = reinterpret_cast<AreaRecord*>(base);
     Reader r;
     r.p = parser;
@@ -410,15 +407,7 @@ AreaRecord* AreaTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int
 
 AreaRecord* AreaTable_Load(const char* path, uint8_t** cursor, uint8_t* end, int32_t capacity, int32_t* outCount)
 {
-    RyParser* p = RyParOpenFile(path);
-    if (!p) {
-        if (outCount)
-            *outCount = 0;
-        return nullptr;
-    }
-    AreaRecord* first = AreaTable_Read(p, cursor, end, capacity, outCount);
-    RyParCloseFile(p);
-    return first;
+    return LevelWords_LoadFile(path, cursor, end, capacity, outCount, AreaTable_Read);
 }
 
 AreaRecord* Area_FindByName(const char* name, int32_t* outIndex)

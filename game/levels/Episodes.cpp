@@ -2,6 +2,7 @@
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelWords.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -95,10 +96,7 @@ EpisodeRecord* EpisodeTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* en
     if (!parser || !cursor || !*cursor || capacity <= 0)
         return nullptr;
     uint8_t* base = *cursor;
-    Game_AlignCursor(&base, &end, alignof(EpisodeRecord) > 4 ? alignof(EpisodeRecord) : 4);
-    const size_t room = end && end > base ? size_t(end - base) / sizeof(EpisodeRecord) : 0;
-    if (static_cast<size_t>(capacity) > room)
-        capacity = static_cast<int32_t>(room);
+    capacity = LevelWords_ArenaCapacity(&base, end, alignof(EpisodeRecord), sizeof(EpisodeRecord), capacity);
     auto* records = reinterpret_cast<EpisodeRecord*>(base);
     EpisodeRecord* ep = nullptr;
     int32_t count = 0;
@@ -149,15 +147,7 @@ EpisodeRecord* EpisodeTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* en
 EpisodeRecord* EpisodeTable_Load(const char* path, uint8_t** cursor, uint8_t* end, int32_t capacity,
                                  int32_t* outCount)
 {
-    RyParser* p = RyParOpenFile(path);
-    if (!p) {
-        if (outCount)
-            *outCount = 0;
-        return nullptr;
-    }
-    EpisodeRecord* first = EpisodeTable_Read(p, cursor, end, capacity, outCount);
-    RyParCloseFile(p);
-    return first;
+    return LevelWords_LoadFile(path, cursor, end, capacity, outCount, EpisodeTable_Read);
 }
 
 int32_t Episode_FindByArea(int32_t areaIndex, int32_t* outPosition)

@@ -385,15 +385,17 @@ LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, i
     if (!parser || !cursor || !*cursor || capacity <= 0)
         return nullptr;
     uint8_t* base = *cursor;
-    Game_AlignCursor(&base, &end, 16);
     // Records are taken only while a whole one still fits before the arena end.
-    const size_t room = end && end > base ? size_t(end - base) / sizeof(LevelRecord) : 0;
-    if (static_cast<size_t>(capacity) > room)
-        capacity = static_cast<int32_t>(room);
+    capacity = LevelWords_ArenaCapacity(&base, end, 16, sizeof(LevelRecord), capacity);
     auto reader = std::make_unique<Reader>();
     Reader& r = *reader;
     r.p = parser;
     r.records = reinterpret_cast<LevelRecord*>(base);
+    // The special-level globals describe the new table; a read that accepts
+    // nothing gives the old ones back.
+    LevelRecord* const saved[] = {gNewGameLevel, gNextStoryLevel, gLoadGameLevel, gTitlesLevel, gIdentLevel,
+                                  gLevelplayLevel};
+    const int32_t savedSlots = gBuilderSaveSlotCount;
     gNewGameLevel = gNextStoryLevel = gLoadGameLevel = gTitlesLevel = nullptr;
     gIdentLevel = gLevelplayLevel = nullptr;
     gBuilderSaveSlotCount = 0;
@@ -411,8 +413,16 @@ LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, i
         else
             DoKeyword(r);
     }
-    if (r.count == 0)
+    if (r.count == 0) {
+        gNewGameLevel = saved[0];
+        gNextStoryLevel = saved[1];
+        gLoadGameLevel = saved[2];
+        gTitlesLevel = saved[3];
+        gIdentLevel = saved[4];
+        gLevelplayLevel = saved[5];
+        gBuilderSaveSlotCount = savedSlots;
         return nullptr;
+    }
     for (const IntroName& intro : r.intros)
         if (intro.index < r.count)
             r.records[intro.index].introTarget = static_cast<int16_t>(FindIn(r.records, r.count, intro.name));

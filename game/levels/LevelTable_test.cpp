@@ -87,7 +87,10 @@ TEST_F(LevelTableTest, CapacityAlsoStopsAtTheArenaEnd)
 
 TEST_F(LevelTableTest, EmptyOrMissingFileLeavesCursorAndCount)
 {
-    EXPECT_EQ(Read("; nothing\nlevel_start\nlevel_end\n"), nullptr);
+    LevelRecord titles;
+    gTitlesLevel = &titles;
+    EXPECT_EQ(Read("; nothing\nlevel_start\ntitles_level\nlevel_end\n"), nullptr);
+    EXPECT_EQ(gTitlesLevel, &titles);
     EXPECT_EQ(count_, -7);
     EXPECT_EQ(cursor_, arena_.data());
     ry::test::FileLayerRoot root;
