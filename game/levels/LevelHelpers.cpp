@@ -3,6 +3,7 @@
 #include "gameapi/framework/MenuStack.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -50,4 +51,45 @@ uint8_t LevelTitle_AlphaByte(float timer, float transitionCover, float promptCov
         return 0;
     const float byte = alpha * 128.0f;
     return static_cast<uint8_t>(byte > 255.0f ? 255.0f : byte);
+}
+
+namespace {
+
+int32_t FindSlot(const LevelObjectProgress* progress, const char* name)
+{
+    for (int32_t i = 0; i < kLevelObjectSlots; ++i)
+        if (strncmp(progress->names[i], name, sizeof progress->names[i]) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void LevelObjects_StoreState(const LevelObjectEntry* entries, int32_t count, LevelObjectProgress* progress)
+{
+    for (int32_t e = 0; entries && progress && e < count; ++e) {
+        const LevelObjectEntry& entry = entries[e];
+        if (!entry.name[0])
+            continue;
+        int32_t slot = FindSlot(progress, entry.name);
+        if (slot < 0) {
+            slot = FindSlot(progress, "");
+            if (slot < 0)
+                continue;
+            memcpy(progress->names[slot], entry.name, sizeof progress->names[slot]);
+            progress->names[slot][sizeof progress->names[slot] - 1] = 0;
+        }
+        memcpy(progress->words[slot], entry.words, sizeof entry.words);
+    }
+}
+
+int32_t LevelObjects_RestoreState(const LevelObjectProgress* progress, LevelObjectEntry* entry)
+{
+    if (!progress || !entry || !entry->name[0])
+        return 0;
+    const int32_t slot = FindSlot(progress, entry->name);
+    if (slot < 0)
+        return 0;
+    memcpy(entry->words, progress->words[slot], sizeof entry->words);
+    return 1;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 class MenuQueriesTest : public ::testing::Test {
@@ -51,6 +54,38 @@ TEST(LevelTitle, AlphaFollowsTheTimerAndCovers)
     EXPECT_EQ(LevelTitle_AlphaByte(-1.0f, 0.0f, 0.0f), 0);
     EXPECT_EQ(LevelTitle_AlphaByte(1.0f, 0.5f, 0.0f), 64);
     EXPECT_EQ(LevelTitle_AlphaByte(1.0f, 0.0f, 1.0f), 0);
+}
+
+TEST(LevelObjects, StoreFillsThirtyTwoNamedSlots)
+{
+    static LevelObjectEntry entries[34];
+    for (int i = 0; i < 33; ++i) {
+        entries[i] = LevelObjectEntry{};
+        if (i == 0)
+            strcpy(entries[i].name, "Level");
+        else
+            snprintf(entries[i].name, sizeof entries[i].name, "Level%d", i);
+        entries[i].words[0] = uint32_t(i + 1);
+        entries[i].words[3] = 7;
+    }
+    entries[33] = LevelObjectEntry{}; // unnamed: skipped
+    LevelObjectProgress progress{};
+    LevelObjects_StoreState(entries, 34, &progress);
+    EXPECT_STREQ(progress.names[31], "Level31");
+    EXPECT_EQ(progress.words[31][0], 32u);
+    LevelObjectEntry last = entries[32];
+    last.words[0] = 0;
+    EXPECT_EQ(LevelObjects_RestoreState(&progress, &last), 0);
+    EXPECT_EQ(last.words[0], 0u);
+
+    // A second store updates the slot of the same name.
+    entries[5].words[0] = 99;
+    LevelObjects_StoreState(&entries[5], 1, &progress);
+    LevelObjectEntry again{};
+    strcpy(again.name, "Level5");
+    EXPECT_EQ(LevelObjects_RestoreState(&progress, &again), 1);
+    EXPECT_EQ(again.words[0], 99u);
+    EXPECT_EQ(again.words[3], 7u);
 }
 
 } // namespace
