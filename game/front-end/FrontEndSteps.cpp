@@ -1,5 +1,6 @@
 #include "game/front-end/FrontEndSteps.h"
 
+#include "game/levels/LevelDescriptors.h"
 #include "platform/foundation/system/Pending.h"
 
 void FrontEnd_TitlesLevelStep() { PENDING("FrontEnd_TitlesLevelStep"); }
@@ -36,11 +37,12 @@ int32_t SystemMenu_Result()
 void SystemMenu_ResetSelection() { PENDING("FrameworkAPIMenu::APIMenuFlow::SetSelection"); }
 void FrontEnd_SetUpLevels(const GameHandlerEntry* table)
 {
-    (void)table;
+    LevelTable_BindDescriptors(table ? table : kBuiltInLevelDescriptors);
+    // The front end's own callbacks for hub, front-end and status levels.
     PENDING("FrontEnd_SetUpLevels");
 }
 void FrontEnd_SetUpAreas(const GameHandlerEntry* table)
 {
-    (void)table;
-    PENDING("FrontEnd_SetUpAreas");
+    static const GameHandlerEntry kEmpty[] = {{nullptr, nullptr, {}}};
+    AreaTable_BindDescriptors(table ? table : kEmpty);
 }

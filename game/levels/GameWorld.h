@@ -3,29 +3,20 @@
 // The loaded level's world record and the level and area records as far as
 // the game core reads them, with the level globals of the level layer.
 
-#include "game/support/GameMusic.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
 
 #include <cstdint>
 
-struct LevelRecord {
-    char name[32] = {};
-    uint32_t flags = 0;      // bit 10: a fade level; bits 5-7: no character logic end step
-    uint32_t flags2 = 0;     // bit 24: no challenge
-    uint8_t titlesLevel = 0; // the "titles_level" flag
-    int32_t index = -1;
-    int32_t firstArea = -1;
-    uint8_t trackLoaded = 0; // the intro's music is ready
-    float lighting[2] = {1.0f, 0.65f}; // the irradiance's ambient and tint values
-    MusicSlot completeMusic[3];        // kinds 1, 2 and 32, for levels with flag 0x400
-};
-
-struct AreaRecord {
-    uint8_t flagByte = 0; // bit 2: demo area; bit 6: hub area
-    int32_t index = -1;
-};
-
 struct WorldInfo {
     LevelRecord* level = nullptr;
+    AreaRecord* area = nullptr;
+    // The world's private terrain and layer tables (null: the defaults) and
+    // the level buffer they are taken from.
+    struct TerrainEntry* terrain = nullptr;
+    struct TerrainEntry* layers = nullptr;
+    uint8_t* bufferCursor = nullptr;
+    uint8_t* bufferEnd = nullptr;
     uint8_t loaded = 0;
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;

@@ -27,10 +27,6 @@ void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
 void Level_PostLevelStarted() { PENDING("Level_PostLevelStarted"); }
 void LevelObjects_InitForGame() { PENDING("LevelObjects_InitForGame"); }
-void Levels_ConfigureList() { PENDING("Levels_ConfigureList"); }
-void Areas_ConfigureList() { PENDING("Areas_ConfigureList"); }
-void Episodes_ConfigureList() { PENDING("Episodes_ConfigureList"); }
-void Surfaces_SaveOriginals() { PENDING("Surfaces_SaveOriginals"); }
 void Areas_ConfigurePlayersAndResidents() { PENDING("Areas_ConfigurePlayersAndResidents"); }
 void Levels_ConfigurePlayersAndResidents() { PENDING("Levels_ConfigurePlayersAndResidents"); }
 void Levels_LinkEpisodes() { PENDING("Levels_LinkEpisodes"); }

@@ -38,7 +38,7 @@ void ReadHousePoints(RyParser* p)
     if (!year)
         return;
     const int32_t episode = NumberAfter(word, year, "year");
-    if (episode < 1 || episode > gEpisodeCount || episode > kMaxEpisodes)
+    if (!gEpisodes || episode < 1 || episode > gEpisodeCount || episode > kMaxEpisodes)
         return;
     static constexpr const char* kHouses[4] = {"ashvale", "morrowfen", "thistledown", "dunmere"};
     while (RyParReadWord(p, word, sizeof word)) {

@@ -22,8 +22,9 @@ protected:
         gDovanMagic = DovanMagicSettings{};
         gSpellInterface = SpellInterfaceRecord{};
         gEpisodeCount = 3;
-        for (EpisodeRecord& e : gEpisodes)
+        for (EpisodeRecord& e : episodes_)
             e = EpisodeRecord{};
+        gEpisodes = episodes_;
         game_.InstallGameConfig();
     }
     void TearDown() override
@@ -35,6 +36,7 @@ protected:
         gDovanMagic = DovanMagicSettings{};
         gSpellInterface = SpellInterfaceRecord{};
         gEpisodeCount = 0;
+        gEpisodes = nullptr;
         GameRules_ResetDefaults();
     }
     void Load(const char* text)
@@ -48,6 +50,7 @@ protected:
     ry::test::FileLayerRoot root_;
     GameServices saved_{};
     DovanGame game_;
+    EpisodeRecord episodes_[kMaxEpisodes];
     alignas(16) uint8_t arena_[256] = {};
 };
 

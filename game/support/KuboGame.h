@@ -24,11 +24,14 @@ struct SettingsKeyRecord {
     uint8_t flag = 0;
 };
 
-// An entry of the area and level handler tables; a null name ends a table.
+struct WorldInfo;
+// A row of the area and level descriptor tables: the name it binds by, the
+// variable that receives the bound record (null: the row is skipped) and the
+// ten callbacks copied into the record's slots. A null name ends a table.
 struct GameHandlerEntry {
     const char* name;
     void** result;
-    void (*handlers[10])();
+    void (*handlers[10])(WorldInfo*);
 };
 
 // Level-thing types by name; a null name ends the table.

@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static cDovanConfig config;
     DovanConfig_InstallHooks(&config);
+    static EpisodeRecord episodes[kMaxEpisodes];
+    gEpisodes = episodes;
     gEpisodeCount = 3;
     alignas(16) static uint8_t arena[4096];
     uint8_t* cursor = arena;
