@@ -63,6 +63,77 @@ private:
     int32_t cap_;
 };
 
+// One bit of an entry's flag word, chosen by the property number held in
+// the field word (0x80000000 plus the number); other numbers move nothing.
+class CharAnimEntryRef : public EdRef {
+public:
+    CharAnimEntryRef(EdClassRegistry* registry, const char* name, uint32_t number)
+        : EdRef(registry, "Char", name, 0x80000000u + number, 1, 0)
+    {
+    }
+    void* GetDataPtr(void*) const override { return nullptr; }
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t) const override
+    {
+        const uint32_t bit = Bit();
+        if (!object || !destination || !bit)
+            return 0;
+        *static_cast<uint8_t*>(destination) =
+            (CharAnimEntry_GetFlagWord(static_cast<CharAnimEntry*>(object)) & bit) ? 1 : 0;
+        return 1;
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        const uint32_t bit = Bit();
+        if (!object || !source || !bit)
+            return 0;
+        auto* entry = static_cast<CharAnimEntry*>(object);
+        uint32_t word = CharAnimEntry_GetFlagWord(entry);
+        word = *static_cast<const uint8_t*>(source) ? (word | bit) : (word & ~bit);
+        CharAnimEntry_SetFlagWord(entry, word);
+        return 1;
+    }
+
+private:
+    uint32_t Bit() const
+    {
+        switch (memberOffset & 0x7FFFFFFFu) {
+        case 1: return kCharEntrySpeedMultiplyBit;
+        case 2: return kCharEntryCycleBit;
+        case 4: return kCharEntryMatchCyclesBit;
+        case 5: return kCharEntryResetLayersBit;
+        case 13: return kCharEntryResetAttachmentsBit;
+        case 14: return kCharEntryDecompressOnLoadBit;
+        default: return 0;
+        }
+    }
+};
+
+// A definition's layer mask for one layer context; -1 is "Default Layers".
+class CharDefLayerFlagIdRef : public EdRef {
+public:
+    CharDefLayerFlagIdRef(EdClassRegistry* registry, const std::string& name, int32_t context)
+        : EdRef(registry, "Int", nullptr, 0, 4, 0x10000), label_(name), context_(context)
+    {
+        this->name = label_.c_str();
+    }
+    void* GetDataPtr(void* object) const override
+    {
+        auto* d = static_cast<CharDefinition*>(object);
+        if (!d)
+            return nullptr;
+        if (context_ == -1)
+            return &d->defaultLayers;
+        // A definition made before the configuration grew has no mask here.
+        if (context_ < 0 || size_t(context_) >= d->contextLayers.size())
+            return nullptr;
+        return &d->contextLayers[size_t(context_)];
+    }
+
+private:
+    std::string label_;
+    int32_t context_;
+};
+
 void* gCreationOwner = nullptr;
 
 // The object currently being read is the owner of a new component.
@@ -191,6 +262,11 @@ CharDefinition* NewDefinition(void* owner, const void*, uint32_t)
         return nullptr;
     d->owner = owner;
     d->actions.assign(size_t(CharSys_ActionCount()), int16_t(-1));
+    // The tables take the lengths the configuration gives now.
+    d->contextLayers.assign(size_t(CharSys_LayerContextCount()), 0);
+    d->materialTable.assign(size_t(CharSys_MaterialSlotCount()), nullptr);
+    d->attachmentTable.assign(size_t(CharSys_AttachmentPointCount()), nullptr);
+    d->sfxTable.assign(size_t(CharSys_SoundCount()), nullptr);
     return d;
 }
 
@@ -565,11 +641,12 @@ bool Begin(Definer* d, EdClassRegistry* registry, const char* name, uint32_t fla
 void DefineTerrainParams(EdClassRegistry* registry)
 {
     Definer d;
-    if (!Begin(&d, registry, "Terrain Params", 0x20020, false, 1.0f))
+    if (!Begin(&d, registry, "Terrain Params", 0, false, 1.0f))
         return;
     const CharTerrainParams probe;
-    d.Field("Float", "Slope", EdMemberOffset(probe, probe.slope), 4);
-    d.Field("Float", "Scale", EdMemberOffset(probe, probe.scale), 4);
+    d.Field("Float", "Radius", EdMemberOffset(probe, probe.radius), 4);
+    d.Field("Float", "Y Scale", EdMemberOffset(probe, probe.yScale), 4);
+    d.Field("RyVec", "Offset", EdMemberOffset(probe, probe.offset), 12);
 }
 
 void DefineAttachment(EdClassRegistry* registry)
@@ -707,12 +784,12 @@ void DefineEntryParts(EdClassRegistry* registry)
             d.Field("Half", "Blend Out Time (Secs)", EdMemberOffset(probe, probe.blendOut), 2);
             d.Field("Short", "Entry Frame", EdMemberOffset(probe, probe.entryFrame), 2, 0x20000000);
             d.Field("Short", "Exit Frame", EdMemberOffset(probe, probe.exitFrame), 2, 0x20000000);
-            d.Field("Char", "Cycle", EdMemberOffset(probe, probe.cycle), 1);
-            d.Field("Char", "Match Cycles", EdMemberOffset(probe, probe.matchCycles), 1);
-            d.Field("Char", "Speed Multiply", EdMemberOffset(probe, probe.speedMultiply), 1);
-            d.Field("Char", "Reset Layers on Exit", EdMemberOffset(probe, probe.resetLayersOnExit), 1);
-            d.Field("Char", "Reset Attachments on Exit", EdMemberOffset(probe, probe.resetAttachmentsOnExit), 1);
-            d.Field("Char", "Decompress On Load", EdMemberOffset(probe, probe.decompressOnLoad), 1);
+            d.Add(new CharAnimEntryRef(registry, "Cycle", 2));
+            d.Add(new CharAnimEntryRef(registry, "Match Cycles", 4));
+            d.Add(new CharAnimEntryRef(registry, "Speed Multiply", 1));
+            d.Add(new CharAnimEntryRef(registry, "Reset Layers on Exit", 5));
+            d.Add(new CharAnimEntryRef(registry, "Reset Attachments on Exit", 13));
+            d.Add(new CharAnimEntryRef(registry, "Decompress On Load", 14));
             d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
             d.Field("Char", "Cycle Count", EdMemberOffset(probe, probe.cycleCount), 1);
             d.Object("Game Data", EdMemberOffset(probe, probe.gameData));
@@ -855,6 +932,109 @@ void CharSys_CreateGlobals()
                       "Anim Set Value %d", i + 1);
 }
 
+void CharSysConfig_SetGameTables(CharSysConfig* config)
+{
+    if (!config)
+        return;
+    config->actionCount = 878;
+    config->materialSlots = {"None", "Body",  "Arms", "Hands", "Head",         "Legs",          "Pants",     "Back",
+                             "Hat",  "Hair",  "Cape", "Beard", "Left Glasses", "Right Glasses", "Head Back", "Skirt"};
+    config->attachmentPoints = {"Hat", "Hair", "Head", "Face", "Object", "Object2", "Object3", "Object4", "Object5"};
+    config->sounds.clear();
+    for (int i = 0; i < 32; ++i)
+        config->sounds.push_back("CHARSFX " + std::to_string(i));
+    config->layerContexts = {"Cutscene", "Dead"};
+}
+
+int32_t CharSys_MaterialSlotCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->materialSlots.size()) : 0;
+}
+
+int32_t CharSys_AttachmentPointCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->attachmentPoints.size()) : 0;
+}
+
+int32_t CharSys_SoundCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->sounds.size()) : 0;
+}
+
+int32_t CharSys_LayerContextCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->layerContexts.size()) : 0;
+}
+
+// ---- entry flag word and definition tables --------------------------------------------
+
+uint32_t CharAnimEntry_GetFlagWord(const CharAnimEntry* e)
+{
+    if (!e)
+        return 0;
+    uint32_t word = e->actionNumber;
+    const uint8_t bits[] = {e->loaded, e->cycle, e->matchCycles, e->speedMultiply, e->resetLayersOnExit,
+                            e->resetAttachmentsOnExit, e->decompressOnLoad};
+    for (int i = 0; i < 7; ++i)
+        if (bits[i])
+            word |= 1u << (16 + i);
+    if (e->keptFlag)
+        word |= 1u << 23;
+    return word | uint32_t(e->cycleCount) << 24;
+}
+
+void CharAnimEntry_SetFlagWord(CharAnimEntry* e, uint32_t word)
+{
+    if (!e)
+        return;
+    e->actionNumber = uint16_t(word & 0xFFFF);
+    uint8_t* bits[] = {&e->loaded, &e->cycle, &e->matchCycles, &e->speedMultiply, &e->resetLayersOnExit,
+                       &e->resetAttachmentsOnExit, &e->decompressOnLoad};
+    for (int i = 0; i < 7; ++i)
+        *bits[i] = (word >> (16 + i)) & 1;
+    e->keptFlag = (word >> 23) & 1;
+    e->cycleCount = uint8_t(word >> 24);
+}
+
+namespace {
+
+// Stores each listed object in the slot of its index; later ones win and an
+// index outside the table (-1 among them) leaves the object out.
+template <class T, class IndexFn>
+void FillTable(std::vector<T*>& table, const CharList<T>& list, IndexFn index)
+{
+    std::fill(table.begin(), table.end(), nullptr);
+    for (T* n = list.first; n; n = n->next) {
+        const int32_t i = index(n);
+        if (i >= 0 && size_t(i) < table.size())
+            table[size_t(i)] = n;
+    }
+}
+
+} // namespace
+
+void CharDef_Resolve(CharDefinition* d)
+{
+    if (!d)
+        return;
+    FillTable(d->materialTable, d->materials, [](CharMaterialMapping* m) { return m->material; });
+    for (CharAttachment* a = d->attachments.first; a; a = a->next)
+        CharAttachment_FixPaths(a);
+    FillTable(d->attachmentTable, d->attachments, [](CharAttachment* a) { return a->index; });
+    FillTable(d->sfxTable, d->sfx, [](CharSFX* s) { return s->sample; });
+    // No sound number is left without a definition.
+    for (size_t i = 0; i < d->sfxTable.size(); ++i) {
+        if (d->sfxTable[i])
+            continue;
+        CharSFX* s = NewSfx(d, nullptr, 0);
+        if (!s)
+            break;
+        s->sample = int32_t(i);
+        gSfxHelper.Track(s);
+        d->sfxTable[i] = s;
+    }
+}
+
 void CharSys_DestroyGlobals()
 {
     delete gCharSysGlobals;
@@ -989,6 +1169,11 @@ void CharacterDefinition_DefineClass(EdClassRegistry* registry)
     d.Field("Char", "Default Disable Shadow", EdMemberOffset(probe, probe.defaultDisableShadow), 1);
     d.Field("Int", "Use Default Layers", EdMemberOffset(probe, probe.useDefaultLayers), 4, 0x10000);
     d.Field("Int", "Default Layers", EdMemberOffset(probe, probe.defaultLayers), 4, 0x10000);
+    for (int32_t c = 0; c < CharSys_LayerContextCount(); ++c) {
+        char label[96];
+        std::snprintf(label, sizeof label, "%s Layers", gCharSysGlobals->layerContexts[size_t(c)].c_str());
+        d.Add(new CharDefLayerFlagIdRef(registry, label, c));
+    }
     static const char* const kJoints[] = {"Evaluated Joints (1)", "Evaluated Joints (2)", "Evaluated Joints (3)",
                                           "Evaluated Joints (4)"};
     for (int i = 0; i < 4; ++i)

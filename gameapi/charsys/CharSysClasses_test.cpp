@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -108,8 +109,8 @@ TEST_F(CharSys, HelpersMakeObjectsWithTheirDefaults)
     EXPECT_FLOAT_EQ(def->defaultAlpha, 1.0f);
     EXPECT_EQ(def->defaultLayers, 1);
     EXPECT_EQ(def->useDefaultLayers, -1);
-    EXPECT_FLOAT_EQ(def->terrain.slope, 0.3f);
-    EXPECT_FLOAT_EQ(def->terrain.scale, 1.0f);
+    EXPECT_FLOAT_EQ(def->terrain.radius, 0.3f);
+    EXPECT_FLOAT_EQ(def->terrain.yScale, 1.0f);
     EXPECT_EQ(def->actions.size(), 5u);
 
     auto* attachment = Create<CharAttachment>("Character Attachment", def);
@@ -285,7 +286,7 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     def->modelFile = HeapText("chars\\hero\\hero.ghg");
     def->defaultAlpha = 0.75f;
     def->tbrScale[1] = 2.0f;
-    def->terrain.slope = 0.6f;
+    def->terrain.radius = 0.6f;
     auto* cape = Create<CharAttachment>("Character Attachment", def);
     cape->name = HeapText("Cape");
     cape->locator = 4;
@@ -359,7 +360,7 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     EXPECT_STREQ(d->modelFile, "chars\\hero\\hero.ghg");
     EXPECT_FLOAT_EQ(d->defaultAlpha, 0.75f);
     EXPECT_FLOAT_EQ(d->tbrScale[1], 2.0f);
-    EXPECT_FLOAT_EQ(d->terrain.slope, 0.6f);
+    EXPECT_FLOAT_EQ(d->terrain.radius, 0.6f);
     EXPECT_EQ(d->defaultLayers, 1);
     EXPECT_EQ(d->actions.size(), 5u);
     ASSERT_EQ(d->attachments.count, 2);
@@ -400,6 +401,198 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     EXPECT_EQ(t->triggerData.classRecord, Class("Animation Trigger SFX Data"));
     EXPECT_EQ(t->triggerData.object, static_cast<void*>(&ed::test::gClassObjectValue));
     EXPECT_EQ(ed::test::gClassObjectValue, 1); // the first word written: the locator mask
+}
+
+} // namespace
+
+namespace {
+
+// The classes defined after the game filled the configuration, as start-up does.
+class CharSysGameTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharSys_DestroyGlobals();
+        CharSys_CreateGlobals();
+        CharSysConfig_SetGameTables(gCharSysGlobals);
+        CharSys_DefineClasses(registry.get());
+    }
+    void TearDown() override
+    {
+        CharSys_SetCreationOwner(nullptr);
+        CharSys_DestroyAllObjects();
+        for (int32_t i = 0; i < registry.get()->classCount; ++i)
+            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
+        CharSys_DestroyGlobals();
+    }
+    EdClassRecord* Class(const char* name) { return EdClassRegistry_FindClass(registry.get(), name); }
+    template <class T>
+    T* Create(const char* cls, void* owner, const void* params = nullptr)
+    {
+        CharSys_SetCreationOwner(owner);
+        EdClassRecord* record = Class(cls);
+        void* object = record ? EdClass_CreateObject(registry.get(), record->helper, params, 0, 0, 2, 0, nullptr)
+                              : nullptr;
+        CharSys_SetCreationOwner(nullptr);
+        return static_cast<T*>(object);
+    }
+    CharAnimEntry* NewEntry(const char* action, const char* file)
+    {
+        auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+        CharAnimEntryParams params{HeapText(action), HeapText(file)};
+        auto* entry = Create<CharAnimEntry>("Character Anim Entry", set, &params);
+        RyMemFree(0, params.action);
+        RyMemFree(0, params.animFile);
+        return entry;
+    }
+
+    ed::test::RegistryScope registry;
+};
+
+TEST_F(CharSysGameTables, NewDefinitionHasAllJointsDefaultLayersAndOneMaskPerContext)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    for (uint64_t word : def->evaluatedJoints)
+        EXPECT_EQ(word, ~0ull);
+    EXPECT_EQ(def->useDefaultLayers, -1);
+    EXPECT_EQ(def->defaultLayers, 1);
+    EXPECT_EQ(def->materialTable.size(), 16u);
+    EXPECT_EQ(def->attachmentTable.size(), 9u);
+    EXPECT_EQ(def->sfxTable.size(), 32u);
+    EXPECT_EQ(def->actions.size(), 878u);
+    EXPECT_EQ(def->terrain.radius, 0.3f);
+    EXPECT_EQ(def->terrain.yScale, 1.0f);
+
+    const std::vector<std::string> names = ed::test::PropertyNames(Class("Character Definition"));
+    const std::vector<std::string> expected = {
+        "Object Attributes",    "Model File",           "TBR Scale",            "Terrain Params",
+        "Default Alpha",        "Default Disable Shadow", "Use Default Layers", "Default Layers",
+        "Cutscene Layers",      "Dead Layers",          "Evaluated Joints (1)", "Evaluated Joints (2)",
+        "Evaluated Joints (3)", "Evaluated Joints (4)", "App Data"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ed::test::PropertyNames(Class("Terrain Params")),
+              (std::vector<std::string>{"Radius", "Y Scale", "Offset"}));
+
+    // Each context property reaches its own mask and nothing else.
+    EdRef* dead = ed::test::FindProperty(Class("Character Definition"), "Dead Layers");
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->flags, 0x10000u);
+    const int32_t mask = 0x16;
+    EXPECT_EQ(dead->SetValue(def, ED_TYPE_INT, &mask, 4), 4);
+    EXPECT_EQ(def->contextLayers, (std::vector<int32_t>{0, 0x16}));
+    EXPECT_EQ(def->defaultLayers, 1);
+    int32_t read = 0;
+    EXPECT_EQ(ed::test::FindProperty(Class("Character Definition"), "Dead Layers")->GetValue(def, ED_TYPE_INT, &read, 4),
+              4);
+    EXPECT_EQ(read, 0x16);
+}
+
+TEST_F(CharSysGameTables, ResolvingFillsTablesLaterWinsAndMakesEveryMissingSound)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    CharDef_Resolve(def);
+    ASSERT_EQ(def->sfx.count, 32);
+    int32_t number = 0;
+    for (CharSFX* s = def->sfx.first; s; s = s->next, ++number) {
+        EXPECT_EQ(s->sample, number);
+        EXPECT_EQ(s->name, nullptr);
+        EXPECT_EQ(s->owner, def);
+        EXPECT_EQ(def->sfxTable[size_t(number)], s);
+    }
+    // Resolving again rebuilds the tables and makes nothing new.
+    CharDef_Resolve(def);
+    EXPECT_EQ(def->sfx.count, 32);
+
+    auto* earlier = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* later = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* unused = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* outside = Create<CharMaterialMapping>("Character Material Mapping", def);
+    earlier->material = later->material = 3;
+    outside->material = 16;
+    auto* hat = Create<CharAttachment>("Character Attachment", def);
+    auto* cap = Create<CharAttachment>("Character Attachment", def);
+    hat->index = cap->index = 0;
+    cap->resourceFile = HeapText("figures\\cap.ghg");
+    CharDef_Resolve(def);
+    EXPECT_EQ(def->materialTable[3], later);
+    EXPECT_EQ(std::count(def->materialTable.begin(), def->materialTable.end(), nullptr), 15);
+    EXPECT_EQ(unused->material, -1);
+    EXPECT_EQ(def->materials.count, 4); // left out of the table, kept in the list
+    EXPECT_EQ(def->attachmentTable[0], cap);
+    EXPECT_STREQ(cap->resourceFile, "chars\\figures\\cap.ghg");
+}
+
+TEST_F(CharSysGameTables, NewEntryTakesItsParametersAndTheConfiguredDefaults)
+{
+    CharAnimEntry* e = NewEntry("Run", "run.anm");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->action, "Run");
+    EXPECT_STREQ(e->subAction, "run.anm");
+    EXPECT_STREQ(e->animFile, "run.anm");
+    EXPECT_STREQ(e->blendShapeAnimFile, "run.anm");
+    EXPECT_EQ(e->cycle, 1);
+    EXPECT_EQ(e->cycleCount, 1);
+    EXPECT_EQ(e->entryFrame, 1);
+    EXPECT_EQ(e->exitFrame, 0);
+    EXPECT_EQ(e->framesPerSecond, 30);
+    EXPECT_NEAR(RyHalfToFloat(e->blendIn), 0.2f, 1e-3f);
+    EXPECT_NEAR(RyHalfToFloat(e->blendOut), 0.2f, 1e-3f);
+    EXPECT_EQ(e->actionNumber, 0xFFFF);
+    EXPECT_EQ(CharAnimEntry_GetFlagWord(e), 0x01020000u | 0xFFFFu);
+}
+
+// Each switch property moves exactly its bit of the flag word.
+TEST_F(CharSysGameTables, SwitchPropertiesMoveOnlyTheirBitOfTheFlagWord)
+{
+    const struct {
+        const char* property;
+        uint32_t bit;
+    } cases[] = {{"Cycle", 17},          {"Match Cycles", 18},           {"Speed Multiply", 19},
+                 {"Reset Layers on Exit", 20}, {"Reset Attachments on Exit", 21}, {"Decompress On Load", 22}};
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        EdRef* ref = ed::test::FindProperty(Class("Character Anim Entry"), c.property);
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->memberOffset & 0x80000000u, 0x80000000u);
+        const uint32_t start = 0xA57F002Au; // action 42, every switch, the kept bit, Cycle Count 0xA5
+        CharAnimEntry_SetFlagWord(e, start);
+        EXPECT_EQ(CharAnimEntry_GetFlagWord(e), start);
+        const uint8_t off = 0, on = 7;
+        EXPECT_EQ(ref->SetValue(e, ED_TYPE_CHAR, &off, 1), 1);
+        EXPECT_EQ(CharAnimEntry_GetFlagWord(e), start & ~(1u << c.bit));
+        uint8_t read = 9;
+        ref->GetValue(e, ED_TYPE_CHAR, &read, 1);
+        EXPECT_EQ(read, 0);
+        ref->SetValue(e, ED_TYPE_CHAR, &on, 1);
+        EXPECT_EQ(CharAnimEntry_GetFlagWord(e), start);
+        ref->GetValue(e, ED_TYPE_CHAR, &read, 1);
+        EXPECT_EQ(read, 1);
+    }
+}
+
+TEST_F(CharSysGameTables, StringPropertiesCutToTheBufferAndClearOnNoText)
+{
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    EdRef* sub = ed::test::FindProperty(Class("Character Anim Entry"), "Sub Action");
+    ASSERT_NE(sub, nullptr);
+    const std::string seventy(70, 'x');
+    sub->SetValue(e, ED_TYPE_STRING, seventy.c_str(), 71);
+    char buffer[64];
+    std::memset(buffer, 'z', sizeof buffer);
+    sub->GetValue(e, ED_TYPE_STRING, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), std::string(63, 'x'));
+    EXPECT_EQ(buffer[63], '\0');
+
+    sub->SetValue(e, ED_TYPE_STRING, nullptr, 0);
+    EXPECT_EQ(e->subAction, nullptr);
+    buffer[0] = 'z';
+    sub->GetValue(e, ED_TYPE_STRING, buffer, sizeof buffer);
+    EXPECT_EQ(buffer[0], '\0');
 }
 
 } // namespace
