@@ -4,6 +4,7 @@
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 
+#include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
@@ -61,6 +62,24 @@ public:
 
 private:
     int32_t cap_;
+};
+
+// A file name kept without the platform suffix of any platform, so one
+// definition serves every platform's data.
+class CharSysResourceFileNameRef : public CharStringRef {
+public:
+    using CharStringRef::CharStringRef;
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override
+    {
+        if (!source)
+            return CharStringRef::SetValue(object, typeId, nullptr, limit);
+        const char* text = static_cast<const char*>(source);
+        std::string stripped(text, limit > 0 ? strnlen(text, size_t(limit)) : std::strlen(text));
+        if (RyFilePlatformExtCount == 0)
+            RyFileBuildPlatformExtTable();
+        RyFileStripPlatformExt(stripped.data(), stripped.c_str());
+        return CharStringRef::SetValue(object, typeId, stripped.c_str(), 0);
+    }
 };
 
 // One bit of an entry's flag word, chosen by the property number held in
@@ -607,6 +626,10 @@ struct Definer {
     {
         Add(new CharStringRef(registry, name, offset, cap, flags));
     }
+    void FileName(const char* name, uint32_t offset, int32_t cap, uint32_t flags)
+    {
+        Add(new CharSysResourceFileNameRef(registry, name, offset, cap, flags));
+    }
     // An embedded object of another class, when that class exists.
     void Embed(const char* className, const char* name, uint32_t offset, uint32_t flags = 0)
     {
@@ -768,7 +791,7 @@ void DefineEntryParts(EdClassRegistry* registry)
         if (Begin(&d, registry, "Character Anim Entry Params", 0x50020020, false, 1.0f)) {
             const CharAnimEntryParams probe;
             d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
-            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40000000);
+            d.FileName("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40000000);
         }
     }
     {
@@ -777,8 +800,8 @@ void DefineEntryParts(EdClassRegistry* registry)
             const CharAnimEntry probe;
             d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
             d.Text("Sub Action", EdMemberOffset(probe, probe.subAction), 64, 0x40000080);
-            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
-            d.Text("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
+            d.FileName("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
+            d.FileName("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
             d.Field("Char", "Frame Rate (FPS)", EdMemberOffset(probe, probe.framesPerSecond), 1);
             d.Field("Half", "Blend In Time (Secs)", EdMemberOffset(probe, probe.blendIn), 2);
             d.Field("Half", "Blend Out Time (Secs)", EdMemberOffset(probe, probe.blendOut), 2);
@@ -1162,7 +1185,7 @@ void CharacterDefinition_DefineClass(EdClassRegistry* registry)
         return;
     const CharDefinition probe;
     d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
-    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 64, 0x40010000);
+    d.FileName("Model File", EdMemberOffset(probe, probe.modelFile), 64, 0x40010000);
     d.Field("RyVec", "TBR Scale", EdMemberOffset(probe, probe.tbrScale), 12, 0x20000000);
     d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
     d.Field("Float", "Default Alpha", EdMemberOffset(probe, probe.defaultAlpha), 4);

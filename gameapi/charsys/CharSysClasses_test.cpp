@@ -283,7 +283,7 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
 {
     ry::test::FileLayerRoot root;
     auto* def = Create<CharDefinition>("Character Definition", nullptr);
-    def->modelFile = HeapText("chars\\hero\\hero.ghg");
+    def->modelFile = HeapText("chars\\hero\\hero_ruv.ghg");
     def->defaultAlpha = 0.75f;
     def->tbrScale[1] = 2.0f;
     def->terrain.radius = 0.6f;
@@ -357,7 +357,8 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     }
     ASSERT_NE(d, nullptr);
     ASSERT_NE(s, nullptr);
-    EXPECT_STREQ(d->modelFile, "chars\\hero\\hero.ghg");
+    // Read back through the file-name property, which drops the platform suffix.
+    EXPECT_STREQ(d->modelFile, "chars\\hero\\hero");
     EXPECT_FLOAT_EQ(d->defaultAlpha, 0.75f);
     EXPECT_FLOAT_EQ(d->tbrScale[1], 2.0f);
     EXPECT_FLOAT_EQ(d->terrain.radius, 0.6f);
@@ -593,6 +594,29 @@ TEST_F(CharSysGameTables, StringPropertiesCutToTheBufferAndClearOnNoText)
     buffer[0] = 'z';
     sub->GetValue(e, ED_TYPE_STRING, buffer, sizeof buffer);
     EXPECT_EQ(buffer[0], '\0');
+}
+
+// A platform suffix of any platform is dropped, whatever its case.
+TEST_F(CharSysGameTables, FileNamePropertiesDropThePlatformSuffix)
+{
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    EdRef* file = ed::test::FindProperty(Class("Character Anim Entry"), "Anim File");
+    ASSERT_NE(file, nullptr);
+    const struct {
+        const char* written;
+        const char* stored;
+    } cases[] = {{"chars\\hero\\run_ps3.an3", "chars\\hero\\run"},
+                 {"RUN_NGC.AN3", "RUN"},
+                 {"hero_wii.ghg", "hero"},
+                 {"walk.anm", "walk.anm"},
+                 {"run_ps3.an3x", "run_ps3.an3x"}};
+    for (const auto& c : cases) {
+        file->SetValue(e, ED_TYPE_STRING, c.written, 64);
+        EXPECT_STREQ(e->animFile, c.stored) << c.written;
+    }
+    file->SetValue(e, ED_TYPE_STRING, nullptr, 0);
+    EXPECT_EQ(e->animFile, nullptr);
 }
 
 } // namespace
