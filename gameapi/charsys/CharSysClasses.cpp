@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 
@@ -413,7 +414,11 @@ void ReleaseSfx(CharSFX* s)
     delete s;
 }
 
-CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t)
+// Creation flag: the entry is made without its "Game Data" object (the
+// stream brings one).
+constexpr uint32_t kCharEntryNoGameData = 0x40;
+
+CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t flags)
 {
     CharAnimEntry* e = NewChild(owner, &CharAnimSet::entries);
     if (!e)
@@ -429,6 +434,18 @@ CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t)
         e->subAction = Dup(p->animFile, 64);
         e->animFile = Dup(p->animFile, 64);
         e->blendShapeAnimFile = Dup(p->animFile, 64);
+    }
+    EdClassRecord* dataClass = gCharSysGlobals ? gCharSysGlobals->entryGameDataClass : nullptr;
+    // An entry read from a stream (no creation owner set) gets its data from
+    // the stream, as flag 0x40 asks; making one here would be overwritten.
+    const bool streamed = gCreationOwner == nullptr;
+    if (dataClass && dataClass->helper && !(flags & kCharEntryNoGameData) && !streamed) {
+        // The entry is the container of its game data.
+        void* previous = CharSys_SetCreationOwner(e);
+        void* data = EdClass_CreateObject(&gEdClassRegistry, dataClass->helper, nullptr, 0, 0, 2, 0, nullptr);
+        CharSys_SetCreationOwner(previous);
+        if (data)
+            e->gameData = EdClassObjectValue{dataClass, data, nullptr};
     }
     return e;
 }

@@ -619,4 +619,55 @@ TEST_F(CharSysGameTables, FileNamePropertiesDropThePlatformSuffix)
     EXPECT_EQ(e->animFile, nullptr);
 }
 
+// The game's entry data class, recording what it was asked to make.
+class RecordingDataHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override
+    {
+        ++created;
+        return &object;
+    }
+    void DestroyObject(void* o, uint32_t, uint32_t, EdCreationContext*) override
+    {
+        if (o == &object)
+            ++destroyed;
+    }
+    int created = 0;
+    int destroyed = 0;
+    int object = 0;
+};
+
+TEST_F(CharSysGameTables, NewEntryGetsTheConfiguredGameDataUnlessTheStreamBringsIt)
+{
+    RecordingDataHelper helper;
+    EdClassRecord* dataClass =
+        EdClassRegistry_AddClass(registry.get(), "Entry Game Data", &helper, 0x20020, nullptr, nullptr, 1.0f);
+    ASSERT_NE(dataClass, nullptr);
+    gCharSysGlobals->entryGameDataClass = dataClass;
+
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(helper.created, 1);
+    EXPECT_EQ(e->gameData.classRecord, dataClass);
+    EXPECT_EQ(e->gameData.object, static_cast<void*>(&helper.object));
+
+    // Creation flag 0x40: the stream brings the object.
+    auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+    CharSys_SetCreationOwner(set);
+    CharAnimEntryParams params{HeapText("Run"), HeapText("run.anm")};
+    auto* bare = static_cast<CharAnimEntry*>(EdClass_CreateObject(
+        registry.get(), Class("Character Anim Entry")->helper, &params, 0, 0, 2 | 0x40, 0, nullptr));
+    CharSys_SetCreationOwner(nullptr);
+    RyMemFree(0, params.action);
+    RyMemFree(0, params.animFile);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(helper.created, 1);
+    EXPECT_EQ(bare->gameData.object, nullptr);
+
+    // The entry's destruction takes its data with it.
+    Class("Character Anim Entry")->helper->DestroyObject(e, 0, 0, nullptr);
+    EXPECT_EQ(helper.destroyed, 1);
+    gCharSysGlobals->entryGameDataClass = nullptr;
+}
+
 } // namespace
