@@ -1,5 +1,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
+#include "gameapi/charsys/CharSysFiles.h"
+
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
@@ -80,6 +82,36 @@ public:
             RyFileBuildPlatformExtTable();
         RyFileStripPlatformExt(stripped.data(), stripped.c_str());
         return CharStringRef::SetValue(object, typeId, stripped.c_str(), 0);
+    }
+};
+
+// A reference's name: the bound file's, else the one it waits for. Writing
+// lets the bound file go and binds by the new name.
+class CharAnimSetRefEdRef : public EdRef {
+public:
+    explicit CharAnimSetRefEdRef(EdClassRegistry* registry)
+        : EdRef(registry, "String", "Name", 0x80000001u, 64, 0x60800002)
+    {
+    }
+    void* GetDataPtr(void*) const override { return nullptr; }
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t limit) const override
+    {
+        auto* r = static_cast<CharAnimSetRef*>(object);
+        if (!r)
+            return CopyText(nullptr, destination, limit);
+        const auto* file = static_cast<const EditorFile*>(static_cast<CharAnimSetFile*>(r->animSetFile));
+        return CopyText(file ? file->GetName() : r->name, destination, limit);
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        auto* r = static_cast<CharAnimSetRef*>(object);
+        if (!r)
+            return 0;
+        CharAnimSetRef_Unbind(r);
+        FreeText(r->name);
+        r->name = Dup(static_cast<const char*>(source), 64);
+        CharAnimSetRef_Bind(r);
+        return 1;
     }
 };
 
@@ -372,6 +404,7 @@ CharAnimSetRef* NewSetRef(void* owner, const void*, uint32_t)
 }
 void ReleaseSetRef(CharAnimSetRef* r)
 {
+    CharAnimSetRef_Unbind(r);
     Unlink(r, &CharDefinition::animSets);
     FreeText(r->name);
     r->handle.Release();
@@ -713,9 +746,9 @@ void DefineDefinitionParts(EdClassRegistry* registry)
     DefineTerrainParams(registry);
     {
         Definer d;
-        if (Begin(&d, registry, "Character Anim Set Reference", 0x20120, true, 1.0f)) {
+        if (Begin(&d, registry, "Character Anim Set Reference", 0x20160, true, 1.0f)) {
             const CharAnimSetRef probe;
-            d.Text("Name", EdMemberOffset(probe, probe.name), 64, 0x60800002);
+            d.Add(new CharAnimSetRefEdRef(registry));
             d.Embed("AnimSet File", "Animation Set", EdMemberOffset(probe, probe.animSetFile), 0x50004000);
         }
     }
@@ -1057,6 +1090,8 @@ void CharDef_Resolve(CharDefinition* d)
 {
     if (!d)
         return;
+    for (CharAnimSetRef* r = d->animSets.first; r; r = r->next)
+        CharAnimSetRef_Bind(r);
     FillTable(d->materialTable, d->materials, [](CharMaterialMapping* m) { return m->material; });
     for (CharAttachment* a = d->attachments.first; a; a = a->next)
         CharAttachment_FixPaths(a);

@@ -670,4 +670,26 @@ TEST_F(CharSysGameTables, NewEntryGetsTheConfiguredGameDataUnlessTheStreamBrings
     gCharSysGlobals->entryGameDataClass = nullptr;
 }
 
+// With no file of its name loaded, a reference keeps the name it was given.
+TEST_F(CharSysGameTables, AReferenceNameWithoutAFileWaitsAsItsName)
+{
+    EdClassRecord* record = Class("Character Anim Set Reference");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->classFlags, 0x20160u);
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    auto* ref = Create<CharAnimSetRef>("Character Anim Set Reference", def);
+    ASSERT_NE(ref, nullptr);
+    EdRef* name = ed::test::FindProperty(record, "Name");
+    ASSERT_NE(name, nullptr);
+    char text[64] = "x";
+    name->GetValue(ref, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    name->SetValue(ref, ED_TYPE_STRING, "hero_anims", 64);
+    EXPECT_EQ(ref->animSetFile, nullptr);
+    name->GetValue(ref, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "hero_anims");
+    CharDef_Resolve(def); // still nothing to bind to
+    EXPECT_STREQ(ref->name, "hero_anims");
+}
+
 } // namespace
