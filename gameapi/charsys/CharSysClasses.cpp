@@ -1000,9 +1000,11 @@ void CharSys_CreateGlobals()
     gCharSysGlobals = new (std::nothrow) CharSysGlobals;
     if (!gCharSysGlobals)
         return;
+    // One checksum per packed-file kind.
+    static const char* const kPakKinds[kCharAnimSetIntProperties] = {"RUV AN3", "WII AN3", "CBS", "RAN"};
     for (int i = 0; i < kCharAnimSetIntProperties; ++i)
         std::snprintf(gCharSysGlobals->animSetIntNames[i], sizeof gCharSysGlobals->animSetIntNames[i],
-                      "Anim Set Value %d", i + 1);
+                      "%s Pak File Checksum", kPakKinds[i]);
 }
 
 void CharSysConfig_SetGameTables(CharSysConfig* config)

@@ -44,7 +44,7 @@ struct CharSysGlobals {
     // definitions' "App Data".
     EdClassRecord* entryGameDataClass = nullptr;
     EdClassRecord* definitionGameDataClass = nullptr;
-    // Names of the four Int properties of "Character Anim Set".
+    // Names of the set's four packed-file checksum properties.
     char animSetIntNames[kCharAnimSetIntProperties][32] = {};
 };
 using CharSysConfig = CharSysGlobals;
@@ -233,7 +233,7 @@ struct CharAnimEntryParams {
 struct CharAnimSet {
     uint32_t attributes = 0;
     int32_t compressionMode = 0; // 0 none, 1 implode, 2 deflate: names its animations "", "_IMP", "_DEF"
-    int32_t ints[kCharAnimSetIntProperties] = {};
+    int32_t ints[kCharAnimSetIntProperties] = {}; // pak checksums: "RUV AN3", "WII AN3", "CBS", "RAN"
     CharList<CharAnimEntry> entries;
     void* owner = nullptr;
     // The file the set was read from, the context it was made in (null: the

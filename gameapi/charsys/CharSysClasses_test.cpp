@@ -692,4 +692,12 @@ TEST_F(CharSysGameTables, AReferenceNameWithoutAFileWaitsAsItsName)
     EXPECT_STREQ(ref->name, "hero_anims");
 }
 
+TEST_F(CharSysGameTables, AnimationSetsNameAChecksumPerPackedFileKind)
+{
+    EXPECT_EQ(ed::test::PropertyNames(Class("Character Anim Set")),
+              (std::vector<std::string>{"Object Attributes", "Compression Mode", "RUV AN3 Pak File Checksum",
+                                        "WII AN3 Pak File Checksum", "CBS Pak File Checksum",
+                                        "RAN Pak File Checksum"}));
+}
+
 } // namespace
