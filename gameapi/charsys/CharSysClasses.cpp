@@ -115,6 +115,52 @@ public:
     }
 };
 
+// An index field shown as a name of one of the configuration's tables:
+// writing stores the index of the first equal name (case-insensitive) or -1;
+// reading gives the name, or the fallback text for an index out of range.
+class CharSysNameIndexRef : public EdRef {
+public:
+    using Table = std::vector<std::string> CharSysGlobals::*;
+    CharSysNameIndexRef(EdClassRegistry* registry, const char* name, uint32_t offset, Table table,
+                        const char* fallback = "")
+        : EdRef(registry, "String", name, offset, 64, 0x20000002), table_(table), fallback_(fallback)
+    {
+    }
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t limit) const override
+    {
+        const int32_t* index = Field(object);
+        if (!index)
+            return CopyText(nullptr, destination, limit);
+        const std::vector<std::string>* names = Names();
+        const bool inRange = names && *index >= 0 && size_t(*index) < names->size();
+        return CopyText(inRange ? (*names)[size_t(*index)].c_str() : fallback_, destination, limit);
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        int32_t* index = Field(object);
+        if (!index)
+            return 0;
+        *index = -1;
+        const std::vector<std::string>* names = Names();
+        if (names && source)
+            for (size_t i = 0; i < names->size(); ++i)
+                if (RyStrICmp((*names)[i].c_str(), static_cast<const char*>(source)) == 0) {
+                    *index = int32_t(i);
+                    break;
+                }
+        return 1;
+    }
+
+private:
+    int32_t* Field(void* object) const
+    {
+        return object ? reinterpret_cast<int32_t*>(static_cast<char*>(object) + memberOffset) : nullptr;
+    }
+    const std::vector<std::string>* Names() const { return gCharSysGlobals ? &(gCharSysGlobals->*table_) : nullptr; }
+    Table table_;
+    const char* fallback_;
+};
+
 // One bit of an entry's flag word, chosen by the property number held in
 // the field word (0x80000000 plus the number); other numbers move nothing.
 class CharAnimEntryRef : public EdRef {
@@ -223,11 +269,8 @@ void FreeEntryStrings(CharAnimEntry* e)
 
 void FreeAttachment(CharAttachment* a)
 {
-    FreeText(a->name);
     FreeText(a->resourceFile);
-    FreeText(a->sceneFile);
     FreeText(a->objectName);
-    FreeText(a->modelFile);
     a->model.Release();
     a->previousModel.Release();
 }
@@ -418,7 +461,6 @@ CharMaterialMapping* NewMaterial(void* owner, const void*, uint32_t)
 void ReleaseMaterial(CharMaterialMapping* m)
 {
     Unlink(m, &CharDefinition::materials);
-    FreeText(m->materialName);
     FreeText(m->textureFile);
     delete m;
 }
@@ -441,7 +483,6 @@ CharSFX* NewSfx(void* owner, const void*, uint32_t)
 void ReleaseSfx(CharSFX* s)
 {
     Unlink(s, &CharDefinition::sfx);
-    FreeText(s->name);
     FreeText(s->sfxName);
     s->sampleRef.Release();
     delete s;
@@ -728,17 +769,20 @@ void DefineAttachment(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Character Attachment", 0x20020, true, 1.11f))
         return;
     const CharAttachment probe;
-    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
-    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+    // Both names reach the one attachment point.
+    for (const char* label : {"Attachment Name", "Name"})
+        d.Add(new CharSysNameIndexRef(registry, label, EdMemberOffset(probe, probe.index),
+                                      &CharSysGlobals::attachmentPoints));
     d.Field("Int", "Attachment Type", EdMemberOffset(probe, probe.type), 4, 0x10000);
     d.Field("Int", "Locator", EdMemberOffset(probe, probe.locator), 4, 0x80);
     d.Field("Int", "Layer", EdMemberOffset(probe, probe.layer), 4);
     d.Field("Mtx", "Offset Matrix", EdMemberOffset(probe, probe.offset), 64);
-    d.Text("Resource File", EdMemberOffset(probe, probe.resourceFile), 128, 0x60000000);
-    d.Text("Scene File", EdMemberOffset(probe, probe.sceneFile), 128, 0x50010000);
+    // Three names of the one file name: the last one written wins.
+    d.FileName("Resource File", EdMemberOffset(probe, probe.resourceFile), 128, 0x60000000);
+    d.FileName("Scene File", EdMemberOffset(probe, probe.resourceFile), 128, 0x50010000);
     d.Text("Object Name", EdMemberOffset(probe, probe.objectName), 64, 0x40000000);
     d.Field("Char", "Disable Collision", EdMemberOffset(probe, probe.disableCollision), 1);
-    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 128, 0x40010000);
+    d.FileName("Model File", EdMemberOffset(probe, probe.resourceFile), 128, 0x40010000);
 }
 
 void DefineDefinitionParts(EdClassRegistry* registry)
@@ -769,9 +813,10 @@ void DefineDefinitionParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Material Mapping", 0x20020, true, 1.1f)) {
             const CharMaterialMapping probe;
-            d.Text("Material Name", EdMemberOffset(probe, probe.materialName), 64, 0x20000002);
+            d.Add(new CharSysNameIndexRef(registry, "Material Name", EdMemberOffset(probe, probe.material),
+                                          &CharSysGlobals::materialSlots));
             d.Field("Int", "Material", EdMemberOffset(probe, probe.material), 4, 0x30000080);
-            d.Text("Texture File", EdMemberOffset(probe, probe.textureFile), 64, 0x40810000);
+            d.FileName("Texture File", EdMemberOffset(probe, probe.textureFile), 64, 0x40810000);
         }
     }
     DefineAttachment(registry);
@@ -779,7 +824,8 @@ void DefineDefinitionParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character SFX", 0x20020, true, 1.11f)) {
             const CharSFX probe;
-            d.Text("Char SFX Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+            d.Add(new CharSysNameIndexRef(registry, "Char SFX Name", EdMemberOffset(probe, probe.sample),
+                                          &CharSysGlobals::sounds));
             d.Text("SFX Name", EdMemberOffset(probe, probe.sfxName), 64, 0x40010000);
         }
     }

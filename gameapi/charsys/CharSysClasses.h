@@ -256,17 +256,14 @@ struct CharAttachment {
     CharAttachment* next = nullptr;
     CharAttachment* prev = nullptr;
     CharDefinition* owner = nullptr;
-    char* name = nullptr;
-    int32_t index = -1;
+    int32_t index = -1; // the attachment point
     int32_t type = 2;
     int32_t locator = -1;
     int32_t layer = -1;
     float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    char* resourceFile = nullptr;
-    char* sceneFile = nullptr;
+    char* resourceFile = nullptr; // "Resource File", "Scene File" and "Model File" alike
     char* objectName = nullptr;
     uint8_t disableCollision = 0;
-    char* modelFile = nullptr;
     // The loaded model or scene of resourceFile, and the one in use before
     // the last change, kept until its owner lets it go.
     ResourceRef model;
@@ -277,7 +274,6 @@ struct CharSFX {
     CharSFX* next = nullptr;
     CharSFX* prev = nullptr;
     CharDefinition* owner = nullptr;
-    char* name = nullptr;
     int32_t sample = -1; // the character sound number
     char* sfxName = nullptr;
     ResourceRef sampleRef;
@@ -288,8 +284,7 @@ struct CharMaterialMapping {
     CharMaterialMapping* next = nullptr;
     CharMaterialMapping* prev = nullptr;
     CharDefinition* owner = nullptr;
-    char* materialName = nullptr;
-    int32_t material = -1;
+    int32_t material = -1; // the material slot
     char* textureFile = nullptr;
 };
 

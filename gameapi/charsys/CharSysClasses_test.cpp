@@ -288,12 +288,13 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     def->tbrScale[1] = 2.0f;
     def->terrain.radius = 0.6f;
     auto* cape = Create<CharAttachment>("Character Attachment", def);
-    cape->name = HeapText("Cape");
+    gCharSysGlobals->attachmentPoints = {"Hat", "Cape"};
+    cape->index = 1;
     cape->locator = 4;
     cape->resourceFile = HeapText("figures\\hero\\cape.ghg");
     cape->offset[13] = 1.5f;
     auto* hat = Create<CharAttachment>("Character Attachment", def);
-    hat->name = HeapText(std::string(100, 'h').c_str()); // cut to 63 on the way
+    hat->index = 0;
     auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
     set->compressionMode = 3;
     CharAnimEntryParams params{HeapText("Walk"), HeapText("walk.anm")};
@@ -366,15 +367,15 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     EXPECT_EQ(d->actions.size(), 5u);
     ASSERT_EQ(d->attachments.count, 2);
     CharAttachment* a = d->attachments.first;
-    EXPECT_STREQ(a->name, "Cape");
+    EXPECT_EQ(a->index, 1); // saved as "Cape", read back by name
     EXPECT_EQ(a->owner, d);
     EXPECT_EQ(a->locator, 4);
     EXPECT_EQ(a->type, 2);
     EXPECT_FLOAT_EQ(a->offset[13], 1.5f);
     // The legacy folder moved on load and marked the definition.
-    EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape.ghg");
+    EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape");
     EXPECT_NE(d->changed & kCharDefChanged, 0u);
-    EXPECT_EQ(std::strlen(a->next->name), 63u);
+    EXPECT_EQ(a->next->index, 0);
     EXPECT_EQ(a->next->layer, -1);
 
     EXPECT_EQ(s->compressionMode, 3);
@@ -498,7 +499,7 @@ TEST_F(CharSysGameTables, ResolvingFillsTablesLaterWinsAndMakesEveryMissingSound
     int32_t number = 0;
     for (CharSFX* s = def->sfx.first; s; s = s->next, ++number) {
         EXPECT_EQ(s->sample, number);
-        EXPECT_EQ(s->name, nullptr);
+        EXPECT_EQ(s->sfxName, nullptr);
         EXPECT_EQ(s->owner, def);
         EXPECT_EQ(def->sfxTable[size_t(number)], s);
     }
@@ -698,6 +699,46 @@ TEST_F(CharSysGameTables, AnimationSetsNameAChecksumPerPackedFileKind)
               (std::vector<std::string>{"Object Attributes", "Compression Mode", "RUV AN3 Pak File Checksum",
                                         "WII AN3 Pak File Checksum", "CBS Pak File Checksum",
                                         "RAN Pak File Checksum"}));
+}
+
+// The slot properties store configured names as indices, both ways.
+TEST_F(CharSysGameTables, SlotNamesStoreTheirIndexAndReadBackTheirName)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    auto* mapping = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* attachment = Create<CharAttachment>("Character Attachment", def);
+    auto* sound = Create<CharSFX>("Character SFX", def);
+    ASSERT_TRUE(mapping && attachment && sound);
+    auto prop = [this](const char* cls, const char* name) { return ed::test::FindProperty(Class(cls), name); };
+    auto read = [](EdRef* ref, void* object) {
+        char text[64] = "x";
+        ref->GetValue(object, ED_TYPE_STRING, text, sizeof text);
+        return std::string(text);
+    };
+
+    const int32_t three = 3;
+    prop("Character Material Mapping", "Material")->SetValue(mapping, ED_TYPE_INT, &three, 4);
+    EXPECT_EQ(read(prop("Character Material Mapping", "Material Name"), mapping), "Hands");
+    prop("Character Material Mapping", "Material Name")->SetValue(mapping, ED_TYPE_STRING, "left glasses", 64);
+    EXPECT_EQ(mapping->material, 12);
+    prop("Character Material Mapping", "Material Name")->SetValue(mapping, ED_TYPE_STRING, "Wings", 64);
+    EXPECT_EQ(mapping->material, -1);
+    EXPECT_EQ(read(prop("Character Material Mapping", "Material Name"), mapping), "");
+
+    // "Name" and "Attachment Name" are one attachment point.
+    prop("Character Attachment", "Name")->SetValue(attachment, ED_TYPE_STRING, "OBJECT2", 64);
+    EXPECT_EQ(attachment->index, 5);
+    EXPECT_EQ(read(prop("Character Attachment", "Attachment Name"), attachment), "Object2");
+
+    prop("Character SFX", "Char SFX Name")->SetValue(sound, ED_TYPE_STRING, "charsfx 31", 64);
+    EXPECT_EQ(sound->sample, 31);
+    sound->sample = 32;
+    EXPECT_EQ(read(prop("Character SFX", "Char SFX Name"), sound), "");
+
+    // Three file properties, one string: the last written wins.
+    prop("Character Attachment", "Scene File")->SetValue(attachment, ED_TYPE_STRING, "chars\\a.gsc", 128);
+    prop("Character Attachment", "Model File")->SetValue(attachment, ED_TYPE_STRING, "chars\\b_ruv.ghg", 128);
+    EXPECT_EQ(read(prop("Character Attachment", "Resource File"), attachment), "chars\\b");
 }
 
 } // namespace
