@@ -36,9 +36,11 @@ protected:
     {
         CharSys_DestroyGlobals();
         CharSys_CreateGlobals();
-        gCharSysGlobals->actionCount = 5;
+        Configure();
         CharSys_DefineClasses(registry.get());
     }
+    // Fills the configuration before the classes are defined, as start-up does.
+    virtual void Configure() { gCharSysGlobals->actionCount = 5; }
     void TearDown() override
     {
         CharSys_SetCreationOwner(nullptr);
@@ -409,35 +411,10 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
 
 namespace {
 
-// The classes defined after the game filled the configuration, as start-up does.
-class CharSysGameTables : public ::testing::Test {
+// The classes defined after the game filled its tables into the configuration.
+class CharSysGameTables : public CharSys {
 protected:
-    void SetUp() override
-    {
-        CharSys_DestroyGlobals();
-        CharSys_CreateGlobals();
-        CharSysConfig_SetGameTables(gCharSysGlobals);
-        CharSys_DefineClasses(registry.get());
-    }
-    void TearDown() override
-    {
-        CharSys_SetCreationOwner(nullptr);
-        CharSys_DestroyAllObjects();
-        for (int32_t i = 0; i < registry.get()->classCount; ++i)
-            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
-        CharSys_DestroyGlobals();
-    }
-    EdClassRecord* Class(const char* name) { return EdClassRegistry_FindClass(registry.get(), name); }
-    template <class T>
-    T* Create(const char* cls, void* owner, const void* params = nullptr)
-    {
-        CharSys_SetCreationOwner(owner);
-        EdClassRecord* record = Class(cls);
-        void* object = record ? EdClass_CreateObject(registry.get(), record->helper, params, 0, 0, 2, 0, nullptr)
-                              : nullptr;
-        CharSys_SetCreationOwner(nullptr);
-        return static_cast<T*>(object);
-    }
+    void Configure() override { CharSysConfig_SetGameTables(gCharSysGlobals); }
     CharAnimEntry* NewEntry(const char* action, const char* file)
     {
         auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
@@ -447,8 +424,6 @@ protected:
         RyMemFree(0, params.animFile);
         return entry;
     }
-
-    ed::test::RegistryScope registry;
 };
 
 TEST_F(CharSysGameTables, NewDefinitionHasAllJointsDefaultLayersAndOneMaskPerContext)
