@@ -122,8 +122,8 @@ class CharSysNameIndexRef : public EdRef {
 public:
     using Table = std::vector<std::string> CharSysGlobals::*;
     CharSysNameIndexRef(EdClassRegistry* registry, const char* name, uint32_t offset, Table table,
-                        const char* fallback = "")
-        : EdRef(registry, "String", name, offset, 64, 0x20000002), table_(table), fallback_(fallback)
+                        const char* fallback = "", uint32_t flags = 0x20000002)
+        : EdRef(registry, "String", name, offset, 64, flags), table_(table), fallback_(fallback)
     {
     }
     int32_t GetValue(void* object, int32_t, void* destination, int32_t limit) const override
@@ -1330,6 +1330,8 @@ void AnimTriggerSFXData_DefineClass(EdClassRegistry* registry)
     d.Embed("Animation Trigger Locator Data", "Base Trigger Data", 0);
     d.Field("Int", "SFX Trigger Mode", EdMemberOffset(probe, probe.mode), 4, 0x10000);
     d.Text("SFX Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Add(new CharSysNameIndexRef(registry, "Character SFX Id", EdMemberOffset(probe, probe.soundIndex),
+                                  &CharSysGlobals::sounds, "None", 0x10000));
     d.Field("Mtx", "SFX Offset", EdMemberOffset(probe, probe.offset), 64);
     d.Field("Float", "SFX Chance (%)", EdMemberOffset(probe, probe.chance), 4);
     d.Field("Float", "SFX Volume (%)", EdMemberOffset(probe, probe.volume), 4);

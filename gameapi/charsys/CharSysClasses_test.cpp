@@ -93,7 +93,7 @@ TEST_F(CharSys, ClassesRegisterInOrderWithWhatTheyEmbed)
     EXPECT_STREQ(definition->menuPath, "Animation Editor");
     EXPECT_EQ(definition->childCount, 4);
     EXPECT_EQ(ed::test::PropertyNames(Class("Animation Trigger SFX Data")),
-              (std::vector<std::string>{"Base Trigger Data", "SFX Trigger Mode", "SFX Name", "SFX Offset",
+              (std::vector<std::string>{"Base Trigger Data", "SFX Trigger Mode", "SFX Name", "Character SFX Id", "SFX Offset",
                                         "SFX Chance (%)", "SFX Volume (%)", "Output Type", "Flags"}));
     EXPECT_EQ(ed::test::PropertyNames(Class("Character Anim Set")).size(), 6u);
     EXPECT_EQ(CharSys_AnimTriggerDataClass(registry.get()), Class("Animation Trigger Data"));
@@ -714,6 +714,26 @@ TEST_F(CharSysGameTables, SlotNamesStoreTheirIndexAndReadBackTheirName)
     prop("Character Attachment", "Scene File")->SetValue(attachment, ED_TYPE_STRING, "chars\\a.gsc", 128);
     prop("Character Attachment", "Model File")->SetValue(attachment, ED_TYPE_STRING, "chars\\b_ruv.ghg", 128);
     EXPECT_EQ(read(prop("Character Attachment", "Resource File"), attachment), "chars\\b");
+}
+
+TEST_F(CharSysGameTables, SoundTriggerDataNamesItsCharacterSoundOrNone)
+{
+    EdClassRecord* record = Class("Animation Trigger SFX Data");
+    ASSERT_NE(record, nullptr);
+    EdRef* id = ed::test::FindProperty(record, "Character SFX Id");
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->flags, 0x10000u);
+    auto* data = Create<CharTriggerSfxObject>("Animation Trigger SFX Data", nullptr);
+    ASSERT_NE(data, nullptr);
+    char text[64];
+    id->SetValue(data, ED_TYPE_STRING, "CharSFX 7", 64);
+    EXPECT_EQ(data->soundIndex, 7);
+    id->GetValue(data, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "CHARSFX 7");
+    id->SetValue(data, ED_TYPE_STRING, "Roar", 64);
+    EXPECT_EQ(data->soundIndex, -1);
+    id->GetValue(data, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "None");
 }
 
 } // namespace
