@@ -658,7 +658,18 @@ struct NamedHelper {
     CharSysHelper* helper;
 };
 
-ObjectHelper<CharDefinition> gDefinitionHelper(NewDefinition, ReleaseDefinition,
+// A definition read whole, its lists with it, binds and fills its tables.
+class DefinitionHelper : public ObjectHelper<CharDefinition> {
+public:
+    using ObjectHelper<CharDefinition>::ObjectHelper;
+    void AfterStream(void* object, EdStream* stream) override
+    {
+        if (object && (!stream || !stream->Failed()))
+            CharDef_Resolve(static_cast<CharDefinition*>(object));
+    }
+};
+
+DefinitionHelper gDefinitionHelper(NewDefinition, ReleaseDefinition,
                                                 [](CharDefinition*) -> void* { return nullptr; });
 ObjectHelper<CharAnimSet> gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
 SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,

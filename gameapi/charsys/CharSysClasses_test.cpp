@@ -378,6 +378,10 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape");
     EXPECT_NE(d->changed & kCharDefChanged, 0u);
     EXPECT_EQ(a->next->index, 0);
+    // Read whole, the definition was resolved: its table holds both points.
+    ASSERT_EQ(d->attachmentTable.size(), 2u);
+    EXPECT_EQ(d->attachmentTable[1], a);
+    EXPECT_EQ(d->attachmentTable[0], a->next);
     EXPECT_EQ(a->next->layer, -1);
 
     EXPECT_EQ(s->compressionMode, 3);
