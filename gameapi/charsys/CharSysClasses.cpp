@@ -1,9 +1,13 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
+#include "gameapi/charsys/CharSysFiles.h"
+
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 
+#include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
@@ -63,6 +67,171 @@ private:
     int32_t cap_;
 };
 
+// A file name kept without the platform suffix of any platform, so one
+// definition serves every platform's data.
+class CharSysResourceFileNameRef : public CharStringRef {
+public:
+    using CharStringRef::CharStringRef;
+    int32_t SetValue(void* object, int32_t typeId, const void* source, int32_t limit) override
+    {
+        if (!source)
+            return CharStringRef::SetValue(object, typeId, nullptr, limit);
+        const char* text = static_cast<const char*>(source);
+        std::string stripped(text, limit > 0 ? strnlen(text, size_t(limit)) : std::strlen(text));
+        if (RyFilePlatformExtCount == 0)
+            RyFileBuildPlatformExtTable();
+        RyFileStripPlatformExt(stripped.data(), stripped.c_str());
+        return CharStringRef::SetValue(object, typeId, stripped.c_str(), 0);
+    }
+};
+
+// A reference's name: the bound file's, else the one it waits for. Writing
+// lets the bound file go and binds by the new name.
+class CharAnimSetRefEdRef : public EdRef {
+public:
+    explicit CharAnimSetRefEdRef(EdClassRegistry* registry)
+        : EdRef(registry, "String", "Name", 0x80000001u, 64, 0x60800002)
+    {
+    }
+    void* GetDataPtr(void*) const override { return nullptr; }
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t limit) const override
+    {
+        auto* r = static_cast<CharAnimSetRef*>(object);
+        if (!r)
+            return CopyText(nullptr, destination, limit);
+        const auto* file = static_cast<const EditorFile*>(static_cast<CharAnimSetFile*>(r->animSetFile));
+        return CopyText(file ? file->GetName() : r->name, destination, limit);
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        auto* r = static_cast<CharAnimSetRef*>(object);
+        if (!r)
+            return 0;
+        CharAnimSetRef_Unbind(r);
+        FreeText(r->name);
+        r->name = Dup(static_cast<const char*>(source), 64);
+        CharAnimSetRef_Bind(r);
+        return 1;
+    }
+};
+
+// An index field shown as a name of one of the configuration's tables:
+// writing stores the index of the first equal name (case-insensitive) or -1;
+// reading gives the name, or the fallback text for an index out of range.
+class CharSysNameIndexRef : public EdRef {
+public:
+    using Table = std::vector<std::string> CharSysGlobals::*;
+    CharSysNameIndexRef(EdClassRegistry* registry, const char* name, uint32_t offset, Table table,
+                        const char* fallback = "", uint32_t flags = 0x20000002)
+        : EdRef(registry, "String", name, offset, 64, flags), table_(table), fallback_(fallback)
+    {
+    }
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t limit) const override
+    {
+        const int32_t* index = Field(object);
+        if (!index)
+            return CopyText(nullptr, destination, limit);
+        const std::vector<std::string>* names = Names();
+        const bool inRange = names && *index >= 0 && size_t(*index) < names->size();
+        return CopyText(inRange ? (*names)[size_t(*index)].c_str() : fallback_, destination, limit);
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        int32_t* index = Field(object);
+        if (!index)
+            return 0;
+        *index = -1;
+        const std::vector<std::string>* names = Names();
+        if (names && source)
+            for (size_t i = 0; i < names->size(); ++i)
+                if (RyStrICmp((*names)[i].c_str(), static_cast<const char*>(source)) == 0) {
+                    *index = int32_t(i);
+                    break;
+                }
+        return 1;
+    }
+
+private:
+    int32_t* Field(void* object) const
+    {
+        return object ? reinterpret_cast<int32_t*>(static_cast<char*>(object) + memberOffset) : nullptr;
+    }
+    const std::vector<std::string>* Names() const { return gCharSysGlobals ? &(gCharSysGlobals->*table_) : nullptr; }
+    Table table_;
+    const char* fallback_;
+};
+
+// One bit of an entry's flag word, chosen by the property number held in
+// the field word (0x80000000 plus the number); other numbers move nothing.
+class CharAnimEntryRef : public EdRef {
+public:
+    CharAnimEntryRef(EdClassRegistry* registry, const char* name, uint32_t number)
+        : EdRef(registry, "Char", name, 0x80000000u + number, 1, 0)
+    {
+    }
+    void* GetDataPtr(void*) const override { return nullptr; }
+    int32_t GetValue(void* object, int32_t, void* destination, int32_t) const override
+    {
+        const uint32_t bit = Bit();
+        if (!object || !destination || !bit)
+            return 0;
+        *static_cast<uint8_t*>(destination) =
+            (CharAnimEntry_GetFlagWord(static_cast<CharAnimEntry*>(object)) & bit) ? 1 : 0;
+        return 1;
+    }
+    int32_t SetValue(void* object, int32_t, const void* source, int32_t) override
+    {
+        const uint32_t bit = Bit();
+        if (!object || !source || !bit)
+            return 0;
+        auto* entry = static_cast<CharAnimEntry*>(object);
+        uint32_t word = CharAnimEntry_GetFlagWord(entry);
+        word = *static_cast<const uint8_t*>(source) ? (word | bit) : (word & ~bit);
+        CharAnimEntry_SetFlagWord(entry, word);
+        return 1;
+    }
+
+private:
+    uint32_t Bit() const
+    {
+        switch (memberOffset & 0x7FFFFFFFu) {
+        case 1: return kCharEntrySpeedMultiplyBit;
+        case 2: return kCharEntryCycleBit;
+        case 4: return kCharEntryMatchCyclesBit;
+        case 5: return kCharEntryResetLayersBit;
+        case 13: return kCharEntryResetAttachmentsBit;
+        case 14: return kCharEntryDecompressOnLoadBit;
+        default: return 0;
+        }
+    }
+};
+
+// A definition's layer mask for one layer context; -1 is "Default Layers".
+class CharDefLayerFlagIdRef : public EdRef {
+public:
+    CharDefLayerFlagIdRef(EdClassRegistry* registry, const std::string& name, int32_t context)
+        : EdRef(registry, "Int", nullptr, 0, 4, 0x10000), label_(name), context_(context)
+    {
+        this->name = label_.c_str();
+    }
+    void* GetDataPtr(void* object) const override
+    {
+        auto* d = static_cast<CharDefinition*>(object);
+        if (!d)
+            return nullptr;
+        if (context_ == -1)
+            return &d->defaultLayers;
+        // A definition made before the configuration grew has no mask here.
+        if (context_ < 0 || size_t(context_) >= d->contextLayers.size())
+            return nullptr;
+        return &d->contextLayers[size_t(context_)];
+    }
+
+private:
+    std::string label_;
+    int32_t context_;
+};
+
 void* gCreationOwner = nullptr;
 
 // The object currently being read is the owner of a new component.
@@ -100,11 +269,8 @@ void FreeEntryStrings(CharAnimEntry* e)
 
 void FreeAttachment(CharAttachment* a)
 {
-    FreeText(a->name);
     FreeText(a->resourceFile);
-    FreeText(a->sceneFile);
     FreeText(a->objectName);
-    FreeText(a->modelFile);
     a->model.Release();
     a->previousModel.Release();
 }
@@ -191,6 +357,11 @@ CharDefinition* NewDefinition(void* owner, const void*, uint32_t)
         return nullptr;
     d->owner = owner;
     d->actions.assign(size_t(CharSys_ActionCount()), int16_t(-1));
+    // The tables take the lengths the configuration gives now.
+    d->contextLayers.assign(size_t(CharSys_LayerContextCount()), 0);
+    d->materialTable.assign(size_t(CharSys_MaterialSlotCount()), nullptr);
+    d->attachmentTable.assign(size_t(CharSys_AttachmentPointCount()), nullptr);
+    d->sfxTable.assign(size_t(CharSys_SoundCount()), nullptr);
     return d;
 }
 
@@ -276,6 +447,7 @@ CharAnimSetRef* NewSetRef(void* owner, const void*, uint32_t)
 }
 void ReleaseSetRef(CharAnimSetRef* r)
 {
+    CharAnimSetRef_Unbind(r);
     Unlink(r, &CharDefinition::animSets);
     FreeText(r->name);
     r->handle.Release();
@@ -289,7 +461,6 @@ CharMaterialMapping* NewMaterial(void* owner, const void*, uint32_t)
 void ReleaseMaterial(CharMaterialMapping* m)
 {
     Unlink(m, &CharDefinition::materials);
-    FreeText(m->materialName);
     FreeText(m->textureFile);
     delete m;
 }
@@ -312,13 +483,16 @@ CharSFX* NewSfx(void* owner, const void*, uint32_t)
 void ReleaseSfx(CharSFX* s)
 {
     Unlink(s, &CharDefinition::sfx);
-    FreeText(s->name);
     FreeText(s->sfxName);
     s->sampleRef.Release();
     delete s;
 }
 
-CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t)
+// Creation flag: the entry is made without its "Game Data" object (the
+// stream brings one).
+constexpr uint32_t kCharEntryNoGameData = 0x40;
+
+CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t flags)
 {
     CharAnimEntry* e = NewChild(owner, &CharAnimSet::entries);
     if (!e)
@@ -334,6 +508,18 @@ CharAnimEntry* NewEntry(void* owner, const void* parameters, uint32_t)
         e->subAction = Dup(p->animFile, 64);
         e->animFile = Dup(p->animFile, 64);
         e->blendShapeAnimFile = Dup(p->animFile, 64);
+    }
+    EdClassRecord* dataClass = gCharSysGlobals ? gCharSysGlobals->entryGameDataClass : nullptr;
+    // An entry read from a stream (no creation owner set) gets its data from
+    // the stream, as flag 0x40 asks; making one here would be overwritten.
+    const bool streamed = gCreationOwner == nullptr;
+    if (dataClass && dataClass->helper && !(flags & kCharEntryNoGameData) && !streamed) {
+        // The entry is the container of its game data.
+        void* previous = CharSys_SetCreationOwner(e);
+        void* data = EdClass_CreateObject(&gEdClassRegistry, dataClass->helper, nullptr, 0, 0, 2, 0, nullptr);
+        CharSys_SetCreationOwner(previous);
+        if (data)
+            e->gameData = EdClassObjectValue{dataClass, data, nullptr};
     }
     return e;
 }
@@ -472,7 +658,18 @@ struct NamedHelper {
     CharSysHelper* helper;
 };
 
-ObjectHelper<CharDefinition> gDefinitionHelper(NewDefinition, ReleaseDefinition,
+// A definition read whole, its lists with it, binds and fills its tables.
+class DefinitionHelper : public ObjectHelper<CharDefinition> {
+public:
+    using ObjectHelper<CharDefinition>::ObjectHelper;
+    void AfterStream(void* object, EdStream* stream) override
+    {
+        if (object && (!stream || !stream->Failed()))
+            CharDef_Resolve(static_cast<CharDefinition*>(object));
+    }
+};
+
+DefinitionHelper gDefinitionHelper(NewDefinition, ReleaseDefinition,
                                                 [](CharDefinition*) -> void* { return nullptr; });
 ObjectHelper<CharAnimSet> gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
 SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,
@@ -531,6 +728,10 @@ struct Definer {
     {
         Add(new CharStringRef(registry, name, offset, cap, flags));
     }
+    void FileName(const char* name, uint32_t offset, int32_t cap, uint32_t flags)
+    {
+        Add(new CharSysResourceFileNameRef(registry, name, offset, cap, flags));
+    }
     // An embedded object of another class, when that class exists.
     void Embed(const char* className, const char* name, uint32_t offset, uint32_t flags = 0)
     {
@@ -565,11 +766,12 @@ bool Begin(Definer* d, EdClassRegistry* registry, const char* name, uint32_t fla
 void DefineTerrainParams(EdClassRegistry* registry)
 {
     Definer d;
-    if (!Begin(&d, registry, "Terrain Params", 0x20020, false, 1.0f))
+    if (!Begin(&d, registry, "Terrain Params", 0, false, 1.0f))
         return;
     const CharTerrainParams probe;
-    d.Field("Float", "Slope", EdMemberOffset(probe, probe.slope), 4);
-    d.Field("Float", "Scale", EdMemberOffset(probe, probe.scale), 4);
+    d.Field("Float", "Radius", EdMemberOffset(probe, probe.radius), 4);
+    d.Field("Float", "Y Scale", EdMemberOffset(probe, probe.yScale), 4);
+    d.Field("RyVec", "Offset", EdMemberOffset(probe, probe.offset), 12);
 }
 
 void DefineAttachment(EdClassRegistry* registry)
@@ -578,17 +780,20 @@ void DefineAttachment(EdClassRegistry* registry)
     if (!Begin(&d, registry, "Character Attachment", 0x20020, true, 1.11f))
         return;
     const CharAttachment probe;
-    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
-    d.Text("Attachment Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+    // Both names reach the one attachment point.
+    for (const char* label : {"Attachment Name", "Name"})
+        d.Add(new CharSysNameIndexRef(registry, label, EdMemberOffset(probe, probe.index),
+                                      &CharSysGlobals::attachmentPoints));
     d.Field("Int", "Attachment Type", EdMemberOffset(probe, probe.type), 4, 0x10000);
     d.Field("Int", "Locator", EdMemberOffset(probe, probe.locator), 4, 0x80);
     d.Field("Int", "Layer", EdMemberOffset(probe, probe.layer), 4);
     d.Field("Mtx", "Offset Matrix", EdMemberOffset(probe, probe.offset), 64);
-    d.Text("Resource File", EdMemberOffset(probe, probe.resourceFile), 128, 0x60000000);
-    d.Text("Scene File", EdMemberOffset(probe, probe.sceneFile), 128, 0x50010000);
+    // Three names of the one file name: the last one written wins.
+    d.FileName("Resource File", EdMemberOffset(probe, probe.resourceFile), 128, 0x60000000);
+    d.FileName("Scene File", EdMemberOffset(probe, probe.resourceFile), 128, 0x50010000);
     d.Text("Object Name", EdMemberOffset(probe, probe.objectName), 64, 0x40000000);
     d.Field("Char", "Disable Collision", EdMemberOffset(probe, probe.disableCollision), 1);
-    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 128, 0x40010000);
+    d.FileName("Model File", EdMemberOffset(probe, probe.resourceFile), 128, 0x40010000);
 }
 
 void DefineDefinitionParts(EdClassRegistry* registry)
@@ -596,9 +801,9 @@ void DefineDefinitionParts(EdClassRegistry* registry)
     DefineTerrainParams(registry);
     {
         Definer d;
-        if (Begin(&d, registry, "Character Anim Set Reference", 0x20120, true, 1.0f)) {
+        if (Begin(&d, registry, "Character Anim Set Reference", 0x20160, true, 1.0f)) {
             const CharAnimSetRef probe;
-            d.Text("Name", EdMemberOffset(probe, probe.name), 64, 0x60800002);
+            d.Add(new CharAnimSetRefEdRef(registry));
             d.Embed("AnimSet File", "Animation Set", EdMemberOffset(probe, probe.animSetFile), 0x50004000);
         }
     }
@@ -619,9 +824,10 @@ void DefineDefinitionParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Material Mapping", 0x20020, true, 1.1f)) {
             const CharMaterialMapping probe;
-            d.Text("Material Name", EdMemberOffset(probe, probe.materialName), 64, 0x20000002);
+            d.Add(new CharSysNameIndexRef(registry, "Material Name", EdMemberOffset(probe, probe.material),
+                                          &CharSysGlobals::materialSlots));
             d.Field("Int", "Material", EdMemberOffset(probe, probe.material), 4, 0x30000080);
-            d.Text("Texture File", EdMemberOffset(probe, probe.textureFile), 64, 0x40810000);
+            d.FileName("Texture File", EdMemberOffset(probe, probe.textureFile), 64, 0x40810000);
         }
     }
     DefineAttachment(registry);
@@ -629,7 +835,8 @@ void DefineDefinitionParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character SFX", 0x20020, true, 1.11f)) {
             const CharSFX probe;
-            d.Text("Char SFX Name", EdMemberOffset(probe, probe.name), 64, 0x20000002);
+            d.Add(new CharSysNameIndexRef(registry, "Char SFX Name", EdMemberOffset(probe, probe.sample),
+                                          &CharSysGlobals::sounds));
             d.Text("SFX Name", EdMemberOffset(probe, probe.sfxName), 64, 0x40010000);
         }
     }
@@ -691,7 +898,7 @@ void DefineEntryParts(EdClassRegistry* registry)
         if (Begin(&d, registry, "Character Anim Entry Params", 0x50020020, false, 1.0f)) {
             const CharAnimEntryParams probe;
             d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
-            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40000000);
+            d.FileName("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40000000);
         }
     }
     {
@@ -700,19 +907,19 @@ void DefineEntryParts(EdClassRegistry* registry)
             const CharAnimEntry probe;
             d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
             d.Text("Sub Action", EdMemberOffset(probe, probe.subAction), 64, 0x40000080);
-            d.Text("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
-            d.Text("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
+            d.FileName("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
+            d.FileName("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
             d.Field("Char", "Frame Rate (FPS)", EdMemberOffset(probe, probe.framesPerSecond), 1);
             d.Field("Half", "Blend In Time (Secs)", EdMemberOffset(probe, probe.blendIn), 2);
             d.Field("Half", "Blend Out Time (Secs)", EdMemberOffset(probe, probe.blendOut), 2);
             d.Field("Short", "Entry Frame", EdMemberOffset(probe, probe.entryFrame), 2, 0x20000000);
             d.Field("Short", "Exit Frame", EdMemberOffset(probe, probe.exitFrame), 2, 0x20000000);
-            d.Field("Char", "Cycle", EdMemberOffset(probe, probe.cycle), 1);
-            d.Field("Char", "Match Cycles", EdMemberOffset(probe, probe.matchCycles), 1);
-            d.Field("Char", "Speed Multiply", EdMemberOffset(probe, probe.speedMultiply), 1);
-            d.Field("Char", "Reset Layers on Exit", EdMemberOffset(probe, probe.resetLayersOnExit), 1);
-            d.Field("Char", "Reset Attachments on Exit", EdMemberOffset(probe, probe.resetAttachmentsOnExit), 1);
-            d.Field("Char", "Decompress On Load", EdMemberOffset(probe, probe.decompressOnLoad), 1);
+            d.Add(new CharAnimEntryRef(registry, "Cycle", 2));
+            d.Add(new CharAnimEntryRef(registry, "Match Cycles", 4));
+            d.Add(new CharAnimEntryRef(registry, "Speed Multiply", 1));
+            d.Add(new CharAnimEntryRef(registry, "Reset Layers on Exit", 5));
+            d.Add(new CharAnimEntryRef(registry, "Reset Attachments on Exit", 13));
+            d.Add(new CharAnimEntryRef(registry, "Decompress On Load", 14));
             d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
             d.Field("Char", "Cycle Count", EdMemberOffset(probe, probe.cycleCount), 1);
             d.Object("Game Data", EdMemberOffset(probe, probe.gameData));
@@ -850,9 +1057,116 @@ void CharSys_CreateGlobals()
     gCharSysGlobals = new (std::nothrow) CharSysGlobals;
     if (!gCharSysGlobals)
         return;
+    // One checksum per packed-file kind.
+    static const char* const kPakKinds[kCharAnimSetIntProperties] = {"RUV AN3", "WII AN3", "CBS", "RAN"};
     for (int i = 0; i < kCharAnimSetIntProperties; ++i)
         std::snprintf(gCharSysGlobals->animSetIntNames[i], sizeof gCharSysGlobals->animSetIntNames[i],
-                      "Anim Set Value %d", i + 1);
+                      "%s Pak File Checksum", kPakKinds[i]);
+}
+
+void CharSysConfig_SetGameTables(CharSysConfig* config)
+{
+    if (!config)
+        return;
+    config->actionCount = 878;
+    config->materialSlots = {"None", "Body",  "Arms", "Hands", "Head",         "Legs",          "Pants",     "Back",
+                             "Hat",  "Hair",  "Cape", "Beard", "Left Glasses", "Right Glasses", "Head Back", "Skirt"};
+    config->attachmentPoints = {"Hat", "Hair", "Head", "Face", "Object", "Object2", "Object3", "Object4", "Object5"};
+    config->sounds.clear();
+    for (int i = 0; i < 32; ++i)
+        config->sounds.push_back("CHARSFX " + std::to_string(i));
+    config->layerContexts = {"Cutscene", "Dead"};
+}
+
+int32_t CharSys_MaterialSlotCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->materialSlots.size()) : 0;
+}
+
+int32_t CharSys_AttachmentPointCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->attachmentPoints.size()) : 0;
+}
+
+int32_t CharSys_SoundCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->sounds.size()) : 0;
+}
+
+int32_t CharSys_LayerContextCount()
+{
+    return gCharSysGlobals ? int32_t(gCharSysGlobals->layerContexts.size()) : 0;
+}
+
+// ---- entry flag word and definition tables --------------------------------------------
+
+uint32_t CharAnimEntry_GetFlagWord(const CharAnimEntry* e)
+{
+    if (!e)
+        return 0;
+    uint32_t word = e->actionNumber;
+    const uint8_t bits[] = {e->loaded, e->cycle, e->matchCycles, e->speedMultiply, e->resetLayersOnExit,
+                            e->resetAttachmentsOnExit, e->decompressOnLoad};
+    for (int i = 0; i < 7; ++i)
+        if (bits[i])
+            word |= 1u << (16 + i);
+    if (e->keptFlag)
+        word |= 1u << 23;
+    return word | uint32_t(e->cycleCount) << 24;
+}
+
+void CharAnimEntry_SetFlagWord(CharAnimEntry* e, uint32_t word)
+{
+    if (!e)
+        return;
+    e->actionNumber = uint16_t(word & 0xFFFF);
+    uint8_t* bits[] = {&e->loaded, &e->cycle, &e->matchCycles, &e->speedMultiply, &e->resetLayersOnExit,
+                       &e->resetAttachmentsOnExit, &e->decompressOnLoad};
+    for (int i = 0; i < 7; ++i)
+        *bits[i] = (word >> (16 + i)) & 1;
+    e->keptFlag = (word >> 23) & 1;
+    e->cycleCount = uint8_t(word >> 24);
+}
+
+namespace {
+
+// Stores each listed object in the slot of its index; later ones win and an
+// index outside the table (-1 among them) leaves the object out.
+template <class T, class IndexFn>
+void FillTable(std::vector<T*>& table, const CharList<T>& list, IndexFn index)
+{
+    std::fill(table.begin(), table.end(), nullptr);
+    for (T* n = list.first; n; n = n->next) {
+        const int32_t i = index(n);
+        if (i >= 0 && size_t(i) < table.size())
+            table[size_t(i)] = n;
+    }
+}
+
+} // namespace
+
+void CharDef_Resolve(CharDefinition* d)
+{
+    if (!d)
+        return;
+    for (CharAnimSetRef* r = d->animSets.first; r; r = r->next)
+        CharAnimSetRef_Bind(r);
+    FillTable(d->materialTable, d->materials, [](CharMaterialMapping* m) { return m->material; });
+    for (CharAttachment* a = d->attachments.first; a; a = a->next)
+        CharAttachment_FixPaths(a);
+    FillTable(d->attachmentTable, d->attachments, [](CharAttachment* a) { return a->index; });
+    FillTable(d->sfxTable, d->sfx, [](CharSFX* s) { return s->sample; });
+    // No sound number is left without a definition.
+    for (size_t i = 0; i < d->sfxTable.size(); ++i) {
+        if (d->sfxTable[i])
+            continue;
+        CharSFX* s = NewSfx(d, nullptr, 0);
+        if (!s)
+            break;
+        s->sample = int32_t(i);
+        gSfxHelper.Track(s);
+        d->sfxTable[i] = s;
+    }
 }
 
 void CharSys_DestroyGlobals()
@@ -982,13 +1296,18 @@ void CharacterDefinition_DefineClass(EdClassRegistry* registry)
         return;
     const CharDefinition probe;
     d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
-    d.Text("Model File", EdMemberOffset(probe, probe.modelFile), 64, 0x40010000);
+    d.FileName("Model File", EdMemberOffset(probe, probe.modelFile), 64, 0x40010000);
     d.Field("RyVec", "TBR Scale", EdMemberOffset(probe, probe.tbrScale), 12, 0x20000000);
     d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
     d.Field("Float", "Default Alpha", EdMemberOffset(probe, probe.defaultAlpha), 4);
     d.Field("Char", "Default Disable Shadow", EdMemberOffset(probe, probe.defaultDisableShadow), 1);
     d.Field("Int", "Use Default Layers", EdMemberOffset(probe, probe.useDefaultLayers), 4, 0x10000);
     d.Field("Int", "Default Layers", EdMemberOffset(probe, probe.defaultLayers), 4, 0x10000);
+    for (int32_t c = 0; c < CharSys_LayerContextCount(); ++c) {
+        char label[96];
+        std::snprintf(label, sizeof label, "%s Layers", gCharSysGlobals->layerContexts[size_t(c)].c_str());
+        d.Add(new CharDefLayerFlagIdRef(registry, label, c));
+    }
     static const char* const kJoints[] = {"Evaluated Joints (1)", "Evaluated Joints (2)", "Evaluated Joints (3)",
                                           "Evaluated Joints (4)"};
     for (int i = 0; i < 4; ++i)
@@ -1022,6 +1341,8 @@ void AnimTriggerSFXData_DefineClass(EdClassRegistry* registry)
     d.Embed("Animation Trigger Locator Data", "Base Trigger Data", 0);
     d.Field("Int", "SFX Trigger Mode", EdMemberOffset(probe, probe.mode), 4, 0x10000);
     d.Text("SFX Name", EdMemberOffset(probe, probe.name), 64, 0x40010000);
+    d.Add(new CharSysNameIndexRef(registry, "Character SFX Id", EdMemberOffset(probe, probe.soundIndex),
+                                  &CharSysGlobals::sounds, "None", 0x10000));
     d.Field("Mtx", "SFX Offset", EdMemberOffset(probe, probe.offset), 64);
     d.Field("Float", "SFX Chance (%)", EdMemberOffset(probe, probe.chance), 4);
     d.Field("Float", "SFX Volume (%)", EdMemberOffset(probe, probe.volume), 4);

@@ -14,21 +14,49 @@
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/levels/ResourceRef.h"
 
+#include <cfloat>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // ---- globals ---------------------------------------------------------------
 
 constexpr int kCharAnimSetIntProperties = 4;
 
+// The game's action lookup: an action number, negative for an unknown name.
+using CharSysActionLookupFn = int32_t (*)(const char* actionName);
+
+// The process-wide configuration the game fills before any character class
+// is defined; read-only afterwards except for the layer-blend distance.
 struct CharSysGlobals {
-    int32_t actionCount = 0;
+    int32_t actionCount = -1;
     uint8_t defaultFramesPerSecond = 30;
     float defaultBlendIn = 0.2f;
     float defaultBlendOut = 0.2f;
-    // Names of the four Int properties of "Character Anim Set".
+    // Camera distance under which blend-shape buffers reach drawing.
+    float layerBlendDistance = FLT_MAX;
+    CharSysActionLookupFn actionLookup = nullptr;
+    std::vector<std::string> materialSlots;
+    std::vector<std::string> attachmentPoints;
+    std::vector<std::string> sounds;
+    std::vector<std::string> layerContexts;
+    // Class of each new entry's "Game Data" (none: no object) and of the
+    // definitions' "App Data".
+    EdClassRecord* entryGameDataClass = nullptr;
+    EdClassRecord* definitionGameDataClass = nullptr;
+    // Names of the set's four packed-file checksum properties.
     char animSetIntNames[kCharAnimSetIntProperties][32] = {};
 };
+using CharSysConfig = CharSysGlobals;
+// The game's tables: 16 material slots, 9 attachment points, the sounds
+// "CHARSFX 0" to "CHARSFX 31", the layer contexts "Cutscene" and "Dead",
+// 878 actions.
+void CharSysConfig_SetGameTables(CharSysConfig* config);
+// The number of names of a table (0 without the configuration).
+int32_t CharSys_MaterialSlotCount();
+int32_t CharSys_AttachmentPointCount();
+int32_t CharSys_SoundCount();
+int32_t CharSys_LayerContextCount();
 // Null until CharSys_CreateGlobals.
 extern CharSysGlobals* gCharSysGlobals;
 // Makes the global block when it does not exist yet (declared with the
@@ -91,8 +119,9 @@ struct CharList {
 };
 
 struct CharTerrainParams {
-    float slope = 0.3f;
-    float scale = 1.0f;
+    float radius = 0.3f;
+    float yScale = 1.0f;
+    float offset[3] = {};
 };
 
 struct ResContext;
@@ -153,13 +182,14 @@ struct CharAnimEntry {
     char* subAction = nullptr;
     char* animFile = nullptr;
     char* blendShapeAnimFile = nullptr;
+    uint16_t actionNumber = 0xFFFF; // the resolved game action; 0xFFFF: none
     uint8_t framesPerSecond = 30;
     uint16_t blendIn = 0;  // half floats
     uint16_t blendOut = 0;
     int16_t entryFrame = 1;
     int16_t exitFrame = 0;
-    // The entry's switches, one byte each.
-    uint8_t cycle = 0;
+    // The entry's switches, one byte each (bits 17-22 of the flag word).
+    uint8_t cycle = 1;
     uint8_t matchCycles = 0;
     uint8_t speedMultiply = 0;
     uint8_t resetLayersOnExit = 0;
@@ -167,6 +197,7 @@ struct CharAnimEntry {
     uint8_t decompressOnLoad = 0; // also the additive bit of the entry's animation requests
     // Set once the entry's resources were requested: they are never asked for again.
     uint8_t loaded = 0;
+    uint8_t keptFlag = 0; // bit 23 of the flag word, kept as read
     uint8_t indices[2] = {255, 255};
     uint8_t mode = 2; // 7 bits
     CharTerrainParams terrain;
@@ -181,6 +212,19 @@ struct CharAnimEntry {
     ResourceRef blendShape; // the "Blend Shape Anim File"
 };
 
+// The entry's 32-bit flag word: the action number in the low 16 bits, the
+// loaded flag at bit 16, the six switches at bits 17 to 22, bit 23 kept and
+// "Cycle Count" in the top byte. Setting it writes every part back.
+constexpr uint32_t kCharEntryLoadedBit = 1u << 16;
+constexpr uint32_t kCharEntryCycleBit = 1u << 17;
+constexpr uint32_t kCharEntryMatchCyclesBit = 1u << 18;
+constexpr uint32_t kCharEntrySpeedMultiplyBit = 1u << 19;
+constexpr uint32_t kCharEntryResetLayersBit = 1u << 20;
+constexpr uint32_t kCharEntryResetAttachmentsBit = 1u << 21;
+constexpr uint32_t kCharEntryDecompressOnLoadBit = 1u << 22;
+uint32_t CharAnimEntry_GetFlagWord(const CharAnimEntry* entry);
+void CharAnimEntry_SetFlagWord(CharAnimEntry* entry, uint32_t word);
+
 struct CharAnimEntryParams {
     char* action = nullptr;
     char* animFile = nullptr;
@@ -189,7 +233,7 @@ struct CharAnimEntryParams {
 struct CharAnimSet {
     uint32_t attributes = 0;
     int32_t compressionMode = 0; // 0 none, 1 implode, 2 deflate: names its animations "", "_IMP", "_DEF"
-    int32_t ints[kCharAnimSetIntProperties] = {};
+    int32_t ints[kCharAnimSetIntProperties] = {}; // pak checksums: "RUV AN3", "WII AN3", "CBS", "RAN"
     CharList<CharAnimEntry> entries;
     void* owner = nullptr;
     // The file the set was read from, the context it was made in (null: the
@@ -212,17 +256,14 @@ struct CharAttachment {
     CharAttachment* next = nullptr;
     CharAttachment* prev = nullptr;
     CharDefinition* owner = nullptr;
-    char* name = nullptr;
-    int32_t index = -1;
+    int32_t index = -1; // the attachment point
     int32_t type = 2;
     int32_t locator = -1;
     int32_t layer = -1;
     float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    char* resourceFile = nullptr;
-    char* sceneFile = nullptr;
+    char* resourceFile = nullptr; // "Resource File", "Scene File" and "Model File" alike
     char* objectName = nullptr;
     uint8_t disableCollision = 0;
-    char* modelFile = nullptr;
     // The loaded model or scene of resourceFile, and the one in use before
     // the last change, kept until its owner lets it go.
     ResourceRef model;
@@ -233,7 +274,6 @@ struct CharSFX {
     CharSFX* next = nullptr;
     CharSFX* prev = nullptr;
     CharDefinition* owner = nullptr;
-    char* name = nullptr;
     int32_t sample = -1; // the character sound number
     char* sfxName = nullptr;
     ResourceRef sampleRef;
@@ -244,8 +284,7 @@ struct CharMaterialMapping {
     CharMaterialMapping* next = nullptr;
     CharMaterialMapping* prev = nullptr;
     CharDefinition* owner = nullptr;
-    char* materialName = nullptr;
-    int32_t material = -1;
+    int32_t material = -1; // the material slot
     char* textureFile = nullptr;
 };
 
@@ -261,12 +300,20 @@ struct CharDefinition {
     uint8_t defaultDisableShadow = 0;
     int32_t useDefaultLayers = -1;
     int32_t defaultLayers = 1;
-    uint64_t evaluatedJoints[4] = {};
+    // 256 joints to evaluate, word 1 first.
+    uint64_t evaluatedJoints[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    // One mask per layer context, sized at creation from the configuration.
+    std::vector<int32_t> contextLayers;
     EdClassObjectValue appData = {};
     CharList<CharAnimSetRef> animSets;
     CharList<CharMaterialMapping> materials;
     CharList<CharAttachment> attachments;
     CharList<CharSFX> sfx;
+    // Lookup tables filled by CharDef_Resolve, one slot per material slot,
+    // attachment point and character sound.
+    std::vector<CharMaterialMapping*> materialTable;
+    std::vector<CharAttachment*> attachmentTable;
+    std::vector<CharSFX*> sfxTable;
     std::vector<int16_t> actions; // per-action table
     std::vector<int16_t> variants; // variants per action, beside the per-action table (empty until built)
     uint32_t changed = 0;
@@ -283,6 +330,16 @@ struct CharDefinition {
     uint8_t bound = 0;
     ResourceRef model;
 };
+
+using CharDef = CharDefinition;
+using CharAttachmentDef = CharAttachment;
+using CharMaterialMappingDef = CharMaterialMapping;
+
+// After loading: rebuilds the material, attachment and sound tables from
+// the lists (later entries win, index -1 left out), makes an empty sound
+// definition for every sound number still without one, and hands the
+// definition to its "App Data" object.
+void CharDef_Resolve(CharDefinition* definition);
 
 // Trigger data: the locator part the effect triggers share, and the four
 // kinds the system defines.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -35,9 +36,11 @@ protected:
     {
         CharSys_DestroyGlobals();
         CharSys_CreateGlobals();
-        gCharSysGlobals->actionCount = 5;
+        Configure();
         CharSys_DefineClasses(registry.get());
     }
+    // Fills the configuration before the classes are defined, as start-up does.
+    virtual void Configure() { gCharSysGlobals->actionCount = 5; }
     void TearDown() override
     {
         CharSys_SetCreationOwner(nullptr);
@@ -90,7 +93,7 @@ TEST_F(CharSys, ClassesRegisterInOrderWithWhatTheyEmbed)
     EXPECT_STREQ(definition->menuPath, "Animation Editor");
     EXPECT_EQ(definition->childCount, 4);
     EXPECT_EQ(ed::test::PropertyNames(Class("Animation Trigger SFX Data")),
-              (std::vector<std::string>{"Base Trigger Data", "SFX Trigger Mode", "SFX Name", "SFX Offset",
+              (std::vector<std::string>{"Base Trigger Data", "SFX Trigger Mode", "SFX Name", "Character SFX Id", "SFX Offset",
                                         "SFX Chance (%)", "SFX Volume (%)", "Output Type", "Flags"}));
     EXPECT_EQ(ed::test::PropertyNames(Class("Character Anim Set")).size(), 6u);
     EXPECT_EQ(CharSys_AnimTriggerDataClass(registry.get()), Class("Animation Trigger Data"));
@@ -108,8 +111,8 @@ TEST_F(CharSys, HelpersMakeObjectsWithTheirDefaults)
     EXPECT_FLOAT_EQ(def->defaultAlpha, 1.0f);
     EXPECT_EQ(def->defaultLayers, 1);
     EXPECT_EQ(def->useDefaultLayers, -1);
-    EXPECT_FLOAT_EQ(def->terrain.slope, 0.3f);
-    EXPECT_FLOAT_EQ(def->terrain.scale, 1.0f);
+    EXPECT_FLOAT_EQ(def->terrain.radius, 0.3f);
+    EXPECT_FLOAT_EQ(def->terrain.yScale, 1.0f);
     EXPECT_EQ(def->actions.size(), 5u);
 
     auto* attachment = Create<CharAttachment>("Character Attachment", def);
@@ -282,17 +285,18 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
 {
     ry::test::FileLayerRoot root;
     auto* def = Create<CharDefinition>("Character Definition", nullptr);
-    def->modelFile = HeapText("chars\\hero\\hero.ghg");
+    def->modelFile = HeapText("chars\\hero\\hero_ruv.ghg");
     def->defaultAlpha = 0.75f;
     def->tbrScale[1] = 2.0f;
-    def->terrain.slope = 0.6f;
+    def->terrain.radius = 0.6f;
     auto* cape = Create<CharAttachment>("Character Attachment", def);
-    cape->name = HeapText("Cape");
+    gCharSysGlobals->attachmentPoints = {"Hat", "Cape"};
+    cape->index = 1;
     cape->locator = 4;
     cape->resourceFile = HeapText("figures\\hero\\cape.ghg");
     cape->offset[13] = 1.5f;
     auto* hat = Create<CharAttachment>("Character Attachment", def);
-    hat->name = HeapText(std::string(100, 'h').c_str()); // cut to 63 on the way
+    hat->index = 0;
     auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
     set->compressionMode = 3;
     CharAnimEntryParams params{HeapText("Walk"), HeapText("walk.anm")};
@@ -356,23 +360,28 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     }
     ASSERT_NE(d, nullptr);
     ASSERT_NE(s, nullptr);
-    EXPECT_STREQ(d->modelFile, "chars\\hero\\hero.ghg");
+    // Read back through the file-name property, which drops the platform suffix.
+    EXPECT_STREQ(d->modelFile, "chars\\hero\\hero");
     EXPECT_FLOAT_EQ(d->defaultAlpha, 0.75f);
     EXPECT_FLOAT_EQ(d->tbrScale[1], 2.0f);
-    EXPECT_FLOAT_EQ(d->terrain.slope, 0.6f);
+    EXPECT_FLOAT_EQ(d->terrain.radius, 0.6f);
     EXPECT_EQ(d->defaultLayers, 1);
     EXPECT_EQ(d->actions.size(), 5u);
     ASSERT_EQ(d->attachments.count, 2);
     CharAttachment* a = d->attachments.first;
-    EXPECT_STREQ(a->name, "Cape");
+    EXPECT_EQ(a->index, 1); // saved as "Cape", read back by name
     EXPECT_EQ(a->owner, d);
     EXPECT_EQ(a->locator, 4);
     EXPECT_EQ(a->type, 2);
     EXPECT_FLOAT_EQ(a->offset[13], 1.5f);
     // The legacy folder moved on load and marked the definition.
-    EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape.ghg");
+    EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape");
     EXPECT_NE(d->changed & kCharDefChanged, 0u);
-    EXPECT_EQ(std::strlen(a->next->name), 63u);
+    EXPECT_EQ(a->next->index, 0);
+    // Read whole, the definition was resolved: its table holds both points.
+    ASSERT_EQ(d->attachmentTable.size(), 2u);
+    EXPECT_EQ(d->attachmentTable[1], a);
+    EXPECT_EQ(d->attachmentTable[0], a->next);
     EXPECT_EQ(a->next->layer, -1);
 
     EXPECT_EQ(s->compressionMode, 3);
@@ -400,6 +409,335 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     EXPECT_EQ(t->triggerData.classRecord, Class("Animation Trigger SFX Data"));
     EXPECT_EQ(t->triggerData.object, static_cast<void*>(&ed::test::gClassObjectValue));
     EXPECT_EQ(ed::test::gClassObjectValue, 1); // the first word written: the locator mask
+}
+
+} // namespace
+
+namespace {
+
+// The classes defined after the game filled its tables into the configuration.
+class CharSysGameTables : public CharSys {
+protected:
+    void Configure() override { CharSysConfig_SetGameTables(gCharSysGlobals); }
+    CharAnimEntry* NewEntry(const char* action, const char* file)
+    {
+        auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+        CharAnimEntryParams params{HeapText(action), HeapText(file)};
+        auto* entry = Create<CharAnimEntry>("Character Anim Entry", set, &params);
+        RyMemFree(0, params.action);
+        RyMemFree(0, params.animFile);
+        return entry;
+    }
+};
+
+TEST_F(CharSysGameTables, NewDefinitionHasAllJointsDefaultLayersAndOneMaskPerContext)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    for (uint64_t word : def->evaluatedJoints)
+        EXPECT_EQ(word, ~0ull);
+    EXPECT_EQ(def->useDefaultLayers, -1);
+    EXPECT_EQ(def->defaultLayers, 1);
+    EXPECT_EQ(def->materialTable.size(), 16u);
+    EXPECT_EQ(def->attachmentTable.size(), 9u);
+    EXPECT_EQ(def->sfxTable.size(), 32u);
+    EXPECT_EQ(def->actions.size(), 878u);
+    EXPECT_EQ(def->terrain.radius, 0.3f);
+    EXPECT_EQ(def->terrain.yScale, 1.0f);
+
+    const std::vector<std::string> names = ed::test::PropertyNames(Class("Character Definition"));
+    const std::vector<std::string> expected = {
+        "Object Attributes",    "Model File",           "TBR Scale",            "Terrain Params",
+        "Default Alpha",        "Default Disable Shadow", "Use Default Layers", "Default Layers",
+        "Cutscene Layers",      "Dead Layers",          "Evaluated Joints (1)", "Evaluated Joints (2)",
+        "Evaluated Joints (3)", "Evaluated Joints (4)", "App Data"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ed::test::PropertyNames(Class("Terrain Params")),
+              (std::vector<std::string>{"Radius", "Y Scale", "Offset"}));
+
+    // Each context property reaches its own mask and nothing else.
+    EdRef* dead = ed::test::FindProperty(Class("Character Definition"), "Dead Layers");
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->flags, 0x10000u);
+    const int32_t mask = 0x16;
+    EXPECT_EQ(dead->SetValue(def, ED_TYPE_INT, &mask, 4), 4);
+    EXPECT_EQ(def->contextLayers, (std::vector<int32_t>{0, 0x16}));
+    EXPECT_EQ(def->defaultLayers, 1);
+    int32_t read = 0;
+    EXPECT_EQ(ed::test::FindProperty(Class("Character Definition"), "Dead Layers")->GetValue(def, ED_TYPE_INT, &read, 4),
+              4);
+    EXPECT_EQ(read, 0x16);
+}
+
+TEST_F(CharSysGameTables, ResolvingFillsTablesLaterWinsAndMakesEveryMissingSound)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    CharDef_Resolve(def);
+    ASSERT_EQ(def->sfx.count, 32);
+    int32_t number = 0;
+    for (CharSFX* s = def->sfx.first; s; s = s->next, ++number) {
+        EXPECT_EQ(s->sample, number);
+        EXPECT_EQ(s->sfxName, nullptr);
+        EXPECT_EQ(s->owner, def);
+        EXPECT_EQ(def->sfxTable[size_t(number)], s);
+    }
+    // Resolving again rebuilds the tables and makes nothing new.
+    CharDef_Resolve(def);
+    EXPECT_EQ(def->sfx.count, 32);
+
+    auto* earlier = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* later = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* unused = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* outside = Create<CharMaterialMapping>("Character Material Mapping", def);
+    earlier->material = later->material = 3;
+    outside->material = 16;
+    auto* hat = Create<CharAttachment>("Character Attachment", def);
+    auto* cap = Create<CharAttachment>("Character Attachment", def);
+    hat->index = cap->index = 0;
+    cap->resourceFile = HeapText("figures\\cap.ghg");
+    CharDef_Resolve(def);
+    EXPECT_EQ(def->materialTable[3], later);
+    EXPECT_EQ(std::count(def->materialTable.begin(), def->materialTable.end(), nullptr), 15);
+    EXPECT_EQ(unused->material, -1);
+    EXPECT_EQ(def->materials.count, 4); // left out of the table, kept in the list
+    EXPECT_EQ(def->attachmentTable[0], cap);
+    EXPECT_STREQ(cap->resourceFile, "chars\\figures\\cap.ghg");
+}
+
+TEST_F(CharSysGameTables, NewEntryTakesItsParametersAndTheConfiguredDefaults)
+{
+    CharAnimEntry* e = NewEntry("Run", "run.anm");
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->action, "Run");
+    EXPECT_STREQ(e->subAction, "run.anm");
+    EXPECT_STREQ(e->animFile, "run.anm");
+    EXPECT_STREQ(e->blendShapeAnimFile, "run.anm");
+    EXPECT_EQ(e->cycle, 1);
+    EXPECT_EQ(e->cycleCount, 1);
+    EXPECT_EQ(e->entryFrame, 1);
+    EXPECT_EQ(e->exitFrame, 0);
+    EXPECT_EQ(e->framesPerSecond, 30);
+    EXPECT_NEAR(RyHalfToFloat(e->blendIn), 0.2f, 1e-3f);
+    EXPECT_NEAR(RyHalfToFloat(e->blendOut), 0.2f, 1e-3f);
+    EXPECT_EQ(e->actionNumber, 0xFFFF);
+    EXPECT_EQ(CharAnimEntry_GetFlagWord(e), 0x01020000u | 0xFFFFu);
+}
+
+// Each switch property moves exactly its bit of the flag word.
+TEST_F(CharSysGameTables, SwitchPropertiesMoveOnlyTheirBitOfTheFlagWord)
+{
+    const struct {
+        const char* property;
+        uint32_t bit;
+    } cases[] = {{"Cycle", 17},          {"Match Cycles", 18},           {"Speed Multiply", 19},
+                 {"Reset Layers on Exit", 20}, {"Reset Attachments on Exit", 21}, {"Decompress On Load", 22}};
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        EdRef* ref = ed::test::FindProperty(Class("Character Anim Entry"), c.property);
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->memberOffset & 0x80000000u, 0x80000000u);
+        const uint32_t start = 0xA57F002Au; // action 42, every switch, the kept bit, Cycle Count 0xA5
+        CharAnimEntry_SetFlagWord(e, start);
+        EXPECT_EQ(CharAnimEntry_GetFlagWord(e), start);
+        const uint8_t off = 0, on = 7;
+        EXPECT_EQ(ref->SetValue(e, ED_TYPE_CHAR, &off, 1), 1);
+        EXPECT_EQ(CharAnimEntry_GetFlagWord(e), start & ~(1u << c.bit));
+        uint8_t read = 9;
+        ref->GetValue(e, ED_TYPE_CHAR, &read, 1);
+        EXPECT_EQ(read, 0);
+        ref->SetValue(e, ED_TYPE_CHAR, &on, 1);
+        EXPECT_EQ(CharAnimEntry_GetFlagWord(e), start);
+        ref->GetValue(e, ED_TYPE_CHAR, &read, 1);
+        EXPECT_EQ(read, 1);
+    }
+}
+
+TEST_F(CharSysGameTables, StringPropertiesCutToTheBufferAndClearOnNoText)
+{
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    EdRef* sub = ed::test::FindProperty(Class("Character Anim Entry"), "Sub Action");
+    ASSERT_NE(sub, nullptr);
+    const std::string seventy(70, 'x');
+    sub->SetValue(e, ED_TYPE_STRING, seventy.c_str(), 71);
+    char buffer[64];
+    std::memset(buffer, 'z', sizeof buffer);
+    sub->GetValue(e, ED_TYPE_STRING, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), std::string(63, 'x'));
+    EXPECT_EQ(buffer[63], '\0');
+
+    sub->SetValue(e, ED_TYPE_STRING, nullptr, 0);
+    EXPECT_EQ(e->subAction, nullptr);
+    buffer[0] = 'z';
+    sub->GetValue(e, ED_TYPE_STRING, buffer, sizeof buffer);
+    EXPECT_EQ(buffer[0], '\0');
+}
+
+// A platform suffix of any platform is dropped, whatever its case.
+TEST_F(CharSysGameTables, FileNamePropertiesDropThePlatformSuffix)
+{
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    EdRef* file = ed::test::FindProperty(Class("Character Anim Entry"), "Anim File");
+    ASSERT_NE(file, nullptr);
+    const struct {
+        const char* written;
+        const char* stored;
+    } cases[] = {{"chars\\hero\\run_ps3.an3", "chars\\hero\\run"},
+                 {"RUN_NGC.AN3", "RUN"},
+                 {"hero_wii.ghg", "hero"},
+                 {"walk.anm", "walk.anm"},
+                 {"run_ps3.an3x", "run_ps3.an3x"}};
+    for (const auto& c : cases) {
+        file->SetValue(e, ED_TYPE_STRING, c.written, 64);
+        EXPECT_STREQ(e->animFile, c.stored) << c.written;
+    }
+    file->SetValue(e, ED_TYPE_STRING, nullptr, 0);
+    EXPECT_EQ(e->animFile, nullptr);
+}
+
+// The game's entry data class, recording what it was asked to make.
+class RecordingDataHelper : public EdClassInterface {
+public:
+    void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override
+    {
+        ++created;
+        return &object;
+    }
+    void DestroyObject(void* o, uint32_t, uint32_t, EdCreationContext*) override
+    {
+        if (o == &object)
+            ++destroyed;
+    }
+    int created = 0;
+    int destroyed = 0;
+    int object = 0;
+};
+
+TEST_F(CharSysGameTables, NewEntryGetsTheConfiguredGameDataUnlessTheStreamBringsIt)
+{
+    RecordingDataHelper helper;
+    EdClassRecord* dataClass =
+        EdClassRegistry_AddClass(registry.get(), "Entry Game Data", &helper, 0x20020, nullptr, nullptr, 1.0f);
+    ASSERT_NE(dataClass, nullptr);
+    gCharSysGlobals->entryGameDataClass = dataClass;
+
+    CharAnimEntry* e = NewEntry("Walk", "walk.anm");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(helper.created, 1);
+    EXPECT_EQ(e->gameData.classRecord, dataClass);
+    EXPECT_EQ(e->gameData.object, static_cast<void*>(&helper.object));
+
+    // Creation flag 0x40: the stream brings the object.
+    auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
+    CharSys_SetCreationOwner(set);
+    CharAnimEntryParams params{HeapText("Run"), HeapText("run.anm")};
+    auto* bare = static_cast<CharAnimEntry*>(EdClass_CreateObject(
+        registry.get(), Class("Character Anim Entry")->helper, &params, 0, 0, 2 | 0x40, 0, nullptr));
+    CharSys_SetCreationOwner(nullptr);
+    RyMemFree(0, params.action);
+    RyMemFree(0, params.animFile);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(helper.created, 1);
+    EXPECT_EQ(bare->gameData.object, nullptr);
+
+    // The entry's destruction takes its data with it.
+    Class("Character Anim Entry")->helper->DestroyObject(e, 0, 0, nullptr);
+    EXPECT_EQ(helper.destroyed, 1);
+    gCharSysGlobals->entryGameDataClass = nullptr;
+}
+
+// With no file of its name loaded, a reference keeps the name it was given.
+TEST_F(CharSysGameTables, AReferenceNameWithoutAFileWaitsAsItsName)
+{
+    EdClassRecord* record = Class("Character Anim Set Reference");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->classFlags, 0x20160u);
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    auto* ref = Create<CharAnimSetRef>("Character Anim Set Reference", def);
+    ASSERT_NE(ref, nullptr);
+    EdRef* name = ed::test::FindProperty(record, "Name");
+    ASSERT_NE(name, nullptr);
+    char text[64] = "x";
+    name->GetValue(ref, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    name->SetValue(ref, ED_TYPE_STRING, "hero_anims", 64);
+    EXPECT_EQ(ref->animSetFile, nullptr);
+    name->GetValue(ref, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "hero_anims");
+    CharDef_Resolve(def); // still nothing to bind to
+    EXPECT_STREQ(ref->name, "hero_anims");
+}
+
+TEST_F(CharSysGameTables, AnimationSetsNameAChecksumPerPackedFileKind)
+{
+    EXPECT_EQ(ed::test::PropertyNames(Class("Character Anim Set")),
+              (std::vector<std::string>{"Object Attributes", "Compression Mode", "RUV AN3 Pak File Checksum",
+                                        "WII AN3 Pak File Checksum", "CBS Pak File Checksum",
+                                        "RAN Pak File Checksum"}));
+}
+
+// The slot properties store configured names as indices, both ways.
+TEST_F(CharSysGameTables, SlotNamesStoreTheirIndexAndReadBackTheirName)
+{
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    auto* mapping = Create<CharMaterialMapping>("Character Material Mapping", def);
+    auto* attachment = Create<CharAttachment>("Character Attachment", def);
+    auto* sound = Create<CharSFX>("Character SFX", def);
+    ASSERT_TRUE(mapping && attachment && sound);
+    auto prop = [this](const char* cls, const char* name) { return ed::test::FindProperty(Class(cls), name); };
+    auto read = [](EdRef* ref, void* object) {
+        char text[64] = "x";
+        ref->GetValue(object, ED_TYPE_STRING, text, sizeof text);
+        return std::string(text);
+    };
+
+    const int32_t three = 3;
+    prop("Character Material Mapping", "Material")->SetValue(mapping, ED_TYPE_INT, &three, 4);
+    EXPECT_EQ(read(prop("Character Material Mapping", "Material Name"), mapping), "Hands");
+    prop("Character Material Mapping", "Material Name")->SetValue(mapping, ED_TYPE_STRING, "left glasses", 64);
+    EXPECT_EQ(mapping->material, 12);
+    prop("Character Material Mapping", "Material Name")->SetValue(mapping, ED_TYPE_STRING, "Wings", 64);
+    EXPECT_EQ(mapping->material, -1);
+    EXPECT_EQ(read(prop("Character Material Mapping", "Material Name"), mapping), "");
+
+    // "Name" and "Attachment Name" are one attachment point.
+    prop("Character Attachment", "Name")->SetValue(attachment, ED_TYPE_STRING, "OBJECT2", 64);
+    EXPECT_EQ(attachment->index, 5);
+    EXPECT_EQ(read(prop("Character Attachment", "Attachment Name"), attachment), "Object2");
+
+    prop("Character SFX", "Char SFX Name")->SetValue(sound, ED_TYPE_STRING, "charsfx 31", 64);
+    EXPECT_EQ(sound->sample, 31);
+    sound->sample = 32;
+    EXPECT_EQ(read(prop("Character SFX", "Char SFX Name"), sound), "");
+
+    // Three file properties, one string: the last written wins.
+    prop("Character Attachment", "Scene File")->SetValue(attachment, ED_TYPE_STRING, "chars\\a.gsc", 128);
+    prop("Character Attachment", "Model File")->SetValue(attachment, ED_TYPE_STRING, "chars\\b_ruv.ghg", 128);
+    EXPECT_EQ(read(prop("Character Attachment", "Resource File"), attachment), "chars\\b");
+}
+
+TEST_F(CharSysGameTables, SoundTriggerDataNamesItsCharacterSoundOrNone)
+{
+    EdClassRecord* record = Class("Animation Trigger SFX Data");
+    ASSERT_NE(record, nullptr);
+    EdRef* id = ed::test::FindProperty(record, "Character SFX Id");
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->flags, 0x10000u);
+    auto* data = Create<CharTriggerSfxObject>("Animation Trigger SFX Data", nullptr);
+    ASSERT_NE(data, nullptr);
+    char text[64];
+    id->SetValue(data, ED_TYPE_STRING, "CharSFX 7", 64);
+    EXPECT_EQ(data->soundIndex, 7);
+    id->GetValue(data, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "CHARSFX 7");
+    id->SetValue(data, ED_TYPE_STRING, "Roar", 64);
+    EXPECT_EQ(data->soundIndex, -1);
+    id->GetValue(data, ED_TYPE_STRING, text, sizeof text);
+    EXPECT_STREQ(text, "None");
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstring>
 
 const char* const kCharDefFileType = "Character Definition File";
 const char* const kCharAnimSetFileType = "Animation Set File";
@@ -67,4 +71,107 @@ EditorFile* CharSysFile_FindInProject(const char* typeName, const CharSysProject
                 return file;
     }
     return nullptr;
+}
+
+namespace {
+
+template <class File>
+File* FindFileOfType(const char* typeName, bool (*accept)(File*, const void*), const void* argument)
+{
+    for (EditorFileType* type = gEditorFileTypes.first; type; type = type->next) {
+        if (!type->typeName || RyStrICmp(type->typeName, typeName) != 0)
+            continue;
+        for (EditorFile* file = type->files.first; file; file = file->next)
+            if (auto* f = dynamic_cast<File*>(file); f && accept(f, argument))
+                return f;
+    }
+    return nullptr;
+}
+
+template <class T>
+void EraseFirst(std::vector<T*>& list, const T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        list.erase(it);
+}
+
+// Removes the reference's node and the first node of its definition.
+void Detach(CharAnimSetRef* r)
+{
+    auto* file = static_cast<CharAnimSetFile*>(r->animSetFile);
+    if (!file)
+        return;
+    EraseFirst(file->boundReferences, r);
+    EraseFirst(file->users, r->owner);
+    r->animSetFile = nullptr;
+}
+
+char* CopyName(const char* text)
+{
+    return text ? RyStrDup(0, text, "CharSys") : nullptr;
+}
+
+} // namespace
+
+CharAnimSetFile::~CharAnimSetFile()
+{
+    destroying = 1;
+    // Copies: each rebinding edits the lists.
+    const std::vector<CharAnimSetRef*> bound = boundReferences;
+    for (CharAnimSetRef* r : bound)
+        CharAnimSetRef_Bind(r);
+}
+
+CharDefFile* CharDef_ContainerFile(const CharDefinition* definition)
+{
+    if (!definition)
+        return nullptr;
+    return FindFileOfType<CharDefFile>(
+        kCharDefFileType,
+        [](CharDefFile* f, const void* d) {
+            return std::find(f->definitions.begin(), f->definitions.end(), d) != f->definitions.end();
+        },
+        definition);
+}
+
+void CharAnimSetRef_Unbind(CharAnimSetRef* reference)
+{
+    if (reference)
+        Detach(reference);
+}
+
+void CharAnimSetRef_Bind(CharAnimSetRef* r)
+{
+    if (!r)
+        return;
+    if (auto* bound = static_cast<CharAnimSetFile*>(r->animSetFile)) {
+        if (char* name = CopyName(bound->GetName())) {
+            if (r->name)
+                RyMemFree(0, r->name);
+            r->name = name;
+        }
+        Detach(r);
+    }
+    if (!r->name)
+        return;
+    CharDefFile* container = CharDef_ContainerFile(r->owner);
+    struct Want {
+        const char* name;
+        const CharSysProject* project;
+    } want{r->name, container ? container->project : nullptr};
+    CharAnimSetFile* file = FindFileOfType<CharAnimSetFile>(
+        kCharAnimSetFileType,
+        [](CharAnimSetFile* f, const void* argument) {
+            const auto* w = static_cast<const Want*>(argument);
+            return !f->destroying && (!w->project || f->project == w->project) && RyStrICmp(f->GetName(), w->name) == 0;
+        },
+        &want);
+    if (!file)
+        return;
+    RyMemFree(0, r->name);
+    r->name = nullptr;
+    r->animSetFile = file;
+    file->boundReferences.push_back(r);
+    file->users.push_back(r->owner);
 }

@@ -42,7 +42,10 @@ public:
 class CharAnimSetFile : public EditorObjectFile {
 public:
     using EditorObjectFile::EditorObjectFile;
+    // Rebinds every reference bound to the file, which no longer accepts them.
+    ~CharAnimSetFile() override;
     CharSysProject* project = nullptr;
+    uint8_t destroying = 0; // set while the file goes away: binding skips it
     uint8_t autoLoad = 1;
     std::vector<CharAnimSet*> sets;
     std::vector<CharAnimSetRef*> boundReferences;
@@ -71,3 +74,15 @@ CharAnimSet* CharAnimSetFile_FindSet(const CharAnimSetFile* file, const ResConte
 EditorFile* CharSysFile_FindInProject(const char* typeName, const CharSysProject* project, const char* path);
 // The project of a definition or animation-set file (null for other files).
 CharSysProject* CharSysFile_Project(EditorFile* file);
+
+// The definition file whose list holds the definition; null when none.
+CharDefFile* CharDef_ContainerFile(const CharDefinition* definition);
+
+// Binds (or rebinds) a reference by its name: the first registered
+// animation-set file of that name (case-insensitive) that is not going away
+// and, for a definition in a project, belongs to that project. Unmatched, it
+// stays unbound and keeps the name. A bound reference first lets its file go,
+// keeping the file's name.
+void CharAnimSetRef_Bind(CharAnimSetRef* reference);
+// Lets the bound file go without keeping its name (destruction).
+void CharAnimSetRef_Unbind(CharAnimSetRef* reference);

@@ -511,4 +511,71 @@ TEST_F(CharSysFileResourceTest, ASetReferenceOutsideAProjectRequestsNothing)
     reference.handle.Release();
 }
 
+// References bind by name to their own project's file, mirror the binding in
+// the file's two lists, and fall back to the name when the file goes away.
+TEST_F(CharSysRequestTest, ReferencesBindInTheirProjectAndRebindWhenTheirFileGoes)
+{
+    CharSysProject projectA, projectB;
+    auto* fileB = Make<BytesFile<CharAnimSetFile>>(setType, "anims\\b\\Hero.as");
+    auto* fileA = Make<BytesFile<CharAnimSetFile>>(setType, "anims\\a\\hero.as");
+    fileB->project = &projectB;
+    fileA->project = &projectA;
+    auto* defFile = Make<BytesFile<CharDefFile>>(definitionType, "chars\\hero.cd");
+    defFile->project = &projectA;
+    CharDefinition inA, outside;
+    defFile->definitions = {&inA};
+    EXPECT_EQ(CharDef_ContainerFile(&inA), defFile);
+    EXPECT_EQ(CharDef_ContainerFile(&outside), nullptr);
+
+    CharAnimSetRef a1, a2, free;
+    a1.owner = a2.owner = &inA;
+    free.owner = &outside;
+    a1.name = RyStrDup(0, "HERO", "test");
+    a2.name = RyStrDup(0, "hero", "test");
+    free.name = RyStrDup(0, "hero", "test");
+    for (CharAnimSetRef* r : {&a1, &a2, &free})
+        CharAnimSetRef_Bind(r);
+    EXPECT_EQ(a1.animSetFile, fileA); // A's file although B's was registered first
+    EXPECT_EQ(a1.name, nullptr);
+    EXPECT_EQ(free.animSetFile, setFile); // outside a project: the first registered
+    EXPECT_EQ(fileA->boundReferences, (std::vector<CharAnimSetRef*>{&a1, &a2}));
+    EXPECT_EQ(fileA->users, (std::vector<CharDefinition*>{&inA, &inA})); // one node per binding
+
+    // A name with no file: unbound with the name, gone from the old file's lists.
+    CharAnimSetRef_Unbind(&a2);
+    a2.name = RyStrDup(0, "villain", "test");
+    CharAnimSetRef_Bind(&a2);
+    EXPECT_EQ(a2.animSetFile, nullptr);
+    EXPECT_STREQ(a2.name, "villain");
+    EXPECT_EQ(fileA->boundReferences, (std::vector<CharAnimSetRef*>{&a1}));
+    EXPECT_EQ(fileA->users, (std::vector<CharDefinition*>{&inA}));
+
+    // A's file goes: B's is not A's project, so a1 waits with the file's name
+    // and binds to a file of that name loaded later.
+    for (auto& f : files)
+        if (f.get() == fileA)
+            f.reset();
+    EXPECT_EQ(a1.animSetFile, nullptr);
+    EXPECT_STREQ(a1.name, "hero");
+    auto* again = Make<BytesFile<CharAnimSetFile>>(setType, "anims\\a2\\hero.as");
+    again->project = &projectA;
+    CharAnimSetRef_Bind(&a1);
+    EXPECT_EQ(a1.animSetFile, again);
+
+    // The first file goes with others accepted: the reference moves to the next.
+    for (auto& f : files)
+        if (f.get() == setFile)
+            f.reset();
+    setFile = nullptr;
+    EXPECT_EQ(free.animSetFile, fileB);
+    EXPECT_EQ(fileB->users, (std::vector<CharDefinition*>{&outside}));
+
+    for (CharAnimSetRef* r : {&a1, &a2, &free}) {
+        CharAnimSetRef_Unbind(r);
+        if (r->name)
+            RyMemFree(0, r->name);
+    }
+    defFile->definitions.clear();
+}
+
 } // namespace
