@@ -425,6 +425,15 @@ void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)
     RenderFrame();
 }
 
+void GUI_OptionsMenuExit(MenuState*)
+{
+    if (!gInstance)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    if (GUIDrawObject* menu = gInstance->FindDrawObject("OptionsMenu"))
+        menu->SetVisibilityOverride(1);
+}
+
 void PlayEngine_SetLanguagePlatform(int32_t language, int32_t platform)
 {
     RyLangSetCurrent(language == -1 ? RyLangGetCurrent() : language);

@@ -108,6 +108,10 @@ public:
     std::vector<GUIParticle*> particles;
 };
 
+struct MenuState;
+// The options menu's exit: its GUI object "OptionsMenu" is shown again.
+void GUI_OptionsMenuExit(MenuState* state);
+
 // The language (-1: the current one) and platform the GUI shows; platform 7
 // is stored as this system's.
 void PlayEngine_SetLanguagePlatform(int32_t language, int32_t platform);

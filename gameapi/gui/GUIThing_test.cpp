@@ -5,6 +5,8 @@
 #include "gameapi/gui/GUIParticle.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/OptionsMenu.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "ry2api/rycore/rylang.h"
@@ -185,6 +187,30 @@ TEST_F(GUIThingTest, UpdatesWaitForTheSkipCounterThenPlayTheShownPage)
     gui->UpdateFrame(0.05f);
     EXPECT_FLOAT_EQ(page->CurrentFrame(), 3.0f);
     gui->RenderFrame();
+}
+
+TEST_F(GUIThingTest, LeavingTheOptionsMenuShowsItsObject)
+{
+    files.Write("GUI\o.gix", ProjectFile(Collection("c", Page("p", GUIBlock("group", {{"Name", "OptionsMenu"}})))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\o.gix", false, false), nullptr);
+    GUIDrawObject* menu = gui->FindDrawObject("OptionsMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->SetVisibilityOverride(0);
+
+    const MenuRegistration saved = gMenuSystem.registrations[2];
+    Menu_ResetStack();
+    OptionsMenu_Register();
+    ASSERT_EQ(Menu_Push(1002, 0), 1);
+    EXPECT_FALSE(menu->IsVisible());
+    ASSERT_EQ(Menu_Pop(), 1);
+    EXPECT_EQ(menu->VisibilityOverride(), 1);
+    Menu_ResetStack();
+    gMenuSystem.registrations[2] = saved;
+
+    // Without the GUI nothing happens.
+    delete gui;
+    gui = nullptr;
+    GUI_OptionsMenuExit(nullptr);
 }
 
 // Records its draw among the engine calls.
