@@ -425,6 +425,17 @@ void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)
     RenderFrame();
 }
 
+void GameGUIThing::FixUpStringTableText()
+{
+    PENDING("GameGUIThing::FixUpStringTableText");
+}
+
+void GameGUIThing::AddUser(const void* user)
+{
+    if (user && std::find(users.begin(), users.end(), user) == users.end())
+        users.push_back(user);
+}
+
 void GUI_OptionsMenuExit(MenuState*)
 {
     if (!gInstance)

@@ -92,6 +92,10 @@ public:
     // A particle drawn this frame joins the particle list (once).
     void AddParticle(GUIParticle* particle);
     void RemoveParticle(GUIParticle* particle);
+    // Text objects with a string-table key take the key's text from the loaded banks.
+    void FixUpStringTableText();
+    // An object that loaded GUI files and holds their collections.
+    void AddUser(const void* user);
     // Deletes the collection once its countdown has run out, counted in updates.
     void DeferDelete(PageCollection* collection, int32_t countdown);
 
@@ -106,6 +110,7 @@ public:
     uint32_t guiFlags = 1; // bit 0: the display slots are drawn
     float frameDelta = 0.0f;
     std::vector<GUIParticle*> particles;
+    std::vector<const void*> users;
 };
 
 struct MenuState;
