@@ -2,6 +2,7 @@
 
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "platform/foundation/system/Pending.h"
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
 GameFrontend* gGameFrontend = nullptr;
@@ -174,4 +175,9 @@ void PlatformSettings::RegisterProperties(SettingsSerialiser* serialiser)
 void LanguageSettings::RegisterProperties(SettingsSerialiser* serialiser)
 {
     RegisterEntries(entries, serialiser);
+}
+
+void FrameworkAPIMenu::APIMenuFlow_BuildPages(APIMenuFlow*)
+{
+    PENDING("APIMenuFlow_BuildPages");
 }

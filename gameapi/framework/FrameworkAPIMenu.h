@@ -172,6 +172,10 @@ public:
     uint32_t word2 = 0;
 };
 
+// Binds the flow's page handlers to their GUI pages once the system menu
+// file has loaded.
+void APIMenuFlow_BuildPages(APIMenuFlow* flow);
+
 // Opens (1) or closes (0) the controls menu.
 void SetControlsMenuOpen(APIMenuFlow* flow, int32_t open);
 

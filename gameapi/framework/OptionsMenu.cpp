@@ -1,6 +1,7 @@
 #include "gameapi/framework/OptionsMenu.h"
 
 #include "gameapi/gui/GUIDrawObject.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/framework/MenuStack.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/ry3d/rydisplaysettings.h"
@@ -90,4 +91,5 @@ void OptionsMenu_Register()
     MenuRegistration& r = gMenuSystem.registrations[2];
     r.id = 1002;
     r.frame = &OptionsMenu_Frame;
+    r.leave = &GUI_OptionsMenuExit;
 }

@@ -36,5 +36,5 @@ void OptionsMenu_Frame(MenuState* state);
 // three selection words.
 void OptionsMenu_CloseTop();
 // Makes the third built-in menu the options menu (id 1002) with this frame
-// callback.
+// callback and the GUI's exit callback.
 void OptionsMenu_Register();

@@ -1,5 +1,7 @@
 #include "gameapi/gui/GUIMenu.h"
 
+#include "platform/foundation/system/Pending.h"
+
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
@@ -172,4 +174,9 @@ void GUIMenuEntry::Bind(ParseNode* node)
 {
     GUIInstance::Bind(node);
     GUIList_Bind(node, "timeevents", &timeEvents, GUIList_Holds<GUISerialiseEvent>);
+}
+
+void GUIMenu_SelectEntry(GUIMenu*, int32_t)
+{
+    PENDING("GUIMenu_SelectEntry");
 }

@@ -58,6 +58,9 @@ public:
     int32_t selection[4] = {};
 };
 
+// Makes the entry at the index the menu's selected one.
+void GUIMenu_SelectEntry(GUIMenu* menu, int32_t index);
+
 namespace GUIMenuEntryFlags {
 constexpr uint32_t kLeftRightDataChange = 1u << 0;
 constexpr uint32_t kUpDownDataChange = 1u << 1;

@@ -1,5 +1,7 @@
 #include "gameapi/gui/GUIParticle.h"
 
+#include "gameapi/gui/GUIThing.h"
+
 GUIParticle::GUIParticle() : GUIDrawObject("Particle")
 {
     GUIString_Assign(&name, "Particle", 8);
@@ -9,4 +11,10 @@ GUIParticle::GUIParticle() : GUIDrawObject("Particle")
 GUIParticle::GUIParticle(const GUIParticle& other) : GUIDrawObject(CopyShell{}, "Particle")
 {
     CopyFrom(other);
+}
+
+GUIParticle::~GUIParticle()
+{
+    if (GameGUIThing* gui = GameGUIThing::Instance())
+        gui->RemoveParticle(this);
 }

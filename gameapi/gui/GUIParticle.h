@@ -11,6 +11,8 @@ class GUIParticle : public GUIDrawObject {
 public:
     GUIParticle();
     GUIParticle(const GUIParticle& other);
+    ~GUIParticle() override;
 
-    int32_t emitter = -1; // no emitter yet
+    int16_t emitter = -1; // no emitter yet
+    bool drawn = false;   // drawn this frame; the GUI's draw clears it
 };

@@ -9,7 +9,12 @@
 #include <cstdint>
 
 struct RyBgProcMessage;
+class FrameworkLanguageSelect;
 class GUIDrawObject;
+class PageCollection;
+namespace GameGUI {
+class GUIFont;
+}
 
 constexpr int32_t kGUITextSlotCount = 64;
 
@@ -18,10 +23,32 @@ constexpr int32_t kGUITextSlotCount = 64;
 void GUI_CreateThing();
 // One of the GUI's short text slots (up to 31 characters); null outside them.
 GUIFixedString* GUI_TextSlot(int32_t index);
-// The background task: loads "framework-data\GUI\GameFramework.gix" (stage 4)
-// and "framework-data\GUI\APIMenu.gix", then, when the latter loaded, waits
-// until the game sets stage 5; ends at stage 7 with the message objects found.
+// The background task, its stages in the framework's start-up stage word: the
+// language-select screen when one is wanted (waiting for stage 2), the boot
+// GUI file shown, string-table text (3), the framework's GUI and its font (4),
+// the system menus (waiting for stage 5 when they loaded), effect scripts and
+// sound configuration (6), the message objects found (7).
 void GUI_LoadStartupFiles(RyBgProcMessage* message);
+// "framework-data\GUI\GameFramework.gix" with the library, and its "FONT" as
+// the framework's GUI font.
+void GUI_LoadGameFramework();
+// Loads the language-select file, points its "LSMenu" at the current
+// language's place in the list (ended by 23), sets stage 1 and shows the page
+// "LanguageSelect"; false when the file gave nothing.
+bool GUI_LoadLanguageSelect(FrameworkLanguageSelect* screen, const int32_t* languages, int32_t currentLanguage);
+// When the front-end GUI is on, "GUI\Frontend.gix" for the screen; the
+// collection it gave, else null.
+PageCollection* GUI_LoadFrontend(const void* screen);
+
+// On at start: the front end has its own GUI file.
+extern uint8_t gGUIFrontendEnabled;
+// The framework's GUI font ("FONT"), one use held; null until it loaded.
+extern GameGUI::GUIFont* gGUIFrameworkFont;
+
+// Blocks (from malloc) that loads keep only until the start-up task ends.
+void GUI_AddTemporaryLoadBlock(void* block);
+void GUI_FreeTemporaryLoadBlocks();
+int32_t GUI_TemporaryLoadBlockCount();
 
 // The objects pop-up messages and subtitles are shown in; null when the GUI has none.
 extern GUIDrawObject* gGUIPopupMessage;

@@ -4,6 +4,7 @@
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/GameFrameworkRun.h"
+#include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIBlock_test.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIThing.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -114,6 +117,8 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     EXPECT_STREQ(gGUIPopupMessage->Name(), "PopupMessage");
     EXPECT_NE(gui->FindDrawObject("Shared"), nullptr);
     EXPECT_EQ(gui->skipCounter, 0);
+    // The system menus loaded: the flow was asked for its start page.
+    EXPECT_EQ(framework->apiMenuFlow.requestedPage, 3);
 
     GUIPage* intro = PlayEngine::ShowPage("intro", false, true, 2, false);
     ASSERT_NE(intro, nullptr);
@@ -132,6 +137,70 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     EXPECT_FLOAT_EQ(mover->position[0], 100.0f);
     EXPECT_EQ(watcher.ends, 1);
     FrameworkListenerList_Remove(&framework->listeners, &watcher);
+}
+
+TEST_F(GUIStartupTest, TheLanguageSelectScreenPointsItsMenuAndShowsItsPage)
+{
+    gGameFramework = framework;
+    GUI_CreateThing();
+    GameGUIThing* gui = GameGUIThing::Instance();
+    FrameworkLanguageSelect& screen = framework->languageSelect;
+    const int32_t languages[] = {4, 2, 5, 23};
+    EXPECT_FALSE(GUI_LoadLanguageSelect(&screen, languages, 2));
+    EXPECT_EQ(gFrameworkThing.startupState.load(), -1);
+
+    files.Write("framework-data\\gui\\languageselect.gix",
+                Project(GUIBlock("page", {{"Name", "LanguageSelect"}},
+                                 "begin\nobjects\n" + GUIBlock("Menu", {{"Name", "LSMenu"}}) + "end\n")));
+    ASSERT_TRUE(GUI_LoadLanguageSelect(&screen, languages, 2));
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 1);
+    EXPECT_EQ(screen.languageCount, 3);
+    EXPECT_EQ(screen.languages, languages);
+    EXPECT_EQ(PlayEngine::roots[0], PlayEngine::FindPage("LanguageSelect"));
+    EXPECT_EQ(std::count(gui->users.begin(), gui->users.end(), &screen), 1);
+
+    // The front end's file, while its switch is on.
+    EXPECT_EQ(GUI_LoadFrontend(&screen), nullptr);
+    files.Write("GUI\\Frontend.gix", Project(GUIBlock("page", {{"Name", "Front"}})));
+    gGUIFrontendEnabled = 0;
+    EXPECT_EQ(GUI_LoadFrontend(&screen), nullptr);
+    gGUIFrontendEnabled = 1;
+    PageCollection* front = GUI_LoadFrontend(&screen);
+    ASSERT_NE(front, nullptr);
+    EXPECT_STREQ(front->pages.First()->Name(), "Front");
+}
+
+TEST_F(GUIStartupTest, TheTaskWaitsForTheLanguageShowsTheBootFileAndTakesTheFrameworkFont)
+{
+    files.Write("framework-data\\gui\\languageselect.gix", Project(GUIBlock("page", {{"Name", "LanguageSelect"}})));
+    files.Write("gui\\boot.gix", Project(GUIBlock("page", {{"Name", "Boot"}, {"Layer", "3"}})));
+    files.Write("framework-data\\GUI\\GameFramework.gix",
+                "FileVersion 40\nbegin\ngui\n" + GUIBlock("font", {{"Name", "FONT"}}) + "end\n");
+    gGameFramework = framework;
+    framework->options.showLanguageSelect = 1;
+    framework->options.language = kLanguageNone;
+    const int32_t languages[] = {2, 4, 23};
+    framework->options.selectableLanguages = languages;
+    GUI_CreateThing();
+    GUI_AddTemporaryLoadBlock(std::malloc(64));
+
+    std::thread task([] { GUI_LoadStartupFiles(nullptr); });
+    ASSERT_TRUE(FramesUntil([] { return gFrameworkThing.startupState.load() == 1; }));
+    EXPECT_EQ(PlayEngine::roots[0], PlayEngine::FindPage("LanguageSelect"));
+    EXPECT_EQ(PlayEngine::FindPage("Boot"), nullptr);
+    gFrameworkThing.startupState.store(2);
+    // No system menu file: nothing to wait for after the framework's GUI.
+    ASSERT_TRUE(FramesUntil([] { return gFrameworkThing.startupState.load() == 7; }));
+    task.join();
+    EXPECT_EQ(PlayEngine::roots[3], PlayEngine::FindPage("Boot"));
+    ASSERT_NE(gGUIFrameworkFont, nullptr);
+    EXPECT_STREQ(gGUIFrameworkFont->Name(), "FONT");
+    EXPECT_EQ(gGUIFrameworkFont->useCount, 1);
+    EXPECT_EQ(GUI_TemporaryLoadBlockCount(), 0);
+    EXPECT_EQ(gGUIPopupMessage, nullptr);
+
+    gGUIFrameworkFont = nullptr;
+    GUI_Fonts().assets.DeleteAll();
 }
 
 } // namespace

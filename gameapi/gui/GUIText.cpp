@@ -1,5 +1,6 @@
 #include "gameapi/gui/GUIText.h"
 
+#include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystringbank.h"
 
 #include <cstring>
@@ -31,4 +32,9 @@ void GUIText_SetKey(GUIText* object, const char* key)
         return;
     object->key = key ? key : "";
     object->entry = RyStringBankFind(object->key.c_str(), nullptr);
+}
+
+void GUIText_LoadButtonFont(GameGUI::GUIFont*)
+{
+    PENDING("GUIText_LoadButtonFont");
 }

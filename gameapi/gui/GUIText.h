@@ -22,5 +22,11 @@ public:
 
 using GameGUI::GUIText;
 
+namespace GameGUI {
+class GUIFont;
+}
+// Copies the button font's glyph widths (for pad 0's device) into the font.
+void GUIText_LoadButtonFont(GameGUI::GUIFont* font);
+
 // Stores a copy of the key (cleared for null) and resolves it.
 void GUIText_SetKey(GUIText* object, const char* key);

@@ -2,13 +2,18 @@
 
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/effects/objects/part/ParticleBlocks.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/GUIParticle.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "platform/foundation/system/Pending.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,6 +127,7 @@ GameGUIThing::GameGUIThing()
 GameGUIThing::~GameGUIThing()
 {
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    particles.clear();
     deferredDeletes.DeleteAll();
     library.pages.DeleteAll();
     std::vector<PageCollection*> collections;
@@ -322,15 +328,88 @@ void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
     }
 }
 
+namespace {
+
+// The render-state stack, the light set-up and the screen camera are the
+// GUI renderer's; until it draws, the frame's calls do nothing.
+void PendingPushRenderState() { PENDING("GUIRenderState_Push"); }
+void PendingPopRenderState() { PENDING("GUIRenderState_Pop"); }
+void PendingSetUpLight(const GUILight&) { PENDING("GUILight_SetUpDefault"); }
+void PendingSetScreenCamera() { PENDING("GUICamera_SetScreen"); }
+void PendingSelectView() { PENDING("GUICamera_SelectView"); }
+void PendingRestoreCamera() { PENDING("GUICamera_Restore"); }
+
+GUIRenderServices gRenderServices = {
+    PendingPushRenderState, PendingPopRenderState, PendingSetUpLight, PendingSetScreenCamera,
+    PendingSelectView,      PendingRestoreCamera,  Particles_DetachEmitter, Particles_ReleaseEmitter,
+};
+
+// Once a pausing state's screen grab is complete the grab stands for the
+// screen, and the GUI's slots are not drawn over it.
+bool GrabStandsForTheScreen()
+{
+    return GUI_FrameworkPaused() && gGameFramework->screenGrab.state > FrameworkScreenGrabThing::kGrabbing;
+}
+
+} // namespace
+
+GUIRenderServices& GUI_RenderServices()
+{
+    return gRenderServices;
+}
+
+bool GUI_FrameworkPaused()
+{
+    return gGameFramework && gGameFramework->impose.current && gGameFramework->impose.current->grabMode != 0;
+}
+
+void GameGUIThing::AddParticle(GUIParticle* particle)
+{
+    particle->drawn = true;
+    if (std::find(particles.begin(), particles.end(), particle) == particles.end())
+        particles.push_back(particle);
+}
+
+void GameGUIThing::RemoveParticle(GUIParticle* particle)
+{
+    particles.erase(std::remove(particles.begin(), particles.end(), particle), particles.end());
+}
+
 void GameGUIThing::RenderFrame()
 {
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    const GUIRenderServices& services = gRenderServices;
+    services.pushRenderState();
+    services.setUpLight(defaultLight);
+    services.setScreenCamera();
     PlayEngine::DeliverDelayed(PlayEngine::frameworkTime, frameDelta);
-    if (!(guiFlags & 1))
-        return;
-    for (int32_t i = 0; i <= PlayEngine::kFadeRoot; ++i)
-        if (GUIDrawObject* root = PlayEngine::roots[i])
-            root->Render(RyMtxIdentity, 0xFFFFFFFFu);
+    services.selectView();
+    if ((guiFlags & 1) && !GrabStandsForTheScreen()) {
+        for (int32_t i = 0; i <= PlayEngine::kFadeRoot; ++i) {
+            if (i == PlayEngine::kFadeRoot)
+                services.selectView();
+            if (GUIDrawObject* root = PlayEngine::roots[i])
+                root->Render(RyMtxIdentity, 0xFFFFFFFFu);
+        }
+    }
+    // A particle stays listed only while it is drawn and shown; one hidden
+    // stops its blocks at once, one merely not drawn lets them live out.
+    std::vector<GUIParticle*> kept;
+    for (GUIParticle* particle : particles) {
+        if (particle->drawn && particle->IsVisible()) {
+            particle->drawn = false;
+            kept.push_back(particle);
+            continue;
+        }
+        particle->drawn = false;
+        if (!particle->IsVisible())
+            services.detachEmitter(&particle->emitter);
+        else
+            services.releaseEmitter(&particle->emitter);
+    }
+    particles.swap(kept);
+    services.restoreCamera();
+    services.popRenderState();
 }
 
 void GameGUIThing::Update(ThingProcessData* data, const int32_t*, int32_t)
@@ -344,6 +423,26 @@ void GameGUIThing::Update(ThingProcessData* data, const int32_t*, int32_t)
 void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)
 {
     RenderFrame();
+}
+
+void GameGUIThing::FixUpStringTableText()
+{
+    PENDING("GameGUIThing::FixUpStringTableText");
+}
+
+void GameGUIThing::AddUser(const void* user)
+{
+    if (user && std::find(users.begin(), users.end(), user) == users.end())
+        users.push_back(user);
+}
+
+void GUI_OptionsMenuExit(MenuState*)
+{
+    if (!gInstance)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    if (GUIDrawObject* menu = gInstance->FindDrawObject("OptionsMenu"))
+        menu->SetVisibilityOverride(1);
 }
 
 void PlayEngine_SetLanguagePlatform(int32_t language, int32_t platform)

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
+
+class GUIParticle;
 
 // The newest file version the GUI takes.
 constexpr float kGUIMaxFileVersion = 44.0f;
@@ -39,6 +42,24 @@ public:
     GUIFixedStringN<256> libraryFile;
 };
 
+// The engine calls of the GUI's draw: the render-state stack, the default
+// light, the screen camera and the GUI view, and the particle emitters of
+// GUI particles that went out of use. Tests replace them with recorders.
+struct GUIRenderServices {
+    void (*pushRenderState)();
+    void (*popRenderState)();
+    void (*setUpLight)(const GUILight& light);
+    void (*setScreenCamera)();
+    void (*selectView)();
+    void (*restoreCamera)();
+    void (*detachEmitter)(int16_t* handle);
+    void (*releaseEmitter)(int16_t* handle);
+};
+GUIRenderServices& GUI_RenderServices();
+
+// On while an imposed state that pauses is current.
+bool GUI_FrameworkPaused();
+
 class alignas(16) GameGUIThing : public BaseThing {
 public:
     GameGUIThing();
@@ -64,8 +85,17 @@ public:
     // (after the start-up skip counter has run out).
     // One GUI frame; the pad set is the framework's pad records (null for none).
     void UpdateFrame(float frameDelta, void* const* pads = nullptr, int32_t padCount = 0);
-    // Delivers the due delayed events and draws the display slots and the fade page.
+    // Delivers the due delayed events, draws the display slots and the fade
+    // page (not once a pausing state's screen grab is complete), then lets go
+    // of the emitters of GUI particles not drawn this frame.
     void RenderFrame();
+    // A particle drawn this frame joins the particle list (once).
+    void AddParticle(GUIParticle* particle);
+    void RemoveParticle(GUIParticle* particle);
+    // Text objects with a string-table key take the key's text from the loaded banks.
+    void FixUpStringTableText();
+    // An object that loaded GUI files and holds their collections.
+    void AddUser(const void* user);
     // Deletes the collection once its countdown has run out, counted in updates.
     void DeferDelete(PageCollection* collection, int32_t countdown);
 
@@ -79,7 +109,13 @@ public:
     int32_t skipCounter = 0;
     uint32_t guiFlags = 1; // bit 0: the display slots are drawn
     float frameDelta = 0.0f;
+    std::vector<GUIParticle*> particles;
+    std::vector<const void*> users;
 };
+
+struct MenuState;
+// The options menu's exit: its GUI object "OptionsMenu" is shown again.
+void GUI_OptionsMenuExit(MenuState* state);
 
 // The language (-1: the current one) and platform the GUI shows; platform 7
 // is stored as this system's.

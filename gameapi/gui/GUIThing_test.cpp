@@ -2,6 +2,11 @@
 
 #include "gameapi/gui/GUIBlock_test.h"
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIParticle.h"
+#include "gameapi/framework/FrameworkImpose.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/OptionsMenu.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "ry2api/rycore/rylang.h"
@@ -10,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,13 +45,44 @@ std::vector<std::string> PageNames(PageCollection* collection)
     return names;
 }
 
+// The draw's engine calls, in order.
+std::vector<std::string> gDrawCalls;
+
+GUIRenderServices RecordingRenderServices()
+{
+    return {
+        [] { gDrawCalls.push_back("push"); },
+        [] { gDrawCalls.push_back("pop"); },
+        [](const GUILight& light) { gDrawCalls.push_back(std::string("light ") + light.type->name.Text()); },
+        [] { gDrawCalls.push_back("screen camera"); },
+        [] { gDrawCalls.push_back("view"); },
+        [] { gDrawCalls.push_back("restore camera"); },
+        [](int16_t* handle) {
+            gDrawCalls.push_back("detach " + std::to_string(*handle));
+            *handle = -1;
+        },
+        [](int16_t* handle) {
+            gDrawCalls.push_back("release " + std::to_string(*handle));
+            *handle = -1;
+        },
+    };
+}
+
 struct GUIThingTest : testing::Test {
-    GUIThingTest() { PlayEngine::Reset(); }
+    GUIThingTest()
+    {
+        PlayEngine::Reset();
+        saved = GUI_RenderServices();
+        GUI_RenderServices() = RecordingRenderServices();
+        gDrawCalls.clear();
+    }
     ~GUIThingTest() override
     {
         delete gui;
         PlayEngine::Reset();
+        GUI_RenderServices() = saved;
     }
+    GUIRenderServices saved;
     ry::test::FileLayerRoot files;
     GameGUIThing* gui = new GameGUIThing;
 };
@@ -150,6 +187,117 @@ TEST_F(GUIThingTest, UpdatesWaitForTheSkipCounterThenPlayTheShownPage)
     gui->UpdateFrame(0.05f);
     EXPECT_FLOAT_EQ(page->CurrentFrame(), 3.0f);
     gui->RenderFrame();
+}
+
+TEST_F(GUIThingTest, LeavingTheOptionsMenuShowsItsObject)
+{
+    files.Write("GUI\o.gix", ProjectFile(Collection("c", Page("p", GUIBlock("group", {{"Name", "OptionsMenu"}})))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\o.gix", false, false), nullptr);
+    GUIDrawObject* menu = gui->FindDrawObject("OptionsMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->SetVisibilityOverride(0);
+
+    const MenuRegistration saved = gMenuSystem.registrations[2];
+    Menu_ResetStack();
+    OptionsMenu_Register();
+    ASSERT_EQ(Menu_Push(1002, 0), 1);
+    EXPECT_FALSE(menu->IsVisible());
+    ASSERT_EQ(Menu_Pop(), 1);
+    EXPECT_EQ(menu->VisibilityOverride(), 1);
+    Menu_ResetStack();
+    gMenuSystem.registrations[2] = saved;
+
+    // Without the GUI nothing happens.
+    delete gui;
+    gui = nullptr;
+    GUI_OptionsMenuExit(nullptr);
+}
+
+// Records its draw among the engine calls.
+struct DrawProbe : GUIGroup {
+    explicit DrawProbe(const char* label) : label(label) {}
+    void Render(const float*, uint32_t) override { gDrawCalls.push_back(label); }
+    std::string label;
+};
+
+struct PausingState : ImposedState {
+    int32_t SetState(int32_t) override { return 0; }
+};
+
+TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
+{
+    DrawProbe slot("slot 3"), fade("fade");
+    PlayEngine::roots[3] = &slot;
+    PlayEngine::roots[PlayEngine::kFadeRoot] = &fade;
+    const std::vector<std::string> drawn = {"push", "light DefaultLight", "screen camera", "view", "slot 3",
+                                            "view", "fade", "restore camera", "pop"};
+    gui->Render(nullptr, nullptr, 0);
+    EXPECT_EQ(gDrawCalls, drawn);
+
+    // Slots off: the state and cameras are still set and given back.
+    gDrawCalls.clear();
+    gui->guiFlags = 0;
+    gui->Render(nullptr, nullptr, 0);
+    EXPECT_EQ(gDrawCalls,
+              (std::vector<std::string>{"push", "light DefaultLight", "screen camera", "view", "restore camera", "pop"}));
+    gui->guiFlags = 1;
+
+    // A pausing state: drawn until its screen grab is complete.
+    GameFramework* previous = gGameFramework;
+    {
+        GameFramework framework;
+        gGameFramework = &framework;
+        PausingState state;
+        state.grabMode = 1;
+        framework.impose.current = &state;
+        framework.screenGrab.state = FrameworkScreenGrabThing::kGrabbing;
+        gDrawCalls.clear();
+        gui->Render(nullptr, nullptr, 0);
+        EXPECT_EQ(gDrawCalls, drawn);
+        framework.screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
+        gDrawCalls.clear();
+        gui->Render(nullptr, nullptr, 0);
+        EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "slot 3"), 0);
+        // A state that does not pause leaves the slots drawn over the grab.
+        state.grabMode = 0;
+        gDrawCalls.clear();
+        gui->Render(nullptr, nullptr, 0);
+        EXPECT_EQ(gDrawCalls, drawn);
+        framework.impose.current = nullptr;
+        framework.screenGrab.state = FrameworkScreenGrabThing::kNoGrab;
+    }
+    gGameFramework = previous;
+    PlayEngine::roots[3] = PlayEngine::roots[PlayEngine::kFadeRoot] = nullptr;
+}
+
+TEST_F(GUIThingTest, ParticlesNotDrawnLetGoOfTheirEmitters)
+{
+    GUIParticle shown, hidden, undrawn;
+    shown.emitter = 1;
+    hidden.emitter = 2;
+    undrawn.emitter = 3;
+    hidden.SetVisibilityOverride(0);
+    for (GUIParticle* particle : {&shown, &hidden, &undrawn})
+        gui->AddParticle(particle);
+    gui->AddParticle(&shown); // listed once
+    undrawn.drawn = false;
+    gui->RenderFrame();
+    EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "detach 2"), 1);
+    EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "release 3"), 1);
+    EXPECT_EQ(gui->particles, (std::vector<GUIParticle*>{&shown}));
+    EXPECT_FALSE(shown.drawn);
+    EXPECT_EQ(shown.emitter, 1);
+    // Not drawn in the next frame: it leaves too.
+    gDrawCalls.clear();
+    gui->RenderFrame();
+    EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "release 1"), 1);
+    EXPECT_TRUE(gui->particles.empty());
+    // A particle deleted while listed leaves the list.
+    {
+        GUIParticle gone;
+        gui->AddParticle(&gone);
+    }
+    EXPECT_TRUE(gui->particles.empty());
 }
 
 // Records the codes the focus receives.
