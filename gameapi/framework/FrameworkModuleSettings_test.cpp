@@ -175,11 +175,12 @@ TEST(ModuleSettings, CollisionDataFrameworkByteAndDefaultRecord)
     Collision_SetDefault(nullptr);
     EXPECT_EQ(Collision_GetLevelData(), nullptr);
 
-    {
-        GameFramework framework;
-        framework.movieEnded = 1;
-        EXPECT_EQ(Framework_GetByte(&framework), 1);
-    }
+    // The process's framework object: a second one would take over its globals.
+    ASSERT_NE(gGameFramework, nullptr);
+    const auto movieEnded = gGameFramework->movieEnded;
+    gGameFramework->movieEnded = 1;
+    EXPECT_EQ(Framework_GetByte(gGameFramework), 1);
+    gGameFramework->movieEnded = movieEnded;
     EXPECT_EQ(Framework_GetByte(nullptr), 0);
     EXPECT_EQ(CharAnim_GetDefaultRecord(), &charAnimDefaultOverride);
 }

@@ -4,6 +4,7 @@
 // calls, installed into the framework's service table for one test.
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelEditor.h"
@@ -186,13 +187,13 @@ protected:
         gFrameworkEngine = RecordingEngine();
         ResetSceneTable();
         gFrameworkThing.startupState.store(-1);
-        previous = gGameFramework;
+        kept = new ry::test::FrameworkGlobalsKept;
         framework = new GameFramework;
     }
     void TearDown() override
     {
         delete framework;
-        gGameFramework = previous;
+        delete kept;
         ResetSceneTable();
         gFrameworkEngine = saved;
         gRecorder = nullptr;
@@ -216,7 +217,7 @@ protected:
     FrameworkRecorder recorder;
     FrameworkEngine saved{};
     GameFramework* framework = nullptr;
-    GameFramework* previous = nullptr;
+    ry::test::FrameworkGlobalsKept* kept = nullptr;
 };
 
 // A framework whose "Global" container is active.

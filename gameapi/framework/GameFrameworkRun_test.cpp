@@ -4,6 +4,7 @@
 #include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -80,6 +81,7 @@ protected:
         RyScopeTree.current = nullptr;
         RyScopeTree.root = nullptr;
         RyScopeTreeSetCounters(&RyScopeTree, nullptr, nullptr, nullptr, nullptr);
+        globals_.Restore();
     }
 
     static void Install()
@@ -166,6 +168,7 @@ protected:
 
 private:
     GameFrameworkStartUpServices savedServices_{};
+    ry::test::FrameworkGlobalsKept globals_;
     GameFrameworkStartUpSwitches savedSwitches_{};
     FrameworkEngine savedEngine_{};
     LevelSystemsServices savedLevel_{};
@@ -357,6 +360,7 @@ TEST(EdClassCreate, FlagsMarkTheFlaggedMemberAndSuppressTheEvent)
     RegistryScope scope;
     EdClassRegistry* r = scope.get();
     {
+        ry::test::FrameworkGlobalsKept kept;
         GameFramework framework;
         EventRecorder events;
         CMListBase::PushBack(&framework.listeners, static_cast<IFrameworkEventListener*>(&events));

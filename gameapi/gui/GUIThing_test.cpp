@@ -9,6 +9,7 @@
 #include "gameapi/framework/OptionsMenu.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -243,8 +244,8 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
     gui->guiFlags = 1;
 
     // A pausing state: drawn until its screen grab is complete.
-    GameFramework* previous = gGameFramework;
     {
+        ry::test::FrameworkGlobalsKept kept;
         GameFramework framework;
         gGameFramework = &framework;
         PausingState state;
@@ -266,7 +267,6 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
         framework.impose.current = nullptr;
         framework.screenGrab.state = FrameworkScreenGrabThing::kNoGrab;
     }
-    gGameFramework = previous;
     PlayEngine::roots[3] = PlayEngine::roots[PlayEngine::kFadeRoot] = nullptr;
 }
 
