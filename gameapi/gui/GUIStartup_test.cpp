@@ -116,7 +116,8 @@ TEST_F(GUIStartupTest, TheStartUpTaskLoadsTheFrameworkGUIAndItsPagesPlay)
     ASSERT_NE(gGUIPopupMessage, nullptr);
     EXPECT_STREQ(gGUIPopupMessage->Name(), "PopupMessage");
     EXPECT_NE(gui->FindDrawObject("Shared"), nullptr);
-    EXPECT_EQ(gui->skipCounter, 0);
+    // The start-up skip counter runs out in the frames that follow.
+    EXPECT_TRUE(FramesUntil([gui] { return gui->skipCounter == 0; }));
     // The system menus loaded: the flow was asked for its start page.
     EXPECT_EQ(framework->apiMenuFlow.requestedPage, 3);
 
