@@ -83,6 +83,12 @@ protected:
         objects_.push_back(shader);
         return dynamic_cast<TvrDirect3DVertexShader9*>(shader);
     }
+    // The pass-through vertex programs' transform, constants 0-3.
+    void LoadIdentityTransform()
+    {
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    }
     TvrDirect3DPixelShader9* Pixel(const DWORD* code)
     {
         IDirect3DPixelShader9* shader = nullptr;
@@ -244,8 +250,7 @@ TEST_F(ShaderObjects, PlainAndProjectiveLookUpsShareAColourSampler)
     for (int y = 0; y < 2; ++y)
         std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, texels[y], 8);
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    LoadIdentityTransform();
     struct Vertex {
         float x, y, z;
         float u, v, r, q;
@@ -279,8 +284,7 @@ TEST_F(ShaderObjects, ClientColourStreamsReachTheShadersUnswapped)
     TvrDirect3DPixelShader9* pixel = Pixel(ps.tokens.data());
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    LoadIdentityTransform();
     struct Vertex {
         float x, y, z;
         uint32_t colour;
@@ -343,8 +347,7 @@ TEST_F(ShaderObjects, DrawsWithTheSameStateReuseTheirPrograms)
     TvrDirect3DPixelShader9* pixel = Pixel(ps.data());
     ASSERT_NE(vertex, nullptr);
     ASSERT_NE(pixel, nullptr);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ASSERT_EQ(device_->SetVertexShaderConstantF(0, identity, 4), D3D_OK);
+    LoadIdentityTransform();
     struct Vertex {
         float x, y, z;
         uint32_t colour;
