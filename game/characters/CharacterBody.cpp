@@ -547,10 +547,9 @@ void Characters_UpdateCameraDistance()
         float d2;
         if (isSplit) {
             d2 = 1.0e9f;
-            for (int32_t v = 0; v < 2; ++v) {
-                const float* cp = &split->views[v].camera.world[12];
-                d2 = std::fmin(d2, RyVecDistSqr(cp, c.position, nullptr));
-            }
+            for (int32_t slot = 0; slot < 2; ++slot)
+                if (const SplitScreenView* v = VirtualSplitScreen_GetSlotView(split, slot))
+                    d2 = std::fmin(d2, RyVecDistSqr(&v->camera.world[12], c.position, nullptr));
         } else {
             d2 = haveCamera ? RyVecDistSqr(camera, c.position, nullptr) : 0.0f;
         }
