@@ -8,7 +8,15 @@
 #include "game/support/GameAngles.h"
 #include "physics/Entity.h"
 
-int16_t gNamedTypes[kNamedTypeCount] = {};
+int16_t gNamedTypes[kNamedTypeCount];
+namespace {
+// Unset names are -1 until the type defaults fill them.
+const bool gNamedTypesUnset = [] {
+    for (int16_t& t : gNamedTypes)
+        t = -1;
+    return true;
+}();
+} // namespace
 int32_t gWeaponBoostExtra = -1;
 uint32_t gLayerHookWord = 0;
 uint8_t (*gSpecialMoveLayer)(const CharacterInstance*) = nullptr;
