@@ -32,6 +32,11 @@ namespace {
 uint8_t gSlotBlocks[kMaxPlayers][56];
 int32_t gStartCursor = -1;
 
+// The records and adaptors live until the program ends.
+struct PlayersAtExit {
+    ~PlayersAtExit() { Players_FreeSlots(&gPlayerTable); }
+} gPlayersAtExit;
+
 bool ActivePlayer(const CharacterInstance* c) { return c && (c->stateFlags & kCharPlayerControlled); }
 
 // A player's character, or what it rides while it rides.
