@@ -46,12 +46,6 @@ void Copy3(float* d, const float* s)
     d[2] = s[2];
 }
 
-bool InSpecialMove(const CharacterInstance* c)
-{
-    const int16_t id = c->typeBlock.action.id;
-    return FixedAction_Is(id, gFixedActions.specialMoveVictim) || FixedAction_Is(id, gFixedActions.specialMoveAttacker);
-}
-
 const CharDefinition* DefinitionOf(const CharacterInstance* c) { return c->record ? c->record->definition : nullptr; }
 
 bool HasLocator(const CharacterInstance* c, int32_t locator)
@@ -205,7 +199,7 @@ void Character_Teleport(CharacterInstance* c, const float* p)
         if (scene)
             scene->AddEntity(body);
     }
-    if (!InSpecialMove(c) && (c->flags4548 & 0x100000u))
+    if (!Character_InSpecialMove(c) && (c->flags4548 & 0x100000u))
         c->flags5508 |= 0x1u;
 }
 
@@ -386,7 +380,7 @@ int32_t Character_IsNearGround(CharacterInstance* c, float speed, float* outDist
     }
     float allowance = speed > 0.0f ? 0.025f * speed : 0.0f;
     float second = c->scaledRadius / 0.225f * allowance;
-    if ((c->flags4548 & 0x100000u) && !InSpecialMove(c))
+    if ((c->flags4548 & 0x100000u) && !Character_InSpecialMove(c))
         second += c->position[1] - c->boxMin[1];
     allowance = std::fmax(allowance, second);
     const float distance = (c->position[1] + c->capsuleBottom * c->scale) - g;
@@ -440,7 +434,7 @@ void Character_UpdateSafePosition(CharacterInstance* c, WorldInfo* world)
         if (unsafe && gVehicleAreaFlag && gBonusAreaFlag)
             unsafe = !(j->hoverHeight > 0.0f);
         const uint32_t levelFlags2 = level ? level->flags2 : 0;
-        if (!InSpecialMove(c) && (c->flags4548 & 0x100000u) && (levelFlags2 & 0x2u))
+        if (!Character_InSpecialMove(c) && (c->flags4548 & 0x100000u) && (levelFlags2 & 0x2u))
             c->sched |= kCharSafeScratch;
         const ActionType* t = ActionType_Get(id);
         const uint32_t f2 = t ? t->flags2 : 0;

@@ -44,13 +44,13 @@ bool ActionBusy(const CharacterInstance& c)
     return t && (t->flags & 0x8000u);
 }
 
-bool InSpecialMove(const CharacterInstance* c)
+} // namespace
+
+bool Character_InSpecialMove(const CharacterInstance* c)
 {
     const int16_t id = c->typeBlock.action.id;
     return FixedAction_Is(id, gFixedActions.specialMoveVictim) || FixedAction_Is(id, gFixedActions.specialMoveAttacker);
 }
-
-} // namespace
 
 CharacterPool* CharacterPool_Create(RyMemContext* context)
 {
@@ -331,7 +331,7 @@ float* Character_GetPosition(CharacterInstance* c) { return c ? c->position : nu
 
 int32_t Character_TestStateBit20(const CharacterInstance* c)
 {
-    if (!c || InSpecialMove(c))
+    if (!c || Character_InSpecialMove(c))
         return 0;
     return (c->flags4548 >> 20) & 1;
 }

@@ -94,5 +94,7 @@ extern int32_t (*gCharacterActionAllowsUse)(const CharacterInstance* character);
 // The game's default name text.
 extern const char* gDefaultCharacterName;
 
+// Whether the character is either side of a special move.
+bool Character_InSpecialMove(const CharacterInstance* character);
 // The current action's type record, null for none.
 const struct ActionType* Character_ActionType(const CharacterInstance* character);

@@ -140,8 +140,7 @@ uint32_t Character_GetVisibleLayers(uint32_t mask, CharacterInstance* c)
     const bool shuffle = FixedAction_Is(id, gFixedActions.wallShuffle);
     if (p && ((riding && (shuffle || FixedAction_Is(id, gFixedActions.beenTakenOver))) || (!riding && shuffle)))
         mask &= ~(LayerBit(p->backpackLayers[0]) | LayerBit(p->backpackLayers[1]));
-    if ((FixedAction_Is(id, gFixedActions.specialMoveVictim) || FixedAction_Is(id, gFixedActions.specialMoveAttacker)) &&
-        gSpecialMoveLayer)
+    if (Character_InSpecialMove(c) && gSpecialMoveLayer)
         mask |= gSpecialMoveLayer(c);
     return mask;
 }

@@ -45,13 +45,11 @@ TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
 {
     InstallRecordingRelease();
     // Step 9 is seen by the routine after it.
-    static CharacterInstance* sWatched;
     gCharacterServices.release.releaseTeleport = [](CharacterInstance* c) {
         Calls().push_back((c->typeBlock.flags3804 & kCharDetachBits) ? "bits set" : "9");
         Calls().push_back("10");
     };
     CharacterInstance* c = Take();
-    sWatched = c;
     c->typeBlock.flags3804 = 0xFFFFFFFFu;
     c->typeBlock.action.id = -1;
     const CharacterInstance before = *c;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,19 @@ class CharacterLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedServices_ = gCharacterServices;
-        savedActions_ = gFixedActions;
-        savedLevel_ = gCharacterLevel;
-        savedInstances_ = gCharacterInstances;
-        savedCount_ = gCharacterCount;
-        savedList_ = gCharList;
-        savedListCount_ = gCharListCount;
-        savedFrameTime_ = Game_FrameTime;
-        savedTypes_ = gActionTypes;
-        savedTypeCount_ = gActionTypeCount;
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            savedSlots_[i] = PlayerSlots[i];
-        savedTable_ = gPlayerTable;
+        Keep(gCharacterServices);
+        Keep(gFixedActions);
+        Keep(gCharacterLevel);
+        Keep(gCharacterInstances);
+        Keep(gCharacterCount);
+        Keep(gCharList);
+        Keep(gCharListCount);
+        Keep(Game_FrameTime);
+        Keep(gActionTypes);
+        Keep(gActionTypeCount);
+        for (CharacterInstance*& slot : PlayerSlots)
+            Keep(slot);
+        Keep(gPlayerTable);
         gCharacterServices = CharacterServices{};
         Calls().clear();
 
@@ -83,19 +84,9 @@ protected:
             delete scene;
         }
         CharacterPool_Destroy(pool);
-        gCharacterServices = savedServices_;
-        gFixedActions = savedActions_;
-        gCharacterLevel = savedLevel_;
-        gCharacterInstances = savedInstances_;
-        gCharacterCount = savedCount_;
-        gCharList = savedList_;
-        gCharListCount = savedListCount_;
-        Game_FrameTime = savedFrameTime_;
-        gActionTypes = savedTypes_;
-        gActionTypeCount = savedTypeCount_;
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            PlayerSlots[i] = savedSlots_[i];
-        gPlayerTable = savedTable_;
+        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
+            (*it)();
+        restore_.clear();
     }
 
     // A real scene with a fixed floor whose top is at y = 0.
@@ -137,19 +128,15 @@ protected:
     CharacterParams params[4];
     PlayerInfo infos[2];
 
+    // Puts the global back when the test ends.
+    template <class T>
+    void Keep(T& global)
+    {
+        restore_.push_back([&global, saved = global] { global = saved; });
+    }
+
 private:
-    CharacterServices savedServices_;
-    FixedActionIds savedActions_;
-    CharacterLevel savedLevel_;
-    CharacterInstance* savedInstances_ = nullptr;
-    int32_t savedCount_ = 0;
-    CharListEntry* savedList_ = nullptr;
-    int32_t savedListCount_ = 0;
-    float savedFrameTime_ = 0.0f;
-    ActionType* savedTypes_ = nullptr;
-    int32_t savedTypeCount_ = 0;
-    CharacterInstance* savedSlots_[kMaxPlayers] = {};
-    PlayerTable savedTable_;
+    std::vector<std::function<void()>> restore_;
 };
 
 } // namespace chartest

@@ -11,15 +11,9 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        savedExtra_ = gExtraHeartsExtra;
-        savedShow_ = gShowPlayerHearts;
+        Keep(gExtraHeartsExtra);
+        Keep(gShowPlayerHearts);
         requests().clear();
-    }
-    void TearDown() override
-    {
-        gExtraHeartsExtra = savedExtra_;
-        gShowPlayerHearts = savedShow_;
-        CharacterLevelTest::TearDown();
     }
     static std::vector<HeartTextRequest>& requests()
     {
@@ -43,10 +37,6 @@ protected:
         };
         gCharacterServices.rumbleAll = [] { Calls().push_back("rumble all"); };
     }
-
-private:
-    int32_t savedExtra_ = -1;
-    int32_t savedShow_ = 1;
 };
 
 TEST_F(HitPointsTest, SetHitPointsIsLimitedAboveOnly)

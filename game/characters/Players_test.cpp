@@ -10,17 +10,13 @@ protected:
     void SetUp() override
     {
         CharacterLevelTest::SetUp();
-        savedFocus1_ = PlayerFocus1;
-        savedFocus2_ = PlayerFocus2;
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            savedStarts_[i] = gPlayerStartPoints[i];
+        Keep(PlayerFocus1);
+        Keep(PlayerFocus2);
+        for (PlayerStartPoint& start : gPlayerStartPoints)
+            Keep(start);
     }
     void TearDown() override
     {
-        PlayerFocus1 = savedFocus1_;
-        PlayerFocus2 = savedFocus2_;
-        for (int32_t i = 0; i < kMaxPlayers; ++i)
-            gPlayerStartPoints[i] = savedStarts_[i];
         Players_ResetStartCursor();
         CharacterLevelTest::TearDown();
     }
@@ -33,11 +29,6 @@ protected:
         PlayerSlots[slot] = c;
         return c;
     }
-
-private:
-    CharacterInstance* savedFocus1_ = nullptr;
-    CharacterInstance* savedFocus2_ = nullptr;
-    PlayerStartPoint savedStarts_[kMaxPlayers];
 };
 
 TEST_F(PlayersTest, FocusFollowsTheActivePlayers)
