@@ -21,6 +21,7 @@
 int32_t gEllipsoidBodyType = -1;
 int32_t gPlainBodyType = -1;
 int32_t (*gCameraBlendDone)() = nullptr;
+int32_t (*gCharInFlaggedCameraZone)(const void*, const CharacterInstance*) = nullptr;
 
 namespace {
 
@@ -549,6 +550,22 @@ void Characters_UpdateCameraDistance()
         }
         c.cameraDistance = d2 > 0.0f ? std::sqrt(d2) : 0.0f;
     }
+}
+
+void Character_UpdateBodyZoneFlag(const void* camera, CharacterInstance* c)
+{
+    if (!c || !c->body || c->body->type != ENTITY_CHARACTER)
+        return;
+    Character* body = static_cast<Character*>(c->body);
+    const CharActionBlock& a = c->typeBlock.action;
+    const ActionType* t = ActionType_Get(a.id);
+    const bool loose = (t && (t->flags2 & 0x40000u)) || c->hoverHeight > 0.0f ||
+                       (FixedAction_Is(a.id, gFixedActions.superCarry) && a.subState == 6) ||
+                       (gCharInFlaggedCameraZone && gCharInFlaggedCameraZone(camera, c));
+    if (loose)
+        body->flags &= ~0x4u;
+    else
+        body->flags |= 0x4u;
 }
 
 void Character_UpdateSurfaceTimer(CharacterInstance* c, float dt)

@@ -38,4 +38,9 @@ void Character_UpdateSafePosition(CharacterInstance* character, WorldInfo* world
 void Character_UpdateSafeGround(CharacterInstance* character, WorldInfo* world);
 void Character_RespawnAtSafePosition(CharacterInstance* character);
 void Characters_UpdateCameraDistance();
+// Whether the character stands in a camera zone with zone flag 0x4; null: no.
+extern int32_t (*gCharInFlaggedCameraZone)(const void* camera, const CharacterInstance* character);
+// Clears the body's snap to the ground while the character hovers or its
+// zone asks for it, else sets it.
+void Character_UpdateBodyZoneFlag(const void* camera, CharacterInstance* character);
 void Character_UpdateSurfaceTimer(CharacterInstance* character, float dt);

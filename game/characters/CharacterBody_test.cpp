@@ -197,4 +197,24 @@ TEST_F(CharacterBodyTest, SplitScreenCameraDistanceIsCapped)
     EXPECT_FLOAT_EQ(near->cameraDistance, 3.0f);
 }
 
+TEST_F(CharacterBodyTest, HoveringLetsGoOfTheGround)
+{
+    CharacterInstance* c = Walker();
+    Character* body = static_cast<Character*>(c->body);
+    Character_UpdateBodyZoneFlag(nullptr, c);
+    EXPECT_NE(body->flags & 0x4u, 0u);
+    c->hoverHeight = 0.5f;
+    Character_UpdateBodyZoneFlag(nullptr, c);
+    EXPECT_EQ(body->flags & 0x4u, 0u);
+    c->hoverHeight = 0.0f;
+    gFixedActions.superCarry = 9;
+    c->typeBlock.action.id = 9;
+    c->typeBlock.action.subState = 6;
+    Character_UpdateBodyZoneFlag(nullptr, c);
+    EXPECT_EQ(body->flags & 0x4u, 0u);
+    c->typeBlock.action.subState = 5;
+    Character_UpdateBodyZoneFlag(nullptr, c);
+    EXPECT_NE(body->flags & 0x4u, 0u);
+}
+
 } // namespace
