@@ -32,6 +32,8 @@ bool KineCharacter_Step(Entity* body, float dt)
 
 void PhysicsBody_SetAwake(Entity* body, int32_t awake)
 {
+    if (body && body->type == ENTITY_CHARACTER)
+        static_cast<Character*>(body)->awake = awake ? 1 : 0;
     if (!body || body->type != ENTITY_BODY)
         return;
     RigidBody* b = static_cast<RigidBody*>(body);
@@ -39,6 +41,13 @@ void PhysicsBody_SetAwake(Entity* body, int32_t awake)
         b->Wake();
     else
         b->Sleep();
+}
+
+int32_t PhysicsBody_IsAwake(const Entity* body)
+{
+    if (body && body->type == ENTITY_CHARACTER)
+        return static_cast<const Character*>(body)->awake;
+    return body && body->type == ENTITY_BODY && !KineIsSleepingBody(body) ? 1 : 0;
 }
 
 int32_t PhysicsBody_IsAsleep(const Entity* body) { return KineIsSleepingBody(body) ? 1 : 0; }

@@ -7,6 +7,7 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "physics/Entity.h"
+#include "physics/KineCharacterApi.h"
 
 int16_t gNamedTypes[kNamedTypeCount];
 namespace {
@@ -23,6 +24,9 @@ uint8_t (*gSpecialMoveLayer)(const CharacterInstance*) = nullptr;
 void (*gDropStudsOnKill)(CharacterInstance*) = nullptr;
 void (*gSendToSafePosition)(CharacterInstance*) = nullptr;
 int32_t gSinglePlayer = 1;
+int32_t gBodyStateWord = 0;
+int32_t (*gVehicleRiderUsesBodyStep)(const CharacterInstance*) = nullptr;
+void (*gVehicleSetBodyHold)(CharacterInstance*, int32_t) = nullptr;
 
 namespace {
 
@@ -178,3 +182,42 @@ int32_t Character_CheckSurfaceKill(CharacterInstance* c, int32_t surfaceType, co
 }
 
 int32_t Characters_StartUpStep() { return 0; }
+
+void Character_HoldBody(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    if ((c->stateFlags & 0x100000u) && gVehicleRiderUsesBodyStep && gVehicleRiderUsesBodyStep(c)) {
+        if (gVehicleSetBodyHold)
+            gVehicleSetBodyHold(c, 0);
+        gBodyStateWord = 8;
+        return;
+    }
+    float& timer = c->holdTimer;
+    if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.holdBody)) {
+        timer = 1.0f;
+    } else if (timer <= 0.0f) {
+        return;
+    } else if (timer <= 1.0f) {
+        if (!PhysicsBody_IsAwake(c->body)) {
+            timer = 0.0f;
+            gBodyStateWord = 0;
+            return;
+        }
+        timer = 1.0f;
+    }
+    PhysicsBody_SetAwake(c->body, 1);
+    gBodyStateWord = 2;
+}
+
+void Character_HoldBodyFor(CharacterInstance* c, float seconds)
+{
+    if (!c)
+        return;
+    if (c->holdTimer < seconds)
+        c->holdTimer = seconds;
+    PhysicsBody_SetAwake(c->body, 1);
+    Character_HoldBody(c);
+}
+
+void Character_SetAirborne(CharacterInstance* c, float seconds) { Character_HoldBodyFor(c, seconds); }

@@ -32,3 +32,12 @@ extern void (*gSendToSafePosition)(CharacterInstance* character);
 extern int32_t gSinglePlayer;
 int32_t Character_CheckSurfaceKill(CharacterInstance* character, int32_t surfaceType, const float* contact);
 int32_t Characters_StartUpStep();
+// The body-state word the vehicles read: 0, 2 (body held awake) or 8 (the vehicle holds it).
+extern int32_t gBodyStateWord;
+// A vehicle rider's hand-over of the hold; null: no vehicle takes it.
+extern int32_t (*gVehicleRiderUsesBodyStep)(const CharacterInstance* character);
+extern void (*gVehicleSetBodyHold)(CharacterInstance* character, int32_t hold);
+void Character_HoldBody(CharacterInstance* character);
+// Also known as Character_SetAirborne.
+void Character_HoldBodyFor(CharacterInstance* character, float seconds);
+void Character_SetAirborne(CharacterInstance* character, float seconds);

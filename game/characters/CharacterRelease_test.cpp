@@ -3,7 +3,11 @@
 #include "game/characters/CharacterTestSupport_test.h"
 #include "game/levels/Terrain.h"
 
+#include "physics/Character.h"
+#include "physics/KineCharacterApi.h"
+
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -200,6 +204,28 @@ TEST_F(CharacterReleaseTest, HazardProtectionSavesFromAKillingSurface)
     // A surface byte out of the table is no surface.
     EXPECT_EQ(Character_CheckSurfaceKill(c, 32, nullptr), 0);
     gTerrain[5] = saved;
+}
+
+TEST_F(CharacterReleaseTest, BodyHoldKeepsTheBodyAwakeWhileTheTimerRuns)
+{
+    CharacterInstance* c = Take();
+    std::unique_ptr<Character> body(new Character);
+    c->body = body.get();
+    Character_HoldBody(c); // no timer: nothing
+    EXPECT_EQ(PhysicsBody_IsAwake(c->body), 0);
+    Character_SetAirborne(c, 0.5f);
+    EXPECT_EQ(c->holdTimer, 1.0f); // a short hold of an awake body lasts a second
+    EXPECT_EQ(PhysicsBody_IsAwake(c->body), 1);
+    EXPECT_EQ(gBodyStateWord, 2);
+    Character_HoldBodyFor(c, 3.0f);
+    EXPECT_EQ(c->holdTimer, 3.0f); // a longer one is left as it is
+    // A nearly run-out timer on a body that went to sleep ends the hold.
+    c->holdTimer = 0.2f;
+    PhysicsBody_SetAwake(c->body, 0);
+    Character_HoldBody(c);
+    EXPECT_EQ(c->holdTimer, 0.0f);
+    EXPECT_EQ(gBodyStateWord, 0);
+    c->body = nullptr;
 }
 
 } // namespace

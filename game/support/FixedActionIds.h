@@ -19,6 +19,7 @@ struct FixedActionIds {
     int16_t shoot = -1;
     int16_t wallShuffle = -1;
     int16_t mindControl = -1;
+    int16_t holdBody = -1; // the action during which the body is always held
 };
 extern FixedActionIds gFixedActions;
 
