@@ -151,6 +151,7 @@ CharacterInstance* Character_AllocInstance()
     c->controlling = c;
     c->self = c;
     c->aiBlock = &c->ai;
+    c->ai.creature.ai = &c->ai.ai;
     c->areaMask = 0;
     return c;
 }

@@ -78,6 +78,7 @@ TEST_F(CharacterPoolTest, ATakenRecordHasItsDefaults)
         EXPECT_EQ(c.self, &c);
         EXPECT_EQ(c.controlling, &c);
         EXPECT_EQ(c.aiBlock, &c.ai);
+        EXPECT_EQ(c.ai.creature.ai, &c.ai.ai);
         EXPECT_EQ(c.typeBlock.tuning.value4148, 300.0f);
     }
 }
