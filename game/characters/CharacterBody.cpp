@@ -333,11 +333,9 @@ int32_t Character_GetLocatorPoint(CharacterInstance* c, int32_t locator, const f
     *out = c->model;
     if (locator < 0 || locator > 63 || !HasLocator(c, locator))
         return 0;
-    if (c->typeBlock.flags3804 & kCharLocatorsCached) {
+    if (c->typeBlock.flags3804 & kCharLocatorsCached)
         *out = &c->typeBlock.locators[locator][12];
-        return 1;
-    }
-    return 0;
+    return 1;
 }
 
 void Character_GetSupportPoint(CharacterInstance* c, float* out, float extra)

@@ -197,6 +197,40 @@ TEST_F(CharacterBodyTest, SplitScreenCameraDistanceIsCapped)
     EXPECT_FLOAT_EQ(near->cameraDistance, 3.0f);
 }
 
+TEST_F(CharacterBodyTest, PlacementFromAMatrix)
+{
+    CharacterInstance* c = Walker();
+    c->bodyHeight = 2.0f;
+    // A quarter turn about y: forward (0, 0, 1) turns to (1, 0, 0).
+    const float turned[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 3, 7, 1};
+    Character_SetFromMatrix(c, turned, 1);
+    EXPECT_EQ(c->yaw, 0); // 16384 for atan2(1, 0), less a quarter turn
+    EXPECT_EQ(c->creationYaw, c->yaw);
+    EXPECT_FLOAT_EQ(c->position[1], 2.0f); // translation less half the body height along up
+    EXPECT_FLOAT_EQ(c->body->matrix.row[3].y, 1.5f);
+    const float straight[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 3, 7, 1};
+    Character_SetFromMatrix(c, straight, 0);
+    EXPECT_EQ(c->yaw, 49152);
+    EXPECT_FLOAT_EQ(c->position[1], 3.0f);
+    EXPECT_EQ(c->pitch, 0);
+    EXPECT_EQ(c->roll, 0);
+}
+
+TEST_F(CharacterBodyTest, LocatorPointsNeedTheLocatorAndTheCache)
+{
+    CharacterInstance* c = Take();
+    gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) { return l == 2 ? 1 : 0; };
+    const float* point = nullptr;
+    EXPECT_EQ(Character_GetLocatorPoint(c, 1, &point), 0);
+    EXPECT_EQ(point, c->model);
+    EXPECT_NE(Character_GetLocatorPoint(c, 2, &point), 0);
+    EXPECT_EQ(point, c->model);
+    c->typeBlock.flags3804 |= kCharLocatorsCached;
+    EXPECT_NE(Character_GetLocatorPoint(c, 2, &point), 0);
+    EXPECT_EQ(point, &c->typeBlock.locators[2][12]);
+    EXPECT_EQ(Character_GetLocatorPoint(c, 64, &point), 0); // past the cached matrices
+}
+
 TEST_F(CharacterBodyTest, HoveringLetsGoOfTheGround)
 {
     CharacterInstance* c = Walker();
