@@ -92,7 +92,9 @@ void BM_FindNearestPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BM_FindNearestPlainLoop);
 
-void BM_SetPosition64(benchmark::State& state)
+// Moves all 64 characters a little further each iteration through one call.
+template <class Move>
+void MoveAll(benchmark::State& state, Move move)
 {
     FullPool level(true);
     float t = 0.0f;
@@ -100,52 +102,39 @@ void BM_SetPosition64(benchmark::State& state)
         t += 0.01f;
         for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
             const float p[3] = {static_cast<float>(i % 8) * 3.0f + t, 0.0f, static_cast<float>(i / 8) * 3.0f};
-            Character_SetPosition(&level.pool->instances[i], p);
+            move(level, &level.pool->instances[i], p);
         }
     }
+}
+
+// The body's own position: the feet raised by the capsule bottom.
+KineVec4 BodyPoint(const float* p) { return KineVec(p[0], p[1] - 0.5f, p[2], 1.0f); }
+
+void BM_SetPosition64(benchmark::State& state)
+{
+    MoveAll(state, [](FullPool&, CharacterInstance* c, const float* p) { Character_SetPosition(c, p); });
 }
 BENCHMARK(BM_SetPosition64);
 
 void BM_PhysicsSetPosition64(benchmark::State& state)
 {
-    FullPool level(true);
-    float t = 0.0f;
-    for (auto _ : state) {
-        t += 0.01f;
-        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
-            level.pool->instances[i].body->SetPosition(
-                KineVec(static_cast<float>(i % 8) * 3.0f + t, -0.5f, static_cast<float>(i / 8) * 3.0f, 1.0f));
-    }
+    MoveAll(state, [](FullPool&, CharacterInstance* c, const float* p) { c->body->SetPosition(BodyPoint(p)); });
 }
 BENCHMARK(BM_PhysicsSetPosition64);
 
 void BM_Teleport64(benchmark::State& state)
 {
-    FullPool level(true);
-    float t = 0.0f;
-    for (auto _ : state) {
-        t += 0.01f;
-        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
-            const float p[3] = {static_cast<float>(i % 8) * 3.0f + t, 0.0f, static_cast<float>(i / 8) * 3.0f};
-            Character_Teleport(&level.pool->instances[i], p);
-        }
-    }
+    MoveAll(state, [](FullPool&, CharacterInstance* c, const float* p) { Character_Teleport(c, p); });
 }
 BENCHMARK(BM_Teleport64);
 
 void BM_PhysicsRemoveAddEntity64(benchmark::State& state)
 {
-    FullPool level(true);
-    float t = 0.0f;
-    for (auto _ : state) {
-        t += 0.01f;
-        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
-            Entity* body = level.pool->instances[i].body;
-            level.scene->RemoveEntity(body);
-            body->SetPosition(KineVec(static_cast<float>(i % 8) * 3.0f + t, -0.5f, static_cast<float>(i / 8) * 3.0f, 1.0f));
-            level.scene->AddEntity(body);
-        }
-    }
+    MoveAll(state, [](FullPool& level, CharacterInstance* c, const float* p) {
+        level.scene->RemoveEntity(c->body);
+        c->body->SetPosition(BodyPoint(p));
+        level.scene->AddEntity(c->body);
+    });
 }
 BENCHMARK(BM_PhysicsRemoveAddEntity64);
 

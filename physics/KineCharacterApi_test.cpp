@@ -40,7 +40,12 @@ TEST(KineCharacterApi, SleepStateOfBodies)
     PhysicsBody_SetAwake(box.get(), 0);
     EXPECT_EQ(PhysicsBody_IsAsleep(box.get()), 1);
     std::unique_ptr<Character> walker(new Character);
-    PhysicsBody_SetAwake(walker.get(), 0); // not a rigid body: nothing happens
+    EXPECT_EQ(PhysicsBody_IsAwake(box.get()), 0);
+    // A character body only keeps the flag; it never sleeps.
+    PhysicsBody_SetAwake(walker.get(), 1);
+    EXPECT_EQ(PhysicsBody_IsAwake(walker.get()), 1);
+    PhysicsBody_SetAwake(walker.get(), 0);
+    EXPECT_EQ(PhysicsBody_IsAwake(walker.get()), 0);
     EXPECT_EQ(PhysicsBody_IsAsleep(walker.get()), 0);
     EXPECT_EQ(PhysicsBody_IsAsleep(nullptr), 0);
 }
