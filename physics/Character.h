@@ -69,4 +69,6 @@ public:
     uint16_t groundFlags = 0;
     KineVec4 groundPoint;
     uint8_t passThrough = 0;
+    // Kept for the game's body hold, which reads it back.
+    uint8_t awake = 0;
 };

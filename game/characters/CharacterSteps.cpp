@@ -1,5 +1,7 @@
 #include "game/characters/CharacterSteps.h"
 
+#include "game/characters/Players.h"
+
 #include "platform/foundation/system/Pending.h"
 
 void Characters_ClearPerFrameBytes() { PENDING("Characters_ClearPerFrameBytes"); }
@@ -16,7 +18,7 @@ void CharLogic_EndStep() { PENDING("CharLogic_EndStep"); }
 void Players_UpdateTable() { PENDING("Players_UpdateTable"); }
 void Characters_ReleaseForLevelChange() { PENDING("Characters_ReleaseForLevelChange"); }
 void Characters_CopyControlBits() { PENDING("Characters_CopyControlBits"); }
-void Players_InitSlots() { PENDING("Players_InitSlots"); }
+void Players_InitSlots() { Players_InitSlots(&gPlayerTable); }
 void CharacterGroup_Reset() { PENDING("CharacterGroup_Reset"); }
 void Players_ClearSlots() { PENDING("Players_ClearSlots"); }
 void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }

@@ -5,12 +5,21 @@
 #include <cstdint>
 
 struct RyParser;
+struct CharacterParams;
 
 struct CharListEntry {
     char name[32] = {};
-    uint32_t kindFlags = 0;       // 0x2000 vehicle, 0x40000000 non-character
+    uint32_t kindFlags = 0;       // the class flags: 0x2000 vehicle, 0x40000000 non-character
     uint32_t definitionFlags = 0; // kCharDefNoAwkwardLocator marks exclusions
     uint8_t awkwardLocator = 255; // 255: unset
+    const char* displayName = nullptr; // localised name, null none
+    uint16_t modelCharacter = 0xFFFF;  // "use_model", 0xFFFF none
+    CharacterParams* params = nullptr; // the type's game record
+    float mass = 1.0f;
+    float radius = 0.5f;
+    float bottom = -0.5f; // "miny"
+    float top = 0.5f;     // "maxy"
+    float modelScale = 1.0f;
 };
 constexpr uint32_t kCharKindNoAwkwardLocator = 0x40002000;
 constexpr uint32_t kCharDefNoAwkwardLocator = 0x3;

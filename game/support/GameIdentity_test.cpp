@@ -1,3 +1,4 @@
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/GameIdentity.h"
@@ -172,11 +173,11 @@ TEST(FrameworkObject, TerritoriesSelectTheirLanguageLists)
 
 TEST(FrameworkObject, PlayerQueriesStayInsideThePlayerTable)
 {
-    GameCharacter hero;
-    hero.flags = kCharacterPlayerControlled;
-    GameCharacter other;
-    gPlayers[0] = &hero;
-    gPlayers[7] = &other;
+    CharacterInstance hero;
+    hero.stateFlags = kCharacterPlayerControlled;
+    CharacterInstance other;
+    PlayerSlots[0] = &hero;
+    PlayerSlots[7] = &other;
     EXPECT_EQ(gKuboGameFramework.GetPlayerFlag9(0), 1);
     EXPECT_EQ(gKuboGameFramework.GetPlayerFlag9(7), 0);
     EXPECT_EQ(gKuboGameFramework.HasPlayer(7), 1);
@@ -186,7 +187,7 @@ TEST(FrameworkObject, PlayerQueriesStayInsideThePlayerTable)
         EXPECT_EQ(gKuboGameFramework.GetPlayerFlag9(index), 0);
         EXPECT_EQ(gKuboGameFramework.HasPlayer(index), 0);
     }
-    gPlayers[0] = gPlayers[7] = nullptr;
+    PlayerSlots[0] = PlayerSlots[7] = nullptr;
 }
 
 TEST(FrameworkObject, IsTheGlobalFramework)

@@ -90,13 +90,13 @@ template <typename T, typename Base> void Replace(Base*& field)
 } // namespace
 
 void DefaultAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDefaultLinkFlags); }
-void DefaultAI::SetCharacterAIFlags(GameCharacter* character)
+void DefaultAI::SetCharacterAIFlags(CharacterInstance* character)
 {
     (void)character;
     PENDING("DefaultAI::SetCharacterAIFlags");
 }
 void DovanAI::RegisterLinkFlags() { RegisterLinkFlagRows(kDovanLinkFlags); }
-void DovanAI::SetCharacterAIFlags(GameCharacter* character)
+void DovanAI::SetCharacterAIFlags(CharacterInstance* character)
 {
     (void)character;
     PENDING("DovanAI::SetCharacterAIFlags");

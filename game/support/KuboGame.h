@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct GameCharacter;
+struct CharacterInstance;
 struct WorldInfo;
 struct AreaRecord;
 
@@ -47,17 +47,17 @@ public:
     IKuboAI& operator=(const IKuboAI&) = delete;
     virtual ~IKuboAI() = default;
     virtual void RegisterLinkFlags() = 0;
-    virtual void SetCharacterAIFlags(GameCharacter* character) = 0;
+    virtual void SetCharacterAIFlags(CharacterInstance* character) = 0;
 };
 class DefaultAI : public IKuboAI {
 public:
     void RegisterLinkFlags() override;
-    void SetCharacterAIFlags(GameCharacter* character) override;
+    void SetCharacterAIFlags(CharacterInstance* character) override;
 };
 class DovanAI : public DefaultAI {
 public:
     void RegisterLinkFlags() override;
-    void SetCharacterAIFlags(GameCharacter* character) override;
+    void SetCharacterAIFlags(CharacterInstance* character) override;
 };
 
 // The zero-terminated {registration routine, name} table of gizmo types.

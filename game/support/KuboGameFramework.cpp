@@ -1,5 +1,6 @@
 #include "game/support/KuboGameFramework.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/LegalScreen.h"
@@ -189,12 +190,12 @@ int32_t KuboGameFramework::QueryGameMode()
 
 int32_t KuboGameFramework::QueryPlayerFlag(int32_t player)
 {
-    if (!ValidPlayer(player) || !gPlayers[player])
+    if (!ValidPlayer(player) || !PlayerSlots[player])
         return 0;
-    return (gPlayers[player]->flags & kCharacterPlayerControlled) ? 1 : 0;
+    return (PlayerSlots[player]->stateFlags & kCharacterPlayerControlled) ? 1 : 0;
 }
 
-int32_t KuboGameFramework::IsPlayerPresent(int32_t player) { return ValidPlayer(player) && gPlayers[player] ? 1 : 0; }
+int32_t KuboGameFramework::IsPlayerPresent(int32_t player) { return ValidPlayer(player) && PlayerSlots[player] ? 1 : 0; }
 
 int32_t KuboGameFramework::CanPlayerJoin()
 {

@@ -1,0 +1,363 @@
+#pragma once
+
+// The character instance: one record per character in a level, shared by every
+// system that reads or moves characters. Fields follow the record's documented
+// order; blocks that are cleared or copied as one are sub-structs so each clear
+// or copy is one assignment. Later systems add their fields here.
+
+#include "game/chartypes/CharRecords.h"
+#include "gameapi/ai/AISystem.h"
+
+#include <cstdint>
+
+class Entity;
+struct CharInst;
+struct CharacterInstance;
+struct Brain;
+
+// ---- flag bits -----------------------------------------------------------
+
+// State flags (+4).
+constexpr uint32_t kCharInUse = 0x1;
+constexpr uint32_t kCharActive = 0x2;
+constexpr uint32_t kCharStateMask = 0x3;
+constexpr uint32_t kCharNoPush = 0x4;
+constexpr uint32_t kCharResting = 0x8;
+constexpr uint32_t kCharPlayerControlled = 0x200;
+constexpr uint32_t kCharHasCheckpoint = 0x4000;
+constexpr uint32_t kCharNoHeartLoss = 0x200000;
+// Side and control flags (+12).
+constexpr uint32_t kCharSideBaddie = 0x1;
+constexpr uint32_t kCharSideNeutral = 0x4;
+constexpr uint32_t kCharCentreFromLocator = 0x100;
+constexpr uint32_t kCharAIControlled = 0x400;
+constexpr uint32_t kCharBodyOutOfScene = 0x800;
+constexpr uint32_t kCharInert = 0x40000; // also bit 2 of byte +14: the body yaw is not driven
+// Scheduling flags (+4540).
+constexpr uint32_t kCharSafeScratch = 0x400;
+constexpr uint32_t kCharSafeThisFrame = 0x20000000;
+constexpr uint32_t kCharKeepSafe = 0x80000000u;
+// Flags +4556.
+constexpr uint32_t kCharSafeRecorded = 0x400000;
+// Action flags (+3804).
+constexpr uint32_t kCharLocatorsCached = 0x20;
+constexpr uint32_t kCharDetachBits = 0x300000;
+
+// ---- the control record --------------------------------------------------
+
+// The pad or AI control request of a character.
+struct GamePadState {
+    uint32_t words[2] = {};
+    uint32_t requested = 0; // requested-input bits
+    uint8_t spare0[26] = {};
+    uint16_t stickAngle = 0; // relative to the character's camera
+    float stickMagnitude = 0.0f;
+    uint8_t spare1[40] = {};
+    uint32_t stickHeld = 0;
+    uint32_t flags = 0; // bit 16 owned by a character; bits 18 and 20 action requests
+};
+
+// ---- embedded blocks ------------------------------------------------------
+
+// The AI system's per-character record with the fields the game shares with it.
+struct CharacterAIBlock {
+    AICreature creature = {};
+    AICreatureAI ai = {};
+    uint32_t scriptState = 0;              // +260
+    uint8_t spawnGroup = 0;                // +312
+    CharacterInstance* previousNearest = nullptr; // +348
+    float previousNearestDistance = 0.0f;
+    CharacterInstance* nearest = nullptr;  // +356
+    float nearestDistance = 0.0f;
+    CharacterInstance* target = nullptr;   // +364
+    float targetDistance = 0.0f;
+    CharacterInstance* nextTarget = nullptr; // +372
+    float nextTargetDistance = 0.0f;
+    float avoidanceRadius = 0.0f;          // +424
+    uint8_t spawnerSlot = 0;               // +432, 255 none
+    uint8_t aiState = 0;
+    float aiPosition[3] = {};              // +448, the target point other characters aim at
+    uint8_t keepAwake = 0;                 // +476
+    uint32_t aiWord = 0;                   // +480
+    uint32_t aiFlags = 0;                  // +520
+    uint32_t navAbilities = 0;             // +524
+};
+
+// The camera zone state (+1104).
+struct CharZoneRecord {
+    uint8_t byte0 = 0;
+    uint8_t zone = 0;    // +1105, 255 none
+    uint16_t zoneWord = 0; // +1106
+    uint8_t rest[52] = {};
+};
+
+// The current action (+1336).
+struct CharActionBlock {
+    float velocityX = 0.0f;   // +1336
+    float targetY = 0.0f;     // +1340
+    float velocityZ = 0.0f;   // +1344
+    float point[3] = {};      // +1348
+    uint8_t block0[36] = {};
+    float value = 0.0f;       // +1396
+    float timer = 0.0f;       // +1400
+    float timer2 = 0.0f;      // +1412
+    uint8_t block1[12] = {};
+    CharacterInstance* target = nullptr; // +1428
+    void* object = nullptr;   // +1444
+    uint8_t block2[20] = {};
+    int16_t animation = 0;    // +1472
+    uint16_t scratch = 0;     // +1474
+    uint8_t subState0 = 0;    // +1476
+    uint8_t byte1480 = 0;     // +1480
+    uint8_t subState = 0;     // +1481
+    int16_t id = 0;           // +1484, index into the action-type table (-1 none)
+    uint8_t byte1486 = 0;
+    int8_t partner = 0;       // +1487
+    uint8_t mode = 0;         // +1488
+    uint8_t byte1489 = 0;
+    uint32_t flags = 0;       // +1492
+    uint32_t flags2 = 0;      // +1496
+};
+
+// The carried items (+1568): four 40-byte slots with their free and used lists.
+struct CharItemBlock {
+    uint8_t slots[4][40] = {};
+    void* freeList = nullptr;
+    void* itemList = nullptr;
+    uint32_t itemCount = 0;
+    uint32_t puttingAway = 0;
+    uint8_t rest[56] = {};
+};
+
+// A light or attached object slot (+3480, five of them).
+struct CharLightSlot {
+    void* object = nullptr;
+    uint8_t rest[48] = {};
+};
+
+// An attach slot record (+5512).
+struct CharAttachSlot {
+    uint32_t flags = 0;
+    uint32_t added = 0;
+    uint32_t removed = 0;
+};
+
+// The movement tuning values (+3936 to +4276) with their start values set
+// when a record is taken.
+struct CharMoveTuning {
+    struct Transform {
+        float position[3] = {};
+        float weight = 0.0f;
+        uint8_t rest[16] = {};
+    } transforms[2];            // +3936
+    float scale3964 = 0.0f;
+    float scale3996 = 0.0f;
+    float four4048[4] = {};
+    float scale4128 = 0.0f;
+    float value4148 = 0.0f;
+    float value4152 = 0.0f;
+    float value4156 = 0.0f;
+    float value4160 = 0.0f;
+    float value4164 = 0.0f;
+    float value4168 = 0.0f;
+    float three4268[3] = {};
+};
+
+// The range the type set-up zeroes in one block (+1200 to +4335).
+struct CharTypeBlock {
+    uint32_t shadowFlags = 0;   // +1200
+    CharActionBlock action;     // +1336
+    uint8_t byte1502 = 0;
+    uint32_t word1512 = 0;
+    CharItemBlock items;        // +1568
+    uint64_t* coinCounter = nullptr; // +1864
+    float locators[64][16] = {};     // +1876, cached locator matrices
+    float cameraValue = 0.0f;   // +2964
+    float screenPoint[3] = {};  // +2984
+    float respawnPoint[3] = {}; // +2996
+    GamePadState* control = nullptr;          // +3044
+    void* slotBlock = nullptr;                // +3048
+    struct CharVariation* variation = nullptr; // +3068
+    CharacterInstance* controller = nullptr;  // +3080, ridden or controlling character
+    CharacterInstance* standOn = nullptr;     // +3084
+    uint32_t word3156 = 0;
+    uint32_t word3196 = 0;
+    float shield = 0.0f;        // +3204
+    float sparkle = 0.0f;       // +3208
+    float toolScale = 0.0f;     // +3212
+    float glow = 0.0f;          // +3216
+    uint32_t word3232 = 0;
+    uint8_t block3284[16] = {};
+    float dropHeight = 0.0f;    // +3332
+    uint32_t word3336 = 0;
+    float dangerTime = 0.0f;    // +3340
+    float pushTimer = 0.0f;     // +3352
+    uint32_t word3356 = 0;
+    float dangerHeight = 0.0f;  // +3360
+    uint32_t word3364 = 0;
+    uint32_t word3368 = 0;
+    uint32_t word3372 = 0;
+    uint32_t word3396 = 0;
+    float timerB = 0.0f;        // +3408
+    float timerC = 0.0f;        // +3412
+    float timerA = 0.0f;        // +3416
+    float hoverInput = 0.0f;    // +3420
+    float protectionTime = 0.0f; // +3424
+    float edgeTimer = 0.0f;     // +3436
+    float layerOverride = 0.0f; // +3452
+    float vehicleVelocity[3] = {}; // +3464
+    int32_t effect = 0;         // +3476, -1 none
+    CharLightSlot lights[5];    // +3480
+    uint16_t word3784 = 0;
+    uint16_t word3788 = 0;
+    uint16_t word3790 = 0;
+    uint16_t preRotation[3] = {}; // +3792
+    uint32_t flags3800 = 0;     // byte +3802 is bits 16-23
+    uint32_t flags3804 = 0;
+    uint32_t flags3808 = 0;
+    uint8_t byte3815 = 0;
+    uint8_t byte3816 = 0;
+    uint8_t byte3823 = 0;
+    uint8_t byte3826 = 0;
+    CharMoveTuning tuning;      // +3936 to +4276
+};
+
+// ---- the record ------------------------------------------------------------
+
+struct CharacterInstance {
+    Brain* brain = nullptr;        // +0
+    uint32_t stateFlags = 0;       // +4, byte 7 (bits 24-31) the death state
+    int8_t playerIndex = 0;        // +8, -1 none
+    uint8_t onGround = 0;          // +9
+    uint8_t index = 0;             // +10
+    uint32_t sideFlags = 0;        // +12
+    CharacterAIBlock* aiBlock = nullptr;      // +16
+    Entity* standingOnBody = nullptr;         // +20
+    CharacterInstance* controlling = nullptr; // +24
+    const char* typeName = nullptr;           // +32
+    float scaledRadius = 0.0f;     // +36
+    float position[3] = {};        // +40
+    float boxMin[3] = {};          // +52
+    float boxMax[3] = {};          // +64
+    float stillTime = 0.0f;        // +84
+    float horizontalSpeed = 0.0f;  // +88
+    float viewRange = 0.0f;        // +92
+    uint16_t yaw = 0;              // +108
+    uint64_t areaMask = 0;         // +128
+    uint16_t bodyYaw = 0;          // +136
+    void* mover = nullptr;         // +140
+    float moverTime = 0.0f;        // +144
+    CharacterAIBlock ai;           // +160
+    CharacterInstance* self = nullptr; // +344
+    CharZoneRecord zone;           // +1104
+    CharTypeBlock typeBlock;       // +1200 to +4335
+    uint32_t takeOverState = 0;    // +4336
+    uint8_t riding = 0;            // +4338, bit 0 rides or drives its controller
+    uint64_t engagedMask = 0;      // +4476
+    uint64_t ignoredMask = 0;      // +4484
+    uint32_t flags4532 = 0;        // hit flags
+    uint32_t flags4536 = 0;        // movement flags; byte +4539 is bits 24-31
+    uint32_t sched = 0;            // +4540 scheduling flags
+    uint32_t flags4544 = 0;        // byte +4546 is bits 16-23
+    uint32_t flags4548 = 0;        // state bits; byte +4550 is bits 16-23
+    uint32_t flags4556 = 0;        // byte +4558 is bits 16-23
+    uint32_t flags4564 = 0;        // hit request bits; byte +4565 is bits 8-15
+    CharacterInstance* controlModeTarget = nullptr; // +4580, the timed control mode
+    uint8_t controlMode = 0;       // +4584
+    uint8_t controlSubMode = 0;    // +4585
+    float controlValue = 0.0f;     // +4588
+    uint32_t immunityMask = 0;     // +4596, byte +4599 is bits 24-31
+    float capsuleBottom = 0.0f;    // +4660
+    float capsuleTop = 0.0f;       // +4664
+    float lifeScale = 0.0f;        // +4668
+    float baseRadius = 0.0f;       // +4672
+    float protectionTimer = 0.0f;  // +4676
+    float radiusFactor = 0.0f;     // +4688
+    float reflectionPlane = 0.0f;  // +4704
+    float hurtCooldown = 0.0f;     // +4708
+    float cameraDistance = 0.0f;   // +4712
+    uint32_t flags4760 = 0;
+    uint32_t layerMask = 0;        // +4764
+    uint32_t addedLayers = 0;      // +4768
+    uint32_t removedLayers = 0;    // +4772
+    uint32_t hiddenLayers = 0;     // +4776
+    int16_t typeId = 0;            // +4814, -1 none
+    Entity* groundObject = nullptr; // +4820
+    int32_t blockerBody = 0;       // +4828, -1 none
+    int16_t sceneZone = 0;         // +4832
+    uint16_t safeYaw = 0;          // +4834
+    uint8_t maxHitPoints = 0;      // +4838
+    int8_t hitPoints = 0;          // +4839
+    uint8_t framesAlive = 0;       // +4841
+    uint8_t placementByte = 0;     // +4842
+    float savedPosition[3] = {};   // +4916
+    float verticalSpeed = 0.0f;    // +4928
+    uint8_t boxLocatorOn = 0;      // +5006
+    CharAnimController animation;  // +5020
+    CharRecord* record = nullptr;  // +5052
+    CharListEntry* entry = nullptr; // +5056
+    float velocity[3] = {};        // +5060
+    float drift[3] = {};           // +5072
+    float centre[3] = {};          // +5084
+    float previousPosition[3] = {}; // +5096
+    float previousCentre[3] = {};  // +5108
+    float scaledMass = 0.0f;       // +5120
+    float scale = 0.0f;            // +5124
+    float scaledWidth = 0.0f;      // +5128
+    float bodyHeight = 0.0f;       // +5132
+    float hoverHeight = 0.0f;      // +5136
+    float model[16] = {};          // +5140
+    float topPoint[3] = {};        // +5332
+    float bottomPoint[3] = {};     // +5344
+    float lowTarget[3] = {};       // +5356
+    float safePosition[3] = {};    // +5368
+    float lastPosition[3] = {};    // +5380
+    float checkpoint[3] = {};      // +5392
+    float halfWidth = 0.0f;        // +5404
+    float halfHeight = 0.0f;       // +5408
+    uint64_t identity = 0;         // +5412, the record's own bit
+    uint64_t contactMask = 0;      // +5420
+    uint32_t controlFlags = 0;     // +5428
+    float groundHeight = 0.0f;     // +5448
+    float groundProbes[2] = {};    // +5452
+    float stunClock = 0.0f;        // +5468
+    float launchClock = 0.0f;      // +5472
+    uint16_t pitch = 0;            // +5476
+    uint16_t roll = 0;             // +5478
+    uint8_t previousOnGround = 0;  // +5480
+    uint8_t terrain = 0;           // +5481, 17 or more: none
+    uint8_t byte5482 = 0;
+    uint8_t byte5483 = 0;
+    uint8_t surface = 0;           // +5484, 32 or more: none
+    uint16_t creationYaw = 0;      // +5488
+    float holdTimer = 0.0f;        // +5500
+    uint32_t flags5508 = 0;        // bytes +5510, +5511 are bits 16-31
+    CharAttachSlot attach[8];      // +5512
+    float surfaceTimer = 0.0f;     // +5612
+    Entity* body = nullptr;        // +5616
+    struct BackLink {
+        CharacterInstance* character = nullptr;
+        uint32_t kind = 0;
+    } backLink;                    // +5620, the body's user pointer
+    uint64_t hostilityMask = 0;    // +5652
+    struct TempChange* tempChange = nullptr; // +5648, 16-bit state at its byte 8
+    void* customiser = nullptr;    // +5680
+    CharInst* extraAnim[2] = {};   // +5684, +5688
+    uint32_t extraAnimCount = 0;   // +5692
+};
+
+// A variation record (+3068): its name and whether it is named.
+struct CharVariation {
+    uint8_t spare[20] = {};
+    const char* name = nullptr; // +20
+    uint32_t named = 0;         // +24
+};
+
+// A temporary change record: its state word.
+struct TempChange {
+    uint8_t spare[8] = {};
+    uint16_t state = 0;
+};
+
+// The 64-bit mask bit of a pool index.
+constexpr uint64_t Character_Bit(uint32_t index) { return index < 64 ? uint64_t{1} << index : 0; }

@@ -1,0 +1,253 @@
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterTestSupport_test.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+using CharacterPoolTest = CharacterLevelTest;
+
+TEST_F(CharacterPoolTest, TakesSixtyFourRecordsAndThenNoneWithoutTouchingThem)
+{
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+        ASSERT_NE(Character_AllocInstance(), nullptr) << i;
+    EXPECT_EQ(gCharacterCount, 64);
+    const size_t bytes = sizeof(CharacterInstance) * kCharacterPoolSize;
+    std::unique_ptr<unsigned char[]> before(new unsigned char[bytes]);
+    std::memcpy(before.get(), static_cast<void*>(pool->instances), bytes);
+    EXPECT_EQ(Character_AllocInstance(), nullptr);
+    EXPECT_EQ(std::memcmp(before.get(), static_cast<void*>(pool->instances), bytes), 0);
+    EXPECT_EQ(gCharacterCount, 64);
+}
+
+TEST_F(CharacterPoolTest, InactiveRecordsStillCount)
+{
+    Take();
+    Take();
+    CharacterInstance* third = Take();
+    Character_ResetPhysicsBody(third, 0);
+    EXPECT_EQ(third->stateFlags & kCharStateMask, kCharInUse);
+    EXPECT_EQ(gCharacterCount, 3);
+}
+
+TEST_F(CharacterPoolTest, CountFollowsTheHighestRecordInUse)
+{
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+        Take();
+    Character_Remove(nullptr, &pool->instances[10]);
+    EXPECT_EQ(gCharacterCount, 64);
+    Character_Remove(nullptr, &pool->instances[63]);
+    EXPECT_EQ(gCharacterCount, 63); // 1 + 62
+    Character_Remove(nullptr, &pool->instances[62]);
+    Character_Remove(nullptr, &pool->instances[61]);
+    EXPECT_EQ(gCharacterCount, 61);
+    // The freed record 10 is the first free one and is taken again.
+    EXPECT_EQ(Take(), &pool->instances[10]);
+}
+
+TEST_F(CharacterPoolTest, ATakenRecordHasItsDefaults)
+{
+    for (int32_t i = 0; i < 40; ++i)
+        Take();
+    struct Case {
+        int32_t index;
+    } cases[] = {{0}, {5}, {31}, {32}, {39}};
+    for (const Case& k : cases) {
+        const CharacterInstance& c = pool->instances[k.index];
+        SCOPED_TRACE(k.index);
+        EXPECT_EQ(c.index, k.index);
+        EXPECT_EQ(c.identity, uint64_t{1} << k.index);
+        // Indices of 32 or more lie at bit j - 32 of the high word.
+        const uint32_t low = static_cast<uint32_t>(c.identity), high = static_cast<uint32_t>(c.identity >> 32);
+        EXPECT_EQ(k.index < 32 ? low : high, 1u << (k.index & 31));
+        EXPECT_EQ(k.index < 32 ? high : low, 0u);
+        EXPECT_EQ(c.stateFlags & kCharStateMask, kCharStateMask);
+        for (int32_t m = 0; m < 16; ++m)
+            EXPECT_EQ(c.model[m], m % 5 == 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(c.scale, 1.0f);
+        EXPECT_EQ(c.lifeScale, 1.0f);
+        EXPECT_EQ(c.layerMask, 1u);
+        EXPECT_EQ(c.moverTime, 1000.0f);
+        EXPECT_EQ(c.groundHeight, 2000000.0f);
+        EXPECT_EQ(c.groundProbes[0], 2000000.0f);
+        EXPECT_EQ(c.groundProbes[1], 2000000.0f);
+        EXPECT_EQ(c.zone.zone, 255);
+        EXPECT_EQ(c.self, &c);
+        EXPECT_EQ(c.controlling, &c);
+        EXPECT_EQ(c.aiBlock, &c.ai);
+        EXPECT_EQ(c.ai.creature.ai, &c.ai.ai);
+        EXPECT_EQ(c.typeBlock.tuning.value4148, 300.0f);
+    }
+}
+
+TEST_F(CharacterPoolTest, ClearZeroesRecordsButKeepsSightState)
+{
+    for (int32_t i = 0; i < 5; ++i)
+        Take()->hitPoints = 3;
+    pool->sight[2] = 0x15;
+    pool->goodieCursor = 7;
+    pool->baddieCursor = 9;
+    pool->sightFlags = 1;
+    CharacterPool_Clear(pool);
+    EXPECT_EQ(gCharacterCount, 0);
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+        const CharacterInstance& c = pool->instances[i];
+        EXPECT_EQ(c.stateFlags, 0u);
+        EXPECT_EQ(c.index, 0);
+        EXPECT_EQ(c.hitPoints, 0);
+        EXPECT_EQ(c.identity, 0u);
+        EXPECT_EQ(c.self, nullptr);
+        EXPECT_EQ(c.scale, 0.0f);
+    }
+    EXPECT_EQ(pool->sight[2], 0x15u);
+    EXPECT_EQ(pool->goodieCursor, 7);
+    EXPECT_EQ(pool->baddieCursor, 9);
+    EXPECT_EQ(pool->sightFlags, 1u);
+}
+
+TEST_F(CharacterPoolTest, RemovalClearsEveryReferenceToTheCharacter)
+{
+    MakeScene();
+    CharacterInstance* a = Take();
+    CharacterInstance* b = Take();
+    CharacterInstance* c = Take();
+    Character_CreatePhysicsBody(a);
+    Character_ResetPhysicsBody(a, 1);
+    const int32_t entities = scene->entityCount;
+    for (CharacterInstance* o : {b, c}) {
+        o->contactMask = a->identity | o->identity;
+        o->hostilityMask = a->identity | 0x100;
+        o->engagedMask = a->identity;
+        o->ignoredMask = a->identity | 0x4;
+        o->typeBlock.standOn = a;
+    }
+    pool->sight[1] = a->identity | 0x4;
+    gLevelScriptCharacters[3] = a;
+    gLevelScriptCharacters[4] = b;
+    a->typeBlock.effect = -1;
+    int32_t destroyed = 0;
+    static int32_t* sDestroyed;
+    sDestroyed = &destroyed;
+    gCharacterServices.destroyObject = [](void*) { ++*sDestroyed; };
+    int dummy[2];
+    a->typeBlock.lights[0].object = &dummy[0];
+    a->typeBlock.lights[4].object = &dummy[1];
+
+    Character_Remove(nullptr, a);
+
+    EXPECT_EQ(scene->entityCount, entities - 1);
+    EXPECT_EQ(a->body, nullptr);
+    EXPECT_EQ(a->stateFlags, 0u);
+    EXPECT_EQ(destroyed, 2);
+    for (CharacterInstance* o : {b, c}) {
+        EXPECT_EQ(o->contactMask, o->identity);
+        EXPECT_EQ(o->hostilityMask, 0x100u);
+        EXPECT_EQ(o->engagedMask, 0u);
+        EXPECT_EQ(o->ignoredMask, 0x4u);
+        EXPECT_EQ(o->typeBlock.standOn, nullptr);
+    }
+    EXPECT_EQ(pool->sight[1], 0x4u);
+    EXPECT_EQ(gLevelScriptCharacters[3], nullptr);
+    EXPECT_EQ(gLevelScriptCharacters[4], b);
+    gLevelScriptCharacters[4] = nullptr;
+    Character_Remove(nullptr, nullptr); // a null character is ignored
+}
+
+TEST_F(CharacterPoolTest, FindTakesTheFirstRecordInUseActiveOrNot)
+{
+    CharacterInstance* first = Take();
+    Take();
+    Character_ResetPhysicsBody(first, 0);
+    EXPECT_EQ(Characters_Find(-1, 0, 0, 0, 0), first);
+    EXPECT_EQ(Characters_Find(-1, 0, 0, 1, 0), &pool->instances[1]);
+    Character_Remove(nullptr, first);
+    EXPECT_EQ(Characters_Find(-1, 0, 0, 0, 0), &pool->instances[1]);
+}
+
+TEST_F(CharacterPoolTest, FindNearestHonoursThePlayerFilterAndAnOpenRadius)
+{
+    CharacterInstance* near = Take();
+    CharacterInstance* far = Take();
+    near->centre[0] = 1.0f;
+    far->centre[0] = 900.0f;
+    far->playerIndex = 0;
+    const float origin[3] = {0, 0, 0};
+    float d = -1.0f;
+    EXPECT_EQ(Characters_FindNearest(origin, nullptr, 0, 0.0f, 0.0f, 0, -1, 99, &d, 0, nullptr), far);
+    EXPECT_FLOAT_EQ(d, 810000.0f);
+    EXPECT_EQ(Characters_FindNearest(origin, nullptr, 0, 0.0f, 0.0f, 0, -1, 100, nullptr, 0, nullptr), near);
+    EXPECT_EQ(Characters_FindNearest(origin, nullptr, 0, 0.0f, 0.0f, 0, -1, -1, nullptr, 0, nullptr), near);
+    // A radius limits the search; with it the far player is out of reach.
+    EXPECT_EQ(Characters_FindNearest(origin, nullptr, 0, 10.0f, 0.0f, 0, -1, 99, nullptr, 0, nullptr), nullptr);
+    d = -1.0f;
+    near->playerIndex = 1;
+    EXPECT_EQ(Characters_FindNearest(origin, near, 0, 0.0f, 0.0f, 0, -1, 99, &d, 0, nullptr), nullptr);
+    EXPECT_EQ(d, -1.0f); // written only on success
+}
+
+TEST_F(CharacterPoolTest, StickPointsAwayBeyondAQuarterTurn)
+{
+    CharacterInstance* c = Take();
+    GamePadState pad;
+    pad.stickHeld = 1;
+    pad.stickMagnitude = 1.0f;
+    c->typeBlock.control = &pad;
+    c->yaw = 1000;
+    struct Case {
+        uint16_t stick;
+        int32_t away;
+    } cases[] = {{16384, 0}, {16385, 1}, {static_cast<uint16_t>(65536 - 16384), 0}, {static_cast<uint16_t>(65536 - 16385), 1},
+                 {0, 0},     {32768, 1}};
+    for (const Case& k : cases) {
+        pad.stickAngle = static_cast<uint16_t>(k.stick + c->yaw);
+        EXPECT_EQ(Character_StickPointsAway(c), k.away) << k.stick;
+        EXPECT_EQ(Character_StickPointsBack(c), k.away) << k.stick;
+    }
+    pad.stickMagnitude = 0.0f;
+    pad.stickAngle = 32768;
+    EXPECT_EQ(Character_StickPointsAway(c), 0);
+}
+
+TEST_F(CharacterPoolTest, StateBit20IsHiddenDuringASpecialMove)
+{
+    CharacterInstance* c = Take();
+    c->flags4548 = 0x100000;
+    EXPECT_EQ(Character_TestStateBit20(c), 1);
+    gFixedActions.specialMoveVictim = 12;
+    gFixedActions.specialMoveAttacker = 13;
+    for (int16_t id : {12, 13}) {
+        c->typeBlock.action.id = id;
+        EXPECT_EQ(Character_TestStateBit20(c), 0);
+    }
+    c->typeBlock.action.id = 14;
+    EXPECT_EQ(Character_TestStateBit20(c), 1);
+    EXPECT_EQ(Character_TestStateBit20(nullptr), 0);
+}
+
+TEST_F(CharacterPoolTest, DisplayNameCarriesTheVariationName)
+{
+    CharacterInstance* c = Take();
+    entries[0].displayName = "Hero";
+    CharVariation variation;
+    variation.name = "Winter";
+    variation.named = 1;
+    c->typeBlock.variation = &variation;
+    char buffer[64] = {};
+    EXPECT_STREQ(Character_GetDisplayName(-1, c, buffer, sizeof buffer, 0), "Hero (Winter)");
+    EXPECT_STREQ(buffer, "Hero (Winter)");
+    // A variation without the named word gives the display name itself.
+    variation.named = 0;
+    EXPECT_STREQ(Character_GetDisplayName(-1, c, buffer, sizeof buffer, 0), "Hero");
+    // Without a display name, with suffix: the internal name in the buffer.
+    entries[1].displayName = nullptr;
+    EXPECT_STREQ(Character_GetDisplayName(1, nullptr, buffer, sizeof buffer, 1), "type1");
+    // A small buffer is never overrun.
+    variation.named = 1;
+    char small[6];
+    EXPECT_STREQ(Character_GetDisplayName(-1, c, small, sizeof small, 0), "Hero ");
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "game/characters/CharacterRelease.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+
+int32_t gChangeEffectRaised = 0;
+
+namespace {
+
+constexpr int32_t kChangeEffect = 64;
+
+template <class F, class... A>
+void Run(F* routine, A... args)
+{
+    if (routine)
+        routine(args...);
+}
+
+// Moves a timed state from its first bit to its second and clears its timer.
+uint32_t EndTimedState(CharacterInstance* c, float& timer, uint32_t from, uint32_t to)
+{
+    timer = 0.0f;
+    c->typeBlock.flags3804 = (c->typeBlock.flags3804 & ~from) | to;
+    return c->typeBlock.flags3804;
+}
+
+} // namespace
+
+void Character_DetachFromGizmos(CharacterInstance* c, int32_t hookArgument)
+{
+    if (!c)
+        return;
+    const CharacterReleaseRoutines& r = gCharacterServices.release;
+    Run(r.stopBuildIt, c, 0);
+    Run(r.stopSpellIt, c, 0);
+    Run(r.stopLocomote, c, 0);
+    Run(r.cancelFlagged, c);
+    Run(r.detachHook, c, hookArgument);
+    Run(r.dropCarried, c);
+    Run(r.leaveBarrel, c);
+    Run(r.specialMoveTryPair, c, 0);
+    c->typeBlock.flags3804 &= ~kCharDetachBits;
+    Run(r.releaseTeleport, c);
+    Run(r.releaseSwitch, c);
+    Run(r.releasePullChain, c);
+    Run(r.stopLightBeam, c);
+    Run(r.releaseSecurityDoor, c);
+    Run(r.releaseHatMachine, c);
+    Run(r.clearAttached, c);
+    Run(r.clearTakeOverMarks, c);
+    Run(r.endCloak, c);
+    // With 1 the techno release does not call back into this detach.
+    Run(r.releaseTechno, c, 1);
+}
+
+void Character_ResetActionState(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharTypeBlock& t = c->typeBlock;
+    t.byte1502 = 255;
+    t.word1512 = 0;
+    t.glow = ((t.flags3800 >> 16) & 0x20u) ? 1.0f : 0.0f;
+    t.byte3816 = 0;
+    t.shield = 0.0f;
+    t.toolScale = 0.0f;
+    // Clearing the block ends the take-over action, so whether the character
+    // was taken over is read first: it must still hand control back below.
+    const bool takenOver = FixedAction_Is(t.action.id, gFixedActions.beenTakenOver);
+    t.action = CharActionBlock{};
+    t.action.id = -1;
+    if (t.control)
+        t.control->flags &= ~0x140000u;
+    t.flags3800 &= ~0x800u;
+    t.word3156 = 0;
+    t.byte3826 = static_cast<uint8_t>((Game_Random() & 0xFFFFu) / 32768u);
+    t.word3232 = 0;
+    for (uint8_t& b : t.block3284)
+        b = 0;
+    t.word3784 = 0xFFFF;
+    t.word3788 = t.word3790 = 0xFFFF;
+    t.byte3815 = 0;
+    t.sparkle = 0.0f;
+    t.word3336 = t.word3356 = 0;
+    t.word3196 = 0;
+    if (takenOver && gCharacterServices.takeOverRelease)
+        gCharacterServices.takeOverRelease(c, 1, 0);
+    t.word3364 = t.word3372 = t.word3368 = 0;
+    t.byte3823 = 0;
+    t.word3396 = 0;
+    t.timerB = 0.0f;
+    t.hoverInput = 0.0f;
+}
+
+void Character_SpawnChangeEffect(CharacterInstance* c, const float* position)
+{
+    if (!gCharacterServices.spawnEffect)
+        return;
+    if (position) {
+        gCharacterServices.spawnEffect(kChangeEffect, position, 1);
+        return;
+    }
+    if (!c)
+        return;
+    if (gChangeEffectRaised) {
+        const float p[3] = {c->position[0], c->position[1] + c->capsuleBottom * c->scale, c->position[2]};
+        gCharacterServices.spawnEffect(kChangeEffect, p, 1);
+    } else {
+        gCharacterServices.spawnEffect(kChangeEffect, c->centre, 1);
+    }
+}
+
+uint32_t Character_ResetFlags3804(CharacterInstance* c)
+{
+    return c ? EndTimedState(c, c->typeBlock.timerA, 0x8000u, 0x10000u) : 0;
+}
+
+uint32_t Character_ResetPadPressBits(CharacterInstance* c) { return Character_ResetFlags3804(c); }
+
+void Character_EndTimedStateB(CharacterInstance* c)
+{
+    if (c)
+        EndTimedState(c, c->typeBlock.timerB, 0x800u, 0x1000u);
+}
+
+void Character_EndTimedStateC(CharacterInstance* c)
+{
+    if (c)
+        EndTimedState(c, c->typeBlock.timerC, 0x2000u, 0x4000u);
+}

@@ -1,0 +1,231 @@
+#include "game/characters/CharacterQueries.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/Terrain.h"
+
+#include "physics/Character.h"
+#include "physics/KineCharacterApi.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using chartest::Calls;
+using chartest::CharacterLevelTest;
+
+// Installs a recording release routine per step.
+template <int N>
+void Note(CharacterInstance*) { Calls().push_back(std::to_string(N)); }
+template <int N>
+void NoteArg(CharacterInstance*, int32_t arg) { Calls().push_back(std::to_string(N) + ":" + std::to_string(arg)); }
+
+void InstallRecordingRelease()
+{
+    CharacterReleaseRoutines& r = gCharacterServices.release;
+    r.stopBuildIt = NoteArg<1>;
+    r.stopSpellIt = NoteArg<2>;
+    r.stopLocomote = NoteArg<3>;
+    r.cancelFlagged = Note<4>;
+    r.detachHook = NoteArg<5>;
+    r.dropCarried = Note<6>;
+    r.leaveBarrel = Note<7>;
+    r.specialMoveTryPair = NoteArg<8>;
+    r.releaseTeleport = Note<10>;
+    r.releaseSwitch = Note<11>;
+    r.releasePullChain = Note<12>;
+    r.stopLightBeam = Note<13>;
+    r.releaseSecurityDoor = Note<14>;
+    r.releaseHatMachine = Note<15>;
+    r.clearAttached = Note<16>;
+    r.clearTakeOverMarks = Note<17>;
+    r.endCloak = Note<18>;
+    r.releaseTechno = NoteArg<19>;
+}
+
+using CharacterReleaseTest = CharacterLevelTest;
+
+TEST_F(CharacterReleaseTest, DetachRunsEveryReleaseInOrder)
+{
+    InstallRecordingRelease();
+    // Step 9 is seen by the routine after it.
+    gCharacterServices.release.releaseTeleport = [](CharacterInstance* c) {
+        Calls().push_back((c->typeBlock.flags3804 & kCharDetachBits) ? "bits set" : "9");
+        Calls().push_back("10");
+    };
+    CharacterInstance* c = Take();
+    c->typeBlock.flags3804 = 0xFFFFFFFFu;
+    c->typeBlock.action.id = -1;
+    const CharacterInstance before = *c;
+    Character_DetachFromGizmos(c, 42);
+    const std::vector<std::string> expected = {"1:0", "2:0", "3:0", "4",  "5:42", "6",  "7",  "8:0", "9",  "10",
+                                               "11",  "12",  "13",  "14", "15",   "16", "17", "18",  "19:1"};
+    EXPECT_EQ(Calls(), expected);
+    // Nothing else of the record changed.
+    CharacterInstance after = *c;
+    EXPECT_EQ(after.typeBlock.flags3804, 0xFFFFFFFFu & ~kCharDetachBits);
+    after.typeBlock.flags3804 = before.typeBlock.flags3804;
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(&after), static_cast<const void*>(&before), sizeof after), 0);
+    // Without any release routine it is still safe.
+    gCharacterServices.release = CharacterReleaseRoutines{};
+    Character_DetachFromGizmos(c, 0);
+    Character_DetachFromGizmos(nullptr, 0);
+}
+
+TEST_F(CharacterReleaseTest, ResetHandsATakenOverCharacterBackBeforeTheLastFields)
+{
+    gFixedActions.beenTakenOver = 21;
+    static CharacterInstance* sSeen;
+    static uint32_t sWord3364;
+    gCharacterServices.takeOverRelease = [](CharacterInstance* c, int32_t a, int32_t b) {
+        sSeen = c;
+        sWord3364 = c->typeBlock.word3364;
+        Calls().push_back("release " + std::to_string(a) + " " + std::to_string(b));
+    };
+    CharacterInstance* c = Take();
+    GamePadState pad;
+    pad.flags = 0x1D0000;
+    c->typeBlock.control = &pad;
+    c->typeBlock.action.id = 21;
+    c->typeBlock.word3364 = 5;
+    c->typeBlock.timerB = 2.0f;
+    c->typeBlock.flags3800 = 0x200800;
+    Character_ResetActionState(c);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"release 1 0"});
+    EXPECT_EQ(sSeen, c);
+    EXPECT_EQ(sWord3364, 5u); // the last fields are cleared after the release
+    EXPECT_EQ(c->typeBlock.word3364, 0u);
+    EXPECT_EQ(c->typeBlock.timerB, 0.0f);
+    EXPECT_EQ(c->typeBlock.action.id, -1);
+    EXPECT_EQ(c->typeBlock.byte1502, 255);
+    EXPECT_EQ(c->typeBlock.glow, 1.0f);
+    EXPECT_EQ(c->typeBlock.flags3800, 0x200000u);
+    EXPECT_EQ(pad.flags, 0x090000u);
+    EXPECT_LE(c->typeBlock.byte3826, 1);
+    // Another action is not released.
+    Calls().clear();
+    c->typeBlock.action.id = 3;
+    Character_ResetActionState(c);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(CharacterReleaseTest, TimedStatesMoveToTheirSecondBit)
+{
+    CharacterInstance* c = Take();
+    c->typeBlock.flags3804 = 0x8000u | 0x800u | 0x2000u | 0x1u;
+    c->typeBlock.timerA = c->typeBlock.timerB = c->typeBlock.timerC = 1.0f;
+    EXPECT_EQ(Character_ResetFlags3804(c), 0x10000u | 0x800u | 0x2000u | 0x1u);
+    EXPECT_EQ(c->typeBlock.timerA, 0.0f);
+    Character_EndTimedStateB(c);
+    Character_EndTimedStateC(c);
+    EXPECT_EQ(c->typeBlock.flags3804, 0x10000u | 0x1000u | 0x4000u | 0x1u);
+    EXPECT_EQ(c->typeBlock.timerB + c->typeBlock.timerC, 0.0f);
+    EXPECT_EQ(Character_ResetPadPressBits(c), c->typeBlock.flags3804);
+}
+
+TEST_F(CharacterReleaseTest, ChangeEffectNeedsAPlace)
+{
+    static int32_t spawned;
+    static float where[3];
+    spawned = 0;
+    gCharacterServices.spawnEffect = [](int32_t ref, const float* p, int32_t option) {
+        EXPECT_EQ(ref, 64);
+        EXPECT_EQ(option, 1);
+        where[0] = p[0];
+        where[1] = p[1];
+        ++spawned;
+    };
+    Character_SpawnChangeEffect(nullptr, nullptr);
+    EXPECT_EQ(spawned, 0);
+    CharacterInstance* c = Take();
+    c->centre[1] = 1.5f;
+    Character_SpawnChangeEffect(c, nullptr);
+    EXPECT_EQ(where[1], 1.5f);
+    const float at[3] = {9.0f, 0.0f, 0.0f};
+    Character_SpawnChangeEffect(c, at);
+    EXPECT_EQ(where[0], 9.0f);
+    EXPECT_EQ(spawned, 2);
+}
+
+TEST_F(CharacterReleaseTest, PlayerSlotOfACharacter)
+{
+    CharacterInstance* a = Take();
+    CharacterInstance* b = Take();
+    PlayerSlots[0] = a;
+    EXPECT_EQ(Player_GetIndex(b), -1);
+    EXPECT_EQ(Player_GetIndex(a), 0);
+    EXPECT_EQ(Player_GetIndex(nullptr), 1);
+    PlayerSlots[1] = b;
+    EXPECT_EQ(Player_GetPartner(a), nullptr); // slot 1 holds a non-player
+    b->stateFlags |= kCharPlayerControlled;
+    EXPECT_EQ(Player_GetPartner(a), b);
+}
+
+TEST_F(CharacterReleaseTest, LayersAreHiddenOnceWhileTheHookSaysYes)
+{
+    static int32_t answer;
+    static int32_t writes;
+    answer = 1;
+    writes = 0;
+    gCharacterServices.layerHook = [](uint32_t) { return answer; };
+    gCharacterServices.setDefinitionLayers = [](CharacterInstance*, uint32_t) { ++writes; };
+    CharacterInstance* c = Take();
+    entries[0].modelCharacter = 2;
+    c->layerMask = (1u << 7) | (1u << 26) | 1u;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        const uint32_t mask = Character_GetVisibleLayers(c->layerMask, c);
+        EXPECT_EQ(mask, 1u | (1u << 30));
+    }
+    EXPECT_EQ(writes, 1);
+    EXPECT_NE(c->flags4564 & 0x200u, 0u);
+    answer = 0;
+    EXPECT_EQ(Character_GetVisibleLayers(1u, c) & ((1u << 7) | (1u << 26)), (1u << 7) | (1u << 26));
+    EXPECT_EQ(Character_GetVisibleLayers(1u, c) & (1u << 7), 1u << 7);
+    EXPECT_EQ(writes, 2);
+}
+
+TEST_F(CharacterReleaseTest, HazardProtectionSavesFromAKillingSurface)
+{
+    static int32_t kills;
+    kills = 0;
+    gCharacterServices.killCharacter = [](CharacterInstance*, int32_t kind) {
+        EXPECT_EQ(kind, 3);
+        ++kills;
+    };
+    const TerrainEntry saved = gTerrain[5];
+    gTerrain[5].flags = 0x1;
+    CharacterInstance* c = Take();
+    c->terrain = 6;
+    params[0].flags = kParamsHazardProtection;
+    EXPECT_EQ(Character_CheckSurfaceKill(c, 5, nullptr), 0);
+    c->terrain = 2;
+    EXPECT_EQ(Character_CheckSurfaceKill(c, 5, nullptr), 1);
+    EXPECT_EQ(kills, 1);
+    // A surface byte out of the table is no surface.
+    EXPECT_EQ(Character_CheckSurfaceKill(c, 32, nullptr), 0);
+    gTerrain[5] = saved;
+}
+
+TEST_F(CharacterReleaseTest, BodyHoldKeepsTheBodyAwakeWhileTheTimerRuns)
+{
+    CharacterInstance* c = Take();
+    std::unique_ptr<Character> body(new Character);
+    c->body = body.get();
+    Character_HoldBody(c); // no timer: nothing
+    EXPECT_EQ(PhysicsBody_IsAwake(c->body), 0);
+    Character_SetAirborne(c, 0.5f);
+    EXPECT_EQ(c->holdTimer, 1.0f); // a short hold of an awake body lasts a second
+    EXPECT_EQ(PhysicsBody_IsAwake(c->body), 1);
+    EXPECT_EQ(gBodyStateWord, 2);
+    Character_HoldBodyFor(c, 3.0f);
+    EXPECT_EQ(c->holdTimer, 3.0f); // a longer one is left as it is
+    // A nearly run-out timer on a body that went to sleep ends the hold.
+    c->holdTimer = 0.2f;
+    PhysicsBody_SetAwake(c->body, 0);
+    Character_HoldBody(c);
+    EXPECT_EQ(c->holdTimer, 0.0f);
+    EXPECT_EQ(gBodyStateWord, 0);
+    c->body = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#pragma once
+
+// A level's worth of character state for tests: a pool, an optional real
+// physics scene with a floor, a small type list, and neutral neighbour
+// services; every global it changes is put back afterwards.
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "physics/Agent.h"
+#include "physics/KineScene.h"
+#include "physics/KineSolver.h"
+#include "physics/testing/BoxBody.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace chartest {
+
+// The calls a neighbour received, in order.
+inline std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class CharacterLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Keep(gCharacterServices);
+        Keep(gFixedActions);
+        Keep(gCharacterLevel);
+        Keep(gCharacterInstances);
+        Keep(gCharacterCount);
+        Keep(gCharList);
+        Keep(gCharListCount);
+        Keep(Game_FrameTime);
+        Keep(gActionTypes);
+        Keep(gActionTypeCount);
+        for (CharacterInstance*& slot : PlayerSlots)
+            Keep(slot);
+        Keep(gPlayerTable);
+        gCharacterServices = CharacterServices{};
+        Calls().clear();
+
+        pool = CharacterPool_Create(nullptr);
+        ASSERT_NE(pool, nullptr);
+        gCharacterLevel.pool = pool;
+        gCharacterLevel.physics = nullptr;
+        gCharacterInstances = pool->instances;
+        gCharacterCount = 0;
+
+        for (int32_t i = 0; i < 4; ++i) {
+            entries[i].params = &params[i];
+            snprintf(entries[i].name, sizeof entries[i].name, "type%d", i);
+        }
+        gCharList = entries;
+        gCharListCount = 4;
+        for (CharacterInstance*& s : PlayerSlots)
+            s = nullptr;
+        gPlayerTable = PlayerTable{2, infos};
+    }
+
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (pool->instances[i].body) {
+                if (pool->instances[i].body->scene)
+                    pool->instances[i].body->scene->RemoveEntity(pool->instances[i].body);
+                delete pool->instances[i].body;
+            }
+        if (scene) {
+            for (Entity* e : owned) {
+                scene->RemoveEntity(e);
+                delete e;
+            }
+            delete scene;
+        }
+        CharacterPool_Destroy(pool);
+        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
+            (*it)();
+        restore_.clear();
+    }
+
+    // A real scene with a fixed floor whose top is at y = 0.
+    void MakeScene()
+    {
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = new KineScene(1280);
+        RigidBody* floor = kinetest::MakeBoxBody(KineVec(200, 1, 200, 0), KineIdentityAt(0, -1, 0), 0.0f);
+        scene->AddEntity(floor);
+        owned.push_back(floor);
+        gCharacterLevel.physics = scene;
+    }
+
+    static KineMatrix KineIdentityAt(float x, float y, float z)
+    {
+        KineMatrix m = KineIdentity();
+        m.row[3] = KineVec(x, y, z);
+        return m;
+    }
+
+    // A taken record of type 0 with the sizes of a small walker.
+    CharacterInstance* Take()
+    {
+        CharacterInstance* c = Character_AllocInstance();
+        if (c) {
+            c->entry = &entries[0];
+            c->typeId = 0;
+            c->playerIndex = -1;
+            c->baseRadius = 0.3f;
+        }
+        return c;
+    }
+
+    CharacterPool* pool = nullptr;
+    KineScene* scene = nullptr;
+    std::vector<Entity*> owned;
+    CharListEntry entries[4];
+    CharacterParams params[4];
+    PlayerInfo infos[2];
+
+    // Puts the global back when the test ends.
+    template <class T>
+    void Keep(T& global)
+    {
+        restore_.push_back([&global, saved = global] { global = saved; });
+    }
+
+private:
+    std::vector<std::function<void()>> restore_;
+};
+
+} // namespace chartest

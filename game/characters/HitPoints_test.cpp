@@ -1,0 +1,210 @@
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/HitPoints.h"
+
+namespace {
+
+using chartest::Calls;
+using chartest::CharacterLevelTest;
+
+class HitPointsTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gExtraHeartsExtra);
+        Keep(gShowPlayerHearts);
+        requests().clear();
+    }
+    static std::vector<HeartTextRequest>& requests()
+    {
+        static std::vector<HeartTextRequest> r;
+        return r;
+    }
+    static int32_t& extraOn()
+    {
+        static int32_t on = 0;
+        return on;
+    }
+    void InstallHud()
+    {
+        gCharacterServices.heartEffectStart = [](const float*, float, float, int32_t, void*) { return 2; };
+        gCharacterServices.worldTextAdd = [](const HeartTextRequest* r) -> void* {
+            requests().push_back(*r);
+            return &requests().back();
+        };
+        gCharacterServices.rumblePlayer = [](int32_t player, int32_t frames) {
+            Calls().push_back("rumble " + std::to_string(player) + " " + std::to_string(frames));
+        };
+        gCharacterServices.rumbleAll = [] { Calls().push_back("rumble all"); };
+    }
+};
+
+TEST_F(HitPointsTest, SetHitPointsIsLimitedAboveOnly)
+{
+    CharacterInstance* c = Take();
+    c->maxHitPoints = 4;
+    Character_SetHitPoints(c, 9);
+    EXPECT_EQ(c->hitPoints, 4);
+    Character_SetHitPoints(c, -3);
+    EXPECT_EQ(c->hitPoints, -3);
+    Character_SetHitPoints(c, 2);
+    EXPECT_EQ(c->hitPoints, 2);
+}
+
+TEST_F(HitPointsTest, ExtraHeartsScaleUpAndCapDown)
+{
+    gExtraHeartsExtra = 7;
+    extraOn() = 1;
+    gCharacterServices.extraIsOn = [](int32_t i) { return i == 7 ? extraOn() : 0; };
+    CharacterInstance* p = Take();
+    p->playerIndex = 0;
+    PlayerSlots[0] = p;
+    p->maxHitPoints = 4;
+    p->hitPoints = 2;
+    CharacterInstance* empty = Take();
+    empty->playerIndex = 1;
+    PlayerSlots[1] = empty; // a maximum of 0 is not scaled
+    empty->hitPoints = 1;
+    Players_ApplyHeartLimit();
+    EXPECT_EQ(p->hitPoints, 3);
+    EXPECT_EQ(p->maxHitPoints, 6);
+    EXPECT_EQ(empty->hitPoints, 1);
+    EXPECT_EQ(empty->maxHitPoints, 6);
+    EXPECT_EQ(Character_GetMaxHitPoints(p), 6);
+    EXPECT_EQ(Player_MaxHitPoints(Take()), 4); // a non-player keeps the normal maximum
+
+    extraOn() = 0;
+    Players_ApplyHeartLimit();
+    EXPECT_EQ(p->hitPoints, 3);
+    EXPECT_EQ(p->maxHitPoints, 4);
+    p->hitPoints = 6;
+    p->maxHitPoints = 6;
+    Players_ApplyHeartLimit();
+    EXPECT_EQ(p->hitPoints, 4);
+}
+
+TEST_F(HitPointsTest, LosingPointsStaggersTheHeartsAndRumblesOnce)
+{
+    InstallHud();
+    CharacterInstance* p = Take();
+    p->playerIndex = 0;
+    p->stateFlags |= kCharPlayerControlled;
+    PlayerSlots[0] = p;
+    p->hitPoints = 3;
+    Character_LoseHitPoints(p, 5);
+    EXPECT_EQ(p->hitPoints, 0);
+    ASSERT_EQ(requests().size(), 3u);
+    EXPECT_FLOAT_EQ(requests()[0].delay, 0.0f);
+    EXPECT_FLOAT_EQ(requests()[1].delay, 0.1f);
+    EXPECT_FLOAT_EQ(requests()[2].delay, 0.2f);
+    EXPECT_EQ(requests()[0].owner, 0);
+    EXPECT_EQ(requests()[0].flags, 0x1C020u);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"rumble 0 1"});
+    EXPECT_FLOAT_EQ(p->hurtCooldown, 2.0f);
+    // The later hearts rumble when their text shows, through the callback.
+    requests()[2].callback(&requests()[2]);
+    EXPECT_EQ(Calls().back(), "rumble 0 1");
+
+    // Nothing is taken with state bit 21 or a count below 1.
+    p->hitPoints = 2;
+    Character_LoseHitPoints(p, 0);
+    p->stateFlags |= kCharNoHeartLoss;
+    Character_LoseHitPoints(p, 2);
+    EXPECT_EQ(p->hitPoints, 2);
+}
+
+TEST_F(HitPointsTest, DoomedGetsNoHurtCooldownAndProtectedHeartsLast)
+{
+    gFixedActions.doomed = 40;
+    CharacterInstance* c = Take();
+    c->hitPoints = 2;
+    c->typeBlock.action.id = 40;
+    Character_LoseHitPoints(c, 1);
+    EXPECT_EQ(c->hitPoints, 1);
+    EXPECT_EQ(c->hurtCooldown, 0.0f);
+    EXPECT_TRUE(requests().empty()); // not a player nor followed: no heart
+    c->typeBlock.action.id = 3;
+    c->flags4548 |= 0x100000;
+    c->flags4532 |= 0x8;
+    Character_LoseHitPoints(c, 1);
+    EXPECT_FLOAT_EQ(c->protectionTimer, 2.5f);
+    EXPECT_FLOAT_EQ(c->hurtCooldown, 2.0f);
+}
+
+TEST_F(HitPointsTest, ChargeClocks)
+{
+    CharacterInstance* c = Take();
+    const float dt = 1.0f / 60.0f;
+    for (int32_t frame = 0; frame < 270; ++frame) { // 4.5 s of attempts
+        c->flags4564 |= 0x10;
+        Character_UpdateStunClock(c, dt);
+    }
+    EXPECT_NEAR(c->stunClock, 4.5f, 1e-4f);
+    for (int32_t frame = 0; frame < 30; ++frame)
+        Character_UpdateStunClock(c, dt);
+    EXPECT_GT(c->stunClock, 0.0f);
+    for (int32_t frame = 0; frame < 61; ++frame) // 1.5 s in all
+        Character_UpdateStunClock(c, dt);
+    EXPECT_EQ(c->stunClock, 0.0f);
+
+    c->launchClock = 3.0f;
+    for (int32_t frame = 0; frame < 295; ++frame)
+        Character_UpdateLaunchClock(c, dt);
+    EXPECT_GT(c->launchClock, 0.0f);
+    for (int32_t frame = 0; frame < 6; ++frame) // 5 s in all
+        Character_UpdateLaunchClock(c, dt);
+    EXPECT_EQ(c->launchClock, 0.0f);
+    // Bit 3 of +4546 never charges the launch clock.
+    c->flags4544 |= 0x80000;
+    c->flags4564 |= 0x20;
+    Character_UpdateLaunchClock(c, 1.0f);
+    EXPECT_EQ(c->launchClock, 0.0f);
+}
+
+TEST_F(HitPointsTest, StunFinishTakesTheFullClockOnce)
+{
+    CharacterInstance* c = Take();
+    c->hitPoints = 3;
+    c->stunClock = 4.5f;
+    EXPECT_EQ(Character_TakeStunFinish(c), 3);
+    EXPECT_EQ(Character_TakeStunFinish(c), 0);
+    EXPECT_EQ(Character_GetStunFraction(c), 0.0f);
+    // A protected character refuses unless bit 7 of +4532 admits it.
+    c->stunClock = 4.5f;
+    c->protectionTimer = 1.0f;
+    EXPECT_EQ(Character_TakeStunFinish(c), 0);
+    c->flags4532 |= 0x80;
+    EXPECT_EQ(Character_TakeStunFinish(c), 3);
+    EXPECT_EQ(Character_TakeStunFinish(nullptr), 0);
+    c->launchClock = 3.0f;
+    EXPECT_EQ(Character_LaunchReady(c), 1);
+    c->flags4532 &= ~0x80u;
+    EXPECT_EQ(Character_LaunchReady(c), 0);
+    EXPECT_FLOAT_EQ(Character_GetLaunchFraction(c), 1.0f);
+}
+
+TEST_F(HitPointsTest, ProtectionTests)
+{
+    static uint64_t flags;
+    gCharacterServices.extrasMaskFlags = [](uint32_t low, uint32_t) { return flags & low; };
+    CharacterInstance* c = Take();
+    flags = 0;
+    EXPECT_EQ(Character_IsFastBuildOrProtected(c), 0);
+    params[0].flags168 = 1;
+    EXPECT_EQ(Character_HasFastBuild(c), 1);
+    flags = 0x100;
+    EXPECT_EQ(Character_IsInvulnerable(nullptr), 1);
+    flags = 0;
+    c->typeBlock.protectionTime = 1.0f;
+    EXPECT_EQ(Character_IsInvulnerable(c), 1);
+    c->flags4548 |= 0x100000; // protection time does not count with state bit 20
+    EXPECT_EQ(Character_IsInvulnerable(c), 0);
+    EXPECT_EQ(Character_IsFastDigOrProtected(c), 1);
+    EXPECT_EQ(Bolt_OwnerIsProtected(0), 0);
+    PlayerSlots[1] = c;
+    EXPECT_EQ(Bolt_OwnerIsProtected(2), 1);
+    Character_SetHurtCooldown(c, -2.0f);
+    EXPECT_EQ(c->hurtCooldown, -2.0f);
+}
+
+} // namespace

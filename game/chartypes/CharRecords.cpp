@@ -1,0 +1,60 @@
+#include "game/chartypes/CharRecords.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "platform/foundation/system/Pending.h"
+
+CharListEntry* CharList_Entry(int32_t id)
+{
+    if (!gCharList || id < 0 || id >= gCharListCount)
+        return nullptr;
+    return &gCharList[id];
+}
+
+CharacterParams* CharList_Params(int32_t id)
+{
+    CharListEntry* e = CharList_Entry(id);
+    return e ? e->params : nullptr;
+}
+
+CharRecord* CharTable_FindRecord(void* table, ResContext* context, int32_t id)
+{
+    (void)table;
+    (void)context;
+    (void)id;
+    PENDING("CharTable_FindRecord");
+    return nullptr;
+}
+
+int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
+{
+    (void)definition;
+    (void)locator;
+    PENDING("CharDef_HasLocator");
+    return 0;
+}
+
+int32_t CharDef_HasAnim(const CharDefinition* definition, int32_t animation)
+{
+    (void)definition;
+    (void)animation;
+    PENDING("CharDef_HasAnim");
+    return 0;
+}
+
+void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
+{
+    if (!pool || !c || !pool->instances)
+        return;
+    const uint64_t bit = Character_Bit(c->index);
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+        if (pool->instances[i].stateFlags & kCharInUse)
+            pool->sight[i] &= ~bit;
+    if (c->index < kCharacterPoolSize)
+        pool->sight[c->index] = 0;
+    if (c->customiser && gCharacterServices.removeCustomiser)
+        gCharacterServices.removeCustomiser(c->customiser);
+    if (c->brain && gCharacterServices.deleteBrain)
+        gCharacterServices.deleteBrain(c->brain);
+    *c = CharacterInstance{};
+}

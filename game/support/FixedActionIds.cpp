@@ -1,0 +1,3 @@
+#include "game/support/FixedActionIds.h"
+
+FixedActionIds gFixedActions;

@@ -1,0 +1,27 @@
+#pragma once
+
+// The ids of the actions game code tests by name, filled when the action
+// table loads; -1 while an action is not loaded.
+
+#include <cstdint>
+
+struct FixedActionIds {
+    int16_t specialMoveVictim = -1;
+    int16_t specialMoveAttacker = -1;
+    int16_t beenTakenOver = -1;
+    int16_t doomed = -1;
+    int16_t climb = -1;
+    int16_t floatAction = -1;
+    int16_t getIn = -1;
+    int16_t eaten = -1;
+    int16_t superCarry = -1;
+    int16_t lightUp = -1;
+    int16_t shoot = -1;
+    int16_t wallShuffle = -1;
+    int16_t mindControl = -1;
+    int16_t holdBody = -1; // the action during which the body is always held
+};
+extern FixedActionIds gFixedActions;
+
+// Whether a known action id (not -1) is the character's action id.
+inline bool FixedAction_Is(int16_t actionId, int16_t fixed) { return fixed != -1 && actionId == fixed; }
