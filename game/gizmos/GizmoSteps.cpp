@@ -1,10 +1,17 @@
 #include "game/gizmos/GizmoSteps.h"
 
+#include "game/gizmos/GizmoTypes.h"
+#include "game/support/KuboGame.h"
+#include "game/support/PermBuffer.h"
 #include "platform/foundation/system/Pending.h"
 
 void Gizmos_Update() { PENDING("Gizmos_Update"); }
 void Gizmos_SecondPass() { PENDING("Gizmos_SecondPass"); }
-void Gizmos_RegisterGameTypes() { PENDING("Gizmos_RegisterGameTypes"); }
+void Gizmos_RegisterGameTypes()
+{
+    const GizmoTypeTableRow* table = gKuboGame && gKuboGame->gizmo ? gKuboGame->gizmo->GetGizmoTypeTable() : nullptr;
+    RegisterGizmoTypes(PermBuffer_Cursor(), PermBuffer_End(), table, kGizmoErrorTextSize);
+}
 void AIMessages_AreaChange() { PENDING("AIMessages_AreaChange"); }
 void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
 void DoorSystem_InitPerm() { PENDING("DoorSystem_InitPerm"); }

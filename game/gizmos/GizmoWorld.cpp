@@ -1,0 +1,3 @@
+#include "game/gizmos/GizmoWorld.h"
+
+GizmoWorldHooks gGizmoWorld = {};
