@@ -276,7 +276,9 @@ ReferenceRead ReadReference(GizmoSys* gizmoSys, WorldInfo* level, int32_t versio
 }
 } // namespace
 
-bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
+namespace {
+template <typename Open>
+bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
 {
     if (!gizmoSys)
         return false;
@@ -284,10 +286,7 @@ bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
     gizmoSys->flags = (gizmoSys->flags | kGizmoSysLoading) & ~3u;
     if (gizmoSys->errorText)
         gizmoSys->errorText[0] = 0;
-    char path[512] = {};
-    if (basePath)
-        std::snprintf(path, sizeof path, "%s.giz", basePath);
-    if (!BufferedDataFile_Open(path, 0)) {
+    if (!open()) {
         gizmoSys->flags &= ~kGizmoSysLoading;
         return false;
     }
@@ -345,6 +344,23 @@ bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
     GizmoSys_EndLoad(gizmoSys, level);
     gizmoSys->flags &= ~kGizmoSysLoading;
     return whole;
+}
+} // namespace
+
+bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
+{
+    return Load(gizmoSys, level, [&] {
+        char path[512] = {};
+        if (basePath)
+            std::snprintf(path, sizeof path, "%s.giz", basePath);
+        BufferedDataFile_SetSource(BDF_SOURCE_FILE);
+        return BufferedDataFile_Open(path, 0) != 0;
+    });
+}
+
+bool LoadGizmoSysOpen(GizmoSys* gizmoSys, WorldInfo* level)
+{
+    return Load(gizmoSys, level, [] { return BufferedDataFile_IsOpen(); });
 }
 
 namespace {
@@ -445,6 +461,7 @@ bool SaveGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* path, const 
     const char* leaf = slash ? slash + 1 : path;
     char temporary[512];
     std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    BufferedDataFile_SetSource(BDF_SOURCE_FILE);
     if (!BufferedDataFile_Open(temporary, 1))
         return false;
     GizmoFile_WriteS32(kGizmoFileVersion);

@@ -59,5 +59,7 @@ void GizmoFile_EndWindow(const GizmoFileWindow& saved);
 // Reads base path + ".giz"; 1 when the file was read, 0 when it could not be
 // opened, was cut short or malformed (gizmos already made stay), or without system.
 bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath);
+// The same over the buffered data file already open for reading (a memory source).
+bool LoadGizmoSysOpen(GizmoSys* gizmoSys, WorldInfo* level);
 // Writes path + ".tmp", keeps the old file's backups, then copies the ".tmp" over path.
 bool SaveGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* path, const char* backupFolder);
