@@ -253,6 +253,7 @@ TEST_F(GizmoFileTest, TypesNeverReadPastTheirSection)
 
 class GizmoSaveTest : public GizmoFixture {
 protected:
+    TestGizmo* Find(const char* name) { return static_cast<TestGizmo*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, -1, name))); }
     ry::test::FileLayerRoot root;
 };
 
@@ -302,6 +303,48 @@ TEST_F(GizmoSaveTest, TheNextBackupNumberAndTheBakCopyTakeTheOldFile)
     EXPECT_EQ(root.Read("levels\\one\\lvl"), root.Read("levels\\one\\lvl.tmp"));
     // The data root is left as it was.
     EXPECT_EQ(RyFileGetRootDir(), rootBefore);
+}
+
+// A level's file read from the data folder and written back unchanged.
+TEST_F(GizmoSaveTest, LevelFileRoundTripsThroughTheFileLayer)
+{
+    Giz a;
+    a.i32(0).i32(2).gizmo(1, "a").gizmo(2, "spare");
+    Giz b;
+    b.i8(0).i16(1).gizmo(3, "b");
+    Giz data;
+    data.u8(2).u8(8).u8(9);
+    Giz group;
+    group.i8(2).i16(1).i16(0).i32(1).i32(2).str("a").i32(1).str("b").i32(0).str("pair").vec(1, 2, 3).u8(1).u8(0).i32(7).u8(0);
+    Giz file;
+    file.i32(11).section("TestA", a).section("TestB", b).section("TestData", data).section("GizmoGroup", group).i32(0);
+    file.str("ia").str("TestA").str("a").vec(5, 0, 0).i16(100).i16(0).i16(0).u8(0).i16(1).i32(9).i32(0).i32(21).u8(0);
+    file.str("ib").str("TestB").str("b").vec(5, 0, 0).i16(100).i16(0).i16(0).u8(0).i16(1).i32(9).i32(0).i32(22).u8(0);
+    file.u8(0);
+    root.Write("levels\\e2e\\lvl.giz", file.bytes);
+    root.Write("levels\\e2e\\backups\\lvl.giz._1", "first backup");
+
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\e2e\\lvl"));
+    TestGizmo* ia = Find("ia");
+    TestGizmo* ib = Find("ib");
+    ASSERT_NE(ia, nullptr);
+    ASSERT_NE(ib, nullptr);
+    EXPECT_EQ(ia->extra, 21);
+    EXPECT_EQ(ib->typeIndex, kTypeB);
+    ASSERT_NE(ia->groupRecord, nullptr);
+    EXPECT_EQ(ia->groupRecord, ib->groupRecord);
+    EXPECT_EQ(ia->groupRecord->id, 1);
+    EXPECT_EQ(gDataSection, (std::vector<uint8_t>{8, 9}));
+    EXPECT_EQ(sys->errorText[0], 0);
+
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\e2e\\lvl.giz", "levels\\e2e"));
+    EXPECT_EQ(root.Read("levels\\e2e\\lvl.giz"), file.bytes);
+    EXPECT_EQ(root.Read("levels\\e2e\\lvl.giz.tmp"), file.bytes);
+    EXPECT_EQ(root.Read("levels\\e2e\\lvl.giz.bak"), file.bytes);
+    EXPECT_EQ(root.Read("levels\\e2e\\backups\\lvl.giz._2"), file.bytes);
+    EXPECT_EQ(root.Read("levels\\e2e\\backups\\lvl.giz._1"), "first backup");
 }
 
 } // namespace
