@@ -226,8 +226,3 @@ void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Socket_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void MessageGizmo_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("MessageGizmo_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}

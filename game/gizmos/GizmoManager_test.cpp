@@ -66,8 +66,9 @@ TEST_F(GizmoBaseTest, DeletingAPlacedGizmoDeletesItsInstancesFirst)
     EXPECT_EQ(Manager(kTypeA)->gizmos.count, 0u);
     // Every manager hears of each gizmo, the placed one first, then its instances.
     const std::vector<std::string> expected = {
-        "removed 0 door",  "removed 1 door",  "removed 4 door",  "removed 0 idoor",  "removed 1 idoor",
-        "removed 4 idoor", "removed 0 idoor1", "removed 1 idoor1", "removed 4 idoor1",
+        "removed 0 door",  "removed 1 door",  "removed 4 door",   "removed 0 idoor",
+        "removed 1 idoor", "removed 4 idoor", "removed 0 idoor1", "removed 1 idoor1",
+        "removed 4 idoor1",
     };
     EXPECT_EQ(recording.events, expected);
 }
@@ -156,7 +157,7 @@ TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer
     sys = CreateGizmoSys(&world, &cursor, &end);
     TestManager* m = Manager(kTypeA);
     EXPECT_EQ(m->eventMask, kGizmoManagerRegisteredMask);
-    EXPECT_EQ(own.listeners.count, 4u); // every managed test type
+    EXPECT_EQ(own.listeners.count, 5u); // every managed test type
 
     static int32_t listCount = -1;
     listCount = -1;

@@ -7,6 +7,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
@@ -161,9 +162,10 @@ inline void RegisterTestOwn(uint32_t, GizmoTypeDescriptor* d)
 
 constexpr GizmoTypeTableRow kTestTypes[] = {
     {RegisterTestA, nullptr},       {RegisterTestB, "Bee"},   {RegisterTestData, nullptr},
-    {GizmoGroup_Register, nullptr}, {RegisterTestOwn, nullptr}, {nullptr, nullptr},
+    {GizmoGroup_Register, nullptr}, {RegisterTestOwn, nullptr}, {MessageGizmo_Register, nullptr},
+    {nullptr, nullptr},
 };
-constexpr int32_t kTypeA = 0, kTypeB = 1, kTypeData = 2, kTypeGroup = 3, kTypeOwn = 4;
+constexpr int32_t kTypeA = 0, kTypeB = 1, kTypeData = 2, kTypeGroup = 3, kTypeOwn = 4, kTypeMessage = 5;
 
 class GizmoFixture : public ::testing::Test {
 protected:
@@ -173,6 +175,7 @@ protected:
         savedWorld_ = gGizmoWorld;
         savedGroupType_ = gGizmoGroupType;
         savedPickup_ = gGizmoPickupType;
+        savedMessageType_ = gMessageGizmoType;
         gGizmoTypes = nullptr;
         gGizmoWorld = GizmoWorldHooks{};
         gRecording = &recording;
@@ -199,6 +202,8 @@ protected:
         gGizmoWorld = savedWorld_;
         gGizmoGroupType = savedGroupType_;
         gGizmoPickupType = savedPickup_;
+        gMessageGizmoType = savedMessageType_;
+        KUBOMessageSys_Destroy();
         gRecording = nullptr;
         gFixture = nullptr;
     }
@@ -236,6 +241,7 @@ private:
     GizmoWorldHooks savedWorld_{};
     int32_t savedGroupType_ = -1;
     int32_t savedPickup_ = -1;
+    int32_t savedMessageType_ = -1;
 };
 
 } // namespace gizmo_test

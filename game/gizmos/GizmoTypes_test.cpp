@@ -59,7 +59,7 @@ TEST_F(RegistryTest, NullFirstRoutineLeavesNoRegistryAndSecondCallChangesNothing
     RegisterGizmoTypes(&cursor, &end, GameGizmoTypes_Table(), 99);
     EXPECT_EQ(gGizmoTypes, first);
     EXPECT_EQ(cursor, after);
-    EXPECT_EQ(gGizmoTypes->count, 5);
+    EXPECT_EQ(gGizmoTypes->count, 6);
 }
 
 void LongNames(uint32_t, GizmoTypeDescriptor* d)

@@ -81,6 +81,11 @@ struct GizmoWorldHooks {
     void (*flowWire)(WorldInfo* level, GizmoBase* from, GizmoBase* to);
     void (*flowUnwire)(WorldInfo* level, GizmoBase* from, GizmoBase* to);
 
+    // Scripts: the level's level-script contexts (0 for a record not in use,
+    // index 0 to 31) and the AI-script context of a script's opponent (0 without one).
+    uintptr_t (*levelScriptContext)(WorldInfo* level, int32_t index);
+    uintptr_t (*opponentContext)(uintptr_t scriptContext);
+
     // The current level (null while none is loaded).
     WorldInfo* (*currentLevel)();
 };
