@@ -8,6 +8,6 @@ GizmoHandle ComplexGizmo_FindChild(GizmoSys*, const char*, const char*)
     return nullptr;
 }
 
-void GIZFLOW_ResolveGizmos(GizmoFlow*, WorldInfo*) { PENDING("GIZFLOW_ResolveGizmos"); }
+void GIZFLOW_ResolveGizmos(GIZFLOW*, WorldInfo*) { PENDING("GIZFLOW_ResolveGizmos"); }
 
 void ComplexGizmos_Teardown(GizmoSys*) { PENDING("ComplexGizmos_Teardown"); }

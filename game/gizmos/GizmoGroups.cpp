@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoGroups.h"
 
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
@@ -16,15 +17,10 @@ int32_t gGizmoGroupType = -1;
 namespace {
 GizmoManager* CreateGroupManager(WorldInfo*) { return new (std::nothrow) GizmoGroupManager(); }
 
-void Wire(WorldInfo* level, GizmoBase* from, GizmoBase* to)
-{
-    if (gGizmoWorld.flowWire)
-        gGizmoWorld.flowWire(level, from, to);
-}
+void Wire(WorldInfo* level, GizmoBase* from, GizmoBase* to) { GIZFLOW_WireGizmos(level, from, to); }
 void Unwire(WorldInfo* level, GizmoBase* from, GizmoBase* to)
 {
-    if (gGizmoWorld.flowUnwire)
-        gGizmoWorld.flowUnwire(level, from, to);
+    GIZFLOW_UnwireGizmos(GizmoWorld_LevelFlow(level), from, to);
 }
 
 GizmoListItem* NextItem(GizmoListItem* item) { return item ? CSListHeader<GizmoListItem>::Next(item) : nullptr; }

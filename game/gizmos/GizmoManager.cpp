@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoManager.h"
 
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoSys.h"
@@ -232,8 +233,7 @@ void GizmoManager::DeleteGizmoTree(GizmoManager* manager, GizmoBase* gizmo)
         return;
     WorldInfo* level = GizmoWorld_CurrentLevel();
     auto release = [&](GizmoBase* g) {
-        if (gGizmoWorld.flowRemoveGizmo)
-            gGizmoWorld.flowRemoveGizmo(level, g);
+        GIZFLOW_RemoveGizmo(GizmoWorld_LevelFlow(level), nullptr, g);
         g->ReleaseAttached();
     };
     release(gizmo);

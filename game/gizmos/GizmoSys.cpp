@@ -407,7 +407,7 @@ GizmoDataEntry* GizmoSys_AddEntry(GizmoSys* gizmoSys, int32_t typeIndex, const c
     return entry;
 }
 
-void GizmoSys_ResetEntries(GizmoSys* gizmoSys, GizmoFlow* flow, WorldInfo* level)
+void GizmoSys_ResetEntries(GizmoSys* gizmoSys, GIZFLOW* flow, WorldInfo* level)
 {
     ForEachSlot(gizmoSys, [&](GizmoSysSlot& slot, int32_t i) {
         slot.used = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class GizmoManager;
+class GIZFLOW;
 
 // A data-only entry; it shares the gizmo head so a handle tells the two apart.
 struct GizmoDataWord {
@@ -68,7 +69,7 @@ bool Gizmo_IsVisible(WorldInfo* level, GizmoHandle handle);
 void Gizmo_GetBounds(GizmoHandle handle, float* min, float* max);
 
 GizmoDataEntry* GizmoSys_AddEntry(GizmoSys* gizmoSys, int32_t typeIndex, const char* typeName, uintptr_t id);
-void GizmoSys_ResetEntries(GizmoSys* gizmoSys, struct GizmoFlow* flow, WorldInfo* level);
+void GizmoSys_ResetEntries(GizmoSys* gizmoSys, GIZFLOW* flow, WorldInfo* level);
 
 void GizmoSys_Update(GizmoSys* gizmoSys, WorldInfo* level, float frameTime);
 void GizmoSys_PostUpdate(GizmoSys* gizmoSys, WorldInfo* level, float frameTime);

@@ -12,6 +12,7 @@
 struct WorldInfo;
 struct GizmoSys;
 class GizmoBase;
+class GIZFLOW;
 class KuboSpecial;
 struct GameAnimSet;
 class LevelContainer;
@@ -76,10 +77,12 @@ struct GizmoWorldHooks {
     // Referenceable gizmos by name in the level's and the game's shared manager lists.
     GizmoBase* (*findByName)(WorldInfo* level, int32_t typeIndex, const char* name, bool referenceableOnly);
 
-    // The level flow graph.
-    void (*flowRemoveGizmo)(WorldInfo* level, GizmoBase* gizmo);
-    void (*flowWire)(WorldInfo* level, GizmoBase* from, GizmoBase* to);
-    void (*flowUnwire)(WorldInfo* level, GizmoBase* from, GizmoBase* to);
+    // The level's flow graph, kept in its world record; whether the level
+    // record is marked "built_by_builder"; whether a gizmo's builder piece
+    // has the option "StartInvisible".
+    GIZFLOW* (*levelFlow)(WorldInfo* level);
+    bool (*builtByBuilder)(WorldInfo* level);
+    bool (*pieceStartsInvisible)(WorldInfo* level, GizmoBase* gizmo);
 
     // Scripts: the level's level-script contexts (0 for a record not in use,
     // index 0 to 31) and the AI-script context of a script's opponent (0 without one).
