@@ -4,10 +4,8 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/rystring.h"
 
-#include <cassert>
 #include <cstring>
 #include <new>
-#include <thread>
 
 int32_t gGizmoSocketType = -1;
 
@@ -21,14 +19,6 @@ char* CopyText(const char* text)
     if (copy)
         std::memcpy(copy, text, n);
     return copy;
-}
-
-// Flow edits belong to the game thread: the first thread that makes one.
-void AssertGameThread()
-{
-    static const std::thread::id gameThread = std::this_thread::get_id();
-    assert(std::this_thread::get_id() == gameThread);
-    (void)gameThread;
 }
 
 template <typename T, typename Visit>
@@ -188,7 +178,7 @@ bool GIZFLOW_WireGizmos(WorldInfo* level, GizmoBase* source, GizmoBase* target)
     GIZFLOW* flow = GizmoWorld_LevelFlow(level);
     if (!flow || !source || !target || !source->managed || !target->managed)
         return false;
-    AssertGameThread();
+    Gizmo_AssertGameThread();
     FLOWBOX* a = GIZFLOW_FindBoxForGizmo(flow, Gizmo_Handle(source));
     FLOWBOX* b = GIZFLOW_FindBoxForGizmo(flow, Gizmo_Handle(target));
     if (!a) {
@@ -265,7 +255,7 @@ void GIZFLOW_RemoveGizmo(GIZFLOW* flow, GizmoBase* gizmo, GizmoHead* other)
     GizmoHead* object = gizmo ? Gizmo_Handle(gizmo) : other;
     if (!object || (gizmo && !gizmo->managed))
         return;
-    AssertGameThread();
+    Gizmo_AssertGameThread();
     for (;;) {
         FLOWBOX* found = nullptr;
         for (FLOWBOX* box = flow->boxes.First(); box && !found; box = CSListHeader<FLOWBOX>::Next(box))

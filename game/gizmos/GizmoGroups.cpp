@@ -70,11 +70,7 @@ void RenumberGroups(GizmoGroupManager* manager)
 
 void GizmoGroup_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 {
-    *descriptor = kGizmoDefaultDescriptor;
-    descriptor->name = "GizmoGroup";
-    descriptor->tag = "";
-    descriptor->spare = 0;
-    descriptor->hooks.createManager = CreateGroupManager;
+    GizmoTypes_Describe(descriptor, "GizmoGroup", "", CreateGroupManager);
     descriptor->hooks.flags = 0x80 | 0x200 | 0x400;
     gGizmoGroupType = static_cast<int32_t>(typeIndex);
 }

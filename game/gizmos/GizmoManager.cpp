@@ -109,6 +109,19 @@ void GizmoManager::DeleteAll()
 }
 
 namespace {
+// Takes the gizmo's node off the active list.
+void Unlist(GizmoManager* manager, GizmoBase* gizmo)
+{
+    for (GizmoActiveNode* node = manager->active.First(); node; node = CSListHeader<GizmoActiveNode>::Next(node)) {
+        if (node->gizmo == gizmo) {
+            manager->active.Unlink(node);
+            delete node;
+            break;
+        }
+    }
+    gizmo->SetFlag(kGizmoListed, 0);
+}
+
 void Link(GizmoManager* manager, GizmoBase* gizmo, int32_t runtime)
 {
     manager->gizmos.Append(gizmo);
@@ -208,17 +221,8 @@ void GizmoManager::DeleteGizmo(GizmoManager* manager, GizmoBase* gizmo, int32_t 
         if (manager->instanceCount)
             --manager->instanceCount;
     }
-    if (gizmo->flags & kGizmoListed) {
-        for (GizmoActiveNode* node = manager->active.First(); node;
-             node = CSListHeader<GizmoActiveNode>::Next(node)) {
-            if (node->gizmo == gizmo) {
-                manager->active.Unlink(node);
-                delete node;
-                break;
-            }
-        }
-        gizmo->SetFlag(kGizmoListed, 0);
-    }
+    if (gizmo->flags & kGizmoListed)
+        Unlist(manager, gizmo);
     if (GizmoWorld_BuilderPresent() && gGizmoWorld.builderGizmoGone)
         gGizmoWorld.builderGizmoGone(gizmo);
     gizmo->Shutdown();
@@ -278,15 +282,7 @@ void GizmoManager::UpdateActiveList(GizmoManager* manager)
                 }
             }
         } else if (g->flags & kGizmoListed) {
-            for (GizmoActiveNode* node = manager->active.First(); node;
-                 node = CSListHeader<GizmoActiveNode>::Next(node)) {
-                if (node->gizmo == g) {
-                    manager->active.Unlink(node);
-                    delete node;
-                    break;
-                }
-            }
-            g->flags &= ~kGizmoListed;
+            Unlist(manager, g);
         }
         g->flags &= ~kGizmoWake;
     }

@@ -6,24 +6,14 @@
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <thread>
 
 int32_t gMessageGizmoType = -1;
 
 namespace {
 KUBOMessageSys* gMessageSys = nullptr;
-
-// The lists belong to the game thread: the first thread that uses them.
-void AssertGameThread()
-{
-    static const std::thread::id gameThread = std::this_thread::get_id();
-    assert(std::this_thread::get_id() == gameThread);
-    (void)gameThread;
-}
 
 GizmoManager* CreateMessageManager(WorldInfo*) { return new (std::nothrow) GizmoAIMessageManager(); }
 
@@ -62,11 +52,7 @@ void DeleteWhere(CSListHeader<KUBOMessage>* list, bool (*doomed)(KUBOMessage*, u
 
 void MessageGizmo_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 {
-    *descriptor = kGizmoDefaultDescriptor;
-    descriptor->name = "Message";
-    descriptor->tag = "msg_";
-    descriptor->spare = 0;
-    descriptor->hooks.createManager = CreateMessageManager;
+    GizmoTypes_Describe(descriptor, "Message", "msg_", CreateMessageManager);
     descriptor->hooks.resetProgress = ResetMessageProgress;
     gMessageGizmoType = static_cast<int32_t>(typeIndex);
 }
@@ -193,7 +179,7 @@ KUBOMessage* KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys* sys, WorldInfo*
         return existing;
     if (!name || !sys)
         return nullptr;
-    AssertGameThread();
+    Gizmo_AssertGameThread();
     CSListHeader<KUBOMessage>* list = scope == 0 ? &sys->globals.messages : LevelList(level);
     if (!list)
         return nullptr;
@@ -297,7 +283,7 @@ void KUBOMessageSys::RemoveTransientMessages(KUBOMessageSys* sys)
 {
     if (!sys)
         return;
-    AssertGameThread();
+    Gizmo_AssertGameThread();
     DeleteWhere(&sys->globals.messages, [](KUBOMessage* m, uintptr_t) { return !(m->flags & kMessagePermanent); }, 0);
 }
 

@@ -35,85 +35,66 @@ void GizmoProgressItem::AllocFloats(int32_t n) { Alloc(n, kProgressFloats, 4); }
 GizmoProgressItem::~GizmoProgressItem() { RyMemFree(0, data); }
 
 namespace {
+// Elements are bounded by the count and, whatever the item's kind, by its bytes.
 template <typename T>
-T* Element(void* data, int32_t index, uint16_t bound)
+T* Element(void* data, int32_t index, uint16_t count, uint16_t byteSize)
 {
-    return data && index >= 0 && index < bound ? static_cast<T*>(data) + index : nullptr;
+    return data && index >= 0 && index < count && (index + 1) * static_cast<int32_t>(sizeof(T)) <= byteSize
+               ? static_cast<T*>(data) + index
+               : nullptr;
 }
 template <typename T>
-const T* Element(const void* data, int32_t index, uint16_t bound)
+const T* Element(const void* data, int32_t index, uint16_t count, uint16_t byteSize)
 {
-    return data && index >= 0 && index < bound ? static_cast<const T*>(data) + index : nullptr;
+    return Element<T>(const_cast<void*>(data), index, count, byteSize);
+}
+template <typename T>
+void FillAll(void* data, uint16_t byteSize, uint16_t count, T value)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (T* e = Element<T>(data, i, count, byteSize))
+            *e = value;
 }
 } // namespace
 
 // Bits are bounded by the bytes, so the spare bits of the last byte are usable.
 void GizmoProgressItem::SetBit(int32_t index, int32_t on)
 {
-    if (uint8_t* byte = index >= 0 ? Element<uint8_t>(data, index / 8, byteSize) : nullptr)
+    if (uint8_t* byte = index >= 0 ? Element<uint8_t>(data, index / 8, byteSize, byteSize) : nullptr)
         *byte = on ? (*byte | (1u << (index % 8))) : (*byte & ~(1u << (index % 8)));
 }
 int32_t GizmoProgressItem::GetBit(int32_t index) const
 {
-    const uint8_t* byte = index >= 0 ? Element<uint8_t>(data, index / 8, byteSize) : nullptr;
+    const uint8_t* byte = index >= 0 ? Element<uint8_t>(data, index / 8, byteSize, byteSize) : nullptr;
     return byte ? (*byte >> (index % 8)) & 1 : 0;
 }
-void GizmoProgressItem::SetByte(int32_t index, uint8_t value)
+namespace {
+template <typename T>
+void SetAt(void* data, int32_t index, uint16_t count, uint16_t byteSize, T value)
 {
-    if (uint8_t* e = Element<uint8_t>(data, index, count))
+    if (T* e = Element<T>(data, index, count, byteSize))
         *e = value;
 }
-uint8_t GizmoProgressItem::GetByte(int32_t index) const
+template <typename T>
+T GetAt(const void* data, int32_t index, uint16_t count, uint16_t byteSize)
 {
-    const uint8_t* e = Element<uint8_t>(data, index, count);
-    return e ? *e : 0;
+    const T* e = Element<T>(data, index, count, byteSize);
+    return e ? *e : T{};
 }
-void GizmoProgressItem::SetShort(int32_t index, int16_t value)
-{
-    if (int16_t* e = Element<int16_t>(data, index, count))
-        *e = value;
-}
-int16_t GizmoProgressItem::GetShort(int32_t index) const
-{
-    const int16_t* e = Element<int16_t>(data, index, count);
-    return e ? *e : 0;
-}
-void GizmoProgressItem::SetInt(int32_t index, int32_t value)
-{
-    if (int32_t* e = Element<int32_t>(data, index, count))
-        *e = value;
-}
-int32_t GizmoProgressItem::GetInt(int32_t index) const
-{
-    const int32_t* e = Element<int32_t>(data, index, count);
-    return e ? *e : 0;
-}
-void GizmoProgressItem::SetFloat(int32_t index, float value)
-{
-    if (float* e = Element<float>(data, index, count))
-        *e = value;
-}
-float GizmoProgressItem::GetFloat(int32_t index) const
-{
-    const float* e = Element<float>(data, index, count);
-    return e ? *e : 0.0f;
-}
+} // namespace
 
-void GizmoProgressItem::FillShorts(int16_t value)
-{
-    for (int32_t i = 0; data && byteSize && i < count && i * 2 < byteSize; ++i)
-        static_cast<int16_t*>(data)[i] = value;
-}
-void GizmoProgressItem::FillInts(int32_t value)
-{
-    for (int32_t i = 0; data && byteSize && i < count && i * 4 < byteSize; ++i)
-        static_cast<int32_t*>(data)[i] = value;
-}
-void GizmoProgressItem::FillFloats(float value)
-{
-    for (int32_t i = 0; data && byteSize && i < count && i * 4 < byteSize; ++i)
-        static_cast<float*>(data)[i] = value;
-}
+void GizmoProgressItem::SetByte(int32_t index, uint8_t value) { SetAt(data, index, count, byteSize, value); }
+uint8_t GizmoProgressItem::GetByte(int32_t index) const { return GetAt<uint8_t>(data, index, count, byteSize); }
+void GizmoProgressItem::SetShort(int32_t index, int16_t value) { SetAt(data, index, count, byteSize, value); }
+int16_t GizmoProgressItem::GetShort(int32_t index) const { return GetAt<int16_t>(data, index, count, byteSize); }
+void GizmoProgressItem::SetInt(int32_t index, int32_t value) { SetAt(data, index, count, byteSize, value); }
+int32_t GizmoProgressItem::GetInt(int32_t index) const { return GetAt<int32_t>(data, index, count, byteSize); }
+void GizmoProgressItem::SetFloat(int32_t index, float value) { SetAt(data, index, count, byteSize, value); }
+float GizmoProgressItem::GetFloat(int32_t index) const { return GetAt<float>(data, index, count, byteSize); }
+
+void GizmoProgressItem::FillShorts(int16_t value) { FillAll(data, byteSize, count, value); }
+void GizmoProgressItem::FillInts(int32_t value) { FillAll(data, byteSize, count, value); }
+void GizmoProgressItem::FillFloats(float value) { FillAll(data, byteSize, count, value); }
 void GizmoProgressItem::Fill(uint8_t value)
 {
     if (data && byteSize)

@@ -47,6 +47,14 @@ TEST(GizmoProgressItemTest, ElementsOutsideTheArrayReadAsZero)
     shorts.SetShort(1, -7);
     EXPECT_EQ(shorts.GetShort(1), -7);
     EXPECT_EQ(shorts.byteSize, 4);
+    // Element access of another kind stays inside the item's bytes.
+    GizmoProgressItem bits;
+    bits.AllocBits(9);
+    bits.SetInt(1, -1);
+    bits.FillInts(-1);
+    EXPECT_EQ(bits.GetInt(0), 0);
+    bits.FillShorts(-1);
+    EXPECT_EQ(static_cast<uint8_t*>(bits.data)[1], 0xFF);
     GizmoProgressItem none;
     none.AllocInts(0);
     EXPECT_EQ(none.data, nullptr);

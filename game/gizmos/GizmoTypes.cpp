@@ -24,6 +24,16 @@ GizmoTypeHooks DefaultHooks()
 
 const GizmoTypeDescriptor kGizmoDefaultDescriptor = {nullptr, nullptr, 0xFFFF, DefaultHooks()};
 
+void GizmoTypes_Describe(GizmoTypeDescriptor* descriptor, const char* name, const char* tag,
+                         GizmoManager* (*createManager)(WorldInfo* level))
+{
+    *descriptor = kGizmoDefaultDescriptor;
+    descriptor->name = name;
+    descriptor->tag = tag;
+    descriptor->spare = 0;
+    descriptor->hooks.createManager = createManager;
+}
+
 void RegisterGizmoTypes(uint8_t** cursor, uint8_t** end, const GizmoTypeTableRow* table, uint32_t errorTextSize)
 {
     if (gGizmoTypes || !table || !table[0].registration)

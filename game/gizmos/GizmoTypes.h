@@ -93,6 +93,12 @@ extern GizmoTypeRegistry* gGizmoTypes;
 // Spare 0xFFFF, one output named "default" of value 0, everything else null.
 extern const GizmoTypeDescriptor kGizmoDefaultDescriptor;
 
+// The pattern every registration routine starts with: the default
+// descriptor, the name and tag, spare 0 and the manager factory (null for a
+// data-only type).
+void GizmoTypes_Describe(GizmoTypeDescriptor* descriptor, const char* name, const char* tag,
+                         GizmoManager* (*createManager)(WorldInfo* level));
+
 // Builds the registry from the bump region; nothing when it exists already or
 // the table is null or empty.
 void RegisterGizmoTypes(uint8_t** cursor, uint8_t** end, const GizmoTypeTableRow* table, uint32_t errorTextSize);

@@ -95,6 +95,10 @@ struct GizmoWorldHooks {
 
 extern GizmoWorldHooks gGizmoWorld;
 
+// The message lists and the flow edits belong to the game thread (the first
+// thread that touches them); debug builds check it.
+void Gizmo_AssertGameThread();
+
 // Small helpers over the hooks.
 inline LevelContainer* GizmoWorld_Container(WorldInfo* level)
 {
