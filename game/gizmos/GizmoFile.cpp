@@ -178,6 +178,18 @@ void AppendError(GizmoSys* gizmoSys, const char* piece)
         gizmoSys->flags |= kGizmoSysErrorOverflow;
 }
 
+void AppendLine(GizmoSys* gizmoSys, const char* first, const char* second, const char* third)
+{
+    AppendError(gizmoSys, first);
+    for (const char* piece : {second, third}) {
+        if (!piece)
+            continue;
+        AppendError(gizmoSys, "\t\t");
+        AppendError(gizmoSys, piece);
+    }
+    AppendError(gizmoSys, "\n");
+}
+
 int32_t FindTypeExact(const char* name) { return name[0] ? GizmoTypes_FindByName(name) : -1; }
 
 GizmoBase* FindTemplate(GizmoSys* gizmoSys, WorldInfo* level, int32_t type, const char* name)
@@ -259,10 +271,7 @@ ReferenceRead ReadReference(GizmoSys* gizmoSys, WorldInfo* level, int32_t versio
             instance->SetFlag(kGizmoReferenceable, referenceable & 1);
         }
     } else {
-        AppendError(gizmoSys, "Cannot find Gizmo to reference");
-        AppendError(gizmoSys, "\t\t");
-        AppendError(gizmoSys, templateName);
-        AppendError(gizmoSys, "\n");
+        AppendLine(gizmoSys, "Cannot find Gizmo to reference", templateName, nullptr);
     }
     if (instance && gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1)
         instance->SetObjectEnabled(0);
@@ -346,6 +355,15 @@ bool Load(GizmoSys* gizmoSys, WorldInfo* level, Open open)
     return whole;
 }
 } // namespace
+
+KuboSpecial* Gizmo_FindSpecialReported(WorldInfo* level, const char* name, GizmoSys* gizmoSys, const char* context1,
+                                       const char* context2)
+{
+    KuboSpecial* special = gGizmoWorld.findSpecial && name ? gGizmoWorld.findSpecial(level, name) : nullptr;
+    if (!special && gizmoSys && (gizmoSys->flags & kGizmoSysLoading))
+        AppendLine(gizmoSys, name ? name : "", context1, context2);
+    return special;
+}
 
 bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath)
 {

@@ -56,6 +56,13 @@ struct GizmoFileWindow {
 GizmoFileWindow GizmoFile_BeginWindow(int64_t n);
 void GizmoFile_EndWindow(const GizmoFileWindow& saved);
 
+class KuboSpecial;
+// The level's special of that name; when there is none while the system reads
+// a .giz file, the name and the two contexts (each when given) are added to
+// the error text.
+KuboSpecial* Gizmo_FindSpecialReported(WorldInfo* level, const char* name, GizmoSys* gizmoSys, const char* context1,
+                                       const char* context2);
+
 // Reads base path + ".giz"; 1 when the file was read, 0 when it could not be
 // opened, was cut short or malformed (gizmos already made stay), or without system.
 bool LoadGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* basePath);

@@ -148,6 +148,17 @@ TEST_F(GizmoFileTest, MissingTemplatesAreListedUntilTheTextIsFull)
     EXPECT_EQ(sys->flags & kGizmoSysErrorOverflow, kGizmoSysErrorOverflow);
 }
 
+TEST_F(GizmoFileTest, MissingSpecialsAreReportedOnlyWhileLoading)
+{
+    sys->errorText[0] = 0;
+    EXPECT_EQ(Gizmo_FindSpecialReported(&world, "door_anim", sys, "Door", nullptr), nullptr);
+    EXPECT_STREQ(sys->errorText, "");
+    sys->flags |= kGizmoSysLoading;
+    EXPECT_EQ(Gizmo_FindSpecialReported(&world, "door_anim", sys, "Door", "d1"), nullptr);
+    EXPECT_STREQ(sys->errorText, "door_anim\t\tDoor\t\td1\n");
+    sys->flags &= ~kGizmoSysLoading;
+}
+
 TEST_F(GizmoFileTest, GroupTemplatesKeepOneDefaultMember)
 {
     auto templateRecord = [](const std::vector<std::pair<std::string, int32_t>>& members) {

@@ -192,6 +192,31 @@ TEST_F(GizmoBaseTest, LevelStartResolvesPendingLocatorsOnlyForTheLevelsContainer
     container = nullptr;
 }
 
+TEST_F(GizmoBaseTest, ASpecialLinkReportsMovementOnlyWhenItMoved)
+{
+    static float matrix[16];
+    for (float& v : matrix)
+        v = 0.0f;
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
+    matrix[12] = 10.0f;
+    auto* special = reinterpret_cast<KuboSpecial*>(&matrix);
+    gGizmoWorld.specialMatrix = [](KuboSpecial*) -> const float* { return matrix; };
+    TestGizmo* g = Place(kTypeA, "crate");
+    const float at[3] = {11.0f, 0.0f, 0.0f};
+    g->SetPosition(at);
+    ObjectLink_AttachSpecial(g, special, true);
+    ASSERT_NE(g->objectLink, nullptr);
+    EXPECT_EQ(g->objectLink->offset[0], 1.0f); // the position in the special's frame
+    EXPECT_TRUE(GizmoBase::UpdateObjectPosition(g));
+    EXPECT_FALSE(GizmoBase::UpdateObjectPosition(g));
+    GizmoBase::MarkObjectMoved(g);
+    EXPECT_TRUE(GizmoBase::UpdateObjectPosition(g));
+    matrix[12] = 20.0f;
+    EXPECT_TRUE(GizmoBase::UpdateObjectPosition(g));
+    EXPECT_EQ(g->objectLink->lastPosition[0], 21.0f);
+    EXPECT_EQ(GizmoSys_FindByObjectLink(sys, kTypeA, special), g);
+}
+
 using GizmoSysTest = GizmoFixture;
 
 TEST_F(GizmoSysTest, AddEntryOnAFullTypeReturnsNull)
