@@ -337,7 +337,13 @@ TEST_F(GizmoSaveTest, LevelFileRoundTripsThroughTheFileLayer)
 
     GizmoSys_Destroy(sys);
     sys = CreateGizmoSys(&world, &cursor, &end);
+    KUBOMessage* gate = KUBOMessageSys::FindOrCreateMessage(KUBOMessageSys::Get(), &world, "GateOpen", 0, nullptr);
+    gate->flags |= kMessageDefined;
     ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\e2e\\lvl"));
+    // Message gizmos are made at the end of the load and are never written.
+    auto* gateGizmo = static_cast<GizmoAIMessage*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, kTypeMessage, "msg_GateOpen")));
+    ASSERT_NE(gateGizmo, nullptr);
+    EXPECT_EQ(gateGizmo->message, gate);
     TestGizmo* ia = Find("ia");
     TestGizmo* ib = Find("ib");
     ASSERT_NE(ia, nullptr);
