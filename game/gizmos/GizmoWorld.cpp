@@ -1,9 +1,21 @@
 #include "game/gizmos/GizmoWorld.h"
 
+#include "game/levels/GameWorld.h"
+
 #include <cassert>
 #include <thread>
 
-GizmoWorldHooks gGizmoWorld = {};
+namespace {
+GizmoWorldHooks DefaultHooks()
+{
+    GizmoWorldHooks hooks{};
+    hooks.currentLevel = [] { return gCurrentWorld; };
+    return hooks;
+}
+} // namespace
+
+// The level layer, the characters and the builder install the rest.
+GizmoWorldHooks gGizmoWorld = DefaultHooks();
 
 void Gizmo_AssertGameThread()
 {
