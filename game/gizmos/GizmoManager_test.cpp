@@ -319,4 +319,84 @@ TEST_F(GizmoSysTest, DrawModesOfLevelsDrawnInParts)
     }
 }
 
+// Instance bytes: every gizmo gets the level's byte, then those above it raise theirs.
+TEST_F(GizmoSysTest, InstanceBytesAndObjectsParameterReachEveryGizmo)
+{
+    struct Recorded : TestGizmo {
+        void SetInstanceByte(uint8_t value, int32_t raiseOnly) override
+        {
+            Note(std::string(name) + " " + std::to_string(value) + (raiseOnly ? " raise" : ""));
+        }
+        void SetObjectsParam(uint32_t value) override { Note(std::string(name) + " param " + std::to_string(value)); }
+    };
+    auto add = [&](const char* name, uint8_t byte) {
+        auto* g = new Recorded();
+        Manager(kTypeA)->gizmos.Append(g);
+        g->manager = Manager(kTypeA);
+        std::strcpy(g->name, name);
+        g->instanceByte = byte;
+        return g;
+    };
+    add("low", 1);
+    Recorded* high = add("high", 9);
+    static uint8_t levelByte = 4;
+    gGizmoWorld.instanceByte = [](WorldInfo*) { return levelByte; };
+    recording.events.clear();
+    GizmoSys_ApplyInstanceByte(&world);
+    EXPECT_EQ(recording.events, (std::vector<std::string>{"low 4", "high 4", "high 9 raise"}));
+
+    gGizmoObjectsParamValue = 77;
+    recording.events.clear();
+    GizmoSys_SetObjectsParam(sys, 1);
+    EXPECT_EQ(recording.events, (std::vector<std::string>{"low param 77", "high param 77"}));
+    EXPECT_TRUE(high->flags & kGizmoObjectsParam);
+    GizmoSys_SetObjectsParam(sys, 0);
+    EXPECT_FALSE(high->flags & kGizmoObjectsParam);
+    gGizmoObjectsParamValue = 0;
+}
+
+TEST_F(GizmoSysTest, BoltHitStopsAtTheFirstTypeThatTakesIt)
+{
+    struct Taker : TestManager {
+        uint32_t BoltHit(WorldInfo*, void*, int32_t) override
+        {
+            Note("asked " + std::to_string(typeIndex));
+            return typeIndex == kTypeB;
+        }
+    };
+    // Swap the two managed test types' managers for takers.
+    for (int32_t type : {kTypeA, kTypeB}) {
+        delete sys->slots[type].manager;
+        auto* taker = new Taker();
+        taker->typeIndex = static_cast<uint16_t>(type);
+        taker->gizmoSys = sys;
+        sys->slots[type].manager = taker;
+    }
+    int bolt = 0;
+    EXPECT_TRUE(GizmoSys_BoltHit(sys, &world, &bolt, 0));
+    EXPECT_EQ(recording.events, (std::vector<std::string>{"asked 0", "asked 1"}));
+    EXPECT_FALSE(GizmoSys_BoltHit(sys, &world, nullptr, 0));
+}
+
+TEST_F(GizmoSysTest, DeletingAGroupedInstanceTreeTakesTheWholeGroup)
+{
+    TestGizmo* a = Place(kTypeA, "a");
+    TestGizmo* b = Place(kTypeB, "b");
+    GizmoGroupTemplate* t = GizmoGroupTemplate_Create(&world, "pair");
+    GizmoGroupTemplate_AddMember(t, a, true, false);
+    GizmoGroupTemplate_AddMember(t, b, true, false);
+    TestGizmo* ia = Instance(a);
+    TestGizmo* ib = Instance(b, nullptr, static_cast<int16_t>(ia->groupRecord->id));
+    ASSERT_EQ(ia->groupRecord, ib->groupRecord);
+    static int refreshes = 0;
+    refreshes = 0;
+    gGizmoWorld.builderRefresh = [](WorldInfo*) { ++refreshes; };
+    GizmoManager::DeleteGizmoTree(ib->manager, ib);
+    EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "ia"), nullptr);
+    EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "ib"), nullptr);
+    EXPECT_NE(GizmoSys_FindGizmo(sys, -1, "a"), nullptr);
+    EXPECT_EQ(GizmoGroups_Manager(&world)->groups.count, 0u);
+    EXPECT_EQ(refreshes, 1);
+}
+
 } // namespace
