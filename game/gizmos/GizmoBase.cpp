@@ -13,6 +13,31 @@
 
 #include <cstring>
 
+namespace {
+struct FoldTable {
+    uint8_t upper[256];
+    FoldTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            upper[c] = RyCharToUpper(static_cast<uint8_t>(c));
+    }
+};
+} // namespace
+
+bool Gizmo_NameEquals(const char* a, const char* b)
+{
+    static const FoldTable kFold; // made on first use, whatever the start-up order
+    if (!a || !b)
+        return false;
+    for (;; ++a, ++b) {
+        const uint8_t x = kFold.upper[static_cast<uint8_t>(*a)];
+        if (x != kFold.upper[static_cast<uint8_t>(*b)])
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
 GizmoBase::GizmoBase()
 {
     managed = 1;

@@ -173,6 +173,10 @@ private:
     void CopyPosition(float* out) const;
 };
 
+// Gizmo names compare without regard to case, folded as the engine's strings
+// fold (RyStrICmp's rule), inline for the look-ups that walk every gizmo.
+bool Gizmo_NameEquals(const char* a, const char* b);
+
 // Rotation about z by angleZ, then about x, then about y; nothing for a null matrix.
 void Gizmo_MatrixFromAngles(float* matrix, uint16_t angleX, uint16_t angleY, uint16_t angleZ);
 

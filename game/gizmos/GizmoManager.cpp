@@ -293,7 +293,7 @@ GizmoBase* GizmoManager::FindGizmo(GizmoManager* manager, const char* name)
     if (!manager || !name)
         return nullptr;
     for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (RyStrICmp(g->name, name) == 0)
+        if (Gizmo_NameEquals(g->name, name))
             return g;
     return nullptr;
 }

@@ -62,7 +62,7 @@ GizmoHandle FindInSlot(GizmoSysSlot& slot, const char* name)
         return nullptr;
     for (int32_t i = 0; i < slot.used; ++i) {
         const char* entryName = EntryName(slot, slot.entries[i]);
-        if (entryName && RyStrICmp(entryName, name) == 0)
+        if (Gizmo_NameEquals(entryName, name))
             return &slot.entries[i];
     }
     return nullptr;
@@ -88,7 +88,7 @@ bool NameTaken(GizmoSys* gizmoSys, const char* candidate, const char* self)
 {
     bool taken = false;
     ForEachName(gizmoSys, [&](const char* n) {
-        if (n != self && RyStrICmp(n, candidate) == 0)
+        if (n != self && Gizmo_NameEquals(n, candidate))
             taken = true;
     });
     return taken;
