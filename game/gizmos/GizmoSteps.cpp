@@ -1,11 +1,24 @@
 #include "game/gizmos/GizmoSteps.h"
 
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameMaths.h"
+#include "game/support/KuboGame.h"
+#include "game/support/PermBuffer.h"
 #include "platform/foundation/system/Pending.h"
 
-void Gizmos_Update() { PENDING("Gizmos_Update"); }
-void Gizmos_SecondPass() { PENDING("Gizmos_SecondPass"); }
-void Gizmos_RegisterGameTypes() { PENDING("Gizmos_RegisterGameTypes"); }
-void AIMessages_AreaChange() { PENDING("AIMessages_AreaChange"); }
+void Gizmos_Update() { GizmoSys_Update(GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, Game_FrameTime); }
+void Gizmos_SecondPass() { GizmoSys_PostUpdate(GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, Game_FrameTime); }
+void Gizmos_RegisterGameTypes()
+{
+    const GizmoTypeTableRow* table = gKuboGame && gKuboGame->gizmo ? gKuboGame->gizmo->GetGizmoTypeTable() : nullptr;
+    RegisterGizmoTypes(PermBuffer_Cursor(), PermBuffer_End(), table, kGizmoErrorTextSize);
+}
+// Run-wide messages survive an area change; the others go.
+void AIMessages_AreaChange() { KUBOMessageSys::RemoveTransientMessages(KUBOMessageSys::Get()); }
 void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
 void DoorSystem_InitPerm() { PENDING("DoorSystem_InitPerm"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
@@ -18,4 +31,4 @@ int32_t Gizmos_RefusePause()
     PENDING("Gizmos_RefusePause");
     return 0;
 }
-void Gizmos_DrawPass2() { PENDING("Gizmos_DrawPass2"); }
+void Gizmos_DrawPass2() { GizmoSys_Draw(2, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }

@@ -1,5 +1,6 @@
 #include "game/support/KuboGame.h"
 
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/shop/SpellShop.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/GameProgress.h"
@@ -103,11 +104,7 @@ void DovanAI::SetCharacterAIFlags(CharacterInstance* character)
 }
 
 const GizmoTypeEntry* DefaultGizmo::GetGizmoTypeTable() { return kNoGizmoTypes; }
-const GizmoTypeEntry* DovanGizmo::GetGizmoTypeTable()
-{
-    PENDING("DovanGizmo::GetGizmoTypeTable");
-    return kNoGizmoTypes;
-}
+const GizmoTypeEntry* DovanGizmo::GetGizmoTypeTable() { return GameGizmoTypes_Table(); }
 void DovanGizmo::Install() { PENDING("DovanGizmo::Install"); }
 
 DefaultGame::~DefaultGame()

@@ -4,6 +4,8 @@
 // runs, and its interface objects. The Default classes answer neutrally; the
 // Dovan classes are this game's answers.
 
+#include "game/gizmos/GizmoTypes.h"
+
 #include <cstdint>
 
 struct CharacterInstance;
@@ -61,10 +63,7 @@ public:
 };
 
 // The zero-terminated {registration routine, name} table of gizmo types.
-struct GizmoTypeEntry {
-    void (*registration)();
-    const char* name;
-};
+using GizmoTypeEntry = GizmoTypeTableRow;
 
 class IKuboGizmo {
 public:

@@ -1,0 +1,228 @@
+#include "game/gizmos/GameGizmoTypes.h"
+
+#include "game/support/PermBuffer.h"
+#include "platform/foundation/system/Pending.h"
+
+namespace {
+constexpr GizmoTypeTableRow kGameGizmoTypes[] = {
+#define GAME_GIZMO_ROW(routine, tableName) {routine, tableName},
+    GAME_GIZMO_TYPES(GAME_GIZMO_ROW)
+#undef GAME_GIZMO_ROW
+    {nullptr, nullptr},
+};
+} // namespace
+
+const GizmoTypeTableRow* GameGizmoTypes_Table() { return kGameGizmoTypes; }
+
+void GameGizmoTypes_Register(uint32_t errorTextSize)
+{
+    RegisterGizmoTypes(PermBuffer_Cursor(), PermBuffer_End(), kGameGizmoTypes, errorTextSize);
+}
+
+// Types whose modules are not built yet keep the default descriptor, so every
+// row keeps its index and table name.
+void GizObstacle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizObstacle_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Blowup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Blowup_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizSpellIt_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizSpellIt_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Magic_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Magic_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizLocomote_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void ComplexGizmo_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("ComplexGizmo_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizItem_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizItem_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Mixer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Mixer_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Plug_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Plug_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Tube_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Tube_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Painting_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizCutscene_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizCutscene_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Ladder_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Ladder_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Lift_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Lift_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizSwitch_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizSwitch_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Platform_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Platform_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizmoPickup_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void PullChain_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("PullChain_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("LightBeam_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Grapple_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Grapple_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Ledge_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Ledge_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void SecurityDoor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("SecurityDoor_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void MiniCut_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("MiniCut_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizTurret_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizTimer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizTimer_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizRandom_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizRandom_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void RySpecial_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("RySpecial_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Door_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Door_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizDig_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizPuzzle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizPuzzle_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("PushBlocks_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void ShadowEditor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("ShadowEditor_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Portal_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizFlock_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void GizHack_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("GizHack_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void DevAduz_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("DevAduz_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Signal_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("HatMachine_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Techno_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Techno_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Teleport_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Teleport_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}
+void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
+{
+    PENDING("Socket_Register");
+    *descriptor = kGizmoDefaultDescriptor;
+}

@@ -1,0 +1,247 @@
+#pragma once
+
+// A small registry of test gizmo types over a bump arena, a level record and
+// world hooks that answer from the fixture; every global the gizmo framework
+// keeps is given back afterwards.
+
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGroups.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace gizmo_test {
+
+// A managed test gizmo with a 16-bit value and an extra-block value.
+class TestGizmo : public GizmoBase {
+public:
+    bool LoadData(WorldInfo*, int32_t) override
+    {
+        value = GizmoFile_ReadU16();
+        return true;
+    }
+    bool SaveData(WorldInfo*) override
+    {
+        GizmoFile_WriteU16(value);
+        return true;
+    }
+    void LoadExtraData(WorldInfo*, int32_t) override { extra = GizmoFile_ReadS32(); }
+    void SaveExtraData(WorldInfo*) override { GizmoFile_WriteS32(extra); }
+    void OnPlacementChanged() override { ++placementChanges; }
+    uint32_t Switch(int32_t off, int32_t mode) override
+    {
+        const bool on = (flags & kGizmoActive) != 0;
+        if (mode & 1)
+            return (on && off) || (!on && !off);
+        SetActive(!off);
+        return 1;
+    }
+
+    uint16_t value = 0;
+    int32_t extra = 0;
+    int32_t placementChanges = 0;
+};
+
+struct Recording {
+    std::vector<std::string> events;
+};
+inline Recording* gRecording = nullptr;
+
+inline void Note(const std::string& text)
+{
+    if (gRecording)
+        gRecording->events.push_back(text);
+}
+
+class TestManager : public GizmoManager {
+public:
+    GizmoBase* NewGizmo(WorldInfo*, const float*, uint16_t) override
+    {
+        if (refuseNew)
+            return nullptr;
+        return new TestGizmo();
+    }
+    GizmoBase* CloneGizmo(WorldInfo*, GizmoBase* from, const float*, uint16_t, uint16_t, uint16_t, int32_t) override
+    {
+        auto* g = static_cast<TestGizmo*>(CreateGizmo(this, context, nullptr, 0, 0));
+        if (g)
+            g->value = static_cast<TestGizmo*>(from)->value;
+        return g;
+    }
+    void OnGizmoRemoved(GizmoBase* g) override { Note("removed " + std::to_string(typeIndex) + " " + g->name); }
+    void EndLoad(WorldInfo*) override { Note("endload " + std::to_string(typeIndex)); }
+    GizmoProgress* CreateProgress(WorldInfo*) override;
+    bool refuseNew = false;
+};
+
+inline GizmoProgress* TestManager::CreateProgress(WorldInfo*)
+{
+    auto* progress = new GizmoProgress(1);
+    progress->items[0]->AllocBits(9);
+    return progress;
+}
+
+inline GizmoManager* MakeTestManager(WorldInfo*) { return new TestManager(); }
+
+// Data-only entries: each holds a name index into gEntryNames; the section
+// is a count and that many u8 values.
+inline std::vector<std::string> gEntryNames;
+inline int32_t gEntryCapacity = 4;
+inline int32_t CountEntries(WorldInfo*) { return gEntryCapacity; }
+inline const char* EntryName(GizmoHead* entry)
+{
+    const uint32_t data = static_cast<GizmoDataEntry*>(entry)->data;
+    return data < gEntryNames.size() ? gEntryNames[data].c_str() : nullptr;
+}
+inline uintptr_t LevelValue(WorldInfo*) { return 1; }
+inline std::vector<uint8_t> gDataSection;
+inline bool LoadDataSection(WorldInfo*, uintptr_t)
+{
+    gDataSection.clear();
+    const int32_t n = GizmoFile_ReadU8();
+    for (int32_t i = 0; i < n && !GizmoFile_Overrun(); ++i)
+        gDataSection.push_back(GizmoFile_ReadU8());
+    return !GizmoFile_Overrun();
+}
+inline void SaveDataSection(WorldInfo*, uintptr_t)
+{
+    GizmoFile_WriteU8(static_cast<uint8_t>(gDataSection.size()));
+    for (uint8_t v : gDataSection)
+        GizmoFile_WriteU8(v);
+}
+inline void DataEndLoad(WorldInfo*, uintptr_t) { Note("endload data"); }
+
+// Type 0 "TestA" (tag "ta_"), 1 "TestB" (compact header, table name "Bee"),
+// 2 "TestData" (data-only), 3 "GizmoGroup", 4 "TestOwn" (ownProgress).
+inline void RegisterTestA(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "TestA";
+    d->tag = "ta_";
+    d->spare = 0;
+    d->hooks.createManager = MakeTestManager;
+}
+inline void RegisterTestB(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "TestB";
+    d->tag = "";
+    d->hooks.createManager = MakeTestManager;
+    d->hooks.flags = kGizmoTypeCompactHeader;
+}
+inline void RegisterTestData(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "TestData";
+    d->tag = "msg_";
+    d->hooks.countEntries = CountEntries;
+    d->hooks.getName = EntryName;
+    d->hooks.createLevelValue = LevelValue;
+    d->hooks.loadSection = LoadDataSection;
+    d->hooks.saveSection = SaveDataSection;
+    d->hooks.endLoad = DataEndLoad;
+}
+inline void OwnProgress() {}
+inline void RegisterTestOwn(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "TestOwn";
+    d->hooks.createManager = MakeTestManager;
+    d->hooks.ownProgress = OwnProgress;
+}
+
+constexpr GizmoTypeTableRow kTestTypes[] = {
+    {RegisterTestA, nullptr},       {RegisterTestB, "Bee"},   {RegisterTestData, nullptr},
+    {GizmoGroup_Register, nullptr}, {RegisterTestOwn, nullptr}, {MessageGizmo_Register, nullptr},
+    {nullptr, nullptr},
+};
+constexpr int32_t kTypeA = 0, kTypeB = 1, kTypeData = 2, kTypeGroup = 3, kTypeOwn = 4, kTypeMessage = 5;
+
+class GizmoFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedTypes_ = gGizmoTypes;
+        savedWorld_ = gGizmoWorld;
+        savedGroupType_ = gGizmoGroupType;
+        savedPickup_ = gGizmoPickupType;
+        savedMessageType_ = gMessageGizmoType;
+        gGizmoTypes = nullptr;
+        gGizmoWorld = GizmoWorldHooks{};
+        gRecording = &recording;
+        gEntryNames.clear();
+        gEntryCapacity = 4;
+        gDataSection.clear();
+        arena.assign(1 << 20, 0);
+        cursor = AlignedStart();
+        end = arena.data() + arena.size();
+        RegisterGizmoTypes(&cursor, &end, kTestTypes, 512);
+        gFixture = this;
+        gGizmoWorld.gizmoSys = [](WorldInfo*) { return gFixture->sys; };
+        gGizmoWorld.container = [](WorldInfo*) { return gFixture->container; };
+        gGizmoWorld.currentLevel = []() { return &gFixture->world; };
+        world.level = &levelRecord;
+        world.bufferCursor = cursor; // the level has its level buffer
+        world.bufferEnd = end;
+        sys = CreateGizmoSys(&world, &cursor, &end);
+    }
+    void TearDown() override
+    {
+        GizmoSys_Destroy(sys);
+        gGizmoTypes = savedTypes_;
+        gGizmoWorld = savedWorld_;
+        gGizmoGroupType = savedGroupType_;
+        gGizmoPickupType = savedPickup_;
+        gMessageGizmoType = savedMessageType_;
+        KUBOMessageSys_Destroy();
+        gRecording = nullptr;
+        gFixture = nullptr;
+    }
+    uint8_t* AlignedStart()
+    {
+        uintptr_t at = reinterpret_cast<uintptr_t>(arena.data());
+        return arena.data() + ((16 - (at & 15)) & 15);
+    }
+    TestManager* Manager(int32_t type) { return static_cast<TestManager*>(GizmoSys_GetManager(sys, type)); }
+    TestGizmo* Place(int32_t type, const char* name, uint16_t value = 0)
+    {
+        auto* g = static_cast<TestGizmo*>(GizmoManager::CreateGizmo(Manager(type), &world, nullptr, 0, 0));
+        std::strcpy(g->name, name);
+        g->value = value;
+        return g;
+    }
+    TestGizmo* Instance(GizmoBase* from, const float* position = nullptr, int16_t group = -1)
+    {
+        return static_cast<TestGizmo*>(GizmoManager::InstanceGizmo(GizmoSys_GetManager(sys, from->typeIndex), &world,
+                                                                   from, position, 0, 0, 0, group, 0, 0, 0));
+    }
+
+    std::vector<uint8_t> arena;
+    uint8_t* cursor = nullptr;
+    uint8_t* end = nullptr;
+    LevelRecord levelRecord;
+    WorldInfo world;
+    GizmoSys* sys = nullptr;
+    LevelContainer* container = nullptr;
+    Recording recording;
+    static inline GizmoFixture* gFixture = nullptr;
+
+private:
+    GizmoTypeRegistry* savedTypes_ = nullptr;
+    GizmoWorldHooks savedWorld_{};
+    int32_t savedGroupType_ = -1;
+    int32_t savedPickup_ = -1;
+    int32_t savedMessageType_ = -1;
+};
+
+} // namespace gizmo_test

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the gizmo framework needs of the world it serves and of its
+// neighbours: the level layer (the world's container, gizmo system and
+// instance byte), the characters (the character list, the look-up hook and
+// the used-gizmo field), the level builder, the scene specials and the flow
+// graph. Their owners install the hooks at start-up; a missing hook answers
+// as an absent neighbour (null, 0, nothing).
+
+#include <cstdint>
+
+struct WorldInfo;
+struct GizmoSys;
+class GizmoBase;
+class GIZFLOW;
+class KuboSpecial;
+struct GameAnimSet;
+class LevelContainer;
+
+struct GizmoWorldHooks {
+    // The level layer.
+    LevelContainer* (*container)(WorldInfo* level);
+    GizmoSys* (*gizmoSys)(WorldInfo* level);
+    uint8_t (*instanceByte)(WorldInfo* level);
+
+    // Characters: the level's character list (-1 while it has none) and its
+    // entries {name, entry kind}; the game's look-up hook by name.
+    int32_t (*characterListCount)(WorldInfo* level);
+    const char* (*characterEntryName)(WorldInfo* level, int32_t index, uint8_t* entryKind);
+    void* (*findCharacter)(WorldInfo* level, const char* name);
+    uint8_t (*characterIndex)(void* character);
+    // The locator matrix (4 x 4) of a character whose locators are valid; null otherwise.
+    const float* (*characterLocator)(void* character, int32_t locator);
+    uint32_t (*characterFlags)(void* character);
+    // The character instances and their used-gizmo field; the action reset is Character_SetAction (-1).
+    int32_t (*characterCount)();
+    void* (*characterUsedGizmo)(int32_t index);
+    void (*clearCharacterUsedGizmo)(int32_t index);
+    void (*setCharacterAction)(int32_t index, int32_t action);
+
+    // The level builder.
+    bool (*builderPresent)();
+    bool (*builderIsPlayActive)(WorldInfo* level);
+    int32_t (*builderMode)();
+    void (*builderGizmoGone)(GizmoBase* gizmo);
+    void (*builderReleaseRecord)(GizmoBase* gizmo);
+    void (*builderRefresh)(WorldInfo* level);
+
+    // Scene specials of the level.
+    KuboSpecial* (*findSpecial)(WorldInfo* level, const char* name);
+    const char* (*specialName)(KuboSpecial* special);
+    // The special's world matrix (4 x 4, row vectors); null when unknown.
+    const float* (*specialMatrix)(KuboSpecial* special);
+    bool (*specialState)(KuboSpecial* special);
+    uint8_t (*specialGetInstanceByte)(KuboSpecial* special);
+    void (*specialSetInstanceByte)(KuboSpecial* special, uint8_t value);
+    void (*specialEnable)(KuboSpecial* special, int32_t on);
+    void (*specialObjectsParam)(KuboSpecial* special, uint32_t value);
+    void (*specialPlay)(KuboSpecial* special, int32_t on);
+    float (*specialFrameCount)(KuboSpecial* special);
+    float (*specialAnimTime)(KuboSpecial* special);
+    void (*specialFlag)(KuboSpecial* special);
+    uint32_t (*specialQueryState)(KuboSpecial* special, uint32_t query);
+    // Every scene special of the level gets the instance byte.
+    void (*specialsSetInstanceByte)(WorldInfo* level, uint8_t value);
+
+    // Game animation sets (the animation objects of a gizmo).
+    void (*animSetInstanceByte)(GameAnimSet* set, uint8_t value, int32_t raiseOnly);
+    void (*animEnable)(GameAnimSet* set, int32_t on);
+    void (*animObjectsParam)(GameAnimSet* set, uint32_t value);
+    void (*animPlay)(GameAnimSet* set, int32_t on);
+    float (*animFrameCount)(GameAnimSet* set);
+    float (*animPlayedFrames)(GameAnimSet* set);
+    void (*animFlag)(GameAnimSet* set);
+    uint32_t (*animQuery)(GameAnimSet* set, uint32_t query);
+
+    // Referenceable gizmos by name in the level's and the game's shared manager lists.
+    GizmoBase* (*findByName)(WorldInfo* level, int32_t typeIndex, const char* name, bool referenceableOnly);
+
+    // The level's flow graph, kept in its world record; whether the level
+    // record is marked "built_by_builder"; whether a gizmo's builder piece
+    // has the option "StartInvisible".
+    GIZFLOW* (*levelFlow)(WorldInfo* level);
+    bool (*builtByBuilder)(WorldInfo* level);
+    bool (*pieceStartsInvisible)(WorldInfo* level, GizmoBase* gizmo);
+
+    // Scripts: the level's level-script contexts (0 for a record not in use,
+    // index 0 to 31) and the AI-script context of a script's opponent (0 without one).
+    uintptr_t (*levelScriptContext)(WorldInfo* level, int32_t index);
+    uintptr_t (*opponentContext)(uintptr_t scriptContext);
+
+    // The current level (null while none is loaded).
+    WorldInfo* (*currentLevel)();
+};
+
+extern GizmoWorldHooks gGizmoWorld;
+
+// The message lists and the flow edits belong to the game thread (the first
+// thread that touches them); debug builds check it.
+void Gizmo_AssertGameThread();
+
+// Small helpers over the hooks.
+inline LevelContainer* GizmoWorld_Container(WorldInfo* level)
+{
+    return level && gGizmoWorld.container ? gGizmoWorld.container(level) : nullptr;
+}
+inline GizmoSys* GizmoWorld_GizmoSys(WorldInfo* level)
+{
+    return level && gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(level) : nullptr;
+}
+inline WorldInfo* GizmoWorld_CurrentLevel() { return gGizmoWorld.currentLevel ? gGizmoWorld.currentLevel() : nullptr; }
+inline bool GizmoWorld_BuilderPresent() { return gGizmoWorld.builderPresent && gGizmoWorld.builderPresent(); }

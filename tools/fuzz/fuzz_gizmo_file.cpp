@@ -1,0 +1,110 @@
+// The level gizmo file (.giz) over arbitrary bytes, read through the buffered
+// data file's memory source into a level with two managed types (one with
+// the compact section header), a data-only type and the group type.
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGroups.h"
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoTypes.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/levels/BufferedDataFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace {
+class FuzzGizmo : public GizmoBase {
+public:
+    bool LoadData(WorldInfo*, int32_t) override
+    {
+        value = GizmoFile_ReadS32();
+        return (value & 1) == 0;
+    }
+    void LoadExtraData(WorldInfo*, int32_t) override
+    {
+        for (int i = 0; i < 4; ++i)
+            extra[i] = GizmoFile_ReadFloat();
+    }
+    int32_t value = 0;
+    float extra[4] = {};
+};
+
+class FuzzManager : public GizmoManager {
+public:
+    GizmoBase* NewGizmo(WorldInfo*, const float*, uint16_t) override { return new (std::nothrow) FuzzGizmo(); }
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase*, const float*, uint16_t, uint16_t, uint16_t, int32_t) override
+    {
+        return CreateGizmo(this, level, nullptr, 0, 0);
+    }
+};
+GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) FuzzManager(); }
+
+uint8_t gEntryBytes[64];
+int32_t Entries(WorldInfo*) { return 8; }
+uintptr_t LevelValue(WorldInfo*) { return 1; }
+bool LoadEntries(WorldInfo*, uintptr_t)
+{
+    const int32_t n = GizmoFile_ReadU8();
+    return GizmoFile_ReadBytes(gEntryBytes, n < 64 ? n : 64);
+}
+
+void RegisterA(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "FuzzA";
+    d->hooks.createManager = MakeManager;
+}
+void RegisterB(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "FuzzB";
+    d->hooks.createManager = MakeManager;
+    d->hooks.flags = kGizmoTypeCompactHeader | kGizmoTypeEarlyObjectLink;
+}
+void RegisterData(uint32_t, GizmoTypeDescriptor* d)
+{
+    *d = kGizmoDefaultDescriptor;
+    d->name = "FuzzData";
+    d->hooks.countEntries = Entries;
+    d->hooks.createLevelValue = LevelValue;
+    d->hooks.loadSection = LoadEntries;
+}
+const GizmoTypeTableRow kTypes[] = {
+    {RegisterA, nullptr}, {RegisterB, "Bee"}, {RegisterData, nullptr}, {GizmoGroup_Register, nullptr}, {nullptr, nullptr},
+};
+
+alignas(16) uint8_t gPerm[1 << 16];
+alignas(16) uint8_t gLevelArena[1 << 16];
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    static bool registered = [] {
+        uint8_t* cursor = gPerm;
+        uint8_t* end = gPerm + sizeof gPerm;
+        RegisterGizmoTypes(&cursor, &end, kTypes, 256);
+        return gGizmoTypes != nullptr;
+    }();
+    if (!registered)
+        return 0;
+    static LevelRecord record;
+    WorldInfo world;
+    world.level = &record;
+    uint8_t* cursor = gLevelArena;
+    uint8_t* end = gLevelArena + sizeof gLevelArena;
+    world.bufferCursor = cursor;
+    GizmoSys* sys = CreateGizmoSys(&world, &cursor, &end);
+    std::vector<uint8_t> bytes(data, data + size);
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(bytes.empty() ? gEntryBytes : bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (BufferedDataFile_Open("fuzz.giz", 0))
+        LoadGizmoSysOpen(sys, &world);
+    if (BufferedDataFile_IsOpen())
+        BufferedDataFile_Close();
+    GizmoSys_Destroy(sys);
+    return 0;
+}
