@@ -1,6 +1,7 @@
 #include "game/levels/GameWorld.h"
 
 WorldInfo* gCurrentWorld = nullptr;
+WorldInfo* gLoadingWorld = nullptr;
 LevelRecord* gLevels = nullptr;
 int32_t gLevelCount = 0;
 LevelRecord* gTitlesLevel = nullptr;

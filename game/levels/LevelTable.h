@@ -10,6 +10,7 @@
 
 struct RyParser;
 struct WorldInfo;
+struct CharIdEntry;
 using LevelCallback = void (*)(WorldInfo*);
 constexpr int32_t kLevelCallbackCount = 10;
 constexpr int32_t kLevelCapacity = 420;
@@ -36,7 +37,7 @@ struct LevelRecord {
     char statusDoorName[32] = {};
     int16_t continueLevel = -1;
     int16_t exitLevel = -1;
-    uint32_t charLists[4] = {};
+    CharIdEntry* charLists[4] = {}; // the pre-scan's lists
     uint8_t specialDrawDistance = 0;
     uint8_t blobShadowAlpha = 127;
     uint8_t areaNumber = 255;
@@ -70,7 +71,7 @@ struct LevelRecord {
     int32_t physicsPreAllocKiB = 0;
     uint16_t footstepSound = 0xFFFF;
     uint16_t landSound = 0xFFFF;
-    uint32_t charList = 0;
+    CharIdEntry* charList = nullptr;
     uint32_t splitScreenMode = 0;
     uint8_t refExtra = 255;
     uint8_t frontEndBytes[3] = {0, 2, 5};
