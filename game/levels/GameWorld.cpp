@@ -2,6 +2,7 @@
 
 WorldInfo* gCurrentWorld = nullptr;
 WorldInfo* gLoadingWorld = nullptr;
+WorldInfo* gWorldBlock = nullptr;
 LevelRecord* gLevels = nullptr;
 int32_t gLevelCount = 0;
 LevelRecord* gTitlesLevel = nullptr;

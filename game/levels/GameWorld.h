@@ -54,6 +54,8 @@ struct WorldInfo {
 // permanent load), and the world the current or last load wrote into.
 extern WorldInfo* gCurrentWorld;
 extern WorldInfo* gLoadingWorld;
+// The two world records, A then B (null before start-up makes them).
+extern WorldInfo* gWorldBlock;
 // The level table (null before it is read) and its count.
 extern LevelRecord* gLevels;
 extern int32_t gLevelCount;
