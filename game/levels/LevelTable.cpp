@@ -374,9 +374,19 @@ const char* LevelText_Resolve(const char* key, int32_t fallbackId)
     };
     if (!key)
         return text(fallbackId);
-    const char* found = RyStringBankFind(key);
-    const bool missing = !found || found == RyStringBankMissing || (gTextSource && gTextSource->isMissing && gTextSource->isMissing(found));
-    return missing ? text(2) : found;
+    const char* found = LevelText_Find(key);
+    return found ? found : text(2);
+}
+
+bool LevelText_IsPlaceholder(const char* text)
+{
+    return !text || text == RyStringBankMissing || (gTextSource && gTextSource->isMissing && gTextSource->isMissing(text));
+}
+
+const char* LevelText_Find(const char* key)
+{
+    const char* found = key ? RyStringBankFind(key) : nullptr;
+    return LevelText_IsPlaceholder(found) ? nullptr : found;
 }
 
 LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int32_t capacity,

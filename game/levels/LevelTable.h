@@ -137,6 +137,9 @@ void LevelText_SetSource(const LevelTextSource* source);
 // The text rule of the name lines: no key gives text id fallbackId; a key
 // gives its string-bank text, or text id 2 when that is missing.
 const char* LevelText_Resolve(const char* key, int32_t fallbackId);
+// A key's string-bank text; null when missing or a placeholder.
+const char* LevelText_Find(const char* key);
+bool LevelText_IsPlaceholder(const char* text);
 
 // Globals of the level table (gLevels, gLevelCount, gTitlesLevel are in
 // GameWorld.h; gCurrentLevelIndex there is the current-level handle).
