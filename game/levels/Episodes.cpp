@@ -280,4 +280,6 @@ void Episodes_ConfigureList()
         EpisodeTable_Load("levels\\episodes.txt", PermBuffer_Cursor(), *PermBuffer_End(), kMaxEpisodes, &count);
     gEpisodes = first;
     gEpisodeCount = first ? count : 0;
+    // The areas no episode claimed, now that the episodes are read.
+    Areas_ListUnnumbered(PermBuffer_Cursor(), *PermBuffer_End());
 }

@@ -5,6 +5,7 @@
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelHelpers.h"
+#include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -211,6 +212,10 @@ void LevelTable_BindCaptions()
             c->text = LevelText_Find(c->text);
     }
 }
+
+// The permanent load's last level step: the captions bind once the level
+// table and the string banks are in.
+void Levels_LinkEpisodes() { LevelTable_BindCaptions(); }
 
 const LocationCaption* LocationCaptions_Find(const LevelRecord* level, int32_t slot)
 {
