@@ -186,27 +186,20 @@ void ReadGuide(Reader& r)
     }
 }
 
+void ReadTextItem(AreaRecord* area, RyParser* parser, void (*item)(Reader&))
+{
+    Reader r;
+    r.p = parser;
+    r.rec = area;
+    r.textFile = true;
+    if (area && parser)
+        item(r);
+}
+
 } // namespace
 
-void AreaTable_ReadTextTask(AreaRecord* area, RyParser* parser)
-{
-    Reader r;
-    r.p = parser;
-    r.rec = area;
-    r.textFile = true;
-    if (area && parser)
-        ReadTask(r);
-}
-
-void AreaTable_ReadTextGuide(AreaRecord* area, RyParser* parser)
-{
-    Reader r;
-    r.p = parser;
-    r.rec = area;
-    r.textFile = true;
-    if (area && parser)
-        ReadGuide(r);
-}
+void AreaTable_ReadTextTask(AreaRecord* area, RyParser* parser) { ReadTextItem(area, parser, ReadTask); }
+void AreaTable_ReadTextGuide(AreaRecord* area, RyParser* parser) { ReadTextItem(area, parser, ReadGuide); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
@@ -51,12 +52,7 @@ protected:
     {
         *PermBuffer_Cursor() = savedCursor_;
         *PermBuffer_End() = savedEnd_;
-        gCharList = nullptr;
-        gCharListCount = 0;
-        gLevels = nullptr;
-        gLevelCount = 0;
-        gAreas = nullptr;
-        gAreaCount = 0;
+        LevelsTest_ClearCatalogues();
         gLevelServices = LevelServices{};
     }
     void Read(std::string text, int32_t area = 0, const CharLinkEntry* links = nullptr)

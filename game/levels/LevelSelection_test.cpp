@@ -4,6 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        gLevels = nullptr;
-        gLevelCount = 0;
-        gAreas = nullptr;
-        gAreaCount = 0;
+        LevelsTest_ClearCatalogues();
         AreaSaves_SetSource(nullptr);
         gNewGameLevel = gNextStoryLevel = gLoadGameLevel = nullptr;
         gCurrentLevelIndex = -1;

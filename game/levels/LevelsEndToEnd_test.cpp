@@ -11,6 +11,7 @@
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SpecialNames.h"
 #include "game/levels/SuperCounter.h"
 #include "game/levels/Terrain.h"
@@ -165,17 +166,7 @@ TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
     Terrain_ResetBuiltIns();
     *PermBuffer_Cursor() = savedCursor;
     *PermBuffer_End() = savedEnd;
-    gLevels = nullptr;
-    gLevelCount = 0;
-    gTitlesLevel = nullptr;
-    gAreas = nullptr;
-    gAreaCount = 0;
-    gEpisodes = nullptr;
-    gEpisodeCount = 0;
-    gUnnumberedAreas = nullptr;
-    gUnnumberedAreaCount = 0;
-    gCharList = nullptr;
-    gCharListCount = 0;
+    LevelsTest_ClearCatalogues();
 }
 
 } // namespace

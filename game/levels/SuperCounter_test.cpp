@@ -3,6 +3,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -84,10 +85,7 @@ protected:
     void TearDown() override
     {
         gLevelServices = saved_;
-        gLevels = nullptr;
-        gLevelCount = 0;
-        gCharList = nullptr;
-        gCharListCount = 0;
+        LevelsTest_ClearCatalogues();
         gSuperCounters = nullptr;
         gSuperCounterCount = 0;
         gSuperCounterLastGlobal = -1;
