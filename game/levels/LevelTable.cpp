@@ -71,11 +71,38 @@ void AddRef(Reader& r, int16_t* target)
     ref.target = target;
 }
 
+// The engine's case fold as a table: name lookups run once per level line
+// of every area, so the scan compares folded bytes without a call per byte.
+struct UpperTable {
+    uint8_t map[256];
+    UpperTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = RyCharToUpper(static_cast<uint8_t>(c));
+    }
+};
+const UpperTable kUpper;
+
 int32_t FindIn(const LevelRecord* records, int32_t count, const char* name)
 {
-    for (int32_t i = 0; name && i < count; ++i)
-        if (RyStrICmp(records[i].name, name) == 0)
+    if (!name)
+        return -1;
+    constexpr size_t kNameMax = sizeof(LevelRecord::name);
+    uint8_t key[kNameMax + 1];
+    size_t n = 0;
+    for (; name[n] && n < kNameMax; ++n)
+        key[n] = kUpper.map[static_cast<uint8_t>(name[n])];
+    if (name[n])
+        return -1; // longer than any name the record holds
+    key[n] = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto* s = reinterpret_cast<const uint8_t*>(records[i].name);
+        size_t j = 0;
+        while (j < kNameMax && kUpper.map[s[j]] == key[j] && key[j])
+            ++j;
+        if (j < kNameMax ? kUpper.map[s[j]] == key[j] : key[j] == 0)
             return i;
+    }
     return -1;
 }
 
