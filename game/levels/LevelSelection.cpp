@@ -4,6 +4,9 @@
 #include "game/levels/AreaText.h"
 #include "game/levels/Episodes.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
 #include "game/levels/LevelHelpers.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/LevelTable.h"
@@ -15,6 +18,7 @@ LevelSelectionState gLevelSelection;
 LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
 LevelSelectionHooks gLevelSelectionHooks = {};
+PlayerSnapshot gPlayerSnapshot = {};
 
 namespace {
 
@@ -257,3 +261,69 @@ void Level_DrawTitle(const WorldInfo* world, float transitionCover, float prompt
     const uint8_t alpha = LevelTitle_AlphaByte(gLevelSelection.titleTimer, transitionCover, promptCover);
     gLevelSelectionHooks.printTitle(text, -0.745f, 0.5f, 1.0f, alpha);
 }
+
+void Level_FrameUpdate(WorldInfo* world)
+{
+    if (world && world->level && world->level->callbacks[kSlotPlayUpdate])
+        world->level->callbacks[kSlotPlayUpdate](world);
+    const float left = gLevelSelection.countdown;
+    if (!(left > 0.0f)) {
+        gLevelSelection.countdownStep = -1;
+        return;
+    }
+    const auto step = static_cast<int32_t>(left * 2.0f);
+    if (step != gLevelSelection.countdownStep) {
+        gLevelSelection.countdownStep = step;
+        if (gLevelSelectionHooks.playGameSfx)
+            gLevelSelectionHooks.playGameSfx(74, left);
+    }
+}
+
+void Level_RestoreWorldState(WorldInfo* world, int32_t flag)
+{
+    if (flag && gLevelSelection.carryOver && gLevelSelectionHooks.restoreCarryOver)
+        gLevelSelectionHooks.restoreCarryOver(world);
+    if (gLevelSelectionHooks.restoreProgress)
+        gLevelSelectionHooks.restoreProgress(world);
+}
+
+void World_RequestLevelChange(void* a, void* b, void* c, void* d)
+{
+    gDoorDestination = -1;
+    if (gLevelSelectionHooks.playersLevelChange)
+        gLevelSelectionHooks.playersLevelChange(gCurrentWorld, a, b, c, d);
+    if (gLevelSelectionHooks.setPendingFlags)
+        gLevelSelectionHooks.setPendingFlags();
+    gLevelSelection.changeSwitch = 1;
+    gLevelSelection.stateWord |= 1u | (1u << 5);
+}
+
+void AreaScenes_Release(int32_t flag)
+{
+    for (RyGScene*& scene : gAreaScenes) {
+        if (scene)
+            RySceneRelease(scene);
+        scene = nullptr;
+    }
+    if (gLevelSelectionHooks.releaseAreaCharacters)
+        gLevelSelectionHooks.releaseAreaCharacters(flag ? 1 : 0);
+}
+
+void Players_SnapshotCharacters(int32_t keptOnly)
+{
+    const int32_t n = gLevelSelectionHooks.playerSlotCount ? gLevelSelectionHooks.playerSlotCount() : 0;
+    for (int32_t i = 0; i < kPlayerSlots; ++i) {
+        uint16_t type = 0xFFFF;
+        uint8_t active = 0;
+        bool kept = false;
+        if (i >= n || !gLevelSelectionHooks.playerSlot || !gLevelSelectionHooks.playerSlot(i, &type, &active, &kept) ||
+            (keptOnly && !kept)) {
+            type = 0xFFFF;
+            active = 0;
+        }
+        gPlayerSnapshot.type[i] = type;
+        gPlayerSnapshot.active[i] = active;
+    }
+}
+
+void Players_RecordChoices(int32_t keptOnly) { Players_SnapshotCharacters(keptOnly); }

@@ -33,6 +33,10 @@ struct LevelSelectionState {
     int32_t gameVariant = 0;
     uint32_t kindSetting = 0;       // bit 0 normal levels, 1 builder levels, 2 user areas
     float titleTimer = 0.0f;
+    float countdown = 0.0f;         // the level's countdown in seconds (0 or less: none)
+    int32_t countdownStep = -1;     // the half-second step last announced
+    uint8_t carryOver = 0;          // the item carry-over switch
+    uint32_t stateWord = 0;         // the game state word a world's level change marks (bits 0 and 5)
     float currentTime = 0.0f;       // the time a best time is recorded with
     uint8_t titleUserAreasOnly = 0; // a front-end switch
     int32_t playerSlot = 0;
@@ -58,6 +62,20 @@ struct LevelSelectionHooks {
     // The builder level record of a save slot: its player characters (0-2).
     int32_t (*builderPlayers)(int32_t slot, int16_t out[2]);
     void (*printTitle)(const char* text, float y, float scale, float width, uint8_t alpha);
+    void (*playGameSfx)(int32_t id, float value);
+    // The item carry-over restore and the world's saved progress state.
+    void (*restoreCarryOver)(WorldInfo* world);
+    void (*restoreProgress)(WorldInfo* world);
+    // The players' level-change routine and the game's pending flags.
+    void (*playersLevelChange)(WorldInfo* world, void* a, void* b, void* c, void* d);
+    void (*setPendingFlags)();
+    // The per-area character scene data and the characters of a resource
+    // context (0 or 1) are released with the area's scenes.
+    void (*releaseAreaCharacters)(int32_t context);
+    // The player slots: a slot's character type (0xFFFF none), whether it
+    // is active and whether it is kept.
+    int32_t (*playerSlotCount)();
+    bool (*playerSlot)(int32_t slot, uint16_t* type, uint8_t* active, bool* kept);
 };
 extern LevelSelectionHooks gLevelSelectionHooks;
 
@@ -70,6 +88,25 @@ float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative);
 float Area_RecordBestTime(AreaRecord* area);
 int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n);
 int32_t Level_IsRepeatVariant(const LevelRecord* level);
+
+// The level's per-frame step: its PlayUpdate callback and the countdown's
+// half-second sound.
+void Level_FrameUpdate(WorldInfo* world);
+void Level_RestoreWorldState(WorldInfo* world, int32_t flag);
+void World_RequestLevelChange(void* a, void* b, void* c, void* d);
+// Releases the area's three scenes and its characters (context by the flag).
+void AreaScenes_Release(int32_t flag);
+
+// Each player slot's character type and active bit; with keptOnly, slots
+// whose player is not kept record 0xFFFF and 0.
+constexpr int32_t kPlayerSlots = 8;
+struct PlayerSnapshot {
+    uint16_t type[kPlayerSlots];
+    uint8_t active[kPlayerSlots];
+};
+extern PlayerSnapshot gPlayerSnapshot;
+void Players_SnapshotCharacters(int32_t keptOnly);
+void Players_RecordChoices(int32_t keptOnly);
 
 // The title text for the world (null: none) and whether it is a builder title.
 const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle);

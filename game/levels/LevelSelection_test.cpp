@@ -196,4 +196,41 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     EXPECT_EQ(alpha, 128);
 }
 
+std::vector<float> gSounds;
+int gPlayUpdates = 0;
+
+TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
+{
+    gSounds.clear();
+    gPlayUpdates = 0;
+    gLevelSelectionHooks.playGameSfx = [](int32_t id, float value) {
+        EXPECT_EQ(id, 74);
+        gSounds.push_back(value);
+    };
+    levels_[0].callbacks[4] = [](WorldInfo*) { ++gPlayUpdates; };
+    WorldInfo world;
+    world.level = &levels_[0];
+    for (float left : {3.2f, 3.0f, 2.4f, 2.2f, 0.0f, 1.0f})
+        gLevelSelection.countdown = left, Level_FrameUpdate(&world);
+    EXPECT_EQ(gPlayUpdates, 6);
+    // One sound per half-second step while the countdown runs.
+    EXPECT_EQ(gSounds, (std::vector<float>{3.2f, 2.4f, 1.0f}));
+
+    gLevelSelectionHooks.playerSlotCount = [] { return 2; };
+    gLevelSelectionHooks.playerSlot = [](int32_t slot, uint16_t* type, uint8_t* active, bool* kept) {
+        *type = static_cast<uint16_t>(10 + slot);
+        *active = 1;
+        *kept = slot == 0;
+        return true;
+    };
+    Players_SnapshotCharacters(0);
+    EXPECT_EQ(gPlayerSnapshot.type[1], 11);
+    EXPECT_EQ(gPlayerSnapshot.type[2], 0xFFFF);
+    Players_SnapshotCharacters(1);
+    EXPECT_EQ(gPlayerSnapshot.type[0], 10);
+    EXPECT_EQ(gPlayerSnapshot.type[1], 0xFFFF);
+    EXPECT_EQ(gPlayerSnapshot.active[1], 0);
+    gPlayerSnapshot = PlayerSnapshot{};
+}
+
 } // namespace
