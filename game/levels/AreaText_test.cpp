@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,6 +149,32 @@ TEST_F(AreaTextTest, AreaFieldsSuperCountersAndLevelTexts)
     EXPECT_EQ(area_.taskCount, before.taskCount);
     EXPECT_FLOAT_EQ(area_.iconScale, 1.5f);
     EXPECT_EQ(area_.superCounters, before.superCounters);
+}
+
+TEST_F(AreaTextTest, ListsAndAlternativesStopAtTheirCapacities)
+{
+    std::vector<CharListEntry> many(170);
+    std::string text;
+    for (int i = 0; i < 170; ++i) {
+        snprintf(many[size_t(i)].name, sizeof many[size_t(i)].name, "c%d", i);
+        text += "character c" + std::to_string(i) + (i < 10 ? " player\n" : " resident boss\n");
+    }
+    for (int i = 0; i < 20; ++i)
+        text += "character c" + std::to_string(160 + (i % 10)) + " cutscene alternative c" + std::to_string(i) + "\n";
+    gCharList = many.data();
+    gCharListCount = 170;
+    gLevelServices.alternativesEnabled = [] { return true; };
+    Read(text);
+    EXPECT_EQ(gPlayerListCount, 8);
+    EXPECT_EQ(gPlayerList[8].character, kCharIdEnd);
+    EXPECT_EQ(gLoadListCount, 150);
+    EXPECT_EQ(gLoadList[150].character, kCharIdEnd);
+    EXPECT_EQ(gResidentFlaggedCount, 150);
+    EXPECT_EQ(gLoadList[0].character, 0); // no flags in the load list: the order stays
+    EXPECT_EQ(gResidentFlagged[0].character, 10);
+    EXPECT_EQ(area_.alternativeCount, 16);
+    gCharList = chars_;
+    gCharListCount = 6;
 }
 
 TEST_F(AreaTextTest, FiltersSlotsAndBossesFirst)
