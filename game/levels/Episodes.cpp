@@ -290,3 +290,9 @@ void Episodes_ConfigureList()
     // The areas no episode claimed, now that the episodes are read.
     Areas_ListUnnumbered(PermBuffer_Cursor(), *PermBuffer_End());
 }
+
+int32_t Episode_Count(int32_t episodeIndex, int32_t areaIndex) { return Episode_Summarise(episodeIndex, areaIndex); }
+int32_t Episode_ComputeStats(int32_t episodeIndex, int32_t areaIndex)
+{
+    return Episode_Summarise(episodeIndex, areaIndex);
+}

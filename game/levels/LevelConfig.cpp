@@ -320,7 +320,8 @@ void Level_RunBeforeLoadConfig(WorldInfo* world, LevelRecord* level, const char*
 void Level_RunMidLoadConfig(WorldInfo* world, LevelRecord* level, const char* text, const RyParCommand* first,
                             const RyParCommand* second)
 {
-    if (level && gTitlesLevel == level && gLevelServices.guiLoadFrontEnd)
+    const LevelRecord* held = world && world->level ? world->level : level;
+    if (held && held == gTitlesLevel && gLevelServices.guiLoadFrontEnd)
         gLevelServices.guiLoadFrontEnd();
     if (RunText("levelmidload", world, level, text, kLevelMidLoadCommands, first, second))
         Close(level);
