@@ -2,6 +2,9 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/Terrain.h"
+#include "game/support/GameServices.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -79,9 +82,26 @@ TEST_F(LevelConfigTest, ClampedValuesAndFlagWords)
 
 TEST_F(LevelConfigTest, SlotsClosingRulesAndPassTables)
 {
-    After("sfx_misc a\nsfx_misc b\nsfx_misc c\nblobshadow_fadenear 20\nblobshadow_fadefar 10\n");
-    // Without a sound interface a name reads as the miss value, but fills its slot.
-    EXPECT_EQ(level_.miscSounds[0], 0xFFFF);
+    auto sound = ry::test::SampleTableOf({"wind", "rain", "thunder"});
+    Terrain_SetSoundInterface(sound.get());
+    After("sfx_misc rain\nsfx_misc thunder\nsfx_misc wind\nsfx_ambient nosuch\nsfx_land WIND\n"
+          "blobshadow_fadenear 20\nblobshadow_fadefar 10\n");
+    Terrain_SetSoundInterface(nullptr);
+    EXPECT_EQ(level_.miscSounds[0], 1);
+    EXPECT_EQ(level_.miscSounds[1], 2); // the third finds no free slot
+    EXPECT_EQ(level_.ambientSound, 0xFFFF);
+    EXPECT_EQ(level_.landSound, 0);
+
+    const GameServices savedServices = gGameServices;
+    gGameServices.musicFindTrack = [](uint32_t kind, const char* name) {
+        return static_cast<int32_t>(kind) * 100 + name[0];
+    };
+    LevelRecord music;
+    Level_RunAfterLoadConfig(&world_, &music, "music_other a\nmusic b\nmusic_other c\n", nullptr, nullptr);
+    gGameServices = savedServices;
+    EXPECT_EQ(music.music[0][0], 100 + 'b');
+    EXPECT_EQ(music.music[2][0], 3200 + 'b');
+    EXPECT_EQ(music.music[1][1], 200 + 'a'); // the second "music_other" finds the slot set
     EXPECT_EQ(level_.blobShadowFade[0], 10);
     EXPECT_EQ(level_.blobShadowFade[1], 10);
     EXPECT_TRUE(level_.flags & kLevelConfigured);
