@@ -19,6 +19,10 @@ LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
 LevelSelectionHooks gLevelSelectionHooks = {};
 PlayerSnapshot gPlayerSnapshot = {};
+LevelRecord* gCreditsLevel = nullptr;
+int32_t gCreditsStartMenu = -1;
+LevelStartHooks gLevelStartHooks;
+const RyParCommand* gLevelConfigTables[2] = {};
 
 namespace {
 
@@ -68,6 +72,19 @@ AreaRecord* AreaOf(const LevelRecord* level)
 }
 
 } // namespace
+
+void Level_StartMenuHook(WorldInfo* world, int32_t* menuId, int32_t*)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (level && level == gCreditsLevel && level != gTitlesLevel && menuId)
+        *menuId = gCreditsStartMenu;
+}
+
+void Level_SetConfigCommandTables(const RyParCommand* first, const RyParCommand* second)
+{
+    gLevelConfigTables[0] = first;
+    gLevelConfigTables[1] = second;
+}
 
 void Level_RequestChange(LevelRecord* level, int32_t startMenu, int32_t startMenuItem)
 {
@@ -241,7 +258,8 @@ const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle)
     const bool userArea = world->area && (world->area->flags & kAreaUser);
     if (gLevelSelection.titleUserAreasOnly && !userArea)
         return nullptr;
-    if (!(gLevelSelection.titleTimer > 0.0f) || (level->flags & kStoryLevelBits) || level == gTitlesLevel)
+    if (!(gLevelSelection.titleTimer > 0.0f) || (level->flags & kStoryLevelBits) || level == gTitlesLevel ||
+        level == gCreditsLevel)
         return nullptr;
     if (const LocationCaption* c = LocationCaptions_Find(level, gLevelSelection.playerSlot))
         return c->text;

@@ -8,7 +8,31 @@
 
 struct AreaRecord;
 struct LevelRecord;
+struct RyParCommand;
 struct WorldInfo;
+
+// The credits level (set by the front end after loading) and the start menu
+// the game's start-up gives it.
+extern LevelRecord* gCreditsLevel;
+extern int32_t gCreditsStartMenu;
+// Writes the credits start menu into the menu id for the credits level (when
+// it is not the titles level); nothing otherwise. The item is never written.
+void Level_StartMenuHook(WorldInfo* world, int32_t* menuId, int32_t* menuItem);
+// The level-start hook record: the start menu hook is set from the start,
+// the other four by the game's start-up.
+struct LevelStartHooks {
+    void (*startMenu)(WorldInfo* world, int32_t* menuId, int32_t* menuItem) = Level_StartMenuHook;
+    void (*loadBegin)(WorldInfo* world) = nullptr;
+    void (*start)(WorldInfo* world) = nullptr;
+    void (*started)(WorldInfo* world) = nullptr;
+    void (*ending)(WorldInfo* world) = nullptr;
+};
+extern LevelStartHooks gLevelStartHooks;
+
+// The two configuration command tables the game installs, which level
+// loading pushes for the configuration passes.
+void Level_SetConfigCommandTables(const RyParCommand* first, const RyParCommand* second);
+extern const RyParCommand* gLevelConfigTables[2];
 
 // A level's best-time record.
 struct LevelBestTime {

@@ -4,6 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "ry2api/rycore/ryparse.h"
 #include "game/levels/LevelsTestSupport_test.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,33 @@ TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
     EXPECT_EQ(gPlayerSnapshot.type[1], 0xFFFF);
     EXPECT_EQ(gPlayerSnapshot.active[1], 0);
     gPlayerSnapshot = PlayerSnapshot{};
+}
+
+TEST_F(LevelSelectionTest, CreditsStartMenuAndConfigTables)
+{
+    WorldInfo world;
+    world.level = &levels_[2];
+    int32_t menu = 5, item = 6;
+    gLevelStartHooks.startMenu(&world, &menu, &item);
+    EXPECT_EQ(menu, 5);
+    gCreditsLevel = &levels_[2];
+    gCreditsStartMenu = 40;
+    gLevelStartHooks.startMenu(&world, &menu, &item);
+    EXPECT_EQ(menu, 40);
+    EXPECT_EQ(item, 6);
+    gTitlesLevel = &levels_[2];
+    menu = 5;
+    Level_StartMenuHook(&world, &menu, &item);
+    EXPECT_EQ(menu, 5); // the credits level is also the titles level
+    gTitlesLevel = nullptr;
+    gCreditsLevel = nullptr;
+    gCreditsStartMenu = -1;
+
+    const RyParCommand table[] = {{nullptr, nullptr}};
+    Level_SetConfigCommandTables(table, nullptr);
+    EXPECT_EQ(gLevelConfigTables[0], table);
+    EXPECT_EQ(gLevelConfigTables[1], nullptr);
+    Level_SetConfigCommandTables(nullptr, nullptr);
 }
 
 } // namespace
