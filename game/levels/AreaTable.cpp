@@ -386,6 +386,8 @@ AreaRecord* AreaTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int
     Reader r;
     r.p = parser;
     int32_t count = 0;
+    // Every "level" line names a level: look them up through an index.
+    LevelTable_OpenNameIndex();
     while (RyParNextLine(parser) > 0) {
         if (!NextWord(r))
             continue;
@@ -406,6 +408,7 @@ AreaRecord* AreaTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int
                 break;
             }
     }
+    LevelTable_CloseNameIndex();
     if (count == 0)
         return nullptr;
     for (int32_t i = 0; i < count; ++i) {

@@ -83,26 +83,63 @@ struct UpperTable {
 };
 const UpperTable kUpper;
 
-int32_t FindIn(const LevelRecord* records, int32_t count, const char* name)
+constexpr size_t kNameMax = sizeof(LevelRecord::name);
+
+// The folded key of a name; false when it is longer than any record holds.
+bool FoldKey(const char* name, uint8_t (&key)[kNameMax + 1])
 {
-    if (!name)
-        return -1;
-    constexpr size_t kNameMax = sizeof(LevelRecord::name);
-    uint8_t key[kNameMax + 1];
     size_t n = 0;
     for (; name[n] && n < kNameMax; ++n)
         key[n] = kUpper.map[static_cast<uint8_t>(name[n])];
-    if (name[n])
-        return -1; // longer than any name the record holds
     key[n] = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const auto* s = reinterpret_cast<const uint8_t*>(records[i].name);
-        size_t j = 0;
-        while (j < kNameMax && kUpper.map[s[j]] == key[j] && key[j])
-            ++j;
-        if (j < kNameMax ? kUpper.map[s[j]] == key[j] : key[j] == 0)
-            return i;
+    return !name[n];
+}
+
+bool SameFolded(const char* recordName, const uint8_t* key)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(recordName);
+    size_t j = 0;
+    while (j < kNameMax && kUpper.map[s[j]] == key[j] && key[j])
+        ++j;
+    return j < kNameMax ? kUpper.map[s[j]] == key[j] : key[j] == 0;
+}
+
+uint32_t HashFolded(const uint8_t* key)
+{
+    uint32_t h = 2166136261u;
+    for (; *key; ++key)
+        h = (h ^ *key) * 16777619u;
+    return h;
+}
+
+// A reader that looks many names up in a table that stays as it is opens an
+// index of the first record of each name.
+struct NameIndex {
+    static constexpr uint32_t kSlots = 1024; // above twice the capacity
+    int16_t slots[kSlots];
+    const LevelRecord* records = nullptr;
+    int32_t count = 0;
+    bool open = false;
+};
+NameIndex gNameIndex;
+
+int32_t FindIn(const LevelRecord* records, int32_t count, const char* name)
+{
+    uint8_t key[kNameMax + 1];
+    if (!name || !FoldKey(name, key))
+        return -1;
+    if (gNameIndex.open && records == gNameIndex.records && count == gNameIndex.count) {
+        for (uint32_t at = HashFolded(key) & (NameIndex::kSlots - 1);; at = (at + 1) & (NameIndex::kSlots - 1)) {
+            const int32_t i = gNameIndex.slots[at];
+            if (i < 0)
+                return -1;
+            if (SameFolded(records[i].name, key))
+                return i;
+        }
     }
+    for (int32_t i = 0; i < count; ++i)
+        if (SameFolded(records[i].name, key))
+            return i;
     return -1;
 }
 
@@ -523,6 +560,31 @@ bool LevelHandle_TestFlags(int32_t handle, uint32_t firstMask, uint32_t secondMa
     const LevelRecord* rec = LevelTable_GetRecord(handle);
     return rec && ((rec->flags & firstMask) || (rec->flags2 & secondMask));
 }
+
+void LevelTable_OpenNameIndex()
+{
+    gNameIndex.open = false;
+    if (!gLevels || gLevelCount <= 0 || gLevelCount > int32_t(NameIndex::kSlots / 2))
+        return;
+    for (int16_t& slot : gNameIndex.slots)
+        slot = -1;
+    for (int32_t i = 0; i < gLevelCount; ++i) {
+        uint8_t key[kNameMax + 1];
+        if (!FoldKey(gLevels[i].name, key))
+            continue;
+        uint32_t at = HashFolded(key) & (NameIndex::kSlots - 1);
+        // The first record of a name keeps the slot.
+        while (gNameIndex.slots[at] >= 0 && !SameFolded(gLevels[gNameIndex.slots[at]].name, key))
+            at = (at + 1) & (NameIndex::kSlots - 1);
+        if (gNameIndex.slots[at] < 0)
+            gNameIndex.slots[at] = static_cast<int16_t>(i);
+    }
+    gNameIndex.records = gLevels;
+    gNameIndex.count = gLevelCount;
+    gNameIndex.open = true;
+}
+
+void LevelTable_CloseNameIndex() { gNameIndex.open = false; }
 
 bool Level_IsNoneSelected() { return !gLevelSelectionOverride && gCurrentLevelIndex < 0; }
 

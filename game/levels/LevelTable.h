@@ -119,6 +119,10 @@ LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, i
                              int32_t* outCount, LevelRecordStart onRecordStart);
 
 LevelRecord* Level_FindByName(const char* name, int32_t* outIndex);
+// An index of the level names for a reader that looks many of them up while
+// the table stays as it is; Level_FindByName answers through it while open.
+void LevelTable_OpenNameIndex();
+void LevelTable_CloseNameIndex();
 LevelRecord* Level_FindByIndex(int32_t index);
 LevelRecord* LevelTable_GetRecord(int32_t handle);
 int32_t* LevelHandle_Set(int32_t* handle, int32_t index);
