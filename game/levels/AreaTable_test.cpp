@@ -2,6 +2,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -34,18 +35,7 @@ protected:
         gCharList = chars_;
         gCharListCount = 2;
     }
-    void TearDown() override
-    {
-        gLevels = nullptr;
-        gLevelCount = 0;
-        gTitlesLevel = nullptr;
-        gAreas = nullptr;
-        gAreaCount = 0;
-        gCharList = nullptr;
-        gCharListCount = 0;
-        gUnnumberedAreas = nullptr;
-        gUnnumberedAreaCount = 0;
-    }
+    void TearDown() override { LevelsTest_ClearCatalogues(); }
     AreaRecord* Read(std::string text)
     {
         text_ = std::move(text);

@@ -7,6 +7,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelServices.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/PermBuffer.h"
 #include "ry2api/rycore/ryparse.h"
@@ -71,11 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     *PermBuffer_Cursor() = nullptr;
     *PermBuffer_End() = nullptr;
     gLevelServices = LevelServices{};
-    gCharList = nullptr;
-    gCharListCount = 0;
-    gLevels = nullptr;
-    gLevelCount = 0;
-    gAreas = nullptr;
-    gAreaCount = 0;
+    LevelsTest_ClearCatalogues();
     return 0;
 }

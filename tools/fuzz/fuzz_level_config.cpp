@@ -6,6 +6,7 @@
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelTable.h"
 #include "game/levels/Terrain.h"
+#include "tools/fuzz/FuzzTerrain.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,13 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     chars[1].name[0] = 'b';
     gCharList = chars;
     gCharListCount = 2;
-    static std::vector<uint8_t> perm(sizeof(TerrainEntry) * 52);
-    static bool saved = false;
-    if (!saved) {
-        uint8_t* cursor = perm.data();
-        Terrain_SaveDefaults(&cursor, perm.data() + perm.size());
-        saved = true;
-    }
+    FuzzTerrain_SaveDefaultsOnce();
     std::vector<char> text(kLevelConfigTextBytes);
     const uint32_t n = LevelText_StripComments(text.data(), kLevelConfigTextBytes, reinterpret_cast<const char*>(data),
                                                static_cast<uint32_t>(size));
