@@ -12,6 +12,7 @@
 #include "game/levels/LevelTable.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cstdio>
 #include <cstring>
 
 LevelSelectionState gLevelSelection;
@@ -263,6 +264,21 @@ const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle)
         return nullptr;
     if (const LocationCaption* c = LocationCaptions_Find(level, gLevelSelection.playerSlot))
         return c->text;
+    uint8_t state = 0;
+    const char* builderName =
+        userArea && gLevelSelectionHooks.builderLevelName ? gLevelSelectionHooks.builderLevelName(world, &state) : nullptr;
+    if (builderName && builderName[0]) {
+        if (builderTitle)
+            *builderTitle = true;
+        if (!gLevelSelection.builderMode)
+            return builderName;
+        // While building, the title says whether the level was validated.
+        static char title[160];
+        const bool validated = state == 2;
+        const char* mark = LevelText_Find(validated ? "BUILDER_VALIDATED" : "BUILDER_NOTVALIDATED");
+        snprintf(title, sizeof title, "%s ~%c(%s)", builderName, validated ? '2' : '1', mark ? mark : "");
+        return title;
+    }
     if (!LevelText_IsPlaceholder(level->nameText))
         return level->nameText;
     const AreaRecord* area = world->area ? world->area : AreaOf(level);

@@ -85,6 +85,9 @@ struct LevelSelectionHooks {
     float* (*areaBestTime)(int32_t area); // the area save's best-time field (null: no saves)
     // The builder level record of a save slot: its player characters (0-2).
     int32_t (*builderPlayers)(int32_t slot, int16_t out[2]);
+    // The name of the world's builder level (null: none) and its state byte
+    // (2: validated).
+    const char* (*builderLevelName)(const WorldInfo* world, uint8_t* state);
     void (*printTitle)(const char* text, float y, float scale, float width, uint8_t alpha);
     void (*playGameSfx)(int32_t id, float value);
     // The item carry-over restore and the world's saved progress state.

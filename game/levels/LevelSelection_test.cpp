@@ -185,6 +185,22 @@ TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
     levels_[1].flags |= kLevelOutro;
     EXPECT_EQ(LevelTitle_Text(&world, nullptr), nullptr);
 
+    area_.flags |= 1u << 27; // a user area: its builder level names the title
+    levels_[1].flags = 0;
+    gLevelSelection.playerSlot = 0;
+    gLevelSelectionHooks.builderLevelName = [](const WorldInfo*, uint8_t* state) {
+        *state = 2;
+        return "My castle";
+    };
+    bool builder = false;
+    EXPECT_STREQ(LevelTitle_Text(&world, &builder), "My castle");
+    EXPECT_TRUE(builder);
+    gLevelSelection.builderMode = 1;
+    EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "My castle ~2()"); // no string bank holds the marks
+    gLevelSelection.builderMode = 0;
+    area_.flags &= ~(1u << 27);
+    gLevelSelection.playerSlot = 1;
+
     static std::string printed;
     static int alpha;
     levels_[1].flags = 0;
