@@ -55,6 +55,7 @@ void PreScan(const char*, const char* text, uint32_t size, uint8_t** cursor, uin
 
 TEST(LevelsEndToEnd, StartUpTablesThenALevelsTextAndNames)
 {
+    gOrder.clear();
     ry::test::FileLayerRoot root;
     root.Write("levels\\levels.txt", "level_start\ndir town\nfile Tower\nlevel_end\n"
                                      "level_start\ndir town\nfile Hall\nstatus_level\nlevel_end\n"
