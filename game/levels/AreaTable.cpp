@@ -26,6 +26,7 @@ namespace {
 struct Reader {
     RyParser* p = nullptr;
     AreaRecord* rec = nullptr;
+    bool textFile = false; // an area's text file: fewer task and guide keys
     char word[RY_PAR_BUFFER_BYTES] = {};
 };
 
@@ -107,15 +108,17 @@ void ReadTask(Reader& r)
         const char* v;
         if ((v = KeyValue(r.word, "name")))
             CopyCut(t.name, sizeof t.name, v);
-        else if ((v = KeyValue(r.word, "iconyoffset")))
-            t.iconYOffset = RyStrToFloat(v);
-        else if ((v = KeyValue(r.word, "iconzoffset")))
-            t.iconZOffset = RyStrToFloat(v);
-        else if ((v = KeyValue(r.word, "icon")))
+        else if ((v = KeyValue(r.word, "iconyoffset"))) {
+            if (!r.textFile)
+                t.iconYOffset = RyStrToFloat(v);
+        } else if ((v = KeyValue(r.word, "iconzoffset"))) {
+            if (!r.textFile)
+                t.iconZOffset = RyStrToFloat(v);
+        } else if ((v = KeyValue(r.word, "icon")))
             CopyCut(t.icon, sizeof t.icon, v);
         else if ((v = KeyValue(r.word, "priority")))
             t.priority = static_cast<uint8_t>(atoi(v));
-        else if ((v = KeyValue(r.word, "level"))) {
+        else if (!r.textFile && (v = KeyValue(r.word, "level"))) {
             int32_t index = -1;
             Level_FindByName(v, &index);
             t.level = static_cast<int16_t>(index);
@@ -145,6 +148,8 @@ void ReadGuide(Reader& r)
         if ((v = KeyValue(r.word, "task")))
             CopyGuideField(g.task, v);
         else if ((v = KeyValue(r.word, "activation"))) {
+            if (r.textFile)
+                continue;
             if (KeyValue(v, "lesson"))
                 g.activation = 0;
             else if (KeyValue(v, "story"))
@@ -180,6 +185,23 @@ void ReadGuide(Reader& r)
             continue;
     }
 }
+
+void ReadTextItem(AreaRecord* area, RyParser* parser, void (*item)(Reader&))
+{
+    Reader r;
+    r.p = parser;
+    r.rec = area;
+    r.textFile = true;
+    if (area && parser)
+        item(r);
+}
+
+} // namespace
+
+void AreaTable_ReadTextTask(AreaRecord* area, RyParser* parser) { ReadTextItem(area, parser, ReadTask); }
+void AreaTable_ReadTextGuide(AreaRecord* area, RyParser* parser) { ReadTextItem(area, parser, ReadGuide); }
+
+namespace {
 
 // Reads the lines of a tasks or guides block up to the line holding its end word.
 void ReadBlock(Reader& r, const char* itemWord, const char* endWord, void (*item)(Reader&))
@@ -364,6 +386,8 @@ AreaRecord* AreaTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int
     Reader r;
     r.p = parser;
     int32_t count = 0;
+    // Every "level" line names a level: look them up through an index.
+    LevelTable_OpenNameIndex();
     while (RyParNextLine(parser) > 0) {
         if (!NextWord(r))
             continue;
@@ -384,6 +408,7 @@ AreaRecord* AreaTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int
                 break;
             }
     }
+    LevelTable_CloseNameIndex();
     if (count == 0)
         return nullptr;
     for (int32_t i = 0; i < count; ++i) {

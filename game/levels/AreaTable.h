@@ -10,6 +10,8 @@ struct RyParser;
 struct WorldInfo;
 struct LevelRecord;
 struct SuperCounterRecord;
+struct CharIdEntry;
+struct CharAlternative;
 using AreaCallback = void (*)(WorldInfo*);
 constexpr int32_t kAreaCallbackCount = 10;
 constexpr int32_t kAreaCapacity = 72;
@@ -59,8 +61,8 @@ struct AreaRecord {
     uint8_t episodePosition = 255;
     int32_t storyCoins = 0;
     int32_t freeplayCoins = 0;
-    void* charAlternatives = nullptr;
-    uint32_t charLists[2] = {};
+    CharAlternative* charAlternatives = nullptr;
+    CharIdEntry* charLists[2] = {}; // the pre-scan's lists
     uint32_t coinTotal = 0;
     float iconScale = 1.0f;
     char subAreas[kAreaSubAreas][16] = {};
@@ -73,7 +75,7 @@ struct AreaRecord {
     uint8_t doravavuRequired = 0;
     uint8_t areaBits = 0; // bit 0 has peril, 1 story hub, 2 don't lose coins, 3 episode ending
     uint32_t progressBufferSize = 102400;
-    uint32_t charList = 0;
+    CharIdEntry* charList = nullptr;
     int16_t charTokens[kAreaCharTokens] = {-1, -1, -1, -1};
     AreaGuide guides[kAreaTasks];
     uint8_t alternativeCount = 0;
@@ -109,6 +111,11 @@ int32_t Area_IsNormalCharacterBuffer(int32_t areaIndex);
 // The level after the given one in its home area, skipping intro, midtro and
 // outro levels; the level itself when none follows.
 int32_t Level_GetNextInArea(int32_t levelIndex);
+// One "Task" or "Guide" line of an area's text file (the parser past the
+// keyword): the keys the areas file has, less "iconyoffset", "iconzoffset",
+// "level" and "activation".
+void AreaTable_ReadTextTask(AreaRecord* area, RyParser* parser);
+void AreaTable_ReadTextGuide(AreaRecord* area, RyParser* parser);
 // The indexes of the areas in no episode, in the arena (null when none).
 void Areas_ListUnnumbered(uint8_t** cursor, uint8_t* end);
 

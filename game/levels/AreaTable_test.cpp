@@ -2,11 +2,13 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,18 +35,7 @@ protected:
         gCharList = chars_;
         gCharListCount = 2;
     }
-    void TearDown() override
-    {
-        gLevels = nullptr;
-        gLevelCount = 0;
-        gTitlesLevel = nullptr;
-        gAreas = nullptr;
-        gAreaCount = 0;
-        gCharList = nullptr;
-        gCharListCount = 0;
-        gUnnumberedAreas = nullptr;
-        gUnnumberedAreaCount = 0;
-    }
+    void TearDown() override { LevelsTest_ClearCatalogues(); }
     AreaRecord* Read(std::string text)
     {
         text_ = std::move(text);
@@ -120,6 +111,20 @@ TEST_F(AreaTableTest, LevelListsSubAreasAndGuests)
     EXPECT_EQ(index, 1);
     EXPECT_EQ(Area_FindByName("none", &index), nullptr);
     EXPECT_EQ(index, -1);
+}
+
+TEST_F(AreaTableTest, LevelNamesResolveToTheFirstOfTheirNameWithoutCase)
+{
+    // Two records share a name: the first in table order wins, as without the index.
+    strcpy(gLevels[7].name, "l3");
+    ASSERT_NE(Read(Area("a", "level l3\nlevel L7\nlevel L44\nlevel STATUS\nlevel L45\n")), nullptr);
+    ASSERT_EQ(gAreas[0].levelCount, 3); // "L7" is no longer a name, "L45" never was
+    EXPECT_EQ(gAreas[0].levels[0], 3);
+    EXPECT_EQ(gAreas[0].levels[1], 44);
+    EXPECT_EQ(gAreas[0].levels[2], 45);
+    int32_t index = -1;
+    EXPECT_EQ(Level_FindByName("L3", &index), &gLevels[3]); // the index is closed after the read
+    strcpy(gLevels[7].name, "L7");
 }
 
 TEST_F(AreaTableTest, TasksAndGuides)

@@ -113,8 +113,15 @@ EpisodeRecord* EpisodeTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* en
             continue;
         }
         if (RyStrICmp(word, "episode_end") == 0) {
-            if (ep->areaCount)
+            if (ep->areaCount) {
+                // The listed areas learn their episode and place in it.
+                for (int32_t i = 0; gAreas && i < ep->areaCount; ++i)
+                    if (ep->areas[i] >= 0 && ep->areas[i] < gAreaCount) {
+                        gAreas[ep->areas[i]].episodeNumber = static_cast<uint8_t>(count);
+                        gAreas[ep->areas[i]].episodePosition = static_cast<uint8_t>(i);
+                    }
                 ++count;
+            }
             ep = nullptr;
         } else if (RyStrICmp(word, "area") == 0) {
             if (RyParReadWord(parser, word, sizeof word))
@@ -280,4 +287,12 @@ void Episodes_ConfigureList()
         EpisodeTable_Load("levels\\episodes.txt", PermBuffer_Cursor(), *PermBuffer_End(), kMaxEpisodes, &count);
     gEpisodes = first;
     gEpisodeCount = first ? count : 0;
+    // The areas no episode claimed, now that the episodes are read.
+    Areas_ListUnnumbered(PermBuffer_Cursor(), *PermBuffer_End());
+}
+
+int32_t Episode_Count(int32_t episodeIndex, int32_t areaIndex) { return Episode_Summarise(episodeIndex, areaIndex); }
+int32_t Episode_ComputeStats(int32_t episodeIndex, int32_t areaIndex)
+{
+    return Episode_Summarise(episodeIndex, areaIndex);
 }

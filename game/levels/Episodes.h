@@ -42,6 +42,8 @@ int32_t Episode_FindAreaByFlags(const EpisodeRecord* episode, uint32_t mask, uin
 int32_t Episode_IsComplete(const EpisodeRecord* episode, int32_t* outCompleted);
 // Fills gEpisodeSummary and returns the number of story areas counted.
 int32_t Episode_Summarise(int32_t episodeIndex, int32_t areaIndex);
+int32_t Episode_Count(int32_t episodeIndex, int32_t areaIndex);
+int32_t Episode_ComputeStats(int32_t episodeIndex, int32_t areaIndex);
 void AreaSaves_CountTrueHero(uint32_t* outAchieved, uint32_t* outSlots);
 
 // The area save records of the save data: the bytes of an area's record

@@ -89,6 +89,12 @@ TEST_F(EpisodesTest, ReadingClaimsEachAreaOnce)
     EXPECT_EQ(gEpisodes[1].areaCount, 1);
     EXPECT_EQ(gEpisodes[1].areas[0], 5);
     EXPECT_EQ(gEpisodes[1].kindBits, 2);
+    // Each listed area carries its episode and place; the others stay unnumbered.
+    EXPECT_EQ(areas_[3].episodeNumber, 0);
+    EXPECT_EQ(areas_[3].episodePosition, 2);
+    EXPECT_EQ(areas_[5].episodeNumber, 1);
+    EXPECT_EQ(areas_[5].episodePosition, 0);
+    EXPECT_EQ(areas_[4].episodeNumber, 255);
 
     int32_t position = 0;
     EXPECT_EQ(Episode_FindByArea(3, &position), 0);

@@ -1,6 +1,8 @@
 #include "game/levels/GameWorld.h"
 
 WorldInfo* gCurrentWorld = nullptr;
+WorldInfo* gLoadingWorld = nullptr;
+WorldInfo* gWorldBlock = nullptr;
 LevelRecord* gLevels = nullptr;
 int32_t gLevelCount = 0;
 LevelRecord* gTitlesLevel = nullptr;

@@ -8,24 +8,54 @@
 
 #include <cstdint>
 
+struct RyGScene;
+struct SpecialHandle;
+
+// The sock settings of a world's camera set (null: none).
+struct WorldSockSettings {
+    uint8_t usePerspectiveMidPos = 0;
+};
+constexpr int32_t kWorldIconIds = 31;
+constexpr int32_t kIconListAll = 999;
+
 struct WorldInfo {
-    LevelRecord* level = nullptr;
-    AreaRecord* area = nullptr;
-    // The world's private terrain and layer tables (null: the defaults) and
-    // the level buffer they are taken from.
-    struct TerrainEntry* terrain = nullptr;
-    struct TerrainEntry* layers = nullptr;
+    char levelFolderPath[128] = {};
+    char levelPath[128] = {};  // the base name of every per-level file
+    char commonFolderPath[128] = {};
+    char commonPath[128] = {}; // empty without a common folder and file
+    uint8_t* bufferStart = nullptr;
     uint8_t* bufferCursor = nullptr;
     uint8_t* bufferEnd = nullptr;
+    uint32_t inUse = 0;
     uint8_t loaded = 0;
+    int32_t levelIndex = -1;
+    int32_t areaIndex = -1;
+    LevelRecord* level = nullptr;
+    AreaRecord* area = nullptr;
+    RyGScene* levelScene = nullptr;
+    RyGScene* screenScene = nullptr; // the world's own extra scene
+    WorldSockSettings* sockSettings = nullptr;
+    void* frameworkObjects = nullptr; // the level container
+    // The level's icon scenes to load: character ids, or the single 999 for all.
+    int32_t iconIdCount = 0;
+    int32_t iconIds[kWorldIconIds] = {};
+    // One handle per special object name, and one object per named point.
+    SpecialHandle* specialHandles = nullptr;
+    void** points = nullptr;
+    // The world's private terrain and layer tables (null: the defaults).
+    struct TerrainEntry* terrain = nullptr;
+    struct TerrainEntry* layers = nullptr;
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;
     uint32_t progressWord = 0;
 };
 
 // The current world (null while no level is loaded, and during the
-// permanent load).
+// permanent load), and the world the current or last load wrote into.
 extern WorldInfo* gCurrentWorld;
+extern WorldInfo* gLoadingWorld;
+// The two world records, A then B (null before start-up makes them).
+extern WorldInfo* gWorldBlock;
 // The level table (null before it is read) and its count.
 extern LevelRecord* gLevels;
 extern int32_t gLevelCount;

@@ -83,3 +83,6 @@ void Level_CallHook6(WorldInfo* world)
     if (world && world->level && world->level->callbacks[kSlotEarlyUpdate])
         world->level->callbacks[kSlotEarlyUpdate](world);
 }
+
+void Levels_InstallHandlers(const LevelDescriptor* table) { LevelTable_BindDescriptors(table); }
+void Areas_InstallHandlers(const LevelDescriptor* table) { AreaTable_BindDescriptors(table); }

@@ -26,10 +26,6 @@ void SpawnGroups_AreaChange() { PENDING("SpawnGroups_AreaChange"); }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
 void Level_PostLevelStarted() { PENDING("Level_PostLevelStarted"); }
-void LevelObjects_InitForGame() { PENDING("LevelObjects_InitForGame"); }
-void Areas_ConfigurePlayersAndResidents() { PENDING("Areas_ConfigurePlayersAndResidents"); }
-void Levels_ConfigurePlayersAndResidents() { PENDING("Levels_ConfigurePlayersAndResidents"); }
-void Levels_LinkEpisodes() { PENDING("Levels_LinkEpisodes"); }
 void Flock_SetValues() { PENDING("Flock_SetValues"); }
 void FrontEnd_ApplyDisplayByte() { PENDING("FrontEnd_ApplyDisplayByte"); }
 void WorldInfo_InitOnce() { PENDING("WorldInfo_InitOnce"); }

@@ -71,10 +71,74 @@ void AddRef(Reader& r, int16_t* target)
     ref.target = target;
 }
 
+// The engine's case fold as a table: name lookups run once per level line
+// of every area, so the scan compares folded bytes without a call per byte.
+struct UpperTable {
+    uint8_t map[256];
+    UpperTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            map[c] = RyCharToUpper(static_cast<uint8_t>(c));
+    }
+};
+const UpperTable kUpper;
+
+constexpr size_t kNameMax = sizeof(LevelRecord::name);
+
+// The folded key of a name; false when it is longer than any record holds.
+bool FoldKey(const char* name, uint8_t (&key)[kNameMax + 1])
+{
+    size_t n = 0;
+    for (; name[n] && n < kNameMax; ++n)
+        key[n] = kUpper.map[static_cast<uint8_t>(name[n])];
+    key[n] = 0;
+    return !name[n];
+}
+
+bool SameFolded(const char* recordName, const uint8_t* key)
+{
+    const auto* s = reinterpret_cast<const uint8_t*>(recordName);
+    size_t j = 0;
+    while (j < kNameMax && kUpper.map[s[j]] == key[j] && key[j])
+        ++j;
+    return j < kNameMax ? kUpper.map[s[j]] == key[j] : key[j] == 0;
+}
+
+uint32_t HashFolded(const uint8_t* key)
+{
+    uint32_t h = 2166136261u;
+    for (; *key; ++key)
+        h = (h ^ *key) * 16777619u;
+    return h;
+}
+
+// A reader that looks many names up in a table that stays as it is opens an
+// index of the first record of each name.
+struct NameIndex {
+    static constexpr uint32_t kSlots = 1024; // above twice the capacity
+    int16_t slots[kSlots];
+    const LevelRecord* records = nullptr;
+    int32_t count = 0;
+    bool open = false;
+};
+NameIndex gNameIndex;
+
 int32_t FindIn(const LevelRecord* records, int32_t count, const char* name)
 {
-    for (int32_t i = 0; name && i < count; ++i)
-        if (RyStrICmp(records[i].name, name) == 0)
+    uint8_t key[kNameMax + 1];
+    if (!name || !FoldKey(name, key))
+        return -1;
+    if (gNameIndex.open && records == gNameIndex.records && count == gNameIndex.count) {
+        for (uint32_t at = HashFolded(key) & (NameIndex::kSlots - 1);; at = (at + 1) & (NameIndex::kSlots - 1)) {
+            const int32_t i = gNameIndex.slots[at];
+            if (i < 0)
+                return -1;
+            if (SameFolded(records[i].name, key))
+                return i;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (SameFolded(records[i].name, key))
             return i;
     return -1;
 }
@@ -374,9 +438,19 @@ const char* LevelText_Resolve(const char* key, int32_t fallbackId)
     };
     if (!key)
         return text(fallbackId);
-    const char* found = RyStringBankFind(key);
-    const bool missing = !found || found == RyStringBankMissing || (gTextSource && gTextSource->isMissing && gTextSource->isMissing(found));
-    return missing ? text(2) : found;
+    const char* found = LevelText_Find(key);
+    return found ? found : text(2);
+}
+
+bool LevelText_IsPlaceholder(const char* text)
+{
+    return !text || text == RyStringBankMissing || (gTextSource && gTextSource->isMissing && gTextSource->isMissing(text));
+}
+
+const char* LevelText_Find(const char* key)
+{
+    const char* found = key ? RyStringBankFind(key) : nullptr;
+    return LevelText_IsPlaceholder(found) ? nullptr : found;
 }
 
 LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, int32_t capacity,
@@ -486,6 +560,31 @@ bool LevelHandle_TestFlags(int32_t handle, uint32_t firstMask, uint32_t secondMa
     const LevelRecord* rec = LevelTable_GetRecord(handle);
     return rec && ((rec->flags & firstMask) || (rec->flags2 & secondMask));
 }
+
+void LevelTable_OpenNameIndex()
+{
+    gNameIndex.open = false;
+    if (!gLevels || gLevelCount <= 0 || gLevelCount > int32_t(NameIndex::kSlots / 2))
+        return;
+    for (int16_t& slot : gNameIndex.slots)
+        slot = -1;
+    for (int32_t i = 0; i < gLevelCount; ++i) {
+        uint8_t key[kNameMax + 1];
+        if (!FoldKey(gLevels[i].name, key))
+            continue;
+        uint32_t at = HashFolded(key) & (NameIndex::kSlots - 1);
+        // The first record of a name keeps the slot.
+        while (gNameIndex.slots[at] >= 0 && !SameFolded(gLevels[gNameIndex.slots[at]].name, key))
+            at = (at + 1) & (NameIndex::kSlots - 1);
+        if (gNameIndex.slots[at] < 0)
+            gNameIndex.slots[at] = static_cast<int16_t>(i);
+    }
+    gNameIndex.records = gLevels;
+    gNameIndex.count = gLevelCount;
+    gNameIndex.open = true;
+}
+
+void LevelTable_CloseNameIndex() { gNameIndex.open = false; }
 
 bool Level_IsNoneSelected() { return !gLevelSelectionOverride && gCurrentLevelIndex < 0; }
 

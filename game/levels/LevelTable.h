@@ -10,6 +10,7 @@
 
 struct RyParser;
 struct WorldInfo;
+struct CharIdEntry;
 using LevelCallback = void (*)(WorldInfo*);
 constexpr int32_t kLevelCallbackCount = 10;
 constexpr int32_t kLevelCapacity = 420;
@@ -36,7 +37,7 @@ struct LevelRecord {
     char statusDoorName[32] = {};
     int16_t continueLevel = -1;
     int16_t exitLevel = -1;
-    uint32_t charLists[4] = {};
+    CharIdEntry* charLists[4] = {}; // the pre-scan's lists
     uint8_t specialDrawDistance = 0;
     uint8_t blobShadowAlpha = 127;
     uint8_t areaNumber = 255;
@@ -70,7 +71,7 @@ struct LevelRecord {
     int32_t physicsPreAllocKiB = 0;
     uint16_t footstepSound = 0xFFFF;
     uint16_t landSound = 0xFFFF;
-    uint32_t charList = 0;
+    CharIdEntry* charList = nullptr;
     uint32_t splitScreenMode = 0;
     uint8_t refExtra = 255;
     uint8_t frontEndBytes[3] = {0, 2, 5};
@@ -118,6 +119,10 @@ LevelRecord* LevelTable_Read(RyParser* parser, uint8_t** cursor, uint8_t* end, i
                              int32_t* outCount, LevelRecordStart onRecordStart);
 
 LevelRecord* Level_FindByName(const char* name, int32_t* outIndex);
+// An index of the level names for a reader that looks many of them up while
+// the table stays as it is; Level_FindByName answers through it while open.
+void LevelTable_OpenNameIndex();
+void LevelTable_CloseNameIndex();
 LevelRecord* Level_FindByIndex(int32_t index);
 LevelRecord* LevelTable_GetRecord(int32_t handle);
 int32_t* LevelHandle_Set(int32_t* handle, int32_t index);
@@ -136,6 +141,9 @@ void LevelText_SetSource(const LevelTextSource* source);
 // The text rule of the name lines: no key gives text id fallbackId; a key
 // gives its string-bank text, or text id 2 when that is missing.
 const char* LevelText_Resolve(const char* key, int32_t fallbackId);
+// A key's string-bank text; null when missing or a placeholder.
+const char* LevelText_Find(const char* key);
+bool LevelText_IsPlaceholder(const char* text);
 
 // Globals of the level table (gLevels, gLevelCount, gTitlesLevel are in
 // GameWorld.h; gCurrentLevelIndex there is the current-level handle).

@@ -10,6 +10,8 @@ struct RyParser;
 // Copies the word when it fits the field (size - 1 characters); a longer
 // word is ignored and the field kept.
 void LevelWords_CopyIfFits(char* field, size_t size, const char* word);
+// Copies at most size - 1 characters of the word.
+void LevelWords_CopyCut(char* field, size_t size, const char* word);
 // The optional on/off word after a keyword: no word, or any word but "off",
 // means on. The word read (if any) is left in buffer.
 bool LevelWords_OnOff(RyParser* parser, char* buffer, int32_t size);
@@ -38,3 +40,14 @@ Record* LevelWords_LoadFile(const char* path, uint8_t** cursor, uint8_t* end, in
     LevelWords_Close(p);
     return first;
 }
+
+class RYPAKFILE;
+// A level text file's bytes: from the pak when one is given and the path is
+// not patched (looked up without its leading "levels\"), else loaded into a
+// block at the top of [cursor, end) of at most maximum bytes (a file larger
+// than that, or empty, gives null). The block is the caller's to give back.
+const char* LevelWords_FetchText(const char* path, RYPAKFILE* pak, uint8_t* cursor, uint8_t* end, uint32_t maximum,
+                                 uint32_t* outSize);
+// "levels\" + folder + "\" + name + extension into out (false when it does
+// not fit or a part is missing).
+bool LevelWords_TextPath(char* out, size_t size, const char* folder, const char* name, const char* extension);

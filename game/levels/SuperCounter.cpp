@@ -1,22 +1,356 @@
 #include "game/levels/SuperCounter.h"
 
-#include "platform/foundation/system/Pending.h"
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelServices.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelWords.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cstring>
 
 SuperCounterRecord* gSuperCounters = nullptr;
 int32_t gSuperCounterCount = 0;
+SuperCounterSaved gSuperCounterSaved[kGlobalSuperCounters] = {};
+int32_t gSuperCounterLastGlobal = -1;
 
-void SuperCounter_Init(SuperCounterRecord* record)
+namespace {
+
+constexpr float kCounterTextScale = 0.75f;
+constexpr int32_t kCounterSound = 127;
+
+void ReadPickup(SuperCounterRecord* record, RyParser* p)
+{
+    char word[RY_PAR_BUFFER_BYTES];
+    if (record->entryCount >= kSuperCounterEntries || !RyParReadWord(p, word, sizeof word))
+        return;
+    SuperCounterEntry entry;
+    LevelWords_CopyCut(entry.name, sizeof entry.name, word);
+    while (RyParReadWord(p, word, sizeof word)) {
+        if (RyStrICmp(word, "in_level") == 0) {
+            if (!RyParReadWord(p, word, sizeof word))
+                break;
+            int32_t level = -1;
+            Level_FindByName(word, &level);
+            for (int16_t& slot : entry.levels)
+                if (level >= 0 && slot < 0) {
+                    slot = static_cast<int16_t>(level);
+                    break;
+                }
+        } else if (RyStrICmp(word, "in_area") == 0) {
+            if (!RyParReadWord(p, word, sizeof word))
+                break;
+            int32_t area = -1;
+            if (Area_FindByName(word, &area) && area >= 0 && area < 255)
+                entry.area = static_cast<uint8_t>(area);
+        } else if (RyStrICmp(word, "draw_at_gizmo") == 0) {
+            if (!RyParReadWord(p, word, sizeof word))
+                break;
+            LevelWords_CopyCut(entry.drawAtName, sizeof entry.drawAtName, word);
+        } else if (RyStrICmp(word, "character") == 0) {
+            if (!RyParReadWord(p, word, sizeof word))
+                break;
+            const int32_t character = CharList_FindByName(word);
+            if (character >= 0)
+                entry.character = static_cast<int16_t>(character);
+        }
+    }
+    if (entry.levels[0] >= 0 || entry.area != 255)
+        record->entries[record->entryCount++] = entry;
+}
+
+bool ListsLevel(const SuperCounterEntry& entry, int32_t level)
+{
+    for (int16_t l : entry.levels)
+        if (l >= 0 && l == level)
+            return true;
+    return false;
+}
+
+int32_t WorldLevel(const WorldInfo* world) { return world && world->level ? world->level->index : -1; }
+
+bool SavedBit(const SuperCounterSaved* saved, int32_t entry)
+{
+    return saved && (saved->words[entry / 16] >> (entry % 16)) & 1;
+}
+
+void SetSavedBit(SuperCounterSaved* saved, int32_t entry)
+{
+    saved->words[entry / 16] = static_cast<uint16_t>(saved->words[entry / 16] | (1u << (entry % 16)));
+}
+
+float DistanceSquared(const float a[3], const float b[3])
+{
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+struct PickupSearch {
+    const float* reference;
+    int32_t level;
+    void* pickup;
+    SuperCounterRecord* best = nullptr;
+    SuperCounterEntry* bestEntry = nullptr;
+    float bestDistance = 0.0f;
+    bool immediate = false;
+    int32_t bestGlobal = -1;
+
+    // Walks the counters; true when an entry without a draw-at gizmo won.
+    bool Walk(SuperCounterRecord* counters, int32_t count, bool global)
+    {
+        for (int32_t c = 0; counters && c < count; ++c) {
+            SuperCounterRecord& rec = counters[c];
+            for (int32_t e = 0; e < rec.entryCount && e < kSuperCounterEntries; ++e) {
+                SuperCounterEntry& entry = rec.entries[e];
+                if (!entry.pickup || entry.pickup != pickup || !ListsLevel(entry, level))
+                    continue;
+                float at[3];
+                const bool placed =
+                    entry.drawAt && gLevelServices.gizmoPosition && gLevelServices.gizmoPosition(entry.drawAt, at);
+                if (!placed) {
+                    Take(rec, entry, 0.0f, global ? c : -1);
+                    immediate = true;
+                    return true;
+                }
+                const float d = DistanceSquared(at, reference);
+                if (!best || d < bestDistance)
+                    Take(rec, entry, d, global ? c : -1);
+            }
+        }
+        return false;
+    }
+    void Take(SuperCounterRecord& rec, SuperCounterEntry& entry, float d, int32_t global)
+    {
+        best = &rec;
+        bestEntry = &entry;
+        bestDistance = d;
+        if (global >= 0)
+            bestGlobal = global;
+    }
+};
+
+void ShowAndPlay(const float* position, const SuperCounterRecord& rec)
+{
+    if (gLevelServices.showCounter)
+        gLevelServices.showCounter(position, rec.collected, rec.entryCount, rec.colour, kCounterTextScale);
+    if (gLevelServices.playGameSfx)
+        gLevelServices.playGameSfx(kCounterSound, 0.0f);
+}
+
+// Counts entry e of counter c: its saved bit, the count, and the complete bit.
+void CountSaved(SuperCounterRecord& rec, SuperCounterSaved& saved, int32_t e, const float* position)
+{
+    rec.collected = static_cast<uint16_t>(rec.collected + 1);
+    SetSavedBit(&saved, e);
+    if (rec.collected >= rec.entryCount) {
+        rec.collected = rec.entryCount;
+        saved.words[2] |= 1;
+    }
+    ShowAndPlay(position, rec);
+}
+
+} // namespace
+
+void SuperCounter_Clear(SuperCounterRecord* record)
 {
     if (record)
         *record = SuperCounterRecord{};
 }
 
+void SuperCounter_Init(SuperCounterRecord* record) { SuperCounter_Clear(record); }
+
+int32_t SuperCounter_ReadLine(SuperCounterRecord* record, RyParser* p)
+{
+    if (!record || !p)
+        return 1;
+    char word[RY_PAR_BUFFER_BYTES];
+    RyParWordText(p, word, sizeof word);
+    if (RyStrICmp(word, "supercounter_end") == 0)
+        return record->entryCount > 0 ? 2 : 1;
+    if (RyStrICmp(word, "id") == 0) {
+        record->saveId = static_cast<int16_t>(RyParGetInt(p));
+    } else if (RyStrICmp(word, "colour") == 0) {
+        for (uint8_t& c : record->colour)
+            c = static_cast<uint8_t>(RyParGetInt(p));
+    } else if (RyStrICmp(word, "all_together") == 0) {
+        record->flags |= kSuperCounterAllTogether;
+    } else if (RyStrICmp(word, "no_save") == 0) {
+        record->flags |= kSuperCounterNoSave;
+    } else if (RyStrICmp(word, "pickup") == 0) {
+        ReadPickup(record, p);
+    }
+    return 0;
+}
+
 int32_t SuperCounter_ParseLine(RyParser* parser, SuperCounterRecord* record)
 {
-    (void)parser;
-    (void)record;
-    PENDING("SuperCounter_ParseLine");
-    return 1;
+    return SuperCounter_ReadLine(record, parser);
+}
+
+void SuperCounters_BindGizmos(WorldInfo* world)
+{
+    auto bind = [world](SuperCounterRecord* counters, int32_t count) {
+        for (int32_t c = 0; counters && c < count; ++c)
+            for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e) {
+                SuperCounterEntry& entry = counters[c].entries[e];
+                auto find = gLevelServices.findGizmo;
+                entry.pickup = find ? find(world, entry.name) : nullptr;
+                entry.drawAt = find && entry.drawAtName[0] ? find(world, entry.drawAtName) : nullptr;
+            }
+    };
+    if (world && world->area)
+        bind(world->area->superCounters, world->area->superCounterCount);
+    bind(gSuperCounters, gSuperCounterCount);
+}
+
+SuperCounterRecord* SuperCounters_FindEntry(const char* pickupName, const WorldInfo* world,
+                                            SuperCounterEntry** outEntry)
+{
+    const int32_t level = WorldLevel(world);
+    auto find = [&](SuperCounterRecord* counters, int32_t count) -> SuperCounterRecord* {
+        for (int32_t c = 0; counters && c < count; ++c)
+            for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e) {
+                SuperCounterEntry& entry = counters[c].entries[e];
+                if (ListsLevel(entry, level) && RyStrICmp(entry.name, pickupName) == 0) {
+                    if (outEntry)
+                        *outEntry = &entry;
+                    return &counters[c];
+                }
+            }
+        return nullptr;
+    };
+    if (!pickupName || level < 0)
+        return nullptr;
+    SuperCounterRecord* found = world->area ? find(world->area->superCounters, world->area->superCounterCount) : nullptr;
+    return found ? found : find(gSuperCounters, gSuperCounterCount);
+}
+
+int32_t SuperCounter_HasListedEntry(const SuperCounterRecord* record, const WorldInfo* world)
+{
+    if (!record || WorldLevel(world) < 0 || !gLevelServices.pickupCollected)
+        return 0;
+    for (int32_t e = 0; e < record->entryCount && e < kSuperCounterEntries; ++e)
+        if (gLevelServices.pickupCollected(record->entries[e].name, record->entries[e].levels[0]))
+            return 1;
+    return 0;
+}
+
+void SuperCounters_OnPickup(WorldInfo* world, void* pickup, SuperCounterGizmo* gizmo)
+{
+    if (!pickup || !gizmo)
+        return;
+    float reference[3] = {};
+    if (!(gLevelServices.playersCentre && gLevelServices.playersCentre(reference)) && gLevelServices.fallbackPosition)
+        gLevelServices.fallbackPosition(reference);
+    PickupSearch search{reference, WorldLevel(world), pickup};
+    if (!(world && world->area && search.Walk(world->area->superCounters, world->area->superCounterCount, false)))
+        search.Walk(gSuperCounters, gSuperCounterCount, true);
+    if (!search.best)
+        return;
+    if (search.bestGlobal >= 0)
+        gSuperCounterLastGlobal = search.bestGlobal;
+
+    gizmo->flags &= ~kGizmoSetCompleting;
+    if (gizmo->completion)
+        gizmo->completion(gizmo, 0);
+    SuperCounterRecord& rec = *search.best;
+    if (rec.collected >= rec.entryCount)
+        return;
+    rec.collected = static_cast<uint16_t>(rec.collected + 1);
+    if (rec.saveId >= 0 && gLevelServices.currentAreaSave)
+        if (uint8_t* save = gLevelServices.currentAreaSave())
+            save[rec.saveId] = static_cast<uint8_t>(save[rec.saveId] + 1);
+    if (rec.collected == rec.entryCount) {
+        gizmo->flags |= kGizmoSetCompleting;
+        if (gizmo->completion)
+            gizmo->completion(gizmo, 1);
+    }
+    float at[3] = {gizmo->position[0], gizmo->position[1], gizmo->position[2]};
+    if (search.bestEntry->drawAt && gLevelServices.gizmoPosition)
+        gLevelServices.gizmoPosition(search.bestEntry->drawAt, at);
+    if (gLevelServices.showCounter)
+        gLevelServices.showCounter(at, rec.collected, rec.entryCount, rec.colour, kCounterTextScale);
+    if (rec.saveId >= 0 && gLevelServices.startPickupEffect)
+        gLevelServices.startPickupEffect(at, rec.saveId);
+    if (gLevelServices.playGameSfx)
+        gLevelServices.playGameSfx(kCounterSound, 0.0f);
+    if ((rec.flags & kSuperCounterGlobal) && search.bestGlobal >= 0 && search.best == &gSuperCounters[search.bestGlobal] &&
+        search.bestGlobal < kGlobalSuperCounters)
+        gSuperCounterSaved[search.bestGlobal].words[3] = rec.collected;
+}
+
+int32_t SuperCounters_OnAreaPickup(const float* position, int32_t areaIndex, SuperCounterRecord* counters,
+                                   SuperCounterSaved* saved, int32_t count)
+{
+    if (!position || !counters || !saved || areaIndex == -1 || count < 1)
+        return 0;
+    for (int32_t c = 0; c < count; ++c) {
+        SuperCounterRecord& rec = counters[c];
+        for (int32_t e = 0; e < rec.entryCount && e < kSuperCounterEntries; ++e) {
+            if (rec.entries[e].area != areaIndex)
+                continue;
+            if (SavedBit(&saved[c], e) || rec.collected >= rec.entryCount)
+                return 1;
+            CountSaved(rec, saved[c], e, position);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int32_t SuperCounters_OnCharacterCollected(int32_t character, const float* position, int32_t levelIndex,
+                                           SuperCounterRecord* counters, SuperCounterSaved* saved, int32_t count)
+{
+    if (!position || !counters || !saved || character == -1 || levelIndex == -1 || count < 1)
+        return 0;
+    for (int32_t c = 0; c < count; ++c) {
+        SuperCounterRecord& rec = counters[c];
+        if (rec.entryCount == 0 || rec.collected >= rec.entryCount)
+            continue;
+        for (int32_t e = 0; e < rec.entryCount && e < kSuperCounterEntries; ++e) {
+            const SuperCounterEntry& entry = rec.entries[e];
+            if (entry.character != character || entry.levels[0] != levelIndex || SavedBit(&saved[c], e))
+                continue;
+            CountSaved(rec, saved[c], e, position);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void SuperCounters_CreateMessages(int32_t areaIndex, int32_t levelIndex, const SuperCounterRecord* counters,
+                                  const SuperCounterSaved* saved, int32_t count)
+{
+    const AreaRecord* area = gAreas && areaIndex >= 0 && areaIndex < gAreaCount ? &gAreas[areaIndex] : nullptr;
+    auto inArea = [&](int32_t level) {
+        if (!area)
+            return level == levelIndex;
+        for (int32_t i = 0; i < area->levelCount && i < kAreaMaxLevels; ++i)
+            if (area->levels[i] == level)
+                return true;
+        return false;
+    };
+    for (int32_t c = 0; counters && c < count; ++c)
+        for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e) {
+            const SuperCounterEntry& entry = counters[c].entries[e];
+            if (entry.character < 0 || entry.levels[0] < 0 || !inArea(entry.levels[0]))
+                continue;
+            const char* charName = gCharList && entry.character < gCharListCount ? gCharList[entry.character].name : "";
+            // The message name is cut to 26 characters.
+            char name[27] = "supercount_";
+            LevelWords_CopyCut(name + 11, sizeof name - 11, charName);
+            if (gLevelServices.setLevelMessage)
+                gLevelServices.setLevelMessage(name, saved && SavedBit(&saved[c], e) ? 1.0f : 0.0f);
+        }
+}
+
+void SuperCounters_RemoveCollectedCharacters(const SuperCounterRecord* counters, const SuperCounterSaved* saved,
+                                             int32_t count)
+{
+    for (int32_t c = 0; counters && saved && c < count; ++c)
+        for (int32_t e = 0; e < counters[c].entryCount && e < kSuperCounterEntries; ++e)
+            if (counters[c].entries[e].character >= 0 && SavedBit(&saved[c], e) && gLevelServices.removeCharactersOfType)
+                gLevelServices.removeCharactersOfType(counters[c].entries[e].character);
 }

@@ -4,6 +4,7 @@
 #include "game/levels/LevelSteps.h"
 #include "game/support/Extras.h"
 #include "game/support/PermBuffer.h"
+#include "gameapi/framework/GameFramework.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -106,11 +107,15 @@ int32_t FindEntry(const BuiltIn* builtIns, int32_t count, const char* name)
     return -1;
 }
 
-uint16_t Sample(const char* name)
+} // namespace
+
+uint16_t Terrain_FindSample(const char* name)
 {
     const int32_t index = gSound ? Sfx_FindSampleIndex(gSound, name) : -1;
     return index < 0 || index > 0xFFFE ? 0xFFFF : static_cast<uint16_t>(index);
 }
+
+namespace {
 
 void ApplyOptions(RyParser* p, TerrainEntry& e)
 {
@@ -137,10 +142,10 @@ void ApplyOptions(RyParser* p, TerrainEntry& e)
                 e.debris = static_cast<uint16_t>(Debris_FindByName(word));
         } else if (RyStrICmp(word, "sfx_footstep") == 0) {
             if (RyParReadWord(p, word, sizeof word))
-                e.footstepSound = Sample(word);
+                e.footstepSound = Terrain_FindSample(word);
         } else if (RyStrICmp(word, "sfx_land") == 0) {
             if (RyParReadWord(p, word, sizeof word))
-                e.landSound = Sample(word);
+                e.landSound = Terrain_FindSample(word);
         }
     }
 }
@@ -252,4 +257,29 @@ void Terrain_ClearMaskWord(uint32_t* word)
 
 void Terrain_SetSoundInterface(SoundInterface* sound) { gSound = sound; }
 
-void Surfaces_SaveOriginals() { Terrain_SaveDefaults(PermBuffer_Cursor(), *PermBuffer_End()); }
+void Surfaces_SaveOriginals()
+{
+    Terrain_SetSoundInterface(gGameFramework ? gGameFramework->soundInterface : nullptr);
+    Terrain_SaveDefaults(PermBuffer_Cursor(), *PermBuffer_End());
+}
+
+uint8_t gConveyorOn = 0;
+int32_t gBuilderPlayMode = 0;
+
+int32_t Terrain_ApplyConveyor(float* movement, const float* direction)
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    if (!movement || !level)
+        return 0;
+    if (!(level->flags2 & kLevel2BuiltByBuilder)) {
+        if (gConveyorOn) {
+            movement[0] += level->conveyor[0];
+            movement[2] += level->conveyor[1];
+        }
+    } else if (gBuilderPlayMode != 1 && direction && (direction[0] != 0.0f || direction[2] != 0.0f)) {
+        const float length = std::sqrt(direction[0] * direction[0] + direction[2] * direction[2]);
+        movement[0] += direction[0] / length;
+        movement[2] += direction[2] / length;
+    }
+    return 0;
+}

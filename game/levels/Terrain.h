@@ -48,5 +48,13 @@ void Terrain_SetMaskWord32(uint32_t* word);
 void Terrain_ClearMaskWord(uint32_t* word);
 // The sound interface sample names resolve against (null: no samples).
 void Terrain_SetSoundInterface(SoundInterface* sound);
+// A sample's index in that interface; 0xFFFF when unknown or without one.
+uint16_t Terrain_FindSample(const char* name);
+// Adds the level's conveyor speeds (or, for a builder level, the unit
+// direction in x-z) to the movement; returns 0.
+int32_t Terrain_ApplyConveyor(float* movement, const float* direction);
+// The current world's conveyor switch and the builder's play mode.
+extern uint8_t gConveyorOn;
+extern int32_t gBuilderPlayMode;
 
 void Surfaces_SaveOriginals();

@@ -104,4 +104,35 @@ TEST_F(TerrainTest, NoDefaultsOrNoBufferChangeNothing)
     EXPECT_EQ(gTerrain[1].flags, 7u);
 }
 
+TEST(TerrainConveyor, LevelSpeedsOrTheBuilderDirection)
+{
+    LevelRecord level;
+    level.conveyor[0] = 1.5f;
+    level.conveyor[1] = -2.0f;
+    WorldInfo world;
+    world.level = &level;
+    gCurrentWorld = &world;
+    float move[3] = {1.0f, 0.0f, 1.0f};
+    const float dir[3] = {3.0f, 0.0f, 4.0f};
+    EXPECT_EQ(Terrain_ApplyConveyor(move, dir), 0);
+    EXPECT_FLOAT_EQ(move[0], 1.0f); // the conveyor switch is off
+    gConveyorOn = 1;
+    Terrain_ApplyConveyor(move, dir);
+    EXPECT_FLOAT_EQ(move[0], 2.5f);
+    EXPECT_FLOAT_EQ(move[2], -1.0f);
+    level.flags2 |= kLevel2BuiltByBuilder;
+    Terrain_ApplyConveyor(move, dir);
+    EXPECT_FLOAT_EQ(move[0], 3.1f);
+    EXPECT_FLOAT_EQ(move[2], -0.2f);
+    const float still[3] = {0.0f, 1.0f, 0.0f};
+    Terrain_ApplyConveyor(move, still);
+    EXPECT_FLOAT_EQ(move[0], 3.1f);
+    gBuilderPlayMode = 1;
+    Terrain_ApplyConveyor(move, dir);
+    EXPECT_FLOAT_EQ(move[0], 3.1f);
+    gBuilderPlayMode = 0;
+    gConveyorOn = 0;
+    gCurrentWorld = nullptr;
+}
+
 } // namespace

@@ -20,9 +20,9 @@ int32_t RecordingSuperCounterLine(RyParser* parser, SuperCounterRecord* record)
     char word[64];
     RyParWordText(parser, word, sizeof word);
     if (RyStrICmp(word, "supercounter_end") == 0)
-        return record->words[0] > 0 ? 2 : 1;
+        return record->entryCount > 0 ? 2 : 1;
     if (RyStrICmp(word, "entry") == 0)
-        record->words[0] += 1;
+        record->entryCount += 1;
     return 0;
 }
 
@@ -78,7 +78,7 @@ protected:
 
     ry::test::FileLayerRoot root_;
     GameServices saved_{};
-    alignas(16) uint8_t arena_[8192] = {};
+    alignas(16) uint8_t arena_[48 * sizeof(SuperCounterRecord) + 1024] = {};
     uint8_t* cursor_ = nullptr;
     uint8_t* end_ = nullptr;
 };
@@ -186,7 +186,7 @@ TEST_F(GameConfigTest, SuperCounterBlocksAndTheFortyNinth)
     EXPECT_EQ(reinterpret_cast<uint8_t*>(gSuperCounters), arena_);
     EXPECT_EQ(cursor_, arena_ + 48 * sizeof(SuperCounterRecord));
     for (int i = 0; i < 48; ++i) {
-        EXPECT_EQ(gSuperCounters[i].words[0], 1) << i;
+        EXPECT_EQ(gSuperCounters[i].entryCount, 1) << i;
         EXPECT_EQ(gSuperCounters[i].flags & kSuperCounterConfigured, kSuperCounterConfigured) << i;
     }
     // The 49th block's lines were read as keywords.

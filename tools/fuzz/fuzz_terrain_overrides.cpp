@@ -2,6 +2,7 @@
 // into a world buffer that holds one private table of each kind.
 #include "game/levels/GameWorld.h"
 #include "game/levels/Terrain.h"
+#include "tools/fuzz/FuzzTerrain.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    static std::vector<uint8_t> perm(sizeof(TerrainEntry) * 52);
-    static bool saved = false;
-    if (!saved) {
-        uint8_t* cursor = perm.data();
-        Terrain_SaveDefaults(&cursor, perm.data() + perm.size());
-        saved = true;
-    }
+    FuzzTerrain_SaveDefaultsOnce();
     std::vector<uint8_t> buffer(sizeof(TerrainEntry) * 50);
     std::vector<char> text(data, data + size);
     WorldInfo world;

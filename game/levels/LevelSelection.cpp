@@ -1,0 +1,363 @@
+#include "game/levels/LevelSelection.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelDescriptors.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "game/levels/LevelHelpers.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/LevelTable.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstdio>
+#include <cstring>
+
+LevelSelectionState gLevelSelection;
+LevelBestTime* gLevelBestTimes = nullptr;
+int32_t gLevelBestTimeCount = 0;
+LevelSelectionHooks gLevelSelectionHooks = {};
+PlayerSnapshot gPlayerSnapshot = {};
+LevelRecord* gCreditsLevel = nullptr;
+int32_t gCreditsStartMenu = -1;
+LevelStartHooks gLevelStartHooks;
+const RyParCommand* gLevelConfigTables[2] = {};
+
+namespace {
+
+constexpr uint32_t kAreaUser = 1u << 27;
+constexpr uint32_t kLevel2FreePlay = 1u << 27;
+constexpr uint32_t kStoryLevelBits = kLevelIntro | kLevelMidtro | kLevelOutro;
+
+LocationCaption* gCaptions = nullptr;
+
+LevelBestTime* BestTimeOf(const LevelRecord* level)
+{
+    if (!gLevelBestTimes || !level || level->index < 0 || level->index >= gLevelBestTimeCount)
+        return nullptr;
+    return &gLevelBestTimes[level->index];
+}
+
+void StartLevelTransition()
+{
+    if (gLevelSelectionHooks.startTransition)
+        gLevelSelectionHooks.startTransition(6, 2, 0.001f, 0.75f);
+    if (gLevelSelectionHooks.stopMusicKinds)
+        gLevelSelectionHooks.stopMusicKinds(16 | 8);
+}
+
+bool BestTimeAllowed()
+{
+    return !gLevelSelection.builderMode &&
+           !(gLevelSelectionHooks.gameVetoesBestTime && gLevelSelectionHooks.gameVetoesBestTime()) &&
+           !(gLevelSelection.bestTimeBlocked && !gLevelSelection.bestTimeCompanion);
+}
+
+// A stored time that is not positive or is slower than now takes now.
+float Improve(float* stored, int32_t index)
+{
+    const float now = gLevelSelection.currentTime;
+    if (*stored > 0.0f && *stored <= now)
+        return 0.0f;
+    *stored = now;
+    if (gLevelSelectionHooks.onBestTime)
+        gLevelSelectionHooks.onBestTime(index);
+    return now;
+}
+
+AreaRecord* AreaOf(const LevelRecord* level)
+{
+    return level && gAreas && level->areaIndex < gAreaCount ? &gAreas[level->areaIndex] : nullptr;
+}
+
+} // namespace
+
+void Level_StartMenuHook(WorldInfo* world, int32_t* menuId, int32_t*)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (level && level == gCreditsLevel && level != gTitlesLevel && menuId)
+        *menuId = gCreditsStartMenu;
+}
+
+void Level_SetConfigCommandTables(const RyParCommand* first, const RyParCommand* second)
+{
+    gLevelConfigTables[0] = first;
+    gLevelConfigTables[1] = second;
+}
+
+void Level_RequestChange(LevelRecord* level, int32_t startMenu, int32_t startMenuItem)
+{
+    gLevelSelection.doorDestinationFlag = 0;
+    if (gLevelSelectionHooks.onSelection)
+        gLevelSelectionHooks.onSelection(level);
+    if (!gLevelChangePending) {
+        // A load still running for the old choice is asked to stop.
+        if (gLevelSelectionHooks.setLoading)
+            gLevelSelectionHooks.setLoading(1);
+        gLevelChangePending = 1;
+    }
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, level);
+    gLevelSelection.changeSwitch = 1;
+    gLevelSelection.pendingStartMenu = startMenu;
+    gLevelSelection.pendingStartMenuItem = startMenuItem;
+    gLevelSelection.clearedWord = 0;
+}
+
+void Level_SelectStartLevel()
+{
+    LevelRecord* choice = gLoadGameLevel;
+    if (gNewGameLevel && gNewGameLevel->areaIndex != 255) {
+        if (AreaSave_IsComplete(gNewGameLevel->areaIndex)) {
+            const char* last = gLevelSelectionHooks.saveLastLevelName ? gLevelSelectionHooks.saveLastLevelName() : nullptr;
+            if (gNextStoryLevel && gNextStoryLevel->areaIndex != 255 && last && RyStrICmp(gNextStoryLevel->name, last) == 0)
+                choice = gNextStoryLevel;
+        } else {
+            choice = gNewGameLevel;
+        }
+    }
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, choice);
+    StartLevelTransition();
+}
+
+void Level_SelectNewGameLevel()
+{
+    LevelHandle_SetFromRecord(&gCurrentLevelIndex, gNewGameLevel);
+    StartLevelTransition();
+}
+
+void Level_OnComplete(WorldInfo* world)
+{
+    gLevelSelection.levelCompleted = 1;
+    const LevelRecord* level = world ? world->level : nullptr;
+    LevelBestTime* best = BestTimeOf(level);
+    if (gLevelSelectionHooks.isPlainPlay && gLevelSelectionHooks.isPlainPlay()) {
+        if (best)
+            best->flags |= 1u << 24;
+        if (level && gLevelSelectionHooks.completeTaskForLevel)
+            gLevelSelectionHooks.completeTaskForLevel(level->index);
+    } else if (best) {
+        best->flags |= 1u << 25;
+    }
+    const LevelRecord* current = LevelTable_GetRecord(gCurrentLevelIndex);
+    if (!current || (gLevelSelection.statusReturn && (current->flags & kStoryLevelBits)))
+        LevelHandle_SetFromRecord(&gCurrentLevelIndex, Area_GetStatusLevel(world ? world->area : nullptr, nullptr));
+}
+
+int32_t Level_TestKindSetting(const WorldInfo* world)
+{
+    const uint32_t setting = gLevelSelection.kindSetting;
+    if (!setting)
+        return 0;
+    if (world && world->area && (world->area->flags & kAreaUser))
+        return (setting >> 2) & 1;
+    if (world && world->level && (world->level->flags2 & kLevel2BuiltByBuilder))
+        return (setting >> 1) & 1;
+    return setting & 1;
+}
+
+float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative)
+{
+    if (!gLevelBestTimes || !BestTimeAllowed())
+        return 0.0f;
+    if (alternative && gLevelSelectionHooks.levelPair && gLevelSelectionHooks.levelPair(level))
+        level = alternative;
+    LevelBestTime* best = BestTimeOf(level);
+    return best ? Improve(&best->bestTime, level->index) : 0.0f;
+}
+
+float Level_RecordTime(LevelRecord* level, LevelRecord* alternative) { return Level_RecordBestTime(level, alternative); }
+
+float Area_RecordBestTime(AreaRecord* area)
+{
+    if (!area || !gLevelSelectionHooks.areaBestTime || !BestTimeAllowed())
+        return 0.0f;
+    float* stored = gLevelSelectionHooks.areaBestTime(area->index);
+    return stored ? Improve(stored, area->index) : 0.0f;
+}
+
+int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n)
+{
+    gLevelSelection.freePlayChoice = 0;
+    if (!level || !outIds || n <= 0)
+        return 0;
+    const AreaRecord* home = Area_FindHomeArea(level->index);
+    if (home && (home->flags & kAreaUser)) {
+        const int32_t slot = static_cast<int32_t>((level->builderWord >> 16) & 0xFF);
+        int16_t ids[2] = {-1, -1};
+        const int32_t k = slot == 255 || !gLevelSelectionHooks.builderPlayers
+                              ? 0
+                              : gLevelSelectionHooks.builderPlayers(slot, ids);
+        const int32_t count = k < n ? k : n;
+        for (int32_t i = 0; i < count; ++i)
+            outIds[i] = ids[i];
+        return count;
+    }
+    const LevelBestTime* best = BestTimeOf(level);
+    if ((level->flags2 & kLevel2FreePlay) && best && best->freePlayChars[0] > 0 && best->freePlayChars[1] > 0) {
+        const int32_t count = n < 2 ? n : 2;
+        for (int32_t i = 0; i < count; ++i)
+            outIds[i] = best->freePlayChars[i];
+        gLevelSelection.freePlayChoice = 1;
+        return count;
+    }
+    // The pre-scanned lists' player entries (flag bit 2).
+    int32_t count = 0;
+    for (int32_t l = 0; l < 2; ++l)
+        for (const CharIdEntry* e = level->charLists[l]; e && e->character != kCharIdEnd && count < n; ++e)
+            if (e->flags & 0x4)
+                outIds[count++] = static_cast<int16_t>(e->character);
+    return count;
+}
+
+int32_t Level_IsRepeatVariant(const LevelRecord* level)
+{
+    if (!level || gLevelSelection.gameVariant != 1)
+        return 0;
+    const char* at = strstr(level->name, "QZ");
+    return at && at[2] == 0 ? 1 : 0;
+}
+
+void LocationCaptions_Install(LocationCaption* table)
+{
+    gCaptions = table;
+    for (LocationCaption* c = table; c && c->levelName; ++c)
+        c->level = nullptr;
+}
+
+void LevelTable_BindCaptions()
+{
+    for (LocationCaption* c = gCaptions; c && c->levelName; ++c) {
+        c->level = gLevels && gLevelCount ? Level_FindByName(c->levelName, nullptr) : nullptr;
+        if (c->level)
+            c->text = LevelText_Find(c->text);
+    }
+}
+
+// The permanent load's last level step: the captions bind once the level
+// table and the string banks are in.
+void Levels_LinkEpisodes() { LevelTable_BindCaptions(); }
+
+const LocationCaption* LocationCaptions_Find(const LevelRecord* level, int32_t slot)
+{
+    if (!level || slot < 0 || slot > 31)
+        return nullptr;
+    for (const LocationCaption* c = gCaptions; c && c->levelName; ++c)
+        if (c->level == level && c->text && (c->slotMask & (1u << slot)))
+            return c;
+    return nullptr;
+}
+
+const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle)
+{
+    if (builderTitle)
+        *builderTitle = false;
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level)
+        return nullptr;
+    const bool userArea = world->area && (world->area->flags & kAreaUser);
+    if (gLevelSelection.titleUserAreasOnly && !userArea)
+        return nullptr;
+    if (!(gLevelSelection.titleTimer > 0.0f) || (level->flags & kStoryLevelBits) || level == gTitlesLevel ||
+        level == gCreditsLevel)
+        return nullptr;
+    if (const LocationCaption* c = LocationCaptions_Find(level, gLevelSelection.playerSlot))
+        return c->text;
+    uint8_t state = 0;
+    const char* builderName =
+        userArea && gLevelSelectionHooks.builderLevelName ? gLevelSelectionHooks.builderLevelName(world, &state) : nullptr;
+    if (builderName && builderName[0]) {
+        if (builderTitle)
+            *builderTitle = true;
+        if (!gLevelSelection.builderMode)
+            return builderName;
+        // While building, the title says whether the level was validated.
+        static char title[160];
+        const bool validated = state == 2;
+        const char* mark = LevelText_Find(validated ? "BUILDER_VALIDATED" : "BUILDER_NOTVALIDATED");
+        snprintf(title, sizeof title, "%s ~%c(%s)", builderName, validated ? '2' : '1', mark ? mark : "");
+        return title;
+    }
+    if (!LevelText_IsPlaceholder(level->nameText))
+        return level->nameText;
+    const AreaRecord* area = world->area ? world->area : AreaOf(level);
+    if (area && !LevelText_IsPlaceholder(area->nameText))
+        return area->nameText;
+    return nullptr;
+}
+
+void Level_DrawTitle(const WorldInfo* world, float transitionCover, float promptCover)
+{
+    const char* text = LevelTitle_Text(world, nullptr);
+    if (!text || !gLevelSelectionHooks.printTitle)
+        return;
+    const uint8_t alpha = LevelTitle_AlphaByte(gLevelSelection.titleTimer, transitionCover, promptCover);
+    gLevelSelectionHooks.printTitle(text, -0.745f, 0.5f, 1.0f, alpha);
+}
+
+void Level_FrameUpdate(WorldInfo* world)
+{
+    if (world && world->level && world->level->callbacks[kSlotPlayUpdate])
+        world->level->callbacks[kSlotPlayUpdate](world);
+    const float left = gLevelSelection.countdown;
+    if (!(left > 0.0f)) {
+        gLevelSelection.countdownStep = -1;
+        return;
+    }
+    const auto step = static_cast<int32_t>(left * 2.0f);
+    if (step != gLevelSelection.countdownStep) {
+        gLevelSelection.countdownStep = step;
+        if (gLevelSelectionHooks.playGameSfx)
+            gLevelSelectionHooks.playGameSfx(74, left);
+    }
+}
+
+void Level_RestoreWorldState(WorldInfo* world, int32_t flag)
+{
+    if (flag && gLevelSelection.carryOver && gLevelSelectionHooks.restoreCarryOver)
+        gLevelSelectionHooks.restoreCarryOver(world);
+    if (gLevelSelectionHooks.restoreProgress)
+        gLevelSelectionHooks.restoreProgress(world);
+}
+
+void World_RequestLevelChange(void* a, void* b, void* c, void* d)
+{
+    gDoorDestination = -1;
+    if (gLevelSelectionHooks.playersLevelChange)
+        gLevelSelectionHooks.playersLevelChange(gCurrentWorld, a, b, c, d);
+    if (gLevelSelectionHooks.setPendingFlags)
+        gLevelSelectionHooks.setPendingFlags();
+    gLevelSelection.changeSwitch = 1;
+    gLevelSelection.stateWord |= 1u | (1u << 5);
+}
+
+void AreaScenes_Release(int32_t flag)
+{
+    for (RyGScene*& scene : gAreaScenes) {
+        if (scene)
+            RySceneRelease(scene);
+        scene = nullptr;
+    }
+    if (gLevelSelectionHooks.releaseAreaCharacters)
+        gLevelSelectionHooks.releaseAreaCharacters(flag ? 1 : 0);
+}
+
+void Players_SnapshotCharacters(int32_t keptOnly)
+{
+    const int32_t n = gLevelSelectionHooks.playerSlotCount ? gLevelSelectionHooks.playerSlotCount() : 0;
+    for (int32_t i = 0; i < kPlayerSlots; ++i) {
+        uint16_t type = 0xFFFF;
+        uint8_t active = 0;
+        bool kept = false;
+        if (i >= n || !gLevelSelectionHooks.playerSlot || !gLevelSelectionHooks.playerSlot(i, &type, &active, &kept) ||
+            (keptOnly && !kept)) {
+            type = 0xFFFF;
+            active = 0;
+        }
+        gPlayerSnapshot.type[i] = type;
+        gPlayerSnapshot.active[i] = active;
+    }
+}
+
+void Players_RecordChoices(int32_t keptOnly) { Players_SnapshotCharacters(keptOnly); }

@@ -1,0 +1,155 @@
+#pragma once
+
+// Choosing the level to start, making a level current, completing a level,
+// the level title, best times, the players' characters for a level and the
+// location captions.
+
+#include <cstdint>
+
+struct AreaRecord;
+struct LevelRecord;
+struct RyParCommand;
+struct WorldInfo;
+
+// The credits level (set by the front end after loading) and the start menu
+// the game's start-up gives it.
+extern LevelRecord* gCreditsLevel;
+extern int32_t gCreditsStartMenu;
+// Writes the credits start menu into the menu id for the credits level (when
+// it is not the titles level); nothing otherwise. The item is never written.
+void Level_StartMenuHook(WorldInfo* world, int32_t* menuId, int32_t* menuItem);
+// The level-start hook record: the start menu hook is set from the start,
+// the other four by the game's start-up.
+struct LevelStartHooks {
+    void (*startMenu)(WorldInfo* world, int32_t* menuId, int32_t* menuItem) = Level_StartMenuHook;
+    void (*loadBegin)(WorldInfo* world) = nullptr;
+    void (*start)(WorldInfo* world) = nullptr;
+    void (*started)(WorldInfo* world) = nullptr;
+    void (*ending)(WorldInfo* world) = nullptr;
+};
+extern LevelStartHooks gLevelStartHooks;
+
+// The two configuration command tables the game installs, which level
+// loading pushes for the configuration passes.
+void Level_SetConfigCommandTables(const RyParCommand* first, const RyParCommand* second);
+extern const RyParCommand* gLevelConfigTables[2];
+
+// A level's best-time record.
+struct LevelBestTime {
+    uint32_t flags = 0; // bit 24 completed in plain play, bit 25 otherwise
+    float bestTime = 0.0f;
+    int16_t freePlayChars[2] = {-1, -1};
+};
+
+// The game's switches and values these routines read and set.
+struct LevelSelectionState {
+    int32_t pendingStartMenu = -1;
+    int32_t pendingStartMenuItem = -1;
+    uint8_t doorDestinationFlag = 0;
+    uint8_t changeSwitch = 0;       // set by a requested change
+    uint32_t clearedWord = 0;       // the level-table word a requested change clears
+    uint8_t levelCompleted = 0;
+    uint8_t statusReturn = 0;       // completed intro, midtro and outro levels return to the status level
+    uint8_t freePlayChoice = 0;
+    uint8_t bestTimeBlocked = 0;    // with its companion clear, no best time is kept
+    uint8_t bestTimeCompanion = 0;
+    uint32_t builderMode = 0;
+    int32_t gameVariant = 0;
+    uint32_t kindSetting = 0;       // bit 0 normal levels, 1 builder levels, 2 user areas
+    float titleTimer = 0.0f;
+    float countdown = 0.0f;         // the level's countdown in seconds (0 or less: none)
+    int32_t countdownStep = -1;     // the half-second step last announced
+    uint8_t carryOver = 0;          // the item carry-over switch
+    uint32_t stateWord = 0;         // the game state word a world's level change marks (bits 0 and 5)
+    float currentTime = 0.0f;       // the time a best time is recorded with
+    uint8_t titleUserAreasOnly = 0; // a front-end switch
+    int32_t playerSlot = 0;
+};
+extern LevelSelectionState gLevelSelection;
+// The per-level best-time table (null: none), indexed by level index.
+extern LevelBestTime* gLevelBestTimes;
+extern int32_t gLevelBestTimeCount;
+
+// The neighbours these routines call (null: not called).
+struct LevelSelectionHooks {
+    void (*setLoading)(int32_t on);
+    void (*onSelection)(LevelRecord* level);
+    void (*startTransition)(int32_t type, int32_t direction, float level, float rate);
+    void (*stopMusicKinds)(uint32_t kinds);
+    const char* (*saveLastLevelName)();
+    bool (*isPlainPlay)();
+    void (*completeTaskForLevel)(int32_t levelIndex);
+    void (*onBestTime)(int32_t index);
+    bool (*levelPair)(LevelRecord* level); // yes: the alternative level's record is used
+    bool (*gameVetoesBestTime)();
+    float* (*areaBestTime)(int32_t area); // the area save's best-time field (null: no saves)
+    // The builder level record of a save slot: its player characters (0-2).
+    int32_t (*builderPlayers)(int32_t slot, int16_t out[2]);
+    // The name of the world's builder level (null: none) and its state byte
+    // (2: validated).
+    const char* (*builderLevelName)(const WorldInfo* world, uint8_t* state);
+    void (*printTitle)(const char* text, float y, float scale, float width, uint8_t alpha);
+    void (*playGameSfx)(int32_t id, float value);
+    // The item carry-over restore and the world's saved progress state.
+    void (*restoreCarryOver)(WorldInfo* world);
+    void (*restoreProgress)(WorldInfo* world);
+    // The players' level-change routine and the game's pending flags.
+    void (*playersLevelChange)(WorldInfo* world, void* a, void* b, void* c, void* d);
+    void (*setPendingFlags)();
+    // The per-area character scene data and the characters of a resource
+    // context (0 or 1) are released with the area's scenes.
+    void (*releaseAreaCharacters)(int32_t context);
+    // The player slots: a slot's character type (0xFFFF none), whether it
+    // is active and whether it is kept.
+    int32_t (*playerSlotCount)();
+    bool (*playerSlot)(int32_t slot, uint16_t* type, uint8_t* active, bool* kept);
+};
+extern LevelSelectionHooks gLevelSelectionHooks;
+
+void Level_RequestChange(LevelRecord* level, int32_t startMenu, int32_t startMenuItem);
+void Level_SelectStartLevel();
+void Level_SelectNewGameLevel();
+void Level_OnComplete(WorldInfo* world);
+int32_t Level_TestKindSetting(const WorldInfo* world);
+float Level_RecordBestTime(LevelRecord* level, LevelRecord* alternative);
+float Area_RecordBestTime(AreaRecord* area);
+int32_t Level_GetPlayerCharacters(const LevelRecord* level, int16_t* outIds, int32_t n);
+int32_t Level_IsRepeatVariant(const LevelRecord* level);
+
+// The level's per-frame step: its PlayUpdate callback and the countdown's
+// half-second sound.
+void Level_FrameUpdate(WorldInfo* world);
+void Level_RestoreWorldState(WorldInfo* world, int32_t flag);
+void World_RequestLevelChange(void* a, void* b, void* c, void* d);
+// Releases the area's three scenes and its characters (context by the flag).
+void AreaScenes_Release(int32_t flag);
+
+// Each player slot's character type and active bit; with keptOnly, slots
+// whose player is not kept record 0xFFFF and 0.
+constexpr int32_t kPlayerSlots = 8;
+struct PlayerSnapshot {
+    uint16_t type[kPlayerSlots];
+    uint8_t active[kPlayerSlots];
+};
+extern PlayerSnapshot gPlayerSnapshot;
+void Players_SnapshotCharacters(int32_t keptOnly);
+void Players_RecordChoices(int32_t keptOnly);
+
+// The title text for the world (null: none) and whether it is a builder title.
+const char* LevelTitle_Text(const WorldInfo* world, bool* builderTitle);
+void Level_DrawTitle(const WorldInfo* world, float transitionCover, float promptCover);
+
+// The location caption table: {level name, player-slot mask, text key, level}
+// rows ended by a null name.
+struct LocationCaption {
+    const char* levelName;
+    uint32_t slotMask;
+    const char* text;
+    LevelRecord* level;
+};
+void LocationCaptions_Install(LocationCaption* table);
+void LevelTable_BindCaptions();
+const LocationCaption* LocationCaptions_Find(const LevelRecord* level, int32_t slot);
+
+// Start-up's name for the best time.
+float Level_RecordTime(LevelRecord* level, LevelRecord* alternative);

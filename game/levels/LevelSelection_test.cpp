@@ -1,0 +1,280 @@
+#include "game/levels/AreaTable.h"
+#include "game/levels/AreaText.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "ry2api/rycore/ryparse.h"
+#include "game/levels/LevelsTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint8_t gSave[16];
+const uint8_t* SaveRecord(int32_t) { return gSave; }
+float NoBest(int32_t) { return 0.0f; }
+const AreaSaveSource kSaves = {SaveRecord, NoBest};
+std::vector<std::string>* gCalls;
+
+class LevelSelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* names[] = {"start", "story", "loadme", "bonusQZ", "QZmiddle"};
+        for (int i = 0; i < 5; ++i) {
+            levels_[i] = LevelRecord{};
+            levels_[i].index = static_cast<int16_t>(i);
+            strcpy(levels_[i].name, names[i]);
+        }
+        levels_[0].areaIndex = 0;
+        levels_[1].areaIndex = 0;
+        gLevels = levels_;
+        gLevelCount = 5;
+        area_ = AreaRecord{};
+        area_.levels[0] = 0;
+        area_.levels[1] = 1;
+        area_.levelCount = 2;
+        gAreas = &area_;
+        gAreaCount = 1;
+        memset(gSave, 0, sizeof gSave);
+        AreaSaves_SetSource(&kSaves);
+        calls_.clear();
+        gCalls = &calls_;
+        gLevelSelectionHooks = LevelSelectionHooks{};
+        gLevelSelectionHooks.startTransition = [](int32_t type, int32_t dir, float, float rate) {
+            gCalls->push_back("transition " + std::to_string(type) + " " + std::to_string(dir) + " " +
+                              std::to_string(rate));
+        };
+        gLevelSelectionHooks.stopMusicKinds = [](uint32_t k) { gCalls->push_back("music " + std::to_string(k)); };
+    }
+    void TearDown() override
+    {
+        LevelsTest_ClearCatalogues();
+        AreaSaves_SetSource(nullptr);
+        gNewGameLevel = gNextStoryLevel = gLoadGameLevel = nullptr;
+        gCurrentLevelIndex = -1;
+        gLevelChangePending = 0;
+        gLevelSelection = LevelSelectionState{};
+        gLevelSelectionHooks = LevelSelectionHooks{};
+        gLevelBestTimes = nullptr;
+        gLevelBestTimeCount = 0;
+        LocationCaptions_Install(nullptr);
+    }
+    LevelRecord levels_[5];
+    AreaRecord area_;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(LevelSelectionTest, StartLevelFollowsTheNewGameAreasSave)
+{
+    gNewGameLevel = &levels_[0];
+    gNextStoryLevel = &levels_[1];
+    Level_SelectStartLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 0); // incomplete area: the new-game level
+    EXPECT_EQ(calls_, (std::vector<std::string>{"transition 6 2 " + std::to_string(0.75f), "music 24"}));
+
+    gSave[8 + 2] = 0x20; // save word 2, bit 21: complete
+    gLoadGameLevel = &levels_[2];
+    Level_SelectStartLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 2); // no last-level name: the load-game level
+    gLevelSelectionHooks.saveLastLevelName = [] { return "STORY"; };
+    Level_SelectStartLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    gNewGameLevel->areaIndex = 255;
+    Level_SelectStartLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 2);
+    Level_SelectNewGameLevel();
+    EXPECT_EQ(gCurrentLevelIndex, 0);
+}
+
+TEST_F(LevelSelectionTest, RequestChangeAndCompletion)
+{
+    gLevelSelectionHooks.setLoading = [](int32_t on) { gCalls->push_back("loading " + std::to_string(on)); };
+    Level_RequestChange(&levels_[3], 7, 2);
+    Level_RequestChange(&levels_[4], -1, -1);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"loading 1"})); // once while the change is pending
+    EXPECT_EQ(gCurrentLevelIndex, 4);
+    EXPECT_EQ(gLevelSelection.pendingStartMenu, -1);
+
+    LevelBestTime times[5];
+    gLevelBestTimes = times;
+    gLevelBestTimeCount = 5;
+    levels_[1].flags = kLevelStatus;
+    WorldInfo world;
+    world.level = &levels_[0];
+    world.area = &area_;
+    gCurrentLevelIndex = 0;
+    levels_[0].flags |= kLevelIntro;
+    Level_OnComplete(&world);
+    EXPECT_EQ(times[0].flags, 1u << 25);
+    EXPECT_EQ(gCurrentLevelIndex, 0); // no status return: the current level stays
+    gLevelSelection.statusReturn = 1;
+    gLevelSelectionHooks.isPlainPlay = [] { return true; };
+    Level_OnComplete(&world);
+    EXPECT_TRUE(times[0].flags & (1u << 24));
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_EQ(gLevelSelection.levelCompleted, 1);
+}
+
+TEST_F(LevelSelectionTest, BestTimesRepeatVariantsAndPlayerCharacters)
+{
+    LevelBestTime times[5];
+    EXPECT_EQ(Level_RecordBestTime(&levels_[0], nullptr), 0.0f); // no table
+    gLevelBestTimes = times;
+    gLevelBestTimeCount = 5;
+    gLevelSelection.currentTime = 50.0f;
+    EXPECT_EQ(Level_RecordBestTime(&levels_[0], nullptr), 50.0f);
+    gLevelSelection.currentTime = 60.0f;
+    EXPECT_EQ(Level_RecordBestTime(&levels_[0], nullptr), 0.0f);
+    gLevelSelection.currentTime = 40.0f;
+    gLevelSelection.builderMode = 1;
+    EXPECT_EQ(Level_RecordBestTime(&levels_[0], nullptr), 0.0f);
+    gLevelSelection.builderMode = 0;
+    gLevelSelectionHooks.levelPair = [](LevelRecord*) { return true; };
+    EXPECT_EQ(Level_RecordBestTime(&levels_[0], &levels_[2]), 40.0f);
+    EXPECT_EQ(times[0].bestTime, 50.0f);
+    EXPECT_EQ(times[2].bestTime, 40.0f);
+
+    EXPECT_EQ(Level_IsRepeatVariant(&levels_[3]), 0);
+    gLevelSelection.gameVariant = 1;
+    EXPECT_EQ(Level_IsRepeatVariant(&levels_[3]), 1);
+    EXPECT_EQ(Level_IsRepeatVariant(&levels_[4]), 0); // the first "QZ" is not at the end
+    EXPECT_EQ(Level_IsRepeatVariant(&levels_[0]), 0);
+
+    int16_t ids[2] = {};
+    levels_[0].flags2 |= 1u << 27;
+    times[0].freePlayChars[0] = 5;
+    times[0].freePlayChars[1] = 6;
+    EXPECT_EQ(Level_GetPlayerCharacters(&levels_[0], ids, 1), 1);
+    EXPECT_EQ(ids[0], 5);
+    EXPECT_EQ(gLevelSelection.freePlayChoice, 1);
+    const CharIdEntry list[] = {{7, 1, 0}, {8, 1, 0x4}, {9, 1, 0x4}, {}};
+    levels_[1].charLists[0] = const_cast<CharIdEntry*>(list);
+    EXPECT_EQ(Level_GetPlayerCharacters(&levels_[1], ids, 2), 2);
+    EXPECT_EQ(ids[0], 8);
+    EXPECT_EQ(ids[1], 9);
+    EXPECT_EQ(gLevelSelection.freePlayChoice, 0);
+    levels_[1].charLists[0] = nullptr;
+}
+
+TEST_F(LevelSelectionTest, TitleTextFromCaptionsAndNames)
+{
+    LocationCaption captions[] = {{"STORY", 0x2, "caption", nullptr}, {"nosuch", ~0u, "other", nullptr},
+                                  {nullptr, 0, nullptr, nullptr}};
+    LocationCaptions_Install(captions);
+    LevelTable_BindCaptions();
+    EXPECT_EQ(captions[0].level, &levels_[1]);
+    EXPECT_EQ(captions[0].text, nullptr); // no string bank holds the key
+    EXPECT_EQ(captions[1].level, nullptr);
+    captions[0].text = "By the lake";
+
+    WorldInfo world;
+    world.level = &levels_[1];
+    world.area = &area_;
+    levels_[1].nameText = "Story level";
+    EXPECT_EQ(LevelTitle_Text(&world, nullptr), nullptr); // the timer has run out
+    gLevelSelection.titleTimer = 1.0f;
+    EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "Story level");
+    gLevelSelection.playerSlot = 1;
+    EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "By the lake");
+    levels_[1].flags |= kLevelOutro;
+    EXPECT_EQ(LevelTitle_Text(&world, nullptr), nullptr);
+
+    area_.flags |= 1u << 27; // a user area: its builder level names the title
+    levels_[1].flags = 0;
+    gLevelSelection.playerSlot = 0;
+    gLevelSelectionHooks.builderLevelName = [](const WorldInfo*, uint8_t* state) {
+        *state = 2;
+        return "My castle";
+    };
+    bool builder = false;
+    EXPECT_STREQ(LevelTitle_Text(&world, &builder), "My castle");
+    EXPECT_TRUE(builder);
+    gLevelSelection.builderMode = 1;
+    EXPECT_STREQ(LevelTitle_Text(&world, nullptr), "My castle ~2()"); // no string bank holds the marks
+    gLevelSelection.builderMode = 0;
+    area_.flags &= ~(1u << 27);
+    gLevelSelection.playerSlot = 1;
+
+    static std::string printed;
+    static int alpha;
+    levels_[1].flags = 0;
+    gLevelSelectionHooks.printTitle = [](const char* t, float, float, float, uint8_t a) {
+        printed = t;
+        alpha = a;
+    };
+    Level_DrawTitle(&world, 0.0f, 0.0f);
+    EXPECT_EQ(printed, "By the lake");
+    EXPECT_EQ(alpha, 128);
+}
+
+std::vector<float> gSounds;
+int gPlayUpdates = 0;
+
+TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
+{
+    gSounds.clear();
+    gPlayUpdates = 0;
+    gLevelSelectionHooks.playGameSfx = [](int32_t id, float value) {
+        EXPECT_EQ(id, 74);
+        gSounds.push_back(value);
+    };
+    levels_[0].callbacks[4] = [](WorldInfo*) { ++gPlayUpdates; };
+    WorldInfo world;
+    world.level = &levels_[0];
+    for (float left : {3.2f, 3.0f, 2.4f, 2.2f, 0.0f, 1.0f})
+        gLevelSelection.countdown = left, Level_FrameUpdate(&world);
+    EXPECT_EQ(gPlayUpdates, 6);
+    // One sound per half-second step while the countdown runs.
+    EXPECT_EQ(gSounds, (std::vector<float>{3.2f, 2.4f, 1.0f}));
+
+    gLevelSelectionHooks.playerSlotCount = [] { return 2; };
+    gLevelSelectionHooks.playerSlot = [](int32_t slot, uint16_t* type, uint8_t* active, bool* kept) {
+        *type = static_cast<uint16_t>(10 + slot);
+        *active = 1;
+        *kept = slot == 0;
+        return true;
+    };
+    Players_SnapshotCharacters(0);
+    EXPECT_EQ(gPlayerSnapshot.type[1], 11);
+    EXPECT_EQ(gPlayerSnapshot.type[2], 0xFFFF);
+    Players_SnapshotCharacters(1);
+    EXPECT_EQ(gPlayerSnapshot.type[0], 10);
+    EXPECT_EQ(gPlayerSnapshot.type[1], 0xFFFF);
+    EXPECT_EQ(gPlayerSnapshot.active[1], 0);
+    gPlayerSnapshot = PlayerSnapshot{};
+}
+
+TEST_F(LevelSelectionTest, CreditsStartMenuAndConfigTables)
+{
+    WorldInfo world;
+    world.level = &levels_[2];
+    int32_t menu = 5, item = 6;
+    gLevelStartHooks.startMenu(&world, &menu, &item);
+    EXPECT_EQ(menu, 5);
+    gCreditsLevel = &levels_[2];
+    gCreditsStartMenu = 40;
+    gLevelStartHooks.startMenu(&world, &menu, &item);
+    EXPECT_EQ(menu, 40);
+    EXPECT_EQ(item, 6);
+    gTitlesLevel = &levels_[2];
+    menu = 5;
+    Level_StartMenuHook(&world, &menu, &item);
+    EXPECT_EQ(menu, 5); // the credits level is also the titles level
+    gTitlesLevel = nullptr;
+    gCreditsLevel = nullptr;
+    gCreditsStartMenu = -1;
+
+    const RyParCommand table[] = {{nullptr, nullptr}};
+    Level_SetConfigCommandTables(table, nullptr);
+    EXPECT_EQ(gLevelConfigTables[0], table);
+    EXPECT_EQ(gLevelConfigTables[1], nullptr);
+    Level_SetConfigCommandTables(nullptr, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "game/levels/LevelServices.h"
+
+LevelServices gLevelServices = {};

@@ -1,0 +1,71 @@
+#pragma once
+
+// The neighbours the level catalogues call whose subsystems install them at
+// start-up: gizmos and messages, players, world text, game sounds, saves,
+// named level objects and the character system's lists. A null entry is not
+// called and the caller goes on as if the neighbour had nothing to give.
+// Tests point entries at recording doubles and give the table back.
+
+#include <cstdint>
+
+struct RyGScene;
+struct RyParser;
+struct WorldInfo;
+struct CharIdEntry;
+struct RyHSpecial;
+
+struct LevelServices {
+    // Gizmo framework: a gizmo of any type by name in the world (null: none),
+    // and a gizmo's position (false: none).
+    void* (*findGizmo)(WorldInfo* world, const char* name);
+    bool (*gizmoPosition)(void* gizmo, float out[3]);
+    // Defines the message read from the rest of the parser's line, in the
+    // world's message list or (null world) the global one.
+    void (*defineMessage)(WorldInfo* world, RyParser* parser);
+    // Finds or creates the global message, sets its value, marks it defined
+    // by the level with outputs 0 and 1 (count 2).
+    void (*setLevelMessage)(const char* name, float value);
+
+    // Players: their centre (false: no player) and the game's fallback point.
+    bool (*playersCentre)(float out[3]);
+    void (*fallbackPosition)(float out[3]);
+    // World text of a counter, the pickup effect of a saved counter, and a
+    // game sound effect with its value.
+    void (*showCounter)(const float position[3], int32_t collected, int32_t total, const uint8_t colour[3],
+                        float scale);
+    void (*startPickupEffect)(const float position[3], int32_t saveId);
+    void (*playGameSfx)(int32_t id, float value);
+    // The current area's save record bytes (null: none) and the game's list
+    // of collected pickups (1 when the name was collected in the level).
+    uint8_t* (*currentAreaSave)();
+    int32_t (*pickupCollected)(const char* name, int32_t level);
+    // Takes every active character of the type out of the level.
+    void (*removeCharactersOfType)(int32_t type);
+
+    // Character system: a character's definition byte for a link group, its
+    // character-list flags, its icon scene, and the pre-scan of a text's
+    // character lists into the arena (pointers stored in the given words,
+    // null words skipped).
+    int32_t (*charLinkGroupByte)(int32_t character);
+    uint32_t (*charListFlags)(int32_t character);
+    RyGScene* (*charIconScene)(int32_t character);
+    void (*preScanCharLists)(const char* name, const char* text, uint32_t size, uint8_t** cursor, uint8_t* end,
+                             CharIdEntry** outs, int32_t outCount);
+
+    // Gameplay support: the level's named position (a special of its own)
+    // and named object (a path with its point count) in a scene.
+    bool (*findNamedPosition)(WorldInfo* world, const char* name, RyHSpecial* out);
+    void* (*findNamedObject)(WorldInfo* world, RyGScene* scene, const char* name, int32_t* outPoints);
+    // Game framework: the id of the framework object bound to a special's
+    // matrix (-1 none), when the world has its framework objects.
+    int32_t (*objectForMatrix)(WorldInfo* world, const float* matrix);
+
+    // Vehicles: caches a vehicle's setup; the night-effects switch.
+    void (*vehicleCacheSetup)(const char* name);
+    void (*vehicleSetNightEffects)(bool on);
+    // GUI: loads the front-end project before the titles level's mid-load.
+    void (*guiLoadFrontEnd)();
+    // Whether character alternatives are on (a game setting).
+    bool (*alternativesEnabled)();
+};
+extern LevelServices gLevelServices;

@@ -1,0 +1,182 @@
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelServices.h"
+#include "game/levels/SpecialNames.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SpecialNamesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cursor_ = arena_.data();
+        SpecialNames_Init(kBuiltInSpecialNames, &cursor_, arena_.data() + arena_.size(), kSpecialNameCapacity,
+                          kSpecialNamePoolBytes);
+    }
+    void TearDown() override
+    {
+        SpecialNames_Reset();
+        NamedPoints_SetTable(nullptr);
+        gLevelServices = LevelServices{};
+        gPermanentScenes[0] = gPermanentScenes[1] = nullptr;
+        gShopStartSwitch = 0;
+    }
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(kSpecialNamePoolBytes + 64);
+    uint8_t* cursor_ = nullptr;
+};
+
+TEST_F(SpecialNamesTest, BuiltInTableAndPairGroups)
+{
+    EXPECT_EQ(SpecialNames_Count(), 503);
+    EXPECT_STREQ(SpecialNames_GetName(0), "save_icon");
+    EXPECT_STREQ(SpecialNames_GetName(63), "Cauldron_Lid ");
+    EXPECT_STREQ(SpecialNames_GetName(502), "Ghost_Coin4");
+    EXPECT_STREQ(SpecialNames_GetName(10), ""); // a row without a name
+    EXPECT_STREQ(SpecialNames_GetName(503), "");
+    EXPECT_STREQ(SpecialNames_GetName(-1), "");
+    EXPECT_EQ(SpecialNames_Find("SAVE_ICON"), 0);
+    EXPECT_EQ(SpecialNames_Find("Moon"), 42); // the first of several
+    EXPECT_EQ(SpecialNames_Find("nothing"), -1);
+    // Group 1 (114-133) is cut to the 15 entries of group 2 (134-148).
+    EXPECT_EQ(SpecialNames_MapPair(128), 148);
+    EXPECT_EQ(SpecialNames_MapPair(114), 134);
+    EXPECT_EQ(SpecialNames_MapPair(129), 129);
+    EXPECT_EQ(SpecialNames_MapPair(-1), -1);
+    const char* first = SpecialNames_GetName(114);
+    EXPECT_EQ(SpecialNames_FindInFirstGroup(first), 114);
+    EXPECT_EQ(SpecialNames_FindInFirstGroup(SpecialNames_GetName(129)), -1); // cut away
+    EXPECT_EQ(SpecialNames_FindInFirstGroup("save_icon"), -1);
+    EXPECT_EQ(cursor_, arena_.data() + kSpecialNamePoolBytes);
+}
+
+TEST_F(SpecialNamesTest, AddStopsAtTheCapacityAndThePool)
+{
+    EXPECT_EQ(SpecialNames_Add("scripted", 4), 1);
+    EXPECT_EQ(SpecialNames_Find("Scripted"), 503);
+    int32_t added = 1;
+    char name[16];
+    while (added < 997) {
+        snprintf(name, sizeof name, "n%d", added);
+        ASSERT_EQ(SpecialNames_Add(name, 4), 1) << added;
+        ++added;
+    }
+    EXPECT_EQ(SpecialNames_Count(), 1500);
+    EXPECT_EQ(SpecialNames_Add("x", 4), 0);
+
+    std::vector<uint8_t> small(96);
+    uint8_t* at = small.data();
+    SpecialNames_Init(kBuiltInSpecialNames, &at, small.data() + small.size(), kSpecialNameCapacity, 64);
+    EXPECT_EQ(SpecialNames_Add(std::string(61, 'a').c_str(), 4), 1);
+    EXPECT_EQ(SpecialNames_Add("b", 4), 1); // exactly the last two bytes
+    EXPECT_EQ(SpecialNames_Add("c", 4), 0);
+    uint8_t* none = nullptr;
+    SpecialNames_Init(kBuiltInSpecialNames, &none, nullptr, kSpecialNameCapacity, 64);
+    EXPECT_EQ(SpecialNames_Add("c", 4), 0); // no pool
+}
+
+struct PointObject {
+    int32_t points;
+};
+std::vector<PointObject>* gObjects;
+std::vector<std::string>* gAsked;
+void* FindObject(WorldInfo*, RyGScene*, const char* name, int32_t* points)
+{
+    gAsked->push_back(name);
+    const int32_t i = static_cast<int32_t>(gAsked->size()) - 1;
+    if (i >= static_cast<int32_t>(gObjects->size()))
+        return nullptr;
+    *points = (*gObjects)[static_cast<size_t>(i)].points;
+    return &(*gObjects)[static_cast<size_t>(i)];
+}
+
+TEST_F(SpecialNamesTest, NamedPointsAndTheirCounts)
+{
+    NamedPoints_SetTable(kBuiltInNamedPoints);
+    EXPECT_EQ(NamedPoints_Count(), 30);
+    EXPECT_EQ(NamedPoints_StartIndex(), 0);
+    EXPECT_EQ(NamedPoints_StartCamIndex(), 1);
+    const NamedPointEntry table[] = {{nullptr, "map_cam", 2, 0, -1, -1}, {nullptr, "START", 2, 0, -1, -1},
+                                     {nullptr, "custard", 4, 4, -1, -1}, {nullptr, "turn", 2, 1024, -1, -1},
+                                     {nullptr, "only_level_7", 0, 0, 7, -1}, {nullptr, nullptr, 0, 0, -1, -1}};
+    NamedPoints_SetTable(table);
+    EXPECT_EQ(NamedPoints_StartIndex(), 1);
+    EXPECT_EQ(NamedPoints_StartCamIndex(), -1);
+
+    std::vector<PointObject> objects = {{5}, {1}, {5}, {1024}, {2}};
+    std::vector<std::string> asked;
+    gObjects = &objects;
+    gAsked = &asked;
+    gLevelServices.findNamedObject = FindObject;
+    std::vector<uint8_t> buffer(256);
+    WorldInfo world;
+    world.bufferCursor = buffer.data();
+    world.bufferEnd = buffer.data() + buffer.size();
+    RyGScene scene;
+    world.levelScene = &scene;
+    world.levelIndex = 3;
+    NamedPoints_ResolveForWorld(&world);
+    ASSERT_NE(world.points, nullptr);
+    EXPECT_EQ(world.points[0], &objects[0]);
+    EXPECT_EQ(world.points[1], nullptr); // "start" with one point
+    EXPECT_EQ(world.points[2], nullptr); // more than the maximum
+    EXPECT_EQ(world.points[3], &objects[3]);
+    EXPECT_EQ(world.points[4], nullptr); // another level's
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(SpecialNamesTest, ResolveAgainstRealScenes)
+{
+    RySpecial specials[3] = {};
+    specials[0].namePtr = "PARALLAX";
+    specials[1].namePtr = "save_icon";
+    specials[2].namePtr = "machinegun";
+    RySceneDisplay display{};
+    display.specialCount = 3;
+    display.specials = specials;
+    RyGScene level, perm, main;
+    level.displayRecord = &display;
+    perm.displayRecord = &display;
+    main.displayRecord = &display;
+    gPermanentScenes[0] = &main;
+    gPermanentScenes[1] = &perm;
+    for (RySpecial& s : specials)
+        s.flags = RY_SPECIAL_VISIBLE;
+
+    std::vector<uint8_t> buffer(sizeof(SpecialHandle) * 503 + 64);
+    WorldInfo world;
+    world.bufferCursor = buffer.data();
+    world.bufferEnd = buffer.data() + buffer.size();
+    world.levelScene = &level;
+    SpecialNames_ResolveForWorld(&world);
+    ASSERT_NE(world.specialHandles, nullptr);
+    EXPECT_EQ(world.specialHandles[0].resolved, 1);
+    EXPECT_EQ(world.specialHandles[0].special.scene, &perm);
+    EXPECT_EQ(world.specialHandles[1].special.special, &specials[0]); // kind 2 in the level scene
+    EXPECT_EQ(world.specialHandles[9].special.scene, &main);
+    EXPECT_EQ(world.specialHandles[2].resolved, 0);
+    EXPECT_EQ(world.specialHandles[14].resolved, 0); // kind 1 without named positions
+    EXPECT_FALSE(specials[0].flags & RY_SPECIAL_VISIBLE); // hidden until gameplay shows it
+
+    world.frameworkObjects = &world;
+    gLevelServices.objectForMatrix = [](WorldInfo*, const float*) { return 42; };
+    SpecialNames_RefreshLevelKind(&world);
+    EXPECT_EQ(world.specialHandles[1].objectId, 42);
+    EXPECT_EQ(world.specialHandles[0].objectId, -1); // kind 5
+
+    WorldInfo small;
+    std::vector<uint8_t> tiny(16);
+    small.bufferCursor = tiny.data();
+    small.bufferEnd = tiny.data() + tiny.size();
+    SpecialNames_ResolveForWorld(&small);
+    EXPECT_EQ(small.specialHandles, nullptr);
+}
+
+} // namespace
