@@ -1,0 +1,169 @@
+// The two-player cameras: a reference camera per player (the sock camera for
+// that player alone) and a split-screen camera per half that slides between
+// the shared default camera and the reference camera by the split weight.
+#include "game/camera/CameraUpdate.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <algorithm>
+#include <cstring>
+
+GameCamViewReference gGameCamViewReference = {};
+uint8_t gGameCamSplitSettling = 0;
+float gGameCamSplitSettleTimer = 0.0f;
+
+namespace {
+
+const SplitScreenView* PlayerView(int32_t player)
+{
+    VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (!s)
+        return nullptr;
+    const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, player);
+    return slot >= 0 ? VirtualSplitScreen_GetSlotView(s, slot) : nullptr;
+}
+
+float OverallSplitWeight()
+{
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    return s ? s->blend : 0.0f;
+}
+
+void LevelSeekRates(GameCamera* c)
+{
+    const GameCamLevel level = GameCam_LevelSettings();
+    c->eyeSeekRate = level.camPosSeek;
+    c->aimSeekRate = level.camAngSeek;
+}
+
+} // namespace
+
+void GameCam_UpdateReference(GameCamera* c, int32_t player)
+{
+    if (!c)
+        return;
+    const int32_t previous = c->mode;
+    c->previousMode = c->mode;
+    const SockLocation saved = c->sock;
+    LevelSeekRates(c);
+    SockStepResult r{};
+    if (gGameCamNeighbours.firstRespawnPoint)
+        gGameCamNeighbours.firstRespawnPoint(r.eye);
+    r.blendTime = 0.5f;
+    r.eyeSeekRate = c->eyeSeekRate;
+    r.aimSeekRate = c->aimSeekRate;
+    int32_t snapRoll = 0;
+    if (gGameCamNeighbours.cameraZoneView && gGameCamNeighbours.cameraZoneView(player, r.eye, r.target)) {
+        c->mode = kCamModeZones;
+    } else {
+        c->mode = kCamModeSocks;
+        snapRoll = 1;
+        GameCam_SockStepForPlayer(c, previous, player, AreaSplitSettings_Select(gAreaSplitSettings), &r);
+    }
+    const GameCamBlendFactors b = GameCam_AdvanceBlend(c, previous, &saved, r.eye, r.target, r.blendTime);
+    c->eyeSeekRate = r.eyeSeekRate;
+    c->aimSeekRate = r.aimSeekRate;
+    GameCam_StepEye(c, previous, b, r.eye, r.target, 0);
+    GameCam_UpdateAngles(c, previous, b.g, 0.0f, -1, -1, 0, nullptr, snapRoll);
+    GameCam_BuildMatrices(c);
+    GameCam_CopyAxes(c);
+    GameCam_UpdateFocusPoint(c);
+}
+
+void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCamera* reference)
+{
+    if (!c || !def || !reference)
+        return;
+    const int32_t previous = c->mode;
+    c->previousMode = c->mode;
+    const SockLocation saved = c->sock;
+    c->mode = kCamModeSocks;
+    LevelSeekRates(c);
+    const SplitScreenView* view = PlayerView(player);
+    const float w = view ? view->splitWeight : OverallSplitWeight();
+    const float fromEye[3] = {def->output[12], def->output[13], def->output[14]};
+    float eye[3], target[3];
+    for (int a = 0; a < 3; ++a) {
+        eye[a] = fromEye[a] + (reference->eye[a] - fromEye[a]) * w;
+        target[a] = def->focus[a] + (reference->focus[a] - def->focus[a]) * w;
+    }
+    int32_t previousMode = previous;
+    if (c != GameCam_ScriptedCamera) {
+        c->blendTimer = c->blendDuration;
+        c->blendStarted = 0;
+        previousMode = kCamModeNone;
+        c->previousMode = kCamModeNone;
+    }
+    const GameCamBlendFactors b = GameCam_AdvanceBlend(c, previousMode, &saved, eye, target, 0.5f);
+    GameCam_StepEye(c, previousMode, b, eye, target, 0);
+    GameCam_UpdateAngles(c, previousMode, b.g, 0.0f, -1, -1, 0, nullptr, 0);
+    GameCam_UpdateStickLook(c, player, GameCam_SplitStickLookWeight(OverallSplitWeight()));
+    GameCam_BuildMatrices(c);
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    if (s && s->mode == kSplitModeNoSplit) {
+        GameCam_DecayJolt(c);
+    } else if (s && VirtualSplitScreen_IsSplit(s)) {
+        def->joltAmplitude = 0.0f;
+        GameCam_DecayJolt(c);
+    } else {
+        c->joltAmplitude = def->joltAmplitude;
+        c->joltInitial = def->joltInitial;
+        c->joltAxis = def->joltAxis;
+        c->joltSign = def->joltSign;
+    }
+    GameCam_ApplyJolt(c);
+    float shakeBase = 0.0f;
+    CamPlayer p;
+    if (GameCamN_GetPlayer(player, &p)) {
+        if (p.action == 105 && (p.abilityBits & 0x400000u))
+            shakeBase = 1.0f;
+        else if (p.action == 153 && p.subState == 4)
+            shakeBase = 0.75f;
+        else if (p.action == 80 && gGameCamNeighbours.extraOn && gGameCamNeighbours.extraOn(66))
+            shakeBase = 0.5f;
+    }
+    GameCam_UpdateShake(c, shakeBase);
+    GameCam_CopyAxes(c);
+    GameCam_UpdateFocusPoint(c);
+}
+
+void GameCam_PublishViewReference()
+{
+    GameCamera* c = gGameCamDefault;
+    if (!c)
+        return;
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    const bool split = s && VirtualSplitScreen_IsSplit(s);
+    GameCamViewReference& v = gGameCamViewReference;
+    std::memcpy(v.matrix, split ? c->plain : c->output, sizeof v.matrix);
+    std::memcpy(v.focus, c->focus, sizeof v.focus);
+    v.hasPulledBack = GameCamN_HasSocks();
+    if (v.hasPulledBack) {
+        float d[3];
+        const float dist = RyVecDist(c->eye, c->focus, d);
+        const float clamp = AreaSplitSettings_PullbackClamp(AreaSplitSettings_Select(gAreaSplitSettings));
+        RyVecNormalise(d, d);
+        RyVecMulAdd(v.pulledBack, c->focus, d, std::min(dist, clamp));
+    }
+}
+
+void GameCam_WorldUpdate()
+{
+    if (!gGameCamDefault)
+        return;
+    GameCam_TransitionState = kCamTransitionNone;
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    const bool twoPlayer = s && s->mode == 2;
+    if (twoPlayer)
+        for (int32_t i = 0; i < kGameCamReferenceCount; ++i) {
+            CamPlayer p;
+            if (GameCamN_GetPlayer(i, &p))
+                GameCam_UpdateReference(&gGameCamReference[i], i);
+        }
+    GameCam_Update(0);
+    if (twoPlayer)
+        for (int32_t i = 0; i < kGameCamSplitCount; ++i)
+            GameCam_UpdateSplit(&gGameCamSplit[i], i, gGameCamDefault, &gGameCamReference[i]);
+    GameCam_PublishViewReference();
+}
