@@ -1,0 +1,258 @@
+#include "game/camera/CameraTestSupport_test.h"
+
+#include "game/camera/NetWorkGameCamera.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cmath>
+
+namespace {
+
+using camera_test::CameraTest;
+
+class DefaultCameraTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        AddPlayer(0, 0, 0, 0);
+        world_.socks = 1;
+        world_.evaluate = [](SockCameraQuery* q) {
+            // A sock that frames the first focus point from 6 behind and 3 up.
+            q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1] + 3.0f, q->eye[2] = q->focus[0][2] - 6.0f;
+            std::memcpy(q->target, q->focus[0], sizeof q->target);
+            return 0;
+        };
+    }
+    void TearDown() override
+    {
+        NetWorkGameCamera_Destroy();
+        NetWorkGameCamera_SetDistance(0.0f);
+        CameraTest::TearDown();
+    }
+    GameCamera* c() { return gGameCamDefault; }
+};
+
+TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
+{
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    world_.socks = 0;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePlain);
+
+    // A free camera replaces the plain, sock, fixed and first-frame door modes.
+    GameCam_SetFreeCamera(1, 0);
+    ASSERT_TRUE(GameCam_IsFreeCameraOn());
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int32_t mode;
+    } cases[] = {
+        {"plain", [] {}, kCamModeFree},
+        {"socks", [this] { world_.socks = 1; }, kCamModeFree},
+        {"fixed", [this] { world_.fixedOn = 1; }, kCamModeFree},
+        {"first-frame door", [this] { world_.frame = 0, gGameCamDoorDestination.active = 1; }, kCamModeFree},
+        {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
+        {"idle", [this] { world_.topMenu = 13, world_.idleOn = 1; }, kCamModeIdle},
+        {"shop", [this] { world_.shopOn = 1; }, kCamModeShop},
+        {"delayed door",
+         [] {
+             gGameCamDoorDestination.active = gGameCamDoorDestination.aimAtPlayers = 1;
+             gGameCamDoorDestination.delay = 5.0f;
+         },
+         kCamModeDoor},
+    };
+    for (const Case& k : cases) {
+        world_.socks = world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
+        world_.topMenu = -1;
+        world_.frame = 5;
+        gGameCamDoorDestination = GameCamDoorDestination{};
+        k.set();
+        Frames(1);
+        EXPECT_EQ(c()->mode, k.mode) << k.what;
+    }
+    // A path on the scripted camera beats the free camera.
+    GameCamPath path{};
+    path.eye[2] = -3.0f;
+    path.endTime = 10.0f;
+    gGameCamPath = &path;
+    GameCam_ScriptedCamera = c();
+    world_.shopOn = 0;
+    gGameCamDoorDestination = GameCamDoorDestination{};
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePath);
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionBlendingIn); // the blend into the door view still runs
+
+    // The network camera beats everything.
+    NetWorkGameCamera_SetDistance(3.0f);
+    ASSERT_NE(NetWorkGameCamera_Create(), nullptr);
+    world_.zoneOn = 1;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeNetwork);
+    EXPECT_EQ(c()->stick.centreWeight, 0.0f); // the stick-look block is cleared
+}
+
+TEST_F(DefaultCameraTest, EnteringAndLeavingTheShopBlendsOverOneSecond)
+{
+    Frames(3);
+    world_.shopOn = 1;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeShop);
+    EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
+    EXPECT_EQ(c()->blendMode, 2);
+    for (int i = 0; i < 70; ++i)
+        Frames(1);
+    EXPECT_FALSE(GameCam_BlendRunning(c()));
+    world_.shopOn = 0;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
+    EXPECT_TRUE(GameCam_BlendRunning(c()));
+}
+
+TEST_F(DefaultCameraTest, LeavingTheDoorCameraBlendsWithTheDoorsTimeAndClearsIt)
+{
+    Frames(2);
+    gGameCamDoorDestination = GameCamDoorDestination{};
+    gGameCamDoorDestination.active = gGameCamDoorDestination.aimAtPlayers = 1;
+    gGameCamDoorDestination.delay = 0.05f;
+    gGameCamDoorDestination.blendTime = 2.5f;
+    gGameCamDoorDestination.eye[2] = -4.0f;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeDoor);
+    for (int i = 0; i < 10 && c()->mode == kCamModeDoor; ++i)
+        Frames(1); // until the delay runs out
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(c()->blendDuration, 2.5f);
+    EXPECT_EQ(gGameCamDoorDestination.active, 0);
+}
+
+TEST_F(DefaultCameraTest, AfterAResetTheNextUpdateCuts)
+{
+    Frames(30);
+    const float before = c()->eye[2];
+    world_.players[0].position[2] = 40.0f;
+    GameCam_Reset(nullptr);
+    Frames(1);
+    EXPECT_EQ(c()->blendDuration, 0.0f);
+    EXPECT_FLOAT_EQ(c()->eye[2], 34.0f); // cut, not smoothed from before
+    EXPECT_NE(before, c()->eye[2]);
+    // Without the reset the eye would only have closed in.
+    world_.players[0].position[2] = 80.0f;
+    Frames(1);
+    EXPECT_LT(c()->eye[2], 70.0f);
+}
+
+TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
+{
+    c()->swayRate = 0.5f;
+    c()->swayAmplitude = 4.0f; // the output differs from a plain look-at
+    GameCam_Jolt(nullptr, 0.6f, 2, nullptr);
+    Frames(20);
+    const float* world = ryFrameState.currentCamera.world;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(world[i], c()->output[i], 1e-5f) << i;
+    EXPECT_EQ(engineCamera.fov, 1.0f);
+    // The axes and the focus come from the same matrix.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c()->axes[6 + i], c()->output[8 + i]);
+    EXPECT_NEAR(c()->eye[1], 3.5f, 1e-4f); // focus 0.5 up, the sock's 3 above
+}
+
+TEST_F(DefaultCameraTest, AFadedWorldShowsTheIdentityView)
+{
+    gGameCamNeighbours.worldFadeLevel = [] { return 0.5f; };
+    c()->stick.appliedYaw = 50.0f;
+    Frames(1);
+    EXPECT_EQ(c()->output[0], 1.0f);
+    EXPECT_EQ(c()->output[14], 0.0f);
+    EXPECT_EQ(c()->stick.appliedYaw, 0.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[10], 1.0f);
+}
+
+TEST_F(DefaultCameraTest, AScriptedPathWithoutBlendOutCutsBackAndReleasesTheCamera)
+{
+    Frames(5);
+    GameCamPath path{};
+    path.eye[0] = 5.0f;
+    path.target[2] = 1.0f;
+    path.endTime = 0.05f;
+    path.hold = 0;
+    gGameCamPath = &path;
+    GameCam_ScriptedCamera = c();
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePath);
+    EXPECT_NE(GameCam_TransitionState, 0);
+    for (int i = 0; i < 4; ++i) {
+        GameCam_TransitionState = 0;
+        Frames(1);
+    }
+    EXPECT_EQ(gGameCamPath, nullptr);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    EXPECT_EQ(c()->blendDuration, 0.0f);
+    EXPECT_EQ(GameCam_ScriptedCamera, nullptr);
+}
+
+// A real physics wall between the camera and a player.
+class VisibilityTest : public DefaultCameraTest {
+protected:
+    void SetUp() override
+    {
+        DefaultCameraTest::SetUp();
+        scene = new KineScene(64);
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(nullptr);
+        if (wall) {
+            scene->RemoveEntity(wall);
+            delete wall;
+        }
+        delete scene;
+        DefaultCameraTest::TearDown();
+    }
+    void Wall()
+    {
+        wall = new RigidBody(MOTION_FIXED);
+        wall->SetGeom(new BoxGeom(KineVec(5.0f, 5.0f, 0.2f)));
+        wall->SetPosition(KineVec(0.0f, 1.0f, -3.0f));
+        scene->AddEntity(wall);
+    }
+    KineScene* scene = nullptr;
+    RigidBody* wall = nullptr;
+};
+
+TEST_F(VisibilityTest, APlayerBehindAWallForLessThanThreeTenthsOfASecondGetsNoSilhouette)
+{
+    Frames(10);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    Wall();
+    // Frames alternate the tested player; player 0 is tested on even frames.
+    for (int i = 0; i < 16; ++i) {
+        world_.frame = static_cast<uint32_t>(i);
+        Frames(1);
+    }
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    EXPECT_EQ(gGameCamVisibility[0].silhouette, 0); // 16 frames: 0.27 s
+    for (int i = 16; i < 24; ++i) {
+        world_.frame = static_cast<uint32_t>(i);
+        Frames(1);
+    }
+    EXPECT_EQ(gGameCamVisibility[0].silhouette, 1);
+    EXPECT_GT(gGameCamVisibility[0].silhouetteFade, 0.0f);
+
+    // An open menu clears the bits.
+    world_.topMenu = 4;
+    Frames(1);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    EXPECT_EQ(gGameCamVisibility[0].silhouette, 0);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "game/camera/CameraTestSupport_test.h"
+
+#include "ry2api/rycore/ryparse.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using camera_test::CameraTest;
+
+class SockCameraTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        world_.socks = 1;
+        world_.evaluate = [](SockCameraQuery* q) {
+            q->eye[0] = q->focus[0][0] + 9.0f, q->eye[1] = q->focus[0][1], q->eye[2] = q->focus[0][2];
+            std::memcpy(q->target, q->focus[0], sizeof q->target);
+            return 0;
+        };
+    }
+};
+
+TEST_F(SockCameraTest, ThePlayerFilterFramesOnlyThatPlayerAtTwoThirdsOfTheDistance)
+{
+    AddPlayer(0, 0, 0, 0);
+    AddPlayer(1, 20, 0, 0);
+    gGameCamPlayerFilter = 1;
+    GameCam_Update(0);
+    ASSERT_EQ(world_.queries.size(), 1u);
+    const auto& q = world_.queries[0];
+    EXPECT_EQ(q.playerCount, 1);
+    EXPECT_EQ(q.positions[0][0], 20.0f);
+    EXPECT_EQ(q.split, 0);
+    // Target (20, 0.5, 0), evaluated eye 9 to its side, pulled to 0.666.
+    EXPECT_FLOAT_EQ(gGameCamDefault->eye[0], 20.0f + 9.0f * 0.666f);
+    EXPECT_FLOAT_EQ(gGameCamDefault->target[0], 20.0f);
+
+    gGameCamPlayerFilter = -1;
+    world_.queries.clear();
+    GameCam_Update(0);
+    ASSERT_FALSE(world_.queries.empty());
+    EXPECT_EQ(world_.queries[0].playerCount, 2);
+    EXPECT_EQ(gGameCamSockOverride, -1);
+}
+
+TEST_F(SockCameraTest, PlayersNotInPlayAreFramedOnlyOnTheFirstFrame)
+{
+    AddPlayer(0, 0, 0, 0).inPlay = 0;
+    AddPlayer(1, 5, 0, 0);
+    GameCam_Update(0);
+    ASSERT_FALSE(world_.queries.empty());
+    EXPECT_EQ(world_.queries.back().playerCount, 1);
+    EXPECT_EQ(world_.queries.back().positions[0][0], 5.0f);
+    world_.frame = 0;
+    GameCam_Update(0);
+    EXPECT_EQ(world_.queries.back().playerCount, 2);
+}
+
+TEST_F(SockCameraTest, InABuilderLevelTheEyeStaysInsideTheShrunkLayout)
+{
+    AddPlayer(0, 0, 0, 0);
+    world_.builder = 1;
+    world_.arena[0] = -4.0f;
+    world_.arena[1] = 6.0f;
+    static float offset[3];
+    gGameCamNeighbours.builderSetCameraOffset = [](const float* o) { std::memcpy(offset, o, sizeof offset); };
+    for (float x : {-30.0f, 0.0f, 30.0f}) {
+        world_.players[0].position[0] = x;
+        GameCam_Reset(nullptr);
+        GameCam_Update(0);
+        EXPECT_GE(gGameCamDefault->eye[0], -3.0f) << x;
+        EXPECT_LE(gGameCamDefault->eye[0], 5.0f) << x;
+    }
+    EXPECT_FLOAT_EQ(offset[1], 2.0f);
+    EXPECT_FLOAT_EQ(offset[2], -3.75f);
+    float eye[3] = {10.0f, 0, 0}, seek = 1.0f;
+    world_.builder = 0;
+    GameCam_ApplyArenaBounds(eye, &seek);
+    EXPECT_EQ(eye[0], 10.0f); // only in builder levels
+}
+
+TEST_F(SockCameraTest, CloseUpMenusPullTheEyeIn)
+{
+    float eye[3] = {10, 0, 0};
+    const float target[3] = {0, 0, 0};
+    GameCam_PullEyeIn(eye, target, -1);
+    EXPECT_EQ(eye[0], 10.0f);
+    world_.topMenu = 29;
+    GameCam_PullEyeIn(eye, target, -1);
+    EXPECT_FLOAT_EQ(eye[0], 8.0f);
+}
+
+// A table of 32 socks with two edge splines each, and the GAME hook.
+class SockRulesTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        socks.resize(SOCK_COUNT);
+        for (SockRecord& s : socks)
+            s = SockRecord{};
+        gGameSocks = socks.data();
+        // Sock 3: floor at y 0, ceiling at y 10, along two points.
+        floor = {0, 0, 0, 10, 0, 0};
+        ceiling = {0, 10, 0, 10, 10, 0};
+        edges[0] = {"floor", floor.data(), 2};
+        edges[1] = {"ceiling", ceiling.data(), 2};
+        socks[3].sides[0] = &edges[0];
+        socks[3].sides[1] = &edges[1];
+    }
+    void Game(int32_t sock, const char* line)
+    {
+        std::string text = line;
+        RyParser* p = RyParOpenMem("socks", text.data(), static_cast<uint32_t>(text.size()));
+        ASSERT_NE(p, nullptr);
+        RyParNextLine(p);
+        char word[16];
+        RyParReadWord(p, word, sizeof word); // GAME
+        Sock_ParseGameFlags(p, &socks[sock]);
+        RyParClose(p);
+    }
+    std::vector<SockRecord> socks;
+    std::vector<float> floor, ceiling;
+    RySpline edges[2];
+};
+
+TEST_F(SockRulesTest, TwoPlayerSocksSwitchOnTheFrameAfterASecondPlayerDropsIn)
+{
+    Game(4, "GAME two_player_only\n");
+    Game(5, "GAME ONE_PLAYER_ONLY side_view\n");
+    EXPECT_EQ(gSockGameFlags[4], kSockTwoPlayerOnly);
+    EXPECT_EQ(gSockGameFlags[5], kSockOnePlayerOnly | kSockSideView);
+    AddPlayer(0, 0, 0, 0);
+    Socks_ApplyPlayerCountFlags();
+    EXPECT_TRUE(socks[4].flags & SOCK_TURNED_OFF);
+    EXPECT_FALSE(socks[5].flags & SOCK_TURNED_OFF);
+    AddPlayer(1, 0, 0, 0); // drops in
+    EXPECT_TRUE(socks[4].flags & SOCK_TURNED_OFF);
+    Socks_ApplyPlayerCountFlags(); // the next frame
+    EXPECT_FALSE(socks[4].flags & SOCK_TURNED_OFF);
+    EXPECT_TRUE(socks[5].flags & SOCK_TURNED_OFF);
+}
+
+TEST_F(SockRulesTest, TheListForPlayersNeverHoldsASockAlreadyOff)
+{
+    gSockGameFlags[2] = kSockSideView;
+    gSockGameFlags[6] = kSockSideView;
+    Socks_TurnOff(gGameSocks, 6);
+    Socks_TurnOff(gGameSocks, 9);
+    int32_t list[SOCK_COUNT];
+    EXPECT_EQ(Socks_ListForPlayers(list), 0); // no players
+    AddPlayer(0, 0, 0, 0);
+    ASSERT_EQ(Socks_ListForPlayers(list), 1); // not side-view: the side-view socks go
+    EXPECT_EQ(list[0], 2);
+    world_.players[0].sideViewCapable = world_.players[0].ridesOther = 1;
+    const int32_t n = Socks_ListForPlayers(list);
+    EXPECT_EQ(n, SOCK_COUNT - 3); // all but 2, 6 and 9
+    Socks_SwitchOffList(list, n);
+    Socks_SwitchOnList(list, n);
+    EXPECT_TRUE(socks[9].flags & SOCK_TURNED_OFF);
+    EXPECT_TRUE(socks[6].flags & SOCK_TURNED_OFF);
+}
+
+TEST_F(SockRulesTest, SideViewLimitsPushRidersBackBetweenFloorAndCeiling)
+{
+    gSockGameFlags[3] = kSockSideView;
+    SockLocation at{};
+    at.sock = 3;
+    at.point = 0;
+    at.nextPoint = 1;
+    at.fraction = 0.5f;
+    CamPlayer& p = AddPlayer(0, 5, 9.5f, 0);
+    p.sock = &at;
+    p.mayRise = p.sideViewCapable = p.ridesOther = 1;
+    p.moveSpeed = 4.0f;
+    struct Case {
+        float y, dv;
+    } cases[] = {{9.5f, -1.0f * 4.0f}, {0.0f, 2.0f * 4.0f}, {5.0f, 0.0f}};
+    for (const Case& k : cases) {
+        p.position[1] = k.y;
+        float v[3] = {};
+        Sock_ClampSideViewHeight(p, v);
+        EXPECT_FLOAT_EQ(v[1], k.dv) << k.y;
+    }
+    p.ridesOther = 0;
+    float v[3] = {};
+    p.position[1] = 0.0f;
+    Sock_ClampSideViewHeight(p, v);
+    EXPECT_EQ(v[1], 0.0f);
+    EXPECT_EQ(GameCam_CharInFlaggedZone(p), 1);
+    at.sock = -1;
+    EXPECT_EQ(GameCam_CharInFlaggedZone(p), 0);
+}
+
+TEST_F(SockRulesTest, SockSpeedPushUsesTenForZeroAndTheAverageSpeed)
+{
+    AddPlayer(0, 0, 0, 0).moveSpeed = 2.0f;
+    AddPlayer(1, 0, 0, 0).moveSpeed = 4.0f;
+    Players_UpdateAverageSpeed();
+    EXPECT_FLOAT_EQ(gPlayersAverageSpeed, 3.0f);
+    SockLocation at{};
+    at.sock = 3;
+    at.headingYaw = 0x4000; // along +x
+    CamPlayer p = world_.players[0];
+    p.sock = &at;
+    p.speedModifier = 0.5f;
+    float v[3] = {};
+    EXPECT_FLOAT_EQ(Character_ApplySockSpeed(p, 0.0f, v), 10.0f * 3.0f * 1.5f);
+    EXPECT_NEAR(v[0], 45.0f, 1e-3f);
+    EXPECT_NEAR(v[2], 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Character_ApplySockSpeed(p, 2.0f, v), 9.0f);
+    at.sock = -1;
+    EXPECT_EQ(Character_ApplySockSpeed(p, 2.0f, v), 0.0f);
+}
+
+} // namespace
