@@ -179,15 +179,12 @@ const AreaSplitEntry* AreaSplitSettings_Select(const AreaSplitSettings* b)
 {
     uint32_t masks[8][2] = {};
     int32_t present = 0;
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-        CamPlayer p;
-        if (!GameCamN_GetPlayer(slot, &p) || !p.present)
-            continue;
+    GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
         masks[present][0] = p.areaMask[0];
         masks[present][1] = p.areaMask[1];
         ++present;
-    }
+        return true;
+    });
     const int32_t builder = gGameCamNeighbours.isBuilderLevel && gGameCamNeighbours.isBuilderLevel();
     return AreaSplitSettings_SelectFor(b, builder, masks, present);
 }

@@ -143,15 +143,14 @@ void GameCam_BuildMatrices(GameCamera* camera)
     // Characters that carry their own axes give the camera theirs.
     float sum[9] = {};
     int32_t n = 0;
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; slot < 8 && slot < count; ++slot) {
-        CamPlayer p;
-        if (!GameCamN_GetPlayer(slot, &p) || !p.present || p.orientationMode != 4)
-            continue;
-        for (int i = 0; i < 9; ++i)
-            sum[i] += p.axes[i];
-        ++n;
-    }
+    GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
+        if (p.orientationMode == 4) {
+            for (int i = 0; i < 9; ++i)
+                sum[i] += p.axes[i];
+            ++n;
+        }
+        return true;
+    });
     if (n > 0) {
         if (n > 1)
             for (int r = 0; r < 3; ++r) {

@@ -141,6 +141,18 @@ int32_t GameCamN_TopMenuId();
 uint32_t GameCamN_FrameCounter();
 float GameCamN_RandomUnit();
 
+// Calls visit(slot, player) for each present player below the player count,
+// stopping when it returns false.
+template <typename Visit> void GameCam_ForEachPresentPlayer(Visit&& visit)
+{
+    const int32_t count = GameCamN_PlayerCount();
+    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
+        CamPlayer p;
+        if (GameCamN_GetPlayer(slot, &p) && p.present && !visit(slot, static_cast<const CamPlayer&>(p)))
+            return;
+    }
+}
+
 // The level's camera settings (the level record's, or the defaults).
 struct GameCamLevel {
     float camPosSeek, camAngSeek;

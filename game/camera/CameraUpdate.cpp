@@ -117,7 +117,9 @@ void FreeCameraStep(GameCamera* c, float* eye, float* target)
 
 float Phase(float time, float period) { return std::fmod(time, period) / period * 65536.0f; }
 
-float ShakeBaseFor(const CamPlayer& p)
+} // namespace
+
+float GameCam_ShakeBaseFor(const CamPlayer& p)
 {
     if (p.action == 105 && (p.abilityBits & 0x400000u))
         return 1.0f;
@@ -127,6 +129,8 @@ float ShakeBaseFor(const CamPlayer& p)
         return 0.5f;
     return 0.0f;
 }
+
+namespace {
 
 bool ScreenSplit()
 {
@@ -143,13 +147,9 @@ int32_t SplitMode()
 // The player visibility test: one ray a frame, alternating between players.
 void VisibilityTest(GameCamera* c)
 {
-    const int32_t count = GameCamN_PlayerCount();
     const uint32_t frame = GameCamN_FrameCounter();
     const float dt = Game_FrameTime;
-    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-        CamPlayer p;
-        if (!GameCamN_GetPlayer(slot, &p) || !p.present)
-            continue;
+    GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {
         GameCamVisibility& v = gGameCamVisibility[slot];
         const bool fading = gGameCamNeighbours.screenFadeLevel && gGameCamNeighbours.screenFadeLevel() != 0;
         if (fading || p.hidden || p.action == 42 || p.action == 14 || p.invisibilityTimer > 0.0f ||
@@ -183,7 +183,8 @@ void VisibilityTest(GameCamera* c)
             }
         }
         v.silhouetteFade = Math_Approach(v.silhouetteFade, v.silhouette ? 1.0f : 0.0f, 3.0f * dt);
-    }
+        return true;
+    });
 }
 
 } // namespace
@@ -392,16 +393,13 @@ void GameCam_Update(int32_t viewIndex)
         if (door.aimAtPlayers) {
             float sum[3] = {};
             int32_t n = 0;
-            const int32_t count = GameCamN_PlayerCount();
-            for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-                CamPlayer p;
-                if (!GameCamN_GetPlayer(slot, &p) || !p.present)
-                    continue;
+            GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
                 float f[3];
                 GameCam_CharacterFocusPoint(p, f, c->eye);
                 RyVecAdd(sum, sum, f);
                 ++n;
-            }
+                return true;
+            });
             if (n > 0)
                 RyVecScale(target, sum, 1.0f / static_cast<float>(n));
         }
@@ -443,7 +441,7 @@ void GameCam_Update(int32_t viewIndex)
     for (int32_t slot = 0; slot < 2 && shakeBase == 0.0f; ++slot) {
         CamPlayer p;
         if (GameCamN_GetPlayer(slot, &p))
-            shakeBase = ShakeBaseFor(p);
+            shakeBase = GameCam_ShakeBaseFor(p);
     }
     GameCam_UpdateShake(c, shakeBase);
     GameCam_UpdateSway(c);

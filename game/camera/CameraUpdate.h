@@ -39,6 +39,8 @@ extern GameCamVisibility gGameCamVisibility[8];
 
 void GameCam_CharacterFocusPoint(const CamPlayer& character, float* out, const float* referenceEye);
 void GameCam_ClearFocusTargets();
+// The shake a player's state asks for (0 none).
+float GameCam_ShakeBaseFor(const CamPlayer& player);
 void GameCam_ApplyArenaBounds(float* eye, float* eyeSeekRate);
 // player: the character's slot, or -1 for any present player.
 void GameCam_PullEyeIn(float* eye, const float* target, int32_t player);

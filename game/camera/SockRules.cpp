@@ -63,15 +63,12 @@ int32_t Socks_ListForPlayers(int32_t* out)
     if (!gGameSocks || !out)
         return 0;
     int32_t present = 0, qualifying = 0;
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-        CamPlayer p;
-        if (!GameCamN_GetPlayer(slot, &p) || !p.present)
-            continue;
+    GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
         ++present;
         if (Capable(p) && (p.ridesOther || gLevelSideView))
             ++qualifying;
-    }
+        return true;
+    });
     if (present == 0)
         return 0;
     // Every player side-view: the other socks go; otherwise the side-view ones.
@@ -161,13 +158,10 @@ void Players_UpdateAverageSpeed()
 {
     float sum = 0.0f;
     int32_t n = 0;
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-        CamPlayer p;
-        if (!GameCamN_GetPlayer(slot, &p) || !p.present)
-            continue;
+    GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
         sum += p.moveSpeed; // the character code reports a rider's mount speed
         ++n;
-    }
+        return true;
+    });
     gPlayersAverageSpeed = n ? sum / static_cast<float>(n) : 0.0f;
 }

@@ -113,17 +113,8 @@ void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCam
         c->joltSign = def->joltSign;
     }
     GameCam_ApplyJolt(c);
-    float shakeBase = 0.0f;
     CamPlayer p;
-    if (GameCamN_GetPlayer(player, &p)) {
-        if (p.action == 105 && (p.abilityBits & 0x400000u))
-            shakeBase = 1.0f;
-        else if (p.action == 153 && p.subState == 4)
-            shakeBase = 0.75f;
-        else if (p.action == 80 && gGameCamNeighbours.extraOn && gGameCamNeighbours.extraOn(66))
-            shakeBase = 0.5f;
-    }
-    GameCam_UpdateShake(c, shakeBase);
+    GameCam_UpdateShake(c, GameCamN_GetPlayer(player, &p) ? GameCam_ShakeBaseFor(p) : 0.0f);
     GameCam_CopyAxes(c);
     GameCam_UpdateFocusPoint(c);
 }

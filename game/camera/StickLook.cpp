@@ -35,13 +35,9 @@ int32_t IdleState(float weight)
     const int32_t menu = GameCamN_TopMenuId();
     if (menu == 23 || menu == 25 || menu == 33)
         return 2;
-    const int32_t count = GameCamN_PlayerCount();
-    for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-        CamPlayer p;
-        if (GameCamN_GetPlayer(slot, &p) && p.present && p.idleTime < 10.0f)
-            return 0;
-    }
-    return 1;
+    bool allIdle = true;
+    GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) { return allIdle = p.idleTime >= 10.0f; });
+    return allIdle ? 1 : 0;
 }
 
 } // namespace
@@ -69,11 +65,9 @@ void GameCam_UpdateStickLook(GameCamera* camera, int32_t player, float weight)
     const bool paused = gGameCamNeighbours.paused && gGameCamNeighbours.paused();
     if (GameCam_TransitionState == kCamTransitionNone && !paused) {
         int32_t n = 0;
-        const int32_t count = GameCamN_PlayerCount();
-        for (int32_t slot = 0; slot < count && slot < 8; ++slot) {
-            CamPlayer p;
-            if (!GameCamN_GetPlayer(slot, &p) || !p.present || !p.hasPad || (player >= 0 && slot != player))
-                continue;
+        GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {
+            if (!p.hasPad || (player >= 0 && slot != player))
+                return true;
             float pi, yi;
             if (ControlScheme(p.action) == 1) {
                 pi = p.rightStick[1] * kFullPitch;
@@ -94,7 +88,8 @@ void GameCam_UpdateStickLook(GameCamera* camera, int32_t player, float weight)
             pitch += pi * level.lookRotMul[0];
             yaw += yi * level.lookRotMul[1];
             ++n;
-        }
+            return true;
+        });
         if (n > 1) {
             pitch /= static_cast<float>(n);
             yaw /= static_cast<float>(n);
