@@ -43,6 +43,8 @@ struct CamPlayer {
     int32_t pointerAiming;  // the action aims with the pointer (action flag 0x2000)
     float pointerOffset[2]; // pointer minus the centre of the player's view
     float idleTime;
+    int32_t padActive; // a stick deflected or one of the seven game buttons held
+    int32_t pathWait;  // waiting for a held path to be released
     // Visibility: reasons not to test, and the facts the test reads.
     int32_t hidden;
     float invisibilityTimer;
@@ -123,6 +125,7 @@ struct GameCamNeighbours {
     // The free camera's pad: four stick bytes, four analog buttons, zoom lock.
     int32_t (*freeCameraPad)(int32_t pad, uint8_t* sticks, uint8_t* analog, int32_t* zoomLock);
     void (*dismissHint)();
+    void (*requestResplit)(); // the split-screen state restarts its split
     int32_t (*extraOn)(int32_t index); // entries of the extras table
     float (*randomUnit)(); // 0..1, for glances and the visibility point
 };

@@ -189,6 +189,35 @@ void VisibilityTest(GameCamera* c)
 
 } // namespace
 
+GameCamPathTick GameCam_AdvancePath(GameCamPath* p, float dt, int32_t holdAtEnd)
+{
+    GameCamPathTick t{GameCamPathTick::Idle, false};
+    if (!p || (p->currentTime > p->endTime && !p->hold))
+        return t;
+    const float before = p->currentTime;
+    if (p->currentTime < p->endTime)
+        p->currentTime += dt;
+    if (p->currentTime >= p->endTime) {
+        p->currentTime = p->endTime;
+        t.state = holdAtEnd && p->hold ? GameCamPathTick::Held : GameCamPathTick::Ended;
+    } else if (p->startTime <= p->currentTime) {
+        t.state = GameCamPathTick::Running;
+        t.cut = p->startTime > 0.0f && before < p->startTime && !(p->blendIn > 0.0f);
+    }
+    return t;
+}
+
+void GameCam_UpdateTransitionState(const GameCamera* c, const GameCamPath* path)
+{
+    const bool blending = GameCam_BlendRunning(c);
+    if (c->mode == kCamModePath || c->mode == kCamModeDoor)
+        GameCam_TransitionState = blending ? kCamTransitionBlendingIn
+                                  : path && path->hold ? kCamTransitionHoldingPath
+                                                       : kCamTransitionHolding;
+    else if (blending && (c->modeBeforeBlend == kCamModePath || c->modeBeforeBlend == kCamModeDoor))
+        GameCam_TransitionState = kCamTransitionBlendingOut;
+}
+
 void GameCam_Update(int32_t viewIndex)
 {
     GameCamera* c = GameCam_Get(viewIndex);
@@ -268,25 +297,19 @@ void GameCam_Update(int32_t viewIndex)
         }
         if (chosen == kCamModeNone && c == GameCam_ScriptedCamera && gGameCamPath) {
             GameCamPath* p = gGameCamPath;
-            if (!(p->currentTime > p->endTime && !p->hold)) {
-                const float before = p->currentTime;
-                if (p->currentTime < p->endTime)
-                    p->currentTime += dt;
-                if (p->currentTime >= p->endTime) {
-                    p->currentTime = p->endTime;
-                    gGameCamPath = nullptr;
-                    blendTime = p->blendOut;
-                    pathEnded = true;
-                    if (!(blendTime > 0.0f)) {
-                        GameCam_Reset(c);
-                        saved = c->sock;
-                    }
-                } else if (p->startTime <= p->currentTime) {
-                    chosen = kCamModePath;
-                    path = p;
-                    if (p->startTime > 0.0f && before < p->startTime && !(p->blendIn > 0.0f))
-                        pathCut = true;
+            const GameCamPathTick tick = GameCam_AdvancePath(p, dt, 0);
+            if (tick.state == GameCamPathTick::Ended) {
+                gGameCamPath = nullptr;
+                blendTime = p->blendOut;
+                pathEnded = true;
+                if (!(blendTime > 0.0f)) {
+                    GameCam_Reset(c);
+                    saved = c->sock;
                 }
+            } else if (tick.state == GameCamPathTick::Running) {
+                chosen = kCamModePath;
+                path = p;
+                pathCut = tick.cut;
             }
         }
         if (chosen == kCamModeNone && door.active && door.aimAtPlayers && door.delay > 0.0f) {
@@ -331,13 +354,7 @@ void GameCam_Update(int32_t viewIndex)
                 GameCam_StartBlend(c, t, 0.0f, 1);
         }
     }
-    const bool blending = GameCam_BlendRunning(c);
-    if (mode == kCamModePath || mode == kCamModeDoor)
-        GameCam_TransitionState = blending ? kCamTransitionBlendingIn
-                                  : path && path->hold ? kCamTransitionHoldingPath
-                                                       : kCamTransitionHolding;
-    else if (blending && (c->modeBeforeBlend == kCamModePath || c->modeBeforeBlend == kCamModeDoor))
-        GameCam_TransitionState = kCamTransitionBlendingOut;
+    GameCam_UpdateTransitionState(c, path);
 
     // The mode's eye and target.
     float eyeSeek = level.camPosSeek, aimSeek = level.camAngSeek, shakeBase = 0.0f, rollRate = 0.0f;

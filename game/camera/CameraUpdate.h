@@ -11,6 +11,16 @@
 #include <cstdint>
 
 void GameCam_Update(int32_t viewIndex);
+
+// One update of the scripted path's timeline. Held: at its end with the
+// hold flag, for a camera that keeps held paths.
+struct GameCamPathTick {
+    enum State { Idle, Running, Ended, Held } state;
+    bool cut; // the path starts this update without a blend-in
+};
+GameCamPathTick GameCam_AdvancePath(GameCamPath* path, float dt, int32_t holdAtEnd);
+// The transition state a camera in a path or door mode, or blending out of one, sets.
+void GameCam_UpdateTransitionState(const GameCamera* camera, const GameCamPath* path);
 void GameCam_Snap();
 void GameCam_Stub();
 

@@ -75,20 +75,66 @@ void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCam
 {
     if (!c || !def || !reference)
         return;
-    const int32_t previous = c->mode;
+    int32_t previousMode = c->mode;
     c->previousMode = c->mode;
-    const SockLocation saved = c->sock;
+    SockLocation saved = c->sock;
     c->mode = kCamModeSocks;
     LevelSeekRates(c);
-    const SplitScreenView* view = PlayerView(player);
-    const float w = view ? view->splitWeight : OverallSplitWeight();
-    const float fromEye[3] = {def->output[12], def->output[13], def->output[14]};
     float eye[3], target[3];
-    for (int a = 0; a < 3; ++a) {
-        eye[a] = fromEye[a] + (reference->eye[a] - fromEye[a]) * w;
-        target[a] = def->focus[a] + (reference->focus[a] - def->focus[a]) * w;
+    uint16_t roll = 0;
+    // A scripted path on this camera; held at its end until a player moves.
+    GameCamPath* path = c == GameCam_ScriptedCamera ? gGameCamPath : nullptr;
+    if (path) {
+        const GameCamPathTick tick = GameCam_AdvancePath(path, Game_FrameTime, 1);
+        bool released = false;
+        if (tick.state == GameCamPathTick::Held) {
+            GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
+                released = released || p.padActive || !p.pathWait;
+                return !released;
+            });
+        }
+        if (tick.state == GameCamPathTick::Running || (tick.state == GameCamPathTick::Held && !released)) {
+            c->mode = kCamModePath;
+            if (tick.cut) {
+                previousMode = kCamModeNone;
+                c->blendTimer = c->blendDuration = 0.0f;
+            } else if (previousMode != kCamModePath && previousMode != kCamModeNone && path->blendIn > 0.0f) {
+                GameCam_StartBlend(c, path->blendIn, 0.0f, 1);
+            }
+            std::memcpy(eye, path->eye, sizeof eye);
+            std::memcpy(target, path->target, sizeof target);
+            roll = path->roll;
+            if (path->fastFollow)
+                c->eyeSeekRate = c->aimSeekRate = 10.0f;
+        } else if (tick.state != GameCamPathTick::Idle) {
+            gGameCamPath = nullptr;
+            if (gGameCamNeighbours.requestResplit)
+                gGameCamNeighbours.requestResplit();
+            const float blendOut = tick.state == GameCamPathTick::Held ? 0.5f : path->blendOut;
+            if (blendOut > 0.0f) {
+                GameCam_StartBlend(c, blendOut, 0.0f, 1);
+            } else {
+                GameCam_Reset(c);
+                saved = c->sock;
+                previousMode = kCamModeNone;
+                c->mode = GameCamN_HasSocks() ? kCamModeSocks : kCamModePlain;
+            }
+        }
     }
-    int32_t previousMode = previous;
+    if (c->mode == kCamModePlain) {
+        std::memset(eye, 0, sizeof eye);
+        std::memset(target, 0, sizeof target);
+        if (gGameCamNeighbours.firstRespawnPoint)
+            gGameCamNeighbours.firstRespawnPoint(eye);
+    } else if (c->mode == kCamModeSocks) {
+        const SplitScreenView* view = PlayerView(player);
+        const float w = view ? view->splitWeight : OverallSplitWeight();
+        const float fromEye[3] = {def->output[12], def->output[13], def->output[14]};
+        for (int a = 0; a < 3; ++a) {
+            eye[a] = fromEye[a] + (reference->eye[a] - fromEye[a]) * w;
+            target[a] = def->focus[a] + (reference->focus[a] - def->focus[a]) * w;
+        }
+    }
     if (c != GameCam_ScriptedCamera) {
         c->blendTimer = c->blendDuration;
         c->blendStarted = 0;
@@ -97,7 +143,8 @@ void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCam
     }
     const GameCamBlendFactors b = GameCam_AdvanceBlend(c, previousMode, &saved, eye, target, 0.5f);
     GameCam_StepEye(c, previousMode, b, eye, target, 0);
-    GameCam_UpdateAngles(c, previousMode, b.g, 0.0f, -1, -1, 0, nullptr, 0);
+    GameCam_UpdateAngles(c, previousMode, b.g, 0.0f, -1, -1, roll, nullptr, 0);
+    GameCam_UpdateTransitionState(c, gGameCamPath);
     GameCam_UpdateStickLook(c, player, GameCam_SplitStickLookWeight(OverallSplitWeight()));
     GameCam_BuildMatrices(c);
     const VirtualSplitScreen* s = Framework_GetSplitScreen();
@@ -117,6 +164,21 @@ void GameCam_UpdateSplit(GameCamera* c, int32_t player, GameCamera* def, GameCam
     GameCam_UpdateShake(c, GameCamN_GetPlayer(player, &p) ? GameCam_ShakeBaseFor(p) : 0.0f);
     GameCam_CopyAxes(c);
     GameCam_UpdateFocusPoint(c);
+
+    // Settling: the camera stays the scripted one until it has caught up.
+    if (c == GameCam_ScriptedCamera && GameCam_TransitionState == kCamTransitionNone && !gGameCamPath) {
+        const float d1 = RyVecDist(c->eye, c->desiredEye, nullptr);
+        const float d2 = RyVecDist(c->focus, c->target, nullptr);
+        if (d1 <= 0.15f && d2 <= 0.15f)
+            gGameCamSplitSettling = 1;
+        if (gGameCamSplitSettling)
+            gGameCamSplitSettleTimer += Game_FrameTime;
+        if ((d1 <= 0.003f && d2 <= 0.003f) || gGameCamSplitSettleTimer >= 0.35f) {
+            GameCam_ScriptedCamera = nullptr;
+            gGameCamSplitSettling = 0;
+            gGameCamSplitSettleTimer = 0.0f;
+        }
+    }
 }
 
 void GameCam_PublishViewReference()

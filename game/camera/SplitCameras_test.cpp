@@ -1,0 +1,147 @@
+#include "game/camera/CameraTestSupport_test.h"
+
+#include "ry2api/rycore/rymaths.h"
+
+namespace {
+
+using camera_test::CameraTest;
+
+class SplitCameraTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        VirtualSplitScreen_Init(&split);
+        split.mode = 2;
+        Framework_SetSplitScreen(&split);
+        def = gGameCamDefault;
+        ref = &gGameCamReference[0];
+        cam = &gGameCamSplit[0];
+        // The default camera at (0, 0, -10) and the reference camera at
+        // (10, 0, 0), both looking at the origin.
+        const float o[3] = {0, 0, 0}, a[3] = {0, 0, -10}, b[3] = {10, 0, 0};
+        GameCam_SetLookAt(def, a, o);
+        GameCam_CopyAxes(def);
+        GameCam_UpdateFocusPoint(def);
+        GameCam_SetLookAt(ref, b, o);
+        GameCam_CopyAxes(ref);
+        GameCam_UpdateFocusPoint(ref);
+        AddPlayer(0, 0, 0, 0).hasPad = 1;
+    }
+    VirtualSplitScreen split;
+    GameCamera *def = nullptr, *ref = nullptr, *cam = nullptr;
+};
+
+TEST_F(SplitCameraTest, TheSplitCameraSlidesByTheSplitWeight)
+{
+    split.blend = 0.25f; // no view for the player: the overall weight
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_EQ(cam->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(cam->eye[0], 2.5f);
+    EXPECT_FLOAT_EQ(cam->eye[2], -7.5f);
+    EXPECT_FALSE(GameCam_BlendRunning(cam)); // not the scripted camera: no blend
+    // Stick look runs for this player at the weight the split gives (1 here).
+    world_.players[0].rightStick[0] = 1.0f;
+    for (int i = 0; i < 120; ++i)
+        GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_NEAR(cam->stick.appliedYaw, 2730.0f, 20.0f);
+    split.blend = 0.0f;
+    GameCam_ResetStickLook(cam);
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_EQ(cam->stick.stickYaw, 0.0f);
+}
+
+TEST_F(SplitCameraTest, JoltsFollowTheSplitMode)
+{
+    def->joltAmplitude = def->joltInitial = 0.5f;
+    def->joltAxis = 1;
+    GameCam_UpdateSplit(cam, 0, def, ref); // whole screen, split allowed: copied
+    EXPECT_EQ(cam->joltAmplitude, 0.5f);
+    EXPECT_EQ(cam->joltAxis, 1);
+    split.mode = kSplitModeNoSplit; // split off: its own jolt decays
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_FLOAT_EQ(cam->joltAmplitude, 0.5f - Game_FrameTime);
+    EXPECT_EQ(def->joltAmplitude, 0.5f);
+}
+
+TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
+{
+    static int32_t resplits = 0;
+    resplits = 0;
+    gGameCamNeighbours.requestResplit = [] { ++resplits; };
+    GameCamPath path{};
+    path.eye[1] = 6.0f;
+    path.target[2] = 2.0f;
+    path.endTime = 0.05f;
+    path.hold = 1;
+    gGameCamPath = &path;
+    GameCam_ScriptedCamera = cam;
+    world_.players[0].pathWait = 1;
+    for (int i = 0; i < 10; ++i) {
+        GameCam_TransitionState = 0;
+        GameCam_UpdateSplit(cam, 0, def, ref);
+    }
+    EXPECT_EQ(cam->mode, kCamModePath);
+    EXPECT_EQ(gGameCamPath, &path);
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionHoldingPath);
+    EXPECT_EQ(resplits, 0);
+    world_.players[0].padActive = 1;
+    GameCam_TransitionState = 0;
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_EQ(gGameCamPath, nullptr);
+    EXPECT_EQ(cam->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(cam->blendDuration, 0.5f);
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionBlendingOut);
+    EXPECT_EQ(resplits, 1);
+    // Once caught up the camera stops being the scripted one.
+    for (int i = 0; i < 200 && GameCam_ScriptedCamera; ++i) {
+        GameCam_TransitionState = 0;
+        GameCam_UpdateSplit(cam, 0, def, ref);
+    }
+    EXPECT_EQ(GameCam_ScriptedCamera, nullptr);
+}
+
+TEST_F(SplitCameraTest, TheReferenceCameraFramesItsPlayerWithTheAreasSettings)
+{
+    AddPlayer(1, 30, 0, 0);
+    world_.socks = 1;
+    world_.evaluate = [](SockCameraQuery* q) {
+        q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1], q->eye[2] = q->focus[0][2] - 6.0f;
+        std::memcpy(q->target, q->focus[0], sizeof q->target);
+        return 0;
+    };
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    block.fallback.splitSockSettings = 1;
+    block.fallback.characterExtraPullback = 2.0f;
+    gAreaSplitSettings = &block;
+    GameCamera* r1 = &gGameCamReference[1];
+    GameCam_Reset(r1);
+    GameCam_UpdateReference(r1, 1);
+    ASSERT_EQ(world_.queries.size(), 1u);
+    EXPECT_EQ(world_.queries[0].playerCount, 1);
+    EXPECT_EQ(world_.queries[0].positions[0][0], 30.0f);
+    EXPECT_EQ(world_.queries[0].split, 1);
+    EXPECT_EQ(r1->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(r1->eye[2], -8.0f); // 6 behind, then 2 more
+    EXPECT_EQ(r1->roll, 0u);
+    EXPECT_FLOAT_EQ(r1->focus[0], 30.0f);
+}
+
+TEST_F(SplitCameraTest, TheViewReferenceIsPulledBackByTheClamp)
+{
+    world_.socks = 1;
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    block.fallback.refCamPullbackClamp = 0.0f; // acts as 3.0
+    gAreaSplitSettings = &block;
+    GameCam_PublishViewReference();
+    EXPECT_EQ(std::memcmp(gGameCamViewReference.matrix, def->output, sizeof def->output), 0);
+    EXPECT_EQ(gGameCamViewReference.hasPulledBack, 1);
+    EXPECT_NEAR(gGameCamViewReference.pulledBack[2], -3.0f, 1e-5f);
+    block.fallback.refCamPullbackClamp = 20.0f; // never past the eye
+    GameCam_PublishViewReference();
+    EXPECT_NEAR(gGameCamViewReference.pulledBack[2], -10.0f, 1e-5f);
+}
+
+} // namespace
