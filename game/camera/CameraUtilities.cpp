@@ -1,6 +1,9 @@
 #include "game/camera/CameraUtilities.h"
 
+#include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -51,4 +54,30 @@ int32_t GameCam_IsPointOffScreenXZ(float x, float z, GameCamera* camera)
     float r[3] = {c->axes[0], 0.0f, c->axes[2]};
     RyVecNormalise(r, r);
     return std::fabs(dx * r[0] + dz * r[2]) > 7.5f ? 1 : 0;
+}
+
+void GameCam_RefreshLighting()
+{
+    ryCurrentLights.flag = 1;
+    ryCurrentLights.snapshot = nullptr;
+    RyLightSetPositional(nullptr, nullptr);
+}
+
+FootPrintTable* gFootPrintTable = nullptr;
+
+FootPrintTable* FootPrint_InitPerm(uint8_t** cursor, uint8_t* end, RyGScene* permanentScene)
+{
+    uint8_t* const* e = &end;
+    auto* t = static_cast<FootPrintTable*>(Game_BumpAlloc(cursor, e, sizeof(FootPrintTable)));
+    if (!t)
+        return nullptr;
+    *t = FootPrintTable{};
+    RyHSpecial special{};
+    if (permanentScene && RySpecialFind(permanentScene, &special, "DefaultFootPrint")) {
+        t->specials[0] = {special, 0};
+        t->specialCount = 1;
+    }
+    t->defaultSpecial = 0;
+    gFootPrintTable = t;
+    return t;
 }

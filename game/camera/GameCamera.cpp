@@ -107,8 +107,6 @@ void GameCam_InitializePerm(uint8_t** cursor, uint8_t* end)
     gMagicCameraBlock = magic;
     for (int32_t i = 0; i < kGameCamSplitCount; ++i)
         gGameCamSplitAdaptors[i] = new (std::nothrow) SplitScreenGameCameraAdaptor(&split[i]);
-    for (int32_t i = 0; i < kGameCamMainCount; ++i)
-        main[i].mode = main[i].previousMode = kCamModeNone;
 }
 
 void GameCam_ReleasePerm()

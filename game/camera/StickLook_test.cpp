@@ -1,6 +1,8 @@
 #include "game/camera/CameraTestSupport_test.h"
 
 #include "game/camera/CameraUtilities.h"
+#include "ry2api/ry3d/rylightset.h"
+#include "ry2api/ry3d/ryscenefile.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <cmath>
@@ -167,6 +169,43 @@ TEST_F(CameraTest, OffScreenTestsAGroundPointBesideOrBehindTheCamera)
     EXPECT_EQ(GameCam_IsPointOffScreenXZ(-8.0f, 5.0f, nullptr), 1);
     EXPECT_EQ(GameCam_IsPointOffScreenXZ(0.0f, -1.0f, nullptr), 1);
     EXPECT_EQ(GameCam_IsPointOffScreenXZ(0.0f, 0.0f, nullptr), 1); // level with the camera
+}
+
+TEST(CameraUtilities, TheFootprintTableTakesTheDefaultSpecialWhenThereIsOne)
+{
+    std::vector<uint8_t> region(sizeof(FootPrintTable) + 64, 0xEE);
+    uint8_t* cursor = region.data();
+    FootPrintTable* t = FootPrint_InitPerm(&cursor, region.data() + region.size(), nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->specialCount, 0);
+    EXPECT_EQ(t->count, 0);
+    EXPECT_EQ(t->prints[63].life, 0.0f);
+    RySpecial specials[2]{};
+    specials[0].namePtr = "Lamp";
+    specials[1].namePtr = "DefaultFootPrint";
+    RySceneDisplay display{};
+    display.specials = specials;
+    display.specialCount = 2;
+    RyGScene scene;
+    scene.displayRecord = &display;
+    cursor = region.data();
+    t = FootPrint_InitPerm(&cursor, region.data() + region.size(), &scene);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->specialCount, 1);
+    EXPECT_EQ(t->specials[0].special.special, &specials[1]);
+    EXPECT_EQ(t->defaultSpecial, 0);
+    EXPECT_EQ(FootPrint_InitPerm(&cursor, region.data() + region.size(), &scene), nullptr); // full
+    gFootPrintTable = nullptr;
+}
+
+TEST(CameraUtilities, LightingRefreshMarksTheLightSet)
+{
+    const RyCurrentLights saved = ryCurrentLights;
+    ryCurrentLights.flag = 0;
+    GameCam_RefreshLighting();
+    EXPECT_EQ(ryCurrentLights.flag, 1);
+    EXPECT_EQ(ryCurrentLights.snapshot, nullptr);
+    ryCurrentLights = saved;
 }
 
 } // namespace
