@@ -71,6 +71,7 @@ protected:
         region_.assign(64 * 1024, 0xCD);
         uint8_t* cursor = region_.data();
         GameCam_InitializePerm(&cursor, region_.data() + region_.size());
+        GameCam_Reset(nullptr); // as the level start does
         GameCamNeighbours& n = gGameCamNeighbours;
         n = GameCamNeighbours{};
         n.playerCount = [] { return gWorld->count; };
