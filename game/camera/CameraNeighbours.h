@@ -12,6 +12,7 @@
 
 // One player's character as the cameras see it.
 struct CamPlayer {
+    int32_t slot;       // filled by GameCamN_GetPlayer
     int32_t present;    // active flag
     int32_t inPlay;     // in-play flag
     float position[3];
@@ -50,6 +51,15 @@ struct CamPlayer {
     float invisibilityTimer;
     int32_t canShowSilhouette;
     int32_t fadeBlocksSilhouette; // definition flag 0x40 with a positive fade timer
+    // Framing: the point the character's action, ride or held object asks
+    // the camera to take in (weight 0: weighted by the distances from the
+    // eye), and the thrown object it owns once its throw value reaches the
+    // throw threshold (null none) with that object's position.
+    int32_t hasSecondary;
+    float secondary[3];
+    float secondaryWeight;
+    const void* thrownObject;
+    float thrownPoint[3];
 };
 
 // A sock camera evaluation's inputs and in/out values.

@@ -125,6 +125,7 @@ protected:
         gLevelSideView = 0;
         gPlayersAverageSpeed = 0.0f;
         std::memset(gGameCamVisibility, 0, sizeof gGameCamVisibility);
+        GameCam_ClearFocusTargets();
         Framework_SetSplitScreen(savedSplit_);
         engineCamera = savedEngineCamera_;
         engineCameraBlock = savedEngineBlock_;

@@ -35,7 +35,9 @@ int32_t GameCamN_PlayerCount()
 int32_t GameCamN_GetPlayer(int32_t slot, CamPlayer* out)
 {
     *out = CamPlayer{};
-    return gGameCamNeighbours.getPlayer ? gGameCamNeighbours.getPlayer(slot, out) : 0;
+    const int32_t found = gGameCamNeighbours.getPlayer ? gGameCamNeighbours.getPlayer(slot, out) : 0;
+    out->slot = slot;
+    return found;
 }
 
 float GameCamN_MaxJoltDistance()

@@ -15,18 +15,45 @@
 
 namespace {
 
-void* gFollowedObjects[8] = {};
+const void* gFollowedObjects[8] = {};
 
 } // namespace
 
 void GameCam_ClearFocusTargets() { std::fill(std::begin(gFollowedObjects), std::end(gFollowedObjects), nullptr); }
 
-void GameCam_CharacterFocusPoint(const CamPlayer& p, float* out, const float*)
+void GameCam_CharacterFocusPoint(const CamPlayer& p, float* out, const float* referenceEye)
 {
     const float h = (p.heightAbove + p.heightBelow) * p.scale * 0.5f;
     out[0] = p.position[0];
     out[1] = p.position[1] + h;
     out[2] = p.position[2];
+    if (p.hidden || p.action == 42)
+        return;
+    const float* secondary = nullptr;
+    float w = 0.0f;
+    if (p.hasSecondary) {
+        secondary = p.secondary;
+        w = p.secondaryWeight;
+    } else if (p.slot >= 0 && p.slot < 8) {
+        // A new followed object, or none any more: the default camera eases over.
+        if (p.thrownObject != gFollowedObjects[p.slot]) {
+            gFollowedObjects[p.slot] = p.thrownObject;
+            GameCam_StartBlend(nullptr, 0.5f, 0.0f, 1);
+        }
+        if (p.thrownObject)
+            secondary = p.thrownPoint;
+    }
+    if (!secondary)
+        return;
+    float t = w;
+    if (!(w > 0.0f)) {
+        if (!referenceEye)
+            return;
+        const float a = RyVecDist(referenceEye, out, nullptr), b = RyVecDist(referenceEye, secondary, nullptr);
+        t = a + b > 0.0f ? a / (a + b) : 0.0f;
+    }
+    for (int i = 0; i < 3; ++i)
+        out[i] += (secondary[i] - out[i]) * t;
 }
 
 void GameCam_ApplyArenaBounds(float* eye, float* eyeSeekRate)

@@ -217,3 +217,47 @@ TEST_F(SockRulesTest, SockSpeedPushUsesTenForZeroAndTheAverageSpeed)
 }
 
 } // namespace
+
+namespace {
+
+using camera_test::CameraTest;
+
+TEST_F(CameraTest, FocusPointsTakeInWhatThePlayerFramesAndFollowThrownObjects)
+{
+    CamPlayer& p = AddPlayer(0, 0, 0, 0);
+    p.heightAbove = 1.0f, p.heightBelow = 1.0f; // h = 1.0
+    const float eye[3] = {0, 1, -10};
+    float f[3];
+    GameCam_CharacterFocusPoint(world_.players[0], f, eye);
+    EXPECT_EQ(f[1], 1.0f);
+    // A weighted point pulls by its weight.
+    p.hasSecondary = 1;
+    p.secondary[0] = 4.0f, p.secondary[1] = 1.0f;
+    p.secondaryWeight = 0.25f;
+    GameCam_CharacterFocusPoint(world_.players[0], f, eye);
+    EXPECT_FLOAT_EQ(f[0], 1.0f);
+    // Weight 0: by the distances from the eye (10 and 30 here).
+    p.secondary[0] = 0.0f, p.secondary[2] = 20.0f;
+    p.secondaryWeight = 0.0f;
+    GameCam_CharacterFocusPoint(world_.players[0], f, eye);
+    EXPECT_FLOAT_EQ(f[2], 20.0f * 10.0f / 40.0f);
+
+    // A thrown object to follow: the default camera blends on each change.
+    GameCamera* c = gGameCamDefault;
+    c->mode = kCamModeSocks;
+    p.hasSecondary = 0;
+    static int object;
+    p.thrownObject = &object;
+    p.thrownPoint[1] = 1.0f, p.thrownPoint[2] = 20.0f;
+    GameCam_CharacterFocusPoint(world_.players[0], f, eye);
+    EXPECT_FLOAT_EQ(c->blendDuration, 0.5f);
+    EXPECT_FLOAT_EQ(f[2], 5.0f);
+    c->blendDuration = 0.0f;
+    GameCam_CharacterFocusPoint(world_.players[0], f, eye); // the same object
+    EXPECT_EQ(c->blendDuration, 0.0f);
+    p.thrownObject = nullptr; // gone: blends back
+    GameCam_CharacterFocusPoint(world_.players[0], f, eye);
+    EXPECT_FLOAT_EQ(c->blendDuration, 0.5f);
+}
+
+} // namespace
