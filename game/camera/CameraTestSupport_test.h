@@ -160,6 +160,17 @@ protected:
         p.canShowSilhouette = 1;
         return p;
     }
+    // A path of 0.05 s, above and in front of the origin, driving the camera.
+    static void StartPath(GameCamPath& path, GameCamera* camera, uint8_t hold)
+    {
+        path = GameCamPath{};
+        path.eye[1] = 6.0f;
+        path.target[2] = 2.0f;
+        path.endTime = 0.05f;
+        path.hold = hold;
+        gGameCamPath = &path;
+        GameCam_ScriptedCamera = camera;
+    }
     void Frames(int32_t n, int32_t view = 0)
     {
         for (int32_t i = 0; i < n; ++i)

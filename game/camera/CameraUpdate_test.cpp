@@ -179,13 +179,8 @@ TEST_F(DefaultCameraTest, AFadedWorldShowsTheIdentityView)
 TEST_F(DefaultCameraTest, AScriptedPathWithoutBlendOutCutsBackAndReleasesTheCamera)
 {
     Frames(5);
-    GameCamPath path{};
-    path.eye[0] = 5.0f;
-    path.target[2] = 1.0f;
-    path.endTime = 0.05f;
-    path.hold = 0;
-    gGameCamPath = &path;
-    GameCam_ScriptedCamera = c();
+    GameCamPath path;
+    StartPath(path, c(), 0);
     Frames(1);
     EXPECT_EQ(c()->mode, kCamModePath);
     EXPECT_NE(GameCam_TransitionState, 0);

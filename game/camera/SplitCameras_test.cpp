@@ -69,13 +69,8 @@ TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
     static int32_t resplits = 0;
     resplits = 0;
     gGameCamNeighbours.requestResplit = [] { ++resplits; };
-    GameCamPath path{};
-    path.eye[1] = 6.0f;
-    path.target[2] = 2.0f;
-    path.endTime = 0.05f;
-    path.hold = 1;
-    gGameCamPath = &path;
-    GameCam_ScriptedCamera = cam;
+    GameCamPath path;
+    StartPath(path, cam, 1);
     world_.players[0].pathWait = 1;
     for (int i = 0; i < 10; ++i) {
         GameCam_TransitionState = 0;
