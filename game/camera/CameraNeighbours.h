@@ -60,28 +60,21 @@ struct CamPlayer {
     float secondaryWeight;
     const void* thrownObject;
     float thrownPoint[3];
+    // Visibility extras: the collision object of what it holds or pushes
+    // (actions 38 and 39), the kind of gizmo it hangs from (0 none), and
+    // the liquid and ground facts of the deep-liquid rule.
+    int32_t hasHeldObject;
+    intptr_t heldObject;
+    int32_t hangGizmoKind;
+    int32_t deepInLiquid;
+    int32_t onFlaggedObject; // stands on an object with flag 0x10
+    // Free roam: the hop timer and the travel vector the hop covers.
+    float hopTimer;
+    float travel[3];
+    // Run value over its length (action 41), blend value (action 72).
+    float actionProgress;
 };
 
-// A sock camera evaluation's inputs and in/out values.
-struct SockCameraQuery {
-    const float* cameraEye;
-    int32_t modeChanged;
-    const float (*focus)[3];
-    const float (*positions)[3];
-    SockLocation* const* locations;
-    int32_t playerCount;
-    int32_t split;
-    int32_t pullbackUsesOffset;
-    GameCamera* camera;
-    int32_t overrideSock;
-    float eye[3];
-    float target[3];
-    float blendTime;
-    float eyeSeekRate;
-    float aimSeekRate;
-    float shakeBase;
-    uint16_t facingYaws[8];
-};
 
 // The two-point path the magic gizmo drives.
 struct GameCamPath {
@@ -116,6 +109,7 @@ struct GameCamNeighbours {
     void (*builderSetCameraOffset)(const float* offset);
     // The level's socks.
     int32_t (*hasSocks)();
+    // Replaces the sock camera evaluation when set (recording doubles).
     int32_t (*evaluateSocks)(SockCameraQuery* query);
     int32_t (*sockFlags)(int32_t sock, uint32_t* flags, uint16_t* gameFlags);
     void (*switchSock)(int32_t sock, int32_t off);
@@ -138,6 +132,16 @@ struct GameCamNeighbours {
     void (*requestResplit)(); // the split-screen state restarts its split
     int32_t (*extraOn)(int32_t index); // entries of the extras table
     float (*randomUnit)(); // 0..1, for glances and the visibility point
+    // Game core and builder state.
+    int32_t (*freeRoam)();
+    int32_t (*builderArea)();
+    int32_t (*builderPlayMode)();
+    int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
+    uint32_t (*levelFlagWord)();
+    int32_t (*narrowSocksLevel)(); // the level enables the narrow-sock rule
+    // The level's split orientation (0 none) and a player's view weights.
+    int32_t (*splitOverride)();
+    int32_t (*viewLookWeights)(int32_t player, float* upper, float* lower);
 };
 
 // The table the cameras call; every entry may be null.
@@ -152,6 +156,7 @@ float GameCamN_MaxJoltDistance();
 int32_t GameCamN_HasSocks();
 int32_t GameCamN_TopMenuId();
 uint32_t GameCamN_FrameCounter();
+int32_t GameCamN_FreeRoam();
 float GameCamN_RandomUnit();
 
 // Calls visit(slot, player) for each present player below the player count,

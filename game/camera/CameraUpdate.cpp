@@ -144,12 +144,35 @@ int32_t SplitMode()
     return s ? s->mode : kSplitModeNoSplit;
 }
 
+int32_t Neighbour(int32_t (*entry)()) { return entry ? entry() : 0; }
+
+// Actions 85, 39 and 38 first look from the point back at the eye: 1 when
+// that ray shows the character unoccluded this frame.
+bool SeenFromPoint(const CamPlayer& p, const float* point, const float* eye)
+{
+    if (p.action != 85 && p.action != 39 && p.action != 38)
+        return false;
+    float back[3];
+    RyVecSub(back, eye, point);
+    if (!Collision_CastRay(point, back, 0.0f, 1.0f, 0, 0, 0xFFFF))
+        return false;
+    if (p.action == 85)
+        return true;
+    return p.hasHeldObject && Collision_GetLastHitObject() == p.heldObject;
+}
+
 // The player visibility test: one ray a frame, alternating between players.
 void VisibilityTest(GameCamera* c)
 {
     const uint32_t frame = GameCamN_FrameCounter();
     const float dt = Game_FrameTime;
+    const bool builderPlay = Neighbour(gGameCamNeighbours.builderPlayMode) != 0;
+    const bool liquidLevel =
+        gGameCamNeighbours.levelFlagWord && (gGameCamNeighbours.levelFlagWord() & 0x10000000u) != 0;
     GameCam_ForEachPresentPlayer([&](int32_t slot, const CamPlayer& p) {
+        // A player hanging from a kind-16 gizmo ends the test for this frame.
+        if (p.action == 66 && p.hangGizmoKind == 16)
+            return false;
         GameCamVisibility& v = gGameCamVisibility[slot];
         const bool fading = gGameCamNeighbours.screenFadeLevel && gGameCamNeighbours.screenFadeLevel() != 0;
         if (fading || p.hidden || p.action == 42 || p.action == 14 || p.invisibilityTimer > 0.0f ||
@@ -157,7 +180,9 @@ void VisibilityTest(GameCamera* c)
             v = GameCamVisibility{0, 0, 0.0f, v.silhouetteFade};
         } else {
             const uint8_t before = v.occluded;
-            if (p.action == 155) {
+            const bool shownByBuilder = builderPlay && gGameCamNeighbours.builderShowsCharacter &&
+                                        gGameCamNeighbours.builderShowsCharacter(slot);
+            if (p.action == 155 || shownByBuilder) {
                 v.occluded = 0;
             } else if ((frame & 1u) == static_cast<uint32_t>(slot & 1)) {
                 const float r = GameCamN_RandomUnit() * p.radius;
@@ -169,11 +194,17 @@ void VisibilityTest(GameCamera* c)
                     b[1] *= (p.heightAbove + p.heightBelow) / p.radius;
                 float point[3] = {p.position[0] + b[0], p.position[1] + p.heightAbove * p.scale + b[1],
                                   p.position[2] + b[2]};
-                float d[3];
-                RyVecSub(d, point, c->eye);
-                const int32_t hit = Collision_CastRay(c->eye, d, 0.0f, 1.0f, 0, 0, 0xFFFF);
-                v.occluded = hit && Collision_GetLastHitSurface() != 5;
+                if (SeenFromPoint(p, point, c->eye)) {
+                    v.occluded = 0;
+                } else {
+                    float d[3];
+                    RyVecSub(d, point, c->eye);
+                    const int32_t hit = Collision_CastRay(c->eye, d, 0.0f, 1.0f, 0, 0, 0xFFFF);
+                    v.occluded = hit && Collision_GetLastHitSurface() != 5;
+                }
             }
+            if (!shownByBuilder && p.deepInLiquid && p.onFlaggedObject && liquidLevel)
+                v.occluded = 1;
             if (v.occluded == before) {
                 v.holdTimer = std::fmin(v.holdTimer + dt, 0.3f);
                 if (v.holdTimer >= 0.3f)
@@ -420,6 +451,7 @@ void GameCam_Update(int32_t viewIndex)
             if (n > 0)
                 RyVecScale(target, sum, 1.0f / static_cast<float>(n));
         }
+        Socks_Locate(gGameSocks, eye, c->sock.sock, c->sock.point == 0xFFFF ? -1 : c->sock.point, &c->sock);
         break;
     }
     case kCamModeFree: FreeCameraStep(c, eye, target); break;
@@ -465,7 +497,10 @@ void GameCam_Update(int32_t viewIndex)
     GameCam_CopyAxes(c);
     GameCam_HandToEngine(c->output);
     GameCam_BuildViewVolume(c);
-    VisibilityTest(c);
+    // The builder's area outside its play mode shows no silhouettes.
+    if (!(GameCamN_FreeRoam() && Neighbour(gGameCamNeighbours.builderArea) &&
+          !Neighbour(gGameCamNeighbours.builderPlayMode)))
+        VisibilityTest(c);
     GameCam_UpdateFocusPoint(c);
     if (c == GameCam_ScriptedCamera && GameCam_TransitionState == kCamTransitionNone && !gGameCamPath)
         GameCam_ScriptedCamera = nullptr;

@@ -88,8 +88,19 @@ struct GameCamViewReference {
 };
 extern GameCamViewReference gGameCamViewReference;
 void GameCam_PublishViewReference();
-// The world update's camera work of one frame, in its fixed order.
+// The world update's camera work of one frame, in its fixed order: the
+// reference cameras, the default camera, the split cameras, then the view
+// reference and the split orientation. The three outer steps run alone as
+// the game core's steps around its GameCam_Update (0).
+void GameCam_UpdateReferences();
+void GameCam_UpdateSplits();
+void GameCam_FinishFrame();
 void GameCam_WorldUpdate();
+// The split orientation of a two-player screen: the level's override, else
+// 1 for the first player in a splitcoop_vertical sock, 2 for
+// splitcoop_horizontal, else 0. The last pick is kept for the layout step.
+int32_t GameCam_PickSplitOrientation();
+extern int32_t gGameCamSplitOrientation;
 
 // Settling of a scripted path on a split-screen camera.
 extern uint8_t gGameCamSplitSettling;

@@ -45,6 +45,7 @@ float GameCamN_MaxJoltDistance()
     return gGameCamNeighbours.maxJoltDistance ? gGameCamNeighbours.maxJoltDistance() : 0.0f;
 }
 
+int32_t GameCamN_FreeRoam() { return gGameCamNeighbours.freeRoam ? gGameCamNeighbours.freeRoam() : 0; }
 int32_t GameCamN_HasSocks() { return gGameCamNeighbours.hasSocks ? gGameCamNeighbours.hasSocks() : 0; }
 int32_t GameCamN_TopMenuId() { return gGameCamNeighbours.topMenuId ? gGameCamNeighbours.topMenuId() : -1; }
 uint32_t GameCamN_FrameCounter() { return gGameCamNeighbours.frameCounter ? gGameCamNeighbours.frameCounter() : 0; }

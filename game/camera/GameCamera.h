@@ -7,20 +7,9 @@
 // Main thread only.
 
 #include "gameapi/framework/VirtualSplitScreen.h"
+#include "gameapi/scene/Socks.h"
 
 #include <cstdint>
-
-// Where a character or a camera eye stands in the level's socks.
-struct SockLocation {
-    int8_t sock;        // -1 none
-    uint8_t lane;
-    uint16_t point;     // 0xFFFF none
-    uint16_t nextPoint;
-    float fraction;
-    float midPoint[3];
-    uint16_t headingPitch;
-    uint16_t headingYaw;
-};
 
 // Stick-look block; angles in 16-bit units.
 struct GameCamStickLook {

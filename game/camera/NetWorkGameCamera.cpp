@@ -5,6 +5,7 @@
 #include "game/support/GameMaths.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -269,6 +270,8 @@ void NetWorkGameCamera_Destroy()
 {
     if (!gNetWorkGameCamera)
         return;
+    if (LevelContainer* owner = gNetWorkGameCamera->owner)
+        owner->things.Unlink(gNetWorkGameCamera);
     gNetWorkGameCamera->~cNetWorkGameCameraMgr();
     ::operator delete(gNetWorkGameCamera, std::align_val_t(16));
     gNetWorkGameCamera = nullptr;

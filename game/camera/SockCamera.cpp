@@ -16,6 +16,8 @@
 namespace {
 
 const void* gFollowedObjects[8] = {};
+constexpr float kPi = 3.14159265f;
+constexpr float kHalfPi = kPi / 2.0f;
 
 } // namespace
 
@@ -27,8 +29,17 @@ void GameCam_CharacterFocusPoint(const CamPlayer& p, float* out, const float* re
     out[0] = p.position[0];
     out[1] = p.position[1] + h;
     out[2] = p.position[2];
-    if (p.hidden || p.action == 42)
+    if (p.hidden || p.action == 42) {
+        // A free-roam hop carries the point along the travel vector, easing in and out.
+        if (GameCamN_FreeRoam() && p.present && p.hopTimer > 0.0f) {
+            const float u = 1.0f - p.hopTimer / 2.0f;
+            const float f = u < 0.5f ? std::sin(2.0f * u * kHalfPi)
+                                     : (1.0f + std::sin(2.0f * (u - 0.5f) * kPi + kHalfPi)) / 2.0f;
+            out[0] += f * p.travel[0];
+            out[2] += f * p.travel[2];
+        }
         return;
+    }
     const float* secondary = nullptr;
     float w = 0.0f;
     if (p.hasSecondary) {
@@ -169,7 +180,7 @@ int32_t EvaluateSocksFor(GameCamera* c, int32_t previousMode, const Framed& f, i
     q.playerCount = f.count;
     q.split = split;
     q.pullbackUsesOffset = pullbackOffset;
-    q.camera = c;
+    q.cameraLocation = &c->sock;
     q.overrideSock = gGameCamSockOverride;
     std::memcpy(q.eye, r->eye, sizeof q.eye);
     std::memcpy(q.target, r->target, sizeof q.target);
@@ -178,7 +189,8 @@ int32_t EvaluateSocksFor(GameCamera* c, int32_t previousMode, const Framed& f, i
     q.aimSeekRate = r->aimSeekRate;
     for (int32_t i = 0; i < f.count; ++i)
         q.facingYaws[i] = f.player[i].facingYaw;
-    const int32_t flags = gGameCamNeighbours.evaluateSocks ? gGameCamNeighbours.evaluateSocks(&q) : 0;
+    const int32_t flags = gGameCamNeighbours.evaluateSocks ? gGameCamNeighbours.evaluateSocks(&q)
+                                                                 : Socks_EvaluateCamera(gGameSocks, &q);
     Socks_SwitchOnList(list, n);
     std::memcpy(r->eye, q.eye, sizeof r->eye);
     std::memcpy(r->target, q.target, sizeof r->target);

@@ -2,8 +2,11 @@
 // that player alone) and a split-screen camera per half that slides between
 // the shared default camera and the reference camera by the split weight.
 #include "game/camera/CameraUpdate.h"
+#include "game/camera/SockRules.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkReferenceView.h"
 #include "ry2api/rycore/rymaths.h"
 
 #include <algorithm>
@@ -37,7 +40,44 @@ void LevelSeekRates(GameCamera* c)
     c->aimSeekRate = level.camAngSeek;
 }
 
+// The look Y ratio of a player's half; it stays set for the default
+// camera's evaluation that follows.
+void SetSplitLookInputs(int32_t player, const AreaSplitEntry* entry)
+{
+    float ratio = 1.0f, upper = 0.0f, lower = 0.0f;
+    if (entry && GameCamN_HasSocks() && PlayerView(player) && gGameCamNeighbours.viewLookWeights &&
+        gGameCamNeighbours.viewLookWeights(player, &upper, &lower)) {
+        ratio = upper > 0.0f ? upper * entry->upperLookYRatio + (1.0f - upper)
+                             : lower * entry->lowerLookYRatio + (1.0f - lower);
+    }
+    Socks_SetSplitLookInputs(0, 0, ratio, 1.0f);
+}
+
+bool TwoPlayerMode()
+{
+    const VirtualSplitScreen* s = Framework_GetSplitScreen();
+    return s && s->mode == 2;
+}
+
 } // namespace
+
+int32_t gGameCamSplitOrientation = 0;
+
+int32_t GameCam_PickSplitOrientation()
+{
+    const int32_t level = gGameCamNeighbours.splitOverride ? gGameCamNeighbours.splitOverride() : 0;
+    if (level)
+        return level;
+    int32_t orientation = 0;
+    GameCam_ForEachPresentPlayer([&](int32_t, const CamPlayer& p) {
+        if (!p.sock || p.sock->sock < 0 || p.sock->sock >= SOCK_COUNT)
+            return true;
+        const uint16_t flags = gSockGameFlags[p.sock->sock];
+        orientation = (flags & kSockSplitCoopVertical) ? 1 : (flags & kSockSplitCoopHorizontal) ? 2 : 0;
+        return orientation == 0;
+    });
+    return orientation;
+}
 
 void GameCam_UpdateReference(GameCamera* c, int32_t player)
 {
@@ -59,7 +99,9 @@ void GameCam_UpdateReference(GameCamera* c, int32_t player)
     } else {
         c->mode = kCamModeSocks;
         snapRoll = 1;
-        GameCam_SockStepForPlayer(c, previous, player, AreaSplitSettings_Select(gAreaSplitSettings), &r);
+        const AreaSplitEntry* entry = AreaSplitSettings_Select(gAreaSplitSettings);
+        SetSplitLookInputs(player, entry);
+        GameCam_SockStepForPlayer(c, previous, player, entry, &r);
     }
     const GameCamBlendFactors b = GameCam_AdvanceBlend(c, previous, &saved, r.eye, r.target, r.blendTime);
     c->eyeSeekRate = r.eyeSeekRate;
@@ -199,24 +241,50 @@ void GameCam_PublishViewReference()
         RyVecNormalise(d, d);
         RyVecMulAdd(v.pulledBack, c->focus, d, std::min(dist, clamp));
     }
+    RYCAMERA view = engineCamera;
+    std::memcpy(view.world, v.matrix, sizeof view.world);
+    Framework_SetReferenceView(&view, v.focus);
+    if (v.hasPulledBack) {
+        std::memcpy(&view.world[12], v.pulledBack, sizeof v.pulledBack);
+        Framework_SetReferenceViewPulledBack(&view);
+    }
+}
+
+void GameCam_UpdateReferences()
+{
+    GameCam_TransitionState = kCamTransitionNone;
+    if (!gGameCamDefault || !TwoPlayerMode())
+        return;
+    for (int32_t i = 0; i < kGameCamReferenceCount; ++i) {
+        CamPlayer p;
+        if (GameCamN_GetPlayer(i, &p))
+            GameCam_UpdateReference(&gGameCamReference[i], i);
+    }
+}
+
+void GameCam_UpdateSplits()
+{
+    if (!gGameCamDefault || !TwoPlayerMode())
+        return;
+    for (int32_t i = 0; i < kGameCamSplitCount; ++i)
+        GameCam_UpdateSplit(&gGameCamSplit[i], i, gGameCamDefault, &gGameCamReference[i]);
+}
+
+void GameCam_FinishFrame()
+{
+    if (!gGameCamDefault)
+        return;
+    GameCam_PublishViewReference();
+    if (TwoPlayerMode())
+        gGameCamSplitOrientation = GameCam_PickSplitOrientation();
 }
 
 void GameCam_WorldUpdate()
 {
     if (!gGameCamDefault)
         return;
-    GameCam_TransitionState = kCamTransitionNone;
-    const VirtualSplitScreen* s = Framework_GetSplitScreen();
-    const bool twoPlayer = s && s->mode == 2;
-    if (twoPlayer)
-        for (int32_t i = 0; i < kGameCamReferenceCount; ++i) {
-            CamPlayer p;
-            if (GameCamN_GetPlayer(i, &p))
-                GameCam_UpdateReference(&gGameCamReference[i], i);
-        }
+    GameCam_UpdateReferences();
     GameCam_Update(0);
-    if (twoPlayer)
-        for (int32_t i = 0; i < kGameCamSplitCount; ++i)
-            GameCam_UpdateSplit(&gGameCamSplit[i], i, gGameCamDefault, &gGameCamReference[i]);
-    GameCam_PublishViewReference();
+    GameCam_UpdateSplits();
+    GameCam_FinishFrame();
 }
