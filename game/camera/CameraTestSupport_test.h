@@ -50,6 +50,34 @@ struct World {
 };
 inline World* gWorld = nullptr;
 
+// A table of 32 socks whose sock 0 is a flat ribbon two wide along +z from
+// the origin, n points one apart, geometry built; installed as the world's.
+struct RibbonSocks {
+    explicit RibbonSocks(int32_t n = 11)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            for (int side = 0; side < 3; ++side)
+                points[side].insert(points[side].end(), {float(side - 1), 0.0f, float(i)});
+        for (int side = 0; side < 3; ++side)
+            tracks[side] = RySpline{"sock", points[side].data(), static_cast<int16_t>(n)};
+        SockRecord& s = table[0];
+        s.sides[0] = &tracks[0];
+        s.primary = &tracks[1];
+        s.sides[1] = &tracks[2];
+        s.flags = SOCK_RIBBON;
+        s.active = 1;
+        s.segmentCount = static_cast<uint16_t>(n - 1);
+        s.camOffset[1] = 3.0f, s.camOffset[2] = -6.0f;
+        uint8_t* cursor = arena.data();
+        Socks_BuildGeometry(table.data(), &cursor, arena.data() + arena.size());
+        gGameSocks = table.data();
+    }
+    std::vector<SockRecord> table = std::vector<SockRecord>(SOCK_COUNT);
+    std::vector<float> points[3];
+    RySpline tracks[3];
+    std::vector<uint8_t> arena = std::vector<uint8_t>(1 << 14);
+};
+
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -3,6 +3,7 @@
 #include "ry2api/rycore/ryparse.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -258,6 +259,216 @@ TEST_F(CameraTest, FocusPointsTakeInWhatThePlayerFramesAndFollowThrownObjects)
     p.thrownObject = nullptr; // gone: blends back
     GameCam_CharacterFocusPoint(world_.players[0], f, eye);
     EXPECT_FLOAT_EQ(c->blendDuration, 0.5f);
+}
+
+// The sock camera over a real sock table and the framework's sock evaluation.
+TEST_F(CameraTest, TheDefaultCameraFollowsThePlayerThroughARealSock)
+{
+    camera_test::RibbonSocks socks;
+    world_.socks = 1;
+    gGameCamNeighbours.evaluateSocks = nullptr;
+    AddPlayer(0, 0.0f, 0.0f, 5.0f);
+    Frames(120);
+    GameCamera* c = gGameCamDefault;
+    EXPECT_EQ(c->mode, kCamModeSocks);
+    // Focus 0.5 up; the sock's offset (0, 3, -6) puts the eye behind it.
+    EXPECT_NEAR(c->eye[1], 3.5f, 1e-2f);
+    EXPECT_NEAR(c->eye[2], -1.0f, 1e-2f);
+    EXPECT_NEAR(c->target[2], 5.0f, 1e-2f);
+    // The eye stands in the sock's first segment, and the camera knows it.
+    EXPECT_EQ(c->sock.sock, -1);
+    world_.players[0].position[2] = 9.5f;
+    Frames(120);
+    EXPECT_EQ(c->sock.sock, 0);
+    EXPECT_EQ(c->sock.point, 3);
+}
+
+TEST_F(CameraTest, AFreeRoamHopCarriesAHiddenCharactersFocusAlongItsTravel)
+{
+    static int32_t freeRoam = 1;
+    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    CamPlayer& p = AddPlayer(0, 1.0f, 0.0f, 1.0f);
+    p.hidden = 1;
+    p.travel[0] = 2.0f, p.travel[1] = 5.0f, p.travel[2] = -4.0f;
+    const struct {
+        float timer;
+        float f;
+    } cases[] = {{1.0f, 1.0f}, {1.5f, 0.70710678f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {2.0f, 0.0f}};
+    for (const auto& k : cases) {
+        p.hopTimer = k.timer;
+        float out[3];
+        GameCam_CharacterFocusPoint(p, out, nullptr);
+        EXPECT_NEAR(out[0], 1.0f + 2.0f * k.f, 1e-5f) << k.timer;
+        EXPECT_NEAR(out[1], 0.5f, 1e-6f) << k.timer; // x and z only
+        EXPECT_NEAR(out[2], 1.0f - 4.0f * k.f, 1e-5f) << k.timer;
+    }
+    // Outside free roam the hop does not move the point.
+    freeRoam = 0;
+    p.hopTimer = 1.0f;
+    float out[3];
+    GameCam_CharacterFocusPoint(p, out, nullptr);
+    EXPECT_EQ(out[0], 1.0f);
+    freeRoam = 1;
+}
+
+class SockForcesTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        socks = std::make_unique<camera_test::RibbonSocks>();
+        at.sock = 0;
+        at.point = 2;
+        at.nextPoint = 3;
+        at.midPoint[1] = 0.0f, at.midPoint[2] = 2.5f;
+        player = &AddPlayer(0, 0.0f, 0.0f, 2.5f);
+        player->sock = &at;
+    }
+    SockRecord& sock() { return gGameSocks[0]; }
+    std::unique_ptr<camera_test::RibbonSocks> socks;
+    SockLocation at{};
+    CamPlayer* player = nullptr;
+};
+
+TEST_F(SockForcesTest, TheMidForcePullsTowardsTheMiddleLineByItsRanges)
+{
+    sock().midRangeInner = 1.0f;
+    sock().midRangeOuter = 3.0f;
+    struct Case {
+        uint32_t flags;
+        float position[3];
+        float ratio;
+        float velocity[3];
+    } cases[] = {
+        // Full sock: 2 off to the side, r = 0.5, pulled back at half speed.
+        {0, {2.0f, 0.0f, 2.5f}, 0.5f, {-2.0f, 0.0f, 0.0f}},
+        // Inside the inner range: nothing.
+        {0, {0.5f, 0.0f, 2.5f}, 0.0f, {0.0f, 0.0f, 0.0f}},
+        // Far out: the ratio stops at 3.
+        {0, {9.0f, 0.0f, 2.5f}, 3.0f, {-12.0f, 0.0f, 0.0f}},
+        // Vertical only: dy = -2, r = 0.5, vertical velocity += dy x speed x r.
+        {SOCK_MID_FORCE_Y, {2.0f, 2.0f, 2.5f}, 0.5f, {0.0f, -4.0f, 0.0f}},
+        // Horizontal only: the height difference is ignored.
+        {SOCK_MID_FORCE_XZ, {0.0f, 5.0f, 4.5f}, 0.5f, {0.0f, 0.0f, -2.0f}},
+    };
+    for (const Case& k : cases) {
+        sock().flags = SOCK_RIBBON | k.flags;
+        std::memcpy(player->position, k.position, sizeof k.position);
+        float v[3] = {};
+        EXPECT_NEAR(Sock_ApplyMidForce(*player, v), k.ratio, 1e-5f) << k.flags << " " << k.position[0];
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(v[a], k.velocity[a], 1e-4f) << k.flags << " " << a;
+    }
+    // An outer range the loader made equal to the inner one gives the
+    // largest ratio, not a division by zero.
+    sock().flags = SOCK_RIBBON;
+    sock().midRangeOuter = 1.0f;
+    player->position[0] = 2.0f;
+    float v[3] = {};
+    EXPECT_EQ(Sock_ApplyMidForce(*player, v), 3.0f);
+    EXPECT_TRUE(std::isfinite(v[0]));
+    sock().flags = SOCK_RIBBON | SOCK_MID_FORCE_Y;
+    player->position[1] = 2.0f;
+    EXPECT_EQ(Sock_ApplyMidForce(*player, v), 3.0f);
+    EXPECT_TRUE(std::isfinite(v[1]));
+}
+
+TEST_F(SockForcesTest, PushDownWithoutRangesAndNoForceOutsideASock)
+{
+    sock().flags = SOCK_RIBBON | SOCK_MID_FORCE_DOWN;
+    player->heightAbove = 1.0f; // top = mid + 1 x 1 x 3
+    player->position[1] = 1.5f;
+    float v[3] = {};
+    EXPECT_EQ(Sock_ApplyMidForce(*player, v), 0.0f);
+    EXPECT_NEAR(v[1], -0.5f * 4.0f, 1e-5f);
+    player->position[1] = 5.0f;
+    v[1] = 0.0f;
+    Sock_ApplyMidForce(*player, v);
+    EXPECT_NEAR(v[1], -4.0f, 1e-5f);
+    // A side-view sock pulls only side-view characters; no sock, no force.
+    gSockGameFlags[0] = kSockSideView;
+    v[1] = 0.0f;
+    Sock_ApplyMidForce(*player, v);
+    EXPECT_EQ(v[1], 0.0f);
+    gSockGameFlags[0] = 0;
+    at.sock = -1;
+    Sock_ApplyMidForce(*player, v);
+    EXPECT_EQ(v[1], 0.0f);
+}
+
+TEST_F(SockForcesTest, LocatingACharacterKeepsToTheSocksItsCapabilityAllows)
+{
+    SockLocation out{};
+    SockTrackPosition path{};
+    player->position[2] = 4.5f;
+    EXPECT_EQ(Socks_LocateCharacter(*player, &out, &path), 1);
+    EXPECT_EQ(out.sock, 0);
+    EXPECT_EQ(out.point, 4);
+    EXPECT_EQ(path.sock, 0);
+    EXPECT_EQ(path.segment, 4);
+    // A side-view sock is not for a character that cannot take side view,
+    // and it is back on afterwards.
+    gSockGameFlags[0] = kSockSideView;
+    EXPECT_EQ(Socks_LocateCharacter(*player, &out, nullptr), 0);
+    EXPECT_EQ(out.sock, -1);
+    EXPECT_EQ(gGameSocks[0].flags & SOCK_TURNED_OFF, 0u);
+    player->sideViewCapable = 1;
+    EXPECT_EQ(Socks_LocateCharacter(*player, &out, nullptr), 1);
+    gSockGameFlags[0] = 0;
+    EXPECT_EQ(Socks_LocateCharacter(*player, &out, nullptr), 0);
+    EXPECT_EQ(gGameSocks[0].flags & SOCK_TURNED_OFF, 0u);
+}
+
+TEST_F(SockForcesTest, NarrowSocksNeedTheLevelTheSwitchAndBothPlayers)
+{
+    static int32_t levelOn = 0;
+    gGameCamNeighbours.narrowSocksLevel = [] { return levelOn; };
+    sock().flags |= SOCK_MISC_1;
+    EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0); // the level does not enable it
+    levelOn = 1;
+    EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 1);
+    Sock_DisableNarrowSocksCommand(nullptr);
+    EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0);
+    Sock_DisableNarrowSocksCommand("false");
+    EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 1);
+    Sock_DisableNarrowSocksCommand("TRUE");
+    EXPECT_EQ(Sock_CharacterInNarrowSock(*player), 0);
+    Sock_EnableNarrowSocks();
+    // Player two outside a narrow sock holds player one back.
+    CamPlayer& two = AddPlayer(1, 30.0f, 0.0f, 0.0f);
+    SockLocation none{};
+    none.sock = -1;
+    two.sock = &none;
+    EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 0);
+    two.sock = &at;
+    EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 1);
+    sock().flags &= ~SOCK_MISC_1;
+    EXPECT_EQ(Sock_CharacterInNarrowSock(world_.players[0]), 0);
+    levelOn = 0;
+}
+
+TEST_F(SockForcesTest, FacingTheSockHeadingInvertsEarlyInRunsAndBlends)
+{
+    at.headingYaw = 0x1000;
+    struct Case {
+        uint16_t yaw;
+        int32_t action, subState;
+        float progress;
+        int32_t faces;
+    } cases[] = {
+        {0x1000, 0, 0, 0.0f, 1}, {0x4800, 0, 0, 0.0f, 1}, {0x5001, 0, 0, 0.0f, 0}, {0x9000, 0, 0, 0.0f, 0},
+        {0x1000, 41, 0, 0.5f, 0}, {0x1000, 41, 0, 0.9f, 1}, {0x9000, 72, 2, 0.2f, 1}, {0x9000, 72, 1, 0.2f, 0},
+    };
+    for (const Case& k : cases) {
+        player->facingYaw = k.yaw;
+        player->action = k.action;
+        player->subState = k.subState;
+        player->actionProgress = k.progress;
+        EXPECT_EQ(Character_FacesSockHeading(*player), k.faces) << std::hex << k.yaw << " " << k.action;
+    }
+    at.sock = -1;
+    player->action = 41;
+    EXPECT_EQ(Character_FacesSockHeading(*player), 0);
 }
 
 } // namespace

@@ -29,10 +29,11 @@ bool Usable(const SockRecord* table, int32_t i)
            Segments(table[i]) > 0;
 }
 
-bool Inside(const float* mn, const float* mx, const float* p)
+// A ribbon is flat: what stands on it is inside in x and z.
+bool Inside(const float* mn, const float* mx, const float* p, bool ribbon)
 {
     for (int a = 0; a < 3; ++a)
-        if (!(p[a] >= mn[a] && p[a] <= mx[a]))
+        if (!(ribbon && a == 1) && !(p[a] >= mn[a] && p[a] <= mx[a]))
             return false;
     return true;
 }
@@ -61,8 +62,7 @@ float Project(const SockSegment& g, const float* p, float* mid, float* distSq)
 bool LocateIn(const SockRecord& s, const float* p, int32_t pointHint, int32_t* segment, float* fraction, float* mid,
               float* distSq)
 {
-    if (!Inside(s.boundsMin, s.boundsMax, p))
-        return false;
+    const bool ribbon = (s.flags & SOCK_RIBBON) != 0;
     const int32_t n = Segments(s);
     bool found = false;
     for (int32_t k = -1; k < n; ++k) {
@@ -70,7 +70,7 @@ bool LocateIn(const SockRecord& s, const float* p, int32_t pointHint, int32_t* s
         if (i < 0 || i >= n || (k >= 0 && i == pointHint))
             continue;
         const SockSegment& g = s.segments[i];
-        if (!Inside(g.boundsMin, g.boundsMax, p))
+        if (!Inside(g.boundsMin, g.boundsMax, p, ribbon))
             continue;
         float m[3], dsq;
         const float t = Project(g, p, m, &dsq);
