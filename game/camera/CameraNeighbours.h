@@ -139,7 +139,8 @@ struct GameCamNeighbours {
     int32_t (*builderShowsCharacter)(int32_t slot); // a piece or the selected character
     uint32_t (*levelFlagWord)();
     int32_t (*narrowSocksLevel)(); // the level enables the narrow-sock rule
-    // The level's split orientation (0 none) and a player's view weights.
+    // The level's split orientation (0 none) and the upper and lower
+    // weights of a player's split-screen view (0: the player has none).
     int32_t (*splitOverride)();
     int32_t (*viewLookWeights)(int32_t player, float* upper, float* lower);
 };

@@ -14,6 +14,7 @@
 #include "game/support/GameRandom.h"
 #include "gameapi/cutscene/CameraCopies.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkReferenceView.h"
 #include "ry2api/ry3d/ryframestate.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,10 @@ protected:
         gGameCamStickLookDisabled = 0;
         gAreaSplitSettings = nullptr;
         gGameSocks = nullptr;
+        gGameCamSplitOrientation = 0;
+        Socks_SetSplitLookInputs(0, 0, 1.0f, 1.0f);
+        Sock_EnableNarrowSocks();
+        Framework_ClearReferenceView();
         std::memset(gSockGameFlags, 0, sizeof gSockGameFlags);
         gLevelSideView = 0;
         gPlayersAverageSpeed = 0.0f;

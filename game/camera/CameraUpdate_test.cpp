@@ -250,4 +250,107 @@ TEST_F(VisibilityTest, APlayerBehindAWallForLessThanThreeTenthsOfASecondGetsNoSi
     EXPECT_EQ(gGameCamVisibility[0].silhouette, 0);
 }
 
+// Runs frames 0..n-1 of the frame counter.
+void CountedFrames(camera_test::World& w, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        w.frame = static_cast<uint32_t>(i);
+        GameCam_Update(0);
+    }
+}
+
+TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
+{
+    Wall();
+    // Action 85: anything between point and eye leaves it unoccluded.
+    world_.players[0].action = 85;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    // Actions 38 and 39: only its own held object does; the wall is not it.
+    world_.players[0].action = 39;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    float d[3];
+    const float* eye = gGameCamDefault->eye;
+    const float point[3] = {0.0f, 1.0f, 0.0f};
+    RyVecSub(d, eye, point);
+    ASSERT_TRUE(Collision_CastRay(point, d, 0.0f, 1.0f, 0, 0, 0xFFFF));
+    world_.players[0].hasHeldObject = 1;
+    world_.players[0].heldObject = Collision_GetLastHitObject();
+    world_.players[0].action = 38;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+}
+
+TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
+{
+    Wall();
+    AddPlayer(1, 0.5f, 0.0f, 0.0f);
+    CamPlayer& one = world_.players[0];
+    one.action = 66;
+    one.hangGizmoKind = 16;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    EXPECT_EQ(gGameCamVisibility[1].occluded, 0);
+    one.hangGizmoKind = 3; // another gizmo: both are tested
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    EXPECT_EQ(gGameCamVisibility[1].occluded, 1);
+}
+
+TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
+{
+    static uint32_t levelFlags = 0;
+    static int32_t builderPlay = 0, builderArea = 0, freeRoam = 0;
+    gGameCamNeighbours.levelFlagWord = [] { return levelFlags; };
+    gGameCamNeighbours.builderPlayMode = [] { return builderPlay; };
+    gGameCamNeighbours.builderArea = [] { return builderArea; };
+    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    gGameCamNeighbours.builderShowsCharacter = [](int32_t slot) { return slot == 0 ? 1 : 0; };
+    CamPlayer& p = world_.players[0];
+    p.deepInLiquid = 1;
+    p.onFlaggedObject = 1;
+    CountedFrames(world_, 2);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0); // not a liquid level
+    levelFlags = 0x10000000u;
+    CountedFrames(world_, 2);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    p.onFlaggedObject = 0;
+    CountedFrames(world_, 2);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+
+    // In builder play mode a piece or selected character stays unoccluded.
+    Wall();
+    builderPlay = 1;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    // The builder's free-roam area outside play mode runs no test at all.
+    builderPlay = 0;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    freeRoam = builderArea = 1;
+    world_.players[0].position[0] = 20.0f; // past the wall: would be seen
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    levelFlags = 0;
+    builderPlay = builderArea = freeRoam = 0;
+}
+
+TEST_F(DefaultCameraTest, TheDoorCameraLocatesItsEyeInTheSocks)
+{
+    camera_test::RibbonSocks socks;
+    gGameCamDoorDestination.active = 1;
+    gGameCamDoorDestination.eye[2] = 4.5f;
+    gGameCamDoorDestination.target[2] = 8.0f;
+    world_.frame = 0;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeDoor);
+    EXPECT_EQ(c()->sock.sock, 0);
+    EXPECT_EQ(c()->sock.point, 4);
+    EXPECT_NEAR(c()->sock.fraction, 0.5f, 1e-5f);
+    gGameCamDoorDestination.eye[2] = -4.0f;
+    Frames(1);
+    EXPECT_EQ(c()->sock.sock, -1);
+}
+
 } // namespace

@@ -45,7 +45,7 @@ void LevelSeekRates(GameCamera* c)
 void SetSplitLookInputs(int32_t player, const AreaSplitEntry* entry)
 {
     float ratio = 1.0f, upper = 0.0f, lower = 0.0f;
-    if (entry && GameCamN_HasSocks() && PlayerView(player) && gGameCamNeighbours.viewLookWeights &&
+    if (entry && GameCamN_HasSocks() && gGameCamNeighbours.viewLookWeights &&
         gGameCamNeighbours.viewLookWeights(player, &upper, &lower)) {
         ratio = upper > 0.0f ? upper * entry->upperLookYRatio + (1.0f - upper)
                              : lower * entry->lowerLookYRatio + (1.0f - lower);

@@ -1,6 +1,9 @@
 #include "game/camera/CameraTestSupport_test.h"
 
+#include "gameapi/framework/FrameworkReferenceView.h"
 #include "ry2api/rycore/rymaths.h"
+
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,88 @@ TEST_F(SplitCameraTest, TheViewReferenceIsPulledBackByTheClamp)
     block.fallback.refCamPullbackClamp = 20.0f; // never past the eye
     GameCam_PublishViewReference();
     EXPECT_NEAR(gGameCamViewReference.pulledBack[2], -10.0f, 1e-5f);
+}
+
+TEST_F(SplitCameraTest, TheFrameworkGetsTheReferenceViewAndItsPulledBackCopy)
+{
+    world_.socks = 1;
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    gAreaSplitSettings = &block;
+    engineCamera.fov = 0.7f;
+    GameCam_PublishViewReference();
+    const FrameworkReferenceView* v = Framework_GetReferenceView();
+    ASSERT_EQ(v->hasView, 1);
+    EXPECT_EQ(std::memcmp(v->view.world, def->output, sizeof def->output), 0);
+    EXPECT_EQ(v->view.fov, 0.7f); // the rest of the engine view comes along
+    EXPECT_EQ(std::memcmp(v->point, def->focus, sizeof def->focus), 0);
+    EXPECT_EQ(v->point[3], 1.0f);
+    ASSERT_EQ(v->hasPulledBack, 1);
+    EXPECT_EQ(std::memcmp(&v->pulledBack.world[12], gGameCamViewReference.pulledBack, 3 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(v->pulledBack.world, def->output, 12 * sizeof(float)), 0);
+    Framework_ClearReferenceView();
+    EXPECT_EQ(Framework_GetReferenceView()->hasView, 0);
+}
+
+TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSock)
+{
+    static int32_t levelOrientation = 0;
+    gGameCamNeighbours.splitOverride = [] { return levelOrientation; };
+    std::vector<SockRecord> table(SOCK_COUNT);
+    gGameSocks = table.data();
+    SockLocation in4{}, in7{}, none{};
+    in4.sock = 4, in7.sock = 7, none.sock = -1;
+    gSockGameFlags[4] = kSockSplitCoopHorizontal;
+    gSockGameFlags[7] = kSockSplitCoopVertical;
+    AddPlayer(1, 5, 0, 0);
+    struct Case {
+        int32_t level;
+        SockLocation *first, *second;
+        int32_t orientation;
+    } cases[] = {
+        {0, &none, &none, 0}, {0, &none, &in7, 1}, {0, &in4, &in7, 2}, {0, &in7, &in4, 1}, {3, &in4, &in7, 3},
+    };
+    for (const Case& k : cases) {
+        levelOrientation = k.level;
+        world_.players[0].sock = k.first;
+        world_.players[1].sock = k.second;
+        EXPECT_EQ(GameCam_PickSplitOrientation(), k.orientation) << k.level;
+    }
+    // The frame's last step keeps it, only while the screen may split.
+    GameCam_FinishFrame();
+    EXPECT_EQ(gGameCamSplitOrientation, 3);
+    levelOrientation = 0;
+    split.mode = kSplitModeNoSplit;
+    GameCam_FinishFrame();
+    EXPECT_EQ(gGameCamSplitOrientation, 3);
+    gGameCamSplitOrientation = 0;
+}
+
+TEST_F(SplitCameraTest, AReferenceCameraSetsTheSockLookRatioFromItsViewWeights)
+{
+    world_.socks = 1;
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    block.fallback.upperLookYRatio = 0.4f;
+    block.fallback.lowerLookYRatio = 0.2f;
+    gAreaSplitSettings = &block;
+    static float weights[2];
+    gGameCamNeighbours.viewLookWeights = [](int32_t, float* upper, float* lower) {
+        *upper = weights[0], *lower = weights[1];
+        return 1;
+    };
+    const struct {
+        float upper, lower, ratio;
+    } cases[] = {{0.5f, 0.0f, 0.7f}, {0.0f, 0.5f, 0.6f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.4f}};
+    for (const auto& k : cases) {
+        weights[0] = k.upper, weights[1] = k.lower;
+        GameCam_UpdateReference(ref, 0);
+        EXPECT_NEAR(Socks_GetLookYRatio(), k.ratio, 1e-6f) << k.upper << " " << k.lower;
+    }
+    // No view: the plain ratio.
+    gGameCamNeighbours.viewLookWeights = [](int32_t, float*, float*) { return 0; };
+    GameCam_UpdateReference(ref, 0);
+    EXPECT_EQ(Socks_GetLookYRatio(), 1.0f);
 }
 
 } // namespace
