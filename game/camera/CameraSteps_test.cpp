@@ -17,17 +17,11 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        VirtualSplitScreen_Init(&split);
-        split.mode = 2;
-        Framework_SetSplitScreen(&split);
+        AllowSplit(split);
         AddPlayer(0, 0, 0, 0);
         AddPlayer(1, 4, 0, 0);
         world_.socks = 1;
-        world_.evaluate = [](SockCameraQuery* q) {
-            q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1] + 3.0f, q->eye[2] = q->focus[0][2] - 6.0f;
-            std::memcpy(q->target, q->focus[0], sizeof q->target);
-            return 0;
-        };
+        world_.evaluate = FrameFromBehind;
     }
     VirtualSplitScreen split;
 };

@@ -176,6 +176,20 @@ protected:
         std::memcpy(t, gWorld->viewTarget, 3 * sizeof(float));
         return 1;
     }
+    // A split-screen state that allows the split, handed to the framework.
+    static void AllowSplit(VirtualSplitScreen& split)
+    {
+        VirtualSplitScreen_Init(&split);
+        split.mode = 2;
+        Framework_SetSplitScreen(&split);
+    }
+    // A sock evaluation that frames the first focus point from 6 behind and 3 up.
+    static int32_t FrameFromBehind(SockCameraQuery* q)
+    {
+        q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1] + 3.0f, q->eye[2] = q->focus[0][2] - 6.0f;
+        std::memcpy(q->target, q->focus[0], sizeof q->target);
+        return 0;
+    }
     // A present, in-play player standing at (x, y, z).
     CamPlayer& AddPlayer(int32_t slot, float x, float y, float z)
     {

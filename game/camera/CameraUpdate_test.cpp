@@ -22,12 +22,7 @@ protected:
         CameraTest::SetUp();
         AddPlayer(0, 0, 0, 0);
         world_.socks = 1;
-        world_.evaluate = [](SockCameraQuery* q) {
-            // A sock that frames the first focus point from 6 behind and 3 up.
-            q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1] + 3.0f, q->eye[2] = q->focus[0][2] - 6.0f;
-            std::memcpy(q->target, q->focus[0], sizeof q->target);
-            return 0;
-        };
+        world_.evaluate = FrameFromBehind;
     }
     void TearDown() override
     {

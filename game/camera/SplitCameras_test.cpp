@@ -14,9 +14,7 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        VirtualSplitScreen_Init(&split);
-        split.mode = 2;
-        Framework_SetSplitScreen(&split);
+        AllowSplit(split);
         def = gGameCamDefault;
         ref = &gGameCamReference[0];
         cam = &gGameCamSplit[0];
