@@ -1,17 +1,68 @@
 #include "game/camera/CameraSteps.h"
 
+#include "game/camera/CameraUpdate.h"
+#include "game/camera/CameraUtilities.h"
+#include "game/camera/NetWorkGameCamera.h"
+#include "game/camera/SockRules.h"
+#include "game/support/PermBuffer.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
 #include "platform/foundation/system/Pending.h"
 
-void Camera_WorldStep() { PENDING("Camera_WorldStep"); }
-void GameCam_PositionPlayers() { PENDING("GameCam_PositionPlayers"); }
-void GameCam_Update() { PENDING("GameCam_Update"); }
-void GameCam_SecondPass() { PENDING("GameCam_SecondPass"); }
-void GameCam_PostStep() { PENDING("GameCam_PostStep"); }
+namespace {
+
+// A fresh start of the cameras: every record cut, nothing followed.
+void ResetCameras()
+{
+    GameCam_ClearFocusTargets();
+    GameCam_Reset(nullptr);
+}
+
+} // namespace
+
+// Before the characters move: the sock switches that depend on the player count.
+void Camera_WorldStep()
+{
+    Socks_ApplyPlayerCountFlags();
+    Players_UpdateAverageSpeed();
+}
+void GameCam_PositionPlayers() { GameCam_UpdateReferences(); }
+void GameCam_Update() { GameCam_Update(0); }
+void GameCam_SecondPass() { GameCam_UpdateSplits(); }
+void GameCam_PostStep()
+{
+    GameCam_FinishFrame();
+    GameCam_RefreshLighting();
+}
 void GameCam_SplitStep() { PENDING("GameCam_SplitStep"); }
-void GameCam_Reset() { PENDING("GameCam_Reset"); }
-void GameCam_ResetStart() { PENDING("GameCam_ResetStart"); }
-void Camera_CopyViewCamera() { PENDING("Camera_CopyViewCamera"); }
-void GameCam_ResetForPlay() { PENDING("GameCam_ResetForPlay"); }
-void GameCam_InitializePerm() { PENDING("GameCam_InitializePerm"); }
-void NetCameraManager_Create() { PENDING("NetCameraManager_Create"); }
+void GameCam_Reset() { GameCam_Reset(nullptr); }
+void GameCam_ResetStart()
+{
+    GameCam_SetFreeCamera(0, -1);
+    ResetCameras();
+}
+// Paused: the engine keeps the default camera's last view.
+void Camera_CopyViewCamera()
+{
+    if (gGameCamDefault)
+        GameCam_HandToEngine(gGameCamDefault->output);
+}
+void GameCam_ResetForPlay()
+{
+    ResetCameras();
+    Sock_EnableNarrowSocks();
+}
+void GameCam_InitializePerm() { GameCam_InitializePerm(PermBuffer_Cursor(), *PermBuffer_End()); }
+
+void NetCameraManager_Create()
+{
+    cNetWorkGameCameraMgr* m = NetWorkGameCamera_Create();
+    LevelContainer* global = gLevelContainerManager ? gLevelContainerManager->globalContainer : nullptr;
+    if (!m || !global)
+        return;
+    LevelContainer::AddThing(global, m);
+    const int32_t update = 28, stage = 0, order = 1550;
+    LevelContainer_ScheduleUpdate(global, m, &update, 0);
+    LevelContainer_ScheduleRender(global, m, &stage, &order, 0);
+}
 void GameCam_LateDraw() { PENDING("GameCam_LateDraw"); }

@@ -195,3 +195,63 @@ void Socks_CreateFromScene(SockTableHeader* header, RyGScene* scene);
 
 // The 16-bit angle (65536 per turn) of atan2(y, x), truncated.
 uint16_t Socks_Angle(float y, float x);
+
+// ---- queries --------------------------------------------------------------
+
+// Where a character or a camera eye stands in the socks: the sock (-1 none),
+// the segment it is in (its start and end points), how far along, the point
+// on the centre line there and the sock's heading at that point.
+struct SockLocation {
+    int8_t sock;        // -1 none
+    uint8_t lane;       // 0 inside the segment's bounds
+    uint16_t point;     // 0xFFFF none
+    uint16_t nextPoint;
+    float fraction;
+    float midPoint[3];
+    uint16_t headingPitch;
+    uint16_t headingYaw;
+};
+
+// Locates a position in the active socks that are switched on; the hinted
+// sock and segment are tried first, so a mover keeps its sock where two
+// overlap. Fills the location (sock -1 when none) and remembers the path
+// result; returns 1 when the position is in a sock.
+int32_t Socks_Locate(const SockRecord* table, const float* position, int32_t sockHint, int32_t pointHint,
+                     SockLocation* out);
+// The track position of the last query (sock 255 when it found none).
+void Socks_GetPathResult(SockTrackPosition* out);
+
+// The sock camera for a set of players: inputs, and the values it changes.
+struct SockCameraQuery {
+    const float* cameraEye;
+    int32_t modeChanged;
+    const float (*focus)[3];
+    const float (*positions)[3];
+    SockLocation* const* locations; // each may be null
+    int32_t playerCount;
+    int32_t split;              // the split-screen settings of the socks apply
+    int32_t pullbackUsesOffset; // pull-back along the camera offset, not the level ground
+    SockLocation* cameraLocation; // where the resulting eye stands (may be null)
+    int32_t overrideSock;         // -1 none
+    float eye[3];
+    float target[3];
+    float blendTime;
+    float eyeSeekRate;
+    float aimSeekRate;
+    float shakeBase;
+    uint16_t facingYaws[8];
+};
+
+// Bits of the evaluation's result.
+constexpr int32_t SOCK_CAMERA_FRAMED = 0x1;   // a sock framed the players
+constexpr int32_t SOCK_CAMERA_OVERRIDE = 0x2; // the override sock was used
+
+// The split look inputs stay set until changed: two words, the look Y
+// ratio (the aim's vertical part is scaled by it) and a fourth value.
+void Socks_SetSplitLookInputs(int32_t first, int32_t second, float lookYRatio, float fourth);
+float Socks_GetLookYRatio();
+
+// The camera for the players from the sock they stand in (the override
+// sock when it is usable). Without a sock eye and target are left as given.
+// The camera location is filled for the resulting eye.
+int32_t Socks_EvaluateCamera(const SockRecord* table, SockCameraQuery* query);

@@ -452,4 +452,192 @@ TEST(SocksFromScene, TracksByNameRibbonsAndSkippedSocks)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(small) % alignof(SockTableHeader), 0u);
 }
 
+// ---- queries --------------------------------------------------------------
+
+// Sock 0 along +z from the origin, sock 1 along +x (turned a quarter), sock 2
+// on top of sock 0; geometry built.
+struct QueryTable {
+    QueryTable() : along(6, 0.0f, 0.0f), over(6, 0.0f, 0.0f)
+    {
+        along.Into(t.socks[0]);
+        over.Into(t.socks[2]);
+        std::vector<float> a, b, c;
+        for (int i = 0; i < 6; ++i) {
+            const float x = 20.0f + float(i);
+            a.insert(a.end(), {x, 0.0f, 1.0f});
+            b.insert(b.end(), {x, 0.0f, -1.0f});
+            c.insert(c.end(), {x, 0.0f, 0.0f});
+        }
+        A = std::make_unique<Track>(a);
+        B = std::make_unique<Track>(b);
+        P = std::make_unique<Track>(c);
+        SockRecord& s = t.socks[1];
+        s.primary = &P->spline;
+        s.sides[0] = &A->spline;
+        s.sides[1] = &B->spline;
+        s.flags |= SOCK_RIBBON;
+        s.active = 1;
+        s.segmentCount = 5;
+        Socks_BuildGeometry(t.socks, &t.cursor, t.arena + sizeof t.arena);
+    }
+    Table t;
+    Ribbon along, over;
+    std::unique_ptr<Track> A, B, P;
+};
+
+TEST(SockQueries, LocateFindsTheSegmentItsFractionAndHeading)
+{
+    QueryTable q;
+    SockLocation at{};
+    const float onFirst[3] = {0.5f, 0.8f, 2.25f};
+    ASSERT_EQ(Socks_Locate(q.t.socks, onFirst, -1, -1, &at), 1);
+    EXPECT_EQ(at.sock, 0); // the first of two equal socks
+    EXPECT_EQ(at.point, 2);
+    EXPECT_EQ(at.nextPoint, 3);
+    EXPECT_NEAR(at.fraction, 0.25f, 1e-5f);
+    EXPECT_NEAR(at.midPoint[2], 2.25f, 1e-5f);
+    EXPECT_EQ(at.headingYaw, 0);
+    SockTrackPosition path{};
+    Socks_GetPathResult(&path);
+    EXPECT_EQ(path.sock, 0);
+    EXPECT_EQ(path.segment, 2);
+
+    // The hint keeps a mover in its own sock where two overlap.
+    ASSERT_EQ(Socks_Locate(q.t.socks, onFirst, 2, 2, &at), 1);
+    EXPECT_EQ(at.sock, 2);
+
+    const float onSecond[3] = {22.5f, 0.0f, 0.0f};
+    ASSERT_EQ(Socks_Locate(q.t.socks, onSecond, 0, 0, &at), 1);
+    EXPECT_EQ(at.sock, 1);
+    EXPECT_EQ(at.headingYaw, 0x4000);
+
+    // Switched off, or outside every segment: none.
+    Socks_TurnOff(q.t.socks, 1);
+    EXPECT_EQ(Socks_Locate(q.t.socks, onSecond, 1, 2, &at), 0);
+    EXPECT_EQ(at.sock, -1);
+    EXPECT_EQ(at.point, 0xFFFF);
+    Socks_GetPathResult(&path);
+    EXPECT_EQ(path.sock, 255);
+    const float away[3] = {5.0f, 0.0f, 2.0f};
+    EXPECT_EQ(Socks_Locate(q.t.socks, away, -1, -1, &at), 0);
+    EXPECT_EQ(Socks_Locate(nullptr, onFirst, -1, -1, &at), 0);
+    EXPECT_EQ(Socks_Locate(q.t.socks, onFirst, 40, 900, nullptr), 1); // bad hints are skipped
+}
+
+struct Evaluation {
+    explicit Evaluation(int32_t players)
+    {
+        q.playerCount = players;
+        q.focus = focus;
+        q.positions = positions;
+        q.locations = locations;
+        q.cameraLocation = &camera;
+        q.overrideSock = -1;
+        q.blendTime = 0.5f;
+        q.eyeSeekRate = q.aimSeekRate = 3.0f;
+        camera.sock = -1;
+        camera.point = 0xFFFF;
+    }
+    void Player(int32_t i, float x, float y, float z)
+    {
+        positions[i][0] = x, positions[i][1] = y, positions[i][2] = z;
+        focus[i][0] = x, focus[i][1] = y + 1.0f, focus[i][2] = z;
+    }
+    SockCameraQuery q{};
+    float focus[8][3] = {}, positions[8][3] = {};
+    SockLocation* locations[8] = {};
+    SockLocation camera{};
+};
+
+TEST(SockQueries, TheCameraFramesThePlayersFromTheirSocksOffsetTurnedByItsHeading)
+{
+    QueryTable t;
+    SockRecord* socks = t.t.socks;
+    socks[0].camOffset[1] = 3.0f, socks[0].camOffset[2] = -5.0f;
+    socks[0].camPosSeek = 4.0f;
+    socks[0].camBlendTime = 0.8f;
+    socks[0].shake = 0.2f;
+    socks[1].camOffset[1] = 3.0f, socks[1].camOffset[2] = -5.0f;
+
+    Evaluation e(1);
+    e.Player(0, 0.0f, 0.0f, 2.5f);
+    EXPECT_EQ(Socks_EvaluateCamera(socks, &e.q), SOCK_CAMERA_FRAMED);
+    EXPECT_NEAR(e.q.eye[1], 4.0f, 1e-5f);
+    EXPECT_NEAR(e.q.eye[2], -2.5f, 1e-5f);
+    EXPECT_NEAR(e.q.target[2], 2.5f, 1e-5f);
+    EXPECT_EQ(e.q.eyeSeekRate, 4.0f);
+    EXPECT_EQ(e.q.aimSeekRate, 3.0f); // no angle seek of its own
+    EXPECT_EQ(e.q.blendTime, 0.8f);
+    EXPECT_EQ(e.q.shakeBase, 0.2f);
+    EXPECT_EQ(e.camera.sock, -1); // the eye stands behind the sock's start
+
+    // Along +x the offset turns a quarter: the eye stands to the player's -x.
+    Evaluation f(1);
+    f.Player(0, 22.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Socks_EvaluateCamera(socks, &f.q), SOCK_CAMERA_FRAMED);
+    EXPECT_NEAR(f.q.eye[0], 17.0f, 1e-4f);
+    EXPECT_NEAR(f.q.eye[2], 0.0f, 1e-4f);
+    EXPECT_EQ(f.camera.sock, -1);
+
+    // The override sock frames players that stand in another.
+    Evaluation g(1);
+    g.Player(0, 0.0f, 0.0f, 2.5f);
+    g.q.overrideSock = 1;
+    EXPECT_EQ(Socks_EvaluateCamera(socks, &g.q), SOCK_CAMERA_FRAMED | SOCK_CAMERA_OVERRIDE);
+    EXPECT_NEAR(g.q.eye[0], -5.0f, 1e-4f);
+
+    // No sock: eye and target stay as given.
+    Evaluation h(1);
+    h.Player(0, 50.0f, 0.0f, 50.0f);
+    h.q.eye[0] = 7.0f;
+    EXPECT_EQ(Socks_EvaluateCamera(socks, &h.q), 0);
+    EXPECT_EQ(h.q.eye[0], 7.0f);
+    EXPECT_EQ(h.q.target[0], 0.0f);
+    EXPECT_EQ(Socks_EvaluateCamera(nullptr, &h.q), 0);
+    EXPECT_EQ(Socks_EvaluateCamera(socks, nullptr), 0);
+}
+
+TEST(SockQueries, DistancePullBackAndLookRatioShapeTheCamera)
+{
+    QueryTable t;
+    SockRecord* socks = t.t.socks;
+    socks[0].camOffset[1] = 3.0f, socks[0].camOffset[2] = -4.0f;
+
+    // A set distance keeps the offset's direction.
+    socks[0].camDistToTarget = 10.0f;
+    Evaluation e(1);
+    e.Player(0, 0.0f, 0.0f, 2.0f);
+    Socks_EvaluateCamera(socks, &e.q);
+    EXPECT_NEAR(e.q.eye[1] - e.q.target[1], 6.0f, 1e-4f);
+    EXPECT_NEAR(e.q.eye[2] - e.q.target[2], -8.0f, 1e-4f);
+    socks[0].camDistToTarget = 0.0f;
+
+    // Two players 4 apart with pull-back 0.5: the eye backs off 2 along the ground.
+    socks[0].pullbackRatio = 0.5f;
+    Evaluation f(2);
+    f.Player(0, 0.0f, 0.0f, 1.0f);
+    f.Player(1, 0.0f, 0.0f, 5.0f);
+    Socks_EvaluateCamera(socks, &f.q);
+    EXPECT_NEAR(f.q.target[2], 3.0f, 1e-5f);
+    EXPECT_NEAR(f.q.eye[2], -3.0f, 1e-4f);
+    EXPECT_NEAR(f.q.eye[1], 4.0f, 1e-4f);
+
+    // A held location in a switched-off sock is located afresh.
+    SockLocation held{};
+    held.sock = 1;
+    held.point = 0;
+    Socks_TurnOff(socks, 1);
+    f.locations[0] = &held;
+    EXPECT_EQ(Socks_EvaluateCamera(socks, &f.q), SOCK_CAMERA_FRAMED);
+    Socks_TurnOn(socks, 1);
+
+    // The split look ratio scales the aim's vertical part, and stays set.
+    Socks_SetSplitLookInputs(0, 0, 0.5f, 1.0f);
+    Evaluation g(1);
+    g.Player(0, 0.0f, 0.0f, 2.0f);
+    Socks_EvaluateCamera(socks, &g.q);
+    Socks_SetSplitLookInputs(0, 0, 1.0f, 1.0f);
+    EXPECT_NEAR(g.q.target[1], 4.0f + (1.0f - 4.0f) * 0.5f, 1e-5f);
+}
+
 } // namespace

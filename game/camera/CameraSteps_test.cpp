@@ -1,0 +1,123 @@
+// The cameras' steps as the game core runs them.
+#include "game/camera/CameraSteps.h"
+#include "game/camera/CameraTestSupport_test.h"
+#include "game/camera/NetWorkGameCamera.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "ry2api/ry3d/ryframestate.h"
+
+#include <vector>
+
+namespace {
+
+using camera_test::CameraTest;
+
+class CameraStepsTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        AllowSplit(split);
+        AddPlayer(0, 0, 0, 0);
+        AddPlayer(1, 4, 0, 0);
+        world_.socks = 1;
+        world_.evaluate = FrameFromBehind;
+    }
+    VirtualSplitScreen split;
+};
+
+TEST_F(CameraStepsTest, TheFramesCameraStepsRunTheWorldUpdatesOrderOneByOne)
+{
+    std::vector<SockRecord> table(SOCK_COUNT);
+    gGameSocks = table.data();
+    gSockGameFlags[6] = kSockTwoPlayerOnly;
+    Socks_TurnOff(gGameSocks, 6);
+    Camera_WorldStep(); // two players: the two-player sock comes on
+    EXPECT_EQ(table[6].flags & SOCK_TURNED_OFF, 0u);
+    EXPECT_EQ(gPlayersAverageSpeed, 4.0f);
+
+    GameCam_TransitionState = kCamTransitionHolding;
+    GameCam_PositionPlayers();
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionNone);
+    EXPECT_EQ(gGameCamReference[0].mode, kCamModeSocks);
+    EXPECT_EQ(gGameCamReference[1].mode, kCamModeSocks);
+    EXPECT_EQ(gGameCamDefault->mode, kCamModeNone);
+    EXPECT_EQ(gGameCamSplit[0].mode, kCamModeNone);
+    GameCam_Update();
+    EXPECT_EQ(gGameCamDefault->mode, kCamModeSocks);
+    GameCam_SecondPass();
+    EXPECT_EQ(gGameCamSplit[0].mode, kCamModeSocks);
+    EXPECT_EQ(gGameCamSplit[1].mode, kCamModeSocks);
+    GameCam_PostStep();
+    EXPECT_EQ(std::memcmp(gGameCamViewReference.matrix, gGameCamDefault->output, 16 * sizeof(float)), 0);
+    EXPECT_EQ(Framework_GetReferenceView()->hasView, 1);
+
+    // Outside split mode 2 only the default camera and the view reference run.
+    GameCam_Reset(nullptr);
+    split.mode = kSplitModeNoSplit;
+    GameCam_PositionPlayers();
+    GameCam_SecondPass();
+    EXPECT_EQ(gGameCamReference[0].mode, kCamModeNone);
+    EXPECT_EQ(gGameCamSplit[0].mode, kCamModeNone);
+}
+
+TEST_F(CameraStepsTest, PausedFramesKeepTheDefaultViewAndResetsCutTheNextUpdate)
+{
+    split.mode = kSplitModeNoSplit;
+    GameCam_Update();
+    ryFrameState.currentCamera = RYCAMERA{};
+    Camera_CopyViewCamera();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(ryFrameState.currentCamera.world[i], gGameCamDefault->output[i], 1e-5f) << i;
+
+    for (void (*reset)() : {GameCam_ResetForPlay, GameCam_ResetStart}) {
+        GameCam_Update();
+        Sock_DisableNarrowSocksCommand(nullptr);
+        reset();
+        EXPECT_EQ(gGameCamDefault->mode, kCamModeNone);
+        EXPECT_EQ(gGameCamReference[1].mode, kCamModeNone);
+        EXPECT_FALSE(GameCam_IsFreeCameraOn());
+    }
+    // Only the level's start for play switches the narrow-sock rule back on.
+    static int32_t levelOn = 1;
+    gGameCamNeighbours.narrowSocksLevel = [] { return levelOn; };
+    std::vector<SockRecord> table(SOCK_COUNT);
+    gGameSocks = table.data();
+    table[0].flags = SOCK_MISC_1;
+    SockLocation in0{};
+    CamPlayer& one = world_.players[0];
+    one.sock = &in0;
+    world_.present[1] = 0;
+    EXPECT_EQ(Sock_CharacterInNarrowSock(one), 0); // switched off above
+    GameCam_ResetForPlay();
+    EXPECT_EQ(Sock_CharacterInNarrowSock(one), 1);
+}
+
+TEST_F(CameraStepsTest, TheNetworkCameraJoinsTheGlobalContainerWithItsOrdering)
+{
+    LevelContainerManager* saved = gLevelContainerManager;
+    auto* manager = new LevelContainerManager();
+    manager->globalContainer = LevelContainer_Create("Global", nullptr);
+    NetCameraManager_Create();
+    ASSERT_NE(gNetWorkGameCamera, nullptr);
+    EXPECT_EQ(gNetWorkGameCamera->owner, manager->globalContainer);
+    EXPECT_EQ(manager->globalContainer->things.First(), gNetWorkGameCamera);
+    ASSERT_EQ(manager->process.count, 1u);
+    EXPECT_EQ(manager->process.first->registration->thing, gNetWorkGameCamera);
+    EXPECT_EQ(manager->process.first->registration->id, 28);
+    ASSERT_EQ(manager->render[0].count, 1u);
+    EXPECT_EQ(manager->render[0].first->registration->id, 1550);
+    // Going away, it leaves the container's things.
+    NetWorkGameCamera_Destroy();
+    EXPECT_EQ(manager->globalContainer->things.First(), nullptr);
+    delete manager;
+    gLevelContainerManager = saved;
+
+    // Without a framework it is only created.
+    NetCameraManager_Create();
+    EXPECT_NE(gNetWorkGameCamera, nullptr);
+    EXPECT_EQ(gNetWorkGameCamera->owner, nullptr);
+    NetWorkGameCamera_Destroy();
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+#include "game/camera/CameraTestSupport_test.h"
+
+#include "game/camera/NetWorkGameCamera.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/ConvexGeom.h"
+#include "physics/Entity.h"
+#include "physics/KineBodyState.h"
+#include "physics/KineScene.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cmath>
+
+namespace {
+
+using camera_test::CameraTest;
+
+class DefaultCameraTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        AddPlayer(0, 0, 0, 0);
+        world_.socks = 1;
+        world_.evaluate = FrameFromBehind;
+    }
+    void TearDown() override
+    {
+        NetWorkGameCamera_Destroy();
+        NetWorkGameCamera_SetDistance(0.0f);
+        CameraTest::TearDown();
+    }
+    GameCamera* c() { return gGameCamDefault; }
+};
+
+TEST_F(DefaultCameraTest, TheModeFollowsItsPrecedence)
+{
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    world_.socks = 0;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePlain);
+
+    // A free camera replaces the plain, sock, fixed and first-frame door modes.
+    GameCam_SetFreeCamera(1, 0);
+    ASSERT_TRUE(GameCam_IsFreeCameraOn());
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int32_t mode;
+    } cases[] = {
+        {"plain", [] {}, kCamModeFree},
+        {"socks", [this] { world_.socks = 1; }, kCamModeFree},
+        {"fixed", [this] { world_.fixedOn = 1; }, kCamModeFree},
+        {"first-frame door", [this] { world_.frame = 0, gGameCamDoorDestination.active = 1; }, kCamModeFree},
+        {"zones", [this] { world_.zoneOn = 1; }, kCamModeZones},
+        {"idle", [this] { world_.topMenu = 13, world_.idleOn = 1; }, kCamModeIdle},
+        {"shop", [this] { world_.shopOn = 1; }, kCamModeShop},
+        {"delayed door",
+         [] {
+             gGameCamDoorDestination.active = gGameCamDoorDestination.aimAtPlayers = 1;
+             gGameCamDoorDestination.delay = 5.0f;
+         },
+         kCamModeDoor},
+    };
+    for (const Case& k : cases) {
+        world_.socks = world_.fixedOn = world_.zoneOn = world_.idleOn = world_.shopOn = 0;
+        world_.topMenu = -1;
+        world_.frame = 5;
+        gGameCamDoorDestination = GameCamDoorDestination{};
+        k.set();
+        Frames(1);
+        EXPECT_EQ(c()->mode, k.mode) << k.what;
+    }
+    // A path on the scripted camera beats the free camera.
+    GameCamPath path{};
+    path.eye[2] = -3.0f;
+    path.endTime = 10.0f;
+    gGameCamPath = &path;
+    GameCam_ScriptedCamera = c();
+    world_.shopOn = 0;
+    gGameCamDoorDestination = GameCamDoorDestination{};
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePath);
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionBlendingIn); // the blend into the door view still runs
+
+    // The network camera beats everything.
+    NetWorkGameCamera_SetDistance(3.0f);
+    ASSERT_NE(NetWorkGameCamera_Create(), nullptr);
+    world_.zoneOn = 1;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeNetwork);
+    EXPECT_EQ(c()->stick.centreWeight, 0.0f); // the stick-look block is cleared
+}
+
+TEST_F(DefaultCameraTest, EnteringAndLeavingTheShopBlendsOverOneSecond)
+{
+    Frames(3);
+    world_.shopOn = 1;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeShop);
+    EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
+    EXPECT_EQ(c()->blendMode, 2);
+    for (int i = 0; i < 70; ++i)
+        Frames(1);
+    EXPECT_FALSE(GameCam_BlendRunning(c()));
+    world_.shopOn = 0;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(c()->blendDuration, 1.0f);
+    EXPECT_TRUE(GameCam_BlendRunning(c()));
+}
+
+TEST_F(DefaultCameraTest, LeavingTheDoorCameraBlendsWithTheDoorsTimeAndClearsIt)
+{
+    Frames(2);
+    gGameCamDoorDestination = GameCamDoorDestination{};
+    gGameCamDoorDestination.active = gGameCamDoorDestination.aimAtPlayers = 1;
+    gGameCamDoorDestination.delay = 0.05f;
+    gGameCamDoorDestination.blendTime = 2.5f;
+    gGameCamDoorDestination.eye[2] = -4.0f;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeDoor);
+    for (int i = 0; i < 10 && c()->mode == kCamModeDoor; ++i)
+        Frames(1); // until the delay runs out
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(c()->blendDuration, 2.5f);
+    EXPECT_EQ(gGameCamDoorDestination.active, 0);
+}
+
+TEST_F(DefaultCameraTest, AfterAResetTheNextUpdateCuts)
+{
+    Frames(30);
+    const float before = c()->eye[2];
+    world_.players[0].position[2] = 40.0f;
+    GameCam_Reset(nullptr);
+    Frames(1);
+    EXPECT_EQ(c()->blendDuration, 0.0f);
+    EXPECT_FLOAT_EQ(c()->eye[2], 34.0f); // cut, not smoothed from before
+    EXPECT_NE(before, c()->eye[2]);
+    // Without the reset the eye would only have closed in.
+    world_.players[0].position[2] = 80.0f;
+    Frames(1);
+    EXPECT_LT(c()->eye[2], 70.0f);
+}
+
+TEST_F(DefaultCameraTest, TheEngineCameraGetsTheOutputMatrix)
+{
+    c()->swayRate = 0.5f;
+    c()->swayAmplitude = 4.0f; // the output differs from a plain look-at
+    GameCam_Jolt(nullptr, 0.6f, 2, nullptr);
+    Frames(20);
+    const float* world = ryFrameState.currentCamera.world;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(world[i], c()->output[i], 1e-5f) << i;
+    EXPECT_EQ(engineCamera.fov, 1.0f);
+    // The axes and the focus come from the same matrix.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c()->axes[6 + i], c()->output[8 + i]);
+    EXPECT_NEAR(c()->eye[1], 3.5f, 1e-4f); // focus 0.5 up, the sock's 3 above
+}
+
+TEST_F(DefaultCameraTest, AFadedWorldShowsTheIdentityView)
+{
+    gGameCamNeighbours.worldFadeLevel = [] { return 0.5f; };
+    c()->stick.appliedYaw = 50.0f;
+    Frames(1);
+    EXPECT_EQ(c()->output[0], 1.0f);
+    EXPECT_EQ(c()->output[14], 0.0f);
+    EXPECT_EQ(c()->stick.appliedYaw, 0.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[10], 1.0f);
+}
+
+TEST_F(DefaultCameraTest, AScriptedPathWithoutBlendOutCutsBackAndReleasesTheCamera)
+{
+    Frames(5);
+    GameCamPath path;
+    StartPath(path, c(), 0);
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModePath);
+    EXPECT_NE(GameCam_TransitionState, 0);
+    for (int i = 0; i < 4; ++i) {
+        GameCam_TransitionState = 0;
+        Frames(1);
+    }
+    EXPECT_EQ(gGameCamPath, nullptr);
+    EXPECT_EQ(c()->mode, kCamModeSocks);
+    EXPECT_EQ(c()->blendDuration, 0.0f);
+    EXPECT_EQ(GameCam_ScriptedCamera, nullptr);
+}
+
+// A real physics wall between the camera and a player.
+class VisibilityTest : public DefaultCameraTest {
+protected:
+    void SetUp() override
+    {
+        DefaultCameraTest::SetUp();
+        scene = new KineScene(64);
+        Collision_SetWorld(scene);
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(nullptr);
+        if (wall) {
+            scene->RemoveEntity(wall);
+            delete wall;
+        }
+        delete scene;
+        DefaultCameraTest::TearDown();
+    }
+    void Wall()
+    {
+        wall = new RigidBody(MOTION_FIXED);
+        wall->SetGeom(new BoxGeom(KineVec(5.0f, 5.0f, 0.2f)));
+        wall->SetPosition(KineVec(0.0f, 1.0f, -3.0f));
+        scene->AddEntity(wall);
+    }
+    KineScene* scene = nullptr;
+    RigidBody* wall = nullptr;
+};
+
+TEST_F(VisibilityTest, APlayerBehindAWallForLessThanThreeTenthsOfASecondGetsNoSilhouette)
+{
+    Frames(10);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    Wall();
+    // Frames alternate the tested player; player 0 is tested on even frames.
+    for (int i = 0; i < 16; ++i) {
+        world_.frame = static_cast<uint32_t>(i);
+        Frames(1);
+    }
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    EXPECT_EQ(gGameCamVisibility[0].silhouette, 0); // 16 frames: 0.27 s
+    for (int i = 16; i < 24; ++i) {
+        world_.frame = static_cast<uint32_t>(i);
+        Frames(1);
+    }
+    EXPECT_EQ(gGameCamVisibility[0].silhouette, 1);
+    EXPECT_GT(gGameCamVisibility[0].silhouetteFade, 0.0f);
+
+    // An open menu clears the bits.
+    world_.topMenu = 4;
+    Frames(1);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    EXPECT_EQ(gGameCamVisibility[0].silhouette, 0);
+}
+
+// Runs frames 0..n-1 of the frame counter.
+void CountedFrames(camera_test::World& w, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        w.frame = static_cast<uint32_t>(i);
+        GameCam_Update(0);
+    }
+}
+
+TEST_F(VisibilityTest, ActionsThatLookBackFromThePointDecideBeforeTheMainRay)
+{
+    Wall();
+    // Action 85: anything between point and eye leaves it unoccluded.
+    world_.players[0].action = 85;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    // Actions 38 and 39: only its own held object does; the wall is not it.
+    world_.players[0].action = 39;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    float d[3];
+    const float* eye = gGameCamDefault->eye;
+    const float point[3] = {0.0f, 1.0f, 0.0f};
+    RyVecSub(d, eye, point);
+    ASSERT_TRUE(Collision_CastRay(point, d, 0.0f, 1.0f, 0, 0, 0xFFFF));
+    world_.players[0].hasHeldObject = 1;
+    world_.players[0].heldObject = Collision_GetLastHitObject();
+    world_.players[0].action = 38;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+}
+
+TEST_F(VisibilityTest, APlayerHangingFromAKindSixteenGizmoEndsTheTest)
+{
+    Wall();
+    AddPlayer(1, 0.5f, 0.0f, 0.0f);
+    CamPlayer& one = world_.players[0];
+    one.action = 66;
+    one.hangGizmoKind = 16;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    EXPECT_EQ(gGameCamVisibility[1].occluded, 0);
+    one.hangGizmoKind = 3; // another gizmo: both are tested
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    EXPECT_EQ(gGameCamVisibility[1].occluded, 1);
+}
+
+TEST_F(VisibilityTest, DeepLiquidOccludesAndTheBuilderKeepsItsCharactersShown)
+{
+    static uint32_t levelFlags = 0;
+    static int32_t builderPlay = 0, builderArea = 0, freeRoam = 0;
+    gGameCamNeighbours.levelFlagWord = [] { return levelFlags; };
+    gGameCamNeighbours.builderPlayMode = [] { return builderPlay; };
+    gGameCamNeighbours.builderArea = [] { return builderArea; };
+    gGameCamNeighbours.freeRoam = [] { return freeRoam; };
+    gGameCamNeighbours.builderShowsCharacter = [](int32_t slot) { return slot == 0 ? 1 : 0; };
+    CamPlayer& p = world_.players[0];
+    p.deepInLiquid = 1;
+    p.onFlaggedObject = 1;
+    CountedFrames(world_, 2);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0); // not a liquid level
+    levelFlags = 0x10000000u;
+    CountedFrames(world_, 2);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    p.onFlaggedObject = 0;
+    CountedFrames(world_, 2);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+
+    // In builder play mode a piece or selected character stays unoccluded.
+    Wall();
+    builderPlay = 1;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 0);
+    // The builder's free-roam area outside play mode runs no test at all.
+    builderPlay = 0;
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    freeRoam = builderArea = 1;
+    world_.players[0].position[0] = 20.0f; // past the wall: would be seen
+    CountedFrames(world_, 4);
+    EXPECT_EQ(gGameCamVisibility[0].occluded, 1);
+    levelFlags = 0;
+    builderPlay = builderArea = freeRoam = 0;
+}
+
+TEST_F(DefaultCameraTest, TheDoorCameraLocatesItsEyeInTheSocks)
+{
+    camera_test::RibbonSocks socks;
+    gGameCamDoorDestination.active = 1;
+    gGameCamDoorDestination.eye[2] = 4.5f;
+    gGameCamDoorDestination.target[2] = 8.0f;
+    world_.frame = 0;
+    Frames(1);
+    EXPECT_EQ(c()->mode, kCamModeDoor);
+    EXPECT_EQ(c()->sock.sock, 0);
+    EXPECT_EQ(c()->sock.point, 4);
+    EXPECT_NEAR(c()->sock.fraction, 0.5f, 1e-5f);
+    gGameCamDoorDestination.eye[2] = -4.0f;
+    Frames(1);
+    EXPECT_EQ(c()->sock.sock, -1);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "game/camera/CameraTestSupport_test.h"
+
+#include "gameapi/framework/FrameworkReferenceView.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <vector>
+
+namespace {
+
+using camera_test::CameraTest;
+
+class SplitCameraTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        AllowSplit(split);
+        def = gGameCamDefault;
+        ref = &gGameCamReference[0];
+        cam = &gGameCamSplit[0];
+        // The default camera at (0, 0, -10) and the reference camera at
+        // (10, 0, 0), both looking at the origin.
+        const float o[3] = {0, 0, 0}, a[3] = {0, 0, -10}, b[3] = {10, 0, 0};
+        GameCam_SetLookAt(def, a, o);
+        GameCam_CopyAxes(def);
+        GameCam_UpdateFocusPoint(def);
+        GameCam_SetLookAt(ref, b, o);
+        GameCam_CopyAxes(ref);
+        GameCam_UpdateFocusPoint(ref);
+        AddPlayer(0, 0, 0, 0).hasPad = 1;
+    }
+    VirtualSplitScreen split;
+    GameCamera *def = nullptr, *ref = nullptr, *cam = nullptr;
+};
+
+TEST_F(SplitCameraTest, TheSplitCameraSlidesByTheSplitWeight)
+{
+    split.blend = 0.25f; // no view for the player: the overall weight
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_EQ(cam->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(cam->eye[0], 2.5f);
+    EXPECT_FLOAT_EQ(cam->eye[2], -7.5f);
+    EXPECT_FALSE(GameCam_BlendRunning(cam)); // not the scripted camera: no blend
+    // Stick look runs for this player at the weight the split gives (1 here).
+    world_.players[0].rightStick[0] = 1.0f;
+    for (int i = 0; i < 120; ++i)
+        GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_NEAR(cam->stick.appliedYaw, 2730.0f, 20.0f);
+    split.blend = 0.0f;
+    GameCam_ResetStickLook(cam);
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_EQ(cam->stick.stickYaw, 0.0f);
+}
+
+TEST_F(SplitCameraTest, JoltsFollowTheSplitMode)
+{
+    def->joltAmplitude = def->joltInitial = 0.5f;
+    def->joltAxis = 1;
+    GameCam_UpdateSplit(cam, 0, def, ref); // whole screen, split allowed: copied
+    EXPECT_EQ(cam->joltAmplitude, 0.5f);
+    EXPECT_EQ(cam->joltAxis, 1);
+    split.mode = kSplitModeNoSplit; // split off: its own jolt decays
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_FLOAT_EQ(cam->joltAmplitude, 0.5f - Game_FrameTime);
+    EXPECT_EQ(def->joltAmplitude, 0.5f);
+}
+
+TEST_F(SplitCameraTest, AHeldPathWaitsForAPlayerAndAsksForAResplit)
+{
+    static int32_t resplits = 0;
+    resplits = 0;
+    gGameCamNeighbours.requestResplit = [] { ++resplits; };
+    GameCamPath path;
+    StartPath(path, cam, 1);
+    world_.players[0].pathWait = 1;
+    for (int i = 0; i < 10; ++i) {
+        GameCam_TransitionState = 0;
+        GameCam_UpdateSplit(cam, 0, def, ref);
+    }
+    EXPECT_EQ(cam->mode, kCamModePath);
+    EXPECT_EQ(gGameCamPath, &path);
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionHoldingPath);
+    EXPECT_EQ(resplits, 0);
+    world_.players[0].padActive = 1;
+    GameCam_TransitionState = 0;
+    GameCam_UpdateSplit(cam, 0, def, ref);
+    EXPECT_EQ(gGameCamPath, nullptr);
+    EXPECT_EQ(cam->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(cam->blendDuration, 0.5f);
+    EXPECT_EQ(GameCam_TransitionState, kCamTransitionBlendingOut);
+    EXPECT_EQ(resplits, 1);
+    // Once caught up the camera stops being the scripted one.
+    for (int i = 0; i < 200 && GameCam_ScriptedCamera; ++i) {
+        GameCam_TransitionState = 0;
+        GameCam_UpdateSplit(cam, 0, def, ref);
+    }
+    EXPECT_EQ(GameCam_ScriptedCamera, nullptr);
+}
+
+TEST_F(SplitCameraTest, TheReferenceCameraFramesItsPlayerWithTheAreasSettings)
+{
+    AddPlayer(1, 30, 0, 0);
+    world_.socks = 1;
+    world_.evaluate = [](SockCameraQuery* q) {
+        q->eye[0] = q->focus[0][0], q->eye[1] = q->focus[0][1], q->eye[2] = q->focus[0][2] - 6.0f;
+        std::memcpy(q->target, q->focus[0], sizeof q->target);
+        return 0;
+    };
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    block.fallback.splitSockSettings = 1;
+    block.fallback.characterExtraPullback = 2.0f;
+    gAreaSplitSettings = &block;
+    GameCamera* r1 = &gGameCamReference[1];
+    GameCam_Reset(r1);
+    GameCam_UpdateReference(r1, 1);
+    ASSERT_EQ(world_.queries.size(), 1u);
+    EXPECT_EQ(world_.queries[0].playerCount, 1);
+    EXPECT_EQ(world_.queries[0].positions[0][0], 30.0f);
+    EXPECT_EQ(world_.queries[0].split, 1);
+    EXPECT_EQ(r1->mode, kCamModeSocks);
+    EXPECT_FLOAT_EQ(r1->eye[2], -8.0f); // 6 behind, then 2 more
+    EXPECT_EQ(r1->roll, 0u);
+    EXPECT_FLOAT_EQ(r1->focus[0], 30.0f);
+}
+
+TEST_F(SplitCameraTest, TheViewReferenceIsPulledBackByTheClamp)
+{
+    world_.socks = 1;
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    block.fallback.refCamPullbackClamp = 0.0f; // acts as 3.0
+    gAreaSplitSettings = &block;
+    GameCam_PublishViewReference();
+    EXPECT_EQ(std::memcmp(gGameCamViewReference.matrix, def->output, sizeof def->output), 0);
+    EXPECT_EQ(gGameCamViewReference.hasPulledBack, 1);
+    EXPECT_NEAR(gGameCamViewReference.pulledBack[2], -3.0f, 1e-5f);
+    block.fallback.refCamPullbackClamp = 20.0f; // never past the eye
+    GameCam_PublishViewReference();
+    EXPECT_NEAR(gGameCamViewReference.pulledBack[2], -10.0f, 1e-5f);
+}
+
+TEST_F(SplitCameraTest, TheFrameworkGetsTheReferenceViewAndItsPulledBackCopy)
+{
+    world_.socks = 1;
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    gAreaSplitSettings = &block;
+    engineCamera.fov = 0.7f;
+    GameCam_PublishViewReference();
+    const FrameworkReferenceView* v = Framework_GetReferenceView();
+    ASSERT_EQ(v->hasView, 1);
+    EXPECT_EQ(std::memcmp(v->view.world, def->output, sizeof def->output), 0);
+    EXPECT_EQ(v->view.fov, 0.7f); // the rest of the engine view comes along
+    EXPECT_EQ(std::memcmp(v->point, def->focus, sizeof def->focus), 0);
+    EXPECT_EQ(v->point[3], 1.0f);
+    ASSERT_EQ(v->hasPulledBack, 1);
+    EXPECT_EQ(std::memcmp(&v->pulledBack.world[12], gGameCamViewReference.pulledBack, 3 * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(v->pulledBack.world, def->output, 12 * sizeof(float)), 0);
+    Framework_ClearReferenceView();
+    EXPECT_EQ(Framework_GetReferenceView()->hasView, 0);
+}
+
+TEST_F(SplitCameraTest, TheSplitOrientationComesFromTheLevelOrTheFirstPlayersSock)
+{
+    static int32_t levelOrientation = 0;
+    gGameCamNeighbours.splitOverride = [] { return levelOrientation; };
+    std::vector<SockRecord> table(SOCK_COUNT);
+    gGameSocks = table.data();
+    SockLocation in4{}, in7{}, none{};
+    in4.sock = 4, in7.sock = 7, none.sock = -1;
+    gSockGameFlags[4] = kSockSplitCoopHorizontal;
+    gSockGameFlags[7] = kSockSplitCoopVertical;
+    AddPlayer(1, 5, 0, 0);
+    struct Case {
+        int32_t level;
+        SockLocation *first, *second;
+        int32_t orientation;
+    } cases[] = {
+        {0, &none, &none, 0}, {0, &none, &in7, 1}, {0, &in4, &in7, 2}, {0, &in7, &in4, 1}, {3, &in4, &in7, 3},
+    };
+    for (const Case& k : cases) {
+        levelOrientation = k.level;
+        world_.players[0].sock = k.first;
+        world_.players[1].sock = k.second;
+        EXPECT_EQ(GameCam_PickSplitOrientation(), k.orientation) << k.level;
+    }
+    // The frame's last step keeps it, only while the screen may split.
+    GameCam_FinishFrame();
+    EXPECT_EQ(gGameCamSplitOrientation, 3);
+    levelOrientation = 0;
+    split.mode = kSplitModeNoSplit;
+    GameCam_FinishFrame();
+    EXPECT_EQ(gGameCamSplitOrientation, 3);
+    gGameCamSplitOrientation = 0;
+}
+
+TEST_F(SplitCameraTest, AReferenceCameraSetsTheSockLookRatioFromItsViewWeights)
+{
+    world_.socks = 1;
+    static AreaSplitSettings block;
+    AreaSplitSettings_Reset(&block);
+    block.fallback.upperLookYRatio = 0.4f;
+    block.fallback.lowerLookYRatio = 0.2f;
+    gAreaSplitSettings = &block;
+    static float weights[2];
+    gGameCamNeighbours.viewLookWeights = [](int32_t, float* upper, float* lower) {
+        *upper = weights[0], *lower = weights[1];
+        return 1;
+    };
+    const struct {
+        float upper, lower, ratio;
+    } cases[] = {{0.5f, 0.0f, 0.7f}, {0.0f, 0.5f, 0.6f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.4f}};
+    for (const auto& k : cases) {
+        weights[0] = k.upper, weights[1] = k.lower;
+        GameCam_UpdateReference(ref, 0);
+        EXPECT_NEAR(Socks_GetLookYRatio(), k.ratio, 1e-6f) << k.upper << " " << k.lower;
+    }
+    // No view: the plain ratio.
+    gGameCamNeighbours.viewLookWeights = [](int32_t, float*, float*) { return 0; };
+    GameCam_UpdateReference(ref, 0);
+    EXPECT_EQ(Socks_GetLookYRatio(), 1.0f);
+}
+
+} // namespace
