@@ -7,7 +7,6 @@
 #include "game/support/PermBuffer.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerManager.h"
-#include "platform/foundation/system/Pending.h"
 
 namespace {
 
@@ -34,7 +33,9 @@ void GameCam_PostStep()
     GameCam_FinishFrame();
     GameCam_RefreshLighting();
 }
-void GameCam_SplitStep() { PENDING("GameCam_SplitStep"); }
+// The split cameras all move in the second pass; the play frame's split step
+// has nothing left to do for them.
+void GameCam_SplitStep() {}
 void GameCam_Reset() { GameCam_Reset(nullptr); }
 void GameCam_ResetStart()
 {
@@ -65,4 +66,5 @@ void NetCameraManager_Create()
     LevelContainer_ScheduleUpdate(global, m, &update, 0);
     LevelContainer_ScheduleRender(global, m, &stage, &order, 0);
 }
-void GameCam_LateDraw() { PENDING("GameCam_LateDraw"); }
+// The cameras draw nothing of their own in the late stage.
+void GameCam_LateDraw() {}
