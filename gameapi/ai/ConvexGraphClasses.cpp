@@ -329,7 +329,7 @@ int32_t EdRefConvexEdge::SetValue(void* object, int32_t typeId, const void* sour
     case kEdgeCost: {
         // The cost byte saturates; NaN gives 0.
         const int32_t cost = std::clamp(EdFloatToInt32(ReadFloat(typeId, source)), 0, 255);
-        edge->flags = (edge->flags & ~kEdgeCostMask) | uint32_t(cost);
+        edge->SetCost(uint32_t(cost));
         return 1;
     }
     case kEdgeDestinationSaveIndex:
@@ -388,6 +388,11 @@ int32_t EdRefConvexLink::SetValue(void* object, int32_t, const void* source, int
     if (!target)
         return 0;
     std::memcpy(target, source, 4 * sizeof(float));
+    // The portal ends are the link's ends: the search and the routes read them.
+    if (target == link->rootPosition)
+        std::memcpy(link->min, source, sizeof link->min);
+    else if (target == link->destPosition)
+        std::memcpy(link->max, source, sizeof link->max);
     return 1;
 }
 
@@ -644,7 +649,8 @@ void AddEdgeProperties(EdClassRegistry* registry, EdClassRecord* record)
     keyed("Float", "Cost", kEdgeCost, 4, 0);
     keyed("Short", "Destination Save Index", kEdgeDestinationSaveIndex, 2, 0);
     keyed("Int", "Destination Node ID", kEdgeDestinationNodeId, 4, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(base, probe.flags), 4, 0));
+    // The edge-flag word; the packed cost, kind and wall word is not the editor's.
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(base, probe.required), 4, 0));
     keyed("Float", "Min Extent", kEdgeMinExtent, 4, 0x10000000);
     keyed("Float", "Max Extent", kEdgeMaxExtent, 4, 0x10000000);
     keyed("Char", "Min Wall", kEdgeMinWallKey, 1, 0x10000000);
