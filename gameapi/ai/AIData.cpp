@@ -703,7 +703,13 @@ AIConvexArea::~AIConvexArea()
 
 void AIConvexArea::AddNode(ConvexNode* node)
 {
-    if (node && CMListBase::PushBack(&nodes, node))
+    if (!node || node->area == this)
+        return;
+    // A node is in one area: a named area takes it from its graph's own.
+    if (node->area)
+        CMListBase::RemoveItem(&node->area->nodes, node);
+    node->area = nullptr;
+    if (CMListBase::PushBack(&nodes, node))
         node->area = this;
 }
 
@@ -733,6 +739,8 @@ void ConvexGraph::AddNode(ConvexNode* node)
         return;
     node->graph = this;
     nodes.Append(node);
+    if (!node->area)
+        searchArea.AddNode(node);
     if (node->isDynamic)
         dynamicNodes.push_back(node);
     else if (lookupMode > 0)

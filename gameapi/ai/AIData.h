@@ -317,6 +317,9 @@ public:
 
     CSListHeader<ConvexNode> nodes;
     std::vector<ConvexNode*> dynamicNodes;
+    // The search state of the nodes not placed in a named area: one search
+    // at a time over the graph.
+    AIConvexArea searchArea;
     float boundsMin[3] = {};
     float boundsMax[3] = {};
     char ledFile = 0;

@@ -66,8 +66,10 @@ int32_t AIWorld_SetUpGraph(AIManager* manager)
     if (!manager || manager->setUp == 1)
         return 1;
     AIManager_PostEvent(manager, kEventAIRespawn);
-    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g)) {
+        g->manager = manager;
         ConvexGraph_SetUp(g);
+    }
     manager->setUp = 1;
     return 1;
 }
@@ -179,6 +181,8 @@ int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
             for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
                 ++manager->edgeCount;
     // Searches run per area: every area's items are numbered afresh.
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        g->searchArea.NumberItems();
     for (AIConvexArea* a = manager->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a))
         a->NumberItems();
     return AIManager_PostEvent(manager, kEventAILinksBuilt);

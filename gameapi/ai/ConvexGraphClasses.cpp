@@ -434,13 +434,19 @@ void* ConvexGraphHelper::NextObject(void* current, void*)
 
 void* ConvexGraphHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext* context)
 {
-    if (!context || context->sceneSlot < 0 || context->sceneSlot >= kSceneSlotCount)
+    ConvexGraph* graph = new (std::nothrow) ConvexGraph;
+    if (!graph)
         return nullptr;
-    SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, context->sceneSlot);
-    AIManager* data = slot && slot->container ? AIManager_Attach(slot->container) : nullptr;
-    ConvexGraph* graph = data ? new (std::nothrow) ConvexGraph : nullptr;
-    if (graph)
+    graph->sceneSlot = context ? context->sceneSlot : -1;
+    // Only a slot of the scene table has a manager; a graph elsewhere stays unlinked.
+    if (graph->sceneSlot < 0 || graph->sceneSlot >= kSceneSlotCount)
+        return graph;
+    SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, graph->sceneSlot);
+    if (AIManager* data = slot && slot->container ? AIManager_Attach(slot->container) : nullptr) {
+        graph->manager = data;
         data->graphs.Append(graph);
+        graph->name = ShortString_Create("Graph_000");
+    }
     return graph;
 }
 
