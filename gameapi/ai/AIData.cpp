@@ -729,6 +729,14 @@ void AIConvexArea::NumberItems()
 
 ConvexGraph::~ConvexGraph()
 {
+    // The graph's own area lets go of its nodes first: a node whose area
+    // pointer was changed behind the list's back must not be visited freed.
+    for (CMListNode* m = searchArea.nodes.first; m; m = m->next) {
+        ConvexNode* n = static_cast<ConvexNode*>(m->item);
+        if (n && n->area == &searchArea)
+            n->area = nullptr;
+    }
+    CMListBase::Clear(&searchArea.nodes);
     DeleteAll(nodes);
     ShortString_Free(&name);
 }
