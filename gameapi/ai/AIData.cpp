@@ -951,7 +951,13 @@ AIConvexLocator::AIConvexLocator(int32_t slot) : Placeable(slot)
     std::memcpy(matrix, kIdentity, sizeof matrix);
 }
 
-AIConvexLocator::~AIConvexLocator() = default;
+AIConvexLocator::~AIConvexLocator()
+{
+    const std::vector<AIConvexLocatorSet*> joined = sets;
+    for (AIConvexLocatorSet* set : joined)
+        AIConvexLocatorSet_RemoveLocator(set, this, 0);
+    sets.clear();
+}
 
 void AIConvexLocator::GetMatrix(float* out)
 {
@@ -992,8 +998,134 @@ AILocatorRef::~AILocatorRef()
 
 AIConvexLocatorSet::~AIConvexLocatorSet()
 {
+    for (const Member& m : members)
+        std::erase(m.locator->sets, this);
+    members.clear();
     DeleteAll(refs);
     ShortString_Free(&name);
+}
+
+namespace {
+
+void UpdateCentroid(AIConvexLocatorSet* set)
+{
+    if (set->members.empty())
+        return;
+    float sum[3] = {};
+    for (const AIConvexLocatorSet::Member& m : set->members)
+        for (int k = 0; k < 3; ++k)
+            sum[k] += m.locator->matrix[12 + k];
+    for (int k = 0; k < 3; ++k)
+        set->centroid[k] = sum[k] / float(set->members.size());
+    set->centroid[3] = 1.0f;
+}
+
+} // namespace
+
+void AIConvexLocatorSet_AddLocator(AIConvexLocatorSet* set, AIConvexLocator* locator)
+{
+    if (!set || !locator || std::find(locator->sets.begin(), locator->sets.end(), set) != locator->sets.end())
+        return;
+    set->members.push_back({locator, 0xFFFF});
+    set->lastMember = locator;
+    if (set->flags & kLocatorSetMarksMembers)
+        locator->flags |= kLocatorInMarkingSet;
+    locator->sets.push_back(set);
+    UpdateCentroid(set);
+}
+
+void AIConvexLocatorSet_RemoveLocator(AIConvexLocatorSet* set, AIConvexLocator* locator, int32_t alsoFromLocator)
+{
+    if (!set || !locator)
+        return;
+    std::erase_if(set->members, [&](const AIConvexLocatorSet::Member& m) { return m.locator == locator; });
+    // A locator's list always follows the set's: it never names a set that
+    // does not hold it.
+    (void)alsoFromLocator;
+    std::erase(locator->sets, set);
+    if (set->lastMember == locator)
+        set->lastMember = set->members.empty() ? nullptr : set->members.back().locator;
+    UpdateCentroid(set);
+}
+
+void AIConvexLocatorSet_GetBounds(const AIConvexLocatorSet* set, float* minimum, float* maximum)
+{
+    for (int k = 0; k < 3; ++k) {
+        minimum[k] = FLT_MAX;
+        maximum[k] = -FLT_MAX;
+    }
+    minimum[3] = maximum[3] = 1.0f;
+    if (!set)
+        return;
+    for (const AIConvexLocatorSet::Member& m : set->members) {
+        const float* p = &m.locator->matrix[12];
+        const float r = m.locator->GetRadius(), h = m.locator->height;
+        minimum[0] = std::min(minimum[0], p[0] - r);
+        minimum[1] = std::min(minimum[1], p[1]);
+        minimum[2] = std::min(minimum[2], p[2] - r);
+        maximum[0] = std::max(maximum[0], p[0] + r);
+        maximum[1] = std::max(maximum[1], p[1] + h);
+        maximum[2] = std::max(maximum[2], p[2] + r);
+    }
+}
+
+LocatorPath::~LocatorPath()
+{
+    ShortString_Free(&name);
+}
+
+void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set)
+{
+    if (!path)
+        return;
+    ShortString_Free(&path->name);
+    path->points.clear();
+    path->length = 0.0f;
+    path->set = set;
+    if (!set)
+        return;
+    if (set->name)
+        path->name = ShortString_Create(ShortString_Text(set->name));
+    size_t n = set->members.size();
+    if (n == 0)
+        return;
+    const float* first = &set->members.front().locator->matrix[12];
+    const float* last = &set->members.back().locator->matrix[12];
+    if (Length3(first, last) >= 0.1f)
+        ++n; // the path closes with an extra point
+    // A single locator makes a path of its one point.
+    const size_t taken = std::max<size_t>(1, n - 1);
+    path->points.assign(4 * std::max(n, taken), 0.0f);
+    for (size_t i = 0; i < taken; ++i) {
+        std::memcpy(&path->points[4 * i], &set->members[i].locator->matrix[12], 3 * sizeof(float));
+        path->points[4 * i + 3] = 1.0f;
+    }
+    std::memcpy(&path->points[4 * (path->points.size() / 4 - 1)], &path->points[0], 4 * sizeof(float));
+    float sum[3] = {};
+    for (size_t i = 0; i < taken; ++i)
+        for (int k = 0; k < 3; ++k)
+            sum[k] += path->points[4 * i + k];
+    for (int k = 0; k < 3; ++k) {
+        path->centroid[k] = sum[k] / float(taken);
+        path->boundsMin[k] = path->boundsMax[k] = path->centroid[k];
+    }
+    for (size_t i = 0; i < taken; ++i)
+        for (int k = 0; k < 3; ++k) {
+            path->boundsMin[k] = std::min(path->boundsMin[k], path->points[4 * i + k]);
+            path->boundsMax[k] = std::max(path->boundsMax[k], path->points[4 * i + k]);
+        }
+    path->topMargin = path->boundsMax[1] - path->centroid[1] + 0.5f;
+    path->heightSpan = path->topMargin + (path->centroid[1] - path->boundsMin[1]) + 0.5f;
+    static const float kSwarmDefaults[14] = {0.25f, 0.1f, -1000.0f, -1000.0f, 0.5f, 0.25f, 0.5f,
+                                             50.0f, 2.5f, 0.6f,     0.5f,     43691.0f, 10923.0f, 262144.0f};
+    path->mode = 6;
+    std::memcpy(path->settings, kSwarmDefaults, sizeof kSwarmDefaults);
+    const size_t count = path->points.size() / 4;
+    for (size_t i = 1; i < count; ++i) {
+        const float dx = path->points[4 * i] - path->points[4 * (i - 1)];
+        const float dz = path->points[4 * i + 2] - path->points[4 * (i - 1) + 2];
+        path->length += std::sqrt(dx * dx + dz * dz);
+    }
 }
 
 Grouper::Grouper(int32_t slot) : Placeable(slot)

@@ -17,6 +17,7 @@
 class AIManager;
 class AISpline;
 class AIConvexArea;
+class AIConvexLocatorSet;
 class ConvexGraph;
 class ConvexNode;
 class LevelContainer;
@@ -402,6 +403,10 @@ public:
     int16_t saveId = 0;
     // The cell under the locator, found at set-up.
     ConvexNode* node = nullptr;
+    // The sets it belongs to.
+    std::vector<AIConvexLocatorSet*> sets;
+    // Facing in 65536 units a turn, from the editor's rotation.
+    int32_t heading = 0;
 };
 
 class AIConvexLocatorLink : public CSListLink<AIConvexLocatorLink> {
@@ -461,8 +466,13 @@ public:
     AIConvexLocatorSet() = default;
     AIConvexLocatorSet(const AIConvexLocatorSet&) = delete;
     AIConvexLocatorSet& operator=(const AIConvexLocatorSet&) = delete;
-    // Deletes its references.
+    // Deletes its references and leaves its members.
     virtual ~AIConvexLocatorSet();
+
+    struct Member {
+        AIConvexLocator* locator;
+        uint16_t mark;
+    };
 
     uint8_t* name = nullptr;
     float position[3] = {};
@@ -470,7 +480,46 @@ public:
     uint32_t flags = 0;
     CSListHeader<AILocatorRef> refs;
     int32_t sceneSlot = -1;
+    // Mean position of the members (kept when the last one leaves).
+    float centroid[4] = {0, 0, 0, 1};
+    // In joining order, each locator once.
+    std::vector<Member> members;
+    AIConvexLocator* lastMember = nullptr;
+    int32_t locatorCount = 0;
 };
+
+// Set flag bit 3: joining locators get their flag bit 5.
+constexpr uint32_t kLocatorSetMarksMembers = 0x8;
+constexpr uint32_t kLocatorInMarkingSet = 0x20;
+
+// Adds the locator once; the centroid follows.
+void AIConvexLocatorSet_AddLocator(AIConvexLocatorSet* set, AIConvexLocator* locator);
+// Takes the locator out (and, with alsoFromLocator, the set out of the
+// locator's list).
+void AIConvexLocatorSet_RemoveLocator(AIConvexLocatorSet* set, AIConvexLocator* locator, int32_t alsoFromLocator);
+// Bounds of the members' radii and heights (empty: FLT_MAX / -FLT_MAX).
+void AIConvexLocatorSet_GetBounds(const AIConvexLocatorSet* set, float* minimum, float* maximum);
+
+// A closed path over a locator set, for creature swarms.
+struct LocatorPath {
+    uint8_t* name = nullptr; // heap short string
+    const AIConvexLocatorSet* set = nullptr;
+    std::vector<float> points; // 4 floats a point; the last repeats the first
+    float centroid[4] = {0, 0, 0, 1};
+    float boundsMin[4] = {0, 0, 0, 1};
+    float boundsMax[4] = {0, 0, 0, 1};
+    float topMargin = 0.0f;
+    float heightSpan = 0.0f;
+    int32_t mode = 0;
+    float settings[14] = {};
+    float length = 0.0f;
+    LocatorPath() = default;
+    LocatorPath(const LocatorPath&) = delete;
+    LocatorPath& operator=(const LocatorPath&) = delete;
+    ~LocatorPath();
+    int32_t PointCount() const { return int32_t(points.size() / 4); }
+};
+void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set);
 
 // A creature spawner (its settings are the game's).
 class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
