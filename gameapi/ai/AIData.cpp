@@ -137,6 +137,19 @@ void SetUpQueryContext()
     q.winding = 0;
 }
 
+void WriteSegResult(const float* a0, const float* a1, const float* b0, const float* b1, float sv, float tv, float* s,
+                    float* t, float* pointA, float* pointB)
+{
+    if (s)
+        *s = sv;
+    if (t)
+        *t = tv;
+    if (pointA)
+        Lerp3(pointA, a0, a1, sv);
+    if (pointB)
+        Lerp3(pointB, b0, b1, tv);
+}
+
 } // namespace
 
 NavQueryContext gNavQuery;
@@ -189,16 +202,8 @@ bool Seg_Intersect(const float* a0, const float* a1, const float* b0, const floa
     const float denom = a * e - b * b;
     if (std::fabs(denom) < FLT_EPSILON)
         return false;
-    const float sv = Clamp01((b * f - c * e) / denom);
-    const float tv = Clamp01((a * f - b * c) / denom);
-    if (s)
-        *s = sv;
-    if (t)
-        *t = tv;
-    if (pointA)
-        Lerp3(pointA, a0, a1, sv);
-    if (pointB)
-        Lerp3(pointB, b0, b1, tv);
+    WriteSegResult(a0, a1, b0, b1, Clamp01((b * f - c * e) / denom), Clamp01((a * f - b * c) / denom), s, t,
+                   pointA, pointB);
     return true;
 }
 
@@ -214,14 +219,8 @@ bool Seg_IntersectInPlane(const float* a0, const float* a1, const float* b0, con
     float sv = 0.0f, tv = 0.0f;
     if (!Seg_Intersect(p[0], p[1], p[2], p[3], &sv, &tv, nullptr, nullptr))
         return false;
-    if (s)
-        *s = sv;
-    if (t)
-        *t = tv;
-    if (pointA)
-        Lerp3(pointA, a0, a1, sv);
-    if (pointB)
-        Lerp3(pointB, b0, b1, tv);
+    // The points lie on the segments themselves, up coordinate included.
+    WriteSegResult(a0, a1, b0, b1, sv, tv, s, t, pointA, pointB);
     return true;
 }
 

@@ -567,6 +567,9 @@ struct AIRoutePoint {
     float radius = 0.2f;
 };
 
+// Deletes the point and every point after it.
+void AIRoutePoint_FreeChain(AIRoutePoint* first);
+
 // The six words that make a query's cache key.
 struct AIRouteKey {
     ConvexNode* start = nullptr;

@@ -137,7 +137,12 @@ RouteCacheEntry::~RouteCacheEntry()
         users.Unlink(u);
         u->RouteDropped();
     }
-    for (AIRoutePoint* p = head; p;) {
+    AIRoutePoint_FreeChain(head);
+}
+
+void AIRoutePoint_FreeChain(AIRoutePoint* first)
+{
+    for (AIRoutePoint* p = first; p;) {
         AIRoutePoint* next = p->next;
         delete p;
         p = next;

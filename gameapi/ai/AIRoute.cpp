@@ -224,11 +224,7 @@ AIRoute::~AIRoute()
 
 void AIRoute::ClearPoints()
 {
-    for (AIRoutePoint* p = head; p;) {
-        AIRoutePoint* next = p->next;
-        delete p;
-        p = next;
-    }
+    AIRoutePoint_FreeChain(head);
     head = tail = current = nullptr;
     count = 0;
 }

@@ -11,6 +11,8 @@
 #include "gameapi/levels/LevelEditor.h"
 #include "ry2api/rycore/rytimer.h"
 
+#include "gameapi/ai/ConvexCells_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -19,13 +21,7 @@
 
 namespace {
 
-ConvexNode* SquareCell(float x0, float z0, float side)
-{
-    const float v[16] = {x0, 0, z0, 1, x0, 0, z0 + side, 1, x0 + side, 0, z0 + side, 1, x0 + side, 0, z0, 1};
-    ConvexNode* n = new ConvexNode;
-    n->SetVertices(v, 4);
-    return n;
-}
+using ai::test::SquareCell;
 
 // A w x h grid of unit cells in one graph of a manager, neighbours joined
 // both ways, set up (numbered, gridded) before use.

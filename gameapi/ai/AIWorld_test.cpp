@@ -10,6 +10,8 @@
 #include "gameapi/levels/LevelContainerManager.h"
 #include "gameapi/levels/LevelEditor.h"
 
+#include "gameapi/ai/ConvexCells_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,13 +21,7 @@
 
 namespace {
 
-ConvexNode* SquareCell(float x0, float z0, float side)
-{
-    const float v[16] = {x0, 0, z0, 1, x0, 0, z0 + side, 1, x0 + side, 0, z0 + side, 1, x0 + side, 0, z0, 1};
-    ConvexNode* n = new ConvexNode;
-    n->SetVertices(v, 4);
-    return n;
-}
+using ai::test::SquareCell;
 
 // Records the AI events posted to its container, and may act on them.
 class Recorder : public IFrameworkEventListener {

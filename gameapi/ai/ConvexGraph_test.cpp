@@ -2,6 +2,8 @@
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/framework/FrameworkEvent.h"
 
+#include "gameapi/ai/ConvexCells_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -11,15 +13,7 @@
 
 namespace {
 
-// A square cell of the given side with its corners in tile order
-// (x0, z0), (x0, z1), (x1, z1), (x1, z0), flat at height y.
-ConvexNode* SquareCell(float x0, float z0, float side, float y = 0.0f)
-{
-    const float v[16] = {x0, y, z0, 1, x0, y, z0 + side, 1, x0 + side, y, z0 + side, 1, x0 + side, y, z0, 1};
-    ConvexNode* n = new ConvexNode;
-    n->SetVertices(v, 4);
-    return n;
-}
+using ai::test::SquareCell;
 
 ConvexEdge* Join(ConvexNode* from, ConvexNode* to, const float* a, const float* b)
 {
