@@ -846,27 +846,9 @@ void ConvexGraph_RebuildGrid(ConvexGraph* graph)
     std::memcpy(graph->origin, graph->boundsMin, sizeof graph->origin);
     const float x = graph->boundsMax[0] - graph->boundsMin[0];
     const float z = graph->boundsMax[2] - graph->boundsMin[2];
-    uint32_t width = 25, height = 0;
-    float cellWidth = x / 25.0f, cellDepth = z / 25.0f;
-    const float rows = cellWidth > 0.0f ? std::floor(z / cellWidth) + 1.0f : 0.0f;
-    height = rows > 0.0f ? uint32_t(std::min(rows, 1e9f)) : 0;
-    if (height > 25) {
-        height = 25;
-        const float columns = cellDepth > 0.0f ? std::floor(x / cellDepth) + 1.0f : 0.0f;
-        width = columns > 0.0f ? uint32_t(std::min(columns, 1e9f)) : 0;
-    }
-    if (width == 0 || height == 0) {
-        width = height = 1;
-        cellWidth = x;
-        cellDepth = z;
-    } else if (uint64_t(width) * height > 250000) {
-        width = height = 500;
-        cellWidth = x / 500.0f;
-        cellDepth = z / 500.0f;
-    } else {
-        cellWidth = x / float(width);
-        cellDepth = z / float(height);
-    }
+    uint32_t width = 1, height = 1;
+    float cellWidth = x, cellDepth = z;
+    NavGrid_Dimensions(x, z, 25, &width, &height, &cellWidth, &cellDepth);
     graph->gridWidth = width;
     graph->gridHeight = height;
     graph->cellWidth = cellWidth;
@@ -882,6 +864,80 @@ void ConvexGraph_RebuildGrid(ConvexGraph* graph)
     graph->lookupMode = 1;
     for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
         ConvexGraph_AddNodeToGrid(graph, n);
+}
+
+void NavGrid_Dimensions(float x, float z, uint32_t along, uint32_t* columns, uint32_t* rows, float* cellWidth,
+                        float* cellDepth)
+{
+    auto whole = [](float v) { return v > 0.0f ? uint32_t(std::min(std::floor(v), 1e9f)) : 0u; };
+    uint32_t width = along, height = 0;
+    float cw = x / float(along), cd = z / float(along);
+    height = cw > 0.0f ? whole(z / cw + 1.0f) : 0;
+    if (height > along) {
+        height = along;
+        width = cd > 0.0f ? whole(x / cd + 1.0f) : 0;
+    }
+    if (width == 0 || height == 0) {
+        width = height = 1;
+        cw = x;
+        cd = z;
+    } else if (uint64_t(width) * height > 250000) {
+        width = height = 500;
+        cw = x / 500.0f;
+        cd = z / 500.0f;
+    } else {
+        cw = x / float(width);
+        cd = z / float(height);
+    }
+    *columns = width;
+    *rows = height;
+    *cellWidth = cw;
+    *cellDepth = cd;
+}
+
+size_t LocatorGrid::CellIndex(const float* point) const
+{
+    const uint32_t cx = CellCoordinate(point[0] - origin[0], invCellWidth, columns);
+    const uint32_t cz = CellCoordinate(point[2] - origin[2], invCellDepth, rows);
+    return std::min<size_t>(size_t(columns) * rows - 1, size_t(cz) * columns + cx);
+}
+
+void LocatorGrid_Create(LocatorGrid* grid, const AIConvexLocatorSet* set)
+{
+    if (!grid)
+        return;
+    *grid = LocatorGrid{};
+    grid->set = set;
+    grid->cells.resize(1);
+    LocatorGrid_Rebuild(grid);
+}
+
+void LocatorGrid_Rebuild(LocatorGrid* grid)
+{
+    if (!grid)
+        return;
+    AIConvexLocatorSet_GetBounds(grid->set, grid->boundsMin, grid->boundsMax);
+    for (auto& cell : grid->cells)
+        cell.clear();
+    const bool empty = !grid->set || grid->set->members.empty();
+    for (int k = 0; k < 3; ++k)
+        grid->origin[k] = empty ? 0.0f : grid->boundsMin[k];
+    const float w = empty ? 0.0f : grid->boundsMax[0] - grid->boundsMin[0];
+    const float d = empty ? 0.0f : grid->boundsMax[2] - grid->boundsMin[2];
+    NavGrid_Dimensions(w, d, 32, &grid->columns, &grid->rows, &grid->cellWidth, &grid->cellDepth);
+    grid->invCellWidth = grid->cellWidth > 0.0f ? 1.0f / grid->cellWidth : 0.0f;
+    grid->invCellDepth = grid->cellDepth > 0.0f ? 1.0f / grid->cellDepth : 0.0f;
+    if (grid->cells.size() != size_t(grid->columns) * grid->rows) {
+        grid->cells.clear();
+        grid->cells.resize(size_t(grid->columns) * grid->rows);
+    }
+    grid->count = 0;
+    if (empty)
+        return;
+    for (const AIConvexLocatorSet::Member& m : grid->set->members) {
+        grid->cells[grid->CellIndex(&m.locator->matrix[12])].push_back(m.locator);
+        ++grid->count;
+    }
 }
 
 void ConvexGraph_AddNodeToGrid(ConvexGraph* graph, ConvexNode* node)

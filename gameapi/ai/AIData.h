@@ -521,6 +521,27 @@ struct LocatorPath {
 };
 void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set);
 
+// The cells of a lookup grid over an extent: `along` cells on the x side,
+// near-square cells, at most 500 x 500, 1 x 1 for an empty extent.
+void NavGrid_Dimensions(float extentX, float extentZ, uint32_t along, uint32_t* columns, uint32_t* rows,
+                        float* cellWidth, float* cellDepth);
+
+// An index of one set's locators by the cell under their positions.
+struct LocatorGrid {
+    const AIConvexLocatorSet* set = nullptr;
+    float origin[4] = {0, 0, 0, 1};
+    uint32_t columns = 1, rows = 1;
+    float cellWidth = 2.0f, invCellWidth = 0.5f;
+    float cellDepth = 2.0f, invCellDepth = 0.5f;
+    std::vector<std::vector<AIConvexLocator*>> cells;
+    int32_t count = 0;
+    float boundsMin[4] = {0, 0, 0, 1};
+    float boundsMax[4] = {0, 0, 0, 1};
+    size_t CellIndex(const float* point) const;
+};
+void LocatorGrid_Create(LocatorGrid* grid, const AIConvexLocatorSet* set);
+void LocatorGrid_Rebuild(LocatorGrid* grid);
+
 // A creature spawner (its settings are the game's).
 class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
 public:
@@ -657,6 +678,7 @@ struct AILevelData {
 };
 
 class AIBehaviour;
+struct LocatorGrid;
 
 // An edge's cost byte raised for a while.
 struct EdgeCostPenalty : CSListLink<EdgeCostPenalty> {
@@ -705,8 +727,8 @@ public:
     float searchBudget = 50.0f / 3.0f;
     CSListHeader<EdgeCostPenalty> costPenalties;
     CSListHeader<AIBehaviour> behaviours;
-    // The cell grid over the "VecRespawn" locator set, when built.
-    void* locatorGrid = nullptr;
+    // The cell grid over the "VecRespawn" locator set, made at set-up.
+    LocatorGrid* locatorGrid = nullptr;
 };
 
 // Ends the edge's timed cost raises (every edge's for null): its cost byte

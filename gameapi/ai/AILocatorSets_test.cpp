@@ -127,3 +127,30 @@ TEST(AILocatorSets, PathsCloseOverTheSet)
     LocatorPath_Init(&path, &none);
     EXPECT_EQ(path.PointCount(), 0);
 }
+
+TEST(AILocatorSets, TheGridIndexesTheSetByCell)
+{
+    AIConvexLocatorSet set;
+    std::vector<std::unique_ptr<AIConvexLocator>> ls;
+    for (float x : {0.0f, 31.0f, 63.0f}) {
+        ls.push_back(At(x, 0, 1.0f, 0.5f, 0.0f));
+        AIConvexLocatorSet_AddLocator(&set, ls.back().get());
+    }
+    LocatorGrid grid;
+    LocatorGrid_Create(&grid, &set);
+    // 64 wide, 1 deep: 32 columns of 2, one row.
+    EXPECT_EQ(grid.columns, 32u);
+    EXPECT_EQ(grid.rows, 1u);
+    EXPECT_FLOAT_EQ(grid.cellWidth, 2.0f);
+    EXPECT_EQ(grid.count, 3);
+    const float p[3] = {31.2f, 0, 1};
+    const auto& cell = grid.cells[grid.CellIndex(p)];
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_EQ(cell[0], ls[1].get());
+    // An emptied set leaves an empty 1 x 1 grid.
+    for (auto& l : ls)
+        AIConvexLocatorSet_RemoveLocator(&set, l.get(), 1);
+    LocatorGrid_Rebuild(&grid);
+    EXPECT_EQ(grid.cells.size(), 1u);
+    EXPECT_EQ(grid.count, 0);
+}

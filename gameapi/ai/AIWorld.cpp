@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -70,6 +71,14 @@ int32_t AIWorld_SetUpGraph(AIManager* manager)
         g->manager = manager;
         ConvexGraph_SetUp(g);
     }
+    for (AIConvexLocatorSet* set = manager->locatorSets.First(); set;
+         set = CSListHeader<AIConvexLocatorSet>::Next(set))
+        if (set->name && strcasecmp(ShortString_Text(set->name), "VecRespawn") == 0) {
+            LocatorGrid* grid = new LocatorGrid;
+            LocatorGrid_Create(grid, set);
+            delete manager->locatorGrid;
+            manager->locatorGrid = grid;
+        }
     manager->setUp = 1;
     return 1;
 }
@@ -264,6 +273,7 @@ void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
         manager->behaviours.Unlink(b);
         delete b;
     }
+    delete manager->locatorGrid;
     manager->locatorGrid = nullptr;
     DeleteList(manager->splines);
     manager->edgeCount = 0;

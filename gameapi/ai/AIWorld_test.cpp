@@ -164,10 +164,20 @@ TEST_F(World, SetUpTwiceLeavesOneCopyOfEverythingMadeByCode)
 {
     Recorder recorder(container);
     // A gizmo makes one node of its own at every set-up.
+    // A gizmo makes one node and one area of its own at every set-up.
     recorder.onEvent = [&](uint32_t code, FrameworkEventData*) {
         if (code == kEventAIReset)
             manager->codeMadeNodes.push_back(SquareCell(10, 10, 1));
+        if (code == kEventAILinksBuilding) {
+            AIConvexArea* area = new AIConvexArea;
+            area->attributes |= kAIAutoCreated;
+            manager->areas.Append(area);
+        }
     };
+    manager->areas.Append(new AIConvexArea); // placed by hand: stays
+    AIConvexLocatorSet* respawn = new AIConvexLocatorSet;
+    respawn->name = ShortString_Create("vecrespawn");
+    manager->locatorSets.Append(respawn);
     AIConvexLocator* a = Locator(0.5f, 0.5f);
     AIConvexLocator* b = Locator(3.5f, 0.5f);
     AIConvexLocatorLink* jump = new AIConvexLocatorLink;
@@ -186,9 +196,15 @@ TEST_F(World, SetUpTwiceLeavesOneCopyOfEverythingMadeByCode)
     dangling->root = a;
     manager->links.Append(dangling);
 
+    AIConvexLocatorSet_AddLocator(respawn, a);
+    AIConvexLocatorSet_AddLocator(respawn, b);
     for (int round = 0; round < 2; ++round) {
         manager->setUp = 0;
         AIWorld_SetUpGraph(manager);
+        EXPECT_EQ(manager->areas.count, 2u) << round;
+        ASSERT_NE(manager->locatorGrid, nullptr);
+        EXPECT_EQ(manager->locatorGrid->set, respawn);
+        EXPECT_EQ(manager->locatorGrid->count, 2);
         EXPECT_EQ(a->node, cells[0]);
         EXPECT_EQ(b->node, cells[3]);
         EXPECT_EQ(CountEdges(kAIAutoCreated), 2u) << round;

@@ -259,12 +259,16 @@ int32_t EdRefConvexNode::SetElement(void* object, int32_t typeId, int32_t index,
     case kNodeVertexCount: {
         // The vertex array follows the count; a negative count is none.
         const int32_t count = std::max(0, int32_t(int16_t(ReadInt(typeId, source))));
+        // A cell has at most 255 corners: a larger count is refused.
+        if (count > 255)
+            return 0;
         float* vertices = count ? new (std::nothrow) float[size_t(count) * 4]() : nullptr;
         if (count && !vertices)
             return 0;
         delete[] node->vertices;
         node->vertices = vertices;
         node->vertexCount = int16_t(count);
+        node->flags &= ~kNodePositionCached;
         return 1;
     }
     case kNodeVertices:
@@ -272,6 +276,7 @@ int32_t EdRefConvexNode::SetElement(void* object, int32_t typeId, int32_t index,
             return 0;
         std::memcpy(&node->vertices[4 * index], source, 3 * sizeof(float));
         node->vertices[4 * index + 3] = 1.0f;
+        node->flags &= ~kNodePositionCached;
         return 1;
     default:
         return 0;
