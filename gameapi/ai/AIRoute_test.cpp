@@ -374,26 +374,48 @@ TEST(RouteEndToEnd, ALocatorToLocatorRouteThroughEditorObjects)
     to->SetPosition(b);
     ASSERT_EQ(manager->locators.count, 2u);
 
+    // A jump over the wall from a ledge locator to a landing locator.
+    auto* ledge = static_cast<AIConvexLocator*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(EdClass_CreateObject(
+        &gEdClassRegistry, AIConvexLocatorHelper_Get(), parameters, sizeof parameters, 0, 2, 0, &context))));
+    auto* landing = static_cast<AIConvexLocator*>(static_cast<Placeable*>(static_cast<PlaceableBase*>(
+        EdClass_CreateObject(&gEdClassRegistry, AIConvexLocatorHelper_Get(), parameters, sizeof parameters, 0, 2, 0,
+                             &context))));
+    const float ledgeAt[3] = {2.5f, 0.0f, 2.5f}, landingAt[3] = {4.5f, 0.0f, 2.5f};
+    ledge->SetPosition(ledgeAt);
+    ledge->radius = 0.4f;
+    landing->SetPosition(landingAt);
+    auto* jump = static_cast<AIConvexLocatorLink*>(EdClass_CreateObject(
+        &gEdClassRegistry, AIConvexLocatorLinkHelper_Get(), parameters, sizeof parameters, 0, 2, 0, &context));
+    ASSERT_NE(jump, nullptr);
+    jump->root = ledge;
+    jump->destination = landing;
+    jump->cost = 20.0f;
+
     manager->HandleEvent(kEventLevelStarted, nullptr);
     ASSERT_EQ(from->node, nodes[0]);
     ASSERT_EQ(to->node, nodes[5]);
+    ASSERT_NE(jump->madeEdge, nullptr);
 
     AIRoute route;
     route.manager = manager;
     const uint32_t mask = kZoneBase;
-    int32_t code = route.RequestPath(nullptr, a, b, 0.1f, 0, from->node, to->node, &mask);
-    EXPECT_EQ(code, kRouteQueued);
-    // Small slices: the search runs over several frames.
-    manager->searchBudget = 0.0001f;
-    int frames = 0;
-    while ((code == kRouteQueued || code == kRouteSearching) && frames < 100000) {
-        manager->RunQueries(manager->searchBudget);
-        code = route.RequestPath(nullptr, a, b, 0.1f, 0, from->node, to->node, &mask);
-        ++frames;
-    }
-    ASSERT_EQ(code, kRouteReady);
-    // Up the left side, across the top and down: 5 up, 5 across (with the
-    // gap), 5 down.
+    auto walk = [&](const float* start, const float* goal, ConvexNode* startNode, ConvexNode* goalNode) {
+        route.ClearPoints();
+        int32_t code = route.RequestPath(nullptr, start, goal, 0.1f, 0, startNode, goalNode, &mask);
+        EXPECT_EQ(code, kRouteQueued);
+        // Small slices: the search runs over several frames.
+        manager->searchBudget = 0.0001f;
+        int frames = 0;
+        while ((code == kRouteQueued || code == kRouteSearching) && frames < 100000) {
+            manager->RunQueries(manager->searchBudget);
+            code = route.RequestPath(nullptr, start, goal, 0.1f, 0, startNode, goalNode, &mask);
+            ++frames;
+        }
+        return code;
+    };
+    // Along the bottom row the wall is in the way: up the left side, across
+    // the top and down, 15 crossings; the jump costs more than the walk.
+    ASSERT_EQ(walk(a, b, from->node, to->node), kRouteReady);
     EXPECT_EQ(route.count, 15);
     ConvexNode* at = nodes[0];
     for (AIRoutePoint* p = route.head; p; p = p->next) {
@@ -406,6 +428,19 @@ TEST(RouteEndToEnd, ALocatorToLocatorRouteThroughEditorObjects)
         at = e->destination;
     }
     EXPECT_EQ(at, nodes[5]);
+
+    // Made cheap, the jump is the way from the ledge's row: a border into
+    // the ledge's cell, the link, a border out of the landing's cell.
+    jump->madeEdge->SetCost(0);
+    const float left[3] = {1.5f, 0.0f, 2.5f}, right[3] = {5.5f, 0.0f, 2.5f};
+    ASSERT_EQ(walk(left, right, nullptr, nullptr), kRouteReady);
+    ASSERT_EQ(route.count, 3);
+    AIRoutePoint* linkPoint = route.head->next;
+    EXPECT_EQ(linkPoint->item, jump->madeEdge);
+    EXPECT_FLOAT_EQ(linkPoint->position[0], 2.5f);
+    EXPECT_FLOAT_EQ(linkPoint->radius, 0.4f);
+    EXPECT_FLOAT_EQ(route.head->position[0], 2.0f);
+    EXPECT_FLOAT_EQ(route.tail->position[0], 5.0f);
 
     AIManager_Detach(container);
     gLevelEditor.slots[slot].container = nullptr;
