@@ -1341,16 +1341,21 @@ void AIManager::RunQueries(float budgetMs)
                 q = queries[i].First();
         if (!q)
             return;
-        current = q;
-        left -= SearchQuery_Process(q, left);
-        if (q->state == kQuerySearching)
-            return; // out of budget: it goes on next frame
+        // A query answered from the cache (or failed) waits only for its
+        // requester: it leaves the queue without a search.
+        if (q->state != kQueryFinished && q->state != kQueryFailed) {
+            current = q;
+            left -= SearchQuery_Process(q, left);
+            if (q->state == kQuerySearching)
+                return; // out of budget: it goes on next frame
+        }
         current = nullptr;
-        if (q->listIndex >= 0 && q->listIndex < kQueryLists)
-            for (SearchQuery* e = queries[q->listIndex].First(); e; e = QueryList::Next(e))
+        bool unlinked = false;
+        for (QueryList& list : queries)
+            for (SearchQuery* e = list.First(); e && !unlinked; e = QueryList::Next(e))
                 if (e == q) {
-                    queries[q->listIndex].Unlink(q);
-                    break;
+                    list.Unlink(q);
+                    unlinked = true;
                 }
     }
 }

@@ -187,6 +187,21 @@ TEST_F(RouteRequests, AFinishedSearchBecomesPointsOnThePortalsCrossed)
         EXPECT_FLOAT_EQ(p->radius, 0.1f);
     }
 
+    // Queries answered from the cache leave the queue without a search,
+    // whichever list holds them.
+    SearchQuery* cached = new SearchQuery;
+    cached->startNode = route.head->item->source;
+    cached->goalNode = static_cast<ConvexEdge*>(route.tail->item)->destination;
+    cached->zoneMask = kZoneBase;
+    cached->radius = 0.1f;
+    AIManager_SubmitQuery(manager, cached, 2);
+    EXPECT_EQ(cached->state, kQueryFinished);
+    const uint64_t expanded = grid->graph->searchArea.search.expanded;
+    manager->RunQueries(manager->searchBudget);
+    EXPECT_EQ(Queued(), 0u);
+    EXPECT_EQ(grid->graph->searchArea.search.expanded, expanded);
+    delete cached;
+
     // The same request again comes from the cache at once.
     EXPECT_EQ(Request(0.5f, 0.5f, 5.5f, 0.5f), kRouteReady);
     EXPECT_EQ(route.count, 5);
