@@ -479,3 +479,75 @@ TEST(ConvexGraphSearchItems, AnOpenRecordWhoseCostDropsIsTakenAtItsNewPlace)
     EXPECT_NEAR(c.goalRecord->g, viaE, 1e-4f);
     EXPECT_EQ(c.goalRecord->parent->parent->item, &a2);
 }
+
+TEST(ConvexGraphEdges, CornerClearanceBetweenWalledPortals)
+{
+    // A walker comes through portal p (along x, walled at both ends) and
+    // turns the corner at (1, 0, 0) into portal q (along z, walled too).
+    TwoCells cells;
+    ConvexEdge* p = cells.ab;
+    ConvexEdge* q = cells.ba;
+    const float p0[3] = {0, 0, 0}, p1[3] = {1, 0, 0}, q0[3] = {1, 0, 0.1f}, q1[3] = {1, 0, 1.1f};
+    std::copy(p0, p0 + 3, p->min);
+    std::copy(p1, p1 + 3, p->max);
+    std::copy(q0, q0 + 3, q->min);
+    std::copy(q1, q1 + 3, q->max);
+    struct Case {
+        uint32_t walls;
+        float width;
+        int passes;
+    } cases[] = {
+        {kEdgeMinWall | kEdgeMaxWall, 0.9f, 0}, // the corner is too tight
+        {kEdgeMinWall | kEdgeMaxWall, 0.4f, 1},
+        {0, 0.9f, 1}, // open ends leave room
+    };
+    for (const Case& c : cases) {
+        for (ConvexEdge* e : {p, q})
+            e->flags = (e->flags & ~(kEdgeMinWall | kEdgeMaxWall)) | c.walls;
+        EXPECT_EQ(q->AdmitsFrom(0, c.width, p), c.passes) << c.walls << " " << c.width;
+    }
+    // Only a plain previous edge is looked at.
+    ConvexLink link;
+    EXPECT_EQ(q->AdmitsFrom(0, 0.9f, &link), 1);
+    EXPECT_EQ(q->AdmitsFrom(0, 0.9f, nullptr), 1);
+}
+
+TEST(ConvexGraphEdges, EndPointsOfBordersAndLinks)
+{
+    ConvexEdge e;
+    const float lo[3] = {0, 0, 0}, hi[3] = {4, 0, 0};
+    std::copy(lo, lo + 3, e.min);
+    std::copy(hi, hi + 3, e.max);
+    const float near_max[3] = {3.9f, 0, 1};
+    float out[3];
+    e.GetEndPoint(out, near_max, 1);
+    EXPECT_EQ(out[0], 0.0f);
+    e.GetEndPoint(out, near_max, 2);
+    EXPECT_EQ(out[0], 4.0f);
+    e.GetEndPoint(out, near_max, 0);
+    EXPECT_EQ(out[0], 2.0f);
+    e.GetEndPoint(out, near_max, 3);
+    EXPECT_GE(out[0], 0.0f);
+    EXPECT_LE(out[0], 4.0f);
+    // The nearest portal point keeps a margin from the ends.
+    const float from[3] = {-5, 0, 1}, along[3] = {0, 0, -2};
+    e.NearestPortalPoint(out, from, along, 0.0f);
+    EXPECT_NEAR(out[0], 0.0f, 1e-5f);
+    e.NearestPortalPoint(out, from, along, 1.0f);
+    EXPECT_NEAR(out[0], 1.0f, 1e-5f);
+
+    ConvexLink link;
+    std::copy(lo, lo + 3, link.min);
+    std::copy(hi, hi + 3, link.max);
+    link.rootRadius = 0.5f;
+    const float inside[3] = {0.2f, 0, 0.1f}, away[3] = {0, 0, 3};
+    link.GetEndPoint(out, inside, 3);
+    EXPECT_FLOAT_EQ(out[0], 0.2f);
+    link.GetEndPoint(out, away, 3);
+    EXPECT_FLOAT_EQ(out[2], 0.5f);
+    link.GetEndPoint(out, away, 2);
+    EXPECT_FLOAT_EQ(out[0], 4.0f);
+    link.GetEndPoint(out, away, 1);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.0f);
+}
