@@ -341,11 +341,6 @@ AStarItem* ConvexEdge::NextLink(AStarItem* after)
     return SkipDisabledReturn(CSListHeader<ConvexEdge>::Next(static_cast<ConvexEdge*>(after)), source);
 }
 
-int ConvexEdge::ReachesGoal(const AStarItem* goal) const
-{
-    return AStarItem::ReachesGoal(goal);
-}
-
 int ConvexEdge::Admits(uint32_t capabilities, float width, uint32_t zoneMask) const
 {
     const ConvexNode* owner = source;
@@ -1094,8 +1089,8 @@ void AIConvexLocatorSet_RemoveLocator(AIConvexLocatorSet* set, AIConvexLocator* 
     if (!set || !locator)
         return;
     std::erase_if(set->members, [&](const AIConvexLocatorSet::Member& m) { return m.locator == locator; });
-    // A locator's list always follows the set's: it never names a set that
-    // does not hold it.
+    // The locator's list follows the set's whatever the flag: a list naming a
+    // set that no longer holds the locator would make a later add a no-op.
     (void)alsoFromLocator;
     std::erase(locator->sets, set);
     if (set->lastMember == locator)

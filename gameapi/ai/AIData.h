@@ -123,7 +123,6 @@ public:
     void UpdatePosition(const float* from, const float* to, float width) override;
     AStarItem* FirstLink() override;
     AStarItem* NextLink(AStarItem* after) override;
-    int ReachesGoal(const AStarItem* goal) const override;
     int Admits(uint32_t capabilities, float width, uint32_t zoneMask) const override;
     // Corner clearance between the previous portal and this one.
     int AdmitsFrom(uint32_t capabilities, float width, const AStarItem* previous) const override;
