@@ -243,6 +243,11 @@ bool Tri_Normal(float* out, const float* a, const float* b, const float* c)
 
 // ---- items -----------------------------------------------------------------
 
+AStarItem::~AStarItem()
+{
+    ShortString_Free(&name);
+}
+
 float AStarItem::GetCost() const
 {
     return float(flags & kEdgeCostMask);
@@ -658,6 +663,20 @@ void ConvexNode_DeleteEdges(ConvexNode* node)
 {
     if (!node)
         return;
+    ConvexGraph* graph = node->graph;
+    AIManager* manager = !graph ? nullptr : graph->manager ? graph->manager : AI_GetSlotData(graph->sceneSlot);
+    if (manager && manager->savedEdges)
+        for (ConvexEdge* e = node->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {
+            SavedEdgeRecord r;
+            r.cost = uint32_t(e->GetCost());
+            r.flags = e->required;
+            std::memcpy(r.min, e->min, sizeof e->min);
+            std::memcpy(r.max, e->max, sizeof e->max);
+            r.data = e->data;
+            if (const char* text = ShortString_Text(e->name))
+                r.name.assign(text, text + std::strlen(text));
+            manager->savedEdges->push_back(std::move(r));
+        }
     while (ConvexEdge* edge = node->edges.First()) {
         node->edges.Unlink(edge);
         delete edge;
@@ -1244,6 +1263,8 @@ AIManager::~AIManager()
         queries[i].DeleteQueued();
     AIWorld_ClearGraph(this, 0);
     current = nullptr;
+    delete savedEdges;
+    savedEdges = nullptr;
     DeleteAll(costPenalties);
     DeleteAll(routes);
     DeleteAll(failedKeys);

@@ -66,7 +66,8 @@ public:
     AStarItem() = default;
     AStarItem(const AStarItem&) = delete;
     AStarItem& operator=(const AStarItem&) = delete;
-    virtual ~AStarItem() = default;
+    // Frees the name.
+    virtual ~AStarItem();
 
     uint32_t Kind() const { return (flags & kEdgeKindMask) >> kEdgeKindShift; }
     void SetKind(uint32_t kind) { flags = (flags & ~kEdgeKindMask) | ((kind << kEdgeKindShift) & kEdgeKindMask); }
@@ -113,6 +114,7 @@ public:
     int16_t destinationSaveIndex = -1;
     // The cost byte as last set, before any timed raise.
     uint8_t baseCost = 0;
+    uint8_t* name = nullptr; // heap short string
 };
 
 class ConvexEdge : public AStarItem, public CSListLink<ConvexEdge> {
@@ -679,6 +681,16 @@ struct AILevelData {
 class AIBehaviour;
 struct LocatorGrid;
 
+// What a node's out edge was, kept while the node's edges are rebuilt.
+struct SavedEdgeRecord {
+    uint32_t cost = 0;
+    uint32_t flags = 0; // the edge-flag word
+    float min[4] = {0, 0, 0, 1};
+    float max[4] = {0, 0, 0, 1};
+    uint32_t data = 0;
+    std::vector<uint8_t> name; // the short string's text, empty without one
+};
+
 // An edge's cost byte raised for a while.
 struct EdgeCostPenalty : CSListLink<EdgeCostPenalty> {
     AStarItem* edge = nullptr;
@@ -716,6 +728,8 @@ public:
     int32_t sceneIndex = -1;
     float clock = 0.0f;
     uint32_t edgeCount = 0;
+    // Filled by node deletions while gameplay code keeps it (null: none).
+    std::vector<SavedEdgeRecord>* savedEdges = nullptr;
     // Nodes made by gameplay code, joined to their graphs at set-up.
     std::vector<ConvexNode*> codeMadeNodes;
     uint32_t setUp = 0;

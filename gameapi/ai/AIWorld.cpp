@@ -248,6 +248,8 @@ void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
     if (postEvent)
         AIManager_PostEvent(manager, kEventAIRespawn);
     manager->clock = 0.0f;
+    delete manager->savedEdges;
+    manager->savedEdges = nullptr;
     manager->current = nullptr;
     // Queued queries belong to their requesters: unlink, never delete.
     for (QueryList& list : manager->queries)

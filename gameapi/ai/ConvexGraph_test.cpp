@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/ShortString.h"
 
 #include "gameapi/ai/ConvexCells_test.h"
 
@@ -9,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -550,4 +552,37 @@ TEST(ConvexGraphEdges, EndPointsOfBordersAndLinks)
     link.GetEndPoint(out, away, 1);
     EXPECT_FLOAT_EQ(out[0], 0.0f);
     EXPECT_FLOAT_EQ(out[2], 0.0f);
+}
+
+TEST(ConvexGraphEdges, DeletingANodesEdgesSavesThemWhileTheManagerKeepsAList)
+{
+    AIManager manager;
+    ConvexGraph* graph = new ConvexGraph;
+    graph->manager = &manager;
+    manager.graphs.Append(graph);
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(1, 0, 1);
+    graph->AddNode(a);
+    graph->AddNode(b);
+    const float p[3] = {1, 0, 0}, q[3] = {1, 0, 1};
+    ConvexEdge* e = Join(a, b, p, q);
+    e->SetCost(12);
+    e->required = 0x4;
+    e->data = 99;
+    e->name = ShortString_Create("Gate");
+    Join(a, b, q, p);
+    // Without a list nothing is kept.
+    ConvexNode_DeleteEdges(b);
+    manager.savedEdges = new std::vector<SavedEdgeRecord>;
+    ConvexNode_DeleteEdges(a);
+    EXPECT_EQ(a->edges.count, 0u);
+    ASSERT_EQ(manager.savedEdges->size(), 2u);
+    const SavedEdgeRecord& r = manager.savedEdges->front();
+    EXPECT_EQ(r.cost, 12u);
+    EXPECT_EQ(r.flags, 0x4u);
+    EXPECT_EQ(r.data, 99u);
+    EXPECT_EQ(r.max[2], 1.0f);
+    EXPECT_EQ(r.min[3], 1.0f);
+    EXPECT_EQ(std::string(r.name.begin(), r.name.end()), "Gate");
+    EXPECT_TRUE(manager.savedEdges->back().name.empty());
 }
