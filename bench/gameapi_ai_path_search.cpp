@@ -9,6 +9,8 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
 
+#include "gameapi_ai_astar_goal.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -129,21 +131,8 @@ BENCHMARK(BM_RouteCacheHits);
 
 // The same cells as a Boost graph: one vertex per cell, one weighted edge per
 // crossing, with the straight-line heuristic.
-struct FoundGoal {};
-
-class GoalVisitor : public boost::default_astar_visitor {
-public:
-    explicit GoalVisitor(size_t goal) : goal_(goal) {}
-    template <class Graph>
-    void examine_vertex(size_t v, const Graph&)
-    {
-        if (v == goal_)
-            throw FoundGoal{};
-    }
-
-private:
-    size_t goal_;
-};
+using ai::bench::FoundGoal;
+using ai::bench::GoalVisitor;
 
 void BM_BoostAStar(benchmark::State& state)
 {

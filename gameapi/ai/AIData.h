@@ -6,15 +6,18 @@
 // and the AI manager of a level container that lists them all together
 // with its path queries and route cache.
 
+#include "gameapi/editor/EdClassManager.h"
 #include "gameapi/framework/CSList.h"
 #include "gameapi/scene/Placeable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class AIManager;
 class AISpline;
 class AIConvexArea;
+class AIConvexLocatorSet;
 class ConvexGraph;
 class ConvexNode;
 class LevelContainer;
@@ -31,6 +34,25 @@ constexpr uint32_t kEdgeMaxWall = 1u << 13;
 constexpr uint32_t kEdgeRootDynamic = 1u << 14;
 constexpr uint32_t kEdgeRootDynamic2 = 1u << 15;
 
+// Edge-flag bits of an item's `required` word (the editor's "Flags").
+constexpr uint32_t kEdgeFlagObstacle = 0x20000000;
+constexpr uint32_t kEdgeFlagPermBlock = 0x40000000;
+constexpr uint32_t kEdgeFlagBlock = 0x80000000;
+
+// Zone bits of a node's `zones`.
+constexpr uint32_t kZoneBase = 0x1;
+constexpr uint32_t kZoneOrdinaryMask = 0x1FF;
+constexpr uint32_t kZoneRecovery = 0x200;
+
+// Bits of a node's `flags`.
+constexpr uint8_t kNodeEnabled = 0x1;
+constexpr uint8_t kNodeJumpCell = 0x2;
+constexpr uint8_t kNodePositionCached = 0x4;
+
+// Edge classes that only callers asking for them may use ("ForGoodies",
+// "ForBaddies" and one spare); 0 until the game sets them.
+extern uint32_t gRestrictedEdgeClasses[3];
+
 enum ConvexEdgeKind : uint32_t {
     kConvexEdge = 0,
     kConvexLink = 1,
@@ -44,7 +66,8 @@ public:
     AStarItem() = default;
     AStarItem(const AStarItem&) = delete;
     AStarItem& operator=(const AStarItem&) = delete;
-    virtual ~AStarItem() = default;
+    // Frees the name.
+    virtual ~AStarItem();
 
     uint32_t Kind() const { return (flags & kEdgeKindMask) >> kEdgeKindShift; }
     void SetKind(uint32_t kind) { flags = (flags & ~kEdgeKindMask) | ((kind << kEdgeKindShift) & kEdgeKindMask); }
@@ -59,13 +82,21 @@ public:
     virtual AStarItem* NextLink(AStarItem* after);
     // 1 when the item enters the goal item's node.
     virtual int ReachesGoal(const AStarItem* goal) const;
-    // A walker with the capability flags, needing the width, under the cost
-    // limit (0 or below: none), may use the item.
-    virtual int Admits(uint32_t capabilities, float width, const float* costLimit) const;
+    // A walker with the capability flags and width, confined to the zones of
+    // the mask (0: anywhere), may use the item.
+    virtual int Admits(uint32_t capabilities, float width, uint32_t zoneMask) const;
     // ... coming from the previous item.
     virtual int AdmitsFrom(uint32_t capabilities, float width, const AStarItem* previous) const;
     virtual float ExtraCost() const;
     virtual float CostFactor() const;
+    // The cell the item stands for (the temporary items' cells), else null.
+    virtual ConvexNode* GetNode() const { return nullptr; }
+
+    // The cost byte: a set also becomes the base the raises return to; a
+    // raise saturates at 255; a restore goes back to the base.
+    void SetCost(uint32_t cost);
+    void RaiseCost(uint32_t amount);
+    void RestoreCost();
 
     float min[3] = {};
     float max[3] = {};
@@ -81,16 +112,54 @@ public:
     uint32_t data = 0;
     // The destination as loaded: its position in its area's node list.
     int16_t destinationSaveIndex = -1;
+    // The cost byte as last set, before any timed raise.
+    uint8_t baseCost = 0;
+    uint8_t* name = nullptr; // heap short string
 };
 
 class ConvexEdge : public AStarItem, public CSListLink<ConvexEdge> {
 public:
     ConvexEdge() { SetKind(kConvexEdge); }
+    // The item point: where the segment from -> to crosses the portal, inset
+    // at walled ends by half the width (the corners free for the walker).
+    void UpdatePosition(const float* from, const float* to, float width) override;
+    AStarItem* FirstLink() override;
+    AStarItem* NextLink(AStarItem* after) override;
+    int Admits(uint32_t capabilities, float width, uint32_t zoneMask) const override;
+    // Corner clearance between the previous portal and this one.
+    int AdmitsFrom(uint32_t capabilities, float width, const AStarItem* previous) const override;
+    float CostFactor() const override;
+
+    // Where from -> to crosses the inset portal in the ground plane (true),
+    // else the portal point nearest that segment (false).
+    bool ClipToPortal(const float* from, const float* to, float width, float* out) const;
+    void GetMidpoint(float* out) const;
+    // Mode 1 the min end, 2 the max end, 3 a portal point leaning toward
+    // the reference; a link: 2 the destination, 3 the root circle's point
+    // nearest the reference, other modes the root.
+    virtual void GetEndPoint(float* out, const float* reference, int mode) const;
+    // The portal point nearest the ray from point along direction, kept a
+    // margin from the ends (none when margin is 0).
+    virtual void NearestPortalPoint(float* out, const float* point, const float* direction, float margin) const;
+    // Where a route over the border should cross it (the crossing of
+    // start -> reference with the portal inset for the clearance).
+    void GetCrossingPoint(float* out, const float* start, const float* reference, float clearance) const;
+    // Where a route takes a link.
+    void GetEntryPoint(float* out, const float* start, int mode) const { GetEndPoint(out, start, mode); }
+    bool MinWall() const { return (flags & kEdgeMinWall) != 0; }
+    bool MaxWall() const { return (flags & kEdgeMaxWall) != 0; }
 };
 
 class ConvexLink : public ConvexEdge {
 public:
-    ConvexLink() { SetKind(kConvexLink); }
+    ConvexLink()
+    {
+        SetKind(kConvexLink);
+        attributes |= 0x10000000;
+    }
+    int AdmitsFrom(uint32_t, float, const AStarItem*) const override { return 1; }
+    void GetEndPoint(float* out, const float* reference, int mode) const override;
+    void NearestPortalPoint(float* out, const float* point, const float* direction, float margin) const override;
     float rootPosition[4] = {0, 0, 0, 1};
     float destPosition[4] = {0, 0, 0, 1};
     float linkPosition[4] = {0, 0, 0, 1};
@@ -117,6 +186,10 @@ public:
     AStarItem* FirstLink() override;
     AStarItem* NextLink(AStarItem* after) override;
     int ReachesGoal(const AStarItem* goal) const override;
+    int Admits(uint32_t, float, uint32_t) const override { return 1; }
+    float ExtraCost() const override { return 0.0f; }
+    float CostFactor() const override;
+    ConvexNode* GetNode() const override { return destination; }
 
     SearchContext* context = nullptr;
     bool isStart = false;
@@ -131,8 +204,19 @@ public:
     ConvexNode& operator=(const ConvexNode&) = delete;
     virtual ~ConvexNode();
 
-    // The centre of the vertices (the origin without any).
+    // The centre of the vertices (the origin without any), cached until a
+    // vertex changes; a fixed position once one is set.
     virtual void GetPosition(float* out) const;
+    // As GetPosition, never touching the cache.
+    virtual void GetCentre(float* out) const;
+    // Whether the probe ray from the point meets the cell at a fraction below
+    // the best one, which it then lowers.
+    virtual bool RayHit(const float* point, const float* ray, float* best) const;
+    // Moves the point along the up axis onto the cell's plane.
+    virtual bool ProjectPoint(float* point) const;
+    // Replaces the polygon (4 floats a vertex); false for more than 255.
+    bool SetVertices(const float* source, int32_t count);
+    bool Enabled() const { return (flags & kNodeEnabled) != 0; }
     // Appends an edge that leaves the node.
     void AddEdge(ConvexEdge* edge);
     // Unlinks (without deleting) an edge of the node.
@@ -146,8 +230,24 @@ public:
     float* vertices = nullptr; // 4 floats per vertex, owned
     int16_t vertexCount = 0;
     uint8_t* groupName = nullptr; // heap short string
-    uint32_t zones = 0;
+    uint32_t zones = kZoneBase;
     uint32_t attributes = 0;
+    uint8_t* name = nullptr; // heap short string
+    uint32_t data = 0;
+    // Cost of entering the node, in eighths.
+    uint8_t costScale = 8;
+    uint8_t isDynamic = 0;
+    mutable uint8_t flags = kNodeEnabled;
+    mutable float position[3] = {};
+};
+
+// A cell riding on a moving object. Its floor casts are the physics scene's
+// business; here it keeps its place in its graph's dynamic-node list.
+class ConvexDynamicNode : public ConvexNode {
+public:
+    ConvexDynamicNode() { isDynamic = 1; }
+    ~ConvexDynamicNode() override;
+    float floorOffset[3] = {};
 };
 
 // One crossing record of an A* search.
@@ -212,15 +312,71 @@ public:
     ConvexGraph& operator=(const ConvexGraph&) = delete;
     // Deletes its nodes.
     virtual ~ConvexGraph();
+    // Appends the node (and enters it into the lookup grid once it is built).
     void AddNode(ConvexNode* node);
     int16_t NodeCount() const { return int16_t(nodes.count); }
+    size_t CellIndex(const float* point) const;
 
     CSListHeader<ConvexNode> nodes;
+    std::vector<ConvexNode*> dynamicNodes;
+    // The search state of the nodes not placed in a named area: one search
+    // at a time over the graph.
+    AIConvexArea searchArea;
     float boundsMin[3] = {};
     float boundsMax[3] = {};
     char ledFile = 0;
     uint32_t uniqueId = 0;
+    AIManager* manager = nullptr;
+    int32_t sceneSlot = -1;
+    uint8_t* name = nullptr; // heap short string
+    // The node lookup grid: cell (cx, cz) is cells[cz * gridWidth + cx].
+    float origin[3] = {};
+    uint32_t gridWidth = 1;
+    uint32_t gridHeight = 1;
+    float cellWidth = 2.0f;
+    float invCellWidth = 0.5f;
+    float cellDepth = 2.0f;
+    float invCellDepth = 0.5f;
+    std::vector<std::vector<ConvexNode*>> cells;
+    // > 0 lookups use the grid, 0 walk every node, < 0 none.
+    int32_t lookupMode = 0;
 };
+
+// The axes a lookup works in, set up by every lookup from the up vector.
+struct NavQueryContext {
+    uint32_t uAxis = 0, vAxis = 2, upAxis = 1;
+    float up[4] = {0, 1, 0, 0};
+    uint32_t upCode = 1;
+    uint32_t winding = 0;
+};
+extern NavQueryContext gNavQuery;
+
+// The cell under the point along the probe ray, over the graphs of the id
+// (-1: all); the dynamic nodes join the candidates when dynamicFallback is 1.
+ConvexNode* ConvexGraph_FindNodeAt(AIManager* manager, const float* point, const float* ray, int32_t graphId,
+                                   int32_t dynamicFallback);
+void ConvexGraph_FindNodeInGraph(ConvexGraph* graph, const float* point, const float* ray, int32_t dynamicFallback,
+                                 float* best, ConvexNode** result);
+// Bounding box of every vertex, widened by 0.4 (just the widening without nodes).
+void ConvexGraph_ComputeBounds(ConvexGraph* graph);
+// Recomputes the lookup grid over the bounds and enters every node.
+void ConvexGraph_RebuildGrid(ConvexGraph* graph);
+void ConvexGraph_AddNodeToGrid(ConvexGraph* graph, ConvexNode* node);
+// Collects the cells reachable from start without entering a cell of the
+// zones (visited) and the edges that lead into one (boundary).
+void ConvexGraph_FloodZoneRegion(std::vector<ConvexNode*>* visited, std::vector<ConvexEdge*>* boundary,
+                                 ConvexNode* start, const uint32_t* zoneMask);
+// Deletes the node's out edges.
+void ConvexNode_DeleteEdges(ConvexNode* node);
+
+// Closest parameters s, t of the segments p + s d and q + t e, both in [0, 1].
+void Seg_ClosestParams(const float* p, const float* d, const float* q, const float* e, float* s, float* t);
+bool Seg_Intersect(const float* a0, const float* a1, const float* b0, const float* b1, float* s, float* t,
+                   float* pointA, float* pointB);
+// As Seg_Intersect with the up coordinate dropped.
+bool Seg_IntersectInPlane(const float* a0, const float* a1, const float* b0, const float* b1, float* s, float* t,
+                          float* pointA, float* pointB);
+bool Tri_Normal(float* out, const float* a, const float* b, const float* c);
 
 // ---- locators, links, groupers, spawners -----------------------------------
 
@@ -246,6 +402,12 @@ public:
     uint32_t attributes = 0;
     uint32_t crc = 0;
     int16_t saveId = 0;
+    // The cell under the locator, found at set-up.
+    ConvexNode* node = nullptr;
+    // The sets it belongs to.
+    std::vector<AIConvexLocatorSet*> sets;
+    // Facing in 65536 units a turn, from the editor's rotation.
+    int32_t heading = 0;
 };
 
 class AIConvexLocatorLink : public CSListLink<AIConvexLocatorLink> {
@@ -268,6 +430,9 @@ public:
     uint32_t autoCreated = 0;
     uint32_t attributes = 0;
     int32_t sceneSlot = -1;
+    uint32_t data = 0;
+    // The graph edge or link the last set-up made for it.
+    ConvexEdge* madeEdge = nullptr;
 };
 
 // A box or sphere grouping the graph inside it.
@@ -302,8 +467,13 @@ public:
     AIConvexLocatorSet() = default;
     AIConvexLocatorSet(const AIConvexLocatorSet&) = delete;
     AIConvexLocatorSet& operator=(const AIConvexLocatorSet&) = delete;
-    // Deletes its references.
+    // Deletes its references and leaves its members.
     virtual ~AIConvexLocatorSet();
+
+    struct Member {
+        AIConvexLocator* locator;
+        uint16_t mark;
+    };
 
     uint8_t* name = nullptr;
     float position[3] = {};
@@ -311,7 +481,67 @@ public:
     uint32_t flags = 0;
     CSListHeader<AILocatorRef> refs;
     int32_t sceneSlot = -1;
+    // Mean position of the members (kept when the last one leaves).
+    float centroid[4] = {0, 0, 0, 1};
+    // In joining order, each locator once.
+    std::vector<Member> members;
+    AIConvexLocator* lastMember = nullptr;
+    int32_t locatorCount = 0;
 };
+
+// Set flag bit 3: joining locators get their flag bit 5.
+constexpr uint32_t kLocatorSetMarksMembers = 0x8;
+constexpr uint32_t kLocatorInMarkingSet = 0x20;
+
+// Adds the locator once; the centroid follows.
+void AIConvexLocatorSet_AddLocator(AIConvexLocatorSet* set, AIConvexLocator* locator);
+// Takes the locator out (and, with alsoFromLocator, the set out of the
+// locator's list).
+void AIConvexLocatorSet_RemoveLocator(AIConvexLocatorSet* set, AIConvexLocator* locator, int32_t alsoFromLocator);
+// Bounds of the members' radii and heights (empty: FLT_MAX / -FLT_MAX).
+void AIConvexLocatorSet_GetBounds(const AIConvexLocatorSet* set, float* minimum, float* maximum);
+
+// A closed path over a locator set, for creature swarms.
+struct LocatorPath {
+    uint8_t* name = nullptr; // heap short string
+    const AIConvexLocatorSet* set = nullptr;
+    std::vector<float> points; // 4 floats a point; the last repeats the first
+    float centroid[4] = {0, 0, 0, 1};
+    float boundsMin[4] = {0, 0, 0, 1};
+    float boundsMax[4] = {0, 0, 0, 1};
+    float topMargin = 0.0f;
+    float heightSpan = 0.0f;
+    int32_t mode = 0;
+    float settings[14] = {};
+    float length = 0.0f;
+    LocatorPath() = default;
+    LocatorPath(const LocatorPath&) = delete;
+    LocatorPath& operator=(const LocatorPath&) = delete;
+    ~LocatorPath();
+    int32_t PointCount() const { return int32_t(points.size() / 4); }
+};
+void LocatorPath_Init(LocatorPath* path, const AIConvexLocatorSet* set);
+
+// The cells of a lookup grid over an extent: `along` cells on the x side,
+// near-square cells, at most 500 x 500, 1 x 1 for an empty extent.
+void NavGrid_Dimensions(float extentX, float extentZ, uint32_t along, uint32_t* columns, uint32_t* rows,
+                        float* cellWidth, float* cellDepth);
+
+// An index of one set's locators by the cell under their positions.
+struct LocatorGrid {
+    const AIConvexLocatorSet* set = nullptr;
+    float origin[4] = {0, 0, 0, 1};
+    uint32_t columns = 1, rows = 1;
+    float cellWidth = 2.0f, invCellWidth = 0.5f;
+    float cellDepth = 2.0f, invCellDepth = 0.5f;
+    std::vector<std::vector<AIConvexLocator*>> cells;
+    int32_t count = 0;
+    float boundsMin[4] = {0, 0, 0, 1};
+    float boundsMax[4] = {0, 0, 0, 1};
+    size_t CellIndex(const float* point) const;
+};
+void LocatorGrid_Create(LocatorGrid* grid, const AIConvexLocatorSet* set);
+void LocatorGrid_Rebuild(LocatorGrid* grid);
 
 // A creature spawner (its settings are the game's).
 class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
@@ -322,7 +552,7 @@ public:
 
 // ---- path queries and routes -----------------------------------------------
 
-struct AIRoute;
+struct RouteCacheEntry;
 class SearchQuery;
 
 class RouteUser : public CSListLink<RouteUser> {
@@ -342,32 +572,44 @@ public:
 
     float cost = 0.0f;
     int32_t status = 0;
-    AIRoute* route = nullptr;
+    RouteCacheEntry* route = nullptr;
     SearchQuery* query = nullptr;
 };
 
+// One crossing of a route: the edge, where to aim and how near is near enough.
 struct AIRoutePoint {
+    AIRoutePoint() = default;
+    AIRoutePoint(const AIRoutePoint&) = delete;
+    AIRoutePoint& operator=(const AIRoutePoint&) = delete;
+    virtual ~AIRoutePoint() = default;
     AIRoutePoint* next = nullptr;
     AIRoutePoint* prev = nullptr;
     AStarItem* item = nullptr;
+    float position[3] = {};
+    float radius = 0.2f;
 };
+
+// Deletes the point and every point after it.
+void AIRoutePoint_FreeChain(AIRoutePoint* first);
 
 // The six words that make a query's cache key.
 struct AIRouteKey {
     ConvexNode* start = nullptr;
     ConvexNode* goal = nullptr;
     uint32_t capabilities = 0;
-    float costLimit = 0.0f;
+    uint32_t zoneMask = 0;
     float radius = 0.0f;
     uint32_t ownerId = 0;
 };
 
-struct AIRoute : CSListLink<AIRoute> {
-    AIRoute() = default;
-    AIRoute(const AIRoute&) = delete;
-    AIRoute& operator=(const AIRoute&) = delete;
+// A finished search kept for reuse (or, in the failed list, a key known to
+// have no route).
+struct RouteCacheEntry : CSListLink<RouteCacheEntry> {
+    RouteCacheEntry() = default;
+    RouteCacheEntry(const RouteCacheEntry&) = delete;
+    RouteCacheEntry& operator=(const RouteCacheEntry&) = delete;
     // Frees the points and tells the users.
-    ~AIRoute();
+    ~RouteCacheEntry();
     void Prepend(AStarItem* item);
 
     AIRouteKey key;
@@ -378,8 +620,12 @@ struct AIRoute : CSListLink<AIRoute> {
     float baseTime = 5.0f;
     float remainingTime = 10.0f;
 };
+// Unlinks the entry from its list (when listed) and deletes it.
+void RouteCacheEntry_Release(CSListHeader<RouteCacheEntry>* list, RouteCacheEntry* entry);
 
 enum SearchQueryState : int32_t {
+    kQueryNew = 0,
+    kQueryQueued = 1,
     kQuerySearching = 2,
     kQueryFinished = 3,
     kQueryFailed = 4,
@@ -400,14 +646,24 @@ public:
     ConvexNode* goalNode = nullptr;
     float radius = 0.0f;
     uint32_t capabilities = 0;
-    float costLimit = 0.0f;
+    // The walker's zones (0: anywhere), compared exactly in the cache key.
+    uint32_t zoneMask = 0;
     int32_t listIndex = 0;
     int32_t state = kQuerySearching;
     SearchResult* result = nullptr;
     uint32_t ownerId = 0;
     AIManager* manager = nullptr;
 };
-using QueryList = CSListHeader<SearchQuery>;
+
+// A queue of queries; queries still queued go with it.
+class QueryList : public CSListHeader<SearchQuery> {
+public:
+    QueryList() = default;
+    QueryList(const QueryList&) = delete;
+    QueryList& operator=(const QueryList&) = delete;
+    virtual ~QueryList();
+    void DeleteQueued();
+};
 
 // ---- AI data of a scene slot -----------------------------------------------
 
@@ -422,20 +678,80 @@ struct AILevelData {
     CSListHeader<AISpline> splines; // wander paths
 };
 
-class AIManager : public AILevelData {
+class AIBehaviour;
+struct LocatorGrid;
+
+// What a node's out edge was, kept while the node's edges are rebuilt.
+struct SavedEdgeRecord {
+    uint32_t cost = 0;
+    uint32_t flags = 0; // the edge-flag word
+    float min[4] = {0, 0, 0, 1};
+    float max[4] = {0, 0, 0, 1};
+    uint32_t data = 0;
+    std::vector<uint8_t> name; // the short string's text, empty without one
+};
+
+// An edge's cost byte raised for a while.
+struct EdgeCostPenalty : CSListLink<EdgeCostPenalty> {
+    AStarItem* edge = nullptr;
+    float endTime = 0.0f;
+    float amount = 0.0f;
+};
+
+class AIManager : public EdClassManager, public AILevelData {
 public:
-    static constexpr int kQueryLists = 2;
-    AIManager() = default;
+    static constexpr int kQueryLists = 3;
+    static constexpr int kManagedClasses = 8;
+    explicit AIManager(LevelContainer* container = nullptr);
     AIManager(const AIManager&) = delete;
     AIManager& operator=(const AIManager&) = delete;
-    // Deletes every object it lists.
-    virtual ~AIManager();
+    // Clears the world, then deletes every object it lists.
+    ~AIManager() override;
 
+    const char* GetName() const override { return "AI Manager"; }
+    // Level start, editor data loads and resets; answers 1 to every code.
+    virtual int32_t HandleEvent(uint32_t code, FrameworkEventData* data);
+    int32_t HandleThingEvent(uint32_t type, FrameworkEventData* event) override { return HandleEvent(type, event); }
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    // The registry's class id of managed class index (0 above 7).
+    int32_t GetClassId(int32_t index) const;
+    int32_t GetClassCount() const { return kManagedClasses; }
+    int32_t ClassCount() override { return kManagedClasses; }
+    // AI objects are made through their class helpers.
+    void* CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*) override { return nullptr; }
+    // Runs queued searches for up to the budget: the current query first,
+    // else the head of the highest non-empty priority list.
+    void RunQueries(float budgetMs);
+
+    LevelContainer* container = nullptr;
+    void* levelAIRecord = nullptr;
+    int32_t sceneIndex = -1;
+    float clock = 0.0f;
+    uint32_t edgeCount = 0;
+    // Filled by node deletions while gameplay code keeps it (null: none).
+    std::vector<SavedEdgeRecord>* savedEdges = nullptr;
+    // Nodes made by gameplay code, joined to their graphs at set-up.
+    std::vector<ConvexNode*> codeMadeNodes;
+    uint32_t setUp = 0;
+    CSListHeader<RouteCacheEntry> routes;
+    CSListHeader<RouteCacheEntry> failedKeys;
     QueryList queries[kQueryLists];
     SearchQuery* current = nullptr;
-    CSListHeader<AIRoute> routes;
-    CSListHeader<AIRoute> failedKeys;
+    float searchBudget = 50.0f / 3.0f;
+    CSListHeader<EdgeCostPenalty> costPenalties;
+    CSListHeader<AIBehaviour> behaviours;
+    // The cell grid over the "VecRespawn" locator set, made at set-up.
+    LocatorGrid* locatorGrid = nullptr;
 };
+
+// Ends the edge's timed cost raises (every edge's for null): its cost byte
+// goes back to its base.
+void AIManager_RestoreEdgeCosts(AIManager* manager, AStarItem* edge);
+// Raises the edge's cost byte by amount (saturating) until clock + seconds.
+void AIManager_AddEdgeCostPenalty(AIManager* manager, AStarItem* edge, uint32_t amount, float seconds);
+// Points every edge of every graph at the node of its stored target id and
+// turns plain edges so that their owner lies on the side of (max - min) x up.
+void AIManager_RelinkEdges(AIManager* manager);
 
 // The manager of a container, made when it has none.
 AIManager* AIManager_Attach(LevelContainer* container);

@@ -128,6 +128,13 @@ uint16_t AIArea_HeadingFromRow(float x, float z)
     return uint16_t(uint32_t(EdFloatToInt32(turns * 65536.0f)) & 0xFFFFu);
 }
 
+int32_t AILocator_HeadingFromRow(float m00, float m02)
+{
+    if (m02 == 0.0f)
+        return m00 >= 0.0f ? 0 : 0x8000;
+    return EdFloatToInt32(std::atan2(-m02, m00) * 10430.378f);
+}
+
 // ---- areas -----------------------------------------------------------------
 
 void* EdRefAIConvexArea::GetDataPtr(void* object) const
@@ -295,6 +302,8 @@ int32_t EdRefAIConvexLocator::SetValue(void* object, int32_t, const void* source
         float m[16];
         std::memcpy(m, source, sizeof m);
         std::memcpy(locator->matrix, m, 12 * sizeof(float));
+        if (memberOffset == kLocatorRotation)
+            locator->heading = AILocator_HeadingFromRow(m[0], m[2]);
         return 1;
     }
     default:

@@ -54,6 +54,10 @@ enum AILocatorKey : uint32_t {
     kLocatorRotation = 0x80000004,
 };
 
+// A locator's facing from the first row of its rotation: atan2(-m02, m00) in
+// 65536 units a turn (0 or 0x8000 when m02 is 0).
+int32_t AILocator_HeadingFromRow(float m00, float m02);
+
 class EdRefAIConvexLocator : public EdRef {
 public:
     using EdRef::EdRef;

@@ -56,18 +56,18 @@ SearchRecord* RecordOf(SearchContext* c, AStarItem* item)
 bool KeysMatch(const AIRouteKey& a, const AIRouteKey& b)
 {
     return a.start == b.start && a.goal == b.goal && a.capabilities == b.capabilities &&
-           a.costLimit == b.costLimit && std::fabs(a.radius - b.radius) <= FLT_EPSILON;
+           a.zoneMask == b.zoneMask && std::fabs(a.radius - b.radius) <= FLT_EPSILON;
 }
 
-AIRoute* FindKey(CSListHeader<AIRoute>& list, const AIRouteKey& key)
+RouteCacheEntry* FindKey(CSListHeader<RouteCacheEntry>& list, const AIRouteKey& key)
 {
-    for (AIRoute* r = list.First(); r; r = CSListHeader<AIRoute>::Next(r))
+    for (RouteCacheEntry* r = list.First(); r; r = CSListHeader<RouteCacheEntry>::Next(r))
         if (KeysMatch(r->key, key))
             return r;
     return nullptr;
 }
 
-void BindResult(SearchResult* result, AIRoute* route)
+void BindResult(SearchResult* result, RouteCacheEntry* route)
 {
     result->route = route;
     route->users.Append(result);
@@ -91,7 +91,7 @@ AIRouteKey SearchQuery::Key() const
     key.start = startNode;
     key.goal = goalNode;
     key.capabilities = capabilities;
-    key.costLimit = costLimit;
+    key.zoneMask = zoneMask;
     key.radius = radius;
     key.ownerId = ownerId;
     return key;
@@ -131,20 +131,38 @@ void SearchResult::RouteDropped()
     route = nullptr;
 }
 
-AIRoute::~AIRoute()
+RouteCacheEntry::~RouteCacheEntry()
 {
     while (RouteUser* u = users.First()) {
         users.Unlink(u);
         u->RouteDropped();
     }
-    for (AIRoutePoint* p = head; p;) {
+    AIRoutePoint_FreeChain(head);
+}
+
+void AIRoutePoint_FreeChain(AIRoutePoint* first)
+{
+    for (AIRoutePoint* p = first; p;) {
         AIRoutePoint* next = p->next;
         delete p;
         p = next;
     }
 }
 
-void AIRoute::Prepend(AStarItem* item)
+void RouteCacheEntry_Release(CSListHeader<RouteCacheEntry>* list, RouteCacheEntry* entry)
+{
+    if (!entry)
+        return;
+    if (list)
+        for (RouteCacheEntry* r = list->First(); r; r = CSListHeader<RouteCacheEntry>::Next(r))
+            if (r == entry) {
+                list->Unlink(entry);
+                break;
+            }
+    delete entry;
+}
+
+void RouteCacheEntry::Prepend(AStarItem* item)
 {
     AIRoutePoint* p = new AIRoutePoint;
     p->item = item;
@@ -189,7 +207,7 @@ void SearchContext_Release(SearchContext* c)
     SearchContext_Reset(c);
 }
 
-int32_t AStar_Step(SearchContext* c, uint32_t capabilities, float width, const float* costLimit, float budgetMs,
+int32_t AStar_Step(SearchContext* c, uint32_t capabilities, float width, uint32_t zoneMask, float budgetMs,
                    float* elapsedMs)
 {
     RyTicks begin;
@@ -225,7 +243,7 @@ int32_t AStar_Step(SearchContext* c, uint32_t capabilities, float width, const f
         bool goalTried = !r->reachesGoal;
         while (candidate) {
             AStarItem* n = candidate;
-            if (n->Admits(capabilities, width, costLimit) &&
+            if (n->Admits(capabilities, width, zoneMask) &&
                 (r == c->startRecord || n->AdmitsFrom(capabilities, width, from))) {
                 if (SearchRecord* nr = RecordOf(c, n)) {
                     n->UpdatePosition(c->startItem.position, goalPosition, width);
@@ -238,10 +256,12 @@ int32_t AStar_Step(SearchContext* c, uint32_t capabilities, float width, const f
                             c->closed.erase(std::remove(c->closed.begin(), c->closed.end(), nr), c->closed.end());
                             nr->closed = 0;
                         }
-                        if (!nr->open) {
-                            nr->open = 1;
-                            InsertOpen(c, nr);
+                        if (nr->open) {
+                            // Its f dropped: it moves to the place of the new f.
+                            c->open.erase(std::find(c->open.begin(), c->open.end(), nr));
                         }
+                        nr->open = 1;
+                        InsertOpen(c, nr);
                     }
                 }
             }
@@ -267,7 +287,7 @@ int32_t SearchQuery_CacheLookup(SearchQuery* q)
     if (!q || !q->manager)
         return 0;
     const AIRouteKey key = q->Key();
-    if (AIRoute* route = FindKey(q->manager->routes, key)) {
+    if (RouteCacheEntry* route = FindKey(q->manager->routes, key)) {
         SearchResult* result = new SearchResult;
         result->query = q;
         result->status = 0;
@@ -279,7 +299,7 @@ int32_t SearchQuery_CacheLookup(SearchQuery* q)
         q->state = kQueryFinished;
         return 1;
     }
-    if (AIRoute* failed = FindKey(q->manager->failedKeys, key)) {
+    if (RouteCacheEntry* failed = FindKey(q->manager->failedKeys, key)) {
         failed->remainingTime = failed->baseTime + 5.0f;
         q->state = kQueryFinished;
         return 1;
@@ -322,8 +342,7 @@ float SearchQuery_Process(SearchQuery* q, float budgetMs)
         c->ownerId = q->ownerId;
     }
     float spent = 0.0f;
-    const float limit = q->costLimit;
-    const int32_t step = AStar_Step(c, q->capabilities, 2.0f * q->radius, &limit, budgetMs, &spent);
+    const int32_t step = AStar_Step(c, q->capabilities, 2.0f * q->radius, q->zoneMask, budgetMs, &spent);
     if (step == kAStarBudgetUsed)
         return spent;
     if (step == kAStarNoPath) {
@@ -339,10 +358,10 @@ float SearchQuery_Process(SearchQuery* q, float budgetMs)
     q->result->cost = last ? last->g + last->h : 0.0f;
     q->result->status = 2;
     if (q->manager) {
-        AIRoute* route = new AIRoute;
+        RouteCacheEntry* route = new RouteCacheEntry;
         route->key = q->Key();
-        CSListLinkBase* link = CSListLink<AIRoute>::LinkOf(route);
-        CSListHeader<AIRoute>& routes = q->manager->routes;
+        CSListLinkBase* link = CSListLink<RouteCacheEntry>::LinkOf(route);
+        CSListHeader<RouteCacheEntry>& routes = q->manager->routes;
         link->next = routes.first;
         link->prev = nullptr;
         if (routes.first)

@@ -19,9 +19,10 @@ void SearchContext_Reset(SearchContext* context);
 // Gives up the context: no longer in progress, no owner, reset.
 void SearchContext_Release(SearchContext* context);
 
-// Runs the search of a loaded context for up to budgetMs milliseconds; the
+// Runs the search of a loaded context for a walker of the capabilities, width
+// and zones for up to budgetMs milliseconds; the
 // milliseconds spent go to elapsedMs when given.
-int32_t AStar_Step(SearchContext* context, uint32_t capabilities, float width, const float* costLimit,
+int32_t AStar_Step(SearchContext* context, uint32_t capabilities, float width, uint32_t zoneMask,
                    float budgetMs, float* elapsedMs);
 
 // Serves a submitted query from the manager's routes or failed keys: 1 on a

@@ -77,7 +77,7 @@ public:
     }
 
     // The destination node indices of a route's points.
-    static std::vector<int> Path(const AIRoute* route)
+    static std::vector<int> Path(const RouteCacheEntry* route)
     {
         std::vector<int> out;
         for (AIRoutePoint* p = route ? route->head : nullptr; p; p = p->next)
@@ -274,7 +274,9 @@ TEST_F(PathSearch, CapabilityAndWidthLimitTheItemsAdmitted)
     ASSERT_NE(able->result, nullptr);
     EXPECT_EQ(Grid::Path(able->result->route), (std::vector<int>{1, 2}));
 
-    // Sides one unit long do not let a walker two units wide through.
+    // Walled sides one unit long do not let a walker two units wide through.
+    for (ConvexEdge* e = grid.Node(0, 0)->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        e->flags |= kEdgeMinWall | kEdgeMaxWall;
     SearchQuery* wide = grid.Query(0, 0, 1, 0, 1.0f);
     AIManager_SubmitQuery(grid.Manager(), wide, 0);
     RunToEnd(wide, 1000.0f, &calls);
@@ -288,7 +290,7 @@ TEST_F(PathSearch, AKnownFailedKeyFinishesTheQueryWithoutResult)
     probe.startNode = grid.Node(0, 0);
     probe.goalNode = grid.Node(2, 0);
     probe.radius = 0.25f;
-    AIRoute* failed = new AIRoute;
+    RouteCacheEntry* failed = new RouteCacheEntry;
     failed->key = probe.Key();
     failed->remainingTime = 0.5f;
     grid.Manager()->failedKeys.Append(failed);
@@ -306,7 +308,7 @@ TEST_F(PathSearch, AKnownFailedKeyFinishesTheQueryWithoutResult)
 
 TEST(PathSearchRecords, RouteGoingAwayLeavesItsResultsWithoutRoute)
 {
-    AIRoute* route = new AIRoute;
+    RouteCacheEntry* route = new RouteCacheEntry;
     SearchQuery q;
     q.result = new SearchResult;
     q.result->query = &q;

@@ -259,12 +259,16 @@ int32_t EdRefConvexNode::SetElement(void* object, int32_t typeId, int32_t index,
     case kNodeVertexCount: {
         // The vertex array follows the count; a negative count is none.
         const int32_t count = std::max(0, int32_t(int16_t(ReadInt(typeId, source))));
+        // A cell has at most 255 corners: a larger count is refused.
+        if (count > 255)
+            return 0;
         float* vertices = count ? new (std::nothrow) float[size_t(count) * 4]() : nullptr;
         if (count && !vertices)
             return 0;
         delete[] node->vertices;
         node->vertices = vertices;
         node->vertexCount = int16_t(count);
+        node->flags &= ~kNodePositionCached;
         return 1;
     }
     case kNodeVertices:
@@ -272,6 +276,7 @@ int32_t EdRefConvexNode::SetElement(void* object, int32_t typeId, int32_t index,
             return 0;
         std::memcpy(&node->vertices[4 * index], source, 3 * sizeof(float));
         node->vertices[4 * index + 3] = 1.0f;
+        node->flags &= ~kNodePositionCached;
         return 1;
     default:
         return 0;
@@ -329,7 +334,7 @@ int32_t EdRefConvexEdge::SetValue(void* object, int32_t typeId, const void* sour
     case kEdgeCost: {
         // The cost byte saturates; NaN gives 0.
         const int32_t cost = std::clamp(EdFloatToInt32(ReadFloat(typeId, source)), 0, 255);
-        edge->flags = (edge->flags & ~kEdgeCostMask) | uint32_t(cost);
+        edge->SetCost(uint32_t(cost));
         return 1;
     }
     case kEdgeDestinationSaveIndex:
@@ -388,6 +393,11 @@ int32_t EdRefConvexLink::SetValue(void* object, int32_t, const void* source, int
     if (!target)
         return 0;
     std::memcpy(target, source, 4 * sizeof(float));
+    // The portal ends are the link's ends: the search and the routes read them.
+    if (target == link->rootPosition)
+        std::memcpy(link->min, source, sizeof link->min);
+    else if (target == link->destPosition)
+        std::memcpy(link->max, source, sizeof link->max);
     return 1;
 }
 
@@ -429,13 +439,19 @@ void* ConvexGraphHelper::NextObject(void* current, void*)
 
 void* ConvexGraphHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext* context)
 {
-    if (!context || context->sceneSlot < 0 || context->sceneSlot >= kSceneSlotCount)
+    ConvexGraph* graph = new (std::nothrow) ConvexGraph;
+    if (!graph)
         return nullptr;
-    SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, context->sceneSlot);
-    AIManager* data = slot && slot->container ? AIManager_Attach(slot->container) : nullptr;
-    ConvexGraph* graph = data ? new (std::nothrow) ConvexGraph : nullptr;
-    if (graph)
+    graph->sceneSlot = context ? context->sceneSlot : -1;
+    // Only a slot of the scene table has a manager; a graph elsewhere stays unlinked.
+    if (graph->sceneSlot < 0 || graph->sceneSlot >= kSceneSlotCount)
+        return graph;
+    SceneSlot* slot = SceneTable_GetSlotState(&gLevelEditor, graph->sceneSlot);
+    if (AIManager* data = slot && slot->container ? AIManager_Attach(slot->container) : nullptr) {
+        graph->manager = data;
         data->graphs.Append(graph);
+        graph->name = ShortString_Create("Graph_000");
+    }
     return graph;
 }
 
@@ -644,7 +660,8 @@ void AddEdgeProperties(EdClassRegistry* registry, EdClassRecord* record)
     keyed("Float", "Cost", kEdgeCost, 4, 0);
     keyed("Short", "Destination Save Index", kEdgeDestinationSaveIndex, 2, 0);
     keyed("Int", "Destination Node ID", kEdgeDestinationNodeId, 4, 0x10000000);
-    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(base, probe.flags), 4, 0));
+    // The edge-flag word; the packed cost, kind and wall word is not the editor's.
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Flags", EdMemberOffset(base, probe.required), 4, 0));
     keyed("Float", "Min Extent", kEdgeMinExtent, 4, 0x10000000);
     keyed("Float", "Max Extent", kEdgeMaxExtent, 4, 0x10000000);
     keyed("Char", "Min Wall", kEdgeMinWallKey, 1, 0x10000000);

@@ -101,6 +101,17 @@ TEST_F(GraphClasses, NodeAccessorsNameAndIndexNodes)
     EXPECT_FLOAT_EQ(position[0], 1.0f);
     EXPECT_FLOAT_EQ(position[2], 1.0f);
     EXPECT_FLOAT_EQ(position[3], 1.0f);
+    // A moved corner moves the cached centre.
+    float centre3[3];
+    outside->GetPosition(centre3);
+    const float moved[3] = {6, 0, 0};
+    P("ConvexNode", "Vertices")->SetElement(outside, ED_TYPE_VEC3, 1, moved);
+    outside->GetPosition(centre3);
+    EXPECT_FLOAT_EQ(centre3[0], 2.0f);
+    // More than 255 corners are refused; the polygon stays.
+    const int16_t tooMany = 256;
+    EXPECT_EQ(P("ConvexNode", "Vertices Count")->SetValue(outside, ED_TYPE_SHORT, &tooMany, 2), 0);
+    EXPECT_EQ(outside->vertexCount, 3);
 
     char group[16] = "x";
     P("ConvexNode", "NodeGroupName")->GetElement(outside, ED_TYPE_STRING, -1, group);

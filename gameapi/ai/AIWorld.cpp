@@ -1,0 +1,282 @@
+#include "gameapi/ai/AIWorld.h"
+
+#include "gameapi/ai/AIBehaviour.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AIPathSearch.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/ShortString.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/scene/WanderSpline.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+template <class T>
+void DeleteList(CSListHeader<T>& list)
+{
+    while (T* object = list.First()) {
+        list.Unlink(object);
+        delete object;
+    }
+}
+
+template <class T>
+void DeleteMarked(CSListHeader<T>& list)
+{
+    for (T* o = list.First(); o;) {
+        T* next = CSListHeader<T>::Next(o);
+        if (o->attributes & kAIAutoCreated) {
+            list.Unlink(o);
+            delete o;
+        }
+        o = next;
+    }
+}
+
+void DeleteEdge(ConvexNode* owner, ConvexEdge* edge, AIManager* manager)
+{
+    AIManager_RestoreEdgeCosts(manager, edge);
+    owner->RemoveEdge(edge);
+    delete edge;
+}
+
+// The node under a point, probed from 0.1 above it 100 units down.
+ConvexNode* NodeBelow(AIManager* manager, const float* position)
+{
+    const float start[3] = {position[0], position[1] + 0.1f, position[2]};
+    const float ray[3] = {0.0f, -100.0f - 0.1f, 0.0f};
+    return ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
+}
+
+} // namespace
+
+int32_t AIManager_PostEvent(AIManager* manager, uint32_t code)
+{
+    if (!manager || !manager->container)
+        return 1;
+    AIEventData data;
+    data.value = reinterpret_cast<intptr_t>(manager);
+    return FrameworkListenerList_Dispatch(&manager->container->listeners, code, &data);
+}
+
+int32_t AIWorld_SetUpGraph(AIManager* manager)
+{
+    if (!manager || manager->setUp == 1)
+        return 1;
+    AIManager_PostEvent(manager, kEventAIRespawn);
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g)) {
+        g->manager = manager;
+        ConvexGraph_SetUp(g);
+    }
+    for (AIConvexLocatorSet* set = manager->locatorSets.First(); set;
+         set = CSListHeader<AIConvexLocatorSet>::Next(set))
+        if (set->name && strcasecmp(ShortString_Text(set->name), "VecRespawn") == 0) {
+            LocatorGrid* grid = new LocatorGrid;
+            LocatorGrid_Create(grid, set);
+            delete manager->locatorGrid;
+            manager->locatorGrid = grid;
+        }
+    manager->setUp = 1;
+    return 1;
+}
+
+void ConvexGraph_SetUp(ConvexGraph* graph)
+{
+    AIManager* manager = graph ? graph->manager : nullptr;
+    if (!manager)
+        return;
+    for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+        for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+            if (e->Kind() == kConvexEdge) {
+                e->required &= ~kEdgeFlagPermBlock;
+                AIManager_RestoreEdgeCosts(manager, e);
+            }
+    AIWorld_RebuildAutoNodes(manager);
+    int16_t index = 0;
+    for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+        n->index = index++;
+    ConvexGraph_RebuildGrid(graph);
+    for (AIConvexLocator* l = manager->locators.First(); l; l = CSListHeader<AIConvexLocator>::Next(l)) {
+        float p[3];
+        l->GetPosition(p);
+        l->node = NodeBelow(manager, p);
+    }
+    AIWorld_BuildLocatorLinks(manager);
+}
+
+void AIWorld_RebuildAutoNodes(AIManager* manager)
+{
+    AIWorld_RemoveAutoCreated(manager, 4);
+    AIManager_PostEvent(manager, kEventAIReset);
+    // Listeners append during the dispatch, so the list is read only after it.
+    for (ConvexNode* n : manager->codeMadeNodes) {
+        if (n->graph)
+            continue;
+        n->attributes |= kAIAutoCreated;
+        if (ConvexGraph* g = manager->graphs.First())
+            g->AddNode(n);
+    }
+    manager->codeMadeNodes.clear();
+}
+
+int32_t AIWorld_BuildLocatorLinks(AIManager* manager)
+{
+    AIWorld_RemoveAutoCreated(manager, 3);
+    AIManager_PostEvent(manager, kEventAILinksBuilding);
+    for (AIConvexLocatorLink* link = manager->links.First(); link; link = CSListHeader<AIConvexLocatorLink>::Next(link)) {
+        link->madeEdge = nullptr;
+        AIConvexLocator* root = link->root;
+        AIConvexLocator* dest = link->destination;
+        if (!root || !dest || !root->node || !dest->node)
+            continue;
+        float from[3], to[3];
+        root->GetPosition(from);
+        dest->GetPosition(to);
+        ConvexEdge* edge = nullptr;
+        if (link->editorFlags & 0x02) {
+            // A border across the link direction, as wide as the link, centred on the root.
+            const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+            float side[3] = {-d[2], 0.0f, d[0]}; // d x (0, 1, 0)
+            const float len = std::sqrt(side[0] * side[0] + side[2] * side[2]);
+            const float scale = len > 0.0f ? 0.5f * link->width / len : 0.0f;
+            edge = new ConvexEdge;
+            for (int k = 0; k < 3; ++k) {
+                edge->min[k] = from[k] + side[k] * scale;
+                edge->max[k] = from[k] - side[k] * scale;
+            }
+        } else {
+            ConvexLink* made = new ConvexLink;
+            std::memcpy(made->min, from, sizeof from);
+            std::memcpy(made->max, to, sizeof to);
+            std::memcpy(made->rootPosition, from, sizeof from);
+            std::memcpy(made->destPosition, to, sizeof to);
+            made->rootRadius = root->GetRadius();
+            made->rootHeight = root->height;
+            made->destRadius = dest->GetRadius();
+            made->destHeight = dest->height;
+            edge = made;
+            for (ConvexEdge* e = root->node->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                if (e->Kind() == kConvexEdge && e->destination == dest->node) {
+                    if (link->editorFlags & 0x01)
+                        e->required |= kEdgeFlagPermBlock;
+                    else
+                        e->required &= ~kEdgeFlagPermBlock;
+                    AIManager_RestoreEdgeCosts(manager, e);
+                }
+        }
+        edge->attributes |= kAIAutoCreated;
+        edge->destination = dest->node;
+        edge->required |= link->capabilityFlags;
+        const float cost = link->cost;
+        edge->SetCost(cost >= 255.0f ? 255u : cost > 0.0f ? uint32_t(cost) : 0u);
+        edge->data = link->data;
+        root->node->AddEdge(edge);
+        link->madeEdge = edge;
+    }
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+            for (ConvexEdge* e = n->edges.First(); e;) {
+                ConvexEdge* next = CSListHeader<ConvexEdge>::Next(e);
+                if (!e->destination)
+                    DeleteEdge(n, e, manager);
+                e = next;
+            }
+    manager->edgeCount = 0;
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+            for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                ++manager->edgeCount;
+    // Searches run per area: every area's items are numbered afresh.
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        g->searchArea.NumberItems();
+    for (AIConvexArea* a = manager->areas.First(); a; a = CSListHeader<AIConvexArea>::Next(a))
+        a->NumberItems();
+    return AIManager_PostEvent(manager, kEventAILinksBuilt);
+}
+
+void AIWorld_RemoveAutoCreated(AIManager* manager, uint32_t mask)
+{
+    if (!manager)
+        return;
+    if (mask & 3)
+        for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+            for (ConvexNode* n = g->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+                for (ConvexEdge* e = n->edges.First(); e;) {
+                    ConvexEdge* next = CSListHeader<ConvexEdge>::Next(e);
+                    if (e->attributes & kAIAutoCreated)
+                        DeleteEdge(n, e, manager);
+                    e = next;
+                }
+    if (mask & 1)
+        DeleteMarked(manager->links);
+    if (mask & 2)
+        DeleteMarked(manager->areas);
+    if (mask & 4) {
+        for (ConvexNode* n : manager->codeMadeNodes)
+            if (!n->graph)
+                delete n;
+        manager->codeMadeNodes.clear();
+        for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+            for (ConvexNode* n = g->nodes.First(); n;) {
+                ConvexNode* next = CSListHeader<ConvexNode>::Next(n);
+                if (n->attributes & kAIAutoCreated) {
+                    // Edges into the going node go with it.
+                    for (ConvexNode* m = g->nodes.First(); m; m = CSListHeader<ConvexNode>::Next(m))
+                        for (ConvexEdge* e = m->edges.First(); e;) {
+                            ConvexEdge* after = CSListHeader<ConvexEdge>::Next(e);
+                            if (e->destination == n)
+                                DeleteEdge(m, e, manager);
+                            e = after;
+                        }
+                    for (auto& cell : g->cells)
+                        std::erase(cell, n);
+                    g->nodes.Unlink(n);
+                    delete n;
+                }
+                n = next;
+            }
+    }
+}
+
+void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
+{
+    if (!manager)
+        return;
+    if (postEvent)
+        AIManager_PostEvent(manager, kEventAIRespawn);
+    manager->clock = 0.0f;
+    delete manager->savedEdges;
+    manager->savedEdges = nullptr;
+    manager->current = nullptr;
+    // Queued queries belong to their requesters: unlink, never delete.
+    for (QueryList& list : manager->queries)
+        while (SearchQuery* q = list.First())
+            list.Unlink(q);
+    while (RouteCacheEntry* r = manager->routes.First())
+        RouteCacheEntry_Release(&manager->routes, r);
+    while (RouteCacheEntry* r = manager->failedKeys.First())
+        RouteCacheEntry_Release(&manager->failedKeys, r);
+    for (ConvexNode* n : manager->codeMadeNodes)
+        if (!n->graph)
+            delete n;
+    manager->codeMadeNodes.clear();
+    AIManager_RestoreEdgeCosts(manager, nullptr);
+    DeleteList(manager->graphs);
+    DeleteList(manager->locators);
+    DeleteList(manager->links);
+    DeleteList(manager->locatorSets);
+    DeleteList(manager->spawners);
+    DeleteList(manager->groupers);
+    DeleteList(manager->areas);
+    while (AIBehaviour* b = manager->behaviours.First()) {
+        manager->behaviours.Unlink(b);
+        delete b;
+    }
+    delete manager->locatorGrid;
+    manager->locatorGrid = nullptr;
+    DeleteList(manager->splines);
+    manager->edgeCount = 0;
+}

@@ -1,0 +1,363 @@
+#include "gameapi/ai/AIWorld.h"
+
+#include "gameapi/ai/AIBehaviour.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/ai/ConvexGraphClasses.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobalsKept_test.h"
+#include "gameapi/framework/ShortString.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/levels/LevelEditor.h"
+
+#include "gameapi/ai/ConvexCells_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using ai::test::SquareCell;
+
+// Records the AI events posted to its container, and may act on them.
+class Recorder : public IFrameworkEventListener {
+public:
+    explicit Recorder(LevelContainer* container) : IFrameworkEventListener(0xFFFFFFFFu, 0), container_(container)
+    {
+        CMListBase::PushBack(&container_->listeners, this);
+    }
+    ~Recorder() override { FrameworkListenerList_Remove(&container_->listeners, this); }
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        codes.push_back(type);
+        if (onEvent)
+            onEvent(type, event);
+        return 1;
+    }
+    std::vector<uint32_t> codes;
+    std::function<void(uint32_t, FrameworkEventData*)> onEvent;
+
+private:
+    LevelContainer* container_;
+};
+
+// A level container with its AI manager and a row of unit cells joined both
+// ways, the cells' editor ids their positions in the row.
+class World : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        container = LevelContainer_Create("Level", nullptr);
+        manager = AIManager_Attach(container);
+        graph = new ConvexGraph;
+        manager->graphs.Append(graph);
+        for (int i = 0; i < 4; ++i) {
+            ConvexNode* n = SquareCell(float(i), 0, 1);
+            n->saveIndex = int16_t(i);
+            graph->AddNode(n);
+            cells.push_back(n);
+        }
+        for (int i = 0; i + 1 < 4; ++i) {
+            Join(i, i + 1);
+            Join(i + 1, i);
+        }
+    }
+    void TearDown() override
+    {
+        AIManager_Detach(container);
+        delete container;
+    }
+    // A plain edge across the shared side, its ends in the order that puts
+    // the owner on the positive side of (max - min) x up.
+    ConvexEdge* Join(int from, int to)
+    {
+        ConvexEdge* e = new ConvexEdge;
+        const float x = float(std::max(from, to));
+        const bool right = to > from;
+        e->min[0] = e->max[0] = x;
+        e->min[2] = right ? 0.0f : 1.0f;
+        e->max[2] = right ? 1.0f : 0.0f;
+        e->destination = cells[size_t(to)];
+        e->destinationSaveIndex = int16_t(to);
+        cells[size_t(from)]->AddEdge(e);
+        return e;
+    }
+    AIConvexLocator* Locator(float x, float z, float radius = 0.3f)
+    {
+        AIConvexLocator* l = new AIConvexLocator;
+        const float p[3] = {x, 0.0f, z};
+        l->SetPosition(p);
+        l->radius = radius;
+        manager->locators.Append(l);
+        return l;
+    }
+    size_t CountEdges(uint32_t attributeBit = 0) const
+    {
+        size_t n = 0;
+        for (ConvexNode* c = graph->nodes.First(); c; c = CSListHeader<ConvexNode>::Next(c))
+            for (ConvexEdge* e = c->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                if (!attributeBit || (e->attributes & attributeBit))
+                    ++n;
+        return n;
+    }
+
+    LevelContainer* container = nullptr;
+    AIManager* manager = nullptr;
+    ConvexGraph* graph = nullptr;
+    std::vector<ConvexNode*> cells;
+};
+
+} // namespace
+
+TEST_F(World, TheManagerServesEightClassesAndNamesItself)
+{
+    EXPECT_EQ(manager->GetClassCount(), 8);
+    EXPECT_EQ(manager->ClassCount(), 8);
+    EXPECT_EQ(manager->GetClassId(8), 0);
+    EXPECT_EQ(manager->GetClassId(-1), 0);
+    EXPECT_STREQ(manager->GetName(), "AI Manager");
+    EXPECT_EQ(manager->CreateObject(nullptr, 0, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(manager->container, container);
+    EXPECT_FLOAT_EQ(manager->searchBudget, 16.666666f);
+}
+
+TEST_F(World, SetUpPostsItsEventsInOrderAndOnlyOnceUntilARebuild)
+{
+    Recorder recorder(container);
+    EXPECT_EQ(manager->HandleEvent(kEventLevelStarted, nullptr), 1);
+    const std::vector<uint32_t> setUp = {kEventAIRespawn, kEventAIReset, kEventAILinksBuilding, kEventAILinksBuilt};
+    EXPECT_EQ(recorder.codes, setUp);
+    EXPECT_EQ(manager->setUp, 1u);
+    EXPECT_EQ(manager->edgeCount, 6u);
+    EXPECT_GT(graph->lookupMode, 0);
+
+    recorder.codes.clear();
+    manager->HandleEvent(kEventLevelStarted, nullptr);
+    EXPECT_TRUE(recorder.codes.empty());
+    manager->HandleEvent(kEventAIWorldRebuild, nullptr);
+    EXPECT_EQ(recorder.codes, setUp);
+    recorder.codes.clear();
+    manager->HandleEvent(kEventAIWorldRebuild, nullptr);
+    EXPECT_EQ(recorder.codes, setUp);
+
+    // A reset empties the grid cells before the set-up fills them again.
+    recorder.codes.clear();
+    size_t listedDuringReset = 99;
+    recorder.onEvent = [&](uint32_t code, FrameworkEventData*) {
+        if (code == kEventAIRespawn) {
+            listedDuringReset = 0;
+            for (const auto& cell : graph->cells)
+                listedDuringReset += cell.size();
+        }
+    };
+    manager->HandleEvent(kEventAIWorldReset, nullptr);
+    EXPECT_EQ(listedDuringReset, 0u);
+    EXPECT_EQ(recorder.codes, setUp);
+    EXPECT_EQ(manager->HandleEvent(0x12345, nullptr), 1);
+}
+
+TEST_F(World, SetUpTwiceLeavesOneCopyOfEverythingMadeByCode)
+{
+    Recorder recorder(container);
+    // A gizmo makes one node of its own at every set-up.
+    // A gizmo makes one node and one area of its own at every set-up.
+    recorder.onEvent = [&](uint32_t code, FrameworkEventData*) {
+        if (code == kEventAIReset)
+            manager->codeMadeNodes.push_back(SquareCell(10, 10, 1));
+        if (code == kEventAILinksBuilding) {
+            AIConvexArea* area = new AIConvexArea;
+            area->attributes |= kAIAutoCreated;
+            manager->areas.Append(area);
+        }
+    };
+    manager->areas.Append(new AIConvexArea); // placed by hand: stays
+    AIConvexLocatorSet* respawn = new AIConvexLocatorSet;
+    respawn->name = ShortString_Create("vecrespawn");
+    manager->locatorSets.Append(respawn);
+    AIConvexLocator* a = Locator(0.5f, 0.5f);
+    AIConvexLocator* b = Locator(3.5f, 0.5f);
+    AIConvexLocatorLink* jump = new AIConvexLocatorLink;
+    jump->root = a;
+    jump->destination = b;
+    jump->cost = 7.9f;
+    jump->capabilityFlags = 0x4;
+    manager->links.Append(jump);
+    AIConvexLocatorLink* border = new AIConvexLocatorLink;
+    border->root = b;
+    border->destination = a;
+    border->editorFlags = 0x02;
+    border->width = 2.0f;
+    manager->links.Append(border);
+    AIConvexLocatorLink* dangling = new AIConvexLocatorLink;
+    dangling->root = a;
+    manager->links.Append(dangling);
+
+    AIConvexLocatorSet_AddLocator(respawn, a);
+    AIConvexLocatorSet_AddLocator(respawn, b);
+    for (int round = 0; round < 2; ++round) {
+        manager->setUp = 0;
+        AIWorld_SetUpGraph(manager);
+        EXPECT_EQ(manager->areas.count, 2u) << round;
+        ASSERT_NE(manager->locatorGrid, nullptr);
+        EXPECT_EQ(manager->locatorGrid->set, respawn);
+        EXPECT_EQ(manager->locatorGrid->count, 2);
+        EXPECT_EQ(a->node, cells[0]);
+        EXPECT_EQ(b->node, cells[3]);
+        EXPECT_EQ(CountEdges(kAIAutoCreated), 2u) << round;
+        EXPECT_EQ(CountEdges(), 8u) << round;
+        EXPECT_EQ(graph->nodes.count, 5u) << round;
+        EXPECT_EQ(manager->edgeCount, 8u);
+    }
+    EXPECT_EQ(dangling->madeEdge, nullptr);
+
+    // The jump became a link with the locators' ends and radii.
+    ASSERT_NE(jump->madeEdge, nullptr);
+    EXPECT_EQ(jump->madeEdge->Kind(), uint32_t(kConvexLink));
+    EXPECT_EQ(jump->madeEdge->source, cells[0]);
+    EXPECT_EQ(jump->madeEdge->destination, cells[3]);
+    EXPECT_EQ(jump->madeEdge->GetCost(), 7.0f);
+    EXPECT_EQ(jump->madeEdge->required & 0x4, 0x4u);
+    EXPECT_FLOAT_EQ(static_cast<ConvexLink*>(jump->madeEdge)->rootRadius, 0.3f);
+
+    // The 0x02 link became a border as long as its width, centred on its
+    // root locator and across the link's direction.
+    ConvexEdge* e = border->madeEdge;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Kind(), uint32_t(kConvexEdge));
+    EXPECT_EQ(e->source, cells[3]);
+    EXPECT_EQ(e->destination, cells[0]);
+    EXPECT_NEAR(std::hypot(e->max[0] - e->min[0], e->max[2] - e->min[2]), 2.0f, 1e-5f);
+    EXPECT_NEAR(0.5f * (e->min[0] + e->max[0]), 3.5f, 1e-5f);
+    EXPECT_NEAR(0.5f * (e->min[2] + e->max[2]), 0.5f, 1e-5f);
+    EXPECT_NEAR(e->min[0], e->max[0], 1e-5f);
+}
+
+TEST_F(World, ALinkWithoutTheBorderBitClosesOrOpensTheDirectEdges)
+{
+    AIConvexLocator* a = Locator(0.5f, 0.5f);
+    AIConvexLocator* b = Locator(1.5f, 0.5f);
+    AIConvexLocatorLink* link = new AIConvexLocatorLink;
+    link->root = a;
+    link->destination = b;
+    link->editorFlags = 0x01;
+    manager->links.Append(link);
+    AIWorld_SetUpGraph(manager);
+    ConvexEdge* direct = cells[0]->edges.First();
+    ASSERT_EQ(direct->destination, cells[1]);
+    EXPECT_NE(direct->required & kEdgeFlagPermBlock, 0u);
+    link->editorFlags = 0;
+    manager->HandleEvent(kEventAIWorldRebuild, nullptr);
+    EXPECT_EQ(direct->required & kEdgeFlagPermBlock, 0u);
+}
+
+TEST_F(World, AnEditorDataLoadRelinksAndTurnsPlainEdges)
+{
+    ry::test::FrameworkGlobalsKept kept;
+    LevelContainerManager containers;
+    // A load for a container the framework does not list changes nothing.
+    ConvexEdge* first = cells[0]->edges.First();
+    first->destination = nullptr;
+    manager->HandleEvent(kEventEditorDataLoadEnd, nullptr);
+    EXPECT_EQ(first->destination, nullptr);
+
+    containers.containers.Append(container);
+    // Turn two edges the wrong way round and give one a target id nobody has.
+    ConvexEdge* turned = cells[1]->edges.First();
+    std::swap(turned->min[2], turned->max[2]);
+    turned->flags |= kEdgeMinWall;
+    ConvexEdge* orphan = cells[3]->edges.First();
+    orphan->destinationSaveIndex = 77;
+    manager->HandleEvent(kEventEditorDataLoadEnd, nullptr);
+    containers.containers.Unlink(container);
+
+    EXPECT_EQ(first->destination, cells[1]);
+    EXPECT_EQ(orphan->destination, nullptr);
+    EXPECT_EQ(turned->flags & (kEdgeMinWall | kEdgeMaxWall), kEdgeMaxWall);
+    for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+        for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {
+            float owner[3];
+            n->GetPosition(owner);
+            const float d[3] = {e->max[0] - e->min[0], e->max[1] - e->min[1], e->max[2] - e->min[2]};
+            const float v[3] = {owner[0] - e->min[0], owner[1] - e->min[1], owner[2] - e->min[2]};
+            EXPECT_GE(-d[2] * v[0] + d[0] * v[2], 0.0f);
+        }
+    // The orphan goes at the next set-up.
+    AIWorld_SetUpGraph(manager);
+    for (ConvexEdge* e = cells[3]->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+        EXPECT_NE(e, orphan);
+    EXPECT_EQ(CountEdges(), 5u);
+}
+
+TEST_F(World, ClearingEmptiesEveryListAndCanRunTwice)
+{
+    Recorder recorder(container);
+    Locator(0.5f, 0.5f);
+    manager->areas.Append(new AIConvexArea);
+    manager->behaviours.Append(AIBehaviour_Create(4));
+    SearchQuery queued;
+    manager->queries[1].Append(&queued);
+    AIWorld_SetUpGraph(manager);
+    recorder.codes.clear();
+    AIWorld_ClearGraph(manager, 1);
+    AIWorld_ClearGraph(manager, 0);
+    EXPECT_EQ(recorder.codes, std::vector<uint32_t>{kEventAIRespawn});
+    EXPECT_EQ(manager->graphs.count, 0u);
+    EXPECT_EQ(manager->locators.count, 0u);
+    EXPECT_EQ(manager->areas.count, 0u);
+    EXPECT_EQ(manager->behaviours.count, 0u);
+    EXPECT_EQ(manager->edgeCount, 0u);
+    // Queued queries are their requesters': unlinked, not deleted.
+    EXPECT_EQ(manager->queries[1].count, 0u);
+    EXPECT_EQ(queued.state, kQuerySearching);
+}
+
+TEST(AIBehaviours, NamesAndThePathTimer)
+{
+    const char* names[] = {"Path To Target", "Direct To Target", "Wander", "Circle Target", "Retreat"};
+    for (int kind = 2; kind <= 6; ++kind) {
+        AIBehaviour* b = AIBehaviour_Create(kind);
+        ASSERT_NE(b, nullptr);
+        EXPECT_STREQ(b->GetName(), names[kind - 2]);
+        EXPECT_EQ(b->Steer(nullptr), 0);
+        delete b;
+    }
+    EXPECT_EQ(AIBehaviour_Create(1), nullptr);
+    PathToTarget path;
+    path.timer = 0.02f;
+    const float dt = 0.05f;
+    path.Update(&dt);
+    EXPECT_NEAR(path.timer, -0.03f, 1e-6f);
+    path.Update(&dt);
+    EXPECT_NEAR(path.timer, -0.03f, 1e-6f);
+}
+
+TEST(AIGraphPlaceables, AGraphMadeInASlotWithAManagerIsNamedAndListed)
+{
+    const int32_t slot = 17;
+    LevelContainer* container = LevelContainer_Create("Level", nullptr);
+    gLevelEditor.slots[slot].container = container;
+    const EdCreationContext inSlot{1, slot, 0};
+    auto* graph = static_cast<ConvexGraph*>(ConvexGraphHelper_Get()->CreateObject(nullptr, 0, 0, 0, &inSlot));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_STREQ(ShortString_Text(graph->name), "Graph_000");
+    AIManager* manager = container->aiManager;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(graph->manager, manager);
+    EXPECT_EQ(manager->graphs.First(), graph);
+
+    const EdCreationContext outside{1, 120, 0};
+    auto* loose = static_cast<ConvexGraph*>(ConvexGraphHelper_Get()->CreateObject(nullptr, 0, 0, 0, &outside));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->manager, nullptr);
+    EXPECT_EQ(loose->name, nullptr);
+    EXPECT_EQ(manager->graphs.count, 1u);
+    delete loose;
+
+    AIManager_Detach(container);
+    gLevelEditor.slots[slot].container = nullptr;
+    delete container;
+}
