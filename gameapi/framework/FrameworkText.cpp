@@ -1,5 +1,6 @@
 #include "gameapi/framework/FrameworkText.h"
 
+#include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rystring.h"
@@ -8,11 +9,32 @@
 #include <cstring>
 #include <limits>
 
-FrameworkFonts gFrameworkFonts = [] {
-    FrameworkFonts f{};
+namespace {
+void DrawGlyphs(RyQFnt* font, const uint16_t* glyphs)
+{
+    RyQFontDrawText(font, glyphs, ryQFntState.flags);
+}
+} // namespace
+
+GUITextState GUITextState_Initial()
+{
+    GUITextState f{};
     f.fontScale = 1.0f;
+    f.horizontalScale = f.verticalScale = 1.0f;
+    static const uint8_t kPalette[3][10] = {{128, 128, 0, 0, 0, 128, 128, 128, 0, 0},
+                                            {128, 0, 128, 0, 128, 0, 128, 96, 0, 0},
+                                            {128, 0, 0, 128, 128, 128, 0, 0, 0, 0}};
+    std::memcpy(f.palette, kPalette, sizeof kPalette);
+    f.halveColour = 1;
+    f.flagPush = 1;
+    f.buttonStretch = 1.0f;
+    f.boxAspect = 1.0f;
+    f.colourWord = 0x80808080u;
+    f.drawGlyphs = DrawGlyphs;
     return f;
-}();
+}
+
+GUITextState gFrameworkFonts = GUITextState_Initial();
 
 namespace {
 

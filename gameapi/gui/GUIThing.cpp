@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParticle.h"
@@ -319,10 +320,15 @@ void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
         UpdatePlayEngine(pads, padCount, delta);
     for (ISerialise* item = deferredDeletes.First(); item;) {
         ISerialise* next = ISerialiseList::Next(item);
-        auto* collection = static_cast<PageCollection*>(item);
-        if (collection->releaseCountdown <= 0 || --collection->releaseCountdown == 0) {
-            deferredDeletes.Unlink(collection);
-            delete collection;
+        // Collections and assets wait out their countdowns alike.
+        int32_t* countdown = nullptr;
+        if (auto* collection = dynamic_cast<PageCollection*>(item))
+            countdown = &collection->releaseCountdown;
+        else if (auto* asset = dynamic_cast<GUIAsset*>(item))
+            countdown = &asset->releaseCountdown;
+        if (!countdown || *countdown <= 0 || --*countdown == 0) {
+            deferredDeletes.Unlink(item);
+            delete item;
         }
         item = next;
     }
@@ -423,11 +429,6 @@ void GameGUIThing::Update(ThingProcessData* data, const int32_t*, int32_t)
 void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)
 {
     RenderFrame();
-}
-
-void GameGUIThing::FixUpStringTableText()
-{
-    PENDING("GameGUIThing::FixUpStringTableText");
 }
 
 void GameGUIThing::AddUser(const void* user)
