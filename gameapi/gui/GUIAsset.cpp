@@ -16,6 +16,7 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint8_t gGUIAssetFilter = 1;
@@ -94,6 +95,13 @@ void GUIAsset::Delete()
 }
 
 GUIAsset::GUIAsset(const char* typeName) : ISerialise(typeName) {}
+
+GUIAsset::~GUIAsset()
+{
+    // A batch load never reaches a destroyed asset.
+    auto& pending = GUI_PendingAssets();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+}
 
 void GUIAsset::CopyFrom(const ISerialise& source)
 {
@@ -291,7 +299,6 @@ GUIAsset* GUIAssetList::FindOrCreate(const char* wantedName, const char* wantedP
     }
     GUIAsset* asset = CreateAsset();
     assets.Adopt(asset);
-    asset->parent = parent;
     if (created)
         *created = true;
     return asset;

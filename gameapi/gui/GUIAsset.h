@@ -25,6 +25,7 @@ constexpr uint32_t kEditorOnly = 1u << 2;
 class GUIAsset : public ISerialise, public GUILocalised {
 public:
     GUIAsset(const GUIAsset&) = delete;
+    ~GUIAsset() override;
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
     // Loads the file; 1 on success (a plain asset has nothing to load).

@@ -438,6 +438,7 @@ protected:
         GUI_Bitmaps().assets.DeleteAll();
         GUI_PendingAssets().clear();
         gGUIDefaultFont = nullptr;
+        PlayEngine_SetLanguagePlatform(2, kGUIPlatformPc);
         RyStringBankSetCurrent(0);
         RyStringBankLoad("none", "LABEL", "ENGLISH");
         ry::test::TestFilesClear();
@@ -457,7 +458,8 @@ protected:
         return GUIBlock("font", {{"Name", std::string("\"") + name + "\""},
                                  {"FullPath", std::string("\"") + name + ".ft2\""},
                                  {"Platforms", std::to_string(platforms)},
-                                 {"DefaultFont", isDefault ? "1" : "0"}});
+                                 {"DefaultFont", isDefault ? "1" : "0"}, {"EditorOnly", "0"}, {"ForExport", "1"},
+                                 {"Language", "-1"}});
     }
     static std::string Text(const char* name, const char* text, const char* font)
     {
@@ -523,7 +525,8 @@ TEST_F(GUITextObjectTest, AssetsAreSharedByNameAndPathAndReleasedLate)
 {
     auto bitmap = [](const char* name, const char* path) {
         return GUIBlock("bitmap", {{"Name", std::string("\"") + name + "\""},
-                                   {"FullPath", std::string("\"") + path + "\""}});
+                                   {"FullPath", std::string("\"") + path + "\""},
+                                   {"EditorOnly", "0"}, {"ForExport", "1"}, {"Language", "-1"}, {"Platforms", "-1"}});
     };
     const std::string panel = GUIBlock("panel", {{"Name", "\"p1\""}, {"Bitmap", "\"B\""}}) +
                               GUIBlock("panel", {{"Name", "\"p2\""}, {"Bitmap", "\"B\""}});
