@@ -74,6 +74,10 @@ constexpr uint16_t kButtonIconCount = 20;
 // when the font does not load. Blocks are cut from [*cursor, *end) when given.
 RyQFnt* Fonts_Load(const char* name, const char* name2, int32_t flag, int32_t size, uint8_t** cursor = nullptr,
                    uint8_t** end = nullptr);
+// Gives the font's button icons the button font's advances, scaled by the
+// ratio of the fonts' height metrics times the font scale; nothing when
+// either font lacks a code table or the button font has no height.
+void Fonts_CopyButtonWidths(RyQFnt* font, const RyQFnt* button, float fontScale);
 // Loads the button-icon font once and gives the main font's button icons the
 // button font's widths scaled to the main font.
 RyQFnt* Fonts_LoadButtonFont(const char* name, const char* name2, int32_t flag, float scale, uint8_t** cursor = nullptr,

@@ -44,13 +44,6 @@ void Corner(const float p[3], uint32_t stored, uint8_t normalByte, float u, floa
     RyPrimVertexDone(0);
 }
 
-void Span(uint32_t alignment, float* lo, float* hi)
-{
-    if (alignment == 1) *lo = -1.0f, *hi = 0.0f;
-    else if (alignment == 2) *lo = -0.5f, *hi = 0.5f;
-    else *lo = 0.0f, *hi = 1.0f;
-}
-
 void Weld(float p[3])
 {
     GUIWeldTable& t = g_guiWeld;
@@ -76,6 +69,13 @@ void GUIObject_SetWeldMode(uint32_t objectFlags)
     const uint8_t on = (objectFlags & 0x40u) ? 1 : 0;
     if (on && !g_guiWeld.on) g_guiWeld.count = 0;
     g_guiWeld.on = on;
+}
+
+void GUIQuad_AlignmentSpan(uint32_t alignment, float* lo, float* hi)
+{
+    if (alignment == 1) *lo = -1.0f, *hi = 0.0f;
+    else if (alignment == 2) *lo = -0.5f, *hi = 0.5f;
+    else *lo = 0.0f, *hi = 1.0f;
 }
 
 void FrameworkScreenGrab_Draw(FrameworkScreenGrabThing* grab)
@@ -128,8 +128,8 @@ void GUIPanel_DrawQuad(const GUIPanelTextureSet* set, const float* matrix, const
     RYMTL* m = material;
     if (!m && set->materials && materialIndex < set->materialCount) m = set->materials[materialIndex];
     float x0, x1, y0, y1;
-    Span(horizontal, &x0, &x1);
-    Span(vertical, &y0, &y1);
+    GUIQuad_AlignmentSpan(horizontal, &x0, &x1);
+    GUIQuad_AlignmentSpan(vertical, &y0, &y1);
     float corners[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0}};
     RyPrim2DModePush(1, 0);
     const float* batchMatrix = matrix;

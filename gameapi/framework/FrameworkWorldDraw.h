@@ -36,6 +36,9 @@ extern int32_t g_frameworkMenuState;
 extern int32_t g_frameworkCameraSlot;
 
 void FrameworkScreenGrab_Draw(FrameworkScreenGrabThing* grab);
+// The unit span of a quad along one axis for an alignment: 0 gives (0, 1),
+// 1 gives (-1, 0), 2 gives (-0.5, 0.5); other values as 0.
+void GUIQuad_AlignmentSpan(uint32_t alignment, float* lo, float* hi);
 // uv: {ua, va, ub, vb}; colours: four caller-form corner colours.
 void GUIPanel_DrawQuad(const GUIPanelTextureSet* set, const float* matrix, const float uv[4],
                        const uint32_t colours[4], uint32_t horizontal, uint32_t vertical, uint32_t materialIndex,

@@ -1,6 +1,7 @@
 #include "gameapi/gui/GUIFont.h"
 
 #include "Tevra/Source/DirectInput/CGamePadController.h"
+#include "gameapi/framework/FrameworkText.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUITextPrint.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint8_t kLayerCopyFlags = 44;
 constexpr uint8_t kButtonCopyFlags = 76;
-constexpr uint16_t kButtonFirst = 0x531, kButtonLast = 0x544;
 
 GUIButtonFontSet gSets[kButtonSets];
 
@@ -27,13 +27,6 @@ RyQFnt* LoadBase(const char* name)
 {
     std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
     return RyQFntLoad(name, nullptr, 4, 1, nullptr, nullptr);
-}
-
-float Advance(const RyQFnt* font, uint16_t glyph)
-{
-    float a;
-    std::memcpy(&a, &font->glyphs[glyph].words[2], sizeof a);
-    return a;
 }
 
 // Gives the GUI fonts' button glyphs of one layer the button font's
@@ -44,25 +37,7 @@ void CopyWidths(int32_t layer, RyQFnt* buttonCopy)
     for (ISerialise* member = GUI_Fonts().assets.First(); member; member = ISerialiseList::Next(member)) {
         auto* asset = static_cast<GameGUI::GUIFont*>(member);
         RyQFnt* g = asset->layerFonts[layer] ? asset->layerFonts[layer] : t.mainFont;
-        RyQFnt* b = buttonCopy ? buttonCopy : t.buttonFont;
-        if (!g || !b || !g->codes || !b->codes || b->cellHeight == 0.0f)
-            continue;
-        const float r = g->cellHeight / b->cellHeight * t.fontScale;
-        for (uint32_t i = 0; i < b->codeCount; ++i) {
-            const uint16_t code = b->codes[i].values[0], bGlyph = b->codes[i].values[1];
-            if (code < kButtonFirst || code > kButtonLast || bGlyph >= b->glyphCount)
-                continue;
-            for (uint32_t j = 0; j < g->codeCount; ++j) {
-                if (g->codes[j].values[0] != code)
-                    continue;
-                const uint16_t gGlyph = g->codes[j].values[1];
-                if (gGlyph < g->glyphCount) {
-                    const float advance = Advance(b, bGlyph) * r;
-                    std::memcpy(&g->glyphs[gGlyph].words[2], &advance, sizeof advance);
-                }
-                break;
-            }
-        }
+        Fonts_CopyButtonWidths(g, buttonCopy ? buttonCopy : t.buttonFont, t.fontScale);
     }
 }
 

@@ -15,16 +15,6 @@ namespace {
 constexpr uint32_t kTexturedFormat = 37, kFlatFormat = 5;
 constexpr int32_t kGUIView = 2;
 
-void Span(uint32_t alignment, float* lo, float* hi)
-{
-    if (alignment == 1)
-        *lo = -1.0f, *hi = 0.0f;
-    else if (alignment == 2)
-        *lo = -0.5f, *hi = 0.5f;
-    else
-        *lo = 0.0f, *hi = 1.0f;
-}
-
 // Alpha and blue, green, red in the render core's order.
 uint32_t Repack(uint32_t word)
 {
@@ -35,8 +25,8 @@ void Emit(uint32_t format, const float* matrix, const float uv[4], const uint32_
           uint32_t vertical, RYMTL* material)
 {
     float xa, xb, ya, yb;
-    Span(horizontal, &xa, &xb);
-    Span(vertical, &ya, &yb);
+    GUIQuad_AlignmentSpan(horizontal, &xa, &xb);
+    GUIQuad_AlignmentSpan(vertical, &ya, &yb);
     const float corners[4][3] = {{xa, ya, 0}, {xb, ya, 0}, {xa, yb, 0}, {xb, yb, 0}};
     const float tex[4][2] = {{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[0], uv[3]}, {uv[2], uv[3]}};
     RyViewStackPush(kGUIView, 0);

@@ -1,5 +1,6 @@
 #include "gameapi/gui/GUITextPrint.h"
 
+#include "gameapi/Support/Memory/MemoryManager.h"
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIBlock_test.h"
 #include "gameapi/gui/GUIFont.h"
@@ -541,6 +542,7 @@ TEST_F(GUITextObjectTest, AssetsAreSharedByNameAndPathAndReleasedLate)
     EXPECT_EQ(b->useCount, 2);
     EXPECT_FLOAT_EQ(p1->scale[0], 0.1f);
 
+    GUIAsset* other = static_cast<GUIAsset*>(ISerialiseList::Next(b));
     b->Delete();
     EXPECT_EQ(p1->bitmap, nullptr);
     EXPECT_EQ(p2->bitmap, nullptr);
@@ -550,6 +552,10 @@ TEST_F(GUITextObjectTest, AssetsAreSharedByNameAndPathAndReleasedLate)
         gui_->UpdateFrame(0.0f);
     }
     EXPECT_EQ(gui_->deferredDeletes.count, 0) << "destroyed on the fourth update";
+    ASSERT_EQ(GUI_PendingAssets().size(), 1u) << "a destroyed asset leaves the pending loads";
+    EXPECT_EQ(GUI_PendingAssets()[0], other);
+    GUI_LoadPendingAssets(); // reaches only the living asset
+    EXPECT_TRUE(GUI_PendingAssets().empty());
 
     GUIDrawObject** found = nullptr;
     EXPECT_EQ(gui_->CollectDrawObjects("ClipPage", &found, nullptr, false), 1);
@@ -560,6 +566,22 @@ TEST_F(GUITextObjectTest, AssetsAreSharedByNameAndPathAndReleasedLate)
     EXPECT_EQ(gui_->CollectDrawObjects("nothing", &found, nullptr, false), 0);
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(gui_->CollectDrawObjects("panel", nullptr, nullptr, false), 2);
+}
+
+TEST(GUIMemPoolTest, SmallBlocksGoToTheirSizeClassAtEightBytesOrMore)
+{
+    alignas(16) static uint8_t buffer[4096];
+    uint8_t* cursor = buffer;
+    uint8_t* end = buffer + sizeof buffer;
+    MemoryManager pool("gui test pool");
+    MemoryManager_SetRange(&pool, &cursor, &end);
+    void* block = MemoryManager_Alloc(&pool, 8, 4);
+    ASSERT_NE(block, nullptr);
+    GUIMemPool_Free(&pool, block, 3, 0);
+    EXPECT_EQ(pool.poolCounts[1], 1) << "3 bytes are filed at the aligned size 8, class 1";
+    EXPECT_EQ(pool.poolCounts[0], 0);
+    EXPECT_EQ(MemoryManager_Alloc(&pool, 8, 4), block) << "the next 8-byte block comes from that class";
+    GUIMemPool_Free(nullptr, block, 3, 0); // no pool: nothing
 }
 
 TEST_F(GUITextObjectTest, ButtonFontsFollowThePlatformAndThePad)
@@ -589,6 +611,37 @@ TEST_F(GUITextObjectTest, ButtonFontsFollowThePlatformAndThePad)
     font->layerFonts[3] = nullptr;
     for (int32_t s = 0; s < kButtonSets; ++s)
         GUIButtonFonts_Set(s) = saved[s];
+}
+
+TEST_F(GUITextObjectTest, BoxedObjectsDrawInTheirLayerFontWithHalfTheColourAlpha)
+{
+    GUIText object("t");
+    GUIString_Assign(&object.text, "A~1B", 4);
+    GameGUI::GUIFont asset;
+    object.SetFont(&asset);
+    uint32_t colour = 0xFE204080u; // alpha 254, blue 0x20, green 0x40, red 0x80
+
+    object.Draw(RyMtxIdentity, colour);
+    EXPECT_TRUE(gRuns.empty()) << "a font without a copy for the layer draws nothing";
+
+    asset.layerFonts[GUIFont_Layer(object.RenderOrder())] = &main_.font;
+    object.Draw(RyMtxIdentity, colour);
+    ASSERT_EQ(gRuns.size(), 2u);
+    EXPECT_EQ(Drawn(), "AB") << "markup is read in boxed text";
+    for (const DrawnRun& r : gRuns)
+        EXPECT_EQ(r.font, &main_.font) << "the object's font stands in for the current one";
+    EXPECT_EQ(gRuns[0].colour, 0x7F102040u) << "the caller's colour at half the colour word's alpha";
+    EXPECT_NE(gRuns[1].colour & 0xFFFFFFu, gRuns[0].colour & 0xFFFFFFu) << "the palette colour";
+    EXPECT_EQ(GUIText_State().overrideFont, nullptr) << "the override font is given back";
+    EXPECT_EQ(ryQFntState.mode, 4) << "the 3-D text mode stays";
+    EXPECT_EQ(ryQFntState.flagCount, savedQFnt_.flagCount) << "the flag word is popped";
+
+    gRuns.clear();
+    object.SetFont(nullptr);
+    ASSERT_EQ(GUI_Fonts().assets.First(), nullptr);
+    gGUIDefaultFont = nullptr;
+    object.Draw(RyMtxIdentity, colour);
+    EXPECT_TRUE(gRuns.empty()) << "no font asset anywhere: nothing drawn";
 }
 
 TEST_F(GUITextObjectTest, FontLoadsTheNameWithoutItsExtension)
