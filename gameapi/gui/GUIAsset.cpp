@@ -1,6 +1,11 @@
 #include "gameapi/gui/GUIAsset.h"
 
 #include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryaccessors2.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIFont.h"
 #include "gameapi/gui/GUIPanel.h"
@@ -248,8 +253,47 @@ void GUISceneGSC::CopyFrom(const ISerialise& source)
     GUIAsset::CopyFrom(source);
 }
 
+GUISceneGSC::~GUISceneGSC()
+{
+    if (scene && (assetFlags & GUIAssetFlags::kForExport))
+        RySceneRelease(scene);
+    scene = nullptr;
+    if (sceneSlot >= 0)
+        SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
+    sceneSlot = -1;
+}
+
+int32_t GUISceneGSC::Load(const char* fileName)
+{
+    static int32_t loads = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+        const uint32_t previous = RySetLoadMode((assetFlags & GUIAssetFlags::kAnimateMtlsWhenPaused) ? 8 : 7);
+        scene = fileName && fileName[0] ? RySceneLoad(nullptr, nullptr, fileName) : nullptr;
+        RySetLoadMode(previous);
+    }
+    char name[32];
+    RyStrFormatS(name, sizeof name, "GUIScene%d", loads++);
+    SceneAddRequest add;
+    add.name = name;
+    add.path = fileName;
+    add.scene = reinterpret_cast<RYSCENE*>(scene);
+    sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    if (GameGUIThing* gui = GameGUIThing::Instance())
+        gui->skipCounter = 6;
+    return 1;
+}
+
 void GUISceneGSC::Delete()
 {
+    // Models drawing this scene let go of it at once.
+    GUI_ForEachObject(
+        [](GUIDrawObject* object, void* self) {
+            auto* model = dynamic_cast<GUIModel*>(object);
+            if (model && model->sceneAsset == self)
+                GUIModel_HoldScene(model, nullptr);
+        },
+        this);
     Retire(this, GUI_Scenes());
 }
 

@@ -82,13 +82,19 @@ public:
 };
 } // namespace GameGUI
 
+struct RyGScene;
+
 class GUISceneGSC : public GUIAsset {
 public:
     GUISceneGSC();
+    ~GUISceneGSC() override;
     void CopyFrom(const ISerialise& other) override;
+    // Always 1: a scene that does not load stays null, its slot registered all the same.
+    int32_t Load(const char* fileName) override;
     void Delete() override;
 
     int32_t sceneSlot = -1;
+    RyGScene* scene = nullptr;
 };
 
 // A kind's assets, and the record its blocks are first read into.

@@ -120,6 +120,13 @@ public:
     std::vector<const void*> users;
 };
 
+// The play engine's overlay over the finished frame: the system page and the
+// modal root under the default light and the GUI view (nothing while the
+// start-up skip counter runs out).
+void GUI_OverlayDraw();
+// The render core's post-draw hook the GUI thing installs; nothing without a GUI thing.
+void GUI_OverlayHook();
+
 struct MenuState;
 // The options menu's exit: its GUI object "OptionsMenu" is shown again.
 void GUI_OptionsMenuExit(MenuState* state);
