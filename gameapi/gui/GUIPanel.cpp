@@ -37,14 +37,8 @@ void Emit(uint32_t format, const float* matrix, const float uv[4], const uint32_
         uint32_t stored = Repack(colours[i]);
         if (c.halveColours)
             stored = (stored & 0xFF000000u) | (stored >> 1 & 0x7F7F7F);
-        if (c.format && c.write) {
-            std::memcpy(c.write + c.format->position, corners[i], sizeof corners[i]);
-            if (c.format->colour)
-                std::memcpy(c.write + c.format->colour, &stored, 4);
-            if (c.format->texcoord)
-                std::memcpy(c.write + c.format->texcoord, tex[i], sizeof tex[i]);
-        }
-        RyPrimVertexDone(0);
+        const uint32_t alpha = colours[i] >> 24;
+        GUIQuad_Corner(corners[i], stored, uint8_t(2 * alpha > 255 ? 255 : 2 * alpha), tex[i][0], tex[i][1]);
     }
     RyPrimEnd(0);
     RyPrim2DModePop(0);
