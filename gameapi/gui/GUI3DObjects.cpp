@@ -325,12 +325,9 @@ GUICamera::GUICamera() : GUIDrawObject("Camera")
     CameraDefaults(&saved);
 }
 
-void GUICamera::Render(const float* parentMatrix, uint32_t)
+void GUICamera::TakeViewValues()
 {
-    if (!IsVisible())
-        return;
-    GUICamera_Save(&saved);
-    working = saved;
+    // The screen's width-to-height ratio gives the aspect (height over width).
     if (cameraFlags & 4u) {
         const float ratio = RyGetAspectRatio();
         if (ratio > 0.0f)
@@ -341,18 +338,22 @@ void GUICamera::Render(const float* parentMatrix, uint32_t)
     working.aspect = aspect;
     working.nearDist = nearClip;
     working.farDist = farClip;
+}
+
+void GUICamera::Render(const float* parentMatrix, uint32_t)
+{
+    if (!IsVisible())
+        return;
+    GUICamera_Save(&saved);
+    working = saved;
+    TakeViewValues();
     std::memcpy(working.world, controller.viewMatrix, sizeof working.world);
     GUICamera_MakeCurrent(&working);
     if (cameraFlags & 1u) {
         GUI_Cameras().gameCameraSet = true;
         GUI_Cameras().game = ryFrameState.currentCamera;
     }
-    const uint32_t own = ColourWord();
-    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child)) {
-        auto* object = static_cast<GUIDrawObject*>(child);
-        if (object->Passes())
-            object->Render(parentMatrix, own);
-    }
+    RenderChildren(parentMatrix, ColourWord());
     if (!(cameraFlags & 2u))
         GUICamera_MakeCurrent(&saved);
     GUI_Cameras().lastRendered = this;
@@ -391,16 +392,7 @@ void GUICamera::RegisterProperties(ISerialiser* s)
     ISerialiser_BitBool(s, "UseGameApect", &cameraFlags, 4u);
     s->Float("NearClip", &nearClip);
     s->Float("FarClip", &farClip);
-    if (cameraFlags & 4u) {
-        const float ratio = RyGetAspectRatio();
-        if (ratio > 0.0f)
-            aspect = 1.0f / ratio;
-    }
-    working.fov = fov;
-    working.orthoWidth = orthoWidth;
-    working.aspect = aspect;
-    working.nearDist = nearClip;
-    working.farDist = farClip;
+    TakeViewValues();
     s->BeginGroup("Advanced", 0);
     s->BeginGroup("Game", 1);
     ISerialiser_BitBool(s, "SetGameCamera", &cameraFlags, 1u);
@@ -457,12 +449,7 @@ void GUILight::Render(const float* parentMatrix, uint32_t)
         return;
     GUILightStack_Push();
     Apply();
-    const uint32_t own = ColourWord();
-    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child)) {
-        auto* object = static_cast<GUIDrawObject*>(child);
-        if (object->Passes())
-            object->Render(parentMatrix, own);
-    }
+    RenderChildren(parentMatrix, ColourWord());
     GUILightStack_Pop();
 }
 

@@ -123,6 +123,8 @@ public:
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
     void Render(const float* parentMatrix, uint32_t parentColour) override;
+    // Aspect (from the screen with UseGameApect) and the view values into the working record.
+    void TakeViewValues();
 
     RYCAMERA working = {};
     RYCAMERA saved = {};

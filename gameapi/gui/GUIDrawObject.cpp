@@ -283,17 +283,21 @@ void GUIDrawObject::Render(const float* parentMatrix, uint32_t parentColour)
     float low, high;
     if (!GUIDrawObjectClipper_ActiveWindow(&low, &high) || (world[13] >= low && world[13] <= high))
         Draw(world, word);
-    const float* below = ChildrenMatrix(world);
-    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child)) {
-        auto* object = static_cast<GUIDrawObject*>(child);
-        if (object->Passes())
-            object->Render(below, word);
-    }
+    RenderChildren(ChildrenMatrix(world), word);
     if (layer)
         --gGUIDrawLayer;
 }
 
 void GUIDrawObject::Draw(const float*, uint32_t&) {}
+
+void GUIDrawObject::RenderChildren(const float* matrix, uint32_t colour, bool everyChild)
+{
+    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child)) {
+        auto* object = static_cast<GUIDrawObject*>(child);
+        if (everyChild || object->Passes())
+            object->Render(matrix, colour);
+    }
+}
 
 GUIGroup::GUIGroup() : GUIDrawObject("group") {}
 

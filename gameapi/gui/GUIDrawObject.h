@@ -50,6 +50,9 @@ public:
     virtual void Render(const float* parentMatrix, uint32_t parentColour);
     // Draws the object alone; may change the colour its children get.
     virtual void Draw(const float* worldMatrix, uint32_t& colour);
+    // Renders every child with the matrix and colour, those not for this
+    // platform and language passed over unless `everyChild`.
+    void RenderChildren(const float* matrix, uint32_t colour, bool everyChild = false);
     // The matrix the children are rendered with after the object's draw.
     virtual const float* ChildrenMatrix(const float* worldMatrix) { return worldMatrix; }
 

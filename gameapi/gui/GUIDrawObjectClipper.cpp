@@ -24,8 +24,7 @@ void GUIDrawObjectClipper::Render(const float* parentMatrix, uint32_t parentColo
     gGUIActiveClipper = this;
     Draw(parentMatrix, parentColour);
     // Every child, without the platform and language filter.
-    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child))
-        static_cast<GUIDrawObject*>(child)->Render(parentMatrix, parentColour);
+    RenderChildren(parentMatrix, parentColour, true);
     gGUIActiveClipper = previous;
 }
 

@@ -3,6 +3,7 @@
 // without a line maximum, printed with a typewriter limit and wrapped in
 // place. The first two bytes choose the limit and the box; the rest is the text.
 #include "gameapi/framework/FrameworkText.h"
+#include "gameapi/gui/GUITestFont_test.h"
 #include "gameapi/gui/GUITextPrint.h"
 #include "ry2api/rycore/ryqfnt.h"
 
@@ -15,45 +16,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t Bits(float f)
-{
-    uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return w;
-}
-
-// ASCII, the button glyphs and two CJK marks, each of advance 10.
-struct Font {
-    RyQFnt font{};
-    RyQFntTextState state{};
-    std::vector<RyQFntGlyph> glyphs;
-    std::vector<RyQFntCode> codes;
-
-    Font()
-    {
-        std::vector<std::pair<uint16_t, uint16_t>> map;
-        glyphs.assign(160, RyQFntGlyph{{0, 0, Bits(10.0f)}});
-        for (uint16_t c = 32; c < 127; ++c)
-            map.push_back({c, c});
-        for (uint16_t i = 0; i < 20; ++i)
-            map.push_back({uint16_t(0x531 + i), uint16_t(128 + i)});
-        map.push_back({0x3001, 150});
-        map.push_back({0x3042, 151});
-        std::sort(map.begin(), map.end());
-        for (auto& [code, glyph] : map)
-            codes.push_back({{code, glyph}});
-        font.version = 1;
-        font.glyphCount = uint32_t(glyphs.size());
-        font.codeCount = uint32_t(codes.size());
-        font.cellHeight = 16.0f;
-        font.glyphs = glyphs.data();
-        font.codes = codes.data();
-        font.textState = font.textStateCopy = &state;
-        font.horizontalFactor = &state.horizontalFactor;
-        font.scale = &state.scale;
-    }
-};
 
 size_t gDrawn = 0;
 void Count(RyQFnt*, const uint16_t* glyphs)
@@ -68,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 4096)
         return 0;
-    static Font main, button;
+    static gui::test::TestFont main(16.0f), button(16.0f);
     const GUITextState saved = GUIText_State();
     GUIText_State() = GUITextState_Initial();
     GUIText_State().mainFont = &main.font;
