@@ -643,14 +643,14 @@ protected:
         gGUIDrawLayer = 0;
         PrimBatchTest::TearDown();
     }
-    // The colour words of the vertices written, in the render core's order.
-    static std::vector<uint32_t> Colours(uint32_t format)
+    // The colour (or normal) words of the vertices written, in the render core's order.
+    static std::vector<uint32_t> Colours(uint32_t format, bool normals = false)
     {
         const PrimVertexFormat& f = g_PrimVertexFormats[format];
         std::vector<uint32_t> out;
         for (uint32_t at = 0; at + f.stride <= ryDynamicVertexBuffer.used; at += f.stride) {
             uint32_t c;
-            std::memcpy(&c, ryDynamicVertexBuffer.base + at + f.colour, 4);
+            std::memcpy(&c, ryDynamicVertexBuffer.base + at + (normals ? f.normal : f.colour), 4);
             out.push_back(c);
         }
         return out;
@@ -667,6 +667,7 @@ TEST_F(GUIPanelDrawTest, FlatAndBitmapPanelsPassTheirColours)
     auto flat = Colours(5);
     ASSERT_EQ(flat.size(), 4u);
     EXPECT_EQ(flat[0], 0xC8FF8040u) << "alpha 200, red 255, green 128, blue 64";
+    EXPECT_EQ(Colours(5, true)[0], 0xFF000000u) << "the normal word's alpha: twice 200, at most 255";
     EXPECT_EQ(RyViewStackDepth(2), 0) << "the view state is popped again";
 
     ryDynamicVertexBuffer.used = 0;
@@ -679,6 +680,11 @@ TEST_F(GUIPanelDrawTest, FlatAndBitmapPanelsPassTheirColours)
     auto textured = Colours(37);
     ASSERT_EQ(textured.size(), 4u);
     EXPECT_EQ(textured[0] & 0xFFFFFFu, 0x7F4020u) << "red 127, green 64, blue 32";
+    colour = 100u << 24 | 0xFFFFFFu;
+    ryDynamicVertexBuffer.used = 0;
+    panel.Draw(RyMtxIdentity, colour);
+    EXPECT_EQ(Colours(37, true)[3], 200u << 24) << "alpha 100 doubled";
+    colour = 200u << 24 | 64u << 16 | 128u << 8 | 255u;
     panel.SetBitmap(nullptr);
     for (RYMTL*& m : bitmap.layerMaterials)
         m = nullptr;
