@@ -8,6 +8,7 @@
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
@@ -34,7 +35,6 @@
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
-#include "platform/media/images/CImage.h"
 
 #include <gtest/gtest.h>
 
@@ -46,24 +46,6 @@
 namespace {
 
 constexpr uint32_t kBackground = 0xFF3366CCu;
-
-std::vector<uint32_t> gPresented; // 0x00RRGGBB, top row first
-int gWidth = 0;
-
-void KeepPresented(CImage* image)
-{
-    gPresented.clear();
-    gWidth = image->GetWidth();
-    const int height = image->GetHeight();
-    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
-    if (!pixels)
-        return;
-    for (int i = 0; i < gWidth * height; ++i) {
-        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A in memory
-        gPresented.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-    }
-    std::free(pixels);
-}
 
 class GUIEndToEnd : public ry::test::DeviceCreateTest {
 protected:
@@ -94,7 +76,7 @@ protected:
         RyRenderKick();
         RyWaitRenderHandle();
     }
-    static uint32_t At(int x, int y) { return gPresented[size_t(y) * size_t(gWidth) + size_t(x)]; }
+    static uint32_t At(int x, int y) { return ry::test::PresentedAt(x, y); }
 
     std::vector<uint8_t> memory_;
     uint8_t* cursor_ = nullptr;
@@ -179,7 +161,7 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
         ryRenderLockId = RyCriticalSectionCreate();
     const RySettings saved = RyEngineSettings;
     RyEngineSettings.useHires = 1; // no post passes
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(ry::test::KeepPresented);
 
     auto frame = [&] {
         cursor_ = memory_.data();
@@ -194,9 +176,9 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
             RyGLContextSection section;
             RyFramePoolsUpload();
         }
-        gPresented.clear();
+        ry::test::g_presented.clear();
         EndFrame();
-        ASSERT_EQ(gPresented.size(), 64u * 64u);
+        ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
     };
     frame();
     const uint32_t background = kBackground & 0xFFFFFFu;
