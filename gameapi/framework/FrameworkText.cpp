@@ -1,5 +1,6 @@
 #include "gameapi/framework/FrameworkText.h"
 
+#include "ry2api/ry3d/ryqfnt_gen.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rystring.h"
@@ -8,11 +9,32 @@
 #include <cstring>
 #include <limits>
 
-FrameworkFonts gFrameworkFonts = [] {
-    FrameworkFonts f{};
+namespace {
+void DrawGlyphs(RyQFnt* font, const uint16_t* glyphs)
+{
+    RyQFontDrawText(font, glyphs, ryQFntState.flags);
+}
+} // namespace
+
+GUITextState GUITextState_Initial()
+{
+    GUITextState f{};
     f.fontScale = 1.0f;
+    f.horizontalScale = f.verticalScale = 1.0f;
+    static const uint8_t kPalette[3][10] = {{128, 128, 0, 0, 0, 128, 128, 128, 0, 0},
+                                            {128, 0, 128, 0, 128, 0, 128, 96, 0, 0},
+                                            {128, 0, 0, 128, 128, 128, 0, 0, 0, 0}};
+    std::memcpy(f.palette, kPalette, sizeof kPalette);
+    f.halveColour = 1;
+    f.flagPush = 1;
+    f.buttonStretch = 1.0f;
+    f.boxAspect = 1.0f;
+    f.colourWord = 0x80808080u;
+    f.drawGlyphs = DrawGlyphs;
     return f;
-}();
+}
+
+GUITextState gFrameworkFonts = GUITextState_Initial();
 
 namespace {
 
@@ -140,6 +162,22 @@ RyQFnt* Fonts_Load(const char* name, const char* name2, int32_t flag, int32_t si
     return f.mainFont;
 }
 
+void Fonts_CopyButtonWidths(RyQFnt* font, const RyQFnt* button, float fontScale)
+{
+    if (!button || !font || !button->codes || !font->codes || button->cellHeight == 0.0f) return;
+    const float factor = font->cellHeight / button->cellHeight * fontScale;
+    for (uint32_t i = 0; i < button->codeCount; ++i) {
+        const uint16_t code = button->codes[i].values[0];
+        const uint16_t buttonGlyph = button->codes[i].values[1];
+        if (code < kButtonIconFirst || code >= kButtonIconFirst + kButtonIconCount) continue;
+        if (buttonGlyph >= button->glyphCount) continue;
+        const uint16_t glyph = RyQFontFindGlyph(font, code);
+        if (glyph == RY_QFONT_NO_GLYPH || glyph >= font->glyphCount) continue;
+        const float width = GlyphWidth(button, buttonGlyph) * factor;
+        std::memcpy(&font->glyphs[glyph].words[2], &width, sizeof width);
+    }
+}
+
 RyQFnt* Fonts_LoadButtonFont(const char* name, const char* name2, int32_t flag, float scale, uint8_t** cursor,
                              uint8_t** end)
 {
@@ -147,19 +185,7 @@ RyQFnt* Fonts_LoadButtonFont(const char* name, const char* name2, int32_t flag, 
     f.buttonScale = scale;
     if (!f.buttonFont) f.buttonFont = RyQFntLoad(name, name2, 4, flag, cursor, end);
     RyQFnt* button = f.buttonFont;
-    RyQFnt* main = f.mainFont;
-    if (!button || !main || !button->codes || !main->codes || button->cellHeight == 0.0f) return button;
-    const float factor = main->cellHeight / button->cellHeight * f.fontScale;
-    for (uint32_t i = 0; i < button->codeCount; ++i) {
-        const uint16_t code = button->codes[i].values[0];
-        const uint16_t buttonGlyph = button->codes[i].values[1];
-        if (code < kButtonIconFirst || code >= kButtonIconFirst + kButtonIconCount) continue;
-        if (buttonGlyph >= button->glyphCount) continue;
-        const uint16_t mainGlyph = RyQFontFindGlyph(main, code);
-        if (mainGlyph == RY_QFONT_NO_GLYPH || mainGlyph >= main->glyphCount) continue;
-        const float width = GlyphWidth(button, buttonGlyph) * factor;
-        std::memcpy(&main->glyphs[mainGlyph].words[2], &width, sizeof width);
-    }
+    Fonts_CopyButtonWidths(f.mainFont, button, f.fontScale);
     return button;
 }
 

@@ -32,17 +32,40 @@ struct TextHolder {
 };
 void TextHolder_Set(TextHolder* holder, const char* text);
 
-struct FrameworkFonts {
-    RyQFnt* mainFont;
-    RyQFnt* buttonFont;
-    RyQFnt* clones[4];
+// The text printer's settings, fonts and outputs: one record for the
+// framework's font loading and the GUI's printing.
+struct GUITextState {
+    RyQFnt* mainFont;            // the default font
+    RyQFnt* buttonFont;          // glyphs U+0531 to U+0544 are button pictures
+    RyQFnt* clones[4];           // copies 1 to 4 of the default font
     uint8_t cloneSwitches[4];    // which clones Fonts_Load makes
-    float fontScale;             // global font scale, 1.0 by default
+    float fontScale;             // button glyph scale, 1.0 by default
     float buttonScale;
     int32_t textMode;
     int32_t textValue;
+    RyQFnt* overrideFont;        // when set, the current font
+    float horizontalScale, verticalScale;
+    uint8_t palette[3][10];      // red, green, blue of codes 0 to 9, at half intensity
+    int32_t halveColour;
+    int32_t fixedWidthDigits;
+    int32_t flagPush;
+    void (*tokenHook)(char* name);
+    int32_t buttonScaleMode;     // 0 average, 1 horizontal, 2 vertical
+    float buttonStretch;
+    float boxAspect;
+    uint32_t colourWord;
+    int32_t carry;               // later lines of one box keep font and colour
+    float lastLineWidth, lastLineHeight;
+    float lastBoxWidth;
+    // Where glyph runs go: the quick font's drawing (tests record them).
+    void (*drawGlyphs)(RyQFnt* font, const uint16_t* glyphs);
 };
-extern FrameworkFonts gFrameworkFonts;
+using FrameworkFonts = GUITextState;
+extern GUITextState gFrameworkFonts;
+// The printer's name for the same record.
+inline GUITextState& GUIText_State() { return gFrameworkFonts; }
+// A record with the start-up values.
+GUITextState GUITextState_Initial();
 
 constexpr uint16_t kButtonIconFirst = 1329;
 constexpr uint16_t kButtonIconCount = 20;
@@ -51,6 +74,10 @@ constexpr uint16_t kButtonIconCount = 20;
 // when the font does not load. Blocks are cut from [*cursor, *end) when given.
 RyQFnt* Fonts_Load(const char* name, const char* name2, int32_t flag, int32_t size, uint8_t** cursor = nullptr,
                    uint8_t** end = nullptr);
+// Gives the font's button icons the button font's advances, scaled by the
+// ratio of the fonts' height metrics times the font scale; nothing when
+// either font lacks a code table or the button font has no height.
+void Fonts_CopyButtonWidths(RyQFnt* font, const RyQFnt* button, float fontScale);
 // Loads the button-icon font once and gives the main font's button icons the
 // button font's widths scaled to the main font.
 RyQFnt* Fonts_LoadButtonFont(const char* name, const char* name2, int32_t flag, float scale, uint8_t** cursor = nullptr,

@@ -26,31 +26,6 @@ namespace {
 constexpr uint32_t kFormat = 37; // position, colour (with normal), texture coordinates
 constexpr float kWeld = 0.005f;
 
-void Corner(const float p[3], uint32_t stored, uint8_t normalByte, float u, float v)
-{
-    RyPrimContext& c = g_PrimContext[0];
-    if (!c.format || !c.write) return;
-    uint8_t* out = c.write;
-    std::memcpy(out + c.format->position, p, 3 * sizeof(float));
-    if (c.format->normal) {
-        const uint32_t normal = uint32_t(normalByte) << 24;
-        std::memcpy(out + c.format->normal, &normal, 4);
-    }
-    if (c.format->colour) std::memcpy(out + c.format->colour, &stored, 4);
-    if (c.format->texcoord) {
-        const float uv[2] = {u, v};
-        std::memcpy(out + c.format->texcoord, uv, sizeof uv);
-    }
-    RyPrimVertexDone(0);
-}
-
-void Span(uint32_t alignment, float* lo, float* hi)
-{
-    if (alignment == 1) *lo = -1.0f, *hi = 0.0f;
-    else if (alignment == 2) *lo = -0.5f, *hi = 0.5f;
-    else *lo = 0.0f, *hi = 1.0f;
-}
-
 void Weld(float p[3])
 {
     GUIWeldTable& t = g_guiWeld;
@@ -76,6 +51,31 @@ void GUIObject_SetWeldMode(uint32_t objectFlags)
     const uint8_t on = (objectFlags & 0x40u) ? 1 : 0;
     if (on && !g_guiWeld.on) g_guiWeld.count = 0;
     g_guiWeld.on = on;
+}
+
+void GUIQuad_Corner(const float p[3], uint32_t stored, uint8_t normalByte, float u, float v)
+{
+    RyPrimContext& c = g_PrimContext[0];
+    if (!c.format || !c.write) return;
+    uint8_t* out = c.write;
+    std::memcpy(out + c.format->position, p, 3 * sizeof(float));
+    if (c.format->normal) {
+        const uint32_t normal = uint32_t(normalByte) << 24;
+        std::memcpy(out + c.format->normal, &normal, 4);
+    }
+    if (c.format->colour) std::memcpy(out + c.format->colour, &stored, 4);
+    if (c.format->texcoord) {
+        const float uv[2] = {u, v};
+        std::memcpy(out + c.format->texcoord, uv, sizeof uv);
+    }
+    RyPrimVertexDone(0);
+}
+
+void GUIQuad_AlignmentSpan(uint32_t alignment, float* lo, float* hi)
+{
+    if (alignment == 1) *lo = -1.0f, *hi = 0.0f;
+    else if (alignment == 2) *lo = -0.5f, *hi = 0.5f;
+    else *lo = 0.0f, *hi = 1.0f;
 }
 
 void FrameworkScreenGrab_Draw(FrameworkScreenGrabThing* grab)
@@ -115,7 +115,7 @@ void FrameworkScreenGrab_Draw(FrameworkScreenGrabThing* grab)
     RyPrimBegin(1, kFormat, static_cast<RYMTL*>(grab->material), RyMtxIdentity, 4, 0, 0, nullptr);
     const uint32_t stored = g_PrimContext[0].halveColours ? 0x80404040u : 0x80808080u;
     const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (int i = 0; i < 4; ++i) Corner(world[i], stored, 255, uv[i][0], uv[i][1]);
+    for (int i = 0; i < 4; ++i) GUIQuad_Corner(world[i], stored, 255, uv[i][0], uv[i][1]);
     RyPrimEnd(0);
     RyPrim2DModePop(0);
 }
@@ -128,8 +128,8 @@ void GUIPanel_DrawQuad(const GUIPanelTextureSet* set, const float* matrix, const
     RYMTL* m = material;
     if (!m && set->materials && materialIndex < set->materialCount) m = set->materials[materialIndex];
     float x0, x1, y0, y1;
-    Span(horizontal, &x0, &x1);
-    Span(vertical, &y0, &y1);
+    GUIQuad_AlignmentSpan(horizontal, &x0, &x1);
+    GUIQuad_AlignmentSpan(vertical, &y0, &y1);
     float corners[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x0, y1, 0}, {x1, y1, 0}};
     RyPrim2DModePush(1, 0);
     const float* batchMatrix = matrix;
@@ -150,7 +150,7 @@ void GUIPanel_DrawQuad(const GUIPanelTextureSet* set, const float* matrix, const
         const uint32_t alpha = c >> 24;
         const uint32_t halved = (c & 0xFF000000u) | ((c >> 1) & 0x7F7F7Fu);
         const uint32_t stored = RyPrimColour(halved, g_PrimContext[0].halveColours);
-        Corner(corners[i], stored, uint8_t(2 * alpha > 255 ? 255 : 2 * alpha), tex[i][0], tex[i][1]);
+        GUIQuad_Corner(corners[i], stored, uint8_t(2 * alpha > 255 ? 255 : 2 * alpha), tex[i][0], tex[i][1]);
     }
     RyPrimEnd(0);
     RyPrim2DModePop(0);

@@ -210,14 +210,14 @@ TEST_F(GUITextTest, TheKeyIsCopiedAndResolvedInTheBanks)
     std::string key = "SELECT_CROSS";
     GUIText_SetKey(&text, key.c_str());
     key[0] = 'X';
-    EXPECT_EQ(text.key, "SELECT_CROSS");
-    ASSERT_NE(text.entry, nullptr);
-    EXPECT_STREQ(text.entry, RyStringBankFind("SELECT_CROSS"));
-    EXPECT_NE(text.entry, RyStringBankMissing);
+    EXPECT_STREQ(GUIString_Text(text.text), "SELECT_CROSS");
+    ASSERT_NE(text.lookedUp, nullptr);
+    EXPECT_STREQ(text.lookedUp, RyStringBankFind("SELECT_CROSS"));
+    EXPECT_NE(text.lookedUp, RyStringBankMissing);
     GUIText_SetKey(&text, "NOT_THERE");
-    EXPECT_EQ(text.entry, RyStringBankMissing);
+    EXPECT_EQ(text.lookedUp, RyStringBankMissing);
     GUIText_SetKey(&text, nullptr);
-    EXPECT_EQ(text.key, "");
+    EXPECT_EQ(text.text, nullptr);
 }
 
 } // namespace

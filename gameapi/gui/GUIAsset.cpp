@@ -1,11 +1,112 @@
 #include "gameapi/gui/GUIAsset.h"
 
+#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/gui/GUI3DObjects.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryaccessors2.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIFont.h"
+#include "gameapi/gui/GUIPanel.h"
 #include "gameapi/gui/GUIParser.h"
+#include "gameapi/gui/GUIText.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/TreeParser.h"
+#include "ry2api/ry3d/rydeferredrelease.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rytexread.h"
+#include "ry2api/ry3d/rytexture.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstring>
 
 uint8_t gGUIAssetFilter = 1;
+GameGUI::GUIFont* gGUIDefaultFont = nullptr;
+MemoryManager* gGUILoadContext = nullptr;
+
+namespace {
+
+// Set while a list reads a block into its own scratch record.
+uint8_t gSuppressRegistration = 0;
+
+void VisitTree(GUIDrawObject* object, void (*visit)(GUIDrawObject*, void*), void* context)
+{
+    visit(object, context);
+    for (ISerialise* child = object->children.First(); child; child = ISerialiseList::Next(child))
+        VisitTree(static_cast<GUIDrawObject*>(child), visit, context);
+}
+
+// Unlinks the asset and leaves it to the GUI thing's deferred deletes (or
+// destroys it when there is no GUI thing).
+void Retire(GUIAsset* asset, GUIAssetList& list)
+{
+    asset->releaseCountdown = 4;
+    list.assets.Unlink(asset);
+    if (GameGUIThing* gui = GameGUIThing::Instance())
+        gui->deferredDeletes.Adopt(asset);
+    else
+        delete asset;
+}
+
+} // namespace
+
+std::vector<GUIAsset*>& GUI_PendingAssets()
+{
+    static auto* pending = new std::vector<GUIAsset*>;
+    return *pending;
+}
+
+void GUI_LoadPendingAssets()
+{
+    std::vector<GUIAsset*> batch;
+    batch.swap(GUI_PendingAssets());
+    GUI_PendingAssets().reserve(128);
+    for (GUIAsset* asset : batch) {
+        GUIFixedStringN<256> file;
+        GUIFixedString_Assign(&file, asset->fullPath.Text());
+        asset->Load(file.Text());
+    }
+}
+
+void GameGUIThing::LoadPendingAssets()
+{
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    GUI_LoadPendingAssets();
+}
+
+void GUI_ForEachObject(void (*visit)(GUIDrawObject*, void*), void* context)
+{
+    GameGUIThing* gui = GameGUIThing::Instance();
+    if (gui)
+        for (ISerialise* page = gui->library.pages.First(); page; page = ISerialiseList::Next(page))
+            VisitTree(static_cast<GUIDrawObject*>(page), visit, context);
+    for (PageCollection* collection : PlayEngine::collections)
+        for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
+            VisitTree(static_cast<GUIDrawObject*>(page), visit, context);
+}
+
+int32_t GUIAsset::Load(const char*)
+{
+    return 1;
+}
+
+void GUIAsset::Delete()
+{
+    delete this;
+}
 
 GUIAsset::GUIAsset(const char* typeName) : ISerialise(typeName) {}
+
+GUIAsset::~GUIAsset()
+{
+    // A batch load never reaches a destroyed asset.
+    auto& pending = GUI_PendingAssets();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+}
 
 void GUIAsset::CopyFrom(const ISerialise& source)
 {
@@ -28,9 +129,55 @@ void GUIAsset::RegisterProperties(ISerialiser* s)
     s->BeginGroup("Basic", 0);
     s->FileName("FullPath", &fullPath);
     GUILocalised::RegisterProperties(s);
+    if (s->IsLoading() && !gSuppressRegistration && (assetFlags & GUIAssetFlags::kForExport))
+        GUI_PendingAssets().push_back(this);
 }
 
 GUIBitmap::GUIBitmap() : GUIAsset("bitmap") {}
+
+GUIBitmap::~GUIBitmap()
+{
+    for (RYMTL*& material : layerMaterials)
+        if (material) {
+            RyMtlRelease(material);
+            material = nullptr;
+        }
+    if (RyTexture* record = RyTexFromHandle(texture))
+        RyTexDestroy(record);
+    if (dataBlock) {
+        if (gGUILoadContext)
+            GUIMemPool_Free(gGUILoadContext, dataBlock, dataSize, 0);
+        else
+            RyMemFree(0, dataBlock);
+    }
+}
+
+const char* GUIBitmap::GetExtension(int32_t platform)
+{
+    return platform == 2 ? "pnt" : platform == 5 ? "dds" : "tex";
+}
+
+int32_t GUIBitmap::Load(const char* fileName)
+{
+    const int handle = fileName ? RyTexLoadFile(fileName) : 0;
+    if (handle == 0)
+        return 0;
+    texture = handle;
+    GUIFixedString_Assign(&fullPath, fileName);
+    return 1;
+}
+
+void GUIBitmap::Delete()
+{
+    GUI_ForEachObject(
+        [](GUIDrawObject* object, void* self) {
+            auto* panel = dynamic_cast<GUIPanel*>(object);
+            if (panel && panel->bitmap == self)
+                panel->SetBitmap(nullptr);
+        },
+        this);
+    Retire(this, GUI_Bitmaps());
+}
 
 void GUIBitmap::CopyFrom(const ISerialise& source)
 {
@@ -60,6 +207,30 @@ void GUIBitmap_Hold(GUIBitmap** holder, GUIBitmap* bitmap)
 
 GameGUI::GUIFont::GUIFont() : GUIAsset("font") {}
 
+GameGUI::GUIFont::~GUIFont()
+{
+    if (gGUIDefaultFont == this)
+        gGUIDefaultFont = nullptr;
+    GUIFont_ReleaseCopies(&baseFont, layerFonts);
+}
+
+void GameGUI::GUIFont::Delete()
+{
+    if (gGUIDefaultFont == this)
+        gGUIDefaultFont = nullptr;
+    GUI_ForEachObject(
+        [](GUIDrawObject* object, void* self) {
+            auto* text = dynamic_cast<GUIText*>(object);
+            if (!text || text->font != self)
+                return;
+            text->SetFont(nullptr);
+            GUIFont* fallback = GUIText_FallbackFont();
+            text->SetFont(fallback != self ? fallback : nullptr);
+        },
+        this);
+    Retire(this, GUI_Fonts());
+}
+
 void GameGUI::GUIFont::CopyFrom(const ISerialise& source)
 {
     GUIAsset::CopyFrom(source);
@@ -71,6 +242,8 @@ void GameGUI::GUIFont::RegisterProperties(ISerialiser* s)
     GUIAsset::RegisterProperties(s);
     s->BeginGroup("Basic", 0);
     s->Bool("DefaultFont", &defaultFont);
+    if (s->IsLoading() && defaultFont && !gSuppressRegistration)
+        gGUIDefaultFont = this;
 }
 
 GUISceneGSC::GUISceneGSC() : GUIAsset("SceneGSC") {}
@@ -78,6 +251,50 @@ GUISceneGSC::GUISceneGSC() : GUIAsset("SceneGSC") {}
 void GUISceneGSC::CopyFrom(const ISerialise& source)
 {
     GUIAsset::CopyFrom(source);
+}
+
+GUISceneGSC::~GUISceneGSC()
+{
+    if (scene && (assetFlags & GUIAssetFlags::kForExport))
+        RySceneRelease(scene);
+    scene = nullptr;
+    if (sceneSlot >= 0)
+        SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
+    sceneSlot = -1;
+}
+
+int32_t GUISceneGSC::Load(const char* fileName)
+{
+    static int32_t loads = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+        const uint32_t previous = RySetLoadMode((assetFlags & GUIAssetFlags::kAnimateMtlsWhenPaused) ? 8 : 7);
+        scene = fileName && fileName[0] ? RySceneLoad(nullptr, nullptr, fileName) : nullptr;
+        RySetLoadMode(previous);
+    }
+    char name[32];
+    RyStrFormatS(name, sizeof name, "GUIScene%d", loads++);
+    SceneAddRequest add;
+    add.name = name;
+    add.path = fileName;
+    add.scene = reinterpret_cast<RYSCENE*>(scene);
+    sceneSlot = SceneTable_AddScene(&gLevelEditor, &add);
+    if (GameGUIThing* gui = GameGUIThing::Instance())
+        gui->skipCounter = 6;
+    return 1;
+}
+
+void GUISceneGSC::Delete()
+{
+    // Models drawing this scene let go of it at once.
+    GUI_ForEachObject(
+        [](GUIDrawObject* object, void* self) {
+            auto* model = dynamic_cast<GUIModel*>(object);
+            if (model && model->sceneAsset == self)
+                GUIModel_HoldScene(model, nullptr);
+        },
+        this);
+    Retire(this, GUI_Scenes());
 }
 
 GUIAssetList::GUIAssetList(const char* typeName, GUIAsset* scratch) : ISerialise(typeName), scratch_(scratch)
@@ -94,7 +311,9 @@ GUIAssetList::~GUIAssetList()
 void GUIAssetList::RegisterProperties(ISerialiser* s)
 {
     scratch_->assetFlags &= ~GUIAssetFlags::kEditorOnly;
+    gSuppressRegistration = 1;
     scratch_->RegisterProperties(s);
+    gSuppressRegistration = 0;
     if (!s->IsLoading())
         return;
     if (gGUIAssetFilter && !scratch_->Passes())
@@ -103,8 +322,13 @@ void GUIAssetList::RegisterProperties(ISerialiser* s)
         return;
     bool created = false;
     GUIAsset* asset = FindOrCreate(scratch_->Name(), scratch_->fullPath.Text(), &created);
-    if (created)
-        asset->CopyFrom(*scratch_);
+    if (!created)
+        return;
+    asset->CopyFrom(*scratch_);
+    if (asset->assetFlags & GUIAssetFlags::kForExport)
+        GUI_PendingAssets().push_back(asset);
+    if (auto* font = dynamic_cast<GameGUI::GUIFont*>(asset); font && font->defaultFont)
+        gGUIDefaultFont = font;
 }
 
 GUIAsset* GUIAssetList::FindOrCreate(const char* wantedName, const char* wantedPath, bool* created)
@@ -152,4 +376,68 @@ GUISceneGSCList& GUI_Scenes()
 {
     static GUISceneGSCList list;
     return list;
+}
+
+void GUIMemPool_Free(MemoryManager* context, void* block, uint32_t size, int32_t)
+{
+    if (!block || !context)
+        return;
+    if (size < 8)
+        size = 8;
+    static_cast<uint8_t*>(block)[0] = 0xFE;
+    MemoryManager_Free(context, block, size);
+}
+
+int32_t GameGUIThing::CollectDrawObjects(const char* typeName, GUIDrawObject*** out, GUIDrawObject* root,
+                                         bool includeExtra)
+{
+    struct Walk {
+        const char* typeName;
+        uint32_t hash;
+        GUIDrawObject** store;
+        int32_t count;
+    };
+    Walk walk{typeName, typeName ? RyStrHash(typeName) : 0, nullptr, 0};
+    auto visit = [](GUIDrawObject* object, void* context) {
+        auto* w = static_cast<Walk*>(context);
+        bool counts;
+        if (!w->typeName)
+            counts = true;
+        else if (GUIName_Equals(w->typeName, "ClipPage"))
+            counts = dynamic_cast<GUIClip*>(object) != nullptr;
+        else
+            counts = RyStrHash(object->type->name.Text()) == w->hash;
+        if (!counts)
+            return;
+        if (w->store)
+            w->store[w->count] = object;
+        ++w->count;
+    };
+    auto run = [&] {
+        walk.count = 0;
+        if (root) {
+            VisitTree(root, visit, &walk);
+            return;
+        }
+        if (includeExtra)
+            for (GUIDrawObject* extra : PlayEngine::roots)
+                if (extra)
+                    VisitTree(extra, visit, &walk);
+        for (PageCollection* collection : PlayEngine::collections)
+            for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
+                VisitTree(static_cast<GUIDrawObject*>(page), visit, &walk);
+    };
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    run();
+    const int32_t count = walk.count;
+    if (out)
+        *out = nullptr;
+    if (count <= 0 || !out)
+        return count;
+    walk.store = static_cast<GUIDrawObject**>(RyMemAlloc(0, uint32_t(count * sizeof(GUIDrawObject*)), 8, "GUI"));
+    if (!walk.store)
+        return 0;
+    run();
+    *out = walk.store;
+    return count;
 }

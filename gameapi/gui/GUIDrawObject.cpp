@@ -283,16 +283,21 @@ void GUIDrawObject::Render(const float* parentMatrix, uint32_t parentColour)
     float low, high;
     if (!GUIDrawObjectClipper_ActiveWindow(&low, &high) || (world[13] >= low && world[13] <= high))
         Draw(world, word);
-    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child)) {
-        auto* object = static_cast<GUIDrawObject*>(child);
-        if (object->Passes())
-            object->Render(world, word);
-    }
+    RenderChildren(ChildrenMatrix(world), word);
     if (layer)
         --gGUIDrawLayer;
 }
 
 void GUIDrawObject::Draw(const float*, uint32_t&) {}
+
+void GUIDrawObject::RenderChildren(const float* matrix, uint32_t colour, bool everyChild)
+{
+    for (ISerialise* child = children.First(); child; child = ISerialiseList::Next(child)) {
+        auto* object = static_cast<GUIDrawObject*>(child);
+        if (everyChild || object->Passes())
+            object->Render(matrix, colour);
+    }
+}
 
 GUIGroup::GUIGroup() : GUIDrawObject("group") {}
 
@@ -303,10 +308,60 @@ GUIGroup::GUIGroup(const GUIGroup& other) : GUIDrawObject(CopyShell{}, "group")
 
 GUIDrawInstance::GUIDrawInstance() : GUIDrawObject("DrawInstance") {}
 
-GUIDrawInstance::GUIDrawInstance(const GUIDrawInstance& other)
-    : GUIDrawObject(CopyShell{}, "DrawInstance"), instanceFlags(other.instanceFlags)
+GUIDrawInstance::GUIDrawInstance(const GUIDrawInstance& other) : GUIDrawObject(CopyShell{}, "DrawInstance")
 {
     CopyFrom(other);
+}
+
+void GUIDrawInstance::CopyFrom(const ISerialise& source)
+{
+    GUIDrawObject::CopyFrom(source);
+    instanceFlags = static_cast<const GUIDrawInstance&>(source).instanceFlags;
+}
+
+void GUIDrawInstance::RegisterProperties(ISerialiser* s)
+{
+    GUIDrawObject::RegisterProperties(s);
+    s->BeginGroup("DrawInstance", 1);
+    ISerialiser_BitBool(s, "CopyInstance", &instanceFlags, 1u);
+}
+
+namespace {
+
+// The list that holds the object: its parent's children, or a collection's pages.
+ISerialiseList* HoldingList(ISerialise* object)
+{
+    if (auto* drawParent = dynamic_cast<GUIDrawObject*>(object->parent))
+        return &drawParent->children;
+    if (auto* collection = dynamic_cast<PageCollection*>(object->parent))
+        return &collection->pages;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t GUIDrawInstance::HandleEvent(uint32_t code, void* data)
+{
+    if (code == kGUIEventDisplayFinished)
+        PlayEngine::ReleaseFocus(this);
+    if (eventFunction.function && eventFunction.function(this, code, data) < 1)
+        return 0;
+    auto* instance = static_cast<GUIInstance*>(instances.First());
+    auto* target = instance ? dynamic_cast<GUIClip*>(instance->target) : nullptr;
+    if (code != kGUIEventAboutToPlay || !target)
+        return 1;
+    if (!(instanceFlags & 1u)) {
+        // The library clip itself moves here: every draw instance of it shares one clip.
+        if (target->parent == this)
+            return 1;
+        if (ISerialiseList* holder = HoldingList(target))
+            holder->Unlink(target);
+        children.Adopt(target);
+    } else {
+        children.DeleteAll();
+        children.Adopt(new GUIClip(*target));
+    }
+    return 1;
 }
 
 PageCollection::PageCollection() : GUIObject("collection") {}

@@ -50,6 +50,11 @@ public:
     virtual void Render(const float* parentMatrix, uint32_t parentColour);
     // Draws the object alone; may change the colour its children get.
     virtual void Draw(const float* worldMatrix, uint32_t& colour);
+    // Renders every child with the matrix and colour, those not for this
+    // platform and language passed over unless `everyChild`.
+    void RenderChildren(const float* matrix, uint32_t colour, bool everyChild = false);
+    // The matrix the children are rendered with after the object's draw.
+    virtual const float* ChildrenMatrix(const float* worldMatrix) { return worldMatrix; }
 
     static void* operator new(size_t size);
     static void operator delete(void* pointer);
@@ -102,6 +107,11 @@ class GUIDrawInstance : public GUIDrawObject {
 public:
     GUIDrawInstance();
     GUIDrawInstance(const GUIDrawInstance& other);
+    void CopyFrom(const ISerialise& other) override;
+    void RegisterProperties(ISerialiser* serialiser) override;
+    // "abouttoplay" shows the first instance's clip below this object: the
+    // library clip itself, or with CopyInstance a private copy.
+    int32_t HandleEvent(uint32_t code, void* data) override;
 
     uint32_t instanceFlags = 0;
 };

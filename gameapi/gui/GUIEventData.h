@@ -42,6 +42,7 @@ enum GUIEventCode : uint32_t {
     kGUIEventPlaySound = 35,
     kGUIEventSetPlayDirection = 36,
     kGUIEventSetInputState = 37,
+    kGUIEventRenderCallback = 38,
 };
 
 // The trigger names timeline events are read with, by code: "lostinputfocus"
@@ -113,4 +114,13 @@ struct EventGoToEventData : EventData {
     EventData* Clone() const override { return new EventGoToEventData(*this); }
 
     const char* name;
+};
+
+// Sent with a render callback's event: where and in what colour it draws.
+struct EventRenderCallbackData : EventData {
+    EventRenderCallbackData(const float* world, uint32_t* colourWord) : worldMatrix(world), colour(colourWord) {}
+    EventData* Clone() const override { return new EventRenderCallbackData(*this); }
+
+    const float* worldMatrix;
+    uint32_t* colour;
 };

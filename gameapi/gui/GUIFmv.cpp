@@ -1,15 +1,164 @@
 #include "gameapi/gui/GUIFmv.h"
 
+#include "gameapi/Support/Memory/MemoryManager.h"
+#include "gameapi/gui/GUIAsset.h"
+#include "gameapi/gui/GUIEventData.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/TreeParser.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/ryfmv/rymovie.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// The mesh renderer has no override material yet.
+void PendingOverrideMaterial(RYMTL*) { PENDING("RySetOverrideMaterial"); }
+
+GUIMovieServices gMovie = {RyMovieOpen,     RyMovieReopen,   RyMoviePlay,  RyMovieGetState,
+                           RyMovieSetVolume, RyMovieSetScale, RyMovieClose, PendingOverrideMaterial};
+GUIFmvPlayer gPlayers[2];
+
+} // namespace
+
+GUIMovieServices& GUI_MovieServices()
+{
+    return gMovie;
+}
+
+GUIFmvPlayer* GUIFmvPlayer_Get(int32_t index)
+{
+    return index >= 0 && index < 2 ? &gPlayers[index] : nullptr;
+}
+
+void GUIFmvPlayer_Open(GUIFmvPlayer* p)
+{
+    if (!p || !p->fileName.Text()[0])
+        return;
+    if (p->stream) {
+        gMovie.reopen(p->stream, p->fileName.Text(), p->openFlag);
+        return;
+    }
+    if (!p->buffer) {
+        if (gGUILoadContext) {
+            std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+            p->buffer = static_cast<uint8_t*>(
+                MemoryManager_Alloc(gGUILoadContext, uint32_t(std::max(p->bufferSize, 8)), 4));
+            p->bufferFromPool = p->buffer != nullptr;
+        } else if (p->bufferSize > 0) {
+            p->buffer = static_cast<uint8_t*>(RyMemAlloc(0, uint32_t(p->bufferSize), 4, "GUI movie"));
+            p->bufferFromPool = false;
+        }
+    }
+    if (p->buffer)
+        p->stream = gMovie.open(p->fileName.Text(), &p->buffer, p->buffer + p->bufferSize, 1, p->openFlag);
+}
+
+void GUIFmvPlayer_Update(GUIFmvPlayer* p)
+{
+    if (!p)
+        return;
+    const bool waiting = p->state == RY_MOVIE_WAITING;
+    if (!waiting && !(p->running && (p->drawCount > 0 || p->started)))
+        return;
+    p->drawCount = 0;
+    gMovie.setScale(p->stream, p->scale[0], p->scale[1]);
+    if (p->state != RY_MOVIE_READY)
+        p->state = gMovie.getState(p->stream);
+    if (waiting && !p->running)
+        return;
+    if (p->state == RY_MOVIE_READY)
+        p->state = RY_MOVIE_PLAYING;
+    if (p->state == RY_MOVIE_PLAYING) {
+        gMovie.setVolume(p->stream, p->volume);
+    } else if (p->state == RY_MOVIE_FINISHED) {
+        gMovie.setVolume(p->stream, 0.0f);
+        // A looping movie starts again on its file.
+        if (p->loop && p->stream && gMovie.reopen(p->stream, p->fileName.Text(), p->openFlag) == 0) {
+            gMovie.play(p->stream);
+            p->state = RY_MOVIE_WAITING;
+        }
+    }
+}
+
+void GUIFmvPlayer_Release(GUIFmvPlayer* p)
+{
+    if (!p)
+        return;
+    if (p->stream)
+        gMovie.close(p->stream);
+    p->stream = nullptr;
+    if (p->buffer) {
+        if (p->bufferFromPool)
+            GUIMemPool_Free(gGUILoadContext, p->buffer, uint32_t(std::max(p->bufferSize, 8)), 0);
+        else
+            RyMemFree(0, p->buffer);
+    }
+    p->buffer = nullptr;
+    p->bufferFromPool = false;
+}
+
+int32_t GUIFmv::HandleEvent(uint32_t code, void*)
+{
+    if (code == kGUIEventInit) {
+        player = GUIFmvPlayer_Get(fmvPlayer);
+        if (!player)
+            return 1;
+        GUIFixedString_Assign(&player->fileName, filename.Text());
+        player->loop = loop;
+        player->started = 1;
+        player->scale[0] = player->scale[1] = 1.0f;
+        player->state = RY_MOVIE_WAITING;
+        GUIFmvPlayer_Open(player);
+    } else if (code == kGUIEventPlay) {
+        if (!player || !player->stream)
+            return 1;
+        player->running = 1;
+        player->started = 1;
+        if (player->state > RY_MOVIE_READY)
+            player->state = RY_MOVIE_WAITING;
+        gMovie.play(player->stream);
+    }
+    return 1;
+}
+
+void GUIFmv::Draw(const float* world, uint32_t& colour)
+{
+    if ((colour >> 24) == 0 || !player || !player->stream || !player->stream->picture)
+        return;
+    player->scale[0] = fmvScale[0];
+    player->scale[1] = fmvScale[1];
+    ++player->drawCount;
+    if (player->state == RY_MOVIE_WAITING)
+        return;
+    // The player's volume follows the object's while it is drawn.
+    player->volume = volume;
+    RYMTL* picture = player->stream->picture;
+    if (placeable) {
+        gMovie.setOverrideMaterial(picture);
+        GUIAnimatedModel::Draw(world, colour, nullptr);
+        gMovie.setOverrideMaterial(nullptr);
+        return;
+    }
+    const float uv[4] = {topLeftUV[0], bottomRightUV[1], bottomRightUV[0], topLeftUV[1]};
+    uint32_t corners[4] = {colour, colour, colour, colour};
+    if (individualCornerColours)
+        std::copy(cornerColours, cornerColours + 4, corners);
+    GUIQuad_Draw(world, uv, corners, HorizontalAlign(), VerticalAlign(), picture);
+}
 
 GUIFmv::GUIFmv() : GUIDrawQuad("Fmv")
 {
+    owner = this;
     for (float& channel : colour)
         channel = 127.0f;
 }
 
 GUIFmv::GUIFmv(const GUIFmv& other) : GUIDrawQuad(CopyShell{}, "Fmv")
 {
+    owner = this;
     CopyFrom(other);
 }
 
@@ -24,6 +173,7 @@ void GUIFmv::CopyFrom(const ISerialise& source)
     loop = other.loop;
     GUIFixedString_Assign(&filename, other.filename.Text());
     fmvPlayer = other.fmvPlayer;
+    player = other.player;
 }
 
 void GUIFmv::RegisterProperties(ISerialiser* s)
@@ -50,6 +200,7 @@ void GUIFmv::RegisterProperties(ISerialiser* s)
     // Two players exist.
     if (fmvPlayer < 0 || fmvPlayer > 1)
         fmvPlayer = 0;
+    player = GUIFmvPlayer_Get(fmvPlayer);
 }
 
 float* GUIFmv::PropertyTarget(int32_t property)

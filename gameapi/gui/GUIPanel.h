@@ -9,6 +9,31 @@
 #include <cstdint>
 
 class GUIBitmap;
+struct RYMTL;
+
+// The GUI's quad materials per render order, the alpha-mask materials and
+// the render-target materials by viewport (null where a viewport has none).
+struct GUIDrawResources {
+    RYMTL* quadMaterials[16] = {};
+    RYMTL* alphaMaskMaterials[16] = {};
+    RYMTL* renderTargets[16] = {};
+};
+GUIDrawResources& GUI_DrawResources();
+// 0xFF: the current draw layer; other orders held to 0-15.
+int32_t GUIQuad_RenderOrder(int32_t renderOrder);
+
+// Quads in the object's x-y plane, placed by the alignments; colours are GUI
+// colour words (top-left, top-right, bottom-left, bottom-right); uv is
+// {ua, va, ub, vb}.
+void GUIQuad_Draw(const float* matrix, const float uv[4], const uint32_t colours[4], uint32_t horizontal,
+                  uint32_t vertical, RYMTL* material);
+void GUIQuad_DrawTextured(const float* matrix, const float uv[4], const uint32_t colours[4], uint32_t horizontal,
+                          uint32_t vertical, int32_t renderOrder, RYMTL* material);
+void GUIQuad_DrawFlat(const float* matrix, const uint32_t colours[4], uint32_t horizontal, uint32_t vertical,
+                      int32_t renderOrder, RYMTL* material);
+// With the bitmap's material of the order; nothing without a texture.
+void GUIQuad_DrawBitmap(GUIBitmap* bitmap, const float* matrix, const float uv[4], const uint32_t colours[4],
+                        uint32_t horizontal, uint32_t vertical, int32_t renderOrder, RYMTL* material);
 
 class GUIDrawQuad : public GUIDrawObject {
 public:
@@ -34,6 +59,7 @@ public:
     ~GUIPanel() override;
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
+    void Draw(const float* worldMatrix, uint32_t& colour) override;
     // Holds one use of the bitmap, giving back the old one's.
     void SetBitmap(GUIBitmap* bitmap);
 

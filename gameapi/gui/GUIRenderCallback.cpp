@@ -1,5 +1,6 @@
 #include "gameapi/gui/GUIRenderCallback.h"
 
+#include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/TreeParser.h"
 
 GUIRenderCallback::GUIRenderCallback() : GUIDrawObject("RenderCallback") {}
@@ -23,4 +24,12 @@ void GUIRenderCallback::RegisterProperties(ISerialiser* s)
     GUIDrawObject::RegisterProperties(s);
     s->BeginGroup("Events", 0);
     GUIEventFuncRef_Register(s, "RenderCallback", &renderCallback);
+}
+
+void GUIRenderCallback::Draw(const float* world, uint32_t& colour)
+{
+    if (!renderCallback.function)
+        return;
+    EventRenderCallbackData record(world, &colour);
+    renderCallback.function(this, kGUIEventRenderCallback, &record);
 }

@@ -11,6 +11,9 @@ public:
     GUIRenderCallback(const GUIRenderCallback& other);
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
+    // Calls the function (event 38) with the matrix and the colour word,
+    // which it may change for the children.
+    void Draw(const float* worldMatrix, uint32_t& colour) override;
 
     GUIEventFuncRef renderCallback;
 };

@@ -1,10 +1,15 @@
 #include "gameapi/gui/GUIThing.h"
 
+#include "gameapi/gui/GUIFmv.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryviewstack.h"
+
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 #include "gameapi/framework/FrameworkImpose.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParticle.h"
@@ -122,6 +127,19 @@ GameGUIThing::GameGUIThing()
     defaultLight.parent = GUIParser_SharedOwner();
     projectProperties.parent = GUIParser_SharedOwner();
     gInstance = this;
+    RyPostDrawHook = GUI_OverlayHook;
+    GUICameraState& cameras = GUI_Cameras();
+    if (!cameras.view && (cameras.view = RyCameraPoolTake(&ryCameraPool))) {
+        std::memcpy(cameras.view->world, RyMtxIdentity, sizeof cameras.view->world);
+        cameras.view->world[14] = -0.5f;
+        cameras.view->fov = 0.75f;
+        cameras.view->orthoWidth = 0.0f;
+        cameras.view->aspect = 0.0f;
+        cameras.view->nearDist = 0.15f;
+        cameras.view->farDist = 10000.0f;
+    }
+    for (int32_t i = 0; i < 2; ++i)
+        GUIFmvPlayer_Get(i)->bufferSize = kGUIFmvBufferSize;
 }
 
 GameGUIThing::~GameGUIThing()
@@ -134,8 +152,17 @@ GameGUIThing::~GameGUIThing()
     collections.swap(PlayEngine::collections);
     for (PageCollection* collection : collections)
         delete collection;
+    for (int32_t i = 0; i < 2; ++i)
+        GUIFmvPlayer_Release(GUIFmvPlayer_Get(i));
     if (gInstance == this)
         gInstance = nullptr;
+    if (RyPostDrawHook == GUI_OverlayHook)
+        RyPostDrawHook = nullptr;
+    GUICameraState& cameras = GUI_Cameras();
+    if (cameras.view) {
+        RyCameraPoolGive(&ryCameraPool, cameras.view);
+        cameras.view = nullptr;
+    }
 }
 
 GameGUIThing* GameGUIThing::Instance()
@@ -317,12 +344,19 @@ void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
         --skipCounter;
     else
         UpdatePlayEngine(pads, padCount, delta);
+    for (int32_t i = 0; i < 2; ++i)
+        GUIFmvPlayer_Update(GUIFmvPlayer_Get(i));
     for (ISerialise* item = deferredDeletes.First(); item;) {
         ISerialise* next = ISerialiseList::Next(item);
-        auto* collection = static_cast<PageCollection*>(item);
-        if (collection->releaseCountdown <= 0 || --collection->releaseCountdown == 0) {
-            deferredDeletes.Unlink(collection);
-            delete collection;
+        // Collections and assets wait out their countdowns alike.
+        int32_t* countdown = nullptr;
+        if (auto* collection = dynamic_cast<PageCollection*>(item))
+            countdown = &collection->releaseCountdown;
+        else if (auto* asset = dynamic_cast<GUIAsset*>(item))
+            countdown = &asset->releaseCountdown;
+        if (!countdown || *countdown <= 0 || --*countdown == 0) {
+            deferredDeletes.Unlink(item);
+            delete item;
         }
         item = next;
     }
@@ -330,18 +364,23 @@ void GameGUIThing::UpdateFrame(float delta, void* const* pads, int32_t padCount)
 
 namespace {
 
-// The render-state stack, the light set-up and the screen camera are the
-// GUI renderer's; until it draws, the frame's calls do nothing.
-void PendingPushRenderState() { PENDING("GUIRenderState_Push"); }
-void PendingPopRenderState() { PENDING("GUIRenderState_Pop"); }
-void PendingSetUpLight(const GUILight&) { PENDING("GUILight_SetUpDefault"); }
-void PendingSetScreenCamera() { PENDING("GUICamera_SetScreen"); }
-void PendingSelectView() { PENDING("GUICamera_SelectView"); }
-void PendingRestoreCamera() { PENDING("GUICamera_Restore"); }
+RYCAMERA gScreenSaved;
+
+void PushRenderState() { RyRenderStateStack::Push(); }
+void PopRenderState() { RyRenderStateStack::Pop(); }
+void SetUpLight(const GUILight& light) { light.Apply(); }
+// The camera the frame had is kept to be made current again afterwards.
+void SetScreenCamera() { GUICamera_Save(&gScreenSaved); }
+void SelectView()
+{
+    if (RYCAMERA* view = GUI_Cameras().view)
+        GUICamera_MakeCurrent(view);
+}
+void RestoreCamera() { GUICamera_MakeCurrent(&gScreenSaved); }
 
 GUIRenderServices gRenderServices = {
-    PendingPushRenderState, PendingPopRenderState, PendingSetUpLight, PendingSetScreenCamera,
-    PendingSelectView,      PendingRestoreCamera,  Particles_DetachEmitter, Particles_ReleaseEmitter,
+    PushRenderState, PopRenderState, SetUpLight,          SetScreenCamera,
+    SelectView,      RestoreCamera,  Particles_DetachEmitter, Particles_ReleaseEmitter,
 };
 
 // Once a pausing state's screen grab is complete the grab stands for the
@@ -425,9 +464,34 @@ void GameGUIThing::Render(ThingRenderData*, const int32_t*, int32_t)
     RenderFrame();
 }
 
-void GameGUIThing::FixUpStringTableText()
+void GUI_OverlayDraw()
 {
-    PENDING("GameGUIThing::FixUpStringTableText");
+    GameGUIThing* gui = GameGUIThing::Instance();
+    if (!gui)
+        return;
+    std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
+    // Assets just (re)loaded get a few frames before the system page shows.
+    if (gui->skipCounter > 0) {
+        --gui->skipCounter;
+        return;
+    }
+    GUILightStack_Push();
+    gui->defaultLight.Apply();
+    RYCAMERA saved;
+    GUICamera_Save(&saved);
+    if (RYCAMERA* view = GUI_Cameras().view)
+        GUICamera_MakeCurrent(view);
+    for (int32_t root : {PlayEngine::kSystemRoot, PlayEngine::kModalRoot})
+        if (GUIDrawObject* object = PlayEngine::roots[root])
+            object->Render(RyMtxIdentity, 0xFFFFFFFFu);
+    GUICamera_MakeCurrent(&saved);
+    GUILightStack_Pop();
+}
+
+void GUI_OverlayHook()
+{
+    if (GameGUIThing::Instance())
+        GUI_OverlayDraw();
 }
 
 void GameGUIThing::AddUser(const void* user)

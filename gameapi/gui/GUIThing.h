@@ -94,6 +94,13 @@ public:
     void RemoveParticle(GUIParticle* particle);
     // Text objects with a string-table key take the key's text from the loaded banks.
     void FixUpStringTableText();
+    // The draw objects of a type name ("ClipPage": clips and pages; null:
+    // all) under the root, or without one in every page of the GUI (the play
+    // engine's roots first with includeExtra); the array, allocated only for
+    // a positive count, is the caller's (RyMemFree).
+    int32_t CollectDrawObjects(const char* typeName, GUIDrawObject*** out, GUIDrawObject* root, bool includeExtra);
+    // Loads the assets GUI files registered since the last batch.
+    void LoadPendingAssets();
     // An object that loaded GUI files and holds their collections.
     void AddUser(const void* user);
     // Deletes the collection once its countdown has run out, counted in updates.
@@ -112,6 +119,13 @@ public:
     std::vector<GUIParticle*> particles;
     std::vector<const void*> users;
 };
+
+// The play engine's overlay over the finished frame: the system page and the
+// modal root under the default light and the GUI view (nothing while the
+// start-up skip counter runs out).
+void GUI_OverlayDraw();
+// The render core's post-draw hook the GUI thing installs; nothing without a GUI thing.
+void GUI_OverlayHook();
 
 struct MenuState;
 // The options menu's exit: its GUI object "OptionsMenu" is shown again.

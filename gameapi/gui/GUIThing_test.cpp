@@ -192,8 +192,8 @@ TEST_F(GUIThingTest, UpdatesWaitForTheSkipCounterThenPlayTheShownPage)
 
 TEST_F(GUIThingTest, LeavingTheOptionsMenuShowsItsObject)
 {
-    files.Write("GUI\o.gix", ProjectFile(Collection("c", Page("p", GUIBlock("group", {{"Name", "OptionsMenu"}})))));
-    ASSERT_NE(gui->LoadGUIFile("GUI\o.gix", false, false), nullptr);
+    files.Write("GUI\\o.gix", ProjectFile(Collection("c", Page("p", GUIBlock("group", {{"Name", "OptionsMenu"}})))));
+    ASSERT_NE(gui->LoadGUIFile("GUI\\o.gix", false, false), nullptr);
     GUIDrawObject* menu = gui->FindDrawObject("OptionsMenu");
     ASSERT_NE(menu, nullptr);
     menu->SetVisibilityOverride(0);

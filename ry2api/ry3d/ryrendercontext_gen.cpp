@@ -1,4 +1,5 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
+#include "ry2api/ry3d/ryviewstack.h"
 
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
@@ -396,6 +397,10 @@ void RyDrawFrame()
         ApplyViewport(whole);
         RyLayerEntryExecute(ryFinalOverlayEntry);
     }
+
+    // Clients' drawing over the finished frame (the GUI's overlay).
+    if (RyPostDrawHook)
+        RyPostDrawHook();
 
     CountRenderedFrame();
     if (ryFrameEndCallback)

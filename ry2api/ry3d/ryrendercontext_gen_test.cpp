@@ -9,6 +9,7 @@
 #include "ry2api/ry3d/rytexinit.h"
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
+#include "ry2api/ry3d/ryviewstack.h"
 #include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,33 @@ TEST_F(DrawFrameTest, AfterTheFrameTheEventStackIsBackAtItsBase)
     for (int i = 1; i < RY_RENDER_EVENT_SLOTS; ++i)
         EXPECT_EQ(g_renderContext_events[i], -1) << i;
     EXPECT_EQ(device_.Count("Clear"), 2u);
+}
+
+// What the post-draw hook sees when it runs.
+struct HookRecord {
+    int32_t calls = 0;
+    size_t clearsBefore = 0;
+    ViewportDevice* device = nullptr;
+};
+HookRecord gHookRecord;
+
+TEST_F(DrawFrameTest, PostDrawHookRunsOnceAfterTheContextsAreDrawn)
+{
+    ryRenderContexts[0].active = 1;
+    gHookRecord = HookRecord{};
+    gHookRecord.device = &device_;
+    RyPostDrawHook = [] {
+        ++gHookRecord.calls;
+        gHookRecord.clearsBefore = gHookRecord.device->Count("Clear");
+    };
+    RyDrawFrame();
+    EXPECT_EQ(gHookRecord.calls, 1);
+    EXPECT_EQ(gHookRecord.clearsBefore, 1u) << "the context was drawn before the hook";
+    RyDrawFrame();
+    EXPECT_EQ(gHookRecord.calls, 2);
+    RyPostDrawHook = nullptr;
+    RyDrawFrame(); // no hook: nothing called
+    EXPECT_EQ(gHookRecord.calls, 2);
 }
 
 TEST(RenderEvents, PushPopAndCurrent)

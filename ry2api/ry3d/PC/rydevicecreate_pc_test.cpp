@@ -1,6 +1,7 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
 #include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
@@ -346,24 +347,11 @@ INSTANTIATE_TEST_SUITE_P(ThreadedAndInline, RenderKickTest, ::testing::Values(tr
 constexpr uint32_t kFrameClear = 0xFF3366CCu;
 constexpr D3DRECT kMarkedRect = {8, 40, 24, 56}; // x1, y1, x2, y2 from the top left
 
-std::vector<uint32_t> g_presented; // 0x00RRGGBB, top row first
-RyQFnt* ryTextFont = nullptr;       // the font the overlay callback prints with
-int g_presentedWidth = 0;
+using ry::test::g_presented;
+using ry::test::g_presentedWidth;
+using ry::test::KeepPresented;
 
-void KeepPresented(CImage* image)
-{
-    g_presented.clear();
-    g_presentedWidth = image->GetWidth();
-    const int height = image->GetHeight();
-    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
-    if (!pixels)
-        return;
-    for (int i = 0; i < g_presentedWidth * height; ++i) {
-        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A in memory
-        g_presented.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-    }
-    std::free(pixels);
-}
+RyQFnt* ryTextFont = nullptr;       // the font the overlay callback prints with
 
 // A draw of the frame's own at its end: stencil bits 7 and 6 marked in a
 // rectangle, shown by the stencil mask pass as red and green (over black).

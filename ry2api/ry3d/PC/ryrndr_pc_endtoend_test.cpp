@@ -3,6 +3,7 @@
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/ryrndrscene_gen.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
 #include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
@@ -74,22 +75,9 @@ using Tevra::IDirect3DDevice9;
 
 
 constexpr uint32_t kFrameClear = 0xFF3366CCu;
-std::vector<uint32_t> g_presented; // 0x00RRGGBB, top row first
-int g_presentedWidth = 0;
-
-void KeepPresented(CImage* image)
-{
-    g_presented.clear();
-    g_presentedWidth = image->GetWidth();
-    const int height = image->GetHeight();
-    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
-    if (!pixels) return;
-    for (int i = 0; i < g_presentedWidth * height; ++i) {
-        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A in memory
-        g_presented.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-    }
-    std::free(pixels);
-}
+using ry::test::g_presented;
+using ry::test::g_presentedWidth;
+using ry::test::KeepPresented;
 
 class SceneFrameTest : public DeviceCreateTest, public ::testing::WithParamInterface<bool> {
 protected:

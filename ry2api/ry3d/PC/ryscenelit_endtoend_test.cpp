@@ -8,6 +8,7 @@
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderThread_PC.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
@@ -67,21 +68,9 @@ using ry::test::Skeleton;
 using ry::test::StreamBytes;
 
 constexpr uint32_t kClear = 0xFF3366CCu;
-std::vector<uint32_t> g_picture; // 0x00RRGGBB, top row first
-int g_pictureWidth = 0;
-
-void KeepPicture(CImage* image)
-{
-    g_picture.clear();
-    g_pictureWidth = image->GetWidth();
-    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
-    if (!pixels) return;
-    for (int i = 0; i < g_pictureWidth * image->GetHeight(); ++i) {
-        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A
-        g_picture.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-    }
-    std::free(pixels);
-}
+using ry::test::g_presented;
+using ry::test::g_presentedWidth;
+using ry::test::KeepPresented;
 
 SceneFile WrittenScene()
 {
@@ -178,7 +167,7 @@ protected:
         RyRenderKick();
         RyWaitRenderHandle();
     }
-    static uint32_t At(int x, int y) { return g_picture[size_t(y) * size_t(g_pictureWidth) + size_t(x)]; }
+    static uint32_t At(int x, int y) { return g_presented[size_t(y) * size_t(g_presentedWidth) + size_t(x)]; }
     // The left half of the target (positions as the frame's draw takes them)
     // in one colour.
     static bool LeftHalf(RyVertexBuffer* vb, RyRenderMesh* mesh, float z, uint32_t colour)
@@ -331,7 +320,7 @@ TEST_P(SceneLitFrame, ALitSpecialUnderACascadedSunThenTheSceneGoes)
     context.active = 1;
     context.clearFlags = 0x100 | 0x200;
     context.clearColour = kClear;
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPicture);
+    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPresented);
 
     RySceneInstance object{};
     object.special = {scene, &special};
@@ -361,9 +350,9 @@ TEST_P(SceneLitFrame, ALitSpecialUnderACascadedSunThenTheSceneGoes)
     ASSERT_EQ(ryFrameScenes.count, 1);
     ryFrameScenes.entries[0].view = 0;
     ryFrameScenes.entries[0].pass = 0;
-    g_picture.clear();
+    g_presented.clear();
     EndFrame();
-    ASSERT_EQ(g_picture.size(), 64u * 64u);
+    ASSERT_EQ(g_presented.size(), 64u * 64u);
     // The special lit: the left half green, the right half keeps the clear.
     int wrong = 0;
     for (int y = 0; y < 64; ++y)
