@@ -1,3 +1,4 @@
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEngine.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -170,14 +171,12 @@ void SetParticleTimeStep(float time)
 
 void ParticlesUpdatePaused(int32_t paused)
 {
-    (void)paused;
-    PENDING("Particles_UpdatePaused");
+    Particles_UpdateOncePerFrame(paused != 0 ? 1 : 0, RyFrameCounter.load());
 }
 
-void ParticlesFrame(float time)
+void ParticlesFrame(float)
 {
-    (void)time;
-    PENDING("Particles_Frame");
+    Particles_UpdateOncePerFrame(0, RyFrameCounter.load());
 }
 
 void PrepareShutdown()

@@ -1,5 +1,7 @@
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
 #include "Pellum/CHSyncObject.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryscenefile.h"
@@ -74,6 +76,7 @@ void DrawReleased(ParticleDrawRecord* r, ParticleEmitter* e, RyPartBlock* first,
     r->emitter = nullptr;
     std::memcpy(r->matrix, e->matrix, sizeof r->matrix);
     std::memcpy(r->params, e->params, sizeof r->params);
+    std::memcpy(r->savedPosition, e->position, sizeof r->savedPosition);
     r->sortKey = e->sortKey;
     if (e->layerListFlag)
         Particles_LinkDrawRecord(r);
@@ -105,6 +108,8 @@ void DetachBlock(ParticleEvent* node)
         }
         std::memmove(&e->blocks[i], &e->blocks[i + 1], sizeof(RyPartBlock*) * size_t(e->blockCount - i - 1));
         e->blocks[--e->blockCount] = nullptr;
+        if (e->registeredBlocks > 0)
+            --e->registeredBlocks;
         e->capacity = uint16_t(e->capacity > per ? e->capacity - per : 0);
         e->finalCapacity = uint16_t(e->finalCapacity > per ? e->finalCapacity - per : 0);
         if (e->wantedBlocks > e->blockCount)
@@ -121,6 +126,9 @@ void DetachBlock(ParticleEvent* node)
             if (r.emitter == e)
                 ClearDrawRecord(&r);
         ReturnHandles(e);
+        // A burst emitter goes back to the pool with its last block.
+        if (e->inUse && ParticleEmitter_IsBurst(e, TypeOf(e->type)))
+            ParticleEmitter_Free(e);
     }
 }
 
@@ -326,7 +334,7 @@ bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawR
 {
     if (a->sortKey != b->sortKey)
         return a->sortKey > b->sortKey;
-    return reinterpret_cast<uintptr_t>(a->type) < reinterpret_cast<uintptr_t>(b->type);
+    return ParticleType_SortIndex(a->type) < ParticleType_SortIndex(b->type);
 }
 
 void Particles_LinkDrawRecord(ParticleDrawRecord* record)
@@ -437,7 +445,7 @@ void ShrinkBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted, 
     if (M.nodesInUse + removed > int32_t(M.freeNodes.size()))
         return;
     int32_t clock = ClockOf(type);
-    float time = (type && !atOnce ? type->lifetime + float(type->emissionCount) * type->emissionInterval : 0.0f) +
+    float time = (type && !atOnce ? type->lifetime + float(type->trailCopies) * type->trailStep : 0.0f) +
                  M.clocks[clock];
     for (int32_t i = e->blockCount - 1; i >= wanted; --i) {
         ParticleEvent* node = Particles_TakeNode();
@@ -491,8 +499,10 @@ void ReleaseEmitter(int16_t* handle, bool atOnce)
     if (!handle || *handle < 0 || *handle >= M.emitterCount || !M.emitters)
         return;
     ParticleEmitter* e = &M.emitters[*handle];
-    if (!e->inUse)
+    if (!e->inUse) {
+        *handle = -1; // already free: a second release does nothing
         return;
+    }
     e->wantedBlocks = 0;
     e->finalCapacity = 0;
     if (e->blockCount) {
@@ -502,6 +512,7 @@ void ReleaseEmitter(int16_t* handle, bool atOnce)
         if (e->blockCount)
             return; // no event node left: kept for another try
     }
+    ParticleEmitter_Free(e);
     e->inUse = 0;
     *handle = -1;
 }

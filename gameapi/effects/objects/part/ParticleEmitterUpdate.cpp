@@ -1,5 +1,7 @@
 #include "gameapi/effects/objects/part/ParticleEmitterUpdate.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -168,16 +170,16 @@ void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
     if (audible())
         PlaySounds(e, type, PARTICLE_SOUND_CONTINUOUS, volume);
 
-    float rate = F.rateOverride ? F.rateCap : std::fmin(type->maxRate, F.rateCap);
     const int32_t c = type->emissionCount;
-    if (c == 0 || rate == 0.0f || float(c) / rate < 4.0f)
-        rate = std::fmax(float(c) / 4.0f, 1.0f);
+    const float rate = Particles_EffectiveDivisor(type, float(c));
 
     if (e.state != PARTICLE_EMITTER_OFF)
         SetBatches(e, type, rate);
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         e.displacement[i] = e.velocity[i] * (clock - e.startTime);
+        e.spawnOrigin[i] = e.position[i] + e.displacement[i];
+    }
 
     const float period = c > 0 && rate != 0.0f ? rate / float(c) : 0.0f;
     float next = e.lastEmissionTime + period;
@@ -263,19 +265,7 @@ float ParticleType_SoundRange(const ParticleType* type)
 
 float ParticleEmitter_CameraDistance(const ParticleEmitter* e)
 {
-    if (!e || F.cameraCount <= 0)
-        return 0.0f;
-    const int32_t count = F.cameraCount < PARTICLE_MAX_CAMERAS ? F.cameraCount : PARTICLE_MAX_CAMERAS;
-    float best = 0.0f;
-    for (int32_t i = 0; i < count; ++i) {
-        const float dx = e->position[0] - F.cameras[i][0];
-        const float dy = e->position[1] - F.cameras[i][1];
-        const float dz = e->position[2] - F.cameras[i][2];
-        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (i == 0 || d < best)
-            best = d;
-    }
-    return best;
+    return e ? Particles_CameraDistance(e->position) : 0.0f;
 }
 
 void ParticleEmitters_ApplySwitches()

@@ -1,0 +1,587 @@
+// The particle system: the type table and scaled copies, ".ptl" files
+// written here from the format's layout, emitters, spawning, emission,
+// prepared draw data, layer drawing (into a recording block drawer) and the
+// frame step with placed emitters.
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/rycore/ryframeworkwords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+ParticleModule& M = particleModule;
+ParticleSystemState& S = particleSystem;
+ParticleFrameState& F = particleFrame;
+
+// ---- a ".ptl" writer following the file layout
+
+struct PtlBytes {
+    std::vector<uint8_t> b;
+    void U8(uint32_t v) { b.push_back(uint8_t(v)); }
+    void I16(int32_t v) { U8(v & 0xFF); U8((v >> 8) & 0xFF); }
+    void U32(uint32_t v) { for (int i = 0; i < 4; ++i) U8((v >> (8 * i)) & 0xFF); }
+    void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
+    void Name(const char* s)
+    {
+        char n[16] = {};
+        std::strncpy(n, s, 16);
+        for (char c : n) U8(uint8_t(c));
+    }
+    void Curve(float v0, float v1)
+    {
+        F32(0.0f); F32(v0); F32(1.0f); F32(v1);
+        for (int i = 2; i < 8; ++i) { F32(0.0f); F32(0.0f); }
+    }
+};
+
+struct TypeSpec {
+    const char* name = "Dust";
+    int16_t rate = 20;
+    float on = 0.5f, onRandom = 0.0f, off = 1.5f;
+    float lifetime = 4.0f;
+    uint8_t drawKind = 0;
+    uint8_t spawnKind = 0;
+    uint8_t layer = 0;
+    float rateDivisor = 4.0f;
+    uint8_t trailCopies = 0;
+};
+
+void WriteType(PtlBytes& w, uint32_t v, const TypeSpec& t)
+{
+    w.Name(t.name);
+    if (v >= 43) w.U8(0);
+    w.I16(t.rate);
+    w.I16(0);
+    const float times[5] = {0.0f, t.on, t.onRandom, t.off, 0.0f};
+    for (float f : times) {
+        if (v >= 28) w.F32(f); else w.I16(int32_t(f * 60.0f));
+    }
+    w.U8(t.spawnKind); w.U8(0);
+    if (v >= 35) w.U8(0);
+    w.U8(t.drawKind);
+    if (v >= 46) w.U8(0);
+    if (v < 39) w.U8(0);
+    if (v >= 40) w.U8(0);
+    w.F32(40000.0f);
+    if (v >= 6) { w.F32(0.0f); w.F32(25.0f); }
+    if (v >= 10) w.F32(0.0f);
+    if (v >= 23) w.F32(0.0f);
+    if (v >= 24) w.F32(0.5f);
+    if (v < 7) { w.U32(0); w.U32(0); }
+    w.F32(1.0f); w.F32(0.0f); w.F32(0.0f); w.F32(0.0f);
+    if (v < 18) for (int i = 0; i < 3; ++i) w.F32(0.0f);
+    for (int i = 0; i < 3; ++i) w.F32(0.0f);
+    if (v < 18) for (int i = 0; i < 3; ++i) w.F32(0.0f);
+    if (v >= 29) for (int i = 0; i < 3; ++i) w.F32(0.0f);
+    for (int i = 0; i < 12; ++i) w.F32(0.0f);
+    w.F32(0.0f);       // gravity
+    w.F32(t.lifetime); // lifetime
+    w.I16(0);
+    if (v >= 50) { w.U8(1); w.F32(0.0f); w.F32(1.0f); w.F32(0.1f); }
+    else if (v == 49) { w.U8(1); for (int i = 0; i < 5; ++i) w.U8(0); w.F32(0.0f); }
+    else if (v >= 47) w.U8(1);
+    else for (int i = 0; i < 6; ++i) w.U8(0);
+    for (int i = 0; i < 4; ++i) w.F32(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        w.F32(i == 0 ? 0.0f : 1.0f);
+        if (v >= 33) { w.U8(200); w.U8(100); w.U8(50); w.U8(0); }
+        else { w.F32(200.0f); w.F32(100.0f); w.F32(50.0f); }
+    }
+    w.Curve(64.0f, 0.0f);
+    if (v >= 21) { w.F32(0.125f); w.F32(0.125f); }
+    w.F32(0.0f); w.F32(500.0f);
+    w.Curve(500.0f, 500.0f);
+    w.Curve(500.0f, 500.0f);
+    w.F32(-360.0f); w.F32(360.0f);
+    for (int i = 0; i < 3; ++i) w.Curve(0.0f, 0.0f);
+    w.F32(524288.0f); w.F32(524288.0f); w.F32(524288.0f + 256.0f); w.F32(524288.0f + 256.0f);
+    w.Curve(0.0f, 0.0f); w.U8(0);
+    if (v >= 17) w.U8(t.layer);
+    if (v >= 31) w.U8(3);
+    if (v >= 32) { w.U8(0); w.F32(1.0f); w.F32(1.0f); w.F32(1.0f); }
+    if (v >= 36) w.F32(t.rateDivisor);
+    if (v >= 51) w.U8(0);
+    if (v >= 30) { w.F32(1.0f); w.F32(0.1f); w.F32(0.0f); for (int i = 0; i < 3; ++i) w.Curve(0.0f, 1.0f); }
+    if (v >= 23) w.U32(0);
+    else if (v >= 11) for (int i = 0; i < 4; ++i) { w.U32(uint32_t(-1)); w.U32(0); w.U32(0); }
+    if (v >= 41) w.U8(t.trailCopies); else if (v >= 16) w.U32(t.trailCopies);
+    if (v >= 16) w.F32(0.0f);
+    if (v >= 41) w.U8(5); else if (v >= 25) w.U32(5);
+    if (v >= 25) w.F32(0.5f);
+    if (v >= 26) w.F32(0.0f);
+    if (v >= 42) w.U8(0);
+    if (v >= 44) w.F32(0.0f);
+}
+
+void WritePlacement(PtlBytes& w, uint32_t v, const char* type, float x)
+{
+    w.F32(x); w.F32(0.0f); w.F32(0.0f);
+    if (v >= 7) for (int i = 0; i < 4; ++i) w.I16(0); else { w.U32(0); w.U32(0); }
+    if (v >= 22) w.I16(0);
+    if (v >= 34) w.F32(0.0f); else if (v >= 8) w.U32(0);
+    w.Name(type);
+    if (v >= 9) { w.U32(0); w.U32(uint32_t(-1)); w.U32(0); }
+    if (v >= 12) { w.I16(0); w.I16(0); w.F32(0.0f); }
+    if (v >= 13) w.F32(0.9f);
+    if (v >= 15) w.I16(0);
+    if (v >= 27) { w.I16(20000); w.U8(0); }
+    if (v >= 36) w.U8(7);
+    if (v >= 38) { w.U8(0); w.I16(0); w.I16(0); }
+    if (v >= 45) w.F32(1.0f);
+}
+
+PtlBytes File(uint32_t v, const std::vector<TypeSpec>& types, int placements = -1, uint32_t groups = 1)
+{
+    PtlBytes w;
+    w.U32(v);
+    if (v >= 43) {
+        w.U32(groups);
+        for (uint32_t i = 0; i < groups; ++i) w.Name("Fire");
+    }
+    if (!(v >= 43 && v <= 47 && groups == 0)) {
+        w.U32(uint32_t(types.size()));
+        for (const TypeSpec& t : types) WriteType(w, v, t);
+    }
+    if (placements >= 0) {
+        w.U32(uint32_t(placements));
+        for (int i = 0; i < placements; ++i) WritePlacement(w, v, types.empty() ? "" : types[0].name, float(i));
+    }
+    return w;
+}
+
+// The recording block drawer.
+struct DrawCall {
+    const RyPartBlock* first;
+    float transform[16];
+    int32_t mode;
+};
+std::vector<DrawCall> gDraws;
+void RecordDraw(const RyPartBlock* first, RyPartRenderDef*, RYMTL*, float, const float* transform, int32_t mode,
+                float, float, float, float)
+{
+    DrawCall c{first, {}, mode};
+    std::memcpy(c.transform, transform, sizeof c.transform);
+    gDraws.push_back(c);
+}
+
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedRate = F.rateCap;
+        savedStep = RyGetParticleTimeStep();
+        RySetParticleTimeStep(0.0f);
+        Particles_Init(nullptr, false);
+        S.drawBlocks = RecordDraw;
+        gDraws.clear();
+    }
+    void TearDown() override
+    {
+        Particles_FlushAllEmitters();
+        M.types.clear();
+        M.emitters = nullptr;
+        M.emitterCount = 0;
+        F.emitters = nullptr;
+        F.rateCap = savedRate;
+        F.cameraCount = 0;
+        S.drawBlocks = nullptr;
+        S.ready = 0;
+        RySetParticleTimeStep(savedStep);
+    }
+    int32_t Load(const PtlBytes& w, int32_t mode = 0)
+    {
+        std::filesystem::create_directories(root.root() / "stuff");
+        FILE* f = std::fopen((root.root() / "stuff" / "t.ptl").string().c_str(), "wb");
+        std::fwrite(w.b.data(), 1, w.b.size(), f);
+        std::fclose(f);
+        return Particles_LoadTypeFile("stuff\\T.ptl", mode, nullptr);
+    }
+    int32_t AddType(const TypeSpec& spec, uint32_t v = 51)
+    {
+        Load(File(v, {spec}), 2);
+        return Particles_FindType(spec.name);
+    }
+    float savedRate = 60.0f, savedStep = 0.0f;
+    ed::test::DataRoot root;
+};
+
+TEST_F(ParticleSystemTest, ScaledCopiesAreFoundMadeAndNamed)
+{
+    const int32_t dust = AddType({});
+    ASSERT_GT(dust, 0);
+    EXPECT_EQ(Particles_GetScaledType(dust, 0.95f), dust);
+    EXPECT_EQ(Particles_GetScaledType(dust, 1.05f), dust);
+    EXPECT_NE(Particles_GetScaledType(dust, 0.9f), dust);
+    EXPECT_NE(Particles_GetScaledType(dust, 1.1f), dust);
+    const int32_t two = Particles_GetScaledType(dust, 2.0f);
+    EXPECT_EQ(Particles_GetScaledType(dust, 2.0f), two);
+    EXPECT_EQ(Particles_GetScaledType(dust, 2.1f), two);
+    const int32_t more = Particles_GetScaledType(dust, 2.3f);
+    EXPECT_NE(more, two);
+    EXPECT_EQ(Particles_GetScaledType(two, 1.0f), dust);
+    const int32_t tiny = Particles_GetScaledType(dust, -3.0f);
+    EXPECT_FLOAT_EQ(Particles_TypeAt(tiny)->scale, 0.01f);
+    EXPECT_FLOAT_EQ(Particles_TypeAt(two)->widthCurve.key[0][1], 1000.0f);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Dust%03d", two);
+    EXPECT_STREQ(Particles_TypeAt(two)->name, expected);
+    EXPECT_EQ(Particles_GetScaledType(0, 2.0f), -1);
+
+    // A long name keeps its first 12 characters.
+    const int32_t big = AddType({"SparkShowerBig"});
+    ASSERT_GT(big, 0);
+    for (int32_t i = 1; i < PARTICLE_TYPE_SLOTS; ++i)
+        if (!M.types[size_t(i)] && i != 37)
+            M.types[size_t(i)] = &S.records[0];
+    EXPECT_EQ(Particles_GetScaledType(big, 3.0f), 37);
+    EXPECT_STREQ(Particles_TypeAt(37)->name, "SparkShowerB037");
+}
+
+TEST_F(ParticleSystemTest, FindTypeAndMaxLive)
+{
+    TypeSpec spec;
+    spec.trailCopies = 1;
+    const int32_t dust = AddType(spec);
+    EXPECT_EQ(Particles_FindType(""), -1);
+    EXPECT_EQ(Particles_FindType(nullptr), -1);
+    EXPECT_EQ(Particles_FindType("dUsT"), dust);
+    EXPECT_EQ(Particles_TypeAt(dust)->particleCount, 40);
+    ParticleType t = *Particles_TypeAt(dust);
+    t.trailCopies = 0;
+    EXPECT_EQ(ParticleType_ComputeMaxLive(&t), 20);
+    t.lifetime = 3.0f;
+    EXPECT_EQ(ParticleType_ComputeMaxLive(&t), 20);
+    t.emissionCount = 0;
+    EXPECT_EQ(ParticleType_ComputeMaxLive(&t), 1);
+    t.burstBase = t.gapBase = t.burstRange = 0.0f; // no burst, no pause: ends
+    EXPECT_EQ(ParticleType_ComputeMaxLive(&t), 1);
+}
+
+TEST_F(ParticleSystemTest, TypeFileVersionsConvertRatesGroupsAndNames)
+{
+    struct Case { uint32_t v; int16_t stored; int32_t loaded; };
+    for (Case c : {Case{27, 3, 180}, Case{27, -4, 15}, Case{27, -7, 8}, Case{28, 3, 3}}) {
+        Particles_Init(nullptr, false);
+        TypeSpec t;
+        t.rate = c.stored;
+        t.on = 1.0f;
+        ASSERT_EQ(Load(File(c.v, {t})), 0) << c.v;
+        EXPECT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->emissionCount, c.loaded) << c.v << " " << c.stored;
+    }
+    Particles_Init(nullptr, false);
+    EXPECT_EQ(Load(File(45, {TypeSpec{}}, -1, 0)), 0);
+    EXPECT_EQ(Particles_FindType("Dust"), -1);
+    EXPECT_EQ(M.loadedTypes, 1);
+
+    Particles_Init(nullptr, false);
+    std::strcpy(S.groupNames[3], "Old");
+    ASSERT_EQ(Load(File(40, {TypeSpec{}})), 0);
+    EXPECT_STREQ(S.groupNames[0], "General");
+    EXPECT_STREQ(S.groupNames[3], "");
+
+    Particles_Init(nullptr, false);
+    TypeSpec fast;
+    fast.rate = 40;
+    fast.on = 0.01f;
+    TypeSpec empty;
+    empty.name = "";
+    TypeSpec fourth;
+    fourth.name = "Fourth";
+    ASSERT_EQ(Load(File(51, {TypeSpec{"A"}, TypeSpec{"B"}, empty, fourth, fast})), 0);
+    EXPECT_EQ(Particles_FindType("Fourth"), 3);
+    EXPECT_FLOAT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->burstBase, 0.025f);
+
+    Particles_Init(nullptr, false);
+    TypeSpec d36;
+    d36.rateDivisor = 2.0f;
+    Load(File(36, {d36}));
+    EXPECT_FLOAT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->maxRate, 4.0f);
+    Particles_Init(nullptr, false);
+    Load(File(37, {d36}));
+    EXPECT_FLOAT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->maxRate, 2.0f);
+}
+
+TEST_F(ParticleSystemTest, BadTypeFilesLoadNothingAndCutRecordsKeepTheOnesBefore)
+{
+    EXPECT_EQ(Load(File(4, {TypeSpec{}})), -1);
+    EXPECT_EQ(Load(File(52, {TypeSpec{}})), -1);
+    EXPECT_EQ(Particles_LoadTypeFile("stuff\\missing.ptl", 0, nullptr), -1);
+    EXPECT_EQ(M.loadedTypes, 1);
+    EXPECT_FALSE(BufferedDataFile_IsOpen());
+
+    PtlBytes w = File(51, {TypeSpec{"A"}, TypeSpec{"B"}});
+    w.b.resize(w.b.size() - 7);
+    EXPECT_EQ(Load(w), 0);
+    EXPECT_GT(Particles_FindType("A"), 0);
+    EXPECT_EQ(Particles_FindType("B"), -1);
+    EXPECT_FALSE(BufferedDataFile_IsOpen());
+
+    for (int32_t i = 1; i < 8; ++i)
+        S.slots[i].inUse = true;
+    EXPECT_EQ(Load(File(51, {TypeSpec{"C"}}), 1), -1);
+}
+
+TEST_F(ParticleSystemTest, LevelFilePlacementsFillTheFreeRecords)
+{
+    for (int32_t i = 0; i < 500; ++i)
+        S.placements[i].emitter = PARTICLE_PLACEMENT_IDLE;
+    S.placementsInUse = 500;
+    const int32_t slot = Load(File(51, {TypeSpec{}}, 20), 1);
+    ASSERT_GE(slot, 1);
+    EXPECT_EQ(S.placementsInUse, 512);
+    EXPECT_EQ(S.placements[511].slot, slot);
+    EXPECT_EQ(S.placements[500].type, Particles_FindType("Dust"));
+    EXPECT_EQ(Particles_TypeAt(S.placements[500].type)->group, 32);
+}
+
+TEST_F(ParticleSystemTest, QueueOrderPacingAndDrawOrders)
+{
+    Particles_Lock();
+    ParticleEvent* a = Particles_TakeNode();
+    a->time = 2.0f;
+    Particles_QueueEvent(0, a);
+    ParticleEvent* b = Particles_TakeNode();
+    b->time = 2.0f;
+    Particles_QueueEvent(0, b);
+    EXPECT_EQ(M.queues[0], b);
+    Particles_Unlock();
+
+    F.rateCap = 4.0f;
+    F.rateOverride = 1;
+    EXPECT_FLOAT_EQ(40.0f / Particles_EffectiveDivisor(nullptr, 40.0f), 10.0f);
+    EXPECT_FLOAT_EQ(8.0f / Particles_EffectiveDivisor(nullptr, 8.0f), 4.0f);
+    EXPECT_FLOAT_EQ(2.0f / Particles_EffectiveDivisor(nullptr, 2.0f), 2.0f);
+    F.rateOverride = 0;
+    F.rateCap = 1.0f;
+
+    TypeSpec small;
+    small.name = "Small";
+    small.drawKind = 7;
+    TypeSpec plain;
+    plain.name = "Plain";
+    const int32_t s = AddType(small), p = AddType(plain);
+    int16_t hs = -1, hp = -1;
+    Particles_CreateEmitter(&hs, s, 0, 0, 0);
+    Particles_CreateEmitter(&hp, p, 0, 0, 0);
+    EXPECT_EQ(Particles_EmitterAt(hs)->sortKey, 20000);
+    EXPECT_EQ(Particles_EmitterAt(hp)->sortKey, 30000);
+    EXPECT_EQ(Particles_TypeAt(s)->layer, 2);
+    const float at[3] = {0, 0, 0};
+    Particles_Emit(s, at, nullptr, nullptr, 60, 0.1f, nullptr, nullptr, 10000, 0);
+    ParticleEmitter* burst = Particles_EmitterAt(Particles_TypeAt(s)->burstEmitters[0]);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->blockCount, 1);
+    EXPECT_EQ(M.small.used, 1);
+}
+
+TEST_F(ParticleSystemTest, EmitterTimingReleaseAndPrewarm)
+{
+    TypeSpec spec;
+    spec.on = 0.5f;
+    spec.off = 1.5f;
+    const int32_t type = AddType(spec);
+    M.clocks[0] = 10.2f;
+    int16_t h = -1;
+    Particles_CreateEmitter(&h, type, 0, 0, 0);
+    ASSERT_NE(h, -1);
+    ParticleEmitter* e = Particles_EmitterAt(h);
+    EXPECT_FLOAT_EQ(e->burstEnd, 10.5f);
+    int16_t again = -1;
+    const float at[3] = {0, 0, 0};
+    Particles_StartEmitter(&again, type, at, nullptr, nullptr, 0);
+    e = Particles_EmitterAt(again);
+    EXPECT_FLOAT_EQ(e->nextBurstStart, 10.2f);
+    EXPECT_FLOAT_EQ(e->burstEnd, 10.7f);
+
+    const int32_t inUse = S.emittersInUse;
+    int16_t copy = h;
+    Particles_ReleaseEmitter(&h);
+    EXPECT_EQ(h, -1);
+    EXPECT_EQ(S.emittersInUse, inUse - 1);
+    Particles_ReleaseEmitter(&copy); // the second release does nothing
+    EXPECT_EQ(copy, -1);
+    EXPECT_EQ(S.emittersInUse, inUse - 1);
+    Particles_ReleaseEmitter(&h);
+
+    TypeSpec steady;
+    steady.name = "Steady";
+    steady.rate = 30;
+    steady.on = 1.0f;
+    steady.off = 0.0f;
+    steady.lifetime = 2.0f;
+    steady.rateDivisor = 1.0f;
+    const int32_t st = AddType(steady);
+    M.clocks[0] = 5.0f;
+    int16_t w = -1;
+    Particles_CreateEmitter(&w, st, 0, 0, 0);
+    e = Particles_EmitterAt(w);
+    Particles_PrewarmEmitter(w, 0.0f);
+    EXPECT_EQ(e->finalCapacity, 60);
+    EXPECT_EQ(e->blockCount, 2);
+    int live = 0;
+    for (int i = 0; i < 64; ++i)
+        if (RyPart* p = ParticleEmitter_Slot(e, Particles_TypeAt(st), i))
+            live += p->birthTime > 2.9f && p->birthTime < 5.1f;
+    EXPECT_EQ(live, 60);
+}
+
+TEST_F(ParticleSystemTest, SpawnRingTrailsAndEmissionSteps)
+{
+    TypeSpec spec;
+    spec.rate = 64;
+    spec.on = 1.0f;
+    spec.off = 0.0f;
+    spec.rateDivisor = 1.0f;
+    const int32_t type = AddType(spec);
+    ParticleType* t = Particles_TypeAt(type);
+    int16_t h = -1;
+    Particles_CreateEmitter(&h, type, 0, 0, 0);
+    ParticleEmitter* e = Particles_EmitterAt(h);
+    e->wantedBlocks = 2;
+    e->finalCapacity = 64;
+    Particles_AllocEmitterBlocks(e);
+    ASSERT_EQ(e->capacity, 64);
+    e->cursor = 63;
+    e->emit(e, t, 1.0f);
+    EXPECT_FLOAT_EQ(ParticleEmitter_Slot(e, t, 63)->birthTime, 1.0f);
+    e->emit(e, t, 2.0f);
+    EXPECT_FLOAT_EQ(ParticleEmitter_Slot(e, t, 0)->birthTime, 2.0f);
+    EXPECT_EQ(e->cursor, 1);
+
+    t->trailCopies = 3;
+    t->trailStep = 0.05f;
+    e->cursor = 10;
+    e->emit(e, t, 10.0f);
+    const float births[4] = {10.0f, 10.05f, 10.1f, 10.15f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(ParticleEmitter_Slot(e, t, 10 + i)->birthTime, births[i]);
+    t->trailCopies = 0;
+
+    const float at[3] = {0, 0, 0};
+    auto count = [&](int32_t rate, float clock, float window) {
+        M.clocks[0] = clock;
+        const int16_t before = t->burstEmitters[0];
+        const ParticleEmitter* b = Particles_EmitterAt(before);
+        const int32_t c0 = b ? b->capacity : 0;
+        Particles_Emit(type, at, nullptr, nullptr, rate, window, nullptr, nullptr, 20000, 0);
+        const ParticleEmitter* after = Particles_EmitterAt(t->burstEmitters[0]);
+        return (after ? int32_t(after->capacity) : 0) - c0;
+    };
+    EXPECT_EQ(count(64, 10.0f, 1.0f / 64.0f), 1);
+    EXPECT_EQ(count(64, 10.015625f, 1.0f / 64.0f), 1);
+    EXPECT_EQ(count(32, 10.0f, 1.0f / 64.0f), 0);
+    EXPECT_EQ(count(32, 10.015625f, 1.0f / 64.0f), 1);
+    int16_t first = t->burstEmitters[0];
+    Particles_ReleaseEmitter(&first);
+    EXPECT_EQ(t->burstEmitters[0], -1);
+    EXPECT_EQ(count(60, 20.0f, 10.0f), 99);
+
+    // Bursts fill one emitter to 1024 particles before the next is made.
+    for (int i = 0; i < 11; ++i)
+        count(60, 40.0f + float(i) * 20.0f, 10.0f);
+    ParticleEmitter* full = Particles_EmitterAt(t->burstEmitters[0]);
+    ASSERT_NE(full, nullptr);
+    EXPECT_LE(full->capacity, 1024);
+    EXPECT_NE(t->burstEmitters[1], -1);
+}
+
+TEST_F(ParticleSystemTest, PreparedCornersAndAFullPool)
+{
+    const int32_t dust = AddType({});
+    ParticleType* d = Particles_TypeAt(dust);
+    Particles_PrepareType(d);
+    ASSERT_NE(d->prepared, nullptr);
+    for (const RyPartKey& k : d->prepared->def.keys) {
+        EXPECT_FLOAT_EQ(k.a[0], -125.0f / 2048.0f);
+        EXPECT_FLOAT_EQ(k.b[1], 125.0f / 2048.0f);
+    }
+    for (int i = 0; i < 8; ++i)
+        d->rotationCurve.key[i][1] = i < 2 ? 16384.0f : 0.0f;
+    Particles_PrepareType(d);
+    EXPECT_NEAR(d->prepared->def.keys[5].a[0], -125.0f / 2048.0f, 1e-5f);
+    EXPECT_NEAR(d->prepared->def.keys[5].a[1], 125.0f / 2048.0f, 1e-5f);
+
+    S.preparedUsed = S.preparedCount;
+    const RyPartRenderDef before = d->prepared->def;
+    d->rotationCurve.key[1][1] = 0.0f;
+    Particles_PrepareType(d);
+    EXPECT_EQ(std::memcmp(&before, &d->prepared->def, sizeof before), 0);
+}
+
+TEST_F(ParticleSystemTest, DrawDistanceEvictionAndPausedFrames)
+{
+    TypeSpec spec;
+    spec.spawnKind = 8; // no view culling of its bounds
+    spec.rateDivisor = 1.0f;
+    const int32_t type = AddType(spec);
+    ParticleType* t = Particles_TypeAt(type);
+    t->soundRange[0] = 30.0f; // draw distance
+    t->farDistance = 100.0f;
+    F.cameraCount = 1;
+    F.cameras[0][0] = F.cameras[0][1] = F.cameras[0][2] = 0.0f;
+    const float near[3] = {30.0f, 0, 0}, far[3] = {31.0f, 0, 0};
+    int16_t a = -1, b = -1;
+    Particles_StartEmitterAt(&a, type, near, 0);
+    Particles_StartEmitterAt(&b, type, far, 0);
+    for (int i = 0; i < 10; ++i)
+        Particles_Update(0);
+    gDraws.clear();
+    Particles_RenderLayer(0, 0);
+    ASSERT_EQ(gDraws.size(), 1u);
+    EXPECT_FLOAT_EQ(gDraws[0].transform[12], 30.0f);
+
+    // All prepared blocks in use: the type drawn longest ago gives its block.
+    TypeSpec other;
+    other.name = "Other";
+    other.spawnKind = 8;
+    const int32_t o = AddType(other);
+    Particles_TypeAt(o)->farDistance = 100.0f;
+    Particles_ReturnPrepared(Particles_TypeAt(o));
+    ParticleType* old = Particles_TypeAt(AddType(TypeSpec{"Old"}));
+    Particles_PrepareType(old);
+    old->lastDrawTime = M.clocks[0] - 3.0f;
+    S.preparedUsed = S.preparedCount; // the rest are lent to nobody
+    int16_t c = -1;
+    Particles_StartEmitterAt(&c, o, near, 0);
+    Particles_Update(0);
+    Particles_RenderLayer(0, 0);
+    EXPECT_NE(Particles_TypeAt(o)->prepared, nullptr);
+    EXPECT_EQ(old->prepared, nullptr);
+    EXPECT_NE(t->prepared, nullptr); // drawn this frame
+
+    // A paused frame moves only the screen clock.
+    const float world = M.clocks[0], screen = M.clocks[1];
+    Particles_Update(1);
+    EXPECT_FLOAT_EQ(M.clocks[0], world);
+    EXPECT_FLOAT_EQ(M.clocks[1], screen + 1.0f / 60.0f);
+}
+
+TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
+{
+    S.refreshCursor = 496;
+    ParticlePlacements_Refresh(16);
+    EXPECT_EQ(S.refreshCursor, 0);
+    ParticlePlacements_Refresh(16);
+    EXPECT_EQ(S.refreshCursor, 16);
+
+    const int32_t slot = Load(File(51, {TypeSpec{}}, 3), 1);
+    ParticlePlacements_ActivateSlot(slot);
+    int running = 0;
+    for (const ParticlePlacement& p : S.placements)
+        running += p.emitter >= 0 && p.emitter != PARTICLE_PLACEMENT_IDLE;
+    EXPECT_EQ(running, 3);
+    ParticlePlacements_DeactivateSlot(slot);
+    Particles_UnloadTypeSlot(slot);
+    EXPECT_EQ(S.placementsInUse, 0);
+}
+
+} // namespace
