@@ -1,4 +1,3 @@
-#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEngine.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
@@ -8,6 +7,7 @@
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerItem.h"
 #include "gameapi/sound/SoundObject.h"

@@ -95,6 +95,7 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
         s = ParticleFileSlot{};
     S.sweepCounter = 0;
     S.sweepIndex = 1;
+    S.stepped = 0;
     S.ready = 1;
 }
 

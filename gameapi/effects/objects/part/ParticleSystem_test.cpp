@@ -585,3 +585,75 @@ TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
 }
 
 } // namespace
+
+#include "gameapi/effects/objects/CharTriggerPtl.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/FrameworkGlobals.h"
+
+namespace {
+
+TEST_F(ParticleSystemTest, TriggerParticlesFireAtTheRootThenEachLocatorInOrder)
+{
+    const int32_t type = AddType({});
+    CharInst character;
+    character.world[12] = 5.0f;
+    CharTriggerPtlData trigger;
+    trigger.base.atRoot = 1;
+    trigger.base.locators = (uint64_t(1) << 3) | (uint64_t(1) << 40);
+    trigger.particleType = type;
+    trigger.flags = kCharPtlTrackMatrix;
+    CharAnimTriggerPTL_Fire(&character, &trigger);
+    const CharInstTrackingPTL* root = CharInst_FindTrackedPTL(&character, type, -1);
+    const CharInstTrackingPTL* three = CharInst_FindTrackedPTL(&character, type, 3);
+    const CharInstTrackingPTL* forty = CharInst_FindTrackedPTL(&character, type, 40);
+    ASSERT_TRUE(root && three && forty);
+    EXPECT_LT(root, three);
+    EXPECT_LT(three, forty);
+    ASSERT_NE(root->emitter, -1);
+    // Without a skeleton every locator is the character's origin.
+    EXPECT_FLOAT_EQ(Particles_EmitterAt(root->emitter)->position[0], 5.0f);
+    character.world[12] = 7.0f;
+    CharAnimTriggerPTL_Fire(&character, &trigger); // the tracked emitter follows
+    EXPECT_FLOAT_EQ(Particles_EmitterAt(root->emitter)->position[0], 7.0f);
+    const int32_t inUse = S.emittersInUse;
+    CharInst_ClearTrackedPTL(&character);
+    EXPECT_EQ(S.emittersInUse, inUse - 3);
+
+    // Flags 6 emit one frame at the floor; rate 0 emits nothing.
+    trigger.base.atRoot = 0;
+    trigger.base.locators = 1;
+    trigger.flags = kCharPtlEmitFrame | kCharPtlAtFloor;
+    trigger.rate = 0;
+    CharAnimTriggerPTL_Fire(&character, &trigger);
+    EXPECT_EQ(Particles_TypeAt(type)->burstEmitters[0], -1);
+    trigger.rate = 600;
+    character.terrainHeight = -2.0f;
+    CharAnimTriggerPTL_Fire(&character, &trigger);
+    const ParticleEmitter* burst = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(burst->capacity, 0);
+    EXPECT_FLOAT_EQ(burst->spawnOrigin[1], -2.0f);
+}
+
+TEST_F(ParticleSystemTest, TheEffectsThingStepsOncePerFrameInItsPass)
+{
+    GlobalEffects thing;
+    EXPECT_STREQ(thing.GetName(), "GlobalThing");
+    ThingProcessData data;
+    data.frameTime = 0.5f;
+    const int32_t pass14 = 14, other = 13;
+    thing.Update(&data, &pass14, 0);
+    EXPECT_FLOAT_EQ(M.clocks[0], 0.0f); // not enabled
+    thing.particlesUnderPages = 1;
+    thing.Update(&data, &other, 0);
+    EXPECT_FLOAT_EQ(M.clocks[0], 0.0f);
+    S.stepped = 0;
+    thing.Update(&data, &pass14, 0);
+    EXPECT_FLOAT_EQ(M.clocks[0], 0.5f);
+    thing.Update(&data, &pass14, 0); // the same rendered frame
+    EXPECT_FLOAT_EQ(M.clocks[0], 0.5f);
+    Particles_UpdateOncePerFrame(0, thing.lastEngineFrame + 1);
+    EXPECT_FLOAT_EQ(M.clocks[0], 1.0f);
+}
+
+} // namespace
