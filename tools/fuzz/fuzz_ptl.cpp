@@ -10,16 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
-    static bool ready = false;
-    if (!ready) {
-        Particles_Init(nullptr, false);
-        ready = true;
-    }
     std::vector<uint8_t> bytes(data, data + size);
     for (int32_t mode : {1, 0}) {
-        Particles_InitTypes();
-        ParticlePlacements_Reset();
-        for (ParticleFileSlot& s : particleSystem.slots) s = ParticleFileSlot{};
+        // Every input starts from a fresh system: no emitter, type or
+        // placement of an earlier one stays behind.
+        Particles_Init(nullptr, false);
         BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
         BufferedDataFile_SetMemoryPointer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         if (!BufferedDataFile_Open("ptl", 0)) return 0;
@@ -36,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Particles_UnloadTypeSlot(slot);
         }
     }
-    Particles_FlushAllEmitters();
     return 0;
 }

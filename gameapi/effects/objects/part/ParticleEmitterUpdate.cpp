@@ -113,31 +113,6 @@ void RestartBurst(ParticleEmitter& e, const ParticleType* type)
     e.lastEmissionTime = M.clocks[0];
 }
 
-// Sizes the batches of an emitter that is on; allocates its blocks when it
-// needs them and has none.
-void SetBatches(ParticleEmitter& e, const ParticleType* type, float rate)
-{
-    const int32_t c = type->emissionCount;
-    if (e.wantedBlocks == 0) {
-        int32_t particles = 0;
-        if (c > 0 && type->particleCount != 0 && rate != 0.0f)
-            particles = int32_t(float(type->particleCount) / rate);
-        const bool small = type->kind == PARTICLE_KIND_SMALL;
-        const int32_t per = small ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
-        int32_t batches = particles > 0 ? (particles + per - 1) / per : 0;
-        if (batches > PARTICLE_MAX_BATCHES) {
-            batches = PARTICLE_MAX_BATCHES;
-            particles = PARTICLE_MAX_BATCHES * per;
-        }
-        e.wantedBlocks = uint16_t(batches);
-        e.finalCapacity = uint16_t(batches ? particles : 0);
-    }
-    if (e.wantedBlocks == e.blockCount)
-        e.capacity = e.finalCapacity;
-    if (e.wantedBlocks > 0 && e.blockCount == 0)
-        Particles_ResizeEmitterBlocks(&e);
-}
-
 void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
 {
     const float clock = ClockFor(type);
@@ -174,11 +149,13 @@ void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
     const float rate = Particles_EffectiveDivisor(type, float(c));
 
     if (e.state != PARTICLE_EMITTER_OFF)
-        SetBatches(e, type, rate);
+        ParticleEmitter_SizeBlocks(&e, type, rate);
 
+    // A running emitter's particles are kept relative to it (the drawing
+    // places them at its position), so they start at the drift alone.
     for (int i = 0; i < 3; ++i) {
         e.displacement[i] = e.velocity[i] * (clock - e.startTime);
-        e.spawnOrigin[i] = e.position[i] + e.displacement[i];
+        e.spawnOrigin[i] = e.displacement[i];
     }
 
     const float period = c > 0 && rate != 0.0f ? rate / float(c) : 0.0f;
@@ -261,6 +238,34 @@ float ParticleType_SoundRange(const ParticleType* type)
     if (type->soundRange[0] != 0.0f)
         return type->soundRange[0];
     return type->farDistance;
+}
+
+void ParticleEmitter_SizeBlocks(ParticleEmitter* e, const ParticleType* type, float divisor)
+{
+    if (!e || !type)
+        return;
+    if (e->wantedBlocks == 0) {
+        int32_t particles = 0;
+        if (type->emissionCount > 0 && type->particleCount != 0 && divisor != 0.0f) {
+            // A divisor read from a file may be tiny or odd: the count is
+            // taken within range before the block cap applies.
+            const float wanted = float(type->particleCount) / divisor;
+            particles = wanted >= 65536.0f ? 65536 : wanted > 0.0f ? int32_t(wanted) : 0;
+        }
+        const bool small = type->kind == PARTICLE_KIND_SMALL;
+        const int32_t per = small ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
+        int32_t batches = particles > 0 ? (particles + per - 1) / per : 0;
+        if (batches > PARTICLE_MAX_BATCHES) {
+            batches = PARTICLE_MAX_BATCHES;
+            particles = PARTICLE_MAX_BATCHES * per;
+        }
+        e->wantedBlocks = uint16_t(batches);
+        e->finalCapacity = uint16_t(batches ? particles : 0);
+    }
+    if (e->wantedBlocks == e->blockCount)
+        e->capacity = e->finalCapacity;
+    if (e->wantedBlocks > 0 && e->blockCount == 0)
+        Particles_ResizeEmitterBlocks(e);
 }
 
 float ParticleEmitter_CameraDistance(const ParticleEmitter* e)

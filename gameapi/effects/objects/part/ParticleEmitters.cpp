@@ -299,22 +299,7 @@ void Particles_PrewarmEmitter(int32_t index, float seconds)
     const float end = clock + Particles_FrameStep();
     const float n = float(t->emissionCount);
     const float d = Particles_EffectiveDivisor(t, n);
-    const bool small = t->kind == PARTICLE_KIND_SMALL;
-    const int32_t per = small ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
-    if (e->wantedBlocks == 0) {
-        int32_t target = float(t->particleCount) * d != 0.0f ? int32_t(float(t->particleCount) / d) : 0;
-        int32_t blocks = (target + per - 1) / per;
-        if (blocks > PARTICLE_EMITTER_BLOCKS) {
-            blocks = PARTICLE_EMITTER_BLOCKS;
-            target = blocks * per;
-        }
-        e->finalCapacity = uint16_t(target);
-        e->wantedBlocks = uint16_t(blocks);
-        if (e->blockCount == e->wantedBlocks)
-            e->capacity = e->finalCapacity;
-        else if (e->wantedBlocks != 0 && e->blockCount == 0)
-            Particles_AllocEmitterBlocks(e);
-    }
+    ParticleEmitter_SizeBlocks(e, t, d);
     e->state = PARTICLE_EMITTER_ON;
     if (!e->blockCount || !e->emit)
         return;

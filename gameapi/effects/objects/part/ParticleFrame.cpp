@@ -181,8 +181,9 @@ void ParticlePlacements_DeactivateSlot(int32_t slot)
     for (ParticlePlacement& p : S.placements) {
         if (p.emitter == -1 || p.slot != slot || p.emitter == PARTICLE_PLACEMENT_IDLE)
             continue;
+        // Its particles vanish with it: the blocks stop being drawn at once.
         int16_t h = int16_t(p.emitter);
-        Particles_ReleaseEmitter(&h);
+        Particles_DetachEmitter(&h);
         p.emitter = PARTICLE_PLACEMENT_IDLE;
     }
 }
@@ -217,8 +218,9 @@ void ParticlePlacements_Refresh(int32_t n)
             if (p.emitter == -1)
                 p.emitter = PARTICLE_PLACEMENT_IDLE;
         } else if (scaled && Outside(t, d)) {
+            // Out of range: the live particles finish where they are.
             int16_t h = int16_t(p.emitter);
-            Particles_DetachEmitter(&h);
+            Particles_ReleaseEmitter(&h);
             p.emitter = PARTICLE_PLACEMENT_IDLE;
         }
     }

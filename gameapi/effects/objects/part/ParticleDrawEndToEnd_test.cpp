@@ -1,0 +1,191 @@
+// A type read from a ".ptl" file runs through the real frame step for ten
+// frames and is drawn by the render core's block drawing into a material's
+// display list: the batch's quads sit around the emitter inside the type's
+// bounds, and once the emitter's blocks are gone nothing is drawn.
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/rycore/ryframeworkwords.h"
+#include "ry2api/rymesh/RyMeshFrameSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+ParticleModule& M = particleModule;
+ParticleSystemState& S = particleSystem;
+ParticleFrameState& F = particleFrame;
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct Bytes {
+    std::vector<uint8_t> b;
+    void U8(uint32_t v) { b.push_back(uint8_t(v)); }
+    void I16(int32_t v) { U8(v & 0xFF); U8((v >> 8) & 0xFF); }
+    void U32(uint32_t v) { for (int i = 0; i < 4; ++i) U8((v >> (8 * i)) & 0xFF); }
+    void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
+    void Floats(std::initializer_list<float> fs) { for (float f : fs) F32(f); }
+    void Curve(float v0, float v1)
+    {
+        Floats({0.0f, v0, 1.0f, v1});
+        for (int i = 2; i < 8; ++i) Floats({0.0f, 0.0f});
+    }
+};
+
+// One version-51 type: 60 a second, always on, 1 s lives, a little spread.
+std::vector<uint8_t> OneTypeFile()
+{
+    Bytes w;
+    w.U32(51);
+    w.U32(0); // no group names
+    w.U32(1);
+    const char name[16] = "Glow";
+    for (char c : name) w.U8(uint8_t(c));
+    w.U8(0);                              // group
+    w.I16(60); w.I16(0);                  // rate, stored maximum
+    w.Floats({0.0f, 1.0f, 0.0f, 0.0f, 0.0f}); // phase, on, on random, off, off random
+    w.U8(0); w.U8(0); w.U8(0); w.U8(0); w.U8(0); w.U8(0); // spawn kind, shape, suppressible, draw kind, variant, facing
+    w.F32(40000.0f);
+    w.Floats({0.0f, 0.0f, 0.0f, 0.0f, 0.5f}); // near, far (none), draw distance, sound distance, param B
+    w.Floats({0.5f, 0.2f, 0.1f, 0.2f});       // speed y, speed jitter
+    w.Floats({0.3f, 0.3f, 0.3f});             // position jitter
+    w.Floats({0.0f, 0.0f, 0.0f});             // sweep
+    for (int i = 0; i < 12; ++i) w.F32(0.0f);
+    w.Floats({0.0f, 1.0f});                   // gravity, lifetime
+    w.I16(0);
+    w.U8(1); w.Floats({0.0f, 1.0f, 0.1f});    // prep values
+    w.Floats({0.0f, 0.0f, 0.0f, 0.0f});       // wobbles
+    for (int i = 0; i < 8; ++i) {
+        w.F32(i == 0 ? 0.0f : 1.0f);
+        w.U8(255); w.U8(255); w.U8(255); w.U8(0);
+    }
+    w.Curve(120.0f, 120.0f);
+    w.Floats({0.125f, 0.125f, 0.0f, 500.0f});
+    w.Curve(500.0f, 500.0f);
+    w.Curve(500.0f, 500.0f);
+    w.Floats({-360.0f, 360.0f});
+    for (int i = 0; i < 3; ++i) w.Curve(0.0f, 0.0f);
+    w.Floats({524288.0f, 524288.0f, 524288.0f + 255.0f, 524288.0f + 255.0f});
+    w.Curve(0.0f, 0.0f); w.U8(0);             // child curve and slots
+    w.U8(0); w.U8(3);                         // layer, activation
+    w.U8(0); w.Floats({1.0f, 1.0f, 1.0f});    // screen flag and vector
+    w.F32(1.0f);                              // rate divisor
+    w.U8(0);
+    w.Floats({1.0f, 0.1f, 0.0f});
+    for (int i = 0; i < 3; ++i) w.Curve(0.0f, 1.0f);
+    w.U32(0);                                 // sounds
+    w.U8(0); w.F32(0.0f);                     // trail copies, step
+    w.U8(5); w.F32(0.5f);                     // star
+    w.F32(0.0f); w.U8(0); w.F32(0.0f);        // ring grow, aux byte, inherit
+    return w.b;
+}
+
+class ParticleDrawEndToEnd : public rymeshtest::FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        savedLevel = ryShaderLevel;
+        savedCamera = ryFrameState.currentCamera;
+        savedRate = F.rateCap;
+        ryShaderLevel = 6;
+        RYCAMERA& c = ryFrameState.currentCamera;
+        c = RYCAMERA{};
+        std::memcpy(c.world, kIdentity, sizeof kIdentity);
+        std::memcpy(c.view, kIdentity, sizeof kIdentity);
+        material = std::make_unique<RYMTL>();
+        material->dlistRecord = &record;
+        material->stateA = 6u << 24;
+        Particles_Init(nullptr, false);
+        S.shaders[0] = material.get();
+    }
+    void TearDown() override
+    {
+        Particles_FlushAllEmitters();
+        M.types.clear();
+        M.emitters = nullptr;
+        M.emitterCount = 0;
+        F.emitters = nullptr;
+        F.rateCap = savedRate;
+        S.shaders[0] = nullptr;
+        S.ready = 0;
+        ryShaderLevel = savedLevel;
+        ryFrameState.currentCamera = savedCamera;
+        FrameFixture::TearDown();
+    }
+    // The vertices the layer's drawing put into the material's list.
+    std::vector<std::array<float, 3>> DrawLayer()
+    {
+        record.dyn_list.Reset();
+        Particles_RenderLayer(0, 0);
+        std::vector<std::array<float, 3>> out;
+        for (const RyDListCmd& cmd : rymeshtest::Commands(record.dyn_list)) {
+            if (cmd.opcode != RY_DL_GEOMETRY)
+                continue;
+            const auto* mesh = RyDListOperandPtr<const RyRenderMesh>(cmd.operand);
+            const RyVertexBuffer* vb = mesh->buffers[0].buffer;
+            for (uint32_t v = 0; vb && v < vb->vertexCount; ++v) {
+                std::array<float, 3> p;
+                rymeshtest::ReadFloats(rymeshtest::VertexBytes(vb, v), p.data(), 3);
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+
+    ed::test::DataRoot root;
+    std::unique_ptr<RYMTL> material;
+    RYDLISTMTL record{};
+    int32_t savedLevel = 0;
+    RYCAMERA savedCamera;
+    float savedRate = 60.0f;
+};
+
+TEST_F(ParticleDrawEndToEnd, TenFramesOfAnEmitterAreDrawnAroundItAndNothingAfterItsRelease)
+{
+    const std::vector<uint8_t> file = OneTypeFile();
+    std::filesystem::create_directories(root.root() / "stuff");
+    FILE* f = std::fopen((root.root() / "stuff" / "glow.ptl").string().c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(Particles_LoadTypeFile("stuff\\glow.ptl", 0, nullptr), 0);
+    const int32_t type = Particles_FindType("glow");
+    ASSERT_GT(type, 0);
+
+    const float at[3] = {0.0f, 0.0f, 10.0f};
+    int16_t handle = -1;
+    Particles_StartEmitterAt(&handle, type, at, 0);
+    ASSERT_NE(handle, -1);
+    for (int frame = 0; frame < 10; ++frame)
+        Particles_Update(0);
+    const std::vector<std::array<float, 3>> vertices = DrawLayer();
+    ASSERT_GE(vertices.size(), 6u * 9u);
+
+    const ParticlePreparedBlock* prepared = Particles_TypeAt(type)->prepared;
+    ASSERT_NE(prepared, nullptr);
+    const float quad = 0.5f * 500.0f / 2048.0f; // the corners' reach beyond the particle
+    for (const auto& v : vertices)
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(v[i], at[i] + prepared->boxMin[i] - quad) << i;
+            EXPECT_LE(v[i], at[i] + prepared->boxMax[i] + quad) << i;
+        }
+
+    // Ended with its particles (they stop being drawn at once), the next
+    // frame draws nothing.
+    Particles_DetachEmitter(&handle);
+    EXPECT_EQ(handle, -1);
+    Particles_Update(0);
+    EXPECT_TRUE(DrawLayer().empty());
+}
+
+} // namespace
