@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-ParticleModule& M = particleModule;
 ParticleSystemState& S = particleSystem;
-ParticleFrameState& F = particleFrame;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -97,7 +96,6 @@ protected:
         FrameFixture::SetUp();
         savedLevel = ryShaderLevel;
         savedCamera = ryFrameState.currentCamera;
-        savedRate = F.rateCap;
         ryShaderLevel = 6;
         RYCAMERA& c = ryFrameState.currentCamera;
         c = RYCAMERA{};
@@ -106,19 +104,12 @@ protected:
         material = std::make_unique<RYMTL>();
         material->dlistRecord = &record;
         material->stateA = 6u << 24;
-        Particles_Init(nullptr, false);
+        scope = std::make_unique<ParticleSystemScope>();
         S.shaders[0] = material.get();
     }
     void TearDown() override
     {
-        Particles_FlushAllEmitters();
-        M.types.clear();
-        M.emitters = nullptr;
-        M.emitterCount = 0;
-        F.emitters = nullptr;
-        F.rateCap = savedRate;
-        S.shaders[0] = nullptr;
-        S.ready = 0;
+        scope.reset();
         ryShaderLevel = savedLevel;
         ryFrameState.currentCamera = savedCamera;
         FrameFixture::TearDown();
@@ -148,7 +139,7 @@ protected:
     RYDLISTMTL record{};
     int32_t savedLevel = 0;
     RYCAMERA savedCamera;
-    float savedRate = 60.0f;
+    std::unique_ptr<ParticleSystemScope> scope;
 };
 
 TEST_F(ParticleDrawEndToEnd, TenFramesOfAnEmitterAreDrawnAroundItAndNothingAfterItsRelease)

@@ -32,29 +32,16 @@ void CopyRotation(float* out, const float* m)
 ParticleEmitter* NewBurstEmitter(ParticleType* t, int32_t type, int16_t* entry, const float* drawMatrix,
                                  uint16_t drawOrder, uint8_t distanceOrder)
 {
-    if (S.emittersInUse >= PARTICLE_EMITTER_POOL || M.emitters != S.emitters)
+    ParticleEmitter* e = Particles_TakeEmitter();
+    if (!e)
         return nullptr;
-    const int16_t index = S.freeList[S.emittersInUse++];
-    ParticleEmitter* e = &S.emitters[index];
-    const uint8_t emitting = e->state;
-    *e = ParticleEmitter{};
-    e->state = emitting; // left as it was
-    e->inUse = 1;
-    e->zone = -1;
-    e->stateAtInit = 1;
-    e->layerListFlag = 1;
-    e->visible = 1;
-    e->effectHandle = index;
+    const int16_t index = e->effectHandle;
     e->type = uint16_t(type);
     e->emit = Particles_SpawnFn(t->spawnKind);
-    e->handles[0] = e->handles[1] = PARTICLE_NO_HANDLE;
     CopyRotation(e->matrix, drawMatrix);
     CopyRotation(e->emitMatrix, nullptr);
     e->sortKey = drawOrder;
     e->distanceFlag = distanceOrder;
-    e->viewMask = 7;
-    e->bounce = 0.9f;
-    e->switchNumber = -1;
     *entry = index;
     Particles_SetEmitterPos(index, 0.0f, 0.0f, 0.0f);
     return e;

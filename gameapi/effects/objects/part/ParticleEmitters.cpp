@@ -136,6 +136,46 @@ void ParticleEmitter_Free(ParticleEmitter* e)
         S.freeList[--S.emittersInUse] = index;
 }
 
+ParticleEmitter* Particles_TakeEmitter()
+{
+    if (M.emitters != S.emitters || S.emittersInUse >= PARTICLE_EMITTER_POOL)
+        return nullptr;
+    const int16_t index = S.freeList[S.emittersInUse++];
+    ParticleEmitter* e = &S.emitters[index];
+    const uint8_t emitting = e->state; // left as it was
+    *e = ParticleEmitter{};
+    e->state = emitting;
+    e->inUse = 1;
+    e->zone = -1;
+    e->stateAtInit = 1;
+    e->layerListFlag = 1;
+    e->visible = 1;
+    e->effectHandle = index;
+    e->switchNumber = -1;
+    e->viewMask = 7;
+    e->bounce = 0.9f;
+    e->handles[0] = e->handles[1] = PARTICLE_NO_HANDLE;
+    return e;
+}
+
+void ParticleEmitter_SetBurstTiming(ParticleEmitter* e, const ParticleType* t, float offset)
+{
+    const float clock = ParticleType_Clock(t);
+    if (t->burstRange != 0.0f || t->gapRange != 0.0f) {
+        e->nextBurstStart = clock;
+    } else {
+        // The burst grid of the cycle, from the clock's multiple.
+        const float cycle = t->burstBase + t->gapBase;
+        const float base = cycle > 0.0f ? std::trunc(clock / cycle) * cycle : clock;
+        e->nextBurstStart = base + (cycle > 0.0f ? cycle : 0.0f) + offset;
+        if (cycle > 0.0f)
+            for (int guard = 0; guard < 1 << 20 && e->nextBurstStart > clock; ++guard)
+                e->nextBurstStart -= cycle;
+    }
+    e->burstEnd = e->nextBurstStart + t->burstBase + Particles_Random() * t->burstRange;
+    e->burstStart = -10.0f;
+}
+
 void Particles_CreateEmitter(int16_t* handle, int32_t type, float x, float y, float z)
 {
     if (!handle || *handle != -1 || type == 0 || type == -1 || type < 0 || type >= PARTICLE_TYPE_SLOTS)
@@ -144,37 +184,20 @@ void Particles_CreateEmitter(int16_t* handle, int32_t type, float x, float y, fl
         return;
     ParticleType* t = Particles_TypeAt(type);
     if (!t || M.emitters != S.emitters || S.emittersInUse >= PARTICLE_EMITTER_POOL) {
+        *handle = -1;
         ParticleType_ClearBusy(type);
         return;
     }
-    const int16_t index = S.freeList[S.emittersInUse++];
-    ParticleEmitter* e = &S.emitters[index];
-    *e = ParticleEmitter{};
-    e->inUse = 1;
-    e->zone = -1;
-    e->stateAtInit = 1;
-    e->layerListFlag = 1;
-    e->visible = 1;
-    e->effectHandle = index;
+    ParticleEmitter* e = Particles_TakeEmitter();
+    const int16_t index = e->effectHandle;
     *handle = index;
 
     LockEmitter(e);
     e->type = uint16_t(type);
     e->state = PARTICLE_EMITTER_OFF;
     const float clock = ParticleType_Clock(t);
-    if (t->burstRange != 0.0f || t->gapRange != 0.0f) {
-        e->nextBurstStart = clock;
-    } else {
-        const float cycle = t->burstBase + t->gapBase;
-        const float base = cycle > 0.0f ? std::trunc(clock / cycle) * cycle : clock;
-        const bool noPhase = t->spawnKind == 7 && t->gapBase == 0.0f;
-        e->nextBurstStart = base + (cycle > 0.0f ? cycle : 0.0f) + (noPhase ? 0.0f : t->emitPhase);
-        if (cycle > 0.0f)
-            while (e->nextBurstStart > clock)
-                e->nextBurstStart -= cycle;
-    }
-    e->burstEnd = e->nextBurstStart + t->burstBase + Particles_Random() * t->burstRange;
-    e->burstStart = -10.0f;
+    const bool noPhase = t->spawnKind == 7 && t->gapBase == 0.0f;
+    ParticleEmitter_SetBurstTiming(e, t, noPhase ? 0.0f : t->emitPhase);
     e->emit = Particles_SpawnFn(t->spawnKind);
     e->shapeFn = nullptr;
     e->lives = 0;
@@ -199,7 +222,6 @@ void Particles_CreateEmitter(int16_t* handle, int32_t type, float x, float y, fl
             e->soundsEnabled = 1;
         }
     }
-    e->handles[0] = e->handles[1] = PARTICLE_NO_HANDLE;
     Particles_SetEmitterPos(index, x, y, z);
     Identity(e->emitMatrix);
     Identity(e->matrix);

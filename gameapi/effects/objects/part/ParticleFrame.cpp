@@ -252,26 +252,15 @@ void ParticlePlacement_Start(int32_t index)
     e->radius = 0.0f;
 
     const ParticleType* t = Particles_TypeAt(e->type);
-    const float clock = ParticleType_Clock(t);
-    if (t->burstRange != 0.0f || t->gapRange != 0.0f) {
-        e->nextBurstStart = clock;
-    } else {
-        const float cycle = t->burstBase + t->gapBase;
-        const float base = cycle > 0.0f ? std::trunc(clock / cycle) * cycle : clock;
-        if (t->spawnKind == 7 && t->gapBase == 0.0f) {
-            const int32_t k = int32_t(p.timeOffset * 60.0f);
-            e->spawnAngleA = int16_t(int32_t(float(k) * t->speedJitter[1]));
-            e->spawnAngleB = int16_t(int32_t(float(k) * t->speedJitter[2]));
-            e->nextBurstStart = base + cycle;
-        } else {
-            e->nextBurstStart = p.timeOffset + base + cycle;
-        }
-        if (cycle > 0.0f)
-            while (e->nextBurstStart > clock)
-                e->nextBurstStart -= cycle;
+    float offset = p.timeOffset;
+    if (t->burstRange == 0.0f && t->gapRange == 0.0f && t->spawnKind == 7 && t->gapBase == 0.0f) {
+        // A spiral without a pause starts its nozzle turned instead.
+        const int32_t k = int32_t(p.timeOffset * 60.0f);
+        e->spawnAngleA = int16_t(int32_t(float(k) * t->speedJitter[1]));
+        e->spawnAngleB = int16_t(int32_t(float(k) * t->speedJitter[2]));
+        offset = 0.0f;
     }
-    e->burstEnd = e->nextBurstStart + t->burstBase + Particles_Random() * t->burstRange;
-    e->burstStart = -10.0f;
+    ParticleEmitter_SetBurstTiming(e, t, offset);
     e->switchKind = p.ownerWords[0];
     e->switchNumber = p.ownerWords[1];
     e->linkWord = p.ownerWords[2];

@@ -192,6 +192,12 @@ void Particles_ReturnPrepared(ParticleType* type);
 // ---- emitters
 
 ParticleEmitter* Particles_EmitterAt(int32_t index);
+// Takes a record from the pool's free list, reset as every emitter starts;
+// null when the pool is empty.
+ParticleEmitter* Particles_TakeEmitter();
+// The first burst of an emitter on its type's cycle grid, shifted by the
+// offset (none with random burst or pause lengths: the burst starts now).
+void ParticleEmitter_SetBurstTiming(ParticleEmitter* emitter, const ParticleType* type, float offset);
 void Particles_CreateEmitter(int16_t* handle, int32_t type, float x, float y, float z);
 void Particles_StartEmitter(int16_t* handle, int32_t type, const float* position, const float* sweep,
                             const float* velocity, int32_t cycles);

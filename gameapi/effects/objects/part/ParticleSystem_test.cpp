@@ -4,8 +4,11 @@
 // frame step with placed emitters.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/ry3d/ryframestate.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,12 +57,14 @@ struct TypeSpec {
     uint8_t layer = 0;
     float rateDivisor = 4.0f;
     uint8_t trailCopies = 0;
+    uint8_t group = 0;
+    uint32_t sounds = 0; // entries naming no sample
 };
 
 void WriteType(PtlBytes& w, uint32_t v, const TypeSpec& t)
 {
     w.Name(t.name);
-    if (v >= 43) w.U8(0);
+    if (v >= 43) w.U8(t.group);
     w.I16(t.rate);
     w.I16(0);
     const float times[5] = {0.0f, t.on, t.onRandom, t.off, 0.0f};
@@ -111,8 +117,10 @@ void WriteType(PtlBytes& w, uint32_t v, const TypeSpec& t)
     if (v >= 36) w.F32(t.rateDivisor);
     if (v >= 51) w.U8(0);
     if (v >= 30) { w.F32(1.0f); w.F32(0.1f); w.F32(0.0f); for (int i = 0; i < 3; ++i) w.Curve(0.0f, 1.0f); }
-    if (v >= 23) w.U32(0);
-    else if (v >= 11) for (int i = 0; i < 4; ++i) { w.U32(uint32_t(-1)); w.U32(0); w.U32(0); }
+    if (v >= 23) {
+        w.U32(t.sounds);
+        for (uint32_t i = 0; i < t.sounds; ++i) { w.Name("NoSuchSample"); w.U32(i + 1); w.U32(7); }
+    } else if (v >= 11) for (int i = 0; i < 4; ++i) { w.U32(uint32_t(-1)); w.U32(0); w.U32(0); }
     if (v >= 41) w.U8(t.trailCopies); else if (v >= 16) w.U32(t.trailCopies);
     if (v >= 16) w.F32(0.0f);
     if (v >= 41) w.U8(5); else if (v >= 25) w.U32(5);
@@ -177,26 +185,11 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedRate = F.rateCap;
-        savedStep = RyGetParticleTimeStep();
-        RySetParticleTimeStep(0.0f);
-        Particles_Init(nullptr, false);
+        scope = std::make_unique<ParticleSystemScope>();
         S.drawBlocks = RecordDraw;
         gDraws.clear();
     }
-    void TearDown() override
-    {
-        Particles_FlushAllEmitters();
-        M.types.clear();
-        M.emitters = nullptr;
-        M.emitterCount = 0;
-        F.emitters = nullptr;
-        F.rateCap = savedRate;
-        F.cameraCount = 0;
-        S.drawBlocks = nullptr;
-        S.ready = 0;
-        RySetParticleTimeStep(savedStep);
-    }
+    void TearDown() override { scope.reset(); }
     int32_t Load(const PtlBytes& w, int32_t mode = 0)
     {
         std::filesystem::create_directories(root.root() / "stuff");
@@ -210,7 +203,7 @@ protected:
         Load(File(v, {spec}), 2);
         return Particles_FindType(spec.name);
     }
-    float savedRate = 60.0f, savedStep = 0.0f;
+    std::unique_ptr<ParticleSystemScope> scope;
     ed::test::DataRoot root;
 };
 
@@ -308,6 +301,21 @@ TEST_F(ParticleSystemTest, TypeFileVersionsConvertRatesGroupsAndNames)
     Particles_Init(nullptr, false);
     Load(File(37, {d36}));
     EXPECT_FLOAT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->maxRate, 2.0f);
+}
+
+TEST_F(ParticleSystemTest, SoundEntriesPastFourAndGroupsPast32AreDropped)
+{
+    TypeSpec loud;
+    loud.sounds = 6;
+    loud.group = 40;
+    TypeSpec after;
+    after.name = "After";
+    ASSERT_EQ(Load(File(51, {loud, after})), 0);
+    const ParticleType* t = Particles_TypeAt(Particles_FindType("Dust"));
+    EXPECT_EQ(t->group, 0);
+    EXPECT_EQ(t->sounds[3].trigger, 4);
+    EXPECT_EQ(t->sounds[3].sample, -1); // no sound system: unresolved
+    EXPECT_GT(Particles_FindType("After"), 0); // the record after them reads in step
 }
 
 TEST_F(ParticleSystemTest, BadTypeFilesLoadNothingAndCutRecordsKeepTheOnesBefore)
@@ -565,6 +573,30 @@ TEST_F(ParticleSystemTest, DrawDistanceEvictionAndPausedFrames)
     EXPECT_FLOAT_EQ(M.clocks[1], screen + 1.0f / 60.0f);
 }
 
+TEST_F(ParticleSystemTest, ScreenLayerFourFollowsTheCamera)
+{
+    TypeSpec spec;
+    spec.layer = 4;
+    spec.off = 0.0f;
+    spec.rateDivisor = 1.0f;
+    const int32_t type = AddType(spec);
+    RYCAMERA saved = ryFrameState.currentCamera;
+    float* world = ryFrameState.currentCamera.world;
+    std::memset(world, 0, 16 * sizeof(float));
+    world[0] = world[5] = world[10] = world[15] = 1.0f;
+    world[12] = 100.0f;
+    const float at[3] = {1.0f, 0.0f, 0.0f};
+    int16_t h = -1;
+    Particles_StartEmitterAt(&h, type, at, 0);
+    for (int i = 0; i < 3; ++i)
+        Particles_Update(0);
+    Particles_RenderLayer(0, 4);
+    ryFrameState.currentCamera = saved;
+    ASSERT_EQ(gDraws.size(), 1u);
+    EXPECT_FLOAT_EQ(gDraws[0].transform[12], 101.0f);
+    EXPECT_GT(M.clocks[1], 0.0f);
+}
+
 TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
 {
     S.refreshCursor = 496;
@@ -582,6 +614,26 @@ TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
     ParticlePlacements_DeactivateSlot(slot);
     Particles_UnloadTypeSlot(slot);
     EXPECT_EQ(S.placementsInUse, 0);
+
+    // A spiral without a pause starts with its nozzle turned by the offset.
+    TypeSpec spiral;
+    spiral.name = "Spiral";
+    spiral.spawnKind = 7;
+    spiral.off = 0.0f;
+    const int32_t level = Load(File(51, {spiral}, 1), 1);
+    ParticleType* t = Particles_TypeAt(Particles_FindType("Spiral"));
+    t->speedJitter[1] = 100.0f;
+    int32_t placed = -1;
+    for (int32_t i = 0; i < PARTICLE_PLACEMENTS; ++i)
+        if (S.placements[i].emitter == PARTICLE_PLACEMENT_IDLE)
+            placed = i;
+    ASSERT_GE(placed, 0);
+    S.placements[placed].timeOffset = 0.5f;
+    ParticlePlacements_ActivateSlot(level);
+    const ParticleEmitter* e = Particles_EmitterAt(S.placements[placed].emitter);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->releaseOnReset, 0);
+    EXPECT_EQ(e->spawnAngleA, 30 * 100); // trunc(0.5 s x 60) steps of the y jitter
 }
 
 } // namespace

@@ -233,7 +233,8 @@ bool ReadType(ParticleType* out, uint32_t v, PtlStream& in)
     in.Curve(t.auxCurve2);
     in.Floats(t.biasedParams, 4);
     in.Curve(t.childCurve);
-    t.childSlots = int8_t(in.U8());
+    const uint8_t children = in.U8();
+    t.childSlots = int8_t(children > PARTICLE_CHILD_TRACKS ? PARTICLE_CHILD_TRACKS : children);
     if (v >= 17)
         t.layer = in.U8();
     if (v >= 31)
@@ -273,10 +274,11 @@ bool ReadType(ParticleType* out, uint32_t v, PtlStream& in)
             s.words[0] = in.U32();
         }
     }
-    if (v >= 41)
-        t.trailCopies = int8_t(in.U8());
-    else if (v >= 16)
-        t.trailCopies = int8_t(in.U32() & 0xFF);
+    if (v >= 16) {
+        // The record holds a signed byte: counts past 127 stop there.
+        const uint32_t copies = v >= 41 ? in.U8() : in.U32() & 0xFF;
+        t.trailCopies = int8_t(copies > 127 ? 127 : copies);
+    }
     if (v >= 16)
         t.trailStep = in.F32();
     if (v >= 25) {

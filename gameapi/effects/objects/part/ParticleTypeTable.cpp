@@ -222,8 +222,10 @@ int32_t ParticleType_ComputeMaxLive(const ParticleType* type)
     }
     if (n < 1)
         n = 1;
-    const int32_t live = (int32_t(type->trailCopies) + 1) * n;
-    return live > 0xFFFF ? 0xFFFF : live;
+    // The count is a 16-bit field: a file's extreme rate or copies saturate.
+    const int64_t copies = type->trailCopies > 0 ? type->trailCopies : 0;
+    const int64_t live = (copies + 1) * int64_t(n);
+    return live > 0xFFFF ? 0xFFFF : int32_t(live);
 }
 
 void Particles_UpdateMaxLive(int32_t index)
