@@ -27,66 +27,17 @@ ParticleSystemState& S = particleSystem;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    void U8(uint32_t v) { b.push_back(uint8_t(v)); }
-    void I16(int32_t v) { U8(v & 0xFF); U8((v >> 8) & 0xFF); }
-    void U32(uint32_t v) { for (int i = 0; i < 4; ++i) U8((v >> (8 * i)) & 0xFF); }
-    void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
-    void Floats(std::initializer_list<float> fs) { for (float f : fs) F32(f); }
-    void Curve(float v0, float v1)
-    {
-        Floats({0.0f, v0, 1.0f, v1});
-        for (int i = 2; i < 8; ++i) Floats({0.0f, 0.0f});
-    }
-};
-
-// One version-51 type: 60 a second, always on, 1 s lives, a little spread.
+// One version-51 type: 60 a second, always on, 1 s lives.
 std::vector<uint8_t> OneTypeFile()
 {
-    Bytes w;
-    w.U32(51);
-    w.U32(0); // no group names
-    w.U32(1);
-    const char name[16] = "Glow";
-    for (char c : name) w.U8(uint8_t(c));
-    w.U8(0);                              // group
-    w.I16(60); w.I16(0);                  // rate, stored maximum
-    w.Floats({0.0f, 1.0f, 0.0f, 0.0f, 0.0f}); // phase, on, on random, off, off random
-    w.U8(0); w.U8(0); w.U8(0); w.U8(0); w.U8(0); w.U8(0); // spawn kind, shape, suppressible, draw kind, variant, facing
-    w.F32(40000.0f);
-    w.Floats({0.0f, 0.0f, 0.0f, 0.0f, 0.5f}); // near, far (none), draw distance, sound distance, param B
-    w.Floats({0.5f, 0.2f, 0.1f, 0.2f});       // speed y, speed jitter
-    w.Floats({0.3f, 0.3f, 0.3f});             // position jitter
-    w.Floats({0.0f, 0.0f, 0.0f});             // sweep
-    for (int i = 0; i < 12; ++i) w.F32(0.0f);
-    w.Floats({0.0f, 1.0f});                   // gravity, lifetime
-    w.I16(0);
-    w.U8(1); w.Floats({0.0f, 1.0f, 0.1f});    // prep values
-    w.Floats({0.0f, 0.0f, 0.0f, 0.0f});       // wobbles
-    for (int i = 0; i < 8; ++i) {
-        w.F32(i == 0 ? 0.0f : 1.0f);
-        w.U8(255); w.U8(255); w.U8(255); w.U8(0);
-    }
-    w.Curve(120.0f, 120.0f);
-    w.Floats({0.125f, 0.125f, 0.0f, 500.0f});
-    w.Curve(500.0f, 500.0f);
-    w.Curve(500.0f, 500.0f);
-    w.Floats({-360.0f, 360.0f});
-    for (int i = 0; i < 3; ++i) w.Curve(0.0f, 0.0f);
-    w.Floats({524288.0f, 524288.0f, 524288.0f + 255.0f, 524288.0f + 255.0f});
-    w.Curve(0.0f, 0.0f); w.U8(0);             // child curve and slots
-    w.U8(0); w.U8(3);                         // layer, activation
-    w.U8(0); w.Floats({1.0f, 1.0f, 1.0f});    // screen flag and vector
-    w.F32(1.0f);                              // rate divisor
-    w.U8(0);
-    w.Floats({1.0f, 0.1f, 0.0f});
-    for (int i = 0; i < 3; ++i) w.Curve(0.0f, 1.0f);
-    w.U32(0);                                 // sounds
-    w.U8(0); w.F32(0.0f);                     // trail copies, step
-    w.U8(5); w.F32(0.5f);                     // star
-    w.F32(0.0f); w.U8(0); w.F32(0.0f);        // ring grow, aux byte, inherit
-    return w.b;
+    ptltest::TypeSpec glow;
+    glow.name = "Glow";
+    glow.rate = 60;
+    glow.on = 1.0f;
+    glow.off = 0.0f;
+    glow.lifetime = 1.0f;
+    glow.rateDivisor = 1.0f;
+    return ptltest::File(51, {glow}, -1, 0).b;
 }
 
 class ParticleDrawEndToEnd : public rymeshtest::FrameFixture {

@@ -53,6 +53,31 @@ void RecomputePending()
             S.refreshPending = 1;
 }
 
+// A clock, its draw clock and its rebase mark move together.
+void Advance(int32_t clock, float step)
+{
+    M.clocks[clock] += step;
+    S.drawClocks[clock] += step;
+    particleClockMarks.mark[clock] += step;
+}
+
+// A clock rebased by the clock module takes its draw clock and the types'
+// draw times with it, so ages and the drawn particles' times hold.
+void KeepSmall()
+{
+    const float before[2] = {M.clocks[0], M.clocks[1]};
+    ParticleClock_Check();
+    for (int32_t c = 0; c < 2; ++c) {
+        const float delta = before[c] - M.clocks[c];
+        if (delta == 0.0f)
+            continue;
+        S.drawClocks[c] -= delta;
+        for (int32_t i = 0; i < PARTICLE_TYPE_SLOTS; ++i)
+            if (ParticleType* t = Particles_TypeAt(i); t && ParticleType_ClockIndex(t) == c)
+                t->lastDrawTime -= delta;
+    }
+}
+
 std::vector<uint8_t>& OwnArena()
 {
     static std::vector<uint8_t> arena;
@@ -84,6 +109,7 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
     S.paused = 0;
     S.update = 1;
     S.drawClocks[0] = S.drawClocks[1] = 0.0f;
+    particleClockMarks.mark[0] = particleClockMarks.mark[1] = 0.0f;
     S.suppression = S.alwaysRebuildBounds = S.smallMaterialReady = S.frameParity = 0;
     Identity(S.quadMatrix);
     F.rateCap = reducedEffects ? 4.0f : 1.0f;
@@ -113,15 +139,15 @@ void Particles_Update(int32_t paused)
     if (!S.ready || !S.on || !S.update || S.paused)
         return;
     const float step = Particles_FrameStep();
-    M.clocks[1] += step;
-    S.drawClocks[1] += step;
+    Advance(1, step);
     Particles_ProcessEvents(1);
-    if (paused)
+    if (paused) {
+        KeepSmall();
         return;
+    }
     if (S.refreshPending)
         ParticlePlacements_Refresh(16);
-    M.clocks[0] += step;
-    S.drawClocks[0] += step;
+    Advance(0, step);
 
     if (++S.sweepCounter > 5) {
         S.sweepCounter = 0;
@@ -141,6 +167,7 @@ void Particles_Update(int32_t paused)
             Particles_AllocEmitterBlocks(e);
     ParticleEmitters_Update();
     Particles_ProcessEvents(0);
+    KeepSmall();
 }
 
 void Particles_UpdateOncePerFrame(int32_t paused, uint32_t frame)
