@@ -5,6 +5,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/effects/objects/part/ParticleTypeUnload.h"
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
@@ -99,6 +100,20 @@ TEST_F(ParticleSystemTest, ScaledCopiesAreFoundMadeAndNamed)
             M.types[size_t(i)] = &S.records[0];
     EXPECT_EQ(Particles_GetScaledType(big, 3.0f), 37);
     EXPECT_STREQ(Particles_TypeAt(37)->name, "SparkShowerB037");
+}
+
+TEST_F(ParticleSystemTest, TheEditorCreatesTypesFromTheTemplateAndRemovesThem)
+{
+    auto* made = static_cast<ParticleType*>(PtlTypeHelper_Get()->CreateObject(nullptr, 0, 0, 0, nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->name, "Type0001");
+    EXPECT_EQ(made->emissionCount, 60);
+    EXPECT_EQ(made->particleCount, 60); // one 1 s burst fills the 1 s life
+    EXPECT_NE(made->prepared, nullptr);
+    const int32_t used = S.preparedUsed;
+    PtlTypeHelper_Get()->DestroyObject(made, 0, 0, nullptr);
+    EXPECT_EQ(Particles_FindType("Type0001"), -1);
+    EXPECT_EQ(S.preparedUsed, used - 1);
 }
 
 TEST_F(ParticleSystemTest, FindTypeAndMaxLive)

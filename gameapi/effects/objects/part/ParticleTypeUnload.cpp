@@ -1,5 +1,6 @@
 #include "gameapi/effects/objects/part/ParticleTypeUnload.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
 #include "Pellum/CHSyncObject.h"
 
@@ -191,7 +192,7 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition)
         return;
     for (int32_t i = 1; i < n; ++i) {
         if (M.types[size_t(i)] == definition) {
-            ParticleTypes_UnloadType(i);
+            Particles_RemoveType(i); // its prepared block goes back too
             return;
         }
     }
@@ -200,6 +201,11 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition)
 void PtlTypeHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     ParticleTypes_DestroyDefinition(static_cast<const ParticleType*>(object));
+}
+
+void* PtlTypeHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
+{
+    return Particles_CreateType();
 }
 
 PtlTypeHelper* PtlTypeHelper_Get()
