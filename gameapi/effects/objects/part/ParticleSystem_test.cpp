@@ -370,13 +370,30 @@ TEST_F(ParticleSystemTest, SpawnRingTrailsAndEmissionSteps)
     EXPECT_EQ(t->burstEmitters[0], -1);
     EXPECT_EQ(count(60, 20.0f, 10.0f), 99);
 
-    // Bursts fill one emitter to 1024 particles before the next is made.
-    for (int i = 0; i < 11; ++i)
-        count(60, 40.0f + float(i) * 20.0f, 10.0f);
+    // Bursts fill one emitter towards 1024 particles before the next is
+    // made, up to eight; then emission stops.
+    float clock = 40.0f;
+    for (int i = 0; i < 11; ++i, clock += 20.0f)
+        count(60, clock, 10.0f);
     ParticleEmitter* full = Particles_EmitterAt(t->burstEmitters[0]);
     ASSERT_NE(full, nullptr);
-    EXPECT_LE(full->capacity, 1024);
+    EXPECT_EQ(full->capacity, 990); // ten windows of 99; an eleventh would pass 1024
     EXPECT_NE(t->burstEmitters[1], -1);
+    for (int i = 0; i < 80; ++i, clock += 20.0f)
+        count(60, clock, 10.0f);
+    for (int16_t b : t->burstEmitters) {
+        ASSERT_NE(b, -1);
+        EXPECT_LE(Particles_EmitterAt(b)->capacity, 1024);
+    }
+    auto total = [&] {
+        int32_t sum = 0;
+        for (int16_t b : t->burstEmitters)
+            sum += Particles_EmitterAt(b)->capacity;
+        return sum;
+    };
+    const int32_t before = total();
+    count(60, clock, 10.0f);
+    EXPECT_EQ(total(), before);
 }
 
 TEST_F(ParticleSystemTest, PreparedCornersAndAFullPool)
