@@ -22,18 +22,20 @@ constexpr uint32_t kFirstVersion = 5;
 constexpr uint32_t kLastVersion = 51;
 constexpr int32_t kSoundSamples = 1750;
 
-// Reads from the buffered data file; once a read finds too few bytes left,
-// it and every later read deliver zeros and `short_` stays set.
+// Reads from the buffered data file a chunk at a time; once a read finds too
+// few bytes left, it and every later read deliver zeros and `short_` stays
+// set. The stream may read ahead of the last record it parses.
 class PtlStream {
 public:
     bool Take(void* out, int32_t n)
     {
-        if (short_ || BufferedDataFile_BytesLeft() < n) {
+        if (short_ || (end_ - at_ < n && !Refill(n))) {
             short_ = true;
             std::memset(out, 0, size_t(n));
             return false;
         }
-        BufferedDataFile_Read(out, n);
+        std::memcpy(out, buffer_ + at_, size_t(n));
+        at_ += n;
         return true;
     }
     void Skip(int32_t n)
@@ -89,6 +91,25 @@ public:
     bool Short() const { return short_; }
 
 private:
+    // Keeps the unread bytes and fills the rest of the buffer from what the
+    // file still holds; false when fewer than n bytes can be had.
+    bool Refill(int32_t n)
+    {
+        const int32_t kept = end_ - at_;
+        std::memmove(buffer_, buffer_ + at_, size_t(kept));
+        at_ = 0;
+        end_ = kept;
+        const int64_t left = BufferedDataFile_BytesLeft();
+        const int32_t room = int32_t(sizeof buffer_) - kept;
+        const int32_t take = left < room ? int32_t(left) : room;
+        if (take > 0)
+            end_ += BufferedDataFile_Read(buffer_ + kept, take);
+        return end_ >= n;
+    }
+
+    uint8_t buffer_[4096];
+    int32_t at_ = 0;
+    int32_t end_ = 0;
     bool short_ = false;
 };
 

@@ -236,7 +236,10 @@ void Particles_UpdateMaxLive(int32_t index)
     t->particleCount = uint16_t(ParticleType_ComputeMaxLive(t));
     const bool small = t->kind == PARTICLE_KIND_SMALL;
     const int32_t per = small ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
-    for (const ParticlePlacement& p : S.placements) {
+    // Only running placed emitters take the new limit; a file read without
+    // any placement in use skips the walk.
+    for (int32_t i = 0; i < PARTICLE_PLACEMENTS && S.placementsInUse > 0; ++i) {
+        const ParticlePlacement& p = S.placements[i];
         if (p.emitter < 0 || p.emitter == PARTICLE_PLACEMENT_IDLE)
             continue;
         ParticleEmitter* e = Particles_EmitterAt(p.emitter);
