@@ -3,6 +3,7 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
 #include "Pellum/CHSyncObject.h"
+#include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -214,16 +215,40 @@ void ReturnBlock(ParticleBlockPool& pool, RyPartBlock* block, int32_t particles)
 
 } // namespace
 
-void Particles_Lock()
+namespace {
+
+template <typename Word>
+void TakeWord(Word& word)
 {
+    const uint32_t tag = ParticleLock_ThreadTag();
     uint32_t expected = 0;
-    while (!M.lock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+    while (!word.compare_exchange_weak(expected, tag, std::memory_order_acquire)) {
+        RY_ASSERT_AT(__FILE__, expected != tag); // this thread holds it already
         expected = 0;
         Sleep(1);
     }
 }
 
-void Particles_Unlock() { M.lock.store(0, std::memory_order_release); }
+} // namespace
+
+uint32_t ParticleLock_ThreadTag()
+{
+    static std::atomic<uint32_t> next{1};
+    thread_local const uint32_t tag = next.fetch_add(1) | 1u; // never 0
+    return tag;
+}
+
+void ParticleLock_Take(std::atomic<uint32_t>& word) { TakeWord(word); }
+void ParticleLock_Take(uint32_t& word)
+{
+    std::atomic_ref<uint32_t> ref(word);
+    TakeWord(ref);
+}
+void ParticleLock_Release(std::atomic<uint32_t>& word) { word.store(0, std::memory_order_release); }
+void ParticleLock_Release(uint32_t& word) { std::atomic_ref<uint32_t>(word).store(0, std::memory_order_release); }
+
+void Particles_Lock() { ParticleLock_Take(M.lock); }
+void Particles_Unlock() { ParticleLock_Release(M.lock); }
 
 void Particles_ChainBlocks(RyPartBlock** blocks, int32_t count)
 {

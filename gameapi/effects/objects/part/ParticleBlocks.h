@@ -376,6 +376,17 @@ void Particles_ChainBlocks(RyPartBlock** blocks, int32_t count);
 void Particles_Lock();
 void Particles_Unlock();
 
+// The particle code's spin-lock words (the block lock, a type's and an
+// emitter's busy word): taken by a compare-and-swap from 0 to the calling
+// thread's tag, sleeping 1 ms between tries, and released by storing 0. A
+// thread taking a word it already holds asserts instead of waiting for
+// itself for ever.
+uint32_t ParticleLock_ThreadTag();
+void ParticleLock_Take(std::atomic<uint32_t>& word);
+void ParticleLock_Take(uint32_t& word);
+void ParticleLock_Release(std::atomic<uint32_t>& word);
+void ParticleLock_Release(uint32_t& word);
+
 void Particles_ResizeEmitterBlocks(ParticleEmitter* emitter);
 void Particles_ProcessEvents(int32_t clock);
 // Queues a node (kinds 5 and 6 fill the particle words after it is taken);

@@ -5,7 +5,6 @@
 
 #include "gameapi/effects/objects/part/ParticleTypeUnload.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
-#include "Pellum/CHSyncObject.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"
 
@@ -27,17 +26,8 @@ void Identity(float* m)
     m[0] = m[5] = m[10] = m[15] = 1.0f;
 }
 
-void LockEmitter(ParticleEmitter* e)
-{
-    std::atomic_ref<uint32_t> word(e->busy);
-    uint32_t expected = 0;
-    while (!word.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
-        expected = 0;
-        Sleep(1);
-    }
-}
-
-void UnlockEmitter(ParticleEmitter* e) { std::atomic_ref<uint32_t>(e->busy).store(0, std::memory_order_release); }
+void LockEmitter(ParticleEmitter* e) { ParticleLock_Take(e->busy); }
+void UnlockEmitter(ParticleEmitter* e) { ParticleLock_Release(e->busy); }
 
 bool HasSample(const ParticleSound& s) { return s.sample != -1 && s.sample != PARTICLE_SOUND_NONE; }
 

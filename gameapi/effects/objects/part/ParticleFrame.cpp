@@ -282,9 +282,9 @@ void ParticlePlacement_Start(int32_t index)
     float offset = p.timeOffset;
     if (t->burstRange == 0.0f && t->gapRange == 0.0f && t->spawnKind == 7 && t->gapBase == 0.0f) {
         // A spiral without a pause starts its nozzle turned instead.
-        const int32_t k = int32_t(p.timeOffset * 60.0f);
-        e->spawnAngleA = int16_t(int32_t(float(k) * t->speedJitter[1]));
-        e->spawnAngleB = int16_t(int32_t(float(k) * t->speedJitter[2]));
+        const float k = std::trunc(p.timeOffset * 60.0f);
+        e->spawnAngleA = int16_t(Particles_AngleUnits(k * t->speedJitter[1]));
+        e->spawnAngleB = int16_t(Particles_AngleUnits(k * t->speedJitter[2]));
         offset = 0.0f;
     }
     ParticleEmitter_SetBurstTiming(e, t, offset);

@@ -13,12 +13,7 @@ namespace {
 ParticleModule& M = particleModule;
 ParticleSystemState& S = particleSystem;
 
-int32_t AngleUnits(float a)
-{
-    if (!std::isfinite(a) || std::fabs(a) > 2.0e9f)
-        return 0;
-    return int32_t(a);
-}
+int32_t AngleUnits(float a) { return Particles_AngleUnits(a); }
 
 // The colour curve at t: the bytes of the first enclosing pair interpolated;
 // 0 outside every pair.

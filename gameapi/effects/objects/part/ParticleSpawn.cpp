@@ -20,12 +20,7 @@ int32_t Per(const ParticleType* t)
     return t->kind == PARTICLE_KIND_SMALL ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
 }
 
-int32_t Angle(float a)
-{
-    if (!std::isfinite(a) || std::fabs(a) > 2.0e9f)
-        return 0;
-    return int32_t(a);
-}
+int32_t Angle(float a) { return Particles_AngleUnits(a); }
 
 float Jitter(float j) { return (2.0f * Particles_Random() - 1.0f) * j; }
 

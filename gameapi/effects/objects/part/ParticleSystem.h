@@ -223,6 +223,9 @@ float Particles_CameraDistance(const float* point);
 // below the rate itself when that is under 4.
 float Particles_EffectiveDivisor(const ParticleType* type, float rate);
 float Particles_Random();
+// A float angle as 16-bit angle units: truncated, then its low 16 bits
+// (any finite value; 0 for one that is not).
+int32_t Particles_AngleUnits(float angle);
 
 // ---- spawning
 

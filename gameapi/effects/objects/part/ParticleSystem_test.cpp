@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -615,6 +616,36 @@ TEST_F(ParticleSystemTest, TheEffectsThingStepsOncePerFrameInItsPass)
     EXPECT_FLOAT_EQ(M.clocks[0], 0.5f);
     Particles_UpdateOncePerFrame(0, thing.lastEngineFrame + 1);
     EXPECT_FLOAT_EQ(M.clocks[0], 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParticleLocks, RetakingAHeldWordOnTheSameThreadAssertsInsteadOfHanging)
+{
+    uint32_t word = 0;
+    ParticleLock_Take(word);
+    EXPECT_EQ(word, ParticleLock_ThreadTag());
+    ParticleLock_Release(word);
+    EXPECT_EQ(word, 0u);
+    ParticleLock_Take(word);
+    EXPECT_EXIT(ParticleLock_Take(word), ::testing::ExitedWithCode(1), "failed assertion");
+    ParticleLock_Release(word);
+
+    // Another thread waits for the holder instead.
+    std::atomic<uint32_t> shared{0};
+    ParticleLock_Take(shared);
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        ParticleLock_Take(shared);
+        taken = true;
+        ParticleLock_Release(shared);
+    });
+    EXPECT_FALSE(taken.load());
+    ParticleLock_Release(shared);
+    other.join();
+    EXPECT_TRUE(taken.load());
 }
 
 } // namespace

@@ -218,7 +218,7 @@ int32_t ParticleType_ComputeMaxLive(const ParticleType* type)
     int32_t n = 0;
     if (t > 0.0f) {
         const float v = float(type->emissionCount) * (E / t) * L;
-        n = std::isfinite(v) && v < 1e9f ? int32_t(v) : 0;
+        n = v > 0.0f && v < 1e9f ? int32_t(v) : 0;
     }
     if (n < 1)
         n = 1;
@@ -381,6 +381,13 @@ void Particles_RemoveType(int32_t index)
 }
 
 float Particles_Random() { return RyRandFloatSeeded(&particleFrame.seed); }
+
+int32_t Particles_AngleUnits(float a)
+{
+    if (!std::isfinite(a))
+        return 0;
+    return int32_t(std::fmod(a, 65536.0f)) & 0xFFFF;
+}
 
 float Particles_CameraDistance(const float* p)
 {

@@ -2,7 +2,6 @@
 
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
-#include "Pellum/CHSyncObject.h"
 
 namespace {
 
@@ -69,19 +68,14 @@ bool ParticleType_TakeBusy(int32_t index)
 {
     if (index < 0 || index >= PARTICLE_TYPE_SLOTS)
         return false;
-    std::atomic<uint32_t>& busy = M.typeBusy[index];
-    uint32_t expected = 0;
-    while (!busy.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
-        expected = 0;
-        Sleep(1);
-    }
+    ParticleLock_Take(M.typeBusy[index]);
     return true;
 }
 
 void ParticleType_ClearBusy(int32_t index)
 {
     if (index >= 0 && index < PARTICLE_TYPE_SLOTS)
-        M.typeBusy[index].store(0, std::memory_order_release);
+        ParticleLock_Release(M.typeBusy[index]);
 }
 
 void ParticleTypes_UnloadType(int32_t index)
