@@ -233,8 +233,9 @@ void TakeWord(Word& word)
 
 uint32_t ParticleLock_ThreadTag()
 {
+    // Odd numbers, one per thread: never 0, never shared.
     static std::atomic<uint32_t> next{1};
-    thread_local const uint32_t tag = next.fetch_add(1) | 1u; // never 0
+    thread_local const uint32_t tag = next.fetch_add(2);
     return tag;
 }
 

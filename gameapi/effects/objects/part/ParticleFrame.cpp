@@ -140,7 +140,7 @@ void Particles_Update(int32_t paused)
         return;
     const float step = Particles_FrameStep();
     Advance(1, step);
-    Particles_ProcessEvents(1);
+    Particles_ProcessExpiryList(1);
     if (paused) {
         KeepSmall();
         return;
@@ -161,12 +161,12 @@ void Particles_Update(int32_t paused)
         S.sweepIndex = i + 1 >= PARTICLE_TYPE_SLOTS ? 1 : i + 1;
     }
 
-    ParticleEmitters_ApplySwitches();
+    Particles_UpdateLinkedEmitters();
     for (ParticleEmitter* e = F.emitters; e; e = e->nextEmitter)
         if (e->finalCapacity != e->capacity)
             Particles_AllocEmitterBlocks(e);
-    ParticleEmitters_Update();
-    Particles_ProcessEvents(0);
+    Particles_UpdateEmitters();
+    Particles_ProcessExpiryList(0);
     KeepSmall();
 }
 

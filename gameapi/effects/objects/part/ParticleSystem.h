@@ -263,6 +263,11 @@ void Particles_SetSuppression(uint32_t on);
 
 // ---- frame step and placed emitters
 
+// The names the frame step's steps also go by.
+inline void Particles_ProcessExpiryList(int32_t list) { Particles_ProcessEvents(list); }
+inline void Particles_UpdateLinkedEmitters() { ParticleEmitters_ApplySwitches(); }
+inline void Particles_UpdateEmitters() { ParticleEmitters_Update(); }
+
 void Particles_Update(int32_t paused);
 // The frame step at most once per rendered frame (the framework's paused
 // step and its frame call meet in one frame).

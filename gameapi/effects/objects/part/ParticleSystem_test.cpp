@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -646,6 +647,18 @@ TEST(ParticleLocks, RetakingAHeldWordOnTheSameThreadAssertsInsteadOfHanging)
     ParticleLock_Release(shared);
     other.join();
     EXPECT_TRUE(taken.load());
+
+    // Every thread has a tag of its own.
+    std::vector<uint32_t> tags(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < tags.size(); ++i)
+        threads.emplace_back([&tags, i] { tags[i] = ParticleLock_ThreadTag(); });
+    for (std::thread& t : threads)
+        t.join();
+    tags.push_back(ParticleLock_ThreadTag());
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(std::adjacent_find(tags.begin(), tags.end()), tags.end());
+    EXPECT_NE(tags.front(), 0u);
 }
 
 } // namespace
