@@ -24,29 +24,29 @@ void CountDraw(const RyPartBlock* first, RyPartRenderDef*, RYMTL*, float, const 
         ++gChains;
 }
 
-int32_t AddType(const ptltest::TypeSpec& spec)
+int32_t AddType(const ptltest::TypeFields& fields)
 {
-    std::vector<uint8_t> bytes = ptltest::File(51, {spec}, -1, 0).b;
+    std::vector<uint8_t> bytes = ptltest::File(51, {fields}, -1, 0).b;
     BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
     BufferedDataFile_SetMemoryPointer(bytes.data(), uint32_t(bytes.size()));
     BufferedDataFile_Open("ptl", 0);
     Particles_ReadTypeStream(2, nullptr);
     BufferedDataFile_Close();
-    return Particles_FindType(spec.name);
+    return Particles_FindType(fields.name);
 }
 
 void BM_ParticleFrameFullStore(benchmark::State& state)
 {
     ParticleSystemScope scope;
     particleSystem.drawBlocks = CountDraw;
-    ptltest::TypeSpec spec;
-    spec.name = "Dust";
-    spec.rate = 64;
-    spec.on = 1.0f;
-    spec.off = 0.0f;
-    spec.lifetime = 1.0f;
-    spec.rateDivisor = 1.0f;
-    const int32_t type = AddType(spec);
+    ptltest::TypeFields fields;
+    fields.name = "Dust";
+    fields.rate = 64;
+    fields.on = 1.0f;
+    fields.off = 0.0f;
+    fields.lifetime = 1.0f;
+    fields.rateDivisor = 1.0f;
+    const int32_t type = AddType(fields);
     std::vector<int16_t> handles(PARTICLE_EMITTER_POOL, -1);
     for (size_t i = 0; i < handles.size(); ++i) {
         const float at[3] = {float(i % 16), 0.0f, float(i / 16)};
@@ -86,7 +86,7 @@ BENCHMARK(BM_ParticleStoreCopy);
 
 std::vector<uint8_t> FourHundredTypes()
 {
-    std::vector<ptltest::TypeSpec> types(400);
+    std::vector<ptltest::TypeFields> types(400);
     static std::vector<std::string> names(400);
     for (size_t i = 0; i < types.size(); ++i) {
         names[i] = "Type" + std::to_string(i);

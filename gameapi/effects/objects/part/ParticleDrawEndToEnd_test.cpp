@@ -30,7 +30,7 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 // One version-51 type: 60 a second, always on, 1 s lives.
 std::vector<uint8_t> OneTypeFile()
 {
-    ptltest::TypeSpec glow;
+    ptltest::TypeFields glow;
     glow.name = "Glow";
     glow.rate = 60;
     glow.on = 1.0f;

@@ -63,10 +63,10 @@ protected:
         std::fclose(f);
         return Particles_LoadTypeFile("stuff\\T.ptl", mode, nullptr);
     }
-    int32_t AddType(const TypeSpec& spec, uint32_t v = 51)
+    int32_t AddType(const TypeFields& fields, uint32_t v = 51)
     {
-        Load(File(v, {spec}), 2);
-        return Particles_FindType(spec.name);
+        Load(File(v, {fields}), 2);
+        return Particles_FindType(fields.name);
     }
     std::unique_ptr<ParticleSystemScope> scope;
     ed::test::DataRoot root;
@@ -120,9 +120,9 @@ TEST_F(ParticleSystemTest, TheEditorCreatesTypesFromTheTemplateAndRemovesThem)
 
 TEST_F(ParticleSystemTest, FindTypeAndMaxLive)
 {
-    TypeSpec spec;
-    spec.trailCopies = 1;
-    const int32_t dust = AddType(spec);
+    TypeFields fields;
+    fields.trailCopies = 1;
+    const int32_t dust = AddType(fields);
     EXPECT_EQ(Particles_FindType(""), -1);
     EXPECT_EQ(Particles_FindType(nullptr), -1);
     EXPECT_EQ(Particles_FindType("dUsT"), dust);
@@ -143,37 +143,37 @@ TEST_F(ParticleSystemTest, TypeFileVersionsConvertRatesGroupsAndNames)
     struct Case { uint32_t v; int16_t stored; int32_t loaded; };
     for (Case c : {Case{27, 3, 180}, Case{27, -4, 15}, Case{27, -7, 8}, Case{28, 3, 3}}) {
         Particles_Init(nullptr, false);
-        TypeSpec t;
+        TypeFields t;
         t.rate = c.stored;
         t.on = 1.0f;
         ASSERT_EQ(Load(File(c.v, {t})), 0) << c.v;
         EXPECT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->emissionCount, c.loaded) << c.v << " " << c.stored;
     }
     Particles_Init(nullptr, false);
-    EXPECT_EQ(Load(File(45, {TypeSpec{}}, -1, 0)), 0);
+    EXPECT_EQ(Load(File(45, {TypeFields{}}, -1, 0)), 0);
     EXPECT_EQ(Particles_FindType("Dust"), -1);
     EXPECT_EQ(M.loadedTypes, 1);
 
     Particles_Init(nullptr, false);
     std::strcpy(S.groupNames[3], "Old");
-    ASSERT_EQ(Load(File(40, {TypeSpec{}})), 0);
+    ASSERT_EQ(Load(File(40, {TypeFields{}})), 0);
     EXPECT_STREQ(S.groupNames[0], "General");
     EXPECT_STREQ(S.groupNames[3], "");
 
     Particles_Init(nullptr, false);
-    TypeSpec fast;
+    TypeFields fast;
     fast.rate = 40;
     fast.on = 0.01f;
-    TypeSpec empty;
+    TypeFields empty;
     empty.name = "";
-    TypeSpec fourth;
+    TypeFields fourth;
     fourth.name = "Fourth";
-    ASSERT_EQ(Load(File(51, {TypeSpec{"A"}, TypeSpec{"B"}, empty, fourth, fast})), 0);
+    ASSERT_EQ(Load(File(51, {TypeFields{"A"}, TypeFields{"B"}, empty, fourth, fast})), 0);
     EXPECT_EQ(Particles_FindType("Fourth"), 3);
     EXPECT_FLOAT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->burstBase, 0.025f);
 
     Particles_Init(nullptr, false);
-    TypeSpec d36;
+    TypeFields d36;
     d36.rateDivisor = 2.0f;
     Load(File(36, {d36}));
     EXPECT_FLOAT_EQ(Particles_TypeAt(Particles_FindType("Dust"))->maxRate, 4.0f);
@@ -184,10 +184,10 @@ TEST_F(ParticleSystemTest, TypeFileVersionsConvertRatesGroupsAndNames)
 
 TEST_F(ParticleSystemTest, SoundEntriesPastFourAndGroupsPast32AreDropped)
 {
-    TypeSpec loud;
+    TypeFields loud;
     loud.sounds = 6;
     loud.group = 40;
-    TypeSpec after;
+    TypeFields after;
     after.name = "After";
     ASSERT_EQ(Load(File(51, {loud, after})), 0);
     const ParticleType* t = Particles_TypeAt(Particles_FindType("Dust"));
@@ -199,13 +199,13 @@ TEST_F(ParticleSystemTest, SoundEntriesPastFourAndGroupsPast32AreDropped)
 
 TEST_F(ParticleSystemTest, BadTypeFilesLoadNothingAndCutRecordsKeepTheOnesBefore)
 {
-    EXPECT_EQ(Load(File(4, {TypeSpec{}})), -1);
-    EXPECT_EQ(Load(File(52, {TypeSpec{}})), -1);
+    EXPECT_EQ(Load(File(4, {TypeFields{}})), -1);
+    EXPECT_EQ(Load(File(52, {TypeFields{}})), -1);
     EXPECT_EQ(Particles_LoadTypeFile("stuff\\missing.ptl", 0, nullptr), -1);
     EXPECT_EQ(M.loadedTypes, 1);
     EXPECT_FALSE(BufferedDataFile_IsOpen());
 
-    PtlBytes w = File(51, {TypeSpec{"A"}, TypeSpec{"B"}});
+    PtlBytes w = File(51, {TypeFields{"A"}, TypeFields{"B"}});
     w.b.resize(w.b.size() - 7);
     EXPECT_EQ(Load(w), 0);
     EXPECT_GT(Particles_FindType("A"), 0);
@@ -214,7 +214,7 @@ TEST_F(ParticleSystemTest, BadTypeFilesLoadNothingAndCutRecordsKeepTheOnesBefore
 
     for (int32_t i = 1; i < 8; ++i)
         S.slots[i].inUse = true;
-    EXPECT_EQ(Load(File(51, {TypeSpec{"C"}}), 1), -1);
+    EXPECT_EQ(Load(File(51, {TypeFields{"C"}}), 1), -1);
 }
 
 TEST_F(ParticleSystemTest, LevelFilePlacementsFillTheFreeRecords)
@@ -222,7 +222,7 @@ TEST_F(ParticleSystemTest, LevelFilePlacementsFillTheFreeRecords)
     for (int32_t i = 0; i < 500; ++i)
         S.placements[i].emitter = PARTICLE_PLACEMENT_IDLE;
     S.placementsInUse = 500;
-    const int32_t slot = Load(File(51, {TypeSpec{}}, 20), 1);
+    const int32_t slot = Load(File(51, {TypeFields{}}, 20), 1);
     ASSERT_GE(slot, 1);
     EXPECT_EQ(S.placementsInUse, 512);
     EXPECT_EQ(S.placements[511].slot, slot);
@@ -250,10 +250,10 @@ TEST_F(ParticleSystemTest, QueueOrderPacingAndDrawOrders)
     F.rateOverride = 0;
     F.rateCap = 1.0f;
 
-    TypeSpec small;
+    TypeFields small;
     small.name = "Small";
     small.drawKind = 7;
-    TypeSpec plain;
+    TypeFields plain;
     plain.name = "Plain";
     const int32_t s = AddType(small), p = AddType(plain);
     int16_t hs = -1, hp = -1;
@@ -272,10 +272,10 @@ TEST_F(ParticleSystemTest, QueueOrderPacingAndDrawOrders)
 
 TEST_F(ParticleSystemTest, EmitterTimingReleaseAndPrewarm)
 {
-    TypeSpec spec;
-    spec.on = 0.5f;
-    spec.off = 1.5f;
-    const int32_t type = AddType(spec);
+    TypeFields fields;
+    fields.on = 0.5f;
+    fields.off = 1.5f;
+    const int32_t type = AddType(fields);
     M.clocks[0] = 10.2f;
     int16_t h = -1;
     Particles_CreateEmitter(&h, type, 0, 0, 0);
@@ -299,7 +299,7 @@ TEST_F(ParticleSystemTest, EmitterTimingReleaseAndPrewarm)
     EXPECT_EQ(S.emittersInUse, inUse - 1);
     Particles_ReleaseEmitter(&h);
 
-    TypeSpec steady;
+    TypeFields steady;
     steady.name = "Steady";
     steady.rate = 30;
     steady.on = 1.0f;
@@ -323,12 +323,12 @@ TEST_F(ParticleSystemTest, EmitterTimingReleaseAndPrewarm)
 
 TEST_F(ParticleSystemTest, SpawnRingTrailsAndEmissionSteps)
 {
-    TypeSpec spec;
-    spec.rate = 64;
-    spec.on = 1.0f;
-    spec.off = 0.0f;
-    spec.rateDivisor = 1.0f;
-    const int32_t type = AddType(spec);
+    TypeFields fields;
+    fields.rate = 64;
+    fields.on = 1.0f;
+    fields.off = 0.0f;
+    fields.rateDivisor = 1.0f;
+    const int32_t type = AddType(fields);
     ParticleType* t = Particles_TypeAt(type);
     int16_t h = -1;
     Particles_CreateEmitter(&h, type, 0, 0, 0);
@@ -423,10 +423,10 @@ TEST_F(ParticleSystemTest, PreparedCornersAndAFullPool)
 
 TEST_F(ParticleSystemTest, DrawDistanceEvictionAndPausedFrames)
 {
-    TypeSpec spec;
-    spec.spawnKind = 8; // no view culling of its bounds
-    spec.rateDivisor = 1.0f;
-    const int32_t type = AddType(spec);
+    TypeFields fields;
+    fields.spawnKind = 8; // no view culling of its bounds
+    fields.rateDivisor = 1.0f;
+    const int32_t type = AddType(fields);
     ParticleType* t = Particles_TypeAt(type);
     t->soundRange[0] = 30.0f; // draw distance
     t->farDistance = 100.0f;
@@ -444,13 +444,13 @@ TEST_F(ParticleSystemTest, DrawDistanceEvictionAndPausedFrames)
     EXPECT_FLOAT_EQ(gDraws[0].transform[12], 30.0f);
 
     // All prepared blocks in use: the type drawn longest ago gives its block.
-    TypeSpec other;
+    TypeFields other;
     other.name = "Other";
     other.spawnKind = 8;
     const int32_t o = AddType(other);
     Particles_TypeAt(o)->farDistance = 100.0f;
     Particles_ReturnPrepared(Particles_TypeAt(o));
-    ParticleType* old = Particles_TypeAt(AddType(TypeSpec{"Old"}));
+    ParticleType* old = Particles_TypeAt(AddType(TypeFields{"Old"}));
     Particles_PrepareType(old);
     old->lastDrawTime = M.clocks[0] - 3.0f;
     S.preparedUsed = S.preparedCount; // the rest are lent to nobody
@@ -471,11 +471,11 @@ TEST_F(ParticleSystemTest, DrawDistanceEvictionAndPausedFrames)
 
 TEST_F(ParticleSystemTest, ScreenLayerFourFollowsTheCamera)
 {
-    TypeSpec spec;
-    spec.layer = 4;
-    spec.off = 0.0f;
-    spec.rateDivisor = 1.0f;
-    const int32_t type = AddType(spec);
+    TypeFields fields;
+    fields.layer = 4;
+    fields.off = 0.0f;
+    fields.rateDivisor = 1.0f;
+    const int32_t type = AddType(fields);
     RYCAMERA saved = ryFrameState.currentCamera;
     float* world = ryFrameState.currentCamera.world;
     std::memset(world, 0, 16 * sizeof(float));
@@ -516,7 +516,7 @@ TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
     ParticlePlacements_Refresh(16);
     EXPECT_EQ(S.refreshCursor, 16);
 
-    const int32_t slot = Load(File(51, {TypeSpec{}}, 3), 1);
+    const int32_t slot = Load(File(51, {TypeFields{}}, 3), 1);
     ParticlePlacements_ActivateSlot(slot);
     int running = 0;
     for (const ParticlePlacement& p : S.placements)
@@ -527,7 +527,7 @@ TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
     EXPECT_EQ(S.placementsInUse, 0);
 
     // A spiral without a pause starts with its nozzle turned by the offset.
-    TypeSpec spiral;
+    TypeFields spiral;
     spiral.name = "Spiral";
     spiral.spawnKind = 7;
     spiral.off = 0.0f;

@@ -64,7 +64,7 @@ struct PtlBytes {
     }
 };
 
-struct TypeSpec {
+struct TypeFields {
     const char* name = "Dust";
     int16_t rate = 20;
     float on = 0.5f, onRandom = 0.0f, off = 1.5f;
@@ -78,7 +78,7 @@ struct TypeSpec {
     uint32_t sounds = 0; // entries naming no sample
 };
 
-inline void WriteType(PtlBytes& w, uint32_t v, const TypeSpec& t)
+inline void WriteType(PtlBytes& w, uint32_t v, const TypeFields& t)
 {
     w.Name(t.name);
     if (v >= 43) w.U8(t.group);
@@ -164,7 +164,7 @@ inline void WritePlacement(PtlBytes& w, uint32_t v, const char* type, float x)
     if (v >= 45) w.F32(1.0f);
 }
 
-inline PtlBytes File(uint32_t v, const std::vector<TypeSpec>& types, int placements = -1, uint32_t groups = 1)
+inline PtlBytes File(uint32_t v, const std::vector<TypeFields>& types, int placements = -1, uint32_t groups = 1)
 {
     PtlBytes w;
     w.U32(v);
@@ -174,7 +174,7 @@ inline PtlBytes File(uint32_t v, const std::vector<TypeSpec>& types, int placeme
     }
     if (!(v >= 43 && v <= 47 && groups == 0)) {
         w.U32(uint32_t(types.size()));
-        for (const TypeSpec& t : types) WriteType(w, v, t);
+        for (const TypeFields& t : types) WriteType(w, v, t);
     }
     if (placements >= 0) {
         w.U32(uint32_t(placements));
