@@ -7,6 +7,7 @@
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/levels/LevelContainerItem.h"
 #include "gameapi/sound/SoundObject.h"
@@ -170,14 +171,12 @@ void SetParticleTimeStep(float time)
 
 void ParticlesUpdatePaused(int32_t paused)
 {
-    (void)paused;
-    PENDING("Particles_UpdatePaused");
+    Particles_UpdateOncePerFrame(paused != 0 ? 1 : 0, RyFrameCounter.load());
 }
 
-void ParticlesFrame(float time)
+void ParticlesFrame(float)
 {
-    (void)time;
-    PENDING("Particles_Frame");
+    Particles_UpdateOncePerFrame(0, RyFrameCounter.load());
 }
 
 void PrepareShutdown()

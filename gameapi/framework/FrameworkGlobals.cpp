@@ -7,6 +7,7 @@
 #include "gameapi/lights/DeferredLights.h"
 #include "gameapi/editor/EdCameraObject.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/lights/FogClass.h"
 #include "gameapi/framework/FrameworkGUIAssets.h"
 #include "gameapi/framework/FrameworkImpose.h"
@@ -25,6 +26,7 @@
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/ryframeworkwords.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +204,18 @@ void FrameworkGlobals_Destroy()
 FrameworkGlobals* FrameworkGlobals_Get() { return s_globals; }
 
 BaseThing* GlobalEffects_Instance() { return s_globals ? &s_globals->globalEffects : nullptr; }
+
+void GlobalEffects::Update(ThingProcessData* data, const int32_t* registration, int32_t)
+{
+    constexpr int32_t kEffectsPass = 14;
+    if (!registration || *registration != kEffectsPass)
+        return;
+    lastEngineFrame = RyFrameCounter.load();
+    if (!particlesUnderPages || !data)
+        return;
+    RySetParticleTimeStep(data->frameTime);
+    Particles_UpdateOncePerFrame(data->paused ? 1 : 0, lastEngineFrame);
+}
 
 BaseThing* CutSceneThing_Instance() { return s_globals ? &s_globals->cutSceneThing : nullptr; }
 

@@ -31,12 +31,16 @@ struct EdEnumEntry {
 // Finds a name in a list (case-insensitive); the end entry when it is not there.
 const EdEnumEntry* EdEnum_Find(const EdEnumEntry* list, const char* name);
 
-// The effects thing: its particles-under-pages byte is read by the process pass.
+// The effects thing: in update pass 14, once per rendered frame, it runs the
+// particle frame step while `particlesUnderPages` (its enabled byte) is set;
+// the process pass reads the same byte for the paused step under pages.
 class GlobalEffects : public BaseThing {
 public:
-    const char* GetName() const override { return "GlobalEffects"; }
+    const char* GetName() const override { return "GlobalThing"; }
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
     uint8_t particlesUnderPages = 0;
-    uint8_t bytes[3] = {};
+    uint8_t partsHeld = 0; // set: the parts get a frame time of 0
+    uint8_t bytes[2] = {};
     uint32_t lastEngineFrame = 0;
 };
 

@@ -77,7 +77,7 @@ TEST(FrameworkGlobals, BuiltBeforeTheEntryFunctionWithTheirValues)
     // The things the level container manager schedules, and the words the frame reads.
     EXPECT_EQ(GlobalEffects_Instance(), &g->globalEffects);
     EXPECT_EQ(CutSceneThing_Instance(), &g->cutSceneThing);
-    EXPECT_STREQ(GlobalEffects_Instance()->GetName(), "GlobalEffects");
+    EXPECT_STREQ(GlobalEffects_Instance()->GetName(), "GlobalThing");
     g->globalEffects.particlesUnderPages = 1;
     EXPECT_EQ(gFrameworkEngine.particlesUnderPages(), 1);
     g->globalEffects.particlesUnderPages = 0;

@@ -21,8 +21,8 @@ ParticleType TypeOf(uint8_t kind, uint8_t layer, float lifetime, int32_t count, 
     t.kind = kind;
     t.layer = layer;
     t.lifetime = lifetime;
-    t.emissionCount = count;
-    t.emissionInterval = interval;
+    t.trailCopies = int8_t(count);
+    t.trailStep = interval;
     t.gravity = gravity;
     return t;
 }

@@ -1,6 +1,9 @@
 #include "gameapi/effects/objects/part/ParticleBlocks.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
 #include "Pellum/CHSyncObject.h"
+#include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/ry3d/ryscenefile.h"
 
@@ -74,6 +77,7 @@ void DrawReleased(ParticleDrawRecord* r, ParticleEmitter* e, RyPartBlock* first,
     r->emitter = nullptr;
     std::memcpy(r->matrix, e->matrix, sizeof r->matrix);
     std::memcpy(r->params, e->params, sizeof r->params);
+    std::memcpy(r->savedPosition, e->position, sizeof r->savedPosition);
     r->sortKey = e->sortKey;
     if (e->layerListFlag)
         Particles_LinkDrawRecord(r);
@@ -105,6 +109,8 @@ void DetachBlock(ParticleEvent* node)
         }
         std::memmove(&e->blocks[i], &e->blocks[i + 1], sizeof(RyPartBlock*) * size_t(e->blockCount - i - 1));
         e->blocks[--e->blockCount] = nullptr;
+        if (e->registeredBlocks > 0)
+            --e->registeredBlocks;
         e->capacity = uint16_t(e->capacity > per ? e->capacity - per : 0);
         e->finalCapacity = uint16_t(e->finalCapacity > per ? e->finalCapacity - per : 0);
         if (e->wantedBlocks > e->blockCount)
@@ -121,6 +127,9 @@ void DetachBlock(ParticleEvent* node)
             if (r.emitter == e)
                 ClearDrawRecord(&r);
         ReturnHandles(e);
+        // A burst emitter goes back to the pool with its last block.
+        if (e->inUse && ParticleEmitter_IsBurst(e, TypeOf(e->type)))
+            ParticleEmitter_Free(e);
     }
 }
 
@@ -206,16 +215,41 @@ void ReturnBlock(ParticleBlockPool& pool, RyPartBlock* block, int32_t particles)
 
 } // namespace
 
-void Particles_Lock()
+namespace {
+
+template <typename Word>
+void TakeWord(Word& word)
 {
+    const uint32_t tag = ParticleLock_ThreadTag();
     uint32_t expected = 0;
-    while (!M.lock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+    while (!word.compare_exchange_weak(expected, tag, std::memory_order_acquire)) {
+        RY_ASSERT_AT(__FILE__, expected != tag); // this thread holds it already
         expected = 0;
         Sleep(1);
     }
 }
 
-void Particles_Unlock() { M.lock.store(0, std::memory_order_release); }
+} // namespace
+
+uint32_t ParticleLock_ThreadTag()
+{
+    // Odd numbers, one per thread: never 0, never shared.
+    static std::atomic<uint32_t> next{1};
+    thread_local const uint32_t tag = next.fetch_add(2);
+    return tag;
+}
+
+void ParticleLock_Take(std::atomic<uint32_t>& word) { TakeWord(word); }
+void ParticleLock_Take(uint32_t& word)
+{
+    std::atomic_ref<uint32_t> ref(word);
+    TakeWord(ref);
+}
+void ParticleLock_Release(std::atomic<uint32_t>& word) { word.store(0, std::memory_order_release); }
+void ParticleLock_Release(uint32_t& word) { std::atomic_ref<uint32_t>(word).store(0, std::memory_order_release); }
+
+void Particles_Lock() { ParticleLock_Take(M.lock); }
+void Particles_Unlock() { ParticleLock_Release(M.lock); }
 
 void Particles_ChainBlocks(RyPartBlock** blocks, int32_t count)
 {
@@ -326,7 +360,7 @@ bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawR
 {
     if (a->sortKey != b->sortKey)
         return a->sortKey > b->sortKey;
-    return reinterpret_cast<uintptr_t>(a->type) < reinterpret_cast<uintptr_t>(b->type);
+    return ParticleType_SortIndex(a->type) < ParticleType_SortIndex(b->type);
 }
 
 void Particles_LinkDrawRecord(ParticleDrawRecord* record)
@@ -437,7 +471,7 @@ void ShrinkBlocks(ParticleEmitter* e, const ParticleType* type, int32_t wanted, 
     if (M.nodesInUse + removed > int32_t(M.freeNodes.size()))
         return;
     int32_t clock = ClockOf(type);
-    float time = (type && !atOnce ? type->lifetime + float(type->emissionCount) * type->emissionInterval : 0.0f) +
+    float time = (type && !atOnce ? type->lifetime + float(type->trailCopies) * type->trailStep : 0.0f) +
                  M.clocks[clock];
     for (int32_t i = e->blockCount - 1; i >= wanted; --i) {
         ParticleEvent* node = Particles_TakeNode();
@@ -491,8 +525,10 @@ void ReleaseEmitter(int16_t* handle, bool atOnce)
     if (!handle || *handle < 0 || *handle >= M.emitterCount || !M.emitters)
         return;
     ParticleEmitter* e = &M.emitters[*handle];
-    if (!e->inUse)
+    if (!e->inUse) {
+        *handle = -1; // already free: a second release does nothing
         return;
+    }
     e->wantedBlocks = 0;
     e->finalCapacity = 0;
     if (e->blockCount) {
@@ -502,6 +538,7 @@ void ReleaseEmitter(int16_t* handle, bool atOnce)
         if (e->blockCount)
             return; // no event node left: kept for another try
     }
+    ParticleEmitter_Free(e);
     e->inUse = 0;
     *handle = -1;
 }

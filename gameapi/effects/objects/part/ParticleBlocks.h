@@ -50,13 +50,35 @@ struct ParticleSound {
     uint32_t voice; // the player's handle
 };
 
-// The fields of a particle type the framework's routines read.
+// A colour curve: eight keys {normalised time, red, green, blue, alpha}.
+struct ParticleColourKey {
+    float time;
+    uint8_t rgba[4];
+};
+struct ParticleColourCurve {
+    ParticleColourKey key[PARTICLE_CURVE_KEYS];
+};
+
+constexpr int PARTICLE_BURST_EMITTERS = 8;
+constexpr float PARTICLE_PARAM_BIAS = 524288.0f;
+
+struct ParticlePreparedBlock;
+
+// A particle type. Several fields carry the names the emitter update was
+// built with: `kind` is the draw kind, `emissionCount` the rate in particles
+// per second, `particleCount` the most live particles of one emitter,
+// `burstBase`/`burstRange` the burst length and its random part,
+// `gapBase`/`gapRange` the pause and its random part, `nearDistance` and
+// `farDistance` the emission limits, `soundRange` {draw distance, sound
+// distance}, `maxRate` the per-type rate divisor. `timingKind` always equals
+// `layer` (layers 4 and 5 run on the screen clock); `activation` is the
+// file's activation byte (3 by default: emitters follow their own state).
 struct ParticleType {
     uint8_t kind;        // PARTICLE_KIND_SMALL: small blocks
     uint8_t layer;       // render layer 0..5
     float lifetime;
     int32_t emissionCount;
-    float emissionInterval;
+    float trailStep;     // birth-time step between a particle and each trail copy
     float gravity;       // height = start + vy t + gravity t^2
     // Contacts of harmful particles.
     uint8_t contactClass;   // bits 0 and 1 tested
@@ -80,7 +102,7 @@ struct ParticleType {
     float soundRange[2];
     uint8_t setupFirst; // the first particle of a frame is set up
     uint8_t timingKind; // 4 and 5: the real-time clock, no distance limits
-    uint8_t flags;      // bit 0: no distance limits
+    uint8_t flags;      // bit 0: no distance limits, drawn in screen space
     float maxRate;
     ParticleSound sounds[PARTICLE_TYPE_SOUNDS];
     // Unloading: effects of a group owner go with the owner's emitters; a
@@ -88,6 +110,54 @@ struct ParticleType {
     uint32_t groupOwner; // 0 none
     char mark;
     uint16_t resourceHandle = PARTICLE_NO_HANDLE; // returned to the handle stack when unloaded
+    // Loaded from type files; the draw data and the spawn functions read them.
+    int8_t group;         // 0..31, 32 for a level file's type
+    uint8_t suppressible;
+    int8_t drawVariant;
+    float emitPhase;
+    int8_t spawnKind;
+    int8_t spawnShape;
+    uint8_t active;
+    float auxValue;
+    float drawParamB;
+    float speedY;
+    float speedJitter[3];
+    float posJitter[3];
+    float sweepVelocity[3];
+    float auxBlock[12];
+    int16_t auxShort;
+    int8_t prepA;
+    float prepB, prepC, prepD;
+    float wobbleX[2]; // {turns per life, amplitude}
+    float wobbleY[2];
+    ParticleColourCurve colourCurve;
+    ParticleCurve alphaCurve;
+    float drawParamC, drawParamD;
+    float auxSize;
+    float sizeMargin; // ten-thousandths of a unit
+    ParticleCurve widthCurve;
+    ParticleCurve heightCurve;
+    float auxRangeMin, auxRangeMax;
+    ParticleCurve rotationCurve; // angle units
+    ParticleCurve auxCurve1, auxCurve2;
+    float biasedParams[4]; // stored with PARTICLE_PARAM_BIAS added
+    ParticlePreparedBlock* prepared;
+    float lastDrawTime;
+    ParticleCurve childCurve;
+    int8_t childSlots;
+    float screenVec[3];
+    float auxTriple[3];
+    ParticleCurve auxCurve3, auxCurve4, auxCurve5;
+    int16_t burstEmitters[PARTICLE_BURST_EMITTERS]; // -1 free
+    int8_t trailCopies;
+    int8_t starPoints;
+    uint8_t facingMatrix;
+    uint8_t auxByte2;
+    float ringGrowTime;
+    float starInner;
+    float scale;      // 1.0, or the scale of a scaled copy
+    int32_t baseType; // 0, or the type a scaled copy was made from
+    float inheritFactor;
 };
 
 // A particle of an emitter's inline list.
@@ -100,6 +170,15 @@ struct ParticleInline {
 struct ParticleDrawRecord;
 struct ParticleEmitter;
 using ParticleEmitCallback = RyPart* (*)(ParticleEmitter* emitter, const ParticleType* type, float time);
+using ParticleSpawnShapeFn = void (*)(ParticleEmitter* emitter, const ParticleType* type, RyPart* particle);
+
+// A particle followed for child effects; birthTime -1 is free.
+struct ParticleChildTrack {
+    float position[3];
+    float velocity[3];
+    float birthTime;
+};
+constexpr int PARTICLE_CHILD_TRACKS = 8;
 
 // An emitter record: its placement and state words set by the game, and the
 // block set the module grows and shrinks to the wanted count.
@@ -150,6 +229,39 @@ struct ParticleEmitter {
     float velocity[3];
     uint16_t emitCounters[2];
     uint32_t owner; // compared with a type's group owner word
+    // `matrix` is the draw matrix; `velocity` the sweep of a running
+    // emitter (its spawn origin drifts by it); `nextBurstStart` the start of
+    // the current or next burst and `burstStart` that of the last finished
+    // one; `capacity`, `wantedBlocks` and `finalCapacity` the slot count and
+    // the wanted blocks and slots; `lives` the bursts left; `stateAtInit`
+    // the mode; `effectHandle` its own pool index.
+    float emitMatrix[16];   // orientation of new particles, no translation
+    float quadMatrix[16];   // the quads' orientation while ownQuadMatrix is set
+    float boundsMatrix[16]; // emitMatrix at the position: the bounds' space
+    float boundsMin[3];
+    float boundsMax[3];
+    float radius;           // 0: the bounds must be rebuilt
+    float spawnOrigin[3];
+    float particleVelocity[3]; // added to every new particle
+    ParticleSpawnShapeFn shapeFn;
+    ParticleEmitter* prevEmitter;
+    int16_t cursor;         // next slot written; a ring of `capacity` slots
+    int16_t registeredBlocks;
+    int16_t spawnAngleA, spawnAngleB;
+    ParticleChildTrack children[PARTICLE_CHILD_TRACKS];
+    uint16_t childCursor;
+    int32_t linkWord;       // the third owner word of a placement
+    int16_t planeParam;
+    int16_t planeAngle;
+    float hitParam;
+    float bounce;
+    uint16_t soundState[PARTICLE_TYPE_SOUNDS];
+    int16_t zone;           // -1 none
+    const RyGScene* zoneScene;
+    uint8_t visible;
+    uint8_t releaseOnReset;
+    uint8_t ownQuadMatrix;
+    uint32_t busy;          // spin-lock word
 };
 
 struct ParticleDrawRecord {
@@ -158,6 +270,7 @@ struct ParticleDrawRecord {
     ParticleEmitter* emitter; // null once its blocks were released
     float matrix[16];
     uint32_t params[3];
+    float savedPosition[3]; // the emitter's position when its blocks were released
     ParticleDrawRecord* prev;
     ParticleDrawRecord* next;
     uint16_t sortKey;
@@ -263,6 +376,17 @@ void Particles_ChainBlocks(RyPartBlock** blocks, int32_t count);
 void Particles_Lock();
 void Particles_Unlock();
 
+// The particle code's spin-lock words (the block lock, a type's and an
+// emitter's busy word): taken by a compare-and-swap from 0 to the calling
+// thread's tag, sleeping 1 ms between tries, and released by storing 0. A
+// thread taking a word it already holds asserts instead of waiting for
+// itself for ever.
+uint32_t ParticleLock_ThreadTag();
+void ParticleLock_Take(std::atomic<uint32_t>& word);
+void ParticleLock_Take(uint32_t& word);
+void ParticleLock_Release(std::atomic<uint32_t>& word);
+void ParticleLock_Release(uint32_t& word);
+
 void Particles_ResizeEmitterBlocks(ParticleEmitter* emitter);
 void Particles_ProcessEvents(int32_t clock);
 // Queues a node (kinds 5 and 6 fill the particle words after it is taken);
@@ -274,8 +398,10 @@ void Particles_QueueEvent(int32_t clock, ParticleEvent* node);
 void Particles_LinkDrawRecord(ParticleDrawRecord* record);
 void Particles_UnlinkDrawRecord(ParticleDrawRecord* record);
 ParticleDrawRecord* Particles_FindDrawRecord(const RyPartBlock* firstBlock);
-// The list order: key high to low, then type pointer low to high.
+// The list order: key high to low, then the type's table index low to high
+// (a scaled copy sorts by its base; a type outside the table by address).
 bool Particles_DrawRecordBefore(const ParticleDrawRecord* a, const ParticleDrawRecord* b);
+uintptr_t ParticleType_SortIndex(const ParticleType* type);
 
 // Releases the emitter of the handle: its blocks finish their particles and
 // go back to the pools; the handle becomes -1. -1 or a free handle does nothing.

@@ -22,8 +22,8 @@ ParticleType TypeOf(uint8_t kind, uint8_t layer, float lifetime, int32_t count, 
     t.kind = kind;
     t.layer = layer;
     t.lifetime = lifetime;
-    t.emissionCount = count;
-    t.emissionInterval = interval;
+    t.trailCopies = int8_t(count);
+    t.trailStep = interval;
     t.gravity = gravity;
     return t;
 }
@@ -430,7 +430,7 @@ TEST_F(ParticleBlocksTest, BlocksTakenOnOneThreadAndReturnedOnAnotherAreNeverLos
 {
     Init(64, 0);
     normalType.lifetime = -1.0f; // released blocks are due at once
-    normalType.emissionCount = 0;
+    normalType.trailCopies = 0;
     M.clocks[0] = 1000.0f;
     std::atomic<bool> done{false};
     std::thread effects([&done]() {

@@ -1,5 +1,7 @@
 #include "gameapi/effects/objects/part/ParticleEmitterUpdate.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -111,31 +113,6 @@ void RestartBurst(ParticleEmitter& e, const ParticleType* type)
     e.lastEmissionTime = M.clocks[0];
 }
 
-// Sizes the batches of an emitter that is on; allocates its blocks when it
-// needs them and has none.
-void SetBatches(ParticleEmitter& e, const ParticleType* type, float rate)
-{
-    const int32_t c = type->emissionCount;
-    if (e.wantedBlocks == 0) {
-        int32_t particles = 0;
-        if (c > 0 && type->particleCount != 0 && rate != 0.0f)
-            particles = int32_t(float(type->particleCount) / rate);
-        const bool small = type->kind == PARTICLE_KIND_SMALL;
-        const int32_t per = small ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
-        int32_t batches = particles > 0 ? (particles + per - 1) / per : 0;
-        if (batches > PARTICLE_MAX_BATCHES) {
-            batches = PARTICLE_MAX_BATCHES;
-            particles = PARTICLE_MAX_BATCHES * per;
-        }
-        e.wantedBlocks = uint16_t(batches);
-        e.finalCapacity = uint16_t(batches ? particles : 0);
-    }
-    if (e.wantedBlocks == e.blockCount)
-        e.capacity = e.finalCapacity;
-    if (e.wantedBlocks > 0 && e.blockCount == 0)
-        Particles_ResizeEmitterBlocks(&e);
-}
-
 void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
 {
     const float clock = ClockFor(type);
@@ -168,16 +145,18 @@ void UpdateEmitter(ParticleEmitter& e, const ParticleType* type)
     if (audible())
         PlaySounds(e, type, PARTICLE_SOUND_CONTINUOUS, volume);
 
-    float rate = F.rateOverride ? F.rateCap : std::fmin(type->maxRate, F.rateCap);
     const int32_t c = type->emissionCount;
-    if (c == 0 || rate == 0.0f || float(c) / rate < 4.0f)
-        rate = std::fmax(float(c) / 4.0f, 1.0f);
+    const float rate = Particles_EffectiveDivisor(type, float(c));
 
     if (e.state != PARTICLE_EMITTER_OFF)
-        SetBatches(e, type, rate);
+        ParticleEmitter_SizeBlocks(&e, type, rate);
 
-    for (int i = 0; i < 3; ++i)
+    // A running emitter's particles are kept relative to it (the drawing
+    // places them at its position), so they start at the drift alone.
+    for (int i = 0; i < 3; ++i) {
         e.displacement[i] = e.velocity[i] * (clock - e.startTime);
+        e.spawnOrigin[i] = e.displacement[i];
+    }
 
     const float period = c > 0 && rate != 0.0f ? rate / float(c) : 0.0f;
     float next = e.lastEmissionTime + period;
@@ -261,21 +240,37 @@ float ParticleType_SoundRange(const ParticleType* type)
     return type->farDistance;
 }
 
+void ParticleEmitter_SizeBlocks(ParticleEmitter* e, const ParticleType* type, float divisor)
+{
+    if (!e || !type)
+        return;
+    if (e->wantedBlocks == 0) {
+        int32_t particles = 0;
+        if (type->emissionCount > 0 && type->particleCount != 0 && divisor != 0.0f) {
+            // A divisor read from a file may be tiny or odd: the count is
+            // taken within range before the block cap applies.
+            const float wanted = float(type->particleCount) / divisor;
+            particles = wanted >= 65536.0f ? 65536 : wanted > 0.0f ? int32_t(wanted) : 0;
+        }
+        const bool small = type->kind == PARTICLE_KIND_SMALL;
+        const int32_t per = small ? PARTICLE_SMALL_BLOCK_PARTICLES : RY_PART_BLOCK_PARTICLES;
+        int32_t batches = particles > 0 ? (particles + per - 1) / per : 0;
+        if (batches > PARTICLE_MAX_BATCHES) {
+            batches = PARTICLE_MAX_BATCHES;
+            particles = PARTICLE_MAX_BATCHES * per;
+        }
+        e->wantedBlocks = uint16_t(batches);
+        e->finalCapacity = uint16_t(batches ? particles : 0);
+    }
+    if (e->wantedBlocks == e->blockCount)
+        e->capacity = e->finalCapacity;
+    if (e->wantedBlocks > 0 && e->blockCount == 0)
+        Particles_ResizeEmitterBlocks(e);
+}
+
 float ParticleEmitter_CameraDistance(const ParticleEmitter* e)
 {
-    if (!e || F.cameraCount <= 0)
-        return 0.0f;
-    const int32_t count = F.cameraCount < PARTICLE_MAX_CAMERAS ? F.cameraCount : PARTICLE_MAX_CAMERAS;
-    float best = 0.0f;
-    for (int32_t i = 0; i < count; ++i) {
-        const float dx = e->position[0] - F.cameras[i][0];
-        const float dy = e->position[1] - F.cameras[i][1];
-        const float dz = e->position[2] - F.cameras[i][2];
-        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (i == 0 || d < best)
-            best = d;
-    }
-    return best;
+    return e ? Particles_CameraDistance(e->position) : 0.0f;
 }
 
 void ParticleEmitters_ApplySwitches()

@@ -54,5 +54,10 @@ float ParticleType_SoundRange(const ParticleType* type);
 // The nearest camera's distance; 0 without cameras.
 float ParticleEmitter_CameraDistance(const ParticleEmitter* emitter);
 
+// Sizes the blocks of an emitter that is on from its type's most live
+// particles paced by the divisor (at most 32 blocks); gives it its blocks
+// when it needs them and has none.
+void ParticleEmitter_SizeBlocks(ParticleEmitter* emitter, const ParticleType* type, float divisor);
+
 void ParticleEmitters_ApplySwitches();
 void ParticleEmitters_Update();

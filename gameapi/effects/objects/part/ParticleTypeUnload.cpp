@@ -1,7 +1,7 @@
 #include "gameapi/effects/objects/part/ParticleTypeUnload.h"
 
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/effects/objects/part/ParticleTypes.h"
-#include "Pellum/CHSyncObject.h"
 
 namespace {
 
@@ -68,19 +68,14 @@ bool ParticleType_TakeBusy(int32_t index)
 {
     if (index < 0 || index >= PARTICLE_TYPE_SLOTS)
         return false;
-    std::atomic<uint32_t>& busy = M.typeBusy[index];
-    uint32_t expected = 0;
-    while (!busy.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
-        expected = 0;
-        Sleep(1);
-    }
+    ParticleLock_Take(M.typeBusy[index]);
     return true;
 }
 
 void ParticleType_ClearBusy(int32_t index)
 {
     if (index >= 0 && index < PARTICLE_TYPE_SLOTS)
-        M.typeBusy[index].store(0, std::memory_order_release);
+        ParticleLock_Release(M.typeBusy[index]);
 }
 
 void ParticleTypes_UnloadType(int32_t index)
@@ -191,7 +186,7 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition)
         return;
     for (int32_t i = 1; i < n; ++i) {
         if (M.types[size_t(i)] == definition) {
-            ParticleTypes_UnloadType(i);
+            Particles_RemoveType(i); // its prepared block goes back too
             return;
         }
     }
@@ -200,6 +195,11 @@ void ParticleTypes_DestroyDefinition(const ParticleType* definition)
 void PtlTypeHelper::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
 {
     ParticleTypes_DestroyDefinition(static_cast<const ParticleType*>(object));
+}
+
+void* PtlTypeHelper::CreateObject(const void*, int32_t, uint32_t, uint32_t, const EdCreationContext*)
+{
+    return Particles_CreateType();
 }
 
 PtlTypeHelper* PtlTypeHelper_Get()

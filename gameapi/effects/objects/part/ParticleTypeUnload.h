@@ -31,10 +31,14 @@ void ParticleTypes_ReleaseAll();
 // A definition not in the table is ignored.
 void ParticleTypes_DestroyDefinition(const ParticleType* definition);
 
-// The class helper of particle types: deleting a type definition in the
-// editor unloads it.
+// The class helper of particle types: the editor creates types through it,
+// and deleting a type definition unloads it.
 class PtlTypeHelper : public EdClassInterface {
 public:
+    // A new type: the template in the first free slot, named Type%04d; null
+    // when the table is full.
+    void* CreateObject(const void* parameters, int32_t parameterSize, uint32_t flags, uint32_t extra,
+                       const EdCreationContext* context) override;
     // The object is a type definition (a ParticleType).
     void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
 };

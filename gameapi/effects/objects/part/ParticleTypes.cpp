@@ -11,9 +11,9 @@ int32_t ClockOf(const ParticleType* type)
     return type->layer == 4 || type->layer == 5 ? 1 : 0;
 }
 
-// Takes every node of the block off both queues (clock 0's first) and gives
-// it back to the free-node stack.
-void DropEvents(const RyPartBlock* block)
+} // namespace
+
+void Particles_DropBlockEvents(const RyPartBlock* block)
 {
     for (ParticleEvent*& head : M.queues) {
         ParticleEvent** link = &head;
@@ -31,8 +31,6 @@ void DropEvents(const RyPartBlock* block)
         }
     }
 }
-
-} // namespace
 
 int32_t Particles_FindType(const char* name)
 {
@@ -70,7 +68,7 @@ void ParticleType_ReleaseEmitters(const ParticleType* type)
         // An emitter whose release found no free node keeps its blocks; its
         // record alone goes.
         if (!r.emitter) {
-            DropEvents(r.firstBlock);
+            Particles_DropBlockEvents(r.firstBlock);
             if (ParticleEvent* node = Particles_TakeNode()) {
                 node->block = r.firstBlock;
                 node->kind = type->kind == PARTICLE_KIND_SMALL ? PARTICLE_EVENT_UNCHAIN_SMALL : PARTICLE_EVENT_UNCHAIN;

@@ -11,6 +11,10 @@
 // none. Index 0 is never a type.
 int32_t Particles_FindType(const char* name);
 
+// Takes every event of the block off both queues (clock 0's first) and
+// gives it back to the free-node stack. Call under the module's lock.
+void Particles_DropBlockEvents(const RyPartBlock* block);
+
 // Releases every emitter of the type: a live emitter gives its blocks to the
 // release queues first; then each draw record of the type has its block
 // events replaced by one stamped with the current clock of the type's layer,

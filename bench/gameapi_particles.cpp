@@ -1,0 +1,136 @@
+// The particle frame step and layer drawing with the store full from 256
+// running emitters (16 of them replaced every frame), beside a copy of the
+// store's particle slots; and ".ptl" reading of 400 version-51 types beside a
+// plain read and copy of the same file.
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
+#include "gameapi/levels/BufferedDataFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int64_t gChains = 0;
+
+void CountDraw(const RyPartBlock* first, RyPartRenderDef*, RYMTL*, float, const float*, int32_t, float, float, float,
+               float)
+{
+    for (const RyPartBlock* b = first; b; b = b->next)
+        ++gChains;
+}
+
+int32_t AddType(const ptltest::TypeFields& fields)
+{
+    std::vector<uint8_t> bytes = ptltest::File(51, {fields}, -1, 0).b;
+    BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+    BufferedDataFile_SetMemoryPointer(bytes.data(), uint32_t(bytes.size()));
+    BufferedDataFile_Open("ptl", 0);
+    Particles_ReadTypeStream(2, nullptr);
+    BufferedDataFile_Close();
+    return Particles_FindType(fields.name);
+}
+
+void BM_ParticleFrameFullStore(benchmark::State& state)
+{
+    ParticleSystemScope scope;
+    particleSystem.drawBlocks = CountDraw;
+    ptltest::TypeFields fields;
+    fields.name = "Dust";
+    fields.rate = 64;
+    fields.on = 1.0f;
+    fields.off = 0.0f;
+    fields.lifetime = 1.0f;
+    fields.rateDivisor = 1.0f;
+    const int32_t type = AddType(fields);
+    std::vector<int16_t> handles(PARTICLE_EMITTER_POOL, -1);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        const float at[3] = {float(i % 16), 0.0f, float(i / 16)};
+        Particles_StartEmitterAt(&handles[i], type, at, 0);
+    }
+    for (int i = 0; i < 120; ++i)
+        Particles_Update(0);
+    size_t next = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 16; ++k, next = (next + 1) % handles.size()) {
+            Particles_DetachEmitter(&handles[next]);
+            const float at[3] = {float(next % 16), 0.0f, float(next / 16)};
+            Particles_StartEmitterAt(&handles[next], type, at, 0);
+        }
+        Particles_Update(0);
+        for (int layer = 0; layer < PARTICLE_LAYERS; ++layer)
+            Particles_RenderLayer(0, layer);
+    }
+    state.counters["blocks"] = double(particleModule.normal.used);
+    state.counters["chains/frame"] = benchmark::Counter(double(gChains), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ParticleFrameFullStore);
+
+// The memory floor: one copy of every particle slot of the store.
+void BM_ParticleStoreCopy(benchmark::State& state)
+{
+    const size_t bytes = size_t(PARTICLE_NORMAL_BLOCKS) * RY_PART_BLOCK_PARTICLES * sizeof(RyPart);
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_ParticleStoreCopy);
+
+std::vector<uint8_t> FourHundredTypes()
+{
+    std::vector<ptltest::TypeFields> types(400);
+    static std::vector<std::string> names(400);
+    for (size_t i = 0; i < types.size(); ++i) {
+        names[i] = "Type" + std::to_string(i);
+        types[i].name = names[i].c_str();
+        types[i].sounds = 2;
+    }
+    return ptltest::File(51, types, -1, 1).b;
+}
+
+void BM_PtlLoad400Types(benchmark::State& state)
+{
+    ParticleSystemScope scope;
+    std::vector<uint8_t> bytes = FourHundredTypes();
+    for (auto _ : state) {
+        Particles_InitTypes();
+        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+        BufferedDataFile_SetMemoryPointer(bytes.data(), uint32_t(bytes.size()));
+        BufferedDataFile_Open("ptl", 0);
+        benchmark::DoNotOptimize(Particles_ReadTypeStream(0, nullptr));
+        BufferedDataFile_Close();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_PtlLoad400Types);
+
+// The same bytes read from a file and copied: the floor of any reader.
+void BM_PtlPlainReadAndCopy(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes = FourHundredTypes();
+    const std::string path = "/tmp/bench_ptl_" + std::to_string(::getpid()) + ".ptl";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::vector<uint8_t> in(bytes.size()), copy(bytes.size());
+    for (auto _ : state) {
+        FILE* r = std::fopen(path.c_str(), "rb");
+        const size_t n = std::fread(in.data(), 1, in.size(), r);
+        std::fclose(r);
+        std::memcpy(copy.data(), in.data(), n);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_PtlPlainReadAndCopy);
+
+} // namespace
