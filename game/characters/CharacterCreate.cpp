@@ -286,10 +286,7 @@ CharacterInstance* Character_Create(uint32_t type, const float* position, uint16
     if (Has(p, kTypeCanShootOffscreen))
         c->flags4760 |= 0x2u;
 
-    c->viewRange = p ? p->viewRange : 0.0f;
-    c->hearDistance = p ? p->hearDistance : 0.0f;
-    c->maxViewHeight = p ? p->maxViewHeight : 0.0f;
-    c->minViewHeight = p ? p->minViewHeight : 0.0f;
+    Character_CopyPerception(c);
 
     CharacterAIBlock& ai = c->ai;
     ai.aiWord = 0;

@@ -38,11 +38,14 @@ CharacterInstance* Character_CreateOfType(int32_t type, int32_t flag);
 int32_t Character_SetUpForType(CharacterInstance* character, int32_t type, int32_t flag, const float* position);
 
 // item: null gives the type's default items, kNoItems none, else one item of that type.
+// Arguments left out are none: no formation, path or spawn group, the type's
+// default items, an AI-controlled character.
 extern void* const kNoItems;
 CharacterInstance* Character_Create(uint32_t type, const float* position, uint16_t yaw, const char* script,
-                                    CharacterFormation* formation, int32_t placeOnGround, const RySpline* path,
-                                    const float* pathOffset, float pathStart, uint32_t spawnGroup, void* item,
-                                    int8_t playerSlot);
+                                    CharacterFormation* formation = nullptr, int32_t placeOnGround = 0,
+                                    const RySpline* path = nullptr, const float* pathOffset = nullptr,
+                                    float pathStart = 0.0f, uint32_t spawnGroup = 0, void* item = nullptr,
+                                    int8_t playerSlot = -1);
 void CharacterPool_RecountSpawnGroups();
 
 // The crowd look: 0x81 and one layer from each of three tables.

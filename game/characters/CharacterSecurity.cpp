@@ -106,3 +106,11 @@ void CharText_SecurityAccess(RyParser* parser, CharacterParams* p)
     if (p)
         ReadDoorMask(parser, &p->securityAccess);
 }
+
+const RyParCommandEx kCharTextSecurityKeywords[] = {
+    {"variant", [](RyParser* p, void* a) { CharText_Variant(p, static_cast<CharacterParams*>(a)); }},
+    {"security_type", [](RyParser* p, void* a) { CharText_SecurityType(p, static_cast<CharacterParams*>(a)); }},
+    {"security_guard", [](RyParser* p, void* a) { CharText_SecurityType(p, static_cast<CharacterParams*>(a)); }},
+    {"security_access", [](RyParser* p, void* a) { CharText_SecurityAccess(p, static_cast<CharacterParams*>(a)); }},
+    {nullptr, nullptr},
+};

@@ -44,3 +44,5 @@ void Character_UpdateSecurityAccess(CharacterInstance* character);
 void CharText_Variant(RyParser* parser, CharacterParams* params);
 void CharText_SecurityType(RyParser* parser, CharacterParams* params); // also "security_guard"
 void CharText_SecurityAccess(RyParser* parser, CharacterParams* params);
+// The four keywords as a command table whose argument is the type's parameters.
+extern const struct RyParCommandEx kCharTextSecurityKeywords[];

@@ -34,15 +34,18 @@ uint32_t Bits(std::initializer_list<int32_t> bits)
 uint32_t Range(int32_t from, int32_t to) { return static_cast<uint32_t>((uint64_t{2} << to) - (uint64_t{1} << from)); }
 void Put(uint32_t& word, uint32_t bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
 
-void CopyPerception(CharacterInstance* c, const CharacterParams* p)
+} // namespace
+
+void Character_CopyPerception(CharacterInstance* c)
 {
+    const CharacterParams* p = c ? ParamsOf(c) : nullptr;
+    if (!c)
+        return;
     c->viewRange = p ? p->viewRange : 0.0f;
     c->hearDistance = p ? p->hearDistance : 0.0f;
     c->maxViewHeight = p ? p->maxViewHeight : 0.0f;
     c->minViewHeight = p ? p->minViewHeight : 0.0f;
 }
-
-} // namespace
 
 void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
 {
@@ -280,7 +283,7 @@ int32_t Character_ChangeType(CharacterInstance* c, int32_t newType, int32_t avoi
 
     if (wasVehicle && Has(p, kTypeVehicle))
         c->typeBlock.preRotation[0] = oldRoll;
-    CopyPerception(c, p);
+    Character_CopyPerception(c);
     if (Has(p, kTypeCrowd))
         c->layerMask = Character_CrowdLayers();
     Put(c->sideFlags, 0x20000u, Has(p, kTypeGhost));

@@ -14,3 +14,5 @@ int32_t Character_ChangeType(CharacterInstance* character, int32_t newType, int3
 void Character_ResetTypeState(CharacterInstance* character, int32_t keepExtras);
 void Character_ResetActionState2(CharacterInstance* character);
 void Character_ResetIdle(CharacterInstance* character);
+// The type's view range, hearing distance and view heights.
+void Character_CopyPerception(CharacterInstance* character);

@@ -202,6 +202,22 @@ TEST_F(SecurityTest, KeywordsSetDoorBits)
     gTakeOverClassIndex = nullptr;
 }
 
+TEST_F(SecurityTest, KeywordTableReadsATypeText)
+{
+    std::string text = "SECURITY_GUARD Key\nsecurity_access HouseB ; comment\nspeed 5\nsecurity_access\n";
+    RyParser* parser = RyParOpenMem("t", text.data(), static_cast<uint32_t>(text.size()));
+    ASSERT_NE(parser, nullptr);
+    CharacterParams p;
+    RyParPushCommandsEx(parser, kCharTextSecurityKeywords);
+    while (RyParNextLine(parser)) {
+        RyParNextWord(parser);
+        RyParDoCommandEx(parser, &p);
+    }
+    RyParClose(parser);
+    EXPECT_EQ(p.securityType, 1u << 9);
+    EXPECT_EQ(p.securityAccess, 1u << 4);
+}
+
 TEST_F(SecurityTest, GenderAndHouseOnlyAddAndSwitch35RemovesItsBits)
 {
     world.params[1].traits = kTypeGirl;

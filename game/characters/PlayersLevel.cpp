@@ -4,6 +4,7 @@
 #include "game/characters/CharacterCreate.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTypeChange.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
@@ -119,11 +120,7 @@ void Players_CreateForLevel()
                 c->typeBlock.protectionTime = r.protection;
             }
         }
-        const CharacterParams* p = c->entry ? c->entry->params : nullptr;
-        c->viewRange = p ? p->viewRange : 0.0f;
-        c->hearDistance = p ? p->hearDistance : 0.0f;
-        c->maxViewHeight = p ? p->maxViewHeight : 0.0f;
-        c->minViewHeight = p ? p->minViewHeight : 0.0f;
+        Character_CopyPerception(c);
         c->ai.nextTargetDistance = 1.0e9f;
         c->ai.aiWord = 0;
         c->engagedMask = c->ignoredMask = 0;
