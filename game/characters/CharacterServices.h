@@ -128,6 +128,8 @@ struct CharacterServices {
     int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
     void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr;
     void (*selectItem)(CharacterInstance*) = nullptr;
+    // Whether the game's placement table holds the type.
+    int32_t (*typeIsPlaced)(int32_t type) = nullptr;
     // Start points: the location query and the door manager's arrival steps.
     void (*placeArrivals)() = nullptr;
 

@@ -22,25 +22,43 @@ bool InParty(int32_t type)
 
 const CharacterParams* ParamsOf(int32_t type) { return CharList_Params(type); }
 
-bool Valid(const CharacterInstance* c, const CharRecord* r)
+bool AllCharactersExtra()
+{
+    return gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(0x200, 0) != 0;
+}
+
+// Whether the walk may stop at type T for this character.
+bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
 {
     if (!(r->flags & kCharRecordSelectable))
         return false;
     const int32_t t = r->id;
     const CharacterParams* p = ParamsOf(t);
-    const bool always = p && (p->switchFlags & kSwitchAlwaysSelectable);
-    if (gSwitchState.restriction && gSwitchState.freePlay && !InParty(t))
+    const CharListEntry* e = CharList_Entry(t);
+    if (!p || !e)
         return false;
-    if (!InParty(t)) {
-        const bool available = gCharacterServices.typeIsAvailable && gCharacterServices.typeIsAvailable(t, -1, 1) == 1;
-        if (!always && !(gSwitchState.freePlay && available))
+    CharacterServices& s = gCharacterServices;
+    const bool always = (p->switchFlags & kSwitchAlwaysSelectable) != 0;
+    const bool withAll = (p->switchFlags & kSwitchWithAllCharacters) != 0;
+    const bool bothAreas = gVehicleAreaFlag && gBonusAreaFlag;
+    const bool inParty = InParty(t);
+    const bool placed = s.typeIsPlaced && s.typeIsPlaced(t);
+    if (!placed && p->unlockIndex >= 0 && !always && !(bothAreas && AllCharactersExtra() && withAll))
+        return false;
+    if (gSwitchState.restriction && gSwitchState.freePlay && !inParty)
+        return false;
+    if (!bothAreas && !inParty && p->unlockIndex < 0) {
+        if (!(player && AllCharactersExtra()))
+            return false;
+    } else if (!bothAreas) {
+        const bool available = placed && s.typeIsAvailable && s.typeIsAvailable(t, -1, 1) == 1;
+        if ((player || placed) ? !(always || available) : !always)
             return false;
     }
-    const CharListEntry* e = CharList_Entry(t);
     const float floor = c->groundHeight, ceiling = c->groundProbes[1];
-    if (e && floor != kNoGround && ceiling != kNoGround && e->top - e->bottom >= ceiling - floor) {
-        if (gCharacterServices.playSound)
-            gCharacterServices.playSound(kSoundNoRoom, c->centre);
+    if (floor != kNoGround && ceiling != kNoGround && e->top - e->bottom >= ceiling - floor) {
+        if (s.playSound)
+            s.playSound(kSoundNoRoom, c->centre);
         return false;
     }
     return true;
@@ -102,7 +120,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     CharRecord* found = nullptr;
     for (CharRecord* r = s.nextRecord(c->record, direction < 0 ? -1 : 1); r && r != c->record;
          r = s.nextRecord(r, direction < 0 ? -1 : 1))
-        if (Valid(c, r)) {
+        if (Valid(c, r, player)) {
             found = r;
             break;
         }

@@ -216,6 +216,34 @@ TEST_F(SwitchTest, ATooTallCandidateIsSkippedWithSound71)
     EXPECT_EQ(world.sounds[1], kSoundSwitchNext);
 }
 
+TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
+{
+    static const int16_t party[] = {0};
+    gSwitchState.party = party;
+    gSwitchState.partyCount = 1;
+    static uint64_t extras = 0;
+    extras = 0;
+    gCharacterServices.extrasMaskFlags = [](uint32_t low, uint32_t) -> uint64_t { return extras & low; };
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0); // outside the unlock list and the party, no extra
+    extras = 0x200;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
+
+    // Unlockable types: placed and available, or always selectable.
+    extras = 0;
+    for (CharacterParams& p : world.params) {
+        p.unlockIndex = 3;
+        p.switchFlags = 0;
+    }
+    world.params[1].switchFlags = kSwitchAlwaysSelectable; // the own type may switch
+    gCharacterServices.typeIsPlaced = [](int32_t t) -> int32_t { return t == 3; };
+    gCharacterServices.typeIsAvailable = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    Frame(0, 0);
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 3);
+}
+
 TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
 {
     gCharacterServices.screenFadeLevel = []() -> float { return 0.5f; };
