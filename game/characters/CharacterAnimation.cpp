@@ -152,6 +152,12 @@ void Character_UpdateAnimation(CharacterInstance* c)
     a.previous = a.current;
     if (!(c->sideFlags & 0x40000u) && c->entry && c->entry->callbacks[1])
         c->entry->callbacks[1](c);
+    // A request that names the base in force (or "none" outside the player's
+    // own actions) hands the base over to its replacement.
+    const int16_t request = c->ai.animRequests[0];
+    const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
+    if (request != -1 && (request == a.next || (request == kAnimNone && (!player || c->typeBlock.action.id != 0))))
+        a.next = c->ai.animRequests[1];
     if (!c->record)
         return;
     const float sign = (c->flags4536 & 0x400000u) ? -1.0f : 1.0f;

@@ -131,4 +131,22 @@ TEST_F(CharacterIdleTest, AnimationUpdateRestartsBuild)
     }
 }
 
+TEST_F(CharacterIdleTest, RequestReplacesTheBaseInForce)
+{
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    c->animation.next = kAnimIdle;
+    c->ai.animRequests[0] = 40;
+    c->ai.animRequests[1] = 41;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.next, kAnimIdle); // names another base: no change
+    c->ai.animRequests[0] = kAnimIdle;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.next, 41);
+    c->ai.animRequests[0] = kAnimNone;
+    c->ai.animRequests[1] = 42;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.next, 42); // an AI character
+}
+
 } // namespace

@@ -74,6 +74,7 @@ struct CharacterAIBlock {
     CharacterInstance* nextTarget = nullptr; // +372
     float nextTargetDistance = 0.0f;
     float avoidanceRadius = 0.0f;          // +424
+    int16_t animRequests[2] = {-1, -1};    // +428, +430: a requested base animation and its replacement
     uint8_t spawnerSlot = 0;               // +432, 255 none
     uint8_t aiState = 0;
     float aiPosition[3] = {};              // +448, the target point other characters aim at

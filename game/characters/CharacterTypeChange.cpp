@@ -89,6 +89,7 @@ void Character_ResetTypeState(CharacterInstance* c, int32_t keepExtras)
 
     c->ai.nextTargetDistance = c->ai.nearestDistance = kNone;
     c->ai.previousNearest = c->ai.nearest = c->ai.target = c->ai.nextTarget = nullptr;
+    c->ai.animRequests[0] = c->ai.animRequests[1] = -1;
     c->ai.keepAwake = 0;
     c->ai.aiWord = 0;
     c->engagedMask = c->ignoredMask = 0;
