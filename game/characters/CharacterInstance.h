@@ -74,6 +74,7 @@ struct CharacterAIBlock {
     CharacterInstance* nextTarget = nullptr; // +372
     float nextTargetDistance = 0.0f;
     float avoidanceRadius = 0.0f;          // +424
+    int16_t animRequests[2] = {-1, -1};    // +428, +430: a requested base animation and its replacement
     uint8_t spawnerSlot = 0;               // +432, 255 none
     uint8_t aiState = 0;
     float aiPosition[3] = {};              // +448, the target point other characters aim at
@@ -191,6 +192,7 @@ struct CharTypeBlock {
     float dropHeight = 0.0f;    // +3332
     uint32_t word3336 = 0;
     float dangerTime = 0.0f;    // +3340
+    float switchRepeat = 0.0f;  // +3348, the held switch button's repeat timer
     float pushTimer = 0.0f;     // +3352
     uint32_t word3356 = 0;
     float dangerHeight = 0.0f;  // +3360
@@ -206,7 +208,7 @@ struct CharTypeBlock {
     float edgeTimer = 0.0f;     // +3436
     float layerOverride = 0.0f; // +3452
     float vehicleVelocity[3] = {}; // +3464
-    int32_t effect = 0;         // +3476, -1 none
+    int32_t effect = 0;         // +3476, the level instance; -1 none
     CharLightSlot lights[5];    // +3480
     uint16_t word3784 = 0;
     uint16_t word3788 = 0;
@@ -215,6 +217,8 @@ struct CharTypeBlock {
     uint32_t flags3800 = 0;     // byte +3802 is bits 16-23
     uint32_t flags3804 = 0;
     uint32_t flags3808 = 0;
+    uint8_t shieldHitPoints = 0; // +3835
+    uint8_t playerHealth = 0;    // +3836
     uint8_t byte3815 = 0;
     uint8_t byte3816 = 0;
     uint8_t byte3823 = 0;
@@ -242,11 +246,18 @@ struct CharacterInstance {
     float stillTime = 0.0f;        // +84
     float horizontalSpeed = 0.0f;  // +88
     float viewRange = 0.0f;        // +92
+    float hearDistance = 0.0f;     // +96
+    float maxViewHeight = 0.0f;    // +100
+    float minViewHeight = 0.0f;    // +104
     uint16_t yaw = 0;              // +108
     uint64_t areaMask = 0;         // +128
     uint16_t bodyYaw = 0;          // +136
     void* mover = nullptr;         // +140
     float moverTime = 0.0f;        // +144
+    float idleTimer = 0.0f;        // +148
+    float idleDuration = 0.0f;     // +152
+    int16_t currentIdle = -1;      // +156
+    int16_t previousVariation = -1; // +158
     CharacterAIBlock ai;           // +160
     CharacterInstance* self = nullptr; // +344
     CharZoneRecord zone;           // +1104
@@ -291,6 +302,19 @@ struct CharacterInstance {
     uint8_t framesAlive = 0;       // +4841
     uint8_t placementByte = 0;     // +4842
     float savedPosition[3] = {};   // +4916
+    int16_t baseIdle = 1;          // +4960, the type's standing animation
+    float facing[3] = {};          // the unit vector of the yaw
+    uint8_t visible = 0;
+    uint8_t framesSinceCreation[2] = {};
+    // Path following.
+    const struct RySpline* path = nullptr;
+    float pathDistance = 0.0f;
+    float pathOffset[3] = {};
+    // Formation membership.
+    struct CharacterFormation* formation = nullptr;
+    int32_t formationMember = -1;
+    int32_t formationColumn = 0;
+    int32_t formationRow = 0;
     float verticalSpeed = 0.0f;    // +4928
     uint8_t boxLocatorOn = 0;      // +5006
     CharAnimController animation;  // +5020

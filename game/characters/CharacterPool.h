@@ -26,6 +26,13 @@ struct CharacterPool {
 struct CharacterLevel {
     CharacterPool* pool = nullptr;
     KineScene* physics = nullptr;
+    // Words of the level and area records and the game core the set-up reads.
+    int32_t levelStart = 0;      // the game's level-start flag
+    int32_t swappedSides = 0;    // the area swaps baddies and goodies
+    int32_t playerLevel = 1;     // the level has player characters
+    int32_t shadowLevel = 1;     // the level's flag for character shadows
+    int32_t doorStartLevel = 0;  // the level starts at a door: no switching
+    const int16_t* defaultPlayers = nullptr; // the area's default list, ended by -1
 };
 extern CharacterLevel gCharacterLevel;
 

@@ -13,6 +13,11 @@ struct CharacterAIBlock;
 struct CharInst;
 struct CharDefinition;
 struct Brain;
+struct CharRecord;
+struct CharAnimInfo;
+struct CharMaterialMap;
+struct CharAttachDef;
+struct GamePadState;
 
 // The nineteen release routines of a detach, in the order they run.
 struct CharacterReleaseRoutines {
@@ -74,6 +79,59 @@ struct CharacterServices {
     void (*killCharacter)(CharacterInstance*, int32_t kind) = nullptr;
     // The float of the "Player2Active" message, null when it does not exist.
     float* (*player2Active)() = nullptr;
+
+    // Loaded records (visible from the level's resource context) and their walk
+    // in table order: direction 1 next, -1 previous, wrapping.
+    CharRecord* (*findRecord)(int32_t type) = nullptr;
+    CharRecord* (*nextRecord)(CharRecord* from, int32_t direction) = nullptr;
+    // A fresh character-system instance for the definition (null without a model).
+    CharInst* (*createCharInst)(CharDefinition*, CharacterInstance* owner) = nullptr;
+    // The definition's animation data; 0 when it lacks the animation.
+    int32_t (*animInfo)(const CharDefinition*, int32_t animation, CharAnimInfo* out) = nullptr;
+    uint32_t (*defaultLayerMask)(const CharDefinition*) = nullptr;
+    // Look mixing: records of an attachment point (null none), the override
+    // tables of an instance filled from its own definition on first use, attachments.
+    const CharMaterialMap* (*materialMap)(const CharDefinition*, int32_t point) = nullptr;
+    void (*setMaterial)(CharInst*, const CharDefinition* own, const CharMaterialMap*) = nullptr;
+    void (*clearAttachments)(CharInst*) = nullptr;
+    const CharAttachDef* (*attachDef)(const CharDefinition*, int32_t point) = nullptr;
+    void (*addAttachment)(CharInst*, const CharAttachDef*) = nullptr;
+    // The animation controller.
+    void (*setDefaultActions)(CharacterInstance*, int32_t) = nullptr;
+    void (*animSetNow)(CharacterInstance*, int32_t animation, int32_t randomStart) = nullptr;
+    void (*animUpdate)(CharacterInstance*, float frameStep, float movement, float timeStep, float blend) = nullptr;
+    // Game hooks of a type.
+    void (*typeHook)(CharacterInstance*) = nullptr;
+    void (*resetHook)(CharacterInstance*) = nullptr;
+    void (*setUpType)(CharacterInstance*, int32_t) = nullptr;
+    // Items, AI script, temporary changes, change effect.
+    void (*giveDefaultItems)(CharacterInstance*) = nullptr;
+    void (*removeItems)(CharacterInstance*) = nullptr;
+    void (*giveItem)(CharacterInstance*, void* itemType) = nullptr;
+    void (*assignScript)(CharacterInstance*, const char* state) = nullptr;
+    void (*endTempChange)(CharacterInstance*) = nullptr;
+    void (*spawnChangeEffect)(CharacterInstance*, int32_t) = nullptr;
+    // 1 when placing on the ground found a floor.
+    int32_t (*placeOnGroundResult)(CharacterInstance*) = nullptr;
+    int32_t (*canKeepSliding)(CharacterInstance*) = nullptr;
+    GamePadState* (*allocPad)() = nullptr;
+    void (*sampleLighting)(const float* position, CharacterInstance*) = nullptr;
+    // Path: the point, yaw and pitch at a distance.
+    void (*pathPoint)(const struct RySpline*, float distance, float* point, uint16_t* yaw, uint16_t* pitch) = nullptr;
+    // Security: a door type's index (-1 unknown) and the game's progress switches.
+    int32_t (*doorTypeIndex)(const char* name) = nullptr;
+    int32_t (*progressSwitch)(int32_t which) = nullptr;
+    // Sound, screen fade, camera blends, switching hooks.
+    void (*playSound)(int32_t sound, const float* position) = nullptr;
+    float (*screenFadeLevel)() = nullptr;
+    void (*cameraBlend)(CharacterInstance*, float seconds) = nullptr;
+    int32_t (*preSwitchHook)(CharacterInstance*, int32_t previous, int32_t playSound) = nullptr;
+    void (*postSwitchHook)(CharacterInstance*, int32_t oldType, int32_t previous) = nullptr;
+    void (*selectItem)(CharacterInstance*) = nullptr;
+    // Whether the game's placement table holds the type.
+    int32_t (*typeIsPlaced)(int32_t type) = nullptr;
+    // Start points: the location query and the door manager's arrival steps.
+    void (*placeArrivals)() = nullptr;
 
     CharacterReleaseRoutines release;
 };

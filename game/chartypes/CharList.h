@@ -20,7 +20,13 @@ struct CharListEntry {
     float bottom = -0.5f; // "miny"
     float top = 0.5f;     // "maxy"
     float modelScale = 1.0f;
+    uint32_t entryFlags = 0; // kEntry* bits
+    // The movement, animation-choice and pose callbacks.
+    void (*callbacks[3])(struct CharacterInstance*) = {};
 };
+constexpr uint32_t kEntryRespawn = 0x1;
+constexpr uint32_t kEntryDontPush = 0x2;
+constexpr uint32_t kEntryOnlyActiveWhenTakenOver = 0x4;
 constexpr uint32_t kCharKindNoAwkwardLocator = 0x40002000;
 constexpr uint32_t kCharDefNoAwkwardLocator = 0x3;
 

@@ -28,7 +28,47 @@ struct CharacterParams {
     uint8_t recordable = 0;      // 0: the players' type records skip it
     uint8_t capeLayer = 255;     // "cape_layer", 255 none
     uint8_t backpackLayers[2] = {255, 255}; // "backpack_layer"
+    // Traits of the type (kType* bits) and its set-up values.
+    uint32_t traits = 0;
+    uint8_t skinGroup = 255;     // "skin_group", 255 none
+    uint8_t hitPoints = 0;       // "hit_points"
+    uint8_t shieldHitPoints = 0; // "shield_hit_points"
+    uint8_t viewRange = 0;       // "viewrange"
+    uint8_t hearDistance = 0;    // "heardistance"
+    float maxViewHeight = 0.0f;  // "max_viewheight"
+    float minViewHeight = 0.0f;  // "min_viewheight"
+    float hoverHeight = 0.0f;    // "hover_height"
+    float runSpeed = 0.0f;       // "run_speed"
+    float walkSpeed = 0.0f;      // "walk_speed"
+    // Security doors and classes.
+    uint8_t variant = 255;       // variant group, 255 none
+    uint16_t securityType = 0;   // door types the type guards
+    uint16_t securityAccess = 0; // door types the type may pass
+    uint8_t houseBits = 0;       // bits 0-3: the four houses
+    uint8_t customisable = 0;
+    // Switching: negative for a type outside the unlock list.
+    int32_t unlockIndex = -1;
+    uint32_t switchFlags = 0;    // kSwitch* bits
+    float killSurfaceHeight = 0.0f;
 };
+// Traits of a type (CharacterParams::traits).
+constexpr uint32_t kTypeBaddie = 0x1;
+constexpr uint32_t kTypeNeutral = 0x2;
+constexpr uint32_t kTypeCanShootOffscreen = 0x4;
+constexpr uint32_t kTypeCrowd = 0x8;
+constexpr uint32_t kTypeGhost = 0x10;
+constexpr uint32_t kTypeGirl = 0x20;
+constexpr uint32_t kTypeCanDie = 0x40;
+constexpr uint32_t kTypeNoShadow = 0x80;
+constexpr uint32_t kTypeDontTbUpdate = 0x100;
+constexpr uint32_t kTypeDontMoveOutOfWay = 0x200;
+constexpr uint32_t kTypeTurningCircle = 0x400;
+constexpr uint32_t kTypeVehicle = 0x800;
+constexpr uint32_t kTypeCannon = 0x1000;
+// Switch flags (CharacterParams::switchFlags).
+constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
+constexpr uint32_t kSwitchWithAllCharacters = 0x20;
+constexpr uint32_t kSwitchNever = 0x20000000;
 constexpr uint32_t kParamsHazardProtection = 0x8;
 constexpr uint32_t kParamsCategoryA = 0x100000;
 constexpr uint32_t kParamsCategoryB = 0x200000;
@@ -37,6 +77,7 @@ constexpr uint32_t kParamsCategoryB = 0x200000;
 struct CharRecord {
     int16_t id = -1;
     uint16_t users = 0;
+    uint8_t flags = 0; // bit 1: the players may switch to it
     CharDefinition* definition = nullptr;
     ResContext* context = nullptr;
     CharRecord* next = nullptr;
@@ -45,7 +86,40 @@ struct CharRecord {
 // The animation controller inline in a character: its instance first.
 struct CharAnimController {
     CharInst* instance = nullptr;
-    uint8_t rest[24] = {};
+    float frame = 0.0f;       // +5024
+    float blend = 0.0f;
+    float speed = 0.0f;
+    float targetFrame = 0.0f; // +5036
+    uint8_t events = 0;       // +5040: bit 0 reached the exit frame, bit 2 started the next action
+    uint8_t state = 0;        // +5041: bit 4 blending
+    int16_t current = -1;     // +5046
+    int16_t previous = -1;    // +5048
+    int16_t next = -1;        // +5050, the base in force
+    int16_t target = -1;      // the action blended to
+};
+
+constexpr uint8_t kCharRecordSelectable = 0x2;
+
+// What the set-up reads of a definition's animation (its game data and timing).
+struct CharAnimInfo {
+    float time = 0.0f;      // seconds
+    float fps = 30.0f;
+    float exitFrame = 0.0f;
+    float blendOut = 0.0f;  // seconds
+    uint8_t variationFlags = 0; // bit 4 idle variation
+    uint8_t stanceFlags = 0;    // bit 5 weapon-stance variation
+    uint8_t minCycles = 0;
+    uint8_t maxCycles = 0;
+    uint32_t runtimeFlags = 0;  // bit 17: counted by cycles
+};
+
+// A material mapping record of an attachment point and an attachment definition.
+struct CharMaterialMap {
+    uint32_t index = 0;
+    uint32_t values[2] = {};
+};
+struct CharAttachDef {
+    int32_t layer = 0;
 };
 
 // The type's list entry, null for an id outside the list.

@@ -19,6 +19,9 @@ struct FixedActionIds {
     int16_t shoot = -1;
     int16_t wallShuffle = -1;
     int16_t mindControl = -1;
+    int16_t slide = -1;
+    int16_t jump = -1;
+    int16_t grapple = -1;
     int16_t holdBody = -1; // the action during which the body is always held
 };
 extern FixedActionIds gFixedActions;

@@ -1,0 +1,129 @@
+// Making characters: a level start of 64 characters (creation with set-up,
+// then removal) beside a plain clear of 64 records, and type changes per
+// second beside the character-system instance allocation they contain.
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "gameapi/charsys/CharInst.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <new>
+
+struct CharDefinition {
+    int32_t unused = 0;
+};
+
+namespace {
+
+constexpr int32_t kTypes = 4;
+CharListEntry gEntries[kTypes];
+CharacterParams gParams[kTypes];
+CharDefinition gDefinitions[kTypes];
+CharRecord gRecords[kTypes];
+
+CharInst* NewCharInst(CharDefinition*, CharacterInstance*)
+{
+    void* block = ::operator new(sizeof(CharInst), std::align_val_t{16}, std::nothrow);
+    return block ? new (block) CharInst : nullptr;
+}
+
+void FreeCharInst(CharInst* inst)
+{
+    inst->~CharInst();
+    ::operator delete(inst, std::align_val_t{16});
+}
+
+// A level with four loaded types and an empty pool.
+struct TypedLevel {
+    TypedLevel()
+    {
+        for (int32_t i = 0; i < kTypes; ++i) {
+            gEntries[i].params = &gParams[i];
+            gEntries[i].radius = 0.3f;
+            gEntries[i].top = 1.0f;
+            gParams[i].hitPoints = 4;
+            gRecords[i].id = static_cast<int16_t>(i);
+            gRecords[i].definition = &gDefinitions[i];
+        }
+        gCharList = gEntries;
+        gCharListCount = kTypes;
+        CharacterServices& s = gCharacterServices;
+        s.findRecord = [](int32_t type) -> CharRecord* { return type < kTypes ? &gRecords[type] : nullptr; };
+        s.createCharInst = &NewCharInst;
+        s.releaseCharInst = &FreeCharInst;
+        s.hasAnim = [](const CharDefinition*, int32_t a) -> int32_t { return a == 1; };
+        pool = CharacterPool_Create(nullptr);
+        gCharacterLevel.pool = pool;
+    }
+    ~TypedLevel()
+    {
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            if (pool->instances[i].stateFlags & kCharInUse)
+                Character_Remove(nullptr, &pool->instances[i]);
+        CharacterPool_Destroy(pool);
+        gCharacterLevel = CharacterLevel{};
+        gCharacterInstances = nullptr;
+        gCharacterCount = 0;
+        gCharacterServices = CharacterServices{};
+        gCharList = nullptr;
+        gCharListCount = 0;
+    }
+    CharacterPool* pool = nullptr;
+};
+
+void BM_LevelStart64(benchmark::State& state)
+{
+    TypedLevel level;
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+            const float p[3] = {static_cast<float>(i % 8) * 3.0f, 0.0f, static_cast<float>(i / 8) * 3.0f};
+            CharacterInstance* c = Character_Create(static_cast<uint32_t>(i % kTypes), p, 0, "Default", nullptr, 0,
+                                                    nullptr, nullptr, 0.0f, 0, kNoItems, -1);
+            benchmark::DoNotOptimize(c);
+        }
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+            Character_Remove(nullptr, &level.pool->instances[i]);
+    }
+}
+BENCHMARK(BM_LevelStart64);
+
+void BM_ClearRecords64(benchmark::State& state)
+{
+    TypedLevel level;
+    for (auto _ : state) {
+        std::memset(static_cast<void*>(level.pool->instances), 0, sizeof(CharacterInstance) * kCharacterPoolSize);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearRecords64);
+
+void BM_ChangeType(benchmark::State& state)
+{
+    TypedLevel level;
+    const float p[3] = {};
+    CharacterInstance* c = Character_Create(0, p, 0, "Default", nullptr, 0, nullptr, nullptr, 0.0f, 0, kNoItems, -1);
+    int32_t type = 0;
+    for (auto _ : state) {
+        const int32_t next = (type + 1) % kTypes;
+        benchmark::DoNotOptimize(Character_ChangeType(c, next, type));
+        type = next;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChangeType);
+
+void BM_CharInstAllocRelease(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CharInst* inst = NewCharInst(nullptr, nullptr);
+        benchmark::DoNotOptimize(inst);
+        FreeCharInst(inst);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CharInstAllocRelease);
+
+} // namespace

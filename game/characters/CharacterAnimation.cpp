@@ -1,0 +1,180 @@
+#include "game/characters/CharacterAnimation.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameMaths.h"
+
+#include <cmath>
+
+namespace {
+
+const CharDefinition* DefinitionOf(const CharacterInstance* c) { return c->record ? c->record->definition : nullptr; }
+
+bool Info(const CharDefinition* d, int32_t animation, CharAnimInfo* out)
+{
+    *out = CharAnimInfo{};
+    return animation >= 0 && animation < kAnimNone && gCharacterServices.animInfo &&
+           gCharacterServices.animInfo(d, animation, out) != 0;
+}
+
+// A 16-bit random number scaled to 0..range-1.
+uint32_t RandomBelow(uint32_t range) { return range ? Game_Random() / (0xFFFFu / range + 1u) : 0u; }
+
+uint32_t Cycles(const CharAnimInfo& info)
+{
+    uint32_t cycles = info.minCycles;
+    if (info.maxCycles > info.minCycles)
+        cycles += RandomBelow(static_cast<uint32_t>(info.maxCycles - info.minCycles));
+    return cycles;
+}
+
+} // namespace
+
+void Character_SetIdle(CharacterInstance* c, int32_t mode, int32_t animation)
+{
+    if (!c || animation == kAnimThrowWait || animation == kAnimGrappleWait || animation == kAnimTightropeWait)
+        return;
+    c->currentIdle = static_cast<int16_t>(animation);
+    c->idleTimer = 0.0f;
+    CharAnimInfo info;
+    if (Info(DefinitionOf(c), animation, &info) && info.minCycles != 0)
+        c->idleDuration = info.time * static_cast<float>(Cycles(info)) - info.blendOut;
+    else
+        c->idleDuration = 8.0f + 7.0f * (static_cast<float>(Game_Random() & 0xFFFFu) / 65535.0f);
+    if (mode >= 2)
+        c->previousVariation = -1;
+}
+
+void Character_SetIdleAnim(CharacterInstance* c, int32_t mode, int32_t animation) { Character_SetIdle(c, mode, animation); }
+
+int32_t Character_CollectIdleVariations(int16_t* out, int32_t base, int32_t weaponBase, const CharRecord* record,
+                                        int32_t extra)
+{
+    int32_t n = 0;
+    const CharDefinition* d = record ? record->definition : nullptr;
+    for (int32_t id = 0; id < kAnimNone; ++id) {
+        CharAnimInfo info;
+        if (id == extra) {
+            out[n++] = static_cast<int16_t>(id);
+            continue;
+        }
+        if (!Info(d, id, &info) || !(info.variationFlags & 0x10))
+            continue;
+        if ((base == weaponBase) == ((info.stanceFlags & 0x20) != 0))
+            out[n++] = static_cast<int16_t>(id);
+    }
+    return n;
+}
+
+void Character_PickIdleVariation(CharacterInstance* c, int32_t base)
+{
+    if (!c)
+        return;
+    int16_t candidates[kAnimNone];
+    const int32_t n = Character_CollectIdleVariations(candidates, base, kAnimWeaponIdle, c->record, -1);
+    if (n == 0) {
+        Character_SetIdle(c, 0, base);
+        return;
+    }
+    int16_t pick = candidates[RandomBelow(static_cast<uint32_t>(n))];
+    while (n > 1 && pick == c->previousVariation)
+        pick = candidates[RandomBelow(static_cast<uint32_t>(n))];
+    CharAnimInfo info;
+    Info(DefinitionOf(c), pick, &info);
+    float factor = 1.0f;
+    if (info.minCycles != 0) {
+        const uint32_t cycles = Cycles(info);
+        if (cycles < 2 || (info.runtimeFlags & 0x20000u))
+            factor = static_cast<float>(cycles);
+    }
+    c->previousVariation = pick;
+    c->currentIdle = pick;
+    c->idleTimer = 0.0f;
+    c->idleDuration = info.time * factor - info.blendOut;
+}
+
+void Character_UpdateIdle(CharacterInstance* c)
+{
+    if (!c || !c->record)
+        return;
+    CharAnimController& a = c->animation;
+    if (a.next == kAnimIdle && a.previous == kAnimWeaponIdle) {
+        Character_SetIdle(c, 1, kAnimIdle);
+        return;
+    }
+    if (a.next == kAnimWeaponIdle && a.previous == kAnimIdle) {
+        Character_SetIdle(c, 1, kAnimWeaponIdle);
+        return;
+    }
+    if (a.next != kAnimIdle && a.next != kAnimWeaponIdle) {
+        Character_SetIdle(c, 1, c->baseIdle);
+        return;
+    }
+    c->idleTimer += Game_FrameTime;
+    CharAnimInfo info;
+    Info(DefinitionOf(c), c->currentIdle, &info);
+    const bool mayCut = (info.runtimeFlags & 0x20000u) != 0 && c->currentIdle != c->baseIdle;
+    if (c->idleTimer < c->idleDuration && !mayCut)
+        return;
+    if (c->idleTimer >= c->idleDuration || mayCut) {
+        if (c->currentIdle == kAnimIdle || c->currentIdle == kAnimWeaponIdle)
+            Character_PickIdleVariation(c, a.next);
+        else
+            Character_SetIdle(c, 1, a.next);
+    }
+    a.next = c->currentIdle;
+}
+
+bool Character_BuildRestartFrame(float seconds, float fps, float exitFrame, uint32_t random, float* frame, uint32_t* k)
+{
+    uint32_t n = static_cast<uint32_t>(std::trunc(seconds / 0.3f));
+    if (std::fmod(seconds, 3.0f) > 0.15f)
+        ++n;
+    if (n == 0)
+        return false; // too short to restart part-way: leave the frame
+    const uint32_t pick = (random & 0xFFFFu) / (0xFFFFu / n + 1u);
+    const float at = 1.0f + static_cast<float>(pick) * 0.3f * fps;
+    *k = pick;
+    if (at < exitFrame)
+        *frame = at;
+    return true;
+}
+
+void Character_UpdateAnimation(CharacterInstance* c)
+{
+    if (!c || (c->flags4544 & 0x80000u))
+        return;
+    CharacterServices& s = gCharacterServices;
+    if (s.setDefaultActions)
+        s.setDefaultActions(c, 0);
+    CharAnimController& a = c->animation;
+    a.previous = a.current;
+    if (!(c->sideFlags & 0x40000u) && c->entry && c->entry->callbacks[1])
+        c->entry->callbacks[1](c);
+    // A request that names the base in force (or "none" outside the player's
+    // own actions) hands the base over to its replacement.
+    const int16_t request = c->ai.animRequests[0];
+    const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
+    if (request != -1 && (request == a.next || (request == kAnimNone && (!player || c->typeBlock.action.id != 0))))
+        a.next = c->ai.animRequests[1];
+    if (!c->record)
+        return;
+    const float sign = (c->flags4536 & 0x400000u) ? -1.0f : 1.0f;
+    const float amount = c->typeBlock.control ? c->typeBlock.control->stickMagnitude : c->horizontalSpeed;
+    const float multiplier = 1.0f;
+    if (!(c->flags4556 & 0x1000000u) && s.animUpdate)
+        s.animUpdate(c, Game_FrameTime * 30.0f * multiplier, sign * amount, multiplier * Game_FrameTime, 0.75f);
+    if (a.events & 0x4) {
+        const int16_t started = (a.state & 0x10) ? a.target : a.current;
+        CharAnimInfo info;
+        if (started == kAnimBuild && Info(DefinitionOf(c), kAnimBuild, &info)) {
+            uint32_t k = 0;
+            float frame = a.frame;
+            if (Character_BuildRestartFrame(info.time, info.fps, info.exitFrame, Game_Random(), &frame, &k)) {
+                a.frame = frame;
+                c->typeBlock.flags3800 = (c->typeBlock.flags3800 & ~0x10000u) | ((k & 1u) << 16);
+            }
+        }
+    }
+}

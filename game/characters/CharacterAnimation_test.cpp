@@ -1,0 +1,152 @@
+#include "game/characters/CharacterMakeTestSupport_test.h"
+
+using namespace chartest;
+
+namespace {
+
+class CharacterIdleTest : public CharacterMakeTest {
+protected:
+    CharacterInstance* Idler()
+    {
+        CharacterInstance* c = Make(0);
+        if (c) {
+            c->animation.next = kAnimIdle;
+            c->currentIdle = kAnimIdle;
+        }
+        return c;
+    }
+    static CharAnimInfo Variation(float seconds, uint8_t minCycles, uint8_t maxCycles)
+    {
+        CharAnimInfo a;
+        a.time = seconds;
+        a.variationFlags = 0x10;
+        a.minCycles = minCycles;
+        a.maxCycles = maxCycles;
+        return a;
+    }
+};
+
+TEST_F(CharacterIdleTest, OneVariationPlaysEveryTime)
+{
+    world.definitions[0].anims[300] = Variation(1.0f, 0, 0);
+    CharacterInstance* c = Idler();
+    ASSERT_NE(c, nullptr);
+    for (int32_t i = 0; i < 5; ++i) {
+        Character_PickIdleVariation(c, kAnimIdle);
+        EXPECT_EQ(c->currentIdle, 300);
+        EXPECT_EQ(c->previousVariation, 300);
+    }
+    // With two, the same one never plays twice in a row.
+    world.definitions[0].anims[301] = Variation(1.0f, 0, 0);
+    int16_t last = c->previousVariation;
+    for (int32_t i = 0; i < 30; ++i) {
+        Character_PickIdleVariation(c, kAnimIdle);
+        EXPECT_NE(c->currentIdle, last);
+        last = c->currentIdle;
+    }
+}
+
+TEST_F(CharacterIdleTest, DurationsFromCycleData)
+{
+    world.definitions[0].anims[kAnimIdle] = CharAnimInfo{};
+    CharAnimInfo three = Variation(1.5f, 3, 3);
+    three.blendOut = 0.25f;
+    world.definitions[0].anims[310] = three;
+    CharacterInstance* c = Idler();
+    ASSERT_NE(c, nullptr);
+    for (int32_t i = 0; i < 50; ++i) {
+        Character_SetIdle(c, 2, kAnimIdle);
+        EXPECT_GE(c->idleDuration, 8.0f);
+        EXPECT_LE(c->idleDuration, 15.0f);
+        EXPECT_EQ(c->previousVariation, -1);
+    }
+    Character_SetIdle(c, 1, 310);
+    EXPECT_FLOAT_EQ(c->idleDuration, 3 * 1.5f - 0.25f);
+    EXPECT_EQ(c->currentIdle, 310);
+    EXPECT_FLOAT_EQ(c->idleTimer, 0.0f);
+}
+
+TEST_F(CharacterIdleTest, SetIdleIgnoresTheWaitingAnimations)
+{
+    CharacterInstance* c = Idler();
+    ASSERT_NE(c, nullptr);
+    c->idleTimer = 2.0f;
+    for (int32_t a : {kAnimThrowWait, kAnimGrappleWait, kAnimTightropeWait}) {
+        Character_SetIdle(c, 2, a);
+        EXPECT_EQ(c->currentIdle, kAnimIdle);
+        EXPECT_FLOAT_EQ(c->idleTimer, 2.0f);
+    }
+}
+
+TEST_F(CharacterIdleTest, IdleRunsOutIntoAVariation)
+{
+    world.definitions[0].anims[300] = Variation(2.0f, 0, 0);
+    CharacterInstance* c = Idler();
+    ASSERT_NE(c, nullptr);
+    Character_SetIdle(c, 2, kAnimIdle);
+    Game_FrameTime = 1.0f;
+    for (int32_t i = 0; i < 16 && c->currentIdle == kAnimIdle; ++i)
+        Character_UpdateIdle(c);
+    EXPECT_EQ(c->currentIdle, 300);
+    EXPECT_EQ(c->animation.next, 300);
+}
+
+TEST_F(CharacterIdleTest, BuildRestartStaysBeforeTheExitFrame)
+{
+    // Every random value, over lengths around the 0.15 s edge and longer ones.
+    for (float seconds : {0.1f, 0.15f, 0.2f, 0.6f, 1.0f, 2.95f, 4.0f}) {
+        const float exitFrame = seconds * 30.0f;
+        for (uint32_t r = 0; r <= 0xFFFF; r += 97) {
+            float frame = -5.0f;
+            uint32_t k = 0;
+            const bool restarted = Character_BuildRestartFrame(seconds, 30.0f, exitFrame, r, &frame, &k);
+            if (!restarted)
+                EXPECT_FLOAT_EQ(frame, -5.0f);
+            if (frame != -5.0f)
+                EXPECT_LT(frame, exitFrame) << seconds << " " << r;
+        }
+    }
+    float frame = -5.0f;
+    uint32_t k = 0;
+    EXPECT_FALSE(Character_BuildRestartFrame(0.1f, 30.0f, 3.0f, 1234, &frame, &k)); // n = 0
+}
+
+TEST_F(CharacterIdleTest, AnimationUpdateRestartsBuild)
+{
+    CharAnimInfo build;
+    build.time = 3.0f;
+    build.fps = 30.0f;
+    build.exitFrame = 90.0f;
+    world.definitions[0].anims[kAnimBuild] = build;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    c->animation.current = kAnimBuild;
+    c->animation.events = 0x4;
+    c->animation.frame = 200.0f;
+    for (int32_t i = 0; i < 20; ++i) {
+        c->animation.frame = 200.0f;
+        Character_UpdateAnimation(c);
+        EXPECT_LT(c->animation.frame, 90.0f);
+        EXPECT_GE(c->animation.frame, 1.0f);
+    }
+}
+
+TEST_F(CharacterIdleTest, RequestReplacesTheBaseInForce)
+{
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    c->animation.next = kAnimIdle;
+    c->ai.animRequests[0] = 40;
+    c->ai.animRequests[1] = 41;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.next, kAnimIdle); // names another base: no change
+    c->ai.animRequests[0] = kAnimIdle;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.next, 41);
+    c->ai.animRequests[0] = kAnimNone;
+    c->ai.animRequests[1] = 42;
+    Character_UpdateAnimation(c);
+    EXPECT_EQ(c->animation.next, 42); // an AI character
+}
+
+} // namespace

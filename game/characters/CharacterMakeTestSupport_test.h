@@ -1,0 +1,193 @@
+#pragma once
+
+// Character types loaded for a test level: a list of type entries, loaded
+// records walked in table order, definitions whose animations the test sets,
+// and recording doubles of the neighbours creation and type changes call.
+
+#include "game/characters/CharacterAnimation.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterSecurity.h"
+#include "game/characters/CharacterSwitch.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/PlayerStart.h"
+#include "game/characters/PlayersLevel.h"
+#include "game/support/GameRandom.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/framework/LevelInstances.h"
+
+#include <cstring>
+
+#include <map>
+#include <memory>
+
+struct CharDefinition {
+    std::map<int32_t, CharAnimInfo> anims;
+    uint32_t layers = 1;
+    CharMaterialMap maps[9];
+    bool hasMap[9] = {};
+    CharAttachDef attach[9];
+    bool hasAttach[9] = {};
+};
+
+namespace chartest {
+
+struct TypeWorld {
+    std::vector<CharListEntry> entries;
+    std::vector<CharacterParams> params;
+    std::vector<CharDefinition> definitions;
+    std::vector<CharRecord> records;
+    std::vector<bool> loaded;
+    std::vector<int32_t> sounds;
+    int32_t changeEffects = 0;
+    int32_t tempEnds = 0;
+    int32_t slideOk = 0;
+    int32_t grounded = 0;
+    std::vector<const CharMaterialMap*> materials;
+    int32_t attachmentsCleared = 0;
+    GamePadState pads[64];
+    int32_t padsTaken = 0;
+};
+inline TypeWorld*& World()
+{
+    static TypeWorld* w = nullptr;
+    return w;
+}
+
+class CharacterMakeTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        std::memcpy(savedCounts_, gSpawnGroupCounts, sizeof savedCounts_);
+        std::memcpy(savedNames_, CharacterNameTable, sizeof savedNames_);
+        savedSeed_ = Game_GetRandomSeed();
+        for (PlayerStartPoint& s : gPlayerStartPoints)
+            Keep(s);
+        Keep(gPlayerSnapshot);
+        Keep(gRestoreMode);
+        Keep(gSnapshotMode);
+        Keep(gCharSelectRecords);
+        Keep(gSwitchState);
+        Keep(gPlayerStartSources);
+        Keep(gDoorArrival);
+        Keep(gSecurityWords);
+        Keep(gVehicleAreaFlag);
+        Keep(gBuilderMode);
+        Keep(gLocationQuery);
+        Keep(gSharedViewPlanes);
+        Keep(World());
+        Game_SetRandomSeed(12345);
+        LevelInstances_Reset(0);
+        World() = &world;
+        MakeTypes(4);
+        InstallServices();
+    }
+
+    void TearDown() override
+    {
+        LevelInstances_Reset(0);
+        for (int32_t i = 0; i < kCharacterPoolSize; ++i) {
+            CharacterInstance& c = pool->instances[i];
+            delete c.animation.instance;
+            c.animation.instance = nullptr;
+        }
+        CharacterLevelTest::TearDown();
+        std::memcpy(gSpawnGroupCounts, savedCounts_, sizeof savedCounts_);
+        std::memcpy(CharacterNameTable, savedNames_, sizeof savedNames_);
+        Game_SetRandomSeed(savedSeed_);
+    }
+
+    // n types, all loaded, each definition with the base idle.
+    void MakeTypes(int32_t n)
+    {
+        world.entries.assign(n, CharListEntry{});
+        world.params.assign(n, CharacterParams{});
+        world.definitions.assign(n, CharDefinition{});
+        world.records.assign(n, CharRecord{});
+        world.loaded.assign(n, true);
+        for (int32_t i = 0; i < n; ++i) {
+            CharListEntry& e = world.entries[i];
+            snprintf(e.name, sizeof e.name, "type%d", i);
+            e.params = &world.params[i];
+            e.radius = 0.3f;
+            e.bottom = 0.0f;
+            e.top = 1.0f;
+            world.params[i].hitPoints = 4;
+            world.params[i].switchFlags = kSwitchAlwaysSelectable;
+            world.definitions[i].anims[kAnimIdle] = CharAnimInfo{};
+            world.records[i].id = static_cast<int16_t>(i);
+            world.records[i].definition = &world.definitions[i];
+            world.records[i].flags = kCharRecordSelectable;
+        }
+        gCharList = world.entries.data();
+        gCharListCount = n;
+    }
+
+    static void InstallServices()
+    {
+        CharacterServices& s = gCharacterServices;
+        s.findRecord = [](int32_t type) -> CharRecord* {
+            TypeWorld* w = World();
+            return type >= 0 && type < static_cast<int32_t>(w->records.size()) && w->loaded[type] ? &w->records[type]
+                                                                                              : nullptr;
+        };
+        s.nextRecord = [](CharRecord* from, int32_t dir) -> CharRecord* {
+            TypeWorld* w = World();
+            const int32_t n = static_cast<int32_t>(w->records.size());
+            int32_t i = static_cast<int32_t>(from - w->records.data());
+            for (int32_t step = 0; step < n; ++step) {
+                i = (i + dir + n) % n;
+                if (w->loaded[i])
+                    return &w->records[i];
+            }
+            return nullptr;
+        };
+        s.hasAnim = [](const CharDefinition* d, int32_t a) -> int32_t { return d && d->anims.count(a) ? 1 : 0; };
+        s.animInfo = [](const CharDefinition* d, int32_t a, CharAnimInfo* out) -> int32_t {
+            if (!d || !d->anims.count(a))
+                return 0;
+            *out = d->anims.at(a);
+            return 1;
+        };
+        s.defaultLayerMask = [](const CharDefinition* d) -> uint32_t { return d ? d->layers : 1u; };
+        s.materialMap = [](const CharDefinition* d, int32_t point) -> const CharMaterialMap* {
+            return d->hasMap[point] ? &d->maps[point] : nullptr;
+        };
+        s.setMaterial = [](CharInst*, const CharDefinition*, const CharMaterialMap* m) { World()->materials.push_back(m); };
+        s.clearAttachments = [](CharInst*) { ++World()->attachmentsCleared; };
+        s.attachDef = [](const CharDefinition* d, int32_t point) -> const CharAttachDef* {
+            return d->hasAttach[point] ? &d->attach[point] : nullptr;
+        };
+        s.createCharInst = [](CharDefinition*, CharacterInstance*) -> CharInst* { return new CharInst; };
+        s.releaseCharInst = [](CharInst* i) { delete i; };
+        s.allocPad = []() -> GamePadState* {
+            TypeWorld* w = World();
+            return w->padsTaken < 64 ? &w->pads[w->padsTaken++] : nullptr;
+        };
+        s.spawnChangeEffect = [](CharacterInstance*, int32_t) { ++World()->changeEffects; };
+        s.endTempChange = [](CharacterInstance* c) {
+            ++World()->tempEnds;
+            c->tempChange = nullptr;
+        };
+        s.canKeepSliding = [](CharacterInstance*) -> int32_t { return World()->slideOk; };
+        s.placeOnGroundResult = [](CharacterInstance*) -> int32_t { return World()->grounded; };
+        s.playSound = [](int32_t id, const float*) { World()->sounds.push_back(id); };
+    }
+
+    CharacterInstance* Make(int32_t type, float x = 0.0f, float z = 0.0f)
+    {
+        const float p[3] = {x, 0.0f, z};
+        return Character_Create(static_cast<uint32_t>(type), p, 0, "Default", nullptr, 0, nullptr, nullptr, 0.0f, 0,
+                                kNoItems, -1);
+    }
+
+    TypeWorld world;
+
+private:
+    uint8_t savedCounts_[kSpawnGroupCount] = {};
+    int16_t savedNames_[kNamedTypeCount] = {};
+    uint32_t savedSeed_ = 0;
+};
+
+} // namespace chartest

@@ -1,0 +1,116 @@
+#include "game/characters/CharacterSecurity.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+int16_t CharacterNameTable[kNamedTypeCount] = {};
+SecurityWords gSecurityWords;
+CharacterParams gCharacterParamsTemplate;
+int32_t (*gTakeOverClassIndex)(const char*) = nullptr;
+
+namespace {
+
+// The cast is the game data's; an empty table resolves nothing.
+const NamedTypeEntry kNoNames[] = {{nullptr, nullptr}};
+
+// The door type's bit; an unknown name is index 0, as the door table answers.
+uint16_t DoorBit(const char* name)
+{
+    if (!name)
+        return 0;
+    const int32_t index = gCharacterServices.doorTypeIndex ? gCharacterServices.doorTypeIndex(name) : -1;
+    return static_cast<uint16_t>(1u << (index >= 0 && index < 16 ? index : 0));
+}
+
+void ReadDoorMask(RyParser* parser, uint16_t* mask)
+{
+    char word[64];
+    if (!parser || !RyParReadWord(parser, word, sizeof word))
+        return;
+    if (RyStrICmp(word, "off") == 0)
+        *mask = 0xFFFF;
+    else
+        *mask |= DoorBit(word);
+}
+
+bool IsNamed(int32_t type, int32_t position) { return CharacterNameTable[position] != -1 && type == CharacterNameTable[position]; }
+
+} // namespace
+
+const NamedTypeEntry* gNamedTypeTable = kNoNames;
+
+void CharTypes_InitDefaults(const NamedTypeEntry* nameTable)
+{
+    for (int16_t& id : CharacterNameTable)
+        id = -1;
+    for (int32_t i = 0; i < gCharListCount && gCharList; ++i)
+        if (gCharList[i].params)
+            *gCharList[i].params = gCharacterParamsTemplate;
+    for (const NamedTypeEntry* e = nameTable; e && e->name; ++e)
+        if (e->id)
+            *e->id = static_cast<int16_t>(CharList_FindByName(e->name));
+}
+
+void Character_UpdateSecurityAccess(CharacterInstance* c)
+{
+    if (!c || !c->entry || !c->entry->params)
+        return;
+    CharacterParams* p = c->entry->params;
+    uint16_t& mask = p->securityAccess;
+    const SecurityWords& w = gSecurityWords;
+    mask |= DoorBit((p->traits & kTypeGirl) ? w.girl : w.boy);
+    static const int32_t kHousePriority[4] = {0, 3, 1, 2};
+    for (int32_t bit : kHousePriority)
+        if (p->houseBits & (1u << bit)) {
+            mask |= DoorBit(w.houses[bit]);
+            break;
+        }
+    auto progress = [](int32_t which) {
+        return gCharacterServices.progressSwitch ? gCharacterServices.progressSwitch(which) : 0;
+    };
+    if (IsNamed(c->typeId, 0) || p->variant == 4) {
+        const uint16_t bits = static_cast<uint16_t>(DoorBit(w.ability) | DoorBit(w.snake));
+        mask = progress(35) ? static_cast<uint16_t>(mask | bits) : static_cast<uint16_t>(mask & ~bits);
+    }
+    if (IsNamed(c->typeId, 2) || p->variant == 5) {
+        const uint16_t bit = DoorBit(w.item);
+        mask = progress(36) ? static_cast<uint16_t>(mask | bit) : static_cast<uint16_t>(mask & ~bit);
+    }
+}
+
+void CharText_Variant(RyParser* parser, CharacterParams* p)
+{
+    char word[64];
+    if (!parser || !p || !RyParReadWord(parser, word, sizeof word))
+        return;
+    if (RyStrICmp(word, "off") == 0) {
+        p->variant = 255;
+    } else if (p->customisable > 0) {
+        p->variant = 0;
+    } else {
+        const int32_t index = gTakeOverClassIndex ? gTakeOverClassIndex(word) : -1;
+        p->variant = index >= 0 && index < 255 ? static_cast<uint8_t>(index) : 255;
+    }
+}
+
+void CharText_SecurityType(RyParser* parser, CharacterParams* p)
+{
+    if (p)
+        ReadDoorMask(parser, &p->securityType);
+}
+
+void CharText_SecurityAccess(RyParser* parser, CharacterParams* p)
+{
+    if (p)
+        ReadDoorMask(parser, &p->securityAccess);
+}
+
+const RyParCommandEx kCharTextSecurityKeywords[] = {
+    {"variant", [](RyParser* p, void* a) { CharText_Variant(p, static_cast<CharacterParams*>(a)); }},
+    {"security_type", [](RyParser* p, void* a) { CharText_SecurityType(p, static_cast<CharacterParams*>(a)); }},
+    {"security_guard", [](RyParser* p, void* a) { CharText_SecurityType(p, static_cast<CharacterParams*>(a)); }},
+    {"security_access", [](RyParser* p, void* a) { CharText_SecurityAccess(p, static_cast<CharacterParams*>(a)); }},
+    {nullptr, nullptr},
+};

@@ -1,0 +1,144 @@
+#include "game/characters/CharacterSwitch.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
+
+SwitchState gSwitchState;
+
+namespace {
+
+constexpr float kNoGround = 2000000.0f;
+
+bool InParty(int32_t type)
+{
+    for (int32_t i = 0; i < gSwitchState.partyCount && gSwitchState.party; ++i)
+        if (gSwitchState.party[i] == type)
+            return true;
+    return false;
+}
+
+const CharacterParams* ParamsOf(int32_t type) { return CharList_Params(type); }
+
+bool AllCharactersExtra()
+{
+    return gCharacterServices.extrasMaskFlags && gCharacterServices.extrasMaskFlags(0x200, 0) != 0;
+}
+
+// Whether the walk may stop at type T for this character.
+bool Valid(const CharacterInstance* c, const CharRecord* r, bool player)
+{
+    if (!(r->flags & kCharRecordSelectable))
+        return false;
+    const int32_t t = r->id;
+    const CharacterParams* p = ParamsOf(t);
+    const CharListEntry* e = CharList_Entry(t);
+    if (!p || !e)
+        return false;
+    CharacterServices& s = gCharacterServices;
+    const bool always = (p->switchFlags & kSwitchAlwaysSelectable) != 0;
+    const bool withAll = (p->switchFlags & kSwitchWithAllCharacters) != 0;
+    const bool bothAreas = gVehicleAreaFlag && gBonusAreaFlag;
+    const bool inParty = InParty(t);
+    const bool placed = s.typeIsPlaced && s.typeIsPlaced(t);
+    if (!placed && p->unlockIndex >= 0 && !always && !(bothAreas && AllCharactersExtra() && withAll))
+        return false;
+    if (gSwitchState.restriction && gSwitchState.freePlay && !inParty)
+        return false;
+    if (!bothAreas && !inParty && p->unlockIndex < 0) {
+        if (!(player && AllCharactersExtra()))
+            return false;
+    } else if (!bothAreas) {
+        const bool available = placed && s.typeIsAvailable && s.typeIsAvailable(t, -1, 1) == 1;
+        if ((player || placed) ? !(always || available) : !always)
+            return false;
+    }
+    const float floor = c->groundHeight, ceiling = c->groundProbes[1];
+    if (floor != kNoGround && ceiling != kNoGround && e->top - e->bottom >= ceiling - floor) {
+        if (s.playSound)
+            s.playSound(kSoundNoRoom, c->centre);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t playSound)
+{
+    if (!c || !c->record || !c->entry)
+        return;
+    CharacterServices& s = gCharacterServices;
+    const CharacterParams* own = ParamsOf(c->typeId);
+    const uint32_t flags = own ? own->switchFlags : 0;
+    if (gCharacterLevel.doorStartLevel || (s.screenFadeLevel && s.screenFadeLevel() != 0.0f) ||
+        c->typeBlock.controller || (flags & kSwitchNever) ||
+        (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||
+        (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)))
+        return;
+    CharTypeBlock& t = c->typeBlock;
+    GamePadState* pad = t.control;
+    if ((c->stateFlags >> 24) || (c->riding & 1) || !pad) {
+        t.switchRepeat = kSwitchFirstRepeat;
+        return;
+    }
+
+    const bool player = (c->stateFlags & kCharPlayerControlled) != 0;
+    if (direction == 0) {
+        uint32_t previousMask = kSwitchPreviousButtons, nextMask = kSwitchNextButtons;
+        if (gSwitchState.modeD && gBuilderMode != 1) {
+            previousMask &= ~0x1u;
+            nextMask &= ~0x2u;
+        }
+        const uint32_t pressed = pad->requested, held = pad->words[1];
+        const bool pressPrevious = (pressed & previousMask) != 0, pressNext = (pressed & nextMask) != 0;
+        if (pressPrevious != pressNext) {
+            direction = pressNext ? 1 : -1;
+        } else if (!player) {
+            return;
+        } else {
+            const bool holdPrevious = (held & previousMask) != 0, holdNext = (held & nextMask) != 0;
+            if (holdPrevious == holdNext) {
+                t.switchRepeat = kSwitchFirstRepeat;
+                return;
+            }
+            t.switchRepeat -= Game_FrameTime;
+            if (t.switchRepeat > 0.0f)
+                return;
+            t.switchRepeat = kSwitchRepeatInterval;
+            direction = holdNext ? 1 : -1;
+        }
+    }
+    const int32_t previous = direction < 0 ? 1 : 0;
+    if (s.preSwitchHook && s.preSwitchHook(c, previous, playSound))
+        return;
+
+    if (!s.nextRecord)
+        return;
+    CharRecord* found = nullptr;
+    for (CharRecord* r = s.nextRecord(c->record, direction < 0 ? -1 : 1); r && r != c->record;
+         r = s.nextRecord(r, direction < 0 ? -1 : 1))
+        if (Valid(c, r, player)) {
+            found = r;
+            break;
+        }
+    if (!found || found->id == c->typeId)
+        return;
+
+    const float timer = t.switchRepeat;
+    if (player && !gVehicleAreaFlag && s.cameraBlend)
+        s.cameraBlend(c, 1.0f);
+    const int32_t oldType = c->typeId;
+    if (!Character_ChangeType(c, found->id, oldType))
+        return;
+    Players_RecordCurrentTypes(&gPlayerTable, 0);
+    if (s.postSwitchHook)
+        s.postSwitchHook(c, oldType, previous);
+    if (s.selectItem)
+        s.selectItem(c);
+    c->typeBlock.switchRepeat = timer;
+    if (playSound && s.playSound)
+        s.playSound(previous ? kSoundSwitchPrevious : kSoundSwitchNext, c->centre);
+}

@@ -1,0 +1,248 @@
+#include "game/characters/CharacterMakeTestSupport_test.h"
+
+#include "ry2api/rycore/ryparse.h"
+
+#include <cstring>
+
+using namespace chartest;
+
+namespace {
+
+class CharacterTypeChangeTest : public CharacterMakeTest {};
+
+TEST_F(CharacterTypeChangeTest, RefusedChangesLeaveTheCharacterAsItWas)
+{
+    CharacterInstance* c = Make(0, 3, 4);
+    ASSERT_NE(c, nullptr);
+    world.loaded[2] = false;
+    c->velocity[0] = 5.0f;
+    const CharInst* inst = c->animation.instance;
+    struct Case {
+        int32_t type, avoid;
+    } cases[] = {{1, 1}, {-1, 0}, {2, 0}, {4, 0}, {700, 0}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(Character_ChangeType(c, k.type, k.avoid), 0) << k.type;
+        EXPECT_EQ(c->typeId, 0);
+        EXPECT_EQ(c->record, &world.records[0]);
+        EXPECT_EQ(c->animation.instance, inst);
+        EXPECT_FLOAT_EQ(c->velocity[0], 5.0f);
+    }
+    EXPECT_EQ(world.changeEffects, 0);
+}
+
+TEST_F(CharacterTypeChangeTest, ChangeEffectOnlyForAPlainChangeOutsideVehicleAreas)
+{
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Character_ChangeType(c, 1, 0), 1);
+    EXPECT_EQ(world.changeEffects, 1);
+    EXPECT_EQ(c->typeId, 1);
+    EXPECT_EQ(c->entry, &world.entries[1]);
+
+    TempChange pending;
+    c->tempChange = &pending;
+    EXPECT_EQ(Character_ChangeType(c, 2, 1), 1);
+    EXPECT_EQ(world.changeEffects, 1);
+    EXPECT_EQ(world.tempEnds, 1);
+    EXPECT_EQ(c->tempChange, nullptr);
+
+    gVehicleAreaFlag = 1;
+    EXPECT_EQ(Character_ChangeType(c, 3, 2), 1);
+    EXPECT_EQ(world.changeEffects, 1);
+}
+
+TEST_F(CharacterTypeChangeTest, KeepsPositionHitPointsAndSlideOnlyWhileTheSlideTestHolds)
+{
+    gFixedActions.slide = 7;
+    CharacterInstance* c = Make(0, 3, 4);
+    ASSERT_NE(c, nullptr);
+    c->hitPoints = 2;
+    struct Case {
+        int32_t slideOk;
+        int16_t action;
+        float expectX;
+    } cases[] = {{1, 7, 6.0f}, {0, 7, 0.0f}, {1, 3, 0.0f}};
+    int32_t type = 0;
+    for (const Case& k : cases) {
+        world.slideOk = k.slideOk;
+        c->typeBlock.action.id = k.action;
+        c->velocity[0] = 6.0f;
+        c->velocity[1] = 0.0f;
+        c->velocity[2] = 6.0f;
+        const int32_t next = (type + 1) % 4;
+        ASSERT_EQ(Character_ChangeType(c, next, type), 1);
+        type = next;
+        EXPECT_FLOAT_EQ(c->velocity[0], k.expectX);
+        EXPECT_FLOAT_EQ(c->velocity[2], k.expectX);
+        EXPECT_FLOAT_EQ(c->velocity[1], -0.1f); // exactly 0 becomes a start of falling
+        EXPECT_FLOAT_EQ(c->position[0], 3.0f);
+        EXPECT_FLOAT_EQ(c->position[2], 4.0f);
+        EXPECT_EQ(c->hitPoints, 2);
+    }
+    // A vertical velocity kept by a failed ground placement stays.
+    c->velocity[1] = -3.0f;
+    ASSERT_EQ(Character_ChangeType(c, (type + 1) % 4, type), 1);
+    EXPECT_FLOAT_EQ(c->velocity[1], -3.0f);
+}
+
+TEST_F(CharacterTypeChangeTest, ChangeIntoACrowdTypeRollsItsLayersAndPerception)
+{
+    world.params[1].traits = kTypeCrowd | kTypeGhost;
+    world.params[1].viewRange = 9;
+    world.params[1].maxViewHeight = 2.5f;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(Character_ChangeType(c, 1, 0), 1);
+    EXPECT_EQ(c->layerMask & 0x81u, 0x81u);
+    EXPECT_EQ(__builtin_popcount(c->layerMask), 5);
+    EXPECT_TRUE(c->sideFlags & 0x20000u);
+    EXPECT_FLOAT_EQ(c->viewRange, 9.0f);
+    EXPECT_FLOAT_EQ(c->maxViewHeight, 2.5f);
+    ASSERT_EQ(Character_ChangeType(c, 2, 1), 1);
+    EXPECT_FALSE(c->sideFlags & 0x20000u);
+    EXPECT_EQ(c->layerMask, 1u);
+}
+
+TEST_F(CharacterTypeChangeTest, TypeStateResetKeepsExtrasWhenATemporaryChangeEnded)
+{
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    c->flags4532 = 0xFFFFFFFFu;
+    c->flags4564 = 0xFFFFFFFFu;
+    Character_ResetTypeState(c, 1);
+    EXPECT_EQ(c->flags4532 & 0xFEu, 0xFEu);   // bits 1-7 kept
+    EXPECT_EQ(c->flags4564 & 0xF8u, 0xF8u);   // bits 3-7 kept
+    EXPECT_EQ(c->flags4532 & 0x500u, 0x500u); // bits 8 and 10 set
+    Character_ResetTypeState(c, 0);
+    EXPECT_EQ(c->flags4532 & 0xFEu, 0u);
+    EXPECT_EQ(c->flags4564 & 0xFFu, 0u);
+}
+
+// ---- type defaults and security -------------------------------------------
+
+struct Doors {
+    static int32_t Index(const char* name)
+    {
+        static const char* const kNames[] = {"Any", "Boy", "Girl", "HouseA", "HouseB", "HouseC", "HouseD", "Power", "Snake", "Key"};
+        for (int32_t i = 0; i < 10; ++i)
+            if (!std::strcmp(name, kNames[i]))
+                return i;
+        return -1;
+    }
+};
+int32_t gSwitch35 = 0;
+
+class SecurityTest : public CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        gCharacterServices.doorTypeIndex = &Doors::Index;
+        gCharacterServices.progressSwitch = [](int32_t which) -> int32_t { return which == 35 ? gSwitch35 : 0; };
+        gSecurityWords.houses[0] = "HouseA";
+        gSecurityWords.houses[1] = "HouseB";
+        gSecurityWords.houses[2] = "HouseC";
+        gSecurityWords.houses[3] = "HouseD";
+        gSecurityWords.ability = "Power";
+        gSecurityWords.item = "Key";
+        gSwitch35 = 0;
+    }
+
+    // Runs a keyword handler over one line of character text.
+    void Keyword(void (*handler)(RyParser*, CharacterParams*), const char* line, CharacterParams* p)
+    {
+        std::string text = std::string("kw ") + line + "\n";
+        RyParser* parser = RyParOpenMem("t", text.data(), static_cast<uint32_t>(text.size()));
+        ASSERT_NE(parser, nullptr);
+        ASSERT_TRUE(RyParNextLine(parser));
+        ASSERT_TRUE(RyParNextWord(parser));
+        handler(parser, p);
+        RyParClose(parser);
+    }
+};
+
+TEST_F(SecurityTest, NamedIdsResolveAndMissingNamesStayNone)
+{
+    int16_t other = 77;
+    const NamedTypeEntry table[] = {{"type2", &CharacterNameTable[0]}, {"nobody", &CharacterNameTable[1]},
+                                    {"TYPE3", &other}, {"type1", nullptr}, {nullptr, nullptr}};
+    world.params[0].hitPoints = 9;
+    gCharacterParamsTemplate.hitPoints = 3;
+    CharTypes_InitDefaults(table);
+    gCharacterParamsTemplate = CharacterParams{};
+    EXPECT_EQ(CharacterNameTable[0], 2);
+    EXPECT_EQ(CharacterNameTable[1], -1);
+    EXPECT_EQ(CharacterNameTable[50], -1);
+    EXPECT_EQ(other, 3);
+    EXPECT_EQ(world.params[0].hitPoints, 3); // every type starts from the template
+}
+
+TEST_F(SecurityTest, KeywordsSetDoorBits)
+{
+    CharacterParams p;
+    Keyword(&CharText_SecurityAccess, "off", &p);
+    EXPECT_EQ(p.securityAccess, 0xFFFF);
+    p = CharacterParams{};
+    Keyword(&CharText_SecurityAccess, "Snake", &p);
+    Keyword(&CharText_SecurityAccess, "Nowhere", &p); // unknown: bit 0
+    EXPECT_EQ(p.securityAccess, (1u << 8) | 1u);
+    Keyword(&CharText_SecurityType, "Key", &p);
+    Keyword(&CharText_SecurityType, "", &p); // no word: unchanged
+    EXPECT_EQ(p.securityType, 1u << 9);
+    Keyword(&CharText_Variant, "", &p);
+    EXPECT_EQ(p.variant, 255);
+    gTakeOverClassIndex = [](const char* n) -> int32_t { return std::strcmp(n, "pirate") ? -1 : 4; };
+    Keyword(&CharText_Variant, "pirate", &p);
+    EXPECT_EQ(p.variant, 4);
+    Keyword(&CharText_Variant, "off", &p);
+    EXPECT_EQ(p.variant, 255);
+    p.customisable = 1;
+    Keyword(&CharText_Variant, "pirate", &p);
+    EXPECT_EQ(p.variant, 0);
+    gTakeOverClassIndex = nullptr;
+}
+
+TEST_F(SecurityTest, KeywordTableReadsATypeText)
+{
+    std::string text = "SECURITY_GUARD Key\nsecurity_access HouseB ; comment\nspeed 5\nsecurity_access\n";
+    RyParser* parser = RyParOpenMem("t", text.data(), static_cast<uint32_t>(text.size()));
+    ASSERT_NE(parser, nullptr);
+    CharacterParams p;
+    RyParPushCommandsEx(parser, kCharTextSecurityKeywords);
+    while (RyParNextLine(parser)) {
+        RyParNextWord(parser);
+        RyParDoCommandEx(parser, &p);
+    }
+    RyParClose(parser);
+    EXPECT_EQ(p.securityType, 1u << 9);
+    EXPECT_EQ(p.securityAccess, 1u << 4);
+}
+
+TEST_F(SecurityTest, GenderAndHouseOnlyAddAndSwitch35RemovesItsBits)
+{
+    world.params[1].traits = kTypeGirl;
+    world.params[1].houseBits = 0x6; // bits 1 and 2: bit 1 comes first
+    CharacterInstance* boy = Make(0);
+    CharacterInstance* girl = Make(1);
+    ASSERT_TRUE(boy && girl);
+    EXPECT_EQ(world.params[0].securityAccess, 1u << 1);
+    EXPECT_EQ(world.params[1].securityAccess, (1u << 2) | (1u << 4));
+    world.params[0].traits = kTypeGirl;
+    Character_UpdateSecurityAccess(boy);
+    EXPECT_EQ(world.params[0].securityAccess, (1u << 1) | (1u << 2)); // never cleared
+
+    // The first named type: switch 35 decides the ability and "Snake" bits,
+    // whatever its text set.
+    CharacterNameTable[0] = 3;
+    CharacterInstance* hero = Make(3);
+    ASSERT_NE(hero, nullptr);
+    world.params[3].securityAccess |= (1u << 7) | (1u << 8);
+    Character_UpdateSecurityAccess(hero);
+    EXPECT_EQ(world.params[3].securityAccess & 0x180u, 0u);
+    gSwitch35 = 1;
+    Character_UpdateSecurityAccess(hero);
+    EXPECT_EQ(world.params[3].securityAccess & 0x180u, 0x180u);
+    Character_UpdateSecurityAccess(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "game/characters/PlayersLevel.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/HitPoints.h"
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
+
+PlayerSnapshot gPlayerSnapshot;
+const CharSelectRecord* gCharSelectRecords = nullptr;
+int32_t gSnapshotMode = 0;
+int32_t gRestoreMode = 0;
+int32_t gCoopSwitches[2] = {};
+const float (*gSharedViewPlanes)[6][6] = nullptr;
+
+namespace {
+
+void Record(const CharacterInstance* c, PlayerSnapshotRecord& r)
+{
+    const bool disabled = (c->stateFlags >> 24) != 0;
+    if (const uint64_t* block = c->typeBlock.coinCounter) {
+        r.pickup[0] = static_cast<uint32_t>(block[0]);
+        r.pickup[1] = static_cast<uint32_t>(block[0] >> 32);
+    } else {
+        r.pickup[0] = r.pickup[1] = 0;
+    }
+    r.playerControlled = (c->stateFlags & kCharPlayerControlled) ? 1 : 0;
+    r.hitPoints = disabled ? c->maxHitPoints : static_cast<uint8_t>(c->hitPoints);
+    r.health = disabled ? 4 : c->typeBlock.playerHealth;
+    r.byte14 = c->typeBlock.byte3815 == 1 ? 1 : 0;
+    r.protection = c->typeBlock.protectionTime;
+    const uint8_t out = c->typeBlock.byte3816;
+    if (!(((c->typeBlock.flags3800 & 0x200000u) || out) && out != 2))
+        r.keepWeaponOut = 0;
+}
+
+bool Loaded(uint16_t type) { return type != kNoSnapshotType && Character_LoadedRecord(type) != nullptr; }
+
+} // namespace
+
+int32_t Players_Snapshot(int32_t count)
+{
+    int32_t p = 0;
+    for (int32_t i = 0; gCharSelectRecords && i < count && gCharSelectRecords[i].type != -1 && p < kMaxPlayers; ++i) {
+        const CharSelectRecord& r = gCharSelectRecords[i];
+        if (gSnapshotMode == 1 && !(r.flags & 0x4))
+            continue;
+        CharacterInstance* c = PlayerSlots[p];
+        if (!c) {
+            if (r.flags & 0x80)
+                ++p;
+            continue;
+        }
+        if ((gCoopSwitches[0] && gCoopSwitches[1]) || gSnapshotMode == 1)
+            gPlayerSnapshot.types[p] = static_cast<uint16_t>(r.type);
+        else if (gSnapshotMode != 2)
+            gPlayerSnapshot.types[p] = static_cast<uint16_t>(c->typeId);
+        Record(c, gPlayerSnapshot.records[p]);
+        gPlayerSnapshot.vehicleBytes[p] = 0;
+        ++p;
+    }
+    if (p <= 7)
+        for (int32_t i = p; i < kMaxPlayers; ++i)
+            gPlayerSnapshot.types[i] = kNoSnapshotType;
+    gSnapshotMode = 0;
+    return p;
+}
+
+void Players_CreateForLevel()
+{
+    for (CharacterInstance*& s : PlayerSlots)
+        s = nullptr;
+    Players_BindAdaptors();
+
+    int16_t list[kMaxPlayers + 1];
+    int32_t n = 0;
+    if (gCharacterLevel.playerLevel) {
+        const PlayerSnapshot& snap = gPlayerSnapshot;
+        const bool fromSnapshot = gRestoreMode == 1 && snap.types[0] != kNoSnapshotType && Loaded(snap.types[0]) &&
+                                  (snap.types[1] == kNoSnapshotType || Loaded(snap.types[1]));
+        if (fromSnapshot) {
+            while (n < kMaxPlayers && snap.types[n] != kNoSnapshotType) {
+                list[n] = static_cast<int16_t>(snap.types[n]);
+                ++n;
+            }
+        } else {
+            for (const int16_t* d = gCharacterLevel.defaultPlayers; d && *d != -1 && n < kMaxPlayers; ++d)
+                list[n++] = *d;
+        }
+    }
+
+    int32_t slot = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CharacterInstance* c = Character_CreateOfType(list[i], 0);
+        if (!c)
+            continue;
+        const PlayerStartPoint& start = gPlayerStartPoints[slot];
+        Character_PlaceAt(c, start.position ? start.position : kPlayerStartZero, start.yaw, 0);
+        PlayerSlots[slot] = c;
+        c->typeBlock.slotBlock = Player_GetSlotBlock(slot);
+        c->playerIndex = static_cast<int8_t>(slot);
+        c->flags4760 |= 0x1u;
+        c->maxHitPoints = static_cast<uint8_t>(Player_MaxHitPoints(c));
+        c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
+        c->sideFlags |= 0x2u;
+        if (gRestoreMode == 0) {
+            Character_SetPlayerFlag(c, c->index == 0);
+            if (c->index < kMaxPlayers)
+                gPlayerSnapshot.records[c->index].hitPoints = static_cast<uint8_t>(c->hitPoints);
+        } else {
+            const PlayerSnapshotRecord& r = gPlayerSnapshot.records[slot];
+            Character_SetPlayerFlag(c, r.playerControlled);
+            if (gRestoreMode == 1) {
+                c->typeBlock.flags3800 = (c->typeBlock.flags3800 & ~0x200000u) | ((r.keepWeaponOut & 1u) << 21);
+                if (r.hitPoints)
+                    Character_SetHitPoints(c, static_cast<int8_t>(r.hitPoints));
+                c->typeBlock.protectionTime = r.protection;
+            }
+        }
+        Character_CopyPerception(c);
+        c->ai.nextTargetDistance = 1.0e9f;
+        c->ai.aiWord = 0;
+        c->engagedMask = c->ignoredMask = 0;
+        c->hostilityMask = 0;
+        c->ai.aiFlags &= ~0x1400u;
+        c->flags4532 &= ~(0x7Eu | 0x40000u);
+        c->flags4548 &= ~(0x80u | 0x400u | 0x1000u | 0x1000000u);
+        c->flags4564 &= ~0x400u;
+        c->sched |= 1u << 14;
+        for (int32_t k = 0; k < 3; ++k)
+            c->safePosition[k] = c->lastPosition[k] = c->position[k];
+        ++slot;
+    }
+    gRestoreMode = 0;
+    Players_RecordCurrentTypes(&gPlayerTable, 0);
+}
+
+void Character_KeepInSharedView(CharacterInstance* c)
+{
+    if (!c || !gSharedViewPlanes)
+        return;
+    c->typeBlock.pushTimer = 0.0f;
+    int32_t players = 0;
+    for (const CharacterInstance* s : PlayerSlots)
+        players += s ? 1 : 0;
+    if (players < 2 || !(c->stateFlags & kCharPlayerControlled) || (c->stateFlags >> 24) ||
+        !(c->flags4536 & 0x4000000u))
+        return;
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    const float push = p ? (gVehicleAreaFlag ? p->walkSpeed : p->runSpeed) : 0.0f;
+    const float (&planes)[6][6] = *gSharedViewPlanes;
+    const float margins[3] = {0.0f, c->halfWidth, c->halfHeight};
+    const int32_t order[3] = {0, 2, 4};
+    bool crossed = false;
+    for (int32_t k = 0; k < 3; ++k) {
+        const float* plane = planes[order[k]];
+        const float* n = plane + 3;
+        const float d = (c->position[0] - plane[0]) * n[0] + (c->position[1] - plane[1]) * n[1] +
+                        (c->position[2] - plane[2]) * n[2];
+        if (d >= margins[k])
+            continue;
+        const float into = c->velocity[0] * n[0] + c->velocity[1] * n[1] + c->velocity[2] * n[2];
+        for (int32_t j = 0; j < 3; ++j)
+            c->velocity[j] += -into * n[j] + n[j] * push;
+        crossed = true;
+    }
+    if (crossed)
+        c->typeBlock.pushTimer += Game_FrameTime;
+}

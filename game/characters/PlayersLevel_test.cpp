@@ -1,0 +1,269 @@
+#include "game/characters/CharacterMakeTestSupport_test.h"
+
+using namespace chartest;
+
+namespace {
+
+class PlayersLevelTest : public CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        gPlayerSnapshot = PlayerSnapshot{};
+        gRestoreMode = 0;
+        gSnapshotMode = 0;
+        gCharSelectRecords = nullptr;
+        gCharacterLevel.playerLevel = 1;
+        for (int32_t i = 0; i < 8; ++i) {
+            starts[i][0] = static_cast<float>(10 * i);
+            gPlayerStartPoints[i].position = starts[i];
+            gPlayerStartPoints[i].yaw = static_cast<uint16_t>(1000 * i);
+        }
+    }
+    float starts[8][3] = {};
+};
+
+TEST_F(PlayersLevelTest, SnapshotOfNoPlayersMarksEveryIdNone)
+{
+    for (uint16_t& t : gPlayerSnapshot.types)
+        t = 3;
+    const CharSelectRecord records[] = {{2, 0, 0x4}, {1, 0, 0x4}, {-1, 0, 0}};
+    gCharSelectRecords = records;
+    EXPECT_EQ(Players_Snapshot(8), 0);
+    for (uint16_t t : gPlayerSnapshot.types)
+        EXPECT_EQ(t, kNoSnapshotType);
+    gCharSelectRecords = nullptr;
+    EXPECT_EQ(Players_Snapshot(8), 0);
+}
+
+TEST_F(PlayersLevelTest, DefaultListCreatesPlayersAtTheirStartPoints)
+{
+    const int16_t defaults[] = {2, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[0], nullptr);
+    ASSERT_NE(PlayerSlots[1], nullptr);
+    EXPECT_EQ(PlayerSlots[2], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 2);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 1);
+    EXPECT_EQ(PlayerSlots[1]->playerIndex, 1);
+    EXPECT_FLOAT_EQ(PlayerSlots[1]->position[0], 10.0f);
+    EXPECT_EQ(PlayerSlots[1]->yaw, 1000);
+    EXPECT_TRUE(PlayerSlots[0]->stateFlags & kCharPlayerControlled); // pool index 0
+    EXPECT_FALSE(PlayerSlots[1]->stateFlags & kCharPlayerControlled);
+    EXPECT_EQ(PlayerSlots[0]->sideFlags & 0x2u, 0x2u);
+}
+
+TEST_F(PlayersLevelTest, NineTypesMakeEightCharacters)
+{
+    const int16_t list[] = {0, 1, 2, 3, 0, 1, 2, 3, 0, -1};
+    gCharacterLevel.defaultPlayers = list;
+    Players_CreateForLevel();
+    for (CharacterInstance* s : PlayerSlots)
+        EXPECT_NE(s, nullptr);
+    int32_t used = 0;
+    for (int32_t i = 0; i < kCharacterPoolSize; ++i)
+        used += (pool->instances[i].stateFlags & kCharInUse) ? 1 : 0;
+    EXPECT_EQ(used, 8);
+}
+
+TEST_F(PlayersLevelTest, RestoreFallsBackWhenTheFirstTypeIsGone)
+{
+    const int16_t defaults[] = {3, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    gPlayerSnapshot.types[0] = 1;
+    gPlayerSnapshot.types[1] = 2;
+    world.loaded[1] = false;
+    gRestoreMode = 1;
+    Players_CreateForLevel();
+    ASSERT_NE(PlayerSlots[0], nullptr);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 3);
+    EXPECT_EQ(PlayerSlots[1], nullptr);
+    EXPECT_EQ(gRestoreMode, 0);
+}
+
+TEST_F(PlayersLevelTest, SnapshotAndRestoreCarryTypesAndHitPoints)
+{
+    const int16_t defaults[] = {0, 1, -1};
+    gCharacterLevel.defaultPlayers = defaults;
+    Players_CreateForLevel();
+    ASSERT_TRUE(PlayerSlots[0] && PlayerSlots[1]);
+    Character_ChangeType(PlayerSlots[1], 3, 1);
+    PlayerSlots[0]->hitPoints = 2;
+    const CharSelectRecord records[] = {{0, 0, 0x84}, {3, 0, 0x84}, {-1, 0, 0}};
+    gCharSelectRecords = records;
+    EXPECT_EQ(Players_Snapshot(8), 2);
+    EXPECT_EQ(gPlayerSnapshot.types[0], 0);
+    EXPECT_EQ(gPlayerSnapshot.types[1], 3);
+    EXPECT_EQ(gPlayerSnapshot.types[2], kNoSnapshotType);
+    EXPECT_EQ(gPlayerSnapshot.records[0].hitPoints, 2);
+    EXPECT_EQ(gPlayerSnapshot.records[0].playerControlled, 1);
+
+    for (CharacterInstance* s : PlayerSlots)
+        if (s)
+            Character_Remove(nullptr, s);
+    gRestoreMode = 1;
+    Players_CreateForLevel();
+    ASSERT_TRUE(PlayerSlots[0] && PlayerSlots[1]);
+    EXPECT_EQ(PlayerSlots[0]->typeId, 0);
+    EXPECT_EQ(PlayerSlots[1]->typeId, 3);
+    EXPECT_EQ(PlayerSlots[0]->hitPoints, 2);
+    EXPECT_TRUE(PlayerSlots[0]->stateFlags & kCharPlayerControlled);
+}
+
+TEST_F(PlayersLevelTest, SharedViewNeverActsWithOnePlayer)
+{
+    static const float planes[6][6] = {{0, 0, 100, 0, 0, -1}, {}, {0, 0, 100, 0, 0, -1}, {}, {0, 0, 100, 0, 0, -1}, {}};
+    gSharedViewPlanes = &planes;
+    world.params[0].runSpeed = 4.0f;
+    const int16_t one[] = {0, -1};
+    gCharacterLevel.defaultPlayers = one;
+    Players_CreateForLevel();
+    CharacterInstance* c = PlayerSlots[0];
+    ASSERT_NE(c, nullptr);
+    c->flags4536 |= 0x4000000u;
+    c->position[2] = 500.0f; // far outside the view
+    c->velocity[2] = 1.0f;
+    Character_KeepInSharedView(c);
+    EXPECT_FLOAT_EQ(c->velocity[2], 1.0f);
+    // A second player makes it act: pushed back along the plane normal.
+    PlayerSlots[1] = Make(0);
+    Character_KeepInSharedView(c);
+    EXPECT_FLOAT_EQ(c->velocity[2], -4.0f); // each crossed plane replaces the component into it
+}
+
+// ---- switching --------------------------------------------------------------
+
+class SwitchTest : public CharacterMakeTest {
+protected:
+    void SetUp() override
+    {
+        CharacterMakeTest::SetUp();
+        gSwitchState = SwitchState{};
+        gCharacterLevel.doorStartLevel = 0;
+        static const int16_t party[] = {0, 1, 2, 3};
+        gSwitchState.party = party;
+        gSwitchState.partyCount = 4;
+        player = Make(0);
+        ASSERT_NE(player, nullptr);
+        player->stateFlags |= kCharPlayerControlled;
+        Game_FrameTime = 0.0625f; // exact in binary: the repeat counts come out whole
+    }
+
+    // One frame with the buttons pressed this frame and held.
+    void Frame(uint32_t pressed, uint32_t held)
+    {
+        player->typeBlock.control->requested = pressed;
+        player->typeBlock.control->words[1] = held;
+        Character_SwitchCharacter(player, 0, 1);
+    }
+
+    CharacterInstance* player = nullptr;
+};
+
+TEST_F(SwitchTest, HoldingNextRepeatsAfterOneSecondThenEveryQuarter)
+{
+    std::vector<int32_t> switchFrames;
+    int32_t type = player->typeId;
+    Frame(0x8, 0x8);
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        if (player->typeId != type) {
+            switchFrames.push_back(frame);
+            type = player->typeId;
+        }
+        Frame(0, 0x8);
+    }
+    // Frame 0 is the press; 16 frames make the first second, then 4 frames each.
+    ASSERT_GE(switchFrames.size(), 4u);
+    EXPECT_EQ(switchFrames[0], 0);
+    EXPECT_EQ(switchFrames[1], 16);
+    EXPECT_EQ(switchFrames[2], 20);
+    EXPECT_EQ(switchFrames[3], 24);
+    EXPECT_EQ(world.sounds.front(), kSoundSwitchNext);
+    // Releasing resets the delay; previous plays its own sound.
+    Frame(0, 0);
+    Frame(0x1, 0x1);
+    EXPECT_EQ(world.sounds.back(), kSoundSwitchPrevious);
+}
+
+TEST_F(SwitchTest, PreviousAndNextTogetherDoNothing)
+{
+    Frame(0x9, 0x9);
+    Frame(0, 0x9);
+    EXPECT_EQ(player->typeId, 0);
+    EXPECT_TRUE(world.sounds.empty());
+}
+
+TEST_F(SwitchTest, OnlyTheOwnTypeValidChangesNothing)
+{
+    for (int32_t t = 1; t < 4; ++t)
+        world.records[t].flags = 0;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    EXPECT_TRUE(world.sounds.empty());
+    EXPECT_EQ(world.changeEffects, 0);
+}
+
+TEST_F(SwitchTest, ATooTallCandidateIsSkippedWithSound71)
+{
+    player->groundHeight = 0.0f;
+    player->groundProbes[1] = 1.5f;
+    world.entries[1].top = 2.0f; // 2.0 high under a 1.5 ceiling
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 2);
+    ASSERT_EQ(world.sounds.size(), 2u);
+    EXPECT_EQ(world.sounds[0], kSoundNoRoom);
+    EXPECT_EQ(world.sounds[1], kSoundSwitchNext);
+}
+
+TEST_F(SwitchTest, TypesOutsideThePartyNeedTheExtraOrAPlacement)
+{
+    static const int16_t party[] = {0};
+    gSwitchState.party = party;
+    gSwitchState.partyCount = 1;
+    static uint64_t extras = 0;
+    extras = 0;
+    gCharacterServices.extrasMaskFlags = [](uint32_t low, uint32_t) -> uint64_t { return extras & low; };
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0); // outside the unlock list and the party, no extra
+    extras = 0x200;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
+
+    // Unlockable types: placed and available, or always selectable.
+    extras = 0;
+    for (CharacterParams& p : world.params) {
+        p.unlockIndex = 3;
+        p.switchFlags = 0;
+    }
+    world.params[1].switchFlags = kSwitchAlwaysSelectable; // the own type may switch
+    gCharacterServices.typeIsPlaced = [](int32_t t) -> int32_t { return t == 3; };
+    gCharacterServices.typeIsAvailable = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
+    Frame(0, 0);
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 3);
+}
+
+TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
+{
+    gCharacterServices.screenFadeLevel = []() -> float { return 0.5f; };
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    gCharacterServices.screenFadeLevel = nullptr;
+
+    player->stateFlags |= 1u << 24; // taken over
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    player->stateFlags &= 0x00FFFFFFu;
+
+    CharacterInstance* mount = Make(1);
+    player->typeBlock.controller = mount;
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 0);
+    player->typeBlock.controller = nullptr;
+
+    Frame(0x8, 0x8);
+    EXPECT_EQ(player->typeId, 1);
+}
+
+} // namespace
