@@ -1,6 +1,8 @@
 #include "game/camera/AreaSplitSettings.h"
 
 #include "game/camera/CameraNeighbours.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
@@ -192,4 +194,30 @@ const AreaSplitEntry* AreaSplitSettings_Select(const AreaSplitSettings* b)
 float AreaSplitSettings_PullbackClamp(const AreaSplitEntry* e)
 {
     return e && e->refCamPullbackClamp > 0.0f ? e->refCamPullbackClamp : 3.0f;
+}
+
+void AreaSplitSettings_Bind(AreaSplitSettings* b, AILevelData* aiData)
+{
+    if (!b)
+        return;
+    b->areaMask[0] = b->areaMask[1] = 0;
+    const int32_t count = b->count < kAreaSplitEntries ? b->count : kAreaSplitEntries;
+    for (int32_t i = 0; i < count; ++i) {
+        AreaSplitEntry& e = b->entries[i];
+        e.areaIndex = 0xFFFF;
+        if (RyStrICmp(e.name, "Default") == 0)
+            b->defaultIndex = i;
+        if (!aiData)
+            continue;
+        uint16_t index = 0;
+        for (AIConvexArea* a = aiData->areas.First(); a && index < 0xFFFF;
+             a = CSListHeader<AIConvexArea>::Next(a), ++index) {
+            if (a->name && RyStrICmp(ShortString_Text(a->name), e.name) == 0) {
+                e.areaIndex = index;
+                break;
+            }
+        }
+        if (e.areaIndex < 64)
+            b->areaMask[e.areaIndex >> 5] |= 1u << (e.areaIndex & 31);
+    }
 }

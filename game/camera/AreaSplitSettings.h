@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct AILevelData;
+
 struct AreaSplitEntry {
     char name[32];
     uint16_t areaIndex; // 0xFFFF none
@@ -43,6 +45,11 @@ const AreaSplitEntry* AreaSplitSettings_SelectFor(const AreaSplitSettings* block
                                                   const uint32_t (*masks)[2], int32_t count);
 // The same over the cameras' view of the players.
 const AreaSplitEntry* AreaSplitSettings_Select(const AreaSplitSettings* block);
+
+// Binds each entry to the AI area of its name in the world's AI data (index
+// in the areas list, 0xFFFF when none), sets the area masks from the bound
+// entries and makes the entry named "Default" the default one.
+void AreaSplitSettings_Bind(AreaSplitSettings* block, AILevelData* aiData);
 
 // The pull-back clamp an entry gives (3.0 for 0 or less).
 float AreaSplitSettings_PullbackClamp(const AreaSplitEntry* entry);
