@@ -1,13 +1,20 @@
 #include "game/gizmos/ComplexGizmos.h"
 
-#include "platform/foundation/system/Pending.h"
+#include <cstdio>
 
-GizmoHandle ComplexGizmo_FindChild(GizmoSys*, const char*, const char*)
+// No complex gizmo type is registered yet: a level has no complex gizmos, so
+// dotted names fall through to plain look-ups and no flow boxes are held.
+
+GizmoHandle ComplexGizmo_FindChild(GizmoSys*, const char*, const char*) { return nullptr; }
+
+void ComplexGizmos_Teardown(GizmoSys*) {}
+
+int32_t ComplexGizmos_TotalBoxes(GizmoSys*) { return 0; }
+
+void ComplexGizmos_ForEachFlow(GizmoSys*, void (*)(GIZFLOW*, int32_t, void*), void*) {}
+
+void ComplexGizmo_MakeBaseplateName(int32_t cellX, int32_t cellZ, char* buffer, int32_t size)
 {
-    PENDING("ComplexGizmo_FindChild");
-    return nullptr;
+    if (buffer && size > 0)
+        std::snprintf(buffer, static_cast<size_t>(size), "BasePlate%dx%d_Comp", cellX / 32, cellZ / 32);
 }
-
-void GIZFLOW_ResolveGizmos(GIZFLOW*, WorldInfo*) { PENDING("GIZFLOW_ResolveGizmos"); }
-
-void ComplexGizmos_Teardown(GizmoSys*) { PENDING("ComplexGizmos_Teardown"); }

@@ -14,6 +14,8 @@ struct WorldInfo;
 class GizmoBase;
 
 class FLOWBOX;
+class GIZFLOW;
+class GizmoProgress;
 
 class FLOWLINK : public CSListLink<FLOWLINK> {
 public:
@@ -51,7 +53,15 @@ public:
     uint8_t count = 255;
 };
 
-struct GizmoActionRow;
+// One row of the flow-box action table: a named action, run when its box
+// fires, and a hook called once its arguments are read.
+using GizmoActionFn = void (*)(GIZFLOW* flow, FLOWBOX* box, char** argv, int32_t argc);
+struct GizmoActionRow {
+    const char* name; // null ends the table
+    GizmoActionFn handler;
+    GizmoActionFn parse;
+};
+
 class GIZACTION : public FLOWBOXDATA {
 public:
     GIZACTION() = default;
@@ -85,6 +95,9 @@ constexpr uint16_t kFlowSharedPayload = 1u << 15;
 constexpr uint8_t kFlowBoxGizmo = 0;
 constexpr uint8_t kFlowBoxCondition = 1;
 constexpr uint8_t kFlowBoxAction = 2;
+
+// Condition kinds; kCondUnset is the kind of a box read without a Type line.
+enum : uint8_t { kCondAll = 0, kCondAny = 1, kCondNot = 2, kCondSum = 3, kCondLoop = 4, kCondExactly = 5, kCondUnset = 255 };
 
 class FLOWBOX : public CSListLink<FLOWBOX> {
 public:
@@ -142,3 +155,30 @@ void GIZFLOW_PruneUnlinkedBoxes(GIZFLOW* flow);
 GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level);
 // The socket type's index (compared with a wire's target; -1 unknown).
 extern int32_t gGizmoSocketType;
+// The timer, random and special types' indices (-1 unknown).
+extern int32_t gGizmoTimerType;
+extern int32_t gGizmoRandomType;
+extern int32_t gGizmoSpecialType;
+
+// Evaluation.
+void GIZFLOW_Update(GIZFLOW* flow);
+void GIZFLOW_Reset(GIZFLOW* flow, GizmoProgress* progress, int32_t baseIndex);
+void GIZFLOW_SaveProgress(GIZFLOW* flow, GizmoProgress* progress, int32_t baseIndex);
+GizmoProgress* GIZFLOW_CreateProgress(WorldInfo* world);
+void GIZFLOW_ResetProgress(WorldInfo* world, GizmoProgress* progress);
+void GIZFLOW_PrepareActionTargets(GIZFLOW* flow, WorldInfo* world);
+void Level_PrepareFlowActionTargets(WorldInfo* world);
+void GIZFLOW_RevealBuilderGizmos(WorldInfo* world);
+int32_t GIZFLOW_CountLoopPaths(FLOWBOX* root, FLOWBOX* box, int32_t count, uint8_t mark);
+void GIZFLOW_ProcessBox(GIZFLOW* flow, FLOWBOX* box, uint8_t counter);
+void GIZFLOW_FinishParents(GIZFLOW* flow, FLOWBOX* box);
+void GIZFLOW_DeactivateDownstream(GIZFLOW* flow, FLOWBOX* root, FLOWBOX* box, uint8_t mark);
+// Whether input i of the box is on (false past its last parent link).
+bool GIZFLOW_InputOn(GIZFLOW* flow, FLOWBOX* box, FLOWLINK* link);
+
+// Text: the reader and the writer of the flow file, and the action table.
+GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, int32_t, int32_t, void* memory,
+                      uint32_t memorySize);
+int32_t GIZFLOW_WriteText(GIZFLOW* flow, const char* path, void* memory, uint32_t memorySize);
+void GIZFLOW_SetActionTable(const GizmoActionRow* table);
+const GizmoActionRow* GIZFLOW_FindAction(const char* name);
