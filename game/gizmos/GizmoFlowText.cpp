@@ -67,6 +67,15 @@ const GizmoActionRow* gActionTable = nullptr;
 bool Word(char* out = gReader.word, int32_t size = kArgSize) { return RyParReadWord(gReader.parser, out, size); }
 bool Is(const char* a, const char* b) { return RyStrICmp(a, b) == 0; }
 
+// The parser reads an empty quoted word as one blank; the writer quotes every
+// name, so an empty name comes back as that blank.
+void ReadName(char* out, int32_t size)
+{
+    Word(out, size);
+    if (std::strcmp(out, " ") == 0)
+        out[0] = 0;
+}
+
 char* Copy(const char* text)
 {
     const size_t n = std::strlen(text) + 1;
@@ -214,7 +223,7 @@ void ReadGizmo(FLOWBOX* box)
             Word(typeName, sizeof typeName);
             type = GizmoTypes_FindByName(typeName);
         } else if (Is(w, "Name")) {
-            Word(name, sizeof name);
+            ReadName(name, sizeof name);
         } else if (Is(w, "NotStoryMode")) {
             notStory = true;
         } else if (Is(w, "NotFreeplay")) {
@@ -374,7 +383,7 @@ void ReadFlowBox()
         } else if (Is(w, "Action")) {
             ReadAction(box);
         } else if (Is(w, "Name")) {
-            Word(name, sizeof name);
+            ReadName(name, sizeof name);
         } else if (Is(w, "AIAssistId")) {
             box->aiAssistId = static_cast<uint8_t>(RyParGetInt(gReader.parser));
         } else if (Is(w, "x")) {
@@ -550,12 +559,9 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
         else if (Is(gReader.word, "Collapse"))
             ReadCollapse();
     }
-    if (parser) {
-        if (path)
-            RyParCloseFile(parser);
-        else
-            RyParClose(parser);
-    }
+    // A memory block is opened as a file too: both forms close it.
+    if (parser)
+        RyParCloseFile(parser);
     RyParSetUnknownHandler(previous);
     gReader.parser = nullptr;
     gReader.flow = nullptr;
