@@ -122,6 +122,8 @@ public:
     uint16_t index = 0;
     uint16_t compositeIndex = 0;
     uint16_t componentCount = 0;
+    // Set while the box is being processed: a box is never re-entered from below itself.
+    uint8_t processing = 0;
 };
 
 class GIZFLOW {

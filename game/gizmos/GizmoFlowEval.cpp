@@ -378,13 +378,18 @@ void GIZFLOW_ProcessBox(GIZFLOW* flow, FLOWBOX* box, uint8_t counter)
     for (FLOWLINK* l = box->children.First(); l; l = Next(l))
         if (l->box)
             l->box->flags |= kFlowPending;
+    // A condition processes its children again each time it fires, but never
+    // a box that is being processed already: a cycle of firing boxes would
+    // recurse without end. Depth stays below the number of boxes.
+    box->processing = 1;
     for (FLOWLINK* l = box->children.First(); l; l = Next(l)) {
         FLOWBOX* c = l->box;
-        if (c && (c->updateMark != counter || box->kind == kFlowBoxCondition)) {
+        if (c && !c->processing && (c->updateMark != counter || box->kind == kFlowBoxCondition)) {
             c->updateMark = counter;
             GIZFLOW_ProcessBox(flow, c, counter);
         }
     }
+    box->processing = 0;
 }
 
 void GIZFLOW_DeactivateDownstream(GIZFLOW* flow, FLOWBOX* root, FLOWBOX* box, uint8_t mark)

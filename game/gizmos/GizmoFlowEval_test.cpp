@@ -188,6 +188,21 @@ TEST_F(FlowEvalTest, ALoopConditionReArmsItsChainEachTimeItFires)
     EXPECT_TRUE(Active(a));
 }
 
+TEST_F(FlowEvalTest, ConditionsThatFeedThemselvesEndTheirPass)
+{
+    TestGizmo* t = Place(kTypeA, "t");
+    // A condition that is its own child, and two that feed each other, all firing at once.
+    Load(ConditionBox("\t\tType None\n", {}, {0, 3}) + ConditionBox("\t\tType All\n", {{2, 1}}, {2}) +
+         ConditionBox("\t\tType Any\n", {{1, 0}}, {1, 3}) + GizmoBox("t", {{0, 0}}, {}));
+    GIZFLOW_Reset(flow, nullptr, 0);
+    GIZFLOW_Update(flow);
+    GIZFLOW_Update(flow);
+    EXPECT_TRUE(Box(0)->flags & kFlowOutput);
+    EXPECT_TRUE(Active(t));
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Box(i)->processing, 0);
+}
+
 TEST_F(FlowEvalTest, SavedProgressRestoresTheSameFiveBitsIntoAFreshFlow)
 {
     TestGizmo* a = Place(kTypeA, "a");
