@@ -83,6 +83,23 @@ public:
     void OnGizmoRemoved(GizmoBase* g) override { Note("removed " + std::to_string(typeIndex) + " " + g->name); }
     void EndLoad(WorldInfo*) override { Note("endload " + std::to_string(typeIndex)); }
     GizmoProgress* CreateProgress(WorldInfo*) override;
+    // The first four gizmos' active and visible bits.
+    void SaveProgress(WorldInfo*, GizmoProgress* progress) override
+    {
+        int32_t i = 0;
+        for (GizmoBase* g = gizmos.First(); g && i < 4; g = CSListHeader<GizmoBase>::Next(g), ++i) {
+            progress->items[0]->SetBit(2 * i, (g->flags & kGizmoActive) ? 1 : 0);
+            progress->items[0]->SetBit(2 * i + 1, (g->flags & kGizmoVisible) ? 1 : 0);
+        }
+    }
+    void LoadProgress(WorldInfo*, GizmoProgress* progress) override
+    {
+        int32_t i = 0;
+        for (GizmoBase* g = gizmos.First(); progress && g && i < 4; g = CSListHeader<GizmoBase>::Next(g), ++i) {
+            g->SetActive(progress->items[0]->GetBit(2 * i));
+            g->SetVisible(progress->items[0]->GetBit(2 * i + 1));
+        }
+    }
     bool refuseNew = false;
 };
 

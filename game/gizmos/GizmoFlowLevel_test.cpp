@@ -1,0 +1,162 @@
+// A level's gizmo file and flow text read from a temporary data folder in the
+// level-load order, run for some frames, saved into progress and restored
+// into a fresh load.
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoFlow.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+std::vector<std::string> gSaid;
+void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
+const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
+
+class FlowLevelTest : public GizmoFixture {
+protected:
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        current = this;
+        gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
+        gGizmoWorld.setLevelFlow = [](WorldInfo*, GIZFLOW* f) { current->flow = f; };
+        GIZFLOW_SetActionTable(kActions);
+        gSaid.clear();
+    }
+    void TearDown() override
+    {
+        GIZFLOW_SetActionTable(nullptr);
+        delete flow;
+        current = nullptr;
+        GizmoFixture::TearDown();
+    }
+    // The level loader's order, from a fresh gizmo system.
+    void LoadLevel()
+    {
+        delete flow;
+        flow = nullptr;
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+        ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\flow\\lvl"));
+        GizmoSys_ResetEntries(sys, GizmoWorld_LevelFlow(&world), &world);
+        ASSERT_NE(GIZFLOW_Load(&world, sys, "levels\\flow\\lvl.git", 0, 0, nullptr, 0), nullptr);
+        ASSERT_NE(flow, nullptr);
+        GizmoSys_ResolveLinks(&world);
+        Level_PrepareFlowActionTargets(&world);
+    }
+    TestGizmo* Find(const char* name) { return static_cast<TestGizmo*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, -1, name))); }
+    void Frame()
+    {
+        GizmoSys_Update(sys, &world, 1.0f / 30);
+        GIZFLOW_Update(flow);
+        ComplexGizmos_ForEachFlow(sys, [](GIZFLOW* f, int32_t, void*) { GIZFLOW_Update(f); }, nullptr);
+    }
+    GIZFLOW* flow = nullptr;
+    static inline FlowLevelTest* current = nullptr;
+};
+
+TEST_F(FlowLevelTest, ALevelsGizmosAndFlowLoadRunSaveAndRestore)
+{
+    ry::test::FileLayerRoot root;
+    Giz a;
+    a.i32(0).i32(3).gizmo(1, "lever").gizmo(2, "door").gizmo(3, "lamp");
+    Giz file;
+    file.i32(11).section("TestA", a).i32(0).u8(0);
+    root.Write("levels\\flow\\lvl.giz", file.bytes);
+    root.Write("levels\\flow\\lvl.git", R"(FlowBox {
+	Child 1
+	Gizmo {
+		Type "TestA"
+		Name "lever"
+	}
+}
+FlowBox {
+	Parent 0 0
+	Child 2
+	Condition {
+		Type All
+	}
+}
+FlowBox {
+	Parent 1 0
+	Child 3
+	Gizmo {
+		Type "TestA"
+		Name "door"
+	}
+	Gizmo {
+		Type "TestA"
+		Name "lamp"
+		StartInvisible
+	}
+}
+FlowBox {
+	Parent 2 0
+	Action {
+		Say "opened"
+	}
+}
+)");
+    LoadLevel();
+    ASSERT_EQ(flow->boxes.count, 4u);
+    TestGizmo* lever = Find("lever");
+    TestGizmo* door = Find("door");
+    TestGizmo* lamp = Find("lamp");
+    ASSERT_TRUE(lever && door && lamp);
+    GIZFLOW_Reset(flow, nullptr, 0);
+    EXPECT_FALSE(lamp->flags & kGizmoVisible); // StartInvisible of a box still waiting
+    Frame();
+    Frame();
+    EXPECT_TRUE(lever->flags & kGizmoActive);
+    EXPECT_FALSE(door->flags & kGizmoActive);
+    EXPECT_TRUE(gSaid.empty());
+    lever->outputs = 1;
+    Frame();
+    Frame();
+    EXPECT_TRUE(door->flags & kGizmoActive);
+    EXPECT_TRUE(lamp->flags & kGizmoVisible);
+    EXPECT_TRUE(gSaid.empty()); // the door gives no output yet
+    door->outputs = lamp->outputs = 1;
+    Frame();
+    EXPECT_EQ(gSaid, (std::vector<std::string>{"opened"}));
+
+    GizmoProgress** records = GizmoSys_CreateProgress(&world);
+    ASSERT_NE(records, nullptr);
+    GizmoSys_SaveProgress(&world, records);
+    GizmoProgress* flowProgress = GIZFLOW_CreateProgress(&world);
+    ASSERT_NE(flowProgress, nullptr);
+    GIZFLOW_SaveProgress(flow, flowProgress, 0);
+    std::vector<uint16_t> boxBits;
+    constexpr uint16_t kBits = kFlowPending | kFlowReverseArmed | kFlowOutput | kFlowFinishPending |
+                               kFlowIgnoreLoopInputs;
+    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b))
+        boxBits.push_back(b->flags & kBits);
+    const uint32_t states[3] = {lever->flags & (kGizmoActive | kGizmoVisible),
+                                door->flags & (kGizmoActive | kGizmoVisible),
+                                lamp->flags & (kGizmoActive | kGizmoVisible)};
+
+    LoadLevel();
+    GizmoSys_LoadProgress(sys, &world, records);
+    GIZFLOW_Reset(flow, flowProgress, 0);
+    int32_t i = 0;
+    for (const char* name : {"lever", "door", "lamp"})
+        EXPECT_EQ(Find(name)->flags & (kGizmoActive | kGizmoVisible), states[i++]) << name;
+    i = 0;
+    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b), ++i)
+        EXPECT_EQ(b->flags & kBits, boxBits[i]) << "box " << i;
+    // The restored flow goes on from where it was: nothing fires again.
+    Find("door")->outputs = 1;
+    Frame();
+    EXPECT_EQ(gSaid.size(), 1u);
+
+    delete flowProgress;
+    GizmoSys_FreeProgress(records);
+}
+} // namespace
