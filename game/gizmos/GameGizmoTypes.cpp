@@ -196,11 +196,6 @@ void GizHack_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizHack_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void DevAduz_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("DevAduz_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Signal_Register");

@@ -204,7 +204,7 @@ protected:
         arena.assign(1 << 20, 0);
         cursor = AlignedStart();
         end = arena.data() + arena.size();
-        RegisterGizmoTypes(&cursor, &end, kTestTypes, 512);
+        RegisterGizmoTypes(&cursor, &end, Types(), 512);
         gFixture = this;
         gGizmoWorld.gizmoSys = [](WorldInfo*) { return gFixture->sys; };
         gGizmoWorld.container = [](WorldInfo*) { return gFixture->container; };
@@ -226,6 +226,8 @@ protected:
         gRecording = nullptr;
         gFixture = nullptr;
     }
+    // The registry's table; a fixture may register other types.
+    virtual const GizmoTypeTableRow* Types() const { return kTestTypes; }
     uint8_t* AlignedStart()
     {
         uintptr_t at = reinterpret_cast<uintptr_t>(arena.data());
