@@ -46,11 +46,6 @@ void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizLocomote_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void ComplexGizmo_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("ComplexGizmo_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizItem_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizItem_Register");

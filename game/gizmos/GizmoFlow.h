@@ -15,6 +15,7 @@ class GizmoBase;
 
 class FLOWBOX;
 class GIZFLOW;
+class GizmoListItem;
 class GizmoProgress;
 
 class FLOWLINK : public CSListLink<FLOWLINK> {
@@ -39,6 +40,8 @@ public:
     GizmoHead* gizmo = nullptr;
     char* name = nullptr; // owned, unless the marker value 1
     uint8_t typeIndex = 0;
+    // A complex gizmo definition's extracted logic: the part this reference stands for.
+    GizmoListItem* part = nullptr;
 };
 
 class FLOWGIZMOSET : public FLOWBOXDATA {

@@ -38,6 +38,7 @@ public:
     void LoadExtraData(WorldInfo*, int32_t) override { extra = GizmoFile_ReadS32(); }
     void SaveExtraData(WorldInfo*) override { GizmoFile_WriteS32(extra); }
     void OnPlacementChanged() override { ++placementChanges; }
+    int32_t GetNumOutputs() override { return numOutputs; }
     uint32_t GetOutput(int32_t index, int32_t) override { return index >= 0 && index < 32 ? (outputs >> index) & 1 : 0; }
     uint32_t Switch(int32_t off, int32_t mode) override
     {
@@ -51,6 +52,7 @@ public:
     uint16_t value = 0;
     int32_t extra = 0;
     uint32_t outputs = 0; // bit i: output i
+    int32_t numOutputs = 0;
     int32_t placementChanges = 0;
 };
 
