@@ -1,7 +1,9 @@
 // The level gizmo file (.giz) over arbitrary bytes, read through the buffered
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type and the group type.
+#include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
@@ -72,7 +74,9 @@ void RegisterData(uint32_t, GizmoTypeDescriptor* d)
     d->hooks.loadSection = LoadEntries;
 }
 const GizmoTypeTableRow kTypes[] = {
-    {RegisterA, nullptr}, {RegisterB, "Bee"}, {RegisterData, nullptr}, {GizmoGroup_Register, nullptr}, {nullptr, nullptr},
+    {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
+    {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
+    {nullptr, nullptr},
 };
 
 alignas(16) uint8_t gPerm[1 << 16];
