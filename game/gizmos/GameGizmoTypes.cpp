@@ -126,11 +126,6 @@ void SecurityDoor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("SecurityDoor_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void MiniCut_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("MiniCut_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizTurret_Register");

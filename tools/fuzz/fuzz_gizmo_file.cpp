@@ -4,6 +4,7 @@
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
@@ -76,7 +77,7 @@ void RegisterData(uint32_t, GizmoTypeDescriptor* d)
 const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
-    {nullptr, nullptr},
+    {MiniCut_Register, nullptr},    {nullptr, nullptr},
 };
 
 alignas(16) uint8_t gPerm[1 << 16];
