@@ -71,11 +71,6 @@ void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Painting_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void GizCutscene_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizCutscene_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Ladder_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Ladder_Register");

@@ -2,6 +2,7 @@
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type and the group type.
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMiniCut.h"
@@ -77,7 +78,7 @@ void RegisterData(uint32_t, GizmoTypeDescriptor* d)
 const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
-    {MiniCut_Register, nullptr},    {nullptr, nullptr},
+    {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {nullptr, nullptr},
 };
 
 alignas(16) uint8_t gPerm[1 << 16];
