@@ -267,6 +267,14 @@ struct FlowLevel {
     {
         return GIZFLOW_Load(nullptr, level.sys, nullptr, 0, 0, text.data(), static_cast<uint32_t>(text.size()));
     }
+    // Loaded, reset and run until every chain has fired.
+    void Settle()
+    {
+        flow = Load();
+        GIZFLOW_Reset(flow, nullptr, 0);
+        for (int i = 0; i < 8; ++i)
+            GIZFLOW_Update(flow);
+    }
     ~FlowLevel() { delete flow; }
 };
 
@@ -274,10 +282,7 @@ void BM_FlowUpdate(benchmark::State& state)
 {
     EnsureRegistry();
     FlowLevel f;
-    f.flow = f.Load();
-    GIZFLOW_Reset(f.flow, nullptr, 0);
-    for (int i = 0; i < 8; ++i)
-        GIZFLOW_Update(f.flow);
+    f.Settle();
     for (auto _ : state)
         GIZFLOW_Update(f.flow);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.flow->boxes.count));
@@ -289,10 +294,7 @@ void BM_FlowPlainWalk(benchmark::State& state)
 {
     EnsureRegistry();
     FlowLevel f;
-    f.flow = f.Load();
-    GIZFLOW_Reset(f.flow, nullptr, 0);
-    for (int i = 0; i < 8; ++i)
-        GIZFLOW_Update(f.flow);
+    f.Settle();
     for (auto _ : state) {
         uint32_t on = 0;
         for (FLOWBOX* b = f.flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b)) {

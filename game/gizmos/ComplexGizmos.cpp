@@ -31,16 +31,7 @@ T* Next(T* item)
     return CSListHeader<T>::Next(item);
 }
 
-char* Copy(const char* text)
-{
-    if (!text)
-        return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    char* copy = new (std::nothrow) char[n];
-    if (copy)
-        std::memcpy(copy, text, n);
-    return copy;
-}
+char* Copy(const char* text) { return GizmoFlow_CopyText(text); }
 
 WorldInfo* LevelOf(GizmoBase* g) { return g && g->manager ? GizmoManager_GetLevel(g->manager) : nullptr; }
 
@@ -137,16 +128,6 @@ void AppendLink(CSListHeader<FLOWLINK>& links, uint16_t index, uint8_t port)
     }
 }
 
-void ResolveByIndex(GIZFLOW* flow)
-{
-    std::vector<FLOWBOX*> byIndex;
-    for (FLOWBOX* b = flow->boxes.First(); b; b = Next(b))
-        byIndex.push_back(b);
-    for (FLOWBOX* b = flow->boxes.First(); b; b = Next(b))
-        for (CSListHeader<FLOWLINK>* links : {&b->parents, &b->children})
-            for (FLOWLINK* l = links->First(); l; l = Next(l))
-                l->box = l->boxIndex < byIndex.size() ? byIndex[l->boxIndex] : nullptr;
-}
 
 // A condition payload copied, Sum and exactly needing fewer inputs by those lost.
 void CopyCondition(FLOWBOX* to, const FLOWBOX* from, int32_t lostInputs)
@@ -225,7 +206,7 @@ void ExtractSubFlow(ComplexGizmoDef* def, GIZFLOW* flow)
         }
         sub->boxes.Append(copy);
     }
-    ResolveByIndex(sub);
+    GIZFLOW_ResolveLinks(sub);
     def->subFlow = sub;
 }
 
@@ -691,7 +672,7 @@ GIZFLOW* ComplexGizmo_Instance(ComplexGizmo* gizmo, WorldInfo* world, int32_t* c
                 }
                 flow->boxes.Append(box);
             }
-            ResolveByIndex(flow);
+            GIZFLOW_ResolveLinks(flow);
         }
     }
     for (GizmoListItem* item = def->parts.items.First(); item; item = Next(item)) {

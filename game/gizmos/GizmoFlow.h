@@ -148,6 +148,11 @@ public:
 // The name of boxes made at run time (spelt as the level files have it).
 constexpr const char* kDynamicFlowBoxName = "DyncamicFlowBox";
 
+// A copy on the heap (delete[]); null for null text or without memory.
+char* GizmoFlow_CopyText(const char* text);
+// Every link's box from its box index; null past the last box.
+void GIZFLOW_ResolveLinks(GIZFLOW* flow);
+
 FLOWBOX* GIZFLOW_FindBoxByName(GIZFLOW* flow, const char* name);
 FLOWBOX* GIZFLOW_FindBoxForGizmo(GIZFLOW* flow, GizmoHead* gizmo);
 bool GIZFLOW_WireGizmos(WorldInfo* level, GizmoBase* source, GizmoBase* target);

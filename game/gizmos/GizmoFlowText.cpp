@@ -76,14 +76,7 @@ void ReadName(char* out, int32_t size)
         out[0] = 0;
 }
 
-char* Copy(const char* text)
-{
-    const size_t n = std::strlen(text) + 1;
-    char* copy = new (std::nothrow) char[n];
-    if (copy)
-        std::memcpy(copy, text, n);
-    return copy;
-}
+char* Copy(const char* text) { return GizmoFlow_CopyText(text); }
 
 // Reads the lines of a block up to its closing "}"; the first word of each is in gReader.word.
 template <typename Line>
@@ -404,19 +397,6 @@ void ReadFlowBox()
     gReader.box = nullptr;
 }
 
-void ResolveLinks(GIZFLOW* flow)
-{
-    const uint32_t n = flow->boxes.count;
-    FLOWBOX** byIndex = n ? new (std::nothrow) FLOWBOX*[n] : nullptr;
-    uint32_t i = 0;
-    for (FLOWBOX* b = flow->boxes.First(); b && byIndex; b = CSListHeader<FLOWBOX>::Next(b))
-        byIndex[i++] = b;
-    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b))
-        for (CSListHeader<FLOWLINK>* links : {&b->parents, &b->children})
-            for (FLOWLINK* l = links->First(); l; l = CSListHeader<FLOWLINK>::Next(l))
-                l->box = byIndex && l->boxIndex < n ? byIndex[l->boxIndex] : nullptr;
-    delete[] byIndex;
-}
 
 // The writer's output, formatted into one buffer and written at the end.
 struct Text {
@@ -522,6 +502,20 @@ void WriteBox(Text& text, FLOWBOX* box, const std::unordered_map<FLOWBOX*, int32
 }
 } // namespace
 
+void GIZFLOW_ResolveLinks(GIZFLOW* flow)
+{
+    const uint32_t n = flow ? flow->boxes.count : 0;
+    FLOWBOX** byIndex = n ? new (std::nothrow) FLOWBOX*[n] : nullptr;
+    uint32_t i = 0;
+    for (FLOWBOX* b = n ? flow->boxes.First() : nullptr; b && byIndex; b = CSListHeader<FLOWBOX>::Next(b))
+        byIndex[i++] = b;
+    for (FLOWBOX* b = n ? flow->boxes.First() : nullptr; b; b = CSListHeader<FLOWBOX>::Next(b))
+        for (CSListHeader<FLOWLINK>* links : {&b->parents, &b->children})
+            for (FLOWLINK* l = links->First(); l; l = CSListHeader<FLOWLINK>::Next(l))
+                l->box = byIndex && l->boxIndex < n ? byIndex[l->boxIndex] : nullptr;
+    delete[] byIndex;
+}
+
 void GIZFLOW_SetActionTable(const GizmoActionRow* table) { gActionTable = table; }
 
 const GizmoActionRow* GIZFLOW_FindAction(const char* name)
@@ -569,7 +563,7 @@ GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, in
     gReader.world = nullptr;
     gReading = false;
     flow->loaded = 1;
-    ResolveLinks(flow);
+    GIZFLOW_ResolveLinks(flow);
     if (world && gGizmoWorld.setLevelFlow)
         gGizmoWorld.setLevelFlow(world, flow);
     return flow;

@@ -32,20 +32,6 @@ void ForEachHint(GizmoManager* m, Visit visit)
     }
 }
 
-// An i8 length and that many bytes; a negative length reads as empty, more
-// than 31 characters are cut.
-void ReadName(char* out)
-{
-    const int32_t n = GizmoFile_ReadS8();
-    out[0] = 0;
-    if (n <= 0)
-        return;
-    const int32_t kept = n < 31 ? n : 31;
-    GizmoFile_ReadBytes(out, kept);
-    out[kept] = 0;
-    if (n > kept)
-        GizmoFile_Skip(n - kept);
-}
 
 void SetFollowedObject(GizmoHint* hint, WorldInfo* level, const char* name)
 {
@@ -69,16 +55,16 @@ void ReadNamesAndType(GizmoHint* hint, WorldInfo* level, bool withObjects, bool 
 {
     char text[32];
     if (withObjects) {
-        ReadName(text);
+        GizmoFile_ReadShortName(text);
         SetFollowedObject(hint, level, text);
-        ReadName(text); // the followed character's name is not used
+        GizmoFile_ReadShortName(text); // the followed character's name is not used
         hint->followedCharacter = nullptr;
     }
     if (!withPoints)
         return;
-    ReadName(text);
+    GizmoFile_ReadShortName(text);
     SetTypeName(hint, text);
-    ReadName(text);
+    GizmoFile_ReadShortName(text);
     SetTextName(hint, text);
 }
 
@@ -137,7 +123,7 @@ bool GizmoHint::LoadData(WorldInfo* level, int32_t version)
         return true;
     }
     if (version >= 5) {
-        ReadName(name);
+        GizmoFile_ReadShortName(name);
     } else {
         // Sixteen raw bytes; one without a terminator ends at 15 characters.
         char raw[16] = {};

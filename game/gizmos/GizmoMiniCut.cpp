@@ -13,19 +13,6 @@ namespace {
 bool WorldPaused() { return gGizmoMiniCut.worldPaused && gGizmoMiniCut.worldPaused(); }
 bool SequenceRunning() { return gGizmoMiniCut.sequenceRunning && gGizmoMiniCut.sequenceRunning(); }
 
-// An i8 length and that many bytes, kept to 31 characters.
-void ReadName(char* out)
-{
-    const int32_t n = GizmoFile_ReadS8();
-    out[0] = 0;
-    if (n <= 0)
-        return;
-    const int32_t kept = n < 31 ? n : 31;
-    GizmoFile_ReadBytes(out, kept);
-    out[kept] = 0;
-    if (n > kept)
-        GizmoFile_Skip(n - kept);
-}
 
 GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) GizmoMiniCutManager(); }
 
@@ -65,7 +52,7 @@ bool GizmoMiniCut::LoadData(WorldInfo*, int32_t version)
     if (version == 3)
         GizmoFile_ReadS32();
     char own[32];
-    ReadName(own);
+    GizmoFile_ReadShortName(own);
     if (version < 3)
         std::memcpy(name, own, sizeof own);
     options = 0;
@@ -78,7 +65,7 @@ bool GizmoMiniCut::LoadData(WorldInfo*, int32_t version)
     for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
         // Shots beyond the 32 the gizmo holds are read and dropped.
         MiniCutShot read;
-        ReadName(read.targetName);
+        GizmoFile_ReadShortName(read.targetName);
         GizmoFile_ReadVec3(read.fallback);
         read.distance = GizmoFile_ReadFloat();
         read.pitch = GizmoFile_ReadS16();
