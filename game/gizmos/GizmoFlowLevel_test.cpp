@@ -19,10 +19,19 @@ std::vector<std::string> gSaid;
 void Say(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc) { gSaid.push_back(argc ? argv[0] : ""); }
 const GizmoActionRow kActions[] = {{"Say", Say, nullptr}, {nullptr, nullptr, nullptr}};
 
+// The test types with the complex gizmo type after them.
+constexpr GizmoTypeTableRow kLevelTypes[] = {
+    {RegisterTestA, nullptr},       {RegisterTestB, "Bee"},     {RegisterTestData, nullptr},
+    {GizmoGroup_Register, nullptr}, {RegisterTestOwn, nullptr}, {MessageGizmo_Register, nullptr},
+    {ComplexGizmo_Register, nullptr}, {nullptr, nullptr},
+};
+
 class FlowLevelTest : public GizmoFixture {
 protected:
+    const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
     void SetUp() override
     {
+        savedComplex_ = gComplexGizmoType;
         GizmoFixture::SetUp();
         current = this;
         gGizmoWorld.levelFlow = [](WorldInfo*) { return current->flow; };
@@ -36,6 +45,7 @@ protected:
         delete flow;
         current = nullptr;
         GizmoFixture::TearDown();
+        gComplexGizmoType = savedComplex_;
     }
     // The level loader's order, from a fresh gizmo system.
     void LoadLevel()
@@ -48,6 +58,7 @@ protected:
         GizmoSys_ResetEntries(sys, GizmoWorld_LevelFlow(&world), &world);
         ASSERT_NE(GIZFLOW_Load(&world, sys, "levels\\flow\\lvl.git", 0, 0, nullptr, 0), nullptr);
         ASSERT_NE(flow, nullptr);
+        ComplexGizmos_Build(&world, false);
         GizmoSys_ResolveLinks(&world);
         Level_PrepareFlowActionTargets(&world);
     }
@@ -56,9 +67,10 @@ protected:
     {
         GizmoSys_Update(sys, &world, 1.0f / 30);
         GIZFLOW_Update(flow);
-        ComplexGizmos_ForEachFlow(sys, [](GIZFLOW* f, int32_t, void*) { GIZFLOW_Update(f); }, nullptr);
+        ComplexGizmos_UpdateFlows(sys);
     }
     GIZFLOW* flow = nullptr;
+    int32_t savedComplex_ = -1;
     static inline FlowLevelTest* current = nullptr;
 };
 
@@ -66,9 +78,14 @@ TEST_F(FlowLevelTest, ALevelsGizmosAndFlowLoadRunSaveAndRestore)
 {
     ry::test::FileLayerRoot root;
     Giz a;
-    a.i32(0).i32(3).gizmo(1, "lever").gizmo(2, "door").gizmo(3, "lamp");
+    a.i32(0).i32(4).gizmo(1, "lever").gizmo(2, "door").gizmo(3, "lamp");
+    a.gizmo(4, "handle");
+    // Definition "Door" of the one part "handle" (output 0 exported), and the complex gizmo "DoorA".
+    Giz complex;
+    complex.i32(5).i32(1).str("Door").vec(0, 0, 0).i32(1).i32(1).str("handle").i32(1);
+    complex.i32(1).i16(0).str("Door").i32(0).str("DoorA").vec(10, 0, 0).u8(1).u8(0).i32(0).u8(0);
     Giz file;
-    file.i32(11).section("TestA", a).i32(0).u8(0);
+    file.i32(11).section("TestA", a).section("ComplexGizmo", complex).i32(0).u8(0);
     root.Write("levels\\flow\\lvl.giz", file.bytes);
     root.Write("levels\\flow\\lvl.git", R"(FlowBox {
 	Child 1
@@ -103,9 +120,34 @@ FlowBox {
 		Say "opened"
 	}
 }
+FlowBox {
+	Child 5
+	Gizmo {
+		Type "TestA"
+		Name "handle"
+	}
+}
+FlowBox {
+	Parent 4 0
+	Action {
+		Say "door"
+	}
+}
 )");
     LoadLevel();
-    ASSERT_EQ(flow->boxes.count, 4u);
+    ASSERT_EQ(flow->boxes.count, 6u);
+    // The complex gizmo has its part and the two boxes of its logic, numbered after the level's.
+    ComplexGizmoManager* complexes = ComplexGizmos_Manager(sys);
+    ASSERT_NE(complexes, nullptr);
+    auto* doorComplex = dynamic_cast<ComplexGizmo*>(complexes->gizmos.First());
+    ASSERT_NE(doorComplex, nullptr);
+    ASSERT_NE(doorComplex->flow, nullptr);
+    EXPECT_EQ(doorComplex->flow->boxes.count, 2u);
+    EXPECT_EQ(doorComplex->flowBase, 6);
+    ASSERT_EQ(doorComplex->parts.size(), 1u);
+    EXPECT_FLOAT_EQ(doorComplex->parts[0]->position[0], 10.0f);
+    EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "DoorA.handle"), Gizmo_Handle(doorComplex->parts[0]));
+    ComplexGizmos_ResetFlows(sys, nullptr);
     TestGizmo* lever = Find("lever");
     TestGizmo* door = Find("door");
     TestGizmo* lamp = Find("lamp");
@@ -126,18 +168,25 @@ FlowBox {
     door->outputs = lamp->outputs = 1;
     Frame();
     EXPECT_EQ(gSaid, (std::vector<std::string>{"opened"}));
+    // The complex gizmo's own logic follows its part's instance, not the template.
+    static_cast<TestGizmo*>(doorComplex->parts[0])->outputs = 1;
+    Frame();
+    EXPECT_EQ(gSaid, (std::vector<std::string>{"opened", "door"}));
 
     GizmoProgress** records = GizmoSys_CreateProgress(&world);
     ASSERT_NE(records, nullptr);
     GizmoSys_SaveProgress(&world, records);
     GizmoProgress* flowProgress = GIZFLOW_CreateProgress(&world);
     ASSERT_NE(flowProgress, nullptr);
+    EXPECT_EQ(flowProgress->items[1]->count, 8); // the level's six boxes and the complex gizmo's two
     GIZFLOW_SaveProgress(flow, flowProgress, 0);
+    ComplexGizmos_SaveFlowProgress(sys, flowProgress);
     std::vector<uint16_t> boxBits;
     constexpr uint16_t kBits = kFlowPending | kFlowReverseArmed | kFlowOutput | kFlowFinishPending |
                                kFlowIgnoreLoopInputs;
-    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b))
-        boxBits.push_back(b->flags & kBits);
+    for (GIZFLOW* f : {flow, doorComplex->flow})
+        for (FLOWBOX* b = f->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b))
+            boxBits.push_back(b->flags & kBits);
     const uint32_t states[3] = {lever->flags & (kGizmoActive | kGizmoVisible),
                                 door->flags & (kGizmoActive | kGizmoVisible),
                                 lamp->flags & (kGizmoActive | kGizmoVisible)};
@@ -145,16 +194,21 @@ FlowBox {
     LoadLevel();
     GizmoSys_LoadProgress(sys, &world, records);
     GIZFLOW_Reset(flow, flowProgress, 0);
+    ComplexGizmos_ResetFlows(sys, flowProgress);
+    auto* restoredComplex = dynamic_cast<ComplexGizmo*>(ComplexGizmos_Manager(sys)->gizmos.First());
+    ASSERT_TRUE(restoredComplex && restoredComplex->flow);
     int32_t i = 0;
     for (const char* name : {"lever", "door", "lamp"})
         EXPECT_EQ(Find(name)->flags & (kGizmoActive | kGizmoVisible), states[i++]) << name;
     i = 0;
-    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b), ++i)
-        EXPECT_EQ(b->flags & kBits, boxBits[i]) << "box " << i;
+    for (GIZFLOW* f : {flow, restoredComplex->flow})
+        for (FLOWBOX* b = f->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b), ++i)
+            EXPECT_EQ(b->flags & kBits, boxBits[i]) << "box " << i;
     // The restored flow goes on from where it was: nothing fires again.
     Find("door")->outputs = 1;
+    static_cast<TestGizmo*>(restoredComplex->parts[0])->outputs = 1;
     Frame();
-    EXPECT_EQ(gSaid.size(), 1u);
+    EXPECT_EQ(gSaid.size(), 2u);
 
     delete flowProgress;
     GizmoSys_FreeProgress(records);
