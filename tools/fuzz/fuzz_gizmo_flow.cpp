@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "tools/fuzz/FuzzGizmoLevel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,30 +41,18 @@ void Run(GIZFLOW*, FLOWBOX*, char** argv, int32_t argc)
 }
 const GizmoActionRow kActions[] = {{"Say", Run, Run}, {"Go", Run, nullptr}, {nullptr, nullptr, nullptr}};
 
-alignas(16) uint8_t gPerm[1 << 16];
-alignas(16) uint8_t gLevelArena[1 << 16];
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static bool registered = [] {
-        uint8_t* cursor = gPerm;
-        uint8_t* end = gPerm + sizeof gPerm;
-        RegisterGizmoTypes(&cursor, &end, kTypes, 256);
-        GIZFLOW_SetActionTable(kActions);
-        return gGizmoTypes != nullptr;
-    }();
-    if (!registered)
+    if (!FuzzGizmo_Register(kTypes))
         return 0;
-    static LevelRecord record;
-    WorldInfo world;
-    world.level = &record;
-    uint8_t* cursor = gLevelArena;
-    uint8_t* end = gLevelArena + sizeof gLevelArena;
-    world.bufferCursor = cursor;
-    GizmoSys* sys = CreateGizmoSys(&world, &cursor, &end);
+    GIZFLOW_SetActionTable(kActions);
+    FuzzGizmoLevel level;
+    GizmoSys* sys = level.sys;
+    WorldInfo& world = level.world;
     if (GizmoManager* m = GizmoSys_GetManager(sys, 0))
         for (const char* name : {"a", "b", "door"})
             if (GizmoBase* g = GizmoManager::CreateGizmo(m, &world, nullptr, 0, 0))
@@ -82,6 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             delete GIZFLOW_Load(nullptr, sys, nullptr, 0, 0, text.data(), static_cast<uint32_t>(n));
         delete flow;
     }
-    GizmoSys_Destroy(sys);
     return 0;
 }
