@@ -1,13 +1,17 @@
 // The level gizmo file reader over a synthetic 10,000-gizmo file of eight
 // types, beside a plain buffered read and a memcpy of the same bytes; and a
 // by-name look-up over 5,000 gizmos of 40 types beside std::unordered_map
-// look-ups of the same case-folded names.
+// look-ups of the same case-folded names; a 2,000-box flow's update pass
+// beside a plain walk over the same flag bits, and its text's load beside the
+// keyword parser reading the same text word by word.
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/rycore/ryparse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +35,7 @@ public:
         b = GizmoFile_ReadFloat();
         return true;
     }
+    uint32_t GetOutput(int32_t, int32_t) override { return 1; }
     int32_t a = 0;
     float b = 0;
 };
@@ -218,4 +223,120 @@ void BM_UnorderedMapFind(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
 }
 BENCHMARK(BM_UnorderedMapFind)->Unit(benchmark::kMicrosecond);
+
+// 400 chains of four reversing gizmo boxes, each chain closed by an All
+// condition that feeds the next chain: 2,000 boxes over 1,600 gizmos.
+constexpr int kChains = 400;
+std::string FlowText()
+{
+    std::string text;
+    for (int c = 0; c < kChains; ++c) {
+        const int base = c * 5;
+        for (int k = 0; k < 4; ++k) {
+            const int id = base + k;
+            text += "FlowBox {\n";
+            if (k > 0)
+                text += "\tParent " + std::to_string(id - 1) + " 0\n";
+            else if (c > 0)
+                text += "\tParent " + std::to_string(base - 1) + " 0\n";
+            text += "\tChild " + std::to_string(id + 1) + "\n\tName \"box" + std::to_string(id) + "\"\n";
+            text += "\tGizmo {\n\t\tType \"BenchType00\"\n\t\tName \"g" + std::to_string(c * 4 + k) +
+                    "\"\n\t\tReverse\n\t}\n}\n";
+        }
+        text += "FlowBox {\n\tParent " + std::to_string(base + 3) + " 0\n";
+        if (c + 1 < kChains)
+            text += "\tChild " + std::to_string(base + 5) + "\n";
+        text += "\tCondition {\n\t\tType All\n\t}\n}\n";
+    }
+    return text;
+}
+
+struct FlowLevel {
+    Level level;
+    std::string text = FlowText();
+    GIZFLOW* flow = nullptr;
+    explicit FlowLevel(bool placeGizmos = true)
+    {
+        GizmoManager* m = GizmoSys_GetManager(level.sys, 0);
+        for (int i = 0; placeGizmos && i < kChains * 4; ++i) {
+            GizmoBase* g = GizmoManager::CreateGizmo(m, &level.world, nullptr, 0, 0);
+            std::snprintf(g->name, sizeof g->name, "g%d", i);
+        }
+    }
+    GIZFLOW* Load()
+    {
+        return GIZFLOW_Load(nullptr, level.sys, nullptr, 0, 0, text.data(), static_cast<uint32_t>(text.size()));
+    }
+    // Loaded, reset and run until every chain has fired.
+    void Settle()
+    {
+        flow = Load();
+        GIZFLOW_Reset(flow, nullptr, 0);
+        for (int i = 0; i < 8; ++i)
+            GIZFLOW_Update(flow);
+    }
+    ~FlowLevel() { delete flow; }
+};
+
+void BM_FlowUpdate(benchmark::State& state)
+{
+    EnsureRegistry();
+    FlowLevel f;
+    f.Settle();
+    for (auto _ : state)
+        GIZFLOW_Update(f.flow);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.flow->boxes.count));
+}
+BENCHMARK(BM_FlowUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same boxes in the same order, reading each box's state bits and its parents' output bits.
+void BM_FlowPlainWalk(benchmark::State& state)
+{
+    EnsureRegistry();
+    FlowLevel f;
+    f.Settle();
+    for (auto _ : state) {
+        uint32_t on = 0;
+        for (FLOWBOX* b = f.flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b)) {
+            b->updateMark = static_cast<uint8_t>(b->updateMark + 1);
+            if (b->flags & (kFlowPending | kFlowReverseArmed))
+                for (FLOWLINK* l = b->parents.First(); l; l = CSListHeader<FLOWLINK>::Next(l))
+                    on += l->box && (l->box->flags & kFlowOutput);
+        }
+        benchmark::DoNotOptimize(on);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.flow->boxes.count));
+}
+BENCHMARK(BM_FlowPlainWalk)->Unit(benchmark::kMicrosecond);
+
+void FlowLoad(benchmark::State& state, bool placeGizmos)
+{
+    EnsureRegistry();
+    FlowLevel f(placeGizmos);
+    for (auto _ : state)
+        delete f.Load();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.text.size()));
+}
+void BM_FlowLoad(benchmark::State& state) { FlowLoad(state, true); }
+BENCHMARK(BM_FlowLoad)->Unit(benchmark::kMillisecond);
+// Without gizmos to bind: the reading alone.
+void BM_FlowLoadUnbound(benchmark::State& state) { FlowLoad(state, false); }
+BENCHMARK(BM_FlowLoadUnbound)->Unit(benchmark::kMillisecond);
+
+void BM_FlowTextParserWords(benchmark::State& state)
+{
+    std::string text = FlowText();
+    for (auto _ : state) {
+        RyParser* p = RyParOpenMem("bench", text.data(), static_cast<uint32_t>(text.size()));
+        char word[64];
+        int32_t words = 0;
+        while (RyParNextLine(p) > 0)
+            while (RyParReadWord(p, word, sizeof word))
+                ++words;
+        RyParCloseFile(p);
+        benchmark::DoNotOptimize(words);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_FlowTextParserWords)->Unit(benchmark::kMillisecond);
 } // namespace

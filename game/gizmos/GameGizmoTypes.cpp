@@ -46,11 +46,6 @@ void GizLocomote_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizLocomote_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void ComplexGizmo_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("ComplexGizmo_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizItem_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizItem_Register");
@@ -74,11 +69,6 @@ void Tube_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void GizCutscene_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizCutscene_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void Ladder_Register(uint32_t, GizmoTypeDescriptor* descriptor)
@@ -129,11 +119,6 @@ void Ledge_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void SecurityDoor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("SecurityDoor_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void MiniCut_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("MiniCut_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void GizTurret_Register(uint32_t, GizmoTypeDescriptor* descriptor)
@@ -194,11 +179,6 @@ void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void GizHack_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizHack_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void DevAduz_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("DevAduz_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)

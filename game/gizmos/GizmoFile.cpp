@@ -519,3 +519,16 @@ bool SaveGizmoSys(GizmoSys* gizmoSys, WorldInfo* level, const char* path, const 
     }
     return Copy(path, temporary) > 0;
 }
+
+void GizmoFile_ReadShortName(char* out)
+{
+    const int32_t n = GizmoFile_ReadS8();
+    out[0] = 0;
+    if (n <= 0)
+        return;
+    const int32_t kept = n < 31 ? n : 31;
+    GizmoFile_ReadBytes(out, kept);
+    out[kept] = 0;
+    if (n > kept)
+        GizmoFile_Skip(n - kept);
+}

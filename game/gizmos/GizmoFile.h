@@ -42,6 +42,9 @@ bool GizmoFile_ReadBytes(void* out, int32_t n);
 // Into a 32-byte destination: at most 31 characters are kept, the rest of a
 // longer field is skipped. 0 (and an empty destination) for length 0.
 bool GizmoFile_ReadString(char* destination);
+// An i8 length and that many bytes into a 32-byte destination: a length of 0
+// or less reads as empty, more than 31 characters are cut (the rest skipped).
+void GizmoFile_ReadShortName(char* destination);
 void GizmoFile_Skip(int64_t n);
 // Bytes readable now (window and file).
 int64_t GizmoFile_ReadLeft();

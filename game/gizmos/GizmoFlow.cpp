@@ -9,8 +9,7 @@
 
 int32_t gGizmoSocketType = -1;
 
-namespace {
-char* CopyText(const char* text)
+char* GizmoFlow_CopyText(const char* text)
 {
     if (!text)
         return nullptr;
@@ -20,6 +19,9 @@ char* CopyText(const char* text)
         std::memcpy(copy, text, n);
     return copy;
 }
+
+namespace {
+char* CopyText(const char* text) { return GizmoFlow_CopyText(text); }
 
 template <typename T, typename Visit>
 void ForEach(CSListHeader<T>& list, Visit visit)

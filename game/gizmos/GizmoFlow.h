@@ -14,6 +14,9 @@ struct WorldInfo;
 class GizmoBase;
 
 class FLOWBOX;
+class GIZFLOW;
+class GizmoListItem;
+class GizmoProgress;
 
 class FLOWLINK : public CSListLink<FLOWLINK> {
 public:
@@ -37,6 +40,8 @@ public:
     GizmoHead* gizmo = nullptr;
     char* name = nullptr; // owned, unless the marker value 1
     uint8_t typeIndex = 0;
+    // A complex gizmo definition's extracted logic: the part this reference stands for.
+    GizmoListItem* part = nullptr;
 };
 
 class FLOWGIZMOSET : public FLOWBOXDATA {
@@ -51,7 +56,15 @@ public:
     uint8_t count = 255;
 };
 
-struct GizmoActionRow;
+// One row of the flow-box action table: a named action, run when its box
+// fires, and a hook called once its arguments are read.
+using GizmoActionFn = void (*)(GIZFLOW* flow, FLOWBOX* box, char** argv, int32_t argc);
+struct GizmoActionRow {
+    const char* name; // null ends the table
+    GizmoActionFn handler;
+    GizmoActionFn parse;
+};
+
 class GIZACTION : public FLOWBOXDATA {
 public:
     GIZACTION() = default;
@@ -86,6 +99,9 @@ constexpr uint8_t kFlowBoxGizmo = 0;
 constexpr uint8_t kFlowBoxCondition = 1;
 constexpr uint8_t kFlowBoxAction = 2;
 
+// Condition kinds; kCondUnset is the kind of a box read without a Type line.
+enum : uint8_t { kCondAll = 0, kCondAny = 1, kCondNot = 2, kCondSum = 3, kCondLoop = 4, kCondExactly = 5, kCondUnset = 255 };
+
 class FLOWBOX : public CSListLink<FLOWBOX> {
 public:
     FLOWBOX() = default;
@@ -109,6 +125,8 @@ public:
     uint16_t index = 0;
     uint16_t compositeIndex = 0;
     uint16_t componentCount = 0;
+    // Set while the box is being processed: a box is never re-entered from below itself.
+    uint8_t processing = 0;
 };
 
 class GIZFLOW {
@@ -130,6 +148,11 @@ public:
 // The name of boxes made at run time (spelt as the level files have it).
 constexpr const char* kDynamicFlowBoxName = "DyncamicFlowBox";
 
+// A copy on the heap (delete[]); null for null text or without memory.
+char* GizmoFlow_CopyText(const char* text);
+// Every link's box from its box index; null past the last box.
+void GIZFLOW_ResolveLinks(GIZFLOW* flow);
+
 FLOWBOX* GIZFLOW_FindBoxByName(GIZFLOW* flow, const char* name);
 FLOWBOX* GIZFLOW_FindBoxForGizmo(GIZFLOW* flow, GizmoHead* gizmo);
 bool GIZFLOW_WireGizmos(WorldInfo* level, GizmoBase* source, GizmoBase* target);
@@ -142,3 +165,30 @@ void GIZFLOW_PruneUnlinkedBoxes(GIZFLOW* flow);
 GIZFLOW* GizmoWorld_LevelFlow(WorldInfo* level);
 // The socket type's index (compared with a wire's target; -1 unknown).
 extern int32_t gGizmoSocketType;
+// The timer, random and special types' indices (-1 unknown).
+extern int32_t gGizmoTimerType;
+extern int32_t gGizmoRandomType;
+extern int32_t gGizmoSpecialType;
+
+// Evaluation.
+void GIZFLOW_Update(GIZFLOW* flow);
+void GIZFLOW_Reset(GIZFLOW* flow, GizmoProgress* progress, int32_t baseIndex);
+void GIZFLOW_SaveProgress(GIZFLOW* flow, GizmoProgress* progress, int32_t baseIndex);
+GizmoProgress* GIZFLOW_CreateProgress(WorldInfo* world);
+void GIZFLOW_ResetProgress(WorldInfo* world, GizmoProgress* progress);
+void GIZFLOW_PrepareActionTargets(GIZFLOW* flow, WorldInfo* world);
+void Level_PrepareFlowActionTargets(WorldInfo* world);
+void GIZFLOW_RevealBuilderGizmos(WorldInfo* world);
+int32_t GIZFLOW_CountLoopPaths(FLOWBOX* root, FLOWBOX* box, int32_t count, uint8_t mark);
+void GIZFLOW_ProcessBox(GIZFLOW* flow, FLOWBOX* box, uint8_t counter);
+void GIZFLOW_FinishParents(GIZFLOW* flow, FLOWBOX* box);
+void GIZFLOW_DeactivateDownstream(GIZFLOW* flow, FLOWBOX* root, FLOWBOX* box, uint8_t mark);
+// Whether input i of the box is on (false past its last parent link).
+bool GIZFLOW_InputOn(GIZFLOW* flow, FLOWBOX* box, FLOWLINK* link);
+
+// Text: the reader and the writer of the flow file, and the action table.
+GIZFLOW* GIZFLOW_Load(WorldInfo* world, GizmoSys* gizmoSys, const char* path, int32_t, int32_t, void* memory,
+                      uint32_t memorySize);
+int32_t GIZFLOW_WriteText(GIZFLOW* flow, const char* path, void* memory, uint32_t memorySize);
+void GIZFLOW_SetActionTable(const GizmoActionRow* table);
+const GizmoActionRow* GIZFLOW_FindAction(const char* name);

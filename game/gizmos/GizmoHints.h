@@ -1,11 +1,114 @@
 #pragma once
 
-// The level container's hint manager, as far as the core makes it.
+// Hint points: where a player character near enough, in a state that lets it
+// use things, is handed a hint by the game's hint display. The type is
+// "DevAduz"; its manager is also the level container's hint manager.
+
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
 
 class BaseThing;
-class GizmoHintManager;
 class LevelContainer;
+class KuboSpecial;
+struct CharacterInstance;
 
-// A hint manager owned by the container; null until hint gizmos exist.
+// Hint flag bits.
+constexpr uint32_t kHintComplete = 1u << 16;
+constexpr uint32_t kHintOption17 = 1u << 17;
+constexpr uint32_t kHintOption18 = 1u << 18;
+constexpr uint32_t kHintOption19 = 1u << 19;
+constexpr uint32_t kHintSaved22 = 1u << 22;
+constexpr uint32_t kHintExcluded = 1u << 23;
+constexpr uint32_t kHintReset25 = 1u << 25;
+constexpr uint32_t kHintPlayerNear = 1u << 27;
+
+class GizmoHint : public GizmoBase {
+public:
+    ~GizmoHint() override;
+    int32_t GetNumOutputs() override { return 2; }
+    uint32_t GetOutput(int32_t index, int32_t arg) override;
+    const char* GetOutputName(int32_t index) override;
+    void SetActive(int32_t on) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+
+    float startPoint[3] = {};
+    float hintPoint[3] = {};
+    void* hintType = nullptr; // the hint display's type record
+    uint32_t resetValue = 0;
+    float oldValue = 0.0f;
+    float displayValue1 = 3.0f;
+    float displayValue2 = 5.0f;
+    uint32_t playedCount = 0;
+    float waitTime = 0.0f;
+    int32_t settings = 0;
+    uint32_t requirement = 0;
+    int32_t fileValue = 0;
+    char typeName[32] = "DEFAULT";
+    char textName[32] = "DEFAULT";
+    float secondPoint[3] = {};
+    float radius = 1.0f;
+    uint32_t hintFlags = 0;
+    KuboSpecial* followedObject = nullptr;
+    CharacterInstance* followedCharacter = nullptr;
+};
+
+class GizmoHintManager : public KuboGizmoManager {
+public:
+    const char* GetName() const override { return "GizmoHintManager"; }
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    void Draw(WorldInfo*, float) override {}
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return 7; }
+    void OnGizmoDeleted(GizmoBase*) override {}
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t) override;
+};
+
+// What the hints need of the hint display, the characters and the effects;
+// their owners install them. A missing hook answers as an absent neighbour.
+struct GizmoHintHooks {
+    // The hint display's type record of that name (case-sensitive), or null.
+    void* (*findType)(const char* name);
+    // The last type record, from the table's second on, of that name (case-insensitive).
+    void* (*findTypeLast)(const char* name);
+    // Versions before 7: the option bits (display bits 2-4) go to every type record of that name.
+    void (*setTypeOptions)(const char* name, uint32_t displayBits);
+    // Whether the string banks answer the text name with a placeholder entry.
+    bool (*textIsPlaceholder)(const char* name);
+    // Hands the hint to the display; false when it has no free record.
+    bool (*show)(GizmoHint* hint);
+    void (*withdraw)(void* hintType);
+    void (*forget)(GizmoHint* hint);
+    // A character's centre, radius and top and bottom heights; false without a body.
+    bool (*geometry)(CharacterInstance* character, float* centre, float* radius, float* top, float* bottom);
+    bool (*playerControlled)(CharacterInstance* character);
+    // Its current action lets it use things, or it is performing the use-object action.
+    bool (*canUse)(CharacterInstance* character);
+    const char* (*characterName)(CharacterInstance* character);
+    void (*emitParticles)(const float* point, int32_t type, int32_t count, float frameTime);
+    uint16_t (*random)();
+    // The unlock table marks the level's own entry.
+    bool (*levelUnlocked)(WorldInfo* level);
+};
+extern GizmoHintHooks gGizmoHint;
+extern int32_t gGizmoHintType;
+
+using HintRequirementTest = int32_t (*)(CharacterInstance* character, uint32_t requirement);
+void GizmoHint_SetRequirementTest(HintRequirementTest test);
+
+void DevAduz_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+GizmoHint* GizmoHint_FindNearest(GizmoHintManager* manager, CharacterInstance* character, int32_t mode);
+void GizmoHint_TriggerNearest(GizmoHintManager* manager, CharacterInstance* character);
+void GizmoHint_CharacterUpdate(WorldInfo* level, CharacterInstance* character);
+GizmoHint* GizmoHint_FindByName(GizmoHintManager* manager, const char* name);
+// Completion as the flow action sets it: complete hides and deactivates; clearing restores nothing.
+void GizmoHint_SetComplete(GizmoHint* hint, bool complete);
+
+// The level container's hint manager, owned by the container as one of its things.
 GizmoHintManager* GizmoHintManager_Create(LevelContainer* container);
 BaseThing* GizmoHintManager_AsThing(GizmoHintManager* manager);

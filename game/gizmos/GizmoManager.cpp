@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoPlatforms.h"
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoFlow.h"
@@ -15,6 +16,9 @@
 GizmoManager::GizmoManager() : IFrameworkEventListener(kGizmoManagerMask) {}
 
 GizmoManager::~GizmoManager() { TearDown(); }
+
+void GizmoManager::OnGraphEvent103(uint32_t graph) { GizmoPlatform_OnGraphEvent103(this, graph); }
+void GizmoManager::OnGraphBuilt(uint32_t graph) { GizmoPlatform_OnGraphBuilt(this, graph); }
 
 void GizmoManager::TearDown()
 {

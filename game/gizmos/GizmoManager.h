@@ -62,8 +62,9 @@ public:
     virtual void SaveGizmos(WorldInfo* level, int32_t fileVersion);
     virtual void DeleteAll();
     virtual void OnGizmoRemoved(GizmoBase*) {}
-    virtual void OnGraphEvent103(uint32_t) {}
-    virtual void OnGraphBuilt(uint32_t) {}
+    // Builder pieces of the generic platform table join the AI graph.
+    virtual void OnGraphEvent103(uint32_t graph);
+    virtual void OnGraphBuilt(uint32_t graph);
     virtual void OnGraphBuildDone(uint32_t) {}
     virtual void OnGraphCleared(uint32_t) {}
     virtual const char* ResolveReference(WorldInfo*, const char* name) { return name; }

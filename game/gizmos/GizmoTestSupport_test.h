@@ -38,6 +38,8 @@ public:
     void LoadExtraData(WorldInfo*, int32_t) override { extra = GizmoFile_ReadS32(); }
     void SaveExtraData(WorldInfo*) override { GizmoFile_WriteS32(extra); }
     void OnPlacementChanged() override { ++placementChanges; }
+    int32_t GetNumOutputs() override { return numOutputs; }
+    uint32_t GetOutput(int32_t index, int32_t) override { return index >= 0 && index < 32 ? (outputs >> index) & 1 : 0; }
     uint32_t Switch(int32_t off, int32_t mode) override
     {
         const bool on = (flags & kGizmoActive) != 0;
@@ -49,6 +51,8 @@ public:
 
     uint16_t value = 0;
     int32_t extra = 0;
+    uint32_t outputs = 0; // bit i: output i
+    int32_t numOutputs = 0;
     int32_t placementChanges = 0;
 };
 
@@ -81,6 +85,23 @@ public:
     void OnGizmoRemoved(GizmoBase* g) override { Note("removed " + std::to_string(typeIndex) + " " + g->name); }
     void EndLoad(WorldInfo*) override { Note("endload " + std::to_string(typeIndex)); }
     GizmoProgress* CreateProgress(WorldInfo*) override;
+    // The first four gizmos' active and visible bits.
+    void SaveProgress(WorldInfo*, GizmoProgress* progress) override
+    {
+        int32_t i = 0;
+        for (GizmoBase* g = gizmos.First(); g && i < 4; g = CSListHeader<GizmoBase>::Next(g), ++i) {
+            progress->items[0]->SetBit(2 * i, (g->flags & kGizmoActive) ? 1 : 0);
+            progress->items[0]->SetBit(2 * i + 1, (g->flags & kGizmoVisible) ? 1 : 0);
+        }
+    }
+    void LoadProgress(WorldInfo*, GizmoProgress* progress) override
+    {
+        int32_t i = 0;
+        for (GizmoBase* g = gizmos.First(); progress && g && i < 4; g = CSListHeader<GizmoBase>::Next(g), ++i) {
+            g->SetActive(progress->items[0]->GetBit(2 * i));
+            g->SetVisible(progress->items[0]->GetBit(2 * i + 1));
+        }
+    }
     bool refuseNew = false;
 };
 
@@ -185,7 +206,7 @@ protected:
         arena.assign(1 << 20, 0);
         cursor = AlignedStart();
         end = arena.data() + arena.size();
-        RegisterGizmoTypes(&cursor, &end, kTestTypes, 512);
+        RegisterGizmoTypes(&cursor, &end, Types(), 512);
         gFixture = this;
         gGizmoWorld.gizmoSys = [](WorldInfo*) { return gFixture->sys; };
         gGizmoWorld.container = [](WorldInfo*) { return gFixture->container; };
@@ -207,6 +228,8 @@ protected:
         gRecording = nullptr;
         gFixture = nullptr;
     }
+    // The registry's table; a fixture may register other types.
+    virtual const GizmoTypeTableRow* Types() const { return kTestTypes; }
     uint8_t* AlignedStart()
     {
         uintptr_t at = reinterpret_cast<uintptr_t>(arena.data());

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct WorldInfo;
+struct GizmoHead;
 struct GizmoSys;
 class GizmoBase;
 class GIZFLOW;
@@ -81,6 +82,7 @@ struct GizmoWorldHooks {
     // record is marked "built_by_builder"; whether a gizmo's builder piece
     // has the option "StartInvisible".
     GIZFLOW* (*levelFlow)(WorldInfo* level);
+    void (*setLevelFlow)(WorldInfo* level, GIZFLOW* flow);
     bool (*builtByBuilder)(WorldInfo* level);
     bool (*pieceStartsInvisible)(WorldInfo* level, GizmoBase* gizmo);
 
@@ -91,6 +93,24 @@ struct GizmoWorldHooks {
 
     // The current level (null while none is loaded).
     WorldInfo* (*currentLevel)();
+
+    // Flows: the game's free-play flag; the level's special system (action
+    // targets are prepared only with one), the targets the action argument
+    // readers resolve, and the special's own progress number.
+    bool (*freePlay)();
+    bool (*hasSpecialSystem)(WorldInfo* level);
+    KuboSpecial* (*actionTargetSpecial)(GIZFLOW* flow, char** argv, int32_t argc);
+    GizmoBase* (*actionTargetGizmo)(GIZFLOW* flow, char** argv, int32_t argc);
+    void (*specialTrackProgress)(WorldInfo* level, KuboSpecial* special);
+
+    // Timer, random and special gizmos that flow text creates, and their settings for the writer.
+    GizmoBase* (*createTimer)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, float first, float second,
+                              bool randomTime);
+    bool (*timerSettings)(GizmoHead* gizmo, float* first, float* second, bool* randomTime);
+    GizmoBase* (*createRandom)(WorldInfo* level, GizmoSys* gizmoSys, const char* name, int32_t outputs,
+                               const int32_t* chances);
+    int32_t (*randomSettings)(GizmoHead* gizmo, int32_t* chances); // output count; chances[8]
+    GizmoHead* (*specialGizmo)(WorldInfo* level, GizmoSys* gizmoSys, const char* specialName);
 };
 
 extern GizmoWorldHooks gGizmoWorld;

@@ -1,12 +1,17 @@
 // The level gizmo file (.giz) over arbitrary bytes, read through the buffered
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type and the group type.
+#include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoHints.h"
+#include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/levels/GameWorld.h"
+#include "tools/fuzz/FuzzGizmoLevel.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
 #include <cstddef>
@@ -72,32 +77,22 @@ void RegisterData(uint32_t, GizmoTypeDescriptor* d)
     d->hooks.loadSection = LoadEntries;
 }
 const GizmoTypeTableRow kTypes[] = {
-    {RegisterA, nullptr}, {RegisterB, "Bee"}, {RegisterData, nullptr}, {GizmoGroup_Register, nullptr}, {nullptr, nullptr},
+    {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
+    {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
+    {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {nullptr, nullptr},
 };
 
-alignas(16) uint8_t gPerm[1 << 16];
-alignas(16) uint8_t gLevelArena[1 << 16];
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static bool registered = [] {
-        uint8_t* cursor = gPerm;
-        uint8_t* end = gPerm + sizeof gPerm;
-        RegisterGizmoTypes(&cursor, &end, kTypes, 256);
-        return gGizmoTypes != nullptr;
-    }();
-    if (!registered)
+    if (!FuzzGizmo_Register(kTypes))
         return 0;
-    static LevelRecord record;
-    WorldInfo world;
-    world.level = &record;
-    uint8_t* cursor = gLevelArena;
-    uint8_t* end = gLevelArena + sizeof gLevelArena;
-    world.bufferCursor = cursor;
-    GizmoSys* sys = CreateGizmoSys(&world, &cursor, &end);
+    FuzzGizmoLevel level;
+    GizmoSys* sys = level.sys;
+    WorldInfo& world = level.world;
     std::vector<uint8_t> bytes(data, data + size);
     BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
     BufferedDataFile_SetMemoryPointer(bytes.empty() ? gEntryBytes : bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -105,6 +100,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LoadGizmoSysOpen(sys, &world);
     if (BufferedDataFile_IsOpen())
         BufferedDataFile_Close();
-    GizmoSys_Destroy(sys);
     return 0;
 }

@@ -1,0 +1,404 @@
+#include "game/gizmos/GizmoCutscene.h"
+
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+GizmoCutsceneHooks gGizmoCutscene{};
+int32_t gGizmoCutsceneType = -1;
+
+namespace {
+const char* DefName(void* def)
+{
+    const char* n = def && gGizmoCutscene.definitionName ? gGizmoCutscene.definitionName(def) : nullptr;
+    return n ? n : "";
+}
+uint32_t* ObjectFlags(void* cs) { return cs && gGizmoCutscene.objectFlags ? gGizmoCutscene.objectFlags(cs) : nullptr; }
+bool Finished(void* cs)
+{
+    uint32_t* f = ObjectFlags(cs);
+    return f && (*f & kCutsceneObjectFinished);
+}
+void Refresh(WorldInfo* level)
+{
+    if (gGizmoCutscene.refreshLevel)
+        gGizmoCutscene.refreshLevel(level);
+}
+
+void DropQueued(GizmoCutscene* g, int32_t mode)
+{
+    auto& q = g->queue;
+    for (auto it = q.begin(); it != q.end();) {
+        if ((*it)->mode == mode) {
+            delete *it;
+            it = q.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Queue(GizmoCutscene* g, int32_t clip, float frame, int32_t mode)
+{
+    if (auto* c = new (std::nothrow) CutsceneCommand{clip, frame, mode})
+        g->queue.push_back(c);
+}
+
+void ClearQueue(GizmoCutscene* g)
+{
+    for (CutsceneCommand* c : g->queue)
+        delete c;
+    g->queue.clear();
+}
+
+void Place(GizmoCutscene* g)
+{
+    if (!g->playing || !gGizmoCutscene.place)
+        return;
+    if (g->options & 1) {
+        gGizmoCutscene.place(g->playing, nullptr);
+        return;
+    }
+    float matrix[16];
+    g->GetMatrix(matrix);
+    gGizmoCutscene.place(g->playing, matrix);
+}
+
+void EventPass(GizmoCutscene* g)
+{
+    if (!g->current)
+        return;
+    const float frame = g->playing && gGizmoCutscene.currentFrame ? gGizmoCutscene.currentFrame(g->playing) : 0.0f;
+    const bool finished = Finished(g->playing);
+    for (CutsceneEvent& e : g->events) {
+        if (e.clip < 0 || e.clip != g->current->clip)
+            continue;
+        const uint32_t was = e.fired;
+        e.fired = (frame >= static_cast<float>(e.frame) || finished) ? 1 : 0;
+        if (!was && e.fired)
+            g->lastEvent = &e;
+    }
+}
+
+void ReadText(char* out, int32_t keep)
+{
+    char text[32];
+    if (!GizmoFile_ReadString(text))
+        text[0] = 0;
+    std::snprintf(out, static_cast<size_t>(keep) + 1, "%.*s", keep, text);
+}
+
+GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) GizmoCutsceneManager(); }
+
+template <typename Visit>
+void ForEachClip(GizmoManager* m, Visit visit)
+{
+    for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* c = dynamic_cast<GizmoCutscene*>(g))
+            visit(c);
+}
+} // namespace
+
+GizmoCutscene::GizmoCutscene()
+{
+    for (uint32_t k = 0; k < 8; ++k) {
+        std::snprintf(events[k].name, sizeof events[k].name, "event_%u", k);
+        events[k].clip = -1;
+        events[k].frame = 1;
+        events[k].fired = 0;
+    }
+}
+
+GizmoCutscene::~GizmoCutscene()
+{
+    delete current;
+    ClearQueue(this);
+}
+
+int32_t GizmoCutscene::GetNumOutputs()
+{
+    for (int32_t k = 7; k >= 0; --k)
+        if (events[k].clip >= 0)
+            return k + 1;
+    return 0;
+}
+
+uint32_t GizmoCutscene::GetOutput(int32_t index, int32_t) { return index >= 0 && index < 8 ? events[index].fired : 0; }
+
+const char* GizmoCutscene::GetOutputName(int32_t index) { return index >= 0 && index < 8 ? events[index].name : nullptr; }
+
+void GizmoCutscene::SetActive(int32_t on)
+{
+    const uint32_t before = flags & kGizmoActive;
+    SetFlag(kGizmoActive, on);
+    if ((flags & kGizmoActive) != before)
+        Reset(GizmoWorld_CurrentLevel());
+}
+
+void GizmoCutscene::Reset(WorldInfo* level)
+{
+    GizmoCutscene_Stop(this, level);
+    lastEvent = nullptr;
+    ClearQueue(this);
+    const bool paused = gGizmoCutscene.worldPaused && gGizmoCutscene.worldPaused();
+    if ((flags & kGizmoActive) && !paused)
+        GizmoCutscene_QueueClip(this, 0, -1, 1);
+}
+
+bool GizmoCutscene::LoadData(WorldInfo* level, int32_t version)
+{
+    clips.clear();
+    const int32_t count = GizmoFile_ReadU8();
+    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
+        char first[32], second[32];
+        if (!GizmoFile_ReadString(first))
+            first[0] = 0;
+        if (!GizmoFile_ReadString(second))
+            second[0] = 0;
+        void* def = gGizmoCutscene.findDefinition ? gGizmoCutscene.findDefinition(level, first, second) : nullptr;
+        if (!def || std::find(clips.begin(), clips.end(), def) != clips.end())
+            continue;
+        clips.push_back(def);
+        if (gGizmoCutscene.definitionOrder)
+            std::stable_sort(clips.begin(), clips.end(), [](void* a, void* b) {
+                return gGizmoCutscene.definitionOrder(a) < gGizmoCutscene.definitionOrder(b);
+            });
+    }
+    options = (GizmoFile_ReadS8() & 1) ? 1u : 0u;
+    for (CutsceneEvent& e : events) {
+        ReadText(e.name, 15);
+        e.clip = GizmoFile_ReadS32();
+        e.frame = GizmoFile_ReadU32();
+        e.fired = 0;
+    }
+    if (version >= 1 && (GizmoFile_ReadS8() & 1))
+        options |= 2;
+    if (version >= 2 && (GizmoFile_ReadS8() & 1))
+        options |= 4;
+    return true;
+}
+
+bool GizmoCutscene::SaveData(WorldInfo*)
+{
+    GizmoFile_WriteU8(static_cast<uint8_t>(std::min<size_t>(clips.size(), 255)));
+    for (size_t i = 0; i < clips.size() && i < 255; ++i) {
+        GizmoFile_WriteString(DefName(clips[i]));
+        const char* second = gGizmoCutscene.definitionSecondName ? gGizmoCutscene.definitionSecondName(clips[i]) : "";
+        GizmoFile_WriteString(second);
+    }
+    GizmoFile_WriteS8(options & 1 ? 1 : 0);
+    for (const CutsceneEvent& e : events) {
+        GizmoFile_WriteString(e.name);
+        GizmoFile_WriteS32(e.clip);
+        GizmoFile_WriteU32(e.frame);
+    }
+    GizmoFile_WriteS8(options & 2 ? 1 : 0);
+    GizmoFile_WriteS8(options & 4 ? 1 : 0);
+    return true;
+}
+
+void GizmoCutscene::SetPosition(const float* at)
+{
+    GizmoBase::SetPosition(at);
+    Place(this);
+}
+
+void GizmoCutscene_Stop(GizmoCutscene* g, WorldInfo* level)
+{
+    if (!g->playing)
+        return;
+    if (gGizmoCutscene.stop)
+        gGizmoCutscene.stop(g->playing);
+    Refresh(level);
+    delete g->current;
+    g->current = nullptr;
+    g->playing = nullptr;
+}
+
+void GizmoCutscene_QueueClip(GizmoCutscene* g, int32_t clip, int32_t transition, int32_t mode)
+{
+    if (!g || clip < 0 || clip >= static_cast<int32_t>(g->clips.size()))
+        return;
+    const auto n = static_cast<int32_t>(g->clips.size());
+    DropQueued(g, 1);
+    DropQueued(g, 2);
+    if (transition >= 0 && transition < n)
+        Queue(g, transition, 0.0f, 0);
+    Queue(g, clip, 0.0f, mode);
+}
+
+void GizmoCutscene_PlayFrom(GizmoCutscene* g, int32_t clip, float frame, int32_t mode)
+{
+    if (!g || clip < 0 || clip >= static_cast<int32_t>(g->clips.size()))
+        return;
+    DropQueued(g, 1);
+    DropQueued(g, 2);
+    Queue(g, clip, frame, mode);
+}
+
+int32_t GizmoCutscene_FindClipByName(GizmoCutscene* g, const char* text)
+{
+    if (!g || !text)
+        return -1;
+    const size_t t = std::strlen(text);
+    for (size_t i = 0; i < g->clips.size(); ++i) {
+        const char* name = DefName(g->clips[i]);
+        // The first occurrence of the text must reach the name's end.
+        for (const char* at = name; *at; ++at)
+            if (RyStrNICmp(at, text, static_cast<int32_t>(t)) == 0) {
+                if (std::strlen(at) == t)
+                    return static_cast<int32_t>(i);
+                break;
+            }
+    }
+    return -1;
+}
+
+int32_t GizmoCutscene_UsesDefinition(GizmoManager* m, void* def)
+{
+    int32_t uses = 0;
+    ForEachClip(m, [&](GizmoCutscene* g) {
+        uses |= std::find(g->clips.begin(), g->clips.end(), def) != g->clips.end() ? 1 : 0;
+    });
+    return uses;
+}
+
+void GizmoCutscene_Update(GizmoCutscene* g, WorldInfo* level)
+{
+    if (uint32_t* f = ObjectFlags(g->playing))
+        *f &= ~kCutsceneObjectBit2;
+    EventPass(g);
+    if (g->queue.empty()) {
+        if (g->playing && Finished(g->playing))
+            *ObjectFlags(g->playing) |= kCutsceneObjectDone;
+        return;
+    }
+    CutsceneCommand* next = g->queue.front();
+    if (g->playing && !Finished(g->playing) && ((g->current && g->current->mode == 0) || next->mode == 2))
+        return;
+    void* def = g->clips[static_cast<size_t>(next->clip)];
+    const bool same = !g->playing ||
+                      RyStrICmp(DefName(gGizmoCutscene.cutsceneDefinition ? gGizmoCutscene.cutsceneDefinition(g->playing)
+                                                                           : nullptr),
+                                DefName(def)) == 0;
+    g->queue.erase(g->queue.begin());
+    void* previous = nullptr;
+    if (g->playing) {
+        if (same) {
+            GizmoCutscene_Stop(g, level);
+        } else {
+            previous = g->playing;
+            delete g->current;
+            g->current = nullptr;
+            g->playing = nullptr;
+        }
+    }
+    void* cs = gGizmoCutscene.levelCutscene ? gGizmoCutscene.levelCutscene(level, def) : nullptr;
+    if (!cs) {
+        delete next;
+        return;
+    }
+    g->playing = cs;
+    g->current = next;
+    Place(g);
+    if (gGizmoCutscene.start)
+        gGizmoCutscene.start(cs, same ? nullptr : previous);
+    if ((next->mode == 1 || next->mode == 2) && g->queue.empty() && (g->options & 2))
+        Queue(g, next->clip, 0.0f, 2);
+    Refresh(level);
+    if (next->startFrame > 1.0f && gGizmoCutscene.setFrame)
+        gGizmoCutscene.setFrame(cs, next->startFrame);
+    EventPass(g);
+}
+
+void GizmoCutsceneManager::Update(WorldInfo* level, float)
+{
+    ForEachClip(this, [&](GizmoCutscene* g) {
+        if (g->flags & kGizmoActive)
+            GizmoCutscene_Update(g, level);
+    });
+}
+
+GizmoProgress* GizmoCutsceneManager::CreateProgress(WorldInfo* level)
+{
+    int32_t n = 0;
+    ForEachClip(this, [&](GizmoCutscene*) { ++n; });
+    if (!n)
+        return nullptr;
+    auto* p = new GizmoProgress(6);
+    p->items[0]->AllocBytes(n);
+    p->items[1]->AllocBytes(n);
+    p->items[1]->Fill(1);
+    p->items[2]->AllocFloats(n);
+    p->items[3]->AllocBytes(n);
+    p->items[4]->AllocBytes(n);
+    p->items[4]->Fill(255);
+    p->items[5]->AllocBits(n);
+    p->items[5]->SetAll(1);
+    int32_t i = 0;
+    ForEachClip(this, [&](GizmoCutscene* g) {
+        if ((g->options & 4) && !g->clips.empty() && gGizmoCutscene.randomFloat && gGizmoCutscene.length)
+            if (void* cs = gGizmoCutscene.levelCutscene ? gGizmoCutscene.levelCutscene(level, g->clips[0]) : nullptr)
+                p->items[2]->SetFloat(i, gGizmoCutscene.randomFloat() * gGizmoCutscene.length(cs));
+        ++i;
+    });
+    return p;
+}
+
+void GizmoCutsceneManager::SaveProgress(WorldInfo*, GizmoProgress* p)
+{
+    if (!p || p->count < 6)
+        return;
+    int32_t i = 0;
+    ForEachClip(this, [&](GizmoCutscene* g) {
+        p->items[0]->SetByte(i, g->current ? static_cast<uint8_t>(g->current->clip) : 255);
+        p->items[1]->SetByte(i, g->current ? static_cast<uint8_t>(g->current->mode) : 3);
+        const bool both = g->current && g->playing && gGizmoCutscene.currentFrame;
+        p->items[2]->SetFloat(i, both ? gGizmoCutscene.currentFrame(g->playing) : 0.0f);
+        uint8_t fired = 0;
+        for (int32_t k = 0; k < 8; ++k)
+            fired |= g->events[k].fired ? static_cast<uint8_t>(1 << k) : 0;
+        p->items[3]->SetByte(i, fired);
+        p->items[4]->SetByte(i, g->lastEvent ? static_cast<uint8_t>(g->lastEvent - g->events) : 255);
+        p->items[5]->SetBit(i, (g->flags & kGizmoActive) ? 1 : 0);
+        ++i;
+    });
+}
+
+void GizmoCutsceneManager::LoadProgress(WorldInfo* level, GizmoProgress* p)
+{
+    int32_t i = 0;
+    ForEachClip(this, [&](GizmoCutscene* g) {
+        g->Reset(level);
+        GizmoCutscene_Stop(g, level);
+        ClearQueue(g);
+        if (p && p->count >= 6) {
+            g->SetFlag(kGizmoActive, p->items[5]->GetBit(i));
+            GizmoCutscene_PlayFrom(g, p->items[0]->GetByte(i), p->items[2]->GetFloat(i), p->items[1]->GetByte(i));
+            const uint8_t fired = p->items[3]->GetByte(i);
+            for (int32_t k = 0; k < 8; ++k)
+                g->events[k].fired = (fired >> k) & 1;
+            const uint8_t last = p->items[4]->GetByte(i);
+            g->lastEvent = last <= 7 ? &g->events[last] : nullptr;
+        }
+        ++i;
+    });
+}
+
+GizmoBase* GizmoCutsceneManager::NewGizmo(WorldInfo*, const float*, uint16_t)
+{
+    return new (std::nothrow) GizmoCutscene();
+}
+
+void GizCutscene_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "GizCutscene", "", MakeManager);
+    descriptor->hooks.flags = 0xC0;
+    gGizmoCutsceneType = static_cast<int32_t>(typeIndex);
+}

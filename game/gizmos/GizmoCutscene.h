@@ -1,0 +1,96 @@
+#pragma once
+
+// Cutscene clip gizmos: clips of the level's cutscene list played in place,
+// one at a time, looping or switched on request through a transition clip,
+// with up to eight named frame events read by flows as outputs.
+
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CutsceneCommand {
+    int32_t clip;
+    float startFrame;
+    int32_t mode; // 0 play once, 1 play and loop, 2 loop repeat
+};
+
+struct CutsceneEvent {
+    char name[16];
+    int32_t clip;
+    uint32_t frame;
+    uint32_t fired;
+};
+
+// Object flag bits of a playing cutscene.
+constexpr uint32_t kCutsceneObjectDone = 1u << 1;
+constexpr uint32_t kCutsceneObjectBit2 = 1u << 2;
+constexpr uint32_t kCutsceneObjectFinished = 1u << 12;
+
+class GizmoCutscene : public GizmoBase {
+public:
+    GizmoCutscene();
+    ~GizmoCutscene() override;
+    int32_t GetNumOutputs() override;
+    uint32_t GetOutput(int32_t index, int32_t arg) override;
+    const char* GetOutputName(int32_t index) override;
+    void SetActive(int32_t on) override;
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void SetPosition(const float* position) override;
+
+    std::vector<void*> clips; // cutscene definitions, in table order
+    void* playing = nullptr;  // the level cutscene now playing
+    CutsceneCommand* current = nullptr;
+    std::vector<CutsceneCommand*> queue; // oldest first
+    CutsceneEvent events[8];
+    uint32_t options = 3; // bit 0 world space, bit 1 loop, bit 2 random start
+    CutsceneEvent* lastEvent = nullptr;
+};
+
+class GizmoCutsceneManager : public GizmoManager {
+public:
+    void Update(WorldInfo* level, float frameTime) override;
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return 2; }
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+};
+
+// What clip gizmos need of the cutscene system and the game core; their
+// owners install them. A missing hook answers as an absent neighbour.
+struct GizmoCutsceneHooks {
+    bool (*worldPaused)();
+    // The cutscene table: the definition a clip name pair resolves to (usable
+    // by clip gizmos, of the current level or none), its name, its table position.
+    void* (*findDefinition)(WorldInfo* level, const char* name, const char* secondName);
+    const char* (*definitionName)(void* definition);
+    const char* (*definitionSecondName)(void* definition);
+    int32_t (*definitionOrder)(void* definition);
+    // The level cutscene of a definition, and what a playing one offers.
+    void* (*levelCutscene)(WorldInfo* level, void* definition);
+    void* (*cutsceneDefinition)(void* cutscene);
+    uint32_t* (*objectFlags)(void* cutscene);
+    float (*currentFrame)(void* cutscene);
+    void (*setFrame)(void* cutscene, float frame);
+    float (*length)(void* cutscene);
+    void (*place)(void* cutscene, const float* matrix); // null: world space
+    void (*start)(void* cutscene, void* previous);      // clears state bit 0, hands over from previous
+    void (*stop)(void* cutscene);
+    // The two level-state calls around a start or a stop.
+    void (*refreshLevel)(WorldInfo* level);
+    float (*randomFloat)();
+};
+extern GizmoCutsceneHooks gGizmoCutscene;
+extern int32_t gGizmoCutsceneType;
+
+void GizCutscene_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+void GizmoCutscene_QueueClip(GizmoCutscene* gizmo, int32_t clip, int32_t transition, int32_t mode);
+void GizmoCutscene_PlayFrom(GizmoCutscene* gizmo, int32_t clip, float frame, int32_t mode);
+int32_t GizmoCutscene_FindClipByName(GizmoCutscene* gizmo, const char* text);
+int32_t GizmoCutscene_UsesDefinition(GizmoManager* manager, void* definition);
+void GizmoCutscene_Stop(GizmoCutscene* gizmo, WorldInfo* level);
+void GizmoCutscene_Update(GizmoCutscene* gizmo, WorldInfo* level);

@@ -1,0 +1,203 @@
+#include "game/gizmos/GizmoCutscene.h"
+
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kCutTypes[] = {{RegisterTestA, nullptr}, {GizCutscene_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeCut = 1;
+
+// A recording cutscene system: one level cutscene per definition, whose
+// frame the test moves on and which finishes at its length.
+struct FakeDef {
+    std::string name;
+};
+struct FakeCutscene {
+    FakeDef* def;
+    float frame = 0.0f;
+    float length = 10.0f;
+    uint32_t flags = 0;
+};
+
+class CutsceneClipTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kCutTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoCutscene;
+        GizmoFixture::SetUp();
+        current = this;
+        for (const char* n : {"cut_idle", "cut_trans", "cut_open"}) {
+            defs.push_back(std::make_unique<FakeDef>(FakeDef{n}));
+            scenes.push_back(std::make_unique<FakeCutscene>(FakeCutscene{defs.back().get()}));
+        }
+        gGizmoCutscene = GizmoCutsceneHooks{};
+        gGizmoCutscene.definitionName = [](void* d) { return static_cast<FakeDef*>(d)->name.c_str(); };
+        gGizmoCutscene.levelCutscene = [](WorldInfo*, void* d) -> void* {
+            for (size_t i = 0; i < current->defs.size(); ++i)
+                if (current->defs[i].get() == d)
+                    return current->scenes[i].get();
+            return nullptr;
+        };
+        gGizmoCutscene.cutsceneDefinition = [](void* c) -> void* { return static_cast<FakeCutscene*>(c)->def; };
+        gGizmoCutscene.objectFlags = [](void* c) { return &static_cast<FakeCutscene*>(c)->flags; };
+        gGizmoCutscene.currentFrame = [](void* c) { return static_cast<FakeCutscene*>(c)->frame; };
+        gGizmoCutscene.start = [](void* c, void*) {
+            auto* s = static_cast<FakeCutscene*>(c);
+            s->frame = 0.0f;
+            s->flags &= ~kCutsceneObjectFinished;
+            current->started.push_back(s->def->name);
+        };
+        gGizmoCutscene.stop = [](void* c) { current->stopped.push_back(static_cast<FakeCutscene*>(c)->def->name); };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoCutscene = saved_;
+        current = nullptr;
+    }
+    GizmoManager* Clips() { return GizmoSys_GetManager(sys, kTypeCut); }
+    GizmoCutscene* Make()
+    {
+        auto* g = static_cast<GizmoCutscene*>(GizmoManager::CreateGizmo(Clips(), &world, nullptr, 0, 0));
+        for (auto& d : defs)
+            g->clips.push_back(d.get());
+        return g;
+    }
+    FakeCutscene* Playing(GizmoCutscene* g) { return static_cast<FakeCutscene*>(g->playing); }
+    void Finish(GizmoCutscene* g)
+    {
+        Playing(g)->frame = Playing(g)->length;
+        Playing(g)->flags |= kCutsceneObjectFinished;
+    }
+    std::vector<std::unique_ptr<FakeDef>> defs;
+    std::vector<std::unique_ptr<FakeCutscene>> scenes;
+    std::vector<std::string> started, stopped;
+    static inline CutsceneClipTest* current = nullptr;
+
+private:
+    GizmoCutsceneHooks saved_{};
+};
+
+TEST_F(CutsceneClipTest, EventsGiveTheOutputsAndFireAtTheirFrames)
+{
+    GizmoCutscene* g = Make();
+    EXPECT_EQ(g->GetNumOutputs(), 0);
+    g->events[5].clip = 0;
+    EXPECT_EQ(g->GetNumOutputs(), 6);
+    EXPECT_STREQ(g->GetOutputName(5), "event_5");
+    g->events[5].frame = 0;
+    g->events[2].clip = 0;
+    g->events[2].frame = 20; // beyond the clip's end: fires when it finishes
+    g->events[3].clip = 1;
+    g->events[3].frame = 0;
+    g->options = 1; // no loop
+    g->Reset(&world);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started, (std::vector<std::string>{"cut_idle"}));
+    EXPECT_EQ(g->GetOutput(5, 0), 1u);
+    EXPECT_EQ(g->lastEvent, &g->events[5]);
+    EXPECT_EQ(g->GetOutput(2, 0), 0u);
+    EXPECT_EQ(g->GetOutput(3, 0), 0u); // another clip's event
+    Finish(g);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(g->GetOutput(2, 0), 1u);
+    EXPECT_EQ(g->lastEvent, &g->events[2]);
+
+    // A looping clip that restarts evaluates its events again: the late one turns off.
+    g->options = 3;
+    g->Reset(&world);
+    Clips()->Update(&world, 0.1f);
+    Finish(g);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started.back(), "cut_idle");
+    EXPECT_EQ(g->GetOutput(2, 0), 0u);
+    EXPECT_EQ(g->GetOutput(5, 0), 1u);
+}
+
+TEST_F(CutsceneClipTest, ATransitionInterruptsTheLoopAndTheNextClipWaitsForIt)
+{
+    GizmoCutscene* g = Make();
+    g->Reset(&world);
+    Clips()->Update(&world, 0.1f);
+    ASSERT_EQ(started, (std::vector<std::string>{"cut_idle"}));
+    // The loop keeps re-queueing clip 0 in mode 2.
+    ASSERT_EQ(g->queue.size(), 1u);
+    EXPECT_EQ(g->queue[0]->mode, 2);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started.size(), 1u); // a mode 2 command waits for the loop's end
+
+    GizmoCutscene_QueueClip(g, 2, 1, 1);
+    ASSERT_EQ(g->queue.size(), 2u);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started, (std::vector<std::string>{"cut_idle", "cut_trans"}));
+    EXPECT_EQ(g->current->clip, 1);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started.size(), 2u); // the transition runs to its end
+    Finish(g);
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started.back(), "cut_open");
+    EXPECT_EQ(g->current->mode, 1);
+
+    // Out-of-range clips are ignored.
+    GizmoCutscene_QueueClip(g, 3, -1, 1);
+    EXPECT_EQ(g->queue.size(), 1u);
+    EXPECT_EQ(GizmoCutscene_FindClipByName(g, "OPEN"), 2);
+    EXPECT_EQ(GizmoCutscene_FindClipByName(g, "cut"), -1);
+    EXPECT_EQ(GizmoCutscene_UsesDefinition(Clips(), defs[1].get()), 1);
+}
+
+TEST_F(CutsceneClipTest, AClipPlayedOnceMarksItsObjectDoneEveryFrame)
+{
+    GizmoCutscene* g = Make();
+    g->options = 1; // world space, no loop
+    GizmoCutscene_QueueClip(g, 2, -1, 0); // what "noLoop" asks for
+    Clips()->Update(&world, 0.1f);
+    EXPECT_EQ(started, (std::vector<std::string>{"cut_open"}));
+    EXPECT_TRUE(g->queue.empty());
+    Finish(g);
+    for (int frame = 0; frame < 3; ++frame) {
+        Playing(g)->flags &= ~kCutsceneObjectDone;
+        Clips()->Update(&world, 0.1f);
+        EXPECT_TRUE(Playing(g)->flags & kCutsceneObjectDone);
+    }
+    EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(CutsceneClipTest, ProgressOfAGizmoPlayingNothing)
+{
+    GizmoCutscene* idle = Make();
+    idle->SetFlag(kGizmoActive, 0);
+    GizmoCutscene* busy = Make();
+    busy->Reset(&world);
+    Clips()->Update(&world, 0.1f);
+    Playing(busy)->frame = 4.5f;
+    busy->events[1].fired = 1;
+    busy->lastEvent = &busy->events[1];
+    GizmoProgress* p = Clips()->CreateProgress(&world);
+    ASSERT_NE(p, nullptr);
+    Clips()->SaveProgress(&world, p);
+    EXPECT_EQ(p->items[0]->GetByte(0), 255);
+    EXPECT_EQ(p->items[1]->GetByte(0), 3);
+    EXPECT_EQ(p->items[0]->GetByte(1), 0);
+    EXPECT_EQ(p->items[1]->GetByte(1), 1);
+    EXPECT_EQ(p->items[2]->GetFloat(1), 4.5f);
+    EXPECT_EQ(p->items[3]->GetByte(1), 2);
+    EXPECT_EQ(p->items[4]->GetByte(1), 1);
+
+    Clips()->LoadProgress(&world, p);
+    EXPECT_TRUE(idle->queue.empty()); // clip 255 queues nothing
+    ASSERT_EQ(busy->queue.size(), 1u);
+    EXPECT_EQ(busy->queue[0]->startFrame, 4.5f);
+    EXPECT_EQ(busy->lastEvent, &busy->events[1]);
+    EXPECT_EQ(busy->events[1].fired, 1u);
+    delete p;
+}
+} // namespace

@@ -1,0 +1,277 @@
+#include "game/gizmos/GizmoHints.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/levels/BufferedDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kHintTypes[] = {{RegisterTestA, nullptr}, {DevAduz_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeHint = 1;
+
+int gTypeRecord = 0; // the hint display's one type record, "Tip"
+
+class GizmoHintTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kHintTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gGizmoHint;
+        savedType_ = gGizmoHintType;
+        GizmoFixture::SetUp();
+        current = this;
+        gGizmoHint = GizmoHintHooks{};
+        gGizmoHint.findType = [](const char* name) { return std::strcmp(name, "Tip") == 0 ? (void*)&gTypeRecord : nullptr; };
+        gGizmoHint.geometry = [](CharacterInstance* c, float* centre, float* radius, float* top, float* bottom) {
+            std::memcpy(centre, c->centre, sizeof c->centre);
+            *radius = 0.5f;
+            *top = c->topPoint[1];
+            *bottom = c->bottomPoint[1];
+            return true;
+        };
+        gGizmoHint.playerControlled = [](CharacterInstance* c) { return c->playerIndex >= 0; };
+        gGizmoHint.canUse = [](CharacterInstance*) { return true; };
+        gGizmoHint.show = [](GizmoHint* h) {
+            current->shown.push_back(h->name);
+            return current->displayFree;
+        };
+        gGizmoHint.withdraw = [](void* type) { current->withdrawn.push_back(type); };
+        for (int i = 0; i < kMaxPlayers; ++i)
+            savedSlots_[i] = PlayerSlots[i], PlayerSlots[i] = nullptr;
+        player = std::make_unique<CharacterInstance>();
+        player->playerIndex = 0;
+        player->centre[1] = 1.0f;
+        player->topPoint[1] = 2.0f;
+        player->bottomPoint[1] = 0.0f;
+        PlayerSlots[0] = player.get();
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < kMaxPlayers; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        GizmoHint_SetRequirementTest(nullptr);
+        GizmoFixture::TearDown();
+        gGizmoHint = savedHooks_;
+        gGizmoHintType = savedType_;
+        current = nullptr;
+    }
+    GizmoHintManager* Hints() { return dynamic_cast<GizmoHintManager*>(GizmoSys_GetManager(sys, kTypeHint)); }
+    GizmoHint* Hint(const char* name, float height = 1.0f, float radius = 1.0f)
+    {
+        const float at[3] = {0.2f, height, 0.0f};
+        auto* h = static_cast<GizmoHint*>(GizmoManager::CreateGizmo(Hints(), &world, at, 0, 0));
+        std::strcpy(h->name, name);
+        h->radius = radius;
+        return h;
+    }
+    std::unique_ptr<CharacterInstance> player;
+    std::vector<std::string> shown;
+    std::vector<void*> withdrawn;
+    bool displayFree = true;
+    static inline GizmoHintTest* current = nullptr;
+
+private:
+    GizmoHintHooks savedHooks_{};
+    int32_t savedType_ = -1;
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+};
+
+TEST_F(GizmoHintTest, WhichHintsAreFound)
+{
+    ASSERT_EQ(gGizmoHintType, kTypeHint);
+    ASSERT_NE(Hints(), nullptr);
+    GizmoHint* waiting = Hint("waiting");
+    waiting->waitTime = 0.5f;
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
+    waiting->waitTime = 0.0f;
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), waiting);
+    waiting->waitTime = 1.0f;
+
+    // 2.0 above the character's top (2.0): radius 1.0 misses, 2.5 reaches.
+    GizmoHint* high = Hint("high", 4.0f, 1.0f);
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
+    high->radius = 2.5f;
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), high);
+
+    // The requirement test refuses; a computer character finds nothing.
+    high->requirement = 3;
+    GizmoHint_SetRequirementTest([](CharacterInstance*, uint32_t r) { return r == 3 ? 0 : 1; });
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
+    GizmoHint_SetRequirementTest(nullptr);
+    player->playerIndex = -1;
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
+    player->playerIndex = 0;
+
+    // Mode 2 takes hidden hints too; mode 0 does not.
+    high->flags &= ~kGizmoVisible;
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 2), high);
+
+    // "Played" reads 1 for an active hint never played.
+    EXPECT_EQ(waiting->GetOutput(0, 0), 1u);
+    waiting->SetActive(0);
+    EXPECT_EQ(waiting->GetOutput(0, 0), 0u);
+    waiting->playedCount = 1;
+    EXPECT_EQ(waiting->GetOutput(0, 0), 1u);
+    EXPECT_EQ(waiting->GetOutput(1, 0), 0u);
+    EXPECT_STREQ(waiting->GetOutputName(0), "Played");
+}
+
+TEST_F(GizmoHintTest, TriggeringShowsNearHintsAndNegativeSettingsWithdrawOnce)
+{
+    GizmoHint* tip = Hint("tip");
+    Hints()->PostUpdate(&world, 0.1f);
+    EXPECT_TRUE(tip->hintFlags & kHintPlayerNear);
+    GizmoHint_TriggerNearest(Hints(), player.get());
+    EXPECT_EQ(shown, (std::vector<std::string>{"tip"}));
+    EXPECT_EQ(tip->playedCount, 1u);
+    displayFree = false; // a display that takes nothing does not count
+    GizmoHint_TriggerNearest(Hints(), player.get());
+    EXPECT_EQ(tip->playedCount, 1u);
+
+    tip->settings = -1;
+    tip->hintType = &gTypeRecord;
+    GizmoHint_TriggerNearest(Hints(), player.get());
+    EXPECT_EQ(withdrawn, (std::vector<void*>{&gTypeRecord}));
+    EXPECT_FALSE(tip->flags & kGizmoActive);
+    GizmoHint_TriggerNearest(Hints(), player.get());
+    EXPECT_EQ(withdrawn.size(), 1u);
+    EXPECT_EQ(GizmoHint_FindNearest(Hints(), player.get(), 0), nullptr);
+}
+
+TEST_F(GizmoHintTest, CompletionHidesAndOnlyResetBringsTheHintBack)
+{
+    GizmoHint* tip = Hint("Tip_One");
+    GizmoHint* found = GizmoHint_FindByName(Hints(), "tip_one");
+    ASSERT_EQ(found, tip);
+    GizmoHint_SetComplete(found, true);
+    EXPECT_FALSE(tip->flags & kGizmoVisible);
+    EXPECT_FALSE(tip->flags & kGizmoActive);
+    tip->SetActive(1);
+    EXPECT_FALSE(tip->flags & kGizmoActive); // complete hints cannot be activated
+    GizmoHint_SetComplete(found, false);
+    EXPECT_FALSE(tip->flags & (kGizmoVisible | kGizmoActive));
+    tip->Reset(&world);
+    EXPECT_TRUE(tip->flags & kGizmoVisible);
+    EXPECT_TRUE(tip->flags & kGizmoActive);
+
+    // Progress keeps active, visible, bit 22 and completion.
+    GizmoHint_SetComplete(tip, true);
+    tip->hintFlags |= kHintSaved22;
+    GizmoProgress* progress = Hints()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Hints()->SaveProgress(&world, progress);
+    tip->Reset(&world);
+    tip->hintFlags &= ~kHintComplete;
+    Hints()->LoadProgress(&world, progress);
+    EXPECT_TRUE(tip->hintFlags & kHintComplete);
+    EXPECT_TRUE(tip->hintFlags & kHintSaved22);
+    EXPECT_FALSE(tip->flags & kGizmoVisible);
+    delete progress;
+}
+
+// A DevAduz section of one hint in the given section version.
+std::string HintFile(int32_t version, const Giz& record)
+{
+    Giz section;
+    section.i8(static_cast<int8_t>(version)).i16(1).raw(record.bytes.data(), record.bytes.size()); // the compact header
+    Giz file;
+    file.i32(11).section("DevAduz", section).i32(0).u8(0);
+    return file.bytes;
+}
+
+class GizmoHintFileTest : public GizmoHintTest {
+protected:
+    GizmoHint* Read(const std::string& bytes)
+    {
+        data_ = bytes;
+        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+        BufferedDataFile_SetMemoryPointer(data_.data(), static_cast<uint32_t>(data_.size()));
+        if (!BufferedDataFile_Open("level", 0))
+            return nullptr;
+        LoadGizmoSysOpen(sys, &world);
+        return dynamic_cast<GizmoHint*>(Hints()->gizmos.Last());
+    }
+    std::string data_;
+};
+
+// The fields of versions before 7 up to the settings' neighbours.
+Giz& OldHead(Giz& g) { return g.vec(1, 2, 3).f32(9.0f).i32(-4).i32(77).f32(6.0f).f32(8.0f); }
+
+TEST_F(GizmoHintFileTest, SectionVersionsOfTheHintRecord)
+{
+    Giz v5;
+    v5.str("hint_five");
+    OldHead(v5).str("DEFAULT").str("nobody").vec(4, 5, 6).vec(7, 8, 9).str("Tip").str("say_hi").f32(2.0f).i32(1).i32(0).i32(1);
+    GizmoHint* h = Read(HintFile(5, v5));
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "hint_five");
+    EXPECT_EQ(h->position[2], 3.0f);
+    EXPECT_EQ(h->settings, -4);
+    EXPECT_EQ(h->fileValue, 77);
+    EXPECT_EQ(h->hintPoint[1], 5.0f);
+    EXPECT_EQ(h->radius, 2.0f);
+    EXPECT_STREQ(h->typeName, "Tip");
+    EXPECT_EQ(h->hintType, &gTypeRecord);
+    EXPECT_STREQ(h->textName, "say_hi");
+    EXPECT_EQ(h->hintFlags & (kHintOption17 | kHintOption18 | kHintOption19), kHintOption19 | kHintOption18);
+
+    // Version 4: sixteen raw bytes, no terminator needed.
+    Giz v4;
+    v4.raw("ABCDEFGHIJKLMNOP", 16);
+    OldHead(v4).str("").str("").vec(0, 0, 0).vec(0, 0, 0).str("Unknown").str("").f32(1.0f).i32(0).i32(1).i32(0);
+    h = Read(HintFile(4, v4));
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "ABCDEFGHIJKLMNO");
+    EXPECT_STREQ(h->typeName, "DEFAULT");
+    EXPECT_EQ(h->hintType, nullptr);
+    EXPECT_EQ(h->hintFlags & (kHintOption17 | kHintOption18 | kHintOption19), kHintOption17);
+
+    // Version 3 has no option bits: its radius is the last field.
+    Giz v3;
+    v3.raw("three\0\0\0\0\0\0\0\0\0\0\0", 16);
+    OldHead(v3).str("").str("").vec(0, 0, 0).vec(0, 0, 0).str("Tip").str("").f32(1.5f);
+    h = Read(HintFile(3, v3));
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "three");
+    EXPECT_EQ(h->radius, 1.5f);
+    EXPECT_EQ(h->hintFlags & (kHintOption17 | kHintOption18 | kHintOption19), 0u);
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+
+TEST_F(GizmoHintFileTest, Version7ReadsBackWhatItWrote)
+{
+    Giz v7;
+    v7.i32(5).vec(1, 2, 3).f32(1.25f).vec(4, 5, 6).f32(3.0f).f32(5.0f).str("DEFAULT").str("DEFAULT").str("Tip")
+        .str("text").i32(0).i32(1).i32(1).i32(512).i32(9);
+    v7.str("seven").vec(10, 0, 0).u8(1).u8(0).i32(0).u8(0);
+    const std::string bytes = HintFile(7, v7);
+    GizmoHint* h = Read(bytes);
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "seven");
+    EXPECT_EQ(h->position[0], 10.0f);
+    EXPECT_EQ(h->settings, 512);
+    EXPECT_EQ(h->requirement, 9u);
+    EXPECT_EQ(h->hintFlags & (kHintOption17 | kHintOption18 | kHintOption19), kHintOption17 | kHintOption18);
+
+    // A negative name length reads as empty and the reading goes on.
+    Giz bad;
+    bad.i32(5).vec(1, 2, 3).f32(1.25f).vec(4, 5, 6).f32(3.0f).f32(5.0f).i8(-3).str("").str("Tip").str("")
+        .i32(0).i32(0).i32(0).i32(0).i32(0);
+    bad.str("bad").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
+    h = Read(HintFile(7, bad));
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "bad");
+    EXPECT_EQ(h->hintType, &gTypeRecord);
+}
+} // namespace

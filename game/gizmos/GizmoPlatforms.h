@@ -1,0 +1,94 @@
+#pragma once
+
+// Gizmos on the AI navigation graph: the evaluator that switches a group
+// from a gizmo's output or active state, and the generic platform table
+// whose level-builder pieces get navigation links when the graph is built.
+
+#include "gameapi/ai/AIEvaluators.h"
+
+#include <cstdint>
+
+class GizmoBase;
+class GizmoManager;
+
+class GizmoEvaluator : public Evaluator {
+public:
+    GizmoEvaluator(EvaluatorPacket* a, EvaluatorPacket* b, GizmoBase* gizmo, uint32_t outputIndex)
+        : Evaluator(a, b), gizmo(gizmo), outputIndex(outputIndex)
+    {
+    }
+    void Evaluate(Evaluatorable* target, float timeStep) override;
+    // Outputs 0 to 9 read with argument 1, 10 the active flag, above 0.
+    bool Value() const;
+
+    GizmoBase* gizmo;
+    uint32_t outputIndex;
+};
+
+// What the navigation links need of the AI graph and the level builder;
+// their owners install them. A missing hook answers as an absent neighbour.
+struct GizmoNavHooks {
+    // The level-builder piece of a gizmo (null when not builder-placed) and its name.
+    void* (*piece)(GizmoBase* gizmo);
+    const char* (*pieceName)(void* piece);
+    // An object of the gizmo's animation set by name, and the set's first.
+    void* (*animObject)(GizmoBase* gizmo, const char* name);
+    void* (*firstAnimObject)(GizmoBase* gizmo);
+    // The fix-ups: flag 0x80000 off in every object of the animation set, or in the gizmo's parts named "*_ob".
+    void (*clearAnimSetFlag)(GizmoBase* gizmo, uint32_t flag);
+    void (*clearObPartsFlag)(GizmoBase* gizmo, uint32_t flag);
+
+    // The graph.
+    void* (*pieceNode)(uint32_t graph, void* piece);
+    const float* (*nodeCentre)(void* node);
+    bool (*nodeLinkable)(void* node);
+    void* (*findNodeAt)(uint32_t graph, const float* point, float extent, int32_t searchFlag);
+    void* (*newEdgeGroup)(uint32_t graph, const char* name);
+    void* (*newSideGroup)(uint32_t graph);
+    void (*freeSideGroup)(void* group);
+    bool (*groupHasNode)(void* group, void* node);
+    void* (*dynamicLink)(uint32_t graph, void* from, void* to, float widthFrom, float widthTo, uint32_t flags,
+                         float lifetime, GizmoBase* owner, int32_t lineTest);
+    void (*addLinkToGroup)(void* group, void* link);
+    void (*addToNodeGroup)(uint32_t graph, const char* name, void* node);
+    // Calls visit for each node of the named node group.
+    void (*forEachInNodeGroup)(uint32_t graph, const char* name, void (*visit)(void* node, void* context), void* context);
+    bool (*reachable)(uint32_t graph, void* from, void* to);
+    uint32_t linkFlags; // the game's two navigation link flag values combined
+};
+extern GizmoNavHooks gGizmoNav;
+
+struct LinkSidesArgs {
+    float baseHeight, step, lateral;
+    int32_t maxSteps;
+    float toWidth, fromWidth;
+    uint32_t toFlags, fromFlags;
+    const float* centre; // null: the own node's centre
+    int32_t lineTest;
+    float heightLimit;
+    uint32_t sideMask;
+    int32_t maxLinks, searchFlag, sameGroupTest, firstStep;
+};
+// The static platform's two passes.
+LinkSidesArgs GizmoPlatform_StaticPass(int32_t pass);
+
+using GizmoNavBuilder = void (*)(uint32_t graph, void* piece, GizmoBase* gizmo, void* animObject);
+struct GenericPlatformRow {
+    const char* pieceName;
+    const char* animName;
+    GizmoNavBuilder build;
+    GizmoNavBuilder second;
+    uint8_t fixUp;
+};
+constexpr int32_t kGenericPlatformRows = 23;
+extern const GenericPlatformRow kGenericPlatforms[kGenericPlatformRows];
+
+// The row of a piece name (case-insensitive), -1 when none.
+int32_t GizmoPlatform_FindRow(const char* pieceName);
+void* GizmoPlatform_LinkSides(uint32_t graph, GizmoBase* gizmo, void** edgeGroup, void* ownNode,
+                              const LinkSidesArgs& args);
+void GizmoPlatform_AddToNodeGroup(uint32_t graph, void* piece, GizmoBase* gizmo, void* animObject);
+void GizmoPlatform_FixUp(GizmoBase* gizmo, const char* pieceName);
+// The managers' graph event handlers: builders, then fix-ups; the second callbacks.
+void GizmoPlatform_OnGraphBuilt(GizmoManager* manager, uint32_t graph);
+void GizmoPlatform_OnGraphEvent103(GizmoManager* manager, uint32_t graph);
