@@ -1,4 +1,6 @@
 #include "game/camera/CameraTestSupport_test.h"
+#include "gameapi/ai/AIData.h"
+#include "gameapi/framework/ShortString.h"
 
 #include <string>
 
@@ -152,6 +154,43 @@ TEST_F(AreaSplitTest, ResetEntriesKeepsNothingOfAParse)
     AreaSplitSettings_Parse(&block, nullptr, 10);
     AreaSplitSettings_Parse(nullptr, "x", 1);
     EXPECT_EQ(block.count, 0);
+}
+
+TEST_F(AreaSplitTest, BindingFindsTheAreasOfTheEntriesNames)
+{
+    AIManager ai;
+    const char* names[] = {"Hall", nullptr, "cavern"};
+    for (const char* name : names) {
+        AIConvexArea* area = new AIConvexArea;
+        if (name)
+            area->name = ShortString_Create(name);
+        ai.areas.Append(area);
+    }
+    for (int i = 0; i < 31; ++i)
+        ai.areas.Append(new AIConvexArea);
+    AIConvexArea* far = new AIConvexArea; // index 34: the second mask word
+    far->name = ShortString_Create("Tower");
+    ai.areas.Append(far);
+    Parse("area_split_settings_start\nName Cavern\narea_split_settings_end\n"
+          "area_split_settings_start\nName Default\narea_split_settings_end\n"
+          "area_split_settings_start\nName Tower\narea_split_settings_end\n"
+          "area_split_settings_start\nName Nowhere\narea_split_settings_end\n");
+    ASSERT_EQ(block.count, 4);
+
+    AreaSplitSettings_Bind(&block, &ai);
+    EXPECT_EQ(block.entries[0].areaIndex, 2); // names compare without case
+    EXPECT_EQ(block.entries[1].areaIndex, 0xFFFF);
+    EXPECT_EQ(block.entries[2].areaIndex, 34);
+    EXPECT_EQ(block.entries[3].areaIndex, 0xFFFF);
+    EXPECT_EQ(block.defaultIndex, 1);
+    EXPECT_EQ(block.areaMask[0], 1u << 2);
+    EXPECT_EQ(block.areaMask[1], 1u << 2);
+
+    // Without AI data nothing is bound, but "Default" still names the default.
+    AreaSplitSettings_Bind(&block, nullptr);
+    EXPECT_EQ(block.entries[0].areaIndex, 0xFFFF);
+    EXPECT_EQ(block.areaMask[0] | block.areaMask[1], 0u);
+    EXPECT_EQ(block.defaultIndex, 1);
 }
 
 } // namespace
