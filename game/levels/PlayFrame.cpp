@@ -4,6 +4,8 @@
 #include "game/actions/ActionSteps.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/displays/DisplaySteps.h"
@@ -134,8 +136,8 @@ GameStep gWorldPlay[] = {
     {"GameCam_Update", GameCam_Update},
     {"GameCam_SecondPass", GameCam_SecondPass},
     {"GameCam_PostStep", GameCam_PostStep},
-    {"Game_UpdateSplitViews", Game_UpdateSplitViews},
-    {"SplitScreen_ChooseLayout", SplitScreen_ChooseLayout},
+    {"Game_UpdateSplitViews", [] { Game_UpdateSplitViews(Framework_GetSplitScreen()); }},
+    {"SplitScreen_ChooseLayout", [] { SplitScreen_ChooseLayout(Framework_GetSplitScreen(), gCurrentWorld); }},
     {"Framework_ViewStep", Framework_ViewStep},
     {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
     {"Game_DrawPlayerViews", DrawPlayerViews},
@@ -362,4 +364,114 @@ void Game_DrawPlayerViews(VirtualSplitScreen* state)
     }
     for (int32_t v = 0; v < state->viewCount && v < kSplitViews; ++v)
         gGameServices.drawCameraView(&state->views[v].camera);
+}
+
+namespace {
+
+bool ControlledByPlayer(const CharacterInstance* character)
+{
+    return character && (character->stateFlags & kCharacterPlayerControlled) != 0;
+}
+
+SplitScreenSlot* SlotOfPlayer(VirtualSplitScreen* s, int32_t player)
+{
+    const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, player);
+    return slot >= 0 && slot < kSplitSlots ? &s->slots[slot] : nullptr;
+}
+
+bool ValidView(const VirtualSplitScreen* s, int32_t view)
+{
+    return view >= 0 && view < kSplitViews && view < s->viewCount;
+}
+
+void BindView(VirtualSplitScreen* s, SplitScreenSlot* slot, const CharacterInstance* owner)
+{
+    if (!ValidView(s, slot->view)) {
+        slot->view = -1;
+        for (int8_t v = 0; v < kSplitViews && v < s->viewCount; ++v)
+            if (!s->views[v].inUse) {
+                slot->view = v;
+                s->views[v].inUse = 1;
+                break;
+            }
+        if (slot->view < 0)
+            return;
+    }
+    s->views[slot->view].boundCharacter = owner;
+}
+
+void ReleaseView(VirtualSplitScreen* s, SplitScreenSlot* slot)
+{
+    if (!ValidView(s, slot->view))
+        return;
+    s->views[slot->view].boundCharacter = nullptr;
+    s->views[slot->view].inUse = 0;
+    slot->view = -1;
+}
+
+} // namespace
+
+void Game_UpdateSplitViews(VirtualSplitScreen* state)
+{
+    if (!state)
+        return;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    const bool playing = thing && (thing->mode == kModePlayEntering || thing->mode == kModePlay);
+    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
+    for (int32_t k = 0; k < count; ++k) {
+        SplitScreenSlot* slot = SlotOfPlayer(state, k);
+        if (!slot)
+            continue;
+        const bool bound = ValidView(state, slot->view);
+        if (!playing || gCutscenePlaying || state->layout == 3) {
+            // A cutscene or another mode leaves no player view bound.
+            ReleaseView(state, slot);
+            continue;
+        }
+        if (ControlledByPlayer(PlayerSlots[k])) {
+            // A view that already shows a camera keeps it.
+            if (!bound || !state->views[slot->view].boundCharacter)
+                BindView(state, slot, PlayerSlots[k]);
+            continue;
+        }
+        const CharacterInstance* leader = nullptr;
+        if (bound && !state->locked && state->viewMode == 2)
+            for (int32_t j = 0; j < count && !leader; ++j)
+                if (PlayerSlots[j] && !ControlledByPlayer(PlayerSlots[j]))
+                    leader = PlayerSlots[j];
+        if (leader)
+            BindView(state, slot, leader);
+        else
+            ReleaseView(state, slot);
+    }
+    if (!gCutscenePlaying)
+        state->viewMode = 0;
+}
+
+int32_t SplitScreen_LayoutFor(const WorldInfo* world)
+{
+    if (!world)
+        return 0;
+    if (world->level && world->level->splitScreenMode)
+        return static_cast<int32_t>(world->level->splitScreenMode);
+    if (!world->zoneFlags)
+        return 0;
+    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
+    for (int32_t k = 0; k < count; ++k) {
+        const CharacterInstance* c = PlayerSlots[k];
+        if (!c || c->zone.zone >= world->zoneCount)
+            continue;
+        const uint32_t flags = world->zoneFlags[c->zone.zone];
+        if (flags & 0x10)
+            return 1;
+        if (flags & 0x20)
+            return 2;
+    }
+    return 0;
+}
+
+void SplitScreen_ChooseLayout(VirtualSplitScreen* state, const WorldInfo* world)
+{
+    if (state && state->mode == 2)
+        state->layout = SplitScreen_LayoutFor(world);
 }

@@ -1,4 +1,6 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
 namespace {
@@ -214,6 +216,150 @@ TEST_F(GameCoreTest, PlayerViewsDrawTheDefaultCameraUnlessTheScreenIsSplit)
     ASSERT_EQ(gViewsDrawn.size(), static_cast<size_t>(state.viewCount));
     for (int32_t v = 0; v < state.viewCount; ++v)
         EXPECT_EQ(gViewsDrawn[v], &state.views[v].camera);
+}
+
+// Three players on a split-screen state of three views; players' slots,
+// count and the game thing's mode are given back afterwards.
+class SplitViewTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        savedCount_ = gPlayerCount;
+        savedMode_ = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = kModePlay;
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        for (int i = 0; i < 3; ++i)
+            PlayerSlots[i] = &players_[i];
+        gPlayerCount = 3;
+        VirtualSplitScreen_Init(&state_);
+        state_.viewCount = 3;
+        for (int i = 0; i < 3; ++i)
+            VirtualSplitScreen_AddPlayer(&state_, i, static_cast<uint8_t>(i), 0);
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
+        gPlayerCount = savedCount_;
+        KuboGameThing_Instance()->mode = savedMode_;
+        GameCoreTest::TearDown();
+    }
+    // The character player k's view shows; null when it has no view.
+    const void* Shown(int32_t k)
+    {
+        const SplitScreenView* view = VirtualSplitScreen_GetSlotView(&state_, VirtualSplitScreen_GetPlayerSlot(&state_, k));
+        return view ? view->boundCharacter : nullptr;
+    }
+    int8_t ViewOf(int32_t k) { return state_.slots[VirtualSplitScreen_GetPlayerSlot(&state_, k)].view; }
+
+    CharacterInstance players_[3];
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    int32_t savedCount_ = 0;
+    int32_t savedMode_ = 0;
+    VirtualSplitScreen state_;
+};
+
+TEST_F(SplitViewTest, ControlledPlayersKeepTheirViewsAndOthersFollowOnlyWhenAsked)
+{
+    players_[0].stateFlags = kCharacterPlayerControlled;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(Shown(0), &players_[0]);
+    EXPECT_EQ(ViewOf(1), -1); // no follow request: released
+    EXPECT_EQ(ViewOf(2), -1);
+
+    // A released view is not taken back by a follow request.
+    state_.viewMode = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(ViewOf(2), -1);
+    EXPECT_EQ(state_.viewMode, 0);
+
+    // With views in place the others follow the first player without control.
+    VirtualSplitScreen_Init(&state_);
+    state_.viewCount = 3;
+    for (int i = 0; i < 3; ++i)
+        VirtualSplitScreen_AddPlayer(&state_, i, static_cast<uint8_t>(i), 0);
+    const int8_t kept = ViewOf(0);
+    state_.viewMode = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(ViewOf(0), kept);
+    EXPECT_EQ(Shown(0), &players_[0]);
+    EXPECT_EQ(Shown(1), &players_[1]);
+    EXPECT_EQ(Shown(2), &players_[1]);
+
+    // Locked, the followers let go; the controlled player's view stays.
+    state_.locked = 1;
+    state_.viewMode = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(ViewOf(1), -1);
+    EXPECT_EQ(ViewOf(2), -1);
+    EXPECT_EQ(Shown(0), &players_[0]);
+
+    // A controlled player without a view takes a free one.
+    players_[2].stateFlags = kCharacterPlayerControlled;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(Shown(2), &players_[2]);
+}
+
+TEST_F(SplitViewTest, CutscenesOtherModesAndLayoutThreeReleaseEveryView)
+{
+    for (CharacterInstance& p : players_)
+        p.stateFlags = kCharacterPlayerControlled;
+    struct Case {
+        const char* name;
+        int32_t mode;
+        uint8_t cutscene;
+        int32_t layout;
+    } cases[] = {{"cutscene", kModePlay, 1, 0}, {"prepare area", kModePrepareArea, 0, 0}, {"layout 3", kModePlay, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KuboGameThing_Instance()->mode = kModePlayEntering;
+        gCutscenePlaying = 0;
+        state_.layout = 0;
+        Game_UpdateSplitViews(&state_);
+        ASSERT_EQ(Shown(1), &players_[1]);
+        KuboGameThing_Instance()->mode = c.mode;
+        gCutscenePlaying = c.cutscene;
+        state_.layout = c.layout;
+        state_.viewMode = 2;
+        Game_UpdateSplitViews(&state_);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(ViewOf(k), -1) << k;
+        // The follow request outlives a cutscene frame only.
+        EXPECT_EQ(state_.viewMode, c.cutscene ? 2 : 0);
+    }
+    gCutscenePlaying = 0;
+}
+
+TEST_F(SplitViewTest, LayoutComesFromTheLevelOrTheFirstPlayersCameraZone)
+{
+    LevelRecord level;
+    const uint32_t zones[] = {0x0, 0x20, 0x10};
+    WorldInfo world;
+    world.level = &level;
+    world.zoneFlags = zones;
+    world.zoneCount = 3;
+    players_[0].zone.zone = 255; // none
+    players_[1].zone.zone = 2;
+    players_[2].zone.zone = 1;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 1);
+    players_[1].zone.zone = 0;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 2);
+    level.splitScreenMode = 3;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 3);
+    level.splitScreenMode = 0;
+    world.zoneFlags = nullptr;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 0);
+    EXPECT_EQ(SplitScreen_LayoutFor(nullptr), 0);
+
+    // Stored only in split mode 2.
+    world.zoneFlags = zones;
+    state_.mode = 1;
+    SplitScreen_ChooseLayout(&state_, &world);
+    EXPECT_EQ(state_.layout, 0);
+    state_.mode = 2;
+    SplitScreen_ChooseLayout(&state_, &world);
+    EXPECT_EQ(state_.layout, 2);
 }
 
 } // namespace

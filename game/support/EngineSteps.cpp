@@ -20,7 +20,6 @@ void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
 void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
-void SplitScreen_ChooseLayout() { PENDING("SplitScreen_ChooseLayout"); }
 void Camera_SetDefaultPerm() { PENDING("Camera_SetDefaultPerm"); }
 void QuickFont_SetCoordinateMode3() { PENDING("QuickFont_SetCoordinateMode3"); }
 void DynamicLights_Init() { PENDING("DynamicLights_Init"); }

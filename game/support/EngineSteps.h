@@ -23,7 +23,6 @@ void Framework_EndOfLevel();
 void Framework_SceneSlotStep();
 void Framework_EndOfFrame();
 void SplitScreen_FrameStep();
-void SplitScreen_ChooseLayout();
 void Camera_SetDefaultPerm();
 void QuickFont_SetCoordinateMode3();
 void DynamicLights_Init();

@@ -34,7 +34,6 @@ void AdaptiveDifficulty_Update() { PENDING("AdaptiveDifficulty_Update"); }
 void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUnlessCheat"); }
 void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
-void Game_UpdateSplitViews() { PENDING("Game_UpdateSplitViews"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
 void Version_Load() { PENDING("Version_Load"); }

@@ -39,7 +39,6 @@ void AdaptiveDifficulty_Update();
 void AdaptiveDifficulty_ClearUnlessCheat();
 void Pause_ClearState();
 void Game_SetupSplitScreen();
-void Game_UpdateSplitViews();
 void WorldInfo_UpdateAnimVisibility();
 void Game_InstallHooks();
 void Version_Load();
