@@ -1,5 +1,7 @@
 #include "game/support/GameFlow.h"
 
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
@@ -112,4 +114,20 @@ void Game_RunGameObjectHook()
 {
     if (gKuboGame)
         gKuboGame->OnPermDataLoaded();
+}
+
+GizmoBase* Game_FindNamedObject(void*, const char* name, void*)
+{
+    if (!name || !*name)
+        return nullptr;
+    return GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(gCurrentWorld), -1, name);
+}
+
+float Gizmo_IsFlaggedByName(const char* name, GizmoBase* gizmo)
+{
+    if (!name || !*name)
+        return 0.0f;
+    if (!gizmo)
+        gizmo = Game_FindNamedObject(nullptr, name, nullptr);
+    return gizmo && (gizmo->flags & kGizmoActive) ? 1.0f : 0.0f;
 }

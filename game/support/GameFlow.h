@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct WorldInfo;
+class GizmoBase;
 
 struct AutosaveRecord {
     int32_t state = 0; // 0 idle, 1 autosave pending, 2 return to the titles level pending
@@ -47,3 +48,10 @@ int32_t SfxPreloadList_End(SfxPreloadList* list);
 
 // Slot 5 of the game object, once, at the end of the permanent load.
 void Game_RunGameObjectHook();
+
+// 1.0 when the gizmo (null: the one of that name in the current world, over
+// every type) exists and is active; 0.0 otherwise and for a null or empty name.
+float Gizmo_IsFlaggedByName(const char* name, GizmoBase* gizmo);
+// The first gizmo of the current world, over every type, whose name matches
+// without regard to case; null for none or an empty name.
+GizmoBase* Game_FindNamedObject(void* ignored, const char* name, void* ignored2);

@@ -2,6 +2,7 @@
 
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <string>
 
@@ -63,6 +64,52 @@ TEST(GameFlow, CompletionPercentWithoutATotalIsZero)
 {
     EXPECT_EQ(Completion_Percent(5, 0), 0.0f);
     EXPECT_EQ(Completion_Percent(5, 20), 25.0f);
+}
+
+} // namespace
+
+namespace {
+
+class NamedGizmoTest : public gizmo_test::GizmoFixture {
+protected:
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world;
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        GizmoFixture::TearDown();
+    }
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(NamedGizmoTest, NamedObjectsAndTheirFlagAreFoundOverEveryType)
+{
+    using namespace gizmo_test;
+    GizmoBase* gate = Place(kTypeB, "Gate");
+    GizmoBase* lever = Place(kTypeA, "Lever");
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "gATE", nullptr), gate);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "Lever", nullptr), lever);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "Door", nullptr), nullptr);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "", nullptr), nullptr);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, nullptr, nullptr), nullptr);
+
+    EXPECT_EQ(Gizmo_IsFlaggedByName("gate", nullptr), 1.0f);
+    gate->SetFlag(kGizmoActive, 0);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("gate", nullptr), 0.0f);
+    // A given gizmo is asked directly, whatever the name says.
+    EXPECT_EQ(Gizmo_IsFlaggedByName("gate", lever), 1.0f);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("nothing", nullptr), 0.0f);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("", lever), 0.0f);
+    EXPECT_EQ(Gizmo_IsFlaggedByName(nullptr, lever), 0.0f);
+
+    // No world loaded: nothing to find.
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "Lever", nullptr), nullptr);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("Lever", nullptr), 0.0f);
 }
 
 } // namespace
