@@ -1,9 +1,11 @@
 #include "game/support/EngineSteps.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/ryprofile.h"
 
 void Engine_FrameStart() { PENDING("Engine_FrameStart"); }
-void Profile_StartFrameTimer() { PENDING("Profile_StartFrameTimer"); }
+// The frame timer's profile scope; the engine has no profiler here.
+void Profile_StartFrameTimer() { RyProfileStart(); }
 void Framework_TimerStep() { PENDING("Framework_TimerStep"); }
 void Engine_SetPlayerPads() { PENDING("Engine_SetPlayerPads"); }
 void Framework_WorldStep() { PENDING("Framework_WorldStep"); }
@@ -26,4 +28,5 @@ void DynamicLights_Init() { PENDING("DynamicLights_Init"); }
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
 void Transition_LevelStart() { PENDING("Transition_LevelStart"); }
 void StateRecordTable_Reset() { PENDING("StateRecordTable_Reset"); }
+void SystemMenuFlow_Open() { PENDING("SystemMenuFlow_Open"); }
 void SaveIcon_LoadScene() { PENDING("SaveIcon_LoadScene"); }

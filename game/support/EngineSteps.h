@@ -29,4 +29,6 @@ void DynamicLights_Init();
 void Transition_LevelChangeStep();
 void Transition_LevelStart();
 void StateRecordTable_Reset();
+// Opens the framework's system-menu flow on its first page.
+void SystemMenuFlow_Open();
 void SaveIcon_LoadScene();
