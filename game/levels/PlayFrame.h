@@ -10,6 +10,14 @@
 
 struct WorldInfo;
 
+// The wand light's strength at an engine clock (seconds): 0.8 + 0.2 x the
+// sine of the 16-bit angle 2 x clock x 65536.
+float Game_WandLightStrength(float clock);
+// The main pass's closing fades: white (1.0) over the titles, credits and
+// status levels, then 1 - the speed factor while it is below 1. Returns how
+// many amounts it wrote (at most two).
+int32_t Game_MainPassFades(const WorldInfo* world, float speedFactor, float* amounts);
+
 void Game_PlayModeUpdate(KuboGameThing* thing);
 // One world step; clears the intro-done flag word.
 void World_Update(WorldInfo* world, int32_t* introDone);
@@ -48,5 +56,11 @@ struct PlayFrameState {
     uint8_t speedLatch = 0;
     uint8_t speedReset = 0;
     float speedFactors[2] = {1.0f, 1.0f};
+    // Set by the cutscene layer while the playing cutscene runs its own camera.
+    uint8_t cutsceneOwnsCamera = 0;
+    // Set: the main pass ends with the debug draw.
+    uint8_t debugDraw = 0;
+    // The wand light's strength the main pass last set.
+    float wandLight = 0.0f;
 };
 extern PlayFrameState gPlayFrame;

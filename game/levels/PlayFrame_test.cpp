@@ -1,6 +1,7 @@
 #include "game/support/GameCoreTestSupport_test.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
+#include "game/levels/LevelSelection.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
 namespace {
@@ -83,7 +84,92 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     gGameSpeed = 1.0f;
     Game_RenderStage(&thing_, 800, 0.0f);
     Game_RenderStage(&thing_, 1234, 0.0f);
-    EXPECT_EQ(rec_.steps, std::vector<std::string>{"Render_MainPass"});
+    EXPECT_EQ(rec_.steps.front(), "Framework_SetMainView");
+    EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+    EXPECT_FALSE(rec_.Saw("Overlay_DrawFrozenFrame"));
+}
+
+TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
+{
+    Game_SetMode(&thing_, kModePlay);
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
+                              "Camera_SetSceneCamera", "Framework_ShadowPass", "Characters_ShadowStep",
+                              "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
+                              "Gizmos_Draw", "Doors_Draw", "Characters_Draw", "Effects_Draw", "Game_SetWandLight",
+                              "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
+                              "Lightning_Draw", "Cutscene_Draw", "PostEffects_Draw", "Particles_Draw",
+                              "Game_MainPassFades", "Engine_EndOfPass", "Framework_GlobalSceneDraw", "Ripples_Draw",
+                              "Camera_EndStep", "Framework_EndOfPass"}));
+    EXPECT_FALSE(rec_.Saw("Debug_Draw"));
+
+    struct Case {
+        const char* name;
+        uint8_t cutscene, ownCamera, debug;
+        bool shadows, world;
+    } cases[] = {
+        {"cutscene", 1, 0, 0, false, true},
+        {"cutscene with its own camera", 1, 1, 0, false, false},
+        {"own camera flag without a cutscene", 0, 1, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_.steps.clear();
+        gCutscenePlaying = c.cutscene;
+        gPlayFrame.cutsceneOwnsCamera = c.ownCamera;
+        gPlayFrame.debugDraw = c.debug;
+        Game_RenderStage(&thing_, 800, 0.0f);
+        EXPECT_EQ(rec_.Saw("Framework_ShadowPass"), c.shadows);
+        EXPECT_EQ(rec_.Saw("Hud_StageDraw"), c.shadows);
+        for (const char* row : {"Sky_Draw", "Gizmos_DrawPass0", "Vehicles_Draw"})
+            EXPECT_EQ(rec_.Saw(row), c.world) << row;
+        EXPECT_TRUE(rec_.Saw("Cutscene_Draw"));
+        EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
+        EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
+        EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+    }
+}
+
+TEST(PlayFrameDraw, WandLightSwingsAroundFourFifths)
+{
+    EXPECT_FLOAT_EQ(Game_WandLightStrength(0.0f), 0.8f);
+    // A quarter turn of the 16-bit angle: 2 x clock x 65536 = 16384.
+    EXPECT_NEAR(Game_WandLightStrength(0.125f), 1.0f, 1e-4f);
+    EXPECT_NEAR(Game_WandLightStrength(0.375f), 0.6f, 1e-4f);
+    // Whole turns wrap.
+    EXPECT_NEAR(Game_WandLightStrength(3.125f), Game_WandLightStrength(0.125f), 1e-4f);
+    for (float clock : {0.01f, 1.7f, 250.3f, 1.0e6f}) {
+        const float w = Game_WandLightStrength(clock);
+        EXPECT_GE(w, 0.6f - 1e-5f);
+        EXPECT_LE(w, 1.0f + 1e-5f);
+    }
+}
+
+TEST(PlayFrameDraw, MainPassFadesWhiteOverTitlesCreditsAndStatusAndBySpeed)
+{
+    LevelRecord plain, titles, status, credits;
+    titles.flags = kLevelTitles;
+    status.flags = kLevelStatus;
+    LevelRecord* savedCredits = gCreditsLevel;
+    gCreditsLevel = &credits;
+    WorldInfo world;
+    float amounts[2] = {};
+    struct Case {
+        LevelRecord* level;
+        float speed;
+        std::vector<float> fades;
+    } cases[] = {
+        {&plain, 1.0f, {}},           {&titles, 1.0f, {1.0f}},       {&status, 1.0f, {1.0f}},
+        {&credits, 1.0f, {1.0f}},     {&plain, 0.25f, {0.75f}},      {&titles, 0.5f, {1.0f, 0.5f}},
+        {nullptr, 0.75f, {0.25f}},
+    };
+    for (const Case& c : cases) {
+        world.level = c.level;
+        const int32_t n = Game_MainPassFades(&world, c.speed, amounts);
+        EXPECT_EQ(std::vector<float>(amounts, amounts + n), c.fades);
+    }
+    EXPECT_EQ(Game_MainPassFades(nullptr, 1.0f, amounts), 0);
+    gCreditsLevel = savedCredits;
 }
 
 TEST_F(GameCoreTest, TheHudStageDrawRestsInCutscenesAndTheLateCameraDrawWhilePaused)
