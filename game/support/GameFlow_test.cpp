@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,45 @@ TEST(GameFlow, PreloadListAddsEachIdOnceAndStopsAtItsCapacity)
     EXPECT_EQ(list.count, SfxPreloadList::kCapacity);
     EXPECT_EQ(SfxPreloadList_End(&list), SfxPreloadList::kCapacity);
     EXPECT_EQ(list.ids[SfxPreloadList::kCapacity], -1);
+
+    // A name the sound table lacks (-1) never ends the list early.
+    SfxPreloadList_Clear(&list);
+    SfxPreloadList_Add(&list, 5);
+    SfxPreloadList_Add(&list, -1);
+    SfxPreloadList_Add(&list, 6);
+    EXPECT_EQ(SfxPreloadList_End(&list), 2);
+    EXPECT_EQ(list.ids[1], 6);
+}
+
+TEST(GameFlow, CharacterSoundsJoinThePreloadListInSlotOrder)
+{
+    static SfxPreloadList list;
+    int16_t slots[kCharSoundSlots];
+    for (int i = 0; i < kCharSoundSlots; ++i)
+        slots[i] = static_cast<int16_t>(100 + i);
+    slots[7] = -1; // no sound in slot 7
+    slots[1] = 999; // slot 1 is not one the list takes
+    CharSfxSource hero;
+    hero.soundSlots = slots;
+    hero.secondFlags = 0x20;
+    hero.modelCapability = 0x80;
+
+    SfxPreloadList_Clear(&list);
+    CharSfx_AddToList(nullptr, &hero, &list); // the flags record does not ask for it
+    EXPECT_EQ(list.count, 0);
+
+    hero.listFlags = 0x2;
+    hero.towCable = hero.flies = 1; // names need a sound table: none here
+    CharSfx_AddToList(nullptr, &hero, &list);
+    const std::vector<int32_t> expected = {196, 204, 102, 103, 105, 104, 106, 108, 121, 109, 110, 111,
+                                           112, 122, 123, 113, 114, 115, 116, 117, 118, 119, 120, 100};
+    EXPECT_EQ(std::vector<int32_t>(list.ids, list.ids + list.count), expected);
+
+    // Each id once: a second character with the same sounds adds nothing.
+    CharSfx_AddToList(nullptr, &hero, &list);
+    EXPECT_EQ(list.count, static_cast<int32_t>(expected.size()));
+    CharSfx_AddToList(nullptr, nullptr, &list);
+    CharSfx_AddToList(nullptr, &hero, nullptr);
 }
 
 TEST_F(GameCoreTest, AutosaveWaitsDuringACutsceneAndSavesAfter)
