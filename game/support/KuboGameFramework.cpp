@@ -98,7 +98,7 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
     f->regionFlag = 0;
     f->productCode = kProductCodes[f->regionFlag];
     gGameFixedTimeStep = 1.0f / rate;
-    if (f->alternateFrontEnd) {
+    if (gAlternateFrontEnd) {
         f->sizeWords[0] = 1024;
         f->sizeWords[1] = 512;
     }
@@ -106,7 +106,8 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
 
 void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)
 {
-    if (!f->alternateFrontEnd)
+    (void)f;
+    if (!gAlternateFrontEnd)
         return;
     RyPadActivatePort(0);
     SystemMenuFlow_Open();

@@ -58,12 +58,10 @@ public:
     uint8_t gameOptionByte = 0;
     SettingsKeyRecord settingsKeys;
     int32_t initOnceRuns = 0;
-    // The alternate front-end mode: the front end opens on the system menu.
-    uint8_t alternateFrontEnd = 0;
 };
 
 // One-time start-up steps the tests reach alone.
-// In the alternate front-end mode: pad port 0 comes up and the system menu opens.
+// In the alternate front-end mode (gAlternateFrontEnd): pad port 0 comes up and the system menu opens.
 void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* framework);
 // The platform's start-up: the fixed time step, product code and size words.
 void KuboGameFramework_PlatformStartUp(KuboGameFramework* framework);

@@ -82,14 +82,14 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     EXPECT_EQ(f.sizeWords[0], savedSizes[0]);
     EXPECT_FLOAT_EQ(gGameFixedTimeStep, 1.0f / 60.0f);
 
-    f.alternateFrontEnd = 1;
+    gAlternateFrontEnd = 1;
     KuboGameFramework_StartAlternateFrontEnd(&f);
     EXPECT_NE(RyPadPorts[0].active, 0);
     KuboGameFramework_PlatformStartUp(&f);
     EXPECT_EQ(f.sizeWords[0], 1024u);
     EXPECT_EQ(f.sizeWords[1], 512u);
 
-    f.alternateFrontEnd = 0;
+    gAlternateFrontEnd = 0;
     f.sizeWords[0] = savedSizes[0];
     f.sizeWords[1] = savedSizes[1];
     RyPadPorts[0] = savedPort;
