@@ -79,7 +79,8 @@ void Characters_Draw() { PENDING("Characters_Draw"); }
 void Pickups_Draw() { PENDING("Pickups_Draw"); }
 void Effects_Draw() { PENDING("Effects_Draw"); }
 void Builder_Draw() { PENDING("Builder_Draw"); }
-void Camera_DrawView() { PENDING("Camera_DrawView"); }
+// The cameras draw nothing of their own in the main pass, as in the late stage.
+void Camera_DrawView() {}
 void Vehicles_Draw() { PENDING("Vehicles_Draw"); }
 void Lightning_Draw() { PENDING("Lightning_Draw"); }
 void Cutscene_Draw() { PENDING("Cutscene_Draw"); }
@@ -89,7 +90,7 @@ void Particles_Draw() { PENDING("Particles_Draw"); }
 void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
 void Framework_GlobalSceneDraw() { PENDING("Framework_GlobalSceneDraw"); }
 void Ripples_Draw() { PENDING("Ripples_Draw"); }
-void Camera_EndStep() { PENDING("Camera_EndStep"); }
+void Camera_EndStep() {}
 void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
