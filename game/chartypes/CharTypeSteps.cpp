@@ -1,6 +1,9 @@
 #include "game/chartypes/CharTypeSteps.h"
 
+#include "game/actions/ActionTypes.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystring.h"
 
 void CharSlots_Step() { PENDING("CharSlots_Step"); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
@@ -25,6 +28,32 @@ int32_t GameObject_IsSetUp()
     PENDING("GameObject_IsSetUp");
     return 0;
 }
-void CharSys_ConfigureForGame() { PENDING("CharSys_ConfigureForGame"); }
+namespace {
+
+// The character files name actions; the game's action-type table numbers them.
+int32_t LookUpGameAction(const char* name)
+{
+    if (!name || !gActionTypes)
+        return -1;
+    for (int32_t id = 0; id < gActionTypeCount; ++id)
+        if (gActionTypes[id].name && RyStrICmp(gActionTypes[id].name, name) == 0)
+            return id;
+    return -1;
+}
+
+} // namespace
+
+void CharSys_ConfigureForGame()
+{
+    CharSys_CreateGlobals();
+    CharSysConfig* config = gCharSysGlobals;
+    if (!config)
+        return;
+    CharSysConfig_SetGameTables(config);
+    config->defaultFramesPerSecond = 30;
+    config->defaultBlendIn = 0.2f;
+    config->defaultBlendOut = 0.2f;
+    config->actionLookup = LookUpGameAction;
+}
 void CharIcons_SetCategoryTable() { PENDING("CharIcons_SetCategoryTable"); }
 void CharSys_RegisterGameClasses() { PENDING("CharSys_RegisterGameClasses"); }

@@ -48,6 +48,10 @@ struct WorldInfo {
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;
     uint32_t progressWord = 0;
+    // The level's camera zones' flags, by a character's zone index (0x10 and
+    // 0x20 choose split layouts 1 and 2).
+    const uint32_t* zoneFlags = nullptr;
+    int32_t zoneCount = 0;
 };
 
 // The current world (null while no level is loaded, and during the

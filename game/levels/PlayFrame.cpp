@@ -4,6 +4,13 @@
 #include "game/actions/ActionSteps.h"
 #include "game/builder/BuilderSteps.h"
 #include "game/camera/CameraSteps.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/support/GameAngles.h"
+#include "ry2api/rycore/rymathsconv.h"
+#include "game/characters/Players.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/cutscenes/CutsceneSteps.h"
 #include "game/displays/DisplaySteps.h"
@@ -134,8 +141,8 @@ GameStep gWorldPlay[] = {
     {"GameCam_Update", GameCam_Update},
     {"GameCam_SecondPass", GameCam_SecondPass},
     {"GameCam_PostStep", GameCam_PostStep},
-    {"Game_UpdateSplitViews", Game_UpdateSplitViews},
-    {"SplitScreen_ChooseLayout", SplitScreen_ChooseLayout},
+    {"Game_UpdateSplitViews", [] { Game_UpdateSplitViews(Framework_GetSplitScreen()); }},
+    {"SplitScreen_ChooseLayout", [] { SplitScreen_ChooseLayout(Framework_GetSplitScreen(), gCurrentWorld); }},
     {"Framework_ViewStep", Framework_ViewStep},
     {"Gui_PlayerPanelStep", Gui_PlayerPanelStep},
     {"Game_DrawPlayerViews", DrawPlayerViews},
@@ -223,7 +230,60 @@ GameStep gStage2600[] = {
 };
 GameStep gStage4100[] = {{"Vehicles_LateDraw", Vehicles_LateDraw}};
 GameStep gStage4100Unpaused[] = {{"GameCam_LateDraw", GameCam_LateDraw}};
-GameStep gStage800[] = {{"Render_MainPass", Render_MainPass}};
+GameStep gStage800Scene[] = {
+    {"Framework_SetMainView", Framework_SetMainView},
+    {"Level_WorldDraw", Level_WorldDraw},
+    {"Camera_MarkSpecialView", Camera_MarkSpecialView},
+    {"Sky_Step", Sky_Step},
+    {"Backdrop_Step", Backdrop_Step},
+    {"Render_ClearScreen", Render_ClearScreen},
+    {"Camera_SetSceneCamera", Camera_SetSceneCamera},
+    {"Framework_ShadowPass", Framework_ShadowPass, StepWhen::NoCutscene},
+    {"Characters_ShadowStep", Characters_ShadowStep, StepWhen::NoCutscene},
+    {"Specials_Draw", Specials_Draw},
+    {"Characters_GroupDraw", Characters_GroupDraw},
+    {"Level_SceneDraw", Level_SceneDraw},
+    {"Hud_StageDraw", Hud_StageDraw, StepWhen::NoCutscene},
+};
+// Left out while a cutscene shows its own camera.
+GameStep gStage800World[] = {
+    {"Sky_Draw", Sky_Draw},
+    {"Gizmos_Draw", [] { GizmoSys_Draw(1, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
+    {"Doors_Draw", Doors_Draw},
+    {"Area_Draw", Area_Draw},
+    {"Level_Draw", Level_Draw},
+    {"Bolts_Draw", Bolts_Draw},
+    {"Characters_Draw", Characters_Draw},
+    {"Pickups_Draw", Pickups_Draw},
+    {"Effects_Draw", Effects_Draw},
+    {"Game_SetWandLight", [] {
+         gPlayFrame.wandLight = Game_WandLightStrength(gGameFramework ? gGameFramework->frame.totalTime : 0.0f);
+     }},
+    {"Gizmos_DrawPass0", [] { GizmoSys_Draw(0, GizmoWorld_GizmoSys(gCurrentWorld), gCurrentWorld, gGameFixedTimeStep); }},
+    {"Specials_Draw", Specials_Draw},
+    {"Builder_Draw", Builder_Draw},
+    {"Camera_DrawView", Camera_DrawView},
+    {"Vehicles_Draw", Vehicles_Draw},
+};
+GameStep gStage800Always[] = {
+    {"Lightning_Draw", Lightning_Draw},
+    {"Cutscene_Draw", Cutscene_Draw},
+    {"Characters_DamageDraw", Characters_DamageDraw},
+    {"PostEffects_Draw", PostEffects_Draw},
+    {"Particles_Draw", Particles_Draw},
+    {"Game_MainPassFades", [] {
+         float amounts[2];
+         const int32_t n = Game_MainPassFades(gCurrentWorld, gGameSpeed, amounts);
+         for (int32_t i = 0; i < n; ++i)
+             Screen_DrawFade(amounts[i]);
+     }},
+    {"Engine_EndOfPass", Engine_EndOfPass},
+    {"Framework_GlobalSceneDraw", Framework_GlobalSceneDraw},
+    {"Ripples_Draw", Ripples_Draw},
+    {"Camera_EndStep", Camera_EndStep},
+};
+GameStep gStage800Debug[] = {{"Debug_Draw", Debug_Draw}};
+GameStep gStage800End[] = {{"Framework_EndOfPass", Framework_EndOfPass}};
 
 template <size_t N> void Run(GameStep (&rows)[N]) { GameSteps_Run(rows, N); }
 
@@ -317,7 +377,15 @@ void Game_RenderStage(KuboGameThing* thing, int32_t stage, float time)
         if (!gPlayFrame.overlayPause && !Paused())
             Run(gStage4100Unpaused);
         break;
-    case 800: Run(gStage800); break;
+    case 800:
+        Run(gStage800Scene);
+        if (!(gCutscenePlaying && gPlayFrame.cutsceneOwnsCamera))
+            Run(gStage800World);
+        Run(gStage800Always);
+        if (gPlayFrame.debugDraw)
+            Run(gStage800Debug);
+        Run(gStage800End);
+        break;
     default: break;
     }
 }
@@ -362,4 +430,131 @@ void Game_DrawPlayerViews(VirtualSplitScreen* state)
     }
     for (int32_t v = 0; v < state->viewCount && v < kSplitViews; ++v)
         gGameServices.drawCameraView(&state->views[v].camera);
+}
+
+namespace {
+
+bool ControlledByPlayer(const CharacterInstance* character)
+{
+    return character && (character->stateFlags & kCharacterPlayerControlled) != 0;
+}
+
+SplitScreenSlot* SlotOfPlayer(VirtualSplitScreen* s, int32_t player)
+{
+    const int32_t slot = VirtualSplitScreen_GetPlayerSlot(s, player);
+    return slot >= 0 && slot < kSplitSlots ? &s->slots[slot] : nullptr;
+}
+
+bool ValidView(const VirtualSplitScreen* s, int32_t view)
+{
+    return view >= 0 && view < kSplitViews && view < s->viewCount;
+}
+
+void BindView(VirtualSplitScreen* s, SplitScreenSlot* slot, const CharacterInstance* owner)
+{
+    if (!ValidView(s, slot->view)) {
+        slot->view = -1;
+        for (int8_t v = 0; v < kSplitViews && v < s->viewCount; ++v)
+            if (!s->views[v].inUse) {
+                slot->view = v;
+                s->views[v].inUse = 1;
+                break;
+            }
+        if (slot->view < 0)
+            return;
+    }
+    s->views[slot->view].boundCharacter = owner;
+}
+
+void ReleaseView(VirtualSplitScreen* s, SplitScreenSlot* slot)
+{
+    if (!ValidView(s, slot->view))
+        return;
+    s->views[slot->view].boundCharacter = nullptr;
+    s->views[slot->view].inUse = 0;
+    slot->view = -1;
+}
+
+} // namespace
+
+void Game_UpdateSplitViews(VirtualSplitScreen* state)
+{
+    if (!state)
+        return;
+    const KuboGameThing* thing = KuboGameThing_Instance();
+    const bool playing = thing && (thing->mode == kModePlayEntering || thing->mode == kModePlay);
+    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
+    for (int32_t k = 0; k < count; ++k) {
+        SplitScreenSlot* slot = SlotOfPlayer(state, k);
+        if (!slot)
+            continue;
+        const bool bound = ValidView(state, slot->view);
+        if (!playing || gCutscenePlaying || state->layout == 3) {
+            // A cutscene or another mode leaves no player view bound.
+            ReleaseView(state, slot);
+            continue;
+        }
+        if (ControlledByPlayer(PlayerSlots[k])) {
+            // A view that already shows a camera keeps it.
+            if (!bound || !state->views[slot->view].boundCharacter)
+                BindView(state, slot, PlayerSlots[k]);
+            continue;
+        }
+        const CharacterInstance* leader = nullptr;
+        if (bound && !state->locked && state->viewMode == 2)
+            for (int32_t j = 0; j < count && !leader; ++j)
+                if (PlayerSlots[j] && !ControlledByPlayer(PlayerSlots[j]))
+                    leader = PlayerSlots[j];
+        if (leader)
+            BindView(state, slot, leader);
+        else
+            ReleaseView(state, slot);
+    }
+    if (!gCutscenePlaying)
+        state->viewMode = 0;
+}
+
+int32_t SplitScreen_LayoutFor(const WorldInfo* world)
+{
+    if (!world)
+        return 0;
+    if (world->level && world->level->splitScreenMode)
+        return static_cast<int32_t>(world->level->splitScreenMode);
+    if (!world->zoneFlags)
+        return 0;
+    const int32_t count = gPlayerCount < kMaxPlayers ? gPlayerCount : kMaxPlayers;
+    for (int32_t k = 0; k < count; ++k) {
+        const CharacterInstance* c = PlayerSlots[k];
+        if (!c || c->zone.zone >= world->zoneCount)
+            continue;
+        const uint32_t flags = world->zoneFlags[c->zone.zone];
+        if (flags & 0x10)
+            return 1;
+        if (flags & 0x20)
+            return 2;
+    }
+    return 0;
+}
+
+void SplitScreen_ChooseLayout(VirtualSplitScreen* state, const WorldInfo* world)
+{
+    if (state && state->mode == 2)
+        state->layout = SplitScreen_LayoutFor(world);
+}
+
+float Game_WandLightStrength(float clock)
+{
+    const int64_t angle = RyTruncToInt64(2.0f * clock * 65536.0f);
+    return 0.8f + 0.2f * Angle_Sin16(static_cast<uint32_t>(angle & 0xFFFF));
+}
+
+int32_t Game_MainPassFades(const WorldInfo* world, float speedFactor, float* amounts)
+{
+    int32_t n = 0;
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (level && (level->titlesLevel || (level->flags & (kLevelTitles | kLevelStatus)) || level == gCreditsLevel))
+        amounts[n++] = 1.0f;
+    if (speedFactor < 1.0f)
+        amounts[n++] = 1.0f - speedFactor;
+    return n;
 }

@@ -10,6 +10,14 @@
 
 struct WorldInfo;
 
+// The wand light's strength at an engine clock (seconds): 0.8 + 0.2 x the
+// sine of the 16-bit angle 2 x clock x 65536.
+float Game_WandLightStrength(float clock);
+// The main pass's closing fades: white (1.0) over the titles, credits and
+// status levels, then 1 - the speed factor while it is below 1. Returns how
+// many amounts it wrote (at most two).
+int32_t Game_MainPassFades(const WorldInfo* world, float speedFactor, float* amounts);
+
 void Game_PlayModeUpdate(KuboGameThing* thing);
 // One world step; clears the intro-done flag word.
 void World_Update(WorldInfo* world, int32_t* introDone);
@@ -22,6 +30,16 @@ void GameThing_RequestPause(KuboGameThing* thing, int32_t padPort, uint8_t byte)
 // with the screen split, each view's camera (no state: not split).
 struct VirtualSplitScreen;
 void Game_DrawPlayerViews(VirtualSplitScreen* state);
+// Per player below the player count: in modes 11 and 12 without a cutscene
+// a player-controlled character keeps (or takes) a view on its own camera,
+// another player's view follows the first player-controlled one while the
+// state allows it, else the view is released; other modes release every view.
+void Game_UpdateSplitViews(VirtualSplitScreen* state);
+// The split layout for the level: its own, else 1 or 2 from the first player
+// standing in a camera zone flagged 0x10 or 0x20 (0: none).
+int32_t SplitScreen_LayoutFor(const WorldInfo* world);
+// In split mode 2, stores the layout in the split-screen state.
+void SplitScreen_ChooseLayout(VirtualSplitScreen* state, const WorldInfo* world);
 
 // The play frame's clocks and the render stages' counters.
 struct PlayFrameState {
@@ -38,5 +56,11 @@ struct PlayFrameState {
     uint8_t speedLatch = 0;
     uint8_t speedReset = 0;
     float speedFactors[2] = {1.0f, 1.0f};
+    // Set by the cutscene layer while the playing cutscene runs its own camera.
+    uint8_t cutsceneOwnsCamera = 0;
+    // Set: the main pass ends with the debug draw.
+    uint8_t debugDraw = 0;
+    // The wand light's strength the main pass last set.
+    float wandLight = 0.0f;
 };
 extern PlayFrameState gPlayFrame;

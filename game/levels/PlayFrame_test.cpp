@@ -1,4 +1,7 @@
 #include "game/support/GameCoreTestSupport_test.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/LevelSelection.h"
 #include "gameapi/framework/VirtualSplitScreen.h"
 
 namespace {
@@ -81,7 +84,92 @@ TEST_F(GameCoreTest, SpeedZeroDrawsOnlyTheFrozenFrame)
     gGameSpeed = 1.0f;
     Game_RenderStage(&thing_, 800, 0.0f);
     Game_RenderStage(&thing_, 1234, 0.0f);
-    EXPECT_EQ(rec_.steps, std::vector<std::string>{"Render_MainPass"});
+    EXPECT_EQ(rec_.steps.front(), "Framework_SetMainView");
+    EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+    EXPECT_FALSE(rec_.Saw("Overlay_DrawFrozenFrame"));
+}
+
+TEST_F(GameCoreTest, TheMainPassDrawsTheSceneTheWorldAndTheClosingSteps)
+{
+    Game_SetMode(&thing_, kModePlay);
+    Game_RenderStage(&thing_, 800, 0.0f);
+    EXPECT_TRUE(rec_.InOrder({"Framework_SetMainView", "Level_WorldDraw", "Sky_Step", "Render_ClearScreen",
+                              "Camera_SetSceneCamera", "Framework_ShadowPass", "Characters_ShadowStep",
+                              "Specials_Draw", "Characters_GroupDraw", "Level_SceneDraw", "Hud_StageDraw", "Sky_Draw",
+                              "Gizmos_Draw", "Doors_Draw", "Characters_Draw", "Effects_Draw", "Game_SetWandLight",
+                              "Gizmos_DrawPass0", "Specials_Draw", "Builder_Draw", "Camera_DrawView", "Vehicles_Draw",
+                              "Lightning_Draw", "Cutscene_Draw", "PostEffects_Draw", "Particles_Draw",
+                              "Game_MainPassFades", "Engine_EndOfPass", "Framework_GlobalSceneDraw", "Ripples_Draw",
+                              "Camera_EndStep", "Framework_EndOfPass"}));
+    EXPECT_FALSE(rec_.Saw("Debug_Draw"));
+
+    struct Case {
+        const char* name;
+        uint8_t cutscene, ownCamera, debug;
+        bool shadows, world;
+    } cases[] = {
+        {"cutscene", 1, 0, 0, false, true},
+        {"cutscene with its own camera", 1, 1, 0, false, false},
+        {"own camera flag without a cutscene", 0, 1, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec_.steps.clear();
+        gCutscenePlaying = c.cutscene;
+        gPlayFrame.cutsceneOwnsCamera = c.ownCamera;
+        gPlayFrame.debugDraw = c.debug;
+        Game_RenderStage(&thing_, 800, 0.0f);
+        EXPECT_EQ(rec_.Saw("Framework_ShadowPass"), c.shadows);
+        EXPECT_EQ(rec_.Saw("Hud_StageDraw"), c.shadows);
+        for (const char* row : {"Sky_Draw", "Gizmos_DrawPass0", "Vehicles_Draw"})
+            EXPECT_EQ(rec_.Saw(row), c.world) << row;
+        EXPECT_TRUE(rec_.Saw("Cutscene_Draw"));
+        EXPECT_TRUE(rec_.Saw("Level_SceneDraw"));
+        EXPECT_EQ(rec_.Saw("Debug_Draw"), c.debug != 0);
+        EXPECT_EQ(rec_.steps.back(), "Framework_EndOfPass");
+    }
+}
+
+TEST(PlayFrameDraw, WandLightSwingsAroundFourFifths)
+{
+    EXPECT_FLOAT_EQ(Game_WandLightStrength(0.0f), 0.8f);
+    // A quarter turn of the 16-bit angle: 2 x clock x 65536 = 16384.
+    EXPECT_NEAR(Game_WandLightStrength(0.125f), 1.0f, 1e-4f);
+    EXPECT_NEAR(Game_WandLightStrength(0.375f), 0.6f, 1e-4f);
+    // Whole turns wrap.
+    EXPECT_NEAR(Game_WandLightStrength(3.125f), Game_WandLightStrength(0.125f), 1e-4f);
+    for (float clock : {0.01f, 1.7f, 250.3f, 1.0e6f}) {
+        const float w = Game_WandLightStrength(clock);
+        EXPECT_GE(w, 0.6f - 1e-5f);
+        EXPECT_LE(w, 1.0f + 1e-5f);
+    }
+}
+
+TEST(PlayFrameDraw, MainPassFadesWhiteOverTitlesCreditsAndStatusAndBySpeed)
+{
+    LevelRecord plain, titles, status, credits;
+    titles.flags = kLevelTitles;
+    status.flags = kLevelStatus;
+    LevelRecord* savedCredits = gCreditsLevel;
+    gCreditsLevel = &credits;
+    WorldInfo world;
+    float amounts[2] = {};
+    struct Case {
+        LevelRecord* level;
+        float speed;
+        std::vector<float> fades;
+    } cases[] = {
+        {&plain, 1.0f, {}},           {&titles, 1.0f, {1.0f}},       {&status, 1.0f, {1.0f}},
+        {&credits, 1.0f, {1.0f}},     {&plain, 0.25f, {0.75f}},      {&titles, 0.5f, {1.0f, 0.5f}},
+        {nullptr, 0.75f, {0.25f}},
+    };
+    for (const Case& c : cases) {
+        world.level = c.level;
+        const int32_t n = Game_MainPassFades(&world, c.speed, amounts);
+        EXPECT_EQ(std::vector<float>(amounts, amounts + n), c.fades);
+    }
+    EXPECT_EQ(Game_MainPassFades(nullptr, 1.0f, amounts), 0);
+    gCreditsLevel = savedCredits;
 }
 
 TEST_F(GameCoreTest, TheHudStageDrawRestsInCutscenesAndTheLateCameraDrawWhilePaused)
@@ -214,6 +302,150 @@ TEST_F(GameCoreTest, PlayerViewsDrawTheDefaultCameraUnlessTheScreenIsSplit)
     ASSERT_EQ(gViewsDrawn.size(), static_cast<size_t>(state.viewCount));
     for (int32_t v = 0; v < state.viewCount; ++v)
         EXPECT_EQ(gViewsDrawn[v], &state.views[v].camera);
+}
+
+// Three players on a split-screen state of three views; players' slots,
+// count and the game thing's mode are given back afterwards.
+class SplitViewTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        std::copy(std::begin(PlayerSlots), std::end(PlayerSlots), savedSlots_);
+        savedCount_ = gPlayerCount;
+        savedMode_ = KuboGameThing_Instance()->mode;
+        KuboGameThing_Instance()->mode = kModePlay;
+        std::fill(std::begin(PlayerSlots), std::end(PlayerSlots), nullptr);
+        for (int i = 0; i < 3; ++i)
+            PlayerSlots[i] = &players_[i];
+        gPlayerCount = 3;
+        VirtualSplitScreen_Init(&state_);
+        state_.viewCount = 3;
+        for (int i = 0; i < 3; ++i)
+            VirtualSplitScreen_AddPlayer(&state_, i, static_cast<uint8_t>(i), 0);
+    }
+    void TearDown() override
+    {
+        std::copy(std::begin(savedSlots_), std::end(savedSlots_), PlayerSlots);
+        gPlayerCount = savedCount_;
+        KuboGameThing_Instance()->mode = savedMode_;
+        GameCoreTest::TearDown();
+    }
+    // The character player k's view shows; null when it has no view.
+    const void* Shown(int32_t k)
+    {
+        const SplitScreenView* view = VirtualSplitScreen_GetSlotView(&state_, VirtualSplitScreen_GetPlayerSlot(&state_, k));
+        return view ? view->boundCharacter : nullptr;
+    }
+    int8_t ViewOf(int32_t k) { return state_.slots[VirtualSplitScreen_GetPlayerSlot(&state_, k)].view; }
+
+    CharacterInstance players_[3];
+    CharacterInstance* savedSlots_[kMaxPlayers] = {};
+    int32_t savedCount_ = 0;
+    int32_t savedMode_ = 0;
+    VirtualSplitScreen state_;
+};
+
+TEST_F(SplitViewTest, ControlledPlayersKeepTheirViewsAndOthersFollowOnlyWhenAsked)
+{
+    players_[0].stateFlags = kCharacterPlayerControlled;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(Shown(0), &players_[0]);
+    EXPECT_EQ(ViewOf(1), -1); // no follow request: released
+    EXPECT_EQ(ViewOf(2), -1);
+
+    // A released view is not taken back by a follow request.
+    state_.viewMode = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(ViewOf(2), -1);
+    EXPECT_EQ(state_.viewMode, 0);
+
+    // With views in place the others follow the first player without control.
+    VirtualSplitScreen_Init(&state_);
+    state_.viewCount = 3;
+    for (int i = 0; i < 3; ++i)
+        VirtualSplitScreen_AddPlayer(&state_, i, static_cast<uint8_t>(i), 0);
+    const int8_t kept = ViewOf(0);
+    state_.viewMode = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(ViewOf(0), kept);
+    EXPECT_EQ(Shown(0), &players_[0]);
+    EXPECT_EQ(Shown(1), &players_[1]);
+    EXPECT_EQ(Shown(2), &players_[1]);
+
+    // Locked, the followers let go; the controlled player's view stays.
+    state_.locked = 1;
+    state_.viewMode = 2;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(ViewOf(1), -1);
+    EXPECT_EQ(ViewOf(2), -1);
+    EXPECT_EQ(Shown(0), &players_[0]);
+
+    // A controlled player without a view takes a free one.
+    players_[2].stateFlags = kCharacterPlayerControlled;
+    Game_UpdateSplitViews(&state_);
+    EXPECT_EQ(Shown(2), &players_[2]);
+}
+
+TEST_F(SplitViewTest, CutscenesOtherModesAndLayoutThreeReleaseEveryView)
+{
+    for (CharacterInstance& p : players_)
+        p.stateFlags = kCharacterPlayerControlled;
+    struct Case {
+        const char* name;
+        int32_t mode;
+        uint8_t cutscene;
+        int32_t layout;
+    } cases[] = {{"cutscene", kModePlay, 1, 0}, {"prepare area", kModePrepareArea, 0, 0}, {"layout 3", kModePlay, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KuboGameThing_Instance()->mode = kModePlayEntering;
+        gCutscenePlaying = 0;
+        state_.layout = 0;
+        Game_UpdateSplitViews(&state_);
+        ASSERT_EQ(Shown(1), &players_[1]);
+        KuboGameThing_Instance()->mode = c.mode;
+        gCutscenePlaying = c.cutscene;
+        state_.layout = c.layout;
+        state_.viewMode = 2;
+        Game_UpdateSplitViews(&state_);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(ViewOf(k), -1) << k;
+        // The follow request outlives a cutscene frame only.
+        EXPECT_EQ(state_.viewMode, c.cutscene ? 2 : 0);
+    }
+    gCutscenePlaying = 0;
+}
+
+TEST_F(SplitViewTest, LayoutComesFromTheLevelOrTheFirstPlayersCameraZone)
+{
+    LevelRecord level;
+    const uint32_t zones[] = {0x0, 0x20, 0x10};
+    WorldInfo world;
+    world.level = &level;
+    world.zoneFlags = zones;
+    world.zoneCount = 3;
+    players_[0].zone.zone = 255; // none
+    players_[1].zone.zone = 2;
+    players_[2].zone.zone = 1;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 1);
+    players_[1].zone.zone = 0;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 2);
+    level.splitScreenMode = 3;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 3);
+    level.splitScreenMode = 0;
+    world.zoneFlags = nullptr;
+    EXPECT_EQ(SplitScreen_LayoutFor(&world), 0);
+    EXPECT_EQ(SplitScreen_LayoutFor(nullptr), 0);
+
+    // Stored only in split mode 2.
+    world.zoneFlags = zones;
+    state_.mode = 1;
+    SplitScreen_ChooseLayout(&state_, &world);
+    EXPECT_EQ(state_.layout, 0);
+    state_.mode = 2;
+    SplitScreen_ChooseLayout(&state_, &world);
+    EXPECT_EQ(state_.layout, 2);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "game/support/EngineSteps.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/ryprofile.h"
 
 void Engine_FrameStart() { PENDING("Engine_FrameStart"); }
-void Profile_StartFrameTimer() { PENDING("Profile_StartFrameTimer"); }
+// The frame timer's profile scope; the engine has no profiler here.
+void Profile_StartFrameTimer() { RyProfileStart(); }
 void Framework_TimerStep() { PENDING("Framework_TimerStep"); }
 void Engine_SetPlayerPads() { PENDING("Engine_SetPlayerPads"); }
 void Framework_WorldStep() { PENDING("Framework_WorldStep"); }
@@ -20,11 +22,11 @@ void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
 void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
-void SplitScreen_ChooseLayout() { PENDING("SplitScreen_ChooseLayout"); }
 void Camera_SetDefaultPerm() { PENDING("Camera_SetDefaultPerm"); }
 void QuickFont_SetCoordinateMode3() { PENDING("QuickFont_SetCoordinateMode3"); }
 void DynamicLights_Init() { PENDING("DynamicLights_Init"); }
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
 void Transition_LevelStart() { PENDING("Transition_LevelStart"); }
 void StateRecordTable_Reset() { PENDING("StateRecordTable_Reset"); }
+void SystemMenuFlow_Open() { PENDING("SystemMenuFlow_Open"); }
 void SaveIcon_LoadScene() { PENDING("SaveIcon_LoadScene"); }

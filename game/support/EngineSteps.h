@@ -23,11 +23,12 @@ void Framework_EndOfLevel();
 void Framework_SceneSlotStep();
 void Framework_EndOfFrame();
 void SplitScreen_FrameStep();
-void SplitScreen_ChooseLayout();
 void Camera_SetDefaultPerm();
 void QuickFont_SetCoordinateMode3();
 void DynamicLights_Init();
 void Transition_LevelChangeStep();
 void Transition_LevelStart();
 void StateRecordTable_Reset();
+// Opens the framework's system-menu flow on its first page.
+void SystemMenuFlow_Open();
 void SaveIcon_LoadScene();

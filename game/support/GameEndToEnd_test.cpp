@@ -4,7 +4,9 @@
 // and level loading are doubled in both.
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/camera/NetWorkGameCamera.h"
 #include "game/support/GameRules.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "platform/media/display/CDMModuleCG.h"
@@ -134,6 +136,7 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
     KuboGameThing* thing = KuboGameThing_Instance();
     ASSERT_NE(thing, nullptr);
     int initOnceBefore = gKuboGameFramework.initOnceRuns;
+    cNetWorkGameCameraMgr* netCameraAtInit = nullptr;
     uint32_t initFrame = 0;
     uint32_t loadedFrame = 0;
     bool modeZeroWhileLoading = false;
@@ -157,6 +160,7 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
         if (gKuboGameFramework.initOnceRuns > initOnceBefore && !initFrame) {
             initFrame = frame;
             modeZeroWhileLoading = thing->mode == kModeLegal;
+            netCameraAtInit = gNetWorkGameCamera;
         }
         if (frame == 4) {
             // The loader runs on its own thread; the legal page comes first.
@@ -196,6 +200,11 @@ TEST_F(GameEndToEnd, FromTheLegalScreenThroughALevelAndBack)
     EXPECT_EQ(gKuboGameFramework.initOnceRuns, initOnceBefore + 1);
     EXPECT_EQ(initFrame, 1u);
     EXPECT_TRUE(modeZeroWhileLoading);
+    // The one-time start-up made the network camera manager; the option
+    // parsing configured the character system for the game.
+    EXPECT_NE(netCameraAtInit, nullptr);
+    ASSERT_NE(gCharSysGlobals, nullptr);
+    EXPECT_EQ(gCharSysGlobals->actionCount, 878);
     EXPECT_EQ(loadedFrame, 4u);
     EXPECT_EQ(gGameConfig.dieAirMode, 2);
     EXPECT_EQ(gGameConfig.heartsMax, 7);

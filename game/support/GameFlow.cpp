@@ -1,11 +1,14 @@
 #include "game/support/GameFlow.h"
 
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/GameData.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
+#include "gameapi/sound/SfxSampleTable.h"
 #include "ry2api/rycore/rystring.h"
 
 AutosaveRecord gAutosave;
@@ -92,7 +95,8 @@ void SfxPreloadList_Clear(SfxPreloadList* list)
 
 void SfxPreloadList_Add(SfxPreloadList* list, int32_t id)
 {
-    if (!list || list->count >= SfxPreloadList::kCapacity)
+    // A -1 inside the list would end it for the sound system.
+    if (!list || id < 0 || list->count >= SfxPreloadList::kCapacity)
         return;
     for (int32_t i = 0; i < list->count; ++i)
         if (list->ids[i] == id)
@@ -108,8 +112,60 @@ int32_t SfxPreloadList_End(SfxPreloadList* list)
     return list->count;
 }
 
+namespace {
+
+void AddNamed(SoundInterface* sound, SfxPreloadList* list, const char* name)
+{
+    if (sound)
+        SfxPreloadList_Add(list, Sfx_FindSampleIndex(sound, name));
+}
+
+} // namespace
+
+void CharSfx_AddToList(SoundInterface* sound, const CharSfxSource* c, SfxPreloadList* list)
+{
+    if (!c || !list || !(c->listFlags & 0x2))
+        return;
+    if (c->secondFlags & 0x20)
+        SfxPreloadList_Add(list, 196);
+    if (c->modelCapability & 0x80)
+        SfxPreloadList_Add(list, 204);
+    static constexpr int8_t kSlotOrder[] = {2,  3,  5,  4,  6,  7,  8,  21, 9,  10, 11, 12,
+                                            22, 23, 13, 14, 15, 16, 17, 18, 19, 20, 0};
+    if (c->soundSlots)
+        for (int8_t slot : kSlotOrder)
+            SfxPreloadList_Add(list, c->soundSlots[slot]);
+    if (c->towCable)
+        for (const char* name : {"TowCable_Fire", "TowCable_Latch", "TowCable_Detach", "TowCable_Snap"})
+            AddNamed(sound, list, name);
+    if (c->electricBars)
+        AddNamed(sound, list, "Elec_Bars_Loop");
+    if (c->poo)
+        AddNamed(sound, list, "Kubo_Poo");
+    if (c->plop)
+        AddNamed(sound, list, "Kubo_PLOP");
+    if (c->flies)
+        AddNamed(sound, list, "FliesLp");
+}
+
 void Game_RunGameObjectHook()
 {
     if (gKuboGame)
         gKuboGame->OnPermDataLoaded();
+}
+
+GizmoBase* Game_FindNamedObject(void*, const char* name, void*)
+{
+    if (!name || !*name)
+        return nullptr;
+    return GizmoSys_FindManagedGizmo(GizmoWorld_GizmoSys(gCurrentWorld), -1, name);
+}
+
+float Gizmo_IsFlaggedByName(const char* name, GizmoBase* gizmo)
+{
+    if (!name || !*name)
+        return 0.0f;
+    if (!gizmo)
+        gizmo = Game_FindNamedObject(nullptr, name, nullptr);
+    return gizmo && (gizmo->flags & kGizmoActive) ? 1.0f : 0.0f;
 }

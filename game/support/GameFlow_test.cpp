@@ -2,8 +2,10 @@
 
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,45 @@ TEST(GameFlow, PreloadListAddsEachIdOnceAndStopsAtItsCapacity)
     EXPECT_EQ(list.count, SfxPreloadList::kCapacity);
     EXPECT_EQ(SfxPreloadList_End(&list), SfxPreloadList::kCapacity);
     EXPECT_EQ(list.ids[SfxPreloadList::kCapacity], -1);
+
+    // A name the sound table lacks (-1) never ends the list early.
+    SfxPreloadList_Clear(&list);
+    SfxPreloadList_Add(&list, 5);
+    SfxPreloadList_Add(&list, -1);
+    SfxPreloadList_Add(&list, 6);
+    EXPECT_EQ(SfxPreloadList_End(&list), 2);
+    EXPECT_EQ(list.ids[1], 6);
+}
+
+TEST(GameFlow, CharacterSoundsJoinThePreloadListInSlotOrder)
+{
+    static SfxPreloadList list;
+    int16_t slots[kCharSoundSlots];
+    for (int i = 0; i < kCharSoundSlots; ++i)
+        slots[i] = static_cast<int16_t>(100 + i);
+    slots[7] = -1; // no sound in slot 7
+    slots[1] = 999; // slot 1 is not one the list takes
+    CharSfxSource hero;
+    hero.soundSlots = slots;
+    hero.secondFlags = 0x20;
+    hero.modelCapability = 0x80;
+
+    SfxPreloadList_Clear(&list);
+    CharSfx_AddToList(nullptr, &hero, &list); // the flags record does not ask for it
+    EXPECT_EQ(list.count, 0);
+
+    hero.listFlags = 0x2;
+    hero.towCable = hero.flies = 1; // names need a sound table: none here
+    CharSfx_AddToList(nullptr, &hero, &list);
+    const std::vector<int32_t> expected = {196, 204, 102, 103, 105, 104, 106, 108, 121, 109, 110, 111,
+                                           112, 122, 123, 113, 114, 115, 116, 117, 118, 119, 120, 100};
+    EXPECT_EQ(std::vector<int32_t>(list.ids, list.ids + list.count), expected);
+
+    // Each id once: a second character with the same sounds adds nothing.
+    CharSfx_AddToList(nullptr, &hero, &list);
+    EXPECT_EQ(list.count, static_cast<int32_t>(expected.size()));
+    CharSfx_AddToList(nullptr, nullptr, &list);
+    CharSfx_AddToList(nullptr, &hero, nullptr);
 }
 
 TEST_F(GameCoreTest, AutosaveWaitsDuringACutsceneAndSavesAfter)
@@ -63,6 +104,52 @@ TEST(GameFlow, CompletionPercentWithoutATotalIsZero)
 {
     EXPECT_EQ(Completion_Percent(5, 0), 0.0f);
     EXPECT_EQ(Completion_Percent(5, 20), 25.0f);
+}
+
+} // namespace
+
+namespace {
+
+class NamedGizmoTest : public gizmo_test::GizmoFixture {
+protected:
+    void SetUp() override
+    {
+        GizmoFixture::SetUp();
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world;
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        GizmoFixture::TearDown();
+    }
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(NamedGizmoTest, NamedObjectsAndTheirFlagAreFoundOverEveryType)
+{
+    using namespace gizmo_test;
+    GizmoBase* gate = Place(kTypeB, "Gate");
+    GizmoBase* lever = Place(kTypeA, "Lever");
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "gATE", nullptr), gate);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "Lever", nullptr), lever);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "Door", nullptr), nullptr);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "", nullptr), nullptr);
+    EXPECT_EQ(Game_FindNamedObject(nullptr, nullptr, nullptr), nullptr);
+
+    EXPECT_EQ(Gizmo_IsFlaggedByName("gate", nullptr), 1.0f);
+    gate->SetFlag(kGizmoActive, 0);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("gate", nullptr), 0.0f);
+    // A given gizmo is asked directly, whatever the name says.
+    EXPECT_EQ(Gizmo_IsFlaggedByName("gate", lever), 1.0f);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("nothing", nullptr), 0.0f);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("", lever), 0.0f);
+    EXPECT_EQ(Gizmo_IsFlaggedByName(nullptr, lever), 0.0f);
+
+    // No world loaded: nothing to find.
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(Game_FindNamedObject(nullptr, "Lever", nullptr), nullptr);
+    EXPECT_EQ(Gizmo_IsFlaggedByName("Lever", nullptr), 0.0f);
 }
 
 } // namespace

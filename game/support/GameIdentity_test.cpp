@@ -1,9 +1,11 @@
 #include "game/characters/CharacterInstance.h"
+#include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/support/DovanConfig.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/KuboGame.h"
 #include "game/support/KuboGameFramework.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/framework/GameFrameworkRun.h"
 #include "ry2api/rycore/rylang.h"
 
@@ -23,6 +25,7 @@ protected:
         savedArgv_ = gKuboGameFramework.options.argv;
         savedArgc_ = gKuboGameFramework.options.argc;
         savedArena_ = gGameFrameworkStartUpSwitches.gameArenaSize;
+        hadCharSys_ = gCharSysGlobals != nullptr;
     }
     void TearDown() override
     {
@@ -34,6 +37,8 @@ protected:
         delete gGameConfigObject;
         gGameConfigObject = nullptr;
         GameId_Index = 0;
+        if (!hadCharSys_)
+            CharSys_DestroyGlobals();
     }
     void Parse(std::vector<std::string> tokens)
     {
@@ -52,6 +57,7 @@ protected:
     char** savedArgv_ = nullptr;
     int32_t savedArgc_ = 0;
     uint32_t savedArena_ = 0;
+    bool hadCharSys_ = false;
 };
 
 TEST_F(OptionParsing, NoTokenGivesThisGameAndPathModeTwo)
@@ -93,6 +99,43 @@ TEST_F(OptionParsing, PathTokensSetPathModeOneAndStillReachTheLookup)
     Parse({std::string(5000, 'P') + "PATH"});
     EXPECT_EQ(gKuboGameFramework.pathMode, 1);
     EXPECT_EQ(GameId_Index, 1);
+}
+
+TEST_F(OptionParsing, FillsTheCharacterSystemsConfigurationForTheGame)
+{
+    Parse({});
+    ASSERT_NE(gCharSysGlobals, nullptr);
+    const CharSysConfig& c = *gCharSysGlobals;
+    EXPECT_EQ(c.actionCount, 878);
+    EXPECT_EQ(c.defaultFramesPerSecond, 30);
+    EXPECT_FLOAT_EQ(c.defaultBlendIn, 0.2f);
+    EXPECT_FLOAT_EQ(c.defaultBlendOut, 0.2f);
+    ASSERT_EQ(c.materialSlots.size(), 16u);
+    const std::vector<std::string> first = {"None", "Body", "Arms", "Hands", "Head", "Legs", "Pants", "Back"};
+    EXPECT_EQ(std::vector<std::string>(c.materialSlots.begin(), c.materialSlots.begin() + 8), first);
+    EXPECT_EQ(c.attachmentPoints.size(), 9u);
+    ASSERT_EQ(c.sounds.size(), 32u);
+    EXPECT_EQ(c.sounds[0], "CHARSFX 0");
+    EXPECT_EQ(c.sounds[31], "CHARSFX 31");
+    EXPECT_EQ(c.layerContexts, (std::vector<std::string>{"Cutscene", "Dead"}));
+
+    // Action names resolve through the game's action-type table, in any case.
+    ASSERT_NE(c.actionLookup, nullptr);
+    ActionType actions[3];
+    actions[0].name = "Idle";
+    actions[2].name = "Jump";
+    ActionType* savedTypes = gActionTypes;
+    const int32_t savedCount = gActionTypeCount;
+    gActionTypes = nullptr;
+    EXPECT_EQ(c.actionLookup("Jump"), -1); // no table yet
+    gActionTypes = actions;
+    gActionTypeCount = 3;
+    EXPECT_EQ(c.actionLookup("jump"), 2);
+    EXPECT_EQ(c.actionLookup("Idle"), 0);
+    EXPECT_EQ(c.actionLookup("Swim"), -1);
+    EXPECT_EQ(c.actionLookup(nullptr), -1);
+    gActionTypes = savedTypes;
+    gActionTypeCount = savedCount;
 }
 
 TEST(GameIdentity, SelectAnswersOnlyForTableEntries)

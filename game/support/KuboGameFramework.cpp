@@ -15,6 +15,7 @@
 #include "game/support/GameIdentity.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
+#include "game/support/EngineSteps.h"
 #include "game/support/GameSounds.h"
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
@@ -24,6 +25,7 @@
 #include "gameapi/levels/LevelContainerSchedule.h"
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rypad.h"
 #include "ry2api/rycore/rystring.h"
 
 uint8_t gLanguagePageFlag = 1;
@@ -54,13 +56,6 @@ void RegisterGameThing(KuboGameFramework* f)
     CMListBase::PushBack(&f->listeners, static_cast<IFrameworkEventListener*>(thing));
 }
 
-void PlatformStartUp(KuboGameFramework* f)
-{
-    const float rate = 60.0f;
-    f->regionFlag = 0;
-    f->productCode = kProductCodes[f->regionFlag];
-    gGameFixedTimeStep = 1.0f / rate;
-}
 
 // The one-time start-up's steps, in order.
 const InitStep kInitSteps[] = {
@@ -72,13 +67,18 @@ const InitStep kInitSteps[] = {
      }},
     {"WorldInfo_InitOnce", [](KuboGameFramework*) { WorldInfo_InitOnce(); }},
     {"GameCam_InitializePerm", [](KuboGameFramework*) { GameCam_InitializePerm(); }},
-    {"InitOnceAllPlatformsAfterRyInitHardware", PlatformStartUp},
+    {"InitOnceAllPlatformsAfterRyInitHardware", KuboGameFramework_PlatformStartUp},
+    {nullptr, KuboGameFramework_StartAlternateFrontEnd},
     // The framework's SetGameThing already scheduled the game thing (updates
     // 11 and 34, six render stages); a second registration would run the
     // mode machine twice a frame.
     {nullptr, [](KuboGameFramework* f) { GameFramework_SetGameThing(f, KuboGameThing_Instance()); }},
     {nullptr, [](KuboGameFramework*) { NetCameraManager_Create(); }},
-    {nullptr, [](KuboGameFramework*) { AIGame_Register(); }},
+    {nullptr,
+     [](KuboGameFramework*) {
+         StateRecordTable_Reset();
+         AIGame_Register();
+     }},
     {"GamePads_Init", [](KuboGameFramework*) { GamePads_Init(); }},
     {nullptr, [](KuboGameFramework* f) { GameSounds_LookUp(f->soundInterface); }},
     {nullptr, [](KuboGameFramework*) { LoadPermData(); }},
@@ -91,6 +91,27 @@ const InitStep kInitSteps[] = {
 };
 
 } // namespace
+
+void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
+{
+    const float rate = 60.0f;
+    f->regionFlag = 0;
+    f->productCode = kProductCodes[f->regionFlag];
+    gGameFixedTimeStep = 1.0f / rate;
+    if (gAlternateFrontEnd) {
+        f->sizeWords[0] = 1024;
+        f->sizeWords[1] = 512;
+    }
+}
+
+void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)
+{
+    (void)f;
+    if (!gAlternateFrontEnd)
+        return;
+    RyPadActivatePort(0);
+    SystemMenuFlow_Open();
+}
 
 KuboGameFramework::KuboGameFramework()
 {

@@ -60,6 +60,12 @@ public:
     int32_t initOnceRuns = 0;
 };
 
+// One-time start-up steps the tests reach alone.
+// In the alternate front-end mode (gAlternateFrontEnd): pad port 0 comes up and the system menu opens.
+void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* framework);
+// The platform's start-up: the fixed time step, product code and size words.
+void KuboGameFramework_PlatformStartUp(KuboGameFramework* framework);
+
 // The one framework object of the program.
 extern KuboGameFramework gKuboGameFramework;
 

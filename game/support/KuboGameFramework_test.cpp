@@ -1,6 +1,7 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
 #include "game/support/KuboIrradianceModifier.h"
+#include "ry2api/rycore/rypad.h"
 
 namespace {
 
@@ -64,6 +65,36 @@ TEST_F(GameCoreTest, PlayModeQueryAnswersOnlyInModeTwelve)
     EXPECT_EQ(gKuboGameFramework.IsInPlayMode(), 0);
     Game_SetMode(thing, kModePlay);
     EXPECT_EQ(gKuboGameFramework.IsInPlayMode(), 1);
+}
+
+TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
+{
+    KuboGameFramework& f = gKuboGameFramework;
+    const RyPadPort savedPort = RyPadPorts[0];
+    const uint32_t savedMultiPort = RyPadMultiPort;
+    const uint32_t savedSizes[2] = {f.sizeWords[0], f.sizeWords[1]};
+    const float savedStep = gGameFixedTimeStep;
+
+    RyPadPorts[0].active = 0;
+    KuboGameFramework_StartAlternateFrontEnd(&f); // the normal mode leaves the pads alone
+    EXPECT_EQ(RyPadPorts[0].active, 0);
+    KuboGameFramework_PlatformStartUp(&f);
+    EXPECT_EQ(f.sizeWords[0], savedSizes[0]);
+    EXPECT_FLOAT_EQ(gGameFixedTimeStep, 1.0f / 60.0f);
+
+    gAlternateFrontEnd = 1;
+    KuboGameFramework_StartAlternateFrontEnd(&f);
+    EXPECT_NE(RyPadPorts[0].active, 0);
+    KuboGameFramework_PlatformStartUp(&f);
+    EXPECT_EQ(f.sizeWords[0], 1024u);
+    EXPECT_EQ(f.sizeWords[1], 512u);
+
+    gAlternateFrontEnd = 0;
+    f.sizeWords[0] = savedSizes[0];
+    f.sizeWords[1] = savedSizes[1];
+    RyPadPorts[0] = savedPort;
+    RyPadMultiPort = savedMultiPort;
+    gGameFixedTimeStep = savedStep;
 }
 
 } // namespace

@@ -34,7 +34,6 @@ void AdaptiveDifficulty_Update() { PENDING("AdaptiveDifficulty_Update"); }
 void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUnlessCheat"); }
 void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
-void Game_UpdateSplitViews() { PENDING("Game_UpdateSplitViews"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
 void Version_Load() { PENDING("Version_Load"); }
@@ -58,7 +57,43 @@ void Mixer_InitFont3D() { PENDING("Mixer_InitFont3D"); }
 void Effects_LoadGeneralPar() { PENDING("Effects_LoadGeneralPar"); }
 void Effects_Step() { PENDING("Effects_Step"); }
 void Effects_PlacedUpdate() { PENDING("Effects_PlacedUpdate"); }
-void Render_MainPass() { PENDING("Render_MainPass"); }
+void Framework_SetMainView() { PENDING("Framework_SetMainView"); }
+void Level_WorldDraw() { PENDING("Level_WorldDraw"); }
+void Camera_MarkSpecialView() { PENDING("Camera_MarkSpecialView"); }
+void Sky_Step() { PENDING("Sky_Step"); }
+void Backdrop_Step() { PENDING("Backdrop_Step"); }
+void Render_ClearScreen() { PENDING("Render_ClearScreen"); }
+void Camera_SetSceneCamera() { PENDING("Camera_SetSceneCamera"); }
+void Framework_ShadowPass() { PENDING("Framework_ShadowPass"); }
+void Characters_ShadowStep() { PENDING("Characters_ShadowStep"); }
+void Specials_Draw() { PENDING("Specials_Draw"); }
+void Characters_GroupDraw() { PENDING("Characters_GroupDraw"); }
+void Level_SceneDraw() { PENDING("Level_SceneDraw"); }
+void Hud_StageDraw() { PENDING("Hud_StageDraw"); }
+void Sky_Draw() { PENDING("Sky_Draw"); }
+void Doors_Draw() { PENDING("Doors_Draw"); }
+void Area_Draw() { PENDING("Area_Draw"); }
+void Level_Draw() { PENDING("Level_Draw"); }
+void Bolts_Draw() { PENDING("Bolts_Draw"); }
+void Characters_Draw() { PENDING("Characters_Draw"); }
+void Pickups_Draw() { PENDING("Pickups_Draw"); }
+void Effects_Draw() { PENDING("Effects_Draw"); }
+void Builder_Draw() { PENDING("Builder_Draw"); }
+// The cameras draw nothing of their own in the main pass, as in the late stage.
+void Camera_DrawView() {}
+void Vehicles_Draw() { PENDING("Vehicles_Draw"); }
+void Lightning_Draw() { PENDING("Lightning_Draw"); }
+void Cutscene_Draw() { PENDING("Cutscene_Draw"); }
+void Characters_DamageDraw() { PENDING("Characters_DamageDraw"); }
+void PostEffects_Draw() { PENDING("PostEffects_Draw"); }
+void Particles_Draw() { PENDING("Particles_Draw"); }
+void Engine_EndOfPass() { PENDING("Engine_EndOfPass"); }
+void Framework_GlobalSceneDraw() { PENDING("Framework_GlobalSceneDraw"); }
+void Ripples_Draw() { PENDING("Ripples_Draw"); }
+void Camera_EndStep() {}
+void Debug_Draw() { PENDING("Debug_Draw"); }
+void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
+void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
 int32_t Completion_UnlockAll(int32_t mode)
 {

@@ -48,6 +48,8 @@ struct SplitScreenView {
     uint8_t controller;
     RYCAMERA camera;     // the view parameters and frustum the camera code keeps
     float projection[16];
+    // The character whose camera the view shows (null: none).
+    const void* boundCharacter;
 };
 
 struct VirtualSplitScreen {
@@ -82,6 +84,12 @@ struct VirtualSplitScreen {
     float blend;          // B, 0 to 1
     uint8_t lineClipped;
     int32_t singleView;   // set: one view even when the screen would split
+    // The game's view binding: the layout it chose (3: views stay released),
+    // a lock that keeps unbound views released, and the per-frame word that
+    // lets a player's view follow another player (2), cleared every frame.
+    int32_t layout;
+    uint8_t locked;
+    int32_t viewMode;
 };
 
 // Camera values a transition saves (eight words of the camera code).
