@@ -14,6 +14,7 @@
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/ryshadermanager.h"
+#include "ry2api/ry3d/ryshadersystem.h"
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframememory.h"
@@ -32,6 +33,9 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
+#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
+#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
+#include "ry2api/shaderbuilder/d3d/ryshaderobject_pc.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
 #include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
@@ -117,6 +121,11 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
         c = RyPrimContext{};
     const RyQFntState savedText = ryQFntState;
     ryQFntState = RyQFntState{};
+    // The shader manager over the engine's own material source: materials draw
+    // with the shaders a running game builds for them.
+    std::vector<uint8_t> shaderBlock(RY_SHADER_MANAGER_BYTES, 0);
+    RyShaderManagerPC* const previousManager = ryShaderManager;
+    RyShaderManagerCreate(shaderBlock.data(), RyEmbeddedShaderSource, uint32_t(RyEmbeddedShaderSourceLength));
     {
         // The engine's default material: what flat quads draw with.
         RyGLContextSection section;
@@ -133,9 +142,9 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     // The panel over the middle of the view, the text above it.
     const std::string panel = GUIBlock("panel", {{"Name", "\"Panel\""}, {"Colour", "255 255 128 64"},
                                                  {"HorizontalAlign", "Centre"}, {"VerticalAlign", "Centre"},
-                                                 {"Scale", "0.4 0.4 1"}});
+                                                 {"Scale", "0.1 0.1 1"}});
     const std::string text = GUIBlock("text", {{"Name", "\"Label\""}, {"Text", "\"AB~1CD\""},
-                                               {"Position", "0 0.6 0"}, {"SmartTextMaxWidth", "1.2"}, {"Scale", "25 25 1"}});
+                                               {"Position", "0 -0.1 0"}, {"SmartTextMaxWidth", "1.2"}, {"Scale", "5 5 1"}});
     const std::string pages =
         GUIBlock("page", {{"Name", "\"Main\""}}, "begin\nobjects\n" + panel + text + "end\n");
     const std::string collection = GUIBlock("collection", {{"Name", "\"C\""}}, "begin\nPages\n" + pages + "end\n");
@@ -182,20 +191,39 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     };
     frame();
     const uint32_t background = kBackground & 0xFFFFFFu;
-    // The panel's rectangle (0.4 units across the middle) is drawn; the
-    // background stays outside it.
+    auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFFu); };
+    // The panel, 0.1 units across the middle of the GUI view (rows 24-39,
+    // columns 26-37), in its colour as the primitive batch stores it for an
+    // untextured material (halved: 255, 128, 64 becomes 127, 64, 32).
     int inside = 0, outside = 0;
-    for (int y = 0; y < 64; ++y)
+    for (int y = 0; y < 42; ++y)
         for (int x = 0; x < 64; ++x) {
-            const bool in = x >= 27 && x <= 36 && y >= 27 && y <= 36;
-            const bool out = x < 24 || x > 39 || y < 24 || y > 39;
-            if (in && At(x, y) != background)
+            if (x >= 28 && x <= 35 && y >= 26 && y <= 37 && At(x, y) == 0x7F4020u)
                 ++inside;
-            if (out && At(x, y) != background)
+            if ((x < 24 || x > 39 || y < 22) && At(x, y) != background)
                 ++outside;
         }
-    EXPECT_EQ(inside, 100) << "every pixel of the panel's rectangle";
+    EXPECT_EQ(inside, 8 * 12) << "every pixel of the panel's rectangle";
     EXPECT_EQ(outside, 0) << "nothing outside it";
+    // The text below it: its box is not background, its white part lighter
+    // than the background in every channel, the part after "~1" red.
+    int drawn = 0, white = 0, red = 0;
+    for (int y = 42; y < 58; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t c = At(x, y);
+            if (c == background)
+                continue;
+            ++drawn;
+            const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
+            if (r > channel(background, 16) + 16 && g > channel(background, 8) + 8 && b < channel(background, 0))
+                ++white;
+            if (x >= 32 && r > channel(background, 16) + 16 && g < channel(background, 8) - 24 &&
+                b < channel(background, 0) - 48)
+                ++red;
+        }
+    EXPECT_GT(drawn, 20) << "the text's box";
+    EXPECT_GT(white, 5) << "the text before the colour code";
+    EXPECT_GT(red, 5) << "the text after it";
     PlayEngine::ClearDisplay(-1);
     RyEngineSettings = saved;
     delete gui;
@@ -223,6 +251,10 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
             RyTexDestroy(texture);
     RyDListGlobalInit(0);
     RyMtlPoolSet(nullptr, 0);
+    for (RyShaderObjectPC& o : ryShaderTable.entries)
+        RyShaderObjectReleaseShaders(&o);
+    ryShaderManager->~RyShaderManagerPC();
+    ryShaderManager = previousManager;
 }
 
 } // namespace

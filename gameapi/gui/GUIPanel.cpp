@@ -4,6 +4,7 @@
 #include "gameapi/gui/TreeParser.h"
 
 #include "gameapi/framework/FrameworkWorldDraw.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryviewstack.h"
@@ -59,6 +60,37 @@ GUIDrawResources& GUI_DrawResources()
 {
     static GUIDrawResources resources;
     return resources;
+}
+
+void GUI_CreateQuadMaterials()
+{
+    GUIDrawResources& resources = GUI_DrawResources();
+    for (int32_t order = 0; order < 16; ++order) {
+        RYMTL*& m = resources.quadMaterials[order];
+        if (m || !(m = RyMtlCreate(1, ryMtlDefaultLayer, 1, uint16_t(order))))
+            continue;
+        // No file says how GUI quads are drawn: as the engine draws its own
+        // overlays (its default material: alpha blended, vertex coloured,
+        // unlit, both faces, no depth test), one sort step per render order.
+        const auto field = [m](unsigned shift, unsigned width, uint32_t value) {
+            const uint32_t mask = ((1u << width) - 1u) << shift;
+            m->stateA = (m->stateA & ~mask) | ((value << shift) & mask);
+        };
+        field(20, 2, 2);
+        field(22, 2, 3);
+        field(26, 1, 1);
+        RyMtlSetAlphaMode(*m, 1);
+        RyMtlUpdate(m);
+    }
+}
+
+void GUI_ReleaseQuadMaterials()
+{
+    for (RYMTL*& m : GUI_DrawResources().quadMaterials)
+        if (m) {
+            RyMtlRelease(m);
+            m = nullptr;
+        }
 }
 
 int32_t GUIQuad_RenderOrder(int32_t order)

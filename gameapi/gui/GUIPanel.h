@@ -19,6 +19,11 @@ struct GUIDrawResources {
     RYMTL* renderTargets[16] = {};
 };
 GUIDrawResources& GUI_DrawResources();
+// The default quad material of each render order, made at GUI start-up and
+// given back when the GUI goes; without a material pool they stay null and
+// quads draw with the engine's default material.
+void GUI_CreateQuadMaterials();
+void GUI_ReleaseQuadMaterials();
 // 0xFF: the current draw layer; other orders held to 0-15.
 int32_t GUIQuad_RenderOrder(int32_t renderOrder);
 

@@ -12,6 +12,7 @@
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUIKeyframes.h"
+#include "gameapi/gui/GUIPanel.h"
 #include "gameapi/gui/GUIParticle.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rypad.h"
@@ -140,6 +141,7 @@ GameGUIThing::GameGUIThing()
     }
     for (int32_t i = 0; i < 2; ++i)
         GUIFmvPlayer_Get(i)->bufferSize = kGUIFmvBufferSize;
+    GUI_CreateQuadMaterials();
 }
 
 GameGUIThing::~GameGUIThing()
@@ -158,6 +160,7 @@ GameGUIThing::~GameGUIThing()
         gInstance = nullptr;
     if (RyPostDrawHook == GUI_OverlayHook)
         RyPostDrawHook = nullptr;
+    GUI_ReleaseQuadMaterials();
     GUICameraState& cameras = GUI_Cameras();
     if (cameras.view) {
         RyCameraPoolGive(&ryCameraPool, cameras.view);

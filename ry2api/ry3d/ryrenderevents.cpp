@@ -279,6 +279,9 @@ void RyRenderContextBeginFrame()
         RyShaderSetUniformArray(SEMANTIC_OFFSET_TABLE, 0, uint32_t(n), ryRenderFrame.specialVertexOffsets[0].values);
     }
     RyShaderSetUniform(0, SEMANTIC_TIME, ryFrameTimeVector);
+    // The pixel stage scales every material's colour by the exposure: a frame
+    // without an exposure pass draws at the main view's kept exposure, never 0.
+    RyExposureUniformUpload(0);
     // 7.
     uint32_t samplers = ryDeviceRecord.samplerCount ? ryDeviceRecord.samplerCount : 16;
     for (uint32_t s = 0; s < samplers; ++s) {

@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/PC/RyRenderDoubles_test.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rystatecache_pc.h"
+#include "ry2api/ry3d/PC/ryuniforms_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
 
@@ -214,6 +215,32 @@ TEST_F(RenderEventsTest, FrameBeginUnbindsStagesAndStreamsByTheCacheRule)
             EXPECT_EQ(ryDeviceCache.textures[2], nullptr);
         }
     }
+}
+
+// Every material's pixel stage scales its colour by the exposure vector: a
+// frame begins with the main view's kept exposure, so a frame without an
+// exposure pass does not draw black.
+TEST_F(RenderEventsTest, FrameBeginUploadsTheKeptExposure)
+{
+    const float value = ryExposureValue[0], scale = ryExposureScale[0];
+    struct Case {
+        float value, scale;
+        float expected[3];
+    } cases[] = {{1.0f, 1.0f, {1.0f, 1.0f, 1.0f}}, {3.0f, 2.0f, {3.0f, 1.5f, 0.5f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ryExposureValue[0] = c.value;
+        ryExposureScale[0] = c.scale;
+        rytest::Doubles().uniforms.clear();
+        RyRenderEventReset();
+        RyRenderContextBeginFrame();
+        const auto* exposure = rytest::Doubles().Last(SEMANTIC_EXPOSURE);
+        ASSERT_NE(exposure, nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(exposure->values[i], c.expected[i]);
+    }
+    ryExposureValue[0] = value;
+    ryExposureScale[0] = scale;
 }
 
 TEST_F(RenderEventsTest, NvidiaWithTwoProcessorsRunsTheFrameStep)

@@ -173,8 +173,16 @@ void RyExposureUpload(RyExposureContext* context, int32_t slot, uint8_t enabled,
                 for (float& component : object->colour)
                     component *= factor;
     }
-    float e = ryExposureValue[slot];
-    float vector[4] = {e, e / scale, 1.0f / scale, ryShaderLevel > 2 ? 1.0f : 1.0f / (e / scale)};
+    RyExposureUniformUpload(slot);
+}
+
+void RyExposureUniformUpload(int32_t slot)
+{
+    if (slot < 0 || slot >= RY_EXPOSURE_SLOTS)
+        return;
+    const float e = ryExposureValue[slot];
+    const float scale = ryExposureScale[slot] > 0.0f ? ryExposureScale[slot] : 1.0f;
+    float vector[4] = {e, e / scale, 1.0f / scale, ryShaderLevel > 2 || e == 0.0f ? 1.0f : 1.0f / (e / scale)};
     RyShaderSetUniform(0, SEMANTIC_EXPOSURE, vector);
 }
 

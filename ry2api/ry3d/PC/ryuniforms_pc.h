@@ -73,6 +73,8 @@ constexpr int RY_EXPOSURE_SLOTS = 4;
 extern float ryExposureValue[RY_EXPOSURE_SLOTS];
 extern float ryExposureScale[RY_EXPOSURE_SLOTS];
 void RyExposureUpload(RyExposureContext* context, int32_t slot, uint8_t enabled, uint8_t extended, float value);
+// Uploads the exposure vector from a slot's kept value and range scale.
+void RyExposureUniformUpload(int32_t slot);
 
 struct RyTintRecord {
     uint32_t a;
