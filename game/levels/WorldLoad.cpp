@@ -78,6 +78,7 @@ void SleepFor(uint32_t ms) { Sleep(ms); }
 WorldLoadServices gWorldLoad = {
     LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, nullptr, nullptr, MakeContainer,
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
+    GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
@@ -420,7 +421,9 @@ void WorldInfo_Load(WorldInfo* world)
         std::snprintf(name, sizeof name, "%s_scene", level->name);
         std::snprintf(path, sizeof path, "%s.gsc", sceneName);
     }
-    world->sceneSlots[0] = AddScene(world, name, world->levelScene ? path : "temp_scene", world->levelScene);
+    // A scene that should have loaded and did not is registered as a placeholder.
+    const bool placeholder = !world->levelScene && (flags & kLevelScene) && !world->usesNullScene;
+    world->sceneSlots[0] = AddScene(world, name, placeholder ? "temp_scene" : path, world->levelScene);
     if (world->commonPath[0]) {
         std::snprintf(path, sizeof path, "%s.gsc", world->commonPath);
         world->commonScene = LoadScene(world, path);
@@ -550,8 +553,8 @@ void Level_StartSetUp(WorldInfo* world)
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, true);
-    if (world->gizmoSys)
-        GizmoSys_LevelStarted(world->gizmoSys, 1);
+    if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
+        gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
     WorldInfo_ResetSetActivity(world, 1);
     CallArea(world, kCallbackStart);
     CallLevel(world, kCallbackStart);
@@ -577,8 +580,8 @@ void Level_PostLevelEnding()
     WorldInfo* world = gActiveWorld;
     if (!world || !world->started)
         return;
-    if (world->gizmoSys)
-        GizmoSys_LevelEnded(world->gizmoSys, 0);
+    if (world->gizmoSys && gWorldLoad.gizmoLevelEnd)
+        gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
     for (int32_t slot : world->sceneSlots)
         if (slot != -1 && gWorldLoad.setSlotState)
             gWorldLoad.setSlotState(slot, 1u | 8u, false);
@@ -611,7 +614,8 @@ void WorldInfo_Unload(WorldInfo* world)
     if (gWorldLoad.progressUnload)
         gWorldLoad.progressUnload(world);
     if (world->gizmoSys) {
-        GizmoSys_LevelEnded(world->gizmoSys, 0);
+        if (gWorldLoad.gizmoLevelEnd)
+            gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
         if (gWorldLoad.destroyGizmoSys)
             gWorldLoad.destroyGizmoSys(world->gizmoSys);
         world->gizmoSys = nullptr;

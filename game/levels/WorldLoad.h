@@ -67,6 +67,8 @@ struct WorldLoadServices {
     GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
     bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
     void (*destroyGizmoSys)(GizmoSys* gizmoSys);
+    void (*gizmoLevelStart)(GizmoSys* gizmoSys, int32_t arg);
+    void (*gizmoLevelEnd)(GizmoSys* gizmoSys, int32_t arg);
     // Sound object manager's event operation (level start).
     void (*soundObjectsEvent)(uint32_t type, FrameworkEventData* event);
     // Progress records: reset at level ending, released at unload.
@@ -109,6 +111,8 @@ void WorldInfo_ComputeSceneBounds(WorldInfo* world);
 void WorldInfo_ResetSetActivity(WorldInfo* world, int32_t allInactive);
 void WorldInfo_RefreshSetActivity(WorldInfo* world);
 
+// Non-zero asks a running load to stop (and posts the abort event); zero clears.
+void Game_SetLoading(int32_t on);
 void Level_StartSetUp(WorldInfo* world);
 void WorldInfo_Unload(WorldInfo* world);
 void WorldInfo_UnloadAll(int32_t force);
