@@ -78,6 +78,8 @@ struct WorldInfo {
     // The world's private terrain and layer tables (null: the defaults).
     struct TerrainEntry* terrain = nullptr;
     struct TerrainEntry* layers = nullptr;
+    struct PortalDoor* portalDoors = nullptr; // in the level buffer, null when none
+    int32_t portalDoorCount = 0;
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;
     uint32_t progressWord = 0;

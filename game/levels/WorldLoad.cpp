@@ -7,6 +7,8 @@
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/PortalDoors.h"
+#include "game/levels/Terrain.h"
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/framework/FrameworkEvent.h"
@@ -494,6 +496,14 @@ void WorldInfo_Load(WorldInfo* world)
     // 41: pickup radius.
     gPickupRadius = world->area && (world->area->flags & kAreaVehicle) ? 23.04f : 5.76f;
     gPickupRadiusDouble = 2.0f * gPickupRadius;
+    if (Aborted())
+        return abort();
+
+    // 44: the text's portal doors and terrain and surface blocks.
+    if (hasText) {
+        PortalDoors_LoadFromText(world, text.get());
+        Terrain_ReadLevelOverrides(world, text.get(), uint32_t(textLength));
+    }
     if (Aborted())
         return abort();
 
