@@ -8,12 +8,20 @@
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/rylistenercs.h"
+#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "game/levels/PortalDoors.h"
+#include "game/levels/LevelConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -38,6 +46,13 @@ struct Record {
     int32_t menu = -1;
 };
 Record* gRec;
+std::mutex gNoteLock;
+// Listeners and doubles may run on the background thread.
+void Note(const std::string& call)
+{
+    std::lock_guard<std::mutex> hold(gNoteLock);
+    gRec->calls.push_back(call);
+}
 RyGScene gScene;
 int gGizmoSysToken;
 
@@ -48,13 +63,13 @@ public:
     {
         char text[64];
         std::snprintf(text, sizeof text, "%s %x", tag_, type);
-        gRec->calls.push_back(text);
+        Note(text);
         if (type == kEventLevelWorldLoaded) {
             auto* data = static_cast<ThingLevelData*>(event);
-            gRec->calls.push_back(std::string("name ") + (data->sceneName ? data->sceneName : "(null)"));
+            Note(std::string("name ") + (data->sceneName ? data->sceneName : "(null)"));
         }
         if (type == kEventContainerUnloading)
-            gRec->calls.push_back(static_cast<ThingEventData*>(event)->levelContainer ? "with container"
+            Note(static_cast<ThingEventData*>(event)->levelContainer ? "with container"
                                                                                       : "no container");
         return 1;
     }
@@ -111,11 +126,11 @@ protected:
         gWorldLoad.containerListeners = saved_.containerListeners;
         gWorldLoad.frameworkListeners = [] { return &gFrameworkList; };
         gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
-            gRec->calls.push_back(std::string("scene ") + path);
+            Note(std::string("scene ") + path);
             return gRec->scenes.count(path) ? &gScene : nullptr;
         };
         gWorldLoad.addScene = [](const char* name, const char* path, RyGScene*, LevelContainer*) {
-            gRec->calls.push_back(std::string("add ") + name + " " + path);
+            Note(std::string("add ") + name + " " + path);
             return int32_t(gRec->calls.size());
         };
         gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
@@ -125,16 +140,16 @@ protected:
             return n;
         };
         gWorldLoad.configPass = [](WorldInfo*, int32_t pass, const char*) {
-            gRec->calls.push_back("pass " + std::to_string(pass));
+            Note("pass " + std::to_string(pass));
         };
-        gWorldLoad.textBlocks = [](WorldInfo*, const char*) { gRec->calls.push_back("blocks"); };
-        gWorldLoad.builderTerrain = [](WorldInfo*, const char*) { gRec->calls.push_back("builder terrain"); };
+        gWorldLoad.textBlocks = [](WorldInfo*, const char*) { Note("blocks"); };
+        gWorldLoad.builderTerrain = [](WorldInfo*, const char*) { Note("builder terrain"); };
         // A stand-in gizmo system: the load only passes it on.
         gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) {
             return reinterpret_cast<GizmoSys*>(&gGizmoSysToken);
         };
         gWorldLoad.loadGizmoFile = [](GizmoSys*, WorldInfo*, const char* base) {
-            gRec->calls.push_back(std::string("giz ") + base);
+            Note(std::string("giz ") + base);
             if (gRec->abortAfterGizmos)
                 gLoadAbort = 1;
             return gRec->gizmoFileLoads || std::strstr(base, "common") != nullptr;
@@ -150,11 +165,11 @@ protected:
             return true;
         };
         gWorldLoad.menuPush = [](int32_t menu, int32_t item) {
-            gRec->calls.push_back("menu " + std::to_string(menu) + " " + std::to_string(item));
+            Note("menu " + std::to_string(menu) + " " + std::to_string(item));
         };
         gWorldLoad.menuCurrentId = [] { return gRec->menu; };
         gWorldLoad.soundObjectsEvent = [](uint32_t type, FrameworkEventData*) {
-            gRec->calls.push_back("sound " + std::to_string(type));
+            Note("sound " + std::to_string(type));
         };
         gWorldLoad.firstPlayer = [](float p[3], float v[3], float* run) {
             std::memcpy(p, gRec->position, sizeof gRec->position);
@@ -174,7 +189,7 @@ protected:
         gWorldLoad.gameTick = [] { return gRec->tick; };
         gWorldLoad.frameTime = [] { return 0.1f; }; // half a second is 5 ticks
         gWorldLoad.print = [](const char* text, float, float, uint8_t r, uint8_t g, uint8_t b) {
-            gRec->calls.push_back(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
+            Note(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
                                   std::to_string(b));
         };
         CMListBase::PushBack(&gFrameworkList, &listener_);
@@ -593,6 +608,110 @@ TEST_F(WorldLoadTest, SceneBoundsStartAtTheOrigin)
         EXPECT_FLOAT_EQ(w.sceneBounds[i], expected[i]);
     scene.boundsListA.data = nullptr;
     scene.boundsListA.count = 0;
+}
+
+std::atomic<int> gBlockedLoads{0};
+std::atomic<int> gSleeps{0};
+
+TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.txt", "portaldoor door1 2 trigger_at_end\nportaldoor missing 3\n");
+    root.Write("levels\\Hub\\next.txt", "portaldoor door1 1\n");
+    gWorldLoad.loadText = saved_.loadText; // the real reader over the files
+    gWorldLoad.bgBusy = saved_.bgBusy;
+    gWorldLoad.postLoadJob = saved_.postLoadJob;
+    gWorldLoad.sleepMs = [](uint32_t ms) {
+        Note("sleep " + std::to_string(ms));
+        ++gSleeps;
+        Sleep(ms);
+    };
+    auto savedFind = gPortalDoorFindSpecial;
+    gPortalDoorFindSpecial = [](RyGScene* scene, RyHSpecial* handle, const char* name) {
+        handle->scene = scene;
+        handle->special = nullptr;
+        return std::strcmp(name, "door1") == 0 ? 1 : 0;
+    };
+    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\next.gsc"};
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    const int section = RyCriticalSectionCreate();
+    ASSERT_GE(section, 1);
+    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+
+    // The first load runs on the background thread while the main thread steps the active world.
+    gRequestedLevel = 0;
+    gLoadingLevel = 0;
+    ASSERT_TRUE(gWorldLoad.postLoadJob());
+    while (gLoadingLevel != -1)
+        WorldInfo_RefreshSetActivity(gActiveWorld);
+    RyBgProcFlush();
+    WorldInfo* b = WorldInfo_B();
+    ASSERT_EQ(b->loaded, 1);
+    ASSERT_EQ(b->portalDoorCount, 1);
+    EXPECT_EQ(b->portalDoors[0].group, 2);
+    EXPECT_TRUE(Called("fw 4001"));
+    Level_PostLevelStarted();
+    EXPECT_TRUE(Called("fw 4004"));
+    EXPECT_EQ(gActiveWorld, b);
+
+    // The second load streams into A and stops midway when the target changes.
+    b->areaAtPreparation = &areas_[0];
+    gWorldLoad.loadText = [](WorldInfo* world, char* out, int32_t alternative) {
+        if (world->levelIndex == 1) {
+            ++gBlockedLoads;
+            while (!gLoadAbort)
+                std::this_thread::yield();
+        }
+        return Level_LoadConfigText(world, out, alternative, nullptr);
+    };
+    rec_.doorLevel = 1;
+    Level_UpdateStreaming(b);
+    ASSERT_EQ(gLoadingLevel, 1);
+    while (gBlockedLoads == 0)
+        std::this_thread::yield();
+    rec_.doorLevel = 0;
+    Level_UpdateStreaming(b);
+    EXPECT_EQ(gLoadAbort, 1);
+    while (gLoadingLevel != -1)
+        std::this_thread::yield();
+    RyBgProcFlush();
+    WorldInfo* a = WorldInfo_A();
+    EXPECT_EQ(a->loaded, 0);
+    EXPECT_EQ(a->inUse, 1u);
+    EXPECT_EQ(gLastLoadedLevel, -1);
+
+    // Unloading both waits for a running job in 10 ms steps, and delivers
+    // 0x4006 inside the held section from the main thread.
+    Listener inContainer("container");
+    CMListBase::PushBack(&b->container->listeners, &inContainer);
+    Game_SetLoading(0);
+    std::atomic<int> running{0};
+    static std::atomic<int>* runningFlag;
+    runningFlag = &running;
+    RyBgProcPost(
+        [](RyBgProcMessage*) {
+            *runningFlag = 1;
+            // Ends only once the unload has asked it to and polled at least once.
+            while (!gLoadAbort || gSleeps == 0)
+                std::this_thread::yield();
+        },
+        nullptr, nullptr, 0);
+    while (!running)
+        std::this_thread::yield();
+    rec_.calls.clear();
+    WorldInfo_UnloadAll(1);
+    EXPECT_TRUE(Called("sleep 10"));
+    EXPECT_TRUE(Called("container 4006")) << ::testing::PrintToString(rec_.calls);
+    EXPECT_EQ(a->inUse + b->inUse, 0u);
+    RyBgProcFlush();
+
+    FrameworkListenerCSIndex = savedSection;
+    RyCriticalSectionDestroy(section);
+    gPortalDoorFindSpecial = savedFind;
+    gBlockedLoads = 0;
+    gSleeps = 0;
 }
 
 } // namespace
