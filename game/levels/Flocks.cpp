@@ -1,6 +1,11 @@
 #include "game/levels/Flocks.h"
 
 #include "game/support/PermBuffer.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
@@ -256,5 +261,44 @@ void Flock_LoadProgress(FlockLevelData* data, const uint32_t masks[4])
     for (uint16_t k = 0; data && k < data->volumeCount; ++k) {
         FlockVolume& v = data->volumes[k];
         v.flags = uint8_t((v.flags & ~4u) | ((v.flags & 2u) ? 4u : 0u));
+    }
+}
+
+RyGScene* (*gFlockLoadScene)(uint8_t** cursor, uint8_t* end, const char* path) = RySceneLoad;
+
+void Flock_LoadExtras(FlockLevelData* data, const char* text, bool wantDefaultSwarm, uint8_t** cursor,
+                      uint8_t* end)
+{
+    if (!data || !text)
+        return;
+    RyParser* parser = RyParOpenMem("flock_extras", const_cast<char*>(text), uint32_t(strnlen(text, 65535)));
+    if (!parser)
+        return;
+    bool open = false, hadSwarm = false;
+    char word[64], path[128];
+    while (data->extraCount < kFlockExtras && RyParNextLine(parser) > 0) {
+        if (!RyParReadWord(parser, word, sizeof word))
+            continue;
+        FlockExtra& e = data->extras[data->extraCount];
+        if (RyStrICmp(word, "flock_extra_start") == 0) {
+            e = FlockExtra{};
+            open = true;
+        } else if (RyStrICmp(word, "flock_extra_end") == 0 && open) {
+            ++data->extraCount;
+            open = false;
+        } else if (open && RyStrICmp(word, "name") == 0 && RyParReadWord(parser, word, sizeof word)) {
+            hadSwarm = hadSwarm || RyStrICmp(word, "BatSwarm") == 0;
+            if (std::snprintf(path, sizeof path, "stuff\\extras\\%s.gsc", word) < int(sizeof path) &&
+                gFlockLoadScene)
+                e.scene = gFlockLoadScene(cursor, end, path);
+        } else if (open && RyStrICmp(word, "anim_speed") == 0) {
+            e.animSpeed = RyParGetFloat(parser);
+        }
+    }
+    RyParClose(parser);
+    if (wantDefaultSwarm && !hadSwarm && data->extraCount < kFlockExtras) {
+        FlockExtra& e = data->extras[data->extraCount++];
+        e.scene = gFlockLoadScene ? gFlockLoadScene(cursor, end, "stuff\\extras\\BatSwarm.gsc") : nullptr;
+        e.animSpeed = 24.0f;
     }
 }

@@ -71,8 +71,16 @@ struct FlockRecord {
 constexpr uint32_t kFlockModelExtra = 1u << 16;
 constexpr uint32_t kFlockModelCharacter = 1u << 17;
 
+constexpr int32_t kFlockExtras = 5;
+struct FlockExtra {
+    RyGScene* scene = nullptr;
+    float animSpeed = 0.0f;
+};
+
 // The level's flock data, its arrays in the level buffer.
 struct FlockLevelData {
+    FlockExtra extras[kFlockExtras];
+    uint8_t extraCount = 0;
     FlockRecord* flocks = nullptr;
     uint16_t flockCount = 0;
     uint16_t flockCapacity = 0;
@@ -110,3 +118,14 @@ bool Flock_ReadSection(FlockLevelData* data, const uint8_t* bytes, uint32_t size
 void Flock_SaveProgress(const FlockLevelData* data, uint32_t masks[4]);
 void Flock_LoadProgress(FlockLevelData* data, const uint32_t masks[4]);
 void Flock_ResetProgress(uint32_t masks[4]);
+
+// Loads a scene of the flock extras into the level's memory (null: none);
+// the engine's scene reader by default.
+extern RyGScene* (*gFlockLoadScene)(uint8_t** cursor, uint8_t* end, const char* path);
+
+// Reads the flock-extras text (NUL-terminated, at most 65535 bytes):
+// "flock_extra_start" ... "flock_extra_end" entries with "name" and
+// "anim_speed", at most five; with wantDefaultSwarm and no "BatSwarm" entry
+// a further one loads the bat swarm while there is room.
+void Flock_LoadExtras(FlockLevelData* data, const char* text, bool wantDefaultSwarm, uint8_t** cursor,
+                      uint8_t* end);

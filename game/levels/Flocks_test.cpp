@@ -214,4 +214,36 @@ TEST_F(FlocksTest, ProgressCoversOnlyTheFirstSixteenFlocks)
     EXPECT_EQ(masks[3], 0u);
 }
 
+TEST_F(FlocksTest, TheExtrasTextStopsAfterFiveEntriesAndAddsTheSwarmOnlyWhenAsked)
+{
+    static std::vector<std::string> loaded;
+    loaded.clear();
+    auto saved = gFlockLoadScene;
+    gFlockLoadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
+        loaded.push_back(path);
+        return nullptr;
+    };
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += "flock_extra_start\nname e" + std::to_string(i) + "\nanim_speed " + std::to_string(i + 1) +
+                "\nflock_extra_end\n";
+    FlockLevelData* data = Make(0, 0, 0);
+    uint8_t* cursor = nullptr;
+    Flock_LoadExtras(data, text.c_str(), true, &cursor, nullptr);
+    EXPECT_EQ(data->extraCount, 5);
+    EXPECT_EQ(loaded.size(), 5u) << "a sixth entry is not read";
+    EXPECT_EQ(loaded[4], "stuff\\extras\\e4.gsc");
+    EXPECT_FLOAT_EQ(data->extras[4].animSpeed, 5.0f);
+    data = Make(0, 0, 0);
+    loaded.clear();
+    Flock_LoadExtras(data, "flock_extra_start\nname bird\nflock_extra_end\n", true, &cursor, nullptr);
+    ASSERT_EQ(data->extraCount, 2);
+    EXPECT_EQ(loaded.back(), "stuff\\extras\\BatSwarm.gsc");
+    EXPECT_FLOAT_EQ(data->extras[1].animSpeed, 24.0f);
+    data = Make(0, 0, 0);
+    Flock_LoadExtras(data, "flock_extra_start\nname BatSwarm\nflock_extra_end\n", true, &cursor, nullptr);
+    EXPECT_EQ(data->extraCount, 1);
+    gFlockLoadScene = saved;
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 // A GizFlock section of the gizmo file over arbitrary bytes, into small
-// flock, boid and volume capacities, with every model found as an extra.
+// flock, boid and volume capacities, with every model found as an extra;
+// then the same bytes as a flock-extras text.
 #include "game/levels/Flocks.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -28,5 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t masks[4];
     Flock_SaveProgress(flocks, masks);
     Flock_LoadProgress(flocks, masks);
+    // The same bytes as a flock-extras text.
+    gFlockLoadScene = [](uint8_t**, uint8_t*, const char*) -> RyGScene* { return nullptr; };
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Flock_LoadExtras(flocks, text.c_str(), true, &cursor, buffer.data() + buffer.size());
+    if (flocks->extraCount > kFlockExtras)
+        __builtin_trap();
     return 0;
 }
