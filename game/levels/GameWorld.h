@@ -78,6 +78,7 @@ struct WorldInfo {
     // The world's private terrain and layer tables (null: the defaults).
     struct TerrainEntry* terrain = nullptr;
     struct TerrainEntry* layers = nullptr;
+    struct FlockLevelData* flocks = nullptr; // made with the gizmo system, null without flocks
     struct PortalDoor* portalDoors = nullptr; // in the level buffer, null when none
     int32_t portalDoorCount = 0;
     uint8_t postEffectStarted = 0;

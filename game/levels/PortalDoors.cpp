@@ -1,6 +1,7 @@
 #include "game/levels/PortalDoors.h"
 
 #include "game/levels/GameWorld.h"
+#include "game/support/PermBuffer.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
@@ -10,12 +11,6 @@
 
 int (*gPortalDoorFindSpecial)(RyGScene* scene, RyHSpecial* handle, const char* name) = RySpecialFind;
 
-namespace {
-uint8_t* RoundUp(uint8_t* p, uintptr_t alignment)
-{
-    return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + alignment - 1) & ~(alignment - 1));
-}
-} // namespace
 
 void PortalDoors_LoadFromText(WorldInfo* world, const char* text)
 {
@@ -28,10 +23,8 @@ void PortalDoors_LoadFromText(WorldInfo* world, const char* text)
     if (!parser)
         return;
     // Entries hold native pointers: their own alignment, at least 4.
-    uint8_t* start = RoundUp(world->bufferCursor, alignof(PortalDoor) > 4 ? alignof(PortalDoor) : 4);
-    if (start > world->bufferEnd)
-        start = world->bufferEnd;
-    world->bufferCursor = start;
+    Game_AlignCursor(&world->bufferCursor, &world->bufferEnd, alignof(PortalDoor) > 4 ? alignof(PortalDoor) : 4);
+    uint8_t* start = world->bufferCursor;
     PortalDoor* list = reinterpret_cast<PortalDoor*>(start);
     const size_t capacity = size_t(world->bufferEnd - start) / sizeof(PortalDoor);
     int32_t count = 0;
@@ -54,6 +47,6 @@ void PortalDoors_LoadFromText(WorldInfo* world, const char* text)
         return;
     world->portalDoors = list;
     world->portalDoorCount = count;
-    uint8_t* end = RoundUp(reinterpret_cast<uint8_t*>(list + count), 16);
-    world->bufferCursor = end <= world->bufferEnd ? end : world->bufferEnd;
+    world->bufferCursor = reinterpret_cast<uint8_t*>(list + count);
+    Game_AlignCursor(&world->bufferCursor, &world->bufferEnd, 16);
 }

@@ -7,6 +7,7 @@
 #include "game/levels/LevelConfig.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
+#include "game/levels/Flocks.h"
 #include "game/levels/PortalDoors.h"
 #include "game/levels/Terrain.h"
 #include "game/support/PermBuffer.h"
@@ -132,11 +133,9 @@ void LevelEvent(ThingLevelData& data, LevelContainer* container, const char* nam
 AreaRecord* AreaAt(int32_t index) { return index >= 0 && index < gAreaCount && gAreas ? &gAreas[index] : nullptr; }
 LevelRecord* LevelAt(int32_t index) { return index >= 0 && index < gLevelCount && gLevels ? &gLevels[index] : nullptr; }
 
-void AlignCursor(WorldInfo* world, uintptr_t alignment)
+void AlignCursor(WorldInfo* world, size_t alignment)
 {
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(world->bufferCursor) + alignment - 1) & ~(alignment - 1);
-    uint8_t* aligned = reinterpret_cast<uint8_t*>(at);
-    world->bufferCursor = aligned <= world->bufferEnd ? aligned : world->bufferEnd;
+    Game_AlignCursor(&world->bufferCursor, &world->bufferEnd, alignment);
 }
 
 RyGScene* LoadScene(WorldInfo* world, const char* path)
@@ -461,6 +460,10 @@ void WorldInfo_Load(WorldInfo* world)
         gWorldLoad.configPass(world, 1, midText);
     if (Aborted())
         return abort();
+
+    // 25: the flock extras of the level text.
+    if (hasText && world->flocks)
+        Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
 
     // 26: the gizmo file, or the common one.
     AlignCursor(world, 4);
