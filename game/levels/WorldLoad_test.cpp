@@ -437,6 +437,21 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     CMListBase::RemoveItem(&container->listeners, &inContainer);
 }
 
+TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnouncements)
+{
+    areas_[0].flags = kAreaSingleBuffer;
+    Load(0);
+    ASSERT_EQ(gLoadingWorld, gActiveWorld);
+    Level_PostLevelStarted();
+    EXPECT_EQ(gActiveWorld, WorldInfo_A());
+    EXPECT_TRUE(Called("fw 4004"));
+    EXPECT_TRUE(Called("menu -1 -1"));
+    // Streaming stays off in such an area.
+    rec_.doorLevel = 1;
+    Level_UpdateStreaming(gActiveWorld);
+    EXPECT_EQ(rec_.posts, 0);
+}
+
 TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
 {
     gLevelStartHooks.startMenu = [](WorldInfo*, int32_t* menu, int32_t* item) {
