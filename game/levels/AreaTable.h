@@ -85,6 +85,7 @@ struct AreaRecord {
 constexpr uint32_t kAreaVehicle = 1u << 0;
 constexpr uint32_t kAreaEnding = 1u << 1;
 constexpr uint32_t kAreaBonus = 1u << 2;
+constexpr uint32_t kAreaSingleBuffer = 1u << 3;
 constexpr uint32_t kAreaZorezir = 1u << 4;
 constexpr uint32_t kAreaTest = 1u << 5;
 constexpr uint32_t kAreaHub = 1u << 6;

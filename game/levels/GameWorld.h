@@ -10,6 +10,11 @@
 
 struct RyGScene;
 struct SpecialHandle;
+struct GizmoSys;
+class GIZFLOW;
+class LevelContainer;
+struct CharacterPool;
+class KineScene;
 
 // The sock settings of a world's camera set (null: none).
 struct WorldSockSettings {
@@ -26,13 +31,41 @@ struct WorldInfo {
     uint8_t* bufferStart = nullptr;
     uint8_t* bufferCursor = nullptr;
     uint8_t* bufferEnd = nullptr;
+    void* engineLevel = nullptr; // the engine's allocation record over this buffer
     uint32_t inUse = 0;
     uint8_t loaded = 0;
     int32_t levelIndex = -1;
     int32_t areaIndex = -1;
+    int32_t areaEpisode = -1;
+    int32_t episode = -1;
     LevelRecord* level = nullptr;
     AreaRecord* area = nullptr;
+    AreaRecord* areaAtPreparation = nullptr;
+    uint32_t loadFlags = 0; // bits 4, 5, 6: camera scene, gizmo file, special sounds from the common path
     RyGScene* levelScene = nullptr;
+    RyGScene* cameraScene = nullptr;
+    RyGScene* commonScene = nullptr;
+    RyGScene* commonTextureScene = nullptr;
+    float sceneBounds[6] = {};
+    RyGScene* terrainScene = nullptr;
+    uint32_t sceneBytes = 0;
+    uint32_t terrainBytes = 0;
+    uint8_t usesNullScene = 0;
+    uint8_t setActivityValid = 0;
+    uint8_t setActivity[256] = {};
+    uint8_t* setActivityPointer = nullptr;
+    int32_t particleGroup = -1;
+    int32_t effectGroup = -1;
+    int32_t levelAnimation = -1;
+    GizmoSys* gizmoSys = nullptr;
+    GIZFLOW* flow = nullptr;
+    uint32_t noAI = 0;
+    LevelContainer* container = nullptr;
+    int32_t sceneSlots[5] = {-1, -1, -1, -1, -1}; // level, camera, lighting, common, common lighting
+    uint32_t started = 0;
+    // What the characters use of the world: its pool and physics scene.
+    CharacterPool* characterPool = nullptr;
+    KineScene* physicsScene = nullptr;
     RyGScene* screenScene = nullptr; // the world's own extra scene
     WorldSockSettings* sockSettings = nullptr;
     void* frameworkObjects = nullptr; // the level container
@@ -45,6 +78,9 @@ struct WorldInfo {
     // The world's private terrain and layer tables (null: the defaults).
     struct TerrainEntry* terrain = nullptr;
     struct TerrainEntry* layers = nullptr;
+    struct FlockLevelData* flocks = nullptr; // made with the gizmo system, null without flocks
+    struct PortalDoor* portalDoors = nullptr; // in the level buffer, null when none
+    int32_t portalDoorCount = 0;
     uint8_t postEffectStarted = 0;
     uint8_t joinedPlayer = 0;
     uint32_t progressWord = 0;

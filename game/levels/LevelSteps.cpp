@@ -18,16 +18,13 @@ void WorldInfo_ReleaseObjects() { PENDING("WorldInfo_ReleaseObjects"); }
 void WorldInfo_ReleaseSounds() { PENDING("WorldInfo_ReleaseSounds"); }
 void LevelTable_EndLevel() { PENDING("LevelTable_EndLevel"); }
 void Level_SelectNext() { PENDING("Level_SelectNext"); }
-void Level_PostLevelEnding() { PENDING("Level_PostLevelEnding"); }
 void Level_ClearBumpAllocators() { PENDING("Level_ClearBumpAllocators"); }
 void Level_RequestLoad() { PENDING("Level_RequestLoad"); }
 void Level_StartTitles() { PENDING("Level_StartTitles"); }
 void SpawnGroups_AreaChange() { PENDING("SpawnGroups_AreaChange"); }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
-void Level_PostLevelStarted() { PENDING("Level_PostLevelStarted"); }
 void Flock_SetValues() { PENDING("Flock_SetValues"); }
 void FrontEnd_ApplyDisplayByte() { PENDING("FrontEnd_ApplyDisplayByte"); }
-void WorldInfo_InitOnce() { PENDING("WorldInfo_InitOnce"); }
 void LevelTable_SecondStep() { PENDING("LevelTable_SecondStep"); }
 void LevelTable_MenuStep() { PENDING("LevelTable_MenuStep"); }

@@ -86,6 +86,9 @@ struct LevelRecord {
 
 // First flag word bits.
 constexpr uint32_t kLevelConfigured = 1u << 0;
+constexpr uint32_t kLevelCameras = 1u << 1;
+constexpr uint32_t kLevelScene = 1u << 2;
+constexpr uint32_t kLevelTerrainBit = 1u << 3;
 constexpr uint32_t kLevelIntro = 1u << 5;
 constexpr uint32_t kLevelMidtro = 1u << 6;
 constexpr uint32_t kLevelOutro = 1u << 7;

@@ -37,4 +37,3 @@ bool Transition_IsFadingOut() { return gTransition.direction == 2; }
 
 bool Transition_IsFullyFadedOut() { return gTransition.direction == 2 && gTransition.level >= 1.0f; }
 
-void Game_SetLoading(int32_t on) { gGameLoading = on ? 1 : 0; }

@@ -83,6 +83,7 @@ struct ThingRenderData : ThingEventData {
 
 struct ThingLevelData : ThingEventData {
     uint32_t words[2] = {};
+    const char* sceneName = nullptr; // set by the world-loaded event only
 };
 
 struct FrameworkEventObjectClassData : FrameworkEventData {

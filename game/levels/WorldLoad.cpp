@@ -1,0 +1,805 @@
+#include "game/levels/WorldLoad.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelConfig.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/Flocks.h"
+#include "game/levels/PortalDoors.h"
+#include "game/levels/Terrain.h"
+#include "game/support/PermBuffer.h"
+#include "game/transitions/Fade.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/rycore/ryfatalerror.h"
+#include "platform/shell/KDBMac.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "Pellum/CHSyncObject.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+std::atomic<int32_t> gRequestedLevel{-1};
+std::atomic<int32_t> gLoadingLevel{-1};
+std::atomic<int32_t> gLastLoadedLevel{-1};
+std::atomic<int32_t> gLoadAbort{0};
+std::atomic<int32_t> gEngineLoadAbort{0};
+std::atomic<int32_t> gLoadStatus{0};
+
+WorldInfo* gActiveWorld = nullptr;
+int32_t gPendingEpisode = -1;
+int32_t gSceneNameCounter = 0;
+uint8_t gLevelStreaming = 1;
+uint8_t gTwoWorlds = 0;
+uint8_t gForceReload = 0;
+float gPickupRadius = 5.76f;
+float gPickupRadiusDouble = 11.52f;
+int32_t gPendingStartMenu = -1;
+int32_t gPendingStartItem = -1;
+int32_t gPreviousAreaIndex = -1;
+
+int32_t gStreamTarget = -1;
+int32_t gForcedStreamLevel = -1;
+uint8_t gStreamingSuspended = 0;
+uint8_t gHubStreamingLock = 0;
+uint32_t gDoorQueryTick = 0;
+uint8_t gStreamOverlay = 0;
+
+namespace {
+
+RyGScene* LoadSceneFile(uint8_t** cursor, uint8_t* end, const char* path) { return RySceneLoad(cursor, end, path); }
+int32_t LoadLevelText(WorldInfo* world, char* out, int32_t alternative)
+{
+    return Level_LoadConfigText(world, out, alternative, nullptr);
+}
+void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
+{
+    switch (pass) {
+    case 0: Level_RunBeforeLoadConfig(world, world->level, text, gLevelConfigTables[0], nullptr); break;
+    case 1: Level_RunMidLoadConfig(world, world->level, text, nullptr, nullptr); break;
+    default: Level_RunAfterLoadConfig(world, world->level, text, gLevelConfigTables[1], nullptr); break;
+    }
+}
+LevelContainer* MakeContainer(const char* name, WorldInfo* world) { return new LevelContainer(name, world); }
+void DeleteContainer(LevelContainer* container) { delete container; }
+CMListBase* FrameworkListeners() { return gGameFramework ? &gGameFramework->listeners : nullptr; }
+CMListBase* ContainerListeners(LevelContainer* container) { return container ? &container->listeners : nullptr; }
+bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
+void LoadJobMessage(RyBgProcMessage*) { Level_LoadJob(); }
+bool PostLoadJob() { return RyBgProcPost(LoadJobMessage, nullptr, nullptr, 0) != nullptr; }
+void SleepFor(uint32_t ms) { Sleep(ms); }
+
+} // namespace
+
+WorldLoadServices gWorldLoad = {
+    LoadSceneFile, nullptr, nullptr, nullptr, LoadLevelText, RunConfigPass, nullptr, nullptr, MakeContainer,
+    DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
+    GizmoSys_LevelStarted, GizmoSys_LevelEnded,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+namespace {
+
+// The engine's two allocation records, one per world.
+struct EngineLevelRecord {
+    uint8_t* base = nullptr;
+    uint8_t** cursor = nullptr;
+    uint8_t** end = nullptr;
+    uint32_t counters[4] = {};
+    bool linked = false;
+};
+EngineLevelRecord gEngineLevels[2];
+
+void EngineLevelRecord_Reset(EngineLevelRecord* record, WorldInfo* world)
+{
+    if (!record)
+        return;
+    record->base = world->bufferCursor;
+    record->cursor = &world->bufferCursor;
+    record->end = &world->bufferEnd;
+    std::memset(record->counters, 0, sizeof record->counters);
+    record->linked = true;
+}
+
+void Dispatch(CMListBase* list, uint32_t type, FrameworkEventData* event)
+{
+    if (list)
+        FrameworkListenerList_Dispatch(list, type, event);
+}
+void DispatchFramework(uint32_t type, FrameworkEventData* event)
+{
+    Dispatch(gWorldLoad.frameworkListeners ? gWorldLoad.frameworkListeners() : nullptr, type, event);
+}
+void DispatchContainer(LevelContainer* container, uint32_t type, FrameworkEventData* event)
+{
+    Dispatch(gWorldLoad.containerListeners ? gWorldLoad.containerListeners(container) : nullptr, type, event);
+}
+
+void LevelEvent(ThingLevelData& data, LevelContainer* container, const char* name = nullptr)
+{
+    data.container = -1;
+    data.levelContainer = container;
+    data.sceneName = name;
+}
+
+AreaRecord* AreaAt(int32_t index) { return index >= 0 && index < gAreaCount && gAreas ? &gAreas[index] : nullptr; }
+LevelRecord* LevelAt(int32_t index) { return index >= 0 && index < gLevelCount && gLevels ? &gLevels[index] : nullptr; }
+
+void AlignCursor(WorldInfo* world, size_t alignment)
+{
+    Game_AlignCursor(&world->bufferCursor, &world->bufferEnd, alignment);
+}
+
+RyGScene* LoadScene(WorldInfo* world, const char* path)
+{
+    return gWorldLoad.loadScene ? gWorldLoad.loadScene(&world->bufferCursor, world->bufferEnd, path) : nullptr;
+}
+int32_t AddScene(WorldInfo* world, const char* name, const char* path, RyGScene* scene)
+{
+    return gWorldLoad.addScene ? gWorldLoad.addScene(name, path, scene, world->container) : -1;
+}
+
+void CallArea(WorldInfo* world, int32_t slot)
+{
+    if (world->area && world->area->callbacks[slot])
+        world->area->callbacks[slot](world);
+}
+void CallLevel(WorldInfo* world, int32_t slot)
+{
+    if (world->level && world->level->callbacks[slot])
+        world->level->callbacks[slot](world);
+}
+constexpr int32_t kCallbackInit = 0;
+constexpr int32_t kCallbackStart = 1;
+constexpr int32_t kCallbackUnload = 9;
+
+bool Aborted() { return gLoadAbort.load() != 0; }
+
+// "folder\\name", cut to the field.
+void JoinPath(char* out, size_t size, const char* folder, const char* name)
+{
+    if (std::snprintf(out, size, "%s\\%s", folder, name) >= int(size))
+        out[size - 1] = 0;
+}
+
+} // namespace
+
+WorldInfo* WorldInfo_A() { return gWorldBlock; }
+WorldInfo* WorldInfo_B() { return gWorldBlock ? gWorldBlock + 1 : nullptr; }
+
+void WorldInfo_InstallHooks()
+{
+    gGizmoWorld.container = [](WorldInfo* w) { return w->container; };
+    gGizmoWorld.gizmoSys = [](WorldInfo* w) { return w->gizmoSys; };
+    gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
+    gGizmoWorld.builtByBuilder = [](WorldInfo* w) { return w->level && (w->level->flags2 & kLevel2BuiltByBuilder); };
+}
+
+void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
+{
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + 15) & ~uintptr_t(15);
+    uint8_t* block = reinterpret_cast<uint8_t*>(at);
+    if (block > end || size_t(end - block) < 2 * sizeof(WorldInfo)) {
+        RyFatalError(nullptr, "WorldInfo_InitOnce: the world records do not fit the permanent arena");
+        return;
+    }
+    *cursor = block + 2 * sizeof(WorldInfo);
+    gWorldBlock = new (block) WorldInfo[2]();
+    gWorldBlock[0].engineLevel = &gEngineLevels[0];
+    gWorldBlock[1].engineLevel = &gEngineLevels[1];
+    gActiveWorld = gLoadingWorld = gWorldBlock;
+    WorldInfo_InstallHooks();
+}
+
+void WorldInfo_InitOnce() { WorldInfo_InitOnceIn(PermBuffer_Cursor(), *PermBuffer_End()); }
+
+void Level_LoadJob()
+{
+    WorldInfo* a = WorldInfo_A();
+    if (!a)
+        return;
+    const int32_t requested = gRequestedLevel.load();
+    const AreaRecord* area = AreaAt(gCurrentAreaIndex);
+    const LevelRecord* level = LevelAt(requested);
+    if ((area && (area->flags & (kAreaSuperCharBuffer | kAreaSingleBuffer))) ||
+        (level && (level == gTitlesLevel || (level->flags & kLevelTitles))))
+        gLoadingWorld = a;
+    else if (gLoadingWorld == gActiveWorld)
+        gLoadingWorld = gActiveWorld == a ? WorldInfo_B() : a;
+    if (WorldInfo_Prepare(gLoadingWorld, requested)) {
+        gLoadingLevel = requested;
+        WorldInfo_Load(gLoadingWorld);
+    } else {
+        gLoadingLevel = -1;
+    }
+}
+
+int32_t WorldInfo_Prepare(WorldInfo* world, int32_t levelIndex)
+{
+    if (levelIndex != -1 && world->loaded && world->levelIndex == levelIndex && !gForceReload)
+        return 0;
+    WorldInfo_Unload(world);
+    WorldInfo* other = world == WorldInfo_A() ? WorldInfo_B() : WorldInfo_A();
+    if ((gTwoWorlds || gForceReload) && other && other->loaded && other->levelIndex == levelIndex)
+        WorldInfo_Unload(other);
+    uint8_t* start = world->bufferStart;
+    uint8_t* end = world->bufferEnd;
+    void* engine = world->engineLevel;
+    *world = WorldInfo{};
+    world->bufferStart = start;
+    world->bufferEnd = end;
+    world->engineLevel = engine;
+    world->bufferCursor = start;
+    if (start && end > start)
+        std::memset(start, 0, size_t(end - start));
+    EngineLevelRecord_Reset(static_cast<EngineLevelRecord*>(engine), world);
+    world->levelIndex = levelIndex;
+    if (levelIndex == -1)
+        return 1;
+    LevelRecord* level = LevelAt(levelIndex);
+    world->level = level;
+    if (!level)
+        return 1;
+    world->areaIndex = level->areaIndex == 255 ? -1 : int8_t(level->areaIndex);
+    if (world->areaIndex != -1) {
+        world->area = AreaAt(world->areaIndex);
+        if (world->area)
+            world->areaEpisode = int8_t(world->area->episodeNumber);
+    }
+    world->areaAtPreparation = AreaAt(gCurrentAreaIndex);
+    std::snprintf(world->levelFolderPath, sizeof world->levelFolderPath, "levels\\%s",
+                  level->folder ? level->folder : "");
+    JoinPath(world->levelPath, sizeof world->levelPath, world->levelFolderPath, level->name);
+    if (level->commonFolder && level->commonFolder[0] && level->commonFile[0]) {
+        std::snprintf(world->commonFolderPath, sizeof world->commonFolderPath, "levels\\%s", level->commonFolder);
+        JoinPath(world->commonPath, sizeof world->commonPath, world->commonFolderPath, level->commonFile);
+    }
+    return 1;
+}
+
+void WorldInfo_ComputeSceneBounds(WorldInfo* world)
+{
+    if (!world || !world->levelScene)
+        return;
+    const RyGScene* scene = world->levelScene;
+    uint32_t pairs = scene->boundsA & 0x7FFFFFFFu;
+    if (pairs > scene->boundsListA.count / 2)
+        pairs = scene->boundsListA.count / 2;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < pairs; ++i) {
+        float c[4], h[4];
+        std::memcpy(c, scene->boundsListA.data[2 * i].w, sizeof c);
+        std::memcpy(h, scene->boundsListA.data[2 * i + 1].w, sizeof h);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], c[k] - h[k]);
+            hi[k] = std::fmax(hi[k], c[k] + h[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        world->sceneBounds[k] = lo[k];
+        world->sceneBounds[3 + k] = hi[k];
+    }
+}
+
+void WorldInfo_ResetSetActivity(WorldInfo* world, int32_t allInactive)
+{
+    world->setActivityValid = 1;
+    world->setActivityPointer = world->setActivity;
+    std::memset(world->setActivity, 0, sizeof world->setActivity);
+    if (allInactive || !world->levelScene)
+        return;
+    uint32_t sets = world->levelScene->skeletonCount; // one instance set per skeleton record
+    if (sets > sizeof world->setActivity)
+        sets = sizeof world->setActivity;
+    std::memset(world->setActivity, 1, sets);
+}
+
+void WorldInfo_RefreshSetActivity(WorldInfo* world)
+{
+    if (world && world->levelScene)
+        WorldInfo_ResetSetActivity(world, 0);
+}
+
+void WorldInfo_Load(WorldInfo* world)
+{
+    LevelRecord* level = world->level;
+    std::unique_ptr<char[]> text(new char[kLevelConfigTextBytes]());
+    std::unique_ptr<char[]> commonText(new char[kLevelConfigTextBytes]());
+    uint8_t* const savedEnd = world->bufferEnd;
+    bool pakHeld = false;
+
+    auto abort = [&] {
+        if (pakHeld)
+            world->bufferEnd = savedEnd;
+        world->loaded = 0;
+        world->levelIndex = -1;
+        gLastLoadedLevel = -1;
+        gLoadingLevel = -1;
+    };
+
+    // 0: set-up.
+    world->inUse = 1;
+    world->episode = gPendingEpisode >= 0 ? gPendingEpisode : world->areaEpisode;
+    gPendingEpisode = -1;
+    if (gLevelStartHooks.loadBegin)
+        gLevelStartHooks.loadBegin(world);
+    if (!level) {
+        abort();
+        return;
+    }
+    // The text pak sits at the top of the buffer only when it fits above the cursor.
+    if (Aborted())
+        return abort();
+
+    // 1: texts.
+    int32_t textLength = gWorldLoad.loadText ? gWorldLoad.loadText(world, text.get(), 0) : 0;
+    if (world->commonPath[0] && gWorldLoad.loadText)
+        gWorldLoad.loadText(world, commonText.get(), 1);
+    const bool hasText = textLength > 0;
+    if (Aborted())
+        return abort();
+
+    // 2: the level container.
+    if (gWorldLoad.createContainer) {
+        world->container = gWorldLoad.createContainer(world->levelPath, world);
+        world->frameworkObjects = world->container;
+    }
+    if (Aborted())
+        return abort();
+
+    // 4: things inactive until level start; no scene slots yet.
+    if (world->container) {
+        LevelContainer::SetThingsBit1(world->container, 0);
+        LevelContainer::SetThingsBit2(world->container, 0);
+    }
+    for (int32_t& slot : world->sceneSlots)
+        slot = -1;
+
+    // 7, 8: the before-load pass.
+    if (hasText && gWorldLoad.configPass)
+        gWorldLoad.configPass(world, 0, text.get());
+    if (Aborted())
+        return abort();
+
+    // 10, 11: scenes.
+    const uint32_t flags = level->flags;
+    const bool cameras = (flags & (1u << 1)) && !(flags & (kLevelIntro | kLevelMidtro | kLevelOutro));
+    const bool builder = (level->flags2 & kLevel2BuiltByBuilder) != 0;
+    char path[160];
+    const char* sceneName = world->levelPath;
+    uint8_t* sceneStart = world->bufferCursor;
+    if (flags & kLevelScene) {
+        if (world->commonPath[0]) {
+            std::snprintf(path, sizeof path, "%s_TEX.gsc", world->commonPath);
+            world->commonTextureScene = LoadScene(world, path);
+        }
+        AlignCursor(world, 4);
+        std::snprintf(path, sizeof path, "%s.gsc", sceneName);
+        world->levelScene = LoadScene(world, path);
+        if (!world->levelScene && builder) {
+            world->levelScene = LoadScene(world, "levels\\Null\\NULL.GSC");
+            world->usesNullScene = 1;
+        }
+        if (world->levelScene)
+            WorldInfo_ComputeSceneBounds(world);
+        if (cameras) {
+            AlignCursor(world, 4);
+            std::snprintf(path, sizeof path, "%s_cam.gsc", sceneName);
+            world->cameraScene = LoadScene(world, path);
+            if (!world->cameraScene && world->commonPath[0]) {
+                std::snprintf(path, sizeof path, "%s_cam.gsc", world->commonPath);
+                world->cameraScene = LoadScene(world, path);
+                world->loadFlags |= 1u << 4;
+            }
+        }
+        world->sceneBytes = uint32_t(world->bufferCursor - sceneStart);
+    }
+    if (Aborted())
+        return abort();
+
+    // 12: terrain.
+    uint8_t* terrainStart = world->bufferCursor;
+    if (flags & kLevelTerrainBit) {
+        AlignCursor(world, 4);
+        world->terrainScene = world->levelScene;
+    }
+    world->terrainBytes = uint32_t(world->bufferCursor - terrainStart);
+
+    // 13: the scene table.
+    char name[96];
+    if (!(flags & kLevelScene) || world->usesNullScene) {
+        std::snprintf(name, sizeof name, "%s_scene_%d_%d", "NULL", world->levelIndex, gSceneNameCounter++);
+        std::snprintf(path, sizeof path, "levels\\Null\\NULL.GSC");
+    } else {
+        std::snprintf(name, sizeof name, "%s_scene", level->name);
+        std::snprintf(path, sizeof path, "%s.gsc", sceneName);
+    }
+    // A scene that should have loaded and did not is registered as a placeholder.
+    const bool placeholder = !world->levelScene && (flags & kLevelScene) && !world->usesNullScene;
+    world->sceneSlots[0] = AddScene(world, name, placeholder ? "temp_scene" : path, world->levelScene);
+    if (world->commonPath[0]) {
+        std::snprintf(path, sizeof path, "%s.gsc", world->commonPath);
+        world->commonScene = LoadScene(world, path);
+        if (world->commonScene) {
+            std::snprintf(name, sizeof name, "%s_scene", level->commonFile);
+            world->sceneSlots[3] = AddScene(world, name, path, world->commonScene);
+        }
+    }
+    if (world->cameraScene) {
+        std::snprintf(name, sizeof name, "%s_cam", level->name);
+        std::snprintf(path, sizeof path, "%s_cam.gsc", world->loadFlags & (1u << 4) ? world->commonPath : sceneName);
+        world->sceneSlots[1] = AddScene(world, name, path, world->cameraScene);
+    }
+    if (Aborted())
+        return abort();
+
+    // 17: the level's world is loaded under its scene name.
+    {
+        ThingLevelData data;
+        LevelEvent(data, world->container, sceneName);
+        DispatchFramework(kEventLevelWorldLoaded, &data);
+    }
+    if (Aborted())
+        return abort();
+
+    // 20: the gizmo system; 21: the mid-load pass.
+    if (gWorldLoad.createGizmoSys) {
+        uint8_t* end = world->bufferEnd;
+        world->gizmoSys = gWorldLoad.createGizmoSys(world, &world->bufferCursor, &end);
+    }
+    const char* midText = world->commonPath[0] ? commonText.get() : text.get();
+    if (midText[0] && gWorldLoad.configPass)
+        gWorldLoad.configPass(world, 1, midText);
+    if (Aborted())
+        return abort();
+
+    // 25: the flock extras of the level text.
+    if (hasText && world->flocks)
+        Flock_LoadExtras(world->flocks, text.get(), false, &world->bufferCursor, world->bufferEnd);
+
+    // 26: the gizmo file, or the common one.
+    AlignCursor(world, 4);
+    if (world->bufferCursor + 32 <= world->bufferEnd)
+        world->bufferCursor += 32;
+    if (world->gizmoSys && gWorldLoad.loadGizmoFile &&
+        !gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->levelPath) && world->commonPath[0]) {
+        gWorldLoad.loadGizmoFile(world->gizmoSys, world, world->commonPath);
+        world->loadFlags |= 1u << 5;
+    }
+    if (Aborted())
+        return abort();
+
+    // 32: text-driven objects; without a level text only the builder terrain block.
+    if (hasText) {
+        if (gWorldLoad.configPass)
+            gWorldLoad.configPass(world, 2, text.get());
+        if (gWorldLoad.textBlocks)
+            gWorldLoad.textBlocks(world, text.get());
+    }
+    if (gWorldLoad.builderTerrain)
+        gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
+    // 35: the text pak's space goes back to the buffer.
+    if (pakHeld) {
+        world->bufferEnd = savedEnd;
+        pakHeld = false;
+    }
+    if (Aborted())
+        return abort();
+
+    // 40: AI.
+    world->noAI = (!(flags & (1u << 1)) || (flags & (kLevelIntro | kLevelMidtro | kLevelOutro))) ? 1 : 0;
+    // 41: pickup radius.
+    gPickupRadius = world->area && (world->area->flags & kAreaVehicle) ? 23.04f : 5.76f;
+    gPickupRadiusDouble = 2.0f * gPickupRadius;
+    if (Aborted())
+        return abort();
+
+    // 44: the text's portal doors and terrain and surface blocks.
+    if (hasText) {
+        PortalDoors_LoadFromText(world, text.get());
+        Terrain_ReadLevelOverrides(world, text.get(), uint32_t(textLength));
+    }
+    if (Aborted())
+        return abort();
+
+    // 48, 49: the area's and the level's initialisation.
+    CallArea(world, kCallbackInit);
+    CallLevel(world, kCallbackInit);
+    if (Aborted())
+        return abort();
+
+    // 54: done.
+    world->loaded = 1;
+    gLastLoadedLevel = gRequestedLevel.load();
+    gLoadingLevel = -1;
+}
+
+void Game_SetLoading(int32_t on)
+{
+    gGameLoading = on ? 1 : 0;
+    if (!on) {
+        gLoadAbort = 0;
+        gEngineLoadAbort = 0;
+        return;
+    }
+    gLoadAbort = 1;
+    gEngineLoadAbort = 1;
+    ThingEventData data;
+    data.container = -1;
+    DispatchFramework(kEventGameLoading, &data);
+}
+
+void Level_PostLevelStarted()
+{
+    WorldInfo* world = gLoadingWorld;
+    if (!world)
+        return;
+    gActiveWorld = world;
+    gCurrentWorld = world;
+    gCharacterLevel.pool = world->characterPool;
+    gCharacterLevel.physics = world->physicsScene;
+    ThingLevelData data;
+    LevelEvent(data, world->container);
+    if (gWorldLoad.soundObjectsEvent)
+        gWorldLoad.soundObjectsEvent(kEventLevelStarted, &data);
+    Level_StartSetUp(world);
+    DispatchFramework(kEventLevelStarted, &data);
+    DispatchContainer(world->container, kEventLevelStarted, &data);
+    if (gLevelStartHooks.started)
+        gLevelStartHooks.started(world);
+}
+
+void Level_StartSetUp(WorldInfo* world)
+{
+    if (world->container) {
+        LevelContainer::SetThingsBit1(world->container, 1);
+        LevelContainer::SetThingsBit2(world->container, 1);
+    }
+    for (int32_t slot : world->sceneSlots)
+        if (slot != -1 && gWorldLoad.setSlotState)
+            gWorldLoad.setSlotState(slot, 1u | 8u, true);
+    if (world->gizmoSys && gWorldLoad.gizmoLevelStart)
+        gWorldLoad.gizmoLevelStart(world->gizmoSys, 1);
+    WorldInfo_ResetSetActivity(world, 1);
+    CallArea(world, kCallbackStart);
+    CallLevel(world, kCallbackStart);
+    int32_t menu = -1, item = -1;
+    if (gLevelStartHooks.startMenu)
+        gLevelStartHooks.startMenu(world, &menu, &item);
+    if (gPendingStartMenu != -1) {
+        menu = gPendingStartMenu;
+        item = gPendingStartItem;
+        gPendingStartMenu = gPendingStartItem = -1;
+    }
+    if (gWorldLoad.menuReset)
+        gWorldLoad.menuReset();
+    if (gWorldLoad.menuPush)
+        gWorldLoad.menuPush(menu, item);
+    world->started = 1;
+    if (gLevelStartHooks.start)
+        gLevelStartHooks.start(world);
+}
+
+void Level_PostLevelEnding()
+{
+    WorldInfo* world = gActiveWorld;
+    if (!world || !world->started)
+        return;
+    if (world->gizmoSys && gWorldLoad.gizmoLevelEnd)
+        gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
+    for (int32_t slot : world->sceneSlots)
+        if (slot != -1 && gWorldLoad.setSlotState)
+            gWorldLoad.setSlotState(slot, 1u | 8u, false);
+    ThingLevelData data;
+    LevelEvent(data, world->container);
+    DispatchFramework(kEventLevelEnding, &data);
+    if (world->container) {
+        LevelContainer::SetThingsBit1(world->container, 0);
+        LevelContainer::SetThingsBit2(world->container, 0);
+    }
+    if (!(world->level && (world->level->flags2 & kLevel2KeepProgress)) && gWorldLoad.progressReset)
+        gWorldLoad.progressReset(world);
+    if (gLevelStartHooks.ending)
+        gLevelStartHooks.ending(world);
+    gCharacterLevel = CharacterLevel{};
+}
+
+void WorldInfo_Unload(WorldInfo* world)
+{
+    KDBMac::ScopedGameFrameworkListenerCS lock;
+    if (!world || !world->inUse)
+        return;
+    if (world->container) {
+        ThingEventData data;
+        data.container = -1;
+        data.levelContainer = world->container;
+        DispatchFramework(kEventContainerUnloading, &data);
+        DispatchContainer(world->container, kEventContainerUnloading, &data);
+    }
+    if (gWorldLoad.progressUnload)
+        gWorldLoad.progressUnload(world);
+    if (world->gizmoSys) {
+        if (gWorldLoad.gizmoLevelEnd)
+            gWorldLoad.gizmoLevelEnd(world->gizmoSys, 0);
+        if (gWorldLoad.destroyGizmoSys)
+            gWorldLoad.destroyGizmoSys(world->gizmoSys);
+        world->gizmoSys = nullptr;
+    }
+    CallArea(world, kCallbackUnload);
+    CallLevel(world, kCallbackUnload);
+    for (int32_t& slot : world->sceneSlots) {
+        if (slot != -1 && gWorldLoad.removeScene)
+            gWorldLoad.removeScene(slot);
+        slot = -1;
+    }
+    if (world->container) {
+        if (gWorldLoad.destroyContainer)
+            gWorldLoad.destroyContainer(world->container);
+        world->container = nullptr;
+        world->frameworkObjects = nullptr;
+    }
+    world->levelScene = world->screenScene = world->cameraScene = nullptr;
+    world->commonScene = world->commonTextureScene = world->terrainScene = nullptr;
+    world->inUse = 0;
+    if (gActiveWorld == world && gCurrentWorld == world)
+        gCurrentWorld = nullptr;
+}
+
+void WorldInfo_UnloadAll(int32_t force)
+{
+    const LevelRecord* current = gActiveWorld ? gActiveWorld->level : nullptr;
+    const bool builder = current && (current->flags2 & kLevel2BuiltByBuilder);
+    if (!force && !builder && gCurrentAreaIndex == gPreviousAreaIndex && gCurrentAreaIndex != -1 &&
+        gLevelStreaming && !gForceReload)
+        return;
+    if (gWorldLoad.bgBusy && gWorldLoad.bgBusy()) {
+        Game_SetLoading(1);
+        while (gWorldLoad.bgBusy())
+            if (gWorldLoad.sleepMs)
+                gWorldLoad.sleepMs(10);
+    }
+    if (WorldInfo_A())
+        WorldInfo_Prepare(WorldInfo_A(), -1);
+    if (WorldInfo_B())
+        WorldInfo_Prepare(WorldInfo_B(), -1);
+    gLastLoadedLevel = -1;
+}
+
+// Streaming.
+
+int32_t Level_ChooseStreamLevel(WorldInfo* world)
+{
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (!level || (level->flags2 & kLevel2BuiltByBuilder))
+        return -1;
+    if (level->flags & kLevelStatus)
+        return level->continueLevel;
+    if (gForcedStreamLevel != -1)
+        return gForcedStreamLevel;
+    if (level->flags & (kLevelIntro | kLevelMidtro | kLevelOutro))
+        return -1;
+    float position[3], velocity[3], runSpeed = 1.0f;
+    if (!gWorldLoad.firstPlayer || !gWorldLoad.firstPlayer(position, velocity, &runSpeed))
+        return -1;
+    const float pos[4] = {position[0], position[1], position[2], 1.0f};
+    const float speed = runSpeed != 0.0f ? runSpeed : 1.0f;
+    float dir[4] = {velocity[0] / speed, 0.0f, velocity[2] / speed, 1.0f};
+    const uint32_t tick = gWorldLoad.gameTick ? gWorldLoad.gameTick() : 0;
+    const float frameTime = gWorldLoad.frameTime ? gWorldLoad.frameTime() : 1.0f / 60.0f;
+    float facing[3] = {0.0f, 0.0f, 1.0f};
+    if (gWorldLoad.defaultFacing)
+        gWorldLoad.defaultFacing(facing);
+    bool useFacing = false;
+    if (dir[0] * dir[0] + dir[2] * dir[2] < 0.01f) {
+        gDoorQueryTick = tick;
+        useFacing = true;
+    } else if (frameTime > 0.0f && float(tick - gDoorQueryTick) < 0.5f / frameTime) {
+        useFacing = true;
+    }
+    if (useFacing) {
+        dir[0] = facing[0];
+        dir[1] = facing[1];
+        dir[2] = facing[2];
+    }
+    float best = 1000000000.0f;
+    int32_t out = -1;
+    if (gWorldLoad.findLevelAhead)
+        gWorldLoad.findLevelAhead(world, pos, dir, &best, &out);
+    return out;
+}
+
+namespace {
+const AreaRecord* HomeArea(const WorldInfo* world, int32_t target)
+{
+    const LevelRecord* level = LevelAt(target);
+    if (!level)
+        return nullptr;
+    const AreaRecord* home = level->areaIndex == 255 ? nullptr : AreaAt(int8_t(level->areaIndex));
+    if (home != world->areaAtPreparation && world->area && Area_HasGuestLevel(level, world->area))
+        home = world->areaAtPreparation;
+    return home;
+}
+} // namespace
+
+void Level_UpdateStreaming(WorldInfo* world)
+{
+    if (!world || gStreamingSuspended || !gLevelStreaming || gForceReload || !world->area ||
+        (world->area->flags & (kAreaSingleBuffer | kAreaSuperCharBuffer)))
+        return;
+    if (gWorldLoad.menuCurrentId && gWorldLoad.menuCurrentId() != -1)
+        return;
+    if (gCurrentLevelIndex >= 0)
+        return;
+    if (world->level && (world->level->flags & kLevelHub) && gHubStreamingLock)
+        return;
+    gStreamTarget = -1;
+    if (!gLevelChangePending)
+        gStreamTarget = Level_ChooseStreamLevel(world);
+    if (gStreamTarget < 0)
+        return;
+    const bool sameArea = HomeArea(world, gStreamTarget) == world->areaAtPreparation;
+    const bool busy = gWorldLoad.bgBusy && gWorldLoad.bgBusy();
+    const WorldInfo* other = world == WorldInfo_A() ? WorldInfo_B() : WorldInfo_A();
+    const bool otherHolds = other && other->loaded && other->levelIndex == gStreamTarget;
+    const int32_t timer = gWorldLoad.levelTimerWord ? gWorldLoad.levelTimerWord() : 3;
+    if (timer > 2 && gLoadingLevel == -1 && !busy && !otherHolds && sameArea) {
+        gLoadingLevel = gStreamTarget;
+        gRequestedLevel = gStreamTarget;
+        Game_SetLoading(0);
+        gLoadStatus = 0;
+        if (gWorldLoad.postLoadJob)
+            gWorldLoad.postLoadJob();
+        return;
+    }
+    if (gLoadingLevel != -1 && busy && gStreamTarget != gLoadingLevel && sameArea && !gLoadAbort)
+        Game_SetLoading(1);
+}
+
+namespace {
+void OverlayPosition(float t, float* x, float* y)
+{
+    constexpr float kTwoPi = 6.28318530718f;
+    *x = 0.035f * std::sin(kTwoPi * std::fmod(t, 0.479f) / 0.479f);
+    *y = 0.035f * std::sin(kTwoPi * std::fmod(t, 0.43f) / 0.43f) - 0.745f;
+}
+} // namespace
+
+void Level_DrawStreamCandidate(WorldInfo* world, float time)
+{
+    if (!gStreamOverlay || gCurrentLevelIndex >= 0 || !world || !world->level || !world->area || !gWorldLoad.print)
+        return;
+    if ((world->level->flags2 & kLevel2BuiltByBuilder) || (world->area->flags & kAreaSingleBuffer) ||
+        !Area_IsNormalCharacterBuffer(world->areaIndex))
+        return;
+    if ((world->level->flags & kLevelHub) && gHubStreamingLock)
+        return;
+    const LevelRecord* target = LevelAt(Level_ChooseStreamLevel(world));
+    if (!target)
+        return;
+    char line[64];
+    std::snprintf(line, sizeof line, "''%s''", target->name);
+    float x, y;
+    OverlayPosition(time, &x, &y);
+    gWorldLoad.print(line, x, y, 255, 255, 255);
+}
+
+void Level_DrawLoadStatus(int32_t levelIndex, float time)
+{
+    const LevelRecord* level = LevelAt(levelIndex);
+    if (!gStreamOverlay || !level || !gWorldLoad.print || !(gWorldLoad.bgBusy && gWorldLoad.bgBusy()))
+        return;
+    const bool aborting = gLoadAbort != 0;
+    char line[64];
+    std::snprintf(line, sizeof line, aborting ? "Aborting ''%s''" : "Loading ''%s''", level->name);
+    float x, y;
+    OverlayPosition(time, &x, &y);
+    gWorldLoad.print(line, x, y, aborting ? 255 : 0, aborting ? 0 : 255, 0);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// The two world records and their life cycle: start-up, the load job and the
+// load proper, preparation, level start and ending, unload, and the per-frame
+// streaming decision that loads the next level into the world not played.
+
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/CSList.h"
+
+#include <atomic>
+#include <cstdint>
+
+class LevelContainer;
+struct FrameworkEventData;
+struct ThingLevelData;
+
+// Words shared with the background-process thread.
+extern std::atomic<int32_t> gRequestedLevel;
+extern std::atomic<int32_t> gLoadingLevel;    // -1 none
+extern std::atomic<int32_t> gLastLoadedLevel; // -1 after an aborted load
+extern std::atomic<int32_t> gLoadAbort;
+extern std::atomic<int32_t> gEngineLoadAbort; // the scene reader's own stop flag
+extern std::atomic<int32_t> gLoadStatus;
+
+// The world the game plays in (world A after start-up).
+extern WorldInfo* gActiveWorld;
+extern int32_t gPendingEpisode;    // -1 none
+extern int32_t gSceneNameCounter;  // makes the null scenes' names unique
+extern uint8_t gLevelStreaming;    // on by default
+extern uint8_t gTwoWorlds;         // the game-mode code's two-world flag
+extern uint8_t gForceReload;
+extern float gPickupRadius;
+extern float gPickupRadiusDouble;
+extern int32_t gPendingStartMenu; // -1 none
+extern int32_t gPendingStartItem;
+extern int32_t gPreviousAreaIndex;
+
+// Streaming.
+extern int32_t gStreamTarget;
+extern int32_t gForcedStreamLevel;
+extern uint8_t gStreamingSuspended;
+extern uint8_t gHubStreamingLock;
+extern uint32_t gDoorQueryTick;
+extern uint8_t gStreamOverlay;
+
+// The neighbours the life cycle calls. A null entry is not called and the
+// caller goes on as if the neighbour had nothing to give (null, -1, 0).
+struct WorldLoadServices {
+    // Scenes: a scene file into the buffer; its scene-table slot (-1 none).
+    RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
+    int32_t (*addScene)(const char* name, const char* path, RyGScene* scene, LevelContainer* container);
+    void (*removeScene)(int32_t slot);
+    void (*setSlotState)(int32_t slot, uint32_t bits, bool on);
+    // The level's text into out (alternative: the common path); its length, 0 or less none.
+    int32_t (*loadText)(WorldInfo* world, char* out, int32_t alternative);
+    // The text-driven passes: 0 before load, 1 mid-load, 2 after load; the
+    // builder terrain block runs even without a level text.
+    void (*configPass)(WorldInfo* world, int32_t pass, const char* text);
+    void (*textBlocks)(WorldInfo* world, const char* text);
+    void (*builderTerrain)(WorldInfo* world, const char* text);
+    // Level container: made for the level path, destroyed at unload.
+    LevelContainer* (*createContainer)(const char* name, WorldInfo* world);
+    void (*destroyContainer)(LevelContainer* container);
+    CMListBase* (*frameworkListeners)();
+    CMListBase* (*containerListeners)(LevelContainer* container);
+    // Gizmos: the system over the buffer, its file (false: missing), the flow graph.
+    GizmoSys* (*createGizmoSys)(WorldInfo* world, uint8_t** cursor, uint8_t** end);
+    bool (*loadGizmoFile)(GizmoSys* gizmoSys, WorldInfo* world, const char* basePath);
+    void (*destroyGizmoSys)(GizmoSys* gizmoSys);
+    void (*gizmoLevelStart)(GizmoSys* gizmoSys, int32_t arg);
+    void (*gizmoLevelEnd)(GizmoSys* gizmoSys, int32_t arg);
+    // Sound object manager's event operation (level start).
+    void (*soundObjectsEvent)(uint32_t type, FrameworkEventData* event);
+    // Progress records: reset at level ending, released at unload.
+    void (*progressReset)(WorldInfo* world);
+    void (*progressUnload)(WorldInfo* world);
+    // Start set-up: the menu stack and the start menu.
+    void (*menuReset)();
+    void (*menuPush)(int32_t menuId, int32_t item);
+    int32_t (*menuCurrentId)();
+    // The background-process thread: busy, and a job posted.
+    bool (*bgBusy)();
+    bool (*postLoadJob)();
+    void (*sleepMs)(uint32_t ms);
+    // Streaming: the first player's position and velocity (false: none), its
+    // run speed, the game's default facing, the door ahead, the tick.
+    bool (*firstPlayer)(float position[3], float velocity[3], float* runSpeed);
+    void (*defaultFacing)(float out[3]);
+    void (*findLevelAhead)(WorldInfo* world, const float position[4], const float direction[4], float* best,
+                           int32_t* level);
+    uint32_t (*gameTick)();
+    float (*frameTime)();
+    int32_t (*levelTimerWord)();
+    void (*print)(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b);
+};
+extern WorldLoadServices gWorldLoad;
+
+// Takes both records from the arena (cursor rounded to 16); a block that
+// does not fit is a fatal start-up error. Installs the world's hooks of the
+// gizmo framework.
+void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end);
+// Points the gizmo framework's world hooks at the world records' fields.
+void WorldInfo_InstallHooks();
+WorldInfo* WorldInfo_A();
+WorldInfo* WorldInfo_B();
+
+void Level_LoadJob();
+int32_t WorldInfo_Prepare(WorldInfo* world, int32_t levelIndex);
+void WorldInfo_Load(WorldInfo* world);
+void WorldInfo_ComputeSceneBounds(WorldInfo* world);
+void WorldInfo_ResetSetActivity(WorldInfo* world, int32_t allInactive);
+void WorldInfo_RefreshSetActivity(WorldInfo* world);
+
+// Non-zero asks a running load to stop (and posts the abort event); zero clears.
+void Game_SetLoading(int32_t on);
+void Level_StartSetUp(WorldInfo* world);
+void WorldInfo_Unload(WorldInfo* world);
+void WorldInfo_UnloadAll(int32_t force);
+
+int32_t Level_ChooseStreamLevel(WorldInfo* world);
+void Level_UpdateStreaming(WorldInfo* world);
+void Level_DrawStreamCandidate(WorldInfo* world, float time);
+void Level_DrawLoadStatus(int32_t levelIndex, float time);
+
+// Other names of the load and unload.
+inline void Level_Load(WorldInfo* world) { WorldInfo_Load(world); }
+inline void Level_Unload(WorldInfo* world) { WorldInfo_Unload(world); }

@@ -1,0 +1,732 @@
+#include "game/levels/WorldLoad.h"
+
+#include "game/characters/CharacterPool.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelSteps.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "gameapi/framework/FrameworkEvent.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+#include "ry2api/rycore/rylistenercs.h"
+#include "ry2api/rycore/rythread_gen.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "game/levels/PortalDoors.h"
+#include "game/levels/LevelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::vector<std::string> calls;
+    std::set<std::string> scenes; // paths that load
+    int32_t textLength = 10;
+    int32_t commonTextLength = 0;
+    bool gizmoFileLoads = true;
+    bool busy = false;
+    int32_t sleeps = 0;
+    int32_t abortAfterGizmos = 0;
+    int32_t posts = 0;
+    float position[3] = {};
+    float velocity[3] = {};
+    bool hasPlayer = true;
+    uint32_t tick = 0;
+    int32_t doorLevel = -1;
+    float lastDirection[4] = {};
+    int32_t menu = -1;
+};
+Record* gRec;
+std::mutex gNoteLock;
+// Listeners and doubles may run on the background thread.
+void Note(const std::string& call)
+{
+    std::lock_guard<std::mutex> hold(gNoteLock);
+    gRec->calls.push_back(call);
+}
+RyGScene gScene;
+int gGizmoSysToken;
+
+class Listener : public IFrameworkEventListener {
+public:
+    Listener(const char* tag) : IFrameworkEventListener(0xFFFFFFFFu), tag_(tag) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %x", tag_, type);
+        Note(text);
+        if (type == kEventLevelWorldLoaded) {
+            auto* data = static_cast<ThingLevelData*>(event);
+            Note(std::string("name ") + (data->sceneName ? data->sceneName : "(null)"));
+        }
+        if (type == kEventContainerUnloading)
+            Note(static_cast<ThingEventData*>(event)->levelContainer ? "with container"
+                                                                                      : "no container");
+        return 1;
+    }
+    const char* tag_;
+};
+
+class WorldLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gRec = &rec_;
+        saved_ = gWorldLoad;
+        savedHooks_ = gLevelStartHooks;
+        gLevelStartHooks = LevelStartHooks{};
+        gLevelStartHooks.startMenu = nullptr;
+        const char* names[] = {"hub", "next", "titles", "other", "far"};
+        for (int i = 0; i < 5; ++i) {
+            levels_[i] = LevelRecord{};
+            levels_[i].index = int16_t(i);
+            std::strcpy(levels_[i].name, names[i]);
+            levels_[i].folder = folder_;
+            levels_[i].flags = kLevelScene | kLevelCameras;
+            levels_[i].areaIndex = 0;
+        }
+        levels_[2].flags |= kLevelTitles;
+        levels_[2].areaIndex = 255;
+        levels_[3].areaIndex = 1;
+        levels_[4].areaIndex = 1;
+        gLevels = levels_;
+        gLevelCount = 5;
+        gTitlesLevel = &levels_[2];
+        areas_[0] = AreaRecord{};
+        areas_[1] = AreaRecord{};
+        areas_[0].episodeNumber = 3;
+        areas_[1].index = 1;
+        gAreas = areas_;
+        gAreaCount = 2;
+        gCurrentAreaIndex = 0;
+        gPreviousAreaIndex = 0;
+
+        uint8_t* cursor = arena_;
+        WorldInfo_InitOnceIn(&cursor, arena_ + sizeof arena_);
+        WorldInfo* a = WorldInfo_A();
+        WorldInfo* b = WorldInfo_B();
+        a->bufferStart = a->bufferCursor = buffers_[0];
+        a->bufferEnd = buffers_[0] + sizeof buffers_[0];
+        std::memset(buffers_, 0, sizeof buffers_);
+        b->bufferStart = b->bufferCursor = buffers_[1];
+        b->bufferEnd = buffers_[1] + sizeof buffers_[1];
+
+        gWorldLoad = WorldLoadServices{};
+        gWorldLoad.createContainer = saved_.createContainer;
+        gWorldLoad.destroyContainer = saved_.destroyContainer;
+        gWorldLoad.containerListeners = saved_.containerListeners;
+        gWorldLoad.frameworkListeners = [] { return &gFrameworkList; };
+        gWorldLoad.loadScene = [](uint8_t**, uint8_t*, const char* path) -> RyGScene* {
+            Note(std::string("scene ") + path);
+            return gRec->scenes.count(path) ? &gScene : nullptr;
+        };
+        gWorldLoad.addScene = [](const char* name, const char* path, RyGScene*, LevelContainer*) {
+            Note(std::string("add ") + name + " " + path);
+            return int32_t(gRec->calls.size());
+        };
+        gWorldLoad.loadText = [](WorldInfo*, char* out, int32_t alternative) {
+            const int32_t n = alternative ? gRec->commonTextLength : gRec->textLength;
+            if (n > 0)
+                std::memset(out, 'x', size_t(n));
+            return n;
+        };
+        gWorldLoad.configPass = [](WorldInfo*, int32_t pass, const char*) {
+            Note("pass " + std::to_string(pass));
+        };
+        gWorldLoad.textBlocks = [](WorldInfo*, const char*) { Note("blocks"); };
+        gWorldLoad.builderTerrain = [](WorldInfo*, const char*) { Note("builder terrain"); };
+        // A stand-in gizmo system: the load only passes it on.
+        gWorldLoad.createGizmoSys = [](WorldInfo*, uint8_t**, uint8_t**) {
+            return reinterpret_cast<GizmoSys*>(&gGizmoSysToken);
+        };
+        gWorldLoad.loadGizmoFile = [](GizmoSys*, WorldInfo*, const char* base) {
+            Note(std::string("giz ") + base);
+            if (gRec->abortAfterGizmos)
+                gLoadAbort = 1;
+            return gRec->gizmoFileLoads || std::strstr(base, "common") != nullptr;
+        };
+        gWorldLoad.bgBusy = [] { return gRec->busy; };
+        gWorldLoad.sleepMs = [](uint32_t ms) {
+            EXPECT_EQ(ms, 10u);
+            if (++gRec->sleeps == 3)
+                gRec->busy = false;
+        };
+        gWorldLoad.postLoadJob = [] {
+            ++gRec->posts;
+            return true;
+        };
+        gWorldLoad.menuPush = [](int32_t menu, int32_t item) {
+            Note("menu " + std::to_string(menu) + " " + std::to_string(item));
+        };
+        gWorldLoad.menuCurrentId = [] { return gRec->menu; };
+        gWorldLoad.soundObjectsEvent = [](uint32_t type, FrameworkEventData*) {
+            Note("sound " + std::to_string(type));
+        };
+        gWorldLoad.firstPlayer = [](float p[3], float v[3], float* run) {
+            std::memcpy(p, gRec->position, sizeof gRec->position);
+            std::memcpy(v, gRec->velocity, sizeof gRec->velocity);
+            *run = 1.0f;
+            return gRec->hasPlayer;
+        };
+        gWorldLoad.defaultFacing = [](float out[3]) {
+            out[0] = 0.0f;
+            out[1] = 0.0f;
+            out[2] = -1.0f;
+        };
+        gWorldLoad.findLevelAhead = [](WorldInfo*, const float*, const float* dir, float*, int32_t* level) {
+            std::memcpy(gRec->lastDirection, dir, sizeof gRec->lastDirection);
+            *level = gRec->doorLevel;
+        };
+        gWorldLoad.gameTick = [] { return gRec->tick; };
+        gWorldLoad.frameTime = [] { return 0.1f; }; // half a second is 5 ticks
+        gWorldLoad.print = [](const char* text, float, float, uint8_t r, uint8_t g, uint8_t b) {
+            Note(std::string(text) + " " + std::to_string(r) + "," + std::to_string(g) + "," +
+                                  std::to_string(b));
+        };
+        CMListBase::PushBack(&gFrameworkList, &listener_);
+        gScene = RyGScene{};
+    }
+    void TearDown() override
+    {
+        if (WorldInfo_A())
+            WorldInfo_UnloadAll(1);
+        CMListBase::Clear(&gFrameworkList);
+        gWorldLoad = saved_;
+        gLevelStartHooks = savedHooks_;
+        gWorldBlock = nullptr;
+        gActiveWorld = gLoadingWorld = gCurrentWorld = nullptr;
+        gLoadAbort = 0;
+        gEngineLoadAbort = 0;
+        gLoadingLevel = -1;
+        gLastLoadedLevel = -1;
+        gRequestedLevel = -1;
+        gSceneNameCounter = 0;
+        gPendingEpisode = -1;
+        gPendingStartMenu = gPendingStartItem = -1;
+        gCurrentAreaIndex = gPreviousAreaIndex = -1;
+        gStreamTarget = gForcedStreamLevel = -1;
+        gStreamOverlay = 0;
+        gDoorQueryTick = 0;
+        gCharacterLevel = CharacterLevel{};
+        LevelsTest_ClearCatalogues();
+    }
+
+    void Load(int32_t level)
+    {
+        gRequestedLevel = level;
+        Level_LoadJob();
+    }
+    bool Called(const std::string& call) const
+    {
+        for (const std::string& c : rec_.calls)
+            if (c == call)
+                return true;
+        return false;
+    }
+    int Index(const std::string& call) const
+    {
+        for (size_t i = 0; i < rec_.calls.size(); ++i)
+            if (rec_.calls[i] == call)
+                return int(i);
+        return -1;
+    }
+
+    static CMListBase gFrameworkList;
+    Record rec_;
+    WorldLoadServices saved_{};
+    LevelStartHooks savedHooks_;
+    LevelRecord levels_[5];
+    AreaRecord areas_[2];
+    char folder_[8] = "Hub";
+    alignas(16) uint8_t arena_[2 * sizeof(WorldInfo) + 64];
+    alignas(16) uint8_t buffers_[2][65536];
+    Listener listener_{"fw"};
+};
+CMListBase WorldLoadTest::gFrameworkList;
+
+TEST_F(WorldLoadTest, TheWorldRecordsThatDoNotFitTheArenaAreAFatalStartUpError)
+{
+    uint8_t small[64];
+    uint8_t* cursor = small;
+    const std::string text = ry::test::FatalText([&] { WorldInfo_InitOnceIn(&cursor, small + sizeof small); });
+    EXPECT_NE(text.find("WorldInfo_InitOnce"), std::string::npos);
+    EXPECT_EQ(cursor, small);
+}
+
+TEST_F(WorldLoadTest, TheLoadJobChoosesTheWorldThatIsNotPlayed)
+{
+    WorldInfo* a = WorldInfo_A();
+    WorldInfo* b = WorldInfo_B();
+    Load(0);
+    EXPECT_EQ(gLoadingWorld, b); // A active: the first streaming load goes into B
+    EXPECT_EQ(b->loaded, 1);
+    Load(1);
+    EXPECT_EQ(gLoadingWorld, b) << "B is still the loading world while A is active";
+    EXPECT_EQ(b->levelIndex, 1);
+    // The level the target world holds loads nothing.
+    rec_.calls.clear();
+    Load(1);
+    EXPECT_EQ(gLoadingLevel, -1);
+    EXPECT_TRUE(rec_.calls.empty());
+    // The titles level and single- or super-buffer areas go into A.
+    Load(2);
+    EXPECT_EQ(gLoadingWorld, a);
+    for (uint32_t flag : {kAreaSingleBuffer, kAreaSuperCharBuffer}) {
+        areas_[0].flags = flag;
+        Load(1);
+        EXPECT_EQ(gLoadingWorld, a) << flag;
+        EXPECT_EQ(a->levelIndex, 1);
+    }
+}
+
+TEST_F(WorldLoadTest, PreparationBuildsThePathsAndACommonPathOnlyWithFolderAndFile)
+{
+    char common[8] = "Shared";
+    levels_[0].commonFolder = common;
+    WorldInfo* w = WorldInfo_A();
+    WorldInfo_Prepare(w, 0);
+    EXPECT_STREQ(w->levelPath, "levels\\Hub\\hub");
+    EXPECT_STREQ(w->commonPath, "") << "no common file";
+    EXPECT_EQ(w->areaEpisode, 3);
+    std::strcpy(levels_[0].commonFile, "com");
+    WorldInfo_Prepare(w, 0);
+    EXPECT_STREQ(w->commonPath, "levels\\Shared\\com");
+    // The buffer is emptied and the cursor goes back to its start.
+    w->bufferCursor[0] = 7;
+    w->bufferCursor += 100;
+    WorldInfo_Prepare(w, 1);
+    EXPECT_EQ(w->bufferCursor, w->bufferStart);
+    EXPECT_EQ(w->bufferStart[0], 0);
+}
+
+TEST_F(WorldLoadTest, ALevelWithoutTheSceneBitRegistersANumberedNullScene)
+{
+    levels_[0].flags = 0;
+    levels_[1].flags = 0;
+    Load(0);
+    Load(1);
+    EXPECT_TRUE(Called("add NULL_scene_0_0 levels\\Null\\NULL.GSC"));
+    EXPECT_TRUE(Called("add NULL_scene_1_1 levels\\Null\\NULL.GSC"));
+    EXPECT_EQ(gSceneNameCounter, 2);
+    // A scene level whose scene is missing gets the placeholder path.
+    levels_[3].flags = kLevelScene;
+    Load(3);
+    EXPECT_TRUE(Called("add other_scene temp_scene"));
+}
+
+TEST_F(WorldLoadTest, AMissingLevelTextSkipsThePassesButNotTheBuilderTerrainBlock)
+{
+    rec_.textLength = 0;
+    Load(0);
+    EXPECT_FALSE(Called("pass 0"));
+    EXPECT_FALSE(Called("pass 2"));
+    EXPECT_FALSE(Called("blocks"));
+    EXPECT_TRUE(Called("builder terrain"));
+    rec_.calls.clear();
+    rec_.textLength = 10;
+    Load(1);
+    EXPECT_LT(Index("pass 0"), Index("pass 1"));
+    EXPECT_LT(Index("pass 1"), Index("pass 2"));
+    EXPECT_LT(Index("blocks"), Index("builder terrain"));
+}
+
+TEST_F(WorldLoadTest, MissingCameraSceneAndGizmoFileComeFromTheCommonPath)
+{
+    char common[8] = "Shared";
+    levels_[0].commonFolder = common;
+    std::strcpy(levels_[0].commonFile, "common");
+    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Shared\\common_cam.gsc"};
+    rec_.gizmoFileLoads = false;
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    EXPECT_EQ(w->loadFlags & ((1u << 4) | (1u << 5)), (1u << 4) | (1u << 5));
+    EXPECT_TRUE(Called("add hub_cam levels\\Shared\\common_cam.gsc"));
+    EXPECT_TRUE(Called("add hub_scene levels\\Hub\\hub.gsc"));
+    EXPECT_TRUE(Called("giz levels\\Shared\\common"));
+    EXPECT_TRUE(Called("fw 4001"));
+    EXPECT_TRUE(Called("name levels\\Hub\\hub"));
+}
+
+TEST_F(WorldLoadTest, ThePickupRadiusFollowsTheVehicleArea)
+{
+    Load(0);
+    EXPECT_FLOAT_EQ(gPickupRadius, 5.76f);
+    areas_[0].flags |= kAreaVehicle;
+    Load(1);
+    EXPECT_FLOAT_EQ(gPickupRadius, 23.04f);
+    EXPECT_FLOAT_EQ(gPickupRadiusDouble, 46.08f);
+}
+
+TEST_F(WorldLoadTest, AnAbortAfterTheGizmoStepLeavesTheWorldUnloadedAndInUse)
+{
+    Load(0);
+    EXPECT_EQ(gLastLoadedLevel, 0);
+    rec_.abortAfterGizmos = 1;
+    Load(1);
+    WorldInfo* w = gLoadingWorld;
+    EXPECT_EQ(w->loaded, 0);
+    EXPECT_EQ(w->levelIndex, -1);
+    EXPECT_EQ(w->inUse, 1u);
+    EXPECT_EQ(gLastLoadedLevel, -1);
+    EXPECT_EQ(gLoadingLevel, -1);
+    EXPECT_EQ(w->bufferEnd, w->bufferStart + 65536);
+    // Its next preparation unloads it: 0x4006 with its container.
+    rec_.calls.clear();
+    gLoadAbort = 0;
+    WorldInfo_Prepare(w, -1);
+    EXPECT_TRUE(Called("fw 4006"));
+    EXPECT_TRUE(Called("with container"));
+    EXPECT_EQ(w->container, nullptr);
+    EXPECT_EQ(w->inUse, 0u);
+}
+
+TEST_F(WorldLoadTest, ThePendingEpisodeIsUsedOnce)
+{
+    gPendingEpisode = 7;
+    Load(0);
+    EXPECT_EQ(gLoadingWorld->episode, 7);
+    Load(1);
+    EXPECT_EQ(gLoadingWorld->episode, 3);
+}
+
+TEST_F(WorldLoadTest, SetLoadingPostsTheAbortEventAndTheFlagStays)
+{
+    Game_SetLoading(1);
+    EXPECT_TRUE(Called("fw 4003"));
+    EXPECT_EQ(gLoadAbort, 1);
+    EXPECT_EQ(gEngineLoadAbort, 1);
+    Game_SetLoading(0);
+    EXPECT_EQ(gLoadAbort, 0);
+    EXPECT_EQ(rec_.calls.size(), 1u) << "clearing posts nothing";
+}
+
+TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoesNothing)
+{
+    Level_PostLevelEnding();
+    EXPECT_TRUE(rec_.calls.empty());
+    Load(0);
+    static std::vector<std::string>* calls;
+    calls = &rec_.calls;
+    areas_[0].callbacks[1] = [](WorldInfo*) { calls->push_back("area start"); };
+    levels_[0].callbacks[1] = [](WorldInfo*) { calls->push_back("level start"); };
+    Listener inContainer("container");
+    LevelContainer* container = gLoadingWorld->container;
+    ASSERT_NE(container, nullptr);
+    CMListBase::PushBack(&container->listeners, &inContainer);
+    rec_.calls.clear();
+    Level_PostLevelStarted();
+    EXPECT_EQ(gActiveWorld, WorldInfo_B());
+    EXPECT_EQ(gActiveWorld->started, 1u);
+    const int sound = Index("sound 16388");
+    const int menu = Index("menu -1 -1");
+    EXPECT_GE(sound, 0);
+    EXPECT_LT(sound, Index("area start"));
+    EXPECT_LT(Index("area start"), Index("level start"));
+    EXPECT_LT(Index("level start"), menu);
+    EXPECT_LT(menu, Index("fw 4004"));
+    EXPECT_LT(Index("fw 4004"), Index("container 4004"));
+    CMListBase::RemoveItem(&container->listeners, &inContainer);
+}
+
+TEST_F(WorldLoadTest, ASingleBufferLevelStartsInTheActiveWorldWithTheSameAnnouncements)
+{
+    areas_[0].flags = kAreaSingleBuffer;
+    Load(0);
+    ASSERT_EQ(gLoadingWorld, gActiveWorld);
+    Level_PostLevelStarted();
+    EXPECT_EQ(gActiveWorld, WorldInfo_A());
+    EXPECT_TRUE(Called("fw 4004"));
+    EXPECT_TRUE(Called("menu -1 -1"));
+    // Streaming stays off in such an area.
+    rec_.doorLevel = 1;
+    Level_UpdateStreaming(gActiveWorld);
+    EXPECT_EQ(rec_.posts, 0);
+}
+
+TEST_F(WorldLoadTest, APendingStartMenuOverridesTheHookAndIsConsumed)
+{
+    gLevelStartHooks.startMenu = [](WorldInfo*, int32_t* menu, int32_t* item) {
+        *menu = 4;
+        *item = 2;
+    };
+    Load(0);
+    gPendingStartMenu = 9;
+    gPendingStartItem = 1;
+    Level_PostLevelStarted();
+    EXPECT_TRUE(Called("menu 9 1"));
+    EXPECT_EQ(gPendingStartMenu, -1);
+    EXPECT_EQ(gPendingStartItem, -1);
+    Level_StartSetUp(gActiveWorld);
+    EXPECT_TRUE(Called("menu 4 2"));
+}
+
+TEST_F(WorldLoadTest, KeepProgressLevelsKeepTheirRecordsAcrossLevelEnding)
+{
+    static int resets;
+    resets = 0;
+    gWorldLoad.progressReset = [](WorldInfo*) { ++resets; };
+    for (uint32_t keep : {0u, kLevel2KeepProgress}) {
+        levels_[0].flags2 = keep;
+        WorldInfo_UnloadAll(1);
+        Load(0);
+        Level_PostLevelStarted();
+        Level_PostLevelEnding();
+        EXPECT_TRUE(Called("fw 4005"));
+    }
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(WorldLoadTest, UnloadAllKeepsBothWorldsInTheSameStreamedAreaAndWaitsForTheJob)
+{
+    Load(0);
+    Level_PostLevelStarted();
+    Load(1);
+    ASSERT_EQ(WorldInfo_A()->loaded + WorldInfo_B()->loaded, 2);
+    WorldInfo_UnloadAll(0);
+    EXPECT_EQ(WorldInfo_A()->loaded + WorldInfo_B()->loaded, 2);
+    rec_.busy = true;
+    WorldInfo_UnloadAll(1);
+    EXPECT_EQ(rec_.sleeps, 3);
+    EXPECT_EQ(gLoadAbort, 1);
+    EXPECT_EQ(WorldInfo_A()->inUse + WorldInfo_B()->inUse, 0u);
+    EXPECT_EQ(gLastLoadedLevel, -1);
+}
+
+TEST_F(WorldLoadTest, StreamingPredictsWithTheDefaultFacingWhileStandingAndHalfASecondAfter)
+{
+    Load(0);
+    Level_PostLevelStarted();
+    WorldInfo* world = gActiveWorld;
+    world->areaAtPreparation = &areas_[0];
+    rec_.doorLevel = 1;
+    rec_.velocity[0] = 0.05f; // squared 0.0025
+    rec_.tick = 100;
+    EXPECT_EQ(Level_ChooseStreamLevel(world), 1);
+    EXPECT_FLOAT_EQ(rec_.lastDirection[2], -1.0f);
+    rec_.velocity[0] = 1.0f;
+    rec_.tick = 104;
+    Level_ChooseStreamLevel(world);
+    EXPECT_FLOAT_EQ(rec_.lastDirection[0], 0.0f) << "still within half a second";
+    rec_.tick = 105;
+    Level_ChooseStreamLevel(world);
+    EXPECT_FLOAT_EQ(rec_.lastDirection[0], 1.0f);
+}
+
+TEST_F(WorldLoadTest, StreamingStartsAbortsAndKeepsToItsArea)
+{
+    Load(0);
+    Level_PostLevelStarted();
+    WorldInfo* world = gActiveWorld; // B
+    world->areaAtPreparation = &areas_[0];
+    // The other world already holds the target: no load.
+    rec_.doorLevel = WorldInfo_A()->levelIndex = 1;
+    WorldInfo_A()->loaded = 1;
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(rec_.posts, 0);
+    WorldInfo_A()->loaded = 0;
+    // A menu open or a selected level: nothing.
+    rec_.menu = 3;
+    Level_UpdateStreaming(world);
+    rec_.menu = -1;
+    gCurrentLevelIndex = 0;
+    Level_UpdateStreaming(world);
+    gCurrentLevelIndex = -1;
+    EXPECT_EQ(rec_.posts, 0);
+    // Another area's level neither starts nor aborts.
+    rec_.doorLevel = 3;
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(rec_.posts, 0);
+    rec_.doorLevel = 1;
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(rec_.posts, 1);
+    EXPECT_EQ(gLoadingLevel, 1);
+    EXPECT_EQ(gRequestedLevel, 1);
+    rec_.busy = true;
+    rec_.doorLevel = 3;
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(gLoadAbort, 0);
+    // A new target while the job runs raises the abort flag once.
+    rec_.calls.clear();
+    rec_.doorLevel = 0;
+    Level_UpdateStreaming(world);
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(gLoadAbort, 1);
+    int aborts = 0;
+    for (const std::string& c : rec_.calls)
+        aborts += c == "fw 4003";
+    EXPECT_EQ(aborts, 1);
+    // The job ends; the next frame starts the new load.
+    rec_.busy = false;
+    gLoadingLevel = -1;
+    Level_UpdateStreaming(world);
+    EXPECT_EQ(rec_.posts, 2);
+    EXPECT_EQ(gRequestedLevel, 0);
+    EXPECT_EQ(gLoadAbort, 0);
+}
+
+TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
+{
+    Load(0);
+    Level_PostLevelStarted();
+    gStreamOverlay = 1;
+    rec_.doorLevel = 1;
+    rec_.calls.clear();
+    Level_DrawStreamCandidate(gActiveWorld, 0.0f);
+    rec_.busy = true;
+    Level_DrawLoadStatus(1, 0.0f);
+    gLoadAbort = 1;
+    Level_DrawLoadStatus(1, 0.0f);
+    const std::vector<std::string> expected = {"''next'' 255,255,255", "Loading ''next'' 0,255,0",
+                                               "Aborting ''next'' 255,0,0"};
+    EXPECT_EQ(rec_.calls, expected);
+    rec_.busy = false;
+}
+
+TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
+{
+    Load(0);
+    WorldInfo* w = gLoadingWorld;
+    EXPECT_EQ(gGizmoWorld.gizmoSys(w), w->gizmoSys);
+    EXPECT_EQ(gGizmoWorld.container(w), w->container);
+    CharacterPool pool;
+    w->characterPool = &pool;
+    Level_PostLevelStarted();
+    EXPECT_EQ(gCharacterLevel.pool, &pool);
+    Level_PostLevelEnding();
+    EXPECT_EQ(gCharacterLevel.pool, nullptr);
+}
+
+TEST_F(WorldLoadTest, SceneBoundsStartAtTheOrigin)
+{
+    RyWords4 boxes[2];
+    const float centre[4] = {5, 6, 7, 0}, half[4] = {1, 1, 1, 0};
+    std::memcpy(boxes[0].w, centre, sizeof centre);
+    std::memcpy(boxes[1].w, half, sizeof half);
+    RyGScene scene;
+    scene.boundsA = 0x80000001u;
+    scene.boundsListA.data = boxes;
+    scene.boundsListA.count = 2;
+    WorldInfo w;
+    w.levelScene = &scene;
+    WorldInfo_ComputeSceneBounds(&w);
+    const float expected[6] = {0, 0, 0, 6, 7, 8};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(w.sceneBounds[i], expected[i]);
+    scene.boundsListA.data = nullptr;
+    scene.boundsListA.count = 0;
+}
+
+std::atomic<int> gBlockedLoads{0};
+std::atomic<int> gSleeps{0};
+
+TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\Hub\\hub.txt", "portaldoor door1 2 trigger_at_end\nportaldoor missing 3\n");
+    root.Write("levels\\Hub\\next.txt", "portaldoor door1 1\n");
+    gWorldLoad.loadText = saved_.loadText; // the real reader over the files
+    gWorldLoad.bgBusy = saved_.bgBusy;
+    gWorldLoad.postLoadJob = saved_.postLoadJob;
+    gWorldLoad.sleepMs = [](uint32_t ms) {
+        Note("sleep " + std::to_string(ms));
+        ++gSleeps;
+        Sleep(ms);
+    };
+    auto savedFind = gPortalDoorFindSpecial;
+    gPortalDoorFindSpecial = [](RyGScene* scene, RyHSpecial* handle, const char* name) {
+        handle->scene = scene;
+        handle->special = nullptr;
+        return std::strcmp(name, "door1") == 0 ? 1 : 0;
+    };
+    rec_.scenes = {"levels\\Hub\\hub.gsc", "levels\\Hub\\next.gsc"};
+    ry::test::EnsureMainThread();
+    if (!RyBgProcGlobal()->initialised)
+        RyBgProcInit();
+    const int section = RyCriticalSectionCreate();
+    ASSERT_GE(section, 1);
+    const int32_t savedSection = FrameworkListenerCSIndex.exchange(section);
+
+    // The first load runs on the background thread while the main thread steps the active world.
+    gRequestedLevel = 0;
+    gLoadingLevel = 0;
+    ASSERT_TRUE(gWorldLoad.postLoadJob());
+    while (gLoadingLevel != -1)
+        WorldInfo_RefreshSetActivity(gActiveWorld);
+    RyBgProcFlush();
+    WorldInfo* b = WorldInfo_B();
+    ASSERT_EQ(b->loaded, 1);
+    ASSERT_EQ(b->portalDoorCount, 1);
+    EXPECT_EQ(b->portalDoors[0].group, 2);
+    EXPECT_TRUE(Called("fw 4001"));
+    Level_PostLevelStarted();
+    EXPECT_TRUE(Called("fw 4004"));
+    EXPECT_EQ(gActiveWorld, b);
+
+    // The second load streams into A and stops midway when the target changes.
+    b->areaAtPreparation = &areas_[0];
+    gWorldLoad.loadText = [](WorldInfo* world, char* out, int32_t alternative) {
+        if (world->levelIndex == 1) {
+            ++gBlockedLoads;
+            while (!gLoadAbort)
+                std::this_thread::yield();
+        }
+        return Level_LoadConfigText(world, out, alternative, nullptr);
+    };
+    rec_.doorLevel = 1;
+    Level_UpdateStreaming(b);
+    ASSERT_EQ(gLoadingLevel, 1);
+    while (gBlockedLoads == 0)
+        std::this_thread::yield();
+    rec_.doorLevel = 0;
+    Level_UpdateStreaming(b);
+    EXPECT_EQ(gLoadAbort, 1);
+    while (gLoadingLevel != -1)
+        std::this_thread::yield();
+    RyBgProcFlush();
+    WorldInfo* a = WorldInfo_A();
+    EXPECT_EQ(a->loaded, 0);
+    EXPECT_EQ(a->inUse, 1u);
+    EXPECT_EQ(gLastLoadedLevel, -1);
+
+    // Unloading both waits for a running job in 10 ms steps, and delivers
+    // 0x4006 inside the held section from the main thread.
+    Listener inContainer("container");
+    CMListBase::PushBack(&b->container->listeners, &inContainer);
+    Game_SetLoading(0);
+    std::atomic<int> running{0};
+    static std::atomic<int>* runningFlag;
+    runningFlag = &running;
+    RyBgProcPost(
+        [](RyBgProcMessage*) {
+            *runningFlag = 1;
+            // Ends only once the unload has asked it to and polled at least once.
+            while (!gLoadAbort || gSleeps == 0)
+                std::this_thread::yield();
+        },
+        nullptr, nullptr, 0);
+    while (!running)
+        std::this_thread::yield();
+    rec_.calls.clear();
+    WorldInfo_UnloadAll(1);
+    EXPECT_TRUE(Called("sleep 10"));
+    EXPECT_TRUE(Called("container 4006")) << ::testing::PrintToString(rec_.calls);
+    EXPECT_EQ(a->inUse + b->inUse, 0u);
+    RyBgProcFlush();
+
+    FrameworkListenerCSIndex = savedSection;
+    RyCriticalSectionDestroy(section);
+    gPortalDoorFindSpecial = savedFind;
+    gBlockedLoads = 0;
+    gSleeps = 0;
+}
+
+} // namespace
