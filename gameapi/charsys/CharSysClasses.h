@@ -118,12 +118,6 @@ struct CharList {
     }
 };
 
-struct CharTerrainParams {
-    float radius = 0.3f;
-    float yScale = 1.0f;
-    float offset[3] = {};
-};
-
 struct ResContext;
 class CharAnimSetFile;
 class CharDefFile;
@@ -151,10 +145,12 @@ struct CharAnimTrigger {
     char* triggerType = nullptr;
     EdClassObjectValue gameConditions = {};
     EdClassObjectValue triggerData = {};
-    uint8_t blendingIn = 0;
-    uint8_t blendingOut = 0;
+    uint8_t blendingIn = 1;
+    uint8_t blendingOut = 1;
     CharList<CharTriggerRange> ranges;
     CharAnimEntry* owner = nullptr;
+    // The registered type of triggerType, found when the entry is resolved.
+    struct CharAnimTriggerType* type = nullptr;
 };
 
 struct CharAnimTriggerParams {
@@ -210,6 +206,8 @@ struct CharAnimEntry {
     CharAnimSet* owner = nullptr;
     ResourceRef animation;  // the "Anim File"
     ResourceRef blendShape; // the "Blend Shape Anim File"
+    // The attachment animation of each attachment point, filled when resolved.
+    std::vector<CharAttachmentAnim*> attachmentAnimTable;
 };
 
 // The entry's 32-bit flag word: the action number in the low 16 bits, the
@@ -329,6 +327,15 @@ struct CharDefinition {
     int32_t requestCount = 0;
     uint8_t bound = 0;
     ResourceRef model;
+    // The action tables over the animation sets of one context: every entry,
+    // then per action its first entry (0xFFFF: none) and its variant count.
+    std::vector<CharAnimEntry*> entryTable;
+    std::vector<uint16_t> firstEntry;
+    std::vector<uint16_t> variantCount;
+    // The instances of the definition.
+    struct CharInst* instanceFirst = nullptr;
+    struct CharInst* instanceLast = nullptr;
+    int32_t instanceCount = 0;
 };
 
 using CharDef = CharDefinition;
@@ -365,6 +372,7 @@ struct CharTriggerPtlData {
 struct CharTriggerVfxData {
     CharTriggerLocatorData base;
     char* name = nullptr;
+    int32_t effect = -1; // the effect definition the name resolves to
     float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     uint32_t flags = 1;
 };

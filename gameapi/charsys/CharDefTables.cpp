@@ -1,0 +1,68 @@
+#include "gameapi/charsys/CharDefTables.h"
+
+#include "gameapi/charsys/CharSysRequests.h"
+#include "ry2api/rycore/ryfile/rypath.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+void CharDef_BuildAnimTable(CharDefinition* d, ResContext* context)
+{
+    if (!d)
+        return;
+    d->entryTable.clear();
+    d->firstEntry.clear();
+    d->variantCount.clear();
+    std::vector<const CharAnimSet*> sets;
+    size_t total = 0;
+    for (const CharAnimSetRef* r = d->animSets.first; r; r = r->next) {
+        const CharAnimSet* set = CharAnimSetRef_SetFor(r, context);
+        sets.push_back(set);
+        if (set)
+            total += size_t(set->entries.count);
+    }
+    const int32_t actions = CharSys_ActionCount();
+    d->entryTable.reserve(total);
+    d->firstEntry.assign(size_t(actions > 0 ? actions : 0), 0xFFFF);
+    d->variantCount.assign(d->firstEntry.size(), 0);
+    // Action-less entries of every set first, then each action's entries set
+    // by set, so the variants of one action stay contiguous even when two
+    // sets provide it.
+    for (const CharAnimSet* set : sets)
+        if (set)
+            for (CharAnimEntry* e = set->entries.first; e && d->entryTable.size() < total; e = e->next)
+                if (e->actionNumber == 0xFFFF)
+                    d->entryTable.push_back(e);
+    std::vector<std::vector<CharAnimEntry*>> byAction(d->firstEntry.size());
+    for (const CharAnimSet* set : sets)
+        if (set)
+            for (CharAnimEntry* e = set->entries.first; e; e = e->next)
+                if (e->actionNumber != 0xFFFF && e->actionNumber < byAction.size())
+                    byAction[e->actionNumber].push_back(e);
+    for (size_t a = 0; a < byAction.size(); ++a)
+        for (CharAnimEntry* e : byAction[a]) {
+            if (d->entryTable.size() >= total || d->entryTable.size() >= 0xFFFF)
+                return;
+            if (d->variantCount[a] == 0)
+                d->firstEntry[a] = uint16_t(d->entryTable.size());
+            ++d->variantCount[a];
+            d->entryTable.push_back(e);
+        }
+}
+
+bool CharResource_PhysicsBlockPath(const char* modelPath, char* out, int32_t capacity)
+{
+    if (!modelPath || !out || capacity <= 0)
+        return false;
+    std::string stripped(std::strlen(modelPath) + 1, '\0');
+    RyFileStripPlatformExt(stripped.data(), modelPath);
+    stripped.resize(std::strlen(stripped.c_str()));
+    stripped += ".kne";
+    if (stripped.size() + 1 > size_t(capacity)) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, stripped.c_str(), stripped.size() + 1);
+    return true;
+}
