@@ -1,7 +1,6 @@
 #include "gameapi/charsys/CharDefTables.h"
 
 #include "gameapi/charsys/CharSysRequests.h"
-#include "ry2api/rycore/ryfile/rypath.h"
 
 #include <cstring>
 #include <string>
@@ -55,10 +54,7 @@ bool CharResource_PhysicsBlockPath(const char* modelPath, char* out, int32_t cap
 {
     if (!modelPath || !out || capacity <= 0)
         return false;
-    std::string stripped(std::strlen(modelPath) + 1, '\0');
-    RyFileStripPlatformExt(stripped.data(), modelPath);
-    stripped.resize(std::strlen(stripped.c_str()));
-    stripped += ".kne";
+    std::string stripped = CharSys_WithoutPlatformExt(modelPath, std::strlen(modelPath)) + ".kne";
     if (stripped.size() + 1 > size_t(capacity)) {
         out[0] = '\0';
         return false;

@@ -22,6 +22,16 @@ CharSysGlobals* gCharSysGlobals = nullptr;
 const char* const kCharLegacyFigureFolder = "figures\\";
 CharSysLookupFn gCharSysCharacterLookup = nullptr;
 
+std::string CharSys_WithoutPlatformExt(const char* text, size_t length)
+{
+    std::string stripped(text ? text : "", text ? length : 0);
+    if (RyFilePlatformExtCount == 0)
+        RyFileBuildPlatformExtTable();
+    RyFileStripPlatformExt(stripped.data(), stripped.c_str());
+    stripped.resize(std::strlen(stripped.c_str()));
+    return stripped;
+}
+
 namespace {
 
 constexpr const char* kTag = "CharSys";
@@ -77,10 +87,8 @@ public:
         if (!source)
             return CharStringRef::SetValue(object, typeId, nullptr, limit);
         const char* text = static_cast<const char*>(source);
-        std::string stripped(text, limit > 0 ? strnlen(text, size_t(limit)) : std::strlen(text));
-        if (RyFilePlatformExtCount == 0)
-            RyFileBuildPlatformExtTable();
-        RyFileStripPlatformExt(stripped.data(), stripped.c_str());
+        const std::string stripped =
+            CharSys_WithoutPlatformExt(text, limit > 0 ? strnlen(text, size_t(limit)) : std::strlen(text));
         return CharStringRef::SetValue(object, typeId, stripped.c_str(), 0);
     }
 };

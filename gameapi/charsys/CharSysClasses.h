@@ -70,6 +70,10 @@ int32_t CharSys_ActionCount();
 // The folder prefix of attachment resources saved by older tools.
 extern const char* const kCharLegacyFigureFolder;
 
+// The first `length` characters of the text without a trailing platform
+// suffix of any platform (compared without case).
+std::string CharSys_WithoutPlatformExt(const char* text, size_t length);
+
 // ---- records ---------------------------------------------------------------
 
 template <class T>
