@@ -1,10 +1,10 @@
 #include "gameapi/charsys/CharTriggerSfx.h"
 
+#include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/levels/Resources.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "gameapi/sound/SoundObject.h"
-#include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cstring>
@@ -19,17 +19,6 @@ int32_t SampleOf(const ResourceRef& ref)
     if (!resource || resource->type != kSfxResourceType)
         return -1;
     return static_cast<const SFXResource*>(resource)->sampleIndex;
-}
-
-// out = a x b, row vectors.
-void Multiply(const float* a, const float* b, float* out)
-{
-    float r[16];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r[i * 4 + j] = a[i * 4 + 0] * b[0 * 4 + j] + a[i * 4 + 1] * b[1 * 4 + j] + a[i * 4 + 2] * b[2 * 4 + j] +
-                           a[i * 4 + 3] * b[3 * 4 + j];
-    std::memcpy(out, r, sizeof r);
 }
 
 } // namespace
@@ -81,18 +70,7 @@ void CharTrigger_PlaySFXAtLocator(CharInst* character, int32_t sample, int32_t l
     float position[3] = {kSoundNonPositional[0], kSoundNonPositional[1], kSoundNonPositional[2]};
     if (flags & kCharSfxMonitor) {
         float m[16];
-        std::memcpy(m, offset, sizeof m);
-        const CharModel* model = character->model;
-        if (character->alternateModel >= 0 && character->alternateModels)
-            model = character->alternateModels[character->alternateModel];
-        if (model && model->kind == kCharModelSkinned && locator >= 0 && uint32_t(locator) < model->locatorCount &&
-            model->locators && character->pose) {
-            float at[16];
-            RyLocatorGetMatrix(model->locators, model->locatorCount, uint8_t(locator), character->pose,
-                               character->jointCount, at);
-            Multiply(m, at, m);
-        }
-        Multiply(m, character->world, m);
+        CharInst_LocatorMatrix(character, locator, offset, character->world, m);
         position[0] = m[12];
         position[1] = m[13];
         position[2] = m[14];
