@@ -1,5 +1,6 @@
 #include "gameapi/charsys/CharDefTables.h"
 
+#include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharSysRequests.h"
 
 #include <cstring>
@@ -48,6 +49,55 @@ void CharDef_BuildAnimTable(CharDefinition* d, ResContext* context)
             ++d->variantCount[a];
             d->entryTable.push_back(e);
         }
+}
+
+void CharAnimEntry_ReleaseResources(CharAnimEntry* e)
+{
+    if (!e)
+        return;
+    e->animation.Release();
+    e->blendShape.Release();
+    for (CharAttachmentAnim* a = e->attachmentAnims.first; a; a = a->next) {
+        a->animation.Release();
+        a->blendShape.Release();
+    }
+    for (CharAnimTrigger* t = e->triggers.first; t; t = t->next)
+        if (t->type && t->type == gCharTriggerAttachment && t->triggerData.object) {
+            auto* data = static_cast<CharTriggerAttachmentData*>(t->triggerData.object);
+            data->attachment.model.Release();
+            data->attachment.previousModel.Release();
+        }
+    e->loaded = 0;
+}
+
+void CharDef_Release(CharDefinition* d, int force)
+{
+    if (!d)
+        return;
+    if (d->requestCount > 0)
+        --d->requestCount;
+    if (d->requestCount > 0 && !force)
+        return;
+    if (d->bound) {
+        ResContext* context = d->boundContext ? d->boundContext : d->context;
+        for (const CharAnimSetRef* r = d->animSets.first; r; r = r->next) {
+            CharAnimSet* set = CharAnimSetRef_SetFor(r, context);
+            if (!set || set->requestCount <= 0)
+                continue;
+            if (--set->requestCount == 0)
+                for (CharAnimEntry* e = set->entries.first; e; e = e->next)
+                    CharAnimEntry_ReleaseResources(e);
+        }
+        d->bound = 0;
+    }
+    d->model.Release();
+    for (CharAttachment* a = d->attachments.first; a; a = a->next) {
+        a->model.Release();
+        a->previousModel.Release();
+    }
+    for (CharSFX* s = d->sfx.first; s; s = s->next)
+        s->sampleRef.Release();
+    d->requestCount = 0;
 }
 
 bool CharResource_PhysicsBlockPath(const char* modelPath, char* out, int32_t capacity)

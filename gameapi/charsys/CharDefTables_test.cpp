@@ -110,6 +110,41 @@ TEST_F(Tables, ActionlessEntriesFirstThenEachActionsVariantsTogether)
     EXPECT_EQ(d.variantCount[5], 0);
 }
 
+TEST_F(Tables, ReleasingCountsUsesAndLetsTheSetsGoAtTheLast)
+{
+    ResContext root{};
+    CharAnimSetFile* a = File("anims\\a.as");
+    CharAnimSet* set = Set(a, &root, {1, 2});
+    Reference(a);
+    CharDefinition& d = world.definition;
+    d.context = &root;
+    d.bound = 1;
+    d.requestCount = 1;
+    set->requestCount = 2; // another definition uses it too
+    for (CharAnimEntry* e = set->entries.first; e; e = e->next)
+        e->loaded = 1;
+
+    CharDef_Release(&d, 0);
+    EXPECT_EQ(d.requestCount, 0);
+    EXPECT_EQ(d.bound, 0);
+    EXPECT_EQ(set->requestCount, 1);
+    EXPECT_EQ(set->entries.first->loaded, 1);
+    CharDef_Release(&d, 0); // released once already
+    EXPECT_EQ(set->requestCount, 1);
+
+    // In use twice: the first release only counts, a forced one releases.
+    d.requestCount = 2;
+    d.bound = 1;
+    CharDef_Release(&d, 0);
+    EXPECT_EQ(d.requestCount, 1);
+    EXPECT_EQ(d.bound, 1);
+    CharDef_Release(&d, 1);
+    EXPECT_EQ(d.requestCount, 0);
+    EXPECT_EQ(set->requestCount, 0);
+    EXPECT_EQ(set->entries.first->loaded, 0); // may be requested again
+    EXPECT_EQ(set->entries.last->loaded, 0);
+}
+
 TEST(CharResourcePaths, PhysicsBlocksDropThePlatformSuffix)
 {
     char out[64];

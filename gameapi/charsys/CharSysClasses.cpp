@@ -1,5 +1,6 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
+#include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharSysFiles.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
@@ -679,7 +680,18 @@ public:
 
 DefinitionHelper gDefinitionHelper(NewDefinition, ReleaseDefinition,
                                                 [](CharDefinition*) -> void* { return nullptr; });
-ObjectHelper<CharAnimSet> gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
+// A set read whole resolves its entries: action numbers, trigger types and
+// the per-point attachment animations.
+class SetHelper : public ObjectHelper<CharAnimSet> {
+public:
+    using ObjectHelper<CharAnimSet>::ObjectHelper;
+    void AfterStream(void* object, EdStream* stream) override
+    {
+        if (object && (!stream || !stream->Failed()))
+            CharAnimSet_PostLoad(static_cast<CharAnimSet*>(object), 0);
+    }
+};
+SetHelper gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
 SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,
                                            [](CharAnimSetRef* r) -> void* { return r->owner; });
 ObjectHelper<CharMaterialMapping> gMaterialHelper(NewMaterial, ReleaseMaterial,

@@ -1,5 +1,6 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
+#include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
@@ -337,6 +338,9 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     }
     ASSERT_TRUE(root.Has("hero.cd"));
     CharSys_DestroyAllObjects();
+    // What a set read whole resolves its entries with.
+    gCharSysGlobals->actionLookup = [](const char* name) { return std::strcmp(name, "Walk") == 0 ? 3 : -1; };
+    CharAnimTriggerType* footstep = CharAnimTriggerType_Register("Footstep", nullptr, nullptr, nullptr);
 
     ClassObjectList list;
     const uint32_t file = RyFileOpen("hero.cd", 0);
@@ -399,6 +403,9 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     ASSERT_EQ(e->triggers.count, 1);
     CharAnimTrigger* t = e->triggers.first;
     EXPECT_STREQ(t->triggerType, "Footstep");
+    EXPECT_EQ(e->actionNumber, 3);
+    EXPECT_EQ(t->type, footstep);
+    CharAnimTriggers_DestroyAll();
     ASSERT_EQ(t->ranges.count, 2);
     EXPECT_EQ(t->ranges.first->startFrame, 3);
     EXPECT_EQ(t->ranges.first->endFrame, 5);
