@@ -52,9 +52,11 @@ const CharSysRenderServices kSampler = {
     nullptr,
     [](CharInst*, int32_t, const uint8_t*) -> void* { return &gContext; },
     [](void*, const CharAnimState* s, const void*, float frame, float weight) -> int32_t {
+        float product[16];
         for (int j = 0; j < kJoints; ++j) {
             gLocal[j][12] = frame * weight;
-            Multiply(gLocal[j], gPose[j], gPose[j]);
+            Multiply(gLocal[j], gPose[j], product);
+            std::memcpy(gPose[j], product, sizeof product);
         }
         return s != nullptr;
     },

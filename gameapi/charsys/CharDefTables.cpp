@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharDefTables.h"
 
 #include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharMaterials.h"
 #include "gameapi/charsys/CharSysRequests.h"
 
 #include <cstring>
@@ -90,6 +91,7 @@ void CharDef_Release(CharDefinition* d, int force)
         }
         d->bound = 0;
     }
+    CharDef_ReleaseMaterialTables(d);
     d->model.Release();
     for (CharAttachment* a = d->attachments.first; a; a = a->next) {
         a->model.Release();

@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharInstDraw.h"
 
 #include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharMaterials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +256,10 @@ int32_t CharInst_Draw(CharInst* inst, const float* world, const float* overrideM
     if (inst->materialOverride) {
         materials = inst->materialTable;
         materialCount = inst->materialCount;
+    } else {
+        CharDef_EnsureMaterialTables(inst->charDef);
+        materials = inst->charDef->replacementTable;
+        materialCount = 16;
     }
     const float a = alphaArg ? *alphaArg : inst->alpha;
     const bool translucent = a < 0.99f;

@@ -8,6 +8,7 @@
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -471,6 +472,11 @@ void ReleaseMaterial(CharMaterialMapping* m)
 {
     Unlink(m, &CharDefinition::materials);
     FreeText(m->textureFile);
+    if (m->replacement)
+        RyMtlRelease(m->replacement);
+    if (m->replacement2)
+        RyMtlRelease(m->replacement2);
+    m->texture.Release();
     delete m;
 }
 

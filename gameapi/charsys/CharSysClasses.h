@@ -288,6 +288,11 @@ struct CharMaterialMapping {
     CharDefinition* owner = nullptr;
     int32_t material = -1; // the material slot
     char* textureFile = nullptr;
+    // The requested texture and the two replacement materials built from the
+    // model's materials of the slot.
+    ResourceRef texture;
+    struct RYMTL* replacement = nullptr;
+    struct RYMTL* replacement2 = nullptr;
 };
 
 // Bit 0 of a definition's change flags: edited since it was loaded.
@@ -336,6 +341,10 @@ struct CharDefinition {
     std::vector<CharAnimEntry*> entryTable;
     std::vector<uint16_t> firstEntry;
     std::vector<uint16_t> variantCount;
+    // The material replacement tables by slot, built on first draw.
+    struct RYMTL* replacementTable[16] = {};
+    struct RYMTL* replacementTable2[16] = {};
+    uint8_t materialTablesBuilt = 0;
     // The instances of the definition.
     struct CharInst* instanceFirst = nullptr;
     struct CharInst* instanceLast = nullptr;
