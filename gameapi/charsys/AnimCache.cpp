@@ -3,6 +3,7 @@
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/rycompress.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,7 +17,7 @@ uint32_t (*gFrameSource)() = EngineFrame;
 
 constexpr uint32_t kPreparedHeader = 8; // size word, then "ANI" and a version byte
 
-uint32_t Align4(uint32_t n) { return (n + 3u) & ~3u; }
+uint64_t Align4(uint64_t n) { return (n + 3u) & ~uint64_t(3); }
 
 uint32_t Le32(const uint8_t* p)
 {
@@ -49,7 +50,7 @@ bool Prepared(const uint8_t* bytes, uint32_t decoded)
 // Cuts the table at the first stale entry (or, without compactAll, at the
 // lowest stale entry needed to free `needed` bytes from the end) and moves
 // the fresh entries above the cut down over the holes.
-void Evict(AnimCache* c, uint32_t needed, uint32_t now)
+void Evict(AnimCache* c, uint64_t needed, uint32_t now)
 {
     int32_t cut = c->entryCount;
     if (c->compactAll) {
@@ -59,7 +60,7 @@ void Evict(AnimCache* c, uint32_t needed, uint32_t now)
                 break;
             }
     } else {
-        uint32_t freed = 0;
+        uint64_t freed = 0;
         for (int32_t i = c->entryCount - 1; i >= 0 && freed < needed; --i)
             if (Stale(c->entries[i], now)) {
                 freed += c->entries[i].size;
@@ -86,7 +87,7 @@ void Evict(AnimCache* c, uint32_t needed, uint32_t now)
     }
 }
 
-bool Fits(const AnimCache* c, uint32_t size) { return uint64_t(c->arenaEnd - c->top) >= size; }
+bool Fits(const AnimCache* c, uint64_t size) { return uint64_t(c->arenaEnd - c->top) >= size; }
 
 } // namespace
 
@@ -118,7 +119,7 @@ bool AnimCache_Setup(AnimCache* cache, uint32_t size)
     cache->entryCount = 0;
     cache->requestedSize = size;
     cache->allocatedSize = 0;
-    size = Align4(size);
+    size = uint32_t(std::min<uint64_t>(Align4(size), 0xFFFFFFFCu));
     if (size == 0)
         return true;
     cache->arena = static_cast<uint8_t*>(std::aligned_alloc(16, (size + 15u) & ~15u));
@@ -153,7 +154,7 @@ const uint8_t* AnimCache_Get(AnimCache* cache, int32_t method, const void* block
     if (stored == 0)
         return nullptr;
     const uint32_t size = decompressedSize ? decompressedSize : stored;
-    const uint32_t needed = Align4(size);
+    const uint64_t needed = Align4(size); // no wrap for sizes near 4 GiB
     if (!Fits(cache, needed) || cache->entryCount >= kAnimCacheEntries)
         Evict(cache, needed, now);
     while ((!Fits(cache, needed) || cache->entryCount >= kAnimCacheEntries) && cache->entryCount > 0)
@@ -164,10 +165,10 @@ const uint8_t* AnimCache_Get(AnimCache* cache, int32_t method, const void* block
     uint8_t* at = cache->top;
     int32_t decoded = 0;
     ++cache->decodeCount;
-    if (!RyDecompress(kind, source, uint32_t(blockSize), at, needed, &decoded) || decoded <= 0 ||
+    if (!RyDecompress(kind, source, uint32_t(blockSize), at, uint32_t(needed), &decoded) || decoded <= 0 ||
         !Prepared(at, uint32_t(decoded)))
         return nullptr; // top never moved
-    const uint32_t used = Align4(uint32_t(decoded));
+    const uint32_t used = uint32_t(Align4(uint32_t(decoded)));
     cache->top = at + used;
     cache->entries[cache->entryCount++] = AnimCacheEntry{now, block, at, at, used};
     return at;

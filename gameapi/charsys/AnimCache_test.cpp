@@ -106,6 +106,20 @@ TEST_F(CacheFixture, RefusesBadBlocksAndLeavesTheArenaAsItWas)
     EXPECT_EQ(AnimCache_Get(cache.get(), ANIMCACHE_DEFLATE, good.data(), 0, 0), nullptr);
 }
 
+TEST_F(CacheFixture, ABlockLargerThanTheArenaGivesNullAfterDroppingEveryEntry)
+{
+    ASSERT_NE(Get(ry::test::DeflateBlock(Prepared(64))), nullptr);
+    for (uint32_t size : {5000u, 0xFFFFFFFEu}) { // the second would wrap a 32-bit alignment to 0
+        ASSERT_NE(Get(ry::test::DeflateBlock(Prepared(64, false, 'q'))), nullptr);
+        std::string huge = ry::test::DeflateBlock(Prepared(64));
+        for (int i = 0; i < 4; ++i)
+            huge[size_t(32 + i)] = char(size >> (8 * i));
+        EXPECT_EQ(Get(huge), nullptr) << size;
+        EXPECT_EQ(cache->entryCount, 0) << size;
+        EXPECT_EQ(cache->top, cache->arena);
+    }
+}
+
 TEST_F(CacheFixture, CompactAllCutsAtTheFirstStaleEntryAndMovesFreshOnesDown)
 {
     ASSERT_TRUE(AnimCache_Setup(cache.get(), 12 * 112));
@@ -116,9 +130,11 @@ TEST_F(CacheFixture, CompactAllCutsAtTheFirstStaleEntryAndMovesFreshOnesDown)
         ASSERT_NE(Get(blocks[i]), nullptr) << i;
     // Two frames later only 3 and 10 were not used again.
     gFrame += 2;
-    for (int i = 0; i < 12; ++i)
-        if (i != 3 && i != 10)
+    for (int i = 0; i < 12; ++i) {
+        if (i != 3 && i != 10) {
             ASSERT_NE(Get(blocks[i]), nullptr);
+        }
+    }
     const std::string extra = ry::test::DeflateBlock(Prepared(100, false, 'z'));
     const uint8_t* added = Get(extra);
     ASSERT_NE(added, nullptr);
