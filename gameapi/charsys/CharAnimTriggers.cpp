@@ -18,8 +18,7 @@ CharAnimTriggerType* gCharTriggerAttachment = nullptr;
 
 namespace {
 
-CharAnimTriggerType* gFirst = nullptr;
-CharAnimTriggerType* gLast = nullptr;
+CharInstList<CharAnimTriggerType> gTypes;
 CharAnimTriggerConditionFn gConditionTest = nullptr;
 const CharSysEffectNames kNoNames = {};
 const CharSysEffectNames* gNames = &kNoNames;
@@ -205,9 +204,7 @@ CharAnimTriggerType* CharAnimTriggerType_Register(const char* name, CharAnimTrig
     type->fire = fire;
     type->dataClass = dataClass;
     type->contextClass = contextClass;
-    type->prev = gLast;
-    (gLast ? gLast->next : gFirst) = type;
-    gLast = type;
+    gTypes.Append(type);
     return type;
 }
 
@@ -215,13 +212,13 @@ CharAnimTriggerType* CharAnimTriggerType_Find(const char* name)
 {
     if (!name)
         return nullptr;
-    for (CharAnimTriggerType* t = gFirst; t; t = t->next)
+    for (CharAnimTriggerType* t = gTypes.first; t; t = t->next)
         if (t->name && std::strcmp(t->name, name) == 0)
             return t;
     return nullptr;
 }
 
-CharAnimTriggerType* CharAnimTriggerType_First() { return gFirst; }
+CharAnimTriggerType* CharAnimTriggerType_First() { return gTypes.first; }
 
 void CharAnimTriggers_RegisterBuiltIn(EdClassRegistry* registry, EdClassRecord* contextClass)
 {
@@ -246,11 +243,10 @@ void CharAnimTriggers_RegisterBuiltIn(EdClassRegistry* registry, EdClassRecord* 
 
 void CharAnimTriggers_DestroyAll()
 {
-    while (CharAnimTriggerType* t = gFirst) {
-        gFirst = t->next;
+    while (CharAnimTriggerType* t = gTypes.first) {
+        gTypes.Unlink(t);
         delete t;
     }
-    gLast = nullptr;
     gCharTriggerLayers = gCharTriggerSFX = gCharTriggerVFX = gCharTriggerParticle = gCharTriggerAttachment = nullptr;
 }
 

@@ -17,15 +17,6 @@ bool ValidPoint(const CharInst* inst, int32_t point)
     return inst && point >= 0 && point < inst->attachmentSlotCount && inst->attachmentSlots;
 }
 
-void Unlink(CharInst* inst, CharAttachmentInst* a)
-{
-    auto& list = inst->attachments;
-    (a->prev ? a->prev->next : list.first) = a->next;
-    (a->next ? a->next->prev : list.last) = a->prev;
-    a->next = a->prev = nullptr;
-    --list.count;
-}
-
 CharAttachmentInst* Make(CharInst* inst, int32_t point, int32_t locator, int32_t layer, const float* offset)
 {
     if (!ValidPoint(inst, point))
@@ -143,11 +134,7 @@ void CharInst_AddAttachment(CharInst* inst, CharAttachmentInst* a)
     }
     CharInst_DetachPoint(inst, a->point);
     inst->attachmentSlots[a->point] = a;
-    auto& list = inst->attachments;
-    a->prev = list.last;
-    (list.last ? list.last->next : list.first) = a;
-    list.last = a;
-    ++list.count;
+    inst->attachments.Append(a);
 }
 
 void CharInst_DetachPoint(CharInst* inst, int32_t point)
@@ -156,7 +143,7 @@ void CharInst_DetachPoint(CharInst* inst, int32_t point)
         return;
     CharAttachmentInst* old = inst->attachmentSlots[point];
     inst->attachmentSlots[point] = nullptr;
-    Unlink(inst, old);
+    inst->attachments.Unlink(old);
     delete old;
 }
 
@@ -167,7 +154,7 @@ void CharInst_DeleteAttachments(CharInst* inst)
     for (int32_t i = 0; i < inst->attachmentSlotCount && inst->attachmentSlots; ++i)
         inst->attachmentSlots[i] = nullptr;
     while (CharAttachmentInst* a = inst->attachments.first) {
-        Unlink(inst, a);
+        inst->attachments.Unlink(a);
         delete a;
     }
 }
@@ -275,13 +262,8 @@ void CharAttachmentInst_Draw(CharAttachmentInst* a, uint32_t layerMask, const fl
     (void)ownLighting; // own lights are derived by the model draw's light set
     const auto& render = CharSys_RenderServices();
     if (a->kind == 1 && a->model && render.drawModel) {
-        CharSysModelDraw draw;
-        draw.model = a->model;
-        draw.lod = a->lod;
-        draw.world = m;
-        draw.layerCount = a->layerCount;
-        draw.layerIds = a->layerIds;
-        draw.jointMatrices = a->jointMatrices;
+        CharSysModelDraw draw = CharSysModelDraw_Make(a->model, a->lod, m, a->layerCount, a->layerIds,
+                                                      a->jointMatrices);
         draw.shadowOff = shadowOff;
         render.drawModel(&draw);
     } else if (a->kind == 0 && a->object && gObjects->draw) {

@@ -37,11 +37,29 @@ public:
     uint32_t handle = 0;
 };
 
+// An intrusive list of nodes with next and prev links.
 template <class T>
 struct CharInstList {
     T* first = nullptr;
     T* last = nullptr;
     int32_t count = 0;
+
+    void Append(T* node)
+    {
+        node->next = nullptr;
+        node->prev = last;
+        (last ? last->next : first) = node;
+        last = node;
+        ++count;
+    }
+    // The node must be on this list.
+    void Unlink(T* node)
+    {
+        (node->prev ? node->prev->next : first) = node->next;
+        (node->next ? node->next->prev : last) = node->prev;
+        node->next = node->prev = nullptr;
+        --count;
+    }
 };
 using CharInstTrackedList = CharInstList<CharInstTrackingSFX>;
 

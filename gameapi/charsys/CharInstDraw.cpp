@@ -76,6 +76,19 @@ const CharSysRenderServices* CharSys_SetRenderServices(const CharSysRenderServic
 
 const CharSysRenderServices& CharSys_RenderServices() { return *gRender; }
 
+CharSysModelDraw CharSysModelDraw_Make(const ResourceRef* model, int32_t lod, const float* world, int32_t layerCount,
+                                       const uint16_t* layerIds, const float* jointMatrices)
+{
+    CharSysModelDraw draw;
+    draw.model = model;
+    draw.lod = lod;
+    draw.world = world;
+    draw.layerCount = layerCount;
+    draw.layerIds = layerIds;
+    draw.jointMatrices = jointMatrices;
+    return draw;
+}
+
 void CharInst_FreeJointBuffers(CharInst* inst)
 {
     std::free(inst->jointMatrices);
@@ -281,13 +294,8 @@ int32_t CharInst_Draw(CharInst* inst, const float* world, const float* overrideM
     inst->highlightOn = 0;
     inst->highlightJoint = 0;
 
-    CharSysModelDraw draw;
-    draw.model = &inst->charDef->model;
-    draw.lod = inst->lod;
-    draw.world = W;
-    draw.layerCount = inst->layerCount;
-    draw.layerIds = inst->layerIds;
-    draw.jointMatrices = inst->jointMatrices;
+    CharSysModelDraw draw = CharSysModelDraw_Make(&inst->charDef->model, inst->lod, W, inst->layerCount,
+                                                  inst->layerIds, inst->jointMatrices);
     draw.blendShapeBuffers = blendShapes;
     draw.materials = materials;
     draw.materialCount = materialCount;

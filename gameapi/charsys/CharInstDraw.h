@@ -45,6 +45,10 @@ struct CharSysModelDraw {
     int32_t pass = 1; // 0 depth, 1 colour, 2 override
 };
 
+// A colour-pass draw of the scene at the level with the layers and joints.
+CharSysModelDraw CharSysModelDraw_Make(const ResourceRef* model, int32_t lod, const float* world, int32_t layerCount,
+                                       const uint16_t* layerIds, const float* jointMatrices);
+
 struct CharSysRenderServices {
     // The scene of the model at the level (the first scene when the chain
     // is shorter); false without a loaded model.

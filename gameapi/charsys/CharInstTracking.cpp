@@ -10,22 +10,22 @@ namespace {
 const CharSysEffectServices kNone = {};
 const CharSysEffectServices* gServices = &kNone;
 
-template <class T>
-void Append(CharInstList<T>& list, T* node)
+// The record of the key; a new one (given its key by init) when none has
+// it and the list has room, else null.
+template <class T, class Match, class Init>
+T* FindOrAdd(CharInstList<T>& list, int32_t limit, Match match, Init init)
 {
-    node->prev = list.last;
-    (list.last ? list.last->next : list.first) = node;
-    list.last = node;
-    ++list.count;
-}
-
-template <class T>
-void Unlink(CharInstList<T>& list, T* node)
-{
-    (node->prev ? node->prev->next : list.first) = node->next;
-    (node->next ? node->next->prev : list.last) = node->prev;
-    node->next = node->prev = nullptr;
-    --list.count;
+    for (T* r = list.first; r; r = r->next)
+        if (match(r))
+            return r;
+    if (list.count >= limit)
+        return nullptr;
+    T* r = new (std::nothrow) T;
+    if (r) {
+        init(r);
+        list.Append(r);
+    }
+    return r;
 }
 
 void* SetOf(const CharInst* inst)
@@ -55,7 +55,7 @@ void Age(CharInstList<T>& list, End end)
     for (T* r = list.first; r;) {
         T* next = r->next;
         if (++r->age > 1) {
-            Unlink(list, r);
+            list.Unlink(r);
             end(r);
         }
         r = next;
@@ -85,20 +85,16 @@ void CharInst_StartTrackedVFX(CharInst* inst, int32_t effect, int32_t locator, u
 {
     if (!inst || !m)
         return;
-    CharInstTrackingVFX* r = inst->trackedVfx.first;
-    while (r && !(r->effect == effect && r->locator == locator))
-        r = r->next;
-    if (!r) {
-        if (inst->trackedVfx.count >= kCharTrackedVfxLimit)
-            return;
-        r = new (std::nothrow) CharInstTrackingVFX;
-        if (!r)
-            return;
-        r->owner = inst;
-        r->effect = effect;
-        r->locator = locator;
-        Append(inst->trackedVfx, r);
-    }
+    CharInstTrackingVFX* r = FindOrAdd(
+        inst->trackedVfx, kCharTrackedVfxLimit,
+        [&](const CharInstTrackingVFX* v) { return v->effect == effect && v->locator == locator; },
+        [&](CharInstTrackingVFX* v) {
+            v->owner = inst;
+            v->effect = effect;
+            v->locator = locator;
+        });
+    if (!r)
+        return;
     r->age = 0;
     void* set = SetOf(inst);
     if (!set)
@@ -128,19 +124,15 @@ void CharInst_StartTrackedPTL(CharInst* inst, int32_t type, int32_t locator, uin
 {
     if (!inst || !m)
         return;
-    CharInstTrackingPTL* r = inst->trackedPtl.first;
-    while (r && !(r->particleType == type && r->locator == locator))
-        r = r->next;
-    if (!r) {
-        if (inst->trackedPtl.count >= kCharTrackedPtlLimit)
-            return;
-        r = new (std::nothrow) CharInstTrackingPTL;
-        if (!r)
-            return;
-        r->particleType = type;
-        r->locator = locator;
-        Append(inst->trackedPtl, r);
-    }
+    CharInstTrackingPTL* r = FindOrAdd(
+        inst->trackedPtl, kCharTrackedPtlLimit,
+        [&](const CharInstTrackingPTL* p) { return p->particleType == type && p->locator == locator; },
+        [&](CharInstTrackingPTL* p) {
+            p->particleType = type;
+            p->locator = locator;
+        });
+    if (!r)
+        return;
     r->age = 0;
     float rotation[16], position[3];
     Split(m, rotation, position);
@@ -173,11 +165,11 @@ void CharInst_ClearTracked(CharInst* inst)
         return;
     CharInst_ClearTrackedSFX(inst);
     while (CharInstTrackingVFX* r = inst->trackedVfx.first) {
-        Unlink(inst->trackedVfx, r);
+        inst->trackedVfx.Unlink(r);
         EndVfx(inst, r);
     }
     while (CharInstTrackingPTL* r = inst->trackedPtl.first) {
-        Unlink(inst->trackedPtl, r);
+        inst->trackedPtl.Unlink(r);
         EndPtl(r);
     }
 }

@@ -107,10 +107,7 @@ void CharInst_StartTrackedSFX(CharInst* character, int32_t sample, int32_t locat
         entry = new CharInstTrackingSFX;
         entry->sample = sample;
         entry->locator = locator;
-        entry->prev = list.last;
-        (list.last ? list.last->next : list.first) = entry;
-        list.last = entry;
-        ++list.count;
+        list.Append(entry);
     }
     entry->age = 0;
     std::memcpy(entry->position, position, sizeof entry->position);
