@@ -337,6 +337,10 @@ void CharAnimEntry_Resolve(CharAnimEntry* e)
     e->actionNumber = action >= 0 && action < 0xFFFF ? uint16_t(action) : 0xFFFF;
     for (CharAnimTrigger* t = e->triggers.first; t; t = t->next) {
         t->type = CharAnimTriggerType_Find(t->triggerType);
+        // A type nobody registered keeps its name but no data: it never
+        // fires and is saved without any.
+        if (!t->type)
+            CharSys_DestroyClassObject(t->triggerData);
         if (!t->type || !t->triggerData.object)
             continue;
         if (t->type == gCharTriggerVFX) {

@@ -249,7 +249,8 @@ TEST_F(Triggers, ResolvingFindsTypesByExactNameAndTheAttachmentPoints)
     e->action = action;
     CharAnimTrigger* good = AddTrigger(e, nullptr, {}, nullptr);
     good->triggerType = layers;
-    CharAnimTrigger* bad = AddTrigger(e, type, {}, nullptr);
+    CharTriggerLayersData orphan;
+    CharAnimTrigger* bad = AddTrigger(e, type, {}, &orphan);
     bad->triggerType = lower;
     CharAttachmentAnim anim;
     anim.attachmentName = hat;
@@ -258,6 +259,8 @@ TEST_F(Triggers, ResolvingFindsTypesByExactNameAndTheAttachmentPoints)
     EXPECT_EQ(e->actionNumber, 7);
     EXPECT_EQ(good->type, gCharTriggerLayers);
     EXPECT_EQ(bad->type, nullptr);
+    EXPECT_EQ(bad->triggerData.object, nullptr); // saved without data
+    EXPECT_STREQ(bad->triggerType, "trigger layers");
     ASSERT_EQ(e->attachmentAnimTable.size(), 9u);
     EXPECT_EQ(e->attachmentAnimTable[0], &anim);
     e->attachmentAnims.Remove(&anim);

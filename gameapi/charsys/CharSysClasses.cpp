@@ -24,6 +24,13 @@ CharSysGlobals* gCharSysGlobals = nullptr;
 const char* const kCharLegacyFigureFolder = "figures\\";
 CharSysLookupFn gCharSysCharacterLookup = nullptr;
 
+void CharSys_DestroyClassObject(EdClassObjectValue& value)
+{
+    if (value.object && value.classRecord && value.classRecord->helper)
+        value.classRecord->helper->DestroyObject(value.object, 0, 0, 0);
+    value = EdClassObjectValue{};
+}
+
 std::string CharSys_WithoutPlatformExt(const char* text, size_t length)
 {
     std::string stripped(text ? text : "", text ? length : 0);
@@ -250,12 +257,6 @@ void* CreationOwner()
     return gCreationOwner ? gCreationOwner : EdObjectStream_CurrentOwner();
 }
 
-void DestroyClassObject(EdClassObjectValue& value)
-{
-    if (value.object && value.classRecord && value.classRecord->helper)
-        value.classRecord->helper->DestroyObject(value.object, 0, 0, 0);
-    value = EdClassObjectValue{};
-}
 
 int16_t FrameOf(float value)
 {
@@ -409,7 +410,7 @@ void ReleaseDefinition(CharDefinition* d)
         DestroyThrough("Character Attachment", d->attachments.first, ReleaseAttachment);
     while (d->sfx.first)
         DestroyThrough("Character SFX", d->sfx.first, ReleaseSfx);
-    DestroyClassObject(d->appData);
+    CharSys_DestroyClassObject(d->appData);
     FreeText(d->modelFile);
     d->model.Release();
     delete d;
@@ -545,7 +546,7 @@ void ReleaseEntry(CharAnimEntry* e)
         DestroyThrough("Character Anim Trigger", e->triggers.first, ReleaseTrigger);
     while (e->attachmentAnims.first)
         DestroyThrough("Character Attachment Anim", e->attachmentAnims.first, ReleaseAttachmentAnim);
-    DestroyClassObject(e->gameData);
+    CharSys_DestroyClassObject(e->gameData);
     FreeEntryStrings(e);
     e->animation.Release();
     e->blendShape.Release();
@@ -564,8 +565,8 @@ void ReleaseTrigger(CharAnimTrigger* t)
     Unlink(t, &CharAnimEntry::triggers);
     while (t->ranges.first)
         DestroyThrough("Character Anim Trigger Range", t->ranges.first, ReleaseRange);
-    DestroyClassObject(t->gameConditions);
-    DestroyClassObject(t->triggerData);
+    CharSys_DestroyClassObject(t->gameConditions);
+    CharSys_DestroyClassObject(t->triggerData);
     FreeText(t->triggerType);
     delete t;
 }

@@ -74,6 +74,9 @@ extern const char* const kCharLegacyFigureFolder;
 // suffix of any platform (compared without case).
 std::string CharSys_WithoutPlatformExt(const char* text, size_t length);
 
+// Destroys a class-typed value's object through its class and empties it.
+void CharSys_DestroyClassObject(EdClassObjectValue& value);
+
 // ---- records ---------------------------------------------------------------
 
 template <class T>
