@@ -28,8 +28,10 @@ void Multiply(const float* a, const float* b, float* out)
                              a[i * 4 + 3] * b[3 * 4 + j];
 }
 
-// A sampler whose skeleton work is one matrix product per joint and state.
+// A sampler double whose skeleton work is one matrix product per joint and
+// state; the rest is the instances' own queue, mask and evaluation work.
 float gLocal[kJoints][16];
+float gBase[kJoints][16];
 float gPose[kJoints][16];
 uint32_t gFrame = 1;
 int gContext = 0;
@@ -52,11 +54,11 @@ const CharSysRenderServices kSampler = {
     nullptr,
     [](CharInst*, int32_t, const uint8_t*) -> void* { return &gContext; },
     [](void*, const CharAnimState* s, const void*, float frame, float weight) -> int32_t {
-        float product[16];
+        // One product per joint from fixed inputs, as the plain benchmark
+        // does, so no value drifts towards denormals.
         for (int j = 0; j < kJoints; ++j) {
             gLocal[j][12] = frame * weight;
-            Multiply(gLocal[j], gPose[j], product);
-            std::memcpy(gPose[j], product, sizeof product);
+            Multiply(gLocal[j], gBase[j], gPose[j]);
         }
         return s != nullptr;
     },
@@ -87,7 +89,7 @@ void BM_InstancesAdvanceAndEvaluate(benchmark::State& state)
     for (auto& m : gLocal)
         for (int i = 0; i < 16; ++i)
             m[i] = i % 5 == 0 ? 1.0f : 0.01f;
-    for (auto& m : gPose)
+    for (auto& m : gBase)
         for (int i = 0; i < 16; ++i)
             m[i] = i % 5 == 0 ? 1.0f : 0.0f;
     CharDefinition definition;
