@@ -196,10 +196,12 @@ void CharInst_Evaluate(CharInst* inst)
         if (inst->layerMask & (1u << bit))
             inst->layerIds[inst->layerCount++] = uint16_t(bit);
 
+    // Buffers only while some queued state has a blend-shape animation; they
+    // hold the model's blend-shape count.
     int32_t blendShapes = 0;
-    for (CharAnimState* s = inst->stateTail; s; s = s->newer)
-        if (s->kind == 1 && s->entry)
-            blendShapes = std::max(blendShapes, loaded ? scene.blendShapeCount : 0);
+    for (CharAnimState* s = inst->stateTail; s && loaded; s = s->newer)
+        if ((s->kind == 2 && s->blendShapeAnim) || (s->kind == 1 && s->entry && s->entry->blendShape.resource))
+            blendShapes = std::max(blendShapes, scene.blendShapeCount);
     if (blendShapes > 0)
         inst->blendShapeBuffers = BlendShapeBuffers(inst->layerCount, blendShapes);
 

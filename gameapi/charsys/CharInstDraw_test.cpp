@@ -37,8 +37,12 @@ struct Engine {
     std::vector<Draw> draws;
     std::vector<std::pair<int32_t, float>> params;
     std::vector<uint8_t> lastMask;
+    int32_t blendShapes = 0;
+    std::vector<float> blendFrames; // frames the blend shapes were sampled at
+    std::vector<std::unique_ptr<uint8_t[]>> scratch;
     int anim = 0;
     int context = 0;
+    const ResourceRef* blendShapeRef = nullptr;
 } * gEngine = nullptr;
 
 const CharSysRenderServices kEngine = {
@@ -50,6 +54,7 @@ const CharSysRenderServices kEngine = {
         out->boundsMax[0] = 1;
         out->chainLength = gEngine->chain;
         out->layerCount = 3;
+        out->blendShapeCount = gEngine->blendShapes;
         return true;
     },
     [](const ResourceRef*, const float*) { return gEngine->selectedLod; },
@@ -65,11 +70,17 @@ const CharSysRenderServices kEngine = {
         return &gEngine->context;
     },
     [](void*, const CharAnimState*, const void*, float, float) -> int32_t { return 1; },
-    nullptr,
+    [](const CharAnimState*, const void*, float frame, float, float**, int32_t, const uint16_t*) {
+        gEngine->blendFrames.push_back(frame);
+    },
     [](void*, const uint8_t*, float*, int32_t) { ++gEngine->builds; },
     [](const ResourceRef*, int32_t, float*, int32_t) { ++gEngine->restPoses; },
     [](void*) {},
-    [](const ResourceRef* r, int32_t*) -> const void* { return r->resource ? &gEngine->anim : nullptr; },
+    [](const ResourceRef* r, int32_t* frames) -> const void* {
+        if (frames) // skeleton animations of 11 frames, blend-shape ones of 21
+            *frames = r == gEngine->blendShapeRef ? 21 : 11;
+        return r->resource ? &gEngine->anim : nullptr;
+    },
     [](const CharSysModelDraw* d) -> int32_t {
         gEngine->draws.push_back({d->model, d->pass, d->prevWorld != nullptr, d->shadowOff});
         return 1;
@@ -80,7 +91,10 @@ const CharSysRenderServices kEngine = {
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
+    [](uint32_t bytes) -> void* {
+        gEngine->scratch.emplace_back(new uint8_t[bytes]);
+        return gEngine->scratch.back().get();
+    },
 };
 
 // Level objects that only count what happens to them.
@@ -170,6 +184,31 @@ TEST_F(Drawing, TwoDrawsInOneFrameEvaluateOnce)
     CharInst_Draw(inst, nullptr, nullptr, nullptr);
     EXPECT_EQ(engine.samplings, before + 2);
     world.entries[0]->animation.resource = nullptr;
+}
+
+TEST_F(Drawing, BlendShapesAreSampledOnlyWithABlendShapeAnimationAndStretchToTheSkeletons)
+{
+    engine.blendShapes = 4;
+    CharAnimEntry* plain = world.Add({.action = 1});
+    plain->animation.resource = &model;
+    CharAnimEntry* faces = world.Add({.action = 2});
+    faces->animation.resource = &model;
+    faces->blendShape.resource = &model;
+    engine.blendShapeRef = &faces->blendShape;
+    CharInst* inst = world.NewInstance();
+    CharInst_PlayAction(inst, 1, 0, 0);
+    CharInst_Evaluate(inst);
+    EXPECT_EQ(inst->blendShapeBuffers, nullptr);
+    CharInst_PlayAction(inst, 2, CHARINST_PLAY_RESTART, 0);
+    inst->stateHead->frame = 6.0f;
+    inst->stateHead->stretchBlendShapes = 1;
+    CharInst_Evaluate(inst);
+    ASSERT_NE(inst->blendShapeBuffers, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(inst->blendShapeBuffers[0])[1], 4u); // the weight count
+    // Frame 6 of 11 maps to (6 - 1) / 10 x 20 + 1 of 21.
+    EXPECT_EQ(engine.blendFrames, (std::vector<float>{11.0f}));
+    for (auto& e : world.entries)
+        e->animation.resource = e->blendShape.resource = nullptr;
 }
 
 TEST_F(Drawing, WithoutSampledAnimationTheRestPoseIsBuilt)
