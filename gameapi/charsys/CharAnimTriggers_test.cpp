@@ -11,7 +11,7 @@
 #include <vector>
 
 using charsys::test::CharWorld;
-using charsys::test::EntrySpec;
+using charsys::test::EntryFields;
 
 namespace {
 

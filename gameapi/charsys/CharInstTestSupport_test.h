@@ -19,7 +19,7 @@ inline uint16_t Half(float value)
     return uint16_t(RyFloatToHalf(bits));
 }
 
-struct EntrySpec {
+struct EntryFields {
     int32_t action = 0;
     int16_t entryFrame = 0;
     int16_t exitFrame = 30;
@@ -29,7 +29,7 @@ struct EntrySpec {
     uint8_t cycle = 1;
 };
 
-// The game's tables and a definition with one entry per spec; each entry's
+// The game's tables and a definition with one entry per field set; each entry's
 // action is its own and the action tables map every action to its entries.
 class CharWorld {
 public:
@@ -47,7 +47,7 @@ public:
         definition.model.resource = nullptr;
         CharSys_DestroyGlobals();
     }
-    CharAnimEntry* Add(const EntrySpec& s)
+    CharAnimEntry* Add(const EntryFields& s)
     {
         auto e = std::make_unique<CharAnimEntry>();
         e->actionNumber = s.action < 0 ? 0xFFFF : uint16_t(s.action);

@@ -7,7 +7,7 @@
 #include <cmath>
 
 using charsys::test::CharWorld;
-using charsys::test::EntrySpec;
+using charsys::test::EntryFields;
 
 namespace {
 
