@@ -19,10 +19,9 @@ struct CharModel {
     const RyJointLocator* locators = nullptr;
 };
 
-// A sound the character can be asked for by index; its resource gives the sample.
-struct CharSFXDef {
-    ResourceRef sample;
-};
+// The character's sound definitions are its definition's "SFX" objects.
+struct CharSFX;
+using CharSFXDef = CharSFX;
 
 // A looping trigger sound the character keeps alive while its trigger fires.
 class CharInstTrackingSFX {
@@ -114,7 +113,7 @@ constexpr int32_t kCharInstViews = 3;
 struct CharInst {
     // What the trigger handlers read: the model's locators (an alternate
     // model when one is chosen), the pose of the last evaluation, the world
-    // matrix and the floor height.
+    // matrix and the floor height (the sound definitions are the definition's).
     const CharModel* model = nullptr;
     const CharModel* const* alternateModels = nullptr;
     int32_t alternateModel = -1; // -1 none
@@ -122,8 +121,6 @@ struct CharInst {
     uint32_t jointCount = 0;
     float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // the instance's world matrix
     float terrainHeight = 0.0f; // the floor height trigger effects may be placed at
-    CharSFXDef* sfxDefs = nullptr;
-    int32_t sfxDefCount = 0;
     CharInstTrackedList trackedSfx;
 
     CharDefinition* charDef = nullptr;
@@ -182,6 +179,10 @@ struct CharInst {
     CharInst* defNext = nullptr;
     CharInst* defPrev = nullptr;
 };
+
+// The sample of the character's sound number `index` (its definition's sound
+// definition of that number); null when the number is out of range or has none.
+const ResourceRef* CharInst_SoundSample(const CharInst* character, int32_t index);
 
 // Frees the character's tracked sound entries.
 void CharInst_ClearTrackedSFX(CharInst* character);

@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharTriggerSfx.h"
 
 #include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/Resources.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -23,6 +24,15 @@ int32_t SampleOf(const ResourceRef& ref)
 
 } // namespace
 
+const ResourceRef* CharInst_SoundSample(const CharInst* character, int32_t index)
+{
+    if (!character || !character->charDef || index < 0)
+        return nullptr;
+    const auto& table = character->charDef->sfxTable;
+    const CharSFX* sound = size_t(index) < table.size() ? table[size_t(index)] : nullptr;
+    return sound ? &sound->sampleRef : nullptr;
+}
+
 void CharInst_ClearTrackedSFX(CharInst* character)
 {
     for (CharInstTrackingSFX* e = character->trackedSfx.first; e;) {
@@ -40,14 +50,14 @@ void CharTrigger_PlaySFX(const CharTriggerContext* context)
     CharInst* character = context->character;
     const CharTriggerSfxData& t = *context->trigger;
     int32_t sample = SampleOf(t.sample);
-    if (t.mode == kCharSfxCharacterSpecific && t.soundIndex >= 0 && t.soundIndex < character->sfxDefCount &&
-        character->sfxDefs) {
-        const ResourceRef& own = character->sfxDefs[t.soundIndex].sample;
-        const auto* resource = static_cast<const Resource*>(own.resource);
+    const ResourceRef* own =
+        t.mode == kCharSfxCharacterSpecific ? CharInst_SoundSample(character, t.soundIndex) : nullptr;
+    if (own) {
+        const auto* resource = static_cast<const Resource*>(own->resource);
         if (resource) {
             if (resource->type != kSfxResourceType)
                 return;
-            sample = SampleOf(own);
+            sample = SampleOf(*own);
         }
     }
     if (sample == -1)
