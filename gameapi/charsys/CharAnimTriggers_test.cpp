@@ -38,6 +38,8 @@ struct EffectSystem {
     std::map<int32_t, EffectInstance> live;
     std::vector<int32_t> released;
     std::vector<int32_t> detached;
+    std::vector<std::vector<float>> once;      // matrices of effects started once
+    std::vector<std::pair<int32_t, float>> particles; // untracked particles: type, rate
     int32_t nextId = 10;
     int32_t capacity = 1000;
     int set = 0;
@@ -54,7 +56,7 @@ const CharSysEffectServices kRecordingFx = {
         std::memcpy(e.matrix, m, sizeof e.matrix);
         return gFx->nextId++;
     },
-    nullptr,
+    [](void*, int32_t, const float* m, uint32_t) { gFx->once.emplace_back(m, m + 16); },
     [](void*, int32_t id) -> uint32_t* {
         auto it = gFx->live.find(id);
         return it == gFx->live.end() ? nullptr : &it->second.flags;
@@ -71,7 +73,7 @@ const CharSysEffectServices kRecordingFx = {
     nullptr,
     nullptr,
     [](int32_t emitter) { gFx->detached.push_back(emitter); },
-    nullptr,
+    [](int32_t type, const float*, uint32_t, float rate) { gFx->particles.push_back({type, rate}); },
 };
 
 class Triggers : public ::testing::Test {
@@ -327,6 +329,38 @@ TEST_F(Triggers, TrackedKeysAreLimitedAndClearingEndsThemAll)
     EXPECT_EQ(inst->trackedPtl.count, 0);
     EXPECT_EQ(fx.released.size(), size_t(kCharTrackedVfxLimit));
     EXPECT_EQ(fx.detached.size(), 2u);
+}
+
+TEST_F(Triggers, UntrackedEffectsStartOnceWithoutRotationAndAtTheFloorWhenAsked)
+{
+    CharAnimEntry* e = world.Add({.action = 1, .entryFrame = 0, .exitFrame = 40});
+    CharTriggerVfxData vfx;
+    vfx.effect = 2;
+    vfx.flags = CHAR_FX_NO_ROTATION | CHAR_FX_AT_FLOOR;
+    vfx.base.locators = 0;
+    vfx.base.atRoot = 1;
+    AddTrigger(e, gCharTriggerVFX, {{0, 40}}, &vfx);
+    CharTriggerPtlData ptl;
+    ptl.particleType = 4;
+    ptl.flags = 0;
+    ptl.rate = 12;
+    ptl.base.locators = 0x5; // two locators
+    AddTrigger(e, gCharTriggerParticle, {{0, 40}}, &ptl);
+    CharInst* inst = world.NewInstance();
+    int container = 0;
+    inst->levelContainer = &container;
+    // A world turned a quarter about y, placed at (1, 2, 3); the floor at -5.
+    const float world[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
+    std::memcpy(inst->world, world, sizeof world);
+    inst->terrainHeight = -5.0f;
+    CharInst_PlayAction(inst, 1, 0, 0);
+    CharInst_Advance(inst, 0.1f, 1.0f);
+    CharInst_FireTriggers(inst);
+    ASSERT_EQ(fx.once.size(), 1u);
+    EXPECT_EQ(fx.once[0], (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -5, 3, 1}));
+    EXPECT_EQ(inst->trackedVfx.count, 0);
+    EXPECT_EQ(fx.particles, (std::vector<std::pair<int32_t, float>>{{4, 12.0f}, {4, 12.0f}}));
+    EXPECT_EQ(inst->trackedPtl.count, 0);
 }
 
 TEST_F(Triggers, AnEffectWithoutAFreeInstanceIsTriedAgainAtTheNextFiring)
