@@ -52,7 +52,7 @@ const CharSysRenderServices kSampler = {
     nullptr,
     nullptr,
     nullptr,
-    [](CharInst*, int32_t, const uint8_t*) -> void* { return &gContext; },
+    [](const ResourceRef*, int32_t, CharInst*, int32_t, const uint8_t*) -> void* { return &gContext; },
     [](void*, const CharAnimState* s, const void*, float frame, float weight) -> int32_t {
         // One product per joint from fixed inputs, as the plain benchmark
         // does, so no value drifts towards denormals.

@@ -228,7 +228,7 @@ void CharAttachmentInst_Evaluate(CharAttachmentInst* a)
             a->layerIds[a->layerCount++] = uint16_t(bit);
     uint8_t mask[kCharMaxJoints];
     std::fill(mask, mask + std::min(a->jointCount, kCharMaxJoints), uint8_t(1));
-    void* context = render.beginSampling ? render.beginSampling(a->owner, a->jointCount, mask) : nullptr;
+    void* context = render.beginSampling ? render.beginSampling(a->model, a->lod, a->owner, a->jointCount, mask) : nullptr;
     int32_t sampled = 0;
     for (CharAnimState* s = a->owner->stateTail; s && context; s = s->newer) {
         if (!s->entry || size_t(a->point) >= s->entry->attachmentAnimTable.size())

@@ -208,7 +208,7 @@ void CharInst_Evaluate(CharInst* inst)
     uint8_t mask[kCharMaxJoints] = {};
     const int32_t evaluated = inst->jointCount ? CharInst_BuildJointMask(inst, scene, mask) : 0;
     void* context = evaluated > 0 && gRender->beginSampling
-                        ? gRender->beginSampling(inst, int32_t(inst->jointCount), mask)
+                        ? gRender->beginSampling(&inst->charDef->model, inst->lod, inst, int32_t(inst->jointCount), mask)
                         : nullptr;
     int32_t sampled = 0;
     if (context || blendShapes > 0) {

@@ -62,10 +62,12 @@ struct CharSysRenderServices {
     // True when the sphere fails the current scene's visibility zones.
     bool (*zoneCulled)(const float* centre, float radius);
     float (*cameraDistance)(const float* position);
-    // Sampling: a context for the joints of the mask (the sampler applies the
-    // instance's joint modifiers), the states sampled into it, then the pose
-    // built (or the rest pose) and the context ended.
-    void* (*beginSampling)(CharInst* instance, int32_t jointCount, const uint8_t* mask);
+    // Sampling: a context for the joints of the mask over the skeleton of the
+    // model at the level (the sampler applies the instance's joint
+    // modifiers), the states sampled into it, then the pose built (or the
+    // rest pose) and the context ended.
+    void* (*beginSampling)(const ResourceRef* model, int32_t lod, CharInst* instance, int32_t jointCount,
+                           const uint8_t* mask);
     int32_t (*sampleSkeleton)(void* context, const CharAnimState* state, const void* anim, float frame, float weight);
     void (*sampleBlendShapes)(const CharAnimState* state, const void* anim, float frame, float weight,
                               float** buffers, int32_t layerCount, const uint16_t* layerIds);

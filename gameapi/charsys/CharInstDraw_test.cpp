@@ -64,7 +64,7 @@ const CharSysRenderServices kEngine = {
     [] { return gEngine->velocity; },
     [](const float*, float) { return gEngine->culled; },
     [](const float*) { return 1.0f; },
-    [](CharInst*, int32_t count, const uint8_t* mask) -> void* {
+    [](const ResourceRef*, int32_t, CharInst*, int32_t count, const uint8_t* mask) -> void* {
         ++gEngine->samplings;
         gEngine->lastMask.assign(mask, mask + count);
         return &gEngine->context;

@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
 #include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/charsys/CharSysFiles.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
@@ -1084,6 +1085,8 @@ void CharSys_CreateGlobals()
     gCharSysGlobals = new (std::nothrow) CharSysGlobals;
     if (!gCharSysGlobals)
         return;
+    // Characters draw and sample through the engine from start-up on.
+    CharSysEngine_Install();
     // One checksum per packed-file kind.
     static const char* const kPakKinds[kCharAnimSetIntProperties] = {"RUV AN3", "WII AN3", "CBS", "RAN"};
     for (int i = 0; i < kCharAnimSetIntProperties; ++i)
