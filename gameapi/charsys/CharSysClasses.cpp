@@ -977,8 +977,11 @@ void DefineFileClasses(EdClassRegistry* registry)
     {
         Definer d;
         if (Begin(&d, registry, "AnimSet File", 0x20020, true, 1.0f)) {
+            // The file objects have virtual functions: every property sits at
+            // its member, never at the object's start.
+            const CharAnimSetFile probe(nullptr);
             d.Embed("EditorObjectFile", "Base Editor File", 0);
-            d.Field("Char", "Automatically Load", 0, 1, 0x10000000);
+            d.Field("Char", "Automatically Load", EdMemberOffset(probe, probe.autoLoad), 1, 0x10000000);
         }
     }
     {
@@ -989,7 +992,8 @@ void DefineFileClasses(EdClassRegistry* registry)
     {
         Definer d;
         if (Begin(&d, registry, "CharSys Project", 0x20020, true, 1.0f)) {
-            d.Field("Int", "Object Attributes", 0, 4, 0x20000001);
+            const CharSysProject probe;
+            d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
             d.Child("AnimSet File", "Anim Set Files");
             d.Child("CharDef File", "Char Def Files");
         }

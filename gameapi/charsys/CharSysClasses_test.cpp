@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
 #include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
@@ -748,3 +749,30 @@ TEST_F(CharSysGameTables, SoundTriggerDataNamesItsCharacterSoundOrNone)
 }
 
 } // namespace
+
+TEST_F(CharSys, FileClassPropertiesReachTheirMembersAndLeaveTheObjectsVirtualTableAlone)
+{
+    CharAnimSetFile file(nullptr);
+    CharSysProject project;
+    void* fileTable = nullptr;
+    void* projectTable = nullptr;
+    std::memcpy(&fileTable, static_cast<void*>(&file), sizeof fileTable);
+    std::memcpy(&projectTable, static_cast<void*>(&project), sizeof projectTable);
+
+    EdRef* autoLoad = ed::test::FindProperty(Class("AnimSet File"), "Automatically Load");
+    ASSERT_NE(autoLoad, nullptr);
+    const char off = 0;
+    autoLoad->SetValue(&file, ED_TYPE_CHAR, &off, 1);
+    EXPECT_EQ(file.autoLoad, 0);
+    EdRef* attributes = ed::test::FindProperty(Class("CharSys Project"), "Object Attributes");
+    ASSERT_NE(attributes, nullptr);
+    const int32_t value = 0x55;
+    attributes->SetValue(&project, ED_TYPE_INT, &value, 4);
+    EXPECT_EQ(project.attributes, 0x55);
+
+    void* after = nullptr;
+    std::memcpy(&after, static_cast<void*>(&file), sizeof after);
+    EXPECT_EQ(after, fileTable);
+    std::memcpy(&after, static_cast<void*>(&project), sizeof after);
+    EXPECT_EQ(after, projectTable);
+}
