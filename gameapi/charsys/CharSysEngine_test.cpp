@@ -20,6 +20,8 @@
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilerequest.h"
+#include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,24 @@ TEST_F(EngineFixture, TheLevelFollowsTheViewsDistanceAgainstEachLevelsSwitchingD
     EXPECT_FLOAT_EQ(r.cameraDistance(world16 + 12), 10.0f);
     ryCurrentView = savedView;
     std::memcpy(ryViewTable[0].eye, savedEye, sizeof savedEye);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharacterResourceLoad, AsksForThePhysicsBlockBesideTheModelWithoutItsPlatformExtension)
+{
+    charsys::test::LoadedCharacter c("chars/hero/hero_ruv.ghg");
+    c.resource.state = 0;
+    c.resource.Load();
+    ASSERT_NE(c.resource.modelRequest, nullptr);
+    ASSERT_NE(c.resource.physicsRequest, nullptr);
+    EXPECT_STREQ(c.resource.physicsRequest->path, "chars\\hero\\hero.kne");
+    EXPECT_STREQ(c.resource.path, "chars\\hero\\hero_ruv.ghg") << "the model keeps its own path";
+    RyFileRequest_Delete(c.resource.modelRequest);
+    RyFileRequest_Delete(c.resource.physicsRequest);
+    c.resource.modelRequest = c.resource.physicsRequest = nullptr;
 }
 
 } // namespace
