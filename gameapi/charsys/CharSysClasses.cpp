@@ -8,6 +8,7 @@
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EditorFile.h"
 
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryfile/rypath.h"
@@ -722,6 +723,137 @@ ObjectHelper<CharTriggerLayersData> gLayersDataHelper(NewLayersData, ReleaseLaye
 ObjectHelper<CharTriggerAttachmentData> gAttachmentDataHelper(NewAttachmentData, ReleaseAttachmentData, nullptr,
                                                               false);
 
+// ---- file helpers ------------------------------------------------------------------
+
+EditorFileType* FileTypeNamed(const char* name)
+{
+    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next)
+        if (t->typeName && std::strcmp(t->typeName, name) == 0)
+            return t;
+    return nullptr;
+}
+
+// A file from the given parameters, or from the type's defaults (no name,
+// add mode 0) when none are given.
+template <class F>
+F* NewFile(const void* parameters, const char* typeName)
+{
+    if (parameters)
+        return new (std::nothrow) F(static_cast<const EditorFileParams*>(parameters));
+    EditorFileParams defaults;
+    defaults.type = FileTypeNamed(typeName);
+    defaults.addMode = 0;
+    return new (std::nothrow) F(&defaults);
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& list, const T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        list.erase(it);
+}
+
+// Definition and animation-set files belong to the project they are made in.
+CharDefFile* NewDefFile(void* owner, const void* parameters, uint32_t)
+{
+    CharDefFile* f = NewFile<CharDefFile>(parameters, kCharDefFileType);
+    if (f && owner) {
+        f->project = static_cast<CharSysProject*>(owner);
+        f->project->definitionFiles.push_back(f);
+    }
+    return f;
+}
+void ReleaseDefFile(CharDefFile* f)
+{
+    if (f->project)
+        EraseOne(f->project->definitionFiles, f);
+    delete f;
+}
+CharAnimSetFile* NewSetFile(void* owner, const void* parameters, uint32_t)
+{
+    CharAnimSetFile* f = NewFile<CharAnimSetFile>(parameters, kCharAnimSetFileType);
+    if (f && owner) {
+        f->project = static_cast<CharSysProject*>(owner);
+        f->project->animSetFiles.push_back(f);
+    }
+    return f;
+}
+void ReleaseSetFile(CharAnimSetFile* f)
+{
+    if (f->project)
+        EraseOne(f->project->animSetFiles, f);
+    delete f;
+}
+ObjectHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile, [](CharDefFile* f) -> void* { return f->project; });
+ObjectHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
+                                             [](CharAnimSetFile* f) -> void* { return f->project; });
+
+// A project is made in the project file being read (the stream's owner); the
+// file adopts it with the context it is read for.
+CharSysProject* NewProject(void* owner, const void*, uint32_t)
+{
+    auto* p = new (std::nothrow) CharSysProject;
+    if (p && owner)
+        p->owner = dynamic_cast<CharSysProjectFile*>(static_cast<CharSysObjectFile*>(owner));
+    return p;
+}
+// Its animation-set files go before its definition files: a set file going
+// rebinds references the definitions still hold.
+void ReleaseProject(CharSysProject* p)
+{
+    if (p->owner)
+        EraseOne(p->owner->projects, p);
+    while (!p->animSetFiles.empty()) {
+        CharAnimSetFile* f = p->animSetFiles.back();
+        if (gSetFileHelper.Tracks(f))
+            gSetFileHelper.DestroyObject(f, 0, 0, nullptr);
+        else
+            ReleaseSetFile(f);
+    }
+    while (!p->definitionFiles.empty()) {
+        CharDefFile* f = p->definitionFiles.back();
+        if (gDefFileHelper.Tracks(f))
+            gDefFileHelper.DestroyObject(f, 0, 0, nullptr);
+        else
+            ReleaseDefFile(f);
+    }
+    delete p;
+}
+ObjectHelper<CharSysProject> gProjectHelper(NewProject, ReleaseProject,
+                                            [](CharSysProject* p) -> void* { return p->owner; });
+
+CharSysProjectFile* NewProjectFile(void*, const void* parameters, uint32_t)
+{
+    return NewFile<CharSysProjectFile>(parameters, kCharProjectFileType);
+}
+void ReleaseProjectFile(CharSysProjectFile* f)
+{
+    // Its projects first, each with its files.
+    while (!f->projects.empty()) {
+        CharSysProject* p = f->projects.back();
+        if (gProjectHelper.Tracks(p))
+            gProjectHelper.DestroyObject(p, 0, 0, nullptr);
+        else
+            ReleaseProject(p);
+    }
+    delete f;
+}
+ObjectHelper<CharSysProjectFile> gProjectFileHelper(NewProjectFile, ReleaseProjectFile,
+                                                    [](CharSysProjectFile*) -> void* { return nullptr; });
+
+// Files made for a path by the file machinery; their owner deletes them.
+EditorFile* MakeProjectFile(const EditorFileParams* params) { return new (std::nothrow) CharSysProjectFile(params); }
+EditorFile* MakeDefFile(const EditorFileParams* params) { return new (std::nothrow) CharDefFile(params); }
+EditorFile* MakeSetFile(const EditorFileParams* params) { return new (std::nothrow) CharAnimSetFile(params); }
+
+// Each type once, in the character system's folder.
+void RegisterFileType(const char* typeName, const char* extension, EditorFileFactory factory)
+{
+    if (!FileTypeNamed(typeName))
+        FileTypes_Register(typeName, extension, factory, "charsys\\");
+}
+
 const NamedHelper kHelpers[] = {
     {"Character Definition", &gDefinitionHelper},
     {"Character Anim Set", &gSetHelper},
@@ -738,6 +870,11 @@ const NamedHelper kHelpers[] = {
     {"Animation Trigger VFX Data", &gVfxDataHelper},
     {"Animation Trigger Layers Data", &gLayersDataHelper},
     {"CharAnimTriggerAttachmentData", &gAttachmentDataHelper},
+    // Projects before their files: a project takes its files with it.
+    {"Anim Project Files", &gProjectFileHelper},
+    {"CharSys Project", &gProjectHelper},
+    {"CharDef File", &gDefFileHelper},
+    {"AnimSet File", &gSetFileHelper},
 };
 
 // ---- registration ----------------------------------------------------------------
@@ -998,6 +1135,9 @@ void DefineFileClasses(EdClassRegistry* registry)
             d.Child("CharDef File", "Char Def Files");
         }
     }
+    RegisterFileType(kCharDefFileType, "cd", MakeDefFile);
+    RegisterFileType(kCharAnimSetFileType, "as", MakeSetFile);
+    RegisterFileType(kCharProjectFileType, "apj", MakeProjectFile);
     for (const char* params : {"CharAnimSet File Params", "CharDef File Params", "CharSysProject File Params"}) {
         Definer d;
         if (Begin(&d, registry, params, 0x50000020, false, 1.0f))

@@ -6,6 +6,7 @@
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EditorFile.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -50,6 +51,8 @@ protected:
         for (int32_t i = 0; i < registry.get()->classCount; ++i)
             ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
         CharSys_DestroyGlobals();
+        FileTypes_Clear(); // the file types the classes registered
+
     }
     EdClassRecord* Class(const char* name) { return EdClassRegistry_FindClass(registry.get(), name); }
     template <class T>
@@ -775,4 +778,53 @@ TEST_F(CharSys, FileClassPropertiesReachTheirMembersAndLeaveTheObjectsVirtualTab
     EXPECT_EQ(after, fileTable);
     std::memcpy(&after, static_cast<void*>(&project), sizeof after);
     EXPECT_EQ(after, projectTable);
+}
+
+TEST_F(CharSys, TheThreeFileTypesAreRegisteredOnceAndTheirHelpersBuildAProjectThatTakesItsFilesWithIt)
+{
+    CharSys_DefineClasses(registry.get()); // a second definition registers nothing again
+    int32_t types = 0;
+    EditorFileType* cd = nullptr;
+    EditorFileType* as = nullptr;
+    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next) {
+        ++types;
+        if (std::strcmp(t->typeName, "Character Definition File") == 0)
+            cd = t;
+        if (std::strcmp(t->typeName, "Animation Set File") == 0)
+            as = t;
+    }
+    EXPECT_EQ(types, 3);
+    ASSERT_NE(cd, nullptr);
+    ASSERT_NE(as, nullptr);
+    EXPECT_STREQ(cd->extension, "cd");
+    EXPECT_STREQ(as->extension, "as");
+
+    // The "apj" factory makes a project file for a path under the folder.
+    EditorFile* byPath = EditorFile_CreateForPath("charsys\\hero.apj");
+    ASSERT_NE(dynamic_cast<CharSysProjectFile*>(byPath), nullptr);
+    delete byPath;
+
+    auto* projectFile = Create<CharSysProjectFile>("Anim Project Files", nullptr);
+    ASSERT_NE(projectFile, nullptr);
+    auto* project = Create<CharSysProject>("CharSys Project", static_cast<CharSysObjectFile*>(projectFile));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->owner, projectFile);
+    projectFile->projects.push_back(project); // as the file adopts what its stream made
+
+    auto* setFile = Create<CharAnimSetFile>("AnimSet File", project);
+    auto* defFile = Create<CharDefFile>("CharDef File", project);
+    ASSERT_NE(setFile, nullptr);
+    ASSERT_NE(defFile, nullptr);
+    EXPECT_EQ(setFile->project, project);
+    EXPECT_EQ(defFile->type, cd) << "default parameters name the kind's type";
+    EXPECT_EQ(project->animSetFiles, (std::vector<CharAnimSetFile*>{setFile}));
+    EXPECT_EQ(project->definitionFiles, (std::vector<CharDefFile*>{defFile}));
+    EXPECT_EQ(as->files.count, 1);
+
+    // The project file goes with its project and the project's files.
+    CharSys_Helper("Anim Project Files")->DestroyObject(projectFile, 0, 0, nullptr);
+    EXPECT_EQ(as->files.count, 0);
+    EXPECT_EQ(cd->files.count, 0);
+    EXPECT_FALSE(CharSys_Helper("CharSys Project")->Tracks(project));
+    EXPECT_FALSE(CharSys_Helper("AnimSet File")->Tracks(setFile));
 }

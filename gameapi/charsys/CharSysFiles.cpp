@@ -293,6 +293,12 @@ CharSysProjectFile::CharSysProjectFile(const EditorFileParams* params)
     : CharSysObjectFile(params, "Anim Project Files", "CharSys Project")
 {
 }
+CharSysProjectFile::~CharSysProjectFile()
+{
+    for (CharSysProject* p : projects)
+        if (p->owner == this)
+            p->owner = nullptr;
+}
 std::vector<void*> CharSysProjectFile::Objects() const { return Pointers(projects); }
 const ResContext* CharSysProjectFile::ContextOf(const void* object) const
 {

@@ -101,6 +101,8 @@ protected:
 class CharSysProjectFile : public CharSysObjectFile {
 public:
     explicit CharSysProjectFile(const EditorFileParams* params);
+    // Projects still listed lose their file.
+    ~CharSysProjectFile() override;
     std::vector<CharSysProject*> projects;
 
 protected:
