@@ -200,6 +200,18 @@ void CharAttachmentInst_UpdateLod(CharAttachmentInst* a)
         if (inst->forcedLod < 0 && render.selectLod)
             a->lod = render.selectLod(a->model, a->worldMatrix);
         upper = scene.chainLength - 1;
+    } else if (a->kind == 0 && a->object && gObjects->levels) {
+        constexpr int32_t kMaxLevels = 16;
+        float distances[kMaxLevels] = {};
+        float centre[3] = {};
+        const int32_t levels = std::min(gObjects->levels(a->object, distances, kMaxLevels, centre), kMaxLevels);
+        upper = levels - 1;
+        // The object's own switch distances, walked from the current level.
+        if (inst->forcedLod < 0 && levels > 0 && render.cameraDistance) {
+            const float d = render.cameraDistance(centre);
+            while (a->lod < upper && distances[a->lod] > d)
+                ++a->lod;
+        }
     }
     a->lod = std::min(a->lod, inst->maxLod);
     a->lod = std::max(a->lod, inst->minLod);
@@ -259,8 +271,9 @@ void CharAttachmentInst_Draw(CharAttachmentInst* a, uint32_t layerMask, const fl
     std::memcpy(m, a->worldMatrix, sizeof m);
     if (world)
         CharInst_LocatorMatrix(a->owner, a->locator, a->offsetMatrix, world, m);
-    (void)ownLighting; // own lights are derived by the model draw's light set
     const auto& render = CharSys_RenderServices();
+    const uint8_t own = ownLighting ? *ownLighting : a->ownLighting;
+    const bool lit = own && render.beginOwnLighting && render.beginOwnLighting(m + 12);
     if (a->kind == 1 && a->model && render.drawModel) {
         CharSysModelDraw draw = CharSysModelDraw_Make(a->model, a->lod, m, a->layerCount, a->layerIds,
                                                       a->jointMatrices);
@@ -269,4 +282,6 @@ void CharAttachmentInst_Draw(CharAttachmentInst* a, uint32_t layerMask, const fl
     } else if (a->kind == 0 && a->object && gObjects->draw) {
         gObjects->draw(a->object, world ? m : nullptr, stale, a->lod, shadowOff);
     }
+    if (lit && render.endOwnLighting)
+        render.endOwnLighting();
 }

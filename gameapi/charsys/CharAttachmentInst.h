@@ -16,6 +16,9 @@ struct CharSysObjectServices {
     void (*setMatrix)(void* object, const float* matrix, float dt);
     void (*draw)(void* object, const float* matrix, uint8_t stale, int32_t lod, uint8_t shadowOff);
     void (*destroy)(void* object);
+    // The object's level switch distances (up to `capacity`) and its bounding
+    // box centre; the number of levels (0 without any).
+    int32_t (*levels)(void* object, float* switchDistances, int32_t capacity, float* centre);
 };
 const CharSysObjectServices* CharSys_SetObjectServices(const CharSysObjectServices* services);
 

@@ -85,6 +85,11 @@ struct CharSysRenderServices {
     void (*selectJoint)(int32_t renderIndex); // -1 clears
     // Per-frame scratch memory (null when exhausted).
     void* (*scratch)(uint32_t bytes);
+    // Lights of its own for a draw at the position: the current lighting
+    // kept and replaced by lights derived there (false: nothing changed),
+    // then given back.
+    bool (*beginOwnLighting)(const float* position);
+    void (*endOwnLighting)();
 };
 // Replaces the services (null: none, which draws and samples nothing).
 const CharSysRenderServices* CharSys_SetRenderServices(const CharSysRenderServices* services);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using charsys::test::CharWorld;
@@ -43,6 +45,8 @@ struct Engine {
     int anim = 0;
     int context = 0;
     const ResourceRef* blendShapeRef = nullptr;
+    float cameraDistance = 1.0f;
+    std::vector<std::string> lighting; // "begin" / "end" / "draw", in order
 } * gEngine = nullptr;
 
 const CharSysRenderServices kEngine = {
@@ -63,7 +67,7 @@ const CharSysRenderServices kEngine = {
     [] { return gEngine->mainView; },
     [] { return gEngine->velocity; },
     [](const float*, float) { return gEngine->culled; },
-    [](const float*) { return 1.0f; },
+    [](const float*) { return gEngine->cameraDistance; },
     [](const ResourceRef*, int32_t, CharInst*, int32_t count, const uint8_t* mask) -> void* {
         ++gEngine->samplings;
         gEngine->lastMask.assign(mask, mask + count);
@@ -95,6 +99,11 @@ const CharSysRenderServices kEngine = {
         gEngine->scratch.emplace_back(new uint8_t[bytes]);
         return gEngine->scratch.back().get();
     },
+    [](const float*) {
+        gEngine->lighting.push_back("begin");
+        return true;
+    },
+    [] { gEngine->lighting.push_back("end"); },
 };
 
 // Level objects that only count what happens to them.
@@ -102,6 +111,8 @@ struct Objects {
     int32_t made = 0;
     int32_t destroyed = 0;
     int32_t drawn = 0;
+    int32_t lastLod = -1;
+    std::vector<float> switchDistances;
 } * gObjects = nullptr;
 int gObject = 0;
 
@@ -112,8 +123,19 @@ const CharSysObjectServices kObjects = {
     },
     nullptr,
     nullptr,
-    [](void*, const float*, uint8_t, int32_t, uint8_t) { ++gObjects->drawn; },
+    [](void*, const float*, uint8_t, int32_t lod, uint8_t) {
+        ++gObjects->drawn;
+        gObjects->lastLod = lod;
+        if (gEngine)
+            gEngine->lighting.push_back("draw");
+    },
     [](void*) { ++gObjects->destroyed; },
+    [](void*, float* distances, int32_t capacity, float* centre) -> int32_t {
+        const int32_t n = std::min(int32_t(gObjects->switchDistances.size()), capacity);
+        std::copy(gObjects->switchDistances.begin(), gObjects->switchDistances.begin() + n, distances);
+        centre[0] = centre[1] = centre[2] = 0;
+        return n;
+    },
 };
 
 class Drawing : public ::testing::Test {
@@ -373,6 +395,58 @@ TEST_F(Drawing, AttachmentTriggersAttachDetachAndRestore)
     EXPECT_EQ(inst->attachmentSlots[1], nullptr);
     EXPECT_EQ(inst->attachments.count, 0);
     CharAnimTriggers_DestroyAll();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Drawing, AnObjectAttachmentWalksItsOwnSwitchDistancesFromTheCurrentLevel)
+{
+    objects.switchDistances = {30, 20, 10, 5}; // four levels
+    AddAttachment(2, 0, 0, -1);
+    CharInst* inst = world.NewInstance();
+    ASSERT_EQ(inst->attachments.count, 1);
+    CharAttachmentInst* a = inst->attachmentSlots[2];
+    ASSERT_NE(a, nullptr);
+    inst->forcedLod = -1;
+    struct Case {
+        float distance;
+        int32_t lod;
+    };
+    for (const Case c : {Case{40, 0}, Case{25, 1}, Case{15, 2}, Case{1, 3}}) {
+        engine.cameraDistance = c.distance;
+        CharAttachmentInst_UpdateLod(a);
+        EXPECT_EQ(a->lod, c.lod) << c.distance;
+    }
+    inst->maxLod = 1; // the character's bounds still hold
+    CharAttachmentInst_UpdateLod(a);
+    EXPECT_EQ(a->lod, 1);
+    inst->maxLod = 0x7fffffff;
+    inst->forcedLod = 2; // a forced level is taken as it is
+    engine.cameraDistance = 40;
+    CharAttachmentInst_UpdateLod(a);
+    EXPECT_EQ(a->lod, 2);
+    CharAttachmentInst_Draw(a, ~0u, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(objects.lastLod, 2);
+}
+
+TEST_F(Drawing, OwnLightingWrapsTheAttachmentsDrawWhenAskedForOrOverridden)
+{
+    AddAttachment(2, 0, 0, -1);
+    CharInst* inst = world.NewInstance();
+    CharAttachmentInst* a = inst->attachmentSlots[2];
+    ASSERT_NE(a, nullptr);
+    CharAttachmentInst_Draw(a, ~0u, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(engine.lighting, (std::vector<std::string>{"draw"}));
+    engine.lighting.clear();
+    a->ownLighting = 1;
+    CharAttachmentInst_Draw(a, ~0u, nullptr, nullptr, 0, 0);
+    EXPECT_EQ(engine.lighting, (std::vector<std::string>{"begin", "draw", "end"}));
+    engine.lighting.clear();
+    const uint8_t off = 0;
+    CharAttachmentInst_Draw(a, ~0u, nullptr, &off, 0, 0);
+    EXPECT_EQ(engine.lighting, (std::vector<std::string>{"draw"})) << "the override wins";
 }
 
 } // namespace

@@ -371,6 +371,13 @@ const CharSysRenderServices kEngineServices = {
     nullptr,
     nullptr,
     [](uint32_t bytes) { return RyFrameMemAlloc(bytes, 16); },
+    [](const float* position) {
+        if (!position || !RyLightingPush())
+            return false;
+        RyLightSetApplyAt(&ryLightSets, position);
+        return true;
+    },
+    [] { RyLightingPop(); },
 };
 
 } // namespace
