@@ -273,6 +273,8 @@ struct CharAttachment {
     // the last change, kept until its owner lets it go.
     ResourceRef model;
     ResourceRef previousModel;
+    // The trigger data that embeds this definition; null in a definition's list.
+    struct CharTriggerAttachmentData* embedding = nullptr;
 };
 
 struct CharSFX {
@@ -399,6 +401,9 @@ struct CharTriggerLayersData {
 };
 
 struct CharTriggerAttachmentData {
+    CharTriggerAttachmentData() { attachment.embedding = this; }
+    CharTriggerAttachmentData(const CharTriggerAttachmentData&) = delete;
+    CharTriggerAttachmentData& operator=(const CharTriggerAttachmentData&) = delete;
     int32_t mode = 0;
     int32_t attachmentName = 0;
     CharAttachment attachment;

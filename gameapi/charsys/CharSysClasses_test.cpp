@@ -828,3 +828,13 @@ TEST_F(CharSys, TheThreeFileTypesAreRegisteredOnceAndTheirHelpersBuildAProjectTh
     EXPECT_FALSE(CharSys_Helper("CharSys Project")->Tracks(project));
     EXPECT_FALSE(CharSys_Helper("AnimSet File")->Tracks(setFile));
 }
+
+TEST_F(CharSys, AnAttachmentEmbeddedInTriggerDataPointsBackToItAndOneInAListDoesNot)
+{
+    auto* data = Create<CharTriggerAttachmentData>("CharAnimTriggerAttachmentData", nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->attachment.embedding, data);
+    EXPECT_EQ(data->attachment.owner, nullptr);
+    const CharAttachment listed;
+    EXPECT_EQ(listed.embedding, nullptr);
+}
