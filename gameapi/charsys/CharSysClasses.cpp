@@ -1475,6 +1475,13 @@ void CharacterDefinition_DefineClass(EdClassRegistry* registry)
     d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
     d.Field("Float", "Default Alpha", EdMemberOffset(probe, probe.defaultAlpha), 4);
     d.Field("Char", "Default Disable Shadow", EdMemberOffset(probe, probe.defaultDisableShadow), 1);
+    if (gCharSysGlobals) {
+        auto& flags = gCharSysGlobals->layerContextFlags;
+        flags.clear();
+        for (int32_t c = 0; c < CharSys_LayerContextCount() && c < 64; ++c)
+            flags.push_back({gCharSysGlobals->layerContexts[size_t(c)], uint64_t(1) << c});
+        flags.push_back({});
+    }
     d.Field("Int", "Use Default Layers", EdMemberOffset(probe, probe.useDefaultLayers), 4, 0x10000);
     d.Field("Int", "Default Layers", EdMemberOffset(probe, probe.defaultLayers), 4, 0x10000);
     for (int32_t c = 0; c < CharSys_LayerContextCount(); ++c) {

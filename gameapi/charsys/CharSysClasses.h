@@ -46,6 +46,13 @@ struct CharSysGlobals {
     EdClassRecord* definitionGameDataClass = nullptr;
     // Names of the set's four packed-file checksum properties.
     char animSetIntNames[kCharAnimSetIntProperties][32] = {};
+    // The editor's names of the "Use Default Layers" bits: one per layer
+    // context (its name and 1 << its index), then an empty entry.
+    struct LayerContextFlag {
+        std::string name;
+        uint64_t mask = 0;
+    };
+    std::vector<LayerContextFlag> layerContextFlags;
 };
 using CharSysConfig = CharSysGlobals;
 // The game's tables: 16 material slots, 9 attachment points, the sounds

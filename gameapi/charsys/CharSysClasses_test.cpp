@@ -838,3 +838,15 @@ TEST_F(CharSys, AnAttachmentEmbeddedInTriggerDataPointsBackToItAndOneInAListDoes
     const CharAttachment listed;
     EXPECT_EQ(listed.embedding, nullptr);
 }
+
+TEST_F(CharSysGameTables, TheDefaultLayersFlagTableNamesEachContextsBitAndEnds)
+{
+    const auto& flags = gCharSysGlobals->layerContextFlags;
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0].name, "Cutscene");
+    EXPECT_EQ(flags[0].mask, 1u);
+    EXPECT_EQ(flags[1].name, "Dead");
+    EXPECT_EQ(flags[1].mask, 2u);
+    EXPECT_EQ(flags[2].name, "");
+    EXPECT_EQ(flags[2].mask, 0u);
+}
