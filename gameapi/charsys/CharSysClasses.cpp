@@ -1341,6 +1341,9 @@ void CharDef_Resolve(CharDefinition* d)
         gSfxHelper.Track(s);
         d->sfxTable[i] = s;
     }
+    // The game's data learns of its loaded definition.
+    if (d->appData.object && gCharSysGlobals && gCharSysGlobals->appDataLoaded)
+        gCharSysGlobals->appDataLoaded(d->appData.object, d->appData.classRecord, d);
 }
 
 void CharSys_DestroyGlobals()

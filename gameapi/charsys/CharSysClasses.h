@@ -25,6 +25,10 @@ constexpr int kCharAnimSetIntProperties = 4;
 
 // The game's action lookup: an action number, negative for an unknown name.
 using CharSysActionLookupFn = int32_t (*)(const char* actionName);
+struct CharDefinition;
+// The game's hook for a resolved definition carrying an "App Data" object:
+// the object's first operation (it binds the definition to its game data).
+using CharSysAppDataLoadedFn = void (*)(void* appData, EdClassRecord* appDataClass, CharDefinition* definition);
 
 // The process-wide configuration the game fills before any character class
 // is defined; read-only afterwards except for the layer-blend distance.
@@ -36,6 +40,7 @@ struct CharSysGlobals {
     // Camera distance under which blend-shape buffers reach drawing.
     float layerBlendDistance = FLT_MAX;
     CharSysActionLookupFn actionLookup = nullptr;
+    CharSysAppDataLoadedFn appDataLoaded = nullptr;
     std::vector<std::string> materialSlots;
     std::vector<std::string> attachmentPoints;
     std::vector<std::string> sounds;

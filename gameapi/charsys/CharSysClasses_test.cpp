@@ -850,3 +850,33 @@ TEST_F(CharSysGameTables, TheDefaultLayersFlagTableNamesEachContextsBitAndEnds)
     EXPECT_EQ(flags[2].name, "");
     EXPECT_EQ(flags[2].mask, 0u);
 }
+
+namespace {
+struct AppDataCall {
+    void* data;
+    EdClassRecord* cls;
+    CharDefinition* definition;
+};
+std::vector<AppDataCall> gAppDataCalls;
+} // namespace
+
+TEST_F(CharSysGameTables, AResolvedDefinitionIsHandedToItsAppDataThroughTheGamesHook)
+{
+    gAppDataCalls.clear();
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    gCharSysGlobals->appDataLoaded = [](void* data, EdClassRecord* cls, CharDefinition* d) {
+        gAppDataCalls.push_back({data, cls, d});
+    };
+    CharDef_Resolve(def);
+    EXPECT_TRUE(gAppDataCalls.empty()) << "no App Data object, no call";
+    int gameData = 0;
+    EdClassRecord* cls = Class("Character Definition");
+    def->appData = {cls, &gameData, nullptr};
+    CharDef_Resolve(def);
+    ASSERT_EQ(gAppDataCalls.size(), 1u);
+    EXPECT_EQ(gAppDataCalls[0].data, &gameData);
+    EXPECT_EQ(gAppDataCalls[0].cls, cls);
+    EXPECT_EQ(gAppDataCalls[0].definition, def);
+    def->appData = {};
+}
