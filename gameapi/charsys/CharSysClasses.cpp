@@ -754,37 +754,41 @@ void EraseOne(std::vector<T*>& list, const T* item)
         list.erase(it);
 }
 
-// Definition and animation-set files belong to the project they are made in.
-CharDefFile* NewDefFile(void* owner, const void* parameters, uint32_t)
+// Definition and animation-set files belong to the project they are made in:
+// each kind has its type and its list in the project.
+template <class F>
+struct ProjectFileKind;
+template <>
+struct ProjectFileKind<CharDefFile> {
+    static const char* Type() { return kCharDefFileType; }
+    static std::vector<CharDefFile*>& List(CharSysProject* p) { return p->definitionFiles; }
+};
+template <>
+struct ProjectFileKind<CharAnimSetFile> {
+    static const char* Type() { return kCharAnimSetFileType; }
+    static std::vector<CharAnimSetFile*>& List(CharSysProject* p) { return p->animSetFiles; }
+};
+template <class F>
+F* NewProjectMember(void* owner, const void* parameters, uint32_t)
 {
-    CharDefFile* f = NewFile<CharDefFile>(parameters, kCharDefFileType);
+    F* f = NewFile<F>(parameters, ProjectFileKind<F>::Type());
     if (f && owner) {
         f->project = static_cast<CharSysProject*>(owner);
-        f->project->definitionFiles.push_back(f);
+        ProjectFileKind<F>::List(f->project).push_back(f);
     }
     return f;
 }
-void ReleaseDefFile(CharDefFile* f)
+template <class F>
+void ReleaseProjectMember(F* f)
 {
     if (f->project)
-        EraseOne(f->project->definitionFiles, f);
+        EraseOne(ProjectFileKind<F>::List(f->project), f);
     delete f;
 }
-CharAnimSetFile* NewSetFile(void* owner, const void* parameters, uint32_t)
-{
-    CharAnimSetFile* f = NewFile<CharAnimSetFile>(parameters, kCharAnimSetFileType);
-    if (f && owner) {
-        f->project = static_cast<CharSysProject*>(owner);
-        f->project->animSetFiles.push_back(f);
-    }
-    return f;
-}
-void ReleaseSetFile(CharAnimSetFile* f)
-{
-    if (f->project)
-        EraseOne(f->project->animSetFiles, f);
-    delete f;
-}
+constexpr auto NewDefFile = NewProjectMember<CharDefFile>;
+constexpr auto ReleaseDefFile = ReleaseProjectMember<CharDefFile>;
+constexpr auto NewSetFile = NewProjectMember<CharAnimSetFile>;
+constexpr auto ReleaseSetFile = ReleaseProjectMember<CharAnimSetFile>;
 ObjectHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile, [](CharDefFile* f) -> void* { return f->project; });
 ObjectHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
                                              [](CharAnimSetFile* f) -> void* { return f->project; });
@@ -798,26 +802,27 @@ CharSysProject* NewProject(void* owner, const void*, uint32_t)
         p->owner = dynamic_cast<CharSysProjectFile*>(static_cast<CharSysObjectFile*>(owner));
     return p;
 }
+// Destroys each object of the list (the last first): through the helper that
+// made it, else directly.
+template <class T>
+void DestroyEach(std::vector<T*>& list, ObjectHelper<T>& helper, void (*release)(T*))
+{
+    while (!list.empty()) {
+        T* object = list.back();
+        if (helper.Tracks(object))
+            helper.DestroyObject(object, 0, 0, nullptr);
+        else
+            release(object);
+    }
+}
 // Its animation-set files go before its definition files: a set file going
 // rebinds references the definitions still hold.
 void ReleaseProject(CharSysProject* p)
 {
     if (p->owner)
         EraseOne(p->owner->projects, p);
-    while (!p->animSetFiles.empty()) {
-        CharAnimSetFile* f = p->animSetFiles.back();
-        if (gSetFileHelper.Tracks(f))
-            gSetFileHelper.DestroyObject(f, 0, 0, nullptr);
-        else
-            ReleaseSetFile(f);
-    }
-    while (!p->definitionFiles.empty()) {
-        CharDefFile* f = p->definitionFiles.back();
-        if (gDefFileHelper.Tracks(f))
-            gDefFileHelper.DestroyObject(f, 0, 0, nullptr);
-        else
-            ReleaseDefFile(f);
-    }
+    DestroyEach(p->animSetFiles, gSetFileHelper, ReleaseSetFile);
+    DestroyEach(p->definitionFiles, gDefFileHelper, ReleaseDefFile);
     delete p;
 }
 ObjectHelper<CharSysProject> gProjectHelper(NewProject, ReleaseProject,
@@ -830,22 +835,18 @@ CharSysProjectFile* NewProjectFile(void*, const void* parameters, uint32_t)
 void ReleaseProjectFile(CharSysProjectFile* f)
 {
     // Its projects first, each with its files.
-    while (!f->projects.empty()) {
-        CharSysProject* p = f->projects.back();
-        if (gProjectHelper.Tracks(p))
-            gProjectHelper.DestroyObject(p, 0, 0, nullptr);
-        else
-            ReleaseProject(p);
-    }
+    DestroyEach(f->projects, gProjectHelper, ReleaseProject);
     delete f;
 }
 ObjectHelper<CharSysProjectFile> gProjectFileHelper(NewProjectFile, ReleaseProjectFile,
                                                     [](CharSysProjectFile*) -> void* { return nullptr; });
 
 // Files made for a path by the file machinery; their owner deletes them.
-EditorFile* MakeProjectFile(const EditorFileParams* params) { return new (std::nothrow) CharSysProjectFile(params); }
-EditorFile* MakeDefFile(const EditorFileParams* params) { return new (std::nothrow) CharDefFile(params); }
-EditorFile* MakeSetFile(const EditorFileParams* params) { return new (std::nothrow) CharAnimSetFile(params); }
+template <class F>
+EditorFile* MakeFile(const EditorFileParams* params)
+{
+    return new (std::nothrow) F(params);
+}
 
 // Each type once, in the character system's folder.
 void RegisterFileType(const char* typeName, const char* extension, EditorFileFactory factory)
@@ -1135,9 +1136,9 @@ void DefineFileClasses(EdClassRegistry* registry)
             d.Child("CharDef File", "Char Def Files");
         }
     }
-    RegisterFileType(kCharDefFileType, "cd", MakeDefFile);
-    RegisterFileType(kCharAnimSetFileType, "as", MakeSetFile);
-    RegisterFileType(kCharProjectFileType, "apj", MakeProjectFile);
+    RegisterFileType(kCharDefFileType, "cd", MakeFile<CharDefFile>);
+    RegisterFileType(kCharAnimSetFileType, "as", MakeFile<CharAnimSetFile>);
+    RegisterFileType(kCharProjectFileType, "apj", MakeFile<CharSysProjectFile>);
     for (const char* params : {"CharAnimSet File Params", "CharDef File Params", "CharSysProject File Params"}) {
         Definer d;
         if (Begin(&d, registry, params, 0x50000020, false, 1.0f))
