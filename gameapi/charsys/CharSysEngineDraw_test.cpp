@@ -1,14 +1,17 @@
 // Characters drawn through the engine on Mesa: a written character scene
-// whose one skeleton joint carries a special as its rigid part, a character
-// instance of it evaluated and drawn by the engine's services into a 64 x 64
-// frame: the colour pass reports the draw and the part's pixels change.
+// whose one skeleton joint carries a special as its rigid part on layer 1, a
+// character instance of it whose "Trigger Layers" trigger turns that layer
+// on, evaluated and drawn by the engine's services into a 64 x 64 frame: the
+// colour pass reports the draw and the part's pixels change.
 
+#include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRef.h"
 #include "gameapi/levels/Resources.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
@@ -181,7 +184,7 @@ protected:
     const CharSysRenderServices* previous_ = nullptr;
 };
 
-TEST_F(CharacterFrame, AnInstanceDrawsItsJointsPartThroughTheModelDrawIntoTheFrame)
+TEST_F(CharacterFrame, ALayerTriggerTurnsOnThePartTheModelDrawPutsIntoTheFrame)
 {
     RyTexInit(64);
     RyTexSetLevelMark(0);
@@ -243,11 +246,12 @@ TEST_F(CharacterFrame, AnInstanceDrawsItsJointsPartThroughTheModelDrawIntoTheFra
     ASSERT_TRUE(RySceneRecordBind(scene, &record));
     RyHSpecial part = {scene, &special};
     RyHSpecial* parts[1] = {&part};
-    RySkeletonBlendRef layer = {"body", parts, 1, nullptr, nullptr, 0, nullptr};
+    RySkeletonBlendRef layers[2] = {{"bare", nullptr, 0, nullptr, nullptr, 0, nullptr},
+                                    {"hat", parts, 1, nullptr, nullptr, 0, nullptr}};
     RySkeletonBlendRef* const storedBlends = scene->skeleton.blends;
     const uint32_t storedBlendCount = scene->skeleton.blendCount;
-    scene->skeleton.blends = &layer;
-    scene->skeleton.blendCount = 1;
+    scene->skeleton.blends = layers;
+    scene->skeleton.blendCount = 2;
 
     // The character: its model the loaded scene, no animation (the rest pose).
     charsys::test::CharWorld world;
@@ -259,8 +263,21 @@ TEST_F(CharacterFrame, AnInstanceDrawsItsJointsPartThroughTheModelDrawIntoTheFra
     model.character = scene;
     model.state = 3;
     world.definition.model.resource = &slot;
-    world.Add({.action = 1});
+    CharAnimTriggers_RegisterBuiltIn(nullptr, nullptr);
+    CharAnimEntry* entry = world.Add({.action = 1, .entryFrame = 0, .exitFrame = 100});
+    CharTriggerLayersData hat;
+    hat.layersOn = 0x2;
+    CharAnimTrigger trigger;
+    trigger.type = gCharTriggerLayers;
+    trigger.owner = entry;
+    trigger.triggerData.object = &hat;
+    CharTriggerRange range;
+    range.startFrame = 0;
+    range.endFrame = 100;
+    trigger.ranges.Append(&range);
+    entry->triggers.Append(&trigger);
     CharInst* inst = world.NewInstance();
+    inst->layerMask = 0x1;
     CharInst_PlayAction(inst, 1, 0, 0);
 
     RYCAMERA camera{};
@@ -289,7 +306,13 @@ TEST_F(CharacterFrame, AnInstanceDrawsItsJointsPartThroughTheModelDrawIntoTheFra
     ryCurrentView = 0;
     RyCameraSet(&ryFrameState, &camera, 0);
     RyRndrBeginScene();
+    EXPECT_EQ(CharInst_Draw(inst, nullptr, nullptr, nullptr), 0) << "layer 1 is off: nothing to draw";
+    CharInst_Advance(inst, 0.1f, 1.0f);
+    CharInst_FireTriggers(inst);
+    EXPECT_EQ(inst->layerMask, 0x3u);
+    ++RyFrameCounter; // the next frame evaluates the new layers
     EXPECT_EQ(CharInst_Draw(inst, nullptr, nullptr, nullptr), 1) << "the colour pass drew";
+    --RyFrameCounter;
     RyRndrEndScene();
     ASSERT_EQ(ryFrameScenes.count, 1);
     ryFrameScenes.entries[0].view = 0;
@@ -312,6 +335,10 @@ TEST_F(CharacterFrame, AnInstanceDrawsItsJointsPartThroughTheModelDrawIntoTheFra
     RyLayerBucketsFill(nullptr, 0);
     CharInst_Release(inst);
     world.instances.clear();
+    entry->triggers.Remove(&trigger);
+    trigger.ranges.Remove(&range);
+    trigger.triggerData.object = nullptr;
+    CharAnimTriggers_DestroyAll();
     world.definition.model.resource = nullptr;
     model.character = nullptr;
     slot.resource = nullptr;
