@@ -510,6 +510,8 @@ void SceneResource::Unload()
         RyFileRequest_Delete(request);
         request = nullptr;
     }
+    if (scene)
+        CharSysEngine_ForgetScene(reinterpret_cast<RyGScene*>(scene));
     if (!builderDefault) {
         if (sceneSlot >= 0)
             SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
