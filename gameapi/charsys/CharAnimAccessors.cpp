@@ -55,7 +55,6 @@ int32_t CharAnim_GetSoundId(const CharTriggerSfxData* trigger, const CharInst* c
         return -1;
     if (trigger->mode != kCharSfxCharacterSpecific)
         return SoundRef_GetSampleId(&trigger->sample);
-    if (!character || !character->sfxDefs || trigger->soundIndex < 0 || trigger->soundIndex >= character->sfxDefCount)
-        return -1;
-    return SoundRef_GetSampleId(&character->sfxDefs[trigger->soundIndex].sample);
+    const ResourceRef* own = CharInst_SoundSample(character, trigger->soundIndex);
+    return own ? SoundRef_GetSampleId(own) : -1;
 }

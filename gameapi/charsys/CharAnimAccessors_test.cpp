@@ -1,7 +1,7 @@
 // Character animation record accessors and trigger sound ids.
 #include "gameapi/charsys/CharAnimAccessors.h"
 
-#include "gameapi/charsys/CharInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/Resources.h"
 
@@ -48,11 +48,12 @@ TEST(CharAnimAccessors, TriggerSoundsComeFromTheTriggerOrTheCharactersSlot)
     own.resource = &ownSample;
     slot.resource = &slotSample;
 
-    CharSFXDef defs[2];
-    defs[1].sample.resource = &slot;
+    CharSFX defs[2];
+    defs[1].sampleRef.resource = &slot;
+    CharDefinition definition;
+    definition.sfxTable = {&defs[0], &defs[1]};
     CharInst character;
-    character.sfxDefs = defs;
-    character.sfxDefCount = 2;
+    character.charDef = &definition;
 
     CharTriggerSfxData global;
     global.sample.resource = &own;
@@ -76,8 +77,7 @@ TEST(CharAnimAccessors, TriggerSoundsComeFromTheTriggerOrTheCharactersSlot)
 
     for (CharTriggerSfxData* t : {&global, &specific, &pastSlots, &emptySlot})
         t->sample.resource = nullptr;
-    defs[1].sample.resource = nullptr;
-    character.sfxDefs = nullptr;
+    defs[1].sampleRef.resource = nullptr;
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
+#include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/charsys/CharSysFiles.h"
 
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EditorFile.h"
 
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryfile/rypath.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -21,6 +25,23 @@
 CharSysGlobals* gCharSysGlobals = nullptr;
 const char* const kCharLegacyFigureFolder = "figures\\";
 CharSysLookupFn gCharSysCharacterLookup = nullptr;
+
+void CharSys_DestroyClassObject(EdClassObjectValue& value)
+{
+    if (value.object && value.classRecord && value.classRecord->helper)
+        value.classRecord->helper->DestroyObject(value.object, 0, 0, 0);
+    value = EdClassObjectValue{};
+}
+
+std::string CharSys_WithoutPlatformExt(const char* text, size_t length)
+{
+    std::string stripped(text ? text : "", text ? length : 0);
+    if (RyFilePlatformExtCount == 0)
+        RyFileBuildPlatformExtTable();
+    RyFileStripPlatformExt(stripped.data(), stripped.c_str());
+    stripped.resize(std::strlen(stripped.c_str()));
+    return stripped;
+}
 
 namespace {
 
@@ -77,10 +98,8 @@ public:
         if (!source)
             return CharStringRef::SetValue(object, typeId, nullptr, limit);
         const char* text = static_cast<const char*>(source);
-        std::string stripped(text, limit > 0 ? strnlen(text, size_t(limit)) : std::strlen(text));
-        if (RyFilePlatformExtCount == 0)
-            RyFileBuildPlatformExtTable();
-        RyFileStripPlatformExt(stripped.data(), stripped.c_str());
+        const std::string stripped =
+            CharSys_WithoutPlatformExt(text, limit > 0 ? strnlen(text, size_t(limit)) : std::strlen(text));
         return CharStringRef::SetValue(object, typeId, stripped.c_str(), 0);
     }
 };
@@ -240,12 +259,6 @@ void* CreationOwner()
     return gCreationOwner ? gCreationOwner : EdObjectStream_CurrentOwner();
 }
 
-void DestroyClassObject(EdClassObjectValue& value)
-{
-    if (value.object && value.classRecord && value.classRecord->helper)
-        value.classRecord->helper->DestroyObject(value.object, 0, 0, 0);
-    value = EdClassObjectValue{};
-}
 
 int16_t FrameOf(float value)
 {
@@ -399,7 +412,7 @@ void ReleaseDefinition(CharDefinition* d)
         DestroyThrough("Character Attachment", d->attachments.first, ReleaseAttachment);
     while (d->sfx.first)
         DestroyThrough("Character SFX", d->sfx.first, ReleaseSfx);
-    DestroyClassObject(d->appData);
+    CharSys_DestroyClassObject(d->appData);
     FreeText(d->modelFile);
     d->model.Release();
     delete d;
@@ -462,6 +475,11 @@ void ReleaseMaterial(CharMaterialMapping* m)
 {
     Unlink(m, &CharDefinition::materials);
     FreeText(m->textureFile);
+    if (m->replacement)
+        RyMtlRelease(m->replacement);
+    if (m->replacement2)
+        RyMtlRelease(m->replacement2);
+    m->texture.Release();
     delete m;
 }
 
@@ -530,7 +548,7 @@ void ReleaseEntry(CharAnimEntry* e)
         DestroyThrough("Character Anim Trigger", e->triggers.first, ReleaseTrigger);
     while (e->attachmentAnims.first)
         DestroyThrough("Character Attachment Anim", e->attachmentAnims.first, ReleaseAttachmentAnim);
-    DestroyClassObject(e->gameData);
+    CharSys_DestroyClassObject(e->gameData);
     FreeEntryStrings(e);
     e->animation.Release();
     e->blendShape.Release();
@@ -549,8 +567,8 @@ void ReleaseTrigger(CharAnimTrigger* t)
     Unlink(t, &CharAnimEntry::triggers);
     while (t->ranges.first)
         DestroyThrough("Character Anim Trigger Range", t->ranges.first, ReleaseRange);
-    DestroyClassObject(t->gameConditions);
-    DestroyClassObject(t->triggerData);
+    CharSys_DestroyClassObject(t->gameConditions);
+    CharSys_DestroyClassObject(t->triggerData);
     FreeText(t->triggerType);
     delete t;
 }
@@ -671,7 +689,18 @@ public:
 
 DefinitionHelper gDefinitionHelper(NewDefinition, ReleaseDefinition,
                                                 [](CharDefinition*) -> void* { return nullptr; });
-ObjectHelper<CharAnimSet> gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
+// A set read whole resolves its entries: action numbers, trigger types and
+// the per-point attachment animations.
+class SetHelper : public ObjectHelper<CharAnimSet> {
+public:
+    using ObjectHelper<CharAnimSet>::ObjectHelper;
+    void AfterStream(void* object, EdStream* stream) override
+    {
+        if (object && (!stream || !stream->Failed()))
+            CharAnimSet_PostLoad(static_cast<CharAnimSet*>(object), 0);
+    }
+};
+SetHelper gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return nullptr; });
 SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,
                                            [](CharAnimSetRef* r) -> void* { return r->owner; });
 ObjectHelper<CharMaterialMapping> gMaterialHelper(NewMaterial, ReleaseMaterial,
@@ -694,6 +723,138 @@ ObjectHelper<CharTriggerLayersData> gLayersDataHelper(NewLayersData, ReleaseLaye
 ObjectHelper<CharTriggerAttachmentData> gAttachmentDataHelper(NewAttachmentData, ReleaseAttachmentData, nullptr,
                                                               false);
 
+// ---- file helpers ------------------------------------------------------------------
+
+EditorFileType* FileTypeNamed(const char* name)
+{
+    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next)
+        if (t->typeName && std::strcmp(t->typeName, name) == 0)
+            return t;
+    return nullptr;
+}
+
+// A file from the given parameters, or from the type's defaults (no name,
+// add mode 0) when none are given.
+template <class F>
+F* NewFile(const void* parameters, const char* typeName)
+{
+    if (parameters)
+        return new (std::nothrow) F(static_cast<const EditorFileParams*>(parameters));
+    EditorFileParams defaults;
+    defaults.type = FileTypeNamed(typeName);
+    defaults.addMode = 0;
+    return new (std::nothrow) F(&defaults);
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& list, const T* item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        list.erase(it);
+}
+
+// Definition and animation-set files belong to the project they are made in:
+// each kind has its type and its list in the project.
+template <class F>
+struct ProjectFileKind;
+template <>
+struct ProjectFileKind<CharDefFile> {
+    static const char* Type() { return kCharDefFileType; }
+    static std::vector<CharDefFile*>& List(CharSysProject* p) { return p->definitionFiles; }
+};
+template <>
+struct ProjectFileKind<CharAnimSetFile> {
+    static const char* Type() { return kCharAnimSetFileType; }
+    static std::vector<CharAnimSetFile*>& List(CharSysProject* p) { return p->animSetFiles; }
+};
+template <class F>
+F* NewProjectMember(void* owner, const void* parameters, uint32_t)
+{
+    F* f = NewFile<F>(parameters, ProjectFileKind<F>::Type());
+    if (f && owner) {
+        f->project = static_cast<CharSysProject*>(owner);
+        ProjectFileKind<F>::List(f->project).push_back(f);
+    }
+    return f;
+}
+template <class F>
+void ReleaseProjectMember(F* f)
+{
+    if (f->project)
+        EraseOne(ProjectFileKind<F>::List(f->project), f);
+    delete f;
+}
+constexpr auto NewDefFile = NewProjectMember<CharDefFile>;
+constexpr auto ReleaseDefFile = ReleaseProjectMember<CharDefFile>;
+constexpr auto NewSetFile = NewProjectMember<CharAnimSetFile>;
+constexpr auto ReleaseSetFile = ReleaseProjectMember<CharAnimSetFile>;
+ObjectHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile, [](CharDefFile* f) -> void* { return f->project; });
+ObjectHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
+                                             [](CharAnimSetFile* f) -> void* { return f->project; });
+
+// A project is made in the project file being read (the stream's owner); the
+// file adopts it with the context it is read for.
+CharSysProject* NewProject(void* owner, const void*, uint32_t)
+{
+    auto* p = new (std::nothrow) CharSysProject;
+    if (p && owner)
+        p->owner = dynamic_cast<CharSysProjectFile*>(static_cast<CharSysObjectFile*>(owner));
+    return p;
+}
+// Destroys each object of the list (the last first): through the helper that
+// made it, else directly.
+template <class T>
+void DestroyEach(std::vector<T*>& list, ObjectHelper<T>& helper, void (*release)(T*))
+{
+    while (!list.empty()) {
+        T* object = list.back();
+        if (helper.Tracks(object))
+            helper.DestroyObject(object, 0, 0, nullptr);
+        else
+            release(object);
+    }
+}
+// Its animation-set files go before its definition files: a set file going
+// rebinds references the definitions still hold.
+void ReleaseProject(CharSysProject* p)
+{
+    if (p->owner)
+        EraseOne(p->owner->projects, p);
+    DestroyEach(p->animSetFiles, gSetFileHelper, ReleaseSetFile);
+    DestroyEach(p->definitionFiles, gDefFileHelper, ReleaseDefFile);
+    delete p;
+}
+ObjectHelper<CharSysProject> gProjectHelper(NewProject, ReleaseProject,
+                                            [](CharSysProject* p) -> void* { return p->owner; });
+
+CharSysProjectFile* NewProjectFile(void*, const void* parameters, uint32_t)
+{
+    return NewFile<CharSysProjectFile>(parameters, kCharProjectFileType);
+}
+void ReleaseProjectFile(CharSysProjectFile* f)
+{
+    // Its projects first, each with its files.
+    DestroyEach(f->projects, gProjectHelper, ReleaseProject);
+    delete f;
+}
+ObjectHelper<CharSysProjectFile> gProjectFileHelper(NewProjectFile, ReleaseProjectFile,
+                                                    [](CharSysProjectFile*) -> void* { return nullptr; });
+
+// Files made for a path by the file machinery; their owner deletes them.
+template <class F>
+EditorFile* MakeFile(const EditorFileParams* params)
+{
+    return new (std::nothrow) F(params);
+}
+
+// Each type once, in the character system's folder.
+void RegisterFileType(const char* typeName, const char* extension, EditorFileFactory factory)
+{
+    if (!FileTypeNamed(typeName))
+        FileTypes_Register(typeName, extension, factory, "charsys\\");
+}
+
 const NamedHelper kHelpers[] = {
     {"Character Definition", &gDefinitionHelper},
     {"Character Anim Set", &gSetHelper},
@@ -710,6 +871,11 @@ const NamedHelper kHelpers[] = {
     {"Animation Trigger VFX Data", &gVfxDataHelper},
     {"Animation Trigger Layers Data", &gLayersDataHelper},
     {"CharAnimTriggerAttachmentData", &gAttachmentDataHelper},
+    // Projects before their files: a project takes its files with it.
+    {"Anim Project Files", &gProjectFileHelper},
+    {"CharSys Project", &gProjectHelper},
+    {"CharDef File", &gDefFileHelper},
+    {"AnimSet File", &gSetFileHelper},
 };
 
 // ---- registration ----------------------------------------------------------------
@@ -949,8 +1115,11 @@ void DefineFileClasses(EdClassRegistry* registry)
     {
         Definer d;
         if (Begin(&d, registry, "AnimSet File", 0x20020, true, 1.0f)) {
+            // The file objects have virtual functions: every property sits at
+            // its member, never at the object's start.
+            const CharAnimSetFile probe(nullptr);
             d.Embed("EditorObjectFile", "Base Editor File", 0);
-            d.Field("Char", "Automatically Load", 0, 1, 0x10000000);
+            d.Field("Char", "Automatically Load", EdMemberOffset(probe, probe.autoLoad), 1, 0x10000000);
         }
     }
     {
@@ -961,11 +1130,15 @@ void DefineFileClasses(EdClassRegistry* registry)
     {
         Definer d;
         if (Begin(&d, registry, "CharSys Project", 0x20020, true, 1.0f)) {
-            d.Field("Int", "Object Attributes", 0, 4, 0x20000001);
+            const CharSysProject probe;
+            d.Field("Int", "Object Attributes", EdMemberOffset(probe, probe.attributes), 4, 0x20000001);
             d.Child("AnimSet File", "Anim Set Files");
             d.Child("CharDef File", "Char Def Files");
         }
     }
+    RegisterFileType(kCharDefFileType, "cd", MakeFile<CharDefFile>);
+    RegisterFileType(kCharAnimSetFileType, "as", MakeFile<CharAnimSetFile>);
+    RegisterFileType(kCharProjectFileType, "apj", MakeFile<CharSysProjectFile>);
     for (const char* params : {"CharAnimSet File Params", "CharDef File Params", "CharSysProject File Params"}) {
         Definer d;
         if (Begin(&d, registry, params, 0x50000020, false, 1.0f))
@@ -1057,6 +1230,8 @@ void CharSys_CreateGlobals()
     gCharSysGlobals = new (std::nothrow) CharSysGlobals;
     if (!gCharSysGlobals)
         return;
+    // Characters draw and sample through the engine from start-up on.
+    CharSysEngine_Install();
     // One checksum per packed-file kind.
     static const char* const kPakKinds[kCharAnimSetIntProperties] = {"RUV AN3", "WII AN3", "CBS", "RAN"};
     for (int i = 0; i < kCharAnimSetIntProperties; ++i)
@@ -1167,6 +1342,9 @@ void CharDef_Resolve(CharDefinition* d)
         gSfxHelper.Track(s);
         d->sfxTable[i] = s;
     }
+    // The game's data learns of its loaded definition.
+    if (d->appData.object && gCharSysGlobals && gCharSysGlobals->appDataLoaded)
+        gCharSysGlobals->appDataLoaded(d->appData.object, d->appData.classRecord, d);
 }
 
 void CharSys_DestroyGlobals()
@@ -1301,6 +1479,13 @@ void CharacterDefinition_DefineClass(EdClassRegistry* registry)
     d.Embed("Terrain Params", "Terrain Params", EdMemberOffset(probe, probe.terrain), 0x20000000);
     d.Field("Float", "Default Alpha", EdMemberOffset(probe, probe.defaultAlpha), 4);
     d.Field("Char", "Default Disable Shadow", EdMemberOffset(probe, probe.defaultDisableShadow), 1);
+    if (gCharSysGlobals) {
+        auto& flags = gCharSysGlobals->layerContextFlags;
+        flags.clear();
+        for (int32_t c = 0; c < CharSys_LayerContextCount() && c < 64; ++c)
+            flags.push_back({gCharSysGlobals->layerContexts[size_t(c)], uint64_t(1) << c});
+        flags.push_back({});
+    }
     d.Field("Int", "Use Default Layers", EdMemberOffset(probe, probe.useDefaultLayers), 4, 0x10000);
     d.Field("Int", "Default Layers", EdMemberOffset(probe, probe.defaultLayers), 4, 0x10000);
     for (int32_t c = 0; c < CharSys_LayerContextCount(); ++c) {

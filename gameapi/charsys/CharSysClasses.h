@@ -25,6 +25,10 @@ constexpr int kCharAnimSetIntProperties = 4;
 
 // The game's action lookup: an action number, negative for an unknown name.
 using CharSysActionLookupFn = int32_t (*)(const char* actionName);
+struct CharDefinition;
+// The game's hook for a resolved definition carrying an "App Data" object:
+// the object's first operation (it binds the definition to its game data).
+using CharSysAppDataLoadedFn = void (*)(void* appData, EdClassRecord* appDataClass, CharDefinition* definition);
 
 // The process-wide configuration the game fills before any character class
 // is defined; read-only afterwards except for the layer-blend distance.
@@ -36,6 +40,7 @@ struct CharSysGlobals {
     // Camera distance under which blend-shape buffers reach drawing.
     float layerBlendDistance = FLT_MAX;
     CharSysActionLookupFn actionLookup = nullptr;
+    CharSysAppDataLoadedFn appDataLoaded = nullptr;
     std::vector<std::string> materialSlots;
     std::vector<std::string> attachmentPoints;
     std::vector<std::string> sounds;
@@ -46,6 +51,13 @@ struct CharSysGlobals {
     EdClassRecord* definitionGameDataClass = nullptr;
     // Names of the set's four packed-file checksum properties.
     char animSetIntNames[kCharAnimSetIntProperties][32] = {};
+    // The editor's names of the "Use Default Layers" bits: one per layer
+    // context (its name and 1 << its index), then an empty entry.
+    struct LayerContextFlag {
+        std::string name;
+        uint64_t mask = 0;
+    };
+    std::vector<LayerContextFlag> layerContextFlags;
 };
 using CharSysConfig = CharSysGlobals;
 // The game's tables: 16 material slots, 9 attachment points, the sounds
@@ -69,6 +81,13 @@ int32_t CharSys_ActionCount();
 
 // The folder prefix of attachment resources saved by older tools.
 extern const char* const kCharLegacyFigureFolder;
+
+// The first `length` characters of the text without a trailing platform
+// suffix of any platform (compared without case).
+std::string CharSys_WithoutPlatformExt(const char* text, size_t length);
+
+// Destroys a class-typed value's object through its class and empties it.
+void CharSys_DestroyClassObject(EdClassObjectValue& value);
 
 // ---- records ---------------------------------------------------------------
 
@@ -118,12 +137,6 @@ struct CharList {
     }
 };
 
-struct CharTerrainParams {
-    float radius = 0.3f;
-    float yScale = 1.0f;
-    float offset[3] = {};
-};
-
 struct ResContext;
 class CharAnimSetFile;
 class CharDefFile;
@@ -151,10 +164,12 @@ struct CharAnimTrigger {
     char* triggerType = nullptr;
     EdClassObjectValue gameConditions = {};
     EdClassObjectValue triggerData = {};
-    uint8_t blendingIn = 0;
-    uint8_t blendingOut = 0;
+    uint8_t blendingIn = 1;
+    uint8_t blendingOut = 1;
     CharList<CharTriggerRange> ranges;
     CharAnimEntry* owner = nullptr;
+    // The registered type of triggerType, found when the entry is resolved.
+    struct CharAnimTriggerType* type = nullptr;
 };
 
 struct CharAnimTriggerParams {
@@ -210,6 +225,8 @@ struct CharAnimEntry {
     CharAnimSet* owner = nullptr;
     ResourceRef animation;  // the "Anim File"
     ResourceRef blendShape; // the "Blend Shape Anim File"
+    // The attachment animation of each attachment point, filled when resolved.
+    std::vector<CharAttachmentAnim*> attachmentAnimTable;
 };
 
 // The entry's 32-bit flag word: the action number in the low 16 bits, the
@@ -268,6 +285,8 @@ struct CharAttachment {
     // the last change, kept until its owner lets it go.
     ResourceRef model;
     ResourceRef previousModel;
+    // The trigger data that embeds this definition; null in a definition's list.
+    struct CharTriggerAttachmentData* embedding = nullptr;
 };
 
 struct CharSFX {
@@ -286,6 +305,11 @@ struct CharMaterialMapping {
     CharDefinition* owner = nullptr;
     int32_t material = -1; // the material slot
     char* textureFile = nullptr;
+    // The requested texture and the two replacement materials built from the
+    // model's materials of the slot.
+    ResourceRef texture;
+    struct RYMTL* replacement = nullptr;
+    struct RYMTL* replacement2 = nullptr;
 };
 
 // Bit 0 of a definition's change flags: edited since it was loaded.
@@ -329,6 +353,19 @@ struct CharDefinition {
     int32_t requestCount = 0;
     uint8_t bound = 0;
     ResourceRef model;
+    // The action tables over the animation sets of one context: every entry,
+    // then per action its first entry (0xFFFF: none) and its variant count.
+    std::vector<CharAnimEntry*> entryTable;
+    std::vector<uint16_t> firstEntry;
+    std::vector<uint16_t> variantCount;
+    // The material replacement tables by slot, built on first draw.
+    struct RYMTL* replacementTable[16] = {};
+    struct RYMTL* replacementTable2[16] = {};
+    uint8_t materialTablesBuilt = 0;
+    // The instances of the definition.
+    struct CharInst* instanceFirst = nullptr;
+    struct CharInst* instanceLast = nullptr;
+    int32_t instanceCount = 0;
 };
 
 using CharDef = CharDefinition;
@@ -365,6 +402,7 @@ struct CharTriggerPtlData {
 struct CharTriggerVfxData {
     CharTriggerLocatorData base;
     char* name = nullptr;
+    int32_t effect = -1; // the effect definition the name resolves to
     float offset[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     uint32_t flags = 1;
 };
@@ -375,6 +413,9 @@ struct CharTriggerLayersData {
 };
 
 struct CharTriggerAttachmentData {
+    CharTriggerAttachmentData() { attachment.embedding = this; }
+    CharTriggerAttachmentData(const CharTriggerAttachmentData&) = delete;
+    CharTriggerAttachmentData& operator=(const CharTriggerAttachmentData&) = delete;
     int32_t mode = 0;
     int32_t attachmentName = 0;
     CharAttachment attachment;

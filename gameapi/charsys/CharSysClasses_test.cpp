@@ -1,9 +1,12 @@
 #include "gameapi/charsys/CharSysClasses.h"
 
+#include "gameapi/charsys/CharAnimTriggers.h"
+#include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdClassManager.h"
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
+#include "gameapi/editor/EditorFile.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -48,6 +51,8 @@ protected:
         for (int32_t i = 0; i < registry.get()->classCount; ++i)
             ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
         CharSys_DestroyGlobals();
+        FileTypes_Clear(); // the file types the classes registered
+
     }
     EdClassRecord* Class(const char* name) { return EdClassRegistry_FindClass(registry.get(), name); }
     template <class T>
@@ -337,6 +342,9 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     }
     ASSERT_TRUE(root.Has("hero.cd"));
     CharSys_DestroyAllObjects();
+    // What a set read whole resolves its entries with.
+    gCharSysGlobals->actionLookup = [](const char* name) { return std::strcmp(name, "Walk") == 0 ? 3 : -1; };
+    CharAnimTriggerType* footstep = CharAnimTriggerType_Register("Footstep", nullptr, nullptr, nullptr);
 
     ClassObjectList list;
     const uint32_t file = RyFileOpen("hero.cd", 0);
@@ -399,6 +407,9 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     ASSERT_EQ(e->triggers.count, 1);
     CharAnimTrigger* t = e->triggers.first;
     EXPECT_STREQ(t->triggerType, "Footstep");
+    EXPECT_EQ(e->actionNumber, 3);
+    EXPECT_EQ(t->type, footstep);
+    CharAnimTriggers_DestroyAll();
     ASSERT_EQ(t->ranges.count, 2);
     EXPECT_EQ(t->ranges.first->startFrame, 3);
     EXPECT_EQ(t->ranges.first->endFrame, 5);
@@ -741,3 +752,131 @@ TEST_F(CharSysGameTables, SoundTriggerDataNamesItsCharacterSoundOrNone)
 }
 
 } // namespace
+
+TEST_F(CharSys, FileClassPropertiesReachTheirMembersAndLeaveTheObjectsVirtualTableAlone)
+{
+    CharAnimSetFile file(nullptr);
+    CharSysProject project;
+    void* fileTable = nullptr;
+    void* projectTable = nullptr;
+    std::memcpy(&fileTable, static_cast<void*>(&file), sizeof fileTable);
+    std::memcpy(&projectTable, static_cast<void*>(&project), sizeof projectTable);
+
+    EdRef* autoLoad = ed::test::FindProperty(Class("AnimSet File"), "Automatically Load");
+    ASSERT_NE(autoLoad, nullptr);
+    const char off = 0;
+    autoLoad->SetValue(&file, ED_TYPE_CHAR, &off, 1);
+    EXPECT_EQ(file.autoLoad, 0);
+    EdRef* attributes = ed::test::FindProperty(Class("CharSys Project"), "Object Attributes");
+    ASSERT_NE(attributes, nullptr);
+    const int32_t value = 0x55;
+    attributes->SetValue(&project, ED_TYPE_INT, &value, 4);
+    EXPECT_EQ(project.attributes, 0x55);
+
+    void* after = nullptr;
+    std::memcpy(&after, static_cast<void*>(&file), sizeof after);
+    EXPECT_EQ(after, fileTable);
+    std::memcpy(&after, static_cast<void*>(&project), sizeof after);
+    EXPECT_EQ(after, projectTable);
+}
+
+TEST_F(CharSys, TheThreeFileTypesAreRegisteredOnceAndTheirHelpersBuildAProjectThatTakesItsFilesWithIt)
+{
+    CharSys_DefineClasses(registry.get()); // a second definition registers nothing again
+    int32_t types = 0;
+    EditorFileType* cd = nullptr;
+    EditorFileType* as = nullptr;
+    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next) {
+        ++types;
+        if (std::strcmp(t->typeName, "Character Definition File") == 0)
+            cd = t;
+        if (std::strcmp(t->typeName, "Animation Set File") == 0)
+            as = t;
+    }
+    EXPECT_EQ(types, 3);
+    ASSERT_NE(cd, nullptr);
+    ASSERT_NE(as, nullptr);
+    EXPECT_STREQ(cd->extension, "cd");
+    EXPECT_STREQ(as->extension, "as");
+
+    // The "apj" factory makes a project file for a path under the folder.
+    EditorFile* byPath = EditorFile_CreateForPath("charsys\\hero.apj");
+    ASSERT_NE(dynamic_cast<CharSysProjectFile*>(byPath), nullptr);
+    delete byPath;
+
+    auto* projectFile = Create<CharSysProjectFile>("Anim Project Files", nullptr);
+    ASSERT_NE(projectFile, nullptr);
+    auto* project = Create<CharSysProject>("CharSys Project", static_cast<CharSysObjectFile*>(projectFile));
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->owner, projectFile);
+    projectFile->projects.push_back(project); // as the file adopts what its stream made
+
+    auto* setFile = Create<CharAnimSetFile>("AnimSet File", project);
+    auto* defFile = Create<CharDefFile>("CharDef File", project);
+    ASSERT_NE(setFile, nullptr);
+    ASSERT_NE(defFile, nullptr);
+    EXPECT_EQ(setFile->project, project);
+    EXPECT_EQ(defFile->type, cd) << "default parameters name the kind's type";
+    EXPECT_EQ(project->animSetFiles, (std::vector<CharAnimSetFile*>{setFile}));
+    EXPECT_EQ(project->definitionFiles, (std::vector<CharDefFile*>{defFile}));
+    EXPECT_EQ(as->files.count, 1);
+
+    // The project file goes with its project and the project's files.
+    CharSys_Helper("Anim Project Files")->DestroyObject(projectFile, 0, 0, nullptr);
+    EXPECT_EQ(as->files.count, 0);
+    EXPECT_EQ(cd->files.count, 0);
+    EXPECT_FALSE(CharSys_Helper("CharSys Project")->Tracks(project));
+    EXPECT_FALSE(CharSys_Helper("AnimSet File")->Tracks(setFile));
+}
+
+TEST_F(CharSys, AnAttachmentEmbeddedInTriggerDataPointsBackToItAndOneInAListDoesNot)
+{
+    auto* data = Create<CharTriggerAttachmentData>("CharAnimTriggerAttachmentData", nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->attachment.embedding, data);
+    EXPECT_EQ(data->attachment.owner, nullptr);
+    const CharAttachment listed;
+    EXPECT_EQ(listed.embedding, nullptr);
+}
+
+TEST_F(CharSysGameTables, TheDefaultLayersFlagTableNamesEachContextsBitAndEnds)
+{
+    const auto& flags = gCharSysGlobals->layerContextFlags;
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0].name, "Cutscene");
+    EXPECT_EQ(flags[0].mask, 1u);
+    EXPECT_EQ(flags[1].name, "Dead");
+    EXPECT_EQ(flags[1].mask, 2u);
+    EXPECT_EQ(flags[2].name, "");
+    EXPECT_EQ(flags[2].mask, 0u);
+}
+
+namespace {
+struct AppDataCall {
+    void* data;
+    EdClassRecord* cls;
+    CharDefinition* definition;
+};
+std::vector<AppDataCall> gAppDataCalls;
+} // namespace
+
+TEST_F(CharSysGameTables, AResolvedDefinitionIsHandedToItsAppDataThroughTheGamesHook)
+{
+    gAppDataCalls.clear();
+    auto* def = Create<CharDefinition>("Character Definition", nullptr);
+    ASSERT_NE(def, nullptr);
+    gCharSysGlobals->appDataLoaded = [](void* data, EdClassRecord* cls, CharDefinition* d) {
+        gAppDataCalls.push_back({data, cls, d});
+    };
+    CharDef_Resolve(def);
+    EXPECT_TRUE(gAppDataCalls.empty()) << "no App Data object, no call";
+    int gameData = 0;
+    EdClassRecord* cls = Class("Character Definition");
+    def->appData = {cls, &gameData, nullptr};
+    CharDef_Resolve(def);
+    ASSERT_EQ(gAppDataCalls.size(), 1u);
+    EXPECT_EQ(gAppDataCalls[0].data, &gameData);
+    EXPECT_EQ(gAppDataCalls[0].cls, cls);
+    EXPECT_EQ(gAppDataCalls[0].definition, def);
+    def->appData = {};
+}

@@ -175,3 +175,141 @@ void CharAnimSetRef_Bind(CharAnimSetRef* r)
     file->boundReferences.push_back(r);
     file->users.push_back(r->owner);
 }
+
+// ---- the files' objects ----------------------------------------------------------
+
+CharSysObjectFile::CharSysObjectFile(const EditorFileParams* params, const char* fileClass, const char* objectClass)
+    : EditorObjectFile(params), fileClass_(fileClass), objectClass_(objectClass)
+{
+}
+
+EdClassRecord* CharSysObjectFile::Class(const char* name) const
+{
+    return EdClassRegistry_FindClass(registry ? registry : &gEdClassRegistry, name);
+}
+
+EdClassRecord* CharSysObjectFile::GetContent() { return Class(fileClass_); }
+
+EdStreamOwner CharSysObjectFile::GetStreamOwner()
+{
+    EdStreamOwner owner;
+    owner.classRecord = GetContent();
+    owner.owner = this;
+    return owner;
+}
+
+int CharSysObjectFile::LoadContent(const void* buffer, uint32_t size, void* context, uint32_t flags)
+{
+    loading_ = static_cast<ResContext*>(context);
+    reading_ = true;
+    const int result = EditorObjectFile::LoadContent(buffer, size, context, flags);
+    reading_ = false;
+    loading_ = nullptr;
+    return result;
+}
+
+void CharSysObjectFile::StreamLoaded(uint32_t, ClassObjectList* objects)
+{
+    const EdClassRecord* kind = Class(objectClass_);
+    const std::vector<void*> held = Objects();
+    for (const ClassItem* item = objects ? objects->first : nullptr; item; item = item->next)
+        if (item->object && item->classRecord == kind &&
+            std::find(held.begin(), held.end(), item->object) == held.end())
+            Adopt(item->object, loading_);
+}
+
+int CharSysObjectFile::UnloadContent(void* context, uint32_t flags)
+{
+    reading_ = true;
+    if (const ClassObjectList* read = EditorObjectFile::GetObjects(context))
+        for (const ClassItem* item = read->first; item; item = item->next)
+            Forget(item->object);
+    reading_ = false;
+    return EditorObjectFile::UnloadContent(context, flags);
+}
+
+ClassObjectList* CharSysObjectFile::GetObjects(void* context)
+{
+    if (reading_)
+        return EditorObjectFile::GetObjects(context);
+    collected_.Clear();
+    EdClassRecord* kind = Class(objectClass_);
+    for (void* object : Objects())
+        if (object && CharSys_ServesContext(ContextOf(object), static_cast<const ResContext*>(context))) {
+            const EdFoundObject item{kind, object, 0};
+            ClassObjectList_Add(&collected_, &item);
+        }
+    return collected_.count ? &collected_ : nullptr;
+}
+
+namespace {
+
+template <class T>
+std::vector<void*> Pointers(const std::vector<T*>& list)
+{
+    return std::vector<void*>(list.begin(), list.end());
+}
+
+} // namespace
+
+CharDefFile::CharDefFile(const EditorFileParams* params)
+    : CharSysObjectFile(params, "CharDef File", "Character Definition")
+{
+}
+std::vector<void*> CharDefFile::Objects() const { return Pointers(definitions); }
+const ResContext* CharDefFile::ContextOf(const void* object) const
+{
+    return static_cast<const CharDefinition*>(object)->context;
+}
+void CharDefFile::Adopt(void* object, ResContext* context)
+{
+    auto* d = static_cast<CharDefinition*>(object);
+    if (!d->context)
+        d->context = context;
+    definitions.push_back(d);
+}
+void CharDefFile::Forget(void* object) { EraseFirst(definitions, static_cast<CharDefinition*>(object)); }
+
+CharAnimSetFile::CharAnimSetFile(const EditorFileParams* params)
+    : CharSysObjectFile(params, "AnimSet File", "Character Anim Set")
+{
+}
+std::vector<void*> CharAnimSetFile::Objects() const { return Pointers(sets); }
+const ResContext* CharAnimSetFile::ContextOf(const void* object) const
+{
+    return static_cast<const CharAnimSet*>(object)->context;
+}
+void CharAnimSetFile::Adopt(void* object, ResContext* context)
+{
+    auto* s = static_cast<CharAnimSet*>(object);
+    if (!s->context)
+        s->context = context;
+    s->file = this;
+    sets.push_back(s);
+}
+void CharAnimSetFile::Forget(void* object) { EraseFirst(sets, static_cast<CharAnimSet*>(object)); }
+
+CharSysProjectFile::CharSysProjectFile(const EditorFileParams* params)
+    : CharSysObjectFile(params, "Anim Project Files", "CharSys Project")
+{
+}
+CharSysProjectFile::~CharSysProjectFile()
+{
+    for (CharSysProject* p : projects)
+        if (p->owner == this)
+            p->owner = nullptr;
+}
+std::vector<void*> CharSysProjectFile::Objects() const { return Pointers(projects); }
+const ResContext* CharSysProjectFile::ContextOf(const void* object) const
+{
+    return static_cast<const CharSysProject*>(object)->context;
+}
+void CharSysProjectFile::Adopt(void* object, ResContext* context)
+{
+    auto* p = static_cast<CharSysProject*>(object);
+    if (!p->context)
+        p->context = context;
+    p->owner = this;
+    projects.push_back(p);
+}
+void CharSysProjectFile::Forget(void* object) { EraseFirst(projects, static_cast<CharSysProject*>(object)); }

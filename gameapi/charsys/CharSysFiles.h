@@ -5,6 +5,8 @@
 // definition and animation-set files. The records hold what the resource
 // loader reads of them; the objects they list are filled by their streams.
 
+#include "gameapi/editor/EdClassSearch.h"
+#include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EditorFile.h"
 
 #include <cstdint>
@@ -32,16 +34,54 @@ struct CharSysProject {
     std::vector<CharAnimSetFile*> animSetFiles;
 };
 
-class CharDefFile : public EditorObjectFile {
+// The file operations the three kinds share: the stream reads into the file
+// itself, the file adopts the objects of its kind with the context they were
+// read for, and a context's objects are those made for it or for any context
+// enclosing it.
+class CharSysObjectFile : public EditorObjectFile {
 public:
-    using EditorObjectFile::EditorObjectFile;
-    CharSysProject* project = nullptr;
-    std::vector<CharDefinition*> definitions;
+    CharSysObjectFile(const EditorFileParams* params, const char* fileClass, const char* objectClass);
+
+    EdClassRecord* GetContent() override;
+    EdStreamOwner GetStreamOwner() override;
+    int LoadContent(const void* buffer, uint32_t size, void* context, uint32_t flags) override;
+    void StreamLoaded(uint32_t flags, ClassObjectList* objects) override;
+    int UnloadContent(void* context, uint32_t flags) override;
+    // Null when no object serves the context.
+    ClassObjectList* GetObjects(void* context) override;
+
+protected:
+    // The file's own list of its objects, and each object's context.
+    virtual std::vector<void*> Objects() const = 0;
+    virtual const ResContext* ContextOf(const void* object) const = 0;
+    virtual void Adopt(void* object, ResContext* context) = 0;
+    virtual void Forget(void* object) = 0;
+
+private:
+    EdClassRecord* Class(const char* name) const;
+    const char* fileClass_;
+    const char* objectClass_;
+    ResContext* loading_ = nullptr;
+    bool reading_ = false; // the framework's own per-context list while a stream is read or unloaded
+    ClassObjectList collected_;
 };
 
-class CharAnimSetFile : public EditorObjectFile {
+class CharDefFile : public CharSysObjectFile {
 public:
-    using EditorObjectFile::EditorObjectFile;
+    explicit CharDefFile(const EditorFileParams* params);
+    CharSysProject* project = nullptr;
+    std::vector<CharDefinition*> definitions;
+
+protected:
+    std::vector<void*> Objects() const override;
+    const ResContext* ContextOf(const void* object) const override;
+    void Adopt(void* object, ResContext* context) override;
+    void Forget(void* object) override;
+};
+
+class CharAnimSetFile : public CharSysObjectFile {
+public:
+    explicit CharAnimSetFile(const EditorFileParams* params);
     // Rebinds every reference bound to the file, which no longer accepts them.
     ~CharAnimSetFile() override;
     CharSysProject* project = nullptr;
@@ -50,12 +90,26 @@ public:
     std::vector<CharAnimSet*> sets;
     std::vector<CharAnimSetRef*> boundReferences;
     std::vector<CharDefinition*> users;
+
+protected:
+    std::vector<void*> Objects() const override;
+    const ResContext* ContextOf(const void* object) const override;
+    void Adopt(void* object, ResContext* context) override;
+    void Forget(void* object) override;
 };
 
-class CharSysProjectFile : public EditorObjectFile {
+class CharSysProjectFile : public CharSysObjectFile {
 public:
-    using EditorObjectFile::EditorObjectFile;
+    explicit CharSysProjectFile(const EditorFileParams* params);
+    // Projects still listed lose their file.
+    ~CharSysProjectFile() override;
     std::vector<CharSysProject*> projects;
+
+protected:
+    std::vector<void*> Objects() const override;
+    const ResContext* ContextOf(const void* object) const override;
+    void Adopt(void* object, ResContext* context) override;
+    void Forget(void* object) override;
 };
 
 // True when the object's context (null: the loader's current one) is the

@@ -1,10 +1,11 @@
 #include "gameapi/charsys/CharTriggerSfx.h"
 
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/Resources.h"
 #include "gameapi/sound/SfxPlayer.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "gameapi/sound/SoundObject.h"
-#include "ry2api/ry3d/ryanimjoints.h"
 #include "ry2api/rycore/ryrandom.h"
 
 #include <cstring>
@@ -21,18 +22,16 @@ int32_t SampleOf(const ResourceRef& ref)
     return static_cast<const SFXResource*>(resource)->sampleIndex;
 }
 
-// out = a x b, row vectors.
-void Multiply(const float* a, const float* b, float* out)
-{
-    float r[16];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r[i * 4 + j] = a[i * 4 + 0] * b[0 * 4 + j] + a[i * 4 + 1] * b[1 * 4 + j] + a[i * 4 + 2] * b[2 * 4 + j] +
-                           a[i * 4 + 3] * b[3 * 4 + j];
-    std::memcpy(out, r, sizeof r);
-}
-
 } // namespace
+
+const ResourceRef* CharInst_SoundSample(const CharInst* character, int32_t index)
+{
+    if (!character || !character->charDef || index < 0)
+        return nullptr;
+    const auto& table = character->charDef->sfxTable;
+    const CharSFX* sound = size_t(index) < table.size() ? table[size_t(index)] : nullptr;
+    return sound ? &sound->sampleRef : nullptr;
+}
 
 void CharInst_ClearTrackedSFX(CharInst* character)
 {
@@ -51,14 +50,14 @@ void CharTrigger_PlaySFX(const CharTriggerContext* context)
     CharInst* character = context->character;
     const CharTriggerSfxData& t = *context->trigger;
     int32_t sample = SampleOf(t.sample);
-    if (t.mode == kCharSfxCharacterSpecific && t.soundIndex >= 0 && t.soundIndex < character->sfxDefCount &&
-        character->sfxDefs) {
-        const ResourceRef& own = character->sfxDefs[t.soundIndex].sample;
-        const auto* resource = static_cast<const Resource*>(own.resource);
+    const ResourceRef* own =
+        t.mode == kCharSfxCharacterSpecific ? CharInst_SoundSample(character, t.soundIndex) : nullptr;
+    if (own) {
+        const auto* resource = static_cast<const Resource*>(own->resource);
         if (resource) {
             if (resource->type != kSfxResourceType)
                 return;
-            sample = SampleOf(own);
+            sample = SampleOf(*own);
         }
     }
     if (sample == -1)
@@ -81,18 +80,7 @@ void CharTrigger_PlaySFXAtLocator(CharInst* character, int32_t sample, int32_t l
     float position[3] = {kSoundNonPositional[0], kSoundNonPositional[1], kSoundNonPositional[2]};
     if (flags & kCharSfxMonitor) {
         float m[16];
-        std::memcpy(m, offset, sizeof m);
-        const CharModel* model = character->model;
-        if (character->alternateModel >= 0 && character->alternateModels)
-            model = character->alternateModels[character->alternateModel];
-        if (model && model->kind == kCharModelSkinned && locator >= 0 && uint32_t(locator) < model->locatorCount &&
-            model->locators && character->pose) {
-            float at[16];
-            RyLocatorGetMatrix(model->locators, model->locatorCount, uint8_t(locator), character->pose,
-                               character->jointCount, at);
-            Multiply(m, at, m);
-        }
-        Multiply(m, character->world, m);
+        CharInst_LocatorMatrix(character, locator, offset, character->world, m);
         position[0] = m[12];
         position[1] = m[13];
         position[2] = m[14];
@@ -129,10 +117,7 @@ void CharInst_StartTrackedSFX(CharInst* character, int32_t sample, int32_t locat
         entry = new CharInstTrackingSFX;
         entry->sample = sample;
         entry->locator = locator;
-        entry->prev = list.last;
-        (list.last ? list.last->next : list.first) = entry;
-        list.last = entry;
-        ++list.count;
+        list.Append(entry);
     }
     entry->age = 0;
     std::memcpy(entry->position, position, sizeof entry->position);

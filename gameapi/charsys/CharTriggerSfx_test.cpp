@@ -1,6 +1,7 @@
 // Sound triggers of a character played through the real player.
 #include "gameapi/charsys/CharTriggerSfx.h"
 
+#include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/sound/SfxTestSupport_test.h"
 #include "gameapi/levels/Resources.h"
 #include "ry2api/ry3d/ryanimjoints.h"
@@ -111,18 +112,19 @@ TEST_F(TriggerSoundTest, AMonitoredSoundPlaysWhereTheCharacterAndItsOffsetPutIt)
 TEST_F(TriggerSoundTest, TheCharactersOwnSampleReplacesTheTriggersInCharacterMode)
 {
     Use(0);
-    CharSFXDef defs[2];
-    defs[1].sample.resource = resources_[2].get();
-    character_.sfxDefs = defs;
-    character_.sfxDefCount = 2;
+    CharSFX defs[2];
+    defs[1].sampleRef.resource = resources_[2].get();
+    CharDefinition definition;
+    definition.sfxTable = {&defs[0], &defs[1]};
+    character_.charDef = &definition;
     trigger_.atRoot = 1;
     trigger_.mode = kCharSfxCharacterSpecific;
     trigger_.soundIndex = 1;
     Fire();
     ASSERT_EQ(manager_->count, 1);
     EXPECT_EQ(manager_->first->sampleAsked, Index("far"));
-    defs[1].sample.resource = nullptr;
-    character_.sfxDefs = nullptr;
+    defs[1].sampleRef.resource = nullptr;
+    character_.charDef = nullptr;
 }
 
 TEST_F(TriggerSoundTest, ACharacterTracksOneLoopingTriggerSoundAndRefreshesIt)

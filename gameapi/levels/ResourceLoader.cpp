@@ -1,6 +1,8 @@
 #include "gameapi/levels/ResourceLoader.h"
 
+#include "gameapi/charsys/CharDefTables.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/charsys/CharSysEngine.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/charsys/CharSysRequests.h"
 #include "gameapi/editor/EditorFile.h"
@@ -508,6 +510,8 @@ void SceneResource::Unload()
         RyFileRequest_Delete(request);
         request = nullptr;
     }
+    if (scene)
+        CharSysEngine_ForgetScene(reinterpret_cast<RyGScene*>(scene));
     if (!builderDefault) {
         if (sceneSlot >= 0)
             SceneTable_RemoveScene(&gLevelEditor, sceneSlot, nullptr);
@@ -522,8 +526,15 @@ void SceneResource::Unload()
 void CharacterResource::Load()
 {
     modelRequest = Submit(RY_FILE_REQUEST_GHG, true);
-    if (!subPakPath)
+    if (!subPakPath) {
+        // The physics block lies beside the model, named without its platform extension.
+        char physicsPath[RY_REQUEST_PATH];
+        char* modelPath = path;
+        if (path && CharResource_PhysicsBlockPath(path, physicsPath, int32_t(sizeof physicsPath)))
+            path = physicsPath;
         physicsRequest = Submit(RY_FILE_REQUEST_KINE_BLOCK, false);
+        path = modelPath;
+    }
     if (!modelRequest && !physicsRequest)
         SetLoaded();
 }
@@ -557,8 +568,10 @@ void CharacterResource::Unload()
         RyFileRequest_Delete(physicsRequest);
         physicsRequest = nullptr;
     }
-    if (character)
+    if (character) {
+        CharSysEngine_ForgetScene(static_cast<RyGScene*>(character));
         RyGHGSceneRelease(static_cast<RYSCENE*>(character));
+    }
     character = nullptr;
     if (physics)
         KineSceneFileDestroy(static_cast<KineSceneFile*>(physics));

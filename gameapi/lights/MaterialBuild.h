@@ -1,6 +1,9 @@
 #pragma once
 
-// Builds a material from two parameter words (the character system's).
+// Builds a material from two parameter words: the source record of the
+// material pool (its index + 1, 0 for the default material) and the texture
+// id (-1 keeps the source's). Null when the source is outside the pool or
+// no record is free.
 
 #include <cstdint>
 

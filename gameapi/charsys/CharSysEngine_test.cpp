@@ -1,0 +1,263 @@
+// The engine's services over real engine data: a character scene written by
+// the scene writer and loaded by the scene reader, animations written by the
+// animation writer, Deflate-wrapped and unpacked by the animation cache, and
+// sampled by the engine's skeleton sampler.
+
+#include "gameapi/charsys/CharSysEngine.h"
+
+#include "gameapi/charsys/AnimCache.h"
+#include "gameapi/charsys/CharInstDraw.h"
+#include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
+#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "ry2api/ry3d/RySceneWriter_test.h"
+#include "ry2api/ry3d/ryanimdata.h"
+#include "ry2api/ry3d/ryscenedestroy.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/ryview.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/ryfilerequest.h"
+#include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+using charsys::test::CharWorld;
+
+namespace charsys::test {
+
+// A loaded resource of the loader's classes bound to a handle, without the
+// loader: the slot, the resource in its loaded state and the handle on it.
+template <class R, class Info>
+struct LoadedResource {
+    template <class... Args>
+    explicit LoadedResource(Args... infoArgs) : info(infoArgs...), resource(&slot, &info)
+    {
+        slot.resourceId = resource.type;
+        slot.resource = &resource;
+        resource.state = 3;
+        ref.resource = &slot;
+    }
+    ~LoadedResource() { ref.resource = nullptr; }
+    ResourceSlot slot{};
+    Info info;
+    R resource;
+    ResourceRef ref;
+};
+using LoadedCharacter = LoadedResource<CharacterResource, CharacterResourceInfo>;
+
+// A prepared animation (its size word, then the record) whose joint j is
+// translated along x by values[j], wrapped in a Deflate block.
+struct DeflatedAnim : LoadedResource<AnimResource, AnimResourceInfo> {
+    explicit DeflatedAnim(std::initializer_list<float> values) : LoadedResource("walk.anm", nullptr, uint8_t(0), int32_t(ANIMCACHE_DEFLATE), 0u, uint8_t(0))
+    {
+        TestAnimSpec spec;
+        spec.flags = RY_ANIM_FLAG_F32_CONSTANTS;
+        spec.frameCount = 30;
+        uint16_t code = 16;
+        for (float v : values) {
+            spec.f32Constants.push_back(v);
+            TestAnimJoint joint;
+            joint.mask = RY_ANIM_MASK_TRANSLATION;
+            joint.c[0] = {code++};
+            spec.joints.push_back(joint);
+        }
+        TestAnimWriter w(spec);
+        std::string prepared;
+        ry::test::PutU32(prepared, uint32_t(w.bytes.size() + 4));
+        prepared.append(reinterpret_cast<const char*>(w.bytes.data()), w.bytes.size());
+        block = ry::test::DeflateBlock(prepared);
+        resource.kind = ANIMCACHE_DEFLATE;
+        resource.animation = block.data();
+        resource.loadedSize = uint32_t(block.size());
+        resource.parameter = uint32_t(prepared.size());
+    }
+    std::string block;
+};
+
+// A scene of two detail levels (skeletons of three and two chained joints).
+inline std::string CharacterScene()
+{
+    using ry::test::Skeleton;
+    using ry::test::StreamBytes;
+    ry::test::SceneFile f;
+    f.skeletons = StreamBytes().count(2).bytes(Skeleton(4, 3)).bytes(Skeleton(4, 2)).s;
+    return f.Bytes();
+}
+
+struct EngineFixture : ::testing::Test {
+    void SetUp() override
+    {
+        previous = CharSys_SetRenderServices(CharSysEngine_RenderServices());
+        previousCache = gAnimCache;
+        gAnimCache = AnimCache_Create(1);
+        ASSERT_TRUE(AnimCache_Setup(gAnimCache, 1 << 16));
+        previousFullDecode = RyAnimSetFullDecode(0);
+        file = CharacterScene();
+        scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(file.data(), uint32_t(file.size()), 0));
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->nextSkeleton, nullptr);
+        model.resource.character = scene;
+        world.definition.model.resource = &model.slot;
+    }
+    void TearDown() override
+    {
+        for (CharInst* i : world.instances)
+            CharInst_Release(i);
+        world.instances.clear();
+        world.definition.model.resource = nullptr;
+        for (auto& e : world.entries)
+            e->animation.resource = nullptr;
+        CharSysEngine_ForgetScene(scene);
+        model.resource.character = nullptr;
+        if (scene)
+            RySceneDestroy(scene);
+        AnimCache_Destroy(gAnimCache);
+        gAnimCache = previousCache;
+        RyAnimSetFullDecode(previousFullDecode);
+        CharSys_SetRenderServices(previous);
+    }
+    const float* Joint(const CharInst* inst, int j) const { return inst->jointMatrices + 16 * j; }
+
+    CharWorld world;
+    LoadedCharacter model{"hero.ghg"};
+    std::string file;
+    RyGScene* scene = nullptr;
+    const CharSysRenderServices* previous = nullptr;
+    AnimCache* previousCache = nullptr;
+    uint8_t previousFullDecode = 0;
+};
+
+} // namespace charsys::test
+
+namespace {
+
+using charsys::test::DeflatedAnim;
+using charsys::test::EngineFixture;
+
+TEST_F(EngineFixture, TheScenesDetailChainGivesEachLevelsJointsBoundsAndTheRemapToTheFirst)
+{
+    const CharSysRenderServices& r = CharSys_RenderServices();
+    CharSysSceneInfo info;
+    ASSERT_TRUE(r.scene(&world.definition.model, 0, &info));
+    EXPECT_EQ(info.jointCount, 3);
+    EXPECT_EQ(info.firstSceneJointCount, 3);
+    EXPECT_EQ(info.chainLength, 2);
+    EXPECT_EQ(info.remap, nullptr);
+    EXPECT_EQ(info.layerCount, 1); // the writer's one blend record
+    EXPECT_FLOAT_EQ(info.boundsMin[2], -3.0f);
+    EXPECT_FLOAT_EQ(info.boundsMax[1], 2.0f);
+
+    ASSERT_TRUE(r.scene(&world.definition.model, 1, &info));
+    EXPECT_EQ(info.jointCount, 2);
+    EXPECT_EQ(info.firstSceneJointCount, 3);
+    ASSERT_NE(info.remap, nullptr);
+    EXPECT_EQ(info.remap[0], 0); // unnamed joints match by number
+    EXPECT_EQ(info.remap[1], 1);
+
+    ASSERT_TRUE(r.scene(&world.definition.model, 5, &info)); // past the chain: the first level
+    EXPECT_EQ(info.jointCount, 3);
+
+    // The jointed model the draw takes: one joint record per skeleton joint,
+    // parents from the file.
+    const RyModel* m = CharSysEngine_Model(scene);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->jointCount, 3);
+    EXPECT_EQ(m->joints[0].parent, 255);
+    EXPECT_EQ(m->joints[2].parent, 1);
+    EXPECT_EQ(m, CharSysEngine_Model(scene)) << "built once";
+
+    // Nothing for a handle without a loaded character.
+    model.resource.state = 1;
+    EXPECT_FALSE(r.scene(&world.definition.model, 0, &info));
+    model.resource.state = 3;
+    ResourceRef none;
+    EXPECT_FALSE(r.scene(&none, 0, &info));
+}
+
+TEST_F(EngineFixture, APlayedActionIsSampledFromItsDeflatedBlockThroughTheCacheAndTheEnginesSampler)
+{
+    DeflatedAnim walk{1.0f, 2.0f, 3.0f};
+    world.Add({.action = 1})->animation.resource = &walk.slot;
+    CharInst* inst = world.NewInstance();
+    inst->forcedLod = 0;
+    ASSERT_NE(CharInst_PlayAction(inst, 1, 0, 0), 0);
+    const uint32_t decodes = gAnimCache->decodeCount;
+    CharInst_Evaluate(inst);
+    ASSERT_EQ(inst->jointCount, 3u);
+    // The chain's joints carry their parents' translations.
+    EXPECT_FLOAT_EQ(Joint(inst, 0)[12], 1.0f);
+    EXPECT_FLOAT_EQ(Joint(inst, 1)[12], 3.0f);
+    EXPECT_FLOAT_EQ(Joint(inst, 2)[12], 6.0f);
+    EXPECT_EQ(gAnimCache->decodeCount, decodes + 1);
+    CharInst_Evaluate(inst);
+    EXPECT_EQ(gAnimCache->decodeCount, decodes + 1) << "the unpacked block is served again";
+}
+
+TEST_F(EngineFixture, WithoutAnAnimationTheRestPoseOfTheLevelIsBuilt)
+{
+    // A block that unpacks to something other than an animation.
+    DeflatedAnim broken{1.0f};
+    std::string junk(64, 'x');
+    broken.block = ry::test::DeflateBlock(junk);
+    broken.resource.animation = broken.block.data();
+    broken.resource.loadedSize = uint32_t(broken.block.size());
+    broken.resource.parameter = 64;
+    world.Add({.action = 1})->animation.resource = &broken.slot;
+    CharInst* inst = world.NewInstance();
+    inst->forcedLod = 1;
+    CharInst_PlayAction(inst, 1, 0, 0);
+    CharInst_Evaluate(inst);
+    EXPECT_EQ(inst->lod, 1);
+    ASSERT_EQ(inst->jointCount, 2u);
+    for (int j = 0; j < 2; ++j) {
+        EXPECT_FLOAT_EQ(Joint(inst, j)[0], 1.0f);
+        EXPECT_FLOAT_EQ(Joint(inst, j)[12], 0.0f);
+    }
+}
+
+TEST_F(EngineFixture, TheLevelFollowsTheViewsDistanceAgainstEachLevelsSwitchingDistance)
+{
+    const CharSysRenderServices& r = CharSys_RenderServices();
+    float world16[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int32_t savedView = ryCurrentView;
+    float savedEye[3];
+    std::memcpy(savedEye, ryViewTable[0].eye, sizeof savedEye);
+    ryCurrentView = 0;
+    ryViewTable[0].eye[0] = ryViewTable[0].eye[1] = ryViewTable[0].eye[2] = 0.0f;
+    // The writer's levels switch at 100 (squared distance).
+    world16[12] = 5.0f;
+    EXPECT_EQ(r.selectLod(&world.definition.model, world16), 0);
+    world16[12] = 10.0f;
+    EXPECT_EQ(r.selectLod(&world.definition.model, world16), 1);
+    EXPECT_FLOAT_EQ(r.cameraDistance(world16 + 12), 10.0f);
+    ryCurrentView = savedView;
+    std::memcpy(ryViewTable[0].eye, savedEye, sizeof savedEye);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharacterResourceLoad, AsksForThePhysicsBlockBesideTheModelWithoutItsPlatformExtension)
+{
+    charsys::test::LoadedCharacter c("chars/hero/hero_ruv.ghg");
+    c.resource.state = 0;
+    c.resource.Load();
+    ASSERT_NE(c.resource.modelRequest, nullptr);
+    ASSERT_NE(c.resource.physicsRequest, nullptr);
+    EXPECT_STREQ(c.resource.physicsRequest->path, "chars\\hero\\hero.kne");
+    EXPECT_STREQ(c.resource.path, "chars\\hero\\hero_ruv.ghg") << "the model keeps its own path";
+    RyFileRequest_Delete(c.resource.modelRequest);
+    RyFileRequest_Delete(c.resource.physicsRequest);
+    c.resource.modelRequest = c.resource.physicsRequest = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "gameapi/charsys/CharSysFiles.h"
+
+#include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "ry2api/rycore/rymemorymanager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class CharSysFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CharSys_DestroyGlobals();
+        CharSys_CreateGlobals();
+        CharSys_DefineClasses(registry.get());
+        type = FileTypes_Register(kCharDefFileType, "cd", nullptr, "charsys\\");
+        EditorFileParams params;
+        params.type = type;
+        params.fileName = RyStrDup(0, "hero.cd", "test");
+        file = std::make_unique<CharDefFile>(&params);
+        file->registry = registry.get();
+        level.parent = &root;
+        sibling.parent = &root;
+    }
+    void TearDown() override
+    {
+        file->definitions.clear();
+        file.reset();
+        FileTypes_Clear();
+        for (int32_t i = 0; i < registry.get()->classCount; ++i)
+            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
+        CharSys_DestroyGlobals();
+    }
+    CharDefinition* Definition(ResContext* context)
+    {
+        definitions.push_back(std::make_unique<CharDefinition>());
+        definitions.back()->context = context;
+        file->definitions.push_back(definitions.back().get());
+        return definitions.back().get();
+    }
+
+    ed::test::RegistryScope registry;
+    EditorFileType* type = nullptr;
+    std::unique_ptr<CharDefFile> file;
+    std::vector<std::unique_ptr<CharDefinition>> definitions;
+    ResContext root{}, level{}, sibling{}, other{};
+};
+
+TEST_F(CharSysFileTest, ObjectsOfAContextIncludeThoseOfEnclosingContextsOnly)
+{
+    CharDefinition* atRoot = Definition(&root);
+    CharDefinition* atLevel = Definition(&level);
+    Definition(&sibling);
+    const ClassObjectList* list = file->GetObjects(&level);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 2);
+    EXPECT_EQ(list->first->object, atRoot);
+    EXPECT_EQ(list->last->object, atLevel);
+    EXPECT_EQ(list->first->classRecord, EdClassRegistry_FindClass(registry.get(), "Character Definition"));
+    EXPECT_TRUE(file->IsLoaded(&level));
+    EXPECT_FALSE(file->IsLoaded(&other));
+    EXPECT_EQ(file->GetObjects(&other), nullptr);
+
+    // Modified once one collected object has attribute bit 0.
+    EXPECT_FALSE(file->HasMarkedObject(&level));
+    atRoot->attributes |= 1;
+    EXPECT_TRUE(file->HasMarkedObject(&level));
+    EXPECT_FALSE(file->HasMarkedObject(&other));
+}
+
+TEST_F(CharSysFileTest, TheStreamReadsIntoTheFileItself)
+{
+    EXPECT_EQ(file->GetContent(), EdClassRegistry_FindClass(registry.get(), "CharDef File"));
+    const EdStreamOwner owner = file->GetStreamOwner();
+    EXPECT_EQ(owner.classRecord, file->GetContent());
+    EXPECT_EQ(owner.owner, file.get());
+    EXPECT_EQ(owner.word, 0);
+}
+
+TEST_F(CharSysFileTest, LoadingIsRefusedWithTheReasonInTheReport)
+{
+    struct Case {
+        int32_t status;
+        bool loaded;
+        int expected;
+        std::string report;
+    };
+    const Case cases[] = {
+        {EDFILE_VALID, true, 0, "Can't load Character Definition File \"hero\", file is already loaded"},
+        {EDFILE_NO_PATH, false, 0, "Can't load Character Definition File, file name is empty"},
+        {EDFILE_NOT_UNDER_FOLDER, false, 0,
+         "Can't load Character Definition File, file name \"charsys\\hero.cd\" not relative to path \"charsys\\\""},
+        {EDFILE_NO_TITLE, false, 0,
+         "Can't load Character Definition File, file name \"charsys\\hero.cd\" has file path but no file name"},
+        {EDFILE_WRONG_EXTENSION, false, 0,
+         "Can't load Character Definition File, file name \"charsys\\hero.cd\" file extension doesn't match \".cd\""},
+        {EDFILE_VALID, false, 1, ""},
+        {7, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        file->definitions.clear();
+        if (c.loaded)
+            Definition(&root);
+        file->status = c.status;
+        EXPECT_EQ(file->CanLoadFile(&root), c.expected) << c.status;
+        if (!c.report.empty()) {
+            EXPECT_STREQ(EditorFile_LastReport(), c.report.c_str()) << c.status;
+        }
+    }
+}
+
+} // namespace
