@@ -142,8 +142,6 @@ void CharInst_StartTrackedPTL(CharInst* inst, int32_t type, int32_t locator, uin
             gServices->setEmitterMatrix(r->emitter, rotation, position);
         return;
     }
-    if (r->emitter == 0)
-        return;
     if ((flags & CHAR_FX_FOLLOW) && gServices->setEmitterMatrix)
         gServices->setEmitterMatrix(r->emitter, rotation, position);
     else if ((flags & CHAR_FX_FOLLOW_POSITION) && gServices->setEmitterPosition)

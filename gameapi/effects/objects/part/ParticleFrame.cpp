@@ -3,6 +3,7 @@
 // placed by level particle files, started and stopped with the cameras.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
+#include "gameapi/effects/objects/CharTriggerPtl.h"
 #include "gameapi/effects/objects/part/ParticleClocks.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
@@ -108,6 +109,7 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
     S.on = 1;
     S.paused = 0;
     S.update = 1;
+    CharTriggerPtl_InstallServices();
     S.drawClocks[0] = S.drawClocks[1] = 0.0f;
     particleClockMarks.mark[0] = particleClockMarks.mark[1] = 0.0f;
     S.suppression = S.alwaysRebuildBounds = S.smallMaterialReady = S.frameParity = 0;

@@ -549,53 +549,58 @@ TEST_F(ParticleSystemTest, RefreshCoversTheRingFromTheCursor)
 
 } // namespace
 
+#include "gameapi/charsys/CharInstTracking.h"
 #include "gameapi/effects/objects/CharTriggerPtl.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 
 namespace {
 
-TEST_F(ParticleSystemTest, TriggerParticlesFireAtTheRootThenEachLocatorInOrder)
+// The character system's tracked "Particle" triggers run on the particle
+// core's emitters once the particle start-up has installed them.
+TEST_F(ParticleSystemTest, TrackedTriggerParticlesFollowTheirLocatorAndEndWhenNoLongerRefreshed)
 {
     const int32_t type = AddType({});
     CharInst character;
-    character.world[12] = 5.0f;
-    CharTriggerPtlData trigger;
-    trigger.base.atRoot = 1;
-    trigger.base.locators = (uint64_t(1) << 3) | (uint64_t(1) << 40);
-    trigger.particleType = type;
-    trigger.flags = kCharPtlTrackMatrix;
-    CharAnimTriggerPTL_Fire(&character, &trigger);
-    const CharInstTrackingPTL* root = CharInst_FindTrackedPTL(&character, type, -1);
-    const CharInstTrackingPTL* three = CharInst_FindTrackedPTL(&character, type, 3);
-    const CharInstTrackingPTL* forty = CharInst_FindTrackedPTL(&character, type, 40);
-    ASSERT_TRUE(root && three && forty);
-    EXPECT_LT(root, three);
-    EXPECT_LT(three, forty);
+    float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5.0f, 0, 0, 1};
+    const int32_t before = S.emittersInUse;
+    for (int32_t locator : {-1, 3, 40})
+        CharInst_StartTrackedPTL(&character, type, locator, CHAR_FX_FOLLOW, at);
+    ASSERT_EQ(character.trackedPtl.count, 3);
+    const CharInstTrackingPTL* root = character.trackedPtl.first;
     ASSERT_NE(root->emitter, -1);
-    // Without a skeleton every locator is the character's origin.
+    EXPECT_EQ(S.emittersInUse, before + 3);
     EXPECT_FLOAT_EQ(Particles_EmitterAt(root->emitter)->position[0], 5.0f);
-    character.world[12] = 7.0f;
-    CharAnimTriggerPTL_Fire(&character, &trigger); // the tracked emitter follows
-    EXPECT_FLOAT_EQ(Particles_EmitterAt(root->emitter)->position[0], 7.0f);
-    const int32_t inUse = S.emittersInUse;
-    CharInst_ClearTrackedPTL(&character);
-    EXPECT_EQ(S.emittersInUse, inUse - 3);
 
-    // Flags 6 emit one frame at the floor; rate 0 emits nothing.
-    trigger.base.atRoot = 0;
-    trigger.base.locators = 1;
-    trigger.flags = kCharPtlEmitFrame | kCharPtlAtFloor;
-    trigger.rate = 0;
-    CharAnimTriggerPTL_Fire(&character, &trigger);
+    at[12] = 7.0f; // the next firing moves the same emitter
+    CharInst_StartTrackedPTL(&character, type, -1, CHAR_FX_FOLLOW, at);
+    EXPECT_FLOAT_EQ(Particles_EmitterAt(root->emitter)->position[0], 7.0f);
+    EXPECT_EQ(S.emittersInUse, before + 3);
+
+    CharInst_ClearTracked(&character);
+    EXPECT_EQ(character.trackedPtl.count, 0);
+}
+
+TEST_F(ParticleSystemTest, UntrackedTriggerParticlesBurstOrEmitOneFrame)
+{
+    const int32_t type = AddType({});
+    const auto& fx = CharSys_EffectServices();
+    ASSERT_NE(fx.startParticles, nullptr);
+    float at[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2.0f, 0, 1};
+    // One frame's emission at rate 0 emits nothing.
+    fx.startParticles(type, at, kCharPtlEmitFrame, 0.0f);
     EXPECT_EQ(Particles_TypeAt(type)->burstEmitters[0], -1);
-    trigger.rate = 600;
-    character.terrainHeight = -2.0f;
-    CharAnimTriggerPTL_Fire(&character, &trigger);
+    fx.startParticles(type, at, kCharPtlEmitFrame, 600.0f);
     const ParticleEmitter* burst = Particles_EmitterAt(Particles_TypeAt(type)->burstEmitters[0]);
     ASSERT_NE(burst, nullptr);
     EXPECT_GT(burst->capacity, 0);
     EXPECT_FLOAT_EQ(burst->spawnOrigin[1], -2.0f);
+
+    gCharTriggerParticles = 0; // switched off, no trigger starts particles
+    const int32_t inUse = S.emittersInUse;
+    fx.startParticles(type, at, 0, 0.0f);
+    EXPECT_EQ(S.emittersInUse, inUse);
+    gCharTriggerParticles = 1;
 }
 
 TEST_F(ParticleSystemTest, TheEffectsThingStepsOncePerFrameInItsPass)

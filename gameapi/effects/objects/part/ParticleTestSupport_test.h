@@ -3,6 +3,7 @@
 // A fresh particle system for one test, and the process's particle globals
 // given back afterwards (the library's tests share one process).
 
+#include "gameapi/charsys/CharInstTracking.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
@@ -16,6 +17,7 @@ public:
     {
         savedRate_ = particleFrame.rateCap;
         savedStep_ = RyGetParticleTimeStep();
+        savedEffects_ = &CharSys_EffectServices();
         RySetParticleTimeStep(0.0f);
         Particles_Init(nullptr, false);
     }
@@ -32,11 +34,15 @@ public:
         particleSystem.shaders[0] = nullptr;
         particleSystem.ready = 0;
         RySetParticleTimeStep(savedStep_);
+        // The particle start-up installs the character system's particle
+        // operations; the table is put back as it was.
+        CharSys_SetEffectServices(savedEffects_);
     }
     ParticleSystemScope(const ParticleSystemScope&) = delete;
     ParticleSystemScope& operator=(const ParticleSystemScope&) = delete;
 
 private:
+    const CharSysEffectServices* savedEffects_ = nullptr;
     float savedRate_ = 0.0f;
     float savedStep_ = 0.0f;
 };
