@@ -26,6 +26,7 @@ struct PlayerSnapshot {
                          kNoSnapshotType, kNoSnapshotType, kNoSnapshotType, kNoSnapshotType};
     PlayerSnapshotRecord records[8];
     uint8_t vehicleBytes[8] = {};
+    uint8_t active[8] = {}; // the slot's active bit when the level's choices were recorded
 };
 extern PlayerSnapshot gPlayerSnapshot;
 

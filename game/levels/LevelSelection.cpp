@@ -19,7 +19,6 @@ LevelSelectionState gLevelSelection;
 LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
 LevelSelectionHooks gLevelSelectionHooks = {};
-PlayerSnapshot gPlayerSnapshot = {};
 LevelRecord* gCreditsLevel = nullptr;
 int32_t gCreditsStartMenu = -1;
 LevelStartHooks gLevelStartHooks;
@@ -355,7 +354,7 @@ void Players_SnapshotCharacters(int32_t keptOnly)
             type = 0xFFFF;
             active = 0;
         }
-        gPlayerSnapshot.type[i] = type;
+        gPlayerSnapshot.types[i] = type;
         gPlayerSnapshot.active[i] = active;
     }
 }

@@ -4,6 +4,8 @@
 // the level title, best times, the players' characters for a level and the
 // location captions.
 
+#include "game/characters/PlayersLevel.h"
+
 #include <cstdint>
 
 struct AreaRecord;
@@ -126,12 +128,8 @@ void AreaScenes_Release(int32_t flag);
 
 // Each player slot's character type and active bit; with keptOnly, slots
 // whose player is not kept record 0xFFFF and 0.
+// The record is the players' carry-over snapshot (game/characters/PlayersLevel.h).
 constexpr int32_t kPlayerSlots = 8;
-struct PlayerSnapshot {
-    uint16_t type[kPlayerSlots];
-    uint8_t active[kPlayerSlots];
-};
-extern PlayerSnapshot gPlayerSnapshot;
 void Players_SnapshotCharacters(int32_t keptOnly);
 void Players_RecordChoices(int32_t keptOnly);
 

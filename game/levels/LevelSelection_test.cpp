@@ -241,11 +241,11 @@ TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
         return true;
     };
     Players_SnapshotCharacters(0);
-    EXPECT_EQ(gPlayerSnapshot.type[1], 11);
-    EXPECT_EQ(gPlayerSnapshot.type[2], 0xFFFF);
+    EXPECT_EQ(gPlayerSnapshot.types[1], 11);
+    EXPECT_EQ(gPlayerSnapshot.types[2], 0xFFFF);
     Players_SnapshotCharacters(1);
-    EXPECT_EQ(gPlayerSnapshot.type[0], 10);
-    EXPECT_EQ(gPlayerSnapshot.type[1], 0xFFFF);
+    EXPECT_EQ(gPlayerSnapshot.types[0], 10);
+    EXPECT_EQ(gPlayerSnapshot.types[1], 0xFFFF);
     EXPECT_EQ(gPlayerSnapshot.active[1], 0);
     gPlayerSnapshot = PlayerSnapshot{};
 }
