@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIData.h"
 
 #include "gameapi/ai/AIBehaviour.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -1261,6 +1262,7 @@ AIManager::~AIManager()
     // clearing, which would only unlink them.
     for (int i = kQueryLists - 1; i >= 0; --i)
         queries[i].DeleteQueued();
+    AIManager_DeleteGroups(this);
     AIWorld_ClearGraph(this, 0);
     current = nullptr;
     delete savedEdges;

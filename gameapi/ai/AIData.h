@@ -680,6 +680,8 @@ struct AILevelData {
 
 class AIBehaviour;
 struct LocatorGrid;
+class EdgeGroup;
+class NodeGroup;
 
 // What a node's out edge was, kept while the node's edges are rebuilt.
 struct SavedEdgeRecord {
@@ -740,6 +742,9 @@ public:
     float searchBudget = 50.0f / 3.0f;
     CSListHeader<EdgeCostPenalty> costPenalties;
     CSListHeader<AIBehaviour> behaviours;
+    // The level's edge and node groups, owned (AINavGroups.h).
+    CSListHeader<EdgeGroup> edgeGroups;
+    CSListHeader<NodeGroup> nodeGroups;
     // The cell grid over the "VecRespawn" locator set, made at set-up.
     LocatorGrid* locatorGrid = nullptr;
 };
