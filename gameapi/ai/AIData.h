@@ -248,6 +248,8 @@ public:
     ConvexDynamicNode() { isDynamic = 1; }
     ~ConvexDynamicNode() override;
     float floorOffset[3] = {};
+    // The scene object the cell rides on (not owned).
+    PlaceableBase* object = nullptr;
 };
 
 // One crossing record of an A* search.
