@@ -676,10 +676,14 @@ void ConvexNode_DeleteEdges(ConvexNode* node)
             r.data = e->data;
             if (const char* text = ShortString_Text(e->name))
                 r.name.assign(text, text + std::strlen(text));
+            for (EdgeGroup* g = manager->edgeGroups.First(); g; g = CSListHeader<EdgeGroup>::Next(g))
+                if (std::find(g->edges.begin(), g->edges.end(), e) != g->edges.end())
+                    r.groups.push_back(g);
             manager->savedEdges->push_back(std::move(r));
         }
     while (ConvexEdge* edge = node->edges.First()) {
         node->edges.Unlink(edge);
+        AIManager_DropEdgeFromGroups(manager, edge);
         delete edge;
     }
 }

@@ -19,6 +19,8 @@ class AISpline;
 class AIConvexArea;
 class AIConvexLocatorSet;
 class ConvexGraph;
+class EdgeGroup;
+class NodeGroup;
 class ConvexNode;
 class LevelContainer;
 struct SearchContext;
@@ -682,8 +684,6 @@ struct AILevelData {
 
 class AIBehaviour;
 struct LocatorGrid;
-class EdgeGroup;
-class NodeGroup;
 
 // What a node's out edge was, kept while the node's edges are rebuilt.
 struct SavedEdgeRecord {
@@ -693,6 +693,7 @@ struct SavedEdgeRecord {
     float max[4] = {0, 0, 0, 1};
     uint32_t data = 0;
     std::vector<uint8_t> name; // the short string's text, empty without one
+    std::vector<EdgeGroup*> groups; // the edge groups it was in
 };
 
 // An edge's cost byte raised for a while.

@@ -5,6 +5,7 @@
 #include "gameapi/framework/ShortString.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -184,6 +185,13 @@ void AIManager_EvaluateGroups(AIManager* manager, float timeStep)
         g->Update(timeStep);
     for (NodeGroup* g = manager->nodeGroups.First(); g; g = CSListHeader<NodeGroup>::Next(g))
         g->Update(timeStep);
+}
+
+void AIManager_DropEdgeFromGroups(AIManager* manager, const ConvexEdge* edge)
+{
+    for (EdgeGroup* g = manager && edge ? manager->edgeGroups.First() : nullptr; g;
+         g = CSListHeader<EdgeGroup>::Next(g))
+        g->edges.erase(std::remove(g->edges.begin(), g->edges.end(), edge), g->edges.end());
 }
 
 void AIManager_DeleteGroups(AIManager* manager)

@@ -76,6 +76,8 @@ NodeGroup* AIManager_FindNodeGroup(AIManager* manager, const char* name);
 void ConvexGraph_AddToNodeGroup(AIManager* manager, const char* name, ConvexNode* node);
 // Runs every edge group's evaluator, then every node group's.
 void AIManager_EvaluateGroups(AIManager* manager, float timeStep);
+// Takes an edge about to be deleted out of every edge group.
+void AIManager_DropEdgeFromGroups(AIManager* manager, const ConvexEdge* edge);
 // Deletes every group of the manager.
 void AIManager_DeleteGroups(AIManager* manager);
 

@@ -40,6 +40,7 @@ void DeleteMarked(CSListHeader<T>& list)
 void DeleteEdge(ConvexNode* owner, ConvexEdge* edge, AIManager* manager)
 {
     AIManager_RestoreEdgeCosts(manager, edge);
+    AIManager_DropEdgeFromGroups(manager, edge);
     owner->RemoveEdge(edge);
     delete edge;
 }
