@@ -552,6 +552,12 @@ class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
 public:
     explicit AIConvexCreature(int32_t sceneSlot = -1) : Placeable(sceneSlot) {}
     float position[3] = {};
+    ConvexNode* node = nullptr; // the cell under it
+    uint32_t yaw = 0;           // a 16-bit angle, 65536 a turn
+    uint8_t creaturesPerRow = 0;
+    uint32_t groupValid = 0; // bit i: group position i stands on the graph
+    float rowSpacing = 1.0f;
+    float columnSpacing = 1.0f;
 };
 
 // ---- path queries and routes -----------------------------------------------
