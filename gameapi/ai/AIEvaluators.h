@@ -25,8 +25,9 @@ public:
     virtual ~Evaluatorable();
     // Receives the packet to use first and the other one.
     virtual void Apply(EvaluatorPacket* first, EvaluatorPacket* second) = 0;
-    // Passes the time step to an enabled evaluator, naming itself as the target.
-    void Update(float timeStep);
+    // Passes the time step to an enabled evaluator, naming itself as the
+    // target (groups that re-check themselves instead override it).
+    virtual void Update(float timeStep);
     // Takes over the evaluator (the previous one is deleted).
     void SetEvaluator(Evaluator* evaluator);
     Evaluator* GetEvaluator() const { return evaluator_; }

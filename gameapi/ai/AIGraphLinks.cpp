@@ -201,3 +201,158 @@ ConvexDynamicNode* ConvexGraph_GetDynamicNodeForObject(AIManager* manager, Place
     first->AddNode(node);
     return node;
 }
+
+// ---- jumps and automatic links ---------------------------------------------
+
+uint32_t gAIJumpBit = 0;
+uint32_t gAIDoubleJumpBit = 0;
+uint32_t gAIBigJumpBit = 0;
+
+bool Jump_CanReach(const float* s, const float* e, const float* v)
+{
+    constexpr float g = -5.0f;
+    const float d[3] = {e[0] - s[0], e[1] - s[1], e[2] - s[2]};
+    const float len2 = Dot(d, d);
+    if (!(len2 > 0.0f) || std::sqrt(len2) < 1e-6f)
+        return true;
+    const float h = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    if (!(h * h > 0.0f) || h < 1e-6f)
+        return false;
+    const float top = std::fabs(v[1] / g);
+    const float peak = v[1] * top + 0.5f * g * top * top;
+    if (d[1] > peak)
+        return false;
+    const float hx = v[0] * top, hz = v[2] * top;
+    const float flat2 = d[0] * d[0] + d[2] * d[2];
+    if (hx * hx + hz * hz > flat2)
+        return true;
+    const float t = std::sqrt(flat2) / h;
+    return v[1] * t + 0.5f * g * t * t >= d[1];
+}
+
+bool Jump_CanReachWith(const float* s, const float* e, const float* horizontal, const float* vertical)
+{
+    if (!s || !e || !horizontal || !vertical)
+        return false;
+    float w[2] = {e[0] - s[0], e[2] - s[2]};
+    const float len = std::sqrt(w[0] * w[0] + w[1] * w[1]);
+    if (len > 0.0f) {
+        w[0] /= len;
+        w[1] /= len;
+    }
+    const float v[3] = {w[0] * *horizontal, *vertical, w[1] * *horizontal};
+    return Jump_CanReach(s, e, v);
+}
+
+void AutoEdgeGroup_RecheckLink(AutoEdgeGroup* group, ConvexLink* link)
+{
+    if (!group || !link || !link->destination || !link->destination->Enabled() || !link->source ||
+        !link->source->Enabled())
+        return;
+    AIManager* manager = group->manager;
+    const uint8_t c = group->checks;
+    float r[3], d[3];
+    link->GetEndPoint(r, nullptr, 1);
+    link->GetEndPoint(d, nullptr, 2);
+    float u[2] = {r[0] - d[0], r[2] - d[2]};
+    const float ul = std::sqrt(u[0] * u[0] + u[1] * u[1]);
+    if (ul > 0.0f) {
+        u[0] /= ul;
+        u[1] /= ul;
+    }
+    const float rp[3] = {r[0] - u[0] * link->rootRadius, r[1], r[2] - u[1] * link->rootRadius};
+    const float dp[3] = {d[0] + u[0] * link->destRadius, d[1], d[2] + u[1] * link->destRadius};
+    auto change = [&](uint32_t set, uint32_t clear) {
+        link->required = (link->required | set) & ~clear;
+        AIManager_RestoreEdgeCosts(manager, link);
+    };
+    if (c & 1)
+        change(0, gAIJumpBit);
+    if (c & 2)
+        change(0, gAIJumpBit | gAIDoubleJumpBit);
+    if (c & 4)
+        change(0, gAIJumpBit | gAIBigJumpBit);
+    const float flat2 = (dp[0] - rp[0]) * (dp[0] - rp[0]) + (dp[2] - rp[2]) * (dp[2] - rp[2]);
+    if ((c & 8) && 4.0f * group->jumpRadius * group->jumpRadius > flat2 && std::fabs(dp[1] - rp[1]) < 0.01f) {
+        link->required = 0;
+        AIManager_RestoreEdgeCosts(manager, link);
+        return;
+    }
+    const float horizontal = 1.5f;
+    auto reaches = [&](float vy) { return Jump_CanReachWith(rp, dp, &horizontal, &vy); };
+    const bool plain = reaches(2.0f);
+    if (c & 1) {
+        if (plain)
+            change(gAIJumpBit, kEdgeFlagBlock);
+        else if (!(c & 2))
+            change(kEdgeFlagBlock, 0);
+    }
+    if (c & 2) {
+        if (reaches(3.0f))
+            change(plain ? gAIJumpBit : gAIDoubleJumpBit, kEdgeFlagBlock);
+        else
+            change(kEdgeFlagBlock, 0);
+    }
+    if (c & 4) {
+        if (reaches(3.1622777f))
+            change(plain ? gAIJumpBit : gAIBigJumpBit, kEdgeFlagBlock);
+        else
+            change(kEdgeFlagBlock, 0);
+    }
+    if (link->required & kEdgeFlagBlock) {
+        if (c & 1)
+            change(gAIJumpBit, 0);
+        if (c & 2)
+            change(gAIJumpBit | gAIDoubleJumpBit, 0);
+        if (c & 4)
+            change(gAIJumpBit | gAIBigJumpBit, 0);
+    }
+}
+
+void AutoEdgeGroup::Update(float)
+{
+    if (edges.empty() || !checks)
+        return;
+    for (ConvexEdge* e : edges)
+        if (e->Kind() == kConvexLink)
+            AutoEdgeGroup_RecheckLink(this, static_cast<ConvexLink*>(e));
+}
+
+void ConvexDynamicLink_UpdateEnd(ConvexDynamicLink* link, AIManager* manager)
+{
+    if (!link || !manager)
+        return;
+    const bool rootMoves = (link->flags & kEdgeRootDynamic) != 0;
+    ConvexNode* moving = rootMoves ? link->source : link->destination;
+    if (!moving)
+        return;
+    float* e = rootMoves ? link->min : link->max;
+    float* f = rootMoves ? link->max : link->min;
+    moving->GetPosition(e);
+    float q[3] = {e[0] + link->offset[0], e[1] + 0.45f, e[2] + link->offset[2]};
+    const float start[3] = {q[0], q[1] + 0.1f, q[2]};
+    const float ray[3] = {0.0f, -100.0f - 0.1f, 0.0f};
+    ConvexNode* cell = ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
+    if (!cell) {
+        link->required |= kEdgeFlagPermBlock;
+        AIManager_RestoreEdgeCosts(manager, link);
+        return;
+    }
+    float projected[3] = {q[0], q[1], q[2]};
+    if (cell->ProjectPoint(projected))
+        std::memcpy(q, projected, sizeof q);
+    if (!rootMoves) {
+        // The fixed end is the owner: the link moves to the cell beside the object.
+        ConvexNode* owner = link->source;
+        if (cell != owner) {
+            if (owner)
+                owner->RemoveEdge(link);
+            cell->AddEdge(link);
+        }
+    } else {
+        link->destination = cell;
+    }
+    std::memcpy(f, q, sizeof q);
+    link->required &= ~kEdgeFlagPermBlock;
+    AIManager_RestoreEdgeCosts(manager, link);
+}

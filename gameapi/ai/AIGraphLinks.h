@@ -42,3 +42,22 @@ ConvexDynamicLink* ConvexDynamicLink_CreateAtNode(AIManager* manager, ConvexNode
 // The dynamic cell bound to the object: the one already bound, else a new one
 // in the first graph for a rigid object; null otherwise or without a graph.
 ConvexDynamicNode* ConvexGraph_GetDynamicNodeForObject(AIManager* manager, PlaceableBase* object);
+
+class AutoEdgeGroup;
+
+// Edge-flag bits of the three jump kinds (0 until the game sets them).
+extern uint32_t gAIJumpBit;
+extern uint32_t gAIDoubleJumpBit;
+extern uint32_t gAIBigJumpBit;
+
+// Whether a jump from start with the launch velocity, under the jump gravity,
+// reaches end (at or above its height once over it).
+bool Jump_CanReach(const float* start, const float* end, const float* launch);
+// The launch: the horizontal speed toward end in x and z, the vertical speed up.
+bool Jump_CanReachWith(const float* start, const float* end, const float* horizontal, const float* vertical);
+// Sets the link's jump bits and temporary block from what the group's checks
+// find its gap to need; a link with a missing or disabled end is left alone.
+void AutoEdgeGroup_RecheckLink(AutoEdgeGroup* group, ConvexLink* link);
+// Moves the moving end of a dynamic link with its cell and finds the floor
+// for the other end: blocked (bit 30) without one, unblocked with one.
+void ConvexDynamicLink_UpdateEnd(ConvexDynamicLink* link, AIManager* manager);

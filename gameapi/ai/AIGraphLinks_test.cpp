@@ -148,4 +148,87 @@ TEST(AIGraphLinks, DynamicNodeForObject)
     EXPECT_EQ(ConvexGraph_GetDynamicNodeForObject(&m, &notRigid), nullptr);
 }
 
+TEST(AIJumps, ReachabilityOfLaunches)
+{
+    const float s[3] = {0, 0, 0};
+    const float h = 1.5f;
+    for (float vy : {2.0f, 3.0f, 3.1622777f})
+        EXPECT_TRUE(Jump_CanReachWith(s, s, &h, &vy)); // one point
+    const float above[3] = {0.5f, 0.5f, 0};
+    float vy = 2.0f;
+    EXPECT_FALSE(Jump_CanReachWith(s, above, &h, &vy)); // peaks at 0.4
+    vy = 3.0f;
+    EXPECT_TRUE(Jump_CanReachWith(s, above, &h, &vy)); // peaks at 0.9
+    const float farAway[3] = {5.0f, 0, 0};
+    EXPECT_FALSE(Jump_CanReachWith(s, farAway, &h, &vy)); // 1.2 s in the air covers 1.8: short of 5
+    const float still[3] = {0, 3, 0};
+    EXPECT_FALSE(Jump_CanReach(s, farAway, still)); // no horizontal speed
+}
+
+TEST(AIJumps, AutomaticLinksTrackTheirGaps)
+{
+    gAIJumpBit = 0x1;
+    gAIDoubleJumpBit = 0x2;
+    gAIBigJumpBit = 0x4;
+    AIManager m;
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(3, 0, 1);
+    auto* link = new ConvexLink;
+    link->min[0] = 1.0f;
+    link->max[0] = 2.0f;
+    link->destination = b;
+    a->AddEdge(link);
+    auto* group = static_cast<AutoEdgeGroup*>(ConvexGraph_NewEdgeGroup(&m, 1, 0x2));
+    group->edges.push_back(link);
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0x1u); // a plain jump crosses: the jump bit, not the double
+    link->max[1] = 0.5f;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0x2u); // only the double jump rises 0.5
+    link->max[1] = 3.0f;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, kEdgeFlagBlock | 0x3u);
+    group->checks = 0x8 | 0x1;
+    group->jumpRadius = 1.0f;
+    link->max[0] = 2.5f;
+    link->max[1] = 0.005f;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0u); // near and level: a plain walk
+    b->flags = 0;
+    link->required = 0x40;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0x40u); // a disabled end: left alone
+    b->flags = kNodeEnabled;
+    gAIJumpBit = gAIDoubleJumpBit = gAIBigJumpBit = 0;
+    delete a;
+    delete b;
+}
+
+TEST(AIJumps, DynamicLinkOverAHoleIsBlockedUntilFloorReturns)
+{
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* floor = SquareCell(0, 0, 2);
+    graph->AddNode(floor);
+    ConvexNode* platform = SquareCell(5, 0, 1, 0.3f);
+    auto* link = new ConvexDynamicLink;
+    link->destination = platform; // the moving end
+    floor->AddEdge(link);
+    link->offset[0] = -4.0f; // floor beside the platform, at x about 1.5
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
+    EXPECT_EQ(link->source, floor);
+    EXPECT_NEAR(link->min[0], 1.5f, 1e-5f);
+    EXPECT_NEAR(link->min[1], 0.0f, 1e-5f);
+    link->offset[0] = 4.0f; // over the hole
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_NE(link->required & kEdgeFlagPermBlock, 0u);
+    link->offset[0] = -4.5f;
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
+    EXPECT_NEAR(link->min[0], 1.0f, 1e-5f);
+    delete platform;
+}
+
 } // namespace

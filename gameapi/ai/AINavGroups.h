@@ -48,6 +48,8 @@ public:
 class AutoEdgeGroup : public EdgeGroup {
 public:
     AutoEdgeGroup() { isAuto = 1; }
+    // Re-checks its links (AIGraphLinks.h) instead of running an evaluator.
+    void Update(float timeStep) override;
     float jumpRadius = 0.0f;
     uint8_t checks = 0; // bit 0 jump, 1 double jump, 2 big jump, 3 near and level
 };
