@@ -177,6 +177,20 @@ void ConvexGraph_AddToNodeGroup(AIManager* manager, const char* name, ConvexNode
     g->nodes.push_back(node);
 }
 
+void AIManager_RebuildNodeGroups(AIManager* manager)
+{
+    if (!manager)
+        return;
+    while (NodeGroup* g = manager->nodeGroups.First()) {
+        manager->nodeGroups.Unlink(g);
+        delete g;
+    }
+    for (ConvexGraph* graph = manager->graphs.First(); graph; graph = CSListHeader<ConvexGraph>::Next(graph))
+        for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+            if (ShortString_Length(n->groupName) > 0)
+                ConvexGraph_AddToNodeGroup(manager, ShortString_Text(n->groupName), n);
+}
+
 void AIManager_EvaluateGroups(AIManager* manager, float timeStep)
 {
     if (!manager)

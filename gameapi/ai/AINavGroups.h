@@ -76,6 +76,8 @@ EdgeGroup* AIManager_FindEdgeGroup(AIManager* manager, const char* name);
 NodeGroup* AIManager_FindNodeGroup(AIManager* manager, const char* name);
 // Adds the cell to the group of that name, made when missing (null name: nothing).
 void ConvexGraph_AddToNodeGroup(AIManager* manager, const char* name, ConvexNode* node);
+// Deletes the node groups and makes them again from the cells' group names.
+void AIManager_RebuildNodeGroups(AIManager* manager);
 // Runs every edge group's evaluator, then every node group's.
 void AIManager_EvaluateGroups(AIManager* manager, float timeStep);
 // Takes an edge about to be deleted out of every edge group.

@@ -1,6 +1,7 @@
 #include "gameapi/ai/AINavGroups.h"
 
 #include "gameapi/ai/AIRegistration.h"
+#include "gameapi/framework/ShortString.h"
 
 #include "gameapi/ai/ConvexCells_test.h"
 
@@ -371,6 +372,27 @@ TEST(AINodeGroups, LocomoteModesAndSwitches)
     EXPECT_EQ(e.required, 0x40000000u);
     EXPECT_TRUE(a->Enabled());
     delete a;
+}
+
+TEST(AINodeGroups, RebuiltFromTheCellsGroupNames)
+{
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(1, 0, 1);
+    ConvexNode* c = SquareCell(2, 0, 1);
+    a->groupName = ShortString_Create("Lift");
+    b->groupName = ShortString_Create("LIFT");
+    graph->AddNode(a);
+    graph->AddNode(b);
+    graph->AddNode(c);
+    ConvexGraph_AddToNodeGroup(&m, "Stale", c);
+    AIManager_RebuildNodeGroups(&m);
+    EXPECT_EQ(m.nodeGroups.count, 1u);
+    NodeGroup* lift = AIManager_FindNodeGroup(&m, "lift");
+    ASSERT_NE(lift, nullptr);
+    EXPECT_EQ(lift->nodes, (std::vector<ConvexNode*>{a, b}));
 }
 
 TEST(AILocatorKeys, KeysOfPositionsAndSizes)
