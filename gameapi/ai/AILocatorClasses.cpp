@@ -370,6 +370,8 @@ void* AIConvexLocatorHelper::CreateObject(const void*, int32_t, uint32_t, uint32
     AIConvexLocator* locator = new (std::nothrow) AIConvexLocator(context->sceneSlot);
     if (!locator)
         return nullptr;
+    // The editor renames it; a locator attached to a manager is never unnamed.
+    locator->SetName("Locator000");
     data->locators.Append(locator);
     return static_cast<Placeable*>(locator);
 }
