@@ -84,6 +84,39 @@ void AIConvexLocatorSet_SetPosition(AIConvexLocatorSet* set, const float* positi
     set->centroid[3] = 1.0f;
 }
 
+bool AIConvexLocatorSet_SetByNumber(AIConvexLocatorSet* set, AIManager* manager, uint32_t fieldId, int32_t value)
+{
+    if (!set || !manager)
+        return false;
+    AIConvexLocator* found = nullptr;
+    if (fieldId == 0x80000004) {
+        for (AIConvexLocator* l = manager->locators.First(); l && !found; l = CSListHeader<AIConvexLocator>::Next(l))
+            if (l->saveId == value)
+                found = l;
+    } else if (fieldId == 0x80000005 || fieldId == 0x80000006) {
+        const int32_t count = int32_t(manager->locators.count);
+        if (value < 0 || value >= count)
+            return false;
+        // Walked from the nearer end.
+        if (value < count / 2) {
+            found = manager->locators.First();
+            for (int32_t i = 0; found && i < value; ++i)
+                found = CSListHeader<AIConvexLocator>::Next(found);
+        } else {
+            found = manager->locators.Last();
+            for (int32_t i = count - 1; found && i > value; --i)
+                found = CSListLink<AIConvexLocator>::ObjectOf(CSListLink<AIConvexLocator>::LinkOf(found)->prev);
+        }
+    }
+    if (!found)
+        return false;
+    if (fieldId == 0x80000006)
+        AIConvexLocatorSet_RemoveLocator(set, found, 1);
+    else
+        AIConvexLocatorSet_AddLocator(set, found);
+    return true;
+}
+
 float AIManager_SpawnerDistance(AIManager* manager, uint8_t spawnerIndex, const float* from)
 {
     if (!manager || !from || spawnerIndex == 255 || spawnerIndex >= manager->spawners.count)

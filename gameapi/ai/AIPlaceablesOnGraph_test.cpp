@@ -89,6 +89,33 @@ TEST(AILocatorSetMoves, EmptyAndFilledSets)
     AIConvexLocatorSet_RemoveLocator(&set, &b, 1);
 }
 
+TEST(AILocatorSetMoves, NumberedSetters)
+{
+    AIManager m;
+    AIConvexLocator* l[5];
+    for (int i = 0; i < 5; ++i) {
+        l[i] = new AIConvexLocator;
+        l[i]->saveId = int16_t(100 + i);
+        m.locators.Append(l[i]);
+    }
+    AIConvexLocatorSet set;
+    EXPECT_TRUE(AIConvexLocatorSet_SetByNumber(&set, &m, 0x80000004, 102));
+    EXPECT_FALSE(AIConvexLocatorSet_SetByNumber(&set, &m, 0x80000004, 7));
+    EXPECT_TRUE(AIConvexLocatorSet_SetByNumber(&set, &m, 0x80000005, 4)); // from the back
+    EXPECT_TRUE(AIConvexLocatorSet_SetByNumber(&set, &m, 0x80000005, 1));
+    for (int32_t bad : {-1, 5})
+        EXPECT_FALSE(AIConvexLocatorSet_SetByNumber(&set, &m, 0x80000005, bad));
+    ASSERT_EQ(set.members.size(), 3u);
+    EXPECT_EQ(set.members[0].locator, l[2]);
+    EXPECT_EQ(set.members[1].locator, l[4]);
+    EXPECT_EQ(set.members[2].locator, l[1]);
+    EXPECT_TRUE(AIConvexLocatorSet_SetByNumber(&set, &m, 0x80000006, 2));
+    EXPECT_EQ(set.members.size(), 2u);
+    EXPECT_TRUE(l[2]->sets.empty());
+    AIConvexLocatorSet_RemoveLocator(&set, l[4], 1);
+    AIConvexLocatorSet_RemoveLocator(&set, l[1], 1);
+}
+
 TEST(AISpawnerDistance, IndexAndMissingSpawners)
 {
     AIManager m;
