@@ -1,6 +1,7 @@
 #include "gameapi/ai/AIData.h"
 
 #include "gameapi/ai/AIBehaviour.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -675,10 +676,14 @@ void ConvexNode_DeleteEdges(ConvexNode* node)
             r.data = e->data;
             if (const char* text = ShortString_Text(e->name))
                 r.name.assign(text, text + std::strlen(text));
+            for (EdgeGroup* g = manager->edgeGroups.First(); g; g = CSListHeader<EdgeGroup>::Next(g))
+                if (std::find(g->edges.begin(), g->edges.end(), e) != g->edges.end())
+                    r.groups.push_back(g);
             manager->savedEdges->push_back(std::move(r));
         }
     while (ConvexEdge* edge = node->edges.First()) {
         node->edges.Unlink(edge);
+        AIManager_DropEdgeFromGroups(manager, edge);
         delete edge;
     }
 }
@@ -1261,6 +1266,7 @@ AIManager::~AIManager()
     // clearing, which would only unlink them.
     for (int i = kQueryLists - 1; i >= 0; --i)
         queries[i].DeleteQueued();
+    AIManager_DeleteGroups(this);
     AIWorld_ClearGraph(this, 0);
     current = nullptr;
     delete savedEdges;

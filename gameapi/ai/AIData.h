@@ -19,6 +19,8 @@ class AISpline;
 class AIConvexArea;
 class AIConvexLocatorSet;
 class ConvexGraph;
+class EdgeGroup;
+class NodeGroup;
 class ConvexNode;
 class LevelContainer;
 struct SearchContext;
@@ -248,6 +250,8 @@ public:
     ConvexDynamicNode() { isDynamic = 1; }
     ~ConvexDynamicNode() override;
     float floorOffset[3] = {};
+    // The scene object the cell rides on (not owned).
+    PlaceableBase* object = nullptr;
 };
 
 // One crossing record of an A* search.
@@ -548,6 +552,12 @@ class AIConvexCreature : public Placeable, public CSListLink<AIConvexCreature> {
 public:
     explicit AIConvexCreature(int32_t sceneSlot = -1) : Placeable(sceneSlot) {}
     float position[3] = {};
+    ConvexNode* node = nullptr; // the cell under it
+    uint32_t yaw = 0;           // a 16-bit angle, 65536 a turn
+    uint8_t creaturesPerRow = 0;
+    uint32_t groupValid = 0; // bit i: group position i stands on the graph
+    float rowSpacing = 1.0f;
+    float columnSpacing = 1.0f;
 };
 
 // ---- path queries and routes -----------------------------------------------
@@ -689,6 +699,7 @@ struct SavedEdgeRecord {
     float max[4] = {0, 0, 0, 1};
     uint32_t data = 0;
     std::vector<uint8_t> name; // the short string's text, empty without one
+    std::vector<EdgeGroup*> groups; // the edge groups it was in
 };
 
 // An edge's cost byte raised for a while.
@@ -740,6 +751,9 @@ public:
     float searchBudget = 50.0f / 3.0f;
     CSListHeader<EdgeCostPenalty> costPenalties;
     CSListHeader<AIBehaviour> behaviours;
+    // The level's edge and node groups, owned (AINavGroups.h).
+    CSListHeader<EdgeGroup> edgeGroups;
+    CSListHeader<NodeGroup> nodeGroups;
     // The cell grid over the "VecRespawn" locator set, made at set-up.
     LocatorGrid* locatorGrid = nullptr;
 };

@@ -10,6 +10,8 @@ class Evaluator;
 
 // One state of a switched group (what it holds is the group's).
 struct EvaluatorPacket {
+    // Kinds of packet are deleted through the base.
+    virtual ~EvaluatorPacket() = default;
     uint32_t value = 0;
 };
 
@@ -23,8 +25,9 @@ public:
     virtual ~Evaluatorable();
     // Receives the packet to use first and the other one.
     virtual void Apply(EvaluatorPacket* first, EvaluatorPacket* second) = 0;
-    // Passes the time step to an enabled evaluator, naming itself as the target.
-    void Update(float timeStep);
+    // Passes the time step to an enabled evaluator, naming itself as the
+    // target (groups that re-check themselves instead override it).
+    virtual void Update(float timeStep);
     // Takes over the evaluator (the previous one is deleted).
     void SetEvaluator(Evaluator* evaluator);
     Evaluator* GetEvaluator() const { return evaluator_; }
@@ -70,6 +73,9 @@ class EvaluatorFrameSource {
 public:
     virtual ~EvaluatorFrameSource() = default;
     virtual float GetFrame() const = 0;
+    // The animation's number of frames: 0 none (or no animation state),
+    // below 0 an animation state without an animation.
+    virtual int32_t FrameCount() const { return 0; }
 };
 
 // A on the frames whose bit is set in its mask, B on the others.

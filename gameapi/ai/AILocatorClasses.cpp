@@ -276,8 +276,47 @@ int32_t EdRefAIConvexLocator::GetValue(void* object, int32_t, void* destination,
     case kLocatorScale:
     case kLocatorRotation:
         return PutFloats(destination, locator->matrix, 16);
+    case kLocatorSets: {
+        if (limit && limit < int32_t(sizeof(uint64_t)))
+            return 0;
+        const uint64_t mask = AIConvexLocator_GetSetMask(locator);
+        std::memcpy(destination, &mask, sizeof mask);
+        return 1;
+    }
     default:
         return 0;
+    }
+}
+
+uint64_t AIConvexLocator_GetSetMask(AIConvexLocator* locator)
+{
+    AIManager* data = locator ? AI_GetSlotData(locator->GetSceneSlot()) : nullptr;
+    if (!data)
+        return locator ? locator->locatorSets : 0;
+    uint64_t mask = 0;
+    int n = 0;
+    for (AIConvexLocatorSet* set = data->locatorSets.First(); set && n < 64;
+         set = CSListHeader<AIConvexLocatorSet>::Next(set), ++n)
+        if (std::find(locator->sets.begin(), locator->sets.end(), set) != locator->sets.end())
+            mask |= uint64_t(1) << n;
+    return mask;
+}
+
+void AIConvexLocator_SetSetMask(AIConvexLocator* locator, uint64_t mask)
+{
+    if (!locator)
+        return;
+    locator->locatorSets = mask;
+    AIManager* data = AI_GetSlotData(locator->GetSceneSlot());
+    if (!data)
+        return;
+    int n = 0;
+    for (AIConvexLocatorSet* set = data->locatorSets.First(); set && n < 64;
+         set = CSListHeader<AIConvexLocatorSet>::Next(set), ++n) {
+        if (mask & (uint64_t(1) << n))
+            AIConvexLocatorSet_AddLocator(set, locator);
+        else
+            AIConvexLocatorSet_RemoveLocator(set, locator, 1);
     }
 }
 
@@ -296,6 +335,12 @@ int32_t EdRefAIConvexLocator::SetValue(void* object, int32_t, const void* source
     case kLocatorPosition:
         locator->SetPosition(static_cast<const float*>(source));
         return 1;
+    case kLocatorSets: {
+        uint64_t mask;
+        std::memcpy(&mask, source, sizeof mask);
+        AIConvexLocator_SetSetMask(locator, mask);
+        return 1;
+    }
     case kLocatorScale:
     case kLocatorRotation: {
         // The axes change; the position stays.
@@ -325,6 +370,8 @@ void* AIConvexLocatorHelper::CreateObject(const void*, int32_t, uint32_t, uint32
     AIConvexLocator* locator = new (std::nothrow) AIConvexLocator(context->sceneSlot);
     if (!locator)
         return nullptr;
+    // The editor renames it; a locator attached to a manager is never unnamed.
+    locator->SetName("Locator000");
     data->locators.Append(locator);
     return static_cast<Placeable*>(locator);
 }
@@ -565,7 +612,7 @@ void Locator_DefineClass(EdClassRegistry* registry)
     field("Float", "Height", PlaceableFieldOf(probe, probe.height), 4, 0);
     field("Int", "Flags", PlaceableFieldOf(probe, probe.flags), 4, 0);
     field("Int", "Node ID", PlaceableFieldOf(probe, probe.nodeId), 4, 0);
-    field("Int64", "Locator Sets", PlaceableFieldOf(probe, probe.locatorSets), 8, 0);
+    keyed("Int64", "Locator Sets", kLocatorSets, 8, 0);
     field("Char", "LEDFile", PlaceableFieldOf(probe, probe.ledFile), 1, 0x11000100);
     field("Int", "If Auto Created", PlaceableFieldOf(probe, probe.autoCreated), 4, 0);
     field("Int", "Attributes", PlaceableFieldOf(probe, probe.attributes), 4, 0x1);

@@ -52,7 +52,14 @@ enum AILocatorKey : uint32_t {
     kLocatorPosition = 0x80000002,
     kLocatorScale = 0x80000003,
     kLocatorRotation = 0x80000004,
+    // One bit per set of the manager's list (the first 64) that holds it.
+    kLocatorSets = 0x8000000A,
 };
+
+// The 64-bit membership of the locator in its manager's first 64 sets.
+uint64_t AIConvexLocator_GetSetMask(AIConvexLocator* locator);
+// Joins the sets whose bit is set and leaves the others (the first 64).
+void AIConvexLocator_SetSetMask(AIConvexLocator* locator, uint64_t mask);
 
 // A locator's facing from the first row of its rotation: atan2(-m02, m00) in
 // 65536 units a turn (0 or 0x8000 when m02 is 0).

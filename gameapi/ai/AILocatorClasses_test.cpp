@@ -275,6 +275,7 @@ TEST_F(LocatorDestruction, LinksOfTheLocatorGoFirstEachWithItsNotice)
     AIConvexLocator* a = newLocator();
     AIConvexLocator* b = newLocator();
     ASSERT_TRUE(hub && a && b);
+    EXPECT_STREQ(a->GetName(), "Locator000");
     std::vector<AIConvexLocatorLink*> made;
     auto link = [&](AIConvexLocator* from, AIConvexLocator* to) {
         auto* l = static_cast<AIConvexLocatorLink*>(links->CreateObject(nullptr, 0, 0, 0, &context));

@@ -1,6 +1,8 @@
 #include "gameapi/ai/AIData.h"
 #include "gameapi/ai/AILocatorClasses.h"
 #include "gameapi/framework/ShortString.h"
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +155,33 @@ TEST(AILocatorSets, TheGridIndexesTheSetByCell)
     LocatorGrid_Rebuild(&grid);
     EXPECT_EQ(grid.cells.size(), 1u);
     EXPECT_EQ(grid.count, 0);
+}
+
+TEST(AILocatorSets, TheSixtyFourBitSetterFollowsTheManagersSets)
+{
+    const int32_t slot = 27;
+    LevelContainer* container = LevelContainer_Create("Sets", nullptr);
+    gLevelEditor.slots[slot].container = container;
+    AIManager* manager = AIManager_Attach(container);
+    std::vector<AIConvexLocatorSet*> sets;
+    for (int i = 0; i < 66; ++i) {
+        sets.push_back(new AIConvexLocatorSet);
+        manager->locatorSets.Append(sets.back());
+    }
+    AIConvexLocator locator(slot);
+    AIConvexLocatorSet_AddLocator(sets[65], &locator); // beyond the 64th: never touched
+    AIConvexLocatorSet_AddLocator(sets[3], &locator);
+    EXPECT_EQ(AIConvexLocator_GetSetMask(&locator), uint64_t(1) << 3);
+    const uint64_t mask = (uint64_t(1) << 0) | (uint64_t(1) << 63);
+    AIConvexLocator_SetSetMask(&locator, mask);
+    EXPECT_EQ(AIConvexLocator_GetSetMask(&locator), mask);
+    EXPECT_EQ(sets[3]->members.size(), 0u);
+    EXPECT_EQ(sets[63]->members.size(), 1u);
+    EXPECT_EQ(sets[65]->members.size(), 1u);
+    AIConvexLocator_SetSetMask(&locator, 0);
+    AIConvexLocatorSet_RemoveLocator(sets[65], &locator, 1);
+    EXPECT_TRUE(locator.sets.empty());
+    AIManager_Detach(container);
+    gLevelEditor.slots[slot].container = nullptr;
+    delete container;
 }

@@ -1,6 +1,8 @@
 #include "gameapi/ai/AIRoute.h"
 
 #include "gameapi/ai/AILocatorClasses.h"
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/ai/AIRegistration.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/ai/AIWorld.h"
 #include "gameapi/ai/ConvexGraphClasses.h"
@@ -212,6 +214,41 @@ TEST_F(RouteRequests, AFinishedSearchBecomesPointsOnThePortalsCrossed)
     EXPECT_EQ(route.forceSearch, 0);
     EXPECT_NE(route.pending, nullptr);
     EXPECT_EQ(route.count, 5);
+}
+
+TEST_F(RouteRequests, AnEdgeGroupSwitchedClosedIsWalkedRound)
+{
+    // A gate across x = 3 in rows 0 to 2, driven by its evaluator: on from
+    // the second second of every 4-second cycle.
+    EdgeGroup* gate = ConvexGraph_NewEdgeGroup(manager, 0, 0);
+    gate->SetName("Gate");
+    for (int z = 0; z < 3; ++z)
+        for (ConvexNode* side : {grid->At(2, z), grid->At(3, z)})
+            for (ConvexEdge* e = side->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e))
+                if (e->min[0] == 3.0f && e->max[0] == 3.0f)
+                    gate->edges.push_back(e);
+    ASSERT_EQ(gate->edges.size(), 6u);
+    AINavLinkFlags_Reset();
+    AINavLinkFlags_RegisterBuiltIn();
+    char* words[] = {const_cast<char*>("edgegroup=gate"), const_cast<char*>("type=TIME"),
+                     const_cast<char*>("total_time=4"), const_cast<char*>("on_time=1"),
+                     const_cast<char*>("on_flag=PermBlock")};
+    AIScript_AddEvaluator(manager, nullptr, words, 5);
+    AINavLinkFlags_Reset();
+    AIManager_EvaluateGroups(manager, 2.0f); // closed
+    ASSERT_EQ(RunUntilAnswered(0.5f, 0.5f, 5.5f, 0.5f), kRouteReady);
+    bool crossed = false;
+    for (AIRoutePoint* p = route.head; p; p = p->next)
+        if (std::fabs(p->position[0] - 3.0f) < 1e-5f) {
+            crossed = true;
+            EXPECT_GE(p->position[2], 3.0f - 1e-5f); // through the open row only
+        }
+    EXPECT_TRUE(crossed);
+    EXPECT_GT(route.count, 5);
+
+    AIManager_EvaluateGroups(manager, 2.5f); // the cycle restarts open
+    for (ConvexEdge* e : gate->edges)
+        EXPECT_EQ(e->required & kEdgeFlagPermBlock, 0u);
 }
 
 TEST_F(RouteRequests, PointsFromEdgesUseLinkRootsAndRadii)

@@ -2,6 +2,7 @@
 
 #include "gameapi/ai/AIBehaviour.h"
 #include "gameapi/ai/AIData.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "gameapi/ai/AIPathSearch.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/ShortString.h"
@@ -39,6 +40,7 @@ void DeleteMarked(CSListHeader<T>& list)
 void DeleteEdge(ConvexNode* owner, ConvexEdge* edge, AIManager* manager)
 {
     AIManager_RestoreEdgeCosts(manager, edge);
+    AIManager_DropEdgeFromGroups(manager, edge);
     owner->RemoveEdge(edge);
     delete edge;
 }
@@ -247,6 +249,8 @@ void AIWorld_ClearGraph(AIManager* manager, int32_t postEvent)
         return;
     if (postEvent)
         AIManager_PostEvent(manager, kEventAIRespawn);
+    // Groups point at edges and cells about to go.
+    AIManager_DeleteGroups(manager);
     manager->clock = 0.0f;
     delete manager->savedEdges;
     manager->savedEdges = nullptr;

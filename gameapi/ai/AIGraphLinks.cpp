@@ -1,0 +1,358 @@
+#include "gameapi/ai/AIGraphLinks.h"
+
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/framework/ShortString.h"
+#include "gameapi/kine/KineObjects.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kAutoCreated = 0x10000000;
+constexpr uint32_t kObjectMadeByCode = 0x10000000; // bit 28 of the cell's object flags
+
+float Dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+bool InGroupers(AIManager* manager, const float* a, const float* b)
+{
+    for (Grouper* g = manager->groupers.First(); g; g = CSListHeader<Grouper>::Next(g))
+        if ((g->rules & kGrouperRefusesLinks) && ObjectBox_TestSegment(g, a, b))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ObjectBox_Build(const Grouper* grouper, float* centre, float axes[3][3], float* halfSizes)
+{
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        const float* row = grouper->matrix + 4 * i;
+        const float len = std::sqrt(Dot(row, row));
+        halfSizes[i] = len;
+        for (int k = 0; k < 3; ++k)
+            axes[i][k] = len > 0.0f ? row[k] / len : 0.0f;
+        ok = ok && len > 0.0f && std::isfinite(len);
+        centre[i] = grouper->matrix[12 + i];
+    }
+    return ok;
+}
+
+int32_t ObjectBox_TestSegment(const Grouper* grouper, const float* a, const float* b)
+{
+    float c[3], axes[3][3], h[3];
+    if (!grouper || !a || !b || !ObjectBox_Build(grouper, c, axes, h))
+        return 0;
+    // The segment in box coordinates, clipped against the three slabs.
+    float p[3], d[3];
+    const float da[3] = {a[0] - c[0], a[1] - c[1], a[2] - c[2]};
+    const float db[3] = {b[0] - c[0], b[1] - c[1], b[2] - c[2]};
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        p[i] = Dot(da, axes[i]);
+        const float q = Dot(db, axes[i]);
+        d[i] = q - p[i];
+        inside = inside && std::fabs(p[i]) <= h[i] && std::fabs(q) <= h[i];
+    }
+    if (inside)
+        return 1;
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) {
+            if (std::fabs(p[i]) > h[i])
+                return 0;
+            continue;
+        }
+        float u = (-h[i] - p[i]) / d[i], v = (h[i] - p[i]) / d[i];
+        if (u > v)
+            std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (!(t0 <= t1))
+            return 0;
+    }
+    return 2;
+}
+
+void AIManager_BuildObjectEdgeGroups(AIManager* manager)
+{
+    if (!manager)
+        return;
+    for (Grouper* g = manager->groupers.First(); g; g = CSListHeader<Grouper>::Next(g)) {
+        if (!(g->rules & kGrouperEdgeGroup))
+            continue;
+        EdgeGroup* group = ConvexGraph_NewEdgeGroup(manager, 0, 0);
+        group->SetName(g->GetName());
+        for (ConvexGraph* graph = manager->graphs.First(); graph; graph = CSListHeader<ConvexGraph>::Next(graph))
+            for (ConvexNode* n = graph->nodes.First(); n; n = CSListHeader<ConvexNode>::Next(n))
+                for (ConvexEdge* e = n->edges.First(); e; e = CSListHeader<ConvexEdge>::Next(e)) {
+                    const uint32_t kind = e->Kind();
+                    int32_t hit = 0;
+                    if (kind == kConvexEdge) {
+                        hit = ObjectBox_TestSegment(g, e->min, e->max);
+                    } else if (kind == kConvexLink || kind == kConvexDynamicLink) {
+                        float root[3], dest[3];
+                        e->GetEndPoint(root, nullptr, 1);
+                        e->GetEndPoint(dest, nullptr, 2);
+                        hit = ObjectBox_TestSegment(g, root, dest);
+                    }
+                    if (hit)
+                        group->edges.push_back(e);
+                }
+    }
+    AIManager_BuildLinkEdgeGroups(manager);
+}
+
+void AIManager_BuildLinkEdgeGroups(AIManager* manager)
+{
+    if (!manager)
+        return;
+    for (AIConvexLocatorLink* l = manager->links.First(); l; l = CSListHeader<AIConvexLocatorLink>::Next(l)) {
+        if (!l->madeEdge || ShortString_Length(l->edgeGroup) == 0)
+            continue;
+        char name[33];
+        std::strncpy(name, ShortString_Text(l->edgeGroup), 32);
+        name[32] = 0;
+        EdgeGroup* group = AIManager_FindEdgeGroup(manager, name);
+        if (!group) {
+            group = ConvexGraph_NewEdgeGroup(manager, 0, 0);
+            group->SetName(name);
+        }
+        bool member = false;
+        for (ConvexEdge* e : group->edges)
+            member = member || e == l->madeEdge;
+        if (!member)
+            group->edges.push_back(l->madeEdge);
+    }
+}
+
+ConvexLink* ConvexLink_Create(AIManager* manager, ConvexNode* from, ConvexNode* to, const float* fromPoint,
+                              const float* toPoint, float rootRadius, float destRadius, float rootHeight,
+                              float destHeight, uint32_t capabilities, float cost, uint32_t owner)
+{
+    if (!manager || !from || !to || from == to || !fromPoint || !toPoint)
+        return nullptr;
+    if (InGroupers(manager, fromPoint, toPoint))
+        return nullptr;
+    auto* link = new ConvexLink;
+    for (int k = 0; k < 3; ++k) {
+        link->min[k] = link->rootPosition[k] = fromPoint[k];
+        link->max[k] = link->destPosition[k] = toPoint[k];
+    }
+    link->rootRadius = rootRadius;
+    link->destRadius = destRadius;
+    link->rootHeight = rootHeight;
+    link->destHeight = destHeight;
+    link->destination = to;
+    link->required |= capabilities;
+    link->SetCost(!(cost > 0.0f) ? 0u : cost >= 255.0f ? 255u : uint32_t(cost));
+    link->attributes |= kAutoCreated;
+    link->data = owner;
+    from->AddEdge(link);
+    return link;
+}
+
+ConvexDynamicLink* ConvexDynamicLink_CreateAtNode(AIManager* manager, ConvexNode* node, const float* point,
+                                                  uint8_t rootIsDynamic, const float* offset,
+                                                  uint32_t capabilities, uint32_t owner)
+{
+    if (!manager || !node || !point)
+        return nullptr;
+    float p[3];
+    node->GetPosition(p);
+    const float below[3] = {p[0], p[1] - 0.01f, p[2]};
+    if (InGroupers(manager, p, below))
+        return nullptr;
+    auto* link = new ConvexDynamicLink;
+    link->attributes |= kAutoCreated;
+    if (rootIsDynamic) {
+        link->flags |= kEdgeRootDynamic;
+        for (int k = 0; k < 3; ++k)
+            link->min[k] = link->rootPosition[k] = link->fromPosition[k] = point[k];
+    }
+    for (int k = 0; offset && k < 3; ++k)
+        link->offset[k] = offset[k];
+    link->required |= capabilities;
+    link->data = owner;
+    node->AddEdge(link);
+    return link;
+}
+
+ConvexDynamicNode* ConvexGraph_GetDynamicNodeForObject(AIManager* manager, PlaceableBase* object)
+{
+    if (!manager || !object)
+        return nullptr;
+    for (ConvexGraph* g = manager->graphs.First(); g; g = CSListHeader<ConvexGraph>::Next(g))
+        for (ConvexNode* n : g->dynamicNodes)
+            if (n->isDynamic && static_cast<ConvexDynamicNode*>(n)->object == object)
+                return static_cast<ConvexDynamicNode*>(n);
+    ConvexGraph* first = manager->graphs.First();
+    if (!first || !dynamic_cast<RigidObject*>(object))
+        return nullptr;
+    auto* node = new ConvexDynamicNode;
+    node->object = object;
+    node->attributes |= kObjectMadeByCode;
+    first->AddNode(node);
+    return node;
+}
+
+// ---- jumps and automatic links ---------------------------------------------
+
+uint32_t gAIJumpBit = 0;
+uint32_t gAIDoubleJumpBit = 0;
+uint32_t gAIBigJumpBit = 0;
+
+bool Jump_CanReach(const float* s, const float* e, const float* v)
+{
+    constexpr float g = -5.0f;
+    const float d[3] = {e[0] - s[0], e[1] - s[1], e[2] - s[2]};
+    const float len2 = Dot(d, d);
+    if (!(len2 > 0.0f) || std::sqrt(len2) < 1e-6f)
+        return true;
+    const float h = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    if (!(h * h > 0.0f) || h < 1e-6f)
+        return false;
+    const float top = std::fabs(v[1] / g);
+    const float peak = v[1] * top + 0.5f * g * top * top;
+    if (d[1] > peak)
+        return false;
+    const float hx = v[0] * top, hz = v[2] * top;
+    const float flat2 = d[0] * d[0] + d[2] * d[2];
+    if (hx * hx + hz * hz > flat2)
+        return true;
+    const float t = std::sqrt(flat2) / h;
+    return v[1] * t + 0.5f * g * t * t >= d[1];
+}
+
+bool Jump_CanReachWith(const float* s, const float* e, const float* horizontal, const float* vertical)
+{
+    if (!s || !e || !horizontal || !vertical)
+        return false;
+    float w[2] = {e[0] - s[0], e[2] - s[2]};
+    const float len = std::sqrt(w[0] * w[0] + w[1] * w[1]);
+    if (len > 0.0f) {
+        w[0] /= len;
+        w[1] /= len;
+    }
+    const float v[3] = {w[0] * *horizontal, *vertical, w[1] * *horizontal};
+    return Jump_CanReach(s, e, v);
+}
+
+void AutoEdgeGroup_RecheckLink(AutoEdgeGroup* group, ConvexLink* link)
+{
+    if (!group || !link || !link->destination || !link->destination->Enabled() || !link->source ||
+        !link->source->Enabled())
+        return;
+    AIManager* manager = group->manager;
+    const uint8_t c = group->checks;
+    float r[3], d[3];
+    link->GetEndPoint(r, nullptr, 1);
+    link->GetEndPoint(d, nullptr, 2);
+    float u[2] = {r[0] - d[0], r[2] - d[2]};
+    const float ul = std::sqrt(u[0] * u[0] + u[1] * u[1]);
+    if (ul > 0.0f) {
+        u[0] /= ul;
+        u[1] /= ul;
+    }
+    const float rp[3] = {r[0] - u[0] * link->rootRadius, r[1], r[2] - u[1] * link->rootRadius};
+    const float dp[3] = {d[0] + u[0] * link->destRadius, d[1], d[2] + u[1] * link->destRadius};
+    auto change = [&](uint32_t set, uint32_t clear) {
+        link->required = (link->required | set) & ~clear;
+        AIManager_RestoreEdgeCosts(manager, link);
+    };
+    if (c & 1)
+        change(0, gAIJumpBit);
+    if (c & 2)
+        change(0, gAIJumpBit | gAIDoubleJumpBit);
+    if (c & 4)
+        change(0, gAIJumpBit | gAIBigJumpBit);
+    const float flat2 = (dp[0] - rp[0]) * (dp[0] - rp[0]) + (dp[2] - rp[2]) * (dp[2] - rp[2]);
+    if ((c & 8) && 4.0f * group->jumpRadius * group->jumpRadius > flat2 && std::fabs(dp[1] - rp[1]) < 0.01f) {
+        link->required = 0;
+        AIManager_RestoreEdgeCosts(manager, link);
+        return;
+    }
+    const float horizontal = 1.5f;
+    auto reaches = [&](float vy) { return Jump_CanReachWith(rp, dp, &horizontal, &vy); };
+    const bool plain = reaches(2.0f);
+    if (c & 1) {
+        if (plain)
+            change(gAIJumpBit, kEdgeFlagBlock);
+        else if (!(c & 2))
+            change(kEdgeFlagBlock, 0);
+    }
+    if (c & 2) {
+        if (reaches(3.0f))
+            change(plain ? gAIJumpBit : gAIDoubleJumpBit, kEdgeFlagBlock);
+        else
+            change(kEdgeFlagBlock, 0);
+    }
+    if (c & 4) {
+        if (reaches(3.1622777f))
+            change(plain ? gAIJumpBit : gAIBigJumpBit, kEdgeFlagBlock);
+        else
+            change(kEdgeFlagBlock, 0);
+    }
+    if (link->required & kEdgeFlagBlock) {
+        if (c & 1)
+            change(gAIJumpBit, 0);
+        if (c & 2)
+            change(gAIJumpBit | gAIDoubleJumpBit, 0);
+        if (c & 4)
+            change(gAIJumpBit | gAIBigJumpBit, 0);
+    }
+}
+
+void AutoEdgeGroup::Update(float)
+{
+    if (edges.empty() || !checks)
+        return;
+    for (ConvexEdge* e : edges)
+        if (e->Kind() == kConvexLink)
+            AutoEdgeGroup_RecheckLink(this, static_cast<ConvexLink*>(e));
+}
+
+void ConvexDynamicLink_UpdateEnd(ConvexDynamicLink* link, AIManager* manager)
+{
+    if (!link || !manager)
+        return;
+    const bool rootMoves = (link->flags & kEdgeRootDynamic) != 0;
+    ConvexNode* moving = rootMoves ? link->source : link->destination;
+    if (!moving)
+        return;
+    float* e = rootMoves ? link->min : link->max;
+    float* f = rootMoves ? link->max : link->min;
+    moving->GetPosition(e);
+    float q[3] = {e[0] + link->offset[0], e[1] + 0.45f, e[2] + link->offset[2]};
+    const float start[3] = {q[0], q[1] + 0.1f, q[2]};
+    const float ray[3] = {0.0f, -100.0f - 0.1f, 0.0f};
+    ConvexNode* cell = ConvexGraph_FindNodeAt(manager, start, ray, -1, 1);
+    if (!cell) {
+        link->required |= kEdgeFlagPermBlock;
+        AIManager_RestoreEdgeCosts(manager, link);
+        return;
+    }
+    float projected[3] = {q[0], q[1], q[2]};
+    if (cell->ProjectPoint(projected))
+        std::memcpy(q, projected, sizeof q);
+    if (!rootMoves) {
+        // The fixed end is the owner: the link moves to the cell beside the object.
+        ConvexNode* owner = link->source;
+        if (cell != owner) {
+            if (owner)
+                owner->RemoveEdge(link);
+            cell->AddEdge(link);
+        }
+    } else {
+        link->destination = cell;
+    }
+    std::memcpy(f, q, sizeof q);
+    link->required &= ~kEdgeFlagPermBlock;
+    AIManager_RestoreEdgeCosts(manager, link);
+}

@@ -1,0 +1,234 @@
+#include "gameapi/ai/AIGraphLinks.h"
+
+#include "gameapi/ai/AINavGroups.h"
+#include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/framework/ShortString.h"
+#include "gameapi/kine/KineObjects.h"
+
+#include "gameapi/ai/ConvexCells_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ai::test::SquareCell;
+
+// An axis-aligned box grouper of the given centre and half sizes.
+Grouper* Box(AIManager* m, const float* c, const float* h, uint32_t rules, const char* name = nullptr)
+{
+    auto* g = new Grouper;
+    const float mat[16] = {h[0], 0, 0, 0, 0, h[1], 0, 0, 0, 0, h[2], 0, c[0], c[1], c[2], 1};
+    g->SetMatrix(mat);
+    g->rules = rules;
+    if (name)
+        g->SetName(name);
+    m->groupers.Append(g);
+    return g;
+}
+
+TEST(AIGrouperBoxes, SegmentTests)
+{
+    AIManager m;
+    const float c[3] = {0, 0, 0}, h[3] = {1, 1, 1};
+    Grouper* g = Box(&m, c, h, 0);
+    struct Case {
+        float a[3], b[3];
+        int32_t result;
+    };
+    for (const Case& k : {Case{{0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1}, Case{{-2, 0, 0}, {2, 0, 0}, 2},
+                          Case{{0, 0, 0}, {3, 0, 0}, 2}, Case{{2, 2, 0}, {3, 3, 0}, 0},
+                          Case{{-2, 1.5f, 0}, {2, 1.5f, 0}, 0}, Case{{-2, 0, -2}, {2, 0, 2}, 2}})
+        EXPECT_EQ(ObjectBox_TestSegment(g, k.a, k.b), k.result) << k.a[0] << "," << k.b[0];
+    // A turned and stretched box: 45 degrees about the up axis, 3 long.
+    const float s = 3.0f * 0.70710678f;
+    const float turned[16] = {s, 0, s, 0, 0, 1, 0, 0, -0.5f * 0.70710678f, 0, 0.5f * 0.70710678f, 0, 10, 0, 0, 1};
+    g->SetMatrix(turned);
+    const float in[3] = {12, 0, 2}, out[3] = {10, 0, 2.5f};
+    EXPECT_EQ(ObjectBox_TestSegment(g, in, in), 1);
+    EXPECT_EQ(ObjectBox_TestSegment(g, out, out), 0);
+    const float flat[16] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    g->SetMatrix(flat);
+    EXPECT_EQ(ObjectBox_TestSegment(g, c, c), 0); // degenerate box
+}
+
+TEST(AIGraphLinks, RefusalsAndMadeLinks)
+{
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(4, 0, 1);
+    graph->AddNode(a);
+    graph->AddNode(b);
+    const float from[4] = {0.5f, 0, 0.5f, 1}, to[3] = {4.5f, 0, 0.5f};
+    EXPECT_EQ(ConvexLink_Create(&m, a, a, from, to, 0.05f, 0.05f, 0, 0, 0, 1, 0), nullptr);
+    EXPECT_EQ(a->edges.count, 0u);
+
+    const float c[3] = {2, 0, 0.5f}, h[3] = {0.5f, 1, 1};
+    Grouper* wall = Box(&m, c, h, 0x40); // blocks edges, not links
+    ConvexLink* link = ConvexLink_Create(&m, a, b, from, to, 0.05f, 0.25f, 0, 1, 0x4, 300, 7);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->destination, b);
+    EXPECT_EQ(link->source, a);
+    EXPECT_EQ(link->GetCost(), 255.0f);
+    EXPECT_EQ(link->required, 0x4u);
+    EXPECT_EQ(link->data, 7u);
+    EXPECT_NE(link->attributes & 0x10000000u, 0u);
+    wall->rules |= kGrouperRefusesLinks;
+    EXPECT_EQ(ConvexLink_Create(&m, a, b, from, to, 0.05f, 0.05f, 0, 0, 0, 1, 0), nullptr);
+    EXPECT_EQ(a->edges.count, 1u);
+
+    // A dynamic link is refused when its cell stands in such a grouper.
+    const float point[3] = {0.5f, 0, 0.5f};
+    const float around[3] = {0.5f, 0, 0.5f}, small[3] = {1, 1, 1};
+    EXPECT_NE(ConvexDynamicLink_CreateAtNode(&m, a, point, 1, nullptr, 0, 0), nullptr);
+    Box(&m, around, small, kGrouperRefusesLinks);
+    EXPECT_EQ(ConvexDynamicLink_CreateAtNode(&m, a, point, 1, nullptr, 0, 0), nullptr);
+    EXPECT_EQ(a->edges.count, 2u);
+}
+
+TEST(AIGraphLinks, ObjectAndLinkEdgeGroups)
+{
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(1, 0, 1);
+    graph->AddNode(a);
+    graph->AddNode(b);
+    auto* border = new ConvexEdge; // x = 1, z 0..1
+    border->min[0] = border->max[0] = 1.0f;
+    border->max[2] = 1.0f;
+    border->destination = b;
+    a->AddEdge(border);
+    auto* far = new ConvexEdge;
+    far->min[0] = far->max[0] = 9.0f;
+    far->max[2] = 1.0f;
+    b->AddEdge(far);
+    const float c[3] = {1, 0, 0.5f}, h[3] = {0.25f, 1, 0.25f};
+    Box(&m, c, h, kGrouperEdgeGroup, "Door");
+    Box(&m, c, h, 0, "Ignored");
+
+    auto* locatorLink = new AIConvexLocatorLink;
+    locatorLink->edgeGroup = ShortString_Create("Ferry");
+    locatorLink->madeEdge = far;
+    m.links.Append(locatorLink);
+    auto* twice = new AIConvexLocatorLink;
+    twice->edgeGroup = ShortString_Create("ferry");
+    twice->madeEdge = far;
+    m.links.Append(twice);
+
+    AIManager_BuildObjectEdgeGroups(&m);
+    EdgeGroup* door = AIManager_FindEdgeGroup(&m, "door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->edges, std::vector<ConvexEdge*>{border});
+    EXPECT_EQ(AIManager_FindEdgeGroup(&m, "Ignored"), nullptr);
+    EdgeGroup* ferry = AIManager_FindEdgeGroup(&m, "Ferry");
+    ASSERT_NE(ferry, nullptr);
+    EXPECT_EQ(ferry->edges, std::vector<ConvexEdge*>{far});
+    EXPECT_EQ(m.edgeGroups.count, 2u);
+}
+
+TEST(AIGraphLinks, DynamicNodeForObject)
+{
+    AIManager m;
+    EdCreationContext context{1, 0, 0};
+    RigidObject rigid(&context, RyHSpecial{}, 0);
+    Grouper notRigid;
+    EXPECT_EQ(ConvexGraph_GetDynamicNodeForObject(&m, &rigid), nullptr); // no graph
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexDynamicNode* node = ConvexGraph_GetDynamicNodeForObject(&m, &rigid);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->graph, graph);
+    EXPECT_EQ(graph->dynamicNodes.size(), 1u);
+    EXPECT_NE(node->attributes & 0x10000000u, 0u);
+    EXPECT_EQ(ConvexGraph_GetDynamicNodeForObject(&m, &rigid), node);
+    EXPECT_EQ(graph->NodeCount(), 1);
+    EXPECT_EQ(ConvexGraph_GetDynamicNodeForObject(&m, &notRigid), nullptr);
+}
+
+TEST(AIJumps, ReachabilityOfLaunches)
+{
+    const float s[3] = {0, 0, 0};
+    const float h = 1.5f;
+    for (float vy : {2.0f, 3.0f, 3.1622777f})
+        EXPECT_TRUE(Jump_CanReachWith(s, s, &h, &vy)); // one point
+    const float above[3] = {0.5f, 0.5f, 0};
+    float vy = 2.0f;
+    EXPECT_FALSE(Jump_CanReachWith(s, above, &h, &vy)); // peaks at 0.4
+    vy = 3.0f;
+    EXPECT_TRUE(Jump_CanReachWith(s, above, &h, &vy)); // peaks at 0.9
+    const float farAway[3] = {5.0f, 0, 0};
+    EXPECT_FALSE(Jump_CanReachWith(s, farAway, &h, &vy)); // 1.2 s in the air covers 1.8: short of 5
+    const float still[3] = {0, 3, 0};
+    EXPECT_FALSE(Jump_CanReach(s, farAway, still)); // no horizontal speed
+}
+
+TEST(AIJumps, AutomaticLinksTrackTheirGaps)
+{
+    gAIJumpBit = 0x1;
+    gAIDoubleJumpBit = 0x2;
+    gAIBigJumpBit = 0x4;
+    AIManager m;
+    ConvexNode* a = SquareCell(0, 0, 1);
+    ConvexNode* b = SquareCell(3, 0, 1);
+    auto* link = new ConvexLink;
+    link->min[0] = 1.0f;
+    link->max[0] = 2.0f;
+    link->destination = b;
+    a->AddEdge(link);
+    auto* group = static_cast<AutoEdgeGroup*>(ConvexGraph_NewEdgeGroup(&m, 1, 0x2));
+    group->edges.push_back(link);
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0x1u); // a plain jump crosses: the jump bit, not the double
+    link->max[1] = 0.5f;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0x2u); // only the double jump rises 0.5
+    link->max[1] = 3.0f;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, kEdgeFlagBlock | 0x3u);
+    group->checks = 0x8 | 0x1;
+    group->jumpRadius = 1.0f;
+    link->max[0] = 2.5f;
+    link->max[1] = 0.005f;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0u); // near and level: a plain walk
+    b->flags = 0;
+    link->required = 0x40;
+    AIManager_EvaluateGroups(&m, 0.016f);
+    EXPECT_EQ(link->required, 0x40u); // a disabled end: left alone
+    b->flags = kNodeEnabled;
+    gAIJumpBit = gAIDoubleJumpBit = gAIBigJumpBit = 0;
+    delete a;
+    delete b;
+}
+
+TEST(AIJumps, DynamicLinkOverAHoleIsBlockedUntilFloorReturns)
+{
+    AIManager m;
+    auto* graph = new ConvexGraph;
+    m.graphs.Append(graph);
+    ConvexNode* floor = SquareCell(0, 0, 2);
+    graph->AddNode(floor);
+    ConvexNode* platform = SquareCell(5, 0, 1, 0.3f);
+    auto* link = new ConvexDynamicLink;
+    link->destination = platform; // the moving end
+    floor->AddEdge(link);
+    link->offset[0] = -4.0f; // floor beside the platform, at x about 1.5
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
+    EXPECT_EQ(link->source, floor);
+    EXPECT_NEAR(link->min[0], 1.5f, 1e-5f);
+    EXPECT_NEAR(link->min[1], 0.0f, 1e-5f);
+    link->offset[0] = 4.0f; // over the hole
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_NE(link->required & kEdgeFlagPermBlock, 0u);
+    link->offset[0] = -4.5f;
+    ConvexDynamicLink_UpdateEnd(link, &m);
+    EXPECT_EQ(link->required & kEdgeFlagPermBlock, 0u);
+    EXPECT_NEAR(link->min[0], 1.0f, 1e-5f);
+    delete platform;
+}
+
+} // namespace

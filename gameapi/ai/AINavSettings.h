@@ -1,0 +1,42 @@
+#pragma once
+
+// The navigation build settings: one record read by graph generation and
+// edited through the "AIProperties" fields. The two angles are edited in
+// degrees and kept beside their cosines, which generation compares against.
+
+#include <cstdint>
+
+struct AINavSettings {
+    float vertexMergeTolerance = 0.005f;
+    float minFloorNormalY = 0.7f;
+    float secondNormalBound = -0.7f;
+    float polyMergeNormalCos = 0.98f;
+    float wallPolyMergeNormalCos = 0.998f;
+    float minPolygonSize = 0.02f;
+    float stepUpCost = 0.0f;
+    float jumpUpCost = 0.0f;
+    float maxStepUpHeight = 0.07f;
+    float maxJumpUpHeight = 0.4f;
+    float maxStepDistance = 0.75f;
+    float maxSteppableGap = 0.05f;
+    float minStepWidth = 0.1f;
+    uint8_t switchByte = 1;
+    float maxStepAngle = 10.0f;
+    float maxStepAngleCos = 0.9848087f;
+    float maxDropAngle = 55.0f;
+    float maxDropAngleCos = 0.5735766f;
+    int32_t specialRenderModeOn = 0;
+    uint16_t specialRenderMode = 0;
+};
+
+// The program's settings (the defaults until edited).
+extern AINavSettings gAINavSettings;
+// The gravity the jump test of generation uses.
+extern const float gAIJumpGravity[3];
+
+// The accessors of the angle fields: the degrees, clamped to their ranges
+// (0 to 45 and 0 to 90; not a number: unchanged), and their cosines.
+void AINavSettings_SetMaxStepAngle(AINavSettings* settings, float degrees);
+void AINavSettings_SetMaxDropAngle(AINavSettings* settings, float degrees);
+// Back to the defaults.
+void AINavSettings_Reset(AINavSettings* settings);
