@@ -15,6 +15,9 @@ constexpr int16_t kSplitNoSlot = -1;
 constexpr int32_t kSplitModeNoSplit = 3;
 constexpr int32_t kSplitStateSplitting = 3;
 constexpr int32_t kSplitStateJoining = 4;
+constexpr uint8_t kSplitNoEngineView = 0xFF;
+// The split layout in which the level scene is not drawn per view.
+constexpr int32_t kSplitLayoutNoSceneViews = 3;
 
 // Slot k, and the slot number player k uses.
 struct SplitScreenSlot {
@@ -48,6 +51,9 @@ struct SplitScreenView {
     uint8_t controller;
     RYCAMERA camera;     // the view parameters and frustum the camera code keeps
     float projection[16];
+    // The engine view that draws this view while the screen is split (its
+    // viewport origin is screenPoints[0]); kSplitNoEngineView none.
+    uint8_t engineView;
 };
 
 struct VirtualSplitScreen {
@@ -82,6 +88,7 @@ struct VirtualSplitScreen {
     float blend;          // B, 0 to 1
     uint8_t lineClipped;
     int32_t singleView;   // set: one view even when the screen would split
+    int32_t layout;       // the split layout VirtualSplitScreen_SetupLayout placed
 };
 
 // Camera values a transition saves (eight words of the camera code).
