@@ -244,13 +244,7 @@ void VirtualSplitScreen_StepPhase(VirtualSplitScreen* s, int32_t hold, const flo
         if (s->timerB <= 0.0f) {
             phase = 0;
         } else if (s->flags[1] == 4) {
-            SplitScreenSteps& m = gSplitScreenSteps;
-            std::memcpy(m.line.anchor, m.line.rest, sizeof m.line.anchor);
-            SetPoint(s->direction, 0.0f, 0.0f, 0.0f, 1.0f);
-            SetPoint(s->lastStep, 0.0f, 0.0f, 0.0f, 1.0f);
-            m.phaseTimer = m.stepFactor = 0.0f;
-            s->transitionSlot = -1;
-            s->flags[1] = 0;
+            ResetDivider(s);
             phase = 2;
         }
     }

@@ -242,37 +242,23 @@ void LevelContainerManager_RenderStageCallback(uintptr_t stage)
     LevelContainerManager_RenderStage(gLevelContainerManager, static_cast<int32_t>(stage), data);
 }
 
-namespace {
-
-// The view record of a slot; a slot or view index out of range has none.
-SplitScreenView* SlotView(VirtualSplitScreen* s, int32_t slot)
-{
-    if (slot < 0 || slot >= kSplitSlots)
-        return nullptr;
-    const int32_t view = s->slots[slot].view;
-    if (view < 0 || view >= s->viewCount || view >= kSplitViews)
-        return nullptr;
-    return &s->views[view];
-}
-
-} // namespace
-
 SplitScreenView* FrameworkThings_FindSceneView(VirtualSplitScreen* s, int32_t engineView, bool* perView)
 {
     *perView = false;
     if (!s || s->mode != 2 || s->layout == kSplitLayoutNoSceneViews)
         return nullptr;
-    // A slot without a view record counts as not split off.
+    // A slot without a view record (or one past the player views) counts
+    // as not split off.
     bool weighted = false;
     for (int32_t k = 0; k < 2; ++k)
-        if (SplitScreenView* v = SlotView(s, k))
+        if (SplitScreenView* v = VirtualSplitScreen_GetSlotView(s, k))
             weighted = weighted || v->splitWeight != 0.0f;
     if (!weighted)
         return nullptr;
     *perView = true;
     SplitScreenView* second = nullptr;
     for (int32_t k = 0; k < 2; ++k) {
-        SplitScreenView* v = SlotView(s, s->slots[k].playerSlot);
+        SplitScreenView* v = VirtualSplitScreen_GetSlotView(s, s->slots[k].playerSlot);
         if (v && v->engineView == engineView)
             return v;
         if (k == 1)
