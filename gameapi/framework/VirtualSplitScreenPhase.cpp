@@ -98,20 +98,26 @@ void SplitOutSteps(VirtualSplitScreen* s, const float* dt, SplitScreenCameraAdap
     VirtualSplitScreen_UpdateViewOffsets(s, adaptors, kPhaseAdaptors); // camera targets and view blending
 }
 
-} // namespace
-
-
-void VirtualSplitScreen_ResetPhase(VirtualSplitScreen* s)
+// The screen centre, saved vectors, divider counters, target and sub-state
+// as a re-entered split starts them.
+void ResetDivider(VirtualSplitScreen* s)
 {
     SplitScreenSteps& m = gSplitScreenSteps;
-    s->transitionState = 0;
     std::memcpy(m.line.anchor, m.line.rest, sizeof m.line.anchor);
     SetPoint(s->direction, 0.0f, 0.0f, 0.0f, 1.0f);
     SetPoint(s->lastStep, 0.0f, 0.0f, 0.0f, 1.0f);
     m.phaseTimer = m.stepFactor = 0.0f;
-    m.endsStored = 0;
     s->transitionSlot = -1;
     s->flags[1] = 0;
+}
+
+} // namespace
+
+void VirtualSplitScreen_ResetPhase(VirtualSplitScreen* s)
+{
+    s->transitionState = 0;
+    ResetDivider(s);
+    gSplitScreenSteps.endsStored = 0;
     s->flags[0] = 0;
     s->thresholdTimer = s->timerB = s->separation = 0.0f;
     s->threshold = 0.94f;
