@@ -118,6 +118,7 @@ void VirtualSplitScreen_InitView(SplitScreenView* view)
     RyMtxSetIdentity(view->matrix);
     RyMtxSetIdentity(view->projection);
     view->inUse = 1;
+    view->engineView = kSplitNoEngineView;
     view->camera = ryFrameState.currentCamera;
 }
 

@@ -15,6 +15,9 @@ constexpr int16_t kSplitNoSlot = -1;
 constexpr int32_t kSplitModeNoSplit = 3;
 constexpr int32_t kSplitStateSplitting = 3;
 constexpr int32_t kSplitStateJoining = 4;
+constexpr uint8_t kSplitNoEngineView = 0xFF;
+// The split layout in which the level scene is not drawn per view.
+constexpr int32_t kSplitLayoutNoSceneViews = 3;
 
 // Slot k, and the slot number player k uses.
 struct SplitScreenSlot {
@@ -50,6 +53,17 @@ struct SplitScreenView {
     float projection[16];
     // The character whose camera the view shows (null: none).
     const void* boundCharacter;
+    // The engine view that draws this view while the screen is split (its
+    // viewport origin is screenPoints[0]); kSplitNoEngineView none.
+    uint8_t engineView;
+    // The divider step: the view's point of interest, the unit normal of
+    // the divider towards its side (w 1) and how far that normal points down
+    // and up (0 to 1). Its anchor is drawnPoint, its eye position and its
+    // target point target.
+    float projectedTarget[4];
+    float sideNormal[4];
+    float downAmount;
+    float upAmount;
 };
 
 struct VirtualSplitScreen {
@@ -84,12 +98,25 @@ struct VirtualSplitScreen {
     float blend;          // B, 0 to 1
     uint8_t lineClipped;
     int32_t singleView;   // set: one view even when the screen would split
-    // The game's view binding: the layout it chose (3: views stay released),
-    // a lock that keeps unbound views released, and the per-frame word that
-    // lets a player's view follow another player (2), cleared every frame.
+    // The split layout: the one the game chose for the level or area, which
+    // VirtualSplitScreen_SetupLayout places (3: no split, views stay released).
     int32_t layout;
+    // The game's view binding: a lock that keeps unbound views released, and
+    // the per-frame word that lets a player's view follow another player (2),
+    // cleared every frame.
     uint8_t locked;
     int32_t viewMode;
+    // The phase step's names for the state above: the phase is
+    // transitionState, subState flags[1], the flag byte flags[0], target
+    // transitionSlot, slotCount activeSlots, a slot's flipped byte its
+    // `byte`; timerA the threshold timer, timerC the threshold and timerD
+    // the separation (the split starts when timerD reaches timerC); the two
+    // saved vectors direction and lastStep.
+    int32_t fixedLayout;  // 0 dynamic, 1 side by side, 2 one above the other
+    float timerB;         // phase 2 ends when it runs out
+    // The phase step's own blend, 0 to 0.5, animated by the frame time; the
+    // split weights follow `blend` (B), which the split-weight step moves.
+    float splitBlend;
 };
 
 // Camera values a transition saves (eight words of the camera code).
@@ -177,6 +204,16 @@ struct SplitScreenSteps {
     float weightTimer;
     float transitionWeight;
     float smoothing;
+    // The divider: the stored end points are line.p and line.q, the
+    // published ones line.ends, the screen centre line.anchor and the saved
+    // centre line.rest; phaseTimer and stepFactor are its counters.
+    int16_t dividerAngle;
+    float dividerStep;    // degrees, the last step taken
+    float dividerSmoothing;
+    uint8_t endsStored;   // since the last reset
+    RYCAMERA mergedCamera;
+    float mergedEye[4];   // (0, 20, 0) until two views are known
+    float mergedTarget[4];
 };
 extern SplitScreenSteps gSplitScreenSteps;
 
@@ -196,6 +233,9 @@ public:
     virtual void GetPosition(float* out) = 0;
     virtual void GetTarget(float* out) = 0;
     virtual void GetMatrix(float* out) = 0;
+    // The player's object is in every view; the first one found is told.
+    virtual int32_t ObjectPresent() { return 0; }
+    virtual void NotifyPresent() {}
 };
 // adaptors holds one adaptor per player index (null entries are skipped).
 void VirtualSplitScreen_UpdateViewOffsets(VirtualSplitScreen* s, SplitScreenCameraAdaptor* const* adaptors,
@@ -215,3 +255,25 @@ void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreen
 int32_t VirtualSplitScreen_WantsSplitViews(const VirtualSplitScreen* s);
 // Once per process: two view records and layout 2.
 void VirtualSplitScreen_InitOnce(VirtualSplitScreen* s);
+
+// ---- the phase step --------------------------------------------------------
+
+// The world update's split-screen step: the phase step, then the blend
+// (up by the frame time past phase 1, down twice as fast otherwise, 0 with
+// suppress or mode 3, else within [0, 0.5]). Runs in mode 1, or mode 2 with
+// active slots. The player count is not used.
+void VirtualSplitScreen_Update(VirtualSplitScreen* s, const float* frameTime, int32_t playerCount, int32_t suppress,
+                               int32_t hold, void* focus, SplitScreenCameraAdaptor* const* adaptors);
+void VirtualSplitScreen_StepPhase(VirtualSplitScreen* s, int32_t hold, const float* frameTime, void* focus,
+                                  SplitScreenCameraAdaptor* const* adaptors);
+// Back to phase 1 with the timers, divider and views' split weights reset.
+void VirtualSplitScreen_ResetPhase(VirtualSplitScreen* s);
+// The camera halfway between the two slots' views, made from the render
+// core's current camera.
+void VirtualSplitScreen_BuildMergedCamera(VirtualSplitScreen* s);
+// Each of the first two slots' view anchors (drawnPoint): fixed by the
+// layout, else its projected target seen by the merged camera.
+void VirtualSplitScreen_ComputeAnchors(VirtualSplitScreen* s);
+// Turns the divider towards the line perpendicular to the two anchors,
+// smoothly unless snap; gives each view its side.
+void VirtualSplitScreen_UpdateDivider(VirtualSplitScreen* s, float frameTime, int32_t snap);

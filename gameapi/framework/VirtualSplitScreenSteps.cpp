@@ -264,6 +264,7 @@ void VirtualSplitScreen_SetupLayout(VirtualSplitScreen* s, int32_t layout)
         float cx, cy, w, h, scale;
     };
     Placement p[4];
+    s->layout = layout;
     if (layout == 1) {
         p[0] = {0.5f, 0.5f, 1.0f, 1.0f, 1.0f};
         p[1] = {0.15f, 0.15f, 0.3f, 0.3f, 1.9f};
@@ -351,6 +352,7 @@ void VirtualSplitScreen_SetupSplitViews(VirtualSplitScreen* s, const SplitScreen
         if (!view)
             continue;
         v.enabled = 1;
+        view->engineView = uint8_t(1 + k);
         RyViewSetCamera(&v, &view->camera);
         // The split line's clipped ends in clip space; the second view keeps
         // the other side by taking them the other way round.

@@ -4,9 +4,16 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "gameapi/levels/LevelEditor.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrndrscene_gen.h"
+#include "ry2api/ry3d/ryview.h"
 
 LevelContainerManager* gLevelContainerManager = nullptr;
 
@@ -233,4 +240,64 @@ void LevelContainerManager_RenderStageCallback(uintptr_t stage)
     ThingRenderData quiet;
     ThingRenderData* data = gCurrentThingRenderData ? gCurrentThingRenderData : &quiet;
     LevelContainerManager_RenderStage(gLevelContainerManager, static_cast<int32_t>(stage), data);
+}
+
+SplitScreenView* FrameworkThings_FindSceneView(VirtualSplitScreen* s, int32_t engineView, bool* perView)
+{
+    *perView = false;
+    if (!s || s->mode != 2 || s->layout == kSplitLayoutNoSceneViews)
+        return nullptr;
+    // A slot without a view record (or one past the player views) counts
+    // as not split off.
+    bool weighted = false;
+    for (int32_t k = 0; k < 2; ++k)
+        if (SplitScreenView* v = VirtualSplitScreen_GetSlotView(s, k))
+            weighted = weighted || v->splitWeight != 0.0f;
+    if (!weighted)
+        return nullptr;
+    *perView = true;
+    SplitScreenView* second = nullptr;
+    for (int32_t k = 0; k < 2; ++k) {
+        SplitScreenView* v = VirtualSplitScreen_GetSlotView(s, s->slots[k].playerSlot);
+        if (v && v->engineView == engineView)
+            return v;
+        if (k == 1)
+            second = v;
+    }
+    return second;
+}
+
+void FrameworkThings_DrawLevelScene()
+{
+    auto* scene = static_cast<RySceneRecord*>(Framework_GetLevelScene());
+    if (!scene)
+        return;
+    bool perView = false;
+    SplitScreenView* view = FrameworkThings_FindSceneView(Framework_GetSplitScreen(), ryCurrentView, &perView);
+    if (!perView) {
+        RyDrawScene(scene);
+        return;
+    }
+    if (!view)
+        return;
+    RYCAMERA saved = ryFrameState.currentCamera;
+    RyViewportSet(view->screenPoints[0][0], view->screenPoints[0][1], 1.0f, 1.0f, 0);
+    RyCameraSet(&ryFrameState, &view->camera, 0);
+    RyDrawScene(scene);
+    RyCameraSet(&ryFrameState, &saved, 0);
+}
+
+void LevelContainerManager_SceneStageCallback(uintptr_t stage)
+{
+    FrameworkThings_DrawLevelScene();
+    LevelContainerManager_RenderStageCallback(stage);
+}
+
+void LevelContainerManager_FullScreenStageCallback(uintptr_t stage)
+{
+    RyViewportSet(0.0f, 0.0f, 1.0f, 1.0f, 1);
+    if (GameFramework* framework = gGameFramework)
+        if (RYCAMERA* camera = GameFramework_GetViewCamera(framework, framework->currentView))
+            RyCameraSet(&ryFrameState, camera, 0);
+    LevelContainerManager_RenderStageCallback(stage);
 }

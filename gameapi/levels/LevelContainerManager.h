@@ -106,6 +106,37 @@ void LevelContainerManager_RenderStage(LevelContainerManager* manager, int32_t s
 // The same walk as a view's stage callback (its word is the stage), over the
 // global manager with the render data the frame published.
 void LevelContainerManager_RenderStageCallback(uintptr_t stage);
+// The framework's name of the stage walk.
+inline void FrameworkThings_DrawStage(LevelContainerManager* manager, int32_t stage, ThingRenderData* data)
+{
+    LevelContainerManager_RenderStage(manager, stage, data);
+}
+
+// The framework's draw passes: stages 0 and 5 draw the level scene first
+// (once per player view while the screen is split), stages 7 and 8 also
+// have full-screen forms that reset the viewport and camera first.
+struct VirtualSplitScreen;
+struct SplitScreenView;
+// The view the level scene is drawn from in split mode, for the engine view
+// being drawn: the view of the slot each player slot links to whose engine
+// view matches, else the second slot's. Null with `perView` clear when the
+// scene is drawn once with the current camera (no split, layout 3, both
+// split weights 0); null with `perView` set when the scene is not drawn.
+SplitScreenView* FrameworkThings_FindSceneView(VirtualSplitScreen* s, int32_t engineView, bool* perView);
+// The level scene as stage 0 and 5 draw it.
+void FrameworkThings_DrawLevelScene();
+// View stage callbacks (the word is the stage): the scene then the walk;
+// the full-screen viewport and the current view's camera then the walk.
+void LevelContainerManager_SceneStageCallback(uintptr_t stage);
+void LevelContainerManager_FullScreenStageCallback(uintptr_t stage);
+inline void FrameworkThings_DrawStage0() { LevelContainerManager_SceneStageCallback(0); }
+inline void FrameworkThings_DrawStage5() { LevelContainerManager_SceneStageCallback(5); }
+inline void FrameworkThings_DrawStage4() { LevelContainerManager_RenderStageCallback(4); }
+inline void FrameworkThings_DrawStage6() { LevelContainerManager_RenderStageCallback(6); }
+inline void FrameworkThings_DrawStage7() { LevelContainerManager_RenderStageCallback(7); }
+inline void FrameworkThings_DrawStage8() { LevelContainerManager_RenderStageCallback(8); }
+inline void FrameworkThings_DrawStage7FullScreen() { LevelContainerManager_FullScreenStageCallback(7); }
+inline void FrameworkThings_DrawStage8FullScreen() { LevelContainerManager_FullScreenStageCallback(8); }
 
 // Creates the global systems of the containers (class managers and their
 // things); run by the start-up after the framework's own registrations.
