@@ -1,0 +1,129 @@
+#include "game/characters/CharacterMove.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "physics/Character.h"
+#include "physics/KineCharacterApi.h"
+#include "physics/KineScene.h"
+
+#include <cmath>
+
+namespace {
+
+Character* PhysicsCharacter(Entity* body)
+{
+    return body && body->type == ENTITY_CHARACTER ? static_cast<Character*>(body) : nullptr;
+}
+
+float FootOffset(const CharacterInstance* c) { return c->capsuleBottom * c->lifeScale; }
+
+bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0 || (c->stateFlags & kCharPlayerControlled); }
+
+// A character rests, and is left out of the ground probe and the terrain
+// tests, only while nothing about it can change on its own.
+bool ShouldRest(const CharacterInstance* c, float restSpeed)
+{
+    const int16_t action = c->typeBlock.action.id;
+    if ((c->flags4536 & 0x2000) || !(c->sched & kCharSafeThisFrame) || c->ai.keepAwake || IsPlayer(c))
+        return false;
+    if (c->typeBlock.byte3815 || FixedAction_Is(action, gFixedActions.jump))
+        return false;
+    if (!c->onGround)
+        return false;
+    if (c->standingOnBody && !PhysicsBody_IsAsleep(c->standingOnBody))
+        return false;
+    return c->horizontalSpeed <= restSpeed;
+}
+
+bool Floats(const CharacterInstance* c)
+{
+    return c->hoverHeight > 0.0f || FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction);
+}
+
+void FinishDoomed(CharacterInstance* c)
+{
+    if (gCharacterServices.killCharacter)
+        gCharacterServices.killCharacter(c, 4);
+}
+
+} // namespace
+
+CharacterInstance* Characters_FindByBody(const void* body)
+{
+    if (!body || !gCharacterInstances)
+        return nullptr;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].body == body && (gCharacterInstances[i].stateFlags & kCharStateMask) == 3)
+            return &gCharacterInstances[i];
+    return nullptr;
+}
+
+void Character_MoveStep(CharacterInstance* c)
+{
+    const float dt = Game_FrameTime;
+    const float startVerticalSpeed = c->verticalSpeed;
+    Entity* const standingBefore = c->standingOnBody;
+    const int16_t action = c->typeBlock.action.id;
+    const bool dying = (c->stateFlags >> 24) != 0;
+
+    if (!dying && !c->mover && !(c->typeBlock.controller && FixedAction_Is(action, gFixedActions.beenTakenOver))) {
+        if (ShouldRest(c, 0.0f))
+            c->stateFlags |= kCharResting;
+        else
+            c->stateFlags &= ~kCharResting;
+
+        Character* body = PhysicsCharacter(c->body);
+        if (body && body->scene) {
+            const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
+            KineCharacter_SetVelocity(body, v);
+            const float oldY = c->position[1];
+            if (KineCharacter_Step(body, dt)) {
+                float point[3];
+                KineCharacter_GetPosition(body, point);
+                c->position[0] = point[0];
+                c->position[1] = point[1] - FootOffset(c);
+                c->position[2] = point[2];
+                c->velocity[1] = dt != 0.0f ? (c->position[1] - oldY) / dt : 0.0f;
+            }
+            if (!(c->stateFlags & kCharResting)) {
+                // The ground the sweep ended on.
+                c->onGround = body->ground ? 1 : 0;
+                c->standingOnBody = body->ground;
+                c->groundHeight = body->ground ? c->position[1] : kNoCoordinate;
+            }
+        } else if (!c->body) {
+            for (int32_t i = 0; i < 3; ++i)
+                c->position[i] += c->velocity[i] * dt;
+        }
+
+        // A character landing on a floating carrier presses it down; one
+        // leaving it lifts it again.
+        if (c->onGround && !standingBefore && c->standingOnBody && startVerticalSpeed < 0.0f) {
+            if (CharacterInstance* carrier = Characters_FindByBody(c->standingOnBody); carrier && Floats(carrier))
+                carrier->verticalSpeed += 0.5f * startVerticalSpeed;
+        } else if (!c->onGround && standingBefore && !c->standingOnBody) {
+            if (CharacterInstance* carrier = Characters_FindByBody(standingBefore); carrier && Floats(carrier))
+                carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
+        }
+
+        if (FixedAction_Is(action, gFixedActions.doomed)) {
+            // An undrawn character is finished at once: nobody sees the fall.
+            if (!c->visible || c->typeBlock.action.timer >= kDoomedMaxTime)
+                FinishDoomed(c);
+        }
+    }
+
+    if (GamePadState* pad = c->typeBlock.control) {
+        pad->previousAngle &= ~(0x20000u | 0x40000u | 0x100000u);
+        pad->mirror = 0;
+    }
+    c->typeBlock.word3156 = 0;
+    const float radians = c->yaw * (6.2831853f / 65536.0f);
+    c->facing[0] = std::sin(radians);
+    c->facing[1] = 0.0f;
+    c->facing[2] = std::cos(radians);
+}
