@@ -8,6 +8,7 @@
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
 #include "game/characters/Players.h"
 #include "game/levels/GameWorld.h"
@@ -375,4 +376,5 @@ void Character_Update()
     gZoneValueOverride = kNoZoneValue;
     MovementPass();
     PlayerPass();
+    FootMarks_Update(&gFootMarks, Game_FrameTime);
 }
