@@ -1,11 +1,14 @@
 #include "game/characters/CharacterMove.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
@@ -44,6 +47,45 @@ bool Floats(const CharacterInstance* c)
     return c->hoverHeight > 0.0f || FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction);
 }
 
+constexpr float kFlatGround = 0.9848152f; // cosine of 10 degrees
+constexpr float kEdgeDrop = 0.2f;
+constexpr uint32_t kActionStopsAtEdges = 0x1;
+
+// The ground under a point with the character's own body out of the way, so
+// the probe cannot take its capsule for ground; the body always goes back.
+float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
+{
+    Entity* body = c->body;
+    KineScene* scene = body ? body->scene : nullptr;
+    if (scene)
+        scene->RemoveEntity(body);
+    const float height = Collision_FindGround(point, 0, kEdgeDrop, kEdgeDrop, 0);
+    if (scene)
+        scene->AddEntity(body);
+    if (normalY)
+        *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return height;
+}
+
+// Walking off a drop of more than 0.2 in an action that must not, or off
+// any ground at all, stops the horizontal movement at the edge.
+void EdgeStop(CharacterInstance* c, float dt, float groundNormalY)
+{
+    const ActionType* action = Character_ActionType(c);
+    if (gVehicleAreaFlag || (c->stateFlags >> 24) || !c->onGround || c->groundHeight == kNoCoordinate)
+        return;
+    if (groundNormalY <= kFlatGround || !action || !(action->flags3 & kActionStopsAtEdges))
+        return;
+    if (c->velocity[0] == 0.0f && c->velocity[2] == 0.0f)
+        return;
+    const float ahead[3] = {c->position[0] + c->velocity[0] * dt, c->position[1], c->position[2] + c->velocity[2] * dt};
+    float normalY = 1.0f;
+    const float ground = ProbeGround(c, ahead, &normalY);
+    const bool stop = ground == kNoCoordinate || (normalY > kFlatGround && ground < c->groundHeight - kEdgeDrop);
+    if (stop)
+        c->velocity[0] = c->velocity[2] = 0.0f;
+}
+
 void FinishDoomed(CharacterInstance* c)
 {
     if (gCharacterServices.killCharacter)
@@ -77,6 +119,8 @@ void Character_MoveStep(CharacterInstance* c)
             c->stateFlags &= ~kCharResting;
 
         Character* body = PhysicsCharacter(c->body);
+        if (body && Collision_GetWorld())
+            EdgeStop(c, dt, body->groundNormal.y);
         if (body && body->scene) {
             const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
             KineCharacter_SetVelocity(body, v);
@@ -93,7 +137,8 @@ void Character_MoveStep(CharacterInstance* c)
                 // The ground the sweep ended on.
                 c->onGround = body->ground ? 1 : 0;
                 c->standingOnBody = body->ground;
-                c->groundHeight = body->ground ? c->position[1] : kNoCoordinate;
+                c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
+                                                       : body->ground ? c->position[1] : kNoCoordinate;
             }
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
