@@ -396,6 +396,8 @@ struct CharacterInstance {
     uint16_t roll = 0;             // +5478
     uint8_t previousOnGround = 0;  // +5480
     uint8_t terrain = 0;           // +5481, 17 or more: none
+    float terrainHeight = 2000000.0f; // the terrain's surface height, 2000000 none
+    float dyingHeight = 0.0f;      // the surface a Doomed character sinks below
     uint8_t byte5482 = 0;
     uint8_t byte5483 = 0;
     uint8_t surface = 0;           // +5484, 32 or more: none

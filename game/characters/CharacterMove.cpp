@@ -6,6 +6,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
@@ -14,6 +15,7 @@
 #include "physics/KineScene.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +88,57 @@ void EdgeStop(CharacterInstance* c, float dt, float groundNormalY)
         c->velocity[0] = c->velocity[2] = 0.0f;
 }
 
+constexpr uint32_t kTerrainDeadly = 0x1;
+constexpr uint8_t kDoomedKill = 1;
+constexpr uint8_t kDoomedMud = 2;
+constexpr uint8_t kDoomedUpKill = 3;
+constexpr float kMudSinkSpeed = 0.25f;
+
+bool TerrainIs(uint8_t terrain, const char* name)
+{
+    return terrain < kLayerCount && std::strcmp(gLayers[terrain].name, name) == 0;
+}
+
+void StartDoomed(CharacterInstance* c, uint8_t mode)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    a.id = gFixedActions.doomed;
+    a.mode = mode;
+    a.timer = 0.0f;
+    c->typeBlock.byte3815 = 0;
+    c->dyingHeight = c->terrainHeight;
+    if (mode == kDoomedMud)
+        c->velocity[1] = -kMudSinkSpeed;
+    if (gCharacterServices.loseAllHearts)
+        gCharacterServices.loseAllHearts(c);
+}
+
+// Deadly volumes: a deadly terrain whose surface is above the feet, or an
+// "upkill" one over the head, starts the Doomed fall. Mud on safe ground
+// only hurts while the camera is settled.
+void DeadlyTerrain(CharacterInstance* c)
+{
+    const uint8_t t = c->terrain;
+    if (t >= kLayerCount || c->terrainHeight == kNoCoordinate || (c->stateFlags >> 24) ||
+        FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+        return;
+    const float top = c->position[1] + c->capsuleTop * c->lifeScale;
+    bool dies = (gLayers[t].flags & kTerrainDeadly) && c->terrainHeight > c->position[1];
+    if (!dies && TerrainIs(t, "upkill"))
+        dies = c->terrainHeight > top;
+    if (!dies)
+        return;
+    const bool mud = TerrainIs(t, "mudkill");
+    if (mud && c->surface < kTerrainCount && !(gTerrain[c->surface].flags & kTerrainDeadly) &&
+        !(gCharacterLevel.levelWord84 & 0x2)) {
+        const int32_t blend = gCharacterServices.cameraBlendState ? gCharacterServices.cameraBlendState() : 0;
+        if (blend == 0 && c->hurtCooldown <= 0.0f && gCharacterServices.takeHit)
+            gCharacterServices.takeHit(c);
+        return;
+    }
+    StartDoomed(c, mud ? kDoomedMud : TerrainIs(t, "upkill") ? kDoomedUpKill : kDoomedKill);
+}
+
 void FinishDoomed(CharacterInstance* c)
 {
     if (gCharacterServices.killCharacter)
@@ -155,6 +208,8 @@ void Character_MoveStep(CharacterInstance* c)
                 carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
         }
 
+        if (!(c->stateFlags & kCharResting))
+            DeadlyTerrain(c);
         if (FixedAction_Is(action, gFixedActions.doomed)) {
             // An undrawn character is finished at once: nobody sees the fall.
             if (!c->visible || c->typeBlock.action.timer >= kDoomedMaxTime)

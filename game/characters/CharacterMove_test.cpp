@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Character.h"
 
@@ -91,6 +92,60 @@ TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSeconds)
         c->typeBlock.action.timer = k.time;
         Character_MoveStep(c);
         EXPECT_EQ(Calls().size(), k.finished ? 1u : 0u) << int(k.drawn) << " " << k.time;
+    }
+}
+
+TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
+{
+    Terrain_ResetBuiltIns();
+    gFixedActions.doomed = 42;
+    Keep(gCharacterLevel.levelWord84);
+    static int32_t blend = 0;
+    gCharacterServices.cameraBlendState = [] { return blend; };
+    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
+    constexpr uint8_t kKill = 3, kUpKill = 5, kMud = 6;
+    struct Case {
+        uint8_t terrain;
+        float surfaceHeight; // above the feet
+        uint8_t contactSurface; // 0 plain, 1 deadly, 32 none
+        uint32_t levelWord;
+        int32_t blendState;
+        int32_t mode; // 0: no fall
+        bool hit;
+    } cases[] = {
+        {kMud, 0.3f, 1, 0, 0, 2, false},
+        {kMud, 0.3f, 32, 0, 0, 2, false},
+        {kMud, 0.3f, 0, 0x2, 0, 2, false},
+        {kMud, 0.3f, 0, 0, 0, 0, true},  // safe ground under the mud: a hit only
+        {kMud, 0.3f, 0, 0, 1, 0, false}, // not even that while the camera blends
+        {kMud, -0.3f, 1, 0, 0, 0, false}, // the surface is below the feet
+        {kKill, 0.3f, 0, 0, 0, 1, false},
+        {kUpKill, 0.4f, 0, 0, 0, 0, false}, // below the body top at 1.0
+        {kUpKill, 0.7f, 0, 0, 0, 3, false},
+    };
+    for (const Case& k : cases) {
+        Calls().clear();
+        blend = k.blendState;
+        gCharacterLevel.levelWord84 = k.levelWord;
+        CharacterInstance* c = Walker(0.0f);
+        c->visible = 1;
+        c->terrain = k.terrain;
+        c->terrainHeight = c->position[1] + k.surfaceHeight;
+        c->surface = k.contactSurface;
+        Character_MoveStep(c);
+        const std::string label = std::to_string(k.terrain) + " " + std::to_string(k.surfaceHeight) + " " +
+                                  std::to_string(k.contactSurface);
+        if (k.mode) {
+            EXPECT_EQ(c->typeBlock.action.id, 42) << label;
+            EXPECT_EQ(c->typeBlock.action.mode, k.mode) << label;
+            EXPECT_EQ(c->dyingHeight, c->terrainHeight) << label;
+            if (k.mode == 2)
+                EXPECT_EQ(c->velocity[1], -0.25f) << label;
+        } else {
+            EXPECT_NE(c->typeBlock.action.id, 42) << label;
+        }
+        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << label;
+        c->stateFlags = 0;
     }
 }
 

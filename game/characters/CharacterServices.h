@@ -156,6 +156,10 @@ struct CharacterServices {
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).
     float (*zoneCameraValue)(uint8_t zone) = nullptr;
+    // Deadly terrain: the camera's blend state, a hit taken, all hearts lost, the death cry.
+    int32_t (*cameraBlendState)() = nullptr;
+    void (*takeHit)(CharacterInstance*) = nullptr;
+    void (*loseAllHearts)(CharacterInstance*) = nullptr;
     // Heart regeneration: events of a rate this frame.
     int32_t (*rateCount)(float perSecond) = nullptr;
 
