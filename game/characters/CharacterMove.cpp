@@ -189,7 +189,8 @@ void Character_MoveStep(CharacterInstance* c)
             if (!(c->stateFlags & kCharResting)) {
                 // The ground the sweep ended on.
                 c->onGround = body->ground ? 1 : 0;
-                c->standingOnBody = body->ground;
+                // Fixed world geometry is no body to stand on.
+                c->standingOnBody = body->ground && !body->ground->IsFixed() ? body->ground : nullptr;
                 c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
                                                        : body->ground ? c->position[1] : kNoCoordinate;
             }
