@@ -150,7 +150,6 @@ struct CharacterServices {
     void (*puppetUpdate)(CharacterInstance*) = nullptr;
     int32_t (*ridingUpdate)(CharacterInstance*) = nullptr; // non-zero: handled
     void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
-    void (*blendToTarget)(CharacterInstance*) = nullptr;
     void (*followPath)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
@@ -160,6 +159,8 @@ struct CharacterServices {
     int32_t (*cameraBlendState)() = nullptr;
     void (*takeHit)(CharacterInstance*) = nullptr;
     void (*loseAllHearts)(CharacterInstance*) = nullptr;
+    // The world matrix of a character's mover (its placeable object); 0 without one.
+    int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
     // Heart regeneration: events of a rate this frame.
     int32_t (*rateCount)(float perSecond) = nullptr;
 

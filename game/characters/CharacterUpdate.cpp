@@ -3,6 +3,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterAnimation.h"
 #include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterCarry.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterMove.h"
@@ -84,10 +85,9 @@ void Move(CharacterInstance* c)
     const CharacterServices& s = gCharacterServices;
     if (c->customUpdate)
         c->customUpdate(c);
-    else if (c->mover) {
-        if (s.blendToTarget)
-            s.blendToTarget(c);
-    } else if (c->path) {
+    else if (c->mover)
+        Character_BlendToTarget(c);
+    else if (c->path) {
         if (s.followPath)
             s.followPath(c);
     } else {

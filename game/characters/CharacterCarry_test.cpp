@@ -1,0 +1,74 @@
+#include "game/characters/CharacterCarry.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+// A quarter turn about Y, moved to (2, 0, 4).
+const float kTarget[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 2, 0, 4, 1};
+
+class CharacterCarryTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        gCharacterServices.moverMatrix = [](void*, float* m) {
+            for (int32_t i = 0; i < 16; ++i)
+                m[i] = kTarget[i];
+            return 1;
+        };
+    }
+
+    CharacterInstance* Carried()
+    {
+        CharacterInstance* c = Take();
+        static int32_t mover;
+        c->mover = &mover;
+        c->moverTime = 0.0f; // attached just now
+        for (int32_t i = 0; i < 16; ++i)
+            c->model[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+        return c;
+    }
+};
+
+TEST_F(CharacterCarryTest, BlendReachesTheMoverExactlyAtHalfASecond)
+{
+    CharacterInstance* reference = Take();
+    Character_SetFromMatrix(reference, kTarget, 0);
+
+    CharacterInstance* c = Carried();
+    Game_FrameTime = 0.125f;
+    Character_BlendToTarget(c); // t 0.125: a quarter of the way
+    EXPECT_NEAR(c->position[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(c->position[2], 1.0f, 1e-5f);
+    Character_BlendToTarget(c);
+    Character_BlendToTarget(c);
+    EXPECT_LT(c->position[0], 2.0f);
+    Character_BlendToTarget(c); // t 0.5
+    EXPECT_EQ(c->position[0], 2.0f);
+    EXPECT_EQ(c->position[2], 4.0f);
+    EXPECT_EQ(c->yaw, reference->yaw);
+    EXPECT_FLOAT_EQ(c->moverTime, 0.5f);
+}
+
+TEST_F(CharacterCarryTest, SlerpBlendTurnsHalfWayAtOneHalf)
+{
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float m[16];
+    Matrix_SlerpBlend(identity, kTarget, 0.5f, m);
+    // An eighth of a turn about Y: the x row at 45 degrees, y untouched.
+    EXPECT_NEAR(m[0], std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(m[2]), std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(m[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(m[12], 1.0f, 1e-6f);
+    EXPECT_NEAR(m[14], 2.0f, 1e-6f);
+}
+
+} // namespace
