@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/GameMaths.h"
 
@@ -111,4 +112,33 @@ void Character_BlendToTarget(CharacterInstance* c)
     float blended[16];
     Matrix_SlerpBlend(from, target, t, blended);
     Character_SetFromMatrix(c, blended, 0);
+}
+
+void Character_FollowPath(CharacterInstance* c)
+{
+    if (!c || !c->path)
+        return;
+    const float dt = Game_FrameTime;
+    Character_FrameBookkeeping(c);
+    const float step = Character_RunSpeed(c) * dt;
+    c->pathDistance += step;
+    float point[3] = {c->position[0], c->position[1], c->position[2]};
+    uint16_t yaw = c->yaw, pitch = c->pitch;
+    if (gCharacterServices.pathPoint)
+        gCharacterServices.pathPoint(c->path, c->pathDistance, point, &yaw, &pitch);
+    if (step < 0.0f) {
+        yaw = static_cast<uint16_t>(yaw + 0x8000);
+        pitch = static_cast<uint16_t>(-pitch);
+    }
+    if (!(c->sideFlags & kCharInert))
+        c->bodyYaw = c->yaw = yaw;
+    c->pitch = pitch;
+    for (int32_t k = 0; k < 3; ++k)
+        point[k] += c->pathOffset[k];
+    Character_Teleport(c, point);
+    for (int32_t k = 0; k < 3; ++k)
+        c->velocity[k] = dt != 0.0f ? (c->position[k] - c->previousPosition[k]) / dt : 0.0f;
+    c->placementByte = 0;
+    c->horizontalSpeed = std::sqrt(c->velocity[0] * c->velocity[0] + c->velocity[2] * c->velocity[2]);
+    Character_UpdateCentrePoint(c);
 }

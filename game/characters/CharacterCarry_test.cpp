@@ -72,3 +72,45 @@ TEST_F(CharacterCarryTest, SlerpBlendTurnsHalfWayAtOneHalf)
 }
 
 } // namespace
+
+namespace {
+
+// A straight path along +x whose yaw is a quarter turn, pitch 0x100.
+void StraightPath(const RySpline*, float distance, float* point, uint16_t* yaw, uint16_t* pitch)
+{
+    point[0] = distance;
+    point[1] = 0.0f;
+    point[2] = 0.0f;
+    *yaw = 0x4000;
+    *pitch = 0x100;
+}
+
+TEST_F(CharacterCarryTest, PathSpeedSetsTheDistanceAndTheFacing)
+{
+    gCharacterServices.pathPoint = StraightPath;
+    Game_FrameTime = 0.5f;
+    struct Case {
+        float speed;
+        float distance;
+        uint16_t yaw;
+        uint16_t pitch;
+    } cases[] = {
+        {0.0f, 3.0f, 0x4000, 0x100},
+        {2.0f, 4.0f, 0x4000, 0x100},
+        {-2.0f, 2.0f, 0xC000, 0xFF00}, // backwards along the path
+    };
+    for (const Case& k : cases) {
+        CharacterInstance* c = Take();
+        static int32_t path;
+        c->path = reinterpret_cast<const RySpline*>(&path);
+        c->pathDistance = 3.0f;
+        c->runSpeedOverride = k.speed;
+        Character_FollowPath(c);
+        EXPECT_FLOAT_EQ(c->pathDistance, k.distance) << k.speed;
+        EXPECT_FLOAT_EQ(c->position[0], k.distance) << k.speed;
+        EXPECT_EQ(c->yaw, k.yaw) << k.speed;
+        EXPECT_EQ(c->pitch, k.pitch) << k.speed;
+    }
+}
+
+} // namespace

@@ -176,12 +176,10 @@ float Character_TiptoeSpeed(const CharacterInstance* c)
     return p ? p->tiptoeSpeed : 0.0f;
 }
 
-void Character_Locomote(CharacterInstance* c)
+void Character_FrameBookkeeping(CharacterInstance* c)
 {
     GamePadState* pad = c->typeBlock.control;
     const int16_t action = c->typeBlock.action.id;
-
-    // Frame bookkeeping the action code and the camera compare against.
     c->typeBlock.flags3800 &= ~0x1000000u;
     if (pad) {
         if (pad->stickMagnitude != pad->previousSpeed)
@@ -200,6 +198,14 @@ void Character_Locomote(CharacterInstance* c)
     c->unseenTime = c->visible ? 0.0f : c->unseenTime + Game_FrameTime;
     if (FixedAction_Is(action, gFixedActions.doomed))
         c->typeBlock.action.timer += Game_FrameTime;
+}
+
+void Character_Locomote(CharacterInstance* c)
+{
+    GamePadState* pad = c->typeBlock.control;
+    const int16_t action = c->typeBlock.action.id;
+
+    Character_FrameBookkeeping(c);
     if (c->stateFlags >> 24)
         return;
 

@@ -27,4 +27,7 @@ float Character_RunSpeed(const CharacterInstance* character);
 float Character_WalkSpeed(const CharacterInstance* character);
 float Character_TiptoeSpeed(const CharacterInstance* character);
 
+// The previous values the action code and the camera compare against, the
+// unseen time and the Doomed timer; the start of every per-frame move.
+void Character_FrameBookkeeping(CharacterInstance* character);
 void Character_Locomote(CharacterInstance* character);

@@ -150,7 +150,6 @@ struct CharacterServices {
     void (*puppetUpdate)(CharacterInstance*) = nullptr;
     int32_t (*ridingUpdate)(CharacterInstance*) = nullptr; // non-zero: handled
     void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
-    void (*followPath)(CharacterInstance*) = nullptr;
     // Whether the level builder's fall-out test has the character below the kill height.
     int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
     // The camera value of a camera zone (0 for an unknown zone).

@@ -82,17 +82,14 @@ void CountDownCooldown(CharacterInstance* c, float amount)
 // or the control step.
 void Move(CharacterInstance* c)
 {
-    const CharacterServices& s = gCharacterServices;
     if (c->customUpdate)
         c->customUpdate(c);
     else if (c->mover)
         Character_BlendToTarget(c);
-    else if (c->path) {
-        if (s.followPath)
-            s.followPath(c);
-    } else {
+    else if (c->path)
+        Character_FollowPath(c);
+    else
         Character_Locomote(c);
-    }
 }
 
 // Runs f with the frame time replaced for its duration.
