@@ -139,8 +139,9 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
             EXPECT_EQ(c->typeBlock.action.id, 42) << label;
             EXPECT_EQ(c->typeBlock.action.mode, k.mode) << label;
             EXPECT_EQ(c->dyingHeight, c->terrainHeight) << label;
-            if (k.mode == 2)
+            if (k.mode == 2) {
                 EXPECT_EQ(c->velocity[1], -0.25f) << label;
+            }
         } else {
             EXPECT_NE(c->typeBlock.action.id, 42) << label;
         }
