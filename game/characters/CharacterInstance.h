@@ -398,6 +398,7 @@ struct CharacterInstance {
     uint8_t terrain = 0;           // +5481, 17 or more: none
     float terrainHeight = 2000000.0f; // the terrain's surface height, 2000000 none
     float dyingHeight = 0.0f;      // the surface a Doomed character sinks below
+    int32_t contactCount = -1;     // the last movement step's contacts, -1 none
     uint8_t byte5482 = 0;
     uint8_t byte5483 = 0;
     uint8_t surface = 0;           // +5484, 32 or more: none

@@ -10,6 +10,8 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "physics/Agent.h"
 #include "physics/Character.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
@@ -164,6 +166,7 @@ void Character_MoveStep(CharacterInstance* c)
     Entity* const standingBefore = c->standingOnBody;
     const int16_t action = c->typeBlock.action.id;
     const bool dying = (c->stateFlags >> 24) != 0;
+    c->contactCount = -1;
 
     if (!dying && !c->mover && !(c->typeBlock.controller && FixedAction_Is(action, gFixedActions.beenTakenOver))) {
         if (ShouldRest(c, 0.0f))
@@ -178,7 +181,14 @@ void Character_MoveStep(CharacterInstance* c)
             const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
             KineCharacter_SetVelocity(body, v);
             const float oldY = c->position[1];
-            if (KineCharacter_Step(body, dt)) {
+            // The step's contacts, at most kMoveContacts of them.
+            KineContact contacts[kMoveContacts];
+            KineContactList list{0, kMoveContacts, contacts};
+            CharacterContacts_Set(&list, contacts, kMoveContacts);
+            const bool moved = body->Move(dt, &list);
+            CharacterContacts_Set(nullptr, nullptr, 0);
+            c->contactCount = list.count;
+            if (moved) {
                 float point[3];
                 KineCharacter_GetPosition(body, point);
                 c->position[0] = point[0];

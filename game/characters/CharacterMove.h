@@ -7,6 +7,8 @@
 
 struct CharacterInstance;
 
+// The contacts one step collects at the most.
+constexpr int32_t kMoveContacts = 8;
 // Time after which a Doomed character is finished even while still drawn.
 constexpr float kDoomedMaxTime = 5.0f;
 

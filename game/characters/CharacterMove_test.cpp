@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using chartest::Calls;
@@ -148,6 +151,28 @@ TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
         EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << label;
         c->stateFlags = 0;
     }
+}
+
+TEST_F(CharacterMoveTest, AStepCollectsAtMostEightContacts)
+{
+    // A ring of twelve posts pressing on the capsule.
+    for (int32_t i = 0; i < 12; ++i) {
+        const float a = i * 6.2831853f / 12.0f;
+        RigidBody* post = kinetest::MakeBoxBody(KineVec(0.1f, 1.0f, 0.1f, 0),
+                                                KineIdentityAt(0.35f * std::sin(a), 1.0f, 0.35f * std::cos(a)), 0.0f);
+        scene->AddEntity(post);
+        owned.push_back(post);
+    }
+    CharacterInstance* c = Walker(0.0f);
+    int32_t most = 0;
+    for (int32_t f = 0; f < 10; ++f) {
+        c->velocity[0] = 2.0f;
+        c->velocity[1] = -1.0f;
+        Character_MoveStep(c);
+        most = std::max(most, c->contactCount);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, kMoveContacts);
 }
 
 TEST_F(CharacterMoveTest, FacingFollowsTheYaw)
