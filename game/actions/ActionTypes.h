@@ -9,6 +9,7 @@ struct ActionType {
     void (*handler)(void* character) = nullptr;
     uint32_t flags = 0;  // first flag word
     uint32_t flags2 = 0; // second flag word
+    uint32_t flags3 = 0; // third flag word: bit 0 stops at edges
 };
 
 extern ActionType* gActionTypes;

@@ -34,6 +34,9 @@ constexpr uint32_t kCharAIControlled = 0x400;
 constexpr uint32_t kCharBodyOutOfScene = 0x800;
 constexpr uint32_t kCharInert = 0x40000; // also bit 2 of byte +14: the body yaw is not driven
 // Scheduling flags (+4540).
+constexpr uint32_t kCharUpdatedThisFrame = 0x800;
+constexpr uint32_t kCharFullRate = 0x1000;
+constexpr uint32_t kCharNeverThrottled = 0x2000;
 constexpr uint32_t kCharSafeScratch = 0x400;
 constexpr uint32_t kCharSafeThisFrame = 0x20000000;
 constexpr uint32_t kCharKeepSafe = 0x80000000u;
@@ -45,16 +48,41 @@ constexpr uint32_t kCharDetachBits = 0x300000;
 
 // ---- the control record --------------------------------------------------
 
+// The engine's pad record as the control step reads it: the stick bytes,
+// 0..255 with 127.5 the centre.
+struct EnginePadSticks {
+    uint8_t stickX = 128;
+    uint8_t stickY = 128;
+};
+
+// Direction buttons of the held word.
+constexpr uint32_t kPadUp = 0x1000;
+constexpr uint32_t kPadRight = 0x2000;
+constexpr uint32_t kPadDown = 0x4000;
+constexpr uint32_t kPadLeft = 0x8000;
+// Bits of the previous-angle word above the angle.
+constexpr uint32_t kPadDirectionChanged = 0x80000;
+constexpr uint32_t kPadSpeedChanged = 0x400000;
+
 // The pad or AI control request of a character.
 struct GamePadState {
-    uint32_t words[2] = {};
-    uint32_t requested = 0; // requested-input bits
-    uint8_t spare0[26] = {};
-    uint16_t stickAngle = 0; // relative to the character's camera
-    float stickMagnitude = 0.0f;
-    uint8_t spare1[40] = {};
+    uint32_t words[2] = {}; // words[1]: buttons held (+4)
+    uint32_t requested = 0; // buttons pressed (+8)
+    uint8_t spare0[25] = {};
+    uint8_t inputKind = 0;   // +37: 1 direction buttons or AI, 2 analog stick
+    uint16_t stickAngle = 0; // +38, relative to the character's camera
+    float stickMagnitude = 0.0f; // +40, the requested speed
+    float dirX = 0.0f;       // +44
+    float dirZ = 0.0f;       // +48
+    float lastMovingSpeed = 0.0f; // +52
+    float previousSpeed = 0.0f;   // +56
+    float turnRate = 0.0f;        // +60
+    uint8_t spare1[20] = {};
+    uint32_t mirror = 0;          // +84
+    uint32_t previousAngle = 0;   // +88: the angle, kPadDirectionChanged, kPadSpeedChanged
     uint32_t stickHeld = 0;
     uint32_t flags = 0; // bit 16 owned by a character; bits 18 and 20 action requests
+    const EnginePadSticks* enginePad = nullptr; // the engine pad, null without a controller
 };
 
 // ---- embedded blocks ------------------------------------------------------
@@ -77,6 +105,8 @@ struct CharacterAIBlock {
     int16_t animRequests[2] = {-1, -1};    // +428, +430: a requested base animation and its replacement
     uint8_t spawnerSlot = 0;               // +432, 255 none
     uint8_t aiState = 0;
+    float aiTarget[3] = {};                // +412, where the AI steers to
+    uint8_t stopByte = 0;                  // +436, 1 stands still
     float aiPosition[3] = {};              // +448, the target point other characters aim at
     uint8_t keepAwake = 0;                 // +476
     uint32_t aiWord = 0;                   // +480
@@ -169,7 +199,7 @@ struct CharTypeBlock {
     uint32_t shadowFlags = 0;   // +1200
     CharActionBlock action;     // +1336
     uint8_t byte1502 = 0;
-    uint32_t word1512 = 0;
+    float timer1512 = 0.0f;     // +1512
     CharItemBlock items;        // +1568
     uint64_t* coinCounter = nullptr; // +1864
     float locators[64][16] = {};     // +1876, cached locator matrices
@@ -185,10 +215,12 @@ struct CharTypeBlock {
     uint32_t word3196 = 0;
     float shield = 0.0f;        // +3204
     float sparkle = 0.0f;       // +3208
+    float combatTimers[4] = {}; // +3236 to +3248
     float toolScale = 0.0f;     // +3212
     float glow = 0.0f;          // +3216
     uint32_t word3232 = 0;
     uint8_t block3284[16] = {};
+    float timer3300 = 0.0f;     // +3300
     float dropHeight = 0.0f;    // +3332
     uint32_t word3336 = 0;
     float dangerTime = 0.0f;    // +3340
@@ -207,6 +239,7 @@ struct CharTypeBlock {
     float protectionTime = 0.0f; // +3424
     float edgeTimer = 0.0f;     // +3436
     float layerOverride = 0.0f; // +3452
+    float vehicleSpeed = 0.0f;  // +3460
     float vehicleVelocity[3] = {}; // +3464
     int32_t effect = 0;         // +3476, the level instance; -1 none
     CharLightSlot lights[5];    // +3480
@@ -217,6 +250,7 @@ struct CharTypeBlock {
     uint32_t flags3800 = 0;     // byte +3802 is bits 16-23
     uint32_t flags3804 = 0;
     uint32_t flags3808 = 0;
+    float speedFactor = 1.0f;   // +3848
     uint8_t shieldHitPoints = 0; // +3835
     uint8_t playerHealth = 0;    // +3836
     uint8_t byte3815 = 0;
@@ -266,6 +300,9 @@ struct CharacterInstance {
     uint8_t riding = 0;            // +4338, bit 0 rides or drives its controller
     uint64_t engagedMask = 0;      // +4476
     uint64_t ignoredMask = 0;      // +4484
+    float timer4504 = 0.0f;        // +4504
+    float runSpeedOverride = 1.0e9f;  // +4508, 1.0e9 none
+    float walkSpeedOverride = 1.0e9f; // +4512, 1.0e9 none
     uint32_t flags4532 = 0;        // hit flags
     uint32_t flags4536 = 0;        // movement flags; byte +4539 is bits 24-31
     uint32_t sched = 0;            // +4540 scheduling flags
@@ -285,6 +322,9 @@ struct CharacterInstance {
     float protectionTimer = 0.0f;  // +4676
     float radiusFactor = 0.0f;     // +4688
     float reflectionPlane = 0.0f;  // +4704
+    float unseenTime = 0.0f;       // +4604
+    float hurtTime = 0.0f;         // the time left of the last hurt
+    float combatClocks[2] = {};    // +4680, +4684
     float hurtCooldown = 0.0f;     // +4708
     float cameraDistance = 0.0f;   // +4712
     uint32_t flags4760 = 0;
@@ -301,7 +341,12 @@ struct CharacterInstance {
     int8_t hitPoints = 0;          // +4839
     uint8_t framesAlive = 0;       // +4841
     uint8_t placementByte = 0;     // +4842
+    uint16_t previousYaw = 0;      // +4810
     float savedPosition[3] = {};   // +4916
+    float updateTime = 0.0f;       // the time since the last real update
+    uint8_t updateDivider = 1;     // +5495
+    // The type's own per-frame move in place of the control step, or null.
+    void (*customUpdate)(CharacterInstance*) = nullptr;
     int16_t baseIdle = 1;          // +4960, the type's standing animation
     float facing[3] = {};          // the unit vector of the yaw
     uint8_t visible = 0;
@@ -342,6 +387,7 @@ struct CharacterInstance {
     uint64_t identity = 0;         // +5412, the record's own bit
     uint64_t contactMask = 0;      // +5420
     uint32_t controlFlags = 0;     // +5428
+    float previousGroundHeight = 0.0f; // +5444
     float groundHeight = 0.0f;     // +5448
     float groundProbes[2] = {};    // +5452
     float stunClock = 0.0f;        // +5468
@@ -350,6 +396,9 @@ struct CharacterInstance {
     uint16_t roll = 0;             // +5478
     uint8_t previousOnGround = 0;  // +5480
     uint8_t terrain = 0;           // +5481, 17 or more: none
+    float terrainHeight = 2000000.0f; // the terrain's surface height, 2000000 none
+    float dyingHeight = 0.0f;      // the surface a Doomed character sinks below
+    int32_t contactCount = -1;     // the last movement step's contacts, -1 none
     uint8_t byte5482 = 0;
     uint8_t byte5483 = 0;
     uint8_t surface = 0;           // +5484, 32 or more: none

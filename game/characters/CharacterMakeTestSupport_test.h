@@ -64,7 +64,7 @@ protected:
         savedSeed_ = Game_GetRandomSeed();
         for (PlayerStartPoint& s : gPlayerStartPoints)
             Keep(s);
-        Keep(gPlayerSnapshot);
+        Keep(gPlayerLevelSnapshot);
         Keep(gRestoreMode);
         Keep(gSnapshotMode);
         Keep(gCharSelectRecords);

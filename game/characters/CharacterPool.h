@@ -33,6 +33,7 @@ struct CharacterLevel {
     int32_t shadowLevel = 1;     // the level's flag for character shadows
     int32_t doorStartLevel = 0;  // the level starts at a door: no switching
     const int16_t* defaultPlayers = nullptr; // the area's default list, ended by -1
+    uint32_t levelWord84 = 0;    // bit 1: mud always kills
 };
 extern CharacterLevel gCharacterLevel;
 

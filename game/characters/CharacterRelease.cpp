@@ -61,7 +61,7 @@ void Character_ResetActionState(CharacterInstance* c)
         return;
     CharTypeBlock& t = c->typeBlock;
     t.byte1502 = 255;
-    t.word1512 = 0;
+    t.timer1512 = 0.0f;
     t.glow = ((t.flags3800 >> 16) & 0x20u) ? 1.0f : 0.0f;
     t.byte3816 = 0;
     t.shield = 0.0f;

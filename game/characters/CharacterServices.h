@@ -133,6 +133,36 @@ struct CharacterServices {
     // Start points: the location query and the door manager's arrival steps.
     void (*placeArrivals)() = nullptr;
 
+    // The frame: the game's frame counter, whether a scene zone is in view
+    // (null: every zone is), the current menu id (-1 none), the game object's
+    // acceptance of a player's character.
+    uint32_t (*frameCounter)() = nullptr;
+    int32_t (*zoneInView)(int16_t zone) = nullptr;
+    int32_t (*currentMenu)() = nullptr;
+    // Whether the body is busy (its kept flag or an active contact): never throttled.
+    int32_t (*bodyBusy)(const CharacterInstance*) = nullptr;
+    // The AI's character pass, the action updates the control step hands to,
+    // the bookkeeping of a frame without a real update, and the mover and path moves.
+    void (*aiPass)() = nullptr;
+    void (*actionUpdate)(CharacterInstance*) = nullptr;
+    void (*vehicleUpdate)(CharacterInstance*) = nullptr;
+    void (*dragBombUpdate)(CharacterInstance*) = nullptr;
+    void (*puppetUpdate)(CharacterInstance*) = nullptr;
+    int32_t (*ridingUpdate)(CharacterInstance*) = nullptr; // non-zero: handled
+    void (*actionFrameUpdate)(CharacterInstance*) = nullptr;
+    // Whether the level builder's fall-out test has the character below the kill height.
+    int32_t (*belowKillHeight)(const CharacterInstance*) = nullptr;
+    // The camera value of a camera zone (0 for an unknown zone).
+    float (*zoneCameraValue)(uint8_t zone) = nullptr;
+    // Deadly terrain: the camera's blend state, a hit taken, all hearts lost, the death cry.
+    int32_t (*cameraBlendState)() = nullptr;
+    void (*takeHit)(CharacterInstance*) = nullptr;
+    void (*loseAllHearts)(CharacterInstance*) = nullptr;
+    // The world matrix of a character's mover (its placeable object); 0 without one.
+    int32_t (*moverMatrix)(void* mover, float* matrix) = nullptr;
+    // Heart regeneration: events of a rate this frame.
+    int32_t (*rateCount)(float perSecond) = nullptr;
+
     CharacterReleaseRoutines release;
 };
 

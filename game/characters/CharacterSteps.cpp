@@ -11,7 +11,6 @@ void Characters_SupportSteps() { PENDING("Characters_SupportSteps"); }
 void Characters_SetSupportStep() { PENDING("Characters_SetSupportStep"); }
 void Characters_DamageTimeStep() { PENDING("Characters_DamageTimeStep"); }
 void Characters_PreStep() { PENDING("Characters_PreStep"); }
-void Character_Update() { PENDING("Character_Update"); }
 void CharInstances_Step() { PENDING("CharInstances_Step"); }
 void CharLogic_GameStep() { PENDING("CharLogic_GameStep"); }
 void CharLogic_EndStep() { PENDING("CharLogic_EndStep"); }

@@ -40,6 +40,10 @@ struct CharacterParams {
     float hoverHeight = 0.0f;    // "hover_height"
     float runSpeed = 0.0f;       // "run_speed"
     float walkSpeed = 0.0f;      // "walk_speed"
+    float tiptoeSpeed = 1.0f;    // "tiptoe_speed"
+    // The time-base update table: a divider for each distance band, 0 ends it.
+    uint8_t tbDistance[4] = {};
+    uint8_t tbDivider[4] = {};
     // Security doors and classes.
     uint8_t variant = 255;       // variant group, 255 none
     uint16_t securityType = 0;   // door types the type guards
@@ -65,6 +69,11 @@ constexpr uint32_t kTypeDontMoveOutOfWay = 0x200;
 constexpr uint32_t kTypeTurningCircle = 0x400;
 constexpr uint32_t kTypeVehicle = 0x800;
 constexpr uint32_t kTypeCannon = 0x1000;
+constexpr uint32_t kTypeNoTiptoe = 0x2000;
+constexpr uint32_t kTypeWaterVehicle = 0x4000;
+constexpr uint32_t kTypeFlyingVehicle = 0x8000;
+constexpr uint32_t kTypeAlwaysRegenerateHearts = 0x10000;
+constexpr uint32_t kTypeDragBomb = 0x20000;
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;
@@ -96,6 +105,7 @@ struct CharAnimController {
     int16_t previous = -1;    // +5048
     int16_t next = -1;        // +5050, the base in force
     int16_t target = -1;      // the action blended to
+    uint8_t snap = 0;         // set: the next evaluation snaps to the pose
 };
 
 constexpr uint8_t kCharRecordSelectable = 0x2;

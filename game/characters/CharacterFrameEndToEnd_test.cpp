@@ -1,0 +1,176 @@
+// A level's frame end to end: 64 characters on a real physics scene, the two
+// players on pads and the rest steered by the AI towards targets, all moved by
+// the character frame for five seconds.
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterLocomote.h"
+#include "game/characters/CharacterUpdate.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+uint32_t gFrame = 0;
+constexpr float kPoolStart = 9.0f;
+constexpr uint8_t kMudkill = 6;
+
+// Stands in for the action update: the request becomes velocity along the
+// requested angle, with gravity off the ground; a character over the pool is
+// in its "mudkill" volume, as the ground-state update would report.
+void ActionStandIn(CharacterInstance* c)
+{
+    const GamePadState* pad = c->typeBlock.control;
+    const float radians = pad->stickAngle * (6.2831853f / 65536.0f);
+    c->velocity[0] = std::sin(radians) * pad->stickMagnitude;
+    c->velocity[2] = std::cos(radians) * pad->stickMagnitude;
+    c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
+    if (c->position[0] > kPoolStart && c->position[2] > -1.0f && c->position[2] < 1.0f) {
+        c->terrain = kMudkill;
+        c->terrainHeight = c->position[1] + 0.3f;
+    }
+}
+
+class CharacterFrameEndToEndTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gFixedActions);
+        MakeScene();
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+        Terrain_ResetBuiltIns();
+        // A low step across player 0's way, a raised platform under player 1.
+        AddBox(KineVec(1.5f, 0.02f, 2.0f, 0), 4.5f, 0.02f, 0.0f);
+        AddBox(KineVec(3.0f, 0.25f, 2.0f, 0), -7.0f, 0.25f, -20.0f);
+
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        params[0].tiptoeSpeed = 0.5f;
+        params[0].walkSpeed = 1.0f;
+        params[0].runSpeed = 2.0f;
+        params[0].tbDistance[0] = 8; // far characters every third frame
+        params[0].tbDivider[0] = 3;
+        actions[0].flags3 = 0x1;     // edge-safe
+        gActionTypes = actions;
+        gActionTypeCount = 2;
+        gFixedActions.doomed = 42;
+        Game_FrameTime = 1.0f / 60.0f;
+        gFrame = 0;
+        gCharacterServices.frameCounter = [] { return gFrame; };
+        gCharacterServices.defaultCameraPosition = [](float* out) {
+            out[0] = out[1] = out[2] = 0.0f;
+            return 1;
+        };
+        gCharacterServices.actionUpdate = ActionStandIn;
+    }
+
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        CharacterLevelTest::TearDown();
+    }
+
+    void AddBox(const KineVec4& half, float x, float y, float z)
+    {
+        RigidBody* b = kinetest::MakeBoxBody(half, KineIdentityAt(x, y, z), 0.0f);
+        scene->AddEntity(b);
+        owned.push_back(b);
+    }
+
+    CharacterInstance* Place(float x, float y, float z, GamePadState* pad)
+    {
+        CharacterInstance* c = Take();
+        c->lifeScale = 1.0f;
+        c->visible = 1;
+        c->typeBlock.control = pad;
+        c->typeBlock.action.id = 1;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, y, z};
+        Character_Teleport(c, p);
+        return c;
+    }
+
+    KineScene* previousWorld = nullptr;
+    ActionType actions[2];
+    GamePadState pads[kCharacterPoolSize];
+};
+
+TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
+{
+    CharacterInstance* walker = Place(0.0f, 0.5f, 0.0f, &pads[0]);
+    CharacterInstance* careful = Place(-8.0f, 1.0f, -20.0f, &pads[1]);
+    for (int32_t p = 0; p < 2; ++p) {
+        CharacterInstance* c = p ? careful : walker;
+        c->stateFlags |= kCharPlayerControlled;
+        c->playerIndex = static_cast<int8_t>(p);
+        pads[p].words[1] = kPadRight;
+        PlayerSlots[p] = c;
+    }
+    careful->typeBlock.action.id = 0;
+
+    std::vector<CharacterInstance*> ai;
+    std::vector<float> startDistance;
+    for (int32_t i = 2; i < kCharacterPoolSize; ++i) {
+        const float x = -15.0f + 2.0f * (i % 16), z = 5.0f + 2.0f * (i / 16);
+        CharacterInstance* c = Place(x, 0.5f, z, &pads[i]);
+        c->sideFlags |= kCharAIControlled;
+        c->onGround = 1;
+        c->ai.aiTarget[0] = x + ((i & 1) ? 3.0f : -3.0f);
+        c->ai.aiTarget[2] = z + 1.0f;
+        ai.push_back(c);
+        startDistance.push_back(3.0f);
+    }
+    ASSERT_EQ(gCharacterCount, kCharacterPoolSize);
+
+    float highestWalker = 0.0f;
+    int32_t doomedAt = -1, coastingFrames = 0, coastingMoves = 0;
+    uint8_t doomedMode = 0;
+    for (int32_t f = 0; f < 300; ++f) {
+        std::vector<float> before;
+        for (CharacterInstance* c : ai)
+            before.push_back(c->position[0]);
+        Character_Update();
+        ++gFrame;
+        highestWalker = std::fmax(highestWalker, walker->position[1]);
+        if (doomedAt < 0 && walker->typeBlock.action.id == 42) {
+            doomedAt = f;
+            doomedMode = walker->typeBlock.action.mode;
+        }
+        for (size_t k = 0; k < ai.size(); ++k)
+            if (f > 30 && f < 60 && !(ai[k]->sched & kCharUpdatedThisFrame)) {
+                ++coastingFrames;
+                coastingMoves += ai[k]->position[0] != before[k];
+            }
+    }
+
+    // The first player crossed the step on its way and died in the mud.
+    EXPECT_GT(highestWalker, 0.5f + 0.03f);
+    EXPECT_GE(doomedAt, 0);
+    EXPECT_EQ(doomedMode, 2);
+    EXPECT_GT(walker->position[0], kPoolStart);
+    // The second stopped at its platform's edge.
+    EXPECT_LT(careful->position[0], -4.0f + 0.05f);
+    EXPECT_GT(careful->position[0], -4.5f);
+    EXPECT_GT(careful->position[1], 0.9f);
+    // The far AI characters were throttled yet moved on every skipped frame.
+    EXPECT_GT(coastingFrames, 0);
+    EXPECT_EQ(coastingMoves, coastingFrames);
+    // Every AI character reached its target's neighbourhood.
+    for (CharacterInstance* c : ai) {
+        const float dx = c->ai.aiTarget[0] - c->position[0], dz = c->ai.aiTarget[2] - c->position[2];
+        EXPECT_LT(std::sqrt(dx * dx + dz * dz), 0.5f) << int(c->index);
+    }
+}
+
+} // namespace

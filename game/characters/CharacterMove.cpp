@@ -1,0 +1,240 @@
+#include "game/characters/CharacterMove.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/levels/Terrain.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "gameapi/framework/FrameworkModuleSettings.h"
+#include "physics/Agent.h"
+#include "physics/Character.h"
+#include "physics/KineCharacterApi.h"
+#include "physics/KineScene.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+Character* PhysicsCharacter(Entity* body)
+{
+    return body && body->type == ENTITY_CHARACTER ? static_cast<Character*>(body) : nullptr;
+}
+
+float FootOffset(const CharacterInstance* c) { return c->capsuleBottom * c->lifeScale; }
+
+bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0 || (c->stateFlags & kCharPlayerControlled); }
+
+// A character rests, and is left out of the ground probe and the terrain
+// tests, only while nothing about it can change on its own.
+bool ShouldRest(const CharacterInstance* c, float restSpeed)
+{
+    const int16_t action = c->typeBlock.action.id;
+    if ((c->flags4536 & 0x2000) || !(c->sched & kCharSafeThisFrame) || c->ai.keepAwake || IsPlayer(c))
+        return false;
+    if (c->typeBlock.byte3815 || FixedAction_Is(action, gFixedActions.jump))
+        return false;
+    if (!c->onGround)
+        return false;
+    if (c->standingOnBody && !PhysicsBody_IsAsleep(c->standingOnBody))
+        return false;
+    return c->horizontalSpeed <= restSpeed;
+}
+
+bool Floats(const CharacterInstance* c)
+{
+    return c->hoverHeight > 0.0f || FixedAction_Is(c->typeBlock.action.id, gFixedActions.floatAction);
+}
+
+constexpr float kFlatGround = 0.9848152f; // cosine of 10 degrees
+constexpr float kEdgeDrop = 0.2f;
+constexpr uint32_t kActionStopsAtEdges = 0x1;
+
+// The ground under a point with the character's own body out of the way, so
+// the probe cannot take its capsule for ground; the body always goes back.
+float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
+{
+    Entity* body = c->body;
+    KineScene* scene = body ? body->scene : nullptr;
+    if (scene)
+        scene->RemoveEntity(body);
+    const float height = Collision_FindGround(point, 0, kEdgeDrop, kEdgeDrop, 0);
+    if (scene)
+        scene->AddEntity(body);
+    if (normalY)
+        *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return height;
+}
+
+// Walking off a drop of more than 0.2 in an action that must not, or off
+// any ground at all, stops the horizontal movement at the edge.
+void EdgeStop(CharacterInstance* c, float dt, float groundNormalY)
+{
+    const ActionType* action = Character_ActionType(c);
+    if (gVehicleAreaFlag || (c->stateFlags >> 24) || !c->onGround || c->groundHeight == kNoCoordinate)
+        return;
+    if (groundNormalY <= kFlatGround || !action || !(action->flags3 & kActionStopsAtEdges))
+        return;
+    if (c->velocity[0] == 0.0f && c->velocity[2] == 0.0f)
+        return;
+    const float ahead[3] = {c->position[0] + c->velocity[0] * dt, c->position[1], c->position[2] + c->velocity[2] * dt};
+    float normalY = 1.0f;
+    const float ground = ProbeGround(c, ahead, &normalY);
+    const bool stop = ground == kNoCoordinate || (normalY > kFlatGround && ground < c->groundHeight - kEdgeDrop);
+    if (stop)
+        c->velocity[0] = c->velocity[2] = 0.0f;
+}
+
+constexpr uint32_t kTerrainDeadly = 0x1;
+constexpr uint8_t kDoomedKill = 1;
+constexpr uint8_t kDoomedMud = 2;
+constexpr uint8_t kDoomedUpKill = 3;
+constexpr float kMudSinkSpeed = 0.25f;
+
+bool TerrainIs(uint8_t terrain, const char* name)
+{
+    return terrain < kLayerCount && std::strcmp(gLayers[terrain].name, name) == 0;
+}
+
+void StartDoomed(CharacterInstance* c, uint8_t mode)
+{
+    CharActionBlock& a = c->typeBlock.action;
+    a.id = gFixedActions.doomed;
+    a.mode = mode;
+    a.timer = 0.0f;
+    c->typeBlock.byte3815 = 0;
+    c->dyingHeight = c->terrainHeight;
+    if (mode == kDoomedMud)
+        c->velocity[1] = -kMudSinkSpeed;
+    if (gCharacterServices.loseAllHearts)
+        gCharacterServices.loseAllHearts(c);
+}
+
+// Deadly volumes: a deadly terrain whose surface is above the feet, or an
+// "upkill" one over the head, starts the Doomed fall. Mud on safe ground
+// only hurts while the camera is settled.
+void DeadlyTerrain(CharacterInstance* c)
+{
+    const uint8_t t = c->terrain;
+    if (t >= kLayerCount || c->terrainHeight == kNoCoordinate || (c->stateFlags >> 24) ||
+        FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+        return;
+    const float top = c->position[1] + c->capsuleTop * c->lifeScale;
+    bool dies = (gLayers[t].flags & kTerrainDeadly) && c->terrainHeight > c->position[1];
+    if (!dies && TerrainIs(t, "upkill"))
+        dies = c->terrainHeight > top;
+    if (!dies)
+        return;
+    const bool mud = TerrainIs(t, "mudkill");
+    if (mud && c->surface < kTerrainCount && !(gTerrain[c->surface].flags & kTerrainDeadly) &&
+        !(gCharacterLevel.levelWord84 & 0x2)) {
+        const int32_t blend = gCharacterServices.cameraBlendState ? gCharacterServices.cameraBlendState() : 0;
+        if (blend == 0 && c->hurtCooldown <= 0.0f && gCharacterServices.takeHit)
+            gCharacterServices.takeHit(c);
+        return;
+    }
+    StartDoomed(c, mud ? kDoomedMud : TerrainIs(t, "upkill") ? kDoomedUpKill : kDoomedKill);
+}
+
+void FinishDoomed(CharacterInstance* c)
+{
+    if (gCharacterServices.killCharacter)
+        gCharacterServices.killCharacter(c, 4);
+}
+
+} // namespace
+
+CharacterInstance* Characters_FindByBody(const void* body)
+{
+    if (!body || !gCharacterInstances)
+        return nullptr;
+    for (int32_t i = 0; i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].body == body && (gCharacterInstances[i].stateFlags & kCharStateMask) == 3)
+            return &gCharacterInstances[i];
+    return nullptr;
+}
+
+void Character_MoveStep(CharacterInstance* c)
+{
+    const float dt = Game_FrameTime;
+    const float startVerticalSpeed = c->verticalSpeed;
+    Entity* const standingBefore = c->standingOnBody;
+    const int16_t action = c->typeBlock.action.id;
+    const bool dying = (c->stateFlags >> 24) != 0;
+    c->contactCount = -1;
+
+    if (!dying && !c->mover && !(c->typeBlock.controller && FixedAction_Is(action, gFixedActions.beenTakenOver))) {
+        if (ShouldRest(c, 0.0f))
+            c->stateFlags |= kCharResting;
+        else
+            c->stateFlags &= ~kCharResting;
+
+        Character* body = PhysicsCharacter(c->body);
+        if (body && Collision_GetWorld())
+            EdgeStop(c, dt, body->groundNormal.y);
+        if (body && body->scene) {
+            const float v[3] = {c->velocity[0], c->velocity[1], c->velocity[2]};
+            KineCharacter_SetVelocity(body, v);
+            const float oldY = c->position[1];
+            // The step's contacts, at most kMoveContacts of them.
+            KineContact contacts[kMoveContacts];
+            KineContactList list{0, kMoveContacts, contacts};
+            CharacterContacts_Set(&list, contacts, kMoveContacts);
+            const bool moved = body->Move(dt, &list);
+            CharacterContacts_Set(nullptr, nullptr, 0);
+            c->contactCount = list.count;
+            if (moved) {
+                float point[3];
+                KineCharacter_GetPosition(body, point);
+                c->position[0] = point[0];
+                c->position[1] = point[1] - FootOffset(c);
+                c->position[2] = point[2];
+                c->velocity[1] = dt != 0.0f ? (c->position[1] - oldY) / dt : 0.0f;
+            }
+            if (!(c->stateFlags & kCharResting)) {
+                // The ground the sweep ended on.
+                c->onGround = body->ground ? 1 : 0;
+                // Fixed world geometry is no body to stand on.
+                c->standingOnBody = body->ground && !body->ground->IsFixed() ? body->ground : nullptr;
+                c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
+                                                       : body->ground ? c->position[1] : kNoCoordinate;
+            }
+        } else if (!c->body) {
+            for (int32_t i = 0; i < 3; ++i)
+                c->position[i] += c->velocity[i] * dt;
+        }
+
+        // A character landing on a floating carrier presses it down; one
+        // leaving it lifts it again.
+        if (c->onGround && !standingBefore && c->standingOnBody && startVerticalSpeed < 0.0f) {
+            if (CharacterInstance* carrier = Characters_FindByBody(c->standingOnBody); carrier && Floats(carrier))
+                carrier->verticalSpeed += 0.5f * startVerticalSpeed;
+        } else if (!c->onGround && standingBefore && !c->standingOnBody) {
+            if (CharacterInstance* carrier = Characters_FindByBody(standingBefore); carrier && Floats(carrier))
+                carrier->verticalSpeed -= 0.5f * startVerticalSpeed;
+        }
+
+        if (!(c->stateFlags & kCharResting))
+            DeadlyTerrain(c);
+        if (FixedAction_Is(action, gFixedActions.doomed)) {
+            // An undrawn character is finished at once: nobody sees the fall.
+            if (!c->visible || c->typeBlock.action.timer >= kDoomedMaxTime)
+                FinishDoomed(c);
+        }
+    }
+
+    if (GamePadState* pad = c->typeBlock.control) {
+        pad->previousAngle &= ~(0x20000u | 0x40000u | 0x100000u);
+        pad->mirror = 0;
+    }
+    c->typeBlock.word3156 = 0;
+    const float radians = c->yaw * (6.2831853f / 65536.0f);
+    c->facing[0] = std::sin(radians);
+    c->facing[1] = 0.0f;
+    c->facing[2] = std::cos(radians);
+}

@@ -1,0 +1,255 @@
+#include "game/characters/CharacterMove.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/Terrain.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "physics/Character.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using chartest::Calls;
+using chartest::CharacterLevelTest;
+
+class CharacterMoveTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        MakeScene();
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        Game_FrameTime = 1.0f / 60.0f;
+        gCharacterServices.killCharacter = [](CharacterInstance* c, int32_t cause) {
+            Calls().push_back("kill " + std::to_string(c->index) + " " + std::to_string(cause));
+        };
+    }
+
+    CharacterInstance* Walker(float x)
+    {
+        CharacterInstance* c = Take();
+        c->sideFlags |= kCharAIControlled;
+        c->lifeScale = 1.0f;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, 0.5f, 0.0f};
+        Character_SetPosition(c, p);
+        return c;
+    }
+};
+
+TEST_F(CharacterMoveTest, WalkingCharacterSweepsOverTheFloorAndFindsIt)
+{
+    CharacterInstance* c = Walker(0.0f);
+    ASSERT_NE(c->body, nullptr);
+    ASSERT_EQ(c->body->scene, scene);
+    c->velocity[0] = 3.0f;
+    for (int32_t f = 0; f < 60; ++f) {
+        c->velocity[0] = 3.0f;
+        c->velocity[1] -= 9.8f * Game_FrameTime;
+        Character_MoveStep(c);
+    }
+    // A second of walking: about 3 units along x, standing on the floor.
+    EXPECT_NEAR(c->position[0], 3.0f, 0.2f);
+    EXPECT_EQ(c->onGround, 1);
+    EXPECT_GT(c->position[1], -0.1f);
+    EXPECT_EQ(c->stateFlags & kCharResting, 0u);
+}
+
+TEST_F(CharacterMoveTest, RestingCharacterIsNotProbedForGround)
+{
+    CharacterInstance* c = Walker(0.0f);
+    c->onGround = 1;
+    c->sched |= kCharSafeThisFrame;
+    c->groundHeight = 123.0f;
+    Character_MoveStep(c);
+    EXPECT_NE(c->stateFlags & kCharResting, 0u);
+    EXPECT_EQ(c->groundHeight, 123.0f);
+    // Any speed wakes it.
+    c->horizontalSpeed = 1.0f;
+    Character_MoveStep(c);
+    EXPECT_EQ(c->stateFlags & kCharResting, 0u);
+    EXPECT_NE(c->groundHeight, 123.0f);
+}
+
+TEST_F(CharacterMoveTest, DoomedCharacterIsFinishedUndrawnOrAfterFiveSeconds)
+{
+    gFixedActions.doomed = 42;
+    struct Case {
+        uint8_t drawn;
+        float time;
+        bool finished;
+    } cases[] = {{1, 4.9f, false}, {1, 5.0f, true}, {0, 0.0f, true}};
+    for (const Case& k : cases) {
+        Calls().clear();
+        CharacterInstance* c = Walker(0.0f);
+        c->typeBlock.action.id = 42;
+        c->visible = k.drawn;
+        c->typeBlock.action.timer = k.time;
+        Character_MoveStep(c);
+        EXPECT_EQ(Calls().size(), k.finished ? 1u : 0u) << int(k.drawn) << " " << k.time;
+    }
+}
+
+TEST_F(CharacterMoveTest, DeadlyTerrainStartsTheDoomedFallInItsMode)
+{
+    Terrain_ResetBuiltIns();
+    gFixedActions.doomed = 42;
+    Keep(gCharacterLevel.levelWord84);
+    static int32_t blend = 0;
+    gCharacterServices.cameraBlendState = [] { return blend; };
+    gCharacterServices.takeHit = [](CharacterInstance*) { Calls().push_back("hit"); };
+    constexpr uint8_t kKill = 3, kUpKill = 5, kMud = 6;
+    struct Case {
+        uint8_t terrain;
+        float surfaceHeight; // above the feet
+        uint8_t contactSurface; // 0 plain, 1 deadly, 32 none
+        uint32_t levelWord;
+        int32_t blendState;
+        int32_t mode; // 0: no fall
+        bool hit;
+    } cases[] = {
+        {kMud, 0.3f, 1, 0, 0, 2, false},
+        {kMud, 0.3f, 32, 0, 0, 2, false},
+        {kMud, 0.3f, 0, 0x2, 0, 2, false},
+        {kMud, 0.3f, 0, 0, 0, 0, true},  // safe ground under the mud: a hit only
+        {kMud, 0.3f, 0, 0, 1, 0, false}, // not even that while the camera blends
+        {kMud, -0.3f, 1, 0, 0, 0, false}, // the surface is below the feet
+        {kKill, 0.3f, 0, 0, 0, 1, false},
+        {kUpKill, 0.4f, 0, 0, 0, 0, false}, // below the body top at 1.0
+        {kUpKill, 0.7f, 0, 0, 0, 3, false},
+    };
+    for (const Case& k : cases) {
+        Calls().clear();
+        blend = k.blendState;
+        gCharacterLevel.levelWord84 = k.levelWord;
+        CharacterInstance* c = Walker(0.0f);
+        c->visible = 1;
+        c->terrain = k.terrain;
+        c->terrainHeight = c->position[1] + k.surfaceHeight;
+        c->surface = k.contactSurface;
+        Character_MoveStep(c);
+        const std::string label = std::to_string(k.terrain) + " " + std::to_string(k.surfaceHeight) + " " +
+                                  std::to_string(k.contactSurface);
+        if (k.mode) {
+            EXPECT_EQ(c->typeBlock.action.id, 42) << label;
+            EXPECT_EQ(c->typeBlock.action.mode, k.mode) << label;
+            EXPECT_EQ(c->dyingHeight, c->terrainHeight) << label;
+            if (k.mode == 2) {
+                EXPECT_EQ(c->velocity[1], -0.25f) << label;
+            }
+        } else {
+            EXPECT_NE(c->typeBlock.action.id, 42) << label;
+        }
+        EXPECT_EQ(Calls() == std::vector<std::string>{"hit"}, k.hit) << label;
+        c->stateFlags = 0;
+    }
+}
+
+TEST_F(CharacterMoveTest, AStepCollectsAtMostEightContacts)
+{
+    // A ring of twelve posts pressing on the capsule.
+    for (int32_t i = 0; i < 12; ++i) {
+        const float a = i * 6.2831853f / 12.0f;
+        RigidBody* post = kinetest::MakeBoxBody(KineVec(0.1f, 1.0f, 0.1f, 0),
+                                                KineIdentityAt(0.35f * std::sin(a), 1.0f, 0.35f * std::cos(a)), 0.0f);
+        scene->AddEntity(post);
+        owned.push_back(post);
+    }
+    CharacterInstance* c = Walker(0.0f);
+    int32_t most = 0;
+    for (int32_t f = 0; f < 10; ++f) {
+        c->velocity[0] = 2.0f;
+        c->velocity[1] = -1.0f;
+        Character_MoveStep(c);
+        most = std::max(most, c->contactCount);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, kMoveContacts);
+}
+
+TEST_F(CharacterMoveTest, FacingFollowsTheYaw)
+{
+    CharacterInstance* c = Walker(0.0f);
+    c->yaw = 0x4000;
+    Character_MoveStep(c);
+    EXPECT_NEAR(c->facing[0], 1.0f, 1e-6f);
+    EXPECT_NEAR(c->facing[2], 0.0f, 1e-6f);
+}
+
+// A ledge whose top is at 0 up to x = 1, then lower ground at -drop.
+class CharacterEdgeTest : public CharacterMoveTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        entries[0].bottom = -0.5f;
+        entries[0].top = 0.5f;
+        Game_FrameTime = 1.0f / 60.0f;
+        KineAgentTable_Fill();
+        KineSolver::Create();
+        scene = new KineScene(1280);
+        gCharacterLevel.physics = scene;
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+        actions[0].flags3 = 0x1; // stops at edges
+        gActionTypes = actions;
+        gActionTypeCount = 2;
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(previousWorld);
+        CharacterMoveTest::TearDown();
+    }
+    void Build(float drop)
+    {
+        RigidBody* ledge = kinetest::MakeBoxBody(KineVec(1.5f, 0.5f, 5, 0), KineIdentityAt(-0.5f, -0.5f, 0), 0.0f);
+        RigidBody* low = kinetest::MakeBoxBody(KineVec(5, 0.5f, 5, 0), KineIdentityAt(6, -0.5f - drop, 0), 0.0f);
+        for (RigidBody* b : {ledge, low}) {
+            scene->AddEntity(b);
+            owned.push_back(b);
+        }
+    }
+    // Walks along +x in the given action for two seconds; the final x.
+    float Walk(int16_t action)
+    {
+        CharacterInstance* c = Walker(0.2f);
+        c->typeBlock.action.id = action;
+        for (int32_t f = 0; f < 120; ++f) {
+            c->velocity[0] = 1.5f;
+            c->velocity[1] -= 9.8f * Game_FrameTime;
+            Character_MoveStep(c);
+            c->onGround = c->onGround || f == 0;
+        }
+        return c->position[0];
+    }
+    KineScene* previousWorld = nullptr;
+    ActionType actions[2];
+};
+
+TEST_F(CharacterEdgeTest, EdgeSafeActionStopsAtADeepDrop)
+{
+    Build(0.25f);
+    EXPECT_LT(Walk(0), 1.05f);
+}
+
+TEST_F(CharacterEdgeTest, EdgeSafeActionWalksDownAShallowDrop)
+{
+    Build(0.15f);
+    EXPECT_GT(Walk(0), 2.5f);
+}
+
+TEST_F(CharacterEdgeTest, OrdinaryActionWalksOffADeepDrop)
+{
+    Build(0.25f);
+    EXPECT_GT(Walk(1), 2.5f);
+}
+
+} // namespace
