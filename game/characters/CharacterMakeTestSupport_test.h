@@ -64,7 +64,7 @@ protected:
         savedSeed_ = Game_GetRandomSeed();
         for (PlayerStartPoint& s : gPlayerStartPoints)
             Keep(s);
-        Keep(gPlayerLevelSnapshot);
+        Keep(gPlayerSnapshot);
         Keep(gRestoreMode);
         Keep(gSnapshotMode);
         Keep(gCharSelectRecords);

@@ -9,7 +9,7 @@
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
 
-PlayerLevelSnapshot gPlayerLevelSnapshot;
+PlayerSnapshot gPlayerSnapshot;
 const CharSelectRecord* gCharSelectRecords = nullptr;
 int32_t gSnapshotMode = 0;
 int32_t gRestoreMode = 0;
@@ -55,16 +55,16 @@ int32_t Players_Snapshot(int32_t count)
             continue;
         }
         if ((gCoopSwitches[0] && gCoopSwitches[1]) || gSnapshotMode == 1)
-            gPlayerLevelSnapshot.types[p] = static_cast<uint16_t>(r.type);
+            gPlayerSnapshot.types[p] = static_cast<uint16_t>(r.type);
         else if (gSnapshotMode != 2)
-            gPlayerLevelSnapshot.types[p] = static_cast<uint16_t>(c->typeId);
-        Record(c, gPlayerLevelSnapshot.records[p]);
-        gPlayerLevelSnapshot.vehicleBytes[p] = 0;
+            gPlayerSnapshot.types[p] = static_cast<uint16_t>(c->typeId);
+        Record(c, gPlayerSnapshot.records[p]);
+        gPlayerSnapshot.vehicleBytes[p] = 0;
         ++p;
     }
     if (p <= 7)
         for (int32_t i = p; i < kMaxPlayers; ++i)
-            gPlayerLevelSnapshot.types[i] = kNoSnapshotType;
+            gPlayerSnapshot.types[i] = kNoSnapshotType;
     gSnapshotMode = 0;
     return p;
 }
@@ -78,7 +78,7 @@ void Players_CreateForLevel()
     int16_t list[kMaxPlayers + 1];
     int32_t n = 0;
     if (gCharacterLevel.playerLevel) {
-        const PlayerLevelSnapshot& snap = gPlayerLevelSnapshot;
+        const PlayerSnapshot& snap = gPlayerSnapshot;
         const bool fromSnapshot = gRestoreMode == 1 && snap.types[0] != kNoSnapshotType && Loaded(snap.types[0]) &&
                                   (snap.types[1] == kNoSnapshotType || Loaded(snap.types[1]));
         if (fromSnapshot) {
@@ -109,9 +109,9 @@ void Players_CreateForLevel()
         if (gRestoreMode == 0) {
             Character_SetPlayerFlag(c, c->index == 0);
             if (c->index < kMaxPlayers)
-                gPlayerLevelSnapshot.records[c->index].hitPoints = static_cast<uint8_t>(c->hitPoints);
+                gPlayerSnapshot.records[c->index].hitPoints = static_cast<uint8_t>(c->hitPoints);
         } else {
-            const PlayerSnapshotRecord& r = gPlayerLevelSnapshot.records[slot];
+            const PlayerSnapshotRecord& r = gPlayerSnapshot.records[slot];
             Character_SetPlayerFlag(c, r.playerControlled);
             if (gRestoreMode == 1) {
                 c->typeBlock.flags3800 = (c->typeBlock.flags3800 & ~0x200000u) | ((r.keepWeaponOut & 1u) << 21);

@@ -21,14 +21,14 @@ struct PlayerSnapshotRecord {
     float protection = 0.0f; // word 16
     uint32_t word20 = 0;
 };
-struct PlayerLevelSnapshot {
+struct PlayerSnapshot {
     uint16_t types[8] = {kNoSnapshotType, kNoSnapshotType, kNoSnapshotType, kNoSnapshotType,
                          kNoSnapshotType, kNoSnapshotType, kNoSnapshotType, kNoSnapshotType};
     PlayerSnapshotRecord records[8];
     uint8_t vehicleBytes[8] = {};
     uint8_t active[8] = {}; // the slot's active bit when the level's choices were recorded
 };
-extern PlayerLevelSnapshot gPlayerLevelSnapshot;
+extern PlayerSnapshot gPlayerSnapshot;
 
 // The hub's selection records, ended by type -1.
 struct CharSelectRecord {

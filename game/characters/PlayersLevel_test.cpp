@@ -9,7 +9,7 @@ protected:
     void SetUp() override
     {
         CharacterMakeTest::SetUp();
-        gPlayerLevelSnapshot = PlayerLevelSnapshot{};
+        gPlayerSnapshot = PlayerSnapshot{};
         gRestoreMode = 0;
         gSnapshotMode = 0;
         gCharSelectRecords = nullptr;
@@ -25,12 +25,12 @@ protected:
 
 TEST_F(PlayersLevelTest, SnapshotOfNoPlayersMarksEveryIdNone)
 {
-    for (uint16_t& t : gPlayerLevelSnapshot.types)
+    for (uint16_t& t : gPlayerSnapshot.types)
         t = 3;
     const CharSelectRecord records[] = {{2, 0, 0x4}, {1, 0, 0x4}, {-1, 0, 0}};
     gCharSelectRecords = records;
     EXPECT_EQ(Players_Snapshot(8), 0);
-    for (uint16_t t : gPlayerLevelSnapshot.types)
+    for (uint16_t t : gPlayerSnapshot.types)
         EXPECT_EQ(t, kNoSnapshotType);
     gCharSelectRecords = nullptr;
     EXPECT_EQ(Players_Snapshot(8), 0);
@@ -71,8 +71,8 @@ TEST_F(PlayersLevelTest, RestoreFallsBackWhenTheFirstTypeIsGone)
 {
     const int16_t defaults[] = {3, -1};
     gCharacterLevel.defaultPlayers = defaults;
-    gPlayerLevelSnapshot.types[0] = 1;
-    gPlayerLevelSnapshot.types[1] = 2;
+    gPlayerSnapshot.types[0] = 1;
+    gPlayerSnapshot.types[1] = 2;
     world.loaded[1] = false;
     gRestoreMode = 1;
     Players_CreateForLevel();
@@ -93,11 +93,11 @@ TEST_F(PlayersLevelTest, SnapshotAndRestoreCarryTypesAndHitPoints)
     const CharSelectRecord records[] = {{0, 0, 0x84}, {3, 0, 0x84}, {-1, 0, 0}};
     gCharSelectRecords = records;
     EXPECT_EQ(Players_Snapshot(8), 2);
-    EXPECT_EQ(gPlayerLevelSnapshot.types[0], 0);
-    EXPECT_EQ(gPlayerLevelSnapshot.types[1], 3);
-    EXPECT_EQ(gPlayerLevelSnapshot.types[2], kNoSnapshotType);
-    EXPECT_EQ(gPlayerLevelSnapshot.records[0].hitPoints, 2);
-    EXPECT_EQ(gPlayerLevelSnapshot.records[0].playerControlled, 1);
+    EXPECT_EQ(gPlayerSnapshot.types[0], 0);
+    EXPECT_EQ(gPlayerSnapshot.types[1], 3);
+    EXPECT_EQ(gPlayerSnapshot.types[2], kNoSnapshotType);
+    EXPECT_EQ(gPlayerSnapshot.records[0].hitPoints, 2);
+    EXPECT_EQ(gPlayerSnapshot.records[0].playerControlled, 1);
 
     for (CharacterInstance* s : PlayerSlots)
         if (s)
