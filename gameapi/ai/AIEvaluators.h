@@ -10,6 +10,8 @@ class Evaluator;
 
 // One state of a switched group (what it holds is the group's).
 struct EvaluatorPacket {
+    EvaluatorPacket() = default;
+    explicit EvaluatorPacket(uint32_t v) : value(v) {}
     // Kinds of packet are deleted through the base.
     virtual ~EvaluatorPacket() = default;
     uint32_t value = 0;
