@@ -54,6 +54,8 @@ protected:
         MenuState& top = gMenuSystem.stack.levels[gMenuSystem.stack.current];
         top.limits[1] = 0;
         top.limits[3] = int16_t(rows - 1);
+        top.items[1] = 0;
+        gMenuInput.active = 1; // as after the next draw
         return top;
     }
     static int32_t Frame(uint32_t held, uint32_t pressed, float dt = 0.05f)
@@ -106,20 +108,20 @@ TEST_F(MenuInputTest, TheLastRowStopsOrWrapsWithTheCursorSound)
     EXPECT_EQ(manager_->first->sampleAsked, Index("hit"));
 }
 
-TEST_F(MenuInputTest, ASubMenuRequestOnTheTenthLevelReplacesTheTop)
+TEST_F(MenuInputTest, ASubMenuRequestOnAFullStackReplacesTheTop)
 {
-    for (int i = 0; i < kMenuStackLevels; ++i)
+    for (int i = 0; i < kMenuMaxDepth; ++i)
         Open(1000, 3);
-    ASSERT_EQ(gMenuSystem.stack.current, 9);
-    MenuState& top = gMenuSystem.stack.levels[9];
+    ASSERT_EQ(gMenuSystem.stack.current, 8);
+    MenuState& top = gMenuSystem.stack.levels[8];
     top.subMenuRequest = 7;
     top.openDelay = 0.1f;
     Frame(0, 0);
-    EXPECT_EQ(gMenuSystem.stack.levels[9].menuIndex, 0);
+    EXPECT_EQ(gMenuSystem.stack.levels[8].menuIndex, 0);
     Frame(0, 0);
-    EXPECT_EQ(gMenuSystem.stack.current, 9);
-    EXPECT_EQ(gMenuSystem.stack.levels[9].menuIndex, 2);
-    EXPECT_EQ(gMenuSystem.stack.levels[9].previousMenu, 0);
+    EXPECT_EQ(gMenuSystem.stack.current, 8);
+    EXPECT_EQ(gMenuSystem.stack.levels[8].menuIndex, 2);
+    EXPECT_EQ(gMenuSystem.stack.levels[8].previousMenu, 0);
     EXPECT_EQ(gMenuInput.active, 0);
     EXPECT_EQ(gMenuInput.lastRequested, 7);
     // The menu system waits until it is made active again.

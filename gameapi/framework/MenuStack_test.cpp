@@ -1,5 +1,6 @@
 #include "gameapi/framework/MenuFlowQueries.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
 
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -30,7 +31,14 @@ struct MenuTest : ::testing::Test {
         r.id = id;
         r.savedItems[0] = c0;
         r.savedItems[1] = c1;
+        r.draw = &EightEntries;
         return r;
+    }
+    // Eight entries in eight columns.
+    static void EightEntries(MenuState* s)
+    {
+        s->limits[2] = 7;
+        for (int i = 0; i < 8; ++i) Menu_DrawEntry(s, "", 128);
     }
     MenuSystem saved;
 };
@@ -68,7 +76,7 @@ TEST_F(MenuTest, RegistrationKeepsAtMost125GameMenusAfterTheBuiltInOnes)
     EXPECT_EQ(gMenuSystem.count, 3);
 }
 
-TEST_F(MenuTest, StackHoldsTenLevelsAndRemembersSelections)
+TEST_F(MenuTest, StackHoldsNineMenusAndRemembersSelections)
 {
     std::vector<MenuRegistration> regs;
     for (uint32_t i = 0; i < 12; ++i) regs.push_back(Reg(50 + i));
@@ -80,12 +88,13 @@ TEST_F(MenuTest, StackHoldsTenLevelsAndRemembersSelections)
     EXPECT_EQ(Menu_Pop(), 0);
     EXPECT_EQ(Menu_Push(9999, 0), 0);
 
-    for (int i = 0; i < kMenuStackLevels; ++i) {
-        ASSERT_EQ(Menu_Push(50 + i, i), 1) << i;
+    for (int i = 0; i < kMenuMaxDepth; ++i) {
+        ASSERT_EQ(Menu_Push(50 + i, i % 8), 1) << i;
         EXPECT_EQ(Menu_GetCurrentWord(), 50u + i);
     }
-    EXPECT_EQ(Menu_Depth(), 10);
-    EXPECT_EQ(Menu_Push(60, 0), 0);
+    EXPECT_EQ(Menu_Depth(), 9);
+    ASSERT_EQ(Menu_Push(59, 0), 1); // replaces the top
+    EXPECT_EQ(Menu_Depth(), 9);
     EXPECT_EQ(Menu_GetCurrentWord(), 59u);
 
     // Level 1 holds menu 51 (never remembers); level 0 menu 50 does.
@@ -100,9 +109,9 @@ TEST_F(MenuTest, StackHoldsTenLevelsAndRemembersSelections)
     EXPECT_EQ(gMenuSystem.registrations[kMenuBuiltIn].savedItems[1], 6);
     EXPECT_EQ(gMenuSystem.registrations[kMenuBuiltIn + 1].savedItems[1], kMenuNone);
 
-    for (int i = 0; i < kMenuStackLevels; ++i) EXPECT_EQ(Menu_Pop(), 1);
+    for (int i = 0; i < kMenuMaxDepth; ++i) EXPECT_EQ(Menu_Pop(), 1);
     EXPECT_EQ(Menu_Depth(), 0);
-    ASSERT_EQ(Menu_Push(50, 9), 1);
+    ASSERT_EQ(Menu_Push(50, 9), 1); // 9 is out of range: the remembered item
     EXPECT_EQ(gMenuSystem.stack.levels[0].items[0], 4);
     EXPECT_EQ(gMenuSystem.stack.levels[0].items[1], 6);
 
