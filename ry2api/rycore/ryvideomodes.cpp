@@ -10,6 +10,8 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysettings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -259,5 +261,35 @@ float RyGetAspectRatio()
     case 2: return 1.6f;
     case 3: return RyDisplayMeasuredRatio;
     default: return 1.3333334f;
+    }
+}
+
+void RyDisplayFindMode(RyVideoOptions* o, uint32_t width, uint32_t height, uint32_t refresh)
+{
+    if (!o || !o->modes || o->modeCount <= 0)
+        return;
+    const auto apart = [](uint32_t a, uint32_t b) { return a > b ? a - b : b - a; };
+    // Each key narrows the modes the previous one left at its smallest distance.
+    std::vector<int32_t> left(size_t(o->modeCount));
+    for (int32_t i = 0; i < o->modeCount; ++i)
+        left[size_t(i)] = i;
+    const auto narrow = [&](auto key, uint32_t wanted) {
+        uint32_t best = UINT32_MAX;
+        for (int32_t i : left)
+            best = std::min(best, apart(key(o->modes[i]), wanted));
+        std::vector<int32_t> kept;
+        for (int32_t i : left)
+            if (apart(key(o->modes[i]), wanted) == best)
+                kept.push_back(i);
+        left.swap(kept);
+    };
+    narrow([](const D3DDISPLAYMODE& m) { return uint32_t(m.Width); }, width);
+    narrow([](const D3DDISPLAYMODE& m) { return uint32_t(m.Height); }, height);
+    if (refresh)
+        narrow([](const D3DDISPLAYMODE& m) { return uint32_t(m.RefreshRate); }, refresh);
+    o->currentIndex = left.front();
+    if (o->windowed) {
+        o->modes[o->currentIndex].Width = width;
+        o->modes[o->currentIndex].Height = height;
     }
 }
