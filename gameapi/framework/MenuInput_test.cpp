@@ -25,6 +25,7 @@ protected:
     {
         SoundPlayerTest::SetUp();
         gFrames.clear();
+        savedMenus_ = new MenuSystem(gMenuSystem);
         gMenuSystem = MenuSystem{};
         MenuRegistration menus[3] = {};
         menus[0].id = 1000;
@@ -44,10 +45,12 @@ protected:
     }
     void TearDown() override
     {
-        gMenuSystem = MenuSystem{};
+        gMenuSystem = *savedMenus_;
+        delete savedMenus_;
         gMenuInput = MenuInputState{};
         SoundPlayerTest::TearDown();
     }
+    MenuSystem* savedMenus_ = nullptr;
     MenuState& Open(uint32_t id, int16_t rows)
     {
         EXPECT_EQ(Menu_Push(id, 0), 1);

@@ -1,6 +1,8 @@
 #include "gameapi/framework/MenuStack.h"
 
 #include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/OptionsMenu.h"
+#include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/MenuText.h"
 
 #include "ry2api/ry3d/rymaterial.h"
@@ -14,6 +16,11 @@ MenuSystem gMenuSystem = [] {
     MenuSystem s{};
     s.count = kMenuBuiltIn;
     for (MenuRegistration& r : s.registrations) r.savedItems[0] = r.savedItems[1] = kMenuNone;
+    // The built-in options menus: video (1000), effects (1001) and the timed
+    // confirmation of a changed setting (1002, as OptionsMenu_Register makes it).
+    for (int32_t i = 0; i < kMenuBuiltIn; ++i) s.registrations[i].id = uint32_t(1000 + i);
+    s.registrations[2].frame = &OptionsMenu_Frame;
+    s.registrations[2].leave = &GUI_OptionsMenuExit;
     s.stack.levels[0].menuIndex = kMenuNone;
     s.stack.second = -1;
     return s;

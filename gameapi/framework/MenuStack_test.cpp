@@ -1,5 +1,6 @@
 #include "gameapi/framework/MenuFlowQueries.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/OptionsMenu.h"
 #include "gameapi/gui/MenuText.h"
 
 #include "ry2api/ry3d/rydlist_gen.h"
@@ -45,6 +46,7 @@ struct MenuTest : ::testing::Test {
 
 TEST_F(MenuTest, RegistrationKeepsAtMost125GameMenusAfterTheBuiltInOnes)
 {
+    EXPECT_EQ(gMenuSystem.registrations[2].frame, &OptionsMenu_Frame);
     std::vector<MenuRegistration> regs;
     for (uint32_t i = 0; i < 200; ++i) regs.push_back(Reg(100 + i));
     gMenuSystem.colours[6] = 10;
@@ -54,6 +56,11 @@ TEST_F(MenuTest, RegistrationKeepsAtMost125GameMenusAfterTheBuiltInOnes)
     EXPECT_EQ(gMenuSystem.count, 128);
     EXPECT_EQ(gMenuSystem.registrations[kMenuBuiltIn].id, 100u);
     EXPECT_EQ(gMenuSystem.registrations[127].id, 224u);
+    for (int32_t i = 0; i < kMenuBuiltIn; ++i) {
+        EXPECT_EQ(gMenuSystem.registrations[i].id, 1000u + i);
+        EXPECT_EQ(gMenuSystem.registrations[i].savedItems[1], kMenuNone);
+        EXPECT_EQ(gMenuSystem.registrations[i].wrap, 0);
+    }
     EXPECT_EQ(gMenuSystem.argA, 7);
     EXPECT_EQ(gMenuSystem.argC, 9);
     EXPECT_EQ(gMenuSystem.drawColour[0], 10u);

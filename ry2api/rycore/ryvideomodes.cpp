@@ -76,6 +76,48 @@ void StepRefresh(RyVideoOptions* o, int direction)
     }
 }
 
+// The mode nearest in width, then in height among those, then in refresh
+// rate (when not 0); the last in the list wins a tie. -1 with no modes.
+int32_t NearestMode(const RyVideoOptions* o, uint32_t width, uint32_t height, uint32_t refresh)
+{
+    int32_t chosen = -1;
+    uint32_t best = Distance(10000, width);
+    for (int32_t i = 0; i < o->modeCount; ++i) {
+        const uint32_t d = Distance(o->modes[i].Width, width);
+        if (d <= best) {
+            best = d;
+            chosen = i;
+        }
+    }
+    if (chosen >= 0) {
+        const uint32_t chosenWidth = o->modes[chosen].Width;
+        uint32_t bestHeight = 0xFFFFFFFFu;
+        for (int32_t i = 0; i < o->modeCount; ++i) {
+            if (o->modes[i].Width != chosenWidth)
+                continue;
+            const uint32_t d = Distance(o->modes[i].Height, height);
+            if (d <= bestHeight) {
+                bestHeight = d;
+                chosen = i;
+            }
+        }
+        if (refresh != 0) {
+            const D3DDISPLAYMODE size = o->modes[chosen];
+            uint32_t bestRate = 0xFFFFFFFFu;
+            for (int32_t i = 0; i < o->modeCount; ++i) {
+                if (!SameSize(o->modes[i], size))
+                    continue;
+                const uint32_t d = Distance(o->modes[i].RefreshRate, refresh);
+                if (d <= bestRate) {
+                    bestRate = d;
+                    chosen = i;
+                }
+            }
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
 uint32_t RyRefreshHertz(uint32_t packed)
@@ -146,41 +188,8 @@ void RyVideoModesChoose(RyVideoOptions* o)
     if (s.useHires && s.fsaa != 6)
         s.fsaa = 0;
 
-    int32_t chosen = -1;
-    uint32_t best = Distance(10000, uint32_t(s.screenWidth));
-    for (int32_t i = 0; i < o->modeCount; ++i) {
-        const uint32_t d = Distance(o->modes[i].Width, uint32_t(s.screenWidth));
-        if (d <= best) {
-            best = d;
-            chosen = i;
-        }
-    }
-    if (chosen >= 0) {
-        const uint32_t width = o->modes[chosen].Width;
-        uint32_t bestHeight = 0xFFFFFFFFu;
-        for (int32_t i = 0; i < o->modeCount; ++i) {
-            if (o->modes[i].Width != width)
-                continue;
-            const uint32_t d = Distance(o->modes[i].Height, uint32_t(s.screenHeight));
-            if (d <= bestHeight) {
-                bestHeight = d;
-                chosen = i;
-            }
-        }
-        if (s.screenRefreshRate != 0) {
-            const D3DDISPLAYMODE size = o->modes[chosen];
-            uint32_t bestRate = 0xFFFFFFFFu;
-            for (int32_t i = 0; i < o->modeCount; ++i) {
-                if (!SameSize(o->modes[i], size))
-                    continue;
-                const uint32_t d = Distance(o->modes[i].RefreshRate, uint32_t(s.screenRefreshRate));
-                if (d <= bestRate) {
-                    bestRate = d;
-                    chosen = i;
-                }
-            }
-        }
-    }
+    const int32_t chosen =
+        NearestMode(o, uint32_t(s.screenWidth), uint32_t(s.screenHeight), uint32_t(s.screenRefreshRate));
     if (o->windowed && o->modeCount > 0 && chosen >= 0) {
         s.screenWidth = int32_t(o->modes[chosen].Width);
         s.screenHeight = int32_t(o->modes[chosen].Height);
@@ -268,26 +277,7 @@ void RyDisplayFindMode(RyVideoOptions* o, uint32_t width, uint32_t height, uint3
 {
     if (!o || !o->modes || o->modeCount <= 0)
         return;
-    const auto apart = [](uint32_t a, uint32_t b) { return a > b ? a - b : b - a; };
-    // Each key narrows the modes the previous one left at its smallest distance.
-    std::vector<int32_t> left(size_t(o->modeCount));
-    for (int32_t i = 0; i < o->modeCount; ++i)
-        left[size_t(i)] = i;
-    const auto narrow = [&](auto key, uint32_t wanted) {
-        uint32_t best = UINT32_MAX;
-        for (int32_t i : left)
-            best = std::min(best, apart(key(o->modes[i]), wanted));
-        std::vector<int32_t> kept;
-        for (int32_t i : left)
-            if (apart(key(o->modes[i]), wanted) == best)
-                kept.push_back(i);
-        left.swap(kept);
-    };
-    narrow([](const D3DDISPLAYMODE& m) { return uint32_t(m.Width); }, width);
-    narrow([](const D3DDISPLAYMODE& m) { return uint32_t(m.Height); }, height);
-    if (refresh)
-        narrow([](const D3DDISPLAYMODE& m) { return uint32_t(m.RefreshRate); }, refresh);
-    o->currentIndex = left.front();
+    o->currentIndex = NearestMode(o, width, height, refresh);
     if (o->windowed) {
         o->modes[o->currentIndex].Width = width;
         o->modes[o->currentIndex].Height = height;

@@ -42,7 +42,7 @@ void RyVideoModeNextRefresh(RyVideoOptions* options);
 void RyVideoModePrevRefresh(RyVideoOptions* options);
 int RyVideoOptionsChanged(const RyVideoOptions* options);
 // Makes pending the mode nearest in width, then in height among those, then
-// in refresh rate (when not 0); the first in the list wins a tie. Windowed,
+// in refresh rate (when not 0); the last in the list wins a tie. Windowed,
 // the chosen mode takes the requested size.
 void RyDisplayFindMode(RyVideoOptions* options, uint32_t width, uint32_t height, uint32_t refresh);
 float RyGetAspectRatio();

@@ -189,7 +189,7 @@ TEST(VideoModeValues, FindModeNarrowsByWidthThenHeightThenRefresh)
         int32_t index;
     };
     const Case cases[] = {
-        {1024, 768, 0, 2},   // exact size, no rate asked: the first
+        {1024, 768, 0, 3},   // exact size, no rate asked: the last
         {1024, 768, 72, 3},  // nearest rate
         {1000, 10, 0, 1},    // nearest width first, then the nearest height among its modes
         {1280, 1024, 60, 5}, // the rate never overrides the size
@@ -204,9 +204,9 @@ TEST(VideoModeValues, FindModeNarrowsByWidthThenHeightThenRefresh)
 
     o.windowed = 1;
     RyDisplayFindMode(&o, 1000, 700, 0);
-    EXPECT_EQ(o.currentIndex, 2);
-    EXPECT_EQ(modes[2].Width, 1000u);
-    EXPECT_EQ(modes[2].Height, 700u);
+    EXPECT_EQ(o.currentIndex, 3);
+    EXPECT_EQ(modes[3].Width, 1000u);
+    EXPECT_EQ(modes[3].Height, 700u);
 
     RyVideoOptions empty{};
     empty.currentIndex = 7;
