@@ -100,7 +100,6 @@ int32_t MenuStack_UpdateInput(uint32_t held, uint32_t pressed, uint32_t held2, u
     MenuState& s = stack.levels[top];
     if (s.menuIndex == kMenuNone || s.menuIndex >= gMenuSystem.count)
         return 0;
-    MenuRegistration& definition = gMenuSystem.registrations[s.menuIndex];
 
     if (!(held & kMenuPadDirections))
         held |= held2;
@@ -154,25 +153,9 @@ int32_t MenuStack_UpdateInput(uint32_t held, uint32_t pressed, uint32_t held2, u
         s.openTimer += dt;
         if (s.openTimer >= s.openDelay && s.subMenuRequest != 255) {
             m.lastRequested = s.subMenuRequest;
-            int32_t found = -1;
-            for (int32_t i = 0; i < gMenuSystem.count && found < 0; ++i)
-                if (gMenuSystem.registrations[i].id == uint32_t(s.subMenuRequest))
-                    found = i;
             s.word = 0;
-            for (int k = 0; k < 2; ++k)
-                if (definition.savedItems[k] != kMenuNone)
-                    definition.savedItems[k] = s.items[k];
-            if (found >= 0) {
-                const int32_t next = std::min(top + 1, kMenuStackLevels - 1);
-                const uint8_t previous = uint8_t(s.menuIndex);
-                stack.current = next;
-                Menu_InitLevel(&stack.levels[next], uint16_t(found), previous, 0);
-            } else {
-                s.menuIndex = kMenuNone;
-            }
-            m.fade = 0.0f;
-            m.brightness = 0;
-            m.active = 0;
+            // Remembers the covered selection, restarts the fade and holds input back.
+            Menu_Push(uint32_t(s.subMenuRequest), -1);
             std::fill(std::begin(steps), std::end(steps), 0);
             opened = true;
         }

@@ -28,7 +28,8 @@ struct MenuInputState {
     float pulse = 0.0f;
     float holdTimer = 0.0f;
     int32_t pendingSound = -1;
-    int32_t cursorSound = -1; // sample index
+    int32_t cursorSound = -1; // sample index: the move sound
+    int32_t sounds[3] = {-1, -1, -1}; // Menu_SetSounds' second, back and fourth sounds
     int32_t lastRequested = -1;
     uint8_t locks[4] = {}; // up, down, left, right: swallowed until released
     int32_t result = 0;

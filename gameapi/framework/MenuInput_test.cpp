@@ -25,6 +25,7 @@ protected:
     {
         SoundPlayerTest::SetUp();
         gFrames.clear();
+        savedMenus_ = new MenuSystem(gMenuSystem);
         gMenuSystem = MenuSystem{};
         MenuRegistration menus[3] = {};
         menus[0].id = 1000;
@@ -44,16 +45,20 @@ protected:
     }
     void TearDown() override
     {
-        gMenuSystem = MenuSystem{};
+        gMenuSystem = *savedMenus_;
+        delete savedMenus_;
         gMenuInput = MenuInputState{};
         SoundPlayerTest::TearDown();
     }
+    MenuSystem* savedMenus_ = nullptr;
     MenuState& Open(uint32_t id, int16_t rows)
     {
         EXPECT_EQ(Menu_Push(id, 0), 1);
         MenuState& top = gMenuSystem.stack.levels[gMenuSystem.stack.current];
         top.limits[1] = 0;
         top.limits[3] = int16_t(rows - 1);
+        top.items[1] = 0;
+        gMenuInput.active = 1; // as after the next draw
         return top;
     }
     static int32_t Frame(uint32_t held, uint32_t pressed, float dt = 0.05f)
@@ -106,20 +111,20 @@ TEST_F(MenuInputTest, TheLastRowStopsOrWrapsWithTheCursorSound)
     EXPECT_EQ(manager_->first->sampleAsked, Index("hit"));
 }
 
-TEST_F(MenuInputTest, ASubMenuRequestOnTheTenthLevelReplacesTheTop)
+TEST_F(MenuInputTest, ASubMenuRequestOnAFullStackReplacesTheTop)
 {
-    for (int i = 0; i < kMenuStackLevels; ++i)
+    for (int i = 0; i < kMenuMaxDepth; ++i)
         Open(1000, 3);
-    ASSERT_EQ(gMenuSystem.stack.current, 9);
-    MenuState& top = gMenuSystem.stack.levels[9];
+    ASSERT_EQ(gMenuSystem.stack.current, 8);
+    MenuState& top = gMenuSystem.stack.levels[8];
     top.subMenuRequest = 7;
     top.openDelay = 0.1f;
     Frame(0, 0);
-    EXPECT_EQ(gMenuSystem.stack.levels[9].menuIndex, 0);
+    EXPECT_EQ(gMenuSystem.stack.levels[8].menuIndex, 0);
     Frame(0, 0);
-    EXPECT_EQ(gMenuSystem.stack.current, 9);
-    EXPECT_EQ(gMenuSystem.stack.levels[9].menuIndex, 2);
-    EXPECT_EQ(gMenuSystem.stack.levels[9].previousMenu, 0);
+    EXPECT_EQ(gMenuSystem.stack.current, 8);
+    EXPECT_EQ(gMenuSystem.stack.levels[8].menuIndex, 2);
+    EXPECT_EQ(gMenuSystem.stack.levels[8].previousMenu, 0);
     EXPECT_EQ(gMenuInput.active, 0);
     EXPECT_EQ(gMenuInput.lastRequested, 7);
     // The menu system waits until it is made active again.

@@ -1,15 +1,26 @@
 #include "gameapi/framework/MenuStack.h"
 
+#include "gameapi/framework/MenuInput.h"
+#include "gameapi/framework/OptionsMenu.h"
+#include "gameapi/gui/GUIThing.h"
+#include "gameapi/gui/MenuText.h"
+
 #include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 MenuSystem gMenuSystem = [] {
     MenuSystem s{};
     s.count = kMenuBuiltIn;
     for (MenuRegistration& r : s.registrations) r.savedItems[0] = r.savedItems[1] = kMenuNone;
+    // The built-in options menus: video (1000), effects (1001) and the timed
+    // confirmation of a changed setting (1002, as OptionsMenu_Register makes it).
+    for (int32_t i = 0; i < kMenuBuiltIn; ++i) s.registrations[i].id = uint32_t(1000 + i);
+    s.registrations[2].frame = &OptionsMenu_Frame;
+    s.registrations[2].leave = &GUI_OptionsMenuExit;
     s.stack.levels[0].menuIndex = kMenuNone;
     s.stack.second = -1;
     return s;
@@ -108,41 +119,42 @@ int32_t Menu_Depth()
     return gMenuSystem.stack.current + (top->menuIndex != kMenuNone ? 1 : 0);
 }
 
-int32_t Menu_Push(uint32_t id, int32_t item)
+MenuState* Menu_Top()
 {
-    int32_t index = -1;
+    MenuState* top = Top();
+    return top && top->menuIndex < kMenuMaxRegistrations ? top : nullptr;
+}
+
+namespace {
+
+int32_t FindRegistration(uint32_t id)
+{
     for (int32_t i = 0; i < gMenuSystem.count && i < kMenuMaxRegistrations; ++i)
-        if (gMenuSystem.registrations[i].id == id) {
-            index = i;
-            break;
-        }
-    if (index < 0) return 0;
-    const int32_t depth = Menu_Depth();
-    if (depth >= kMenuStackLevels) return 0;
-    const MenuState* below = depth > 0 ? &gMenuSystem.stack.levels[depth - 1] : nullptr;
-    gMenuSystem.stack.current = depth;
-    Menu_InitLevel(&gMenuSystem.stack.levels[depth], static_cast<uint16_t>(index),
-                   below ? static_cast<uint8_t>(below->menuIndex) : 0xFF, item);
-    return 1;
+        if (gMenuSystem.registrations[i].id == id) return i;
+    return -1;
 }
 
-void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item)
+// A push or pop restarts the title fade and holds input back until the next draw.
+void Restart()
 {
-    *state = MenuState{};
-    state->menuIndex = index;
-    state->previousMenu = previous;
-    state->subMenuRequest = 255;
-    state->closeWords[1] = 1;
-    // As if no direction were held: the first repeat comes half a second after a press.
-    for (float& timer : state->repeatTimers)
-        timer = 0.5f;
-    const MenuRegistration& r = gMenuSystem.registrations[index];
-    state->items[0] = r.savedItems[0] != kMenuNone ? r.savedItems[0] : 0;
-    state->items[1] = r.savedItems[1] != kMenuNone ? r.savedItems[1] : static_cast<uint16_t>(std::max(item, 0));
-    if (r.enter) r.enter(state);
+    gMenuInput.fade = 0.0f;
+    gMenuInput.brightness = 0;
+    gMenuInput.pulse = 0.0f;
+    gMenuInput.pulsePhase = 0;
+    gMenuInput.active = 0;
 }
 
-int32_t Menu_Pop()
+bool Within(int32_t v, const MenuState& s) { return v >= s.limits[1] && v <= s.limits[3]; }
+
+int16_t Clamped(int16_t v, int16_t low, int16_t high)
+{
+    // The low end is tested first: an empty range (high below low) ends at high.
+    if (v < low) v = low;
+    if (v > high) v = high;
+    return v;
+}
+
+int32_t PopTop(bool enter)
 {
     const int32_t depth = Menu_Depth();
     if (depth == 0) return 0;
@@ -156,5 +168,84 @@ int32_t Menu_Pop()
     state.closeWords[1] = 1;
     state.closeWords[2] = 0;
     gMenuSystem.stack.current = level > 0 ? level - 1 : 0;
+    if (level > 0) {
+        MenuState& revealed = gMenuSystem.stack.levels[level - 1];
+        Menu_Init(&revealed, int16_t(revealed.items[1]), enter ? 1 : 0);
+    }
+    if (enter && gMenuInput.pendingSound < 0) gMenuInput.pendingSound = gMenuInput.sounds[1];
+    Restart();
     return 1;
 }
+
+} // namespace
+
+int32_t Menu_Push(uint32_t id, int32_t item)
+{
+    const int32_t index = FindRegistration(id);
+    const int32_t depth = Menu_Depth();
+    if (depth > 0) Menu_SaveSelection(depth - 1);
+    Restart();
+    if (index < 0) {
+        if (depth > 0) gMenuSystem.stack.levels[depth - 1].menuIndex = kMenuNone;
+        return 0;
+    }
+    // A full stack reuses its top level; the covered menu's exit callback is not run.
+    const int32_t level = depth >= kMenuMaxDepth ? depth - 1 : depth;
+    const MenuState* below = level > 0 ? &gMenuSystem.stack.levels[level - 1] : nullptr;
+    gMenuSystem.stack.current = level;
+    Menu_InitLevel(&gMenuSystem.stack.levels[level], static_cast<uint16_t>(index),
+                   below ? static_cast<uint8_t>(below->menuIndex) : 0xFF, item);
+    return 1;
+}
+
+void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item)
+{
+    *state = MenuState{};
+    state->menuIndex = index;
+    state->previousMenu = previous;
+    state->subMenuRequest = 255;
+    state->closeWords[1] = 1;
+    state->pen[0] = state->pen[3] = 1.0f;
+    // As if no direction were held: the first repeat comes half a second after a press.
+    for (float& timer : state->repeatTimers)
+        timer = 0.5f;
+    Menu_Init(state, item, 1);
+}
+
+void Menu_Init(MenuState* state, int32_t item, int32_t enter)
+{
+    const bool holds = state->menuIndex < gMenuSystem.count && state->menuIndex < kMenuMaxRegistrations;
+    if (holds && gMenuSystem.registrations[state->menuIndex].id == 0xFFFFFFFFu) return;
+    state->menuTime = state->moveTime = 0.0f;
+    std::fill(std::begin(state->limits), std::end(state->limits), int16_t(0));
+    state->columnMode = 0;
+    state->entry = 0;
+    state->outputs[7] = 0;
+    if (!holds) return;
+    const MenuRegistration& r = gMenuSystem.registrations[state->menuIndex];
+
+    gMenuText.counting = 1;
+    if (r.draw) r.draw(state);
+    gMenuText.counting = 0;
+    state->limits[3] = int16_t(state->entry - 1);
+
+    state->items[1] = uint16_t(Within(item, *state) ? item : 0);
+    state->items[0] = 0;
+    if (enter && r.enter) r.enter(state);
+
+    if (r.savedItems[0] != kMenuNone) state->items[0] = r.savedItems[0];
+    state->items[0] = uint16_t(Clamped(int16_t(state->items[0]), state->limits[0], state->limits[2]));
+    if (Within(item, *state)) {
+        state->items[1] = uint16_t(item);
+    } else {
+        if (r.savedItems[1] != kMenuNone) state->items[1] = r.savedItems[1];
+        state->items[1] = uint16_t(Clamped(int16_t(state->items[1]), state->limits[1], state->limits[3]));
+    }
+    state->menuTime = state->moveTime = 0.0f;
+    state->openTimer = state->openDelay = 0.0f;
+    state->subMenuRequest = 255;
+}
+
+int32_t Menu_Pop() { return PopTop(true); }
+
+int32_t Menu_PopNoEnter() { return PopTop(false); }

@@ -13,18 +13,22 @@ constexpr int32_t kMenuMaxGame = 125;
 constexpr int32_t kMenuMaxRegistrations = kMenuBuiltIn + kMenuMaxGame;
 constexpr int32_t kMenuStackLevels = 10;
 constexpr uint16_t kMenuNone = 0xFFFF;
+// At most nine menus are stacked; a further push replaces the top one.
+constexpr int32_t kMenuMaxDepth = kMenuStackLevels - 1;
 
 using MenuCallback = void (*)(MenuState* state);
 
 // A menu registration (a menu definition of the menu runtime).
 struct MenuRegistration {
-    uint32_t id;                 // the word Menu_GetCurrentWord hands out
+    uint32_t id;                 // the word Menu_GetCurrentWord hands out; 0xFFFFFFFF inert
     MenuCallback enter;
-    MenuCallback callback2;
+    MenuCallback draw;           // prints the entries; also run once per init to count them
     MenuCallback frame;
     MenuCallback leave;
     uint16_t savedItems[2];      // remembered column and row, 0xFFFF none
     uint8_t wrap;                // non-zero: rows wrap around
+    uint8_t acceptPrompt;        // non-zero: Menu_Draw shows the accept prompt
+    uint8_t backPrompt;          // non-zero: Menu_Draw shows the back prompt
 };
 
 // One level of the menu stack.
@@ -47,6 +51,15 @@ struct MenuState {
     void* confirmation;
     uint16_t counter;
     int32_t closeWords[3];
+    // Entry printing: the next entry's number, and the pen Menu_Draw sets up
+    // (scale, x, y, second scale handed to the printer as z, spare, half height).
+    int32_t entry;
+    float pen[6];
+    int32_t drawArgument;
+    const float* marker;         // drop-shadow offset (x, y) times markerScale; null none
+    float markerScale;
+    float textSize;              // 0: the default entry size
+    float lineSpacing;           // 0: the default spacing
 };
 
 struct MenuStack {
@@ -81,13 +94,25 @@ void Menu_SetColours(uint8_t r0, uint8_t g0, uint8_t b0, uint8_t r1, uint8_t g1,
                      uint8_t g5, uint8_t b5);
 void Menu_SetLayout(int32_t a, int32_t b, int32_t c, int32_t d);
 
-// Pushes the registered menu with that id at the item (column 0, row item;
-// remembered items win); 0 when the id is unknown or the stack is full.
+// Pushes the registered menu with that id at the initial item; 1 done. An
+// unknown id closes the top menu (without its exit callback) and gives 0; on
+// a full stack the new menu replaces the top one. Input is off until the next
+// Menu_Draw.
 int32_t Menu_Push(uint32_t id, int32_t item);
+// The top level while it holds a menu, else null.
+MenuState* Menu_Top();
 // Makes the level the registered menu's (of index), opened from the previous
-// one, at the item (remembered items win), and runs its enter callback.
+// one, and initialises it with the enter callback.
 void Menu_InitLevel(MenuState* state, uint16_t index, uint8_t previous, int32_t item);
-// Saves the top level's selection and pops it; 0 when the stack is empty.
+// (Re)initialises a level in place: counts its entries with the draw callback,
+// then chooses the cursors. The initial item wins when in range, else the
+// remembered one, else what the enter callback (run when enter is set) chose.
+void Menu_Init(MenuState* state, int32_t item, int32_t enter);
+// Closes the top menu (exit callback, selection remembered) and initialises
+// the revealed one with its enter callback, queueing the back sound; 0 when
+// the stack is empty.
 int32_t Menu_Pop();
+// The same without the revealed menu's enter callback and the back sound.
+int32_t Menu_PopNoEnter();
 // The number of menus on the stack.
 int32_t Menu_Depth();

@@ -1,5 +1,7 @@
 #include "gameapi/framework/MenuFlowQueries.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/framework/OptionsMenu.h"
+#include "gameapi/gui/MenuText.h"
 
 #include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/rymaterial.h"
@@ -30,13 +32,21 @@ struct MenuTest : ::testing::Test {
         r.id = id;
         r.savedItems[0] = c0;
         r.savedItems[1] = c1;
+        r.draw = &EightEntries;
         return r;
+    }
+    // Eight entries in eight columns.
+    static void EightEntries(MenuState* s)
+    {
+        s->limits[2] = 7;
+        for (int i = 0; i < 8; ++i) Menu_DrawEntry(s, "", 128);
     }
     MenuSystem saved;
 };
 
 TEST_F(MenuTest, RegistrationKeepsAtMost125GameMenusAfterTheBuiltInOnes)
 {
+    EXPECT_EQ(gMenuSystem.registrations[2].frame, &OptionsMenu_Frame);
     std::vector<MenuRegistration> regs;
     for (uint32_t i = 0; i < 200; ++i) regs.push_back(Reg(100 + i));
     gMenuSystem.colours[6] = 10;
@@ -46,6 +56,11 @@ TEST_F(MenuTest, RegistrationKeepsAtMost125GameMenusAfterTheBuiltInOnes)
     EXPECT_EQ(gMenuSystem.count, 128);
     EXPECT_EQ(gMenuSystem.registrations[kMenuBuiltIn].id, 100u);
     EXPECT_EQ(gMenuSystem.registrations[127].id, 224u);
+    for (int32_t i = 0; i < kMenuBuiltIn; ++i) {
+        EXPECT_EQ(gMenuSystem.registrations[i].id, 1000u + i);
+        EXPECT_EQ(gMenuSystem.registrations[i].savedItems[1], kMenuNone);
+        EXPECT_EQ(gMenuSystem.registrations[i].wrap, 0);
+    }
     EXPECT_EQ(gMenuSystem.argA, 7);
     EXPECT_EQ(gMenuSystem.argC, 9);
     EXPECT_EQ(gMenuSystem.drawColour[0], 10u);
@@ -68,7 +83,7 @@ TEST_F(MenuTest, RegistrationKeepsAtMost125GameMenusAfterTheBuiltInOnes)
     EXPECT_EQ(gMenuSystem.count, 3);
 }
 
-TEST_F(MenuTest, StackHoldsTenLevelsAndRemembersSelections)
+TEST_F(MenuTest, StackHoldsNineMenusAndRemembersSelections)
 {
     std::vector<MenuRegistration> regs;
     for (uint32_t i = 0; i < 12; ++i) regs.push_back(Reg(50 + i));
@@ -80,12 +95,13 @@ TEST_F(MenuTest, StackHoldsTenLevelsAndRemembersSelections)
     EXPECT_EQ(Menu_Pop(), 0);
     EXPECT_EQ(Menu_Push(9999, 0), 0);
 
-    for (int i = 0; i < kMenuStackLevels; ++i) {
-        ASSERT_EQ(Menu_Push(50 + i, i), 1) << i;
+    for (int i = 0; i < kMenuMaxDepth; ++i) {
+        ASSERT_EQ(Menu_Push(50 + i, i % 8), 1) << i;
         EXPECT_EQ(Menu_GetCurrentWord(), 50u + i);
     }
-    EXPECT_EQ(Menu_Depth(), 10);
-    EXPECT_EQ(Menu_Push(60, 0), 0);
+    EXPECT_EQ(Menu_Depth(), 9);
+    ASSERT_EQ(Menu_Push(59, 0), 1); // replaces the top
+    EXPECT_EQ(Menu_Depth(), 9);
     EXPECT_EQ(Menu_GetCurrentWord(), 59u);
 
     // Level 1 holds menu 51 (never remembers); level 0 menu 50 does.
@@ -100,9 +116,9 @@ TEST_F(MenuTest, StackHoldsTenLevelsAndRemembersSelections)
     EXPECT_EQ(gMenuSystem.registrations[kMenuBuiltIn].savedItems[1], 6);
     EXPECT_EQ(gMenuSystem.registrations[kMenuBuiltIn + 1].savedItems[1], kMenuNone);
 
-    for (int i = 0; i < kMenuStackLevels; ++i) EXPECT_EQ(Menu_Pop(), 1);
+    for (int i = 0; i < kMenuMaxDepth; ++i) EXPECT_EQ(Menu_Pop(), 1);
     EXPECT_EQ(Menu_Depth(), 0);
-    ASSERT_EQ(Menu_Push(50, 9), 1);
+    ASSERT_EQ(Menu_Push(50, 9), 1); // 9 is out of range: the remembered item
     EXPECT_EQ(gMenuSystem.stack.levels[0].items[0], 4);
     EXPECT_EQ(gMenuSystem.stack.levels[0].items[1], 6);
 

@@ -50,12 +50,7 @@ void OptionsMenu_CloseTop()
 {
     if (Menu_Depth() == 0)
         return;
-    Menu_Pop();
-    if (Menu_Depth() > 0) {
-        MenuState& top = gMenuSystem.stack.levels[gMenuSystem.stack.current];
-        if (top.menuIndex < kMenuMaxRegistrations)
-            Menu_InitLevel(&top, top.menuIndex, top.previousMenu, top.items[1]);
-    }
+    Menu_Pop(); // initialises the revealed menu again
     if (gOptionsMenu.pendingSelection != -1)
         for (int32_t& w : gOptionsMenu.selectionWords)
             w = 0;

@@ -6,6 +6,7 @@
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "gameapi/framework/MenuStack.h"
+#include "gameapi/gui/MenuText.h"
 #include "ry2api/rycore/ryaccessors3.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/rysettings.h"
@@ -43,6 +44,9 @@ protected:
         game.id = 7;
         game.enter = &GameEnter;
         game.leave = &GameLeave;
+        game.draw = [](MenuState* s) {
+            for (int i = 0; i < 5; ++i) Menu_DrawEntry(s, "", 128);
+        };
         game.savedItems[0] = game.savedItems[1] = kMenuNone;
         Menu_RegisterGameMenus(&game, 1, 0, 0, 0);
         ASSERT_EQ(Menu_Push(7, 3), 1);

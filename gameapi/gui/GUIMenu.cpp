@@ -8,6 +8,7 @@
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,6 +116,46 @@ GUIMenuEntry::~GUIMenuEntry()
     GUIString_Free(&string);
     GUIString_Free(&nextScreen);
     GUIString_Free(&placeable);
+    delete binding;
+}
+
+bool GUIMenuEntry::ChangeData(int32_t code)
+{
+    GUIMenuEntryData* d = binding;
+    if (!d || !d->value) return false;
+    const bool upDown = code == 11 || code == 12;
+    const bool leftRight = code == 13 || code == 14;
+    if ((upDown && !(entryFlags & GUIMenuEntryFlags::kUpDownDataChange)) ||
+        (leftRight && !(entryFlags & GUIMenuEntryFlags::kLeftRightDataChange)) || (!upDown && !leftRight))
+        return false;
+    float v;
+    if (d->kind == GUIMenuEntryData::kInteger)
+        v = float(*static_cast<int32_t*>(d->value));
+    else if (d->kind == GUIMenuEntryData::kFloat)
+        v = *static_cast<float*>(d->value);
+    else
+        return false;
+    const float before = v;
+    const bool wrap = (d->flags & GUIMenuEntryData::kWrap) != 0;
+    // A wrap needs a positive span, or the loops below would not end.
+    const bool canWrap = wrap && d->max + 1.0f > 0.0f;
+    if (code == 11 || code == 14) {
+        v += d->step;
+        if (!wrap) v = std::min(v, d->max);
+        else if (canWrap) while (v > d->max) v -= d->max + 1.0f;
+    } else {
+        v -= d->step;
+        if (!wrap) v = std::max(v, d->min);
+        else if (canWrap) while (v < d->min) v += d->max + 1.0f;
+    }
+    if (d->kind == GUIMenuEntryData::kInteger) {
+        int32_t& stored = *static_cast<int32_t*>(d->value);
+        const int32_t old = stored;
+        stored = int32_t(v);
+        return stored != old;
+    }
+    *static_cast<float*>(d->value) = v;
+    return v != before;
 }
 
 void GUIMenuEntry::SetBitmap(int32_t index, GUIBitmap* bitmap)
@@ -134,6 +175,9 @@ void GUIMenuEntry::CopyFrom(const ISerialise& source)
     playMode = other.playMode;
     std::memcpy(entryOffset, other.entryOffset, sizeof entryOffset);
     entryFlags = other.entryFlags;
+    // A copy takes its own binding: both entries delete theirs.
+    delete binding;
+    binding = other.binding ? other.binding->Clone() : nullptr;
     GUIString_Copy(&placeable, other.placeable);
     SetBitmap(0, other.bitmaps[0]);
     SetBitmap(1, other.bitmaps[1]);

@@ -69,6 +69,21 @@ constexpr uint32_t kPlaySelectSound = 1u << 3;
 constexpr uint32_t kMenuEntry = 1u << 4;
 } // namespace GUIMenuEntryFlags
 
+// A value an entry changes with the pad; the menu's owner makes it and the
+// entry deletes it. The format operation writes the value into the entry's text.
+struct GUIMenuEntryData {
+    enum Kind : int32_t { kInteger = 0, kFloat = 1 };
+    static constexpr uint32_t kWrap = 1u << 0;
+    static constexpr uint32_t kShowValue = 1u << 1;
+    virtual ~GUIMenuEntryData() = default;
+    virtual void Format(GUIDrawObject* text) { (void)text; }
+    virtual GUIMenuEntryData* Clone() const { return new GUIMenuEntryData(*this); }
+    int32_t kind = kInteger;
+    void* value = nullptr;
+    float min = 0.0f, max = 0.0f, step = 1.0f;
+    uint32_t flags = 0;
+};
+
 class GUIMenuEntry : public GUIInstance, public GUILocalised {
 public:
     GUIMenuEntry();
@@ -79,6 +94,9 @@ public:
     void Bind(ParseNode* node) override;
     // Holds one use of each bitmap, giving back the old ones'.
     void SetBitmap(int32_t index, GUIBitmap* bitmap);
+    // Up (11) and right (14) raise the bound value, down (12) and left (13)
+    // lower it, as the entry's flags allow; true when the value changed.
+    bool ChangeData(int32_t code);
 
     ISerialiseList timeEvents{this};
     GUIString* string = nullptr;
@@ -86,6 +104,7 @@ public:
     int32_t playMode = 0;
     GUIDrawObject* visibleEntry = nullptr;
     float entryOffset[4] = {};
+    GUIMenuEntryData* binding = nullptr; // owned
     uint32_t entryFlags = GUIMenuEntryFlags::kPlaySelectSound | GUIMenuEntryFlags::kMenuEntry;
     GUIString* placeable = nullptr;
     GUIBitmap* bitmaps[2] = {};

@@ -10,6 +10,8 @@
 #include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysettings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -72,6 +74,48 @@ void StepRefresh(RyVideoOptions* o, int direction)
             return;
         }
     }
+}
+
+// The mode nearest in width, then in height among those, then in refresh
+// rate (when not 0); the last in the list wins a tie. -1 with no modes.
+int32_t NearestMode(const RyVideoOptions* o, uint32_t width, uint32_t height, uint32_t refresh)
+{
+    int32_t chosen = -1;
+    uint32_t best = Distance(10000, width);
+    for (int32_t i = 0; i < o->modeCount; ++i) {
+        const uint32_t d = Distance(o->modes[i].Width, width);
+        if (d <= best) {
+            best = d;
+            chosen = i;
+        }
+    }
+    if (chosen >= 0) {
+        const uint32_t chosenWidth = o->modes[chosen].Width;
+        uint32_t bestHeight = 0xFFFFFFFFu;
+        for (int32_t i = 0; i < o->modeCount; ++i) {
+            if (o->modes[i].Width != chosenWidth)
+                continue;
+            const uint32_t d = Distance(o->modes[i].Height, height);
+            if (d <= bestHeight) {
+                bestHeight = d;
+                chosen = i;
+            }
+        }
+        if (refresh != 0) {
+            const D3DDISPLAYMODE size = o->modes[chosen];
+            uint32_t bestRate = 0xFFFFFFFFu;
+            for (int32_t i = 0; i < o->modeCount; ++i) {
+                if (!SameSize(o->modes[i], size))
+                    continue;
+                const uint32_t d = Distance(o->modes[i].RefreshRate, refresh);
+                if (d <= bestRate) {
+                    bestRate = d;
+                    chosen = i;
+                }
+            }
+        }
+    }
+    return chosen;
 }
 
 } // namespace
@@ -144,41 +188,8 @@ void RyVideoModesChoose(RyVideoOptions* o)
     if (s.useHires && s.fsaa != 6)
         s.fsaa = 0;
 
-    int32_t chosen = -1;
-    uint32_t best = Distance(10000, uint32_t(s.screenWidth));
-    for (int32_t i = 0; i < o->modeCount; ++i) {
-        const uint32_t d = Distance(o->modes[i].Width, uint32_t(s.screenWidth));
-        if (d <= best) {
-            best = d;
-            chosen = i;
-        }
-    }
-    if (chosen >= 0) {
-        const uint32_t width = o->modes[chosen].Width;
-        uint32_t bestHeight = 0xFFFFFFFFu;
-        for (int32_t i = 0; i < o->modeCount; ++i) {
-            if (o->modes[i].Width != width)
-                continue;
-            const uint32_t d = Distance(o->modes[i].Height, uint32_t(s.screenHeight));
-            if (d <= bestHeight) {
-                bestHeight = d;
-                chosen = i;
-            }
-        }
-        if (s.screenRefreshRate != 0) {
-            const D3DDISPLAYMODE size = o->modes[chosen];
-            uint32_t bestRate = 0xFFFFFFFFu;
-            for (int32_t i = 0; i < o->modeCount; ++i) {
-                if (!SameSize(o->modes[i], size))
-                    continue;
-                const uint32_t d = Distance(o->modes[i].RefreshRate, uint32_t(s.screenRefreshRate));
-                if (d <= bestRate) {
-                    bestRate = d;
-                    chosen = i;
-                }
-            }
-        }
-    }
+    const int32_t chosen =
+        NearestMode(o, uint32_t(s.screenWidth), uint32_t(s.screenHeight), uint32_t(s.screenRefreshRate));
     if (o->windowed && o->modeCount > 0 && chosen >= 0) {
         s.screenWidth = int32_t(o->modes[chosen].Width);
         s.screenHeight = int32_t(o->modes[chosen].Height);
@@ -259,5 +270,16 @@ float RyGetAspectRatio()
     case 2: return 1.6f;
     case 3: return RyDisplayMeasuredRatio;
     default: return 1.3333334f;
+    }
+}
+
+void RyDisplayFindMode(RyVideoOptions* o, uint32_t width, uint32_t height, uint32_t refresh)
+{
+    if (!o || !o->modes || o->modeCount <= 0)
+        return;
+    o->currentIndex = NearestMode(o, width, height, refresh);
+    if (o->windowed) {
+        o->modes[o->currentIndex].Width = width;
+        o->modes[o->currentIndex].Height = height;
     }
 }

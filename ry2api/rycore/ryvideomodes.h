@@ -41,6 +41,10 @@ void RyVideoModePrevSize(RyVideoOptions* options);
 void RyVideoModeNextRefresh(RyVideoOptions* options);
 void RyVideoModePrevRefresh(RyVideoOptions* options);
 int RyVideoOptionsChanged(const RyVideoOptions* options);
+// Makes pending the mode nearest in width, then in height among those, then
+// in refresh rate (when not 0); the last in the list wins a tie. Windowed,
+// the chosen mode takes the requested size.
+void RyDisplayFindMode(RyVideoOptions* options, uint32_t width, uint32_t height, uint32_t refresh);
 float RyGetAspectRatio();
 // The ratio the display layer measured (aspect setting 3).
 extern float RyDisplayMeasuredRatio;

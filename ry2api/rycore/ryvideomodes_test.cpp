@@ -176,4 +176,43 @@ TEST(VideoModeValues, OptionsChangedAndAspectRatio)
     RyEngineSettings.aspectRatio = saved;
 }
 
+TEST(VideoModeValues, FindModeNarrowsByWidthThenHeightThenRefresh)
+{
+    std::vector<D3DDISPLAYMODE> modes = {{800, 600, 60, D3DFORMAT(22)},  {1024, 600, 60, D3DFORMAT(22)},
+                                         {1024, 768, 60, D3DFORMAT(22)}, {1024, 768, 75, D3DFORMAT(22)},
+                                         {1280, 720, 60, D3DFORMAT(22)}, {1280, 1024, 85, D3DFORMAT(22)}};
+    RyVideoOptions o{};
+    o.modes = modes.data();
+    o.modeCount = int32_t(modes.size());
+    struct Case {
+        uint32_t w, h, r;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {1024, 768, 0, 3},   // exact size, no rate asked: the last
+        {1024, 768, 72, 3},  // nearest rate
+        {1000, 10, 0, 1},    // nearest width first, then the nearest height among its modes
+        {1280, 1024, 60, 5}, // the rate never overrides the size
+        {5000, 700, 0, 4},   // beyond the list
+        {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RyDisplayFindMode(&o, c.w, c.h, c.r);
+        EXPECT_EQ(o.currentIndex, c.index) << c.w << "x" << c.h << "@" << c.r;
+    }
+    EXPECT_EQ(modes[5].Width, 1280u); // full screen keeps the list
+
+    o.windowed = 1;
+    RyDisplayFindMode(&o, 1000, 700, 0);
+    EXPECT_EQ(o.currentIndex, 3);
+    EXPECT_EQ(modes[3].Width, 1000u);
+    EXPECT_EQ(modes[3].Height, 700u);
+
+    RyVideoOptions empty{};
+    empty.currentIndex = 7;
+    RyDisplayFindMode(&empty, 640, 480, 60);
+    EXPECT_EQ(empty.currentIndex, 7);
+    RyDisplayFindMode(nullptr, 640, 480, 60);
+}
+
 } // namespace
