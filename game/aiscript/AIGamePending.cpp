@@ -14,7 +14,6 @@ float AICond_LocatorExist(RY_AICOND_ARGS) { (void)system; (void)instance; (void)
 float AICond_LocatorSetExist(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LocatorSetExist"); return 0.0f; }
 float AICond_LocatorSetRangeXZ(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LocatorSetRangeXZ"); return 0.0f; }
 float AICond_LocatorSetRangeDP(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_LocatorSetRangeDP"); return 0.0f; }
-float AICond_IsAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsAlive"); return 0.0f; }
 float AICond_IsOnScreen(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsOnScreen"); return 0.0f; }
 float AICond_OffScreenTimer(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OffScreenTimer"); return 0.0f; }
 float AICond_OnObject(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnObject"); return 0.0f; }
@@ -39,7 +38,6 @@ float AICond_BeenHitByWhip(RY_AICOND_ARGS) { (void)system; (void)instance; (void
 float AICond_BeenHitByParticles(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_BeenHitByParticles"); return 0.0f; }
 float AICond_BeenHitByThrownItem(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_BeenHitByThrownItem"); return 0.0f; }
 float AICond_HoverPhase(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HoverPhase"); return 0.0f; }
-float AICond_HitPoints(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_HitPoints"); return 0.0f; }
 float AICond_OnDynamicGrapple(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnDynamicGrapple"); return 0.0f; }
 float AICond_OnGrapple(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OnGrapple"); return 0.0f; }
 float AICond_EitherPlayerOnLedge(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerOnLedge"); return 0.0f; }
@@ -116,8 +114,6 @@ float AICond_PlayerModelIs(RY_AICOND_ARGS) { (void)system; (void)instance; (void
 float AICond_IAmVarient(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IAmVarient"); return 0.0f; }
 float AICond_IsSetAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IsSetAlive"); return 0.0f; }
 float AICond_NumInSetAlive(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_NumInSetAlive"); return 0.0f; }
-float AICond_Context(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Context"); return 0.0f; }
-float AICond_InContext(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_InContext"); return 0.0f; }
 float AICond_Player1InContext(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1InContext"); return 0.0f; }
 float AICond_Player2InContext(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2InContext"); return 0.0f; }
 float AICond_EitherPlayerInContext(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_EitherPlayerInContext"); return 0.0f; }
@@ -873,4 +869,3 @@ void FlowAct_SetGraphID(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (
 void FlowAct_NodeGroup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_NodeGroup"); }
 void FlowAct_PlaySfx_Setup(RY_FLOWACT_ARGS) { (void)flow; (void)box; (void)words; (void)count; PENDING("FlowAct_PlaySfx_Setup"); }
 // clang-format on
-

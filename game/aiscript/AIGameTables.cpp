@@ -16,9 +16,9 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"LocatorSetExist", AICond_LocatorSetExist, nullptr}, // 7
     {"LocatorSetRangeXZ", AICond_LocatorSetRangeXZ, nullptr}, // 8
     {"LocatorSetRangeDP", AICond_LocatorSetRangeDP, nullptr}, // 9
-    {"IsAlive", AICond_IsAlive, nullptr}, // 10
-    {"IsOnScreen", AICond_IsOnScreen, nullptr}, // 11
-    {"OffScreenTimer", AICond_OffScreenTimer, nullptr}, // 12
+    {"IsAlive", AICond_IsAlive, AIGame_SetupCharacterByName}, // 10
+    {"IsOnScreen", AICond_IsOnScreen, AIGame_SetupCharacterByName}, // 11
+    {"OffScreenTimer", AICond_OffScreenTimer, AIGame_SetupCharacterByName}, // 12
     {"OnObject", AICond_OnObject, nullptr}, // 13
     {"OnSameObjectAsPlayer", AICond_OnSameObjectAsPlayer, nullptr}, // 14
     {"PlayerOnObject", AICond_PlayerOnObject, nullptr}, // 15
@@ -33,22 +33,22 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"LocatorOnScreen", AICond_LocatorOnScreen, nullptr}, // 24
     {"Blocking", AICond_Blocking, nullptr}, // 25
     {"BugPitSafe", AICond_BugPitSafe, nullptr}, // 26
-    {"BeenHit", AICond_BeenHit, nullptr}, // 27
-    {"BeenHitNoFlicker", AICond_BeenHitNoFlicker, nullptr}, // 28
-    {"Flickering", AICond_Flickering, nullptr}, // 29
+    {"BeenHit", AICond_BeenHit, AIGame_SetupCharacterByName}, // 27
+    {"BeenHitNoFlicker", AICond_BeenHitNoFlicker, AIGame_SetupCharacterByName}, // 28
+    {"Flickering", AICond_Flickering, AIGame_SetupCharacterByName}, // 29
     {"OpponentAdvancing", AICond_OpponentAdvancing, nullptr}, // 30
     {"HasAnim", AICond_HasAnim, nullptr}, // 31
-    {"BeenHitByWhip", AICond_BeenHitByWhip, nullptr}, // 32
-    {"BeenHitByParticles", AICond_BeenHitByParticles, nullptr}, // 33
-    {"BeenHitByThrownItem", AICond_BeenHitByThrownItem, nullptr}, // 34
+    {"BeenHitByWhip", AICond_BeenHitByWhip, AIGame_SetupCharacterByName}, // 32
+    {"BeenHitByParticles", AICond_BeenHitByParticles, AIGame_SetupCharacterByName}, // 33
+    {"BeenHitByThrownItem", AICond_BeenHitByThrownItem, AIGame_SetupCharacterByName}, // 34
     {"HoverPhase", AICond_HoverPhase, nullptr}, // 35
-    {"HitPoints", AICond_HitPoints, nullptr}, // 36
-    {"OnDynamicGrapple", AICond_OnDynamicGrapple, nullptr}, // 37
+    {"HitPoints", AICond_HitPoints, AIGame_SetupCharacterByName}, // 36
+    {"OnDynamicGrapple", AICond_OnDynamicGrapple, AIGame_SetupCharacterByName}, // 37
     {"OnGrapple", AICond_OnGrapple, nullptr}, // 38
     {"EitherPlayerOnLedge", AICond_EitherPlayerOnLedge, nullptr}, // 39
-    {"XPos", AICond_XPos, nullptr}, // 40
-    {"YPos", AICond_YPos, nullptr}, // 41
-    {"ZPos", AICond_ZPos, nullptr}, // 42
+    {"XPos", AICond_XPos, AIGame_SetupCharacterByName}, // 40
+    {"YPos", AICond_YPos, AIGame_SetupCharacterByName}, // 41
+    {"ZPos", AICond_ZPos, AIGame_SetupCharacterByName}, // 42
     {"PlayerXPos", AICond_PlayerXPos, nullptr}, // 43
     {"PlayerYPos", AICond_PlayerYPos, nullptr}, // 44
     {"PlayerZPos", AICond_PlayerZPos, nullptr}, // 45
@@ -86,7 +86,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player1UsingLocomote", AICond_Player1UsingLocomote, nullptr}, // 77
     {"Player2UsingLocomote", AICond_Player2UsingLocomote, nullptr}, // 78
     {"ForceBeingUsed", AICond_ForceBeingUsed, nullptr}, // 79
-    {"MagicPushing", AICond_MagicPushing, nullptr}, // 80
+    {"MagicPushing", AICond_MagicPushing, AIGame_SetupCharacterByName}, // 80
     {"ForceComplete", AICond_ForceComplete, nullptr}, // 81
     {"ForceFinished", AICond_ForceFinished, nullptr}, // 82
     {"TurretAlive", AICond_TurretAlive, nullptr}, // 83
@@ -94,7 +94,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"BuildItComplete", AICond_BuildItComplete, nullptr}, // 85
     {"DigComplete", AICond_DigComplete, nullptr}, // 86
     {"BlowupBlownup", AICond_BlowupBlownup, nullptr}, // 87
-    {"IAm", AICond_IAm, nullptr}, // 88
+    {"IAm", AICond_IAm, AIGame_SetupCharacterByName}, // 88
     {"IAmA", AICond_IAmA, nullptr}, // 89
     {"OpponentIsA", AICond_OpponentIsA, nullptr}, // 90
     {"OpponentOpposesMe", AICond_OpponentOpposesMe, nullptr}, // 91
@@ -102,17 +102,17 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"OpponentIsPlayer2", AICond_OpponentIsPlayer2, nullptr}, // 93
     {"OpponentIsAThreat", AICond_OpponentIsAThreat, nullptr}, // 94
     {"OpponentJustPickedUpWeapon", AICond_OpponentJustPickedUpWeapon, nullptr}, // 95
-    {"BeenHitBy", AICond_BeenHitBy, nullptr}, // 96
-    {"BeenHitByNamedObj", AICond_BeenHitByNamedObj, nullptr}, // 97
+    {"BeenHitBy", AICond_BeenHitBy, AIGame_SetupSideMask}, // 96
+    {"BeenHitByNamedObj", AICond_BeenHitByNamedObj, AIGame_SetupCharacterByName}, // 97
     {"BeenHitByObjType", AICond_BeenHitByObjType, nullptr}, // 98
     {"IAmAGoody", AICond_IAmAGoody, nullptr}, // 99
     {"IAmABaddy", AICond_IAmABaddy, nullptr}, // 100
     {"IAmANeutral", AICond_IAmANeutral, nullptr}, // 101
     {"IAmAGoodyBaddy", AICond_IAmAGoodyBaddy, nullptr}, // 102
     {"IAmAPartyCharacter", AICond_IAmAPartyCharacter, nullptr}, // 103
-    {"EitherPlayerIs", AICond_EitherPlayerIs, nullptr}, // 104
-    {"Player1Is", AICond_Player1Is, nullptr}, // 105
-    {"Player2Is", AICond_Player2Is, nullptr}, // 106
+    {"EitherPlayerIs", AICond_EitherPlayerIs, AIGame_SetupCharacterByName}, // 104
+    {"Player1Is", AICond_Player1Is, AIGame_SetupCharacterByName}, // 105
+    {"Player2Is", AICond_Player2Is, AIGame_SetupCharacterByName}, // 106
     {"Player1Variant", AICond_Player1Variant, nullptr}, // 107
     {"Player2Variant", AICond_Player2Variant, nullptr}, // 108
     {"PlayerModelIs", AICond_PlayerModelIs, nullptr}, // 109
@@ -120,14 +120,14 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"IsSetAlive", AICond_IsSetAlive, nullptr}, // 111
     {"NumInSetAlive", AICond_NumInSetAlive, nullptr}, // 112
     {"Context", AICond_Context, nullptr}, // 113
-    {"InContext", AICond_InContext, nullptr}, // 114
-    {"Player1InContext", AICond_Player1InContext, nullptr}, // 115
-    {"Player2InContext", AICond_Player2InContext, nullptr}, // 116
-    {"EitherPlayerInContext", AICond_EitherPlayerInContext, nullptr}, // 117
-    {"AnyPartyMemberInContext", AICond_AnyPartyMemberInContext, nullptr}, // 118
-    {"OpponentContext", AICond_OpponentContext, nullptr}, // 119
-    {"TakeOverContext", AICond_TakeOverContext, nullptr}, // 120
-    {"InLayer", AICond_InLayer, nullptr}, // 121
+    {"InContext", AICond_InContext, AIGame_SetupActionByName}, // 114
+    {"Player1InContext", AICond_Player1InContext, AIGame_SetupActionByName}, // 115
+    {"Player2InContext", AICond_Player2InContext, AIGame_SetupActionByName}, // 116
+    {"EitherPlayerInContext", AICond_EitherPlayerInContext, AIGame_SetupActionByName}, // 117
+    {"AnyPartyMemberInContext", AICond_AnyPartyMemberInContext, AIGame_SetupActionByName}, // 118
+    {"OpponentContext", AICond_OpponentContext, AIGame_SetupActionByName}, // 119
+    {"TakeOverContext", AICond_TakeOverContext, AIGame_SetupActionByName}, // 120
+    {"InLayer", AICond_InLayer, AIGame_LayerByName}, // 121
     {"OpponentInLayer", AICond_OpponentInLayer, nullptr}, // 122
     {"Player2Active", AICond_Player2Active, nullptr}, // 123
     {"NumBaddies", AICond_NumBaddies, nullptr}, // 124
@@ -156,7 +156,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"ChallengeMode", AICond_ChallengeMode, nullptr}, // 147
     {"PSP", AICond_PSP, nullptr}, // 148
     {"PS2", AICond_PS2, nullptr}, // 149
-    {"AIOverrideControl", AICond_AIOverrideControl, nullptr}, // 150
+    {"AIOverrideControl", AICond_AIOverrideControl, AIGame_SetupCharacterByName}, // 150
     {"BoltsDontGetDeflectedBack", AICond_BoltsDontGetDeflectedBack, nullptr}, // 151
     {"CheatProgress", AICond_CheatProgress, nullptr}, // 152
     {"BigJumpComplete", AICond_BigJumpComplete, nullptr}, // 153
@@ -166,24 +166,24 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"HelpWithTriggers", AICond_HelpWithTriggers, nullptr}, // 157
     {"HelpWithCarry", AICond_HelpWithCarry, nullptr}, // 158
     {"EitherPlayerPushingSpinner", AICond_EitherPlayerPushingSpinner, nullptr}, // 159
-    {"CharacterRange", AICond_CharacterRange, nullptr}, // 160
+    {"CharacterRange", AICond_CharacterRange, AIGame_SetupCharacterByName}, // 160
     {"BeenSpawned", AICond_BeenSpawned, nullptr}, // 161
     {"LastAttackerRange", AICond_LastAttackerRange, nullptr}, // 162
     {"LastAttackerIsActivePlayer", AICond_LastAttackerIsActivePlayer, nullptr}, // 163
     {"PartyContainsMekkins", AICond_PartyContainsMekkins, nullptr}, // 164
     {"CannotReachDestination", AICond_CannotReachDestination, nullptr}, // 165
-    {"TakenOver", AICond_TakenOver, nullptr}, // 166
-    {"HasCoupledObject", AICond_HasCoupledObject, nullptr}, // 167
-    {"HasCoupledObjectTakenOver", AICond_HasCoupledObjectTakenOver, nullptr}, // 168
+    {"TakenOver", AICond_TakenOver, AIGame_SetupCharacterByName}, // 166
+    {"HasCoupledObject", AICond_HasCoupledObject, AIGame_SetupCharacterByName}, // 167
+    {"HasCoupledObjectTakenOver", AICond_HasCoupledObjectTakenOver, AIGame_SetupCharacterByName}, // 168
     {"PlayerTakenOver", AICond_PlayerTakenOver, nullptr}, // 169
     {"HelpWithCoupledTakeOver", AICond_HelpWithCoupledTakeOver, nullptr}, // 170
     {"Player2TakenOver", AICond_Player2TakenOver, nullptr}, // 171
     {"EitherPlayerTakenOver", AICond_EitherPlayerTakenOver, nullptr}, // 172
-    {"BeenTakenOver", AICond_BeenTakenOver, nullptr}, // 173
-    {"OnSkimmerBike", AICond_OnSkimmerBike, nullptr}, // 174
-    {"UnderPlayerControl", AICond_UnderPlayerControl, nullptr}, // 175
-    {"PlayerIdIs", AICond_PlayerIdIs, nullptr}, // 176
-    {"CharacterExists", AICond_CharacterExists, nullptr}, // 177
+    {"BeenTakenOver", AICond_BeenTakenOver, AIGame_SetupCharacterByName}, // 173
+    {"OnSkimmerBike", AICond_OnSkimmerBike, AIGame_SetupCharacterByName}, // 174
+    {"UnderPlayerControl", AICond_UnderPlayerControl, AIGame_SetupCharacterByName}, // 175
+    {"PlayerIdIs", AICond_PlayerIdIs, AIGame_SetupCharacterByName}, // 176
+    {"CharacterExists", AICond_CharacterExists, AIGame_SetupCharacterByName}, // 177
     {"CharacterTypeExists", AICond_CharacterTypeExists, nullptr}, // 178
     {"GotLocatorInSet", AICond_GotLocatorInSet, nullptr}, // 179
     {"LocatorIsFirstInSet", AICond_LocatorIsFirstInSet, nullptr}, // 180
@@ -219,7 +219,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"GizmoOutput4", AICond_GizmoOutput4, nullptr}, // 210
     {"GizmoVisibility", AICond_GizmoVisibility, nullptr}, // 211
     {"WithinProxOfGizObstacleOnGround", AICond_WithinProxOfGizObstacleOnGround, nullptr}, // 212
-    {"AngleAboutMyLocatorToPlayer", AICond_AngleAboutMyLocatorToPlayer, nullptr}, // 213
+    {"AngleAboutMyLocatorToPlayer", AICond_AngleAboutMyLocatorToPlayer, AIGame_SetupPlayerSelector}, // 213
     {"AnimSpeedMul", AICond_AnimSpeedMul, nullptr}, // 214
     {"PickupBeenTurnedOn", AICond_PickupBeenTurnedOn, nullptr}, // 215
     {"FlowBoxComplete", AICond_FlowBoxComplete, nullptr}, // 216
@@ -252,7 +252,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"LocatorSetIs", AICond_LocatorSetIs, nullptr}, // 243
     {"MindControlled", AICond_MindControlled, nullptr}, // 244
     {"GoopVehicle", AICond_GoopVehicle, nullptr}, // 245
-    {"NotTaggableSet", AICond_NotTaggableSet, nullptr}, // 246
+    {"NotTaggableSet", AICond_NotTaggableSet, AIGame_SetupCharacterByName}, // 246
     {"IAmInAlterEgo", AICond_IAmInAlterEgo, nullptr}, // 247
     {"OpponentInSpecialMove", AICond_OpponentInSpecialMove, nullptr}, // 248
     {"IAmInSpecialMove", AICond_IAmInSpecialMove, nullptr}, // 249
@@ -271,7 +271,7 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Player2InDeepWater", AICond_Player2InDeepWater, nullptr}, // 262
     {"CharacterPurchased", AICond_CharacterPurchased, nullptr}, // 263
     {"BeenHitByBolt", AICond_BeenHitByBolt, nullptr}, // 264
-    {"BeenHitByBolttypeId", AICond_BeenHitByBolttypeId, nullptr}, // 265
+    {"BeenHitByBolttypeId", AICond_BeenHitByBolttypeId, AIGame_SetupCharacterByName}, // 265
     {"BolttypeId", AICond_BolttypeId, nullptr}, // 266
     {"HasValidMyGizmo", AICond_HasValidMyGizmo, nullptr}, // 267
     {"MyGizmoIsObstacle", AICond_MyGizmoIsObstacle, nullptr}, // 268
@@ -342,9 +342,9 @@ const AIConditionEntry AIGame_ConditionTable[kAIGameConditionRows + 1] = {
     {"Y4PitMsgComp", AICond_Y4PitMsgComp, nullptr}, // 333
     {"Player1Cloaked", AICond_Player1Cloaked, nullptr}, // 334
     {"Player2Cloaked", AICond_Player2Cloaked, nullptr}, // 335
-    {"IsCloaked", AICond_IsCloaked, nullptr}, // 336
+    {"IsCloaked", AICond_IsCloaked, AIGame_SetupCharacterByName}, // 336
     {"NearestPlayerCloaked", AICond_NearestPlayerCloaked, nullptr}, // 337
-    {"ChooserIndex", AICond_ChooserIndex, nullptr}, // 338
+    {"ChooserIndex", AICond_ChooserIndex, AIGame_SetupCharacterByName}, // 338
     {"WantChat", AICond_WantChat, nullptr}, // 339
     {"OpponentWantChat", AICond_OpponentWantChat, nullptr}, // 340
     {"MusicOther", AICond_MusicOther, nullptr}, // 341

@@ -55,6 +55,22 @@ bool AIGame_NameName(char* out, int32_t size, const char* base, const char* suff
 
 // The surface layer a word names: "WATER" 1, "MUDKILL" and "HAZARD" 6, else 0.
 uintptr_t AIGame_LayerByName(AISystem* system, const char* word);
+// Condition setups: the named character (0 when none), the action-type id
+// of an action name (158 when not found or without the table), the side mask
+// of "PLAYER", "AI", "BADDY", "GOODY" or "NEUTRAL" (else 0) and the player
+// selector (-1 as a setup value when none).
+uintptr_t AIGame_SetupCharacterByName(AISystem* system, const char* word);
+uintptr_t AIGame_SetupActionByName(AISystem* system, const char* word);
+uintptr_t AIGame_SetupSideMask(AISystem* system, const char* word);
+uintptr_t AIGame_SetupPlayerSelector(AISystem* system, const char* word);
+constexpr int32_t kAIGameActionIds = 158;
+
+// The character a creature drives: the live instance whose AI record it is,
+// null for a level script or a creature that is not a character.
+CharacterInstance* AIGame_CreatureCharacter(AICreature* creature);
+// The character a named-character row tests: the setup's, else the creature's own.
+CharacterInstance* AIGame_NamedOrOwn(AICreature* creature, uintptr_t setup);
+
 // The index 0-3 of the script parameter of that name, -1 when none.
 int32_t AIGame_ParamByName(const AIScript* script, const char* word);
 
