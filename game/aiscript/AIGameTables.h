@@ -79,3 +79,22 @@ using AIGameCharacterLookup = CharacterInstance* (*)(AISystem* system, const cha
 void AIGame_SetCharacterLookup(AIGameCharacterLookup lookup);
 // The installed lookup's answer; 0 without a lookup.
 CharacterInstance* GameHook_Call(AISystem* system, const char* name);
+
+// The character-variant index of a name (0-13), 0 when unknown.
+int32_t AIGame_VariantByName(const char* name);
+// The first player-slot character whose type has the named variant, or null.
+CharacterInstance* Player_FindByVariant(AISystem* system, const char* name);
+
+// The random variation fields of an object the actions vary.
+struct AIGameVariation {
+    uint32_t flags;
+    uint8_t byteA; // 1 to 3
+    uint8_t byteB; // 1 to 3, never byteA
+    int32_t valueA; // signed 16.16, -1 to 1
+    int32_t valueB;
+};
+// Draws A, then B until it differs from A, from the game's own generator
+// state; returns byteB, the last byte written.
+int32_t CharVariation_Randomise(AIGameVariation* record);
+// The generator state, for a fixed sequence.
+void CharVariation_Seed(uint32_t state);
