@@ -3,16 +3,18 @@
 
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/aiscript/AIGameScriptSupport_test.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "gameapi/ai/AIScript.h"
-#include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,17 +50,11 @@ protected:
         gActionTypes = types_;
         gActionTypeCount = 3;
         AIGame_SetCharacterLookup(LookupByTypeName);
-        AIScript_ResetParser();
-        AIScript_ResetTables();
-        AIGame_RegisterTables();
-        gAIScriptParser.script = &script_;
-        gAIScriptParser.conditions = &conditions_;
+        text_ = std::make_unique<AIGameScript>();
     }
     void TearDown() override
     {
-        AIScript_FreeConditions(&conditions_);
-        AIScript_ResetParser();
-        AIScript_ResetTables();
+        text_.reset();
         AIGame_SetCharacterLookup(nullptr);
         CharacterPool_Destroy(pool_);
         gCharacterInstances = keptInstances_;
@@ -77,14 +73,9 @@ protected:
     // Reads condition lines and runs each use's setup once, as the link does.
     std::vector<AIScriptCondition*> ReadAndLink(std::string text)
     {
-        RyParser* p = RyParOpenMem("test.ai", text.data(), uint32_t(text.size()));
-        AIScript_ParseConditionBlock(p);
-        RyParCloseFile(p);
-        std::vector<AIScriptCondition*> out;
-        for (AIScriptCondition* c = conditions_.first; c; c = c->next) {
-            out.push_back(c);
+        std::vector<AIScriptCondition*> out = text_->ReadConditions(std::move(text));
+        for (AIScriptCondition* c : out)
             setups_.push_back(c->entry && c->entry->prepare ? c->entry->prepare(nullptr, c->argument) : 0);
-        }
         return out;
     }
     float Eval(size_t i, const std::vector<AIScriptCondition*>& uses, AICreature* creature)
@@ -98,8 +89,7 @@ protected:
     int32_t keptTypeCount_ = 0;
     ActionType types_[3];
     CharacterPool* pool_ = nullptr;
-    AIScript script_{};
-    AIConditionList conditions_{};
+    std::unique_ptr<AIGameScript> text_;
     std::vector<uintptr_t> setups_;
 };
 

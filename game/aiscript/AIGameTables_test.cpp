@@ -3,11 +3,11 @@
 
 #include "game/aiscript/AIGameTables.h"
 
+#include "game/aiscript/AIGameScriptSupport_test.h"
+
 #include "gameapi/ai/AIBuiltInTables.h"
 #include "gameapi/ai/AIScriptActions.h"
 #include "gameapi/ai/AISystem.h"
-#include "ry2api/rycore/rymemorymanager.h"
-#include "ry2api/rycore/ryparse.h"
 
 #include <gtest/gtest.h>
 
@@ -105,52 +105,13 @@ TEST(AIGameTables, RegistrationNumbersTheActionRowsAndIgnoresAFourthTable)
     AIScript_ResetTables();
 }
 
-// Script text read through the framework's readers with the game's tables registered.
-class AIGameScriptText : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        AIScript_ResetParser();
-        AIScript_ResetTables();
-        AIGame_RegisterTables();
-        gAIScriptParser.script = &script_;
-        gAIScriptParser.conditions = &conditions_;
-    }
-    void TearDown() override
-    {
-        AIScript_FreeConditions(&conditions_);
-        AIScript_FreeActionList(&actions_);
-        AIScript_FreeActions(&script_);
-        AIScript_ResetParser();
-        AIScript_ResetTables();
-        gAIScriptCurrentActions = nullptr;
-    }
-    void Read(std::string text, bool actions)
-    {
-        RyParser* p = RyParOpenMem("test.ai", text.data(), uint32_t(text.size()));
-        ASSERT_NE(p, nullptr);
-        if (actions) {
-            gAIScriptCurrentActions = &actions_;
-            AIScript_ReadActionsBlock(p);
-            gAIScriptCurrentActions = nullptr;
-        } else {
-            AIScript_ParseConditionBlock(p);
-        }
-        RyParCloseFile(p);
-    }
-
-    AIScript script_{};
-    AIConditionList conditions_{};
-    AIScriptActionList actions_{};
-};
-
-TEST_F(AIGameScriptText, ScriptLinesReachTheGameRows)
+TEST(AIGameScriptText, ScriptLinesReachTheGameRows)
 {
-    Read("IF IAm Player1 = 1\nIF isalive Bob = 1\nIF OpponentIsAThreat = 1\nIF Timer > 2\n"
-         "IF IAmInvisible = 1\n",
-         false);
+    AIGameScript text;
     std::vector<const AIConditionEntry*> found;
-    for (const AIScriptCondition* c = conditions_.first; c; c = c->next)
+    for (const AIScriptCondition* c :
+         text.ReadConditions("IF IAm Player1 = 1\nIF isalive Bob = 1\nIF OpponentIsAThreat = 1\nIF Timer > 2\n"
+                             "IF IAmInvisible = 1\n"))
         found.push_back(c->entry);
     auto row = [](const char* name) {
         for (const AIConditionEntry* e = AIGame_ConditionTable; e->name; ++e)
@@ -164,12 +125,9 @@ TEST_F(AIGameScriptText, ScriptLinesReachTheGameRows)
     EXPECT_EQ(found[2], row("OpponentIsAThreat"));
     EXPECT_EQ(found[3]->evaluate, AICondition_Timer) << "a name only the framework has stays its own";
     EXPECT_EQ(found[4], &AIGame_ConditionTable[291]) << "the first of two rows of one name";
-    EXPECT_STREQ(conditions_.first->next->argument, "Bob");
+    EXPECT_STREQ(text.conditions.first->next->argument, "Bob");
 
-    Read("{\nNoShadows\nActivate character=Bob\nIdle\n}\n", true);
-    std::vector<const AIScriptCommand*> entries;
-    for (const AIScriptAction* a = actions_.first; a; a = a->next)
-        entries.push_back(a->entry);
+    std::vector<const AIScriptCommand*> entries = text.ReadActions("{\nNoShadows\nActivate character=Bob\nIdle\n}\n");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0], &AIGame_ActionTable[467]);
     EXPECT_EQ(entries[1], &AIGame_ActionTable[0]);
