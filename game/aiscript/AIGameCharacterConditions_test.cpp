@@ -161,3 +161,45 @@ TEST(AIGameSetups, SideMasksAndPlayerSelectors)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AIGameCharacterConditions, OpponentRangesAndYawDifference)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    CharacterInstance* foe = Make("Bob", kCharInUse | kCharActive);
+    CharacterInstance* target = Make("Dummy", kCharInUse | kCharActive);
+    self->position[0] = 1.0f;
+    self->position[1] = 2.0f;
+    foe->position[0] = 4.0f;
+    foe->position[1] = -1.0f;
+    foe->position[2] = 4.0f;
+    target->position[0] = 1.0f;
+    target->position[2] = -2.0f;
+    auto uses = ReadAndLink("IF OpponentRangeXZ < 1\nIF OpponentRangeY < 1\nIF OpponentYAngleDiff > 1\n");
+    ASSERT_EQ(uses.size(), 3u);
+    AICreature* creature = &self->ai.creature;
+
+    EXPECT_EQ(Eval(0, uses, creature), 1000000000.0f) << "neither opponent nor attack target";
+    self->ai.target = target;
+    EXPECT_EQ(Eval(0, uses, creature), 2.0f) << "the attack target stands in";
+    EXPECT_EQ(Eval(1, uses, creature), 1000000000.0f);
+    creature->opponent = &foe->ai.creature;
+    EXPECT_EQ(Eval(0, uses, creature), 5.0f);
+    EXPECT_EQ(Eval(1, uses, creature), 3.0f);
+
+    struct Yaws {
+        uint16_t mine, theirs;
+        float diff;
+    } yaws[] = {{0, 0, 0.0f}, {100, 65436, 200.0f}, {0, 32768, 32768.0f}, {16384, 0, 16384.0f}};
+    for (const Yaws& y : yaws) {
+        self->yaw = y.mine;
+        foe->yaw = y.theirs;
+        EXPECT_EQ(Eval(2, uses, creature), y.diff) << y.mine << " " << y.theirs;
+    }
+    for (size_t i : {0u, 1u})
+        EXPECT_EQ(Eval(i, uses, nullptr), 1000000000.0f);
+    EXPECT_EQ(Eval(2, uses, nullptr), 0.0f);
+}
+
+} // namespace

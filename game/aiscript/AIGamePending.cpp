@@ -201,8 +201,6 @@ float AICond_NearestPartyRange(RY_AICOND_ARGS) { (void)system; (void)instance; (
 float AICond_NearestPartyXZRange(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_NearestPartyXZRange"); return 0.0f; }
 float AICond_OpponentToPlayerRange(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OpponentToPlayerRange"); return 0.0f; }
 float AICond_OpponentPathPosRange(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OpponentPathPosRange"); return 0.0f; }
-float AICond_OpponentRangeY(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OpponentRangeY"); return 0.0f; }
-float AICond_OpponentRangeXZ(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OpponentRangeXZ"); return 0.0f; }
 float AICond_OpponentRangeXZMinusRadiuses(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OpponentRangeXZMinusRadiuses"); return 0.0f; }
 float AICond_NearestVehicleRange(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_NearestVehicleRange"); return 0.0f; }
 float AICond_GizmoOutput0(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_GizmoOutput0"); return 0.0f; }
@@ -330,7 +328,6 @@ float AICond_Player1InAlterEgo(RY_AICOND_ARGS) { (void)system; (void)instance; (
 float AICond_Player2InAlterEgo(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2InAlterEgo"); return 0.0f; }
 float AICond_StickWaggleCount(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_StickWaggleCount"); return 0.0f; }
 float AICond_IAmAFearwisp(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_IAmAFearwisp"); return 0.0f; }
-float AICond_OpponentYAngleDiff(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_OpponentYAngleDiff"); return 0.0f; }
 float AICond_Y4PitMsgComp(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Y4PitMsgComp"); return 0.0f; }
 float AICond_Player1Cloaked(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player1Cloaked"); return 0.0f; }
 float AICond_Player2Cloaked(RY_AICOND_ARGS) { (void)system; (void)instance; (void)creature; (void)word; (void)setup; PENDING("AICond_Player2Cloaked"); return 0.0f; }
