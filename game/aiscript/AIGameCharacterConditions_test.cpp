@@ -1,0 +1,205 @@
+// Character conditions on records of the real character pool, reached from
+// script text through the game's tables.
+
+#include "game/aiscript/AIGameTables.h"
+
+#include "game/aiscript/AIGameScriptSupport_test.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "gameapi/ai/AIScript.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game's lookup by name is not here yet: this one searches the live
+// instances by type name, as the game's does first.
+CharacterInstance* LookupByTypeName(AISystem*, const char* name)
+{
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        if ((c.stateFlags & kCharInUse) && c.typeName && RyStrICmp(c.typeName, name) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+class AIGameCharacterConditions : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptInstances_ = gCharacterInstances;
+        keptCount_ = gCharacterCount;
+        keptTypes_ = gActionTypes;
+        keptTypeCount_ = gActionTypeCount;
+        pool_ = CharacterPool_Create(nullptr);
+        ASSERT_NE(pool_, nullptr);
+        gCharacterInstances = pool_->instances;
+        gCharacterCount = 0;
+        types_[0].name = "Idle";
+        types_[1].name = "Jump";
+        types_[2].name = "TakeHit";
+        gActionTypes = types_;
+        gActionTypeCount = 3;
+        AIGame_SetCharacterLookup(LookupByTypeName);
+        text_ = std::make_unique<AIGameScript>();
+    }
+    void TearDown() override
+    {
+        text_.reset();
+        AIGame_SetCharacterLookup(nullptr);
+        CharacterPool_Destroy(pool_);
+        gCharacterInstances = keptInstances_;
+        gCharacterCount = keptCount_;
+        gActionTypes = keptTypes_;
+        gActionTypeCount = keptTypeCount_;
+    }
+    CharacterInstance* Make(const char* typeName, uint32_t flags)
+    {
+        CharacterInstance* c = CharacterPool_Alloc(pool_);
+        c->typeName = typeName;
+        c->stateFlags = flags;
+        gCharacterCount = c->index + 1;
+        return c;
+    }
+    // Reads condition lines and runs each use's setup once, as the link does.
+    std::vector<AIScriptCondition*> ReadAndLink(std::string text)
+    {
+        std::vector<AIScriptCondition*> out = text_->ReadConditions(std::move(text));
+        for (AIScriptCondition* c : out)
+            setups_.push_back(c->entry && c->entry->prepare ? c->entry->prepare(nullptr, c->argument) : 0);
+        return out;
+    }
+    float Eval(size_t i, const std::vector<AIScriptCondition*>& uses, AICreature* creature)
+    {
+        return uses[i]->entry->evaluate(nullptr, nullptr, creature, uses[i]->argument, setups_[i]);
+    }
+
+    CharacterInstance* keptInstances_ = nullptr;
+    int32_t keptCount_ = 0;
+    ActionType* keptTypes_ = nullptr;
+    int32_t keptTypeCount_ = 0;
+    ActionType types_[3];
+    CharacterPool* pool_ = nullptr;
+    std::unique_ptr<AIGameScript> text_;
+    std::vector<uintptr_t> setups_;
+};
+
+TEST_F(AIGameCharacterConditions, NamedRowsTestTheLinkedCharacterElseTheCreaturesOwn)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    CharacterInstance* bob = Make("Bob", kCharInUse | kCharActive);
+    self->hitPoints = -3;
+    bob->hitPoints = 12;
+    auto uses = ReadAndLink("IF IsAlive Bob = 1\nIF HitPoints Bob > 2\nIF HitPoints Nobody < 0\n"
+                            "IF IsAlive Late = 1\nIF HitPoints = 0\n");
+    ASSERT_EQ(uses.size(), 5u);
+    CharacterInstance* late = Make("Late", kCharInUse); // made after the link: not seen
+    (void)late;
+    AICreature* creature = &self->ai.creature;
+    EXPECT_EQ(setups_[0], reinterpret_cast<uintptr_t>(bob));
+    EXPECT_EQ(Eval(0, uses, creature), 1.0f);
+    EXPECT_EQ(Eval(1, uses, creature), 12.0f);
+    EXPECT_EQ(Eval(2, uses, creature), -3.0f) << "an unknown name tests the creature's own, sign-extended";
+    EXPECT_EQ(setups_[3], 0u);
+    EXPECT_EQ(Eval(3, uses, creature), 1.0f) << "the creature's own is alive";
+    EXPECT_EQ(Eval(4, uses, creature), -3.0f);
+
+    // Alive needs bit 1 and a clear top byte.
+    bob->stateFlags = kCharInUse | kCharActive | 0x01000000u;
+    EXPECT_EQ(Eval(0, uses, creature), 0.0f);
+    bob->stateFlags = kCharInUse;
+    EXPECT_EQ(Eval(0, uses, creature), 0.0f);
+
+    // A level script (no creature) gets the "none" values.
+    for (size_t i : {2u, 3u, 4u})
+        EXPECT_EQ(Eval(i, uses, nullptr), 0.0f) << i;
+    // A creature record that is no character's is no character.
+    AICreature stray{};
+    EXPECT_EQ(AIGame_CreatureCharacter(&stray), nullptr);
+}
+
+TEST_F(AIGameCharacterConditions, ContextRowsUseTheActionTypeTable)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    self->typeBlock.action.id = 2;
+    auto uses = ReadAndLink("IF Context = 2\nIF InContext takehit = 1\nIF InContext Jump = 1\n"
+                            "IF InContext Fly = 1\n");
+    ASSERT_EQ(uses.size(), 4u);
+    EXPECT_EQ(setups_[1], 2u);
+    EXPECT_EQ(setups_[3], uintptr_t(kAIGameActionIds)) << "an unknown action";
+    AICreature* creature = &self->ai.creature;
+    EXPECT_EQ(Eval(0, uses, creature), 2.0f);
+    EXPECT_EQ(Eval(1, uses, creature), 1.0f);
+    EXPECT_EQ(Eval(2, uses, creature), 0.0f);
+    EXPECT_EQ(Eval(3, uses, creature), 0.0f);
+    EXPECT_EQ(Eval(0, uses, nullptr), -1.0f);
+    EXPECT_EQ(Eval(1, uses, nullptr), 0.0f);
+    gActionTypes = nullptr;
+    EXPECT_EQ(AIGame_SetupActionByName(nullptr, "Jump"), uintptr_t(kAIGameActionIds));
+}
+
+TEST(AIGameSetups, SideMasksAndPlayerSelectors)
+{
+    struct Case {
+        const char* word;
+        uintptr_t mask;
+    } cases[] = {{"PLAYER", 4}, {"ai", 2}, {"Baddy", 16}, {"GOODY", 8}, {"NEUTRAL", 32}, {"ROBOT", 0}, {nullptr, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AIGame_SetupSideMask(nullptr, c.word), c.mask) << (c.word ? c.word : "(null)");
+    EXPECT_EQ(AIGame_SetupPlayerSelector(nullptr, "player2"), 1u);
+    EXPECT_EQ(intptr_t(AIGame_SetupPlayerSelector(nullptr, "other")), -1);
+    EXPECT_EQ(AIGame_SetupCharacterByName(nullptr, "Bob"), 0u) << "no lookup installed";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AIGameCharacterConditions, OpponentRangesAndYawDifference)
+{
+    CharacterInstance* self = Make("Guard", kCharInUse | kCharActive);
+    CharacterInstance* foe = Make("Bob", kCharInUse | kCharActive);
+    CharacterInstance* target = Make("Dummy", kCharInUse | kCharActive);
+    self->position[0] = 1.0f;
+    self->position[1] = 2.0f;
+    foe->position[0] = 4.0f;
+    foe->position[1] = -1.0f;
+    foe->position[2] = 4.0f;
+    target->position[0] = 1.0f;
+    target->position[2] = -2.0f;
+    auto uses = ReadAndLink("IF OpponentRangeXZ < 1\nIF OpponentRangeY < 1\nIF OpponentYAngleDiff > 1\n");
+    ASSERT_EQ(uses.size(), 3u);
+    AICreature* creature = &self->ai.creature;
+
+    EXPECT_EQ(Eval(0, uses, creature), 1000000000.0f) << "neither opponent nor attack target";
+    self->ai.target = target;
+    EXPECT_EQ(Eval(0, uses, creature), 2.0f) << "the attack target stands in";
+    EXPECT_EQ(Eval(1, uses, creature), 1000000000.0f);
+    creature->opponent = &foe->ai.creature;
+    EXPECT_EQ(Eval(0, uses, creature), 5.0f);
+    EXPECT_EQ(Eval(1, uses, creature), 3.0f);
+
+    struct Yaws {
+        uint16_t mine, theirs;
+        float diff;
+    } yaws[] = {{0, 0, 0.0f}, {100, 65436, 200.0f}, {0, 32768, 32768.0f}, {16384, 0, 16384.0f}};
+    for (const Yaws& y : yaws) {
+        self->yaw = y.mine;
+        foe->yaw = y.theirs;
+        EXPECT_EQ(Eval(2, uses, creature), y.diff) << y.mine << " " << y.theirs;
+    }
+    for (size_t i : {0u, 1u})
+        EXPECT_EQ(Eval(i, uses, nullptr), 1000000000.0f);
+    EXPECT_EQ(Eval(2, uses, nullptr), 0.0f);
+}
+
+} // namespace

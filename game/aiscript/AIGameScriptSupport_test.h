@@ -1,0 +1,70 @@
+#pragma once
+
+// Script text read through the framework's condition and action readers with
+// the game's tables registered; the readers' state and the registries are
+// put back when it goes.
+
+#include "game/aiscript/AIGameTables.h"
+
+#include "gameapi/ai/AIScript.h"
+#include "gameapi/ai/AIScriptActions.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <string>
+#include <vector>
+
+class AIGameScript {
+public:
+    AIGameScript()
+    {
+        AIScript_ResetParser();
+        AIScript_ResetTables();
+        AIGame_RegisterTables();
+        gAIScriptParser.script = &script;
+        gAIScriptParser.conditions = &conditions;
+    }
+    ~AIGameScript()
+    {
+        AIScript_FreeConditions(&conditions);
+        AIScript_FreeActionList(&actions);
+        AIScript_FreeActions(&script);
+        AIScript_ResetParser();
+        AIScript_ResetTables();
+        gAIScriptCurrentActions = nullptr;
+    }
+    AIGameScript(const AIGameScript&) = delete;
+    AIGameScript& operator=(const AIGameScript&) = delete;
+
+    // "IF" lines; returns every condition read so far.
+    std::vector<AIScriptCondition*> ReadConditions(std::string text)
+    {
+        RyParser* p = RyParOpenMem("test.ai", text.data(), uint32_t(text.size()));
+        if (p) {
+            AIScript_ParseConditionBlock(p);
+            RyParCloseFile(p);
+        }
+        std::vector<AIScriptCondition*> out;
+        for (AIScriptCondition* c = conditions.first; c; c = c->next)
+            out.push_back(c);
+        return out;
+    }
+    // An actions block ("{" ... "}"); returns the table rows of every action read so far.
+    std::vector<const AIScriptCommand*> ReadActions(std::string text)
+    {
+        RyParser* p = RyParOpenMem("test.ai", text.data(), uint32_t(text.size()));
+        if (p) {
+            gAIScriptCurrentActions = &actions;
+            AIScript_ReadActionsBlock(p);
+            gAIScriptCurrentActions = nullptr;
+            RyParCloseFile(p);
+        }
+        std::vector<const AIScriptCommand*> out;
+        for (const AIScriptAction* a = actions.first; a; a = a->next)
+            out.push_back(a->entry);
+        return out;
+    }
+
+    AIScript script{};
+    AIConditionList conditions{};
+    AIScriptActionList actions{};
+};
