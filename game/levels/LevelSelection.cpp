@@ -19,7 +19,7 @@ LevelSelectionState gLevelSelection;
 LevelBestTime* gLevelBestTimes = nullptr;
 int32_t gLevelBestTimeCount = 0;
 LevelSelectionHooks gLevelSelectionHooks = {};
-PlayerSnapshot gPlayerSnapshot = {};
+LevelPlayerSnapshot gLevelPlayerSnapshot = {};
 LevelRecord* gCreditsLevel = nullptr;
 int32_t gCreditsStartMenu = -1;
 LevelStartHooks gLevelStartHooks;
@@ -355,8 +355,8 @@ void Players_SnapshotCharacters(int32_t keptOnly)
             type = 0xFFFF;
             active = 0;
         }
-        gPlayerSnapshot.type[i] = type;
-        gPlayerSnapshot.active[i] = active;
+        gLevelPlayerSnapshot.type[i] = type;
+        gLevelPlayerSnapshot.active[i] = active;
     }
 }
 

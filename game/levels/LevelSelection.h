@@ -127,11 +127,11 @@ void AreaScenes_Release(int32_t flag);
 // Each player slot's character type and active bit; with keptOnly, slots
 // whose player is not kept record 0xFFFF and 0.
 constexpr int32_t kPlayerSlots = 8;
-struct PlayerSnapshot {
+struct LevelPlayerSnapshot {
     uint16_t type[kPlayerSlots];
     uint8_t active[kPlayerSlots];
 };
-extern PlayerSnapshot gPlayerSnapshot;
+extern LevelPlayerSnapshot gLevelPlayerSnapshot; // the hub's choices, by slot
 void Players_SnapshotCharacters(int32_t keptOnly);
 void Players_RecordChoices(int32_t keptOnly);
 

@@ -241,13 +241,13 @@ TEST_F(LevelSelectionTest, FrameStepCountdownAndPlayerSnapshot)
         return true;
     };
     Players_SnapshotCharacters(0);
-    EXPECT_EQ(gPlayerSnapshot.type[1], 11);
-    EXPECT_EQ(gPlayerSnapshot.type[2], 0xFFFF);
+    EXPECT_EQ(gLevelPlayerSnapshot.type[1], 11);
+    EXPECT_EQ(gLevelPlayerSnapshot.type[2], 0xFFFF);
     Players_SnapshotCharacters(1);
-    EXPECT_EQ(gPlayerSnapshot.type[0], 10);
-    EXPECT_EQ(gPlayerSnapshot.type[1], 0xFFFF);
-    EXPECT_EQ(gPlayerSnapshot.active[1], 0);
-    gPlayerSnapshot = PlayerSnapshot{};
+    EXPECT_EQ(gLevelPlayerSnapshot.type[0], 10);
+    EXPECT_EQ(gLevelPlayerSnapshot.type[1], 0xFFFF);
+    EXPECT_EQ(gLevelPlayerSnapshot.active[1], 0);
+    gLevelPlayerSnapshot = LevelPlayerSnapshot{};
 }
 
 TEST_F(LevelSelectionTest, CreditsStartMenuAndConfigTables)

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
+#include "game/levels/LevelLights.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/Flocks.h"
@@ -502,6 +503,10 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 43: the level's lights, when it has a scene.
+    if (flags & kLevelScene)
+        Level_LoadLights(world);
+
     // 44: the text's portal doors and terrain and surface blocks.
     if (hasText) {
         PortalDoors_LoadFromText(world, text.get());
@@ -553,6 +558,7 @@ void Level_PostLevelStarted()
     Level_StartSetUp(world);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
+    Lighting_EnsureGlobalShadowLights();
     if (gLevelStartHooks.started)
         gLevelStartHooks.started(world);
 }
