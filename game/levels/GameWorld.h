@@ -91,6 +91,8 @@ struct WorldInfo {
     // script-changed lights (null: nothing saved or restored).
     struct LightSet* lightSet = nullptr;
     struct LightBackupRecord* lightBackup = nullptr;
+    // The lowest scene-instance byte the level's specials and gizmos get.
+    uint8_t instanceByte = 0;
 };
 
 // The current world (null while no level is loaded, and during the
