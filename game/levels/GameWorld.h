@@ -87,7 +87,12 @@ struct WorldInfo {
     // The level's camera zones' flags, by a character's zone index (0x10 and
     // 0x20 choose split layouts 1 and 2).
     const uint32_t* zoneFlags = nullptr;
-    int32_t zoneCount = 0;
+    int32_t zoneCount = 0;    // The level's lights (the lighting slot's set) and the saved values of
+    // script-changed lights (null: nothing saved or restored).
+    struct LightSet* lightSet = nullptr;
+    struct LightBackupRecord* lightBackup = nullptr;
+    // The lowest scene-instance byte the level's specials and gizmos get.
+    uint8_t instanceByte = 0;
 };
 
 // The current world (null while no level is loaded, and during the

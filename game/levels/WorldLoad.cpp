@@ -2,9 +2,11 @@
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelConfig.h"
+#include "game/levels/LevelLights.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelSteps.h"
 #include "game/levels/Flocks.h"
@@ -12,6 +14,7 @@
 #include "game/levels/Terrain.h"
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/levels/LevelContainer.h"
@@ -83,7 +86,8 @@ WorldLoadServices gWorldLoad = {
     DeleteContainer, FrameworkListeners, ContainerListeners, CreateGizmoSys, LoadGizmoSys, GizmoSys_Destroy,
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
+    Particles_FlushAllEmitters,
 };
 
 namespace {
@@ -181,6 +185,7 @@ void WorldInfo_InstallHooks()
     gGizmoWorld.gizmoSys = [](WorldInfo* w) { return w->gizmoSys; };
     gGizmoWorld.levelFlow = [](WorldInfo* w) { return w->flow; };
     gGizmoWorld.builtByBuilder = [](WorldInfo* w) { return w->level && (w->level->flags2 & kLevel2BuiltByBuilder); };
+    gGizmoWorld.instanceByte = [](WorldInfo* w) -> uint8_t { return w ? w->instanceByte : 0; };
 }
 
 void WorldInfo_InitOnceIn(uint8_t** cursor, uint8_t* end)
@@ -502,6 +507,10 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 43: the level's lights, when it has a scene.
+    if (flags & kLevelScene)
+        Level_LoadLights(world);
+
     // 44: the text's portal doors and terrain and surface blocks.
     if (hasText) {
         PortalDoors_LoadFromText(world, text.get());
@@ -515,6 +524,10 @@ void WorldInfo_Load(WorldInfo* world)
     CallLevel(world, kCallbackInit);
     if (Aborted())
         return abort();
+
+    // 50: the flow boxes' action targets of the level's flow and its complex gizmos.
+    if (gWorldLoad.prepareFlowTargets)
+        gWorldLoad.prepareFlowTargets(world);
 
     // 54: done.
     world->loaded = 1;
@@ -553,6 +566,9 @@ void Level_PostLevelStarted()
     Level_StartSetUp(world);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
+    Lighting_EnsureGlobalShadowLights();
+    if (gWorldLoad.resetParticles)
+        gWorldLoad.resetParticles();
     if (gLevelStartHooks.started)
         gLevelStartHooks.started(world);
 }

@@ -92,6 +92,10 @@ struct WorldLoadServices {
     float (*frameTime)();
     int32_t (*levelTimerWord)();
     void (*print)(const char* text, float x, float y, uint8_t r, uint8_t g, uint8_t b);
+    // Load step 50: the targets of the flow boxes' visibility and dynamic actions.
+    void (*prepareFlowTargets)(WorldInfo* world);
+    // Level start: the particle emitters flushed.
+    void (*resetParticles)();
 };
 extern WorldLoadServices gWorldLoad;
 

@@ -423,7 +423,9 @@ TEST_F(WorldLoadTest, LevelStartAnnouncesTheWorldInOrderAndEndingBeforeAStartDoe
     ASSERT_NE(container, nullptr);
     CMListBase::PushBack(&container->listeners, &inContainer);
     rec_.calls.clear();
+    gWorldLoad.resetParticles = [] { calls->push_back("particles"); };
     Level_PostLevelStarted();
+    EXPECT_LT(Index("container 4004"), Index("particles"));
     EXPECT_EQ(gActiveWorld, WorldInfo_B());
     EXPECT_EQ(gActiveWorld->started, 1u);
     const int sound = Index("sound 16388");
@@ -593,10 +595,25 @@ TEST_F(WorldLoadTest, OverlaysNameTheCandidateAndTheLoad)
 
 TEST_F(WorldLoadTest, TheGizmoAndCharacterHooksReadTheStartedWorld)
 {
+    static WorldInfo* prepared;
+    static bool initBefore;
+    prepared = nullptr;
+    initBefore = false;
+    static int32_t inits;
+    inits = 0;
+    levels_[0].callbacks[0] = [](WorldInfo*) { ++inits; };
+    gWorldLoad.prepareFlowTargets = [](WorldInfo* w) {
+        prepared = w;
+        initBefore = inits == 1;
+    };
     Load(0);
     WorldInfo* w = gLoadingWorld;
+    EXPECT_EQ(prepared, w); // after the level's initialisation
+    EXPECT_TRUE(initBefore);
     EXPECT_EQ(gGizmoWorld.gizmoSys(w), w->gizmoSys);
     EXPECT_EQ(gGizmoWorld.container(w), w->container);
+    w->instanceByte = 7;
+    EXPECT_EQ(gGizmoWorld.instanceByte(w), 7);
     CharacterPool pool;
     w->characterPool = &pool;
     Level_PostLevelStarted();

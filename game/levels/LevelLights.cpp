@@ -1,0 +1,158 @@
+#include "game/levels/LevelLights.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
+#include "gameapi/lights/DynamicLights.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+#include <cstring>
+
+const char* const kGlobalShadowLight = "GlobalShadowLight";
+const char* const kGlobalShadowLightCutscene = "GlobalShadowLightCUTSCENE";
+const char* const kDefaultLightingFile = "levels\\default_lighting.led";
+
+LevelLightServices gLevelLights = {
+    nullptr,
+    [](const char* path) { return RyFilePathExists(path) != 0; },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+namespace {
+
+constexpr int kLightingSlot = 2;
+
+bool IsBuilderLevel(const WorldInfo* world)
+{
+    return world && world->level && (world->level->flags2 & kLevel2BuiltByBuilder);
+}
+
+} // namespace
+
+void Level_LoadLights(WorldInfo* world)
+{
+    if (!world)
+        return;
+    const int32_t slot = world->sceneSlots[kLightingSlot];
+    const bool has = gLevelLights.hasLightSet && gLevelLights.hasLightSet(slot);
+    if (!has && gLevelLights.fileExists && gLevelLights.fileExists(kDefaultLightingFile) && gLevelLights.loadLightFile)
+        gLevelLights.loadLightFile(kDefaultLightingFile, slot, world->container);
+    world->lightSet = gLevelLights.lightSet ? gLevelLights.lightSet(slot) : nullptr;
+}
+
+DynamicLight* LevelLight_FindById(int32_t id)
+{
+    LightSet* set = gActiveWorld ? gActiveWorld->lightSet : nullptr;
+    const int32_t index = LightSet_FindByKey(set, uint32_t(id));
+    if (index < 0)
+        return nullptr;
+    return &set->definitions[index].light;
+}
+
+void LevelLight_SetOff(DynamicLight* light, int32_t off)
+{
+    if (!light)
+        return;
+    if (off)
+        light->flags |= DYNAMIC_LIGHT_OFF;
+    else
+        light->flags &= uint8_t(~DYNAMIC_LIGHT_OFF);
+}
+
+void LevelLight_SetColour(DynamicLight* light, const float colour[3])
+{
+    if (!light || !colour)
+        return;
+    std::memcpy(light->colour, colour, sizeof light->colour);
+    std::memcpy(light->colour2, colour, sizeof light->colour2);
+}
+
+void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t id)
+{
+    LightBackupRecord* backup = world ? world->lightBackup : nullptr;
+    if (!backup || !light)
+        return;
+    for (int32_t i = 0; i < backup->count && i < 4; ++i)
+        if (backup->savedId[i] == int8_t(id))
+            return; // the first save keeps the original values
+    if (backup->count < 0 || backup->count >= 4)
+        return;
+    const int32_t k = backup->count++;
+    backup->savedId[k] = int8_t(id);
+    std::memcpy(backup->savedColour1[k], light->colour, sizeof backup->savedColour1[k]);
+    std::memcpy(backup->savedColour2[k], light->colour2, sizeof backup->savedColour2[k]);
+    backup->savedOff[k] = (light->flags & DYNAMIC_LIGHT_OFF) ? 1 : 0;
+}
+
+void LevelLights_RestoreBackup(WorldInfo* world)
+{
+    LightBackupRecord* backup = world ? world->lightBackup : nullptr;
+    if (!backup)
+        return;
+    for (int32_t i = 0; i < backup->count && i < 4; ++i) {
+        if (backup->savedId[i] == 0)
+            continue;
+        DynamicLight* light = LevelLight_FindById(backup->savedId[i]);
+        if (!light)
+            continue;
+        std::memcpy(light->colour2, backup->savedColour2[i], sizeof light->colour2);
+        std::memcpy(light->colour, backup->savedColour1[i], sizeof light->colour);
+        LevelLight_SetOff(light, backup->savedOff[i]);
+    }
+    std::memset(backup, 0, sizeof *backup);
+}
+
+ShadowLightSetup Lighting_ShadowLightSetup(const char* name, bool builder)
+{
+    ShadowLightSetup s{};
+    s.name = name;
+    s.kind = 2;
+    s.intensity = 0.4f;
+    s.zBias = 0.0001f;
+    const float n = 1.0f / std::sqrt(1.02f);
+    s.direction[0] = -0.1f * n;
+    s.direction[1] = -1.0f * n;
+    s.direction[2] = -0.1f * n;
+    s.cascades[0] = 1.0f;
+    s.cascades[1] = 2.0f;
+    s.cascades[2] = 5.0f;
+    s.cascades[3] = builder ? 20.0f : 10.0f;
+    s.falloffStart = 15.0f;
+    s.falloffEnd = 20.0f;
+    s.enabled = 1;
+    return s;
+}
+
+void Lighting_EnsureGlobalShadowLights()
+{
+    WorldInfo* world = gActiveWorld;
+    if (!world)
+        return;
+    LevelContainer* container = world->container;
+    bool haveMain = false;
+    bool haveCutscene = false;
+    const int32_t count = gLevelLights.rtlCount ? gLevelLights.rtlCount(container) : 0;
+    for (int32_t i = 0; i < count && !(haveMain && haveCutscene); ++i) {
+        const char* name = gLevelLights.rtlName ? gLevelLights.rtlName(container, i) : nullptr;
+        if (!name)
+            continue;
+        if (RyStrCmp(name, kGlobalShadowLight) == 0)
+            haveMain = true;
+        else if (RyStrCmp(name, kGlobalShadowLightCutscene) == 0)
+            haveCutscene = true;
+    }
+    if (!gLevelLights.createShadowLight)
+        return;
+    const bool builder = IsBuilderLevel(world);
+    const int32_t slot = world->sceneSlots[kLightingSlot];
+    if (!haveMain)
+        gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLight, builder));
+    if (!haveCutscene)
+        gLevelLights.createShadowLight(container, slot, Lighting_ShadowLightSetup(kGlobalShadowLightCutscene, builder));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// The lights of a loaded level: its light set (with the default lighting file
+// as fallback), script changes to single lights and their restoration, and
+// the two global shadow lights made at level start.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct LightSet;
+struct DynamicLight;
+class LevelContainer;
+
+// Saved values of up to four script-changed lights; id 0 marks a free place.
+struct LightBackupRecord {
+    float savedColour1[4][3];
+    float savedColour2[4][3];
+    uint8_t savedOff[4];
+    int8_t savedId[4];
+    int32_t count;
+};
+
+extern const char* const kGlobalShadowLight;        // "GlobalShadowLight"
+extern const char* const kGlobalShadowLightCutscene; // "GlobalShadowLightCUTSCENE"
+extern const char* const kDefaultLightingFile;       // "levels\\default_lighting.led"
+
+// What a new global shadow light is given.
+struct ShadowLightSetup {
+    const char* name;
+    int32_t kind;              // 2
+    float intensity;           // "Shadow Intensity"
+    float zBias;               // "Shadow Z Bias"
+    float direction[3];        // unit vector of (-0.1, -1, -0.1)
+    float cascades[4];         // 1, 2, 5, 10 (20 on a builder level)
+    float falloffStart;        // 15
+    float falloffEnd;          // 20
+    uint8_t enabled;           // 1
+};
+
+// The neighbours the level lights call; a null entry is not called and the
+// caller goes on as if it had nothing to give.
+struct LevelLightServices {
+    bool (*hasLightSet)(int32_t slot);
+    bool (*fileExists)(const char* path);
+    // Reads the file and loads it into the slot for the container (data kind 25).
+    void (*loadLightFile)(const char* path, int32_t slot, LevelContainer* container);
+    LightSet* (*lightSet)(int32_t slot); // attaches an empty set when the slot has none
+    // The real-time light objects of the container, by index.
+    int32_t (*rtlCount)(LevelContainer* container);
+    const char* (*rtlName)(LevelContainer* container, int32_t index);
+    void (*createShadowLight)(LevelContainer* container, int32_t slot, const ShadowLightSetup& setup);
+};
+extern LevelLightServices gLevelLights;
+
+void Level_LoadLights(WorldInfo* world);
+
+DynamicLight* LevelLight_FindById(int32_t id);
+void LevelLight_SetOff(DynamicLight* light, int32_t off);
+void LevelLight_SetColour(DynamicLight* light, const float colour[3]);
+void LevelLight_SaveBackup(WorldInfo* world, const DynamicLight* light, int32_t id);
+void LevelLights_RestoreBackup(WorldInfo* world);
+
+void Lighting_EnsureGlobalShadowLights();
+// The setup of a new shadow light of this name for a builder level or not.
+ShadowLightSetup Lighting_ShadowLightSetup(const char* name, bool builder);

@@ -1,0 +1,175 @@
+#include "game/levels/LevelLights.h"
+
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/WorldLoad.h"
+#include "gameapi/lights/DynamicLights.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the lights ask of their neighbours.
+struct Recorder {
+    bool slotHasSet = false;
+    bool fileThere = true;
+    std::vector<std::string> filesRead;
+    int32_t slotAsked = -99;
+    LightSet set{};
+    std::vector<std::string> existing;
+    std::vector<ShadowLightSetup> created;
+};
+Recorder* gRec = nullptr;
+
+class LevelLightsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices = gLevelLights;
+        savedActive = gActiveWorld;
+        gRec = &rec;
+        gLevelLights.hasLightSet = [](int32_t) { return gRec->slotHasSet; };
+        gLevelLights.fileExists = [](const char*) { return gRec->fileThere; };
+        gLevelLights.loadLightFile = [](const char* path, int32_t, LevelContainer*) {
+            gRec->filesRead.push_back(path);
+        };
+        gLevelLights.lightSet = [](int32_t slot) {
+            gRec->slotAsked = slot;
+            return &gRec->set;
+        };
+        gLevelLights.rtlCount = [](LevelContainer*) { return int32_t(gRec->existing.size()); };
+        gLevelLights.rtlName = [](LevelContainer*, int32_t i) { return gRec->existing[size_t(i)].c_str(); };
+        gLevelLights.createShadowLight = [](LevelContainer*, int32_t, const ShadowLightSetup& s) {
+            gRec->created.push_back(s);
+        };
+        world.sceneSlots[2] = 7;
+        world.level = &level;
+        gActiveWorld = &world;
+    }
+    void TearDown() override
+    {
+        gLevelLights = savedServices;
+        gActiveWorld = savedActive;
+        gRec = nullptr;
+    }
+    DynamicLight* AddLight(int i, uint32_t key, float c)
+    {
+        rec.set.definitions[i].inUse = 1;
+        rec.set.definitions[i].key = key;
+        DynamicLight& l = rec.set.definitions[i].light;
+        for (int k = 0; k < 3; ++k)
+            l.colour[k] = l.colour2[k] = c;
+        return &l;
+    }
+
+    Recorder rec;
+    WorldInfo world;
+    LevelRecord level;
+    LevelLightServices savedServices{};
+    WorldInfo* savedActive = nullptr;
+};
+
+TEST_F(LevelLightsTest, DefaultLightingIsReadOnlyWhenTheSlotHasNoSetAndTheFileExists)
+{
+    struct Case {
+        bool has, file;
+        size_t reads;
+    } cases[] = {{true, true, 0}, {false, true, 1}, {false, false, 0}};
+    for (const Case& c : cases) {
+        rec.slotHasSet = c.has;
+        rec.fileThere = c.file;
+        rec.filesRead.clear();
+        world.lightSet = nullptr;
+        Level_LoadLights(&world);
+        ASSERT_EQ(rec.filesRead.size(), c.reads) << c.has << c.file;
+        if (c.reads) {
+            EXPECT_EQ(rec.filesRead[0], "levels\\default_lighting.led");
+        }
+        // Whether or not the file was read, the slot's set becomes the world's.
+        EXPECT_EQ(world.lightSet, &rec.set);
+        EXPECT_EQ(rec.slotAsked, 7);
+    }
+}
+
+TEST_F(LevelLightsTest, ScriptChangesAreSavedOnceAndRestoredThenTheRecordEmpties)
+{
+    world.lightSet = &rec.set;
+    LightBackupRecord backup{};
+    world.lightBackup = &backup;
+    DynamicLight* a = AddLight(0, 3, 0.25f);
+    ASSERT_EQ(LevelLight_FindById(3), a);
+    EXPECT_EQ(LevelLight_FindById(-1), nullptr);
+    EXPECT_EQ(LevelLight_FindById(9), nullptr);
+
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    LevelLight_SaveBackup(&world, a, 3);
+    LevelLight_SetColour(a, red);
+    LevelLight_SetOff(a, 1);
+    EXPECT_EQ(a->colour2[0], 1.0f);
+    EXPECT_TRUE(a->flags & DYNAMIC_LIGHT_OFF);
+    // A second save of the same light keeps the first values.
+    LevelLight_SaveBackup(&world, a, 3);
+    EXPECT_EQ(backup.count, 1);
+
+    // A fifth distinct light is not saved.
+    for (int i = 1; i <= 4; ++i)
+        LevelLight_SaveBackup(&world, AddLight(i, uint32_t(10 + i), 0.5f), 10 + i);
+    EXPECT_EQ(backup.count, 4);
+    EXPECT_EQ(backup.savedId[3], 13);
+
+    LevelLights_RestoreBackup(&world);
+    EXPECT_EQ(a->colour[0], 0.25f);
+    EXPECT_EQ(a->colour2[1], 0.25f);
+    EXPECT_FALSE(a->flags & DYNAMIC_LIGHT_OFF);
+    EXPECT_EQ(backup.count, 0);
+    EXPECT_EQ(backup.savedId[0], 0);
+
+    // Restoring with count 0 only zeroes the record; no record: nothing.
+    backup.savedColour1[0][0] = 5.0f;
+    LevelLights_RestoreBackup(&world);
+    EXPECT_EQ(backup.savedColour1[0][0], 0.0f);
+    world.lightBackup = nullptr;
+    LevelLight_SaveBackup(&world, a, 3);
+    LevelLights_RestoreBackup(&world);
+}
+
+TEST_F(LevelLightsTest, OnlyTheMissingShadowLightsAreMadeWithBuilderCascades)
+{
+    struct Case {
+        std::vector<std::string> existing;
+        bool builder;
+        std::vector<std::string> made;
+    } cases[] = {
+        {{}, false, {"GlobalShadowLight", "GlobalShadowLightCUTSCENE"}},
+        {{"lamp", "GlobalShadowLight"}, false, {"GlobalShadowLightCUTSCENE"}},
+        {{"GlobalShadowLightCUTSCENE", "GlobalShadowLight"}, true, {}},
+        {{"globalshadowlight"}, true, {"GlobalShadowLight", "GlobalShadowLightCUTSCENE"}},
+    };
+    for (const Case& c : cases) {
+        rec.existing = c.existing;
+        rec.created.clear();
+        level.flags2 = c.builder ? kLevel2BuiltByBuilder : 0;
+        Lighting_EnsureGlobalShadowLights();
+        ASSERT_EQ(rec.created.size(), c.made.size());
+        for (size_t i = 0; i < c.made.size(); ++i) {
+            const ShadowLightSetup& s = rec.created[i];
+            EXPECT_EQ(std::string(s.name), c.made[i]);
+            EXPECT_EQ(s.cascades[3], c.builder ? 20.0f : 10.0f);
+            EXPECT_EQ(s.cascades[2], 5.0f);
+            EXPECT_EQ(s.kind, 2);
+            EXPECT_FLOAT_EQ(s.intensity, 0.4f);
+            EXPECT_FLOAT_EQ(s.zBias, 0.0001f);
+            const float len = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] +
+                                        s.direction[2] * s.direction[2]);
+            EXPECT_NEAR(len, 1.0f, 1e-6f);
+            EXPECT_LT(s.direction[1], -0.98f);
+            EXPECT_EQ(s.enabled, 1);
+        }
+    }
+}
+
+} // namespace
