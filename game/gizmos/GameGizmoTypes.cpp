@@ -86,11 +86,6 @@ void GizSwitch_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizSwitch_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Platform_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Platform_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizmoPickup_Register");
