@@ -6,6 +6,7 @@
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMiniCut.h"
+#include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
@@ -81,7 +82,7 @@ const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
-    {nullptr, nullptr},
+    {GizObstacle_Register, nullptr}, {nullptr, nullptr},
 };
 
 } // namespace
