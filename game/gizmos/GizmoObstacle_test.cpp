@@ -136,12 +136,7 @@ protected:
     }
     GizmoObstacle* ReadFile(const std::string& bytes)
     {
-        data_ = bytes;
-        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
-        BufferedDataFile_SetMemoryPointer(data_.data(), static_cast<uint32_t>(data_.size()));
-        if (!BufferedDataFile_Open("level", 0))
-            return nullptr;
-        LoadGizmoSysOpen(sys, &world);
+        LoadGizBytes(bytes);
         return dynamic_cast<GizmoObstacle*>(Obstacles()->gizmos.Last());
     }
     void Fresh()
@@ -149,7 +144,6 @@ protected:
         GizmoSys_Destroy(sys);
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
-    std::string data_;
 
 private:
     GizmoObstacleHooks saved_{};

@@ -238,15 +238,9 @@ protected:
         section.i32(version).i32(count).raw(records.bytes.data(), records.bytes.size());
         Giz file;
         file.i32(11).section("Platform", section).i32(0).u8(0);
-        data_ = file.bytes;
-        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
-        BufferedDataFile_SetMemoryPointer(data_.data(), static_cast<uint32_t>(data_.size()));
-        if (!BufferedDataFile_Open("level", 0))
-            return nullptr;
-        LoadGizmoSysOpen(sys, &world);
+        LoadGizBytes(file.bytes);
         return dynamic_cast<GizmoPlatform*>(Platforms()->gizmos.Last());
     }
-    std::string data_;
 };
 
 TEST_F(PlatformTypeFileTest, SectionVersions)
