@@ -1,6 +1,8 @@
 // The level gizmo file (.giz) over arbitrary bytes, read through the buffered
 // data file's memory source into a level with two managed types (one with
-// the compact section header), a data-only type and the group type.
+// the compact section header), a data-only type, the group type and the
+// game types whose sections it also reads (hints, complex gizmos, mini-cuts,
+// clips, platforms, obstacles).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
