@@ -21,11 +21,6 @@ void GameGizmoTypes_Register(uint32_t errorTextSize)
 
 // Types whose modules are not built yet keep the default descriptor, so every
 // row keeps its index and table name.
-void GizObstacle_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizObstacle_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Blowup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Blowup_Register");
@@ -84,11 +79,6 @@ void Lift_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void GizSwitch_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizSwitch_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Platform_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Platform_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)

@@ -18,15 +18,9 @@ class GizmoFileTest : public GizmoFixture {
 protected:
     bool Read(const Giz& file)
     {
-        data_ = file.bytes;
-        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
-        BufferedDataFile_SetMemoryPointer(data_.data(), static_cast<uint32_t>(data_.size()));
-        if (!BufferedDataFile_Open("level", 0))
-            return false;
-        return LoadGizmoSysOpen(sys, &world);
+        return LoadGizBytes(file.bytes);
     }
     TestGizmo* Find(const char* name) { return static_cast<TestGizmo*>(Gizmo_AsBase(GizmoSys_FindGizmo(sys, -1, name))); }
-    std::string data_;
 };
 
 TEST_F(GizmoFileTest, SectionsAndReferenceRecordsOfEachVersion)

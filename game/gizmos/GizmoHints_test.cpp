@@ -194,15 +194,9 @@ class GizmoHintFileTest : public GizmoHintTest {
 protected:
     GizmoHint* Read(const std::string& bytes)
     {
-        data_ = bytes;
-        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
-        BufferedDataFile_SetMemoryPointer(data_.data(), static_cast<uint32_t>(data_.size()));
-        if (!BufferedDataFile_Open("level", 0))
-            return nullptr;
-        LoadGizmoSysOpen(sys, &world);
+        LoadGizBytes(bytes);
         return dynamic_cast<GizmoHint*>(Hints()->gizmos.Last());
     }
-    std::string data_;
 };
 
 // The fields of versions before 7 up to the settings' neighbours.

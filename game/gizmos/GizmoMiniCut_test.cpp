@@ -132,15 +132,9 @@ protected:
         section.i32(version).i32(1).raw(record.bytes.data(), record.bytes.size());
         Giz file;
         file.i32(11).section("MiniCut", section).i32(0).u8(0);
-        data_ = file.bytes;
-        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
-        BufferedDataFile_SetMemoryPointer(data_.data(), static_cast<uint32_t>(data_.size()));
-        if (!BufferedDataFile_Open("level", 0))
-            return nullptr;
-        LoadGizmoSysOpen(sys, &world);
+        LoadGizBytes(file.bytes);
         return dynamic_cast<GizmoMiniCut*>(MiniCuts()->gizmos.Last());
     }
-    std::string data_;
 };
 
 TEST_F(MiniCutFileTest, SectionVersions)

@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
+#include "gameapi/levels/BufferedDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,16 @@ protected:
         gRecording = nullptr;
         gFixture = nullptr;
     }
+    // Loads the level's gizmos from .giz bytes held by the fixture; false when the file does not open or load.
+    bool LoadGizBytes(const std::string& bytes)
+    {
+        gizBytes = bytes;
+        BufferedDataFile_SetSource(BDF_SOURCE_MEMORY);
+        BufferedDataFile_SetMemoryPointer(gizBytes.data(), static_cast<uint32_t>(gizBytes.size()));
+        if (!BufferedDataFile_Open("level", 0))
+            return false;
+        return LoadGizmoSysOpen(sys, &world);
+    }
     // The registry's table; a fixture may register other types.
     virtual const GizmoTypeTableRow* Types() const { return kTestTypes; }
     uint8_t* AlignedStart()
@@ -257,6 +268,7 @@ protected:
     GizmoSys* sys = nullptr;
     LevelContainer* container = nullptr;
     Recording recording;
+    std::string gizBytes;
     static inline GizmoFixture* gFixture = nullptr;
 
 private:

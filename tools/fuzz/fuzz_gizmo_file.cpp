@@ -1,11 +1,15 @@
 // The level gizmo file (.giz) over arbitrary bytes, read through the buffered
 // data file's memory source into a level with two managed types (one with
-// the compact section header), a data-only type and the group type.
+// the compact section header), a data-only type, the group type and the
+// game types whose sections it also reads (hints, complex gizmos, mini-cuts,
+// clips, platforms, obstacles).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMiniCut.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
@@ -79,7 +83,8 @@ void RegisterData(uint32_t, GizmoTypeDescriptor* d)
 const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
-    {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {nullptr, nullptr},
+    {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
+    {GizObstacle_Register, nullptr}, {nullptr, nullptr},
 };
 
 } // namespace

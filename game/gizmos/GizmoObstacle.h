@@ -1,0 +1,152 @@
+#pragma once
+
+// Obstacles: a group of animated scene objects that plays from its start to
+// its end when its trigger fires, holds, and plays back. This unit keeps the
+// type, its data, outputs, properties, progress and its .giz section; the
+// animation set itself lives behind the game animation system.
+
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t kObstacleSectionVersion = 35;
+constexpr uint32_t kObstacleAllOutputsTrue = 0x800000;
+
+// Runtime flags the reader sets.
+constexpr uint32_t kObstacleWaitsCharacter = 0x800;
+constexpr uint32_t kObstacleWaitsSpecial = 0x1000;
+constexpr uint32_t kObstacleWaitsBlowUp = 0x4000;
+
+// One object of the obstacle's animation set as the file names it.
+struct ObstacleObjectRef {
+    char name[32] = {};
+    float startTime = 0.0f;
+    float endTime = 0.0f;
+    uint16_t refFlags = 0; // the reference's own flags (format 2 on)
+    int16_t recordFlags = 0; // the obstacle's object record flag word
+};
+
+// The destroyable object broken at the end, resolved by name after loading.
+struct ObstacleBlowUpRef {
+    GizmoBase* gizmo = nullptr;
+    char name[32] = {};
+};
+
+// The obstacle's own fields, kept apart so that a clone copies them member by member.
+struct ObstacleFields {
+    float triggerPoint[3] = {};
+    float centre[3] = {};
+    std::vector<ObstacleObjectRef> objects;
+    char triggerCharacterName[16] = {};
+    char triggerSpecialName[16] = {};
+    float holdTime = 0.0f;
+    float holdTimer = 0.0f;
+    float triggerRadius = 0.0f;
+    float direction = 1.0f;
+    float forwardSpeed = 1.0f;
+    float returnSpeed = 1.0f;
+    float mirrorHeight = 0.0f;
+    float radius = 0.0f;
+    float pushFrame = 0.0f;
+    float requiredWeight = 0.0f;
+    float shakeAmount = 0.0f;
+    float extraScale = 1.0f;
+    float blinkTimer = 0.0f;
+    float boxHalfSize[3] = {0.1f, 0.1f, 0.1f};
+    uint16_t boxAngle = 0;
+    uint32_t obstacleFlags = 0;
+    uint32_t gameFlags = 0;
+    uint16_t activeFrameStart = 1;
+    uint16_t activeFrameEnd = 1;
+    float cameraInterest = 0.0f;
+    float studOffset[3] = {};
+    float studSpread = 1.75f;
+    uint16_t studPitch = 0;
+    uint16_t studYaw = 0;
+    ObstacleBlowUpRef* blowUpRef = nullptr;
+    int16_t studFrame = 0;
+    uint32_t studValue = 0;
+    int16_t startSound = -1;
+    int16_t endSound = -1;
+    char startSoundName[32] = {};
+    char endSoundName[32] = {};
+    uint8_t mode = 0;
+    uint8_t kind = 0;
+    int8_t playerFilter = -1;
+    uint8_t maxTriggers = 0;
+    uint8_t triggerCount = 0;
+    uint8_t subKind = 0;
+    uint8_t fillKind = 0;
+    uint8_t stateFlags = 0;
+    uint32_t runtimeFlags = 0;
+    // Kind data: kind 10 its three bytes and item type; kind 12 seconds; kind 13 the counted sources.
+    int8_t kind10Bytes[3] = {};
+    int16_t itemTypeId = -1;
+    float kindSeconds = 0.0f;
+    std::uintptr_t countedSource = 0;
+    uint8_t targetCount = 0;
+    uint8_t currentCount = 0;
+};
+
+class GizmoObstacle : public GizmoBase, public ObstacleFields {
+public:
+    ~GizmoObstacle() override;
+    int32_t GetNumOutputs() override { return 8; }
+    uint32_t GetOutput(int32_t index, int32_t ignoreOff) override;
+    const char* GetOutputName(int32_t index) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void LoadExtraData(WorldInfo* level, int32_t version) override;
+    void SaveExtraData(WorldInfo* level) override;
+    int32_t GetNumProperties() override;
+    int32_t GetActiveProperty() override { return GetNumProperties() ? 0 : -1; }
+    float GetProperty(int32_t index) override;
+    void SetProperty(int32_t index, float value) override;
+    bool StepProperty(int32_t index, float direction) override;
+
+    // Up is preferred; true when the value changed.
+    bool Step(int32_t index, bool up, bool down);
+    // The set's play state (0 start, 1 forward, 2 end, 3 back, 4 stopped); -1 without a set.
+    int32_t PlayState() const;
+    bool BoxKind() const { return kind == 5 || kind == 6 || kind == 13; }
+
+    GameAnimSet* animSetPtr = nullptr;
+};
+
+class GizmoObstacleManager : public GizmoManager {
+public:
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return kObstacleSectionVersion; }
+    // Sections of versions the reader does not know (above 35) are skipped whole.
+    bool Load(WorldInfo* level, int32_t fileVersion) override;
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* templateGizmo, const float* position, uint16_t angleX,
+                          uint16_t angleY, uint16_t angleZ, int32_t arg) override;
+
+    GizmoBase* cameraObstacle = nullptr;
+};
+
+// What obstacles need of the sound system, the item types and the animation
+// sets; their owners install them. A missing hook answers as an absent neighbour.
+struct GizmoObstacleHooks {
+    int32_t (*findSample)(const char* name); // -1 when unknown
+    int32_t (*itemTypeByName)(const char* name); // -1 when unknown
+    const char* (*itemTypeName)(int32_t id);
+    int32_t (*playState)(GameAnimSet* set);
+    // The level's stud spread: 12.0 when its level record asks for it.
+    bool (*wideStudSpread)(WorldInfo* level);
+    void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle);
+};
+extern GizmoObstacleHooks gGizmoObstacle;
+
+// -1 until registration.
+extern int32_t GizmoObstacle_TypeId;
+
+void GizObstacle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
+void GizmoObstacle_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
+// studValue's step: 100 below 10000, else 10 to the (digits - 2).
+uint32_t GizmoObstacle_StudStep(uint32_t value);

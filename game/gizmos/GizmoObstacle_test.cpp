@@ -1,0 +1,397 @@
+#include "game/gizmos/GizmoObstacle.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kObstacleTypes[] = {{RegisterTestA, nullptr}, {GizObstacle_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeObstacle = 1;
+
+// The type data of one obstacle of section version v (the layout the reader takes).
+Giz ObstacleData(int32_t v, const std::string& name, int8_t kind, float speed = 2.0f, int8_t filter = 3)
+{
+    Giz g;
+    if (v <= 22) {
+        std::string fixed = name;
+        fixed.resize(16, '\0');
+        g.raw(fixed.data(), 16).vec(1, 2, 3);
+    }
+    if (v >= 2)
+        g.vec(4, 5, 6);
+    g.f32(1.5f).f32(0.75f);
+    if (v >= 3)
+        g.vec(0.3f, 0.4f, 1.2f).i16(0x100);
+    g.i32(0x80);
+    if (v >= 12)
+        g.i32(0x11);
+    if (v == 6)
+        g.i16(0).i8(0);
+    g.i8(1).i8(kind);
+    if (v >= 15)
+        g.f32(2.5f).f32(7.0f);
+    if (v >= 17)
+        g.f32(0.2f);
+    if (v >= 18)
+        g.f32(3.0f);
+    if (v >= 28)
+        g.f32(0.5f);
+    if (v >= 7)
+        g.i8(filter);
+    // Object reference: format 3, two objects.
+    g.u8(3).u8(2).str("door_left").f32(0).f32(30).u16(0);
+    if (v >= 8)
+        g.i16(0x4);
+    g.str("door_right").f32(0).f32(30).u16(1);
+    if (v >= 8)
+        g.i16(0x2);
+    if (v >= 4)
+        g.f32(speed);
+    if (v >= 5)
+        g.f32(speed * 2);
+    if (v >= 8)
+        g.f32(0.0f);
+    if (v == 9)
+        g.i16(0);
+    if (v >= 10)
+        g.i8(3).raw("abc", 3);
+    if (v >= 9) {
+        if (v >= 34)
+            g.i32(70000);
+        else
+            g.u16(60000);
+        g.i16(1).i16(2).vec(0, 1, 0);
+    }
+    if (v >= 11)
+        g.f32(2.0f);
+    if (v >= 35)
+        g.i16(12);
+    if (v >= 13)
+        g.str("creak");
+    if (v >= 14)
+        g.str("");
+    if (v >= 16)
+        g.str("a_character_name_that_is_long");
+    if (v >= 34)
+        g.i16(5).i16(9);
+    else if (v >= 19)
+        g.i32(5).i32(9);
+    if (v >= 24)
+        g.str("");
+    if (v >= 25)
+        g.i8(2);
+    if (v >= 27)
+        g.i8(1);
+    if (v >= 29)
+        g.i8(4);
+    if (v >= 26)
+        g.str("crate");
+    return g;
+}
+
+Giz CommonRecord(const std::string& name) { return Giz().str(name).vec(7, 8, 9).u8(1).u8(0).i32(0).u8(0); }
+
+class ObstacleTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kObstacleTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoObstacle;
+        savedId_ = GizmoObstacle_TypeId;
+        gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoObstacle.findSample = [](const char* name) { return std::strcmp(name, "creak") == 0 ? 42 : -1; };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoObstacle = saved_;
+        GizmoObstacle_TypeId = savedId_;
+    }
+    GizmoManager* Obstacles() { return GizmoSys_GetManager(sys, kTypeObstacle); }
+    GizmoObstacle* Make(uint8_t kind)
+    {
+        auto* g = static_cast<GizmoObstacle*>(GizmoManager::CreateGizmo(Obstacles(), &world, nullptr, 0, 0));
+        g->kind = kind;
+        return g;
+    }
+    // A file of one obstacle section (compact header: s8 version, s16 count).
+    GizmoObstacle* Read(int32_t version, const Giz& records, int16_t count = 1)
+    {
+        Giz section;
+        section.i8(static_cast<int8_t>(version)).i16(count).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("GizObstacle", section).i32(0).u8(0);
+        return ReadFile(file.bytes);
+    }
+    GizmoObstacle* ReadFile(const std::string& bytes)
+    {
+        LoadGizBytes(bytes);
+        return dynamic_cast<GizmoObstacle*>(Obstacles()->gizmos.Last());
+    }
+    void Fresh()
+    {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+    }
+
+private:
+    GizmoObstacleHooks saved_{};
+    int32_t savedId_ = -1;
+};
+
+TEST_F(ObstacleTest, SectionVersionsAndTheirDefaults)
+{
+    // Version 20: the name and position in the type data, no common record; speeds and filter back to defaults.
+    Giz v20 = ObstacleData(20, "gate", 1);
+    v20.raw(ObstacleData(20, "second", 1).bytes.data(), ObstacleData(20, "second", 1).bytes.size());
+    GizmoObstacle* g = Read(20, v20, 2);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "second");
+    EXPECT_EQ(Obstacles()->gizmos.count, 2u);
+    EXPECT_EQ(g->position[2], 3.0f);
+    EXPECT_EQ(g->forwardSpeed, 1.0f);
+    EXPECT_EQ(g->returnSpeed, 1.0f);
+    EXPECT_EQ(g->playerFilter, -1);
+    EXPECT_EQ(g->startSound, -1);
+    EXPECT_EQ(g->blowUpRef, nullptr);
+    EXPECT_STREQ(g->triggerCharacterName, "a_character_nam"); // cut to its 16-character field
+    EXPECT_EQ(g->runtimeFlags & kObstacleWaitsCharacter, kObstacleWaitsCharacter);
+    ASSERT_EQ(g->objects.size(), 2u);
+    EXPECT_STREQ(g->objects[1].name, "door_right");
+    EXPECT_EQ(g->objects[1].recordFlags, 0x2);
+    EXPECT_EQ(g->studValue, 60000u);
+    EXPECT_EQ(g->activeFrameEnd, 9);
+    EXPECT_EQ(sys->errorText[0], 0);
+
+    // Version 21 keeps the speeds it reads, still without a common record.
+    Fresh();
+    g = Read(21, ObstacleData(21, "gate21", 1));
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "gate21");
+    EXPECT_EQ(g->forwardSpeed, 2.0f);
+    EXPECT_EQ(g->playerFilter, 3);
+
+    // Version 22: name and position itself, then the common record (whose name wins).
+    Fresh();
+    Giz v22 = ObstacleData(22, "old", 1);
+    v22.raw(CommonRecord("gate22").bytes.data(), CommonRecord("gate22").bytes.size());
+    g = Read(22, v22);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "gate22");
+    EXPECT_EQ(g->position[0], 7.0f);
+    EXPECT_EQ(g->forwardSpeed, 2.0f);
+    EXPECT_EQ(g->returnSpeed, 4.0f);
+    EXPECT_EQ(g->playerFilter, 3);
+    EXPECT_EQ(g->startSound, 42);
+    EXPECT_EQ(g->blowUpRef, nullptr); // from version 26 on
+
+    // Version 1: no trigger point (the position), box defaults, speeds 1.0.
+    Fresh();
+    g = Read(1, ObstacleData(1, "tiny", 2));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->triggerPoint[1], 2.0f);
+    EXPECT_EQ(g->boxHalfSize[0], 0.1f);
+    EXPECT_EQ(g->objects[0].recordFlags, 0); // before version 8 only the reference's own flag
+    EXPECT_EQ(g->objects[1].recordFlags, 1);
+    EXPECT_EQ(g->studSpread, 1.75f);
+}
+
+TEST_F(ObstacleTest, AVersionAboveTheReadersIsSkippedAndCutSectionsEndCleanly)
+{
+    Giz later = ObstacleData(35, "x", 1);
+    later.raw(CommonRecord("x").bytes.data(), CommonRecord("x").bytes.size());
+    Giz section;
+    section.i8(36).i16(1).raw(later.bytes.data(), later.bytes.size());
+    Giz file;
+    file.i32(11).section("GizObstacle", section).i32(0).u8(0);
+    ReadFile(file.bytes);
+    EXPECT_EQ(Obstacles()->gizmos.count, 0u);
+
+    // Cut in the middle of the object list: no read past the section.
+    Fresh();
+    Giz cut = ObstacleData(35, "cut", 1);
+    cut.bytes.resize(cut.bytes.size() / 2);
+    Read(35, cut, 3);
+    EXPECT_LE(Obstacles()->gizmos.count, 1u);
+}
+
+TEST_F(ObstacleTest, OutputsAndAllTrueFlag)
+{
+    GizmoObstacle* g = Make(1);
+    EXPECT_EQ(g->GetNumOutputs(), 8);
+    EXPECT_STREQ(g->GetOutputName(7), "Been Whipped");
+    EXPECT_EQ(g->GetOutputName(8), nullptr);
+    EXPECT_EQ(g->GetOutput(0, 0), 0u); // no set
+    g->runtimeFlags |= 0x80;
+    EXPECT_EQ(g->GetOutput(2, 0), 1u);
+    g->stateFlags |= 0x80;
+    EXPECT_EQ(g->GetOutput(5, 0), 1u);
+    g->obstacleFlags |= kObstacleAllOutputsTrue;
+    for (int32_t i : {0, 3, 7, 8, 20})
+        EXPECT_EQ(g->GetOutput(i, 0), 1u) << i;
+    g->SetActive(0);
+    EXPECT_EQ(g->GetOutput(0, 0), 0u);
+    EXPECT_EQ(g->GetOutput(0, 1), 1u);
+}
+
+TEST_F(ObstacleTest, PropertiesByKind)
+{
+    GizmoObstacle* g = Make(8);
+    ASSERT_EQ(g->GetNumProperties(), 1);
+    const struct {
+        uint32_t from;
+        uint32_t up;
+    } steps[] = {{10000, 11000}, {9999, 10099}, {0, 100}, {99999, 100999}, {100000, 110000}, {999999, 1009999}};
+    for (const auto& s : steps) {
+        g->studValue = s.from;
+        EXPECT_TRUE(g->StepProperty(0, 1.0f));
+        EXPECT_EQ(g->studValue, s.up) << s.from;
+    }
+    g->studValue = 1000000;
+    EXPECT_FALSE(g->StepProperty(0, 1.0f));
+    g->studValue = 50;
+    EXPECT_TRUE(g->StepProperty(0, -1.0f));
+    EXPECT_EQ(g->studValue, 0u); // never below 0
+    EXPECT_FALSE(g->StepProperty(0, -1.0f));
+    g->SetProperty(0, -5.0f);
+    EXPECT_EQ(g->studValue, 0u);
+    g->subKind = 3;
+    EXPECT_EQ(g->GetNumProperties(), 0);
+
+    GizmoObstacle* count = Make(13);
+    count->targetCount = 10;
+    EXPECT_FALSE(count->StepProperty(0, 1.0f));
+    count->targetCount = 1;
+    EXPECT_FALSE(count->StepProperty(0, -1.0f));
+    count->SetProperty(0, 300.0f);
+    EXPECT_EQ(count->targetCount, 255);
+
+    GizmoObstacle* timer = Make(12);
+    timer->kindSeconds = 59.5f;
+    EXPECT_TRUE(timer->StepProperty(0, 1.0f));
+    EXPECT_FALSE(timer->StepProperty(0, 1.0f));
+    EXPECT_EQ(Make(1)->GetNumProperties(), 0);
+}
+
+TEST_F(ObstacleTest, WritingThenReadingAVersion35SectionGivesTheSameFields)
+{
+    ry::test::FileLayerRoot root;
+    GizmoObstacle* box = Make(5);
+    std::strcpy(box->name, "press");
+    const float half[3] = {0.3f, 0.4f, 1.2f};
+    std::memcpy(box->boxHalfSize, half, sizeof half);
+    box->triggerRadius = 9.0f;
+    box->holdTime = 2.0f;
+    box->obstacleFlags = 0x2080;
+    box->gameFlags = 7;
+    box->mode = 4;
+    box->forwardSpeed = 0.5f;
+    box->returnSpeed = 0.25f;
+    box->playerFilter = 2;
+    box->studValue = 123456;
+    box->studFrame = -3;
+    box->activeFrameStart = 4;
+    box->activeFrameEnd = 40;
+    box->maxTriggers = 3;
+    box->subKind = 2;
+    box->fillKind = 1;
+    std::strcpy(box->startSoundName, "creak");
+    box->startSound = 42;
+    std::strcpy(box->triggerSpecialName, "lever");
+    box->blowUpRef = new ObstacleBlowUpRef();
+    std::strcpy(box->blowUpRef->name, "crate");
+    box->objects.push_back({"slab", 0.0f, 20.0f, 0, 0x4});
+    GizmoObstacle* studs = Make(8);
+    std::strcpy(studs->name, "gate");
+    studs->studValue = 250000;
+    GizmoObstacle* counter = Make(13);
+    std::strcpy(counter->name, "counter");
+    counter->targetCount = 6;
+    counter->blowUpRef = new ObstacleBlowUpRef();
+    counter->flags |= kGizmoReferenceable;
+    // An instance carries its kind data in its extra block.
+    const float at[3] = {10, 0, 0};
+    auto* copy = static_cast<GizmoObstacle*>(GizmoManager::InstanceGizmo(Obstacles(), &world, counter, at, 0, 0, 0, -1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->targetCount, 6);
+    EXPECT_NE(copy->blowUpRef, counter->blowUpRef);
+    copy->targetCount = 8;
+
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const float radius = box->triggerRadius;
+    EXPECT_FLOAT_EQ(radius, std::sqrt(0.09f + 0.16f + 1.44f));
+    const std::string bytes = root.Read("lvl");
+    Fresh();
+    ReadFile(bytes);
+    ASSERT_EQ(Obstacles()->gizmos.count, 4u);
+    auto* back = static_cast<GizmoObstacle*>(Obstacles()->gizmos.First());
+    EXPECT_STREQ(back->name, "press");
+    EXPECT_FLOAT_EQ(back->triggerRadius, radius);
+    EXPECT_EQ(back->boxHalfSize[2], 1.2f);
+    EXPECT_EQ(back->holdTime, 2.0f);
+    EXPECT_EQ(back->obstacleFlags, 0x2080u);
+    EXPECT_EQ(back->gameFlags, 7u);
+    EXPECT_EQ(back->mode, 4);
+    EXPECT_EQ(back->forwardSpeed, 0.5f);
+    EXPECT_EQ(back->returnSpeed, 0.25f);
+    EXPECT_EQ(back->playerFilter, 2);
+    EXPECT_EQ(back->studValue, 123456u);
+    EXPECT_EQ(back->studFrame, -3);
+    EXPECT_EQ(back->activeFrameEnd, 40);
+    EXPECT_EQ(back->maxTriggers, 3);
+    EXPECT_EQ(back->subKind, 2);
+    EXPECT_EQ(back->fillKind, 1);
+    EXPECT_EQ(back->startSound, 42);
+    EXPECT_STREQ(back->triggerSpecialName, "lever");
+    EXPECT_EQ(back->runtimeFlags & kObstacleWaitsSpecial, kObstacleWaitsSpecial);
+    ASSERT_NE(back->blowUpRef, nullptr);
+    EXPECT_STREQ(back->blowUpRef->name, "crate");
+    EXPECT_EQ(back->runtimeFlags & kObstacleWaitsBlowUp, kObstacleWaitsBlowUp);
+    ASSERT_EQ(back->objects.size(), 1u);
+    EXPECT_EQ(back->objects[0].recordFlags, 0x4);
+    auto* gate = static_cast<GizmoObstacle*>(CSListHeader<GizmoBase>::Next(back));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->studValue, 250000u); // also carried by the extra block
+    auto* count = static_cast<GizmoObstacle*>(Obstacles()->gizmos.Last());
+    EXPECT_NE(count->templateGizmo, nullptr);
+    EXPECT_EQ(count->targetCount, 8);
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+
+TEST_F(ObstacleTest, ProgressRestoresStateBitsAndTriggerCounts)
+{
+    GizmoObstacle* a = Make(1);
+    GizmoObstacle* b = Make(1);
+    GizmoProgress* progress = Obstacles()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    a->stateFlags = 0x82;
+    a->triggerCount = 5;
+    b->SetVisible(0);
+    b->runtimeFlags |= 0x10000;
+    Obstacles()->SaveProgress(&world, progress);
+    a->stateFlags = 0;
+    a->triggerCount = 0;
+    b->SetVisible(1);
+    b->runtimeFlags = 0;
+    Obstacles()->LoadProgress(&world, progress);
+    EXPECT_EQ(a->stateFlags, 0x82);
+    EXPECT_EQ(a->triggerCount, 5);
+    EXPECT_EQ(b->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(b->runtimeFlags & 0x10000, 0x10000u);
+    GizmoObstacle_SetProgressDefaults(&world, progress);
+    EXPECT_EQ(progress->items[1]->GetBit(1), 1);
+    EXPECT_EQ(progress->items[6]->GetBit(0), 0);
+    delete progress;
+}
+} // namespace

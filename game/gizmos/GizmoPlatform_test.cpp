@@ -1,0 +1,338 @@
+#include "game/gizmos/GizmoPlatform.h"
+
+#include "game/gizmos/GizmoAngles.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kPlatformTypes[] = {{RegisterTestA, nullptr}, {Platform_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypePlatform = 1;
+
+// Scene handles stand for the piece models by their index in the piece table.
+RySpecial* FakePiece(int32_t row) { return reinterpret_cast<RySpecial*>(static_cast<uintptr_t>(0x1000 + row * 16)); }
+int32_t PieceRow(const RyHSpecial* h) { return static_cast<int32_t>((reinterpret_cast<uintptr_t>(h->special) - 0x1000) / 16); }
+
+struct TopSpecial {
+    int32_t visible = -1;
+    float matrix[16] = {};
+    bool saveMatrix = false;
+    bool released = false;
+};
+
+class PlatformTypeTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kPlatformTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoPlatform;
+        savedId_ = GizmoPlatform_TypeId;
+        current = this;
+        gGizmoPlatform = GizmoPlatformHooks{};
+        gGizmoPlatform.findPiece = [](WorldInfo*, RyHSpecial* h, const char* name) {
+            for (int32_t i = 0; i < kPlatformPieces; ++i)
+                if (std::strcmp(name, kPlatformPieceTable[i].modelName) == 0 && current->missing != i) {
+                    h->special = FakePiece(i);
+                    return true;
+                }
+            return false;
+        };
+        gGizmoPlatform.cloneTop = [](WorldInfo*, const RyHSpecial* top) -> KuboSpecial* {
+            EXPECT_EQ(PieceRow(top), 0);
+            current->tops.emplace_back(new TopSpecial());
+            return reinterpret_cast<KuboSpecial*>(current->tops.back().get());
+        };
+        gGizmoPlatform.releaseSpecial = [](KuboSpecial* s) { Top(s)->released = true; };
+        gGizmoPlatform.specialSetVisible = [](KuboSpecial* s, int32_t on) { Top(s)->visible = on; };
+        gGizmoPlatform.specialSetMatrix = [](KuboSpecial* s, const float* m, bool) {
+            std::memcpy(Top(s)->matrix, m, sizeof Top(s)->matrix);
+        };
+        gGizmoPlatform.specialSetSaveMatrix = [](KuboSpecial* s) { Top(s)->saveMatrix = true; };
+        gGizmoPlatform.drawPiece = [](const RyHSpecial* piece, const float* m, float opacity) {
+            EXPECT_GE(opacity, 1.0f);
+            current->drawn.push_back({kPlatformPieceTable[PieceRow(piece)].modelName, m[13]});
+        };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoPlatform = saved_;
+        GizmoPlatform_TypeId = savedId_;
+        current = nullptr;
+    }
+    static TopSpecial* Top(KuboSpecial* s) { return reinterpret_cast<TopSpecial*>(s); }
+    GizmoPlatformManager* Platforms() { return static_cast<GizmoPlatformManager*>(GizmoSys_GetManager(sys, kTypePlatform)); }
+    GizmoPlatform* Make(uint8_t height, float y = 0.0f)
+    {
+        const float at[3] = {1.0f, y, 2.0f};
+        auto* g = static_cast<GizmoPlatform*>(GizmoManager::CreateGizmo(Platforms(), &world, at, 0, 0));
+        g->height = height;
+        return g;
+    }
+    // Names and heights in steps of the pieces drawn.
+    std::vector<std::pair<std::string, int>> Steps() const
+    {
+        std::vector<std::pair<std::string, int>> out;
+        for (const auto& d : drawn)
+            out.push_back({d.first, static_cast<int>(std::lround((d.second - base) / kPlatformStep))});
+        return out;
+    }
+
+    std::vector<std::unique_ptr<TopSpecial>> tops;
+    std::vector<std::pair<std::string, float>> drawn;
+    float base = 0.0f;
+    int32_t missing = -1;
+    static inline PlatformTypeTest* current = nullptr;
+
+private:
+    GizmoPlatformHooks saved_{};
+    int32_t savedId_ = -1;
+};
+
+using Pieces = std::vector<std::pair<std::string, int>>;
+
+TEST_F(PlatformTypeTest, ColumnsStackTheLargestPiecesFirst)
+{
+    EXPECT_EQ(GizmoPlatform_TypeId, kTypePlatform);
+    GizmoPlatform* g = Make(13, 3.0f);
+    base = 3.0f;
+    Platforms()->Draw(&world, 0.0f);
+    EXPECT_EQ(Steps(), (Pieces{{"platform8", 13}, {"platform4", 5}, {"platform1", 1}}));
+
+    drawn.clear();
+    g->height = 16;
+    Platforms()->Draw(&world, 0.0f);
+    EXPECT_EQ(Steps(), (Pieces{{"platform8", 16}, {"platform8", 8}}));
+
+    drawn.clear();
+    g->height = 0;
+    Platforms()->Draw(&world, 0.0f);
+    EXPECT_TRUE(drawn.empty());
+
+    // A placement draw adds the top at the column's height; an override replaces the height.
+    drawn.clear();
+    GizmoPlatformManager_DrawPlatform(Platforms(), g, g->position, 0, 0, 0, 1.0f, true, 3.5f);
+    EXPECT_EQ(Steps(), (Pieces{{"platformtop", 3}, {"platform2", 3}, {"platform1", 1}}));
+
+    // Hidden platforms draw nothing.
+    drawn.clear();
+    g->height = 4;
+    g->SetVisible(0);
+    Platforms()->Draw(&world, 0.0f);
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(PlatformTypeTest, AMissingPieceLeavesAGapWithTheSameOffsets)
+{
+    GizmoSys_Destroy(sys);
+    missing = 3; // "platform4"
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Make(13);
+    Platforms()->Draw(&world, 0.0f);
+    EXPECT_EQ(Steps(), (Pieces{{"platform8", 13}, {"platform1", 1}}));
+}
+
+TEST_F(PlatformTypeTest, HeightPropertyStepsAndOutput)
+{
+    GizmoPlatform* g = Make(16);
+    EXPECT_FALSE(g->StepProperty(0, 1.0f));
+    EXPECT_EQ(g->height, 16);
+    g->height = 1;
+    EXPECT_FALSE(g->StepProperty(0, -1.0f));
+    EXPECT_EQ(g->height, 1);
+    g->height = 0;
+    EXPECT_TRUE(g->StepProperty(0, 1.0f));
+    EXPECT_EQ(g->height, 1);
+    EXPECT_FALSE(g->StepProperty(1, 1.0f));
+    g->SetProperty(0, 20.7f);
+    EXPECT_EQ(g->height, 20);
+    EXPECT_EQ(g->GetProperty(0), 20.0f);
+    EXPECT_EQ(g->GetProperty(1), 0.0f);
+    EXPECT_STREQ(g->GetPropertyName(0), "Height");
+    EXPECT_STREQ(g->GetPropertyName(1), "");
+    float at[3];
+    ASSERT_TRUE(g->GetPropertyPosition(0, at));
+    EXPECT_FLOAT_EQ(at[1], 20 * kPlatformStep);
+    EXPECT_FALSE(g->GetPropertyPosition(0, nullptr));
+
+    EXPECT_STREQ(g->GetOutputName(0), "Active");
+    EXPECT_EQ(g->GetOutputName(1), nullptr);
+    EXPECT_EQ(g->GetOutput(0, 0), 1u);
+    g->SetVisible(0);
+    EXPECT_EQ(g->GetOutput(0, 0), 0u); // active but hidden
+    EXPECT_EQ(tops[0]->visible, 0);
+}
+
+TEST_F(PlatformTypeTest, TopSpecialIsClonedHiddenPlacedAndReleased)
+{
+    GizmoPlatform* g = Make(10);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(g->GetSpecial(), reinterpret_cast<KuboSpecial*>(tops[0].get()));
+    EXPECT_EQ(tops[0]->visible, 0);
+    g->Reset(&world);
+    EXPECT_EQ(tops[0]->visible, 1);
+    EXPECT_FLOAT_EQ(tops[0]->matrix[13], 10 * kPlatformStep);
+    EXPECT_FLOAT_EQ(tops[0]->matrix[12], 1.0f);
+    g->height = 2;
+    Platforms()->PostUpdate(&world, 0.0f);
+    EXPECT_FLOAT_EQ(tops[0]->matrix[13], 2 * kPlatformStep);
+    Platforms()->LevelStarted(0);
+    EXPECT_TRUE(tops[0]->saveMatrix);
+
+    GizmoPlatform* copy = static_cast<GizmoPlatform*>(Platforms()->CloneGizmo(&world, g, g->position, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->height, 2);
+    EXPECT_EQ(Platforms()->CloneGizmo(&world, nullptr, nullptr, 0, 0, 0, 0), nullptr);
+
+    TopSpecial* top = tops[0].get();
+    GizmoManager::DeleteGizmo(Platforms(), g, 0);
+    EXPECT_TRUE(top->released);
+}
+
+TEST_F(PlatformTypeTest, ProgressKeepsActiveAndVisibleBits)
+{
+    EXPECT_EQ(Platforms()->CreateProgress(&world), nullptr);
+    GizmoPlatform* a = Make(1);
+    GizmoPlatform* b = Make(2);
+    GizmoProgress* progress = Platforms()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    GizmoPlatform_SetProgressDefaults(&world, progress);
+    EXPECT_EQ(progress->items[1]->GetBit(1), 1);
+    b->SetVisible(0);
+    a->SetActive(0);
+    Platforms()->SaveProgress(&world, progress);
+    a->SetActive(1);
+    b->SetVisible(1);
+    Platforms()->LoadProgress(&world, progress);
+    EXPECT_EQ(a->flags & kGizmoActive, 0u);
+    EXPECT_NE(a->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(b->flags & kGizmoVisible, 0u); // saved hidden, back hidden
+    drawn.clear();
+    Platforms()->Draw(&world, 0.0f);
+    EXPECT_EQ(Steps(), (Pieces{{"platform1", 1}}));
+    // Without a record every platform is only reset.
+    Platforms()->LoadProgress(&world, nullptr);
+    EXPECT_NE(b->flags & kGizmoVisible, 0u);
+    delete progress;
+}
+
+class PlatformTypeFileTest : public PlatformTypeTest {
+protected:
+    GizmoPlatform* Read(int32_t version, const Giz& records, int32_t count = 1)
+    {
+        Giz section;
+        section.i32(version).i32(count).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("Platform", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoPlatform*>(Platforms()->gizmos.Last());
+    }
+};
+
+TEST_F(PlatformTypeFileTest, SectionVersions)
+{
+    // Versions 0 and 1: a fixed 16-byte name and the position, no common record.
+    Giz v1;
+    for (int i = 0; i < 2; ++i) {
+        std::string name = i == 0 ? "first" : "a_name_too_long_x";
+        name.resize(16, '\0');
+        v1.raw(name.data(), 16).vec(4.0f, 5.0f, 6.0f).u16(0x4000).u8(static_cast<uint8_t>(7 + i));
+    }
+    GizmoPlatform* g = Read(1, v1, 2);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "a_name_too_long"); // cut to its field
+    EXPECT_EQ(g->height, 8);
+    GizmoPlatform* first = static_cast<GizmoPlatform*>(Platforms()->gizmos.First());
+    EXPECT_STREQ(first->name, "first");
+    EXPECT_EQ(first->position[1], 5.0f);
+    EXPECT_EQ(first->angleY, 0x4000);
+    EXPECT_EQ(first->height, 7);
+    EXPECT_EQ(sys->errorText[0], 0);
+
+    // Version 4: angle and height, then the common record.
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz v4;
+    v4.u16(0x100).u8(12).str("tall").vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0);
+    g = Read(4, v4);
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "tall");
+    EXPECT_EQ(g->height, 12);
+    EXPECT_EQ(g->position[2], 3.0f);
+
+    // A cut section ends the read cleanly.
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz cut;
+    cut.u16(1);
+    Read(4, cut, 3);
+    int32_t n = 0;
+    for (GizmoBase* it = Platforms()->gizmos.First(); it; it = CSListHeader<GizmoBase>::Next(it))
+        ++n;
+    EXPECT_LE(n, 1);
+}
+} // namespace
+
+TEST(GizmoAngles, IdentityGivesZeros)
+{
+    float m[16];
+    RyMtxSetIdentity(m);
+    uint16_t x = 1, y = 1, z = 1;
+    Gizmo_AnglesFromMatrix(m, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+}
+
+namespace {
+// The angle back equals the one given or is one unit nearer 0.
+bool NearAngle(uint16_t got, int32_t want)
+{
+    const int32_t w = static_cast<int16_t>(static_cast<uint16_t>(want));
+    const int32_t g = static_cast<int16_t>(got);
+    return g == w || (w > 0 && g == w - 1) || (w < 0 && g == w + 1);
+}
+} // namespace
+
+TEST(GizmoAngles, MatricesFromAnglesGiveTheirAnglesBack)
+{
+    const int32_t table[][3] = {
+        {0, 0, 0},        {1000, 2000, 3000},  {-8000, 12000, -4000}, {16383, -30000, 100},
+        {-16000, 5, -20000}, {4096, -16384, 16384}, {12345, 32000, -32000}, {-300, -7, 9000},
+    };
+    for (const auto& t : table) {
+        float m[16];
+        Gizmo_MatrixFromAngles(m, static_cast<uint16_t>(t[0]), static_cast<uint16_t>(t[1]), static_cast<uint16_t>(t[2]));
+        uint16_t x, y, z;
+        Gizmo_AnglesFromMatrix(m, &x, &y, &z);
+        EXPECT_TRUE(NearAngle(x, t[0])) << t[0] << " got " << static_cast<int16_t>(x);
+        EXPECT_TRUE(NearAngle(y, t[1])) << t[1] << " got " << static_cast<int16_t>(y);
+        EXPECT_TRUE(NearAngle(z, t[2])) << t[2] << " got " << static_cast<int16_t>(z);
+    }
+}
+
+TEST(GizmoAngles, PitchBeyondAQuarterTurnComesBackMirrored)
+{
+    const int32_t x = 20000, y = 3000, z = 1000;
+    float m[16];
+    Gizmo_MatrixFromAngles(m, x, y, z);
+    uint16_t gx, gy, gz;
+    Gizmo_AnglesFromMatrix(m, &gx, &gy, &gz);
+    EXPECT_TRUE(NearAngle(gx, 32768 - x));
+    EXPECT_TRUE(NearAngle(gy, y + 32768));
+    EXPECT_TRUE(NearAngle(gz, z + 32768));
+}
