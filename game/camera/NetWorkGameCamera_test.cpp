@@ -86,7 +86,8 @@ TEST_F(NetCameraTest, WithDistanceZeroItNeverBecomesActive)
     EXPECT_STREQ(m->GetName(), "NetWorkGameCamera");
     EXPECT_EQ(Params(m).distance, 4.0f);
     EXPECT_EQ(Params(m).flags, 0x2u);
-    static int32_t asked = 0;
+    static int32_t asked;
+    asked = 0; // a repeated run starts the count again
     gNetCamInputSource = [](NetCamInput*) { return ++asked; };
     m->Update(nullptr, nullptr, 0);
     EXPECT_EQ(asked, 0);
