@@ -3,6 +3,7 @@
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstTracking.h"
 #include "gameapi/charsys/CharTriggerSfx.h"
+#include "gameapi/effects/objects/CharTriggerPtl.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -99,21 +100,13 @@ void FireVfx(const CharAnimTriggerCBData* c)
     });
 }
 
+// Particles are the particle system's: its handler places them at the root
+// and each locator, tracked or once as the trigger's flags say.
 void FireParticles(const CharAnimTriggerCBData* c)
 {
     const auto* d = DataOf<CharTriggerPtlData>(c->trigger);
-    if (!d || d->particleType < 0)
-        return;
-    CharInst* inst = c->instance;
-    const auto& fx = CharSys_EffectServices();
-    AtLocators(d->base, [&](int32_t locator) {
-        float m[16];
-        EffectMatrix(inst, locator, d->offset, d->flags & CHAR_FX_AT_FLOOR, m);
-        if (d->flags & (CHAR_FX_FOLLOW | CHAR_FX_FOLLOW_POSITION))
-            CharInst_StartTrackedPTL(inst, d->particleType, locator, d->flags, m);
-        else if (fx.startParticles)
-            fx.startParticles(d->particleType, m, d->flags, float(d->rate));
-    });
+    if (d && d->particleType >= 0)
+        CharAnimTriggerPTL_Fire(c->instance, d);
 }
 
 void FireAttachment(const CharAnimTriggerCBData* c)

@@ -2,6 +2,7 @@
 
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstTracking.h"
+#include "gameapi/effects/objects/CharTriggerPtl.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ struct EffectInstance {
 struct EffectSystem {
     std::map<int32_t, EffectInstance> live;
     std::vector<int32_t> released;
-    std::vector<int32_t> detached;
     std::vector<std::vector<float>> once;      // matrices of effects started once
-    std::vector<std::pair<int32_t, float>> particles; // untracked particles: type, rate
     int32_t nextId = 10;
     int32_t capacity = 1000;
     int set = 0;
@@ -69,11 +68,6 @@ const CharSysEffectServices kRecordingFx = {
         gFx->released.push_back(id);
         gFx->live.erase(id);
     },
-    [](int32_t, const float*) -> int32_t { return gFx->nextId++; },
-    nullptr,
-    nullptr,
-    [](int32_t emitter) { gFx->detached.push_back(emitter); },
-    [](int32_t type, const float*, uint32_t, float rate) { gFx->particles.push_back({type, rate}); },
 };
 
 class Triggers : public ::testing::Test {
@@ -323,12 +317,15 @@ TEST_F(Triggers, TrackedKeysAreLimitedAndClearingEndsThemAll)
     Step(inst, 0.1f);
     EXPECT_EQ(inst->trackedVfx.count, kCharTrackedVfxLimit);
     EXPECT_EQ(fx.live.size(), size_t(kCharTrackedVfxLimit));
-    EXPECT_EQ(inst->trackedPtl.count, 2);
+    // The particle system keeps one tracked emitter per locator.
+    EXPECT_NE(CharInst_FindTrackedPTL(inst, 3, 0), nullptr);
+    EXPECT_NE(CharInst_FindTrackedPTL(inst, 3, 1), nullptr);
+    EXPECT_EQ(CharInst_FindTrackedPTL(inst, 3, -1), nullptr);
     CharInst_Clear(inst);
     EXPECT_EQ(inst->trackedVfx.count, 0);
-    EXPECT_EQ(inst->trackedPtl.count, 0);
+    EXPECT_EQ(CharInst_FindTrackedPTL(inst, 3, 0), nullptr);
+    EXPECT_EQ(CharInst_FindTrackedPTL(inst, 3, 1), nullptr);
     EXPECT_EQ(fx.released.size(), size_t(kCharTrackedVfxLimit));
-    EXPECT_EQ(fx.detached.size(), 2u);
 }
 
 TEST_F(Triggers, UntrackedEffectsStartOnceWithoutRotationAndAtTheFloorWhenAsked)
@@ -359,8 +356,8 @@ TEST_F(Triggers, UntrackedEffectsStartOnceWithoutRotationAndAtTheFloorWhenAsked)
     ASSERT_EQ(fx.once.size(), 1u);
     EXPECT_EQ(fx.once[0], (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -5, 3, 1}));
     EXPECT_EQ(inst->trackedVfx.count, 0);
-    EXPECT_EQ(fx.particles, (std::vector<std::pair<int32_t, float>>{{4, 12.0f}, {4, 12.0f}}));
-    EXPECT_EQ(inst->trackedPtl.count, 0);
+    EXPECT_EQ(CharInst_FindTrackedPTL(inst, 4, 0), nullptr); // untracked particles keep no record
+    EXPECT_EQ(CharInst_FindTrackedPTL(inst, 4, 2), nullptr);
 }
 
 TEST_F(Triggers, AnEffectWithoutAFreeInstanceIsTriedAgainAtTheNextFiring)

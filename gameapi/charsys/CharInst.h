@@ -87,18 +87,6 @@ public:
     uint32_t age = 0;
 };
 
-// A tracked particle emitter.
-class CharInstTrackingPTL {
-public:
-    virtual ~CharInstTrackingPTL() = default;
-    CharInstTrackingPTL* next = nullptr;
-    CharInstTrackingPTL* prev = nullptr;
-    int32_t particleType = -1;
-    int32_t locator = -1;
-    int32_t emitter = -1; // -1 until created
-    uint32_t age = 0;
-};
-
 // A per-joint or blend-shape hook for the next evaluation; deleted after it.
 class CharInstModifier {
 public:
@@ -163,7 +151,6 @@ struct CharInst {
     uint8_t noShadow = 0;
     uint8_t noZoneCull = 0;
     CharInstList<CharInstTrackingVFX> trackedVfx;
-    CharInstList<CharInstTrackingPTL> trackedPtl;
     void* owner = nullptr;
     CharInstList<CharAttachmentInst> attachments;
     CharAttachmentInst** attachmentSlots = nullptr;

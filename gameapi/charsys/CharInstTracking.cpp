@@ -1,6 +1,7 @@
 #include "gameapi/charsys/CharInstTracking.h"
 
 #include "gameapi/charsys/CharTriggerSfx.h"
+#include "gameapi/effects/objects/CharTriggerPtl.h"
 
 #include <cstring>
 #include <new>
@@ -42,13 +43,6 @@ void EndVfx(CharInst* inst, CharInstTrackingVFX* r)
     delete r;
 }
 
-void EndPtl(CharInstTrackingPTL* r)
-{
-    if (r->emitter != -1 && gServices->detachEmitter)
-        gServices->detachEmitter(r->emitter);
-    delete r;
-}
-
 template <class T, class End>
 void Age(CharInstList<T>& list, End end)
 {
@@ -60,14 +54,6 @@ void Age(CharInstList<T>& list, End end)
         }
         r = next;
     }
-}
-
-// Rotation rows of the matrix with the translation zeroed, and the position.
-void Split(const float* m, float* rotation, float* position)
-{
-    std::memcpy(rotation, m, 16 * sizeof(float));
-    rotation[12] = rotation[13] = rotation[14] = 0.0f;
-    std::memcpy(position, m + 12, 3 * sizeof(float));
 }
 
 } // namespace
@@ -120,43 +106,12 @@ void CharInst_StartTrackedVFX(CharInst* inst, int32_t effect, int32_t locator, u
     *word = (*word | 0x6u) & ~0xFF00u;
 }
 
-void CharInst_StartTrackedPTL(CharInst* inst, int32_t type, int32_t locator, uint32_t flags, const float* m)
-{
-    if (!inst || !m)
-        return;
-    CharInstTrackingPTL* r = FindOrAdd(
-        inst->trackedPtl, kCharTrackedPtlLimit,
-        [&](const CharInstTrackingPTL* p) { return p->particleType == type && p->locator == locator; },
-        [&](CharInstTrackingPTL* p) {
-            p->particleType = type;
-            p->locator = locator;
-        });
-    if (!r)
-        return;
-    r->age = 0;
-    float rotation[16], position[3];
-    Split(m, rotation, position);
-    if (r->emitter == -1) {
-        r->emitter = gServices->createEmitter ? gServices->createEmitter(type, position) : -1;
-        if (r->emitter != -1 && gServices->setEmitterMatrix)
-            gServices->setEmitterMatrix(r->emitter, rotation, position);
-        return;
-    }
-    if (r->emitter == 0)
-        return;
-    if ((flags & CHAR_FX_FOLLOW) && gServices->setEmitterMatrix)
-        gServices->setEmitterMatrix(r->emitter, rotation, position);
-    else if ((flags & CHAR_FX_FOLLOW_POSITION) && gServices->setEmitterPosition)
-        gServices->setEmitterPosition(r->emitter, position);
-}
-
 void CharInst_AgeTracked(CharInst* inst)
 {
     if (!inst)
         return;
     Age(inst->trackedSfx, [](CharInstTrackingSFX* r) { delete r; });
     Age(inst->trackedVfx, [inst](CharInstTrackingVFX* r) { EndVfx(inst, r); });
-    Age(inst->trackedPtl, [](CharInstTrackingPTL* r) { EndPtl(r); });
 }
 
 void CharInst_ClearTracked(CharInst* inst)
@@ -168,8 +123,5 @@ void CharInst_ClearTracked(CharInst* inst)
         inst->trackedVfx.Unlink(r);
         EndVfx(inst, r);
     }
-    while (CharInstTrackingPTL* r = inst->trackedPtl.first) {
-        inst->trackedPtl.Unlink(r);
-        EndPtl(r);
-    }
+    CharInst_ClearTrackedPTL(inst);
 }

@@ -3,18 +3,18 @@
 // Effects started by animation triggers that follow the character while the
 // trigger keeps firing: one record per (effect, locator) pair, refreshed by
 // every firing and aged by every advance; a record not refreshed for more
-// than one advance ends its effect.
+// than one advance ends its effect. Tracked particle emitters are the
+// particle system's, kept per (character, type, locator) until cleared.
 
 #include "gameapi/charsys/CharInst.h"
 
 #include <cstdint>
 
 constexpr int32_t kCharTrackedVfxLimit = 64;
-constexpr int32_t kCharTrackedPtlLimit = 64;
 
 // The effect system's operations the instance uses (the level's visual-effect
-// set and the particle emitters); the game installs them. A missing
-// operation does nothing (a start finds no free instance).
+// set); the game installs them. A missing operation does nothing (a start
+// finds no free instance).
 struct CharSysEffectServices {
     void* (*effectSet)(void* levelContainer);
     // Starts an effect at the matrix; its instance id or -1.
@@ -26,13 +26,6 @@ struct CharSysEffectServices {
     float* (*instanceMatrix)(void* set, int32_t id);
     // Bakes the children of the instance into the world and resets it.
     void (*releaseInstance)(void* set, int32_t id);
-    // A particle emitter of the type at the position; its index or -1.
-    int32_t (*createEmitter)(int32_t type, const float* position);
-    void (*setEmitterMatrix)(int32_t emitter, const float* rotation, const float* position);
-    void (*setEmitterPosition)(int32_t emitter, const float* position);
-    void (*detachEmitter)(int32_t emitter);
-    // Untracked particles at the matrix, with the trigger's flags and rate.
-    void (*startParticles)(int32_t type, const float* matrix, uint32_t flags, float rate);
 };
 // Replaces the operations (null: none); returns the previous table.
 const CharSysEffectServices* CharSys_SetEffectServices(const CharSysEffectServices* services);
@@ -48,9 +41,7 @@ enum : uint32_t {
 
 void CharInst_StartTrackedVFX(CharInst* instance, int32_t effect, int32_t locator, uint32_t flags,
                               const float* worldMatrix);
-void CharInst_StartTrackedPTL(CharInst* instance, int32_t particleType, int32_t locator, uint32_t flags,
-                              const float* worldMatrix);
-// Ages every record of the three lists, ending those not refreshed.
+// Ages the tracked sounds and effects, ending those not refreshed.
 void CharInst_AgeTracked(CharInst* instance);
-// Ends every tracked effect.
+// Ends every tracked sound, effect and particle emitter of the instance.
 void CharInst_ClearTracked(CharInst* instance);
