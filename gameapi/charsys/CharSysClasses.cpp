@@ -735,14 +735,18 @@ EditorFileType* FileTypeNamed(const char* name)
 
 // A file from the given parameters, or from the type's defaults (no name,
 // add mode 0) when none are given.
+// Parameters read from a stream name the file but not its type.
 template <class F>
 F* NewFile(const void* parameters, const char* typeName)
 {
-    if (parameters)
-        return new (std::nothrow) F(static_cast<const EditorFileParams*>(parameters));
+    const auto* given = static_cast<const EditorFileParams*>(parameters);
+    if (given && given->type)
+        return new (std::nothrow) F(given);
     EditorFileParams defaults;
     defaults.type = FileTypeNamed(typeName);
-    defaults.addMode = 0;
+    defaults.addMode = given ? given->addMode : 0;
+    if (given && given->fileName)
+        defaults.fileName = RyStrDup(0, given->fileName, "EditorFileParams");
     return new (std::nothrow) F(&defaults);
 }
 
@@ -789,9 +793,33 @@ constexpr auto NewDefFile = NewProjectMember<CharDefFile>;
 constexpr auto ReleaseDefFile = ReleaseProjectMember<CharDefFile>;
 constexpr auto NewSetFile = NewProjectMember<CharAnimSetFile>;
 constexpr auto ReleaseSetFile = ReleaseProjectMember<CharAnimSetFile>;
-ObjectHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile, [](CharDefFile* f) -> void* { return f->project; });
-ObjectHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
-                                             [](CharAnimSetFile* f) -> void* { return f->project; });
+// A project's file objects are saved with their parameters, the file's name
+// relative to its type's folder, which names the file again when read.
+template <class F>
+class ProjectFileHelper : public ObjectHelper<F> {
+public:
+    using ObjectHelper<F>::ObjectHelper;
+    int FillParameters(void* object, void* parameters, uint32_t) override
+    {
+        auto* params = static_cast<EditorFileParams*>(parameters);
+        const auto* file = static_cast<const F*>(object);
+        if (!params || !file)
+            return 0;
+        if (params->fileName)
+            RyMemFree(0, params->fileName);
+        params->fileName = RyStrDup(0, file->relativeName ? file->relativeName : "", "EditorFileParams");
+        params->addMode = 0;
+        return 1;
+    }
+};
+ProjectFileHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile,
+                                              [](CharDefFile* f) -> void* { return f->project; });
+ProjectFileHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
+                                                  [](CharAnimSetFile* f) -> void* { return f->project; });
+// The parameter objects the stream reads a file object's parameters into;
+// kept for the program's life (their names are freed as they are replaced).
+EditorFileParams* const gDefFileParams = new EditorFileParams;
+EditorFileParams* const gSetFileParams = new EditorFileParams;
 
 // A project is made in the project file being read (the stream's owner); the
 // file adopts it with the context it is read for.
@@ -1139,10 +1167,25 @@ void DefineFileClasses(EdClassRegistry* registry)
     RegisterFileType(kCharDefFileType, "cd", MakeFile<CharDefFile>);
     RegisterFileType(kCharAnimSetFileType, "as", MakeFile<CharAnimSetFile>);
     RegisterFileType(kCharProjectFileType, "apj", MakeFile<CharSysProjectFile>);
+    EditorFileParams_DefineClass(registry);
     for (const char* params : {"CharAnimSet File Params", "CharDef File Params", "CharSysProject File Params"}) {
         Definer d;
         if (Begin(&d, registry, params, 0x50000020, false, 1.0f))
             d.Embed("EditorFileParams", "Base File Params", 0);
+    }
+    const struct {
+        const char* file;
+        const char* params;
+        EditorFileParams* object;
+    } withParams[] = {{"AnimSet File", "CharAnimSet File Params", gSetFileParams},
+                      {"CharDef File", "CharDef File Params", gDefFileParams}};
+    for (const auto& w : withParams) {
+        EdClassRecord* file = EdClassRegistry_FindClass(registry, w.file);
+        EdClassRecord* params = EdClassRegistry_FindClass(registry, w.params);
+        if (file && params && !file->parameterClass) {
+            file->parameterClass = params;
+            file->parameterObject = w.object;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypath.h"
@@ -72,6 +73,44 @@ const char* EditorFile_LastReport()
 EditorFileParams::~EditorFileParams()
 {
     Free(fileName);
+}
+
+namespace {
+
+// The parameters' file name: a heap string cut to its 128-byte field.
+class EditorFileNameRef : public EdStringRef {
+public:
+    EditorFileNameRef(EdClassRegistry* registry, uint32_t offset)
+        : EdStringRef(registry, "File Name", offset, 0x40010000)
+    {
+        size = 128;
+    }
+    char* Dup(const char* text) override
+    {
+        if (!text)
+            return nullptr;
+        const std::string cut(text, strnlen(text, 127));
+        return RyStrDup(0, cut.c_str(), "EditorFileParams");
+    }
+};
+
+} // namespace
+
+EdClassRecord* EditorFileParams_DefineClass(EdClassRegistry* registry)
+{
+    if (!registry)
+        return nullptr;
+    if (EdClassRecord* record = EdClassRegistry_FindClass(registry, "EditorFileParams"))
+        return record;
+    EdClassRecord* record =
+        EdClassRegistry_AddClass(registry, "EditorFileParams", nullptr, 0x40000020, nullptr, nullptr, 1.0f);
+    if (!record)
+        return nullptr;
+    const EditorFileParams probe;
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Add Mode", EdMemberOffset(probe, probe.addMode), 4,
+                                          0x10000));
+    EdClass_AddProperty(record, new EditorFileNameRef(registry, EdMemberOffset(probe, probe.fileName)));
+    return record;
 }
 
 EditorFileType* FileTypes_Register(const char* typeName, const char* extension, EditorFileFactory factory,

@@ -29,6 +29,10 @@ struct EditorFileParams {
 
 using EditorFileFactory = EditorFile* (*)(const EditorFileParams* params);
 
+// Registers the "EditorFileParams" class ("Add Mode", "File Name" of at most
+// 127 characters) once per registry; its record, or null when it cannot be added.
+EdClassRecord* EditorFileParams_DefineClass(EdClassRegistry* registry);
+
 template <typename T>
 struct EditorFileListHead {
     T* first = nullptr;
