@@ -793,33 +793,22 @@ constexpr auto NewDefFile = NewProjectMember<CharDefFile>;
 constexpr auto ReleaseDefFile = ReleaseProjectMember<CharDefFile>;
 constexpr auto NewSetFile = NewProjectMember<CharAnimSetFile>;
 constexpr auto ReleaseSetFile = ReleaseProjectMember<CharAnimSetFile>;
-// A project's file objects are saved with their parameters, the file's name
-// relative to its type's folder, which names the file again when read.
+// A project's file objects are saved with their directory and title; read
+// back, they make their paths again.
 template <class F>
 class ProjectFileHelper : public ObjectHelper<F> {
 public:
     using ObjectHelper<F>::ObjectHelper;
-    int FillParameters(void* object, void* parameters, uint32_t) override
+    void AfterStream(void* object, EdStream*) override
     {
-        auto* params = static_cast<EditorFileParams*>(parameters);
-        const auto* file = static_cast<const F*>(object);
-        if (!params || !file)
-            return 0;
-        if (params->fileName)
-            RyMemFree(0, params->fileName);
-        params->fileName = RyStrDup(0, file->relativeName ? file->relativeName : "", "EditorFileParams");
-        params->addMode = 0;
-        return 1;
+        if (object)
+            static_cast<F*>(object)->RebuildFromParts();
     }
 };
 ProjectFileHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile,
                                               [](CharDefFile* f) -> void* { return f->project; });
 ProjectFileHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
                                                   [](CharAnimSetFile* f) -> void* { return f->project; });
-// The parameter objects the stream reads a file object's parameters into;
-// kept for the program's life (their names are freed as they are replaced).
-EditorFileParams* const gDefFileParams = new EditorFileParams;
-EditorFileParams* const gSetFileParams = new EditorFileParams;
 
 // A project is made in the project file being read (the stream's owner); the
 // file adopts it with the context it is read for.
@@ -1140,6 +1129,7 @@ void DefineLocatorData(EdClassRegistry* registry)
 
 void DefineFileClasses(EdClassRegistry* registry)
 {
+    EditorObjectFile_DefineClass(registry);
     {
         Definer d;
         if (Begin(&d, registry, "AnimSet File", 0x20020, true, 1.0f)) {
@@ -1172,20 +1162,6 @@ void DefineFileClasses(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, params, 0x50000020, false, 1.0f))
             d.Embed("EditorFileParams", "Base File Params", 0);
-    }
-    const struct {
-        const char* file;
-        const char* params;
-        EditorFileParams* object;
-    } withParams[] = {{"AnimSet File", "CharAnimSet File Params", gSetFileParams},
-                      {"CharDef File", "CharDef File Params", gDefFileParams}};
-    for (const auto& w : withParams) {
-        EdClassRecord* file = EdClassRegistry_FindClass(registry, w.file);
-        EdClassRecord* params = EdClassRegistry_FindClass(registry, w.params);
-        if (file && params && !file->parameterClass) {
-            file->parameterClass = params;
-            file->parameterObject = w.object;
-        }
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdStream.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -114,6 +116,82 @@ TEST_F(CharSysFileTest, LoadingIsRefusedWithTheReasonInTheReport)
             EXPECT_STREQ(EditorFile_LastReport(), c.report.c_str()) << c.status;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A project's file objects are written with their directory and title and
+// make their paths again when the project file is read.
+TEST_F(CharSysFileTest, AProjectsFilesKeepTheirNamesThroughTheStream)
+{
+    EdClassRecord* fileParams = EdClassRegistry_FindClass(registry.get(), "EditorFileParams");
+    ASSERT_NE(fileParams, nullptr);
+    ASSERT_NE(EdClassRegistry_FindClass(registry.get(), "EditorObjectFile"), nullptr);
+
+    EditorFileParams projectParams;
+    projectParams.type = FileTypes_Register(kCharProjectFileType, "apj", nullptr, "charsys\\");
+    projectParams.fileName = RyStrDup(0, "heroes.apj", "test");
+    CharSysProjectFile written(&projectParams);
+    written.registry = registry.get();
+    void* previous = CharSys_SetCreationOwner(&written);
+    auto* project = static_cast<CharSysProject*>(
+        CharSys_Helper("CharSys Project")->CreateObject(nullptr, 0, 0, 0, nullptr));
+    ASSERT_NE(project, nullptr);
+    written.projects.push_back(project);
+    CharSys_SetCreationOwner(project);
+    struct Named {
+        const char* helper;
+        const char* type;
+        const char* name;
+    };
+    // A title longer than its field is cut to 127 characters.
+    const std::string longName = std::string(140, 'x') + ".as";
+    const Named named[] = {{"CharDef File", kCharDefFileType, "hero.cd"},
+                           {"AnimSet File", kCharAnimSetFileType, "anims\\hero\\hero.as"},
+                           {"AnimSet File", kCharAnimSetFileType, longName.c_str()}};
+    for (const Named& n : named) {
+        EditorFileParams params;
+        params.type = n.type == kCharDefFileType ? type : FileTypes_Register(n.type, "as", nullptr, "charsys\\");
+        params.fileName = RyStrDup(0, n.name, "test");
+        ASSERT_NE(CharSys_Helper(n.helper)->CreateObject(&params, 0, 0, 0, nullptr), nullptr);
+    }
+    CharSys_SetCreationOwner(previous);
+    ASSERT_EQ(project->definitionFiles.size(), 1u);
+    ASSERT_EQ(project->animSetFiles.size(), 2u);
+
+    ClassObjectList list;
+    const EdFoundObject item{EdClassRegistry_FindClass(registry.get(), "CharSys Project"), project, 0};
+    ClassObjectList_Add(&list, &item);
+    ed::test::MemoryFile out(1 << 16);
+    std::vector<uint8_t> bytes;
+    {
+        EdFileOutputStream stream(out.handle());
+        EdSerialiseContext context;
+        context.stream = &stream;
+        const EdStreamOwner owner = written.GetStreamOwner();
+        ASSERT_TRUE(EdObjectStream_Write(registry.get(), &list, &owner, &context)) << context.error;
+        bytes = out.Written();
+    }
+
+    CharSysProjectFile read(&projectParams);
+    read.registry = registry.get();
+    ASSERT_EQ(read.LoadContent(bytes.data(), uint32_t(bytes.size()), &root, 0), 1);
+    ASSERT_EQ(read.projects.size(), 1u);
+    const CharSysProject* back = read.projects[0];
+    ASSERT_EQ(back->definitionFiles.size(), 1u);
+    ASSERT_EQ(back->animSetFiles.size(), 2u);
+    EXPECT_STREQ(back->definitionFiles[0]->fullPath, "charsys\\hero.cd");
+    ASSERT_NE(back->definitionFiles[0]->type, nullptr);
+    EXPECT_STREQ(back->definitionFiles[0]->type->typeName, kCharDefFileType);
+    EXPECT_EQ(back->definitionFiles[0]->status, EDFILE_VALID);
+    EXPECT_STREQ(back->animSetFiles[0]->relativeName, "anims\\hero\\hero.as");
+    EXPECT_STREQ(back->animSetFiles[1]->relativeName, (std::string(127, 'x') + ".as").c_str());
+    EXPECT_EQ(back->animSetFiles[0]->project, back);
+    read.UnloadContent(&root, 0);
+    EXPECT_TRUE(read.projects.empty());
+    CharSys_Helper("CharSys Project")->DestroyObject(project, 0, 0, nullptr);
 }
 
 } // namespace
