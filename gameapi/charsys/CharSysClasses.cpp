@@ -88,6 +88,27 @@ private:
     int32_t cap_;
 };
 
+// An entry's action name: its text, or once resolved and freed, the name of
+// its action number.
+class CharEntryActionRef : public CharStringRef {
+public:
+    CharEntryActionRef(EdClassRegistry* registry, uint32_t offset)
+        : CharStringRef(registry, "Action", offset, 64, 0x40000080)
+    {
+    }
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override
+    {
+        const auto* e = static_cast<const CharAnimEntry*>(object);
+        const char* name = e && !e->action && e->actionNumber != 0xFFFF && gCharSysGlobals &&
+                                   gCharSysGlobals->actionName
+                               ? gCharSysGlobals->actionName(e->actionNumber)
+                               : nullptr;
+        if (!name || !destination || limit <= 0)
+            return CharStringRef::GetValue(object, typeId, destination, limit);
+        return RyStrNCpy(static_cast<char*>(destination), name, std::min(limit, 64));
+    }
+};
+
 // A file name kept without the platform suffix of any platform, so one
 // definition serves every platform's data.
 class CharSysResourceFileNameRef : public CharStringRef {
@@ -1088,7 +1109,7 @@ void DefineEntryParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Anim Entry", 0x20020, true, 1.0f)) {
             const CharAnimEntry probe;
-            d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
+            d.Add(new CharEntryActionRef(registry, EdMemberOffset(probe, probe.action)));
             d.Text("Sub Action", EdMemberOffset(probe, probe.subAction), 64, 0x40000080);
             d.FileName("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
             d.FileName("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
