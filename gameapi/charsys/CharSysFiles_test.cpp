@@ -15,6 +15,21 @@
 
 namespace {
 
+// The object's stream as its file holds it.
+std::vector<uint8_t> StreamOf(EdClassRegistry* registry, const char* className, void* object,
+                              const EdStreamOwner& owner)
+{
+    ClassObjectList list;
+    const EdFoundObject item{EdClassRegistry_FindClass(registry, className), object, 0};
+    ClassObjectList_Add(&list, &item);
+    ed::test::MemoryFile out(1 << 16);
+    EdFileOutputStream stream(out.handle());
+    EdSerialiseContext context;
+    context.stream = &stream;
+    EXPECT_TRUE(EdObjectStream_Write(registry, &list, &owner, &context)) << context.error;
+    return out.Written();
+}
+
 class CharSysFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -161,19 +176,7 @@ TEST_F(CharSysFileTest, AProjectsFilesKeepTheirNamesThroughTheStream)
     ASSERT_EQ(project->definitionFiles.size(), 1u);
     ASSERT_EQ(project->animSetFiles.size(), 2u);
 
-    ClassObjectList list;
-    const EdFoundObject item{EdClassRegistry_FindClass(registry.get(), "CharSys Project"), project, 0};
-    ClassObjectList_Add(&list, &item);
-    ed::test::MemoryFile out(1 << 16);
-    std::vector<uint8_t> bytes;
-    {
-        EdFileOutputStream stream(out.handle());
-        EdSerialiseContext context;
-        context.stream = &stream;
-        const EdStreamOwner owner = written.GetStreamOwner();
-        ASSERT_TRUE(EdObjectStream_Write(registry.get(), &list, &owner, &context)) << context.error;
-        bytes = out.Written();
-    }
+    const std::vector<uint8_t> bytes = StreamOf(registry.get(), "CharSys Project", project, written.GetStreamOwner());
 
     CharSysProjectFile read(&projectParams);
     read.registry = registry.get();
@@ -249,16 +252,7 @@ protected:
     // The object's stream, as its file holds it, written below the data root.
     void Write(const char* gamePath, const char* className, void* object, CharSysObjectFile* file)
     {
-        ClassObjectList list;
-        const EdFoundObject item{EdClassRegistry_FindClass(registry.get(), className), object, 0};
-        ClassObjectList_Add(&list, &item);
-        ed::test::MemoryFile out(1 << 16);
-        EdFileOutputStream stream(out.handle());
-        EdSerialiseContext context;
-        context.stream = &stream;
-        const EdStreamOwner owner = file->GetStreamOwner();
-        ASSERT_TRUE(EdObjectStream_Write(registry.get(), &list, &owner, &context)) << context.error;
-        const std::vector<uint8_t> bytes = out.Written();
+        const std::vector<uint8_t> bytes = StreamOf(registry.get(), className, object, file->GetStreamOwner());
         root.Write(gamePath, std::string(bytes.begin(), bytes.end()));
     }
 
