@@ -3,6 +3,7 @@
 #include "gameapi/charsys/CharAttachmentInst.h"
 #include "gameapi/charsys/CharInstTracking.h"
 #include "gameapi/charsys/CharTriggerSfx.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -335,6 +336,12 @@ void CharAnimEntry_Resolve(CharAnimEntry* e)
     if (e->action && e->action[0] && gCharSysGlobals && gCharSysGlobals->actionLookup)
         action = gCharSysGlobals->actionLookup(e->action);
     e->actionNumber = action >= 0 && action < 0xFFFF ? uint16_t(action) : 0xFFFF;
+    // A resolved name is kept as its number; it is freed only when the name
+    // can be had back from the number, so a later save still writes it.
+    if (e->actionNumber != 0xFFFF && gCharSysGlobals->actionName && gCharSysGlobals->actionName(action)) {
+        RyMemFree(0, e->action);
+        e->action = nullptr;
+    }
     for (CharAnimTrigger* t = e->triggers.first; t; t = t->next) {
         t->type = CharAnimTriggerType_Find(t->triggerType);
         // A type nobody registered keeps its name but no data: it never

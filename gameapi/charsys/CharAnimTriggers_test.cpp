@@ -2,6 +2,9 @@
 
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharInstTracking.h"
+#include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdTestSupport_test.h"
+#include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,40 @@ TEST_F(Triggers, ResolvingFindsTypesByExactNameAndTheAttachmentPoints)
     anim.attachmentName = nullptr;
     good->triggerType = bad->triggerType = nullptr;
     e->action = nullptr;
+}
+
+// With the reverse look-up installed the resolved name is freed and the
+// "Action" property reads the number's name, so a save keeps it.
+TEST_F(Triggers, AResolvedActionNameIsFreedAndReadBackFromItsNumber)
+{
+    gCharSysGlobals->actionLookup = [](const char* name) { return std::strcmp(name, "Jump") == 0 ? 7 : -1; };
+    gCharSysGlobals->actionName = [](int32_t action) -> const char* { return action == 7 ? "Jump" : nullptr; };
+    ed::test::RegistryScope registry;
+    CharSys_DefineClasses(registry.get());
+    EdRef* property =
+        ed::test::FindProperty(EdClassRegistry_FindClass(registry.get(), "Character Anim Entry"), "Action");
+    ASSERT_NE(property, nullptr);
+    struct Case {
+        const char* name;
+        uint16_t number;
+        bool freed;
+    };
+    for (const Case c : {Case{"Jump", 7, true}, Case{"Fly", 0xFFFF, false}}) {
+        CharAnimEntry* e = world.Add({.action = -1});
+        e->action = RyStrDup(0, c.name, "test");
+        CharAnimEntry_Resolve(e);
+        EXPECT_EQ(e->actionNumber, c.number) << c.name;
+        EXPECT_EQ(e->action == nullptr, c.freed) << c.name;
+        char text[64] = {};
+        property->GetValue(e, ED_TYPE_STRING, text, sizeof text);
+        EXPECT_STREQ(text, c.name);
+        if (e->action)
+            RyMemFree(0, e->action);
+        e->action = nullptr;
+    }
+    gCharSysGlobals->actionName = nullptr;
+    for (int32_t i = 0; i < registry.get()->classCount; ++i)
+        ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
 }
 
 TEST_F(Triggers, ATrackedEffectFollowsWhileItsRangePlaysAndEndsTwoAdvancesLater)

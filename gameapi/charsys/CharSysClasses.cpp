@@ -88,6 +88,27 @@ private:
     int32_t cap_;
 };
 
+// An entry's action name: its text, or once resolved and freed, the name of
+// its action number.
+class CharEntryActionRef : public CharStringRef {
+public:
+    CharEntryActionRef(EdClassRegistry* registry, uint32_t offset)
+        : CharStringRef(registry, "Action", offset, 64, 0x40000080)
+    {
+    }
+    int32_t GetValue(void* object, int32_t typeId, void* destination, int32_t limit) const override
+    {
+        const auto* e = static_cast<const CharAnimEntry*>(object);
+        const char* name = e && !e->action && e->actionNumber != 0xFFFF && gCharSysGlobals &&
+                                   gCharSysGlobals->actionName
+                               ? gCharSysGlobals->actionName(e->actionNumber)
+                               : nullptr;
+        if (!name || !destination || limit <= 0)
+            return CharStringRef::GetValue(object, typeId, destination, limit);
+        return RyStrNCpy(static_cast<char*>(destination), name, std::min(limit, 64));
+    }
+};
+
 // A file name kept without the platform suffix of any platform, so one
 // definition serves every platform's data.
 class CharSysResourceFileNameRef : public CharStringRef {
@@ -735,14 +756,18 @@ EditorFileType* FileTypeNamed(const char* name)
 
 // A file from the given parameters, or from the type's defaults (no name,
 // add mode 0) when none are given.
+// Parameters read from a stream name the file but not its type.
 template <class F>
 F* NewFile(const void* parameters, const char* typeName)
 {
-    if (parameters)
-        return new (std::nothrow) F(static_cast<const EditorFileParams*>(parameters));
+    const auto* given = static_cast<const EditorFileParams*>(parameters);
+    if (given && given->type)
+        return new (std::nothrow) F(given);
     EditorFileParams defaults;
     defaults.type = FileTypeNamed(typeName);
-    defaults.addMode = 0;
+    defaults.addMode = given ? given->addMode : 0;
+    if (given && given->fileName)
+        defaults.fileName = RyStrDup(0, given->fileName, "EditorFileParams");
     return new (std::nothrow) F(&defaults);
 }
 
@@ -789,9 +814,22 @@ constexpr auto NewDefFile = NewProjectMember<CharDefFile>;
 constexpr auto ReleaseDefFile = ReleaseProjectMember<CharDefFile>;
 constexpr auto NewSetFile = NewProjectMember<CharAnimSetFile>;
 constexpr auto ReleaseSetFile = ReleaseProjectMember<CharAnimSetFile>;
-ObjectHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile, [](CharDefFile* f) -> void* { return f->project; });
-ObjectHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
-                                             [](CharAnimSetFile* f) -> void* { return f->project; });
+// A project's file objects are saved with their directory and title; read
+// back, they make their paths again.
+template <class F>
+class ProjectFileHelper : public ObjectHelper<F> {
+public:
+    using ObjectHelper<F>::ObjectHelper;
+    void AfterStream(void* object, EdStream*) override
+    {
+        if (object)
+            static_cast<F*>(object)->RebuildFromParts();
+    }
+};
+ProjectFileHelper<CharDefFile> gDefFileHelper(NewDefFile, ReleaseDefFile,
+                                              [](CharDefFile* f) -> void* { return f->project; });
+ProjectFileHelper<CharAnimSetFile> gSetFileHelper(NewSetFile, ReleaseSetFile,
+                                                  [](CharAnimSetFile* f) -> void* { return f->project; });
 
 // A project is made in the project file being read (the stream's owner); the
 // file adopts it with the context it is read for.
@@ -1071,7 +1109,7 @@ void DefineEntryParts(EdClassRegistry* registry)
         Definer d;
         if (Begin(&d, registry, "Character Anim Entry", 0x20020, true, 1.0f)) {
             const CharAnimEntry probe;
-            d.Text("Action", EdMemberOffset(probe, probe.action), 64, 0x40000080);
+            d.Add(new CharEntryActionRef(registry, EdMemberOffset(probe, probe.action)));
             d.Text("Sub Action", EdMemberOffset(probe, probe.subAction), 64, 0x40000080);
             d.FileName("Anim File", EdMemberOffset(probe, probe.animFile), 64, 0x40010000);
             d.FileName("Blend Shape Anim File", EdMemberOffset(probe, probe.blendShapeAnimFile), 64, 0x40010000);
@@ -1112,6 +1150,7 @@ void DefineLocatorData(EdClassRegistry* registry)
 
 void DefineFileClasses(EdClassRegistry* registry)
 {
+    EditorObjectFile_DefineClass(registry);
     {
         Definer d;
         if (Begin(&d, registry, "AnimSet File", 0x20020, true, 1.0f)) {
@@ -1139,6 +1178,7 @@ void DefineFileClasses(EdClassRegistry* registry)
     RegisterFileType(kCharDefFileType, "cd", MakeFile<CharDefFile>);
     RegisterFileType(kCharAnimSetFileType, "as", MakeFile<CharAnimSetFile>);
     RegisterFileType(kCharProjectFileType, "apj", MakeFile<CharSysProjectFile>);
+    EditorFileParams_DefineClass(registry);
     for (const char* params : {"CharAnimSet File Params", "CharDef File Params", "CharSysProject File Params"}) {
         Definer d;
         if (Begin(&d, registry, params, 0x50000020, false, 1.0f))

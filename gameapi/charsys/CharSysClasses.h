@@ -25,6 +25,8 @@ constexpr int kCharAnimSetIntProperties = 4;
 
 // The game's action lookup: an action number, negative for an unknown name.
 using CharSysActionLookupFn = int32_t (*)(const char* actionName);
+// Its reverse: the name of an action number, null for none.
+using CharSysActionNameFn = const char* (*)(int32_t action);
 struct CharDefinition;
 // The game's hook for a resolved definition carrying an "App Data" object:
 // the object's first operation (it binds the definition to its game data).
@@ -40,6 +42,7 @@ struct CharSysGlobals {
     // Camera distance under which blend-shape buffers reach drawing.
     float layerBlendDistance = FLT_MAX;
     CharSysActionLookupFn actionLookup = nullptr;
+    CharSysActionNameFn actionName = nullptr;
     CharSysAppDataLoadedFn appDataLoaded = nullptr;
     std::vector<std::string> materialSlots;
     std::vector<std::string> attachmentPoints;

@@ -2,16 +2,33 @@
 
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassDefinitions.h"
+#include "gameapi/editor/EdStream.h"
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
+
+// The object's stream as its file holds it.
+std::vector<uint8_t> StreamOf(EdClassRegistry* registry, const char* className, void* object,
+                              const EdStreamOwner& owner)
+{
+    ClassObjectList list;
+    const EdFoundObject item{EdClassRegistry_FindClass(registry, className), object, 0};
+    ClassObjectList_Add(&list, &item);
+    ed::test::MemoryFile out(1 << 16);
+    EdFileOutputStream stream(out.handle());
+    EdSerialiseContext context;
+    context.stream = &stream;
+    EXPECT_TRUE(EdObjectStream_Write(registry, &list, &owner, &context)) << context.error;
+    return out.Written();
+}
 
 class CharSysFileTest : public ::testing::Test {
 protected:
@@ -114,6 +131,202 @@ TEST_F(CharSysFileTest, LoadingIsRefusedWithTheReasonInTheReport)
             EXPECT_STREQ(EditorFile_LastReport(), c.report.c_str()) << c.status;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A project's file objects are written with their directory and title and
+// make their paths again when the project file is read.
+TEST_F(CharSysFileTest, AProjectsFilesKeepTheirNamesThroughTheStream)
+{
+    EdClassRecord* fileParams = EdClassRegistry_FindClass(registry.get(), "EditorFileParams");
+    ASSERT_NE(fileParams, nullptr);
+    ASSERT_NE(EdClassRegistry_FindClass(registry.get(), "EditorObjectFile"), nullptr);
+
+    EditorFileParams projectParams;
+    projectParams.type = FileTypes_Register(kCharProjectFileType, "apj", nullptr, "charsys\\");
+    projectParams.fileName = RyStrDup(0, "heroes.apj", "test");
+    CharSysProjectFile written(&projectParams);
+    written.registry = registry.get();
+    void* previous = CharSys_SetCreationOwner(&written);
+    auto* project = static_cast<CharSysProject*>(
+        CharSys_Helper("CharSys Project")->CreateObject(nullptr, 0, 0, 0, nullptr));
+    ASSERT_NE(project, nullptr);
+    written.projects.push_back(project);
+    CharSys_SetCreationOwner(project);
+    struct Named {
+        const char* helper;
+        const char* type;
+        const char* name;
+    };
+    // A title longer than its field is cut to 127 characters.
+    const std::string longName = std::string(140, 'x') + ".as";
+    const Named named[] = {{"CharDef File", kCharDefFileType, "hero.cd"},
+                           {"AnimSet File", kCharAnimSetFileType, "anims\\hero\\hero.as"},
+                           {"AnimSet File", kCharAnimSetFileType, longName.c_str()}};
+    for (const Named& n : named) {
+        EditorFileParams params;
+        params.type = n.type == kCharDefFileType ? type : FileTypes_Register(n.type, "as", nullptr, "charsys\\");
+        params.fileName = RyStrDup(0, n.name, "test");
+        ASSERT_NE(CharSys_Helper(n.helper)->CreateObject(&params, 0, 0, 0, nullptr), nullptr);
+    }
+    CharSys_SetCreationOwner(previous);
+    ASSERT_EQ(project->definitionFiles.size(), 1u);
+    ASSERT_EQ(project->animSetFiles.size(), 2u);
+
+    const std::vector<uint8_t> bytes = StreamOf(registry.get(), "CharSys Project", project, written.GetStreamOwner());
+
+    CharSysProjectFile read(&projectParams);
+    read.registry = registry.get();
+    ASSERT_EQ(read.LoadContent(bytes.data(), uint32_t(bytes.size()), &root, 0), 1);
+    ASSERT_EQ(read.projects.size(), 1u);
+    const CharSysProject* back = read.projects[0];
+    ASSERT_EQ(back->definitionFiles.size(), 1u);
+    ASSERT_EQ(back->animSetFiles.size(), 2u);
+    EXPECT_STREQ(back->definitionFiles[0]->fullPath, "charsys\\hero.cd");
+    ASSERT_NE(back->definitionFiles[0]->type, nullptr);
+    EXPECT_STREQ(back->definitionFiles[0]->type->typeName, kCharDefFileType);
+    EXPECT_EQ(back->definitionFiles[0]->status, EDFILE_VALID);
+    EXPECT_STREQ(back->animSetFiles[0]->relativeName, "anims\\hero\\hero.as");
+    EXPECT_STREQ(back->animSetFiles[1]->relativeName, (std::string(127, 'x') + ".as").c_str());
+    EXPECT_EQ(back->animSetFiles[0]->project, back);
+    read.UnloadContent(&root, 0);
+    EXPECT_TRUE(read.projects.empty());
+    CharSys_Helper("CharSys Project")->DestroyObject(project, 0, 0, nullptr);
+}
+
+} // namespace
+
+// ---- from files ------------------------------------------------------------------
+
+#include "gameapi/charsys/CharSysRequests.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
+#include "gameapi/levels/Resources.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
+#include "ry2api/rycore/rythread_gen.h"
+
+namespace {
+
+template <typename T>
+T* Res(const ResourceRef& ref)
+{
+    auto* entry = static_cast<ResourceSlot*>(ref.resource);
+    return entry ? dynamic_cast<T*>(static_cast<Resource*>(entry->resource)) : nullptr;
+}
+
+// A project, a definition and an animation-set file written through the
+// object stream into a data folder, loaded back through the resource loader.
+class CharSysFromFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RyThreadInitMain();
+        CharSys_DestroyGlobals();
+        CharSys_CreateGlobals();
+        CharSys_DefineClasses(registry.get());
+        loader = ResLoader_Create(0, 0, 64);
+        ASSERT_NE(loader, nullptr);
+        Paths_SetCharacterFolder("charsys\\");
+    }
+    void TearDown() override
+    {
+        RyPakStreamReset();
+        ResLoader_Destroy();
+        CharSys_DestroyAllObjects();
+        Paths_SetCharacterFolder(nullptr);
+        FileTypes_Clear();
+        for (int32_t i = 0; i < registry.get()->classCount; ++i)
+            ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
+        CharSys_DestroyGlobals();
+    }
+    void* Create(const char* className, void* owner, const EditorFileParams* params = nullptr)
+    {
+        void* previous = CharSys_SetCreationOwner(owner);
+        void* object = CharSys_Helper(className)->CreateObject(params, 0, 0, 0, nullptr);
+        CharSys_SetCreationOwner(previous);
+        return object;
+    }
+    // The object's stream, as its file holds it, written below the data root.
+    void Write(const char* gamePath, const char* className, void* object, CharSysObjectFile* file)
+    {
+        const std::vector<uint8_t> bytes = StreamOf(registry.get(), className, object, file->GetStreamOwner());
+        root.Write(gamePath, std::string(bytes.begin(), bytes.end()));
+    }
+
+    ed::test::RegistryScope registry;
+    ry::test::FileLayerRoot root;
+    ResourceLoader* loader = nullptr;
+};
+
+TEST_F(CharSysFromFilesTest, ADefinitionLoadsWithItsProjectAndBindsItsSet)
+{
+    EditorFileType* projectType = nullptr;
+    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next)
+        if (std::strcmp(t->extension, "apj") == 0)
+            projectType = t;
+    ASSERT_NE(projectType, nullptr);
+    {
+        EditorFileParams params;
+        params.type = projectType;
+        params.fileName = RyStrDup(0, "heroes.apj", "test");
+        CharSysProjectFile written(&params);
+        auto* project = static_cast<CharSysProject*>(Create("CharSys Project", &written));
+        ASSERT_NE(project, nullptr);
+        written.projects.push_back(project);
+        EditorFileParams definitionParams, setParams;
+        definitionParams.fileName = RyStrDup(0, "hero.cd", "test");
+        setParams.fileName = RyStrDup(0, "anims\\hero.as", "test");
+        auto* definitionFile = static_cast<CharDefFile*>(Create("CharDef File", project, &definitionParams));
+        auto* setFile = static_cast<CharAnimSetFile*>(Create("AnimSet File", project, &setParams));
+        ASSERT_TRUE(definitionFile && setFile);
+        Write("charsys/heroes.apj", "CharSys Project", project, &written);
+
+        auto* definition = static_cast<CharDefinition*>(Create("Character Definition", definitionFile));
+        ASSERT_NE(definition, nullptr);
+        auto* reference = static_cast<CharAnimSetRef*>(Create("Character Anim Set Reference", definition));
+        ASSERT_NE(reference, nullptr);
+        reference->name = RyStrDup(0, "hero", "test");
+        Write("charsys/hero.cd", "Character Definition", definition, definitionFile);
+        auto* set = static_cast<CharAnimSet*>(Create("Character Anim Set", setFile));
+        ASSERT_NE(set, nullptr);
+        Write("charsys/anims/hero.as", "Character Anim Set", set, setFile);
+        // Nothing of the written objects stays.
+        CharSys_DestroyAllObjects();
+    }
+    ASSERT_EQ(EditorFile_FindByPath("charsys\\hero.cd"), nullptr);
+
+    ResContext* global = loader->current;
+    ResourceRef handle;
+    const CharDefResourceInfo info("charsys\\hero.cd", "charsys\\heroes.apj", 1);
+    ResourceLoader_Request(&handle, loader, &info, nullptr, 1);
+    RyPakStreamReset();
+    auto* resource = Res<CharDefResource>(handle);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->state, 3);
+    // The project read from its file names the definition's file, which the
+    // request loads; its reference binds to the project's set file.
+    auto* definitionFile = dynamic_cast<CharDefFile*>(EditorFile_FindByPath("charsys\\hero.cd"));
+    ASSERT_NE(definitionFile, nullptr);
+    EXPECT_EQ(resource->file, definitionFile);
+    ASSERT_TRUE(definitionFile->IsLoaded(global));
+    ASSERT_EQ(definitionFile->definitions.size(), 1u);
+    const CharDefinition* definition = definitionFile->definitions[0];
+    ASSERT_NE(definition->animSets.first, nullptr);
+    auto* setFile = dynamic_cast<CharAnimSetFile*>(EditorFile_FindByPath("charsys\\anims\\hero.as"));
+    ASSERT_NE(setFile, nullptr);
+    EXPECT_EQ(definition->animSets.first->animSetFile, setFile);
+    EXPECT_EQ(setFile->project, definitionFile->project);
+    EXPECT_TRUE(setFile->IsLoaded(global));
+    EXPECT_EQ(setFile->sets.size(), 1u);
+
+    // The last release unloads the project, whose files go with it.
+    handle.Release();
+    EXPECT_EQ(EditorFile_FindByPath("charsys\\hero.cd"), nullptr);
+    EXPECT_EQ(EditorFile_FindByPath("charsys\\anims\\hero.as"), nullptr);
+    EXPECT_EQ(loader->loadedCount, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/editor/EdRef.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypath.h"
@@ -72,6 +73,74 @@ const char* EditorFile_LastReport()
 EditorFileParams::~EditorFileParams()
 {
     Free(fileName);
+}
+
+namespace {
+
+// A heap string cut to its 128-byte field.
+class EditorFileTextRef : public EdStringRef {
+public:
+    EditorFileTextRef(EdClassRegistry* registry, const char* name, uint32_t offset, uint32_t flags)
+        : EdStringRef(registry, name, offset, flags)
+    {
+        size = 128;
+    }
+    char* Dup(const char* text) override
+    {
+        if (!text)
+            return nullptr;
+        const std::string cut(text, strnlen(text, 127));
+        return RyStrDup(0, cut.c_str(), "EditorFile");
+    }
+};
+
+EdClassRecord* AddFileClass(EdClassRegistry* registry, const char* name)
+{
+    return EdClassRegistry_AddClass(registry, name, nullptr, 0x40000020, nullptr, nullptr, 1.0f);
+}
+
+} // namespace
+
+EdClassRecord* EditorFileParams_DefineClass(EdClassRegistry* registry)
+{
+    if (!registry)
+        return nullptr;
+    if (EdClassRecord* record = EdClassRegistry_FindClass(registry, "EditorFileParams"))
+        return record;
+    EdClassRecord* record = AddFileClass(registry, "EditorFileParams");
+    if (!record)
+        return nullptr;
+    const EditorFileParams probe;
+    EdClass_AddProperty(record, new EdRef(registry, "Int", "Add Mode", EdMemberOffset(probe, probe.addMode), 4,
+                                          0x10000));
+    EdClass_AddProperty(record, new EditorFileTextRef(registry, "File Name", EdMemberOffset(probe, probe.fileName),
+                                                      0x40010000));
+    return record;
+}
+
+EdClassRecord* EditorObjectFile_DefineClass(EdClassRegistry* registry)
+{
+    if (!registry)
+        return nullptr;
+    if (EdClassRecord* record = EdClassRegistry_FindClass(registry, "EditorObjectFile"))
+        return record;
+    EdClassRecord* file = EdClassRegistry_FindClass(registry, "EditorFile");
+    if (!file) {
+        file = AddFileClass(registry, "EditorFile");
+        if (!file)
+            return nullptr;
+        // The type's folder is not saved: the path is the directory and
+        // title relative to it, the extension the type's.
+        const EditorObjectFile probe(nullptr);
+        EdClass_AddProperty(file, new EditorFileTextRef(registry, "FilePath", EdMemberOffset(probe, probe.relativeDir),
+                                                        0x60010000));
+        EdClass_AddProperty(file, new EditorFileTextRef(registry, "FileName", EdMemberOffset(probe, probe.title),
+                                                        0x60010002));
+    }
+    EdClassRecord* record = AddFileClass(registry, "EditorObjectFile");
+    if (record)
+        EdClass_AddProperty(record, new EdRef(registry, "EditorFile", "Base Editor File", 0, 0, 0));
+    return record;
 }
 
 EditorFileType* FileTypes_Register(const char* typeName, const char* extension, EditorFileFactory factory,
@@ -433,8 +502,11 @@ bool EditorObjectFile::HasMarkedObject(void* context)
 int EditorObjectFile::LoadContent(const void* buffer, uint32_t size, void* context, uint32_t flags)
 {
     const uint32_t handle = RyFileMemOpen(const_cast<void*>(buffer), size, 0);
-    if (!handle)
+    if (!handle) {
+        Report("Failed to load %s \"%s\", couldn't create memory file", type && type->typeName ? type->typeName : "",
+               GetName());
         return 0;
+    }
     ClassObjectList* list = GetObjects(context);
     if (!list) {
         list = new (std::nothrow) ClassObjectList();

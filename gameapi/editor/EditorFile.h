@@ -29,6 +29,13 @@ struct EditorFileParams {
 
 using EditorFileFactory = EditorFile* (*)(const EditorFileParams* params);
 
+// Register the file classes once per registry: "EditorFileParams" ("Add Mode",
+// "File Name"), "EditorFile" ("FilePath", "FileName": the directory and title
+// relative to the type's folder) and "EditorObjectFile" (embedding "EditorFile");
+// texts are cut to 127 characters. Their records, or null when one cannot be added.
+EdClassRecord* EditorFileParams_DefineClass(EdClassRegistry* registry);
+EdClassRecord* EditorObjectFile_DefineClass(EdClassRegistry* registry);
+
 template <typename T>
 struct EditorFileListHead {
     T* first = nullptr;
