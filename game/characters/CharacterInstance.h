@@ -122,32 +122,43 @@ struct CharZoneRecord {
     uint8_t rest[52] = {};
 };
 
-// The current action (+1336).
+// The current action (+1336): everything that belongs to the current action.
+// Plain data cleared whole on every action change; pointers are references.
 struct CharActionBlock {
-    float velocityX = 0.0f;   // +1336
-    float targetY = 0.0f;     // +1340
-    float velocityZ = 0.0f;   // +1344
-    float point[3] = {};      // +1348
-    uint8_t block0[36] = {};
-    float value = 0.0f;       // +1396
-    float timer = 0.0f;       // +1400
-    float timer2 = 0.0f;      // +1412
-    uint8_t block1[12] = {};
-    CharacterInstance* target = nullptr; // +1428
-    void* object = nullptr;   // +1444
-    uint8_t block2[20] = {};
-    int16_t animation = 0;    // +1472
-    uint16_t scratch = 0;     // +1474
-    uint8_t subState0 = 0;    // +1476
-    uint8_t byte1480 = 0;     // +1480
-    uint8_t subState = 0;     // +1481
-    int16_t id = 0;           // +1484, index into the action-type table (-1 none)
-    uint8_t byte1486 = 0;
-    int8_t partner = 0;       // +1487
-    uint8_t mode = 0;         // +1488
-    uint8_t byte1489 = 0;
-    uint32_t flags = 0;       // +1492
-    uint32_t flags2 = 0;      // +1496
+    float velocityX = 0.0f;   // the target point (x, y, z)
+    float targetY = 0.0f;
+    float velocityZ = 0.0f;
+    float point[3] = {};      // the second point (wall point, ledge grip)
+    uint32_t words[9] = {};
+    float value = 0.0f;       // the phase length or a second timer
+    float timer = 0.0f;       // seconds in the action
+    float floats[2] = {};
+    float remaining = 0.0f;   // seconds left
+    uint32_t word1416 = 0;
+    float speed = 0.0f;       // the movement handler's speed
+    float height = 0.0f;      // the height the action keeps
+    CharacterInstance* target = nullptr; // the partner or target object
+    void* targetRecord = nullptr;
+    uint32_t words2[2] = {};
+    void* object = nullptr;   // the carried item
+    uint32_t words3[2] = {};
+    int32_t usedObject = 0;   // index of the object being used
+    uint32_t word1 = 0;
+    uint16_t angles[3] = {};
+    uint16_t half = 0;
+    int16_t animation = 0;    // the animation the action wants played
+    int16_t scratch = 0;
+    uint8_t bytes[5] = {};
+    uint8_t subState = 0;     // the phase
+    uint8_t byte1 = 0;
+    uint8_t slot = 0;         // the target search's slot
+    int16_t id = 0;           // index into the action-type table (-1 none)
+    uint8_t byte1486 = 0;     // the action's option bits
+    uint8_t mode = 0;
+    uint8_t bytes2[3] = {};
+    int8_t partner = 0;       // player slot sharing the action, -1 none
+    uint32_t flags = 0;       // the action's state bits
+    uint32_t flags2 = 0;
 };
 
 // The carried items (+1568): four 40-byte slots with their free and used lists.

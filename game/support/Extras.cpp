@@ -1,28 +1,139 @@
 #include "game/support/Extras.h"
 
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rystring.h"
 
 uint8_t Extras_Suspended = 0;
+ExtrasState gExtras;
+uint64_t Extras_BaseMultiplier = 0;
 
-uint64_t Extras_MaskFlags(uint32_t maskLow, uint32_t maskHigh)
+namespace {
+
+const ExtraDefinition kDefinitions[] = {
+    {"CHEAT_SILHOUETTES", nullptr, 0x1},
+    {"CHEAT_ICERINK", nullptr, 0x40000000},
+    {"CHEAT_DISGUISES", nullptr, 0},
+    {"CHEAT_CARROTWANDS", nullptr, 0},
+    {"CHEAT_BEANWANDS", nullptr, 0},
+    {"CHEAT_CHARTOKEN_DETECTOR", nullptr, 0x8000000000ull},
+    {"CHEAT_DOOMEDRECOVERY", nullptr, 0},
+    {"CHEAT_CHARACTER_STUDS", nullptr, 0x400000},
+    {"CHEAT_SCOREX2", nullptr, 0x460004},
+    {"CHEAT_SCOREX4", nullptr, 0x400010},
+    {"CHEAT_SCOREX6", nullptr, 0x400020},
+    {"CHEAT_SCOREX8", nullptr, 0x400040},
+    {"CHEAT_SCOREX10", nullptr, 0x400080},
+    {"CHEAT_STUD_MAGNET", nullptr, 0x470000},
+    {"CHEAT_REGENERATE_HEARTS", nullptr, 0x66000},
+    {"CHEAT_EXTRAHEARTS", nullptr, 0},
+    {"CHEAT_INVINCIBILITY", nullptr, 0x64100},
+    {"CHEAT_POWERBRICK_DETECTOR", nullptr, 0x80000},
+    {"CHEAT_HAPPYTOKEN_DETECTOR", nullptr, 0x1000000000ull},
+    {"CHEAT_GOLDBRICK_DETECTOR", nullptr, 0x2000000000ull},
+    {"CHEAT_CHRISTMAS", nullptr, 0},
+    {"CHEAT_COLLECTGHOSTSTUDS", nullptr, 0},
+    {"CHEAT_FASTMAGIC", nullptr, 0x824000},
+    {"CHEAT_FASTDIG", nullptr, 0x10024000},
+};
+constexpr uint32_t kPrices[] = {1250,   2500,   5000,   10000,  75000,   250000, 125000, 75000,
+                                200000, 400000, 600000, 800000, 1000000, 250000, 50000,  75000,
+                                500000, 250000, 250000, 250000, 80000,   99000,  75000,  60000};
+constexpr int32_t kRows = sizeof kDefinitions / sizeof kDefinitions[0];
+static_assert(sizeof kPrices / sizeof kPrices[0] == kRows, "one price per row");
+
+ExtraRecord gGameList[kRows + 1];
+
+} // namespace
+
+ExtraRecord* Extras_GameList()
 {
-    (void)maskLow;
-    (void)maskHigh;
-    PENDING("Extras_MaskFlags");
+    for (int32_t i = 0; i < kRows; ++i) {
+        gGameList[i] = ExtraRecord{};
+        gGameList[i].definition = &kDefinitions[i];
+        gGameList[i].price = kPrices[i];
+    }
+    gGameList[kRows] = ExtraRecord{};
+    return gGameList;
+}
+
+void Extras_Init(ExtraRecord* list)
+{
+    gExtras = ExtrasState{};
+    gExtras.list = list;
+    for (ExtraRecord* r = list; r && r->definition; ++r) {
+        r->on = 0;
+        r->area = -1;
+        r->level = -1;
+        r->brickNumber = 255;
+        ++gExtras.count;
+    }
+}
+
+void Extras_RecomputeMask()
+{
+    gExtras.mask = 0;
+    for (int32_t i = 0; i < gExtras.count; ++i)
+        if (gExtras.list[i].on)
+            gExtras.mask |= gExtras.list[i].definition->effectMask;
+}
+
+int32_t Extras_SetOn(const ExtraDefinition* definition, int32_t on)
+{
+    for (int32_t i = 0; definition && i < gExtras.count; ++i) {
+        if (gExtras.list[i].definition == definition) {
+            gExtras.list[i].on = on != 0;
+            Extras_RecomputeMask();
+            return i;
+        }
+    }
+    return -1;
+}
+
+int32_t Extras_IsOn(const ExtraDefinition* definition)
+{
+    for (int32_t i = 0; definition && i < gExtras.count; ++i)
+        if (gExtras.list[i].definition == definition)
+            return gExtras.list[i].on ? 1 : 0;
     return 0;
 }
 
 int32_t Extras_IsOn(const char* name)
 {
-    (void)name;
-    PENDING("Extras_IsOn");
-    return 0;
+    const int32_t row = Extras_FindByName(name);
+    return row >= 0 && gExtras.list[row].on ? 1 : 0;
+}
+
+void Extras_SwitchOff(int32_t onlyRestricted)
+{
+    for (int32_t i = 0; i < gExtras.count; ++i)
+        if (!onlyRestricted || (gExtras.list[i].definition->effectMask & 0x4400000u))
+            gExtras.list[i].on = 0;
+    Extras_RecomputeMask();
+}
+
+uint64_t Extras_MaskFlags(uint32_t maskLow, uint32_t maskHigh)
+{
+    return gExtras.mask & ((uint64_t(maskHigh) << 32) | maskLow);
+}
+
+uint64_t Extras_ScoreMultiplier(uint64_t value)
+{
+    if (Extras_BaseMultiplier)
+        value *= Extras_BaseMultiplier;
+    static const struct {
+        uint64_t bit, factor;
+    } kFactors[] = {{0x4, 2}, {0x8, 3}, {0x10, 4}, {0x20, 6}, {0x40, 8}, {0x80, 10}};
+    for (const auto& f : kFactors)
+        if (gExtras.mask & f.bit)
+            value *= f.factor;
+    return value;
 }
 
 int32_t Extras_FindByName(const char* name)
 {
-    (void)name;
-    PENDING("Extras_FindByName");
+    for (int32_t i = 0; name && i < gExtras.count; ++i)
+        if (RyStrICmp(gExtras.list[i].definition->key, name) == 0)
+            return i;
     return -1;
 }
 

@@ -6,8 +6,55 @@
 
 // The switched-on extras' flags ANDed with the 64-bit mask (low, high words).
 uint64_t Extras_MaskFlags(uint32_t maskLow, uint32_t maskHigh);
+// An extra's definition: its key and the effect bits it adds while on.
+struct ExtraDefinition {
+    const char* key = nullptr;
+    const char* displayText = nullptr;
+    uint64_t effectMask = 0;
+};
+
+// A row of this game's extras list.
+struct ExtraRecord {
+    const ExtraDefinition* definition = nullptr; // null ends the list
+    uint32_t price = 0;
+    char code[7] = {};
+    int8_t area = -1;
+    int16_t level = -1;
+    uint8_t on = 0;
+    uint8_t brickNumber = 255;
+};
+
+struct ExtrasState {
+    ExtraRecord* list = nullptr;
+    int32_t count = 0;
+    int32_t linkCounter = 0;
+    uint64_t mask = 0; // the effect bits of every record that is on
+};
+extern ExtrasState gExtras;
+// The game-wide base score multiplier; 0 none.
+extern uint64_t Extras_BaseMultiplier;
+
+// Effect bits of the definitions.
+constexpr uint64_t kExtraScoreBits = 0xFC;
+constexpr uint64_t kExtraScoreExtra = 0x400000;
+constexpr uint64_t kExtraAlwaysAvailable = 0x2000000;
+
+// Binds the list (ended by a null definition) and resets every record.
+void Extras_Init(ExtraRecord* list);
+// This game's list.
+ExtraRecord* Extras_GameList();
+// Switches the first row of the definition on or off; its row, or -1 when no
+// row refers to the definition (nothing changes then).
+int32_t Extras_SetOn(const ExtraDefinition* definition, int32_t on);
+// 1 when a row refers to the definition and is on.
+int32_t Extras_IsOn(const ExtraDefinition* definition);
 // Whether the extra of that name is switched on.
 int32_t Extras_IsOn(const char* name);
+void Extras_RecomputeMask();
+// Switches off the score and restricted extras only, or every extra.
+void Extras_SwitchOff(int32_t onlyRestricted);
+// The value times the base multiplier and every switched-on score multiplier.
+uint64_t Extras_ScoreMultiplier(uint64_t value);
 // Set while the extras multipliers are suspended.
 extern uint8_t Extras_Suspended;
 // The index of the extra of that name, or -1.

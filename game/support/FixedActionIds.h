@@ -23,6 +23,10 @@ struct FixedActionIds {
     int16_t jump = -1;
     int16_t grapple = -1;
     int16_t holdBody = -1; // the action during which the body is always held
+    int16_t waiting = -1;
+    int16_t landCombatRoll = -1;
+    int16_t frozen = -1;
+    int16_t deactivated = -1;
 };
 extern FixedActionIds gFixedActions;
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// Entering and leaving actions, and the Waiting action: play one animation,
+// optionally turn towards a point, end by itself after a time.
+
+#include <cstdint>
+
+struct CharActionBlock;
+struct CharacterInstance;
+
+// Wipes the block and stores the new action id (-1 for none); the partner
+// player index reads -1 afterwards. Nothing for a null block.
+void Character_SetAction(CharActionBlock* block, int16_t actionId);
+
+// Waiting option bits.
+constexpr uint8_t kWaitFaceCamera = 0x1;
+constexpr uint8_t kWaitFacePoint = 0x2;
+constexpr uint8_t kWaitEndWithAnim = 0x4;
+constexpr uint8_t kWaitEndWithTime = 0x8;
+constexpr uint8_t kWaitStartNow = 0x20;
+
+// The game's default idle animation.
+constexpr int32_t kAnimIdle = 1;
+
+// Enters Waiting (nothing while the Waiting id is unknown). point may be null.
+void Character_StartWaiting(CharacterInstance* character, int32_t animation, uint8_t options,
+                            const float* point, float time);
+// The Waiting action's frame: only while the character is in Waiting.
+void Character_UpdateWaiting(CharacterInstance* character, void* a, void* b, void* c, void* d);
+
+// The neighbours Waiting asks; an empty entry gives the neutral result
+// (no animation, length 0, no camera point, facing not locked).
+struct ActionServices {
+    int32_t (*hasAnim)(CharacterInstance* character, int32_t animation) = nullptr;
+    float (*animTime)(int32_t typeId, int32_t animation, int32_t firstFrame, int32_t lastFrame, int32_t mode) = nullptr;
+    void (*setAnimNow)(CharacterInstance* character, int32_t animation) = nullptr;
+    bool (*cameraPoint)(CharacterInstance* character, float out[3]) = nullptr;
+    bool (*facingLocked)(CharacterInstance* character) = nullptr;
+    // The game layer's Waiting hook, called first in every Waiting frame.
+    void (*waitingHook)(CharacterInstance* character, void* a, void* b, void* c, void* d) = nullptr;
+};
+extern ActionServices gActionServices;
+
+// The 16-bit yaw (65536 per turn) of the direction (dx, dz); dx 0 gives 0
+// ahead and 0x8000 behind.
+uint16_t Action_YawTowards(float dx, float dz);

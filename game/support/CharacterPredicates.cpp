@@ -1,0 +1,146 @@
+#include "game/support/CharacterPredicates.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
+
+CharPredicateServices gCharPredicateServices;
+
+namespace {
+
+constexpr uint32_t kActionNoHarm = 0x2000000u;
+constexpr uint32_t kActionUseA = 0x4u;
+constexpr uint32_t kActionUseB = 0x1000u;
+constexpr uint32_t kActionMayFall = 0x8u;
+constexpr uint8_t kGuardKnockDown = 0x20;
+constexpr uint32_t kStatusFrozen = 0x80000u;
+
+bool Has(const CharacterInstance* c, const char* keyword)
+{
+    return gCharPredicateServices.hasKeyword && gCharPredicateServices.hasKeyword(c, keyword);
+}
+
+template <typename T, typename F>
+T Read(F f, const CharacterInstance* c)
+{
+    return f ? f(c) : T{};
+}
+
+bool HasAnim(const CharacterInstance* c, int32_t animation)
+{
+    return gCharPredicateServices.hasAnim && gCharPredicateServices.hasAnim(c, animation) != 0;
+}
+
+uint32_t ActionFlags(const CharacterInstance* c)
+{
+    const ActionType* t = ActionType_Get(c->typeBlock.action.id);
+    return t ? t->flags : 0;
+}
+
+bool IsPlayer(const CharacterInstance* c) { return c->playerIndex >= 0; }
+bool PlayerControlled(const CharacterInstance* c) { return (c->stateFlags & kCharPlayerControlled) != 0; }
+bool InBuilderPlay() { return gBuilderMode == 1; }
+
+} // namespace
+
+int32_t Character_TestExemptFlag(const CharacterInstance* c)
+{
+    if (InBuilderPlay())
+        return 1;
+    if (!c)
+        return 0;
+    if (ActionFlags(c) & kActionNoHarm)
+        return 1;
+    return Has(c, "cannot_kill") && !IsPlayer(c) ? 1 : 0;
+}
+
+int32_t Character_IsKillWaterExempt(const CharacterInstance* c)
+{
+    if (InBuilderPlay())
+        return 1;
+    if (!c)
+        return 0;
+    return Has(c, "hover_over_mud") && Read<int32_t>(gCharPredicateServices.waterSurface, c) == 6 ? 1 : 0;
+}
+
+uint32_t Character_GetTargetFlags(const CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    if (gCharPredicateServices.technoOperator) {
+        if (const CharacterInstance* op = gCharPredicateServices.technoOperator(c))
+            c = op;
+    }
+    const bool controlledPad = c->typeBlock.control && (c->typeBlock.control->flags & 0x100FFu) == 0x10001u;
+    const bool takenOverByPlayer = FixedAction_Is(c->typeBlock.action.id, gFixedActions.beenTakenOver) &&
+                                   c->typeBlock.controller && PlayerControlled(c->typeBlock.controller);
+    uint32_t bits;
+    if (PlayerControlled(c) || controlledPad || takenOverByPlayer)
+        bits = kTargetPlayerLike | kTargetPlayerOrStance27;
+    else
+        bits = kTargetNotPlayerLike |
+               ((Read<uint32_t>(gCharPredicateServices.stanceBits, c) & (1u << 27)) ? kTargetPlayerOrStance27 : 0);
+    if (c->sideFlags & 0x10001u)
+        bits |= kTargetEnemy;
+    else if (c->sideFlags & 0x4u)
+        bits |= kTargetNeutral;
+    else
+        bits |= kTargetFriendly;
+    return bits;
+}
+
+int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const CharacterInstance* attacker)
+{
+    if (!attacker || !victim)
+        return 0;
+    if (IsPlayer(attacker) && !PlayerControlled(attacker))
+        return 0;
+    if (!(hit & 0x40) || IsPlayer(victim))
+        return 0;
+    if (Read<uint8_t>(gCharPredicateServices.guardBits, victim) & kGuardKnockDown)
+        return 0;
+    const int16_t id = victim->typeBlock.action.id;
+    if (gFixedActions.frozen != -1 &&
+        (id == gFixedActions.frozen || (Read<uint32_t>(gCharPredicateServices.statusBits2, victim) & kStatusFrozen)))
+        return 0;
+    if (FixedAction_Is(id, gFixedActions.deactivated) &&
+        (victim->typeBlock.action.mode == 3 || victim->typeBlock.action.mode == 4))
+        return 0;
+    if (FixedAction_Is(id, gFixedActions.specialMoveAttacker) || FixedAction_Is(id, gFixedActions.specialMoveVictim))
+        return 0;
+    if (!HasAnim(victim, kAnimFall))
+        return 0;
+
+    uint8_t chance = Read<uint8_t>(gCharPredicateServices.punchChance, attacker);
+    if (gGameConfig.dieAirMode == 2) {
+        uint8_t least = 0;
+        if (Has(attacker, "super_strength"))
+            least = 75;
+        else if (PlayerControlled(attacker) || (Read<uint8_t>(gCharPredicateServices.guardBits, attacker) & kGuardKnockDown))
+            least = 25;
+        else if (IsPlayer(attacker))
+            least = 15;
+        if (chance < least)
+            chance = least;
+    }
+    const uint8_t r = static_cast<uint8_t>(static_cast<int32_t>(Game_Random() * 1.5259022e-5f * 100.0f));
+    return chance >= r ? 1 : 0;
+}
+
+int32_t Character_ActionAllowsUse(const CharacterInstance* c)
+{
+    if (!c || !(ActionFlags(c) & (kActionUseA | kActionUseB)))
+        return 0;
+    const CharActionBlock& a = c->typeBlock.action;
+    if (FixedAction_Is(a.id, gFixedActions.landCombatRoll) && a.subState == 0)
+        return 0;
+    return FixedAction_Is(a.id, gFixedActions.wallShuffle) ? 0 : 1;
+}
+
+int32_t Character_ActionCanFall(const CharacterInstance* c)
+{
+    return c && (ActionFlags(c) & kActionMayFall) && HasAnim(c, kAnimFall) ? 1 : 0;
+}

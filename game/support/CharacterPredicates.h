@@ -1,0 +1,48 @@
+#pragma once
+
+// The questions attacks, bolts, explosions and the character update ask of a
+// character: may it be harmed, what kind of target is it, may it start using
+// an object now, does a hit throw it into the air.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// Target category bits of Character_GetTargetFlags.
+constexpr uint32_t kTargetNotPlayerLike = 0x2;
+constexpr uint32_t kTargetPlayerLike = 0x4;
+constexpr uint32_t kTargetFriendly = 0x8;
+constexpr uint32_t kTargetEnemy = 0x10;
+constexpr uint32_t kTargetNeutral = 0x20;
+constexpr uint32_t kTargetPlayerOrStance27 = 0x800;
+
+// The default animation a fall plays.
+constexpr int32_t kAnimFall = 5;
+
+// 1 when the character may not be harmed now.
+int32_t Character_TestExemptFlag(const CharacterInstance* character);
+// 1 when killing water must not count against the character.
+int32_t Character_IsKillWaterExempt(const CharacterInstance* character);
+// The target category bits, 0 for null.
+uint32_t Character_GetTargetFlags(const CharacterInstance* character);
+// 1 when the hit throws the victim into the DieAir fall.
+int32_t Character_RollDieAir(uint8_t hit, const CharacterInstance* victim, const CharacterInstance* attacker);
+// 1 when the current action lets the character start using an object.
+int32_t Character_ActionAllowsUse(const CharacterInstance* character);
+// 1 when the current action may turn into a fall.
+int32_t Character_ActionCanFall(const CharacterInstance* character);
+
+// The type values and record bits the predicates read that the character
+// record does not hold yet; an empty entry reads 0 (keyword absent).
+struct CharPredicateServices {
+    bool (*hasKeyword)(const CharacterInstance* character, const char* keyword) = nullptr;
+    uint8_t (*punchChance)(const CharacterInstance* character) = nullptr; // "DieAir_PunchChance"
+    uint8_t (*guardBits)(const CharacterInstance* character) = nullptr;   // the knock-down guard byte
+    uint32_t (*stanceBits)(const CharacterInstance* character) = nullptr;
+    uint32_t (*statusBits2)(const CharacterInstance* character) = nullptr; // 0x80000 frozen
+    int32_t (*waterSurface)(const CharacterInstance* character) = nullptr;
+    int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
+    // The player operating the object through a techno gizmo, or null.
+    const CharacterInstance* (*technoOperator)(const CharacterInstance* character) = nullptr;
+};
+extern CharPredicateServices gCharPredicateServices;

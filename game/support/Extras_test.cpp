@@ -1,0 +1,79 @@
+#include "game/support/Extras.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExtrasTest : ::testing::Test {
+    void SetUp() override
+    {
+        saved = gExtras;
+        savedBase = Extras_BaseMultiplier;
+        Extras_BaseMultiplier = 0;
+        Extras_Init(Extras_GameList());
+    }
+    void TearDown() override
+    {
+        gExtras = saved;
+        Extras_BaseMultiplier = savedBase;
+    }
+    const ExtraDefinition* Def(const char* key) const
+    {
+        const int32_t row = Extras_FindByName(key);
+        return row >= 0 ? gExtras.list[row].definition : nullptr;
+    }
+    ExtrasState saved;
+    uint64_t savedBase = 0;
+};
+
+} // namespace
+
+TEST_F(ExtrasTest, ScoreMultipliersMultiplyInSixtyFourBits)
+{
+    EXPECT_EQ(gExtras.count, 24);
+    EXPECT_EQ(Extras_ScoreMultiplier(1), 1u);
+    Extras_SetOn(Def("cheat_scorex2"), 1); // keys match whatever the case
+    Extras_SetOn(Def("CHEAT_SCOREX4"), 1);
+    EXPECT_EQ(Extras_ScoreMultiplier(1), 8u);
+    for (const char* key : {"CHEAT_SCOREX6", "CHEAT_SCOREX8", "CHEAT_SCOREX10"})
+        Extras_SetOn(Def(key), 1);
+    EXPECT_EQ(Extras_ScoreMultiplier(1), 3840u);
+    EXPECT_EQ(Extras_ScoreMultiplier(3000000000ull), 3840ull * 3000000000ull);
+    Extras_BaseMultiplier = 2;
+    EXPECT_EQ(Extras_ScoreMultiplier(1), 7680u);
+
+    // Switching off only the restricted ones leaves the others on.
+    Extras_SetOn(Def("CHEAT_SILHOUETTES"), 1);
+    Extras_SwitchOff(1);
+    EXPECT_EQ(Extras_MaskFlags(0xFFFFFFFFu, 0xFFFFFFFFu), 0x1u);
+    Extras_SwitchOff(0);
+    EXPECT_EQ(Extras_MaskFlags(0xFFFFFFFFu, 0xFFFFFFFFu), 0u);
+}
+
+TEST_F(ExtrasTest, AnUnreferencedDefinitionIsNeverOn)
+{
+    const ExtraDefinition stray{"CHEAT_NOT_IN_THE_LIST", nullptr, 0x4};
+    EXPECT_EQ(Extras_IsOn(&stray), 0);
+    EXPECT_EQ(Extras_SetOn(&stray, 1), -1);
+    EXPECT_EQ(gExtras.mask, 0u);
+    EXPECT_EQ(Extras_SetOn(nullptr, 1), -1);
+    EXPECT_EQ(Extras_FindByName("CHEAT_NOT_IN_THE_LIST"), -1);
+    EXPECT_EQ(Extras_FindByName(nullptr), -1);
+
+    const ExtraDefinition* high = Def("CHEAT_GOLDBRICK_DETECTOR");
+    EXPECT_EQ(Extras_SetOn(high, 1), 19);
+    EXPECT_EQ(Extras_IsOn(high), 1);
+    EXPECT_EQ(Extras_IsOn("cheat_goldbrick_detector"), 1);
+    EXPECT_EQ(Extras_MaskFlags(0, 0x20), 0x2000000000ull);
+    EXPECT_EQ(Extras_MaskFlags(0xFFFFFFFFu, 0), 0u);
+}
+
+TEST(Extras, WithoutAListNothingIsFoundOrOn)
+{
+    const ExtrasState saved = gExtras;
+    Extras_Init(nullptr);
+    EXPECT_EQ(Extras_FindByName("CHEAT_SCOREX2"), -1);
+    EXPECT_EQ(Extras_IsOn("CHEAT_SCOREX2"), 0);
+    EXPECT_EQ(Extras_ScoreMultiplier(5), 5u);
+    gExtras = saved;
+}
