@@ -31,7 +31,10 @@ public:
         particleFrame.rateCap = savedRate_;
         particleFrame.cameraCount = 0;
         particleSystem.drawBlocks = nullptr;
-        particleSystem.shaders[0] = nullptr;
+        for (RYMTL*& entry : particleSystem.shaders)
+            entry = nullptr;
+        particleSystem.variantPresent[0] = 0;
+        particleSystem.smallMaterialReady = 0;
         particleSystem.ready = 0;
         RySetParticleTimeStep(savedStep_);
         // The particle start-up installs the character system's particle
