@@ -1,13 +1,14 @@
 #include "game/chartypes/CharTypeSteps.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/support/PermBuffer.h"
 #include "gameapi/charsys/CharSysClasses.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rystring.h"
 
 void CharSlots_Step() { PENDING("CharSlots_Step"); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
-void Particles_InitPerm() { PENDING("Particles_InitPerm"); }
 void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure() { PENDING("CharacterList_Configure"); }
 void CharScenes_Init() { PENDING("CharScenes_Init"); }
@@ -22,6 +23,12 @@ void Characters_LoadPerm() { PENDING("Characters_LoadPerm"); }
 void GameObject_SysInit() { PENDING("GameObject_SysInit"); }
 void Collections_Create() { PENDING("Collections_Create"); }
 void DoraVavu_Init() { PENDING("DoraVavu_Init"); }
+
+void Particles_InitPerm()
+{
+    // The game's reduced-effects setting is not read yet: full block counts.
+    Particles_InitPerm(PermBuffer_Cursor(), *PermBuffer_End(), false);
+}
 
 int32_t GameObject_IsSetUp()
 {

@@ -27,19 +27,6 @@ ParticleSystemState& S = particleSystem;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-// One version-51 type: 60 a second, always on, 1 s lives.
-std::vector<uint8_t> OneTypeFile()
-{
-    ptltest::TypeFields glow;
-    glow.name = "Glow";
-    glow.rate = 60;
-    glow.on = 1.0f;
-    glow.off = 0.0f;
-    glow.lifetime = 1.0f;
-    glow.rateDivisor = 1.0f;
-    return ptltest::File(51, {glow}, -1, 0).b;
-}
-
 class ParticleDrawEndToEnd : public rymeshtest::FrameFixture {
 protected:
     void SetUp() override
@@ -95,12 +82,7 @@ protected:
 
 TEST_F(ParticleDrawEndToEnd, TenFramesOfAnEmitterAreDrawnAroundItAndNothingAfterItsRelease)
 {
-    const std::vector<uint8_t> file = OneTypeFile();
-    std::filesystem::create_directories(root.root() / "stuff");
-    FILE* f = std::fopen((root.root() / "stuff" / "glow.ptl").string().c_str(), "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
-    ASSERT_EQ(Particles_LoadTypeFile("stuff\\glow.ptl", 0, nullptr), 0);
+    ASSERT_EQ(ptltest::LoadGlowType(root.root()), 0);
     const int32_t type = Particles_FindType("glow");
     ASSERT_GT(type, 0);
 

@@ -5,6 +5,7 @@
 
 #include "gameapi/effects/objects/CharTriggerPtl.h"
 #include "gameapi/effects/objects/part/ParticleClocks.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryscenequery.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/ryframeworkwords.h"
@@ -125,6 +126,36 @@ void Particles_Init(uint8_t** arenaCursor, bool reducedEffects)
     S.sweepIndex = 1;
     S.stepped = 0;
     S.ready = 1;
+}
+
+void Particles_InitPerm(uint8_t** arenaCursor, uint8_t* arenaEnd, bool reducedEffects)
+{
+    // The blocks go on the permanent memory only where they fit (with the
+    // cursor's alignment); otherwise the system keeps its own storage.
+    Particles_Configure(reducedEffects ? PARTICLE_REDUCED_BLOCKS : PARTICLE_NORMAL_BLOCKS, PARTICLE_SMALL_BLOCKS,
+                        PARTICLE_PREPARED_BLOCKS);
+    const size_t need = size_t(Particles_BufferBytes()) + 16;
+    const bool fits = arenaCursor && *arenaCursor && arenaEnd && arenaEnd >= *arenaCursor &&
+                      size_t(arenaEnd - *arenaCursor) >= need;
+    Particles_Init(fits ? arenaCursor : nullptr, reducedEffects);
+    Particles_InstallMaterials();
+}
+
+bool Particles_InstallMaterials()
+{
+    for (RYMTL*& entry : S.shaders)
+        entry = nullptr;
+    S.smallMaterialReady = 0;
+    for (int32_t k = 0; k < PARTICLE_SHADER_KINDS; ++k) {
+        RYMTL* m = RyMtlCreateDefault(1);
+        if (!m)
+            return false;
+        RyMtlUpdate(m);
+        S.shaders[k] = m;
+    }
+    S.variantPresent[0] = 1;
+    S.smallMaterialReady = 1;
+    return true;
 }
 
 void ParticlePlacements_Reset()

@@ -146,6 +146,17 @@ void Particles_InitTypes();
 // The built-in default record the template and every file record start from.
 ParticleType ParticleType_Template();
 void Particles_InitEmitterPool();
+// The permanent start-up: the system set up with its blocks on the memory
+// [*arenaCursor, arenaEnd) when they fit there (else on its own storage),
+// then its shader table filled (Particles_InstallMaterials).
+void Particles_InitPerm(uint8_t** arenaCursor, uint8_t* arenaEnd, bool reducedEffects);
+// Fills variant 0 of the shader table afresh with one listed default
+// material of the render core per draw kind (the render core's shader
+// manager gives each its particle shaders when the drawing sets the
+// particle mode) and marks the small-block material ready. False when the
+// material pool ran out: the entries made so far stay, the rest are null
+// (those kinds are not drawn) and the small-block material is not ready.
+bool Particles_InstallMaterials();
 
 // ---- types
 

@@ -9,7 +9,9 @@
 
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,60 @@ TEST_F(ParticleSystemTest, FindTypeAndMaxLive)
     EXPECT_EQ(ParticleType_ComputeMaxLive(&t), 1);
     t.burstBase = t.gapBase = t.burstRange = 0.0f; // no burst, no pause: ends
     EXPECT_EQ(ParticleType_ComputeMaxLive(&t), 1);
+}
+
+// A material pool of its own and the display list's record table.
+struct MaterialPool {
+    std::vector<RYMTL> records;
+    explicit MaterialPool(int32_t count) : records(size_t(count))
+    {
+        RyMtlPoolSet(records.data(), count);
+        RyDListGlobalInit(64);
+        ryMtlDefaultLayer = 0;
+    }
+    ~MaterialPool()
+    {
+        RyDListGlobalInit(0);
+        RyMtlPoolSet(nullptr, 0);
+    }
+};
+
+TEST_F(ParticleSystemTest, ThePermanentStartUpFillsTheShaderTableFromTheMaterialPool)
+{
+    const int32_t savedLevel = ryShaderLevel;
+    {
+        MaterialPool pool(32);
+        // Too little permanent memory for the blocks: it stays untouched.
+        std::vector<uint8_t> perm(64, 0);
+        uint8_t* cursor = perm.data();
+        Particles_InitPerm(&cursor, perm.data() + perm.size(), false);
+        EXPECT_EQ(cursor, perm.data());
+        EXPECT_EQ(S.ready, 1);
+        EXPECT_EQ(S.smallMaterialReady, 1u);
+        EXPECT_EQ(S.variantPresent[0], 1);
+        for (int32_t k = 0; k < PARTICLE_SHADER_KINDS; ++k) {
+            ASSERT_NE(S.shaders[k], nullptr) << k;
+            EXPECT_NE(S.shaders[k]->dlistRecord, nullptr) << k; // listed: the frame draws its list
+            for (int32_t j = 0; j < k; ++j)
+                EXPECT_NE(S.shaders[k], S.shaders[j]) << k << " " << j;
+        }
+        for (int32_t k = PARTICLE_SHADER_KINDS; k < PARTICLE_SHADER_KINDS * PARTICLE_SHADER_VARIANTS; ++k)
+            EXPECT_EQ(S.shaders[k], nullptr) << k;
+    }
+    {
+        // A pool that runs out: the kinds made keep their materials, the
+        // rest are not drawn, and the small-block material is not ready.
+        MaterialPool pool(5);
+        EXPECT_FALSE(Particles_InstallMaterials());
+        for (int32_t k = 0; k < PARTICLE_SHADER_KINDS; ++k)
+            EXPECT_EQ(S.shaders[k] != nullptr, k < 5) << k;
+        EXPECT_EQ(S.smallMaterialReady, 0u);
+        Particles_RenderLayer2(); // nothing drawn, no null material reached
+        EXPECT_TRUE(gDraws.empty());
+    }
+    for (RYMTL*& entry : S.shaders)
+        entry = nullptr;
+    ryShaderLevel = savedLevel;
 }
 
 TEST_F(ParticleSystemTest, TypeFileVersionsConvertRatesGroupsAndNames)

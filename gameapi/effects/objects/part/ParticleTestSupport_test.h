@@ -8,6 +8,8 @@
 #include "ry2api/rycore/ryframeworkwords.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <vector>
 
@@ -31,7 +33,10 @@ public:
         particleFrame.rateCap = savedRate_;
         particleFrame.cameraCount = 0;
         particleSystem.drawBlocks = nullptr;
-        particleSystem.shaders[0] = nullptr;
+        for (RYMTL*& entry : particleSystem.shaders)
+            entry = nullptr;
+        particleSystem.variantPresent[0] = 0;
+        particleSystem.smallMaterialReady = 0;
         particleSystem.ready = 0;
         RySetParticleTimeStep(savedStep_);
         // The particle start-up installs the character system's particle
@@ -187,6 +192,32 @@ inline PtlBytes File(uint32_t v, const std::vector<TypeFields>& types, int place
         for (int i = 0; i < placements; ++i) WritePlacement(w, v, types.empty() ? "" : types[0].name, float(i));
     }
     return w;
+}
+
+// One version-51 type "Glow": 60 a second, always on, 1 s lives; no group
+// section. Written as stuff/glow.ptl under a data root, loaded into slot 0.
+inline std::vector<uint8_t> GlowTypeFile()
+{
+    TypeFields glow;
+    glow.name = "Glow";
+    glow.rate = 60;
+    glow.on = 1.0f;
+    glow.off = 0.0f;
+    glow.lifetime = 1.0f;
+    glow.rateDivisor = 1.0f;
+    return File(51, {glow}, -1, 0).b;
+}
+
+inline int32_t LoadGlowType(const std::filesystem::path& root)
+{
+    const std::vector<uint8_t> file = GlowTypeFile();
+    std::filesystem::create_directories(root / "stuff");
+    FILE* f = std::fopen((root / "stuff" / "glow.ptl").string().c_str(), "wb");
+    if (!f)
+        return -1;
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    return Particles_LoadTypeFile("stuff\\glow.ptl", 0, nullptr);
 }
 
 } // namespace ptltest
