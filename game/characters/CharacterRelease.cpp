@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 
@@ -69,8 +70,7 @@ void Character_ResetActionState(CharacterInstance* c)
     // Clearing the block ends the take-over action, so whether the character
     // was taken over is read first: it must still hand control back below.
     const bool takenOver = FixedAction_Is(t.action.id, gFixedActions.beenTakenOver);
-    t.action = CharActionBlock{};
-    t.action.id = -1;
+    Character_SetAction(&t.action, -1);
     if (t.control)
         t.control->flags &= ~0x140000u;
     t.flags3800 &= ~0x800u;
