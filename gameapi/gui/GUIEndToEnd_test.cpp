@@ -4,41 +4,15 @@
 // the frame's main layer, presented, and the picture read back.
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIBlock_test.h"
+#include "gameapi/gui/GUIDeviceFrame_test.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
 #include "ry2api/ry3d/PC/RyPresentedPicture_test.h"
-#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
-#include "ry2api/ry3d/PC/RyEffectSurface.h"
-#include "ry2api/ry3d/PC/rytex_pc.h"
-#include "ry2api/ry3d/PC/ryuniforms_pc.h"
-#include "ry2api/ry3d/ryshadermanager.h"
-#include "ry2api/ry3d/ryshadersystem.h"
 #include "ry2api/ry3d/rybuiltindata.h"
-#include "ry2api/ry3d/rydlist_gen.h"
-#include "ry2api/ry3d/ryframememory.h"
-#include "ry2api/ry3d/rymaterial.h"
 #include "ry2api/ry3d/ryprim.h"
-#include "ry2api/ry3d/ryqfonttext.h"
-#include "ry2api/ry3d/ryrendercontext_gen.h"
-#include "ry2api/ry3d/ryrenderlock.h"
-#include "ry2api/ry3d/ryrenderstartup.h"
-#include "ry2api/ry3d/ryrenderstate.h"
-#include "ry2api/ry3d/ryrenderstateemit.h"
-#include "ry2api/ry3d/ryrenderthread.h"
-#include "ry2api/ry3d/ryrenderthread_gen.h"
-#include "ry2api/ry3d/rytexinit.h"
-#include "ry2api/ry3d/rytexture.h"
-#include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
-#include "ry2api/rymesh/PC/ryvertexformat.h"
-#include "ry2api/shaderbuilder/ShaderBuilderGen.h"
-#include "ry2api/shaderbuilder/d3d/ryshadermanager_pc.h"
-#include "ry2api/shaderbuilder/d3d/ryshaderobject_pc.h"
-#include "ry2api/rymesh/ryrendermesh.h"
-#include "ry2api/rymesh/ryrendermeshdraw.h"
-#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
 
 #include <gtest/gtest.h>
 
@@ -53,85 +27,20 @@ constexpr uint32_t kBackground = 0xFF3366CCu;
 
 class GUIEndToEnd : public ry::test::DeviceCreateTest {
 protected:
-    void SetUp() override
-    {
-        DeviceCreateTest::SetUp();
-        memory_.assign(1 << 16, 0);
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset();
-        RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
-    }
     void TearDown() override
     {
-        RyRenderThreadStop();
-        ryFrameScenes.count = 0;
-        ryRenderContexts[0] = RyRenderContext{};
-        Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
-        RyFrameMemorySet(nullptr, nullptr);
+        rig_.Stop();
         DeviceCreateTest::TearDown();
-    }
-    // The frame end's hand-over, drawn inline, and the picture presented.
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        RyRenderKick();
-        RyWaitRenderHandle();
     }
     static uint32_t At(int x, int y) { return ry::test::PresentedAt(x, y); }
 
-    std::vector<uint8_t> memory_;
-    uint8_t* cursor_ = nullptr;
+    GUIDeviceFrame rig_;
 };
 
 TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
 {
     ASSERT_TRUE(Create());
-    // A material pool and display lists of the test's own, with the real shaders.
-    std::vector<RYMTL> materials(32);
-    RyMtlPoolSet(materials.data(), 32);
-    RyDListGlobalInit(64);
-    std::memset(&ryRenderState, 0, sizeof ryRenderState);
-    std::memset(&ryShaderTable, 0, sizeof ryShaderTable);
-    ryMtlVariantCache.invalid = 1;
-    ryShaderLevel = 3;
-    ryShaderOptionFlags = 0;
-    ryMtlDefaultLayer = 0;
-    {
-        RyGLContextSection section;
-        RyRenderTargetsRelease(&ryDeviceRecord);
-    }
-    RyTexInit(64);
-    {
-        RyGLContextSection section;
-        RyDeviceRestore(1);
-        RyRenderTargetsBindDefault(&ryDeviceRecord);
-        RyRenderStateDefaults();
-        RyVertexFormatCacheReset();
-        RyMeshDrawStateReset();
-        RyFramePoolsInit();
-        RyFramePoolsCreateDevice();
-    }
-    RyPrimInitFormats();
-    ryFrameMeshArena = &ryMeshTransientArena;
-    ryFramePrimMeshes[0] = ryFramePrimMeshes[1] = nullptr;
-    for (auto& c : g_PrimContext)
-        c = RyPrimContext{};
-    const RyQFntState savedText = ryQFntState;
-    ryQFntState = RyQFntState{};
-    // The shader manager over the engine's own material source: materials draw
-    // with the shaders a running game builds for them.
-    std::vector<uint8_t> shaderBlock(RY_SHADER_MANAGER_BYTES, 0);
-    RyShaderManagerPC* const previousManager = ryShaderManager;
-    RyShaderManagerCreate(shaderBlock.data(), RyEmbeddedShaderSource, uint32_t(RyEmbeddedShaderSourceLength));
-    {
-        // The engine's default material: what flat quads draw with.
-        RyGLContextSection section;
-        RyDefaultMaterialCreate(-1);
-    }
-    ASSERT_NE(ryPrimDefaultMaterial3D, nullptr);
+    ASSERT_TRUE(rig_.Start(kBackground));
 
     ry::test::FileLayerRoot files;
     files.Write("gui\\font\\main_RUV.ft2",
@@ -160,33 +69,8 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     GUIPage* page = PlayEngine::ShowPage("Main", false, true, 0, false);
     ASSERT_NE(page, nullptr);
 
-    RyRenderContext& context = ryRenderContexts[0];
-    context = RyRenderContext{};
-    context.active = 1;
-    context.clearFlags = 0x100 | 0x200;
-    context.clearColour = kBackground;
-    ryThreadedRender = 0;
-    if (ryRenderLockId <= 0)
-        ryRenderLockId = RyCriticalSectionCreate();
-    const RySettings saved = RyEngineSettings;
-    RyEngineSettings.useHires = 1; // no post passes
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(ry::test::KeepPresented);
-
     auto frame = [&] {
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset();
-        RyRndrBeginScene();
-        gui->RenderFrame();
-        RyRndrEndScene();
-        ASSERT_EQ(ryFrameScenes.count, 1);
-        ryFrameScenes.entries[0].view = 0;
-        ryFrameScenes.entries[0].pass = 0;
-        {
-            RyGLContextSection section;
-            RyFramePoolsUpload();
-        }
-        ry::test::g_presented.clear();
-        EndFrame();
+        ASSERT_TRUE(rig_.Frame(gui, true)) << "one scene recorded";
         ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
     };
     frame();
@@ -225,36 +109,10 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     EXPECT_GT(white, 5) << "the text before the colour code";
     EXPECT_GT(red, 5) << "the text after it";
     PlayEngine::ClearDisplay(-1);
-    RyEngineSettings = saved;
     delete gui;
     GUI_Fonts().assets.DeleteAll();
     GUI_PendingAssets().clear();
     gGUIDefaultFont = nullptr;
-    ryQFntState = savedText;
-    ryPrimDefaultMaterial3D = ryPrimDefaultMaterial2D = nullptr;
-    ryFixedMaterials.defaultMaterial = nullptr;
-    ryCurrentMaterial = nullptr;
-    ryRenderFrame.sceneRecordCount = 0;
-    ryRenderFrame.frameSceneCount = 0;
-    RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContext{};
-    RyGLContextSection section;
-    RyMeshEndFrame();
-    RyMeshEndFrame();
-    RyVertexFormatSweep();
-    RyVertexFormatSweep();
-    RyFramePoolsReleaseDevice();
-    RyMeshDrawStateReset();
-    RyRenderTargetsRelease(&ryDeviceRecord);
-    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
-        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
-            RyTexDestroy(texture);
-    RyDListGlobalInit(0);
-    RyMtlPoolSet(nullptr, 0);
-    for (RyShaderObjectPC& o : ryShaderTable.entries)
-        RyShaderObjectReleaseShaders(&o);
-    ryShaderManager->~RyShaderManagerPC();
-    ryShaderManager = previousManager;
 }
 
 } // namespace
