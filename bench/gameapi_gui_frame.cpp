@@ -8,7 +8,13 @@
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
-#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
+#include "ry2api/ry3d/PC/RyDeviceWindow_test.h"
+#include "ry2api/ry3d/PC/rydevice_pc.h"
+#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
+#include "ry2api/rycore/ryd3dstate.h"
+#include "ry2api/rycore/rysettings.h"
+#include "platform/media/display/CDMModuleCG.h"
+#include "platform/media/display/DisplayManager.h"
 #include "ry2api/ry3d/rybuiltindata.h"
 #include "ry2api/rycore/rytimer.h"
 #include "tools/fuzz/FuzzDataRoot.h"
@@ -24,7 +30,8 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// The device on a hidden window of the frame's size, made once.
+// The device on a hidden window of the frame's size, made once (after the
+// data root, which starts the engine's threads and memory).
 bool FrameDevice()
 {
     static bool made = false, ok = false;
@@ -32,16 +39,13 @@ bool FrameDevice()
         return ok;
     made = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    static d3dtest::SettingsStore store;
-    if (!store.Opened())
-        return false;
     RyTimerInit();
     if (!CDisplayManager::GetCurrentModule())
         CDisplayManager::AddModule(2, new CDMModuleCG());
-    ry::test::g_window = ry::test::CreateDeviceTestWindow(kWidth, kHeight);
-    if (!ry::test::g_window)
+    ry::test::gDeviceTestWindow = ry::test::CreateDeviceTestWindow(kWidth, kHeight);
+    if (!ry::test::gDeviceTestWindow)
         return false;
-    Tevra::TvrSetWindowLookup(ry::test::LookUpTestWindow);
+    Tevra::TvrSetWindowLookup(ry::test::LookUpDeviceTestWindow);
     Tevra::IDirect3D9* d3d = Direct3DCreate9(32);
     if (!d3d)
         return false;
@@ -50,12 +54,11 @@ bool FrameDevice()
     RyEngineSettings.windowWidth = kWidth;
     RyEngineSettings.windowHeight = kHeight;
     RyEngineSettings.aspectRatio = 0;
-    ryDisplayDevice.window = ry::test::kWindowHandle;
+    ryDisplayDevice.window = ry::test::kDeviceTestWindow;
     ryDisplayDevice.modeCount = 1;
     ryDisplayDevice.modes[0] = {kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
     ryDisplayDevice.requested.modeIndex = 0;
     ryDisplayDevice.requested.windowed = 1;
-    ryDeviceRetrySleep = ry::test::NoSleep;
     RyD3D.d3d = d3d;
     ryDeviceRecord.direct3d = d3d;
     ok = RyDeviceCreateOrReset(&ryDeviceRecord, 0);
@@ -100,11 +103,11 @@ std::string WriteGUI(int panels, int texts)
 
 void RunFrames(benchmark::State& state, int panels, int texts)
 {
+    const std::string file = WriteGUI(panels, texts);
     if (!FrameDevice()) {
         state.SkipWithError("no device");
         return;
     }
-    const std::string file = WriteGUI(panels, texts);
     GUIDeviceFrame rig;
     if (!rig.Start(0xFF3366CCu)) {
         state.SkipWithError("no default material");

@@ -120,18 +120,16 @@ bool GUIDeviceFrame::Frame(GameGUIThing* gui, bool keep)
         return false;
     ryFrameScenes.entries[0].view = 0;
     ryFrameScenes.entries[0].pass = 0;
-    {
-        RyGLContextSection section;
-        RyFramePoolsUpload();
-    }
     Tevra::TvrDirect3DDevice::SetScreenshotCallback(keep ? ry::test::KeepPresented : nullptr);
     if (keep) {
         ry::test::g_presented.clear();
         Tevra::TvrDirect3DDevice::RequestScreenshot();
     }
-    // The frame end's hand-over, drawn inline, and the picture presented.
+    // The frame end's hand-over (the post-draw hook records there), the
+    // frame's vertices uploaded, drawn inline, and the picture presented.
     RyGLContextAcquire();
     RyRenderThreadSync();
+    RyFramePoolsUpload();
     RyGLContextRelease();
     RyRenderKick();
     RyWaitRenderHandle();
@@ -152,6 +150,7 @@ void GUIDeviceFrame::Stop()
     ryCurrentMaterial = nullptr;
     ryRenderFrame.sceneRecordCount = 0;
     ryRenderFrame.frameSceneCount = 0;
+    ryRenderFrame.postDrawScene = -1;
     RyLayerBucketsFill(nullptr, 0);
     ryRenderContexts[0] = RyRenderContext{};
     {

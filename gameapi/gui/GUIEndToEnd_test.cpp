@@ -54,8 +54,13 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
                                                  {"Scale", "0.1 0.1 1"}});
     const std::string text = GUIBlock("text", {{"Name", "\"Label\""}, {"Text", "\"AB~1CD\""},
                                                {"Position", "0 -0.1 0"}, {"SmartTextMaxWidth", "1.2"}, {"Scale", "5 5 1"}});
+    // A smaller green panel on a page of its own, over the middle of the first.
+    const std::string over = GUIBlock("panel", {{"Name", "\"Over\""}, {"Colour", "255 0 255 0"},
+                                                {"HorizontalAlign", "Centre"}, {"VerticalAlign", "Centre"},
+                                                {"Scale", "0.05 0.05 1"}});
     const std::string pages =
-        GUIBlock("page", {{"Name", "\"Main\""}}, "begin\nobjects\n" + panel + text + "end\n");
+        GUIBlock("page", {{"Name", "\"Main\""}}, "begin\nobjects\n" + panel + text + "end\n") +
+        GUIBlock("page", {{"Name", "\"Modal\""}}, "begin\nobjects\n" + over + "end\n");
     const std::string collection = GUIBlock("collection", {{"Name", "\"C\""}}, "begin\nPages\n" + pages + "end\n");
     files.Write("gui\\e2e.gix", "FileVersion 40\nbegin\ngui\n" + font + "begin\nPageCollections\n" + collection +
                                     "end\nend\n");
@@ -108,6 +113,26 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     EXPECT_GT(drawn, 20) << "the text's box";
     EXPECT_GT(white, 5) << "the text before the colour code";
     EXPECT_GT(red, 5) << "the text after it";
+
+    // The page made the modal root is drawn by the overlay over the finished
+    // frame, in the same frame: its panel covers the middle of the first.
+    GUIDrawObject* modal = gui->FindDrawObject("Modal");
+    ASSERT_NE(modal, nullptr);
+    PlayEngine::roots[PlayEngine::kModalRoot] = modal;
+    frame();
+    PlayEngine::roots[PlayEngine::kModalRoot] = nullptr;
+    int green = 0, panelLeft = 0;
+    for (int y = 26; y <= 37; ++y)
+        for (int x = 28; x <= 35; ++x) {
+            green += At(x, y) == 0x007F00u;
+            panelLeft += At(x, y) == 0x7F4020u;
+        }
+    EXPECT_GT(green, 8) << "the modal page's panel";
+    EXPECT_GT(panelLeft, 8) << "over the main page's panel, which shows around it";
+    EXPECT_EQ(At(2, 2), background) << "the background elsewhere";
+    frame();
+    EXPECT_EQ(At(31, 31), 0x7F4020u) << "with no modal root the overlay draws nothing";
+
     PlayEngine::ClearDisplay(-1);
     delete gui;
     GUI_Fonts().assets.DeleteAll();
