@@ -125,11 +125,12 @@ bool GUIDeviceFrame::Frame(GameGUIThing* gui, bool keep)
         ry::test::g_presented.clear();
         Tevra::TvrDirect3DDevice::RequestScreenshot();
     }
-    // The frame end's hand-over (the post-draw hook records there), the
-    // frame's vertices uploaded, drawn inline, and the picture presented.
+    // The frame end as the engine runs it: the hand-over (the post-draw hook
+    // records there), the frame before's meshes released and this frame's
+    // vertices uploaded, then drawn inline and the picture presented.
     RyGLContextAcquire();
     RyRenderThreadSync();
-    RyFramePoolsUpload();
+    RyMeshEndFrame();
     RyGLContextRelease();
     RyRenderKick();
     RyWaitRenderHandle();
