@@ -398,9 +398,15 @@ void RyDrawFrame()
         RyLayerEntryExecute(ryFinalOverlayEntry);
     }
 
-    // Clients' drawing over the finished frame (the GUI's overlay).
-    if (RyPostDrawHook)
-        RyPostDrawHook();
+    // Clients' drawing over the finished frame (the GUI's overlay), recorded
+    // by the post-draw hook at the hand-over.
+    const int32_t post = ryRenderFrame.postDrawScene;
+    if (post >= 0 && post < ryRenderFrame.sceneRecordCount) {
+        const float whole[4] = {0, 0, 1, 1};
+        ApplyViewport(whole);
+        const RyLayerEntry entry{-1, uint8_t(post), -1};
+        RyLayerEntryExecute(&entry);
+    }
 
     CountRenderedFrame();
     if (ryFrameEndCallback)

@@ -4,6 +4,7 @@
 #include "ry2api/ry3d/PC/rydevice_pc.h"
 #include "ry2api/ry3d/PC/rytex_pc.h"
 #include "ry2api/ry3d/rydlist_gen.h"
+#include "ry2api/ry3d/ryframememory.h"
 #include "ry2api/ry3d/rydynamiclight_gen.h"
 #include "ry2api/ry3d/ryrenderthread.h"
 #include "ry2api/ry3d/rytexinit.h"
@@ -113,31 +114,68 @@ TEST_F(DrawFrameTest, AfterTheFrameTheEventStackIsBackAtItsBase)
     EXPECT_EQ(device_.Count("Clear"), 2u);
 }
 
-// What the post-draw hook sees when it runs.
-struct HookRecord {
-    int32_t calls = 0;
-    size_t clearsBefore = 0;
-    ViewportDevice* device = nullptr;
-};
-HookRecord gHookRecord;
-
-TEST_F(DrawFrameTest, PostDrawHookRunsOnceAfterTheContextsAreDrawn)
+TEST_F(DrawFrameTest, ThePostDrawSceneIsDrawnOverTheWholeScreenAfterTheContexts)
 {
-    ryRenderContexts[0].active = 1;
-    gHookRecord = HookRecord{};
-    gHookRecord.device = &device_;
+    RyRenderContext& c = ryRenderContexts[1];
+    c.active = 1;
+    c.viewport[0] = 0.0f;
+    c.viewport[1] = 0.5f;
+    c.viewport[2] = 0.5f;
+    c.viewport[3] = 0.5f;
+    RyDListSceneRecord scene{};
+    ryRenderFrame.sceneRecords[0] = &scene;
+    ryRenderFrame.sceneRecordCount = 1;
+    // The hook's scene index, then one the frame does not hold, then none.
+    size_t viewports[3] = {};
+    const int32_t scenes[3] = {0, 1, -1};
+    for (int i = 0; i < 3; ++i) {
+        device_.viewports.clear();
+        device_.Clear();
+        ryRenderFrame.postDrawScene = scenes[i];
+        RyDrawFrame();
+        viewports[i] = device_.viewports.size();
+        if (i == 0) {
+            ASSERT_FALSE(device_.viewports.empty());
+            const D3DVIEWPORT9& v = device_.viewports.back();
+            EXPECT_EQ(v.X, 0u);
+            EXPECT_EQ(v.Y, 0u);
+            EXPECT_EQ(v.Width, 100u) << "over the whole screen";
+            EXPECT_EQ(v.Height, 50u);
+        }
+    }
+    EXPECT_EQ(viewports[0], viewports[2] + 1) << "drawn once, after the context";
+    EXPECT_EQ(viewports[1], viewports[2]) << "a scene the frame does not hold is not drawn";
+    ryRenderFrame.postDrawScene = -1;
+    ryRenderFrame.sceneRecords[0] = nullptr;
+    ryRenderFrame.sceneRecordCount = 0;
+}
+
+int32_t gHookCalls = 0;
+
+TEST(PostDrawRecord, TheHookRunsOnceIntoAClosedSceneOutsideTheFrameList)
+{
+    ASSERT_EQ(RyPostDrawHook, nullptr);
+    std::vector<uint8_t> memory(1 << 14);
+    uint8_t* cursor = memory.data();
+    RyFrameMemorySet(&cursor, memory.data() + memory.size());
+    EXPECT_EQ(RyPostDrawRecord(), -1) << "no hook";
+    gHookCalls = 0;
     RyPostDrawHook = [] {
-        ++gHookRecord.calls;
-        gHookRecord.clearsBefore = gHookRecord.device->Count("Clear");
+        ++gHookCalls;
+        EXPECT_EQ(ryFrameScenes.alreadyInScene, 1) << "recording into a scene";
     };
-    RyDrawFrame();
-    EXPECT_EQ(gHookRecord.calls, 1);
-    EXPECT_EQ(gHookRecord.clearsBefore, 1u) << "the context was drawn before the hook";
-    RyDrawFrame();
-    EXPECT_EQ(gHookRecord.calls, 2);
+    const int32_t entries = ryFrameScenes.count;
+    EXPECT_EQ(RyPostDrawRecord(), -1) << "a hook that draws nothing leaves no scene";
+    EXPECT_EQ(gHookCalls, 1);
+    EXPECT_EQ(ryFrameScenes.alreadyInScene, 0) << "the scene is closed";
+    EXPECT_EQ(ryFrameScenes.count, entries) << "and is no entry of the frame's list";
+    ryFrameScenes.alreadyInScene = 1; // a client's scene still open: not run into it
+    EXPECT_EQ(RyPostDrawRecord(), -1);
+    EXPECT_EQ(gHookCalls, 1);
+    ryFrameScenes.alreadyInScene = 0;
     RyPostDrawHook = nullptr;
-    RyDrawFrame(); // no hook: nothing called
-    EXPECT_EQ(gHookRecord.calls, 2);
+    EXPECT_EQ(ryFrameMemory.exhausted, 0);
+    RyFrameMemorySet(nullptr, nullptr);
 }
 
 TEST(RenderEvents, PushPopAndCurrent)

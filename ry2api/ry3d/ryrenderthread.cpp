@@ -6,6 +6,7 @@
 #include "ry2api/ry3d/ryrendercontext_gen.h"
 #include "ry2api/ry3d/ryrenderthread_gen.h"
 #include "ry2api/ry3d/ryviewatlas.h"
+#include "ry2api/ry3d/ryviewstack.h"
 #include "ry2api/rycore/ryassert.h"
 #include "ry2api/rycore/rythread_gen.h"
 
@@ -255,6 +256,8 @@ void RyRenderThreadSync()
     sceneParametersCount = 0;
     ryRenderNoPresent = ryRenderNoPresentRequest;
 
+    // The frame's recording is done: the post-draw hook's scene is the last.
+    frame.postDrawScene = RyPostDrawRecord();
     // The frame keeps the scene list it was recorded with; the next frame records afresh.
     frame.frameSceneCount = std::min(std::max(ryFrameScenes.count, 0), 32);
     std::copy(ryFrameScenes.entries, ryFrameScenes.entries + frame.frameSceneCount, frame.frameScenes);

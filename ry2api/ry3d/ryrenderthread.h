@@ -101,6 +101,9 @@ struct RyRenderFrame {
     // memory the main thread recorded them into.
     RyDListSceneRecord* sceneRecords[RY_DLIST_MAX_SCENES] = {};
     int32_t sceneRecordCount = 0;
+    // The post-draw hook's scene (an index of sceneRecords; -1: none), drawn
+    // over the finished frame.
+    int32_t postDrawScene = -1;
 };
 
 // The one render frame.

@@ -1,11 +1,23 @@
 #include "ry2api/ry3d/ryviewstack.h"
 
+#include "ry2api/ry3d/rydlist_gen.h"
 #include "ry2api/ry3d/ryprim.h"
 #include "ry2api/ry3d/ryqfonttext.h"
 
 #include <cstring>
 
 void (*RyPostDrawHook)() = nullptr;
+
+int32_t RyPostDrawRecord()
+{
+    if (!RyPostDrawHook || ryFrameScenes.alreadyInScene)
+        return -1;
+    RyRndrBeginScene();
+    RyPostDrawHook();
+    // Not an entry of the frame's scene list: no view's pass draws it.
+    ryFrameScenes.alreadyInScene = 0;
+    return RyDListBuildScene();
+}
 
 namespace {
 

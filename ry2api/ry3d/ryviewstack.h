@@ -28,5 +28,12 @@ struct RyRenderStateStack {
     static int32_t Depth();
 };
 
-// Called once by RyDrawFrame after the frame's drawing (null: none).
+// A client's drawing over the finished frame (null: none). Run once a frame
+// by the frame end's hand-over, on the main thread once the frame's recording
+// is done, into a scene of its own that RyDrawFrame draws after the frame's
+// drawing and before the present: the render thread only replays it, so the
+// hook never records while the main thread records the next frame.
 extern void (*RyPostDrawHook)();
+// Runs the hook into its own scene and returns that scene's index; -1 with
+// no hook, inside an open scene, or when the hook drew nothing.
+int32_t RyPostDrawRecord();
