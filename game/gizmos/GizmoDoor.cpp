@@ -250,6 +250,24 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
     return 0;
 }
 
+int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door)
+{
+    if (!door)
+        return -1;
+    const int32_t progress = gGizmoDoor.levelProgress && door->level >= 0 ? gGizmoDoor.levelProgress(door->level) : -1;
+    if (door->doorFlags & kDoorByProgress)
+        return progress >= 0 && door->otherLevel >= 0 && (progress & 1) ? door->otherLevel : door->level;
+    const bool plain = !gGizmoDoor.plainPlay || gGizmoDoor.plainPlay();
+    if (!plain && door->otherLevel >= 0)
+        return door->otherLevel;
+    if (door->alternativeLevel >= 0 && gGizmoDoor.levelArea && door->level >= 0) {
+        const int32_t area = gGizmoDoor.levelArea(door->level);
+        if (area != 255 && area == gGizmoDoor.levelArea(door->alternativeLevel) && progress >= 0 && (progress & 4))
+            return door->alternativeLevel;
+    }
+    return door->level;
+}
+
 bool GizmoDoor::LoadData(WorldInfo* world, int32_t version)
 {
     if (version < 6) {

@@ -136,6 +136,10 @@ struct GizmoDoorHooks {
     bool (*twoPlayers)();
     // The door was used (travel and arrival).
     void (*enter)(GizmoDoor* door, WorldInfo* world, void* character);
+    // Level progress bits of a level (-1 without a progress table), its area (255 unknown), plain play.
+    int32_t (*levelProgress)(int32_t index);
+    int32_t (*levelArea)(int32_t index);
+    bool (*plainPlay)();
     uint32_t defaultMask[2];
     bool maskSwitchOff;
 };
@@ -150,6 +154,8 @@ void GizmoDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 void GizmoDoor_Setup(GizmoDoor* door);
 // The per-level set-up: marker defaults, linked gizmos, geometry.
 void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world);
+// The level the door leads to now.
+int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door);
 // 1 when the door was used or pushed the character back.
 int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t allowed, const float* previous,
                                 const float* current);

@@ -373,4 +373,50 @@ TEST_F(DoorTest, ProgressKeepsActiveAndVisible)
     EXPECT_EQ(b->flags & kGizmoActive, 0u);
     delete progress;
 }
+TEST_F(DoorTest, DestinationByProgressAreaAndPlay)
+{
+    static int32_t progress[8];
+    std::memset(progress, 0, sizeof progress);
+    gGizmoDoor.levelProgress = [](int32_t i) { return progress[i]; };
+    gGizmoDoor.levelArea = [](int32_t i) { return i < 4 ? 1 : 2; };
+    static bool plain = true;
+    gGizmoDoor.plainPlay = [] { return plain; };
+    GizmoDoor* d = Make(2.0f);
+    d->level = 1;
+    d->alternativeLevel = 2;
+    d->otherLevel = 6;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    progress[1] = 4; // same area, bit 2: the alternative
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 2);
+    d->alternativeLevel = 5; // other area
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    plain = false;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 6);
+    plain = true;
+    d->doorFlags = kDoorByProgress;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    progress[1] = 1;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 6);
+}
+
+TEST_F(DoorTest, LevelSetupDerivesTheMarkerAndFindsTheLinkedGizmo)
+{
+    GizmoDoor* d = Make(2.0f);
+    d->position[0] = 4.0f;
+    d->angleY = 0x2000;
+    d->angleXDoor = 0x1000;
+    d->linked = new DoorLinkedGizmo();
+    std::strcpy(d->linked->name, "lever");
+    TestGizmo* lever = Place(0, "lever");
+    GizmoDoorManager_SetupLevel(static_cast<GizmoDoorManager*>(Doors()), &world);
+    EXPECT_EQ(d->markerPosition[0], 4.0f);
+    EXPECT_EQ(d->markerAngles[1], 0x2000);
+    EXPECT_EQ(d->markerAngles[0], 0xD000);
+    EXPECT_EQ(d->linked->gizmo, lever);
+    // Switching the door switches the linked gizmo with it.
+    d->SetActive(0);
+    EXPECT_EQ(lever->flags & kGizmoActive, 0u);
+    d->SetActive(1);
+    EXPECT_NE(lever->flags & kGizmoActive, 0u);
+}
 } // namespace
