@@ -131,11 +131,6 @@ void RySpecial_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("RySpecial_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Door_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Door_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void GizDig_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizDig_Register");

@@ -2,9 +2,11 @@
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
-// clips, platforms, obstacles).
+// clips, platforms, obstacles, doors).
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
+#include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMiniCut.h"
@@ -84,7 +86,7 @@ const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
-    {GizObstacle_Register, nullptr}, {nullptr, nullptr},
+    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr},
 };
 
 } // namespace

@@ -1,0 +1,519 @@
+#include "game/gizmos/GizmoDoor.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+GizmoDoorHooks gGizmoDoor = {};
+int32_t GizmoDoor_TypeId = -1;
+
+namespace {
+// An upright door: |normal y| below this pushes a refused player back out.
+constexpr float kUprightLimit = 0.49997234f;
+constexpr float kPushSpeed = 10.0f;
+
+template <typename F>
+void ForEachDoor(GizmoManager* manager, F&& f)
+{
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* d = dynamic_cast<GizmoDoor*>(g))
+            f(d);
+}
+
+float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void Copy32(char* destination, const char* source)
+{
+    std::strncpy(destination, source ? source : "", 31);
+    destination[31] = 0;
+}
+
+// A level name as read: not found reads level 0; the empty name stands for "none".
+int16_t ReadLevel(WorldInfo* world)
+{
+    char name[33] = {};
+    GizmoFile_ReadBytes(name, 32);
+    name[32] = 0;
+    if (name[0] == 0)
+        return -1;
+    int32_t index = gGizmoDoor.findLevel ? gGizmoDoor.findLevel(name) : -1;
+    if (index < 0)
+        index = 0;
+    if (gGizmoDoor.levelIndexOnLoad)
+        index = gGizmoDoor.levelIndexOnLoad(world, index);
+    return static_cast<int16_t>(index);
+}
+
+void WriteName32(const char* text)
+{
+    char field[32] = {};
+    if (text)
+        std::strncpy(field, text, 31);
+    GizmoFile_WriteBytes(field, 32);
+}
+
+void WriteLevel(int32_t index)
+{
+    if (index >= 0 && gGizmoDoor.levelIndexOnSave)
+        index = gGizmoDoor.levelIndexOnSave(index);
+    // "None" is written as the empty name, so that it reads back as none.
+    const char* name = index >= 0 && gGizmoDoor.levelName ? gGizmoDoor.levelName(index) : nullptr;
+    WriteName32(name);
+}
+
+bool HasBit(const uint32_t* mask, int32_t n) { return (mask[n >> 5] >> (n & 31)) & 1u; }
+
+GizmoManager* MakeManager(WorldInfo* level)
+{
+    auto* manager = new (std::nothrow) GizmoDoorManager();
+    if (manager)
+        manager->world = level;
+    return manager;
+}
+} // namespace
+
+GizmoDoor::~GizmoDoor()
+{
+    delete linked;
+    linked = nullptr;
+}
+
+uint32_t GizmoDoor::GetOutput(int32_t index, int32_t)
+{
+    switch (index) {
+    case 0:
+        return (flags & (kGizmoActive | kGizmoVisible)) == (kGizmoActive | kGizmoVisible) ? 1 : 0;
+    case 1:
+        return wasUsed;
+    case 2:
+        return triggeredCount != 0 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+const char* GizmoDoor::GetOutputName(int32_t index)
+{
+    static const char* const kNames[] = {"Active", "Was Used", "Triggered"};
+    return index >= 0 && index < 3 ? kNames[index] : "Unknown!";
+}
+
+void GizmoDoor::SetActive(int32_t on)
+{
+    SetFlag(kGizmoActive, on);
+    if (linked && linked->gizmo)
+        linked->gizmo->SetActive(on);
+    if (on)
+        Reset(manager ? static_cast<GizmoDoorManager*>(manager)->world : nullptr);
+}
+
+uint32_t GizmoDoor::SetDisabled(int32_t value, int32_t mode)
+{
+    const bool active = (flags & kGizmoActive) != 0;
+    if (mode & 1)
+        return active ? (value != 0) : (value == 0);
+    SetActive(value == 0 ? 1 : 0);
+    return 1;
+}
+
+void GizmoDoor::Reset(WorldInfo*) { GizmoDoor_Setup(this); }
+
+void GizmoDoor_Setup(GizmoDoor* door)
+{
+    if (!door)
+        return;
+    float a[3] = {};
+    float b[3] = {};
+    if (door->shape == 0) {
+        a[0] = b[0] = door->size * 0.5f;
+        a[1] = door->size * 0.5f;
+        b[1] = -a[1];
+    } else if (door->shape == 1) {
+        a[0] = b[0] = door->width * 0.5f;
+        a[1] = door->height * 0.5f;
+        b[1] = -a[1];
+    }
+    const float local[4][3] = {{-a[0], -a[1], 0.0f}, {-b[0], -b[1], 0.0f}, {a[0], a[1], 0.0f}, {b[0], b[1], 0.0f}};
+    for (int32_t i = 0; i < 4; ++i) {
+        float tilted[3];
+        float turned[3];
+        RyVecRotateX(tilted, local[i], door->angleXDoor);
+        RyVecRotateY(turned, tilted, door->angleY);
+        for (int32_t k = 0; k < 3; ++k)
+            door->corners[i][k] = door->position[k] + turned[k];
+    }
+    // The rotated local +Z; a zero-size door keeps it so that its plane stays defined.
+    const float z[3] = {0.0f, 0.0f, 1.0f};
+    float tilted[3];
+    RyVecRotateX(tilted, z, door->angleXDoor);
+    RyVecRotateY(door->normal, tilted, door->angleY);
+    const float length = std::sqrt(Dot(door->normal, door->normal));
+    if (length > 0.0f)
+        for (float& c : door->normal)
+            c /= length;
+    door->planeDistance = -Dot(door->normal, door->corners[0]);
+
+    RyMtxSetIdentity(door->markerMatrix);
+    RyMtxPreRotateY(door->markerMatrix, door->markerAngles[1]);
+    RyMtxPreRotateX(door->markerMatrix, door->markerAngles[0]);
+    RyMtxPreRotateZ(door->markerMatrix, door->markerAngles[2]);
+    door->markerMatrix[12] = door->markerPosition[0];
+    door->markerMatrix[13] = door->markerPosition[1];
+    door->markerMatrix[14] = door->markerPosition[2];
+    door->markerEmitter = -1;
+}
+
+int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t allowed, const float* previous,
+                                const float* current)
+{
+    if (!door || !crosser || !previous || !current)
+        return 0;
+    if (door->triggeredCount)
+        --door->triggeredCount;
+    WorldInfo* world = door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
+    if ((door->doorFlags & kDoorDisabled) || !(door->flags & kGizmoActive))
+        return 0;
+    if (gGizmoDoor.veto && gGizmoDoor.veto(door, world, crosser->character))
+        return 0;
+
+    float rel1[3];
+    float rel2[3];
+    for (int32_t k = 0; k < 3; ++k) {
+        rel1[k] = previous[k] - door->position[k];
+        rel2[k] = current[k] - door->position[k];
+    }
+    const float d1 = Dot(rel1, door->normal);
+    const float d2 = Dot(rel2, door->normal);
+    bool backward = false;
+    if (d1 < 0.0f && d2 >= 0.0f) {
+    } else if (d1 >= 0.0f && d2 < 0.0f) {
+        if (door->doorFlags & kDoorOneWay)
+            return 0;
+        backward = true;
+    } else {
+        return 0;
+    }
+
+    const float sum = std::fabs(d1) + std::fabs(d2);
+    const float t = sum > 0.0f ? std::fabs(d1) / sum : 0.0f;
+    float point[3];
+    for (int32_t k = 0; k < 3; ++k)
+        point[k] = previous[k] + (current[k] - previous[k]) * t;
+    // Inside the rectangle: along both edges from the bottom-left corner.
+    float up[3];
+    float across[3];
+    float p[3];
+    for (int32_t k = 0; k < 3; ++k) {
+        up[k] = door->corners[1][k] - door->corners[0][k];
+        across[k] = door->corners[3][k] - door->corners[0][k];
+        p[k] = point[k] - door->corners[0][k];
+    }
+    const float upLength = Dot(up, up);
+    const float acrossLength = Dot(across, across);
+    const float u = Dot(p, up);
+    const float v = Dot(p, across);
+    if (upLength <= 0.0f || acrossLength <= 0.0f || u < 0.0f || u > upLength || v < 0.0f || v > acrossLength)
+        return 0;
+
+    const bool twoPlayers = gGizmoDoor.twoPlayers && gGizmoDoor.twoPlayers();
+    const bool uses = (crosser->playerControlled && allowed) ||
+                      (!crosser->playerControlled && (crosser->doorUseFlags & (1u << 17))) ||
+                      (!crosser->playerControlled && (door->doorFlags & kDoorNonPlayers) && !door->network &&
+                       (!(door->doorFlags & kDoorNeedsTwoPlayers) || twoPlayers));
+    if (uses) {
+        door->triggeredCount = 3;
+        door->wasUsed = 1;
+        if (gGizmoDoor.enter)
+            gGizmoDoor.enter(door, world, crosser->character);
+        return 1;
+    }
+    if (crosser->hasPlayerSlot && std::fabs(door->normal[1]) < kUprightLimit) {
+        crosser->putBack = true;
+        if (backward) {
+            // Turned half a turn about y, and it stays turned.
+            door->normal[0] = -door->normal[0];
+            door->normal[2] = -door->normal[2];
+        }
+        crosser->pushVelocity[0] -= kPushSpeed * door->normal[0];
+        crosser->pushVelocity[2] -= kPushSpeed * door->normal[2];
+        return 1;
+    }
+    return 0;
+}
+
+int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door)
+{
+    if (!door)
+        return -1;
+    const int32_t progress = gGizmoDoor.levelProgress && door->level >= 0 ? gGizmoDoor.levelProgress(door->level) : -1;
+    if (door->doorFlags & kDoorByProgress)
+        return progress >= 0 && door->otherLevel >= 0 && (progress & 1) ? door->otherLevel : door->level;
+    const bool plain = !gGizmoDoor.plainPlay || gGizmoDoor.plainPlay();
+    if (!plain && door->otherLevel >= 0)
+        return door->otherLevel;
+    if (door->alternativeLevel >= 0 && gGizmoDoor.levelArea && door->level >= 0) {
+        const int32_t area = gGizmoDoor.levelArea(door->level);
+        if (area != 255 && area == gGizmoDoor.levelArea(door->alternativeLevel) && progress >= 0 && (progress & 4))
+            return door->alternativeLevel;
+    }
+    return door->level;
+}
+
+bool GizmoDoor::LoadData(WorldInfo* world, int32_t version)
+{
+    if (version < 6) {
+        GizmoFile_ReadBytes(name, 16);
+        name[15] = 0;
+        GizmoFile_ReadVec3(position);
+    }
+    height = GizmoFile_ReadFloat();
+    width = GizmoFile_ReadFloat();
+    size = GizmoFile_ReadFloat();
+    shape = static_cast<uint8_t>(GizmoFile_ReadS8());
+    angleY = GizmoFile_ReadU16();
+    angleXDoor = GizmoFile_ReadU16();
+    // At most eight entries are kept; extras are read and dropped, a negative count reads none.
+    const int32_t count = GizmoFile_ReadS32();
+    entryCount = 0;
+    for (int32_t i = 0; i < count && !GizmoFile_Overrun(); ++i) {
+        DoorEntry e;
+        e.kind = GizmoFile_ReadU16();
+        GizmoFile_ReadVec3(e.position);
+        e.angle = GizmoFile_ReadU16();
+        if (i < kDoorMaxEntries)
+            entries[entryCount++] = e;
+    }
+    if (version == 1) {
+        for (int32_t i = 0; i < 3; ++i)
+            GizmoFile_ReadS16();
+        level = static_cast<int16_t>(gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : 0);
+        alternativeLevel = -1;
+        otherLevel = -1;
+    } else {
+        level = ReadLevel(world);
+        alternativeLevel = ReadLevel(world);
+        otherLevel = ReadLevel(world);
+        if (otherLevel == 0)
+            otherLevel = level;
+    }
+    useEntryAngle = GizmoFile_ReadS8() != 0 ? 1 : 0;
+    travelValue = GizmoFile_ReadU8();
+    doorFlags = GizmoFile_ReadU16();
+    cutsceneName[0] = 0;
+    if (version >= 4 && version != 1) {
+        GizmoFile_ReadBytes(cutsceneName, 32);
+        cutsceneName[31] = 0;
+        if (strcasecmp(cutsceneName, "None") == 0)
+            cutsceneName[0] = 0;
+    }
+    characterMask[0] = gGizmoDoor.defaultMask[0];
+    characterMask[1] = gGizmoDoor.defaultMask[1];
+    if (version >= 5) {
+        const int32_t n = GizmoFile_ReadS16();
+        if (n >= 0)
+            characterMask[0] = characterMask[1] = 0;
+        for (int32_t i = 0; i < n && !GizmoFile_Overrun(); ++i) {
+            char who[33] = {};
+            GizmoFile_ReadBytes(who, 32);
+            for (int32_t c = 0; c < kDoorCharacterTable; ++c) {
+                const char* tableName = gGizmoDoor.characterName ? gGizmoDoor.characterName(c) : nullptr;
+                if (tableName && strcasecmp(tableName, who) == 0)
+                    characterMask[c >> 5] |= 1u << (c & 31);
+            }
+        }
+    }
+    markerAngles[0] = markerAngles[1] = markerAngles[2] = -1;
+    if (version >= 7)
+        GizmoFile_ReadVec3(markerPosition);
+    if (version >= 8) {
+        markerAngles[1] = GizmoFile_ReadU16();
+        markerAngles[0] = GizmoFile_ReadU16();
+    }
+    if (version >= 9)
+        markerAngles[2] = GizmoFile_ReadU16();
+    if (version >= 7) {
+        char linkName[32] = {};
+        GizmoFile_ReadString(linkName);
+        if (linkName[0] && !linked) {
+            linked = new (std::nothrow) DoorLinkedGizmo();
+            if (linked)
+                Copy32(linked->name, linkName);
+        }
+    }
+    if (gGizmoDoor.maskSwitchOff)
+        characterMask[0] = characterMask[1] = 0;
+    wasUsed = 0;
+    return version >= 3;
+}
+
+bool GizmoDoor::SaveData(WorldInfo*)
+{
+    GizmoFile_WriteFloat(height);
+    GizmoFile_WriteFloat(width);
+    GizmoFile_WriteFloat(size);
+    GizmoFile_WriteS8(shape == 1 ? 1 : 0);
+    GizmoFile_WriteU16(angleY);
+    GizmoFile_WriteU16(static_cast<uint16_t>(angleXDoor));
+    GizmoFile_WriteS32(entryCount);
+    for (int32_t i = 0; i < entryCount && i < kDoorMaxEntries; ++i) {
+        GizmoFile_WriteU16(entries[i].kind);
+        GizmoFile_WriteVec3(entries[i].position);
+        GizmoFile_WriteU16(static_cast<uint16_t>(entries[i].angle));
+    }
+    WriteLevel(level);
+    WriteLevel(alternativeLevel);
+    WriteLevel(otherLevel);
+    GizmoFile_WriteS8(useEntryAngle ? 1 : 0);
+    GizmoFile_WriteU8(travelValue);
+    GizmoFile_WriteU16(doorFlags);
+    WriteName32(cutsceneName[0] ? cutsceneName : "None");
+    const bool isDefault =
+        characterMask[0] == gGizmoDoor.defaultMask[0] && characterMask[1] == gGizmoDoor.defaultMask[1];
+    const char* names[kDoorCharacterTable] = {};
+    int16_t n = 0;
+    for (int32_t c = 0; c < kDoorCharacterTable && !isDefault; ++c) {
+        const char* tableName = gGizmoDoor.characterName ? gGizmoDoor.characterName(c) : nullptr;
+        if (HasBit(characterMask, c) && tableName)
+            names[n++] = tableName;
+    }
+    GizmoFile_WriteS16(isDefault ? -1 : n);
+    for (int16_t i = 0; i < n; ++i)
+        WriteName32(names[i]);
+    GizmoFile_WriteVec3(markerPosition);
+    GizmoFile_WriteU16(static_cast<uint16_t>(markerAngles[1]));
+    GizmoFile_WriteU16(static_cast<uint16_t>(markerAngles[0]));
+    GizmoFile_WriteU16(static_cast<uint16_t>(markerAngles[2]));
+    GizmoFile_WriteString(linked && linked->gizmo ? linked->gizmo->name : "");
+    return true;
+}
+
+void GizmoDoor::OnPlacementChanged()
+{
+    for (int32_t i = 0; i < entryCount && i < kDoorMaxEntries; ++i)
+        std::memcpy(entries[i].position, position, sizeof position);
+}
+
+void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
+{
+    if (!manager)
+        return;
+    manager->world = world;
+    GizmoSys* sys = gGizmoWorld.gizmoSys ? gGizmoWorld.gizmoSys(world) : nullptr;
+    ForEachDoor(manager, [&](GizmoDoor* d) {
+        if (d->markerPosition[0] == 0.0f && d->markerPosition[1] == 0.0f && d->markerPosition[2] == 0.0f)
+            std::memcpy(d->markerPosition, d->position, sizeof d->position);
+        if (d->markerAngles[0] == -1 && d->markerAngles[1] == -1) {
+            d->markerAngles[1] = d->angleY;
+            d->markerAngles[0] = (d->angleXDoor + 0xC000) & 0xFFFF;
+        }
+        if (d->linked && sys)
+            d->linked->gizmo = GizmoSys_FindManagedGizmo(sys, -1, d->linked->name);
+        GizmoDoor_Setup(d);
+    });
+}
+
+void GizmoDoorManager::Update(WorldInfo*, float)
+{
+    ForEachDoor(this, [](GizmoDoor* d) { d->networkTouchBits <<= 1; });
+}
+
+GizmoBase* GizmoDoorManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizmoDoor(); }
+
+GizmoBase* GizmoDoorManager::CloneGizmo(WorldInfo* world, GizmoBase* templateGizmo, const float* position, uint16_t,
+                                        uint16_t angleY, uint16_t, int32_t)
+{
+    auto* from = dynamic_cast<GizmoDoor*>(templateGizmo);
+    if (!world || !from)
+        return nullptr;
+    auto* g = dynamic_cast<GizmoDoor*>(GizmoManager::CreateGizmo(this, world, position, angleY, 0));
+    if (!g)
+        return nullptr;
+    g->shape = from->shape;
+    g->size = from->size;
+    g->width = from->width;
+    g->height = from->height;
+    g->characterMask[0] = from->characterMask[0];
+    g->characterMask[1] = from->characterMask[1];
+    g->entryCount = from->entryCount;
+    for (int32_t i = 0; i < from->entryCount && i < kDoorMaxEntries; ++i) {
+        g->entries[i] = from->entries[i];
+        std::memcpy(g->entries[i].position, from->position, sizeof from->position);
+    }
+    g->level = from->level;
+    g->alternativeLevel = from->alternativeLevel;
+    g->otherLevel = from->otherLevel;
+    g->doorFlags = from->doorFlags;
+    g->useEntryAngle = from->useEntryAngle;
+    g->travelValue = from->travelValue;
+    g->angleXDoor = from->angleXDoor;
+    std::memcpy(g->cutsceneName, from->cutsceneName, sizeof g->cutsceneName);
+    g->Reset(world);
+    return g;
+}
+
+GizmoProgress* GizmoDoorManager::CreateProgress(WorldInfo*)
+{
+    int32_t n = 0;
+    ForEachDoor(this, [&](GizmoDoor*) { ++n; });
+    if (n == 0)
+        return nullptr;
+    auto* progress = new (std::nothrow) GizmoProgress(2);
+    if (!progress)
+        return nullptr;
+    for (int32_t i = 0; i < 2; ++i)
+        if (progress->items[i])
+            progress->items[i]->AllocBits(n);
+    return progress;
+}
+
+void GizmoDoorManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
+{
+    if (!progress || progress->count < 2 || !progress->items[0] || !progress->items[1])
+        return;
+    int32_t i = 0;
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        progress->items[0]->SetBit(i, (d->flags & kGizmoActive) != 0);
+        progress->items[1]->SetBit(i, (d->flags & kGizmoVisible) != 0);
+        ++i;
+    });
+}
+
+void GizmoDoorManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
+{
+    const bool have = progress && progress->count >= 2 && progress->items[0] && progress->items[1];
+    int32_t i = 0;
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        d->Reset(level);
+        if (have) {
+            d->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
+            d->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
+        }
+        ++i;
+    });
+}
+
+void GizmoDoor_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)
+{
+    if (!progress)
+        return;
+    for (int32_t i = 0; i < progress->count; ++i)
+        if (progress->items[i])
+            progress->items[i]->SetAll(1);
+}
+
+void Door_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
+{
+    GizmoTypes_Describe(descriptor, "Door", "", MakeManager);
+    descriptor->hooks.resetProgress = GizmoDoor_SetProgressDefaults;
+    descriptor->hooks.flags = 0x1C0;
+    GizmoDoor_TypeId = static_cast<int32_t>(typeIndex);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+// Doors: invisible rectangles (or squares) through which characters leave for
+// another level or another place of the same level. The door keeps its
+// geometry, its destinations and entries, its marker and three outputs
+// ("Active", "Was Used", "Triggered"); the crossing test tells when a
+// character passes through it.
+
+#include "game/gizmos/GizmoManager.h"
+#include "game/gizmos/GizmoTypes.h"
+
+#include <cstdint>
+
+constexpr int32_t kDoorMaxEntries = 8;
+constexpr int32_t kDoorCharacterTable = 64;
+
+constexpr uint16_t kDoorOneWay = 0x1;
+constexpr uint16_t kDoorCameraBlend = 0x2;
+constexpr uint16_t kDoorDisabled = 0x4;
+constexpr uint16_t kDoorStartDoor = 0x8;
+constexpr uint16_t kDoorNeedsTwoPlayers = 0x10;
+constexpr uint16_t kDoorNonPlayers = 0x20;
+constexpr uint16_t kDoorByProgress = 0x40;
+constexpr uint16_t kDoorBuilder100 = 0x100;
+constexpr uint16_t kDoorBuilder200 = 0x200;
+constexpr uint16_t kDoorShowsMarker = 0x1000;
+constexpr uint16_t kDoorNeverExit = 0x4000;
+constexpr uint16_t kDoorFadeFirst = 0x8000;
+
+struct DoorEntry {
+    uint16_t kind = 0;
+    float position[3] = {};
+    int32_t angle = 0;
+};
+
+struct DoorLinkedGizmo {
+    GizmoBase* gizmo = nullptr;
+    char name[32] = {};
+};
+
+struct DoorNetwork;
+
+class GizmoDoor : public GizmoBase {
+public:
+    ~GizmoDoor() override;
+    int32_t GetNumOutputs() override { return 3; }
+    uint32_t GetOutput(int32_t index, int32_t arg) override;
+    const char* GetOutputName(int32_t index) override;
+    void SetActive(int32_t on) override;
+    // With mode bit 0 a query (answers whether value suits the door's state); else active exactly when value is 0.
+    uint32_t SetDisabled(int32_t value, int32_t mode);
+    void Reset(WorldInfo* level) override;
+    bool LoadData(WorldInfo* level, int32_t sectionVersion) override;
+    bool SaveData(WorldInfo* level) override;
+    void OnPlacementChanged() override;
+
+    float corners[4][3] = {}; // bottom-left, top-left, top-right, bottom-right
+    float size = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    int32_t angleXDoor = 0;
+    float normal[3] = {0.0f, 0.0f, 1.0f};
+    float planeDistance = 0.0f;
+    int8_t entryCount = 0;
+    DoorEntry entries[kDoorMaxEntries];
+    int16_t level = -1;
+    int16_t alternativeLevel = -1;
+    int16_t otherLevel = -1;
+    uint8_t useEntryAngle = 0;
+    uint8_t shape = 0;
+    uint8_t travelValue = 0;
+    uint16_t doorFlags = 0;
+    char splineName[32] = {};
+    void* spline = nullptr;
+    uint32_t travelWord = 0;
+    float travelBlend = 0.0f;
+    uint32_t characterMask[2] = {};
+    char cutsceneName[32] = {};
+    uint8_t wasUsed = 0;
+    int32_t markerAngles[3] = {-1, -1, -1};
+    float markerPosition[3] = {};
+    float markerMatrix[16] = {};
+    DoorNetwork* network = nullptr;
+    DoorLinkedGizmo* linked = nullptr;
+    uint32_t networkTouchBits = 0;
+    uint8_t triggeredCount = 0;
+    uint8_t fadePending = 0;
+    int32_t markerEmitter = -1;
+};
+
+class GizmoDoorManager : public GizmoManager {
+public:
+    void Update(WorldInfo* level, float frameTime) override;
+    void PostUpdate(WorldInfo*, float) override {}
+    GizmoProgress* CreateProgress(WorldInfo* level) override;
+    void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
+    void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
+    uint32_t GetSectionVersion() override { return 9; }
+    void OnGizmoDeleted(GizmoBase*) override {}
+    GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
+    GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* templateGizmo, const float* position, uint16_t angleX,
+                          uint16_t angleY, uint16_t angleZ, int32_t arg) override;
+
+    WorldInfo* world = nullptr;
+    uint32_t mode = 1;
+};
+
+// A character as the crossing test sees it; the character code fills it and
+// applies what the test changes (position put back, push velocity).
+struct DoorCrosser {
+    void* character = nullptr;
+    float lastPosition[3] = {};
+    float pushVelocity[3] = {};
+    bool playerControlled = false;
+    bool hasPlayerSlot = false;
+    uint32_t doorUseFlags = 0; // bit 17: may use doors as a non-player
+    bool putBack = false;      // set when the test put the character back at lastPosition
+};
+
+// What doors need of the levels, the characters and the game; their owners
+// install them. A missing hook answers as an absent neighbour.
+struct GizmoDoorHooks {
+    // Level index of a level name, -1 when none is found.
+    int32_t (*findLevel)(const char* name);
+    // Name of a level record; null for none.
+    const char* (*levelName)(int32_t index);
+    int32_t (*currentLevel)(WorldInfo* world);
+    // The game's level-index hooks for reading and for saving.
+    int32_t (*levelIndexOnLoad)(WorldInfo* world, int32_t index);
+    int32_t (*levelIndexOnSave)(int32_t index);
+    // Name of the character of an entry of the game's 64-entry character table; null when it has none.
+    const char* (*characterName)(int32_t index);
+    // The game's door veto (non-zero refuses).
+    int32_t (*veto)(GizmoDoor* door, WorldInfo* world, void* character);
+    // Both the first and the second player slot hold player-controlled characters.
+    bool (*twoPlayers)();
+    // The door was used (travel and arrival).
+    void (*enter)(GizmoDoor* door, WorldInfo* world, void* character);
+    // Level progress bits of a level (-1 without a progress table), its area (255 unknown), plain play.
+    int32_t (*levelProgress)(int32_t index);
+    int32_t (*levelArea)(int32_t index);
+    bool (*plainPlay)();
+    uint32_t defaultMask[2];
+    bool maskSwitchOff;
+};
+extern GizmoDoorHooks gGizmoDoor;
+
+// -1 until registration.
+extern int32_t GizmoDoor_TypeId;
+
+// Door_Register (the type row) is declared with the game's type table.
+void GizmoDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
+// The geometry set-up: corners, normal, crossing plane and marker matrix.
+void GizmoDoor_Setup(GizmoDoor* door);
+// The per-level set-up: marker defaults, linked gizmos, geometry.
+void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world);
+// The level the door leads to now.
+int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door);
+// 1 when the door was used or pushed the character back.
+int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t allowed, const float* previous,
+                                const float* current);
+inline bool GizmoDoor_TestFlag100(const GizmoDoor* door) { return door && (door->doorFlags & kDoorBuilder100); }
+inline bool GizmoDoor_TestFlag200(const GizmoDoor* door) { return door && (door->doorFlags & kDoorBuilder200); }

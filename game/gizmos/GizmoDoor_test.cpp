@@ -1,0 +1,422 @@
+#include "game/gizmos/GizmoDoor.h"
+
+#include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/levels/BufferedDataFile.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kDoorTypes[] = {{RegisterTestA, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeDoor = 1;
+
+std::vector<GizmoDoor*> gEntered;
+
+Giz Name32(const std::string& s)
+{
+    std::string f = s;
+    f.resize(32, '\0');
+    return Giz().raw(f.data(), 32);
+}
+
+void Append(Giz& to, const Giz& from) { to.raw(from.bytes.data(), from.bytes.size()); }
+
+// The type data of one door of section version v, without the common record.
+Giz DoorData(int32_t v, const std::string& level, int32_t entries = 1, int16_t names = -1)
+{
+    Giz g;
+    if (v < 6) {
+        std::string fixed = "olddoor";
+        fixed.resize(16, '\0');
+        g.raw(fixed.data(), 16).vec(1, 2, 3);
+    }
+    g.f32(3.0f).f32(1.5f).f32(2.0f).i8(0).i16(0x4000).i16(0).i32(entries);
+    for (int32_t i = 0; i < entries; ++i)
+        g.i16(static_cast<int16_t>(i)).vec(static_cast<float>(i), 0, 1).i16(0x100);
+    if (v == 1) {
+        g.i16(0).i16(0).i16(0);
+    } else {
+        Append(g, Name32(level));
+        Append(g, Name32(""));
+        Append(g, Name32("nowhere"));
+    }
+    g.i8(1).u8(7).u16(kDoorOneWay | kDoorShowsMarker);
+    if (v >= 4 && v != 1)
+        Append(g, Name32("None"));
+    if (v >= 5) {
+        g.i16(names);
+        for (int16_t i = 0; i < names; ++i)
+            Append(g, Name32(i == 0 ? "HERO" : "nobody"));
+    }
+    if (v >= 7)
+        g.vec(0, 0, 0);
+    if (v >= 8)
+        g.i16(0x200).i16(0x300);
+    if (v >= 9)
+        g.i16(0x400);
+    if (v >= 7)
+        g.str("");
+    return g;
+}
+
+Giz CommonRecord(const std::string& name) { return Giz().str(name).vec(7, 8, 9).u8(1).u8(0).i32(0).u8(0); }
+
+class DoorTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kDoorTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoDoor;
+        savedId_ = GizmoDoor_TypeId;
+        gGizmoDoor = GizmoDoorHooks{};
+        gGizmoDoor.findLevel = [](const char* name) {
+            return std::strcmp(name, "castle") == 0 ? 3 : std::strcmp(name, "garden") == 0 ? 5 : -1;
+        };
+        gGizmoDoor.levelName = [](int32_t i) -> const char* { return i == 3 ? "castle" : i == 5 ? "garden" : nullptr; };
+        gGizmoDoor.characterName = [](int32_t i) -> const char* { return i == 33 ? "hero" : nullptr; };
+        gGizmoDoor.enter = [](GizmoDoor* d, WorldInfo*, void*) { gEntered.push_back(d); };
+        gGizmoDoor.defaultMask[0] = 0x5;
+        gEntered.clear();
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoDoor = saved_;
+        GizmoDoor_TypeId = savedId_;
+        gEntered.clear();
+    }
+    GizmoManager* Doors() { return GizmoSys_GetManager(sys, kTypeDoor); }
+    GizmoDoor* Make(float size, uint16_t doorFlags = 0)
+    {
+        auto* g = static_cast<GizmoDoor*>(GizmoManager::CreateGizmo(Doors(), &world, nullptr, 0, 0));
+        g->size = size;
+        g->doorFlags = doorFlags;
+        GizmoDoor_Setup(g);
+        return g;
+    }
+    GizmoDoor* Read(int32_t version, const Giz& records, int32_t count = 1)
+    {
+        Giz section;
+        section.i32(version).i32(count).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("Door", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoDoor*>(Doors()->gizmos.Last());
+    }
+    void Fresh()
+    {
+        GizmoSys_Destroy(sys);
+        sys = CreateGizmoSys(&world, &cursor, &end);
+    }
+
+private:
+    GizmoDoorHooks saved_{};
+    int32_t savedId_ = -1;
+};
+
+TEST_F(DoorTest, SquareDoorGeometry)
+{
+    GizmoDoor* d = Make(2.0f);
+    const float expected[4][3] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(d->corners[i][k], expected[i][k], 1e-5f) << i << "," << k;
+    EXPECT_NEAR(d->normal[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(d->normal[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(d->normal[2], 1.0f, 1e-5f);
+
+    // A rectangle turned a quarter about y faces along x.
+    d->shape = 1;
+    d->width = 4.0f;
+    d->height = 2.0f;
+    d->angleY = 0x4000;
+    GizmoDoor_Setup(d);
+    EXPECT_NEAR(std::fabs(d->normal[0]), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(d->corners[2][2] - d->corners[1][2]), 4.0f, 1e-4f);
+    EXPECT_NEAR(d->corners[2][1], 1.0f, 1e-4f);
+}
+
+struct CrossCase {
+    uint16_t doorFlags;
+    float fromZ, toZ;
+    int32_t result;
+    bool used;
+};
+
+TEST_F(DoorTest, CrossingDirectionsOneWayAndTwoWay)
+{
+    const CrossCase cases[] = {
+        {kDoorOneWay, -1.0f, 1.0f, 1, true},  // back to front
+        {kDoorOneWay, 1.0f, -1.0f, 0, false}, // front to back refused
+        {0, -1.0f, 1.0f, 1, true},
+        {0, 1.0f, -1.0f, 1, true},
+        {0, 1.0f, 2.0f, 0, false}, // no crossing
+        {kDoorDisabled, -1.0f, 1.0f, 0, false},
+    };
+    for (const CrossCase& c : cases) {
+        gEntered.clear();
+        GizmoDoor* d = Make(2.0f, c.doorFlags);
+        DoorCrosser who;
+        who.playerControlled = true;
+        who.hasPlayerSlot = true;
+        const float from[3] = {0.5f, 0.2f, c.fromZ};
+        const float to[3] = {0.5f, 0.2f, c.toZ};
+        EXPECT_EQ(GizmoDoor_CheckCrossing(d, &who, 1, from, to), c.result) << c.doorFlags << " " << c.fromZ;
+        EXPECT_EQ(gEntered.size(), c.used ? 1u : 0u);
+        EXPECT_EQ(d->GetOutput(1, 0), c.used ? 1u : 0u);
+    }
+    // Outside the rectangle and through a zero-size door nothing happens.
+    GizmoDoor* d = Make(2.0f);
+    DoorCrosser who;
+    who.playerControlled = true;
+    const float from[3] = {1.5f, 0, -1}, to[3] = {1.5f, 0, 1};
+    EXPECT_EQ(GizmoDoor_CheckCrossing(d, &who, 1, from, to), 0);
+    d->shape = 7;
+    GizmoDoor_Setup(d);
+    const float at[3] = {0, 0, -1}, through[3] = {0, 0, 1};
+    EXPECT_EQ(GizmoDoor_CheckCrossing(d, &who, 1, at, through), 0);
+}
+
+TEST_F(DoorTest, RefusedPlayerIsPushedBackOut)
+{
+    GizmoDoor* d = Make(2.0f);
+    DoorCrosser who;
+    who.playerControlled = true;
+    who.hasPlayerSlot = true;
+    const float from[3] = {0, 0, -1}, to[3] = {0, 0, 1};
+    EXPECT_EQ(GizmoDoor_CheckCrossing(d, &who, 0, from, to), 1);
+    EXPECT_TRUE(who.putBack);
+    EXPECT_TRUE(gEntered.empty());
+    EXPECT_NEAR(who.pushVelocity[2], -10.0f, 1e-5f);
+    // Backward: the normal turns half a turn and stays turned; the push is again against the walk.
+    DoorCrosser back;
+    back.playerControlled = true;
+    back.hasPlayerSlot = true;
+    EXPECT_EQ(GizmoDoor_CheckCrossing(d, &back, 0, to, from), 1);
+    EXPECT_NEAR(d->normal[2], -1.0f, 1e-5f);
+    EXPECT_NEAR(back.pushVelocity[2], 10.0f, 1e-5f);
+    // A non-player without permission just passes.
+    DoorCrosser npc;
+    const float f2[3] = {0, 0, 1}, t2[3] = {0, 0, -1};
+    EXPECT_EQ(GizmoDoor_CheckCrossing(d, &npc, 1, f2, t2), 0);
+    // Non-players may use a flag-0x20 door.
+    GizmoDoor* open = Make(2.0f, kDoorNonPlayers);
+    EXPECT_EQ(GizmoDoor_CheckCrossing(open, &npc, 1, from, to), 1);
+    EXPECT_EQ(gEntered.size(), 1u);
+}
+
+TEST_F(DoorTest, TriggeredOutputLastsTwoMoreTests)
+{
+    GizmoDoor* d = Make(2.0f);
+    DoorCrosser who;
+    who.playerControlled = true;
+    const float from[3] = {0, 0, -1}, to[3] = {0, 0, 1}, still[3] = {0, 0, 2};
+    ASSERT_EQ(GizmoDoor_CheckCrossing(d, &who, 1, from, to), 1);
+    EXPECT_EQ(d->GetOutput(2, 0), 1u);
+    GizmoDoor_CheckCrossing(d, &who, 1, to, still);
+    EXPECT_EQ(d->GetOutput(2, 0), 1u);
+    GizmoDoor_CheckCrossing(d, &who, 1, to, still);
+    EXPECT_EQ(d->GetOutput(2, 0), 1u);
+    GizmoDoor_CheckCrossing(d, &who, 1, to, still);
+    EXPECT_EQ(d->GetOutput(2, 0), 0u);
+    EXPECT_STREQ(d->GetOutputName(1), "Was Used");
+    EXPECT_STREQ(d->GetOutputName(3), "Unknown!");
+}
+
+TEST_F(DoorTest, SetDisabledQueryAndSwitch)
+{
+    GizmoDoor* d = Make(2.0f);
+    EXPECT_EQ(d->SetDisabled(1, 1), 1u);
+    EXPECT_EQ(d->SetDisabled(0, 1), 0u);
+    EXPECT_EQ(d->SetDisabled(1, 0), 1u);
+    EXPECT_EQ(d->flags & kGizmoActive, 0u);
+    EXPECT_EQ(d->SetDisabled(0, 1), 1u);
+    d->SetDisabled(0, 0);
+    EXPECT_NE(d->flags & kGizmoActive, 0u);
+}
+
+TEST_F(DoorTest, SectionVersionsLevelsMasksAndMarker)
+{
+    // Version 9 with one character name; an unknown level reads as level 0, the empty one as none.
+    Giz v9 = DoorData(9, "castle", 2, 1);
+    Append(v9, CommonRecord("gate"));
+    GizmoDoor* d = Read(9, v9);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, "gate");
+    EXPECT_EQ(d->level, 3);
+    EXPECT_EQ(d->alternativeLevel, -1);
+    EXPECT_EQ(d->otherLevel, 3); // "nowhere" reads 0, and an other level of 0 follows the level
+    EXPECT_EQ(d->entryCount, 2);
+    EXPECT_EQ(d->entries[1].position[0], 1.0f);
+    EXPECT_EQ(d->characterMask[1], 2u); // table entry 33
+    EXPECT_EQ(d->characterMask[0], 0u);
+    EXPECT_EQ(d->markerAngles[2], 0x400);
+    EXPECT_EQ(d->cutsceneName[0], 0);
+    EXPECT_EQ(d->doorFlags, kDoorOneWay | kDoorShowsMarker);
+
+    // Version 4: the cutscene name but no character names: the default mask.
+    Fresh();
+    d = Read(4, DoorData(4, "garden"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->level, 5);
+    EXPECT_EQ(d->characterMask[0], 0x5u);
+    EXPECT_EQ(d->markerAngles[0], -1);
+
+    // Version 8 leaves the marker's z angle at -1.
+    Fresh();
+    Giz v8 = DoorData(8, "unknown_level");
+    Append(v8, CommonRecord("eight"));
+    d = Read(8, v8);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->level, 0);
+    EXPECT_EQ(d->markerAngles[1], 0x200);
+    EXPECT_EQ(d->markerAngles[2], -1);
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+
+TEST_F(DoorTest, EntryCountsBeyondEightAndNegative)
+{
+    Giz many = DoorData(9, "castle", 11);
+    Append(many, CommonRecord("many"));
+    GizmoDoor* d = Read(9, many);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->entryCount, 8);
+    EXPECT_STREQ(d->name, "many"); // the extras were read past
+    EXPECT_EQ(d->level, 3);
+
+    Fresh();
+    Giz none = DoorData(9, "castle", 0);
+    // Patch the count to -5.
+    const size_t countAt = 12 + 1 + 4;
+    int32_t negative = -5;
+    std::memcpy(&none.bytes[countAt], &negative, 4);
+    Append(none, CommonRecord("none"));
+    d = Read(9, none);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->entryCount, 0);
+    EXPECT_STREQ(d->name, "none");
+
+    // A cut section ends the read cleanly.
+    Fresh();
+    Giz cut;
+    cut.f32(1).f32(2);
+    Read(9, cut, 3);
+    int32_t n = 0;
+    for (GizmoBase* it = Doors()->gizmos.First(); it; it = CSListHeader<GizmoBase>::Next(it))
+        ++n;
+    EXPECT_LE(n, 1);
+}
+
+TEST_F(DoorTest, WriteReadRoundTripKeepsNoneAndNames)
+{
+    ry::test::FileLayerRoot root;
+    GizmoDoor* d = Make(2.0f, kDoorNonPlayers);
+    std::strcpy(d->name, "round");
+    d->shape = 1;
+    d->width = 3.0f;
+    d->level = 5;
+    d->alternativeLevel = -1; // "none" survives a re-save
+    d->otherLevel = 3;
+    d->characterMask[1] = 2;
+    d->entryCount = 1;
+    d->entries[0].angle = 0x1234;
+    d->markerAngles[2] = 0x99;
+    std::strcpy(d->cutsceneName, "intro");
+    GizmoDoor* plain = Make(1.0f);
+    std::strcpy(plain->name, "plain");
+    plain->characterMask[0] = gGizmoDoor.defaultMask[0];
+
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    Fresh();
+    LoadGizBytes(bytes);
+    ASSERT_EQ(Doors()->gizmos.count, 2u);
+    auto* back = static_cast<GizmoDoor*>(Doors()->gizmos.First());
+    EXPECT_STREQ(back->name, "round");
+    EXPECT_EQ(back->shape, 1);
+    EXPECT_EQ(back->width, 3.0f);
+    EXPECT_EQ(back->level, 5);
+    EXPECT_EQ(back->alternativeLevel, -1);
+    EXPECT_EQ(back->otherLevel, 3);
+    EXPECT_EQ(back->characterMask[1], 2u);
+    EXPECT_EQ(back->entries[0].angle, 0x1234);
+    EXPECT_EQ(back->markerAngles[2], 0x99);
+    EXPECT_STREQ(back->cutsceneName, "intro");
+    EXPECT_EQ(back->doorFlags, kDoorNonPlayers);
+    auto* second = static_cast<GizmoDoor*>(Doors()->gizmos.Last());
+    EXPECT_EQ(second->characterMask[0], 0x5u); // written as -1, the default
+    EXPECT_EQ(second->level, -1);
+}
+
+TEST_F(DoorTest, ProgressKeepsActiveAndVisible)
+{
+    GizmoDoor* a = Make(2.0f);
+    GizmoDoor* b = Make(2.0f);
+    GizmoProgress* progress = Doors()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    b->SetActive(0);
+    Doors()->SaveProgress(&world, progress);
+    b->SetActive(1);
+    Doors()->LoadProgress(&world, progress);
+    EXPECT_NE(a->flags & kGizmoActive, 0u);
+    EXPECT_EQ(b->flags & kGizmoActive, 0u);
+    delete progress;
+}
+TEST_F(DoorTest, DestinationByProgressAreaAndPlay)
+{
+    static int32_t progress[8];
+    std::memset(progress, 0, sizeof progress);
+    gGizmoDoor.levelProgress = [](int32_t i) { return progress[i]; };
+    gGizmoDoor.levelArea = [](int32_t i) { return i < 4 ? 1 : 2; };
+    static bool plain = true;
+    gGizmoDoor.plainPlay = [] { return plain; };
+    GizmoDoor* d = Make(2.0f);
+    d->level = 1;
+    d->alternativeLevel = 2;
+    d->otherLevel = 6;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    progress[1] = 4; // same area, bit 2: the alternative
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 2);
+    d->alternativeLevel = 5; // other area
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    plain = false;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 6);
+    plain = true;
+    d->doorFlags = kDoorByProgress;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 1);
+    progress[1] = 1;
+    EXPECT_EQ(GizmoDoor_GetDestLevel(d), 6);
+}
+
+TEST_F(DoorTest, LevelSetupDerivesTheMarkerAndFindsTheLinkedGizmo)
+{
+    GizmoDoor* d = Make(2.0f);
+    d->position[0] = 4.0f;
+    d->angleY = 0x2000;
+    d->angleXDoor = 0x1000;
+    d->linked = new DoorLinkedGizmo();
+    std::strcpy(d->linked->name, "lever");
+    TestGizmo* lever = Place(0, "lever");
+    GizmoDoorManager_SetupLevel(static_cast<GizmoDoorManager*>(Doors()), &world);
+    EXPECT_EQ(d->markerPosition[0], 4.0f);
+    EXPECT_EQ(d->markerAngles[1], 0x2000);
+    EXPECT_EQ(d->markerAngles[0], 0xD000);
+    EXPECT_EQ(d->linked->gizmo, lever);
+    // Switching the door switches the linked gizmo with it.
+    d->SetActive(0);
+    EXPECT_EQ(lever->flags & kGizmoActive, 0u);
+    d->SetActive(1);
+    EXPECT_NE(lever->flags & kGizmoActive, 0u);
+}
+} // namespace
