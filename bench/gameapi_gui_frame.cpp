@@ -4,7 +4,7 @@
 // presented; beside the frame of a clear, one line of text and present.
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIBlock_test.h"
-#include "gameapi/gui/GUIDeviceFrame_test.h"
+#include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -108,7 +108,7 @@ void RunFrames(benchmark::State& state, int panels, int texts)
         state.SkipWithError("no device");
         return;
     }
-    GUIDeviceFrame rig;
+    DeviceFrame rig;
     if (!rig.Start(0xFF3366CCu)) {
         state.SkipWithError("no default material");
         return;
@@ -124,7 +124,7 @@ void RunFrames(benchmark::State& state, int panels, int texts)
     if (!PlayEngine::ShowPage("Main", false, true, 0, false))
         state.SkipWithError("no page");
     for (auto _ : state)
-        if (!rig.Frame(gui, false)) {
+        if (!rig.Frame([gui] { gui->RenderFrame(); }, false)) {
             state.SkipWithError("frame not recorded");
             break;
         }

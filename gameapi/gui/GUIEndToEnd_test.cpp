@@ -4,7 +4,7 @@
 // the frame's main layer, presented, and the picture read back.
 #include "gameapi/gui/GUIAsset.h"
 #include "gameapi/gui/GUIBlock_test.h"
-#include "gameapi/gui/GUIDeviceFrame_test.h"
+#include "gameapi/framework/DeviceFrame_test.h"
 #include "gameapi/gui/GUIText.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -34,7 +34,7 @@ protected:
     }
     static uint32_t At(int x, int y) { return ry::test::PresentedAt(x, y); }
 
-    GUIDeviceFrame rig_;
+    DeviceFrame rig_;
 };
 
 TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
@@ -75,7 +75,7 @@ TEST_F(GUIEndToEnd, APageReadFromFilesIsDrawnByTheGUIThingIntoTheFrame)
     ASSERT_NE(page, nullptr);
 
     auto frame = [&] {
-        ASSERT_TRUE(rig_.Frame(gui, true)) << "one scene recorded";
+        ASSERT_TRUE(rig_.Frame([gui] { gui->RenderFrame(); }, true)) << "one scene recorded";
         ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
     };
     frame();

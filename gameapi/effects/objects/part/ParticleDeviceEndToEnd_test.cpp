@@ -4,6 +4,8 @@
 // drawing into the frame, presented and the picture read back.
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 
+#include "gameapi/framework/DeviceFrame_test.h"
+
 #include "gameapi/editor/EdTestSupport_test.h"
 #include "gameapi/effects/objects/part/ParticleTestSupport_test.h"
 #include "ry2api/ry3d/PC/RyDeviceTest_test.h"
@@ -59,77 +61,28 @@ protected:
     void SetUp() override
     {
         DeviceCreateTest::SetUp();
-        memory_.assign(1 << 20, 0);
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset();
-        RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
         savedCamera_ = ryFrameState.currentCamera;
-        savedLevel_ = ryShaderLevel;
     }
     void TearDown() override
     {
-        RyRenderThreadStop();
-        ryThreadedRender = 1;
-        ryFrameScenes.count = 0;
-        ryRenderContexts[0] = RyRenderContext{};
-        Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
-        RyFrameMemorySet(nullptr, nullptr);
+        rig_.Stop();
         ryFrameState.currentCamera = savedCamera_;
-        ryShaderLevel = savedLevel_;
         RYVIEW& v = ryViewTable[0];
         v.updated = 0;
         v.lightCount = 0;
         DeviceCreateTest::TearDown();
     }
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        RyRenderKick();
-        RyWaitRenderHandle();
-    }
 
-    std::vector<uint8_t> memory_;
-    uint8_t* cursor_ = nullptr;
+    DeviceFrame rig_;
     RYCAMERA savedCamera_;
-    int32_t savedLevel_ = 0;
 };
 
 TEST_F(ParticleDeviceEndToEnd, AnEmittersParticlesChangePixelsAroundItAndNothingAfterItsRelease)
 {
     ASSERT_TRUE(Create());
-    std::vector<RYMTL> materials(64);
-    RyMtlPoolSet(materials.data(), 64);
-    RyDListGlobalInit(64);
-    std::memset(&ryRenderState, 0, sizeof ryRenderState);
-    std::memset(&ryShaderTable, 0, sizeof ryShaderTable);
-    ryMtlVariantCache.invalid = 1;
-    ryShaderLevel = 3;
-    ryShaderOptionFlags = 0;
-    ryMtlDefaultLayer = 0;
-    {
-        RyGLContextSection section;
-        RyRenderTargetsRelease(&ryDeviceRecord);
-    }
-    RyTexInit(64);
-    {
-        RyGLContextSection section;
-        RyDeviceRestore(1);
-        RyRenderTargetsBindDefault(&ryDeviceRecord);
-        RyRenderStateDefaults();
-        RyVertexFormatCacheReset();
-        RyMeshDrawStateReset();
-        RyFramePoolsInit();
-        RyFramePoolsCreateDevice();
-    }
-    ryFrameMeshArena = &ryMeshTransientArena;
-    // The engine's shader manager over its own material source: the particle
-    // materials draw with the shaders a running game builds for them.
-    std::vector<uint8_t> shaderBlock(RY_SHADER_MANAGER_BYTES, 0);
-    RyShaderManagerPC* const previousManager = ryShaderManager;
-    RyShaderManagerCreate(shaderBlock.data(), RyEmbeddedShaderSource, uint32_t(RyEmbeddedShaderSourceLength));
+    ASSERT_TRUE(rig_.Start(kClear));
+    const RySettings saved = RyEngineSettings;
+    RyEngineSettings.shadowsEnabled = 0;
 
     auto scope = std::make_unique<ParticleSystemScope>();
     {
@@ -144,7 +97,7 @@ TEST_F(ParticleDeviceEndToEnd, AnEmittersParticlesChangePixelsAroundItAndNothing
     const int32_t type = Particles_FindType("glow");
     ASSERT_GT(type, 0);
 
-    // The camera 5 units behind the emitter, looking along +z.
+    // The camera 0.6 units behind the emitter, looking along +z.
     RYCAMERA camera{};
     const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -0.6f, 1};
     std::memcpy(camera.world, eye, sizeof eye);
@@ -157,43 +110,19 @@ TEST_F(ParticleDeviceEndToEnd, AnEmittersParticlesChangePixelsAroundItAndNothing
     Particles_StartEmitterAt(&handle, type, at, 0);
     ASSERT_NE(handle, -1);
 
-    RyRenderContext& context = ryRenderContexts[0];
-    context = RyRenderContext{};
-    context.active = 1;
-    context.clearFlags = 0x100 | 0x200;
-    context.clearColour = kClear;
-    ryThreadedRender = 0;
-    if (ryRenderLockId <= 0)
-        ryRenderLockId = RyCriticalSectionCreate();
-    const RySettings saved = RyEngineSettings;
-    RyEngineSettings.useHires = 1; // no post passes
-    RyEngineSettings.shadowsEnabled = 0;
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(ry::test::KeepPresented);
-
     auto frame = [&] {
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset();
-        RYVIEW& view = ryViewTable[0];
-        view.updated = 0;
-        view.lightCount = 0;
-        view.passKind = 0;
-        ryCurrentView = 0;
-        RyCameraSet(&ryFrameState, &camera, 0);
-        RyRndrBeginScene();
-        {
-            RyGLContextSection section;
-            Particles_RenderLayer(0, 0);
-        }
-        RyRndrEndScene();
-        ASSERT_EQ(ryFrameScenes.count, 1);
-        ryFrameScenes.entries[0].view = 0;
-        ryFrameScenes.entries[0].pass = 0;
-        {
-            RyGLContextSection section;
-            RyFramePoolsUpload();
-        }
-        ry::test::g_presented.clear();
-        EndFrame();
+        ASSERT_TRUE(rig_.Frame(
+            [&] {
+                RYVIEW& view = ryViewTable[0];
+                view.updated = 0;
+                view.lightCount = 0;
+                view.passKind = 0;
+                ryCurrentView = 0;
+                RyCameraSet(&ryFrameState, &camera, 0);
+                RyGLContextSection section;
+                Particles_RenderLayer(0, 0);
+            },
+            true));
         ASSERT_EQ(ry::test::g_presented.size(), 64u * 64u);
     };
     for (int i = 0; i < 10; ++i)
@@ -249,28 +178,6 @@ TEST_F(ParticleDeviceEndToEnd, AnEmittersParticlesChangePixelsAroundItAndNothing
     S.drawBlocks = nullptr;
     scope.reset();
     RyEngineSettings = saved;
-    ryCurrentMaterial = nullptr;
-    ryRenderFrame.sceneRecordCount = 0;
-    ryRenderFrame.frameSceneCount = 0;
-    RyLayerBucketsFill(nullptr, 0);
-    context = RyRenderContext{};
-    RyGLContextSection section;
-    RyMeshEndFrame();
-    RyMeshEndFrame();
-    RyVertexFormatSweep();
-    RyVertexFormatSweep();
-    RyFramePoolsReleaseDevice();
-    RyMeshDrawStateReset();
-    RyRenderTargetsRelease(&ryDeviceRecord);
-    for (uint32_t h = 1; h <= ryTexSystem.capacity; ++h)
-        if (RyTexture* texture = RyTexFromHandle(int32_t(h)))
-            RyTexDestroy(texture);
-    RyDListGlobalInit(0);
-    RyMtlPoolSet(nullptr, 0);
-    for (RyShaderObjectPC& o : ryShaderTable.entries)
-        RyShaderObjectReleaseShaders(&o);
-    ryShaderManager->~RyShaderManagerPC();
-    ryShaderManager = previousManager;
 }
 
 } // namespace

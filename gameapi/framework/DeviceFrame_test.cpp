@@ -1,6 +1,5 @@
-#include "gameapi/gui/GUIDeviceFrame_test.h"
+#include "gameapi/framework/DeviceFrame_test.h"
 
-#include "gameapi/gui/GUIThing.h"
 #include "ry2api/ry3d/PC/RyEffectSurface.h"
 #include "ry2api/ry3d/PC/RyRenderTargets_PC.h"
 #include "ry2api/ry3d/PC/rydevice_pc.h"
@@ -28,6 +27,7 @@
 #include "ry2api/ry3d/rytexture.h"
 #include "ry2api/ry3d/ryview.h"
 #include "ry2api/rycore/rysettings.h"
+#include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/PC/ryvertexformat.h"
 #include "ry2api/rymesh/ryrendermesh.h"
 #include "ry2api/rymesh/ryrendermeshdraw.h"
@@ -38,27 +38,27 @@
 
 #include <cstring>
 
-struct GUIDeviceFrame::Saved {
+struct DeviceFrame::Saved {
     RyQFntState text;
     RySettings settings;
     RyShaderManagerPC* manager;
     std::vector<RYMTL> materials;
 };
 
-GUIDeviceFrame::GUIDeviceFrame() = default;
+DeviceFrame::DeviceFrame() = default;
 
-GUIDeviceFrame::~GUIDeviceFrame()
+DeviceFrame::~DeviceFrame()
 {
     Stop();
 }
 
-bool GUIDeviceFrame::Start(uint32_t background)
+bool DeviceFrame::Start(uint32_t background)
 {
     memory_.assign(1 << 20, 0);
     cursor_ = memory_.data();
     RyRenderStateEmitReset();
     RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
-    saved_ = new Saved{ryQFntState, RyEngineSettings, ryShaderManager, std::vector<RYMTL>(32)};
+    saved_ = new Saved{ryQFntState, RyEngineSettings, ryShaderManager, std::vector<RYMTL>(64)};
     RyMtlPoolSet(saved_->materials.data(), int32_t(saved_->materials.size()));
     RyDListGlobalInit(64);
     std::memset(&ryRenderState, 0, sizeof ryRenderState);
@@ -109,12 +109,12 @@ bool GUIDeviceFrame::Start(uint32_t background)
     return ryPrimDefaultMaterial3D != nullptr;
 }
 
-bool GUIDeviceFrame::Frame(GameGUIThing* gui, bool keep)
+bool DeviceFrame::Frame(const std::function<void()>& record, bool keep)
 {
     cursor_ = memory_.data();
     RyRenderStateEmitReset();
     RyRndrBeginScene();
-    gui->RenderFrame();
+    record();
     RyRndrEndScene();
     if (ryFrameScenes.count != 1)
         return false;
@@ -130,6 +130,7 @@ bool GUIDeviceFrame::Frame(GameGUIThing* gui, bool keep)
     // vertices uploaded, then drawn inline and the picture presented.
     RyGLContextAcquire();
     RyRenderThreadSync();
+    RyFramePoolsUpload();
     RyMeshEndFrame();
     RyGLContextRelease();
     RyRenderKick();
@@ -137,7 +138,7 @@ bool GUIDeviceFrame::Frame(GameGUIThing* gui, bool keep)
     return true;
 }
 
-void GUIDeviceFrame::Stop()
+void DeviceFrame::Stop()
 {
     if (!saved_)
         return;

@@ -4,27 +4,28 @@
 // (ryDeviceRecord): a material pool and display lists of its own, the texture
 // system, the frame pools, the primitive formats, the shader manager over the
 // engine's material source and its default material, and render context 0
-// clearing to a colour, drawn on the calling thread. Each frame records the
-// GUI thing's drawing in one scene, hands it over, draws and presents it.
-// Shared by the GUI's device tests and its frame benchmark.
+// clearing to a colour, drawn on the calling thread. Each frame records what
+// the caller draws in one scene, hands it over, draws and presents it.
+// Shared by the device tests of the GUI and the particles and the GUI's frame
+// benchmark.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-class GameGUIThing;
-
-class GUIDeviceFrame {
+class DeviceFrame {
 public:
-    GUIDeviceFrame();
-    ~GUIDeviceFrame();
-    GUIDeviceFrame(const GUIDeviceFrame&) = delete;
-    GUIDeviceFrame& operator=(const GUIDeviceFrame&) = delete;
+    DeviceFrame();
+    ~DeviceFrame();
+    DeviceFrame(const DeviceFrame&) = delete;
+    DeviceFrame& operator=(const DeviceFrame&) = delete;
 
     // False when the default material could not be made.
     bool Start(uint32_t background);
-    // One frame of the GUI thing; with keep, the presented picture is kept
-    // for ry::test::PresentedAt. False when the frame recorded no one scene.
-    bool Frame(GameGUIThing* gui, bool keep);
+    // One frame of what record draws; with keep, the presented picture is
+    // kept for ry::test::PresentedAt. False when the frame recorded no one
+    // scene.
+    bool Frame(const std::function<void()>& record, bool keep);
     // Gives back everything Start took; also run by the destructor.
     void Stop();
 
