@@ -111,12 +111,23 @@ public:
     // The set's play state (0 start, 1 forward, 2 end, 3 back, 4 stopped); -1 without a set.
     int32_t PlayState() const;
     bool BoxKind() const { return kind == 5 || kind == 6 || kind == 13; }
+    // Strictly inside the trigger sphere (squared distance to triggerPoint below triggerRadius squared).
+    bool InTriggerSphere(const float* point) const;
+    // Inside the turned trigger box, which stands on triggerPoint (0.02 below it allowed).
+    bool InTriggerBox(const float* point) const;
+    // The weight the presence machine needs; above 0 selects weight mode.
+    float NeededWeight() const;
+    // The stud total a kind-8 obstacle of subKind 0-2 waits for (1 when studValue is 0).
+    uint64_t RequiredStuds() const { return studValue ? studValue : 1; }
+    bool Destroyed() const { return (stateFlags & 0x80) != 0; }
 
     GameAnimSet* animSetPtr = nullptr;
 };
 
 class GizmoObstacleManager : public GizmoManager {
 public:
+    // The end of every obstacle frame: drives and pulls must be renewed, the presence list is emptied.
+    void PostUpdate(WorldInfo* level, float frameTime) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -150,3 +161,33 @@ void GizObstacle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoObstacle_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 // studValue's step: 100 below 10000, else 10 to the (digits - 2).
 uint32_t GizmoObstacle_StudStep(uint32_t value);
+
+// Runtime flags of one frame.
+constexpr uint32_t kObstacleDriven = 0x1;
+constexpr uint32_t kObstaclePulled = 0x2;
+
+// The presence list of one frame: up to 16 points with their owners.
+constexpr int32_t kObstacleMaxPresences = 16;
+struct ObstaclePresence {
+    uint32_t tag;
+    const float* point;
+    std::uintptr_t owner;
+};
+// A null point and entries beyond 16 are ignored.
+void GizmoObstacle_AddPresence(const float* point, uint32_t tag, std::uintptr_t owner);
+void GizmoObstacle_ClearPresences();
+int32_t GizmoObstacle_PresenceCount();
+const ObstaclePresence* GizmoObstacle_Presence(int32_t index);
+
+// The level's obstacle manager; null when it has none.
+GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level);
+// The nearest obstacle (by squared distance from point to its position) whose gameFlags share a bit
+// with mask, other than excluded; null for a zero mask. liveOnly: visible, active, not destroyed and
+// not moving. The distance is written when asked for.
+GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
+                                        bool liveOnly, const GizmoObstacle* excluded);
+// The first visible (and with activeOnly active) obstacle, not destroyed, of that name (any case).
+GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly);
+uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager);
+// A kind-4 drive for this frame: direction above 0 toward the end, below toward the start, 0 stops.
+void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction);

@@ -395,3 +395,128 @@ TEST_F(ObstacleTest, ProgressRestoresStateBitsAndTriggerCounts)
     delete progress;
 }
 } // namespace
+
+namespace {
+using namespace gizmo_test;
+
+TEST_F(ObstacleTest, TriggerSphereIsStrictAndTheBoxStandsOnTheTriggerPoint)
+{
+    GizmoObstacle* o = Make(5);
+    o->triggerPoint[0] = 1.0f;
+    o->triggerPoint[1] = 2.0f;
+    o->triggerPoint[2] = 3.0f;
+    o->triggerRadius = 2.0f;
+    const float onRadius[3] = {3.0f, 2.0f, 3.0f}, justInside[3] = {2.999f, 2.0f, 3.0f};
+    EXPECT_FALSE(o->InTriggerSphere(onRadius));
+    EXPECT_TRUE(o->InTriggerSphere(justInside));
+
+    o->boxHalfSize[0] = 0.5f;
+    o->boxHalfSize[1] = 1.0f;
+    o->boxHalfSize[2] = 2.0f;
+    const struct {
+        uint16_t angle;
+        float dx, dy, dz;
+        bool inside;
+    } cases[] = {
+        {0, 0.0f, 1.0f, 0.0f, true},      {0, 0.0f, 1.01f, 0.0f, false}, {0, 0.0f, -0.02f, 0.0f, true},
+        {0, 0.0f, -0.03f, 0.0f, false},   {0, 0.5f, 0.0f, 2.0f, true},   {0, 0.6f, 0.0f, 0.0f, false},
+        {0, 0.0f, 0.0f, 2.1f, false},     {16384, 1.9f, 0.5f, 0.0f, true}, // a quarter turn swaps x and z
+        {16384, 0.0f, 0.5f, 1.0f, false}, {16384, -1.9f, 0.5f, 0.4f, true},
+    };
+    for (const auto& c : cases) {
+        o->boxAngle = c.angle;
+        const float p[3] = {1.0f + c.dx, 2.0f + c.dy, 3.0f + c.dz};
+        EXPECT_EQ(o->InTriggerBox(p), c.inside) << c.angle << " " << c.dx << " " << c.dy << " " << c.dz;
+    }
+}
+
+TEST_F(ObstacleTest, NeededWeightAndRequiredStuds)
+{
+    GizmoObstacle* o = Make(1);
+    EXPECT_EQ(o->NeededWeight(), 0.0f);
+    o->obstacleFlags = 0x8000;
+    EXPECT_EQ(o->NeededWeight(), 1.0f);
+    o->obstacleFlags = 0;
+    o->runtimeFlags = 0x2000; // a push plate
+    EXPECT_EQ(o->NeededWeight(), 1.0f);
+    o->requiredWeight = 2.5f;
+    EXPECT_EQ(o->NeededWeight(), 2.5f);
+
+    o->kind = 8;
+    EXPECT_EQ(o->RequiredStuds(), 1u);
+    o->studValue = 11000;
+    EXPECT_EQ(o->RequiredStuds(), 11000u);
+}
+
+TEST_F(ObstacleTest, SearchesByMaskAndName)
+{
+    GizmoObstacle* a = Make(1);
+    GizmoObstacle* b = Make(1);
+    GizmoObstacle* c = Make(1);
+    std::strcpy(a->name, "Gate");
+    std::strcpy(b->name, "Bridge");
+    std::strcpy(c->name, "gate");
+    a->gameFlags = 0x3;
+    b->gameFlags = 0x2;
+    c->gameFlags = 0x4;
+    const float pa[3] = {1, 0, 0}, pb[3] = {3, 0, 0}, pc[3] = {0.5f, 0, 0};
+    a->SetPosition(pa);
+    b->SetPosition(pb);
+    c->SetPosition(pc);
+    const float origin[3] = {};
+
+    float d = 0.0f;
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0, &d, false, nullptr), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x2, &d, false, nullptr), a);
+    EXPECT_FLOAT_EQ(d, 1.0f);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x2, &d, false, a), b);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, false, nullptr), c);
+    c->stateFlags |= 0x80; // destroyed
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, true, nullptr), a);
+    a->SetVisible(0);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, true, nullptr), b);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, false, nullptr), c);
+
+    // By name: any case, visible and not destroyed only.
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "GATE", false), nullptr);
+    a->SetVisible(1);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "GATE", false), a);
+    a->SetActive(0);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "gate", true), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "bridge", true), b);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, nullptr, false), nullptr);
+
+    a->studValue = 10;
+    b->studValue = 0xFFFFFFFFu;
+    EXPECT_EQ(GizmoObstacle_TotalStudValue(GizmoObstacle_Manager(&world)), 0xFFFFFFFFull + 10);
+    EXPECT_EQ(GizmoObstacle_TotalStudValue(nullptr), 0u);
+}
+
+TEST_F(ObstacleTest, PresencesAndDrivesLastOneFrame)
+{
+    GizmoObstacle* o = Make(4);
+    const float points[17][3] = {};
+    GizmoObstacle_AddPresence(nullptr, 0, 1);
+    for (int32_t i = 0; i < 17; ++i)
+        GizmoObstacle_AddPresence(points[i], 7, static_cast<std::uintptr_t>(i));
+    ASSERT_EQ(GizmoObstacle_PresenceCount(), kObstacleMaxPresences);
+    EXPECT_EQ(GizmoObstacle_Presence(0)->point, points[0]);
+    EXPECT_EQ(GizmoObstacle_Presence(15)->owner, 15u);
+    EXPECT_EQ(GizmoObstacle_Presence(16), nullptr);
+
+    GizmoObstacle_Drive(o, -1.0f);
+    EXPECT_TRUE(o->runtimeFlags & kObstacleDriven);
+    EXPECT_EQ(o->direction, -1.0f);
+    o->runtimeFlags |= kObstaclePulled;
+    GizmoObstacle_Manager(&world)->PostUpdate(&world, 1.0f / 60);
+    EXPECT_EQ(o->runtimeFlags & (kObstacleDriven | kObstaclePulled), 0u);
+    EXPECT_EQ(o->direction, 1.0f);
+    EXPECT_EQ(GizmoObstacle_PresenceCount(), 0);
+
+    // Loading progress empties the list too.
+    GizmoObstacle_AddPresence(points[0], 0, 0);
+    Obstacles()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(GizmoObstacle_PresenceCount(), 0);
+}
+} // namespace

@@ -1,0 +1,138 @@
+#include "game/gizmos/GizmoObstacle.h"
+
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+
+namespace {
+ObstaclePresence gPresences[kObstacleMaxPresences];
+int32_t gPresenceCount = 0;
+
+float DistanceSquared(const float* a, const float* b)
+{
+    const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return x * x + y * y + z * z;
+}
+
+template <typename F>
+void ForEach(GizmoObstacleManager* manager, F&& f)
+{
+    if (!manager)
+        return;
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* o = dynamic_cast<GizmoObstacle*>(g))
+            f(o);
+}
+} // namespace
+
+bool GizmoObstacle::InTriggerSphere(const float* point) const
+{
+    return DistanceSquared(point, triggerPoint) < triggerRadius * triggerRadius;
+}
+
+bool GizmoObstacle::InTriggerBox(const float* point) const
+{
+    const float v[3] = {point[0] - triggerPoint[0], point[1] - triggerPoint[1], point[2] - triggerPoint[2]};
+    float t[3];
+    RyVecRotateY(t, v, -static_cast<int32_t>(boxAngle));
+    return std::fabs(t[0]) <= boxHalfSize[0] && t[1] >= -0.02f && t[1] <= boxHalfSize[1] &&
+           std::fabs(t[2]) <= boxHalfSize[2];
+}
+
+float GizmoObstacle::NeededWeight() const
+{
+    if (requiredWeight != 0.0f)
+        return requiredWeight;
+    return (obstacleFlags & 0x8000) || (runtimeFlags & 0x2000) ? 1.0f : 0.0f;
+}
+
+void GizmoObstacle_AddPresence(const float* point, uint32_t tag, std::uintptr_t owner)
+{
+    if (!point || gPresenceCount >= kObstacleMaxPresences)
+        return;
+    gPresences[gPresenceCount++] = {tag, point, owner};
+}
+
+void GizmoObstacle_ClearPresences() { gPresenceCount = 0; }
+
+int32_t GizmoObstacle_PresenceCount() { return gPresenceCount; }
+
+const ObstaclePresence* GizmoObstacle_Presence(int32_t index)
+{
+    return index >= 0 && index < gPresenceCount ? &gPresences[index] : nullptr;
+}
+
+GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    if (!sys || GizmoObstacle_TypeId < 0)
+        return nullptr;
+    return dynamic_cast<GizmoObstacleManager*>(GizmoSys_GetManager(sys, GizmoObstacle_TypeId));
+}
+
+GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
+                                        bool liveOnly, const GizmoObstacle* excluded)
+{
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    if (mask && point) {
+        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+            if (o == excluded || !(o->gameFlags & mask))
+                return;
+            if (liveOnly) {
+                const int32_t state = o->PlayState();
+                if (!o->IsOn() || o->Destroyed() || (state != -1 && state != 0))
+                    return;
+            }
+            const float d = DistanceSquared(point, o->position);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = o;
+            }
+        });
+    }
+    if (outDistance)
+        *outDistance = bestDistance;
+    return best;
+}
+
+GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly)
+{
+    GizmoObstacle* found = nullptr;
+    if (!name)
+        return nullptr;
+    ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+        if (found || !(o->flags & kGizmoVisible) || (activeOnly && !(o->flags & kGizmoActive)) || o->Destroyed())
+            return;
+        if (RyStrICmp(o->name, name) == 0)
+            found = o;
+    });
+    return found;
+}
+
+uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager)
+{
+    uint64_t total = 0;
+    ForEach(manager, [&](GizmoObstacle* o) { total += o->studValue; });
+    return total;
+}
+
+void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction)
+{
+    if (!obstacle)
+        return;
+    obstacle->runtimeFlags |= kObstacleDriven;
+    obstacle->direction = direction;
+}
+
+void GizmoObstacleManager::PostUpdate(WorldInfo*, float)
+{
+    ForEach(this, [](GizmoObstacle* o) {
+        o->runtimeFlags &= ~(kObstacleDriven | kObstaclePulled);
+        o->direction = 1.0f;
+    });
+    GizmoObstacle_ClearPresences();
+}
