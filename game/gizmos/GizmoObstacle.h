@@ -128,6 +128,8 @@ class GizmoObstacleManager : public GizmoManager {
 public:
     // The end of every obstacle frame: drives and pulls must be renewed, the presence list is emptied.
     void PostUpdate(WorldInfo* level, float frameTime) override;
+    // Resolves every pending blowUpRef by name among the level's destroyable objects.
+    void EndLoad(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -151,6 +153,19 @@ struct GizmoObstacleHooks {
     // The level's stud spread: 12.0 when its level record asks for it.
     bool (*wideStudSpread)(WorldInfo* level);
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle);
+    // The animation set: play at a speed (negative toward the start), one-way sets, stop and settle.
+    void (*play)(GameAnimSet* set, float speed);
+    bool (*oneWay)(GameAnimSet* set);
+    void (*stopAndSettle)(GameAnimSet* set);
+    // The game's obstacle hooks, called when gameFlags is non-zero.
+    void (*startStop)(GizmoObstacle* obstacle, int32_t starting);
+    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
+    // A player slot's stud counter; false when the slot or its counter is missing.
+    bool (*studCounter)(WorldInfo* level, int32_t slot, int64_t* value);
+    // The level builder's counter pair 0 or 1 (current, target); false when there is none.
+    bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
+    // A destroyable object of the level by name; null when unknown.
+    GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -191,3 +206,13 @@ GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool
 uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager);
 // A kind-4 drive for this frame: direction above 0 toward the end, below toward the start, 0 stops.
 void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction);
+
+// Play toward the end (toward the start for a negative direction); Return plays back.
+// Obstacles without an animation set are left alone.
+void GizmoObstacle_Start(GizmoObstacle* obstacle);
+void GizmoObstacle_Return(GizmoObstacle* obstacle);
+// The trigger handlers of the kinds that need no presence search.
+void GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
+void GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
+void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
+void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);

@@ -136,3 +136,123 @@ void GizmoObstacleManager::PostUpdate(WorldInfo*, float)
     });
     GizmoObstacle_ClearPresences();
 }
+
+void GizmoObstacleManager::EndLoad(WorldInfo* level)
+{
+    ForEach(this, [&](GizmoObstacle* o) {
+        if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp) || !gGizmoObstacle.findDestroyable)
+            return;
+        o->blowUpRef->gizmo = gGizmoObstacle.findDestroyable(level, o->blowUpRef->name);
+        if (o->blowUpRef->gizmo)
+            o->runtimeFlags &= ~kObstacleWaitsBlowUp;
+    });
+}
+
+namespace {
+void Play(GizmoObstacle* o, float speed)
+{
+    if (gGizmoObstacle.play)
+        gGizmoObstacle.play(o->animSetPtr, speed);
+}
+
+bool OneWay(GizmoObstacle* o) { return gGizmoObstacle.oneWay && gGizmoObstacle.oneWay(o->animSetPtr); }
+} // namespace
+
+void GizmoObstacle_Start(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    const int32_t before = o->PlayState();
+    if (!(OneWay(o) && before == 2)) {
+        if (o->direction < 0.0f) {
+            Play(o, o->direction * o->returnSpeed);
+        } else {
+            // A direction that is not a number plays forward.
+            Play(o, (std::isnan(o->direction) ? 1.0f : o->direction) * o->forwardSpeed);
+            o->holdTimer = o->holdTime;
+        }
+    }
+    if (o->gameFlags) {
+        if (gGizmoObstacle.startStop)
+            gGizmoObstacle.startStop(o, 1);
+        if (gGizmoObstacle.started)
+            gGizmoObstacle.started(o, before);
+    }
+}
+
+void GizmoObstacle_Return(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    if (o->gameFlags && gGizmoObstacle.startStop)
+        gGizmoObstacle.startStop(o, 0);
+    if (OneWay(o) && o->PlayState() == 0)
+        return;
+    if (o->direction < 0.0f)
+        Play(o, -o->direction * o->forwardSpeed);
+    else
+        Play(o, -(std::isnan(o->direction) ? 1.0f : o->direction) * o->returnSpeed);
+}
+
+void GizmoObstacle_TriggerAuto(GizmoObstacle* o)
+{
+    if (o->obstacleFlags & 0x800) { // triggered by presence: the presence machine takes over
+        o->stateFlags |= 0x08;
+        return;
+    }
+    const int32_t state = o->PlayState();
+    if (!(o->stateFlags & 0x08) && (state == 0 || state == 4))
+        GizmoObstacle_Start(o);
+}
+
+void GizmoObstacle_TriggerAfterStart(GizmoObstacle* o)
+{
+    // These kinds wait at the start for a bolt, the flow graph or game code.
+    if ((o->obstacleFlags & 0x800) || (o->stateFlags & 0x04) || o->PlayState() != 0)
+        o->stateFlags |= 0x08;
+}
+
+void GizmoObstacle_TriggerDriven(GizmoObstacle* o, float frameTime)
+{
+    if (!o->animSetPtr)
+        return;
+    if (o->PlayState() == 2 && o->holdTimer > 0.0f) {
+        o->holdTimer = o->holdTimer > frameTime ? o->holdTimer - frameTime : 0.0f;
+        if (gGizmoObstacle.stopAndSettle)
+            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+        return;
+    }
+    if (!(o->runtimeFlags & kObstacleDriven))
+        return;
+    if (o->direction == 0.0f) {
+        if (gGizmoObstacle.stopAndSettle)
+            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+    } else {
+        GizmoObstacle_Start(o);
+    }
+}
+
+void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
+{
+    if (o->PlayState() != 0)
+        return;
+    if (o->subKind == 3 || o->subKind == 4) {
+        int32_t current = 0, target = 0;
+        if (gGizmoObstacle.builderPair && gGizmoObstacle.builderPair(level, o->subKind - 3, &current, &target) &&
+            current != 0 && current == target)
+            GizmoObstacle_Start(o);
+        return;
+    }
+    int64_t total = 0;
+    auto add = [&](int32_t slot) {
+        int64_t value = 0;
+        if (gGizmoObstacle.studCounter && gGizmoObstacle.studCounter(level, slot, &value))
+            total += value;
+    };
+    if (o->subKind == 0 || o->subKind == 2)
+        add(0);
+    if (o->subKind == 1 || o->subKind == 2)
+        add(1);
+    if (total >= static_cast<int64_t>(o->RequiredStuds()))
+        GizmoObstacle_Start(o);
+}

@@ -520,3 +520,221 @@ TEST_F(ObstacleTest, PresencesAndDrivesLastOneFrame)
     EXPECT_EQ(GizmoObstacle_PresenceCount(), 0);
 }
 } // namespace
+
+namespace {
+using namespace gizmo_test;
+
+// A recording animation set: its play state, the speeds asked for, stops.
+struct FakeSet {
+    int32_t state = 0;
+    bool oneWay = false;
+    int32_t plays = 0;
+    float speed = 0.0f;
+    int32_t stops = 0;
+};
+FakeSet* AsFake(GameAnimSet* set) { return reinterpret_cast<FakeSet*>(set); }
+
+struct HookLog {
+    int32_t startStop[2] = {};
+    int32_t startedBefore = -9;
+    int64_t studs[2] = {};
+    bool slotMissing = false;
+    int32_t pair[2] = {};
+};
+HookLog gLog;
+
+class ObstaclePlayTest : public ObstacleTest {
+protected:
+    void SetUp() override
+    {
+        ObstacleTest::SetUp();
+        gLog = HookLog{};
+        gGizmoObstacle.playState = [](GameAnimSet* s) { return AsFake(s)->state; };
+        gGizmoObstacle.play = [](GameAnimSet* s, float speed) {
+            AsFake(s)->plays++;
+            AsFake(s)->speed = speed;
+        };
+        gGizmoObstacle.oneWay = [](GameAnimSet* s) { return AsFake(s)->oneWay; };
+        gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { AsFake(s)->stops++; };
+        gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
+        gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
+        gGizmoObstacle.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
+            if (slot == 1 && gLog.slotMissing)
+                return false;
+            *value = gLog.studs[slot];
+            return true;
+        };
+        gGizmoObstacle.builderPair = [](WorldInfo*, int32_t, int32_t* current, int32_t* target) {
+            *current = gLog.pair[0];
+            *target = gLog.pair[1];
+            return true;
+        };
+    }
+    GizmoObstacle* MakePlaying(uint8_t kind)
+    {
+        GizmoObstacle* o = Make(kind);
+        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&set);
+        o->forwardSpeed = 2.0f;
+        o->returnSpeed = 3.0f;
+        o->holdTime = 1.5f;
+        return o;
+    }
+    FakeSet set;
+};
+
+TEST_F(ObstaclePlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
+{
+    GizmoObstacle* o = MakePlaying(0);
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(o->holdTimer, 1.5f);
+    EXPECT_EQ(gLog.startStop[1], 0); // no gameFlags, no hooks
+
+    o->gameFlags = 1;
+    o->holdTimer = 0.0f;
+    o->direction = -1.0f;
+    set.state = 4;
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
+    EXPECT_EQ(gLog.startStop[1], 1);
+    EXPECT_EQ(gLog.startedBefore, 4);
+
+    o->direction = std::nanf("");
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(set.speed, 2.0f);
+    o->direction = 1.0f;
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(gLog.startStop[0], 1);
+    o->direction = -1.0f;
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(set.speed, 2.0f);
+
+    // A one-way set does not start again from its end nor return from its start.
+    set.oneWay = true;
+    const int32_t plays = set.plays;
+    set.state = 2;
+    GizmoObstacle_Start(o);
+    set.state = 0;
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(set.plays, plays);
+
+    // Without an animation set nothing happens.
+    GizmoObstacle* bare = Make(0);
+    GizmoObstacle_Start(bare);
+    GizmoObstacle_Return(bare);
+    GizmoObstacle_TriggerDriven(bare, 0.1f);
+    EXPECT_EQ(set.plays, plays);
+}
+
+TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
+{
+    GizmoObstacle* o = MakePlaying(0);
+    for (const int32_t state : {0, 1, 2, 3, 4}) {
+        set.state = state;
+        const int32_t plays = set.plays;
+        GizmoObstacle_TriggerAuto(o);
+        EXPECT_EQ(set.plays - plays, state == 0 || state == 4) << state;
+    }
+    o->obstacleFlags = 0x800;
+    set.state = 0;
+    const int32_t plays = set.plays;
+    GizmoObstacle_TriggerAuto(o);
+    EXPECT_TRUE(o->stateFlags & 0x08);
+    EXPECT_EQ(set.plays, plays);
+
+    GizmoObstacle* after = MakePlaying(3);
+    GizmoObstacle_TriggerAfterStart(after);
+    EXPECT_EQ(after->stateFlags & 0x08, 0); // waits at the start
+    after->stateFlags = 0x04;
+    GizmoObstacle_TriggerAfterStart(after);
+    EXPECT_TRUE(after->stateFlags & 0x08);
+
+    // Kind 4: at the end the hold runs down while the set is held; a drive lasts one frame.
+    GizmoObstacle* d = MakePlaying(4);
+    set.state = 2;
+    d->holdTimer = 0.05f;
+    GizmoObstacle_Drive(d, 1.0f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(d->holdTimer, 0.0f);
+    EXPECT_EQ(set.stops, 1);
+    EXPECT_EQ(set.plays, plays);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(d->holdTimer, 1.5f);
+    set.state = 1; // the set leaves its end
+    Obstacles()->PostUpdate(&world, 0.1f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.plays, plays + 1);
+    GizmoObstacle_Drive(d, 0.0f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.stops, 2);
+    GizmoObstacle_Drive(d, -1.0f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.speed, -3.0f);
+}
+
+TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)
+{
+    GizmoObstacle* o = MakePlaying(8);
+    const struct {
+        uint8_t subKind;
+        uint32_t studValue;
+        int64_t slot0, slot1;
+        bool missing;
+        bool starts;
+    } cases[] = {
+        {0, 0, 0, 5, false, false}, {0, 0, 1, 0, false, true},      {1, 100, 500, 99, false, false},
+        {1, 100, 0, 100, false, true}, {2, 100, 60, 40, false, true}, {2, 100, 60, 40, true, false},
+        {5, 0, 9, 9, false, false},
+    };
+    for (const auto& c : cases) {
+        o->subKind = c.subKind;
+        o->studValue = c.studValue;
+        gLog.studs[0] = c.slot0;
+        gLog.studs[1] = c.slot1;
+        gLog.slotMissing = c.missing;
+        const int32_t plays = set.plays;
+        GizmoObstacle_TriggerStuds(&world, o);
+        EXPECT_EQ(set.plays - plays, c.starts) << int(c.subKind) << " " << c.studValue;
+    }
+    // Builder counter pairs: current not 0 and equal to the target.
+    o->subKind = 3;
+    for (const auto& p : {std::pair{0, 0}, std::pair{2, 3}, std::pair{3, 3}}) {
+        gLog.pair[0] = p.first;
+        gLog.pair[1] = p.second;
+        const int32_t plays = set.plays;
+        GizmoObstacle_TriggerStuds(&world, o);
+        EXPECT_EQ(set.plays - plays, p.first == 3) << p.first;
+    }
+    // Only at the start.
+    set.state = 1;
+    gLog.pair[0] = gLog.pair[1] = 3;
+    const int32_t plays = set.plays;
+    GizmoObstacle_TriggerStuds(&world, o);
+    EXPECT_EQ(set.plays, plays);
+}
+
+TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
+{
+    static GizmoBase* target;
+    target = Make(1);
+    gGizmoObstacle.findDestroyable = [](WorldInfo*, const char* name) {
+        return std::strcmp(name, "crate") == 0 ? target : nullptr;
+    };
+    GizmoObstacle* found = Make(1);
+    GizmoObstacle* lost = Make(1);
+    for (auto [o, name] : {std::pair{found, "crate"}, std::pair{lost, "nothing"}}) {
+        o->blowUpRef = new ObstacleBlowUpRef();
+        std::strcpy(o->blowUpRef->name, name);
+        o->runtimeFlags |= kObstacleWaitsBlowUp;
+    }
+    Obstacles()->EndLoad(&world);
+    EXPECT_EQ(found->blowUpRef->gizmo, target);
+    EXPECT_EQ(found->runtimeFlags & kObstacleWaitsBlowUp, 0u);
+    EXPECT_EQ(lost->blowUpRef->gizmo, nullptr);
+    EXPECT_TRUE(lost->runtimeFlags & kObstacleWaitsBlowUp);
+}
+} // namespace
