@@ -105,6 +105,10 @@ public:
     float GetProperty(int32_t index) override;
     void SetProperty(int32_t index, float value) override;
     bool StepProperty(int32_t index, float direction) override;
+    void SetActive(int32_t on) override;
+    // Two-phase: mode bit 0x1 asks whether the switch would change anything, then it is applied.
+    uint32_t Switch(int32_t value, int32_t mode) override;
+    void Reset(WorldInfo* level) override;
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
@@ -157,6 +161,8 @@ struct GizmoObstacleHooks {
     void (*play)(GameAnimSet* set, float speed);
     bool (*oneWay)(GameAnimSet* set);
     void (*stopAndSettle)(GameAnimSet* set);
+    void (*jumpToEnd)(GameAnimSet* set);
+    void (*resetToStart)(GameAnimSet* set);
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting);
     void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);

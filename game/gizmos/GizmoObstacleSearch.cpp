@@ -256,3 +256,89 @@ void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
     if (total >= static_cast<int64_t>(o->RequiredStuds()))
         GizmoObstacle_Start(o);
 }
+
+namespace {
+constexpr uint32_t kObstacleSwitchesToEnd = 0x8000;
+
+void SetCall(void (*hook)(GameAnimSet*), GameAnimSet* set)
+{
+    if (hook && set)
+        hook(set);
+}
+
+// A held (switched-off) obstacle caught while moving, or one waiting to start, comes back on.
+void ReviveHeld(GizmoObstacle* o)
+{
+    const int32_t state = o->PlayState();
+    if (((o->stateFlags & 0x01) && (state == 1 || state == 2)) || (o->stateFlags & 0x04)) {
+        o->stateFlags &= ~0x01;
+        o->SetFlag(kGizmoActive, 1);
+    }
+}
+} // namespace
+
+void GizmoObstacle::SetActive(int32_t on)
+{
+    const bool wasActive = (flags & kGizmoActive) != 0;
+    if (on) {
+        if (!wasActive)
+            SetCall(runtimeFlags & kObstacleSwitchesToEnd ? gGizmoObstacle.jumpToEnd : gGizmoObstacle.resetToStart,
+                    animSetPtr);
+        SetFlag(kGizmoActive, 1);
+        stateFlags &= ~(0x01 | 0x10 | 0x80);
+        runtimeFlags &= ~(0x80u | 0x10000u);
+        return;
+    }
+    if (wasActive) {
+        stateFlags |= 0x40;
+        SetCall(gGizmoObstacle.stopAndSettle, animSetPtr);
+        stateFlags &= ~0x40;
+        if (runtimeFlags & kObstacleSwitchesToEnd)
+            SetCall(gGizmoObstacle.jumpToEnd, animSetPtr);
+    }
+    SetFlag(kGizmoActive, 0);
+    runtimeFlags &= ~0x80u;
+}
+
+uint32_t GizmoObstacle::Switch(int32_t value, int32_t mode)
+{
+    ReviveHeld(this);
+    const int32_t off = (stateFlags & 0x01) ? 1 : 0;
+    if (mode & 0x1) {
+        const int32_t visible = (flags & kGizmoVisible) ? 1 : 0;
+        if (value == off && !((mode & 0x4) && value == visible))
+            return 0;
+        return value == 1 && (stateFlags & 0x04) ? 0 : 1;
+    }
+    if (value == 1) {
+        stateFlags |= 0x40;
+        if (runtimeFlags & kObstacleSwitchesToEnd)
+            GizmoObstacle_Start(this);
+        else
+            GizmoObstacle_Return(this);
+        stateFlags &= ~0x40;
+        stateFlags |= 0x01;
+        SetFlag(kGizmoActive, 0);
+    } else {
+        stateFlags &= ~0x01;
+        SetFlag(kGizmoActive, 1);
+    }
+    return 1;
+}
+
+void GizmoObstacle::Reset(WorldInfo*)
+{
+    SetFlag(kGizmoActive, 1);
+    SetFlag(kGizmoVisible, 1);
+    direction = 1.0f;
+    stateFlags &= 0x03;
+    blinkTimer = 0.0f;
+    runtimeFlags &= ~(0x1u | 0x2u | 0x100u | 0x200u | 0x400u | 0x2000u | 0x10000u);
+    if (kind == 13) {
+        currentCount = 0;
+        countedSource = 0;
+    }
+    if (gameFlags && gGizmoObstacle.startStop)
+        gGizmoObstacle.startStop(this, 0);
+    MarkObjectMoved(this);
+}

@@ -738,3 +738,73 @@ TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
     EXPECT_TRUE(lost->runtimeFlags & kObstacleWaitsBlowUp);
 }
 } // namespace
+
+namespace {
+TEST_F(ObstaclePlayTest, SwitchingOffAndOnIsTwoPhase)
+{
+    GizmoObstacle* o = MakePlaying(1);
+    EXPECT_EQ(o->Switch(0, 0x1), 0u); // already on
+    EXPECT_EQ(o->Switch(0, 0x5), 0u); // on and visible
+    ASSERT_EQ(o->Switch(1, 0x1), 1u);
+    const int32_t plays = set.plays;
+    EXPECT_EQ(o->Switch(1, 0), 1u);
+    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.speed, -3.0f); // switching off plays back
+    EXPECT_TRUE(o->stateFlags & 0x01);
+    EXPECT_FALSE(o->flags & kGizmoActive);
+    EXPECT_EQ(o->Switch(1, 0x1), 0u);
+    EXPECT_EQ(o->Switch(0, 0x1), 1u);
+    EXPECT_EQ(o->Switch(0, 0), 1u);
+    EXPECT_TRUE(o->flags & kGizmoActive);
+    EXPECT_EQ(o->stateFlags & 0x01, 0);
+
+    // One that switches to its end starts instead.
+    o->runtimeFlags |= 0x8000;
+    o->Switch(1, 0);
+    EXPECT_EQ(set.speed, 2.0f);
+    // Waiting at the start (0x04) it refuses to go off.
+    o->stateFlags = 0x04;
+    EXPECT_EQ(o->Switch(1, 0x1), 0u);
+    EXPECT_TRUE(o->flags & kGizmoActive);
+}
+
+TEST_F(ObstaclePlayTest, SetActiveAndReset)
+{
+    static int32_t ends, starts;
+    ends = starts = 0;
+    gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { ++ends; };
+    gGizmoObstacle.resetToStart = [](GameAnimSet*) { ++starts; };
+    GizmoObstacle* o = MakePlaying(13);
+    o->SetActive(1); // already active: no jump
+    EXPECT_EQ(starts + ends, 0);
+    o->stateFlags = 0x91;
+    o->runtimeFlags = 0x10080;
+    o->SetActive(0);
+    EXPECT_EQ(set.stops, 1);
+    EXPECT_FALSE(o->flags & kGizmoActive);
+    EXPECT_EQ(o->runtimeFlags, 0x10000u);
+    o->SetActive(1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(o->stateFlags, 0);
+    EXPECT_EQ(o->runtimeFlags, 0u);
+
+    o->gameFlags = 1;
+    o->SetVisible(0);
+    o->SetActive(0);
+    o->direction = -1.0f;
+    o->stateFlags = 0xFF;
+    o->blinkTimer = 2.0f;
+    o->runtimeFlags = 0xFFFFFFFFu;
+    o->currentCount = 2;
+    o->countedSource = 5;
+    o->Reset(&world);
+    EXPECT_TRUE(o->IsOn());
+    EXPECT_EQ(o->direction, 1.0f);
+    EXPECT_EQ(o->stateFlags, 0x03);
+    EXPECT_EQ(o->blinkTimer, 0.0f);
+    EXPECT_EQ(o->runtimeFlags, ~(0x1u | 0x2u | 0x100u | 0x200u | 0x400u | 0x2000u | 0x10000u));
+    EXPECT_EQ(o->currentCount, 0);
+    EXPECT_EQ(o->countedSource, 0u);
+    EXPECT_EQ(gLog.startStop[0], 1);
+}
+} // namespace
