@@ -88,6 +88,30 @@ struct ObstacleFields {
     std::uintptr_t countedSource = 0;
     uint8_t targetCount = 0;
     uint8_t currentCount = 0;
+    // Who triggered the obstacle this frame: the nearest character, the presence-list owner.
+    const void* pusher = nullptr;
+    std::uintptr_t triggerSource = 0;
+    const void* triggerCharacter = nullptr; // resolved from triggerCharacterName
+};
+
+// What the presence machine reads of one character; its owner fills it every frame.
+struct ObstacleCharacter {
+    const void* identity = nullptr;
+    const float* point = nullptr; // the point tested against the obstacle
+    bool inPlay = false;
+    // The character-wide exclusions: exclude byte, excluded type, trigger bit, status bit, action flag.
+    bool excluded = false;
+    uint8_t playerIndex = 255;
+    bool playerControlled = false;
+    bool padDriven = false;
+    bool computerPlayer = false;
+    bool riding = false; // exempt from the standing test
+    bool carrying = false;
+    bool firstAbility = false;
+    bool secondAbility = false;
+    int32_t standObjectId = -1;
+    int8_t playerGroup = -1;
+    uint8_t* touchFlags = nullptr;
 };
 
 class GizmoObstacle : public GizmoBase, public ObstacleFields {
@@ -170,6 +194,10 @@ struct GizmoObstacleHooks {
     bool (*studCounter)(WorldInfo* level, int32_t slot, int64_t* value);
     // The level builder's counter pair 0 or 1 (current, target); false when there is none.
     bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
+    // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
+    int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
+    // Whether the engine object id is one of the obstacle's objects.
+    bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId);
     // A destroyable object of the level by name; null when unknown.
     GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 };
@@ -222,3 +250,5 @@ void GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
 void GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
 void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
 void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
+// The presence machine of kinds 1, 2, 5, 6 and 13 (presence mode), then the start / hold / return machine.
+void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* obstacle, float frameTime);

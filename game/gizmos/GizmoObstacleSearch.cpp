@@ -180,18 +180,26 @@ void GizmoObstacle_Start(GizmoObstacle* o)
     }
 }
 
-void GizmoObstacle_Return(GizmoObstacle* o)
+namespace {
+// The playing part of Return.
+void PlayBack(GizmoObstacle* o)
 {
-    if (!o || !o->animSetPtr)
-        return;
-    if (o->gameFlags && gGizmoObstacle.startStop)
-        gGizmoObstacle.startStop(o, 0);
     if (OneWay(o) && o->PlayState() == 0)
         return;
     if (o->direction < 0.0f)
         Play(o, -o->direction * o->forwardSpeed);
     else
         Play(o, -(std::isnan(o->direction) ? 1.0f : o->direction) * o->returnSpeed);
+}
+} // namespace
+
+void GizmoObstacle_Return(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    if (o->gameFlags && gGizmoObstacle.startStop)
+        gGizmoObstacle.startStop(o, 0);
+    PlayBack(o);
 }
 
 void GizmoObstacle_TriggerAuto(GizmoObstacle* o)
@@ -341,4 +349,153 @@ void GizmoObstacle::Reset(WorldInfo*)
     if (gameFlags && gGizmoObstacle.startStop)
         gGizmoObstacle.startStop(this, 0);
     MarkObjectMoved(this);
+}
+
+namespace {
+constexpr int32_t kMaxCandidates = 64;
+
+bool StandsOnOwnObject(GizmoObstacle* o, const ObstacleCharacter& c)
+{
+    return c.standObjectId != -1 && gGizmoObstacle.isOwnObject && gGizmoObstacle.isOwnObject(o, c.standObjectId);
+}
+
+bool Skipped(GizmoObstacle* o, const ObstacleCharacter& c)
+{
+    const uint32_t f = o->obstacleFlags;
+    return c.excluded || (o->triggerCharacter && c.identity != o->triggerCharacter) ||
+           ((f & 0x4) && c.playerIndex == 255) || ((f & 0x20) && !c.playerControlled) || ((f & 0x400) && !c.carrying) ||
+           ((f & 0x4000) && !c.firstAbility) || ((f & 0x8) && !c.secondAbility);
+}
+
+// Steps of the start / hold / return machine once the trigger is decided.
+void RunStateMachine(GizmoObstacle* o, float dt)
+{
+    const int32_t st = o->PlayState();
+    if (st == 2 && o->mode == 0)
+        return;
+    if (o->stateFlags & 0x20) {
+        if (st != 2) {
+            GizmoObstacle_Start(o);
+            o->holdTimer = o->holdTime;
+            return;
+        }
+        if (o->holdTimer > 0.0f)
+            o->holdTimer -= dt;
+        if (o->holdTimer <= 0.0f) {
+            o->stateFlags &= ~0x20;
+            o->holdTimer = 0.0f;
+        }
+        return;
+    }
+    if (o->mode != 4 && (st == 1 || st == 3))
+        return;
+    if ((o->runtimeFlags & 0x80) || (o->stateFlags & (0x04 | 0x10))) {
+        if (o->kind == 13 && !o->countedSource && o->triggerSource) {
+            o->countedSource = o->triggerSource;
+            if (o->currentCount < o->targetCount)
+                ++o->currentCount;
+        }
+        GizmoObstacle_Start(o);
+        return;
+    }
+    auto playBack = [&] { GizmoObstacle_Return(o); };
+    if (o->mode == 4 && st == 2 && o->holdTimer == 0.0f && o->holdTime > 0.0f) {
+        o->holdTimer = o->holdTime;
+    } else if (o->holdTimer <= 0.0f) {
+        playBack();
+        return;
+    }
+    if (st == 2) {
+        o->holdTimer -= dt;
+        if (o->holdTimer <= 0.0f) {
+            o->holdTimer = 0.0f;
+            playBack();
+        }
+    }
+}
+} // namespace
+
+void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float dt)
+{
+    if (!o->animSetPtr)
+        return;
+    o->runtimeFlags &= ~0x80u;
+    if (o->PlayState() == 2 && o->mode == 0)
+        return;
+    const bool detect = !(o->stateFlags & (0x08 | 0x20));
+    if (detect && o->NeededWeight() > 0.0f)
+        return; // weight mode moves the set by frames, which the animation system owns
+    if (detect) {
+        const float r2 = o->triggerRadius * o->triggerRadius;
+        const bool box = o->BoxKind();
+        float nearest = r2;
+        bool found = false;
+        const void* nearestCharacter = nullptr;
+        o->triggerSource = 0;
+        auto inside = [&](const float* p) { return o->InTriggerSphere(p) && (!box || o->InTriggerBox(p)); };
+        auto distance = [&](const float* p) {
+            const float x = p[0] - o->triggerPoint[0], y = p[1] - o->triggerPoint[1], z = p[2] - o->triggerPoint[2];
+            return x * x + y * y + z * z;
+        };
+        const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
+        if (presenceKind && !(o->obstacleFlags & 0x442D) && !o->triggerCharacterName[0] && !o->triggerSpecialName[0])
+            for (int32_t i = 0; i < GizmoObstacle_PresenceCount(); ++i) {
+                const ObstaclePresence* p = GizmoObstacle_Presence(i);
+                const float d = distance(p->point);
+                if (d < nearest && (!box || o->InTriggerBox(p->point))) {
+                    nearest = d;
+                    found = true;
+                    o->triggerSource = p->owner;
+                }
+            }
+        uint32_t outside = 0;
+        uint8_t* nearestTouch = nullptr;
+        ObstacleCharacter list[kMaxCandidates];
+        const int32_t n = !(o->obstacleFlags & 0x2000000) && gGizmoObstacle.characters
+                              ? gGizmoObstacle.characters(level, (o->obstacleFlags & 0x24) != 0, list, kMaxCandidates)
+                              : 0;
+        for (int32_t i = 0; i < n && i < kMaxCandidates; ++i) {
+            const ObstacleCharacter& c = list[i];
+            if (!c.inPlay || !c.point)
+                continue;
+            if (c.playerIndex < 8)
+                outside |= 1u << c.playerIndex;
+            if (Skipped(o, c))
+                continue;
+            const bool pad = c.padDriven || c.computerPlayer;
+            if ((o->kind == 2 || o->kind == 6) && !pad && !c.riding && !StandsOnOwnObject(o, c))
+                continue;
+            if (!inside(c.point))
+                continue;
+            const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
+            if (o->playerFilter >= 0) {
+                if (!pad || c.playerGroup != o->playerFilter)
+                    continue;
+            }
+            if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
+                (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
+                continue;
+            const uint32_t bit = c.playerIndex < 8 ? 1u << c.playerIndex : 0u;
+            const float d = distance(c.point);
+            if (d < nearest) {
+                nearest = d;
+                found = true;
+                nearestCharacter = c.identity;
+                nearestTouch = c.touchFlags;
+                outside &= ~bit;
+            } else if (o->obstacleFlags & 0x2000) {
+                outside &= ~bit;
+            }
+        }
+        if (o->obstacleFlags & 0x1) {
+            if (!found)
+                o->runtimeFlags |= 0x80; // triggered while nobody is there
+        } else if (found && !((o->obstacleFlags & 0x2000) && outside)) {
+            o->pusher = nearestCharacter;
+            o->runtimeFlags |= 0x80;
+            if (nearestTouch)
+                *nearestTouch |= 0x80;
+        }
+    }
+    RunStateMachine(o, dt);
 }

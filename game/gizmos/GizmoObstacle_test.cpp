@@ -531,6 +531,8 @@ struct FakeSet {
     int32_t plays = 0;
     float speed = 0.0f;
     int32_t stops = 0;
+    int32_t forwards = 0; // plays toward the end
+    int32_t backs = 0;
 };
 FakeSet* AsFake(GameAnimSet* set) { return reinterpret_cast<FakeSet*>(set); }
 
@@ -553,6 +555,7 @@ protected:
         gGizmoObstacle.play = [](GameAnimSet* s, float speed) {
             AsFake(s)->plays++;
             AsFake(s)->speed = speed;
+            (speed > 0.0f ? AsFake(s)->forwards : AsFake(s)->backs)++;
         };
         gGizmoObstacle.oneWay = [](GameAnimSet* s) { return AsFake(s)->oneWay; };
         gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { AsFake(s)->stops++; };
@@ -806,5 +809,168 @@ TEST_F(ObstaclePlayTest, SetActiveAndReset)
     EXPECT_EQ(o->currentCount, 0);
     EXPECT_EQ(o->countedSource, 0u);
     EXPECT_EQ(gLog.startStop[0], 1);
+}
+} // namespace
+
+namespace {
+struct Crowd {
+    ObstacleCharacter list[8];
+    float points[8][3] = {};
+    uint8_t touch[8] = {};
+    int32_t count = 0;
+    bool playersOnlyAsked = false;
+    ObstacleCharacter& Add(float x, uint8_t playerIndex)
+    {
+        ObstacleCharacter& c = list[count];
+        points[count][0] = x;
+        c = ObstacleCharacter{};
+        c.identity = &points[count];
+        c.point = points[count];
+        c.inPlay = true;
+        c.playerIndex = playerIndex;
+        c.padDriven = playerIndex != 255;
+        c.touchFlags = &touch[count];
+        return list[count++];
+    }
+};
+Crowd gCrowd;
+
+class ObstaclePresenceTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        gCrowd = Crowd{};
+        gGizmoObstacle.characters = [](WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max) {
+            gCrowd.playersOnlyAsked = playersOnly;
+            int32_t n = 0;
+            for (; n < gCrowd.count && n < max; ++n)
+                out[n] = gCrowd.list[n];
+            return n;
+        };
+    }
+    void TearDown() override
+    {
+        GizmoObstacle_ClearPresences();
+        ObstaclePlayTest::TearDown();
+    }
+    GizmoObstacle* Gate(uint8_t kind = 1)
+    {
+        GizmoObstacle* o = MakePlaying(kind);
+        o->triggerRadius = 2.0f;
+        o->mode = 1;
+        return o;
+    }
+    bool Triggers(GizmoObstacle* o)
+    {
+        GizmoObstacle_TriggerByPresence(&world, o, 0.25f);
+        return (o->runtimeFlags & 0x80) != 0;
+    }
+};
+
+TEST_F(ObstaclePresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
+{
+    GizmoObstacle* o = Gate();
+    gCrowd.Add(2.0f, 0); // exactly on the radius
+    EXPECT_FALSE(Triggers(o));
+    EXPECT_EQ(set.forwards, 0);
+    gCrowd.Add(1.5f, 1);
+    gCrowd.Add(0.5f, 255);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->pusher, gCrowd.list[2].identity);
+    EXPECT_EQ(gCrowd.touch[2], 0x80);
+    EXPECT_EQ(gCrowd.touch[1], 0);
+    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(set.speed, 2.0f);
+
+    // Excluded characters and filters.
+    gCrowd.list[1].excluded = gCrowd.list[2].excluded = true;
+    EXPECT_FALSE(Triggers(o));
+    gCrowd.list[1].excluded = false;
+    o->playerFilter = 2;
+    EXPECT_FALSE(Triggers(o));
+    gCrowd.list[1].playerGroup = 2;
+    EXPECT_TRUE(Triggers(o));
+    o->playerFilter = -1;
+    o->obstacleFlags = 0x4;
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_TRUE(gCrowd.playersOnlyAsked);
+}
+
+TEST_F(ObstaclePresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
+{
+    GizmoObstacle* o = Gate();
+    o->obstacleFlags = 0x2000;
+    gCrowd.Add(1.0f, 0);
+    gCrowd.Add(9.0f, 255); // a non-player outside never blocks
+    EXPECT_TRUE(Triggers(o));
+    gCrowd.Add(9.0f, 1);
+    EXPECT_FALSE(Triggers(o));
+    gCrowd.points[2][0] = 1.5f; // both players inside, the second not the nearest
+    EXPECT_TRUE(Triggers(o));
+}
+
+TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
+{
+    GizmoObstacle* o = Gate(13);
+    o->boxHalfSize[0] = o->boxHalfSize[1] = o->boxHalfSize[2] = 1.0f;
+    o->targetCount = 2;
+    const float block[3] = {0.5f, 0.5f, 0.0f}, above[3] = {0.0f, 1.5f, 0.0f};
+    GizmoObstacle_AddPresence(above, 0, 7); // in the sphere, above the box
+    EXPECT_FALSE(Triggers(o));
+    GizmoObstacle_AddPresence(block, 0, 9);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->triggerSource, 9u);
+    EXPECT_EQ(o->countedSource, 9u);
+    EXPECT_EQ(o->currentCount, 1);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->currentCount, 1); // one source counts once
+
+    GizmoObstacle* empty = Gate();
+    empty->obstacleFlags = 0x1;
+    EXPECT_TRUE(Triggers(empty));
+    gCrowd.Add(0.0f, 0);
+    EXPECT_FALSE(Triggers(empty));
+
+    // Weight mode is not run by the presence machine.
+    GizmoObstacle* plate = Gate();
+    plate->obstacleFlags = 0x8000;
+    const int32_t plays = set.plays;
+    EXPECT_FALSE(Triggers(plate));
+    EXPECT_EQ(set.plays, plays);
+}
+
+TEST_F(ObstaclePresenceTest, PlaysToItsEndHoldsAndReturns)
+{
+    GizmoObstacle* o = Gate();
+    o->gameFlags = 1;
+    gCrowd.Add(1.0f, 0);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(o->holdTimer, 1.5f);
+    set.state = 1;
+    const int32_t plays = set.plays;
+    Triggers(o); // moving: nothing new
+    EXPECT_EQ(set.plays, plays);
+    set.state = 2;
+    EXPECT_TRUE(Triggers(o)); // held at the end while someone is there
+    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.backs, 0);
+    set.state = 2;
+    gCrowd.list[0].point = nullptr; // gone
+    for (int32_t frame = 0; frame < 5; ++frame)
+        Triggers(o);
+    EXPECT_EQ(set.backs, 0);
+    EXPECT_EQ(o->holdTimer, 0.25f);
+    Triggers(o);
+    EXPECT_EQ(set.backs, 1);
+    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(o->holdTimer, 0.0f);
+    EXPECT_EQ(gLog.startStop[0], 1);
+
+    // Mode 0 stays at its end.
+    o->mode = 0;
+    Triggers(o);
+    EXPECT_EQ(set.backs, 1);
 }
 } // namespace
