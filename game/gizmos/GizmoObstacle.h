@@ -252,3 +252,7 @@ void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
 void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
 // The presence machine of kinds 1, 2, 5, 6 and 13 (presence mode), then the start / hold / return machine.
 void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* obstacle, float frameTime);
+
+// The names the AI script and game code use for the same operations.
+inline void Obstacle_PlayForward(GizmoObstacle* obstacle, int32_t) { GizmoObstacle_Start(obstacle); }
+inline void Obstacle_PlayBackward(GizmoObstacle* obstacle) { GizmoObstacle_Return(obstacle); }

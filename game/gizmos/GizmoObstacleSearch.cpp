@@ -433,10 +433,7 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         const void* nearestCharacter = nullptr;
         o->triggerSource = 0;
         auto inside = [&](const float* p) { return o->InTriggerSphere(p) && (!box || o->InTriggerBox(p)); };
-        auto distance = [&](const float* p) {
-            const float x = p[0] - o->triggerPoint[0], y = p[1] - o->triggerPoint[1], z = p[2] - o->triggerPoint[2];
-            return x * x + y * y + z * z;
-        };
+        auto distance = [&](const float* p) { return DistanceSquared(p, o->triggerPoint); };
         const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
         if (presenceKind && !(o->obstacleFlags & 0x442D) && !o->triggerCharacterName[0] && !o->triggerSpecialName[0])
             for (int32_t i = 0; i < GizmoObstacle_PresenceCount(); ++i) {
