@@ -156,6 +156,8 @@ class GizmoObstacleManager : public GizmoManager {
 public:
     // The end of every obstacle frame: drives and pulls must be renewed, the presence list is emptied.
     void PostUpdate(WorldInfo* level, float frameTime) override;
+    // A bolt that hit a physics body: 1 when the body is one of an obstacle's objects (the bolt is used up).
+    uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
     // Resolves every pending blowUpRef by name among the level's destroyable objects.
     void EndLoad(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
@@ -198,6 +200,13 @@ struct GizmoObstacleHooks {
     int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
     // Whether the engine object id is one of the obstacle's objects.
     bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId);
+    // Bolt hits: the game's veto, the owner's first ability bit and character, the break of blowUpRef,
+    // and what a bolt that hit a body carries (false when the bolt hit no body).
+    bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt);
+    bool (*playerHasFirstAbility)(WorldInfo* level, int32_t player);
+    const void* (*playerCharacter)(WorldInfo* level, int32_t player); // null unless player controlled
+    void (*blowUp)(WorldInfo* level, GizmoObstacle* obstacle);
+    bool (*boltBody)(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
     // A destroyable object of the level by name; null when unknown.
     GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 };
@@ -256,3 +265,6 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* obstacle, 
 // The names the AI script and game code use for the same operations.
 inline void Obstacle_PlayForward(GizmoObstacle* obstacle, int32_t) { GizmoObstacle_Start(obstacle); }
 inline void Obstacle_PlayBackward(GizmoObstacle* obstacle) { GizmoObstacle_Return(obstacle); }
+// A bolt hit: 1 when the obstacle took it (hit-triggered obstacles start, hit-destroyed ones break).
+int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* obstacle, const float* position, int32_t owner,
+                              float strength, void* bolt);

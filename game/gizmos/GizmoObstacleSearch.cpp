@@ -496,3 +496,48 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
     }
     RunStateMachine(o, dt);
 }
+
+int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, int32_t owner, float, void* bolt)
+{
+    if (!o || !o->IsOn() || o->Destroyed())
+        return 0;
+    if (owner >= 0 && (o->obstacleFlags & 0x4000) &&
+        !(gGizmoObstacle.playerHasFirstAbility && gGizmoObstacle.playerHasFirstAbility(level, owner)))
+        return 0;
+    if (gGizmoObstacle.acceptHit && !gGizmoObstacle.acceptHit(level, o, bolt))
+        return 0;
+    if (o->obstacleFlags & 0x800) {
+        o->stateFlags |= 0x10; // the state machine starts it
+        if (owner >= 0 && gGizmoObstacle.playerCharacter)
+            if (const void* character = gGizmoObstacle.playerCharacter(level, owner))
+                o->pusher = character;
+        return 1;
+    }
+    if (o->obstacleFlags & 0x1000) {
+        if (o->blowUpRef && o->blowUpRef->gizmo && gGizmoObstacle.blowUp)
+            gGizmoObstacle.blowUp(level, o);
+        SetCall(gGizmoObstacle.jumpToEnd, o->animSetPtr);
+        o->stateFlags |= 0x80;
+        return 1;
+    }
+    return 0;
+}
+
+uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
+{
+    int32_t body = -1, owner = -1;
+    float position[3] = {}, strength = 0.0f;
+    if (!bolt || !gGizmoObstacle.boltBody || !gGizmoObstacle.boltBody(bolt, &body, position, &owner, &strength) ||
+        body == -1)
+        return 0;
+    GizmoObstacle* hit = nullptr;
+    ForEach(this, [&](GizmoObstacle* o) {
+        if (!hit && o->IsOn() && !o->Destroyed() && (o->runtimeFlags & 0x200) && gGizmoObstacle.isOwnObject &&
+            gGizmoObstacle.isOwnObject(o, body))
+            hit = o;
+    });
+    if (!hit)
+        return 0;
+    GizmoObstacle_TakeHit(level, hit, position, owner, strength, bolt);
+    return 1; // the bolt is used up whatever the obstacle answered
+}

@@ -974,3 +974,66 @@ TEST_F(ObstaclePresenceTest, PlaysToItsEndHoldsAndReturns)
     EXPECT_EQ(set.backs, 1);
 }
 } // namespace
+
+namespace {
+struct FakeBolt {
+    int32_t body = -1;
+    int32_t owner = -1;
+};
+
+TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
+{
+    static int32_t blowUps, vetoes;
+    blowUps = vetoes = 0;
+    gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { ++blowUps; };
+    gGizmoObstacle.boltBody = [](void* bolt, int32_t* body, float*, int32_t* owner, float* strength) {
+        *body = static_cast<FakeBolt*>(bolt)->body;
+        *owner = static_cast<FakeBolt*>(bolt)->owner;
+        *strength = 1.0f;
+        return true;
+    };
+    gGizmoObstacle.isOwnObject = [](GizmoObstacle* o, int32_t id) { return id == static_cast<int32_t>(o->kind) * 100; };
+
+    GizmoObstacle* both = MakePlaying(3);
+    both->obstacleFlags = 0x800 | 0x1000;
+    both->runtimeFlags = 0x200;
+    both->blowUpRef = new ObstacleBlowUpRef();
+    both->blowUpRef->gizmo = both;
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
+    EXPECT_TRUE(both->stateFlags & 0x10);
+    EXPECT_FALSE(both->Destroyed()); // a hit-triggered obstacle never breaks
+    EXPECT_EQ(blowUps, 0);
+
+    GizmoObstacle* breaks = MakePlaying(4);
+    breaks->obstacleFlags = 0x1000;
+    breaks->runtimeFlags = 0x200;
+    breaks->blowUpRef = new ObstacleBlowUpRef();
+    breaks->blowUpRef->gizmo = both;
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 1);
+    EXPECT_TRUE(breaks->Destroyed());
+    EXPECT_EQ(blowUps, 1);
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 0); // already broken
+
+    // Neither flag refuses; the bolt is still used up by the body it hit.
+    GizmoObstacle* plain = MakePlaying(5);
+    plain->runtimeFlags = 0x200;
+    FakeBolt bolt{500, -1};
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, plain, nullptr, -1, 1.0f, &bolt), 0);
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
+    bolt.body = 400; // the destroyed obstacle's body
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
+    bolt.body = 300;
+    both->stateFlags = 0;
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
+    EXPECT_TRUE(both->stateFlags & 0x10);
+
+    // The game's veto and the ability filter.
+    gGizmoObstacle.acceptHit = [](WorldInfo*, GizmoObstacle*, void*) { return ++vetoes, false; };
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 0);
+    EXPECT_EQ(vetoes, 1);
+    gGizmoObstacle.acceptHit = nullptr;
+    both->obstacleFlags |= 0x4000;
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, 0, 1.0f, nullptr), 0);
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
+}
+} // namespace
