@@ -188,6 +188,7 @@ struct GizmoObstacleHooks {
     bool (*oneWay)(GameAnimSet* set);
     void (*stopAndSettle)(GameAnimSet* set);
     void (*jumpToEnd)(GameAnimSet* set);
+    float (*playedFrames)(GameAnimSet* set);
     void (*resetToStart)(GameAnimSet* set);
     // The game's obstacle hooks, called when gameFlags is non-zero.
     void (*startStop)(GizmoObstacle* obstacle, int32_t starting);
@@ -268,3 +269,6 @@ inline void Obstacle_PlayBackward(GizmoObstacle* obstacle) { GizmoObstacle_Retur
 // A bolt hit: 1 when the obstacle took it (hit-triggered obstacles start, hit-destroyed ones break).
 int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* obstacle, const float* position, int32_t owner,
                               float strength, void* bolt);
+// A whip pull for this frame (direction 1.0 or -1.0); a mode-0 obstacle at its end ignores it
+// unless obstacleFlags 0x100 is set.
+void GizmoObstacle_Pull(GizmoObstacle* obstacle, const void* character, float direction);

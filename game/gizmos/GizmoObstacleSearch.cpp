@@ -541,3 +541,15 @@ uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
     GizmoObstacle_TakeHit(level, hit, position, owner, strength, bolt);
     return 1; // the bolt is used up whatever the obstacle answered
 }
+
+void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction)
+{
+    if (!o || (o->mode == 0 && o->PlayState() == 2 && !(o->obstacleFlags & 0x100)))
+        return;
+    o->runtimeFlags |= kObstaclePulled;
+    o->direction = direction;
+    o->pusher = character;
+    if (o->pushFrame > 1.0f && o->animSetPtr && gGizmoObstacle.playedFrames &&
+        gGizmoObstacle.playedFrames(o->animSetPtr) >= o->pushFrame)
+        o->stateFlags |= 0x20;
+}

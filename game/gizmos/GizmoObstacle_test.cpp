@@ -1037,3 +1037,31 @@ TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
     EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
 }
 } // namespace
+
+namespace {
+TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
+{
+    static float played;
+    played = 0.0f;
+    gGizmoObstacle.playedFrames = [](GameAnimSet*) { return played; };
+    GizmoObstacle* o = MakePlaying(7);
+    const int whip = 0;
+    set.state = 2;
+    GizmoObstacle_Pull(o, &whip, -1.0f); // mode 0 at its end
+    EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
+    o->obstacleFlags = 0x100;
+    o->pushFrame = 10.0f;
+    played = 9.0f;
+    GizmoObstacle_Pull(o, &whip, -1.0f);
+    EXPECT_TRUE(o->runtimeFlags & kObstaclePulled);
+    EXPECT_EQ(o->direction, -1.0f);
+    EXPECT_EQ(o->pusher, &whip);
+    EXPECT_EQ(o->stateFlags & 0x20, 0);
+    played = 10.0f;
+    GizmoObstacle_Pull(o, &whip, 1.0f);
+    EXPECT_TRUE(o->stateFlags & 0x20);
+    Obstacles()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
+    EXPECT_EQ(o->direction, 1.0f);
+}
+} // namespace
