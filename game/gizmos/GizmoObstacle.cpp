@@ -560,6 +560,7 @@ void GizmoObstacleManager::SaveProgress(WorldInfo* level, GizmoProgress* progres
 void GizmoObstacleManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
     cameraObstacle = nullptr;
+    GizmoObstacle_ClearPresences();
     const bool have = HasItems(progress);
     ForEachObstacle(this, [&](GizmoObstacle* o, int32_t i) {
         o->Reset(level);

@@ -88,6 +88,30 @@ struct ObstacleFields {
     std::uintptr_t countedSource = 0;
     uint8_t targetCount = 0;
     uint8_t currentCount = 0;
+    // Who triggered the obstacle this frame: the nearest character, the presence-list owner.
+    const void* pusher = nullptr;
+    std::uintptr_t triggerSource = 0;
+    const void* triggerCharacter = nullptr; // resolved from triggerCharacterName
+};
+
+// What the presence machine reads of one character; its owner fills it every frame.
+struct ObstacleCharacter {
+    const void* identity = nullptr;
+    const float* point = nullptr; // the point tested against the obstacle
+    bool inPlay = false;
+    // The character-wide exclusions: exclude byte, excluded type, trigger bit, status bit, action flag.
+    bool excluded = false;
+    uint8_t playerIndex = 255;
+    bool playerControlled = false;
+    bool padDriven = false;
+    bool computerPlayer = false;
+    bool riding = false; // exempt from the standing test
+    bool carrying = false;
+    bool firstAbility = false;
+    bool secondAbility = false;
+    int32_t standObjectId = -1;
+    int8_t playerGroup = -1;
+    uint8_t* touchFlags = nullptr;
 };
 
 class GizmoObstacle : public GizmoBase, public ObstacleFields {
@@ -105,18 +129,37 @@ public:
     float GetProperty(int32_t index) override;
     void SetProperty(int32_t index, float value) override;
     bool StepProperty(int32_t index, float direction) override;
+    void SetActive(int32_t on) override;
+    // Two-phase: mode bit 0x1 asks whether the switch would change anything, then it is applied.
+    uint32_t Switch(int32_t value, int32_t mode) override;
+    void Reset(WorldInfo* level) override;
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
     // The set's play state (0 start, 1 forward, 2 end, 3 back, 4 stopped); -1 without a set.
     int32_t PlayState() const;
     bool BoxKind() const { return kind == 5 || kind == 6 || kind == 13; }
+    // Strictly inside the trigger sphere (squared distance to triggerPoint below triggerRadius squared).
+    bool InTriggerSphere(const float* point) const;
+    // Inside the turned trigger box, which stands on triggerPoint (0.02 below it allowed).
+    bool InTriggerBox(const float* point) const;
+    // The weight the presence machine needs; above 0 selects weight mode.
+    float NeededWeight() const;
+    // The stud total a kind-8 obstacle of subKind 0-2 waits for (1 when studValue is 0).
+    uint64_t RequiredStuds() const { return studValue ? studValue : 1; }
+    bool Destroyed() const { return (stateFlags & 0x80) != 0; }
 
     GameAnimSet* animSetPtr = nullptr;
 };
 
 class GizmoObstacleManager : public GizmoManager {
 public:
+    // The end of every obstacle frame: drives and pulls must be renewed, the presence list is emptied.
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    // A bolt that hit a physics body: 1 when the body is one of an obstacle's objects (the bolt is used up).
+    uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
+    // Resolves every pending blowUpRef by name among the level's destroyable objects.
+    void EndLoad(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -140,6 +183,33 @@ struct GizmoObstacleHooks {
     // The level's stud spread: 12.0 when its level record asks for it.
     bool (*wideStudSpread)(WorldInfo* level);
     void (*legacyLoad)(WorldInfo* level, GizmoObstacle* obstacle);
+    // The animation set: play at a speed (negative toward the start), one-way sets, stop and settle.
+    void (*play)(GameAnimSet* set, float speed);
+    bool (*oneWay)(GameAnimSet* set);
+    void (*stopAndSettle)(GameAnimSet* set);
+    void (*jumpToEnd)(GameAnimSet* set);
+    float (*playedFrames)(GameAnimSet* set);
+    void (*resetToStart)(GameAnimSet* set);
+    // The game's obstacle hooks, called when gameFlags is non-zero.
+    void (*startStop)(GizmoObstacle* obstacle, int32_t starting);
+    void (*started)(GizmoObstacle* obstacle, int32_t stateBefore);
+    // A player slot's stud counter; false when the slot or its counter is missing.
+    bool (*studCounter)(WorldInfo* level, int32_t slot, int64_t* value);
+    // The level builder's counter pair 0 or 1 (current, target); false when there is none.
+    bool (*builderPair)(WorldInfo* level, int32_t pair, int32_t* current, int32_t* target);
+    // The characters the machine considers (only the 8 player slots when playersOnly); the count written.
+    int32_t (*characters)(WorldInfo* level, bool playersOnly, ObstacleCharacter* out, int32_t max);
+    // Whether the engine object id is one of the obstacle's objects.
+    bool (*isOwnObject)(GizmoObstacle* obstacle, int32_t objectId);
+    // Bolt hits: the game's veto, the owner's first ability bit and character, the break of blowUpRef,
+    // and what a bolt that hit a body carries (false when the bolt hit no body).
+    bool (*acceptHit)(WorldInfo* level, GizmoObstacle* obstacle, void* bolt);
+    bool (*playerHasFirstAbility)(WorldInfo* level, int32_t player);
+    const void* (*playerCharacter)(WorldInfo* level, int32_t player); // null unless player controlled
+    void (*blowUp)(WorldInfo* level, GizmoObstacle* obstacle);
+    bool (*boltBody)(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
+    // A destroyable object of the level by name; null when unknown.
+    GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -150,3 +220,55 @@ void GizObstacle_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoObstacle_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 // studValue's step: 100 below 10000, else 10 to the (digits - 2).
 uint32_t GizmoObstacle_StudStep(uint32_t value);
+
+// Runtime flags of one frame.
+constexpr uint32_t kObstacleDriven = 0x1;
+constexpr uint32_t kObstaclePulled = 0x2;
+
+// The presence list of one frame: up to 16 points with their owners.
+constexpr int32_t kObstacleMaxPresences = 16;
+struct ObstaclePresence {
+    uint32_t tag;
+    const float* point;
+    std::uintptr_t owner;
+};
+// A null point and entries beyond 16 are ignored.
+void GizmoObstacle_AddPresence(const float* point, uint32_t tag, std::uintptr_t owner);
+void GizmoObstacle_ClearPresences();
+int32_t GizmoObstacle_PresenceCount();
+const ObstaclePresence* GizmoObstacle_Presence(int32_t index);
+
+// The level's obstacle manager; null when it has none.
+GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level);
+// The nearest obstacle (by squared distance from point to its position) whose gameFlags share a bit
+// with mask, other than excluded; null for a zero mask. liveOnly: visible, active, not destroyed and
+// not moving. The distance is written when asked for.
+GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
+                                        bool liveOnly, const GizmoObstacle* excluded);
+// The first visible (and with activeOnly active) obstacle, not destroyed, of that name (any case).
+GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly);
+uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager);
+// A kind-4 drive for this frame: direction above 0 toward the end, below toward the start, 0 stops.
+void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction);
+
+// Play toward the end (toward the start for a negative direction); Return plays back.
+// Obstacles without an animation set are left alone.
+void GizmoObstacle_Start(GizmoObstacle* obstacle);
+void GizmoObstacle_Return(GizmoObstacle* obstacle);
+// The trigger handlers of the kinds that need no presence search.
+void GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
+void GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
+void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
+void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
+// The presence machine of kinds 1, 2, 5, 6 and 13 (presence mode), then the start / hold / return machine.
+void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* obstacle, float frameTime);
+
+// The names the AI script and game code use for the same operations.
+inline void Obstacle_PlayForward(GizmoObstacle* obstacle, int32_t) { GizmoObstacle_Start(obstacle); }
+inline void Obstacle_PlayBackward(GizmoObstacle* obstacle) { GizmoObstacle_Return(obstacle); }
+// A bolt hit: 1 when the obstacle took it (hit-triggered obstacles start, hit-destroyed ones break).
+int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* obstacle, const float* position, int32_t owner,
+                              float strength, void* bolt);
+// A whip pull for this frame (direction 1.0 or -1.0); a mode-0 obstacle at its end ignores it
+// unless obstacleFlags 0x100 is set.
+void GizmoObstacle_Pull(GizmoObstacle* obstacle, const void* character, float direction);

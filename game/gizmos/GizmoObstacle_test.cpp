@@ -395,3 +395,673 @@ TEST_F(ObstacleTest, ProgressRestoresStateBitsAndTriggerCounts)
     delete progress;
 }
 } // namespace
+
+namespace {
+using namespace gizmo_test;
+
+TEST_F(ObstacleTest, TriggerSphereIsStrictAndTheBoxStandsOnTheTriggerPoint)
+{
+    GizmoObstacle* o = Make(5);
+    o->triggerPoint[0] = 1.0f;
+    o->triggerPoint[1] = 2.0f;
+    o->triggerPoint[2] = 3.0f;
+    o->triggerRadius = 2.0f;
+    const float onRadius[3] = {3.0f, 2.0f, 3.0f}, justInside[3] = {2.999f, 2.0f, 3.0f};
+    EXPECT_FALSE(o->InTriggerSphere(onRadius));
+    EXPECT_TRUE(o->InTriggerSphere(justInside));
+
+    o->boxHalfSize[0] = 0.5f;
+    o->boxHalfSize[1] = 1.0f;
+    o->boxHalfSize[2] = 2.0f;
+    const struct {
+        uint16_t angle;
+        float dx, dy, dz;
+        bool inside;
+    } cases[] = {
+        {0, 0.0f, 1.0f, 0.0f, true},      {0, 0.0f, 1.01f, 0.0f, false}, {0, 0.0f, -0.02f, 0.0f, true},
+        {0, 0.0f, -0.03f, 0.0f, false},   {0, 0.5f, 0.0f, 2.0f, true},   {0, 0.6f, 0.0f, 0.0f, false},
+        {0, 0.0f, 0.0f, 2.1f, false},     {16384, 1.9f, 0.5f, 0.0f, true}, // a quarter turn swaps x and z
+        {16384, 0.0f, 0.5f, 1.0f, false}, {16384, -1.9f, 0.5f, 0.4f, true},
+    };
+    for (const auto& c : cases) {
+        o->boxAngle = c.angle;
+        const float p[3] = {1.0f + c.dx, 2.0f + c.dy, 3.0f + c.dz};
+        EXPECT_EQ(o->InTriggerBox(p), c.inside) << c.angle << " " << c.dx << " " << c.dy << " " << c.dz;
+    }
+}
+
+TEST_F(ObstacleTest, NeededWeightAndRequiredStuds)
+{
+    GizmoObstacle* o = Make(1);
+    EXPECT_EQ(o->NeededWeight(), 0.0f);
+    o->obstacleFlags = 0x8000;
+    EXPECT_EQ(o->NeededWeight(), 1.0f);
+    o->obstacleFlags = 0;
+    o->runtimeFlags = 0x2000; // a push plate
+    EXPECT_EQ(o->NeededWeight(), 1.0f);
+    o->requiredWeight = 2.5f;
+    EXPECT_EQ(o->NeededWeight(), 2.5f);
+
+    o->kind = 8;
+    EXPECT_EQ(o->RequiredStuds(), 1u);
+    o->studValue = 11000;
+    EXPECT_EQ(o->RequiredStuds(), 11000u);
+}
+
+TEST_F(ObstacleTest, SearchesByMaskAndName)
+{
+    GizmoObstacle* a = Make(1);
+    GizmoObstacle* b = Make(1);
+    GizmoObstacle* c = Make(1);
+    std::strcpy(a->name, "Gate");
+    std::strcpy(b->name, "Bridge");
+    std::strcpy(c->name, "gate");
+    a->gameFlags = 0x3;
+    b->gameFlags = 0x2;
+    c->gameFlags = 0x4;
+    const float pa[3] = {1, 0, 0}, pb[3] = {3, 0, 0}, pc[3] = {0.5f, 0, 0};
+    a->SetPosition(pa);
+    b->SetPosition(pb);
+    c->SetPosition(pc);
+    const float origin[3] = {};
+
+    float d = 0.0f;
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0, &d, false, nullptr), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x2, &d, false, nullptr), a);
+    EXPECT_FLOAT_EQ(d, 1.0f);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x2, &d, false, a), b);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, false, nullptr), c);
+    c->stateFlags |= 0x80; // destroyed
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, true, nullptr), a);
+    a->SetVisible(0);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, true, nullptr), b);
+    EXPECT_EQ(GizmoObstacle_FindByMask(&world, origin, 0x6, nullptr, false, nullptr), c);
+
+    // By name: any case, visible and not destroyed only.
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "GATE", false), nullptr);
+    a->SetVisible(1);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "GATE", false), a);
+    a->SetActive(0);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "gate", true), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, "bridge", true), b);
+    EXPECT_EQ(GizmoObstacle_FindByName(&world, nullptr, false), nullptr);
+
+    a->studValue = 10;
+    b->studValue = 0xFFFFFFFFu;
+    EXPECT_EQ(GizmoObstacle_TotalStudValue(GizmoObstacle_Manager(&world)), 0xFFFFFFFFull + 10);
+    EXPECT_EQ(GizmoObstacle_TotalStudValue(nullptr), 0u);
+}
+
+TEST_F(ObstacleTest, PresencesAndDrivesLastOneFrame)
+{
+    GizmoObstacle* o = Make(4);
+    const float points[17][3] = {};
+    GizmoObstacle_AddPresence(nullptr, 0, 1);
+    for (int32_t i = 0; i < 17; ++i)
+        GizmoObstacle_AddPresence(points[i], 7, static_cast<std::uintptr_t>(i));
+    ASSERT_EQ(GizmoObstacle_PresenceCount(), kObstacleMaxPresences);
+    EXPECT_EQ(GizmoObstacle_Presence(0)->point, points[0]);
+    EXPECT_EQ(GizmoObstacle_Presence(15)->owner, 15u);
+    EXPECT_EQ(GizmoObstacle_Presence(16), nullptr);
+
+    GizmoObstacle_Drive(o, -1.0f);
+    EXPECT_TRUE(o->runtimeFlags & kObstacleDriven);
+    EXPECT_EQ(o->direction, -1.0f);
+    o->runtimeFlags |= kObstaclePulled;
+    GizmoObstacle_Manager(&world)->PostUpdate(&world, 1.0f / 60);
+    EXPECT_EQ(o->runtimeFlags & (kObstacleDriven | kObstaclePulled), 0u);
+    EXPECT_EQ(o->direction, 1.0f);
+    EXPECT_EQ(GizmoObstacle_PresenceCount(), 0);
+
+    // Loading progress empties the list too.
+    GizmoObstacle_AddPresence(points[0], 0, 0);
+    Obstacles()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(GizmoObstacle_PresenceCount(), 0);
+}
+} // namespace
+
+namespace {
+using namespace gizmo_test;
+
+// A recording animation set: its play state, the speeds asked for, stops.
+struct FakeSet {
+    int32_t state = 0;
+    bool oneWay = false;
+    int32_t plays = 0;
+    float speed = 0.0f;
+    int32_t stops = 0;
+    int32_t forwards = 0; // plays toward the end
+    int32_t backs = 0;
+};
+FakeSet* AsFake(GameAnimSet* set) { return reinterpret_cast<FakeSet*>(set); }
+
+struct HookLog {
+    int32_t startStop[2] = {};
+    int32_t startedBefore = -9;
+    int64_t studs[2] = {};
+    bool slotMissing = false;
+    int32_t pair[2] = {};
+};
+HookLog gLog;
+
+class ObstaclePlayTest : public ObstacleTest {
+protected:
+    void SetUp() override
+    {
+        ObstacleTest::SetUp();
+        gLog = HookLog{};
+        gGizmoObstacle.playState = [](GameAnimSet* s) { return AsFake(s)->state; };
+        gGizmoObstacle.play = [](GameAnimSet* s, float speed) {
+            AsFake(s)->plays++;
+            AsFake(s)->speed = speed;
+            (speed > 0.0f ? AsFake(s)->forwards : AsFake(s)->backs)++;
+        };
+        gGizmoObstacle.oneWay = [](GameAnimSet* s) { return AsFake(s)->oneWay; };
+        gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { AsFake(s)->stops++; };
+        gGizmoObstacle.startStop = [](GizmoObstacle*, int32_t starting) { gLog.startStop[starting]++; };
+        gGizmoObstacle.started = [](GizmoObstacle*, int32_t before) { gLog.startedBefore = before; };
+        gGizmoObstacle.studCounter = [](WorldInfo*, int32_t slot, int64_t* value) {
+            if (slot == 1 && gLog.slotMissing)
+                return false;
+            *value = gLog.studs[slot];
+            return true;
+        };
+        gGizmoObstacle.builderPair = [](WorldInfo*, int32_t, int32_t* current, int32_t* target) {
+            *current = gLog.pair[0];
+            *target = gLog.pair[1];
+            return true;
+        };
+    }
+    GizmoObstacle* MakePlaying(uint8_t kind)
+    {
+        GizmoObstacle* o = Make(kind);
+        o->animSetPtr = reinterpret_cast<GameAnimSet*>(&set);
+        o->forwardSpeed = 2.0f;
+        o->returnSpeed = 3.0f;
+        o->holdTime = 1.5f;
+        return o;
+    }
+    FakeSet set;
+};
+
+TEST_F(ObstaclePlayTest, StartAndReturnPlayAtTheirSpeedsAndCallTheGameHooks)
+{
+    GizmoObstacle* o = MakePlaying(0);
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(o->holdTimer, 1.5f);
+    EXPECT_EQ(gLog.startStop[1], 0); // no gameFlags, no hooks
+
+    o->gameFlags = 1;
+    o->holdTimer = 0.0f;
+    o->direction = -1.0f;
+    set.state = 4;
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(o->holdTimer, 0.0f); // playing back keeps the hold timer
+    EXPECT_EQ(gLog.startStop[1], 1);
+    EXPECT_EQ(gLog.startedBefore, 4);
+
+    o->direction = std::nanf("");
+    GizmoObstacle_Start(o);
+    EXPECT_EQ(set.speed, 2.0f);
+    o->direction = 1.0f;
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(gLog.startStop[0], 1);
+    o->direction = -1.0f;
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(set.speed, 2.0f);
+
+    // A one-way set does not start again from its end nor return from its start.
+    set.oneWay = true;
+    const int32_t plays = set.plays;
+    set.state = 2;
+    GizmoObstacle_Start(o);
+    set.state = 0;
+    GizmoObstacle_Return(o);
+    EXPECT_EQ(set.plays, plays);
+
+    // Without an animation set nothing happens.
+    GizmoObstacle* bare = Make(0);
+    GizmoObstacle_Start(bare);
+    GizmoObstacle_Return(bare);
+    GizmoObstacle_TriggerDriven(bare, 0.1f);
+    EXPECT_EQ(set.plays, plays);
+}
+
+TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
+{
+    GizmoObstacle* o = MakePlaying(0);
+    for (const int32_t state : {0, 1, 2, 3, 4}) {
+        set.state = state;
+        const int32_t plays = set.plays;
+        GizmoObstacle_TriggerAuto(o);
+        EXPECT_EQ(set.plays - plays, state == 0 || state == 4) << state;
+    }
+    o->obstacleFlags = 0x800;
+    set.state = 0;
+    const int32_t plays = set.plays;
+    GizmoObstacle_TriggerAuto(o);
+    EXPECT_TRUE(o->stateFlags & 0x08);
+    EXPECT_EQ(set.plays, plays);
+
+    GizmoObstacle* after = MakePlaying(3);
+    GizmoObstacle_TriggerAfterStart(after);
+    EXPECT_EQ(after->stateFlags & 0x08, 0); // waits at the start
+    after->stateFlags = 0x04;
+    GizmoObstacle_TriggerAfterStart(after);
+    EXPECT_TRUE(after->stateFlags & 0x08);
+
+    // Kind 4: at the end the hold runs down while the set is held; a drive lasts one frame.
+    GizmoObstacle* d = MakePlaying(4);
+    set.state = 2;
+    d->holdTimer = 0.05f;
+    GizmoObstacle_Drive(d, 1.0f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(d->holdTimer, 0.0f);
+    EXPECT_EQ(set.stops, 1);
+    EXPECT_EQ(set.plays, plays);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.speed, 2.0f);
+    EXPECT_EQ(d->holdTimer, 1.5f);
+    set.state = 1; // the set leaves its end
+    Obstacles()->PostUpdate(&world, 0.1f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.plays, plays + 1);
+    GizmoObstacle_Drive(d, 0.0f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.stops, 2);
+    GizmoObstacle_Drive(d, -1.0f);
+    GizmoObstacle_TriggerDriven(d, 0.1f);
+    EXPECT_EQ(set.speed, -3.0f);
+}
+
+TEST_F(ObstaclePlayTest, StudKindStartsWhenItsTotalIsReached)
+{
+    GizmoObstacle* o = MakePlaying(8);
+    const struct {
+        uint8_t subKind;
+        uint32_t studValue;
+        int64_t slot0, slot1;
+        bool missing;
+        bool starts;
+    } cases[] = {
+        {0, 0, 0, 5, false, false}, {0, 0, 1, 0, false, true},      {1, 100, 500, 99, false, false},
+        {1, 100, 0, 100, false, true}, {2, 100, 60, 40, false, true}, {2, 100, 60, 40, true, false},
+        {5, 0, 9, 9, false, false},
+    };
+    for (const auto& c : cases) {
+        o->subKind = c.subKind;
+        o->studValue = c.studValue;
+        gLog.studs[0] = c.slot0;
+        gLog.studs[1] = c.slot1;
+        gLog.slotMissing = c.missing;
+        const int32_t plays = set.plays;
+        GizmoObstacle_TriggerStuds(&world, o);
+        EXPECT_EQ(set.plays - plays, c.starts) << int(c.subKind) << " " << c.studValue;
+    }
+    // Builder counter pairs: current not 0 and equal to the target.
+    o->subKind = 3;
+    for (const auto& p : {std::pair{0, 0}, std::pair{2, 3}, std::pair{3, 3}}) {
+        gLog.pair[0] = p.first;
+        gLog.pair[1] = p.second;
+        const int32_t plays = set.plays;
+        GizmoObstacle_TriggerStuds(&world, o);
+        EXPECT_EQ(set.plays - plays, p.first == 3) << p.first;
+    }
+    // Only at the start.
+    set.state = 1;
+    gLog.pair[0] = gLog.pair[1] = 3;
+    const int32_t plays = set.plays;
+    GizmoObstacle_TriggerStuds(&world, o);
+    EXPECT_EQ(set.plays, plays);
+}
+
+TEST_F(ObstaclePlayTest, EndLoadResolvesTheBlowUpReference)
+{
+    static GizmoBase* target;
+    target = Make(1);
+    gGizmoObstacle.findDestroyable = [](WorldInfo*, const char* name) {
+        return std::strcmp(name, "crate") == 0 ? target : nullptr;
+    };
+    GizmoObstacle* found = Make(1);
+    GizmoObstacle* lost = Make(1);
+    for (auto [o, name] : {std::pair{found, "crate"}, std::pair{lost, "nothing"}}) {
+        o->blowUpRef = new ObstacleBlowUpRef();
+        std::strcpy(o->blowUpRef->name, name);
+        o->runtimeFlags |= kObstacleWaitsBlowUp;
+    }
+    Obstacles()->EndLoad(&world);
+    EXPECT_EQ(found->blowUpRef->gizmo, target);
+    EXPECT_EQ(found->runtimeFlags & kObstacleWaitsBlowUp, 0u);
+    EXPECT_EQ(lost->blowUpRef->gizmo, nullptr);
+    EXPECT_TRUE(lost->runtimeFlags & kObstacleWaitsBlowUp);
+}
+} // namespace
+
+namespace {
+TEST_F(ObstaclePlayTest, SwitchingOffAndOnIsTwoPhase)
+{
+    GizmoObstacle* o = MakePlaying(1);
+    EXPECT_EQ(o->Switch(0, 0x1), 0u); // already on
+    EXPECT_EQ(o->Switch(0, 0x5), 0u); // on and visible
+    ASSERT_EQ(o->Switch(1, 0x1), 1u);
+    const int32_t plays = set.plays;
+    EXPECT_EQ(o->Switch(1, 0), 1u);
+    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.speed, -3.0f); // switching off plays back
+    EXPECT_TRUE(o->stateFlags & 0x01);
+    EXPECT_FALSE(o->flags & kGizmoActive);
+    EXPECT_EQ(o->Switch(1, 0x1), 0u);
+    EXPECT_EQ(o->Switch(0, 0x1), 1u);
+    EXPECT_EQ(o->Switch(0, 0), 1u);
+    EXPECT_TRUE(o->flags & kGizmoActive);
+    EXPECT_EQ(o->stateFlags & 0x01, 0);
+
+    // One that switches to its end starts instead.
+    o->runtimeFlags |= 0x8000;
+    o->Switch(1, 0);
+    EXPECT_EQ(set.speed, 2.0f);
+    // Waiting at the start (0x04) it refuses to go off.
+    o->stateFlags = 0x04;
+    EXPECT_EQ(o->Switch(1, 0x1), 0u);
+    EXPECT_TRUE(o->flags & kGizmoActive);
+}
+
+TEST_F(ObstaclePlayTest, SetActiveAndReset)
+{
+    static int32_t ends, starts;
+    ends = starts = 0;
+    gGizmoObstacle.jumpToEnd = [](GameAnimSet*) { ++ends; };
+    gGizmoObstacle.resetToStart = [](GameAnimSet*) { ++starts; };
+    GizmoObstacle* o = MakePlaying(13);
+    o->SetActive(1); // already active: no jump
+    EXPECT_EQ(starts + ends, 0);
+    o->stateFlags = 0x91;
+    o->runtimeFlags = 0x10080;
+    o->SetActive(0);
+    EXPECT_EQ(set.stops, 1);
+    EXPECT_FALSE(o->flags & kGizmoActive);
+    EXPECT_EQ(o->runtimeFlags, 0x10000u);
+    o->SetActive(1);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(o->stateFlags, 0);
+    EXPECT_EQ(o->runtimeFlags, 0u);
+
+    o->gameFlags = 1;
+    o->SetVisible(0);
+    o->SetActive(0);
+    o->direction = -1.0f;
+    o->stateFlags = 0xFF;
+    o->blinkTimer = 2.0f;
+    o->runtimeFlags = 0xFFFFFFFFu;
+    o->currentCount = 2;
+    o->countedSource = 5;
+    o->Reset(&world);
+    EXPECT_TRUE(o->IsOn());
+    EXPECT_EQ(o->direction, 1.0f);
+    EXPECT_EQ(o->stateFlags, 0x03);
+    EXPECT_EQ(o->blinkTimer, 0.0f);
+    EXPECT_EQ(o->runtimeFlags, ~(0x1u | 0x2u | 0x100u | 0x200u | 0x400u | 0x2000u | 0x10000u));
+    EXPECT_EQ(o->currentCount, 0);
+    EXPECT_EQ(o->countedSource, 0u);
+    EXPECT_EQ(gLog.startStop[0], 1);
+}
+} // namespace
+
+namespace {
+struct Crowd {
+    ObstacleCharacter list[8];
+    float points[8][3] = {};
+    uint8_t touch[8] = {};
+    int32_t count = 0;
+    bool playersOnlyAsked = false;
+    ObstacleCharacter& Add(float x, uint8_t playerIndex)
+    {
+        ObstacleCharacter& c = list[count];
+        points[count][0] = x;
+        c = ObstacleCharacter{};
+        c.identity = &points[count];
+        c.point = points[count];
+        c.inPlay = true;
+        c.playerIndex = playerIndex;
+        c.padDriven = playerIndex != 255;
+        c.touchFlags = &touch[count];
+        return list[count++];
+    }
+};
+Crowd gCrowd;
+
+class ObstaclePresenceTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        gCrowd = Crowd{};
+        gGizmoObstacle.characters = [](WorldInfo*, bool playersOnly, ObstacleCharacter* out, int32_t max) {
+            gCrowd.playersOnlyAsked = playersOnly;
+            int32_t n = 0;
+            for (; n < gCrowd.count && n < max; ++n)
+                out[n] = gCrowd.list[n];
+            return n;
+        };
+    }
+    void TearDown() override
+    {
+        GizmoObstacle_ClearPresences();
+        ObstaclePlayTest::TearDown();
+    }
+    GizmoObstacle* Gate(uint8_t kind = 1)
+    {
+        GizmoObstacle* o = MakePlaying(kind);
+        o->triggerRadius = 2.0f;
+        o->mode = 1;
+        return o;
+    }
+    bool Triggers(GizmoObstacle* o)
+    {
+        GizmoObstacle_TriggerByPresence(&world, o, 0.25f);
+        return (o->runtimeFlags & 0x80) != 0;
+    }
+};
+
+TEST_F(ObstaclePresenceTest, NearestCharacterStrictlyInsideTriggersAndIsTouched)
+{
+    GizmoObstacle* o = Gate();
+    gCrowd.Add(2.0f, 0); // exactly on the radius
+    EXPECT_FALSE(Triggers(o));
+    EXPECT_EQ(set.forwards, 0);
+    gCrowd.Add(1.5f, 1);
+    gCrowd.Add(0.5f, 255);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->pusher, gCrowd.list[2].identity);
+    EXPECT_EQ(gCrowd.touch[2], 0x80);
+    EXPECT_EQ(gCrowd.touch[1], 0);
+    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(set.speed, 2.0f);
+
+    // Excluded characters and filters.
+    gCrowd.list[1].excluded = gCrowd.list[2].excluded = true;
+    EXPECT_FALSE(Triggers(o));
+    gCrowd.list[1].excluded = false;
+    o->playerFilter = 2;
+    EXPECT_FALSE(Triggers(o));
+    gCrowd.list[1].playerGroup = 2;
+    EXPECT_TRUE(Triggers(o));
+    o->playerFilter = -1;
+    o->obstacleFlags = 0x4;
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_TRUE(gCrowd.playersOnlyAsked);
+}
+
+TEST_F(ObstaclePresenceTest, APlayerOutsideBlocksWithTheAllPlayersFlag)
+{
+    GizmoObstacle* o = Gate();
+    o->obstacleFlags = 0x2000;
+    gCrowd.Add(1.0f, 0);
+    gCrowd.Add(9.0f, 255); // a non-player outside never blocks
+    EXPECT_TRUE(Triggers(o));
+    gCrowd.Add(9.0f, 1);
+    EXPECT_FALSE(Triggers(o));
+    gCrowd.points[2][0] = 1.5f; // both players inside, the second not the nearest
+    EXPECT_TRUE(Triggers(o));
+}
+
+TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
+{
+    GizmoObstacle* o = Gate(13);
+    o->boxHalfSize[0] = o->boxHalfSize[1] = o->boxHalfSize[2] = 1.0f;
+    o->targetCount = 2;
+    const float block[3] = {0.5f, 0.5f, 0.0f}, above[3] = {0.0f, 1.5f, 0.0f};
+    GizmoObstacle_AddPresence(above, 0, 7); // in the sphere, above the box
+    EXPECT_FALSE(Triggers(o));
+    GizmoObstacle_AddPresence(block, 0, 9);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->triggerSource, 9u);
+    EXPECT_EQ(o->countedSource, 9u);
+    EXPECT_EQ(o->currentCount, 1);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(o->currentCount, 1); // one source counts once
+
+    GizmoObstacle* empty = Gate();
+    empty->obstacleFlags = 0x1;
+    EXPECT_TRUE(Triggers(empty));
+    gCrowd.Add(0.0f, 0);
+    EXPECT_FALSE(Triggers(empty));
+
+    // Weight mode is not run by the presence machine.
+    GizmoObstacle* plate = Gate();
+    plate->obstacleFlags = 0x8000;
+    const int32_t plays = set.plays;
+    EXPECT_FALSE(Triggers(plate));
+    EXPECT_EQ(set.plays, plays);
+}
+
+TEST_F(ObstaclePresenceTest, PlaysToItsEndHoldsAndReturns)
+{
+    GizmoObstacle* o = Gate();
+    o->gameFlags = 1;
+    gCrowd.Add(1.0f, 0);
+    EXPECT_TRUE(Triggers(o));
+    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(o->holdTimer, 1.5f);
+    set.state = 1;
+    const int32_t plays = set.plays;
+    Triggers(o); // moving: nothing new
+    EXPECT_EQ(set.plays, plays);
+    set.state = 2;
+    EXPECT_TRUE(Triggers(o)); // held at the end while someone is there
+    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.backs, 0);
+    set.state = 2;
+    gCrowd.list[0].point = nullptr; // gone
+    for (int32_t frame = 0; frame < 5; ++frame)
+        Triggers(o);
+    EXPECT_EQ(set.backs, 0);
+    EXPECT_EQ(o->holdTimer, 0.25f);
+    Triggers(o);
+    EXPECT_EQ(set.backs, 1);
+    EXPECT_EQ(set.speed, -3.0f);
+    EXPECT_EQ(o->holdTimer, 0.0f);
+    EXPECT_EQ(gLog.startStop[0], 1);
+
+    // Mode 0 stays at its end.
+    o->mode = 0;
+    Triggers(o);
+    EXPECT_EQ(set.backs, 1);
+}
+} // namespace
+
+namespace {
+struct FakeBolt {
+    int32_t body = -1;
+    int32_t owner = -1;
+};
+
+TEST_F(ObstaclePlayTest, BoltHitsTriggerOrDestroy)
+{
+    static int32_t blowUps, vetoes;
+    blowUps = vetoes = 0;
+    gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { ++blowUps; };
+    gGizmoObstacle.boltBody = [](void* bolt, int32_t* body, float*, int32_t* owner, float* strength) {
+        *body = static_cast<FakeBolt*>(bolt)->body;
+        *owner = static_cast<FakeBolt*>(bolt)->owner;
+        *strength = 1.0f;
+        return true;
+    };
+    gGizmoObstacle.isOwnObject = [](GizmoObstacle* o, int32_t id) { return id == static_cast<int32_t>(o->kind) * 100; };
+
+    GizmoObstacle* both = MakePlaying(3);
+    both->obstacleFlags = 0x800 | 0x1000;
+    both->runtimeFlags = 0x200;
+    both->blowUpRef = new ObstacleBlowUpRef();
+    both->blowUpRef->gizmo = both;
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
+    EXPECT_TRUE(both->stateFlags & 0x10);
+    EXPECT_FALSE(both->Destroyed()); // a hit-triggered obstacle never breaks
+    EXPECT_EQ(blowUps, 0);
+
+    GizmoObstacle* breaks = MakePlaying(4);
+    breaks->obstacleFlags = 0x1000;
+    breaks->runtimeFlags = 0x200;
+    breaks->blowUpRef = new ObstacleBlowUpRef();
+    breaks->blowUpRef->gizmo = both;
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 1);
+    EXPECT_TRUE(breaks->Destroyed());
+    EXPECT_EQ(blowUps, 1);
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, breaks, nullptr, -1, 1.0f, nullptr), 0); // already broken
+
+    // Neither flag refuses; the bolt is still used up by the body it hit.
+    GizmoObstacle* plain = MakePlaying(5);
+    plain->runtimeFlags = 0x200;
+    FakeBolt bolt{500, -1};
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, plain, nullptr, -1, 1.0f, &bolt), 0);
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
+    bolt.body = 400; // the destroyed obstacle's body
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 0u);
+    bolt.body = 300;
+    both->stateFlags = 0;
+    EXPECT_EQ(Obstacles()->BoltHit(&world, &bolt, 0), 1u);
+    EXPECT_TRUE(both->stateFlags & 0x10);
+
+    // The game's veto and the ability filter.
+    gGizmoObstacle.acceptHit = [](WorldInfo*, GizmoObstacle*, void*) { return ++vetoes, false; };
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 0);
+    EXPECT_EQ(vetoes, 1);
+    gGizmoObstacle.acceptHit = nullptr;
+    both->obstacleFlags |= 0x4000;
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, 0, 1.0f, nullptr), 0);
+    EXPECT_EQ(GizmoObstacle_TakeHit(&world, both, nullptr, -1, 1.0f, nullptr), 1);
+}
+} // namespace
+
+namespace {
+TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
+{
+    static float played;
+    played = 0.0f;
+    gGizmoObstacle.playedFrames = [](GameAnimSet*) { return played; };
+    GizmoObstacle* o = MakePlaying(7);
+    const int whip = 0;
+    set.state = 2;
+    GizmoObstacle_Pull(o, &whip, -1.0f); // mode 0 at its end
+    EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
+    o->obstacleFlags = 0x100;
+    o->pushFrame = 10.0f;
+    played = 9.0f;
+    GizmoObstacle_Pull(o, &whip, -1.0f);
+    EXPECT_TRUE(o->runtimeFlags & kObstaclePulled);
+    EXPECT_EQ(o->direction, -1.0f);
+    EXPECT_EQ(o->pusher, &whip);
+    EXPECT_EQ(o->stateFlags & 0x20, 0);
+    played = 10.0f;
+    GizmoObstacle_Pull(o, &whip, 1.0f);
+    EXPECT_TRUE(o->stateFlags & 0x20);
+    Obstacles()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
+    EXPECT_EQ(o->direction, 1.0f);
+}
+} // namespace

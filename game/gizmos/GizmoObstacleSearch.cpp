@@ -1,0 +1,555 @@
+#include "game/gizmos/GizmoObstacle.h"
+
+#include "game/gizmos/GizmoSys.h"
+#include "game/gizmos/GizmoWorld.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <cmath>
+
+namespace {
+ObstaclePresence gPresences[kObstacleMaxPresences];
+int32_t gPresenceCount = 0;
+
+float DistanceSquared(const float* a, const float* b)
+{
+    const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return x * x + y * y + z * z;
+}
+
+template <typename F>
+void ForEach(GizmoObstacleManager* manager, F&& f)
+{
+    if (!manager)
+        return;
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* o = dynamic_cast<GizmoObstacle*>(g))
+            f(o);
+}
+} // namespace
+
+bool GizmoObstacle::InTriggerSphere(const float* point) const
+{
+    return DistanceSquared(point, triggerPoint) < triggerRadius * triggerRadius;
+}
+
+bool GizmoObstacle::InTriggerBox(const float* point) const
+{
+    const float v[3] = {point[0] - triggerPoint[0], point[1] - triggerPoint[1], point[2] - triggerPoint[2]};
+    float t[3];
+    RyVecRotateY(t, v, -static_cast<int32_t>(boxAngle));
+    return std::fabs(t[0]) <= boxHalfSize[0] && t[1] >= -0.02f && t[1] <= boxHalfSize[1] &&
+           std::fabs(t[2]) <= boxHalfSize[2];
+}
+
+float GizmoObstacle::NeededWeight() const
+{
+    if (requiredWeight != 0.0f)
+        return requiredWeight;
+    return (obstacleFlags & 0x8000) || (runtimeFlags & 0x2000) ? 1.0f : 0.0f;
+}
+
+void GizmoObstacle_AddPresence(const float* point, uint32_t tag, std::uintptr_t owner)
+{
+    if (!point || gPresenceCount >= kObstacleMaxPresences)
+        return;
+    gPresences[gPresenceCount++] = {tag, point, owner};
+}
+
+void GizmoObstacle_ClearPresences() { gPresenceCount = 0; }
+
+int32_t GizmoObstacle_PresenceCount() { return gPresenceCount; }
+
+const ObstaclePresence* GizmoObstacle_Presence(int32_t index)
+{
+    return index >= 0 && index < gPresenceCount ? &gPresences[index] : nullptr;
+}
+
+GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    if (!sys || GizmoObstacle_TypeId < 0)
+        return nullptr;
+    return dynamic_cast<GizmoObstacleManager*>(GizmoSys_GetManager(sys, GizmoObstacle_TypeId));
+}
+
+GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
+                                        bool liveOnly, const GizmoObstacle* excluded)
+{
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    if (mask && point) {
+        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+            if (o == excluded || !(o->gameFlags & mask))
+                return;
+            if (liveOnly) {
+                const int32_t state = o->PlayState();
+                if (!o->IsOn() || o->Destroyed() || (state != -1 && state != 0))
+                    return;
+            }
+            const float d = DistanceSquared(point, o->position);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = o;
+            }
+        });
+    }
+    if (outDistance)
+        *outDistance = bestDistance;
+    return best;
+}
+
+GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly)
+{
+    GizmoObstacle* found = nullptr;
+    if (!name)
+        return nullptr;
+    ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+        if (found || !(o->flags & kGizmoVisible) || (activeOnly && !(o->flags & kGizmoActive)) || o->Destroyed())
+            return;
+        if (RyStrICmp(o->name, name) == 0)
+            found = o;
+    });
+    return found;
+}
+
+uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager)
+{
+    uint64_t total = 0;
+    ForEach(manager, [&](GizmoObstacle* o) { total += o->studValue; });
+    return total;
+}
+
+void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction)
+{
+    if (!obstacle)
+        return;
+    obstacle->runtimeFlags |= kObstacleDriven;
+    obstacle->direction = direction;
+}
+
+void GizmoObstacleManager::PostUpdate(WorldInfo*, float)
+{
+    ForEach(this, [](GizmoObstacle* o) {
+        o->runtimeFlags &= ~(kObstacleDriven | kObstaclePulled);
+        o->direction = 1.0f;
+    });
+    GizmoObstacle_ClearPresences();
+}
+
+void GizmoObstacleManager::EndLoad(WorldInfo* level)
+{
+    ForEach(this, [&](GizmoObstacle* o) {
+        if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp) || !gGizmoObstacle.findDestroyable)
+            return;
+        o->blowUpRef->gizmo = gGizmoObstacle.findDestroyable(level, o->blowUpRef->name);
+        if (o->blowUpRef->gizmo)
+            o->runtimeFlags &= ~kObstacleWaitsBlowUp;
+    });
+}
+
+namespace {
+void Play(GizmoObstacle* o, float speed)
+{
+    if (gGizmoObstacle.play)
+        gGizmoObstacle.play(o->animSetPtr, speed);
+}
+
+bool OneWay(GizmoObstacle* o) { return gGizmoObstacle.oneWay && gGizmoObstacle.oneWay(o->animSetPtr); }
+} // namespace
+
+void GizmoObstacle_Start(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    const int32_t before = o->PlayState();
+    if (!(OneWay(o) && before == 2)) {
+        if (o->direction < 0.0f) {
+            Play(o, o->direction * o->returnSpeed);
+        } else {
+            // A direction that is not a number plays forward.
+            Play(o, (std::isnan(o->direction) ? 1.0f : o->direction) * o->forwardSpeed);
+            o->holdTimer = o->holdTime;
+        }
+    }
+    if (o->gameFlags) {
+        if (gGizmoObstacle.startStop)
+            gGizmoObstacle.startStop(o, 1);
+        if (gGizmoObstacle.started)
+            gGizmoObstacle.started(o, before);
+    }
+}
+
+namespace {
+// The playing part of Return.
+void PlayBack(GizmoObstacle* o)
+{
+    if (OneWay(o) && o->PlayState() == 0)
+        return;
+    if (o->direction < 0.0f)
+        Play(o, -o->direction * o->forwardSpeed);
+    else
+        Play(o, -(std::isnan(o->direction) ? 1.0f : o->direction) * o->returnSpeed);
+}
+} // namespace
+
+void GizmoObstacle_Return(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    if (o->gameFlags && gGizmoObstacle.startStop)
+        gGizmoObstacle.startStop(o, 0);
+    PlayBack(o);
+}
+
+void GizmoObstacle_TriggerAuto(GizmoObstacle* o)
+{
+    if (o->obstacleFlags & 0x800) { // triggered by presence: the presence machine takes over
+        o->stateFlags |= 0x08;
+        return;
+    }
+    const int32_t state = o->PlayState();
+    if (!(o->stateFlags & 0x08) && (state == 0 || state == 4))
+        GizmoObstacle_Start(o);
+}
+
+void GizmoObstacle_TriggerAfterStart(GizmoObstacle* o)
+{
+    // These kinds wait at the start for a bolt, the flow graph or game code.
+    if ((o->obstacleFlags & 0x800) || (o->stateFlags & 0x04) || o->PlayState() != 0)
+        o->stateFlags |= 0x08;
+}
+
+void GizmoObstacle_TriggerDriven(GizmoObstacle* o, float frameTime)
+{
+    if (!o->animSetPtr)
+        return;
+    if (o->PlayState() == 2 && o->holdTimer > 0.0f) {
+        o->holdTimer = o->holdTimer > frameTime ? o->holdTimer - frameTime : 0.0f;
+        if (gGizmoObstacle.stopAndSettle)
+            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+        return;
+    }
+    if (!(o->runtimeFlags & kObstacleDriven))
+        return;
+    if (o->direction == 0.0f) {
+        if (gGizmoObstacle.stopAndSettle)
+            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+    } else {
+        GizmoObstacle_Start(o);
+    }
+}
+
+void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* o)
+{
+    if (o->PlayState() != 0)
+        return;
+    if (o->subKind == 3 || o->subKind == 4) {
+        int32_t current = 0, target = 0;
+        if (gGizmoObstacle.builderPair && gGizmoObstacle.builderPair(level, o->subKind - 3, &current, &target) &&
+            current != 0 && current == target)
+            GizmoObstacle_Start(o);
+        return;
+    }
+    int64_t total = 0;
+    auto add = [&](int32_t slot) {
+        int64_t value = 0;
+        if (gGizmoObstacle.studCounter && gGizmoObstacle.studCounter(level, slot, &value))
+            total += value;
+    };
+    if (o->subKind == 0 || o->subKind == 2)
+        add(0);
+    if (o->subKind == 1 || o->subKind == 2)
+        add(1);
+    if (total >= static_cast<int64_t>(o->RequiredStuds()))
+        GizmoObstacle_Start(o);
+}
+
+namespace {
+constexpr uint32_t kObstacleSwitchesToEnd = 0x8000;
+
+void SetCall(void (*hook)(GameAnimSet*), GameAnimSet* set)
+{
+    if (hook && set)
+        hook(set);
+}
+
+// A held (switched-off) obstacle caught while moving, or one waiting to start, comes back on.
+void ReviveHeld(GizmoObstacle* o)
+{
+    const int32_t state = o->PlayState();
+    if (((o->stateFlags & 0x01) && (state == 1 || state == 2)) || (o->stateFlags & 0x04)) {
+        o->stateFlags &= ~0x01;
+        o->SetFlag(kGizmoActive, 1);
+    }
+}
+} // namespace
+
+void GizmoObstacle::SetActive(int32_t on)
+{
+    const bool wasActive = (flags & kGizmoActive) != 0;
+    if (on) {
+        if (!wasActive)
+            SetCall(runtimeFlags & kObstacleSwitchesToEnd ? gGizmoObstacle.jumpToEnd : gGizmoObstacle.resetToStart,
+                    animSetPtr);
+        SetFlag(kGizmoActive, 1);
+        stateFlags &= ~(0x01 | 0x10 | 0x80);
+        runtimeFlags &= ~(0x80u | 0x10000u);
+        return;
+    }
+    if (wasActive) {
+        stateFlags |= 0x40;
+        SetCall(gGizmoObstacle.stopAndSettle, animSetPtr);
+        stateFlags &= ~0x40;
+        if (runtimeFlags & kObstacleSwitchesToEnd)
+            SetCall(gGizmoObstacle.jumpToEnd, animSetPtr);
+    }
+    SetFlag(kGizmoActive, 0);
+    runtimeFlags &= ~0x80u;
+}
+
+uint32_t GizmoObstacle::Switch(int32_t value, int32_t mode)
+{
+    ReviveHeld(this);
+    const int32_t off = (stateFlags & 0x01) ? 1 : 0;
+    if (mode & 0x1) {
+        const int32_t visible = (flags & kGizmoVisible) ? 1 : 0;
+        if (value == off && !((mode & 0x4) && value == visible))
+            return 0;
+        return value == 1 && (stateFlags & 0x04) ? 0 : 1;
+    }
+    if (value == 1) {
+        stateFlags |= 0x40;
+        if (runtimeFlags & kObstacleSwitchesToEnd)
+            GizmoObstacle_Start(this);
+        else
+            GizmoObstacle_Return(this);
+        stateFlags &= ~0x40;
+        stateFlags |= 0x01;
+        SetFlag(kGizmoActive, 0);
+    } else {
+        stateFlags &= ~0x01;
+        SetFlag(kGizmoActive, 1);
+    }
+    return 1;
+}
+
+void GizmoObstacle::Reset(WorldInfo*)
+{
+    SetFlag(kGizmoActive, 1);
+    SetFlag(kGizmoVisible, 1);
+    direction = 1.0f;
+    stateFlags &= 0x03;
+    blinkTimer = 0.0f;
+    runtimeFlags &= ~(0x1u | 0x2u | 0x100u | 0x200u | 0x400u | 0x2000u | 0x10000u);
+    if (kind == 13) {
+        currentCount = 0;
+        countedSource = 0;
+    }
+    if (gameFlags && gGizmoObstacle.startStop)
+        gGizmoObstacle.startStop(this, 0);
+    MarkObjectMoved(this);
+}
+
+namespace {
+constexpr int32_t kMaxCandidates = 64;
+
+bool StandsOnOwnObject(GizmoObstacle* o, const ObstacleCharacter& c)
+{
+    return c.standObjectId != -1 && gGizmoObstacle.isOwnObject && gGizmoObstacle.isOwnObject(o, c.standObjectId);
+}
+
+bool Skipped(GizmoObstacle* o, const ObstacleCharacter& c)
+{
+    const uint32_t f = o->obstacleFlags;
+    return c.excluded || (o->triggerCharacter && c.identity != o->triggerCharacter) ||
+           ((f & 0x4) && c.playerIndex == 255) || ((f & 0x20) && !c.playerControlled) || ((f & 0x400) && !c.carrying) ||
+           ((f & 0x4000) && !c.firstAbility) || ((f & 0x8) && !c.secondAbility);
+}
+
+// Steps of the start / hold / return machine once the trigger is decided.
+void RunStateMachine(GizmoObstacle* o, float dt)
+{
+    const int32_t st = o->PlayState();
+    if (st == 2 && o->mode == 0)
+        return;
+    if (o->stateFlags & 0x20) {
+        if (st != 2) {
+            GizmoObstacle_Start(o);
+            o->holdTimer = o->holdTime;
+            return;
+        }
+        if (o->holdTimer > 0.0f)
+            o->holdTimer -= dt;
+        if (o->holdTimer <= 0.0f) {
+            o->stateFlags &= ~0x20;
+            o->holdTimer = 0.0f;
+        }
+        return;
+    }
+    if (o->mode != 4 && (st == 1 || st == 3))
+        return;
+    if ((o->runtimeFlags & 0x80) || (o->stateFlags & (0x04 | 0x10))) {
+        if (o->kind == 13 && !o->countedSource && o->triggerSource) {
+            o->countedSource = o->triggerSource;
+            if (o->currentCount < o->targetCount)
+                ++o->currentCount;
+        }
+        GizmoObstacle_Start(o);
+        return;
+    }
+    auto playBack = [&] { GizmoObstacle_Return(o); };
+    if (o->mode == 4 && st == 2 && o->holdTimer == 0.0f && o->holdTime > 0.0f) {
+        o->holdTimer = o->holdTime;
+    } else if (o->holdTimer <= 0.0f) {
+        playBack();
+        return;
+    }
+    if (st == 2) {
+        o->holdTimer -= dt;
+        if (o->holdTimer <= 0.0f) {
+            o->holdTimer = 0.0f;
+            playBack();
+        }
+    }
+}
+} // namespace
+
+void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float dt)
+{
+    if (!o->animSetPtr)
+        return;
+    o->runtimeFlags &= ~0x80u;
+    if (o->PlayState() == 2 && o->mode == 0)
+        return;
+    const bool detect = !(o->stateFlags & (0x08 | 0x20));
+    if (detect && o->NeededWeight() > 0.0f)
+        return; // weight mode moves the set by frames, which the animation system owns
+    if (detect) {
+        const float r2 = o->triggerRadius * o->triggerRadius;
+        const bool box = o->BoxKind();
+        float nearest = r2;
+        bool found = false;
+        const void* nearestCharacter = nullptr;
+        o->triggerSource = 0;
+        auto inside = [&](const float* p) { return o->InTriggerSphere(p) && (!box || o->InTriggerBox(p)); };
+        auto distance = [&](const float* p) { return DistanceSquared(p, o->triggerPoint); };
+        const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
+        if (presenceKind && !(o->obstacleFlags & 0x442D) && !o->triggerCharacterName[0] && !o->triggerSpecialName[0])
+            for (int32_t i = 0; i < GizmoObstacle_PresenceCount(); ++i) {
+                const ObstaclePresence* p = GizmoObstacle_Presence(i);
+                const float d = distance(p->point);
+                if (d < nearest && (!box || o->InTriggerBox(p->point))) {
+                    nearest = d;
+                    found = true;
+                    o->triggerSource = p->owner;
+                }
+            }
+        uint32_t outside = 0;
+        uint8_t* nearestTouch = nullptr;
+        ObstacleCharacter list[kMaxCandidates];
+        const int32_t n = !(o->obstacleFlags & 0x2000000) && gGizmoObstacle.characters
+                              ? gGizmoObstacle.characters(level, (o->obstacleFlags & 0x24) != 0, list, kMaxCandidates)
+                              : 0;
+        for (int32_t i = 0; i < n && i < kMaxCandidates; ++i) {
+            const ObstacleCharacter& c = list[i];
+            if (!c.inPlay || !c.point)
+                continue;
+            if (c.playerIndex < 8)
+                outside |= 1u << c.playerIndex;
+            if (Skipped(o, c))
+                continue;
+            const bool pad = c.padDriven || c.computerPlayer;
+            if ((o->kind == 2 || o->kind == 6) && !pad && !c.riding && !StandsOnOwnObject(o, c))
+                continue;
+            if (!inside(c.point))
+                continue;
+            const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
+            if (o->playerFilter >= 0) {
+                if (!pad || c.playerGroup != o->playerFilter)
+                    continue;
+            }
+            if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
+                (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
+                continue;
+            const uint32_t bit = c.playerIndex < 8 ? 1u << c.playerIndex : 0u;
+            const float d = distance(c.point);
+            if (d < nearest) {
+                nearest = d;
+                found = true;
+                nearestCharacter = c.identity;
+                nearestTouch = c.touchFlags;
+                outside &= ~bit;
+            } else if (o->obstacleFlags & 0x2000) {
+                outside &= ~bit;
+            }
+        }
+        if (o->obstacleFlags & 0x1) {
+            if (!found)
+                o->runtimeFlags |= 0x80; // triggered while nobody is there
+        } else if (found && !((o->obstacleFlags & 0x2000) && outside)) {
+            o->pusher = nearestCharacter;
+            o->runtimeFlags |= 0x80;
+            if (nearestTouch)
+                *nearestTouch |= 0x80;
+        }
+    }
+    RunStateMachine(o, dt);
+}
+
+int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, int32_t owner, float, void* bolt)
+{
+    if (!o || !o->IsOn() || o->Destroyed())
+        return 0;
+    if (owner >= 0 && (o->obstacleFlags & 0x4000) &&
+        !(gGizmoObstacle.playerHasFirstAbility && gGizmoObstacle.playerHasFirstAbility(level, owner)))
+        return 0;
+    if (gGizmoObstacle.acceptHit && !gGizmoObstacle.acceptHit(level, o, bolt))
+        return 0;
+    if (o->obstacleFlags & 0x800) {
+        o->stateFlags |= 0x10; // the state machine starts it
+        if (owner >= 0 && gGizmoObstacle.playerCharacter)
+            if (const void* character = gGizmoObstacle.playerCharacter(level, owner))
+                o->pusher = character;
+        return 1;
+    }
+    if (o->obstacleFlags & 0x1000) {
+        if (o->blowUpRef && o->blowUpRef->gizmo && gGizmoObstacle.blowUp)
+            gGizmoObstacle.blowUp(level, o);
+        SetCall(gGizmoObstacle.jumpToEnd, o->animSetPtr);
+        o->stateFlags |= 0x80;
+        return 1;
+    }
+    return 0;
+}
+
+uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
+{
+    int32_t body = -1, owner = -1;
+    float position[3] = {}, strength = 0.0f;
+    if (!bolt || !gGizmoObstacle.boltBody || !gGizmoObstacle.boltBody(bolt, &body, position, &owner, &strength) ||
+        body == -1)
+        return 0;
+    GizmoObstacle* hit = nullptr;
+    ForEach(this, [&](GizmoObstacle* o) {
+        if (!hit && o->IsOn() && !o->Destroyed() && (o->runtimeFlags & 0x200) && gGizmoObstacle.isOwnObject &&
+            gGizmoObstacle.isOwnObject(o, body))
+            hit = o;
+    });
+    if (!hit)
+        return 0;
+    GizmoObstacle_TakeHit(level, hit, position, owner, strength, bolt);
+    return 1; // the bolt is used up whatever the obstacle answered
+}
+
+void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction)
+{
+    if (!o || (o->mode == 0 && o->PlayState() == 2 && !(o->obstacleFlags & 0x100)))
+        return;
+    o->runtimeFlags |= kObstaclePulled;
+    o->direction = direction;
+    o->pusher = character;
+    if (o->pushFrame > 1.0f && o->animSetPtr && gGizmoObstacle.playedFrames &&
+        gGizmoObstacle.playedFrames(o->animSetPtr) >= o->pushFrame)
+        o->stateFlags |= 0x20;
+}
