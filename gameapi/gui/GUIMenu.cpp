@@ -238,6 +238,23 @@ bool Selectable(const GUIDrawObject* visible)
 
 constexpr uint32_t kSoundSelect = 1u << 0, kSoundMove = 1u << 2;
 
+// A selectable candidate becomes the player's selection.
+bool TakeCandidate(GUIMenu* menu, int32_t player, int32_t index)
+{
+    if (!Selectable(menu->VisibleAt(index)))
+        return false;
+    menu->SetSelection(player, index, true);
+    return true;
+}
+
+// The selected look is rebuilt even when no candidate qualified.
+bool EndMove(GUIMenu* menu, int32_t player, bool moved)
+{
+    menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(player));
+    PlayEngine::menuSoundRequests |= kSoundMove;
+    return moved;
+}
+
 } // namespace
 
 int32_t GUIMenu::NumEntries() const
@@ -359,15 +376,9 @@ bool GUIMenu::MoveVertical(uint32_t code)
         return false;
     const int32_t step = code == kGUIEventInputFirst ? -perLine : perLine;
     bool moved = false;
-    for (int32_t u = t + step; u >= 0 && u < visible; u += step)
-        if (Selectable(VisibleAt(u))) {
-            SetSelection(p, u, true);
-            moved = true;
-            break;
-        }
-    selectedEntry = VisibleAt(AbsoluteSelection(p));
-    PlayEngine::menuSoundRequests |= kSoundMove;
-    return moved;
+    for (int32_t u = t + step; !moved && u >= 0 && u < visible; u += step)
+        moved = TakeCandidate(this, p, u);
+    return EndMove(this, p, moved);
 }
 
 bool GUIMenu::MoveHorizontal(uint32_t code)
@@ -391,17 +402,10 @@ bool GUIMenu::MoveHorizontal(uint32_t code)
             u = u >= last ? last / perLine * perLine : u + 1;
         else
             u -= perLine - 1;
-        if (u == t)
+        if (u == t || (moved = TakeCandidate(this, p, u)))
             break;
-        if (Selectable(VisibleAt(u))) {
-            SetSelection(p, u, true);
-            moved = true;
-            break;
-        }
     }
-    selectedEntry = VisibleAt(AbsoluteSelection(p));
-    PlayEngine::menuSoundRequests |= kSoundMove;
-    return moved;
+    return EndMove(this, p, moved);
 }
 
 void GUIMenu::StepTowardsTarget()
