@@ -2,6 +2,8 @@
 
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "platform/foundation/system/Pending.h"
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
@@ -25,9 +27,98 @@ APIMenuFlow::~APIMenuFlow()
 
 int32_t APIMenuFlow::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
-    (void)type;
     (void)event;
+    if (type == kEventMenuFade) {
+        if (pendingPage != -1 && (requestedPage == -1 || pendingPage == 1)) {
+            requestedPage = pendingPage;
+            requestedPagePointer = pendingPage >= 0 && pendingPage < kPageArraySize ? pages[pendingPage] : nullptr;
+        }
+        pendingPage = -1;
+    }
     return 1;
+}
+
+namespace {
+
+void Send(uint32_t type, FrameworkEventData* data)
+{
+    if (gGameFramework)
+        FrameworkListenerList_Dispatch(&gGameFramework->listeners, type, data);
+}
+
+} // namespace
+
+bool APIMenuFlow::StartFadeTransition(GUIPageHandler* handler, int32_t r)
+{
+    // Without a fade page every change is direct.
+    if (!gGameFramework || !gGameFramework->menuFade || gGameFramework->movieEnded || !fadeClip)
+        return false;
+    const int32_t f = int32_t(fadeClip->CurrentFrame());
+    const int32_t phase = f == 0 ? 0 : (f < 15 ? 1 : (f == 15 ? 2 : (f < 30 ? 3 : 4)));
+    const bool mid = (r == 0 || r == 5 || r == 10) && phase == 2;
+    if (handler && handler->GetTransition(r) == 0 && (phase == 0 || phase == 4)) {
+        pendingPage = r;
+        requestedPage = 1;
+        requestedPagePointer = pages[1];
+        PlayEngine::DoPageAction(fadeClip, 1);
+        return true;
+    }
+    if (!mid)
+        return false;
+    pendingPage = r;
+    requestedPage = 1;
+    requestedPagePointer = nullptr;
+    if (f >= 1 && f <= 15) {
+        PlayEngine::DoPageAction(fadeClip, 2);
+        EventData resume;
+        PlayEngine::PostEvent(fadeClip, kGUIEventResume, &resume, 0.0f, false);
+    } else {
+        FrameworkEventAPIMenuFadeData fade;
+        fade.value = 1;
+        HandleEvent(kEventMenuFade, &fade);
+    }
+    return true;
+}
+
+void APIMenuFlow::ApplySelection()
+{
+    const int32_t r = requestedPage;
+    if (r == -1)
+        return;
+    GUIPageHandler* handler = requestedPagePointer;
+    const bool deferred = StartFadeTransition(handler, r);
+    bool announce = false;
+    if (r == 0) {
+        currentPage = 0;
+        requestedPage = -1;
+        requestedPagePointer = nullptr;
+        if (!deferred) {
+            PlayEngine::ClearDisplay(-1);
+            announce = true;
+        }
+    } else {
+        currentPage = r;
+        requestedPage = -1;
+        requestedPagePointer = nullptr;
+        if (!deferred) {
+            if (r == 1)
+                return;
+            if (handler && handler->page)
+                PlayEngine::SetDisplay(handler->page, false, 2, false);
+            FrameworkEventAPIMenuData entered;
+            entered.value = r;
+            Send(kEventMenuStateEntered, &entered);
+            return;
+        }
+    }
+    if (deferred) {
+        // Slot 1 holds the fade.
+        for (int32_t slot : {0, 2, 3, 4})
+            PlayEngine::ClearDisplay(slot);
+    }
+    PlayEngine::ClearFocus();
+    if (r == 0 && announce)
+        Send(kEventSaveErrorAcknowledged, &gFrameworkEventData);
 }
 
 GUIPageHandler* APIMenuFlow::Page(int index)

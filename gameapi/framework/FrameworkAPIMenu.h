@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class GUIPage;
+
 namespace FrameworkAPIMenu {
 
 class APIMenuPage : public GUIPageHandler {
@@ -143,6 +145,11 @@ public:
     void SetSelection(int32_t page);
     // The blocker's answer while a blocking page is the current page, else 0.
     int32_t IsBlockingPageShowing() const;
+    // Takes the requested state: directly, or through the menu fade, which
+    // brings the pending state back with its fade event (0x40009).
+    void ApplySelection();
+    // True when the change waits for the fade.
+    bool StartFadeTransition(GUIPageHandler* handler, int32_t state);
 
     APIMenuPage menuPage;
     APISaveSlotsPage saveSlotsPage;
@@ -170,6 +177,8 @@ public:
     uint32_t word1 = 0;
     uint8_t byte2 = 0;
     uint32_t word2 = 0;
+    int32_t pendingPage = -1; // the state the fade brings back
+    GUIPage* fadeClip = nullptr;
 };
 
 // Binds the flow's page handlers to their GUI pages once the system menu

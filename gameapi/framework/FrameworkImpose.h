@@ -136,6 +136,8 @@ public:
     virtual ~GUIPageHandler() = default;
     // Which page comes next (1 lets a pending request be replaced).
     virtual int32_t NextPage() { return 0; }
+    // How the flow enters the page for the state: 0 through the menu fade, else directly.
+    virtual int32_t GetTransition(int32_t state) { return (void)state, 2; }
     virtual void Handle(GUIDrawObject* object, uint32_t code, void* data) { (void)object, (void)code, (void)data; }
 
     const char* pageName;

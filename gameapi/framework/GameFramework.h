@@ -118,6 +118,8 @@ public:
     void* bootGUIProject = nullptr;
     int32_t frameNesting = 0;
     uint8_t movieEnded = 0;
+    // 0 turns the system menu flow's page fades off; the game turns them on.
+    uint8_t menuFade = 0;
 
     // Class interface objects the start-up creates (deleted by Shutdown).
     EdClassInterface* rtlHelper = nullptr;

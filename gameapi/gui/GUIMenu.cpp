@@ -3,12 +3,15 @@
 #include "platform/foundation/system/Pending.h"
 
 #include "gameapi/gui/GUIAsset.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/PlayEngine.h"
 #include "gameapi/gui/GUIKeyframes.h"
 #include "gameapi/gui/GUIParser.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/TreeParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -220,7 +223,251 @@ void GUIMenuEntry::Bind(ParseNode* node)
     GUIList_Bind(node, "timeevents", &timeEvents, GUIList_Holds<GUISerialiseEvent>);
 }
 
-void GUIMenu_SelectEntry(GUIMenu*, int32_t)
+namespace {
+
+bool IsMenuEntry(const ISerialise* instance)
 {
-    PENDING("GUIMenu_SelectEntry");
+    auto* entry = dynamic_cast<const GUIMenuEntry*>(instance);
+    return entry && (entry->entryFlags & GUIMenuEntryFlags::kMenuEntry) && entry->Passes();
+}
+
+bool Selectable(const GUIDrawObject* visible)
+{
+    return visible && (visible->flags & GUIFlags::kShown);
+}
+
+constexpr uint32_t kSoundSelect = 1u << 0, kSoundMove = 1u << 2;
+
+// A selectable candidate becomes the player's selection.
+bool TakeCandidate(GUIMenu* menu, int32_t player, int32_t index)
+{
+    if (!Selectable(menu->VisibleAt(index)))
+        return false;
+    menu->SetSelection(player, index, true);
+    return true;
+}
+
+// The selected look is rebuilt even when no candidate qualified.
+bool EndMove(GUIMenu* menu, int32_t player, bool moved)
+{
+    menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(player));
+    PlayEngine::menuSoundRequests |= kSoundMove;
+    return moved;
+}
+
+} // namespace
+
+int32_t GUIMenu::NumEntries() const
+{
+    int32_t count = 0;
+    for (ISerialise* i = instances.First(); i; i = ISerialiseList::Next(i))
+        count += IsMenuEntry(i);
+    return count;
+}
+
+GUIMenuEntry* GUIMenu::EntryAt(int32_t n) const
+{
+    if (n < 0)
+        return nullptr;
+    for (ISerialise* i = instances.First(); i; i = ISerialiseList::Next(i))
+        if (IsMenuEntry(i) && n-- == 0)
+            return static_cast<GUIMenuEntry*>(i);
+    return nullptr;
+}
+
+GUIDrawObject* GUIMenu::VisibleAt(int32_t index) const
+{
+    if (index < 0)
+        return nullptr;
+    for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c))
+        if (index-- == 0)
+            return dynamic_cast<GUIDrawObject*>(c);
+    return nullptr;
+}
+
+int32_t GUIMenu::VisibleCount() const
+{
+    int32_t count = 0;
+    for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c))
+        ++count;
+    return count;
+}
+
+void GUIMenu::Build()
+{
+    children.DeleteAll();
+    selectedEntry = nullptr;
+    entryHolder = this;
+    firstShownEntry = startEntry;
+    const int32_t perLine = std::max(numEntriesPerLine, 1);
+    const int32_t count = NumEntries();
+    float pen[3] = {defaultEntry * entryOffset[0], defaultEntry * entryOffset[1], defaultEntry * entryOffset[2]};
+    int32_t index = 0;
+    const bool radial = menuFlags & GUIMenuFlags::kRadialMenu;
+    for (ISerialise* i = instances.First(); i; i = ISerialiseList::Next(i)) {
+        if (!IsMenuEntry(i))
+            continue;
+        auto* entry = static_cast<GUIMenuEntry*>(i);
+        auto* target = dynamic_cast<GUIClip*>(entry->target);
+        if (!target) {
+            ++index;
+            continue;
+        }
+        auto* copy = new GUIClip(*target);
+        copy->SetVisibilityOverride(index >= 0 && index < count ? 1 : 0);
+        float at[3];
+        if (radial) {
+            const double a = double(index) * 2.0 * 3.14159265358979323846 / double(count);
+            at[0] = radialMenuRadius * float(std::sin(a));
+            at[1] = radialMenuRadius * float(std::cos(a));
+            at[2] = 0.0f;
+        } else {
+            for (int32_t k = 0; k < 3; ++k)
+                at[k] = pen[k] += entry->entryOffset[k];
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            copy->position[k] += at[k];
+        if (!radial) {
+            if ((index + 1) % perLine != 0) {
+                pen[0] += entryOffset[0];
+            } else {
+                pen[0] = 0.0f;
+                pen[1] -= entryOffset[1];
+            }
+        }
+        entryHolder->children.Adopt(copy);
+        entry->visibleEntry = copy;
+        ++index;
+    }
+    if (clipping.enabled) {
+        for (ISerialise* c = entryHolder->children.First(); c; c = ISerialiseList::Next(c)) {
+            auto* object = dynamic_cast<GUIDrawObject*>(c);
+            if (!object)
+                continue;
+            const float d = -entryHolder->position[1] - object->position[1];
+            const bool inside = d >= clipping.minY * entryOffset[1] - 0.0005f &&
+                                d <= clipping.maxY * entryOffset[1] + 0.0005f;
+            object->SetVisibilityOverride(inside ? 1 : 0);
+        }
+    }
+}
+
+void GUIMenu::SetSelection(int32_t player, int32_t index, bool absolute)
+{
+    player &= 3;
+    selection[player] = index - (absolute ? firstShownEntry : 0);
+    const int32_t p = currentPlayer & 3;
+    selection[p] = std::max(selection[p], 0);
+    selection[p] = std::min(selection[p], NumEntries());
+}
+
+bool GUIMenu::MoveVertical(uint32_t code)
+{
+    const int32_t p = currentPlayer & 3;
+    const int32_t t = AbsoluteSelection(p);
+    const int32_t perLine = std::max(numEntriesPerLine, 1);
+    const int32_t visible = VisibleCount();
+    if (PlayEngine::CurrentFocus() != this)
+        return false;
+    // The top and bottom rows never wrap.
+    if (code == kGUIEventInputFirst ? t < perLine : t >= visible - perLine)
+        return false;
+    if (InputState() == kGUIInputDisabled)
+        return false;
+    const int32_t step = code == kGUIEventInputFirst ? -perLine : perLine;
+    bool moved = false;
+    for (int32_t u = t + step; !moved && u >= 0 && u < visible; u += step)
+        moved = TakeCandidate(this, p, u);
+    return EndMove(this, p, moved);
+}
+
+bool GUIMenu::MoveHorizontal(uint32_t code)
+{
+    const bool left = code == kGUIEventInputFirst + 2;
+    const int32_t p = currentPlayer & 3;
+    const int32_t t = AbsoluteSelection(p);
+    const int32_t perLine = std::max(numEntriesPerLine, 1);
+    const int32_t last = VisibleCount() - 1;
+    if (!(menuFlags & GUIMenuFlags::kHorizWrapMenu)) {
+        if (left ? t % perLine == 0 : ((t + 1) % perLine == 0 || AbsoluteSelection(0) >= last))
+            return false;
+    }
+    if (PlayEngine::CurrentFocus() != this || perLine < 2 || InputState() != kGUIInputEnabled || last < 0)
+        return false;
+    bool moved = false;
+    for (int32_t u = t;;) {
+        if (left)
+            u = u % perLine == 0 ? std::min(u + perLine - 1, last) : u - 1;
+        else if ((u + 1) % perLine != 0)
+            u = u >= last ? last / perLine * perLine : u + 1;
+        else
+            u -= perLine - 1;
+        if (u == t || (moved = TakeCandidate(this, p, u)))
+            break;
+    }
+    return EndMove(this, p, moved);
+}
+
+void GUIMenu::StepTowardsTarget()
+{
+    if (targetEntry == -1 || InputState() != kGUIInputEnabled)
+        return;
+    const int32_t perLine = std::max(numEntriesPerLine, 1);
+    const int32_t c = AbsoluteSelection(0);
+    if (targetEntry != c) {
+        const bool sameRow = targetEntry / perLine == c / perLine;
+        const uint32_t up = kGUIEventInputFirst;
+        HandleEvent(targetEntry < c ? (sameRow ? up + 2 : up) : (sameRow ? up + 3 : up + 1), nullptr);
+    }
+    if (targetEntry == AbsoluteSelection(0))
+        targetEntry = -1;
+}
+
+void GUIMenu::Choose()
+{
+    GUIMenuEntry* entry = EntryAt(selection[0]);
+    if (!entry)
+        return;
+    if (!(entry->entryFlags & GUIMenuEntryFlags::kDisabled) && entry->nextScreen && *GUIString_Text(entry->nextScreen))
+        if (GUIDrawObject* next = PlayEngine::FindInCollections(GUIString_Text(entry->nextScreen)))
+            PlayEngine::SetDisplay(next, true, 2, false);
+    if (entry->entryFlags & GUIMenuEntryFlags::kPlaySelectSound)
+        PlayEngine::menuSoundRequests |= kSoundSelect;
+}
+
+int32_t GUIMenu::HandleEvent(uint32_t code, void* data)
+{
+    if (GUIDrawObject::HandleEvent(code, data) < 1)
+        return 0;
+    switch (code) {
+    case kGUIEventAboutToPlay:
+        Build();
+        break;
+    case kGUIEventInit:
+    case kGUIEventReset:
+        SetSelection(0, startEntry ? startEntry : defaultEntry, true);
+        break;
+    case kGUIEventInputFirst:
+    case kGUIEventInputFirst + 1:
+        if (GUIMenuEntry* entry = EntryAt(selection[0]))
+            entry->ChangeData(int32_t(code));
+        MoveVertical(code);
+        break;
+    case kGUIEventInputFirst + 2:
+    case kGUIEventInputFirst + 3:
+        MoveHorizontal(code);
+        break;
+    case kGUIEventInputFirst + 6:
+        Choose();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void GUIMenu_SelectEntry(GUIMenu* menu, int32_t index)
+{
+    menu->SetSelection(0, index, true);
+    menu->selectedEntry = menu->VisibleAt(menu->AbsoluteSelection(0));
 }

@@ -34,6 +34,30 @@ public:
     void CopyFrom(const ISerialise& other) override;
     void RegisterProperties(ISerialiser* serialiser) override;
     void Bind(ParseNode* node) override;
+    // "abouttoplay" builds the entries; the four directions move the
+    // selection and "select" chooses the current entry.
+    int32_t HandleEvent(uint32_t code, void* data) override;
+
+    // Deletes the previous visible entries and lays out a copy of each
+    // menu entry's target in rows and columns, or on a circle.
+    void Build();
+    // The menu-entry instances that pass the language and platform filter.
+    int32_t NumEntries() const;
+    // The n-th of those, or null.
+    class GUIMenuEntry* EntryAt(int32_t n) const;
+    // The index-th visible entry of the holder, or null.
+    GUIDrawObject* VisibleAt(int32_t index) const;
+    int32_t VisibleCount() const;
+    void SetSelection(int32_t player, int32_t index, bool absolute);
+    int32_t AbsoluteSelection(int32_t player) const { return selection[player] + firstShownEntry; }
+    // Up (11) and down (12) by rows, left (13) and right (14) in the row;
+    // true when the selection moved.
+    bool MoveVertical(uint32_t code);
+    bool MoveHorizontal(uint32_t code);
+    // One step of the walk to the target entry.
+    void StepTowardsTarget();
+    // Shows the current entry's next screen; requests the select sound.
+    void Choose();
 
     ISerialiseList timeEvents{this};
     int32_t defaultEntry = 0;

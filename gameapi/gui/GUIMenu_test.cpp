@@ -71,3 +71,130 @@ TEST(GUIMenuEntryData, FloatValueUpDownAndCopies)
 }
 
 } // namespace
+
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIEventData.h"
+#include "gameapi/gui/PlayEngine.h"
+
+namespace {
+
+// A menu of `count` entries, each instancing one library clip, built and
+// holding the input focus; gives the focus and sound requests back.
+struct BuiltMenu {
+    GUIClip target;
+    GUIMenu menu;
+    explicit BuiltMenu(int32_t count, int32_t perLine = 1, uint32_t flags = 0)
+    {
+        menu.numEntriesPerLine = perLine;
+        menu.menuFlags |= flags;
+        for (int32_t i = 0; i < count; ++i) {
+            auto* entry = new GUIMenuEntry;
+            entry->target = &target;
+            menu.instances.Adopt(entry);
+        }
+        menu.HandleEvent(kGUIEventAboutToPlay, nullptr);
+        menu.SetInputState(kGUIInputEnabled);
+        PlayEngine::SetInputFocus(&menu);
+        PlayEngine::menuSoundRequests = 0;
+    }
+    ~BuiltMenu()
+    {
+        PlayEngine::RemoveFromFocusLists(&menu);
+        PlayEngine::menuSoundRequests = 0;
+    }
+    int32_t Press(int32_t code, int32_t from)
+    {
+        menu.SetSelection(0, from, true);
+        menu.HandleEvent(uint32_t(code), nullptr);
+        return menu.AbsoluteSelection(0);
+    }
+};
+
+TEST(GUIMenuBuild, LaysOutRowsColumnsAndCircle)
+{
+    {
+        BuiltMenu m(3);
+        m.menu.defaultEntry = 1;
+        m.menu.Build();
+        const float ys[] = {0.03f, 0.0f, -0.03f};
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(m.menu.VisibleAt(i)->position[1], ys[i], 1e-6f) << i;
+        EXPECT_EQ(m.menu.VisibleCount(), 3);
+        m.menu.Build(); // a second build replaces the entries
+        EXPECT_EQ(m.menu.VisibleCount(), 3);
+    }
+    {
+        BuiltMenu m(3, 2);
+        m.menu.entryOffset[0] = 0.1f;
+        m.menu.entryOffset[1] = 0.05f;
+        m.menu.Build();
+        EXPECT_NEAR(m.menu.VisibleAt(1)->position[0], 0.1f, 1e-6f);
+        EXPECT_NEAR(m.menu.VisibleAt(1)->position[1], 0.0f, 1e-6f);
+        EXPECT_NEAR(m.menu.VisibleAt(2)->position[0], 0.0f, 1e-6f);
+        EXPECT_NEAR(m.menu.VisibleAt(2)->position[1], -0.05f, 1e-6f);
+    }
+    {
+        BuiltMenu m(4, 1, GUIMenuFlags::kRadialMenu);
+        m.menu.radialMenuRadius = 2.0f;
+        m.menu.Build();
+        const float at[4][2] = {{0, 2}, {2, 0}, {0, -2}, {-2, 0}}; // top, right, bottom, left
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(m.menu.VisibleAt(i)->position[0], at[i][0], 1e-5f) << i;
+            EXPECT_NEAR(m.menu.VisibleAt(i)->position[1], at[i][1], 1e-5f) << i;
+        }
+    }
+}
+
+TEST(GUIMenuNavigation, ColumnEndsDoNotWrapOrSound)
+{
+    BuiltMenu m(5);
+    EXPECT_EQ(m.Press(kUp, 0), 0);
+    EXPECT_EQ(m.Press(kDown, 4), 4);
+    EXPECT_EQ(PlayEngine::menuSoundRequests, 0u);
+    EXPECT_EQ(m.Press(kDown, 1), 2);
+    EXPECT_EQ(PlayEngine::menuSoundRequests, 4u); // "MenuMove"
+}
+
+TEST(GUIMenuNavigation, HorizontalWrapInRows)
+{
+    BuiltMenu wrap(7, 3, GUIMenuFlags::kHorizWrapMenu);
+    EXPECT_EQ(wrap.Press(kRight, 2), 0);
+    EXPECT_EQ(wrap.Press(kLeft, 3), 5);
+    EXPECT_EQ(wrap.Press(kLeft, 6), 6);
+    EXPECT_EQ(wrap.Press(kRight, 6), 6);
+    BuiltMenu plain(7, 3);
+    EXPECT_EQ(plain.Press(kLeft, 3), 3);
+    EXPECT_EQ(plain.Press(kRight, 3), 4);
+}
+
+TEST(GUIMenuNavigation, UpSkipsUnselectableRowAndNeedsFocus)
+{
+    BuiltMenu m(3);
+    m.menu.VisibleAt(1)->flags &= ~GUIFlags::kShown;
+    EXPECT_EQ(m.Press(kUp, 2), 0);
+    PlayEngine::RemoveFromFocusLists(&m.menu);
+    EXPECT_EQ(m.Press(kDown, 0), 0);
+}
+
+TEST(GUIMenuNavigation, DisabledChoiceStillSoundsAndTargetWalks)
+{
+    BuiltMenu m(6, 3);
+    auto* first = static_cast<GUIMenuEntry*>(m.menu.instances.First());
+    first->entryFlags |= GUIMenuEntryFlags::kDisabled;
+    GUIString_Assign(&first->nextScreen, "NoSuchPage", 10);
+    m.Press(17, 0);
+    EXPECT_EQ(PlayEngine::menuSoundRequests & 1u, 1u); // "MenuSelect"
+
+    BuiltMenu grid(9, 3);
+    grid.menu.SetSelection(0, 0, true);
+    grid.menu.targetEntry = 7; // two rows down, one column right
+    int32_t frames = 0;
+    while (grid.menu.targetEntry != -1 && frames < 10) {
+        grid.menu.StepTowardsTarget();
+        ++frames;
+    }
+    EXPECT_EQ(grid.menu.AbsoluteSelection(0), 7);
+    EXPECT_EQ(frames, 3);
+}
+
+} // namespace

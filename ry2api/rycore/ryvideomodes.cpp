@@ -5,6 +5,7 @@
 #include "Tevra/Source/Direct3D/TvrDirect3DVertexDeclaration9.h"
 #include "ry2api/ry3d/PC/rydevicecreate_pc.h"
 #include "ry2api/ry3d/ryframewords.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
 #include "ry2api/ry3d/ryrenderlock.h"
 #include "ry2api/rycore/ryd3dstate.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -197,13 +198,14 @@ void RyVideoModesChoose(RyVideoOptions* o)
     o->currentIndex = (chosen >= 0 && chosen < o->modeCount) ? chosen : o->appliedIndex;
     o->pendingVerticalSync = s.verticalSync;
     o->pendingFsaa = s.fsaa;
+    o->appliedAspectRatio = s.aspectRatio;
 }
 
-void RyVideoModesBuild(RyVideoOptions* o)
+namespace {
+
+// The device layer keeps its own copy of the list and the request.
+void PassRequest(const RyVideoOptions* o)
 {
-    RyRenderLock();
-    RyVideoModesChoose(o);
-    // The device layer keeps its own copy of the list and the request.
     RyDisplayDevice& display = ryDisplayDevice;
     display.modeCount = 0;
     for (int32_t i = 0; i < o->modeCount && i < RY_DISPLAY_MODES_MAX; ++i) {
@@ -214,6 +216,63 @@ void RyVideoModesBuild(RyVideoOptions* o)
     display.requested.modeIndex = o->currentIndex < 0 ? 0 : o->currentIndex;
     display.requested.verticalSync = o->pendingVerticalSync;
     display.requested.multisampleIndex = o->pendingFsaa;
+}
+
+} // namespace
+
+void RyDisplayApply(RyVideoOptions* o, int flag)
+{
+    RySettings& s = RyEngineSettings;
+    o->revert.valid = 1;
+    o->revert.windowed = (o->presentParameters && o->presentParameters->Windowed == 1) ? 1 : 0;
+    o->revert.modeIndex = o->appliedIndex;
+    o->revert.fsaa = o->appliedFsaa;
+    o->revert.verticalSync = o->appliedVerticalSync;
+    o->revert.aspectRatio = o->appliedAspectRatio;
+    if (o->currentIndex >= 0 && o->currentIndex < o->modeCount) {
+        const D3DDISPLAYMODE& m = o->modes[o->currentIndex];
+        s.screenWidth = int32_t(m.Width);
+        s.screenHeight = int32_t(m.Height);
+        s.screenRefreshRate = int32_t(m.RefreshRate);
+    }
+    s.verticalSync = o->pendingVerticalSync;
+    s.fsaa = o->pendingFsaa;
+    RyRenderLock();
+    PassRequest(o);
+    ryDeviceRecord.direct3d = o->d3d;
+    RyDeviceReset(&ryDeviceRecord, flag);
+    RyD3D.device = ryDeviceRecord.device;
+    if (o->presentParameters)
+        *o->presentParameters = ryDisplayDevice.presentParameters;
+    RyRenderUnlock();
+    o->appliedIndex = o->currentIndex;
+    o->appliedVerticalSync = o->pendingVerticalSync;
+    o->appliedFsaa = o->pendingFsaa;
+    o->appliedOption = o->pendingOption;
+    o->appliedAspectRatio = s.aspectRatio;
+    RySaveSettings(&s);
+    RyDisplaySettings_Refresh(&ryDisplaySettings);
+}
+
+void RyDisplayRevert(RyVideoOptions* o)
+{
+    if (!o->revert.valid)
+        return;
+    const RyVideoOptions::RevertPoint back = o->revert;
+    o->windowed = back.windowed;
+    o->currentIndex = back.modeIndex;
+    o->pendingFsaa = back.fsaa;
+    o->pendingVerticalSync = back.verticalSync;
+    RyEngineSettings.aspectRatio = back.aspectRatio;
+    RyDisplayApply(o, 1);
+}
+
+void RyVideoModesBuild(RyVideoOptions* o)
+{
+    RyRenderLock();
+    RyVideoModesChoose(o);
+    PassRequest(o);
+    RyDisplayDevice& display = ryDisplayDevice;
     ryDeviceRecord.direct3d = o->d3d;
     RyDeviceCreate(&ryDeviceRecord, 1);
     RyD3D.device = ryDeviceRecord.device;

@@ -25,6 +25,12 @@ struct RyVideoOptions {
     int32_t pendingFsaa, appliedFsaa;
     uint16_t pendingOption, appliedOption;
     Tevra::IDirect3DVertexDeclaration9* declarations[2];
+    int32_t appliedAspectRatio; // taken at the mode choice and each apply
+    // The settings in force before the last apply; revert brings them back.
+    struct RevertPoint {
+        uint8_t valid, windowed, verticalSync;
+        int32_t modeIndex, fsaa, aspectRatio;
+    } revert;
 };
 
 extern RyVideoOptions RyVideo;
@@ -45,6 +51,12 @@ int RyVideoOptionsChanged(const RyVideoOptions* options);
 // in refresh rate (when not 0); the last in the list wins a tie. Windowed,
 // the chosen mode takes the requested size.
 void RyDisplayFindMode(RyVideoOptions* options, uint32_t width, uint32_t height, uint32_t refresh);
+// Resets the device with the pending settings, records those in force
+// before as the revert point, writes the settings file and refreshes the
+// options screens' copy. The flag is passed through to the device reset.
+void RyDisplayApply(RyVideoOptions* options, int flag);
+// Makes the revert point pending again and applies it; nothing without one.
+void RyDisplayRevert(RyVideoOptions* options);
 float RyGetAspectRatio();
 // The ratio the display layer measured (aspect setting 3).
 extern float RyDisplayMeasuredRatio;

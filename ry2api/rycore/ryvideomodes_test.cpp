@@ -1,6 +1,8 @@
 #include "ry2api/rycore/ryvideomodes.h"
 
 #include "Tevra/Source/Direct3D/TvrDirect3D9.h"
+#include "ry2api/ry3d/rydisplaysettings.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "ry2api/rycore/rysettings.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,43 @@ TEST_F(VideoModes, SizeAndRefreshSteps)
     EXPECT_EQ(options.currentIndex, 3); // the same rate in the new size
     RyVideoModePrevSize(&options);
     EXPECT_EQ(options.currentIndex, 1);
+}
+
+TEST_F(VideoModes, ApplyRecordsTheRevertPointAndRevertBringsItBack)
+{
+    RyEngineSettings.noFile = 1;
+    RyEngineSettings.screenWidth = 640;
+    RyEngineSettings.screenHeight = 480;
+    RyEngineSettings.fsaa = 0;
+    RyEngineSettings.aspectRatio = 1;
+    adapter.modes = {Mode(640, 480, 60), Mode(800, 600, 60), Mode(1024, 768, 75)};
+    D3DPRESENT_PARAMETERS present{};
+    options.presentParameters = &present;
+    RyVideoModesChoose(&options);
+    options.appliedIndex = options.currentIndex;
+    const int32_t before = options.currentIndex;
+    RyDisplayRevert(&options); // no revert point yet: nothing
+    EXPECT_EQ(options.currentIndex, before);
+
+    RyVideoModeNextSize(&options);
+    options.pendingFsaa = 2;
+    RyEngineSettings.aspectRatio = 2;
+    ASSERT_EQ(RyVideoOptionsChanged(&options), 1);
+    RyDisplayApply(&options, 1);
+    EXPECT_EQ(options.appliedIndex, options.currentIndex);
+    EXPECT_EQ(options.appliedFsaa, 2);
+    EXPECT_EQ(RyEngineSettings.screenWidth, 800);
+    EXPECT_EQ(ryDisplaySettings.width, 800u);
+    EXPECT_EQ(ryDisplaySettings.switches[1], 2u);
+
+    RyDisplayRevert(&options);
+    EXPECT_EQ(options.appliedIndex, before);
+    EXPECT_EQ(options.appliedFsaa, 0);
+    EXPECT_EQ(RyEngineSettings.screenWidth, 640);
+    EXPECT_EQ(RyEngineSettings.aspectRatio, 1);
+    EXPECT_EQ(ryDisplaySettings.width, 640u);
+    if (options.modes)
+        RyMemFree(0, options.modes);
 }
 
 TEST(VideoModeValues, RefreshWordsAndCompare)
