@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTilt.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
@@ -203,6 +204,9 @@ void Character_MoveStep(CharacterInstance* c)
                 c->standingOnBody = body->ground && !body->ground->IsFixed() ? body->ground : nullptr;
                 c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
                                                        : body->ground ? c->position[1] : kNoCoordinate;
+                c->groundNormal[0] = body->groundNormal.x;
+                c->groundNormal[1] = body->groundNormal.y;
+                c->groundNormal[2] = body->groundNormal.z;
             }
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
@@ -227,6 +231,9 @@ void Character_MoveStep(CharacterInstance* c)
                 FinishDoomed(c);
         }
     }
+
+    if (c->visible)
+        Character_UpdateTilt(c, 2);
 
     if (GamePadState* pad = c->typeBlock.control) {
         pad->previousAngle &= ~(0x20000u | 0x40000u | 0x100000u);
