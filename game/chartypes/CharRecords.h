@@ -57,6 +57,10 @@ struct CharacterParams {
     // The feet of a four-legged type: min x, min z, max x, max z about the
     // position; all 0 for a type that tilts on the movement step's normal.
     float footRect[4] = {};
+    // Turning about another point than the feet.
+    uint8_t wheelBase = 0;       // "wheel_base" mode: 0 none, 1 centre, 2 back_only, 3 front_only,
+                                 // 4 back_to_front, 5 front_to_back
+    uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
 };
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
