@@ -61,6 +61,7 @@ struct CharacterParams {
     uint8_t wheelBase = 0;       // "wheel_base" mode: 0 none, 1 centre, 2 back_only, 3 front_only,
                                  // 4 back_to_front, 5 front_to_back
     uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
+    uint8_t platformLocator = 255; // "charplatform_locator", 255 none
 };
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
