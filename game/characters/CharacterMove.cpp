@@ -60,16 +60,7 @@ constexpr uint32_t kActionStopsAtEdges = 0x1;
 // the probe cannot take its capsule for ground; the body always goes back.
 float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
 {
-    Entity* body = c->body;
-    KineScene* scene = body ? body->scene : nullptr;
-    if (scene)
-        scene->RemoveEntity(body);
-    const float height = Collision_FindGround(point, 0, kEdgeDrop, kEdgeDrop, 0);
-    if (scene)
-        scene->AddEntity(body);
-    if (normalY)
-        *normalY = Collision_GetGroundSlot(0)->normal[1];
-    return height;
+    return Character_ProbeGroundClear(c, point, kEdgeDrop, normalY);
 }
 
 // Walking off a drop of more than 0.2 in an action that must not, or off
@@ -158,6 +149,20 @@ CharacterInstance* Characters_FindByBody(const void* body)
         if (gCharacterInstances[i].body == body && (gCharacterInstances[i].stateFlags & kCharStateMask) == 3)
             return &gCharacterInstances[i];
     return nullptr;
+}
+
+float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float reach, float* normalY)
+{
+    Entity* body = c->body;
+    KineScene* scene = body ? body->scene : nullptr;
+    if (scene)
+        scene->RemoveEntity(body);
+    const float height = Collision_FindGround(point, 0, reach, reach, 0);
+    if (scene)
+        scene->AddEntity(body);
+    if (normalY)
+        *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return height;
 }
 
 void Character_MoveStep(CharacterInstance* c)

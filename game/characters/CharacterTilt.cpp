@@ -1,6 +1,7 @@
 #include "game/characters/CharacterTilt.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
@@ -33,16 +34,7 @@ float FeetY(const CharacterInstance* c) { return c->position[1] + c->capsuleBott
 // The ground under one foot, with the character's own body out of the way.
 float FootGround(CharacterInstance* c, const float* point)
 {
-    if (!Collision_GetWorld())
-        return kNoGround;
-    Entity* body = c->body;
-    KineScene* scene = body ? body->scene : nullptr;
-    if (scene)
-        scene->RemoveEntity(body);
-    const float height = Collision_FindGround(point, 0, kFootReach, kFootReach, 0);
-    if (scene)
-        scene->AddEntity(body);
-    return height;
+    return Collision_GetWorld() ? Character_ProbeGroundClear(c, point, kFootReach, nullptr) : kNoGround;
 }
 
 // Tracks a height under each foot (falling under gravity, never below the
