@@ -410,6 +410,18 @@ struct CharacterInstance {
     float terrainHeight = 2000000.0f; // the terrain's surface height, 2000000 none
     float dyingHeight = 0.0f;      // the surface a Doomed character sinks below
     int32_t contactCount = -1;     // the last movement step's contacts, -1 none
+    // Ground tilt: the foot probes of four-legged types, the normal they span,
+    // the movement step's ground normal, the slope angles and the fixed tilt of
+    // hovering marks. The tilt itself is pitch (about X) and roll (about Z).
+    struct FootProbe {
+        float height = 0.0f;
+        float speed = 0.0f;
+    } footProbes[4];               // +1304
+    float fourPointNormal[3] = {0.0f, 1.0f, 0.0f}; // +3032
+    float groundNormal[3] = {0.0f, 1.0f, 0.0f};    // +4624
+    uint16_t surfaceAngles[2] = {}; // +4802
+    uint16_t slopeAngles[2] = {};   // +4798
+    uint16_t fixedTilt[2] = {};     // +4806
     uint8_t byte5482 = 0;
     uint8_t byte5483 = 0;
     uint8_t surface = 0;           // +5484, 32 or more: none

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
+#include "game/characters/CharacterTilt.h"
 #include "game/characters/Players.h"
 #include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
@@ -59,16 +60,7 @@ constexpr uint32_t kActionStopsAtEdges = 0x1;
 // the probe cannot take its capsule for ground; the body always goes back.
 float ProbeGround(CharacterInstance* c, const float* point, float* normalY)
 {
-    Entity* body = c->body;
-    KineScene* scene = body ? body->scene : nullptr;
-    if (scene)
-        scene->RemoveEntity(body);
-    const float height = Collision_FindGround(point, 0, kEdgeDrop, kEdgeDrop, 0);
-    if (scene)
-        scene->AddEntity(body);
-    if (normalY)
-        *normalY = Collision_GetGroundSlot(0)->normal[1];
-    return height;
+    return Character_ProbeGroundClear(c, point, kEdgeDrop, normalY);
 }
 
 // Walking off a drop of more than 0.2 in an action that must not, or off
@@ -159,6 +151,20 @@ CharacterInstance* Characters_FindByBody(const void* body)
     return nullptr;
 }
 
+float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float reach, float* normalY)
+{
+    Entity* body = c->body;
+    KineScene* scene = body ? body->scene : nullptr;
+    if (scene)
+        scene->RemoveEntity(body);
+    const float height = Collision_FindGround(point, 0, reach, reach, 0);
+    if (scene)
+        scene->AddEntity(body);
+    if (normalY)
+        *normalY = Collision_GetGroundSlot(0)->normal[1];
+    return height;
+}
+
 void Character_MoveStep(CharacterInstance* c)
 {
     const float dt = Game_FrameTime;
@@ -203,6 +209,9 @@ void Character_MoveStep(CharacterInstance* c)
                 c->standingOnBody = body->ground && !body->ground->IsFixed() ? body->ground : nullptr;
                 c->groundHeight = Collision_GetWorld() ? ProbeGround(c, c->position, nullptr)
                                                        : body->ground ? c->position[1] : kNoCoordinate;
+                c->groundNormal[0] = body->groundNormal.x;
+                c->groundNormal[1] = body->groundNormal.y;
+                c->groundNormal[2] = body->groundNormal.z;
             }
         } else if (!c->body) {
             for (int32_t i = 0; i < 3; ++i)
@@ -227,6 +236,9 @@ void Character_MoveStep(CharacterInstance* c)
                 FinishDoomed(c);
         }
     }
+
+    if (c->visible)
+        Character_UpdateTilt(c, 2);
 
     if (GamePadState* pad = c->typeBlock.control) {
         pad->previousAngle &= ~(0x20000u | 0x40000u | 0x100000u);

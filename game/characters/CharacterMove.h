@@ -16,3 +16,7 @@ constexpr float kDoomedMaxTime = 5.0f;
 void Character_MoveStep(CharacterInstance* character);
 // The pool character whose body is the entity, or null.
 CharacterInstance* Characters_FindByBody(const void* body);
+// The ground under a point (reach up and down) with the character's own body
+// out of the scene, so the probe cannot take its capsule for ground; the body
+// always goes back.
+float Character_ProbeGroundClear(CharacterInstance* character, const float* point, float reach, float* normalY);

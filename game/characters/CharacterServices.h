@@ -42,6 +42,8 @@ struct CharacterReleaseRoutines {
 };
 
 struct CharacterServices {
+    // The animation action table's id for a name, -1 when absent.
+    int32_t (*findAnimActionByName)(const char*) = nullptr;
     // Removal.
     void (*removeMessagesFor)(CharacterAIBlock*) = nullptr;
     void (*releaseCharInst)(CharInst*) = nullptr; // releases and frees

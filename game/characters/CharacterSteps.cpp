@@ -22,6 +22,6 @@ void CharacterGroup_Reset() { PENDING("CharacterGroup_Reset"); }
 void Players_ClearSlots() { PENDING("Players_ClearSlots"); }
 void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }
 void Characters_DamageLevelStart() { PENDING("Characters_DamageLevelStart"); }
-void CharPivot_Init() { PENDING("CharPivot_Init"); }
+
 void CharShadows_InitMaterial() { PENDING("CharShadows_InitMaterial"); }
 void CharHooks_Install() { PENDING("CharHooks_Install"); }

@@ -54,6 +54,14 @@ struct CharacterParams {
     int32_t unlockIndex = -1;
     uint32_t switchFlags = 0;    // kSwitch* bits
     float killSurfaceHeight = 0.0f;
+    // The feet of a four-legged type: min x, min z, max x, max z about the
+    // position; all 0 for a type that tilts on the movement step's normal.
+    float footRect[4] = {};
+    // Turning about another point than the feet.
+    uint8_t wheelBase = 0;       // "wheel_base" mode: 0 none, 1 centre, 2 back_only, 3 front_only,
+                                 // 4 back_to_front, 5 front_to_back
+    uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
+    uint8_t platformLocator = 255; // "charplatform_locator", 255 none
 };
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
@@ -74,6 +82,9 @@ constexpr uint32_t kTypeWaterVehicle = 0x4000;
 constexpr uint32_t kTypeFlyingVehicle = 0x8000;
 constexpr uint32_t kTypeAlwaysRegenerateHearts = 0x10000;
 constexpr uint32_t kTypeDragBomb = 0x20000;
+constexpr uint32_t kTypeFourPointTilt = 0x40000;  // probes the ground under each foot
+constexpr uint32_t kTypeSlopeTilt = 0x80000;      // leans to follow the slope
+constexpr uint32_t kTypeGroundHugTilt = 0x100000; // leans fully only close to the ground
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;

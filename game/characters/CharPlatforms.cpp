@@ -1,0 +1,153 @@
+#include "game/characters/CharPlatforms.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharList.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+CharPlatformServices gCharPlatformServices;
+
+namespace {
+
+constexpr size_t kMaxText = 65535;
+constexpr float kRiseTime = 0.5f;
+
+bool Live(const CharacterInstance& c) { return (c.stateFlags & kCharStateMask) == kCharStateMask && !(c.stateFlags >> 24); }
+
+void Show(const CharPlatform& e, int on)
+{
+    if (gCharPlatformServices.setVisible)
+        gCharPlatformServices.setVisible(&e.special, on, 0);
+}
+
+} // namespace
+
+CharPlatformTable* CharPlatforms_Load(RyGScene* scene, const char* text, size_t length, uint8_t** cursor, uint8_t* end)
+{
+    if (!scene || !text || !cursor || !*cursor || !gCharPlatformServices.findSpecial)
+        return nullptr;
+    uint8_t* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(*cursor) + 7u) & ~uintptr_t{7});
+    if (start > end || static_cast<size_t>(end - start) < sizeof(CharPlatformTable))
+        return nullptr;
+    *cursor = start;
+    const size_t room = (static_cast<size_t>(end - start) - sizeof(CharPlatformTable)) / sizeof(CharPlatform);
+    // The parser reads the text only; it is given the text's own length.
+    RyParser* p = RyParOpenMem("CharPlatforms", const_cast<char*>(text),
+                               static_cast<uint32_t>(std::min(length, kMaxText)));
+    if (!p)
+        return nullptr;
+    CharPlatformTable* table = new (start) CharPlatformTable;
+    table->scene = scene;
+    table->entries = reinterpret_cast<CharPlatform*>(start + sizeof(CharPlatformTable));
+    while (RyParNextLine(p)) {
+        if (!RyParNextWord(p))
+            break;
+        if (RyStrICmp(p->wordPtr, "char_platform") != 0 || !RyParNextWord(p))
+            continue;
+        const int32_t type = CharList_FindByName(p->wordPtr);
+        if (type < 0 || !RyParNextWord(p))
+            continue;
+        RyHSpecial special{};
+        if (!gCharPlatformServices.findSpecial(scene, &special, p->wordPtr))
+            continue;
+        if (static_cast<size_t>(table->count) == room) {
+            std::fprintf(stderr, "char platforms: the table is full at %d entries; the rest is dropped\n",
+                         static_cast<int>(table->count));
+            break;
+        }
+        CharPlatform* e = new (&table->entries[table->count++]) CharPlatform;
+        e->special = special;
+        e->type = static_cast<uint16_t>(type);
+    }
+    RyParClose(p);
+    if (table->count == 0)
+        return nullptr;
+    *cursor = start + sizeof(CharPlatformTable) + table->count * sizeof(CharPlatform);
+    return table;
+}
+
+CharPlatformTable* CharPlatforms_LoadFromText(RyGScene* scene, const char* text, size_t length, uint8_t** cursor,
+                                              uint8_t* end)
+{
+    return CharPlatforms_Load(scene, text, length, cursor, end);
+}
+
+void CharPlatforms_Bind(CharPlatformTable* table)
+{
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i)
+        if (gCharacterInstances[i].stateFlags & kCharInUse)
+            gCharacterInstances[i].blockerBody = -1;
+    if (!table)
+        return;
+    CharPlatformServices& s = gCharPlatformServices;
+    for (int32_t i = 0; i < table->count; ++i) {
+        CharPlatform& e = table->entries[i];
+        Show(e, 0);
+        e.body = s.bodyOfInstance && s.specialInstance ? s.bodyOfInstance(s.specialInstance(&e.special)) : -1;
+        e.character = nullptr;
+        if (e.body == -1)
+            continue;
+        // The first of the type not carrying a platform yet.
+        for (int32_t k = 0; gCharacterInstances && k < gCharacterCount; ++k) {
+            CharacterInstance& c = gCharacterInstances[k];
+            if ((c.stateFlags & kCharInUse) && c.typeId == static_cast<int16_t>(e.type) && c.blockerBody == -1) {
+                c.blockerBody = e.body;
+                e.character = &c;
+                break;
+            }
+        }
+    }
+}
+
+void CharPlatforms_Update(CharPlatformTable* table)
+{
+    if (!table)
+        return;
+    CharPlatformServices& s = gCharPlatformServices;
+    for (int32_t i = 0; i < table->count; ++i) {
+        CharPlatform& e = table->entries[i];
+        if (e.type == 0xFFFF)
+            continue;
+        // A platform without a body has no carrier: every free character has
+        // blocker -1 and must not pick it up.
+        CharacterInstance* carrier = nullptr;
+        for (int32_t k = 0; e.body != -1 && gCharacterInstances && k < gCharacterCount && !carrier; ++k)
+            if (Live(gCharacterInstances[k]) && gCharacterInstances[k].blockerBody == e.body)
+                carrier = &gCharacterInstances[k];
+        if (!carrier) {
+            Show(e, 0);
+            continue;
+        }
+        if (float* m = s.specialMatrix ? s.specialMatrix(&e.special) : nullptr) {
+            const CharacterParams* p = carrier->entry ? carrier->entry->params : nullptr;
+            const uint8_t locator = p ? p->platformLocator : 255;
+            const CharDefinition* d = carrier->record ? carrier->record->definition : nullptr;
+            const bool useLocator = locator < 64 && (carrier->typeBlock.flags3804 & kCharLocatorsCached) &&
+                                    gCharacterServices.hasLocator && gCharacterServices.hasLocator(d, locator);
+            std::memcpy(m, useLocator ? carrier->typeBlock.locators[locator] : carrier->model, 16 * sizeof(float));
+            const float t = s.clockElapsed ? s.clockElapsed() : kRiseTime;
+            if (t < kRiseTime)
+                m[13] -= 1.0f - 2.0f * t;
+            if (s.markMoved)
+                s.markMoved(&e.special);
+        }
+        Show(e, 1);
+    }
+}
+
+CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, int32_t body)
+{
+    if (!table || table->count < 1)
+        return nullptr;
+    for (int32_t i = 0; i < table->count; ++i)
+        if (table->entries[i].character && table->entries[i].body == body)
+            return table->entries[i].character;
+    return nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Surfaces carried by characters: a level special per platform follows its
+// carrier, and its body is the carrier's blocker body.
+
+#include "ry2api/ry3d/ryspecial.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct CharacterInstance;
+struct RyGScene;
+
+struct CharPlatform {
+    RyHSpecial special{};
+    uint16_t type = 0xFFFF;
+    int32_t body = -1;
+    CharacterInstance* character = nullptr;
+};
+struct CharPlatformTable {
+    RyGScene* scene = nullptr;
+    int32_t count = 0;
+    CharPlatform* entries = nullptr;
+};
+
+// The scene and physics calls, replaceable where no level scene exists.
+struct CharPlatformServices {
+    int (*findSpecial)(RyGScene*, RyHSpecial*, const char*) = RySpecialFind;
+    float* (*specialMatrix)(const RyHSpecial*) = RySpecialGetMatrix;
+    int32_t (*specialInstance)(const RyHSpecial*) = RySpecialGetInstance;
+    void (*setVisible)(const RyHSpecial*, int, int) = RySpecialSetVisible;
+    void (*markMoved)(const RyHSpecial*) = nullptr;       // the scene's moved mark
+    int32_t (*bodyOfInstance)(int32_t) = nullptr;         // -1: no physics body
+    float (*clockElapsed)() = nullptr;                    // the game clock's seconds
+};
+extern CharPlatformServices gCharPlatformServices;
+
+// Reads "char_platform <character> <special>" lines of the level text (at
+// most 65535 of its length bytes) into the arena from *cursor to end; an
+// entry that would pass the end is dropped and the reading ends there.
+// Null when no line gave an entry (the cursor then stays aligned).
+CharPlatformTable* CharPlatforms_Load(RyGScene* scene, const char* text, size_t length, uint8_t** cursor,
+                                      uint8_t* end);
+// Also known as CharPlatforms_Load.
+CharPlatformTable* CharPlatforms_LoadFromText(RyGScene* scene, const char* text, size_t length, uint8_t** cursor,
+                                              uint8_t* end);
+void CharPlatforms_Bind(CharPlatformTable* table);
+void CharPlatforms_Update(CharPlatformTable* table);
+CharacterInstance* CharPlatforms_FindByBody(const CharPlatformTable* table, int32_t body);

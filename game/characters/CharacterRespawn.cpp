@@ -1,0 +1,75 @@
+#include "game/characters/CharacterRespawn.h"
+
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterTypeChange.h"
+#include "game/characters/Players.h"
+#include "game/support/GameAngles.h"
+
+namespace {
+
+constexpr float kNoGround = 2000000.0f;
+
+void Set3(float* d, const float* s)
+{
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+}
+
+void Place(CharacterInstance* c, const float* startPoint)
+{
+    const float* p = startPoint ? startPoint : Player_GetStartPoint(c);
+    if (p) {
+        float at[3];
+        Set3(at, p); // the start point may be one of the character's own fields
+        Character_Teleport(c, at);
+    }
+    if (c->playerIndex >= 0)
+        c->sched |= 1u << 14;
+    Character_ResetIdle(c);
+    Set3(c->centre, c->position);
+    Set3(c->previousCentre, c->position);
+    Set3(c->previousPosition, c->position);
+    Set3(c->savedPosition, c->position);
+    for (int32_t i = 0; i < 3; ++i)
+        c->velocity[i] = c->drift[i] = 0.0f;
+    c->framesAlive = 0;
+    c->boxLocatorOn = 0;
+    Character_UpdateCentrePoint(c);
+
+    // Facing: the start angle of the character's player slot (or pool index).
+    if (!(c->sideFlags & kCharInert)) {
+        const uint32_t player = static_cast<uint8_t>(c->playerIndex);
+        const uint32_t slot = (player < 8 ? player : c->index) % kMaxPlayers;
+        c->bodyYaw = gPlayerStartPoints[slot].yaw;
+    }
+    c->creationYaw = c->yaw = c->bodyYaw;
+    c->pitch = 0;
+    c->roll = 0;
+    c->facing[0] = Angle_Sin16(c->yaw);
+    c->facing[1] = 0.0f;
+    c->facing[2] = Angle_Cos16(c->yaw);
+    c->visible = 1;
+    c->flags4536 &= ~(1u << 26);
+    c->sched &= ~(1u << 1);
+    Set3(c->safePosition, c->position);
+}
+
+} // namespace
+
+void Character_Respawn(CharacterInstance* c, int32_t place, const float* startPoint, int32_t dropToGround)
+{
+    if (!c)
+        return;
+    (void)dropToGround; // ground placement comes with the level's ground queries
+    if (place)
+        Place(c, startPoint);
+    c->lifeScale = 1.0f;
+    c->stateFlags &= ~((0xFu << 3) | (1u << 8) | (1u << 10) | (1u << 12) | (1u << 18));
+    c->sideFlags &= ~(1u << 8);
+    c->flags4536 |= 1u << 15;
+    c->previousGroundHeight = kNoGround;
+    c->unseenTime = 0.0f;
+    c->flags4544 &= ~(3u << 19);
+}

@@ -1,0 +1,98 @@
+#include "game/characters/CharacterRespawn.h"
+
+#include "game/characters/CharacterTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+class CharacterRespawnTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            kept[i] = gPlayerStartPoints[i];
+    }
+    void TearDown() override
+    {
+        for (int32_t i = 0; i < kMaxPlayers; ++i)
+            gPlayerStartPoints[i] = kept[i];
+        CharacterLevelTest::TearDown();
+    }
+
+    CharacterInstance* Moving(int8_t player)
+    {
+        CharacterInstance* c = Take();
+        c->playerIndex = player;
+        c->position[0] = 9.0f;
+        c->position[1] = 1.0f;
+        c->position[2] = -3.0f;
+        c->velocity[0] = 2.0f;
+        c->velocity[2] = -1.0f;
+        c->previousGroundHeight = 0.5f;
+        c->stateFlags |= (1u << 4) | (1u << 12);
+        return c;
+    }
+
+    PlayerStartPoint kept[kMaxPlayers];
+};
+
+TEST_F(CharacterRespawnTest, WithoutAStartPointTheCharacterGoesToItsPlayersStart)
+{
+    static const float start1[3] = {4.0f, 0.5f, 6.0f};
+    static const float given[3] = {-1.0f, 2.0f, 3.0f};
+    for (PlayerStartPoint& s : gPlayerStartPoints)
+        s = PlayerStartPoint{};
+    gPlayerStartPoints[0].position = given;
+    gPlayerStartPoints[1].position = start1;
+    gPlayerStartPoints[1].yaw = 0x4000;
+
+    CharacterInstance* c = Moving(1);
+    Character_Respawn(c, 1, nullptr, 0);
+    EXPECT_EQ(c->position[0], 4.0f);
+    EXPECT_EQ(c->position[2], 6.0f);
+    EXPECT_EQ(c->previousPosition[0], 4.0f);
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(c->velocity[2], 0.0f);
+    EXPECT_EQ(c->yaw, 0x4000);
+    EXPECT_NEAR(c->facing[0], 1.0f, 1e-5f);
+    EXPECT_TRUE(c->sched & (1u << 14)); // a player's respawn is marked
+
+    // A given start point wins over the player's.
+    CharacterInstance* d = Moving(1);
+    Character_Respawn(d, 1, given, 0);
+    EXPECT_EQ(d->position[0], -1.0f);
+    EXPECT_EQ(d->position[1], 2.0f);
+}
+
+TEST_F(CharacterRespawnTest, AFailedLookupLeavesThePositionButStillCleansUp)
+{
+    for (PlayerStartPoint& s : gPlayerStartPoints)
+        s = PlayerStartPoint{};
+    CharacterInstance* c = Moving(0);
+    Character_Respawn(c, 1, nullptr, 0);
+    EXPECT_EQ(c->position[0], 9.0f);
+    EXPECT_EQ(c->position[2], -3.0f);
+    EXPECT_EQ(c->velocity[0], 0.0f);
+    EXPECT_EQ(c->previousGroundHeight, 2000000.0f);
+    EXPECT_FALSE(c->stateFlags & ((1u << 4) | (1u << 12)));
+}
+
+TEST_F(CharacterRespawnTest, WithoutPlacingOnlyTheTransientStateIsReset)
+{
+    static const float start[3] = {4.0f, 0.5f, 6.0f};
+    gPlayerStartPoints[0].position = start;
+    CharacterInstance* c = Moving(0);
+    Character_Respawn(c, 0, start, 0);
+    EXPECT_EQ(c->position[0], 9.0f);      // not moved
+    EXPECT_EQ(c->velocity[0], 2.0f);      // motion kept
+    EXPECT_EQ(c->previousGroundHeight, 2000000.0f);
+    EXPECT_EQ(c->lifeScale, 1.0f);
+    EXPECT_TRUE(c->flags4536 & (1u << 15));
+    Character_Respawn(nullptr, 1, start, 1); // a null character does nothing
+}
+
+} // namespace

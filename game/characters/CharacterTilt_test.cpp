@@ -1,0 +1,155 @@
+#include "game/characters/CharacterTilt.h"
+
+#include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/kine/CollisionQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using chartest::CharacterLevelTest;
+
+constexpr float kRamp = 0.5235988f; // 30 degrees
+constexpr int32_t kRampUnits = 5461;
+
+class CharacterTiltTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gFixedActions);
+        Game_FrameTime = 1.0f / 30.0f;
+    }
+    void TearDown() override
+    {
+        if (scene)
+            Collision_SetWorld(previousWorld);
+        CharacterLevelTest::TearDown();
+    }
+
+    // The floor at y = 0 and, from x = 0 on, a 30-degree ramp rising along x.
+    void MakeGround()
+    {
+        MakeScene();
+        KineMatrix m = KineIdentity();
+        const float s = std::sin(kRamp), co = std::cos(kRamp);
+        m.row[0] = KineVec(co, s, 0);
+        m.row[1] = KineVec(-s, co, 0);
+        m.row[3] = KineVec(0.5f * s, -0.5f * co, 0);
+        RigidBody* ramp = kinetest::MakeBoxBody(KineVec(5, 0.5f, 5, 0), m, 0.0f);
+        scene->AddEntity(ramp);
+        owned.push_back(ramp);
+        previousWorld = Collision_GetWorld();
+        Collision_SetWorld(scene);
+    }
+
+    CharacterInstance* Walker(uint32_t traits, float x, float y)
+    {
+        CharacterInstance* c = Take();
+        params[0].traits = traits;
+        c->lifeScale = 1.0f;
+        c->position[0] = x;
+        c->position[1] = y;
+        c->previousPosition[0] = x;
+        c->previousPosition[1] = y;
+        c->placementByte = 2;
+        c->onGround = 1;
+        c->groundHeight = y;
+        c->boxMax[1] = y + 1.0f;
+        for (auto& f : c->footProbes)
+            f.height = y;
+        return c;
+    }
+
+    CharacterInstance* FourLegged(float x, float y)
+    {
+        params[0].footRect[0] = -0.3f;
+        params[0].footRect[1] = -0.5f;
+        params[0].footRect[2] = 0.3f;
+        params[0].footRect[3] = 0.5f;
+        return Walker(kTypeFourPointTilt | kTypeSlopeTilt | kTypeGroundHugTilt, x, y);
+    }
+
+    KineScene* previousWorld = nullptr;
+};
+
+int32_t Signed(uint16_t a) { return static_cast<int16_t>(a); }
+
+TEST_F(CharacterTiltTest, AFourLeggedCharacterFollowsTheGroundUnderItsFeet)
+{
+    MakeGround();
+    CharacterInstance* flat = FourLegged(-20.0f, 0.0f);
+    for (int32_t i = 0; i < 10; ++i)
+        Character_UpdateTilt(flat, 2);
+    EXPECT_NEAR(flat->fourPointNormal[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(flat->fourPointNormal[1], 1.0f, 1e-5f);
+    EXPECT_NEAR(flat->fourPointNormal[2], 0.0f, 1e-5f);
+    EXPECT_EQ(flat->pitch, 0);
+    EXPECT_EQ(flat->roll, 0);
+
+    const float y = 2.0f * std::tan(kRamp);
+    CharacterInstance* c = FourLegged(2.0f, y);
+    Character_UpdateTilt(c, 2);
+    const int32_t first = Signed(c->roll);
+    // The low feet are still falling onto the ramp, and the tilt eases.
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kRampUnits / 2);
+    for (int32_t i = 0; i < 30; ++i)
+        Character_UpdateTilt(c, 2);
+    // Settled normal: one frame at rate 10 covers a third of what is left.
+    c->roll = 0;
+    Character_UpdateTilt(c, 2);
+    EXPECT_NEAR(Signed(c->roll), kRampUnits / 3, 4);
+    for (int32_t i = 0; i < 60; ++i)
+        Character_UpdateTilt(c, 2);
+    EXPECT_NEAR(c->fourPointNormal[0], -std::sin(kRamp), 1e-3f);
+    EXPECT_NEAR(c->fourPointNormal[1], std::cos(kRamp), 1e-3f);
+    EXPECT_NEAR(Signed(c->roll), kRampUnits, 8);
+    EXPECT_NEAR(Signed(c->pitch), 0, 8);
+}
+
+TEST_F(CharacterTiltTest, SteepGroundLimitsTheTiltOnlyWhereTheKindSaysSo)
+{
+    struct Case {
+        float normalY;
+        uint32_t traits;
+        bool tilted;
+    } cases[] = {
+        {0.70f, kTypeSlopeTilt, false}, // kind 1: too steep
+        {0.71f, kTypeSlopeTilt, true},
+        {0.70f, kTypeSlopeTilt | kTypeGroundHugTilt, true}, // kind 2 close to the ground
+        {0.71f, 0, false},              // a type that never leans
+    };
+    for (const Case& k : cases) {
+        CharacterInstance* c = Walker(k.traits, 0.0f, 0.0f);
+        c->groundNormal[0] = -std::sqrt(1.0f - k.normalY * k.normalY);
+        c->groundNormal[1] = k.normalY;
+        Character_UpdateTilt(c, 1);
+        const int32_t expected = static_cast<int32_t>(std::lround(std::atan2(-c->groundNormal[0], k.normalY) * 10430.378f));
+        EXPECT_EQ(Signed(c->slopeAngles[1]), expected) << k.normalY;
+        EXPECT_EQ(Signed(c->roll), k.tilted ? expected : 0) << k.normalY << " traits " << k.traits;
+    }
+}
+
+TEST_F(CharacterTiltTest, NoTiltOffThePlacedGroundOrWhileClimbing)
+{
+    gFixedActions.climb = 7;
+    CharacterInstance* c = Walker(kTypeSlopeTilt | kTypeGroundHugTilt, 0.0f, 0.0f);
+    c->groundNormal[0] = -0.5f;
+    c->groundNormal[1] = 0.8660254f;
+    c->roll = 1234;
+    c->typeBlock.action.id = 7;
+    Character_UpdateTilt(c, 1);
+    EXPECT_EQ(c->roll, 0);
+    c->typeBlock.action.id = 0;
+    c->placementByte = 0;
+    c->roll = 1234;
+    Character_UpdateTilt(c, 2); // eases the slope angles only
+    EXPECT_EQ(c->roll, 1234);
+    EXPECT_NE(c->slopeAngles[1], 0);
+    Character_UpdateTilt(nullptr, 2);
+}
+
+} // namespace
