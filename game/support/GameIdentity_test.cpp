@@ -74,6 +74,7 @@ TEST_F(OptionParsing, NoTokenGivesThisGameAndPathModeTwo)
     EXPECT_STREQ(gKuboGameFramework.settingsKeys.productName, "KUBO Dovan Brenik");
     EXPECT_NE(gKuboGame->ai, nullptr);
     EXPECT_NE(gKuboGame->gizmo, nullptr);
+    EXPECT_EQ(gKuboGameFramework.menuFade, 1); // the game's pages fade
 }
 
 TEST_F(OptionParsing, KuboInAnyCaseSelectsTheDefaultGame)

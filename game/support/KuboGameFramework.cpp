@@ -116,6 +116,7 @@ void KuboGameFramework_StartAlternateFrontEnd(KuboGameFramework* f)
 KuboGameFramework::KuboGameFramework()
 {
     productCode = kProductCodes[0];
+    menuFade = 1; // the system menus' pages fade in and out
     KuboGameThingHooks_Install();
 }
 
