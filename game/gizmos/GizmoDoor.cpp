@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -464,41 +465,17 @@ GizmoProgress* GizmoDoorManager::CreateProgress(WorldInfo*)
 {
     int32_t n = 0;
     ForEachDoor(this, [&](GizmoDoor*) { ++n; });
-    if (n == 0)
-        return nullptr;
-    auto* progress = new (std::nothrow) GizmoProgress(2);
-    if (!progress)
-        return nullptr;
-    for (int32_t i = 0; i < 2; ++i)
-        if (progress->items[i])
-            progress->items[i]->AllocBits(n);
-    return progress;
+    return GizmoProgress_CreateActiveVisible(n);
 }
 
 void GizmoDoorManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress || progress->count < 2 || !progress->items[0] || !progress->items[1])
-        return;
-    int32_t i = 0;
-    ForEachDoor(this, [&](GizmoDoor* d) {
-        progress->items[0]->SetBit(i, (d->flags & kGizmoActive) != 0);
-        progress->items[1]->SetBit(i, (d->flags & kGizmoVisible) != 0);
-        ++i;
-    });
+    GizmoProgress_SaveActiveVisible(progress, [this](auto&& f) { ForEachDoor(this, f); });
 }
 
 void GizmoDoorManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
-    const bool have = progress && progress->count >= 2 && progress->items[0] && progress->items[1];
-    int32_t i = 0;
-    ForEachDoor(this, [&](GizmoDoor* d) {
-        d->Reset(level);
-        if (have) {
-            d->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
-            d->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
-        }
-        ++i;
-    });
+    GizmoProgress_LoadActiveVisible(progress, level, [this](auto&& f) { ForEachDoor(this, f); });
 }
 
 void GizmoDoor_SetProgressDefaults(WorldInfo*, GizmoProgress* progress)

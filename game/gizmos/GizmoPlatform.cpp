@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPlatform.h"
 
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -261,44 +262,17 @@ void GizmoPlatformManager::Draw(WorldInfo*, float)
 
 GizmoProgress* GizmoPlatformManager::CreateProgress(WorldInfo*)
 {
-    const int32_t n = CountPlatforms(this);
-    if (n == 0)
-        return nullptr;
-    auto* progress = new (std::nothrow) GizmoProgress(2);
-    if (!progress)
-        return nullptr;
-    for (int32_t i = 0; i < 2; ++i)
-        if (progress->items[i])
-            progress->items[i]->AllocBits(n);
-    return progress;
+    return GizmoProgress_CreateActiveVisible(CountPlatforms(this));
 }
 
 void GizmoPlatformManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress || progress->count < 2 || !progress->items[0] || !progress->items[1])
-        return;
-    progress->items[0]->SetAll(1);
-    progress->items[1]->SetAll(1);
-    int32_t i = 0;
-    ForEachPlatform(this, [&](GizmoPlatform* p) {
-        progress->items[0]->SetBit(i, (p->flags & kGizmoActive) != 0);
-        progress->items[1]->SetBit(i, (p->flags & kGizmoVisible) != 0);
-        ++i;
-    });
+    GizmoProgress_SaveActiveVisible(progress, [this](auto&& f) { ForEachPlatform(this, f); });
 }
 
 void GizmoPlatformManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
 {
-    const bool have = progress && progress->count >= 2 && progress->items[0] && progress->items[1];
-    int32_t i = 0;
-    ForEachPlatform(this, [&](GizmoPlatform* p) {
-        p->Reset(level);
-        if (have) {
-            p->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
-            p->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
-        }
-        ++i;
-    });
+    GizmoProgress_LoadActiveVisible(progress, level, [this](auto&& f) { ForEachPlatform(this, f); });
 }
 
 void GizmoPlatformManager::MarkTopsSaveMatrix()
