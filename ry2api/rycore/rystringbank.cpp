@@ -169,7 +169,8 @@ int32_t RyStringBankLoad(const char* path, const char* labelColumn, const char* 
     }
     RyStringBankEntry* entries = nullptr;
     if (lines > 0)
-        entries = (RyStringBankEntry*)RyMemAlloc(0, (uint32_t)lines * sizeof(RyStringBankEntry), 4, "StringBank");
+        entries = (RyStringBankEntry*)RyMemAlloc(0, (uint32_t)lines * sizeof(RyStringBankEntry),
+                                                    alignof(RyStringBankEntry), "StringBank");
     bank.bufferIndex = -1;
     bank.bytesLeft = 0;
     std::memset(bank.buffers, 0, sizeof bank.buffers);

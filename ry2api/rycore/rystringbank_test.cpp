@@ -4,6 +4,7 @@
 #include "host/fs/Process.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/rymemorymanager.h"
 #include "tools/testmain/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,23 @@ TEST_F(RyStringBankTest, PlatformLabelsTakeThePlatformsStrings)
     EXPECT_EQ(Find("PC_EXIT_TO_WINDOWS"), "Exit"); // matched with its case only
     host::cf::SetPreferredLanguages({});
     host::fs::SetProcessBundlePath("");
+}
+
+} // namespace
+
+namespace {
+
+// The entries hold pointers: they are placed at their own alignment whatever
+// the heap handed out before them.
+TEST_F(RyStringBankTest, EntriesAreAlignedForTheirPointers)
+{
+    for (uint32_t skew : {4u, 12u, 20u}) {
+        void* before = RyMemAlloc(0, skew, 4, "test");
+        ASSERT_EQ(Load(0, "LABEL PLATFORM TYPE ENGLISH\nA All \"\" a\nB All \"\" b\n"), 2) << skew;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(RyStringBanks[0].entries) % alignof(RyStringBankEntry), 0u) << skew;
+        EXPECT_EQ(Find("B"), "b");
+        RyMemFree(0, before);
+    }
 }
 
 } // namespace
