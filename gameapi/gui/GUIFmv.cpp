@@ -5,7 +5,7 @@
 #include "gameapi/gui/GUIEventData.h"
 #include "gameapi/gui/GUIThing.h"
 #include "gameapi/gui/TreeParser.h"
-#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/ryfmv/rymovie.h"
 #include "ry2api/rycore/rymemorymanager.h"
 
@@ -14,11 +14,8 @@
 
 namespace {
 
-// The mesh renderer has no override material yet.
-void PendingOverrideMaterial(RYMTL*) { PENDING("RySetOverrideMaterial"); }
-
 GUIMovieServices gMovie = {RyMovieOpen,     RyMovieReopen,   RyMoviePlay,  RyMovieGetState,
-                           RyMovieSetVolume, RyMovieSetScale, RyMovieClose, PendingOverrideMaterial};
+                           RyMovieSetVolume, RyMovieSetScale, RyMovieClose, RySetRenderParams3};
 GUIFmvPlayer gPlayers[2];
 
 } // namespace
