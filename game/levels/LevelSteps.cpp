@@ -1,12 +1,16 @@
 #include "game/levels/LevelSteps.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+
 #include "platform/foundation/system/Pending.h"
 
 void LevelObjects_ClearFirstByte() { PENDING("LevelObjects_ClearFirstByte"); }
 void Area_ScriptHook() { PENDING("Area_ScriptHook"); }
 void Level_ScriptHook() { PENDING("Level_ScriptHook"); }
 void Area_Step() { PENDING("Area_Step"); }
-void Level_Step() { PENDING("Level_Step"); }
+// The level's per-frame step for the current world.
+void Level_Step() { Level_FrameUpdate(gCurrentWorld); }
 void Area_EndHook() { PENDING("Area_EndHook"); }
 void Level_EndHook() { PENDING("Level_EndHook"); }
 void LevelLoading_FrameStep() { PENDING("LevelLoading_FrameStep"); }
@@ -20,7 +24,12 @@ void LevelTable_EndLevel() { PENDING("LevelTable_EndLevel"); }
 void Level_SelectNext() { PENDING("Level_SelectNext"); }
 void Level_ClearBumpAllocators() { PENDING("Level_ClearBumpAllocators"); }
 void Level_RequestLoad() { PENDING("Level_RequestLoad"); }
-void Level_StartTitles() { PENDING("Level_StartTitles"); }
+// The level start with the titles level and no start menu.
+void Level_StartTitles()
+{
+    if (gTitlesLevel)
+        Level_RequestChange(gTitlesLevel, -1, -1);
+}
 void SpawnGroups_AreaChange() { PENDING("SpawnGroups_AreaChange"); }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
