@@ -22,6 +22,7 @@ void LoadingScreenUpdate(KuboGameThing*, int32_t) { PENDING("LoadingScreen_Updat
 void FrontEndAreaStart(KuboGameThing*) { PENDING("FrontEnd_AreaStart"); }
 void PadsCheckPorts() { PENDING("GamePads_CheckPorts"); }
 void PauseBegin(int32_t, uint8_t) { PENDING("Pause_Begin"); }
+void PlayMovie(const char*, uint8_t*, uint32_t, float, uint8_t, uint8_t*) { PENDING("Movie_Play"); }
 void PauseEnd(int32_t, int32_t) { PENDING("Pause_End"); }
 int32_t IntroMusicReady()
 {
@@ -81,6 +82,7 @@ GameServices GameServices_Defaults()
     s.padsCheckPorts = PadsCheckPorts;
     s.padsDropInTest = GamePads_CanPlayerJoin;
     s.cameraResetForPlay = GameCam_ResetForPlay;
+    s.playMovie = PlayMovie;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
     s.introMusicReady = IntroMusicReady;

@@ -29,6 +29,10 @@ struct GameServices {
     // The pads' drop-in test for the current world.
     int32_t (*padsDropInTest)();
     void (*cameraResetForPlay)();
+    // Plays a movie of the movie table in a buffer; the finished byte is the
+    // player's skip latch.
+    void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
+                      uint8_t* finished);
     void (*pauseBegin)(int32_t padPort, uint8_t byte);
     void (*pauseEnd)(int32_t bit0, int32_t bit1);
     // Whether the level intro's music (or the cutscene's) is ready to play.

@@ -102,12 +102,6 @@ int32_t Completion_UnlockAll(int32_t mode)
     return 0;
 }
 
-void Movie_PlayPending(int32_t entry)
-{
-    (void)entry;
-    PENDING("Movie_PlayPending");
-}
-
 void AreaSave_SetOpened(int32_t area, int32_t opened)
 {
     (void)area;

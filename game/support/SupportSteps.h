@@ -102,7 +102,6 @@ void Debug_Draw();
 void Framework_EndOfPass();
 
 int32_t Completion_UnlockAll(int32_t mode);
-void Movie_PlayPending(int32_t entry);
 void AreaSave_SetOpened(int32_t area, int32_t opened);
 void GamePads_Init();
 void Level_ExitRoutine(int32_t mode);
