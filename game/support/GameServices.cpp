@@ -11,6 +11,7 @@
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
@@ -65,6 +66,13 @@ RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
 }
 
 void BeginPlayerDrawPass() { PENDING("Render_BeginPlayerPass"); }
+void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
+{
+    if (faded)
+        RySpecialDrawFaded(special, matrix, opacity, nullptr);
+    else
+        RySpecialDraw(special, matrix, nullptr);
+}
 void DrawCameraView(const RYCAMERA*) { PENDING("Render_DrawCameraView"); }
 
 } // namespace
@@ -103,6 +111,7 @@ GameServices GameServices_Defaults()
     s.pakLoadStatic = PakLoadStatic;
     s.pakRelease = RyPakRelease;
     s.beginPlayerDrawPass = BeginPlayerDrawPass;
+    s.drawSpecial = DrawSpecial;
     s.drawCameraView = DrawCameraView;
     return s;
 }

@@ -10,6 +10,7 @@ class KuboGameThing;
 class RYPAKFILE;
 struct RyBgProcMessage;
 struct RYCAMERA;
+struct RyHSpecial;
 struct RyParser;
 struct StartupCutscene;
 struct SuperCounterRecord;
@@ -64,6 +65,8 @@ struct GameServices {
     // The player views' draw: the pass start and one camera's view (null: the
     // engine's default camera).
     void (*beginPlayerDrawPass)();
+    // Draws a special at a matrix, faded by the opacity or plainly.
+    void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
     void (*drawCameraView)(const RYCAMERA* camera);
 };
 extern GameServices gGameServices;

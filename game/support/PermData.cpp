@@ -117,6 +117,7 @@ void InitStillRender()
     StillRender_Init(&gStillRenderer, PermBuffer_Cursor(), *PermBuffer_End());
     ScreenDraw_InitPerm();
 }
+void RopeMaterial() { Rope_InitMaterial("rope", PermBuffer_Cursor(), PermBuffer_End()); }
 void GameConfigure() { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }
 void CharacterDefaults()
 {
@@ -237,7 +238,7 @@ const PermStep gMainThird[] = {
     {{"GameMessages_InitPerm", GameMessages_InitPerm}},
     {{"SkyEffects_InitAdditiveMaterial", SkyEffects_InitAdditiveMaterial}, kBare},
     {{"InitStreaks", Streaks_Init}},
-    {{"InitRopeMtl", Rope_InitPermMaterial}},
+    {{"InitRopeMtl", RopeMaterial}},
     {{"InitRipples", Ripples_Init}},
     {{"InitGrappleMtls", Grapple_InitMaterials}},
     {{"CharShadows_InitMaterial", CharShadows_InitMaterial}},

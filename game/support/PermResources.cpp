@@ -5,7 +5,10 @@
 #include "game/support/GameServices.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rytexread.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/ryats.h"
@@ -14,6 +17,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 TargetMarkers gTargetMarkers;
 RyGScene* gThingsScene = nullptr;
@@ -27,6 +31,80 @@ bool JoinFits(char* out, int32_t size, const char* a, const char* b, const char*
     return n >= 0 && n < size;
 }
 } // namespace
+
+RYMTL* gRopeMaterial = nullptr;
+RYMTL* gPlainMaterialA = nullptr;
+RYMTL* gPlainMaterialB = nullptr;
+RYMTL* gSkyAdditiveMaterial = nullptr;
+
+namespace {
+// The fields of a material's state word this code sets, as {shift, bits}.
+struct StateField {
+    int shift, bits;
+};
+uint32_t ClearFields(uint32_t word, std::initializer_list<StateField> fields)
+{
+    for (const StateField& f : fields)
+        word &= ~(((1u << f.bits) - 1u) << f.shift);
+    return word;
+}
+RYMTL* LockedCreate(RYMTL* (*create)(int32_t))
+{
+    RyMtlLockEnter();
+    RYMTL* m = create(1);
+    RyMtlLockLeave();
+    return m;
+}
+} // namespace
+
+void Rope_InitMaterial(const char* name, uint8_t** cursor, uint8_t* const* end)
+{
+    gRopeMaterial = nullptr;
+    char path[kTexAnimPathBytes];
+    if (!Rope_TexturePath(name, path, sizeof path))
+        return;
+    Game_AlignCursor(cursor, end, 16);
+    const int texture = RyTexLoadFile(path);
+    if (texture <= 0)
+        return;
+    RYMTL* m = LockedCreate(RyMtlCreateDefault);
+    if (!m)
+        return;
+    m->stateA = ClearFields(m->stateA, {{16, 2}, {18, 2}, {22, 2}, {8, 4}, {24, 2}, {12, 2}}) | (1u << 12);
+    m->desc.floatA = 1.0f;
+    m->desc.diffuseMapTID[0] = texture;
+    RyMtlUpdate(m);
+    gRopeMaterial = m;
+}
+
+void Game_InitPlainMaterials()
+{
+    RYMTL* (*const makers[2])(int32_t) = {RyMtlCreatePlainDefault, RyMtlCreateDefault};
+    RYMTL** const out[2] = {&gPlainMaterialA, &gPlainMaterialB};
+    for (int i = 0; i < 2; ++i) {
+        RYMTL* m = LockedCreate(makers[i]);
+        *out[i] = m;
+        if (!m)
+            continue;
+        m->stateA = ClearFields(m->stateA, {{22, 2}, {8, 4}}) | (1u << 26);
+        RyMtlUpdate(m);
+    }
+}
+
+void SkyEffects_InitAdditiveMaterial()
+{
+    RyMtlLockEnter();
+    RYMTL* m = RyMtlCreatePlain(1, 10);
+    RyMtlLockLeave();
+    gSkyAdditiveMaterial = m;
+    if (!m)
+        return;
+    m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
+    // Alpha 0.999 in the packed colour's top byte.
+    m->desc.diffuseColour = 0x00FFFFFFu | (static_cast<uint32_t>(RyTruncToInt64(0.999f * 255.0f)) << 24);
+    RyMtlUpdate(m);
+    RySetSkyMaterial(m, 0.0f, 0.50390625f, 0.25f, 0.5625f);
+}
 
 int32_t TexAnims_CollectPaths(RyParser* parser, const char* folder, char (*paths)[kTexAnimPathBytes])
 {

@@ -40,7 +40,6 @@ void Version_Load() { PENDING("Version_Load"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
 void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
-void Rope_InitPermMaterial() { PENDING("Rope_InitPermMaterial"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 void GameMusic_Update() { PENDING("GameMusic_Update"); }
@@ -178,7 +177,6 @@ void AbilityPrompts_ResetTables() { PENDING("AbilityPrompts_ResetTables"); }
 void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 void MessageSystem_Create() { PENDING("MessageSystem_Create"); }
-void SkyEffects_InitAdditiveMaterial() { PENDING("SkyEffects_InitAdditiveMaterial"); }
 void Extras_LoadTableForGame(int32_t gameId)
 {
     (void)gameId;

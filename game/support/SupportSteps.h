@@ -45,7 +45,6 @@ void Version_Load();
 void ControlsOverlay_Configure();
 void GamePads_UpdatePlayers();
 void GamePads_RefreshActivePlayers();
-void Rope_InitPermMaterial();
 void Game_HooksStep();
 void GameSound_LevelStep();
 void GameMusic_Update();
@@ -129,7 +128,6 @@ void AbilityPrompts_ResetTables();
 void DoorAbilities_Lookup();
 void DefaultAbilities_Lookup();
 void MessageSystem_Create();
-void SkyEffects_InitAdditiveMaterial();
 // The extras table of a game id.
 void Extras_LoadTableForGame(int32_t gameId);
 void Mixer_InitPotionTable();
