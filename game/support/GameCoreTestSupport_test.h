@@ -18,6 +18,8 @@
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
 #include "game/transitions/Fade.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,10 @@ protected:
                 gRecorder->onStep(name);
             return gRecorder->real.count(name) != 0;
         };
+        // The permanent load makes its camera and font mode current.
+        savedCamera_ = ryFrameState.currentCamera;
+        savedFontMode_ = RyQFntSetMode(0);
+        RyQFntSetMode(savedFontMode_);
         if (!KuboGameThing_Instance()) {
             GameThingGlobals_Initialise(1, 0xFFFF);
             builtThing_ = true;
@@ -138,6 +144,8 @@ protected:
         ResetGlobals();
         gGameServices = savedServices_;
         gGameStepObserver = nullptr;
+        ryFrameState.currentCamera = savedCamera_;
+        RyQFntSetMode(savedFontMode_);
         gRecorder = nullptr;
         if (builtThing_)
             GameThingGlobals_Destroy();
@@ -224,6 +232,8 @@ protected:
     Recorder rec_;
     KuboGameThing thing_;
     GameServices savedServices_{};
+    RYCAMERA savedCamera_{};
+    int32_t savedFontMode_ = 0;
     bool builtThing_ = false;
 };
 
