@@ -217,4 +217,31 @@ TEST_F(GameCoreTest, AreaPreparationFollowsTheAreasAndTheirEpisodes)
     EXPECT_TRUE(rec_.Saw("AIMessages_AreaChange"));
 }
 
+TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
+{
+    struct Case {
+        const char* what;
+        ScreenTransition before;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"none", {3, 0, 1.0f, 0, {0.5f, 0.5f}}, kStandardTransition},
+        {"finished, fading out", {3, 2, 1.0f, 5, {0.5f, 0.5f}}, kStandardTransition},
+        {"finished, fading in", {3, 1, 1.0f, 5, {0.5f, 0.5f}}, 3},
+        {"running", {2, 2, 0.4f, 2, {0.5f, 0.5f}}, 2},
+    };
+    rec_.real.insert("Transition_LevelStart");
+    for (const Case& c : cases) {
+        gTransition = c.before;
+        Game_SetMode(&thing_, kModeLevelStart);
+        Game_LevelStart(&thing_);
+        EXPECT_EQ(gTransition.type, c.type) << c.what;
+        EXPECT_EQ(gTransition.direction, 1) << c.what;
+        EXPECT_EQ(gTransition.level, c.before.level) << c.what;
+        EXPECT_EQ(gTransition.speedFactors[0], 1.0f) << c.what;
+        EXPECT_EQ(gTransition.speedFactors[1], 1.0f) << c.what;
+        EXPECT_EQ(thing_.mode, kModeLevelIntro) << c.what;
+    }
+}
+
 } // namespace

@@ -32,7 +32,6 @@ void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
 void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
-void Transition_LevelStart() { PENDING("Transition_LevelStart"); }
 void StateRecordTable_Reset() { PENDING("StateRecordTable_Reset"); }
 void SystemMenuFlow_Open() { PENDING("SystemMenuFlow_Open"); }
 
