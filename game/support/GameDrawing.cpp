@@ -1,5 +1,6 @@
 #include "game/support/GameDrawing.h"
 
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -36,9 +37,70 @@ void BuildPlaced(float* m, const float* scale, int32_t order, int32_t x, int32_t
     RyMtxTranslate(m, position);
 }
 
+void SetPosition(float* m, const float* p)
+{
+    m[12] = p[0];
+    m[13] = p[1];
+    m[14] = p[2];
+}
+
 const float* CameraMatrix() { return ryFrameState.currentCamera.world; }
 
 } // namespace
+
+AttachOneShot gAttachOneShot;
+
+bool Attach_ComputeMatrix(const CharRecord* record, int32_t positionOnly, int32_t normalise, int32_t extraYaw,
+                          int32_t object, int32_t locatorA, int32_t locatorB, const float* matrices,
+                          const float* postMatrix, const float* objectMatrix, float scale, int32_t postMultiply,
+                          float* out)
+{
+    const CharDefinition* definition = record ? record->definition : nullptr;
+    if (!matrices || !out || !gGameServices.charHasLocator(definition, locatorA))
+        return false;
+    alignas(16) float m[16];
+    const float* a = matrices + 16 * locatorA;
+    if (positionOnly) {
+        RyMtxSetTranslation(m, a + 12);
+    } else {
+        for (int i = 0; i < 16; ++i)
+            m[i] = a[i];
+        if (normalise)
+            for (int row = 0; row < 3; ++row)
+                RyVecNormalise(m + 4 * row, m + 4 * row);
+    }
+    if (locatorB >= 0 && gGameServices.charHasLocator(definition, locatorB)) {
+        const float* b = matrices + 16 * locatorB;
+        float mid[3];
+        RyVecLerp(mid, b + 12, a + 12, 0.5f);
+        Matrix_SlerpRotation(m, m, b, 0.5f);
+        SetPosition(m, mid);
+    }
+    if (extraYaw)
+        RyMtxPreRotateY(m, extraYaw);
+    AttachOneShot& shot = gAttachOneShot;
+    if (shot.object != -1 && shot.object == object) {
+        RyMtxPreTranslate(m, shot.offset);
+        RyMtxScale(m, shot.scale);
+    }
+    if (objectMatrix) {
+        float position[3];
+        RyMtxGetTranslation(m, position);
+        RyMtxMul3x3(m, objectMatrix, m);
+        SetPosition(m, position);
+    }
+    if (postMatrix) {
+        if (postMultiply)
+            RyMtxMul(m, m, postMatrix);
+        else
+            RyMtxMul(m, postMatrix, m);
+    }
+    if (scale != 1.0f)
+        RyMtxScaleUniform(m, scale);
+    for (int i = 0; i < 16; ++i)
+        out[i] = m[i];
+    return true;
+}
 
 void Matrix_RotateOrdered(float* matrix, int32_t order, int32_t x, int32_t y, int32_t z)
 {

@@ -37,6 +37,28 @@ float Game_DistanceFade(const float* point, float nearDistance, float farDistanc
 // setting: 0.75, 0.5625 (1), 0.625 (2) or the measured display's (3).
 void Camera_SetAspect();
 
+// The one-shot offset and scale an attached draw applies to one object (-1:
+// none), consumed by the next attachment.
+struct AttachOneShot {
+    int32_t object = -1;
+    float offset[3] = {};
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+};
+extern AttachOneShot gAttachOneShot;
+
+// The matrix of an object attached to a character's locators: locator a's
+// matrix (translation only, or with its axes normalised), the rotation half
+// way to locator b's and the midpoint when b is given too; then the extra
+// yaw, the one-shot offset and scale for its object, the object matrix's
+// rotation, the post matrix (after the result when postMultiply, else before)
+// and a uniform scale. matrices holds 16 floats per locator. False, out
+// untouched, when the character's definition lacks locator a.
+struct CharRecord;
+bool Attach_ComputeMatrix(const CharRecord* record, int32_t positionOnly, int32_t normalise, int32_t extraYaw,
+                          int32_t object, int32_t locatorA, int32_t locatorB, const float* matrices,
+                          const float* postMatrix, const float* objectMatrix, float scale, int32_t postMultiply,
+                          float* out);
+
 // Both target markers at the position: Y by the spin, Z, X, the scale and the
 // position, brightness pulsing with the markers' pulse. A marker's scene entry
 // replaces the things-scene special when its index is not -1. Nothing for a

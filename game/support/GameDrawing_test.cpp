@@ -1,3 +1,4 @@
+#include "game/chartypes/CharRecords.h"
 #include "game/levels/GameWorld.h"
 #include "game/support/GameDrawing.h"
 #include "game/support/GameMaths.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -213,6 +215,52 @@ TEST_F(GameDrawingTest, TargetMarkersSpinPulseAndTakeTheScenesEntries)
     RyMtxScaleAxes(want, two);
     RyMtxTranslate(want, position);
     ExpectMatrixNear(draws_[0].matrix, want);
+}
+
+TEST_F(GameDrawingTest, AttachmentsFollowTheirLocatorsAndTheOneShotOffset)
+{
+    // Locators 0 and 1 exist, 2 does not.
+    gGameServices.charHasLocator = [](const CharDefinition*, int32_t locator) { return locator < 2 ? 1 : 0; };
+    CharRecord record;
+    float matrices[3][16];
+    for (auto& m : matrices)
+        RyMtxSetIdentity(m);
+    RyMtxRotateY(matrices[0], 16384);
+    const float scale2[3] = {2.0f, 2.0f, 2.0f};
+    RyMtxScale(matrices[0], scale2);
+    matrices[0][12] = 2.0f;
+    matrices[1][12] = 4.0f;
+    matrices[1][13] = 2.0f;
+    float out[16];
+    for (float& f : out)
+        f = -9.0f;
+    EXPECT_FALSE(Attach_ComputeMatrix(&record, 0, 0, 0, -1, 2, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
+    EXPECT_EQ(out[0], -9.0f);
+
+    // Translation only: the locator's axes are dropped.
+    ASSERT_TRUE(Attach_ComputeMatrix(&record, 1, 0, 0, -1, 0, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[12], 2.0f);
+    // Normalised: unit axes, the locator's turn kept.
+    ASSERT_TRUE(Attach_ComputeMatrix(&record, 0, 1, 0, -1, 0, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
+    EXPECT_NEAR(RyVecLength(out), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(out[2]), 1.0f, 1e-5f);
+    // Two locators: half way round and the midpoint.
+    ASSERT_TRUE(Attach_ComputeMatrix(&record, 0, 1, 0, -1, 0, 1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
+    EXPECT_NEAR(out[12], 3.0f, 1e-6f);
+    EXPECT_NEAR(out[13], 1.0f, 1e-6f);
+    EXPECT_NEAR(std::abs(out[2]), std::sqrt(0.5f), 1e-3f);
+
+    // The one-shot offset moves the object of its id in its own axes; a
+    // uniform scale comes last.
+    gAttachOneShot.object = 5;
+    gAttachOneShot.offset[0] = 1.0f;
+    ASSERT_TRUE(Attach_ComputeMatrix(&record, 1, 0, 0, 4, 1, -1, matrices[0], nullptr, nullptr, 3.0f, 0, out));
+    EXPECT_EQ(out[12], 4.0f);
+    EXPECT_EQ(out[0], 3.0f);
+    ASSERT_TRUE(Attach_ComputeMatrix(&record, 1, 0, 0, 5, 1, -1, matrices[0], nullptr, nullptr, 1.0f, 0, out));
+    EXPECT_EQ(out[12], 5.0f);
+    gAttachOneShot = AttachOneShot{};
 }
 
 TEST(GameMaterials, PlainAndSkyMaterialsTakeTheirStateAndTheRopeNeedsItsTexture)

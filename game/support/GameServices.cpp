@@ -1,6 +1,7 @@
 #include "game/support/GameServices.h"
 
 #include "game/camera/CameraSteps.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/SupportSteps.h"
@@ -112,6 +113,7 @@ GameServices GameServices_Defaults()
     s.pakRelease = RyPakRelease;
     s.beginPlayerDrawPass = BeginPlayerDrawPass;
     s.drawSpecial = DrawSpecial;
+    s.charHasLocator = CharDef_HasLocator;
     s.drawCameraView = DrawCameraView;
     return s;
 }

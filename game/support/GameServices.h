@@ -11,6 +11,7 @@ class RYPAKFILE;
 struct RyBgProcMessage;
 struct RYCAMERA;
 struct RyHSpecial;
+struct CharDefinition;
 struct RyParser;
 struct StartupCutscene;
 struct SuperCounterRecord;
@@ -65,6 +66,8 @@ struct GameServices {
     // The player views' draw: the pass start and one camera's view (null: the
     // engine's default camera).
     void (*beginPlayerDrawPass)();
+    // Whether a character definition has the locator.
+    int32_t (*charHasLocator)(const CharDefinition* definition, int32_t locator);
     // Draws a special at a matrix, faded by the opacity or plainly.
     void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
     void (*drawCameraView)(const RYCAMERA* camera);
