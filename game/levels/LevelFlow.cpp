@@ -12,6 +12,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
+#include "game/support/PlayModes.h"
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameMaths.h"

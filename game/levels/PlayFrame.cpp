@@ -8,6 +8,7 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/PlayModes.h"
 #include "game/support/GameAngles.h"
 #include "ry2api/rycore/rymathsconv.h"
 #include "game/characters/Players.h"

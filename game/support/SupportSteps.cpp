@@ -30,13 +30,10 @@ void Completion_Recount() { PENDING("Completion_Recount"); }
 void GameFlags_Publish() { PENDING("GameFlags_Publish"); }
 void Level_StartReset() { PENDING("Level_StartReset"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
-void AdaptiveDifficulty_Update() { PENDING("AdaptiveDifficulty_Update"); }
-void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUnlessCheat"); }
 void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
-void Version_Load() { PENDING("Version_Load"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
 void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
@@ -101,12 +98,6 @@ int32_t Completion_UnlockAll(int32_t mode)
     return 0;
 }
 
-void AreaSave_SetOpened(int32_t area, int32_t opened)
-{
-    (void)area;
-    (void)opened;
-    PENDING("AreaSave_SetOpened");
-}
 void GamePads_Init() { PENDING("GamePads_Init"); }
 
 void Level_ExitRoutine(int32_t mode)
@@ -132,12 +123,6 @@ void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
     (void)event;
     (void)percent;
     PENDING("GameData_FillSaveProgress");
-}
-
-void Game_SetPendingFlags(int32_t flags)
-{
-    (void)flags;
-    PENDING("Game_SetPendingFlags");
 }
 
 void GameSound_Play(int32_t id)
