@@ -1,6 +1,11 @@
 #include "game/support/ProgressStore.h"
 
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/PermBuffer.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
 #include "gameapi/editor/EdStream.h"
 #include "ry2api/rycore/ryblockoffset.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
@@ -10,6 +15,7 @@
 #include <cstring>
 
 KuboProgressInterface* gProgressInterface = nullptr;
+ProgressStore* gProgressStore = nullptr;
 
 namespace {
 
@@ -167,4 +173,39 @@ void Progress_ClearFlags(uint8_t* flagRecord, const WorldInfo* owner)
 {
     if (uint8_t* word = FlagWord(flagRecord, owner))
         std::memset(word, 0, 8);
+}
+
+void ProgressStore_TakeSaveRegion(ProgressStore* store)
+{
+    if (!store)
+        return;
+    store->regions[0] = {gSaveData.regionStart, gSaveData.regionCursor, gSaveData.regionEnd};
+}
+
+ProgressStore* KuboProgress_InitStore(uint8_t** cursor, uint8_t* const* end)
+{
+    void* block = Game_BumpAlloc(cursor, end, sizeof(ProgressStore));
+    gProgressStore = block ? new (block) ProgressStore : nullptr;
+    ProgressStore_TakeSaveRegion(gProgressStore);
+    if (!gProgressInterface) {
+        static KuboProgressInterface plain;
+        gProgressInterface = &plain;
+    }
+    return gProgressStore;
+}
+
+int32_t Progress_RecordCounts(void*, const AreaRecord* area)
+{
+    if (!area || gPlayState.freePlay)
+        return 0;
+    return (area->flags >> 26) & 1;
+}
+
+int32_t Progress_LevelRegion(const LevelRecord* level, const AreaRecord* levelArea)
+{
+    if (!level || gPlayState.freePlay)
+        return 1;
+    if (level->flags2 & 0x1000)
+        return 0;
+    return Progress_RecordCounts(nullptr, levelArea) ? 0 : 1;
 }

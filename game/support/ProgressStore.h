@@ -33,6 +33,25 @@ constexpr int32_t kProgressNameBytes = 32;
 constexpr int32_t kProgressKindLevel = 0;
 constexpr int32_t kProgressKindArea = 1;
 
+// The game's store, made by the permanent load; region 0 is the save data's.
+extern ProgressStore* gProgressStore;
+// Takes the zeroed store from the region (null when it does not fit), gives
+// it the save data's region and makes the default progress interface when
+// the game made none.
+ProgressStore* KuboProgress_InitStore(uint8_t** cursor, uint8_t* const* end);
+// Region 0 follows the save data block's.
+void ProgressStore_TakeSaveRegion(ProgressStore* store);
+
+// Whether an area's records count as story progress: never in free play,
+// else the area's story bit (flag bit 26).
+struct AreaRecord;
+int32_t Progress_RecordCounts(void* unused, const AreaRecord* area);
+// The region a level's record uses at level start: 1 in
+// free play; else 0 for levels kept whatever their area, otherwise 0 only
+// when the level's area is a story area.
+struct LevelRecord;
+int32_t Progress_LevelRegion(const LevelRecord* level, const AreaRecord* levelArea);
+
 // Finds the block of that name and kind: with store 0 the record reads the
 // stored state, with store 1 it overwrites it. A name not found gets a new
 // block after the last when the record's stream fits. The block, or null

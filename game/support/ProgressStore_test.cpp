@@ -1,5 +1,9 @@
 #include "game/levels/GameWorld.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/PlayModes.h"
 #include "game/support/ProgressStore.h"
+#include "game/support/SaveData.h"
 #include "gameapi/editor/EdStream.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +134,43 @@ TEST_F(ProgressStoreTest, ADamagedBlockListEndsTheWalkWithNothingWritten)
         EXPECT_EQ(memory_, before) << c.what;
         EXPECT_EQ(r.value, 11) << c.what;
     }
+}
+
+TEST(ProgressRegions, TheStoreTakesTheSaveDataRegionAndFreePlayTakesTheEmptyOne)
+{
+    const SaveData savedData = gSaveData;
+    ProgressStore* const savedStore = gProgressStore;
+    KuboProgressInterface* const savedInterface = gProgressInterface;
+    gProgressInterface = nullptr;
+    std::vector<uint8_t> perm(kSaveDataBytes + 256);
+    uint8_t* cursor = perm.data();
+    uint8_t* end = perm.data() + perm.size();
+    ASSERT_TRUE(SaveData_Allocate(&cursor, end));
+    ProgressStore* store = KuboProgress_InitStore(&cursor, &end);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->regions[0].start, gSaveData.block.data + 0xE0EA);
+    EXPECT_EQ(store->regions[0].end, gSaveData.block.data + 0xE0EA + 0x50000);
+    EXPECT_EQ(store->regions[1].start, nullptr);
+    EXPECT_NE(gProgressInterface, nullptr);
+    uint8_t* small = cursor;
+    EXPECT_EQ(KuboProgress_InitStore(&small, &cursor), nullptr); // no room left
+
+    AreaRecord story, other;
+    story.flags = 1u << 26;
+    LevelRecord level, kept;
+    kept.flags2 = 0x1000;
+    EXPECT_EQ(Progress_LevelRegion(&level, &story), 0);
+    EXPECT_EQ(Progress_LevelRegion(&level, &other), 1);
+    EXPECT_EQ(Progress_LevelRegion(&kept, &other), 0);
+    gPlayState.freePlay = 1;
+    EXPECT_EQ(Progress_LevelRegion(&kept, &story), 1);
+    EXPECT_EQ(Progress_RecordCounts(nullptr, &story), 0);
+    gPlayState.freePlay = 0;
+    EXPECT_EQ(Progress_RecordCounts(nullptr, &story), 1);
+
+    gSaveData = savedData;
+    gProgressStore = savedStore;
+    gProgressInterface = savedInterface;
 }
 
 TEST(ProgressFlags, WordsPerOwnerAndBitsBelowSixtyFour)

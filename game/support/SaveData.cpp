@@ -6,6 +6,7 @@
 #include "game/support/Extras.h"
 #include "game/support/GameModes.h"
 #include "game/support/PermBuffer.h"
+#include "game/support/ProgressStore.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ bool SaveData_Allocate(uint8_t** cursor, uint8_t* end)
     gSaveData = SaveData{};
     gSaveData.block = {block, kSaveDataBytes};
     Publish(&gSaveData);
+    ProgressStore_TakeSaveRegion(gProgressStore);
     return true;
 }
 
