@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameMaths.h"

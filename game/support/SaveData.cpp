@@ -7,6 +7,7 @@
 #include "game/support/GameModes.h"
 #include "game/support/PermBuffer.h"
 #include "game/support/ProgressStore.h"
+#include "game/support/SupportSteps.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 
 #include <algorithm>
@@ -121,6 +122,30 @@ void Game_NewGame(int32_t keepScreen)
     if (!keepScreen)
         Game_RequestMode(KuboGameThing_Instance(), kModeLevelChange);
     Game_ClearSaveData();
+}
+
+void Completion_UnlockAll(int32_t withTimer)
+{
+    const RyLoadedBlock& b = gSaveData.block;
+    if (!b.data)
+        return;
+    const int32_t areas = std::min<int32_t>(gAreas ? gAreaCount : 0, SaveLayout::kAreaCapacity);
+    for (int32_t i = 0; i < areas; ++i) {
+        const uint32_t entry = kAreas + kAreaEntryBytes * i;
+        // The timer bit follows the argument.
+        uint32_t flags = (b.U32(entry + 8) | (3u << 20)) & ~(1u << 12);
+        if (withTimer)
+            flags |= 1u << 12;
+        b.SetU32(entry + 8, flags);
+        if (gAreas[i].timeTrialTime)
+            SetF32(b, entry + 16, static_cast<float>(gAreas[i].timeTrialTime) - 0.5f);
+    }
+    const int32_t levels = std::min<int32_t>(gLevels ? gLevelCount : 0, SaveLayout::kLevelCapacity);
+    for (int32_t i = 0; i < levels; ++i)
+        if (gLevels[i].flags & 0x200)
+            b.SetU32(kLevels + kLevelEntryBytes * i, b.U32(kLevels + kLevelEntryBytes * i) | 0x1000000u);
+    b.SetU8(kUnlockedAll, 1);
+    Completion_Recount();
 }
 
 uint16_t Completion_Points() { return gSaveData.block.U16(kCompletion); }

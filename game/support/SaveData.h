@@ -90,6 +90,11 @@ void Game_ClearSaveData();
 // The same after asking for the level change unless keepScreen.
 void Game_NewGame(int32_t keepScreen);
 
+// Every area's award bits (its timer bit set to withTimer) and time
+// limits, the progress bit of levels with flag 0x200 and the unlocked byte,
+// then the recount.
+void Completion_UnlockAll(int32_t withTimer);
+
 // Completion counting over the block's completion record.
 struct CompletionTotals {
     uint32_t maximum = 0;

@@ -135,6 +135,29 @@ TEST_F(SaveDataTest, ANewGameKeepsTheOptionsAndFillsTheStartingValues)
     EXPECT_EQ(base[0x6B14 + 4], 0);
 }
 
+TEST_F(SaveDataTest, UnlockingEverythingSetsTheAreaAndLevelBitsAndTheLimits)
+{
+    Allocate();
+    uint8_t* base = gSaveData.block.data;
+    AreaRecord areas[2];
+    areas[0].timeTrialTime = 90;
+    gAreas = areas;
+    gAreaCount = 2;
+    std::vector<LevelRecord> levels(2);
+    levels[1].flags = 0x200;
+    gLevels = levels.data();
+    gLevelCount = 2;
+    Completion_UnlockAll(1);
+    EXPECT_EQ(U32At(base + 0x13CC + 8), (3u << 20) | (1u << 12));
+    EXPECT_EQ(F32At(base + 0x13CC + 16), 89.5f);
+    EXPECT_EQ(F32At(base + 0x13CC + 20 + 16), 0.0f); // no limit
+    EXPECT_EQ(U32At(base + 0x1C), 0u);
+    EXPECT_EQ(U32At(base + 0x1C + 12), 0x1000000u);
+    EXPECT_EQ(base[0x0003], 1);
+    Completion_UnlockAll(0);
+    EXPECT_EQ(U32At(base + 0x13CC + 20 + 8), 3u << 20);
+}
+
 int gHookCalls = 0;
 
 TEST_F(SaveDataTest, PointsStopAtTheMaximumAndCallTheHookOnce)

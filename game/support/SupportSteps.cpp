@@ -91,13 +91,6 @@ void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
-int32_t Completion_UnlockAll(int32_t mode)
-{
-    (void)mode;
-    PENDING("Completion_UnlockAll");
-    return 0;
-}
-
 void GamePads_Init() { PENDING("GamePads_Init"); }
 
 void Level_ExitRoutine(int32_t mode)

@@ -97,7 +97,6 @@ void Camera_EndStep();
 void Debug_Draw();
 void Framework_EndOfPass();
 
-int32_t Completion_UnlockAll(int32_t mode);
 void GamePads_Init();
 void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
