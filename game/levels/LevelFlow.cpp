@@ -13,6 +13,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/PlayModes.h"
+#include "game/support/Pause.h"
 #include "game/support/SaveData.h"
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
@@ -76,7 +77,7 @@ GameStep gPrepareAreaEnd[] = {
 GameStep gLevelStartSteps[] = {
     {"CharIcons_Reset", CharIcons_Reset},
     {"LevelParticles_Reload", LevelParticles_Reload},
-    {"Pause_ClearState", Pause_ClearState},
+    {"Pause_ClearState", Pause_ClearCurrent},
     {"Transition_LevelStart", Transition_LevelStart},
     {"Builder_ResetLevelState", Builder_ResetLevelState},
     {"LevelResources_Step", LevelResources_Step},

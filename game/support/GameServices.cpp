@@ -7,6 +7,7 @@
 #include "game/support/SupportSteps.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
+#include "game/support/Pause.h"
 #include "game/support/GameMusic.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
@@ -14,6 +15,7 @@
 #include "platform/shell/KDBMac.h"
 #include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
@@ -23,9 +25,26 @@ void WorldMapUpdate(KuboGameThing*) { PENDING("WorldMap_Update"); }
 void LoadingScreenUpdate(KuboGameThing*, int32_t) { PENDING("LoadingScreen_Update"); }
 void FrontEndAreaStart(KuboGameThing*) { PENDING("FrontEnd_AreaStart"); }
 void PadsCheckPorts() { PENDING("GamePads_CheckPorts"); }
-void PauseBegin(int32_t, uint8_t) { PENDING("Pause_Begin"); }
+void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
+int32_t InteractiveDisplayOpen()
+{
+    PENDING("InteractiveDisplays_AnyOpen");
+    return 0;
+}
+void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
+{
+    if (!gSoundSystem)
+        return;
+    RyMusicFadeVolume(&gSoundSystem->music, volume, seconds);
+    if (pause)
+        RyMusicPauseKinds(&gSoundSystem->music, kinds);
+    else
+        RyMusicResumeKinds(&gSoundSystem->music, kinds);
+}
+void PushPauseMenu() { PENDING("Menu_PushPause"); }
+void RestoreMenus() { PENDING("MenuState_Restore"); }
 void PlayMovie(const char*, uint8_t*, uint32_t, float, uint8_t, uint8_t*) { PENDING("Movie_Play"); }
-void PauseEnd(int32_t, int32_t) { PENDING("Pause_End"); }
+void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
 int32_t IntroMusicReady()
 {
     PENDING("GameMusic_IntroReady");
@@ -94,6 +113,11 @@ GameServices GameServices_Defaults()
     s.playMovie = PlayMovie;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
+    s.interactiveDisplayOpen = InteractiveDisplayOpen;
+    s.musicFade = MusicFade;
+    s.pushPauseMenu = PushPauseMenu;
+    s.restoreMenus = RestoreMenus;
+    s.playGameSound = GameSound_Play;
     s.introMusicReady = IntroMusicReady;
     s.gizmosRefusePause = Gizmos_RefusePause;
     s.systemMenuResult = SystemMenu_Result;

@@ -30,7 +30,6 @@ void Completion_Recount() { PENDING("Completion_Recount"); }
 void GameFlags_Publish() { PENDING("GameFlags_Publish"); }
 void Level_StartReset() { PENDING("Level_StartReset"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
-void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }

@@ -35,7 +35,6 @@ void Completion_Recount();
 void GameFlags_Publish();
 void Level_StartReset();
 void World_CheckHazardZones();
-void Pause_ClearState();
 void Game_SetupSplitScreen();
 void WorldInfo_UpdateAnimVisibility();
 void Game_InstallHooks();
