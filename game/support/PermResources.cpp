@@ -57,24 +57,57 @@ RYMTL* LockedCreate(RYMTL* (*create)(int32_t))
 }
 } // namespace
 
-void Rope_InitMaterial(const char* name, uint8_t** cursor, uint8_t* const* end)
+namespace {
+// A material over the texture "stuff\" + name: the cursor is aligned to 16
+// first; the state word's fields are cleared and then given their values;
+// null without a name, the texture or a free record.
+struct StateValue {
+    int shift;
+    uint32_t value;
+};
+RYMTL* TexturedMaterial(const char* name, uint8_t** cursor, uint8_t* const* end, RYMTL* (*create)(),
+                        std::initializer_list<StateField> cleared, std::initializer_list<StateValue> values)
 {
-    gRopeMaterial = nullptr;
     char path[kTexAnimPathBytes];
     if (!Rope_TexturePath(name, path, sizeof path))
-        return;
-    Game_AlignCursor(cursor, end, 16);
+        return nullptr;
+    if (end)
+        Game_AlignCursor(cursor, end, 16);
+    else if (cursor && *cursor)
+        // A caller without an end only asks for the alignment.
+        *cursor = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(*cursor) + 15) & ~uintptr_t{15});
     const int texture = RyTexLoadFile(path);
     if (texture <= 0)
-        return;
-    RYMTL* m = LockedCreate(RyMtlCreateDefault);
+        return nullptr;
+    RyMtlLockEnter();
+    RYMTL* m = create();
+    RyMtlLockLeave();
     if (!m)
-        return;
-    m->stateA = ClearFields(m->stateA, {{16, 2}, {18, 2}, {22, 2}, {8, 4}, {24, 2}, {12, 2}}) | (1u << 12);
+        return nullptr;
+    m->stateA = ClearFields(m->stateA, cleared);
+    for (const StateValue& v : values)
+        m->stateA |= v.value << v.shift;
     m->desc.floatA = 1.0f;
     m->desc.diffuseMapTID[0] = texture;
     RyMtlUpdate(m);
-    gRopeMaterial = m;
+    return m;
+}
+} // namespace
+
+void Rope_InitMaterial(const char* name, uint8_t** cursor, uint8_t* const* end)
+{
+    gRopeMaterial = TexturedMaterial(
+        name, cursor, end, [] { return RyMtlCreateDefault(1); },
+        {{16, 2}, {18, 2}, {22, 2}, {8, 4}, {24, 2}, {12, 2}}, {{12, 1}});
+}
+
+void EffectTexture_LoadMaterial(const char* name, RYMTL** out, uint8_t** cursor, int32_t)
+{
+    if (!out)
+        return;
+    *out = TexturedMaterial(
+        name, cursor, nullptr, [] { return RyMtlCreateBlend(1, 1); },
+        {{16, 2}, {18, 2}, {22, 2}, {8, 4}, {12, 2}, {24, 2}}, {{22, 1}, {8, 2}, {12, 1}, {24, 2}});
 }
 
 void Game_InitPlainMaterials()

@@ -33,6 +33,9 @@ extern RYMTL* gSkyAdditiveMaterial;
 // material stays null without a name, the texture or a free record.
 void Rope_InitMaterial(const char* name, uint8_t** cursor, uint8_t* const* end);
 void Game_InitPlainMaterials();
+// The blend material over "stuff\" + name for an effect display, or null
+// (a null name leaves the cursor as it is).
+void EffectTexture_LoadMaterial(const char* name, RYMTL** out, uint8_t** cursor, int32_t ignored);
 // The plain white (alpha 0.999) material of the sky effects, handed to the
 // renderer with its factors.
 void SkyEffects_InitAdditiveMaterial();
