@@ -8,6 +8,7 @@ void FrontEnd_RefreshStep() { PENDING("FrontEnd_RefreshStep"); }
 void FrontEnd_SetUpNextArea() { PENDING("FrontEnd_SetUpNextArea"); }
 void FrontEnd_AreaLoader() { PENDING("FrontEnd_AreaLoader"); }
 void FrontEnd_Start() { PENDING("FrontEnd_Start"); }
+void FrontEnd_HubAreaStart() { PENDING("FrontEnd_HubAreaStart"); }
 void FrontEnd_SequenceStart() { PENDING("FrontEnd_SequenceStart"); }
 void FrontEnd_LoadAreaData() { PENDING("FrontEnd_LoadAreaData"); }
 void Screen_Step() { PENDING("Screen_Step"); }

@@ -10,6 +10,7 @@ void FrontEnd_RefreshStep();
 void FrontEnd_SetUpNextArea();
 void FrontEnd_AreaLoader();
 void FrontEnd_Start();
+void FrontEnd_HubAreaStart();
 void FrontEnd_SequenceStart();
 void FrontEnd_LoadAreaData();
 void Screen_Step();

@@ -19,6 +19,8 @@ void Gizmos_RegisterGameTypes()
 }
 // Run-wide messages survive an area change; the others go.
 void AIMessages_AreaChange() { KUBOMessageSys::RemoveTransientMessages(KUBOMessageSys::Get()); }
+void AIMessages_Restart() { KUBOMessageSys::ResetAllValues(); }
+void DoorNetwork_Reset() { PENDING("DoorNetwork_Reset"); }
 void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
 void DoorSystem_InitPerm() { PENDING("DoorSystem_InitPerm"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }

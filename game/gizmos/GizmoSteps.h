@@ -9,6 +9,10 @@ void Gizmos_Update();
 void Gizmos_SecondPass();
 void Gizmos_RegisterGameTypes();
 void AIMessages_AreaChange();
+// Every message back at its starting value (the same area played again).
+void AIMessages_Restart();
+// The door networks forget the doors of the area left.
+void DoorNetwork_Reset();
 void Painting_ViewUpdate();
 void DoorSystem_InitPerm();
 void GizBlowup_InitLOS();

@@ -3,6 +3,7 @@
 #include "platform/foundation/system/Pending.h"
 
 void ScreenOverlay_Step() { PENDING("ScreenOverlay_Step"); }
+void GamePanels_Reset() { PENDING("GamePanels_Reset"); }
 void StillScreen_StoreState() { PENDING("StillScreen_StoreState"); }
 void StillScreen_Request() { PENDING("StillScreen_Request"); }
 void Text_FrameStep() { PENDING("Text_FrameStep"); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 void ScreenOverlay_Step();
+// Resets the two game panels when present.
+void GamePanels_Reset();
 void StillScreen_StoreState();
 void StillScreen_Request();
 void Text_FrameStep();

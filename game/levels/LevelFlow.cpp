@@ -9,15 +9,22 @@
 #include "game/chartypes/CharTypeSteps.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/front-end/LegalScreen.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSteps.h"
+#include "game/support/PlayModes.h"
+#include "game/support/Pause.h"
+#include "game/support/SaveData.h"
+#include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
 #include "game/support/GameMaths.h"
 #include "game/support/GameModes.h"
 #include "game/support/GameServices.h"
 #include "game/support/GameSteps.h"
 #include "game/support/SupportSteps.h"
+#include "game/support/KuboGame.h"
 #include "game/transitions/Fade.h"
+#include "gameapi/framework/GameFramework.h"
 
 LevelFlowState gLevelFlow;
 
@@ -33,21 +40,44 @@ GameStep gStartGameEnd[] = {
     {"Completion_Recount", Completion_Recount},
     {"Flock_SetValues", Flock_SetValues},
 };
-GameStep gPrepareAreaSteps[] = {
+GameStep gHubStartSteps[] = {
+    {"FrontEnd_HubAreaStart", FrontEnd_HubAreaStart},
+};
+GameStep gAttractSteps[] = {
+    {"Screen_Step", Screen_Step},
+};
+GameStep gPrepareAreaScreen[] = {
     {"Framework_SceneSlotStep", Framework_SceneSlotStep},
     {"Screen_Step", Screen_Step},
+};
+GameStep gMessagesClear[] = {
     {"AIMessages_AreaChange", AIMessages_AreaChange},
+};
+GameStep gMessagesRestart[] = {
+    {"AIMessages_Restart", AIMessages_Restart},
+};
+GameStep gSameAreaSteps[] = {
+    {"SpawnGroups_Reset", SpawnGroups_Reset},
+};
+GameStep gAreaChangeSteps[] = {
+    {"CharIcons_Reset", CharIcons_Reset},
     {"SpawnGroups_AreaChange", SpawnGroups_AreaChange},
+    {"DoorNetwork_Reset", DoorNetwork_Reset},
+};
+GameStep gPrepareAreaSteps[] = {
     {"CharacterGroup_Reset", CharacterGroup_Reset},
+    {"GamePanels_Reset", GamePanels_Reset},
     {"GameFlags_Publish", GameFlags_Publish},
     {"Area_WriteCounterText", Area_WriteCounterText},
+};
+GameStep gPrepareAreaEnd[] = {
     {"GameLogic_AreaStep", GameLogic_AreaStep},
     {"Players_ClearSlots", Players_ClearSlots},
 };
 GameStep gLevelStartSteps[] = {
     {"CharIcons_Reset", CharIcons_Reset},
     {"LevelParticles_Reload", LevelParticles_Reload},
-    {"Pause_ClearState", Pause_ClearState},
+    {"Pause_ClearState", Pause_ClearCurrent},
     {"Transition_LevelStart", Transition_LevelStart},
     {"Builder_ResetLevelState", Builder_ResetLevelState},
     {"LevelResources_Step", LevelResources_Step},
@@ -75,11 +105,42 @@ GameStep gLevelLoadedSteps[] = {
     {"GameSound_LevelStep", GameSound_LevelStep},
 };
 
+constexpr uint8_t kNoEpisode = 255;
+
+const AreaRecord* AreaAt(int32_t index)
+{
+    return gAreas && index >= 0 && index < gAreaCount ? &gAreas[index] : nullptr;
+}
+
+void PlayMovie(int32_t entry, uint8_t* address, uint32_t size)
+{
+    gGameServices.playMovie(kMovieTable[entry], address, size, gGameData.volume / 10.0f, gGameData.soundFlag,
+                            &gLevelFlow.movieFinished);
+}
+
+// The attract movie plays over the free game arena with no world attached.
+void PlayAttractMovie()
+{
+    WorldInfo* world = gCurrentWorld;
+    gCurrentWorld = nullptr;
+    const FrameworkFrameState* frame = gGameFramework ? &gGameFramework->frame : nullptr;
+    if (frame && frame->memoryCurrent && frame->memoryEnd > frame->memoryCurrent)
+        PlayMovie(0, frame->memoryCurrent, static_cast<uint32_t>(frame->memoryEnd - frame->memoryCurrent));
+    GameSteps_Run(gAttractSteps);
+    gCurrentWorld = world;
+}
+
 } // namespace
+
+const char kMovieTable[kMovieCount][kMovieNameBytes] = {"Attract_Mode", "Trailer_One", "Trailer_Two"};
+uint8_t* gMovieBufferAddress = nullptr;
+uint32_t gMovieBufferSize = 0;
 
 void Game_StartGame(KuboGameThing* thing)
 {
     GameSteps_Run(gStartGameSteps);
+    if (gLevelFlow.demoFlag)
+        PlayAttractMovie();
     if (gRestartPending)
         Completion_UnlockAll(0);
     if (gCurrentLevelIndex == -1)
@@ -90,6 +151,20 @@ void Game_StartGame(KuboGameThing* thing)
     gLastArea = -1;
     gDoorDestination = -1;
     gNextArea = -1;
+    const AreaRecord* area = AreaAt(gCurrentAreaIndex);
+    const uint32_t areaFlags = area ? area->flags : 0;
+    if (areaFlags & kAreaBonus) {
+        gLevelFlow.demoAreaFlags = 1;
+    } else if (gLevelFlow.demoFlag > 1 || (gLevelFlow.demoFlag && gLevelFlow.demoLatch)) {
+        gLevelFlow.demoLatch = 1;
+        gLevelFlow.demoFlag = 2;
+    }
+    if (areaFlags & kAreaHub) {
+        GameSteps_Run(gHubStartSteps);
+    } else if (gLevelFlow.demoLatch) {
+        gLevelFlow.demoLatch = 0;
+        gLevelFlow.demoFlag = 0;
+    }
     GameSteps_Run(gStartGameEnd);
     Game_SetMode(thing, gAlternateFrontEnd && !gNoSkipFrontEnd ? kModePrepareArea : kModeGoToTitles);
     FrontEnd_Start();
@@ -99,19 +174,71 @@ void Game_PrepareArea(KuboGameThing* thing)
 {
     if (gNextArea >= 0 && gLastArea >= 0 && gNextArea != gLastArea && !gRestartPending)
         AreaSave_SetOpened(gLastArea, 1);
-    if (gLevels)
+    // Without level data there is no area to prepare.
+    if (gLevels) {
+        GameSteps_Run(gPrepareAreaScreen);
+        const AreaRecord* next = AreaAt(gNextArea);
+        const AreaRecord* last = AreaAt(gLastArea);
+        const uint8_t nextSlot = next ? next->episodeNumber : kNoEpisode;
+        const uint8_t lastSlot = last ? last->episodeNumber : kNoEpisode;
+        const bool bothSet = nextSlot != kNoEpisode && lastSlot != kNoEpisode;
+        // Another area, or one outside the episodes, drops the transient
+        // messages; replaying the same area starts them over.
+        if (gNextArea != gLastArea || !bothSet)
+            GameSteps_Run(gMessagesClear);
+        else if (gRestartPending)
+            GameSteps_Run(gMessagesRestart);
+        const bool change = gLevelFlow.demoFlag || gDoorDestination >= 0 || gNextArea != gLastArea;
+        if (change)
+            GameSteps_Run(gAreaChangeSteps);
+        else
+            GameSteps_Run(gSameAreaSteps);
         GameSteps_Run(gPrepareAreaSteps);
+        const uint32_t nextFlags = next ? next->flags : 0;
+        if (!((nextFlags & kAreaZorezir) && !(nextFlags & kAreaBonus)))
+            gLevelFlow.areaCheckpoint = 0;
+        GameSteps_Run(gPrepareAreaEnd);
+    }
     Game_PlayPendingMovie();
     // The front end chooses the next mode (1, 2 or 10); without level data
     // the game waits for it.
     gGameServices.frontEndAreaStart(thing);
 }
 
+bool Game_ChooseMovieBuffer(uint8_t** address, uint32_t* size)
+{
+    MemoryBudgets a, b;
+    if (gKuboGame)
+        gKuboGame->GetMemoryBudgets(&a, &b);
+    *address = nullptr;
+    *size = 0;
+    if (b.words[3] != 0) {
+        *address = gMovieBufferAddress;
+        *size = gMovieBufferSize;
+        return true;
+    }
+    const FrameworkFrameState* frame = gGameFramework ? &gGameFramework->frame : nullptr;
+    if (frame && frame->memoryCurrent == frame->memoryStart) {
+        *address = frame->memoryStart;
+        *size = static_cast<uint32_t>(frame->memoryEnd - frame->memoryStart);
+        return true;
+    }
+    if (!gCurrentWorld)
+        return false;
+    *address = gCurrentWorld->bufferStart;
+    *size = static_cast<uint32_t>(gCurrentWorld->bufferEnd - gCurrentWorld->bufferStart);
+    return true;
+}
+
 void Game_PlayPendingMovie()
 {
-    if (gLevelFlow.pendingMovie == -1)
+    const int32_t entry = gLevelFlow.pendingMovie;
+    if (entry == -1)
         return;
-    Movie_PlayPending(gLevelFlow.pendingMovie);
+    uint8_t* address = nullptr;
+    uint32_t size = 0;
+    if (Game_ChooseMovieBuffer(&address, &size) && address && size && entry >= 0 && entry < kMovieCount)
+        PlayMovie(entry, address, size);
     gLevelFlow.movieFinished = 1;
     gLevelFlow.pendingMovie = -1;
 }

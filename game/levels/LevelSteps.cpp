@@ -31,6 +31,7 @@ void Level_StartTitles()
         Level_RequestChange(gTitlesLevel, -1, -1);
 }
 void SpawnGroups_AreaChange() { PENDING("SpawnGroups_AreaChange"); }
+void SpawnGroups_Reset() { PENDING("SpawnGroups_Reset"); }
 void Area_WriteCounterText() { PENDING("Area_WriteCounterText"); }
 void Area_LevelStart() { PENDING("Area_LevelStart"); }
 void Flock_SetValues() { PENDING("Flock_SetValues"); }

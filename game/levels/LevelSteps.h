@@ -26,6 +26,7 @@ void Level_ClearBumpAllocators();
 void Level_RequestLoad();
 void Level_StartTitles();
 void SpawnGroups_AreaChange();
+void SpawnGroups_Reset();
 void Area_WriteCounterText();
 void Area_LevelStart();
 void Level_PostLevelStarted();

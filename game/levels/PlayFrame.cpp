@@ -8,6 +8,8 @@
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/LevelSelection.h"
+#include "game/support/Pause.h"
+#include "game/support/PlayModes.h"
 #include "game/support/GameAngles.h"
 #include "ry2api/rycore/rymathsconv.h"
 #include "game/characters/Players.h"
@@ -199,7 +201,7 @@ GameStep gChangeSteps[] = {
     {"Specials_ReleaseWorld", Specials_ReleaseWorld},
     {"Builder_LevelEnd", Builder_LevelEnd},
     {"Framework_EndOfLevel", Framework_EndOfLevel},
-    {"Pause_ClearState", Pause_ClearState},
+    {"Pause_ClearState", Pause_ClearCurrent},
     {"GameCam_Reset", GameCam_Reset},
     {"Level_ReleaseThings", Level_ReleaseThings},
     {"WorldInfo_ReleaseObjects", WorldInfo_ReleaseObjects},

@@ -1,6 +1,15 @@
 #include "game/support/EngineSteps.h"
 
+#include "game/support/PermBuffer.h"
+#include "gameapi/levels/LevelEditor.h"
+#include "gameapi/lights/DynamicLights.h"
 #include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryqfonttext.h"
+#include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/rycore/rycamera.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/ryprofile.h"
 
 void Engine_FrameStart() { PENDING("Engine_FrameStart"); }
@@ -22,11 +31,39 @@ void Framework_EndOfLevel() { PENDING("Framework_EndOfLevel"); }
 void Framework_SceneSlotStep() { PENDING("Framework_SceneSlotStep"); }
 void Framework_EndOfFrame() { PENDING("Framework_EndOfFrame"); }
 void SplitScreen_FrameStep() { PENDING("SplitScreen_FrameStep"); }
-void Camera_SetDefaultPerm() { PENDING("Camera_SetDefaultPerm"); }
-void QuickFont_SetCoordinateMode3() { PENDING("QuickFont_SetCoordinateMode3"); }
-void DynamicLights_Init() { PENDING("DynamicLights_Init"); }
 void Transition_LevelChangeStep() { PENDING("Transition_LevelChangeStep"); }
-void Transition_LevelStart() { PENDING("Transition_LevelStart"); }
 void StateRecordTable_Reset() { PENDING("StateRecordTable_Reset"); }
 void SystemMenuFlow_Open() { PENDING("SystemMenuFlow_Open"); }
-void SaveIcon_LoadScene() { PENDING("SaveIcon_LoadScene"); }
+
+RYCAMERA gPermCamera;
+RyGScene* gSaveIconScene = nullptr;
+
+// The front end draws through a camera at the origin until a level sets one.
+void Camera_SetDefaultPerm()
+{
+    gPermCamera = RYCAMERA{};
+    RyMtxSetIdentity(gPermCamera.world);
+    gPermCamera.fov = 1.0471976f;
+    gPermCamera.nearDist = 0.15f;
+    gPermCamera.farDist = 10000.0f;
+    RyCameraSet(&ryFrameState, &gPermCamera, 0);
+}
+
+void QuickFont_SetCoordinateMode3() { RyQFntSetMode(3); }
+
+void DynamicLights_Init() { DynamicLights_CreatePoolAt(PermBuffer_Cursor(), *PermBuffer_End(), 64); }
+
+void SaveIcon_LoadScene()
+{
+    uint8_t** cursor = PermBuffer_Cursor();
+    uint8_t* end = *PermBuffer_End();
+    static const char kPath[] = "stuff\\save_icon.gsc";
+    gSaveIconScene = *cursor && end ? RySceneLoad(cursor, end, kPath) : nullptr;
+    if (!gSaveIconScene)
+        return;
+    SceneAddRequest add;
+    add.name = "Save_Icon";
+    add.path = kPath;
+    add.scene = reinterpret_cast<RYSCENE*>(gSaveIconScene);
+    SceneTable_AddScene(&gLevelEditor, &add);
+}

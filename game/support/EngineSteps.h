@@ -24,10 +24,14 @@ void Framework_SceneSlotStep();
 void Framework_EndOfFrame();
 void SplitScreen_FrameStep();
 void Camera_SetDefaultPerm();
+// The camera the permanent load makes current and the save icon's scene.
+struct RYCAMERA;
+struct RyGScene;
+extern RYCAMERA gPermCamera;
+extern RyGScene* gSaveIconScene;
 void QuickFont_SetCoordinateMode3();
 void DynamicLights_Init();
 void Transition_LevelChangeStep();
-void Transition_LevelStart();
 void StateRecordTable_Reset();
 // Opens the framework's system-menu flow on its first page.
 void SystemMenuFlow_Open();

@@ -27,6 +27,7 @@ struct FixedActionIds {
     int16_t landCombatRoll = -1;
     int16_t frozen = -1;
     int16_t deactivated = -1;
+    int16_t useObject = -1;
 };
 extern FixedActionIds gFixedActions;
 

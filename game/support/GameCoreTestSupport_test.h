@@ -6,6 +6,7 @@
 // code changes is given back afterwards.
 
 #include "game/front-end/LegalScreen.h"
+#include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/PlayFrame.h"
@@ -17,6 +18,8 @@
 #include "game/support/KuboGameThingHooks.h"
 #include "game/support/PermData.h"
 #include "game/transitions/Fade.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryqfonttext.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ struct Recorder {
     std::set<std::string> real;                          // rows whose own step runs
     std::function<void(const std::string&)> onStep;      // a test's reaction to a row
     std::vector<int32_t> areaStarts, loadingTargets;     // what the doubles saw
+    std::vector<std::pair<uint8_t*, uint32_t>> movieBuffers;
     std::function<void(KuboGameThing*)> frontEndAreaStart;
     std::function<void(KuboGameThing*, int32_t)> loadingScreen;
     int32_t introReady = 1;
@@ -97,6 +102,10 @@ protected:
         s.padsCheckPorts = [] {};
         s.padsDropInTest = [] { return int32_t{1}; };
         s.cameraResetForPlay = [] { gRecorder->Note("cameraResetForPlay"); };
+        s.playMovie = [](const char* name, uint8_t* buffer, uint32_t size, float, uint8_t, uint8_t*) {
+            gRecorder->Note(std::string("PlayMovie:") + name);
+            gRecorder->movieBuffers.push_back({buffer, size});
+        };
         s.pauseBegin = [](int32_t, uint8_t) { gRecorder->Note("Pause_Begin"); };
         s.pauseEnd = [](int32_t, int32_t) { gRecorder->Note("Pause_End"); };
         s.introMusicReady = [] { return gRecorder->introReady; };
@@ -120,6 +129,10 @@ protected:
                 gRecorder->onStep(name);
             return gRecorder->real.count(name) != 0;
         };
+        // The permanent load makes its camera and font mode current.
+        savedCamera_ = ryFrameState.currentCamera;
+        savedFontMode_ = RyQFntSetMode(0);
+        RyQFntSetMode(savedFontMode_);
         if (!KuboGameThing_Instance()) {
             GameThingGlobals_Initialise(1, 0xFFFF);
             builtThing_ = true;
@@ -131,6 +144,8 @@ protected:
         ResetGlobals();
         gGameServices = savedServices_;
         gGameStepObserver = nullptr;
+        ryFrameState.currentCamera = savedCamera_;
+        RyQFntSetMode(savedFontMode_);
         gRecorder = nullptr;
         if (builtThing_)
             GameThingGlobals_Destroy();
@@ -161,6 +176,10 @@ protected:
         gCurrentWorld = nullptr;
         gLevels = nullptr;
         gLevelCount = 0;
+        gAreas = nullptr;
+        gAreaCount = 0;
+        gMovieBufferAddress = nullptr;
+        gMovieBufferSize = 0;
         gTitlesLevel = nullptr;
         gPendingLevel = nullptr;
         gCurrentLevelIndex = gCurrentAreaIndex = gNextArea = gLastArea = -1;
@@ -213,6 +232,8 @@ protected:
     Recorder rec_;
     KuboGameThing thing_;
     GameServices savedServices_{};
+    RYCAMERA savedCamera_{};
+    int32_t savedFontMode_ = 0;
     bool builtThing_ = false;
 };
 

@@ -1,11 +1,15 @@
 #include "game/support/GameFlow.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelFlow.h"
 #include "game/levels/LevelSteps.h"
 #include "game/support/GameData.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameServices.h"
 #include "game/support/KuboGame.h"
 #include "gameapi/sound/SfxSampleTable.h"
@@ -168,4 +172,26 @@ float Gizmo_IsFlaggedByName(const char* name, GizmoBase* gizmo)
     if (!gizmo)
         gizmo = Game_FindNamedObject(nullptr, name, nullptr);
     return gizmo && (gizmo->flags & kGizmoActive) ? 1.0f : 0.0f;
+}
+
+int32_t Character_IsUsingObject(const CharacterInstance* character, int32_t objectIndex)
+{
+    if (gFixedActions.useObject == -1 || !character)
+        return 0;
+    const CharActionBlock& action = character->typeBlock.action;
+    return action.id == gFixedActions.useObject &&
+                   static_cast<int16_t>(action.usedObject) == static_cast<int16_t>(objectIndex)
+               ? 1
+               : 0;
+}
+
+float Player_HasName(const char* name)
+{
+    for (int i = 0; i < 2; ++i) {
+        const CharacterInstance* c = PlayerSlots[i];
+        if (c && (c->stateFlags & kCharacterPlayerControlled) && c->record && c->entry &&
+            RyStrICmp(c->entry->name, name) == 0)
+            return 1.0f;
+    }
+    return 0.0f;
 }

@@ -1,8 +1,15 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameData.h"
 #include "game/support/GameFlow.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+
+#include "ry2api/rycore/rystring.h"
 
 #include <string>
 #include <vector>
@@ -98,6 +105,50 @@ TEST_F(GameCoreTest, AutosaveWaitsDuringACutsceneAndSavesAfter)
     Game_AutosaveCheck(&record, nullptr, 1);
     EXPECT_EQ(record.state, 1);
     gGameData = GameData{};
+}
+
+TEST(GameFlow, UsingAnObjectNeedsTheKnownActionAndTheSameObject)
+{
+    const int16_t saved = gFixedActions.useObject;
+    CharacterInstance c;
+    c.typeBlock.action.id = 7;
+    c.typeBlock.action.usedObject = 3;
+    EXPECT_EQ(Character_IsUsingObject(&c, 3), 0); // the action is not known
+    gFixedActions.useObject = 7;
+    EXPECT_EQ(Character_IsUsingObject(&c, 3), 1);
+    EXPECT_EQ(Character_IsUsingObject(&c, 4), 0);
+    EXPECT_EQ(Character_IsUsingObject(nullptr, 3), 0);
+    c.typeBlock.action.usedObject = 0x10003; // only the low 16 bits name the object
+    EXPECT_EQ(Character_IsUsingObject(&c, 3), 1);
+    c.typeBlock.action.id = 8;
+    EXPECT_EQ(Character_IsUsingObject(&c, 3), 0);
+    gFixedActions.useObject = saved;
+}
+
+TEST(GameFlow, PlayerNamesAreAskedOfTheFirstTwoControlledPlayersWithAModel)
+{
+    CharacterInstance* saved[3] = {PlayerSlots[0], PlayerSlots[1], PlayerSlots[2]};
+    CharListEntry entries[3];
+    RyStrNCpy(entries[0].name, "Wizard", sizeof entries[0].name);
+    RyStrNCpy(entries[1].name, "Owl", sizeof entries[1].name);
+    RyStrNCpy(entries[2].name, "Troll", sizeof entries[2].name);
+    CharRecord record;
+    CharacterInstance players[3];
+    for (int i = 0; i < 3; ++i) {
+        players[i].entry = &entries[i];
+        players[i].record = &record;
+        players[i].stateFlags = kCharacterPlayerControlled;
+        PlayerSlots[i] = &players[i];
+    }
+    EXPECT_EQ(Player_HasName("wizard"), 1.0f);
+    EXPECT_EQ(Player_HasName("OWL"), 1.0f);
+    EXPECT_EQ(Player_HasName("Troll"), 0.0f); // the third player is not asked
+    players[1].record = nullptr;
+    EXPECT_EQ(Player_HasName("Owl"), 0.0f);
+    players[0].stateFlags = 0;
+    EXPECT_EQ(Player_HasName("Wizard"), 0.0f);
+    for (int i = 0; i < 3; ++i)
+        PlayerSlots[i] = saved[i];
 }
 
 TEST(GameFlow, CompletionPercentWithoutATotalIsZero)

@@ -1,17 +1,21 @@
 #include "game/support/GameServices.h"
 
 #include "game/camera/CameraSteps.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/SupportSteps.h"
 #include "game/levels/SuperCounter.h"
 #include "game/support/Extras.h"
+#include "game/support/Pause.h"
 #include "game/support/GameMusic.h"
 #include "gameapi/sound/SfxSampleTable.h"
 #include "gameapi/sound/SoundInterface.h"
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
+#include "ry2api/ry3d/PC/ryrndr_pc.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rysound3/rymusicplayer.h"
 #include "ry2api/rycore/ryfile/ryfile.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 
@@ -21,8 +25,26 @@ void WorldMapUpdate(KuboGameThing*) { PENDING("WorldMap_Update"); }
 void LoadingScreenUpdate(KuboGameThing*, int32_t) { PENDING("LoadingScreen_Update"); }
 void FrontEndAreaStart(KuboGameThing*) { PENDING("FrontEnd_AreaStart"); }
 void PadsCheckPorts() { PENDING("GamePads_CheckPorts"); }
-void PauseBegin(int32_t, uint8_t) { PENDING("Pause_Begin"); }
-void PauseEnd(int32_t, int32_t) { PENDING("Pause_End"); }
+void PauseBegin(int32_t pad, uint8_t byte) { Pause_Begin(0, pad, byte); }
+int32_t InteractiveDisplayOpen()
+{
+    PENDING("InteractiveDisplays_AnyOpen");
+    return 0;
+}
+void MusicFade(float volume, float seconds, uint32_t kinds, int32_t pause)
+{
+    if (!gSoundSystem)
+        return;
+    RyMusicFadeVolume(&gSoundSystem->music, volume, seconds);
+    if (pause)
+        RyMusicPauseKinds(&gSoundSystem->music, kinds);
+    else
+        RyMusicResumeKinds(&gSoundSystem->music, kinds);
+}
+void PushPauseMenu() { PENDING("Menu_PushPause"); }
+void RestoreMenus() { PENDING("MenuState_Restore"); }
+void PlayMovie(const char*, uint8_t*, uint32_t, float, uint8_t, uint8_t*) { PENDING("Movie_Play"); }
+void PauseEnd(int32_t playSound, int32_t restoreMenus) { Pause_End(0, playSound, restoreMenus); }
 int32_t IntroMusicReady()
 {
     PENDING("GameMusic_IntroReady");
@@ -64,6 +86,13 @@ RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
 }
 
 void BeginPlayerDrawPass() { PENDING("Render_BeginPlayerPass"); }
+void DrawSpecial(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded)
+{
+    if (faded)
+        RySpecialDrawFaded(special, matrix, opacity, nullptr);
+    else
+        RySpecialDraw(special, matrix, nullptr);
+}
 void DrawCameraView(const RYCAMERA*) { PENDING("Render_DrawCameraView"); }
 
 } // namespace
@@ -81,8 +110,14 @@ GameServices GameServices_Defaults()
     s.padsCheckPorts = PadsCheckPorts;
     s.padsDropInTest = GamePads_CanPlayerJoin;
     s.cameraResetForPlay = GameCam_ResetForPlay;
+    s.playMovie = PlayMovie;
     s.pauseBegin = PauseBegin;
     s.pauseEnd = PauseEnd;
+    s.interactiveDisplayOpen = InteractiveDisplayOpen;
+    s.musicFade = MusicFade;
+    s.pushPauseMenu = PushPauseMenu;
+    s.restoreMenus = RestoreMenus;
+    s.playGameSound = GameSound_Play;
     s.introMusicReady = IntroMusicReady;
     s.gizmosRefusePause = Gizmos_RefusePause;
     s.systemMenuResult = SystemMenu_Result;
@@ -101,6 +136,8 @@ GameServices GameServices_Defaults()
     s.pakLoadStatic = PakLoadStatic;
     s.pakRelease = RyPakRelease;
     s.beginPlayerDrawPass = BeginPlayerDrawPass;
+    s.drawSpecial = DrawSpecial;
+    s.charHasLocator = CharDef_HasLocator;
     s.drawCameraView = DrawCameraView;
     return s;
 }

@@ -10,6 +10,8 @@ class KuboGameThing;
 class RYPAKFILE;
 struct RyBgProcMessage;
 struct RYCAMERA;
+struct RyHSpecial;
+struct CharDefinition;
 struct RyParser;
 struct StartupCutscene;
 struct SuperCounterRecord;
@@ -29,7 +31,19 @@ struct GameServices {
     // The pads' drop-in test for the current world.
     int32_t (*padsDropInTest)();
     void (*cameraResetForPlay)();
+    // Plays a movie of the movie table in a buffer; the finished byte is the
+    // player's skip latch.
+    void (*playMovie)(const char* name, uint8_t* buffer, uint32_t size, float volume, uint8_t soundFlag,
+                      uint8_t* finished);
     void (*pauseBegin)(int32_t padPort, uint8_t byte);
+    // The pause's neighbours: whether an interactive display is open, the
+    // music fade (pausing or resuming the kinds), the pause menu, the menus'
+    // restore and the game's sounds by id.
+    int32_t (*interactiveDisplayOpen)();
+    void (*musicFade)(float volume, float seconds, uint32_t kinds, int32_t pause);
+    void (*pushPauseMenu)();
+    void (*restoreMenus)();
+    void (*playGameSound)(int32_t id);
     void (*pauseEnd)(int32_t bit0, int32_t bit1);
     // Whether the level intro's music (or the cutscene's) is ready to play.
     int32_t (*introMusicReady)();
@@ -60,6 +74,10 @@ struct GameServices {
     // The player views' draw: the pass start and one camera's view (null: the
     // engine's default camera).
     void (*beginPlayerDrawPass)();
+    // Whether a character definition has the locator.
+    int32_t (*charHasLocator)(const CharDefinition* definition, int32_t locator);
+    // Draws a special at a matrix, faded by the opacity or plainly.
+    void (*drawSpecial)(const RyHSpecial* special, const float* matrix, float opacity, int32_t faded);
     void (*drawCameraView)(const RYCAMERA* camera);
 };
 extern GameServices gGameServices;

@@ -1,3 +1,4 @@
+#include "game/support/PlayModes.h"
 #include "game/support/KuboGameThingHooks.h"
 
 #include "game/aiscript/AIScriptSteps.h"

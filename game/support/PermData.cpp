@@ -1,3 +1,4 @@
+#include "game/support/PlayModes.h"
 #include "game/support/PermData.h"
 
 #include "game/characters/Players.h"
@@ -117,6 +118,8 @@ void InitStillRender()
     StillRender_Init(&gStillRenderer, PermBuffer_Cursor(), *PermBuffer_End());
     ScreenDraw_InitPerm();
 }
+void VersionLabel() { Version_Load("stuff\\version.txt"); }
+void RopeMaterial() { Rope_InitMaterial("rope", PermBuffer_Cursor(), PermBuffer_End()); }
 void GameConfigure() { GameConfig_Load("stuff\\game.txt", PermBuffer_Cursor(), PermBuffer_End(), 48); }
 void CharacterDefaults()
 {
@@ -231,13 +234,13 @@ const PermStep gMainThird[] = {
     {{"CharPivot_Init", CharPivot_Init}},
     {{"MessagesAndPickups", MessagesAndPickups}, kBare},
     {{"PickupsAndVehicles", PickupsAndVehicles}, kBare},
-    {{"Version_Load", Version_Load}, kBare},
+    {{"Version_Load", VersionLabel}, kBare},
     {{"LoadPermData_Part1", BeginPart1}, kBare},
     {{"rtlInitDynamic", DynamicLights_Init}},
     {{"GameMessages_InitPerm", GameMessages_InitPerm}},
     {{"SkyEffects_InitAdditiveMaterial", SkyEffects_InitAdditiveMaterial}, kBare},
     {{"InitStreaks", Streaks_Init}},
-    {{"InitRopeMtl", Rope_InitPermMaterial}},
+    {{"InitRopeMtl", RopeMaterial}},
     {{"InitRipples", Ripples_Init}},
     {{"InitGrappleMtls", Grapple_InitMaterials}},
     {{"CharShadows_InitMaterial", CharShadows_InitMaterial}},

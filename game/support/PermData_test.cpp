@@ -1,5 +1,9 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/support/EngineSteps.h"
+#include "gameapi/lights/DynamicLights.h"
+#include "ry2api/ry3d/ryframestate.h"
+
 #include "game/characters/Players.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/GameRules.h"
@@ -106,6 +110,29 @@ TEST_F(PermDataTest, WithTheVetoTheLoadCompletesInside)
     EXPECT_EQ(KuboGameThing_Instance()->mode, kModeStartGame);
     EXPECT_EQ(gCurrentWorld, &world);
     EXPECT_EQ(gGameConfig.dieAirMode, 2);
+}
+
+TEST_F(PermDataTest, TheEngineStepsOfTheLoadTakeTheirPartOfTheBuffer)
+{
+    uint8_t* const before = *PermBuffer_Cursor();
+    DynamicLights_Init();
+    EXPECT_EQ(dynamicLights.capacity, 64);
+    EXPECT_GT(*PermBuffer_Cursor(), before);
+    EXPECT_LE(*PermBuffer_Cursor(), *PermBuffer_End());
+    dynamicLights = DynamicLightPool{};
+
+    // No save-icon scene file: nothing taken, nothing added.
+    uint8_t* const at = *PermBuffer_Cursor();
+    SaveIcon_LoadScene();
+    EXPECT_EQ(gSaveIconScene, nullptr);
+    EXPECT_EQ(*PermBuffer_Cursor(), at);
+
+    const RYCAMERA saved = ryFrameState.currentCamera;
+    Camera_SetDefaultPerm();
+    EXPECT_EQ(ryFrameState.currentCamera.nearDist, 0.15f);
+    EXPECT_EQ(ryFrameState.currentCamera.farDist, 10000.0f);
+    EXPECT_EQ(ryFrameState.currentCamera.world[0], 1.0f);
+    ryFrameState.currentCamera = saved;
 }
 
 int gDummyPak = 0;

@@ -5,7 +5,10 @@
 #include "game/support/GameServices.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/framework/FrameworkGameHooks.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/rymtlregister.h"
 #include "ry2api/ry3d/ryscenefile.h"
+#include "ry2api/ry3d/rytexread.h"
 #include "ry2api/ry3d/ryspecial.h"
 #include "ry2api/rycore/ryaccessors2.h"
 #include "ry2api/rycore/ryfile/ryats.h"
@@ -14,6 +17,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 TargetMarkers gTargetMarkers;
 RyGScene* gThingsScene = nullptr;
@@ -27,6 +31,113 @@ bool JoinFits(char* out, int32_t size, const char* a, const char* b, const char*
     return n >= 0 && n < size;
 }
 } // namespace
+
+RYMTL* gRopeMaterial = nullptr;
+RYMTL* gPlainMaterialA = nullptr;
+RYMTL* gPlainMaterialB = nullptr;
+RYMTL* gSkyAdditiveMaterial = nullptr;
+
+namespace {
+// The fields of a material's state word this code sets, as {shift, bits}.
+struct StateField {
+    int shift, bits;
+};
+uint32_t ClearFields(uint32_t word, std::initializer_list<StateField> fields)
+{
+    for (const StateField& f : fields)
+        word &= ~(((1u << f.bits) - 1u) << f.shift);
+    return word;
+}
+RYMTL* LockedCreate(RYMTL* (*create)(int32_t))
+{
+    RyMtlLockEnter();
+    RYMTL* m = create(1);
+    RyMtlLockLeave();
+    return m;
+}
+} // namespace
+
+namespace {
+// A material over the texture "stuff\" + name: the cursor is aligned to 16
+// first; the state word's fields are cleared and then given their values;
+// null without a name, the texture or a free record.
+struct StateValue {
+    int shift;
+    uint32_t value;
+};
+RYMTL* TexturedMaterial(const char* name, uint8_t** cursor, uint8_t* const* end, RYMTL* (*create)(),
+                        std::initializer_list<StateField> cleared, std::initializer_list<StateValue> values)
+{
+    char path[kTexAnimPathBytes];
+    if (!Rope_TexturePath(name, path, sizeof path))
+        return nullptr;
+    if (end)
+        Game_AlignCursor(cursor, end, 16);
+    else if (cursor && *cursor)
+        // A caller without an end only asks for the alignment.
+        *cursor = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(*cursor) + 15) & ~uintptr_t{15});
+    const int texture = RyTexLoadFile(path);
+    if (texture <= 0)
+        return nullptr;
+    RyMtlLockEnter();
+    RYMTL* m = create();
+    RyMtlLockLeave();
+    if (!m)
+        return nullptr;
+    m->stateA = ClearFields(m->stateA, cleared);
+    for (const StateValue& v : values)
+        m->stateA |= v.value << v.shift;
+    m->desc.floatA = 1.0f;
+    m->desc.diffuseMapTID[0] = texture;
+    RyMtlUpdate(m);
+    return m;
+}
+} // namespace
+
+void Rope_InitMaterial(const char* name, uint8_t** cursor, uint8_t* const* end)
+{
+    gRopeMaterial = TexturedMaterial(
+        name, cursor, end, [] { return RyMtlCreateDefault(1); },
+        {{16, 2}, {18, 2}, {22, 2}, {8, 4}, {24, 2}, {12, 2}}, {{12, 1}});
+}
+
+void EffectTexture_LoadMaterial(const char* name, RYMTL** out, uint8_t** cursor, int32_t)
+{
+    if (!out)
+        return;
+    *out = TexturedMaterial(
+        name, cursor, nullptr, [] { return RyMtlCreateBlend(1, 1); },
+        {{16, 2}, {18, 2}, {22, 2}, {8, 4}, {12, 2}, {24, 2}}, {{22, 1}, {8, 2}, {12, 1}, {24, 2}});
+}
+
+void Game_InitPlainMaterials()
+{
+    RYMTL* (*const makers[2])(int32_t) = {RyMtlCreatePlainDefault, RyMtlCreateDefault};
+    RYMTL** const out[2] = {&gPlainMaterialA, &gPlainMaterialB};
+    for (int i = 0; i < 2; ++i) {
+        RYMTL* m = LockedCreate(makers[i]);
+        *out[i] = m;
+        if (!m)
+            continue;
+        m->stateA = ClearFields(m->stateA, {{22, 2}, {8, 4}}) | (1u << 26);
+        RyMtlUpdate(m);
+    }
+}
+
+void SkyEffects_InitAdditiveMaterial()
+{
+    RyMtlLockEnter();
+    RYMTL* m = RyMtlCreatePlain(1, 10);
+    RyMtlLockLeave();
+    gSkyAdditiveMaterial = m;
+    if (!m)
+        return;
+    m->colour[0] = m->colour[1] = m->colour[2] = 1.0f;
+    // Alpha 0.999 in the packed colour's top byte.
+    m->desc.diffuseColour = 0x00FFFFFFu | (static_cast<uint32_t>(RyTruncToInt64(0.999f * 255.0f)) << 24);
+    RyMtlUpdate(m);
+    RySetSkyMaterial(m, 0.0f, 0.50390625f, 0.25f, 0.5625f);
+}
 
 int32_t TexAnims_CollectPaths(RyParser* parser, const char* folder, char (*paths)[kTexAnimPathBytes])
 {

@@ -23,6 +23,23 @@ int32_t TexAnims_LoadList(const char* folder, const char* list, uint8_t** cursor
 // "stuff\" + name in out (64 bytes); false when it does not fit or there is no name.
 bool Rope_TexturePath(const char* name, char* out, int32_t size);
 
+// The rope material (textured) and the two plain materials; null until made.
+struct RYMTL;
+extern RYMTL* gRopeMaterial;
+extern RYMTL* gPlainMaterialA;
+extern RYMTL* gPlainMaterialB;
+extern RYMTL* gSkyAdditiveMaterial;
+// Loads "stuff\" + name and makes the textured rope material over it; the
+// material stays null without a name, the texture or a free record.
+void Rope_InitMaterial(const char* name, uint8_t** cursor, uint8_t* const* end);
+void Game_InitPlainMaterials();
+// The blend material over "stuff\" + name for an effect display, or null
+// (a null name leaves the cursor as it is).
+void EffectTexture_LoadMaterial(const char* name, RYMTL** out, uint8_t** cursor, int32_t ignored);
+// The plain white (alpha 0.999) material of the sky effects, handed to the
+// renderer with its factors.
+void SkyEffects_InitAdditiveMaterial();
+
 struct TargetMarker {
     RyHSpecial special = {};
     float secondsPerTurn = 0.0f; // 0: no spin

@@ -30,17 +30,12 @@ void Completion_Recount() { PENDING("Completion_Recount"); }
 void GameFlags_Publish() { PENDING("GameFlags_Publish"); }
 void Level_StartReset() { PENDING("Level_StartReset"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
-void AdaptiveDifficulty_Update() { PENDING("AdaptiveDifficulty_Update"); }
-void AdaptiveDifficulty_ClearUnlessCheat() { PENDING("AdaptiveDifficulty_ClearUnlessCheat"); }
-void Pause_ClearState() { PENDING("Pause_ClearState"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
 void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
-void Version_Load() { PENDING("Version_Load"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
 void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
-void Rope_InitPermMaterial() { PENDING("Rope_InitPermMaterial"); }
 void Game_HooksStep() { PENDING("Game_HooksStep"); }
 void GameSound_LevelStep() { PENDING("GameSound_LevelStep"); }
 void GameMusic_Update() { PENDING("GameMusic_Update"); }
@@ -95,25 +90,6 @@ void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
-int32_t Completion_UnlockAll(int32_t mode)
-{
-    (void)mode;
-    PENDING("Completion_UnlockAll");
-    return 0;
-}
-
-void Movie_PlayPending(int32_t entry)
-{
-    (void)entry;
-    PENDING("Movie_PlayPending");
-}
-
-void AreaSave_SetOpened(int32_t area, int32_t opened)
-{
-    (void)area;
-    (void)opened;
-    PENDING("AreaSave_SetOpened");
-}
 void GamePads_Init() { PENDING("GamePads_Init"); }
 
 void Level_ExitRoutine(int32_t mode)
@@ -139,12 +115,6 @@ void GameData_FillSaveProgress(FrameworkEventData* event, float percent)
     (void)event;
     (void)percent;
     PENDING("GameData_FillSaveProgress");
-}
-
-void Game_SetPendingFlags(int32_t flags)
-{
-    (void)flags;
-    PENDING("Game_SetPendingFlags");
 }
 
 void GameSound_Play(int32_t id)
@@ -184,7 +154,6 @@ void AbilityPrompts_ResetTables() { PENDING("AbilityPrompts_ResetTables"); }
 void DoorAbilities_Lookup() { PENDING("DoorAbilities_Lookup"); }
 void DefaultAbilities_Lookup() { PENDING("DefaultAbilities_Lookup"); }
 void MessageSystem_Create() { PENDING("MessageSystem_Create"); }
-void SkyEffects_InitAdditiveMaterial() { PENDING("SkyEffects_InitAdditiveMaterial"); }
 void Extras_LoadTableForGame(int32_t gameId)
 {
     (void)gameId;

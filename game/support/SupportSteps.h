@@ -35,17 +35,12 @@ void Completion_Recount();
 void GameFlags_Publish();
 void Level_StartReset();
 void World_CheckHazardZones();
-void AdaptiveDifficulty_Update();
-void AdaptiveDifficulty_ClearUnlessCheat();
-void Pause_ClearState();
 void Game_SetupSplitScreen();
 void WorldInfo_UpdateAnimVisibility();
 void Game_InstallHooks();
-void Version_Load();
 void ControlsOverlay_Configure();
 void GamePads_UpdatePlayers();
 void GamePads_RefreshActivePlayers();
-void Rope_InitPermMaterial();
 void Game_HooksStep();
 void GameSound_LevelStep();
 void GameMusic_Update();
@@ -101,9 +96,6 @@ void Camera_EndStep();
 void Debug_Draw();
 void Framework_EndOfPass();
 
-int32_t Completion_UnlockAll(int32_t mode);
-void Movie_PlayPending(int32_t entry);
-void AreaSave_SetOpened(int32_t area, int32_t opened);
 void GamePads_Init();
 void Level_ExitRoutine(int32_t mode);
 // The pads' join step for a join request; the handled word is set on success.
@@ -112,7 +104,6 @@ void GamePads_JoinStep(FrameworkEventData* event);
 int32_t GamePads_CanPlayerJoin();
 // The save-slot progress query: the game data and the completion percentage.
 void GameData_FillSaveProgress(FrameworkEventData* event, float percent);
-void Game_SetPendingFlags(int32_t flags);
 void GameSound_Play(int32_t id);
 void Specials_OnObjectCreated(FrameworkEventData* event);
 void Specials_OnObjectDestroyed(FrameworkEventData* event);
@@ -130,7 +121,6 @@ void AbilityPrompts_ResetTables();
 void DoorAbilities_Lookup();
 void DefaultAbilities_Lookup();
 void MessageSystem_Create();
-void SkyEffects_InitAdditiveMaterial();
 // The extras table of a game id.
 void Extras_LoadTableForGame(int32_t gameId);
 void Mixer_InitPotionTable();

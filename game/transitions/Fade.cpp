@@ -33,6 +33,14 @@ void Transition_Start(int32_t type, int32_t direction, float level)
     gTransition.state = 1;
 }
 
+void Transition_LevelStart()
+{
+    if (gTransition.state == 0 || (gTransition.state == 5 && gTransition.direction != 1))
+        gTransition.type = kStandardTransition;
+    Transition_Start(gTransition.type, 1, gTransition.level);
+    gTransition.speedFactors[0] = gTransition.speedFactors[1] = 1.0f;
+}
+
 bool Transition_IsFadingOut() { return gTransition.direction == 2; }
 
 bool Transition_IsFullyFadedOut() { return gTransition.direction == 2 && gTransition.level >= 1.0f; }

@@ -13,7 +13,8 @@ struct ScreenTransition {
     int32_t type = 0;
     int32_t direction = 0;
     float level = 0.0f;
-    int32_t state = 0;
+    int32_t state = 0;        // 0: none
+    float speedFactors[2] = {1.0f, 1.0f};
 };
 constexpr int32_t kStandardTransition = 6;
 extern ScreenTransition gTransition;
@@ -27,3 +28,6 @@ void Transition_Start(int32_t type, int32_t direction, float level);
 bool Transition_IsFadingOut();
 bool Transition_IsFullyFadedOut();
 void Game_SetLoading(int32_t on);
+// At level start: without a transition, or one in state 5 not fading in, the
+// standard one becomes current; it fades in at full speed.
+void Transition_LevelStart();

@@ -25,12 +25,17 @@ void Normalise(float* v)
 
 int32_t DynamicLights_CreatePool(uint8_t* buffer, uint32_t bufferSize, int32_t count)
 {
+    uint8_t* cursor = buffer;
+    return DynamicLights_CreatePoolAt(&cursor, buffer ? buffer + bufferSize : nullptr, count);
+}
+
+int32_t DynamicLights_CreatePoolAt(uint8_t** cursor, uint8_t* end, int32_t count)
+{
     static_assert(sizeof(DynamicLight) <= kEntryBytes, "a light entry fits its pool element");
     dynamicLights = DynamicLightPool{};
-    if (!buffer || count <= 0)
+    if (!cursor || !*cursor || count <= 0)
         return 0;
-    uint8_t* cursor = buffer;
-    dynamicLights.pool = RyFixedPoolCreate(uint32_t(count), kEntryBytes, &cursor, buffer + bufferSize, 16);
+    dynamicLights.pool = RyFixedPoolCreate(uint32_t(count), kEntryBytes, cursor, end, 16);
     if (!dynamicLights.pool)
         return 0;
     dynamicLights.capacity = count;

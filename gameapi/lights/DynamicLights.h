@@ -32,6 +32,8 @@ struct DynamicLightPool {
 extern DynamicLightPool dynamicLights;
 
 int32_t DynamicLights_CreatePool(uint8_t* buffer, uint32_t bufferSize, int32_t count);
+// The same from a bump region: the cursor moves past what the pool took.
+int32_t DynamicLights_CreatePoolAt(uint8_t** cursor, uint8_t* end, int32_t count);
 int32_t DynamicLights_FreeAll();
 // Takes an entry with the creation defaults; its index, or -1 when full.
 int32_t DynamicLight_Create();

@@ -27,6 +27,15 @@ void RySetViewHook(void (*hook)(RYVIEW* view))
     ryEngineWords2.viewHook = hook;
 }
 
+void RySetSkyMaterial(RYMTL* material, float a, float b, float c, float d)
+{
+    ryEngineWords2.skyMaterial = material;
+    ryEngineWords2.skyFactors[0] = a;
+    ryEngineWords2.skyFactors[1] = b;
+    ryEngineWords2.skyFactors[2] = c;
+    ryEngineWords2.skyFactors[3] = d;
+}
+
 void RySetLayerMask(uint32_t mask)
 {
     const uint32_t old = ryEngineWords2.layerMask;

@@ -11,6 +11,7 @@
 
 struct RyGScene;
 struct RYVIEW;
+struct RYMTL;
 
 struct RyEngineWords2 {
     uint32_t loadMode;
@@ -38,6 +39,9 @@ struct RyEngineWords2 {
     uint32_t layerMask;
     uint32_t layerMaskSet;
     uint32_t layerMaskCleared;
+    // The material and factors of the renderer's sky effects.
+    RYMTL* skyMaterial;
+    float skyFactors[4];
 };
 extern RyEngineWords2 ryEngineWords2;
 
@@ -45,6 +49,8 @@ extern RyEngineWords2 ryEngineWords2;
 uint8_t RySetLoadingFinished(uint8_t value);
 // Installs the view set-up routine (null: none).
 void RySetViewHook(void (*hook)(RYVIEW* view));
+// Hands the renderer the material and the four factors of its sky effects.
+void RySetSkyMaterial(RYMTL* material, float a, float b, float c, float d);
 // Stores the mask with the bits it sets (new AND NOT old) and clears.
 void RySetLayerMask(uint32_t mask);
 

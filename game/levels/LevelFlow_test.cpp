@@ -1,0 +1,247 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/support/KuboGame.h"
+
+namespace {
+
+using game_test::GameCoreTest;
+
+// The arena fields of the framework, given back after each test.
+struct ArenaScope {
+    uint8_t* start = gKuboGameFramework.frame.memoryStart;
+    uint8_t* current = gKuboGameFramework.frame.memoryCurrent;
+    uint8_t* end = gKuboGameFramework.frame.memoryEnd;
+    ~ArenaScope() { Set(start, current, end); }
+    void Set(uint8_t* start, uint8_t* current, uint8_t* end)
+    {
+        gKuboGameFramework.frame.memoryStart = start;
+        gKuboGameFramework.frame.memoryCurrent = current;
+        gKuboGameFramework.frame.memoryEnd = end;
+    }
+};
+
+// A game object whose second budget record keeps a movie buffer aside.
+class KeptMovieBufferGame : public DefaultGame {
+public:
+    void GetMemoryBudgets(MemoryBudgets* a, MemoryBudgets* b) override
+    {
+        DefaultGame::GetMemoryBudgets(a, b);
+        b->words[3] = 1;
+    }
+};
+
+struct GameObjectScope {
+    IKuboGame* saved = gKuboGame;
+    ~GameObjectScope() { gKuboGame = saved; }
+};
+
+TEST_F(GameCoreTest, PendingMoviesPlayInTheBufferTheGameChooses)
+{
+    ArenaScope arena;
+    GameObjectScope game;
+    gKuboGame = nullptr;
+    static uint8_t block[256];
+    static uint8_t worldBuffer[64];
+    WorldInfo world;
+    world.bufferStart = worldBuffer;
+    world.bufferEnd = worldBuffer + sizeof worldBuffer;
+
+    // Nothing taken from the arena: the whole arena.
+    arena.Set(block, block, block + sizeof block);
+    gLevelFlow.pendingMovie = 1;
+    Game_PlayPendingMovie();
+    ASSERT_EQ(rec_.movieBuffers.size(), 1u);
+    EXPECT_EQ(rec_.movieBuffers[0], std::make_pair(block, uint32_t{sizeof block}));
+    EXPECT_TRUE(rec_.Saw(std::string("PlayMovie:") + kMovieTable[1]));
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+    EXPECT_EQ(gLevelFlow.movieFinished, 1);
+
+    // The arena in use: the world's buffer, and without a world no movie.
+    arena.Set(block, block + 16, block + sizeof block);
+    gCurrentWorld = &world;
+    gLevelFlow.pendingMovie = 2;
+    Game_PlayPendingMovie();
+    ASSERT_EQ(rec_.movieBuffers.size(), 2u);
+    EXPECT_EQ(rec_.movieBuffers[1], std::make_pair(worldBuffer, uint32_t{sizeof worldBuffer}));
+    gCurrentWorld = nullptr;
+    gLevelFlow.pendingMovie = 2;
+    gLevelFlow.movieFinished = 0;
+    Game_PlayPendingMovie();
+    EXPECT_EQ(rec_.movieBuffers.size(), 2u);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+    EXPECT_EQ(gLevelFlow.movieFinished, 1);
+
+    // A game that keeps a buffer aside plays there; an empty one plays nothing.
+    KeptMovieBufferGame kept;
+    gKuboGame = &kept;
+    gLevelFlow.pendingMovie = 0;
+    Game_PlayPendingMovie();
+    EXPECT_EQ(rec_.movieBuffers.size(), 2u);
+    static uint8_t keptBuffer[32];
+    gMovieBufferAddress = keptBuffer;
+    gMovieBufferSize = sizeof keptBuffer;
+    gLevelFlow.pendingMovie = 0;
+    Game_PlayPendingMovie();
+    ASSERT_EQ(rec_.movieBuffers.size(), 3u);
+    EXPECT_EQ(rec_.movieBuffers[2], std::make_pair(keptBuffer, uint32_t{sizeof keptBuffer}));
+    // An index outside the table plays nothing and is cleared.
+    gLevelFlow.pendingMovie = 7;
+    Game_PlayPendingMovie();
+    EXPECT_EQ(rec_.movieBuffers.size(), 3u);
+    EXPECT_EQ(gLevelFlow.pendingMovie, -1);
+}
+
+TEST_F(GameCoreTest, GameStartPlaysTheAttractMovieWithoutTheWorldAndFollowsTheAreaKind)
+{
+    ArenaScope arena;
+    static uint8_t block[128];
+    arena.Set(block, block + 32, block + sizeof block);
+    LevelRecord levels[2];
+    levels[0].firstArea = 0;
+    levels[1].firstArea = 1;
+    AreaRecord areas[2];
+    areas[0].flags = kAreaHub;
+    areas[1].flags = kAreaBonus;
+    gLevels = levels;
+    gLevelCount = 2;
+    gAreas = areas;
+    gAreaCount = 2;
+    WorldInfo world;
+    gCurrentWorld = &world;
+    // The world the first screen step (the attract movie's) sees.
+    WorldInfo* seenWorld = &world;
+    bool seen = false;
+    rec_.onStep = [&](const std::string& name) {
+        if (name == "Screen_Step" && !seen) {
+            seenWorld = gCurrentWorld;
+            seen = true;
+        }
+    };
+
+    struct Case {
+        const char* what;
+        int32_t level;
+        uint8_t demoFlag, demoLatch;
+        bool hub;
+        uint8_t flagAfter, latchAfter, demoAreaAfter;
+    };
+    const Case cases[] = {
+        {"hub area, demo running on", 0, 2, 0, true, 2, 1, 0},
+        {"hub area, no demo", 0, 0, 0, true, 0, 0, 0},
+        {"demo area", 1, 1, 1, false, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        rec_.steps.clear();
+        rec_.movieBuffers.clear();
+        gLevelFlow = LevelFlowState{};
+        gLevelFlow.demoFlag = c.demoFlag;
+        gLevelFlow.demoLatch = c.demoLatch;
+        gCurrentLevelIndex = c.level;
+        seenWorld = &world;
+        seen = false;
+        Game_SetMode(&thing_, kModeStartGame);
+        Update(&thing_);
+        EXPECT_EQ(rec_.Saw("FrontEnd_HubAreaStart"), c.hub) << c.what;
+        EXPECT_EQ(gLevelFlow.demoFlag, c.flagAfter) << c.what;
+        EXPECT_EQ(gLevelFlow.demoLatch, c.latchAfter) << c.what;
+        EXPECT_EQ(gLevelFlow.demoAreaFlags, c.demoAreaAfter) << c.what;
+        EXPECT_EQ(gCurrentAreaIndex, levels[c.level].firstArea) << c.what;
+        EXPECT_EQ(gCurrentWorld, &world) << c.what;
+        if (c.demoFlag) {
+            // The attract movie plays over the free arena with no world attached.
+            EXPECT_TRUE(rec_.Saw(std::string("PlayMovie:") + kMovieTable[0])) << c.what;
+            ASSERT_EQ(rec_.movieBuffers.size(), 1u);
+            EXPECT_EQ(rec_.movieBuffers[0], std::make_pair(block + 32, uint32_t{96}));
+            EXPECT_EQ(seenWorld, nullptr) << c.what;
+        } else {
+            EXPECT_TRUE(rec_.movieBuffers.empty()) << c.what;
+        }
+        EXPECT_EQ(thing_.mode, kModePrepareArea) << c.what;
+    }
+}
+
+TEST_F(GameCoreTest, AreaPreparationFollowsTheAreasAndTheirEpisodes)
+{
+    LevelRecord level;
+    gLevels = &level;
+    gLevelCount = 1;
+    AreaRecord areas[3];
+    areas[0].episodeNumber = 1;
+    areas[1].episodeNumber = 1;
+    areas[2].episodeNumber = 255;
+    areas[1].flags = kAreaZorezir;                // keeps the checkpoint
+    areas[2].flags = kAreaZorezir | kAreaBonus;   // does not
+    gAreas = areas;
+    gAreaCount = 3;
+
+    struct Case {
+        const char* what;
+        int32_t next, last;
+        uint8_t restart;
+        int32_t door;
+        bool clears, restarts, change;
+        uint8_t checkpointAfter;
+    };
+    const Case cases[] = {
+        {"same area", 0, 0, 0, -1, false, false, false, 0},
+        {"same area replayed", 0, 0, 1, -1, false, true, false, 0},
+        {"same area through a door", 0, 0, 0, 3, false, false, true, 0},
+        {"another area of the episode", 1, 0, 0, -1, true, false, true, 1},
+        {"an area outside the episodes", 2, 2, 0, -1, true, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        rec_.steps.clear();
+        gNextArea = c.next;
+        gLastArea = c.last;
+        gRestartPending = c.restart;
+        gDoorDestination = c.door;
+        gLevelFlow.areaCheckpoint = 1;
+        Game_PrepareArea(&thing_);
+        EXPECT_EQ(rec_.Saw("AIMessages_AreaChange"), c.clears) << c.what;
+        EXPECT_EQ(rec_.Saw("AIMessages_Restart"), c.restarts) << c.what;
+        EXPECT_EQ(rec_.Saw("SpawnGroups_AreaChange"), c.change) << c.what;
+        EXPECT_EQ(rec_.Saw("DoorNetwork_Reset"), c.change) << c.what;
+        EXPECT_EQ(rec_.Saw("SpawnGroups_Reset"), !c.change) << c.what;
+        EXPECT_EQ(gLevelFlow.areaCheckpoint, c.checkpointAfter) << c.what;
+        EXPECT_TRUE(rec_.InOrder({"Framework_SceneSlotStep", "Screen_Step", "CharacterGroup_Reset", "GamePanels_Reset",
+                                  "GameFlags_Publish", "Area_WriteCounterText", "GameLogic_AreaStep",
+                                  "Players_ClearSlots"}))
+            << c.what;
+    }
+    // An area index outside the table reads nothing.
+    rec_.steps.clear();
+    gNextArea = 40;
+    gLastArea = -1;
+    gRestartPending = 0;
+    Game_PrepareArea(&thing_);
+    EXPECT_TRUE(rec_.Saw("AIMessages_AreaChange"));
+}
+
+TEST_F(GameCoreTest, LevelStartFadesInTheStandardTransitionUnlessAnotherRuns)
+{
+    struct Case {
+        const char* what;
+        ScreenTransition before;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"none", {3, 0, 1.0f, 0, {0.5f, 0.5f}}, kStandardTransition},
+        {"finished, fading out", {3, 2, 1.0f, 5, {0.5f, 0.5f}}, kStandardTransition},
+        {"finished, fading in", {3, 1, 1.0f, 5, {0.5f, 0.5f}}, 3},
+        {"running", {2, 2, 0.4f, 2, {0.5f, 0.5f}}, 2},
+    };
+    rec_.real.insert("Transition_LevelStart");
+    for (const Case& c : cases) {
+        gTransition = c.before;
+        Game_SetMode(&thing_, kModeLevelStart);
+        Game_LevelStart(&thing_);
+        EXPECT_EQ(gTransition.type, c.type) << c.what;
+        EXPECT_EQ(gTransition.direction, 1) << c.what;
+        EXPECT_EQ(gTransition.level, c.before.level) << c.what;
+        EXPECT_EQ(gTransition.speedFactors[0], 1.0f) << c.what;
+        EXPECT_EQ(gTransition.speedFactors[1], 1.0f) << c.what;
+        EXPECT_EQ(thing_.mode, kModeLevelIntro) << c.what;
+    }
+}
+
+} // namespace

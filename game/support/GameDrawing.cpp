@@ -1,0 +1,229 @@
+#include "game/support/GameDrawing.h"
+
+#include "game/chartypes/CharRecords.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameServices.h"
+#include "game/support/PermResources.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryspecial.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rymathsconv.h"
+#include "ry2api/rycore/rysettings.h"
+#include "ry2api/rycore/ryvideomodes.h"
+
+#include <cmath>
+
+namespace {
+
+void RotateAxis(float* m, char axis, int32_t angle)
+{
+    if (angle == 0)
+        return;
+    switch (axis) {
+    case 'x': RyMtxRotateX(m, angle); break;
+    case 'y': RyMtxRotateY(m, angle); break;
+    default: RyMtxRotateZ(m, angle); break;
+    }
+}
+
+// Scale, then the ordered rotations, then the position.
+void BuildPlaced(float* m, const float* scale, int32_t order, int32_t x, int32_t y, int32_t z, const float* position)
+{
+    RyMtxSetScale(m, scale);
+    Matrix_RotateOrdered(m, order, x, y, z);
+    RyMtxTranslate(m, position);
+}
+
+void SetPosition(float* m, const float* p)
+{
+    m[12] = p[0];
+    m[13] = p[1];
+    m[14] = p[2];
+}
+
+const float* CameraMatrix() { return ryFrameState.currentCamera.world; }
+
+} // namespace
+
+AttachOneShot gAttachOneShot;
+
+bool Attach_ComputeMatrix(const CharRecord* record, int32_t positionOnly, int32_t normalise, int32_t extraYaw,
+                          int32_t object, int32_t locatorA, int32_t locatorB, const float* matrices,
+                          const float* postMatrix, const float* objectMatrix, float scale, int32_t postMultiply,
+                          float* out)
+{
+    const CharDefinition* definition = record ? record->definition : nullptr;
+    if (!matrices || !out || !gGameServices.charHasLocator(definition, locatorA))
+        return false;
+    alignas(16) float m[16];
+    const float* a = matrices + 16 * locatorA;
+    if (positionOnly) {
+        RyMtxSetTranslation(m, a + 12);
+    } else {
+        for (int i = 0; i < 16; ++i)
+            m[i] = a[i];
+        if (normalise)
+            for (int row = 0; row < 3; ++row)
+                RyVecNormalise(m + 4 * row, m + 4 * row);
+    }
+    if (locatorB >= 0 && gGameServices.charHasLocator(definition, locatorB)) {
+        const float* b = matrices + 16 * locatorB;
+        float mid[3];
+        RyVecLerp(mid, b + 12, a + 12, 0.5f);
+        Matrix_SlerpRotation(m, m, b, 0.5f);
+        SetPosition(m, mid);
+    }
+    if (extraYaw)
+        RyMtxPreRotateY(m, extraYaw);
+    AttachOneShot& shot = gAttachOneShot;
+    if (shot.object != -1 && shot.object == object) {
+        RyMtxPreTranslate(m, shot.offset);
+        RyMtxScale(m, shot.scale);
+    }
+    if (objectMatrix) {
+        float position[3];
+        RyMtxGetTranslation(m, position);
+        RyMtxMul3x3(m, objectMatrix, m);
+        SetPosition(m, position);
+    }
+    if (postMatrix) {
+        if (postMultiply)
+            RyMtxMul(m, m, postMatrix);
+        else
+            RyMtxMul(m, postMatrix, m);
+    }
+    if (scale != 1.0f)
+        RyMtxScaleUniform(m, scale);
+    for (int i = 0; i < 16; ++i)
+        out[i] = m[i];
+    return true;
+}
+
+void Matrix_RotateOrdered(float* matrix, int32_t order, int32_t x, int32_t y, int32_t z)
+{
+    static const char kOrders[4][4] = {"xyz", "yxz", "yzx", "zxy"};
+    if (order < 0 || order > 3)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const char axis = kOrders[order][i];
+        RotateAxis(matrix, axis, axis == 'x' ? x : axis == 'y' ? y : z);
+    }
+}
+
+bool Scene_GetSpecial(RyGScene* scene, int32_t index, RyHSpecial* out)
+{
+    *out = {};
+    if (!scene && gCurrentWorld)
+        scene = gCurrentWorld->levelScene;
+    RySpecialFromIndex(out, scene, index);
+    return RySpecialIsValid(out) != 0;
+}
+
+int32_t Special_DrawTransformed(RyGScene* scene, int32_t index, const float* position, int32_t x, int32_t y,
+                                int32_t z, float scaleX, float scaleY, float scaleZ, int32_t order, float opacity)
+{
+    if (index == -1)
+        return 1;
+    RyHSpecial special;
+    if (!Scene_GetSpecial(scene, index, &special) || (scaleX == 0.0f && scaleY == 0.0f && scaleZ == 0.0f))
+        return 0;
+    alignas(16) float m[16];
+    const float scale[3] = {scaleX, scaleY, scaleZ};
+    BuildPlaced(m, scale, order, x, y, z, position);
+    gGameServices.drawSpecial(&special, m, opacity, 1);
+    return 1;
+}
+
+int32_t Scene_DrawSpecial(RyGScene* scene, int32_t index, const float* matrix)
+{
+    if (index == -1)
+        return 1;
+    RyHSpecial special;
+    if (!Scene_GetSpecial(scene, index, &special))
+        return 0;
+    alignas(16) float m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = matrix[i];
+    gGameServices.drawSpecial(&special, m, 1.0f, 0);
+    return 1;
+}
+
+void Game_DrawCameraObject(const RyHSpecial* special, const float* matrix)
+{
+    if (!RySpecialIsValid(special) || !matrix)
+        return;
+    alignas(16) float m[16];
+    RyMtxMul(m, matrix, CameraMatrix());
+    gGameServices.drawSpecial(special, m, 1.0f, 0);
+}
+
+void Game_DrawCameraObjectAlpha(const RyHSpecial* special, const float* matrix, float opacity)
+{
+    if (!(opacity > 0.0f) || !RySpecialIsValid(special) || !matrix)
+        return;
+    alignas(16) float m[16];
+    RyMtxMul(m, matrix, CameraMatrix());
+    gGameServices.drawSpecial(special, m, opacity, 1);
+}
+
+float Game_DistanceFade(const float* point, float nearDistance, float farDistance, float value)
+{
+    if (!(value > 0.0f) || !point)
+        return 0.0f;
+    const float d = RyVecDist(point, CameraMatrix() + 12, nullptr);
+    if (d >= farDistance)
+        return 0.0f;
+    if (d < nearDistance)
+        return value;
+    return value * (1.0f - (d - nearDistance) / (farDistance - nearDistance));
+}
+
+void Camera_SetAspect()
+{
+    float aspect = 0.75f;
+    switch (RyEngineSettings.aspectRatio) {
+    case 1: aspect = 0.5625f; break;
+    case 2: aspect = 0.625f; break;
+    case 3: {
+        // A display that measured nothing keeps the square-pixel default.
+        const float ratio = RyGetAspectRatio();
+        if (ratio > 0.0f)
+            aspect = 1.0f / ratio;
+        break;
+    }
+    default: break;
+    }
+    ryFrameState.currentCamera.aspect = aspect;
+}
+
+void TargetMarkers_Draw(RyGScene* scene, const float* position, int32_t x, int32_t z, float opacity, float scale,
+                        int32_t first, int32_t second)
+{
+    if (!position || position[1] == kNoCoordinate || !(scale > 0.0f))
+        return;
+    const TargetMarkers& t = gTargetMarkers;
+    const float phase = t.pulsePeriod != 0.0f ? t.pulseTimer / t.pulsePeriod : 0.0f;
+    const auto angle = static_cast<uint32_t>(RyTruncToInt64(phase * 65536.0f));
+    const float brightness = (0.8f + 0.2f * Angle_Sin16(angle)) * opacity;
+    const float uniform[3] = {scale, scale, scale};
+    const int32_t indices[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        RyHSpecial special = t.markers[i].special;
+        if (indices[i] != -1 && !Scene_GetSpecial(scene, indices[i], &special))
+            continue;
+        if (!RySpecialIsValid(&special))
+            continue;
+        alignas(16) float m[16];
+        RyMtxSetIdentity(m);
+        RotateAxis(m, 'y', t.markers[i].spin);
+        RotateAxis(m, 'z', z);
+        RotateAxis(m, 'x', x);
+        if (scale != 1.0f)
+            RyMtxScaleAxes(m, uniform);
+        RyMtxTranslate(m, position);
+        gGameServices.drawSpecial(&special, m, brightness, 1);
+    }
+}

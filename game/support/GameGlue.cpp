@@ -1,0 +1,44 @@
+#include "game/support/GameGlue.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
+
+#include <algorithm>
+
+int32_t Area_IsEpisodeStart(const AreaRecord* area, const CharacterInstance* character)
+{
+    if (!area && character && gCurrentWorld)
+        area = gCurrentWorld->area;
+    if (!area || !gAreas || !gEpisodes)
+        return 0;
+    for (int32_t e = 0; e < gEpisodeCount; ++e)
+        if (gEpisodes[e].areaCount > 0 && gEpisodes[e].areas[0] == area->index)
+            return 1;
+    return 0;
+}
+
+const char* SaveName_GetA()
+{
+    const uint8_t* name = gSaveData.block.data ? gSaveData.block.data + SaveLayout::kNameA : nullptr;
+    return name && name[0] ? reinterpret_cast<const char*>(name) : nullptr;
+}
+
+int32_t AreaSave_IsOpenedAt(void*, int32_t area) { return AreaSave_IsOpened(area); }
+
+int32_t Area_AnyLevelFlagged(const SaveData* data, int32_t area)
+{
+    if (!data || !data->levels || !gAreas || area < 0 || area >= gAreaCount)
+        return 0;
+    const AreaRecord& a = gAreas[area];
+    const int32_t count = std::min<int32_t>(a.levelCount, kAreaMaxLevels);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t level = a.levels[i];
+        if (level >= 0 && level < static_cast<int32_t>(SaveLayout::kLevelCapacity) && level < gLevelCount &&
+            (data->levels[SaveLayout::kLevelEntryBytes * level + 3] & 1))
+            return 1;
+    }
+    return 0;
+}

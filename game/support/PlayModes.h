@@ -1,0 +1,74 @@
+#pragma once
+
+// The play-state words that decide how the current play counts: free play,
+// the challenge modes, the hub mode, the area save entries' award and opened
+// bits, the true-hero target and the adaptive difficulty.
+
+#include "game/support/GameTimer.h"
+
+#include <cstdint>
+
+struct RyParser;
+struct WorldInfo;
+
+struct PlayState {
+    int32_t freePlay = 0;
+    int32_t challengeMode = 0; // 1 begun, 2 timed, 3 with its start sound
+    GameTimer challengeTimer;
+    int32_t challengePlayer = 0;
+    int32_t challengeEndSound = 0;
+    int32_t hubMode = 0;
+    int32_t hubKind = 0;
+    GameTimer hubTimer;
+    int32_t hubCounters[3] = {};
+    int32_t frontEndSequence = 0; // set while the front end's sequences run
+    int32_t awardWord = 0;        // cleared with an award; the level change reads it
+    // The level-exit request and its companion, read and cleared by the mode machine.
+    int32_t exitRequest = 0;
+    int32_t exitCompanion = 0;
+};
+extern PlayState gPlayState;
+
+struct AdaptiveDifficulty {
+    uint16_t enabled = 1;
+    int16_t level = 0;
+    float meter = 0.5f;
+    float driftTimer = 0.0f;
+    // Words of the character code and the front end that hold the rules off.
+    int32_t holdWords[2] = {};
+};
+extern AdaptiveDifficulty gAdaptive;
+
+// The version label of "stuff\version.txt".
+extern char gVersionString[64];
+
+// Bit 21 (opened) of the area's save flags word; -1 and indices outside the
+// save entries do nothing (read 0).
+void AreaSave_SetOpened(int32_t area, int32_t on);
+int32_t AreaSave_IsOpened(int32_t area);
+int32_t Game_IsPlainPlay();
+void Game_SetPendingFlags(int32_t flags);
+void AreaSave_ClearAward(WorldInfo* world, int32_t mode);
+uint8_t AreaSave_GetAward(int32_t area, int32_t mode);
+uint8_t AreaSave_GetCurrentAward(WorldInfo* world, int32_t mode);
+int32_t AreaSave_GetTarget(WorldInfo* world, int32_t mode);
+// The current area's true-hero target for the play mode, or 0; flags
+// receives the story (bit 0) and free-play (bit 1) awards.
+int32_t TrueHero_GetTarget(int32_t* flags);
+
+void AdaptiveDifficulty_Reset(int32_t enabled);
+float AdaptiveDifficulty_AddHit(float delta);
+float AdaptiveDifficulty_Step(float frameTime);
+// The world update's steps: the drift at the game frame time, and the meter
+// cleared while the adaptive-difficulty extra is off.
+void AdaptiveDifficulty_Update();
+void AdaptiveDifficulty_ClearUnlessCheat();
+
+// Copies the first line when shorter than 64 characters; a missing file
+// leaves the label.
+void Version_Load(const char* path);
+
+void HubMode_Begin(int32_t kind);
+void Challenge_Begin();
+void Challenge_SetPlayer(int32_t index);
+void Challenge_Start(int32_t mode, int32_t skip);
