@@ -100,10 +100,12 @@ TEST_F(CharacterIdleTest, BuildRestartStaysBeforeTheExitFrame)
             float frame = -5.0f;
             uint32_t k = 0;
             const bool restarted = Character_BuildRestartFrame(seconds, 30.0f, exitFrame, r, &frame, &k);
-            if (!restarted)
+            if (!restarted) {
                 EXPECT_FLOAT_EQ(frame, -5.0f);
-            if (frame != -5.0f)
+            }
+            if (frame != -5.0f) {
                 EXPECT_LT(frame, exitFrame) << seconds << " " << r;
+            }
         }
     }
     float frame = -5.0f;

@@ -223,6 +223,8 @@ struct CharTypeBlock {
     CharacterInstance* controller = nullptr;  // +3080, ridden or controlling character
     CharacterInstance* standOn = nullptr;     // +3084
     uint32_t word3156 = 0;
+    CharacterInstance* partner = nullptr;     // +3160, the holder, ridden character or pairing partner
+    uint8_t pairingRole = 0;                  // +3181: 0 none, 1 holder, 2 held (riding: 2)
     uint32_t word3196 = 0;
     float shield = 0.0f;        // +3204
     float sparkle = 0.0f;       // +3208

@@ -165,6 +165,15 @@ struct CharacterServices {
     // Heart regeneration: events of a rate this frame.
     int32_t (*rateCount)(float perSecond) = nullptr;
 
+    // Awkward shapes: whether the character ignores a surface, the reference
+    // speed of its pushes, whether the last cast hit a loose object (a body of
+    // kind 1 with an attached object and without flag bit 5), and a blocker
+    // body taken out of the physics world and put back.
+    int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
+    float (*referenceSpeed)(const CharacterInstance*) = nullptr;
+    int32_t (*lastHitLooseObject)() = nullptr;
+    void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
+
     CharacterReleaseRoutines release;
 };
 

@@ -62,7 +62,25 @@ struct CharacterParams {
                                  // 4 back_to_front, 5 front_to_back
     uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
     uint8_t platformLocator = 255; // "charplatform_locator", 255 none
+    // Parts sticking out of the body ("awkward_shape"), null none.
+    const struct CharAwkwardShapes* terrainPlacement = nullptr;
+    uint8_t headLocator = 255;    // "head_locator", 255 none
+    uint8_t awkwardLocator = 255; // "awkward_locator", 255 none
+    uint32_t awkwardFlags = 0;    // kAwkward* bits
 };
+// Up to four spheres on locators; the list ends at the first locator 255.
+struct CharAwkwardShapes {
+    uint8_t locators[4] = {255, 255, 255, 255};
+    uint8_t modes[4] = {};        // kAwkwardMode*
+    float radii[4] = {};
+};
+// Sphere modes: 0 shoves characters only; the others also keep it out of walls.
+constexpr uint8_t kAwkwardModeTerrain = 1;
+constexpr uint8_t kAwkwardModeTerrainXZ = 2;
+constexpr uint8_t kAwkwardModeTerrainXZRadius = 3;
+constexpr uint8_t kAwkwardModeTerrainXZLocator = 4;
+constexpr uint32_t kAwkwardAITerrain = 0x1;   // "ai_terrain_awkwardshape"
+constexpr uint32_t kAwkwardUseShapes = 0x2;   // "use_awkward_shapes"
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
 constexpr uint32_t kTypeNeutral = 0x2;

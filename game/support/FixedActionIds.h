@@ -27,6 +27,8 @@ struct FixedActionIds {
     int16_t landCombatRoll = -1;
     int16_t frozen = -1;
     int16_t deactivated = -1;
+    int16_t loop = -1;
+    int16_t turn = -1;
 };
 extern FixedActionIds gFixedActions;
 
