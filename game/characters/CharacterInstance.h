@@ -308,6 +308,13 @@ struct CharacterInstance {
     CharacterAIBlock ai;           // +160
     CharacterInstance* self = nullptr; // +344
     CharZoneRecord zone;           // +1104
+    // The chosen contact of the last physics step (+1160).
+    struct StoredContact {
+        float point[3] = {};
+        float normal[3] = {};
+        uint8_t surface = 0;       // +1184
+        uint8_t extra = 0;
+    } storedContact;
     CharTypeBlock typeBlock;       // +1200 to +4335
     uint32_t takeOverState = 0;    // +4336
     uint8_t riding = 0;            // +4338, bit 0 rides or drives its controller
@@ -352,6 +359,7 @@ struct CharacterInstance {
     uint16_t safeYaw = 0;          // +4834
     uint8_t maxHitPoints = 0;      // +4838
     int8_t hitPoints = 0;          // +4839
+    uint8_t contactsFlag = 0;      // +4840, 1 when the last physics step touched something
     uint8_t framesAlive = 0;       // +4841
     uint8_t placementByte = 0;     // +4842
     uint16_t previousYaw = 0;      // +4810
@@ -427,6 +435,8 @@ struct CharacterInstance {
     uint8_t byte5482 = 0;
     uint8_t byte5483 = 0;
     uint8_t surface = 0;           // +5484, 32 or more: none
+    uint8_t submerged = 0;         // +5485
+    uint8_t wading = 0;            // +5486
     uint16_t creationYaw = 0;      // +5488
     float holdTimer = 0.0f;        // +5500
     uint32_t flags5508 = 0;        // bytes +5510, +5511 are bits 16-31

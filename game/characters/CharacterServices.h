@@ -173,6 +173,10 @@ struct CharacterServices {
     float (*referenceSpeed)(const CharacterInstance*) = nullptr;
     int32_t (*lastHitLooseObject)() = nullptr;
     void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
+    // Surface particles: one particle of the water and ripple emitter, and the
+    // contact sound at a point.
+    void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
+    void (*playContactSound)(const float* position) = nullptr;
 
     CharacterReleaseRoutines release;
 };
