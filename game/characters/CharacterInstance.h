@@ -6,6 +6,7 @@
 // or copy is one assignment. Later systems add their fields here.
 
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/CharacterLighting.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <cstdint>
@@ -209,6 +210,7 @@ struct CharMoveTuning {
 struct CharTypeBlock {
     uint32_t shadowFlags = 0;   // +1200
     CharActionBlock action;     // +1336
+    uint8_t byte1501 = 0;       // bit 1: neither tagged nor given a camera zone
     uint8_t byte1502 = 0;
     float timer1512 = 0.0f;     // +1512
     CharItemBlock items;        // +1568
@@ -244,6 +246,7 @@ struct CharTypeBlock {
     uint32_t word3364 = 0;
     uint32_t word3368 = 0;
     uint32_t word3372 = 0;
+    float tagFade = 0.0f;       // +3384, the tag marker's fade
     uint32_t word3396 = 0;
     float timerB = 0.0f;        // +3408
     float timerC = 0.0f;        // +3412
@@ -452,6 +455,8 @@ struct CharacterInstance {
     void* customiser = nullptr;    // +5680
     CharInst* extraAnim[2] = {};   // +5684, +5688
     uint32_t extraAnimCount = 0;   // +5692
+    int16_t loopSound = -1;        // the game sound played every frame, -1 none
+    CharacterLighting lighting;    // the lighting that follows the character
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -177,6 +177,21 @@ struct CharacterServices {
     // contact sound at a point.
     void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
     void (*playContactSound)(const float* position) = nullptr;
+    // The frame's further steps: the level scene's zone holding a point (-1
+    // none), the first mode flag of plain play, the control record's timers,
+    // the door check and the door network's test, the frame phase (0..2, -1
+    // while the phase counters are not running), the game clock and its second
+    // clock in seconds, a marker shown this frame, and a tag between two characters.
+    int16_t (*sceneZoneAt)(const float* point) = nullptr;
+    int32_t (*plainPlay)() = nullptr;
+    void (*padTimers)(GamePadState*) = nullptr;
+    int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
+    void (*testDoors)(CharacterInstance*) = nullptr;
+    int32_t (*framePhase)() = nullptr;
+    float (*gameClock)() = nullptr;
+    float (*secondClock)() = nullptr;
+    void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
+    int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
 
     CharacterReleaseRoutines release;
 };

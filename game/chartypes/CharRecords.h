@@ -67,7 +67,12 @@ struct CharacterParams {
     uint8_t headLocator = 255;    // "head_locator", 255 none
     uint8_t awkwardLocator = 255; // "awkward_locator", 255 none
     uint32_t awkwardFlags = 0;    // kAwkward* bits
+    // The tag marker: where it shows, and whether it does.
+    uint8_t markerLocator = 255;  // 255: above the head point
+    uint32_t tagFlags = 0;        // kTag* bits
 };
+constexpr uint32_t kTagCanTakeOver = 0x1; // "can_take_over"
+constexpr uint32_t kTagNoIcon = 0x2;      // "no_tag_icon"
 // Up to four spheres on locators; the list ends at the first locator 255.
 struct CharAwkwardShapes {
     uint8_t locators[4] = {255, 255, 255, 255};
