@@ -130,7 +130,8 @@ struct CharActionBlock {
     float targetY = 0.0f;
     float velocityZ = 0.0f;
     float point[3] = {};      // the second point (wall point, ledge grip)
-    uint32_t words[9] = {};
+    uint32_t words[6] = {};
+    float victimOffset[3] = {}; // +1384, where a special move's victim stands from its attacker
     float value = 0.0f;       // the phase length or a second timer
     float timer = 0.0f;       // seconds in the action
     float floats[2] = {};

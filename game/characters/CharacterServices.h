@@ -192,6 +192,21 @@ struct CharacterServices {
     float (*secondClock)() = nullptr;
     void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
     int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
+    // The pose: the character system poses an instance (layer mask, world
+    // matrix, evaluation, locators out, triggers) and answers its layer mask;
+    // a special move that hides its victim; the vehicle's say on a rider's
+    // matrix; the dragbomb shrink; the framework's pause; the type's pose
+    // callback; the attacker's locator for its victim (-1: the move does not
+    // place it); the item pass of a character's items; the start height probe.
+    uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
+    int32_t (*hidesVictim)(const CharacterInstance*) = nullptr;
+    void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
+    int32_t (*shrinkActive)() = nullptr;
+    int32_t (*frameworkPaused)() = nullptr;
+    void (*poseHook)(CharacterInstance*) = nullptr;
+    int32_t (*victimLocator)(const CharacterInstance* attacker) = nullptr;
+    void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
+    float (*startHeight)(CharacterInstance*) = nullptr;
 
     CharacterReleaseRoutines release;
 };

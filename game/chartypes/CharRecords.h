@@ -70,7 +70,14 @@ struct CharacterParams {
     // The tag marker: where it shows, and whether it does.
     uint8_t markerLocator = 255;  // 255: above the head point
     uint32_t tagFlags = 0;        // kTag* bits
+    // Riders and carried characters.
+    uint8_t rideLocator = 255;    // "ride_locator"
+    uint8_t weaponLocator = 255;  // the first "weapon_locator"
+    uint32_t riderFlags = 0;      // kRider* bits
 };
+constexpr uint32_t kRiderDontDraw = 0x1;       // "dont_draw_rider"
+constexpr uint32_t kRiderUseRidersItems = 0x2; // "vehicle_use_riders_items"
+constexpr uint32_t kRiderDontFixToFloor = 0x4; // "dontfixtofloor"
 constexpr uint32_t kTagCanTakeOver = 0x1; // "can_take_over"
 constexpr uint32_t kTagNoIcon = 0x2;      // "no_tag_icon"
 // Up to four spheres on locators; the list ends at the first locator 255.
