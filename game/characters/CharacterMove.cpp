@@ -14,6 +14,7 @@
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"
+#include "physics/Geom.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 
@@ -153,13 +154,15 @@ CharacterInstance* Characters_FindByBody(const void* body)
 
 float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float reach, float* normalY)
 {
-    Entity* body = c->body;
-    KineScene* scene = body ? body->scene : nullptr;
-    if (scene)
-        scene->RemoveEntity(body);
+    // The probe must not find the character's own capsule: it is hidden from
+    // queries for the probe (cheaper than leaving the scene and coming back).
+    Geom* own = c->body ? c->body->geom : nullptr;
+    const uint8_t flags = own ? own->flags : 0;
+    if (own)
+        own->ClearFlags(GEOMF_QUERYABLE);
     const float height = Collision_FindGround(point, 0, reach, reach, 0);
-    if (scene)
-        scene->AddEntity(body);
+    if (own)
+        own->flags = flags;
     if (normalY)
         *normalY = Collision_GetGroundSlot(0)->normal[1];
     return height;
