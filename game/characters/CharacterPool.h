@@ -42,6 +42,7 @@ struct CharacterLevel {
     int32_t splashParticle = -1;
     uint16_t spinAngles[2] = {};
     int32_t floatingVehicleArea = 0;
+    int32_t drivingVehicleArea = 0; // a vehicle area neither flying nor floating
 };
 extern CharacterLevel gCharacterLevel;
 

@@ -207,6 +207,9 @@ struct CharacterServices {
     int32_t (*victimLocator)(const CharacterInstance* attacker) = nullptr;
     void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
     float (*startHeight)(CharacterInstance*) = nullptr;
+    // Tilt: the action's hover height, and the grapple's point (0: none).
+    float (*actionHoverHeight)(const CharacterInstance*) = nullptr;
+    int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
 
     CharacterReleaseRoutines release;
 };

@@ -74,7 +74,11 @@ struct CharacterParams {
     uint8_t rideLocator = 255;    // "ride_locator"
     uint8_t weaponLocator = 255;  // the first "weapon_locator"
     uint32_t riderFlags = 0;      // kRider* bits
+    uint32_t tiltFlags = 0;       // kTilt* bits
 };
+constexpr uint32_t kTiltInFloatingAreas = 0x1; // leans on flagged terrain in floating vehicle areas
+constexpr uint32_t kTiltHoverMarkDrops = 0x2;  // hover marks level out over raised ground
+constexpr uint32_t kTiltActionHover = 0x4;     // the action gives the hover height
 constexpr uint32_t kRiderDontDraw = 0x1;       // "dont_draw_rider"
 constexpr uint32_t kRiderUseRidersItems = 0x2; // "vehicle_use_riders_items"
 constexpr uint32_t kRiderDontFixToFloor = 0x4; // "dontfixtofloor"

@@ -29,6 +29,8 @@ struct FixedActionIds {
     int16_t deactivated = -1;
     int16_t loop = -1;
     int16_t turn = -1;
+    int16_t wheelie = -1;
+    int16_t grappleCatch = -1;
 };
 extern FixedActionIds gFixedActions;
 
