@@ -8,6 +8,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/Players.h"
+#include "game/characters/testing/ActionStandIn.h"
 #include "game/support/GameMaths.h"
 #include "gameapi/kine/CollisionQueries.h"
 #include "physics/Agent.h"
@@ -34,11 +35,7 @@ float gHome[kCharacterPoolSize][2];
 // character at its target turns to the other one.
 void ActionStandIn(CharacterInstance* c)
 {
-    const GamePadState* pad = c->typeBlock.control;
-    const float radians = pad->stickAngle * (6.2831853f / 65536.0f);
-    c->velocity[0] = std::sin(radians) * pad->stickMagnitude;
-    c->velocity[2] = std::cos(radians) * pad->stickMagnitude;
-    c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
+    chartesting::RequestToVelocity(c);
     if (!(c->sideFlags & kCharAIControlled))
         return;
     const float dx = c->ai.aiTarget[0] - c->position[0], dz = c->ai.aiTarget[2] - c->position[2];

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/testing/ActionStandIn.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -26,11 +27,7 @@ constexpr uint8_t kMudkill = 6;
 // in its "mudkill" volume, as the ground-state update would report.
 void ActionStandIn(CharacterInstance* c)
 {
-    const GamePadState* pad = c->typeBlock.control;
-    const float radians = pad->stickAngle * (6.2831853f / 65536.0f);
-    c->velocity[0] = std::sin(radians) * pad->stickMagnitude;
-    c->velocity[2] = std::cos(radians) * pad->stickMagnitude;
-    c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
+    chartesting::RequestToVelocity(c);
     if (c->position[0] > kPoolStart && c->position[2] > -1.0f && c->position[2] < 1.0f) {
         c->terrain = kMudkill;
         c->terrainHeight = c->position[1] + 0.3f;

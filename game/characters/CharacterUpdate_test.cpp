@@ -294,17 +294,7 @@ protected:
 
 TEST_F(CharacterFrameStepsTest, SplitScreenThrottlingTakesTheNearestView)
 {
-    auto split = std::make_unique<VirtualSplitScreen>();
-    VirtualSplitScreen_Init(split.get());
-    split->activeSlots = 2;
-    split->mode = 0;
-    split->viewCount = 2;
-    for (int32_t i = 0; i < 2; ++i) {
-        split->slots[i].view = static_cast<int8_t>(i);
-        split->views[i].splitWeight = 1.0f;
-    }
-    VirtualSplitScreen* saved = Framework_GetSplitScreen();
-    Framework_SetSplitScreen(split.get());
+    VirtualSplitScreen* split = SplitInTwo();
     CharacterInstance* c = Walker();
     params[0].tbDistance[0] = 50;
     params[0].tbDivider[0] = 4;
@@ -315,10 +305,10 @@ TEST_F(CharacterFrameStepsTest, SplitScreenThrottlingTakesTheNearestView)
     const uint8_t both = Character_ThrottleDivider(c);
     split->views[1].camera.world[12] = 5.0f;
     const uint8_t near = Character_ThrottleDivider(c);
-    Framework_SetSplitScreen(saved);
     EXPECT_EQ(both, 2);
     EXPECT_EQ(near, 1);
-    EXPECT_EQ(Character_ThrottleDivider(c), 4) << "the default camera again";
+    split->activeSlots = 1; // one view: the default camera again
+    EXPECT_EQ(Character_ThrottleDivider(c), 4);
 }
 
 TEST_F(CharacterFrameStepsTest, AMovedCharacterAskedToRecomputesItsSceneZone)
