@@ -210,6 +210,8 @@ struct CharacterServices {
     // Tilt: the action's hover height, and the grapple's point (0: none).
     float (*actionHoverHeight)(const CharacterInstance*) = nullptr;
     int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
+    // Switching: the switch hint marked as seen.
+    void (*markSwitchHint)() = nullptr;
 
     CharacterReleaseRoutines release;
 };
