@@ -345,6 +345,7 @@ struct CharacterInstance {
     float baseRadius = 0.0f;       // +4672
     float protectionTimer = 0.0f;  // +4676
     float radiusFactor = 0.0f;     // +4688
+    uint32_t word4696 = 0;         // +4696
     float reflectionPlane = 0.0f;  // +4704
     float unseenTime = 0.0f;       // +4604
     float hurtTime = 0.0f;         // the time left of the last hurt
@@ -456,6 +457,7 @@ struct CharacterInstance {
     void* customiser = nullptr;    // +5680
     CharInst* extraAnim[2] = {};   // +5684, +5688
     uint32_t extraAnimCount = 0;   // +5692
+    uint8_t disabledByte = 0;      // the disabled state, 0 none
     int16_t loopSound = -1;        // the game sound played every frame, -1 none
     CharacterLighting lighting;    // the lighting that follows the character
 };

@@ -212,6 +212,20 @@ struct CharacterServices {
     int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
     // Switching: the switch hint marked as seen.
     void (*markSwitchHint)() = nullptr;
+    // Animation speed: whether the character pushes a block, the wheel speed
+    // of the vehicle it drives, the build, dig and carry rates, whether a
+    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none),
+    // the punch time scale, and the item update.
+    int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
+    int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
+    float (*buildRate)(const CharacterInstance*) = nullptr;
+    float (*digRate)(const CharacterInstance*) = nullptr;
+    float (*carryRate)(const CharacterInstance*) = nullptr;
+    int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
+    int32_t (*gizmoActionRate)(const CharacterInstance*, float* rate) = nullptr;
+    float (*punchTimeScale)() = nullptr;
+    void (*updateItems)(CharacterInstance*) = nullptr;
+    uint32_t (*instanceLayerMask)(const CharInst*) = nullptr;
 
     CharacterReleaseRoutines release;
 };

@@ -75,7 +75,11 @@ struct CharacterParams {
     uint8_t weaponLocator = 255;  // the first "weapon_locator"
     uint32_t riderFlags = 0;      // kRider* bits
     uint32_t tiltFlags = 0;       // kTilt* bits
+    uint32_t animFlags = 0;       // kAnimates* bits
 };
+constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
+constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
+constexpr uint32_t kAnimatesWhenTakenOver = 0x4; // "only_animate_when_taken_over"
 constexpr uint32_t kTiltInFloatingAreas = 0x1; // leans on flagged terrain in floating vehicle areas
 constexpr uint32_t kTiltHoverMarkDrops = 0x2;  // hover marks level out over raised ground
 constexpr uint32_t kTiltActionHover = 0x4;     // the action gives the hover height
