@@ -352,6 +352,7 @@ struct CharacterInstance {
     float combatClocks[2] = {};    // +4680, +4684
     float hurtCooldown = 0.0f;     // +4708
     float cameraDistance = 0.0f;   // +4712
+    float distanceFade = 0.0f;     // +4716, the blob shadow's fade with distance
     uint32_t flags4760 = 0;
     uint32_t layerMask = 0;        // +4764
     uint32_t addedLayers = 0;      // +4768

@@ -43,6 +43,9 @@ struct CharacterLevel {
     uint16_t spinAngles[2] = {};
     int32_t floatingVehicleArea = 0;
     int32_t drivingVehicleArea = 0; // a vehicle area neither flying nor floating
+    // The level's distance fade: full up to near, none from far on.
+    uint8_t fadeNear = 0;
+    uint8_t fadeFar = 0;
 };
 extern CharacterLevel gCharacterLevel;
 

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
@@ -165,6 +166,24 @@ void CountFrames(CharacterInstance* c)
     }
 }
 
+// The distance fade and the layer mask, once the frames run.
+void FadeAndLayers(CharacterInstance* c)
+{
+    const uint32_t frame = gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0;
+    if (frame == 0) {
+        c->distanceFade = 0.0f;
+        return;
+    }
+    const float near = gCharacterLevel.fadeNear, far = gCharacterLevel.fadeFar;
+    const float d = c->cameraDistance;
+    c->distanceFade = !(d > near) ? 1.0f : !(d < far) ? 0.0f : 1.0f - (d - near) / (far - near);
+    const CharacterParams* p = ParamsOf(c);
+    if (p && p->fixedLayers)
+        return;
+    c->layerMask = (c->layerMask | c->addedLayers) & ~c->removedLayers;
+    c->layerMask = Character_GetVisibleLayers(c->layerMask, c);
+}
+
 void NoZone(CharacterInstance* c)
 {
     c->zone.zone = 255;
@@ -286,6 +305,7 @@ void MovementPass()
             NoZone(c);
             DeathChecks(c, false);
             CountFrames(c);
+            FadeAndLayers(c);
         }
         CountDown(c->timer4504, dt);
     }
@@ -317,6 +337,7 @@ void PlayerPass()
         DeathChecks(c, true);
         CountFrames(c);
         Character_UpdateCentrePoint(c);
+        FadeAndLayers(c);
     }
 }
 

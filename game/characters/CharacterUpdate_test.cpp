@@ -487,3 +487,34 @@ TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirC
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterFrameStepsTest, TheDistanceFadeAndTheLayerMaskFollowEachFrame)
+{
+    gCharacterLevel.fadeNear = 10;
+    gCharacterLevel.fadeFar = 30;
+    CharacterInstance* c = Walker();
+    c->layerMask = 0x0F;
+    c->addedLayers = 0x30;
+    c->removedLayers = 0x03;
+    c->cameraDistance = 20.0f;
+    Frame(); // frame counter 0: no fade yet, layers untouched
+    EXPECT_EQ(c->distanceFade, 0.0f);
+    EXPECT_EQ(c->layerMask, 0x0Fu);
+    struct Case {
+        float distance, fade;
+    } cases[] = {{5.0f, 1.0f}, {10.0f, 1.0f}, {20.0f, 0.5f}, {30.0f, 0.0f}, {50.0f, 0.0f}};
+    for (const Case& k : cases) {
+        c->cameraDistance = k.distance;
+        Frame();
+        EXPECT_FLOAT_EQ(c->distanceFade, k.fade) << k.distance;
+    }
+    EXPECT_EQ(c->layerMask, 0x3Cu) << "added in, removed out";
+    params[0].fixedLayers = 1;
+    c->layerMask = 0x1;
+    Frame();
+    EXPECT_EQ(c->layerMask, 0x1u);
+}
+
+} // namespace

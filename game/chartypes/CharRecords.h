@@ -76,6 +76,7 @@ struct CharacterParams {
     uint32_t riderFlags = 0;      // kRider* bits
     uint32_t tiltFlags = 0;       // kTilt* bits
     uint32_t animFlags = 0;       // kAnimates* bits
+    uint8_t fixedLayers = 0;      // "fixed_layers": the layer mask is never rebuilt
 };
 constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
 constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
