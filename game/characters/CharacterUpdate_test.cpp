@@ -518,3 +518,24 @@ TEST_F(CharacterFrameStepsTest, TheDistanceFadeAndTheLayerMaskFollowEachFrame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterFrameStepsTest, APlayerOnAPadRunsItsPadTimersBeforeTheSwitchStep)
+{
+    gCharacterServices.padTimers = [](GamePadState*) { Calls().push_back("pad timers"); };
+    CharacterInstance* c = Live();
+    c->sideFlags &= ~kCharAIControlled;
+    c->stateFlags |= kCharPlayerControlled;
+    GamePadState pad;
+    const EnginePadSticks sticks;
+    c->typeBlock.control = &pad;
+    PlayerSlots[0] = c;
+    Frame();
+    EXPECT_TRUE(Calls().empty()) << "a pad record without a pad";
+    pad.enginePad = &sticks;
+    Frame();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"pad timers"}));
+}
+
+} // namespace
