@@ -1,5 +1,6 @@
 #include "game/characters/CharPivots.h"
 
+#include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/chartypes/CharList.h"
@@ -26,9 +27,7 @@ const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? 
 
 bool HasLocator(const CharacterInstance* c, int32_t locator)
 {
-    const CharDefinition* d = c->record ? c->record->definition : nullptr;
-    return locator >= 0 && locator < 64 && gCharacterServices.hasLocator && gCharacterServices.hasLocator(d, locator) &&
-           (c->typeBlock.flags3804 & kCharLocatorsCached);
+    return Character_HasLocator(c, locator) && (c->typeBlock.flags3804 & kCharLocatorsCached);
 }
 
 void LocatorPoint(const CharacterInstance* c, int32_t locator, float* p)

@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameMaths.h"
 
@@ -27,6 +28,62 @@ uint32_t Cycles(const CharAnimInfo& info)
     if (info.maxCycles > info.minCycles)
         cycles += RandomBelow(static_cast<uint32_t>(info.maxCycles - info.minCycles));
     return cycles;
+}
+
+constexpr uint32_t kStateInVehicle = 0x100000; // +4 bit 20
+
+bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
+
+float AlongFacing(const CharacterInstance* c) { return c->velocity[0] * c->facing[0] + c->velocity[2] * c->facing[2]; }
+
+// How far the animation's movement goes this frame.
+float MovementAmount(const CharacterInstance* c)
+{
+    const CharacterServices& s = gCharacterServices;
+    const CharacterParams* p = ParamsOf(c);
+    const GamePadState* pad = c->typeBlock.control;
+    const float padSpeed = pad ? pad->stickMagnitude : 0.0f;
+    const uint32_t flags = p ? p->animFlags : 0;
+    if (InAction(c, gFixedActions.push) && s.pushingBlock && s.pushingBlock(c))
+        return c->horizontalSpeed;
+    if (flags & kAnimatesAlongFacing)
+        return AlongFacing(c);
+    if (s.hasAnim && s.hasAnim(DefinitionOf(c), c->baseIdle)) {
+        const bool vehicle = c->entry && (c->entry->kindFlags & 0x2000u);
+        return InAction(c, gFixedActions.floatAction) || vehicle ? padSpeed : pad ? pad->lastMovingSpeed : 0.0f;
+    }
+    if (flags & kAnimatesByWheels) {
+        float wheels = 0.0f;
+        if ((c->stateFlags & kStateInVehicle) && (c->sideFlags & kCharInert) && s.wheelSpeed && s.wheelSpeed(c, &wheels))
+            return std::fabs(wheels) < 0.05f ? 0.0f : wheels;
+        return AlongFacing(c);
+    }
+    return padSpeed;
+}
+
+// The playback multiplier: the rate of what the character is doing.
+float PlaybackRate(const CharacterInstance* c)
+{
+    const CharacterServices& s = gCharacterServices;
+    const CharActionBlock& a = c->typeBlock.action;
+    float rate = 1.0f;
+    if (InAction(c, gFixedActions.buildIt) && a.object && s.buildRate)
+        rate = s.buildRate(c);
+    else if (InAction(c, gFixedActions.digIt) && a.object && s.digRate)
+        rate = s.digRate(c);
+    else if ((InAction(c, gFixedActions.carryA) || InAction(c, gFixedActions.carryB)) && a.mode && s.carryRate)
+        rate = s.carryRate(c);
+    else if ((InAction(c, gFixedActions.climb) || InAction(c, gFixedActions.hang)) && a.subState == 5 &&
+             s.magnetWalk && s.magnetWalk(c))
+        rate = 2.0f;
+    else if (float r = 0.0f; s.gizmoActionRate && s.gizmoActionRate(c, &r))
+        rate = r;
+    const CharacterParams* p = ParamsOf(c);
+    if (p && (p->animFlags & kAnimatesWhenTakenOver) && !c->typeBlock.controller)
+        rate = 0.0f;
+    return rate;
 }
 
 } // namespace
@@ -160,11 +217,22 @@ void Character_UpdateAnimation(CharacterInstance* c)
         a.next = c->ai.animRequests[1];
     if (!c->record)
         return;
+    if ((c->stateFlags >> 24) && (c->word4696 == 0 || c->disabledByte == 1 || c->disabledByte == 2))
+        return;
     const float sign = (c->flags4536 & 0x400000u) ? -1.0f : 1.0f;
-    const float amount = c->typeBlock.control ? c->typeBlock.control->stickMagnitude : c->horizontalSpeed;
-    const float multiplier = 1.0f;
-    if (!(c->flags4556 & 0x1000000u) && s.animUpdate)
-        s.animUpdate(c, Game_FrameTime * 30.0f * multiplier, sign * amount, multiplier * Game_FrameTime, 0.75f);
+    float amount = MovementAmount(c);
+    const float multiplier = PlaybackRate(c);
+    const bool inVehicle = (c->stateFlags & kStateInVehicle) != 0;
+    const float timeScale =
+        InAction(c, gFixedActions.punch) && (c->flags4544 & 0x800000u) && s.punchTimeScale ? s.punchTimeScale() : 1.0f;
+    if (inVehicle && c->baseIdle == kAnimRide33 && amount < 0.0f)
+        amount *= 3.0f;
+    if (!(c->flags4556 & 0x1000000u) && s.animUpdate) {
+        s.animUpdate(c, Game_FrameTime * 30.0f * multiplier * timeScale, sign * amount, multiplier * Game_FrameTime,
+                     0.75f);
+        if (c->animation.instance && s.instanceLayerMask)
+            c->layerMask = s.instanceLayerMask(c->animation.instance);
+    }
     if (a.events & 0x4) {
         const int16_t started = (a.state & 0x10) ? a.target : a.current;
         CharAnimInfo info;
@@ -177,4 +245,6 @@ void Character_UpdateAnimation(CharacterInstance* c)
             }
         }
     }
+    if (s.updateItems)
+        s.updateItems(c);
 }

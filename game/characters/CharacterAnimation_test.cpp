@@ -100,10 +100,12 @@ TEST_F(CharacterIdleTest, BuildRestartStaysBeforeTheExitFrame)
             float frame = -5.0f;
             uint32_t k = 0;
             const bool restarted = Character_BuildRestartFrame(seconds, 30.0f, exitFrame, r, &frame, &k);
-            if (!restarted)
+            if (!restarted) {
                 EXPECT_FLOAT_EQ(frame, -5.0f);
-            if (frame != -5.0f)
+            }
+            if (frame != -5.0f) {
                 EXPECT_LT(frame, exitFrame) << seconds << " " << r;
+            }
         }
     }
     float frame = -5.0f;
@@ -147,6 +149,83 @@ TEST_F(CharacterIdleTest, RequestReplacesTheBaseInForce)
     c->ai.animRequests[1] = 42;
     Character_UpdateAnimation(c);
     EXPECT_EQ(c->animation.next, 42); // an AI character
+}
+
+struct AnimStep {
+    float frameStep, movement, timeStep;
+};
+AnimStep gLastStep;
+
+TEST_F(CharacterIdleTest, TheControllerMovesByWhatTheCharacterDoesAndPlaysAtItsRate)
+{
+    gCharacterServices.animUpdate = [](CharacterInstance*, float frameStep, float movement, float timeStep, float) {
+        gLastStep = {frameStep, movement, timeStep};
+    };
+    Game_FrameTime = 0.5f;
+    gFixedActions.push = 5;
+    gFixedActions.buildIt = 6;
+    gFixedActions.floatAction = 7;
+    CharacterInstance* c = Make(0);
+    ASSERT_NE(c, nullptr);
+    GamePadState pad;
+    pad.stickMagnitude = 0.75f;
+    pad.lastMovingSpeed = 1.25f;
+    c->typeBlock.control = &pad;
+    c->horizontalSpeed = 3.0f;
+    c->velocity[0] = 2.0f;
+    c->facing[0] = 0.5f;
+    c->typeBlock.action.id = -1;
+    const CharAnimInfo base{};
+    struct Case {
+        const char* label;
+        int16_t action;
+        uint32_t animFlags;
+        bool baseIdle, pushing;
+        float movement;
+    } cases[] = {
+        {"no base idle: the pad speed", -1, 0, false, false, 0.75f},
+        {"base idle: the last moving speed", -1, 0, true, false, 1.25f},
+        {"base idle in a float: the pad speed", 7, 0, true, false, 0.75f},
+        {"along the facing", -1, kAnimatesAlongFacing, true, false, 1.0f},
+        {"pushing a block: the horizontal speed", 5, kAnimatesAlongFacing, true, true, 3.0f},
+        {"wheels outside a vehicle: along the facing", -1, kAnimatesByWheels, false, false, 1.0f},
+    };
+    static bool gPushing = false;
+    gCharacterServices.pushingBlock = [](const CharacterInstance*) -> int32_t { return gPushing; };
+    for (const Case& k : cases) {
+        c->typeBlock.action.id = k.action;
+        world.params[0].animFlags = k.animFlags;
+        gPushing = k.pushing;
+        world.definitions[0].anims.erase(c->baseIdle);
+        if (k.baseIdle)
+            world.definitions[0].anims[c->baseIdle] = base;
+        Character_UpdateAnimation(c);
+        EXPECT_FLOAT_EQ(gLastStep.movement, k.movement) << k.label;
+        EXPECT_FLOAT_EQ(gLastStep.frameStep, 15.0f) << k.label;
+    }
+
+    // Building plays at the build rate; a gizmo action at its own; a type
+    // that animates only when taken over stands still otherwise.
+    world.params[0].animFlags = 0;
+    gCharacterServices.buildRate = [](const CharacterInstance*) { return 2.0f; };
+    gCharacterServices.gizmoActionRate = [](const CharacterInstance*, float* r) -> int32_t {
+        *r = 0.5f;
+        return 1;
+    };
+    int32_t object = 0;
+    c->typeBlock.action.id = 6;
+    c->typeBlock.action.object = &object;
+    Character_UpdateAnimation(c);
+    EXPECT_FLOAT_EQ(gLastStep.frameStep, 30.0f);
+    EXPECT_FLOAT_EQ(gLastStep.timeStep, 1.0f);
+    c->typeBlock.action.object = nullptr;
+    Character_UpdateAnimation(c);
+    EXPECT_FLOAT_EQ(gLastStep.frameStep, 7.5f);
+    world.params[0].animFlags = kAnimatesWhenTakenOver;
+    Character_UpdateAnimation(c);
+    EXPECT_FLOAT_EQ(gLastStep.frameStep, 0.0f);
+    c->typeBlock.action.id = -1;
+    c->typeBlock.control = nullptr;
 }
 
 } // namespace

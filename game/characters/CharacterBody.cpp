@@ -49,12 +49,7 @@ void Copy3(float* d, const float* s)
 
 const CharDefinition* DefinitionOf(const CharacterInstance* c) { return c->record ? c->record->definition : nullptr; }
 
-bool HasLocator(const CharacterInstance* c, int32_t locator)
-{
-    if (locator == 255 || !gCharacterServices.hasLocator)
-        return false;
-    return gCharacterServices.hasLocator(DefinitionOf(c), locator) != 0;
-}
+bool HasLocator(const CharacterInstance* c, int32_t locator) { return Character_HasLocator(c, locator) != 0; }
 
 const CharacterParams* ParamsOf(const CharacterInstance* c) { return c->entry ? c->entry->params : nullptr; }
 
@@ -324,6 +319,13 @@ void Character_UpdateCentrePoint(CharacterInstance* c)
         target[1] = c->groundProbes[0];
     }
     c->drift[1] = keptY;
+}
+
+int32_t Character_HasLocator(const CharacterInstance* c, int32_t locator)
+{
+    if (!c || locator < 0 || locator > 63 || !gCharacterServices.hasLocator)
+        return 0;
+    return gCharacterServices.hasLocator(DefinitionOf(c), locator) != 0;
 }
 
 int32_t Character_GetLocatorPoint(CharacterInstance* c, int32_t locator, const float** out)

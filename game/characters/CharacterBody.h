@@ -28,6 +28,8 @@ void Character_Teleport(CharacterInstance* character, const float* position);
 void Character_PlaceAt(CharacterInstance* character, const float* position, uint16_t yaw, int32_t placeOnGround);
 void Character_SetFromMatrix(CharacterInstance* character, const float* matrix, int32_t fromBox);
 void Character_UpdateCentrePoint(CharacterInstance* character);
+// Whether the character's model has the locator (0..63).
+int32_t Character_HasLocator(const CharacterInstance* character, int32_t locator);
 int32_t Character_GetLocatorPoint(CharacterInstance* character, int32_t locator, const float** out);
 // Also known as Character_GetTopPoint.
 void Character_GetSupportPoint(CharacterInstance* character, float* out, float extraHeight);

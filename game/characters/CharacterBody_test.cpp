@@ -173,25 +173,14 @@ TEST_F(CharacterBodyTest, AMovingBodyUnderfootIsNeverASafePlace)
 
 TEST_F(CharacterBodyTest, SplitScreenCameraDistanceIsCapped)
 {
-    auto split = std::make_unique<VirtualSplitScreen>();
-    VirtualSplitScreen_Init(split.get());
-    split->activeSlots = 2;
-    split->mode = 0;
-    split->viewCount = 2;
-    for (int32_t i = 0; i < 2; ++i) {
-        split->slots[i].view = static_cast<int8_t>(i);
-        split->views[i].splitWeight = 1.0f;
-    }
-    VirtualSplitScreen* saved = Framework_GetSplitScreen();
-    Framework_SetSplitScreen(split.get());
-    ASSERT_EQ(VirtualSplitScreen_IsSplit(split.get()), 1);
+    VirtualSplitScreen* split = SplitInTwo();
+    ASSERT_EQ(VirtualSplitScreen_IsSplit(split), 1);
     CharacterInstance* far = Take();
     CharacterInstance* near = Take();
     far->position[0] = 1.0e6f;
     near->position[0] = 3.0f;
     split->views[1].camera.world[12] = 0.0f;
     Characters_UpdateCameraDistance();
-    Framework_SetSplitScreen(saved);
     EXPECT_LE(far->cameraDistance, std::sqrt(1.0e9f));
     EXPECT_FLOAT_EQ(far->cameraDistance, std::sqrt(1.0e9f));
     EXPECT_FLOAT_EQ(near->cameraDistance, 3.0f);

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterUpdate.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/characters/testing/ActionStandIn.h"
 #include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 
@@ -26,11 +27,7 @@ constexpr uint8_t kMudkill = 6;
 // in its "mudkill" volume, as the ground-state update would report.
 void ActionStandIn(CharacterInstance* c)
 {
-    const GamePadState* pad = c->typeBlock.control;
-    const float radians = pad->stickAngle * (6.2831853f / 65536.0f);
-    c->velocity[0] = std::sin(radians) * pad->stickMagnitude;
-    c->velocity[2] = std::cos(radians) * pad->stickMagnitude;
-    c->velocity[1] = c->onGround ? -1.0f : c->velocity[1] - 9.8f * Game_FrameTime;
+    chartesting::RequestToVelocity(c);
     if (c->position[0] > kPoolStart && c->position[2] > -1.0f && c->position[2] < 1.0f) {
         c->terrain = kMudkill;
         c->terrainHeight = c->position[1] + 0.3f;
@@ -47,7 +44,15 @@ protected:
         previousWorld = Collision_GetWorld();
         Collision_SetWorld(scene);
         Terrain_ResetBuiltIns();
-        // A low step across player 0's way, a raised platform under player 1.
+        // On player 0's way a 10-degree ramp ending in a drop of 0.28 and a
+        // low step; a raised platform under player 1.
+        KineMatrix ramp = KineIdentityAt(1.6f, 0.04f, 0.0f);
+        const float s = std::sin(0.1745329f), co = std::cos(0.1745329f);
+        ramp.row[0] = KineVec(co, s, 0);
+        ramp.row[1] = KineVec(-s, co, 0);
+        RigidBody* r = kinetest::MakeBoxBody(KineVec(0.8f, 0.1f, 1.0f, 0), ramp, 0.0f);
+        scene->AddEntity(r);
+        owned.push_back(r);
         AddBox(KineVec(1.5f, 0.02f, 2.0f, 0), 4.5f, 0.02f, 0.0f);
         AddBox(KineVec(3.0f, 0.25f, 2.0f, 0), -7.0f, 0.25f, -20.0f);
 
@@ -133,7 +138,7 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
     }
     ASSERT_EQ(gCharacterCount, kCharacterPoolSize);
 
-    float highestWalker = 0.0f;
+    float highestWalker = 0.0f, highestOnRamp = 0.0f;
     int32_t doomedAt = -1, coastingFrames = 0, coastingMoves = 0;
     uint8_t doomedMode = 0;
     for (int32_t f = 0; f < 300; ++f) {
@@ -142,7 +147,11 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
             before.push_back(c->position[0]);
         Character_Update();
         ++gFrame;
-        highestWalker = std::fmax(highestWalker, walker->position[1]);
+        const float x = walker->position[0];
+        if (x > 3.2f && x < 5.8f)
+            highestWalker = std::fmax(highestWalker, walker->position[1]);
+        if (x < 2.4f)
+            highestOnRamp = std::fmax(highestOnRamp, walker->position[1]);
         if (doomedAt < 0 && walker->typeBlock.action.id == 42) {
             doomedAt = f;
             doomedMode = walker->typeBlock.action.mode;
@@ -154,7 +163,9 @@ TEST_F(CharacterFrameEndToEndTest, SixtyFourCharactersWalkThrottleAndDie)
             }
     }
 
-    // The first player crossed the step on its way and died in the mud.
+    // The first player walked up the ramp and off its end, crossed the step
+    // and died in the mud.
+    EXPECT_GT(highestOnRamp, 0.5f + 0.2f);
     EXPECT_GT(highestWalker, 0.5f + 0.03f);
     EXPECT_GE(doomedAt, 0);
     EXPECT_EQ(doomedMode, 2);

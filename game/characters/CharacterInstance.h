@@ -6,6 +6,7 @@
 // or copy is one assignment. Later systems add their fields here.
 
 #include "game/chartypes/CharRecords.h"
+#include "game/levels/CharacterLighting.h"
 #include "gameapi/ai/AISystem.h"
 
 #include <cstdint>
@@ -129,7 +130,8 @@ struct CharActionBlock {
     float targetY = 0.0f;
     float velocityZ = 0.0f;
     float point[3] = {};      // the second point (wall point, ledge grip)
-    uint32_t words[9] = {};
+    uint32_t words[6] = {};
+    float victimOffset[3] = {}; // +1384, where a special move's victim stands from its attacker
     float value = 0.0f;       // the phase length or a second timer
     float timer = 0.0f;       // seconds in the action
     float floats[2] = {};
@@ -209,6 +211,7 @@ struct CharMoveTuning {
 struct CharTypeBlock {
     uint32_t shadowFlags = 0;   // +1200
     CharActionBlock action;     // +1336
+    uint8_t byte1501 = 0;       // bit 1: neither tagged nor given a camera zone
     uint8_t byte1502 = 0;
     float timer1512 = 0.0f;     // +1512
     CharItemBlock items;        // +1568
@@ -223,6 +226,8 @@ struct CharTypeBlock {
     CharacterInstance* controller = nullptr;  // +3080, ridden or controlling character
     CharacterInstance* standOn = nullptr;     // +3084
     uint32_t word3156 = 0;
+    CharacterInstance* partner = nullptr;     // +3160, the holder, ridden character or pairing partner
+    uint8_t pairingRole = 0;                  // +3181: 0 none, 1 holder, 2 held (riding: 2)
     uint32_t word3196 = 0;
     float shield = 0.0f;        // +3204
     float sparkle = 0.0f;       // +3208
@@ -242,6 +247,7 @@ struct CharTypeBlock {
     uint32_t word3364 = 0;
     uint32_t word3368 = 0;
     uint32_t word3372 = 0;
+    float tagFade = 0.0f;       // +3384, the tag marker's fade
     uint32_t word3396 = 0;
     float timerB = 0.0f;        // +3408
     float timerC = 0.0f;        // +3412
@@ -306,6 +312,13 @@ struct CharacterInstance {
     CharacterAIBlock ai;           // +160
     CharacterInstance* self = nullptr; // +344
     CharZoneRecord zone;           // +1104
+    // The chosen contact of the last physics step (+1160).
+    struct StoredContact {
+        float point[3] = {};
+        float normal[3] = {};
+        uint8_t surface = 0;       // +1184
+        uint8_t extra = 0;
+    } storedContact;
     CharTypeBlock typeBlock;       // +1200 to +4335
     uint32_t takeOverState = 0;    // +4336
     uint8_t riding = 0;            // +4338, bit 0 rides or drives its controller
@@ -332,12 +345,14 @@ struct CharacterInstance {
     float baseRadius = 0.0f;       // +4672
     float protectionTimer = 0.0f;  // +4676
     float radiusFactor = 0.0f;     // +4688
+    uint32_t word4696 = 0;         // +4696
     float reflectionPlane = 0.0f;  // +4704
     float unseenTime = 0.0f;       // +4604
     float hurtTime = 0.0f;         // the time left of the last hurt
     float combatClocks[2] = {};    // +4680, +4684
     float hurtCooldown = 0.0f;     // +4708
     float cameraDistance = 0.0f;   // +4712
+    float distanceFade = 0.0f;     // +4716, the blob shadow's fade with distance
     uint32_t flags4760 = 0;
     uint32_t layerMask = 0;        // +4764
     uint32_t addedLayers = 0;      // +4768
@@ -350,6 +365,7 @@ struct CharacterInstance {
     uint16_t safeYaw = 0;          // +4834
     uint8_t maxHitPoints = 0;      // +4838
     int8_t hitPoints = 0;          // +4839
+    uint8_t contactsFlag = 0;      // +4840, 1 when the last physics step touched something
     uint8_t framesAlive = 0;       // +4841
     uint8_t placementByte = 0;     // +4842
     uint16_t previousYaw = 0;      // +4810
@@ -425,6 +441,8 @@ struct CharacterInstance {
     uint8_t byte5482 = 0;
     uint8_t byte5483 = 0;
     uint8_t surface = 0;           // +5484, 32 or more: none
+    uint8_t submerged = 0;         // +5485
+    uint8_t wading = 0;            // +5486
     uint16_t creationYaw = 0;      // +5488
     float holdTimer = 0.0f;        // +5500
     uint32_t flags5508 = 0;        // bytes +5510, +5511 are bits 16-31
@@ -440,6 +458,9 @@ struct CharacterInstance {
     void* customiser = nullptr;    // +5680
     CharInst* extraAnim[2] = {};   // +5684, +5688
     uint32_t extraAnimCount = 0;   // +5692
+    uint8_t disabledByte = 0;      // the disabled state, 0 none
+    int16_t loopSound = -1;        // the game sound played every frame, -1 none
+    CharacterLighting lighting;    // the lighting that follows the character
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -14,6 +14,7 @@
 #include "gameapi/framework/FrameworkModuleSettings.h"
 #include "physics/Agent.h"
 #include "physics/Character.h"
+#include "physics/Geom.h"
 #include "physics/KineCharacterApi.h"
 #include "physics/KineScene.h"
 
@@ -153,17 +154,51 @@ CharacterInstance* Characters_FindByBody(const void* body)
 
 float Character_ProbeGroundClear(CharacterInstance* c, const float* point, float reach, float* normalY)
 {
-    Entity* body = c->body;
-    KineScene* scene = body ? body->scene : nullptr;
-    if (scene)
-        scene->RemoveEntity(body);
+    // The probe must not find the character's own capsule: it is hidden from
+    // queries for the probe (cheaper than leaving the scene and coming back).
+    Geom* own = c->body ? c->body->geom : nullptr;
+    const uint8_t flags = own ? own->flags : 0;
+    if (own)
+        own->ClearFlags(GEOMF_QUERYABLE);
     const float height = Collision_FindGround(point, 0, reach, reach, 0);
-    if (scene)
-        scene->AddEntity(body);
+    if (own)
+        own->flags = flags;
     if (normalY)
         *normalY = Collision_GetGroundSlot(0)->normal[1];
     return height;
 }
+
+namespace {
+
+// Keeps the contact facing the velocity most (the smallest dot product), the
+// last one when none is below 1.0e9.
+void StoreContact(CharacterInstance* c, const KineContactList& list)
+{
+    c->contactsFlag = list.count > 0 ? 1 : 0;
+    if (list.count <= 0)
+        return;
+    const KineContact* best = &list.contacts[list.count - 1];
+    float lowest = 1.0e9f;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const KineContact& k = list.contacts[i];
+        const float dot = k.normal.x * c->velocity[0] + k.normal.y * c->velocity[1] + k.normal.z * c->velocity[2];
+        if (dot < lowest) {
+            lowest = dot;
+            best = &k;
+        }
+    }
+    CharacterInstance::StoredContact& s = c->storedContact;
+    s = {};
+    s.point[0] = best->pointB.x;
+    s.point[1] = best->pointB.y;
+    s.point[2] = best->pointB.z;
+    s.normal[0] = best->normal.x;
+    s.normal[1] = best->normal.y;
+    s.normal[2] = best->normal.z;
+    s.surface = best->surfaceTagB;
+}
+
+} // namespace
 
 void Character_MoveStep(CharacterInstance* c)
 {
@@ -194,6 +229,7 @@ void Character_MoveStep(CharacterInstance* c)
             const bool moved = body->Move(dt, &list);
             CharacterContacts_Set(nullptr, nullptr, 0);
             c->contactCount = list.count;
+            StoreContact(c, list);
             if (moved) {
                 float point[3];
                 KineCharacter_GetPosition(body, point);

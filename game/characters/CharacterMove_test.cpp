@@ -253,3 +253,41 @@ TEST_F(CharacterEdgeTest, OrdinaryActionWalksOffADeepDrop)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterMoveTest, TheContactFacingTheVelocityIsKeptWithItsSurface)
+{
+    CharacterInstance* c = Walker(0.0f);
+    for (int32_t f = 0; f < 5; ++f) {
+        c->velocity[1] = -1.0f;
+        Character_MoveStep(c);
+    }
+    const uint8_t floorOnly = c->contactsFlag;
+    // A wall of surface 12 across +x, walked into.
+    RigidBody* wall = kinetest::MakeBoxBody(KineVec(0.5f, 2, 5, 0), KineIdentityAt(1.0f, 1, 0), 0.0f);
+    wall->geom->surfaceTag = 12;
+    scene->AddEntity(wall);
+    owned.push_back(wall);
+    for (int32_t f = 0; f < 30; ++f) {
+        c->velocity[0] = 3.0f;
+        c->velocity[1] = -1.0f;
+        Character_MoveStep(c);
+    }
+    ASSERT_EQ(c->contactsFlag, 1);
+    EXPECT_EQ(c->storedContact.surface, 12);
+    EXPECT_LT(c->storedContact.normal[0], -0.9f) << "the wall's normal faces back along the velocity";
+    EXPECT_NEAR(c->storedContact.point[0], 0.5f, 0.05f);
+    if (floorOnly) {
+        EXPECT_NE(c->storedContact.surface, 0) << "the wall beats the floor";
+    }
+    // Stepped away into the open: no contact is left flagged.
+    const float away[3] = {-20.0f, 5.0f, 0.0f};
+    Character_SetPosition(c, away);
+    c->velocity[0] = 0.0f;
+    c->velocity[1] = -0.1f;
+    Character_MoveStep(c);
+    EXPECT_EQ(c->contactsFlag, 0);
+}
+
+} // namespace

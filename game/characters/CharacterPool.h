@@ -34,6 +34,18 @@ struct CharacterLevel {
     int32_t doorStartLevel = 0;  // the level starts at a door: no switching
     const int16_t* defaultPlayers = nullptr; // the area's default list, ended by -1
     uint32_t levelWord84 = 0;    // bit 1: mud always kills
+    // The level's character particle table and its two picks (-1 none), the
+    // emitters' two spin angles, and whether the area is a floating vehicle area.
+    const struct CharParticleRecord* particles = nullptr;
+    int32_t particleCount = 0;
+    int32_t sprayParticle = -1;
+    int32_t splashParticle = -1;
+    uint16_t spinAngles[2] = {};
+    int32_t floatingVehicleArea = 0;
+    int32_t drivingVehicleArea = 0; // a vehicle area neither flying nor floating
+    // The level's distance fade: full up to near, none from far on.
+    uint8_t fadeNear = 0;
+    uint8_t fadeFar = 0;
 };
 extern CharacterLevel gCharacterLevel;
 

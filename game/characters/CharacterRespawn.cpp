@@ -2,6 +2,7 @@
 
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
 #include "game/support/GameAngles.h"
@@ -17,7 +18,29 @@ void Set3(float* d, const float* s)
     d[2] = s[2];
 }
 
-void Place(CharacterInstance* c, const float* startPoint)
+// Onto the floor below, or to the height the start probe found.
+void DropToGround(CharacterInstance* c, int32_t dropToGround)
+{
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    if (p && (p->riderFlags & kRiderDontFixToFloor))
+        return;
+    if (dropToGround && !(p && (p->traits & kTypeVehicle))) {
+        if (gCharacterServices.placeOnGround)
+            gCharacterServices.placeOnGround(c, 0, 0);
+        return;
+    }
+    const float height = gCharacterServices.startHeight ? gCharacterServices.startHeight(c) : kNoGround;
+    if (height == kNoGround)
+        return;
+    const float at[3] = {c->position[0], height, c->position[2]};
+    Character_Teleport(c, at);
+    Set3(c->centre, c->position);
+    Set3(c->previousCentre, c->position);
+    Set3(c->previousPosition, c->position);
+    Character_UpdateCentrePoint(c);
+}
+
+void Place(CharacterInstance* c, const float* startPoint, int32_t dropToGround)
 {
     const float* p = startPoint ? startPoint : Player_GetStartPoint(c);
     if (p) {
@@ -53,6 +76,10 @@ void Place(CharacterInstance* c, const float* startPoint)
     c->visible = 1;
     c->flags4536 &= ~(1u << 26);
     c->sched &= ~(1u << 1);
+    c->contactsFlag = 0;
+    if (gCharacterServices.alignToGround)
+        gCharacterServices.alignToGround(c);
+    DropToGround(c, dropToGround);
     Set3(c->safePosition, c->position);
 }
 
@@ -62,9 +89,8 @@ void Character_Respawn(CharacterInstance* c, int32_t place, const float* startPo
 {
     if (!c)
         return;
-    (void)dropToGround; // ground placement comes with the level's ground queries
     if (place)
-        Place(c, startPoint);
+        Place(c, startPoint, dropToGround);
     c->lifeScale = 1.0f;
     c->stateFlags &= ~((0xFu << 3) | (1u << 8) | (1u << 10) | (1u << 12) | (1u << 18));
     c->sideFlags &= ~(1u << 8);

@@ -165,6 +165,68 @@ struct CharacterServices {
     // Heart regeneration: events of a rate this frame.
     int32_t (*rateCount)(float perSecond) = nullptr;
 
+    // Awkward shapes: whether the character ignores a surface, the reference
+    // speed of its pushes, whether the last cast hit a loose object (a body of
+    // kind 1 with an attached object and without flag bit 5), and a blocker
+    // body taken out of the physics world and put back.
+    int32_t (*ignoresSurface)(const CharacterInstance*, int32_t surface) = nullptr;
+    float (*referenceSpeed)(const CharacterInstance*) = nullptr;
+    int32_t (*lastHitLooseObject)() = nullptr;
+    void (*setBlockerBodyEnabled)(int32_t body, int32_t on) = nullptr;
+    // Surface particles: one particle of the water and ripple emitter, and the
+    // contact sound at a point.
+    void (*emitWaterFx)(const struct SurfaceParticle&) = nullptr;
+    void (*playContactSound)(const float* position) = nullptr;
+    // The frame's further steps: the level scene's zone holding a point (-1
+    // none), the first mode flag of plain play, the control record's timers,
+    // the door check and the door network's test, the frame phase (0..2, -1
+    // while the phase counters are not running), the game clock and its second
+    // clock in seconds, a marker shown this frame, and a tag between two characters.
+    int16_t (*sceneZoneAt)(const float* point) = nullptr;
+    int32_t (*plainPlay)() = nullptr;
+    void (*padTimers)(GamePadState*) = nullptr;
+    int32_t (*canUseDoors)(const CharacterInstance*) = nullptr;
+    void (*testDoors)(CharacterInstance*) = nullptr;
+    int32_t (*framePhase)() = nullptr;
+    float (*gameClock)() = nullptr;
+    float (*secondClock)() = nullptr;
+    void (*showMarker)(const struct CharMarkerRequest&) = nullptr;
+    int32_t (*tryTag)(CharacterInstance* first, CharacterInstance* second) = nullptr;
+    // The pose: the character system poses an instance (layer mask, world
+    // matrix, evaluation, locators out, triggers) and answers its layer mask;
+    // a special move that hides its victim; the vehicle's say on a rider's
+    // matrix; the dragbomb shrink; the framework's pause; the type's pose
+    // callback; the attacker's locator for its victim (-1: the move does not
+    // place it); the item pass of a character's items; the start height probe.
+    uint32_t (*evaluatePose)(CharacterInstance*, const float* world, float (*locators)[16], uint32_t layers) = nullptr;
+    int32_t (*hidesVictim)(const CharacterInstance*) = nullptr;
+    void (*vehicleRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
+    int32_t (*shrinkActive)() = nullptr;
+    int32_t (*frameworkPaused)() = nullptr;
+    void (*poseHook)(CharacterInstance*) = nullptr;
+    int32_t (*victimLocator)(const CharacterInstance* attacker) = nullptr;
+    void (*drawItems)(CharacterInstance* drawer, CharacterInstance* owner) = nullptr;
+    float (*startHeight)(CharacterInstance*) = nullptr;
+    // Tilt: the action's hover height, and the grapple's point (0: none).
+    float (*actionHoverHeight)(const CharacterInstance*) = nullptr;
+    int32_t (*grapplePoint)(const CharacterInstance*, float* point) = nullptr;
+    // Switching: the switch hint marked as seen.
+    void (*markSwitchHint)() = nullptr;
+    // Animation speed: whether the character pushes a block, the wheel speed
+    // of the vehicle it drives, the build, dig and carry rates, whether a
+    // magnet walk plays on a climb or hang, the gizmo action's rate (0: none),
+    // the punch time scale, and the item update.
+    int32_t (*pushingBlock)(const CharacterInstance*) = nullptr;
+    int32_t (*wheelSpeed)(const CharacterInstance*, float* speed) = nullptr;
+    float (*buildRate)(const CharacterInstance*) = nullptr;
+    float (*digRate)(const CharacterInstance*) = nullptr;
+    float (*carryRate)(const CharacterInstance*) = nullptr;
+    int32_t (*magnetWalk)(const CharacterInstance*) = nullptr;
+    int32_t (*gizmoActionRate)(const CharacterInstance*, float* rate) = nullptr;
+    float (*punchTimeScale)() = nullptr;
+    void (*updateItems)(CharacterInstance*) = nullptr;
+    uint32_t (*instanceLayerMask)(const CharInst*) = nullptr;
+
     CharacterReleaseRoutines release;
 };
 

@@ -1,9 +1,12 @@
 #include "game/characters/CharacterSwitch.h"
 
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/CharacterTypeChange.h"
 #include "game/characters/Players.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
 
 SwitchState gSwitchState;
@@ -11,6 +14,23 @@ SwitchState gSwitchState;
 namespace {
 
 constexpr float kNoGround = 2000000.0f;
+constexpr uint32_t kActionNoSwitch = 0x100; // the action's first flag word, bit 8
+
+bool InAction(const CharacterInstance* c, int16_t fixed) { return FixedAction_Is(c->typeBlock.action.id, fixed); }
+
+// Busy: turning, in the second phase of a float, or carrying one up.
+bool Busy(const CharacterInstance* c)
+{
+    const uint8_t phase = c->typeBlock.action.subState;
+    return InAction(c, gFixedActions.turn) || (InAction(c, gFixedActions.floatAction) && phase == 2) ||
+           (InAction(c, gFixedActions.superCarry) && (phase == 0 || phase == 1 || phase == 4));
+}
+
+void MarkHint(bool player)
+{
+    if (player && gCharacterServices.markSwitchHint)
+        gCharacterServices.markSwitchHint();
+}
 
 bool InParty(int32_t type)
 {
@@ -74,7 +94,8 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
     const CharacterParams* own = ParamsOf(c->typeId);
     const uint32_t flags = own ? own->switchFlags : 0;
     if (gCharacterLevel.doorStartLevel || (s.screenFadeLevel && s.screenFadeLevel() != 0.0f) ||
-        c->typeBlock.controller || (flags & kSwitchNever) ||
+        c->typeBlock.controller || (flags & kSwitchNever) || Busy(c) ||
+        (ActionType_Get(c->typeBlock.action.id) && (ActionType_Get(c->typeBlock.action.id)->flags & kActionNoSwitch)) ||
         (gSwitchState.restriction && !gSwitchState.freePlay && gBuilderMode == 0) ||
         (!gSwitchState.freePlay && gBuilderMode != 1 && !(flags & kSwitchAlwaysSelectable)))
         return;
@@ -112,8 +133,10 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         }
     }
     const int32_t previous = direction < 0 ? 1 : 0;
-    if (s.preSwitchHook && s.preSwitchHook(c, previous, playSound))
+    if (s.preSwitchHook && s.preSwitchHook(c, previous, playSound)) {
+        MarkHint(player);
         return;
+    }
 
     if (!s.nextRecord)
         return;
@@ -128,6 +151,7 @@ void Character_SwitchCharacter(CharacterInstance* c, int32_t direction, int32_t 
         return;
 
     const float timer = t.switchRepeat;
+    MarkHint(player);
     if (player && !gVehicleAreaFlag && s.cameraBlend)
         s.cameraBlend(c, 1.0f);
     const int32_t oldType = c->typeId;

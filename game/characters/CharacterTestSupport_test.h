@@ -10,6 +10,8 @@
 #include "game/characters/Players.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameMaths.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 #include "physics/Agent.h"
 #include "physics/KineScene.h"
 #include "physics/KineSolver.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,24 @@ protected:
         return c;
     }
 
+    // A split screen of two views, installed as the framework's until the test ends.
+    VirtualSplitScreen* SplitInTwo()
+    {
+        split_ = std::make_unique<VirtualSplitScreen>();
+        VirtualSplitScreen_Init(split_.get());
+        split_->activeSlots = 2;
+        split_->mode = 0;
+        split_->viewCount = 2;
+        for (int32_t i = 0; i < 2; ++i) {
+            split_->slots[i].view = static_cast<int8_t>(i);
+            split_->views[i].splitWeight = 1.0f;
+        }
+        VirtualSplitScreen* saved = Framework_GetSplitScreen();
+        restore_.push_back([saved] { Framework_SetSplitScreen(saved); });
+        Framework_SetSplitScreen(split_.get());
+        return split_.get();
+    }
+
     CharacterPool* pool = nullptr;
     KineScene* scene = nullptr;
     std::vector<Entity*> owned;
@@ -137,6 +158,7 @@ protected:
 
 private:
     std::vector<std::function<void()>> restore_;
+    std::unique_ptr<VirtualSplitScreen> split_;
 };
 
 } // namespace chartest

@@ -3,7 +3,9 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/Players.h"
+#include "game/levels/Terrain.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameAngles.h"
 #include "game/support/GameMaths.h"
@@ -94,6 +96,21 @@ void FourPointProbe(CharacterInstance* c, const CharacterParams* p)
 
 bool InAction(const CharacterInstance* c, int16_t id) { return FixedAction_Is(c->typeBlock.action.id, id); }
 
+constexpr uint32_t kWheelieBits = 0x240;
+constexpr uint32_t kTerrainTilts = 0x200;
+
+bool GrappleAngles(const CharacterInstance* c, uint16_t* angles)
+{
+    float point[3];
+    if (!gCharacterServices.grapplePoint || !gCharacterServices.grapplePoint(c, point))
+        return false;
+    const float d[3] = {point[0] - c->centre[0], point[1] - c->centre[1], point[2] - c->centre[2]};
+    if (d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f)
+        return false;
+    Math_VecToAngles16Pitch(d, &angles[0], &angles[1]);
+    return true;
+}
+
 bool NearGround(const CharacterInstance* c)
 {
     if (c->groundHeight == kNoGround || c->groundHeight > c->boxMax[1])
@@ -103,6 +120,13 @@ bool NearGround(const CharacterInstance* c)
 }
 
 // 0 no tilt, 1 only where the ground is not steep, 2 always.
+float HoverHeight(const CharacterInstance* c, const CharacterParams* p)
+{
+    if (p && (p->tiltFlags & kTiltActionHover))
+        return gCharacterServices.actionHoverHeight ? gCharacterServices.actionHoverHeight(c) : 0.0f;
+    return c->hoverHeight;
+}
+
 int32_t TiltKind(const CharacterInstance* c, const CharacterParams* p, bool sliding, uint16_t* target)
 {
     if (c->placementByte != 2 || InAction(c, gFixedActions.climb))
@@ -112,7 +136,7 @@ int32_t TiltKind(const CharacterInstance* c, const CharacterParams* p, bool slid
     const bool hug = traits & kTypeGroundHugTilt;
     if ((!(traits & (kTypeSlopeTilt | kTypeGroundHugTilt)) || floats) && !sliding)
         return 0;
-    const float h = c->hoverHeight;
+    const float h = HoverHeight(c, p);
     if (h > 0.0f) {
         float factor = 0.0f;
         if (c->groundHeight != kNoGround) {
@@ -157,7 +181,20 @@ void Character_UpdateTilt(CharacterInstance* c, int32_t mode)
         rate = 10.0f;
     }
     const bool floats = InAction(c, gFixedActions.floatAction);
-    const bool sliding = InAction(c, gFixedActions.slide);
+    bool sliding = InAction(c, gFixedActions.slide);
+
+    // In a floating vehicle area a flagged type leans on flagged terrain only.
+    if (!gCharacterLevel.floatingVehicleArea || !(p && (p->tiltFlags & kTiltInFloatingAreas)) || floats) {
+        const bool wheelie = InAction(c, gFixedActions.wheelie) &&
+                             (c->typeBlock.action.flags & kWheelieBits) == kWheelieBits;
+        if (wheelie && gCharacterLevel.drivingVehicleArea)
+            return;
+    } else {
+        const bool flagged = c->surface < kTerrainCount && (gTerrain[c->surface].flags & kTerrainTilts);
+        if (!flagged && !sliding)
+            return;
+        sliding = true; // the slope counts as sliding for the kind
+    }
 
     if (!(c->stateFlags & 0x8u)) {
         const float* n = four && !floats ? c->fourPointNormal : c->groundNormal;
@@ -168,6 +205,14 @@ void Character_UpdateTilt(CharacterInstance* c, int32_t mode)
     }
     uint16_t target[2] = {c->surfaceAngles[0], c->surfaceAngles[1]};
     const int32_t kind = TiltKind(c, p, sliding, target);
+
+    // A grapple leans towards its point; a hover mark keeps its fixed tilt.
+    uint16_t grapple[2];
+    const bool grappling = (InAction(c, gFixedActions.grapple) || InAction(c, gFixedActions.grappleCatch)) &&
+                           c->typeBlock.action.subState == 0 && GrappleAngles(c, grapple);
+    const bool hoverMark = !(c->stateFlags & kCharPlayerControlled) && p && (p->tiltFlags & kTiltActionHover) &&
+                           c->hoverHeight > 0.0f && (c->surface == 7 || c->surface == 16);
+    const uint16_t* special = grappling ? grapple : hoverMark ? c->fixedTilt : nullptr;
     const bool steepOk = c->groundNormal[1] > kSteepCosine;
     uint16_t* tilt[2] = {&c->pitch, &c->roll};
 
@@ -175,14 +220,18 @@ void Character_UpdateTilt(CharacterInstance* c, int32_t mode)
         c->slopeAngles[0] = target[0];
         c->slopeAngles[1] = target[1];
         for (int32_t i = 0; i < 2; ++i)
-            *tilt[i] = kind == 2 || (kind == 1 && steepOk) ? target[i] : 0;
+            *tilt[i] = kind == 0 ? 0 : special ? special[i] : kind == 2 || steepOk ? target[i] : 0;
     } else if (mode == 2) {
         for (int32_t i = 0; i < 2; ++i)
             c->slopeAngles[i] = static_cast<uint16_t>(Angle_LerpFrameScaled(c->slopeAngles[i], target[i], rate));
         if (c->placementByte != 2)
             return;
+        const bool level = hoverMark && !grappling && (p->tiltFlags & kTiltHoverMarkDrops) &&
+                           c->groundProbes[1] != kNoGround && c->groundProbes[1] > FeetY(c) + 0.5f;
         for (int32_t i = 0; i < 2; ++i) {
-            const uint16_t wanted = kind == 2 || (kind == 1 && steepOk) ? target[i] : 0;
+            const uint16_t wanted = special ? (level ? 0 : special[i])
+                                    : kind == 2 || (kind == 1 && steepOk) ? target[i]
+                                                                         : 0;
             *tilt[i] = static_cast<uint16_t>(Angle_LerpFrameScaled(*tilt[i], wanted, rate));
         }
     }

@@ -1,6 +1,7 @@
 #include "game/characters/CharacterTilt.h"
 
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/Terrain.h"
 #include "gameapi/kine/CollisionQueries.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,87 @@ TEST_F(CharacterTiltTest, NoTiltOffThePlacedGroundOrWhileClimbing)
     EXPECT_EQ(c->roll, 1234);
     EXPECT_NE(c->slopeAngles[1], 0);
     Character_UpdateTilt(nullptr, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterTiltTest, AGrappleLeansTowardsItsPointAndAHoverMarkKeepsItsFixedTilt)
+{
+    gFixedActions.grapple = 11;
+    gCharacterServices.grapplePoint = [](const CharacterInstance* c, float* p) -> int32_t {
+        p[0] = c->centre[0] - 1.0f; // up and to the -x side: a roll of an eighth of a turn
+        p[1] = c->centre[1] + 1.0f;
+        p[2] = c->centre[2];
+        return 1;
+    };
+    CharacterInstance* g = Walker(kTypeSlopeTilt, 0.0f, 0.0f);
+    g->groundNormal[0] = -0.5f;
+    g->groundNormal[1] = 0.8660254f;
+    g->typeBlock.action.id = 11;
+    Character_UpdateTilt(g, 1);
+    EXPECT_NEAR(Signed(g->roll), 8192, 2);
+    EXPECT_EQ(g->pitch, 0);
+    g->typeBlock.action.subState = 1; // past the throw: the ground again
+    Character_UpdateTilt(g, 1);
+    EXPECT_NEAR(Signed(g->roll), 5461, 2);
+
+    // A hovering non-player over surface 7 holds its fixed angles; over raised
+    // ground its type may level it out.
+    params[1].traits = kTypeSlopeTilt;
+    params[1].tiltFlags = kTiltActionHover | kTiltHoverMarkDrops;
+    gCharacterServices.actionHoverHeight = [](const CharacterInstance*) { return 0.5f; };
+    CharacterInstance* h = Walker(kTypeSlopeTilt, 0.0f, 0.0f);
+    h->entry = &entries[1];
+    h->hoverHeight = 0.5f;
+    h->surface = 7;
+    h->fixedTilt[0] = 300;
+    h->fixedTilt[1] = 600;
+    h->groundProbes[1] = kCollisionNoGround;
+    Character_UpdateTilt(h, 1);
+    EXPECT_EQ(h->pitch, 300);
+    EXPECT_EQ(h->roll, 600);
+    h->groundProbes[1] = 1.0f; // 1.0 above the feet
+    Game_FrameTime = 1.0f;      // the ease reaches its goal in one frame
+    Character_UpdateTilt(h, 2);
+    EXPECT_EQ(h->pitch, 0);
+    EXPECT_EQ(h->roll, 0);
+    h->surface = 3; // not a hover surface: the ground's tilt, hover kind 2
+    Character_UpdateTilt(h, 1);
+    EXPECT_EQ(Signed(h->roll), 0) << "flat ground";
+}
+
+TEST_F(CharacterTiltTest, FloatingVehicleAreasLeanFlaggedTypesOnlyOnFlaggedTerrain)
+{
+    const TerrainEntry kept = gTerrain[4];
+    gFixedActions.wheelie = 12;
+    params[0].tiltFlags = kTiltInFloatingAreas;
+    CharacterInstance* c = Walker(kTypeSlopeTilt, 0.0f, 0.0f);
+    c->groundNormal[0] = -0.5f;
+    c->groundNormal[1] = 0.8660254f;
+    c->surface = 4;
+    gTerrain[4].flags = 0;
+    gCharacterLevel.floatingVehicleArea = 1;
+    c->roll = 99;
+    Character_UpdateTilt(c, 1);
+    EXPECT_EQ(c->roll, 99) << "unflagged terrain: nothing changes";
+    gTerrain[4].flags = 0x200;
+    Character_UpdateTilt(c, 1);
+    EXPECT_NEAR(Signed(c->roll), 5461, 2);
+
+    // A wheelie in a driving area keeps its tilt as it is.
+    gCharacterLevel.floatingVehicleArea = 0;
+    gCharacterLevel.drivingVehicleArea = 1;
+    c->typeBlock.action.id = 12;
+    c->typeBlock.action.flags = 0x240;
+    c->roll = 77;
+    Character_UpdateTilt(c, 1);
+    EXPECT_EQ(c->roll, 77);
+    c->typeBlock.action.flags = 0x40;
+    Character_UpdateTilt(c, 1);
+    EXPECT_NEAR(Signed(c->roll), 5461, 2);
+    gTerrain[4] = kept;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/characters/CharacterLocomote.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterQueries.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/FootMarks.h"
 #include "game/characters/CharacterSteps.h"
@@ -17,6 +18,12 @@
 #include "game/support/GameMaths.h"
 #include "game/support/GameRandom.h"
 
+#include "game/characters/CharacterSwitch.h"
+#include "game/characters/SurfaceParticles.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
+
+#include <algorithm>
 #include <cmath>
 
 float gCharacterWobble = 1.0f;
@@ -25,6 +32,8 @@ float gPlayerZoneValue = 0.0f;
 float gZoneValueOverride = kNoZoneValue;
 int32_t gBuilderAreaFlag = 0;
 int32_t gRegenerateHeartsExtra = 0;
+TagRequest gTagRequest;
+const char* gTagIconText = nullptr;
 
 namespace {
 
@@ -80,6 +89,9 @@ void CountDownCooldown(CharacterInstance* c, float amount)
 
 // Exactly one mover drives a character: its own update, a carrier, a path,
 // or the control step.
+constexpr uint32_t kHitZoneRecompute = 0x40000000u; // +4532 bit 30
+constexpr uint32_t kHitZoneFromScene = 0x80000000u; // +4532 bit 31
+
 void Move(CharacterInstance* c)
 {
     if (c->customUpdate)
@@ -90,6 +102,10 @@ void Move(CharacterInstance* c)
         Character_FollowPath(c);
     else
         Character_Locomote(c);
+    if ((c->flags4532 & kHitZoneRecompute) && !(c->stateFlags & kCharResting)) {
+        const bool fromScene = (c->flags4532 & kHitZoneFromScene) && gCharacterServices.sceneZoneAt;
+        c->sceneZone = fromScene ? gCharacterServices.sceneZoneAt(c->centre) : -1;
+    }
 }
 
 // Runs f with the frame time replaced for its duration.
@@ -150,6 +166,24 @@ void CountFrames(CharacterInstance* c)
     }
 }
 
+// The distance fade and the layer mask, once the frames run.
+void FadeAndLayers(CharacterInstance* c)
+{
+    const uint32_t frame = gCharacterServices.frameCounter ? gCharacterServices.frameCounter() : 0;
+    if (frame == 0) {
+        c->distanceFade = 0.0f;
+        return;
+    }
+    const float near = gCharacterLevel.fadeNear, far = gCharacterLevel.fadeFar;
+    const float d = c->cameraDistance;
+    c->distanceFade = !(d > near) ? 1.0f : !(d < far) ? 0.0f : 1.0f - (d - near) / (far - near);
+    const CharacterParams* p = ParamsOf(c);
+    if (p && p->fixedLayers)
+        return;
+    c->layerMask = (c->layerMask | c->addedLayers) & ~c->removedLayers;
+    c->layerMask = Character_GetVisibleLayers(c->layerMask, c);
+}
+
 void NoZone(CharacterInstance* c)
 {
     c->zone.zone = 255;
@@ -182,6 +216,8 @@ void AIControlledPass()
                 Move(c);
             });
         }
+        if (c->loopSound >= 0 && gCharacterServices.playSound)
+            gCharacterServices.playSound(c->loopSound, c->centre);
     }
 }
 
@@ -195,6 +231,23 @@ void RegenerateHearts(CharacterInstance* c)
         ++c->hitPoints;
         if (gCharacterServices.playSound)
             gCharacterServices.playSound(60, c->centre);
+    }
+}
+
+// A player picks another party member through its pad; the other members
+// follow along only in plain play.
+void SwitchStep(CharacterInstance* c)
+{
+    const CharacterServices& s = gCharacterServices;
+    GamePadState* pad = c->typeBlock.control;
+    if (Character_IsPlayerControlled(c)) {
+        if (!pad || !pad->enginePad)
+            return;
+        if (s.padTimers)
+            s.padTimers(pad);
+        Character_SwitchCharacter(c, 0, 1);
+    } else if (s.plainPlay && s.plainPlay()) {
+        Character_SwitchCharacter(c, 0, 0);
     }
 }
 
@@ -219,6 +272,7 @@ void PartyPass()
         CountDownCooldown(c, c->hurtCooldown > 0.0f ? dt : 0.0f);
         CountDownCombat(c, dt);
         SetJumpBit(c);
+        SwitchStep(c);
         Move(c);
     }
 }
@@ -251,6 +305,7 @@ void MovementPass()
             NoZone(c);
             DeathChecks(c, false);
             CountFrames(c);
+            FadeAndLayers(c);
         }
         CountDown(c->timer4504, dt);
     }
@@ -282,6 +337,7 @@ void PlayerPass()
         DeathChecks(c, true);
         CountFrames(c);
         Character_UpdateCentrePoint(c);
+        FadeAndLayers(c);
     }
 }
 
@@ -294,19 +350,13 @@ bool Character_DeathTest(const CharacterInstance* c)
     return !HasTrait(c, kTypeWaterVehicle) && !HasTrait(c, kTypeFlyingVehicle);
 }
 
-uint8_t Character_ThrottleDivider(const CharacterInstance* c)
+namespace {
+
+uint8_t DividerAt(const CharacterParams* p, const float* centre, const float* camera)
 {
-    const CharacterServices& s = gCharacterServices;
-    const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
-    if (!inView || !c->visible)
-        return 8;
-    const CharacterParams* p = ParamsOf(c);
-    float camera[3];
-    if (!p || !s.defaultCameraPosition || !s.defaultCameraPosition(camera))
-        return 1;
     float d2 = 0.0f;
     for (int32_t i = 0; i < 3; ++i)
-        d2 += (c->centre[i] - camera[i]) * (c->centre[i] - camera[i]);
+        d2 += (centre[i] - camera[i]) * (centre[i] - camera[i]);
     for (int32_t i = 0; i < 4; ++i) {
         if (p->tbDivider[i] == 0)
             return 1;
@@ -315,6 +365,34 @@ uint8_t Character_ThrottleDivider(const CharacterInstance* c)
             return p->tbDivider[i];
     }
     return 1;
+}
+
+} // namespace
+
+uint8_t Character_ThrottleDivider(const CharacterInstance* c)
+{
+    const CharacterServices& s = gCharacterServices;
+    const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
+    if (!inView || !c->visible)
+        return 8;
+    const CharacterParams* p = ParamsOf(c);
+    if (!p)
+        return 1;
+    // Split: the nearest view decides.
+    VirtualSplitScreen* split = Framework_GetSplitScreen();
+    if (split && VirtualSplitScreen_IsSplit(split)) {
+        uint8_t divider = 0;
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (const SplitScreenView* v = VirtualSplitScreen_GetSlotView(split, slot)) {
+                const uint8_t d = DividerAt(p, c->centre, &v->camera.world[12]);
+                divider = divider ? std::min(divider, d) : d;
+            }
+        return divider ? divider : 1;
+    }
+    float camera[3];
+    if (!s.defaultCameraPosition || !s.defaultCameraPosition(camera))
+        return 1;
+    return DividerAt(p, c->centre, camera);
 }
 
 void Characters_ThrottlePass()
@@ -374,4 +452,140 @@ void Character_Update()
     MovementPass();
     PlayerPass();
     FootMarks_Update(&gFootMarks, Game_FrameTime);
+    Characters_ExtrasPass();
+    Characters_TagStep();
+    Characters_ShowPlayerMarkers();
+}
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr int32_t kMarkerKind = 4;
+constexpr float kTagMarkerSize = 0.7f;
+constexpr float kPlayerMarkerSize = 0.666f;
+constexpr uint8_t kNoTagByte = 0x2; // byte +1501 bit 1
+constexpr uint32_t kTagWanted = 0x2; // +3804 bit 1
+constexpr int32_t kSoundTag = 53;
+
+float Clock(float (*clock)()) { return clock ? clock() : 0.0f; }
+
+float Wave(float seconds, float period, float phase) { return std::sin((seconds / period + phase) * kTwoPi); }
+
+void Show(const CharMarkerRequest& r)
+{
+    if (gCharacterServices.showMarker)
+        gCharacterServices.showMarker(r);
+}
+
+void TagMarker(CharacterInstance* c, const CharacterParams* p)
+{
+    CharMarkerRequest r;
+    r.icon = kTagMarkerIcon;
+    r.size = kTagMarkerSize;
+    const float* point = c->topPoint;
+    if (Character_HasLocator(c, p->markerLocator) && (c->typeBlock.flags3804 & kCharLocatorsCached))
+        point = &c->typeBlock.locators[p->markerLocator][12];
+    const float t = Clock(gCharacterServices.gameClock);
+    const float phase = static_cast<float>(c->index % 8) / 8.0f;
+    const float a = 0.05f * c->halfWidth;
+    r.position[0] = point[0] + a * Wave(t, 1.5f, phase);
+    r.position[1] = point[1] + std::max(0.21f, c->halfHeight) + 0.75f * a * Wave(t, 1.174f, phase);
+    r.position[2] = point[2] + a * Wave(t, 1.259f, phase);
+    const float alpha = (Wave(Clock(gCharacterServices.secondClock), 0.5f, 0.0f) * 24.0f + 104.0f) * c->typeBlock.tagFade;
+    r.alpha = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f));
+    Show(r);
+}
+
+bool Taggable(const CharacterInstance* c)
+{
+    return c && (c->stateFlags & kCharStateMask) == kCharStateMask && !(c->typeBlock.byte1501 & kNoTagByte);
+}
+
+} // namespace
+
+void Characters_ExtrasPass()
+{
+    const CharacterServices& s = gCharacterServices;
+    const float dt = Game_FrameTime;
+    const int32_t phase = s.framePhase ? s.framePhase() : -1;
+    const int32_t phaseStart = phase < 0 ? 0 : phase * gCharacterCount / 3;
+    for (int32_t i = 0; gCharacterInstances && i < gCharacterCount; ++i) {
+        CharacterInstance* c = &gCharacterInstances[i];
+        if (!(c->stateFlags & kCharInUse))
+            continue;
+        if (s.canUseDoors && s.testDoors && s.canUseDoors(c))
+            s.testDoors(c);
+        const bool inView = !s.zoneInView || c->sceneZone < 0 || s.zoneInView(c->sceneZone);
+        if (inView && Live(c)) {
+            const float target = (c->typeBlock.flags3804 & kTagWanted) ? 1.0f : 0.0f;
+            c->typeBlock.tagFade = Math_Approach(c->typeBlock.tagFade, target, 2.0f * dt);
+            if (c->visible) {
+                const CharacterParams* p = ParamsOf(c);
+                if (i >= phaseStart && s.sampleLighting) {
+                    s.sampleLighting(c->position, c);
+                    CharacterLighting_Blend(&c->lighting,
+                                            Character_IsHighAboveGround(c->position[1], c->groundHeight,
+                                                                        p ? p->flags : 0));
+                }
+                if (p && c->typeBlock.tagFade > 0.0f && (p->tagFlags & kTagCanTakeOver) &&
+                    !(p->tagFlags & kTagNoIcon))
+                    TagMarker(c, p);
+            }
+        }
+        Character_EmitSurfaceParticles(c);
+    }
+}
+
+void Characters_TagStep()
+{
+    TagRequest& r = gTagRequest;
+    const bool present = Taggable(r.first) && Taggable(r.second);
+    if (!r.pending) {
+        if (!r.first && !r.second)
+            return;
+        CountDown(r.timer, Game_FrameTime);
+        if (!(r.timer > 0.0f) || !present)
+            r = TagRequest{};
+        return;
+    }
+    if (present && r.first != r.second && gCharacterServices.tryTag && gCharacterServices.tryTag(r.first, r.second)) {
+        if (gCharacterServices.playSound)
+            gCharacterServices.playSound(kSoundTag, r.first->centre);
+        if (gCharacterServices.cameraBlend)
+            gCharacterServices.cameraBlend(nullptr, 0.5f);
+        Players_RecordCurrentTypes(&gPlayerTable, 0);
+        r.first->typeBlock.timer3300 = 2.0f;
+        r.second->typeBlock.timer3300 = 2.0f;
+    }
+    r = TagRequest{};
+}
+
+void Characters_ShowPlayerMarkers()
+{
+    if (!gVehicleAreaFlag || !gBuilderAreaFlag || gBuilderMode == 1)
+        return;
+    const int32_t count = std::min<int32_t>(gPlayerTable.count, kMaxPlayers);
+    bool anyPlayer = false;
+    for (int32_t slot = 0; slot < count; ++slot)
+        anyPlayer = anyPlayer || (PlayerSlots[slot] && Character_IsPlayerControlled(PlayerSlots[slot]));
+    if (!anyPlayer)
+        return;
+    const float alpha = 80.0f + 48.0f * Wave(Clock(gCharacterServices.secondClock), 0.5f, 0.0f);
+    for (int32_t slot = 0; slot < count; ++slot) {
+        const CharacterInstance* c = PlayerSlots[slot];
+        if (!c || (c->stateFlags >> 24))
+            continue;
+        CharMarkerRequest r;
+        r.icon = kPlayerMarkerIcon;
+        r.size = kPlayerMarkerSize;
+        r.position[0] = c->centre[0];
+        r.position[1] = c->centre[1] + 1.5f * 2.0f * c->halfHeight;
+        r.position[2] = c->centre[2];
+        const uint32_t colour = gPlayerTable.records ? gPlayerTable.records[slot].colour : 0xFFFFFFFFu;
+        r.colour[0] = static_cast<uint8_t>(colour >> 8);
+        r.colour[1] = static_cast<uint8_t>(colour >> 16);
+        r.colour[2] = static_cast<uint8_t>(colour >> 24);
+        r.alpha = static_cast<uint8_t>(alpha);
+        Show(r);
+    }
 }

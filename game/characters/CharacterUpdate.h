@@ -22,11 +22,42 @@ extern float gZoneValueOverride;
 extern int32_t gBuilderAreaFlag;
 // Extras flag 0x2000 (hearts always regenerate).
 extern int32_t gRegenerateHeartsExtra;
+// The game's tag-icon text of the markers.
+extern const char* gTagIconText;
 
 // The frames a fresh character is updated at full rate.
 constexpr uint8_t kFullRateFrames = 20;
 
+// A tag asked for between two characters: tried once while pending, else
+// forgotten when its timer runs out or a character goes.
+struct TagRequest {
+    CharacterInstance* first = nullptr;
+    CharacterInstance* second = nullptr;
+    int32_t pending = 0;
+    float timer = 0.0f;
+};
+extern TagRequest gTagRequest;
+
+// A marker shown above a character this frame (a world-text request).
+constexpr int32_t kTagMarkerIcon = 4227;
+constexpr int32_t kPlayerMarkerIcon = 131;
+struct CharMarkerRequest {
+    int32_t kind = 4;
+    int32_t icon = 0;
+    const char* text = gTagIconText;
+    float size = 0.0f;
+    float position[3] = {};
+    uint8_t colour[3] = {255, 255, 255};
+    uint8_t alpha = 0;
+};
+
 void Character_Update();
+// The passes after the movement: doors, the tag marker's fade, lighting
+// samples (spread over frames), tag markers and surface particles.
+void Characters_ExtrasPass();
+void Characters_TagStep();
+// The players' markers in a vehicle area of a builder level.
+void Characters_ShowPlayerMarkers();
 // The throttling pass alone: decides each character's divider and whether it
 // moves this frame (scheduling bits 0x800 and 0x1000).
 void Characters_ThrottlePass();

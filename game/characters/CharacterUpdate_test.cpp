@@ -3,11 +3,16 @@
 #include "game/characters/CharacterBody.h"
 #include "game/characters/CharacterMove.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "gameapi/framework/FrameworkGameHooks.h"
+#include "gameapi/framework/VirtualSplitScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -254,6 +259,283 @@ TEST_F(CharacterUpdateTest, ZoneValueOverrideSetDuringTheFrameReplacesThePlayerZ
     overrideValue = 5.0f;
     Frame();
     EXPECT_FLOAT_EQ(gPlayerZoneValue, 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<CharMarkerRequest>& Markers()
+{
+    static std::vector<CharMarkerRequest> markers;
+    return markers;
+}
+
+class CharacterFrameStepsTest : public CharacterUpdateTest {
+protected:
+    void SetUp() override
+    {
+        CharacterUpdateTest::SetUp();
+        Keep(gTagRequest);
+        Keep(gBuilderMode);
+        Markers().clear();
+        gCharacterServices.showMarker = [](const CharMarkerRequest& r) { Markers().push_back(r); };
+        gCharacterServices.playSound = [](int32_t sound, const float*) {
+            Calls().push_back("sound " + std::to_string(sound));
+        };
+    }
+    CharacterInstance* Live()
+    {
+        CharacterInstance* c = Walker();
+        c->stateFlags = kCharStateMask;
+        return c;
+    }
+};
+
+TEST_F(CharacterFrameStepsTest, SplitScreenThrottlingTakesTheNearestView)
+{
+    VirtualSplitScreen* split = SplitInTwo();
+    CharacterInstance* c = Walker();
+    params[0].tbDistance[0] = 50;
+    params[0].tbDivider[0] = 4;
+    params[0].tbDistance[1] = 20;
+    params[0].tbDivider[1] = 2;
+    split->views[0].camera.world[12] = 100.0f; // divider 4 from this view
+    split->views[1].camera.world[12] = 30.0f;  // 2 from this one
+    const uint8_t both = Character_ThrottleDivider(c);
+    split->views[1].camera.world[12] = 5.0f;
+    const uint8_t near = Character_ThrottleDivider(c);
+    EXPECT_EQ(both, 2);
+    EXPECT_EQ(near, 1);
+    split->activeSlots = 1; // one view: the default camera again
+    EXPECT_EQ(Character_ThrottleDivider(c), 4);
+}
+
+TEST_F(CharacterFrameStepsTest, AMovedCharacterAskedToRecomputesItsSceneZone)
+{
+    gCharacterServices.sceneZoneAt = [](const float* p) -> int16_t { return p[0] > 5.0f ? 7 : 3; };
+    struct Case {
+        uint32_t flags;
+        uint32_t state;
+        int16_t zone;
+    } cases[] = {{0, 0, 9}, {0x40000000u, 0, -1}, {0xC0000000u, 0, 3}, {0xC0000000u, kCharResting, 9}};
+    for (const Case& k : cases) {
+        CharacterInstance* c = Walker();
+        c->stateFlags |= k.state;
+        c->sceneZone = 9;
+        c->customUpdate = [](CharacterInstance*) {};
+        c->flags4532 = k.flags;
+        Frame();
+        EXPECT_EQ(c->sceneZone, k.zone) << std::hex << k.flags << " " << k.state;
+        c->stateFlags = 0;
+    }
+}
+
+TEST_F(CharacterFrameStepsTest, ALoopingSoundPlaysEveryFrame)
+{
+    CharacterInstance* c = Walker();
+    c->loopSound = 12;
+    Frame();
+    Frame();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"sound 12", "sound 12"}));
+    c->loopSound = -1;
+    Frame();
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
+TEST_F(CharacterFrameStepsTest, TheTagMarkerFadesInAndShowsAboveTheHead)
+{
+    static float gClock = 0.0f;
+    gCharacterServices.gameClock = [] { return gClock; };
+    gCharacterServices.secondClock = [] { return 0.0f; };
+    params[0].tagFlags = kTagCanTakeOver;
+    CharacterInstance* c = Live();
+    c->halfWidth = 0.4f;
+    c->halfHeight = 0.6f;
+    c->topPoint[1] = 2.0f;
+    c->typeBlock.flags3804 |= 0x2u;
+    Game_FrameTime = 0.125f; // 0.25 of fade a frame
+    Characters_ExtrasPass();
+    ASSERT_EQ(Markers().size(), 1u);
+    EXPECT_FLOAT_EQ(c->typeBlock.tagFade, 0.25f);
+    EXPECT_EQ(Markers()[0].icon, kTagMarkerIcon);
+    EXPECT_FLOAT_EQ(Markers()[0].size, 0.7f);
+    EXPECT_EQ(Markers()[0].alpha, 26) << "104 x the fade";
+    EXPECT_NEAR(Markers()[0].position[1], 2.6f, 1e-5f) << "raised by half the collision height";
+    // The bob stays within its amplitudes.
+    for (gClock = 0.0f; gClock < 3.0f; gClock += 0.1f) {
+        Markers().clear();
+        Characters_ExtrasPass();
+        ASSERT_EQ(Markers().size(), 1u);
+        EXPECT_LE(std::fabs(Markers()[0].position[0]), 0.02f + 1e-6f);
+        EXPECT_LE(std::fabs(Markers()[0].position[1] - 2.6f), 0.015f + 1e-6f);
+    }
+    EXPECT_FLOAT_EQ(c->typeBlock.tagFade, 1.0f);
+    // Not wanted: it fades out; a type with "no_tag_icon" never shows one.
+    c->typeBlock.flags3804 &= ~0x2u;
+    params[0].tagFlags |= kTagNoIcon;
+    Markers().clear();
+    Characters_ExtrasPass();
+    EXPECT_FLOAT_EQ(c->typeBlock.tagFade, 0.75f);
+    EXPECT_TRUE(Markers().empty());
+}
+
+TEST_F(CharacterFrameStepsTest, LightingSamplesAreSpreadOverThreeFramesAndDoorsAreTested)
+{
+    static int32_t gPhase = 0;
+    static std::vector<int32_t> sampled;
+    sampled.clear();
+    gCharacterServices.framePhase = [] { return gPhase; };
+    gCharacterServices.sampleLighting = [](const float*, CharacterInstance* c) { sampled.push_back(c->index); };
+    gCharacterServices.canUseDoors = [](const CharacterInstance* c) -> int32_t { return c->index == 1; };
+    gCharacterServices.testDoors = [](CharacterInstance* c) { Calls().push_back("doors " + std::to_string(c->index)); };
+    for (int32_t i = 0; i < 6; ++i)
+        Live();
+    gCharacterInstances[4].visible = 0; // not drawn: no sample
+    gPhase = 2; // from 2 x 6 / 3 = 4 on
+    Characters_ExtrasPass();
+    EXPECT_EQ(sampled, (std::vector<int32_t>{5}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"doors 1"}));
+    sampled.clear();
+    gCharacterServices.framePhase = nullptr; // counters not running: everyone
+    Characters_ExtrasPass();
+    EXPECT_EQ(sampled, (std::vector<int32_t>{0, 1, 2, 3, 5}));
+}
+
+TEST_F(CharacterFrameStepsTest, APendingTagIsTriedOnceAndAnIdleRequestRunsOut)
+{
+    static int32_t gTagged = 0;
+    gTagged = 0;
+    gCharacterServices.tryTag = [](CharacterInstance*, CharacterInstance*) -> int32_t { return ++gTagged; };
+    CharacterInstance* a = Live();
+    CharacterInstance* b = Live();
+    gTagRequest = TagRequest{a, b, 1, 0.0f};
+    Characters_TagStep();
+    EXPECT_EQ(gTagged, 1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"sound 53"}));
+    EXPECT_FLOAT_EQ(a->typeBlock.timer3300, 2.0f);
+    EXPECT_FLOAT_EQ(b->typeBlock.timer3300, 2.0f);
+    EXPECT_EQ(gTagRequest.first, nullptr);
+
+    // A character that cannot be tagged: cleared without a try.
+    b->typeBlock.byte1501 = 0x2;
+    gTagRequest = TagRequest{a, b, 1, 0.0f};
+    Characters_TagStep();
+    EXPECT_EQ(gTagged, 1);
+    EXPECT_EQ(gTagRequest.pending, 0);
+    // The same character twice is never tried.
+    gTagRequest = TagRequest{a, a, 1, 0.0f};
+    Characters_TagStep();
+    EXPECT_EQ(gTagged, 1);
+
+    // Not pending: kept while its timer runs.
+    b->typeBlock.byte1501 = 0;
+    gTagRequest = TagRequest{a, b, 0, 0.05f};
+    Game_FrameTime = 0.02f;
+    Characters_TagStep();
+    EXPECT_EQ(gTagRequest.first, a);
+    Characters_TagStep();
+    Characters_TagStep();
+    EXPECT_EQ(gTagRequest.first, nullptr);
+}
+
+TEST_F(CharacterFrameStepsTest, PlayerMarkersShowInBuilderVehicleAreasWithTheirColours)
+{
+    infos[0].colour = 0x332211FFu;
+    infos[1].colour = 0x665544FFu;
+    CharacterInstance* p0 = Live();
+    CharacterInstance* p1 = Live();
+    p0->stateFlags |= kCharPlayerControlled;
+    p0->halfHeight = 0.5f;
+    p0->centre[1] = 1.0f;
+    PlayerSlots[0] = p0;
+    PlayerSlots[1] = p1;
+    struct Case {
+        int32_t vehicle, builder, mode;
+        size_t shown;
+    } cases[] = {{1, 1, 0, 2}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 1, 0}};
+    for (const Case& k : cases) {
+        Markers().clear();
+        gVehicleAreaFlag = k.vehicle;
+        gBuilderAreaFlag = k.builder;
+        gBuilderMode = k.mode;
+        Characters_ShowPlayerMarkers();
+        EXPECT_EQ(Markers().size(), k.shown) << k.vehicle << k.builder << k.mode;
+    }
+    gVehicleAreaFlag = gBuilderAreaFlag = 1;
+    gBuilderMode = 0;
+    Markers().clear();
+    Characters_ShowPlayerMarkers();
+    ASSERT_EQ(Markers().size(), 2u);
+    const CharMarkerRequest& m = Markers()[0];
+    EXPECT_EQ(m.icon, kPlayerMarkerIcon);
+    EXPECT_FLOAT_EQ(m.size, 0.666f);
+    EXPECT_FLOAT_EQ(m.position[1], 2.5f);
+    EXPECT_EQ(m.colour[0], 0x11);
+    EXPECT_EQ(m.colour[1], 0x22);
+    EXPECT_EQ(m.colour[2], 0x33);
+    EXPECT_EQ(Markers()[1].colour[0], 0x44);
+    // A dying member gets none; with no player-controlled member nobody does.
+    p1->stateFlags |= 1u << 24;
+    Markers().clear();
+    Characters_ShowPlayerMarkers();
+    EXPECT_EQ(Markers().size(), 1u);
+    p0->stateFlags &= ~kCharPlayerControlled;
+    Markers().clear();
+    Characters_ShowPlayerMarkers();
+    EXPECT_TRUE(Markers().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterFrameStepsTest, TheDistanceFadeAndTheLayerMaskFollowEachFrame)
+{
+    gCharacterLevel.fadeNear = 10;
+    gCharacterLevel.fadeFar = 30;
+    CharacterInstance* c = Walker();
+    c->layerMask = 0x0F;
+    c->addedLayers = 0x30;
+    c->removedLayers = 0x03;
+    c->cameraDistance = 20.0f;
+    Frame(); // frame counter 0: no fade yet, layers untouched
+    EXPECT_EQ(c->distanceFade, 0.0f);
+    EXPECT_EQ(c->layerMask, 0x0Fu);
+    struct Case {
+        float distance, fade;
+    } cases[] = {{5.0f, 1.0f}, {10.0f, 1.0f}, {20.0f, 0.5f}, {30.0f, 0.0f}, {50.0f, 0.0f}};
+    for (const Case& k : cases) {
+        c->cameraDistance = k.distance;
+        Frame();
+        EXPECT_FLOAT_EQ(c->distanceFade, k.fade) << k.distance;
+    }
+    EXPECT_EQ(c->layerMask, 0x3Cu) << "added in, removed out";
+    params[0].fixedLayers = 1;
+    c->layerMask = 0x1;
+    Frame();
+    EXPECT_EQ(c->layerMask, 0x1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterFrameStepsTest, APlayerOnAPadRunsItsPadTimersBeforeTheSwitchStep)
+{
+    gCharacterServices.padTimers = [](GamePadState*) { Calls().push_back("pad timers"); };
+    CharacterInstance* c = Live();
+    c->sideFlags &= ~kCharAIControlled;
+    c->stateFlags |= kCharPlayerControlled;
+    GamePadState pad;
+    const EnginePadSticks sticks;
+    c->typeBlock.control = &pad;
+    PlayerSlots[0] = c;
+    Frame();
+    EXPECT_TRUE(Calls().empty()) << "a pad record without a pad";
+    pad.enginePad = &sticks;
+    Frame();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"pad timers"}));
 }
 
 } // namespace

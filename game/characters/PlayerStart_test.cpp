@@ -129,7 +129,7 @@ TEST_F(PlayerStartTest, LongDoorNamesAreCutAndTerminated)
     gPlayerStartSources.arrival = &arrival;
     gPlayerStartSources.copyArrivalName = 1;
     gPlayerStartSources.pendingDoorName = longName.c_str();
-    std::memset(&gDoorArrival, 'x', sizeof gDoorArrival);
+    std::memset(static_cast<void*>(&gDoorArrival), 'x', sizeof gDoorArrival); // no terminator anywhere
     Players_SetStartPoints(nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(std::strlen(gDoorArrival.arrivalName), 63u);
     EXPECT_EQ(std::string(gDoorArrival.arrivalName), longName.substr(0, 63));

@@ -266,4 +266,37 @@ TEST_F(SwitchTest, NoSwitchDuringFadesTakeOversOrRides)
     EXPECT_EQ(player->typeId, 1);
 }
 
+TEST_F(SwitchTest, NoSwitchWhileBusyOrInAnActionThatForbidsItAndTheHintIsMarked)
+{
+    static int32_t gHints = 0;
+    gHints = 0;
+    gCharacterServices.markSwitchHint = [] { ++gHints; };
+    ActionType actions[3];
+    actions[2].flags = 0x100; // no switching in this action
+    gActionTypes = actions;
+    gActionTypeCount = 3;
+    gFixedActions.turn = 0;
+    gFixedActions.floatAction = 1;
+    gFixedActions.superCarry = 2;
+    struct Case {
+        int16_t action;
+        uint8_t phase;
+        bool switches;
+    } cases[] = {{0, 0, false}, {1, 2, false}, {1, 1, true}, {2, 4, false}, {2, 3, false}, {-1, 0, true}};
+    for (const Case& k : cases) {
+        const int32_t before = player->typeId;
+        player->typeBlock.action.id = k.action;
+        player->typeBlock.action.subState = k.phase;
+        Frame(0, 0);
+        Frame(0x8, 0x8);
+        EXPECT_EQ(player->typeId != before, k.switches) << k.action << " " << int(k.phase);
+    }
+    EXPECT_EQ(gHints, 2) << "one for each switch";
+    // A pre-switch hook that takes the switch over still marks the hint.
+    gCharacterServices.preSwitchHook = [](CharacterInstance*, int32_t, int32_t) -> int32_t { return 1; };
+    Frame(0, 0);
+    Frame(0x8, 0x8);
+    EXPECT_EQ(gHints, 3);
+}
+
 } // namespace

@@ -62,7 +62,46 @@ struct CharacterParams {
                                  // 4 back_to_front, 5 front_to_back
     uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
     uint8_t platformLocator = 255; // "charplatform_locator", 255 none
+    // Parts sticking out of the body ("awkward_shape"), null none.
+    const struct CharAwkwardShapes* terrainPlacement = nullptr;
+    uint8_t headLocator = 255;    // "head_locator", 255 none
+    uint8_t awkwardLocator = 255; // "awkward_locator", 255 none
+    uint32_t awkwardFlags = 0;    // kAwkward* bits
+    // The tag marker: where it shows, and whether it does.
+    uint8_t markerLocator = 255;  // 255: above the head point
+    uint32_t tagFlags = 0;        // kTag* bits
+    // Riders and carried characters.
+    uint8_t rideLocator = 255;    // "ride_locator"
+    uint8_t weaponLocator = 255;  // the first "weapon_locator"
+    uint32_t riderFlags = 0;      // kRider* bits
+    uint32_t tiltFlags = 0;       // kTilt* bits
+    uint32_t animFlags = 0;       // kAnimates* bits
+    uint8_t fixedLayers = 0;      // "fixed_layers": the layer mask is never rebuilt
 };
+constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
+constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
+constexpr uint32_t kAnimatesWhenTakenOver = 0x4; // "only_animate_when_taken_over"
+constexpr uint32_t kTiltInFloatingAreas = 0x1; // leans on flagged terrain in floating vehicle areas
+constexpr uint32_t kTiltHoverMarkDrops = 0x2;  // hover marks level out over raised ground
+constexpr uint32_t kTiltActionHover = 0x4;     // the action gives the hover height
+constexpr uint32_t kRiderDontDraw = 0x1;       // "dont_draw_rider"
+constexpr uint32_t kRiderUseRidersItems = 0x2; // "vehicle_use_riders_items"
+constexpr uint32_t kRiderDontFixToFloor = 0x4; // "dontfixtofloor"
+constexpr uint32_t kTagCanTakeOver = 0x1; // "can_take_over"
+constexpr uint32_t kTagNoIcon = 0x2;      // "no_tag_icon"
+// Up to four spheres on locators; the list ends at the first locator 255.
+struct CharAwkwardShapes {
+    uint8_t locators[4] = {255, 255, 255, 255};
+    uint8_t modes[4] = {};        // kAwkwardMode*
+    float radii[4] = {};
+};
+// Sphere modes: 0 shoves characters only; the others also keep it out of walls.
+constexpr uint8_t kAwkwardModeTerrain = 1;
+constexpr uint8_t kAwkwardModeTerrainXZ = 2;
+constexpr uint8_t kAwkwardModeTerrainXZRadius = 3;
+constexpr uint8_t kAwkwardModeTerrainXZLocator = 4;
+constexpr uint32_t kAwkwardAITerrain = 0x1;   // "ai_terrain_awkwardshape"
+constexpr uint32_t kAwkwardUseShapes = 0x2;   // "use_awkward_shapes"
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
 constexpr uint32_t kTypeNeutral = 0x2;

@@ -28,6 +28,17 @@ struct FixedActionIds {
     int16_t frozen = -1;
     int16_t deactivated = -1;
     int16_t useObject = -1;
+    int16_t loop = -1;
+    int16_t turn = -1;
+    int16_t wheelie = -1;
+    int16_t grappleCatch = -1;
+    int16_t push = -1;
+    int16_t buildIt = -1;
+    int16_t digIt = -1;
+    int16_t carryA = -1; // the two fixed carry actions
+    int16_t carryB = -1;
+    int16_t hang = -1;
+    int16_t punch = -1;
 };
 extern FixedActionIds gFixedActions;
 

@@ -1,0 +1,193 @@
+#include "game/characters/CharacterPose.h"
+
+#include "game/characters/CharacterTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using chartest::Calls;
+using chartest::CharacterLevelTest;
+
+// What the character system was asked to pose: the character and its matrix.
+struct Posed {
+    CharacterInstance* character;
+    float matrix[16];
+};
+std::vector<Posed>& PosedList()
+{
+    static std::vector<Posed> list;
+    return list;
+}
+
+class CharacterPoseTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        PosedList().clear();
+        gCharacterServices.evaluatePose = [](CharacterInstance* c, const float* m, float (*)[16], uint32_t layers) {
+            Posed p{c, {}};
+            std::memcpy(p.matrix, m, sizeof p.matrix);
+            PosedList().push_back(p);
+            return layers | 0x100u;
+        };
+        gCharacterServices.hasLocator = [](const CharDefinition*, int32_t l) -> int32_t { return l == 5; };
+        gFixedActions.specialMoveAttacker = 30;
+        gFixedActions.beenTakenOver = 31;
+    }
+    CharacterInstance* Posable(float x)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags = kCharStateMask;
+        c->position[0] = c->centre[0] = x;
+        c->centre[1] = 1.0f;
+        for (int32_t i = 0; i < 16; ++i)
+            c->model[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        c->model[12] = x;
+        c->typeBlock.action.id = -1;
+        return c;
+    }
+    static const Posed* Find(const CharacterInstance* c)
+    {
+        for (const Posed& p : PosedList())
+            if (p.character == c)
+                return &p;
+        return nullptr;
+    }
+};
+
+TEST_F(CharacterPoseTest, ThePassPosesEveryCharacterAndMarksItsLocatorsCached)
+{
+    gCharacterServices.poseHook = [](CharacterInstance* c) { Calls().push_back("hook " + std::to_string(c->index)); };
+    static int32_t gPaused = 0;
+    gCharacterServices.frameworkPaused = [] { return gPaused; };
+    CharacterInstance* a = Posable(1.0f);
+    a->layerMask = 0x3;
+    CharacterInstance* hidden = Posable(2.0f);
+    hidden->sideFlags |= kCharBodyOutOfScene;
+    CharacterInstance* riding = Posable(3.0f);
+    riding->sideFlags |= kCharBodyOutOfScene;
+    riding->typeBlock.partner = a;
+    Characters_PosePass();
+    ASSERT_NE(Find(a), nullptr);
+    EXPECT_EQ(Find(hidden), nullptr);
+    EXPECT_NE(Find(riding), nullptr) << "out of the scene but riding";
+    EXPECT_EQ(a->layerMask, 0x103u) << "the instance's mask is copied back";
+    EXPECT_TRUE(a->typeBlock.flags3804 & kCharLocatorsCached);
+    EXPECT_EQ(a->boxLocatorOn, 1);
+    EXPECT_EQ(Find(a)->matrix[12], 1.0f);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"hook 0", "hook 2"}));
+    gPaused = 1;
+    Calls().clear();
+    Characters_PosePass();
+    EXPECT_TRUE(Calls().empty()) << "no pose callback while paused";
+}
+
+TEST_F(CharacterPoseTest, TheControlledCharacterSitsOnTheRideLocatorOrAtTheCentre)
+{
+    CharacterInstance* mount = Posable(0.0f);
+    CharacterInstance* rider = Posable(9.0f);
+    mount->typeBlock.controller = rider;
+    mount->typeBlock.flags3804 |= kCharLocatorsCached;
+    mount->typeBlock.locators[5][12] = 4.0f;
+    mount->typeBlock.locators[5][13] = 2.5f;
+    params[0].rideLocator = 5;
+    Character_PlaceRider(mount);
+    ASSERT_NE(Find(rider), nullptr);
+    EXPECT_EQ(Find(rider)->matrix[12], 4.0f);
+    EXPECT_EQ(Find(rider)->matrix[13], 2.5f);
+
+    // Without the locator: the mount's matrix moved to its centre point.
+    PosedList().clear();
+    params[0].rideLocator = 7;
+    Character_PlaceRider(mount);
+    ASSERT_NE(Find(rider), nullptr);
+    EXPECT_EQ(Find(rider)->matrix[13], 1.0f);
+    EXPECT_EQ(Find(rider)->matrix[0], 1.0f);
+
+    // A rider flagged as driving itself, or a type that hides riders: not posed here.
+    for (int32_t k = 0; k < 2; ++k) {
+        PosedList().clear();
+        mount->riding = k == 0 ? 1 : 0;
+        params[0].riderFlags = k == 1 ? kRiderDontDraw : 0;
+        Character_PlaceRider(mount);
+        EXPECT_EQ(Find(rider), nullptr) << k;
+    }
+}
+
+TEST_F(CharacterPoseTest, AVictimFacesItsAttackerAtItsOffset)
+{
+    gCharacterServices.victimLocator = [](const CharacterInstance*) -> int32_t { return 2; };
+    CharacterInstance* attacker = Posable(1.0f);
+    CharacterInstance* victim = Posable(8.0f);
+    attacker->typeBlock.action.id = 30;
+    attacker->typeBlock.action.target = victim;
+    // The locator's third row points along +x: the victim turns to face -x.
+    attacker->typeBlock.locators[2][8] = 1.0f;
+    victim->typeBlock.action.victimOffset[0] = 0.5f;
+    victim->typeBlock.action.victimOffset[2] = -0.25f;
+    Character_PlaceRider(attacker);
+    const Posed* p = Find(victim);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->matrix[12], 1.5f, 1e-6f);
+    EXPECT_NEAR(p->matrix[14], -0.25f, 1e-6f);
+    // Forward (row 2) of a yaw of three quarters of a turn.
+    EXPECT_NEAR(p->matrix[8], -1.0f, 1e-4f);
+    EXPECT_NEAR(p->matrix[10], 0.0f, 1e-4f);
+
+    // A move that does not place its victim leaves it alone.
+    PosedList().clear();
+    gCharacterServices.victimLocator = nullptr;
+    Character_PlaceRider(attacker);
+    EXPECT_EQ(Find(victim), nullptr);
+}
+
+TEST_F(CharacterPoseTest, ACarriedCharacterHangsOnTheWeaponLocatorOrInFront)
+{
+    CharacterInstance* carrier = Posable(0.0f);
+    CharacterInstance* carried = Posable(5.0f);
+    carrier->typeBlock.flags3804 |= 0x4 | kCharLocatorsCached;
+    carrier->typeBlock.action.target = carried;
+    carrier->halfWidth = 0.4f;
+    carrier->boxMin[1] = 0.0f;
+    carrier->boxMax[1] = 2.0f;
+    carrier->yaw = 0x4000; // facing +x
+    Character_PlaceRider(carrier);
+    const Posed* p = Find(carried);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->matrix[12], 0.7f, 1e-5f);
+    EXPECT_NEAR(p->matrix[13], 1.2f, 1e-5f);
+    EXPECT_NEAR(p->matrix[14], 0.0f, 1e-5f);
+
+    PosedList().clear();
+    params[0].weaponLocator = 5;
+    carrier->typeBlock.locators[5][12] = 3.0f;
+    Character_PlaceRider(carrier);
+    ASSERT_NE(Find(carried), nullptr);
+    EXPECT_EQ(Find(carried)->matrix[12], 3.0f);
+}
+
+TEST_F(CharacterPoseTest, AShrunkDragbombIsPosedAtHalfSize)
+{
+    static int32_t gShrink = 1;
+    gCharacterServices.shrinkActive = [] { return gShrink; };
+    params[0].traits = kTypeDragBomb;
+    CharacterInstance* c = Posable(2.0f);
+    Character_PoseOne(c);
+    ASSERT_NE(Find(c), nullptr);
+    EXPECT_EQ(Find(c)->matrix[0], 0.5f);
+    EXPECT_EQ(Find(c)->matrix[5], 0.5f);
+    EXPECT_EQ(Find(c)->matrix[12], 2.0f) << "the translation stays";
+    PosedList().clear();
+    gShrink = 0;
+    Character_PoseOne(c);
+    EXPECT_EQ(Find(c)->matrix[0], 1.0f);
+}
+
+} // namespace
