@@ -330,3 +330,57 @@ TEST_F(CharSysFromFilesTest, ADefinitionLoadsWithItsProjectAndBindsItsSet)
 }
 
 } // namespace
+
+namespace {
+
+// What a definition writes of its parts: the sounds resolving made, an
+// unplaced attachment and a mapping without a texture stay out.
+TEST_F(CharSysFileTest, ADefinitionWritesOnlyThePartsWorthKeeping)
+{
+    CharSysConfig_SetGameTables(gCharSysGlobals);
+    void* previous = CharSys_SetCreationOwner(file.get());
+    auto* definition = static_cast<CharDefinition*>(
+        CharSys_Helper("Character Definition")->CreateObject(nullptr, 0, 0, 0, nullptr));
+    ASSERT_NE(definition, nullptr);
+    CharSys_SetCreationOwner(definition);
+    auto make = [](const char* className) { return CharSys_Helper(className)->CreateObject(nullptr, 0, 0, 0, nullptr); };
+    auto* grunt = static_cast<CharSFX*>(make("Character SFX"));
+    auto* placed = static_cast<CharAttachment*>(make("Character Attachment"));
+    auto* loose = static_cast<CharAttachment*>(make("Character Attachment"));
+    auto* skin = static_cast<CharMaterialMapping*>(make("Character Material Mapping"));
+    auto* bare = static_cast<CharMaterialMapping*>(make("Character Material Mapping"));
+    CharSys_SetCreationOwner(previous);
+    ASSERT_TRUE(grunt && placed && loose && skin && bare);
+    grunt->sample = 5;
+    grunt->sfxName = RyStrDup(0, "grunt", "test");
+    placed->index = 0;
+    placed->type = 0;
+    loose->index = 1; // type "None"
+    skin->material = 3;
+    skin->textureFile = RyStrDup(0, "skin.tex", "test");
+    bare->material = 4;
+    CharDef_Resolve(definition); // adds the 31 missing sounds, empty
+    ASSERT_EQ(definition->sfx.count, 32);
+
+    const std::vector<uint8_t> bytes =
+        StreamOf(registry.get(), "Character Definition", definition, file->GetStreamOwner());
+    file->definitions.clear();
+    ASSERT_EQ(file->LoadContent(bytes.data(), uint32_t(bytes.size()), &root, 0), 1);
+    ASSERT_EQ(file->definitions.size(), 1u);
+    const CharDefinition* back = file->definitions[0];
+    ASSERT_NE(back, definition);
+    int named = 0;
+    for (const CharSFX* s = back->sfx.first; s; s = s->next)
+        named += s->sfxName != nullptr;
+    EXPECT_EQ(named, 1);
+    ASSERT_NE(back->sfxTable[5], nullptr);
+    EXPECT_STREQ(back->sfxTable[5]->sfxName, "grunt");
+    ASSERT_EQ(back->attachments.count, 1);
+    EXPECT_EQ(back->attachments.first->index, 0);
+    ASSERT_EQ(back->materials.count, 1);
+    EXPECT_STREQ(back->materials.first->textureFile, "skin.tex");
+    file->UnloadContent(&root, 0);
+    CharSys_DestroyAllObjects();
+}
+
+} // namespace
