@@ -7,6 +7,8 @@
 // picture the frame ends with.
 
 #include "gameapi/charsys/CharAnimTriggers.h"
+#include "ry2api/ry3d/RyAnimWriter_test.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/charsys/CharSysEngine.h"
@@ -68,6 +70,28 @@
 
 
 namespace charsys::test {
+
+// A prepared animation of 30 frames (its size word, then the record) whose
+// joint j is translated along x by values[j].
+inline std::string PreparedAnimation(std::initializer_list<float> values)
+{
+    TestAnimSpec spec;
+    spec.flags = RY_ANIM_FLAG_F32_CONSTANTS;
+    spec.frameCount = 30;
+    uint16_t code = 16;
+    for (float v : values) {
+        spec.f32Constants.push_back(v);
+        TestAnimJoint joint;
+        joint.mask = RY_ANIM_MASK_TRANSLATION;
+        joint.c[0] = {code++};
+        spec.joints.push_back(joint);
+    }
+    TestAnimWriter w(spec);
+    std::string prepared;
+    ry::test::PutU32(prepared, uint32_t(w.bytes.size() + 4));
+    prepared.append(reinterpret_cast<const char*>(w.bytes.data()), w.bytes.size());
+    return prepared;
+}
 
 
 using ry::test::DeviceCreateTest;
