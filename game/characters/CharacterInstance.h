@@ -295,6 +295,8 @@ struct CharacterInstance {
     float maxViewHeight = 0.0f;    // +100
     float minViewHeight = 0.0f;    // +104
     uint16_t yaw = 0;              // +108
+    CharacterInstance* bumpLink = nullptr; // +116, two characters linked either way never bump
+    uint64_t bumpExclusion = 0;    // +120, bit j: passes through record j
     uint64_t areaMask = 0;         // +128
     uint16_t bodyYaw = 0;          // +136
     void* mover = nullptr;         // +140
@@ -398,9 +400,11 @@ struct CharacterInstance {
     uint64_t identity = 0;         // +5412, the record's own bit
     uint64_t contactMask = 0;      // +5420
     uint32_t controlFlags = 0;     // +5428
+    float push[3] = {};            // +5432, the horizontal velocity after a bump (x, -, z)
     float previousGroundHeight = 0.0f; // +5444
     float groundHeight = 0.0f;     // +5448
     float groundProbes[2] = {};    // +5452
+    float speed = 0.0f;            // +5460, the length of the velocity
     float stunClock = 0.0f;        // +5468
     float launchClock = 0.0f;      // +5472
     uint16_t pitch = 0;            // +5476
