@@ -34,14 +34,6 @@ int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
     return 0;
 }
 
-int32_t CharDef_HasAnim(const CharDefinition* definition, int32_t animation)
-{
-    (void)definition;
-    (void)animation;
-    PENDING("CharDef_HasAnim");
-    return 0;
-}
-
 void CharacterPool_Free(CharacterPool* pool, CharacterInstance* c)
 {
     if (!pool || !c || !pool->instances)
