@@ -1,5 +1,6 @@
 #include "game/chartypes/CharDefAnims.h"
 
+#include "game/chartypes/CharTable.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -160,6 +161,15 @@ float CharDef_EntryTime(const CharAnimEntry* e, float from, float to, int subtra
     if (subtractBlendOut)
         time -= RyHalfToFloat(e->blendOut);
     return time;
+}
+
+float CharDef_GetAnimTime(int32_t character, int32_t action, float from, float to, int subtractBlendOut)
+{
+    const CharTable* t = gCharTable;
+    if (!t || character < 0 || action < 0 || character >= t->characterCount || action >= t->actionCount)
+        return 0.0f;
+    const CharRecord* r = CharTable_FindRecord(gCharTable, nullptr, character);
+    return r ? CharDef_EntryTime(CharDef_AnimEntry(r->definition, action), from, to, subtractBlendOut) : 0.0f;
 }
 
 void CharAnim_SetActionNameTables(const char* const* actionNames, int32_t actionCount, const CharActionAlias* aliases)

@@ -45,6 +45,9 @@ int32_t CharDef_GetAnimSpeeds(const CharRecord* record, int32_t action, float* x
 // Seconds between two frames of the entry (see the frame rules); with
 // subtractBlendOut the blend-out time is taken off. 0 without a loaded entry.
 float CharDef_EntryTime(const CharAnimEntry* entry, float from, float to, int subtractBlendOut);
+// The same for action A of the character's record visible from the current
+// context; 0 for an id or action outside the table.
+float CharDef_GetAnimTime(int32_t character, int32_t action, float from, float to, int subtractBlendOut);
 
 // The action-name table (one name per action id) and the aliases ({name,
 // id} pairs ended by a null name); both stay the caller's.

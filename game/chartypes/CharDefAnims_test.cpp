@@ -2,7 +2,9 @@
 
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "game/chartypes/CharTable.h"
 #include "gameapi/editor/EdClassRegistry.h"
+#include "gameapi/levels/ResourceLoaderInit.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,21 @@ TEST_F(TypeAnims, AnAnimationsTimeRunsBetweenItsFramesAtItsRate)
     EXPECT_NEAR(CharDef_EntryTime(walk, 4.0f, 10.0f, 0), 6.0f / 30.0f, 1e-6f);  // from 4 to 10
     EXPECT_NEAR(CharDef_EntryTime(walk, 0.0f, 10.0f, 0), 9.0f / 30.0f, 1e-6f);  // from the start to 10
     EXPECT_EQ(CharDef_EntryTime(world.entries[1].get(), 0.0f, 0.0f, 0), 0.0f) << "not loaded";
+
+    // By character id: the record visible from the loader's current context.
+    ResourceLoader* loader = ResLoader_Create(0, 0, 8);
+    ASSERT_NE(loader, nullptr);
+    ASSERT_NE(CharTable_Create(4, 878, nullptr, nullptr), nullptr);
+    record.id = 2;
+    record.context = loader->current;
+    CharTable_AddRecord(nullptr, &record);
+    EXPECT_NEAR(CharDef_GetAnimTime(2, 1, 0.0f, 0.0f, 1), 0.8f, 1e-3f);
+    EXPECT_EQ(CharDef_GetAnimTime(1, 1, 0.0f, 0.0f, 0), 0.0f) << "no record";
+    EXPECT_EQ(CharDef_GetAnimTime(4, 1, 0.0f, 0.0f, 0), 0.0f);
+    EXPECT_EQ(CharDef_GetAnimTime(2, 878, 0.0f, 0.0f, 0), 0.0f);
+    EXPECT_EQ(CharDef_GetAnimTime(2, 2, 0.0f, 0.0f, 0), 0.0f) << "not loaded";
+    CharTable_Destroy();
+    ResLoader_Destroy();
 }
 
 TEST_F(TypeAnims, MakingAnActionCurrentResetsTheControllerAndTheEngineQueue)

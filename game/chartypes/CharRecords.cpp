@@ -17,15 +17,6 @@ CharacterParams* CharList_Params(int32_t id)
     return e ? e->params : nullptr;
 }
 
-CharRecord* CharTable_FindRecord(void* table, ResContext* context, int32_t id)
-{
-    (void)table;
-    (void)context;
-    (void)id;
-    PENDING("CharTable_FindRecord");
-    return nullptr;
-}
-
 int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
 {
     (void)definition;

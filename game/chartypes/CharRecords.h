@@ -101,6 +101,7 @@ struct CharRecord {
     CharDefinition* definition = nullptr;
     ResContext* context = nullptr;
     CharRecord* next = nullptr;
+    CharRecord* prev = nullptr; // the table's record list
 };
 
 // The animation controller inline in a character: its instance first.

@@ -13,7 +13,6 @@ void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure() { PENDING("CharacterList_Configure"); }
 void CharScenes_Init() { PENDING("CharScenes_Init"); }
 void IconScenes_Init() { PENDING("IconScenes_Init"); }
-void CharBits_Init() { PENDING("CharBits_Init"); }
 void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
 void AnimIndexes_Configure() { PENDING("AnimIndexes_Configure"); }
