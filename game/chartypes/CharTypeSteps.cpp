@@ -1,5 +1,7 @@
 #include "game/chartypes/CharTypeSteps.h"
 
+#include "game/chartypes/AnimIndex.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -15,7 +17,7 @@ void CharScenes_Init() { PENDING("CharScenes_Init"); }
 void IconScenes_Init() { PENDING("IconScenes_Init"); }
 void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
-void AnimIndexes_Configure() { PENDING("AnimIndexes_Configure"); }
+void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll() { PENDING("CharConfig_ConfigureAll"); }
 void ExtraModelList_CreateMaster() { PENDING("ExtraModelList_CreateMaster"); }
 void Characters_LoadPerm() { PENDING("Characters_LoadPerm"); }
