@@ -2,9 +2,13 @@
 
 #include "game/chartypes/CharTable.h"
 #include "game/support/GameRandom.h"
+#include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstance.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryrandom.h"
+
+#include <cmath>
 
 #include <strings.h>
 
@@ -278,4 +282,174 @@ int32_t AnimList_FilterAvailable(const CharRecord* record, const uint32_t (*pair
             out[written++] = int16_t(i);
     }
     return written;
+}
+
+int32_t CharAnim_IsPlayableByBoth(const CharAnimController* c, int32_t character1, int32_t character2)
+{
+    if (!c)
+        return 0;
+    const CharRecord* a = CharTable_FindRecord(gCharTable, nullptr, character1);
+    const CharRecord* b = CharTable_FindRecord(gCharTable, nullptr, character2);
+    if (!a || !b)
+        return 0;
+    auto both = [a, b](int32_t action) { return action != -1 && CharDef_HasAnim(a, action) && CharDef_HasAnim(b, action); };
+    if (c->state & kControllerBlending)
+        return both(c->source) && both(c->target) ? 1 : 0;
+    return both(c->current) ? 1 : 0;
+}
+
+void CharAnim_RandomiseFrame(const CharRecord* record, CharAnimController* c)
+{
+    if (!c)
+        return;
+    if (const CharAnimEntry* e = Available(record, c->next))
+        c->frame = 1.0f + (float(e->exitFrame) - 1.0f) * RyRandFloat();
+}
+
+namespace {
+
+// A state takes a frame from the controller: its previous frame with it, and
+// its phase over the entry's range.
+void SetStateFrame(CharAnimState* s, float frame)
+{
+    if (!s || s->frame == frame)
+        return;
+    s->frame = s->prevFrame = frame;
+    const float entry = s->entry ? CharAnimEntry_EntryFrame(s->entry) : 0.0f;
+    const float exit = s->entry ? CharAnimEntry_ExitFrame(s->entry) : 0.0f;
+    s->phase = s->prevPhase = exit != entry ? (frame - entry) / (exit - entry) : 1.0f;
+}
+
+int32_t ActionOf(const CharAnimState* s)
+{
+    return s && s->entry && s->entry->actionNumber != 0xFFFF ? s->entry->actionNumber : -1;
+}
+
+// Key frame k of the entry, passed between the previous frame and f.
+bool Passed(float key, float f, float previous, bool looped)
+{
+    if (key <= 0.0f)
+        return false;
+    return (f > key && (key >= previous || (looped && previous > f))) ||
+           (f <= key && looped && previous > f && key >= previous);
+}
+
+} // namespace
+
+void CharAnim_Update(const CharRecord* record, CharAnimController* c, float step, float speed)
+{
+    if (!c)
+        return;
+    const uint8_t remembered = c->events;
+    c->events = 0;
+    c->state &= uint8_t(~0x0F);
+    const bool wasBlending = (c->state & kControllerBlending) != 0;
+    c->previousFrame = wasBlending ? c->targetFrame : c->frame;
+
+    if (CharInst* inst = c->instance) {
+        CharAnimState* newest = inst->stateHead;
+        bool blending = newest && newest->older;
+        CharAnimState* followed = blending ? newest->older : newest;
+        if (blending) {
+            SetStateFrame(newest->older, c->sourceFrame);
+            SetStateFrame(newest, c->targetFrame);
+        } else {
+            SetStateFrame(followed, c->frame);
+        }
+        const int32_t loopsBefore = followed ? followed->loopCount : 0;
+        const int32_t playing = blending ? ActionOf(newest) : ActionOf(followed);
+        if (c->next != -1 && c->next != playing && CharDef_AnimEntry(inst->charDef, c->next)) {
+            CharInst_PlayAction(inst, c->next, 0, 0);
+            c->events |= 4;
+        }
+        CharInst_Advance(inst, (remembered & 0x10) ? 0.0f : step / 30.0f, std::fabs(speed));
+
+        // The animation followed: the newest while the controller blended, else the older or only one.
+        newest = inst->stateHead;
+        CharAnimState* watched = wasBlending ? newest : (newest && newest->older ? newest->older : newest);
+        if (watched) {
+            if (loopsBefore == 0 && watched->loopCount >= 1)
+                c->events |= 2;
+            if (watched->entry && watched->frame >= CharAnimEntry_ExitFrame(watched->entry))
+                c->events |= 1;
+        }
+        c->current = int16_t(ActionOf(inst->stateTail));
+        blending = newest && newest->older;
+        if (blending) {
+            c->source = int16_t(ActionOf(newest->older));
+            c->sourceFrame = newest->older->frame;
+            c->target = int16_t(ActionOf(newest));
+            c->targetFrame = newest->frame;
+            c->state |= kControllerBlending;
+        } else {
+            if (newest)
+                c->frame = newest->frame;
+            c->state &= uint8_t(~kControllerBlending);
+        }
+    }
+
+    // Key frames of the action the controller follows.
+    int32_t action = c->current;
+    float f = c->frame;
+    if (c->state & kControllerBlending) {
+        action = c->target;
+        f = c->targetFrame;
+        if (!Available(record, action)) {
+            action = c->source;
+            f = c->sourceFrame;
+        }
+    }
+    const GameAnimData* g = AvailableGameData(record, action);
+    if (!Available(record, action) || !g)
+        return;
+    const bool looped = (c->events & 2) != 0;
+    for (int k = 0; k < 4; ++k)
+        if (Passed(float(g->keyFrames[k]), f, c->previousFrame, looped))
+            c->state |= uint8_t(1u << k);
+}
+
+void CharAnim_CopyController(CharAnimController* destination, const CharAnimController* source)
+{
+    if (!destination || !source || destination == source)
+        return;
+    CharInst* own = destination->instance;
+    *destination = *source;
+    destination->instance = own;
+    if (own && source->instance) {
+        CharInst_CopyAnimQueue(own, source->instance);
+        CharInst_Evaluate(own);
+    }
+}
+
+int32_t CharInst_DrawIfAny(CharInst* instance, const float* world, const float* overrideMatrix, const float* alpha)
+{
+    return instance ? CharInst_Draw(instance, world, overrideMatrix, alpha) : 0;
+}
+
+namespace {
+
+// n in 16.16 fixed point: its whole units, and one more when a draw falls below the rest.
+int32_t EventsOf(float n16)
+{
+    uint32_t n = n16 > 0.0f ? uint32_t(n16) : 0u;
+    int32_t count = 0;
+    while (n > 65535u) {
+        n -= 65536u;
+        ++count;
+    }
+    if ((RyRand() >> 16) < n)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+int32_t Rand_RateCount(float ratePerSecond, float frameTime)
+{
+    return EventsOf(ratePerSecond / 60.0f * 65536.0f * (60.0f * frameTime));
+}
+
+int32_t Rand_FrameRateCount(float ratePerFrame, float frameTime)
+{
+    return EventsOf(65536.0f * ratePerFrame * (60.0f * frameTime));
 }

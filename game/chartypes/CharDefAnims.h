@@ -67,6 +67,23 @@ int32_t CharAnim_GetCurrentAction(const CharAnimController* controller);
 int32_t CharAnim_IsBlending(const CharRecord* record, const CharAnimController* controller, int32_t from,
                             int32_t to);
 
+// 1 when both characters' records in the current context have every action
+// the controller plays.
+int32_t CharAnim_IsPlayableByBoth(const CharAnimController* controller, int32_t character1, int32_t character2);
+// The next action starts at a random frame of its range.
+void CharAnim_RandomiseFrame(const CharRecord* record, CharAnimController* controller);
+// The per-frame update: the controller's frames into the engine instance, the
+// next action started, the instance advanced by step (30-per-second frames)
+// at |speed|, the events and frames copied back, then the key frames passed.
+void CharAnim_Update(const CharRecord* record, CharAnimController* controller, float step, float speed);
+// Copies the source controller but keeps the destination's engine instance,
+// which takes the source's animation queue and is evaluated at once.
+void CharAnim_CopyController(CharAnimController* destination, const CharAnimController* source);
+int32_t CharInst_DrawIfAny(CharInst* instance, const float* world, const float* overrideMatrix, const float* alpha);
+// The number of random events this frame for a rate per second (per 60th).
+int32_t Rand_RateCount(float ratePerSecond, float frameTime);
+int32_t Rand_FrameRateCount(float ratePerFrame, float frameTime);
+
 // A random item of the list other than avoid (-1: any); -1 for no list.
 int32_t AnimList_PickRandom(const int16_t* list, int32_t count, int32_t avoid);
 // The ids of the pairs {word, flags} (pair i: action i) holding every required

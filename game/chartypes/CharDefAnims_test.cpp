@@ -216,3 +216,99 @@ TEST_F(TypeAnims, RandomPicksAvoidAnItemAndListsFilterToAvailableActions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TypeAnims, TheUpdateFollowsTheEngineInstanceAndReportsEachKeyFrameOnce)
+{
+    CharAnimController c;
+    c.instance = world.NewInstance();
+    CharAnim_SetNow(&c, 1);
+    CharAnim_Update(&record, &c, 1.0f, 1.0f);
+    EXPECT_EQ(c.current, 1);
+    EXPECT_NEAR(c.frame, 2.0f, 1e-4f) << "one 30th of a second at 30 frames per second";
+    EXPECT_EQ(c.events & 4, 0) << "the next action already plays";
+    EXPECT_EQ(c.state & 0x0F, 0);
+
+    c.frame = 3.0f; // game code moves the frame: the instance takes it
+    CharAnim_Update(&record, &c, 1.0f, 1.0f);
+    EXPECT_NEAR(c.frame, 4.0f, 1e-4f);
+    EXPECT_EQ(c.state & 0x0F, 0x1) << "the hit frame (3) was passed";
+    CharAnim_Update(&record, &c, 1.0f, 1.0f);
+    EXPECT_EQ(c.state & 0x0F, 0) << "and is not reported again";
+
+    c.events = 0x10; // held for one update
+    CharAnim_Update(&record, &c, 1.0f, 1.0f);
+    EXPECT_NEAR(c.frame, 5.0f, 1e-4f);
+
+    c.next = 3;
+    CharAnim_Update(&record, &c, 1.0f, 1.0f);
+    EXPECT_NE(c.events & 4, 0) << "the next action was started";
+    EXPECT_NE(c.state & 0x10, 0) << "blending into it";
+    EXPECT_EQ(c.source, 1);
+    EXPECT_EQ(c.target, 3);
+    EXPECT_EQ(CharAnim_GetCurrentAction(&c), 3);
+    EXPECT_EQ(c.current, 1) << "the oldest state still plays the walk";
+
+    // A copy keeps its own engine instance, which takes the queue.
+    CharAnimController copy;
+    copy.instance = world.NewInstance();
+    CharInst* own = copy.instance;
+    CharAnim_CopyController(&copy, &c);
+    EXPECT_EQ(copy.instance, own);
+    EXPECT_EQ(copy.target, 3);
+    ASSERT_NE(own->stateHead, nullptr);
+    EXPECT_EQ(own->stateHead->entry, plain);
+    EXPECT_EQ(CharInst_DrawIfAny(nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(TypeAnims, BothTypesMustHaveThePlayedActionsAndTheNextActionStartsAtARandomFrame)
+{
+    ASSERT_NE(CharTable_Create(4, 878, nullptr, nullptr), nullptr);
+    ResourceLoader* loader = ResLoader_Create(0, 0, 8);
+    ASSERT_NE(loader, nullptr);
+    CharDefinition bare;
+    CharRecord other;
+    other.id = 1;
+    other.definition = &bare;
+    other.context = record.context = loader->current;
+    record.id = 2;
+    CharTable_AddRecord(nullptr, &record);
+    CharTable_AddRecord(nullptr, &other);
+    CharAnimController c;
+    c.current = 1;
+    EXPECT_EQ(CharAnim_IsPlayableByBoth(&c, 2, 2), 1);
+    EXPECT_EQ(CharAnim_IsPlayableByBoth(&c, 2, 1), 0) << "the other type has no walk";
+    EXPECT_EQ(CharAnim_IsPlayableByBoth(&c, 2, 3), 0) << "no record";
+    c.state = 0x10;
+    c.source = 1;
+    c.target = 2; // not loaded
+    EXPECT_EQ(CharAnim_IsPlayableByBoth(&c, 2, 2), 0);
+    CharTable_Destroy();
+    ResLoader_Destroy();
+
+    c.next = 1;
+    for (int i = 0; i < 8; ++i) {
+        CharAnim_RandomiseFrame(&record, &c);
+        EXPECT_GE(c.frame, 1.0f);
+        EXPECT_LT(c.frame, 31.0f);
+    }
+    c.frame = 7.0f;
+    c.next = 2;
+    CharAnim_RandomiseFrame(&record, &c);
+    EXPECT_EQ(c.frame, 7.0f) << "an entry not loaded keeps the frame";
+}
+
+TEST(RandomEvents, WholeEventsOfTheRateAndOneMoreByChance)
+{
+    EXPECT_EQ(Rand_RateCount(120.0f, 1.0f / 60.0f), 2);
+    EXPECT_EQ(Rand_FrameRateCount(3.0f, 1.0f / 60.0f), 3);
+    EXPECT_EQ(Rand_RateCount(0.0f, 1.0f / 60.0f), 0);
+    int extra = 0;
+    for (int i = 0; i < 200; ++i)
+        extra += Rand_RateCount(30.0f, 1.0f / 60.0f); // half an event each frame
+    EXPECT_GT(extra, 50);
+    EXPECT_LT(extra, 150);
+}
+
+} // namespace
