@@ -411,6 +411,8 @@ struct CharacterInstance {
     uint16_t roll = 0;             // +5478
     uint8_t previousOnGround = 0;  // +5480
     uint8_t terrain = 0;           // +5481, 17 or more: none
+    uint8_t underWater = 0;        // +5485
+    uint8_t waterSurface = 0;      // +5486, non-zero: the body crosses the water surface
     float terrainHeight = 2000000.0f; // the terrain's surface height, 2000000 none
     float dyingHeight = 0.0f;      // the surface a Doomed character sinks below
     int32_t contactCount = -1;     // the last movement step's contacts, -1 none

@@ -1,6 +1,8 @@
 #include "game/chartypes/CharTypeSteps.h"
 
 #include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/GameAnimClasses.h"
+#include "gameapi/editor/EdClassRegistry.h"
 
 #include "game/actions/ActionTypes.h"
 #include "game/support/PermBuffer.h"
@@ -64,4 +66,4 @@ void CharSys_ConfigureForGame()
     config->actionLookup = LookUpGameAction;
 }
 void CharIcons_SetCategoryTable() { PENDING("CharIcons_SetCategoryTable"); }
-void CharSys_RegisterGameClasses() { PENDING("CharSys_RegisterGameClasses"); }
+void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }
