@@ -26,7 +26,7 @@ protected:
         cursor = arena.data() + 1; // the table starts at the next multiple of 4
         RyParser* p = RyParOpenMem("animindexes.txt", text.data(), uint32_t(text.size()));
         const int32_t n = AnimIndex_Read(p, &cursor, arena.data() + arenaBytes);
-        RyParClose(p);
+        RyParCloseFile(p);
         return n;
     }
 

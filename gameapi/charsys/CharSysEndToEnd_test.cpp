@@ -9,6 +9,7 @@
 
 #include "gameapi/charsys/AnimCache.h"
 #include "gameapi/charsys/CharDefTables.h"
+#include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysFiles.h"
 #include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "gameapi/charsys/CharSysRequests.h"
@@ -82,26 +83,28 @@ protected:
         CharSys_DestroyGlobals();
         CharacterFrame::TearDown();
     }
-    void* Make(const char* className, void* owner, const void* params = nullptr)
+    void FillSet(CharAnimSet* set, uint32_t preparedSize)
     {
-        void* previous = CharSys_SetCreationOwner(owner);
-        void* object = CharSys_Helper(className)->CreateObject(params, 0, 0, 0, nullptr);
-        CharSys_SetCreationOwner(previous);
-        return object;
-    }
-    void Write(const char* gamePath, const char* className, void* object, CharSysObjectFile* file)
-    {
-        ClassObjectList list;
-        const EdFoundObject item{EdClassRegistry_FindClass(registry.get(), className), object, 0};
-        ClassObjectList_Add(&list, &item);
-        ed::test::MemoryFile out(1 << 16);
-        EdFileOutputStream stream(out.handle());
-        EdSerialiseContext context;
-        context.stream = &stream;
-        const EdStreamOwner owner = file->GetStreamOwner();
-        ASSERT_TRUE(EdObjectStream_Write(registry.get(), &list, &owner, &context)) << context.error;
-        const std::vector<uint8_t> bytes = out.Written();
-        root.Write(gamePath, std::string(bytes.begin(), bytes.end()));
+        using charsys::test::MakeObject;
+        set->compressionMode = 2;
+        auto* entry = static_cast<CharAnimEntry*>(MakeObject("Character Anim Entry", set));
+        ASSERT_NE(entry, nullptr);
+        entry->action = RyStrDup(0, "Walk", "test");
+        entry->animFile = RyStrDup(0, "walk", "test");
+        entry->entryFrame = 0;
+        entry->exitFrame = 29;
+        entry->uncompressedSizes[0] = int32_t(preparedSize);
+        CharAnimTriggerParams type{RyStrDup(0, "Trigger Layers", "test")};
+        auto* trigger = static_cast<CharAnimTrigger*>(MakeObject("Character Anim Trigger", entry, &type));
+        RyMemFree(0, type.triggerType);
+        ASSERT_NE(trigger, nullptr);
+        auto* layers = static_cast<CharTriggerLayersData*>(MakeObject("Animation Trigger Layers Data", nullptr));
+        ASSERT_NE(layers, nullptr);
+        layers->layersOn = 0x2;
+        trigger->triggerData.classRecord = EdClassRegistry_FindClass(registry.get(), "Animation Trigger Layers Data");
+        trigger->triggerData.object = layers;
+        const CharTriggerRangeParams frames{0.0f, 100.0f};
+        ASSERT_NE(MakeObject("Character Anim Trigger Range", trigger, &frames), nullptr);
     }
     // The project "heroes.apj" listing "hero.cd" (model "hero", one reference
     // "hero") and "anims\hero.as" (one Deflate entry "Walk" of animation "walk"
@@ -109,59 +112,10 @@ protected:
     // the model scene and the set's pak holding the animation.
     void WriteData()
     {
-        EditorFileType* projectType = nullptr;
-        for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next)
-            if (std::strcmp(t->extension, "apj") == 0)
-                projectType = t;
-        ASSERT_NE(projectType, nullptr);
-        EditorFileParams params;
-        params.type = projectType;
-        params.fileName = RyStrDup(0, "heroes.apj", "test");
-        CharSysProjectFile written(&params);
-        auto* project = static_cast<CharSysProject*>(Make("CharSys Project", &written));
-        ASSERT_NE(project, nullptr);
-        written.projects.push_back(project);
-        EditorFileParams definitionParams, setParams;
-        definitionParams.fileName = RyStrDup(0, "hero.cd", "test");
-        setParams.fileName = RyStrDup(0, "anims\\hero.as", "test");
-        auto* definitionFile = static_cast<CharDefFile*>(Make("CharDef File", project, &definitionParams));
-        auto* setFile = static_cast<CharAnimSetFile*>(Make("AnimSet File", project, &setParams));
-        ASSERT_TRUE(definitionFile && setFile);
-        Write("charsys/heroes.apj", "CharSys Project", project, &written);
-
-        auto* definition = static_cast<CharDefinition*>(Make("Character Definition", definitionFile));
-        ASSERT_NE(definition, nullptr);
-        definition->modelFile = RyStrDup(0, "hero", "test");
-        auto* reference = static_cast<CharAnimSetRef*>(Make("Character Anim Set Reference", definition));
-        ASSERT_NE(reference, nullptr);
-        reference->name = RyStrDup(0, "hero", "test");
-        Write("charsys/hero.cd", "Character Definition", definition, definitionFile);
-
         const std::string prepared = charsys::test::PreparedAnimation({0.0f});
-        auto* set = static_cast<CharAnimSet*>(Make("Character Anim Set", setFile));
-        ASSERT_NE(set, nullptr);
-        set->compressionMode = 2;
-        auto* entry = static_cast<CharAnimEntry*>(Make("Character Anim Entry", set));
-        ASSERT_NE(entry, nullptr);
-        entry->action = RyStrDup(0, "Walk", "test");
-        entry->animFile = RyStrDup(0, "walk", "test");
-        entry->entryFrame = 0;
-        entry->exitFrame = 29;
-        entry->uncompressedSizes[0] = int32_t(prepared.size());
-        CharAnimTriggerParams type{RyStrDup(0, "Trigger Layers", "test")};
-        auto* trigger = static_cast<CharAnimTrigger*>(Make("Character Anim Trigger", entry, &type));
-        RyMemFree(0, type.triggerType);
-        ASSERT_NE(trigger, nullptr);
-        auto* layers = static_cast<CharTriggerLayersData*>(Make("Animation Trigger Layers Data", nullptr));
-        ASSERT_NE(layers, nullptr);
-        layers->layersOn = 0x2;
-        trigger->triggerData.classRecord = EdClassRegistry_FindClass(registry.get(), "Animation Trigger Layers Data");
-        trigger->triggerData.object = layers;
-        const CharTriggerRangeParams frames{0.0f, 100.0f};
-        ASSERT_NE(Make("Character Anim Trigger Range", trigger, &frames), nullptr);
-        Write("charsys/anims/hero.as", "Character Anim Set", set, setFile);
-        CharSys_DestroyAllObjects();
-
+        charsys::test::WriteHeroProject(
+            registry.get(), root, [](CharDefinition* d) { d->modelFile = RyStrDup(0, "hero", "test"); },
+            [this, &prepared](CharAnimSet* set) { FillSet(set, uint32_t(prepared.size())); });
         // The model: one skeleton of one joint.
         ry::test::SceneFile scene;
         scene.skeletons = ry::test::StreamBytes().count(1).bytes(ry::test::Skeleton(4, 1)).s;

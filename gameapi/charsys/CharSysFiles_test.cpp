@@ -1,5 +1,6 @@
 #include "gameapi/charsys/CharSysFiles.h"
 
+#include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdStream.h"
@@ -15,20 +16,7 @@
 
 namespace {
 
-// The object's stream as its file holds it.
-std::vector<uint8_t> StreamOf(EdClassRegistry* registry, const char* className, void* object,
-                              const EdStreamOwner& owner)
-{
-    ClassObjectList list;
-    const EdFoundObject item{EdClassRegistry_FindClass(registry, className), object, 0};
-    ClassObjectList_Add(&list, &item);
-    ed::test::MemoryFile out(1 << 16);
-    EdFileOutputStream stream(out.handle());
-    EdSerialiseContext context;
-    context.stream = &stream;
-    EXPECT_TRUE(EdObjectStream_Write(registry, &list, &owner, &context)) << context.error;
-    return out.Written();
-}
+using charsys::test::StreamOf;
 
 class CharSysFileTest : public ::testing::Test {
 protected:
@@ -242,20 +230,6 @@ protected:
             ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
         CharSys_DestroyGlobals();
     }
-    void* Create(const char* className, void* owner, const EditorFileParams* params = nullptr)
-    {
-        void* previous = CharSys_SetCreationOwner(owner);
-        void* object = CharSys_Helper(className)->CreateObject(params, 0, 0, 0, nullptr);
-        CharSys_SetCreationOwner(previous);
-        return object;
-    }
-    // The object's stream, as its file holds it, written below the data root.
-    void Write(const char* gamePath, const char* className, void* object, CharSysObjectFile* file)
-    {
-        const std::vector<uint8_t> bytes = StreamOf(registry.get(), className, object, file->GetStreamOwner());
-        root.Write(gamePath, std::string(bytes.begin(), bytes.end()));
-    }
-
     ed::test::RegistryScope registry;
     ry::test::FileLayerRoot root;
     ResourceLoader* loader = nullptr;
@@ -263,39 +237,8 @@ protected:
 
 TEST_F(CharSysFromFilesTest, ADefinitionLoadsWithItsProjectAndBindsItsSet)
 {
-    EditorFileType* projectType = nullptr;
-    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next)
-        if (std::strcmp(t->extension, "apj") == 0)
-            projectType = t;
-    ASSERT_NE(projectType, nullptr);
-    {
-        EditorFileParams params;
-        params.type = projectType;
-        params.fileName = RyStrDup(0, "heroes.apj", "test");
-        CharSysProjectFile written(&params);
-        auto* project = static_cast<CharSysProject*>(Create("CharSys Project", &written));
-        ASSERT_NE(project, nullptr);
-        written.projects.push_back(project);
-        EditorFileParams definitionParams, setParams;
-        definitionParams.fileName = RyStrDup(0, "hero.cd", "test");
-        setParams.fileName = RyStrDup(0, "anims\\hero.as", "test");
-        auto* definitionFile = static_cast<CharDefFile*>(Create("CharDef File", project, &definitionParams));
-        auto* setFile = static_cast<CharAnimSetFile*>(Create("AnimSet File", project, &setParams));
-        ASSERT_TRUE(definitionFile && setFile);
-        Write("charsys/heroes.apj", "CharSys Project", project, &written);
-
-        auto* definition = static_cast<CharDefinition*>(Create("Character Definition", definitionFile));
-        ASSERT_NE(definition, nullptr);
-        auto* reference = static_cast<CharAnimSetRef*>(Create("Character Anim Set Reference", definition));
-        ASSERT_NE(reference, nullptr);
-        reference->name = RyStrDup(0, "hero", "test");
-        Write("charsys/hero.cd", "Character Definition", definition, definitionFile);
-        auto* set = static_cast<CharAnimSet*>(Create("Character Anim Set", setFile));
-        ASSERT_NE(set, nullptr);
-        Write("charsys/anims/hero.as", "Character Anim Set", set, setFile);
-        // Nothing of the written objects stays.
-        CharSys_DestroyAllObjects();
-    }
+    charsys::test::WriteHeroProject(registry.get(), root, nullptr, nullptr);
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(EditorFile_FindByPath("charsys\\hero.cd"), nullptr);
 
     ResContext* global = loader->current;

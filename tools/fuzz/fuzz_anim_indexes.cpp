@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memset(arena + kArena, 0x5A, kGuard);
     uint8_t* cursor = arena;
     const int32_t n = AnimIndex_Read(p, &cursor, arena + kArena);
-    RyParClose(p);
+    RyParCloseFile(p);
     for (size_t i = 0; i < kGuard; ++i)
         if (arena[kArena + i] != 0x5A)
             std::abort();
