@@ -1,5 +1,6 @@
 #include "game/characters/CharacterServices.h"
 
+#include "game/chartypes/CharDefAnims.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/support/Extras.h"
 
@@ -7,6 +8,7 @@ CharacterServices gCharacterServices = [] {
     CharacterServices s;
     s.hasLocator = CharDef_HasLocator;
     s.hasAnim = CharDef_HasAnim;
+    s.findAnimActionByName = CharAnim_FindActionByName;
     s.extrasMaskFlags = Extras_MaskFlags;
     return s;
 }();

@@ -17,28 +17,11 @@ CharacterParams* CharList_Params(int32_t id)
     return e ? e->params : nullptr;
 }
 
-CharRecord* CharTable_FindRecord(void* table, ResContext* context, int32_t id)
-{
-    (void)table;
-    (void)context;
-    (void)id;
-    PENDING("CharTable_FindRecord");
-    return nullptr;
-}
-
 int32_t CharDef_HasLocator(const CharDefinition* definition, int32_t locator)
 {
     (void)definition;
     (void)locator;
     PENDING("CharDef_HasLocator");
-    return 0;
-}
-
-int32_t CharDef_HasAnim(const CharDefinition* definition, int32_t animation)
-{
-    (void)definition;
-    (void)animation;
-    PENDING("CharDef_HasAnim");
     return 0;
 }
 

@@ -140,17 +140,19 @@ struct CharRecord {
     CharDefinition* definition = nullptr;
     ResContext* context = nullptr;
     CharRecord* next = nullptr;
+    CharRecord* prev = nullptr; // the table's record list
 };
 
 // The animation controller inline in a character: its instance first.
 struct CharAnimController {
     CharInst* instance = nullptr;
     float frame = 0.0f;       // +5024
-    float blend = 0.0f;
-    float speed = 0.0f;
+    float previousFrame = 0.0f; // the frame before the last update
+    float sourceFrame = 0.0f;   // while blending: the frame blended from
     float targetFrame = 0.0f; // +5036
     uint8_t events = 0;       // +5040: bit 0 reached the exit frame, bit 2 started the next action
     uint8_t state = 0;        // +5041: bit 4 blending
+    int16_t source = -1;      // +5042, the action blended from
     int16_t current = -1;     // +5046
     int16_t previous = -1;    // +5048
     int16_t next = -1;        // +5050, the base in force

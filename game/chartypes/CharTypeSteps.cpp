@@ -1,5 +1,9 @@
 #include "game/chartypes/CharTypeSteps.h"
 
+#include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/GameAnimClasses.h"
+#include "gameapi/editor/EdClassRegistry.h"
+
 #include "game/actions/ActionTypes.h"
 #include "game/support/PermBuffer.h"
 #include "gameapi/charsys/CharSysClasses.h"
@@ -13,10 +17,9 @@ void Debris_InitGame() { PENDING("Debris_InitGame"); }
 void CharacterList_Configure() { PENDING("CharacterList_Configure"); }
 void CharScenes_Init() { PENDING("CharScenes_Init"); }
 void IconScenes_Init() { PENDING("IconScenes_Init"); }
-void CharBits_Init() { PENDING("CharBits_Init"); }
 void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }
 void DefinedLocators_Init() { PENDING("DefinedLocators_Init"); }
-void AnimIndexes_Configure() { PENDING("AnimIndexes_Configure"); }
+void AnimIndexes_Configure() { AnimIndex_Load("chars\\animindexes.txt", PermBuffer_Cursor(), *PermBuffer_End()); }
 void CharConfig_ConfigureAll() { PENDING("CharConfig_ConfigureAll"); }
 void ExtraModelList_CreateMaster() { PENDING("ExtraModelList_CreateMaster"); }
 void Characters_LoadPerm() { PENDING("Characters_LoadPerm"); }
@@ -63,4 +66,4 @@ void CharSys_ConfigureForGame()
     config->actionLookup = LookUpGameAction;
 }
 void CharIcons_SetCategoryTable() { PENDING("CharIcons_SetCategoryTable"); }
-void CharSys_RegisterGameClasses() { PENDING("CharSys_RegisterGameClasses"); }
+void CharSys_RegisterGameClasses() { GameAnimClasses_Register(&gEdClassRegistry); }

@@ -12,7 +12,7 @@ void Debris_InitGame();
 void CharacterList_Configure();
 void CharScenes_Init();
 void IconScenes_Init();
-void CharBits_Init();
+void CharBits_Init(); // the character flag set (CharTable.h)
 void CharacterSys_InitPerm();
 void DefinedLocators_Init();
 void AnimIndexes_Configure();

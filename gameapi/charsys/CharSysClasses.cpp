@@ -309,6 +309,41 @@ void FreeAttachment(CharAttachment* a)
     a->previousModel.Release();
 }
 
+bool HasText(const char* text)
+{
+    return text && *text;
+}
+
+} // namespace
+
+// What a definition's owner writes of its parts: the empty sound definitions
+// resolving adds, unplaced attachments and half-filled mappings stay out.
+bool CharAttachment_IsSaved(const CharAttachment* a)
+{
+    return a->embedding || (a->index != -1 && a->type != 2);
+}
+
+bool CharSFXDef_IsSaved(const CharSFX* s)
+{
+    return s->sample != -1 && HasText(s->sfxName);
+}
+
+bool CharMaterialMapping_IsSaved(const CharMaterialMapping* m)
+{
+    return m->material != -1 && HasText(m->textureFile);
+}
+
+bool CharAttachmentAnim_IsSaved(const CharAttachmentAnim* a)
+{
+    bool placed = a->first != -1;
+    if (!placed && HasText(a->attachmentName) && gCharSysGlobals)
+        for (const std::string& point : gCharSysGlobals->attachmentPoints)
+            placed = placed || RyStrICmp(point.c_str(), a->attachmentName) == 0;
+    return placed && (HasText(a->animFile) || HasText(a->blendShapeAnimFile));
+}
+
+namespace {
+
 // ---- per-class helpers ---------------------------------------------------------
 
 template <class T>
@@ -317,10 +352,15 @@ public:
     using Creator = T* (*)(void* owner, const void* parameters, uint32_t flags);
     using Releaser = void (*)(T* object);
     using OwnerFn = void* (*)(T* object);
+    using SavedFn = bool (*)(const T* object);
 
-    ObjectHelper(Creator create, Releaser release, OwnerFn owner, bool listed = true)
-        : create_(create), release_(release), owner_(owner), listed_(listed)
+    ObjectHelper(Creator create, Releaser release, OwnerFn owner, bool listed = true, SavedFn saved = nullptr)
+        : create_(create), release_(release), owner_(owner), listed_(listed), saved_(saved)
     {
+    }
+    int ShouldSave(void* object, const EdSerialiseContext*) override
+    {
+        return !saved_ || (object && saved_(static_cast<const T*>(object)));
     }
     void* CreateObject(const void* parameters, int32_t, uint32_t flags, uint32_t, const EdCreationContext*) override
     {
@@ -344,6 +384,7 @@ private:
     Releaser release_;
     OwnerFn owner_;
     bool listed_;
+    SavedFn saved_;
 };
 
 // Attachments fix their paths once read.
@@ -725,17 +766,20 @@ SetHelper gSetHelper(NewSet, ReleaseSet, [](CharAnimSet*) -> void* { return null
 SetRefHelper gSetRefHelper(NewSetRef, ReleaseSetRef,
                                            [](CharAnimSetRef* r) -> void* { return r->owner; });
 ObjectHelper<CharMaterialMapping> gMaterialHelper(NewMaterial, ReleaseMaterial,
-                                                  [](CharMaterialMapping* m) -> void* { return m->owner; });
+                                                  [](CharMaterialMapping* m) -> void* { return m->owner; }, true,
+                                                  CharMaterialMapping_IsSaved);
 AttachmentHelper gAttachmentHelper(NewAttachment, ReleaseAttachment,
-                                   [](CharAttachment* a) -> void* { return a->owner; });
-ObjectHelper<CharSFX> gSfxHelper(NewSfx, ReleaseSfx, [](CharSFX* s) -> void* { return s->owner; });
+                                   [](CharAttachment* a) -> void* { return a->owner; }, true, CharAttachment_IsSaved);
+ObjectHelper<CharSFX> gSfxHelper(NewSfx, ReleaseSfx, [](CharSFX* s) -> void* { return s->owner; }, true,
+                                 CharSFXDef_IsSaved);
 ObjectHelper<CharAnimEntry> gEntryHelper(NewEntry, ReleaseEntry, [](CharAnimEntry* e) -> void* { return e->owner; });
 ObjectHelper<CharAnimTrigger> gTriggerHelper(NewTrigger, ReleaseTrigger,
                                              [](CharAnimTrigger* t) -> void* { return t->owner; });
 ObjectHelper<CharTriggerRange> gRangeHelper(NewRange, ReleaseRange,
                                             [](CharTriggerRange* r) -> void* { return r->owner; });
 AttachmentAnimHelper gAttachmentAnimHelper(NewAttachmentAnim, ReleaseAttachmentAnim,
-                                                       [](CharAttachmentAnim* a) -> void* { return a->owner; });
+                                           [](CharAttachmentAnim* a) -> void* { return a->owner; }, true,
+                                           CharAttachmentAnim_IsSaved);
 // Trigger data travel inside their triggers and are not listed on their own.
 ObjectHelper<CharTriggerSfxObject> gSfxDataHelper(NewSfxData, ReleaseSfxData, nullptr, false);
 ObjectHelper<CharTriggerPtlData> gPtlDataHelper(NewPtlData, ReleasePtlData, nullptr, false);

@@ -450,6 +450,12 @@ protected:
     std::vector<void*> live_;
 };
 
+// Whether a part is written with its definition or entry.
+bool CharAttachment_IsSaved(const CharAttachment* attachment);
+bool CharSFXDef_IsSaved(const CharSFX* sound);
+bool CharMaterialMapping_IsSaved(const CharMaterialMapping* mapping);
+bool CharAttachmentAnim_IsSaved(const CharAttachmentAnim* animation);
+
 // The owner new components are made in outside a stream read (null: the
 // object being read); returns the previous one.
 void* CharSys_SetCreationOwner(void* owner);

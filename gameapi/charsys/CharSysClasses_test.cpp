@@ -24,6 +24,12 @@
 namespace ed::test {
 // The recording double of the class-object stream code linked into this program.
 extern int32_t gClassObjectValue;
+extern bool gClassObjectRecording;
+// Class objects go through the recording double while one lives.
+struct ClassObjectRecording {
+    ClassObjectRecording() { gClassObjectRecording = true; }
+    ~ClassObjectRecording() { gClassObjectRecording = false; }
+};
 } // namespace ed::test
 
 namespace {
@@ -288,6 +294,7 @@ TEST_F(CharSys, TriggerParamsPickTheCharacterAndItsId)
 // and read back through the class system.
 TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
 {
+    ed::test::ClassObjectRecording recording;
     ry::test::FileLayerRoot root;
     auto* def = Create<CharDefinition>("Character Definition", nullptr);
     def->modelFile = HeapText("chars\\hero\\hero_ruv.ghg");
@@ -297,11 +304,13 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     auto* cape = Create<CharAttachment>("Character Attachment", def);
     gCharSysGlobals->attachmentPoints = {"Hat", "Cape"};
     cape->index = 1;
+    cape->type = 1; // an attachment of type "None" is not saved
     cape->locator = 4;
     cape->resourceFile = HeapText("figures\\hero\\cape.ghg");
     cape->offset[13] = 1.5f;
     auto* hat = Create<CharAttachment>("Character Attachment", def);
     hat->index = 0;
+    hat->type = 0;
     auto* set = Create<CharAnimSet>("Character Anim Set", nullptr);
     set->compressionMode = 3;
     CharAnimEntryParams params{HeapText("Walk"), HeapText("walk.anm")};
@@ -380,7 +389,7 @@ TEST_F(CharSys, DefinitionAndAnimationSetSurviveAFileRoundTrip)
     EXPECT_EQ(a->index, 1); // saved as "Cape", read back by name
     EXPECT_EQ(a->owner, d);
     EXPECT_EQ(a->locator, 4);
-    EXPECT_EQ(a->type, 2);
+    EXPECT_EQ(a->type, 1);
     EXPECT_FLOAT_EQ(a->offset[13], 1.5f);
     // The legacy folder moved on load and marked the definition.
     EXPECT_STREQ(a->resourceFile, "chars\\figures\\hero\\cape");

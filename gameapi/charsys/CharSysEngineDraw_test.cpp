@@ -4,209 +4,25 @@
 // on, evaluated and drawn by the engine's services into a 64 x 64 frame: the
 // colour pass reports the draw and the part's pixels change.
 
-#include "gameapi/charsys/CharAnimTriggers.h"
-#include "gameapi/charsys/CharInstDraw.h"
-#include "gameapi/charsys/CharInstTestSupport_test.h"
-#include "gameapi/charsys/CharSysEngine.h"
-#include "gameapi/levels/ResourceLoader.h"
-#include "gameapi/levels/ResourceRef.h"
-#include "gameapi/levels/Resources.h"
-#include "ry2api/rycore/PC/bgproc_pc.h"
-#include "ry2api/ry3d/PC/ryrndr_pc.h"
-
-#include "ry2api/ry3d/PC/RyDeviceTest_test.h"
-#include "ry2api/ry3d/PC/RyEffectSurface.h"
-#include "ry2api/ry3d/PC/RyRenderThread_PC.h"
-#include "ry2api/ry3d/PC/rydevicecreate_pc.h"
-#include "ry2api/ry3d/PC/rytex_pc.h"
-#include "ry2api/ry3d/PC/ryuniforms_pc.h"
-#include "ry2api/ry3d/RySceneWriter_test.h"
-#include "ry2api/ry3d/rycamerapool.h"
-#include "ry2api/ry3d/rydlist_gen.h"
-#include "ry2api/ry3d/rydynamiclight_gen.h"
-#include "ry2api/ry3d/ryframememory.h"
-#include "ry2api/ry3d/ryframestate.h"
-#include "ry2api/ry3d/rymaterial.h"
-#include "ry2api/ry3d/ryrendercontext_gen.h"
-#include "ry2api/ry3d/ryrenderlock.h"
-#include "ry2api/ry3d/ryrenderstate.h"
-#include "ry2api/ry3d/ryrenderstateemit.h"
-#include "ry2api/ry3d/ryrenderthread.h"
-#include "ry2api/ry3d/ryrenderthread_gen.h"
-#include "ry2api/ry3d/ryrndrscene_gen.h"
-#include "ry2api/ry3d/ryscene.h"
-#include "ry2api/ry3d/ryscenedestroy.h"
-#include "ry2api/ry3d/ryscenegeometry.h"
-#include "ry2api/ry3d/ryscenelights.h"
-#include "ry2api/ry3d/ryscenelitdraw.h"
-#include "ry2api/ry3d/ryscenerender.h"
-#include "ry2api/ry3d/rysceneposts.h"
-#include "ry2api/ry3d/ryshadowsets.h"
-#include "ry2api/ry3d/rytexinit.h"
-#include "ry2api/ry3d/rytexture.h"
-#include "ry2api/ry3d/ryview.h"
-#include "ry2api/rycore/rycamera.h"
-#include "ry2api/rycore/ryfile/ryfile.h"
-#include "ry2api/rycore/rymaths.h"
-#include "ry2api/rycore/rymemorymanager.h"
-#include "ry2api/rycore/rysettings.h"
-#include "ry2api/rymesh/PC/ryvertexformat.h"
-#include "ry2api/rymesh/ryrendermesh.h"
-#include "ry2api/rymesh/ryrendermeshdraw.h"
-
-#include "Tevra/Source/Direct3D/TvrDirect3DDevice9.h"
-#include "platform/media/images/CImage.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 
 namespace {
 
-using ry::test::DeviceCreateTest;
+using charsys::test::CharacterFrame;
+using charsys::test::HalfTargetMesh;
+using charsys::test::LayeredPart;
 using ry::test::SceneFile;
 using ry::test::Skeleton;
 using ry::test::StreamBytes;
 
-constexpr uint32_t kClear = 0xFF3366CCu;
-std::vector<uint32_t> g_picture; // 0x00RRGGBB, top row first
-int g_pictureWidth = 0;
-
-void KeepPicture(CImage* image)
-{
-    g_picture.clear();
-    g_pictureWidth = image->GetWidth();
-    auto* pixels = static_cast<uint8_t*>(image->CopyPixels());
-    if (!pixels) return;
-    for (int i = 0; i < g_pictureWidth * image->GetHeight(); ++i) {
-        const uint8_t* p = pixels + size_t(i) * 4; // B, G, R, A
-        g_picture.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-    }
-    std::free(pixels);
-}
-
-// A material pool and the display list's tables, as the render core's own
-// frame tests keep them (the engine's shader manager stays in place).
-struct MaterialPool {
-    std::vector<RYMTL> records = std::vector<RYMTL>(32);
-    MaterialPool()
-    {
-        RyMtlPoolSet(records.data(), 32);
-        RyDListGlobalInit(64);
-        std::memset(&ryRenderState, 0, sizeof ryRenderState);
-        ryMtlVariantCache.invalid = 1;
-        ryDepthVariantSwitch = 0;
-        ryMtlDefaultLayer = 0;
-    }
-    ~MaterialPool()
-    {
-        RyDListGlobalInit(0);
-        RyMtlPoolSet(nullptr, 0);
-    }
-};
-
-class CharacterFrame : public DeviceCreateTest {
-protected:
-    void SetUp() override
-    {
-        DeviceCreateTest::SetUp();
-        memory_.assign(1 << 16, 0);
-        cursor_ = memory_.data();
-        RyRenderStateEmitReset();
-        RyFrameMemorySet(&cursor_, memory_.data() + memory_.size());
-        savedSettings_ = RyEngineSettings;
-        savedCamera_ = ryFrameState.currentCamera;
-        previous_ = CharSys_SetRenderServices(CharSysEngine_RenderServices());
-    }
-    void TearDown() override
-    {
-        CharSys_SetRenderServices(previous_);
-        RyRenderThreadStop();
-        if (ryRenderThreadWakeup) CloseHandle(ryRenderThreadWakeup);
-        ryRenderThreadWakeup = nullptr;
-        ryThreadedRender = 1;
-        ryFrameScenes.count = 0;
-        ryRenderContexts[0] = RyRenderContext{};
-        ryRndrSubmit = RyRndrSubmitState{};
-        Tevra::TvrDirect3DDevice::SetScreenshotCallback(nullptr);
-        RyFrameMemorySet(nullptr, nullptr);
-        RYVIEW& v = ryViewTable[0];
-        v.updated = 0;
-        v.lightCount = 0;
-        std::memset(v.lights, 0, sizeof v.lights);
-        RyEngineSettings = savedSettings_;
-        ryFrameState.currentCamera = savedCamera_;
-        DeviceCreateTest::TearDown();
-    }
-    static void EndFrame()
-    {
-        Tevra::TvrDirect3DDevice::RequestScreenshot();
-        if (ryRenderLockId > 0) RyCriticalSectionEnter(ryRenderLockId, 1);
-        RyGLContextAcquire();
-        RyRenderThreadSync();
-        RyGLContextRelease();
-        if (ryRenderLockId > 0) RyCriticalSectionLeave(ryRenderLockId);
-        RyRenderKick();
-        RyWaitRenderHandle();
-    }
-    static uint32_t At(int x, int y) { return g_picture[size_t(y) * size_t(g_pictureWidth) + size_t(x)]; }
-    // The left half of the target in one colour.
-    static bool LeftHalf(RyVertexBuffer* vb, RyRenderMesh* mesh, float z, uint32_t colour)
-    {
-        uint16_t desc[16] = {};
-        desc[RYMESH_POSITION] = RyVertexDescEntry(RYMESH_TYPE_FLOAT_3, 0);
-        desc[RYMESH_COLOUR] = RyVertexDescEntry(RYMESH_TYPE_COLOUR, 12);
-        if (!RyVertexBufferCreate(vb, RYVB_STATIC, 6, desc)) return false;
-        uint8_t* at = RyVertexBufferLock(vb);
-        if (!at) return false;
-        const float corners[6][2] = {{-1, -1}, {-1, 1}, {0, -1}, {0, -1}, {-1, 1}, {0, 1}};
-        for (int v = 0; v < 6; ++v) {
-            const float p[3] = {corners[v][0], corners[v][1], z};
-            std::memcpy(at + v * 16, p, 12);
-            std::memcpy(at + v * 16 + 12, &colour, 4);
-        }
-        RyVertexBufferUnlock(vb);
-        RyRenderMeshConstruct(mesh, &ryMeshNeverFreedArena, 0, 1, 0);
-        if (!RyRenderMeshAddStream(mesh, vb)) return false;
-        RyRenderMeshUpdateVertexFormat(mesh);
-        return mesh->m_vformat != nullptr;
-    }
-
-    std::vector<uint8_t> memory_;
-    uint8_t* cursor_ = nullptr;
-    std::string file_;
-    RySettings savedSettings_;
-    RYCAMERA savedCamera_;
-    const CharSysRenderServices* previous_ = nullptr;
-};
-
 TEST_F(CharacterFrame, ALayerTriggerTurnsOnThePartTheModelDrawPutsIntoTheFrame)
 {
-    RyTexInit(64);
-    RyTexSetLevelMark(0);
+    HalfTargetMesh::BeforeDevice();
     ASSERT_TRUE(Create());
-    MaterialPool pool;
-    RyVertexBuffer vb;
-    RyRenderMesh mesh;
+    charsys::test::MaterialPool pool;
     constexpr uint32_t kGreen = 0xFF00FF00u;
-    {
-        RyGLContextSection section;
-        RyDeviceRestore(1);
-        RyRenderTargetsBindDefault(&ryDeviceRecord);
-        RyRenderStateDefaults();
-        RyVertexFormatCacheReset();
-        RyMeshDrawStateReset();
-        m_vbMaskBits = 0xFFFFFFFFu;
-        ASSERT_TRUE(LeftHalf(&vb, &mesh, 0.5f, kGreen));
-    }
-    RYMTL* material = RyMtlCreate(1, 1, 1, 0);
-    ASSERT_NE(material, nullptr);
-    RyMtlUpdate(material);
-    material->stateA = (material->stateA & ~(3u << 20)) | (2u << 20); // no culling
+    HalfTargetMesh half;
+    ASSERT_TRUE(half.Make(kGreen));
 
     // The character scene: one skeleton of one joint.
     SceneFile f;
@@ -214,149 +30,62 @@ TEST_F(CharacterFrame, ALayerTriggerTurnsOnThePartTheModelDrawPutsIntoTheFrame)
     file_ = f.Bytes();
     RyGScene* scene = RySceneLoadFile(nullptr, nullptr, RyFileMemOpen(file_.data(), uint32_t(file_.size()), 0));
     ASSERT_NE(scene, nullptr);
+    {
+        LayeredPart hatPart(scene, &half.mesh, half.material);
+        ASSERT_TRUE(hatPart.bound);
 
-    // Its special, held beside the scene (the writer makes no display data)
-    // and made the joint's rigid part of layer 0.
-    RyDListCmd items[2] = {{RY_DL_MATRIX, 3, 0, 0, 0}, {179, 3, 0, 0, RyDListOperand(&mesh)}};
-    uint32_t materialIndex[1] = {0}, itemIndex[1] = {1};
-    RySceneLevel level = {1, 0, materialIndex, itemIndex};
-    float thresholds[2] = {0, 0};
-    RySpecial special = {};
-    std::memcpy(&special.matrix, RyMtxIdentity, sizeof special.matrix);
-    for (int j = 0; j < 3; ++j) special.extentA[j] = -1, special.extentB[j] = 1;
-    special.sphereRadius = 1.5f;
-    special.levelPtr = &level;
-    special.levelDistances.data = thresholds;
-    special.levelDistances.count = 1;
-    special.levelDistances.capacity = 2;
-    special.instance = -1;
-    special.flags = 2; // visible
-    RySceneGeometry block = {};
-    block.items = items;
-    block.itemCount = 2;
-    block.levels = &level;
-    block.levelCount = 1;
-    block.materials = &material;
-    block.materialCount = 1;
-    block.specials = &special;
-    block.specialCount = 1;
-    RySceneRecord record;
-    RySceneRecordInit(&record);
-    record.geometry = &block;
-    ASSERT_TRUE(RySceneRecordBind(scene, &record));
-    RyHSpecial part = {scene, &special};
-    RyHSpecial* parts[1] = {&part};
-    RySkeletonBlendRef layers[2] = {{"bare", nullptr, 0, nullptr, nullptr, 0, nullptr},
-                                    {"hat", parts, 1, nullptr, nullptr, 0, nullptr}};
-    RySkeletonBlendRef* const storedBlends = scene->skeleton.blends;
-    const uint32_t storedBlendCount = scene->skeleton.blendCount;
-    scene->skeleton.blends = layers;
-    scene->skeleton.blendCount = 2;
+        // The character: its model the loaded scene, no animation (the rest pose).
+        charsys::test::CharWorld world;
+        CharacterResourceInfo info("hero.ghg");
+        ResourceSlot slot{};
+        CharacterResource model(&slot, &info);
+        slot.resourceId = RES_CHARACTER;
+        slot.resource = &model;
+        model.character = scene;
+        model.state = 3;
+        world.definition.model.resource = &slot;
+        CharAnimTriggers_RegisterBuiltIn(nullptr, nullptr);
+        CharAnimEntry* entry = world.Add({.action = 1, .entryFrame = 0, .exitFrame = 100});
+        CharTriggerLayersData hat;
+        hat.layersOn = 0x2;
+        CharAnimTrigger trigger;
+        trigger.type = gCharTriggerLayers;
+        trigger.owner = entry;
+        trigger.triggerData.object = &hat;
+        CharTriggerRange range;
+        range.startFrame = 0;
+        range.endFrame = 100;
+        trigger.ranges.Append(&range);
+        entry->triggers.Append(&trigger);
+        CharInst* inst = world.NewInstance();
+        inst->layerMask = 0x1;
+        CharInst_PlayAction(inst, 1, 0, 0);
 
-    // The character: its model the loaded scene, no animation (the rest pose).
-    charsys::test::CharWorld world;
-    CharacterResourceInfo info("hero.ghg");
-    ResourceSlot slot{};
-    CharacterResource model(&slot, &info);
-    slot.resourceId = RES_CHARACTER;
-    slot.resource = &model;
-    model.character = scene;
-    model.state = 3;
-    world.definition.model.resource = &slot;
-    CharAnimTriggers_RegisterBuiltIn(nullptr, nullptr);
-    CharAnimEntry* entry = world.Add({.action = 1, .entryFrame = 0, .exitFrame = 100});
-    CharTriggerLayersData hat;
-    hat.layersOn = 0x2;
-    CharAnimTrigger trigger;
-    trigger.type = gCharTriggerLayers;
-    trigger.owner = entry;
-    trigger.triggerData.object = &hat;
-    CharTriggerRange range;
-    range.startFrame = 0;
-    range.endFrame = 100;
-    trigger.ranges.Append(&range);
-    entry->triggers.Append(&trigger);
-    CharInst* inst = world.NewInstance();
-    inst->layerMask = 0x1;
-    CharInst_PlayAction(inst, 1, 0, 0);
+        BeginFrame();
+        EXPECT_EQ(CharInst_Draw(inst, nullptr, nullptr, nullptr), 0) << "layer 1 is off: nothing to draw";
+        CharInst_Advance(inst, 0.1f, 1.0f);
+        CharInst_FireTriggers(inst);
+        EXPECT_EQ(inst->layerMask, 0x3u);
+        ++RyFrameCounter; // the next frame evaluates the new layers
+        EXPECT_EQ(CharInst_Draw(inst, nullptr, nullptr, nullptr), 1) << "the colour pass drew";
+        --RyFrameCounter;
+        int green = 0, clear = 0;
+        FinishFrame(kGreen, &green, &clear);
+        EXPECT_EQ(green, 32 * 64) << "the part covers the left half";
+        EXPECT_EQ(clear, 32 * 64);
 
-    RYCAMERA camera{};
-    const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
-    std::memcpy(camera.world, eye, sizeof eye);
-    camera.fov = 1.5707964f;
-    camera.aspect = 1.0f;
-    camera.nearDist = 0.5f;
-    camera.farDist = 200.0f;
-    RyEngineSettings.shadowsEnabled = 0;
-    if (ryRenderLockId <= 0) ryRenderLockId = RyCriticalSectionCreate();
-    ryThreadedRender = 0;
-    RyRenderContext& context = ryRenderContexts[0];
-    context = RyRenderContext{};
-    context.active = 1;
-    context.clearFlags = 0x100 | 0x200;
-    context.clearColour = kClear;
-    Tevra::TvrDirect3DDevice::SetScreenshotCallback(KeepPicture);
-
-    cursor_ = memory_.data();
-    RyRenderStateEmitReset();
-    RYVIEW& view = ryViewTable[0];
-    view.updated = 0;
-    view.lightCount = 0;
-    view.passKind = 0;
-    ryCurrentView = 0;
-    RyCameraSet(&ryFrameState, &camera, 0);
-    RyRndrBeginScene();
-    EXPECT_EQ(CharInst_Draw(inst, nullptr, nullptr, nullptr), 0) << "layer 1 is off: nothing to draw";
-    CharInst_Advance(inst, 0.1f, 1.0f);
-    CharInst_FireTriggers(inst);
-    EXPECT_EQ(inst->layerMask, 0x3u);
-    ++RyFrameCounter; // the next frame evaluates the new layers
-    EXPECT_EQ(CharInst_Draw(inst, nullptr, nullptr, nullptr), 1) << "the colour pass drew";
-    --RyFrameCounter;
-    RyRndrEndScene();
-    ASSERT_EQ(ryFrameScenes.count, 1);
-    ryFrameScenes.entries[0].view = 0;
-    ryFrameScenes.entries[0].pass = 0;
-    g_picture.clear();
-    EndFrame();
-    ASSERT_EQ(g_picture.size(), 64u * 64u);
-    int green = 0, clear = 0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            green += At(x, y) == (kGreen & 0xFFFFFFu);
-            clear += At(x, y) == (kClear & 0xFFFFFFu);
-        }
-    EXPECT_EQ(green, 32 * 64) << "the part covers the left half";
-    EXPECT_EQ(clear, 32 * 64);
-
-    ryCurrentMaterial = nullptr;
-    ryRenderFrame.sceneRecordCount = 0;
-    ryRenderFrame.frameSceneCount = 0;
-    RyLayerBucketsFill(nullptr, 0);
-    CharInst_Release(inst);
-    world.instances.clear();
-    entry->triggers.Remove(&trigger);
-    trigger.ranges.Remove(&range);
-    trigger.triggerData.object = nullptr;
-    CharAnimTriggers_DestroyAll();
-    world.definition.model.resource = nullptr;
-    model.character = nullptr;
-    slot.resource = nullptr;
-    CharSysEngine_ForgetScene(scene);
-    scene->skeleton.blends = storedBlends;
-    scene->skeleton.blendCount = storedBlendCount;
-    RySceneRecordBind(scene, nullptr);
+        CharInst_Release(inst);
+        world.instances.clear();
+        entry->triggers.Remove(&trigger);
+        trigger.ranges.Remove(&range);
+        trigger.triggerData.object = nullptr;
+        CharAnimTriggers_DestroyAll();
+        world.definition.model.resource = nullptr;
+        model.character = nullptr;
+        slot.resource = nullptr;
+    }
     RySceneDestroy(scene);
-
-    RyGLContextSection section;
-    for (uint32_t i = 0; ryTexSystem.handles && i < ryTexSystem.capacity; ++i)
-        if (ryTexSystem.handles[i])
-            RyTexDestroy(ryTexSystem.handles[i]);
-    RyTexReducePass();
-    RyRenderMeshDestroy(&mesh);
-    RyMeshDrawStateReset();
-    RyVertexFormatSweep();
-    RyVertexFormatSweep();
+    ReleaseDeviceData(&half.mesh);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "gameapi/charsys/AnimCache.h"
 #include "gameapi/charsys/CharInstDraw.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
+#include "gameapi/charsys/CharSysFrameTestSupport_test.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceRef.h"
 #include "gameapi/levels/Resources.h"
@@ -58,21 +59,7 @@ using LoadedCharacter = LoadedResource<CharacterResource, CharacterResourceInfo>
 struct DeflatedAnim : LoadedResource<AnimResource, AnimResourceInfo> {
     explicit DeflatedAnim(std::initializer_list<float> values) : LoadedResource("walk.anm", nullptr, uint8_t(0), int32_t(ANIMCACHE_DEFLATE), 0u, uint8_t(0))
     {
-        TestAnimSpec spec;
-        spec.flags = RY_ANIM_FLAG_F32_CONSTANTS;
-        spec.frameCount = 30;
-        uint16_t code = 16;
-        for (float v : values) {
-            spec.f32Constants.push_back(v);
-            TestAnimJoint joint;
-            joint.mask = RY_ANIM_MASK_TRANSLATION;
-            joint.c[0] = {code++};
-            spec.joints.push_back(joint);
-        }
-        TestAnimWriter w(spec);
-        std::string prepared;
-        ry::test::PutU32(prepared, uint32_t(w.bytes.size() + 4));
-        prepared.append(reinterpret_cast<const char*>(w.bytes.data()), w.bytes.size());
+        const std::string prepared = PreparedAnimation(values);
         block = ry::test::DeflateBlock(prepared);
         resource.kind = ANIMCACHE_DEFLATE;
         resource.animation = block.data();

@@ -1,5 +1,6 @@
 #include "gameapi/charsys/CharSysFiles.h"
 
+#include "gameapi/charsys/CharSysFileTestSupport_test.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/editor/EdClassDefinitions.h"
 #include "gameapi/editor/EdStream.h"
@@ -15,20 +16,7 @@
 
 namespace {
 
-// The object's stream as its file holds it.
-std::vector<uint8_t> StreamOf(EdClassRegistry* registry, const char* className, void* object,
-                              const EdStreamOwner& owner)
-{
-    ClassObjectList list;
-    const EdFoundObject item{EdClassRegistry_FindClass(registry, className), object, 0};
-    ClassObjectList_Add(&list, &item);
-    ed::test::MemoryFile out(1 << 16);
-    EdFileOutputStream stream(out.handle());
-    EdSerialiseContext context;
-    context.stream = &stream;
-    EXPECT_TRUE(EdObjectStream_Write(registry, &list, &owner, &context)) << context.error;
-    return out.Written();
-}
+using charsys::test::StreamOf;
 
 class CharSysFileTest : public ::testing::Test {
 protected:
@@ -242,20 +230,6 @@ protected:
             ed::test::DeleteProperties(EdClassRegistry_GetClass(registry.get(), i));
         CharSys_DestroyGlobals();
     }
-    void* Create(const char* className, void* owner, const EditorFileParams* params = nullptr)
-    {
-        void* previous = CharSys_SetCreationOwner(owner);
-        void* object = CharSys_Helper(className)->CreateObject(params, 0, 0, 0, nullptr);
-        CharSys_SetCreationOwner(previous);
-        return object;
-    }
-    // The object's stream, as its file holds it, written below the data root.
-    void Write(const char* gamePath, const char* className, void* object, CharSysObjectFile* file)
-    {
-        const std::vector<uint8_t> bytes = StreamOf(registry.get(), className, object, file->GetStreamOwner());
-        root.Write(gamePath, std::string(bytes.begin(), bytes.end()));
-    }
-
     ed::test::RegistryScope registry;
     ry::test::FileLayerRoot root;
     ResourceLoader* loader = nullptr;
@@ -263,39 +237,8 @@ protected:
 
 TEST_F(CharSysFromFilesTest, ADefinitionLoadsWithItsProjectAndBindsItsSet)
 {
-    EditorFileType* projectType = nullptr;
-    for (EditorFileType* t = gEditorFileTypes.first; t; t = t->next)
-        if (std::strcmp(t->extension, "apj") == 0)
-            projectType = t;
-    ASSERT_NE(projectType, nullptr);
-    {
-        EditorFileParams params;
-        params.type = projectType;
-        params.fileName = RyStrDup(0, "heroes.apj", "test");
-        CharSysProjectFile written(&params);
-        auto* project = static_cast<CharSysProject*>(Create("CharSys Project", &written));
-        ASSERT_NE(project, nullptr);
-        written.projects.push_back(project);
-        EditorFileParams definitionParams, setParams;
-        definitionParams.fileName = RyStrDup(0, "hero.cd", "test");
-        setParams.fileName = RyStrDup(0, "anims\\hero.as", "test");
-        auto* definitionFile = static_cast<CharDefFile*>(Create("CharDef File", project, &definitionParams));
-        auto* setFile = static_cast<CharAnimSetFile*>(Create("AnimSet File", project, &setParams));
-        ASSERT_TRUE(definitionFile && setFile);
-        Write("charsys/heroes.apj", "CharSys Project", project, &written);
-
-        auto* definition = static_cast<CharDefinition*>(Create("Character Definition", definitionFile));
-        ASSERT_NE(definition, nullptr);
-        auto* reference = static_cast<CharAnimSetRef*>(Create("Character Anim Set Reference", definition));
-        ASSERT_NE(reference, nullptr);
-        reference->name = RyStrDup(0, "hero", "test");
-        Write("charsys/hero.cd", "Character Definition", definition, definitionFile);
-        auto* set = static_cast<CharAnimSet*>(Create("Character Anim Set", setFile));
-        ASSERT_NE(set, nullptr);
-        Write("charsys/anims/hero.as", "Character Anim Set", set, setFile);
-        // Nothing of the written objects stays.
-        CharSys_DestroyAllObjects();
-    }
+    charsys::test::WriteHeroProject(registry.get(), root, nullptr, nullptr);
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(EditorFile_FindByPath("charsys\\hero.cd"), nullptr);
 
     ResContext* global = loader->current;
@@ -327,6 +270,60 @@ TEST_F(CharSysFromFilesTest, ADefinitionLoadsWithItsProjectAndBindsItsSet)
     EXPECT_EQ(EditorFile_FindByPath("charsys\\hero.cd"), nullptr);
     EXPECT_EQ(EditorFile_FindByPath("charsys\\anims\\hero.as"), nullptr);
     EXPECT_EQ(loader->loadedCount, 0);
+}
+
+} // namespace
+
+namespace {
+
+// What a definition writes of its parts: the sounds resolving made, an
+// unplaced attachment and a mapping without a texture stay out.
+TEST_F(CharSysFileTest, ADefinitionWritesOnlyThePartsWorthKeeping)
+{
+    CharSysConfig_SetGameTables(gCharSysGlobals);
+    void* previous = CharSys_SetCreationOwner(file.get());
+    auto* definition = static_cast<CharDefinition*>(
+        CharSys_Helper("Character Definition")->CreateObject(nullptr, 0, 0, 0, nullptr));
+    ASSERT_NE(definition, nullptr);
+    CharSys_SetCreationOwner(definition);
+    auto make = [](const char* className) { return CharSys_Helper(className)->CreateObject(nullptr, 0, 0, 0, nullptr); };
+    auto* grunt = static_cast<CharSFX*>(make("Character SFX"));
+    auto* placed = static_cast<CharAttachment*>(make("Character Attachment"));
+    auto* loose = static_cast<CharAttachment*>(make("Character Attachment"));
+    auto* skin = static_cast<CharMaterialMapping*>(make("Character Material Mapping"));
+    auto* bare = static_cast<CharMaterialMapping*>(make("Character Material Mapping"));
+    CharSys_SetCreationOwner(previous);
+    ASSERT_TRUE(grunt && placed && loose && skin && bare);
+    grunt->sample = 5;
+    grunt->sfxName = RyStrDup(0, "grunt", "test");
+    placed->index = 0;
+    placed->type = 0;
+    loose->index = 1; // type "None"
+    skin->material = 3;
+    skin->textureFile = RyStrDup(0, "skin.tex", "test");
+    bare->material = 4;
+    CharDef_Resolve(definition); // adds the 31 missing sounds, empty
+    ASSERT_EQ(definition->sfx.count, 32);
+
+    const std::vector<uint8_t> bytes =
+        StreamOf(registry.get(), "Character Definition", definition, file->GetStreamOwner());
+    file->definitions.clear();
+    ASSERT_EQ(file->LoadContent(bytes.data(), uint32_t(bytes.size()), &root, 0), 1);
+    ASSERT_EQ(file->definitions.size(), 1u);
+    const CharDefinition* back = file->definitions[0];
+    ASSERT_NE(back, definition);
+    int named = 0;
+    for (const CharSFX* s = back->sfx.first; s; s = s->next)
+        named += s->sfxName != nullptr;
+    EXPECT_EQ(named, 1);
+    ASSERT_NE(back->sfxTable[5], nullptr);
+    EXPECT_STREQ(back->sfxTable[5]->sfxName, "grunt");
+    ASSERT_EQ(back->attachments.count, 1);
+    EXPECT_EQ(back->attachments.first->index, 0);
+    ASSERT_EQ(back->materials.count, 1);
+    EXPECT_STREQ(back->materials.first->textureFile, "skin.tex");
+    file->UnloadContent(&root, 0);
+    CharSys_DestroyAllObjects();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "gameapi/editor/EdObjectStream.h"
 #include "gameapi/editor/EdStream.h"
 
-bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream)
+bool ClassObjectStream_WriteMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream)
 {
     if (!stream)
         return false;
@@ -13,7 +13,7 @@ bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* reco
     return ObjectData_Serialise(registry, record, object, &context);
 }
 
-void* ClassObject_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream)
+void* ClassObjectStream_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream)
 {
     if (!registry || !record || !record->helper || !stream)
         return nullptr;
@@ -26,12 +26,4 @@ void* ClassObject_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record
     ObjectData_Serialise(registry, record, object, &context);
     record->helper->AfterStream(object, stream);
     return object;
-}
-
-// Saved class names are kept as the stream wrote them; aliases map them to
-// running classes afterwards.
-const char* ClassObject_MapStreamClassName(EdStream* stream, const char* name)
-{
-    (void)stream;
-    return name;
 }

@@ -11,3 +11,7 @@ bool ClassObject_SerialiseMembers(EdClassRegistry* registry, EdClassRecord* reco
 void* ClassObject_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream);
 // A class name as the stream stored it, mapped through the stream's class table.
 const char* ClassObject_MapStreamClassName(EdStream* stream, const char* name);
+// The work behind the first two: a test program standing in for the calls
+// above still reaches it.
+bool ClassObjectStream_WriteMembers(EdClassRegistry* registry, EdClassRecord* record, void* object, EdStream* stream);
+void* ClassObjectStream_CreateAndRead(EdClassRegistry* registry, EdClassRecord* record, EdStream* stream);

@@ -105,6 +105,11 @@ int EdClassInterface::FillParameters(void*, void*, uint32_t)
     return 0;
 }
 
+int EdClassInterface::ShouldSave(void*, const EdSerialiseContext*)
+{
+    return 1;
+}
+
 void EdClassInterface::AfterStream(void* object, EdStream* stream)
 {
     (void)object;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct EdSerialiseContext;
+
 // The three words handed from an object's creator to the helper.
 struct EdCreationContext {
     int32_t kind = 1;
@@ -54,6 +56,9 @@ public:
     virtual EdClassRecord* GetOwnerClass();
     // 1 when the class is listed for the query.
     virtual int MatchesFilter(const EdClassQuery* query);
+    // Whether the object is written with its owner, asked once the tests every
+    // class makes have passed (the base helper: always).
+    virtual int ShouldSave(void* object, const EdSerialiseContext* context);
     virtual void AfterStream(void* object, EdStream* stream);
     // Fills the class's parameter object from the object before the object is
     // written; non-zero when it did (the base helper does not).

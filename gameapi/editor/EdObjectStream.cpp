@@ -1075,7 +1075,7 @@ bool ShouldSaveObject(const EdClassRecord* record, void* object, const EdSeriali
         return false;
     if (context->objectFilter && context->objectFilter != object)
         return false;
-    return true;
+    return !record->helper || record->helper->ShouldSave(object, context) != 0;
 }
 
 bool ObjectData_Serialise(EdClassRegistry* registry, EdClassRecord* record, void* object,

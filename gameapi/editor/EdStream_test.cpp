@@ -22,6 +22,12 @@ using ed::test::RegistryScope;
 namespace ed::test {
 extern std::vector<std::string> gClassObjectCalls;
 extern int32_t gClassObjectValue;
+extern bool gClassObjectRecording;
+// Class objects go through the recording double while one lives.
+struct ClassObjectRecording {
+    ClassObjectRecording() { gClassObjectRecording = true; }
+    ~ClassObjectRecording() { gClassObjectRecording = false; }
+};
 } // namespace ed::test
 
 namespace {
@@ -382,6 +388,7 @@ TEST(EdStreamValues, ClassObjectRefOfAMissingClass)
 
 TEST(EdStreamValues, EmbeddedClassObjectsAndSpecials)
 {
+    ed::test::ClassObjectRecording recording;
     RegistryScope registry;
     EdClassInterface helper;
     EdClassRecord* record = EdClassRegistry_AddClass(registry.get(), "Knot", &helper, 0, nullptr, nullptr, 1.0f);

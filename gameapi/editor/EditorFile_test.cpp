@@ -8,6 +8,7 @@
 #include "gameapi/levels/ResourceLoaderInit.h"
 #include "gameapi/levels/ResourceRef.h"
 #include "gameapi/levels/Resources.h"
+#include "ry2api/rycore/ryfile/RyDatTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/ryfile/ryfilerequestkinds.h"
@@ -226,30 +227,9 @@ public:
     int allDone = 0;
 };
 
-// A version-0 pak of the entries.
 std::string Pak(const std::vector<std::pair<std::string, std::string>>& entries)
 {
-    std::string s(12 + entries.size() * RY_PAK_ENTRY_SIZE, '\0');
-    auto put = [&s](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s[at + size_t(i)] = char(v >> (8 * i));
-    };
-    std::vector<size_t> names;
-    for (const auto& e : entries) {
-        names.push_back(s.size());
-        s += e.first;
-        s.push_back('\0');
-    }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        put(12 + RY_PAK_ENTRY_SIZE * i, uint32_t(names[i]));
-        put(12 + RY_PAK_ENTRY_SIZE * i + 4, uint32_t(s.size()));
-        put(12 + RY_PAK_ENTRY_SIZE * i + 8, uint32_t(entries[i].second.size()));
-        s += entries[i].second;
-    }
-    put(0, 0x12345678u);
-    put(4, uint32_t(entries.size()));
-    put(8, uint32_t(s.size()));
-    return s;
+    return ry::test::PakBytes(entries);
 }
 
 TEST_F(EditorFileTest, FileRequestsLoadFromTheDiscOrAPakEntry)

@@ -7,6 +7,7 @@
 
 #include "ry2api/rycore/deflate/testdata/EngineDeflateForm.h"
 #include "ry2api/rycore/ryfile/ryfiledat.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
 #include "ry2api/rycore/rylz2kcodec.h"
 
 #include <zlib.h>
@@ -36,6 +37,33 @@ inline void PutU16(std::string& s, uint16_t v)
 {
     s.push_back(char(v));
     s.push_back(char(v >> 8));
+}
+
+// A version-0 pak of (name, bytes) entries: header, 28-byte entries, names,
+// then the data.
+inline std::string PakBytes(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::string s(12 + entries.size() * RY_PAK_ENTRY_SIZE, '\0');
+    auto put = [&s](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s[at + size_t(i)] = char(v >> (8 * i));
+    };
+    std::vector<size_t> names;
+    for (const auto& e : entries) {
+        names.push_back(s.size());
+        s += e.first;
+        s.push_back('\0');
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        put(12 + RY_PAK_ENTRY_SIZE * i, uint32_t(names[i]));
+        put(12 + RY_PAK_ENTRY_SIZE * i + 4, uint32_t(s.size()));
+        put(12 + RY_PAK_ENTRY_SIZE * i + 8, uint32_t(entries[i].second.size()));
+        s += entries[i].second;
+    }
+    put(0, 0x12345678u);
+    put(4, uint32_t(entries.size()));
+    put(8, uint32_t(s.size()));
+    return s;
 }
 
 // One "Deflate_v1.0" block of the bytes, in the engine's DEFLATE form.

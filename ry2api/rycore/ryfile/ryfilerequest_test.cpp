@@ -26,30 +26,12 @@ struct PakEntry {
     std::string name, data;
 };
 
-// A version-0 pak: header, 28-byte entries, names, then the data.
 std::string BuildPak(const std::vector<PakEntry>& entries)
 {
-    std::string s(12 + entries.size() * RY_PAK_ENTRY_SIZE, '\0');
-    auto put = [&s](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            s[at + size_t(i)] = char(v >> (8 * i));
-    };
-    std::vector<size_t> names;
-    for (const PakEntry& e : entries) {
-        names.push_back(s.size());
-        s += e.name;
-        s.push_back('\0');
-    }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        put(12 + RY_PAK_ENTRY_SIZE * i, uint32_t(names[i]));
-        put(12 + RY_PAK_ENTRY_SIZE * i + 4, uint32_t(s.size()));
-        put(12 + RY_PAK_ENTRY_SIZE * i + 8, uint32_t(entries[i].data.size()));
-        s += entries[i].data;
-    }
-    put(0, 0x12345678u);
-    put(4, uint32_t(entries.size()));
-    put(8, uint32_t(s.size()));
-    return s;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const PakEntry& e : entries)
+        pairs.emplace_back(e.name, e.data);
+    return ry::test::PakBytes(pairs);
 }
 
 std::vector<PakEntry> NumberedEntries(int n)

@@ -1,0 +1,63 @@
+#pragma once
+
+// The character table: every loaded character record of every resource
+// context, and which record of an id is visible from a context. Records are
+// visible from their own context and its descendants; once the table is
+// bound to a level's context, the per-id array answers for that context and
+// every context related to it. Character-slot jobs add records from the
+// background thread, so the list and the array are used under the table's lock.
+
+#include "game/chartypes/CharRecords.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+struct CharTable {
+    void (*definitionLoaded)(void*) = nullptr; // kept for the framework, not called here
+    int32_t characterCount = 0;
+    int32_t actionCount = 0;
+    CharListEntry* list = nullptr;
+    struct {
+        CharRecord* first = nullptr;
+        CharRecord* last = nullptr;
+        int32_t count = 0;
+    } records;
+    ResContext* boundContext = nullptr;
+    std::vector<CharRecord*> perId;
+    uint32_t abort = 0; // bit 0: the running model load stops before its next character
+    std::recursive_mutex lock;
+};
+extern CharTable* gCharTable;
+
+// Creates and installs the table (replacing an earlier one); null without memory.
+CharTable* CharTable_Create(int32_t characterCount, int32_t actionCount, CharListEntry* list,
+                            void (*definitionLoaded)(void*));
+inline CharTable* CharSys_Init(int32_t characterCount, int32_t actionCount, CharListEntry* list,
+                               void (*definitionLoaded)(void*))
+{
+    return CharTable_Create(characterCount, actionCount, list, definitionLoaded);
+}
+void CharTable_Destroy();
+// Links a record into the list; stored in the per-id array too when the
+// bound context is related to the record's.
+void CharTable_AddRecord(CharTable* table, CharRecord* record);
+void CharTable_RemoveRecord(CharTable* table, CharRecord* record);
+CharDefinition* CharTable_FindCharDef(CharTable* table, ResContext* context, int32_t id);
+void CharTable_BindContext(CharTable* table, ResContext* level);
+void CharTable_Unbind(CharTable* table);
+// callback(record, list entry, argument) for every record visible from the context.
+void CharTable_ForEachRecord(CharTable* table, ResContext* context,
+                             void (*callback)(CharRecord*, CharListEntry*, void*), void* argument);
+CharRecord* CharTable_FindFirstRecord(CharTable* table, ResContext* context,
+                                      int (*predicate)(CharRecord*, CharListEntry*, void*), void* argument);
+CharRecord* CharTable_NextRecordInContext(CharTable* table, CharRecord* record, int backwards);
+
+// One bit per character id; ids outside the list are ignored.
+void CharBits_Init();
+void CharFlags_Set(int32_t id);
+int32_t CharFlags_Test(int32_t id);
+
+// Whether the id is in the 0xFFFF-ended list (at most count entries): 1 for
+// the id itself, 2 for an entry of the variant group (-1: ids only), 0 else.
+int32_t CharIdList_Find(const int16_t* ids, int32_t count, int32_t id, int32_t variantGroup);
