@@ -209,6 +209,24 @@ struct CutScenePlayer {
     float blendSourceMarker;
     float blendRate;
     float blendWeight;
+    // The scene animation instance's part: list links, the clock in frames
+    // (1.0 at the start) and what the step calls. state is its flag word,
+    // mode its control word, marker1 its end marker.
+    CutScenePlayer* next;
+    CutScenePlayer* prev;
+    float frames; // the animation's frame count; the last playable frame is frames - 1
+    float fps;
+    float time;
+    float previousTime;
+    float evaluatedTime;
+    float drawnTime;
+    float lastDelta;
+    float alpha;
+    CutScenePlayer* chained;                 // started when this one ends
+    void (*endCallback)(CutScenePlayer* p);  // called once when the end is reached
+    int32_t sceneSlot;                       // -1 none
+    uint32_t startDelayEnable;
+    uint8_t passIndex;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;
