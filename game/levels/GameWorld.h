@@ -93,6 +93,9 @@ struct WorldInfo {
     struct LightBackupRecord* lightBackup = nullptr;
     // The lowest scene-instance byte the level's specials and gizmos get.
     uint8_t instanceByte = 0;
+    // The level's playable cutscenes (null: none) and its common-object scenes.
+    struct LevelCutsceneSet* cutscenes = nullptr;
+    void** commonObjects = nullptr;
 };
 
 // The current world (null while no level is loaded, and during the
