@@ -5,6 +5,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
@@ -35,16 +36,8 @@ bool PlainPlayPending()
     PENDING("Game_IsPlainPlay");
     return true;
 }
-float FrameTimePending()
-{
-    PENDING("Game_FrameTime");
-    return 1.0f / 60.0f;
-}
-int32_t FrameCounterPending()
-{
-    PENDING("Game_FrameCounter");
-    return 1;
-}
+float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
+int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
 float FadeLevelPending() { return 0.0f; }
 void SetFadeLevelPending(float) { PENDING("ScreenFade_SetLevel"); }
 int32_t FadeStatePending() { return 0; }
@@ -113,8 +106,8 @@ CutsceneServices CutsceneServices_Defaults()
     s.destroyScene = DestroyScenePending;
     s.gizmosReferTo = GizmosReferPending;
     s.inPlainPlay = PlainPlayPending;
-    s.frameTime = FrameTimePending;
-    s.frameCounter = FrameCounterPending;
+    s.frameTime = FrameTime;
+    s.frameCounter = FrameCounter;
     s.fadeLevel = FadeLevelPending;
     s.setFadeLevel = SetFadeLevelPending;
     s.fadeState = FadeStatePending;

@@ -2,6 +2,8 @@
 // start and end, and frame-by-frame playback against recording doubles of
 // the music, pads, sounds and transitions.
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneGizmoHooks.h"
+#include "game/gizmos/GizmoCutscene.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
@@ -438,6 +440,38 @@ TEST_F(CutscenePlayTest, SecondTakeOverStopsTheFirst)
     EXPECT_FALSE(set->objects[0]->instance->state & kSceneAnimAnimating);
     EXPECT_EQ(gCutscenes.current, set->objects[1]);
     EXPECT_EQ(gCutscenes.currentCamera, set->objects[1]->instance);
+}
+
+TEST_F(CutscenePlayTest, ClipGizmosPlayTheLevelsCutscenesThroughTheRealSystem)
+{
+    Defs(Def("lvl", "level LevelA\n") + Def("giz", "can_be_gizcutscene\n") + Def("far", "level LevelB\n"));
+    rec_.frames = 50.0f;
+    LoadSet();
+    Cutscene_InstallGizmoHooks();
+    gCurrentWorld = &world_;
+    EXPECT_EQ(gGizmoCutscene.findDefinition(&world_, "far", ""), nullptr); // another level's
+    void* def = gGizmoCutscene.findDefinition(&world_, "lvl", "LevelA");
+    ASSERT_EQ(def, &gCutsceneDefs[0]);
+    EXPECT_STREQ(gGizmoCutscene.definitionSecondName(def), "LevelA");
+    EXPECT_EQ(gGizmoCutscene.findDefinition(&world_, "giz", ""), &gCutsceneDefs[1]);
+    {
+        GizmoCutscene g;
+        g.clips.push_back(def);
+        GizmoCutscene_QueueClip(&g, 0, -1, 0);
+        GizmoCutscene_Update(&g, &world_);
+        LevelCutscene* c = world_.cutscenes->objects[0];
+        EXPECT_EQ(g.playing, c);
+        EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(gCutscenes.current, c);
+        gGizmoCutscene.setFrame(c, 7.0f);
+        EXPECT_FLOAT_EQ(gGizmoCutscene.currentFrame(c), 7.0f);
+        EXPECT_FLOAT_EQ(gGizmoCutscene.length(c), 50.0f);
+        GizmoCutscene_Stop(&g, &world_);
+        EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(gCutscenes.current, nullptr);
+    }
+    gGizmoCutscene = GizmoCutsceneHooks{};
+    gCurrentWorld = nullptr;
 }
 
 TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)

@@ -1,6 +1,10 @@
 #include "game/cutscenes/CutsceneSteps.h"
 
 #include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneGizmoHooks.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/framework/GameFramework.h"
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/support/PermBuffer.h"
 #include "platform/foundation/system/Pending.h"
@@ -8,10 +12,17 @@
 void Cutscene_FrameStart() { PENDING("Cutscene_FrameStart"); }
 void Cutscene_Step() { PENDING("Cutscene_Step"); }
 void Cutscene_TriggerCheck() { PENDING("Cutscene_TriggerCheck"); }
-void Cutscene_Update() { PENDING("Cutscene_Update"); }
+void Cutscene_Update()
+{
+    // The previous frame's ended cutscenes are torn down first.
+    Cutscene_FinishEnded(gCurrentWorld);
+    Cutscene_StartQueued(gCurrentWorld);
+    Cutscene_Update(gCurrentWorld, gGameFramework && gGameFramework->frame.paused ? 1 : 0);
+}
 void StartupCutscene_Step() { PENDING("StartupCutscene_Step"); }
 void CutScenes_ConfigureList()
 {
+    Cutscene_InstallGizmoHooks();
     CutsceneDefs_Load("cut\\cutscenes.txt", "cut\\gizcutscenes.txt", PermBuffer_Cursor(), *PermBuffer_End());
 }
 
