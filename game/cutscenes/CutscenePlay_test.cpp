@@ -516,3 +516,119 @@ TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
 }
 
 } // namespace
+
+// The start-up cutscene over a file in the data folder and doubles of its
+// scenes, music, pads and transitions.
+#include "game/cutscenes/StartUpCutscene.h"
+
+namespace {
+
+struct StartUpRecorder {
+    bool ready = false;
+    uint32_t pressed = 0;
+    float fade = 0.0f;
+    std::vector<std::string> calls;
+    SceneAnimInstance instance;
+};
+StartUpRecorder* U = nullptr;
+
+class StartUpCutsceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        U = &rec_;
+        std::memset(&rec_.instance, 0, sizeof rec_.instance);
+        StartUpCutsceneServices& s = gStartUpCutsceneServices;
+        s.load = [](StartUpCutscene* o) {
+            SceneAnim_Create(&U->instance, 300.0f, 30.0f);
+            o->instance = &U->instance;
+            return true;
+        };
+        s.begin = [](StartUpCutscene*) { U->calls.push_back("begin"); };
+        s.removeContainer = [](StartUpCutscene*) { U->calls.push_back("remove"); };
+        s.scenesInUse = [](StartUpCutscene*) { return false; };
+        s.release = [](StartUpCutscene*) { U->calls.push_back("release"); };
+        s.gameReady = [] { return U->ready; };
+        s.frameTime = [] { return 0.5f; };
+        s.musicFind = [](const char*) { return -1; };
+        s.padsPressed = [] {
+            const uint32_t p = U->pressed;
+            U->pressed = 0;
+            return p;
+        };
+        s.fadeLevel = [] { return U->fade; };
+        s.fadeStart = [](int32_t kind, int32_t dir, float) {
+            U->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
+        };
+        s.lightsAnimate = [](void*, float) {};
+    }
+    void TearDown() override
+    {
+        if (gStartUpCutscene)
+            StartUpCutscene_Free(gStartUpCutscene);
+        gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
+        SceneAnim_ClearAll();
+        U = nullptr;
+    }
+    ry::test::FileLayerRoot files_;
+    StartUpRecorder rec_;
+};
+
+TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
+{
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n"
+                                           "InstName Intro ; comment\nMusicName theme\n"
+                                           "char_start\ndir heroes\nfile hero\nlayerbits 1 4 0x10\nchar_end\n"
+                                           "char_start\ndir open\nfile never\n");
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(gStartUpCutscene, o);
+    EXPECT_STREQ(o->sceneFileName, "cut\\intro\\intro.cu2");
+    EXPECT_STREQ(o->instanceName, "Intro");
+    EXPECT_STREQ(o->musicName, "theme");
+    ASSERT_EQ(o->characters.size(), 1u); // the open block is not added
+    EXPECT_STREQ(o->characters[0].file, "hero");
+    EXPECT_EQ(o->characters[0].layerMask, 0x15u);
+    EXPECT_EQ(o->state, 1);
+
+    o->flags |= kStartUpActive;
+    StartUpCutscene_Update(o); // the game is not ready
+    EXPECT_EQ(o->state, 1);
+    rec_.ready = true;
+    StartUpCutscene_Update(o);
+    EXPECT_EQ(o->state, 2);
+    EXPECT_EQ(rec_.calls, std::vector<std::string>{"begin"});
+    // Half-second frames (the start frame already ran 0.5 s): presses
+    // before 3 seconds are ignored.
+    for (int i = 0; i < 4; ++i) {
+        rec_.pressed = 0x800;
+        StartUpCutscene_Update(o);
+        EXPECT_EQ(o->state, 2) << i;
+    }
+    rec_.pressed = 0x800;
+    StartUpCutscene_Update(o); // 3.0 s
+    EXPECT_EQ(o->state, 3);
+    EXPECT_EQ(rec_.calls.back(), "fade 6 2");
+    StartUpCutscene_Update(o);
+    EXPECT_EQ(o->state, 3);
+    rec_.fade = 1.0f;
+    StartUpCutscene_Update(o);
+    EXPECT_EQ(o->state, 4);
+    EXPECT_TRUE(rec_.instance.state & kSceneAnimEnded);
+    StartUpCutscene_Update(o); // nothing in use: freed
+    EXPECT_EQ(gStartUpCutscene, nullptr);
+    EXPECT_EQ(rec_.calls.back(), "release");
+}
+
+TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
+{
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(1.0f, 300.0f), 128);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(15.5f, 300.0f), 64);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(100.0f, 300.0f), -1);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(210.0f, 300.0f), -1);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(225.0f, 300.0f), 64);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(240.0f, 300.0f), 128);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(299.0f, 300.0f), 128);
+}
+
+} // namespace

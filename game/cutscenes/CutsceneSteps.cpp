@@ -3,6 +3,7 @@
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/GameFramework.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -19,7 +20,7 @@ void Cutscene_Update()
     Cutscene_StartQueued(gCurrentWorld);
     Cutscene_Update(gCurrentWorld, gGameFramework && gGameFramework->frame.paused ? 1 : 0);
 }
-void StartupCutscene_Step() { PENDING("StartupCutscene_Step"); }
+void StartupCutscene_Step() { StartUpCutscene_Update(gStartUpCutscene); }
 void CutScenes_ConfigureList()
 {
     Cutscene_InstallGizmoHooks();

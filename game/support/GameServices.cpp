@@ -1,6 +1,7 @@
 #include "game/support/GameServices.h"
 
 #include "game/camera/CameraSteps.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/SupportSteps.h"
@@ -53,11 +54,7 @@ void* GuiLoadPageCollection(const char*)
     PENDING("GameGUIThing::LoadPageCollection");
     return nullptr;
 }
-StartupCutscene* CreateStartupCutscene(const char*)
-{
-    PENDING("StartupCutscene_Create");
-    return nullptr;
-}
+StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
 RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
 {
     return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);
