@@ -4,6 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -128,6 +129,10 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
     g.current = nullptr;
     g.drawWorld = g.noFog = 0;
     g.skipped = 0;
+    // A scene is published only while its cutscene plays: a stale one would
+    // be drawn after its level went.
+    g.publishedScene = nullptr;
+    gPublishedCutsceneScene.store(nullptr);
     LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
     if (!set)
         return;
@@ -157,6 +162,7 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen)
         g.soundGroupFilter = C->renderGroup;
         ++g.framesCurrent;
     }
+    gPublishedCutsceneScene.store(g.publishedScene);
     g.steppedCount = 0;
     const float dt = FrameTime();
     const int32_t frame = S().frameCounter ? S().frameCounter() : 0;

@@ -21,6 +21,18 @@ uint32_t ryFallbackFlag = 0;
 uint8_t cutSceneSingleWorkBuffer = 0;
 uint8_t cutSceneSoundPending = 0;
 CutSceneHooks cutSceneHooks{};
+
+void CutSceneHooks_Reset()
+{
+    cutSceneHooks.setActorMatrix = nullptr;
+    cutSceneHooks.setActorVisible = nullptr;
+    cutSceneHooks.playerReset = nullptr;
+    cutSceneHooks.draw = nullptr;
+    cutSceneHooks.objectEnd = nullptr;
+    cutSceneHooks.sceneLoaded = nullptr;
+    cutSceneHooks.actorsReset = nullptr;
+    cutSceneHooks.node = nullptr;
+}
 CutSceneScenePaths (*cutSceneScenePaths)(RyGScene* scene) = nullptr;
 
 namespace {

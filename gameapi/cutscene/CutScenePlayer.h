@@ -31,6 +31,7 @@
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryblockoffset.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct RyGScene;
@@ -234,11 +235,25 @@ constexpr uint32_t CUTSCENE_AUTO_ADVANCE = 0x40000000;
 constexpr uint32_t CUTSCENE_USE_ORIGIN = 0x80000000;
 
 // Hooks the game may install (each called only when set).
+using CutsceneDrawHook = void (*)(int32_t object, CutScenePlayer* instance, float time, int32_t frozen);
+using CutsceneObjectEndHook = void (*)(CutScenePlayer* instance, int32_t object, float time);
+using CutsceneSceneLoadedHook = void (*)(CutSceneData* scene);
+using CutsceneActorsResetHook = void (*)(CutScenePlayer* instance);
+using CutsceneNodeHook = void (*)(CutScenePlayer* instance, int32_t node, const float* matrix);
 struct CutSceneHooks {
     void (*setActorMatrix)(SpecialObject* object, const float* matrix);
     void (*setActorVisible)(SpecialObject* object, int visible);
     void (*playerReset)(CutScenePlayer* player);
+    // The game's side of scene animations; the level loader installs some of
+    // them on its own thread while the main thread plays.
+    std::atomic<CutsceneDrawHook> draw{nullptr};
+    std::atomic<CutsceneObjectEndHook> objectEnd{nullptr};
+    std::atomic<CutsceneSceneLoadedHook> sceneLoaded{nullptr};
+    std::atomic<CutsceneActorsResetHook> actorsReset{nullptr};
+    std::atomic<CutsceneNodeHook> node{nullptr};
 };
+// Clears every hook.
+void CutSceneHooks_Reset();
 extern CutSceneHooks cutSceneHooks;
 
 // The services of the playback side this code calls: stopping a player,

@@ -63,7 +63,7 @@ struct CutSceneTest : ::testing::Test {
     void TearDown() override
     {
         CutScene_ResetBlendPool();
-        cutSceneHooks = {};
+        CutSceneHooks_Reset();
         CutScene_SetEventHandlers(nullptr, 0);
         ryFallbackFlag = 0;
     }
