@@ -632,3 +632,81 @@ TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
 }
 
 } // namespace
+
+#include "game/cutscenes/CutsceneSteps.h"
+#include "game/support/PermBuffer.h"
+
+namespace {
+
+// From the definitions file through the permanent load's step, a level's
+// set with the intro's script, the level opening, music held until ready,
+// the cue, the subtitle and fade drawn, the skip through the prompt and the
+// next level with its arrival door.
+TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
+{
+    files_.Write("cut\\cutscenes.txt", "cutscene_start\ndir intro\nfile opening\nlevel LevelA\nlevel_intro\n"
+                                       "sfx theme\nnext_playlevel LevelB arrival_door north_gate\ncutscene_end\n");
+    files_.Write("cut\\intro\\opening.txt", "play_sfx s12 frame 4\nfade_in_at_start 0.2\n"
+                                            "subtitle text hello start_time 0 end_time 50\n");
+    std::vector<uint8_t> perm(1 << 16);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
+        return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
+    };
+    CutScenes_ConfigureList();
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+    gCutsceneTableServices = CutsceneTableServices_Defaults();
+    ASSERT_EQ(gCutsceneDefCount, 1);
+    EXPECT_EQ(gLevels[0].introCutscene, &gCutsceneDefs[0]);
+
+    rec_.frames = 600.0f;
+    LoadSet();
+    ASSERT_NE(world_.cutscenes, nullptr);
+    Cutscene_StartLevelOpening(&world_);
+    LevelCutscene* c = world_.cutscenes->objects[0];
+    ASSERT_EQ(gCutscenes.current, c);
+    EXPECT_FLOAT_EQ(gCutscenes.barsLevel, 1.0f);
+    EXPECT_TRUE(rec_.Has("cue 77"));
+    gCutscenes.allowCutSkip = 1;
+    gCutscenes.skipText = "Skip";
+
+    // The music reports ready after 20 frames: until then frame 1 holds.
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
+    EXPECT_TRUE(rec_.Has("play 77"));
+    rec_.musicState = 4;
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+        Cutscene_DrawScreenFade(c);
+        Cutscene_DrawSubtitles();
+    }
+    EXPECT_GT(c->instance->time, 4.0f);
+    EXPECT_EQ(rec_.samples, std::vector<uint16_t>{12});
+    ASSERT_FALSE(rec_.fadeAlphas.empty());
+    EXPECT_LT(rec_.fadeAlphas.back(), rec_.fadeAlphas.front()); // fading in
+    ASSERT_FALSE(rec_.printed.empty());
+    EXPECT_EQ(rec_.printed.back().first, "Hello");
+
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 2.6f);
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    Cutscene_DrawSkipPrompt();
+    EXPECT_EQ(rec_.printed.back(), (std::pair<std::string, int32_t>{"Skip", 96}));
+    rec_.pressed = 0x10;
+    Frame();
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
+    EXPECT_EQ(rec_.samples.size(), 1u);
+    Frame();
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    CutsceneTable_Clear(); // the table lives in this test's buffer
+}
+
+} // namespace

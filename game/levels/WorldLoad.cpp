@@ -1,4 +1,5 @@
 #include "game/levels/WorldLoad.h"
+#include "game/cutscenes/CutscenePlay.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
@@ -78,6 +79,19 @@ bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
 void LoadJobMessage(RyBgProcMessage*) { Level_LoadJob(); }
 bool PostLoadJob() { return RyBgProcPost(LoadJobMessage, nullptr, nullptr, 0) != nullptr; }
 void SleepFor(uint32_t ms) { Sleep(ms); }
+void LoadCutscenes(WorldInfo* world)
+{
+    world->cutscenes = LevelCutscenes_Load(&world->bufferCursor, world->bufferEnd, world->levelIndex, world);
+}
+void ReleaseCutscenes(WorldInfo* world)
+{
+    LevelCutsceneSet* set = world->cutscenes;
+    for (int32_t i = 0; set && i < set->count; ++i)
+        if (set->objects[i]->instance && SceneAnim_GetCurrent() == set->objects[i]->instance)
+            SceneAnim_ClearCurrent();
+    LevelCutscenes_Destroy(set);
+    world->cutscenes = nullptr;
+}
 
 } // namespace
 
@@ -87,7 +101,7 @@ WorldLoadServices gWorldLoad = {
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
-    Particles_FlushAllEmitters,
+    Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
 };
 
 namespace {
@@ -482,6 +496,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 28: the cutscenes, once the gizmos that name some of them are read.
+    if (gWorldLoad.loadCutscenes)
+        gWorldLoad.loadCutscenes(world);
+    if (Aborted())
+        return abort();
+
     // 32: text-driven objects; without a level text only the builder terrain block.
     if (hasText) {
         if (gWorldLoad.configPass)
@@ -566,6 +586,8 @@ void Level_PostLevelStarted()
     Level_StartSetUp(world);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
+    if (gWorldLoad.levelOpening)
+        gWorldLoad.levelOpening(world);
     Lighting_EnsureGlobalShadowLights();
     if (gWorldLoad.resetParticles)
         gWorldLoad.resetParticles();
@@ -651,6 +673,8 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
+    if (world->cutscenes && gWorldLoad.releaseCutscenes)
+        gWorldLoad.releaseCutscenes(world);
     for (int32_t& slot : world->sceneSlots) {
         if (slot != -1 && gWorldLoad.removeScene)
             gWorldLoad.removeScene(slot);

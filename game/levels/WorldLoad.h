@@ -96,6 +96,11 @@ struct WorldLoadServices {
     void (*prepareFlowTargets)(WorldInfo* world);
     // Level start: the particle emitters flushed.
     void (*resetParticles)();
+    // Load step 28: the level's cutscene set; unload: its release; level
+    // start: the cutscene that opens the level.
+    void (*loadCutscenes)(WorldInfo* world);
+    void (*releaseCutscenes)(WorldInfo* world);
+    void (*levelOpening)(WorldInfo* world);
 };
 extern WorldLoadServices gWorldLoad;
 
