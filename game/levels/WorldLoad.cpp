@@ -18,6 +18,8 @@
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
@@ -61,8 +63,11 @@ namespace {
 RyGScene* LoadSceneFile(uint8_t** cursor, uint8_t* end, const char* path) { return RySceneLoad(cursor, end, path); }
 int32_t LoadLevelText(WorldInfo* world, char* out, int32_t alternative)
 {
-    return Level_LoadConfigText(world, out, alternative, nullptr);
+    return Level_LoadConfigText(world, out, alternative, gHeldLevelTextPak);
 }
+constexpr const char* kLevelTextPak = "levels\\LEVELSTXT.pak";
+int64_t TextPakSize() { return RyFilePathSize(kLevelTextPak); }
+RYPAKFILE* LoadTextPak(uint8_t** cursor, uint8_t* end) { return RyPakLoadStatic(kLevelTextPak, cursor, end, 16, nullptr, 0); }
 void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
 {
     switch (pass) {
@@ -102,7 +107,9 @@ WorldLoadServices gWorldLoad = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
     Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
+    TextPakSize, LoadTextPak, RyPakRelease,
 };
+RYPAKFILE* gHeldLevelTextPak = nullptr;
 
 namespace {
 
@@ -334,10 +341,17 @@ void WorldInfo_Load(WorldInfo* world)
     std::unique_ptr<char[]> commonText(new char[kLevelConfigTextBytes]());
     uint8_t* const savedEnd = world->bufferEnd;
     bool pakHeld = false;
-
-    auto abort = [&] {
+    auto releasePak = [&] {
+        if (gHeldLevelTextPak && gWorldLoad.releaseTextPak)
+            gWorldLoad.releaseTextPak(&gHeldLevelTextPak);
+        gHeldLevelTextPak = nullptr;
         if (pakHeld)
             world->bufferEnd = savedEnd;
+        pakHeld = false;
+    };
+
+    auto abort = [&] {
+        releasePak();
         world->loaded = 0;
         world->levelIndex = -1;
         gLastLoadedLevel = -1;
@@ -354,7 +368,16 @@ void WorldInfo_Load(WorldInfo* world)
         abort();
         return;
     }
-    // The text pak sits at the top of the buffer only when it fits above the cursor.
+    // The text pak sits at the top of the buffer only when it and its
+    // alignment fit above the cursor; otherwise the texts come from files.
+    const int64_t pakSize = gWorldLoad.textPakSize ? gWorldLoad.textPakSize() : 0;
+    if (pakSize > 0 && gWorldLoad.loadTextPak && world->bufferCursor && world->bufferEnd &&
+        pakSize + 16 <= world->bufferEnd - world->bufferCursor) {
+        world->bufferEnd -= pakSize + 16;
+        uint8_t* at = world->bufferEnd;
+        pakHeld = true;
+        gHeldLevelTextPak = gWorldLoad.loadTextPak(&at, savedEnd);
+    }
     if (Aborted())
         return abort();
 
@@ -512,10 +535,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (gWorldLoad.builderTerrain)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
     // 35: the text pak's space goes back to the buffer.
-    if (pakHeld) {
-        world->bufferEnd = savedEnd;
-        pakHeld = false;
-    }
+    releasePak();
     if (Aborted())
         return abort();
 

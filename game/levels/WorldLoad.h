@@ -45,6 +45,8 @@ extern uint8_t gStreamOverlay;
 
 // The neighbours the life cycle calls. A null entry is not called and the
 // caller goes on as if the neighbour had nothing to give (null, -1, 0).
+class RYPAKFILE;
+
 struct WorldLoadServices {
     // Scenes: a scene file into the buffer; its scene-table slot (-1 none).
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
@@ -101,7 +103,14 @@ struct WorldLoadServices {
     void (*loadCutscenes)(WorldInfo* world);
     void (*releaseCutscenes)(WorldInfo* world);
     void (*levelOpening)(WorldInfo* world);
+    // The level text pak: its size (0 none), its static load at the cursor
+    // (never past end) and its release; the level texts come from it while held.
+    int64_t (*textPakSize)();
+    RYPAKFILE* (*loadTextPak)(uint8_t** cursor, uint8_t* end);
+    void (*releaseTextPak)(RYPAKFILE** pak);
 };
+// The text pak the running load holds (null: the texts come from files).
+extern RYPAKFILE* gHeldLevelTextPak;
 extern WorldLoadServices gWorldLoad;
 
 // Takes both records from the arena (cursor rounded to 16); a block that
