@@ -96,6 +96,9 @@ struct WorldInfo {
     // The level's playable cutscenes (null: none) and its common-object scenes.
     struct LevelCutsceneSet* cutscenes = nullptr;
     void** commonObjects = nullptr;
+    // One byte per level-scene zone, non-zero while it can be seen (null: none).
+    uint8_t* zoneVisibility = nullptr;
+    int32_t zoneVisibilityCount = 0;
 };
 
 // The current world (null while no level is loaded, and during the

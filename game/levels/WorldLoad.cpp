@@ -13,6 +13,7 @@
 #include "game/levels/Flocks.h"
 #include "game/levels/PortalDoors.h"
 #include "game/levels/Terrain.h"
+#include "game/levels/ZoneVisibility.h"
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
@@ -483,7 +484,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 17: the level's world is loaded under its scene name.
+    // 17: the level's world is loaded under its scene name (its zone
+    // visibility table first, from the level scene's zones).
+    ZoneVisibility_PrepareLevel(world);
     {
         ThingLevelData data;
         LevelEvent(data, world->container, sceneName);
@@ -695,6 +698,12 @@ void WorldInfo_Unload(WorldInfo* world)
     CallLevel(world, kCallbackUnload);
     if (world->cutscenes && gWorldLoad.releaseCutscenes)
         gWorldLoad.releaseCutscenes(world);
+    if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {
+        ZoneVisibilityTable = nullptr;
+        ZoneVisibilityCount = 0;
+    }
+    world->zoneVisibility = nullptr;
+    world->zoneVisibilityCount = 0;
     for (int32_t& slot : world->sceneSlots) {
         if (slot != -1 && gWorldLoad.removeScene)
             gWorldLoad.removeScene(slot);
