@@ -1,4 +1,5 @@
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneInternal.h"
 
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -60,12 +61,7 @@ void MusicPause()
     if (RyMusicCurrent)
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
-void MusicStop(bool fade)
-{
-    if (RyMusicCurrent)
-        RyMusicStopKinds(RyMusicCurrent, kMusicKind, fade ? 1u : 0u);
-}
-int32_t MusicState(int32_t track) { return RyMusicCurrent ? RyMusicGetTrackState(RyMusicCurrent, kMusicKind, track) : 0; }
+
 void SoundUpdatePending() { PENDING("RySoundUpdate"); }
 void PlaySamplePending(uint16_t, const float*) { PENDING("Sfx_PlayIndex"); }
 void GameSfxPending(int32_t, float) { PENDING("GameSfx_PlayVolume"); }
@@ -118,8 +114,8 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicPlay = MusicPlay;
     s.musicResume = MusicResume;
     s.musicPause = MusicPause;
-    s.musicStop = MusicStop;
-    s.musicState = MusicState;
+    s.musicStop = CutsceneMusic_Stop;
+    s.musicState = CutsceneMusic_State;
     s.soundUpdate = SoundUpdatePending;
     s.playSample = PlaySamplePending;
     s.gameSfx = GameSfxPending;
@@ -139,18 +135,20 @@ CutsceneServices CutsceneServices_Defaults()
 }
 CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
 
+int32_t CutsceneMusic_State(int32_t track)
+{
+    return RyMusicCurrent ? RyMusicGetTrackState(RyMusicCurrent, kMusicKind, track) : 0;
+}
+
+void CutsceneMusic_Stop(bool fade)
+{
+    if (RyMusicCurrent)
+        RyMusicStopKinds(RyMusicCurrent, kMusicKind, fade ? 1u : 0u);
+}
+
 namespace {
 
-CutsceneServices& S() { return gCutsceneServices; }
-bool Animating(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimAnimating); }
-bool IsObjectCutscene(const LevelCutscene* c) { return c->def && (c->def->flags & kCutsceneDefObject); }
-bool IsQueued(const LevelCutscene* c)
-{
-    for (int32_t i = 0; i < gCutscenes.queueCount; ++i)
-        if (gCutscenes.queue[i] == c)
-            return true;
-    return false;
-}
+using namespace cutscene_detail;
 void ClearEventBits(const LevelCutscene* c)
 {
     for (const CutsceneEventBit& e : c->eventBits)

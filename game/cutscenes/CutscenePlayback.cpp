@@ -1,4 +1,5 @@
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneInternal.h"
 
 #include "game/cutscenes/CutsceneTable.h"
 #include "game/levels/GameWorld.h"
@@ -17,10 +18,9 @@ constexpr float kPromptSeconds = 2.6f;
 constexpr float kPromptEdge = 0.3f;
 constexpr int32_t kStartHoldFrames = 5;
 
-CutsceneServices& S() { return gCutsceneServices; }
-bool Animating(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimAnimating); }
+using namespace cutscene_detail;
+
 bool Ended(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimEnded); }
-bool IsObjectCutscene(const LevelCutscene* c) { return c->def && (c->def->flags & kCutsceneDefObject); }
 bool ChangePending() { return !Level_IsNoneSelected(); }
 float FrameTime() { return S().frameTime ? S().frameTime() : 0.0f; }
 bool ClipViewer() { return S().clipViewerActive && S().clipViewerActive(); }
@@ -49,12 +49,7 @@ void LeaveViewer()
 
 bool Queueable(const LevelCutscene* c, const LevelCutscene* current)
 {
-    if (gCutscenes.queueCount > 7 || Animating(c->instance) || c == current)
-        return false;
-    for (int32_t i = 0; i < gCutscenes.queueCount; ++i)
-        if (gCutscenes.queue[i] == c)
-            return false;
-    return true;
+    return gCutscenes.queueCount <= 7 && !Animating(c->instance) && c != current && !IsQueued(c);
 }
 
 void AppendEnded(LevelCutscene* c)

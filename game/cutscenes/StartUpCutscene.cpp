@@ -1,6 +1,6 @@
 #include "game/cutscenes/StartUpCutscene.h"
 
-#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneInternal.h"
 #include "gameapi/framework/GameFramework.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymemorymanager.h"
@@ -42,12 +42,6 @@ void MusicVolumeNow()
     if (RyMusicCurrent)
         RyMusicFadeVolume(RyMusicCurrent, 1.0f, 0.0f);
 }
-int32_t MusicState(int32_t track) { return RyMusicCurrent ? RyMusicGetTrackState(RyMusicCurrent, kMusicKind, track) : 0; }
-void MusicStop(bool fade)
-{
-    if (RyMusicCurrent)
-        RyMusicStopKinds(RyMusicCurrent, kMusicKind, fade ? 1u : 0u);
-}
 uint32_t PadsPending()
 {
     PENDING("Pads_PressedBits");
@@ -71,8 +65,8 @@ void Replace(char*& field, const char* value)
 StartUpCutsceneServices StartUpCutsceneServices_Defaults()
 {
     return {LoadPending,   Nothing,        Nothing,      NotInUse,         Nothing,          ReadyPending,
-            FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   MusicState,
-            MusicStop,     PadsPending,    FadeLevelPending, FadeStartPending, LightsPending, OverlayPending};
+            FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
+            CutsceneMusic_Stop,     PadsPending,    FadeLevelPending, FadeStartPending, LightsPending, OverlayPending};
 }
 StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
 
