@@ -80,6 +80,7 @@ void HideGizmoPending(void*, bool) { PENDING("Gizmo_Hide"); }
 void HideTypePending(WorldInfo*, int32_t, bool) { PENDING("GizmoType_HideAll"); }
 void HideAllPending(WorldInfo*, bool) { PENDING("GizmoSys_HideAll"); }
 void ShowSpecialPending(void*, bool) { PENDING("LevelSpecial_SetVisible"); }
+void AnimationEndPending(void*, void*) { PENDING("SceneSpecial_SetAnimationEnd"); }
 bool ClipViewerActive() { return gClipViewer && (gClipViewer->flags & 1u); }
 void LeaveClipViewer()
 {
@@ -126,6 +127,7 @@ CutsceneServices CutsceneServices_Defaults()
     s.hideGizmoType = HideTypePending;
     s.hideAllGizmos = HideAllPending;
     s.showSpecial = ShowSpecialPending;
+    s.specialToAnimationEnd = AnimationEndPending;
     s.clipViewerActive = ClipViewerActive;
     s.leaveClipViewer = LeaveClipViewer;
     s.hasFadeMaterial = NoFadeMaterial;
@@ -294,6 +296,21 @@ void Cutscene_ForgetCamera(SceneAnimInstance* instance)
 
 bool Cutscene_IsActive() { return gCutscenes.current != nullptr; }
 
+void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
+{
+    if (!c || !ClipList_GetSelected())
+        return;
+    for (int32_t i = 0; i < c->playerObjectCount && c->playerObjects; ++i) {
+        const CutscenePlayerObject& o = c->playerObjects[i];
+        if ((o.flags & 1u) && S().showSpecial)
+            S().showSpecial(o.special, true);
+        if ((o.flags & 2u) && S().showSpecial)
+            S().showSpecial(o.special, false);
+        if ((o.flags & 4u) && S().specialToAnimationEnd)
+            S().specialToAnimationEnd(o.scene, o.special);
+    }
+}
+
 void Cutscene_StartQueued(WorldInfo* world)
 {
     const int32_t n = gCutscenes.queueCount;
@@ -388,6 +405,7 @@ int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
     for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
         if (S().showSpecial)
             S().showSpecial(c->hiddenSpecials[i], false);
+    Cutscene_ApplyPlayerObjects(c);
     const float step = S().frameTime ? S().frameTime() : 0.0f;
     inst->speed = c->fps * step;
     if (c->blendSource) {

@@ -50,6 +50,8 @@ struct CutsceneServices {
     void (*hideGizmoType)(WorldInfo* world, int32_t type, bool hide);
     void (*hideAllGizmos)(WorldInfo* world, bool hide);
     void (*showSpecial)(void* special, bool show);
+    // A player object's special at the last frame of its animation, held there.
+    void (*specialToAnimationEnd)(void* scene, void* special);
     // Whether the clip viewer is active, and leaving it.
     bool (*clipViewerActive)();
     void (*leaveClipViewer)();
@@ -114,6 +116,9 @@ void Cutscene_Release(LevelCutscene* cutscene);
 void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* cutscene);
 LevelCutscene* LevelCutscenes_FindByName(LevelCutsceneSet* set, const char* name);
 void Cutscene_ForgetCamera(SceneAnimInstance* instance);
+// While a clip of the clip list plays: the cutscene's player objects are
+// switched on or off or set to their animation's end.
+void Cutscene_ApplyPlayerObjects(LevelCutscene* cutscene);
 bool Cutscene_IsActive();
 
 void Cutscene_Update(WorldInfo* world, int32_t frozen);

@@ -279,10 +279,21 @@ TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)
     list.count = 1;
     list.selected = &clip;
     gClipList = &list;
+    // Replayed from the list, its player objects are applied.
+    static std::vector<std::string> objects;
+    objects.clear();
+    CutscenePlayerObject players[2] = {{nullptr, &objects, 2u}, {nullptr, &objects, 4u}};
+    c->playerObjects = players;
+    c->playerObjectCount = 2;
+    gCutsceneServices.showSpecial = [](void*, bool on) { objects.push_back(on ? "on" : "off"); };
+    gCutsceneServices.specialToAnimationEnd = [](void*, void*) { objects.push_back("end"); };
     EXPECT_EQ(Cutscene_Start(&world_, c), 1);
     EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
     EXPECT_EQ(gCutscenes.current, c);
+    EXPECT_EQ(objects, (std::vector<std::string>{"off", "end"}));
     gClipList = nullptr;
+    c->playerObjects = nullptr;
+    c->playerObjectCount = 0;
 }
 
 TEST_F(CutscenePlayTest, MusicHoldsTheStartUntilReadyOrTwentyThreeSeconds)
@@ -396,6 +407,17 @@ TEST_F(SkipTest, RequestShowsThePromptAndOnlyTheMiddleOfItSkips)
     EXPECT_EQ(gCutscenes.ended[0], c);
     EXPECT_EQ(gCutscenes.endedCurrent, 0);
     EXPECT_TRUE(rec_.Has("fade 5 1"));
+}
+
+TEST_F(SkipTest, AFirstViewingIsNotSkippableWithoutTheSetting)
+{
+    LevelCutscene* c = Running(Def("k", "level LevelA\n"));
+    gCutscenes.allowCutSkip = 0;
+    ASSERT_TRUE(c->flags2 & kCutscene2FirstViewing);
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_FALSE(c->instance->state & kSceneAnimEnded);
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 0.0f);
 }
 
 TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)

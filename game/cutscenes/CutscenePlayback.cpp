@@ -117,6 +117,8 @@ bool SkipRequest(WorldInfo* world, LevelCutscene* c)
 void Cutscene_Update(WorldInfo* world, int32_t frozen)
 {
     CutsceneState& g = gCutscenes;
+    if (ClipViewer() && g.current)
+        Cutscene_ApplyPlayerObjects(g.current);
     g.endedCount = 0;
     g.ended[0] = nullptr;
     g.endedCurrent = -1;
