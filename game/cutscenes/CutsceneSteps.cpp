@@ -3,6 +3,7 @@
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
 #include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneStreaming.h"
 #include "game/cutscenes/StartUpCutscene.h"
 #include "game/levels/GameWorld.h"
 #include "gameapi/framework/GameFramework.h"
@@ -10,7 +11,8 @@
 #include "game/support/PermBuffer.h"
 #include "platform/foundation/system/Pending.h"
 
-void Cutscene_FrameStart() { PENDING("Cutscene_FrameStart"); }
+// Once a frame: the streamed cutscene's next part is asked for.
+void Cutscene_FrameStart() { Cutscene_PostStreamJob(); }
 void Cutscene_Step() { PENDING("Cutscene_Step"); }
 void Cutscene_TriggerCheck() { PENDING("Cutscene_TriggerCheck"); }
 void Cutscene_Update()
