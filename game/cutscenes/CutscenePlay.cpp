@@ -6,12 +6,15 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/LevelTable.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SfxPlayer.h"
 #include "platform/foundation/system/Pending.h"
 #include "ry2api/rycore/rymusic.h"
 #include "ry2api/rycore/ryparse.h"
 #include "ry2api/rycore/rystring.h"
 #include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysoundsystem.h"
 
 #include <cmath>
 #include <cstdio>
@@ -62,10 +65,8 @@ void MusicPause()
         RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
 }
 
-void SoundUpdatePending() { PENDING("RySoundUpdate"); }
-void PlaySamplePending(uint16_t, const float*) { PENDING("Sfx_PlayIndex"); }
+void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
 void GameSfxPending(int32_t, float) { PENDING("GameSfx_PlayVolume"); }
-void FlushPending() { PENDING("Particles_FlushAllEmitters"); }
 uint32_t PadsPending()
 {
     PENDING("Pads_PressedBits");
@@ -117,10 +118,10 @@ CutsceneServices CutsceneServices_Defaults()
     s.musicPause = MusicPause;
     s.musicStop = CutsceneMusic_Stop;
     s.musicState = CutsceneMusic_State;
-    s.soundUpdate = SoundUpdatePending;
-    s.playSample = PlaySamplePending;
+    s.soundUpdate = RySoundUpdate;
+    s.playSample = PlaySample;
     s.gameSfx = GameSfxPending;
-    s.flushParticles = FlushPending;
+    s.flushParticles = Particles_FlushAllEmitters;
     s.padsPressed = PadsPending;
     s.placeAtDoor = DoorPending;
     s.hideGizmo = HideGizmoPending;
