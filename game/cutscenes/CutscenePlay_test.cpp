@@ -3,6 +3,7 @@
 // the music, pads, sounds and transitions.
 #include "game/cutscenes/ClipList.h"
 #include "game/cutscenes/CutsceneGizmoHooks.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "game/gizmos/GizmoCutscene.h"
 #include "game/cutscenes/CutscenePlay.h"
 #include "game/cutscenes/CutsceneTable.h"
@@ -347,7 +348,10 @@ TEST_F(CutscenePlayTest, WithoutASetOnlyThePerFrameStateClears)
     gCutscenes.skipped = 1;
     gCutscenes.endedCount = 3;
     gCutscenes.cameraOnly = 1;
+    SceneAnimInstance stale;
+    gPublishedCutsceneScene = &stale; // a scene of a level that went
     Cutscene_Update(&world_, 0);
+    EXPECT_EQ(gPublishedCutsceneScene.load(), nullptr);
     EXPECT_EQ(gCutscenes.skipped, 0u);
     EXPECT_EQ(gCutscenes.endedCount, 0);
     EXPECT_EQ(gCutscenes.endedCurrent, -1);
@@ -418,6 +422,15 @@ TEST_F(SkipTest, AFirstViewingIsNotSkippableWithoutTheSetting)
     Frame();
     EXPECT_FALSE(c->instance->state & kSceneAnimEnded);
     EXPECT_FLOAT_EQ(c->skipPromptTime, 0.0f);
+}
+
+TEST_F(SkipTest, SkippingACircularChainEnds)
+{
+    LevelCutscene* c = Running(Def("k", "level LevelA\nnext_playcutscene j\n") + Def("j", "level LevelA\nnext_playcutscene k\n"));
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_TRUE(c->instance->state & kSceneAnimEnded);
+    EXPECT_EQ(gCutscenes.queueCount, 0);
 }
 
 TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
