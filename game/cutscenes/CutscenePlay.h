@@ -128,6 +128,17 @@ void Cutscene_Update(WorldInfo* world, int32_t frozen);
 int32_t Cutscene_ScreenFadeAlpha(const LevelCutscene* cutscene, float frame, float endFrame);
 int32_t Cutscene_SubtitleAlpha(const CutsceneSubtitle* subtitle, float t);
 int32_t Cutscene_SkipPromptAlpha(float t);
+// The frame's shadow state: from the current cutscene, else the world's level.
+struct CutsceneShadowState {
+    uint8_t alpha = 0;
+    float fadeNear = 0.0f;
+    float fadeFar = 0.0f;
+    float reflectRange = 0.0f;
+    float reflectRangeSquared = 0.0f;
+};
+extern CutsceneShadowState gCutsceneShadows;
+// Runs the game's lighting update (given; null none) while cutscenes play.
+void Cutscene_SetupShadows(WorldInfo* world, void (*updateLighting)(WorldInfo* world));
 void Cutscene_DrawScreenFade(const LevelCutscene* cutscene);
 void Cutscene_DrawSubtitles();
 void Cutscene_DrawSkipPrompt();

@@ -466,6 +466,30 @@ TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
     EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
 }
 
+TEST_F(CutscenePlayTest, ShadowsComeFromTheCurrentCutsceneElseTheLevel)
+{
+    files_.Write("cut\\cs\\sh.txt", "blobshadow_alpha 40\nblobshadow_fadefar 30\nblobshadow_fadenear 20\nreflect_range 7\n");
+    Defs(Def("sh", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    static int lit;
+    lit = 0;
+    auto light = [](WorldInfo*) { ++lit; };
+    Cutscene_SetupShadows(&world_, light); // nothing plays
+    EXPECT_EQ(lit, 0);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    set->attachmentsUsed = 3;
+    Cutscene_SetupShadows(&world_, light);
+    EXPECT_EQ(lit, 2); // once, and again for a cutscene that draws the world
+    EXPECT_EQ(gCutsceneShadows.alpha, 40);
+    EXPECT_FLOAT_EQ(gCutsceneShadows.fadeNear, 20.0f);
+    EXPECT_FLOAT_EQ(gCutsceneShadows.reflectRangeSquared, 49.0f);
+    EXPECT_EQ(set->attachmentsUsed, 0);
+    gCutscenes.current = nullptr;
+    Cutscene_SetupShadows(&world_, light);
+    EXPECT_EQ(gCutsceneShadows.alpha, gLevels[0].blobShadowAlpha);
+    EXPECT_FLOAT_EQ(gCutsceneShadows.reflectRange, gLevels[0].reflectRange);
+}
+
 TEST_F(CutscenePlayTest, SecondTakeOverStopsTheFirst)
 {
     Defs(Def("one", "level LevelA\n") + Def("two", "level LevelA\n"));

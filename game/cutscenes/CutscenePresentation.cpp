@@ -1,5 +1,8 @@
 #include "game/cutscenes/CutscenePlay.h"
 
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
 #include <cmath>
 
 namespace {
@@ -104,4 +107,32 @@ void Cutscene_DrawSkipPrompt()
     const int32_t a = Cutscene_SkipPromptAlpha(c->skipPromptTime);
     if (a > 0)
         s.printText(gCutscenes.skipText, 0.775f, -0.745f, 0.5f, 0.5f, 8, 255, 255, 255, 1.7f, a);
+}
+
+CutsceneShadowState gCutsceneShadows;
+
+void Cutscene_SetupShadows(WorldInfo* world, void (*updateLighting)(WorldInfo* world))
+{
+    LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
+    if (!set || gCutscenes.playingCount < 1)
+        return;
+    if (updateLighting)
+        updateLighting(world);
+    CutsceneShadowState& s = gCutsceneShadows;
+    if (const LevelCutscene* c = gCutscenes.current) {
+        s.alpha = c->blobShadowAlpha;
+        s.fadeNear = c->blobShadowFadeNear;
+        s.fadeFar = c->blobShadowFadeFar;
+        s.reflectRange = c->reflectRange;
+    } else if (const LevelRecord* l = world->level) {
+        s.alpha = l->blobShadowAlpha;
+        s.fadeNear = l->blobShadowFade[0];
+        s.fadeFar = l->blobShadowFade[1];
+        s.reflectRange = l->reflectRange;
+    }
+    s.reflectRangeSquared = s.reflectRange * s.reflectRange;
+    set->attachmentsUsed = 0;
+    set->effectsUsed = 0;
+    if (gCutscenes.drawWorld && updateLighting)
+        updateLighting(world);
 }
