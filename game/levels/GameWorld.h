@@ -93,6 +93,12 @@ struct WorldInfo {
     struct LightBackupRecord* lightBackup = nullptr;
     // The lowest scene-instance byte the level's specials and gizmos get.
     uint8_t instanceByte = 0;
+    // The level's playable cutscenes (null: none) and its common-object scenes.
+    struct LevelCutsceneSet* cutscenes = nullptr;
+    void** commonObjects = nullptr;
+    // One byte per level-scene zone, non-zero while it can be seen (null: none).
+    uint8_t* zoneVisibility = nullptr;
+    int32_t zoneVisibilityCount = 0;
 };
 
 // The current world (null while no level is loaded, and during the

@@ -1,4 +1,5 @@
 #include "game/levels/LevelSelection.h"
+#include "game/levels/ZoneVisibility.h"
 
 #include "game/levels/AreaTable.h"
 #include "game/levels/AreaText.h"
@@ -297,6 +298,7 @@ void Level_DrawTitle(const WorldInfo* world, float transitionCover, float prompt
 
 void Level_FrameUpdate(WorldInfo* world)
 {
+    ZoneVisibility_FrameStep();
     if (world && world->level && world->level->callbacks[kSlotPlayUpdate])
         world->level->callbacks[kSlotPlayUpdate](world);
     const float left = gLevelSelection.countdown;

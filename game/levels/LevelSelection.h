@@ -66,6 +66,7 @@ struct LevelSelectionState {
     float currentTime = 0.0f;       // the time a best time is recorded with
     uint8_t titleUserAreasOnly = 0; // a front-end switch
     int32_t playerSlot = 0;
+    char arrivalDoor[64] = {};      // the door the pending change enters the next level at
 };
 extern LevelSelectionState gLevelSelection;
 // The per-level best-time table (null: none), indexed by level index.

@@ -82,6 +82,7 @@ struct LevelRecord {
     uint8_t trackLoaded = 0; // the intro's music is ready
     float lighting[2] = {1.0f, 0.65f}; // the irradiance's ambient and tint values
     MusicSlot completeMusic[3];        // kinds 1, 2 and 32, for levels with flag 0x400
+    struct CutsceneDef* introCutscene = nullptr; // set by the cutscene table
 };
 
 // First flag word bits.

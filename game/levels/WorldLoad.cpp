@@ -1,4 +1,5 @@
 #include "game/levels/WorldLoad.h"
+#include "game/cutscenes/CutscenePlay.h"
 
 #include "game/characters/CharacterPool.h"
 #include "game/gizmos/GizmoFile.h"
@@ -12,11 +13,14 @@
 #include "game/levels/Flocks.h"
 #include "game/levels/PortalDoors.h"
 #include "game/levels/Terrain.h"
+#include "game/levels/ZoneVisibility.h"
 #include "game/support/PermBuffer.h"
 #include "game/transitions/Fade.h"
 #include "gameapi/effects/objects/part/ParticleSystem.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
+#include "ry2api/rycore/ryfile/ryfile.h"
+#include "ry2api/rycore/ryfile/rypakfile.h"
 #include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/ryfatalerror.h"
 #include "platform/shell/KDBMac.h"
@@ -60,8 +64,11 @@ namespace {
 RyGScene* LoadSceneFile(uint8_t** cursor, uint8_t* end, const char* path) { return RySceneLoad(cursor, end, path); }
 int32_t LoadLevelText(WorldInfo* world, char* out, int32_t alternative)
 {
-    return Level_LoadConfigText(world, out, alternative, nullptr);
+    return Level_LoadConfigText(world, out, alternative, gHeldLevelTextPak);
 }
+constexpr const char* kLevelTextPak = "levels\\LEVELSTXT.pak";
+int64_t TextPakSize() { return RyFilePathSize(kLevelTextPak); }
+RYPAKFILE* LoadTextPak(uint8_t** cursor, uint8_t* end) { return RyPakLoadStatic(kLevelTextPak, cursor, end, 16, nullptr, 0); }
 void RunConfigPass(WorldInfo* world, int32_t pass, const char* text)
 {
     switch (pass) {
@@ -78,6 +85,19 @@ bool BackgroundBusy() { return RyBgProcGetState() != nullptr; }
 void LoadJobMessage(RyBgProcMessage*) { Level_LoadJob(); }
 bool PostLoadJob() { return RyBgProcPost(LoadJobMessage, nullptr, nullptr, 0) != nullptr; }
 void SleepFor(uint32_t ms) { Sleep(ms); }
+void LoadCutscenes(WorldInfo* world)
+{
+    world->cutscenes = LevelCutscenes_Load(&world->bufferCursor, world->bufferEnd, world->levelIndex, world);
+}
+void ReleaseCutscenes(WorldInfo* world)
+{
+    LevelCutsceneSet* set = world->cutscenes;
+    for (int32_t i = 0; set && i < set->count; ++i)
+        if (set->objects[i]->instance && SceneAnim_GetCurrent() == set->objects[i]->instance)
+            SceneAnim_ClearCurrent();
+    LevelCutscenes_Destroy(set);
+    world->cutscenes = nullptr;
+}
 
 } // namespace
 
@@ -87,8 +107,10 @@ WorldLoadServices gWorldLoad = {
     GizmoSys_LevelStarted, GizmoSys_LevelEnded,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, BackgroundBusy, PostLoadJob, SleepFor,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Level_PrepareFlowActionTargets,
-    Particles_FlushAllEmitters,
+    Particles_FlushAllEmitters, LoadCutscenes, ReleaseCutscenes, Cutscene_StartLevelOpening,
+    TextPakSize, LoadTextPak, RyPakRelease,
 };
+RYPAKFILE* gHeldLevelTextPak = nullptr;
 
 namespace {
 
@@ -320,10 +342,17 @@ void WorldInfo_Load(WorldInfo* world)
     std::unique_ptr<char[]> commonText(new char[kLevelConfigTextBytes]());
     uint8_t* const savedEnd = world->bufferEnd;
     bool pakHeld = false;
-
-    auto abort = [&] {
+    auto releasePak = [&] {
+        if (gHeldLevelTextPak && gWorldLoad.releaseTextPak)
+            gWorldLoad.releaseTextPak(&gHeldLevelTextPak);
+        gHeldLevelTextPak = nullptr;
         if (pakHeld)
             world->bufferEnd = savedEnd;
+        pakHeld = false;
+    };
+
+    auto abort = [&] {
+        releasePak();
         world->loaded = 0;
         world->levelIndex = -1;
         gLastLoadedLevel = -1;
@@ -340,7 +369,16 @@ void WorldInfo_Load(WorldInfo* world)
         abort();
         return;
     }
-    // The text pak sits at the top of the buffer only when it fits above the cursor.
+    // The text pak sits at the top of the buffer only when it and its
+    // alignment fit above the cursor; otherwise the texts come from files.
+    const int64_t pakSize = gWorldLoad.textPakSize ? gWorldLoad.textPakSize() : 0;
+    if (pakSize > 0 && gWorldLoad.loadTextPak && world->bufferCursor && world->bufferEnd &&
+        pakSize + 16 <= world->bufferEnd - world->bufferCursor) {
+        world->bufferEnd -= pakSize + 16;
+        uint8_t* at = world->bufferEnd;
+        pakHeld = true;
+        gHeldLevelTextPak = gWorldLoad.loadTextPak(&at, savedEnd);
+    }
     if (Aborted())
         return abort();
 
@@ -446,7 +484,9 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
-    // 17: the level's world is loaded under its scene name.
+    // 17: the level's world is loaded under its scene name (its zone
+    // visibility table first, from the level scene's zones).
+    ZoneVisibility_PrepareLevel(world);
     {
         ThingLevelData data;
         LevelEvent(data, world->container, sceneName);
@@ -482,6 +522,12 @@ void WorldInfo_Load(WorldInfo* world)
     if (Aborted())
         return abort();
 
+    // 28: the cutscenes, once the gizmos that name some of them are read.
+    if (gWorldLoad.loadCutscenes)
+        gWorldLoad.loadCutscenes(world);
+    if (Aborted())
+        return abort();
+
     // 32: text-driven objects; without a level text only the builder terrain block.
     if (hasText) {
         if (gWorldLoad.configPass)
@@ -492,10 +538,7 @@ void WorldInfo_Load(WorldInfo* world)
     if (gWorldLoad.builderTerrain)
         gWorldLoad.builderTerrain(world, hasText ? text.get() : "");
     // 35: the text pak's space goes back to the buffer.
-    if (pakHeld) {
-        world->bufferEnd = savedEnd;
-        pakHeld = false;
-    }
+    releasePak();
     if (Aborted())
         return abort();
 
@@ -566,6 +609,8 @@ void Level_PostLevelStarted()
     Level_StartSetUp(world);
     DispatchFramework(kEventLevelStarted, &data);
     DispatchContainer(world->container, kEventLevelStarted, &data);
+    if (gWorldLoad.levelOpening)
+        gWorldLoad.levelOpening(world);
     Lighting_EnsureGlobalShadowLights();
     if (gWorldLoad.resetParticles)
         gWorldLoad.resetParticles();
@@ -651,6 +696,14 @@ void WorldInfo_Unload(WorldInfo* world)
     }
     CallArea(world, kCallbackUnload);
     CallLevel(world, kCallbackUnload);
+    if (world->cutscenes && gWorldLoad.releaseCutscenes)
+        gWorldLoad.releaseCutscenes(world);
+    if (ZoneVisibilityTable && ZoneVisibilityTable == world->zoneVisibility) {
+        ZoneVisibilityTable = nullptr;
+        ZoneVisibilityCount = 0;
+    }
+    world->zoneVisibility = nullptr;
+    world->zoneVisibilityCount = 0;
     for (int32_t& slot : world->sceneSlots) {
         if (slot != -1 && gWorldLoad.removeScene)
             gWorldLoad.removeScene(slot);

@@ -45,6 +45,8 @@ extern uint8_t gStreamOverlay;
 
 // The neighbours the life cycle calls. A null entry is not called and the
 // caller goes on as if the neighbour had nothing to give (null, -1, 0).
+class RYPAKFILE;
+
 struct WorldLoadServices {
     // Scenes: a scene file into the buffer; its scene-table slot (-1 none).
     RyGScene* (*loadScene)(uint8_t** cursor, uint8_t* end, const char* path);
@@ -96,7 +98,19 @@ struct WorldLoadServices {
     void (*prepareFlowTargets)(WorldInfo* world);
     // Level start: the particle emitters flushed.
     void (*resetParticles)();
+    // Load step 28: the level's cutscene set; unload: its release; level
+    // start: the cutscene that opens the level.
+    void (*loadCutscenes)(WorldInfo* world);
+    void (*releaseCutscenes)(WorldInfo* world);
+    void (*levelOpening)(WorldInfo* world);
+    // The level text pak: its size (0 none), its static load at the cursor
+    // (never past end) and its release; the level texts come from it while held.
+    int64_t (*textPakSize)();
+    RYPAKFILE* (*loadTextPak)(uint8_t** cursor, uint8_t* end);
+    void (*releaseTextPak)(RYPAKFILE** pak);
 };
+// The text pak the running load holds (null: the texts come from files).
+extern RYPAKFILE* gHeldLevelTextPak;
 extern WorldLoadServices gWorldLoad;
 
 // Takes both records from the arena (cursor rounded to 16); a block that

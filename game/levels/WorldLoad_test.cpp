@@ -747,3 +747,56 @@ TEST_F(WorldLoadTest, EndToEndOnTheBackgroundThreadUnderTheListenerSection)
 }
 
 } // namespace
+
+namespace {
+
+RYPAKFILE* gPakToken = reinterpret_cast<RYPAKFILE*>(&gPakToken);
+std::vector<std::string> gPakCalls;
+
+TEST_F(WorldLoadTest, TheTextPakSitsAtTheTopOfTheBufferOnlyWhenItFits)
+{
+    static int64_t size;
+    static WorldInfo* loading;
+    static ptrdiff_t endDuringText;
+    gPakCalls.clear();
+    gWorldLoad.textPakSize = [] { return size; };
+    gWorldLoad.loadTextPak = [](uint8_t** cursor, uint8_t* end) {
+        gPakCalls.push_back("load " + std::to_string(end - *cursor));
+        return gPakToken;
+    };
+    gWorldLoad.releaseTextPak = [](RYPAKFILE** pak) {
+        gPakCalls.push_back("release");
+        *pak = nullptr;
+    };
+    gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
+        loading = world;
+        endDuringText = world->bufferEnd - world->bufferStart;
+        EXPECT_EQ(gHeldLevelTextPak, gPakToken);
+        return 0;
+    };
+    WorldInfo* a = WorldInfo_A();
+    const ptrdiff_t full = a->bufferEnd - a->bufferStart;
+    size = 1000;
+    Load(0);
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(loading->bufferEnd - loading->bufferStart, full); // both buffers are alike
+    EXPECT_EQ(endDuringText, full - 1016);
+    EXPECT_EQ(gPakCalls, (std::vector<std::string>{"load 1016", "release"}));
+    EXPECT_EQ(loading->bufferEnd - loading->bufferStart, full); // given back
+    EXPECT_EQ(gHeldLevelTextPak, nullptr);
+
+    // Too big for the room above the cursor: the texts come from files.
+    gPakCalls.clear();
+    size = full;
+    gWorldLoad.loadText = [](WorldInfo* world, char*, int32_t) {
+        EXPECT_EQ(gHeldLevelTextPak, nullptr);
+        endDuringText = world->bufferEnd - world->bufferStart;
+        return 0;
+    };
+    endDuringText = 0;
+    Load(1);
+    EXPECT_TRUE(gPakCalls.empty());
+    EXPECT_EQ(endDuringText, full);
+}
+
+} // namespace

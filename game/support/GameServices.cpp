@@ -2,6 +2,7 @@
 
 #include "game/camera/CameraSteps.h"
 #include "game/chartypes/CharRecords.h"
+#include "game/cutscenes/StartUpCutscene.h"
 #include "game/front-end/FrontEndSteps.h"
 #include "game/gizmos/GizmoSteps.h"
 #include "game/support/SupportSteps.h"
@@ -75,11 +76,7 @@ void* GuiLoadPageCollection(const char*)
     PENDING("GameGUIThing::LoadPageCollection");
     return nullptr;
 }
-StartupCutscene* CreateStartupCutscene(const char*)
-{
-    PENDING("StartupCutscene_Create");
-    return nullptr;
-}
+StartupCutscene* CreateStartupCutscene(const char* path) { return StartUpCutscene_Create(path); }
 RYPAKFILE* PakLoadStatic(const char* path, uint8_t** cursor, uint8_t* end)
 {
     return RyPakLoadStatic(path, cursor, end, 16, nullptr, 0);

@@ -21,6 +21,18 @@ uint32_t ryFallbackFlag = 0;
 uint8_t cutSceneSingleWorkBuffer = 0;
 uint8_t cutSceneSoundPending = 0;
 CutSceneHooks cutSceneHooks{};
+
+void CutSceneHooks_Reset()
+{
+    cutSceneHooks.setActorMatrix = nullptr;
+    cutSceneHooks.setActorVisible = nullptr;
+    cutSceneHooks.playerReset = nullptr;
+    cutSceneHooks.draw = nullptr;
+    cutSceneHooks.objectEnd = nullptr;
+    cutSceneHooks.sceneLoaded = nullptr;
+    cutSceneHooks.actorsReset = nullptr;
+    cutSceneHooks.node = nullptr;
+}
 CutSceneScenePaths (*cutSceneScenePaths)(RyGScene* scene) = nullptr;
 
 namespace {
@@ -545,6 +557,8 @@ void CutScene_Reset(CutScenePlayer* p)
     p->mode &= ~0x9040u;
     p->kept = std::fabs(p->kept);
     p->current = p->base;
+    p->chained = nullptr;
+    p->endCallback = nullptr;
     if (p->cues && cutScenePlayback.soundTrackReset)
         cutScenePlayback.soundTrackReset(p, p->speed);
     CutSceneData* d = p->current;
@@ -616,6 +630,8 @@ void CutScene_Start(CutScenePlayer* p, float speed)
     p->mode &= ~0x1000u;
     p->marker1 = -1.0f;
     p->kept = std::fabs(p->kept);
+    p->time = p->evaluatedTime = p->previousTime = 1.0f;
+    p->drawnTime = -1.0f;
     CutSceneData* d = p->current;
     const uint8_t cueCount = d && d->soundTable ? d->soundTable[4] : 0;
     if (p->cues) {
@@ -732,13 +748,20 @@ const uint8_t* CutScene_GetBlendMap(int32_t slot)
 
 void CutScene_FreeBlendSlot(int32_t slot)
 {
-    if (slot < 0 || slot >= 8)
+    if (slot < 0 || slot >= 8 || s_slots[slot].size == 0)
         return;
-    s_slots[slot].size = 0;
-    for (const BlendSlot& s : s_slots)
-        if (s.size)
-            return;
-    s_mapUsed = 0; // every map returned: the store starts again
+    // The maps above the freed one move down in one block, so the store
+    // never holds a hole a later blend could not use.
+    const uint16_t offset = s_slots[slot].offset;
+    const uint16_t size = s_slots[slot].size;
+    s_slots[slot] = {};
+    const uint32_t tail = offset + size;
+    if (tail < s_mapUsed)
+        std::memmove(s_mapStore + offset, s_mapStore + tail, s_mapUsed - tail);
+    for (BlendSlot& s : s_slots)
+        if (s.size && s.offset > offset)
+            s.offset = uint16_t(s.offset - size);
+    s_mapUsed -= size;
 }
 
 void CutScene_ResetBlendPool()

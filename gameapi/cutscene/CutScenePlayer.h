@@ -31,6 +31,7 @@
 #include "ry2api/rycore/ryaccessors.h"
 #include "ry2api/rycore/ryblockoffset.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct RyGScene;
@@ -209,6 +210,24 @@ struct CutScenePlayer {
     float blendSourceMarker;
     float blendRate;
     float blendWeight;
+    // The scene animation instance's part: list links, the clock in frames
+    // (1.0 at the start) and what the step calls. state is its flag word,
+    // mode its control word, marker1 its end marker.
+    CutScenePlayer* next;
+    CutScenePlayer* prev;
+    float frames; // the animation's frame count; the last playable frame is frames - 1
+    float fps;
+    float time;
+    float previousTime;
+    float evaluatedTime;
+    float drawnTime;
+    float lastDelta;
+    float alpha;
+    CutScenePlayer* chained;                 // started when this one ends
+    void (*endCallback)(CutScenePlayer* p);  // called once when the end is reached
+    int32_t sceneSlot;                       // -1 none
+    uint32_t startDelayEnable;
+    uint8_t passIndex;
 };
 
 constexpr uint32_t CUTSCENE_PLAYING = 0x2;
@@ -216,11 +235,25 @@ constexpr uint32_t CUTSCENE_AUTO_ADVANCE = 0x40000000;
 constexpr uint32_t CUTSCENE_USE_ORIGIN = 0x80000000;
 
 // Hooks the game may install (each called only when set).
+using CutsceneDrawHook = void (*)(int32_t object, CutScenePlayer* instance, float time, int32_t frozen);
+using CutsceneObjectEndHook = void (*)(CutScenePlayer* instance, int32_t object, float time);
+using CutsceneSceneLoadedHook = void (*)(CutSceneData* scene);
+using CutsceneActorsResetHook = void (*)(CutScenePlayer* instance);
+using CutsceneNodeHook = void (*)(CutScenePlayer* instance, int32_t node, const float* matrix);
 struct CutSceneHooks {
     void (*setActorMatrix)(SpecialObject* object, const float* matrix);
     void (*setActorVisible)(SpecialObject* object, int visible);
     void (*playerReset)(CutScenePlayer* player);
+    // The game's side of scene animations; the level loader installs some of
+    // them on its own thread while the main thread plays.
+    std::atomic<CutsceneDrawHook> draw{nullptr};
+    std::atomic<CutsceneObjectEndHook> objectEnd{nullptr};
+    std::atomic<CutsceneSceneLoadedHook> sceneLoaded{nullptr};
+    std::atomic<CutsceneActorsResetHook> actorsReset{nullptr};
+    std::atomic<CutsceneNodeHook> node{nullptr};
 };
+// Clears every hook.
+void CutSceneHooks_Reset();
 extern CutSceneHooks cutSceneHooks;
 
 // The services of the playback side this code calls: stopping a player,

@@ -63,7 +63,7 @@ struct CutSceneTest : ::testing::Test {
     void TearDown() override
     {
         CutScene_ResetBlendPool();
-        cutSceneHooks = {};
+        CutSceneHooks_Reset();
         CutScene_SetEventHandlers(nullptr, 0);
         ryFallbackFlag = 0;
     }
@@ -352,9 +352,9 @@ TEST_F(CutSceneTest, BlendsMapNamesAndUseThePool)
     EXPECT_EQ(CutScene_BeginBlend(&from.p, &to.p, 1.0f, 0), 0);
     EXPECT_EQ(to.p.blendSlot, 255);
     CutScene_FreeBlendSlot(3);
-    // A free slot but no bytes left in the store.
-    EXPECT_EQ(CutScene_BeginBlend(&from.p, &to.p, 1.0f, 0), 0);
-    EXPECT_EQ(to.p.blendSlot, 255);
+    // The freed slot's bytes come back: the maps above it moved down.
+    EXPECT_EQ(CutScene_BeginBlend(&from.p, &to.p, 1.0f, 0), 1);
+    EXPECT_EQ(to.p.blendSlot, 3);
     for (int s = 0; s < 8; ++s)
         CutScene_FreeBlendSlot(s);
     EXPECT_EQ(CutScene_BeginBlend(&from.p, &to.p, 1.0f, 0), 1);

@@ -81,6 +81,7 @@ struct ThingProcessData : ThingEventData {
 
 struct ThingRenderData : ThingEventData {
     int32_t paused = 0;
+    int32_t renderOverride = 0; // non-zero: an override draw, no late pass
 };
 
 struct ThingLevelData : ThingEventData {

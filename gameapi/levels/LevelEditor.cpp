@@ -1,5 +1,6 @@
 #include "gameapi/levels/LevelEditor.h"
 
+#include "gameapi/cutscene/CutsceneRenderPass.h"
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/FrameworkEvent.h"
 #include "gameapi/framework/GameFramework.h"
@@ -243,4 +244,10 @@ void SceneTable_SendChanged(LevelEditor* table)
     data.inUse = table->slotsInUse;
     data.lastLoaded = table->lastLoaded;
     FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventSceneTableChanged, &data);
+}
+
+void LevelEditor::Render(ThingRenderData* data, const int32_t* registration, int32_t)
+{
+    if (registration)
+        LevelEditor_RenderPass(this, registration[0], data ? data->renderOverride : 0);
 }

@@ -88,6 +88,8 @@ public:
     LevelEditor();
     ~LevelEditor() override;
     const char* GetName() const override { return "LevelEditor"; }
+    // The scene pass and the late pass; the registration's first word is the pass code.
+    void Render(ThingRenderData* data, const int32_t* registration, int32_t parameter) override;
 
     int32_t lockWord = 0;
     uint8_t destroying = 0;

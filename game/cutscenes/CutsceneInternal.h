@@ -1,0 +1,25 @@
+#pragma once
+
+// Small helpers the cutscene units share.
+
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+
+namespace cutscene_detail {
+
+inline CutsceneServices& S() { return gCutsceneServices; }
+inline bool Animating(const SceneAnimInstance* i) { return i && (i->state & kSceneAnimAnimating); }
+inline bool IsObjectCutscene(const LevelCutscene* c) { return c->def && (c->def->flags & kCutsceneDefObject); }
+inline bool IsQueued(const LevelCutscene* c)
+{
+    for (int32_t i = 0; i < gCutscenes.queueCount; ++i)
+        if (gCutscenes.queue[i] == c)
+            return true;
+    return false;
+}
+
+} // namespace cutscene_detail
+
+// The kind-16 music of the game's music player, as cutscenes use it.
+int32_t CutsceneMusic_State(int32_t track);
+void CutsceneMusic_Stop(bool fade);

@@ -1,0 +1,526 @@
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneInternal.h"
+
+#include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "gameapi/effects/objects/part/ParticleSystem.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/sound/SfxPlayer.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/rysound3/rymusicplayer.h"
+#include "ry2api/rysound3/rysoundsystem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+CutsceneState gCutscenes;
+uint32_t CutsceneEventBits = 0;
+
+namespace {
+
+constexpr uint32_t kMusicKind = 16;
+
+bool LoadScenePending(LevelCutscene*, const char*, uint8_t**, uint8_t*)
+{
+    PENDING("CutsceneScene_Load");
+    return false;
+}
+void DestroyScenePending(LevelCutscene*) {}
+bool GizmosReferPending(WorldInfo*, const CutsceneDef*) { return false; }
+bool PlainPlayPending()
+{
+    PENDING("Game_IsPlainPlay");
+    return true;
+}
+float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
+int32_t FrameCounter() { return gGameFramework ? static_cast<int32_t>(gGameFramework->frame.frameCount) : 0; }
+float FadeLevelPending() { return 0.0f; }
+void SetFadeLevelPending(float) { PENDING("ScreenFade_SetLevel"); }
+int32_t FadeStatePending() { return 0; }
+int32_t FadeDirectionPending() { return 0; }
+void FadeStartPending(int32_t, int32_t, float) { PENDING("ScreenFade_Start"); }
+void FadeHoldPending() { PENDING("ScreenFade_SetHold"); }
+void MusicCue(int32_t track)
+{
+    if (RyMusicCurrent)
+        RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track);
+}
+void MusicPlay(int32_t, int32_t options)
+{
+    if (RyMusicCurrent)
+        RyStreamPlayTrack(RyMusicCurrent, kMusicKind, static_cast<uint32_t>(options));
+}
+int32_t MusicResume() { return RyMusicCurrent ? RyMusicResumeKinds(RyMusicCurrent, kMusicKind) : 0; }
+void MusicPause()
+{
+    if (RyMusicCurrent)
+        RyMusicPauseKinds(RyMusicCurrent, kMusicKind);
+}
+
+void PlaySample(uint16_t sample, const float* position) { Sfx_PlayIndex(sample, position); }
+void GameSfxPending(int32_t, float) { PENDING("GameSfx_PlayVolume"); }
+uint32_t PadsPending()
+{
+    PENDING("Pads_PressedBits");
+    return 0;
+}
+bool DoorPending(WorldInfo*, const char*)
+{
+    PENDING("GizmoDoor_PlacePlayers");
+    return false;
+}
+void HideGizmoPending(void*, bool) { PENDING("Gizmo_Hide"); }
+void HideTypePending(WorldInfo*, int32_t, bool) { PENDING("GizmoType_HideAll"); }
+void HideAllPending(WorldInfo*, bool) { PENDING("GizmoSys_HideAll"); }
+void ShowSpecialPending(void*, bool) { PENDING("LevelSpecial_SetVisible"); }
+void AnimationEndPending(void*, void*) { PENDING("SceneSpecial_SetAnimationEnd"); }
+bool ClipViewerActive() { return gClipViewer && (gClipViewer->flags & 1u); }
+void LeaveClipViewer()
+{
+    if (gClipViewer)
+        gClipViewer->flags &= ~1u;
+}
+bool NoFadeMaterial() { return false; }
+void DrawFadePending(int32_t) { PENDING("RyDrawRect"); }
+void PrintPending(const char*, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t)
+{
+    PENDING("Text_PrintBox");
+}
+
+} // namespace
+
+CutsceneServices CutsceneServices_Defaults()
+{
+    CutsceneServices s{};
+    s.loadScene = LoadScenePending;
+    s.destroyScene = DestroyScenePending;
+    s.gizmosReferTo = GizmosReferPending;
+    s.inPlainPlay = PlainPlayPending;
+    s.frameTime = FrameTime;
+    s.frameCounter = FrameCounter;
+    s.fadeLevel = FadeLevelPending;
+    s.setFadeLevel = SetFadeLevelPending;
+    s.fadeState = FadeStatePending;
+    s.fadeDirection = FadeDirectionPending;
+    s.fadeStart = FadeStartPending;
+    s.fadeHold = FadeHoldPending;
+    s.musicCue = MusicCue;
+    s.musicPlay = MusicPlay;
+    s.musicResume = MusicResume;
+    s.musicPause = MusicPause;
+    s.musicStop = CutsceneMusic_Stop;
+    s.musicState = CutsceneMusic_State;
+    s.soundUpdate = RySoundUpdate;
+    s.playSample = PlaySample;
+    s.gameSfx = GameSfxPending;
+    s.flushParticles = Particles_FlushAllEmitters;
+    s.padsPressed = PadsPending;
+    s.placeAtDoor = DoorPending;
+    s.hideGizmo = HideGizmoPending;
+    s.hideGizmoType = HideTypePending;
+    s.hideAllGizmos = HideAllPending;
+    s.showSpecial = ShowSpecialPending;
+    s.specialToAnimationEnd = AnimationEndPending;
+    s.clipViewerActive = ClipViewerActive;
+    s.leaveClipViewer = LeaveClipViewer;
+    s.hasFadeMaterial = NoFadeMaterial;
+    s.drawFade = DrawFadePending;
+    s.printText = PrintPending;
+    return s;
+}
+CutsceneServices gCutsceneServices = CutsceneServices_Defaults();
+
+int32_t CutsceneMusic_State(int32_t track)
+{
+    return RyMusicCurrent ? RyMusicGetTrackState(RyMusicCurrent, kMusicKind, track) : 0;
+}
+
+void CutsceneMusic_Stop(bool fade)
+{
+    if (RyMusicCurrent)
+        RyMusicStopKinds(RyMusicCurrent, kMusicKind, fade ? 1u : 0u);
+}
+
+namespace {
+
+using namespace cutscene_detail;
+void ClearEventBits(const LevelCutscene* c)
+{
+    for (const CutsceneEventBit& e : c->eventBits)
+        if (e.bit >= 0 && e.bit < 32)
+            CutsceneEventBits &= ~(1u << e.bit);
+}
+
+void Join(char* out, size_t size, const CutsceneDef* def, const char* ext)
+{
+    snprintf(out, size, "cut\\%s\\%s%s", def->dir ? def->dir : "", def->name ? def->name : "", ext);
+}
+
+bool TakenForLevel(const CutsceneDef& d, int32_t levelIndex, WorldInfo* world)
+{
+    if (d.level == levelIndex)
+        return true;
+    return world && S().gizmosReferTo && S().gizmosReferTo(world, &d);
+}
+
+} // namespace
+
+LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t levelIndex, WorldInfo* world)
+{
+    if (!cursor || !*cursor || !end || !gCutsceneDefs)
+        return nullptr;
+    uint8_t* const start = *cursor;
+    auto take = [&](size_t size, size_t align) -> void* {
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(*cursor) + align - 1) & ~(align - 1);
+        if (at + size > reinterpret_cast<uintptr_t>(end))
+            return nullptr;
+        *cursor = reinterpret_cast<uint8_t*>(at + size);
+        return reinterpret_cast<void*>(at);
+    };
+    void* header = take(sizeof(LevelCutsceneSet), alignof(LevelCutsceneSet));
+    if (!header) {
+        *cursor = start;
+        return nullptr;
+    }
+    auto* set = new (header) LevelCutsceneSet();
+    LevelCutscene* kept[kLevelCutsceneCapacity];
+    int32_t count = 0;
+    const LevelRecord* level = Level_FindByIndex(levelIndex);
+    const uint32_t levelFlags = level ? level->flags : 0;
+    auto* lists = new (std::nothrow) CutsceneScratchLists();
+    if (!lists) {
+        *cursor = start;
+        return nullptr;
+    }
+    char path[300];
+    for (int32_t i = 0; i < gCutsceneDefCount && count < kLevelCutsceneCapacity; ++i) {
+        CutsceneDef& d = gCutsceneDefs[i];
+        if (!TakenForLevel(d, levelIndex, world))
+            continue;
+        uint8_t* mark = *cursor;
+        void* at = take(sizeof(LevelCutscene), alignof(LevelCutscene));
+        if (!at)
+            break;
+        auto* c = new (at) LevelCutscene();
+        LevelCutscene_SetDefaults(c, gCutsceneGizmoSystemRuns);
+        Join(path, sizeof path, &d, ".txt");
+        if (RyParser* p = RyParOpenFile(path)) {
+            CutsceneScript_Read(p, c, lists, world, cursor, end);
+            RyParCloseFile(p);
+        }
+        CutsceneScript_Finish(c, lists, cursor, end);
+        const bool load = (c->flags & (kCutsceneInGame | kCutsceneAlwaysLoad)) || (d.flags & kCutsceneDefObject) ||
+                          (S().inPlainPlay && S().inPlainPlay()) || (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro));
+        Join(path, sizeof path, &d, ".cu2");
+        if (!load || !S().loadScene || !S().loadScene(c, path, cursor, end) || !c->instance) {
+            *cursor = mark;
+            continue;
+        }
+        c->instance->speed = c->fps * (S().frameTime ? S().frameTime() : 0.0f);
+        take(0, 16);
+        c->def = &d;
+        kept[count++] = c;
+    }
+    delete lists;
+    if (count == 0) {
+        *cursor = start;
+        return nullptr;
+    }
+    auto** objects = static_cast<LevelCutscene**>(take(sizeof(LevelCutscene*) * count, alignof(LevelCutscene*)));
+    if (!objects) {
+        for (int32_t i = 0; i < count; ++i)
+            if (S().destroyScene)
+                S().destroyScene(kept[i]);
+        *cursor = start;
+        return nullptr;
+    }
+    memcpy(objects, kept, sizeof(LevelCutscene*) * count);
+    set->objects = objects;
+    set->count = count;
+    return set;
+}
+
+void LevelCutscenes_Destroy(LevelCutsceneSet* set)
+{
+    if (!set)
+        return;
+    for (int32_t i = 0; i < set->count; ++i) {
+        LevelCutscene* c = set->objects[i];
+        if (!c)
+            continue;
+        if (c->instance)
+            SceneAnim_Destroy(c->instance);
+        if (S().destroyScene)
+            S().destroyScene(c);
+        if (gCutscenes.current == c)
+            gCutscenes.current = nullptr;
+        if (gCutscenes.currentCamera == c->instance)
+            gCutscenes.currentCamera = nullptr;
+        c->instance = nullptr;
+        c->scene = nullptr;
+    }
+}
+
+LevelCutscene* LevelCutscenes_FindByName(LevelCutsceneSet* set, const char* name)
+{
+    if (!set || !name)
+        return nullptr;
+    for (int32_t i = 0; i < set->count; ++i)
+        if (set->objects[i]->def && RyStrICmp(set->objects[i]->def->name, name) == 0)
+            return set->objects[i];
+    return nullptr;
+}
+
+LevelCutscene* Cutscene_Queue(LevelCutscene* c, LevelCutsceneSet* set, const char* name)
+{
+    if (!c)
+        c = LevelCutscenes_FindByName(set, name);
+    if (!c || gCutscenes.queueCount >= 8 || Animating(c->instance) || gCutscenes.current == c || IsQueued(c))
+        return nullptr;
+    gCutscenes.queue[gCutscenes.queueCount++] = c;
+    return c;
+}
+
+void Cutscene_ForgetCamera(SceneAnimInstance* instance)
+{
+    if (instance && gCutscenes.currentCamera == instance)
+        gCutscenes.currentCamera = nullptr;
+}
+
+bool Cutscene_IsActive() { return gCutscenes.current != nullptr; }
+
+void Cutscene_ApplyPlayerObjects(LevelCutscene* c)
+{
+    if (!c || !ClipList_GetSelected())
+        return;
+    for (int32_t i = 0; i < c->playerObjectCount && c->playerObjects; ++i) {
+        const CutscenePlayerObject& o = c->playerObjects[i];
+        if ((o.flags & 1u) && S().showSpecial)
+            S().showSpecial(o.special, true);
+        if ((o.flags & 2u) && S().showSpecial)
+            S().showSpecial(o.special, false);
+        if ((o.flags & 4u) && S().specialToAnimationEnd)
+            S().specialToAnimationEnd(o.scene, o.special);
+    }
+}
+
+void Cutscene_StartQueued(WorldInfo* world)
+{
+    const int32_t n = gCutscenes.queueCount;
+    LevelCutscene* queued[8];
+    memcpy(queued, gCutscenes.queue, sizeof queued);
+    gCutscenes.queueCount = 0;
+    for (int32_t i = 0; i < n; ++i)
+        Cutscene_Start(world, queued[i]);
+    const bool titles = world && world->level && world->level == gTitlesLevel;
+    if (!titles && gCutscenes.musicFlag && !gCutscenes.current) {
+        if (S().musicStop)
+            S().musicStop(false);
+        gCutscenes.musicFlag = 0;
+    }
+}
+
+void Cutscene_StartLevelOpening(WorldInfo* world)
+{
+    gCutscenes.current = nullptr;
+    gCutscenes.barsLevel = 0.0f;
+    LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
+    if (!set) {
+        gCutscenes.queueCount = 0;
+        gCutscenes.requested = nullptr;
+        return;
+    }
+    LevelCutscene* pick = nullptr;
+    if (CutsceneDef* r = gCutscenes.requested) {
+        gCutscenes.requested = nullptr;
+        pick = LevelCutscenes_FindByName(set, r->name);
+    }
+    if (!pick)
+        if (CutsceneClip* clip = ClipList_GetSelected())
+            pick = clip->name[0] ? LevelCutscenes_FindByName(set, clip->name) : nullptr;
+    if (!pick && ClipList_GetSelected())
+        pick = set->objects[0];
+    for (int32_t i = 0; !pick && i < set->count; ++i)
+        if (set->objects[i]->def && (set->objects[i]->def->flags & kCutsceneDefLevelIntro))
+            pick = set->objects[i];
+    const uint32_t levelFlags = world->level ? world->level->flags : 0;
+    if (!pick && (levelFlags & (kLevelIntro | kLevelMidtro | kLevelOutro)))
+        for (int32_t i = 0; !pick && i < set->count; ++i)
+            for (int32_t d = 0; d < gCutsceneDefCount; ++d)
+                if (gCutsceneDefs[d].nextCutscene == set->objects[i]->def) {
+                    pick = set->objects[i];
+                    break;
+                }
+    if (pick && Cutscene_Start(world, pick))
+        gCutscenes.barsLevel = 1.0f;
+    gCutscenes.queueCount = 0;
+}
+
+int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* c)
+{
+    if (!c)
+        return 0;
+    CutsceneDef* def = c->def;
+    bool requested = false;
+    if (def && gCutscenes.requested == def) {
+        gCutscenes.requested = nullptr;
+        requested = true;
+    }
+    SceneAnimInstance* inst = c->instance;
+    if (!inst)
+        return 0;
+    const bool played = def && gCutscenePlayedSet && Cutscene_IsPlayed(def);
+    c->flags2 = (def && gCutscenePlayedSet && !played) ? c->flags2 | kCutscene2FirstViewing
+                                                      : c->flags2 & ~kCutscene2FirstViewing;
+    const bool clipSelected = ClipList_GetSelected() != nullptr;
+    if (def && (def->flags & kCutsceneDefPlayOnce) && (played || !gCutscenePlayedSet) && !clipSelected)
+        return 0;
+    if (def) {
+        Cutscene_MarkPlayed(def);
+        if (gCutsceneGameVariant == 1)
+            for (CutsceneDef* m : gMinigameCutscenes)
+                if (m && RyStrICmp(m->name, def->name) == 0)
+                    Cutscene_MarkPlayed(m);
+    }
+    SceneAnim_Reset(inst);
+    // Hide what the cutscene replaces.
+    if (c->flags2 & kCutscene2HideAllGizmos) {
+        if (S().hideAllGizmos)
+            S().hideAllGizmos(world, true);
+    } else {
+        for (int32_t i = 0; i < c->hiddenGizmoCount; ++i)
+            if (S().hideGizmo)
+                S().hideGizmo(c->hiddenGizmos[i], true);
+        for (int32_t i = 0; i < c->hiddenGizmoTypeCount; ++i)
+            if (S().hideGizmoType)
+                S().hideGizmoType(world, c->hiddenGizmoTypes[i], true);
+    }
+    for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
+        if (S().showSpecial)
+            S().showSpecial(c->hiddenSpecials[i], false);
+    Cutscene_ApplyPlayerObjects(c);
+    const float step = S().frameTime ? S().frameTime() : 0.0f;
+    inst->speed = c->fps * step;
+    if (c->blendSource) {
+        SceneAnim_StartBlend(static_cast<SceneAnimInstance*>(c->blendSource), inst, std::fmax(0.0f, c->blendDuration));
+        c->blendSource = nullptr;
+    } else {
+        SceneAnim_Start(inst, 1.0f);
+    }
+    inst->state = (c->flags & kCutsceneLooping) ? inst->state | kSceneAnimRepeat : inst->state & ~kSceneAnimRepeat;
+    c->musicWaitTime = c->runTime = 0.0f;
+    c->skipPromptTime = 0.0f;
+    c->flags2 &= ~(kCutscene2DebrisDone | kCutscene2MusicCued | kCutscene2WaitMusic | kCutscene2HeldForMusic);
+    c->startStamp = S().frameCounter ? S().frameCounter() : 0;
+    const int32_t music = c->music != -1 ? c->music : def ? def->music : -1;
+    if (!requested && music != -1) {
+        c->flags2 |= kCutscene2MusicCued | kCutscene2WaitMusic;
+        if (S().musicCue)
+            S().musicCue(music);
+        inst->speed = 0.0f;
+        if (c->flags & kCutsceneTakesOver)
+            c->flags2 |= kCutscene2HeldForMusic;
+        else
+            c->flags2 &= ~kCutscene2WaitMusic;
+    } else {
+        SceneAnim_SetCurrent(inst);
+        if (c->flags & kCutsceneTakesOver) {
+            inst->speed = 0.0f;
+            c->flags2 |= kCutscene2HeldForMusic | kCutscene2WaitMusic;
+        }
+    }
+    if (c->flags & kCutsceneTakesOver) {
+        gCutscenes.framesCurrent = 0;
+        LevelCutsceneSet* set = world ? world->cutscenes : nullptr;
+        for (int32_t i = 0; set && i < set->count; ++i) {
+            LevelCutscene* o = set->objects[i];
+            if (o == c || !Animating(o->instance))
+                continue;
+            if (o->flags & kCutsceneTakesOver) {
+                o->instance->speed = 0.0f;
+                SceneAnim_Stop(o->instance);
+                Cutscene_ForgetCamera(o->instance);
+            } else if (!IsObjectCutscene(o)) {
+                o->instance->speed = 0.0f;
+                o->instance->state |= kSceneAnimPaused;
+            }
+        }
+        if (S().flushParticles)
+            S().flushParticles();
+        gCutscenes.current = c;
+        gCutscenes.currentCamera = inst;
+        gCutscenes.drawWorld = (c->flags & kCutsceneDrawWorld) ? 1 : 0;
+        gCutscenes.noFog = (c->flags & kCutsceneNoFog) ? 1 : 0;
+        gCutscenes.soundGroupFilter = c->renderGroup;
+        gCutscenes.playingCount = 1;
+        gCutscenes.barsLevel = 1.0f;
+        ClearEventBits(c);
+    }
+    gCutscenes.soundGroupFilter = 1;
+    return 1;
+}
+
+void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* c)
+{
+    if (!c)
+        return;
+    if (c->flags2 & kCutscene2HideAllGizmos) {
+        if (S().hideAllGizmos)
+            S().hideAllGizmos(world, false);
+    } else {
+        for (int32_t i = 0; i < c->hiddenGizmoCount; ++i)
+            if (S().hideGizmo)
+                S().hideGizmo(c->hiddenGizmos[i], false);
+        for (int32_t i = 0; i < c->hiddenGizmoTypeCount; ++i)
+            if (S().hideGizmoType)
+                S().hideGizmoType(world, c->hiddenGizmoTypes[i], false);
+    }
+    for (int32_t i = 0; i < c->hiddenSpecialCount; ++i)
+        if (S().showSpecial)
+            S().showSpecial(c->hiddenSpecials[i], true);
+}
+
+void Cutscene_Release(LevelCutscene* c)
+{
+    if (!c)
+        return;
+    SceneAnim_Stop(c->instance);
+    Cutscene_ForgetCamera(c->instance);
+    Cutscene_RestoreWorld(gCurrentWorld, c);
+}
+
+void Cutscene_FinishEnded(WorldInfo*)
+{
+    for (int32_t i = 0; i < gCutscenes.endedCount; ++i) {
+        LevelCutscene* c = gCutscenes.ended[i];
+        if (!c)
+            continue;
+        SceneAnim_Finish(c->instance);
+        Cutscene_ForgetCamera(c->instance);
+        if (gCutscenes.current == c) {
+            gCutscenes.current = nullptr;
+            if (S().flushParticles)
+                S().flushParticles();
+            Cutscene_Release(c);
+            ClearEventBits(c);
+        }
+        if (c->endCallback)
+            c->endCallback(c);
+    }
+    gCutscenes.endedCount = 0;
+    gCutscenes.endedCurrent = -1;
+}
+
+void Cutscenes_ResetState()
+{
+    gCutscenes = CutsceneState{};
+    CutsceneEventBits = 0;
+}

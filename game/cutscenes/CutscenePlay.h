@@ -1,0 +1,147 @@
+#pragma once
+
+// Which of a level's cutscenes play and when: the level's set, the queue,
+// the level opening, start and end, and the per-frame playback with its
+// music hold, sound cues, event bits, skip prompt and what follows the end.
+
+#include "game/cutscenes/LevelCutscene.h"
+
+#include <cstdint>
+
+struct CutsceneDef;
+struct LevelRecord;
+struct WorldInfo;
+
+// The neighbours start and playback reach. Tests point entries at doubles;
+// entries start at the built services or at absent-neighbour answers.
+struct CutsceneServices {
+    // Loads "cut\dir\name.cu2" within the region and makes its instance.
+    bool (*loadScene)(LevelCutscene* cutscene, const char* path, uint8_t** cursor, uint8_t* end);
+    void (*destroyScene)(LevelCutscene* cutscene);
+    // Whether one of the world's cutscene gizmos refers to the definition.
+    bool (*gizmosReferTo)(WorldInfo* world, const CutsceneDef* def);
+    bool (*inPlainPlay)();
+    float (*frameTime)();
+    int32_t (*frameCounter)();
+    // Screen transitions.
+    float (*fadeLevel)();
+    void (*setFadeLevel)(float level);
+    int32_t (*fadeState)();
+    int32_t (*fadeDirection)();
+    void (*fadeStart)(int32_t kind, int32_t direction, float level);
+    void (*fadeHold)();
+    // Music of kind 16 and sounds.
+    void (*musicCue)(int32_t track); // makes the track current for kind 16
+    void (*musicPlay)(int32_t track, int32_t options);
+    int32_t (*musicResume)(); // how many were resumed
+    void (*musicPause)();
+    void (*musicStop)(bool fade);
+    int32_t (*musicState)(int32_t track); // 4: ready
+    void (*soundUpdate)();
+    void (*playSample)(uint16_t sample, const float* position);
+    void (*gameSfx)(int32_t id, float volume);
+    void (*flushParticles)();
+    // Pressed-this-frame pad bits of the players (or the first two pads).
+    uint32_t (*padsPressed)();
+    // Places the players at the named door of the world; false when absent.
+    bool (*placeAtDoor)(WorldInfo* world, const char* door);
+    // Hiding level objects while a cutscene plays.
+    void (*hideGizmo)(void* gizmo, bool hide);
+    void (*hideGizmoType)(WorldInfo* world, int32_t type, bool hide);
+    void (*hideAllGizmos)(WorldInfo* world, bool hide);
+    void (*showSpecial)(void* special, bool show);
+    // A player object's special at the last frame of its animation, held there.
+    void (*specialToAnimationEnd)(void* scene, void* special);
+    // Whether the clip viewer is active, and leaving it.
+    bool (*clipViewerActive)();
+    void (*leaveClipViewer)();
+    // Drawing: a full-screen rectangle of the fade colour with an alpha
+    // (0..128), and a text.
+    bool (*hasFadeMaterial)();
+    void (*drawFade)(int32_t alpha);
+    void (*printText)(const char* text, float x, float y, float xScale, float yScale, uint8_t alignment,
+                      uint8_t r, uint8_t g, uint8_t b, float width, int32_t alpha);
+};
+extern CutsceneServices gCutsceneServices;
+CutsceneServices CutsceneServices_Defaults();
+
+// Game-wide cutscene state.
+struct CutsceneState {
+    LevelCutscene* current = nullptr;
+    SceneAnimInstance* currentCamera = nullptr;
+    LevelCutscene* queue[8] = {};
+    int32_t queueCount = 0;
+    CutsceneDef* requested = nullptr;
+    LevelCutscene* ended[4] = {};
+    int32_t endedCount = 0;
+    int32_t endedCurrent = -1;
+    uint32_t framesCurrent = 0;
+    uint32_t drawWorld = 0;
+    uint32_t noFog = 0;
+    float barsLevel = 0.0f;
+    uint32_t playingCount = 0;
+    SceneAnimInstance* publishedScene = nullptr;
+    uint32_t cameraOnly = 0;
+    uint32_t skipped = 0;
+    uint32_t steppedCount = 0;
+    CutsceneDef* pendingFollowOn = nullptr;
+    uint32_t followOnFlag = 0;
+    uint32_t musicFlag = 0;
+    // Skip buttons, "allowcutskip" and the prompt text (null: none).
+    uint32_t requestMask = 0x850;
+    uint32_t confirmMask = 0x10;
+    uint32_t frontEndMask = 0x40;
+    uint8_t allowCutSkip = 0;
+    const char* skipText = nullptr;
+    int32_t soundGroupFilter = 1;
+    // The levels whose skip rules differ (null: none).
+    LevelRecord* titleLevel = nullptr;
+    LevelRecord* frontEndLevel = nullptr;
+    LevelRecord* firstSpecialLevel = nullptr;
+};
+extern CutsceneState gCutscenes;
+extern uint32_t CutsceneEventBits;
+
+// Builds the level's set at the region cursor; null (cursor restored) when
+// no cutscene of the level loads.
+LevelCutsceneSet* LevelCutscenes_Load(uint8_t** cursor, uint8_t* end, int32_t levelIndex, WorldInfo* world);
+void LevelCutscenes_Destroy(LevelCutsceneSet* set);
+
+LevelCutscene* Cutscene_Queue(LevelCutscene* cutscene, LevelCutsceneSet* set, const char* name);
+void Cutscene_StartQueued(WorldInfo* world);
+void Cutscene_StartLevelOpening(WorldInfo* world);
+int32_t Cutscene_Start(WorldInfo* world, LevelCutscene* cutscene);
+void Cutscene_FinishEnded(WorldInfo* world);
+void Cutscene_Release(LevelCutscene* cutscene);
+void Cutscene_RestoreWorld(WorldInfo* world, LevelCutscene* cutscene);
+LevelCutscene* LevelCutscenes_FindByName(LevelCutsceneSet* set, const char* name);
+void Cutscene_ForgetCamera(SceneAnimInstance* instance);
+// While a clip of the clip list plays: the cutscene's player objects are
+// switched on or off or set to their animation's end.
+void Cutscene_ApplyPlayerObjects(LevelCutscene* cutscene);
+bool Cutscene_IsActive();
+
+void Cutscene_Update(WorldInfo* world, int32_t frozen);
+
+// Presentation: the alpha (0..128) of the screen fade at the instance's
+// frame, -1 for nothing; the subtitle alpha at a time; the skip prompt's.
+int32_t Cutscene_ScreenFadeAlpha(const LevelCutscene* cutscene, float frame, float endFrame);
+int32_t Cutscene_SubtitleAlpha(const CutsceneSubtitle* subtitle, float t);
+int32_t Cutscene_SkipPromptAlpha(float t);
+// The frame's shadow state: from the current cutscene, else the world's level.
+struct CutsceneShadowState {
+    uint8_t alpha = 0;
+    float fadeNear = 0.0f;
+    float fadeFar = 0.0f;
+    float reflectRange = 0.0f;
+    float reflectRangeSquared = 0.0f;
+};
+extern CutsceneShadowState gCutsceneShadows;
+// Runs the game's lighting update (given; null none) while cutscenes play.
+void Cutscene_SetupShadows(WorldInfo* world, void (*updateLighting)(WorldInfo* world));
+void Cutscene_DrawScreenFade(const LevelCutscene* cutscene);
+void Cutscene_DrawSubtitles();
+void Cutscene_DrawSkipPrompt();
+
+// Gives back the game-wide state (tests, level end).
+void Cutscenes_ResetState();

@@ -1,0 +1,771 @@
+// A level's cutscene set over scripts in a temporary data folder, the queue,
+// start and end, and frame-by-frame playback against recording doubles of
+// the music, pads, sounds and transitions.
+#include "game/cutscenes/ClipList.h"
+#include "game/cutscenes/CutsceneGizmoHooks.h"
+#include "gameapi/cutscene/CutsceneRenderPass.h"
+#include "game/gizmos/GizmoCutscene.h"
+#include "game/cutscenes/CutscenePlay.h"
+#include "game/cutscenes/CutsceneTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/LevelTable.h"
+#include "game/levels/LevelsTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+#include "ry2api/rycore/ryparse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> calls;
+    std::vector<uint16_t> samples;
+    std::vector<LevelRecord*> doors;
+    uint32_t pressed = 0;
+    int32_t musicState = 0;
+    int32_t resumed = 0;
+    int32_t frame = 1;
+    float fade = 0.0f;
+    std::vector<int32_t> fadeAlphas;
+    std::vector<std::pair<std::string, int32_t>> printed;
+    float frames = 11.0f;
+    std::vector<std::unique_ptr<SceneAnimInstance>> instances;
+    std::vector<std::string> loaded;
+    bool Has(const std::string& c) const
+    {
+        for (const std::string& s : calls)
+            if (s == c)
+                return true;
+        return false;
+    }
+};
+Recorder* R = nullptr;
+
+class CutscenePlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        R = &rec_;
+        levelText_ = "level_start\ndir d\nfile LevelA\nlevel_end\n"
+                     "level_start\ndir d\nfile LevelB\nlevel_end\n";
+        RyParser* p = RyParOpenMem("levels.txt", levelText_.data(), static_cast<uint32_t>(levelText_.size()));
+        uint8_t* cursor = levelArena_.data();
+        gLevels = LevelTable_Read(p, &cursor, levelArena_.data() + levelArena_.size(), 420, &gLevelCount, nullptr);
+        RyParCloseFile(p);
+        world_.level = &gLevels[0];
+        world_.levelIndex = 0;
+        CutsceneServices& s = gCutsceneServices;
+        s.loadScene = [](LevelCutscene* c, const char* path, uint8_t**, uint8_t*) {
+            R->loaded.push_back(path);
+            auto& i = R->instances.emplace_back(std::make_unique<SceneAnimInstance>());
+            std::memset(i.get(), 0, sizeof *i);
+            SceneAnim_Create(i.get(), R->frames, 30.0f);
+            SceneAnim_Stop(i.get());
+            c->instance = i.get();
+            c->scene = i.get();
+            return true;
+        };
+        s.inPlainPlay = [] { return true; };
+        s.frameTime = [] { return 1.0f / 30.0f; };
+        s.frameCounter = [] { return R->frame; };
+        s.fadeLevel = [] { return R->fade; };
+        s.setFadeLevel = [](float l) { R->fade = l; };
+        s.fadeState = [] { return 0; };
+        s.fadeDirection = [] { return 0; };
+        s.fadeStart = [](int32_t kind, int32_t dir, float) {
+            R->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
+        };
+        s.fadeHold = [] {};
+        s.musicCue = [](int32_t t) { R->calls.push_back("cue " + std::to_string(t)); };
+        s.musicPlay = [](int32_t t, int32_t) { R->calls.push_back("play " + std::to_string(t)); };
+        s.musicResume = [] { return R->resumed; };
+        s.musicPause = [] { R->calls.push_back("pause"); };
+        s.musicStop = [](bool) { R->calls.push_back("stop"); };
+        s.musicState = [](int32_t) { return R->musicState; };
+        s.soundUpdate = [] {};
+        s.playSample = [](uint16_t sample, const float*) { R->samples.push_back(sample); };
+        s.gameSfx = [](int32_t, float) {};
+        s.flushParticles = [] {};
+        s.padsPressed = [] {
+            const uint32_t p = R->pressed;
+            R->pressed = 0;
+            return p;
+        };
+        s.placeAtDoor = [](WorldInfo*, const char* door) {
+            R->calls.push_back(std::string("door ") + door);
+            return true;
+        };
+        s.hideGizmo = [](void*, bool) {};
+        s.hideGizmoType = [](WorldInfo*, int32_t, bool) {};
+        s.hideAllGizmos = [](WorldInfo*, bool) {};
+        s.showSpecial = [](void*, bool) {};
+        s.hasFadeMaterial = [] { return true; };
+        s.drawFade = [](int32_t a) { R->fadeAlphas.push_back(a); };
+        s.printText = [](const char* t, float, float, float, float, uint8_t, uint8_t, uint8_t, uint8_t, float, int32_t a) {
+            R->printed.emplace_back(t, a);
+        };
+        gCutsceneScriptServices.soundFind = [](const char* n) { return n[0] == 's' ? atoi(n + 1) : -1; };
+        gCutsceneScriptServices.text = [](const char* key) -> const char* {
+            return strcmp(key, "hello") == 0 ? "Hello" : nullptr;
+        };
+        gCutsceneScriptServices.gameText = [](int32_t id) -> const char* { return id == 2 ? "MISSING" : nullptr; };
+        gCutsceneScriptServices.gizmoTypeByName = [](const char* n) { return n[0] == 't' ? atoi(n + 1) : -1; };
+        Level_IsNoneSelectedReset();
+    }
+    void TearDown() override
+    {
+        Cutscenes_ResetState();
+        SceneAnim_ClearAll();
+        CutsceneTable_Clear();
+        ClipList_Clear();
+        gCutsceneServices = CutsceneServices_Defaults();
+        gCutsceneScriptServices = CutsceneScriptServices_Defaults();
+        gLevelSelection = LevelSelectionState{};
+        Level_IsNoneSelectedReset();
+        LevelsTest_ClearCatalogues();
+        R = nullptr;
+    }
+    static void Level_IsNoneSelectedReset()
+    {
+        gCurrentLevelIndex = -1;
+        gLevelSelectionOverride = 0;
+    }
+    void Defs(const std::string& text)
+    {
+        defs_ = text;
+        uint8_t* c = defArena_.data();
+        CutsceneDefs_LoadText(defs_.data(), static_cast<uint32_t>(defs_.size()), nullptr, 0, &c,
+                              defArena_.data() + defArena_.size());
+    }
+    static std::string Def(const std::string& name, const std::string& body)
+    {
+        return "cutscene_start\ndir cs\nfile " + name + "\n" + body + "cutscene_end\n";
+    }
+    LevelCutsceneSet* LoadSet()
+    {
+        cursor_ = arena_.data();
+        world_.cutscenes = LevelCutscenes_Load(&cursor_, arena_.data() + arena_.size(), 0, &world_);
+        return world_.cutscenes;
+    }
+    // One frame as the world update runs it.
+    void Frame()
+    {
+        Cutscene_FinishEnded(&world_);
+        Cutscene_StartQueued(&world_);
+        Cutscene_Update(&world_, 0);
+        ++rec_.frame;
+    }
+    ry::test::FileLayerRoot files_;
+    Recorder rec_;
+    WorldInfo world_;
+    std::string levelText_, defs_;
+    std::vector<uint8_t> levelArena_ = std::vector<uint8_t>(sizeof(LevelRecord) * 3 + 16);
+    std::vector<uint8_t> defArena_ = std::vector<uint8_t>(1 << 16);
+    std::vector<uint8_t> arena_ = std::vector<uint8_t>(1 << 18);
+    uint8_t* cursor_ = nullptr;
+};
+
+TEST_F(CutscenePlayTest, ScriptSettingsFadesSubtitlesAndSounds)
+{
+    files_.Write("cut\\cs\\a.txt", "fpsec 25\nin_game\nfadescreen 5 -1 7 8\nfadescreen 10 20 30 40\nfadefog 1 2 3 4\n"
+                                   "fadescreen 1 2 3 4\n"
+                                   "subtitle text hello start_time 1 end_time 6 fade_time 3 colour 1 0.5 0 1\n"
+                                   "subtitle text hello start_time 4 end_time 4\n"
+                                   "subtitle start_time 1 end_time 2\n"
+                                   "subtitle text missing start_time 1 end_time 2 fade_time 0.25\n"
+                                   "play_sfx s7 frame 0.5 pos 2 0 5\nplay_sfx s9 frame 12 pos 1 2 3\nplay_sfx unknown\n"
+                                   "blobshadow_fadenear 200\nblobshadow_fadefar 100\nblobshadow_alpha 300\n"
+                                   "tex_anim 40 5\ntex_anim 3 0.5\ntex_anim 4 6\n"
+                                   "dont_draw_gizmo_type nothing\n" +
+                                       [] {
+                                           std::string s;
+                                           for (int i = 0; i < 17; ++i)
+                                               s += "dont_draw_gizmo_type t" + std::to_string(i) + "\n";
+                                           return s;
+                                       }() +
+                                       "drawgizmosys off\nunskippable\nmystery 1 2\n");
+    Defs(Def("a", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->count, 1);
+    const LevelCutscene& c = *set->objects[0];
+    EXPECT_FLOAT_EQ(c.fps, 25.0f);
+    EXPECT_EQ(c.flags & (kCutsceneTakesOver | kCutsceneDrawWorld | kCutsceneInGame), kCutsceneInGame);
+    EXPECT_TRUE(c.flags & kCutsceneUnskippable);
+    EXPECT_TRUE(c.flags2 & kCutscene2HideAllGizmos);
+    // The broken first line left window 0 uncounted; the next overwrote it.
+    EXPECT_EQ(c.fadeWindowCount, 2);
+    EXPECT_FLOAT_EQ(c.fadeWindows[0][0], 10.0f);
+    EXPECT_FLOAT_EQ(c.fadeWindows[0][3], 40.0f);
+    EXPECT_EQ(c.fadeKinds[1], 1);
+    ASSERT_EQ(c.subtitleCount, 2);
+    EXPECT_STREQ(c.subtitles[0].text, "Hello");
+    EXPECT_FLOAT_EQ(c.subtitles[0].fadeTime, 0.0f); // 3 s fades do not fit 5 s
+    EXPECT_EQ(c.subtitles[0].g, 127);
+    EXPECT_EQ(c.subtitles[0].a, 128);
+    EXPECT_STREQ(c.subtitles[1].text, "MISSING"); // a missing text becomes the game's stand-in
+    EXPECT_FLOAT_EQ(c.subtitles[1].fadeTime, 0.25f);
+    EXPECT_EQ(c.sounds[0].sample, 7);
+    EXPECT_FLOAT_EQ(c.sounds[0].frame, 1.0f);
+    EXPECT_EQ(c.sounds[0].flags, 0); // the zero ended the position
+    EXPECT_EQ(c.sounds[1].flags, 1);
+    EXPECT_EQ(c.sounds[2].sample, 0xFFFF);
+    EXPECT_EQ(c.blobShadowFadeNear, 100);
+    EXPECT_EQ(c.blobShadowFadeFar, 100);
+    EXPECT_EQ(c.blobShadowAlpha, 254);
+    EXPECT_EQ(c.eventBitCount, 1); // 40 is no event bit; a frame below 1 is not counted
+    EXPECT_EQ(c.eventBits[0].bit, 4);
+    EXPECT_EQ(c.hiddenGizmoTypeCount, 16);
+    ASSERT_NE(c.hiddenGizmoTypes, nullptr);
+    EXPECT_EQ(c.hiddenGizmoTypes[15], 15);
+}
+
+TEST_F(CutscenePlayTest, SetTakesLevelAndGizmoDefinitionsUpToSixty)
+{
+    std::string text;
+    for (int i = 0; i < 62; ++i)
+        text += Def("c" + std::to_string(i), "level LevelA\n");
+    text += Def("other", "level LevelB\n") + Def("ours", "level LevelB\n");
+    Defs(text);
+    gCutsceneServices.gizmosReferTo = [](WorldInfo*, const CutsceneDef* d) { return strcmp(d->name, "ours") == 0; };
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->count, kLevelCutsceneCapacity);
+    EXPECT_EQ(rec_.loaded[0], "cut\\cs\\c0.cu2");
+    EXPECT_FLOAT_EQ(set->objects[0]->instance->speed, 1.0f); // 30 fps at 1/30 s
+    // With room, the gizmo's definition of another level joins the set.
+    Defs(Def("c0", "level LevelA\n") + Def("other", "level LevelB\n") + Def("ours", "level LevelB\n"));
+    set = LoadSet();
+    ASSERT_EQ(set->count, 2);
+    EXPECT_STREQ(set->objects[1]->def->name, "ours");
+    // A scene that does not load leaves the object out; none at all: no set.
+    gCutsceneServices.loadScene = [](LevelCutscene*, const char*, uint8_t**, uint8_t*) { return false; };
+    EXPECT_EQ(LoadSet(), nullptr);
+    EXPECT_EQ(cursor_, arena_.data());
+}
+
+TEST_F(CutscenePlayTest, QueueRefusesDuplicatesAndANinth)
+{
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+        text += Def("q" + std::to_string(i), "level LevelA\n");
+    Defs(text);
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_EQ(set->count, 9);
+    EXPECT_EQ(Cutscene_Queue(nullptr, set, "q0"), set->objects[0]);
+    EXPECT_EQ(Cutscene_Queue(set->objects[0], set, nullptr), nullptr);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_NE(Cutscene_Queue(nullptr, set, ("q" + std::to_string(i)).c_str()), nullptr);
+    EXPECT_EQ(Cutscene_Queue(nullptr, set, "q8"), nullptr);
+    EXPECT_EQ(Cutscene_Queue(nullptr, set, "none"), nullptr);
+    EXPECT_EQ(gCutscenes.queueCount, 8);
+}
+
+TEST_F(CutscenePlayTest, PlayOnceSeenStartsOnlyFromTheClipList)
+{
+    Defs(Def("once", "level LevelA\nplay_once\n"));
+    LevelCutsceneSet* set = LoadSet();
+    LevelCutscene* c = set->objects[0];
+    Cutscene_MarkPlayed(c->def);
+    EXPECT_EQ(Cutscene_Start(&world_, c), 0);
+    ClipList list;
+    CutsceneClip clip;
+    list.clips = &clip;
+    list.count = 1;
+    list.selected = &clip;
+    gClipList = &list;
+    // Replayed from the list, its player objects are applied.
+    static std::vector<std::string> objects;
+    objects.clear();
+    CutscenePlayerObject players[2] = {{nullptr, &objects, 2u}, {nullptr, &objects, 4u}};
+    c->playerObjects = players;
+    c->playerObjectCount = 2;
+    gCutsceneServices.showSpecial = [](void*, bool on) { objects.push_back(on ? "on" : "off"); };
+    gCutsceneServices.specialToAnimationEnd = [](void*, void*) { objects.push_back("end"); };
+    EXPECT_EQ(Cutscene_Start(&world_, c), 1);
+    EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
+    EXPECT_EQ(gCutscenes.current, c);
+    EXPECT_EQ(objects, (std::vector<std::string>{"off", "end"}));
+    gClipList = nullptr;
+    c->playerObjects = nullptr;
+    c->playerObjectCount = 0;
+}
+
+TEST_F(CutscenePlayTest, MusicHoldsTheStartUntilReadyOrTwentyThreeSeconds)
+{
+    files_.Write("cut\\cs\\m.txt", "play_sfx s5 frame 3\nplay_sfx s6 frame 2\n");
+    Defs(Def("m", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    LevelCutscene* c = set->objects[0];
+    c->music = 42;
+    c->fps = 30.0f;
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    EXPECT_TRUE(rec_.Has("cue 42"));
+    EXPECT_FLOAT_EQ(c->instance->speed, 0.0f);
+    EXPECT_TRUE(c->flags2 & kCutscene2WaitMusic);
+    for (int i = 0; i < 6; ++i)
+        Frame();
+    EXPECT_TRUE(rec_.Has("play 42"));
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f); // still held: the music is not ready
+    // Never ready: after 23 seconds of waiting it runs anyway.
+    int frames = 6;
+    while (c->instance->time == 1.0f && frames < 2000) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(c->musicWaitTime, 23.0f);
+    EXPECT_LT(c->musicWaitTime, 23.1f);
+    // Cues at the previous frame do not fire again; one at the current frame fires once.
+    while (c->instance->time < 3.0f)
+        Frame();
+    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{6, 5}));
+}
+
+TEST_F(CutscenePlayTest, SoundCueBoundsArePreviousExclusiveCurrentInclusive)
+{
+    files_.Write("cut\\cs\\s.txt", "play_sfx s1 frame 1\nplay_sfx s2 frame 2\nplay_sfx s3 frame 2.5\n");
+    Defs(Def("s", "level LevelA\n"));
+    LevelCutscene* c = LoadSet()->objects[0];
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    rec_.frame += 10; // past the start hold
+    c->startStamp = -1;
+    c->flags2 &= ~(kCutscene2WaitMusic | kCutscene2HeldForMusic);
+    Frame(); // first step: time stays 1.0
+    Frame(); // 1.0 -> 2.0: the cue at 1.0 (the previous frame) stays silent, 2.0 fires
+    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{2}));
+    Frame();
+    EXPECT_EQ(rec_.samples, (std::vector<uint16_t>{2, 3}));
+}
+
+TEST_F(CutscenePlayTest, WithoutASetOnlyThePerFrameStateClears)
+{
+    gCutscenes.skipped = 1;
+    gCutscenes.endedCount = 3;
+    gCutscenes.cameraOnly = 1;
+    SceneAnimInstance stale;
+    gPublishedCutsceneScene = &stale; // a scene of a level that went
+    Cutscene_Update(&world_, 0);
+    EXPECT_EQ(gPublishedCutsceneScene.load(), nullptr);
+    EXPECT_EQ(gCutscenes.skipped, 0u);
+    EXPECT_EQ(gCutscenes.endedCount, 0);
+    EXPECT_EQ(gCutscenes.endedCurrent, -1);
+    EXPECT_EQ(gCutscenes.cameraOnly, 0u);
+    EXPECT_TRUE(rec_.calls.empty());
+}
+
+class SkipTest : public CutscenePlayTest {
+protected:
+    LevelCutscene* Running(const std::string& defs)
+    {
+        Defs(defs);
+        rec_.frames = 2000.0f;
+        LevelCutscene* c = LoadSet()->objects[0];
+        gCutscenes.allowCutSkip = 1; // a first viewing is skippable only with it
+        EXPECT_EQ(Cutscene_Start(&world_, c), 1);
+        for (int i = 0; i < 6; ++i)
+            Frame();
+        return c;
+    }
+    void FramesFor(float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 30.0f + 0.5f); ++i)
+            Frame();
+    }
+};
+
+TEST_F(SkipTest, RequestShowsThePromptAndOnlyTheMiddleOfItSkips)
+{
+    LevelCutscene* c = Running(Def("k", "level LevelA\n"));
+    gCutscenes.skipText = "Skip";
+    rec_.pressed = 0x10; // a confirm press without a prompt does nothing
+    Frame();
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 0.0f);
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 2.6f);
+    FramesFor(0.2f); // in its first 0.3 s
+    rec_.pressed = 0x10;
+    Frame();
+    EXPECT_FALSE(c->instance->state & kSceneAnimEnded);
+    FramesFor(2.2f); // into its last 0.3 s
+    EXPECT_LT(c->skipPromptTime, 0.3f);
+    EXPECT_GT(c->skipPromptTime, 0.0f);
+    rec_.pressed = 0x10;
+    Frame();
+    EXPECT_FALSE(c->instance->state & kSceneAnimEnded);
+    FramesFor(0.5f);
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 0.0f);
+    rec_.pressed = 0x40;
+    Frame();
+    rec_.pressed = 0x0;
+    FramesFor(1.0f);
+    rec_.pressed = 0x10;
+    Frame();
+    EXPECT_EQ(gCutscenes.endedCount, 1);
+    EXPECT_EQ(gCutscenes.ended[0], c);
+    EXPECT_EQ(gCutscenes.endedCurrent, 0);
+    EXPECT_TRUE(rec_.Has("fade 5 1"));
+}
+
+TEST_F(SkipTest, AFirstViewingIsNotSkippableWithoutTheSetting)
+{
+    LevelCutscene* c = Running(Def("k", "level LevelA\n"));
+    gCutscenes.allowCutSkip = 0;
+    ASSERT_TRUE(c->flags2 & kCutscene2FirstViewing);
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_FALSE(c->instance->state & kSceneAnimEnded);
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 0.0f);
+}
+
+TEST_F(SkipTest, SkippingACircularChainEnds)
+{
+    LevelCutscene* c = Running(Def("k", "level LevelA\nnext_playcutscene j\n") + Def("j", "level LevelA\nnext_playcutscene k\n"));
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_TRUE(c->instance->state & kSceneAnimEnded);
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+}
+
+TEST_F(SkipTest, SkippingAChainGoesToTheLastNextLevelAndDoorWithoutQueuing)
+{
+    LevelCutscene* c = Running(Def("k", "level LevelA\nnext_playcutscene f1\n") +
+                               Def("f1", "level LevelA\nnext_playcutscene f2\n") +
+                               Def("f2", "level LevelA\nnext_playlevel LevelB arrival_door gate\n"));
+    rec_.pressed = 0x800; // no prompt text: skips at once
+    Frame();
+    EXPECT_TRUE(c->instance->state & kSceneAnimEnded);
+    EXPECT_EQ(gCutscenes.queueCount, 0);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_STREQ(gLevelSelection.arrivalDoor, "gate");
+    EXPECT_TRUE(rec_.Has("stop"));
+    EXPECT_TRUE(rec_.Has("fade 6 2"));
+}
+
+TEST_F(CutscenePlayTest, NaturalEndWithAFollowOnInAnotherLevelRequestsIt)
+{
+    Defs(Def("n", "level LevelA\nnext_playcutscene there\n") + Def("there", "level LevelB\n"));
+    rec_.frames = 4.0f;
+    LevelCutscene* c = LoadSet()->objects[0];
+    ASSERT_EQ(Cutscene_Start(&world_, c), 1);
+    for (int i = 0; i < 12 && gCutscenes.endedCount == 0; ++i)
+        Frame();
+    EXPECT_EQ(gCutscenes.endedCount, 1);
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_EQ(gCutscenes.pendingFollowOn, &gCutsceneDefs[1]);
+    EXPECT_EQ(gCutscenes.followOnFlag, 1u);
+    EXPECT_TRUE(rec_.Has("fade 6 2"));
+    Frame(); // the end routine tears it down
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+}
+
+TEST_F(CutscenePlayTest, ShadowsComeFromTheCurrentCutsceneElseTheLevel)
+{
+    files_.Write("cut\\cs\\sh.txt", "blobshadow_alpha 40\nblobshadow_fadefar 30\nblobshadow_fadenear 20\nreflect_range 7\n");
+    Defs(Def("sh", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    static int lit;
+    lit = 0;
+    auto light = [](WorldInfo*) { ++lit; };
+    Cutscene_SetupShadows(&world_, light); // nothing plays
+    EXPECT_EQ(lit, 0);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    set->attachmentsUsed = 3;
+    Cutscene_SetupShadows(&world_, light);
+    EXPECT_EQ(lit, 2); // once, and again for a cutscene that draws the world
+    EXPECT_EQ(gCutsceneShadows.alpha, 40);
+    EXPECT_FLOAT_EQ(gCutsceneShadows.fadeNear, 20.0f);
+    EXPECT_FLOAT_EQ(gCutsceneShadows.reflectRangeSquared, 49.0f);
+    EXPECT_EQ(set->attachmentsUsed, 0);
+    gCutscenes.current = nullptr;
+    Cutscene_SetupShadows(&world_, light);
+    EXPECT_EQ(gCutsceneShadows.alpha, gLevels[0].blobShadowAlpha);
+    EXPECT_FLOAT_EQ(gCutsceneShadows.reflectRange, gLevels[0].reflectRange);
+}
+
+TEST_F(CutscenePlayTest, SecondTakeOverStopsTheFirst)
+{
+    Defs(Def("one", "level LevelA\n") + Def("two", "level LevelA\n"));
+    LevelCutsceneSet* set = LoadSet();
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[0]), 1);
+    ASSERT_EQ(Cutscene_Start(&world_, set->objects[1]), 1);
+    EXPECT_FALSE(set->objects[0]->instance->state & kSceneAnimAnimating);
+    EXPECT_EQ(gCutscenes.current, set->objects[1]);
+    EXPECT_EQ(gCutscenes.currentCamera, set->objects[1]->instance);
+}
+
+TEST_F(CutscenePlayTest, ClipGizmosPlayTheLevelsCutscenesThroughTheRealSystem)
+{
+    Defs(Def("lvl", "level LevelA\n") + Def("giz", "can_be_gizcutscene\n") + Def("far", "level LevelB\n"));
+    rec_.frames = 50.0f;
+    LoadSet();
+    Cutscene_InstallGizmoHooks();
+    gCurrentWorld = &world_;
+    EXPECT_EQ(gGizmoCutscene.findDefinition(&world_, "far", ""), nullptr); // another level's
+    void* def = gGizmoCutscene.findDefinition(&world_, "lvl", "LevelA");
+    ASSERT_EQ(def, &gCutsceneDefs[0]);
+    EXPECT_STREQ(gGizmoCutscene.definitionSecondName(def), "LevelA");
+    EXPECT_EQ(gGizmoCutscene.findDefinition(&world_, "giz", ""), &gCutsceneDefs[1]);
+    {
+        GizmoCutscene g;
+        g.clips.push_back(def);
+        GizmoCutscene_QueueClip(&g, 0, -1, 0);
+        GizmoCutscene_Update(&g, &world_);
+        LevelCutscene* c = world_.cutscenes->objects[0];
+        EXPECT_EQ(g.playing, c);
+        EXPECT_TRUE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(gCutscenes.current, c);
+        gGizmoCutscene.setFrame(c, 7.0f);
+        EXPECT_FLOAT_EQ(gGizmoCutscene.currentFrame(c), 7.0f);
+        EXPECT_FLOAT_EQ(gGizmoCutscene.length(c), 50.0f);
+        GizmoCutscene_Stop(&g, &world_);
+        EXPECT_FALSE(c->instance->state & kSceneAnimAnimating);
+        EXPECT_EQ(gCutscenes.current, nullptr);
+    }
+    gGizmoCutscene = GizmoCutsceneHooks{};
+    gCurrentWorld = nullptr;
+}
+
+TEST(CutscenePresentationTest, FadeWindowsFadesSubtitlesAndThePrompt)
+{
+    LevelCutscene c;
+    c.fadeWindows[0][0] = 10;
+    c.fadeWindows[0][1] = 20;
+    c.fadeWindows[0][2] = 30;
+    c.fadeWindows[0][3] = 40;
+    struct {
+        float frame;
+        int32_t alpha;
+    } const windows[] = {{9, -1}, {10, -1}, {15, 64}, {20, 128}, {29.5f, 128}, {35, 64}, {40, -1}, {41, -1}};
+    for (const auto& w : windows)
+        EXPECT_EQ(Cutscene_ScreenFadeAlpha(&c, w.frame, 100), w.alpha) << w.frame;
+    c.fadeWindows[0][1] = 5; // out of order: ignored
+    EXPECT_EQ(Cutscene_ScreenFadeAlpha(&c, 15, 100), -1);
+    c.fadeInTime = 1.0f;
+    c.fps = 0.0f; // no frame rate: the frame-based fades draw nothing
+    EXPECT_EQ(Cutscene_ScreenFadeAlpha(&c, 1, 100), -1);
+    c.fps = 10.0f;
+    EXPECT_EQ(Cutscene_ScreenFadeAlpha(&c, 1, 100), 128);
+    EXPECT_EQ(Cutscene_ScreenFadeAlpha(&c, 6, 100), 64);
+    c.fadeOutTime = 1.0f;
+    EXPECT_EQ(Cutscene_ScreenFadeAlpha(&c, 95, 100), 64);
+
+    CutsceneSubtitle s;
+    s.startTime = 1.0f;
+    s.endTime = 5.0f;
+    EXPECT_EQ(Cutscene_SubtitleAlpha(&s, 1.0f), 128); // no fade time: full for the whole window
+    EXPECT_EQ(Cutscene_SubtitleAlpha(&s, 5.5f), -1);
+    s.fadeTime = 1.0f;
+    EXPECT_EQ(Cutscene_SubtitleAlpha(&s, 1.5f), 64);
+    EXPECT_EQ(Cutscene_SubtitleAlpha(&s, 4.5f), 64);
+
+    struct {
+        float t;
+        int32_t alpha;
+    } const prompt[] = {{2.6f, 0}, {2.45f, 48}, {2.3f, 96}, {1.0f, 96}, {0.3f, 96}, {0.15f, 48}, {0.0f, -1}};
+    for (const auto& p : prompt)
+        EXPECT_NEAR(Cutscene_SkipPromptAlpha(p.t), p.alpha, 1) << p.t;
+}
+
+} // namespace
+
+// The start-up cutscene over a file in the data folder and doubles of its
+// scenes, music, pads and transitions.
+#include "game/cutscenes/StartUpCutscene.h"
+
+namespace {
+
+struct StartUpRecorder {
+    bool ready = false;
+    uint32_t pressed = 0;
+    float fade = 0.0f;
+    std::vector<std::string> calls;
+    SceneAnimInstance instance;
+};
+StartUpRecorder* U = nullptr;
+
+class StartUpCutsceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        U = &rec_;
+        std::memset(&rec_.instance, 0, sizeof rec_.instance);
+        StartUpCutsceneServices& s = gStartUpCutsceneServices;
+        s.load = [](StartUpCutscene* o) {
+            SceneAnim_Create(&U->instance, 300.0f, 30.0f);
+            o->instance = &U->instance;
+            return true;
+        };
+        s.begin = [](StartUpCutscene*) { U->calls.push_back("begin"); };
+        s.removeContainer = [](StartUpCutscene*) { U->calls.push_back("remove"); };
+        s.scenesInUse = [](StartUpCutscene*) { return false; };
+        s.release = [](StartUpCutscene*) { U->calls.push_back("release"); };
+        s.gameReady = [] { return U->ready; };
+        s.frameTime = [] { return 0.5f; };
+        s.musicFind = [](const char*) { return -1; };
+        s.padsPressed = [] {
+            const uint32_t p = U->pressed;
+            U->pressed = 0;
+            return p;
+        };
+        s.fadeLevel = [] { return U->fade; };
+        s.fadeStart = [](int32_t kind, int32_t dir, float) {
+            U->calls.push_back("fade " + std::to_string(kind) + " " + std::to_string(dir));
+        };
+        s.lightsAnimate = [](void*, float) {};
+    }
+    void TearDown() override
+    {
+        if (gStartUpCutscene)
+            StartUpCutscene_Free(gStartUpCutscene);
+        gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
+        SceneAnim_ClearAll();
+        U = nullptr;
+    }
+    ry::test::FileLayerRoot files_;
+    StartUpRecorder rec_;
+};
+
+TEST_F(StartUpCutsceneTest, FileKeysCharactersAndTheSkipAfterThreeSeconds)
+{
+    files_.Write("cut\\startcutscene.txt", "CutSceneFileName cut\\intro\\intro.cu2\nLevelFileName levels\\x\\x.gsc\n"
+                                           "InstName Intro ; comment\nMusicName theme\n"
+                                           "char_start\ndir heroes\nfile hero\nlayerbits 1 4 0x10\nchar_end\n"
+                                           "char_start\ndir open\nfile never\n");
+    StartUpCutscene* o = StartUpCutscene_Create("cut\\startcutscene.txt");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(gStartUpCutscene, o);
+    EXPECT_STREQ(o->sceneFileName, "cut\\intro\\intro.cu2");
+    EXPECT_STREQ(o->instanceName, "Intro");
+    EXPECT_STREQ(o->musicName, "theme");
+    ASSERT_EQ(o->characters.size(), 1u); // the open block is not added
+    EXPECT_STREQ(o->characters[0].file, "hero");
+    EXPECT_EQ(o->characters[0].layerMask, 0x15u);
+    EXPECT_EQ(o->state, 1);
+
+    o->flags |= kStartUpActive;
+    StartUpCutscene_Update(o); // the game is not ready
+    EXPECT_EQ(o->state, 1);
+    rec_.ready = true;
+    StartUpCutscene_Update(o);
+    EXPECT_EQ(o->state, 2);
+    EXPECT_EQ(rec_.calls, std::vector<std::string>{"begin"});
+    // Half-second frames (the start frame already ran 0.5 s): presses
+    // before 3 seconds are ignored.
+    for (int i = 0; i < 4; ++i) {
+        rec_.pressed = 0x800;
+        StartUpCutscene_Update(o);
+        EXPECT_EQ(o->state, 2) << i;
+    }
+    rec_.pressed = 0x800;
+    StartUpCutscene_Update(o); // 3.0 s
+    EXPECT_EQ(o->state, 3);
+    EXPECT_EQ(rec_.calls.back(), "fade 6 2");
+    StartUpCutscene_Update(o);
+    EXPECT_EQ(o->state, 3);
+    rec_.fade = 1.0f;
+    StartUpCutscene_Update(o);
+    EXPECT_EQ(o->state, 4);
+    EXPECT_TRUE(rec_.instance.state & kSceneAnimEnded);
+    StartUpCutscene_Update(o); // nothing in use: freed
+    EXPECT_EQ(gStartUpCutscene, nullptr);
+    EXPECT_EQ(rec_.calls.back(), "release");
+}
+
+TEST(StartUpCutsceneOverlayTest, ThreeHundredFramesFadeInFrom210AndCoverFrom240)
+{
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(1.0f, 300.0f), 128);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(15.5f, 300.0f), 64);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(100.0f, 300.0f), -1);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(210.0f, 300.0f), -1);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(225.0f, 300.0f), 64);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(240.0f, 300.0f), 128);
+    EXPECT_EQ(StartUpCutscene_OverlayAlpha(299.0f, 300.0f), 128);
+}
+
+} // namespace
+
+#include "game/cutscenes/CutsceneSteps.h"
+#include "game/support/PermBuffer.h"
+
+namespace {
+
+// From the definitions file through the permanent load's step, a level's
+// set with the intro's script, the level opening, music held until ready,
+// the cue, the subtitle and fade drawn, the skip through the prompt and the
+// next level with its arrival door.
+TEST_F(CutscenePlayTest, TheLevelIntroOpensPlaysIsSkippedAndLeadsToTheNextLevel)
+{
+    files_.Write("cut\\cutscenes.txt", "cutscene_start\ndir intro\nfile opening\nlevel LevelA\nlevel_intro\n"
+                                       "sfx theme\nnext_playlevel LevelB arrival_door north_gate\ncutscene_end\n");
+    files_.Write("cut\\intro\\opening.txt", "play_sfx s12 frame 4\nfade_in_at_start 0.2\n"
+                                            "subtitle text hello start_time 0 end_time 50\n");
+    std::vector<uint8_t> perm(1 << 16);
+    uint8_t* const savedCursor = *PermBuffer_Cursor();
+    uint8_t* const savedEnd = *PermBuffer_End();
+    *PermBuffer_Cursor() = perm.data();
+    *PermBuffer_End() = perm.data() + perm.size();
+    gCutsceneTableServices.musicFindTrack = [](uint32_t kind, const char* n) {
+        return kind == 16 && strcmp(n, "theme") == 0 ? 77 : -1;
+    };
+    CutScenes_ConfigureList();
+    *PermBuffer_Cursor() = savedCursor;
+    *PermBuffer_End() = savedEnd;
+    gCutsceneTableServices = CutsceneTableServices_Defaults();
+    ASSERT_EQ(gCutsceneDefCount, 1);
+    EXPECT_EQ(gLevels[0].introCutscene, &gCutsceneDefs[0]);
+
+    rec_.frames = 600.0f;
+    LoadSet();
+    ASSERT_NE(world_.cutscenes, nullptr);
+    Cutscene_StartLevelOpening(&world_);
+    LevelCutscene* c = world_.cutscenes->objects[0];
+    ASSERT_EQ(gCutscenes.current, c);
+    EXPECT_FLOAT_EQ(gCutscenes.barsLevel, 1.0f);
+    EXPECT_TRUE(rec_.Has("cue 77"));
+    gCutscenes.allowCutSkip = 1;
+    gCutscenes.skipText = "Skip";
+
+    // The music reports ready after 20 frames: until then frame 1 holds.
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(c->instance->time, 1.0f);
+    EXPECT_TRUE(rec_.Has("play 77"));
+    rec_.musicState = 4;
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+        Cutscene_DrawScreenFade(c);
+        Cutscene_DrawSubtitles();
+    }
+    EXPECT_GT(c->instance->time, 4.0f);
+    EXPECT_EQ(rec_.samples, std::vector<uint16_t>{12});
+    ASSERT_FALSE(rec_.fadeAlphas.empty());
+    EXPECT_LT(rec_.fadeAlphas.back(), rec_.fadeAlphas.front()); // fading in
+    ASSERT_FALSE(rec_.printed.empty());
+    EXPECT_EQ(rec_.printed.back().first, "Hello");
+
+    rec_.pressed = 0x800;
+    Frame();
+    EXPECT_FLOAT_EQ(c->skipPromptTime, 2.6f);
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    Cutscene_DrawSkipPrompt();
+    EXPECT_EQ(rec_.printed.back(), (std::pair<std::string, int32_t>{"Skip", 96}));
+    rec_.pressed = 0x10;
+    Frame();
+    EXPECT_EQ(gCurrentLevelIndex, 1);
+    EXPECT_STREQ(gLevelSelection.arrivalDoor, "north_gate");
+    EXPECT_EQ(rec_.samples.size(), 1u);
+    Frame();
+    EXPECT_EQ(gCutscenes.current, nullptr);
+    CutsceneTable_Clear(); // the table lives in this test's buffer
+}
+
+} // namespace

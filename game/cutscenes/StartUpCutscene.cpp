@@ -1,0 +1,288 @@
+#include "game/cutscenes/StartUpCutscene.h"
+
+#include "game/cutscenes/CutsceneInternal.h"
+#include "gameapi/framework/GameFramework.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/rycore/rymemorymanager.h"
+#include "ry2api/rycore/rymusic.h"
+#include "ry2api/rycore/ryparse.h"
+#include "ry2api/rycore/rystring.h"
+#include "ry2api/rysound3/rymusicplayer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+uint8_t gStartUpCutsceneConfigured = 0;
+StartUpCutscene* gStartUpCutscene = nullptr;
+
+namespace {
+
+constexpr float kSkipDelay = 3.0f;
+constexpr uint32_t kMusicKind = 16;
+
+bool LoadPending(StartUpCutscene*)
+{
+    PENDING("StartUpCutscene_LevelContainer");
+    return false;
+}
+void Nothing(StartUpCutscene*) {}
+bool NotInUse(StartUpCutscene*) { return false; }
+bool ReadyPending()
+{
+    PENDING("Framework_IsGameReady");
+    return false;
+}
+float FrameTime() { return gGameFramework ? gGameFramework->frame.frameTime : 0.0f; }
+int32_t MusicFind(const char* name) { return RyMusicCurrent && name ? RyMusicFindTrack(RyMusicCurrent, kMusicKind, name) : -1; }
+bool MusicSetTrack(int32_t track) { return RyMusicCurrent && RyMusicSetKindTrack(RyMusicCurrent, kMusicKind, track) != 0; }
+int32_t MusicPlay() { return RyMusicCurrent ? RyStreamPlayTrack(RyMusicCurrent, kMusicKind, 0) : 0; }
+void MusicVolumeNow()
+{
+    if (RyMusicCurrent)
+        RyMusicFadeVolume(RyMusicCurrent, 1.0f, 0.0f);
+}
+uint32_t PadsPending()
+{
+    PENDING("Pads_PressedBits");
+    return 0;
+}
+float FadeLevelPending() { return 0.0f; }
+void FadeStartPending(int32_t, int32_t, float) { PENDING("ScreenFade_Start"); }
+void LightsPending(void*, float) { PENDING("LightSet_Animate"); }
+void OverlayPending(int32_t) { PENDING("RyDrawRect"); }
+
+char* Dup(const char* s) { return RyStrDup(0, s, "StartUpCutscene"); }
+void Replace(char*& field, const char* value)
+{
+    if (field)
+        RyMemFree(0, field);
+    field = Dup(value);
+}
+
+} // namespace
+
+StartUpCutsceneServices StartUpCutsceneServices_Defaults()
+{
+    return {LoadPending,   Nothing,        Nothing,      NotInUse,         Nothing,          ReadyPending,
+            FrameTime,     MusicFind,      MusicSetTrack, MusicPlay,       MusicVolumeNow,   CutsceneMusic_State,
+            CutsceneMusic_Stop,     PadsPending,    FadeLevelPending, FadeStartPending, LightsPending, OverlayPending};
+}
+StartUpCutsceneServices gStartUpCutsceneServices = StartUpCutsceneServices_Defaults();
+
+bool StartUpCutscene_IsPresent() { return gStartUpCutsceneConfigured != 0; }
+
+void StartUpCutscene_ReadFile(StartUpCutscene* o, RyParser* p)
+{
+    if (!o || !p)
+        return;
+    char w[RY_PAR_BUFFER_BYTES], v[RY_PAR_BUFFER_BYTES];
+    StartUpCutsceneChar* open = nullptr;
+    StartUpCutsceneChar block;
+    struct Key {
+        const char* name;
+        char* StartUpCutscene::*field;
+    };
+    static const Key kKeys[] = {{"CutSceneFileName", &StartUpCutscene::sceneFileName},
+                                {"LevelFileName", &StartUpCutscene::levelFileName},
+                                {"InstName", &StartUpCutscene::instanceName},
+                                {"MusicName", &StartUpCutscene::musicName}};
+    while (RyParNextLine(p) > 0) {
+        while (RyParReadWord(p, w, sizeof w)) {
+            if (!open) {
+                if (RyStrICmp(w, "char_start") == 0) {
+                    block = StartUpCutsceneChar{};
+                    open = &block;
+                    continue;
+                }
+                for (const Key& k : kKeys)
+                    if (RyStrICmp(w, k.name) == 0 && RyParReadWord(p, v, sizeof v))
+                        Replace(o->*k.field, v);
+                continue;
+            }
+            if (RyStrICmp(w, "dir") == 0 && RyParReadWord(p, v, sizeof v)) {
+                Replace(open->dir, v);
+            } else if (RyStrICmp(w, "file") == 0 && RyParReadWord(p, v, sizeof v)) {
+                Replace(open->file, v);
+            } else if (RyStrICmp(w, "layerbits") == 0) {
+                while (RyParReadWord(p, v, sizeof v))
+                    open->layerMask |= static_cast<uint32_t>(strtoul(v, nullptr, 0));
+            } else if (RyStrICmp(w, "char_end") == 0) {
+                o->characters.push_back(block);
+                open = nullptr;
+            }
+        }
+    }
+    // A block still open at the end is not added.
+    if (open) {
+        if (open->dir)
+            RyMemFree(0, open->dir);
+        if (open->file)
+            RyMemFree(0, open->file);
+    }
+}
+
+StartUpCutscene* StartUpCutscene_Create(const char* path)
+{
+    auto* o = new (std::nothrow) StartUpCutscene();
+    if (!o)
+        return nullptr;
+    if (RyParser* p = path ? RyParOpenFile(path) : nullptr) {
+        StartUpCutscene_ReadFile(o, p);
+        RyParCloseFile(p);
+    }
+    if (gStartUpCutsceneServices.load)
+        gStartUpCutsceneServices.load(o);
+    o->rate = 30.0f;
+    if (o->instance) {
+        o->instance->speed = 30.0f * (gStartUpCutsceneServices.frameTime ? gStartUpCutsceneServices.frameTime() : 0.0f);
+        o->instance->state &= ~kSceneAnimRepeat;
+    }
+    o->musicTrack = -1;
+    o->stateTime = 0.0f;
+    o->state = 1;
+    o->framesInState = 0;
+    gStartUpCutscene = o;
+    return o;
+}
+
+namespace {
+
+void SetState(StartUpCutscene* o, int32_t state)
+{
+    o->state = state;
+    o->framesInState = 0;
+}
+
+// States 2 and 3: lights, the music wait and the step.
+void Play(StartUpCutscene* o, float dt)
+{
+    StartUpCutsceneServices& s = gStartUpCutsceneServices;
+    if (o->lightSet && s.lightsAnimate)
+        s.lightsAnimate(o->lightSet, dt);
+    o->stateTime += dt;
+    const bool waiting = (o->flags & kStartUpWaitingMusic) && !(s.musicState && s.musicState(o->musicTrack) == 4) &&
+                         o->stateTime < kSkipDelay;
+    if (o->instance) {
+        if (waiting) {
+            o->instance->speed = 0.0f;
+        } else {
+            o->flags &= ~kStartUpWaitingMusic;
+            o->instance->speed = dt * o->rate;
+        }
+    }
+    SceneAnim_UpdateAll(0, 0, 1.0f);
+}
+
+} // namespace
+
+void StartUpCutscene_Update(StartUpCutscene* o)
+{
+    if (!o || !(o->flags & kStartUpActive))
+        return;
+    StartUpCutsceneServices& s = gStartUpCutsceneServices;
+    ++o->framesInState;
+    const float dt = s.frameTime ? s.frameTime() : 0.0f;
+    if (o->state == 1) {
+        if (!(s.gameReady && s.gameReady()))
+            return;
+        SceneAnim_Reset(o->instance);
+        SceneAnim_Start(o->instance, 1.0f);
+        if (s.begin)
+            s.begin(o);
+        SetState(o, 2);
+        o->musicTrack = s.musicFind ? s.musicFind(o->musicName) : -1;
+        if (o->musicTrack < 0 || !(s.musicSetTrack && s.musicSetTrack(o->musicTrack))) {
+            o->flags &= ~kStartUpWaitingMusic;
+        } else if (s.musicPlay && s.musicPlay() == 1) {
+            if (s.musicVolumeNow)
+                s.musicVolumeNow();
+            if (o->instance)
+                o->instance->speed = 0.0f;
+            o->flags |= kStartUpWaitingMusic;
+        } else {
+            o->flags &= ~kStartUpWaitingMusic;
+        }
+    }
+    if (o->state == 2) {
+        Play(o, dt);
+        if (!o->instance || (o->instance->state & kSceneAnimEnded) || !(o->instance->state & kSceneAnimAnimating)) {
+            SetState(o, 4);
+            if (s.removeContainer)
+                s.removeContainer(o);
+            return;
+        }
+        if (o->stateTime < kSkipDelay)
+            return;
+        o->skipTime += dt;
+        if (s.padsPressed && (s.padsPressed() & gCutscenes.requestMask)) {
+            if (s.musicStop)
+                s.musicStop(true);
+            if (s.fadeStart)
+                s.fadeStart(6, 2, 0.0f);
+            SetState(o, 3);
+        }
+        return;
+    }
+    if (o->state == 3) {
+        Play(o, dt);
+        if (s.fadeLevel && s.fadeLevel() == 1.0f) {
+            SceneAnim_Finish(o->instance);
+            Cutscene_ForgetCamera(o->instance);
+            SetState(o, 4);
+            if (s.removeContainer)
+                s.removeContainer(o);
+        }
+        return;
+    }
+    if (o->state == 4) {
+        if (s.fadeStart)
+            s.fadeStart(6, 2, 1.0f);
+        if (s.scenesInUse && s.scenesInUse(o))
+            return;
+        StartUpCutscene_Free(o);
+    }
+}
+
+int32_t StartUpCutscene_OverlayAlpha(float t, float frames)
+{
+    if (t < 30.0f)
+        return static_cast<int32_t>((1.0f - (t - 1.0f) / 29.0f) * 128.0f);
+    const float e = frames - 30.0f - 60.0f;
+    if (t <= e)
+        return -1;
+    return static_cast<int32_t>(std::fmin((t - e) / 30.0f, 1.0f) * 128.0f);
+}
+
+void StartUpCutscene_DrawOverlay(StartUpCutscene* o)
+{
+    if (!o || !(o->flags & kStartUpActive) || (o->state != 2 && o->state != 3) || !o->instance)
+        return;
+    const int32_t a = StartUpCutscene_OverlayAlpha(o->instance->time, o->instance->frames);
+    if (a > 0 && gStartUpCutsceneServices.drawOverlay)
+        gStartUpCutsceneServices.drawOverlay(a);
+}
+
+void StartUpCutscene_Free(StartUpCutscene* o)
+{
+    if (!o)
+        return;
+    if (gStartUpCutsceneServices.release)
+        gStartUpCutsceneServices.release(o);
+    if (o->instance)
+        SceneAnim_Destroy(o->instance);
+    for (StartUpCutsceneChar& c : o->characters) {
+        if (c.dir)
+            RyMemFree(0, c.dir);
+        if (c.file)
+            RyMemFree(0, c.file);
+    }
+    for (char* f : {o->sceneFileName, o->levelFileName, o->instanceName, o->musicName})
+        if (f)
+            RyMemFree(0, f);
+    if (gStartUpCutscene == o)
+        gStartUpCutscene = nullptr;
+    if (gStartupCutscene.load() == o)
+        gStartupCutscene.store(nullptr);
+    delete o;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The start-up cutscene: a scene animation with its own characters, level
+// scene, lighting and music, described by "cut\startcutscene.txt", played
+// before the title screen as a state machine of its own with a black fade
+// overlay; skippable after 3 seconds, unloaded at its end.
+
+#include "game/front-end/LegalScreen.h"
+#include "gameapi/cutscene/SceneAnimInstance.h"
+
+#include <cstdint>
+#include <vector>
+
+struct RyParser;
+
+struct StartUpCutsceneChar {
+    void* scene = nullptr;
+    char* dir = nullptr;
+    char* file = nullptr;
+    uint32_t layerMask = 0;
+};
+
+// flags (the base's word): bit 0 waiting for the music, bit 1 active.
+struct StartUpCutscene : StartupCutscene {
+    char* sceneFileName = nullptr;
+    char* levelFileName = nullptr;
+    char* instanceName = nullptr;
+    char* musicName = nullptr;
+    void* levelContainer = nullptr;
+    void* levelScene = nullptr;
+    int32_t levelSceneSlot = -1;
+    int32_t lightingSlot = -1;
+    void* lightSet = nullptr;
+    void* cutsceneScene = nullptr;
+    SceneAnimInstance* instance = nullptr;
+    float stateTime = 0.0f;
+    float unused = 0.0f;
+    float rate = 30.0f;
+    int32_t musicTrack = -1;
+    std::vector<StartUpCutsceneChar> characters;
+    float skipTime = 0.0f;
+    uint32_t framesInState = 0;
+    int32_t state = 0; // 1 waiting for the game, 2 playing, 3 fading out, 4 unloading
+};
+
+constexpr uint32_t kStartUpWaitingMusic = 1u << 0;
+constexpr uint32_t kStartUpActive = 1u << 1;
+
+// The neighbours of the start-up cutscene. Tests point entries at doubles.
+struct StartUpCutsceneServices {
+    // Loading steps 2 to 8: the scenes, container, slots and lighting; the
+    // instance is made here (null: nothing plays).
+    bool (*load)(StartUpCutscene* object);
+    void (*begin)(StartUpCutscene* object);
+    void (*removeContainer)(StartUpCutscene* object);
+    bool (*scenesInUse)(StartUpCutscene* object);
+    void (*release)(StartUpCutscene* object);
+    bool (*gameReady)();
+    float (*frameTime)();
+    int32_t (*musicFind)(const char* name);
+    bool (*musicSetTrack)(int32_t track);
+    int32_t (*musicPlay)(); // 1: busy
+    void (*musicVolumeNow)();
+    int32_t (*musicState)(int32_t track);
+    void (*musicStop)(bool fade);
+    uint32_t (*padsPressed)();
+    float (*fadeLevel)();
+    void (*fadeStart)(int32_t kind, int32_t direction, float level);
+    void (*lightsAnimate)(void* lightSet, float dt);
+    void (*drawOverlay)(int32_t alpha);
+};
+extern StartUpCutsceneServices gStartUpCutsceneServices;
+StartUpCutsceneServices StartUpCutsceneServices_Defaults();
+
+extern uint8_t gStartUpCutsceneConfigured;
+extern StartUpCutscene* gStartUpCutscene;
+
+bool StartUpCutscene_IsPresent();
+inline bool StartUpCutscene_IsEnabled() { return StartUpCutscene_IsPresent(); }
+StartUpCutscene* StartUpCutscene_Create(const char* path);
+inline StartUpCutscene* StartUpCutscene_Load(const char* path) { return StartUpCutscene_Create(path); }
+// The file's keys and character blocks into the object (left open).
+void StartUpCutscene_ReadFile(StartUpCutscene* object, RyParser* parser);
+void StartUpCutscene_Update(StartUpCutscene* object);
+// The overlay's alpha (0..128) at the instance time for a frame count; -1 none.
+int32_t StartUpCutscene_OverlayAlpha(float t, float frames);
+void StartUpCutscene_DrawOverlay(StartUpCutscene* object);
+void StartUpCutscene_Free(StartUpCutscene* object);

@@ -1,0 +1,36 @@
+#pragma once
+
+// The level editor thing's render passes: the scene pass draws every
+// drawable scene slot (its static scene and its animation), the late pass
+// the late-drawn actors of the published cutscene scene.
+
+#include "gameapi/cutscene/SceneAnimInstance.h"
+
+#include <atomic>
+#include <cstdint>
+
+class LevelEditor;
+struct SceneSlot;
+
+constexpr int32_t kRenderPassScene = 1850;
+constexpr int32_t kRenderPassLate = 2600;
+
+// What the passes draw with. Null entries draw nothing.
+struct CutsceneRenderServices {
+    void (*pushLights)();
+    void (*popLights)();
+    bool (*resourceListed)(const SceneSlot* slot);
+    void (*drawSlotScene)(SceneSlot* slot);
+    void (*drawSlotInstance)(SceneSlot* slot);
+    // Whether the published scene has late-drawn actors, and whether actor n is one.
+    bool (*hasLateObjects)(const SceneAnimInstance* instance);
+    bool (*isLateObject)(const SceneAnimInstance* instance, int32_t object);
+    int32_t (*objectCount)(const SceneAnimInstance* instance); // up to the end-of-list mark
+};
+extern CutsceneRenderServices gCutsceneRenderServices;
+
+// The current cutscene's scene, published by playback (null: none).
+extern std::atomic<SceneAnimInstance*> gPublishedCutsceneScene;
+
+// One pass; renderOverride is the render context's override word.
+void LevelEditor_RenderPass(LevelEditor* editor, int32_t pass, int32_t renderOverride);

@@ -1,0 +1,334 @@
+#include "gameapi/cutscene/SceneAnimInstance.h"
+
+#include <cmath>
+
+SceneAnimHooks gSceneAnimHooks{};
+SceneAnimOutputs gSceneAnimOutputs{};
+uint32_t gSceneAnimFrameStamp = 1;
+
+namespace {
+
+SceneAnimInstance* gList = nullptr;
+SceneAnimInstance* gPending = nullptr;
+SceneAnimInstance* gCurrent = nullptr;
+bool gStepping = false;
+
+void Link(SceneAnimInstance*& head, SceneAnimInstance* p)
+{
+    p->prev = nullptr;
+    p->next = head;
+    if (head)
+        head->prev = p;
+    head = p;
+}
+
+bool Unlink(SceneAnimInstance*& head, SceneAnimInstance* p)
+{
+    bool found = false;
+    for (SceneAnimInstance* i = head; i && !found; i = i->next)
+        found = i == p;
+    if (!found)
+        return false;
+    if (p->prev)
+        p->prev->next = p->next;
+    else
+        head = p->next;
+    if (p->next)
+        p->next->prev = p->prev;
+    p->next = p->prev = nullptr;
+    return true;
+}
+
+float EvalTime(const SceneAnimInstance* p) { return (p->state & kSceneAnimReverseEval) ? p->frames - p->time : p->time; }
+
+void Evaluate(SceneAnimInstance* p, int32_t frozen)
+{
+    p->evaluatedTime = p->time;
+    if (gSceneAnimHooks.evaluate)
+        gSceneAnimHooks.evaluate(p, frozen, EvalTime(p));
+    p->previousTime = p->time;
+}
+
+// The time past the last playable frame, carried into a restart.
+float Overshoot(const SceneAnimInstance* p)
+{
+    return p->time > p->frames ? 0.0f : p->time - (p->frames - 1.0f);
+}
+
+void Restart(SceneAnimInstance* p, float overshoot)
+{
+    SceneAnim_Start(p, 1.0f);
+    p->time += overshoot;
+    p->state |= kSceneAnimStarted;
+}
+
+void End(SceneAnimInstance* p, int32_t reverseStart, float delta)
+{
+    SceneAnimInstance* chained = p->chained;
+    if (!chained) {
+        SceneAnim_Rewind(p);
+        return;
+    }
+    const float overshoot = Overshoot(p);
+    SceneAnim_Finish(p);
+    p->chained = nullptr;
+    SceneAnim_Start(chained, 1.0f);
+    chained->time += overshoot;
+    chained->state |= kSceneAnimInView;
+    SceneAnim_Update(chained, 0, reverseStart, delta);
+}
+
+void Finalise(SceneAnimInstance* p, float time, bool animating, bool ended)
+{
+    SceneAnim_FreeBlendSlot(p);
+    p->time = p->evaluatedTime = time;
+    p->state = animating ? p->state | kSceneAnimAnimating : p->state & ~kSceneAnimAnimating;
+    p->state = ended ? p->state | kSceneAnimEnded : p->state & ~kSceneAnimEnded;
+    p->marker1 = -1.0f;
+    p->mode &= ~(kSceneAnimHoldAtEnd | kSceneAnimEndAtMarker);
+    if (gSceneAnimHooks.evaluate)
+        gSceneAnimHooks.evaluate(p, 0, EvalTime(p));
+    if (gSceneAnimHooks.finished)
+        gSceneAnimHooks.finished(p, EvalTime(p));
+    p->previousTime = p->time;
+}
+
+} // namespace
+
+void SceneAnim_Create(SceneAnimInstance* p, float frames, float fps)
+{
+    if (!p)
+        return;
+    p->frames = frames;
+    p->fps = fps;
+    p->time = p->previousTime = p->evaluatedTime = 1.0f;
+    p->drawnTime = -1.0f;
+    p->marker1 = -1.0f;
+    p->alpha = 1.0f;
+    p->sceneSlot = -1;
+    p->blendSlot = 255;
+    p->blendSource = nullptr;
+    Link(gStepping ? gPending : gList, p);
+}
+
+void SceneAnim_CommitPending()
+{
+    while (SceneAnimInstance* p = gPending) {
+        Unlink(gPending, p);
+        Link(gList, p);
+    }
+}
+
+SceneAnimInstance* SceneAnim_First() { return gList; }
+
+void SceneAnim_Start(SceneAnimInstance* p, float frame)
+{
+    if (!p)
+        return;
+    CutScene_Start(p, std::fabs(p->speed));
+    p->time = p->evaluatedTime = p->previousTime = frame;
+    p->state &= ~(kSceneAnimEnded | kSceneAnimStarted);
+    if (p->startDelayEnable && p->passIndex == 0) {
+        p->state |= kSceneAnimDelayElapsed;
+        p->mode = (p->mode & ~kSceneAnimDelayMask) | 10u;
+    }
+}
+
+void SceneAnim_Stop(SceneAnimInstance* p)
+{
+    if (p)
+        p->state &= ~kSceneAnimAnimating;
+}
+
+uint32_t SceneAnim_RepeatsLeft(const SceneAnimInstance* p) { return (p->state >> kSceneAnimRepeatsShift) & 31u; }
+
+void SceneAnim_SetRepeats(SceneAnimInstance* p, uint32_t repeats)
+{
+    p->state = (p->state & ~(31u << kSceneAnimRepeatsShift)) | ((repeats & 31u) << kSceneAnimRepeatsShift);
+}
+
+void SceneAnim_FreeBlendSlot(SceneAnimInstance* p)
+{
+    if (!p)
+        return;
+    if (p->blendSource && p->blendSlot < 8)
+        CutScene_FreeBlendSlot(p->blendSlot);
+    p->blendSlot = 255;
+    p->blendSource = nullptr;
+}
+
+void SceneAnim_Update(SceneAnimInstance* p, int32_t frozen, int32_t reverseStart, float delta)
+{
+    if (!p)
+        return;
+    p->state = (p->state & ~(255u << kSceneAnimStampShift)) | (gSceneAnimFrameStamp << kSceneAnimStampShift);
+    p->mode &= ~kSceneAnimStepMark;
+    if (p->state & kSceneAnimDisabled)
+        return;
+    p->lastDelta = delta;
+
+    if (SceneAnimInstance* src = p->blendSource) {
+        src->previousTime = src->time;
+        src->time += delta * src->speed;
+        if (src->time >= src->frames)
+            src->time = p->blendFlag && src->frames > 0.0f ? std::fmod(src->time, src->frames) : src->frames;
+        const float per = src->speed * src->fps;
+        p->blendWeight = per != 0.0f ? 1.0f - (p->time - 1.0f) * p->blendRate / per : 0.0f;
+        if (p->blendWeight <= 0.0f) {
+            p->blendWeight = 0.0f;
+            SceneAnim_Stop(src);
+            SceneAnim_FreeBlendSlot(p);
+        }
+    }
+
+    bool delayed = false;
+    if (p->startDelayEnable && !(p->state & kSceneAnimStarted) && (p->mode & kSceneAnimDelayMask) > 0) {
+        p->mode -= 1;
+        p->state |= kSceneAnimDelayElapsed;
+        delayed = true;
+    }
+    if (!(p->state & kSceneAnimAnimating)) {
+        if (!(p->state & kSceneAnimAutoStart) || (p->state & kSceneAnimStarted))
+            return;
+        SceneAnim_Start(p, 1.0f);
+    }
+    p->state |= kSceneAnimInView;
+    const bool still = frozen || (p->state & kSceneAnimPaused) || delayed;
+
+    if (p->mode & kSceneAnimFromEnd) {
+        if (reverseStart) {
+            p->time = (p->frames - 1.0f) - delta * p->speed;
+            gSceneAnimOutputs.startFromEndApplied = p;
+        } else {
+            gSceneAnimOutputs.startFromEndRequested = p;
+        }
+    }
+    if (!(p->state & kSceneAnimStarted)) {
+        // The first step after a start shows frame 1 as it is.
+        if (!still)
+            p->state |= kSceneAnimStarted;
+    } else if (!still) {
+        p->time += delta * p->speed;
+    }
+
+    const bool pingPong = p->state & kSceneAnimPingPong;
+    if (p->time < 1.0f) {
+        if (!pingPong) {
+            if (p->state & kSceneAnimClampStart) {
+                p->time = 1.0f;
+            } else {
+                SceneAnim_Rewind(p);
+                return;
+            }
+        } else if (p->state & kSceneAnimRepeat) {
+            p->speed = std::fabs(p->speed);
+            p->time = 2.0f - p->time;
+        } else {
+            // The repeats count the forward-and-back runs: the last one ends.
+            const uint32_t left = SceneAnim_RepeatsLeft(p);
+            if (left <= 1) {
+                SceneAnim_SetRepeats(p, 0);
+                End(p, reverseStart, delta);
+                return;
+            }
+            SceneAnim_SetRepeats(p, left - 1);
+            const float old = p->time;
+            SceneAnim_Start(p, 1.0f);
+            p->time += 1.0f - old;
+            p->state |= kSceneAnimStarted;
+        }
+    } else {
+        const bool atMarker =
+            (p->mode & (kSceneAnimHoldAtEnd | kSceneAnimEndAtMarker)) == (kSceneAnimHoldAtEnd | kSceneAnimEndAtMarker);
+        const float end = atMarker ? p->marker1 : p->frames - 1.0f;
+        if (p->time >= end) {
+            if (pingPong) {
+                p->time = end - (p->time - end);
+                p->speed = -std::fabs(p->speed);
+            } else if (!(p->mode & kSceneAnimHoldAtEnd)) {
+                if (void (*callback)(CutScenePlayer*) = p->endCallback) {
+                    p->endCallback = nullptr;
+                    callback(p);
+                }
+                const uint32_t left = SceneAnim_RepeatsLeft(p);
+                if (left == 0) {
+                    if (p->chained) {
+                        End(p, reverseStart, delta);
+                        return;
+                    }
+                    if (!(p->state & kSceneAnimRepeat)) {
+                        SceneAnim_Finish(p);
+                        return;
+                    }
+                    Restart(p, Overshoot(p));
+                } else {
+                    SceneAnim_SetRepeats(p, left - 1);
+                    Restart(p, Overshoot(p));
+                }
+            } else {
+                if (p->mode & kSceneAnimEndAtMarker) {
+                    p->time = p->marker1;
+                    p->state |= kSceneAnimPaused;
+                } else {
+                    p->time = p->frames - 1.0f;
+                }
+                p->state |= kSceneAnimEnded;
+            }
+        }
+    }
+    Evaluate(p, still ? 1 : 0);
+}
+
+void SceneAnim_UpdateAll(int32_t frozen, int32_t reverseStart, float delta)
+{
+    gSceneAnimFrameStamp = gSceneAnimFrameStamp >= 255 ? 1 : gSceneAnimFrameStamp + 1;
+    gSceneAnimOutputs = {};
+    gStepping = true;
+    for (SceneAnimInstance* p = gList; p;) {
+        SceneAnimInstance* next = p->next;
+        if (((p->state >> kSceneAnimStampShift) & 255u) != gSceneAnimFrameStamp)
+            SceneAnim_Update(p, frozen, frozen ? 0 : reverseStart, delta);
+        p = next;
+    }
+    gStepping = false;
+}
+
+void SceneAnim_Finish(SceneAnimInstance* p)
+{
+    if (p)
+        Finalise(p, p->frames, false, true);
+}
+
+void SceneAnim_Rewind(SceneAnimInstance* p)
+{
+    if (p)
+        Finalise(p, 1.0f, false, false);
+}
+
+void SceneAnim_Destroy(SceneAnimInstance* p)
+{
+    if (!p)
+        return;
+    if (p->sceneSlot != -1 && gSceneAnimHooks.releaseSlot)
+        gSceneAnimHooks.releaseSlot(p->sceneSlot);
+    p->sceneSlot = -1;
+    SceneAnim_FreeBlendSlot(p);
+    p->current = p->base;
+    if (p->state & kSceneAnimAnimating)
+        SceneAnim_Finish(p);
+    if (!Unlink(gList, p))
+        Unlink(gPending, p);
+    if (gCurrent == p)
+        gCurrent = nullptr;
+}
+
+void SceneAnim_SetCurrent(SceneAnimInstance* p) { gCurrent = p; }
+void SceneAnim_ClearCurrent() { gCurrent = nullptr; }
+SceneAnimInstance* SceneAnim_GetCurrent() { return gCurrent; }
+
+void SceneAnim_ClearAll()
+{
+    gList = gPending = gCurrent = nullptr;
+    gSceneAnimFrameStamp = 1;
+    gSceneAnimOutputs = {};
+}

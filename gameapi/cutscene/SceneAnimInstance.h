@@ -1,0 +1,82 @@
+#pragma once
+
+// Scene animation instances: the ".cu2" player record seen as the clock of
+// a scene's animation. The per-frame step with its time rules (start, loop,
+// ping-pong, hold, chain, end), the step of every instance once a frame,
+// finishing, rewinding and destroying, and the current instance.
+
+#include "gameapi/cutscene/CutScenePlayer.h"
+
+#include <cstdint>
+
+using SceneAnimInstance = CutScenePlayer;
+
+// Flag word bits.
+constexpr uint32_t kSceneAnimStarted = 1u << 0;
+constexpr uint32_t kSceneAnimAnimating = 1u << 1;
+constexpr uint32_t kSceneAnimPaused = 1u << 2;
+constexpr uint32_t kSceneAnimRepeat = 1u << 3;
+constexpr uint32_t kSceneAnimPingPong = 1u << 4;
+constexpr uint32_t kSceneAnimClampStart = 1u << 5;
+constexpr uint32_t kSceneAnimAutoStart = 1u << 6;
+constexpr uint32_t kSceneAnimPlaced = 1u << 7;
+constexpr uint32_t kSceneAnimInView = 1u << 10;
+constexpr uint32_t kSceneAnimDisabled = 1u << 11;
+constexpr uint32_t kSceneAnimEnded = 1u << 12;
+constexpr uint32_t kSceneAnimRepeatsShift = 13; // 5 bits
+constexpr uint32_t kSceneAnimReverseEval = 1u << 18;
+constexpr uint32_t kSceneAnimStampShift = 19; // 8 bits
+constexpr uint32_t kSceneAnimDelayElapsed = 1u << 30;
+// Control word bits.
+constexpr uint32_t kSceneAnimDelayMask = 0xFu;
+constexpr uint32_t kSceneAnimFromEnd = 1u << 4;
+constexpr uint32_t kSceneAnimHoldAtEnd = 1u << 6;
+constexpr uint32_t kSceneAnimStepMark = 1u << 12;
+constexpr uint32_t kSceneAnimEndAtMarker = 1u << 15;
+
+// What the step hands on: node, object and effect evaluation at a time,
+// the object-end placement of live characters when an instance finishes,
+// and the scene slot's release. Null entries do nothing.
+struct SceneAnimHooks {
+    void (*evaluate)(SceneAnimInstance* instance, int32_t frozen, float t);
+    void (*finished)(SceneAnimInstance* instance, float t);
+    void (*releaseSlot)(int32_t slot);
+};
+extern SceneAnimHooks gSceneAnimHooks;
+
+// The per-step outputs.
+struct SceneAnimOutputs {
+    SceneAnimInstance* startFromEndRequested;
+    SceneAnimInstance* startFromEndApplied;
+};
+extern SceneAnimOutputs gSceneAnimOutputs;
+extern uint32_t gSceneAnimFrameStamp; // 1..255
+
+// Links a new instance into the instance list (the pending list while the
+// instances are being stepped) and gives it its defaults.
+void SceneAnim_Create(SceneAnimInstance* instance, float frames, float fps);
+// Moves the pending instances into the list.
+void SceneAnim_CommitPending();
+SceneAnimInstance* SceneAnim_First();
+void SceneAnim_Start(SceneAnimInstance* instance, float frame);
+inline void SceneAnim_Reset(SceneAnimInstance* instance) { CutScene_Reset(instance); }
+inline int32_t SceneAnim_StartBlend(SceneAnimInstance* from, SceneAnimInstance* to, float seconds)
+{
+    return CutScene_BeginBlend(from, to, seconds, 0);
+}
+void SceneAnim_Stop(SceneAnimInstance* instance);
+void SceneAnim_Update(SceneAnimInstance* instance, int32_t frozen, int32_t reverseStart, float delta);
+void SceneAnim_UpdateAll(int32_t frozen, int32_t reverseStart, float delta);
+void SceneAnim_Finish(SceneAnimInstance* instance);
+void SceneAnim_Rewind(SceneAnimInstance* instance);
+void SceneAnim_Destroy(SceneAnimInstance* instance);
+// Frees the instance's blend slot and forgets its source.
+void SceneAnim_FreeBlendSlot(SceneAnimInstance* instance);
+uint32_t SceneAnim_RepeatsLeft(const SceneAnimInstance* instance);
+void SceneAnim_SetRepeats(SceneAnimInstance* instance, uint32_t repeats);
+// The engine's current animation instance.
+void SceneAnim_SetCurrent(SceneAnimInstance* instance);
+void SceneAnim_ClearCurrent();
+SceneAnimInstance* SceneAnim_GetCurrent();
+// Empties both lists and the current instance (tests, level end).
+void SceneAnim_ClearAll();

@@ -1,0 +1,180 @@
+// Scene animation instances: the time rules of the step, finishing, chains,
+// the once-a-frame step of all instances and the blend pool's compaction.
+#include "gameapi/cutscene/SceneAnimInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SceneAnimTest : public ::testing::Test {
+protected:
+    void SetUp() override { SceneAnim_ClearAll(); }
+    void TearDown() override
+    {
+        SceneAnim_ClearAll();
+        gSceneAnimHooks = {};
+        CutScene_ResetBlendPool();
+    }
+    SceneAnimInstance* Make(float frames, float speed)
+    {
+        auto& p = store_.emplace_back(std::make_unique<SceneAnimInstance>());
+        std::memset(p.get(), 0, sizeof *p);
+        SceneAnim_Create(p.get(), frames, 30.0f);
+        p->speed = speed;
+        SceneAnim_Start(p.get(), 1.0f);
+        return p.get();
+    }
+    std::vector<std::unique_ptr<SceneAnimInstance>> store_;
+};
+
+TEST_F(SceneAnimTest, FirstStepKeepsFrameOneAndTheEndIsReachedEighteenStepsLater)
+{
+    SceneAnimInstance* p = Make(11.0f, 0.5f);
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(p->time, 1.0f);
+    EXPECT_TRUE(p->state & kSceneAnimStarted);
+    for (int i = 0; i < 17; ++i)
+        SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(p->time, 9.5f);
+    EXPECT_TRUE(p->state & kSceneAnimAnimating);
+    SceneAnim_Update(p, 0, 0, 1.0f); // the 18th reaches 10.0, the last playable frame
+    EXPECT_FLOAT_EQ(p->time, 11.0f);
+    EXPECT_FALSE(p->state & kSceneAnimAnimating);
+    EXPECT_TRUE(p->state & kSceneAnimEnded);
+}
+
+TEST_F(SceneAnimTest, PingPongWithTwoRepeatsRunsForwardBackTwiceThenEnds)
+{
+    SceneAnimInstance* p = Make(5.0f, 1.0f); // frames 1..4
+    p->state |= kSceneAnimPingPong;
+    SceneAnim_SetRepeats(p, 2);
+    std::string runs;
+    float last = p->time;
+    for (int i = 0; i < 40 && (p->state & kSceneAnimAnimating); ++i) {
+        SceneAnim_Update(p, 0, 0, 1.0f);
+        const char dir = p->time > last ? 'f' : p->time < last ? 'b' : 0;
+        if (dir && (runs.empty() || runs.back() != dir))
+            runs += dir;
+        last = p->time;
+    }
+    EXPECT_EQ(runs, "fbfb");
+    EXPECT_FALSE(p->state & kSceneAnimAnimating);
+    EXPECT_FLOAT_EQ(p->time, 1.0f); // rewound without a chain
+}
+
+TEST_F(SceneAnimTest, HoldingRepeatingAndChainingAtTheEnd)
+{
+    SceneAnimInstance* hold = Make(5.0f, 1.0f);
+    hold->mode |= kSceneAnimHoldAtEnd;
+    SceneAnimInstance* loop = Make(5.0f, 1.5f);
+    loop->state |= kSceneAnimRepeat;
+    SceneAnimInstance* first = Make(5.0f, 1.0f);
+    SceneAnimInstance* second = Make(9.0f, 1.0f);
+    SceneAnim_Stop(second);
+    first->chained = second;
+    static int ended;
+    ended = 0;
+    first->endCallback = [](CutScenePlayer*) { ++ended; };
+    for (int i = 0; i < 4; ++i)
+        for (SceneAnimInstance* p : {hold, loop, first})
+            SceneAnim_Update(p, 0, 0, 1.0f);
+    // 1 (first step), 2, 3, 4: the hold stays at frame 4, animating and ended.
+    EXPECT_FLOAT_EQ(hold->time, 4.0f);
+    EXPECT_TRUE(hold->state & kSceneAnimAnimating);
+    EXPECT_TRUE(hold->state & kSceneAnimEnded);
+    // 1, 2.5, 4.0 reaches the end: restart at 1.0; then 2.5.
+    EXPECT_FLOAT_EQ(loop->time, 2.5f);
+    EXPECT_TRUE(loop->state & kSceneAnimAnimating);
+    // The chain: the first finished, the second started and stepped once.
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(first->state & kSceneAnimEnded);
+    EXPECT_FALSE(first->state & kSceneAnimAnimating);
+    EXPECT_EQ(first->chained, nullptr);
+    EXPECT_TRUE(second->state & kSceneAnimAnimating);
+    EXPECT_TRUE(second->state & kSceneAnimStarted);
+}
+
+TEST_F(SceneAnimTest, PausedAndFrozenStepsKeepTimeButEvaluate)
+{
+    SceneAnimInstance* p = Make(20.0f, 1.0f);
+    static std::vector<float> at;
+    at.clear();
+    gSceneAnimHooks.evaluate = [](SceneAnimInstance*, int32_t, float t) { at.push_back(t); };
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    p->state |= kSceneAnimPaused;
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    p->state &= ~kSceneAnimPaused;
+    SceneAnim_Update(p, 1, 0, 1.0f);
+    p->state |= kSceneAnimReverseEval;
+    SceneAnim_Update(p, 0, 0, 1.0f);
+    EXPECT_EQ(at, (std::vector<float>{1.0f, 2.0f, 2.0f, 2.0f, 17.0f}));
+}
+
+TEST_F(SceneAnimTest, AllInstancesStepOnceAFrameAndTheStampSkipsZero)
+{
+    // Made first, so later in the list than the instance that chains to it.
+    SceneAnimInstance* chained = Make(50.0f, 1.0f);
+    SceneAnim_Stop(chained);
+    SceneAnimInstance* a = Make(3.0f, 1.0f);
+    a->chained = chained;
+    SceneAnim_UpdateAll(0, 0, 1.0f); // first step of a
+    SceneAnim_UpdateAll(0, 0, 1.0f); // a reaches 2.0, its end: the chain starts and is stepped
+    EXPECT_TRUE(a->state & kSceneAnimEnded);
+    EXPECT_TRUE(chained->state & kSceneAnimStarted);
+    // Reached again later in the same pass, it was not stepped twice.
+    EXPECT_FLOAT_EQ(chained->time, 1.0f);
+    SceneAnim_UpdateAll(0, 0, 1.0f);
+    EXPECT_FLOAT_EQ(chained->time, 2.0f);
+    gSceneAnimFrameStamp = 255;
+    SceneAnim_UpdateAll(0, 0, 1.0f);
+    EXPECT_EQ(gSceneAnimFrameStamp, 1u);
+    EXPECT_FLOAT_EQ(chained->time, 3.0f);
+    SceneAnim_Destroy(a);
+    EXPECT_EQ(SceneAnim_First(), chained);
+    EXPECT_EQ(chained->next, nullptr);
+}
+
+TEST_F(SceneAnimTest, FreeingBlendSlotZeroMovesTheLaterMapsDown)
+{
+    CutSceneCamera cams[3] = {{nullptr, "a"}, {nullptr, "b"}, {nullptr, "c"}};
+    CutSceneData three{}, two{}, one{};
+    three.cameras = cams;
+    three.cameraCount = 3;
+    two.cameras = cams + 1;
+    two.cameraCount = 2;
+    one.cameras = cams + 2;
+    one.cameraCount = 1;
+    SceneAnimInstance* from = Make(10.0f, 1.0f);
+    from->current = from->base = &three;
+    SceneAnimInstance* t[3];
+    CutSceneData* data[3] = {&three, &two, &one};
+    for (int i = 0; i < 3; ++i) {
+        t[i] = Make(10.0f, 1.0f);
+        t[i]->current = t[i]->base = data[i];
+        ASSERT_EQ(SceneAnim_StartBlend(from, t[i], 1.0f), 1);
+        EXPECT_EQ(t[i]->blendSlot, i);
+    }
+    const std::vector<uint8_t> slot1(CutScene_GetBlendMap(1), CutScene_GetBlendMap(1) + 2);
+    const std::vector<uint8_t> slot2(CutScene_GetBlendMap(2), CutScene_GetBlendMap(2) + 1);
+    EXPECT_EQ(slot1, (std::vector<uint8_t>{1, 2}));
+    SceneAnim_FreeBlendSlot(t[0]);
+    EXPECT_EQ(t[0]->blendSlot, 255);
+    EXPECT_EQ(t[0]->blendSource, nullptr);
+    EXPECT_EQ(CutScene_GetBlendMap(0), nullptr);
+    // Slot 1 now starts where slot 0 did, slot 2 right after it.
+    EXPECT_EQ(CutScene_GetBlendMap(1), CutScene_GetBlendMap(2) - 2);
+    EXPECT_EQ(std::vector<uint8_t>(CutScene_GetBlendMap(1), CutScene_GetBlendMap(1) + 2), slot1);
+    EXPECT_EQ(std::vector<uint8_t>(CutScene_GetBlendMap(2), CutScene_GetBlendMap(2) + 1), slot2);
+    // An instance without a slot only has its fields reset.
+    t[0]->blendSlot = 9;
+    SceneAnim_FreeBlendSlot(t[0]);
+    EXPECT_EQ(t[0]->blendSlot, 255);
+}
+
+} // namespace
