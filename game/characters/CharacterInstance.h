@@ -32,6 +32,8 @@ constexpr uint32_t kCharSideNeutral = 0x4;
 constexpr uint32_t kCharCentreFromLocator = 0x100;
 constexpr uint32_t kCharAIControlled = 0x400;
 constexpr uint32_t kCharBodyOutOfScene = 0x800;
+constexpr uint32_t kCharNotVisible = 0x800; // the same bit: the draw pass sets it each frame
+constexpr uint32_t kCharGroundMatrixWanted = 0x40;
 constexpr uint32_t kCharInert = 0x40000; // also bit 2 of byte +14: the body yaw is not driven
 // Scheduling flags (+4540).
 constexpr uint32_t kCharUpdatedThisFrame = 0x800;
@@ -134,7 +136,7 @@ struct CharActionBlock {
     float timer = 0.0f;       // seconds in the action
     float floats[2] = {};
     float remaining = 0.0f;   // seconds left
-    uint32_t word1416 = 0;
+    float keptScale = 0.0f;   // +1416, the frozen block's eased scale
     float speed = 0.0f;       // the movement handler's speed
     float height = 0.0f;      // the height the action keeps
     CharacterInstance* target = nullptr; // the partner or target object
@@ -206,8 +208,20 @@ struct CharMoveTuning {
 };
 
 // The range the type set-up zeroes in one block (+1200 to +4335).
+// A blob shadow point: the ground under one shadow locator.
+struct CharShadowPoint {
+    float x = 0.0f;
+    float groundHeight = 2000000.0f; // 2000000: none
+    float z = 0.0f;
+    uint16_t angles[2] = {};
+    float intensity = 0.0f;          // the ground normal's y
+};
+constexpr uint32_t kCharShadowPointsFound = 0x1;
+constexpr int32_t kCharShadowPoints = 5;
+
 struct CharTypeBlock {
-    uint32_t shadowFlags = 0;   // +1200
+    uint32_t shadowFlags = 0;   // +1200, bit 0 the points were found this frame
+    CharShadowPoint shadowPoints[kCharShadowPoints]; // +1204
     CharActionBlock action;     // +1336
     uint8_t byte1502 = 0;
     float timer1512 = 0.0f;     // +1512
@@ -440,6 +454,29 @@ struct CharacterInstance {
     void* customiser = nullptr;    // +5680
     CharInst* extraAnim[2] = {};   // +5684, +5688
     uint32_t extraAnimCount = 0;   // +5692
+    // Drawing: what the draw-state pass builds each frame and the passes read.
+    float externalMatrix[16] = {}; // +2900, the carrier's matrix (orientation modes 4 and 5)
+    CharacterInstance* pairPartner = nullptr; // +3160
+    uint8_t pairingRole = 0;       // +3181: 0 none, 1 holder, 2 held
+    float drawOffset[3] = {};      // +4400, added to the drawing position
+    float modelOffset[3] = {};     // +4412, translation inside the rotation
+    float shadowAlphaFactor = 1.0f; // +4628
+    float fadeTime = 0.0f;         // +4692
+    float deathTimer = 0.0f;       // +4696
+    float deadTime = 0.0f;         // +4700
+    float distanceFade = 1.0f;     // +4716
+    float shadowSize = 0.0f;       // +4720
+    float seeThrough = 0.0f;       // +4744, 0 opaque to 1
+    uint64_t shadowLocatorMask = 0; // +4788
+    uint8_t hideCounter = 0;       // +4837, frames to skip
+    uint8_t mirrorAxis = 0;        // +4843: 0 none, 1 x, 2 y, 3 z
+    uint8_t mirrorValid = 0;       // +4852
+    float groundMatrix[16] = {};   // +5204
+    float mirrorMatrix[16] = {};   // +5268
+    int32_t timerEffects[4] = {-1, -1, -1, -1};         // +3252, effect indices
+    int32_t timerEffectInstances[4] = {-1, -1, -1, -1}; // +3268
+    int16_t number = 0;            // +4812, the number label
+    uint8_t noFrozenBlock = 0;     // +4851
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -62,6 +62,16 @@ struct CharacterParams {
                                  // 4 back_to_front, 5 front_to_back
     uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
     uint8_t platformLocator = 255; // "charplatform_locator", 255 none
+    // Blob shadows: "blobshadow_size" (99 or more: the list entry's radius),
+    // "shadow_locators" (one bit per locator) and "blobshadow_alpha" (255: the level's).
+    float blobShadowSize = 99.0f;
+    uint64_t shadowLocators = 0;
+    uint8_t blobShadowAlpha = 255;
+    // Locators the extras are drawn at (-1 none): partner, tool, handle, number label.
+    int8_t partnerLocator = -1;
+    int8_t toolLocator = -1;
+    int8_t handleLocator = -1;
+    int8_t labelLocator = -1;
 };
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
@@ -85,6 +95,8 @@ constexpr uint32_t kTypeDragBomb = 0x20000;
 constexpr uint32_t kTypeFourPointTilt = 0x40000;  // probes the ground under each foot
 constexpr uint32_t kTypeSlopeTilt = 0x80000;      // leans to follow the slope
 constexpr uint32_t kTypeGroundHugTilt = 0x100000; // leans fully only close to the ground
+constexpr uint32_t kTypeDrawsTool = 0x200000;     // draws the tool thing while its timer runs
+constexpr uint32_t kTypeDontDrawRider = 0x400000; // "dont_draw_rider"
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;

@@ -27,6 +27,13 @@ struct FixedActionIds {
     int16_t landCombatRoll = -1;
     int16_t frozen = -1;
     int16_t deactivated = -1;
+    // The actions the draw passes place or hide characters by.
+    int16_t teleport = -1;
+    int16_t dropIn = -1;
+    int16_t dropOut = -1;
+    int16_t ledge = -1;
+    int16_t grappleCatch = -1;
+    int16_t zappedByFloor = -1;
 };
 extern FixedActionIds gFixedActions;
 
