@@ -115,3 +115,9 @@ extern float gThawTime;
 void Character_FormatNumberLabel(int32_t number, char* text, int32_t size);
 // The tool's matrix from its joint matrix and the tool scale.
 void Character_ToolMatrix(const float* joint, float scale, float* out);
+// The pulse of a glowing item: whether it glows, and its period in seconds
+// (item type 110 by its charge; a chargeable type by its charge state).
+int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
+                        float* period);
+// The pulse value f at the game time for a period: (1 + sin(2 pi t / period)) / 2.
+float Item_GlowPulse(float gameTime, float period);
