@@ -65,6 +65,10 @@ extern CharacterDrawServices gCharacterDrawServices;
 // vehicle area, 20 elsewhere.
 float Characters_DrawDistance();
 
+// Whether a mirror image is wanted: an axis, a plane, and the viewer's camera
+// distance below the level's reflection range.
+bool Character_WantsMirror(const CharacterInstance* character, const CharacterInstance* viewer);
+
 // Builds every character's model, mirror and ground matrices and decides
 // whether it can be seen this frame; 0.
 int32_t Characters_UpdateDrawState();

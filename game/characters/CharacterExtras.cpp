@@ -55,13 +55,6 @@ void DrawThing(int32_t thing, const float* m)
         gCharacterDrawServices.drawThing(thing, m);
 }
 
-bool WantsMirror(const CharacterInstance* c, const CharacterInstance* camera)
-{
-    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
-    return c->mirrorAxis != 0 && c->reflectionPlane != kNoCoordinate && level &&
-           camera->cameraDistance < static_cast<float>(level->reflectRange);
-}
-
 uint32_t PartnerLayers(CharacterInstance* p)
 {
     const uint32_t mask = gCharacterServices.defaultLayerMask && p->record && p->record->definition
@@ -91,7 +84,7 @@ void DrawSteeredPartner(CharacterInstance* c, CharacterInstance* p)
     }
     std::memcpy(p->model, m, sizeof m);
     const float* mirror = nullptr;
-    if (WantsMirror(p, c) &&
+    if (Character_WantsMirror(p, c) &&
         Matrix_MirrorAxis(m, p->mirrorAxis, p->reflectionPlane, kNoCoordinate, p->mirrorMatrix))
         mirror = p->mirrorMatrix;
     const uint32_t mode = (p->flags4548 >> 16) & 3;
