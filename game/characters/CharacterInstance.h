@@ -477,6 +477,9 @@ struct CharacterInstance {
     int32_t timerEffectInstances[4] = {-1, -1, -1, -1}; // +3268
     int16_t number = 0;            // +4812, the number label
     uint8_t noFrozenBlock = 0;     // +4851
+    // Hits.
+    CharacterInstance* lastAttacker = nullptr; // +4900
+    int16_t lastBoltType = -1;     // +5492, -1 none
 };
 
 // A variation record (+3068): its name and whether it is named.

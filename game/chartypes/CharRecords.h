@@ -97,6 +97,8 @@ constexpr uint32_t kTypeSlopeTilt = 0x80000;      // leans to follow the slope
 constexpr uint32_t kTypeGroundHugTilt = 0x100000; // leans fully only close to the ground
 constexpr uint32_t kTypeDrawsTool = 0x200000;     // draws the tool thing while its timer runs
 constexpr uint32_t kTypeDontDrawRider = 0x400000; // "dont_draw_rider"
+constexpr uint32_t kTypeCritter = 0x800000;        // "critter"
+constexpr uint32_t kTypeAlwaysTargetable = 0x1000000; // "always_targetable"
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;
