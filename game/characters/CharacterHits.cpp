@@ -1,6 +1,7 @@
 #include "game/characters/CharacterHits.h"
 
 #include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterPool.h"
 #include "game/characters/CharacterRelease.h"
@@ -315,8 +316,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
                 S().hurtVoice(victim);
             if (flags & kHitStunCosts) {
                 Character_LoseHitPoints(victim, damage < 0 ? victim->hitPoints : damage);
-                if (victim->hitPoints <= 0 && S().killed)
-                    S().killed(victim, 3, attacker);
+                if (victim->hitPoints <= 0)
+                    Character_Killed(victim, 3, attacker, 1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0);
             }
             if (flags & kHitHeavy)
                 Sound(kSoundHeavy, victim->centre, AttackerPlayer(attacker));
@@ -364,10 +365,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         if (remaining <= 0 && !onePoint) {
             // 23. Death.
             Character_LoseHitPoints(victim, victim->hitPoints);
-            if (S().breakIntoPieces)
-                S().breakIntoPieces(victim, attacker);
-            if (S().killed)
-                S().killed(victim, 3, attacker);
+            Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
+            Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
             result = 2;
             voice = false;
         } else {

@@ -65,9 +65,7 @@ struct CharacterHitServices {
     // The model's animation and its length in seconds (0: none).
     int32_t (*hasAnim)(CharacterInstance*, int32_t animation) = nullptr;
     float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
-    // The death sequence (kind, attacker) and the item drop of a victim.
-    void (*killed)(CharacterInstance*, int32_t kind, CharacterInstance* attacker) = nullptr;
-    void (*breakIntoPieces)(CharacterInstance*, CharacterInstance* attacker) = nullptr;
+    // The item drop of a victim.
     void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
     void (*hurtVoice)(CharacterInstance*) = nullptr;
     // A bolt type's hurt animation (-1 none) for the last bolt type.

@@ -60,9 +60,6 @@ protected:
             return 40000;
         };
         s.hasAnim = [](CharacterInstance*, int32_t a) { return Anims().count(a) ? 1 : 0; };
-        s.killed = [](CharacterInstance*, int32_t kind, CharacterInstance*) {
-            Calls().push_back("killed " + std::to_string(kind));
-        };
         gCharacterHitServices = s;
     }
 
@@ -90,7 +87,8 @@ TEST_F(CharacterHitsTest, AKillGoesThroughTheHurtCooldownButNotThroughProtection
     v->hurtCooldown = 1.0f;
     EXPECT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer, 0), 2);
     EXPECT_EQ(v->hitPoints, 0);
-    EXPECT_TRUE(Sent("killed 3"));
+    EXPECT_EQ(v->stateFlags >> 24, 3u); // dying
+    EXPECT_TRUE(Sent("BeenKilled"));
 
     CharacterInstance* w = Victim(3);
     w->protectionTimer = 1.0f;

@@ -114,6 +114,8 @@ struct CharacterAIBlock {
     uint32_t aiWord = 0;                   // +480
     uint32_t aiFlags = 0;                  // +520
     uint32_t navAbilities = 0;             // +524
+    uint32_t activations = 0;              // +528, times its spawner brought it back
+    float delayTimer = 0.0f;               // +532
 };
 
 // The camera zone state (+1104).
@@ -480,6 +482,14 @@ struct CharacterInstance {
     // Hits.
     CharacterInstance* lastAttacker = nullptr; // +4900
     int16_t lastBoltType = -1;     // +5492, -1 none
+    struct StudContainer* studContainer = nullptr; // +3072
+    void (*deathCallback)(CharacterInstance*) = nullptr; // +4464, called once
+};
+
+// A carried stud container: whether it shows its HUD marker, and its studs.
+struct StudContainer {
+    uint8_t showsMarker = 0; // +8
+    int32_t studs = 0;
 };
 
 // A variation record (+3068): its name and whether it is named.
