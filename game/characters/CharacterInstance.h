@@ -485,6 +485,7 @@ struct CharacterInstance {
     int16_t lastBoltType = -1;     // +5492, -1 none
     struct StudContainer* studContainer = nullptr; // +3072
     void (*deathCallback)(CharacterInstance*) = nullptr; // +4464, called once
+    uint64_t bumpExclusion = 0;    // +120, bit j: passes through record j
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

@@ -99,6 +99,12 @@ constexpr uint32_t kTypeDrawsTool = 0x200000;     // draws the tool thing while 
 constexpr uint32_t kTypeDontDrawRider = 0x400000; // "dont_draw_rider"
 constexpr uint32_t kTypeCritter = 0x800000;        // "critter"
 constexpr uint32_t kTypeAlwaysTargetable = 0x1000000; // "always_targetable"
+constexpr uint32_t kTypeCanTakeOver = 0x2000000;   // "can_take_over"
+constexpr uint32_t kTypeCanFlatten = 0x4000000;    // "can_flatten"
+constexpr uint32_t kTypeFlattenDie = 0x8000000;    // "flatten_die"
+constexpr uint32_t kTypeExplodeOnImpact = 0x10000000; // "explode_on_impact"
+constexpr uint32_t kTypeFlattenPush = 0x20000000;  // "flatten_push"
+constexpr uint32_t kTypeNoCollision = 0x40000000;  // "no_collision"
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;
