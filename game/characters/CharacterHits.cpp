@@ -362,7 +362,12 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             Rumble(victim, 0.5f);
     } else {
         const int32_t remaining = damage < 0 ? 0 : victim->hitPoints - damage;
-        if (remaining <= 0 && !onePoint) {
+        if (remaining <= 0 && (victim->flags4760 & 0x8u)) {
+            // 21. Switched off until restored instead of dying.
+            Character_StartDeactivated(victim, 1.0e9f);
+            victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
+            victim->protectionTimer = 0.4f;
+        } else if (remaining <= 0 && !onePoint) {
             // 23. Death.
             Character_LoseHitPoints(victim, victim->hitPoints);
             Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
@@ -392,4 +397,70 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     if (IsPlayer(attacker) && !side.noAttackerRumble)
         Rumble(attacker, result == 2 ? 1.0f : 0.5f);
     return result;
+}
+
+int32_t Character_StartDeactivated(CharacterInstance* c, float seconds)
+{
+    if (!c)
+        return 0;
+    if (IsPlayer(c) && (c->hurtCooldown > 0.0f || c->protectionTimer > 0.0f || (c->flags4536 & 0x40000000u)))
+        return 0;
+    const bool deactivated = FixedAction_Is(c->typeBlock.action.id, gFixedActions.deactivated);
+    if (deactivated) {
+        if (!(seconds > c->typeBlock.action.remaining))
+            return 0;
+    } else if (const ActionType* t = Character_ActionType(c)) {
+        if (t->flags & 0x10000000u)
+            return 0;
+    }
+    const int32_t animation = HasAnim(c, 134) ? 134 : HasAnim(c, 67) ? 67 : -1;
+    if (animation < 0)
+        return 0;
+    const float shield = c->typeBlock.shield;
+    Character_DetachFromGizmos(c, 0);
+    Character_ResetActionState(c);
+    Character_SetAction(&c->typeBlock.action, gFixedActions.deactivated);
+    c->typeBlock.shield = shield;
+    Message(c, "BeenDeactivated");
+    CharActionBlock& a = c->typeBlock.action;
+    a.animation = static_cast<int16_t>(animation);
+    a.remaining = seconds;
+    a.value = 0.0f;
+    a.subState = 0;
+    if (S().beginAnimation)
+        S().beginAnimation(c, animation);
+    Rumble(c, 0.1f);
+    return 1;
+}
+
+int32_t Character_Disable(CharacterInstance* c, float seconds)
+{
+    return Character_StartDeactivated(c, seconds);
+}
+
+void Character_EndDeactivated(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const bool deactivated = FixedAction_Is(c->typeBlock.action.id, gFixedActions.deactivated);
+    const uint8_t subState = deactivated ? c->typeBlock.action.subState : 255;
+    if (deactivated && subState == 3)
+        Message(c, "FreeWhipTied");
+    if (!HasAnim(c, 133)) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        return;
+    }
+    Character_SetAction(&c->typeBlock.action, gHitActions.activate);
+    CharActionBlock& a = c->typeBlock.action;
+    a.animation = 133;
+    a.remaining = S().animLength ? S().animLength(c, 133) : 0.0f;
+    a.value = 0.0f;
+    a.subState = subState;
+    if (S().beginAnimation)
+        S().beginAnimation(c, 133);
+}
+
+void Character_Enable(CharacterInstance* c)
+{
+    Character_EndDeactivated(c);
 }

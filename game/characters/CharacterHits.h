@@ -98,7 +98,16 @@ struct HitActionIds {
     int16_t block = -1;
     int16_t dieAir = -1;
     int16_t dieGround = -1;
+    int16_t activate = -1;
 };
 extern HitActionIds gHitActions;
 // The game's basic bolt type: its hits pick a random hurt animation.
 extern int16_t gBasicBoltType;
+
+// Switches a character off for a time: 1 when deactivated. Also known as
+// Character_Disable.
+int32_t Character_StartDeactivated(CharacterInstance* character, float seconds);
+int32_t Character_Disable(CharacterInstance* character, float seconds);
+// Brings a deactivated character back. Also known as Character_Enable.
+void Character_EndDeactivated(CharacterInstance* character);
+void Character_Enable(CharacterInstance* character);

@@ -39,6 +39,7 @@ protected:
         Keep(gHitSideChannel);
         Keep(gHitActions);
         Keep(gVehicleAreaFlag);
+        Keep(gFixedActions);
         States() = {"TakenHit", "TakenHitFromPlayer", "LostHitPoints", "JustBeenStunned"};
         Sounds().clear();
         Anims() = {63, 173, 183};
@@ -283,6 +284,43 @@ TEST_F(CharacterHitsTest, AOnePointShieldHitForThreeBreaksAndTheNextHitReachesTh
     EXPECT_EQ(v->hitPoints, 3);
     EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitBlockable | kHitFromNonPlayer, 0), 1);
     EXPECT_EQ(v->hitPoints, 2);
+}
+
+TEST_F(CharacterHitsTest, DeactivationKeepsTheShieldAndEndsThroughTheReactivation)
+{
+    gFixedActions.deactivated = 50;
+    gHitActions.activate = 51;
+    Anims() = {67, 133};
+    CharacterInstance* v = Victim(3);
+    v->typeBlock.shield = 2.0f;
+    EXPECT_EQ(Character_StartDeactivated(v, 5.0f), 1);
+    EXPECT_EQ(v->typeBlock.action.id, 50);
+    EXPECT_EQ(v->typeBlock.action.animation, 67);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 5.0f);
+    EXPECT_FLOAT_EQ(v->typeBlock.shield, 2.0f);
+    EXPECT_TRUE(Sent("BeenDeactivated"));
+    EXPECT_EQ(Character_Disable(v, 4.0f), 0); // not longer than it has left
+    EXPECT_EQ(Character_Disable(v, 9.0f), 1);
+    v->typeBlock.action.subState = 3;
+    Character_Enable(v);
+    EXPECT_TRUE(Sent("FreeWhipTied"));
+    EXPECT_EQ(v->typeBlock.action.id, 51);
+    EXPECT_EQ(v->typeBlock.action.subState, 3);
+    CharacterInstance* p = Player();
+    p->hurtCooldown = 1.0f;
+    EXPECT_EQ(Character_StartDeactivated(p, 5.0f), 0);
+    Anims().clear();
+    CharacterInstance* w = Victim(3);
+    EXPECT_EQ(Character_StartDeactivated(w, 5.0f), 0);
+    // A lethal hit on a character that is switched off instead of dying.
+    Anims() = {67};
+    CharacterInstance* x = Victim(1);
+    x->flags4760 |= 0x8;
+    EXPECT_EQ(Character_TakeHit(nullptr, x, -1, kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(x->stateFlags >> 24, 0u);
+    EXPECT_EQ(x->hitPoints, 8);
+    EXPECT_EQ(x->typeBlock.action.id, 50);
+    EXPECT_FLOAT_EQ(x->typeBlock.action.remaining, 1.0e9f);
 }
 
 } // namespace
