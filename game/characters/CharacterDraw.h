@@ -125,3 +125,14 @@ int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint
                         float* period);
 // The pulse value f at the game time for a period: (1 + sin(2 pi t / period)) / 2.
 float Item_GlowPulse(float gameTime, float period);
+// A level object held at a character's locator, growing between the current
+// action's key frames 0 and 1 (or its exit frame); drawn through the draw
+// services' thing draw, with its mirror image when asked.
+void Character_DrawLocatorObject(CharacterInstance* character, int32_t objectSlot, int32_t secondSlot,
+                                 int32_t locator, int32_t mirror, int32_t normalise);
+// The growth scale at a frame (1.0 at or after the end); 0 before the start.
+float LocatorObject_Scale(float frame, float start, float end);
+// The animation frames the locator object reads: key frames 0 and 1, the
+// exit frame and the current frame (0: no animation).
+extern int32_t (*gCharacterActionFrames)(CharacterInstance* character, float* key0, float* key1, float* exitFrame,
+                                         float* current);

@@ -591,6 +591,41 @@ TEST_F(CharacterDrawTest, TheIceBlockShakesOnlyInItsLastTwoSeconds)
     EXPECT_FLOAT_EQ(scale[1], 1.5f);
 }
 
+TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
+{
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(5.0f, 5.0f, 15.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(10.0f, 5.0f, 15.0f), 0.5f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(20.0f, 5.0f, 15.0f), 1.0f);
+    static std::vector<std::pair<int32_t, float>> drawn;
+    drawn.clear();
+    static float frame;
+    Keep(gCharacterActionFrames);
+    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exitFrame, float* current) {
+        *k0 = 0.0f; // below 1.0: the start is frame 1
+        *k1 = 11.0f;
+        *exitFrame = 20.0f;
+        *current = frame;
+        return 1;
+    };
+    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
+    gCharacterDrawServices.thingLoaded = [](int32_t thing) { return thing == 254 ? 1 : 0; };
+    gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) { drawn.push_back({thing, m[0]}); };
+    CharacterInstance* c = Make(0, 0, 0);
+    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
+    c->mirrorAxis = 2;
+    c->reflectionPlane = 0.0f;
+    frame = 0.5f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    EXPECT_TRUE(drawn.empty());
+    frame = 6.0f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    ASSERT_EQ(drawn.size(), 2u); // and its mirror image
+    EXPECT_FLOAT_EQ(drawn[0].second, 0.5f);
+    drawn.clear();
+    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
+    EXPECT_TRUE(drawn.empty());
+}
+
 // ---- blob shadows -------------------------------------------------------------
 
 class BlobShadowTest : public CharacterDrawTest {

@@ -280,3 +280,53 @@ float Item_GlowPulse(float gameTime, float period)
     const float phase = std::fmod(gameTime, period) / period;
     return (1.0f + std::sin(6.2831855f * phase)) / 2.0f;
 }
+
+int32_t (*gCharacterActionFrames)(CharacterInstance*, float*, float*, float*, float*) = nullptr;
+
+float LocatorObject_Scale(float frame, float start, float end)
+{
+    if (frame < start)
+        return 0.0f;
+    if (frame >= end || end <= start)
+        return 1.0f;
+    return (frame - start) / (end - start);
+}
+
+void Character_DrawLocatorObject(CharacterInstance* c, int32_t objectSlot, int32_t secondSlot, int32_t locator,
+                                 int32_t mirror, int32_t normalise)
+{
+    if (!c || !ThingLoaded(objectSlot) || !HasLocator(c, locator) || !gCharacterActionFrames)
+        return;
+    float key0 = 0.0f, key1 = 0.0f, exitFrame = 0.0f, frame = 0.0f;
+    if (!gCharacterActionFrames(c, &key0, &key1, &exitFrame, &frame))
+        return;
+    const float start = key0 < 1.0f ? 1.0f : key0;
+    const float end = key1 < exitFrame ? key1 : exitFrame;
+    if (frame < start)
+        return;
+    const float s = LocatorObject_Scale(frame, start, end);
+    float m[16];
+    std::memcpy(m, Joint(c, locator), sizeof m);
+    if (normalise)
+        for (int row = 0; row < 3; ++row) {
+            const float l = std::sqrt(m[row * 4] * m[row * 4] + m[row * 4 + 1] * m[row * 4 + 1] +
+                                      m[row * 4 + 2] * m[row * 4 + 2]);
+            if (l > 0.0f)
+                for (int k = 0; k < 3; ++k)
+                    m[row * 4 + k] /= l;
+        }
+    if (objectSlot == 254 && c->typeBlock.action.angles[0])
+        RyMtxPreRotateY(m, c->typeBlock.action.angles[0]);
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k)
+            m[row * 4 + k] *= s;
+    DrawThing(objectSlot, m);
+    if (ThingLoaded(secondSlot))
+        DrawThing(secondSlot, m);
+    float mirrored[16];
+    if (mirror && Matrix_MirrorAxis(m, c->mirrorAxis, c->reflectionPlane, kNoCoordinate, mirrored)) {
+        DrawThing(objectSlot, mirrored);
+        if (ThingLoaded(secondSlot))
+            DrawThing(secondSlot, mirrored);
+    }
+}
