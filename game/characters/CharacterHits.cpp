@@ -269,6 +269,26 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         if (HasTrait(victim, kTypeGhost) || Is(victim, gHitActions.dieAir) || Is(victim, gHitActions.dieGround))
             return 0;
     }
+    // 6. Finishing and launching hits.
+    if (flags & kHitFinishing) {
+        if (victim->protectionTimer > 0.0f)
+            return 0;
+        victim->flags4564 |= 0x10u;
+        if (!(victim->stunClock >= 4.5f))
+            return 0;
+        damage = victim->hitPoints;
+        victim->stunClock = 0.0f;
+    }
+    if (flags & kHitLaunch) {
+        victim->flags4564 |= 0x20u;
+        if (!(victim->flags4544 & 0x80000u) && victim->launchClock >= 3.0f && !(victim->protectionTimer > 0.0f)) {
+            victim->noFrozenBlock = 1;
+            victim->launchClock = 0.0f;
+            if (S().launch)
+                S().launch(victim, attacker);
+        }
+        return 0;
+    }
     // 7. Bookkeeping.
     if (attacker && (attacker->stateFlags & kCharStateMask) == 0)
         attacker = nullptr;
@@ -348,9 +368,16 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     int32_t result = 0;
     bool voice = true;
     // 17. Protection.
-    if (!(flags & kHitThroughProtection) && victim->protectionTimer > 0.0f) {
+    if (Is(victim, gHitActions.takeHit) && onePoint) {
+        victim->protectionTimer = 2.5f;
+        voice = false;
+    } else if (!(flags & kHitThroughProtection) && victim->protectionTimer > 0.0f) {
         if (victim->flags4536 & 0x100000u)
             Character_HitReaction(victim, attacker, 1, 1);
+        voice = false;
+    } else if (victim->entry && (victim->entry->kindFlags & 0x10u) && victim->hitPoints <= 0 &&
+               (flags & kHitPunch) && static_cast<float>(random) / 65536.0f > 0.75f) {
+        Character_StartDeactivated(victim, 5.0f);
         voice = false;
     } else if (victim->hurtCooldown > 0.0f && damage >= 0 && !IsPlayer(attacker)) {
         // 18. The hurt cooldown lets only player hits and kills through.

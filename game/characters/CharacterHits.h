@@ -22,6 +22,8 @@ constexpr uint32_t kHitNeverStun = 0x10000;
 constexpr uint32_t kHitStunCosts = 0x20000;
 constexpr uint32_t kHitStunOnly = 0x40000;
 constexpr uint32_t kHitStunsPlayers = 0x80000;
+constexpr uint32_t kHitFinishing = 0x2000000;
+constexpr uint32_t kHitLaunch = 0x10000000;
 
 // A bolt record as the hit reads it.
 struct HitBolt {
@@ -71,6 +73,8 @@ struct CharacterHitServices {
     // A bolt type's hurt animation (-1 none) for the last bolt type.
     int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
     void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
+    // Launches the victim away from the attacker at the configured speed.
+    void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 

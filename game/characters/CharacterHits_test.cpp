@@ -323,4 +323,39 @@ TEST_F(CharacterHitsTest, DeactivationKeepsTheShieldAndEndsThroughTheReactivatio
     EXPECT_FLOAT_EQ(x->typeBlock.action.remaining, 1.0e9f);
 }
 
+TEST_F(CharacterHitsTest, FinishingHitsNeedAFullStunClockAndLaunchesNeverCostPoints)
+{
+    CharacterInstance* v = Victim(5);
+    v->stunClock = 4.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFinishing | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(v->hitPoints, 5);
+    EXPECT_NE(v->flags4564 & 0x10u, 0u);
+    v->stunClock = 4.5f;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFinishing | kHitFromNonPlayer, 0), 2);
+    EXPECT_EQ(v->stunClock, 0.0f);
+
+    static int launched;
+    launched = 0;
+    gCharacterHitServices.launch = [](CharacterInstance*, CharacterInstance*) { ++launched; };
+    CharacterInstance* w = Victim(5);
+    w->launchClock = 2.9f;
+    EXPECT_EQ(Character_TakeHit(nullptr, w, 3, kHitLaunch | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(launched, 0);
+    w->launchClock = 3.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, w, 3, kHitLaunch | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(w->launchClock, 0.0f);
+    EXPECT_EQ(w->hitPoints, 5);
+}
+
+TEST_F(CharacterHitsTest, AOnePointVictimInItsHurtActionGetsLongerProtection)
+{
+    CharacterInstance* v = Victim(3);
+    v->flags4564 |= 0x2000;
+    v->typeBlock.action.id = 40; // TakeHit
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 0);
+    EXPECT_FLOAT_EQ(v->protectionTimer, 2.5f);
+    EXPECT_EQ(v->hitPoints, 3);
+}
+
 } // namespace
