@@ -36,6 +36,7 @@ protected:
         };
         gCharacterContactServices.explosion = [](const float*) { Calls().push_back("explosion"); };
         gCharacterHitServices = CharacterHitServices{};
+        gCharacterHitServices.inGameList = [](const CharacterInstance*, int32_t) { return 1; };
         gContactActions.inBarrel = 70;
     }
     CharacterInstance* Live(int32_t typeIndex = 0)

@@ -7,6 +7,7 @@
 #include "game/characters/CharacterRelease.h"
 #include "game/characters/HitPoints.h"
 #include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
 
@@ -348,6 +349,20 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         }
         if (stunOnly)
             return 0;
+    }
+    // 13. Hits that do no damage, though they still send messages and sounds.
+    if (!(flags & kHitThroughProtection)) {
+        const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+        const bool anyoneHurts = level && (level->flags & (1u << 24));
+        const bool listed = S().inGameList && S().inGameList(victim, 2);
+        if (((flags & kHitBolt) && (victim->flags4532 & 0x4000000u)) ||
+            ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts && !listed) ||
+            ((flags & kHitFromPlayer) && !gHitSettings.playerHitSwitch && (victim->sideFlags & 0x10405u) == 0x400u &&
+             !anyoneHurts && !victim->typeBlock.controller) ||
+            ((flags & kHitSideGoodie) && !(flags & kHitFromPlayer) && IsPlayer(victim) && !anyoneHurts) ||
+            (IsPlayer(victim) && gHitSettings.playerProtection) ||
+            ((victim->flags4760 & 0x8u) && !victim->typeBlock.controller))
+            damage = 0;
     }
     if (attacker)
         victim->lastAttacker = attacker;

@@ -52,6 +52,7 @@ struct HitSettings {
     float stunTime = 2.0f;
     int32_t hitsDisabled = 0;
     int32_t playerProtection = 0;
+    int32_t playerHitSwitch = 0; // players may hurt AI-driven goodies
     float shieldCooldown = 0.1f;
 };
 extern HitSettings gHitSettings;
@@ -75,6 +76,8 @@ struct CharacterHitServices {
     void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
+    // Whether the character is registered in the game's list of the kind.
+    int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
 };
 extern CharacterHitServices gCharacterHitServices;
 

@@ -67,7 +67,7 @@ TEST_F(CharacterHitsEndToEnd, ACreatureDiesFadesAndLeavesWhileAPlayerRespawns)
     player->sideFlags |= 0x4000; // kept for respawn
     player->typeBlock.respawnPoint[0] = -6.0f;
     CharacterInstance* creature = Make(3.0f, 1);
-    creature->sideFlags |= kCharAIControlled;
+    creature->sideFlags |= kCharAIControlled | kCharSideBaddie;
     creature->deathTimer = 0.3f;
     player->contactMask = creature->identity;
     player->hostilityMask = Character_Bit(creature->index);

@@ -61,6 +61,8 @@ protected:
             return 40000;
         };
         s.hasAnim = [](CharacterInstance*, int32_t a) { return Anims().count(a) ? 1 : 0; };
+        // Registered: creatures hurt each other here.
+        s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
         gCharacterHitServices = s;
     }
 
@@ -316,6 +318,8 @@ TEST_F(CharacterHitsTest, DeactivationKeepsTheShieldAndEndsThroughTheReactivatio
     Anims() = {67};
     CharacterInstance* x = Victim(1);
     x->flags4760 |= 0x8;
+    CharacterInstance* mount = Victim(3);
+    x->typeBlock.controller = mount; // riding nothing, it would take no damage at all
     EXPECT_EQ(Character_TakeHit(nullptr, x, -1, kHitFromNonPlayer, 0), 0);
     EXPECT_EQ(x->stateFlags >> 24, 0u);
     EXPECT_EQ(x->hitPoints, 8);
@@ -356,6 +360,27 @@ TEST_F(CharacterHitsTest, AOnePointVictimInItsHurtActionGetsLongerProtection)
     EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 0);
     EXPECT_FLOAT_EQ(v->protectionTimer, 2.5f);
     EXPECT_EQ(v->hitPoints, 3);
+}
+
+TEST_F(CharacterHitsTest, HitsThatDoNoDamageStillSendTheirMessages)
+{
+    gCharacterHitServices.inGameList = nullptr;
+    CharacterInstance* v = Victim(3);
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 3);
+    EXPECT_TRUE(Sent("TakenHit"));
+    EXPECT_FALSE(Sent("LostHitPoints"));
+    CharacterInstance* goodie = Victim(3);
+    goodie->sideFlags = kCharAIControlled;
+    CharacterInstance* player = Player();
+    Character_TakeHit(player, goodie, 1, kHitFromPlayer, 0);
+    EXPECT_EQ(goodie->hitPoints, 3);
+    gHitSettings.playerHitSwitch = 1;
+    goodie->protectionTimer = 0.0f;
+    Character_TakeHit(player, goodie, 1, kHitFromPlayer, 0);
+    EXPECT_EQ(goodie->hitPoints, 2);
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer | kHitThroughProtection, 0), 1);
+    EXPECT_EQ(v->hitPoints, 2);
 }
 
 } // namespace
