@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameRules.h"
 
 #include <cstdlib>
 
@@ -327,8 +328,8 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
         damage = 1;
     // 12. The stun stage.
     if (!HasTrait(victim, kTypeCritter) &&
-        ((gHitSettings.punchAlwaysStun && (flags & (kHitPunch | kHitHeavy))) || stunOnly)) {
-        const float stunTime = gHitSettings.stunTime;
+        ((gFightSettings.alwaysStun && (flags & (kHitPunch | kHitHeavy))) || stunOnly)) {
+        const float stunTime = gFightSettings.stunTime;
         if (Character_Stun(victim, attacker, stunTime, flags, 13, -1, 0.0f)) {
             victim->protectionTimer = 0.4f;
             if (IsPlayer(attacker))

@@ -46,10 +46,9 @@ struct HitSideChannel {
 };
 extern HitSideChannel gHitSideChannel;
 
-// The game settings the hits read.
+// The game-wide words the hits read ("punch_always_stun" and "stun_time" are
+// the fight settings of the configuration file).
 struct HitSettings {
-    uint8_t punchAlwaysStun = 0;
-    float stunTime = 2.0f;
     int32_t hitsDisabled = 0;
     int32_t playerProtection = 0;
     int32_t playerHitSwitch = 0; // players may hurt AI-driven goodies

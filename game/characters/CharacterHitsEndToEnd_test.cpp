@@ -7,6 +7,7 @@
 #include "game/characters/CharacterDeath.h"
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/GameRules.h"
 
 #include <algorithm>
 #include <string>
@@ -25,6 +26,7 @@ protected:
         Keep(gCharacterDeathServices);
         Keep(gCharacterDeadServices);
         Keep(gHitSettings);
+        Keep(gFightSettings);
         MakeScene();
         gCharacterHitServices = CharacterHitServices{};
         gCharacterHitServices.scriptMessage = [](CharacterInstance* c, const char* state) {
@@ -61,7 +63,7 @@ protected:
 
 TEST_F(CharacterHitsEndToEnd, ACreatureDiesFadesAndLeavesWhileAPlayerRespawns)
 {
-    gHitSettings.punchAlwaysStun = 1; // never-stun still goes to the damage
+    gFightSettings.alwaysStun = 1; // never-stun still goes to the damage
     CharacterInstance* player = Make(0.0f, 4);
     player->playerIndex = 0;
     player->sideFlags |= 0x4000; // kept for respawn

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterHits.h"
 #include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/GameRules.h"
 #include "game/characters/HitPoints.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ protected:
         CharacterLevelTest::SetUp();
         Keep(gCharacterHitServices);
         Keep(gHitSettings);
+        Keep(gFightSettings);
         Keep(gHitSideChannel);
         Keep(gHitActions);
         Keep(gVehicleAreaFlag);
@@ -118,7 +120,7 @@ TEST_F(CharacterHitsTest, StunOnlyHitsOnCrittersAndOnCharactersThatCannotBeStunn
 
 TEST_F(CharacterHitsTest, PunchAlwaysStunStunsANonPlayerButAPlayerGoesOnToDamage)
 {
-    gHitSettings.punchAlwaysStun = 1;
+    gFightSettings.alwaysStun = 1;
     CharacterInstance* attacker = Player();
     CharacterInstance* v = Victim(3);
     EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitPunch | kHitFromPlayer, 0), 1);
