@@ -2,6 +2,7 @@
 
 #include "game/characters/Players.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ int32_t ChooseNext()
             ++candidates;
     if (!candidates)
         return -1;
-    const uint32_t r = S().random16 ? S().random16() : 0;
+    const uint32_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
     int32_t pick = static_cast<int32_t>(r / (0xFFFFu / static_cast<uint32_t>(candidates) + 1u));
     for (int32_t t = 0; t < n; ++t)
         if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t) && pick-- == 0)

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterPool.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
 
 #include <cstring>
 
@@ -92,7 +93,7 @@ void Character_RespawnInPlace(CharacterInstance* c)
     if (c->playerIndex >= 0) {
         c->protectionTimer = 2.5f;
         if (S().playSound) {
-            const uint16_t r = S().random16 ? S().random16() : 0;
+            const uint16_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
             S().playSound(static_cast<float>(r) / 65536.0f >= 0.5f ? 55 : 54, c->centre);
         }
     }

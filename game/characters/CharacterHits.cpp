@@ -10,6 +10,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/support/ActionBlock.h"
 #include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
 
 #include <cstdlib>
@@ -140,7 +141,7 @@ int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, f
         return 0;
     int32_t pick = 0;
     if (count > 1) {
-        const uint32_t r = S().random16 ? S().random16() : 0;
+        const uint32_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
         pick = static_cast<int32_t>(r / (65535u / static_cast<uint32_t>(count) + 1u));
     }
     const int32_t animation = candidates[pick];
@@ -193,7 +194,7 @@ void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacke
             if (HasAnim(victim, h))
                 have[n++] = h;
         if (n) {
-            const uint32_t r = n > 1 && S().random16 ? S().random16() : 0;
+            const uint32_t r = n > 1 && S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
             animation = have[r / (65535u / static_cast<uint32_t>(n) + 1u)];
         }
     } else if ((victim->flags4532 & kBoltHit) && HasAnim(victim, 63)) {
@@ -255,7 +256,7 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
     // 2. The side channel applies to this call only.
     const HitSideChannel side = gHitSideChannel;
     gHitSideChannel = HitSideChannel{};
-    const uint16_t random = S().random16 ? S().random16() : 0;
+    const uint16_t random = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
     // 3. A held victim only notes the hit.
     if (victim->pairingRole == 2 && victim->pairPartner) {
         victim->flags4532 |= kWasHit;
