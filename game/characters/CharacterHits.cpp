@@ -12,6 +12,9 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
 
 #include <cstdlib>
 
@@ -97,7 +100,81 @@ void DropItem(CharacterInstance* c, int32_t kind)
         S().dropItem(c, kind);
 }
 
+uint16_t Random16()
+{
+    return S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+}
+
+// A random value in lo..hi.
+float RandomBetween(float lo, float hi)
+{
+    return lo + (hi - lo) * static_cast<float>(Random16()) / 65535.0f;
+}
+
+void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
+{
+    const int32_t animation = HasAnim(victim, 207) ? 207 : 5;
+    Character_DetachFromGizmos(victim, 0);
+    Character_ResetActionState(victim);
+    Character_SetAction(&victim->typeBlock.action, gHitActions.dieAir);
+    CharActionBlock& a = victim->typeBlock.action;
+    a.animation = static_cast<int16_t>(animation);
+    a.timer = 0.0f;
+    a.remaining = 2.0f;
+    a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
+    victim->hitPoints = 1;
+    const float dx = victim->centre[0] - attacker->centre[0];
+    const float dz = victim->centre[2] - attacker->centre[2];
+    const int32_t yaw = dx == 0.0f ? (dz >= 0.0f ? 0 : 32768) : static_cast<int32_t>(std::atan2(dx, dz) * 10430.378f);
+    float speed = gGameConfig.dieAirSpeed * RandomBetween(0.8f, 1.2f);
+    const bool noGravity = static_cast<int32_t>(Random16() % 100) < gGameConfig.dieAirNoGravityChance;
+    if (noGravity) {
+        a.flags |= 0x200u;
+        victim->velocity[1] = gGameConfig.dieAirJumpSpeed * RandomBetween(0.2f, 0.5f);
+        speed *= 2.0f;
+    } else {
+        a.flags &= ~0x200u;
+        victim->velocity[1] = gGameConfig.dieAirJumpSpeed * RandomBetween(0.8f, 1.2f);
+    }
+    a.velocityX = RySinAngle(yaw) * speed;
+    a.velocityZ = RyCosAngle(yaw) * speed;
+    if (!(victim->sideFlags & kCharInert))
+        victim->bodyYaw = static_cast<uint16_t>(yaw + 32768);
+    if (S().beginAnimation)
+        S().beginAnimation(victim, animation);
+    victim->protectionTimer = 0.4f;
+    if (IsPlayer(attacker))
+        Rumble(attacker, 1.0f);
+}
+
 } // namespace
+
+int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags)
+{
+    if (gGameConfig.dieAirMode == 0 || !attacker || !(flags & kHitPunch) || IsPlayer(victim) ||
+        (victim->flags4564 & kTakesOnePoint) || FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen))
+        return 0;
+    if (FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated) &&
+        (victim->typeBlock.action.subState == 3 || victim->typeBlock.action.subState == 4))
+        return 0;
+    if (Character_InSpecialMove(victim) || !(S().hasAnim && S().hasAnim(const_cast<CharacterInstance*>(victim), 207)))
+        return 0;
+    const CharacterParams* p = attacker->entry ? attacker->entry->params : nullptr;
+    int32_t chance = p ? p->dieAirPunchChance : 0;
+    const bool strong = HasTrait(attacker, kTypeSuperStrength);
+    if (gGameConfig.dieAirMode == 2) {
+        const bool player = (attacker->stateFlags & kCharPlayerControlled) != 0;
+        int32_t floor = 0;
+        if (strong)
+            floor = 75;
+        else if (player || (attacker->flags4564 & kTakesOnePoint))
+            floor = 25;
+        else if (IsPlayer(attacker))
+            floor = 15;
+        chance = chance < floor ? floor : chance;
+    }
+    return static_cast<int32_t>(Random16() % 100) < chance ? 1 : 0;
+}
 
 int32_t Character_CanBeStunned(const CharacterInstance* c, int32_t, const HitBolt* bolt, uint32_t flags)
 {
@@ -247,7 +324,7 @@ void Character_ShieldHit(CharacterInstance* attacker, CharacterInstance* victim,
 }
 
 int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,
-                          int32_t)
+                          int32_t noSpecialDeath)
 {
     // 1. Refusals.
     if (!victim || (victim->stateFlags & kCharStateMask) != kCharStateMask || (victim->stateFlags >> 24) != 0 ||
@@ -411,6 +488,14 @@ int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim
             Character_StartDeactivated(victim, 1.0e9f);
             victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
             victim->protectionTimer = 0.4f;
+        } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
+            // 23. A balloon is lost in place of the life.
+            if (S().endBallooning)
+                S().endBallooning(victim);
+            victim->hitPoints = 1;
+        } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
+            StartDieAir(attacker, victim);
+            voice = false;
         } else if (remaining <= 0 && !onePoint) {
             // 23. Death.
             Character_LoseHitPoints(victim, victim->hitPoints);

@@ -75,6 +75,7 @@ struct CharacterHitServices {
     void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
     // Launches the victim away from the attacker at the configured speed.
     void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
+    void (*endBallooning)(CharacterInstance*) = nullptr;
     // Whether the character is registered in the game's list of the kind.
     int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
 };
@@ -105,6 +106,7 @@ struct HitActionIds {
     int16_t dieAir = -1;
     int16_t dieGround = -1;
     int16_t activate = -1;
+    int16_t ballooning = -1;
 };
 extern HitActionIds gHitActions;
 // The game's basic bolt type: its hits pick a random hurt animation.
@@ -117,3 +119,6 @@ int32_t Character_Disable(CharacterInstance* character, float seconds);
 // Brings a deactivated character back. Also known as Character_Enable.
 void Character_EndDeactivated(CharacterInstance* character);
 void Character_Enable(CharacterInstance* character);
+// Whether a lethal punch sends the victim flying instead (the die-in-the-air
+// chance of the attacker, raised in the "auto" mode), drawing its random number.
+int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags);

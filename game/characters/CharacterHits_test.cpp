@@ -385,4 +385,34 @@ TEST_F(CharacterHitsTest, HitsThatDoNoDamageStillSendTheirMessages)
     EXPECT_EQ(v->hitPoints, 2);
 }
 
+TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)
+{
+    Keep(gGameConfig);
+    gHitActions.dieAir = 60;
+    Anims() = {207};
+    CharacterInstance* attacker = Player();
+    attacker->stateFlags |= kCharPlayerControlled;
+    params[1].dieAirPunchChance = 100;
+    attacker->entry = &entries[1];
+    gGameConfig.dieAirMode = 0;
+    CharacterInstance* v = Victim(1);
+    v->sideFlags = kCharSideBaddie;
+    EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 2);
+    gGameConfig.dieAirMode = 1;
+    gGameConfig.dieAirSpeed = 2.0f;
+    CharacterInstance* w = Victim(1);
+    w->sideFlags = kCharSideBaddie;
+    w->centre[2] = 3.0f;
+    EXPECT_EQ(Character_TakeHit(attacker, w, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 0);
+    EXPECT_EQ(w->typeBlock.action.id, 60);
+    EXPECT_EQ(w->typeBlock.action.animation, 207);
+    EXPECT_EQ(w->hitPoints, 1);
+    EXPECT_GT(w->typeBlock.action.velocityZ, 0.0f); // away from the attacker
+    EXPECT_NEAR(w->typeBlock.action.velocityX, 0.0f, 1e-5f);
+    // No special death: it dies.
+    CharacterInstance* x = Victim(1);
+    x->sideFlags = kCharSideBaddie;
+    EXPECT_EQ(Character_TakeHit(attacker, x, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 1), 2);
+}
+
 } // namespace

@@ -72,6 +72,7 @@ struct CharacterParams {
     int8_t toolLocator = -1;
     int8_t handleLocator = -1;
     int8_t labelLocator = -1;
+    uint8_t dieAirPunchChance = 0; // "DieAir_PunchChance", percent
 };
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
@@ -105,6 +106,7 @@ constexpr uint32_t kTypeFlattenDie = 0x8000000;    // "flatten_die"
 constexpr uint32_t kTypeExplodeOnImpact = 0x10000000; // "explode_on_impact"
 constexpr uint32_t kTypeFlattenPush = 0x20000000;  // "flatten_push"
 constexpr uint32_t kTypeNoCollision = 0x40000000;  // "no_collision"
+constexpr uint32_t kTypeSuperStrength = 0x80000000u; // "super_strength"
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;
