@@ -692,8 +692,9 @@ TEST_F(BlobShadowTest, TheShadowFadesWithTheLocatorsHeightAboveTheGround)
         c->groundHeight = 0.0f;
         PutLocator(0, 0.0f, 0.005f + k.d, 0.0f);
         ASSERT_EQ(Queue(), k.queued) << k.d;
-        if (k.queued)
+        if (k.queued) {
             EXPECT_NEAR(ryRenderQueues.billboards[0].a, 200.0f * k.strength, 1.0f) << k.d;
+        }
     }
 }
 
