@@ -199,6 +199,9 @@ void Characters_ContactPass()
             mask = sets.flatteners;
         if (c->pairingRole == 2 && c->pairPartner)
             mask |= c->pairPartner->identity;
+        // A special-move attacker passes through its victim.
+        if (Is(c, gFixedActions.specialMoveAttacker) && c->typeBlock.action.target)
+            mask |= c->typeBlock.action.target->identity;
         if (gVehicleAreaFlag) {
             const bool indexed = c->playerIndex >= 0;
             if (c->hoverHeight == 0.0f)

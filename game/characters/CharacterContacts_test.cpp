@@ -100,7 +100,12 @@ TEST_F(CharacterContactsTest, AHeldCharacterPassesThroughItsHolderAndTheSetsAre3
     ASSERT_EQ(flattener40->index, 40);
     CharacterInstance* flat = Live(2);
     params[2].traits |= kTypeCanFlatten;
+    gFixedActions.specialMoveAttacker = 72;
+    CharacterInstance* attacker = Live();
+    attacker->typeBlock.action.id = 72;
+    attacker->typeBlock.action.target = holder;
     Pass();
+    EXPECT_EQ(attacker->bumpExclusion & holder->identity, holder->identity);
     EXPECT_EQ(held->bumpExclusion & holder->identity, holder->identity);
     EXPECT_NE(flat->bumpExclusion & flattener5->identity, 0u);
     EXPECT_EQ(flat->bumpExclusion & flattener40->identity, 0u); // bumped into
