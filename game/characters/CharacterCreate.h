@@ -25,6 +25,10 @@ struct CharacterFormation {
     } rows[8];
     float columnSpacing = 1.0f;
     float rowSpacing = 1.0f;
+    // The members by index, the leader, and flag 4: a new leader is searched from the end.
+    CharacterInstance* members[32] = {};
+    CharacterInstance* leader = nullptr;
+    uint32_t flags = 0;
 };
 
 // Entry g-1 counts the live characters created with spawn group g.

@@ -33,6 +33,8 @@ constexpr uint32_t kCharSideNeutral = 0x4;
 constexpr uint32_t kCharCentreFromLocator = 0x100;
 constexpr uint32_t kCharAIControlled = 0x400;
 constexpr uint32_t kCharBodyOutOfScene = 0x800;
+constexpr uint32_t kCharNotVisible = 0x800; // the same bit: the draw pass sets it each frame
+constexpr uint32_t kCharGroundMatrixWanted = 0x40;
 constexpr uint32_t kCharInert = 0x40000; // also bit 2 of byte +14: the body yaw is not driven
 // Scheduling flags (+4540).
 constexpr uint32_t kCharUpdatedThisFrame = 0x800;
@@ -113,6 +115,8 @@ struct CharacterAIBlock {
     uint32_t aiWord = 0;                   // +480
     uint32_t aiFlags = 0;                  // +520
     uint32_t navAbilities = 0;             // +524
+    uint32_t activations = 0;              // +528, times its spawner brought it back
+    float delayTimer = 0.0f;               // +532
 };
 
 // The camera zone state (+1104).
@@ -136,7 +140,7 @@ struct CharActionBlock {
     float timer = 0.0f;       // seconds in the action
     float floats[2] = {};
     float remaining = 0.0f;   // seconds left
-    uint32_t word1416 = 0;
+    float keptScale = 0.0f;   // +1416, the frozen block's eased scale
     float speed = 0.0f;       // the movement handler's speed
     float height = 0.0f;      // the height the action keeps
     CharacterInstance* target = nullptr; // the partner or target object
@@ -207,9 +211,21 @@ struct CharMoveTuning {
     float three4268[3] = {};
 };
 
+// A blob shadow point: the ground under one shadow locator.
+struct CharShadowPoint {
+    float x = 0.0f;
+    float groundHeight = 2000000.0f; // 2000000: none
+    float z = 0.0f;
+    uint16_t angles[2] = {};
+    float intensity = 0.0f;          // the ground normal's y
+};
+constexpr uint32_t kCharShadowPointsFound = 0x1;
+constexpr int32_t kCharShadowPoints = 5;
+
 // The range the type set-up zeroes in one block (+1200 to +4335).
 struct CharTypeBlock {
-    uint32_t shadowFlags = 0;   // +1200
+    uint32_t shadowFlags = 0;   // +1200, bit 0 the points were found this frame
+    CharShadowPoint shadowPoints[kCharShadowPoints]; // +1204
     CharActionBlock action;     // +1336
     uint8_t byte1501 = 0;       // bit 1: neither tagged nor given a camera zone
     uint8_t byte1502 = 0;
@@ -223,6 +239,7 @@ struct CharTypeBlock {
     GamePadState* control = nullptr;          // +3044
     void* slotBlock = nullptr;                // +3048
     struct CharVariation* variation = nullptr; // +3068
+    CharacterInstance* partnerLink = nullptr; // +3076, the player's partner
     CharacterInstance* controller = nullptr;  // +3080, ridden or controlling character
     CharacterInstance* standOn = nullptr;     // +3084
     uint32_t word3156 = 0;
@@ -354,7 +371,7 @@ struct CharacterInstance {
     float combatClocks[2] = {};    // +4680, +4684
     float hurtCooldown = 0.0f;     // +4708
     float cameraDistance = 0.0f;   // +4712
-    float distanceFade = 0.0f;     // +4716, the blob shadow's fade with distance
+    float distanceFade = 1.0f;     // +4716, the blob shadow's fade with distance
     uint32_t flags4760 = 0;
     uint32_t layerMask = 0;        // +4764
     uint32_t addedLayers = 0;      // +4768
@@ -467,6 +484,39 @@ struct CharacterInstance {
     uint8_t disabledByte = 0;      // the disabled state, 0 none
     int16_t loopSound = -1;        // the game sound played every frame, -1 none
     CharacterLighting lighting;    // the lighting that follows the character
+    // Drawing: what the draw-state pass builds each frame and the passes read.
+    float externalMatrix[16] = {}; // +2900, the carrier's matrix (orientation modes 4 and 5)
+    CharacterInstance* pairPartner = nullptr; // +3160
+    uint8_t pairingRole = 0;       // +3181: 0 none, 1 holder, 2 held
+    float drawOffset[3] = {};      // +4400, added to the drawing position
+    float modelOffset[3] = {};     // +4412, translation inside the rotation
+    float shadowAlphaFactor = 1.0f; // +4628
+    float fadeTime = 0.0f;         // +4692
+    float deathTimer = 0.0f;       // +4696
+    float deadTime = 0.0f;         // +4700
+    float shadowSize = 0.0f;       // +4720
+    float seeThrough = 0.0f;       // +4744, 0 opaque to 1
+    uint64_t shadowLocatorMask = 0; // +4788
+    uint8_t hideCounter = 0;       // +4837, frames to skip
+    uint8_t mirrorAxis = 0;        // +4843: 0 none, 1 x, 2 y, 3 z
+    uint8_t mirrorValid = 0;       // +4852
+    float groundMatrix[16] = {};   // +5204
+    float mirrorMatrix[16] = {};   // +5268
+    int32_t timerEffects[4] = {-1, -1, -1, -1};         // +3252, effect indices
+    int32_t timerEffectInstances[4] = {-1, -1, -1, -1}; // +3268
+    int16_t number = 0;            // +4812, the number label
+    uint8_t noFrozenBlock = 0;     // +4851
+    // Hits.
+    CharacterInstance* lastAttacker = nullptr; // +4900
+    int16_t lastBoltType = -1;     // +5492, -1 none
+    struct StudContainer* studContainer = nullptr; // +3072
+    void (*deathCallback)(CharacterInstance*) = nullptr; // +4464, called once
+};
+
+// A carried stud container: whether it shows its HUD marker, and its studs.
+struct StudContainer {
+    uint8_t showsMarker = 0; // +8
+    int32_t studs = 0;
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterSteps.h"
 
+#include "game/characters/BlobShadows.h"
 #include "game/characters/Players.h"
 
 #include "platform/foundation/system/Pending.h"
@@ -23,5 +24,5 @@ void Players_ClearSlots() { PENDING("Players_ClearSlots"); }
 void CharLogic_LevelStart() { PENDING("CharLogic_LevelStart"); }
 void Characters_DamageLevelStart() { PENDING("Characters_DamageLevelStart"); }
 
-void CharShadows_InitMaterial() { PENDING("CharShadows_InitMaterial"); }
+void CharShadows_InitMaterial() { ShadowMaterial_Create(nullptr); }
 void CharHooks_Install() { PENDING("CharHooks_Install"); }

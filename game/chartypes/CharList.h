@@ -21,6 +21,7 @@ struct CharListEntry {
     float top = 0.5f;     // "maxy"
     float modelScale = 1.0f;
     uint32_t entryFlags = 0; // kEntry* bits
+    uint8_t paintingMode = 0; // 0 any scene, 1 "painting_only", 2 "painting_never"
     // The movement, animation-choice and pose callbacks.
     void (*callbacks[3])(struct CharacterInstance*) = {};
 };

@@ -77,6 +77,17 @@ struct CharacterParams {
     uint32_t tiltFlags = 0;       // kTilt* bits
     uint32_t animFlags = 0;       // kAnimates* bits
     uint8_t fixedLayers = 0;      // "fixed_layers": the layer mask is never rebuilt
+    // Blob shadows: "blobshadow_size" (99 or more: the list entry's radius),
+    // "shadow_locators" (one bit per locator) and "blobshadow_alpha" (255: the level's).
+    float blobShadowSize = 99.0f;
+    uint64_t shadowLocators = 0;
+    uint8_t blobShadowAlpha = 255;
+    // Locators the extras are drawn at (-1 none): partner, tool, handle, number label.
+    int8_t partnerLocator = -1;
+    int8_t toolLocator = -1;
+    int8_t handleLocator = -1;
+    int8_t labelLocator = -1;
+    uint8_t dieAirPunchChance = 0; // "DieAir_PunchChance", percent
 };
 constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
 constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
@@ -124,6 +135,17 @@ constexpr uint32_t kTypeDragBomb = 0x20000;
 constexpr uint32_t kTypeFourPointTilt = 0x40000;  // probes the ground under each foot
 constexpr uint32_t kTypeSlopeTilt = 0x80000;      // leans to follow the slope
 constexpr uint32_t kTypeGroundHugTilt = 0x100000; // leans fully only close to the ground
+constexpr uint32_t kTypeDrawsTool = 0x200000;     // draws the tool thing while its timer runs
+constexpr uint32_t kTypeDontDrawRider = 0x400000; // "dont_draw_rider"
+constexpr uint32_t kTypeCritter = 0x800000;        // "critter"
+constexpr uint32_t kTypeAlwaysTargetable = 0x1000000; // "always_targetable"
+constexpr uint32_t kTypeCanTakeOver = 0x2000000;   // "can_take_over"
+constexpr uint32_t kTypeCanFlatten = 0x4000000;    // "can_flatten"
+constexpr uint32_t kTypeFlattenDie = 0x8000000;    // "flatten_die"
+constexpr uint32_t kTypeExplodeOnImpact = 0x10000000; // "explode_on_impact"
+constexpr uint32_t kTypeFlattenPush = 0x20000000;  // "flatten_push"
+constexpr uint32_t kTypeNoCollision = 0x40000000;  // "no_collision"
+constexpr uint32_t kTypeSuperStrength = 0x80000000u; // "super_strength"
 // Switch flags (CharacterParams::switchFlags).
 constexpr uint32_t kSwitchAlwaysSelectable = 0x10;
 constexpr uint32_t kSwitchWithAllCharacters = 0x20;

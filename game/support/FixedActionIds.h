@@ -39,6 +39,12 @@ struct FixedActionIds {
     int16_t carryB = -1;
     int16_t hang = -1;
     int16_t punch = -1;
+    // The actions the draw passes place or hide characters by.
+    int16_t teleport = -1;
+    int16_t dropIn = -1;
+    int16_t dropOut = -1;
+    int16_t ledge = -1;
+    int16_t zappedByFloor = -1;
 };
 extern FixedActionIds gFixedActions;
 

@@ -1,5 +1,7 @@
 #include "game/support/SupportSteps.h"
 
+#include "game/characters/CharacterDraw.h"
+
 #include "platform/foundation/system/Pending.h"
 
 void Support_FrameStep() { PENDING("Support_FrameStep"); }
@@ -70,7 +72,8 @@ void Doors_Draw() { PENDING("Doors_Draw"); }
 void Area_Draw() { PENDING("Area_Draw"); }
 void Level_Draw() { PENDING("Level_Draw"); }
 void Bolts_Draw() { PENDING("Bolts_Draw"); }
-void Characters_Draw() { PENDING("Characters_Draw"); }
+// The main scene draws its characters with the near pass.
+void Characters_Draw() { Characters_DrawNear(); }
 void Pickups_Draw() { PENDING("Pickups_Draw"); }
 void Effects_Draw() { PENDING("Effects_Draw"); }
 void Builder_Draw() { PENDING("Builder_Draw"); }

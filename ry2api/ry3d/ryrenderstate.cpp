@@ -215,3 +215,5 @@ void RySettingsSetAspectRatio(RySettings* settings, int32_t value)
     const int32_t ratio = RyEngineSettings.aspectRatio;
     ryFrameState.aspectMode = ratio == 3 ? RySettingsHw.aspectClass : ratio;
 }
+
+int32_t ryRendererMode = 0;

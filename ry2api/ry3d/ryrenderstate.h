@@ -142,6 +142,9 @@ uint8_t RyRenderOptionByte();       // the option byte itself, as the recorders 
 void RyRenderSetOptionByte0(uint8_t value);
 uint8_t RyRenderOptionByte0();
 uint8_t RyRenderSetFlagByte(uint8_t value);
+// The renderer's mode: 0, 1 or 2, chosen at start-up from the graphics
+// abilities (2: the least able, which queues no blob shadows).
+extern int32_t ryRendererMode;
 uint8_t RyRenderFlagByte();
 void RyRenderSetModeByte(uint8_t value);
 void RyRenderSetModeOff(uint8_t value);

@@ -1,0 +1,207 @@
+#include "game/characters/AimTarget.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/ryrandom.h"
+#include "platform/foundation/system/Pending.h"
+
+#include <cmath>
+
+AimServices gAimServices;
+int32_t gAimingDisabled = 0;
+int32_t gAimPartnerFallback = 0;
+FlickerPair gFlickerValues[4] = {{0.0f, 0.0f}, {0.25f, 0.25f}, {0.5f, 0.5f}, {0.75f, 0.75f}};
+uint16_t gHeldItemCountWord = 0;
+void* gItemHookSlots[kItemHookSlots] = {};
+
+namespace {
+
+bool Skipped(const CharacterInstance* shooter, const CharacterInstance* c, const AimCone& cone, uint32_t sideMask,
+             int32_t visibleOnly, int32_t ignoreSides)
+{
+    if (c == shooter || !(c->stateFlags & kCharActive) || (c->stateFlags >> 24) != 0)
+        return true;
+    if (visibleOnly && !c->visible)
+        return true;
+    if ((c->sched & 0x100u) || (c->flags4556 & 0x800000u)) // +4541 bit 0, +4558 bit 7
+        return true;
+    if (cone.requiresMarked && !(c->flags4564 & 0x2000u))
+        return true;
+    const int16_t action = c->typeBlock.action.id;
+    if (FixedAction_Is(action, gFixedActions.beenTakenOver) || FixedAction_Is(action, gFixedActions.eaten) ||
+        FixedAction_Is(action, gFixedActions.getIn))
+        return true;
+    if (const ActionType* t = ActionType_Get(action))
+        if (t->flags & 0x8000u)
+            return true;
+    if (sideMask) {
+        if (!c->entry || !(c->entry->kindFlags & sideMask))
+            return true;
+    } else if (!ignoreSides && (c->sideFlags & 0x10001u) == (shooter->sideFlags & 0x10001u)) {
+        return true;
+    }
+    if (gAimServices.untargetable && gAimServices.untargetable(c))
+        return true;
+    if ((shooter->pairingRole == 1 || shooter->pairingRole == 2) &&
+        (shooter->pairPartner == c || c->pairPartner == shooter))
+        return true;
+    return false;
+}
+
+} // namespace
+
+CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const float* origin, const float* direction,
+                                           float boxHalfSize, float maxSquared, uint32_t sideMask,
+                                           int32_t useDirection, int32_t visibleOnly, int32_t boltType,
+                                           float minSquared, CharacterInstance* only, int32_t ignoreSides,
+                                           uint16_t closeAngle)
+{
+    if (gAimingDisabled || !shooter || !origin)
+        return nullptr;
+    AimCone cone;
+    cone.closeAngle = closeAngle;
+    if (boltType >= 0 && gAimServices.boltCone)
+        gAimServices.boltCone(boltType, &cone);
+    float aim[3] = {0.0f, 0.0f, 1.0f};
+    if (useDirection && direction) {
+        aim[0] = direction[0];
+        aim[1] = direction[1];
+        aim[2] = direction[2];
+        if (cone.flatten) {
+            aim[1] = 0.0f;
+            const float l = std::sqrt(aim[0] * aim[0] + aim[2] * aim[2]);
+            if (l > 0.0f) {
+                aim[0] /= l;
+                aim[2] /= l;
+            }
+        }
+    }
+    CharacterInstance* best = nullptr;
+    CharacterInstance* fallback = nullptr;
+    float limit = maxSquared;
+    const int32_t count = only ? 1 : gCharacterCount;
+    for (int32_t i = 0; i < count; ++i) {
+        CharacterInstance* c = only ? only : &gCharacterInstances[i];
+        if (!c || Skipped(shooter, c, cone, sideMask, visibleOnly, ignoreSides))
+            continue;
+        if (c->centre[0] < origin[0] - boxHalfSize || c->centre[0] > origin[0] + boxHalfSize ||
+            c->centre[2] < origin[2] - boxHalfSize || c->centre[2] > origin[2] + boxHalfSize)
+            continue;
+        float d[3] = {c->centre[0] - origin[0], c->centre[1] - origin[1], c->centre[2] - origin[2]};
+        const float d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (!(limit > d2 && d2 > minSquared))
+            continue;
+        float a[3] = {aim[0], aim[1], aim[2]};
+        if (!useDirection) {
+            const int32_t yaw = (d[0] == 0.0f) ? (d[2] >= 0.0f ? 0 : 32768)
+                                               : static_cast<int32_t>(std::atan2(d[0], d[2]) * 10430.378f);
+            a[0] = RySinAngle(yaw);
+            a[1] = 0.0f;
+            a[2] = RyCosAngle(yaw);
+        }
+        const uint16_t angle = (useDirection && d2 < cone.nearSquared) ? cone.closeAngle
+                               : d2 < cone.farSquared                   ? cone.middleAngle
+                                                                        : cone.farAngle;
+        if (cone.flatten)
+            d[1] = 0.0f;
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (length <= 0.0f)
+            continue;
+        const float dot = (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]) / length;
+        if (!(dot > RyCosAngle(angle)))
+            continue;
+        if (gAimPartnerFallback && shooter->typeBlock.partnerLink == c) {
+            fallback = c;
+            continue;
+        }
+        best = c;
+        limit = d2;
+    }
+    return best ? best : fallback;
+}
+
+CharacterInstance* Character_FindTarget(CharacterInstance* shooter, const float* origin, const float* direction,
+                                        float boxHalfSize, float maxSquared, uint32_t sideMask, int32_t useDirection,
+                                        int32_t visibleOnly, int32_t boltType, float minSquared,
+                                        CharacterInstance* only, int32_t ignoreSides, uint16_t closeAngle)
+{
+    return Character_FindAimTarget(shooter, origin, direction, boxHalfSize, maxSquared, sideMask, useDirection,
+                                   visibleOnly, boltType, minSquared, only, ignoreSides, closeAngle);
+}
+
+CharacterInstance* Character_FindTargetInCone(CharacterInstance* shooter, const float* origin,
+                                              const float* direction, float boxHalfSize, float maxSquared,
+                                              uint32_t sideMask, int32_t useDirection, int32_t visibleOnly,
+                                              int32_t boltType, float minSquared, CharacterInstance* only,
+                                              int32_t ignoreSides, uint16_t closeAngle)
+{
+    return Character_FindAimTarget(shooter, origin, direction, boxHalfSize, maxSquared, sideMask, useDirection,
+                                   visibleOnly, boltType, minSquared, only, ignoreSides, closeAngle);
+}
+
+void FlickerValues_Update(float step)
+{
+    for (FlickerPair& p : gFlickerValues) {
+        if (p.current == p.target)
+            p.target = RyRandFloat();
+        p.current = Math_Approach(p.current, p.target, step);
+    }
+}
+
+void HeldItemCount_Reset()
+{
+    gHeldItemCountWord = 0;
+}
+
+void HeldItemCount_Add()
+{
+    gHeldItemCountWord = static_cast<uint16_t>(gHeldItemCountWord + 0x100u);
+}
+
+void ItemHook_CarriedEffects(uint32_t typeFlags, int32_t serial, float* colour, int32_t* lit)
+{
+    *lit = 0;
+    if (typeFlags & 0x20u) {
+        HeldItemCount_Add();
+        return;
+    }
+    if (!(typeFlags & 0x1000u))
+        return;
+    const float d = gFlickerValues[(serial < 0 ? -serial : serial) % 4].current;
+    colour[0] = static_cast<float>(static_cast<int32_t>(70.0f * d) % 256);
+    colour[1] = static_cast<float>(static_cast<int32_t>(140.0f * d + 115.0f) % 256);
+    colour[2] = static_cast<float>(static_cast<int32_t>(15.0f * d + 240.0f) % 256);
+    *lit = 1;
+}
+
+// The item gizmo records these read are the item system's, not built yet.
+int32_t ItemHook_CheckFlooded(void*)
+{
+    PENDING("ItemHook_CheckFlooded");
+    return 0;
+}
+
+int32_t ItemHook_Destroy(void*)
+{
+    PENDING("ItemHook_Destroy");
+    return 0;
+}
+
+void ItemHook_Explode(void*, void*, void*, CharacterInstance*)
+{
+    PENDING("ItemHook_Explode");
+}
+
+void ItemHooks_Install()
+{
+    if (!gItemHookSlots[3])
+        gItemHookSlots[3] = reinterpret_cast<void*>(&ItemHook_CarriedEffects);
+    gItemHookSlots[6] = reinterpret_cast<void*>(&ItemHook_CheckFlooded);
+    gItemHookSlots[8] = reinterpret_cast<void*>(&ItemHook_Destroy);
+    if (!gItemHookSlots[9])
+        gItemHookSlots[9] = reinterpret_cast<void*>(&ItemHook_Explode);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Choosing the character a shot, throw or homing attack aims at: the nearest
+// candidate in a box, a distance window and an aiming cone.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// A bolt type's cone: squared near and far distances, three half-angles and
+// its flags (flatten the direction; require +4565 bit 5).
+struct AimCone {
+    float nearSquared = 6.25f;
+    float farSquared = 100.0f;
+    uint16_t closeAngle = 0;
+    uint16_t middleAngle = 8192;
+    uint16_t farAngle = 5461;
+    bool flatten = false;
+    bool requiresMarked = false;
+};
+
+struct AimServices {
+    // The cone of a bolt type (0: no such type).
+    int32_t (*boltCone)(int32_t boltType, AimCone* out) = nullptr;
+    int32_t (*untargetable)(const CharacterInstance*) = nullptr;
+};
+extern AimServices gAimServices;
+extern int32_t gAimingDisabled;
+extern int32_t gAimPartnerFallback;
+
+CharacterInstance* Character_FindAimTarget(CharacterInstance* shooter, const float* origin, const float* direction,
+                                           float boxHalfSize, float maxSquared, uint32_t sideMask,
+                                           int32_t useDirection, int32_t visibleOnly, int32_t boltType,
+                                           float minSquared, CharacterInstance* only, int32_t ignoreSides,
+                                           uint16_t closeAngle);
+// The same names the other callers use.
+CharacterInstance* Character_FindTarget(CharacterInstance* shooter, const float* origin, const float* direction,
+                                        float boxHalfSize, float maxSquared, uint32_t sideMask, int32_t useDirection,
+                                        int32_t visibleOnly, int32_t boltType, float minSquared,
+                                        CharacterInstance* only, int32_t ignoreSides, uint16_t closeAngle);
+CharacterInstance* Character_FindTargetInCone(CharacterInstance* shooter, const float* origin,
+                                              const float* direction, float boxHalfSize, float maxSquared,
+                                              uint32_t sideMask, int32_t useDirection, int32_t visibleOnly,
+                                              int32_t boltType, float minSquared, CharacterInstance* only,
+                                              int32_t ignoreSides, uint16_t closeAngle);
+
+// The four flicker values of carried lights and the held-item counter.
+struct FlickerPair {
+    float target = 0.0f;
+    float current = 0.0f;
+};
+extern FlickerPair gFlickerValues[4];
+void FlickerValues_Update(float step);
+extern uint16_t gHeldItemCountWord; // the count in the upper byte
+void HeldItemCount_Reset();
+void HeldItemCount_Add();
+
+// The item system's hook table and the game's installation of its four hooks.
+constexpr int32_t kItemHookSlots = 16;
+extern void* gItemHookSlots[kItemHookSlots];
+void ItemHooks_Install();
+// A carried item's per-frame effects: counted types only count; glowing
+// types give a flickering light.
+void ItemHook_CarriedEffects(uint32_t typeFlags, int32_t serial, float* lightColour, int32_t* lit);
+int32_t ItemHook_CheckFlooded(void* item);
+int32_t ItemHook_Destroy(void* item);
+void ItemHook_Explode(void* item, void* type, void* instance, CharacterInstance* owner);

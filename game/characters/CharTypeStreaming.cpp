@@ -1,0 +1,164 @@
+#include "game/characters/CharTypeStreaming.h"
+
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+
+#include <cmath>
+
+CharTypeStreamServices gCharTypeStreamServices;
+CharStreamRegion gCharStreamRegion;
+std::atomic<int32_t> gCharStreamRequest{-1};
+std::atomic<int32_t> gCharStreamLastLoaded{-1};
+float gCharStreamRetryDelay = 0.0f;
+float gCharStreamRequestTimer = 0.0f;
+const int16_t* const* gCharStreamWishLists[2] = {};
+
+namespace {
+
+const CharTypeStreamServices& S()
+{
+    return gCharTypeStreamServices;
+}
+
+bool Acceptable(int32_t type)
+{
+    if (type < 0)
+        return false;
+    if (S().isLoaded && S().isLoaded(type))
+        return false;
+    return !(S().testFlag && S().testFlag(type));
+}
+
+int32_t ChooseNext()
+{
+    const PlayerTable& table = gPlayerTable;
+    for (int32_t k = 0; k < 4; ++k) {
+        int32_t type = -1;
+        if (table.count > k)
+            type = table.records[k].rememberedA;
+        else if (k - table.count < table.count)
+            type = table.records[k - table.count].rememberedB;
+        if (Acceptable(type))
+            return type;
+    }
+    for (const int16_t* const* list : gCharStreamWishLists)
+        for (const int16_t* const* id = list; id && *id; ++id)
+            if (Acceptable(**id))
+                return **id;
+    const int32_t n = S().typeCount ? S().typeCount() : 0;
+    int32_t candidates = 0;
+    for (int32_t t = 0; t < n; ++t)
+        if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t))
+            ++candidates;
+    if (!candidates)
+        return -1;
+    const uint32_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+    int32_t pick = static_cast<int32_t>(r / (0xFFFFu / static_cast<uint32_t>(candidates) + 1u));
+    for (int32_t t = 0; t < n; ++t)
+        if (Acceptable(t) && S().randomCandidate && S().randomCandidate(t) && pick-- == 0)
+            return t;
+    return -1;
+}
+
+void LoadPendingJob(RyBgProcMessage*)
+{
+    CharTypes_LoadPending();
+}
+
+} // namespace
+
+int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags, int32_t withIcons,
+                               CharTypeList* list)
+{
+    void* record = S().loadType ? S().loadType(type, context, flags) : nullptr;
+    if (!record) {
+        if (S().markFlag)
+            S().markFlag(type);
+        return 0;
+    }
+    int16_t dependents[4] = {-1, -1, -1, -1};
+    int32_t count = S().dependents ? S().dependents(type, dependents) : 0;
+    if (count > 4)
+        count = 4;
+    for (int32_t i = 0; i < count; ++i) {
+        if (list) {
+            CharTypeListNode* node = new CharTypeListNode;
+            node->id = dependents[i];
+            node->next = list->head;
+            list->head = node;
+            ++list->count;
+        }
+        if (S().loadType)
+            S().loadType(dependents[i], context, flags);
+    }
+    if (withIcons && S().loadIcons)
+        S().loadIcons(type, context);
+    if (S().rebuildTables)
+        S().rebuildTables(context);
+    return 1;
+}
+
+void CharTypes_LoadPending()
+{
+    const int32_t type = gCharStreamRequest.load(std::memory_order_acquire);
+    if (type >= 0 && CharTypes_LoadOnDemand(type, S().streamingContext, 0, 1, nullptr))
+        gCharStreamLastLoaded.store(type, std::memory_order_release);
+    gCharStreamRequest.store(-1, std::memory_order_release);
+}
+
+uintptr_t CharTypes_StreamReserve(uintptr_t regionSize)
+{
+    const double need = std::ceil(static_cast<double>(regionSize) / 7077888.0 * 1048576.0);
+    return (static_cast<uintptr_t>(need) + 1023u) & ~uintptr_t{1023};
+}
+
+int32_t CharTypes_TakeLastLoaded()
+{
+    return gCharStreamLastLoaded.exchange(-1, std::memory_order_acq_rel);
+}
+
+void CharTypes_StreamNextNeeded()
+{
+    const int32_t menu = S().currentMenu ? S().currentMenu() : -1;
+    if (menu == 17 || (menu >= 0 && S().menuInFixedSet && S().menuInFixedSet(menu)))
+        return;
+    if (gCharStreamRequest.load(std::memory_order_acquire) != -1 ||
+        gCharStreamLastLoaded.load(std::memory_order_acquire) != -1)
+        return;
+    if (RyBgProcGetState()) {
+        gCharStreamRetryDelay = 0.1f;
+        return;
+    }
+    if (gCharStreamRetryDelay > 0.0f) {
+        gCharStreamRetryDelay -= Game_FrameTime;
+        return;
+    }
+    if (S().loadedCount && S().loadedCount() >= 254)
+        return;
+    const bool noStreaming = S().levelNoStreaming && S().levelNoStreaming();
+    const bool centreKnown = S().playersCentreKnown && S().playersCentreKnown();
+    if (noStreaming && !centreKnown && gPlayerTable.count > 0)
+        return;
+    const CharStreamRegion& r = gCharStreamRegion;
+    if (r.end < r.top || r.end < r.start || r.end - r.top < CharTypes_StreamReserve(r.end - r.start))
+        return;
+    const int32_t type = ChooseNext();
+    if (type < 0)
+        return;
+    gCharStreamRequest.store(type, std::memory_order_release);
+    gCharStreamRequestTimer = 0.0f;
+    RyBgProcPost(LoadPendingJob, nullptr, nullptr, 0);
+}
+
+void CharTypeList_Clear(CharTypeList* list)
+{
+    if (!list)
+        return;
+    while (CharTypeListNode* n = list->head) {
+        list->head = n->next;
+        delete n;
+    }
+    list->count = 0;
+}

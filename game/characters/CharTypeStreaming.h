@@ -1,0 +1,78 @@
+#pragma once
+
+// Loading character types that are not loaded yet: on demand, and one at a
+// time in the background (on the engine's background-process thread) while
+// the player stands in the hub.
+
+#include <atomic>
+#include <cstdint>
+
+struct ResContext;
+
+// The loader's services; a null entry is the neutral answer (nothing loaded,
+// nothing marked, no dependents).
+struct CharTypeStreamServices {
+    // Loads the type and its model into the context; the loaded record or null.
+    void* (*loadType)(int32_t type, ResContext* context, int32_t flags) = nullptr;
+    // Whether the type is loaded in the level's context.
+    int32_t (*isLoaded)(int32_t type) = nullptr;
+    int32_t (*loadedCount)() = nullptr;
+    // The character flag set.
+    void (*markFlag)(int32_t type) = nullptr;
+    int32_t (*testFlag)(int32_t type) = nullptr;
+    // Up to four dependent types of a type; their count.
+    int32_t (*dependents)(int32_t type, int16_t* out) = nullptr;
+    void (*loadIcons)(int32_t type, ResContext* context) = nullptr;
+    // Rebuilds the loaded definitions' action tables for the context.
+    void (*rebuildTables)(ResContext* context) = nullptr;
+    // Whether the type may be streamed as a random choice (class and availability).
+    int32_t (*randomCandidate)(int32_t type) = nullptr;
+    int32_t (*typeCount)() = nullptr;
+    uint16_t (*random16)() = nullptr;
+    // The current menu (-1 none) and whether it is in the game's fixed set.
+    int32_t (*currentMenu)() = nullptr;
+    int32_t (*menuInFixedSet)(int32_t menu) = nullptr;
+    // Whether the level disables streaming, and whether the players' centre is known.
+    int32_t (*levelNoStreaming)() = nullptr;
+    int32_t (*playersCentreKnown)() = nullptr;
+    ResContext* streamingContext = nullptr;
+};
+extern CharTypeStreamServices gCharTypeStreamServices;
+
+// The game's memory region that loading fills: its start, top and end.
+struct CharStreamRegion {
+    uintptr_t start = 0;
+    uintptr_t top = 0;
+    uintptr_t end = 0;
+};
+extern CharStreamRegion gCharStreamRegion;
+
+// The request (-1 none) and the last loaded type (-1 none), shared with the
+// background thread: released there, acquired here.
+extern std::atomic<int32_t> gCharStreamRequest;
+extern std::atomic<int32_t> gCharStreamLastLoaded;
+extern float gCharStreamRetryDelay;
+extern float gCharStreamRequestTimer;
+// The game's two wish lists: null-ended lists of pointers to ids.
+extern const int16_t* const* gCharStreamWishLists[2];
+// A 2-byte id in a 12-byte node of a caller's list of loaded dependents.
+struct CharTypeListNode {
+    int16_t id = -1;
+    uint8_t spare[2] = {};
+    CharTypeListNode* next = nullptr;
+};
+struct CharTypeList {
+    CharTypeListNode* head = nullptr;
+    int32_t count = 0;
+};
+
+int32_t CharTypes_LoadOnDemand(int32_t type, ResContext* context, int32_t flags, int32_t withIcons,
+                               CharTypeList* list);
+void CharTypes_LoadPending();
+void CharTypes_StreamNextNeeded();
+// The free space the region must keep before a type is streamed.
+uintptr_t CharTypes_StreamReserve(uintptr_t regionSize);
+// The hub's consumer: the last loaded type, then -1.
+int32_t CharTypes_TakeLastLoaded();
+// Frees the nodes of a list filled by CharTypes_LoadOnDemand.
+void CharTypeList_Clear(CharTypeList* list);

@@ -1,0 +1,204 @@
+#include "game/characters/CharTypeStreaming.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/Players.h"
+#include "game/support/GameMaths.h"
+#include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/rycore/RyTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A loader over a small set of types: which are loaded, which have no
+// record, and what loaded them.
+struct FakeLoader {
+    std::set<int32_t> loaded;
+    std::set<int32_t> missing;
+    std::set<int32_t> marked;
+    std::vector<int32_t> order;
+    std::atomic<bool> release{true};
+    std::atomic<int32_t> loadThread{0};
+};
+FakeLoader* gLoader = nullptr;
+
+class CharTypeStreamingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = gCharTypeStreamServices;
+        savedTable = gPlayerTable;
+        gLoader = &loader;
+        CharTypeStreamServices s;
+        s.loadType = [](int32_t type, ResContext*, int32_t) -> void* {
+            while (!gLoader->release.load())
+                std::this_thread::yield();
+            if (RyBgProcIsThread())
+                gLoader->loadThread = 1;
+            if (gLoader->missing.count(type))
+                return nullptr;
+            gLoader->loaded.insert(type);
+            gLoader->order.push_back(type);
+            return &gLoader->loaded;
+        };
+        s.isLoaded = [](int32_t type) { return gLoader->loaded.count(type) ? 1 : 0; };
+        s.loadedCount = []() { return static_cast<int32_t>(gLoader->loaded.size()); };
+        s.markFlag = [](int32_t type) { gLoader->marked.insert(type); };
+        s.testFlag = [](int32_t type) { return gLoader->marked.count(type) ? 1 : 0; };
+        s.dependents = [](int32_t type, int16_t* out) {
+            if (type != 5)
+                return 0;
+            out[0] = 6;
+            out[1] = 7;
+            return 2;
+        };
+        s.typeCount = []() { return 12; };
+        s.randomCandidate = [](int32_t) { return 1; };
+        gCharTypeStreamServices = s;
+        gCharStreamRequest = -1;
+        gCharStreamLastLoaded = -1;
+        gCharStreamRetryDelay = 0.0f;
+        gCharStreamRegion = CharStreamRegion{0, 0, 7077888};
+        gPlayerTable = PlayerTable{1, infos};
+        infos[0].rememberedA = 3;
+        ry::test::EnsureMainThread();
+        if (!RyBgProcGlobal()->initialised)
+            RyBgProcInit();
+    }
+    void TearDown() override
+    {
+        loader.release = true;
+        RyBgProcFlush();
+        gCharTypeStreamServices = saved;
+        gPlayerTable = savedTable;
+        gCharStreamRequest = -1;
+        gCharStreamLastLoaded = -1;
+        gCharStreamRetryDelay = 0.0f;
+        gCharStreamRegion = CharStreamRegion{};
+        gLoader = nullptr;
+    }
+    FakeLoader loader;
+    PlayerInfo infos[2];
+    CharTypeStreamServices saved;
+    PlayerTable savedTable;
+};
+
+TEST_F(CharTypeStreamingTest, ATypeWithoutARecordIsMarkedAndItsDependentsAreNotLoaded)
+{
+    loader.missing.insert(5);
+    CharTypeList list;
+    EXPECT_EQ(CharTypes_LoadOnDemand(5, nullptr, 0, 0, &list), 0);
+    EXPECT_TRUE(loader.marked.count(5));
+    EXPECT_TRUE(loader.order.empty());
+    EXPECT_EQ(list.count, 0);
+    loader.missing.clear();
+    EXPECT_EQ(CharTypes_LoadOnDemand(5, nullptr, 0, 0, &list), 1);
+    EXPECT_EQ(loader.order, (std::vector<int32_t>{5, 6, 7}));
+    EXPECT_EQ(list.count, 2);
+    CharTypeList_Clear(&list);
+    EXPECT_EQ(list.head, nullptr);
+}
+
+TEST_F(CharTypeStreamingTest, TheFreeSpaceRuleAndTheLoadedLimit)
+{
+    EXPECT_EQ(CharTypes_StreamReserve(7077888), 1048576u);
+    EXPECT_EQ(CharTypes_StreamReserve(7077888 * 2 + 1), 2097152u + 1024u);
+    gCharStreamRegion = CharStreamRegion{0, 7077888 - 1048575, 7077888};
+    CharTypes_StreamNextNeeded();
+    EXPECT_EQ(gCharStreamRequest.load(), -1);
+    gCharStreamRegion = CharStreamRegion{0, 0, 7077888};
+    for (int32_t t = 100; t < 354; ++t)
+        loader.loaded.insert(t);
+    CharTypes_StreamNextNeeded();
+    EXPECT_EQ(gCharStreamRequest.load(), -1);
+}
+
+TEST_F(CharTypeStreamingTest, TheStreamedTypeLoadsOnTheBackgroundThreadWhileTheMainThreadRuns)
+{
+    loader.release = false;
+    Game_FrameTime = 1.0f / 60.0f;
+    CharTypes_StreamNextNeeded();
+    ASSERT_EQ(gCharStreamRequest.load(), 3); // the player's remembered type
+    // The main thread keeps running frames while the load waits.
+    while (!RyBgProcGetState())
+        std::this_thread::yield();
+    for (int frame = 0; frame < 5; ++frame) {
+        CharTypes_StreamNextNeeded();
+        EXPECT_EQ(gCharStreamRequest.load(), 3);
+    }
+    loader.release = true;
+    RyBgProcFlush();
+    EXPECT_EQ(loader.loadThread.load(), 1);
+    EXPECT_EQ(gCharStreamRequest.load(), -1);
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), 3);
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), -1); // seen once
+}
+
+TEST_F(CharTypeStreamingTest, ABusyThreadHoldsTheRetryDelayAtATenthOfASecond)
+{
+    std::atomic<bool> go{false};
+    static std::atomic<bool>* gate;
+    gate = &go;
+    RyBgProcPost([](RyBgProcMessage*) {
+        while (!gate->load())
+            std::this_thread::yield();
+    }, nullptr, nullptr, 0);
+    while (!RyBgProcGetState())
+        std::this_thread::yield();
+    Game_FrameTime = 0.03f;
+    for (int frame = 0; frame < 3; ++frame) {
+        CharTypes_StreamNextNeeded();
+        EXPECT_FLOAT_EQ(gCharStreamRetryDelay, 0.1f);
+        EXPECT_EQ(gCharStreamRequest.load(), -1);
+    }
+    go = true;
+    RyBgProcFlush();
+    int frames = 0;
+    while (gCharStreamRequest.load() == -1 && gCharStreamLastLoaded.load() == -1 && frames < 100) {
+        CharTypes_StreamNextNeeded();
+        ++frames;
+    }
+    // 0.1 s counted down by 0.03 s frames: four frames of waiting, the fifth posts.
+    EXPECT_EQ(frames, 5);
+    RyBgProcFlush();
+}
+
+TEST_F(CharTypeStreamingTest, CandidatesComeFromPlayersThenWishListsThenAtRandom)
+{
+    loader.loaded.insert(3);
+    static const int16_t wish = 9;
+    static const int16_t* const list[] = {&wish, nullptr};
+    const int16_t* const* savedLists[2] = {gCharStreamWishLists[0], gCharStreamWishLists[1]};
+    gCharStreamWishLists[0] = list;
+    CharTypes_StreamNextNeeded();
+    RyBgProcFlush();
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), 9);
+    gCharStreamWishLists[0] = savedLists[0];
+    gCharStreamWishLists[1] = savedLists[1];
+    gCharTypeStreamServices.random16 = []() -> uint16_t { return 0; };
+    CharTypes_StreamNextNeeded();
+    RyBgProcFlush();
+    EXPECT_EQ(CharTypes_TakeLastLoaded(), 0); // the first acceptable type
+}
+
+TEST(CharacterItemGlow, KindOneHundredTenPulsesOnlyBelowThreeCharges)
+{
+    float period = 0.0f;
+    EXPECT_EQ(Item_GlowPeriod(110, 3.0f, 0, 0, 0, &period), 0);
+    EXPECT_EQ(Item_GlowPeriod(110, 0.5f, 0, 0, 0, &period), 1);
+    EXPECT_FLOAT_EQ(period, 0.1f);
+    EXPECT_EQ(Item_GlowPeriod(110, 2.0f, 0, 0, 0, &period), 1);
+    EXPECT_FLOAT_EQ(period, 0.5f);
+    EXPECT_EQ(Item_GlowPeriod(20, 5.0f, 1, 0, 2, &period), 1);
+    EXPECT_FLOAT_EQ(period, 1.0f);
+    EXPECT_EQ(Item_GlowPeriod(20, 5.0f, 1, 0x2, 2, &period), 0);
+    EXPECT_NEAR(Item_GlowPulse(0.25f, 1.0f), 1.0f, 1e-5f);
+    EXPECT_NEAR(Item_GlowPulse(0.75f, 1.0f), 0.0f, 1e-5f);
+}
+
+} // namespace

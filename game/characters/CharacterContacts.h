@@ -1,0 +1,41 @@
+#pragma once
+
+// Characters touching characters: the per-frame contact pass that hands the
+// taking-part characters to the bump solver, and the pair handler.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+using CharacterPairCallback = int32_t (*)(CharacterInstance*, CharacterInstance*);
+
+struct CharacterContactServices {
+    // The bump solver over the gathered characters and boxes.
+    void (*bumpSolver)(int32_t count, CharacterInstance** list, const float* const* mins, const float* const* maxs,
+                       CharacterPairCallback pair) = nullptr;
+    // The bump response of one pair: 1 already touching, 2 a new contact.
+    int32_t (*bumpPair)(CharacterInstance*, CharacterInstance*) = nullptr;
+    int32_t (*isPushKnock)(CharacterInstance*, CharacterInstance*) = nullptr;
+    int32_t (*tryFlatten)(CharacterInstance*, CharacterInstance*) = nullptr;
+    void (*explosion)(const float* position) = nullptr;
+};
+extern CharacterContactServices gCharacterContactServices;
+
+void Characters_ContactPass();
+int32_t Character_OnContact(CharacterInstance* a, CharacterInstance* b);
+// The 32-bit per-frame sets of the pass.
+struct ContactSets {
+    uint32_t indexed = 0;
+    uint32_t wreckTimer = 0;
+    uint32_t noWreckTimer = 0;
+    uint32_t carriers = 0;
+    uint32_t flatteners = 0;
+};
+extern ContactSets gContactSets;
+// The actions the pass tests (ids -1 until the action table names them).
+struct ContactActionIds {
+    int16_t inBarrel = -1;
+    int16_t flatten = -1;
+    int16_t punch = -1;
+};
+extern ContactActionIds gContactActions;

@@ -1,0 +1,214 @@
+#include "game/characters/CharacterContacts.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+
+#include <cmath>
+#include <string>
+
+using chartest::CharacterLevelTest;
+using chartest::Calls;
+
+namespace {
+
+int gBumpResult = 2;
+uint32_t gFlagsDuringBump[2];
+
+class CharacterContactsTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterContactServices);
+        Keep(gCharacterHitServices);
+        Keep(gContactActions);
+        Keep(gVehicleAreaFlag);
+        gVehicleAreaFlag = 0;
+        gBumpResult = 2;
+        gCharacterContactServices = CharacterContactServices{};
+        gCharacterContactServices.bumpPair = [](CharacterInstance* a, CharacterInstance* b) {
+            gFlagsDuringBump[0] = a->sideFlags;
+            gFlagsDuringBump[1] = b->sideFlags;
+            return gBumpResult;
+        };
+        gCharacterContactServices.tryFlatten = [](CharacterInstance*, CharacterInstance*) {
+            Calls().push_back("flatten");
+            return 1;
+        };
+        gCharacterContactServices.explosion = [](const float*) { Calls().push_back("explosion"); };
+        gCharacterHitServices = CharacterHitServices{};
+        gCharacterHitServices.inGameList = [](const CharacterInstance*, int32_t) { return 1; };
+        gContactActions.inBarrel = 70;
+    }
+    CharacterInstance* Live(int32_t typeIndex = 0)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->framesAlive = 5;
+        c->typeBlock.action.id = -1;
+        c->entry = &entries[typeIndex];
+        c->hitPoints = 6;
+        c->blockerBody = -1;
+        return c;
+    }
+    static std::vector<CharacterInstance*>& Solved()
+    {
+        static std::vector<CharacterInstance*> solved;
+        return solved;
+    }
+    void Pass()
+    {
+        Solved().clear();
+        gCharacterContactServices.bumpSolver = [](int32_t n, CharacterInstance** list, const float* const*,
+                                                  const float* const*, CharacterPairCallback) {
+            Solved().assign(list, list + n);
+        };
+        Characters_ContactPass();
+    }
+    bool Took(CharacterInstance* c) { return std::find(Solved().begin(), Solved().end(), c) != Solved().end(); }
+};
+
+TEST_F(CharacterContactsTest, WhoTakesPart)
+{
+    CharacterInstance* fresh = Live();
+    fresh->framesAlive = 1;
+    CharacterInstance* old = Live();
+    CharacterInstance* ghost = Live(1);
+    params[1].traits |= kTypeGhost;
+    CharacterInstance* barrelGhost = Live(1);
+    barrelGhost->typeBlock.action.id = 70;
+    Pass();
+    EXPECT_FALSE(Took(fresh));
+    EXPECT_TRUE(Took(old));
+    EXPECT_FALSE(Took(ghost));
+    EXPECT_TRUE(Took(barrelGhost));
+}
+
+TEST_F(CharacterContactsTest, AHeldCharacterPassesThroughItsHolderAndTheSetsAre32Bit)
+{
+    CharacterInstance* holder = Live();
+    CharacterInstance* held = Live();
+    held->pairingRole = 2;
+    held->pairPartner = holder;
+    gContactActions.flatten = 71;
+    CharacterInstance* flattener5 = Live();
+    flattener5->typeBlock.action.id = 71;
+    std::vector<CharacterInstance*> filler;
+    while (gCharacterCount < 40)
+        filler.push_back(Live());
+    CharacterInstance* flattener40 = Live();
+    flattener40->typeBlock.action.id = 71;
+    ASSERT_EQ(flattener40->index, 40);
+    CharacterInstance* flat = Live(2);
+    params[2].traits |= kTypeCanFlatten;
+    gFixedActions.specialMoveAttacker = 72;
+    CharacterInstance* attacker = Live();
+    attacker->typeBlock.action.id = 72;
+    attacker->typeBlock.action.target = holder;
+    Pass();
+    EXPECT_EQ(attacker->bumpExclusion & holder->identity, holder->identity);
+    EXPECT_EQ(held->bumpExclusion & holder->identity, holder->identity);
+    EXPECT_NE(flat->bumpExclusion & flattener5->identity, 0u);
+    EXPECT_EQ(flat->bumpExclusion & flattener40->identity, 0u); // bumped into
+}
+
+TEST_F(CharacterContactsTest, AMagicPushedKnockChangesNoVelocityAndReportsNewThenOld)
+{
+    gCharacterContactServices.isPushKnock = [](CharacterInstance*, CharacterInstance*) { return 1; };
+    CharacterInstance* a = Live();
+    CharacterInstance* b = Live();
+    a->flags4556 |= 0x8000; // hurts on contact: not here
+    a->velocity[0] = 9.0f;
+    EXPECT_EQ(Character_OnContact(a, b), 2);
+    EXPECT_EQ(Character_OnContact(a, b), 1);
+    EXPECT_FLOAT_EQ(a->velocity[0], 9.0f);
+    EXPECT_EQ(b->hitPoints, 6);
+}
+
+TEST_F(CharacterContactsTest, OnlyAPlayerOnFootStaysOnTopOfABitTwentyCharacter)
+{
+    CharacterInstance* s = Live();
+    s->flags4548 |= 0x100000; // state bit 20
+    s->centre[1] = 1.0f;
+    CharacterInstance* w = Live();
+    w->position[1] = 1.5f;
+    const uint32_t before = w->sideFlags;
+    EXPECT_EQ(Character_OnContact(s, w), 0);
+    EXPECT_NE(gFlagsDuringBump[1] & 0x100000u, 0u);
+    EXPECT_NE(gFlagsDuringBump[0] & 0x80u, 0u);
+    EXPECT_EQ(w->sideFlags, before); // put back
+    w->stateFlags |= kCharPlayerControlled;
+    Character_OnContact(s, w);
+    EXPECT_EQ(gFlagsDuringBump[1] & 0x100000u, 0u);
+    w->velocity[0] = 50.0f;
+    Character_OnContact(s, w);
+    EXPECT_FLOAT_EQ(w->velocity[0], 50.0f); // never limited
+}
+
+TEST_F(CharacterContactsTest, HurtsOnContactHurtEachOtherOnceAndImmunityStopsADragbomb)
+{
+    CharacterInstance* a = Live();
+    CharacterInstance* b = Live();
+    a->flags4556 |= 0x8000;
+    b->flags4556 |= 0x8000;
+    EXPECT_EQ(Character_OnContact(a, b), 2);
+    EXPECT_EQ(a->hitPoints, 4);
+    EXPECT_EQ(b->hitPoints, 4);
+    a->protectionTimer = b->protectionTimer = 0.0f;
+    a->hurtCooldown = b->hurtCooldown = 0.0f;
+    gBumpResult = 1;
+    Character_OnContact(a, b);
+    EXPECT_EQ(a->hitPoints, 4);
+
+    gBumpResult = 2;
+    CharacterInstance* bomb = Live(3);
+    params[3].traits |= kTypeDragBomb | kTypeExplodeOnImpact;
+    CharacterInstance* immune = Live();
+    immune->flags4536 |= 0x40000000;
+    Character_OnContact(bomb, immune);
+    EXPECT_EQ(bomb->stateFlags >> 24, 0u);
+    CharacterInstance* plain = Live();
+    Character_OnContact(bomb, plain);
+    EXPECT_EQ(bomb->stateFlags >> 24, 3u);
+}
+
+TEST_F(CharacterContactsTest, TheRunSpeedLimitsTheBump)
+{
+    struct Case {
+        float runSpeed;
+        float limit;
+    };
+    for (const Case& k : {Case{0.6f, 1.0f}, Case{4.0f, 5.0f}}) {
+        params[1].runSpeed = k.runSpeed;
+        CharacterInstance* a = Live(1);
+        CharacterInstance* b = Live();
+        a->velocity[0] = 30.0f;
+        a->velocity[2] = 40.0f;
+        Character_OnContact(a, b);
+        EXPECT_NEAR(std::sqrt(a->velocity[0] * a->velocity[0] + a->velocity[2] * a->velocity[2]), k.limit, 1e-4f);
+        EXPECT_NEAR(a->velocity[0] / a->velocity[2], 0.75f, 1e-5f);
+    }
+}
+
+TEST_F(CharacterContactsTest, InAVehicleAreaANewContactHurtsButNobodyIsFlattenedOrPressed)
+{
+    gVehicleAreaFlag = 1;
+    CharacterInstance* a = Live(1);
+    params[1].traits |= kTypeCanFlatten | kTypeCanTakeOver;
+    params[1].runSpeed = 1.0f;
+    a->horizontalSpeed = 5.0f;
+    a->flags4556 |= 0x8000;
+    CharacterInstance* b = Live();
+    b->velocity[1] = -4.0f;
+    Character_OnContact(a, b);
+    EXPECT_EQ(b->hitPoints, 4);
+    EXPECT_TRUE(std::find(Calls().begin(), Calls().end(), "flatten") == Calls().end());
+    EXPECT_FLOAT_EQ(a->velocity[1], 0.0f);
+    gVehicleAreaFlag = 0;
+    CharacterInstance* c = Live();
+    c->velocity[1] = -4.0f;
+    params[1].traits &= ~kTypeCanFlatten;
+    Character_OnContact(a, c);
+    EXPECT_FLOAT_EQ(a->velocity[1], -2.0f);
+}
+
+} // namespace

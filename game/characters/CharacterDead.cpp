@@ -1,0 +1,219 @@
+#include "game/characters/CharacterDead.h"
+
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/GameMaths.h"
+#include "game/support/GameRandom.h"
+
+#include <cstring>
+
+CharacterDeadServices gCharacterDeadServices;
+uint8_t gDifficultyLevel = 5;
+
+namespace {
+
+constexpr uint32_t kKeptForRespawn = 0x4000; // +12 bit 14
+constexpr uint32_t kRespawnLimited = 0x8000000; // +4532 bit 27
+constexpr uint32_t kRespawnAllowed = 0x10000000; // +4532 bit 28
+constexpr uint8_t kAIWaitingDelay = 1;
+constexpr uint8_t kAIActiveAgain = 2;
+constexpr uint8_t kAICrated = 3;
+constexpr uint8_t kAIInactive = 4;
+
+const CharacterDeadServices& S()
+{
+    return gCharacterDeadServices;
+}
+
+void ResetBody(CharacterInstance* c, int32_t active)
+{
+    if (S().resetBody)
+        S().resetBody(c, active);
+}
+
+// Every character's masks lose the dead one.
+void ForgetEverywhere(CharacterInstance* dead)
+{
+    const uint64_t bit = Character_Bit(dead->index);
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance& c = gCharacterInstances[i];
+        c.contactMask &= ~dead->identity;
+        c.hostilityMask &= ~bit;
+        c.engagedMask &= ~bit;
+        c.ignoredMask &= ~bit;
+    }
+}
+
+void Remove(CharacterInstance* c)
+{
+    if (CharacterFormation* f = c->formation) {
+        for (CharacterInstance*& m : f->members)
+            if (m == c)
+                m = nullptr;
+        if (f->leader == c)
+            f->leader = nullptr;
+    }
+    c->studContainer = nullptr;
+    Character_Remove(nullptr, c);
+}
+
+} // namespace
+
+int32_t Spawner_RespawnLimit(const CharSpawnerInfo& s, int32_t difficulty, uint32_t activations, int32_t hasPlacement)
+{
+    if (s.maxRespawns == -1 || hasPlacement)
+        return static_cast<int32_t>(activations) + 1;
+    return s.minRespawns + 1 + ((difficulty - 1) * (s.maxRespawns - s.minRespawns)) / 9;
+}
+
+float Spawner_RespawnDelay(const CharSpawnerInfo& s, int32_t difficulty)
+{
+    const float f = 1.0f - static_cast<float>(difficulty - 1) / 9.0f;
+    return f * s.delayLowest + (1.0f - f) * s.delayHighest;
+}
+
+void Character_RespawnInPlace(CharacterInstance* c)
+{
+    c->deadTime = 0.0f;
+    std::memcpy(c->position, c->typeBlock.respawnPoint, sizeof c->position);
+    std::memcpy(c->previousPosition, c->position, sizeof c->position);
+    std::memcpy(c->savedPosition, c->position, sizeof c->position);
+    c->velocity[0] = 0.0f;
+    c->velocity[1] = -0.1f;
+    c->velocity[2] = 0.0f;
+    c->stateFlags &= 0x00FFFFFFu;
+    c->hitPoints = static_cast<int8_t>(c->maxHitPoints);
+    const CharacterParams* p = c->entry ? c->entry->params : nullptr;
+    c->typeBlock.shieldHitPoints = p ? p->shieldHitPoints : 0;
+    c->typeBlock.playerHealth = 4; // the lost-piece counter
+    Character_SetAction(&c->typeBlock.action, -1);
+    c->flags4536 |= 0x8000u;
+    if (c->playerIndex >= 0) {
+        c->protectionTimer = 2.5f;
+        if (S().playSound) {
+            const uint16_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+            S().playSound(static_cast<float>(r) / 65536.0f >= 0.5f ? 55 : 54, c->centre);
+        }
+    }
+}
+
+void Characters_UpdateDead()
+{
+    CharacterInstance* all = gCharacterInstances;
+    if (!all)
+        return;
+    const float dt = Game_FrameTime;
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance* c = &all[i];
+        if (!(c->stateFlags & kCharInUse))
+            continue;
+        if (!(c->stateFlags & kCharActive)) {
+            // Waiting to come back.
+            if (c->ai.spawnerSlot == 255 && c->ai.aiState == kAIWaitingDelay) {
+                c->ai.delayTimer -= dt;
+                if (c->ai.delayTimer <= 0.0f) {
+                    ResetBody(c, 1);
+                    c->ai.aiState = kAIActiveAgain;
+                    c->ai.delayTimer = 0.0f;
+                }
+            } else if (c->ai.spawnerSlot == 255 && c->ai.aiState != kAICrated && !(c->sideFlags & kKeptForRespawn)) {
+                Remove(c);
+            }
+            continue;
+        }
+        if ((c->stateFlags >> 24) == 0)
+            continue;
+        if (c->deathCallback) {
+            void (*callback)(CharacterInstance*) = c->deathCallback;
+            c->deathCallback = nullptr;
+            callback(c);
+        }
+        if (c->deadTime <= 0.0f) {
+            c->fadeTime += dt;
+            if (c->fadeTime < c->deathTimer)
+                continue;
+            ForgetEverywhere(c);
+            if (!(c->sideFlags & kKeptForRespawn)) {
+                Remove(c);
+                continue;
+            }
+            const CharSpawnerInfo* spawner =
+                (c->sideFlags & kCharAIControlled) && c->ai.spawnerSlot != 255 && S().spawner
+                    ? S().spawner(c->ai.spawnerSlot)
+                    : nullptr;
+            if (!spawner) {
+                c->deadTime = 2.0f;
+                continue;
+            }
+            if (!(c->flags4532 & kRespawnLimited)) {
+                if (Spawner_RespawnLimit(*spawner, gDifficultyLevel, c->ai.activations, 0) <=
+                    static_cast<int32_t>(c->ai.activations)) {
+                    ResetBody(c, 0);
+                    c->ai.aiState = kAIInactive;
+                    continue;
+                }
+            } else if (!(c->flags4532 & kRespawnAllowed)) {
+                c->deadTime = 1.0f;
+                continue;
+            }
+            ResetBody(c, 0);
+            c->ai.aiState = kAIWaitingDelay;
+            c->ai.delayTimer = Spawner_RespawnDelay(*spawner, gDifficultyLevel);
+            continue;
+        }
+        c->deadTime -= dt;
+        if (c->deadTime <= 0.0f)
+            Character_RespawnInPlace(c);
+    }
+}
+
+void Character_EnterCrate(CharacterInstance* c, int32_t height, float crateTime, CratePart* part)
+{
+    if (!c || !part)
+        return;
+    *part = CratePart{};
+    part->owner = c;
+    std::memcpy(part->position, c->centre, sizeof part->position);
+    part->position[1] += static_cast<float>(height);
+    if (crateTime > 0.0f) {
+        part->time = crateTime;
+        part->motion[0] = part->motion[1] = 1.0f;
+    }
+    if (S().createCrate && !S().createCrate(part))
+        return;
+    c->ai.aiState = kAICrated;
+    ResetBody(c, 0);
+}
+
+void Character_CrateDrop(CharacterInstance* c, int32_t height, float crateTime, CratePart* part)
+{
+    Character_EnterCrate(c, height, crateTime, part);
+}
+
+void Crate_Update(CratePart* part, float frameTime)
+{
+    part->time -= frameTime;
+    if (part->time <= 0.0f)
+        part->motion[0] = part->motion[1] = 0.0f;
+}
+
+int32_t Crate_IsBroken(const CratePart* part)
+{
+    return part->time <= 0.0f ? 1 : 0;
+}
+
+void Crate_Pop(CratePart* part)
+{
+    if (!part || !part->owner)
+        return;
+    if (S().spawnEffect) {
+        S().spawnEffect("CRATE_POP", part->position);
+        S().spawnEffect("CRATE_PART", part->position);
+    }
+    part->owner->ai.aiState = kAIActiveAgain;
+    ResetBody(part->owner, 1);
+    if (S().playSound)
+        S().playSound(137, part->position);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// Dead characters: the per-frame pass that fades, removes and respawns them,
+// the spawners' respawn limits and delays by difficulty, and crates.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// What the dead pass reads of a character's spawner.
+struct CharSpawnerInfo {
+    int8_t minRespawns = 0;
+    int8_t maxRespawns = -1; // -1 unlimited
+    float delayHighest = 0.0f; // at difficulty 10
+    float delayLowest = 0.0f;  // at difficulty 1
+};
+
+// A crate shut around a creature.
+struct CratePart {
+    CharacterInstance* owner = nullptr;
+    float position[3] = {};
+    float time = 0.0f;      // 0 or less: no limit and no motion
+    float motion[2] = {};
+    uint32_t ownerFlags = 0;
+};
+
+struct CharacterDeadServices {
+    // The character's spawner, null without one.
+    const CharSpawnerInfo* (*spawner)(uint8_t index) = nullptr;
+    void (*resetBody)(CharacterInstance*, int32_t active) = nullptr;
+    void (*spawnEffect)(const char* name, const float* position) = nullptr;
+    void (*playSound)(int32_t sound, const float* position) = nullptr;
+    // The part system takes the crate (0: the level has no crate model).
+    int32_t (*createCrate)(CratePart*) = nullptr;
+    uint16_t (*random16)() = nullptr;
+};
+extern CharacterDeadServices gCharacterDeadServices;
+// The game's difficulty level, 1 to 10.
+extern uint8_t gDifficultyLevel;
+
+// The number of activations a spawner allows at the difficulty.
+int32_t Spawner_RespawnLimit(const CharSpawnerInfo& spawner, int32_t difficulty, uint32_t activations,
+                             int32_t hasPlacement);
+float Spawner_RespawnDelay(const CharSpawnerInfo& spawner, int32_t difficulty);
+
+void Characters_UpdateDead();
+// Brings a dead character back at its respawn point with full hearts.
+void Character_RespawnInPlace(CharacterInstance* character);
+
+// Shuts the character in a crate; also known as Character_CrateDrop.
+void Character_EnterCrate(CharacterInstance* character, int32_t height, float crateTime, CratePart* part);
+void Character_CrateDrop(CharacterInstance* character, int32_t height, float crateTime, CratePart* part);
+void Crate_Update(CratePart* part, float frameTime);
+int32_t Crate_IsBroken(const CratePart* part);
+void Crate_Pop(CratePart* part);

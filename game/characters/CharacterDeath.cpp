@@ -1,0 +1,178 @@
+#include "game/characters/CharacterDeath.h"
+
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/HitPoints.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
+
+#include <cstring>
+
+CharacterDeathServices gCharacterDeathServices;
+int32_t gSkipDeathEffects = 0;
+int32_t gResetCameraOnDeath = 0;
+float gFightTimer = 0.0f;
+
+namespace {
+
+constexpr uint8_t kDying = 3;
+
+const CharacterDeathServices& S()
+{
+    return gCharacterDeathServices;
+}
+
+uint8_t LifeState(const CharacterInstance* c)
+{
+    return static_cast<uint8_t>(c->stateFlags >> 24);
+}
+
+void SetLifeState(CharacterInstance* c, uint8_t state)
+{
+    c->stateFlags = (c->stateFlags & 0x00FFFFFFu) | (static_cast<uint32_t>(state) << 24);
+}
+
+bool Live(const CharacterInstance* c)
+{
+    return c && (c->stateFlags & kCharStateMask) == kCharStateMask && LifeState(c) == 0;
+}
+
+// A new leader: another in-use active member, from the end for formations with flag 4.
+void HandOverLeadership(CharacterFormation* f, CharacterInstance* dead)
+{
+    for (CharacterInstance*& m : f->members)
+        if (m == dead || (m && (m->stateFlags & kCharStateMask) != kCharStateMask))
+            m = nullptr;
+    if (f->leader != dead)
+        return;
+    f->leader = nullptr;
+    if (f->flags & 4) {
+        for (int32_t i = 31; i >= 0 && !f->leader; --i)
+            if (Live(f->members[i]))
+                f->leader = f->members[i];
+    } else {
+        for (int32_t i = 0; i < 32 && !f->leader; ++i)
+            if (Live(f->members[i]))
+                f->leader = f->members[i];
+    }
+}
+
+} // namespace
+
+void Character_BreakIntoPieces(CharacterInstance* c, int32_t onlyLayer, int32_t skipLayer, int32_t partFlag,
+                               float launch, int32_t, const uint16_t*, float)
+{
+    if (!c || !(c->stateFlags & kCharActive))
+        return;
+    if (c->entry && c->entry->params && (c->entry->params->traits & kTypeGhost))
+        return;
+    if (Character_TestStateBit20(c)) {
+        if (S().playSound)
+            S().playSound(120, c->centre);
+        return;
+    }
+    if (S().breakLayers)
+        S().breakLayers(c, onlyLayer, skipLayer, partFlag ? 0x90u : 0x480u, launch + (onlyLayer >= 0 ? 1.0f : 0.0f));
+}
+
+int32_t Character_Killed(CharacterInstance* c, int32_t, CharacterInstance*, int32_t pieces, int32_t piecesFlag,
+                         float launch, int32_t retainItems)
+{
+    // 1. The one-shot switches last for this death only.
+    const int32_t skipEffects = gSkipDeathEffects;
+    const int32_t resetCamera = gResetCameraOnDeath;
+    gSkipDeathEffects = 0;
+    gResetCameraOnDeath = 0;
+    if (S().clearBoltTarget)
+        S().clearBoltTarget(c);
+    // 2. Pieces.
+    if (pieces) {
+        Character_BreakIntoPieces(c, -1, -1, piecesFlag, launch, 0, nullptr, 0.0f);
+        if (c->pairPartner)
+            Character_BreakIntoPieces(c->pairPartner, -1, -1, piecesFlag, launch, 0, nullptr, 0.0f);
+    }
+    c->flags4564 &= ~0x8u;
+    const bool player = c->playerIndex >= 0;
+    // 6. Effects and voice.
+    if (!skipEffects && S().deathVoice && !FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+        S().deathVoice(c);
+    // 8. Motion stops.
+    if (FixedAction_Is(c->typeBlock.action.id, gFixedActions.doomed))
+        Character_SetAction(&c->typeBlock.action, -1);
+    c->velocity[0] = 0.0f;
+    c->velocity[2] = 0.0f;
+    // 9. Items.
+    if (!player && !retainItems && S().releaseItems)
+        S().releaseItems(c, 3);
+    // 10. Dying, with every point gone.
+    SetLifeState(c, kDying);
+    Character_LoseHitPoints(c, c->hitPoints);
+    c->hitPoints = 0;
+    // 12.
+    Character_DetachFromGizmos(c, 0);
+    Character_ResetActionState(c);
+    c->flags4544 &= ~0x80000u;
+    // 13. A player's studs burst one by one; it goes back to its respawn point.
+    if (player) {
+        if (c->studContainer) {
+            for (int32_t i = 0; i < c->studContainer->studs; ++i)
+                if (S().spawnEffect)
+                    S().spawnEffect("PhotonExplode", c->centre, 30);
+            c->studContainer->studs = 0;
+        }
+        std::memcpy(c->position, c->typeBlock.respawnPoint, sizeof c->position);
+        std::memcpy(c->previousPosition, c->position, sizeof c->position);
+        std::memcpy(c->savedPosition, c->position, sizeof c->position);
+    }
+    (void)resetCamera;
+    // 14. The fade of the dead-character pass.
+    c->fadeTime = 0.0f;
+    c->deathTimer = 0.0f;
+    c->typeBlock.preRotation[0] = 0;
+    // 15.
+    if (gCharacterHitServices.scriptMessage)
+        gCharacterHitServices.scriptMessage(c, "BeenKilled");
+    // 16. The formation loses the member and perhaps its leader.
+    if (c->formation)
+        HandOverLeadership(c->formation, c);
+    // 17. Targeting state.
+    c->ai.previousNearest = nullptr;
+    c->ai.nearest = nullptr;
+    c->ai.nearestDistance = 1.0e9f;
+    c->ai.nextTarget = nullptr;
+    c->ai.nextTargetDistance = 1.0e9f;
+    c->hostilityMask = 0;
+    c->engagedMask = 0;
+    if (player && c->ai.target)
+        gFightTimer = 2.5f;
+    c->ai.target = nullptr;
+    // 18.
+    if (S().onDeathHook)
+        S().onDeathHook(c);
+    // 19. Others let go of it.
+    if (CharacterInstance* all = gCharacterInstances)
+        for (int32_t i = 0; i < gCharacterCount; ++i)
+            if (&all[i] != c && all[i].typeBlock.action.target == c)
+                all[i].typeBlock.action.target = nullptr;
+    // 22.
+    if (!player && c->studContainer)
+        c->studContainer = nullptr;
+    return 1;
+}
+
+int32_t Character_KillUnlessProtected(CharacterInstance* c, int32_t kind, CharacterInstance* attacker, int32_t force,
+                                      int32_t pieces, int32_t piecesFlag, float launch)
+{
+    if (!c || LifeState(c) != 0)
+        return 0;
+    if (force)
+        c->protectionTimer = 0.0f;
+    else if (c->protectionTimer > 0.0f)
+        return 0;
+    if (c->playerIndex >= 0 && S().cameraJolt)
+        S().cameraJolt(c, 0.1f);
+    return Character_Killed(c, kind, attacker, pieces, piecesFlag, launch, 0);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Death: the sequence a killed character runs once, breaking a model into
+// flying pieces, and the guarded kill of ledges and hazards.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// The neighbours the death sequence reaches; a null entry does nothing.
+struct CharacterDeathServices {
+    void (*clearBoltTarget)(CharacterInstance*) = nullptr;
+    void (*spawnEffect)(const char* name, const float* position, int32_t particles) = nullptr;
+    void (*deathVoice)(CharacterInstance*) = nullptr;
+    void (*cameraJolt)(CharacterInstance*, float amount) = nullptr;
+    void (*releaseItems)(CharacterInstance*, int32_t kind) = nullptr;
+    // The piece spawner over the model's layers.
+    void (*breakLayers)(CharacterInstance*, int32_t onlyLayer, int32_t skipLayer, uint32_t partFlags,
+                        float launch) = nullptr;
+    void (*playSound)(int32_t sound, const float* position) = nullptr;
+    void (*onDeathHook)(CharacterInstance*) = nullptr;
+};
+extern CharacterDeathServices gCharacterDeathServices;
+// One-shot switches read and cleared by every death.
+extern int32_t gSkipDeathEffects;
+extern int32_t gResetCameraOnDeath;
+// The fight timer a player's death with a target keeps alive.
+extern float gFightTimer;
+
+// Always 1.
+int32_t Character_Killed(CharacterInstance* character, int32_t kind, CharacterInstance* attacker, int32_t pieces,
+                         int32_t piecesFlag, float launch, int32_t retainItems);
+// 0 when refused (dying already, or protected without force).
+int32_t Character_KillUnlessProtected(CharacterInstance* character, int32_t kind, CharacterInstance* attacker,
+                                      int32_t force, int32_t pieces, int32_t piecesFlag, float launch);
+void Character_BreakIntoPieces(CharacterInstance* character, int32_t onlyLayer, int32_t skipLayer, int32_t partFlag,
+                               float launch, int32_t pushVelocity, const uint16_t* pushYaw, float pushSpeed);

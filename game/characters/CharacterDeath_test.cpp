@@ -1,0 +1,193 @@
+#include "game/characters/CharacterCreate.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+
+#include <string>
+
+using chartest::CharacterLevelTest;
+using chartest::Calls;
+
+namespace {
+
+class CharacterDeathTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterDeathServices);
+        Keep(gCharacterDeadServices);
+        Keep(gCharacterHitServices);
+        Keep(gDifficultyLevel);
+        Keep(gFightTimer);
+        gCharacterDeathServices = CharacterDeathServices{};
+        gCharacterDeadServices = CharacterDeadServices{};
+        gCharacterHitServices = CharacterHitServices{};
+        gCharacterHitServices.scriptMessage = [](CharacterInstance*, const char* state) {
+            Calls().push_back(state);
+            return 1;
+        };
+        gCharacterDeathServices.spawnEffect = [](const char* name, const float*, int32_t) {
+            Calls().push_back(name);
+        };
+        gCharacterDeadServices.spawnEffect = [](const char* name, const float*) { Calls().push_back(name); };
+        gCharacterDeadServices.playSound = [](int32_t sound, const float*) {
+            Calls().push_back("sound " + std::to_string(sound));
+        };
+        Game_FrameTime = 0.1f;
+    }
+    CharacterInstance* Live(int8_t hitPoints = 3)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->hitPoints = hitPoints;
+        c->maxHitPoints = 4;
+        c->typeBlock.action.id = -1;
+        return c;
+    }
+    static uint32_t Life(const CharacterInstance* c) { return c->stateFlags >> 24; }
+};
+
+TEST_F(CharacterDeathTest, TheGuardedKillRespectsProtectionUnlessForcedAndNeverKillsTwice)
+{
+    CharacterInstance* c = Live();
+    c->protectionTimer = 1.0f;
+    EXPECT_EQ(Character_KillUnlessProtected(c, 3, nullptr, 0, 0, 0, 0.0f), 0);
+    EXPECT_EQ(Life(c), 0u);
+    EXPECT_EQ(c->hitPoints, 3);
+    EXPECT_EQ(Character_KillUnlessProtected(c, 3, nullptr, 1, 0, 0, 0.0f), 1);
+    EXPECT_EQ(Life(c), 3u);
+    EXPECT_EQ(c->protectionTimer, 0.0f);
+    EXPECT_EQ(c->hitPoints, 0);
+    Calls().clear();
+    EXPECT_EQ(Character_KillUnlessProtected(c, 3, nullptr, 1, 0, 0, 0.0f), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(CharacterDeathTest, AFormationLeadersDeathHandsLeadershipToALiveMember)
+{
+    CharacterFormation f;
+    CharacterInstance* a = Live();
+    CharacterInstance* b = Live();
+    CharacterInstance* d = Live();
+    d->stateFlags = kCharInUse; // taken but not active
+    f.members[0] = a;
+    f.members[1] = d;
+    f.members[2] = b;
+    f.leader = a;
+    a->formation = b->formation = &f;
+    Character_Killed(a, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(f.leader, b);
+    EXPECT_EQ(f.members[0], nullptr);
+    Character_Killed(b, 3, nullptr, 0, 0, 0.0f, 0);
+    EXPECT_EQ(f.leader, nullptr);
+}
+
+TEST_F(CharacterDeathTest, APlayersStudsBurstOneByOneAndTheContainerEmpties)
+{
+    CharacterInstance* p = Live();
+    p->playerIndex = 0;
+    StudContainer studs;
+    studs.studs = 3;
+    p->studContainer = &studs;
+    Character_Killed(p, 3, nullptr, 0, 0, 0.0f, 0);
+    int bursts = 0;
+    for (const std::string& call : Calls())
+        bursts += call == "PhotonExplode";
+    EXPECT_EQ(bursts, 3);
+    EXPECT_EQ(studs.studs, 0);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BeenKilled"), 1);
+}
+
+TEST_F(CharacterDeathTest, AGhostNeverBreaksIntoPieces)
+{
+    static int broken;
+    broken = 0;
+    gCharacterDeathServices.breakLayers = [](CharacterInstance*, int32_t, int32_t, uint32_t, float) { ++broken; };
+    gCharacterDeathServices.playSound = [](int32_t, const float*) { ++broken; };
+    CharacterInstance* c = Live();
+    params[0].traits |= kTypeGhost;
+    Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
+    EXPECT_EQ(broken, 0);
+    params[0].traits = 0;
+    Character_BreakIntoPieces(c, -1, -1, 0, 0.0f, 0, nullptr, 0.0f);
+    EXPECT_EQ(broken, 1);
+}
+
+TEST_F(CharacterDeathTest, SpawnerDelaysAndLimitsByDifficulty)
+{
+    CharSpawnerInfo s;
+    s.delayLowest = 30.0f;
+    s.delayHighest = 5.0f;
+    EXPECT_FLOAT_EQ(Spawner_RespawnDelay(s, 1), 30.0f);
+    EXPECT_FLOAT_EQ(Spawner_RespawnDelay(s, 10), 5.0f);
+    s.minRespawns = 2;
+    s.maxRespawns = 6;
+    EXPECT_EQ(Spawner_RespawnLimit(s, 10, 0, 0), 7);
+    EXPECT_EQ(Spawner_RespawnLimit(s, 1, 0, 0), 3);
+    EXPECT_EQ(Spawner_RespawnLimit(s, 5, 0, 0), 2 + 1 + 16 / 9);
+    s.maxRespawns = -1;
+    EXPECT_EQ(Spawner_RespawnLimit(s, 5, 4, 0), 5);
+}
+
+TEST_F(CharacterDeathTest, ACrateWithoutTimeIsBrokenFromTheFirstFrameAndItsPopRevivesTheCreature)
+{
+    CharacterInstance* c = Live();
+    CratePart part;
+    Character_EnterCrate(c, 1, 0.0f, &part);
+    EXPECT_EQ(part.time, 0.0f);
+    EXPECT_EQ(part.motion[0], 0.0f);
+    EXPECT_EQ(part.motion[1], 0.0f);
+    EXPECT_EQ(c->ai.aiState, 3);
+    EXPECT_EQ(Crate_IsBroken(&part), 1);
+    Crate_Pop(&part);
+    EXPECT_EQ(c->ai.aiState, 2);
+    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "CRATE_POP"), Calls().end());
+    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "sound 137"), Calls().end());
+    CratePart timed;
+    Character_CrateDrop(c, 0, 0.25f, &timed);
+    EXPECT_EQ(Crate_IsBroken(&timed), 0);
+    Crate_Update(&timed, 0.1f);
+    EXPECT_EQ(Crate_IsBroken(&timed), 0);
+    Crate_Update(&timed, 0.2f);
+    EXPECT_EQ(Crate_IsBroken(&timed), 1);
+    EXPECT_EQ(timed.motion[0], 0.0f);
+}
+
+TEST_F(CharacterDeathTest, AKilledPlayerRespawnsAtItsRespawnPointWithFullHeartsProtectionAndShield)
+{
+    CharacterInstance* p = Live(1);
+    p->playerIndex = 0;
+    p->sideFlags |= 0x4000; // kept for respawn
+    params[0].shieldHitPoints = 2;
+    p->typeBlock.respawnPoint[0] = 5.0f;
+    p->typeBlock.respawnPoint[2] = -3.0f;
+    p->deathTimer = 0.2f;
+    EXPECT_EQ(Character_TakeHit(nullptr, p, 1, kHitFromNonPlayer, 0), 2);
+    ASSERT_EQ(Life(p), 3u);
+    for (int frame = 0; frame < 40 && Life(p) != 0; ++frame)
+        Characters_UpdateDead();
+    EXPECT_EQ(Life(p), 0u);
+    EXPECT_EQ(p->hitPoints, 4);
+    EXPECT_FLOAT_EQ(p->protectionTimer, 2.5f);
+    EXPECT_EQ(p->typeBlock.shieldHitPoints, 2);
+    EXPECT_FLOAT_EQ(p->position[0], 5.0f);
+    EXPECT_FLOAT_EQ(p->position[2], -3.0f);
+}
+
+TEST_F(CharacterDeathTest, ADeadCreatureNotKeptIsRemovedWithItsBitGoneFromEveryMask)
+{
+    CharacterInstance* other = Live();
+    CharacterInstance* c = Live(1);
+    other->contactMask = c->identity;
+    other->hostilityMask = Character_Bit(c->index);
+    c->deathTimer = 0.1f;
+    Character_Killed(c, 3, nullptr, 0, 0, 0.0f, 0);
+    Characters_UpdateDead();
+    EXPECT_EQ(c->stateFlags & kCharInUse, 0u);
+    EXPECT_EQ(other->contactMask, 0u);
+    EXPECT_EQ(other->hostilityMask, 0u);
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#include "game/characters/CharacterDraw.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterQueries.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameMaths.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/framework/RenderFlag.h"
+#include "ry2api/rycore/rygroundlight.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+#include "ry2api/ry3d/ryview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+int16_t gSplitPassCastId = -1;
+int32_t gCharacterExtrasOn = 1;
+
+namespace {
+
+constexpr uint32_t kGroundMatrixValid = 0x2000000; // +4536 bit 25
+constexpr uint32_t kDrawnWithExtras = 0x4000000;   // +4536 bit 26
+constexpr uint32_t kZoneCulled = 0x40000000;       // +4532 bit 30
+constexpr uint32_t kNoShadow = 0x4;                // +4540 bit 2
+constexpr uint32_t kComplexShadow = 0x10000;       // list entry class flag
+constexpr uint32_t kVictimDrawnByAttacker = 0x20000000;
+
+bool IsAction(const CharacterInstance* c, int16_t fixed)
+{
+    return FixedAction_Is(c->typeBlock.action.id, fixed);
+}
+
+uint8_t LevelShadowAlpha()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level ? level->blobShadowAlpha : 0;
+}
+
+const CharacterParams* Params(const CharacterInstance* c)
+{
+    return c && c->entry ? c->entry->params : nullptr;
+}
+
+bool ComplexShadow(const CharacterInstance* c)
+{
+    return c && c->entry && (c->entry->kindFlags & kComplexShadow);
+}
+
+// Draws the instance through the record; 0 when nothing was drawn.
+int32_t DrawInstance(CharRecord* record, CharInst* instance, const float* matrix, const float* mirror, float* joints,
+                     uint32_t layerMask, const float* alpha)
+{
+    if (!instance || !gCharacterDrawServices.drawInstance)
+        return 0;
+    return gCharacterDrawServices.drawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
+}
+
+} // namespace
+
+void Character_SetGroundLight(CharacterInstance* character)
+{
+    const float range = gVehicleAreaFlag ? 150.0f : 30.0f;
+    if (!character) {
+        const float reset[3] = {0.0f, -6.25f, 0.0f};
+        RySetGroundLight(reset, 0x17000000u, range, range);
+        return;
+    }
+    const float v[3] = {65536.0f, character->centre[1], character->groundHeight - 0.1f};
+    RySetGroundLight(v, 0x17000000u, range, range);
+}
+
+void Character_UpdateLocatorGlow(CharacterInstance*, int32_t, float) {}
+
+void CharInst_SetNoZoneCull(CharInst* instance, int32_t on)
+{
+    if (!instance)
+        return;
+    instance->noZoneCull = on ? 1 : 0;
+    if (!gCharacterDrawServices.setObjectNoZoneCull)
+        return;
+    for (CharAttachmentInst* a = instance->attachments.first; a; a = a->next)
+        if (a->kind == 0 && a->object)
+            gCharacterDrawServices.setObjectNoZoneCull(a->object, on);
+}
+
+void Character_QueueModelShadow(CharacterInstance* c, const float* shadow)
+{
+    if (!c || !shadow || (c->sched & kNoShadow) || ComplexShadow(c))
+        return;
+    const CharacterParams* p = Params(c);
+    if (p && (p->traits & kTypeGhost))
+        return;
+    const uint8_t levelAlpha = LevelShadowAlpha();
+    if (!levelAlpha || !(c->distanceFade > 0.0f) || !(c->shadowAlphaFactor > 0.0f))
+        return;
+    if (c->groundProbes[0] != -1.0f && gCharacterDrawServices.surfaceTakesNoShadow &&
+        gCharacterDrawServices.surfaceTakesNoShadow(c->terrain))
+        return;
+    float size = p ? p->blobShadowSize : 99.0f;
+    if (size >= 99.0f)
+        size = c->entry ? c->entry->radius : 0.0f;
+    const float drop = gCharacterDrawServices.dropScale ? gCharacterDrawServices.dropScale(c) : 1.0f;
+    size *= drop * c->scale;
+    const uint8_t alphaByte = (!p || p->blobShadowAlpha == 255) ? levelAlpha : p->blobShadowAlpha;
+    const float alpha = static_cast<float>(alphaByte) * c->distanceFade * c->shadowAlphaFactor;
+    if (!(size > 0.0f) || alpha <= 0.0f)
+        return;
+    const float at[3] = {shadow[12], shadow[13], shadow[14]};
+    RyBillboardAdd(at, size, static_cast<uint16_t>(alpha), c->slopeAngles[0], 0, c->slopeAngles[1]);
+}
+
+int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                             const float* mirror, float* joints, CharacterInstance* character, uint32_t layerMask,
+                             int32_t, const float* alpha)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    bool lightSet = false;
+    if (record && s.modelInstance && s.modelInstance(record)) {
+        if (ComplexShadow(character) && mirror) {
+            Character_SetGroundLight(character);
+            lightSet = true;
+        }
+    }
+    const uint8_t flagByte = RyRenderSetFlagByte(0);
+    if (character && s.tableDrawHook)
+        s.tableDrawHook(character);
+    const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
+    RyRenderSetFlagByte(flagByte);
+    if (drawn && character)
+        Character_QueueModelShadow(character, shadow);
+    if (lightSet)
+        Character_SetGroundLight(nullptr);
+    return drawn;
+}
+
+int32_t Character_DrawModel(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                            const float* mirror, float* joints, CharacterInstance* character, uint32_t layerMask,
+                            int32_t flags, const float* alpha)
+{
+    return CharRecord_DrawModel(record, instance, matrix, shadow, mirror, joints, character, layerMask, flags,
+                                alpha);
+}
+
+int32_t Character_DrawModelFaded(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                                 const float* mirror, float* joints, CharacterInstance* character,
+                                 uint32_t layerMask, int32_t flags, const float* alpha)
+{
+    return CharRecord_DrawModel(record, instance, matrix, shadow, mirror, joints, character, layerMask, flags,
+                                alpha);
+}
+
+int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                                   const float* mirror, float* joints, CharacterInstance* character,
+                                   uint32_t layerMask, int32_t, const float* alpha)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    if (character) {
+        character->sideFlags |= 0x20000u;
+        if (s.tableDrawHook)
+            s.tableDrawHook(character);
+    }
+    const int32_t drawn = DrawInstance(record, instance, matrix, mirror, joints, layerMask, alpha);
+    if (!drawn) {
+        if (character && !character->visible && joints && character->riding == 0 && s.hasLocator) {
+            float copy[16];
+            std::memcpy(copy, character->model, sizeof copy);
+            const float lower = (character->capsuleBottom + character->capsuleTop) * character->scale / 2.0f;
+            copy[12] = character->centre[0];
+            copy[13] = character->centre[1] - lower;
+            copy[14] = character->centre[2];
+            for (int32_t l = 0; l < 16; ++l)
+                if (s.hasLocator(record, l))
+                    std::memcpy(joints + l * 16, copy, sizeof copy);
+        }
+    } else if (character) {
+        Character_QueueModelShadow(character, shadow);
+    }
+    if (character)
+        character->sideFlags &= ~0x20000u;
+    float min[4] = {}, max[4] = {};
+    if (!s.modelBounds || !s.modelBounds(record, min, max))
+        return 1;
+    return RyViewCullBox(min, max, matrix, 0.0f) != 0 ? 1 : 0;
+}
+
+// ---- the passes -------------------------------------------------------------
+
+namespace {
+
+void DrawOne(CharacterInstance* c, bool inPass)
+{
+    const CharacterDrawServices& s = gCharacterDrawServices;
+    CharInst* inst = c->animation.instance;
+    if (inst)
+        inst->noShadow = (c->sched & kNoShadow) ? 1 : 0;
+    if (c->sideFlags & kCharNotVisible) {
+        CharacterInstance* ctl = c->typeBlock.controller;
+        if (ctl && IsAction(c, gFixedActions.beenTakenOver))
+            c->visible = ctl->visible;
+        return;
+    }
+    const int32_t painting = s.drawingPainting ? s.drawingPainting() : 0;
+    const uint8_t only = c->entry ? c->entry->paintingMode : 0;
+    if (painting ? only == 2 : only == 1)
+        return;
+    if (IsAction(c, gFixedActions.specialMoveVictim) && s.specialMoveFlags &&
+        (s.specialMoveFlags(c->typeBlock.action.mode) & kVictimDrawnByAttacker))
+        return;
+    if (c->pairPartner && c->pairingRole != 1 && s.placeHeldPartner)
+        s.placeHeldPartner(c);
+    float alphaValue = 0.0f;
+    const float* alpha = nullptr;
+    if (static_cast<uint8_t>(c->stateFlags >> 24) == 2) {
+        alphaValue = c->deathTimer != 0.0f ? 1.0f - c->fadeTime / c->deathTimer : 0.0f;
+        alpha = &alphaValue;
+    } else {
+        switch ((c->flags4548 >> 16) & 3) {
+        case 1:
+            alphaValue = std::clamp((1.0f - c->seeThrough) * 0.85f + 0.15f, 0.0f, 1.0f);
+            alpha = &alphaValue;
+            break;
+        case 2:
+            return;
+        default:
+            break;
+        }
+    }
+    if (!(c->flags4532 & kZoneCulled))
+        CharInst_SetNoZoneCull(inst, 1);
+    const float* ground = (c->flags4536 & kGroundMatrixValid) ? c->groundMatrix : nullptr;
+    const float* mirror = c->mirrorValid ? c->mirrorMatrix : nullptr;
+    float* joints = c->visible ? nullptr : &c->typeBlock.locators[0][0];
+    const int32_t drawn =
+        CharRecord_DrawModel(c->record, inst, c->model, ground, mirror, joints, c, c->layerMask, 0, alpha);
+    c->visible |= drawn ? 1 : 0;
+    if (drawn) {
+        Character_DrawExtras(c);
+        if (c->visible)
+            c->flags4536 |= kDrawnWithExtras;
+    }
+    (void)inPass;
+}
+
+bool SplitPasses()
+{
+    const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+    return level && (level->flags2 & 0x80000000u);
+}
+
+} // namespace
+
+void Character_Draw(CharacterInstance* character)
+{
+    if (character)
+        DrawOne(character, false);
+}
+
+void Characters_Draw(int32_t pass)
+{
+    CharacterInstance* const all = gCharacterInstances;
+    if (!all)
+        return;
+    const bool split = SplitPasses();
+    if (!split && pass >= 2)
+        return;
+    RenderFlag_Set(0);
+    for (int32_t i = 0; i < gCharacterCount; ++i) {
+        CharacterInstance* c = &all[i];
+        if ((c->stateFlags & kCharStateMask) != kCharStateMask)
+            continue;
+        if (split) {
+            const bool early = c->playerIndex < 0 || (gSplitPassCastId >= 0 && c->typeId == gSplitPassCastId);
+            if (early != (pass < 2))
+                continue;
+        }
+        DrawOne(c, true);
+        CharacterInstance* ctl = c->typeBlock.controller;
+        if (c->visible && ctl && !ctl->visible)
+            ctl->visible = 1;
+    }
+    RenderFlag_Set(1);
+}
+
+void Characters_DrawNear()
+{
+    RYCAMERA copy = ryFrameState.currentCamera;
+    RYCAMERA limited = copy;
+    limited.farDist = std::min(copy.farDist, Characters_DrawDistance());
+    RyCameraSet(&ryFrameState, &limited, 0);
+    Characters_Draw(0);
+    RyCameraSet(&ryFrameState, &copy, 0);
+}

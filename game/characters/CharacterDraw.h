@@ -1,0 +1,138 @@
+#pragma once
+
+// Drawing characters: the per-frame draw state (model, mirror and ground
+// matrices and the visibility test), the draw passes, a type's model draw
+// with its blob shadow and ground light, and the extras drawn beside a
+// character's model.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct CharRecord;
+struct CharInst;
+
+// The neighbours the drawing reaches that are not linked into this library
+// yet; each installs its entry when it starts. A null entry gives the
+// neutral answer (no change, not found, nothing drawn).
+struct CharacterDrawServices {
+    // The growth factor during the drop-in and drop-out actions (null: 1.0).
+    float (*dropScale)(const CharacterInstance*) = nullptr;
+    // The hang point of a ledge and the grapple's position (0: none).
+    int32_t (*ledgePosition)(CharacterInstance*, float* out) = nullptr;
+    int32_t (*grapplePosition)(CharacterInstance*, float* out) = nullptr;
+    // The turning and looping actions' rotations added to the draw matrix.
+    void (*adjustDrawMatrix)(CharacterInstance*, float* matrix) = nullptr;
+    // A vehicle's rider matrix in place of the draw matrix.
+    void (*applyRiderMatrix)(CharacterInstance*, float* matrix) = nullptr;
+    // The loaded record's view test under the matrices (null: seen).
+    int32_t (*testVisible)(CharRecord*, float farDistance, const float* model, const float* mirror,
+                           const float* ground) = nullptr;
+    // The record's model, null without one.
+    void* (*modelInstance)(CharRecord*) = nullptr;
+    // Draws the record's character-system instance: whether anything was drawn.
+    int32_t (*drawInstance)(CharRecord*, CharInst*, const float* matrix, const float* mirror, float* joints,
+                            uint32_t layerMask, const float* alpha) = nullptr;
+    // The model's bounds for the view test (0: none).
+    int32_t (*modelBounds)(CharRecord*, float* min, float* max) = nullptr;
+    // Whether the record's model has the locator.
+    int32_t (*hasLocator)(CharRecord*, int32_t locator) = nullptr;
+    // The character table's draw hook.
+    void (*tableDrawHook)(CharacterInstance*) = nullptr;
+    void (*placeHeldPartner)(CharacterInstance*) = nullptr;
+    uint32_t (*specialMoveFlags)(int32_t move) = nullptr;
+    // The painting renderer's flag: set while a painting's picture is drawn.
+    int32_t (*drawingPainting)() = nullptr;
+    // A scene object attached to an instance: its zone-cull bit.
+    void (*setObjectNoZoneCull)(void* object, int32_t on) = nullptr;
+    // The game layer's object draw at a locator (the placement of the game's
+    // thing draw), the item draw hook and an extra's switch.
+    void (*drawObjectAtLocator)(CharacterInstance*, int32_t thing, void* object, int32_t locator,
+                                const float* joints, int32_t mirror, uint32_t layerMask, const float* extra,
+                                float scale) = nullptr;
+    void (*drawThing)(int32_t thing, const float* matrix) = nullptr;
+    int32_t (*thingLoaded)(int32_t thing) = nullptr;
+    void (*drawLabel)(const char* text, const float* matrix, float size, uint32_t colour) = nullptr;
+    // The effect start-or-move at a matrix; the instance (its id -1 for a new one).
+    int32_t (*effectStartOrMove)(int32_t effect, int32_t instance, const float* matrix) = nullptr;
+    void (*effectRelease)(int32_t instance) = nullptr;
+    void (*playSound)(int32_t sound, const float* position) = nullptr;
+    // Whether the surface type under a character has its no-shadow flag.
+    int32_t (*surfaceTakesNoShadow)(uint8_t surface) = nullptr;
+};
+extern CharacterDrawServices gCharacterDrawServices;
+
+// The far distance of the visibility test and of the near pass: 50 in a
+// vehicle area, 20 elsewhere.
+float Characters_DrawDistance();
+
+// Whether a mirror image is wanted: an axis, a plane, and the viewer's camera
+// distance below the level's reflection range.
+bool Character_WantsMirror(const CharacterInstance* character, const CharacterInstance* viewer);
+
+// Builds every character's model, mirror and ground matrices and decides
+// whether it can be seen this frame; 0.
+int32_t Characters_UpdateDrawState();
+
+// The draw passes: pass 0 to 3 over the instance table, the main scene's pass
+// with the camera's far distance limited, and one character.
+void Characters_Draw(int32_t pass);
+void Characters_DrawNear();
+void Character_Draw(CharacterInstance* character);
+// The cast character the split passes draw with the non-players (-1 none).
+extern int16_t gSplitPassCastId;
+// Whether the game draws its characters' extras.
+extern int32_t gCharacterExtrasOn;
+
+// A type's model: drawn through its instance with an optional mirror image
+// and blob shadow at the shadow matrix's translation; whether it was drawn.
+int32_t CharRecord_DrawModel(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                             const float* mirror, float* joints, CharacterInstance* character, uint32_t layerMask,
+                             int32_t flags, const float* alpha);
+// The same names the other callers use: the faded form passes the alpha.
+int32_t Character_DrawModel(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                            const float* mirror, float* joints, CharacterInstance* character, uint32_t layerMask,
+                            int32_t flags, const float* alpha);
+int32_t Character_DrawModelFaded(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                                 const float* mirror, float* joints, CharacterInstance* character,
+                                 uint32_t layerMask, int32_t flags, const float* alpha);
+// The see-through form: also answers whether the model's bounds are in view.
+int32_t CharRecord_DrawModelTested(CharRecord* record, CharInst* instance, const float* matrix, const float* shadow,
+                                   const float* mirror, float* joints, CharacterInstance* character,
+                                   uint32_t layerMask, int32_t flags, const float* alpha);
+// The blob shadow of a drawn model, queued when every condition holds.
+void Character_QueueModelShadow(CharacterInstance* character, const float* shadow);
+
+// The engine's ground light for the character, reset by null.
+void Character_SetGroundLight(CharacterInstance* character);
+void Character_UpdateLocatorGlow(CharacterInstance* character, int32_t mirror, float amount);
+// The instance's zone-cull switch and its attached objects' bits.
+void CharInst_SetNoZoneCull(CharInst* instance, int32_t on);
+
+// Everything drawn beside a character's model.
+void Character_DrawExtras(CharacterInstance* character);
+// The frozen block's scale and offset for the frozen time t (the kept value
+// updated outside vehicle areas).
+void Character_FrozenBlockScale(CharacterInstance* character, float t, float* scale, float* shakeX);
+extern float gFreezeTime;
+extern float gThawTime;
+// Prints the character's number label into text (at least 12 bytes).
+void Character_FormatNumberLabel(int32_t number, char* text, int32_t size);
+// The tool's matrix from its joint matrix and the tool scale.
+void Character_ToolMatrix(const float* joint, float scale, float* out);
+// The pulse of a glowing item: whether it glows, and its period in seconds
+// (item type 110 by its charge; a chargeable type by its charge state).
+int32_t Item_GlowPeriod(int32_t itemType, float charge, int32_t chargeable, uint8_t byte200, int32_t chargeState,
+                        float* period);
+// The pulse value f at the game time for a period: (1 + sin(2 pi t / period)) / 2.
+float Item_GlowPulse(float gameTime, float period);
+// A level object held at a character's locator, growing between the current
+// action's key frames 0 and 1 (or its exit frame); drawn through the draw
+// services' thing draw, with its mirror image when asked.
+void Character_DrawLocatorObject(CharacterInstance* character, int32_t objectSlot, int32_t secondSlot,
+                                 int32_t locator, int32_t mirror, int32_t normalise);
+// The growth scale at a frame (1.0 at or after the end); 0 before the start.
+float LocatorObject_Scale(float frame, float start, float end);
+// The animation frames the locator object reads: key frames 0 and 1, the
+// exit frame and the current frame (0: no animation).
+extern int32_t (*gCharacterActionFrames)(CharacterInstance* character, float* key0, float* key1, float* exitFrame,
+                                         float* current);

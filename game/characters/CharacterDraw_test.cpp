@@ -1,0 +1,775 @@
+#include "game/characters/BlobShadows.h"
+#include "game/characters/CharacterDraw.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/levels/GameWorld.h"
+#include "gameapi/charsys/CharAttachmentInst.h"
+#include "gameapi/charsys/CharInst.h"
+#include "gameapi/framework/RenderFlag.h"
+#include "gameapi/kine/CollisionQueries.h"
+#include "ry2api/rycore/rygroundlight.h"
+#include "ry2api/rycore/rymaths.h"
+#include "ry2api/ry3d/rybillboards.h"
+#include "ry2api/ry3d/rycamerapool.h"
+#include "ry2api/ry3d/ryframestate.h"
+#include "ry2api/ry3d/rymaterial.h"
+#include "ry2api/ry3d/ryrenderstate.h"
+
+#include <cmath>
+#include <cstring>
+
+using chartest::CharacterLevelTest;
+
+namespace {
+
+// What the recording model draw saw.
+struct DrawRecord {
+    CharInst* instance;
+    float matrix[16];
+    bool mirror;
+    bool joints;
+    bool alpha;
+    float alphaValue;
+};
+std::vector<DrawRecord>& Draws()
+{
+    static std::vector<DrawRecord> draws;
+    return draws;
+}
+int gVisibleAnswer = 1;
+std::vector<std::pair<bool, bool>>& VisibilityCalls()
+{
+    static std::vector<std::pair<bool, bool>> calls;
+    return calls;
+}
+
+class CharacterDrawTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterDrawServices);
+        Keep(gVehicleAreaFlag);
+        Keep(gCurrentWorld);
+        Keep(gSplitPassCastId);
+        Keep(gCharacterExtrasOn);
+        Keep(ryFrameState.currentCamera);
+        Keep(ryRendererMode);
+        Keep(ryGroundLight);
+        Draws().clear();
+        VisibilityCalls().clear();
+        gVisibleAnswer = 1;
+        gFixedActions.dropIn = 34;
+        gFixedActions.dropOut = 35;
+        gFixedActions.teleport = 14;
+        gFixedActions.eaten = 56;
+        gFixedActions.beenTakenOver = 58;
+        gFixedActions.ledge = 87;
+        gFixedActions.specialMoveVictim = 47;
+        gFixedActions.frozen = 29;
+        world.level = &level;
+        gCurrentWorld = &world;
+        gVehicleAreaFlag = 0;
+        gCharacterDrawServices = CharacterDrawServices{};
+        gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst* inst, const float* m, const float* mirror,
+                                                 float* joints, uint32_t, const float* alpha) {
+            DrawRecord r{inst, {}, mirror != nullptr, joints != nullptr, alpha != nullptr, alpha ? *alpha : 0.0f};
+            std::memcpy(r.matrix, m, sizeof r.matrix);
+            Draws().push_back(r);
+            return 1;
+        };
+        gCharacterDrawServices.testVisible = [](CharRecord*, float, const float*, const float* mirror,
+                                                const float* ground) {
+            VisibilityCalls().push_back({mirror != nullptr, ground != nullptr});
+            return gVisibleAnswer;
+        };
+        RyBillboardsInit();
+    }
+
+    // An active character standing at the point, drawn in mode 2 (yaw basis).
+    CharacterInstance* Make(float x, float y, float z)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->position[0] = x;
+        c->position[1] = y;
+        c->position[2] = z;
+        c->scale = 1.0f;
+        c->placementByte = 2;
+        c->typeBlock.action.id = -1;
+        c->groundHeight = kNoCoordinate;
+        c->reflectionPlane = kNoCoordinate;
+        c->animation.instance = &instances[c->index];
+        return c;
+    }
+
+    // A camera at (0, 2, -10) looking along +Z.
+    void LookAtOrigin(float farDistance)
+    {
+        RYCAMERA cam{};
+        std::memcpy(cam.world, RyMtxIdentity, sizeof cam.world);
+        cam.world[13] = 2.0f;
+        cam.world[14] = -10.0f;
+        cam.fov = 1.2f;
+        cam.aspect = 0.75f;
+        cam.nearDist = 0.1f;
+        cam.farDist = farDistance;
+        RyCameraSet(&ryFrameState, &cam, 0);
+    }
+
+    WorldInfo world;
+    LevelRecord level;
+    CharInst instances[kCharacterPoolSize];
+};
+
+float Length3(const float* v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// ---- the draw state -----------------------------------------------------------
+
+TEST_F(CharacterDrawTest, RecordsNotTakenAndActiveOnlyGetTheNotVisibleBit)
+{
+    CharacterInstance* inactive = Make(0, 0, 0);
+    inactive->stateFlags = kCharInUse;
+    inactive->sideFlags = 0;
+    inactive->mirrorValid = 7;
+    CharacterInstance* active = Make(1, 0, 0);
+    Characters_UpdateDrawState();
+    EXPECT_EQ(inactive->sideFlags, kCharNotVisible);
+    EXPECT_EQ(inactive->mirrorValid, 7); // untouched
+    EXPECT_EQ(active->sideFlags & kCharNotVisible, 0u);
+    EXPECT_FLOAT_EQ(active->model[12], 1.0f);
+}
+
+TEST_F(CharacterDrawTest, AHideCounterOfThreeSkipsExactlyThreeFrames)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->hideCounter = 3;
+    for (int frame = 1; frame <= 4; ++frame) {
+        Characters_UpdateDrawState();
+        EXPECT_EQ((c->sideFlags & kCharNotVisible) != 0, frame <= 3) << frame;
+    }
+}
+
+TEST_F(CharacterDrawTest, EatenAndTakenOverCharactersAreSkippedAndALedgeHangerIsDrawnAtTheHangPoint)
+{
+    CharacterInstance* eaten = Make(0, 0, 0);
+    eaten->typeBlock.action.id = 56;
+    CharacterInstance* taken = Make(1, 0, 0);
+    taken->typeBlock.action.id = 58;
+    CharacterInstance* hanging = Make(2, 0, 0);
+    hanging->typeBlock.action.id = 87;
+    gCharacterDrawServices.ledgePosition = [](CharacterInstance*, float* out) {
+        out[0] = 5.0f;
+        out[1] = 3.0f;
+        out[2] = 4.0f;
+        return 1;
+    };
+    Characters_UpdateDrawState();
+    EXPECT_NE(eaten->sideFlags & kCharNotVisible, 0u);
+    EXPECT_NE(taken->sideFlags & kCharNotVisible, 0u);
+    EXPECT_EQ(hanging->sideFlags & kCharNotVisible, 0u);
+    EXPECT_FLOAT_EQ(hanging->model[12], 5.0f);
+    EXPECT_FLOAT_EQ(hanging->model[13], 3.0f);
+    EXPECT_FLOAT_EQ(hanging->model[14], 4.0f);
+}
+
+TEST_F(CharacterDrawTest, DropInGrowsAlongAQuarterSineWhileTheOffsetShrinks)
+{
+    static float drop;
+    gCharacterDrawServices.dropScale = [](const CharacterInstance*) { return drop; };
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeBlock.action.id = 34;
+    entries[0].radius = 0.4f;
+    entries[0].modelScale = 1.0f;
+    const float expectedOffset = 7.5f * 0.4f;
+    for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        drop = std::sin(t * 1.5707964f);
+        Characters_UpdateDrawState();
+        if (t == 0.0f) {
+            EXPECT_NE(c->sideFlags & kCharNotVisible, 0u) << "the first frame hides it";
+            EXPECT_EQ(c->visible, 0);
+            continue;
+        }
+        EXPECT_NEAR(Length3(&c->model[0]), drop, 1e-5f);
+        // Yaw 0: the yaw basis turns (0, 0, 1) onto (0, 0, -1).
+        EXPECT_NEAR(c->model[14], -(1.0f - drop) * expectedOffset, 1e-4f) << t;
+    }
+    EXPECT_NEAR(c->model[14], 0.0f, 1e-6f);
+}
+
+TEST_F(CharacterDrawTest, ModeFiveTakesTheExternalMatrixAndIgnoresThePosition)
+{
+    CharacterInstance* c = Make(9, 9, 9);
+    c->placementByte = 5;
+    std::memcpy(c->externalMatrix, RyMtxIdentity, sizeof c->externalMatrix);
+    c->externalMatrix[12] = 1.0f;
+    c->externalMatrix[13] = 2.0f;
+    c->externalMatrix[14] = 3.0f;
+    Characters_UpdateDrawState();
+    EXPECT_FLOAT_EQ(c->model[12], 1.0f);
+    EXPECT_FLOAT_EQ(c->model[13], 2.0f);
+    EXPECT_FLOAT_EQ(c->model[14], 3.0f);
+    EXPECT_FLOAT_EQ(c->model[0], -1.0f); // pre-turned half a turn
+    c->placementByte = 4;
+    Characters_UpdateDrawState();
+    EXPECT_FLOAT_EQ(c->model[12], 10.0f);
+}
+
+TEST_F(CharacterDrawTest, TheMirrorExistsOnlyBelowTheReflectionRangeByte)
+{
+    level.reflectRange = 10;
+    CharacterInstance* c = Make(0, 0, 0);
+    c->mirrorAxis = 2;
+    c->reflectionPlane = -1.0f;
+    for (float distance : {9.9f, 10.0f, 50.0f}) {
+        c->cameraDistance = distance;
+        Characters_UpdateDrawState();
+        EXPECT_EQ(c->mirrorValid != 0, distance < 10.0f) << distance;
+    }
+    c->cameraDistance = 5.0f;
+    Characters_UpdateDrawState();
+    EXPECT_FLOAT_EQ(c->mirrorMatrix[13], -2.0f); // y 0 mirrored in y = -1
+}
+
+TEST_F(CharacterDrawTest, AFailedViewTestDeclaresTheGroundMatrixInvalidAgain)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->sideFlags |= kCharGroundMatrixWanted;
+    c->groundHeight = 0.0f;
+    c->mirrorAxis = 2;
+    c->reflectionPlane = -1.0f;
+    c->cameraDistance = 1.0f;
+    Characters_UpdateDrawState();
+    EXPECT_NE(c->flags4536 & 0x2000000u, 0u);
+    EXPECT_FLOAT_EQ(c->groundMatrix[13], 0.005f);
+    ASSERT_FALSE(VisibilityCalls().empty());
+    EXPECT_TRUE(VisibilityCalls().back().first);
+    EXPECT_TRUE(VisibilityCalls().back().second);
+    gVisibleAnswer = 0;
+    Characters_UpdateDrawState();
+    EXPECT_EQ(c->flags4536 & 0x2000000u, 0u);
+    EXPECT_EQ(c->mirrorValid, 0);
+    EXPECT_NE(c->sideFlags & kCharNotVisible, 0u);
+}
+
+TEST_F(CharacterDrawTest, TheFarDistanceIsFiftyInAVehicleAreaAndTwentyElsewhere)
+{
+    static float seen;
+    gCharacterDrawServices.testVisible = [](CharRecord*, float far, const float*, const float*, const float*) {
+        seen = far;
+        return 1;
+    };
+    Make(0, 0, 0);
+    Characters_UpdateDrawState();
+    EXPECT_FLOAT_EQ(seen, 20.0f);
+    gVehicleAreaFlag = 1;
+    Characters_UpdateDrawState();
+    EXPECT_FLOAT_EQ(seen, 50.0f);
+}
+
+TEST_F(CharacterDrawTest, ACharacterInNoZoneCountsAsSeenAndAnUnseenZoneHidesUnpairedCharacters)
+{
+    gCharacterServices.zoneInView = [](int16_t zone) { return zone == 1 ? 1 : 0; };
+    CharacterInstance* none = Make(0, 0, 0);
+    none->flags4532 |= 0x40000000u;
+    none->sceneZone = -1;
+    CharacterInstance* hidden = Make(1, 0, 0);
+    hidden->flags4532 |= 0x40000000u;
+    hidden->sceneZone = 2;
+    CharacterInstance* held = Make(2, 0, 0);
+    held->flags4532 |= 0x40000000u;
+    held->sceneZone = 2;
+    held->pairingRole = 2;
+    Characters_UpdateDrawState();
+    EXPECT_EQ(none->sideFlags & kCharNotVisible, 0u);
+    EXPECT_NE(hidden->sideFlags & kCharNotVisible, 0u);
+    EXPECT_EQ(held->sideFlags & kCharNotVisible, 0u);
+    EXPECT_NE(held->controlFlags & 0x2u, 0u);
+}
+
+// ---- the passes ----------------------------------------------------------------
+
+TEST_F(CharacterDrawTest, AHiddenCharacterDrawsNothingNotEvenExtras)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeBlock.combatTimers[0] = 1.0f;
+    c->timerEffects[0] = 3;
+    static int moved;
+    moved = 0;
+    gCharacterDrawServices.effectStartOrMove = [](int32_t, int32_t, const float*) { return ++moved; };
+    c->sideFlags |= kCharNotVisible;
+    Characters_Draw(0);
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_EQ(moved, 0);
+    c->sideFlags &= ~kCharNotVisible;
+    Characters_Draw(0);
+    EXPECT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(CharacterDrawTest, TheSplitPassBitDrawsPlayersInTheLatePassesExceptTheCastCharacter)
+{
+    CharacterInstance* ai = Make(0, 0, 0);
+    CharacterInstance* player = Make(1, 0, 0);
+    player->playerIndex = 0;
+    CharacterInstance* cast = Make(2, 0, 0);
+    cast->playerIndex = 1;
+    cast->typeId = 3;
+    gSplitPassCastId = 3;
+    auto drawnIn = [&](int32_t pass) {
+        Draws().clear();
+        Characters_Draw(pass);
+        std::vector<CharInst*> got;
+        for (const DrawRecord& r : Draws())
+            got.push_back(r.instance);
+        return got;
+    };
+    using V = std::vector<CharInst*>;
+    EXPECT_EQ(drawnIn(0), (V{ai->animation.instance, player->animation.instance, cast->animation.instance}));
+    EXPECT_TRUE(drawnIn(2).empty());
+    level.flags2 |= 0x80000000u;
+    EXPECT_EQ(drawnIn(0), (V{ai->animation.instance, cast->animation.instance}));
+    EXPECT_EQ(drawnIn(1), (V{ai->animation.instance, cast->animation.instance}));
+    EXPECT_EQ(drawnIn(2), (V{player->animation.instance}));
+    EXPECT_EQ(drawnIn(3), (V{player->animation.instance}));
+    EXPECT_EQ(RenderFlag_Set(1), 1u); // set back after the pass
+}
+
+TEST_F(CharacterDrawTest, SeeThroughAndFadingAlphas)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->flags4548 = 1u << 16;
+    c->seeThrough = 1.0f;
+    Characters_Draw(0);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_TRUE(Draws()[0].alpha);
+    EXPECT_FLOAT_EQ(Draws()[0].alphaValue, 0.15f);
+    c->flags4548 = 2u << 16;
+    Draws().clear();
+    Characters_Draw(0);
+    EXPECT_TRUE(Draws().empty());
+    c->flags4548 = 0;
+    c->stateFlags |= 2u << 24;
+    c->deathTimer = 2.0f;
+    c->fadeTime = 0.5f;
+    Characters_Draw(0);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_FLOAT_EQ(Draws()[0].alphaValue, 0.75f);
+}
+
+TEST_F(CharacterDrawTest, AVictimOfAMoveDrawnByTheAttackerIsNeverDrawnByThePass)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->typeBlock.action.id = 47;
+    c->typeBlock.action.mode = 4;
+    gCharacterDrawServices.specialMoveFlags = [](int32_t move) { return move == 4 ? 0x20000000u : 0u; };
+    Characters_Draw(0);
+    EXPECT_TRUE(Draws().empty());
+    c->typeBlock.action.mode = 5;
+    Characters_Draw(0);
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
+TEST_F(CharacterDrawTest, JointMatricesArePassedOnlyWhileTheCharacterIsNotYetVisible)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    c->visible = 0;
+    Characters_Draw(0);
+    Characters_Draw(1);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_TRUE(Draws()[0].joints);
+    EXPECT_FALSE(Draws()[1].joints);
+    EXPECT_NE(c->flags4536 & 0x4000000u, 0u);
+}
+
+TEST_F(CharacterDrawTest, TheNearPassNeverLengthensTheCameraAndRestoresIt)
+{
+    static float farSeen;
+    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
+                                             const float*) {
+        farSeen = ryFrameState.currentCamera.farDist;
+        return 1;
+    };
+    Make(0, 0, 0);
+    LookAtOrigin(10.0f);
+    Characters_DrawNear();
+    EXPECT_FLOAT_EQ(farSeen, 10.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 10.0f);
+    LookAtOrigin(300.0f);
+    Characters_DrawNear();
+    EXPECT_FLOAT_EQ(farSeen, 20.0f);
+    EXPECT_FLOAT_EQ(ryFrameState.currentCamera.farDist, 300.0f);
+}
+
+// ---- the model draw and its services -------------------------------------------
+
+TEST_F(CharacterDrawTest, AModelDrawQueuesItsBlobShadowOnlyWhenEveryConditionHolds)
+{
+    LookAtOrigin(100.0f);
+    level.blobShadowAlpha = 100;
+    CharacterInstance* c = Make(0, 0, 0);
+    params[0].blobShadowSize = 0.5f;
+    float shadow[16];
+    std::memcpy(shadow, RyMtxIdentity, sizeof shadow);
+    auto queued = [&] {
+        ryRenderQueues.billboardCount = 0;
+        CharRecord_DrawModel(nullptr, c->animation.instance, c->model, shadow, nullptr, nullptr, c, 1, 0, nullptr);
+        return ryRenderQueues.billboardCount;
+    };
+    EXPECT_EQ(queued(), 1);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].size, 0.5f);
+    EXPECT_EQ(ryRenderQueues.billboards[0].a, 100);
+    c->sched |= 0x4; // "no_shadow"
+    EXPECT_EQ(queued(), 0);
+    c->sched = 0;
+    params[0].traits |= kTypeGhost;
+    EXPECT_EQ(queued(), 0);
+    params[0].traits = 0;
+    params[0].blobShadowSize = 99.0f; // the list entry's radius
+    entries[0].radius = 0.75f;
+    EXPECT_EQ(queued(), 1);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].size, 0.75f);
+    level.blobShadowAlpha = 0;
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(CharacterDrawTest, TheGroundLightIsSetForAComplexShadowMirroredDrawAndResetAfter)
+{
+    static RyGroundLight during;
+    gCharacterDrawServices.modelInstance = [](CharRecord*) -> void* { return &during; };
+    gCharacterDrawServices.drawInstance = [](CharRecord*, CharInst*, const float*, const float*, float*, uint32_t,
+                                             const float*) {
+        during = ryGroundLight;
+        return 1;
+    };
+    CharRecord record;
+    CharacterInstance* c = Make(0, 0, 0);
+    entries[0].kindFlags |= 0x10000; // "complex_shadow"
+    c->centre[1] = 1.5f;
+    c->groundHeight = 0.25f;
+    CharRecord_DrawModel(&record, c->animation.instance, c->model, nullptr, c->model, nullptr, c, 1, 0, nullptr);
+    EXPECT_FLOAT_EQ(during.vector[0], 65536.0f);
+    EXPECT_FLOAT_EQ(during.vector[1], 1.5f);
+    EXPECT_FLOAT_EQ(during.vector[2], 0.15f);
+    EXPECT_EQ(during.colour, 0x17000000u);
+    EXPECT_FLOAT_EQ(during.ranges[0], 30.0f);
+    EXPECT_FLOAT_EQ(ryGroundLight.vector[1], -6.25f);
+    gVehicleAreaFlag = 1;
+    Character_SetGroundLight(nullptr);
+    EXPECT_FLOAT_EQ(ryGroundLight.ranges[1], 150.0f);
+}
+
+TEST_F(CharacterDrawTest, NoZoneCullReachesTheInstanceAndItsAttachedObjects)
+{
+    CharInst inst;
+    CharAttachmentInst object;
+    object.kind = 0;
+    object.object = &inst;
+    CharAttachmentInst model;
+    model.kind = 1;
+    model.object = &inst;
+    inst.attachments.Append(&object);
+    inst.attachments.Append(&model);
+    static int calls;
+    calls = 0;
+    gCharacterDrawServices.setObjectNoZoneCull = [](void*, int32_t on) { calls += on; };
+    CharInst_SetNoZoneCull(&inst, 1);
+    EXPECT_EQ(inst.noZoneCull, 1);
+    EXPECT_EQ(calls, 1);
+    CharInst_SetNoZoneCull(&inst, 0);
+    EXPECT_EQ(inst.noZoneCull, 0);
+    inst.attachments = {};
+}
+
+// ---- extras -------------------------------------------------------------------
+
+TEST_F(CharacterDrawTest, ASteeredPartnerTakesItsCarriersMirrorSettings)
+{
+    level.reflectRange = 10;
+    CharacterInstance* c = Make(0, 0, 0);
+    CharacterInstance* p = Make(3, 0, 0);
+    c->typeBlock.controller = p;
+    c->mirrorValid = 1;
+    c->mirrorAxis = 2;
+    c->reflectionPlane = -0.5f;
+    c->cameraDistance = 1.0f;
+    c->centre[1] = 1.0f;
+    Character_DrawExtras(c);
+    EXPECT_EQ(p->mirrorValid, 1);
+    EXPECT_EQ(p->mirrorAxis, 2);
+    EXPECT_FLOAT_EQ(p->reflectionPlane, -0.5f);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].instance, p->animation.instance);
+    EXPECT_TRUE(Draws()[0].mirror);
+    EXPECT_EQ(p->visible, 1);
+    Draws().clear();
+    gCharacterExtrasOn = 0;
+    Character_DrawExtras(c);
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(CharacterDrawTest, TheToolMatrixAtUnitScale)
+{
+    float joint[16];
+    std::memcpy(joint, RyMtxIdentity, sizeof joint);
+    joint[0] = 2.0f;
+    joint[5] = 3.0f;
+    joint[10] = 4.0f;
+    float m[16];
+    Character_ToolMatrix(joint, 1.0f, m);
+    EXPECT_FLOAT_EQ(m[0], 1.0f);
+    EXPECT_FLOAT_EQ(m[5], 1.0f);
+    EXPECT_FLOAT_EQ(m[10], 1.0f);
+    joint[5] = 1.0f; // one axis of length exactly 1: unchanged
+    Character_ToolMatrix(joint, 1.0f, m);
+    EXPECT_FLOAT_EQ(m[0], 2.0f);
+    EXPECT_FLOAT_EQ(m[10], 4.0f);
+    Character_ToolMatrix(joint, 0.5f, m);
+    EXPECT_FLOAT_EQ(m[0], 1.0f);
+    EXPECT_FLOAT_EQ(m[10], 2.0f);
+}
+
+TEST_F(CharacterDrawTest, ASpentTimerEffectIsRemovedInTheSameFrame)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    static std::vector<int32_t> released;
+    released.clear();
+    gCharacterDrawServices.effectStartOrMove = [](int32_t effect, int32_t, const float*) { return 100 + effect; };
+    gCharacterDrawServices.effectRelease = [](int32_t instance) { released.push_back(instance); };
+    c->typeBlock.combatTimers[1] = 0.5f;
+    c->timerEffects[1] = 7;
+    Character_DrawExtras(c);
+    EXPECT_EQ(c->timerEffectInstances[1], 107);
+    c->typeBlock.combatTimers[1] = 0.0f;
+    Character_DrawExtras(c);
+    EXPECT_EQ(released, std::vector<int32_t>{107});
+    EXPECT_EQ(c->timerEffects[1], -1);
+    EXPECT_EQ(c->timerEffectInstances[1], -1);
+    c->typeBlock.combatTimers[1] = 1.0f; // no effect index: not started again
+    Character_DrawExtras(c);
+    EXPECT_EQ(c->timerEffectInstances[1], -1);
+}
+
+TEST_F(CharacterDrawTest, TheNumberLabelHasALeadingZeroBelowTen)
+{
+    char text[12];
+    struct Case {
+        int32_t n;
+        const char* text;
+    };
+    for (const Case& k : {Case{0, "00"}, Case{5, "05"}, Case{9, "09"}, Case{10, "10"}, Case{12, "12"}}) {
+        Character_FormatNumberLabel(k.n, text, sizeof text);
+        EXPECT_STREQ(text, k.text) << k.n;
+    }
+}
+
+TEST_F(CharacterDrawTest, TheIceBlockShakesOnlyInItsLastTwoSeconds)
+{
+    CharacterInstance* c = Make(0, 0, 0);
+    gFreezeTime = 10.0f;
+    gThawTime = 3.0f;
+    float scale[3];
+    float shake = 0.0f;
+    bool shook = false;
+    for (float t = 2.0f; t <= 10.0f; t += 0.5f) {
+        Character_FrozenBlockScale(c, t, scale, &shake);
+        EXPECT_EQ(shake, 0.0f) << t;
+    }
+    for (float t = 0.05f; t < 2.0f; t += 0.05f) {
+        Character_FrozenBlockScale(c, t, scale, &shake);
+        EXPECT_LE(std::fabs(shake), (1.0f - 0.5f * t) * 0.025f + 1e-6f);
+        shook |= shake != 0.0f;
+    }
+    EXPECT_TRUE(shook);
+    Character_FrozenBlockScale(c, 5.0f, scale, &shake);
+    EXPECT_FLOAT_EQ(scale[0], 1.0f);
+    gVehicleAreaFlag = 1;
+    Character_FrozenBlockScale(c, 5.0f, scale, &shake);
+    EXPECT_FLOAT_EQ(scale[0], 3.5f);
+    EXPECT_FLOAT_EQ(scale[1], 1.5f);
+}
+
+TEST_F(CharacterDrawTest, ALocatorObjectGrowsBetweenItsKeyFramesAndIsMirrored)
+{
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(5.0f, 5.0f, 15.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(10.0f, 5.0f, 15.0f), 0.5f);
+    EXPECT_FLOAT_EQ(LocatorObject_Scale(20.0f, 5.0f, 15.0f), 1.0f);
+    static std::vector<std::pair<int32_t, float>> drawn;
+    drawn.clear();
+    static float frame;
+    Keep(gCharacterActionFrames);
+    gCharacterActionFrames = [](CharacterInstance*, float* k0, float* k1, float* exitFrame, float* current) {
+        *k0 = 0.0f; // below 1.0: the start is frame 1
+        *k1 = 11.0f;
+        *exitFrame = 20.0f;
+        *current = frame;
+        return 1;
+    };
+    gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l == 4 ? 1 : 0; };
+    gCharacterDrawServices.thingLoaded = [](int32_t thing) { return thing == 254 ? 1 : 0; };
+    gCharacterDrawServices.drawThing = [](int32_t thing, const float* m) { drawn.push_back({thing, m[0]}); };
+    CharacterInstance* c = Make(0, 0, 0);
+    std::memcpy(c->typeBlock.locators[4], RyMtxIdentity, sizeof c->typeBlock.locators[4]);
+    c->mirrorAxis = 2;
+    c->reflectionPlane = 0.0f;
+    frame = 0.5f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    EXPECT_TRUE(drawn.empty());
+    frame = 6.0f;
+    Character_DrawLocatorObject(c, 254, 255, 4, 1, 1);
+    ASSERT_EQ(drawn.size(), 2u); // and its mirror image
+    EXPECT_FLOAT_EQ(drawn[0].second, 0.5f);
+    drawn.clear();
+    Character_DrawLocatorObject(c, 254, 255, 3, 0, 1); // a locator the model lacks
+    EXPECT_TRUE(drawn.empty());
+}
+
+// ---- blob shadows -------------------------------------------------------------
+
+class BlobShadowTest : public CharacterDrawTest {
+protected:
+    void SetUp() override
+    {
+        CharacterDrawTest::SetUp();
+        MakeScene();
+        Collision_SetWorld(scene);
+        LookAtOrigin(200.0f);
+        level.blobShadowAlpha = 200;
+        gCharacterDrawServices.hasLocator = [](CharRecord*, int32_t l) { return l != 1 ? 1 : 0; };
+        c = Make(0, 0, 0);
+        c->visible = 1;
+        c->bodyHeight = 1.0f;
+        c->halfHeight = 0.5f;
+        params[0].blobShadowSize = 0.5f;
+    }
+    void TearDown() override
+    {
+        Collision_SetWorld(nullptr);
+        CharacterDrawTest::TearDown();
+    }
+    void PutLocator(int32_t l, float x, float y, float z)
+    {
+        c->typeBlock.locators[l][12] = x;
+        c->typeBlock.locators[l][13] = y;
+        c->typeBlock.locators[l][14] = z;
+    }
+    int32_t Queue()
+    {
+        ryRenderQueues.billboardCount = 0;
+        Characters_PrepareShadows();
+        Characters_QueueShadows();
+        return ryRenderQueues.billboardCount;
+    }
+    CharacterInstance* c = nullptr;
+};
+
+TEST_F(BlobShadowTest, AMissingLocatorTakesNoPointAndOnlyTheFiveLowestCast)
+{
+    params[0].shadowLocators = 0x7F; // locators 0..6; the model lacks 1
+    for (int32_t l = 0; l < 7; ++l)
+        PutLocator(l, static_cast<float>(l), 0.5f, 0.0f);
+    EXPECT_EQ(Queue(), 5);
+    const float expected[5] = {0, 2, 3, 4, 5};
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_FLOAT_EQ(ryRenderQueues.billboards[k].position[0], expected[k]);
+        EXPECT_NEAR(ryRenderQueues.billboards[k].position[1], 0.005f, 1e-4f);
+    }
+}
+
+TEST_F(BlobShadowTest, TheShadowFadesWithTheLocatorsHeightAboveTheGround)
+{
+    params[0].shadowLocators = 0x1;
+    const float h = 1.0f;
+    struct Case {
+        float d;
+        int queued;
+        float strength;
+    };
+    for (const Case& k : {Case{2 * h - 0.4f, 1, 1.0f}, Case{2 * h - 0.3f, 1, 0.5f}, Case{2 * h - 0.15f, 0, 0.0f}}) {
+        c->stateFlags |= 0x20; // takes its ground height (0): no ray
+        c->groundHeight = 0.0f;
+        PutLocator(0, 0.0f, 0.005f + k.d, 0.0f);
+        ASSERT_EQ(Queue(), k.queued) << k.d;
+        if (k.queued) {
+            EXPECT_NEAR(ryRenderQueues.billboards[0].a, 200.0f * k.strength, 1.0f) << k.d;
+        }
+    }
+}
+
+TEST_F(BlobShadowTest, GroundAboveTheLocatorBeyondTheLimitIsNotDrawn)
+{
+    params[0].shadowLocators = 0x1;
+    c->stateFlags |= 0x20;
+    const float limit = c->halfHeight / 0.21f * 0.025f;
+    c->groundHeight = 0.5f + limit + 0.01f;
+    PutLocator(0, 0.0f, 0.5f, 0.0f);
+    EXPECT_EQ(Queue(), 0);
+    c->groundHeight = 0.5f + limit - 0.01f;
+    EXPECT_EQ(Queue(), 1);
+}
+
+TEST_F(BlobShadowTest, SizeDeathRendererModeAndMaterial)
+{
+    params[0].shadowLocators = 0x1;
+    PutLocator(0, 0.0f, 0.5f, 0.0f);
+    params[0].blobShadowSize = 99.0f;
+    entries[0].radius = 0.8f;
+    ASSERT_EQ(Queue(), 1);
+    EXPECT_FLOAT_EQ(ryRenderQueues.billboards[0].size, 0.8f);
+    c->stateFlags |= 1u << 24; // dying
+    EXPECT_EQ(Queue(), 0);
+    c->stateFlags &= 0xFFFFFFu;
+    ryRendererMode = 2;
+    EXPECT_EQ(Queue(), 0);
+    ryRendererMode = 0;
+    EXPECT_EQ(Queue(), 1);
+}
+
+TEST_F(BlobShadowTest, RaysAreCastOnceAFrameAndNotAtAllWhileTheCharacterKeepsItsPoints)
+{
+    params[0].shadowLocators = 0x1;
+    PutLocator(0, 0.0f, 0.5f, 0.0f);
+    ASSERT_EQ(Queue(), 1);
+    EXPECT_NEAR(c->typeBlock.shadowPoints[0].groundHeight, 0.0f, 1e-3f); // the real floor
+    EXPECT_NEAR(c->typeBlock.shadowPoints[0].intensity, 1.0f, 1e-4f);
+    // Found points are kept within the frame: a moved floor is not seen.
+    c->typeBlock.shadowPoints[0].groundHeight = 0.2f;
+    Characters_QueueShadows();
+    EXPECT_FLOAT_EQ(c->typeBlock.shadowPoints[0].groundHeight, 0.2f);
+    c->stateFlags |= 0x8; // keeps its points across frames
+    Characters_PrepareShadows();
+    Character_GetShadowPoints(c);
+    EXPECT_FLOAT_EQ(c->typeBlock.shadowPoints[0].groundHeight, 0.2f);
+    c->stateFlags &= ~0x8u;
+    Characters_PrepareShadows();
+    Character_GetShadowPoints(c);
+    EXPECT_NEAR(c->typeBlock.shadowPoints[0].groundHeight, 0.0f, 1e-3f);
+}
+
+TEST_F(BlobShadowTest, TheShadowMaterialTakesTheGradientAndItsFields)
+{
+    Keep(ryMtlPool);
+    static RYMTL records[4];
+    RyMtlPoolSet(records, 4);
+    alignas(4) uint8_t area[8];
+    uint8_t* cursor = area + 1;
+    ShadowMaterial_Create(&cursor);
+    EXPECT_EQ(cursor, area + 4);
+    ASSERT_NE(gShadowMaterial, nullptr);
+    const RYMTL& m = *gShadowMaterial;
+    EXPECT_FLOAT_EQ(m.colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(m.colourScale, 0.999f);
+    EXPECT_EQ((m.stateA >> 20) & 3u, 2u);
+    EXPECT_EQ((m.stateA >> 22) & 3u, 1u);
+    EXPECT_EQ((m.stateA >> 8) & 0xFu, 1u);
+    EXPECT_EQ((m.stateA >> 28) & 7u, 1u);
+    EXPECT_EQ((m.stateA >> 24) & 3u, 2u);
+    EXPECT_NE(m.stateA & 0x10000000u, 0u);
+    EXPECT_NE(m.stateA & 0x400000u, 0u);
+    EXPECT_EQ(m.order, 255);
+    gShadowMaterial = nullptr;
+}
+
+} // namespace

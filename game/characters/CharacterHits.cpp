@@ -1,0 +1,595 @@
+#include "game/characters/CharacterHits.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterPool.h"
+#include "game/characters/CharacterRelease.h"
+#include "game/characters/HitPoints.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/support/ActionBlock.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+#include "game/support/GameRules.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+
+#include <cstdlib>
+
+HitSideChannel gHitSideChannel;
+HitSettings gHitSettings;
+CharacterHitServices gCharacterHitServices;
+HitActionIds gHitActions;
+int16_t gBasicBoltType = 0;
+
+namespace {
+
+constexpr int32_t kSoundHeavy = 117;
+constexpr int32_t kSoundPunch = 113;
+constexpr int32_t kSoundVehicleArea = 61;
+constexpr int32_t kSoundShield = 89;
+constexpr uint32_t kActionBlocks = 0x4000000; // first flag word: blocks blockable hits
+constexpr uint32_t kWasHit = 0x2;             // +4532 bit 1
+constexpr uint32_t kBoltHit = 0x8;            // +4532 bit 3
+constexpr uint32_t kTakesOnePoint = 0x2000;   // +4565 bit 5 (bit 13 of +4564)
+
+const CharacterHitServices& S()
+{
+    return gCharacterHitServices;
+}
+
+bool Is(const CharacterInstance* c, int16_t action)
+{
+    return c && action != -1 && c->typeBlock.action.id == action;
+}
+
+bool HasTrait(const CharacterInstance* c, uint32_t trait)
+{
+    return c && c->entry && c->entry->params && (c->entry->params->traits & trait);
+}
+
+bool IsPlayer(const CharacterInstance* c)
+{
+    return c && c->playerIndex >= 0;
+}
+
+int32_t Message(CharacterInstance* c, const char* state)
+{
+    return S().scriptMessage ? S().scriptMessage(c, state) : 0;
+}
+
+void Sound(int32_t sound, const float* at, int32_t player)
+{
+    if (S().playSound)
+        S().playSound(sound, at, player);
+}
+
+void Rumble(CharacterInstance* c, float strength)
+{
+    if (c && S().rumble)
+        S().rumble(c, strength);
+}
+
+bool HasAnim(CharacterInstance* c, int32_t animation)
+{
+    return S().hasAnim && S().hasAnim(c, animation);
+}
+
+int32_t AttackerPlayer(const CharacterInstance* attacker)
+{
+    return attacker && attacker->playerIndex >= 0 && attacker->playerIndex <= 1 ? attacker->playerIndex : -1;
+}
+
+// The action's block flag (first flag word bit 0x4000000).
+bool ActionBlocks(const CharacterInstance* c)
+{
+    const ActionType* t = Character_ActionType(c);
+    return (t && (t->flags & kActionBlocks)) || Is(c, gHitActions.block) || Is(c, gHitActions.hold);
+}
+
+int32_t AngleDifference(uint16_t a, uint16_t b)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(a - b));
+}
+
+void DropItem(CharacterInstance* c, int32_t kind)
+{
+    if (S().dropItem)
+        S().dropItem(c, kind);
+}
+
+uint16_t Random16()
+{
+    return S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+}
+
+// A random value in lo..hi.
+float RandomBetween(float lo, float hi)
+{
+    return lo + (hi - lo) * static_cast<float>(Random16()) / 65535.0f;
+}
+
+void StartDieAir(CharacterInstance* attacker, CharacterInstance* victim)
+{
+    const int32_t animation = HasAnim(victim, 207) ? 207 : 5;
+    Character_DetachFromGizmos(victim, 0);
+    Character_ResetActionState(victim);
+    Character_SetAction(&victim->typeBlock.action, gHitActions.dieAir);
+    CharActionBlock& a = victim->typeBlock.action;
+    a.animation = static_cast<int16_t>(animation);
+    a.timer = 0.0f;
+    a.remaining = 2.0f;
+    a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
+    victim->hitPoints = 1;
+    const float dx = victim->centre[0] - attacker->centre[0];
+    const float dz = victim->centre[2] - attacker->centre[2];
+    const int32_t yaw = dx == 0.0f ? (dz >= 0.0f ? 0 : 32768) : static_cast<int32_t>(std::atan2(dx, dz) * 10430.378f);
+    float speed = gGameConfig.dieAirSpeed * RandomBetween(0.8f, 1.2f);
+    const bool noGravity = static_cast<int32_t>(Random16() % 100) < gGameConfig.dieAirNoGravityChance;
+    if (noGravity) {
+        a.flags |= 0x200u;
+        victim->velocity[1] = gGameConfig.dieAirJumpSpeed * RandomBetween(0.2f, 0.5f);
+        speed *= 2.0f;
+    } else {
+        a.flags &= ~0x200u;
+        victim->velocity[1] = gGameConfig.dieAirJumpSpeed * RandomBetween(0.8f, 1.2f);
+    }
+    a.velocityX = RySinAngle(yaw) * speed;
+    a.velocityZ = RyCosAngle(yaw) * speed;
+    if (!(victim->sideFlags & kCharInert))
+        victim->bodyYaw = static_cast<uint16_t>(yaw + 32768);
+    if (S().beginAnimation)
+        S().beginAnimation(victim, animation);
+    victim->protectionTimer = 0.4f;
+    if (IsPlayer(attacker))
+        Rumble(attacker, 1.0f);
+}
+
+} // namespace
+
+int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags)
+{
+    if (gGameConfig.dieAirMode == 0 || !attacker || !(flags & kHitPunch) || IsPlayer(victim) ||
+        (victim->flags4564 & kTakesOnePoint) || FixedAction_Is(victim->typeBlock.action.id, gFixedActions.frozen))
+        return 0;
+    if (FixedAction_Is(victim->typeBlock.action.id, gFixedActions.deactivated) &&
+        (victim->typeBlock.action.subState == 3 || victim->typeBlock.action.subState == 4))
+        return 0;
+    if (Character_InSpecialMove(victim) || !(S().hasAnim && S().hasAnim(const_cast<CharacterInstance*>(victim), 207)))
+        return 0;
+    const CharacterParams* p = attacker->entry ? attacker->entry->params : nullptr;
+    int32_t chance = p ? p->dieAirPunchChance : 0;
+    const bool strong = HasTrait(attacker, kTypeSuperStrength);
+    if (gGameConfig.dieAirMode == 2) {
+        const bool player = (attacker->stateFlags & kCharPlayerControlled) != 0;
+        int32_t floor = 0;
+        if (strong)
+            floor = 75;
+        else if (player || (attacker->flags4564 & kTakesOnePoint))
+            floor = 25;
+        else if (IsPlayer(attacker))
+            floor = 15;
+        chance = chance < floor ? floor : chance;
+    }
+    return static_cast<int32_t>(Random16() % 100) < chance ? 1 : 0;
+}
+
+int32_t Character_CanBeStunned(const CharacterInstance* c, int32_t, const HitBolt* bolt, uint32_t flags)
+{
+    if (!c || (c->flags4548 & 0x4000000u) || FixedAction_Is(c->typeBlock.action.id, gFixedActions.frozen) ||
+        (c->flags4544 & 0x80000u))
+        return 0;
+    if ((flags | (bolt ? bolt->flags69 : 0)) & kHitNeverStun)
+        return 0;
+    if (IsPlayer(c) && !(flags & kHitStunsPlayers))
+        return 0;
+    return 1;
+}
+
+int32_t Character_StunTest(const CharacterInstance* c, int32_t ignored, const HitBolt* bolt, uint32_t flags)
+{
+    return Character_CanBeStunned(c, ignored, bolt, flags);
+}
+
+int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, float stunTime, uint32_t flags,
+                       uint32_t kind, int32_t forced, float)
+{
+    if (!Character_CanBeStunned(victim, 0, nullptr, flags))
+        return 0;
+    int32_t candidates[16];
+    int32_t count = 0;
+    if (forced >= 0 && HasAnim(victim, forced)) {
+        candidates[count++] = forced;
+    } else {
+        if ((kind & 8) && (flags & kHitHeavy) && HasAnim(victim, 588))
+            candidates[count++] = 588;
+        for (int32_t pair = 0; pair < 10 && count < 15; ++pair) {
+            if (HasAnim(victim, 173 + pair))
+                candidates[count++] = 173 + pair;
+            else if (HasAnim(victim, 183 + pair))
+                candidates[count++] = 183 + pair;
+        }
+        if ((kind & 4) && !(flags & kHitSlam) && HasAnim(victim, 63) && count < 16)
+            candidates[count++] = 63;
+    }
+    if (!count)
+        return 0;
+    int32_t pick = 0;
+    if (count > 1) {
+        const uint32_t r = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+        pick = static_cast<int32_t>(r / (65535u / static_cast<uint32_t>(count) + 1u));
+    }
+    const int32_t animation = candidates[pick];
+    Character_DetachFromGizmos(victim, 0);
+    Character_ResetActionState(victim);
+    const uint8_t kept = victim->typeBlock.byte3815;
+    Character_SetAction(&victim->typeBlock.action, gHitActions.stunned);
+    CharActionBlock& a = victim->typeBlock.action;
+    if (kind)
+        a.flags2 |= 0x200;
+    a.partner = static_cast<int8_t>(AttackerPlayer(attacker));
+    a.animation = static_cast<int16_t>(animation);
+    a.value = stunTime;
+    const float length = S().animLength ? S().animLength(victim, animation) : 0.0f;
+    a.remaining = stunTime > 0.0f ? stunTime : (length > 0.0f ? length : 0.6f);
+    if (S().beginAnimation)
+        S().beginAnimation(victim, animation);
+    victim->typeBlock.byte3815 = kept;
+    return 1;
+}
+
+int32_t Character_TakeHitEx(CharacterInstance* victim, CharacterInstance* attacker, float stunTime, uint32_t flags,
+                            uint32_t kind, int32_t forced, float minimum)
+{
+    return Character_Stun(victim, attacker, stunTime, flags, kind, forced, minimum);
+}
+
+void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacker, int32_t setProtection, int32_t)
+{
+    if (!victim)
+        return;
+    int32_t boltAnimation = -1;
+    int32_t boltExists = 0;
+    if (S().boltHurtAnimation)
+        boltAnimation = S().boltHurtAnimation(victim->lastBoltType, &boltExists);
+    if (IsPlayer(victim) && !(attacker && (attacker->flags4548 & 0x200u)) && !(boltExists && boltAnimation != 0))
+        return;
+    int32_t animation = -1;
+    if (victim->typeBlock.byte3815 == 1 && HasAnim(victim, 64))
+        animation = 64;
+    else if (boltAnimation >= 0 && boltExists && HasAnim(victim, boltAnimation))
+        animation = boltAnimation;
+    else if (attacker && (attacker->flags4548 & 0x200u) && HasAnim(victim, 450))
+        animation = 450;
+    else if (victim->lastBoltType == gBasicBoltType && victim->typeBlock.byte3815 != 1) {
+        static const int32_t kHurt[] = {63, 64, 445, 446, 447, 204};
+        int32_t have[6];
+        int32_t n = 0;
+        for (int32_t h : kHurt)
+            if (HasAnim(victim, h))
+                have[n++] = h;
+        if (n) {
+            const uint32_t r = n > 1 && S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+            animation = have[r / (65535u / static_cast<uint32_t>(n) + 1u)];
+        }
+    } else if ((victim->flags4532 & kBoltHit) && HasAnim(victim, 63)) {
+        animation = 63;
+    }
+    if (animation < 0)
+        return;
+    const uint8_t kept = victim->typeBlock.byte3815;
+    Character_ResetActionState(victim);
+    Character_SetAction(&victim->typeBlock.action, gHitActions.takeHit);
+    victim->typeBlock.action.animation = static_cast<int16_t>(animation);
+    const float length = S().animLength ? S().animLength(victim, animation) : 0.0f;
+    victim->typeBlock.action.remaining = length > 0.0f ? length : 1.0f;
+    victim->typeBlock.action.partner = static_cast<int8_t>(AttackerPlayer(attacker));
+    if (S().beginAnimation)
+        S().beginAnimation(victim, animation);
+    victim->typeBlock.byte3815 = kept;
+    if (setProtection)
+        victim->protectionTimer = 0.4f;
+}
+
+void Character_ShieldHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage)
+{
+    if (attacker && (attacker->stateFlags & kCharStateMask) == 0)
+        attacker = nullptr;
+    float& strength = victim->typeBlock.shield;
+    float& cooldown = victim->typeBlock.sparkle;
+    if (strength == 1.0f && cooldown > 0.0f && attacker && !IsPlayer(attacker) &&
+        !FixedAction_Is(attacker->typeBlock.action.id, gFixedActions.eaten))
+        damage = 0;
+    Sound(kSoundShield, victim->centre, AttackerPlayer(attacker));
+    if (IsPlayer(victim))
+        Rumble(victim, 0.75f);
+    if (gHitSettings.playerProtection && IsPlayer(victim))
+        return;
+    uint8_t& points = victim->typeBlock.shieldHitPoints;
+    if (points && damage >= 1) {
+        points = static_cast<uint8_t>(damage >= points ? 0 : points - damage);
+        if (points == 0) {
+            cooldown = 0.5f;
+            strength = 0.0f;
+            Rumble(attacker, 0.8f);
+        } else {
+            cooldown = gHitSettings.shieldCooldown;
+            Rumble(attacker, 0.5f);
+        }
+        return;
+    }
+    Rumble(attacker, 0.1f);
+}
+
+int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,
+                          int32_t noSpecialDeath)
+{
+    // 1. Refusals.
+    if (!victim || (victim->stateFlags & kCharStateMask) != kCharStateMask || (victim->stateFlags >> 24) != 0 ||
+        victim->deadTime > 0.0f || gHitSettings.hitsDisabled)
+        return 0;
+    // 2. The side channel applies to this call only.
+    const HitSideChannel side = gHitSideChannel;
+    gHitSideChannel = HitSideChannel{};
+    const uint16_t random = S().random16 ? S().random16() : static_cast<uint16_t>(Game_Random());
+    // 3. A held victim only notes the hit.
+    if (victim->pairingRole == 2 && victim->pairPartner) {
+        victim->flags4532 |= kWasHit;
+        return 0;
+    }
+    // 4. Self-hits and the default flags.
+    if (attacker == victim && (flags & kHitBolt) && !(side.bolt && (side.bolt->flags23 & 0x1000)))
+        return 0;
+    if (flags == 0 && attacker)
+        flags = IsPlayer(attacker) ? 0x804u : 0x2u;
+    // 5. Immunities.
+    if (!HasTrait(victim, kTypeAlwaysTargetable)) {
+        if (HasTrait(victim, kTypeGhost) || Is(victim, gHitActions.dieAir) || Is(victim, gHitActions.dieGround))
+            return 0;
+    }
+    // 6. Finishing and launching hits.
+    if (flags & kHitFinishing) {
+        if (victim->protectionTimer > 0.0f)
+            return 0;
+        victim->flags4564 |= 0x10u;
+        if (!(victim->stunClock >= 4.5f))
+            return 0;
+        damage = victim->hitPoints;
+        victim->stunClock = 0.0f;
+    }
+    if (flags & kHitLaunch) {
+        victim->flags4564 |= 0x20u;
+        if (!(victim->flags4544 & 0x80000u) && victim->launchClock >= 3.0f && !(victim->protectionTimer > 0.0f)) {
+            victim->noFrozenBlock = 1;
+            victim->launchClock = 0.0f;
+            if (S().launch)
+                S().launch(victim, attacker);
+        }
+        return 0;
+    }
+    // 7. Bookkeeping.
+    if (attacker && (attacker->stateFlags & kCharStateMask) == 0)
+        attacker = nullptr;
+    if (side.bolt && (side.bolt->flags68 & 0x2000))
+        damage = 0;
+    victim->flags4532 |= kWasHit;
+    if (flags & kHitBolt) {
+        victim->flags4532 |= kBoltHit;
+        if (side.bolt) {
+            victim->lastAttacker = attacker;
+            victim->lastBoltType = side.bolt->type;
+        }
+    }
+    // 8. Hold.
+    if (IsPlayer(victim) && Is(victim, gHitActions.hold)) {
+        Rumble(victim, 0.75f);
+        return 0;
+    }
+    // 9. Block: only a hit from in front.
+    if ((flags & kHitBlockable) && attacker && ActionBlocks(victim) &&
+        std::abs(AngleDifference(victim->bodyYaw, attacker->bodyYaw)) > 16384) {
+        if (IsPlayer(victim))
+            Rumble(victim, 0.75f);
+        return 0;
+    }
+    const bool stunOnly = (flags & kHitStunOnly) != 0;
+    // 10. Shield.
+    if (!stunOnly && victim->typeBlock.shield >= 1.0f) {
+        Character_ShieldHit(attacker, victim, (flags & kHitBlockable) ? damage : 0);
+        return 0;
+    }
+    // 11. A victim that takes one point at a time.
+    const bool onePoint = (victim->flags4564 & kTakesOnePoint) != 0;
+    if (onePoint && (damage < 0 || damage > 1))
+        damage = 1;
+    // 12. The stun stage.
+    if (!HasTrait(victim, kTypeCritter) &&
+        ((gFightSettings.alwaysStun && (flags & (kHitPunch | kHitHeavy))) || stunOnly)) {
+        const float stunTime = gFightSettings.stunTime;
+        if (Character_Stun(victim, attacker, stunTime, flags, 13, -1, 0.0f)) {
+            victim->protectionTimer = 0.4f;
+            if (IsPlayer(attacker))
+                Rumble(attacker, 0.3f);
+            if (!side.noHurtVoice && S().hurtVoice)
+                S().hurtVoice(victim);
+            if (flags & kHitStunCosts) {
+                Character_LoseHitPoints(victim, damage < 0 ? victim->hitPoints : damage);
+                if (victim->hitPoints <= 0)
+                    Character_Killed(victim, 3, attacker, 1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0);
+            }
+            if (flags & kHitHeavy)
+                Sound(kSoundHeavy, victim->centre, AttackerPlayer(attacker));
+            if (!IsPlayer(victim))
+                DropItem(victim, 2);
+            Message(victim, "JustBeenStunned");
+            return 1;
+        }
+        if (stunOnly)
+            return 0;
+    }
+    // 13. Hits that do no damage, though they still send messages and sounds.
+    if (!(flags & kHitThroughProtection)) {
+        const LevelRecord* level = gCurrentWorld ? gCurrentWorld->level : nullptr;
+        const bool anyoneHurts = level && (level->flags & (1u << 24));
+        const bool listed = S().inGameList && S().inGameList(victim, 2);
+        if (((flags & kHitBolt) && (victim->flags4532 & 0x4000000u)) ||
+            ((flags & kHitFromNonPlayer) && !IsPlayer(victim) && !anyoneHurts && !listed) ||
+            ((flags & kHitFromPlayer) && !gHitSettings.playerHitSwitch && (victim->sideFlags & 0x10405u) == 0x400u &&
+             !anyoneHurts && !victim->typeBlock.controller) ||
+            ((flags & kHitSideGoodie) && !(flags & kHitFromPlayer) && IsPlayer(victim) && !anyoneHurts) ||
+            (IsPlayer(victim) && gHitSettings.playerProtection) ||
+            ((victim->flags4760 & 0x8u) && !victim->typeBlock.controller))
+            damage = 0;
+    }
+    if (attacker)
+        victim->lastAttacker = attacker;
+    // 15. Messages.
+    if (!(IsPlayer(attacker) && Message(victim, "TakenHitFromPlayer")))
+        Message(victim, "TakenHit");
+    if (stunOnly)
+        return 0;
+    // 16. Hit sound.
+    if (!side.noHitSound && !side.bolt) {
+        if (flags & kHitHeavy)
+            Sound(kSoundHeavy, victim->centre, AttackerPlayer(attacker));
+        else if (gVehicleAreaFlag)
+            Sound(kSoundVehicleArea, victim->centre, AttackerPlayer(attacker));
+        else if (attacker)
+            Sound(kSoundPunch, victim->centre, AttackerPlayer(attacker));
+    }
+    int32_t result = 0;
+    bool voice = true;
+    // 17. Protection.
+    if (Is(victim, gHitActions.takeHit) && onePoint) {
+        victim->protectionTimer = 2.5f;
+        voice = false;
+    } else if (!(flags & kHitThroughProtection) && victim->protectionTimer > 0.0f) {
+        if (victim->flags4536 & 0x100000u)
+            Character_HitReaction(victim, attacker, 1, 1);
+        voice = false;
+    } else if (victim->entry && (victim->entry->kindFlags & 0x10u) && victim->hitPoints <= 0 &&
+               (flags & kHitPunch) && static_cast<float>(random) / 65536.0f > 0.75f) {
+        Character_StartDeactivated(victim, 5.0f);
+        voice = false;
+    } else if (victim->hurtCooldown > 0.0f && damage >= 0 && !IsPlayer(attacker)) {
+        // 18. The hurt cooldown lets only player hits and kills through.
+        voice = false;
+    } else if (victim->hitPoints <= 0 || (IsPlayer(victim) && Character_IsInvulnerable(victim))) {
+        // 20. Nothing left to lose: a reaction only.
+        Character_HitReaction(victim, attacker, damage != 0, damage != 0);
+        if (IsPlayer(victim))
+            Rumble(victim, 0.5f);
+    } else {
+        const int32_t remaining = damage < 0 ? 0 : victim->hitPoints - damage;
+        if (remaining <= 0 && (victim->flags4760 & 0x8u)) {
+            // 21. Switched off until restored instead of dying.
+            Character_StartDeactivated(victim, 1.0e9f);
+            victim->hitPoints = Character_TestStateBit20(victim) ? 0 : static_cast<int8_t>(victim->maxHitPoints);
+            victim->protectionTimer = 0.4f;
+        } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Is(victim, gHitActions.ballooning)) {
+            // 23. A balloon is lost in place of the life.
+            if (S().endBallooning)
+                S().endBallooning(victim);
+            victim->hitPoints = 1;
+        } else if (remaining <= 0 && !onePoint && !noSpecialDeath && Character_PassesDieAirTest(attacker, victim, flags)) {
+            StartDieAir(attacker, victim);
+            voice = false;
+        } else if (remaining <= 0 && !onePoint) {
+            // 23. Death.
+            Character_LoseHitPoints(victim, victim->hitPoints);
+            Character_BreakIntoPieces(victim, -1, -1, 0, side.piecesLaunch ? 1.0f : 0.0f, 0, nullptr, 0.0f);
+            Character_Killed(victim, 3, attacker, 0, 0, 0.0f, 0);
+            result = 2;
+            voice = false;
+        } else {
+            // 24. Points lost without death.
+            if (IsPlayer(victim))
+                Rumble(victim, 0.5f);
+            Character_LoseHitPoints(victim, damage);
+            if (damage != 0) {
+                Message(victim, "LostHitPoints");
+                victim->protectionTimer = 0.4f;
+                Character_HitReaction(victim, attacker, 1, 1);
+                if (!IsPlayer(victim) && damage > 0)
+                    DropItem(victim, 1);
+            } else {
+                Character_HitReaction(victim, attacker, 0, 0);
+            }
+            result = 1;
+        }
+    }
+    // 25. Finish.
+    if (voice && !side.noHurtVoice && S().hurtVoice)
+        S().hurtVoice(victim);
+    if (IsPlayer(attacker) && !side.noAttackerRumble)
+        Rumble(attacker, result == 2 ? 1.0f : 0.5f);
+    return result;
+}
+
+int32_t Character_StartDeactivated(CharacterInstance* c, float seconds)
+{
+    if (!c)
+        return 0;
+    if (IsPlayer(c) && (c->hurtCooldown > 0.0f || c->protectionTimer > 0.0f || (c->flags4536 & 0x40000000u)))
+        return 0;
+    const bool deactivated = FixedAction_Is(c->typeBlock.action.id, gFixedActions.deactivated);
+    if (deactivated) {
+        if (!(seconds > c->typeBlock.action.remaining))
+            return 0;
+    } else if (const ActionType* t = Character_ActionType(c)) {
+        if (t->flags & 0x10000000u)
+            return 0;
+    }
+    const int32_t animation = HasAnim(c, 134) ? 134 : HasAnim(c, 67) ? 67 : -1;
+    if (animation < 0)
+        return 0;
+    const float shield = c->typeBlock.shield;
+    Character_DetachFromGizmos(c, 0);
+    Character_ResetActionState(c);
+    Character_SetAction(&c->typeBlock.action, gFixedActions.deactivated);
+    c->typeBlock.shield = shield;
+    Message(c, "BeenDeactivated");
+    CharActionBlock& a = c->typeBlock.action;
+    a.animation = static_cast<int16_t>(animation);
+    a.remaining = seconds;
+    a.value = 0.0f;
+    a.subState = 0;
+    if (S().beginAnimation)
+        S().beginAnimation(c, animation);
+    Rumble(c, 0.1f);
+    return 1;
+}
+
+int32_t Character_Disable(CharacterInstance* c, float seconds)
+{
+    return Character_StartDeactivated(c, seconds);
+}
+
+void Character_EndDeactivated(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const bool deactivated = FixedAction_Is(c->typeBlock.action.id, gFixedActions.deactivated);
+    const uint8_t subState = deactivated ? c->typeBlock.action.subState : 255;
+    if (deactivated && subState == 3)
+        Message(c, "FreeWhipTied");
+    if (!HasAnim(c, 133)) {
+        Character_SetAction(&c->typeBlock.action, -1);
+        return;
+    }
+    Character_SetAction(&c->typeBlock.action, gHitActions.activate);
+    CharActionBlock& a = c->typeBlock.action;
+    a.animation = 133;
+    a.remaining = S().animLength ? S().animLength(c, 133) : 0.0f;
+    a.value = 0.0f;
+    a.subState = subState;
+    if (S().beginAnimation)
+        S().beginAnimation(c, 133);
+}
+
+void Character_Enable(CharacterInstance* c)
+{
+    Character_EndDeactivated(c);
+}

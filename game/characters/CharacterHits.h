@@ -1,0 +1,124 @@
+#pragma once
+
+// Hits on characters: the one entry every blow, bolt and trap goes through,
+// and the states a hit leaves behind (hit reaction, stun, shield hit,
+// deactivation).
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// Hit flags.
+constexpr uint32_t kHitThroughProtection = 0x1;
+constexpr uint32_t kHitFromNonPlayer = 0x2;
+constexpr uint32_t kHitFromPlayer = 0x4;
+constexpr uint32_t kHitSideGoodie = 0x8;
+constexpr uint32_t kHitPunch = 0x40;
+constexpr uint32_t kHitBolt = 0x80;
+constexpr uint32_t kHitBlockable = 0x100;
+constexpr uint32_t kHitSlam = 0x200;
+constexpr uint32_t kHitHeavy = 0x8000;
+constexpr uint32_t kHitNeverStun = 0x10000;
+constexpr uint32_t kHitStunCosts = 0x20000;
+constexpr uint32_t kHitStunOnly = 0x40000;
+constexpr uint32_t kHitStunsPlayers = 0x80000;
+constexpr uint32_t kHitFinishing = 0x2000000;
+constexpr uint32_t kHitLaunch = 0x10000000;
+
+// A bolt record as the hit reads it.
+struct HitBolt {
+    uint32_t flags23 = 0; // 0x1000 may hit its own shooter
+    uint32_t flags68 = 0; // 0x2000 does no damage
+    uint32_t flags69 = 0; // joined with the hit flags by the stun test
+    int16_t type = -1;
+};
+
+// The side channel a caller fills just before one hit; the hit copies and
+// clears it.
+struct HitSideChannel {
+    const HitBolt* bolt = nullptr;
+    int32_t noHurtVoice = 0;
+    int32_t noHitSound = 0;
+    int32_t noAttackerRumble = 0;
+    int32_t piecesLaunch = 0;
+    int32_t noStunBeforeDeath = 0;
+    const float* pushDirection = nullptr;
+};
+extern HitSideChannel gHitSideChannel;
+
+// The game-wide words the hits read ("punch_always_stun" and "stun_time" are
+// the fight settings of the configuration file).
+struct HitSettings {
+    int32_t hitsDisabled = 0;
+    int32_t playerProtection = 0;
+    int32_t playerHitSwitch = 0; // players may hurt AI-driven goodies
+    float shieldCooldown = 0.1f;
+};
+extern HitSettings gHitSettings;
+
+// The neighbours the hits reach; a null entry is the neutral answer.
+struct CharacterHitServices {
+    // Switches the victim's script to the named state and runs it once: 0
+    // when the script has no such state.
+    int32_t (*scriptMessage)(CharacterInstance*, const char* state) = nullptr;
+    void (*playSound)(int32_t sound, const float* position, int32_t player) = nullptr;
+    void (*rumble)(CharacterInstance*, float strength) = nullptr;
+    uint16_t (*random16)() = nullptr;
+    // The model's animation and its length in seconds (0: none).
+    int32_t (*hasAnim)(CharacterInstance*, int32_t animation) = nullptr;
+    float (*animLength)(CharacterInstance*, int32_t animation) = nullptr;
+    // The item drop of a victim.
+    void (*dropItem)(CharacterInstance*, int32_t kind) = nullptr;
+    void (*hurtVoice)(CharacterInstance*) = nullptr;
+    // A bolt type's hurt animation (-1 none) for the last bolt type.
+    int32_t (*boltHurtAnimation)(int16_t boltType, int32_t* exists) = nullptr;
+    void (*beginAnimation)(CharacterInstance*, int32_t animation) = nullptr;
+    // Launches the victim away from the attacker at the configured speed.
+    void (*launch)(CharacterInstance* victim, CharacterInstance* attacker) = nullptr;
+    void (*endBallooning)(CharacterInstance*) = nullptr;
+    // Whether the character is registered in the game's list of the kind.
+    int32_t (*inGameList)(const CharacterInstance*, int32_t kind) = nullptr;
+};
+extern CharacterHitServices gCharacterHitServices;
+
+// 0 no effect, 1 stunned or hit points lost, 2 killed.
+int32_t Character_TakeHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage, uint32_t flags,
+                          int32_t noSpecialDeath);
+void Character_HitReaction(CharacterInstance* victim, CharacterInstance* attacker, int32_t setProtection,
+                           int32_t turn);
+// 0 not stunned, 1 stunned, 2 stunned with a knock-down animation. Also
+// known as Character_TakeHitEx.
+int32_t Character_Stun(CharacterInstance* victim, CharacterInstance* attacker, float stunTime, uint32_t flags,
+                       uint32_t kind, int32_t forced, float minimum);
+int32_t Character_TakeHitEx(CharacterInstance* victim, CharacterInstance* attacker, float stunTime, uint32_t flags,
+                            uint32_t kind, int32_t forced, float minimum);
+// Also known as Character_StunTest.
+int32_t Character_CanBeStunned(const CharacterInstance* character, int32_t ignored, const HitBolt* bolt,
+                               uint32_t flags);
+int32_t Character_StunTest(const CharacterInstance* character, int32_t ignored, const HitBolt* bolt, uint32_t flags);
+void Character_ShieldHit(CharacterInstance* attacker, CharacterInstance* victim, int32_t damage);
+// The actions a hit sets (ids -1 until the action table names them).
+struct HitActionIds {
+    int16_t takeHit = -1;
+    int16_t stunned = -1;
+    int16_t hold = -1;
+    int16_t block = -1;
+    int16_t dieAir = -1;
+    int16_t dieGround = -1;
+    int16_t activate = -1;
+    int16_t ballooning = -1;
+};
+extern HitActionIds gHitActions;
+// The game's basic bolt type: its hits pick a random hurt animation.
+extern int16_t gBasicBoltType;
+
+// Switches a character off for a time: 1 when deactivated. Also known as
+// Character_Disable.
+int32_t Character_StartDeactivated(CharacterInstance* character, float seconds);
+int32_t Character_Disable(CharacterInstance* character, float seconds);
+// Brings a deactivated character back. Also known as Character_Enable.
+void Character_EndDeactivated(CharacterInstance* character);
+void Character_Enable(CharacterInstance* character);
+// Whether a lethal punch sends the victim flying instead (the die-in-the-air
+// chance of the attacker, raised in the "auto" mode), drawing its random number.
+int32_t Character_PassesDieAirTest(const CharacterInstance* attacker, const CharacterInstance* victim, uint32_t flags);

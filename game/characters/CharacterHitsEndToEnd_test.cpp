@@ -1,0 +1,105 @@
+// Hits, death and respawn on a real physics scene: a player's never-stun hit
+// kills a creature of one hit point, which breaks into pieces, is told it was
+// killed, fades in the dead-character pass and leaves the pool, its body and
+// every mask; a killed player comes back at its respawn point with full hearts.
+#include "game/characters/CharacterBody.h"
+#include "game/characters/CharacterDead.h"
+#include "game/characters/CharacterDeath.h"
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/GameRules.h"
+
+#include <algorithm>
+#include <string>
+
+using chartest::CharacterLevelTest;
+using chartest::Calls;
+
+namespace {
+
+class CharacterHitsEndToEnd : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterHitServices);
+        Keep(gCharacterDeathServices);
+        Keep(gCharacterDeadServices);
+        Keep(gHitSettings);
+        Keep(gFightSettings);
+        MakeScene();
+        gCharacterHitServices = CharacterHitServices{};
+        gCharacterHitServices.scriptMessage = [](CharacterInstance* c, const char* state) {
+            Calls().push_back(std::to_string(c->index) + " " + state);
+            return 1;
+        };
+        gCharacterDeathServices = CharacterDeathServices{};
+        gCharacterDeathServices.breakLayers = [](CharacterInstance* c, int32_t, int32_t, uint32_t, float) {
+            Calls().push_back(std::to_string(c->index) + " pieces");
+        };
+        gCharacterDeadServices = CharacterDeadServices{};
+        gCharacterDeadServices.resetBody = [](CharacterInstance* c, int32_t active) {
+            Character_ResetPhysicsBody(c, active);
+        };
+        Game_FrameTime = 0.1f;
+    }
+    CharacterInstance* Make(float x, int8_t hitPoints)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->typeBlock.action.id = -1;
+        c->hitPoints = hitPoints;
+        c->maxHitPoints = 4;
+        Character_SetCapsuleFromEntry(c);
+        Character_UpdateScaledSizes(c);
+        Character_CreatePhysicsBody(c);
+        Character_ResetPhysicsBody(c, 1);
+        const float p[3] = {x, 0.0f, 0.0f};
+        Character_PlaceAt(c, p, 0, 0);
+        return c;
+    }
+    static bool Sent(const std::string& m) { return std::find(Calls().begin(), Calls().end(), m) != Calls().end(); }
+};
+
+TEST_F(CharacterHitsEndToEnd, ACreatureDiesFadesAndLeavesWhileAPlayerRespawns)
+{
+    gFightSettings.alwaysStun = 1; // never-stun still goes to the damage
+    CharacterInstance* player = Make(0.0f, 4);
+    player->playerIndex = 0;
+    player->sideFlags |= 0x4000; // kept for respawn
+    player->typeBlock.respawnPoint[0] = -6.0f;
+    CharacterInstance* creature = Make(3.0f, 1);
+    creature->sideFlags |= kCharAIControlled | kCharSideBaddie;
+    creature->deathTimer = 0.3f;
+    player->contactMask = creature->identity;
+    player->hostilityMask = Character_Bit(creature->index);
+    ASSERT_NE(creature->body, nullptr);
+    ASSERT_EQ(creature->body->scene, scene);
+
+    EXPECT_EQ(Character_TakeHit(player, creature, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 2);
+    EXPECT_TRUE(Sent("1 pieces"));
+    EXPECT_TRUE(Sent("1 BeenKilled"));
+    EXPECT_EQ(creature->stateFlags >> 24, 3u);
+
+    // The fade runs to its end, then the creature leaves the pool.
+    Characters_UpdateDead();
+    EXPECT_EQ(creature->stateFlags & kCharInUse, 0u);
+    EXPECT_EQ(creature->body == nullptr || creature->body->scene == nullptr, true);
+    EXPECT_EQ(player->contactMask, 0u);
+    EXPECT_EQ(player->hostilityMask, 0u);
+
+    // A killed player comes back after its dead time.
+    Character_KillUnlessProtected(player, 3, nullptr, 1, 0, 0, 0.0f);
+    int frames = 0;
+    while ((player->stateFlags >> 24) != 0 && frames < 100) {
+        Characters_UpdateDead();
+        ++frames;
+    }
+    EXPECT_EQ(player->stateFlags >> 24, 0u);
+    EXPECT_GE(frames, 20); // two seconds of dead time at 0.1 s a frame
+    EXPECT_EQ(player->hitPoints, 4);
+    EXPECT_FLOAT_EQ(player->position[0], -6.0f);
+    EXPECT_FLOAT_EQ(player->protectionTimer, 2.5f);
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "game/characters/CharacterHits.h"
+#include "game/characters/CharacterTestSupport_test.h"
+#include "game/support/GameRules.h"
+#include "game/characters/HitPoints.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+using chartest::CharacterLevelTest;
+using chartest::Calls;
+
+namespace {
+
+// The script states each test's victim has; every message is recorded.
+std::set<std::string>& States()
+{
+    static std::set<std::string> states;
+    return states;
+}
+std::vector<int32_t>& Sounds()
+{
+    static std::vector<int32_t> sounds;
+    return sounds;
+}
+std::set<int32_t>& Anims()
+{
+    static std::set<int32_t> anims;
+    return anims;
+}
+int gRandomDraws = 0;
+
+class CharacterHitsTest : public CharacterLevelTest {
+protected:
+    void SetUp() override
+    {
+        CharacterLevelTest::SetUp();
+        Keep(gCharacterHitServices);
+        Keep(gHitSettings);
+        Keep(gFightSettings);
+        Keep(gHitSideChannel);
+        Keep(gHitActions);
+        Keep(gVehicleAreaFlag);
+        Keep(gFixedActions);
+        States() = {"TakenHit", "TakenHitFromPlayer", "LostHitPoints", "JustBeenStunned"};
+        Sounds().clear();
+        Anims() = {63, 173, 183};
+        gRandomDraws = 0;
+        gVehicleAreaFlag = 0;
+        gHitSettings = HitSettings{};
+        gHitSideChannel = HitSideChannel{};
+        gHitActions.takeHit = 40;
+        gHitActions.stunned = 41;
+        gHitActions.block = 42;
+        CharacterHitServices s;
+        s.scriptMessage = [](CharacterInstance*, const char* state) {
+            Calls().push_back(state);
+            return States().count(state) ? 1 : 0;
+        };
+        s.playSound = [](int32_t sound, const float*, int32_t) { Sounds().push_back(sound); };
+        s.random16 = []() -> uint16_t {
+            ++gRandomDraws;
+            return 40000;
+        };
+        s.hasAnim = [](CharacterInstance*, int32_t a) { return Anims().count(a) ? 1 : 0; };
+        // Registered: creatures hurt each other here.
+        s.inGameList = [](const CharacterInstance*, int32_t kind) { return kind == 2 ? 1 : 0; };
+        gCharacterHitServices = s;
+    }
+
+    CharacterInstance* Victim(int8_t hitPoints)
+    {
+        CharacterInstance* c = Take();
+        c->stateFlags |= kCharInUse | kCharActive;
+        c->hitPoints = hitPoints;
+        c->maxHitPoints = 8;
+        c->typeBlock.action.id = -1;
+        return c;
+    }
+    CharacterInstance* Player()
+    {
+        CharacterInstance* p = Victim(4);
+        p->playerIndex = 0;
+        return p;
+    }
+    static bool Sent(const std::string& m) { return std::count(Calls().begin(), Calls().end(), m) > 0; }
+};
+
+TEST_F(CharacterHitsTest, AKillGoesThroughTheHurtCooldownButNotThroughProtection)
+{
+    CharacterInstance* v = Victim(3);
+    v->hurtCooldown = 1.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer, 0), 2);
+    EXPECT_EQ(v->hitPoints, 0);
+    EXPECT_EQ(v->stateFlags >> 24, 3u); // dying
+    EXPECT_TRUE(Sent("BeenKilled"));
+
+    CharacterInstance* w = Victim(3);
+    w->protectionTimer = 1.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, w, -1, kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(w->hitPoints, 3);
+    EXPECT_EQ(Character_TakeHit(nullptr, w, -1, kHitFromNonPlayer | kHitThroughProtection, 0), 2);
+    EXPECT_EQ(w->hitPoints, 0);
+}
+
+TEST_F(CharacterHitsTest, StunOnlyHitsOnCrittersAndOnCharactersThatCannotBeStunned)
+{
+    CharacterInstance* critter = Victim(3);
+    params[0].traits |= kTypeCritter;
+    EXPECT_EQ(Character_TakeHit(nullptr, critter, 1, kHitStunOnly, 0), 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"TakenHit"});
+    EXPECT_EQ(critter->hitPoints, 3);
+    params[0].traits = 0;
+    Calls().clear();
+    CharacterInstance* frozen = Victim(3);
+    frozen->flags4544 |= 0x80000; // frozen-like: cannot be stunned
+    EXPECT_EQ(Character_TakeHit(nullptr, frozen, 1, kHitStunOnly, 0), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(CharacterHitsTest, PunchAlwaysStunStunsANonPlayerButAPlayerGoesOnToDamage)
+{
+    gFightSettings.alwaysStun = 1;
+    CharacterInstance* attacker = Player();
+    CharacterInstance* v = Victim(3);
+    EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitPunch | kHitFromPlayer, 0), 1);
+    EXPECT_EQ(v->typeBlock.action.id, 41); // Stunned
+    EXPECT_EQ(v->hitPoints, 3);
+    EXPECT_TRUE(Sent("JustBeenStunned"));
+    EXPECT_FALSE(Sent("TakenHit"));
+    EXPECT_FALSE(Sent("LostHitPoints"));
+    Calls().clear();
+    CharacterInstance* player = Player();
+    EXPECT_EQ(Character_TakeHit(attacker, player, 1, kHitPunch | kHitFromPlayer, 0), 1);
+    EXPECT_NE(player->typeBlock.action.id, 41);
+    EXPECT_EQ(player->hitPoints, 3);
+    EXPECT_TRUE(Sent("LostHitPoints"));
+    EXPECT_FALSE(Sent("JustBeenStunned"));
+}
+
+TEST_F(CharacterHitsTest, ABlockableHitIsBlockedOnlyFromTheFront)
+{
+    CharacterInstance* attacker = Victim(3);
+    CharacterInstance* v = Victim(3);
+    v->typeBlock.action.id = 42; // Block
+    attacker->bodyYaw = 0;
+    struct Case {
+        uint16_t yaw;
+        bool blocked;
+    };
+    for (const Case& k : {Case{32768, true}, Case{16385, true}, Case{16384, false}, Case{0, false}}) {
+        v->bodyYaw = k.yaw;
+        v->hitPoints = 3;
+        v->protectionTimer = 0.0f;
+        v->hurtCooldown = 0.0f;
+        v->typeBlock.action.id = 42;
+        Character_TakeHit(attacker, v, 1, kHitBlockable | kHitFromNonPlayer, 0);
+        EXPECT_EQ(v->hitPoints == 3, k.blocked) << k.yaw;
+    }
+}
+
+TEST_F(CharacterHitsTest, TheSideChannelIsClearedByEveryCallPastTheFirstStepEvenWhenRefused)
+{
+    static const HitBolt bolt{};
+    static const float push[3] = {1, 0, 0};
+    auto fill = [] {
+        gHitSideChannel = HitSideChannel{&bolt, 1, 1, 1, 1, 1, push};
+    };
+    CharacterInstance* v = Victim(3);
+    params[0].traits |= kTypeGhost; // refused at the immunities
+    fill();
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(gHitSideChannel.bolt, nullptr);
+    EXPECT_EQ(gHitSideChannel.noHurtVoice, 0);
+    EXPECT_EQ(gHitSideChannel.noHitSound, 0);
+    EXPECT_EQ(gHitSideChannel.noAttackerRumble, 0);
+    EXPECT_EQ(gHitSideChannel.piecesLaunch, 0);
+    EXPECT_EQ(gHitSideChannel.noStunBeforeDeath, 0);
+    EXPECT_EQ(gHitSideChannel.pushDirection, nullptr);
+    fill();
+    v->stateFlags = 0; // refused at the first step: left for the next call
+    Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0);
+    EXPECT_EQ(gHitSideChannel.bolt, &bolt);
+}
+
+TEST_F(CharacterHitsTest, MessagesOfAPlayersHit)
+{
+    CharacterInstance* attacker = Player();
+    CharacterInstance* v = Victim(3);
+    States().erase("TakenHitFromPlayer");
+    EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromPlayer, 0), 1);
+    EXPECT_TRUE(Sent("TakenHitFromPlayer"));
+    EXPECT_TRUE(Sent("TakenHit"));
+    // Damage 0 from a player: the reaction, result 1, no points lost.
+    States().insert("TakenHitFromPlayer");
+    Calls().clear();
+    CharacterInstance* w = Victim(3);
+    w->lastBoltType = gBasicBoltType; // its reaction picks among the hurt animations it has
+    EXPECT_EQ(Character_TakeHit(attacker, w, 0, kHitFromPlayer, 0), 1);
+    EXPECT_TRUE(Sent("TakenHitFromPlayer"));
+    EXPECT_FALSE(Sent("TakenHit"));
+    EXPECT_FALSE(Sent("LostHitPoints"));
+    EXPECT_EQ(w->typeBlock.action.id, 40); // TakeHit
+    EXPECT_EQ(w->typeBlock.action.animation, 63);
+    EXPECT_EQ(w->hitPoints, 3);
+}
+
+TEST_F(CharacterHitsTest, AOnePointVictimLosesExactlyOneToAKill)
+{
+    CharacterInstance* v = Victim(3);
+    v->flags4564 |= 0x2000; // +4565 bit 5
+    EXPECT_EQ(Character_TakeHit(nullptr, v, -1, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 2);
+}
+
+TEST_F(CharacterHitsTest, HitSoundsInAndOutOfVehicleAreas)
+{
+    CharacterInstance* attacker = Player();
+    struct Case {
+        int32_t vehicle;
+        uint32_t flags;
+        int32_t sound;
+    };
+    for (const Case& k : {Case{0, kHitPunch, 113}, Case{1, kHitPunch, 61}, Case{1, kHitPunch | kHitHeavy, 117},
+                          Case{0, kHitHeavy, 117}}) {
+        gVehicleAreaFlag = k.vehicle;
+        Sounds().clear();
+        CharacterInstance* v = Victim(5);
+        Character_TakeHit(attacker, v, 1, k.flags | kHitFromPlayer, 0);
+        ASSERT_FALSE(Sounds().empty());
+        EXPECT_EQ(Sounds().front(), k.sound) << k.vehicle << " " << k.flags;
+    }
+}
+
+// ---- reactions, stuns and shields -------------------------------------------
+
+TEST_F(CharacterHitsTest, APlayerHitByABoltWithoutAHurtAnimationShowsNoReaction)
+{
+    gCharacterHitServices.boltHurtAnimation = [](int16_t type, int32_t* exists) {
+        *exists = type >= 0;
+        return 0;
+    };
+    CharacterInstance* p = Player();
+    p->lastBoltType = 3;
+    p->typeBlock.action.id = 7;
+    Character_HitReaction(p, nullptr, 1, 1);
+    EXPECT_EQ(p->typeBlock.action.id, 7);
+}
+
+TEST_F(CharacterHitsTest, AVictimWithoutHurtAnimationsKeepsItsAction)
+{
+    Anims().clear();
+    CharacterInstance* v = Victim(3);
+    v->typeBlock.action.id = 7;
+    v->lastBoltType = -1;
+    Character_HitReaction(v, nullptr, 1, 1);
+    EXPECT_EQ(v->typeBlock.action.id, 7);
+    Anims() = {445};
+    v->lastBoltType = gBasicBoltType;
+    Character_HitReaction(v, nullptr, 1, 1);
+    EXPECT_EQ(v->typeBlock.action.id, 40);
+    EXPECT_EQ(v->typeBlock.action.animation, 445);
+}
+
+TEST_F(CharacterHitsTest, StunsOfPlayersNeedTheirFlagAndOneCandidateDrawsNoRandomNumber)
+{
+    CharacterInstance* p = Player();
+    EXPECT_EQ(Character_Stun(p, nullptr, 1.0f, 0, 13, -1, 0.0f), 0);
+    EXPECT_EQ(Character_Stun(p, nullptr, 1.0f, kHitStunsPlayers, 13, -1, 0.0f), 1);
+    Anims() = {175};
+    CharacterInstance* v = Victim(3);
+    gRandomDraws = 0;
+    EXPECT_EQ(Character_Stun(v, nullptr, 1.0f, 0, 13, -1, 0.0f), 1);
+    EXPECT_EQ(gRandomDraws, 0);
+    EXPECT_EQ(v->typeBlock.action.animation, 175);
+    EXPECT_EQ(Character_TakeHitEx(v, nullptr, 1.0f, kHitNeverStun, 13, -1, 0.0f), 0);
+    EXPECT_EQ(Character_StunTest(v, 0, nullptr, 0), 1);
+}
+
+TEST_F(CharacterHitsTest, AOnePointShieldHitForThreeBreaksAndTheNextHitReachesTheHitPoints)
+{
+    CharacterInstance* v = Victim(3);
+    v->typeBlock.shield = 1.0f;
+    v->typeBlock.shieldHitPoints = 1;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 3, kHitBlockable | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(v->typeBlock.shield, 0.0f);
+    EXPECT_EQ(v->typeBlock.shieldHitPoints, 0);
+    EXPECT_EQ(v->hitPoints, 3);
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitBlockable | kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 2);
+}
+
+TEST_F(CharacterHitsTest, DeactivationKeepsTheShieldAndEndsThroughTheReactivation)
+{
+    gFixedActions.deactivated = 50;
+    gHitActions.activate = 51;
+    Anims() = {67, 133};
+    CharacterInstance* v = Victim(3);
+    v->typeBlock.shield = 2.0f;
+    EXPECT_EQ(Character_StartDeactivated(v, 5.0f), 1);
+    EXPECT_EQ(v->typeBlock.action.id, 50);
+    EXPECT_EQ(v->typeBlock.action.animation, 67);
+    EXPECT_FLOAT_EQ(v->typeBlock.action.remaining, 5.0f);
+    EXPECT_FLOAT_EQ(v->typeBlock.shield, 2.0f);
+    EXPECT_TRUE(Sent("BeenDeactivated"));
+    EXPECT_EQ(Character_Disable(v, 4.0f), 0); // not longer than it has left
+    EXPECT_EQ(Character_Disable(v, 9.0f), 1);
+    v->typeBlock.action.subState = 3;
+    Character_Enable(v);
+    EXPECT_TRUE(Sent("FreeWhipTied"));
+    EXPECT_EQ(v->typeBlock.action.id, 51);
+    EXPECT_EQ(v->typeBlock.action.subState, 3);
+    CharacterInstance* p = Player();
+    p->hurtCooldown = 1.0f;
+    EXPECT_EQ(Character_StartDeactivated(p, 5.0f), 0);
+    Anims().clear();
+    CharacterInstance* w = Victim(3);
+    EXPECT_EQ(Character_StartDeactivated(w, 5.0f), 0);
+    // A lethal hit on a character that is switched off instead of dying.
+    Anims() = {67};
+    CharacterInstance* x = Victim(1);
+    x->flags4760 |= 0x8;
+    CharacterInstance* mount = Victim(3);
+    x->typeBlock.controller = mount; // riding nothing, it would take no damage at all
+    EXPECT_EQ(Character_TakeHit(nullptr, x, -1, kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(x->stateFlags >> 24, 0u);
+    EXPECT_EQ(x->hitPoints, 8);
+    EXPECT_EQ(x->typeBlock.action.id, 50);
+    EXPECT_FLOAT_EQ(x->typeBlock.action.remaining, 1.0e9f);
+}
+
+TEST_F(CharacterHitsTest, FinishingHitsNeedAFullStunClockAndLaunchesNeverCostPoints)
+{
+    CharacterInstance* v = Victim(5);
+    v->stunClock = 4.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFinishing | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(v->hitPoints, 5);
+    EXPECT_NE(v->flags4564 & 0x10u, 0u);
+    v->stunClock = 4.5f;
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFinishing | kHitFromNonPlayer, 0), 2);
+    EXPECT_EQ(v->stunClock, 0.0f);
+
+    static int launched;
+    launched = 0;
+    gCharacterHitServices.launch = [](CharacterInstance*, CharacterInstance*) { ++launched; };
+    CharacterInstance* w = Victim(5);
+    w->launchClock = 2.9f;
+    EXPECT_EQ(Character_TakeHit(nullptr, w, 3, kHitLaunch | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(launched, 0);
+    w->launchClock = 3.0f;
+    EXPECT_EQ(Character_TakeHit(nullptr, w, 3, kHitLaunch | kHitFromNonPlayer, 0), 0);
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(w->launchClock, 0.0f);
+    EXPECT_EQ(w->hitPoints, 5);
+}
+
+TEST_F(CharacterHitsTest, AOnePointVictimInItsHurtActionGetsLongerProtection)
+{
+    CharacterInstance* v = Victim(3);
+    v->flags4564 |= 0x2000;
+    v->typeBlock.action.id = 40; // TakeHit
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 0);
+    EXPECT_FLOAT_EQ(v->protectionTimer, 2.5f);
+    EXPECT_EQ(v->hitPoints, 3);
+}
+
+TEST_F(CharacterHitsTest, HitsThatDoNoDamageStillSendTheirMessages)
+{
+    gCharacterHitServices.inGameList = nullptr;
+    CharacterInstance* v = Victim(3);
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer, 0), 1);
+    EXPECT_EQ(v->hitPoints, 3);
+    EXPECT_TRUE(Sent("TakenHit"));
+    EXPECT_FALSE(Sent("LostHitPoints"));
+    CharacterInstance* goodie = Victim(3);
+    goodie->sideFlags = kCharAIControlled;
+    CharacterInstance* player = Player();
+    Character_TakeHit(player, goodie, 1, kHitFromPlayer, 0);
+    EXPECT_EQ(goodie->hitPoints, 3);
+    gHitSettings.playerHitSwitch = 1;
+    goodie->protectionTimer = 0.0f;
+    Character_TakeHit(player, goodie, 1, kHitFromPlayer, 0);
+    EXPECT_EQ(goodie->hitPoints, 2);
+    EXPECT_EQ(Character_TakeHit(nullptr, v, 1, kHitFromNonPlayer | kHitThroughProtection, 0), 1);
+    EXPECT_EQ(v->hitPoints, 2);
+}
+
+TEST_F(CharacterHitsTest, ALethalPunchSendsTheVictimFlyingOnlyWithDieAirOn)
+{
+    Keep(gGameConfig);
+    gHitActions.dieAir = 60;
+    Anims() = {207};
+    CharacterInstance* attacker = Player();
+    attacker->stateFlags |= kCharPlayerControlled;
+    params[1].dieAirPunchChance = 100;
+    attacker->entry = &entries[1];
+    gGameConfig.dieAirMode = 0;
+    CharacterInstance* v = Victim(1);
+    v->sideFlags = kCharSideBaddie;
+    EXPECT_EQ(Character_TakeHit(attacker, v, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 2);
+    gGameConfig.dieAirMode = 1;
+    gGameConfig.dieAirSpeed = 2.0f;
+    CharacterInstance* w = Victim(1);
+    w->sideFlags = kCharSideBaddie;
+    w->centre[2] = 3.0f;
+    EXPECT_EQ(Character_TakeHit(attacker, w, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 0), 0);
+    EXPECT_EQ(w->typeBlock.action.id, 60);
+    EXPECT_EQ(w->typeBlock.action.animation, 207);
+    EXPECT_EQ(w->hitPoints, 1);
+    EXPECT_GT(w->typeBlock.action.velocityZ, 0.0f); // away from the attacker
+    EXPECT_NEAR(w->typeBlock.action.velocityX, 0.0f, 1e-5f);
+    // No special death: it dies.
+    CharacterInstance* x = Victim(1);
+    x->sideFlags = kCharSideBaddie;
+    EXPECT_EQ(Character_TakeHit(attacker, x, 1, kHitFromPlayer | kHitPunch | kHitNeverStun, 1), 2);
+}
+
+} // namespace
