@@ -134,7 +134,7 @@ public:
     virtual uint32_t QueryAnim(uint32_t query);
     virtual uint32_t HasOptionalParts() { return 0; }
     virtual uint32_t GetOptionalPartsIncluded() { return 0; }
-    virtual void SetOptionalPartsIncluded() {}
+    virtual void SetOptionalPartsIncluded(int32_t) {}
     virtual uint32_t ToggleOptionalParts() { return 0; }
     virtual void SetSocketState(uint8_t value) { socketState = value; }
     virtual bool IsRuntimeCreated() { return (flags & kGizmoRuntime) != 0; }
