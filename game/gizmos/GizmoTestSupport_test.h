@@ -239,8 +239,10 @@ protected:
         gGizmoWorld.container = [](WorldInfo*) { return gFixture->container; };
         gGizmoWorld.currentLevel = []() { return &gFixture->world; };
         world.level = &levelRecord;
-        world.bufferCursor = cursor; // the level has its level buffer
-        world.bufferEnd = end;
+        // The level has a level buffer of its own, apart from the one the system is made in.
+        levelArena.assign(1 << 16, 0);
+        world.bufferCursor = levelArena.data();
+        world.bufferEnd = levelArena.data() + levelArena.size();
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
     void TearDown() override
@@ -287,6 +289,7 @@ protected:
     }
 
     std::vector<uint8_t> arena;
+    std::vector<uint8_t> levelArena;
     uint8_t* cursor = nullptr;
     uint8_t* end = nullptr;
     LevelRecord levelRecord;

@@ -93,6 +93,7 @@ struct WorldInfo {
     struct LightBackupRecord* lightBackup = nullptr;
     // The lowest scene-instance byte the level's specials and gizmos get.
     uint8_t instanceByte = 0;
+    struct ShadowSettings* shadowSettings = nullptr; // in the level buffer, made with the gizmo system
 };
 
 // The current world (null while no level is loaded, and during the

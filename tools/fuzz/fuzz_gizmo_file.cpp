@@ -2,7 +2,7 @@
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
-// clips, platforms, obstacles, doors).
+// clips, platforms, obstacles, doors, the shadow settings).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -16,6 +16,7 @@
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/ShadowSettings.h"
 #include "game/levels/GameWorld.h"
 #include "tools/fuzz/FuzzGizmoLevel.h"
 #include "gameapi/levels/BufferedDataFile.h"
@@ -86,7 +87,8 @@ const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
-    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr},
+    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {ShadowEditor_Register, nullptr},
+    {nullptr, nullptr},
 };
 
 } // namespace
