@@ -146,11 +146,6 @@ void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("PushBlocks_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void ShadowEditor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("ShadowEditor_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Portal_Register");
@@ -159,11 +154,6 @@ void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void GizHack_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizHack_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
