@@ -51,11 +51,6 @@ void Mixer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Mixer_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Plug_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Plug_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Tube_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Tube_Register");
