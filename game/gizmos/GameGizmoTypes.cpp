@@ -81,11 +81,6 @@ void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizmoPickup_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void PullChain_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("PullChain_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("LightBeam_Register");
