@@ -161,11 +161,6 @@ void Techno_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Techno_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Teleport_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Teleport_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Socket_Register");

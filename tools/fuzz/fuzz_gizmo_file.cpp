@@ -2,7 +2,7 @@
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
-// clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains).
+// clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -13,6 +13,7 @@
 #include "game/gizmos/GizmoObstacle.h"
 #include "game/gizmos/GizmoPlug.h"
 #include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoTeleport.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
@@ -90,7 +91,8 @@ const GizmoTypeTableRow kTypes[] = {
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
     {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {ShadowEditor_Register, nullptr},
-    {Plug_Register, nullptr},        {PullChain_Register, nullptr}, {nullptr, nullptr},
+    {Plug_Register, nullptr},        {PullChain_Register, nullptr},
+    {Teleport_Register, nullptr},    {nullptr, nullptr},
 };
 
 } // namespace
