@@ -1,5 +1,6 @@
 #include "game/gizmos/GizmoTeleport.h"
 
+#include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "ry2api/rycore/ryangle.h"
@@ -278,13 +279,7 @@ void GizmoTeleportManager::Draw(WorldInfo*, float)
 
 GizmoProgress* GizmoTeleportManager::CreateProgress(WorldInfo*)
 {
-    const auto n = static_cast<int32_t>(gizmos.count);
-    if (!n)
-        return nullptr;
-    auto* progress = new GizmoProgress(2);
-    progress->items[0]->AllocBits(n);
-    progress->items[1]->AllocBits(n);
-    return progress;
+    return GizmoProgress_CreateActiveVisible(static_cast<int32_t>(gizmos.count));
 }
 
 void GizmoTeleport_ResetProgressDefaults(WorldInfo*, GizmoProgress* progress)
@@ -293,16 +288,9 @@ void GizmoTeleport_ResetProgressDefaults(WorldInfo*, GizmoProgress* progress)
         progress->items[i]->SetAll(1);
 }
 
-void GizmoTeleportManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
+void GizmoTeleportManager::SaveProgress(WorldInfo*, GizmoProgress* progress)
 {
-    if (!progress || progress->count < 2)
-        return;
-    GizmoTeleport_ResetProgressDefaults(level, progress);
-    int32_t i = 0;
-    ForEachHatch(this, [&](GizmoTeleport* t) {
-        progress->items[0]->SetBit(i, (t->flags & kGizmoActive) ? 1 : 0);
-        progress->items[1]->SetBit(i++, (t->flags & kGizmoVisible) ? 1 : 0);
-    });
+    GizmoProgress_SaveActiveVisible(progress, [&](auto&& f) { ForEachHatch(this, f); });
 }
 
 void GizmoTeleportManager::LoadProgress(WorldInfo* level, GizmoProgress* progress)
@@ -312,15 +300,7 @@ void GizmoTeleportManager::LoadProgress(WorldInfo* level, GizmoProgress* progres
         if (t->destinations.empty())
             t->partner = GizmoTeleport_FindAt(this, t->position, kUnlimited, nullptr, t);
     });
-    int32_t i = 0;
-    ForEachHatch(this, [&](GizmoTeleport* t) {
-        t->Reset(level);
-        if (progress && progress->count >= 2) {
-            t->SetFlag(kGizmoActive, progress->items[0]->GetBit(i));
-            t->SetFlag(kGizmoVisible, progress->items[1]->GetBit(i));
-        }
-        ++i;
-    });
+    GizmoProgress_LoadActiveVisible(progress, level, [&](auto&& f) { ForEachHatch(this, f); });
 }
 
 void GizmoTeleportManager::EndLoad(WorldInfo* level)
