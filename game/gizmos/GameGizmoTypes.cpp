@@ -51,11 +51,6 @@ void Mixer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Mixer_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Tube_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Tube_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");
