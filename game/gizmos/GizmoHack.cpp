@@ -23,8 +23,7 @@ template <typename Visit>
 void ForEachHack(GizmoManager* m, Visit visit)
 {
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* h = dynamic_cast<GizHack*>(g))
-            visit(h);
+        visit(static_cast<GizHack*>(g)); // the manager makes only its own type
 }
 
 constexpr int32_t kWordSize = 64;

@@ -23,8 +23,7 @@ template <typename Visit>
 void ForEachPlug(GizmoManager* m, Visit visit)
 {
     for (GizmoBase* g = m ? m->gizmos.First() : nullptr; g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* p = dynamic_cast<GizmoPlug*>(g))
-            visit(p);
+        visit(static_cast<GizmoPlug*>(g)); // the manager makes only its own type
 }
 
 bool On(const GizmoBase* g) { return (g->flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive); }
