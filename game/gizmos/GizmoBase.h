@@ -180,6 +180,16 @@ bool Gizmo_NameEquals(const char* a, const char* b);
 // Rotation about z by angleZ, then about x, then about y; nothing for a null matrix.
 void Gizmo_MatrixFromAngles(float* matrix, uint16_t angleX, uint16_t angleY, uint16_t angleZ);
 
+// The disable switch many types share: with mode bit 0 it asks (the value for
+// an active gizmo, value == 0 for an inactive one); otherwise active = (value == 0).
+inline uint32_t Gizmo_DisableSwitch(GizmoBase* gizmo, int32_t value, int32_t mode)
+{
+    if (mode & 1)
+        return (gizmo->flags & kGizmoActive) ? static_cast<uint32_t>(value) : (value == 0 ? 1 : 0);
+    gizmo->SetFlag(kGizmoActive, value == 0);
+    return 1;
+}
+
 void ObjectLink_Free(GizmoBase* gizmo);
 void ObjectLink_Reset(GizmoBase* gizmo);
 void ObjectLink_AttachSpecial(GizmoBase* gizmo, KuboSpecial* special, bool keepOffset);

@@ -48,14 +48,7 @@ const char* GizHack::GetOutputName(int32_t index)
 
 void GizHack::SetActive(int32_t on) { SetFlag(kGizmoActive, on != 0); }
 
-uint32_t GizHack::Switch(int32_t value, int32_t mode)
-{
-    const bool active = (flags & kGizmoActive) != 0;
-    if (mode & 1)
-        return active ? static_cast<uint32_t>(value) : (value == 0 ? 1 : 0);
-    SetFlag(kGizmoActive, value == 0);
-    return 1;
-}
+uint32_t GizHack::Switch(int32_t value, int32_t mode) { return Gizmo_DisableSwitch(this, value, mode); }
 
 void GizHack::SetVisible(int32_t on) { SetFlag(kGizmoVisible, on != 0); }
 

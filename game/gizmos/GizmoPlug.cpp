@@ -26,8 +26,6 @@ void ForEachPlug(GizmoManager* m, Visit visit)
         visit(static_cast<GizmoPlug*>(g)); // the manager makes only its own type
 }
 
-bool On(const GizmoBase* g) { return (g->flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive); }
-
 void InsertSound(GizmoPlug* p)
 {
     const int32_t sound = p->itemType && gGizmoPlug.typeInsertSound ? gGizmoPlug.typeInsertSound(p->itemType) : -1;
@@ -80,13 +78,7 @@ void GizmoPlug::SetActive(int32_t on)
     SetFlag(kGizmoActive, on);
 }
 
-uint32_t GizmoPlug::Switch(int32_t value, int32_t mode)
-{
-    if (mode & 1)
-        return (flags & kGizmoActive) ? static_cast<uint32_t>(value) : (value == 0 ? 1 : 0);
-    SetFlag(kGizmoActive, value == 0);
-    return 1;
-}
+uint32_t GizmoPlug::Switch(int32_t value, int32_t mode) { return Gizmo_DisableSwitch(this, value, mode); }
 
 void GizmoPlug::SetVisible(int32_t on) { SetFlag(kGizmoVisible, on); }
 
@@ -290,7 +282,7 @@ GizmoPlug* GizmoPlug_FindNearest(GizmoManager* m, const float* point, float* out
     float best = kNoPlug;
     GizmoPlug* found = nullptr;
     auto consider = [&](GizmoPlug* p) {
-        if ((onOnly && !On(p)) || (emptyOnly && p->pluggedBits) || (keepItemOnly && !(p->plugFlags & kPlugKeepItem)) ||
+        if ((onOnly && !p->IsOn()) || (emptyOnly && p->pluggedBits) || (keepItemOnly && !(p->plugFlags & kPlugKeepItem)) ||
             (useMask && !(p->acceptMask & mask)))
             return;
         float d = 0.0f;
@@ -316,13 +308,13 @@ GizmoPlug* GizmoPlug_FindNearest(GizmoManager* m, const float* point, float* out
 
 int32_t GizmoPlug_CanTakeItem(GizmoPlug* p)
 {
-    return p && On(p) && (!p->pluggedBits || (p->plugFlags & kPlugKeepItem)) ? 1 : 0;
+    return p && p->IsOn() && (!p->pluggedBits || (p->plugFlags & kPlugKeepItem)) ? 1 : 0;
 }
 
 void GizmoPlugManager::PostUpdate(WorldInfo*, float frameTime)
 {
     ForEachPlug(this, [&](GizmoPlug* p) {
-        if (!On(p))
+        if (!p->IsOn())
             return;
         float m[16];
         GizmoPlug_GetMatrix(p, m);
@@ -344,7 +336,7 @@ void GizmoPlugManager::PostUpdate(WorldInfo*, float frameTime)
 void GizmoPlugManager::Draw(WorldInfo*, float)
 {
     ForEachPlug(this, [&](GizmoPlug* p) {
-        if (!On(p) || !p->pluggedBits || !(p->plugFlags & kPlugShowItem) || !p->itemType)
+        if (!p->IsOn() || !p->pluggedBits || !(p->plugFlags & kPlugShowItem) || !p->itemType)
             return;
         float m[16];
         GizmoPlug_GetMatrix(p, m);

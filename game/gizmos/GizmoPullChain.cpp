@@ -31,8 +31,6 @@ void ForEachChain(GizmoManager* m, Visit visit)
             visit(c);
 }
 
-bool On(const GizmoBase* g) { return (g->flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive); }
-
 float Approach(float value, float target, float step)
 {
     return target > value ? std::fmin(target, value + step) : std::fmax(target, value - step);
@@ -78,13 +76,7 @@ const char* GizmoPullChain::GetOutputName(int32_t index)
     return index >= 0 && index < 3 ? kNames[index] : nullptr;
 }
 
-uint32_t GizmoPullChain::Switch(int32_t value, int32_t mode)
-{
-    if (mode & 1)
-        return (flags & kGizmoActive) ? static_cast<uint32_t>(value) : (value == 0 ? 1 : 0);
-    SetFlag(kGizmoActive, value == 0);
-    return 1;
-}
+uint32_t GizmoPullChain::Switch(int32_t value, int32_t mode) { return Gizmo_DisableSwitch(this, value, mode); }
 
 void GizmoPullChain_Measure(GizmoPullChain* c)
 {
@@ -160,7 +152,7 @@ int32_t GizmoPullChain_StrengthHintDue(WorldInfo* level, int32_t hintId)
                                               : nullptr;
     int32_t due = 0;
     ForEachChain(m, [&](GizmoPullChain* c) {
-        if (due || !On(c) || (c->chainFlags & (kChainInUse | kChainDown)) || !gGizmoPullChain.playerNear)
+        if (due || !c->IsOn() || (c->chainFlags & (kChainInUse | kChainDown)) || !gGizmoPullChain.playerNear)
             return;
         void* player = gGizmoPullChain.playerNear(level, c->standPoint, 0.16f);
         if (!player)

@@ -39,8 +39,6 @@ public:
     void SaveExtraData(WorldInfo* level) override;
     void OnPlacementChanged() override { Reset(nullptr); }
 
-    bool IsOn() const { return (flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive); }
-
     uint32_t options = 0;
     float outerPoint[3] = {};
     float innerPoint[3] = {};

@@ -29,8 +29,6 @@ void ForEachTube(GizmoManager* m, Visit visit)
             visit(t);
 }
 
-bool On(const GizmoBase* g) { return (g->flags & (kGizmoVisible | kGizmoActive)) == (kGizmoVisible | kGizmoActive); }
-
 bool BuilderPlaying() { return gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1; }
 
 GizmoManager* TubesOf(WorldInfo* level)
@@ -49,7 +47,7 @@ void SetAction(TubeRider* r, int32_t action)
 bool Flag() { return GizmoFile_ReadS8() != 0; }
 } // namespace
 
-uint32_t GizmoTube::GetOutput(int32_t, int32_t) { return On(this) ? 1 : 0; }
+uint32_t GizmoTube::GetOutput(int32_t, int32_t) { return this->IsOn() ? 1 : 0; }
 
 void GizmoTube::SetActive(int32_t on)
 {
@@ -213,7 +211,7 @@ void GizmoTube_UpdateCharacter(TubeRider* r, WorldInfo* level)
     GizmoTube* tube = nullptr;
     const bool targeted = r->targetKind == 5 && r->hasTarget;
     ForEachTube(TubesOf(level), [&](GizmoTube* t) {
-        if (!tube && On(t) && !(t->tubeFlags & kTubeSuction) && (targeted || GizmoTube_Contains(r, t, nullptr, false)))
+        if (!tube && t->IsOn() && !(t->tubeFlags & kTubeSuction) && (targeted || GizmoTube_Contains(r, t, nullptr, false)))
             tube = t;
     });
     if (!tube)
@@ -262,7 +260,7 @@ void GizmoTubeManager::PostUpdate(WorldInfo* level, float dt)
             if (const float* m = gGizmoTube.specialMatrix(t->special))
                 std::memcpy(t->position, m + 12, sizeof t->position);
         t->soundCooldown = std::fmax(0.0f, t->soundCooldown - dt);
-        if ((t->tubeFlags & kTubeSuction) && On(t)) {
+        if ((t->tubeFlags & kTubeSuction) && t->IsOn()) {
             if (gGizmoTube.playGameSound)
                 gGizmoTube.playGameSound(kSuctionSound, t->position, 0);
             TubeRider* riders[kMaxRiders];
