@@ -370,3 +370,236 @@ void PullChain_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.flags = 0x1C0;
     gGizmoPullChainType = static_cast<int32_t>(typeIndex);
 }
+
+PullChainCharacterHooks gPullChainCharacter{};
+
+namespace {
+constexpr float kNoChain = 1.0e9f;
+
+// Setting an action clears the action block; the object and the peak are the caller's.
+void SetAction(ChainPuller* c, int32_t action)
+{
+    c->actionId = action;
+    c->actionObject = nullptr;
+    c->actionAnim = -1;
+    c->actionTime = c->actionTimer = c->actionAnimLength = 0.0f;
+}
+
+float AnimLength(ChainPuller* c, int32_t anim, bool fallback)
+{
+    const float length = gPullChainCharacter.animLength ? gPullChainCharacter.animLength(c, anim) : 0.0f;
+    return fallback && !(length > 0.0f) ? 1.0f : length;
+}
+
+void Hint(ChainPuller* c, int32_t hint)
+{
+    if (c->playerControlled && gPullChainCharacter.markHintSeen)
+        gPullChainCharacter.markHintSeen(c, hint);
+}
+
+bool IsFree(const GizmoPullChain* chain)
+{
+    return chain && (chain->flags & kGizmoActive) && !(chain->chainFlags & (kChainInUse | kChainDown));
+}
+
+GizmoPullChain* NearestFree(WorldInfo* level, const float* point)
+{
+    GizmoManager* m = gGizmoPullChainType >= 0 ? GizmoSys_GetManager(GizmoWorld_GizmoSys(level), gGizmoPullChainType)
+                                              : nullptr;
+    GizmoPullChain* best = nullptr;
+    float bestD = kNoChain;
+    ForEachChain(m, [&](GizmoPullChain* chain) {
+        if (!IsFree(chain) || chain->standPoint[1] == kChainNoGround)
+            return;
+        float d = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            d += (chain->standPoint[i] - point[i]) * (chain->standPoint[i] - point[i]);
+        if (d < bestD) {
+            bestD = d;
+            best = chain;
+        }
+    });
+    return best && bestD < kNoChain ? best : nullptr;
+}
+
+void StartPulling(ChainPuller* c, GizmoPullChain* chain)
+{
+    chain->chainFlags = (chain->chainFlags & ~(kChainGrab | kChainHold)) | kChainPull;
+    chain->amount = 0.0f;
+    c->actionAnim = gPullChainCharacter.pullAnim;
+    c->actionTimer = c->actionTime = 0.0f;
+    c->actionAnimLength = AnimLength(c, c->actionAnim, false);
+}
+
+void LetGo(ChainPuller* c, GizmoPullChain* chain)
+{
+    chain->chainFlags |= kChainReleased;
+    SetAction(c, -1);
+    chain->chainFlags = (chain->chainFlags & ~(kChainGrab | kChainHold | kChainPull)) | kChainSpring;
+    chain->amount = 0.0f;
+    Hint(c, 7);
+}
+} // namespace
+
+GizmoPullChain* Character_GetUsedPullChain(ChainPuller* c)
+{
+    GizmoPullChain* chain = c && gPullChainCharacter.usedChain ? gPullChainCharacter.usedChain(c) : nullptr;
+    if (IsFree(chain))
+        return chain;
+    if (c && gPullChainCharacter.clearUse)
+        gPullChainCharacter.clearUse(c);
+    return nullptr;
+}
+
+void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float dt)
+{
+    const PullChainCharacterHooks& h = gPullChainCharacter;
+    if (!c)
+        return;
+    if (c->actionId != h.pullChainAction) {
+        if ((gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1) || !h.hasAnim || !h.hasAnim(c, h.grabAnim) ||
+            !c->inputRequest)
+            return;
+        if ((!c->playerControlled && c->aiMode != 12) || c->actionId != -1)
+            return;
+        GizmoPullChain* found = nullptr;
+        if (h.notUsingChain && h.notUsingChain(c)) {
+            found = NearestFree(level, c->searchPoint);
+            if (found) {
+                float d = 0.0f;
+                for (int i = 0; i < 3; ++i)
+                    d += (found->standPoint[i] - c->searchPoint[i]) * (found->standPoint[i] - c->searchPoint[i]);
+                const float reach = c->hangDistance + 0.25f;
+                if (d < reach * reach && h.checkUseReach)
+                    h.checkUseReach(c, found);
+            }
+        }
+        GizmoPullChain* chain = c->aiMode != 12 ? Character_GetUsedPullChain(c) : found;
+        if (!chain || !(c->padPressed & h.dropButton))
+            return;
+        if (c->holdingItem && h.putAwayItems)
+            h.putAwayItems(c);
+        SetAction(c, h.pullChainAction);
+        c->actionObject = chain;
+        c->actionAnim = h.grabAnim;
+        c->actionAnimLength = AnimLength(c, h.grabAnim, true);
+        if (!c->lockFacing) {
+            c->facing = chain->angleY;
+            if (c->copyFacing)
+                c->yaw = c->yawCopy = chain->angleY;
+        }
+        chain->chainFlags |= kChainInUse | kChainGrab;
+        chain->amount = 0.0f;
+        Hint(c, 6);
+        return;
+    }
+    GizmoPullChain* chain = c->actionObject;
+    if (!chain) {
+        SetAction(c, -1);
+        return;
+    }
+    const bool strong = GizmoPullChain_Strength(level, c->character) != 0;
+    if (chain->chainFlags & kChainPull) {
+        if (strong) {
+            c->actionTime += dt;
+        } else {
+            c->actionTime += dt / 6.0f;
+            chain->amount = c->actionTime;
+        }
+        c->actionPeak = std::fmax(c->actionPeak, chain->amount);
+        if (!strong && c->actionTime >= 0.3f) {
+            if (h.playDrop)
+                h.playDrop(chain->position);
+            if (h.joltAndRumble)
+                h.joltAndRumble(c);
+            const float peak = c->actionPeak;
+            SetAction(c, h.pullChainAction);
+            c->actionObject = chain;
+            c->actionAnim = h.failAnim;
+            c->actionTime = 0.3f;
+            c->actionAnimLength = AnimLength(c, h.failAnim, true);
+            c->actionPeak = peak;
+            if (!c->lockFacing)
+                c->facing = chain->angleY;
+            // The repeatable flag stays: a give-up does not use the chain up.
+            chain->chainFlags = (chain->chainFlags & ~(kChainGrab | kChainHold | kChainPull)) | kChainInUse | kChainSpring;
+        } else if (c->actionTime >= 1.0f) {
+            c->actionTime = 1.0f;
+            chain->chainFlags = (chain->chainFlags & ~kChainPull) | kChainSpring;
+            SetAction(c, -1);
+            if (h.playDrop)
+                h.playDrop(chain->position);
+            chain->chainFlags |= kChainDown;
+            if (c->typeFlags & 0x4)
+                chain->chainFlags |= kChainDownBad;
+            else if (!(c->typeFlags & 0x200))
+                chain->chainFlags |= kChainDownGood;
+        }
+        return;
+    }
+    if (!(chain->chainFlags & (kChainGrab | kChainHold | kChainSpring)))
+        return;
+    float frame = 0.0f;
+    if ((chain->chainFlags & kChainGrab) && h.animFrame && h.animFrame(c, &frame) && frame > 11.0f)
+        chain->chainFlags = (chain->chainFlags & ~kChainGrab) | kChainHold;
+    c->actionTime = std::fmin(1.0f, c->actionTime + dt);
+    c->actionTimer += dt;
+    bool endTest = false;
+    if (c->actionTimer >= c->actionAnimLength) {
+        if (strong) {
+            StartPulling(c, chain);
+            Hint(c, 6);
+            if (c->playerControlled && h.markHintSeenOrHold)
+                h.markHintSeenOrHold(c, 7);
+            return;
+        }
+        endTest = true;
+    } else {
+        endTest = !strong && c->actionAnim == h.failAnim && c->stickAmount > 0.0f && h.breakoutState &&
+                  h.breakoutState(c) == 2;
+    }
+    if (!endTest)
+        return;
+    if (c->actionAnim == h.grabAnim)
+        StartPulling(c, chain);
+    else
+        LetGo(c, chain);
+}
+
+int32_t PullChainAction_Move(WorldInfo* level, ChainPuller* c)
+{
+    GizmoPullChain* chain = c ? c->actionObject : nullptr;
+    if (!chain || c->lockFacing)
+        return 1;
+    const PullChainCharacterHooks& h = gPullChainCharacter;
+    float sx = 0.0f, sz = 0.0f;
+    if (c->actionAnim == h.failAnim && h.animSpeeds && h.animSpeeds(c, h.failAnim, &sx, &sz)) {
+        if (h.animAtStop && h.animAtStop(c)) {
+            c->moveVelocity[0] = c->moveVelocity[2] = 0.0f;
+        } else {
+            const float speeds[3] = {sx, 0.0f, sz};
+            float turned[3];
+            RyVecRotateY(turned, speeds, chain->angleY);
+            c->moveVelocity[0] = turned[0];
+            c->moveVelocity[2] = turned[2];
+        }
+        return 1;
+    }
+    const bool strong = GizmoPullChain_Strength(level, c->character) != 0;
+    float target[3] = {chain->standPoint[0], chain->standPoint[1], chain->standPoint[2]};
+    if ((chain->chainFlags & kChainPull) || c->actionAnim == h.failAnim) {
+        const float back[3] = {0.0f, 0.0f, strong ? -0.4f : -0.4f * c->actionPeak};
+        float turned[3];
+        RyVecRotateY(turned, back, chain->angleY);
+        for (int i = 0; i < 3; ++i)
+            target[i] += turned[i];
+    }
+    const float gain = 10.0f * c->actionTime + 5.0f;
+    c->moveVelocity[0] = (target[0] - c->position[0]) * gain;
+    c->moveVelocity[2] = (target[2] - c->position[2]) * gain;
+    if ((chain->chainFlags & kChainPull) && strong) {
+        const float dx = c->position[0] - chain->standPoint[0], dz = c->position[2] - chain->standPoint[2];
+        chain->amount = std::sqrt(dx * dx + dz * dz) / 0.4f;
+    }
+    return 1;
+}

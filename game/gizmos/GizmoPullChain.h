@@ -117,3 +117,58 @@ void GizmoPullChain_Measure(GizmoPullChain* chain);
 int32_t GizmoPullChain_StrengthHintDue(WorldInfo* level, int32_t hintId);
 // A character that lets go of everything: its chain loses the phase bits unless it is down.
 void GizmoPullChain_ReleaseChain(GizmoPullChain* chain);
+
+// What pulling reads and writes of a character; the character code fills it
+// and takes back what changed.
+struct ChainPuller {
+    void* character = nullptr;
+    int32_t actionId = -1;
+    GizmoPullChain* actionObject = nullptr;
+    int32_t actionAnim = -1;
+    float actionTime = 0.0f, actionTimer = 0.0f, actionPeak = 0.0f, actionAnimLength = 0.0f;
+    int32_t inputRequest = 0;
+    bool playerControlled = false;
+    uint8_t aiMode = 0;
+    bool lockFacing = false;
+    bool copyFacing = false;
+    uint16_t facing = 0, yaw = 0, yawCopy = 0;
+    float searchPoint[3] = {};
+    float hangDistance = 0.0f;
+    float position[3] = {};
+    float moveVelocity[3] = {};
+    uint32_t padPressed = 0;
+    float stickAmount = 0.0f;
+    uint32_t typeFlags = 0; // 0x4 a bad character, 0x200 neither good nor bad
+    bool holdingItem = false;
+};
+
+// The game's ids and the character services pulling needs; their owners
+// install them. A missing hook answers as an absent neighbour.
+struct PullChainCharacterHooks {
+    int32_t pullChainAction = 123;
+    int32_t grabAnim = 193, pullAnim = 196, failAnim = 197;
+    uint32_t dropButton = 0x20;
+    bool (*hasAnim)(ChainPuller* c, int32_t anim);
+    float (*animLength)(ChainPuller* c, int32_t anim);
+    // The current animation's frame counter (false without one), breakout state, speeds and stop.
+    bool (*animFrame)(ChainPuller* c, float* frame);
+    int32_t (*breakoutState)(ChainPuller* c);
+    bool (*animSpeeds)(ChainPuller* c, int32_t anim, float* x, float* z);
+    bool (*animAtStop)(ChainPuller* c);
+    // Use records: not using a gizmo of kind 41, the reach check, the recorded chain.
+    bool (*notUsingChain)(ChainPuller* c);
+    void (*checkUseReach)(ChainPuller* c, GizmoPullChain* chain);
+    GizmoPullChain* (*usedChain)(ChainPuller* c);
+    void (*clearUse)(ChainPuller* c);
+    void (*putAwayItems)(ChainPuller* c);
+    void (*markHintSeen)(ChainPuller* c, int32_t hint);
+    void (*markHintSeenOrHold)(ChainPuller* c, int32_t hint);
+    void (*playDrop)(const float* position);
+    void (*joltAndRumble)(ChainPuller* c);
+};
+extern PullChainCharacterHooks gPullChainCharacter;
+
+void Character_PullChainUpdate(WorldInfo* level, ChainPuller* c, float frameTime);
+int32_t PullChainAction_Move(WorldInfo* level, ChainPuller* c);
+// The chain of the character's use record when it is free to take, else null (the record is cleared).
+GizmoPullChain* Character_GetUsedPullChain(ChainPuller* c);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -243,5 +245,149 @@ TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint
     c->chainFlags = kChainInUse | kChainDown;
     GizmoPullChain_ReleaseChain(c);
     EXPECT_EQ(c->chainFlags, kChainInUse | kChainDown);
+}
+} // namespace
+
+namespace {
+class PullingTest : public PullChainTest {
+public:
+    void SetUp() override
+    {
+        PullChainTest::SetUp();
+        savedCharacter_ = gPullChainCharacter;
+        gPullChainCharacter = PullChainCharacterHooks{};
+        hasGrab = true;
+        used = nullptr;
+        frame = 0.0f;
+        gPullChainCharacter.hasAnim = [](ChainPuller*, int32_t anim) { return hasGrab || anim != 193; };
+        gPullChainCharacter.animLength = [](ChainPuller*, int32_t) { return 1.0f; };
+        gPullChainCharacter.notUsingChain = [](ChainPuller*) { return used == nullptr; };
+        gPullChainCharacter.checkUseReach = [](ChainPuller*, GizmoPullChain* chain) { used = chain; };
+        gPullChainCharacter.usedChain = [](ChainPuller*) { return used; };
+        gPullChainCharacter.clearUse = [](ChainPuller*) { used = nullptr; };
+        gPullChainCharacter.animFrame = [](ChainPuller*, float* f) {
+            *f = frame;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        gPullChainCharacter = savedCharacter_;
+        PullChainTest::TearDown();
+    }
+    ChainPuller Puller(GizmoPullChain* chain)
+    {
+        ChainPuller c;
+        std::memcpy(c.searchPoint, chain->standPoint, sizeof c.searchPoint);
+        std::memcpy(c.position, chain->standPoint, sizeof c.position);
+        c.playerControlled = true;
+        c.inputRequest = 1;
+        c.padPressed = 0x20;
+        return c;
+    }
+    // Runs the action and its movement for some time, moving the character as told.
+    void Run(ChainPuller& c, float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 30) {
+            Character_PullChainUpdate(&world, &c, 1.0f / 30);
+            if (c.actionId != 123)
+                return;
+            PullChainAction_Move(&world, &c);
+            for (int i : {0, 2})
+                c.position[i] += c.moveVelocity[i] / 30.0f;
+        }
+    }
+    static inline bool hasGrab = true;
+    static inline GizmoPullChain* used = nullptr;
+    static inline float frame = 0.0f;
+
+private:
+    PullChainCharacterHooks savedCharacter_{};
+};
+
+TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
+{
+    GizmoPullChain* chain = Make(0.0f);
+    ChainPuller c = Puller(chain);
+    Character_PullChainUpdate(&world, &c, 1.0f / 30); // found and recorded
+    EXPECT_EQ(c.actionId, 123);
+    EXPECT_EQ(c.actionObject, chain);
+    EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainGrab), kChainInUse | kChainGrab);
+    frame = 12.0f;
+    Character_PullChainUpdate(&world, &c, 1.0f / 30);
+    EXPECT_TRUE(chain->chainFlags & kChainHold);
+    Run(c, 1.0f); // the grab animation runs out: pulling
+    ASSERT_TRUE(chain->chainFlags & kChainPull);
+    EXPECT_EQ(c.actionAnim, 196);
+    Run(c, 0.9f);
+    // The amount is the walk back from the stand point over 0.4; the target is 0.4 behind.
+    const float back = std::abs(c.position[2] - chain->standPoint[2]);
+    EXPECT_NEAR(chain->amount, back / 0.4f, 1e-4f);
+    EXPECT_GT(chain->amount, 0.9f);
+    Run(c, 0.5f);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(chain->chainFlags & (kChainDown | kChainDownGood | kChainDownBad), kChainDown | kChainDownGood);
+    EXPECT_TRUE(chain->chainFlags & kChainSpring);
+    // A chain that is down (or in use) is never found again.
+    used = nullptr;
+    ChainPuller again = Puller(chain);
+    Character_PullChainUpdate(&world, &again, 1.0f / 30);
+    EXPECT_EQ(again.actionId, -1);
+}
+
+TEST_F(PullingTest, AWeakPullerBacksUpALittleAndLetsGo)
+{
+    GizmoPullChain* chain = Make(0.0f, 0, kChainRepeatable);
+    GizmoPullChain_SetStrengthHook([](WorldInfo*, void*) { return 0; });
+    ChainPuller c = Puller(chain);
+    c.typeFlags = 0x4;
+    Character_PullChainUpdate(&world, &c, 1.0f / 30);
+    ASSERT_EQ(c.actionId, 123);
+    Run(c, 1.1f); // the grab runs out and ends in the pull (the grab animation's end test)
+    ASSERT_TRUE(chain->chainFlags & kChainPull);
+    float furthest = 0.0f;
+    for (int i = 0; i < 70 && (chain->chainFlags & kChainPull); ++i) {
+        Run(c, 1.0f / 30);
+        furthest = std::fmax(furthest, std::abs(c.position[2] - chain->standPoint[2]));
+    }
+    // The give-up: springing back, still in use, the repeatable flag kept.
+    EXPECT_EQ(c.actionAnim, 197);
+    EXPECT_LE(c.actionPeak, 0.3f + 1e-6f);
+    EXPECT_LE(furthest, 0.4f * 0.3f + 1e-3f);
+    EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainSpring | kChainRepeatable),
+              kChainInUse | kChainSpring | kChainRepeatable);
+    Run(c, 1.5f); // the fail animation runs out: let go
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_TRUE(chain->chainFlags & kChainReleased);
+    EXPECT_FALSE(chain->chainFlags & kChainDown);
+}
+
+TEST_F(PullingTest, WhatStartsNothing)
+{
+    GizmoPullChain* chain = Make(0.0f);
+    ChainPuller busy = Puller(chain);
+    busy.actionId = 5; // doing something else
+    Character_PullChainUpdate(&world, &busy, 1.0f / 30);
+    EXPECT_EQ(busy.actionId, 5);
+    hasGrab = false;
+    ChainPuller plain = Puller(chain);
+    Character_PullChainUpdate(&world, &plain, 1.0f / 30);
+    EXPECT_EQ(plain.actionId, -1);
+    hasGrab = true;
+    // No drop button: recorded as the use candidate, not started.
+    ChainPuller waiting = Puller(chain);
+    waiting.padPressed = 0;
+    Character_PullChainUpdate(&world, &waiting, 1.0f / 30);
+    EXPECT_EQ(waiting.actionId, -1);
+    EXPECT_EQ(used, chain);
+    // A chain on a spot without ground is never found.
+    used = nullptr;
+    GizmoPullChain* air = Make(60.0f);
+    ChainPuller far = Puller(air);
+    far.searchPoint[1] = 0.0f;
+    chain->SetActive(0);
+    Character_PullChainUpdate(&world, &far, 1.0f / 30);
+    EXPECT_EQ(far.actionId, -1);
+    EXPECT_EQ(used, nullptr);
 }
 } // namespace
