@@ -1,12 +1,15 @@
 #include "game/gizmos/ComplexGizmos.h"
 
+#include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoFlow.h"
 #include "game/gizmos/GizmoMessages.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <string>
 
 int32_t gComplexGizmoType = -1;
+GizmoComplexHooks gGizmoComplex{};
 
 namespace {
 constexpr uint16_t kCopiedFlags = kFlowStartInvisible | kFlowFinishedInvisible | kFlowFinishedDeactive |
@@ -224,27 +228,22 @@ GizmoBase* InstancePart(ComplexGizmo* complex, GizmoListItem* item, WorldInfo* w
 {
     if (!item->gizmo || ((complex->options & 1) && (item->value & kPartOptional)))
         return nullptr;
-    float offset[3] = {};
-    const float* origin = DefinitionOrigin(complex->definition);
-    if (const float* p = Gizmo_GetPositionPtr(Gizmo_Handle(item->gizmo)))
-        for (int i = 0; i < 3; ++i)
-            offset[i] = p[i] - origin[i];
-    float turned[3];
-    RyVecRotateZ(turned, offset, complex->flags & 0xFFFF);
-    RyVecRotateX(offset, turned, complex->angleX);
-    RyVecRotateY(turned, offset, complex->angleY);
-    for (int i = 0; i < 3; ++i)
-        turned[i] += complex->position[i];
-    // Turns about one axis combine exactly by adding the angles.
-    const auto ax = static_cast<uint16_t>(item->gizmo->angleX + complex->angleX);
-    const auto ay = static_cast<uint16_t>(item->gizmo->angleY + complex->angleY);
-    const auto az = static_cast<uint16_t>((item->gizmo->flags & 0xFFFF) + (complex->flags & 0xFFFF));
-    GizmoBase* instance = Gizmo_InstanceFromTemplate(world, item->gizmo, turned, ax, ay, az, -1, 0, 0);
+    float at[3];
+    uint16_t angles[3];
+    ComplexGizmo_PlacePart(complex->definition, item->gizmo, complex->position, complex->angleX, complex->angleY,
+                           complex->AngleZ(), at, angles);
+    GizmoBase* instance =
+        Gizmo_InstanceFromTemplate(world, item->gizmo, at, angles[0], angles[1], angles[2], -1, 0, 0);
     if (!instance)
         return nullptr;
     instance->flags |= kGizmoTemporary;
-    if (auto* inner = dynamic_cast<ComplexGizmo*>(instance))
+    if (auto* inner = dynamic_cast<ComplexGizmo*>(instance)) {
         inner->root = complex->root ? complex->root : complex;
+        // The builder edits the complex gizmos of its active layers as pieces of their own.
+        if (gGizmoWorld.builtByBuilder && gGizmoWorld.builtByBuilder(world) && gGizmoComplex.inActiveLayer &&
+            gGizmoComplex.inActiveLayer(world, complex))
+            inner->root = nullptr;
+    }
     complex->parts.push_back(instance);
     item->instance = instance;
     return instance;
@@ -265,6 +264,22 @@ void ResetProgressAllOn(WorldInfo*, GizmoProgress* progress)
         progress->items[i]->SetAll(1);
 }
 
+void Unpark(ComplexGizmoManager* m, GizmoBase* g)
+{
+    m->parked.Unlink(g);
+    if (g->manager)
+        g->manager->gizmos.Append(g);
+    else
+        CSListLink<GizmoBase>::LinkOf(g)->next = CSListLink<GizmoBase>::LinkOf(g)->prev = nullptr;
+}
+
+bool IsParked(ComplexGizmoManager* m, GizmoBase* g)
+{
+    for (GizmoBase* p = m->parked.First(); p; p = Next(p))
+        if (p == g)
+            return true;
+    return false;
+}
 GizmoManager* MakeManager(WorldInfo*) { return new (std::nothrow) ComplexGizmoManager(); }
 } // namespace
 
@@ -420,15 +435,18 @@ void ComplexGizmo::LoadExtraData(WorldInfo*, int32_t version)
         options = GizmoFile_ReadU32();
     if (version >= 5) {
         char item[32];
-        GizmoFile_ReadString(item);
-        rewardItem = -1; // the item type table turns names into types
+        if (!GizmoFile_ReadString(item))
+            item[0] = 0;
+        const int32_t type = item[0] && gGizmoComplex.itemTypeByName ? gGizmoComplex.itemTypeByName(item) : -1;
+        rewardItem = static_cast<int16_t>(type >= 0 && type <= INT16_MAX ? type : -1);
     }
 }
 
 void ComplexGizmo::SaveExtraData(WorldInfo*)
 {
     GizmoFile_WriteU32(options);
-    GizmoFile_WriteString(nullptr);
+    GizmoFile_WriteString(rewardItem >= 0 && gGizmoComplex.itemTypeName ? gGizmoComplex.itemTypeName(rewardItem)
+                                                                        : nullptr);
 }
 
 ComplexGizmoManager::~ComplexGizmoManager()
@@ -480,10 +498,31 @@ void ComplexGizmoManager::LoadProgress(WorldInfo* level, GizmoProgress* progress
     });
 }
 
+namespace {
+// A "baseplate_builder" level keeps no definition of its file, nor the complex gizmos that use one.
+void DropFileDefinitions(ComplexGizmoManager* m)
+{
+    ForEachComplex(m, [&](ComplexGizmo* c) {
+        if (c->definition && (c->definition->defFlags & kComplexDefBaseplateBuilder))
+            GizmoManager::DeleteGizmo(m, c, 0);
+    });
+    auto& defs = m->definitions;
+    for (auto it = defs.begin(); it != defs.end();) {
+        if ((*it)->defFlags & kComplexDefBaseplateBuilder) {
+            delete *it;
+            it = defs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+} // namespace
+
 bool ComplexGizmoManager::Load(WorldInfo* level, int32_t fileVersion)
 {
     if (GizmoFile_ReadLeft() <= 0)
         return true; // no definitions: an empty section
+    const bool baseplate = gGizmoComplex.baseplateBuilder && gGizmoComplex.baseplateBuilder(level);
     const int32_t version = GizmoFile_ReadS32();
     const int32_t defs = GizmoFile_ReadS32();
     for (int32_t d = 0; d < defs && !GizmoFile_Overrun() && GizmoFile_ReadLeft() > 0; ++d) {
@@ -491,6 +530,8 @@ bool ComplexGizmoManager::Load(WorldInfo* level, int32_t fileVersion)
         if (!GizmoFile_ReadString(name))
             name[0] = 0;
         ComplexGizmoDef* def = ComplexGizmoDef_Create(this, name);
+        if (def && baseplate)
+            def->defFlags |= kComplexDefBaseplateBuilder;
         float origin[3];
         GizmoFile_ReadVec3(origin);
         if (def)
@@ -517,6 +558,8 @@ bool ComplexGizmoManager::Load(WorldInfo* level, int32_t fileVersion)
             break;
         g->Load(level, fileVersion, version);
     }
+    if (baseplate)
+        DropFileDefinitions(this);
     return true;
 }
 
@@ -556,6 +599,9 @@ void ComplexGizmoManager::OnGizmoDeleted(GizmoBase* gizmo)
     std::vector<GizmoBase*> parts;
     parts.swap(c->parts);
     c->outputs.clear();
+    for (GizmoBase* p : parts)
+        if (IsParked(this, p))
+            Unpark(this, p);
     for (GizmoBase* p : parts)
         GizmoManager::DeleteGizmo(p->manager, p, 0);
     delete c->flow;
@@ -803,6 +849,7 @@ void ComplexGizmos_Teardown(GizmoSys* gizmoSys)
     ComplexGizmoManager* m = ComplexGizmos_Manager(gizmoSys);
     if (!m)
         return;
+    ComplexGizmos_UnparkParts(gizmoSys);
     ForEachComplex(m, [](ComplexGizmo* c) {
         delete c->flow;
         c->flow = nullptr;
@@ -826,4 +873,258 @@ void ComplexGizmo_MakeBaseplateName(int32_t cellX, int32_t cellZ, char* buffer, 
 {
     if (buffer && size > 0)
         std::snprintf(buffer, static_cast<size_t>(size), "BasePlate%dx%d_Comp", cellX / 32, cellZ / 32);
+}
+
+bool ComplexGizmo_MakeBaseplateName(GizmoBase* gizmo, char* buffer, int32_t size)
+{
+    int32_t x = 0, z = 0;
+    if (!gizmo || !gGizmoComplex.pieceCell || !gGizmoComplex.pieceCell(gizmo, &x, &z))
+        return false;
+    ComplexGizmo_MakeBaseplateName(x, z, buffer, size);
+    return true;
+}
+
+void ComplexGizmo_PlacePart(ComplexGizmoDef* def, GizmoBase* part, const float* at, uint16_t ax, uint16_t ay,
+                            uint16_t az, float* outPosition, uint16_t* outAngles)
+{
+    float offset[3] = {};
+    const float* origin = def ? DefinitionOrigin(def) : nullptr;
+    if (const float* p = origin ? Gizmo_GetPositionPtr(Gizmo_Handle(part)) : nullptr)
+        for (int i = 0; i < 3; ++i)
+            offset[i] = p[i] - origin[i];
+    float turned[3];
+    RyVecRotateZ(turned, offset, az);
+    RyVecRotateX(offset, turned, ax);
+    RyVecRotateY(outPosition, offset, ay);
+    for (int i = 0; i < 3; ++i)
+        outPosition[i] += at ? at[i] : 0.0f;
+    float own[16], whole[16], both[16];
+    Gizmo_MatrixFromAngles(own, part->angleX, part->angleY, part->AngleZ());
+    Gizmo_MatrixFromAngles(whole, ax, ay, az);
+    RyMtxMul(both, own, whole);
+    Gizmo_AnglesFromMatrix(both, &outAngles[0], &outAngles[1], &outAngles[2]);
+}
+
+void ComplexGizmo::OnPlacementChanged()
+{
+    const float* origin = definition ? DefinitionOrigin(definition) : nullptr;
+    for (GizmoBase* p : parts) {
+        GizmoBase* from = p->templateGizmo;
+        if (!from || !origin)
+            continue;
+        float offset[3], at[3];
+        for (int i = 0; i < 3; ++i)
+            offset[i] = from->position[i] - origin[i];
+        RyVecRotateY(at, offset, angleY);
+        for (int i = 0; i < 3; ++i)
+            at[i] += position[i];
+        p->SetPosition(at);
+        p->SetAngleY(static_cast<uint16_t>(from->angleY + angleY));
+    }
+}
+
+void ComplexGizmo::SetSocketState(uint8_t value)
+{
+    socketState = value;
+    const bool forced = value == 1 && gGizmoComplex.pieceHasOption &&
+                        gGizmoComplex.pieceHasOption(this, "IfNoSocketsDontActivate");
+    state = forced ? (state | kComplexForcedInactive) : (state & ~kComplexForcedInactive);
+}
+
+namespace {
+// -1 without item parts, 0 while one is not collected, 1 when all are.
+int32_t ItemPartsCollected(ComplexGizmo* c, bool* otherVisible)
+{
+    int32_t items = 0;
+    for (GizmoBase* p : c->parts) {
+        if (gGizmoComplex.isItem && gGizmoComplex.isItem(p)) {
+            ++items;
+            if (!gGizmoComplex.itemCollected || !gGizmoComplex.itemCollected(p))
+                return 0;
+        } else if (otherVisible && (p->flags & kGizmoVisible)) {
+            *otherVisible = true;
+        }
+    }
+    return items ? 1 : -1;
+}
+
+constexpr float kNoGround = 2000000.0f;
+
+void DropReward(ComplexGizmo* c, WorldInfo* level)
+{
+    if (ItemPartsCollected(c, nullptr) != 1)
+        return;
+    float at[3] = {c->position[0], c->position[1], c->position[2]};
+    if (gGizmoComplex.groundHeight) {
+        const float ground = gGizmoComplex.groundHeight(at, 0.2f);
+        if (ground != kNoGround)
+            at[1] = ground;
+    }
+    GizmoBase* item = gGizmoComplex.createItem ? gGizmoComplex.createItem(level, c->rewardItem, at) : nullptr;
+    if (item) {
+        at[1] -= gGizmoComplex.itemDropOffset ? gGizmoComplex.itemDropOffset(item) : 0.0f;
+        item->MoveTo(at);
+        if (gGizmoComplex.setItemHome)
+            gGizmoComplex.setItemHome(item);
+    }
+    c->rewardItem = -1;
+}
+
+} // namespace
+
+void ComplexGizmoManager::PostUpdate(WorldInfo* level, float)
+{
+    ForEachComplex(this, [&](ComplexGizmo* c) {
+        if (c->rewardItem >= 0)
+            DropReward(c, level);
+    });
+}
+
+void ComplexGizmoManager::Draw(WorldInfo* level, float frameTime)
+{
+    for (GizmoBase* p = parked.First(); p;) {
+        GizmoBase* next = Next(p);
+        GizmoBase_DrawAlone(p, level, frameTime);
+        p = next;
+    }
+}
+
+uint32_t ComplexGizmoManager::DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY,
+                                          int32_t angleZ, float, int32_t, int32_t g, int32_t)
+{
+    auto* c = dynamic_cast<ComplexGizmo*>(gizmo);
+    if (!c || !c->definition)
+        return 0;
+    uint32_t shown = 0;
+    for (GizmoListItem* item = c->definition->parts.items.First(); item; item = Next(item)) {
+        if (!item->gizmo || (item->value & kPartBuilderOnly) || ((c->options & 1) && (item->value & kPartOptional)))
+            continue;
+        float at[3];
+        uint16_t angles[3];
+        ComplexGizmo_PlacePart(c->definition, item->gizmo, position, static_cast<uint16_t>(angleX),
+                               static_cast<uint16_t>(angleY), static_cast<uint16_t>(angleZ), at, angles);
+        GizmoBase* shownGizmo = item->gizmo->templateGizmo ? item->gizmo->templateGizmo : item->gizmo;
+        shown |= Gizmo_DrawPreview(Gizmo_Handle(shownGizmo), at, angles[0], angles[1], angles[2], 1.0f, -1, g) ? 1 : 0;
+    }
+    return shown;
+}
+
+void ComplexGizmoManager::PlaceAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                  uint16_t angleZ, int32_t flag)
+{
+    auto* c = dynamic_cast<ComplexGizmo*>(gizmo);
+    if (!c || !c->definition)
+        return;
+    for (GizmoListItem* item = c->definition->parts.items.First(); item; item = Next(item)) {
+        if (!item->gizmo || !item->gizmo->manager)
+            continue;
+        float at[3];
+        uint16_t angles[3];
+        ComplexGizmo_PlacePart(c->definition, item->gizmo, position, angleX, angleY, angleZ, at, angles);
+        item->gizmo->manager->PlaceAt(item->gizmo, at, angles[0], angles[1], angles[2], flag);
+    }
+}
+
+void ComplexGizmos_ParkParts(GizmoSys* gizmoSys)
+{
+    ComplexGizmoManager* m = ComplexGizmos_Manager(gizmoSys);
+    if (!m)
+        return;
+    for (int32_t i = 0; i < GizmoTypes_Count(); ++i) {
+        GizmoManager* other = GizmoSys_GetManager(gizmoSys, i);
+        for (GizmoBase* g = other ? other->gizmos.First() : nullptr; g;) {
+            GizmoBase* next = Next(g);
+            if (g->flags & kGizmoTemporary) {
+                other->gizmos.Unlink(g);
+                m->parked.Append(g);
+            }
+            g = next;
+        }
+    }
+}
+
+void ComplexGizmos_UnparkParts(GizmoSys* gizmoSys)
+{
+    ComplexGizmoManager* m = ComplexGizmos_Manager(gizmoSys);
+    while (GizmoBase* g = m ? m->parked.First() : nullptr)
+        Unpark(m, g);
+}
+
+int32_t ComplexGizmo_Explode(ComplexGizmo* complex, WorldInfo* world)
+{
+    GIZFLOW* levelFlow = GizmoWorld_LevelFlow(world);
+    if (!complex || !complex->definition || !levelFlow || !gGizmoComplex.areaBuilder ||
+        !gGizmoComplex.areaBuilder(world) || !gGizmoWorld.builderMode || gGizmoWorld.builderMode() != 1)
+        return 0;
+    GizmoSys* sys = GizmoWorld_GizmoSys(world);
+    ComplexGizmoManager* m = ComplexGizmos_Manager(sys);
+    // What an earlier build made is replaced by the parts that stay.
+    if (m)
+        m->OnGizmoDeleted(complex);
+    ComplexGizmoDef* def = complex->definition;
+    ComplexGizmos_BindDefinitions(sys, levelFlow);
+    MarkMembers(def, levelFlow);
+    ExtractSubFlow(def, levelFlow);
+    GIZFLOW* flow = ComplexGizmo_Instance(complex, world, nullptr);
+    for (GizmoBase* p : complex->parts) {
+        p->flags &= ~kGizmoTemporary;
+        if (gGizmoComplex.registerPiece)
+            gGizmoComplex.registerPiece(world, p);
+        p->Reset(world);
+        if (p->groupRecord)
+            p->groupRecord->changed = 1;
+    }
+    GizmoGroups_Rebuild(world);
+    complex->parts.clear();
+    complex->outputs.clear();
+    delete def->subFlow;
+    def->subFlow = nullptr;
+    // The complex gizmo's boxes join the level flow after its own.
+    while (FLOWBOX* b = flow ? flow->boxes.First() : nullptr) {
+        flow->boxes.Unlink(b);
+        b->index = static_cast<uint16_t>(levelFlow->boxes.count);
+        levelFlow->boxes.Append(b);
+    }
+    for (FLOWBOX* b = levelFlow->boxes.First(); b; b = Next(b))
+        for (auto* links : {&b->parents, &b->children})
+            for (FLOWLINK* l = links->First(); l; l = Next(l))
+                if (l->box)
+                    l->boxIndex = l->box->index;
+    levelFlow->changed = 1;
+    delete flow;
+    GizmoManager::DeleteGizmo(complex->manager, complex, 0);
+    return 1;
+}
+
+void ComplexGizmo_HideBuilderOnlyParts(ComplexGizmo* complex)
+{
+    for (GizmoBase* p : complex ? complex->parts : std::vector<GizmoBase*>{})
+        if (p->flags & kGizmoBuilderOnly)
+            Gizmo_SetVisible(LevelOf(p), Gizmo_Handle(p), 0);
+}
+
+void ComplexGizmos_HideBuilderOnlyParts(WorldInfo* world)
+{
+    ForEachComplex(ComplexGizmos_Manager(GizmoWorld_GizmoSys(world)),
+                   [](ComplexGizmo* c) { ComplexGizmo_HideBuilderOnlyParts(c); });
+}
+
+int32_t ComplexGizmo_IsRewardReady(GizmoBase* gizmo)
+{
+    auto* c = dynamic_cast<ComplexGizmo*>(gizmo);
+    bool otherVisible = false;
+    return c && ItemPartsCollected(c, &otherVisible) == 1 && !otherVisible ? 1 : 0;
+}
+
+int32_t ComplexGizmo_CountPieceCells(ComplexGizmo* complex)
+{
+    int32_t cells = 0;
+    if (!complex || !complex->definition || !gGizmoComplex.pieceCells)
+        return 0;
+    for (GizmoListItem* item = complex->definition->parts.items.First(); item; item = Next(item)) {
+        const uint32_t set = item->gizmo ? gGizmoComplex.pieceCells(item->gizmo) : 0;
+        if (set & 1)
+            cells += (set & 2) ? 2 : 1;
+    }
+    return cells;
 }

@@ -66,6 +66,9 @@ public:
     uint32_t HasOptionalParts() override;
     uint32_t GetOptionalPartsIncluded() override { return (options & 1) ? 0 : 1; }
     uint32_t ToggleOptionalParts() override;
+    void SetOptionalPartsIncluded(int32_t on) override { options = on ? (options & ~1u) : (options | 1u); }
+    void OnPlacementChanged() override;
+    void SetSocketState(uint8_t value) override;
 
     uint16_t flowBase = 0;
     ComplexGizmoDef* definition = nullptr;
@@ -87,15 +90,56 @@ public:
     uint32_t GetSectionVersion() override { return 5; }
     bool Load(WorldInfo* level, int32_t fileVersion) override;
     void SaveGizmos(WorldInfo* level, int32_t fileVersion) override;
+    void PostUpdate(WorldInfo* level, float frameTime) override;
+    void Draw(WorldInfo* level, float frameTime) override;
+    // Each part of the definition previewed at the placement (scale and f unused, g handed on).
+    uint32_t DrawPreview(GizmoBase* gizmo, const float* position, int32_t angleX, int32_t angleY, int32_t angleZ,
+                         float scale, int32_t f, int32_t g, int32_t h) override;
+    void PlaceAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY, uint16_t angleZ,
+                 int32_t flag) override;
     void OnGizmoRemoved(GizmoBase* gizmo) override;
     void OnGizmoDeleted(GizmoBase* gizmo) override;
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* from, const float* position, uint16_t angleX, uint16_t angleY,
                           uint16_t angleZ, int32_t root) override;
 
+    CSListHeader<GizmoBase> parked; // parts taken out of their own managers' lists
     std::vector<ComplexGizmoDef*> definitions; // owned
     uint32_t totalBoxes = 0;
 };
+
+// Definition flag: read from a "baseplate_builder" level, dropped after loading.
+constexpr uint16_t kComplexDefBaseplateBuilder = 1;
+
+// What complex gizmos need of the level builder, the item types and the
+// ground probe; their owners install them. A missing hook answers as an
+// absent neighbour.
+struct GizmoComplexHooks {
+    // The area record's builder flag; the level record's "baseplate_builder" flag.
+    bool (*areaBuilder)(WorldInfo* world);
+    bool (*baseplateBuilder)(WorldInfo* world);
+    // Builder pieces: a dissolved part becomes one; the complex gizmo is in the
+    // active layer mask; its piece has a named option; the piece's cells (bit 0
+    // the first is set, bit 1 the second); its builder cell coordinates.
+    void (*registerPiece)(WorldInfo* world, GizmoBase* gizmo);
+    bool (*inActiveLayer)(WorldInfo* world, GizmoBase* gizmo);
+    bool (*pieceHasOption)(GizmoBase* gizmo, const char* option);
+    uint32_t (*pieceCells)(GizmoBase* gizmo);
+    bool (*pieceCell)(GizmoBase* gizmo, int32_t* cellX, int32_t* cellZ);
+    // Items: whether a gizmo is an item and is collected; the type table; a new
+    // item of a type at a point, how far it is lowered (its bounds' minimum y, or
+    // its own height without a render instance), and making its place its home.
+    bool (*isItem)(GizmoBase* gizmo);
+    bool (*itemCollected)(GizmoBase* gizmo);
+    int32_t (*itemTypeByName)(const char* name); // -1 when unknown
+    const char* (*itemTypeName)(int32_t type);
+    GizmoBase* (*createItem)(WorldInfo* world, int32_t type, const float* position);
+    float (*itemDropOffset)(GizmoBase* item);
+    void (*setItemHome)(GizmoBase* item);
+    // The ground below a point (probe offset above it); 2000000.0 for none.
+    float (*groundHeight)(const float* position, float probe);
+};
+extern GizmoComplexHooks gGizmoComplex;
 
 extern int32_t gComplexGizmoType;
 void ComplexGizmo_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
@@ -129,3 +173,19 @@ void ComplexGizmos_ForEachFlow(GizmoSys* gizmoSys, void (*visit)(GIZFLOW* flow, 
                                void* context);
 // "BasePlate" a "x" b "_Comp" from builder cell coordinates (divided by 32, toward zero).
 void ComplexGizmo_MakeBaseplateName(int32_t cellX, int32_t cellZ, char* buffer, int32_t size);
+// The same from the gizmo's builder cell; false (buffer untouched) without one.
+bool ComplexGizmo_MakeBaseplateName(GizmoBase* gizmo, char* buffer, int32_t size);
+
+// Gizmos flagged temporary leave their managers' lists for the parked list, and come back.
+void ComplexGizmos_ParkParts(GizmoSys* gizmoSys);
+void ComplexGizmos_UnparkParts(GizmoSys* gizmoSys);
+// The builder dissolves a complex gizmo into ordinary gizmos; 0 when it may not.
+int32_t ComplexGizmo_Explode(ComplexGizmo* complex, WorldInfo* world);
+void ComplexGizmo_HideBuilderOnlyParts(ComplexGizmo* complex);
+void ComplexGizmos_HideBuilderOnlyParts(WorldInfo* world);
+// 1 when the item parts (at least one) are collected and no other part is visible.
+int32_t ComplexGizmo_IsRewardReady(GizmoBase* gizmo);
+int32_t ComplexGizmo_CountPieceCells(ComplexGizmo* complex);
+// Where a part of the definition stands, and its angles, for a complex gizmo placed so.
+void ComplexGizmo_PlacePart(ComplexGizmoDef* definition, GizmoBase* part, const float* position, uint16_t angleX,
+                            uint16_t angleY, uint16_t angleZ, float* outPosition, uint16_t* outAngles);

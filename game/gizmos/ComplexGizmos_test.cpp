@@ -1,5 +1,8 @@
 #include "game/gizmos/ComplexGizmos.h"
+#include "game/gizmos/GizmoAngles.h"
 #include "game/gizmos/GizmoFlowTestSupport_test.h"
+#include "ry2api/rycore/ryangle.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@ protected:
     void SetUp() override
     {
         savedComplex_ = gComplexGizmoType;
+        savedHooks_ = gGizmoComplex;
         FlowTextFixture::SetUp();
         GIZFLOW_SetActionTable(kActions);
         gSaid.clear();
@@ -33,6 +37,7 @@ protected:
         GIZFLOW_SetActionTable(nullptr);
         FlowTextFixture::TearDown();
         gComplexGizmoType = savedComplex_;
+        gGizmoComplex = savedHooks_;
     }
     ComplexGizmoManager* Complexes() { return ComplexGizmos_Manager(sys); }
     TestGizmo* Part(const char* name, float x, uint32_t outputs = 0, int32_t numOutputs = 0)
@@ -65,6 +70,7 @@ protected:
 
 private:
     int32_t savedComplex_ = -1;
+    GizmoComplexHooks savedHooks_{};
 };
 
 // handle (a part) and an outside input feed a Sum 2, which drives an action;
@@ -213,6 +219,268 @@ TEST_F(ComplexGizmoTest, OptionalPartsAndTheEightOutputs)
     ComplexGizmos_Teardown(sys);
     EXPECT_TRUE(some->parts.empty());
     EXPECT_EQ(ComplexGizmos_TotalBoxes(sys), 0);
+}
+
+namespace {
+void ExpectSameRotation(GizmoBase* g, const float* expected)
+{
+    float m[16];
+    Gizmo_MatrixFromAngles(m, g->angleX, g->angleY, g->AngleZ());
+    for (int i = 0; i < 11; ++i)
+        EXPECT_NEAR(m[i], expected[i], 2e-3f) << "element " << i;
+}
+} // namespace
+
+TEST_F(ComplexGizmoTest, PartsTurnWithTheWholeAndFollowItsPlacement)
+{
+    TestGizmo* base = Part("base", 0.0f);
+    TestGizmo* arm = Part("arm", 2.0f);
+    arm->angleX = 16384; // a quarter turn about x, then the whole turns a quarter about y
+    ComplexGizmoDef* def = Definition("Crane", {{"base", 0}, {"arm", 0}});
+    ComplexGizmo* c = Complex("CraneA", def, 10.0f);
+    c->angleY = 16384;
+    ComplexGizmos_Build(&world, false);
+    ASSERT_EQ(c->parts.size(), 2u);
+    GizmoBase* armPart = c->parts[1];
+    // (2, 0, 0) turned a quarter about y, from the complex gizmo's place.
+    float offset[3];
+    const float two[3] = {2.0f, 0.0f, 0.0f};
+    RyVecRotateY(offset, two, 16384);
+    EXPECT_NEAR(armPart->position[0], 10.0f + offset[0], 1e-4f);
+    EXPECT_NEAR(armPart->position[2], offset[2], 1e-4f);
+    // The rotations combine as matrices: adding angles would give (16384, 16384, 0).
+    float own[16], whole[16], both[16];
+    Gizmo_MatrixFromAngles(own, 16384, 0, 0);
+    Gizmo_MatrixFromAngles(whole, 0, 16384, 0);
+    RyMtxMul(both, own, whole);
+    ExpectSameRotation(armPart, both);
+    EXPECT_FALSE(armPart->angleX == 16384 && armPart->angleY == 16384 && armPart->AngleZ() == 0);
+
+    // Moving the whole re-places every part about y from the template's place.
+    c->position[0] = 0.0f;
+    c->position[2] = 5.0f;
+    c->angleY = 0;
+    c->OnPlacementChanged();
+    EXPECT_FLOAT_EQ(armPart->position[0], 2.0f);
+    EXPECT_FLOAT_EQ(armPart->position[2], 5.0f);
+    EXPECT_EQ(armPart->angleY, arm->angleY);
+    (void)base;
+}
+
+TEST_F(ComplexGizmoTest, ASocketStateOfOneForcesInactiveOnlyWithThePieceOption)
+{
+    Part("p", 0.0f);
+    ComplexGizmoDef* def = Definition("D", {{"p", 0}});
+    ComplexGizmo* with = Complex("With", def, 0.0f);
+    ComplexGizmo* without = Complex("Without", def, 0.0f);
+    static ComplexGizmo* optioned;
+    optioned = with;
+    gGizmoComplex.pieceHasOption = [](GizmoBase* g, const char* option) {
+        return g == optioned && std::strcmp(option, "IfNoSocketsDontActivate") == 0;
+    };
+    ComplexGizmos_Build(&world, false);
+    for (ComplexGizmo* c : {with, without})
+        c->SetSocketState(1);
+    EXPECT_EQ(with->socketState, 1);
+    EXPECT_TRUE(with->state & kComplexForcedInactive);
+    EXPECT_FALSE(without->state & kComplexForcedInactive);
+    with->SetActive(1);
+    without->SetActive(1);
+    EXPECT_FALSE(with->flags & kGizmoActive);
+    EXPECT_TRUE(without->flags & kGizmoActive);
+    // Another socket joined: the gizmo may run again.
+    with->SetSocketState(2);
+    with->SetActive(1);
+    EXPECT_TRUE(with->flags & kGizmoActive);
+}
+
+TEST_F(ComplexGizmoTest, TheRewardDropsOnTheGroundOnceEveryItemPartIsCollected)
+{
+    Part("coin1", 0.0f);
+    Part("coin2", 1.0f);
+    Part("chest", 2.0f);
+    ComplexGizmoDef* def = Definition("Hoard", {{"coin1", 0}, {"coin2", 0}, {"chest", 0}});
+    ComplexGizmo* c = Complex("HoardA", def, 4.0f);
+    c->position[1] = 9.0f;
+    c->rewardItem = 7;
+    ComplexGizmos_Build(&world, false);
+    static std::vector<GizmoBase*> collected;
+    static std::vector<std::pair<int32_t, float>> made;
+    static TestManager* items;
+    static WorldInfo* level;
+    static int32_t homes;
+    collected.clear();
+    made.clear();
+    items = Manager(kTypeA);
+    level = &world;
+    homes = 0;
+    gGizmoComplex.isItem = [](GizmoBase* g) { return std::strncmp(g->templateGizmo->name, "coin", 4) == 0; };
+    gGizmoComplex.itemCollected = [](GizmoBase* g) {
+        return std::find(collected.begin(), collected.end(), g) != collected.end();
+    };
+    gGizmoComplex.groundHeight = [](const float* p, float probe) { return probe == 0.2f && p[1] == 9.0f ? 3.0f : -1.0f; };
+    gGizmoComplex.createItem = [](WorldInfo*, int32_t type, const float* at) -> GizmoBase* {
+        made.push_back({type, at[1]});
+        return GizmoManager::CreateGizmo(items, level, at, 0, 0);
+    };
+    gGizmoComplex.itemDropOffset = [](GizmoBase*) { return -0.5f; }; // bounds reach 0.5 below the origin
+    gGizmoComplex.setItemHome = [](GizmoBase*) { ++homes; };
+    TestGizmo* chestPart = static_cast<TestGizmo*>(c->parts[2]);
+    auto* m = Complexes();
+
+    collected.push_back(c->parts[0]);
+    m->PostUpdate(&world, 0.0f);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 0);
+    collected.push_back(c->parts[1]);
+    // Ready only once no other part shows.
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 0);
+    chestPart->SetVisible(0);
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(c), 1);
+    EXPECT_EQ(ComplexGizmo_IsRewardReady(chestPart), 0);
+    m->PostUpdate(&world, 0.0f);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].first, 7);
+    EXPECT_FLOAT_EQ(made[0].second, 3.0f);
+    EXPECT_EQ(homes, 1);
+    EXPECT_EQ(c->rewardItem, -1);
+    m->PostUpdate(&world, 0.0f);
+    EXPECT_EQ(made.size(), 1u);
+}
+
+TEST_F(ComplexGizmoTest, ParkedPartsLeaveTheirListsAreDrawnAndComeBack)
+{
+    Part("a", 0.0f);
+    Part("b", 1.0f);
+    ComplexGizmoDef* def = Definition("D", {{"a", 0}, {"b", kPartBuilderOnly}});
+    ComplexGizmo* one = Complex("One", def, 0.0f);
+    ComplexGizmo* two = Complex("Two", def, 10.0f);
+    ComplexGizmos_Build(&world, false);
+    TestManager* parts = Manager(kTypeA);
+    ASSERT_EQ(parts->gizmos.count, 6u);
+    ComplexGizmos_ParkParts(sys);
+    EXPECT_EQ(parts->gizmos.count, 2u);
+    EXPECT_EQ(Complexes()->parked.count, 4u);
+    parts->drawn.clear();
+    Complexes()->Draw(&world, 0.0f);
+    EXPECT_EQ(parts->drawn.size(), 4u);
+    EXPECT_EQ(parts->gizmos.count, 2u);
+    // Deleting a complex gizmo brings its parked parts back to be deleted.
+    GizmoManager::DeleteGizmo(Complexes(), one, 0);
+    EXPECT_EQ(Complexes()->parked.count, 2u);
+    ComplexGizmos_UnparkParts(sys);
+    EXPECT_EQ(parts->gizmos.count, 4u);
+    EXPECT_EQ(Complexes()->parked.count, 0u);
+
+    // Builder-only parts are flagged and the hide operations hide only them.
+    EXPECT_TRUE(two->parts[1]->flags & kGizmoBuilderOnly);
+    ComplexGizmos_HideBuilderOnlyParts(&world);
+    EXPECT_TRUE(two->parts[0]->flags & kGizmoVisible);
+    EXPECT_FALSE(two->parts[1]->flags & kGizmoVisible);
+}
+
+TEST_F(ComplexGizmoTest, PreviewsAndPlacementsGoToEachPartsOwnManager)
+{
+    TestGizmo* a = Part("a", 0.0f);
+    TestGizmo* b = Part("b", 1.0f);
+    Part("c", 2.0f);
+    ComplexGizmoDef* def = Definition("D", {{"a", 0}, {"b", kPartBuilderOnly}, {"c", kPartOptional}});
+    ComplexGizmo* c = Complex("C", def, 0.0f);
+    c->options = 1;
+    ComplexGizmos_BindDefinitions(sys, nullptr);
+    TestManager* m = Manager(kTypeA);
+    const float at[3] = {5.0f, 1.0f, 0.0f};
+    EXPECT_EQ(Complexes()->DrawPreview(c, at, 0, 32768, 0, 2.0f, 9, 42, 0), 1u);
+    // Neither the builder-only nor (options bit 0) the optional part is previewed.
+    ASSERT_EQ(m->previews.size(), 1u);
+    EXPECT_EQ(m->previews[0].gizmo, a);
+    EXPECT_FLOAT_EQ(m->previews[0].position[0], 5.0f);
+    EXPECT_EQ(m->previews[0].angles[1], 32768);
+    EXPECT_EQ(m->previews[0].argument, 42);
+    Complexes()->PlaceAt(c, at, 0, 32768, 0, 3);
+    ASSERT_EQ(m->placements.size(), 3u);
+    EXPECT_EQ(m->placements[1].gizmo, b);
+    // (1, 0, 0) from the origin, turned half a turn about y.
+    EXPECT_NEAR(m->placements[1].position[0], 4.0f, 1e-4f);
+    EXPECT_EQ(m->placements[1].argument, 3);
+}
+
+TEST_F(ComplexGizmoTest, CellsAreCountedPerPieceOfTheDefinition)
+{
+    Part("one", 0.0f);
+    Part("two", 1.0f);
+    Part("none", 2.0f);
+    Part("second", 3.0f);
+    ComplexGizmoDef* def = Definition("D", {{"one", 0}, {"two", 0}, {"none", 0}, {"second", 0}, {"gone", 0}});
+    ComplexGizmo* c = Complex("C", def, 0.0f);
+    ComplexGizmos_BindDefinitions(sys, nullptr);
+    EXPECT_EQ(ComplexGizmo_CountPieceCells(c), 0);
+    gGizmoComplex.pieceCells = [](GizmoBase* g) -> uint32_t {
+        const std::string n = g->name;
+        return n == "one" ? 1 : n == "two" ? 3 : n == "second" ? 2 : 0;
+    };
+    // A piece whose first cell is not set counts nothing, even with a second.
+    EXPECT_EQ(ComplexGizmo_CountPieceCells(c), 3);
+
+    gGizmoComplex.pieceCell = [](GizmoBase*, int32_t* x, int32_t* z) {
+        *x = -70;
+        *z = 96;
+        return true;
+    };
+    char name[32] = "";
+    EXPECT_TRUE(ComplexGizmo_MakeBaseplateName(c, name, sizeof name));
+    EXPECT_STREQ(name, "BasePlate-2x3_Comp");
+}
+
+TEST_F(ComplexGizmoTest, ExplodingInTheBuildersPlayModeLeavesOrdinaryGizmosAndTheirLogic)
+{
+    Part("handle", 1.0f, 1, 1);
+    Part("panel", 2.0f);
+    Part("lamp", 5.0f);
+    ComplexGizmoDef* def = Definition("Door", {{"handle", 1}, {"panel", 0}});
+    ComplexGizmo* a = Complex("DoorA", def, 10.0f);
+    Load(kDoorFlow);
+    ComplexGizmos_Build(&world, false);
+    // Not in the builder: nothing happens.
+    EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
+    static int32_t mode;
+    static std::vector<GizmoBase*> pieces;
+    mode = 0;
+    pieces.clear();
+    gGizmoComplex.areaBuilder = [](WorldInfo*) { return true; };
+    gGizmoComplex.registerPiece = [](WorldInfo*, GizmoBase* g) { pieces.push_back(g); };
+    gGizmoWorld.builderMode = [] { return mode; };
+    EXPECT_EQ(ComplexGizmo_Explode(a, &world), 0);
+    mode = 1;
+    const uint32_t levelBoxes = flow->boxes.count;
+    const uint32_t partsBefore = Manager(kTypeA)->gizmos.count;
+    EXPECT_EQ(ComplexGizmo_Explode(a, &world), 1);
+    // The complex gizmo is gone; its parts stay as ordinary pieces (the earlier build's copies went).
+    EXPECT_EQ(Complexes()->gizmos.count, 0u);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(Manager(kTypeA)->gizmos.count, partsBefore);
+    for (GizmoBase* p : pieces)
+        EXPECT_FALSE(p->flags & kGizmoTemporary);
+    // Its three boxes joined the level flow, numbered after it and wired to its parts.
+    ASSERT_EQ(flow->boxes.count, levelBoxes + 3);
+    uint16_t expected = 0;
+    for (FLOWBOX* b = flow->boxes.First(); b; b = CSListHeader<FLOWBOX>::Next(b))
+        EXPECT_EQ(b->index, expected++);
+    FLOWBOX* moved = flow->boxes.Last();
+    FLOWBOX* partBox = flow->boxes.First();
+    for (uint32_t i = 0; i < levelBoxes; ++i)
+        partBox = CSListHeader<FLOWBOX>::Next(partBox);
+    auto* set = dynamic_cast<FLOWGIZMOSET*>(partBox->payload);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->gizmos.First()->gizmo, Gizmo_Handle(pieces[0]));
+    EXPECT_EQ(moved->parents.First()->boxIndex, levelBoxes + 1);
+    EXPECT_TRUE(flow->changed);
+    // The level flow now drives the pieces: the handle on runs the action.
+    GIZFLOW_Reset(flow, nullptr, 0);
+    static_cast<TestGizmo*>(pieces[0])->outputs = 1;
+    GIZFLOW_Update(flow);
+    GIZFLOW_Update(flow);
+    EXPECT_EQ(gSaid.size(), 1u);
 }
 
 TEST(ComplexGizmoNames, BaseplatesAreNamedAfterTheirCell)

@@ -51,16 +51,6 @@ void Mixer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("Mixer_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Plug_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Plug_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Tube_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Tube_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");
@@ -84,11 +74,6 @@ void GizSwitch_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void GizmoPickup_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizmoPickup_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void PullChain_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("PullChain_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void LightBeam_Register(uint32_t, GizmoTypeDescriptor* descriptor)
@@ -146,11 +131,6 @@ void PushBlocks_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("PushBlocks_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void ShadowEditor_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("ShadowEditor_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Portal_Register");
@@ -159,11 +139,6 @@ void Portal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void GizFlock_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("GizFlock_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void GizHack_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("GizHack_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void Signal_Register(uint32_t, GizmoTypeDescriptor* descriptor)
@@ -179,11 +154,6 @@ void HatMachine_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 void Techno_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Techno_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
-void Teleport_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Teleport_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
 void Socket_Register(uint32_t, GizmoTypeDescriptor* descriptor)

@@ -134,7 +134,7 @@ public:
     virtual uint32_t QueryAnim(uint32_t query);
     virtual uint32_t HasOptionalParts() { return 0; }
     virtual uint32_t GetOptionalPartsIncluded() { return 0; }
-    virtual void SetOptionalPartsIncluded() {}
+    virtual void SetOptionalPartsIncluded(int32_t) {}
     virtual uint32_t ToggleOptionalParts() { return 0; }
     virtual void SetSocketState(uint8_t value) { socketState = value; }
     virtual bool IsRuntimeCreated() { return (flags & kGizmoRuntime) != 0; }
@@ -179,6 +179,16 @@ bool Gizmo_NameEquals(const char* a, const char* b);
 
 // Rotation about z by angleZ, then about x, then about y; nothing for a null matrix.
 void Gizmo_MatrixFromAngles(float* matrix, uint16_t angleX, uint16_t angleY, uint16_t angleZ);
+
+// The disable switch many types share: with mode bit 0 it asks (the value for
+// an active gizmo, value == 0 for an inactive one); otherwise active = (value == 0).
+inline uint32_t Gizmo_DisableSwitch(GizmoBase* gizmo, int32_t value, int32_t mode)
+{
+    if (mode & 1)
+        return (gizmo->flags & kGizmoActive) ? static_cast<uint32_t>(value) : (value == 0 ? 1 : 0);
+    gizmo->SetFlag(kGizmoActive, value == 0);
+    return 1;
+}
 
 void ObjectLink_Free(GizmoBase* gizmo);
 void ObjectLink_Reset(GizmoBase* gizmo);

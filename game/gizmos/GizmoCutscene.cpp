@@ -269,6 +269,51 @@ int32_t GizmoCutscene_UsesDefinition(GizmoManager* m, void* def)
     return uses;
 }
 
+int32_t GizmoCutscene_OwnsCutscene(GizmoManager* m, void* cutscene)
+{
+    if (!cutscene || !gGizmoCutscene.cutsceneDefinition || !gGizmoCutscene.definitionName)
+        return 0;
+    void* def = gGizmoCutscene.cutsceneDefinition(cutscene);
+    const char* name = def ? gGizmoCutscene.definitionName(def) : nullptr;
+    int32_t owns = 0;
+    ForEachClip(m, [&](GizmoCutscene* g) {
+        for (void* clip : g->clips) {
+            const char* clipName = clip ? gGizmoCutscene.definitionName(clip) : nullptr;
+            owns |= name && clipName && RyStrICmp(name, clipName) == 0 ? 1 : 0;
+        }
+    });
+    return owns;
+}
+
+void GizmoCutscene_ShowScenes(GizmoCutscene* g, int32_t on)
+{
+    constexpr uint32_t kShown = 1u | 8u;
+    WorldInfo* level = g && g->manager ? GizmoManager_GetLevel(g->manager) : nullptr;
+    for (void* clip : g && gGizmoCutscene.levelCutscene && gGizmoCutscene.sceneFlags ? g->clips
+                                                                                      : std::vector<void*>{}) {
+        void* cutscene = gGizmoCutscene.levelCutscene(level, clip);
+        if (uint32_t* flags = cutscene ? gGizmoCutscene.sceneFlags(cutscene) : nullptr)
+            *flags = on ? (*flags | kShown) : (*flags & ~kShown);
+    }
+}
+
+int32_t GizmoCutscene_GetClipTransform(GizmoCutscene* g, float* matrix, float* value, float* scale)
+{
+    if (!g || !g->playing || !gGizmoCutscene.objectTransform)
+        return 0;
+    float m[16], v = 0.0f;
+    if (!gGizmoCutscene.objectTransform(g->playing, m, &v))
+        return 0;
+    if (matrix)
+        std::memcpy(matrix, m, sizeof m);
+    if (value)
+        *value = v;
+    const float s = gGizmoCutscene.scale ? gGizmoCutscene.scale(g->playing) : 0.0f;
+    if (scale && s > 0.0f)
+        *scale = s;
+    return 1;
+}
+
 void GizmoCutscene_Update(GizmoCutscene* g, WorldInfo* level)
 {
     if (uint32_t* f = ObjectFlags(g->playing))

@@ -83,6 +83,12 @@ struct GizmoCutsceneHooks {
     // The two level-state calls around a start or a stop.
     void (*refreshLevel)(WorldInfo* level);
     float (*randomFloat)();
+    // The flag word of the cutscene's scene in the framework's scene table; null without one.
+    uint32_t* (*sceneFlags)(void* cutscene);
+    // The cutscene object's world matrix (4 x 4) and its second value; false
+    // while the object is not set up (no animation, or a negative scene index).
+    bool (*objectTransform)(void* cutscene, float* matrix, float* value);
+    float (*scale)(void* cutscene);
 };
 extern GizmoCutsceneHooks gGizmoCutscene;
 extern int32_t gGizmoCutsceneType;
@@ -92,5 +98,11 @@ void GizmoCutscene_QueueClip(GizmoCutscene* gizmo, int32_t clip, int32_t transit
 void GizmoCutscene_PlayFrom(GizmoCutscene* gizmo, int32_t clip, float frame, int32_t mode);
 int32_t GizmoCutscene_FindClipByName(GizmoCutscene* gizmo, const char* text);
 int32_t GizmoCutscene_UsesDefinition(GizmoManager* manager, void* definition);
+// 1 when a gizmo lists a definition of the playing cutscene's definition name (any case).
+int32_t GizmoCutscene_OwnsCutscene(GizmoManager* manager, void* cutscene);
+// Bits 0 and 3 of the scene flags of every clip's level cutscene, set or cleared.
+void GizmoCutscene_ShowScenes(GizmoCutscene* gizmo, int32_t on);
+// The playing clip's object matrix and value, and its scale when above 0; 0 when none is set up.
+int32_t GizmoCutscene_GetClipTransform(GizmoCutscene* gizmo, float* matrix, float* value, float* scale);
 void GizmoCutscene_Stop(GizmoCutscene* gizmo, WorldInfo* level);
 void GizmoCutscene_Update(GizmoCutscene* gizmo, WorldInfo* level);

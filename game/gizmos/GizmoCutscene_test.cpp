@@ -200,4 +200,62 @@ TEST_F(CutsceneClipTest, ProgressOfAGizmoPlayingNothing)
     EXPECT_EQ(busy->events[1].fired, 1u);
     delete p;
 }
+TEST_F(CutsceneClipTest, OwnershipScenesAndTheClipTransform)
+{
+    GizmoCutscene* g = Make();
+    FakeDef other{"CUT_OPEN"};
+    FakeDef stranger{"cut_elsewhere"};
+    FakeCutscene byName{&other};
+    FakeCutscene foreign{&stranger};
+    // Ownership goes by the definition's name, in any case.
+    EXPECT_EQ(GizmoCutscene_OwnsCutscene(Clips(), &byName), 1);
+    EXPECT_EQ(GizmoCutscene_OwnsCutscene(Clips(), &foreign), 0);
+    EXPECT_EQ(GizmoCutscene_OwnsCutscene(Clips(), nullptr), 0);
+
+    static std::vector<uint32_t> sceneFlags;
+    static std::vector<void*> sceneOf;
+    sceneFlags.assign(scenes.size(), 0x10);
+    sceneOf.clear();
+    for (auto& c : scenes)
+        sceneOf.push_back(c.get());
+    gGizmoCutscene.sceneFlags = [](void* c) -> uint32_t* {
+        for (size_t i = 0; i < sceneOf.size(); ++i)
+            if (sceneOf[i] == c)
+                return i == 1 ? nullptr : &sceneFlags[i]; // the transition's scene is not loaded
+        return nullptr;
+    };
+    GizmoCutscene_ShowScenes(g, 1);
+    EXPECT_EQ(sceneFlags, (std::vector<uint32_t>{0x19, 0x10, 0x19}));
+    GizmoCutscene_ShowScenes(g, 0);
+    EXPECT_EQ(sceneFlags, (std::vector<uint32_t>{0x10, 0x10, 0x10}));
+
+    float matrix[16] = {}, value = -1.0f, scale = 7.0f;
+    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0); // nothing plays
+    static bool setUp;
+    static float sceneScale;
+    setUp = false;
+    sceneScale = 0.0f;
+    gGizmoCutscene.objectTransform = [](void*, float* m, float* v) {
+        if (!setUp)
+            return false;
+        for (int i = 0; i < 16; ++i)
+            m[i] = static_cast<float>(i);
+        *v = 2.5f;
+        return true;
+    };
+    gGizmoCutscene.scale = [](void*) { return sceneScale; };
+    g->SetActive(0);
+    g->SetActive(1);
+    GizmoCutscene_Update(g, &world);
+    ASSERT_NE(g->playing, nullptr);
+    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 0);
+    setUp = true;
+    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 1);
+    EXPECT_FLOAT_EQ(matrix[13], 13.0f);
+    EXPECT_FLOAT_EQ(value, 2.5f);
+    EXPECT_FLOAT_EQ(scale, 7.0f); // a scale of 0 is not written
+    sceneScale = 1.5f;
+    EXPECT_EQ(GizmoCutscene_GetClipTransform(g, matrix, &value, &scale), 1);
+    EXPECT_FLOAT_EQ(scale, 1.5f);
+}
 } // namespace

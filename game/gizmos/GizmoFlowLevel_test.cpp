@@ -212,5 +212,15 @@ FlowBox {
 
     delete flowProgress;
     GizmoSys_FreeProgress(records);
+
+    // A "baseplate_builder" level drops the definitions of its file and the complex gizmos using them.
+    const GizmoComplexHooks saved = gGizmoComplex;
+    gGizmoComplex.baseplateBuilder = [](WorldInfo*) { return true; };
+    LoadLevel();
+    gGizmoComplex = saved;
+    EXPECT_TRUE(ComplexGizmos_Manager(sys)->definitions.empty());
+    EXPECT_EQ(ComplexGizmos_Manager(sys)->gizmos.count, 0u);
+    EXPECT_EQ(GizmoSys_FindGizmo(sys, -1, "DoorA.handle"), nullptr);
+    EXPECT_NE(Find("handle"), nullptr);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoWorld.h"
+#include "gameapi/levels/LevelContainer.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cstring>
@@ -247,7 +248,19 @@ void ResetHintProgress(WorldInfo*, GizmoProgress* progress)
     progress->items[2]->SetAll(0);
     progress->items[3]->SetAll(0);
 }
-GizmoManager* MakeHintManager(WorldInfo*) { return new (std::nothrow) GizmoHintManager(); }
+// The level's hint manager enters its container's class table, where the editor finds it.
+GizmoManager* MakeHintManager(WorldInfo* level)
+{
+    auto* manager = new (std::nothrow) GizmoHintManager();
+    LevelContainer* container = GizmoWorld_Container(level);
+    if (manager && container && !LevelContainer_GetManager(container, kHintClassId) &&
+        LevelContainer_SetManager(container, kHintClassId, manager)) {
+        LevelContainer::AddThing(container, manager);
+        manager->inClassTable = 1;
+        manager->classTableIndex = kHintClassId;
+    }
+    return manager;
+}
 } // namespace
 
 void GizmoHintManager::SaveProgress(WorldInfo* level, GizmoProgress* progress)
@@ -293,6 +306,29 @@ void DevAduz_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
 }
 
 void GizmoHint_SetRequirementTest(HintRequirementTest test) { gRequirementTest = test; }
+
+DevAduzHelper gDevAduzHelper;
+
+void GizmoHintManager::DestroyObject(void* object, uint32_t, uint32_t, EdCreationContext*)
+{
+    for (GizmoBase* g = gizmos.First(); object && g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g == object) {
+            GizmoManager::DeleteGizmo(this, g, 0);
+            return;
+        }
+}
+
+int32_t GizmoHintManager::CountObjects(EdClassRecord*) { return static_cast<int32_t>(gizmos.count); }
+
+void* GizmoHintManager::NextObject(EdClassRecord*, void* current)
+{
+    if (!current)
+        return gizmos.First();
+    for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (g == current)
+            return CSListHeader<GizmoBase>::Next(g);
+    return nullptr;
+}
 
 GizmoHint* GizmoHint_FindNearest(GizmoHintManager* manager, CharacterInstance* character, int32_t mode)
 {

@@ -4,6 +4,7 @@
 // use things, is handed a hint by the game's hint display. The type is
 // "DevAduz"; its manager is also the level container's hint manager.
 
+#include "game/gizmos/GizmoClassHelpers.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoTypes.h"
 
@@ -67,7 +68,22 @@ public:
     uint32_t GetSectionVersion() override { return 7; }
     void OnGizmoDeleted(GizmoBase*) override {}
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t) override;
+
+    // The level editor's view of the hints: count, walk and delete.
+    void DestroyObject(void* object, uint32_t a, uint32_t b, EdCreationContext* context) override;
+    int32_t CountObjects(EdClassRecord* record) override;
+    void* NextObject(EdClassRecord* record, void* current) override;
 };
+
+// The hints' editor class id: their manager's entry in every level container's class table.
+constexpr int32_t kHintClassId = 16;
+
+// The editor's class helper of hints, through the class table of the container that holds them.
+class DevAduzHelper : public KuboClassHelper {
+public:
+    DevAduzHelper() : KuboClassHelper(kHintClassId) {}
+};
+extern DevAduzHelper gDevAduzHelper;
 
 // What the hints need of the hint display, the characters and the effects;
 // their owners install them. A missing hook answers as an absent neighbour.

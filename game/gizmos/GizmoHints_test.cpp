@@ -6,6 +6,10 @@
 #include "game/gizmos/GizmoTestSupport_test.h"
 #include "gameapi/levels/BufferedDataFile.h"
 
+#include "gameapi/levels/LevelContainer.h"
+#include "gameapi/levels/LevelContainerManager.h"
+#include "gameapi/editor/EdClassManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -267,5 +271,41 @@ TEST_F(GizmoHintFileTest, Version7ReadsBackWhatItWrote)
     ASSERT_NE(h, nullptr);
     EXPECT_STREQ(h->name, "bad");
     EXPECT_EQ(h->hintType, &gTypeRecord);
+}
+TEST_F(GizmoHintTest, TheEditorFindsAndDeletesHintsThroughTheContainersClassTable)
+{
+    LevelContainerManager* savedManager = gLevelContainerManager;
+    {
+        LevelContainerManager containers;
+        LevelContainer level("level", nullptr);
+        LevelContainer other("other", nullptr);
+        containers.containers.Append(&other);
+        containers.containers.Append(&level);
+        container = &level;
+        GizmoSys_RecreateManagers(&world, sys);
+        GizmoManager* hints = GizmoSys_GetManager(sys, kTypeHint);
+        ASSERT_NE(hints, nullptr);
+        EXPECT_EQ(LevelContainer_GetManager(&level, kHintClassId), dynamic_cast<EdClassManager*>(hints));
+        EXPECT_EQ(gDevAduzHelper.managedSlot, 16);
+        GizmoBase* a = GizmoManager::CreateGizmo(hints, &world, nullptr, 0, 0);
+        GizmoBase* b = GizmoManager::CreateGizmo(hints, &world, nullptr, 0, 0);
+        // The walk skips the container without hints and ends after the last.
+        void* first = gDevAduzHelper.NextObject(nullptr, nullptr);
+        EXPECT_EQ(first, a);
+        EXPECT_EQ(gDevAduzHelper.NextObject(first, nullptr), b);
+        EXPECT_EQ(gDevAduzHelper.NextObject(b, nullptr), nullptr);
+        gDevAduzHelper.DestroyObject(a, 0, 0, nullptr);
+        EXPECT_EQ(hints->gizmos.count, 1u);
+        EXPECT_EQ(gDevAduzHelper.NextObject(nullptr, nullptr), b);
+        // The gizmo system's end takes the manager out of the table again.
+        GizmoSys_Destroy(sys);
+        sys = nullptr;
+        EXPECT_EQ(LevelContainer_GetManager(&level, kHintClassId), nullptr);
+        EXPECT_EQ(level.things.count, 0u);
+        container = nullptr;
+        containers.containers.Unlink(&level);
+        containers.containers.Unlink(&other);
+    }
+    gLevelContainerManager = savedManager;
 }
 } // namespace

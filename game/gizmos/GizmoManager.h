@@ -46,11 +46,13 @@ public:
     virtual GizmoProgress* CreateProgress(WorldInfo*) { return nullptr; }
     virtual void SaveProgress(WorldInfo*, GizmoProgress*) {}
     virtual void LoadProgress(WorldInfo*, GizmoProgress*) {}
-    virtual uint32_t DrawPreview(GizmoBase*, int32_t, int32_t, int32_t, int32_t, float, int32_t, int32_t, int32_t)
+    // The builder's preview of a piece at a placement (position, x, y, z angles, scale, two type arguments).
+    virtual uint32_t DrawPreview(GizmoBase*, const float*, int32_t, int32_t, int32_t, float, int32_t, int32_t, int32_t)
     {
         return 0;
     }
-    virtual void PlaceAt() {}
+    // The builder places a piece (position, x, y, z angles, flag).
+    virtual void PlaceAt(GizmoBase*, const float*, uint16_t, uint16_t, uint16_t, int32_t) {}
     virtual uint32_t GetSectionVersion() { return 0; }
     virtual bool Load(WorldInfo* level, int32_t fileVersion);
     virtual void BeginLoad(WorldInfo*) {}

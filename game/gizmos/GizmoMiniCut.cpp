@@ -168,3 +168,24 @@ void MiniCut_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     GizmoTypes_Describe(descriptor, "MiniCut", "", MakeManager);
     descriptor->hooks.flags = 0x80;
 }
+
+int32_t GizmoMiniCut_ChooseView(const float* target, float parameter3, float parameter4)
+{
+    const float* players[2] = {};
+    const bool split = target && gGizmoMiniCut.splitScreen && gGizmoMiniCut.splitScreen() && gGizmoMiniCut.playerPosition;
+    for (int32_t i = 0; split && i < 2; ++i)
+        players[i] = gGizmoMiniCut.playerPosition(i);
+    int32_t slot = -1;
+    if (players[0] && players[1]) {
+        float d[2] = {};
+        for (int32_t i = 0; i < 2; ++i)
+            for (int32_t k = 0; k < 3; ++k)
+                d[i] += (target[k] - players[i][k]) * (target[k] - players[i][k]);
+        slot = d[0] < d[1] ? 0 : 1;
+    }
+    if (gGizmoMiniCut.setCurrentCamera)
+        gGizmoMiniCut.setCurrentCamera(slot);
+    if (slot >= 0 && gGizmoMiniCut.setupView)
+        gGizmoMiniCut.setupView(slot, parameter3, parameter4);
+    return slot;
+}

@@ -73,9 +73,21 @@ struct GizmoMiniCutHooks {
     // A special's live position; null when it gives none.
     const float* (*specialPosition)(KuboSpecial* special);
     const float* (*findLocator)(WorldInfo* level, const char* name);
+    // Split screens: whether the screen is split; the position of the
+    // character in a player slot (null when the slot holds none); the game's
+    // current camera record (a player slot, -1 the default) and the view set-up
+    // of a player's half for a shot.
+    bool (*splitScreen)();
+    const float* (*playerPosition)(int32_t slot);
+    void (*setCurrentCamera)(int32_t slot);
+    void (*setupView)(int32_t slot, float parameter3, float parameter4);
 };
 extern GizmoMiniCutHooks gGizmoMiniCut;
 
 void MiniCut_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoMiniCut_ResolveTargets(GizmoMiniCut* gizmo, WorldInfo* level);
 void GizmoMiniCut_Start(GizmoMiniCut* gizmo);
+// The half of a split screen a shot at the target belongs to: the nearer of
+// the first two players (the second on a tie); -1, the default camera, when
+// the screen is not split or a player is missing.
+int32_t GizmoMiniCut_ChooseView(const float* target, float parameter3, float parameter4);

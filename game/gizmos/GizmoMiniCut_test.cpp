@@ -170,4 +170,41 @@ TEST_F(MiniCutFileTest, SectionVersions)
     EXPECT_STREQ(g->shots[31].targetName, "s31");
     EXPECT_EQ(sys->errorText[0], 0);
 }
+TEST_F(MiniCutTest, TheNearerPlayersHalfTakesASplitScreenShot)
+{
+    static bool split;
+    static const float* players[2];
+    static std::vector<int32_t> cameras;
+    static std::vector<std::vector<float>> views;
+    const float one[3] = {0, 0, 0}, two[3] = {10, 0, 0};
+    struct Case {
+        bool split;
+        const float* first;
+        const float* second;
+        float targetX;
+        int32_t slot;
+    };
+    const Case cases[] = {
+        {true, one, two, 2.0f, 0}, {true, one, two, 8.0f, 1}, {true, one, two, 5.0f, 1}, // a tie: the second
+        {false, one, two, 2.0f, -1}, {true, one, nullptr, 2.0f, -1}, {true, nullptr, two, 8.0f, -1},
+    };
+    gGizmoMiniCut.splitScreen = [] { return split; };
+    gGizmoMiniCut.playerPosition = [](int32_t slot) { return players[slot]; };
+    gGizmoMiniCut.setCurrentCamera = [](int32_t slot) { cameras.push_back(slot); };
+    gGizmoMiniCut.setupView = [](int32_t slot, float a, float b) { views.push_back({static_cast<float>(slot), a, b}); };
+    for (const Case& c : cases) {
+        split = c.split;
+        players[0] = c.first;
+        players[1] = c.second;
+        cameras.clear();
+        views.clear();
+        const float target[3] = {c.targetX, 0.0f, 0.0f};
+        EXPECT_EQ(GizmoMiniCut_ChooseView(target, 3.0f, 4.0f), c.slot) << c.targetX;
+        EXPECT_EQ(cameras, std::vector<int32_t>{c.slot});
+        if (c.slot >= 0)
+            EXPECT_EQ(views, (std::vector<std::vector<float>>{{static_cast<float>(c.slot), 3.0f, 4.0f}}));
+        else
+            EXPECT_TRUE(views.empty());
+    }
+}
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "game/gizmos/GizmoBase.h"
 #include "game/gizmos/GizmoManager.h"
+#include "gameapi/ai/AINavGroups.h"
 #include "ry2api/rycore/rystring.h"
 
+#include <cstdio>
 #include <cstring>
 
 GizmoNavHooks gGizmoNav{};
@@ -40,32 +42,222 @@ void StaticPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
         }
     }, &join);
 }
+void* PieceNode(uint32_t graph, void* piece)
+{
+    return gGizmoNav.pieceNode ? gGizmoNav.pieceNode(graph, piece) : nullptr;
+}
+
+void* NewGroup(uint32_t graph, const char* name)
+{
+    return gGizmoNav.newEdgeGroup ? gGizmoNav.newEdgeGroup(graph, name) : nullptr;
+}
+
+// The piece's point `distance` along one of its local axes (0 x, 2 z), either way.
+void AxisPoint(GizmoBase* gizmo, int32_t axis, float distance, float* out)
+{
+    float m[16];
+    gizmo->GetMatrix(m);
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[12 + i] + m[axis * 4 + i] * distance;
+}
+
+void* NodeAt(uint32_t graph, const float* point, float extent)
+{
+    return gGizmoNav.findNodeAt ? gGizmoNav.findNodeAt(graph, point, extent, 1) : nullptr;
+}
+
+// The nodes either side of the blade along one axis, linked across it.
+void* SawPair(uint32_t graph, GizmoBase* gizmo, const char* name, int32_t axis, float width)
+{
+    float front[3], back[3];
+    AxisPoint(gizmo, axis, 0.4f, front);
+    AxisPoint(gizmo, axis, -0.4f, back);
+    void* a = NodeAt(graph, front, 0.4f);
+    void* b = NodeAt(graph, back, 0.4f);
+    if (!a || !b || a == b)
+        return nullptr;
+    void* group = NewGroup(graph, name);
+    GizmoPlatform_LinkBoth(graph, gizmo, group, a, b, width);
+    return group;
+}
+
+void SawFor(uint32_t graph, GizmoBase* gizmo, void* anim, float width)
+{
+    void* group = SawPair(graph, gizmo, gizmo->name, 0, width);
+    if (group && gGizmoNav.pathController)
+        gGizmoNav.pathController(graph, anim, group);
+}
+void Saw(uint32_t graph, void*, GizmoBase* gizmo, void* anim) { SawFor(graph, gizmo, anim, 0.1f); }
+void FineSaw(uint32_t graph, void*, GizmoBase* gizmo, void* anim) { SawFor(graph, gizmo, anim, 0.01f); }
+// Two blades: one pair across each local axis.
+void DoubleSaw(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
+{
+    char name[40];
+    for (int32_t axis : {0, 2}) {
+        std::snprintf(name, sizeof name, axis == 0 ? "%s_a" : "%s_b", gizmo->name);
+        void* group = SawPair(graph, gizmo, name, axis, 0.01f);
+        if (group && gGizmoNav.pathController)
+            gGizmoNav.pathController(graph, anim, group);
+    }
+}
+
+// Across the gate only (its front and back), switched by its first output:
+// links are usable while it is open, blocked while shut.
+void Gate(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+{
+    void* own = PieceNode(graph, piece);
+    if (!own)
+        return;
+    LinkSidesArgs a = GizmoPlatform_StaticPass(0);
+    a.sideMask = 1 | 2;
+    a.step = 0.6f;
+    a.maxSteps = 4;
+    void* group = nullptr;
+    GizmoPlatform_LinkSides(graph, gizmo, &group, own, a);
+    if (!group || !gGizmoNav.attachEvaluator)
+        return;
+    auto* open = new EdgeGroupPacket();
+    auto* shut = new EdgeGroupPacket();
+    shut->mask = gGizmoNav.closedLinkFlag;
+    gGizmoNav.attachEvaluator(graph, group, new GizmoEvaluator(open, shut, gizmo, 0));
+}
+
+// The plug's ledge nodes are chained both ways in their own group.
+void SpearPlug(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+{
+    struct Chain {
+        uint32_t graph;
+        GizmoBase* gizmo;
+        void* group;
+        void* last;
+    } chain{graph, gizmo, nullptr, nullptr};
+    if (gGizmoNav.forEachLedgeNode)
+        gGizmoNav.forEachLedgeNode(graph, piece, [](void* node, void* context) {
+            auto* c = static_cast<Chain*>(context);
+            if (c->last && c->last != node) {
+                if (!c->group)
+                    c->group = NewGroup(c->graph, "SpearPlugLedge");
+                GizmoPlatform_LinkBoth(c->graph, c->gizmo, c->group, c->last, node, 0.1f);
+            }
+            c->last = node;
+        }, &chain);
+    if (void* own = PieceNode(graph, piece)) {
+        void* group = nullptr;
+        GizmoPlatform_LinkSides(graph, gizmo, &group, own, GizmoPlatform_StaticPass(0));
+    }
+}
+
+// The lid's node, a short way in front, joins its surroundings and moves with the lid.
+void Flap(uint32_t graph, void*, GizmoBase* gizmo, void* anim)
+{
+    float front[3];
+    AxisPoint(gizmo, 2, 0.2f, front);
+    void* lid = NodeAt(graph, front, 0.2f);
+    if (!lid)
+        return;
+    void* group = nullptr;
+    GizmoPlatform_LinkSides(graph, gizmo, &group, lid, GizmoPlatform_StaticPass(0));
+    if (group && gGizmoNav.pathController)
+        gGizmoNav.pathController(graph, anim, group);
+}
+
+void Bench(uint32_t graph, void* piece, GizmoBase* gizmo, void*)
+{
+    struct Pass {
+        uint32_t graph;
+        GizmoBase* gizmo;
+        void* group;
+    } pass{graph, gizmo, nullptr};
+    if (gGizmoNav.forEachObjectNode)
+        gGizmoNav.forEachObjectNode(graph, piece, [](void* node, void* context) {
+            auto* p = static_cast<Pass*>(context);
+            GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(0));
+            GizmoPlatform_LinkSides(p->graph, p->gizmo, &p->group, node, GizmoPlatform_StaticPass(1));
+        }, &pass);
+}
+
+constexpr int32_t kMaxMovingParts = 8;
+constexpr const char* kPartGroupName = "%s_%d";
+
+// Four passes around the platform's rest place (near and far, then twice as
+// wide), then each moving part joined to it in a group that follows the animation.
+void MovingPlatform(uint32_t graph, void* piece, GizmoBase* gizmo, void* anim)
+{
+    void* own = PieceNode(graph, piece);
+    if (!own)
+        return;
+    void* group = nullptr;
+    for (int32_t pass = 0; pass < 4; ++pass) {
+        LinkSidesArgs a = GizmoPlatform_StaticPass(pass & 1);
+        if (pass >= 2) {
+            a.lateral *= 2.0f;
+            a.sameGroupTest = 1;
+        }
+        GizmoPlatform_LinkSides(graph, gizmo, &group, own, a);
+    }
+    void* parts[kMaxMovingParts];
+    const int32_t n = gGizmoNav.movingPartNodes ? gGizmoNav.movingPartNodes(graph, gizmo, anim, parts, kMaxMovingParts) : 0;
+    char name[48];
+    for (int32_t i = 0; i < n && i < kMaxMovingParts; ++i) {
+        if (!parts[i] || parts[i] == own)
+            continue;
+        std::snprintf(name, sizeof name, kPartGroupName, gizmo->name, i);
+        void* partGroup = NewGroup(graph, name);
+        GizmoPlatform_LinkBoth(graph, gizmo, partGroup, own, parts[i], 0.175f);
+        if (partGroup && gGizmoNav.followAnimation)
+            gGizmoNav.followAnimation(graph, partGroup, anim, i);
+    }
+}
+
+void RefreshGroup(uint32_t graph, const char* name)
+{
+    if (gGizmoNav.refreshGroup)
+        gGizmoNav.refreshGroup(graph, name);
+}
+
+void PlatformRefresh(uint32_t graph, void*, GizmoBase* gizmo, void*)
+{
+    RefreshGroup(graph, gizmo->name);
+    char name[48];
+    for (int32_t i = 0; i < kMaxMovingParts; ++i) {
+        std::snprintf(name, sizeof name, kPartGroupName, gizmo->name, i);
+        RefreshGroup(graph, name);
+    }
+}
+
+void BenchRefresh(uint32_t graph, void*, GizmoBase* gizmo, void*) { RefreshGroup(graph, gizmo->name); }
+
+void MarkerDraw(uint32_t, void*, GizmoBase* gizmo, void*)
+{
+    if (gGizmoNav.drawMarker)
+        gGizmoNav.drawMarker(gizmo->position, gizmo->angleY);
+}
 } // namespace
 
 const GenericPlatformRow kGenericPlatforms[kGenericPlatformRows] = {
-    {"TrapSaw_ob", "TrapSawBlade", nullptr, nullptr, 0},
-    {"TrapSaw3_ob", "TrapSawBlade3", nullptr, nullptr, 0},
-    {"TrapSaw2_ob", "TrapSawBlade2", nullptr, nullptr, 0},
-    {"MovingPlatform2_ob", "MovingPlatform2", nullptr, nullptr, 0},
-    {"MovingPlatform1_ob", "MovingPlatform1", nullptr, nullptr, 0},
-    {"Gate_ob", nullptr, nullptr, nullptr, 1},
-    {"VaskorGate_ob", nullptr, nullptr, nullptr, 1},
-    {"SpearPlug_Comp", nullptr, nullptr, nullptr, 0},
+    {"TrapSaw_ob", "TrapSawBlade", Saw, nullptr, 0},
+    {"TrapSaw3_ob", "TrapSawBlade3", FineSaw, nullptr, 0},
+    {"TrapSaw2_ob", "TrapSawBlade2", DoubleSaw, nullptr, 0},
+    {"MovingPlatform2_ob", "MovingPlatform2", MovingPlatform, PlatformRefresh, 0},
+    {"MovingPlatform1_ob", "MovingPlatform1", MovingPlatform, PlatformRefresh, 0},
+    {"Gate_ob", nullptr, Gate, nullptr, 1},
+    {"VaskorGate_ob", nullptr, Gate, nullptr, 1},
+    {"SpearPlug_Comp", nullptr, SpearPlug, nullptr, 0},
     {"Trampa_Ob", "first", StaticPlatform, GizmoPlatform_AddToNodeGroup, 1},
     {"Mushbounce1_ob", "first", StaticPlatform, GizmoPlatform_AddToNodeGroup, 1},
-    {"Flap_Ob", "FlapLid", nullptr, nullptr, 0},
-    {"WallOldArch_Ob", nullptr, nullptr, nullptr, 1},
+    {"Flap_Ob", "FlapLid", Flap, nullptr, 0},
+    {"WallOldArch_Ob", nullptr, Gate, nullptr, 1},
     {"Wall1_Ob", nullptr, nullptr, nullptr, 1},
     {"Fire1A_Comp", nullptr, nullptr, nullptr, 1},
     {"Fire1B_Comp", nullptr, nullptr, nullptr, 1},
     {"StaticPlatform1_ob", "first", StaticPlatform, GizmoPlatform_AddToNodeGroup, 1},
     {"StaticPlatform2_ob", "first", StaticPlatform, GizmoPlatform_AddToNodeGroup, 1},
-    {"levibench1_", nullptr, nullptr, nullptr, 1},
+    {"levibench1_", nullptr, Bench, BenchRefresh, 1},
     {"Tile2x2White_Ob", nullptr, nullptr, nullptr, 1},
     {"Tile2x2LGrey_Ob", nullptr, nullptr, nullptr, 1},
     {"Tile2x2DGrey_Ob", nullptr, nullptr, nullptr, 1},
     {"Tile2x2Black_Ob", nullptr, nullptr, nullptr, 1},
-    {"CreatureNull4_Ob", nullptr, nullptr, nullptr, 0},
+    {"CreatureNull4_Ob", nullptr, nullptr, MarkerDraw, 0},
 };
 
 bool GizmoEvaluator::Value() const
@@ -85,6 +277,17 @@ LinkSidesArgs GizmoPlatform_StaticPass(int32_t pass)
 {
     return LinkSidesArgs{0.3f, pass == 0 ? 0.4f : 1.8f, 0.22f, 5, 0.2f, 0.1f, gGizmoNav.linkFlags, gGizmoNav.linkFlags,
                          nullptr, 1, 0.3f, 15, 1, 1, 0, 0};
+}
+
+void GizmoPlatform_LinkBoth(uint32_t graph, GizmoBase* gizmo, void* group, void* a, void* b, float width)
+{
+    if (!gGizmoNav.dynamicLink)
+        return;
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        void* link = gGizmoNav.dynamicLink(graph, from, to, width, width, gGizmoNav.linkFlags, 0.05f, gizmo, 1);
+        if (link && group && gGizmoNav.addLinkToGroup)
+            gGizmoNav.addLinkToGroup(group, link);
+    }
 }
 
 int32_t GizmoPlatform_FindRow(const char* pieceName)

@@ -55,6 +55,23 @@ struct GizmoNavHooks {
     void (*forEachInNodeGroup)(uint32_t graph, const char* name, void (*visit)(void* node, void* context), void* context);
     bool (*reachable)(uint32_t graph, void* from, void* to);
     uint32_t linkFlags; // the game's two navigation link flag values combined
+
+    // The moving pieces' builders: a path controller for an animation object
+    // over a group; the piece's ledge nodes and the nodes of its objects; the
+    // nodes of a moving platform's parts (count written, at most max).
+    void (*pathController)(uint32_t graph, void* animObject, void* edgeGroup);
+    void (*forEachLedgeNode)(uint32_t graph, void* piece, void (*visit)(void* node, void* context), void* context);
+    void (*forEachObjectNode)(uint32_t graph, void* piece, void (*visit)(void* node, void* context), void* context);
+    int32_t (*movingPartNodes)(uint32_t graph, GizmoBase* gizmo, void* animObject, void** nodes, int32_t max);
+    // A group's switching handed to the graph: an evaluator (taken over), or
+    // the frames of a moving part's animation.
+    void (*attachEvaluator)(uint32_t graph, void* edgeGroup, Evaluator* evaluator);
+    void (*followAnimation)(uint32_t graph, void* edgeGroup, void* animObject, int32_t part);
+    // The graph looks at a named group's links again (the pieces' refresh).
+    void (*refreshGroup)(uint32_t graph, const char* name);
+    uint32_t closedLinkFlag; // edge flag of links a shut gate blocks
+    // The builder's marker of a placed piece.
+    void (*drawMarker)(const float* position, uint16_t angleY);
 };
 extern GizmoNavHooks gGizmoNav;
 
@@ -71,6 +88,8 @@ struct LinkSidesArgs {
 };
 // The static platform's two passes.
 LinkSidesArgs GizmoPlatform_StaticPass(int32_t pass);
+// Dynamic links both ways between two nodes (widths, the game's flags, the piece as owner), into the group.
+void GizmoPlatform_LinkBoth(uint32_t graph, GizmoBase* gizmo, void* group, void* a, void* b, float width);
 
 using GizmoNavBuilder = void (*)(uint32_t graph, void* piece, GizmoBase* gizmo, void* animObject);
 struct GenericPlatformRow {

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPlatforms.h"
 
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "gameapi/ai/AINavGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -203,5 +204,198 @@ TEST_F(PlatformTest, OnlyTablePiecesGetLinksAndFixUps)
     for (auto& l : links)
         EXPECT_TRUE(l->from == nodes[0].get() || l->to == nodes[0].get());
     pieces.clear();
+}
+// A fixture of builder pieces: gizmo name -> piece name, the animation
+// objects by name, the piece nodes and what the builders handed on.
+class PieceTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        self = this;
+        gGizmoNav.piece = [](GizmoBase* g) -> void* { return self->pieces.count(g) ? g : nullptr; };
+        gGizmoNav.pieceName = [](void* p) { return self->pieces[static_cast<GizmoBase*>(p)].c_str(); };
+        gGizmoNav.animObject = [](GizmoBase*, const char* name) -> void* { return const_cast<char*>(name); };
+        gGizmoNav.pieceNode = [](uint32_t, void* p) -> void* {
+            auto it = self->pieceNodes.find(static_cast<GizmoBase*>(p));
+            return it == self->pieceNodes.end() ? nullptr : it->second;
+        };
+        gGizmoNav.pathController = [](uint32_t, void* anim, void* group) {
+            self->controllers.push_back({static_cast<const char*>(anim), static_cast<FakeGroup*>(group)->name});
+        };
+    }
+    void TearDown() override
+    {
+        PlatformTest::TearDown();
+        self = nullptr;
+    }
+    TestGizmo* Piece(const char* name, const char* piece, float x, uint16_t angleY = 0)
+    {
+        TestGizmo* g = Place(kTypeA, name);
+        g->position[0] = x;
+        g->angleY = angleY;
+        pieces[g] = piece;
+        return g;
+    }
+    FakeGroup* Group(const std::string& name)
+    {
+        for (auto& g : groups)
+            if (g->name == name)
+                return g.get();
+        return nullptr;
+    }
+    std::map<GizmoBase*, std::string> pieces;
+    std::map<GizmoBase*, void*> pieceNodes;
+    std::vector<std::pair<std::string, std::string>> controllers; // {animation object, group}
+    static inline PieceTest* self = nullptr;
+};
+
+TEST_F(PieceTest, SawsLinkTheNodesEitherSideOfTheirBlades)
+{
+    Piece("saw", "TrapSaw_ob", 0.0f);
+    Piece("twin", "TrapSaw2_ob", 10.0f, 16384);
+    FakeNode* left = Node(-0.4f, 0, 0);
+    FakeNode* right = Node(0.4f, 0, 0);
+    FakeNode* twinX[2] = {Node(9.6f, 0, 0), Node(10.4f, 0, 0)};
+    FakeNode* twinZ[2] = {Node(10, 0, -0.4f), Node(10, 0, 0.4f)};
+    Manager(kTypeA)->OnGraphBuilt(1);
+    EXPECT_EQ(LinksBetween(left, right), 2);
+    EXPECT_EQ(LinksBetween(twinX[0], twinX[1]), 2);
+    EXPECT_EQ(LinksBetween(twinZ[0], twinZ[1]), 2);
+    EXPECT_EQ(links.size(), 6u);
+    for (auto& l : links) {
+        const float width = l->from == left || l->from == right ? 0.1f : 0.01f;
+        EXPECT_FLOAT_EQ(l->widthFrom, width);
+        EXPECT_FLOAT_EQ(l->widthTo, width);
+    }
+    // The twin's local x is the world's z after its quarter turn: its first group spans z.
+    ASSERT_TRUE(Group("saw") && Group("twin_a") && Group("twin_b"));
+    EXPECT_EQ(Group("twin_a")->nodes.count(twinZ[0]), 1u);
+    EXPECT_EQ(Group("twin_b")->nodes.count(twinX[0]), 1u);
+    EXPECT_EQ(controllers, (std::vector<std::pair<std::string, std::string>>{
+                               {"TrapSawBlade", "saw"}, {"TrapSawBlade2", "twin_a"}, {"TrapSawBlade2", "twin_b"}}));
+}
+
+TEST_F(PieceTest, GatesLinkOnlyThroughThemselvesAndFollowTheirFirstOutput)
+{
+    TestGizmo* gate = Piece("gate", "Gate_ob", 0.0f);
+    pieceNodes[gate] = Node(0, 0, 0);
+    FakeNode* front = Node(0, 0, 0.22f);
+    FakeNode* back = Node(0, 0, -0.44f);
+    FakeNode* beside = Node(0.22f, 0, 0);
+    static std::unique_ptr<Evaluator> attached;
+    static void* attachedTo;
+    gGizmoNav.closedLinkFlag = 0x4;
+    gGizmoNav.attachEvaluator = [](uint32_t, void* group, Evaluator* e) {
+        attached.reset(e);
+        attachedTo = group;
+    };
+    Manager(kTypeA)->OnGraphBuilt(1);
+    auto* own = static_cast<FakeNode*>(pieceNodes[gate]);
+    EXPECT_EQ(LinksBetween(own, front), 2);
+    EXPECT_EQ(LinksBetween(own, back), 2);
+    EXPECT_EQ(LinksBetween(own, beside), 0);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attachedTo, Group("gate"));
+    struct MaskTarget : Evaluatorable {
+        void Apply(EvaluatorPacket* first, EvaluatorPacket*) override
+        {
+            masks.push_back(static_cast<EdgeGroupPacket*>(first)->mask);
+        }
+        std::vector<uint32_t> masks;
+    } target;
+    gate->outputs = 1;
+    attached->Evaluate(&target, 0.0f);
+    gate->outputs = 0;
+    attached->Evaluate(&target, 0.0f);
+    EXPECT_EQ(target.masks, (std::vector<uint32_t>{0, 0x4}));
+    attached.reset();
+}
+
+TEST_F(PieceTest, MovingPlatformsJoinTheirPartsAndMarkersDrawOnTheSecondEvent)
+{
+    TestGizmo* lift = Piece("lift", "MovingPlatform1_ob", 0.0f);
+    TestGizmo* marker = Piece("mark", "CreatureNull4_Ob", 3.0f, 100);
+    pieceNodes[lift] = Node(0, 0, 0);
+    FakeNode* side = Node(0.44f, 0, 0);
+    FakeNode* far = Node(-2.0f, 0, 0); // beyond every pass
+    static FakeNode* parts[2];
+    parts[0] = Node(0, 2, 0);
+    parts[1] = Node(0, 4, 0);
+    static std::vector<std::pair<std::string, int32_t>> followed;
+    static std::vector<std::string> refreshed;
+    static std::vector<std::pair<float, uint16_t>> markers;
+    followed.clear();
+    refreshed.clear();
+    markers.clear();
+    gGizmoNav.movingPartNodes = [](uint32_t, GizmoBase*, void* anim, void** out, int32_t max) {
+        EXPECT_STREQ(static_cast<const char*>(anim), "MovingPlatform1");
+        out[0] = parts[0];
+        out[1] = parts[1];
+        return max < 2 ? max : 2;
+    };
+    gGizmoNav.followAnimation = [](uint32_t, void* group, void*, int32_t part) {
+        followed.push_back({static_cast<FakeGroup*>(group)->name, part});
+    };
+    gGizmoNav.refreshGroup = [](uint32_t, const char* name) { refreshed.push_back(name); };
+    gGizmoNav.drawMarker = [](const float* p, uint16_t angle) { markers.push_back({p[0], angle}); };
+    Manager(kTypeA)->OnGraphBuilt(1);
+    auto* own = static_cast<FakeNode*>(pieceNodes[lift]);
+    // The near and far passes both link a side node; the wider ones skip what the group holds.
+    EXPECT_EQ(LinksBetween(own, side), 4);
+    EXPECT_EQ(LinksBetween(own, far), 0);
+    for (FakeNode* p : parts)
+        EXPECT_EQ(LinksBetween(own, p), 2);
+    for (auto& l : links)
+        if (l->to == parts[0] || l->from == parts[0])
+            EXPECT_FLOAT_EQ(l->widthFrom, 0.175f);
+    EXPECT_EQ(followed, (std::vector<std::pair<std::string, int32_t>>{{"lift_0", 0}, {"lift_1", 1}}));
+    EXPECT_TRUE(markers.empty());
+
+    Manager(kTypeA)->OnGraphEvent103(1);
+    EXPECT_EQ(markers, (std::vector<std::pair<float, uint16_t>>{{3.0f, 100}}));
+    ASSERT_FALSE(refreshed.empty());
+    EXPECT_EQ(refreshed[0], "lift");
+    EXPECT_EQ(refreshed[1], "lift_0");
+    (void)marker;
+}
+
+TEST_F(PieceTest, PlugsChainTheirLedgesAndBenchesLinkEveryObject)
+{
+    TestGizmo* plug = Piece("plug", "SpearPlug_Comp", 0.0f);
+    Piece("bench", "levibench1_", 20.0f);
+    Piece("flap", "Flap_Ob", 40.0f);
+    pieceNodes[plug] = Node(0, 0, 0);
+    FakeNode* plugSide = Node(0.22f, 0, 0);
+    static FakeNode* ledges[3];
+    static FakeNode* seats[2];
+    for (int i = 0; i < 3; ++i)
+        ledges[i] = Node(-5.0f - i, 1, 0);
+    seats[0] = Node(20, 0, 0);
+    seats[1] = Node(22, 0, 0);
+    FakeNode* seatSides[2] = {Node(20, 0, 0.22f), Node(22, 0, -0.22f)};
+    FakeNode* lid = Node(40, 0, 0.2f);
+    FakeNode* lidSide = Node(40.22f, 0, 0.2f);
+    gGizmoNav.forEachLedgeNode = [](uint32_t, void*, void (*visit)(void*, void*), void* context) {
+        for (FakeNode* n : ledges)
+            visit(n, context);
+    };
+    gGizmoNav.forEachObjectNode = [](uint32_t, void*, void (*visit)(void*, void*), void* context) {
+        for (FakeNode* n : seats)
+            visit(n, context);
+    };
+    Manager(kTypeA)->OnGraphBuilt(1);
+    EXPECT_EQ(LinksBetween(ledges[0], ledges[1]), 2);
+    EXPECT_EQ(LinksBetween(ledges[1], ledges[2]), 2);
+    EXPECT_EQ(LinksBetween(ledges[0], ledges[2]), 0);
+    ASSERT_NE(Group("SpearPlugLedge"), nullptr);
+    EXPECT_EQ(Group("SpearPlugLedge")->nodes.size(), 3u);
+    EXPECT_EQ(LinksBetween(static_cast<FakeNode*>(pieceNodes[plug]), plugSide), 2);
+    // Two passes per seat, as the static platform's.
+    EXPECT_EQ(LinksBetween(seats[0], seatSides[0]), 4);
+    EXPECT_EQ(LinksBetween(seats[1], seatSides[1]), 4);
+    EXPECT_EQ(LinksBetween(seats[0], seats[1]), 0);
+    EXPECT_EQ(LinksBetween(lid, lidSide), 2);
+    EXPECT_EQ(controllers, (std::vector<std::pair<std::string, std::string>>{{"FlapLid", "flap"}}));
 }
 } // namespace

@@ -204,6 +204,7 @@ void GizmoSys_RecreateManagers(WorldInfo* level, GizmoSys* gizmoSys)
 {
     if (!gizmoSys)
         return;
+    ComplexGizmos_UnparkParts(gizmoSys);
     ForEachSlot(gizmoSys, [](GizmoSysSlot& slot, int32_t) { DestroyManager(slot); });
     ForEachSlot(gizmoSys, [&](GizmoSysSlot& slot, int32_t i) { MakeManager(gizmoSys, slot, i, level); });
     if (gGizmoWorld.builderRefresh)
@@ -581,7 +582,7 @@ void GizmoSys_ClearSocketStates(GizmoSys* gizmoSys)
     ForEachGizmo(gizmoSys, [](GizmoBase* g) { g->SetSocketState(0); });
 }
 
-bool Gizmo_DrawPreview(GizmoHandle handle, int32_t a, int32_t b, int32_t c, int32_t d, float, int32_t f, int32_t g)
+bool Gizmo_DrawPreview(GizmoHandle handle, const float* a, int32_t b, int32_t c, int32_t d, float, int32_t f, int32_t g)
 {
     GizmoBase* gizmo = Gizmo_AsBase(handle);
     if (!gizmo || !GizmoTypes_Record(gizmo->typeIndex) || !gizmo->manager)

@@ -87,7 +87,7 @@ void GizmoSys_ApplyInstanceByte(WorldInfo* level);
 void GizmoSys_SetObjectsParam(GizmoSys* gizmoSys, int32_t on);
 void GizmoSys_SetCollisionLayers(GizmoSys* gizmoSys);
 void GizmoSys_ClearSocketStates(GizmoSys* gizmoSys);
-bool Gizmo_DrawPreview(GizmoHandle handle, int32_t a, int32_t b, int32_t c, int32_t d, float e, int32_t f,
+bool Gizmo_DrawPreview(GizmoHandle handle, const float* a, int32_t b, int32_t c, int32_t d, float e, int32_t f,
                        int32_t g);
 
 bool GizmoSys_MakeUniqueName(GizmoSys* gizmoSys, const char* tag, const char* base, char* destination,

@@ -103,7 +103,33 @@ public:
             g->SetVisible(progress->items[0]->GetBit(2 * i + 1));
         }
     }
+    void Draw(WorldInfo* level, float frameTime) override
+    {
+        for (GizmoBase* g = gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+            drawn.push_back(g->name);
+        GizmoManager::Draw(level, frameTime);
+    }
+    // Builder previews and placements: {gizmo, position, angles}.
+    struct Placement {
+        GizmoBase* gizmo;
+        float position[3];
+        uint16_t angles[3];
+        int32_t argument;
+    };
+    uint32_t DrawPreview(GizmoBase* g, const float* p, int32_t ax, int32_t ay, int32_t az, float, int32_t,
+                         int32_t c, int32_t) override
+    {
+        previews.push_back({g, {p[0], p[1], p[2]},
+                            {static_cast<uint16_t>(ax), static_cast<uint16_t>(ay), static_cast<uint16_t>(az)}, c});
+        return 1;
+    }
+    void PlaceAt(GizmoBase* g, const float* p, uint16_t ax, uint16_t ay, uint16_t az, int32_t flag) override
+    {
+        placements.push_back({g, {p[0], p[1], p[2]}, {ax, ay, az}, flag});
+    }
     bool refuseNew = false;
+    std::vector<std::string> drawn;
+    std::vector<Placement> previews, placements;
 };
 
 inline GizmoProgress* TestManager::CreateProgress(WorldInfo*)
@@ -213,8 +239,10 @@ protected:
         gGizmoWorld.container = [](WorldInfo*) { return gFixture->container; };
         gGizmoWorld.currentLevel = []() { return &gFixture->world; };
         world.level = &levelRecord;
-        world.bufferCursor = cursor; // the level has its level buffer
-        world.bufferEnd = end;
+        // The level has a level buffer of its own, apart from the one the system is made in.
+        levelArena.assign(1 << 16, 0);
+        world.bufferCursor = levelArena.data();
+        world.bufferEnd = levelArena.data() + levelArena.size();
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
     void TearDown() override
@@ -261,6 +289,7 @@ protected:
     }
 
     std::vector<uint8_t> arena;
+    std::vector<uint8_t> levelArena;
     uint8_t* cursor = nullptr;
     uint8_t* end = nullptr;
     LevelRecord levelRecord;

@@ -28,7 +28,8 @@ struct FuzzGizmoLevel {
         world.level = &record;
         uint8_t* cursor = arena;
         uint8_t* end = arena + sizeof arena;
-        world.bufferCursor = cursor;
+        world.bufferCursor = levelArena; // the level buffer, apart from the system's
+        world.bufferEnd = levelArena + sizeof levelArena;
         sys = CreateGizmoSys(&world, &cursor, &end);
     }
     FuzzGizmoLevel(const FuzzGizmoLevel&) = delete;
@@ -36,6 +37,7 @@ struct FuzzGizmoLevel {
     ~FuzzGizmoLevel() { GizmoSys_Destroy(sys); }
 
     alignas(16) uint8_t arena[1 << 16] = {};
+    alignas(16) uint8_t levelArena[1 << 12] = {};
     LevelRecord record;
     WorldInfo world;
     GizmoSys* sys = nullptr;

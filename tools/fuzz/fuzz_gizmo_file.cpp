@@ -2,7 +2,7 @@
 // data file's memory source into a level with two managed types (one with
 // the compact section header), a data-only type, the group type and the
 // game types whose sections it also reads (hints, complex gizmos, mini-cuts,
-// clips, platforms, obstacles, doors).
+// clips, platforms, obstacles, doors, the shadow settings, plugs, pull chains, teleports, tubes).
 #include "game/gizmos/ComplexGizmos.h"
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoCutscene.h"
@@ -11,11 +11,16 @@
 #include "game/gizmos/GizmoHints.h"
 #include "game/gizmos/GizmoMiniCut.h"
 #include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPlug.h"
+#include "game/gizmos/GizmoPullChain.h"
+#include "game/gizmos/GizmoTeleport.h"
+#include "game/gizmos/GizmoTube.h"
 #include "game/gizmos/GizmoPlatform.h"
 #include "game/gizmos/GizmoGroups.h"
 #include "game/gizmos/GizmoManager.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
+#include "game/gizmos/ShadowSettings.h"
 #include "game/levels/GameWorld.h"
 #include "tools/fuzz/FuzzGizmoLevel.h"
 #include "gameapi/levels/BufferedDataFile.h"
@@ -86,7 +91,9 @@ const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
-    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr},
+    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {ShadowEditor_Register, nullptr},
+    {Plug_Register, nullptr},        {PullChain_Register, nullptr},
+    {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {nullptr, nullptr},
 };
 
 } // namespace

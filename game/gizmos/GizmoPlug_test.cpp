@@ -1,0 +1,344 @@
+#include "game/gizmos/GizmoPlug.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kPlugTypes[] = {{RegisterTestA, nullptr}, {Plug_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypePlug = 1;
+
+// Item types by name; items are test gizmos whose value is their flags.
+struct FakeType {
+    std::string name;
+    int32_t sound;
+    int32_t index;
+};
+
+class PlugTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kPlugTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoPlug;
+        GizmoFixture::SetUp();
+        self = this;
+        gGizmoPlug = GizmoPlugHooks{};
+        gGizmoPlug.itemFlags = [](GizmoBase* g) { return static_cast<TestGizmo*>(g)->value; };
+        gGizmoPlug.itemType = [](GizmoBase* g) -> void* { return self->typeOf.count(g) ? self->typeOf[g] : nullptr; };
+        gGizmoPlug.itemInPlug = [](GizmoBase* g) { return self->inPlug.count(g) > 0; };
+        gGizmoPlug.setItemInPlug = [](GizmoBase* g, bool in) {
+            if (in)
+                self->inPlug.insert(g);
+            else
+                self->inPlug.erase(g);
+        };
+        gGizmoPlug.typeInsertSound = [](void* t) { return static_cast<FakeType*>(t)->sound; };
+        gGizmoPlug.playSound = [](int32_t s, const float*) { self->sounds.push_back(s); };
+        gGizmoPlug.playGameSound = [](int32_t s, const float*) { self->sounds.push_back(-s); };
+        gGizmoPlug.typeByName = [](WorldInfo*, const char* name) -> void* {
+            for (FakeType* t : {&self->key, &self->gem})
+                if (t->name == name)
+                    return t;
+            return nullptr;
+        };
+        gGizmoPlug.typeName = [](void* t) { return static_cast<FakeType*>(t)->name.c_str(); };
+        gGizmoPlug.typeIndex = [](void* t) { return static_cast<FakeType*>(t)->index; };
+        gGizmoPlug.typeByIndex = [](WorldInfo*, int32_t i) -> void* { return i == 1 ? &self->gem : nullptr; };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoPlug = saved_;
+        self = nullptr;
+    }
+    GizmoManager* Plugs() { return GizmoSys_GetManager(sys, kTypePlug); }
+    GizmoPlug* Make(uint16_t accept, float x = 0.0f, uint32_t plugFlags = 0)
+    {
+        auto* p = static_cast<GizmoPlug*>(GizmoManager::CreateGizmo(Plugs(), &world, nullptr, 0, 0));
+        p->acceptMask = accept;
+        p->plugFlags = plugFlags;
+        p->position[0] = x;
+        return p;
+    }
+    TestGizmo* Item(uint16_t itemFlags, FakeType* type)
+    {
+        TestGizmo* g = Place(kTypeA, "item", itemFlags);
+        typeOf[g] = type;
+        return g;
+    }
+    GizmoPlug* Read(int32_t version, const Giz& record)
+    {
+        Giz section;
+        section.i32(version).i32(1).raw(record.bytes.data(), record.bytes.size());
+        Giz file;
+        file.i32(11).section("Plug", section).i32(0).u8(0);
+        EXPECT_TRUE(LoadGizBytes(file.bytes));
+        return dynamic_cast<GizmoPlug*>(Plugs()->gizmos.Last());
+    }
+    FakeType key{"Key", -1, 0};
+    FakeType gem{"Gem", 40, 1};
+    std::map<GizmoBase*, FakeType*> typeOf;
+    std::set<GizmoBase*> inPlug;
+    std::vector<int32_t> sounds;
+    static inline PlugTest* self = nullptr;
+
+private:
+    GizmoPlugHooks saved_{};
+};
+
+TEST_F(PlugTest, OutputsShowOnlyTheAcceptedBitsTheItemBrought)
+{
+    GizmoPlug* p = Make(0x2);
+    EXPECT_EQ(p->GetNumOutputs(), 7);
+    EXPECT_EQ(p->GetOutput(6, 0), 1u);
+    TestGizmo* item = Item(0x3, &key);
+    EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 0x3, item, nullptr), 1);
+    const uint32_t expected[7] = {1, 0, 1, 0, 0, 0, 0};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(p->GetOutput(i, 0), expected[i]) << p->GetOutputName(i);
+    EXPECT_STREQ(p->GetOutputName(2), "ID2");
+    EXPECT_STREQ(p->GetOutputName(6), "NotPlugged");
+    EXPECT_EQ(p->GetOutputName(7), nullptr);
+    // The item left play; a plug without a kept item does not hold it.
+    EXPECT_FALSE(item->flags & kGizmoActive);
+    EXPECT_FALSE(item->flags & kGizmoVisible);
+    EXPECT_EQ(p->item, nullptr);
+    EXPECT_EQ(p->itemType, &key);
+    // The key has no insert sound of its own: game sound 277.
+    EXPECT_EQ(sounds, std::vector<int32_t>{-kPlugSound});
+
+    // Switching an inactive plug on empties it without touching its item references.
+    p->SetActive(1);
+    EXPECT_EQ(p->pluggedBits, 0x2);
+    p->SetActive(0);
+    p->SetActive(1);
+    EXPECT_EQ(p->pluggedBits, 0);
+    EXPECT_EQ(p->itemType, &key);
+}
+
+TEST_F(PlugTest, RefusedInsertsChangeNothing)
+{
+    GizmoPlug* p = Make(0x1);
+    TestGizmo* item = Item(0x1, &gem);
+    EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 0, item, nullptr), 0);
+    EXPECT_EQ(GizmoPlug_Insert(nullptr, nullptr, 1, item, nullptr), 0);
+    GizmoPlug* other = Make(0x1);
+    EXPECT_EQ(GizmoPlug_Insert(other, nullptr, 1, item, nullptr), 1);
+    EXPECT_EQ(sounds, std::vector<int32_t>{40}); // the gem's own sound
+    // Already in a plug: refused before anything is written.
+    EXPECT_EQ(GizmoPlug_Insert(p, nullptr, 1, item, nullptr), 0);
+    EXPECT_EQ(p->pluggedBits, 0);
+    // A plugged plug refuses.
+    EXPECT_EQ(GizmoPlug_Insert(other, nullptr, 1, nullptr, &key), 0);
+    EXPECT_EQ(other->itemType, &gem);
+    EXPECT_EQ(GizmoPlug_CanTakeItem(other), 0);
+    EXPECT_EQ(GizmoPlug_CanTakeItem(p), 1);
+}
+
+TEST_F(PlugTest, KeptItemsSitAtThePlugAndComeOutAgain)
+{
+    GizmoPlug* p = Make(0x4, 3.0f, kPlugKeepItem | kPlugShowItem);
+    p->angleY = 0x4000;
+    TestGizmo* item = Item(0x4, &gem);
+    static std::vector<float> placedAt;
+    static std::vector<float> thrown;
+    static int32_t hidden;
+    placedAt.clear();
+    thrown.clear();
+    hidden = 0;
+    gGizmoPlug.placeItemAtMatrix = [](GizmoBase*, const float* m) { placedAt.assign(m, m + 16); };
+    gGizmoPlug.showItemModel = [](GizmoBase*, int32_t on) { hidden += on ? 0 : 1; };
+    gGizmoPlug.throwItem = [](GizmoBase*, const float*, const float* v) { thrown.assign(v, v + 3); };
+    gGizmoPlug.random = [] { return static_cast<uint16_t>(0x4000); };
+    EXPECT_EQ(GizmoPlug_PopOut(p), nullptr);
+    ASSERT_EQ(GizmoPlug_Insert(p, nullptr, 0x4, item, nullptr), 1);
+    EXPECT_EQ(p->item, item);
+    ASSERT_EQ(placedAt.size(), 16u);
+    EXPECT_FLOAT_EQ(placedAt[12], 3.0f);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(item->flags & kGizmoVisible); // only its model is hidden
+    // Popping out: ejected, thrown a quarter turn round at 0.6.
+    EXPECT_EQ(GizmoPlug_PopOut(p), item);
+    EXPECT_EQ(p->item, nullptr);
+    EXPECT_EQ(p->pluggedBits, 0);
+    EXPECT_TRUE(item->flags & kGizmoActive);
+    EXPECT_EQ(inPlug.count(item), 0u);
+    ASSERT_EQ(thrown.size(), 3u);
+    EXPECT_NEAR(thrown[0], 0.6f, 1e-5f);
+    EXPECT_NEAR(thrown[2], 0.0f, 1e-5f);
+    EXPECT_EQ(GizmoPlug_Eject(p), nullptr);
+    GizmoPlug* plain = Make(0x4);
+    EXPECT_EQ(GizmoPlug_Eject(plain), nullptr);
+}
+
+TEST_F(PlugTest, FindingTheNearestPlug)
+{
+    GizmoPlug* far = Make(0x1, 5.0f);
+    GizmoPlug* nearA = Make(0x2, 1.0f);
+    GizmoPlug* nearB = Make(0x1, -1.0f);
+    const float at[3] = {0, 0, 0};
+    float d = 0.0f;
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, &d, false, false, 0, false, false, nullptr), nearA);
+    EXPECT_FLOAT_EQ(d, 1.0f);
+    // A given plug is examined alone.
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, &d, false, false, 0, false, false, far), far);
+    EXPECT_FLOAT_EQ(d, 25.0f);
+    // Filters.
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, false, true, 0x1, false, false, nullptr), nearB);
+    nearB->SetVisible(0);
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, true, true, 0x1, false, false, nullptr), far);
+    nearA->pluggedBits = 2;
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, false, true, 0x2, true, false, nullptr), nullptr);
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, &d, false, false, 0, false, true, nullptr), nullptr);
+    EXPECT_FLOAT_EQ(d, 1.0e9f);
+    // A plug behind something is not found when it asks for the line test.
+    static bool blocked;
+    blocked = true;
+    gGizmoPlug.rayHits = [](const float*, const float*) { return blocked; };
+    nearA->plugFlags |= kPlugLineTest;
+    EXPECT_EQ(GizmoPlug_FindNearest(Plugs(), at, nullptr, false, false, 0, false, false, nullptr), nearB);
+}
+
+TEST_F(PlugTest, SectionVersions)
+{
+    auto oldRecord = [](int32_t version, uint8_t id) {
+        Giz r;
+        r.raw("plug_name_16byte", 16).vec(1, 2, 3).u16(5).u16(6).u8(id);
+        if (version == 2)
+            r.u16(7);
+        return r;
+    };
+    GizmoPlug* p = Read(1, oldRecord(1, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->acceptMask, 0);
+    EXPECT_FLOAT_EQ(p->reach, 0.5f);
+    EXPECT_STREQ(p->name, "plug_name_16byt");
+    p = Read(2, oldRecord(2, 3));
+    EXPECT_EQ(p->acceptMask, 0x4);
+    EXPECT_EQ(p->AngleZ(), 7);
+    EXPECT_FLOAT_EQ(p->position[1], 2.0f);
+
+    // Version 10's trailing string is read and dropped; the common record follows.
+    Giz v10;
+    v10.u16(1).u16(2).u16(3).u16(0x1F).u16(0x6).i8(1).f32(0.8f).str("ignored");
+    v10.str("p10").vec(4, 5, 6).u8(1).u8(0).i32(0).u8(0);
+    p = Read(10, v10);
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->name, "p10");
+    EXPECT_EQ(p->acceptMask, 0x1F);
+    EXPECT_EQ(p->plugFlags & (kPlugAiDirect | kPlugAiIgnore | kPlugShowItem),
+              kPlugAiDirect | kPlugAiIgnore | kPlugShowItem);
+    EXPECT_FLOAT_EQ(p->reach, 0.8f);
+
+    // The current layout names a home item only with keepItem and homeItem.
+    Giz v13;
+    v13.u16(0).u16(0x100).u16(0).u16(0x3).u8(8 | 16 | 64).f32(1.5f).str("Gem");
+    v13.str("home").vec(0, 0, 0).u8(1).u8(0).i32(0).u8(0);
+    p = Read(13, v13);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->homeItemType, &gem);
+    EXPECT_EQ(p->plugFlags & (kPlugKeepItem | kPlugHomeItem | kPlugLineTest),
+              kPlugKeepItem | kPlugHomeItem | kPlugLineTest);
+
+    // Saved and read back: the same fields.
+    const uint32_t savedFlags = p->plugFlags & ~kPlugInView;
+    ry::test::FileLayerRoot root;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "lvl", nullptr));
+    const std::string bytes = root.Read("lvl");
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    ASSERT_TRUE(LoadGizBytes(bytes));
+    GizmoPlug* back = nullptr;
+    for (GizmoBase* g = Plugs()->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (std::string(g->name) == "home")
+            back = static_cast<GizmoPlug*>(g);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->homeItemType, &gem);
+    EXPECT_EQ(back->angleY, 0x100);
+    EXPECT_FLOAT_EQ(back->reach, 1.5f);
+    EXPECT_EQ(back->plugFlags, savedFlags);
+}
+
+TEST_F(PlugTest, ProgressPutsHomeItemsBackAndKeepsWhatIsPlugged)
+{
+    GizmoPlug* home = Make(0x1, 0.0f, kPlugKeepItem | kPlugHomeItem);
+    home->homeItemType = &gem;
+    GizmoPlug* lock = Make(0x2, 4.0f);
+    static GizmoBase* homeItem;
+    homeItem = nullptr;
+    gGizmoPlug.findItemByHome = [](WorldInfo*, GizmoBase*) { return homeItem; };
+    gGizmoPlug.createItemFromType = [](WorldInfo*, void* type, const float*) -> GizmoBase* {
+        homeItem = self->Item(0x1, static_cast<FakeType*>(type));
+        return homeItem;
+    };
+    // A reset makes the home item (not inserted).
+    home->Reset(&world);
+    ASSERT_NE(homeItem, nullptr);
+    EXPECT_EQ(home->pluggedBits, 0);
+    GizmoProgress* progress = Plugs()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    // Defaults put the home item in its plug.
+    GizmoPlug_SetProgressDefaults(&world, progress);
+    EXPECT_EQ(home->item, homeItem);
+    EXPECT_EQ(home->pluggedBits, 0x1);
+    ASSERT_EQ(GizmoPlug_Insert(lock, nullptr, 0x2, nullptr, &gem), 1);
+    lock->SetActive(0);
+    Plugs()->SaveProgress(&world, progress);
+    EXPECT_EQ(progress->items[2]->GetShort(1), 0x2);
+    EXPECT_EQ(static_cast<uint16_t>(progress->items[3]->GetShort(0)), 0xFFFF); // not persistent
+    EXPECT_EQ(progress->items[4]->GetShort(1), 1);
+
+    Plugs()->LoadProgress(&world, progress);
+    EXPECT_FALSE(lock->flags & kGizmoActive);
+    EXPECT_EQ(lock->pluggedBits, 0x2);
+    EXPECT_EQ(lock->itemType, &gem);
+    EXPECT_EQ(lock->item, nullptr);
+    delete progress;
+
+    // The sound list has the plug's sound; a clone copies the plug's fields.
+    static std::vector<int32_t> listed;
+    listed.clear();
+    gGizmoPlug.addGameSound = [](int32_t s) { listed.push_back(s); };
+    Plugs()->PreloadSounds(&world, 0, 0, 0);
+    EXPECT_EQ(listed, std::vector<int32_t>{kPlugSound});
+    auto* copy = static_cast<GizmoPlug*>(Plugs()->CloneGizmo(&world, lock, nullptr, 0, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->acceptMask, 0x2);
+    EXPECT_EQ(copy->itemType, &gem);
+    EXPECT_EQ(Plugs()->CloneGizmo(nullptr, lock, nullptr, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(PlugTest, TheHighlightFollowsAPlayerWithSomethingThatFits)
+{
+    GizmoPlug* p = Make(0x1);
+    static bool offers;
+    static std::vector<float> drawn;
+    offers = true;
+    drawn.clear();
+    gGizmoPlug.playerOffersFit = [](GizmoBase*, uint16_t mask) { return offers && mask == 0x1; };
+    gGizmoPlug.drawHighlight = [](const float*, float h) { drawn.push_back(h); };
+    gGizmoPlug.boxInView = [](const float* min, const float* max, const float*) { return min[0] == -0.2f && max[0] == 0.2f; };
+    Plugs()->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(p->highlight, 0.3f, 1e-6f);
+    EXPECT_TRUE(p->plugFlags & kPlugInView);
+    for (int i = 0; i < 5; ++i)
+        Plugs()->PostUpdate(&world, 0.1f);
+    EXPECT_FLOAT_EQ(p->highlight, 1.0f);
+    // Plugged without keepItem: the highlight goes.
+    p->pluggedBits = 1;
+    Plugs()->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(p->highlight, 0.7f, 1e-6f);
+    EXPECT_EQ(drawn.size(), 7u);
+}
+} // namespace

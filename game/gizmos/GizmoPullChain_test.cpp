@@ -1,0 +1,393 @@
+#include "game/gizmos/GizmoPullChain.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kChainTypes[] = {{RegisterTestA, nullptr}, {PullChain_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeChain = 1;
+
+class PullChainTest : public GizmoFixture {
+public:
+    const GizmoTypeTableRow* Types() const override { return kChainTypes; }
+    void SetUp() override
+    {
+        saved_ = gGizmoPullChain;
+        GizmoFixture::SetUp();
+        self = this;
+        gGizmoPullChain = GizmoPullChainHooks{};
+        gGizmoPullChain.groundHeight = [](const float* p, float probe, float* normal) {
+            normal[0] = 0.0f;
+            return probe == 0.2f && p[0] < 50.0f ? self->ground : kChainNoGround;
+        };
+        gGizmoPullChain.normalAngles = [](const float*, uint16_t* a, uint16_t* b) {
+            *a = 11;
+            *b = 22;
+        };
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoPullChain = saved_;
+        GizmoPullChain_SetStrengthHook(nullptr);
+        self = nullptr;
+    }
+    GizmoPullChainManager* Chains() { return static_cast<GizmoPullChainManager*>(GizmoSys_GetManager(sys, kTypeChain)); }
+    GizmoPullChain* Make(float x, uint16_t angleY = 0, uint32_t chainFlags = 0)
+    {
+        auto* c = static_cast<GizmoPullChain*>(GizmoManager::CreateGizmo(Chains(), &world, nullptr, 0, 0));
+        c->position[0] = x;
+        c->position[1] = 3.0f;
+        c->angleY = angleY;
+        c->chainFlags = chainFlags;
+        c->Reset(&world);
+        return c;
+    }
+    float ground = 1.5f;
+    static inline PullChainTest* self = nullptr;
+
+private:
+    GizmoPullChainHooks saved_{};
+};
+
+TEST_F(PullChainTest, ThePullerStandsBehindTheChainOnTheGround)
+{
+    GizmoPullChain* c = Make(2.0f);
+    EXPECT_NEAR(c->standPoint[0], 2.0f, 1e-6f);
+    EXPECT_NEAR(c->standPoint[2], -kChainStandDistance, 1e-6f);
+    EXPECT_FLOAT_EQ(c->standPoint[1], 1.51f);
+    EXPECT_EQ(c->groundAngleA, 11);
+    EXPECT_FLOAT_EQ(c->matrix[12], 2.0f);
+    // A quarter turn puts the stand point off the chain's other side in x.
+    GizmoPullChain* turned = Make(0.0f, 0x4000);
+    EXPECT_NEAR(std::abs(turned->standPoint[0]), kChainStandDistance, 1e-5f);
+    EXPECT_NEAR(turned->standPoint[2], 0.0f, 1e-5f);
+    // No ground: the stand point says so and keeps the last marker angles.
+    GizmoPullChain* air = Make(60.0f);
+    EXPECT_EQ(air->standPoint[1], kChainNoGround);
+    EXPECT_EQ(air->groundAngleA, 0);
+}
+
+TEST_F(PullChainTest, SpringingBackAndWhatADownChainSays)
+{
+    GizmoPullChain* c = Make(0.0f);
+    c->chainFlags = kChainSpring | kChainDown | kChainDownGood;
+    c->amount = 0.3f;
+    Chains()->PostUpdate(&world, 1.0f / 30);
+    EXPECT_NEAR(c->amount, 0.13f, 1e-6f);
+    Chains()->PostUpdate(&world, 1.0f / 30);
+    EXPECT_EQ(c->amount, 0.0f);
+    EXPECT_FALSE(c->chainFlags & kChainSpring);
+    // Not repeatable: it stays down.
+    EXPECT_EQ(c->GetOutput(0, 0), 1u);
+    EXPECT_EQ(c->GetOutput(1, 0), 1u);
+    EXPECT_EQ(c->GetOutput(2, 0), 0u);
+    EXPECT_STREQ(c->GetOutputName(1), "Down(Goodie)");
+    EXPECT_EQ(c->GetOutputName(3), nullptr);
+    c->SetActive(0);
+    EXPECT_EQ(c->GetOutput(0, 0), 0u);
+    EXPECT_EQ(c->GetOutput(0, 1), 1u);
+    // A reset clears the down state of a chain that is not repeatable...
+    c->Reset(&world);
+    EXPECT_EQ(c->chainFlags & kChainDown, 0u);
+    // ...and a repeatable one that is down keeps everything.
+    c->chainFlags = kChainRepeatable | kChainDown | kChainDownBad | kChainInUse;
+    c->Reset(&world);
+    EXPECT_EQ(c->chainFlags, kChainRepeatable | kChainDown | kChainDownBad | kChainInUse);
+    EXPECT_EQ(c->GetOutput(1, 0), 0u);
+    EXPECT_EQ(c->GetOutput(2, 0), 1u);
+    // Springing back to 0 makes a repeatable chain free again.
+    c->chainFlags = kChainRepeatable | kChainSpring | kChainInUse | kChainDown | kChainDownBad;
+    c->amount = 0.01f;
+    Chains()->PostUpdate(&world, 1.0f / 30);
+    EXPECT_EQ(c->chainFlags, kChainRepeatable | kChainSpring);
+    Chains()->PostUpdate(&world, 1.0f / 30);
+    EXPECT_EQ(c->chainFlags, kChainRepeatable);
+}
+
+TEST_F(PullChainTest, TheMarkerFadesWhileInUseAndTheHoldCountsFrames)
+{
+    GizmoPullChain* c = Make(0.0f);
+    static float speed;
+    speed = 0.5f;
+    Chains()->objects[kChain4] = reinterpret_cast<KuboSpecial*>(&speed);
+    gGizmoPullChain.animSpeed = [](KuboSpecial* o) { return *reinterpret_cast<float*>(o); };
+    Chains()->PostUpdate(&world, 0.1f);
+    EXPECT_NEAR(c->markerAlpha, 0.4f, 1e-6f);
+    c->chainFlags |= kChainInUse | kChainHold;
+    Chains()->PostUpdate(&world, 0.05f);
+    EXPECT_NEAR(c->markerAlpha, 0.2f, 1e-6f);
+    EXPECT_NEAR(c->amount, 0.5f * 0.05f * 30.0f, 1e-5f);
+    Chains()->objects[kChain4] = nullptr;
+}
+
+TEST_F(PullChainTest, SectionsProgressAndClones)
+{
+    static KuboSpecial* door = reinterpret_cast<KuboSpecial*>(0x1234);
+    gGizmoWorld.findSpecial = [](WorldInfo*, const char* name) { return std::string(name) == "door" ? door : nullptr; };
+    Giz v1;
+    v1.str("old").vec(1, 2, 3).i16(0x100).i8(1).i8(0).i8(1).str("door");
+    v1.i32(1).i32(0); // the common record of file version 3: flag word and user value
+    Giz section;
+    section.i32(1).i32(1).raw(v1.bytes.data(), v1.bytes.size());
+    Giz file;
+    file.i32(3).section("PullChain", section).i32(0).u8(0);
+    ASSERT_TRUE(LoadGizBytes(file.bytes));
+    auto* c = dynamic_cast<GizmoPullChain*>(Chains()->gizmos.Last());
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->name, "old");
+    EXPECT_FLOAT_EQ(c->position[1], 2.0f);
+    EXPECT_EQ(c->angleY, 0x100);
+    EXPECT_EQ(c->chainFlags, kChainRepeatable | kChainRemeasure);
+    EXPECT_EQ(c->special, door);
+
+    // Progress: active, visible and down per chain.
+    GizmoPullChain* other = Make(5.0f);
+    other->chainFlags |= kChainDown;
+    c->SetVisible(0);
+    GizmoProgress* progress = Chains()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Chains()->SaveProgress(&world, progress);
+    other->chainFlags = 0;
+    c->SetVisible(1);
+    Chains()->LoadProgress(&world, progress);
+    EXPECT_TRUE(other->chainFlags & kChainDown);
+    EXPECT_FALSE(c->flags & kGizmoVisible);
+    GizmoPullChain_SetProgressDefaults(&world, progress);
+    EXPECT_EQ(progress->items[2]->GetBit(1), 0);
+    EXPECT_EQ(progress->items[0]->GetBit(1), 1);
+    delete progress;
+
+    // A clone keeps the repeatable and re-measure flags, not the marker flag nor the special.
+    c->chainFlags |= kChainNoMarker;
+    const float at[3] = {7.0f, 0.0f, 0.0f};
+    auto* copy = static_cast<GizmoPullChain*>(Chains()->CloneGizmo(&world, c, at, 0, 0x2000, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->chainFlags, kChainRepeatable | kChainRemeasure);
+    EXPECT_EQ(copy->special, nullptr);
+    EXPECT_EQ(copy->angleY, 0x2000);
+    EXPECT_FLOAT_EQ(copy->matrix[12], 7.0f);
+    EXPECT_EQ(Chains()->CloneGizmo(nullptr, c, at, 0, 0, 0, 0), nullptr);
+}
+
+TEST_F(PullChainTest, DrawingPlacesTheSharedObjectsAtTheHandle)
+{
+    static std::vector<std::pair<int, std::vector<float>>> drawn;
+    static int names[kChainObjects];
+    static std::vector<std::string> looked;
+    drawn.clear();
+    looked.clear();
+    gGizmoPullChain.findObject = [](WorldInfo*, const char* name) {
+        looked.push_back(name);
+        return reinterpret_cast<KuboSpecial*>(&names[looked.size() - 1]);
+    };
+    gGizmoPullChain.drawLit = [](KuboSpecial* o, const float* m) {
+        drawn.push_back({static_cast<int>(reinterpret_cast<int*>(o) - names), std::vector<float>(m + 12, m + 15)});
+    };
+    gGizmoPullChain.animFrameCount = [](KuboSpecial*) { return 20.0f; };
+    static std::vector<float> times;
+    times.clear();
+    gGizmoPullChain.matrixAtTime = [](KuboSpecial*, float t, float* out) {
+        times.push_back(t);
+        out[12] = 9.0f; // dropped: the x translation is cleared
+    };
+    GizmoPullChain* c = Make(1.0f);
+    Chains()->Draw(&world, 0.0f); // the shared objects are not found yet
+    EXPECT_TRUE(drawn.empty());
+    Chains()->EndLoad(&world);
+    EXPECT_EQ(looked, (std::vector<std::string>{"ChainBase", "Chain4", "Chain1", "Chain2", "Chain3"}));
+    c->chainFlags = kChainPull | kChainInUse;
+    c->amount = 0.5f;
+    Chains()->Draw(&world, 0.0f);
+    ASSERT_EQ(drawn.size(), 5u);
+    EXPECT_EQ(drawn[0].first, kChainBase);
+    EXPECT_FLOAT_EQ(drawn[1].second[2], -0.2f); // the handle pulled 0.4 x amount toward the puller
+    EXPECT_EQ(drawn[1].first, kChain1);
+    EXPECT_EQ((std::vector<int>{drawn[2].first, drawn[3].first, drawn[4].first}),
+              (std::vector<int>{kChain2, kChain3, kChain4}));
+    EXPECT_FLOAT_EQ(drawn[2].second[0], 1.0f);
+    EXPECT_EQ(times, (std::vector<float>{20.0f, 20.0f, 20.0f}));
+    // Springing back poses the chain at frames x amount + 1.
+    times.clear();
+    c->chainFlags = kChainSpring;
+    Chains()->Draw(&world, 0.0f);
+    EXPECT_FLOAT_EQ(times[0], 11.0f);
+}
+
+TEST_F(PullChainTest, TheStrengthHintsLookAtFreeChainsWithAPlayerAtTheStandPoint)
+{
+    GizmoPullChain* c = Make(0.0f);
+    static int player;
+    static bool near;
+    near = true;
+    gGizmoPullChain.playerNear = [](WorldInfo*, const float*, float d2) -> void* {
+        return near && d2 == 0.16f ? &player : nullptr;
+    };
+    EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 6), 1); // strong without a hook
+    EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 7), 0);
+    GizmoPullChain_SetStrengthHook([](WorldInfo*, void*) { return 0; });
+    EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 7), 1);
+    c->chainFlags |= kChainInUse;
+    EXPECT_EQ(GizmoPullChain_StrengthHintDue(&world, 7), 0);
+    c->chainFlags = kChainInUse | kChainHold;
+    GizmoPullChain_ReleaseChain(c);
+    EXPECT_EQ(c->chainFlags, 0u);
+    c->chainFlags = kChainInUse | kChainDown;
+    GizmoPullChain_ReleaseChain(c);
+    EXPECT_EQ(c->chainFlags, kChainInUse | kChainDown);
+}
+} // namespace
+
+namespace {
+class PullingTest : public PullChainTest {
+public:
+    void SetUp() override
+    {
+        PullChainTest::SetUp();
+        savedCharacter_ = gPullChainCharacter;
+        gPullChainCharacter = PullChainCharacterHooks{};
+        hasGrab = true;
+        used = nullptr;
+        frame = 0.0f;
+        gPullChainCharacter.hasAnim = [](ChainPuller*, int32_t anim) { return hasGrab || anim != 193; };
+        gPullChainCharacter.animLength = [](ChainPuller*, int32_t) { return 1.0f; };
+        gPullChainCharacter.notUsingChain = [](ChainPuller*) { return used == nullptr; };
+        gPullChainCharacter.checkUseReach = [](ChainPuller*, GizmoPullChain* chain) { used = chain; };
+        gPullChainCharacter.usedChain = [](ChainPuller*) { return used; };
+        gPullChainCharacter.clearUse = [](ChainPuller*) { used = nullptr; };
+        gPullChainCharacter.animFrame = [](ChainPuller*, float* f) {
+            *f = frame;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        gPullChainCharacter = savedCharacter_;
+        PullChainTest::TearDown();
+    }
+    ChainPuller Puller(GizmoPullChain* chain)
+    {
+        ChainPuller c;
+        std::memcpy(c.searchPoint, chain->standPoint, sizeof c.searchPoint);
+        std::memcpy(c.position, chain->standPoint, sizeof c.position);
+        c.playerControlled = true;
+        c.inputRequest = 1;
+        c.padPressed = 0x20;
+        return c;
+    }
+    // Runs the action and its movement for some time, moving the character as told.
+    void Run(ChainPuller& c, float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 30) {
+            Character_PullChainUpdate(&world, &c, 1.0f / 30);
+            if (c.actionId != 123)
+                return;
+            PullChainAction_Move(&world, &c);
+            for (int i : {0, 2})
+                c.position[i] += c.moveVelocity[i] / 30.0f;
+        }
+    }
+    static inline bool hasGrab = true;
+    static inline GizmoPullChain* used = nullptr;
+    static inline float frame = 0.0f;
+
+private:
+    PullChainCharacterHooks savedCharacter_{};
+};
+
+TEST_F(PullingTest, AStrongPullerHaulsTheChainDown)
+{
+    GizmoPullChain* chain = Make(0.0f);
+    ChainPuller c = Puller(chain);
+    Character_PullChainUpdate(&world, &c, 1.0f / 30); // found and recorded
+    EXPECT_EQ(c.actionId, 123);
+    EXPECT_EQ(c.actionObject, chain);
+    EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainGrab), kChainInUse | kChainGrab);
+    frame = 12.0f;
+    Character_PullChainUpdate(&world, &c, 1.0f / 30);
+    EXPECT_TRUE(chain->chainFlags & kChainHold);
+    Run(c, 1.0f); // the grab animation runs out: pulling
+    ASSERT_TRUE(chain->chainFlags & kChainPull);
+    EXPECT_EQ(c.actionAnim, 196);
+    Run(c, 0.9f);
+    // The amount is the walk back from the stand point over 0.4; the target is 0.4 behind.
+    const float back = std::abs(c.position[2] - chain->standPoint[2]);
+    EXPECT_NEAR(chain->amount, back / 0.4f, 1e-4f);
+    EXPECT_GT(chain->amount, 0.9f);
+    Run(c, 0.5f);
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_EQ(chain->chainFlags & (kChainDown | kChainDownGood | kChainDownBad), kChainDown | kChainDownGood);
+    EXPECT_TRUE(chain->chainFlags & kChainSpring);
+    // A chain that is down (or in use) is never found again.
+    used = nullptr;
+    ChainPuller again = Puller(chain);
+    Character_PullChainUpdate(&world, &again, 1.0f / 30);
+    EXPECT_EQ(again.actionId, -1);
+}
+
+TEST_F(PullingTest, AWeakPullerBacksUpALittleAndLetsGo)
+{
+    GizmoPullChain* chain = Make(0.0f, 0, kChainRepeatable);
+    GizmoPullChain_SetStrengthHook([](WorldInfo*, void*) { return 0; });
+    ChainPuller c = Puller(chain);
+    c.typeFlags = 0x4;
+    Character_PullChainUpdate(&world, &c, 1.0f / 30);
+    ASSERT_EQ(c.actionId, 123);
+    Run(c, 1.1f); // the grab runs out and ends in the pull (the grab animation's end test)
+    ASSERT_TRUE(chain->chainFlags & kChainPull);
+    float furthest = 0.0f;
+    for (int i = 0; i < 70 && (chain->chainFlags & kChainPull); ++i) {
+        Run(c, 1.0f / 30);
+        furthest = std::fmax(furthest, std::abs(c.position[2] - chain->standPoint[2]));
+    }
+    // The give-up: springing back, still in use, the repeatable flag kept.
+    EXPECT_EQ(c.actionAnim, 197);
+    EXPECT_LE(c.actionPeak, 0.3f + 1e-6f);
+    EXPECT_LE(furthest, 0.4f * 0.3f + 1e-3f);
+    EXPECT_EQ(chain->chainFlags & (kChainInUse | kChainSpring | kChainRepeatable),
+              kChainInUse | kChainSpring | kChainRepeatable);
+    Run(c, 1.5f); // the fail animation runs out: let go
+    EXPECT_EQ(c.actionId, -1);
+    EXPECT_TRUE(chain->chainFlags & kChainReleased);
+    EXPECT_FALSE(chain->chainFlags & kChainDown);
+}
+
+TEST_F(PullingTest, WhatStartsNothing)
+{
+    GizmoPullChain* chain = Make(0.0f);
+    ChainPuller busy = Puller(chain);
+    busy.actionId = 5; // doing something else
+    Character_PullChainUpdate(&world, &busy, 1.0f / 30);
+    EXPECT_EQ(busy.actionId, 5);
+    hasGrab = false;
+    ChainPuller plain = Puller(chain);
+    Character_PullChainUpdate(&world, &plain, 1.0f / 30);
+    EXPECT_EQ(plain.actionId, -1);
+    hasGrab = true;
+    // No drop button: recorded as the use candidate, not started.
+    ChainPuller waiting = Puller(chain);
+    waiting.padPressed = 0;
+    Character_PullChainUpdate(&world, &waiting, 1.0f / 30);
+    EXPECT_EQ(waiting.actionId, -1);
+    EXPECT_EQ(used, chain);
+    // A chain on a spot without ground is never found.
+    used = nullptr;
+    GizmoPullChain* air = Make(60.0f);
+    ChainPuller far = Puller(air);
+    far.searchPoint[1] = 0.0f;
+    chain->SetActive(0);
+    Character_PullChainUpdate(&world, &far, 1.0f / 30);
+    EXPECT_EQ(far.actionId, -1);
+    EXPECT_EQ(used, nullptr);
+}
+} // namespace
