@@ -86,7 +86,8 @@ const GizmoTypeTableRow kTypes[] = {
     {RegisterA, nullptr},           {RegisterB, "Bee"},        {RegisterData, nullptr},
     {GizmoGroup_Register, nullptr}, {DevAduz_Register, nullptr}, {ComplexGizmo_Register, nullptr},
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
-    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {nullptr, nullptr},
+    {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {Mixer_Register, nullptr},
+    {nullptr, nullptr},
 };
 
 } // namespace
