@@ -150,11 +150,24 @@ public:
     bool Destroyed() const { return (stateFlags & 0x80) != 0; }
 
     GameAnimSet* animSetPtr = nullptr;
+    int16_t zoneIndex = -1;
+    const void* triggerSpecial = nullptr;
 };
+
+// The set's state bits the per-frame machine reads.
+constexpr uint32_t kObstacleSetPlaying = 0x1;
+constexpr uint32_t kObstacleSetStopped = 0x2; // marked stopped
+constexpr uint32_t kObstacleSetListed = 0x4;
+constexpr uint32_t kObstacleSetActiveObjects = 0x8;
 
 class GizmoObstacleManager : public GizmoManager {
 public:
-    // The end of every obstacle frame: drives and pulls must be renewed, the presence list is emptied.
+    // Obstacles with game flags are handed to the game's per-frame hook, before the characters.
+    void Update(WorldInfo* level, float frameTime) override;
+    // The mirrored objects and the game's draw hook of every drawn obstacle.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // After the characters: trigger names, each kind's trigger, sounds, shake, studs and the end
+    // effects; drives and pulls must be renewed every frame, the presence list is emptied.
     void PostUpdate(WorldInfo* level, float frameTime) override;
     // A bolt that hit a physics body: 1 when the body is one of an obstacle's objects (the bolt is used up).
     uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
@@ -210,6 +223,31 @@ struct GizmoObstacleHooks {
     bool (*boltBody)(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
     // A destroyable object of the level by name; null when unknown.
     GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
+
+    // The per-frame machine. The set's state bits (kObstacleSet*), its play-list membership and state refresh.
+    uint32_t (*setState)(GameAnimSet* set);
+    bool (*inPlayList)(GameAnimSet* set);
+    void (*updateState)(GameAnimSet* set);
+    // Grows centre and radius over the objects at the current frame; false when the set has no objects.
+    bool (*bounds)(GameAnimSet* set, float* centre, float* radius);
+    void (*showObjects)(GameAnimSet* set, int32_t on);
+    // The trigger character and scene object by name (null when unknown).
+    const void* (*findCharacter)(WorldInfo* level, const char* name);
+    const void* (*findSpecial)(WorldInfo* level, const char* name);
+    // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
+    void (*playSound)(int32_t sound, const float* centre, uint32_t state);
+    bool (*sampleFlag)(int32_t sound);
+    void (*shakeCamera)();
+    // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
+    void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
+    uint32_t (*frameCounter)();
+    // The builder state byte of the gizmo's common record (0 outside the level builder).
+    uint8_t (*builderState)(GizmoObstacle* obstacle);
+    // The game's per-frame and draw hooks, and the mirrored draw of the objects.
+    void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
+    void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
+    void (*drawMirrored)(GameAnimSet* set, float height);
+    bool (*zoneVisible)(WorldInfo* level, int32_t zone);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -251,13 +289,21 @@ uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager);
 // A kind-4 drive for this frame: direction above 0 toward the end, below toward the start, 0 stops.
 void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction);
 
+// Centre and radius (at least 0.25) over the objects at the current frame.
+bool GizmoObstacle_UpdateBounds(GizmoObstacle* obstacle);
+// The obstacle's stud reward, with its bounds made current first.
+void GizmoObstacle_SpillStuds(GizmoObstacle* obstacle);
+// Breaks the destroyable object the obstacle names and hides its objects.
+void GizmoObstacle_BlowUp(GizmoObstacle* obstacle, WorldInfo* level);
+
 // Play toward the end (toward the start for a negative direction); Return plays back.
 // Obstacles without an animation set are left alone.
 void GizmoObstacle_Start(GizmoObstacle* obstacle);
 void GizmoObstacle_Return(GizmoObstacle* obstacle);
-// The trigger handlers of the kinds that need no presence search.
-void GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
-void GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
+// The trigger handlers of the kinds that need no presence search; the first two
+// answer true when the presence machine is to run after them.
+bool GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
+bool GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
 void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
 void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
 // The presence machine of kinds 1, 2, 5, 6 and 13 (presence mode), then the start / hold / return machine.

@@ -128,15 +128,6 @@ void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction)
     obstacle->direction = direction;
 }
 
-void GizmoObstacleManager::PostUpdate(WorldInfo*, float)
-{
-    ForEach(this, [](GizmoObstacle* o) {
-        o->runtimeFlags &= ~(kObstacleDriven | kObstaclePulled);
-        o->direction = 1.0f;
-    });
-    GizmoObstacle_ClearPresences();
-}
-
 void GizmoObstacleManager::EndLoad(WorldInfo* level)
 {
     ForEach(this, [&](GizmoObstacle* o) {
@@ -202,22 +193,25 @@ void GizmoObstacle_Return(GizmoObstacle* o)
     PlayBack(o);
 }
 
-void GizmoObstacle_TriggerAuto(GizmoObstacle* o)
+bool GizmoObstacle_TriggerAuto(GizmoObstacle* o)
 {
     if (o->obstacleFlags & 0x800) { // triggered by presence: the presence machine takes over
         o->stateFlags |= 0x08;
-        return;
+        return true;
     }
     const int32_t state = o->PlayState();
     if (!(o->stateFlags & 0x08) && (state == 0 || state == 4))
         GizmoObstacle_Start(o);
+    return false;
 }
 
-void GizmoObstacle_TriggerAfterStart(GizmoObstacle* o)
+bool GizmoObstacle_TriggerAfterStart(GizmoObstacle* o)
 {
     // These kinds wait at the start for a bolt, the flow graph or game code.
-    if ((o->obstacleFlags & 0x800) || (o->stateFlags & 0x04) || o->PlayState() != 0)
-        o->stateFlags |= 0x08;
+    if (!(o->obstacleFlags & 0x800) && !(o->stateFlags & 0x04) && o->PlayState() == 0)
+        return false;
+    o->stateFlags |= 0x08;
+    return true;
 }
 
 void GizmoObstacle_TriggerDriven(GizmoObstacle* o, float frameTime)
@@ -346,6 +340,7 @@ void GizmoObstacle::Reset(WorldInfo*)
         currentCount = 0;
         countedSource = 0;
     }
+    GizmoObstacle_UpdateBounds(this);
     if (gameFlags && gGizmoObstacle.startStop)
         gGizmoObstacle.startStop(this, 0);
     MarkObjectMoved(this);
@@ -514,9 +509,12 @@ int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, 
         return 1;
     }
     if (o->obstacleFlags & 0x1000) {
-        if (o->blowUpRef && o->blowUpRef->gizmo && gGizmoObstacle.blowUp)
-            gGizmoObstacle.blowUp(level, o);
+        if (o->blowUpRef && o->blowUpRef->gizmo)
+            GizmoObstacle_BlowUp(o, level);
         SetCall(gGizmoObstacle.jumpToEnd, o->animSetPtr);
+        GizmoObstacle_UpdateBounds(o);
+        if (gGizmoObstacle.showObjects && o->animSetPtr)
+            gGizmoObstacle.showObjects(o->animSetPtr, 0);
         o->stateFlags |= 0x80;
         return 1;
     }

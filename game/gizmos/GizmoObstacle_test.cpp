@@ -668,12 +668,17 @@ TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
     EXPECT_EQ(set.speed, 2.0f);
     EXPECT_EQ(d->holdTimer, 1.5f);
     set.state = 1; // the set leaves its end
+    // The late update runs the drive of this frame, then the drive ends.
+    GizmoObstacle_Drive(d, 1.0f);
     Obstacles()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(d->runtimeFlags & kObstacleDriven, 0u);
+    const int32_t afterFrame = set.plays;
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.plays, afterFrame);
+    const int32_t stops = set.stops;
     GizmoObstacle_Drive(d, 0.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.stops, 2);
+    EXPECT_EQ(set.stops, stops + 1);
     GizmoObstacle_Drive(d, -1.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
     EXPECT_EQ(set.speed, -3.0f);
@@ -1063,5 +1068,174 @@ TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
     Obstacles()->PostUpdate(&world, 0.1f);
     EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
     EXPECT_EQ(o->direction, 1.0f);
+}
+} // namespace
+
+namespace {
+// What the late update did, through the hooks.
+struct FrameLog {
+    uint32_t setBits = kObstacleSetPlaying;
+    float played = 0.0f;
+    std::vector<uint64_t> studs;
+    int32_t blowUps = 0;
+    std::vector<int32_t> sounds;
+    int32_t shakes = 0;
+    std::vector<int32_t> shown; // the last showObjects values
+    uint32_t frame = 0;
+    int32_t resets = 0;
+};
+FrameLog gFrame;
+
+class ObstacleLateUpdateTest : public ObstaclePresenceTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePresenceTest::SetUp();
+        gFrame = FrameLog{};
+        gGizmoObstacle.setState = [](GameAnimSet*) { return gFrame.setBits; };
+        gGizmoObstacle.playedFrames = [](GameAnimSet*) { return gFrame.played; };
+        gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
+        gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
+        gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
+        gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
+        gGizmoObstacle.shakeCamera = [] { gFrame.shakes++; };
+        gGizmoObstacle.showObjects = [](GameAnimSet*, int32_t on) { gFrame.shown.push_back(on); };
+        gGizmoObstacle.frameCounter = [] { return gFrame.frame; };
+        gGizmoObstacle.resetToStart = [](GameAnimSet* s) {
+            AsFake(s)->state = 0;
+            gFrame.resets++;
+        };
+    }
+    void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
+    // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
+    GizmoObstacle* Rewarding(uint8_t mode)
+    {
+        GizmoObstacle* o = MakePlaying(3);
+        o->mode = mode;
+        o->studValue = 50;
+        o->studFrame = 5;
+        o->obstacleFlags = 0x200000;
+        o->blowUpRef = new ObstacleBlowUpRef{};
+        o->blowUpRef->gizmo = o; // any resolved gizmo
+        return o;
+    }
+};
+
+TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
+{
+    for (const uint8_t mode : {1, 2, 4}) {
+        Fresh();
+        gFrame = FrameLog{};
+        set = FakeSet{};
+        GizmoObstacle* o = Rewarding(mode);
+        set.state = 1;
+        gFrame.played = 4.0f;
+        Late();
+        EXPECT_TRUE(gFrame.studs.empty()) << int(mode);
+        gFrame.played = 5.0f;
+        Late();
+        Late();
+        EXPECT_EQ(gFrame.studs, (std::vector<uint64_t>{50})) << int(mode); // once
+        EXPECT_EQ(o->triggerCount, 1);
+        set.state = 2;
+        gFrame.setBits = kObstacleSetStopped;
+        Late();
+        EXPECT_EQ(gFrame.studs.size(), 1u) << int(mode);
+        EXPECT_EQ(gFrame.blowUps, 0) << int(mode);
+        EXPECT_EQ(o->blinkTimer, 0.0f);
+        EXPECT_FALSE(o->Destroyed());
+
+        // Every arrival gives them with 0x80.
+        o->obstacleFlags |= 0x80;
+        Late();
+        EXPECT_EQ(gFrame.blowUps, 1) << int(mode);
+        EXPECT_TRUE(o->Destroyed());
+        EXPECT_EQ(gFrame.studs.size(), 2u);
+        EXPECT_EQ(o->blinkTimer, 2.5f);
+    }
+}
+
+TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
+{
+    GizmoObstacle* o = MakePlaying(3);
+    o->startSound = 3;
+    o->endSound = 4;
+    o->shakeAmount = 1.0f;
+    o->obstacleFlags = 0x20000; // shake at the end only
+    o->cameraInterest = 2.0f;
+    GizmoObstacle* dull = MakePlaying(3);
+    dull->cameraInterest = 1.0f;
+    set.state = 0;
+    Late();
+    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
+    EXPECT_EQ(gFrame.shakes, 0);
+    EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
+    gFrame.sounds.clear();
+    set.state = 2;
+    Late();
+    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(gFrame.shakes, 1); // the dull one has no shake
+    // A stopped set is silent; a set that is not active skips it all.
+    gFrame.sounds.clear();
+    gFrame.setBits = kObstacleSetStopped;
+    Late();
+    EXPECT_TRUE(gFrame.sounds.empty());
+    gFrame.setBits = 0;
+    Late();
+    EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
+    // Every output true: never updated.
+    o->obstacleFlags = kObstacleAllOutputsTrue;
+    gFrame.setBits = kObstacleSetPlaying;
+    dull->cameraInterest = 0.0f;
+    Late();
+    EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
+}
+
+TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
+{
+    GizmoObstacle* o = MakePlaying(3);
+    o->mode = 0;
+    o->obstacleFlags = 0x200000;
+    set.state = 2;
+    gFrame.setBits = kObstacleSetStopped;
+    Late(); // arrives: 2.5 s of blinking, counted from this frame
+    EXPECT_FLOAT_EQ(o->blinkTimer, 2.4f);
+    gFrame.setBits = kObstacleSetPlaying | kObstacleSetActiveObjects;
+    gFrame.shown.clear();
+    for (gFrame.frame = 0; gFrame.frame < 6; ++gFrame.frame)
+        Late(0.1f);
+    EXPECT_EQ(gFrame.shown, (std::vector<int32_t>{1, 1, 1, 0, 0, 0}));
+    for (int32_t i = 0; i < 30; ++i)
+        Late(0.1f);
+    EXPECT_EQ(o->blinkTimer, 0.0f);
+    EXPECT_EQ(gFrame.shown.back(), 0); // hidden for good
+    EXPECT_EQ(gFrame.resets, 0);
+
+    // Mode 3 without blinking snaps back to its start on arrival.
+    o->mode = 3;
+    o->obstacleFlags = 0;
+    gFrame.setBits = kObstacleSetStopped;
+    Late();
+    EXPECT_EQ(gFrame.resets, 1);
+    EXPECT_EQ(set.state, 0);
+    EXPECT_EQ(gFrame.shown.back(), 1);
+}
+
+TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
+{
+    GizmoObstacle* o = MakePlaying(7);
+    o->mode = 1;
+    set.state = 1;
+    Late();
+    EXPECT_EQ(set.backs, 1); // not pulled: plays back
+    GizmoObstacle_Pull(o, &gFrame, 1.0f);
+    Late();
+    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(o->direction, 1.0f);
+    EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
+    o->mode = 2;
+    const int32_t stops = set.stops;
+    Late();
+    EXPECT_EQ(set.stops, stops + 1); // other modes stop where they are
 }
 } // namespace
