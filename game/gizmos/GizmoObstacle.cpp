@@ -114,6 +114,9 @@ GizmoObstacle::~GizmoObstacle()
 {
     delete blowUpRef;
     blowUpRef = nullptr;
+    if (animSetPtr && gGizmoObstacle.releaseSet)
+        gGizmoObstacle.releaseSet(animSetPtr);
+    animSetPtr = nullptr;
 }
 
 int32_t GizmoObstacle::PlayState() const
@@ -463,8 +466,10 @@ void GizmoObstacle::LoadExtraData(WorldInfo*, int32_t v)
 GizmoBase* GizmoObstacleManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* g = new (std::nothrow) GizmoObstacle();
-    if (g)
-        g->studSpread = DefaultStudSpread(level);
+    if (!g)
+        return nullptr;
+    g->studSpread = DefaultStudSpread(level);
+    g->animSetPtr = gGizmoObstacle.createSet ? gGizmoObstacle.createSet(level, g) : nullptr;
     return g;
 }
 
@@ -485,6 +490,8 @@ GizmoBase* GizmoObstacleManager::CloneGizmo(WorldInfo* level, GizmoBase* templat
         if (!g->blowUpRef)
             g->runtimeFlags &= ~kObstacleWaitsBlowUp;
     }
+    if (from->animSetPtr && g->animSetPtr && gGizmoObstacle.copySet)
+        gGizmoObstacle.copySet(from->animSetPtr, g->animSetPtr);
     return g;
 }
 

@@ -248,6 +248,11 @@ struct GizmoObstacleHooks {
     void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
     void (*drawMirrored)(GameAnimSet* set, float height);
     bool (*zoneVisible)(WorldInfo* level, int32_t zone);
+    // The obstacle's set registered with the level's game animation system (set kind 8); null when
+    // the level has none. A clone's set is filled with copies of the template set's objects.
+    GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
+    void (*copySet)(GameAnimSet* from, GameAnimSet* to);
+    void (*releaseSet)(GameAnimSet* set);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
