@@ -112,6 +112,7 @@ struct ObstacleCharacter {
     int32_t standObjectId = -1;
     int8_t playerGroup = -1;
     uint8_t* touchFlags = nullptr;
+    uint8_t weight = 0; // the weight byte of its type parameters
 };
 
 class GizmoObstacle : public GizmoBase, public ObstacleFields {
@@ -253,6 +254,16 @@ struct GizmoObstacleHooks {
     GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
     void (*copySet)(GameAnimSet* from, GameAnimSet* to);
     void (*releaseSet)(GameAnimSet* set);
+    // Presences beyond the characters: the trigger scene object's position, the default camera's
+    // target (false while the camera has no player).
+    bool (*specialPosition)(const void* special, float* out);
+    bool (*cameraTarget)(WorldInfo* level, float* out);
+    // Weight mode: the set's start and end frames, its move toward a frame at the two speeds, the
+    // record flags of the object with that engine id (-1 when none), and the game's obstacle hint.
+    bool (*frameRange)(GameAnimSet* set, float* start, float* end);
+    void (*moveToFrame)(GameAnimSet* set, float frame, float forwardSpeed, float returnSpeed);
+    int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId);
+    void (*markHint)();
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

@@ -410,6 +410,47 @@ void RunStateMachine(GizmoObstacle* o, float dt)
 }
 } // namespace
 
+namespace {
+// Weight mode: the characters' weights against the needed weight move the set by frames; false when the
+// handler ends here (no latch).
+bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
+{
+    float ratio = total / needed;
+    ratio = ratio < -1.0f ? -1.0f : (ratio > 1.0f ? 1.0f : ratio);
+    if (ratio >= 1.0f && gGizmoObstacle.markHint)
+        gGizmoObstacle.markHint();
+    float s = 0.0f, e = 0.0f;
+    if (gGizmoObstacle.frameRange)
+        gGizmoObstacle.frameRange(o->animSetPtr, &s, &e);
+    if (o->pushFrame > 1.0f && ((o->pushFrame > s && o->pushFrame < e) || (o->pushFrame > e && o->pushFrame < s)))
+        e = o->pushFrame;
+    const float played = gGizmoObstacle.playedFrames ? gGizmoObstacle.playedFrames(o->animSetPtr) : 0.0f;
+    float target = 0.0f;
+    if (o->pushFrame <= 1.0f || played < o->pushFrame || ratio < 1.0f) {
+        if (o->runtimeFlags & 0x2000) {
+            if ((o->obstacleFlags & 0x100000) && !forward)
+                ratio = -1.0f;
+            const float m = (s + e) * 0.5f;
+            target = m + (e - m) * ratio;
+        } else {
+            target = s + (e - s) * ratio;
+        }
+    } else if (o->mode == 4 && o->PlayState() == 2) {
+        o->stateFlags |= 0x20;
+        o->holdTimer = o->holdTime;
+    } else if (o->mode == 4) {
+        target = e;
+    } else {
+        o->stateFlags |= 0x20;
+    }
+    if (o->stateFlags & 0x20)
+        return true;
+    if (gGizmoObstacle.moveToFrame)
+        gGizmoObstacle.moveToFrame(o->animSetPtr, target, o->forwardSpeed, o->returnSpeed);
+    return false;
+}
+} // namespace
+
 void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float dt)
 {
     if (!o->animSetPtr)
@@ -418,9 +459,10 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
     if (o->PlayState() == 2 && o->mode == 0)
         return;
     const bool detect = !(o->stateFlags & (0x08 | 0x20));
-    if (detect && o->NeededWeight() > 0.0f)
-        return; // weight mode moves the set by frames, which the animation system owns
     if (detect) {
+        const float needed = o->NeededWeight();
+        const bool weightMode = needed > 0.0f;
+        const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
         const float r2 = o->triggerRadius * o->triggerRadius;
         const bool box = o->BoxKind();
         float nearest = r2;
@@ -430,6 +472,22 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         auto inside = [&](const float* p) { return o->InTriggerSphere(p) && (!box || o->InTriggerBox(p)); };
         auto distance = [&](const float* p) { return DistanceSquared(p, o->triggerPoint); };
         const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
+        float specialDistance = r2;
+        bool specialHit = false;
+        if (presenceKind && o->triggerSpecial && gGizmoObstacle.specialPosition) {
+            float at[3];
+            if (gGizmoObstacle.specialPosition(o->triggerSpecial, at) && inside(at)) {
+                specialDistance = distance(at);
+                specialHit = true;
+            }
+        }
+        float camera[3];
+        if ((o->kind == 1 || o->kind == 5) && (o->obstacleFlags & 0x80000) && o->playerFilter == -1 &&
+            !(o->obstacleFlags & 0x2004435) && !pushPlate && gGizmoObstacle.cameraTarget &&
+            gGizmoObstacle.cameraTarget(level, camera) && inside(camera)) {
+            nearest = distance(camera);
+            found = true;
+        }
         if (presenceKind && !(o->obstacleFlags & 0x442D) && !o->triggerCharacterName[0] && !o->triggerSpecialName[0])
             for (int32_t i = 0; i < GizmoObstacle_PresenceCount(); ++i) {
                 const ObstaclePresence* p = GizmoObstacle_Presence(i);
@@ -442,6 +500,8 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
             }
         uint32_t outside = 0;
         uint8_t* nearestTouch = nullptr;
+        float total = 0.0f;
+        bool forward = false;
         ObstacleCharacter list[kMaxCandidates];
         const int32_t n = !(o->obstacleFlags & 0x2000000) && gGizmoObstacle.characters
                               ? gGizmoObstacle.characters(level, (o->obstacleFlags & 0x24) != 0, list, kMaxCandidates)
@@ -459,16 +519,30 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
                 continue;
             if (!inside(c.point))
                 continue;
-            const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
-            if (o->playerFilter >= 0) {
-                if (!pad || c.playerGroup != o->playerFilter)
-                    continue;
-            }
-            if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
-                (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
+            if (o->playerFilter >= 0 && (!pad || c.playerGroup != o->playerFilter))
+                continue;
+            const bool mustStand = (o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate);
+            if (mustStand && (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
                 continue;
             const uint32_t bit = c.playerIndex < 8 ? 1u << c.playerIndex : 0u;
             const float d = distance(c.point);
+            if (weightMode) {
+                outside &= ~bit;
+                float weight = static_cast<float>(c.weight);
+                if (o->obstacleFlags & 0x8000) {
+                    const float fall = o->triggerRadius > 0.0f ? (o->triggerRadius - std::sqrt(d)) / o->triggerRadius : 0.0f;
+                    weight *= fall < 0.0f ? 0.0f : (fall > 1.0f ? 1.0f : fall);
+                }
+                const bool back = mustStand && gGizmoObstacle.objectFlags &&
+                                  (gGizmoObstacle.objectFlags(o, c.standObjectId) & 0x4);
+                if (back) {
+                    total -= weight;
+                } else {
+                    total += weight;
+                    forward = true;
+                }
+                continue;
+            }
             if (d < nearest) {
                 nearest = d;
                 found = true;
@@ -479,14 +553,23 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
                 outside &= ~bit;
             }
         }
-        if (o->obstacleFlags & 0x1) {
+        if (weightMode) {
+            if (!WeighAndMove(o, total, forward, needed))
+                return;
+        } else if (o->obstacleFlags & 0x1) {
             if (!found)
                 o->runtimeFlags |= 0x80; // triggered while nobody is there
-        } else if (found && !((o->obstacleFlags & 0x2000) && outside)) {
-            o->pusher = nearestCharacter;
-            o->runtimeFlags |= 0x80;
-            if (nearestTouch)
-                *nearestTouch |= 0x80;
+        } else if (found || specialHit) {
+            if (!specialHit || (found && specialDistance <= nearest)) {
+                if (!((o->obstacleFlags & 0x2000) && outside)) {
+                    o->pusher = nearestCharacter;
+                    o->runtimeFlags |= 0x80;
+                    if (nearestTouch)
+                        *nearestTouch |= 0x80;
+                }
+            } else {
+                o->runtimeFlags |= 0x80;
+            }
         }
     }
     RunStateMachine(o, dt);

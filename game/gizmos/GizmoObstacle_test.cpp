@@ -937,7 +937,7 @@ TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
     gCrowd.Add(0.0f, 0);
     EXPECT_FALSE(Triggers(empty));
 
-    // Weight mode is not run by the presence machine.
+    // Weight mode moves the set by frames; it neither plays it nor reads as presence.
     GizmoObstacle* plate = Gate();
     plate->obstacleFlags = 0x8000;
     const int32_t plays = set.plays;
@@ -1237,5 +1237,109 @@ TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
     const int32_t stops = set.stops;
     Late();
     EXPECT_EQ(set.stops, stops + 1); // other modes stop where they are
+}
+} // namespace
+
+namespace {
+struct WeightLog {
+    float start = 0.0f, end = 20.0f, played = 0.0f;
+    std::vector<float> targets;
+    int32_t hints = 0;
+    bool camera = false;
+    float cameraPoint[3] = {};
+    float specialPoint[3] = {};
+};
+WeightLog gWeight;
+
+class ObstacleWeightTest : public ObstaclePresenceTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePresenceTest::SetUp();
+        gWeight = WeightLog{};
+        gGizmoObstacle.frameRange = [](GameAnimSet*, float* s, float* e) {
+            *s = gWeight.start;
+            *e = gWeight.end;
+            return true;
+        };
+        gGizmoObstacle.playedFrames = [](GameAnimSet*) { return gWeight.played; };
+        gGizmoObstacle.moveToFrame = [](GameAnimSet*, float frame, float, float) { gWeight.targets.push_back(frame); };
+        gGizmoObstacle.markHint = [] { gWeight.hints++; };
+        gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
+        gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
+        gGizmoObstacle.cameraTarget = [](WorldInfo*, float* out) {
+            std::memcpy(out, gWeight.cameraPoint, sizeof gWeight.cameraPoint);
+            return gWeight.camera;
+        };
+        gGizmoObstacle.specialPosition = [](const void*, float* out) {
+            std::memcpy(out, gWeight.specialPoint, sizeof gWeight.specialPoint);
+            return true;
+        };
+    }
+};
+
+TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
+{
+    GizmoObstacle* o = Gate();
+    o->requiredWeight = 4.0f;
+    gCrowd.Add(0.5f, 0).weight = 1;
+    gCrowd.Add(1.0f, 1).weight = 2;
+    EXPECT_FALSE(Triggers(o));
+    EXPECT_EQ(gWeight.targets, (std::vector<float>{15.0f})); // 3 of 4: three quarters of the way
+    EXPECT_EQ(set.plays, 0);
+    // Falling off with distance: (2 - 0.5) / 2 of 1 and (2 - 1) / 2 of 2.
+    o->obstacleFlags = 0x8000;
+    Triggers(o);
+    EXPECT_FLOAT_EQ(gWeight.targets.back(), 20.0f * (0.75f + 1.0f) / 4.0f);
+    // Enough weight past the push frame latches and starts it.
+    o->obstacleFlags = 0;
+    o->requiredWeight = 2.0f;
+    o->pushFrame = 10.0f;
+    gWeight.played = 10.0f;
+    Triggers(o);
+    EXPECT_TRUE(o->stateFlags & 0x20);
+    EXPECT_EQ(gWeight.hints, 1); // only the full push
+    EXPECT_EQ(set.forwards, 1);
+}
+
+TEST_F(ObstacleWeightTest, APushPlateWeighsStandersBothWays)
+{
+    GizmoObstacle* o = Gate(2);
+    o->runtimeFlags |= 0x2000 | 0x200; // a push plate whose objects have ids
+    EXPECT_EQ(o->NeededWeight(), 1.0f);
+    ObstacleCharacter& back = gCrowd.Add(0.5f, 0);
+    back.weight = 1;
+    back.standObjectId = 12; // the object that pushes back
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets, (std::vector<float>{0.0f})); // from the middle frame, all the way back
+    back.standObjectId = 11;
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets.back(), 20.0f);
+    // Nobody on it: the middle, or the start with 0x100000.
+    back.standObjectId = -1;
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets.back(), 10.0f);
+    o->obstacleFlags = 0x100000;
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets.back(), 0.0f);
+}
+
+TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
+{
+    GizmoObstacle* o = Gate();
+    o->triggerSpecial = &gWeight;
+    gWeight.specialPoint[0] = 1.5f;
+    EXPECT_TRUE(Triggers(o)); // the scene object alone
+    EXPECT_EQ(o->pusher, nullptr);
+    gWeight.specialPoint[0] = 3.0f;
+    EXPECT_FALSE(Triggers(o));
+    o->triggerSpecial = nullptr;
+    o->obstacleFlags = 0x80000;
+    gWeight.cameraPoint[0] = 1.0f;
+    EXPECT_FALSE(Triggers(o)); // the camera has no player
+    gWeight.camera = true;
+    EXPECT_TRUE(Triggers(o));
+    o->playerFilter = 1;
+    EXPECT_FALSE(Triggers(o));
 }
 } // namespace
