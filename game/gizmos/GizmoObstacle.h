@@ -26,6 +26,7 @@ struct ObstacleObjectRef {
     float endTime = 0.0f;
     uint16_t refFlags = 0; // the reference's own flags (format 2 on)
     int16_t recordFlags = 0; // the obstacle's object record flag word
+    int32_t engineId = -1; // the engine object id of its body, given by Reset
 };
 
 // The destroyable object broken at the end, resolved by name after loading.
@@ -264,6 +265,13 @@ struct GizmoObstacleHooks {
     void (*moveToFrame)(GameAnimSet* set, float frame, float forwardSpeed, float returnSpeed);
     int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId);
     void (*markHint)();
+    // The engine object id of object i's body (-1 none); null while the level has no physics scene.
+    int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
+    int16_t (*findZone)(WorldInfo* level, const float* position);
+    // The objects' average position at the current frame; false when it cannot be formed.
+    bool (*averagePosition)(GameAnimSet* set, float* out);
+    // The builder-camera rule: the game's builder-camera setting and the level record's flag.
+    bool (*builderCamera)(WorldInfo* level);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -302,6 +310,21 @@ GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, ui
 // The first visible (and with activeOnly active) obstacle, not destroyed, of that name (any case).
 GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly);
 uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager);
+// The visible and active obstacle (of that kind, -1 any) nearest to the point: by the objects' current
+// average position with useObjects (obstacles without one are skipped), else by the position.
+GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, bool useObjects, float* outDistance,
+                                         int32_t kind);
+// The nearest kind-7 obstacle the character may pull (by the objects' current average position).
+GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* character, bool activeOnly);
+// The object carrying the engine id, when the obstacle's objects have ids; null otherwise.
+ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* obstacle, int32_t engineId);
+// Whether a sight ray that hit something hit this obstacle (its body, or its sphere for hit-triggered
+// obstacles without body ids).
+int32_t GizmoObstacle_IsPointInside(GizmoObstacle* obstacle, const float* origin, const float* aimOffset,
+                                    const float* hitOffset, int32_t bodyId);
+// The camera's obstacle: the first without the builder-camera rule, the second only with it.
+GizmoObstacle* GizmoObstacle_GetCameraObstacle(WorldInfo* level);
+GizmoObstacle* GizmoObstacle_GetBuilderCameraObstacle(WorldInfo* level);
 // A kind-4 drive for this frame: direction above 0 toward the end, below toward the start, 0 stops.
 void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction);
 
@@ -322,6 +345,11 @@ bool GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
 bool GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
 void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
 void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
+// The characters the presence machine considers (at most 64). Between Begin and End (one late
+// update) each list kind is asked of the character code once.
+int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const ObstacleCharacter** out);
+void GizmoObstacle_BeginCandidateFrame();
+void GizmoObstacle_EndCandidateFrame();
 // The presence machine of kinds 1, 2, 5, 6 and 13 (presence mode), then the start / hold / return machine.
 void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* obstacle, float frameTime);
 

@@ -17,6 +17,9 @@ float DistanceSquared(const float* a, const float* b)
     return x * x + y * y + z * z;
 }
 
+bool OwnsObject(GizmoObstacle* o, int32_t id);
+bool StandsOnOwnObject(GizmoObstacle* o, const ObstacleCharacter& c);
+
 template <typename F>
 void ForEach(GizmoObstacleManager* manager, F&& f)
 {
@@ -111,6 +114,105 @@ GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool
             found = o;
     });
     return found;
+}
+
+namespace {
+bool AveragePosition(GizmoObstacle* o, float* out)
+{
+    return o->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(o->animSetPtr, out);
+}
+} // namespace
+
+GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, bool useObjects, float* outDistance,
+                                         int32_t kind)
+{
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    if (point)
+        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+            if (!o->IsOn() || o->Destroyed() || (kind != -1 && o->kind != kind))
+                return;
+            float at[3] = {o->position[0], o->position[1], o->position[2]};
+            if (useObjects && o->animSetPtr && !AveragePosition(o, at))
+                return;
+            const float d = DistanceSquared(point, at);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = o;
+            }
+        });
+    if (outDistance)
+        *outDistance = bestDistance;
+    return best;
+}
+
+GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* c, bool activeOnly)
+{
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    if (!c || !c->point)
+        return nullptr;
+    ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+        if (o->kind != 7 || !o->animSetPtr || o->Destroyed() || (activeOnly && !(o->flags & kGizmoActive)))
+            return;
+        const bool pad = c->padDriven || c->computerPlayer;
+        const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
+        if (o->playerFilter >= 0 && (!pad || c->playerGroup != o->playerFilter))
+            return;
+        if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
+            (!pad || !StandsOnOwnObject(o, *c)))
+            return;
+        float at[3];
+        if (!AveragePosition(o, at))
+            return;
+        const float d = DistanceSquared(c->point, at);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    });
+    return best;
+}
+
+ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* o, int32_t engineId)
+{
+    if (!o || !(o->runtimeFlags & 0x200) || engineId == -1)
+        return nullptr;
+    for (ObstacleObjectRef& ref : o->objects)
+        if (ref.engineId == engineId)
+            return &ref;
+    return nullptr;
+}
+
+int32_t GizmoObstacle_IsPointInside(GizmoObstacle* o, const float* origin, const float* aimOffset,
+                                    const float* hitOffset, int32_t bodyId)
+{
+    if (!o || !origin || !aimOffset || !hitOffset)
+        return 0;
+    if (bodyId != -1 && OwnsObject(o, bodyId))
+        return 1;
+    const bool activeObjects = o->animSetPtr && gGizmoObstacle.setState &&
+                               (gGizmoObstacle.setState(o->animSetPtr) & kObstacleSetActiveObjects);
+    if (!activeObjects || (o->runtimeFlags & 0x200) || !(o->obstacleFlags & (0x800 | 0x1000)))
+        return 0;
+    const float at[3] = {origin[0] + hitOffset[0], origin[1] + hitOffset[1], origin[2] + hitOffset[2]};
+    return DistanceSquared(at, o->centre) < o->radius * o->radius ? 1 : 0;
+}
+
+GizmoObstacle* GizmoObstacle_GetCameraObstacle(WorldInfo* level)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager || (gGizmoObstacle.builderCamera && gGizmoObstacle.builderCamera(level)))
+        return nullptr;
+    return dynamic_cast<GizmoObstacle*>(manager->cameraObstacle);
+}
+
+GizmoObstacle* GizmoObstacle_GetBuilderCameraObstacle(WorldInfo* level)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager || !gGizmoObstacle.builderCamera || !gGizmoObstacle.builderCamera(level))
+        return nullptr;
+    return dynamic_cast<GizmoObstacle*>(manager->cameraObstacle);
 }
 
 uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager)
@@ -328,7 +430,7 @@ uint32_t GizmoObstacle::Switch(int32_t value, int32_t mode)
     return 1;
 }
 
-void GizmoObstacle::Reset(WorldInfo*)
+void GizmoObstacle::Reset(WorldInfo* level)
 {
     SetFlag(kGizmoActive, 1);
     SetFlag(kGizmoVisible, 1);
@@ -340,6 +442,23 @@ void GizmoObstacle::Reset(WorldInfo*)
         currentCount = 0;
         countedSource = 0;
     }
+    if (animSetPtr) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            ObstacleObjectRef& ref = objects[i];
+            ref.engineId = -1;
+            if (gGizmoObstacle.bodyId && !(ref.recordFlags & 0x1)) {
+                ref.engineId = gGizmoObstacle.bodyId(level, this, static_cast<int32_t>(i));
+                if (ref.engineId != -1)
+                    runtimeFlags |= (ref.recordFlags & 0x4) ? 0x200u | 0x2000u : 0x200u;
+            }
+            if (ref.recordFlags & 0x2)
+                runtimeFlags |= 0x400;
+        }
+    }
+    if (level)
+        zoneIndex = gGizmoObstacle.findZone ? gGizmoObstacle.findZone(level, position) : -1;
+    if ((obstacleFlags & 0x2) && animSetPtr && gGizmoObstacle.averagePosition)
+        gGizmoObstacle.averagePosition(animSetPtr, triggerPoint);
     GizmoObstacle_UpdateBounds(this);
     if (gameFlags && gGizmoObstacle.startStop)
         gGizmoObstacle.startStop(this, 0);
@@ -349,9 +468,24 @@ void GizmoObstacle::Reset(WorldInfo*)
 namespace {
 constexpr int32_t kMaxCandidates = 64;
 
+bool OwnsObject(GizmoObstacle* o, int32_t id)
+{
+    if (gGizmoObstacle.isOwnObject)
+        return gGizmoObstacle.isOwnObject(o, id);
+    return GizmoObstacle_FindObject(o, id) != nullptr;
+}
+
 bool StandsOnOwnObject(GizmoObstacle* o, const ObstacleCharacter& c)
 {
-    return c.standObjectId != -1 && gGizmoObstacle.isOwnObject && gGizmoObstacle.isOwnObject(o, c.standObjectId);
+    return c.standObjectId != -1 && OwnsObject(o, c.standObjectId);
+}
+
+int32_t ObjectFlags(GizmoObstacle* o, int32_t id)
+{
+    if (gGizmoObstacle.objectFlags)
+        return gGizmoObstacle.objectFlags(o, id);
+    const ObstacleObjectRef* ref = GizmoObstacle_FindObject(o, id);
+    return ref ? ref->recordFlags : -1;
 }
 
 bool Skipped(GizmoObstacle* o, const ObstacleCharacter& c)
@@ -409,6 +543,39 @@ void RunStateMachine(GizmoObstacle* o, float dt)
     }
 }
 } // namespace
+
+namespace {
+// The candidates of one late update, asked once per list kind: the character list does not change
+// while the obstacles run.
+struct CandidateCache {
+    bool frame = false;
+    bool valid[2] = {};
+    int32_t count[2] = {};
+    ObstacleCharacter list[2][kMaxCandidates];
+};
+CandidateCache gCandidates;
+} // namespace
+
+void GizmoObstacle_BeginCandidateFrame()
+{
+    gCandidates.frame = true;
+    gCandidates.valid[0] = gCandidates.valid[1] = false;
+}
+
+void GizmoObstacle_EndCandidateFrame() { gCandidates.frame = false; }
+
+int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const ObstacleCharacter** out)
+{
+    const int32_t k = playersOnly ? 1 : 0;
+    *out = gCandidates.list[k];
+    if (gCandidates.frame && gCandidates.valid[k])
+        return gCandidates.count[k];
+    int32_t n = gGizmoObstacle.characters ? gGizmoObstacle.characters(level, playersOnly, gCandidates.list[k], kMaxCandidates) : 0;
+    n = n < 0 ? 0 : (n > kMaxCandidates ? kMaxCandidates : n);
+    gCandidates.count[k] = n;
+    gCandidates.valid[k] = gCandidates.frame;
+    return n;
+}
 
 namespace {
 // Weight mode: the characters' weights against the needed weight move the set by frames; false when the
@@ -502,9 +669,9 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         uint8_t* nearestTouch = nullptr;
         float total = 0.0f;
         bool forward = false;
-        ObstacleCharacter list[kMaxCandidates];
-        const int32_t n = !(o->obstacleFlags & 0x2000000) && gGizmoObstacle.characters
-                              ? gGizmoObstacle.characters(level, (o->obstacleFlags & 0x24) != 0, list, kMaxCandidates)
+        const ObstacleCharacter* list = nullptr;
+        const int32_t n = !(o->obstacleFlags & 0x2000000)
+                              ? GizmoObstacle_Candidates(level, (o->obstacleFlags & 0x24) != 0, &list)
                               : 0;
         for (int32_t i = 0; i < n && i < kMaxCandidates; ++i) {
             const ObstacleCharacter& c = list[i];
@@ -512,12 +679,14 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
                 continue;
             if (c.playerIndex < 8)
                 outside |= 1u << c.playerIndex;
+            // Every test is a filter: the cheap distance goes first, and serves the nearest choice too.
+            const float d = distance(c.point);
+            if (!(d < r2) || (box && !o->InTriggerBox(c.point)))
+                continue;
             if (Skipped(o, c))
                 continue;
             const bool pad = c.padDriven || c.computerPlayer;
             if ((o->kind == 2 || o->kind == 6) && !pad && !c.riding && !StandsOnOwnObject(o, c))
-                continue;
-            if (!inside(c.point))
                 continue;
             if (o->playerFilter >= 0 && (!pad || c.playerGroup != o->playerFilter))
                 continue;
@@ -525,7 +694,6 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
             if (mustStand && (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
                 continue;
             const uint32_t bit = c.playerIndex < 8 ? 1u << c.playerIndex : 0u;
-            const float d = distance(c.point);
             if (weightMode) {
                 outside &= ~bit;
                 float weight = static_cast<float>(c.weight);
@@ -533,8 +701,8 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
                     const float fall = o->triggerRadius > 0.0f ? (o->triggerRadius - std::sqrt(d)) / o->triggerRadius : 0.0f;
                     weight *= fall < 0.0f ? 0.0f : (fall > 1.0f ? 1.0f : fall);
                 }
-                const bool back = mustStand && gGizmoObstacle.objectFlags &&
-                                  (gGizmoObstacle.objectFlags(o, c.standObjectId) & 0x4);
+                const int32_t standFlags = mustStand ? ObjectFlags(o, c.standObjectId) : 0;
+                const bool back = standFlags != -1 && (standFlags & 0x4);
                 if (back) {
                     total -= weight;
                 } else {
@@ -613,8 +781,7 @@ uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
         return 0;
     GizmoObstacle* hit = nullptr;
     ForEach(this, [&](GizmoObstacle* o) {
-        if (!hit && o->IsOn() && !o->Destroyed() && (o->runtimeFlags & 0x200) && gGizmoObstacle.isOwnObject &&
-            gGizmoObstacle.isOwnObject(o, body))
+        if (!hit && o->IsOn() && !o->Destroyed() && (o->runtimeFlags & 0x200) && OwnsObject(o, body))
             hit = o;
     });
     if (!hit)

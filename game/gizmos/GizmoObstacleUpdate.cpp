@@ -262,7 +262,9 @@ void GizmoObstacleManager::Update(WorldInfo*, float)
 void GizmoObstacleManager::PostUpdate(WorldInfo* level, float dt)
 {
     cameraObstacle = nullptr;
+    GizmoObstacle_BeginCandidateFrame();
     ForEach(this, [&](GizmoObstacle* o) { LateUpdateOne(this, level, o, dt); });
+    GizmoObstacle_EndCandidateFrame();
     UpdateActiveList(this);
     GizmoObstacle_ClearPresences();
 }
