@@ -1343,3 +1343,103 @@ TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
     EXPECT_FALSE(Triggers(o));
 }
 } // namespace
+
+namespace {
+struct SearchLog {
+    float average[3] = {};
+    bool haveAverage = true;
+    bool builderCamera = false;
+};
+SearchLog gSearch;
+
+class ObstacleSearchTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        gSearch = SearchLog{};
+        // Each set's objects stand 1 above its gizmo, as the set's own average.
+        gGizmoObstacle.averagePosition = [](GameAnimSet*, float* out) {
+            std::memcpy(out, gSearch.average, sizeof gSearch.average);
+            return gSearch.haveAverage;
+        };
+        gGizmoObstacle.bodyId = [](WorldInfo*, GizmoObstacle*, int32_t i) { return i == 0 ? 40 : -1; };
+        gGizmoObstacle.builderCamera = [](WorldInfo*) { return gSearch.builderCamera; };
+        gGizmoObstacle.setState = [](GameAnimSet*) { return kObstacleSetActiveObjects; };
+    }
+    GizmoObstacle* At(uint8_t kind, float x)
+    {
+        GizmoObstacle* o = MakePlaying(kind);
+        o->position[0] = x;
+        return o;
+    }
+};
+
+TEST_F(ObstacleSearchTest, NearestWhipAndObjectSearches)
+{
+    GizmoObstacle* near = At(7, 1.0f);
+    GizmoObstacle* far = At(1, 3.0f);
+    const float from[3] = {3.5f, 0.0f, 0.0f};
+    float d = 0.0f;
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, -1), far);
+    EXPECT_FLOAT_EQ(d, 0.25f);
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, 7), near);
+    // By the objects' average: both sit there, the first wins the tie; without one both are skipped.
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, true, &d, -1), near);
+    gSearch.haveAverage = false;
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, true, &d, -1), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    gSearch.haveAverage = true;
+    far->stateFlags |= 0x80;
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, 1), nullptr); // destroyed
+
+    ObstacleCharacter whipper;
+    whipper.point = from;
+    whipper.padDriven = true;
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), near);
+    near->playerFilter = 2;
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), nullptr);
+    whipper.playerGroup = 2;
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), near);
+    near->SetActive(0);
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, false), near);
+
+    // Reset gives the objects their body ids: object 0 gets one, object 1 (flag 0x1) never does.
+    GizmoObstacle* doors = At(2, 0.0f);
+    doors->objects.push_back({"left", 0, 1, 0, 0x4});
+    doors->objects.push_back({"right", 0, 1, 0, 0x1 | 0x2});
+    doors->Reset(&world);
+    EXPECT_EQ(doors->runtimeFlags & (0x200 | 0x2000 | 0x400), 0x200u | 0x2000u | 0x400u);
+    EXPECT_EQ(GizmoObstacle_FindObject(doors, 40), &doors->objects[0]);
+    EXPECT_EQ(doors->objects[1].engineId, -1);
+    EXPECT_EQ(GizmoObstacle_FindObject(doors, -1), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindObject(near, 40), nullptr); // no ids
+}
+
+TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
+{
+    GizmoObstacle* o = At(3, 0.0f);
+    const float origin[3] = {0.0f, 0.0f, -5.0f}, aim[3] = {0.0f, 0.0f, 1.0f}, hit[3] = {0.0f, 0.0f, 5.0f};
+    o->centre[0] = o->centre[1] = o->centre[2] = 0.0f;
+    o->radius = 0.5f;
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0); // not hit-triggered
+    o->obstacleFlags = 0x800;
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 1);
+    const float miss[3] = {0.0f, 0.6f, 5.0f};
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, -1), 0);
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, nullptr, aim, hit, -1), 0);
+    o->objects.push_back({"body", 0, 1, 0, 0});
+    o->Reset(&world);
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, 40), 1); // its body
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0); // bodies make the sphere moot
+
+    auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
+    manager->cameraObstacle = o;
+    EXPECT_EQ(GizmoObstacle_GetCameraObstacle(&world), o);
+    EXPECT_EQ(GizmoObstacle_GetBuilderCameraObstacle(&world), nullptr);
+    gSearch.builderCamera = true;
+    EXPECT_EQ(GizmoObstacle_GetCameraObstacle(&world), nullptr);
+    EXPECT_EQ(GizmoObstacle_GetBuilderCameraObstacle(&world), o);
+}
+} // namespace
