@@ -173,6 +173,9 @@ public:
     void PostUpdate(WorldInfo* level, float frameTime) override;
     // A bolt that hit a physics body: 1 when the body is one of an obstacle's objects (the bolt is used up).
     uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
+    // A bolt's swept path (points from last to first against the bounding spheres): 1 when it met one.
+    uint32_t TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count, float pointRadius,
+                             const float* boxMin, const float* boxMax, void* bolt, int32_t hitKind, void* out) override;
     // Resolves every pending blowUpRef by name among the level's destroyable objects.
     void EndLoad(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
@@ -186,6 +189,18 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 
     GizmoBase* cameraObstacle = nullptr;
+};
+
+// What a swept bolt carries for the obstacles.
+struct ObstacleSweepBolt {
+    GizmoBase* homingTarget = nullptr; // the gizmo a homing bolt is after (target kind 6), else null
+    bool homing = false;
+    bool ownerPlayerControlled = false;
+    int32_t owner = -1; // the owner's player index
+    float radius = 0.0f;
+    float strength = 0.0f;
+    bool passThrough = false;
+    float position[3] = {};
 };
 
 // What obstacles need of the sound system, the item types and the animation
@@ -272,6 +287,13 @@ struct GizmoObstacleHooks {
     bool (*averagePosition)(GameAnimSet* set, float* out);
     // The builder-camera rule: the game's builder-camera setting and the level record's flag.
     bool (*builderCamera)(WorldInfo* level);
+    // Swept bolts: what the bolt carries, its deflection, the character's rumble and jolt, the
+    // game's bolt-hit callback and the character's centre point.
+    bool (*sweepBolt)(void* bolt, ObstacleSweepBolt* out);
+    void (*deflectBolt)(void* bolt, const float* direction);
+    void (*rumbleAndJolt)(void* character);
+    void (*boltHitCallback)(void* character, const float* points, int32_t count);
+    bool (*characterCentre)(void* character, float* out);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 

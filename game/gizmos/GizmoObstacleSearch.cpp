@@ -790,6 +790,71 @@ uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
     return 1; // the bolt is used up whatever the obstacle answered
 }
 
+uint32_t GizmoObstacleManager::TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count,
+                                               float pointRadius, const float* boxMin, const float* boxMax, void* bolt,
+                                               int32_t, void*)
+{
+    ObstacleSweepBolt b;
+    if (!points || count <= 0 || !boxMin || !boxMax || !gGizmoObstacle.sweepBolt || !gGizmoObstacle.sweepBolt(bolt, &b))
+        return 0;
+    float from[3] = {points[0], points[1], points[2]};
+    if (character && gGizmoObstacle.characterCentre)
+        gGizmoObstacle.characterCentre(character, from);
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    auto consider = [&](GizmoObstacle* o) {
+        if (!o->IsOn() || o->Destroyed())
+            return;
+        const bool bodies = (o->runtimeFlags & 0x200) != 0;
+        if (bodies && !(b.homing && b.homingTarget == o) && b.ownerPlayerControlled)
+            return;
+        for (int32_t k = 0; k < 3; ++k)
+            if (o->centre[k] + o->radius < boxMin[k] || o->centre[k] - o->radius > boxMax[k])
+                return;
+        const float reach = (pointRadius + o->radius) * (pointRadius + o->radius);
+        bool overlaps = false;
+        for (int32_t i = count - 1; i >= 0 && !overlaps; --i)
+            overlaps = DistanceSquared(points + 3 * i, o->centre) < reach;
+        if (!overlaps)
+            return;
+        float d = DistanceSquared(from, o->centre);
+        if (bodies) {
+            const float near = 0.05f + b.radius;
+            const float first = DistanceSquared(points, o->centre);
+            if (!(first < near * near))
+                return;
+            d = first;
+        }
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    };
+    if (b.homing) {
+        if (auto* target = dynamic_cast<GizmoObstacle*>(b.homingTarget); target && target->manager == this)
+            consider(target);
+    } else {
+        ForEach(this, consider);
+    }
+    if (!best)
+        return 0;
+    if (!GizmoObstacle_TakeHit(level, best, b.position, b.owner, b.strength, bolt)) {
+        if (!b.passThrough && gGizmoObstacle.deflectBolt) {
+            float dir[3] = {best->centre[0] - b.position[0], best->centre[1] - b.position[1], best->centre[2] - b.position[2]};
+            const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+            if (length > 0.0f)
+                for (float& v : dir)
+                    v /= length;
+            gGizmoObstacle.deflectBolt(bolt, dir);
+        }
+    } else if (character && gGizmoObstacle.rumbleAndJolt) {
+        gGizmoObstacle.rumbleAndJolt(character);
+    }
+    if (gGizmoObstacle.boltHitCallback)
+        gGizmoObstacle.boltHitCallback(character, points, 1);
+    return 1;
+}
+
 void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction)
 {
     if (!o || (o->mode == 0 && o->PlayState() == 2 && !(o->obstacleFlags & 0x100)))

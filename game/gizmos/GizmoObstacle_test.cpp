@@ -1443,3 +1443,78 @@ TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
     EXPECT_EQ(GizmoObstacle_GetBuilderCameraObstacle(&world), o);
 }
 } // namespace
+
+namespace {
+struct SweepLog {
+    ObstacleSweepBolt bolt;
+    std::vector<std::vector<float>> deflections;
+    int32_t jolts = 0;
+    int32_t callbacks = 0;
+};
+SweepLog gSweep;
+
+class ObstacleSweepTest : public ObstacleSearchTest {
+protected:
+    void SetUp() override
+    {
+        ObstacleSearchTest::SetUp();
+        gSweep = SweepLog{};
+        gGizmoObstacle.sweepBolt = [](void*, ObstacleSweepBolt* out) {
+            *out = gSweep.bolt;
+            return true;
+        };
+        gGizmoObstacle.deflectBolt = [](void*, const float* d) { gSweep.deflections.push_back({d[0], d[1], d[2]}); };
+        gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
+        gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
+    }
+    uint32_t Sweep(void* character = nullptr)
+    {
+        const float points[6] = {0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -0.55f};
+        const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
+        return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &gSweep, 0, nullptr);
+    }
+    GizmoObstacle* Target(uint32_t obstacleFlags)
+    {
+        GizmoObstacle* o = At(3, 0.0f);
+        o->obstacleFlags = obstacleFlags;
+        o->radius = 0.5f;
+        o->centre[0] = o->centre[1] = o->centre[2] = 0.0f;
+        return o;
+    }
+};
+
+TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
+{
+    GizmoObstacle* o = Target(0x800);
+    int character = 0;
+    EXPECT_EQ(Sweep(&character), 1u);
+    EXPECT_TRUE(o->stateFlags & 0x10);
+    EXPECT_EQ(gSweep.jolts, 1);
+    EXPECT_EQ(gSweep.callbacks, 1);
+
+    // Refused: deflected toward the centre, unless the bolt passes through.
+    o->obstacleFlags = 0;
+    gSweep.bolt.position[2] = -1.0f;
+    EXPECT_EQ(Sweep(), 1u);
+    ASSERT_EQ(gSweep.deflections.size(), 1u);
+    EXPECT_EQ(gSweep.deflections[0], (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    gSweep.bolt.passThrough = true;
+    EXPECT_EQ(Sweep(), 1u);
+    EXPECT_EQ(gSweep.deflections.size(), 1u);
+
+    // Out of the sweep's box or reach: nothing.
+    o->centre[2] = 2.0f;
+    EXPECT_EQ(Sweep(), 0u);
+    o->centre[2] = 0.0f;
+    // Obstacles with bodies meet only bolts of non-players, or the homing bolt after them.
+    o->runtimeFlags |= 0x200;
+    gSweep.bolt.ownerPlayerControlled = true;
+    EXPECT_EQ(Sweep(), 0u);
+    gSweep.bolt.homing = true;
+    gSweep.bolt.homingTarget = o;
+    EXPECT_EQ(Sweep(), 0u); // a body obstacle needs its centre near the first sweep point
+    gSweep.bolt.homingTarget = nullptr;
+    o->runtimeFlags &= ~0x200u;
+    EXPECT_EQ(Sweep(), 0u); // homing on nothing the obstacles know
+}
+} // namespace
