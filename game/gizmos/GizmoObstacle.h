@@ -191,6 +191,14 @@ public:
     GizmoBase* cameraObstacle = nullptr;
 };
 
+// The level builder's fill-layer globals.
+struct ObstacleBuilderFill {
+    float* fillLevel = nullptr;
+    int32_t* fillMode = nullptr;
+    float floorLevel = 0.0f;
+    bool playing = false; // the builder's mode word is 1
+};
+
 // What a swept bolt carries for the obstacles.
 struct ObstacleSweepBolt {
     GizmoBase* homingTarget = nullptr; // the gizmo a homing bolt is after (target kind 6), else null
@@ -294,6 +302,16 @@ struct GizmoObstacleHooks {
     void (*rumbleAndJolt)(void* character);
     void (*boltHitCallback)(void* character, const float* points, int32_t count);
     bool (*characterCentre)(void* character, float* out);
+    // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
+    bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
+    // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
+    bool (*builderSelected)(GizmoObstacle* obstacle, float* height);
+    // The play query (-1 none, 0 no, 1 yes) and the builder's stage; the players' fill ability.
+    int32_t (*builderPlayQuery)(WorldInfo* level, GizmoObstacle* obstacle);
+    int32_t (*builderStage)(WorldInfo* level);
+    bool (*playerFillAbility)(WorldInfo* level);
+    // The socket holding the gizmo: false when none; its fill value and whether it holds a "BuilderToggleOn".
+    bool (*holdingSocket)(WorldInfo* level, GizmoObstacle* obstacle, float* fillValue, bool* holds, bool* toggleOn);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -367,6 +385,12 @@ bool GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
 bool GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
 void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
 void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
+// Kind 9: the builder's fill layer follows the obstacle's height; outside play it plays or stops by its
+// height over the floor. The builder runs the two updates every frame.
+void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* obstacle);
+void GizmoObstacle_UpdateFillLevels(WorldInfo* level, float frameTime);
+void GizmoObstacle_UpdateFillToggles(WorldInfo* level);
+
 // The characters the presence machine considers (at most 64). Between Begin and End (one late
 // update) each list kind is asked of the character code once.
 int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const ObstacleCharacter** out);

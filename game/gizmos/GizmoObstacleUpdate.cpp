@@ -86,7 +86,8 @@ void RunTrigger(WorldInfo* level, GizmoObstacle* o, float dt)
     case 3: case 11: case 12: presence = GizmoObstacle_TriggerAfterStart(o); break;
     case 4: GizmoObstacle_TriggerDriven(o, dt); break;
     case 8: GizmoObstacle_TriggerStuds(level, o); break;
-    default: break; // 7 is the whip below; 9 the builder's fill layers; 10 and above have none
+    case 9: GizmoObstacle_TriggerFill(level, o); break;
+    default: break; // 7 is the whip below; 10 and above have none
     }
     if (presence)
         GizmoObstacle_TriggerByPresence(level, o, dt);
@@ -280,5 +281,74 @@ void GizmoObstacleManager::Draw(WorldInfo* level, float)
             gGizmoObstacle.drawMirrored(o->animSetPtr, o->mirrorHeight);
         if (gGizmoObstacle.gameDraw)
             gGizmoObstacle.gameDraw(level, o);
+    });
+}
+
+void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* o)
+{
+    ObstacleBuilderFill fill;
+    if (!o || !gGizmoObstacle.builderFill || !gGizmoObstacle.builderFill(level, &fill))
+        return;
+    float h = o->position[1];
+    float selectedHeight = 0.0f;
+    if (fill.playing && gGizmoObstacle.builderSelected && gGizmoObstacle.builderSelected(o, &selectedHeight))
+        h = selectedHeight;
+    if (fill.fillLevel && h > *fill.fillLevel) {
+        *fill.fillLevel = h;
+        if (fill.fillMode && o->fillKind >= 1 && o->fillKind <= 3)
+            *fill.fillMode = o->fillKind + 1;
+    }
+    if (fill.playing)
+        return;
+    if (o->position[1] <= fill.floorLevel + 0.01f)
+        StopAndSettle(o);
+    else
+        GizmoObstacle_Start(o);
+}
+
+void GizmoObstacle_UpdateFillLevels(WorldInfo* level, float dt)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager)
+        return;
+    const bool ability = gGizmoObstacle.playerFillAbility && gGizmoObstacle.playerFillAbility(level);
+    ForEach(manager, [&](GizmoObstacle* o) {
+        if (o->kind != 9)
+            return;
+        // kind 9 keeps its fill timer in the kind data's float.
+        const int32_t query = gGizmoObstacle.builderPlayQuery ? gGizmoObstacle.builderPlayQuery(level, o) : -1;
+        if (query == 1) {
+            const int32_t stage = gGizmoObstacle.builderStage ? gGizmoObstacle.builderStage(level) : 0;
+            if (stage == 6 || stage == 8)
+                o->kindSeconds = 1.0f;
+            else if (o->kindSeconds <= 0.0f)
+                return;
+        } else if (o->kindSeconds <= 0.0f) {
+            return;
+        }
+        GizmoObstacle_TriggerFill(level, o);
+        o->kindSeconds = ability ? 1.0f : (o->kindSeconds > dt ? o->kindSeconds - dt : 0.0f);
+    });
+}
+
+void GizmoObstacle_UpdateFillToggles(WorldInfo* level)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager)
+        return;
+    ForEach(manager, [&](GizmoObstacle* o) {
+        if (o->kind != 9)
+            return;
+        const uint8_t state = gGizmoObstacle.builderState ? gGizmoObstacle.builderState(o) : 0;
+        float fillValue = 0.0f;
+        bool holds = false, toggleOn = false;
+        const bool socket = gGizmoObstacle.holdingSocket &&
+                            gGizmoObstacle.holdingSocket(level, o, &fillValue, &holds, &toggleOn);
+        if (state == 1) {
+            if (!(socket && fillValue > 0.0f))
+                GizmoObstacle_TriggerFill(level, o);
+        } else if ((state == 2 || state == 3) && socket && (!holds || !toggleOn)) {
+            GizmoObstacle_TriggerFill(level, o);
+        }
     });
 }

@@ -1518,3 +1518,67 @@ TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
     EXPECT_EQ(Sweep(), 0u); // homing on nothing the obstacles know
 }
 } // namespace
+
+namespace {
+struct FillLog {
+    float fillLevel = 0.0f;
+    int32_t fillMode = 0;
+    bool playing = false;
+    int32_t stage = 0;
+    int32_t query = -1;
+};
+FillLog gFill;
+
+class ObstacleFillTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        gFill = FillLog{};
+        gGizmoObstacle.builderFill = [](WorldInfo*, ObstacleBuilderFill* out) {
+            out->fillLevel = &gFill.fillLevel;
+            out->fillMode = &gFill.fillMode;
+            out->floorLevel = 1.0f;
+            out->playing = gFill.playing;
+            return true;
+        };
+        gGizmoObstacle.builderPlayQuery = [](WorldInfo*, GizmoObstacle*) { return gFill.query; };
+        gGizmoObstacle.builderStage = [](WorldInfo*) { return gFill.stage; };
+    }
+};
+
+TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
+{
+    GizmoObstacle* o = MakePlaying(9);
+    o->fillKind = 2;
+    o->position[1] = 1.01f; // the floor level + 0.01 stops
+    GizmoObstacle_TriggerFill(&world, o);
+    EXPECT_EQ(set.stops, 1);
+    EXPECT_EQ(set.forwards, 0);
+    EXPECT_EQ(gFill.fillLevel, 1.01f);
+    EXPECT_EQ(gFill.fillMode, 3);
+    o->position[1] = 1.03f;
+    GizmoObstacle_TriggerFill(&world, o);
+    EXPECT_EQ(set.forwards, 1);
+    // While the builder plays only the level follows.
+    gFill.playing = true;
+    o->position[1] = 2.0f;
+    GizmoObstacle_TriggerFill(&world, o);
+    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(set.forwards, 1);
+
+    // The builder's per-frame update runs only layers with time left, or all of them at stages 6 and 8.
+    gFill = FillLog{};
+    GizmoObstacle_UpdateFillLevels(&world, 0.1f);
+    EXPECT_EQ(gFill.fillLevel, 0.0f);
+    gFill.query = 1;
+    gFill.stage = 6;
+    GizmoObstacle_UpdateFillLevels(&world, 0.1f);
+    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_FLOAT_EQ(o->kindSeconds, 0.9f);
+    // The late update runs kind 9 as its trigger.
+    gFill.fillLevel = 0.0f;
+    Obstacles()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(gFill.fillLevel, 2.0f);
+}
+} // namespace
