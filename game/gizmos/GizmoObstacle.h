@@ -93,6 +93,7 @@ struct ObstacleFields {
     const void* pusher = nullptr;
     std::uintptr_t triggerSource = 0;
     const void* triggerCharacter = nullptr; // resolved from triggerCharacterName
+    uint32_t settleFlags = 0; // bit 0: a stopped set recomputes its play state from its objects
 };
 
 // What the presence machine reads of one character; its owner fills it every frame.
@@ -176,8 +177,11 @@ public:
     // A bolt's swept path (points from last to first against the bounding spheres): 1 when it met one.
     uint32_t TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count, float pointRadius,
                              const float* boxMin, const float* boxMax, void* bolt, int32_t hitKind, void* out) override;
-    // Resolves every pending blowUpRef by name among the level's destroyable objects.
+    // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
+    // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
+    // Trigger character names are looked up again at the next late update.
+    void ResolveLinks(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -312,6 +316,8 @@ struct GizmoObstacleHooks {
     bool (*playerFillAbility)(WorldInfo* level);
     // The socket holding the gizmo: false when none; its fill value and whether it holds a "BuilderToggleOn".
     bool (*holdingSocket)(WorldInfo* level, GizmoObstacle* obstacle, float* fillValue, bool* holds, bool* toggleOn);
+    // Whether the level is the one the level table's global level record designates.
+    bool (*designatedLevel)(WorldInfo* level);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -374,6 +380,8 @@ bool GizmoObstacle_UpdateBounds(GizmoObstacle* obstacle);
 void GizmoObstacle_SpillStuds(GizmoObstacle* obstacle);
 // Breaks the destroyable object the obstacle names and hides its objects.
 void GizmoObstacle_BlowUp(GizmoObstacle* obstacle, WorldInfo* level);
+// Stops the set; with settleFlags bit 0 its play state is recomputed from its objects.
+void GizmoObstacle_StopAndSettle(GizmoObstacle* obstacle);
 
 // Play toward the end (toward the start for a negative direction); Return plays back.
 // Obstacles without an animation set are left alone.

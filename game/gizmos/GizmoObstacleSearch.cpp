@@ -230,8 +230,21 @@ void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction)
     obstacle->direction = direction;
 }
 
+void GizmoObstacleManager::ResolveLinks(WorldInfo*)
+{
+    ForEach(this, [](GizmoObstacle* o) {
+        if (o->triggerCharacterName[0])
+            o->runtimeFlags |= kObstacleWaitsCharacter;
+    });
+}
+
 void GizmoObstacleManager::EndLoad(WorldInfo* level)
 {
+    const bool designated = gGizmoObstacle.designatedLevel && gGizmoObstacle.designatedLevel(level);
+    ForEach(this, [&](GizmoObstacle* o) {
+        if (designated && RyStrICmp(o->name, "CHEST_SNAP") == 0)
+            o->settleFlags |= 0x1;
+    });
     ForEach(this, [&](GizmoObstacle* o) {
         if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp) || !gGizmoObstacle.findDestroyable)
             return;
@@ -322,15 +335,13 @@ void GizmoObstacle_TriggerDriven(GizmoObstacle* o, float frameTime)
         return;
     if (o->PlayState() == 2 && o->holdTimer > 0.0f) {
         o->holdTimer = o->holdTimer > frameTime ? o->holdTimer - frameTime : 0.0f;
-        if (gGizmoObstacle.stopAndSettle)
-            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+        GizmoObstacle_StopAndSettle(o);
         return;
     }
     if (!(o->runtimeFlags & kObstacleDriven))
         return;
     if (o->direction == 0.0f) {
-        if (gGizmoObstacle.stopAndSettle)
-            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+        GizmoObstacle_StopAndSettle(o);
     } else {
         GizmoObstacle_Start(o);
     }
@@ -395,7 +406,7 @@ void GizmoObstacle::SetActive(int32_t on)
     }
     if (wasActive) {
         stateFlags |= 0x40;
-        SetCall(gGizmoObstacle.stopAndSettle, animSetPtr);
+        GizmoObstacle_StopAndSettle(this);
         stateFlags &= ~0x40;
         if (runtimeFlags & kObstacleSwitchesToEnd)
             SetCall(gGizmoObstacle.jumpToEnd, animSetPtr);

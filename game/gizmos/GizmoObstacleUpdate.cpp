@@ -33,11 +33,7 @@ void ShowObjects(GizmoObstacle* o, int32_t on)
 
 bool BoundsKeptCurrent(const GizmoObstacle* o) { return (o->flags & kFollowBit) || (o->obstacleFlags & 0x4000000); }
 
-void StopAndSettle(GizmoObstacle* o)
-{
-    if (o->animSetPtr && gGizmoObstacle.stopAndSettle)
-        gGizmoObstacle.stopAndSettle(o->animSetPtr);
-}
+void StopAndSettle(GizmoObstacle* o) { GizmoObstacle_StopAndSettle(o); }
 
 void PlaySounds(GizmoObstacle* o, int32_t st, bool stopped)
 {
@@ -351,4 +347,14 @@ void GizmoObstacle_UpdateFillToggles(WorldInfo* level)
             GizmoObstacle_TriggerFill(level, o);
         }
     });
+}
+
+void GizmoObstacle_StopAndSettle(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    if (gGizmoObstacle.stopAndSettle)
+        gGizmoObstacle.stopAndSettle(o->animSetPtr);
+    if ((o->settleFlags & 0x1) && gGizmoObstacle.updateState)
+        gGizmoObstacle.updateState(o->animSetPtr);
 }

@@ -1582,3 +1582,34 @@ TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
     EXPECT_EQ(gFill.fillLevel, 2.0f);
 }
 } // namespace
+
+namespace {
+TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRelinking)
+{
+    static int lookups = 0;
+    static int refreshes = 0;
+    lookups = refreshes = 0;
+    gGizmoObstacle.findCharacter = [](WorldInfo*, const char* name) -> const void* {
+        ++lookups;
+        return std::strcmp(name, "hero") == 0 ? &lookups : nullptr;
+    };
+    gGizmoObstacle.designatedLevel = [](WorldInfo*) { return true; };
+    gGizmoObstacle.updateState = [](GameAnimSet*) { ++refreshes; };
+    GizmoObstacle* o = MakePlaying(3);
+    std::strcpy(o->triggerCharacterName, "hero");
+    o->runtimeFlags |= kObstacleWaitsCharacter;
+    Late();
+    Late();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(o->triggerCharacter, &lookups);
+    Obstacles()->ResolveLinks(&world);
+    Late();
+    EXPECT_EQ(lookups, 2);
+
+    std::strcpy(o->name, "chest_snap");
+    Obstacles()->EndLoad(&world);
+    EXPECT_EQ(o->settleFlags, 1u);
+    GizmoObstacle_StopAndSettle(o);
+    EXPECT_EQ(refreshes, 1);
+}
+} // namespace
