@@ -136,6 +136,11 @@ public:
     // Two-phase: mode bit 0x1 asks whether the switch would change anything, then it is applied.
     uint32_t Switch(int32_t value, int32_t mode) override;
     void Reset(WorldInfo* level) override;
+    // The objects follow the visible bit, except that a builder piece asking to start hidden keeps them
+    // hidden while the level builder is not playing.
+    void SetVisible(int32_t on) override;
+    void SetRenderFlag(int32_t value) override;
+    GameAnimSet* GetAnimObject() override { return animSetPtr; }
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
@@ -318,6 +323,17 @@ struct GizmoObstacleHooks {
     bool (*holdingSocket)(WorldInfo* level, GizmoObstacle* obstacle, float* fillValue, bool* holds, bool* toggleOn);
     // Whether the level is the one the level table's global level record designates.
     bool (*designatedLevel)(WorldInfo* level);
+    // The set's objects' mode, render flag 19, and its speed and frame range for the duration.
+    void (*setObjectsMode)(GameAnimSet* set, int32_t mode);
+    void (*setRenderFlag)(GameAnimSet* set, int32_t value);
+    float (*playSpeed)(GameAnimSet* set);
+    bool (*startsHidden)(GizmoObstacle* obstacle); // the builder piece's option, outside builder play
+    // The labels: a world point projected with a radius (false off screen or behind), a text printed
+    // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
+    bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
+    void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
+    void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha);
+    float (*clock)();
 };
 extern GizmoObstacleHooks gGizmoObstacle;
 
@@ -382,6 +398,12 @@ void GizmoObstacle_SpillStuds(GizmoObstacle* obstacle);
 void GizmoObstacle_BlowUp(GizmoObstacle* obstacle, WorldInfo* level);
 // Stops the set; with settleFlags bit 0 its play state is recomputed from its objects.
 void GizmoObstacle_StopAndSettle(GizmoObstacle* obstacle);
+void GizmoObstacle_JumpToEnd(GizmoObstacle* obstacle);
+void GizmoObstacle_ResetToStart(GizmoObstacle* obstacle);
+// Held obstacles (stateFlags 0x40) keep their objects' mode off.
+void GizmoObstacle_SetHeld(GizmoObstacle* obstacle, int32_t on);
+// |end - start| / (speed x 60) seconds; 0 without a set or for a speed of 0.001 or less.
+float GizmoObstacle_GetAnimDuration(GizmoObstacle* obstacle);
 
 // Play toward the end (toward the start for a negative direction); Return plays back.
 // Obstacles without an animation set are left alone.

@@ -5,7 +5,11 @@
 #include "game/gizmos/GizmoObstacle.h"
 
 #include "game/gizmos/GizmoWorld.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "ry2api/rycore/ryangle.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -266,9 +270,48 @@ void GizmoObstacleManager::PostUpdate(WorldInfo* level, float dt)
     GizmoObstacle_ClearPresences();
 }
 
+namespace {
+// The stud total of kind 8, the builder timer of kind 12 and the counter of kind 13 above the obstacle.
+void DrawLabel(GizmoObstacle* o, uint8_t iconAlpha, uint8_t textAlpha, bool builderPlaying)
+{
+    if (!gGizmoObstacle.project || !gGizmoObstacle.printText)
+        return;
+    const bool studs = o->kind == 8 && o->subKind != 3 && o->subKind != 4;
+    if (!studs && !(o->kind == 12 && builderPlaying) && o->kind != 13)
+        return;
+    float x = 0.0f, y = 0.0f, size = 0.0f;
+    if (!gGizmoObstacle.project(o->position, studs ? 2.5f : 1.75f, &x, &y, &size))
+        return;
+    char text[64];
+    if (studs) {
+        if (std::fabs(x) >= 1.1f || std::fabs(y) >= 1.1f)
+            return;
+        FormatNumberGrouped(o->studValue, text);
+        gGizmoObstacle.printText(text, x, y, 0xFFBF00, textAlpha, 1);
+        if (gGizmoObstacle.drawStudIcon)
+            gGizmoObstacle.drawStudIcon(x - size * 0.05f, y, size * 0.75f, iconAlpha);
+        return;
+    }
+    if (o->kind == 12)
+        FormatTime(o->kindSeconds, 0, 1, 0, text, sizeof text);
+    else if (builderPlaying)
+        std::snprintf(text, sizeof text, "%d", o->targetCount);
+    else
+        std::snprintf(text, sizeof text, "%d/%d", o->currentCount, o->targetCount);
+    gGizmoObstacle.printText(text, x, y - 0.2f * size, 0xFFFFFF, textAlpha, 4);
+}
+} // namespace
+
 void GizmoObstacleManager::Draw(WorldInfo* level, float)
 {
+    // One pulse every half second.
+    const float clock = gGizmoObstacle.clock ? gGizmoObstacle.clock() : 0.0f;
+    const float p = std::sin(2.0f * std::fmod(clock, 0.5f) * 2.0f * 3.14159265f);
+    const auto iconAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 0.75f * 128.0f);
+    const auto textAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 128.0f);
+    const bool builderPlaying = gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1;
     ForEach(this, [&](GizmoObstacle* o) {
+        DrawLabel(o, iconAlpha, textAlpha, builderPlaying);
         if (!(o->flags & kGizmoVisible) || o->Destroyed())
             return;
         if (o->zoneIndex >= 0 && gGizmoObstacle.zoneVisible && !gGizmoObstacle.zoneVisible(level, o->zoneIndex))
@@ -357,4 +400,49 @@ void GizmoObstacle_StopAndSettle(GizmoObstacle* o)
         gGizmoObstacle.stopAndSettle(o->animSetPtr);
     if ((o->settleFlags & 0x1) && gGizmoObstacle.updateState)
         gGizmoObstacle.updateState(o->animSetPtr);
+}
+
+void GizmoObstacle_JumpToEnd(GizmoObstacle* o)
+{
+    if (o && o->animSetPtr && gGizmoObstacle.jumpToEnd)
+        gGizmoObstacle.jumpToEnd(o->animSetPtr);
+}
+
+void GizmoObstacle_ResetToStart(GizmoObstacle* o)
+{
+    if (o && o->animSetPtr && gGizmoObstacle.resetToStart)
+        gGizmoObstacle.resetToStart(o->animSetPtr);
+}
+
+void GizmoObstacle_SetHeld(GizmoObstacle* o, int32_t on)
+{
+    if (!o)
+        return;
+    o->stateFlags = on ? (o->stateFlags | 0x40) : (o->stateFlags & ~0x40);
+    if (o->animSetPtr && gGizmoObstacle.setObjectsMode)
+        gGizmoObstacle.setObjectsMode(o->animSetPtr, !on);
+}
+
+float GizmoObstacle_GetAnimDuration(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr || !gGizmoObstacle.playSpeed || !gGizmoObstacle.frameRange)
+        return 0.0f;
+    const float speed = gGizmoObstacle.playSpeed(o->animSetPtr);
+    float start = 0.0f, end = 0.0f;
+    if (std::fabs(speed) <= 0.001f || !gGizmoObstacle.frameRange(o->animSetPtr, &start, &end))
+        return 0.0f;
+    return std::fabs(end - start) / (speed * 60.0f);
+}
+
+void GizmoObstacle::SetVisible(int32_t on)
+{
+    SetFlag(kGizmoVisible, on & 1);
+    const bool hidden = gGizmoObstacle.startsHidden && gGizmoObstacle.startsHidden(this);
+    ShowObjects(this, (on & 1) && !hidden);
+}
+
+void GizmoObstacle::SetRenderFlag(int32_t value)
+{
+    if (animSetPtr && gGizmoObstacle.setRenderFlag)
+        gGizmoObstacle.setRenderFlag(animSetPtr, value);
 }

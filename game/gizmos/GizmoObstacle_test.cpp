@@ -1613,3 +1613,68 @@ TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRe
     EXPECT_EQ(refreshes, 1);
 }
 } // namespace
+
+namespace {
+struct LabelLog {
+    std::vector<std::string> texts;
+    int32_t icons = 0;
+    bool onScreen = true;
+    int32_t mirrored = 0;
+    int32_t mode = -1;
+};
+LabelLog gLabels;
+
+TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
+{
+    gLabels = LabelLog{};
+    gGizmoObstacle.project = [](const float*, float, float* x, float* y, float* size) {
+        *x = *y = 0.0f;
+        *size = 1.0f;
+        return gLabels.onScreen;
+    };
+    gGizmoObstacle.printText = [](const char* text, float, float, uint32_t, uint8_t, int32_t) {
+        gLabels.texts.push_back(text);
+    };
+    gGizmoObstacle.drawStudIcon = [](float, float, float, uint8_t) { gLabels.icons++; };
+    gGizmoObstacle.drawMirrored = [](GameAnimSet*, float) { gLabels.mirrored++; };
+    gGizmoObstacle.setObjectsMode = [](GameAnimSet*, int32_t mode) { gLabels.mode = mode; };
+    GizmoObstacle* studs = MakePlaying(8);
+    studs->studValue = 12500;
+    GizmoObstacle* counter = MakePlaying(13);
+    counter->targetCount = 3;
+    counter->currentCount = 1;
+    counter->obstacleFlags = 0x40;
+    GizmoObstacle* timer = MakePlaying(12); // only while the builder plays
+    timer->kindSeconds = 5.0f;
+    Obstacles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gLabels.texts.size(), 2u);
+    EXPECT_NE(gLabels.texts[0].find("12"), std::string::npos);
+    EXPECT_NE(gLabels.texts[0].find("500"), std::string::npos);
+    EXPECT_EQ(gLabels.texts[1], "1/3");
+    EXPECT_EQ(gLabels.icons, 1);
+    EXPECT_EQ(gLabels.mirrored, 1);
+    gLabels.onScreen = false;
+    studs->stateFlags |= 0x80; // destroyed: no mirror either
+    counter->stateFlags |= 0x80;
+    Obstacles()->Draw(&world, 0.0f);
+    EXPECT_EQ(gLabels.texts.size(), 2u);
+    EXPECT_EQ(gLabels.mirrored, 1);
+
+    GizmoObstacle_SetHeld(studs, 1);
+    EXPECT_TRUE(studs->stateFlags & 0x40);
+    EXPECT_EQ(gLabels.mode, 0);
+    GizmoObstacle_SetHeld(studs, 0);
+    EXPECT_EQ(gLabels.mode, 1);
+
+    gGizmoObstacle.playSpeed = [](GameAnimSet*) { return 0.5f; };
+    gGizmoObstacle.frameRange = [](GameAnimSet*, float* s, float* e) {
+        *s = 30.0f;
+        *e = 0.0f;
+        return true;
+    };
+    EXPECT_FLOAT_EQ(GizmoObstacle_GetAnimDuration(studs), 1.0f);
+    gGizmoObstacle.playSpeed = [](GameAnimSet*) { return 0.001f; };
+    EXPECT_EQ(GizmoObstacle_GetAnimDuration(studs), 0.0f);
+    EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
+}
+} // namespace
