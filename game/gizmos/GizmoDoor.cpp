@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -171,6 +172,11 @@ void GizmoDoor_Setup(GizmoDoor* door)
     door->markerMatrix[13] = door->markerPosition[1];
     door->markerMatrix[14] = door->markerPosition[2];
     door->markerEmitter = -1;
+
+    // The network is looked up anew at each set-up.
+    WorldInfo* world = door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
+    const int32_t levelIndex = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    door->network = DoorSystem_FindNetwork(&theDoorSystem, levelIndex, door->name);
 }
 
 int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t allowed, const float* previous,

@@ -142,6 +142,8 @@ struct GizmoDoorHooks {
     bool (*plainPlay)();
     uint32_t defaultMask[2];
     bool maskSwitchOff;
+    // The ground height below a point (Character_GetGroundHeight with the game's probe settings).
+    float (*groundHeight)(const float* point);
 };
 extern GizmoDoorHooks gGizmoDoor;
 
