@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoSteps.h"
 
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -20,9 +22,9 @@ void Gizmos_RegisterGameTypes()
 // Run-wide messages survive an area change; the others go.
 void AIMessages_AreaChange() { KUBOMessageSys::RemoveTransientMessages(KUBOMessageSys::Get()); }
 void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
-void DoorSystem_InitPerm() { PENDING("DoorSystem_InitPerm"); }
+void DoorSystem_InitPerm() { DoorSystem_InitializePerm(&theDoorSystem, "levels\\door_networks.txt"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
-void SecurityDoorSys_Init() { PENDING("SecurityDoorSys_Init"); }
+void SecurityDoorSys_Init() { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }
 void SpecialSystem_Step() { PENDING("SpecialSystem_Step"); }
 void Grapple_InitMaterials() { PENDING("Grapple_InitMaterials"); }
 
