@@ -144,6 +144,16 @@ struct GizmoDoorHooks {
     bool maskSwitchOff;
     // The ground height below a point (Character_GetGroundHeight with the game's probe settings).
     float (*groundHeight)(const float* point);
+    // The exit choice: the current area, whether an area is reachable from it, whether an area's record
+    // closes it to exits (bit 0x20 of its byte 147), the game's exit-weight factor (null: none), the level
+    // a destination's linked cutscene gives (-1 when its record has none of the bits 0xE0), and whether a
+    // level's record has a priority flag (0x8000000 or 0x200 of its word 84).
+    int32_t (*currentArea)(WorldInfo* world);
+    bool (*areaReachable)(int32_t fromArea, int32_t toArea);
+    bool (*areaClosed)(int32_t area);
+    float (*exitWeight)(WorldInfo* world, GizmoDoor* door);
+    int32_t (*cutsceneLevel)(int32_t level);
+    bool (*priorityLevel)(int32_t level);
 };
 extern GizmoDoorHooks gGizmoDoor;
 
@@ -163,3 +173,17 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
                                 const float* current);
 inline bool GizmoDoor_TestFlag100(const GizmoDoor* door) { return door && (door->doorFlags & kDoorBuilder100); }
 inline bool GizmoDoor_TestFlag200(const GizmoDoor* door) { return door && (door->doorFlags & kDoorBuilder200); }
+
+// Look-ups: the first door of that name (any case), the nearest door, a door toward a level or area,
+// and the best exit toward another level from a point and heading (outputs start at 1e9 and -1).
+GizmoDoorManager* GizmoDoor_Manager(WorldInfo* world);
+GizmoDoor* GizmoDoorManager_FindByName(GizmoDoorManager* manager, const char* name);
+GizmoDoor* GizmoDoor_FindByName(int32_t unused, WorldInfo* world, const char* name);
+inline GizmoDoor* DoorManager_FindByName(GizmoDoorManager* manager, const char* name)
+{
+    return GizmoDoorManager_FindByName(manager, name);
+}
+GizmoDoor* GizmoDoor_FindNearest(int32_t unused, WorldInfo* world, const float* point);
+GizmoDoor* GizmoDoor_FindForLevel(int32_t unused, WorldInfo* world, int32_t area, int32_t level, const float* point);
+GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, const float* direction,
+                                float* outDistance, int32_t* outLevel);

@@ -420,3 +420,70 @@ TEST_F(DoorTest, LevelSetupDerivesTheMarkerAndFindsTheLinkedGizmo)
     EXPECT_NE(lever->flags & kGizmoActive, 0u);
 }
 } // namespace
+
+namespace {
+GizmoDoor* Named(GizmoDoor* d, const char* name, float x, int16_t level)
+{
+    std::strcpy(d->name, name);
+    d->position[0] = x;
+    d->level = level;
+    return d;
+}
+
+class DoorLookupTest : public DoorTest {
+protected:
+    void SetUp() override
+    {
+        DoorTest::SetUp();
+        gGizmoDoor.levelArea = [](int32_t level) { return level == 3 ? 1 : level == 5 ? 2 : 255; };
+        gGizmoDoor.currentLevel = [](WorldInfo*) { return 9; };
+        gGizmoDoor.currentArea = [](WorldInfo*) { return 1; };
+        gGizmoDoor.areaReachable = [](int32_t from, int32_t to) { return from == 1 && to == 2; };
+        static_cast<GizmoDoorManager*>(Doors())->world = &world;
+    }
+};
+
+TEST_F(DoorLookupTest, NamesDistancesAndDestinations)
+{
+    GizmoDoor* a = Named(Make(1.0f), "exit", 0.0f, 3);
+    GizmoDoor* b = Named(Make(1.0f), "EXIT", 10.0f, 5);
+    GizmoDoor* off = Named(Make(1.0f, kDoorDisabled), "off", 20.0f, 3);
+    EXPECT_EQ(GizmoDoor_FindByName(0, &world, "Exit"), a); // the first of equal names
+    EXPECT_EQ(DoorManager_FindByName(static_cast<GizmoDoorManager*>(Doors()), "off"), off);
+    EXPECT_EQ(GizmoDoor_FindByName(0, nullptr, "exit"), nullptr);
+    const float near[3] = {19.0f, 0.0f, 0.0f};
+    EXPECT_EQ(GizmoDoor_FindNearest(0, &world, near), off); // disabled doors count here
+
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, -1, -1, nullptr), nullptr);
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, -1, 5, nullptr), b);
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, 1, -1, nullptr), a);
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, 2, 3, nullptr), a); // its level or its area
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, 2, 3, near), b);
+    const float far[3] = {1010.0f, 0.0f, 0.0f};
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, -1, 5, far), nullptr); // 1000 units away or more
+}
+
+TEST_F(DoorLookupTest, TheExitIsTheNearestReachableDoorWithoutAWeightHook)
+{
+    GizmoDoor* behind = Named(Make(1.0f), "behind", -2.0f, 3);
+    GizmoDoor* ahead = Named(Make(1.0f), "ahead", 3.0f, 5);
+    Named(Make(1.0f), "unreachable", 1.0f, 7);
+    Named(Make(1.0f), "here", 0.5f, 9);
+    const float from[3] = {0.0f, 0.0f, 0.0f}, heading[3] = {1.0f, 0.0f, 0.0f};
+    float d = 0.0f;
+    int32_t level = 0;
+    GizmoDoorManager* manager = static_cast<GizmoDoorManager*>(Doors());
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), behind); // whatever the heading
+    EXPECT_FLOAT_EQ(d, 4.0f);
+    EXPECT_EQ(level, 3);
+    // With the weight hook, the door ahead weighs less.
+    gGizmoDoor.exitWeight = [](WorldInfo*, GizmoDoor*) { return 1.0f; };
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), ahead);
+    EXPECT_FLOAT_EQ(d, 9.0f * 0.25f);
+    behind->SetActive(0);
+    ahead->doorFlags |= 0x4000;
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    EXPECT_EQ(level, -1);
+}
+} // namespace
