@@ -9,9 +9,11 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <new>
 #include <strings.h>
 
@@ -23,12 +25,19 @@ namespace {
 constexpr float kUprightLimit = 0.49997234f;
 constexpr float kPushSpeed = 10.0f;
 
+// A visitor that answers true ends the walk.
 template <typename F>
 void ForEachDoor(GizmoManager* manager, F&& f)
 {
     for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* d = dynamic_cast<GizmoDoor*>(g))
-            f(d);
+        if (auto* d = dynamic_cast<GizmoDoor*>(g)) {
+            if constexpr (std::is_same_v<decltype(f(d)), bool>) {
+                if (f(d))
+                    return;
+            } else {
+                f(d);
+            }
+        }
 }
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -426,11 +435,93 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
             d->linked->gizmo = GizmoSys_FindManagedGizmo(sys, -1, d->linked->name);
         GizmoDoor_Setup(d);
     });
+    // The first start door, unless a door bears the pending start-door name.
+    GizmoDoor* start = nullptr;
+    const char* pending = gGizmoDoor.pendingStartDoor ? gGizmoDoor.pendingStartDoor() : nullptr;
+    GizmoDoor* named = nullptr;
+    ForEachDoor(manager, [&](GizmoDoor* d) {
+        if (!start && (d->doorFlags & kDoorStartDoor))
+            start = d;
+        if (!named && pending && pending[0] && RyStrICmp(d->name, pending) == 0)
+            named = d;
+    });
+    if (named) {
+        start = named;
+        if (gGizmoDoor.clearPendingStartDoor)
+            gGizmoDoor.clearPendingStartDoor();
+    }
+    if (gGizmoDoor.setStartDoor)
+        gGizmoDoor.setStartDoor(world, start);
+}
+
+void Doors_SetupLevel(int32_t, WorldInfo* world)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(world);
+    if (sys && GizmoDoor_TypeId >= 0)
+        GizmoDoorManager_SetupLevel(dynamic_cast<GizmoDoorManager*>(GizmoSys_GetManager(sys, GizmoDoor_TypeId)), world);
 }
 
 void GizmoDoorManager::Update(WorldInfo*, float)
 {
-    ForEachDoor(this, [](GizmoDoor* d) { d->networkTouchBits <<= 1; });
+    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        d->networkTouchBits <<= 1;
+        if (!d->fadePending)
+            return;
+        if (GizmoDoor_GetDestLevel(d) == here && gGizmoDoor.levelKeepsCutscene && gGizmoDoor.levelKeepsCutscene(world))
+            return;
+        if (gGizmoDoor.queueCutscene && gGizmoDoor.queueCutscene(world, d->cutsceneName))
+            d->fadePending = 0;
+    });
+}
+
+int32_t Character_MayUseDoors(const DoorCrosser* c)
+{
+    if (!c || c->doorExempt || c->lockFacing)
+        return 0;
+    if (c->actionId != -1 && (c->actionId == gGizmoDoor.doomedAction || c->actionId == gGizmoDoor.teleportAction))
+        return 0;
+    return c->playerControlled || c->hasPlayerSlot || (c->doorUseFlags & (1u << 17)) ? 1 : 0;
+}
+
+namespace {
+float Cross2(const float* o, const float* a, const float* b)
+{
+    return (a[0] - o[0]) * (b[2] - o[2]) - (a[2] - o[2]) * (b[0] - o[0]);
+}
+
+// Seen from above (x, z), edges included.
+bool InTriangle(const float* p, const float* a, const float* b, const float* c)
+{
+    const float d1 = Cross2(a, b, p), d2 = Cross2(b, c, p), d3 = Cross2(c, a, p);
+    const bool negative = d1 < 0.0f || d2 < 0.0f || d3 < 0.0f;
+    const bool positive = d1 > 0.0f || d2 > 0.0f || d3 > 0.0f;
+    return !(negative && positive);
+}
+} // namespace
+
+void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* c)
+{
+    if (!manager || !c || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
+        return;
+    const bool allowed = !(gGizmoDoor.doorsRefused && gGizmoDoor.doorsRefused()) && !c->doorBlocked;
+    float previous[3], current[3];
+    std::memcpy(previous, c->lastPosition, sizeof previous);
+    std::memcpy(current, c->position, sizeof current);
+    previous[1] += c->raise;
+    current[1] += c->raise;
+    ForEachDoor(manager, [&](GizmoDoor* d) {
+        if (d->network && c->playerControlled && (c->inputRequest || c->inputRequestPrev) && !(d->networkTouchBits & 1)) {
+            float point[3], corners[4][3];
+            if (GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr) &&
+                (InTriangle(c->position, corners[0], corners[1], corners[3]) ||
+                 InTriangle(c->position, corners[1], corners[2], corners[3]))) {
+                d->networkTouchBits |= 1;
+                return true;
+            }
+        }
+        return GizmoDoor_CheckCrossing(d, c, allowed ? 1 : 0, previous, current) == 1;
+    });
 }
 
 GizmoBase* GizmoDoorManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizmoDoor(); }

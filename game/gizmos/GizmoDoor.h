@@ -115,6 +115,17 @@ struct DoorCrosser {
     bool hasPlayerSlot = false;
     uint32_t doorUseFlags = 0; // bit 17: may use doors as a non-player
     bool putBack = false;      // set when the test put the character back at lastPosition
+    // What the per-frame door test reads besides: the current position, half the body height (the
+    // segment is raised by it), the input requests now and in the previous frame, the character's own
+    // door-block bit, and what Character_MayUseDoors reads.
+    float position[3] = {};
+    float raise = 0.0f;
+    bool inputRequest = false;
+    bool inputRequestPrev = false;
+    bool doorBlocked = false;
+    bool doorExempt = false;
+    bool lockFacing = false;
+    int32_t actionId = -1;
 };
 
 // What doors need of the levels, the characters and the game; their owners
@@ -154,6 +165,20 @@ struct GizmoDoorHooks {
     float (*exitWeight)(WorldInfo* world, GizmoDoor* door);
     int32_t (*cutsceneLevel)(int32_t level);
     bool (*priorityLevel)(int32_t level);
+    // The world's start door and the game's pending start-door name (null or empty when none).
+    void (*setStartDoor)(WorldInfo* world, GizmoDoor* door);
+    const char* (*pendingStartDoor)();
+    void (*clearPendingStartDoor)();
+    // The fade step: whether the current level keeps its cutscenes (flag 0x40 of its record's word 84),
+    // and the queueing of the door's cutscene once the fade covers the screen (false: not yet or none).
+    bool (*levelKeepsCutscene)(WorldInfo* world);
+    bool (*queueCutscene)(WorldInfo* world, const char* name);
+    // The character test: a level change pending, the game's reasons to refuse doors (front end,
+    // transformation, letter delivery), and the "Doomed" and "Teleport" action ids.
+    bool (*levelChangePending)();
+    bool (*doorsRefused)();
+    int32_t doomedAction;
+    int32_t teleportAction;
 };
 extern GizmoDoorHooks gGizmoDoor;
 
@@ -166,6 +191,12 @@ void GizmoDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 void GizmoDoor_Setup(GizmoDoor* door);
 // The per-level set-up: marker defaults, linked gizmos, geometry.
 void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world);
+// The level start's door set-up on the world's door manager.
+void Doors_SetupLevel(int32_t unused, WorldInfo* world);
+// 1 when the character is tested against doors at all.
+int32_t Character_MayUseDoors(const DoorCrosser* character);
+// One character's door test of this frame: network touches, then the first crossing.
+void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* character);
 // The level the door leads to now.
 int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door);
 // 1 when the door was used or pushed the character back.

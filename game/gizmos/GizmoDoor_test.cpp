@@ -1,4 +1,5 @@
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -485,5 +486,102 @@ TEST_F(DoorLookupTest, TheExitIsTheNearestReachableDoorWithoutAWeightHook)
     EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), nullptr);
     EXPECT_EQ(d, 1.0e9f);
     EXPECT_EQ(level, -1);
+}
+} // namespace
+
+namespace {
+struct LevelLog {
+    GizmoDoor* start = nullptr;
+    std::string pending;
+    bool covering = false;
+    std::vector<std::string> queued;
+    bool refused = false;
+};
+LevelLog gLevel;
+
+class DoorLevelTest : public DoorLookupTest {
+protected:
+    void SetUp() override
+    {
+        DoorLookupTest::SetUp();
+        gLevel = LevelLog{};
+        gGizmoDoor.setStartDoor = [](WorldInfo*, GizmoDoor* d) { gLevel.start = d; };
+        gGizmoDoor.pendingStartDoor = [] { return gLevel.pending.c_str(); };
+        gGizmoDoor.clearPendingStartDoor = [] { gLevel.pending.clear(); };
+        gGizmoDoor.queueCutscene = [](WorldInfo*, const char* name) {
+            if (!gLevel.covering)
+                return false;
+            gLevel.queued.push_back(name);
+            return true;
+        };
+        gGizmoDoor.doorsRefused = [] { return gLevel.refused; };
+        gGizmoDoor.doomedAction = 40;
+        gGizmoDoor.teleportAction = 41;
+    }
+};
+
+TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
+{
+    Named(Make(1.0f), "a", 0.0f, 3);
+    GizmoDoor* first = Named(Make(1.0f, kDoorStartDoor), "b", 1.0f, 3);
+    GizmoDoor* named = Named(Make(1.0f, kDoorStartDoor), "c", 2.0f, 3);
+    Doors_SetupLevel(0, &world);
+    EXPECT_EQ(gLevel.start, first);
+    gLevel.pending = "C";
+    Doors_SetupLevel(0, &world);
+    EXPECT_EQ(gLevel.start, named);
+    EXPECT_TRUE(gLevel.pending.empty());
+}
+
+TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)
+{
+    GizmoDoor* d = Named(Make(1.0f), "a", 0.0f, 3);
+    std::strcpy(d->cutsceneName, "outro");
+    d->fadePending = 1;
+    d->networkTouchBits = 1;
+    Doors()->Update(&world, 0.0f);
+    EXPECT_EQ(d->fadePending, 1);
+    EXPECT_EQ(d->networkTouchBits, 2u); // touched in the previous frame
+    gLevel.covering = true;
+    Doors()->Update(&world, 0.0f);
+    EXPECT_EQ(d->fadePending, 0);
+    EXPECT_EQ(gLevel.queued, (std::vector<std::string>{"outro"}));
+}
+
+TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
+{
+    DoorCrosser k;
+    EXPECT_EQ(Character_MayUseDoors(&k), 0);
+    k.playerControlled = true;
+    EXPECT_EQ(Character_MayUseDoors(&k), 1);
+    k.actionId = 41;
+    EXPECT_EQ(Character_MayUseDoors(&k), 0);
+    k.actionId = -1;
+    EXPECT_EQ(Character_MayUseDoors(nullptr), 0);
+
+    GizmoDoor* d = Named(Make(2.0f), "gate", 0.0f, 3);
+    GizmoDoor_Setup(d);
+    k.lastPosition[2] = -0.5f;
+    k.position[2] = 0.5f;
+    k.raise = 0.5f;
+    gLevel.refused = true; // refused: a player is put back instead
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    EXPECT_TRUE(gEntered.empty());
+    gLevel.refused = false;
+    k.putBack = false;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    ASSERT_EQ(gEntered.size(), 1u);
+    EXPECT_EQ(gEntered[0], d);
+
+    // A network door is touched from its approach area, and that ends the test.
+    DoorNetwork net;
+    d->network = &net;
+    k.inputRequest = true;
+    k.position[2] = -0.6f; // on the approach point, in front of the door's back
+    k.lastPosition[2] = -0.6f;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    EXPECT_EQ(d->networkTouchBits & 1, 1u);
+    EXPECT_EQ(gEntered.size(), 1u);
+    d->network = nullptr;
 }
 } // namespace
