@@ -12,6 +12,7 @@
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <new>
@@ -590,4 +591,75 @@ void Door_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizmoDoor_SetProgressDefaults;
     descriptor->hooks.flags = 0x1C0;
     GizmoDoor_TypeId = static_cast<int32_t>(typeIndex);
+}
+
+void GizmoDoorManager::OnGraphBuilt(uint32_t graph)
+{
+    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    int32_t n = 0;
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        if (GizmoDoor_GetDestLevel(d) != here || !gGizmoDoor.nodeBelow)
+            return;
+        float a[3], b[3];
+        std::memcpy(a, d->position, sizeof a);
+        std::memcpy(b, d->entryCount > 0 ? d->entries[0].position : d->position, sizeof b);
+        if (!gGizmoDoor.nodeBelow(graph, a) || !gGizmoDoor.nodeBelow(graph, b))
+            return;
+        char base[48], name[52];
+        std::snprintf(base, sizeof base, "%s_%d", d->name, n++);
+        void* la = nullptr;
+        void* lb = nullptr;
+        if (gGizmoDoor.createLocator) {
+            std::snprintf(name, sizeof name, "%s_a", base);
+            la = gGizmoDoor.createLocator(graph, name, a, 0.1f, 0.0f);
+            std::snprintf(name, sizeof name, "%s_b", base);
+            lb = gGizmoDoor.createLocator(graph, name, b, 0.25f, 0.0f);
+        }
+        if (la && lb && gGizmoDoor.linkLocators)
+            gGizmoDoor.linkLocators(la, lb, d);
+    });
+}
+
+void GizmoDoorManager::Draw(WorldInfo*, float)
+{
+    constexpr float kTwoPi = 6.28318530718f;
+    const float time = gGizmoDoor.gameTime ? gGizmoDoor.gameTime() : 0.0f;
+    const bool frozen = gGizmoDoor.frozen && gGizmoDoor.frozen();
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        if ((d->flags & kGizmoActive) && (d->doorFlags & kDoorShowsMarker)) {
+            float m[16];
+            RyMtxSetIdentity(m);
+            RyMtxPreRotateY(m, d->markerAngles[1]);
+            RyMtxPreRotateX(m, d->markerAngles[0]);
+            RyMtxPreRotateZ(m, d->markerAngles[2]);
+            if (!frozen) {
+                // A slow wobble of about 4 degrees, one period every 3 seconds.
+                const float p = std::fmod(time, 3.0f) / 3.0f * 65536.0f;
+                const auto angle = [&](float a) { return std::sin(a / 65536.0f * kTwoPi); };
+                const int32_t w = -(static_cast<int32_t>(std::floor(angle(2.0f * p) * 728.0f)) & 0xFFFF);
+                const int32_t v = -(static_cast<int32_t>(std::floor(angle(p + 16384.0f) * 728.0f)) & 0xFFFF);
+                RyMtxPreRotateY(m, w);
+                RyMtxPreRotateX(m, v);
+                RyMtxPreRotateZ(m, w);
+            }
+            m[12] = d->markerPosition[0];
+            m[13] = d->markerPosition[1];
+            m[14] = d->markerPosition[2];
+            std::memcpy(d->markerMatrix, m, sizeof m);
+            if (gGizmoDoor.drawMarker)
+                gGizmoDoor.drawMarker(world, m);
+            if (d->markerEmitter == -1 && gGizmoDoor.startMarkerEmitter)
+                d->markerEmitter = gGizmoDoor.startMarkerEmitter(d->markerPosition);
+        }
+        float point[3], corners[4][3];
+        if (!GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr))
+            return;
+        if (gGizmoDoor.drawLineLoop)
+            gGizmoDoor.drawLineLoop(corners, 4, 0x80006000u); // (0, 0.75, 0, 1) x 128 as ARGB
+        if (gGizmoDoor.worldText) {
+            char text[40];
+            std::snprintf(text, sizeof text, (d->networkTouchBits & 1) ? "-%s-" : "%s", d->name);
+            gGizmoDoor.worldText(text, point);
+        }
+    });
 }

@@ -96,6 +96,10 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 9; }
+    // Markers of active marker doors and the overlay of network doors.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The AI graph's links through doors that lead within the level.
+    void OnGraphBuilt(uint32_t graph) override;
     void OnGizmoDeleted(GizmoBase*) override {}
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* templateGizmo, const float* position, uint16_t angleX,
@@ -179,6 +183,19 @@ struct GizmoDoorHooks {
     bool (*doorsRefused)();
     int32_t doomedAction;
     int32_t teleportAction;
+    // AI links of same-level doors: the node below a point (null when none; the point is adjusted onto
+    // it), a locator of two sizes by name (null when not made), and the "Door" link between two locators.
+    void* (*nodeBelow)(uint32_t graph, float* point);
+    void* (*createLocator)(uint32_t graph, const char* name, const float* point, float size, float height);
+    void (*linkLocators)(void* a, void* b, GizmoDoor* owner);
+    // The marker and the network overlay: the game time and freeze switch, the marker draw, its particle
+    // emitter (a handle), the approach area's line loop and the door's name as world text.
+    float (*gameTime)();
+    bool (*frozen)();
+    void (*drawMarker)(WorldInfo* world, const float* matrix);
+    int32_t (*startMarkerEmitter)(const float* position);
+    void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
+    void (*worldText)(const char* text, const float* position);
 };
 extern GizmoDoorHooks gGizmoDoor;
 

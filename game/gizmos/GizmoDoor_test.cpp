@@ -585,3 +585,52 @@ TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
     d->network = nullptr;
 }
 } // namespace
+
+namespace {
+std::vector<std::string> gDoorCalls;
+
+TEST_F(DoorLevelTest, SameLevelDoorsLinkTheAiGraphThroughNamedLocators)
+{
+    gDoorCalls.clear();
+    gGizmoDoor.currentLevel = [](WorldInfo*) { return 3; };
+    gGizmoDoor.nodeBelow = [](uint32_t, float* p) -> void* { return p[0] < 100.0f ? p : nullptr; };
+    gGizmoDoor.createLocator = [](uint32_t, const char* name, const float*, float size, float) -> void* {
+        gDoorCalls.push_back(std::string(name) + (size == 0.1f ? " small" : " large"));
+        return &gDoorCalls;
+    };
+    gGizmoDoor.linkLocators = [](void*, void*, GizmoDoor* owner) { gDoorCalls.push_back(std::string("link ") + owner->name); };
+    Named(Make(1.0f), "d", 0.0f, 3);
+    Named(Make(1.0f), "far", 200.0f, 3); // no node below it: not counted
+    Named(Make(1.0f), "other", 1.0f, 5); // leads elsewhere
+    Named(Make(1.0f), "d", 2.0f, 3);
+    Named(Make(1.0f), "d", 3.0f, 3);
+    Doors()->OnGraphBuilt(1);
+    ASSERT_EQ(gDoorCalls.size(), 9u);
+    EXPECT_EQ(gDoorCalls[6], "d_2_a small");
+    EXPECT_EQ(gDoorCalls[7], "d_2_b large");
+    EXPECT_EQ(gDoorCalls[8], "link d");
+}
+
+TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
+{
+    gDoorCalls.clear();
+    gGizmoDoor.drawMarker = [](WorldInfo*, const float* m) { gDoorCalls.push_back("marker " + std::to_string(m[13])); };
+    gGizmoDoor.startMarkerEmitter = [](const float*) { return 7; };
+    gGizmoDoor.drawLineLoop = [](const float (*)[3], int32_t count, uint32_t) { gDoorCalls.push_back("loop " + std::to_string(count)); };
+    gGizmoDoor.worldText = [](const char* text, const float*) { gDoorCalls.push_back(text); };
+    gGizmoDoor.frozen = [] { return true; };
+    GizmoDoor* d = Named(Make(1.0f, kDoorShowsMarker), "gate", 0.0f, 3);
+    d->markerPosition[1] = 2.0f;
+    DoorNetwork net;
+    d->network = &net;
+    d->networkTouchBits = 1;
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000", "loop 4", "-gate-"}));
+    EXPECT_EQ(d->markerEmitter, 7);
+    d->SetActive(0);
+    d->network = nullptr;
+    gDoorCalls.clear();
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gDoorCalls.empty());
+}
+} // namespace
