@@ -249,8 +249,7 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
     if (uses) {
         door->triggeredCount = 3;
         door->wasUsed = 1;
-        if (gGizmoDoor.enter)
-            gGizmoDoor.enter(door, world, crosser->character);
+        GizmoDoor_Enter(door, world, crosser->character, 1, 0, 0);
         return 1;
     }
     if (crosser->hasPlayerSlot && std::fabs(door->normal[1]) < kUprightLimit) {
@@ -662,4 +661,130 @@ void GizmoDoorManager::Draw(WorldInfo*, float)
             gGizmoDoor.worldText(text, point);
         }
     });
+}
+
+DoorPlacement gDoorPlacements[8];
+
+namespace {
+constexpr uint16_t kDoorSameLevelTeleport = 0x20;
+
+// Players 1 to 8 on the arrival door: the approach corners of a network door, else its entries in turn.
+void FillPlacements(GizmoDoor* arrival)
+{
+    if (!arrival)
+        return;
+    float point[3];
+    if (GizmoDoor_GetApproach(point, arrival, theDoorSystem.approachCorners, nullptr, nullptr)) {
+        for (int32_t i = 0; i < 8; ++i)
+            gDoorPlacements[i] = {theDoorSystem.approachCorners[i % 4], static_cast<uint16_t>(-arrival->angleY)};
+        return;
+    }
+    if (arrival->entryCount <= 0)
+        return; // no entries: no placements
+    for (int32_t i = 0; i < 8; ++i) {
+        const DoorEntry& e = arrival->entries[i % arrival->entryCount];
+        gDoorPlacements[i] = {e.position, static_cast<uint16_t>(e.angle)};
+    }
+}
+
+void SetTravelRecord(GizmoDoor* door, int32_t here)
+{
+    theDoorSystem.doorValue = door->travelValue;
+    theDoorSystem.valid = 0;
+    if (!door->spline) {
+        if (!door->splineName[0] || door->level == here)
+            return;
+        std::memcpy(theDoorSystem.splineName, door->splineName, sizeof theDoorSystem.splineName);
+    }
+    theDoorSystem.valid = 1;
+    theDoorSystem.travelWord = theDoorSystem.travelWordCopy = door->travelWord;
+    theDoorSystem.blendTime = door->travelBlend;
+    theDoorSystem.cameraBlend = (door->doorFlags & kDoorCameraBlend) ? 1 : 0;
+}
+} // namespace
+
+void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t, int32_t noCutscene, int32_t mainLevel)
+{
+    if (!door || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
+        return;
+    if ((door->doorFlags & kDoorNeedsTwoPlayers) && !(gGizmoDoor.twoPlayers && gGizmoDoor.twoPlayers()))
+        return;
+    if (gGizmoDoor.enter)
+        gGizmoDoor.enter(door, world, character);
+    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    RyStrNCpy(theDoorSystem.usedDoorName, door->name, sizeof theDoorSystem.usedDoorName);
+    door->wasUsed = 1;
+    const bool builderLevel = gGizmoDoor.levelFlags84 && here >= 0 && (gGizmoDoor.levelFlags84(here) & 0x2);
+    bool travel = !(builderLevel && gGizmoDoor.builderDoor && gGizmoDoor.builderDoor(world, character, door)) &&
+                  door->level != -1;
+    if (travel && character && (door->doorFlags & kDoorSameLevelTeleport) && door->level == here) {
+        if (gGizmoDoor.teleport && door->entryCount > 0)
+            gGizmoDoor.teleport(character, door->entries[0].position, door->entries[0].angle, door->useEntryAngle == 1);
+        return;
+    }
+    if (travel) {
+        int32_t dest = GizmoDoor_GetDestLevel(door);
+        if (gGizmoDoor.prepareTravel)
+            gGizmoDoor.prepareTravel(world, character, dest);
+        GizmoDoor* arrival = door;
+        if (door->network) {
+            int32_t level = -1;
+            char name[32] = {};
+            if (!gGizmoDoor.chosenEntry || !gGizmoDoor.chosenEntry(door, &level, name))
+                return; // no destination chosen
+            door->level = static_cast<int16_t>(level);
+            RyStrNCpy(theDoorSystem.arrivalDoorName, name, sizeof theDoorSystem.arrivalDoorName);
+            arrival = level == here ? GizmoDoorManager_FindByName(static_cast<GizmoDoorManager*>(door->manager), name)
+                                    : nullptr;
+        } else {
+            RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
+        }
+        if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
+            SetTravelRecord(door, here);
+        } else {
+            dest = GizmoDoor_GetDestLevel(door);
+            if (mainLevel && dest != here)
+                dest = door->level;
+            if (dest == here) {
+                FillPlacements(arrival);
+                theDoorSystem.sameArea = 1;
+            } else {
+                if (noCutscene)
+                    theDoorSystem.menuFlag = 1;
+                if (gGizmoDoor.setNextLevel)
+                    gGizmoDoor.setNextLevel(dest);
+                const int32_t hereArea = gGizmoDoor.levelArea && here >= 0 ? gGizmoDoor.levelArea(here) : 255;
+                const int32_t destArea = gGizmoDoor.levelArea && dest >= 0 ? gGizmoDoor.levelArea(dest) : 255;
+                theDoorSystem.sameArea = hereArea != 255 && hereArea == destArea ? 1 : 0;
+            }
+            SetTravelRecord(door, here);
+        }
+    }
+    if (gGizmoDoor.setTransitionFlag)
+        gGizmoDoor.setTransitionFlag(0x8);
+    theDoorSystem.usedDoor = door;
+}
+
+int32_t GizmoDoor_SetupArrival(GizmoDoorManager* manager)
+{
+    if (!manager || !theDoorSystem.arrivalDoorName[0])
+        return 0;
+    GizmoDoor* arrival = GizmoDoorManager_FindByName(manager, theDoorSystem.arrivalDoorName);
+    if (!arrival) {
+        theDoorSystem.arrivalDoorName[0] = 0;
+        return 0;
+    }
+    theDoorSystem.menuFlag = 0;
+    FillPlacements(arrival);
+    return 1;
+}
+
+int32_t Doors_SetupArrival(int32_t, WorldInfo* world)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(world);
+    auto* manager = sys && GizmoDoor_TypeId >= 0 ? dynamic_cast<GizmoDoorManager*>(GizmoSys_GetManager(sys, GizmoDoor_TypeId))
+                                                 : nullptr;
+    if (manager && !manager->world)
+        manager->world = world;
+    return GizmoDoor_SetupArrival(manager);
 }

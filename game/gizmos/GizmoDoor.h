@@ -196,7 +196,27 @@ struct GizmoDoorHooks {
     int32_t (*startMarkerEmitter)(const float* position);
     void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
     void (*worldText)(const char* text, const float* position);
+    // Travel: the network's chosen entry (false: none chosen), the same-level teleport of the using
+    // character to a point (with the entry angle, or a random yaw without useAngle), the preparation of
+    // the players, the next-level handle, the level builder's own door handling (true: it took over),
+    // the door's cutscene (true when it was found and started), the game's transition flag, and the
+    // current level's flags (word 84).
+    bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
+    void (*teleport)(void* character, const float* position, int32_t angle, bool useAngle);
+    void (*prepareTravel)(WorldInfo* world, void* character, int32_t destination);
+    void (*setNextLevel)(int32_t level);
+    bool (*builderDoor)(WorldInfo* world, void* character, GizmoDoor* door);
+    bool (*startCutscene)(WorldInfo* world, GizmoDoor* door, int32_t noCutscene);
+    void (*setTransitionFlag)(uint32_t bit);
+    uint32_t (*levelFlags84)(int32_t level);
 };
+
+// Where the level start places players 1 to 8.
+struct DoorPlacement {
+    const float* position = nullptr;
+    uint16_t angle = 0;
+};
+extern DoorPlacement gDoorPlacements[8];
 extern GizmoDoorHooks gGizmoDoor;
 
 // -1 until registration.
@@ -210,6 +230,12 @@ void GizmoDoor_Setup(GizmoDoor* door);
 void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world);
 // The level start's door set-up on the world's door manager.
 void Doors_SetupLevel(int32_t unused, WorldInfo* world);
+// Uses a door: same-level teleports, the travel record, the arrival door and the level change.
+void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t unused, int32_t noCutscene,
+                     int32_t mainLevel);
+// The next level's start: the players' placements at the arrival door; 1 when it was found.
+int32_t GizmoDoor_SetupArrival(GizmoDoorManager* manager);
+int32_t Doors_SetupArrival(int32_t unused, WorldInfo* world);
 // 1 when the character is tested against doors at all.
 int32_t Character_MayUseDoors(const DoorCrosser* character);
 // One character's door test of this frame: network touches, then the first crossing.

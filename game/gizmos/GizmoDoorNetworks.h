@@ -20,9 +20,29 @@ struct DoorNetwork {
     uint16_t mode = 0; // 1 for a "dovan_hub" network
 };
 
-// The game's door travel record; its networks live from the permanent-data load to the program's end.
+// The game's door travel record, written when a door is used and read by the next level's start; its
+// networks live from the permanent-data load to the program's end.
 struct DoorSystem {
+    void* spline = nullptr;
+    uint32_t valid = 0;
+    float point0[3] = {};
+    float point1[3] = {};
+    uint32_t travelWord = 0;
+    uint32_t travelWordCopy = 0;
+    float blendTime = 0.0f;
+    uint32_t cameraBlend = 0;
+    char arrivalDoorName[64] = {};
+    char usedDoorName[64] = {};
+    char splineName[32] = {};
+    int32_t doorValue = -1;
+    GizmoDoor* usedDoor = nullptr;
+    uint32_t sameArea = 0;
     std::vector<DoorNetwork*> networks; // in file order
+    uint32_t menuFlag = 0;
+    char arrivalCutsceneName[32] = {};
+    uint16_t travellerTypeIds[2] = {};
+    uint8_t travellerSlots[2] = {};
+    float approachCorners[4][3] = {};
 };
 extern DoorSystem theDoorSystem;
 

@@ -96,6 +96,10 @@ protected:
         gGizmoDoor = saved_;
         GizmoDoor_TypeId = savedId_;
         gEntered.clear();
+        // Doors used by a test leave their travel record behind.
+        auto networks = std::move(theDoorSystem.networks);
+        theDoorSystem = DoorSystem{};
+        theDoorSystem.networks = std::move(networks);
     }
     GizmoManager* Doors() { return GizmoSys_GetManager(sys, kTypeDoor); }
     GizmoDoor* Make(float size, uint16_t doorFlags = 0)
@@ -632,5 +636,105 @@ TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
     gDoorCalls.clear();
     Doors()->Draw(&world, 0.0f);
     EXPECT_TRUE(gDoorCalls.empty());
+}
+} // namespace
+
+namespace {
+struct TravelLog {
+    bool pending = false;
+    int32_t nextLevel = -2;
+    std::vector<float> teleportedTo;
+};
+TravelLog gTravel;
+
+class DoorTravelTest : public DoorLevelTest {
+protected:
+    void SetUp() override
+    {
+        DoorLevelTest::SetUp();
+        gTravel = TravelLog{};
+        savedNetworks_ = std::move(theDoorSystem.networks);
+        theDoorSystem = DoorSystem{};
+        for (DoorPlacement& p : gDoorPlacements)
+            p = DoorPlacement{};
+        gGizmoDoor.levelChangePending = [] { return gTravel.pending; };
+        gGizmoDoor.setNextLevel = [](int32_t level) { gTravel.nextLevel = level; };
+        gGizmoDoor.teleport = [](void*, const float* p, int32_t, bool) { gTravel.teleportedTo.assign(p, p + 3); };
+    }
+    void TearDown() override
+    {
+        theDoorSystem = DoorSystem{};
+        theDoorSystem.networks = std::move(savedNetworks_);
+        for (DoorPlacement& p : gDoorPlacements)
+            p = DoorPlacement{};
+        DoorLevelTest::TearDown();
+    }
+    GizmoDoor* WithEntries(const char* name, int16_t level, int32_t entries)
+    {
+        GizmoDoor* d = Named(Make(1.0f), name, 0.0f, level);
+        d->entryCount = static_cast<int8_t>(entries);
+        for (int32_t i = 0; i < entries; ++i) {
+            d->entries[i].position[0] = 10.0f + i;
+            d->entries[i].angle = 100 * i;
+        }
+        return d;
+    }
+
+private:
+    std::vector<DoorNetwork*> savedNetworks_;
+};
+
+TEST_F(DoorTravelTest, ADoorToAnotherLevelPlacesThePlayersAtTheEntriesOfItsNamesake)
+{
+    // Level 9 (here): the door "gate" leads to level 3.
+    GizmoDoor* gate = WithEntries("gate", 3, 1);
+    int character = 0;
+    GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
+    EXPECT_EQ(gTravel.nextLevel, 3);
+    EXPECT_STREQ(theDoorSystem.arrivalDoorName, "gate");
+    EXPECT_STREQ(theDoorSystem.usedDoorName, "gate");
+    EXPECT_EQ(theDoorSystem.usedDoor, gate);
+
+    // Level 3 starts: its door "GATE" has three entries.
+    Fresh();
+    static_cast<GizmoDoorManager*>(Doors())->world = nullptr;
+    GizmoDoor* there = WithEntries("GATE", 9, 3);
+    EXPECT_EQ(Doors_SetupArrival(0, &world), 1);
+    EXPECT_EQ(gDoorPlacements[0].position, there->entries[0].position);
+    EXPECT_EQ(gDoorPlacements[1].position, there->entries[1].position);
+    EXPECT_EQ(gDoorPlacements[4].position, there->entries[1].position); // 4 mod 3
+    EXPECT_EQ(gDoorPlacements[2].angle, 200);
+    there->entryCount = 1;
+    Doors_SetupArrival(0, &world);
+    for (const DoorPlacement& p : gDoorPlacements)
+        EXPECT_EQ(p.position, there->entries[0].position);
+
+    // A name that names no door is cleared and leaves the placements as they were.
+    for (DoorPlacement& p : gDoorPlacements)
+        p = DoorPlacement{};
+    std::strcpy(theDoorSystem.arrivalDoorName, "nowhere");
+    EXPECT_EQ(Doors_SetupArrival(0, &world), 0);
+    EXPECT_EQ(theDoorSystem.arrivalDoorName[0], 0);
+    EXPECT_EQ(gDoorPlacements[0].position, nullptr);
+}
+
+TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
+{
+    GizmoDoor* gate = WithEntries("gate", 3, 2);
+    gTravel.pending = true;
+    GizmoDoor_Enter(gate, &world, nullptr, 0, 0, 0);
+    EXPECT_EQ(gTravel.nextLevel, -2);
+    EXPECT_EQ(theDoorSystem.usedDoor, nullptr);
+    EXPECT_EQ(gate->wasUsed, 0);
+    EXPECT_TRUE(gEntered.empty());
+    gTravel.pending = false;
+
+    // A flag-0x20 door to the current level moves its user to the first entry.
+    GizmoDoor* hop = WithEntries("hop", 9, 2);
+    hop->doorFlags |= kDoorNonPlayers;
+    int npc = 0;
+    GizmoDoor_Enter(hop, &world, &npc, 0, 0, 0);
+    EXPECT_EQ(gTravel.teleportedTo, (std::vector<float>{10.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(gTravel.nextLevel, -2);
 }
 } // namespace
