@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <new>
 #include <strings.h>
@@ -687,21 +688,86 @@ void FillPlacements(GizmoDoor* arrival)
     }
 }
 
+// Valid once the spline's points or its name for the next level are known.
+void FillRecord(DoorSystem* r, GizmoDoor* door, int32_t here)
+{
+    r->valid = 0;
+    if (door->spline) {
+        if (gGizmoDoor.splinePoints)
+            gGizmoDoor.splinePoints(door->spline, r->point0, r->point1);
+    } else {
+        if (!door->splineName[0] || door->level == here)
+            return;
+        std::memcpy(r->splineName, door->splineName, sizeof r->splineName);
+    }
+    r->valid = 1;
+    r->travelWord = r->travelWordCopy = door->travelWord;
+    r->blendTime = door->travelBlend;
+    r->cameraBlend = (door->doorFlags & kDoorCameraBlend) ? 1 : 0;
+}
+
+int32_t HereOf(GizmoDoor* door)
+{
+    WorldInfo* world = door && door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
+    return world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+}
+
 void SetTravelRecord(GizmoDoor* door, int32_t here)
 {
     theDoorSystem.doorValue = door->travelValue;
-    theDoorSystem.valid = 0;
-    if (!door->spline) {
-        if (!door->splineName[0] || door->level == here)
-            return;
-        std::memcpy(theDoorSystem.splineName, door->splineName, sizeof theDoorSystem.splineName);
-    }
-    theDoorSystem.valid = 1;
-    theDoorSystem.travelWord = theDoorSystem.travelWordCopy = door->travelWord;
-    theDoorSystem.blendTime = door->travelBlend;
-    theDoorSystem.cameraBlend = (door->doorFlags & kDoorCameraBlend) ? 1 : 0;
+    FillRecord(&theDoorSystem, door, here);
 }
 } // namespace
+
+uint16_t gDoorTravellerCount = 0;
+
+void DoorDest_Clear(DoorSystem* r)
+{
+    if (!r)
+        return;
+    r->usedDoor = nullptr;
+    r->doorValue = -1;
+}
+
+void DoorDest_Set(DoorSystem* r, GizmoDoor* door)
+{
+    if (!r)
+        return;
+    r->valid = 0;
+    if (door)
+        FillRecord(r, door, HereOf(door));
+}
+
+void DoorDest_ResolveSpline(DoorSystem* r, WorldInfo* world)
+{
+    if (!r || !r->splineName[0])
+        return;
+    r->spline = gGizmoDoor.findSpline ? gGizmoDoor.findSpline(world, r->splineName) : nullptr;
+    if (r->spline && gGizmoDoor.splinePoints)
+        gGizmoDoor.splinePoints(r->spline, r->point0, r->point1);
+    else if (!r->spline)
+        r->valid = 0;
+    r->splineName[0] = 0;
+}
+
+void DoorTravel_ClearTravellers() { gDoorTravellerCount = 0; }
+
+void DoorTravel_GatherTravellers()
+{
+    gDoorTravellerCount = 0;
+    for (const bool players : {true, false})
+        for (int32_t slot = 0; slot < 8 && gDoorTravellerCount < 2; ++slot) {
+            DoorTraveller t;
+            if (!gGizmoDoor.slotCharacter || !gGizmoDoor.slotCharacter(slot, &t) || !t.active ||
+                t.playerControlled != players)
+                continue;
+            if (!t.riding && (t.typeFlags & 0x40002000u))
+                continue;
+            theDoorSystem.travellerTypeIds[gDoorTravellerCount] = t.riding ? t.riddenTypeId : t.typeId;
+            theDoorSystem.travellerSlots[gDoorTravellerCount] = t.playerIndex;
+            ++gDoorTravellerCount;
+        }
+}
 
 void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t, int32_t noCutscene, int32_t mainLevel)
 {
@@ -739,6 +805,7 @@ void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t
         } else {
             RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
         }
+        DoorTravel_GatherTravellers();
         if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
             SetTravelRecord(door, here);
         } else {

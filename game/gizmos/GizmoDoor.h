@@ -39,6 +39,8 @@ struct DoorLinkedGizmo {
 };
 
 struct DoorNetwork;
+struct DoorSystem;
+struct DoorTraveller;
 
 class GizmoDoor : public GizmoBase {
 public:
@@ -209,7 +211,24 @@ struct GizmoDoorHooks {
     bool (*startCutscene)(WorldInfo* world, GizmoDoor* door, int32_t noCutscene);
     void (*setTransitionFlag)(uint32_t bit);
     uint32_t (*levelFlags84)(int32_t level);
+    // A spline of the world's scene by name (null when none) and its first two points.
+    void* (*findSpline)(WorldInfo* world, const char* name);
+    bool (*splinePoints)(void* spline, float* first, float* second);
+    // The player slots' characters for the traveller scan: false for an empty slot.
+    bool (*slotCharacter)(int32_t slot, DoorTraveller* out);
 };
+
+// A character of a player slot as the traveller scan reads it.
+struct DoorTraveller {
+    bool active = false;           // charFlags 0x2
+    bool playerControlled = false; // charFlags 0x200
+    bool riding = false;           // has a ridden character
+    uint16_t riddenTypeId = 0;
+    uint16_t typeId = 0;
+    uint32_t typeFlags = 0; // its type record's word at 16
+    uint8_t playerIndex = 0;
+};
+extern uint16_t gDoorTravellerCount;
 
 // Where the level start places players 1 to 8.
 struct DoorPlacement {
@@ -233,6 +252,13 @@ void Doors_SetupLevel(int32_t unused, WorldInfo* world);
 // Uses a door: same-level teleports, the travel record, the arrival door and the level change.
 void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t unused, int32_t noCutscene,
                      int32_t mainLevel);
+// The travel record: cleared, set from a door (null marks the arrival handled), the arrival spline.
+void DoorDest_Clear(DoorSystem* record);
+void DoorDest_Set(DoorSystem* record, GizmoDoor* door);
+void DoorDest_ResolveSpline(DoorSystem* record, WorldInfo* world);
+// Up to two travellers: active players first, then active non-players.
+void DoorTravel_ClearTravellers();
+void DoorTravel_GatherTravellers();
 // The next level's start: the players' placements at the arrival door; 1 when it was found.
 int32_t GizmoDoor_SetupArrival(GizmoDoorManager* manager);
 int32_t Doors_SetupArrival(int32_t unused, WorldInfo* world);

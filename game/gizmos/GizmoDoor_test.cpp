@@ -667,6 +667,7 @@ protected:
         theDoorSystem.networks = std::move(savedNetworks_);
         for (DoorPlacement& p : gDoorPlacements)
             p = DoorPlacement{};
+        gDoorTravellerCount = 0;
         DoorLevelTest::TearDown();
     }
     GizmoDoor* WithEntries(const char* name, int16_t level, int32_t entries)
@@ -736,5 +737,50 @@ TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
     GizmoDoor_Enter(hop, &world, &npc, 0, 0, 0);
     EXPECT_EQ(gTravel.teleportedTo, (std::vector<float>{10.0f, 0.0f, 0.0f}));
     EXPECT_EQ(gTravel.nextLevel, -2);
+}
+} // namespace
+
+namespace {
+TEST_F(DoorTravelTest, TheTravelRecordAndItsTravellers)
+{
+    GizmoDoor* gate = WithEntries("gate", 3, 1);
+    gate->travelWord = 0x55;
+    gate->doorFlags |= kDoorCameraBlend;
+    DoorDest_Set(&theDoorSystem, gate);
+    EXPECT_EQ(theDoorSystem.valid, 0u); // neither a spline nor a spline name
+    std::strcpy(gate->splineName, "arrive");
+    DoorDest_Set(&theDoorSystem, gate);
+    EXPECT_EQ(theDoorSystem.valid, 1u);
+    EXPECT_EQ(theDoorSystem.travelWordCopy, 0x55u);
+    EXPECT_EQ(theDoorSystem.cameraBlend, 1u);
+    EXPECT_STREQ(theDoorSystem.splineName, "arrive");
+    DoorDest_ResolveSpline(&theDoorSystem, &world); // the next level has no such spline
+    EXPECT_EQ(theDoorSystem.valid, 0u);
+    EXPECT_EQ(theDoorSystem.splineName[0], 0);
+    theDoorSystem.usedDoor = gate;
+    DoorDest_Clear(&theDoorSystem);
+    EXPECT_EQ(theDoorSystem.usedDoor, nullptr);
+    EXPECT_EQ(theDoorSystem.doorValue, -1);
+
+    // Players first, then non-players, two at most; riders count as what they ride.
+    gGizmoDoor.slotCharacter = [](int32_t slot, DoorTraveller* out) {
+        if (slot > 3)
+            return false;
+        out->active = true;
+        out->playerControlled = slot == 2;
+        out->typeId = static_cast<uint16_t>(10 + slot);
+        out->playerIndex = static_cast<uint8_t>(slot);
+        out->riding = slot == 0;
+        out->riddenTypeId = 99;
+        out->typeFlags = slot == 1 ? 0x2000 : 0;
+        return true;
+    };
+    DoorTravel_GatherTravellers();
+    EXPECT_EQ(gDoorTravellerCount, 2);
+    EXPECT_EQ(theDoorSystem.travellerTypeIds[0], 12);
+    EXPECT_EQ(theDoorSystem.travellerTypeIds[1], 99);
+    EXPECT_EQ(theDoorSystem.travellerSlots[1], 0);
+    DoorTravel_ClearTravellers();
+    EXPECT_EQ(gDoorTravellerCount, 0);
 }
 } // namespace
