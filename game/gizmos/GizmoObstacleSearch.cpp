@@ -29,6 +29,28 @@ void ForEach(GizmoObstacleManager* manager, F&& f)
         if (auto* o = dynamic_cast<GizmoObstacle*>(g))
             f(o);
 }
+// The obstacle nearest to the point by squared distance (from 1e9, the first of equals), among those
+// for which at(o, where) answers true and gives the point to measure to.
+template <typename At>
+GizmoObstacle* Nearest(WorldInfo* level, const float* point, float* outDistance, At&& at)
+{
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    if (point)
+        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+            float where[3] = {o->position[0], o->position[1], o->position[2]};
+            if (!at(o, where))
+                return;
+            const float d = DistanceSquared(point, where);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = o;
+            }
+        });
+    if (outDistance)
+        *outDistance = bestDistance;
+    return best;
+}
 } // namespace
 
 bool GizmoObstacle::InTriggerSphere(const float* point) const
@@ -79,27 +101,12 @@ GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level)
 GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
                                         bool liveOnly, const GizmoObstacle* excluded)
 {
-    GizmoObstacle* best = nullptr;
-    float bestDistance = 1.0e9f;
-    if (mask && point) {
-        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
-            if (o == excluded || !(o->gameFlags & mask))
-                return;
-            if (liveOnly) {
-                const int32_t state = o->PlayState();
-                if (!o->IsOn() || o->Destroyed() || (state != -1 && state != 0))
-                    return;
-            }
-            const float d = DistanceSquared(point, o->position);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = o;
-            }
-        });
-    }
-    if (outDistance)
-        *outDistance = bestDistance;
-    return best;
+    return Nearest(level, mask ? point : nullptr, outDistance, [&](GizmoObstacle* o, float*) {
+        if (o == excluded || !(o->gameFlags & mask))
+            return false;
+        const int32_t state = o->PlayState();
+        return !liveOnly || (o->IsOn() && !o->Destroyed() && (state == -1 || state == 0));
+    });
 }
 
 GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly)
@@ -126,52 +133,29 @@ bool AveragePosition(GizmoObstacle* o, float* out)
 GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, bool useObjects, float* outDistance,
                                          int32_t kind)
 {
-    GizmoObstacle* best = nullptr;
-    float bestDistance = 1.0e9f;
-    if (point)
-        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
-            if (!o->IsOn() || o->Destroyed() || (kind != -1 && o->kind != kind))
-                return;
-            float at[3] = {o->position[0], o->position[1], o->position[2]};
-            if (useObjects && o->animSetPtr && !AveragePosition(o, at))
-                return;
-            const float d = DistanceSquared(point, at);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = o;
-            }
-        });
-    if (outDistance)
-        *outDistance = bestDistance;
-    return best;
+    return Nearest(level, point, outDistance, [&](GizmoObstacle* o, float* where) {
+        if (!o->IsOn() || o->Destroyed() || (kind != -1 && o->kind != kind))
+            return false;
+        return !(useObjects && o->animSetPtr) || AveragePosition(o, where);
+    });
 }
 
 GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* c, bool activeOnly)
 {
-    GizmoObstacle* best = nullptr;
-    float bestDistance = 1.0e9f;
     if (!c || !c->point)
         return nullptr;
-    ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+    return Nearest(level, c->point, nullptr, [&](GizmoObstacle* o, float* where) {
         if (o->kind != 7 || !o->animSetPtr || o->Destroyed() || (activeOnly && !(o->flags & kGizmoActive)))
-            return;
+            return false;
         const bool pad = c->padDriven || c->computerPlayer;
         const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
         if (o->playerFilter >= 0 && (!pad || c->playerGroup != o->playerFilter))
-            return;
+            return false;
         if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
             (!pad || !StandsOnOwnObject(o, *c)))
-            return;
-        float at[3];
-        if (!AveragePosition(o, at))
-            return;
-        const float d = DistanceSquared(c->point, at);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = o;
-        }
+            return false;
+        return AveragePosition(o, where);
     });
-    return best;
 }
 
 ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* o, int32_t engineId)
