@@ -1,5 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
 #include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/gizmos/GizmoSteps.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -782,5 +784,58 @@ TEST_F(DoorTravelTest, TheTravelRecordAndItsTravellers)
     EXPECT_EQ(theDoorSystem.travellerSlots[1], 0);
     DoorTravel_ClearTravellers();
     EXPECT_EQ(gDoorTravellerCount, 0);
+}
+} // namespace
+
+namespace {
+TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\door_networks.txt", "door_network_start\nname hub\ndoor lobby level castle\ndoor_network_end\n");
+    root.Write("Stuff\\SecurityDoorTypes.txt", "securitydoortype_start\nname Enemy\nsecuritydoortype_end\n");
+    const SecurityDoorTypeTable savedTypes = securityDoorTypes;
+    const int32_t savedRedbrick = redbrickTypeIndex;
+    // The permanent-data load's two steps.
+    DoorSystem_InitPerm();
+    SecurityDoorSys_Init("SecurityDoorTypes.txt", &cursor, &end);
+    ASSERT_EQ(theDoorSystem.networks.size(), 1u);
+    EXPECT_EQ(SecurityDoorType_FindByName("enemy"), 0);
+    EXPECT_EQ(securityDoorTypes.count, 1);
+
+    // Level 9 has the door "gate" to level 3; level 3 its namesake with two entries.
+    GizmoDoor* a = WithEntries("gate", 3, 1);
+    a->size = 2.0f;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\nine.giz", nullptr));
+    Fresh();
+    GizmoDoor* b = WithEntries("gate", 9, 2);
+    b->entries[1].position[2] = 4.0f;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\three.giz", nullptr));
+
+    Fresh();
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\nine"));
+    Doors_SetupLevel(0, &world);
+    auto* manager = static_cast<GizmoDoorManager*>(Doors());
+    DoorCrosser player;
+    player.playerControlled = true;
+    player.hasPlayerSlot = true;
+    player.lastPosition[2] = -0.5f;
+    player.position[2] = 0.5f;
+    ASSERT_EQ(Character_MayUseDoors(&player), 1);
+    Character_CheckDoors(manager, &player);
+    EXPECT_EQ(gTravel.nextLevel, 3);
+
+    gGizmoDoor.currentLevel = [](WorldInfo*) { return 3; };
+    Fresh();
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\three"));
+    Doors_SetupLevel(0, &world);
+    ASSERT_EQ(Doors_SetupArrival(0, &world), 1);
+    auto* there = static_cast<GizmoDoor*>(Doors()->gizmos.First());
+    EXPECT_EQ(gDoorPlacements[0].position, there->entries[0].position);
+    EXPECT_EQ(gDoorPlacements[1].position[2], 4.0f);
+    EXPECT_EQ(gDoorPlacements[7].position, there->entries[1].position);
+
+    DoorSystem_FreeNetworks(&theDoorSystem);
+    securityDoorTypes = savedTypes;
+    redbrickTypeIndex = savedRedbrick;
 }
 } // namespace
