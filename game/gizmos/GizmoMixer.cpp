@@ -8,6 +8,7 @@
 #include "game/support/GameMaths.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/ryquat.h"
 #include "ry2api/rycore/rystring.h"
 
 #include <cmath>
@@ -465,6 +466,32 @@ void GizmoMixer_GetMouth(const GizmoMixer* m, float* out)
 {
     if (m && out)
         RaisedPosition(m, 1.0f, out);
+}
+
+void GizmoMixer_DrawBuildIt(GizmoMixerManager* manager, const MixerBuildItPile* pile)
+{
+    if (!manager || !pile || !pile->assembling || pile->finished || pile->brickCount <= 0 || !pile->startMatrix ||
+        !pile->endMatrix || pile->flightTime == 0.0f)
+        return;
+    const float f = 1.0f - pile->flightTimer / pile->flightTime;
+    GizmoMixer* cauldron = GizmoMixer_FindNearest(manager, pile->position, false, nullptr);
+    if (!cauldron || !(f > 0.0f))
+        return;
+    float mouth[3];
+    GizmoMixer_GetMouth(cauldron, mouth);
+    float qa[4], qb[4], q[4], m[16];
+    RyMtxToQuat(pile->startMatrix, qa);
+    RyMtxToQuat(pile->endMatrix, qb);
+    RyQuatSlerp(q, qa, qb, f);
+    RyQuatToMtx(q, m);
+    for (int32_t k = 0; k < 3; ++k)
+        m[12 + k] = mouth[k] + (pile->endMatrix[12 + k] - mouth[k]) * f;
+    if (gGizmoMixer.streak) {
+        const uint32_t alpha = (gGizmoMixer.random ? gGizmoMixer.random() & 0xFFFF : 0) / 512;
+        gGizmoMixer.streak(mouth, m + 12, 0.2f, (alpha << 24) | 0xF0);
+    }
+    if (pile->brick && gGizmoMixer.drawSpecial)
+        gGizmoMixer.drawSpecial(pile->brick, m);
 }
 
 // ---- the manager ---------------------------------------------------------

@@ -135,6 +135,10 @@ struct GizmoMixerHooks {
     float (*clock)();
     float (*secondClock)();
     const float* (*cameraRotation)();
+    // The build-it streak from the mouth to the brick, and the brick's draw.
+    void (*streak)(const float* from, const float* to, float width, uint32_t colour);
+    void (*drawSpecial)(KuboSpecial* special, const float* matrix);
+    uint32_t (*random)();
 };
 extern GizmoMixerHooks gGizmoMixer;
 
@@ -159,6 +163,23 @@ uint32_t GizmoMixerManager_DrawAt(GizmoMixerManager* manager, GizmoBase* gizmo, 
 GizmoMixer* GizmoMixer_FindNearest(GizmoMixerManager* manager, const float* point, bool activeOnly,
                                    float* outDistance);
 void GizmoMixer_GetMouth(const GizmoMixer* cauldron, float* out);
+
+// A build-it pile assembling out of a cauldron, as the brick pile code shows it.
+struct MixerBuildItPile {
+    bool assembling = false;
+    bool finished = false;
+    int32_t brickCount = 0;
+    float flightTimer = 0.0f;
+    float flightTime = 0.0f;
+    float position[3] = {};
+    // The brick in flight: its start and end matrices (4 x 4) and its special.
+    const float* startMatrix = nullptr;
+    const float* endMatrix = nullptr;
+    KuboSpecial* brick = nullptr;
+};
+// The brick in flight from the nearest cauldron's mouth, with its streak; nothing at a flight fraction of 0
+// or below (the flight has no pose there).
+void GizmoMixer_DrawBuildIt(GizmoMixerManager* manager, const MixerBuildItPile* pile);
 int32_t GizmoMixer_NeedsIngredient(GizmoMixer* cauldron, const void* item);
 void GizmoMixer_AddIngredient(GizmoMixer* cauldron, const void* item);
 void GizmoMixer_RejectIngredient(GizmoMixer* cauldron, const void* item);

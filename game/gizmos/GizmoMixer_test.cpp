@@ -4,6 +4,7 @@
 #include "game/gizmos/GizmoPotionTable.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/rymaths.h"
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,41 @@ TEST_F(MixerTest, AnAbility40PotionIsNeverOfferedToDrink)
     EXPECT_EQ(k.action, -1);
     EXPECT_EQ(drinks, 1);
     EXPECT_EQ(m->state, 3);
+}
+
+TEST_F(MixerTest, ABrickFliesFromTheNearestCauldronsMouthToItsPlace)
+{
+    Make(&potions[0]);
+    static std::vector<std::vector<float>> drawn;
+    static int streaks = 0;
+    drawn.clear();
+    streaks = 0;
+    gGizmoMixer.drawSpecial = [](KuboSpecial*, const float* m) { drawn.push_back({m[12], m[13], m[14]}); };
+    gGizmoMixer.streak = [](const float*, const float*, float, uint32_t) { ++streaks; };
+    float start[16], finish[16];
+    RyMtxSetIdentity(start);
+    RyMtxSetIdentity(finish);
+    finish[12] = 2.0f;
+    finish[13] = 0.0f;
+    MixerBuildItPile pile;
+    pile.assembling = true;
+    pile.brickCount = 3;
+    pile.flightTime = 1.0f;
+    pile.flightTimer = 0.75f; // a quarter of the way
+    pile.startMatrix = start;
+    pile.endMatrix = finish;
+    pile.brick = reinterpret_cast<KuboSpecial*>(&pile);
+    GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(drawn[0][1], 0.75f); // from the mouth at y 1.0 toward 0
+    EXPECT_EQ(streaks, 1);
+    pile.flightTimer = 1.0f; // not yet flying: no pose
+    GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    pile.flightTimer = 0.5f;
+    pile.finished = true;
+    GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    EXPECT_EQ(drawn.size(), 1u);
 }
 
 class MixerFileTest : public MixerTest {
