@@ -334,8 +334,18 @@ struct GizmoObstacleHooks {
     void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
     void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha);
     float (*clock)();
+    // The builder preview: the objects' average at the start or end frame (false when none), and the
+    // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
+    bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
+    bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
+                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
+
+// The level builder's and templates' preview at a placement; the alpha is the colour's top byte / 255.
+// With characters and obstacleFlags 0x1000000 the objects show their end pose. True when drawn.
+bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                 uint16_t angleZ, float scale, uint32_t colour, bool withCharacters);
 
 // -1 until registration.
 extern int32_t GizmoObstacle_TypeId;

@@ -446,3 +446,19 @@ void GizmoObstacle::SetRenderFlag(int32_t value)
     if (animSetPtr && gGizmoObstacle.setRenderFlag)
         gGizmoObstacle.setRenderFlag(animSetPtr, value);
 }
+
+bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                 uint16_t angleZ, float scale, uint32_t colour, bool withCharacters)
+{
+    auto* o = dynamic_cast<GizmoObstacle*>(gizmo);
+    if (!o || !position || !o->animSetPtr || !gGizmoObstacle.transformObjects)
+        return false;
+    const float alpha = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
+    float from[3];
+    if (withCharacters && (o->obstacleFlags & 0x1000000) && gGizmoObstacle.averageAtFrame &&
+        gGizmoObstacle.averageAtFrame(o->animSetPtr, true, from))
+        return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 2);
+    if (!gGizmoObstacle.averageAtFrame || !gGizmoObstacle.averageAtFrame(o->animSetPtr, false, from))
+        std::memcpy(from, o->position, sizeof from);
+    return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 1);
+}

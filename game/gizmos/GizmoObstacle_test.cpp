@@ -1678,3 +1678,31 @@ TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
     EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
 }
 } // namespace
+
+namespace {
+TEST_F(ObstaclePlayTest, ThePreviewShowsTheStartOrTheEndPose)
+{
+    static std::vector<std::pair<int32_t, float>> calls;
+    static float alpha = 0.0f;
+    calls.clear();
+    gGizmoObstacle.averageAtFrame = [](GameAnimSet*, bool end, float* out) {
+        out[0] = out[1] = out[2] = end ? 9.0f : 1.0f;
+        return true;
+    };
+    gGizmoObstacle.transformObjects = [](GameAnimSet*, const float* from, const float*, uint16_t, uint16_t, uint16_t,
+                                         float, float a, int32_t mode) {
+        calls.push_back({mode, from[0]});
+        alpha = a;
+        return true;
+    };
+    GizmoObstacle* o = MakePlaying(1);
+    const float at[3] = {5.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0xFF000000u, true));
+    o->obstacleFlags = 0x1000000;
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80000000u, true));
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80000000u, false));
+    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, float>>{{1, 1.0f}, {2, 9.0f}, {1, 1.0f}}));
+    EXPECT_FLOAT_EQ(alpha, 128.0f / 255.0f);
+    EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
+}
+} // namespace
