@@ -46,11 +46,6 @@ void GizItem_Register(uint32_t, GizmoTypeDescriptor* descriptor)
     PENDING("GizItem_Register");
     *descriptor = kGizmoDefaultDescriptor;
 }
-void Mixer_Register(uint32_t, GizmoTypeDescriptor* descriptor)
-{
-    PENDING("Mixer_Register");
-    *descriptor = kGizmoDefaultDescriptor;
-}
 void Painting_Register(uint32_t, GizmoTypeDescriptor* descriptor)
 {
     PENDING("Painting_Register");

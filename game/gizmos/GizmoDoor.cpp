@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoProgress.h"
@@ -8,9 +9,13 @@
 #include "game/gizmos/GizmoWorld.h"
 #include "ry2api/rycore/ryangle.h"
 #include "ry2api/rycore/rymaths.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <type_traits>
 #include <new>
 #include <strings.h>
 
@@ -22,12 +27,19 @@ namespace {
 constexpr float kUprightLimit = 0.49997234f;
 constexpr float kPushSpeed = 10.0f;
 
+// A visitor that answers true ends the walk.
 template <typename F>
 void ForEachDoor(GizmoManager* manager, F&& f)
 {
     for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
-        if (auto* d = dynamic_cast<GizmoDoor*>(g))
-            f(d);
+        if (auto* d = dynamic_cast<GizmoDoor*>(g)) {
+            if constexpr (std::is_same_v<decltype(f(d)), bool>) {
+                if (f(d))
+                    return;
+            } else {
+                f(d);
+            }
+        }
 }
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -171,6 +183,11 @@ void GizmoDoor_Setup(GizmoDoor* door)
     door->markerMatrix[13] = door->markerPosition[1];
     door->markerMatrix[14] = door->markerPosition[2];
     door->markerEmitter = -1;
+
+    // The network is looked up anew at each set-up.
+    WorldInfo* world = door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
+    const int32_t levelIndex = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    door->network = DoorSystem_FindNetwork(&theDoorSystem, levelIndex, door->name);
 }
 
 int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t allowed, const float* previous,
@@ -233,8 +250,7 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
     if (uses) {
         door->triggeredCount = 3;
         door->wasUsed = 1;
-        if (gGizmoDoor.enter)
-            gGizmoDoor.enter(door, world, crosser->character);
+        GizmoDoor_Enter(door, world, crosser->character, 1, 0, 0);
         return 1;
     }
     if (crosser->hasPlayerSlot && std::fabs(door->normal[1]) < kUprightLimit) {
@@ -420,11 +436,93 @@ void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world)
             d->linked->gizmo = GizmoSys_FindManagedGizmo(sys, -1, d->linked->name);
         GizmoDoor_Setup(d);
     });
+    // The first start door, unless a door bears the pending start-door name.
+    GizmoDoor* start = nullptr;
+    const char* pending = gGizmoDoor.pendingStartDoor ? gGizmoDoor.pendingStartDoor() : nullptr;
+    GizmoDoor* named = nullptr;
+    ForEachDoor(manager, [&](GizmoDoor* d) {
+        if (!start && (d->doorFlags & kDoorStartDoor))
+            start = d;
+        if (!named && pending && pending[0] && RyStrICmp(d->name, pending) == 0)
+            named = d;
+    });
+    if (named) {
+        start = named;
+        if (gGizmoDoor.clearPendingStartDoor)
+            gGizmoDoor.clearPendingStartDoor();
+    }
+    if (gGizmoDoor.setStartDoor)
+        gGizmoDoor.setStartDoor(world, start);
+}
+
+void Doors_SetupLevel(int32_t, WorldInfo* world)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(world);
+    if (sys && GizmoDoor_TypeId >= 0)
+        GizmoDoorManager_SetupLevel(dynamic_cast<GizmoDoorManager*>(GizmoSys_GetManager(sys, GizmoDoor_TypeId)), world);
 }
 
 void GizmoDoorManager::Update(WorldInfo*, float)
 {
-    ForEachDoor(this, [](GizmoDoor* d) { d->networkTouchBits <<= 1; });
+    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        d->networkTouchBits <<= 1;
+        if (!d->fadePending)
+            return;
+        if (GizmoDoor_GetDestLevel(d) == here && gGizmoDoor.levelKeepsCutscene && gGizmoDoor.levelKeepsCutscene(world))
+            return;
+        if (gGizmoDoor.queueCutscene && gGizmoDoor.queueCutscene(world, d->cutsceneName))
+            d->fadePending = 0;
+    });
+}
+
+int32_t Character_MayUseDoors(const DoorCrosser* c)
+{
+    if (!c || c->doorExempt || c->lockFacing)
+        return 0;
+    if (c->actionId != -1 && (c->actionId == gGizmoDoor.doomedAction || c->actionId == gGizmoDoor.teleportAction))
+        return 0;
+    return c->playerControlled || c->hasPlayerSlot || (c->doorUseFlags & (1u << 17)) ? 1 : 0;
+}
+
+namespace {
+float Cross2(const float* o, const float* a, const float* b)
+{
+    return (a[0] - o[0]) * (b[2] - o[2]) - (a[2] - o[2]) * (b[0] - o[0]);
+}
+
+// Seen from above (x, z), edges included.
+bool InTriangle(const float* p, const float* a, const float* b, const float* c)
+{
+    const float d1 = Cross2(a, b, p), d2 = Cross2(b, c, p), d3 = Cross2(c, a, p);
+    const bool negative = d1 < 0.0f || d2 < 0.0f || d3 < 0.0f;
+    const bool positive = d1 > 0.0f || d2 > 0.0f || d3 > 0.0f;
+    return !(negative && positive);
+}
+} // namespace
+
+void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* c)
+{
+    if (!manager || !c || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
+        return;
+    const bool allowed = !(gGizmoDoor.doorsRefused && gGizmoDoor.doorsRefused()) && !c->doorBlocked;
+    float previous[3], current[3];
+    std::memcpy(previous, c->lastPosition, sizeof previous);
+    std::memcpy(current, c->position, sizeof current);
+    previous[1] += c->raise;
+    current[1] += c->raise;
+    ForEachDoor(manager, [&](GizmoDoor* d) {
+        if (d->network && c->playerControlled && (c->inputRequest || c->inputRequestPrev) && !(d->networkTouchBits & 1)) {
+            float point[3], corners[4][3];
+            if (GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr) &&
+                (InTriangle(c->position, corners[0], corners[1], corners[3]) ||
+                 InTriangle(c->position, corners[1], corners[2], corners[3]))) {
+                d->networkTouchBits |= 1;
+                return true;
+            }
+        }
+        return GizmoDoor_CheckCrossing(d, c, allowed ? 1 : 0, previous, current) == 1;
+    });
 }
 
 GizmoBase* GizmoDoorManager::NewGizmo(WorldInfo*, const float*, uint16_t) { return new (std::nothrow) GizmoDoor(); }
@@ -493,4 +591,267 @@ void Door_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizmoDoor_SetProgressDefaults;
     descriptor->hooks.flags = 0x1C0;
     GizmoDoor_TypeId = static_cast<int32_t>(typeIndex);
+}
+
+void GizmoDoorManager::OnGraphBuilt(uint32_t graph)
+{
+    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    int32_t n = 0;
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        if (GizmoDoor_GetDestLevel(d) != here || !gGizmoDoor.nodeBelow)
+            return;
+        float a[3], b[3];
+        std::memcpy(a, d->position, sizeof a);
+        std::memcpy(b, d->entryCount > 0 ? d->entries[0].position : d->position, sizeof b);
+        if (!gGizmoDoor.nodeBelow(graph, a) || !gGizmoDoor.nodeBelow(graph, b))
+            return;
+        char base[48], name[52];
+        std::snprintf(base, sizeof base, "%s_%d", d->name, n++);
+        void* la = nullptr;
+        void* lb = nullptr;
+        if (gGizmoDoor.createLocator) {
+            std::snprintf(name, sizeof name, "%s_a", base);
+            la = gGizmoDoor.createLocator(graph, name, a, 0.1f, 0.0f);
+            std::snprintf(name, sizeof name, "%s_b", base);
+            lb = gGizmoDoor.createLocator(graph, name, b, 0.25f, 0.0f);
+        }
+        if (la && lb && gGizmoDoor.linkLocators)
+            gGizmoDoor.linkLocators(la, lb, d);
+    });
+}
+
+void GizmoDoorManager::Draw(WorldInfo*, float)
+{
+    constexpr float kTwoPi = 6.28318530718f;
+    const float time = gGizmoDoor.gameTime ? gGizmoDoor.gameTime() : 0.0f;
+    const bool frozen = gGizmoDoor.frozen && gGizmoDoor.frozen();
+    ForEachDoor(this, [&](GizmoDoor* d) {
+        if ((d->flags & kGizmoActive) && (d->doorFlags & kDoorShowsMarker)) {
+            float m[16];
+            RyMtxSetIdentity(m);
+            RyMtxPreRotateY(m, d->markerAngles[1]);
+            RyMtxPreRotateX(m, d->markerAngles[0]);
+            RyMtxPreRotateZ(m, d->markerAngles[2]);
+            if (!frozen) {
+                // A slow wobble of about 4 degrees, one period every 3 seconds.
+                const float p = std::fmod(time, 3.0f) / 3.0f * 65536.0f;
+                const auto angle = [&](float a) { return std::sin(a / 65536.0f * kTwoPi); };
+                const int32_t w = -(static_cast<int32_t>(std::floor(angle(2.0f * p) * 728.0f)) & 0xFFFF);
+                const int32_t v = -(static_cast<int32_t>(std::floor(angle(p + 16384.0f) * 728.0f)) & 0xFFFF);
+                RyMtxPreRotateY(m, w);
+                RyMtxPreRotateX(m, v);
+                RyMtxPreRotateZ(m, w);
+            }
+            m[12] = d->markerPosition[0];
+            m[13] = d->markerPosition[1];
+            m[14] = d->markerPosition[2];
+            std::memcpy(d->markerMatrix, m, sizeof m);
+            if (gGizmoDoor.drawMarker)
+                gGizmoDoor.drawMarker(world, m);
+            if (d->markerEmitter == -1 && gGizmoDoor.startMarkerEmitter)
+                d->markerEmitter = gGizmoDoor.startMarkerEmitter(d->markerPosition);
+        }
+        float point[3], corners[4][3];
+        if (!GizmoDoor_GetApproach(point, d, corners, nullptr, nullptr))
+            return;
+        if (gGizmoDoor.drawLineLoop)
+            gGizmoDoor.drawLineLoop(corners, 4, 0x80006000u); // (0, 0.75, 0, 1) x 128 as ARGB
+        if (gGizmoDoor.worldText) {
+            char text[40];
+            std::snprintf(text, sizeof text, (d->networkTouchBits & 1) ? "-%s-" : "%s", d->name);
+            gGizmoDoor.worldText(text, point);
+        }
+    });
+}
+
+DoorPlacement gDoorPlacements[8];
+
+namespace {
+constexpr uint16_t kDoorSameLevelTeleport = 0x20;
+
+// Players 1 to 8 on the arrival door: the approach corners of a network door, else its entries in turn.
+void FillPlacements(GizmoDoor* arrival)
+{
+    if (!arrival)
+        return;
+    float point[3];
+    if (GizmoDoor_GetApproach(point, arrival, theDoorSystem.approachCorners, nullptr, nullptr)) {
+        for (int32_t i = 0; i < 8; ++i)
+            gDoorPlacements[i] = {theDoorSystem.approachCorners[i % 4], static_cast<uint16_t>(-arrival->angleY)};
+        return;
+    }
+    if (arrival->entryCount <= 0)
+        return; // no entries: no placements
+    for (int32_t i = 0; i < 8; ++i) {
+        const DoorEntry& e = arrival->entries[i % arrival->entryCount];
+        gDoorPlacements[i] = {e.position, static_cast<uint16_t>(e.angle)};
+    }
+}
+
+// Valid once the spline's points or its name for the next level are known.
+void FillRecord(DoorSystem* r, GizmoDoor* door, int32_t here)
+{
+    r->valid = 0;
+    if (door->spline) {
+        if (gGizmoDoor.splinePoints)
+            gGizmoDoor.splinePoints(door->spline, r->point0, r->point1);
+    } else {
+        if (!door->splineName[0] || door->level == here)
+            return;
+        std::memcpy(r->splineName, door->splineName, sizeof r->splineName);
+    }
+    r->valid = 1;
+    r->travelWord = r->travelWordCopy = door->travelWord;
+    r->blendTime = door->travelBlend;
+    r->cameraBlend = (door->doorFlags & kDoorCameraBlend) ? 1 : 0;
+}
+
+int32_t HereOf(GizmoDoor* door)
+{
+    WorldInfo* world = door && door->manager ? static_cast<GizmoDoorManager*>(door->manager)->world : nullptr;
+    return world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+}
+
+void SetTravelRecord(GizmoDoor* door, int32_t here)
+{
+    theDoorSystem.doorValue = door->travelValue;
+    FillRecord(&theDoorSystem, door, here);
+}
+} // namespace
+
+uint16_t gDoorTravellerCount = 0;
+
+void DoorDest_Clear(DoorSystem* r)
+{
+    if (!r)
+        return;
+    r->usedDoor = nullptr;
+    r->doorValue = -1;
+}
+
+void DoorDest_Set(DoorSystem* r, GizmoDoor* door)
+{
+    if (!r)
+        return;
+    r->valid = 0;
+    if (door)
+        FillRecord(r, door, HereOf(door));
+}
+
+void DoorDest_ResolveSpline(DoorSystem* r, WorldInfo* world)
+{
+    if (!r || !r->splineName[0])
+        return;
+    r->spline = gGizmoDoor.findSpline ? gGizmoDoor.findSpline(world, r->splineName) : nullptr;
+    if (r->spline && gGizmoDoor.splinePoints)
+        gGizmoDoor.splinePoints(r->spline, r->point0, r->point1);
+    else if (!r->spline)
+        r->valid = 0;
+    r->splineName[0] = 0;
+}
+
+void DoorTravel_ClearTravellers() { gDoorTravellerCount = 0; }
+
+void DoorTravel_GatherTravellers()
+{
+    gDoorTravellerCount = 0;
+    for (const bool players : {true, false})
+        for (int32_t slot = 0; slot < 8 && gDoorTravellerCount < 2; ++slot) {
+            DoorTraveller t;
+            if (!gGizmoDoor.slotCharacter || !gGizmoDoor.slotCharacter(slot, &t) || !t.active ||
+                t.playerControlled != players)
+                continue;
+            if (!t.riding && (t.typeFlags & 0x40002000u))
+                continue;
+            theDoorSystem.travellerTypeIds[gDoorTravellerCount] = t.riding ? t.riddenTypeId : t.typeId;
+            theDoorSystem.travellerSlots[gDoorTravellerCount] = t.playerIndex;
+            ++gDoorTravellerCount;
+        }
+}
+
+void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t, int32_t noCutscene, int32_t mainLevel)
+{
+    if (!door || (gGizmoDoor.levelChangePending && gGizmoDoor.levelChangePending()))
+        return;
+    if ((door->doorFlags & kDoorNeedsTwoPlayers) && !(gGizmoDoor.twoPlayers && gGizmoDoor.twoPlayers()))
+        return;
+    if (gGizmoDoor.enter)
+        gGizmoDoor.enter(door, world, character);
+    const int32_t here = world && gGizmoDoor.currentLevel ? gGizmoDoor.currentLevel(world) : -1;
+    RyStrNCpy(theDoorSystem.usedDoorName, door->name, sizeof theDoorSystem.usedDoorName);
+    door->wasUsed = 1;
+    const bool builderLevel = gGizmoDoor.levelFlags84 && here >= 0 && (gGizmoDoor.levelFlags84(here) & 0x2);
+    bool travel = !(builderLevel && gGizmoDoor.builderDoor && gGizmoDoor.builderDoor(world, character, door)) &&
+                  door->level != -1;
+    if (travel && character && (door->doorFlags & kDoorSameLevelTeleport) && door->level == here) {
+        if (gGizmoDoor.teleport && door->entryCount > 0)
+            gGizmoDoor.teleport(character, door->entries[0].position, door->entries[0].angle, door->useEntryAngle == 1);
+        return;
+    }
+    if (travel) {
+        int32_t dest = GizmoDoor_GetDestLevel(door);
+        if (gGizmoDoor.prepareTravel)
+            gGizmoDoor.prepareTravel(world, character, dest);
+        GizmoDoor* arrival = door;
+        if (door->network) {
+            int32_t level = -1;
+            char name[32] = {};
+            if (!gGizmoDoor.chosenEntry || !gGizmoDoor.chosenEntry(door, &level, name))
+                return; // no destination chosen
+            door->level = static_cast<int16_t>(level);
+            RyStrNCpy(theDoorSystem.arrivalDoorName, name, sizeof theDoorSystem.arrivalDoorName);
+            arrival = level == here ? GizmoDoorManager_FindByName(static_cast<GizmoDoorManager*>(door->manager), name)
+                                    : nullptr;
+        } else {
+            RyStrNCpy(theDoorSystem.arrivalDoorName, door->name, sizeof theDoorSystem.arrivalDoorName);
+        }
+        DoorTravel_GatherTravellers();
+        if (gGizmoDoor.startCutscene && gGizmoDoor.startCutscene(world, door, noCutscene)) {
+            SetTravelRecord(door, here);
+        } else {
+            dest = GizmoDoor_GetDestLevel(door);
+            if (mainLevel && dest != here)
+                dest = door->level;
+            if (dest == here) {
+                FillPlacements(arrival);
+                theDoorSystem.sameArea = 1;
+            } else {
+                if (noCutscene)
+                    theDoorSystem.menuFlag = 1;
+                if (gGizmoDoor.setNextLevel)
+                    gGizmoDoor.setNextLevel(dest);
+                const int32_t hereArea = gGizmoDoor.levelArea && here >= 0 ? gGizmoDoor.levelArea(here) : 255;
+                const int32_t destArea = gGizmoDoor.levelArea && dest >= 0 ? gGizmoDoor.levelArea(dest) : 255;
+                theDoorSystem.sameArea = hereArea != 255 && hereArea == destArea ? 1 : 0;
+            }
+            SetTravelRecord(door, here);
+        }
+    }
+    if (gGizmoDoor.setTransitionFlag)
+        gGizmoDoor.setTransitionFlag(0x8);
+    theDoorSystem.usedDoor = door;
+}
+
+int32_t GizmoDoor_SetupArrival(GizmoDoorManager* manager)
+{
+    if (!manager || !theDoorSystem.arrivalDoorName[0])
+        return 0;
+    GizmoDoor* arrival = GizmoDoorManager_FindByName(manager, theDoorSystem.arrivalDoorName);
+    if (!arrival) {
+        theDoorSystem.arrivalDoorName[0] = 0;
+        return 0;
+    }
+    theDoorSystem.menuFlag = 0;
+    FillPlacements(arrival);
+    return 1;
+}
+
+int32_t Doors_SetupArrival(int32_t, WorldInfo* world)
+{
+    GizmoSys* sys = GizmoWorld_GizmoSys(world);
+    auto* manager = sys && GizmoDoor_TypeId >= 0 ? dynamic_cast<GizmoDoorManager*>(GizmoSys_GetManager(sys, GizmoDoor_TypeId))
+                                                 : nullptr;
+    if (manager && !manager->world)
+        manager->world = world;
+    return GizmoDoor_SetupArrival(manager);
 }

@@ -39,6 +39,8 @@ struct DoorLinkedGizmo {
 };
 
 struct DoorNetwork;
+struct DoorSystem;
+struct DoorTraveller;
 
 class GizmoDoor : public GizmoBase {
 public:
@@ -96,6 +98,10 @@ public:
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 9; }
+    // Markers of active marker doors and the overlay of network doors.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // The AI graph's links through doors that lead within the level.
+    void OnGraphBuilt(uint32_t graph) override;
     void OnGizmoDeleted(GizmoBase*) override {}
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* templateGizmo, const float* position, uint16_t angleX,
@@ -115,6 +121,17 @@ struct DoorCrosser {
     bool hasPlayerSlot = false;
     uint32_t doorUseFlags = 0; // bit 17: may use doors as a non-player
     bool putBack = false;      // set when the test put the character back at lastPosition
+    // What the per-frame door test reads besides: the current position, half the body height (the
+    // segment is raised by it), the input requests now and in the previous frame, the character's own
+    // door-block bit, and what Character_MayUseDoors reads.
+    float position[3] = {};
+    float raise = 0.0f;
+    bool inputRequest = false;
+    bool inputRequestPrev = false;
+    bool doorBlocked = false;
+    bool doorExempt = false;
+    bool lockFacing = false;
+    int32_t actionId = -1;
 };
 
 // What doors need of the levels, the characters and the game; their owners
@@ -142,7 +159,83 @@ struct GizmoDoorHooks {
     bool (*plainPlay)();
     uint32_t defaultMask[2];
     bool maskSwitchOff;
+    // The ground height below a point (Character_GetGroundHeight with the game's probe settings).
+    float (*groundHeight)(const float* point);
+    // The exit choice: the current area, whether an area is reachable from it, whether an area's record
+    // closes it to exits (bit 0x20 of its byte 147), the game's exit-weight factor (null: none), the level
+    // a destination's linked cutscene gives (-1 when its record has none of the bits 0xE0), and whether a
+    // level's record has a priority flag (0x8000000 or 0x200 of its word 84).
+    int32_t (*currentArea)(WorldInfo* world);
+    bool (*areaReachable)(int32_t fromArea, int32_t toArea);
+    bool (*areaClosed)(int32_t area);
+    float (*exitWeight)(WorldInfo* world, GizmoDoor* door);
+    int32_t (*cutsceneLevel)(int32_t level);
+    bool (*priorityLevel)(int32_t level);
+    // The world's start door and the game's pending start-door name (null or empty when none).
+    void (*setStartDoor)(WorldInfo* world, GizmoDoor* door);
+    const char* (*pendingStartDoor)();
+    void (*clearPendingStartDoor)();
+    // The fade step: whether the current level keeps its cutscenes (flag 0x40 of its record's word 84),
+    // and the queueing of the door's cutscene once the fade covers the screen (false: not yet or none).
+    bool (*levelKeepsCutscene)(WorldInfo* world);
+    bool (*queueCutscene)(WorldInfo* world, const char* name);
+    // The character test: a level change pending, the game's reasons to refuse doors (front end,
+    // transformation, letter delivery), and the "Doomed" and "Teleport" action ids.
+    bool (*levelChangePending)();
+    bool (*doorsRefused)();
+    int32_t doomedAction;
+    int32_t teleportAction;
+    // AI links of same-level doors: the node below a point (null when none; the point is adjusted onto
+    // it), a locator of two sizes by name (null when not made), and the "Door" link between two locators.
+    void* (*nodeBelow)(uint32_t graph, float* point);
+    void* (*createLocator)(uint32_t graph, const char* name, const float* point, float size, float height);
+    void (*linkLocators)(void* a, void* b, GizmoDoor* owner);
+    // The marker and the network overlay: the game time and freeze switch, the marker draw, its particle
+    // emitter (a handle), the approach area's line loop and the door's name as world text.
+    float (*gameTime)();
+    bool (*frozen)();
+    void (*drawMarker)(WorldInfo* world, const float* matrix);
+    int32_t (*startMarkerEmitter)(const float* position);
+    void (*drawLineLoop)(const float (*corners)[3], int32_t count, uint32_t rgba);
+    void (*worldText)(const char* text, const float* position);
+    // Travel: the network's chosen entry (false: none chosen), the same-level teleport of the using
+    // character to a point (with the entry angle, or a random yaw without useAngle), the preparation of
+    // the players, the next-level handle, the level builder's own door handling (true: it took over),
+    // the door's cutscene (true when it was found and started), the game's transition flag, and the
+    // current level's flags (word 84).
+    bool (*chosenEntry)(GizmoDoor* door, int32_t* level, char* doorName);
+    void (*teleport)(void* character, const float* position, int32_t angle, bool useAngle);
+    void (*prepareTravel)(WorldInfo* world, void* character, int32_t destination);
+    void (*setNextLevel)(int32_t level);
+    bool (*builderDoor)(WorldInfo* world, void* character, GizmoDoor* door);
+    bool (*startCutscene)(WorldInfo* world, GizmoDoor* door, int32_t noCutscene);
+    void (*setTransitionFlag)(uint32_t bit);
+    uint32_t (*levelFlags84)(int32_t level);
+    // A spline of the world's scene by name (null when none) and its first two points.
+    void* (*findSpline)(WorldInfo* world, const char* name);
+    bool (*splinePoints)(void* spline, float* first, float* second);
+    // The player slots' characters for the traveller scan: false for an empty slot.
+    bool (*slotCharacter)(int32_t slot, DoorTraveller* out);
 };
+
+// A character of a player slot as the traveller scan reads it.
+struct DoorTraveller {
+    bool active = false;           // charFlags 0x2
+    bool playerControlled = false; // charFlags 0x200
+    bool riding = false;           // has a ridden character
+    uint16_t riddenTypeId = 0;
+    uint16_t typeId = 0;
+    uint32_t typeFlags = 0; // its type record's word at 16
+    uint8_t playerIndex = 0;
+};
+extern uint16_t gDoorTravellerCount;
+
+// Where the level start places players 1 to 8.
+struct DoorPlacement {
+    const float* position = nullptr;
+    uint16_t angle = 0;
+};
+extern DoorPlacement gDoorPlacements[8];
 extern GizmoDoorHooks gGizmoDoor;
 
 // -1 until registration.
@@ -154,6 +247,25 @@ void GizmoDoor_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 void GizmoDoor_Setup(GizmoDoor* door);
 // The per-level set-up: marker defaults, linked gizmos, geometry.
 void GizmoDoorManager_SetupLevel(GizmoDoorManager* manager, WorldInfo* world);
+// The level start's door set-up on the world's door manager.
+void Doors_SetupLevel(int32_t unused, WorldInfo* world);
+// Uses a door: same-level teleports, the travel record, the arrival door and the level change.
+void GizmoDoor_Enter(GizmoDoor* door, WorldInfo* world, void* character, int32_t unused, int32_t noCutscene,
+                     int32_t mainLevel);
+// The travel record: cleared, set from a door (null marks the arrival handled), the arrival spline.
+void DoorDest_Clear(DoorSystem* record);
+void DoorDest_Set(DoorSystem* record, GizmoDoor* door);
+void DoorDest_ResolveSpline(DoorSystem* record, WorldInfo* world);
+// Up to two travellers: active players first, then active non-players.
+void DoorTravel_ClearTravellers();
+void DoorTravel_GatherTravellers();
+// The next level's start: the players' placements at the arrival door; 1 when it was found.
+int32_t GizmoDoor_SetupArrival(GizmoDoorManager* manager);
+int32_t Doors_SetupArrival(int32_t unused, WorldInfo* world);
+// 1 when the character is tested against doors at all.
+int32_t Character_MayUseDoors(const DoorCrosser* character);
+// One character's door test of this frame: network touches, then the first crossing.
+void Character_CheckDoors(GizmoDoorManager* manager, DoorCrosser* character);
 // The level the door leads to now.
 int32_t GizmoDoor_GetDestLevel(const GizmoDoor* door);
 // 1 when the door was used or pushed the character back.
@@ -161,3 +273,17 @@ int32_t GizmoDoor_CheckCrossing(GizmoDoor* door, DoorCrosser* crosser, int32_t a
                                 const float* current);
 inline bool GizmoDoor_TestFlag100(const GizmoDoor* door) { return door && (door->doorFlags & kDoorBuilder100); }
 inline bool GizmoDoor_TestFlag200(const GizmoDoor* door) { return door && (door->doorFlags & kDoorBuilder200); }
+
+// Look-ups: the first door of that name (any case), the nearest door, a door toward a level or area,
+// and the best exit toward another level from a point and heading (outputs start at 1e9 and -1).
+GizmoDoorManager* GizmoDoor_Manager(WorldInfo* world);
+GizmoDoor* GizmoDoorManager_FindByName(GizmoDoorManager* manager, const char* name);
+GizmoDoor* GizmoDoor_FindByName(int32_t unused, WorldInfo* world, const char* name);
+inline GizmoDoor* DoorManager_FindByName(GizmoDoorManager* manager, const char* name)
+{
+    return GizmoDoorManager_FindByName(manager, name);
+}
+GizmoDoor* GizmoDoor_FindNearest(int32_t unused, WorldInfo* world, const float* point);
+GizmoDoor* GizmoDoor_FindForLevel(int32_t unused, WorldInfo* world, int32_t area, int32_t level, const float* point);
+GizmoDoor* GizmoDoor_ChooseExit(GizmoDoorManager* manager, const float* point, const float* direction,
+                                float* outDistance, int32_t* outLevel);

@@ -1,4 +1,7 @@
 #include "game/gizmos/GizmoDoor.h"
+#include "game/gizmos/GizmoDoorNetworks.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+#include "game/gizmos/GizmoSteps.h"
 
 #include "game/gizmos/GameGizmoTypes.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
@@ -95,6 +98,10 @@ protected:
         gGizmoDoor = saved_;
         GizmoDoor_TypeId = savedId_;
         gEntered.clear();
+        // Doors used by a test leave their travel record behind.
+        auto networks = std::move(theDoorSystem.networks);
+        theDoorSystem = DoorSystem{};
+        theDoorSystem.networks = std::move(networks);
     }
     GizmoManager* Doors() { return GizmoSys_GetManager(sys, kTypeDoor); }
     GizmoDoor* Make(float size, uint16_t doorFlags = 0)
@@ -418,5 +425,417 @@ TEST_F(DoorTest, LevelSetupDerivesTheMarkerAndFindsTheLinkedGizmo)
     EXPECT_EQ(lever->flags & kGizmoActive, 0u);
     d->SetActive(1);
     EXPECT_NE(lever->flags & kGizmoActive, 0u);
+}
+} // namespace
+
+namespace {
+GizmoDoor* Named(GizmoDoor* d, const char* name, float x, int16_t level)
+{
+    std::strcpy(d->name, name);
+    d->position[0] = x;
+    d->level = level;
+    return d;
+}
+
+class DoorLookupTest : public DoorTest {
+protected:
+    void SetUp() override
+    {
+        DoorTest::SetUp();
+        gGizmoDoor.levelArea = [](int32_t level) { return level == 3 ? 1 : level == 5 ? 2 : 255; };
+        gGizmoDoor.currentLevel = [](WorldInfo*) { return 9; };
+        gGizmoDoor.currentArea = [](WorldInfo*) { return 1; };
+        gGizmoDoor.areaReachable = [](int32_t from, int32_t to) { return from == 1 && to == 2; };
+        static_cast<GizmoDoorManager*>(Doors())->world = &world;
+    }
+};
+
+TEST_F(DoorLookupTest, NamesDistancesAndDestinations)
+{
+    GizmoDoor* a = Named(Make(1.0f), "exit", 0.0f, 3);
+    GizmoDoor* b = Named(Make(1.0f), "EXIT", 10.0f, 5);
+    GizmoDoor* off = Named(Make(1.0f, kDoorDisabled), "off", 20.0f, 3);
+    EXPECT_EQ(GizmoDoor_FindByName(0, &world, "Exit"), a); // the first of equal names
+    EXPECT_EQ(DoorManager_FindByName(static_cast<GizmoDoorManager*>(Doors()), "off"), off);
+    EXPECT_EQ(GizmoDoor_FindByName(0, nullptr, "exit"), nullptr);
+    const float near[3] = {19.0f, 0.0f, 0.0f};
+    EXPECT_EQ(GizmoDoor_FindNearest(0, &world, near), off); // disabled doors count here
+
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, -1, -1, nullptr), nullptr);
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, -1, 5, nullptr), b);
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, 1, -1, nullptr), a);
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, 2, 3, nullptr), a); // its level or its area
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, 2, 3, near), b);
+    const float far[3] = {1010.0f, 0.0f, 0.0f};
+    EXPECT_EQ(GizmoDoor_FindForLevel(0, &world, -1, 5, far), nullptr); // 1000 units away or more
+}
+
+TEST_F(DoorLookupTest, TheExitIsTheNearestReachableDoorWithoutAWeightHook)
+{
+    GizmoDoor* behind = Named(Make(1.0f), "behind", -2.0f, 3);
+    GizmoDoor* ahead = Named(Make(1.0f), "ahead", 3.0f, 5);
+    Named(Make(1.0f), "unreachable", 1.0f, 7);
+    Named(Make(1.0f), "here", 0.5f, 9);
+    const float from[3] = {0.0f, 0.0f, 0.0f}, heading[3] = {1.0f, 0.0f, 0.0f};
+    float d = 0.0f;
+    int32_t level = 0;
+    GizmoDoorManager* manager = static_cast<GizmoDoorManager*>(Doors());
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), behind); // whatever the heading
+    EXPECT_FLOAT_EQ(d, 4.0f);
+    EXPECT_EQ(level, 3);
+    // With the weight hook, the door ahead weighs less.
+    gGizmoDoor.exitWeight = [](WorldInfo*, GizmoDoor*) { return 1.0f; };
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), ahead);
+    EXPECT_FLOAT_EQ(d, 9.0f * 0.25f);
+    behind->SetActive(0);
+    ahead->doorFlags |= 0x4000;
+    EXPECT_EQ(GizmoDoor_ChooseExit(manager, from, heading, &d, &level), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    EXPECT_EQ(level, -1);
+}
+} // namespace
+
+namespace {
+struct LevelLog {
+    GizmoDoor* start = nullptr;
+    std::string pending;
+    bool covering = false;
+    std::vector<std::string> queued;
+    bool refused = false;
+};
+LevelLog gLevel;
+
+class DoorLevelTest : public DoorLookupTest {
+protected:
+    void SetUp() override
+    {
+        DoorLookupTest::SetUp();
+        gLevel = LevelLog{};
+        gGizmoDoor.setStartDoor = [](WorldInfo*, GizmoDoor* d) { gLevel.start = d; };
+        gGizmoDoor.pendingStartDoor = [] { return gLevel.pending.c_str(); };
+        gGizmoDoor.clearPendingStartDoor = [] { gLevel.pending.clear(); };
+        gGizmoDoor.queueCutscene = [](WorldInfo*, const char* name) {
+            if (!gLevel.covering)
+                return false;
+            gLevel.queued.push_back(name);
+            return true;
+        };
+        gGizmoDoor.doorsRefused = [] { return gLevel.refused; };
+        gGizmoDoor.doomedAction = 40;
+        gGizmoDoor.teleportAction = 41;
+    }
+};
+
+TEST_F(DoorLevelTest, TheStartDoorIsTheFirstFlaggedOneOrThePendingName)
+{
+    Named(Make(1.0f), "a", 0.0f, 3);
+    GizmoDoor* first = Named(Make(1.0f, kDoorStartDoor), "b", 1.0f, 3);
+    GizmoDoor* named = Named(Make(1.0f, kDoorStartDoor), "c", 2.0f, 3);
+    Doors_SetupLevel(0, &world);
+    EXPECT_EQ(gLevel.start, first);
+    gLevel.pending = "C";
+    Doors_SetupLevel(0, &world);
+    EXPECT_EQ(gLevel.start, named);
+    EXPECT_TRUE(gLevel.pending.empty());
+}
+
+TEST_F(DoorLevelTest, APendingFadeQueuesTheCutsceneOnceTheScreenIsCovered)
+{
+    GizmoDoor* d = Named(Make(1.0f), "a", 0.0f, 3);
+    std::strcpy(d->cutsceneName, "outro");
+    d->fadePending = 1;
+    d->networkTouchBits = 1;
+    Doors()->Update(&world, 0.0f);
+    EXPECT_EQ(d->fadePending, 1);
+    EXPECT_EQ(d->networkTouchBits, 2u); // touched in the previous frame
+    gLevel.covering = true;
+    Doors()->Update(&world, 0.0f);
+    EXPECT_EQ(d->fadePending, 0);
+    EXPECT_EQ(gLevel.queued, (std::vector<std::string>{"outro"}));
+}
+
+TEST_F(DoorLevelTest, CharactersCrossDoorsOrTouchNetworkDoors)
+{
+    DoorCrosser k;
+    EXPECT_EQ(Character_MayUseDoors(&k), 0);
+    k.playerControlled = true;
+    EXPECT_EQ(Character_MayUseDoors(&k), 1);
+    k.actionId = 41;
+    EXPECT_EQ(Character_MayUseDoors(&k), 0);
+    k.actionId = -1;
+    EXPECT_EQ(Character_MayUseDoors(nullptr), 0);
+
+    GizmoDoor* d = Named(Make(2.0f), "gate", 0.0f, 3);
+    GizmoDoor_Setup(d);
+    k.lastPosition[2] = -0.5f;
+    k.position[2] = 0.5f;
+    k.raise = 0.5f;
+    gLevel.refused = true; // refused: a player is put back instead
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    EXPECT_TRUE(gEntered.empty());
+    gLevel.refused = false;
+    k.putBack = false;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    ASSERT_EQ(gEntered.size(), 1u);
+    EXPECT_EQ(gEntered[0], d);
+
+    // A network door is touched from its approach area, and that ends the test.
+    DoorNetwork net;
+    d->network = &net;
+    k.inputRequest = true;
+    k.position[2] = -0.6f; // on the approach point, in front of the door's back
+    k.lastPosition[2] = -0.6f;
+    Character_CheckDoors(static_cast<GizmoDoorManager*>(Doors()), &k);
+    EXPECT_EQ(d->networkTouchBits & 1, 1u);
+    EXPECT_EQ(gEntered.size(), 1u);
+    d->network = nullptr;
+}
+} // namespace
+
+namespace {
+std::vector<std::string> gDoorCalls;
+
+TEST_F(DoorLevelTest, SameLevelDoorsLinkTheAiGraphThroughNamedLocators)
+{
+    gDoorCalls.clear();
+    gGizmoDoor.currentLevel = [](WorldInfo*) { return 3; };
+    gGizmoDoor.nodeBelow = [](uint32_t, float* p) -> void* { return p[0] < 100.0f ? p : nullptr; };
+    gGizmoDoor.createLocator = [](uint32_t, const char* name, const float*, float size, float) -> void* {
+        gDoorCalls.push_back(std::string(name) + (size == 0.1f ? " small" : " large"));
+        return &gDoorCalls;
+    };
+    gGizmoDoor.linkLocators = [](void*, void*, GizmoDoor* owner) { gDoorCalls.push_back(std::string("link ") + owner->name); };
+    Named(Make(1.0f), "d", 0.0f, 3);
+    Named(Make(1.0f), "far", 200.0f, 3); // no node below it: not counted
+    Named(Make(1.0f), "other", 1.0f, 5); // leads elsewhere
+    Named(Make(1.0f), "d", 2.0f, 3);
+    Named(Make(1.0f), "d", 3.0f, 3);
+    Doors()->OnGraphBuilt(1);
+    ASSERT_EQ(gDoorCalls.size(), 9u);
+    EXPECT_EQ(gDoorCalls[6], "d_2_a small");
+    EXPECT_EQ(gDoorCalls[7], "d_2_b large");
+    EXPECT_EQ(gDoorCalls[8], "link d");
+}
+
+TEST_F(DoorLevelTest, MarkersAndTheNetworkOverlay)
+{
+    gDoorCalls.clear();
+    gGizmoDoor.drawMarker = [](WorldInfo*, const float* m) { gDoorCalls.push_back("marker " + std::to_string(m[13])); };
+    gGizmoDoor.startMarkerEmitter = [](const float*) { return 7; };
+    gGizmoDoor.drawLineLoop = [](const float (*)[3], int32_t count, uint32_t) { gDoorCalls.push_back("loop " + std::to_string(count)); };
+    gGizmoDoor.worldText = [](const char* text, const float*) { gDoorCalls.push_back(text); };
+    gGizmoDoor.frozen = [] { return true; };
+    GizmoDoor* d = Named(Make(1.0f, kDoorShowsMarker), "gate", 0.0f, 3);
+    d->markerPosition[1] = 2.0f;
+    DoorNetwork net;
+    d->network = &net;
+    d->networkTouchBits = 1;
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_EQ(gDoorCalls, (std::vector<std::string>{"marker 2.000000", "loop 4", "-gate-"}));
+    EXPECT_EQ(d->markerEmitter, 7);
+    d->SetActive(0);
+    d->network = nullptr;
+    gDoorCalls.clear();
+    Doors()->Draw(&world, 0.0f);
+    EXPECT_TRUE(gDoorCalls.empty());
+}
+} // namespace
+
+namespace {
+struct TravelLog {
+    bool pending = false;
+    int32_t nextLevel = -2;
+    std::vector<float> teleportedTo;
+};
+TravelLog gTravel;
+
+class DoorTravelTest : public DoorLevelTest {
+protected:
+    void SetUp() override
+    {
+        DoorLevelTest::SetUp();
+        gTravel = TravelLog{};
+        savedNetworks_ = std::move(theDoorSystem.networks);
+        theDoorSystem = DoorSystem{};
+        for (DoorPlacement& p : gDoorPlacements)
+            p = DoorPlacement{};
+        gGizmoDoor.levelChangePending = [] { return gTravel.pending; };
+        gGizmoDoor.setNextLevel = [](int32_t level) { gTravel.nextLevel = level; };
+        gGizmoDoor.teleport = [](void*, const float* p, int32_t, bool) { gTravel.teleportedTo.assign(p, p + 3); };
+    }
+    void TearDown() override
+    {
+        theDoorSystem = DoorSystem{};
+        theDoorSystem.networks = std::move(savedNetworks_);
+        for (DoorPlacement& p : gDoorPlacements)
+            p = DoorPlacement{};
+        gDoorTravellerCount = 0;
+        DoorLevelTest::TearDown();
+    }
+    GizmoDoor* WithEntries(const char* name, int16_t level, int32_t entries)
+    {
+        GizmoDoor* d = Named(Make(1.0f), name, 0.0f, level);
+        d->entryCount = static_cast<int8_t>(entries);
+        for (int32_t i = 0; i < entries; ++i) {
+            d->entries[i].position[0] = 10.0f + i;
+            d->entries[i].angle = 100 * i;
+        }
+        return d;
+    }
+
+private:
+    std::vector<DoorNetwork*> savedNetworks_;
+};
+
+TEST_F(DoorTravelTest, ADoorToAnotherLevelPlacesThePlayersAtTheEntriesOfItsNamesake)
+{
+    // Level 9 (here): the door "gate" leads to level 3.
+    GizmoDoor* gate = WithEntries("gate", 3, 1);
+    int character = 0;
+    GizmoDoor_Enter(gate, &world, &character, 0, 0, 0);
+    EXPECT_EQ(gTravel.nextLevel, 3);
+    EXPECT_STREQ(theDoorSystem.arrivalDoorName, "gate");
+    EXPECT_STREQ(theDoorSystem.usedDoorName, "gate");
+    EXPECT_EQ(theDoorSystem.usedDoor, gate);
+
+    // Level 3 starts: its door "GATE" has three entries.
+    Fresh();
+    static_cast<GizmoDoorManager*>(Doors())->world = nullptr;
+    GizmoDoor* there = WithEntries("GATE", 9, 3);
+    EXPECT_EQ(Doors_SetupArrival(0, &world), 1);
+    EXPECT_EQ(gDoorPlacements[0].position, there->entries[0].position);
+    EXPECT_EQ(gDoorPlacements[1].position, there->entries[1].position);
+    EXPECT_EQ(gDoorPlacements[4].position, there->entries[1].position); // 4 mod 3
+    EXPECT_EQ(gDoorPlacements[2].angle, 200);
+    there->entryCount = 1;
+    Doors_SetupArrival(0, &world);
+    for (const DoorPlacement& p : gDoorPlacements)
+        EXPECT_EQ(p.position, there->entries[0].position);
+
+    // A name that names no door is cleared and leaves the placements as they were.
+    for (DoorPlacement& p : gDoorPlacements)
+        p = DoorPlacement{};
+    std::strcpy(theDoorSystem.arrivalDoorName, "nowhere");
+    EXPECT_EQ(Doors_SetupArrival(0, &world), 0);
+    EXPECT_EQ(theDoorSystem.arrivalDoorName[0], 0);
+    EXPECT_EQ(gDoorPlacements[0].position, nullptr);
+}
+
+TEST_F(DoorTravelTest, APendingLevelChangeAndSameLevelTeleports)
+{
+    GizmoDoor* gate = WithEntries("gate", 3, 2);
+    gTravel.pending = true;
+    GizmoDoor_Enter(gate, &world, nullptr, 0, 0, 0);
+    EXPECT_EQ(gTravel.nextLevel, -2);
+    EXPECT_EQ(theDoorSystem.usedDoor, nullptr);
+    EXPECT_EQ(gate->wasUsed, 0);
+    EXPECT_TRUE(gEntered.empty());
+    gTravel.pending = false;
+
+    // A flag-0x20 door to the current level moves its user to the first entry.
+    GizmoDoor* hop = WithEntries("hop", 9, 2);
+    hop->doorFlags |= kDoorNonPlayers;
+    int npc = 0;
+    GizmoDoor_Enter(hop, &world, &npc, 0, 0, 0);
+    EXPECT_EQ(gTravel.teleportedTo, (std::vector<float>{10.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(gTravel.nextLevel, -2);
+}
+} // namespace
+
+namespace {
+TEST_F(DoorTravelTest, TheTravelRecordAndItsTravellers)
+{
+    GizmoDoor* gate = WithEntries("gate", 3, 1);
+    gate->travelWord = 0x55;
+    gate->doorFlags |= kDoorCameraBlend;
+    DoorDest_Set(&theDoorSystem, gate);
+    EXPECT_EQ(theDoorSystem.valid, 0u); // neither a spline nor a spline name
+    std::strcpy(gate->splineName, "arrive");
+    DoorDest_Set(&theDoorSystem, gate);
+    EXPECT_EQ(theDoorSystem.valid, 1u);
+    EXPECT_EQ(theDoorSystem.travelWordCopy, 0x55u);
+    EXPECT_EQ(theDoorSystem.cameraBlend, 1u);
+    EXPECT_STREQ(theDoorSystem.splineName, "arrive");
+    DoorDest_ResolveSpline(&theDoorSystem, &world); // the next level has no such spline
+    EXPECT_EQ(theDoorSystem.valid, 0u);
+    EXPECT_EQ(theDoorSystem.splineName[0], 0);
+    theDoorSystem.usedDoor = gate;
+    DoorDest_Clear(&theDoorSystem);
+    EXPECT_EQ(theDoorSystem.usedDoor, nullptr);
+    EXPECT_EQ(theDoorSystem.doorValue, -1);
+
+    // Players first, then non-players, two at most; riders count as what they ride.
+    gGizmoDoor.slotCharacter = [](int32_t slot, DoorTraveller* out) {
+        if (slot > 3)
+            return false;
+        out->active = true;
+        out->playerControlled = slot == 2;
+        out->typeId = static_cast<uint16_t>(10 + slot);
+        out->playerIndex = static_cast<uint8_t>(slot);
+        out->riding = slot == 0;
+        out->riddenTypeId = 99;
+        out->typeFlags = slot == 1 ? 0x2000 : 0;
+        return true;
+    };
+    DoorTravel_GatherTravellers();
+    EXPECT_EQ(gDoorTravellerCount, 2);
+    EXPECT_EQ(theDoorSystem.travellerTypeIds[0], 12);
+    EXPECT_EQ(theDoorSystem.travellerTypeIds[1], 99);
+    EXPECT_EQ(theDoorSystem.travellerSlots[1], 0);
+    DoorTravel_ClearTravellers();
+    EXPECT_EQ(gDoorTravellerCount, 0);
+}
+} // namespace
+
+namespace {
+TEST_F(DoorTravelTest, APlayerWalksThroughADoorOfOneLevelAndArrivesInTheNext)
+{
+    ry::test::FileLayerRoot root;
+    root.Write("levels\\door_networks.txt", "door_network_start\nname hub\ndoor lobby level castle\ndoor_network_end\n");
+    root.Write("Stuff\\SecurityDoorTypes.txt", "securitydoortype_start\nname Enemy\nsecuritydoortype_end\n");
+    const SecurityDoorTypeTable savedTypes = securityDoorTypes;
+    const int32_t savedRedbrick = redbrickTypeIndex;
+    // The permanent-data load's two steps.
+    DoorSystem_InitPerm();
+    SecurityDoorSys_Init("SecurityDoorTypes.txt", &cursor, &end);
+    ASSERT_EQ(theDoorSystem.networks.size(), 1u);
+    EXPECT_EQ(SecurityDoorType_FindByName("enemy"), 0);
+    EXPECT_EQ(securityDoorTypes.count, 1);
+
+    // Level 9 has the door "gate" to level 3; level 3 its namesake with two entries.
+    GizmoDoor* a = WithEntries("gate", 3, 1);
+    a->size = 2.0f;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\nine.giz", nullptr));
+    Fresh();
+    GizmoDoor* b = WithEntries("gate", 9, 2);
+    b->entries[1].position[2] = 4.0f;
+    ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\three.giz", nullptr));
+
+    Fresh();
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\nine"));
+    Doors_SetupLevel(0, &world);
+    auto* manager = static_cast<GizmoDoorManager*>(Doors());
+    DoorCrosser player;
+    player.playerControlled = true;
+    player.hasPlayerSlot = true;
+    player.lastPosition[2] = -0.5f;
+    player.position[2] = 0.5f;
+    ASSERT_EQ(Character_MayUseDoors(&player), 1);
+    Character_CheckDoors(manager, &player);
+    EXPECT_EQ(gTravel.nextLevel, 3);
+
+    gGizmoDoor.currentLevel = [](WorldInfo*) { return 3; };
+    Fresh();
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\three"));
+    Doors_SetupLevel(0, &world);
+    ASSERT_EQ(Doors_SetupArrival(0, &world), 1);
+    auto* there = static_cast<GizmoDoor*>(Doors()->gizmos.First());
+    EXPECT_EQ(gDoorPlacements[0].position, there->entries[0].position);
+    EXPECT_EQ(gDoorPlacements[1].position[2], 4.0f);
+    EXPECT_EQ(gDoorPlacements[7].position, there->entries[1].position);
+
+    DoorSystem_FreeNetworks(&theDoorSystem);
+    securityDoorTypes = savedTypes;
+    redbrickTypeIndex = savedRedbrick;
 }
 } // namespace

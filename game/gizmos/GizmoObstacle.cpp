@@ -2,6 +2,7 @@
 
 #include "game/gizmos/GizmoFile.h"
 #include "game/gizmos/GizmoProgress.h"
+#include "ry2api/rycore/rystring.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,8 +39,7 @@ void ReadCut(char* destination, int32_t size)
 {
     char read[32];
     GizmoFile_ReadString(read);
-    std::strncpy(destination, read, static_cast<size_t>(size - 1));
-    destination[size - 1] = 0;
+    RyStrNCpy(destination, read, size);
 }
 
 void ReadObjects(GizmoObstacle* g, int32_t version)
@@ -84,7 +84,7 @@ void SetBlowUp(GizmoObstacle* g, const char* name)
     if (!g->blowUpRef)
         return;
     g->blowUpRef->gizmo = nullptr;
-    std::strncpy(g->blowUpRef->name, name, sizeof g->blowUpRef->name - 1);
+    RyStrNCpy(g->blowUpRef->name, name, sizeof g->blowUpRef->name);
     g->runtimeFlags |= kObstacleWaitsBlowUp;
 }
 
@@ -114,6 +114,9 @@ GizmoObstacle::~GizmoObstacle()
 {
     delete blowUpRef;
     blowUpRef = nullptr;
+    if (animSetPtr && gGizmoObstacle.releaseSet)
+        gGizmoObstacle.releaseSet(animSetPtr);
+    animSetPtr = nullptr;
 }
 
 int32_t GizmoObstacle::PlayState() const
@@ -463,8 +466,10 @@ void GizmoObstacle::LoadExtraData(WorldInfo*, int32_t v)
 GizmoBase* GizmoObstacleManager::NewGizmo(WorldInfo* level, const float*, uint16_t)
 {
     auto* g = new (std::nothrow) GizmoObstacle();
-    if (g)
-        g->studSpread = DefaultStudSpread(level);
+    if (!g)
+        return nullptr;
+    g->studSpread = DefaultStudSpread(level);
+    g->animSetPtr = gGizmoObstacle.createSet ? gGizmoObstacle.createSet(level, g) : nullptr;
     return g;
 }
 
@@ -485,6 +490,8 @@ GizmoBase* GizmoObstacleManager::CloneGizmo(WorldInfo* level, GizmoBase* templat
         if (!g->blowUpRef)
             g->runtimeFlags &= ~kObstacleWaitsBlowUp;
     }
+    if (from->animSetPtr && g->animSetPtr && gGizmoObstacle.copySet)
+        gGizmoObstacle.copySet(from->animSetPtr, g->animSetPtr);
     return g;
 }
 

@@ -26,6 +26,7 @@ struct ObstacleObjectRef {
     float endTime = 0.0f;
     uint16_t refFlags = 0; // the reference's own flags (format 2 on)
     int16_t recordFlags = 0; // the obstacle's object record flag word
+    int32_t engineId = -1; // the engine object id of its body, given by Reset
 };
 
 // The destroyable object broken at the end, resolved by name after loading.
@@ -92,6 +93,7 @@ struct ObstacleFields {
     const void* pusher = nullptr;
     std::uintptr_t triggerSource = 0;
     const void* triggerCharacter = nullptr; // resolved from triggerCharacterName
+    uint32_t settleFlags = 0; // bit 0: a stopped set recomputes its play state from its objects
 };
 
 // What the presence machine reads of one character; its owner fills it every frame.
@@ -112,6 +114,7 @@ struct ObstacleCharacter {
     int32_t standObjectId = -1;
     int8_t playerGroup = -1;
     uint8_t* touchFlags = nullptr;
+    uint8_t weight = 0; // the weight byte of its type parameters
 };
 
 class GizmoObstacle : public GizmoBase, public ObstacleFields {
@@ -133,6 +136,11 @@ public:
     // Two-phase: mode bit 0x1 asks whether the switch would change anything, then it is applied.
     uint32_t Switch(int32_t value, int32_t mode) override;
     void Reset(WorldInfo* level) override;
+    // The objects follow the visible bit, except that a builder piece asking to start hidden keeps them
+    // hidden while the level builder is not playing.
+    void SetVisible(int32_t on) override;
+    void SetRenderFlag(int32_t value) override;
+    GameAnimSet* GetAnimObject() override { return animSetPtr; }
 
     // Up is preferred; true when the value changed.
     bool Step(int32_t index, bool up, bool down);
@@ -150,16 +158,35 @@ public:
     bool Destroyed() const { return (stateFlags & 0x80) != 0; }
 
     GameAnimSet* animSetPtr = nullptr;
+    int16_t zoneIndex = -1;
+    const void* triggerSpecial = nullptr;
 };
+
+// The set's state bits the per-frame machine reads.
+constexpr uint32_t kObstacleSetPlaying = 0x1;
+constexpr uint32_t kObstacleSetStopped = 0x2; // marked stopped
+constexpr uint32_t kObstacleSetListed = 0x4;
+constexpr uint32_t kObstacleSetActiveObjects = 0x8;
 
 class GizmoObstacleManager : public GizmoManager {
 public:
-    // The end of every obstacle frame: drives and pulls must be renewed, the presence list is emptied.
+    // Obstacles with game flags are handed to the game's per-frame hook, before the characters.
+    void Update(WorldInfo* level, float frameTime) override;
+    // The mirrored objects and the game's draw hook of every drawn obstacle.
+    void Draw(WorldInfo* level, float frameTime) override;
+    // After the characters: trigger names, each kind's trigger, sounds, shake, studs and the end
+    // effects; drives and pulls must be renewed every frame, the presence list is emptied.
     void PostUpdate(WorldInfo* level, float frameTime) override;
     // A bolt that hit a physics body: 1 when the body is one of an obstacle's objects (the bolt is used up).
     uint32_t BoltHit(WorldInfo* level, void* bolt, int32_t arg) override;
-    // Resolves every pending blowUpRef by name among the level's destroyable objects.
+    // A bolt's swept path (points from last to first against the bounding spheres): 1 when it met one.
+    uint32_t TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count, float pointRadius,
+                             const float* boxMin, const float* boxMax, void* bolt, int32_t hitKind, void* out) override;
+    // Resolves every pending blowUpRef by name among the level's destroyable objects; in the level the
+    // level table designates, obstacles named "CHEST_SNAP" settle from their objects.
     void EndLoad(WorldInfo* level) override;
+    // Trigger character names are looked up again at the next late update.
+    void ResolveLinks(WorldInfo* level) override;
     GizmoProgress* CreateProgress(WorldInfo* level) override;
     void SaveProgress(WorldInfo* level, GizmoProgress* progress) override;
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
@@ -171,6 +198,26 @@ public:
                           uint16_t angleY, uint16_t angleZ, int32_t arg) override;
 
     GizmoBase* cameraObstacle = nullptr;
+};
+
+// The level builder's fill-layer globals.
+struct ObstacleBuilderFill {
+    float* fillLevel = nullptr;
+    int32_t* fillMode = nullptr;
+    float floorLevel = 0.0f;
+    bool playing = false; // the builder's mode word is 1
+};
+
+// What a swept bolt carries for the obstacles.
+struct ObstacleSweepBolt {
+    GizmoBase* homingTarget = nullptr; // the gizmo a homing bolt is after (target kind 6), else null
+    bool homing = false;
+    bool ownerPlayerControlled = false;
+    int32_t owner = -1; // the owner's player index
+    float radius = 0.0f;
+    float strength = 0.0f;
+    bool passThrough = false;
+    float position[3] = {};
 };
 
 // What obstacles need of the sound system, the item types and the animation
@@ -210,8 +257,95 @@ struct GizmoObstacleHooks {
     bool (*boltBody)(void* bolt, int32_t* bodyId, float* position, int32_t* owner, float* strength);
     // A destroyable object of the level by name; null when unknown.
     GizmoBase* (*findDestroyable)(WorldInfo* level, const char* name);
+
+    // The per-frame machine. The set's state bits (kObstacleSet*), its play-list membership and state refresh.
+    uint32_t (*setState)(GameAnimSet* set);
+    bool (*inPlayList)(GameAnimSet* set);
+    void (*updateState)(GameAnimSet* set);
+    // Grows centre and radius over the objects at the current frame; false when the set has no objects.
+    bool (*bounds)(GameAnimSet* set, float* centre, float* radius);
+    void (*showObjects)(GameAnimSet* set, int32_t on);
+    // The trigger character and scene object by name (null when unknown).
+    const void* (*findCharacter)(WorldInfo* level, const char* name);
+    const void* (*findSpecial)(WorldInfo* level, const char* name);
+    // Sounds at the centre with the state word; the sample's flag that plays it on the way too.
+    void (*playSound)(int32_t sound, const float* centre, uint32_t state);
+    bool (*sampleFlag)(int32_t sound);
+    void (*shakeCamera)();
+    // The stud reward (Gizmo_SpawnValueAt with the obstacle's spill settings).
+    void (*spawnStuds)(GizmoObstacle* obstacle, uint64_t value);
+    uint32_t (*frameCounter)();
+    // The builder state byte of the gizmo's common record (0 outside the level builder).
+    uint8_t (*builderState)(GizmoObstacle* obstacle);
+    // The game's per-frame and draw hooks, and the mirrored draw of the objects.
+    void (*gameUpdate)(GizmoObstacle* obstacle, int32_t arg);
+    void (*gameDraw)(WorldInfo* level, GizmoObstacle* obstacle);
+    void (*drawMirrored)(GameAnimSet* set, float height);
+    bool (*zoneVisible)(WorldInfo* level, int32_t zone);
+    // The obstacle's set registered with the level's game animation system (set kind 8); null when
+    // the level has none. A clone's set is filled with copies of the template set's objects.
+    GameAnimSet* (*createSet)(WorldInfo* level, GizmoObstacle* obstacle);
+    void (*copySet)(GameAnimSet* from, GameAnimSet* to);
+    void (*releaseSet)(GameAnimSet* set);
+    // Presences beyond the characters: the trigger scene object's position, the default camera's
+    // target (false while the camera has no player).
+    bool (*specialPosition)(const void* special, float* out);
+    bool (*cameraTarget)(WorldInfo* level, float* out);
+    // Weight mode: the set's start and end frames, its move toward a frame at the two speeds, the
+    // record flags of the object with that engine id (-1 when none), and the game's obstacle hint.
+    bool (*frameRange)(GameAnimSet* set, float* start, float* end);
+    void (*moveToFrame)(GameAnimSet* set, float frame, float forwardSpeed, float returnSpeed);
+    int32_t (*objectFlags)(GizmoObstacle* obstacle, int32_t objectId);
+    void (*markHint)();
+    // The engine object id of object i's body (-1 none); null while the level has no physics scene.
+    int32_t (*bodyId)(WorldInfo* level, GizmoObstacle* obstacle, int32_t object);
+    int16_t (*findZone)(WorldInfo* level, const float* position);
+    // The objects' average position at the current frame; false when it cannot be formed.
+    bool (*averagePosition)(GameAnimSet* set, float* out);
+    // The builder-camera rule: the game's builder-camera setting and the level record's flag.
+    bool (*builderCamera)(WorldInfo* level);
+    // Swept bolts: what the bolt carries, its deflection, the character's rumble and jolt, the
+    // game's bolt-hit callback and the character's centre point.
+    bool (*sweepBolt)(void* bolt, ObstacleSweepBolt* out);
+    void (*deflectBolt)(void* bolt, const float* direction);
+    void (*rumbleAndJolt)(void* character);
+    void (*boltHitCallback)(void* character, const float* points, int32_t count);
+    bool (*characterCentre)(void* character, float* out);
+    // The level builder's fill layers: its fill level, fill mode and floor level; false without a builder.
+    bool (*builderFill)(WorldInfo* level, ObstacleBuilderFill* out);
+    // Whether the obstacle is one of the builder's two selected gizmos, and its kind-9 height value.
+    bool (*builderSelected)(GizmoObstacle* obstacle, float* height);
+    // The play query (-1 none, 0 no, 1 yes) and the builder's stage; the players' fill ability.
+    int32_t (*builderPlayQuery)(WorldInfo* level, GizmoObstacle* obstacle);
+    int32_t (*builderStage)(WorldInfo* level);
+    bool (*playerFillAbility)(WorldInfo* level);
+    // The socket holding the gizmo: false when none; its fill value and whether it holds a "BuilderToggleOn".
+    bool (*holdingSocket)(WorldInfo* level, GizmoObstacle* obstacle, float* fillValue, bool* holds, bool* toggleOn);
+    // Whether the level is the one the level table's global level record designates.
+    bool (*designatedLevel)(WorldInfo* level);
+    // The set's objects' mode, render flag 19, and its speed and frame range for the duration.
+    void (*setObjectsMode)(GameAnimSet* set, int32_t mode);
+    void (*setRenderFlag)(GameAnimSet* set, int32_t value);
+    float (*playSpeed)(GameAnimSet* set);
+    bool (*startsHidden)(GizmoObstacle* obstacle); // the builder piece's option, outside builder play
+    // The labels: a world point projected with a radius (false off screen or behind), a text printed
+    // at a screen point with colour, alpha and flags, and the game's stud icon left of a point.
+    bool (*project)(const float* point, float radius, float* screenX, float* screenY, float* size);
+    void (*printText)(const char* text, float x, float y, uint32_t rgb, uint8_t alpha, int32_t flags);
+    void (*drawStudIcon)(float x, float y, float scale, uint8_t alpha);
+    float (*clock)();
+    // The builder preview: the objects' average at the start or end frame (false when none), and the
+    // objects drawn moved from a point to a placement (matrix mode 1 start, 2 end); true when drawn.
+    bool (*averageAtFrame)(GameAnimSet* set, bool endFrame, float* out);
+    bool (*transformObjects)(GameAnimSet* set, const float* from, const float* position, uint16_t angleX,
+                             uint16_t angleY, uint16_t angleZ, float scale, float alpha, int32_t mode);
 };
 extern GizmoObstacleHooks gGizmoObstacle;
+
+// The level builder's and templates' preview at a placement; the alpha is the colour's top byte / 255.
+// With characters and obstacleFlags 0x1000000 the objects show their end pose. True when drawn.
+bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                 uint16_t angleZ, float scale, uint32_t colour, bool withCharacters);
 
 // -1 until registration.
 extern int32_t GizmoObstacle_TypeId;
@@ -248,18 +382,60 @@ GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, ui
 // The first visible (and with activeOnly active) obstacle, not destroyed, of that name (any case).
 GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly);
 uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager);
+// The visible and active obstacle (of that kind, -1 any) nearest to the point: by the objects' current
+// average position with useObjects (obstacles without one are skipped), else by the position.
+GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, bool useObjects, float* outDistance,
+                                         int32_t kind);
+// The nearest kind-7 obstacle the character may pull (by the objects' current average position).
+GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* character, bool activeOnly);
+// The object carrying the engine id, when the obstacle's objects have ids; null otherwise.
+ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* obstacle, int32_t engineId);
+// Whether a sight ray that hit something hit this obstacle (its body, or its sphere for hit-triggered
+// obstacles without body ids).
+int32_t GizmoObstacle_IsPointInside(GizmoObstacle* obstacle, const float* origin, const float* aimOffset,
+                                    const float* hitOffset, int32_t bodyId);
+// The camera's obstacle: the first without the builder-camera rule, the second only with it.
+GizmoObstacle* GizmoObstacle_GetCameraObstacle(WorldInfo* level);
+GizmoObstacle* GizmoObstacle_GetBuilderCameraObstacle(WorldInfo* level);
 // A kind-4 drive for this frame: direction above 0 toward the end, below toward the start, 0 stops.
 void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction);
+
+// Centre and radius (at least 0.25) over the objects at the current frame.
+bool GizmoObstacle_UpdateBounds(GizmoObstacle* obstacle);
+// The obstacle's stud reward, with its bounds made current first.
+void GizmoObstacle_SpillStuds(GizmoObstacle* obstacle);
+// Breaks the destroyable object the obstacle names and hides its objects.
+void GizmoObstacle_BlowUp(GizmoObstacle* obstacle, WorldInfo* level);
+// Stops the set; with settleFlags bit 0 its play state is recomputed from its objects.
+void GizmoObstacle_StopAndSettle(GizmoObstacle* obstacle);
+void GizmoObstacle_JumpToEnd(GizmoObstacle* obstacle);
+void GizmoObstacle_ResetToStart(GizmoObstacle* obstacle);
+// Held obstacles (stateFlags 0x40) keep their objects' mode off.
+void GizmoObstacle_SetHeld(GizmoObstacle* obstacle, int32_t on);
+// |end - start| / (speed x 60) seconds; 0 without a set or for a speed of 0.001 or less.
+float GizmoObstacle_GetAnimDuration(GizmoObstacle* obstacle);
 
 // Play toward the end (toward the start for a negative direction); Return plays back.
 // Obstacles without an animation set are left alone.
 void GizmoObstacle_Start(GizmoObstacle* obstacle);
 void GizmoObstacle_Return(GizmoObstacle* obstacle);
-// The trigger handlers of the kinds that need no presence search.
-void GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
-void GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
+// The trigger handlers of the kinds that need no presence search; the first two
+// answer true when the presence machine is to run after them.
+bool GizmoObstacle_TriggerAuto(GizmoObstacle* obstacle);
+bool GizmoObstacle_TriggerAfterStart(GizmoObstacle* obstacle);
 void GizmoObstacle_TriggerDriven(GizmoObstacle* obstacle, float frameTime);
 void GizmoObstacle_TriggerStuds(WorldInfo* level, GizmoObstacle* obstacle);
+// Kind 9: the builder's fill layer follows the obstacle's height; outside play it plays or stops by its
+// height over the floor. The builder runs the two updates every frame.
+void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* obstacle);
+void GizmoObstacle_UpdateFillLevels(WorldInfo* level, float frameTime);
+void GizmoObstacle_UpdateFillToggles(WorldInfo* level);
+
+// The characters the presence machine considers (at most 64). Between Begin and End (one late
+// update) each list kind is asked of the character code once.
+int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const ObstacleCharacter** out);
+void GizmoObstacle_BeginCandidateFrame();
+void GizmoObstacle_EndCandidateFrame();
 // The presence machine of kinds 1, 2, 5, 6 and 13 (presence mode), then the start / hold / return machine.
 void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* obstacle, float frameTime);
 

@@ -17,6 +17,9 @@ float DistanceSquared(const float* a, const float* b)
     return x * x + y * y + z * z;
 }
 
+bool OwnsObject(GizmoObstacle* o, int32_t id);
+bool StandsOnOwnObject(GizmoObstacle* o, const ObstacleCharacter& c);
+
 template <typename F>
 void ForEach(GizmoObstacleManager* manager, F&& f)
 {
@@ -25,6 +28,28 @@ void ForEach(GizmoObstacleManager* manager, F&& f)
     for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
         if (auto* o = dynamic_cast<GizmoObstacle*>(g))
             f(o);
+}
+// The obstacle nearest to the point by squared distance (from 1e9, the first of equals), among those
+// for which at(o, where) answers true and gives the point to measure to.
+template <typename At>
+GizmoObstacle* Nearest(WorldInfo* level, const float* point, float* outDistance, At&& at)
+{
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    if (point)
+        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
+            float where[3] = {o->position[0], o->position[1], o->position[2]};
+            if (!at(o, where))
+                return;
+            const float d = DistanceSquared(point, where);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = o;
+            }
+        });
+    if (outDistance)
+        *outDistance = bestDistance;
+    return best;
 }
 } // namespace
 
@@ -76,27 +101,12 @@ GizmoObstacleManager* GizmoObstacle_Manager(WorldInfo* level)
 GizmoObstacle* GizmoObstacle_FindByMask(WorldInfo* level, const float* point, uint32_t mask, float* outDistance,
                                         bool liveOnly, const GizmoObstacle* excluded)
 {
-    GizmoObstacle* best = nullptr;
-    float bestDistance = 1.0e9f;
-    if (mask && point) {
-        ForEach(GizmoObstacle_Manager(level), [&](GizmoObstacle* o) {
-            if (o == excluded || !(o->gameFlags & mask))
-                return;
-            if (liveOnly) {
-                const int32_t state = o->PlayState();
-                if (!o->IsOn() || o->Destroyed() || (state != -1 && state != 0))
-                    return;
-            }
-            const float d = DistanceSquared(point, o->position);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = o;
-            }
-        });
-    }
-    if (outDistance)
-        *outDistance = bestDistance;
-    return best;
+    return Nearest(level, mask ? point : nullptr, outDistance, [&](GizmoObstacle* o, float*) {
+        if (o == excluded || !(o->gameFlags & mask))
+            return false;
+        const int32_t state = o->PlayState();
+        return !liveOnly || (o->IsOn() && !o->Destroyed() && (state == -1 || state == 0));
+    });
 }
 
 GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool activeOnly)
@@ -111,6 +121,82 @@ GizmoObstacle* GizmoObstacle_FindByName(WorldInfo* level, const char* name, bool
             found = o;
     });
     return found;
+}
+
+namespace {
+bool AveragePosition(GizmoObstacle* o, float* out)
+{
+    return o->animSetPtr && gGizmoObstacle.averagePosition && gGizmoObstacle.averagePosition(o->animSetPtr, out);
+}
+} // namespace
+
+GizmoObstacle* GizmoObstacle_FindNearest(WorldInfo* level, const float* point, bool useObjects, float* outDistance,
+                                         int32_t kind)
+{
+    return Nearest(level, point, outDistance, [&](GizmoObstacle* o, float* where) {
+        if (!o->IsOn() || o->Destroyed() || (kind != -1 && o->kind != kind))
+            return false;
+        return !(useObjects && o->animSetPtr) || AveragePosition(o, where);
+    });
+}
+
+GizmoObstacle* GizmoObstacle_FindWhipTarget(WorldInfo* level, const ObstacleCharacter* c, bool activeOnly)
+{
+    if (!c || !c->point)
+        return nullptr;
+    return Nearest(level, c->point, nullptr, [&](GizmoObstacle* o, float* where) {
+        if (o->kind != 7 || !o->animSetPtr || o->Destroyed() || (activeOnly && !(o->flags & kGizmoActive)))
+            return false;
+        const bool pad = c->padDriven || c->computerPlayer;
+        const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
+        if (o->playerFilter >= 0 && (!pad || c->playerGroup != o->playerFilter))
+            return false;
+        if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
+            (!pad || !StandsOnOwnObject(o, *c)))
+            return false;
+        return AveragePosition(o, where);
+    });
+}
+
+ObstacleObjectRef* GizmoObstacle_FindObject(GizmoObstacle* o, int32_t engineId)
+{
+    if (!o || !(o->runtimeFlags & 0x200) || engineId == -1)
+        return nullptr;
+    for (ObstacleObjectRef& ref : o->objects)
+        if (ref.engineId == engineId)
+            return &ref;
+    return nullptr;
+}
+
+int32_t GizmoObstacle_IsPointInside(GizmoObstacle* o, const float* origin, const float* aimOffset,
+                                    const float* hitOffset, int32_t bodyId)
+{
+    if (!o || !origin || !aimOffset || !hitOffset)
+        return 0;
+    if (bodyId != -1 && OwnsObject(o, bodyId))
+        return 1;
+    const bool activeObjects = o->animSetPtr && gGizmoObstacle.setState &&
+                               (gGizmoObstacle.setState(o->animSetPtr) & kObstacleSetActiveObjects);
+    if (!activeObjects || (o->runtimeFlags & 0x200) || !(o->obstacleFlags & (0x800 | 0x1000)))
+        return 0;
+    const float at[3] = {origin[0] + hitOffset[0], origin[1] + hitOffset[1], origin[2] + hitOffset[2]};
+    return DistanceSquared(at, o->centre) < o->radius * o->radius ? 1 : 0;
+}
+
+GizmoObstacle* GizmoObstacle_GetCameraObstacle(WorldInfo* level)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager || (gGizmoObstacle.builderCamera && gGizmoObstacle.builderCamera(level)))
+        return nullptr;
+    return dynamic_cast<GizmoObstacle*>(manager->cameraObstacle);
+}
+
+GizmoObstacle* GizmoObstacle_GetBuilderCameraObstacle(WorldInfo* level)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager || !gGizmoObstacle.builderCamera || !gGizmoObstacle.builderCamera(level))
+        return nullptr;
+    return dynamic_cast<GizmoObstacle*>(manager->cameraObstacle);
 }
 
 uint64_t GizmoObstacle_TotalStudValue(GizmoObstacleManager* manager)
@@ -128,17 +214,21 @@ void GizmoObstacle_Drive(GizmoObstacle* obstacle, float direction)
     obstacle->direction = direction;
 }
 
-void GizmoObstacleManager::PostUpdate(WorldInfo*, float)
+void GizmoObstacleManager::ResolveLinks(WorldInfo*)
 {
     ForEach(this, [](GizmoObstacle* o) {
-        o->runtimeFlags &= ~(kObstacleDriven | kObstaclePulled);
-        o->direction = 1.0f;
+        if (o->triggerCharacterName[0])
+            o->runtimeFlags |= kObstacleWaitsCharacter;
     });
-    GizmoObstacle_ClearPresences();
 }
 
 void GizmoObstacleManager::EndLoad(WorldInfo* level)
 {
+    const bool designated = gGizmoObstacle.designatedLevel && gGizmoObstacle.designatedLevel(level);
+    ForEach(this, [&](GizmoObstacle* o) {
+        if (designated && RyStrICmp(o->name, "CHEST_SNAP") == 0)
+            o->settleFlags |= 0x1;
+    });
     ForEach(this, [&](GizmoObstacle* o) {
         if (!o->blowUpRef || !(o->runtimeFlags & kObstacleWaitsBlowUp) || !gGizmoObstacle.findDestroyable)
             return;
@@ -202,22 +292,25 @@ void GizmoObstacle_Return(GizmoObstacle* o)
     PlayBack(o);
 }
 
-void GizmoObstacle_TriggerAuto(GizmoObstacle* o)
+bool GizmoObstacle_TriggerAuto(GizmoObstacle* o)
 {
     if (o->obstacleFlags & 0x800) { // triggered by presence: the presence machine takes over
         o->stateFlags |= 0x08;
-        return;
+        return true;
     }
     const int32_t state = o->PlayState();
     if (!(o->stateFlags & 0x08) && (state == 0 || state == 4))
         GizmoObstacle_Start(o);
+    return false;
 }
 
-void GizmoObstacle_TriggerAfterStart(GizmoObstacle* o)
+bool GizmoObstacle_TriggerAfterStart(GizmoObstacle* o)
 {
     // These kinds wait at the start for a bolt, the flow graph or game code.
-    if ((o->obstacleFlags & 0x800) || (o->stateFlags & 0x04) || o->PlayState() != 0)
-        o->stateFlags |= 0x08;
+    if (!(o->obstacleFlags & 0x800) && !(o->stateFlags & 0x04) && o->PlayState() == 0)
+        return false;
+    o->stateFlags |= 0x08;
+    return true;
 }
 
 void GizmoObstacle_TriggerDriven(GizmoObstacle* o, float frameTime)
@@ -226,15 +319,13 @@ void GizmoObstacle_TriggerDriven(GizmoObstacle* o, float frameTime)
         return;
     if (o->PlayState() == 2 && o->holdTimer > 0.0f) {
         o->holdTimer = o->holdTimer > frameTime ? o->holdTimer - frameTime : 0.0f;
-        if (gGizmoObstacle.stopAndSettle)
-            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+        GizmoObstacle_StopAndSettle(o);
         return;
     }
     if (!(o->runtimeFlags & kObstacleDriven))
         return;
     if (o->direction == 0.0f) {
-        if (gGizmoObstacle.stopAndSettle)
-            gGizmoObstacle.stopAndSettle(o->animSetPtr);
+        GizmoObstacle_StopAndSettle(o);
     } else {
         GizmoObstacle_Start(o);
     }
@@ -299,7 +390,7 @@ void GizmoObstacle::SetActive(int32_t on)
     }
     if (wasActive) {
         stateFlags |= 0x40;
-        SetCall(gGizmoObstacle.stopAndSettle, animSetPtr);
+        GizmoObstacle_StopAndSettle(this);
         stateFlags &= ~0x40;
         if (runtimeFlags & kObstacleSwitchesToEnd)
             SetCall(gGizmoObstacle.jumpToEnd, animSetPtr);
@@ -334,7 +425,7 @@ uint32_t GizmoObstacle::Switch(int32_t value, int32_t mode)
     return 1;
 }
 
-void GizmoObstacle::Reset(WorldInfo*)
+void GizmoObstacle::Reset(WorldInfo* level)
 {
     SetFlag(kGizmoActive, 1);
     SetFlag(kGizmoVisible, 1);
@@ -346,6 +437,24 @@ void GizmoObstacle::Reset(WorldInfo*)
         currentCount = 0;
         countedSource = 0;
     }
+    if (animSetPtr) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            ObstacleObjectRef& ref = objects[i];
+            ref.engineId = -1;
+            if (gGizmoObstacle.bodyId && !(ref.recordFlags & 0x1)) {
+                ref.engineId = gGizmoObstacle.bodyId(level, this, static_cast<int32_t>(i));
+                if (ref.engineId != -1)
+                    runtimeFlags |= (ref.recordFlags & 0x4) ? 0x200u | 0x2000u : 0x200u;
+            }
+            if (ref.recordFlags & 0x2)
+                runtimeFlags |= 0x400;
+        }
+    }
+    if (level)
+        zoneIndex = gGizmoObstacle.findZone ? gGizmoObstacle.findZone(level, position) : -1;
+    if ((obstacleFlags & 0x2) && animSetPtr && gGizmoObstacle.averagePosition)
+        gGizmoObstacle.averagePosition(animSetPtr, triggerPoint);
+    GizmoObstacle_UpdateBounds(this);
     if (gameFlags && gGizmoObstacle.startStop)
         gGizmoObstacle.startStop(this, 0);
     MarkObjectMoved(this);
@@ -354,9 +463,24 @@ void GizmoObstacle::Reset(WorldInfo*)
 namespace {
 constexpr int32_t kMaxCandidates = 64;
 
+bool OwnsObject(GizmoObstacle* o, int32_t id)
+{
+    if (gGizmoObstacle.isOwnObject)
+        return gGizmoObstacle.isOwnObject(o, id);
+    return GizmoObstacle_FindObject(o, id) != nullptr;
+}
+
 bool StandsOnOwnObject(GizmoObstacle* o, const ObstacleCharacter& c)
 {
-    return c.standObjectId != -1 && gGizmoObstacle.isOwnObject && gGizmoObstacle.isOwnObject(o, c.standObjectId);
+    return c.standObjectId != -1 && OwnsObject(o, c.standObjectId);
+}
+
+int32_t ObjectFlags(GizmoObstacle* o, int32_t id)
+{
+    if (gGizmoObstacle.objectFlags)
+        return gGizmoObstacle.objectFlags(o, id);
+    const ObstacleObjectRef* ref = GizmoObstacle_FindObject(o, id);
+    return ref ? ref->recordFlags : -1;
 }
 
 bool Skipped(GizmoObstacle* o, const ObstacleCharacter& c)
@@ -415,6 +539,80 @@ void RunStateMachine(GizmoObstacle* o, float dt)
 }
 } // namespace
 
+namespace {
+// The candidates of one late update, asked once per list kind: the character list does not change
+// while the obstacles run.
+struct CandidateCache {
+    bool frame = false;
+    bool valid[2] = {};
+    int32_t count[2] = {};
+    ObstacleCharacter list[2][kMaxCandidates];
+};
+CandidateCache gCandidates;
+} // namespace
+
+void GizmoObstacle_BeginCandidateFrame()
+{
+    gCandidates.frame = true;
+    gCandidates.valid[0] = gCandidates.valid[1] = false;
+}
+
+void GizmoObstacle_EndCandidateFrame() { gCandidates.frame = false; }
+
+int32_t GizmoObstacle_Candidates(WorldInfo* level, bool playersOnly, const ObstacleCharacter** out)
+{
+    const int32_t k = playersOnly ? 1 : 0;
+    *out = gCandidates.list[k];
+    if (gCandidates.frame && gCandidates.valid[k])
+        return gCandidates.count[k];
+    int32_t n = gGizmoObstacle.characters ? gGizmoObstacle.characters(level, playersOnly, gCandidates.list[k], kMaxCandidates) : 0;
+    n = n < 0 ? 0 : (n > kMaxCandidates ? kMaxCandidates : n);
+    gCandidates.count[k] = n;
+    gCandidates.valid[k] = gCandidates.frame;
+    return n;
+}
+
+namespace {
+// Weight mode: the characters' weights against the needed weight move the set by frames; false when the
+// handler ends here (no latch).
+bool WeighAndMove(GizmoObstacle* o, float total, bool forward, float needed)
+{
+    float ratio = total / needed;
+    ratio = ratio < -1.0f ? -1.0f : (ratio > 1.0f ? 1.0f : ratio);
+    if (ratio >= 1.0f && gGizmoObstacle.markHint)
+        gGizmoObstacle.markHint();
+    float s = 0.0f, e = 0.0f;
+    if (gGizmoObstacle.frameRange)
+        gGizmoObstacle.frameRange(o->animSetPtr, &s, &e);
+    if (o->pushFrame > 1.0f && ((o->pushFrame > s && o->pushFrame < e) || (o->pushFrame > e && o->pushFrame < s)))
+        e = o->pushFrame;
+    const float played = gGizmoObstacle.playedFrames ? gGizmoObstacle.playedFrames(o->animSetPtr) : 0.0f;
+    float target = 0.0f;
+    if (o->pushFrame <= 1.0f || played < o->pushFrame || ratio < 1.0f) {
+        if (o->runtimeFlags & 0x2000) {
+            if ((o->obstacleFlags & 0x100000) && !forward)
+                ratio = -1.0f;
+            const float m = (s + e) * 0.5f;
+            target = m + (e - m) * ratio;
+        } else {
+            target = s + (e - s) * ratio;
+        }
+    } else if (o->mode == 4 && o->PlayState() == 2) {
+        o->stateFlags |= 0x20;
+        o->holdTimer = o->holdTime;
+    } else if (o->mode == 4) {
+        target = e;
+    } else {
+        o->stateFlags |= 0x20;
+    }
+    if (o->stateFlags & 0x20)
+        return true;
+    if (gGizmoObstacle.moveToFrame)
+        gGizmoObstacle.moveToFrame(o->animSetPtr, target, o->forwardSpeed, o->returnSpeed);
+    return false;
+}
+} // namespace
+
 void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float dt)
 {
     if (!o->animSetPtr)
@@ -423,9 +621,10 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
     if (o->PlayState() == 2 && o->mode == 0)
         return;
     const bool detect = !(o->stateFlags & (0x08 | 0x20));
-    if (detect && o->NeededWeight() > 0.0f)
-        return; // weight mode moves the set by frames, which the animation system owns
     if (detect) {
+        const float needed = o->NeededWeight();
+        const bool weightMode = needed > 0.0f;
+        const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
         const float r2 = o->triggerRadius * o->triggerRadius;
         const bool box = o->BoxKind();
         float nearest = r2;
@@ -435,6 +634,22 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
         auto inside = [&](const float* p) { return o->InTriggerSphere(p) && (!box || o->InTriggerBox(p)); };
         auto distance = [&](const float* p) { return DistanceSquared(p, o->triggerPoint); };
         const bool presenceKind = o->kind == 1 || o->kind == 2 || box;
+        float specialDistance = r2;
+        bool specialHit = false;
+        if (presenceKind && o->triggerSpecial && gGizmoObstacle.specialPosition) {
+            float at[3];
+            if (gGizmoObstacle.specialPosition(o->triggerSpecial, at) && inside(at)) {
+                specialDistance = distance(at);
+                specialHit = true;
+            }
+        }
+        float camera[3];
+        if ((o->kind == 1 || o->kind == 5) && (o->obstacleFlags & 0x80000) && o->playerFilter == -1 &&
+            !(o->obstacleFlags & 0x2004435) && !pushPlate && gGizmoObstacle.cameraTarget &&
+            gGizmoObstacle.cameraTarget(level, camera) && inside(camera)) {
+            nearest = distance(camera);
+            found = true;
+        }
         if (presenceKind && !(o->obstacleFlags & 0x442D) && !o->triggerCharacterName[0] && !o->triggerSpecialName[0])
             for (int32_t i = 0; i < GizmoObstacle_PresenceCount(); ++i) {
                 const ObstaclePresence* p = GizmoObstacle_Presence(i);
@@ -447,9 +662,11 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
             }
         uint32_t outside = 0;
         uint8_t* nearestTouch = nullptr;
-        ObstacleCharacter list[kMaxCandidates];
-        const int32_t n = !(o->obstacleFlags & 0x2000000) && gGizmoObstacle.characters
-                              ? gGizmoObstacle.characters(level, (o->obstacleFlags & 0x24) != 0, list, kMaxCandidates)
+        float total = 0.0f;
+        bool forward = false;
+        const ObstacleCharacter* list = nullptr;
+        const int32_t n = !(o->obstacleFlags & 0x2000000)
+                              ? GizmoObstacle_Candidates(level, (o->obstacleFlags & 0x24) != 0, &list)
                               : 0;
         for (int32_t i = 0; i < n && i < kMaxCandidates; ++i) {
             const ObstacleCharacter& c = list[i];
@@ -457,23 +674,38 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
                 continue;
             if (c.playerIndex < 8)
                 outside |= 1u << c.playerIndex;
+            // Every test is a filter: the cheap distance goes first, and serves the nearest choice too.
+            const float d = distance(c.point);
+            if (!(d < r2) || (box && !o->InTriggerBox(c.point)))
+                continue;
             if (Skipped(o, c))
                 continue;
             const bool pad = c.padDriven || c.computerPlayer;
             if ((o->kind == 2 || o->kind == 6) && !pad && !c.riding && !StandsOnOwnObject(o, c))
                 continue;
-            if (!inside(c.point))
+            if (o->playerFilter >= 0 && (!pad || c.playerGroup != o->playerFilter))
                 continue;
-            const bool pushPlate = (o->runtimeFlags & 0x2000) != 0;
-            if (o->playerFilter >= 0) {
-                if (!pad || c.playerGroup != o->playerFilter)
-                    continue;
-            }
-            if ((o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate) &&
-                (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
+            const bool mustStand = (o->playerFilter < 0 || pushPlate) && ((o->obstacleFlags & 0x10) || pushPlate);
+            if (mustStand && (!pad || !(o->runtimeFlags & 0x200) || !StandsOnOwnObject(o, c)))
                 continue;
             const uint32_t bit = c.playerIndex < 8 ? 1u << c.playerIndex : 0u;
-            const float d = distance(c.point);
+            if (weightMode) {
+                outside &= ~bit;
+                float weight = static_cast<float>(c.weight);
+                if (o->obstacleFlags & 0x8000) {
+                    const float fall = o->triggerRadius > 0.0f ? (o->triggerRadius - std::sqrt(d)) / o->triggerRadius : 0.0f;
+                    weight *= fall < 0.0f ? 0.0f : (fall > 1.0f ? 1.0f : fall);
+                }
+                const int32_t standFlags = mustStand ? ObjectFlags(o, c.standObjectId) : 0;
+                const bool back = standFlags != -1 && (standFlags & 0x4);
+                if (back) {
+                    total -= weight;
+                } else {
+                    total += weight;
+                    forward = true;
+                }
+                continue;
+            }
             if (d < nearest) {
                 nearest = d;
                 found = true;
@@ -484,14 +716,23 @@ void GizmoObstacle_TriggerByPresence(WorldInfo* level, GizmoObstacle* o, float d
                 outside &= ~bit;
             }
         }
-        if (o->obstacleFlags & 0x1) {
+        if (weightMode) {
+            if (!WeighAndMove(o, total, forward, needed))
+                return;
+        } else if (o->obstacleFlags & 0x1) {
             if (!found)
                 o->runtimeFlags |= 0x80; // triggered while nobody is there
-        } else if (found && !((o->obstacleFlags & 0x2000) && outside)) {
-            o->pusher = nearestCharacter;
-            o->runtimeFlags |= 0x80;
-            if (nearestTouch)
-                *nearestTouch |= 0x80;
+        } else if (found || specialHit) {
+            if (!specialHit || (found && specialDistance <= nearest)) {
+                if (!((o->obstacleFlags & 0x2000) && outside)) {
+                    o->pusher = nearestCharacter;
+                    o->runtimeFlags |= 0x80;
+                    if (nearestTouch)
+                        *nearestTouch |= 0x80;
+                }
+            } else {
+                o->runtimeFlags |= 0x80;
+            }
         }
     }
     RunStateMachine(o, dt);
@@ -514,9 +755,12 @@ int32_t GizmoObstacle_TakeHit(WorldInfo* level, GizmoObstacle* o, const float*, 
         return 1;
     }
     if (o->obstacleFlags & 0x1000) {
-        if (o->blowUpRef && o->blowUpRef->gizmo && gGizmoObstacle.blowUp)
-            gGizmoObstacle.blowUp(level, o);
+        if (o->blowUpRef && o->blowUpRef->gizmo)
+            GizmoObstacle_BlowUp(o, level);
         SetCall(gGizmoObstacle.jumpToEnd, o->animSetPtr);
+        GizmoObstacle_UpdateBounds(o);
+        if (gGizmoObstacle.showObjects && o->animSetPtr)
+            gGizmoObstacle.showObjects(o->animSetPtr, 0);
         o->stateFlags |= 0x80;
         return 1;
     }
@@ -532,14 +776,78 @@ uint32_t GizmoObstacleManager::BoltHit(WorldInfo* level, void* bolt, int32_t)
         return 0;
     GizmoObstacle* hit = nullptr;
     ForEach(this, [&](GizmoObstacle* o) {
-        if (!hit && o->IsOn() && !o->Destroyed() && (o->runtimeFlags & 0x200) && gGizmoObstacle.isOwnObject &&
-            gGizmoObstacle.isOwnObject(o, body))
+        if (!hit && o->IsOn() && !o->Destroyed() && (o->runtimeFlags & 0x200) && OwnsObject(o, body))
             hit = o;
     });
     if (!hit)
         return 0;
     GizmoObstacle_TakeHit(level, hit, position, owner, strength, bolt);
     return 1; // the bolt is used up whatever the obstacle answered
+}
+
+uint32_t GizmoObstacleManager::TestBoltOverlap(WorldInfo* level, void* character, const float* points, int32_t count,
+                                               float pointRadius, const float* boxMin, const float* boxMax, void* bolt,
+                                               int32_t, void*)
+{
+    ObstacleSweepBolt b;
+    if (!points || count <= 0 || !boxMin || !boxMax || !gGizmoObstacle.sweepBolt || !gGizmoObstacle.sweepBolt(bolt, &b))
+        return 0;
+    float from[3] = {points[0], points[1], points[2]};
+    if (character && gGizmoObstacle.characterCentre)
+        gGizmoObstacle.characterCentre(character, from);
+    GizmoObstacle* best = nullptr;
+    float bestDistance = 1.0e9f;
+    auto consider = [&](GizmoObstacle* o) {
+        if (!o->IsOn() || o->Destroyed())
+            return;
+        const bool bodies = (o->runtimeFlags & 0x200) != 0;
+        if (bodies && !(b.homing && b.homingTarget == o) && b.ownerPlayerControlled)
+            return;
+        for (int32_t k = 0; k < 3; ++k)
+            if (o->centre[k] + o->radius < boxMin[k] || o->centre[k] - o->radius > boxMax[k])
+                return;
+        const float reach = (pointRadius + o->radius) * (pointRadius + o->radius);
+        bool overlaps = false;
+        for (int32_t i = count - 1; i >= 0 && !overlaps; --i)
+            overlaps = DistanceSquared(points + 3 * i, o->centre) < reach;
+        if (!overlaps)
+            return;
+        float d = DistanceSquared(from, o->centre);
+        if (bodies) {
+            const float near = 0.05f + b.radius;
+            const float first = DistanceSquared(points, o->centre);
+            if (!(first < near * near))
+                return;
+            d = first;
+        }
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    };
+    if (b.homing) {
+        if (auto* target = dynamic_cast<GizmoObstacle*>(b.homingTarget); target && target->manager == this)
+            consider(target);
+    } else {
+        ForEach(this, consider);
+    }
+    if (!best)
+        return 0;
+    if (!GizmoObstacle_TakeHit(level, best, b.position, b.owner, b.strength, bolt)) {
+        if (!b.passThrough && gGizmoObstacle.deflectBolt) {
+            float dir[3] = {best->centre[0] - b.position[0], best->centre[1] - b.position[1], best->centre[2] - b.position[2]};
+            const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+            if (length > 0.0f)
+                for (float& v : dir)
+                    v /= length;
+            gGizmoObstacle.deflectBolt(bolt, dir);
+        }
+    } else if (character && gGizmoObstacle.rumbleAndJolt) {
+        gGizmoObstacle.rumbleAndJolt(character);
+    }
+    if (gGizmoObstacle.boltHitCallback)
+        gGizmoObstacle.boltHitCallback(character, points, 1);
+    return 1;
 }
 
 void GizmoObstacle_Pull(GizmoObstacle* o, const void* character, float direction)

@@ -668,12 +668,17 @@ TEST_F(ObstaclePlayTest, AutoAfterStartAndDrivenKinds)
     EXPECT_EQ(set.speed, 2.0f);
     EXPECT_EQ(d->holdTimer, 1.5f);
     set.state = 1; // the set leaves its end
+    // The late update runs the drive of this frame, then the drive ends.
+    GizmoObstacle_Drive(d, 1.0f);
     Obstacles()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(d->runtimeFlags & kObstacleDriven, 0u);
+    const int32_t afterFrame = set.plays;
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.plays, plays + 1);
+    EXPECT_EQ(set.plays, afterFrame);
+    const int32_t stops = set.stops;
     GizmoObstacle_Drive(d, 0.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
-    EXPECT_EQ(set.stops, 2);
+    EXPECT_EQ(set.stops, stops + 1);
     GizmoObstacle_Drive(d, -1.0f);
     GizmoObstacle_TriggerDriven(d, 0.1f);
     EXPECT_EQ(set.speed, -3.0f);
@@ -932,7 +937,7 @@ TEST_F(ObstaclePresenceTest, PresenceListAbsenceAndTheCountingKind)
     gCrowd.Add(0.0f, 0);
     EXPECT_FALSE(Triggers(empty));
 
-    // Weight mode is not run by the presence machine.
+    // Weight mode moves the set by frames; it neither plays it nor reads as presence.
     GizmoObstacle* plate = Gate();
     plate->obstacleFlags = 0x8000;
     const int32_t plays = set.plays;
@@ -1063,5 +1068,641 @@ TEST_F(ObstaclePlayTest, PullsLastOneFrameAndLatchPastThePushFrame)
     Obstacles()->PostUpdate(&world, 0.1f);
     EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
     EXPECT_EQ(o->direction, 1.0f);
+}
+} // namespace
+
+namespace {
+// What the late update did, through the hooks.
+struct FrameLog {
+    uint32_t setBits = kObstacleSetPlaying;
+    float played = 0.0f;
+    std::vector<uint64_t> studs;
+    int32_t blowUps = 0;
+    std::vector<int32_t> sounds;
+    int32_t shakes = 0;
+    std::vector<int32_t> shown; // the last showObjects values
+    uint32_t frame = 0;
+    int32_t resets = 0;
+};
+FrameLog gFrame;
+
+class ObstacleLateUpdateTest : public ObstaclePresenceTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePresenceTest::SetUp();
+        gFrame = FrameLog{};
+        gGizmoObstacle.setState = [](GameAnimSet*) { return gFrame.setBits; };
+        gGizmoObstacle.playedFrames = [](GameAnimSet*) { return gFrame.played; };
+        gGizmoObstacle.spawnStuds = [](GizmoObstacle*, uint64_t value) { gFrame.studs.push_back(value); };
+        gGizmoObstacle.blowUp = [](WorldInfo*, GizmoObstacle*) { gFrame.blowUps++; };
+        gGizmoObstacle.playSound = [](int32_t sound, const float*, uint32_t) { gFrame.sounds.push_back(sound); };
+        gGizmoObstacle.sampleFlag = [](int32_t) { return false; };
+        gGizmoObstacle.shakeCamera = [] { gFrame.shakes++; };
+        gGizmoObstacle.showObjects = [](GameAnimSet*, int32_t on) { gFrame.shown.push_back(on); };
+        gGizmoObstacle.frameCounter = [] { return gFrame.frame; };
+        gGizmoObstacle.resetToStart = [](GameAnimSet* s) {
+            AsFake(s)->state = 0;
+            gFrame.resets++;
+        };
+    }
+    void Late(float dt = 0.1f) { Obstacles()->PostUpdate(&world, dt); }
+    // A kind-3 obstacle (no trigger of its own) with a stud reward mid-play and at the end, and a blow-up.
+    GizmoObstacle* Rewarding(uint8_t mode)
+    {
+        GizmoObstacle* o = MakePlaying(3);
+        o->mode = mode;
+        o->studValue = 50;
+        o->studFrame = 5;
+        o->obstacleFlags = 0x200000;
+        o->blowUpRef = new ObstacleBlowUpRef{};
+        o->blowUpRef->gizmo = o; // any resolved gizmo
+        return o;
+    }
+};
+
+TEST_F(ObstacleLateUpdateTest, WithoutTriggersLeftOnlyTheMidPlayRewardComes)
+{
+    for (const uint8_t mode : {1, 2, 4}) {
+        Fresh();
+        gFrame = FrameLog{};
+        set = FakeSet{};
+        GizmoObstacle* o = Rewarding(mode);
+        set.state = 1;
+        gFrame.played = 4.0f;
+        Late();
+        EXPECT_TRUE(gFrame.studs.empty()) << int(mode);
+        gFrame.played = 5.0f;
+        Late();
+        Late();
+        EXPECT_EQ(gFrame.studs, (std::vector<uint64_t>{50})) << int(mode); // once
+        EXPECT_EQ(o->triggerCount, 1);
+        set.state = 2;
+        gFrame.setBits = kObstacleSetStopped;
+        Late();
+        EXPECT_EQ(gFrame.studs.size(), 1u) << int(mode);
+        EXPECT_EQ(gFrame.blowUps, 0) << int(mode);
+        EXPECT_EQ(o->blinkTimer, 0.0f);
+        EXPECT_FALSE(o->Destroyed());
+
+        // Every arrival gives them with 0x80.
+        o->obstacleFlags |= 0x80;
+        Late();
+        EXPECT_EQ(gFrame.blowUps, 1) << int(mode);
+        EXPECT_TRUE(o->Destroyed());
+        EXPECT_EQ(gFrame.studs.size(), 2u);
+        EXPECT_EQ(o->blinkTimer, 2.5f);
+    }
+}
+
+TEST_F(ObstacleLateUpdateTest, SoundsShakeAndTheCameraObstacle)
+{
+    GizmoObstacle* o = MakePlaying(3);
+    o->startSound = 3;
+    o->endSound = 4;
+    o->shakeAmount = 1.0f;
+    o->obstacleFlags = 0x20000; // shake at the end only
+    o->cameraInterest = 2.0f;
+    GizmoObstacle* dull = MakePlaying(3);
+    dull->cameraInterest = 1.0f;
+    set.state = 0;
+    Late();
+    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{3})); // the dull one has no sounds
+    EXPECT_EQ(gFrame.shakes, 0);
+    EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, o);
+    gFrame.sounds.clear();
+    set.state = 2;
+    Late();
+    EXPECT_EQ(gFrame.sounds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(gFrame.shakes, 1); // the dull one has no shake
+    // A stopped set is silent; a set that is not active skips it all.
+    gFrame.sounds.clear();
+    gFrame.setBits = kObstacleSetStopped;
+    Late();
+    EXPECT_TRUE(gFrame.sounds.empty());
+    gFrame.setBits = 0;
+    Late();
+    EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
+    // Every output true: never updated.
+    o->obstacleFlags = kObstacleAllOutputsTrue;
+    gFrame.setBits = kObstacleSetPlaying;
+    dull->cameraInterest = 0.0f;
+    Late();
+    EXPECT_EQ(static_cast<GizmoObstacleManager*>(Obstacles())->cameraObstacle, nullptr);
+}
+
+TEST_F(ObstacleLateUpdateTest, BlinkingHidesOrSnapsBack)
+{
+    GizmoObstacle* o = MakePlaying(3);
+    o->mode = 0;
+    o->obstacleFlags = 0x200000;
+    set.state = 2;
+    gFrame.setBits = kObstacleSetStopped;
+    Late(); // arrives: 2.5 s of blinking, counted from this frame
+    EXPECT_FLOAT_EQ(o->blinkTimer, 2.4f);
+    gFrame.setBits = kObstacleSetPlaying | kObstacleSetActiveObjects;
+    gFrame.shown.clear();
+    for (gFrame.frame = 0; gFrame.frame < 6; ++gFrame.frame)
+        Late(0.1f);
+    EXPECT_EQ(gFrame.shown, (std::vector<int32_t>{1, 1, 1, 0, 0, 0}));
+    for (int32_t i = 0; i < 30; ++i)
+        Late(0.1f);
+    EXPECT_EQ(o->blinkTimer, 0.0f);
+    EXPECT_EQ(gFrame.shown.back(), 0); // hidden for good
+    EXPECT_EQ(gFrame.resets, 0);
+
+    // Mode 3 without blinking snaps back to its start on arrival.
+    o->mode = 3;
+    o->obstacleFlags = 0;
+    gFrame.setBits = kObstacleSetStopped;
+    Late();
+    EXPECT_EQ(gFrame.resets, 1);
+    EXPECT_EQ(set.state, 0);
+    EXPECT_EQ(gFrame.shown.back(), 1);
+}
+
+TEST_F(ObstacleLateUpdateTest, AWhipObstacleLetGoPlaysBackInMode1)
+{
+    GizmoObstacle* o = MakePlaying(7);
+    o->mode = 1;
+    set.state = 1;
+    Late();
+    EXPECT_EQ(set.backs, 1); // not pulled: plays back
+    GizmoObstacle_Pull(o, &gFrame, 1.0f);
+    Late();
+    EXPECT_EQ(set.forwards, 1);
+    EXPECT_EQ(o->direction, 1.0f);
+    EXPECT_EQ(o->runtimeFlags & kObstaclePulled, 0u);
+    o->mode = 2;
+    const int32_t stops = set.stops;
+    Late();
+    EXPECT_EQ(set.stops, stops + 1); // other modes stop where they are
+}
+} // namespace
+
+namespace {
+struct WeightLog {
+    float start = 0.0f, end = 20.0f, played = 0.0f;
+    std::vector<float> targets;
+    int32_t hints = 0;
+    bool camera = false;
+    float cameraPoint[3] = {};
+    float specialPoint[3] = {};
+};
+WeightLog gWeight;
+
+class ObstacleWeightTest : public ObstaclePresenceTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePresenceTest::SetUp();
+        gWeight = WeightLog{};
+        gGizmoObstacle.frameRange = [](GameAnimSet*, float* s, float* e) {
+            *s = gWeight.start;
+            *e = gWeight.end;
+            return true;
+        };
+        gGizmoObstacle.playedFrames = [](GameAnimSet*) { return gWeight.played; };
+        gGizmoObstacle.moveToFrame = [](GameAnimSet*, float frame, float, float) { gWeight.targets.push_back(frame); };
+        gGizmoObstacle.markHint = [] { gWeight.hints++; };
+        gGizmoObstacle.isOwnObject = [](GizmoObstacle*, int32_t id) { return id == 11 || id == 12; };
+        gGizmoObstacle.objectFlags = [](GizmoObstacle*, int32_t id) { return id == 12 ? 0x4 : 0; };
+        gGizmoObstacle.cameraTarget = [](WorldInfo*, float* out) {
+            std::memcpy(out, gWeight.cameraPoint, sizeof gWeight.cameraPoint);
+            return gWeight.camera;
+        };
+        gGizmoObstacle.specialPosition = [](const void*, float* out) {
+            std::memcpy(out, gWeight.specialPoint, sizeof gWeight.specialPoint);
+            return true;
+        };
+    }
+};
+
+TEST_F(ObstacleWeightTest, WeightMovesTheSetByFramesAndLatchesPastThePushFrame)
+{
+    GizmoObstacle* o = Gate();
+    o->requiredWeight = 4.0f;
+    gCrowd.Add(0.5f, 0).weight = 1;
+    gCrowd.Add(1.0f, 1).weight = 2;
+    EXPECT_FALSE(Triggers(o));
+    EXPECT_EQ(gWeight.targets, (std::vector<float>{15.0f})); // 3 of 4: three quarters of the way
+    EXPECT_EQ(set.plays, 0);
+    // Falling off with distance: (2 - 0.5) / 2 of 1 and (2 - 1) / 2 of 2.
+    o->obstacleFlags = 0x8000;
+    Triggers(o);
+    EXPECT_FLOAT_EQ(gWeight.targets.back(), 20.0f * (0.75f + 1.0f) / 4.0f);
+    // Enough weight past the push frame latches and starts it.
+    o->obstacleFlags = 0;
+    o->requiredWeight = 2.0f;
+    o->pushFrame = 10.0f;
+    gWeight.played = 10.0f;
+    Triggers(o);
+    EXPECT_TRUE(o->stateFlags & 0x20);
+    EXPECT_EQ(gWeight.hints, 1); // only the full push
+    EXPECT_EQ(set.forwards, 1);
+}
+
+TEST_F(ObstacleWeightTest, APushPlateWeighsStandersBothWays)
+{
+    GizmoObstacle* o = Gate(2);
+    o->runtimeFlags |= 0x2000 | 0x200; // a push plate whose objects have ids
+    EXPECT_EQ(o->NeededWeight(), 1.0f);
+    ObstacleCharacter& back = gCrowd.Add(0.5f, 0);
+    back.weight = 1;
+    back.standObjectId = 12; // the object that pushes back
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets, (std::vector<float>{0.0f})); // from the middle frame, all the way back
+    back.standObjectId = 11;
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets.back(), 20.0f);
+    // Nobody on it: the middle, or the start with 0x100000.
+    back.standObjectId = -1;
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets.back(), 10.0f);
+    o->obstacleFlags = 0x100000;
+    Triggers(o);
+    EXPECT_EQ(gWeight.targets.back(), 0.0f);
+}
+
+TEST_F(ObstacleWeightTest, TheTriggerObjectAndTheCameraTargetCount)
+{
+    GizmoObstacle* o = Gate();
+    o->triggerSpecial = &gWeight;
+    gWeight.specialPoint[0] = 1.5f;
+    EXPECT_TRUE(Triggers(o)); // the scene object alone
+    EXPECT_EQ(o->pusher, nullptr);
+    gWeight.specialPoint[0] = 3.0f;
+    EXPECT_FALSE(Triggers(o));
+    o->triggerSpecial = nullptr;
+    o->obstacleFlags = 0x80000;
+    gWeight.cameraPoint[0] = 1.0f;
+    EXPECT_FALSE(Triggers(o)); // the camera has no player
+    gWeight.camera = true;
+    EXPECT_TRUE(Triggers(o));
+    o->playerFilter = 1;
+    EXPECT_FALSE(Triggers(o));
+}
+} // namespace
+
+namespace {
+struct SearchLog {
+    float average[3] = {};
+    bool haveAverage = true;
+    bool builderCamera = false;
+};
+SearchLog gSearch;
+
+class ObstacleSearchTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        gSearch = SearchLog{};
+        // Each set's objects stand 1 above its gizmo, as the set's own average.
+        gGizmoObstacle.averagePosition = [](GameAnimSet*, float* out) {
+            std::memcpy(out, gSearch.average, sizeof gSearch.average);
+            return gSearch.haveAverage;
+        };
+        gGizmoObstacle.bodyId = [](WorldInfo*, GizmoObstacle*, int32_t i) { return i == 0 ? 40 : -1; };
+        gGizmoObstacle.builderCamera = [](WorldInfo*) { return gSearch.builderCamera; };
+        gGizmoObstacle.setState = [](GameAnimSet*) { return kObstacleSetActiveObjects; };
+    }
+    GizmoObstacle* At(uint8_t kind, float x)
+    {
+        GizmoObstacle* o = MakePlaying(kind);
+        o->position[0] = x;
+        return o;
+    }
+};
+
+TEST_F(ObstacleSearchTest, NearestWhipAndObjectSearches)
+{
+    GizmoObstacle* near = At(7, 1.0f);
+    GizmoObstacle* far = At(1, 3.0f);
+    const float from[3] = {3.5f, 0.0f, 0.0f};
+    float d = 0.0f;
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, -1), far);
+    EXPECT_FLOAT_EQ(d, 0.25f);
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, 7), near);
+    // By the objects' average: both sit there, the first wins the tie; without one both are skipped.
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, true, &d, -1), near);
+    gSearch.haveAverage = false;
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, true, &d, -1), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    gSearch.haveAverage = true;
+    far->stateFlags |= 0x80;
+    EXPECT_EQ(GizmoObstacle_FindNearest(&world, from, false, &d, 1), nullptr); // destroyed
+
+    ObstacleCharacter whipper;
+    whipper.point = from;
+    whipper.padDriven = true;
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), near);
+    near->playerFilter = 2;
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), nullptr);
+    whipper.playerGroup = 2;
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), near);
+    near->SetActive(0);
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, true), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindWhipTarget(&world, &whipper, false), near);
+
+    // Reset gives the objects their body ids: object 0 gets one, object 1 (flag 0x1) never does.
+    GizmoObstacle* doors = At(2, 0.0f);
+    doors->objects.push_back({"left", 0, 1, 0, 0x4});
+    doors->objects.push_back({"right", 0, 1, 0, 0x1 | 0x2});
+    doors->Reset(&world);
+    EXPECT_EQ(doors->runtimeFlags & (0x200 | 0x2000 | 0x400), 0x200u | 0x2000u | 0x400u);
+    EXPECT_EQ(GizmoObstacle_FindObject(doors, 40), &doors->objects[0]);
+    EXPECT_EQ(doors->objects[1].engineId, -1);
+    EXPECT_EQ(GizmoObstacle_FindObject(doors, -1), nullptr);
+    EXPECT_EQ(GizmoObstacle_FindObject(near, 40), nullptr); // no ids
+}
+
+TEST_F(ObstacleSearchTest, SightHitsAndTheCameraObstacle)
+{
+    GizmoObstacle* o = At(3, 0.0f);
+    const float origin[3] = {0.0f, 0.0f, -5.0f}, aim[3] = {0.0f, 0.0f, 1.0f}, hit[3] = {0.0f, 0.0f, 5.0f};
+    o->centre[0] = o->centre[1] = o->centre[2] = 0.0f;
+    o->radius = 0.5f;
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0); // not hit-triggered
+    o->obstacleFlags = 0x800;
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 1);
+    const float miss[3] = {0.0f, 0.6f, 5.0f};
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, -1), 0);
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, nullptr, aim, hit, -1), 0);
+    o->objects.push_back({"body", 0, 1, 0, 0});
+    o->Reset(&world);
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, miss, 40), 1); // its body
+    EXPECT_EQ(GizmoObstacle_IsPointInside(o, origin, aim, hit, -1), 0); // bodies make the sphere moot
+
+    auto* manager = static_cast<GizmoObstacleManager*>(Obstacles());
+    manager->cameraObstacle = o;
+    EXPECT_EQ(GizmoObstacle_GetCameraObstacle(&world), o);
+    EXPECT_EQ(GizmoObstacle_GetBuilderCameraObstacle(&world), nullptr);
+    gSearch.builderCamera = true;
+    EXPECT_EQ(GizmoObstacle_GetCameraObstacle(&world), nullptr);
+    EXPECT_EQ(GizmoObstacle_GetBuilderCameraObstacle(&world), o);
+}
+} // namespace
+
+namespace {
+struct SweepLog {
+    ObstacleSweepBolt bolt;
+    std::vector<std::vector<float>> deflections;
+    int32_t jolts = 0;
+    int32_t callbacks = 0;
+};
+SweepLog gSweep;
+
+class ObstacleSweepTest : public ObstacleSearchTest {
+protected:
+    void SetUp() override
+    {
+        ObstacleSearchTest::SetUp();
+        gSweep = SweepLog{};
+        gGizmoObstacle.sweepBolt = [](void*, ObstacleSweepBolt* out) {
+            *out = gSweep.bolt;
+            return true;
+        };
+        gGizmoObstacle.deflectBolt = [](void*, const float* d) { gSweep.deflections.push_back({d[0], d[1], d[2]}); };
+        gGizmoObstacle.rumbleAndJolt = [](void*) { gSweep.jolts++; };
+        gGizmoObstacle.boltHitCallback = [](void*, const float*, int32_t) { gSweep.callbacks++; };
+    }
+    uint32_t Sweep(void* character = nullptr)
+    {
+        const float points[6] = {0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -0.55f};
+        const float lo[3] = {-1.0f, -1.0f, -3.0f}, hi[3] = {1.0f, 1.0f, 0.0f};
+        return Obstacles()->TestBoltOverlap(&world, character, points, 2, 0.1f, lo, hi, &gSweep, 0, nullptr);
+    }
+    GizmoObstacle* Target(uint32_t obstacleFlags)
+    {
+        GizmoObstacle* o = At(3, 0.0f);
+        o->obstacleFlags = obstacleFlags;
+        o->radius = 0.5f;
+        o->centre[0] = o->centre[1] = o->centre[2] = 0.0f;
+        return o;
+    }
+};
+
+TEST_F(ObstacleSweepTest, ASweptBoltTriggersDeflectsOrPassesThrough)
+{
+    GizmoObstacle* o = Target(0x800);
+    int character = 0;
+    EXPECT_EQ(Sweep(&character), 1u);
+    EXPECT_TRUE(o->stateFlags & 0x10);
+    EXPECT_EQ(gSweep.jolts, 1);
+    EXPECT_EQ(gSweep.callbacks, 1);
+
+    // Refused: deflected toward the centre, unless the bolt passes through.
+    o->obstacleFlags = 0;
+    gSweep.bolt.position[2] = -1.0f;
+    EXPECT_EQ(Sweep(), 1u);
+    ASSERT_EQ(gSweep.deflections.size(), 1u);
+    EXPECT_EQ(gSweep.deflections[0], (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    gSweep.bolt.passThrough = true;
+    EXPECT_EQ(Sweep(), 1u);
+    EXPECT_EQ(gSweep.deflections.size(), 1u);
+
+    // Out of the sweep's box or reach: nothing.
+    o->centre[2] = 2.0f;
+    EXPECT_EQ(Sweep(), 0u);
+    o->centre[2] = 0.0f;
+    // Obstacles with bodies meet only bolts of non-players, or the homing bolt after them.
+    o->runtimeFlags |= 0x200;
+    gSweep.bolt.ownerPlayerControlled = true;
+    EXPECT_EQ(Sweep(), 0u);
+    gSweep.bolt.homing = true;
+    gSweep.bolt.homingTarget = o;
+    EXPECT_EQ(Sweep(), 0u); // a body obstacle needs its centre near the first sweep point
+    gSweep.bolt.homingTarget = nullptr;
+    o->runtimeFlags &= ~0x200u;
+    EXPECT_EQ(Sweep(), 0u); // homing on nothing the obstacles know
+}
+} // namespace
+
+namespace {
+struct FillLog {
+    float fillLevel = 0.0f;
+    int32_t fillMode = 0;
+    bool playing = false;
+    int32_t stage = 0;
+    int32_t query = -1;
+};
+FillLog gFill;
+
+class ObstacleFillTest : public ObstaclePlayTest {
+protected:
+    void SetUp() override
+    {
+        ObstaclePlayTest::SetUp();
+        gFill = FillLog{};
+        gGizmoObstacle.builderFill = [](WorldInfo*, ObstacleBuilderFill* out) {
+            out->fillLevel = &gFill.fillLevel;
+            out->fillMode = &gFill.fillMode;
+            out->floorLevel = 1.0f;
+            out->playing = gFill.playing;
+            return true;
+        };
+        gGizmoObstacle.builderPlayQuery = [](WorldInfo*, GizmoObstacle*) { return gFill.query; };
+        gGizmoObstacle.builderStage = [](WorldInfo*) { return gFill.stage; };
+    }
+};
+
+TEST_F(ObstacleFillTest, AFillLayerStopsAtTheFloorAndRaisesTheLevel)
+{
+    GizmoObstacle* o = MakePlaying(9);
+    o->fillKind = 2;
+    o->position[1] = 1.01f; // the floor level + 0.01 stops
+    GizmoObstacle_TriggerFill(&world, o);
+    EXPECT_EQ(set.stops, 1);
+    EXPECT_EQ(set.forwards, 0);
+    EXPECT_EQ(gFill.fillLevel, 1.01f);
+    EXPECT_EQ(gFill.fillMode, 3);
+    o->position[1] = 1.03f;
+    GizmoObstacle_TriggerFill(&world, o);
+    EXPECT_EQ(set.forwards, 1);
+    // While the builder plays only the level follows.
+    gFill.playing = true;
+    o->position[1] = 2.0f;
+    GizmoObstacle_TriggerFill(&world, o);
+    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_EQ(set.forwards, 1);
+
+    // The builder's per-frame update runs only layers with time left, or all of them at stages 6 and 8.
+    gFill = FillLog{};
+    GizmoObstacle_UpdateFillLevels(&world, 0.1f);
+    EXPECT_EQ(gFill.fillLevel, 0.0f);
+    gFill.query = 1;
+    gFill.stage = 6;
+    GizmoObstacle_UpdateFillLevels(&world, 0.1f);
+    EXPECT_EQ(gFill.fillLevel, 2.0f);
+    EXPECT_FLOAT_EQ(o->kindSeconds, 0.9f);
+    // The late update runs kind 9 as its trigger.
+    gFill.fillLevel = 0.0f;
+    Obstacles()->PostUpdate(&world, 0.1f);
+    EXPECT_EQ(gFill.fillLevel, 2.0f);
+}
+} // namespace
+
+namespace {
+TEST_F(ObstacleLateUpdateTest, TriggerNamesResolveAtTheLateUpdateAndAgainAfterRelinking)
+{
+    static int lookups = 0;
+    static int refreshes = 0;
+    lookups = refreshes = 0;
+    gGizmoObstacle.findCharacter = [](WorldInfo*, const char* name) -> const void* {
+        ++lookups;
+        return std::strcmp(name, "hero") == 0 ? &lookups : nullptr;
+    };
+    gGizmoObstacle.designatedLevel = [](WorldInfo*) { return true; };
+    gGizmoObstacle.updateState = [](GameAnimSet*) { ++refreshes; };
+    GizmoObstacle* o = MakePlaying(3);
+    std::strcpy(o->triggerCharacterName, "hero");
+    o->runtimeFlags |= kObstacleWaitsCharacter;
+    Late();
+    Late();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(o->triggerCharacter, &lookups);
+    Obstacles()->ResolveLinks(&world);
+    Late();
+    EXPECT_EQ(lookups, 2);
+
+    std::strcpy(o->name, "chest_snap");
+    Obstacles()->EndLoad(&world);
+    EXPECT_EQ(o->settleFlags, 1u);
+    GizmoObstacle_StopAndSettle(o);
+    EXPECT_EQ(refreshes, 1);
+}
+} // namespace
+
+namespace {
+struct LabelLog {
+    std::vector<std::string> texts;
+    int32_t icons = 0;
+    bool onScreen = true;
+    int32_t mirrored = 0;
+    int32_t mode = -1;
+};
+LabelLog gLabels;
+
+TEST_F(ObstaclePlayTest, LabelsMirrorsHeldSetsAndDurations)
+{
+    gLabels = LabelLog{};
+    gGizmoObstacle.project = [](const float*, float, float* x, float* y, float* size) {
+        *x = *y = 0.0f;
+        *size = 1.0f;
+        return gLabels.onScreen;
+    };
+    gGizmoObstacle.printText = [](const char* text, float, float, uint32_t, uint8_t, int32_t) {
+        gLabels.texts.push_back(text);
+    };
+    gGizmoObstacle.drawStudIcon = [](float, float, float, uint8_t) { gLabels.icons++; };
+    gGizmoObstacle.drawMirrored = [](GameAnimSet*, float) { gLabels.mirrored++; };
+    gGizmoObstacle.setObjectsMode = [](GameAnimSet*, int32_t mode) { gLabels.mode = mode; };
+    GizmoObstacle* studs = MakePlaying(8);
+    studs->studValue = 12500;
+    GizmoObstacle* counter = MakePlaying(13);
+    counter->targetCount = 3;
+    counter->currentCount = 1;
+    counter->obstacleFlags = 0x40;
+    GizmoObstacle* timer = MakePlaying(12); // only while the builder plays
+    timer->kindSeconds = 5.0f;
+    Obstacles()->Draw(&world, 0.0f);
+    ASSERT_EQ(gLabels.texts.size(), 2u);
+    EXPECT_NE(gLabels.texts[0].find("12"), std::string::npos);
+    EXPECT_NE(gLabels.texts[0].find("500"), std::string::npos);
+    EXPECT_EQ(gLabels.texts[1], "1/3");
+    EXPECT_EQ(gLabels.icons, 1);
+    EXPECT_EQ(gLabels.mirrored, 1);
+    gLabels.onScreen = false;
+    studs->stateFlags |= 0x80; // destroyed: no mirror either
+    counter->stateFlags |= 0x80;
+    Obstacles()->Draw(&world, 0.0f);
+    EXPECT_EQ(gLabels.texts.size(), 2u);
+    EXPECT_EQ(gLabels.mirrored, 1);
+
+    GizmoObstacle_SetHeld(studs, 1);
+    EXPECT_TRUE(studs->stateFlags & 0x40);
+    EXPECT_EQ(gLabels.mode, 0);
+    GizmoObstacle_SetHeld(studs, 0);
+    EXPECT_EQ(gLabels.mode, 1);
+
+    gGizmoObstacle.playSpeed = [](GameAnimSet*) { return 0.5f; };
+    gGizmoObstacle.frameRange = [](GameAnimSet*, float* s, float* e) {
+        *s = 30.0f;
+        *e = 0.0f;
+        return true;
+    };
+    EXPECT_FLOAT_EQ(GizmoObstacle_GetAnimDuration(studs), 1.0f);
+    gGizmoObstacle.playSpeed = [](GameAnimSet*) { return 0.001f; };
+    EXPECT_EQ(GizmoObstacle_GetAnimDuration(studs), 0.0f);
+    EXPECT_EQ(GizmoObstacle_GetAnimDuration(Make(1)), 0.0f); // no set
+}
+} // namespace
+
+namespace {
+TEST_F(ObstaclePlayTest, ThePreviewShowsTheStartOrTheEndPose)
+{
+    static std::vector<std::pair<int32_t, float>> calls;
+    static float alpha = 0.0f;
+    calls.clear();
+    gGizmoObstacle.averageAtFrame = [](GameAnimSet*, bool end, float* out) {
+        out[0] = out[1] = out[2] = end ? 9.0f : 1.0f;
+        return true;
+    };
+    gGizmoObstacle.transformObjects = [](GameAnimSet*, const float* from, const float*, uint16_t, uint16_t, uint16_t,
+                                         float, float a, int32_t mode) {
+        calls.push_back({mode, from[0]});
+        alpha = a;
+        return true;
+    };
+    GizmoObstacle* o = MakePlaying(1);
+    const float at[3] = {5.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0xFF000000u, true));
+    o->obstacleFlags = 0x1000000;
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80000000u, true));
+    EXPECT_TRUE(GizmoObstacleManager_DrawAt(o, at, 0, 0, 0, 1.0f, 0x80000000u, false));
+    EXPECT_EQ(calls, (std::vector<std::pair<int32_t, float>>{{1, 1.0f}, {2, 9.0f}, {1, 1.0f}}));
+    EXPECT_FLOAT_EQ(alpha, 128.0f / 255.0f);
+    EXPECT_FALSE(GizmoObstacleManager_DrawAt(nullptr, at, 0, 0, 0, 1.0f, 0, false));
 }
 } // namespace

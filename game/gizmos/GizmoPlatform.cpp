@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPlatform.h"
 
 #include "game/gizmos/GizmoFile.h"
+#include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoActiveVisibleProgress.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoSys.h"
@@ -304,4 +305,44 @@ void Platform_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor)
     descriptor->hooks.resetProgress = GizmoPlatform_SetProgressDefaults;
     descriptor->hooks.flags = 0x182;
     GizmoPlatform_TypeId = static_cast<int32_t>(typeIndex);
+}
+
+uint32_t GizmoPlatformManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                     uint16_t angleZ, float scale, float heightOverride)
+{
+    WorldInfo* level = GizmoWorld_CurrentLevel();
+    GizmoSys* sys = GizmoWorld_GizmoSys(level);
+    auto* manager = GizmoPlatform_TypeId >= 0 && sys
+                        ? dynamic_cast<GizmoPlatformManager*>(GizmoSys_GetManager(sys, GizmoPlatform_TypeId))
+                        : nullptr;
+    GizmoPlatformManager_DrawPlatform(manager, gizmo, position, angleX, angleY, angleZ, scale, true, heightOverride);
+    return 1;
+}
+
+namespace {
+template <typename F>
+void ForEachPlaced(GizmoManager* manager, F&& f)
+{
+    ForEachPlatform(manager, [&](GizmoPlatform* p) {
+        if (void* piece = gGizmoNav.piece ? gGizmoNav.piece(p) : nullptr)
+            f(p, piece);
+    });
+}
+} // namespace
+
+void GizmoPlatformManager::OnGraphBuilt(uint32_t graph)
+{
+    ForEachPlaced(this, [&](GizmoPlatform* p, void* piece) {
+        if (gGizmoPlatform.linkPlatformEdges)
+            gGizmoPlatform.linkPlatformEdges(graph, piece, p, p->special);
+    });
+}
+
+void GizmoPlatformManager::OnGraphEvent103(uint32_t graph)
+{
+    ForEachPlaced(this, [&](GizmoPlatform* p, void* piece) {
+        if (p->special && gGizmoPlatform.clearTopFlag19)
+            gGizmoPlatform.clearTopFlag19(p->special);
+        GizmoPlatform_AddToNodeGroup(graph, piece, p, p->special);
+    });
 }

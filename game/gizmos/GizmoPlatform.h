@@ -63,6 +63,10 @@ public:
     void LoadProgress(WorldInfo* level, GizmoProgress* progress) override;
     uint32_t GetSectionVersion() override { return 4; }
     void LevelStarted(int32_t arg) override;
+    // The AI graph's two passes: the top's edges as a moving platform, then its node joins the
+    // platform node group.
+    void OnGraphBuilt(uint32_t graph) override;
+    void OnGraphEvent103(uint32_t graph) override;
     void OnGizmoDeleted(GizmoBase*) override {}
     GizmoBase* NewGizmo(WorldInfo* level, const float* position, uint16_t angleY) override;
     GizmoBase* CloneGizmo(WorldInfo* level, GizmoBase* templateGizmo, const float* position, uint16_t angleX,
@@ -88,6 +92,10 @@ struct GizmoPlatformHooks {
     void (*specialSetSaveMatrix)(KuboSpecial* special);
     // One piece model at a matrix (RySpecialDrawFaded with the opacity).
     void (*drawPiece)(const RyHSpecial* piece, const float* matrix, float opacity);
+    // The navigation edges of a builder-placed platform's top as a moving platform; bit 19 of the
+    // top's engine special cleared before its node joins the platform node group.
+    void (*linkPlatformEdges)(uint32_t graph, void* piece, GizmoBase* platform, KuboSpecial* top);
+    void (*clearTopFlag19)(KuboSpecial* top);
 };
 extern GizmoPlatformHooks gGizmoPlatform;
 
@@ -97,6 +105,10 @@ extern int32_t GizmoPlatform_TypeId;
 void Platform_Register(uint32_t typeIndex, GizmoTypeDescriptor* descriptor);
 void GizmoPlatform_SetProgressDefaults(WorldInfo* level, GizmoProgress* progress);
 // The column (and with drawTop the top model) at a placement; a height override above 0 replaces the height.
+// The builder's and templates' preview: column and top at a placement through the current world's
+// platform manager; 1.
+uint32_t GizmoPlatformManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                     uint16_t angleZ, float scale, float heightOverride);
 void GizmoPlatformManager_DrawPlatform(GizmoPlatformManager* manager, GizmoBase* gizmo, const float* position,
                                        uint16_t angleX, uint16_t angleY, uint16_t angleZ, float scale, bool drawTop,
                                        float heightOverride);

@@ -1,6 +1,7 @@
 #include "game/gizmos/GizmoPlatform.h"
 
 #include "game/gizmos/GizmoAngles.h"
+#include "game/gizmos/GizmoPlatforms.h"
 #include "game/gizmos/GizmoFileBytes_test.h"
 #include "game/gizmos/GizmoProgress.h"
 #include "game/gizmos/GizmoTestSupport_test.h"
@@ -228,6 +229,42 @@ TEST_F(PlatformTypeTest, ProgressKeepsActiveAndVisibleBits)
     Platforms()->LoadProgress(&world, nullptr);
     EXPECT_NE(b->flags & kGizmoVisible, 0u);
     delete progress;
+}
+
+TEST_F(PlatformTypeTest, DrawAtShowsTheTopAndTheOverriddenColumn)
+{
+    GizmoPlatform* g = Make(13);
+    const float at[3] = {0.0f, 2.0f, 0.0f};
+    base = 2.0f;
+    EXPECT_EQ(GizmoPlatformManager_DrawAt(g, at, 0, 0, 0, 1.0f, 5.0f), 1u);
+    EXPECT_EQ(Steps(), (Pieces{{"platformtop", 5}, {"platform4", 5}, {"platform1", 1}}));
+    drawn.clear();
+    GizmoPlatformManager_DrawAt(g, at, 0, 0, 0, 1.0f, 0.0f); // no override: its own height
+    EXPECT_EQ(Steps().front(), (std::pair<std::string, int>{"platformtop", 13}));
+}
+
+TEST_F(PlatformTypeTest, BuilderPlacedPlatformsJoinTheAiGraph)
+{
+    const GizmoNavHooks savedNav = gGizmoNav;
+    static std::vector<std::string> calls;
+    calls.clear();
+    GizmoPlatform* placed = Make(4);
+    Make(2); // not builder-placed
+    placed->builderPiece = &calls;
+    gGizmoNav = GizmoNavHooks{};
+    gGizmoNav.piece = [](GizmoBase* g) { return g->builderPiece; };
+    gGizmoNav.pieceNode = [](uint32_t, void* piece) { return piece; };
+    gGizmoNav.addToNodeGroup = [](uint32_t graph, const char* group, void*) {
+        calls.push_back(std::string(group) + " " + std::to_string(graph));
+    };
+    gGizmoPlatform.linkPlatformEdges = [](uint32_t graph, void*, GizmoBase*, KuboSpecial* top) {
+        calls.push_back("edges " + std::to_string(graph) + (top ? " top" : ""));
+    };
+    gGizmoPlatform.clearTopFlag19 = [](KuboSpecial*) { calls.push_back("flag19"); };
+    Platforms()->OnGraphBuilt(7);
+    Platforms()->OnGraphEvent103(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"edges 7 top", "flag19", "GenericPlatformNodeGroup 7"}));
+    gGizmoNav = savedNav;
 }
 
 class PlatformTypeFileTest : public PlatformTypeTest {

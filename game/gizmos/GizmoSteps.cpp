@@ -1,6 +1,8 @@
 #include "game/gizmos/GizmoSteps.h"
 
+#include "game/gizmos/GizmoDoorNetworks.h"
 #include "game/gizmos/GizmoMessages.h"
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
 #include "game/gizmos/GizmoSys.h"
 #include "game/gizmos/GizmoTypes.h"
 #include "game/gizmos/GizmoWorld.h"
@@ -22,9 +24,9 @@ void AIMessages_AreaChange() { KUBOMessageSys::RemoveTransientMessages(KUBOMessa
 void AIMessages_Restart() { KUBOMessageSys::ResetAllValues(); }
 void DoorNetwork_Reset() { PENDING("DoorNetwork_Reset"); }
 void Painting_ViewUpdate() { PENDING("Painting_ViewUpdate"); }
-void DoorSystem_InitPerm() { PENDING("DoorSystem_InitPerm"); }
+void DoorSystem_InitPerm() { DoorSystem_InitializePerm(&theDoorSystem, "levels\\door_networks.txt"); }
 void GizBlowup_InitLOS() { PENDING("GizBlowup_InitLOS"); }
-void SecurityDoorSys_Init() { PENDING("SecurityDoorSys_Init"); }
+void SecurityDoorSys_Init() { SecurityDoorSys_Init("SecurityDoorTypes.txt", PermBuffer_Cursor(), PermBuffer_End()); }
 void SpecialSystem_Step() { PENDING("SpecialSystem_Step"); }
 void Grapple_InitMaterials() { PENDING("Grapple_InitMaterials"); }
 

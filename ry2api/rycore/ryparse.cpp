@@ -392,6 +392,8 @@ int32_t RyParNextWordW(RyParser* parser)
     return ReadWord<true>(parser);
 }
 
+int32_t RyParParseInt(const char* word) { return word ? ParseInt(word) : 0; }
+
 int32_t RyParGetInt(RyParser* parser)
 {
     RyParNextWord(parser);

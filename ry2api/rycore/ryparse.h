@@ -68,6 +68,8 @@ int32_t RyParNextLineW(RyParser* parser);
 int32_t RyParNextWord(RyParser* parser);
 int32_t RyParNextWordW(RyParser* parser);
 int32_t RyParGetInt(RyParser* parser);
+// A word as RyParGetInt reads it: decimal, or hexadecimal after "0x" or "$".
+int32_t RyParParseInt(const char* word);
 float RyParGetFloat(RyParser* parser);
 
 int32_t RyParPushCommands(RyParser* parser, const RyParCommand* table);

@@ -93,7 +93,8 @@ const GizmoTypeTableRow kTypes[] = {
     {MiniCut_Register, nullptr},    {GizCutscene_Register, nullptr}, {Platform_Register, nullptr},
     {GizObstacle_Register, nullptr}, {Door_Register, nullptr}, {ShadowEditor_Register, nullptr},
     {Plug_Register, nullptr},        {PullChain_Register, nullptr},
-    {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {nullptr, nullptr},
+    {Teleport_Register, nullptr},    {Tube_Register, nullptr},      {Mixer_Register, nullptr},
+    {nullptr, nullptr},
 };
 
 } // namespace

@@ -1,0 +1,268 @@
+// A level with a platform, a cauldron and a presence obstacle, written as a
+// .giz file in a temporary data folder with its potion file, loaded through
+// the framework and played frame by frame with stand-in characters and a
+// small animation system; its progress is saved and restored into a fresh load.
+
+#include "game/gizmos/GizmoMixer.h"
+#include "game/gizmos/GizmoObstacle.h"
+#include "game/gizmos/GizmoPlatform.h"
+#include "game/gizmos/GizmoPotionTable.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kLevelTypes[] = {
+    {Platform_Register, nullptr}, {Mixer_Register, nullptr}, {GizObstacle_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kPlatformType = 0, kMixerType = 1, kObstacleType = 2;
+
+// The animation system's side of one obstacle: frames 0 to 10, moved by the play speed.
+struct SimSet {
+    float frame = 0.0f;
+    float speed = 0.0f;
+    static constexpr float kLast = 10.0f;
+    int32_t State() const
+    {
+        if (frame <= 0.0f && speed <= 0.0f)
+            return 0;
+        if (frame >= kLast && speed >= 0.0f)
+            return 2;
+        return speed > 0.0f ? 1 : speed < 0.0f ? 3 : 4;
+    }
+    void Advance(float dt)
+    {
+        frame += speed * 10.0f * dt;
+        frame = frame < 0.0f ? 0.0f : frame > kLast ? kLast : frame;
+    }
+};
+SimSet* Sim(GameAnimSet* set) { return reinterpret_cast<SimSet*>(set); }
+
+int32_t gFrog = 5;
+
+class MechanismsLevelTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kLevelTypes; }
+    void SetUp() override
+    {
+        savedObstacle_ = gGizmoObstacle;
+        savedMixer_ = gGizmoMixer;
+        savedCharacter_ = gGizmoMixerCharacter;
+        savedPlatform_ = gGizmoPlatform;
+        savedTable_ = gPotionTable;
+        savedIds_[0] = GizmoPlatform_TypeId;
+        savedIds_[1] = GizmoMixer_TypeId;
+        savedIds_[2] = GizmoObstacle_TypeId;
+        current = this;
+        gGizmoPlatform = GizmoPlatformHooks{};
+        gGizmoObstacle = GizmoObstacleHooks{};
+        gGizmoObstacle.createSet = [](WorldInfo*, GizmoObstacle*) -> GameAnimSet* {
+            current->sets.emplace_back(new SimSet());
+            return reinterpret_cast<GameAnimSet*>(current->sets.back().get());
+        };
+        gGizmoObstacle.playState = [](GameAnimSet* s) { return Sim(s)->State(); };
+        gGizmoObstacle.play = [](GameAnimSet* s, float speed) { Sim(s)->speed = speed; };
+        gGizmoObstacle.stopAndSettle = [](GameAnimSet* s) { Sim(s)->speed = 0.0f; };
+        gGizmoObstacle.setState = [](GameAnimSet* s) {
+            return Sim(s)->State() == 1 || Sim(s)->State() == 3 ? kObstacleSetPlaying : kObstacleSetStopped;
+        };
+        gGizmoObstacle.characters = [](WorldInfo*, bool, ObstacleCharacter* out, int32_t max) {
+            if (max < 1)
+                return 0;
+            out[0] = ObstacleCharacter{};
+            out[0].identity = &current->walker;
+            out[0].point = current->walker.position;
+            out[0].inPlay = true;
+            out[0].playerIndex = 0;
+            out[0].padDriven = true;
+            return 1;
+        };
+        gGizmoMixer = GizmoMixerHooks{};
+        gGizmoMixer.itemTypeIdByName = [](const char* name) { return std::strcmp(name, "Frog") == 0 ? gFrog : -1; };
+        gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
+        gGizmoMixer.abilityKnown = [](int32_t) { return true; };
+        gGizmoMixerCharacter = GizmoMixerCharacterHooks{};
+        gGizmoMixerCharacter.offer = [](MixerCharacter* k, GizmoMixer* m) { k->usedMixer = m; };
+        gGizmoMixerCharacter.bestIngredient = [](MixerCharacter* k, bool, int32_t) -> void* {
+            return k->identity == &current->thrower && current->frogsLeft > 0 ? &gFrog : nullptr;
+        };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoObstacle = savedObstacle_;
+        gGizmoMixer = savedMixer_;
+        gGizmoMixerCharacter = savedCharacter_;
+        gGizmoPlatform = savedPlatform_;
+        gPotionTable = savedTable_;
+        GizmoPlatform_TypeId = savedIds_[0];
+        GizmoMixer_TypeId = savedIds_[1];
+        GizmoObstacle_TypeId = savedIds_[2];
+        current = nullptr;
+    }
+    template <typename T>
+    T* First(int32_t type)
+    {
+        return dynamic_cast<T*>(GizmoSys_GetManager(sys, type)->gizmos.First());
+    }
+    // Every output of every gizmo, in list order.
+    std::vector<uint32_t> Outputs()
+    {
+        std::vector<uint32_t> out;
+        for (int32_t type = 0; type < 3; ++type)
+            for (GizmoBase* g = GizmoSys_GetManager(sys, type)->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+                for (int32_t i = 0; i < g->GetNumOutputs(); ++i)
+                    out.push_back(g->GetOutput(i, 0));
+        return out;
+    }
+    void Frame(float dt)
+    {
+        GizmoSys_Update(sys, &world, dt);
+        // The characters' update: the walker, and the thrower at the cauldron with the item action's throw.
+        auto* cauldron = First<GizmoMixer>(kMixerType);
+        GizmoMixer_UpdateCharacter(static_cast<GizmoMixerManager*>(GizmoSys_GetManager(sys, kMixerType)), &thrower, dt);
+        if (thrower.action == kActionGizItem && thrower.actionSecondObject == cauldron) {
+            if (GizmoMixer_NeedsIngredient(cauldron, thrower.actionObject))
+                GizmoMixer_AddIngredient(cauldron, thrower.actionObject);
+            else
+                GizmoMixer_RejectIngredient(cauldron, thrower.actionObject);
+            --frogsLeft;
+            thrower.action = -1;
+        }
+        for (auto& set : sets)
+            set->Advance(dt);
+        GizmoSys_PostUpdate(sys, &world, dt);
+    }
+    void Fresh()
+    {
+        GizmoSys_Destroy(sys);
+        sets.clear();
+        sys = CreateGizmoSys(&world, &cursor, &end);
+    }
+
+    ry::test::FileLayerRoot root;
+    std::vector<uint8_t> permanent = std::vector<uint8_t>(16 * 1024, 0);
+    std::vector<std::unique_ptr<SimSet>> sets;
+    struct {
+        float position[3] = {0.0f, 0.0f, 0.0f};
+    } walker;
+    MixerCharacter thrower;
+    int32_t frogsLeft = 2;
+    static inline MechanismsLevelTest* current = nullptr;
+
+private:
+    GizmoObstacleHooks savedObstacle_{};
+    GizmoMixerHooks savedMixer_{};
+    GizmoMixerCharacterHooks savedCharacter_{};
+    GizmoPlatformHooks savedPlatform_{};
+    PotionRecord* savedTable_ = nullptr;
+    int32_t savedIds_[3] = {-1, -1, -1};
+};
+
+TEST_F(MechanismsLevelTest, ALevelIsLoadedPlayedSavedAndRestored)
+{
+    root.Write("stuff\\potions.txt", "name Sleep\ningredient Bone 1\nname Strength\ningredient Frog 2\ntime 12\n");
+    uint8_t* permCursor = permanent.data();
+    uint8_t* permEnd = permanent.data() + permanent.size();
+    ASSERT_TRUE(GizmoInterfaceMixer_InitPotionTable("stuff\\potions.txt", nullptr, &permCursor, &permEnd));
+
+    // The level as the editor leaves it, written through the section writers.
+    {
+        const float at[3] = {-3.0f, 0.0f, 0.0f};
+        auto* platform = static_cast<GizmoPlatform*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kPlatformType), &world, at, 0, 0));
+        std::strcpy(platform->name, "plat");
+        platform->height = 6;
+        const float pot[3] = {0.0f, 0.0f, 3.0f};
+        auto* cauldron = static_cast<GizmoMixer*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kMixerType), &world, pot, 0, 0));
+        std::strcpy(cauldron->name, "pot");
+        cauldron->potion = PotionTable_Find("Strength");
+        const float gateAt[3] = {5.0f, 0.0f, 0.0f};
+        auto* gate = static_cast<GizmoObstacle*>(
+            GizmoManager::CreateGizmo(GizmoSys_GetManager(sys, kObstacleType), &world, gateAt, 0, 0));
+        std::strcpy(gate->name, "gate");
+        std::memcpy(gate->triggerPoint, gateAt, sizeof gateAt);
+        gate->kind = 1;
+        gate->mode = 1;
+        gate->triggerRadius = 1.0f;
+        gate->holdTime = 0.5f;
+        root.Write("levels\\readme.txt", "");
+        ASSERT_TRUE(SaveGizmoSys(sys, &world, "levels\\mech.giz", nullptr));
+    }
+    Fresh();
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\mech"));
+    EXPECT_EQ(sys->errorText[0], 0);
+    auto* platform = First<GizmoPlatform>(kPlatformType);
+    auto* cauldron = First<GizmoMixer>(kMixerType);
+    auto* gate = First<GizmoObstacle>(kObstacleType);
+    ASSERT_TRUE(platform && cauldron && gate);
+    EXPECT_EQ(platform->height, 6);
+    ASSERT_NE(cauldron->potion, nullptr);
+    EXPECT_STREQ(cauldron->potion->name, "Strength");
+    EXPECT_EQ(cauldron->ingredients[0].itemTypeId, gFrog);
+    EXPECT_EQ(gate->triggerRadius, 1.0f);
+    ASSERT_NE(gate->animSetPtr, nullptr);
+    GizmoSys_LoadProgress(sys, &world, nullptr); // the level start
+
+    // The walker comes to the gate: it plays to its end, holds while the walker stays, and returns once it leaves.
+    const float dt = 0.05f;
+    int32_t frames = 0;
+    for (; frames < 200 && gate->GetOutput(0, 0) == 0; ++frames) {
+        walker.position[0] = walker.position[0] < 5.0f ? walker.position[0] + 0.1f : 5.0f;
+        Frame(dt);
+    }
+    EXPECT_EQ(gate->GetOutput(0, 0), 1u); // "AtEnd"
+    EXPECT_GE(walker.position[0], 4.0f);
+    for (int32_t i = 0; i < 40; ++i)
+        Frame(dt);
+    EXPECT_EQ(gate->GetOutput(0, 0), 1u); // held while present
+    walker.position[0] = -10.0f;
+    bool returned = false;
+    for (int32_t i = 0; i < 200 && !returned; ++i) {
+        Frame(dt);
+        returned = gate->GetOutput(3, 0) == 1; // "AtStart"
+    }
+    EXPECT_TRUE(returned);
+
+    // The thrower stands on the cauldron's ring and throws two frogs in.
+    thrower.identity = &thrower;
+    thrower.playerControlled = true;
+    thrower.actionAllowsUse = true;
+    thrower.carriesIngredient = true;
+    thrower.hasDepositAnim = true;
+    thrower.actionAnimCurrent = true;
+    thrower.position[0] = thrower.searchPoint[0] = kMixerRingRadius;
+    thrower.position[2] = thrower.searchPoint[2] = 3.0f;
+    for (int32_t i = 0; i < 20 && frogsLeft > 0; ++i) {
+        thrower.inputRequest = 1;
+        thrower.actionPressed = true;
+        Frame(dt);
+    }
+    EXPECT_EQ(frogsLeft, 0);
+    EXPECT_EQ(cauldron->ingredients[0].added, 2);
+    EXPECT_EQ(cauldron->GetOutput(1, 0), 1u); // "Mixed"
+    platform->SetActive(0);
+    const std::vector<uint32_t> played = Outputs();
+
+    GizmoProgress** progress = GizmoSys_CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    GizmoSys_SaveProgress(&world, progress);
+    Fresh();
+    ASSERT_TRUE(LoadGizmoSys(sys, &world, "levels\\mech"));
+    EXPECT_NE(Outputs(), played);
+    GizmoSys_LoadProgress(sys, &world, progress);
+    EXPECT_EQ(Outputs(), played);
+    EXPECT_EQ(First<GizmoMixer>(kMixerType)->ingredients[0].added, 2);
+    GizmoSys_FreeProgress(progress);
+}
+} // namespace

@@ -1,0 +1,490 @@
+#include "game/gizmos/GizmoMixer.h"
+
+#include "game/gizmos/GizmoFileBytes_test.h"
+#include "game/gizmos/GizmoPotionTable.h"
+#include "game/gizmos/GizmoProgress.h"
+#include "game/gizmos/GizmoTestSupport_test.h"
+#include "ry2api/rycore/rymaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace gizmo_test;
+
+constexpr GizmoTypeTableRow kMixerTypes[] = {{RegisterTestA, nullptr}, {Mixer_Register, nullptr}, {nullptr, nullptr}};
+constexpr int32_t kTypeMixer = 1;
+
+// A special stands for its template's name; items are their type ids.
+struct FakeSpecial {
+    std::string name;
+    bool visible = true;
+    int32_t playing = -1;
+    bool released = false;
+};
+
+struct Emission {
+    int32_t entry;
+    int32_t count;
+};
+
+class MixerTest : public GizmoFixture {
+protected:
+    const GizmoTypeTableRow* Types() const override { return kMixerTypes; }
+    void SetUp() override
+    {
+        savedHooks_ = gGizmoMixer;
+        savedCharacter_ = gGizmoMixerCharacter;
+        savedTable_ = gPotionTable;
+        savedId_ = GizmoMixer_TypeId;
+        current = this;
+        std::memset(potions, 0, sizeof potions);
+        gPotionTable = potions;
+        AddPotion(0, "Strength", 40, {{"Frog", 2}, {"Bone", 1}});
+        AddPotion(1, "Empty", 37, {});
+        gGizmoMixer = GizmoMixerHooks{};
+        gGizmoMixer.findSpecial = [](WorldInfo*, const char* name) -> KuboSpecial* {
+            current->templates.emplace_back(new FakeSpecial{name});
+            return reinterpret_cast<KuboSpecial*>(current->templates.back().get());
+        };
+        gGizmoMixer.instanceSpecial = [](WorldInfo*, KuboSpecial* t, const float*) -> KuboSpecial* {
+            current->instances.emplace_back(new FakeSpecial{S(t)->name});
+            return reinterpret_cast<KuboSpecial*>(current->instances.back().get());
+        };
+        gGizmoMixer.releaseSpecial = [](KuboSpecial* s) { S(s)->released = true; };
+        gGizmoMixer.setVisible = [](KuboSpecial* s, int32_t on) { S(s)->visible = on != 0; };
+        gGizmoMixer.isVisible = [](KuboSpecial* s) { return S(s)->visible; };
+        gGizmoMixer.setPlaying = [](KuboSpecial* s, int32_t on) { S(s)->playing = on; };
+        gGizmoMixer.playSound = [](int32_t sound, const float*) { current->sounds.push_back(sound); };
+        gGizmoMixer.emitParticles = [](int32_t entry, const float*, int32_t count, float) {
+            current->emitted.push_back({entry, count});
+        };
+        gGizmoMixer.itemTypeIdByName = [](const char* name) {
+            return std::strcmp(name, "Frog") == 0 ? 5 : std::strcmp(name, "Bone") == 0 ? 6 : -1;
+        };
+        gGizmoMixer.itemType = [](const void* item) { return *static_cast<const int32_t*>(item); };
+        gGizmoMixer.abilityKnown = [](int32_t) { return current->known; };
+        gGizmoMixerCharacter = GizmoMixerCharacterHooks{};
+        gGizmoMixerCharacter.offer = [](MixerCharacter*, GizmoMixer* m) { current->offered.push_back(m); };
+        gGizmoMixerCharacter.bestIngredient = [](MixerCharacter*, bool, int32_t) -> void* {
+            return &current->frog;
+        };
+        GizmoFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        GizmoFixture::TearDown();
+        gGizmoMixer = savedHooks_;
+        gGizmoMixerCharacter = savedCharacter_;
+        gPotionTable = savedTable_;
+        GizmoMixer_TypeId = savedId_;
+        current = nullptr;
+    }
+    void AddPotion(int32_t i, const char* name, int32_t ability, std::vector<std::pair<const char*, int>> parts)
+    {
+        std::strcpy(potions[i].name, name);
+        potions[i].abilityId = ability;
+        potions[i].time = kPotionDefaultTime;
+        for (const auto& [item, count] : parts) {
+            PotionIngredient& in = potions[i].ingredients[potions[i].ingredientCount++];
+            std::strcpy(in.itemTypeName, item);
+            in.count = static_cast<uint8_t>(count);
+        }
+    }
+    static FakeSpecial* S(KuboSpecial* s) { return reinterpret_cast<FakeSpecial*>(s); }
+    GizmoMixerManager* Mixers() { return static_cast<GizmoMixerManager*>(GizmoSys_GetManager(sys, kTypeMixer)); }
+    // A cauldron of the potion at (0, 0, 0) with its specials, as a level load leaves it.
+    GizmoMixer* Make(PotionRecord* potion)
+    {
+        const float at[3] = {0.0f, 0.0f, 0.0f};
+        auto* m = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(Mixers(), &world, at, 0, 0));
+        m->potion = potion;
+        for (int32_t i = 0; potion && i < potion->ingredientCount; ++i)
+            m->ingredients[i].itemTypeId = static_cast<uint16_t>(gGizmoMixer.itemTypeIdByName(potion->ingredients[i].itemTypeName));
+        Mixers()->BeginLoad(&world);
+        Mixers()->EndLoad(&world);
+        m->Reset(&world);
+        return m;
+    }
+    void Frame(float dt = 1.0f / 60)
+    {
+        Mixers()->Update(&world, dt);
+        Mixers()->PostUpdate(&world, dt);
+    }
+    // The names of the cauldron's shown specials, in slot order.
+    std::vector<std::string> Shown(GizmoMixer* m)
+    {
+        std::vector<std::string> out;
+        for (KuboSpecial* s : m->specials)
+            if (s && S(s)->visible)
+                out.push_back(S(s)->name);
+        return out;
+    }
+
+    PotionRecord potions[kPotionRecords];
+    std::vector<std::unique_ptr<FakeSpecial>> templates, instances;
+    std::vector<int32_t> sounds;
+    std::vector<Emission> emitted;
+    std::vector<GizmoMixer*> offered;
+    bool known = true;
+    int32_t frog = 5, bone = 6, rock = 9;
+    static inline MixerTest* current = nullptr;
+
+private:
+    GizmoMixerHooks savedHooks_{};
+    GizmoMixerCharacterHooks savedCharacter_{};
+    PotionRecord* savedTable_ = nullptr;
+    int32_t savedId_ = -1;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(MixerTest, RecipeFillsLowThenHighThenMixes)
+{
+    EXPECT_EQ(GizmoMixer_TypeId, kTypeMixer);
+    GizmoMixer* m = Make(&potions[0]);
+    // The colour set G of ability 40 with its effect entries.
+    EXPECT_EQ(m->steamEffect, 7);
+    EXPECT_EQ(m->splashEffect, 9);
+    EXPECT_STREQ(S(m->specials[kMixerLowColour])->name.c_str(), "CauldronBoil_nearlyEmpty_LG");
+    Frame();
+    EXPECT_EQ(Shown(m), (Names{"Cauldron"}));
+
+    GizmoMixer_AddIngredient(m, &frog);
+    EXPECT_EQ(m->Remaining(), 2);
+    emitted.clear();
+    Frame();
+    EXPECT_EQ(Shown(m), (Names{"CauldronBoil_nearlyEmpty", "CauldronBoil_nearlyEmpty_LG"}));
+    ASSERT_EQ(emitted.size(), 2u);
+    EXPECT_EQ(emitted[0].entry, 7);
+    EXPECT_EQ(emitted[0].count, 30);
+    EXPECT_EQ(emitted[1].entry, 9);
+    EXPECT_EQ(emitted[1].count, 30);
+
+    GizmoMixer_AddIngredient(m, &frog);
+    Frame();
+    EXPECT_EQ(Shown(m), (Names{"CauldronBoil_nearlyFull", "CauldronBoil_nearlyFull_LG"}));
+    // A third frog finds its slot full: the sound plays, nothing changes.
+    sounds.clear();
+    GizmoMixer_AddIngredient(m, &frog);
+    EXPECT_EQ(sounds, (std::vector<int32_t>{187}));
+    EXPECT_EQ(m->ingredients[0].added, 2);
+    EXPECT_EQ(m->state, 0);
+
+    GizmoMixer_AddIngredient(m, &bone);
+    EXPECT_EQ(m->state, 3);
+    EXPECT_NE(m->mixerFlags & kMixerComplete, 0);
+    EXPECT_EQ(m->GetOutput(1, 0), 1u);
+    emitted.clear();
+    Frame();
+    EXPECT_EQ(Shown(m), (Names{"CauldronBoil", "CauldronBoil_LG"}));
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0].entry, 8); // the full cauldron's steam
+    EXPECT_EQ(emitted[0].count, 90);
+}
+
+TEST_F(MixerTest, AnUnknownRecipeShowsTheLidAndNoSteam)
+{
+    known = false;
+    GizmoMixer* m = Make(&potions[0]);
+    GizmoMixer_AddIngredient(m, &frog);
+    emitted.clear();
+    Frame();
+    EXPECT_EQ(Shown(m), (Names{"Cauldron_Lid", "CauldronBoil_nearlyEmpty", "CauldronBoil_nearlyEmpty_LG"}));
+    EXPECT_TRUE(emitted.empty());
+    // A pre-filled cauldron mixes only once its recipe is known.
+    m->preFilled = 1;
+    Frame();
+    EXPECT_EQ(m->state, 0);
+    known = true;
+    Frame();
+    EXPECT_EQ(m->state, 3);
+}
+
+TEST_F(MixerTest, AWrongItemDisturbsAnIdleCauldronOnly)
+{
+    GizmoMixer* m = Make(&potions[0]);
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, &rock), 0);
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, &bone), 1);
+    GizmoMixer_RejectIngredient(m, &rock);
+    EXPECT_EQ(m->state, 2);
+    float elapsed = 0.0f;
+    for (int i = 0; i < 600 && m->state == 2; ++i) {
+        Frame(0.01f);
+        elapsed += 0.01f;
+    }
+    EXPECT_EQ(m->state, 0);
+    EXPECT_GE(elapsed, 0.12f - 1e-4f);
+    EXPECT_EQ(m->settleA, 0.5f);
+    EXPECT_EQ(m->settleB, 0.5f);
+
+    GizmoMixer_AddIngredient(m, &frog);
+    GizmoMixer_AddIngredient(m, &frog);
+    GizmoMixer_AddIngredient(m, &bone);
+    ASSERT_EQ(m->state, 3);
+    GizmoMixer_RejectIngredient(m, &rock);
+    EXPECT_EQ(m->state, 3);
+    // Null items change nothing.
+    GizmoMixer_AddIngredient(m, nullptr);
+    GizmoMixer_RejectIngredient(m, nullptr);
+    EXPECT_EQ(GizmoMixer_NeedsIngredient(m, nullptr), 0);
+}
+
+TEST_F(MixerTest, OutputsAndAPotionWithoutIngredients)
+{
+    GizmoMixer* m = Make(&potions[1]);
+    EXPECT_STREQ(m->GetOutputName(0), "Filled");
+    EXPECT_STREQ(m->GetOutputName(1), "Mixed");
+    EXPECT_STREQ(m->GetOutputName(2), "Active");
+    EXPECT_STREQ(m->GetOutputName(3), "DEFAULT");
+    Frame();
+    EXPECT_EQ(m->state, 3); // nothing to add
+    m->SetVisible(0);
+    EXPECT_EQ(m->GetOutput(2, 0), 1u); // follows the active bit while hidden
+    EXPECT_TRUE(Shown(m).empty());
+    m->SetActive(0);
+    EXPECT_EQ(m->GetOutput(2, 0), 0u);
+    EXPECT_EQ(m->GetOutput(7, 0), 0u);
+}
+
+TEST_F(MixerTest, NearestByRingMeasureAndTheMouth)
+{
+    GizmoMixer* a = Make(&potions[0]);
+    const float far[3] = {3.0f, 0.0f, 0.0f};
+    auto* b = static_cast<GizmoMixer*>(GizmoManager::CreateGizmo(Mixers(), &world, far, 0, 0));
+    const float onRing[3] = {kMixerRingRadius, 0.0f, 0.0f};
+    float d = -1.0f;
+    EXPECT_EQ(GizmoMixer_FindNearest(Mixers(), onRing, true, &d), a);
+    EXPECT_LT(d, 1e-5f);
+    const float nearB[3] = {2.5f, 0.0f, 0.0f};
+    EXPECT_EQ(GizmoMixer_FindNearest(Mixers(), nearB, false, &d), b);
+    b->SetActive(0);
+    a->SetActive(0);
+    EXPECT_EQ(GizmoMixer_FindNearest(Mixers(), nearB, true, &d), nullptr);
+    EXPECT_EQ(d, 1.0e9f);
+    float mouth[3];
+    GizmoMixer_GetMouth(a, mouth);
+    EXPECT_EQ(mouth[1], 1.0f);
+}
+
+TEST_F(MixerTest, ProgressKeepsCountsAndMixesFullCauldrons)
+{
+    GizmoMixer* m = Make(&potions[0]);
+    GizmoMixer_AddIngredient(m, &frog);
+    GizmoMixer_AddIngredient(m, &bone);
+    m->SetVisible(0);
+    GizmoProgress* progress = Mixers()->CreateProgress(&world);
+    ASSERT_NE(progress, nullptr);
+    Mixers()->SaveProgress(&world, progress);
+    EXPECT_EQ(progress->items[1]->GetBit(0), 0);
+    EXPECT_EQ(progress->items[3]->GetByte(0), 1);
+    EXPECT_EQ(progress->items[4]->GetByte(0), 1);
+
+    m->ingredients[0].added = 0;
+    m->ingredients[1].added = 0;
+    Mixers()->LoadProgress(&world, progress);
+    EXPECT_EQ(m->ingredients[0].added, 1);
+    EXPECT_EQ(m->ingredients[1].added, 1);
+    EXPECT_EQ(m->flags & kGizmoVisible, 0u);
+    EXPECT_EQ(m->state, 0);
+    // Every slot full: mixed at once.
+    progress->items[3]->SetByte(0, 2);
+    Mixers()->LoadProgress(&world, progress);
+    EXPECT_EQ(m->state, 3);
+    delete progress;
+
+    // A cauldron without a potion is mixed by a load without a record.
+    m->potion = nullptr;
+    m->state = 0;
+    Mixers()->LoadProgress(&world, nullptr);
+    EXPECT_EQ(m->state, 3);
+}
+
+TEST_F(MixerTest, CharactersOnTheRingAreOfferedTheCauldron)
+{
+    GizmoMixer* m = Make(&potions[0]);
+    Frame();
+    MixerCharacter k;
+    k.playerControlled = true;
+    k.inputRequest = 1;
+    k.actionAllowsUse = true;
+    k.carriesIngredient = true;
+    k.hasDepositAnim = true;
+    k.searchPoint[0] = k.position[0] = kMixerRingRadius;
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    ASSERT_EQ(offered.size(), 1u); // exactly on the ring: measure 0, in reach
+    EXPECT_NE(k.contactFlags & kContactAtCauldron, 0u);
+    EXPECT_NE(m->mixerFlags & kMixerInUse, 0);
+
+    // Higher than the cauldron's y + 0.15: not offered.
+    offered.clear();
+    MixerCharacter high = k;
+    high.contactFlags = 0;
+    high.position[1] = 0.15f;
+    GizmoMixer_UpdateCharacter(Mixers(), &high, 0.0f);
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(high.contactFlags & kContactAtCauldron, 0u);
+
+    // Pressing the button at the used cauldron starts depositing, facing it.
+    k.usedMixer = m;
+    k.actionPressed = true;
+    k.hasUseCandidate = true;
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    EXPECT_EQ(k.action, kActionMixerDeposit);
+    EXPECT_EQ(k.actionObject, m);
+    EXPECT_EQ(k.facing, 0xC000); // facing -x
+    // Once the animation is current the ingredient goes into the item action's throw.
+    k.actionAnimCurrent = true;
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    EXPECT_EQ(k.action, kActionGizItem);
+    EXPECT_EQ(k.actionPhase, 9);
+    EXPECT_EQ(k.actionObject, &frog);
+    EXPECT_EQ(k.actionSecondObject, m);
+    EXPECT_EQ(k.actionTime, 0.5f);
+
+    // The movement draws the character onto the ring on its own side.
+    k.position[0] = 1.0f;
+    GizmoMixer_ActionMove(&k);
+    EXPECT_NEAR(k.moveVelocity[0], kMixerRingRadius - 1.0f, 1e-6f);
+}
+
+TEST_F(MixerTest, AnAbility40PotionIsNeverOfferedToDrink)
+{
+    GizmoMixer* m = Make(&potions[0]);
+    m->state = 3;
+    Frame();
+    MixerCharacter k;
+    k.playerControlled = true;
+    k.inputRequest = 1;
+    k.actionAllowsUse = true;
+    k.actionPressed = true;
+    k.hasDrinkAnim = true;
+    k.hasDepositAnim = true;
+    k.usedMixer = m;
+    k.hasUseCandidate = true;
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    EXPECT_EQ(k.action, -1);
+    // Another ability drinks; the drink ends after the animation's length.
+    potions[0].abilityId = 37;
+    static int drinks = 0;
+    drinks = 0;
+    potions[0].drinkEffect = [](Character*, GizmoBase*) { ++drinks; };
+    gGizmoMixerCharacter.animTime = [](MixerCharacter*, int32_t) { return 0.5f; };
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.0f);
+    ASSERT_EQ(k.action, kActionMixerDrink);
+    k.actionAnimCurrent = true;
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.3f);
+    EXPECT_EQ(k.action, kActionMixerDrink);
+    GizmoMixer_UpdateCharacter(Mixers(), &k, 0.3f);
+    EXPECT_EQ(k.action, -1);
+    EXPECT_EQ(drinks, 1);
+    EXPECT_EQ(m->state, 3);
+}
+
+TEST_F(MixerTest, ABrickFliesFromTheNearestCauldronsMouthToItsPlace)
+{
+    Make(&potions[0]);
+    static std::vector<std::vector<float>> drawn;
+    static int streaks = 0;
+    drawn.clear();
+    streaks = 0;
+    gGizmoMixer.drawSpecial = [](KuboSpecial*, const float* m) { drawn.push_back({m[12], m[13], m[14]}); };
+    gGizmoMixer.streak = [](const float*, const float*, float, uint32_t) { ++streaks; };
+    float start[16], finish[16];
+    RyMtxSetIdentity(start);
+    RyMtxSetIdentity(finish);
+    finish[12] = 2.0f;
+    finish[13] = 0.0f;
+    MixerBuildItPile pile;
+    pile.assembling = true;
+    pile.brickCount = 3;
+    pile.flightTime = 1.0f;
+    pile.flightTimer = 0.75f; // a quarter of the way
+    pile.startMatrix = start;
+    pile.endMatrix = finish;
+    pile.brick = reinterpret_cast<KuboSpecial*>(&pile);
+    GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(drawn[0][1], 0.75f); // from the mouth at y 1.0 toward 0
+    EXPECT_EQ(streaks, 1);
+    pile.flightTimer = 1.0f; // not yet flying: no pose
+    GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    pile.flightTimer = 0.5f;
+    pile.finished = true;
+    GizmoMixer_DrawBuildIt(Mixers(), &pile);
+    EXPECT_EQ(drawn.size(), 1u);
+}
+
+class MixerFileTest : public MixerTest {
+protected:
+    GizmoMixer* Read(int32_t version, const Giz& records, int32_t count = 1)
+    {
+        Giz section;
+        section.i32(version).i32(count).raw(records.bytes.data(), records.bytes.size());
+        Giz file;
+        file.i32(11).section("Mixer", section).i32(0).u8(0);
+        LoadGizBytes(file.bytes);
+        return dynamic_cast<GizmoMixer*>(Mixers()->gizmos.Last());
+    }
+    static Giz& Common(Giz& g, const char* name) { return g.str(name).vec(1, 2, 3).u8(1).u8(0).i32(0).u8(0); }
+};
+
+TEST_F(MixerFileTest, SectionVersions)
+{
+    // Version 4 carries one string before effectTime, skipped.
+    Giz v4;
+    v4.u16(0x2000).str("Strength").str("ignored").f32(12.5f);
+    Common(v4, "pot");
+    GizmoMixer* m = Read(4, v4);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->potion, &potions[0]);
+    EXPECT_EQ(m->effectTime, 12.5f);
+    EXPECT_EQ(m->angleY, 0x2000);
+    EXPECT_EQ(m->ingredients[0].itemTypeId, 5);
+    EXPECT_EQ(m->ingredients[1].itemTypeId, 6);
+    EXPECT_STREQ(m->name, "pot");
+
+    // Version 7 with every field.
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz v7;
+    v7.u16(0x100).str("Empty").f32(3.0f).f32(4.0f).u8(1).u8(0).u8(1).u8(1).i8(1);
+    Common(v7, "seven");
+    m = Read(7, v7);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->potion, &potions[1]);
+    EXPECT_EQ(m->storedB, 4.0f);
+    EXPECT_EQ(m->mixerFlags & (0x38 | kMixerNotUsable), 0x8 | 0x20 | kMixerNotUsable);
+    EXPECT_EQ(m->preFilled, 1);
+
+    // An unknown potion is none; version 1 takes the table's first record.
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    Giz unknown;
+    unknown.u16(0).str("Nope").f32(0).f32(0).u8(0).u8(0).u8(0).u8(0).i8(0);
+    Common(unknown, "u");
+    m = Read(7, unknown);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->potion, nullptr);
+    EXPECT_EQ(m->Total(), 0);
+
+    GizmoSys_Destroy(sys);
+    sys = CreateGizmoSys(&world, &cursor, &end);
+    std::string name = "old";
+    name.resize(16, '\0');
+    Giz v1;
+    v1.raw(name.data(), 16).vec(4, 5, 6).u16(7).u8(0).u8(2).u8(2).raw("ab", 2).u8(0).u8(0).u8(9);
+    m = Read(1, v1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->name, "old");
+    EXPECT_EQ(m->position[2], 6.0f);
+    EXPECT_EQ(m->potion, &potions[0]);
+    EXPECT_EQ(sys->errorText[0], 0);
+}
+} // namespace

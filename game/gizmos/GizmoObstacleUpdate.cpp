@@ -1,0 +1,464 @@
+// The obstacles' per-frame machine: the early hand-over to the game's hook,
+// the late update that runs each kind's trigger and the end effects, and the
+// draw of mirrored obstacles.
+
+#include "game/gizmos/GizmoObstacle.h"
+
+#include "game/gizmos/GizmoWorld.h"
+#include "gameapi/framework/FrameworkText.h"
+#include "ry2api/rycore/ryangle.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr uint32_t kFollowBit = 0x200000; // the gizmo flag word's follow bit
+constexpr float kBlinkTime = 2.5f;
+
+template <typename F>
+void ForEach(GizmoObstacleManager* manager, F&& f)
+{
+    for (GizmoBase* g = manager->gizmos.First(); g; g = CSListHeader<GizmoBase>::Next(g))
+        if (auto* o = dynamic_cast<GizmoObstacle*>(g))
+            f(o);
+}
+
+uint32_t SetState(const GizmoObstacle* o)
+{
+    return o->animSetPtr && gGizmoObstacle.setState ? gGizmoObstacle.setState(o->animSetPtr) : 0;
+}
+
+void ShowObjects(GizmoObstacle* o, int32_t on)
+{
+    if (o->animSetPtr && gGizmoObstacle.showObjects)
+        gGizmoObstacle.showObjects(o->animSetPtr, on);
+}
+
+bool BoundsKeptCurrent(const GizmoObstacle* o) { return (o->flags & kFollowBit) || (o->obstacleFlags & 0x4000000); }
+
+void StopAndSettle(GizmoObstacle* o) { GizmoObstacle_StopAndSettle(o); }
+
+void PlaySounds(GizmoObstacle* o, int32_t st, bool stopped)
+{
+    if (o->direction == 0.0f || !gGizmoObstacle.playSound)
+        return;
+    auto flagged = [](int32_t sound) { return gGizmoObstacle.sampleFlag && gGizmoObstacle.sampleFlag(sound); };
+    if (o->endSound != -1 && ((st == 2 && !stopped) || (st == 3 && flagged(o->endSound))))
+        gGizmoObstacle.playSound(o->endSound, o->centre, 0);
+    if (o->startSound != -1 && ((st == 0 && !stopped) || (st == 1 && flagged(o->startSound))))
+        gGizmoObstacle.playSound(o->startSound, o->centre, 0);
+}
+
+void Shake(GizmoObstacle* o, int32_t st, bool stopped)
+{
+    if (o->shakeAmount <= 0.0f || !gGizmoObstacle.shakeCamera)
+        return;
+    const bool atStart = (o->obstacleFlags & 0x10000) != 0, atEnd = (o->obstacleFlags & 0x20000) != 0;
+    if ((!atStart && !atEnd) || (atStart && st == 0 && !stopped) || (atEnd && st == 2 && !stopped))
+        gGizmoObstacle.shakeCamera();
+}
+
+void GiveStuds(GizmoObstacle* o)
+{
+    GizmoObstacle_SpillStuds(o);
+    o->stateFlags |= 0x02;
+    ++o->triggerCount;
+}
+
+void SnapBack(GizmoObstacle* o)
+{
+    if (gGizmoObstacle.resetToStart && o->animSetPtr)
+        gGizmoObstacle.resetToStart(o->animSetPtr);
+    GizmoObstacle_UpdateBounds(o);
+    ShowObjects(o, 1);
+    o->stateFlags &= ~0x80;
+    if (o->kind == 13)
+        o->countedSource = 0;
+}
+
+void RunTrigger(WorldInfo* level, GizmoObstacle* o, float dt)
+{
+    bool presence = false;
+    switch (o->kind) {
+    case 0: presence = GizmoObstacle_TriggerAuto(o); break;
+    case 1: case 2: case 5: case 6: case 13: presence = true; break;
+    case 3: case 11: case 12: presence = GizmoObstacle_TriggerAfterStart(o); break;
+    case 4: GizmoObstacle_TriggerDriven(o, dt); break;
+    case 8: GizmoObstacle_TriggerStuds(level, o); break;
+    case 9: GizmoObstacle_TriggerFill(level, o); break;
+    default: break; // 7 is the whip below; 10 and above have none
+    }
+    if (presence)
+        GizmoObstacle_TriggerByPresence(level, o, dt);
+}
+
+void Whip(GizmoObstacle* o, const void* pusher)
+{
+    if (o->stateFlags & 0x20) {
+        o->direction = 1.0f;
+        GizmoObstacle_Start(o);
+    } else if (o->runtimeFlags & kObstaclePulled) {
+        o->pusher = pusher;
+        if (o->direction == 0.0f)
+            StopAndSettle(o);
+        else
+            GizmoObstacle_Start(o);
+    } else if (o->mode == 1) {
+        o->direction = -1.0f;
+        GizmoObstacle_Start(o);
+    } else {
+        o->direction = 0.0f;
+        StopAndSettle(o);
+    }
+}
+
+void EndEffects(WorldInfo* level, GizmoObstacle* o, int32_t st, uint32_t set, float dt)
+{
+    const bool stopped = (set & kObstacleSetStopped) != 0;
+    if (o->blowUpRef && o->blowUpRef->gizmo && !o->Destroyed() && st == 2) {
+        GizmoObstacle_BlowUp(o, level);
+        o->stateFlags |= 0x80;
+    }
+    const bool blinks = (o->obstacleFlags & 0x200000) != 0;
+    if (st == 2 && (stopped || !(set & kObstacleSetActiveObjects))) {
+        if (blinks)
+            o->blinkTimer = kBlinkTime;
+        if (o->kind != 8 && o->studValue &&
+            (!(o->stateFlags & 0x02) || (o->obstacleFlags & 0x80) || o->triggerCount < o->maxTriggers))
+            GiveStuds(o);
+        if (o->mode == 3 && !blinks)
+            SnapBack(o);
+    }
+    if (blinks && st == 2 && (o->mode == 0 || o->mode == 3)) {
+        if (o->blinkTimer > 0.0f) {
+            o->blinkTimer -= dt;
+            if (o->blinkTimer < 0.0f) {
+                o->blinkTimer = 0.0f;
+                if (o->mode == 3)
+                    SnapBack(o);
+                else
+                    ShowObjects(o, 0);
+            } else {
+                const uint32_t frame = gGizmoObstacle.frameCounter ? gGizmoObstacle.frameCounter() : 0;
+                ShowObjects(o, frame % 6 < 3);
+            }
+        }
+    }
+}
+
+void LateUpdateOne(GizmoObstacleManager* manager, WorldInfo* level, GizmoObstacle* o, float dt)
+{
+    if (o->obstacleFlags & kObstacleAllOutputsTrue)
+        return;
+    o->flags &= ~kGizmoWake;
+    const void* pusher = o->pusher;
+    o->pusher = nullptr;
+    if (o->runtimeFlags & kObstacleWaitsCharacter) {
+        o->triggerCharacter = gGizmoObstacle.findCharacter ? gGizmoObstacle.findCharacter(level, o->triggerCharacterName)
+                                                           : nullptr;
+        o->runtimeFlags &= ~kObstacleWaitsCharacter;
+    }
+    if ((o->runtimeFlags & kObstacleWaitsSpecial) && level) {
+        o->triggerSpecial = gGizmoObstacle.findSpecial ? gGizmoObstacle.findSpecial(level, o->triggerSpecialName)
+                                                       : nullptr;
+        o->runtimeFlags &= ~kObstacleWaitsSpecial;
+    }
+    if (o->animSetPtr && (o->obstacleFlags & 0x40000) && gGizmoObstacle.updateState &&
+        !(gGizmoObstacle.inPlayList && gGizmoObstacle.inPlayList(o->animSetPtr)))
+        gGizmoObstacle.updateState(o->animSetPtr);
+
+    const bool live = (o->flags & kGizmoVisible) && ((o->flags & kGizmoActive) || (o->runtimeFlags & kObstacleDriven));
+    if (live && !(o->stateFlags & 0x01) && !o->Destroyed() && o->animSetPtr) {
+        const uint8_t builder = gGizmoObstacle.builderState ? gGizmoObstacle.builderState(o) : 0;
+        if (o->kind == 7) {
+            Whip(o, pusher);
+        } else if (builder < 2 || o->kind == 9) {
+            RunTrigger(level, o, dt);
+        } else {
+            const int32_t st = o->PlayState();
+            if (!(o->runtimeFlags & 0x8000)) {
+                if (st != 1 && st != 2)
+                    GizmoObstacle_Start(o);
+            } else if (st != 0 && st != 3) {
+                GizmoObstacle_Return(o);
+            }
+        }
+        const uint32_t set = SetState(o);
+        const int32_t st = o->PlayState();
+        const bool stopped = (set & kObstacleSetStopped) != 0;
+        if (set & (kObstacleSetPlaying | kObstacleSetStopped | kObstacleSetListed)) {
+            if (BoundsKeptCurrent(o))
+                GizmoObstacle_UpdateBounds(o);
+            if (o->cameraInterest > 0.0f)
+                if (auto* best = dynamic_cast<GizmoObstacle*>(manager->cameraObstacle);
+                    !best || o->cameraInterest > best->cameraInterest)
+                    manager->cameraObstacle = o;
+            PlaySounds(o, st, stopped);
+            Shake(o, st, stopped);
+            if (o->studValue && !(o->stateFlags & 0x02) && o->studFrame != 0 && st == 1 && gGizmoObstacle.playedFrames &&
+                gGizmoObstacle.playedFrames(o->animSetPtr) >= static_cast<float>(o->studFrame))
+                GiveStuds(o);
+        }
+        if (st == 2)
+            o->stateFlags &= ~0x10;
+        const bool effects = o->mode == 0 || o->mode == 3 || (o->obstacleFlags & 0x80) || o->triggerCount < o->maxTriggers;
+        if (effects) {
+            EndEffects(level, o, st, set, dt);
+        } else if (!o->Destroyed()) {
+            if ((o->obstacleFlags & 0x800) && (o->mode != 0 || st == 0)) {
+                o->flags |= kGizmoWake;
+                if (o->stateFlags & 0x10)
+                    o->pusher = pusher;
+            }
+            if (o->obstacleFlags & 0x1000)
+                o->flags |= kGizmoWake;
+        }
+    }
+    o->runtimeFlags &= ~(kObstacleDriven | kObstaclePulled);
+    o->direction = 1.0f;
+}
+} // namespace
+
+bool GizmoObstacle_UpdateBounds(GizmoObstacle* o)
+{
+    if (!o)
+        return false;
+    std::memcpy(o->centre, o->position, sizeof o->centre);
+    o->radius = 0.25f;
+    return o->animSetPtr && gGizmoObstacle.bounds && gGizmoObstacle.bounds(o->animSetPtr, o->centre, &o->radius);
+}
+
+void GizmoObstacle_SpillStuds(GizmoObstacle* o)
+{
+    if (!BoundsKeptCurrent(o))
+        GizmoObstacle_UpdateBounds(o);
+    if (gGizmoObstacle.spawnStuds)
+        gGizmoObstacle.spawnStuds(o, o->studValue);
+}
+
+void GizmoObstacle_BlowUp(GizmoObstacle* o, WorldInfo* level)
+{
+    if (!o)
+        return;
+    if (!(o->obstacleFlags & 0x200) && !BoundsKeptCurrent(o))
+        GizmoObstacle_UpdateBounds(o);
+    if (gGizmoObstacle.blowUp)
+        gGizmoObstacle.blowUp(level, o);
+    ShowObjects(o, 0);
+}
+
+void GizmoObstacleManager::Update(WorldInfo*, float)
+{
+    if (!gGizmoObstacle.gameUpdate)
+        return;
+    ForEach(this, [](GizmoObstacle* o) {
+        const bool on = (o->flags & kGizmoVisible) &&
+                        ((o->flags & kGizmoActive) || (o->runtimeFlags & kObstacleDriven));
+        if (!(o->obstacleFlags & kObstacleAllOutputsTrue) && on && !o->Destroyed() && o->gameFlags)
+            gGizmoObstacle.gameUpdate(o, 0);
+    });
+}
+
+void GizmoObstacleManager::PostUpdate(WorldInfo* level, float dt)
+{
+    cameraObstacle = nullptr;
+    GizmoObstacle_BeginCandidateFrame();
+    ForEach(this, [&](GizmoObstacle* o) { LateUpdateOne(this, level, o, dt); });
+    GizmoObstacle_EndCandidateFrame();
+    UpdateActiveList(this);
+    GizmoObstacle_ClearPresences();
+}
+
+namespace {
+// The stud total of kind 8, the builder timer of kind 12 and the counter of kind 13 above the obstacle.
+void DrawLabel(GizmoObstacle* o, uint8_t iconAlpha, uint8_t textAlpha, bool builderPlaying)
+{
+    if (!gGizmoObstacle.project || !gGizmoObstacle.printText)
+        return;
+    const bool studs = o->kind == 8 && o->subKind != 3 && o->subKind != 4;
+    if (!studs && !(o->kind == 12 && builderPlaying) && o->kind != 13)
+        return;
+    float x = 0.0f, y = 0.0f, size = 0.0f;
+    if (!gGizmoObstacle.project(o->position, studs ? 2.5f : 1.75f, &x, &y, &size))
+        return;
+    char text[64];
+    if (studs) {
+        if (std::fabs(x) >= 1.1f || std::fabs(y) >= 1.1f)
+            return;
+        FormatNumberGrouped(o->studValue, text);
+        gGizmoObstacle.printText(text, x, y, 0xFFBF00, textAlpha, 1);
+        if (gGizmoObstacle.drawStudIcon)
+            gGizmoObstacle.drawStudIcon(x - size * 0.05f, y, size * 0.75f, iconAlpha);
+        return;
+    }
+    if (o->kind == 12)
+        FormatTime(o->kindSeconds, 0, 1, 0, text, sizeof text);
+    else if (builderPlaying)
+        std::snprintf(text, sizeof text, "%d", o->targetCount);
+    else
+        std::snprintf(text, sizeof text, "%d/%d", o->currentCount, o->targetCount);
+    gGizmoObstacle.printText(text, x, y - 0.2f * size, 0xFFFFFF, textAlpha, 4);
+}
+} // namespace
+
+void GizmoObstacleManager::Draw(WorldInfo* level, float)
+{
+    // One pulse every half second.
+    const float clock = gGizmoObstacle.clock ? gGizmoObstacle.clock() : 0.0f;
+    const float p = std::sin(2.0f * std::fmod(clock, 0.5f) * 2.0f * 3.14159265f);
+    const auto iconAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 0.75f * 128.0f);
+    const auto textAlpha = static_cast<uint8_t>((p * 0.1f + 0.9f) * 128.0f);
+    const bool builderPlaying = gGizmoWorld.builderMode && gGizmoWorld.builderMode() == 1;
+    ForEach(this, [&](GizmoObstacle* o) {
+        DrawLabel(o, iconAlpha, textAlpha, builderPlaying);
+        if (!(o->flags & kGizmoVisible) || o->Destroyed())
+            return;
+        if (o->zoneIndex >= 0 && gGizmoObstacle.zoneVisible && !gGizmoObstacle.zoneVisible(level, o->zoneIndex))
+            return;
+        if ((o->obstacleFlags & 0x40) && o->animSetPtr && gGizmoObstacle.drawMirrored)
+            gGizmoObstacle.drawMirrored(o->animSetPtr, o->mirrorHeight);
+        if (gGizmoObstacle.gameDraw)
+            gGizmoObstacle.gameDraw(level, o);
+    });
+}
+
+void GizmoObstacle_TriggerFill(WorldInfo* level, GizmoObstacle* o)
+{
+    ObstacleBuilderFill fill;
+    if (!o || !gGizmoObstacle.builderFill || !gGizmoObstacle.builderFill(level, &fill))
+        return;
+    float h = o->position[1];
+    float selectedHeight = 0.0f;
+    if (fill.playing && gGizmoObstacle.builderSelected && gGizmoObstacle.builderSelected(o, &selectedHeight))
+        h = selectedHeight;
+    if (fill.fillLevel && h > *fill.fillLevel) {
+        *fill.fillLevel = h;
+        if (fill.fillMode && o->fillKind >= 1 && o->fillKind <= 3)
+            *fill.fillMode = o->fillKind + 1;
+    }
+    if (fill.playing)
+        return;
+    if (o->position[1] <= fill.floorLevel + 0.01f)
+        StopAndSettle(o);
+    else
+        GizmoObstacle_Start(o);
+}
+
+void GizmoObstacle_UpdateFillLevels(WorldInfo* level, float dt)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager)
+        return;
+    const bool ability = gGizmoObstacle.playerFillAbility && gGizmoObstacle.playerFillAbility(level);
+    ForEach(manager, [&](GizmoObstacle* o) {
+        if (o->kind != 9)
+            return;
+        // kind 9 keeps its fill timer in the kind data's float.
+        const int32_t query = gGizmoObstacle.builderPlayQuery ? gGizmoObstacle.builderPlayQuery(level, o) : -1;
+        if (query == 1) {
+            const int32_t stage = gGizmoObstacle.builderStage ? gGizmoObstacle.builderStage(level) : 0;
+            if (stage == 6 || stage == 8)
+                o->kindSeconds = 1.0f;
+            else if (o->kindSeconds <= 0.0f)
+                return;
+        } else if (o->kindSeconds <= 0.0f) {
+            return;
+        }
+        GizmoObstacle_TriggerFill(level, o);
+        o->kindSeconds = ability ? 1.0f : (o->kindSeconds > dt ? o->kindSeconds - dt : 0.0f);
+    });
+}
+
+void GizmoObstacle_UpdateFillToggles(WorldInfo* level)
+{
+    GizmoObstacleManager* manager = GizmoObstacle_Manager(level);
+    if (!manager)
+        return;
+    ForEach(manager, [&](GizmoObstacle* o) {
+        if (o->kind != 9)
+            return;
+        const uint8_t state = gGizmoObstacle.builderState ? gGizmoObstacle.builderState(o) : 0;
+        float fillValue = 0.0f;
+        bool holds = false, toggleOn = false;
+        const bool socket = gGizmoObstacle.holdingSocket &&
+                            gGizmoObstacle.holdingSocket(level, o, &fillValue, &holds, &toggleOn);
+        if (state == 1) {
+            if (!(socket && fillValue > 0.0f))
+                GizmoObstacle_TriggerFill(level, o);
+        } else if ((state == 2 || state == 3) && socket && (!holds || !toggleOn)) {
+            GizmoObstacle_TriggerFill(level, o);
+        }
+    });
+}
+
+void GizmoObstacle_StopAndSettle(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr)
+        return;
+    if (gGizmoObstacle.stopAndSettle)
+        gGizmoObstacle.stopAndSettle(o->animSetPtr);
+    if ((o->settleFlags & 0x1) && gGizmoObstacle.updateState)
+        gGizmoObstacle.updateState(o->animSetPtr);
+}
+
+void GizmoObstacle_JumpToEnd(GizmoObstacle* o)
+{
+    if (o && o->animSetPtr && gGizmoObstacle.jumpToEnd)
+        gGizmoObstacle.jumpToEnd(o->animSetPtr);
+}
+
+void GizmoObstacle_ResetToStart(GizmoObstacle* o)
+{
+    if (o && o->animSetPtr && gGizmoObstacle.resetToStart)
+        gGizmoObstacle.resetToStart(o->animSetPtr);
+}
+
+void GizmoObstacle_SetHeld(GizmoObstacle* o, int32_t on)
+{
+    if (!o)
+        return;
+    o->stateFlags = on ? (o->stateFlags | 0x40) : (o->stateFlags & ~0x40);
+    if (o->animSetPtr && gGizmoObstacle.setObjectsMode)
+        gGizmoObstacle.setObjectsMode(o->animSetPtr, !on);
+}
+
+float GizmoObstacle_GetAnimDuration(GizmoObstacle* o)
+{
+    if (!o || !o->animSetPtr || !gGizmoObstacle.playSpeed || !gGizmoObstacle.frameRange)
+        return 0.0f;
+    const float speed = gGizmoObstacle.playSpeed(o->animSetPtr);
+    float start = 0.0f, end = 0.0f;
+    if (std::fabs(speed) <= 0.001f || !gGizmoObstacle.frameRange(o->animSetPtr, &start, &end))
+        return 0.0f;
+    return std::fabs(end - start) / (speed * 60.0f);
+}
+
+void GizmoObstacle::SetVisible(int32_t on)
+{
+    SetFlag(kGizmoVisible, on & 1);
+    const bool hidden = gGizmoObstacle.startsHidden && gGizmoObstacle.startsHidden(this);
+    ShowObjects(this, (on & 1) && !hidden);
+}
+
+void GizmoObstacle::SetRenderFlag(int32_t value)
+{
+    if (animSetPtr && gGizmoObstacle.setRenderFlag)
+        gGizmoObstacle.setRenderFlag(animSetPtr, value);
+}
+
+bool GizmoObstacleManager_DrawAt(GizmoBase* gizmo, const float* position, uint16_t angleX, uint16_t angleY,
+                                 uint16_t angleZ, float scale, uint32_t colour, bool withCharacters)
+{
+    auto* o = dynamic_cast<GizmoObstacle*>(gizmo);
+    if (!o || !position || !o->animSetPtr || !gGizmoObstacle.transformObjects)
+        return false;
+    const float alpha = static_cast<float>((colour >> 24) & 0xFF) / 255.0f;
+    float from[3];
+    if (withCharacters && (o->obstacleFlags & 0x1000000) && gGizmoObstacle.averageAtFrame &&
+        gGizmoObstacle.averageAtFrame(o->animSetPtr, true, from))
+        return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 2);
+    if (!gGizmoObstacle.averageAtFrame || !gGizmoObstacle.averageAtFrame(o->animSetPtr, false, from))
+        std::memcpy(from, o->position, sizeof from);
+    return gGizmoObstacle.transformObjects(o->animSetPtr, from, position, angleX, angleY, angleZ, scale, alpha, 1);
+}

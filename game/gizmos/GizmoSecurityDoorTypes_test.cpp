@@ -1,0 +1,136 @@
+#include "game/gizmos/GizmoSecurityDoorTypes.h"
+
+#include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SecurityDoorTypesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedHooks_ = gSecurityDoorTypes;
+        savedTable_ = securityDoorTypes;
+        savedRedbrick_ = redbrickTypeIndex;
+        gSecurityDoorTypes = SecurityDoorTypeHooks{};
+        gSecurityDoorTypes.thingIndex = [](const char* name) {
+            return std::strcmp(name, "sd_frame") == 0 ? 12 : std::strcmp(name, "sd_left") == 0 ? 13
+                   : std::strcmp(name, "sd_right") == 0 ? 14 : -1;
+        };
+        gSecurityDoorTypes.animationByName = [](const char* name) { return std::strcmp(name, "knock") == 0 ? 77 : -1; };
+    }
+    void TearDown() override
+    {
+        gSecurityDoorTypes = savedHooks_;
+        securityDoorTypes = savedTable_;
+        redbrickTypeIndex = savedRedbrick_;
+    }
+    void Read(const std::string& text)
+    {
+        root.Write("Stuff\\SecurityDoorTypes.txt", text);
+        Init();
+    }
+    void Init()
+    {
+        uint8_t* cursor = region.data();
+        uint8_t* end = region.data() + region.size();
+        SecurityDoorSys_Init("SecurityDoorTypes.txt", &cursor, &end);
+    }
+    static std::string Block(const std::string& name, const std::string& body = "")
+    {
+        return "securitydoortype_start\n" + (name.empty() ? "" : "name " + name + "\n") + body + "securitydoortype_end\n";
+    }
+    ry::test::FileLayerRoot root;
+    std::vector<uint8_t> region = std::vector<uint8_t>(64 * 1024, 0xCD);
+
+private:
+    SecurityDoorTypeHooks savedHooks_{};
+    SecurityDoorTypeTable savedTable_{};
+    int32_t savedRedbrick_ = -1;
+};
+
+TEST_F(SecurityDoorTypesTest, KeywordsFillARecordOverTheNullDefaults)
+{
+    Read("; types\n" +
+         Block("guarded", "FRAME sd_frame\nleftdoor sd_left\nrightdoor none\nlefthatch missing\n"
+                          "doorx 1.5\ncharoffsetz -0.25\nflags knock_first turn_180 dancing\n"
+                          "action knock\nfail_action unknown\nhintid -5\ns_open creak\n") +
+         Block("letters", "flags redbrick\nhintid 0x10\n") + Block("plain", "hintid $1F\n"));
+    ASSERT_EQ(securityDoorTypes.count, 3);
+    const SecurityDoorType& g = securityDoorTypes.records[0];
+    EXPECT_STREQ(g.name, "guarded");
+    EXPECT_EQ(g.frame, 12);
+    EXPECT_EQ(g.leftDoor, 13);
+    EXPECT_EQ(g.rightDoor, -1); // "none" keeps the default
+    EXPECT_EQ(g.leftHatch, -1); // not in the things list
+    EXPECT_EQ(g.doorOffset[0], 1.5f);
+    EXPECT_EQ(g.guardOffset[2], -0.25f);
+    EXPECT_EQ(g.flags, 0x410u);
+    EXPECT_EQ(g.entryAnimation, 77);
+    EXPECT_EQ(g.failureAnimation, -1);
+    EXPECT_EQ(g.hintId, -1);
+    EXPECT_STREQ(g.openSoundName, "creak");
+    EXPECT_STREQ(g.closeSoundName, "null");
+    EXPECT_STREQ(g.bullet, "null");
+    EXPECT_EQ(g.standDistance, -0.25f);
+    EXPECT_EQ(securityDoorTypes.records[1].hintId, 16);
+    EXPECT_EQ(securityDoorTypes.records[2].hintId, 31);
+    EXPECT_EQ(redbrickTypeIndex, 1);
+    EXPECT_EQ(SecurityDoorType_FindByName("LETTERS"), 1);
+    EXPECT_EQ(SecurityDoorType_FindByName("unknown"), 0);
+}
+
+TEST_F(SecurityDoorTypesTest, SixteenTypesAtMostAndNamelessBlocksAreDropped)
+{
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += Block("type" + std::to_string(i));
+    Read(text);
+    ASSERT_EQ(securityDoorTypes.count, 16);
+    EXPECT_STREQ(securityDoorTypes.records[15].name, "type15");
+    EXPECT_EQ(SecurityDoorType_FindByName("type17"), 0);
+
+    Read(Block("first") + Block("") + Block("third"));
+    ASSERT_EQ(securityDoorTypes.count, 3); // the nameless block still counts
+    EXPECT_STREQ(securityDoorTypes.records[1].name, "third");
+    EXPECT_EQ(securityDoorTypes.records[2].name[0], 0);
+    EXPECT_EQ(SecurityDoorType_FindByName("third"), 1);
+    EXPECT_EQ(redbrickTypeIndex, -1);
+}
+
+TEST_F(SecurityDoorTypesTest, AMissingFileLeavesAnEmptyTable)
+{
+    Init();
+    EXPECT_EQ(securityDoorTypes.count, 0);
+    EXPECT_EQ(securityDoorTypes.records, nullptr);
+    EXPECT_EQ(SecurityDoorType_FindByName("anything"), 0);
+    EXPECT_EQ(redbrickTypeIndex, -1);
+}
+
+TEST_F(SecurityDoorTypesTest, LevelValuesTakeTheLongerDoorAndTheSounds)
+{
+    Read(Block("both", "leftdoor sd_left\nrightdoor sd_right\ns_open creak\n") + Block("left", "leftdoor sd_left\n") +
+         Block("none"));
+    gSecurityDoorTypes.thingLoaded = [](int32_t) { return true; };
+    gSecurityDoorTypes.thingLength = [](int32_t thing) { return thing == 13 ? 25.0f : 40.0f; };
+    gSecurityDoorTypes.thingRate = [](int32_t thing, float* rate) {
+        *rate = thing == 14 ? 2.0f : 0.5f;
+        return true;
+    };
+    gSecurityDoorTypes.sampleIndex = [](const char* name) { return std::strcmp(name, "creak") == 0 ? 9 : -1; };
+    SecurityDoorTypes_UpdateLevelValues();
+    const SecurityDoorType* t = securityDoorTypes.records;
+    EXPECT_EQ(t[0].doorLength, 40.0f);
+    EXPECT_EQ(t[0].doorRate, 2.0f);
+    EXPECT_EQ(t[1].doorLength, 25.0f);
+    EXPECT_EQ(t[2].doorLength, 1.0f);
+    EXPECT_EQ(t[2].hatchLength, 1.0f);
+    EXPECT_EQ(t[0].openSound, 9);
+    EXPECT_EQ(t[0].closeSound, -1);
+}
+} // namespace
