@@ -11,39 +11,58 @@
 #include <atomic>
 #include <cstdint>
 
-// Codes an imposed state receives.
+// Messages an imposed state's handler receives.
 enum ImposedStateCode : int32_t {
     kImposedStarted = 0,
     kImposedCurrent = 1,
+    kImposedFrame = 2, // each frame while current
     kImposedNotCurrent = 3,
-    kImposedTick = 4, // a result of 0 asks to be removed
+    kImposedTick = 4, // each frame, every listed state
     kImposedStopped = 5,
 };
 
+// Something that takes the screen and the pads from the game for a while;
+// the listed state of highest priority is current.
 class ImposedState : public CSListLink<ImposedState> {
 public:
-    explicit ImposedState(int32_t priority = 0) : priority(priority) {}
+    explicit ImposedState(int32_t priority = 0, uint32_t kind = 0) : priority(priority), kind(kind) {}
     ImposedState(const ImposedState&) = delete;
     ImposedState& operator=(const ImposedState&) = delete;
-    virtual ~ImposedState() = default;
-    virtual int32_t SetState(int32_t code) = 0;
+    // Clears the owner's pointer, keeps the answer and, when accepted, sends
+    // the completion event.
+    virtual ~ImposedState();
+    // 1 keeps the state, 0 asks for its removal.
+    virtual int32_t HandleMessage(int32_t message);
 
     int32_t priority;
-    uint32_t word = 0;
-    uint8_t block[20] = {};
-    uint8_t grabMode = 0;
-    int32_t minusOne = -1;
-    uint32_t zero = 0;
+    uint32_t removal = 0; // non-zero asks for removal
+    uint32_t kind = 0;    // 1: shows a GUI page
+    ImposedState** ownerSlot = nullptr;
+    uint32_t completionEvent = 0;
+    FrameworkEventData* completionRecord = nullptr; // owned
+    int32_t answer = 0;                             // 1 accepted, 2 cancelled
+    uint8_t pauseFlag = 1;
+    int32_t pad = -1; // the only pad that may answer; -1 any
+    uint8_t anyInput = 0;
 };
+
+// The answer of the last state destroyed.
+extern int32_t gImposedLastAnswer;
+
+// Sends the event to the framework's listeners with the record (an empty
+// one when null), then deletes the record.
+void FrameworkEvent_SendOwned(uint32_t event, FrameworkEventData* record);
 
 class FrameworkImposePadChecker : public IFrameworkEventListener {
 public:
-    static constexpr uint32_t kLost = 1u << 0;
+    static constexpr uint32_t kLost = 1u << 0; // a usable pad was reported since the ports were released
     static constexpr uint32_t kShowing = 1u << 1;
     static constexpr uint32_t kSavedGUIFlag = 1u << 2;
 
     FrameworkImposePadChecker() : IFrameworkEventListener(0x1040000) {}
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
+    // Shows the controller message once every port in use has lost its pad.
+    void Check();
 
     int32_t lostPort = -1;
     uint32_t checkFlags = 0;
@@ -63,6 +82,11 @@ public:
     // Removes a state (deleting it when asked); the next push picks a new
     // current state. Returns the dispatch result of the hidden notice.
     int32_t Remove(ImposedState* state, int32_t deleteState);
+
+    // While the screen grab is pending no state becomes current.
+    bool GrabPending() const;
+    // The first state of the highest priority becomes current (when it is not).
+    void PickCurrent();
 
     CSListHeader<ImposedState> states;
     ImposedState* current = nullptr;
@@ -108,6 +132,7 @@ public:
     uint32_t saveFlags = 0;
     float progress = -1.0f;
     uint32_t pageWords[4] = {};
+    int32_t state = 0; // 1: a request the running game made
 };
 
 // A save or load result: status in the fourth word, request id in the fifth.
@@ -115,6 +140,13 @@ struct FrameworkSaveResultData : FrameworkEventData {
     uint32_t words[2] = {};
     int32_t status = 0;
     int32_t request = 0;
+};
+
+// The save core's finish record: the operation, its file set (-1 none) and file.
+struct FrameworkSaveFinishedData : FrameworkEventData {
+    int32_t operation = 0;
+    int32_t fileSet = -1;
+    int32_t fileIndex = 0;
 };
 
 // A pad event: port in the fourth word, pad index in the fifth.

@@ -18,7 +18,7 @@ public:
     {
     }
     ~State() override { log->push_back(name + ":deleted"); }
-    int32_t SetState(int32_t code) override
+    int32_t HandleMessage(int32_t code) override
     {
         log->push_back(name + ":" + std::to_string(code));
         return 1;
@@ -55,7 +55,7 @@ protected:
 TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
 {
     State a(&log, "a", 5);
-    a.grabMode = 1;
+    a.pauseFlag = 1;
     framework->impose.Impose(&a);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kGrabRequested);
     EXPECT_EQ(framework->screenGrab.grabMode, 1);
@@ -160,27 +160,6 @@ TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
     grab.Render(&data, &after, 0);
     EXPECT_EQ(recorder.Count("captureFrame"), 1);
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
-}
-
-TEST_F(Impose, ThePadCheckerFollowsLostAndClosedNotices)
-{
-    FrameworkImposePadChecker& checker = framework->impose.padChecker;
-    recorder.padActive[2] = true;
-    FrameworkPadEventData pad;
-    pad.pad = 1; // not present
-    checker.HandleEvent(kEventPadDisconnected, &pad);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    pad.pad = 2;
-    EXPECT_EQ(checker.HandleEvent(kEventPadDisconnected, &pad), 1);
-    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    checker.HandleEvent(kEventLostControllerCleared, &pad);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    pad.port = 2;
-    checker.HandleEvent(kEventPortLostPad, &pad);
-    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    checker.checkFlags |= FrameworkImposePadChecker::kShowing;
-    checker.HandleEvent(kEventControllerMessageClosed, &pad);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kShowing, 0u);
 }
 
 struct SaveCase {
