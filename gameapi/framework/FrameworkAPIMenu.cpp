@@ -4,7 +4,6 @@
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
-#include "platform/foundation/system/Pending.h"
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
 GameFrontend* gGameFrontend = nullptr;
@@ -21,6 +20,15 @@ APIMenuFlow::APIMenuFlow() : IFrameworkEventListener(0x1040000, 0)
 
 APIMenuFlow::~APIMenuFlow()
 {
+    // The framework goes: its own state leaves the list quietly.
+    if (imposedState && gGameFramework) {
+        FrameworkImpose& impose = gGameFramework->impose;
+        if (impose.current == imposedState)
+            impose.current = nullptr;
+        impose.states.Unlink(imposedState);
+        imposedState->ownerSlot = nullptr;
+        delete imposedState;
+    }
     if (gAPIMenuFlow == this)
         gAPIMenuFlow = nullptr;
 }
@@ -28,7 +36,10 @@ APIMenuFlow::~APIMenuFlow()
 int32_t APIMenuFlow::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     (void)event;
-    if (type == kEventMenuFade) {
+    if (type == kEventSaveSystemNotice) {
+        ImposeState();
+        TakeOutLogo();
+    } else if (type == kEventMenuFade) {
         if (pendingPage != -1 && (requestedPage == -1 || pendingPage == 1)) {
             requestedPage = pendingPage;
             requestedPagePointer = pendingPage >= 0 && pendingPage < kPageArraySize ? pages[pendingPage] : nullptr;
@@ -85,6 +96,20 @@ void APIMenuFlow::ApplySelection()
     const int32_t r = requestedPage;
     if (r == -1)
         return;
+    TakeOutLogo();
+    bool wanted = true;
+    if (r != 1 && r != 2) {
+        const bool frontEnd = gGameFramework && gGameFramework->movieEnded;
+        const bool saving = r == 26 && gGameFramework && gGameFramework->save.state == 1;
+        wanted = !(r == 0 || frontEnd || saving || r <= 14);
+    }
+    if (wanted) {
+        ImposeState();
+    } else if (imposedState) {
+        imposedState->removal = 1; // the impose list removes it
+        imposedState->ownerSlot = nullptr;
+        imposedState = nullptr;
+    }
     GUIPageHandler* handler = requestedPagePointer;
     const bool deferred = StartFadeTransition(handler, r);
     bool announce = false;
@@ -187,7 +212,7 @@ void PressStartScreen_SendMovieStart()
     if (gFrameworkEngine.shortBoot()) {
         flow->RequestPage(5);
     } else {
-        flow->afterMinusOne = 1;
+        flow->saveOperation = 1;
         flow->RequestPage(14);
     }
 }
@@ -268,7 +293,8 @@ void LanguageSettings::RegisterProperties(SettingsSerialiser* serialiser)
     RegisterEntries(entries, serialiser);
 }
 
-void FrameworkAPIMenu::APIMenuFlow_BuildPages(APIMenuFlow*)
+void FrameworkAPIMenu::APIMenuFlow_BuildPages(APIMenuFlow* flow)
 {
-    PENDING("APIMenuFlow_BuildPages");
+    if (flow)
+        flow->BuildPages();
 }

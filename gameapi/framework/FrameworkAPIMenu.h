@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class GUIPage;
+class GUIDrawObject;
+class PageCollection;
 
 namespace FrameworkAPIMenu {
 
@@ -27,6 +29,7 @@ public:
 class APISaveSlotsPage : public GUIPageHandler {
 public:
     APISaveSlotsPage() : GUIPageHandler("SaveSlotsPage") {}
+    int32_t GetTransition(int32_t state) override;
     int32_t minusOne = -1;
     int32_t four = 4;
     uint32_t words[2] = {};
@@ -58,15 +61,19 @@ public:
 class APIPage_AnimatingSaveLogo : public GUIPageHandler {
 public:
     APIPage_AnimatingSaveLogo() : GUIPageHandler("AnimatingSaveLogo") {}
-    uint32_t word = 0;
-    void* logo = nullptr;
-    uint32_t word2 = 0;
+    GUIPage* logoPage = nullptr;
+    GUIDrawObject* logo = nullptr; // "SaveLogoClip", played on its own while a save runs
+    uint32_t takenOut = 0;         // the clip was taken out of the logo page
 };
 
+// The fade page is a clip of 30 frames: covered at 15, over at 30.
 class APIMenuFadePageHandler : public GUIPageHandler {
 public:
     APIMenuFadePageHandler() : GUIPageHandler("APIMenuFadePage") {}
-    uint32_t words[2] = {};
+    // "FadedIn" and "FadedOutEnd" send the fade event with 0 and 1.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIDrawObject* fadePoly = nullptr;
+    GUIPage* shown = nullptr;
 };
 
 class APILeaderboardPage : public GUIPageHandler {
@@ -88,6 +95,7 @@ public:
 class APISplashPage : public GUIPageHandler {
 public:
     APISplashPage() : GUIPageHandler("SplashScreen") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t minusOne = -1;
 };
 
@@ -105,17 +113,35 @@ public:
     uint32_t word = 0;
 };
 
+// Prompt flags: bit 0 select, 1 cancel, 2 other, 3 adjust; 16 leaves them.
 class APIMenuPromptsPageHandler : public GUIPageHandler {
 public:
+    enum Prompt { kSelect, kCancel, kOther, kAdjust, kPrompts };
     APIMenuPromptsPageHandler() : GUIPageHandler("PromptsPage") {}
-    uint32_t words[6] = {};
+    // Finds the four prompts below the page (the plain names when none of the "API" ones exist).
+    void Bind();
+    GUIDrawObject* promptClip = nullptr;
+    GUIDrawObject* prompts[kPrompts] = {};
+    int32_t promptFlags = 0;
 };
 
+// The page every message state and the save-slot list are shown on.
 class APIMenuCompositePageHandler : public GUIPageHandler {
 public:
+    enum Mode : int32_t { kNone = 0, kMessage = 1, kSaveSlots = 2 };
     APIMenuCompositePageHandler() : GUIPageHandler("APIMenuComposite") {}
+    int32_t GetTransition(int32_t state) override;
+    // Gathers the message and save-slot clips under its "PageClip".
+    void Bind();
+    // "abouttoplay" shows the clips of the mode; every event goes on to the mode's page.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t minusOne = -1;
-    uint32_t words[7] = {};
+    GUIDrawObject* pageClip = nullptr;
+    GUIDrawObject* messageClip = nullptr;
+    GUIDrawObject* slotClip = nullptr;
+    GUIDrawObject* skinnedClip = nullptr;
+    int32_t mode = kNone;
+    int32_t pendingMode = kNone;
 };
 
 class APIPage_Options : public GUIPageHandler {
@@ -126,6 +152,7 @@ public:
 };
 
 constexpr int kPageCount = 15;
+constexpr int kStateCount = 31;
 constexpr int kPageArraySize = 62;
 
 class APIMenuFlow : public BaseThing, public IFrameworkEventListener {
@@ -150,6 +177,21 @@ public:
     void ApplySelection();
     // True when the change waits for the fade.
     bool StartFadeTransition(GUIPageHandler* handler, int32_t state);
+    // Once per frame: the save's step, the composite's mode, the request.
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    // The state table's handlers and the pages' objects, once the GUI files are read.
+    void BuildPages();
+    // Adds the handlers to the pages' handler list and registers the flow's GUI functions.
+    void RegisterPageHandlers();
+    // Back to no state; every slot cleared and the fade page shown from frame 0.
+    void Reset();
+    // Where many pages leave to: the warning, the main menu, the device change or none.
+    int32_t ReturnState() const;
+    // Imposes the flow's own state (priority 0, not pausing) when it is not imposed.
+    void ImposeState();
+    void SetSkinned(uint8_t skinned) { skinFlag = skinned; }
+    // Takes the save logo out of the system page.
+    void TakeOutLogo();
 
     APIMenuPage menuPage;
     APISaveSlotsPage saveSlotsPage;
@@ -171,15 +213,24 @@ public:
     int32_t currentPage = -1;
     int32_t requestedPage = -1;
     int32_t minusOne = -1;
-    int32_t afterMinusOne = 0;
+    // 0 none, 1 start-up check and load, 2 create save data, 3 save, 4 load,
+    // 6 the external save utility, 7 play without saving.
+    int32_t saveOperation = 0;
     GUIPageHandler* requestedPagePointer = nullptr;
-    uint8_t byte1 = 0;
+    uint8_t byte1 = 0; // the HUD's byte
     uint32_t word1 = 0;
     uint8_t byte2 = 0;
     uint32_t word2 = 0;
     int32_t pendingPage = -1; // the state the fade brings back
     GUIPage* fadeClip = nullptr;
+    uint8_t skinFlag = 0;
+    PageCollection* frontEndCollection = nullptr;
+    uint8_t deviceChanged = 0;
+    ImposedState* imposedState = nullptr;
 };
+
+// The framework's GUI functions and the flow's handlers, once the GUI exists.
+void RegisterGUICallbacks();
 
 // Binds the flow's page handlers to their GUI pages once the system menu
 // file has loaded.
