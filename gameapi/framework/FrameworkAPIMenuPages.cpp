@@ -241,6 +241,8 @@ void APIMenuFlow::Update(ThingProcessData* data, const int32_t* registration, in
     (void)data;
     (void)registration;
     (void)parameter;
+    if (gGameFramework && &gGameFramework->apiMenuFlow == this)
+        gGameFramework->save.Update();
     if (requestedPagePointer == &compositePage)
         compositePage.pendingMode = requestedPage == 23 ? APIMenuCompositePageHandler::kSaveSlots
                                                         : APIMenuCompositePageHandler::kMessage;

@@ -347,6 +347,50 @@ void DrawScreen(int32_t paused)
     PENDING("FrameworkThing_DrawScreen");
 }
 
+int32_t SaveCoreCurrentSlot()
+{
+    return RySave.core ? RySave.core->selectedSlot : -1;
+}
+
+bool SaveCoreHasResults()
+{
+    return RySave.error.load() != 0;
+}
+
+void SaveCoreClearResults()
+{
+    RySaveClearErrors();
+}
+
+bool SaveCoreExternalUtility()
+{
+    return false; // no external save utility on this system
+}
+
+void SaveCoreSetProgress(float progress)
+{
+    if (RySave.core)
+        RySave.core->currentSlotValue = progress;
+}
+
+bool SaveCoreQueue(int32_t operation, void* buffer, int32_t file, int32_t size)
+{
+    (void)size; // the file set knows its sizes
+    RySaveCore* core = RySave.core;
+    if (!core || file < 0)
+        return false;
+    switch (operation) {
+    case 1:
+        return RySaveRequestPrepare(core, 0, uint32_t(file));
+    case 2:
+        return RySaveRequestLoad(core, static_cast<uint8_t*>(buffer), uint32_t(file), 0);
+    case 3:
+        return RySaveRequestSave(core, static_cast<const uint8_t*>(buffer), uint32_t(file), 0);
+    default:
+        return false;
+    }
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -359,6 +403,8 @@ constexpr FrameworkEngine kDefaults{
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
     ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
+    SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
+    SaveCoreQueue,
 };
 
 } // namespace

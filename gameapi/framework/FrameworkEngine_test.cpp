@@ -257,7 +257,7 @@ TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(core->started, 1);
     EXPECT_FALSE(core->IsBusy());
-    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kSavingOff, 0u);
     const uint32_t thread = core->threadId;
     EXPECT_NE(thread, 0u);
     framework->save.Start(0, 0);

@@ -162,7 +162,15 @@ struct FrameworkEventGUIData : FrameworkEventValueData {};
 struct FrameworkEventAnimationUpdateData : FrameworkEventValueData {};
 struct FrameworkEventCutSceneUpdateData : FrameworkEventValueData {};
 struct AIEventData : FrameworkEventValueData {};
-struct FrameworkEventSaveLoadData : FrameworkEventValueData {};
+// What the game fills before a save-core operation: the file's data, its
+// size (file 1's owner sets it) and, for file 0, the progress shown in the slot list.
+struct FrameworkEventSaveLoadData : FrameworkEventData {
+    void* buffer = nullptr;
+    int32_t file = -1;
+    int32_t size = -1;
+    uint32_t spare[2] = {};
+    float progress = -1.0f;
+};
 
 struct FrameworkEventUserSystemUIData : FrameworkEventData {
     uint8_t shown = 0;

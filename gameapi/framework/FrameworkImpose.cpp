@@ -195,38 +195,7 @@ void FrameworkSave::Start(int32_t first, int32_t second)
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, this);
     if (gFrameworkEngine.refuseSaves())
-        saveFlags |= kRefusesRequests;
-}
-
-int32_t FrameworkSave::HandleEvent(uint32_t type, FrameworkEventData* event)
-{
-    switch (type) {
-    case kEventSaveCancel:
-        pendingRequest = -1;
-        break;
-    case kEventSaveResult: {
-        const auto* result = static_cast<FrameworkSaveResultData*>(event);
-        const bool failed = result->status == 2 || result->status == 3;
-        if (failed && !gFrameworkEngine.saveInProgress()) {
-            if (result->request == pendingRequest)
-                pendingRequest = -1;
-            else
-                saveFlags |= kErrorShown;
-        }
-        if (result->status == 7 && pendingRequest != 0)
-            saveFlags |= kErrorShown;
-        break;
-    }
-    case kEventSaveErrorAcknowledged:
-        if ((saveFlags & kErrorShown) && pendingRequest != -1) {
-            saveFlags &= ~kErrorShown;
-            saveFlags |= kErrorAcknowledged;
-        }
-        break;
-    default:
-        break;
-    }
-    return 1;
+        saveFlags |= kSavingOff;
 }
 
 void FrameworkThing::Update(ThingProcessData* data, const int32_t* registration, int32_t parameter)

@@ -113,33 +113,44 @@ public:
     uint8_t suppressRequest = 0;
 };
 
+// The framework's one door to saving and loading: a request goes to the
+// saving page at once or first through the device and slot pages, and one
+// that failed under a menu is retried when the menu closes.
 class FrameworkSave : public IFrameworkEventListener {
 public:
-    static constexpr uint32_t kErrorShown = 1u << 1;
-    static constexpr uint32_t kErrorAcknowledged = 1u << 2;
-
-    static constexpr uint32_t kRefusesRequests = 1u << 4;
+    static constexpr uint32_t kRetryOnClose = 1u << 1;
+    static constexpr uint32_t kRetryDue = 1u << 2;
+    static constexpr uint32_t kPlayWithoutSaving = 1u << 3;
+    static constexpr uint32_t kSavingOff = 1u << 4;
+    static constexpr uint32_t kNoDevice = 1u << 5;
+    static constexpr uint32_t kCheckDevice = 1u << 6;
+    static constexpr uint32_t kBlocked = 1u << 7;
 
     FrameworkSave();
     int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override;
     // Brings up the engine's save core with the framework's save area, waits
     // until it is ready and starts listening.
     void Start(int32_t first, int32_t second);
+    // Active 1: a request of the running game. Kind 3 save, 4 load (0 keeps
+    // the flow's operation). 1 when a page was requested.
+    int32_t Request(int32_t active, int32_t argument, int32_t kind);
+    // A save or a load the game makes.
+    int32_t RequestKind3(int32_t argument);
+    int32_t RequestLoad(int32_t argument);
+    // Once per frame, first in the flow's frame: the retry when it is due.
+    void Update();
+    // Lets the game fill the record, then queues the flow's operation.
+    void IssueIO();
+    // Neither saving off nor playing without saving, and the core is idle.
+    bool Free() const;
 
     FrameworkEventSaveLoadData saveData;
     uint32_t words[2] = {};
-    int32_t pendingRequest = -1;
+    int32_t pendingRequest = -1; // the last request's file, -1 none
     uint32_t saveFlags = 0;
     float progress = -1.0f;
     uint32_t pageWords[4] = {};
     int32_t state = 0; // 1: a request the running game made
-};
-
-// A save or load result: status in the fourth word, request id in the fifth.
-struct FrameworkSaveResultData : FrameworkEventData {
-    uint32_t words[2] = {};
-    int32_t status = 0;
-    int32_t request = 0;
 };
 
 // The save core's finish record: the operation, its file set (-1 none) and file.

@@ -162,47 +162,6 @@ TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
 }
 
-struct SaveCase {
-    const char* name;
-    int32_t pending;
-    int32_t status;
-    int32_t request;
-    bool saving;
-    int32_t pendingAfter;
-    bool error;
-};
-
-TEST_F(FrameworkTest, SaveResultsSetTheErrorOrClearThePendingRequest)
-{
-    const SaveCase cases[] = {
-        {"status 7 with pending 0", 0, 7, 3, false, 0, false},
-        {"status 7 with pending 4", 4, 7, 3, false, 4, true},
-        {"failed pending request", 4, 2, 4, false, -1, false},
-        {"failed other request", 4, 3, 5, false, 4, true},
-        {"failed while saving", 4, 3, 5, true, 4, false},
-        {"success", 4, 1, 4, false, 4, false},
-    };
-    for (const SaveCase& c : cases) {
-        FrameworkSave& save = framework->save;
-        save.pendingRequest = c.pending;
-        save.saveFlags = 0;
-        recorder.saveInProgress = c.saving;
-        FrameworkSaveResultData result;
-        result.status = c.status;
-        result.request = c.request;
-        EXPECT_EQ(save.HandleEvent(kEventSaveResult, &result), 1);
-        EXPECT_EQ(save.pendingRequest, c.pendingAfter) << c.name;
-        EXPECT_EQ((save.saveFlags & FrameworkSave::kErrorShown) != 0, c.error) << c.name;
-    }
-    FrameworkSave& save = framework->save;
-    save.pendingRequest = 2;
-    save.saveFlags = FrameworkSave::kErrorShown;
-    save.HandleEvent(kEventSaveErrorAcknowledged, &gFrameworkEventData);
-    EXPECT_EQ(save.saveFlags, FrameworkSave::kErrorAcknowledged);
-    save.HandleEvent(kEventSaveCancel, &gFrameworkEventData);
-    EXPECT_EQ(save.pendingRequest, -1);
-}
-
 TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
 {
     int pad = 0;
@@ -244,7 +203,7 @@ TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
     EXPECT_EQ(recorder.sleeps, (std::vector<uint32_t>{100, 100}));
     EXPECT_EQ(framework->listeners.count, before + 1);
     EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&framework->save));
-    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kSavingOff, 0u);
 }
 
 TEST_F(FrameworkTest, TheMenuFlowBuildsItsFifteenPagesInOrder)
