@@ -1,6 +1,7 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -28,6 +29,7 @@ APIMenuFlow::~APIMenuFlow()
         impose.states.Unlink(imposedState);
         imposedState->ownerSlot = nullptr;
         delete imposedState;
+        g_frameworkMenuState = -1;
     }
     if (gAPIMenuFlow == this)
         gAPIMenuFlow = nullptr;
@@ -112,6 +114,8 @@ void APIMenuFlow::ApplySelection()
     }
     GUIPageHandler* handler = requestedPagePointer;
     const bool deferred = StartFadeTransition(handler, r);
+    // The framework's system-menu word: the state while the flow's page is over the game.
+    g_frameworkMenuState = imposedState ? r : -1;
     bool announce = false;
     if (r == 0) {
         currentPage = 0;

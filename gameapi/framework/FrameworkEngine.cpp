@@ -3,6 +3,7 @@
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
+#include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/editor/EdClassManager.h"
@@ -192,8 +193,7 @@ void HideMainWindow()
 
 int32_t SystemMenuMode()
 {
-    PENDING("system menu mode");
-    return -1;
+    return g_frameworkMenuState;
 }
 
 void StreamPlayerPause()
@@ -329,9 +329,11 @@ void ProcessPopups(FrameworkThing* thing)
 
 void GUIUpdateInput(void* pad, float frameTime)
 {
-    (void)pad;
-    (void)frameTime;
-    PENDING("GUI_UpdateInput");
+    const auto* record = static_cast<const RyPadRecord*>(pad);
+    if (!record)
+        return;
+    // One pad: the stack's second pair of words stays empty.
+    MenuStack_UpdateInput(record->buttons, record->pressed, 0, 0, frameTime, 64, 32, 2048, 256);
 }
 
 float EngineSeconds()

@@ -1,5 +1,6 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -236,6 +237,7 @@ TEST_F(FlowPagesTest, TheSlotListComesThroughTheFadeAndShowsAtFadedIn)
     ASSERT_NE(flow().imposedState, nullptr); // the list is a system page over the game
     EXPECT_EQ(flow().imposedState->priority, 0);
     EXPECT_EQ(flow().imposedState->pauseFlag, 0);
+    EXPECT_EQ(g_frameworkMenuState, 23); // a system menu is up
 
     // The fade covers the screen: the list is requested again and shown.
     FadeAtFrame(15.0f);
@@ -259,6 +261,7 @@ TEST_F(FlowPagesTest, TheSlotListComesThroughTheFadeAndShowsAtFadedIn)
     Frame();
     EXPECT_EQ(flow().imposedState, nullptr);
     EXPECT_EQ(own->removal, 1u);
+    EXPECT_EQ(g_frameworkMenuState, -1);
 }
 
 TEST_F(FlowPagesTest, StateZeroDirectlyClearsEverySlotAndAnnouncesTheMenuClosed)
