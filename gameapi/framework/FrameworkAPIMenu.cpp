@@ -1,6 +1,7 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkSystemPages.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
@@ -21,6 +22,14 @@ APIMenuFlow::APIMenuFlow() : IFrameworkEventListener(0x1040000, 0)
 
 APIMenuFlow::~APIMenuFlow()
 {
+    APIMenuFlow_DeleteImplementations(this);
+    // The pages' handler list must not keep the flow's members.
+    for (int i = 0; i < kPageCount; ++i)
+        for (GUIPageHandler* h = gGUIPageHandlers.First(); h; h = CSListHeader<GUIPageHandler>::Next(h))
+            if (h == Page(i)) {
+                gGUIPageHandlers.Unlink(h);
+                break;
+            }
     // The framework goes: its own state leaves the list quietly.
     if (imposedState && gGameFramework) {
         FrameworkImpose& impose = gGameFramework->impose;

@@ -15,15 +15,80 @@ class GUIPage;
 class GUIDrawObject;
 class PageCollection;
 
+class GUIMenu;
+namespace GameGUI {
+class GUIText;
+}
+
 namespace FrameworkAPIMenu {
 
+// One message state's page: it fills the message page and decides, from the
+// player's choice or the save system's events, where the flow goes next.
+class APIMenuPageImplementation {
+public:
+    APIMenuPageImplementation() = default;
+    APIMenuPageImplementation(const APIMenuPageImplementation&) = delete;
+    APIMenuPageImplementation& operator=(const APIMenuPageImplementation&) = delete;
+    virtual ~APIMenuPageImplementation() = default;
+    virtual int32_t GetTransition() { return 2; }
+    // The page is working and input is dropped.
+    virtual bool IsBusy() { return false; }
+    virtual void Setup() {}
+    // "abouttoplay" runs Setup.
+    virtual void HandleGUIEvent(GUIDrawObject* object, uint32_t code, void* record);
+    virtual void PageFinished() {}
+    virtual void Select(int32_t index) { (void)index; }
+    // While the cancel prompt shows: the state of the current handler's result.
+    virtual void Back();
+    virtual int32_t GetResult() { return result; }
+    virtual void SetResult(int32_t value) { result = value; }
+
+    int32_t result = -1;
+};
+
+// Menu kinds of the message page.
+enum APIMenuKind : int32_t { kMenuOK = 0, kMenuYesNo = 1, kMenuTri = 2, kMenuNone = 3, kMenuNoneFocusPage = 4 };
+constexpr int32_t kPromptsUnchanged = 16;
+
+// The message page: a text, one of three menus and the button prompts.
 class APIMenuPage : public GUIPageHandler {
 public:
+    enum Layout { kTop, kMiddle, kBottom, kFullScreen, kTopHalf, kBottomHalf, kTitle, kQuarter1, kQuarter3, kLayouts };
     APIMenuPage() : GUIPageHandler("APIMenuPage") {}
+    int32_t GetTransition(int32_t state) override;
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    // Finds the clip, the layout objects, the menus and their entries below the page.
+    void BindClip();
+    // Copies the text into "FullScreen" with the string-table entry of that key.
+    void SetText(const char* text);
+    // The default labels, then the first `count` of the kind's menu.
+    void SetMenuLabels(int32_t kind, int32_t count, const char* const* labels);
+    int32_t GetResult() { return implementation ? implementation->GetResult() : -1; }
+    void SetResult(int32_t value)
+    {
+        if (implementation)
+            implementation->SetResult(value);
+    }
+
     int32_t minusOne = -1;
-    uint32_t words[2] = {};
-    uint32_t tail[3] = {};
-    uint8_t tailByte = 0;
+    GUIDrawObject* shownObject = nullptr;
+    GUIDrawObject* clip = nullptr;
+    GUIDrawObject* layout[kLayouts] = {};
+    GUIMenu* triMenu = nullptr;
+    GUIMenu* yesNoMenu = nullptr;
+    GUIMenu* okMenu = nullptr;
+    GUIDrawObject* triEntries[3] = {};
+    GUIDrawObject* yesNoEntries[2] = {};
+    GUIDrawObject* okEntry = nullptr;
+    APIMenuPageImplementation* implementation = nullptr;
+    int32_t menuKind = kMenuNone;
+    int32_t promptFlags = kPromptsUnchanged;
+    uint8_t ready = 0;
+
+private:
+    GUIMenu* MenuOfKind() const;
+    void ShowStep();
+    void FocusStep();
 };
 
 class APISaveSlotsPage : public GUIPageHandler {
@@ -227,6 +292,16 @@ public:
     PageCollection* frontEndCollection = nullptr;
     uint8_t deviceChanged = 0;
     ImposedState* imposedState = nullptr;
+    // The message states' pages, owned by the flow.
+    APIMenuPageImplementation* implementations[kStateCount] = {};
+    // The handler of the current state (null when none).
+    GUIPageHandler* CurrentHandler() const
+    {
+        return currentPage >= 0 && currentPage < kStateCount ? pages[currentPage] : nullptr;
+    }
+    // The current handler's result (the composite and the message page give their page's).
+    int32_t CurrentResult() const;
+    void SetCurrentResult(int32_t value);
 };
 
 // The framework's GUI functions and the flow's handlers, once the GUI exists.
@@ -298,6 +373,15 @@ public:
     void RegisterProperties(SettingsSerialiser* serialiser);
     SettingEntry* entries = nullptr;
 };
+
+// The start-up warning shown before the game starts (-1 none).
+extern int32_t gAPIStartupWarning;
+// Set (1) when quitting went to the splash page; -1 at start.
+extern int32_t gAPIQuitThroughSplash;
+// The engine's front-end GUI switch: the game runs its own front end.
+extern uint8_t gEngineFrontEndGUI;
+// The least time the saving page stays up, in seconds.
+extern float gAPISavingMinimumTime;
 
 // The press-start state: ready once the front-end movie has ended.
 extern uint8_t gPressStartReady;

@@ -2,6 +2,7 @@
 // reset and its registration with the GUI.
 
 #include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkSystemPages.h"
 
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
@@ -206,12 +207,14 @@ void APIMenuFlow::BuildPages()
         pages[state] = &compositePage;
     for (const Row& row : own)
         pages[row.state] = row.handler;
+
+    APIMenuFlow_CreateImplementations(this);
     if (gGameFramework) {
         auto* listener = static_cast<IFrameworkEventListener*>(this);
         FrameworkListenerList_Remove(&gGameFramework->listeners, listener);
         CMListBase::PushBack(&gGameFramework->listeners, listener);
     }
-
+    menuPage.BindClip();
     fadePage.shown = dynamic_cast<GUIPage*>(fadePage.page);
     fadePage.fadePoly = Below(fadePage.page, "FadePoly");
     fadeClip = fadePage.shown;
@@ -246,6 +249,9 @@ void APIMenuFlow::Update(ThingProcessData* data, const int32_t* registration, in
     if (requestedPagePointer == &compositePage)
         compositePage.pendingMode = requestedPage == 23 ? APIMenuCompositePageHandler::kSaveSlots
                                                         : APIMenuCompositePageHandler::kMessage;
+    if (requestedPagePointer == &compositePage && requestedPage != 23 && requestedPage >= 0 &&
+        requestedPage < kStateCount)
+        menuPage.implementation = implementations[requestedPage];
     if (compositePage.pendingMode != APIMenuCompositePageHandler::kNone) {
         compositePage.mode = compositePage.pendingMode;
         compositePage.pendingMode = APIMenuCompositePageHandler::kNone;

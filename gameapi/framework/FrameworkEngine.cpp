@@ -18,6 +18,7 @@
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/rysceneupdate.h"
@@ -393,6 +394,18 @@ bool SaveCoreQueue(int32_t operation, void* buffer, int32_t file, int32_t size)
     }
 }
 
+bool SaveCoreSlotInUse()
+{
+    const RySaveCore* core = RySave.core;
+    return core && core->selectedSlot >= 0 && core->selectedSlot < 32 && (core->slotPresent >> core->selectedSlot & 1);
+}
+
+void SaveCoreDeleteSlot()
+{
+    if (RySave.core)
+        RySaveRequestEraseSlot(RySave.core);
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -406,7 +419,7 @@ constexpr FrameworkEngine kDefaults{
     ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
-    SaveCoreQueue,
+    SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, RyRequestQuit,
 };
 
 } // namespace

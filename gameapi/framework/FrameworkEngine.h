@@ -97,6 +97,11 @@ struct FrameworkEngine {
     bool (*saveCoreExternalUtility)();
     void (*saveCoreSetProgress)(float progress);
     bool (*saveCoreQueue)(int32_t operation, void* buffer, int32_t file, int32_t size);
+    // Whether the current slot holds data, and its deletion.
+    bool (*saveCoreSlotInUse)();
+    void (*saveCoreDeleteSlot)();
+    // The program is asked to quit.
+    void (*requestQuit)();
 };
 
 extern FrameworkEngine gFrameworkEngine;

@@ -57,6 +57,7 @@ enum FrameworkEventType : uint32_t {
     kEventSaveErrorAcknowledged = 0x4000E,
     kEventControlsMenu = 0x4000F,
     kEventSplashAccepted = 0x40010,
+    kEventSaveCoreFinished = 0x1000001,
     kEventSaveSystemNotice = 0x1000006,
     kEventLostControllerCleared = 0x100000A,
     kEventPadDisconnected = 0x100000B,

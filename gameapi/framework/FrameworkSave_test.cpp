@@ -2,6 +2,7 @@
 
 #include "gameapi/framework/FrameworkAPIMenu.h"
 #include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/FrameworkSystemPages.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
@@ -19,7 +20,9 @@ struct RecordingSaveCore {
     bool results = false;
     bool busy = false;
     bool working = false;
+    bool slotInUse = false;
     int clears = 0;
+    int quits = 0;
     std::vector<std::string> log;
 };
 RecordingSaveCore* gCore = nullptr;
@@ -62,13 +65,22 @@ protected:
                                  std::to_string(size) + (buffer ? " data" : ""));
             return true;
         };
+        gFrameworkEngine.saveCoreSlotInUse = [] { return gCore->slotInUse; };
+        gFrameworkEngine.saveCoreDeleteSlot = [] { gCore->log.push_back("delete slot"); };
+        gFrameworkEngine.requestQuit = [] { ++gCore->quits; };
+        CMListBase::PushBack(&framework->listeners, &heard);
+        CMListBase::PushBack(&framework->listeners, &framework->save); // as its start does
         flow().BuildPages();
     }
     void TearDown() override
     {
         FrameworkListenerList_Remove(&framework->listeners, static_cast<IFrameworkEventListener*>(&flow()));
+        FrameworkListenerList_Remove(&framework->listeners, &heard);
+        FrameworkListenerList_Remove(&framework->listeners, &framework->save);
         PlayEngine::Reset();
         gCore = nullptr;
+        gEngineFrontEndGUI = 0;
+        gAPIQuitThroughSplash = -1;
         FrameworkTest::TearDown();
     }
     FrameworkAPIMenu::APIMenuFlow& flow() { return framework->apiMenuFlow; }
@@ -80,6 +92,39 @@ protected:
         record.fileSet = file;
         save().HandleEvent(kEventSaveResult, &record);
     }
+    // The message page shows the state's page, as the flow's frame hands it over.
+    FrameworkAPIMenu::APIMenuPageImplementation* Enter(int32_t state)
+    {
+        flow().currentPage = state;
+        flow().compositePage.mode = FrameworkAPIMenu::APIMenuCompositePageHandler::kMessage;
+        FrameworkAPIMenu::APIMenuPageImplementation* page = flow().implementations[state];
+        flow().menuPage.implementation = page;
+        EventData record;
+        flow().menuPage.Handle(nullptr, kGUIEventAboutToPlay, &record);
+        return page;
+    }
+    void Time(float seconds)
+    {
+        recorder.engineSeconds = seconds;
+        EventData record(0.1f);
+        flow().menuPage.Handle(nullptr, kGUIEventTime, &record);
+    }
+    int Heard(uint32_t type) const
+    {
+        int n = 0;
+        for (uint32_t t : heard.types)
+            n += t == type;
+        return n;
+    }
+    struct Listener : IFrameworkEventListener {
+        Listener() : IFrameworkEventListener(0xFFFFFFFFu, 0) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData*) override
+        {
+            types.push_back(type);
+            return 1;
+        }
+        std::vector<uint32_t> types;
+    } heard;
     RecordingSaveCore core;
 };
 
@@ -210,6 +255,99 @@ TEST_F(FrameworkSaveTest, IssueIOLetsTheGameFillTheRecordThenQueuesTheOperation)
         EXPECT_EQ(core.log, c.log) << c.operation << " " << c.file;
     }
     FrameworkListenerList_Remove(&framework->listeners, &game);
+}
+
+TEST_F(FrameworkSaveTest, TheSavingPageAsksAfterHalfASecondAndStaysUpItsLeastTime)
+{
+    ASSERT_EQ(save().Request(0, 0, 3), 1); // from the menus
+    flow().requestedPage = -1;
+    core.slotInUse = true;
+    recorder.engineSeconds = 10.0f;
+    FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(26);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsBusy());
+    EXPECT_EQ(page->GetTransition(), 0); // through the fade from the menus
+    Time(10.4f);
+    EXPECT_TRUE(core.log.empty());
+    Time(10.5f);
+    // The used slot is deleted before the main data is written over it.
+    EXPECT_EQ(core.log, (std::vector<std::string>{"delete slot", "progress -1", "queue 3 file 0 size 0"}));
+    EXPECT_EQ(Heard(kEventSaveRequestStart), 1);
+
+    // The external utility's finish leaves the page waiting; the write's does not.
+    FrameworkSaveFinishedData utility;
+    utility.operation = 7;
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &utility);
+    Time(14.0f);
+    EXPECT_EQ(Heard(kEventSaveResult), 0);
+    FrameworkSaveFinishedData written;
+    written.operation = 3;
+    written.fileSet = 0;
+    recorder.engineSeconds = 10.6f; // the core was fast
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &written);
+    flow().requestedPage = -1;
+    Time(12.9f);
+    EXPECT_EQ(Heard(kEventSaveResult), 0);
+    EXPECT_EQ(flow().requestedPage, -1);
+    Time(13.0f);
+    EXPECT_EQ(Heard(kEventSaveResult), 1);
+    EXPECT_EQ(flow().requestedPage, 27); // the result page of a menu save
+    EXPECT_EQ(save().pendingRequest, -1);
+}
+
+TEST_F(FrameworkSaveTest, TheGamesOwnSaveKeepsItsSlotAndReturnsToTheGame)
+{
+    core.currentSlot = 1;
+    core.slotInUse = true;
+    ASSERT_EQ(save().RequestKind3(0), 1);
+    flow().requestedPage = -1;
+    recorder.engineSeconds = 0.0f;
+    FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(26);
+    EXPECT_EQ(page->GetTransition(), 1);
+    Time(0.5f);
+    EXPECT_EQ(core.log, (std::vector<std::string>{"progress -1", "queue 3 file 0 size 0"}));
+    FrameworkSaveFinishedData written;
+    written.operation = 3;
+    written.fileSet = 0;
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &written);
+    Time(3.0f);
+    EXPECT_EQ(flow().requestedPage, 0);
+}
+
+TEST_F(FrameworkSaveTest, TheQuitConfirmationQuitsOrWithTheFrontEndGoesToTheSplash)
+{
+    FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(13);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(flow().menuPage.menuKind, FrameworkAPIMenu::kMenuYesNo);
+    EXPECT_EQ(flow().menuPage.promptFlags, 3);
+    EXPECT_EQ(flow().CurrentResult(), 5);
+    page->Select(0);
+    EXPECT_EQ(core.quits, 1);
+    EXPECT_EQ(flow().requestedPage, -1);
+
+    gEngineFrontEndGUI = 1;
+    flow().promptsPage.promptFlags = 3;
+    page->Select(0);
+    EXPECT_EQ(core.quits, 1);
+    EXPECT_EQ(flow().requestedPage, 2);
+    EXPECT_EQ(gAPIQuitThroughSplash, 1);
+    EXPECT_EQ(flow().promptsPage.promptFlags, 0);
+
+    // "No" goes back to the main menu while the cancel prompt shows.
+    flow().requestedPage = -1;
+    flow().promptsPage.promptFlags = 3;
+    page->Select(1);
+    EXPECT_EQ(flow().requestedPage, 5);
+}
+
+TEST_F(FrameworkSaveTest, WithoutAWarningThePreStartPageClosesAndMovesTheStartUpOn)
+{
+    gAPIStartupWarning = -1;
+    gFrameworkThing.startupState.store(4);
+    Enter(3);
+    EXPECT_EQ(flow().requestedPage, 0);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 5);
+    gFrameworkThing.startupState.store(-1);
 }
 
 } // namespace
