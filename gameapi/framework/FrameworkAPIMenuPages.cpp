@@ -28,25 +28,6 @@ GUIDrawObject* Below(GUIDrawObject* root, const char* name)
     return root ? GUIDrawObject_FindInTree(root, name) : nullptr;
 }
 
-// Takes the object out of its parent's children.
-void Detach(GUIDrawObject* object)
-{
-    if (!object)
-        return;
-    if (auto* parent = dynamic_cast<GUIDrawObject*>(object->parent))
-        parent->children.Unlink(object);
-    object->parent = nullptr;
-}
-
-// Makes the object the last child of the parent.
-void MoveUnder(GUIDrawObject* object, GUIDrawObject* parent)
-{
-    if (!object || !parent)
-        return;
-    Detach(object);
-    parent->children.Adopt(object);
-}
-
 void Show(GUIDrawObject* object, bool shown)
 {
     if (object)
@@ -129,16 +110,16 @@ void APIMenuCompositePageHandler::Bind()
     APIMenuFlow* flow = gAPIMenuFlow;
     pageClip = Below(page, "PageClip");
     messageClip = flow ? Below(flow->menuPage.page, "APIMenuPageClip") : nullptr;
-    MoveUnder(messageClip, pageClip);
+    GUIDrawObject_MoveUnder(messageClip, pageClip);
     if (GUIPage* slots = FindUserPage("SaveSlotsPage")) {
         slotClip = Below(slots, "SaveSlotsPageClip");
-        MoveUnder(slotClip, pageClip);
+        GUIDrawObject_MoveUnder(slotClip, pageClip);
     }
     if (GUIPage* skinned = FindUserPage("SaveSlotsPage_Skinned")) {
         if (flow)
             skinned->handler = &flow->saveSlotsPage;
         skinnedClip = Below(skinned, "SaveSlotsPageClip");
-        MoveUnder(skinnedClip, pageClip);
+        GUIDrawObject_MoveUnder(skinnedClip, pageClip);
     }
 }
 
@@ -170,7 +151,7 @@ void APIMenuFlow::TakeOutLogo()
     GUIDrawObject* logo = animatingSaveLogo.logo;
     GUIDrawObject* system = PlayEngine::roots[PlayEngine::kSystemRoot];
     if (logo && system && logo->parent == system)
-        Detach(logo);
+        GUIDrawObject_Detach(logo);
 }
 
 void APIMenuFlow::ImposeState()

@@ -448,11 +448,8 @@ void APIMenuFlow_ShowSaveLogo(APIMenuFlow* flow)
     GUIDrawObject* system = PlayEngine::roots[PlayEngine::kSystemRoot];
     if (!logo.logo || !system)
         return;
-    if (auto* parent = dynamic_cast<GUIDrawObject*>(logo.logo->parent))
-        parent->children.Unlink(logo.logo);
-    logo.logo->parent = nullptr;
     logo.takenOut = 1;
-    system->children.Adopt(logo.logo);
+    GUIDrawObject_MoveUnder(logo.logo, system);
     PlayEngine::StartPlay(logo.logo, true, 1, 0.0f, -1.0f, -1);
 }
 

@@ -5,6 +5,8 @@
 #include "gameapi/gui/GUITimelineEvents.h"
 #include "gameapi/gui/PlayEngine.h"
 
+#include "gameapi/gui/GUITestTree_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,26 +109,15 @@ TEST_F(MenuFlowTest, AFadedChangeIsCurrentAtOnceAndTheFadeEventRequestsItAgain)
     EXPECT_EQ(watcher.entered, std::vector<int32_t>{5});
 }
 
-void Name(ISerialise* object, const char* text)
-{
-    GUIString_Assign(&object->name, text, uint32_t(strlen(text)));
-}
 
 GUIPage* NewPage(const char* name, int32_t layer)
 {
     auto* page = new GUIPage;
-    Name(page, name);
+    GUITest_SetName(page, name);
     page->layer = layer;
     return page;
 }
 
-template <class T>
-T* Add(GUIDrawObject* parent, T* child, const char* name)
-{
-    Name(child, name);
-    parent->children.Adopt(child);
-    return child;
-}
 
 // The flow over real pages: the fade in slot 1, the composite in slot 0, the
 // message and save-slot pages with their clips, and pages in slots 2-4.
@@ -140,11 +131,11 @@ protected:
         fade = NewPage("APIMenuFadePage", 1);
         fade->fps = 30.0f;
         composite = NewPage("APIMenuComposite", 0);
-        Add(composite, new GUIClip, "PageClip");
+        GUITest_Add(composite, new GUIClip, "PageClip");
         message = NewPage("APIMenuPage", 0);
-        Add(message, new GUIClip, "APIMenuPageClip");
+        GUITest_Add(message, new GUIClip, "APIMenuPageClip");
         slots = NewPage("SaveSlotsPage", 0);
-        Add(slots, new GUIClip, "SaveSlotsPageClip");
+        GUITest_Add(slots, new GUIClip, "SaveSlotsPageClip");
         for (GUIPage* page : {fade, composite, message, slots})
             collection.pages.Adopt(page);
         for (int32_t slot : {2, 3, 4}) {
@@ -176,7 +167,7 @@ protected:
     void Label(const char* name)
     {
         GUITimelineLabelEvent label;
-        Name(&label, name);
+        GUITest_SetName(&label, name);
         TimelineEventData record(&label, fade);
         flow().fadePage.Handle(fade, kGUIEventTimelineLabel, &record);
     }

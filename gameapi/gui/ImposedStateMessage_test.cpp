@@ -10,6 +10,8 @@
 #include "gameapi/gui/PlayEngine.h"
 #include "ry2api/rycore/rypad.h"
 
+#include "gameapi/gui/GUITestTree_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,18 +20,6 @@
 
 namespace {
 
-void SetName(ISerialise* object, const char* text)
-{
-    GUIString_Assign(&object->name, text, uint32_t(strlen(text)));
-}
-
-template <class T>
-T* Add(GUIDrawObject* parent, T* child, const char* name)
-{
-    SetName(child, name);
-    parent->children.Adopt(child);
-    return child;
-}
 
 // Records the events the framework's listeners receive.
 class Heard : public IFrameworkEventListener {
@@ -55,24 +45,24 @@ protected:
         savedPorts = std::vector<RyPadPort>(RyPadPorts, RyPadPorts + RY_PAD_PORT_COUNT);
         savedRecords = std::vector<RyPadRecord>(RyPadRecords, RyPadRecords + RY_PAD_RECORDS);
         page = new GUIPage;
-        SetName(page, "BigMessage");
+        GUITest_SetName(page, "BigMessage");
         collection.pages.Adopt(page);
         PlayEngine::collections.push_back(&collection);
-        messageText = Add(page, new GUIText, "MessageText");
-        pressButton = Add(page, new GUIText, "PressButtonText");
-        cancelText = Add(page, new GUIText, "CancelText");
-        frame = Add(page, new GUIClip, "frame_expand");
-        Add(page, new GUIClip, "logo_background1");
-        closing = Add(page, new GUIClip, "bigmessagetext");
+        messageText = GUITest_Add(page, new GUIText, "MessageText");
+        pressButton = GUITest_Add(page, new GUIText, "PressButtonText");
+        cancelText = GUITest_Add(page, new GUIText, "CancelText");
+        frame = GUITest_Add(page, new GUIClip, "frame_expand");
+        GUITest_Add(page, new GUIClip, "logo_background1");
+        closing = GUITest_Add(page, new GUIClip, "bigmessagetext");
         for (const char* name : {"BigMessageInputA", "BigMessageInputB"}) {
             auto* event = new GUITimelineLabelEvent;
-            SetName(event, name);
+            GUITest_SetName(event, name);
             page->timeEvents.Adopt(event);
         }
         inputA = static_cast<GUISerialiseEvent*>(page->timeEvents.First());
         inputB = static_cast<GUISerialiseEvent*>(ISerialiseList::Next(inputA));
         fullOn = new GUITimelineLabelEvent;
-        SetName(fullOn, "BigMessageFullOn");
+        GUITest_SetName(fullOn, "BigMessageFullOn");
         CMListBase::PushBack(&framework->listeners, &heard);
         framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
     }
