@@ -86,6 +86,7 @@ public:
     uint8_t ready = 0;
 
 private:
+    void PickEntries();
     GUIMenu* MenuOfKind() const;
     void ShowStep();
     void FocusStep();

@@ -1,4 +1,5 @@
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkImpose.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
@@ -324,8 +325,7 @@ void SleepFor(uint32_t milliseconds)
 
 void ProcessPopups(FrameworkThing* thing)
 {
-    (void)thing;
-    PENDING("FrameworkThing_ProcessPopups");
+    PopupQueue_ShowNext(thing);
 }
 
 void GUIUpdateInput(void* pad, float frameTime)

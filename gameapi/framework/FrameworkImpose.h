@@ -168,6 +168,7 @@ struct FrameworkPadEventData : FrameworkEventData {
 };
 
 class GUIDrawObject;
+struct PopupRecord;
 
 // The base of the system menus' page handlers. A GUI page named like the
 // handler binds to it when read and tells it of every event it handles.
@@ -211,12 +212,29 @@ public:
     std::atomic<int32_t> startupState{-1};
     void* guiProject = nullptr;
     uint32_t pageWords[2] = {};
-    CSListHeaderBase popups;
-    void* popupMessage = nullptr;
-    void* subtitleMessage = nullptr;
+    CSListHeader<PopupRecord> popups;
+    GUIDrawObject* popupMessage = nullptr;    // the popup clip
+    GUIDrawObject* subtitleMessage = nullptr; // the alternate popup clip
     uint32_t word = 0;
     void* block = nullptr;
+    PopupRecord* shownPopup = nullptr;
 };
+
+// A text waiting to pop up, on the normal or the alternate clip.
+struct PopupRecord : CSListLink<PopupRecord> {
+    PopupRecord() = default;
+    PopupRecord(const PopupRecord&) = delete;
+    PopupRecord& operator=(const PopupRecord&) = delete;
+    ~PopupRecord();
+    struct GUIString* text = nullptr;
+    uint8_t alternate = 0;
+};
+
+// Queues a copy of the text.
+void PopupQueue_Add(FrameworkThing* thing, const char* text, uint8_t alternate);
+// With none shown, shows the first queued text on its clip over the pages;
+// a record whose clip or "PopupText" is missing is dropped.
+void PopupQueue_ShowNext(FrameworkThing* thing);
 
 extern FrameworkThing gFrameworkThing;
 // Set while the engine time is in the first half of each 0.2 s.

@@ -147,8 +147,14 @@ void APIMenuPage::BindClip()
     triMenu = dynamic_cast<GUIMenu*>(GUIDrawObject_FindInTree(page, "TriMenu"));
     yesNoMenu = dynamic_cast<GUIMenu*>(GUIDrawObject_FindInTree(page, "YesNoMenu"));
     okMenu = dynamic_cast<GUIMenu*>(GUIDrawObject_FindInTree(page, "OKMenu"));
+    PickEntries();
+}
+
+void APIMenuPage::PickEntries()
+{
+    // The built entries of each menu, counted from the first of its window.
     auto entry = [](GUIMenu* menu, int32_t n) -> GUIDrawObject* {
-        return menu ? reinterpret_cast<GUIDrawObject*>(menu->EntryAt(menu->firstShownEntry + n)) : nullptr;
+        return menu ? menu->VisibleAt(menu->firstShownEntry + n) : nullptr;
     };
     for (int32_t i = 0; i < 3; ++i)
         triEntries[i] = entry(triMenu, i);
@@ -165,6 +171,7 @@ void APIMenuPage::SetText(const char* text)
 
 void APIMenuPage::SetMenuLabels(int32_t kind, int32_t count, const char* const* labels)
 {
+    PickEntries(); // the menus are built again each time they are about to play
     auto label = [](GUIDrawObject* entry, const char* text) {
         if (GUIText* t = FirstText(entry))
             GUIText_SetKey(t, LabelText(text));
