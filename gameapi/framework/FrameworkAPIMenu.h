@@ -16,6 +16,7 @@ class GUIDrawObject;
 class PageCollection;
 
 class GUIMenu;
+class GUIMenuEntry;
 namespace GameGUI {
 class GUIText;
 }
@@ -43,6 +44,15 @@ public:
     virtual int32_t GetResult() { return result; }
     virtual void SetResult(int32_t value) { result = value; }
 
+    int32_t result = -1;
+};
+
+// A flow page whose result is the state the flow goes to when it is left.
+class APIFlowPageHandler : public GUIPageHandler {
+public:
+    using GUIPageHandler::GUIPageHandler;
+    int32_t NextPage() override { return result; }
+    virtual void SetResult(int32_t value) { result = value; }
     int32_t result = -1;
 };
 
@@ -109,19 +119,23 @@ public:
     uint32_t words[2] = {};
 };
 
-class APIPage_MainMenuScreen : public GUIPageHandler {
+class APIPage_MainMenuScreen : public APIFlowPageHandler {
 public:
-    APIPage_MainMenuScreen() : GUIPageHandler("MainMenuScreen") {}
-    int32_t minusOne = -1;
-    uint32_t words[9] = {};
+    APIPage_MainMenuScreen() : APIFlowPageHandler("MainMenuScreen") {}
+    enum Entry { kContinueGame, kNewGame, kFreePlay, kViewTrailer, kLoadGame, kOnlineGame, kOptions, kQuitGame, kEntries };
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
+    GUIMenuEntry* entries[kEntries] = {};
 };
 
-class APIPage_NetworkMenuScreen : public GUIPageHandler {
+class APIPage_NetworkMenuScreen : public APIFlowPageHandler {
 public:
-    APIPage_NetworkMenuScreen() : GUIPageHandler("NetworkMenuScreen") {}
-    int32_t minusOne = -1;
+    APIPage_NetworkMenuScreen() : APIFlowPageHandler("NetworkMenuScreen") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t one = 1;
-    uint32_t words[9] = {};
+    GUIMenu* menu = nullptr;
+    GUIMenuEntry* quickPlay = nullptr;
+    GUIMenuEntry* joinGame = nullptr;
 };
 
 class APIPage_AnimatingSaveLogo : public GUIPageHandler {
@@ -165,18 +179,18 @@ public:
     int32_t minusOne = -1;
 };
 
-class APIPage_Trailers : public GUIPageHandler {
+class APIPage_Trailers : public APIFlowPageHandler {
 public:
-    APIPage_Trailers() : GUIPageHandler("TrailerPage") {}
-    int32_t minusOne = -1;
-    uint32_t word = 0;
+    APIPage_Trailers() : APIFlowPageHandler("TrailerPage") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
 };
 
-class APIPage_LevelSelect : public GUIPageHandler {
+class APIPage_LevelSelect : public APIFlowPageHandler {
 public:
-    APIPage_LevelSelect() : GUIPageHandler("LevelSelectPage") {}
-    int32_t minusOne = -1;
-    uint32_t word = 0;
+    APIPage_LevelSelect() : APIFlowPageHandler("LevelSelectPage") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
 };
 
 // Prompt flags: bit 0 select, 1 cancel, 2 other, 3 adjust; 16 leaves them.
@@ -210,11 +224,15 @@ public:
     int32_t pendingMode = kNone;
 };
 
-class APIPage_Options : public GUIPageHandler {
+class APIPage_Options : public APIFlowPageHandler {
 public:
-    APIPage_Options() : GUIPageHandler("OptionsMenu") {}
-    int32_t minusOne = -1;
-    uint32_t words[5] = {};
+    APIPage_Options() : APIFlowPageHandler("OptionsMenu") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
+    GUIMenuEntry* video = nullptr;
+    GUIMenuEntry* effects = nullptr;
+    GUIMenuEntry* controls = nullptr;
+    int32_t subPage = 0; // for the options sub-page: 0 controls, 1 video, 2 effects
 };
 
 constexpr int kPageCount = 15;
@@ -303,6 +321,10 @@ public:
     // The current handler's result (the composite and the message page give their page's).
     int32_t CurrentResult() const;
     void SetCurrentResult(int32_t value);
+    // The game leaves the front end (with or without saving).
+    void StartGame();
+    // The main menu's new game: through the save checks when saving is possible.
+    void NewGame();
 };
 
 // The framework's GUI functions and the flow's handlers, once the GUI exists.

@@ -406,6 +406,17 @@ void SaveCoreDeleteSlot()
         RySaveRequestEraseSlot(RySave.core);
 }
 
+int32_t SaveCoreLastUsedSlot()
+{
+    return RySave.core ? RySave.core->mostRecentSlot : -1;
+}
+
+void SaveCoreSetCurrentSlot(int32_t slot)
+{
+    if (RySave.core)
+        RySave.core->selectedSlot = slot;
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -419,7 +430,8 @@ constexpr FrameworkEngine kDefaults{
     ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
     SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
-    SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, RyRequestQuit,
+    SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
+    SaveCoreSetCurrentSlot, RyRequestQuit,
 };
 
 } // namespace

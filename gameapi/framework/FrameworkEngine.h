@@ -100,6 +100,9 @@ struct FrameworkEngine {
     // Whether the current slot holds data, and its deletion.
     bool (*saveCoreSlotInUse)();
     void (*saveCoreDeleteSlot)();
+    // The slot last saved or loaded (-1 none), and the choice of the current slot (-1 none).
+    int32_t (*saveCoreLastUsedSlot)();
+    void (*saveCoreSetCurrentSlot)(int32_t slot);
     // The program is asked to quit.
     void (*requestQuit)();
 };

@@ -48,6 +48,8 @@ enum FrameworkEventType : uint32_t {
     kEventNewOrLoadGame = 0x40003,
     kEventGameStartsSaving = 0x40004,
     kEventGameStartsWithoutSaving = 0x40005,
+    kEventTrailerChosen = 0x40006,
+    kEventLevelChosen = 0x40007,
     kEventStartPressedRequest = 0x40008,
     kEventMenuFade = 0x40009,
     kEventMenuFlowExists = 0x4000A,

@@ -5,6 +5,9 @@
 #include "gameapi/framework/FrameworkSystemPages.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUITestTree_test.h"
+#include "gameapi/gui/ImposedStateMessage.h"
 #include "gameapi/gui/PlayEngine.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@ struct RecordingSaveCore {
     bool busy = false;
     bool working = false;
     bool slotInUse = false;
+    int32_t lastUsed = -1;
     int clears = 0;
     int quits = 0;
     std::vector<std::string> log;
@@ -68,6 +72,8 @@ protected:
         gFrameworkEngine.saveCoreSlotInUse = [] { return gCore->slotInUse; };
         gFrameworkEngine.saveCoreDeleteSlot = [] { gCore->log.push_back("delete slot"); };
         gFrameworkEngine.requestQuit = [] { ++gCore->quits; };
+        gFrameworkEngine.saveCoreLastUsedSlot = [] { return gCore->lastUsed; };
+        gFrameworkEngine.saveCoreSetCurrentSlot = [](int32_t slot) { gCore->currentSlot = slot; };
         CMListBase::PushBack(&framework->listeners, &heard);
         CMListBase::PushBack(&framework->listeners, &framework->save); // as its start does
         flow().BuildPages();
@@ -348,6 +354,121 @@ TEST_F(FrameworkSaveTest, WithoutAWarningThePreStartPageClosesAndMovesTheStartUp
     EXPECT_EQ(flow().requestedPage, 0);
     EXPECT_EQ(gFrameworkThing.startupState.load(), 5);
     gFrameworkThing.startupState.store(-1);
+}
+
+// The main menu page with its eight entries, each built from a clip.
+class FrontEndTest : public FrameworkSaveTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkSaveTest::SetUp();
+        GUITest_SetName(&page, "MainMenuScreen");
+        menu = GUITest_Add(&page, new GUIMenu, "MainMenu");
+        for (const char* name : {"ContinueGame", "NewGame", "FreePlay", "ViewTrailer", "LoadGame", "OnlineGame",
+                                 "Options", "QuitGame"}) {
+            auto* entry = new GUIMenuEntry;
+            GUITest_SetName(entry, name);
+            entry->entryFlags |= GUIMenuEntryFlags::kMenuEntry;
+            entry->target = GUITest_Add(&library, new GUIClip, name);
+            menu->instances.Adopt(entry);
+        }
+    }
+    void Open()
+    {
+        EventData record;
+        FrameworkAPIMenu::APIPage_MainMenuScreen& main = flow().mainMenuScreen;
+        main.Handle(&page, kGUIEventInit, &record);
+        main.Handle(&page, kGUIEventAboutToPlay, &record);
+        menu->Build(); // the menu's own "abouttoplay"
+        main.Handle(&page, kGUIEventPlay, &record);
+    }
+    // Chooses the visible entry built from the named one.
+    void Choose(const char* name)
+    {
+        int32_t index = -1;
+        for (int32_t i = 0; i < menu->VisibleCount(); ++i)
+            if (GUIName_Equals(menu->VisibleAt(i)->Name(), name))
+                index = i;
+        ASSERT_GE(index, 0) << name;
+        menu->SetSelection(0, index, true);
+        EventInputData input(0);
+        flow().mainMenuScreen.Handle(&page, kGUIEventInputFirst + 6, &input);
+    }
+    GUIPage page;
+    GUIGroup library;
+    GUIMenu* menu = nullptr;
+};
+
+TEST_F(FrontEndTest, WithALastUsedSlotTheMenuOpensOnLoadGameAndCanContinue)
+{
+    core.lastUsed = 2;
+    Open();
+    EXPECT_EQ(menu->VisibleCount(), 8);
+    EXPECT_STREQ(menu->VisibleAt(menu->AbsoluteSelection(0))->Name(), "LoadGame");
+    Choose("ContinueGame");
+    EXPECT_EQ(core.currentSlot, 2);
+    EXPECT_EQ(flow().saveOperation, 1);
+    EXPECT_EQ(flow().requestedPage, 26); // the start-up load goes straight to the saving page
+}
+
+TEST_F(FrontEndTest, WithoutASlotContinueGameCannotBeChosen)
+{
+    Open();
+    EXPECT_EQ(menu->VisibleCount(), 7);
+    for (int32_t i = 0; i < menu->VisibleCount(); ++i)
+        EXPECT_STRNE(menu->VisibleAt(i)->Name(), "ContinueGame");
+    EXPECT_EQ(menu->AbsoluteSelection(0), 0);
+}
+
+TEST_F(FrontEndTest, OnlineGameDoesNothingAndLoadGameNeedsSaving)
+{
+    Open();
+    heard.types.clear();
+    Choose("OnlineGame");
+    EXPECT_EQ(flow().requestedPage, -1);
+    EXPECT_TRUE(heard.types.empty());
+
+    save().saveFlags |= FrameworkSave::kSavingOff;
+    Choose("LoadGame");
+    EXPECT_EQ(flow().requestedPage, -1);
+    EXPECT_EQ(Heard(kEventNewOrLoadGame), 1);
+    ASSERT_EQ(framework->impose.states.count, 1u);
+    auto* message = dynamic_cast<ImposedStateMessage*>(framework->impose.states.First());
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message->text, "Not enabled in this build.");
+    framework->impose.Remove(message, 1);
+
+    save().saveFlags &= ~FrameworkSave::kSavingOff;
+    Choose("LoadGame");
+    EXPECT_EQ(flow().saveOperation, 4);
+    EXPECT_EQ(flow().requestedPage, 14);
+}
+
+TEST_F(FrontEndTest, BackFromTheFrontEndsPagesReturnsToTheMainMenuAndATrailerStays)
+{
+    FrameworkAPIMenu::APIMenuFlow& f = flow();
+    struct Case {
+        int32_t state;
+        GUIPageHandler* handler;
+    };
+    const Case cases[] = {{6, &f.optionsPage}, {10, &f.networkMenuScreen}, {9, &f.levelSelectPage}, {8, &f.trailersPage}};
+    EventData record;
+    EventInputData back(0);
+    for (const Case& c : cases) {
+        f.currentPage = c.state;
+        f.requestedPage = -1;
+        c.handler->Handle(nullptr, kGUIEventAboutToPlay, &record);
+        EXPECT_EQ(f.promptsPage.promptFlags, 3) << c.state;
+        c.handler->Handle(nullptr, kGUIEventInputFirst + 7, &back);
+        EXPECT_EQ(f.requestedPage, 5) << c.state;
+    }
+    f.currentPage = 8;
+    f.requestedPage = -1;
+    heard.types.clear();
+    f.trailersPage.Handle(nullptr, kGUIEventInputFirst + 6, &back);
+    EXPECT_EQ(heard.types, std::vector<uint32_t>{kEventTrailerChosen});
+    EXPECT_EQ(f.requestedPage, -1);
+    EXPECT_EQ(f.currentPage, 8);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ int32_t APIMenuFlow::CurrentResult() const
     }
     if (handler == &menuPage)
         return const_cast<APIMenuPage&>(menuPage).GetResult();
-    return -1;
+    return handler ? const_cast<GUIPageHandler*>(handler)->NextPage() : -1;
 }
 
 void APIMenuFlow::SetCurrentResult(int32_t value)
@@ -124,6 +124,8 @@ void APIMenuFlow::SetCurrentResult(int32_t value)
         saveSlotsPage.minusOne = value;
     else if (handler == &menuPage || handler == &compositePage)
         menuPage.SetResult(value);
+    else if (auto* flowHandler = dynamic_cast<APIFlowPageHandler*>(const_cast<GUIPageHandler*>(handler)))
+        flowHandler->SetResult(value);
 }
 
 int32_t APIMenuPage::GetTransition(int32_t state)
