@@ -60,15 +60,11 @@ int32_t APIMenuFlow::HandleEvent(uint32_t type, FrameworkEventData* event)
     return 1;
 }
 
-namespace {
-
-void Send(uint32_t type, FrameworkEventData* data)
+void SendToFramework(uint32_t type, FrameworkEventData* data)
 {
     if (gGameFramework)
         FrameworkListenerList_Dispatch(&gGameFramework->listeners, type, data);
 }
-
-} // namespace
 
 bool APIMenuFlow::StartFadeTransition(GUIPageHandler* handler, int32_t r)
 {
@@ -145,7 +141,7 @@ void APIMenuFlow::ApplySelection()
                 PlayEngine::SetDisplay(handler->page, false, 2, false);
             FrameworkEventAPIMenuData entered;
             entered.value = r;
-            Send(kEventMenuStateEntered, &entered);
+            SendToFramework(kEventMenuStateEntered, &entered);
             return;
         }
     }
@@ -156,7 +152,7 @@ void APIMenuFlow::ApplySelection()
     }
     PlayEngine::ClearFocus();
     if (r == 0 && announce)
-        Send(kEventSaveErrorAcknowledged, &gFrameworkEventData);
+        SendToFramework(kEventSaveErrorAcknowledged, &gFrameworkEventData);
 }
 
 GUIPageHandler* APIMenuFlow::Page(int index)

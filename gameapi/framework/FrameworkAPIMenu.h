@@ -327,6 +327,9 @@ public:
     void NewGame();
 };
 
+// Sends the event to the framework's listeners (nothing without a framework).
+void SendToFramework(uint32_t type, FrameworkEventData* data);
+
 // The framework's GUI functions and the flow's handlers, once the GUI exists.
 void RegisterGUICallbacks();
 

@@ -17,12 +17,6 @@ namespace FrameworkAPIMenu {
 
 namespace {
 
-void Send(uint32_t type, FrameworkEventData* data)
-{
-    if (gGameFramework)
-        FrameworkListenerList_Dispatch(&gGameFramework->listeners, type, data);
-}
-
 GUIDrawObject* Below(GUIDrawObject* root, const char* name)
 {
     return root ? GUIDrawObject_FindInTree(root, name) : nullptr;
@@ -62,7 +56,7 @@ void APIMenuFadePageHandler::Handle(GUIDrawObject* object, uint32_t code, void* 
             fade.value = 1;
         else
             return;
-        Send(kEventMenuFade, &fade);
+        SendToFramework(kEventMenuFade, &fade);
     } else if (code == kGUIEventDisplayFinished && shown && shown->stopFrame >= 0.0f) {
         // Leaving its slot: back to the first frame for the next fade.
         shown->time = 0.0f;
@@ -75,7 +69,7 @@ void APISplashPage::Handle(GUIDrawObject* object, uint32_t code, void* data)
     (void)object;
     (void)data;
     if (code == kGUIEventInputFirst + 6)
-        Send(kEventSplashAccepted, &gFrameworkEventData);
+        SendToFramework(kEventSplashAccepted, &gFrameworkEventData);
 }
 
 void APIMenuPromptsPageHandler::Bind()
@@ -250,7 +244,7 @@ void APIMenuFlow::Reset()
     if (fadeClip)
         PlayEngine::DoPageAction(fadeClip, 0);
     TakeOutLogo();
-    Send(kEventMenuFlowExists, &gFrameworkEventData);
+    SendToFramework(kEventMenuFlowExists, &gFrameworkEventData);
 }
 
 void RegisterGUICallbacks()

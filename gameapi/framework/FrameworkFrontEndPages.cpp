@@ -17,12 +17,6 @@ namespace {
 
 constexpr uint32_t kInputA = kGUIEventInputFirst + 6, kInputB = kGUIEventInputFirst + 7;
 
-void Send(uint32_t type, FrameworkEventData* data)
-{
-    if (gGameFramework)
-        FrameworkListenerList_Dispatch(&gGameFramework->listeners, type, data);
-}
-
 FrameworkSave* Save()
 {
     return gGameFramework ? &gGameFramework->save : nullptr;
@@ -165,7 +159,7 @@ void APIPage_MainMenuScreen::Handle(GUIDrawObject* object, uint32_t code, void* 
         } else if (Is(entries[kViewTrailer], chosen)) {
             Request(8);
         } else if (Is(entries[kLoadGame], chosen)) {
-            Send(kEventNewOrLoadGame, &gFrameworkEventData);
+            SendToFramework(kEventNewOrLoadGame, &gFrameworkEventData);
             FrameworkSave* save = Save();
             if (save && !(save->saveFlags & FrameworkSave::kSavingOff)) {
                 flow->saveOperation = 4;
@@ -247,7 +241,7 @@ void ListPageEvent(APIFlowPageHandler* handler, GUIMenu** menu, const char* menu
     } else if (code == kInputA) {
         FrameworkEventDataUser chosen;
         chosen.value = ChosenIndex(*menu);
-        Send(chosenEvent, &chosen);
+        SendToFramework(chosenEvent, &chosen);
         if (startGame && gAPIMenuFlow)
             gAPIMenuFlow->StartGame();
     } else if (code == kInputB) {
@@ -274,10 +268,10 @@ void APIMenuFlow::StartGame()
     GameFramework* framework = gGameFramework;
     if (framework && framework->movieEnded) {
         if (SaveFreeAndOpen() || saveOperation == 4) {
-            Send(kEventGameStartsSaving, &gFrameworkEventData);
+            SendToFramework(kEventGameStartsSaving, &gFrameworkEventData);
         } else {
             saveOperation = 7;
-            Send(kEventGameStartsWithoutSaving, &gFrameworkEventData);
+            SendToFramework(kEventGameStartsWithoutSaving, &gFrameworkEventData);
         }
         framework->movieEnded = 0;
         if (requestedPage == -1) {
@@ -300,7 +294,7 @@ void APIMenuFlow::StartGame()
 void APIMenuFlow::NewGame()
 {
     gFrameworkEngine.saveCoreSetCurrentSlot(-1);
-    Send(kEventNewOrLoadGame, &gFrameworkEventData);
+    SendToFramework(kEventNewOrLoadGame, &gFrameworkEventData);
     const FrameworkSave* save = Save();
     if (save && save->Free() && !(save->saveFlags & FrameworkSave::kBlocked)) {
         saveOperation = 3;
