@@ -1,10 +1,11 @@
 #include "gameapi/framework/FrameworkAPIMenu.h"
 
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkSystemPages.h"
+#include "gameapi/framework/FrameworkWorldDraw.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/gui/GUIClip.h"
 #include "gameapi/gui/PlayEngine.h"
-#include "platform/foundation/system/Pending.h"
 
 FrameworkAPIMenu::APIMenuFlow* gAPIMenuFlow = nullptr;
 GameFrontend* gGameFrontend = nullptr;
@@ -21,6 +22,24 @@ APIMenuFlow::APIMenuFlow() : IFrameworkEventListener(0x1040000, 0)
 
 APIMenuFlow::~APIMenuFlow()
 {
+    APIMenuFlow_DeleteImplementations(this);
+    // The pages' handler list must not keep the flow's members.
+    for (int i = 0; i < kPageCount; ++i)
+        for (GUIPageHandler* h = gGUIPageHandlers.First(); h; h = CSListHeader<GUIPageHandler>::Next(h))
+            if (h == Page(i)) {
+                gGUIPageHandlers.Unlink(h);
+                break;
+            }
+    // The framework goes: its own state leaves the list quietly.
+    if (imposedState && gGameFramework) {
+        FrameworkImpose& impose = gGameFramework->impose;
+        if (impose.current == imposedState)
+            impose.current = nullptr;
+        impose.states.Unlink(imposedState);
+        imposedState->ownerSlot = nullptr;
+        delete imposedState;
+        g_frameworkMenuState = -1;
+    }
     if (gAPIMenuFlow == this)
         gAPIMenuFlow = nullptr;
 }
@@ -28,7 +47,10 @@ APIMenuFlow::~APIMenuFlow()
 int32_t APIMenuFlow::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
     (void)event;
-    if (type == kEventMenuFade) {
+    if (type == kEventSaveSystemNotice) {
+        ImposeState();
+        TakeOutLogo();
+    } else if (type == kEventMenuFade) {
         if (pendingPage != -1 && (requestedPage == -1 || pendingPage == 1)) {
             requestedPage = pendingPage;
             requestedPagePointer = pendingPage >= 0 && pendingPage < kPageArraySize ? pages[pendingPage] : nullptr;
@@ -38,15 +60,11 @@ int32_t APIMenuFlow::HandleEvent(uint32_t type, FrameworkEventData* event)
     return 1;
 }
 
-namespace {
-
-void Send(uint32_t type, FrameworkEventData* data)
+void SendToFramework(uint32_t type, FrameworkEventData* data)
 {
     if (gGameFramework)
         FrameworkListenerList_Dispatch(&gGameFramework->listeners, type, data);
 }
-
-} // namespace
 
 bool APIMenuFlow::StartFadeTransition(GUIPageHandler* handler, int32_t r)
 {
@@ -85,8 +103,24 @@ void APIMenuFlow::ApplySelection()
     const int32_t r = requestedPage;
     if (r == -1)
         return;
+    TakeOutLogo();
+    bool wanted = true;
+    if (r != 1 && r != 2) {
+        const bool frontEnd = gGameFramework && gGameFramework->movieEnded;
+        const bool saving = r == 26 && gGameFramework && gGameFramework->save.state == 1;
+        wanted = !(r == 0 || frontEnd || saving || r <= 14);
+    }
+    if (wanted) {
+        ImposeState();
+    } else if (imposedState) {
+        imposedState->removal = 1; // the impose list removes it
+        imposedState->ownerSlot = nullptr;
+        imposedState = nullptr;
+    }
     GUIPageHandler* handler = requestedPagePointer;
     const bool deferred = StartFadeTransition(handler, r);
+    // The framework's system-menu word: the state while the flow's page is over the game.
+    g_frameworkMenuState = imposedState ? r : -1;
     bool announce = false;
     if (r == 0) {
         currentPage = 0;
@@ -107,7 +141,7 @@ void APIMenuFlow::ApplySelection()
                 PlayEngine::SetDisplay(handler->page, false, 2, false);
             FrameworkEventAPIMenuData entered;
             entered.value = r;
-            Send(kEventMenuStateEntered, &entered);
+            SendToFramework(kEventMenuStateEntered, &entered);
             return;
         }
     }
@@ -118,7 +152,7 @@ void APIMenuFlow::ApplySelection()
     }
     PlayEngine::ClearFocus();
     if (r == 0 && announce)
-        Send(kEventSaveErrorAcknowledged, &gFrameworkEventData);
+        SendToFramework(kEventSaveErrorAcknowledged, &gFrameworkEventData);
 }
 
 GUIPageHandler* APIMenuFlow::Page(int index)
@@ -187,7 +221,7 @@ void PressStartScreen_SendMovieStart()
     if (gFrameworkEngine.shortBoot()) {
         flow->RequestPage(5);
     } else {
-        flow->afterMinusOne = 1;
+        flow->saveOperation = 1;
         flow->RequestPage(14);
     }
 }
@@ -268,7 +302,8 @@ void LanguageSettings::RegisterProperties(SettingsSerialiser* serialiser)
     RegisterEntries(entries, serialiser);
 }
 
-void FrameworkAPIMenu::APIMenuFlow_BuildPages(APIMenuFlow*)
+void FrameworkAPIMenu::APIMenuFlow_BuildPages(APIMenuFlow* flow)
 {
-    PENDING("APIMenuFlow_BuildPages");
+    if (flow)
+        flow->BuildPages();
 }

@@ -12,21 +12,100 @@
 #include <cstdint>
 
 class GUIPage;
+class GUIDrawObject;
+class PageCollection;
+
+class GUIMenu;
+class GUIMenuEntry;
+namespace GameGUI {
+class GUIText;
+}
 
 namespace FrameworkAPIMenu {
 
+// One message state's page: it fills the message page and decides, from the
+// player's choice or the save system's events, where the flow goes next.
+class APIMenuPageImplementation {
+public:
+    APIMenuPageImplementation() = default;
+    APIMenuPageImplementation(const APIMenuPageImplementation&) = delete;
+    APIMenuPageImplementation& operator=(const APIMenuPageImplementation&) = delete;
+    virtual ~APIMenuPageImplementation() = default;
+    virtual int32_t GetTransition() { return 2; }
+    // The page is working and input is dropped.
+    virtual bool IsBusy() { return false; }
+    virtual void Setup() {}
+    // "abouttoplay" runs Setup.
+    virtual void HandleGUIEvent(GUIDrawObject* object, uint32_t code, void* record);
+    virtual void PageFinished() {}
+    virtual void Select(int32_t index) { (void)index; }
+    // While the cancel prompt shows: the state of the current handler's result.
+    virtual void Back();
+    virtual int32_t GetResult() { return result; }
+    virtual void SetResult(int32_t value) { result = value; }
+
+    int32_t result = -1;
+};
+
+// A flow page whose result is the state the flow goes to when it is left.
+class APIFlowPageHandler : public GUIPageHandler {
+public:
+    using GUIPageHandler::GUIPageHandler;
+    int32_t NextPage() override { return result; }
+    virtual void SetResult(int32_t value) { result = value; }
+    int32_t result = -1;
+};
+
+// Menu kinds of the message page.
+enum APIMenuKind : int32_t { kMenuOK = 0, kMenuYesNo = 1, kMenuTri = 2, kMenuNone = 3, kMenuNoneFocusPage = 4 };
+constexpr int32_t kPromptsUnchanged = 16;
+
+// The message page: a text, one of three menus and the button prompts.
 class APIMenuPage : public GUIPageHandler {
 public:
+    enum Layout { kTop, kMiddle, kBottom, kFullScreen, kTopHalf, kBottomHalf, kTitle, kQuarter1, kQuarter3, kLayouts };
     APIMenuPage() : GUIPageHandler("APIMenuPage") {}
+    int32_t GetTransition(int32_t state) override;
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    // Finds the clip, the layout objects, the menus and their entries below the page.
+    void BindClip();
+    // Copies the text into "FullScreen" with the string-table entry of that key.
+    void SetText(const char* text);
+    // The default labels, then the first `count` of the kind's menu.
+    void SetMenuLabels(int32_t kind, int32_t count, const char* const* labels);
+    int32_t GetResult() { return implementation ? implementation->GetResult() : -1; }
+    void SetResult(int32_t value)
+    {
+        if (implementation)
+            implementation->SetResult(value);
+    }
+
     int32_t minusOne = -1;
-    uint32_t words[2] = {};
-    uint32_t tail[3] = {};
-    uint8_t tailByte = 0;
+    GUIDrawObject* shownObject = nullptr;
+    GUIDrawObject* clip = nullptr;
+    GUIDrawObject* layout[kLayouts] = {};
+    GUIMenu* triMenu = nullptr;
+    GUIMenu* yesNoMenu = nullptr;
+    GUIMenu* okMenu = nullptr;
+    GUIDrawObject* triEntries[3] = {};
+    GUIDrawObject* yesNoEntries[2] = {};
+    GUIDrawObject* okEntry = nullptr;
+    APIMenuPageImplementation* implementation = nullptr;
+    int32_t menuKind = kMenuNone;
+    int32_t promptFlags = kPromptsUnchanged;
+    uint8_t ready = 0;
+
+private:
+    void PickEntries();
+    GUIMenu* MenuOfKind() const;
+    void ShowStep();
+    void FocusStep();
 };
 
 class APISaveSlotsPage : public GUIPageHandler {
 public:
     APISaveSlotsPage() : GUIPageHandler("SaveSlotsPage") {}
+    int32_t GetTransition(int32_t state) override;
     int32_t minusOne = -1;
     int32_t four = 4;
     uint32_t words[2] = {};
@@ -40,33 +119,41 @@ public:
     uint32_t words[2] = {};
 };
 
-class APIPage_MainMenuScreen : public GUIPageHandler {
+class APIPage_MainMenuScreen : public APIFlowPageHandler {
 public:
-    APIPage_MainMenuScreen() : GUIPageHandler("MainMenuScreen") {}
-    int32_t minusOne = -1;
-    uint32_t words[9] = {};
+    APIPage_MainMenuScreen() : APIFlowPageHandler("MainMenuScreen") {}
+    enum Entry { kContinueGame, kNewGame, kFreePlay, kViewTrailer, kLoadGame, kOnlineGame, kOptions, kQuitGame, kEntries };
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
+    GUIMenuEntry* entries[kEntries] = {};
 };
 
-class APIPage_NetworkMenuScreen : public GUIPageHandler {
+class APIPage_NetworkMenuScreen : public APIFlowPageHandler {
 public:
-    APIPage_NetworkMenuScreen() : GUIPageHandler("NetworkMenuScreen") {}
-    int32_t minusOne = -1;
+    APIPage_NetworkMenuScreen() : APIFlowPageHandler("NetworkMenuScreen") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t one = 1;
-    uint32_t words[9] = {};
+    GUIMenu* menu = nullptr;
+    GUIMenuEntry* quickPlay = nullptr;
+    GUIMenuEntry* joinGame = nullptr;
 };
 
 class APIPage_AnimatingSaveLogo : public GUIPageHandler {
 public:
     APIPage_AnimatingSaveLogo() : GUIPageHandler("AnimatingSaveLogo") {}
-    uint32_t word = 0;
-    void* logo = nullptr;
-    uint32_t word2 = 0;
+    GUIPage* logoPage = nullptr;
+    GUIDrawObject* logo = nullptr; // "SaveLogoClip", played on its own while a save runs
+    uint32_t takenOut = 0;         // the clip was taken out of the logo page
 };
 
+// The fade page is a clip of 30 frames: covered at 15, over at 30.
 class APIMenuFadePageHandler : public GUIPageHandler {
 public:
     APIMenuFadePageHandler() : GUIPageHandler("APIMenuFadePage") {}
-    uint32_t words[2] = {};
+    // "FadedIn" and "FadedOutEnd" send the fade event with 0 and 1.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIDrawObject* fadePoly = nullptr;
+    GUIPage* shown = nullptr;
 };
 
 class APILeaderboardPage : public GUIPageHandler {
@@ -88,44 +175,68 @@ public:
 class APISplashPage : public GUIPageHandler {
 public:
     APISplashPage() : GUIPageHandler("SplashScreen") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t minusOne = -1;
 };
 
-class APIPage_Trailers : public GUIPageHandler {
+class APIPage_Trailers : public APIFlowPageHandler {
 public:
-    APIPage_Trailers() : GUIPageHandler("TrailerPage") {}
-    int32_t minusOne = -1;
-    uint32_t word = 0;
+    APIPage_Trailers() : APIFlowPageHandler("TrailerPage") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
 };
 
-class APIPage_LevelSelect : public GUIPageHandler {
+class APIPage_LevelSelect : public APIFlowPageHandler {
 public:
-    APIPage_LevelSelect() : GUIPageHandler("LevelSelectPage") {}
-    int32_t minusOne = -1;
-    uint32_t word = 0;
+    APIPage_LevelSelect() : APIFlowPageHandler("LevelSelectPage") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
 };
 
+// Prompt flags: bit 0 select, 1 cancel, 2 other, 3 adjust; 16 leaves them.
 class APIMenuPromptsPageHandler : public GUIPageHandler {
 public:
+    enum Prompt { kSelect, kCancel, kOther, kAdjust, kPrompts };
     APIMenuPromptsPageHandler() : GUIPageHandler("PromptsPage") {}
-    uint32_t words[6] = {};
+    // Finds the four prompts below the page (the plain names when none of the "API" ones exist).
+    void Bind();
+    GUIDrawObject* promptClip = nullptr;
+    GUIDrawObject* prompts[kPrompts] = {};
+    int32_t promptFlags = 0;
 };
 
+// The page every message state and the save-slot list are shown on.
 class APIMenuCompositePageHandler : public GUIPageHandler {
 public:
+    enum Mode : int32_t { kNone = 0, kMessage = 1, kSaveSlots = 2 };
     APIMenuCompositePageHandler() : GUIPageHandler("APIMenuComposite") {}
+    int32_t GetTransition(int32_t state) override;
+    // Gathers the message and save-slot clips under its "PageClip".
+    void Bind();
+    // "abouttoplay" shows the clips of the mode; every event goes on to the mode's page.
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
     int32_t minusOne = -1;
-    uint32_t words[7] = {};
+    GUIDrawObject* pageClip = nullptr;
+    GUIDrawObject* messageClip = nullptr;
+    GUIDrawObject* slotClip = nullptr;
+    GUIDrawObject* skinnedClip = nullptr;
+    int32_t mode = kNone;
+    int32_t pendingMode = kNone;
 };
 
-class APIPage_Options : public GUIPageHandler {
+class APIPage_Options : public APIFlowPageHandler {
 public:
-    APIPage_Options() : GUIPageHandler("OptionsMenu") {}
-    int32_t minusOne = -1;
-    uint32_t words[5] = {};
+    APIPage_Options() : APIFlowPageHandler("OptionsMenu") {}
+    void Handle(GUIDrawObject* object, uint32_t code, void* data) override;
+    GUIMenu* menu = nullptr;
+    GUIMenuEntry* video = nullptr;
+    GUIMenuEntry* effects = nullptr;
+    GUIMenuEntry* controls = nullptr;
+    int32_t subPage = 0; // for the options sub-page: 0 controls, 1 video, 2 effects
 };
 
 constexpr int kPageCount = 15;
+constexpr int kStateCount = 31;
 constexpr int kPageArraySize = 62;
 
 class APIMenuFlow : public BaseThing, public IFrameworkEventListener {
@@ -150,6 +261,21 @@ public:
     void ApplySelection();
     // True when the change waits for the fade.
     bool StartFadeTransition(GUIPageHandler* handler, int32_t state);
+    // Once per frame: the save's step, the composite's mode, the request.
+    void Update(ThingProcessData* data, const int32_t* registration, int32_t parameter) override;
+    // The state table's handlers and the pages' objects, once the GUI files are read.
+    void BuildPages();
+    // Adds the handlers to the pages' handler list and registers the flow's GUI functions.
+    void RegisterPageHandlers();
+    // Back to no state; every slot cleared and the fade page shown from frame 0.
+    void Reset();
+    // Where many pages leave to: the warning, the main menu, the device change or none.
+    int32_t ReturnState() const;
+    // Imposes the flow's own state (priority 0, not pausing) when it is not imposed.
+    void ImposeState();
+    void SetSkinned(uint8_t skinned) { skinFlag = skinned; }
+    // Takes the save logo out of the system page.
+    void TakeOutLogo();
 
     APIMenuPage menuPage;
     APISaveSlotsPage saveSlotsPage;
@@ -171,15 +297,41 @@ public:
     int32_t currentPage = -1;
     int32_t requestedPage = -1;
     int32_t minusOne = -1;
-    int32_t afterMinusOne = 0;
+    // 0 none, 1 start-up check and load, 2 create save data, 3 save, 4 load,
+    // 6 the external save utility, 7 play without saving.
+    int32_t saveOperation = 0;
     GUIPageHandler* requestedPagePointer = nullptr;
-    uint8_t byte1 = 0;
+    uint8_t byte1 = 0; // the HUD's byte
     uint32_t word1 = 0;
     uint8_t byte2 = 0;
     uint32_t word2 = 0;
     int32_t pendingPage = -1; // the state the fade brings back
     GUIPage* fadeClip = nullptr;
+    uint8_t skinFlag = 0;
+    PageCollection* frontEndCollection = nullptr;
+    uint8_t deviceChanged = 0;
+    ImposedState* imposedState = nullptr;
+    // The message states' pages, owned by the flow.
+    APIMenuPageImplementation* implementations[kStateCount] = {};
+    // The handler of the current state (null when none).
+    GUIPageHandler* CurrentHandler() const
+    {
+        return currentPage >= 0 && currentPage < kStateCount ? pages[currentPage] : nullptr;
+    }
+    // The current handler's result (the composite and the message page give their page's).
+    int32_t CurrentResult() const;
+    void SetCurrentResult(int32_t value);
+    // The game leaves the front end (with or without saving).
+    void StartGame();
+    // The main menu's new game: through the save checks when saving is possible.
+    void NewGame();
 };
+
+// Sends the event to the framework's listeners (nothing without a framework).
+void SendToFramework(uint32_t type, FrameworkEventData* data);
+
+// The framework's GUI functions and the flow's handlers, once the GUI exists.
+void RegisterGUICallbacks();
 
 // Binds the flow's page handlers to their GUI pages once the system menu
 // file has loaded.
@@ -247,6 +399,15 @@ public:
     void RegisterProperties(SettingsSerialiser* serialiser);
     SettingEntry* entries = nullptr;
 };
+
+// The start-up warning shown before the game starts (-1 none).
+extern int32_t gAPIStartupWarning;
+// Set (1) when quitting went to the splash page; -1 at start.
+extern int32_t gAPIQuitThroughSplash;
+// The engine's front-end GUI switch: the game runs its own front end.
+extern uint8_t gEngineFrontEndGUI;
+// The least time the saving page stays up, in seconds.
+extern float gAPISavingMinimumTime;
 
 // The press-start state: ready once the front-end movie has ended.
 extern uint8_t gPressStartReady;

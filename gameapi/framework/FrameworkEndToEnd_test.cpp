@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +192,7 @@ public:
             s.rumbling = pad_->rumble->calls.load() > 0 && pad_->rumble->low.load() != 0;
             if (s.playing && s.padActive && s.rumbling) {
                 s.rumbleCalls = pad_->rumble->calls.load();
+                page.pauseFlag = 0; // the grab into the view's own capture slot
                 impose.Impose(&page);
                 s.musicPaused = game.music.channels[0].state == RY_MUSIC_SLOT_CUED;
                 s.drawnBeforeGrab = game.drawn;
@@ -297,7 +300,13 @@ TEST_F(FrameworkEndToEnd, AnImposedPagePausesTheTrackStopsTheRumbleAndGrabsTheFr
         EXPECT_GE(s.grabDraws, 1);
         EXPECT_EQ(gGrabDrawMaterial, framework.grabMaterial);
         // Removing the page resumes what it paused.
-        EXPECT_EQ(s.pageCodes, (std::vector<int32_t>{kImposedStarted, kImposedStopped}));
+        // It was imposed, ticked every frame, made current once the grab was
+        // made, given the frames while current, and removed.
+        ASSERT_GE(s.pageCodes.size(), 3u);
+        EXPECT_EQ(s.pageCodes.front(), kImposedStarted);
+        EXPECT_EQ(s.pageCodes.back(), kImposedStopped);
+        EXPECT_EQ(std::count(s.pageCodes.begin(), s.pageCodes.end(), kImposedCurrent), 1);
+        EXPECT_GE(std::count(s.pageCodes.begin(), s.pageCodes.end(), kImposedTick), 1);
         EXPECT_TRUE(s.musicResumed) << s.atRemove;
         EXPECT_TRUE(s.streamResumed);
         // Shutdown stops both system streams.

@@ -1,8 +1,10 @@
 #include "gameapi/framework/FrameworkEngine.h"
+#include "gameapi/framework/FrameworkImpose.h"
 
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/FrameworkSystemMenus.h"
 #include "gameapi/framework/FrameworkWorldDraw.h"
+#include "gameapi/framework/MenuInput.h"
 #include "gameapi/framework/GameFramework.h"
 #include "gameapi/framework/HalfLifeFactors.h"
 #include "gameapi/editor/EdClassManager.h"
@@ -17,6 +19,7 @@
 #include "platform/foundation/system/Pending.h"
 #include "platform/shell/KDBMac.h"
 #include "ry2api/rycore/PC/bgproc_pc.h"
+#include "ry2api/ry3d/ryrenderstate.h"
 #include "ry2api/ry3d/ryrndr_gen.h"
 #include "ry2api/ry3d/ryscenerender.h"
 #include "ry2api/ry3d/rysceneupdate.h"
@@ -192,8 +195,7 @@ void HideMainWindow()
 
 int32_t SystemMenuMode()
 {
-    PENDING("system menu mode");
-    return -1;
+    return g_frameworkMenuState;
 }
 
 void StreamPlayerPause()
@@ -323,15 +325,16 @@ void SleepFor(uint32_t milliseconds)
 
 void ProcessPopups(FrameworkThing* thing)
 {
-    (void)thing;
-    PENDING("FrameworkThing_ProcessPopups");
+    PopupQueue_ShowNext(thing);
 }
 
 void GUIUpdateInput(void* pad, float frameTime)
 {
-    (void)pad;
-    (void)frameTime;
-    PENDING("GUI_UpdateInput");
+    const auto* record = static_cast<const RyPadRecord*>(pad);
+    if (!record)
+        return;
+    // One pad: the stack's second pair of words stays empty.
+    MenuStack_UpdateInput(record->buttons, record->pressed, 0, 0, frameTime, 64, 32, 2048, 256);
 }
 
 float EngineSeconds()
@@ -347,6 +350,73 @@ void DrawScreen(int32_t paused)
     PENDING("FrameworkThing_DrawScreen");
 }
 
+int32_t SaveCoreCurrentSlot()
+{
+    return RySave.core ? RySave.core->selectedSlot : -1;
+}
+
+bool SaveCoreHasResults()
+{
+    return RySave.error.load() != 0;
+}
+
+void SaveCoreClearResults()
+{
+    RySaveClearErrors();
+}
+
+bool SaveCoreExternalUtility()
+{
+    return false; // no external save utility on this system
+}
+
+void SaveCoreSetProgress(float progress)
+{
+    if (RySave.core)
+        RySave.core->currentSlotValue = progress;
+}
+
+bool SaveCoreQueue(int32_t operation, void* buffer, int32_t file, int32_t size)
+{
+    (void)size; // the file set knows its sizes
+    RySaveCore* core = RySave.core;
+    if (!core || file < 0)
+        return false;
+    switch (operation) {
+    case 1:
+        return RySaveRequestPrepare(core, 0, uint32_t(file));
+    case 2:
+        return RySaveRequestLoad(core, static_cast<uint8_t*>(buffer), uint32_t(file), 0);
+    case 3:
+        return RySaveRequestSave(core, static_cast<const uint8_t*>(buffer), uint32_t(file), 0);
+    default:
+        return false;
+    }
+}
+
+bool SaveCoreSlotInUse()
+{
+    const RySaveCore* core = RySave.core;
+    return core && core->selectedSlot >= 0 && core->selectedSlot < 32 && (core->slotPresent >> core->selectedSlot & 1);
+}
+
+void SaveCoreDeleteSlot()
+{
+    if (RySave.core)
+        RySaveRequestEraseSlot(RySave.core);
+}
+
+int32_t SaveCoreLastUsedSlot()
+{
+    return RySave.core ? RySave.core->mostRecentSlot : -1;
+}
+
+void SaveCoreSetCurrentSlot(int32_t slot)
+{
+    if (RySave.core)
+        RySave.core->selectedSlot = slot;
+}
+
 constexpr FrameworkEngine kDefaults{
     SetArguments, SetDataRoot, AddEventCallback,
     FrameBegun, RequestTimerReset, UpdateSystem, BeginFrame, UpdateDampingFactors, PadUpdate,
@@ -359,6 +429,9 @@ constexpr FrameworkEngine kDefaults{
     PadPresent, PadStopRumble, SaveInProgress, SystemOverlayShowing, CreateBaseImposedState, SetLayerVisible,
     ShortBoot, CaptureFrame, DrawScreenGrab, SaveCoreStart, SaveCoreBusy, RefuseSaves, SleepFor,
     ProcessPopups, GUIUpdateInput, EngineSeconds, DrawScreen,
+    SaveCoreCurrentSlot, SaveCoreHasResults, SaveCoreClearResults, SaveCoreExternalUtility, SaveCoreSetProgress,
+    SaveCoreQueue, SaveCoreSlotInUse, SaveCoreDeleteSlot, SaveCoreLastUsedSlot,
+    SaveCoreSetCurrentSlot, RyRequestQuit,
 };
 
 } // namespace

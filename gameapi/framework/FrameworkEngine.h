@@ -86,6 +86,25 @@ struct FrameworkEngine {
     void (*guiUpdateInput)(void* pad, float frameTime);
     float (*engineSeconds)();
     void (*drawScreen)(int32_t paused);
+
+    // The save core as the framework save reads it: the current slot (-1
+    // none), its result bits and their clearing, the external save utility,
+    // the progress written into the slot's header, and a queued operation
+    // (1 create, 2 read, 3 write) of a file with its buffer and size.
+    int32_t (*saveCoreCurrentSlot)();
+    bool (*saveCoreHasResults)();
+    void (*saveCoreClearResults)();
+    bool (*saveCoreExternalUtility)();
+    void (*saveCoreSetProgress)(float progress);
+    bool (*saveCoreQueue)(int32_t operation, void* buffer, int32_t file, int32_t size);
+    // Whether the current slot holds data, and its deletion.
+    bool (*saveCoreSlotInUse)();
+    void (*saveCoreDeleteSlot)();
+    // The slot last saved or loaded (-1 none), and the choice of the current slot (-1 none).
+    int32_t (*saveCoreLastUsedSlot)();
+    void (*saveCoreSetCurrentSlot)(int32_t slot);
+    // The program is asked to quit.
+    void (*requestQuit)();
 };
 
 extern FrameworkEngine gFrameworkEngine;

@@ -123,7 +123,7 @@ TEST_F(RealEngine, TheFrameServicesReportsRequestsTheTimerResetAndSetsTheImposed
     // Imposed, with the particles under the pages: the step once per engine frame.
     struct Page : ImposedState {
         Page() : ImposedState(1) {}
-        int32_t SetState(int32_t) override { return 1; }
+        int32_t HandleMessage(int32_t) override { return 1; }
     } page;
     framework->screenGrab.state = FrameworkScreenGrabThing::kGrabbed;
     framework->impose.Impose(&page);
@@ -209,7 +209,7 @@ TEST_F(RealEngine, PadQueriesReadTheFirstFourEngineRecords)
     {
         struct Page : ImposedState {
             Page() : ImposedState(1) {}
-            int32_t SetState(int32_t) override { return 1; }
+            int32_t HandleMessage(int32_t) override { return 1; }
         } page;
         framework->impose.Impose(&page);
         EXPECT_EQ(recorder.Count("padStopRumble"), 2);
@@ -217,23 +217,6 @@ TEST_F(RealEngine, PadQueriesReadTheFirstFourEngineRecords)
     }
     for (int32_t pad : {-1, 4, 5})
         EXPECT_FALSE(gFrameworkEngine.padActive(pad)) << pad;
-
-    FrameworkImposePadChecker& checker = framework->impose.padChecker;
-    FrameworkPadEventData event;
-    event.pad = 1; // absent
-    checker.HandleEvent(kEventPadDisconnected, &event);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    event.pad = 2; // present
-    checker.HandleEvent(kEventPadDisconnected, &event);
-    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    checker.checkFlags = 0;
-    event.port = 2; // its record is not active
-    checker.HandleEvent(kEventPortLostPad, &event);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    event.port = 3;
-    checker.HandleEvent(kEventPortLostPad, &event);
-    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    checker.checkFlags = 0;
 }
 
 TEST_F(RealEngine, TheGrabStoresItsTargetInTheCurrentViewsCaptureSlot)
@@ -274,7 +257,7 @@ TEST_F(RealEngine, SaveStartStartsTheEnginesOneCoreOnceAndKeepsTheRefusal)
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(core->started, 1);
     EXPECT_FALSE(core->IsBusy());
-    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kSavingOff, 0u);
     const uint32_t thread = core->threadId;
     EXPECT_NE(thread, 0u);
     framework->save.Start(0, 0);

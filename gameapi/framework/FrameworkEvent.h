@@ -45,6 +45,11 @@ enum FrameworkEventType : uint32_t {
     kEventSceneVisibility = 0x8023,
     kEventGUIClip = 0x20001,
     kEventSystemUI = 0x20002,
+    kEventNewOrLoadGame = 0x40003,
+    kEventGameStartsSaving = 0x40004,
+    kEventGameStartsWithoutSaving = 0x40005,
+    kEventTrailerChosen = 0x40006,
+    kEventLevelChosen = 0x40007,
     kEventStartPressedRequest = 0x40008,
     kEventMenuFade = 0x40009,
     kEventMenuFlowExists = 0x4000A,
@@ -53,6 +58,9 @@ enum FrameworkEventType : uint32_t {
     kEventMenuStateEntered = 0x4000D,
     kEventSaveErrorAcknowledged = 0x4000E,
     kEventControlsMenu = 0x4000F,
+    kEventSplashAccepted = 0x40010,
+    kEventSaveCoreFinished = 0x1000001,
+    kEventSaveSystemNotice = 0x1000006,
     kEventLostControllerCleared = 0x100000A,
     kEventPadDisconnected = 0x100000B,
     kEventPortLostPad = 0x100000C,
@@ -158,7 +166,15 @@ struct FrameworkEventGUIData : FrameworkEventValueData {};
 struct FrameworkEventAnimationUpdateData : FrameworkEventValueData {};
 struct FrameworkEventCutSceneUpdateData : FrameworkEventValueData {};
 struct AIEventData : FrameworkEventValueData {};
-struct FrameworkEventSaveLoadData : FrameworkEventValueData {};
+// What the game fills before a save-core operation: the file's data, its
+// size (file 1's owner sets it) and, for file 0, the progress shown in the slot list.
+struct FrameworkEventSaveLoadData : FrameworkEventData {
+    void* buffer = nullptr;
+    int32_t file = -1;
+    int32_t size = -1;
+    uint32_t spare[2] = {};
+    float progress = -1.0f;
+};
 
 struct FrameworkEventUserSystemUIData : FrameworkEventData {
     uint8_t shown = 0;

@@ -2,6 +2,8 @@
 
 #include "gameapi/framework/FrameworkEngine.h"
 #include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIThing.h"
+#include "ry2api/rycore/rypad.h"
 #include "gameapi/levels/LevelContainerManager.h"
 #include "ry2api/rycore/rymaths.h"
 
@@ -13,12 +15,48 @@ FrameworkImpose* gFrameworkImpose = nullptr;
 FrameworkLanguageSelect* gFrameworkLanguageSelect = nullptr;
 FrameworkScreenGrabThing* gFrameworkScreenGrab = nullptr;
 
+int32_t gImposedLastAnswer = 0;
+
+void FrameworkEvent_SendOwned(uint32_t event, FrameworkEventData* record)
+{
+    FrameworkEventData empty;
+    if (gGameFramework)
+        FrameworkListenerList_Dispatch(&gGameFramework->listeners, event, record ? record : &empty);
+    delete record;
+}
+
+ImposedState::~ImposedState()
+{
+    if (ownerSlot)
+        *ownerSlot = nullptr;
+    gImposedLastAnswer = answer;
+    if (completionEvent && answer == 1)
+        FrameworkEvent_SendOwned(completionEvent, completionRecord);
+    else
+        delete completionRecord;
+}
+
+int32_t ImposedState::HandleMessage(int32_t message)
+{
+    (void)message;
+    return removal == 0 ? 1 : 0;
+}
+
 FrameworkImpose::FrameworkImpose()
 {
     thingFlags |= kThingRunsUnderPages;
 }
 
-FrameworkImpose::~FrameworkImpose() = default;
+FrameworkImpose::~FrameworkImpose()
+{
+    // A state whose owner asked for its removal belongs to the list alone.
+    current = nullptr;
+    while (ImposedState* s = states.First()) {
+        states.Unlink(s);
+        if (s->removal)
+            delete s;
+    }
+}
 
 int32_t FrameworkImpose::HandleThingEvent(uint32_t type, FrameworkEventData* event)
 {
@@ -36,32 +74,42 @@ static int32_t SendSystemUI(uint8_t shown)
     return FrameworkListenerList_Dispatch(&gGameFramework->listeners, kEventSystemUI, &data);
 }
 
+bool FrameworkImpose::GrabPending() const
+{
+    const FrameworkScreenGrabThing* grab = gFrameworkScreenGrab;
+    return grab && (grab->state == FrameworkScreenGrabThing::kGrabRequested ||
+                    grab->state == FrameworkScreenGrabThing::kGrabbing);
+}
+
+void FrameworkImpose::PickCurrent()
+{
+    if (GrabPending())
+        return;
+    ImposedState* best = nullptr;
+    for (ImposedState* s = states.First(); s; s = CSListHeader<ImposedState>::Next(s))
+        if (!best || s->priority > best->priority)
+            best = s;
+    if (!best || best == current)
+        return;
+    if (current)
+        current->HandleMessage(kImposedNotCurrent);
+    current = best;
+    current->HandleMessage(kImposedCurrent);
+}
+
 int32_t FrameworkImpose::Impose(ImposedState* state)
 {
     FrameworkScreenGrabThing* grab = gFrameworkScreenGrab;
     const bool first = current == nullptr;
     if (!current && grab && gFrameworkEngine.systemMenuMode() == -1 && grab->state == FrameworkScreenGrabThing::kNoGrab) {
-        grab->grabMode = state->grabMode;
+        grab->grabMode = state->pauseFlag;
         grab->state = FrameworkScreenGrabThing::kGrabRequested;
     }
 
     states.Append(state);
-    state->SetState(kImposedStarted);
+    state->HandleMessage(kImposedStarted);
 
-    const bool grabPending = grab && (grab->state == FrameworkScreenGrabThing::kGrabRequested ||
-                                      grab->state == FrameworkScreenGrabThing::kGrabbing);
-    if (!grabPending) {
-        ImposedState* best = nullptr;
-        for (ImposedState* s = states.First(); s; s = CSListHeader<ImposedState>::Next(s))
-            if (!best || s->priority > best->priority)
-                best = s;
-        if (best != current) {
-            if (current)
-                current->SetState(kImposedNotCurrent);
-            current = best;
-            current->SetState(kImposedCurrent);
-        }
-    }
+    PickCurrent();
 
     if (first) {
         gFrameworkEngine.streamPlayerPause();
@@ -77,7 +125,7 @@ int32_t FrameworkImpose::Impose(ImposedState* state)
 
 int32_t FrameworkImpose::Remove(ImposedState* state, int32_t deleteState)
 {
-    state->SetState(kImposedStopped);
+    state->HandleMessage(kImposedStopped);
     if (current == state)
         current = nullptr;
     states.Unlink(state);
@@ -93,19 +141,22 @@ int32_t FrameworkImpose::Remove(ImposedState* state, int32_t deleteState)
 
 int32_t FrameworkImposePadChecker::HandleEvent(uint32_t type, FrameworkEventData* event)
 {
+    const auto* pad = dynamic_cast<FrameworkPadEventData*>(event);
     switch (type) {
     case kEventControllerMessageClosed:
         checkFlags &= ~kShowing;
+        if (GameGUIThing* gui = GameGUIThing::Instance())
+            gui->guiFlags = (gui->guiFlags & ~4u) | (checkFlags & kSavedGUIFlag ? 4u : 0u);
         break;
     case kEventLostControllerCleared:
         checkFlags &= ~kLost;
         break;
-    case kEventPadDisconnected:
-        if (gFrameworkEngine.padPresent(static_cast<FrameworkPadEventData*>(event)->pad))
+    case kEventPadDisconnected: // a pad came: usable when its port has one assigned
+        if (pad && RyPadGetSlot(uint32_t(pad->port), 1) >= 0)
             checkFlags |= kLost;
         break;
-    case kEventPortLostPad:
-        if (gFrameworkEngine.padActive(static_cast<FrameworkPadEventData*>(event)->port))
+    case kEventPortLostPad: // a pad was given to a port: usable when it is connected
+        if (pad && RyPadGetSlot(uint32_t(pad->port), 0) >= 0)
             checkFlags |= kLost;
         break;
     default:
@@ -144,38 +195,7 @@ void FrameworkSave::Start(int32_t first, int32_t second)
     if (gGameFramework)
         CMListBase::PushBack(&gGameFramework->listeners, this);
     if (gFrameworkEngine.refuseSaves())
-        saveFlags |= kRefusesRequests;
-}
-
-int32_t FrameworkSave::HandleEvent(uint32_t type, FrameworkEventData* event)
-{
-    switch (type) {
-    case kEventSaveCancel:
-        pendingRequest = -1;
-        break;
-    case kEventSaveResult: {
-        const auto* result = static_cast<FrameworkSaveResultData*>(event);
-        const bool failed = result->status == 2 || result->status == 3;
-        if (failed && !gFrameworkEngine.saveInProgress()) {
-            if (result->request == pendingRequest)
-                pendingRequest = -1;
-            else
-                saveFlags |= kErrorShown;
-        }
-        if (result->status == 7 && pendingRequest != 0)
-            saveFlags |= kErrorShown;
-        break;
-    }
-    case kEventSaveErrorAcknowledged:
-        if ((saveFlags & kErrorShown) && pendingRequest != -1) {
-            saveFlags &= ~kErrorShown;
-            saveFlags |= kErrorAcknowledged;
-        }
-        break;
-    default:
-        break;
-    }
-    return 1;
+        saveFlags |= kSavingOff;
 }
 
 void FrameworkThing::Update(ThingProcessData* data, const int32_t* registration, int32_t parameter)

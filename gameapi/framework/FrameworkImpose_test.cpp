@@ -18,7 +18,7 @@ public:
     {
     }
     ~State() override { log->push_back(name + ":deleted"); }
-    int32_t SetState(int32_t code) override
+    int32_t HandleMessage(int32_t code) override
     {
         log->push_back(name + ":" + std::to_string(code));
         return 1;
@@ -55,7 +55,7 @@ protected:
 TEST_F(Impose, TheFirstPushRequestsTheGrabAndPausesTheMusic)
 {
     State a(&log, "a", 5);
-    a.grabMode = 1;
+    a.pauseFlag = 1;
     framework->impose.Impose(&a);
     EXPECT_EQ(framework->screenGrab.state, FrameworkScreenGrabThing::kGrabRequested);
     EXPECT_EQ(framework->screenGrab.grabMode, 1);
@@ -162,68 +162,6 @@ TEST_F(Impose, TheScreenGrabCapturesAfterThePagesAndDrawsBeforeThem)
     EXPECT_EQ(grab.state, FrameworkScreenGrabThing::kGrabbed);
 }
 
-TEST_F(Impose, ThePadCheckerFollowsLostAndClosedNotices)
-{
-    FrameworkImposePadChecker& checker = framework->impose.padChecker;
-    recorder.padActive[2] = true;
-    FrameworkPadEventData pad;
-    pad.pad = 1; // not present
-    checker.HandleEvent(kEventPadDisconnected, &pad);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    pad.pad = 2;
-    EXPECT_EQ(checker.HandleEvent(kEventPadDisconnected, &pad), 1);
-    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    checker.HandleEvent(kEventLostControllerCleared, &pad);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    pad.port = 2;
-    checker.HandleEvent(kEventPortLostPad, &pad);
-    EXPECT_NE(checker.checkFlags & FrameworkImposePadChecker::kLost, 0u);
-    checker.checkFlags |= FrameworkImposePadChecker::kShowing;
-    checker.HandleEvent(kEventControllerMessageClosed, &pad);
-    EXPECT_EQ(checker.checkFlags & FrameworkImposePadChecker::kShowing, 0u);
-}
-
-struct SaveCase {
-    const char* name;
-    int32_t pending;
-    int32_t status;
-    int32_t request;
-    bool saving;
-    int32_t pendingAfter;
-    bool error;
-};
-
-TEST_F(FrameworkTest, SaveResultsSetTheErrorOrClearThePendingRequest)
-{
-    const SaveCase cases[] = {
-        {"status 7 with pending 0", 0, 7, 3, false, 0, false},
-        {"status 7 with pending 4", 4, 7, 3, false, 4, true},
-        {"failed pending request", 4, 2, 4, false, -1, false},
-        {"failed other request", 4, 3, 5, false, 4, true},
-        {"failed while saving", 4, 3, 5, true, 4, false},
-        {"success", 4, 1, 4, false, 4, false},
-    };
-    for (const SaveCase& c : cases) {
-        FrameworkSave& save = framework->save;
-        save.pendingRequest = c.pending;
-        save.saveFlags = 0;
-        recorder.saveInProgress = c.saving;
-        FrameworkSaveResultData result;
-        result.status = c.status;
-        result.request = c.request;
-        EXPECT_EQ(save.HandleEvent(kEventSaveResult, &result), 1);
-        EXPECT_EQ(save.pendingRequest, c.pendingAfter) << c.name;
-        EXPECT_EQ((save.saveFlags & FrameworkSave::kErrorShown) != 0, c.error) << c.name;
-    }
-    FrameworkSave& save = framework->save;
-    save.pendingRequest = 2;
-    save.saveFlags = FrameworkSave::kErrorShown;
-    save.HandleEvent(kEventSaveErrorAcknowledged, &gFrameworkEventData);
-    EXPECT_EQ(save.saveFlags, FrameworkSave::kErrorAcknowledged);
-    save.HandleEvent(kEventSaveCancel, &gFrameworkEventData);
-    EXPECT_EQ(save.pendingRequest, -1);
-}
-
 TEST_F(FrameworkTest, TheFrameworkThingStepsTheGUIOnlyWhileItTakesInput)
 {
     int pad = 0;
@@ -265,7 +203,7 @@ TEST_F(FrameworkTest, SaveStartWaitsForTheCoreAndThenListens)
     EXPECT_EQ(recorder.sleeps, (std::vector<uint32_t>{100, 100}));
     EXPECT_EQ(framework->listeners.count, before + 1);
     EXPECT_EQ(framework->listeners.last->item, static_cast<IFrameworkEventListener*>(&framework->save));
-    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kRefusesRequests, 0u);
+    EXPECT_NE(framework->save.saveFlags & FrameworkSave::kSavingOff, 0u);
 }
 
 TEST_F(FrameworkTest, TheMenuFlowBuildsItsFifteenPagesInOrder)

@@ -244,7 +244,7 @@ protected:
 class RecordingPage : public ImposedState {
 public:
     explicit RecordingPage(int32_t priority) : ImposedState(priority) {}
-    int32_t SetState(int32_t code) override
+    int32_t HandleMessage(int32_t code) override
     {
         codes.push_back(code);
         return 1;

@@ -383,7 +383,7 @@ TEST_F(FrameworkTest, HandleEventSetsTheLanguageChosenStateAndAnswersOne)
 class BaseState : public ImposedState {
 public:
     BaseState() : ImposedState(1000) {}
-    int32_t SetState(int32_t code) override
+    int32_t HandleMessage(int32_t code) override
     {
         (void)code;
         return 1;

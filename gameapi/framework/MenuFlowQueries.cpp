@@ -36,7 +36,7 @@ int32_t APIMenuFlow_IsMenuActiveCopy(const FrameworkAPIMenu::APIMenuFlow* flow)
 
 int32_t* APIMenuFlow_GetStateWord(FrameworkAPIMenu::APIMenuFlow* flow)
 {
-    return flow ? &flow->afterMinusOne : nullptr;
+    return flow ? &flow->saveOperation : nullptr;
 }
 
 int32_t APIMenuState_IsOne(const int32_t* state)

@@ -170,7 +170,7 @@ TEST(MenuFlowQueries, ActivePagesRequestsAndStateWords)
     EXPECT_EQ(flow.requestedPagePointer, nullptr);
 
     int32_t* word = APIMenuFlow_GetStateWord(&flow);
-    ASSERT_EQ(word, &flow.afterMinusOne);
+    ASSERT_EQ(word, &flow.saveOperation);
     for (int32_t v : {0, 1, 3, 4}) {
         *word = v;
         EXPECT_EQ(APIMenuState_IsOne(word), v == 1);

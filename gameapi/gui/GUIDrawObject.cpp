@@ -437,6 +437,23 @@ GUIDrawObject* GUIDrawObject_SearchTree(GUIDrawObject* root, bool (*accepts)(con
     return nullptr;
 }
 
+void GUIDrawObject_Detach(GUIDrawObject* object)
+{
+    if (!object)
+        return;
+    if (auto* parent = dynamic_cast<GUIDrawObject*>(object->parent))
+        parent->children.Unlink(object);
+    object->parent = nullptr;
+}
+
+void GUIDrawObject_MoveUnder(GUIDrawObject* object, GUIDrawObject* parent)
+{
+    if (!object || !parent)
+        return;
+    GUIDrawObject_Detach(object);
+    parent->children.Adopt(object);
+}
+
 GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name)
 {
     if (!name)

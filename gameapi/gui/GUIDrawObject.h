@@ -152,6 +152,10 @@ extern int32_t gGUIDrawLayer;
 
 // The GUI thing's FindDrawObject; null without a GUI thing.
 GUIDrawObject* GUI_FindDrawObject(const char* name);
+// Takes the object out of its parent's children (it is then nobody's).
+void GUIDrawObject_Detach(GUIDrawObject* object);
+// Makes the object the last child of the parent, taken from where it was.
+void GUIDrawObject_MoveUnder(GUIDrawObject* object, GUIDrawObject* parent);
 // Breadth first through a ring of 256 objects; nothing allocated.
 GUIDrawObject* GUIDrawObject_FindInTree(GUIDrawObject* root, const char* name);
 // The first object of the tree, in the same walk, that the test accepts.

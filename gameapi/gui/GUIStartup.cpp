@@ -181,6 +181,8 @@ void GUI_LoadStartupFiles(RyBgProcMessage*)
         std::lock_guard<std::recursive_mutex> hold(GUI_MemoryLock());
         gGUIPopupMessage = gui->FindDrawObject("PopupMessage");
         gGUISubtitleMessage = gui->FindDrawObject("SubtitleMessage");
+        gFrameworkThing.popupMessage = gGUIPopupMessage;
+        gFrameworkThing.subtitleMessage = gGUISubtitleMessage;
     }
     stage.store(7);
 }

@@ -7,6 +7,8 @@
 #include "ry2api/rycore/rylang.h"
 #include "ry2api/rycore/rystringbank.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 const char* GAMENAME = "Game";
@@ -122,4 +124,52 @@ void GameGUIThing::FixUpStringTableText()
     for (PageCollection* collection : PlayEngine::collections)
         for (ISerialise* page = collection->pages.First(); page; page = ISerialiseList::Next(page))
             RefreshTree(static_cast<GUIDrawObject*>(page));
+}
+
+bool GUIText_FormatMatches(const char* format, const char* conversions)
+{
+    if (!format || !conversions)
+        return false;
+    const char* want = conversions;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p && strchr("-+ #0", *p))
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+        }
+        char got = *p;
+        if (got == 'i')
+            got = 'd';
+        if (!got || got != *want)
+            return false; // a width from the arguments, a length modifier or another kind
+        ++want;
+    }
+    return *want == 0;
+}
+
+void GUIText_FormatWith(char* out, size_t size, const char* format, const char* conversions, ...)
+{
+    if (!out || !size)
+        return;
+    if (!format) {
+        out[0] = 0;
+        return;
+    }
+    if (!GUIText_FormatMatches(format, conversions)) {
+        snprintf(out, size, "%s", format);
+        return;
+    }
+    va_list args;
+    va_start(args, conversions);
+    vsnprintf(out, size, format, args);
+    va_end(args);
 }

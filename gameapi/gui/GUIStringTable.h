@@ -3,6 +3,7 @@
 // The framework's screen texts by slot, resolved from the string banks once
 // the language is known, and the title texts.
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kFrameworkLabelSlots = 60;
@@ -25,3 +26,10 @@ const char* GUIText_LookupText(const char* id);
 // the title texts and the label table.
 void GUIText_LoadFrameworkLabels(const char* table);
 const char* SystemTextId(int32_t slot);
+
+// Formats the text with the arguments when its conversions are exactly the
+// given ones ('d' an int, 's' a string, 'f' a double; "%%" passes), else
+// copies it as it stands: a bank text must not read past the arguments.
+void GUIText_FormatWith(char* out, size_t size, const char* format, const char* conversions, ...);
+// Whether the text's conversions are exactly the given ones.
+bool GUIText_FormatMatches(const char* format, const char* conversions);

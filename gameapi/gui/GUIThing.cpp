@@ -402,7 +402,7 @@ GUIRenderServices& GUI_RenderServices()
 
 bool GUI_FrameworkPaused()
 {
-    return gGameFramework && gGameFramework->impose.current && gGameFramework->impose.current->grabMode != 0;
+    return gGameFramework && gGameFramework->impose.current && gGameFramework->impose.current->pauseFlag != 0;
 }
 
 void GameGUIThing::AddParticle(GUIParticle* particle)

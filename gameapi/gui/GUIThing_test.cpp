@@ -222,7 +222,7 @@ struct DrawProbe : GUIGroup {
 };
 
 struct PausingState : ImposedState {
-    int32_t SetState(int32_t) override { return 0; }
+    int32_t HandleMessage(int32_t) override { return 0; }
 };
 
 TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
@@ -249,7 +249,7 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
         GameFramework framework;
         gGameFramework = &framework;
         PausingState state;
-        state.grabMode = 1;
+        state.pauseFlag = 1;
         framework.impose.current = &state;
         framework.screenGrab.state = FrameworkScreenGrabThing::kGrabbing;
         gDrawCalls.clear();
@@ -260,7 +260,7 @@ TEST_F(GUIThingTest, TheDrawWrapsTheSlotsAndTheFadePageInTheEngineState)
         gui->Render(nullptr, nullptr, 0);
         EXPECT_EQ(std::count(gDrawCalls.begin(), gDrawCalls.end(), "slot 3"), 0);
         // A state that does not pause leaves the slots drawn over the grab.
-        state.grabMode = 0;
+        state.pauseFlag = 0;
         gDrawCalls.clear();
         gui->Render(nullptr, nullptr, 0);
         EXPECT_EQ(gDrawCalls, drawn);

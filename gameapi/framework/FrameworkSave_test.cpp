@@ -1,0 +1,474 @@
+#include "gameapi/framework/FrameworkImpose.h"
+
+#include "gameapi/framework/FrameworkAPIMenu.h"
+#include "gameapi/framework/FrameworkRecorder_test.h"
+#include "gameapi/framework/FrameworkSystemPages.h"
+#include "gameapi/framework/GameFramework.h"
+#include "gameapi/gui/GUIClip.h"
+#include "gameapi/gui/GUIMenu.h"
+#include "gameapi/gui/GUITestTree_test.h"
+#include "gameapi/gui/ImposedStateMessage.h"
+#include "gameapi/gui/PlayEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The save core as the framework save sees it, with its queue recorded.
+struct RecordingSaveCore {
+    int32_t currentSlot = -1;
+    bool results = false;
+    bool busy = false;
+    bool working = false;
+    bool slotInUse = false;
+    int32_t lastUsed = -1;
+    int clears = 0;
+    int quits = 0;
+    std::vector<std::string> log;
+};
+RecordingSaveCore* gCore = nullptr;
+
+// Fills the record as the game does.
+struct GameFiller : IFrameworkEventListener {
+    GameFiller() : IFrameworkEventListener(0x1000, 0) {}
+    int32_t HandleEvent(uint32_t type, FrameworkEventData* event) override
+    {
+        if (type == kEventSaveRequestStart) {
+            auto* record = static_cast<FrameworkEventSaveLoadData*>(event);
+            record->buffer = data;
+            record->progress = 42.5f;
+            record->size = 64;
+        }
+        return 1;
+    }
+    uint8_t data[64] = {};
+};
+
+class FrameworkSaveTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        PlayEngine::Reset();
+        gCore = &core;
+        gFrameworkEngine.saveCoreCurrentSlot = [] { return gCore->currentSlot; };
+        gFrameworkEngine.saveCoreHasResults = [] { return gCore->results; };
+        gFrameworkEngine.saveCoreClearResults = [] {
+            ++gCore->clears;
+            gCore->results = false;
+        };
+        gFrameworkEngine.saveCoreBusy = [] { return gCore->busy; };
+        gFrameworkEngine.saveInProgress = [] { return gCore->working; };
+        gFrameworkEngine.saveCoreExternalUtility = [] { return false; };
+        gFrameworkEngine.saveCoreSetProgress = [](float p) { gCore->log.push_back("progress " + std::to_string(int(p))); };
+        gFrameworkEngine.saveCoreQueue = [](int32_t op, void* buffer, int32_t file, int32_t size) {
+            gCore->log.push_back("queue " + std::to_string(op) + " file " + std::to_string(file) + " size " +
+                                 std::to_string(size) + (buffer ? " data" : ""));
+            return true;
+        };
+        gFrameworkEngine.saveCoreSlotInUse = [] { return gCore->slotInUse; };
+        gFrameworkEngine.saveCoreDeleteSlot = [] { gCore->log.push_back("delete slot"); };
+        gFrameworkEngine.requestQuit = [] { ++gCore->quits; };
+        gFrameworkEngine.saveCoreLastUsedSlot = [] { return gCore->lastUsed; };
+        gFrameworkEngine.saveCoreSetCurrentSlot = [](int32_t slot) { gCore->currentSlot = slot; };
+        CMListBase::PushBack(&framework->listeners, &heard);
+        CMListBase::PushBack(&framework->listeners, &framework->save); // as its start does
+        flow().BuildPages();
+    }
+    void TearDown() override
+    {
+        FrameworkListenerList_Remove(&framework->listeners, static_cast<IFrameworkEventListener*>(&flow()));
+        FrameworkListenerList_Remove(&framework->listeners, &heard);
+        FrameworkListenerList_Remove(&framework->listeners, &framework->save);
+        PlayEngine::Reset();
+        gCore = nullptr;
+        gEngineFrontEndGUI = 0;
+        gAPIQuitThroughSplash = -1;
+        FrameworkTest::TearDown();
+    }
+    FrameworkAPIMenu::APIMenuFlow& flow() { return framework->apiMenuFlow; }
+    FrameworkSave& save() { return framework->save; }
+    void Finished(int32_t operation, int32_t file)
+    {
+        FrameworkSaveFinishedData record;
+        record.operation = operation;
+        record.fileSet = file;
+        save().HandleEvent(kEventSaveResult, &record);
+    }
+    // The message page shows the state's page, as the flow's frame hands it over.
+    FrameworkAPIMenu::APIMenuPageImplementation* Enter(int32_t state)
+    {
+        flow().currentPage = state;
+        flow().compositePage.mode = FrameworkAPIMenu::APIMenuCompositePageHandler::kMessage;
+        FrameworkAPIMenu::APIMenuPageImplementation* page = flow().implementations[state];
+        flow().menuPage.implementation = page;
+        EventData record;
+        flow().menuPage.Handle(nullptr, kGUIEventAboutToPlay, &record);
+        return page;
+    }
+    void Time(float seconds)
+    {
+        recorder.engineSeconds = seconds;
+        EventData record(0.1f);
+        flow().menuPage.Handle(nullptr, kGUIEventTime, &record);
+    }
+    int Heard(uint32_t type) const
+    {
+        int n = 0;
+        for (uint32_t t : heard.types)
+            n += t == type;
+        return n;
+    }
+    struct Listener : IFrameworkEventListener {
+        Listener() : IFrameworkEventListener(0xFFFFFFFFu, 0) {}
+        int32_t HandleEvent(uint32_t type, FrameworkEventData*) override
+        {
+            types.push_back(type);
+            return 1;
+        }
+        std::vector<uint32_t> types;
+    } heard;
+    RecordingSaveCore core;
+};
+
+TEST_F(FrameworkSaveTest, ARefusedRequestChangesNeitherTheOperationNorThePendingFile)
+{
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"playing without saving", FrameworkSave::kPlayWithoutSaving, false},
+        {"saving off", FrameworkSave::kSavingOff, false},
+        {"blocked", FrameworkSave::kBlocked, false},
+        {"core busy", 0, true},
+    };
+    for (const Case& c : cases) {
+        save().saveFlags = c.flags | FrameworkSave::kRetryOnClose;
+        save().pendingRequest = -1;
+        core.busy = c.busy;
+        flow().saveOperation = 2;
+        EXPECT_EQ(save().Request(0, 1, 3), 0) << c.what;
+        EXPECT_EQ(flow().saveOperation, 2) << c.what;
+        EXPECT_EQ(save().pendingRequest, -1) << c.what;
+        EXPECT_EQ(flow().requestedPage, -1) << c.what;
+        EXPECT_EQ(save().saveFlags & FrameworkSave::kRetryOnClose, 0u) << c.what; // cleared first
+    }
+}
+
+TEST_F(FrameworkSaveTest, AGameSaveWithACurrentSlotGoesStraightToTheSavingPage)
+{
+    // The fade would be taken, but the saving page is entered directly.
+    framework->menuFade = 1;
+    GUIPage fade;
+    flow().fadeClip = &fade;
+    core.currentSlot = 2;
+    core.results = true; // cleared by the request
+    EXPECT_EQ(save().RequestKind3(0), 1);
+    EXPECT_EQ(core.clears, 1);
+    EXPECT_EQ(save().state, 1);
+    EXPECT_EQ(flow().saveOperation, 3);
+    EXPECT_EQ(save().saveData.file, 0);
+    EXPECT_EQ(save().saveData.progress, -1.0f);
+    EXPECT_EQ(flow().requestedPage, 26);
+    flow().Update(nullptr, nullptr, 0);
+    EXPECT_EQ(flow().currentPage, 26);
+    EXPECT_EQ(flow().pendingPage, -1);
+    EXPECT_EQ(flow().imposedState, nullptr); // the game's own save is no system page
+    flow().fadeClip = nullptr;
+}
+
+TEST_F(FrameworkSaveTest, WithoutASlotOnlyTheMainDataFallsBackToTheMenus)
+{
+    EXPECT_EQ(save().RequestLoad(1), 0);
+    EXPECT_EQ(flow().requestedPage, -1);
+    save().pendingRequest = -1;
+    EXPECT_EQ(save().RequestLoad(0), 0);
+    EXPECT_EQ(flow().requestedPage, 15); // the device page first
+    EXPECT_EQ(save().state, 0);
+    EXPECT_EQ(flow().saveOperation, 4);
+}
+
+TEST_F(FrameworkSaveTest, ASaveFailedUnderAMenuIsRetriedOnceTheMenuClosesAndTheCoreRests)
+{
+    EXPECT_EQ(save().Request(0, 0, 3), 1);
+    EXPECT_EQ(flow().requestedPage, 15);
+    EXPECT_EQ(save().pendingRequest, 0);
+    flow().requestedPage = -1;
+
+    core.results = true;
+    Finished(3, 0);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kRetryOnClose, 0u);
+    EXPECT_EQ(save().pendingRequest, 0);
+    save().Update(); // not due yet
+    EXPECT_EQ(flow().requestedPage, -1);
+
+    save().HandleEvent(kEventSaveErrorAcknowledged, &gFrameworkEventData);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kRetryDue, 0u);
+    core.working = true;
+    save().Update();
+    EXPECT_EQ(flow().requestedPage, -1);
+    core.working = false;
+    save().Update();
+    EXPECT_EQ(flow().requestedPage, 15);
+    EXPECT_EQ(save().saveFlags & (FrameworkSave::kRetryDue | FrameworkSave::kRetryOnClose), 0u);
+
+    // It fails again: the next closing brings the next retry.
+    flow().requestedPage = -1;
+    Finished(3, 0);
+    save().Update();
+    EXPECT_EQ(flow().requestedPage, -1);
+
+    // A finish without result bits clears the pending file; the external
+    // utility's finish keeps a pending second file for the retry.
+    core.results = false;
+    save().saveFlags = 0;
+    Finished(2, 0);
+    EXPECT_EQ(save().pendingRequest, -1);
+    save().pendingRequest = 1;
+    Finished(7, 1);
+    EXPECT_NE(save().saveFlags & FrameworkSave::kRetryOnClose, 0u);
+    save().HandleEvent(kEventSaveCancel, &gFrameworkEventData);
+    EXPECT_EQ(save().pendingRequest, -1);
+}
+
+TEST_F(FrameworkSaveTest, IssueIOLetsTheGameFillTheRecordThenQueuesTheOperation)
+{
+    GameFiller game;
+    CMListBase::PushBack(&framework->listeners, &game);
+    struct Case {
+        int32_t operation;
+        int32_t file;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {3, 0, {"progress 42", "queue 3 file 0 size 64 data"}},
+        {3, 1, {"queue 3 file 1 size 64 data"}},
+        {4, 0, {"queue 2 file 0 size 64 data"}},
+        {1, 0, {"queue 2 file 0 size 64 data"}},
+        {2, 1, {"queue 1 file 1 size 64 data"}},
+        {7, 0, {}},
+    };
+    for (const Case& c : cases) {
+        core.log.clear();
+        flow().saveOperation = c.operation;
+        save().saveData.file = c.file;
+        save().IssueIO();
+        EXPECT_EQ(core.log, c.log) << c.operation << " " << c.file;
+    }
+    FrameworkListenerList_Remove(&framework->listeners, &game);
+}
+
+TEST_F(FrameworkSaveTest, TheSavingPageAsksAfterHalfASecondAndStaysUpItsLeastTime)
+{
+    ASSERT_EQ(save().Request(0, 0, 3), 1); // from the menus
+    flow().requestedPage = -1;
+    core.slotInUse = true;
+    recorder.engineSeconds = 10.0f;
+    FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(26);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsBusy());
+    EXPECT_EQ(page->GetTransition(), 0); // through the fade from the menus
+    Time(10.4f);
+    EXPECT_TRUE(core.log.empty());
+    Time(10.5f);
+    // The used slot is deleted before the main data is written over it.
+    EXPECT_EQ(core.log, (std::vector<std::string>{"delete slot", "progress -1", "queue 3 file 0 size 0"}));
+    EXPECT_EQ(Heard(kEventSaveRequestStart), 1);
+
+    // The external utility's finish leaves the page waiting; the write's does not.
+    FrameworkSaveFinishedData utility;
+    utility.operation = 7;
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &utility);
+    Time(14.0f);
+    EXPECT_EQ(Heard(kEventSaveResult), 0);
+    FrameworkSaveFinishedData written;
+    written.operation = 3;
+    written.fileSet = 0;
+    recorder.engineSeconds = 10.6f; // the core was fast
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &written);
+    flow().requestedPage = -1;
+    Time(12.9f);
+    EXPECT_EQ(Heard(kEventSaveResult), 0);
+    EXPECT_EQ(flow().requestedPage, -1);
+    Time(13.0f);
+    EXPECT_EQ(Heard(kEventSaveResult), 1);
+    EXPECT_EQ(flow().requestedPage, 27); // the result page of a menu save
+    EXPECT_EQ(save().pendingRequest, -1);
+}
+
+TEST_F(FrameworkSaveTest, TheGamesOwnSaveKeepsItsSlotAndReturnsToTheGame)
+{
+    core.currentSlot = 1;
+    core.slotInUse = true;
+    ASSERT_EQ(save().RequestKind3(0), 1);
+    flow().requestedPage = -1;
+    recorder.engineSeconds = 0.0f;
+    FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(26);
+    EXPECT_EQ(page->GetTransition(), 1);
+    Time(0.5f);
+    EXPECT_EQ(core.log, (std::vector<std::string>{"progress -1", "queue 3 file 0 size 0"}));
+    FrameworkSaveFinishedData written;
+    written.operation = 3;
+    written.fileSet = 0;
+    FrameworkListenerList_Dispatch(&framework->listeners, kEventSaveCoreFinished, &written);
+    Time(3.0f);
+    EXPECT_EQ(flow().requestedPage, 0);
+}
+
+TEST_F(FrameworkSaveTest, TheQuitConfirmationQuitsOrWithTheFrontEndGoesToTheSplash)
+{
+    FrameworkAPIMenu::APIMenuPageImplementation* page = Enter(13);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(flow().menuPage.menuKind, FrameworkAPIMenu::kMenuYesNo);
+    EXPECT_EQ(flow().menuPage.promptFlags, 3);
+    EXPECT_EQ(flow().CurrentResult(), 5);
+    page->Select(0);
+    EXPECT_EQ(core.quits, 1);
+    EXPECT_EQ(flow().requestedPage, -1);
+
+    gEngineFrontEndGUI = 1;
+    flow().promptsPage.promptFlags = 3;
+    page->Select(0);
+    EXPECT_EQ(core.quits, 1);
+    EXPECT_EQ(flow().requestedPage, 2);
+    EXPECT_EQ(gAPIQuitThroughSplash, 1);
+    EXPECT_EQ(flow().promptsPage.promptFlags, 0);
+
+    // "No" goes back to the main menu while the cancel prompt shows.
+    flow().requestedPage = -1;
+    flow().promptsPage.promptFlags = 3;
+    page->Select(1);
+    EXPECT_EQ(flow().requestedPage, 5);
+}
+
+TEST_F(FrameworkSaveTest, WithoutAWarningThePreStartPageClosesAndMovesTheStartUpOn)
+{
+    gAPIStartupWarning = -1;
+    gFrameworkThing.startupState.store(4);
+    Enter(3);
+    EXPECT_EQ(flow().requestedPage, 0);
+    EXPECT_EQ(gFrameworkThing.startupState.load(), 5);
+    gFrameworkThing.startupState.store(-1);
+}
+
+// The main menu page with its eight entries, each built from a clip.
+class FrontEndTest : public FrameworkSaveTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkSaveTest::SetUp();
+        GUITest_SetName(&page, "MainMenuScreen");
+        menu = GUITest_Add(&page, new GUIMenu, "MainMenu");
+        for (const char* name : {"ContinueGame", "NewGame", "FreePlay", "ViewTrailer", "LoadGame", "OnlineGame",
+                                 "Options", "QuitGame"}) {
+            auto* entry = new GUIMenuEntry;
+            GUITest_SetName(entry, name);
+            entry->entryFlags |= GUIMenuEntryFlags::kMenuEntry;
+            entry->target = GUITest_Add(&library, new GUIClip, name);
+            menu->instances.Adopt(entry);
+        }
+    }
+    void Open()
+    {
+        EventData record;
+        FrameworkAPIMenu::APIPage_MainMenuScreen& main = flow().mainMenuScreen;
+        main.Handle(&page, kGUIEventInit, &record);
+        main.Handle(&page, kGUIEventAboutToPlay, &record);
+        menu->Build(); // the menu's own "abouttoplay"
+        main.Handle(&page, kGUIEventPlay, &record);
+    }
+    // Chooses the visible entry built from the named one.
+    void Choose(const char* name)
+    {
+        int32_t index = -1;
+        for (int32_t i = 0; i < menu->VisibleCount(); ++i)
+            if (GUIName_Equals(menu->VisibleAt(i)->Name(), name))
+                index = i;
+        ASSERT_GE(index, 0) << name;
+        menu->SetSelection(0, index, true);
+        EventInputData input(0);
+        flow().mainMenuScreen.Handle(&page, kGUIEventInputFirst + 6, &input);
+    }
+    GUIPage page;
+    GUIGroup library;
+    GUIMenu* menu = nullptr;
+};
+
+TEST_F(FrontEndTest, WithALastUsedSlotTheMenuOpensOnLoadGameAndCanContinue)
+{
+    core.lastUsed = 2;
+    Open();
+    EXPECT_EQ(menu->VisibleCount(), 8);
+    EXPECT_STREQ(menu->VisibleAt(menu->AbsoluteSelection(0))->Name(), "LoadGame");
+    Choose("ContinueGame");
+    EXPECT_EQ(core.currentSlot, 2);
+    EXPECT_EQ(flow().saveOperation, 1);
+    EXPECT_EQ(flow().requestedPage, 26); // the start-up load goes straight to the saving page
+}
+
+TEST_F(FrontEndTest, WithoutASlotContinueGameCannotBeChosen)
+{
+    Open();
+    EXPECT_EQ(menu->VisibleCount(), 7);
+    for (int32_t i = 0; i < menu->VisibleCount(); ++i)
+        EXPECT_STRNE(menu->VisibleAt(i)->Name(), "ContinueGame");
+    EXPECT_EQ(menu->AbsoluteSelection(0), 0);
+}
+
+TEST_F(FrontEndTest, OnlineGameDoesNothingAndLoadGameNeedsSaving)
+{
+    Open();
+    heard.types.clear();
+    Choose("OnlineGame");
+    EXPECT_EQ(flow().requestedPage, -1);
+    EXPECT_TRUE(heard.types.empty());
+
+    save().saveFlags |= FrameworkSave::kSavingOff;
+    Choose("LoadGame");
+    EXPECT_EQ(flow().requestedPage, -1);
+    EXPECT_EQ(Heard(kEventNewOrLoadGame), 1);
+    ASSERT_EQ(framework->impose.states.count, 1u);
+    auto* message = dynamic_cast<ImposedStateMessage*>(framework->impose.states.First());
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message->text, "Not enabled in this build.");
+    framework->impose.Remove(message, 1);
+
+    save().saveFlags &= ~FrameworkSave::kSavingOff;
+    Choose("LoadGame");
+    EXPECT_EQ(flow().saveOperation, 4);
+    EXPECT_EQ(flow().requestedPage, 14);
+}
+
+TEST_F(FrontEndTest, BackFromTheFrontEndsPagesReturnsToTheMainMenuAndATrailerStays)
+{
+    FrameworkAPIMenu::APIMenuFlow& f = flow();
+    struct Case {
+        int32_t state;
+        GUIPageHandler* handler;
+    };
+    const Case cases[] = {{6, &f.optionsPage}, {10, &f.networkMenuScreen}, {9, &f.levelSelectPage}, {8, &f.trailersPage}};
+    EventData record;
+    EventInputData back(0);
+    for (const Case& c : cases) {
+        f.currentPage = c.state;
+        f.requestedPage = -1;
+        c.handler->Handle(nullptr, kGUIEventAboutToPlay, &record);
+        EXPECT_EQ(f.promptsPage.promptFlags, 3) << c.state;
+        c.handler->Handle(nullptr, kGUIEventInputFirst + 7, &back);
+        EXPECT_EQ(f.requestedPage, 5) << c.state;
+    }
+    f.currentPage = 8;
+    f.requestedPage = -1;
+    heard.types.clear();
+    f.trailersPage.Handle(nullptr, kGUIEventInputFirst + 6, &back);
+    EXPECT_EQ(heard.types, std::vector<uint32_t>{kEventTrailerChosen});
+    EXPECT_EQ(f.requestedPage, -1);
+    EXPECT_EQ(f.currentPage, 8);
+}
+
+} // namespace
