@@ -5,6 +5,7 @@
 // controller, and the table and definition lookups the characters make.
 
 #include "game/chartypes/CharList.h"
+#include "gameapi/levels/ResourceRef.h"
 
 #include <cstdint>
 
@@ -62,6 +63,9 @@ struct CharacterParams {
                                  // 4 back_to_front, 5 front_to_back
     uint8_t pivotLocators[2] = {255, 255}; // "pivot_locator", "pivot_locator_2"
     uint8_t platformLocator = 255; // "charplatform_locator", 255 none
+    // The sound block: 24 sample ids, the two misc slots first; 0xFFFF none.
+    uint16_t* sounds = nullptr;
+    uint32_t abilities[2] = {}; // the ability set, low word then high word
 };
 // Traits of a type (CharacterParams::traits).
 constexpr uint32_t kTypeBaddie = 0x1;
@@ -102,6 +106,7 @@ struct CharRecord {
     ResContext* context = nullptr;
     CharRecord* next = nullptr;
     CharRecord* prev = nullptr; // the table's record list
+    ResourceRef definitionRef;  // the definition resource, held while the record lives
 };
 
 // The animation controller inline in a character: its instance first.
