@@ -137,6 +137,20 @@ int32_t CharList_FindByName(const char* name)
     return -1;
 }
 
+int32_t CharList_FindByNameLoose(const char* name)
+{
+    const int32_t id = CharList_FindByName(name);
+    if (id >= 0 || !name)
+        return id;
+    char shorter[60];
+    RyStrNCpy(shorter, name, sizeof shorter);
+    const size_t n = std::strlen(shorter);
+    if (n < 2) // an empty name is no name
+        return -1;
+    shorter[n - 1] = 0;
+    return CharList_FindByName(shorter);
+}
+
 bool CharFile_ReadLocator(RyParser* parser, int32_t* locator)
 {
     char word[32];

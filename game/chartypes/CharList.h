@@ -67,5 +67,8 @@ extern float gCharSysMaxBlendShapeDistance;
 
 // The index of a name (case-insensitive), -1 when absent.
 int32_t CharList_FindByName(const char* name);
+// As FindByName; when nothing matches, the name less its last character
+// (a plural or a variant letter) is tried once more.
+int32_t CharList_FindByNameLoose(const char* name);
 // The next word as a locator slot -1..15; false for no word or one out of range.
 bool CharFile_ReadLocator(RyParser* parser, int32_t* locator);

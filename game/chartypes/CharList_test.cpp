@@ -112,4 +112,23 @@ TEST_F(CharListTest, NoEntriesGiveANullListAndTheFileIsOptional)
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(CharListTest, ALooseNameLookUpTriesTheNameLessItsLastLetter)
+{
+    CharListEntry* list = Read("char_start file guard char_end char_start file guards2 char_end");
+    ASSERT_NE(list, nullptr);
+    CharListEntry* const saved = gCharList;
+    const int32_t savedCount = gCharListCount;
+    gCharList = list;
+    gCharListCount = count;
+    EXPECT_EQ(CharList_FindByNameLoose("Guard"), 0);
+    EXPECT_EQ(CharList_FindByNameLoose("guardS"), 0);
+    EXPECT_EQ(CharList_FindByNameLoose("guards23"), 1) << "one letter only, then the plain look-up";
+    EXPECT_EQ(CharList_FindByNameLoose("guardsxx"), -1);
+    EXPECT_EQ(CharList_FindByNameLoose("g"), -1);
+    EXPECT_EQ(CharList_FindByNameLoose(""), -1);
+    EXPECT_EQ(CharList_FindByNameLoose(nullptr), -1);
+    gCharList = saved;
+    gCharListCount = savedCount;
+}
+
 } // namespace
