@@ -104,7 +104,7 @@ protected:
         world.entries.assign(n, CharListEntry{});
         world.params.assign(n, CharacterParams{});
         world.definitions.assign(n, CharDefinition{});
-        world.records.assign(n, CharRecord{});
+        world.records = std::vector<CharRecord>(size_t(n)); // records hold resource handles: never copied
         world.loaded.assign(n, true);
         for (int32_t i = 0; i < n; ++i) {
             CharListEntry& e = world.entries[i];

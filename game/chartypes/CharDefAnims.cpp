@@ -1,5 +1,6 @@
 #include "game/chartypes/CharDefAnims.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/chartypes/CharTable.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharInstDraw.h"
@@ -363,6 +364,10 @@ void CharAnim_Update(const CharRecord* record, CharAnimController* c, float step
             c->events |= 4;
         }
         CharInst_Advance(inst, (remembered & 0x10) ? 0.0f : step / 30.0f, std::fabs(speed));
+        // Effects placed at the floor stand just above the ground the character found.
+        const auto* owner = static_cast<const CharacterInstance*>(inst->owner);
+        inst->terrainHeight =
+            owner && owner->groundProbes[0] != 2000000.0f ? owner->groundProbes[0] + 0.005f : 0.005f;
 
         // The animation followed: the newest while the controller blended, else the older or only one.
         newest = inst->stateHead;
@@ -452,4 +457,35 @@ int32_t Rand_RateCount(float ratePerSecond, float frameTime)
 int32_t Rand_FrameRateCount(float ratePerFrame, float frameTime)
 {
     return EventsOf(65536.0f * ratePerFrame * (60.0f * frameTime));
+}
+
+namespace {
+
+// The frame of the character's current action animation reached the given one.
+bool ReachedFrame(CharacterInstance* c, float frame)
+{
+    const float* f = CharAnim_GetFramePtr(&c->animation, c->typeBlock.action.animation, 1, 0);
+    return f && *f >= frame;
+}
+
+} // namespace
+
+int32_t Character_GetStopState(CharacterInstance* character, float* outFrame)
+{
+    const float s = character ? CharDef_GetAnimStopFrame(character->record, character->typeBlock.action.animation) : 0.0f;
+    if (outFrame)
+        *outFrame = s;
+    return s != 0.0f && ReachedFrame(character, s) ? 1 : 0;
+}
+
+int32_t Character_GetBreakoutState(CharacterInstance* character, float* outFrame)
+{
+    if (!character)
+        return 0;
+    const float b = CharDef_GetAnimKeyFrame(character->record, character->typeBlock.action.animation, 2);
+    if (outFrame)
+        *outFrame = b;
+    if (b == 0.0f)
+        return 1;
+    return ReachedFrame(character, b) ? 2 : 0;
 }

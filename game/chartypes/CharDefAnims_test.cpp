@@ -1,5 +1,6 @@
 #include "game/chartypes/CharDefAnims.h"
 
+#include "game/characters/CharacterInstance.h"
 #include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "game/chartypes/CharTable.h"
@@ -230,6 +231,17 @@ TEST_F(TypeAnims, TheUpdateFollowsTheEngineInstanceAndReportsEachKeyFrameOnce)
     EXPECT_EQ(c.events & 4, 0) << "the next action already plays";
     EXPECT_EQ(c.state & 0x0F, 0);
 
+    EXPECT_FLOAT_EQ(c.instance->terrainHeight, 0.005f) << "no owning character";
+    CharacterInstance owner;
+    c.instance->owner = &owner;
+    owner.groundProbes[0] = 2000000.0f; // no ground
+    CharAnim_Update(&record, &c, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(c.instance->terrainHeight, 0.005f);
+    owner.groundProbes[0] = -3.0f;
+    CharAnim_Update(&record, &c, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(c.instance->terrainHeight, -2.995f);
+    c.instance->owner = nullptr;
+
     c.frame = 3.0f; // game code moves the frame: the instance takes it
     CharAnim_Update(&record, &c, 1.0f, 1.0f);
     EXPECT_NEAR(c.frame, 4.0f, 1e-4f);
@@ -309,6 +321,39 @@ TEST(RandomEvents, WholeEventsOfTheRateAndOneMoreByChance)
         extra += Rand_RateCount(30.0f, 1.0f / 60.0f); // half an event each frame
     EXPECT_GT(extra, 50);
     EXPECT_LT(extra, 150);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TypeAnims, StopAndBreakoutStatesFollowTheCurrentActionsFrame)
+{
+    CharacterInstance ch;
+    ch.record = &record;
+    ch.typeBlock.action.animation = 1;
+    ch.animation.current = 1;
+    ch.animation.frame = 5.0f;
+    float at = -1.0f;
+    EXPECT_EQ(Character_GetStopState(&ch, &at), 0);
+    EXPECT_FLOAT_EQ(at, 12.0f);
+    EXPECT_EQ(Character_GetBreakoutState(&ch, &at), 1) << "no breakout frame";
+    EXPECT_FLOAT_EQ(at, 0.0f);
+    ch.animation.frame = 12.0f;
+    EXPECT_EQ(Character_GetStopState(&ch, nullptr), 1);
+    data.keyFrames[2] = 20;
+    EXPECT_EQ(Character_GetBreakoutState(&ch, &at), 0);
+    EXPECT_FLOAT_EQ(at, 20.0f);
+    ch.animation.frame = 20.0f;
+    EXPECT_EQ(Character_GetBreakoutState(&ch, nullptr), 2);
+    ch.animation.current = 3; // another animation plays: its frame says nothing
+    EXPECT_EQ(Character_GetStopState(&ch, nullptr), 0);
+    EXPECT_EQ(Character_GetBreakoutState(&ch, nullptr), 0);
+    ch.typeBlock.action.animation = 3; // no game data: no stop frame, no breakout frame
+    EXPECT_EQ(Character_GetStopState(&ch, &at), 0);
+    EXPECT_EQ(Character_GetBreakoutState(&ch, nullptr), 1);
+    EXPECT_EQ(Character_GetStopState(nullptr, &at), 0);
+    EXPECT_FLOAT_EQ(at, 0.0f);
 }
 
 } // namespace

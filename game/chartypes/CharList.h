@@ -2,6 +2,7 @@
 
 // The character list read from "chars\chars.txt" (at most 700 characters).
 
+#include <cstddef>
 #include <cstdint>
 
 struct RyParser;
@@ -24,7 +25,16 @@ struct CharListEntry {
     uint8_t paintingMode = 0; // 0 any scene, 1 "painting_only", 2 "painting_never"
     // The movement, animation-choice and pose callbacks.
     void (*callbacks[3])(struct CharacterInstance*) = {};
+    // From the list file; name above is the "file" copy.
+    uint16_t id = 0;         // the position in the list
+    uint16_t icon = 0xFFFF;  // the icon name's index, 0xFFFF none
+    uint8_t listFlags = 0;   // kList* bits
+    uint8_t painting = 0;    // 0 normal, 1 painting only, 2 never
+    char folder[32] = {};    // "dir", under "chars\"
 };
+constexpr uint8_t kListSuperChar = 0x1;
+constexpr uint8_t kListLoadFaceAnims = 0x2;
+constexpr uint8_t kListFaceChar = 0x4;
 constexpr uint32_t kEntryRespawn = 0x1;
 constexpr uint32_t kEntryDontPush = 0x2;
 constexpr uint32_t kEntryOnlyActiveWhenTakenOver = 0x4;
@@ -33,10 +43,33 @@ constexpr uint32_t kCharDefNoAwkwardLocator = 0x3;
 
 extern CharListEntry* gCharList;
 extern int32_t gCharListCount;
+// Set once when the list file held more entries than the game takes.
+extern bool gCharListOverflow;
+
+// Reads the list file's entries into the arena (16-aligned, at most max of
+// them and no more than fit), then, for a params size of at least the
+// record's, one parameter block each (reported through params base).
+// Returns the entries, or null with a count of 0 when there are none or the
+// blocks do not fit; the arena cursor moves past what was taken.
+CharListEntry* CharList_Read(RyParser* parser, uint8_t** arena, uint8_t* arenaEnd, int32_t maxCount,
+                             int32_t* outCount, int32_t paramsSize, uint8_t** outParamsBase);
+CharListEntry* CharList_Load(const char* path, uint8_t** arena, uint8_t* arenaEnd, int32_t maxCount,
+                             int32_t* outCount, int32_t paramsSize, uint8_t** outParamsBase);
+inline CharListEntry* ConfigureCharacterList(const char* path, uint8_t** arena, uint8_t* arenaEnd,
+                                             int32_t maxCount, int32_t* outCount, int32_t paramsSize,
+                                             uint8_t** outParamsBase)
+{
+    return CharList_Load(path, arena, arenaEnd, maxCount, outCount, paramsSize, outParamsBase);
+}
+// The list's lower-case copy of a name: A-Z and the Latin-1 capitals.
+void CharList_CopyLower(char* out, size_t size, const char* in);
 // The character system's limit on blend-shape distance.
 extern float gCharSysMaxBlendShapeDistance;
 
 // The index of a name (case-insensitive), -1 when absent.
 int32_t CharList_FindByName(const char* name);
+// As FindByName; when nothing matches, the name less its last character
+// (a plural or a variant letter) is tried once more.
+int32_t CharList_FindByNameLoose(const char* name);
 // The next word as a locator slot -1..15; false for no word or one out of range.
 bool CharFile_ReadLocator(RyParser* parser, int32_t* locator);

@@ -5,6 +5,7 @@
 // controller, and the table and definition lookups the characters make.
 
 #include "game/chartypes/CharList.h"
+#include "gameapi/levels/ResourceRef.h"
 
 #include <cstdint>
 
@@ -88,6 +89,9 @@ struct CharacterParams {
     int8_t handleLocator = -1;
     int8_t labelLocator = -1;
     uint8_t dieAirPunchChance = 0; // "DieAir_PunchChance", percent
+    // The sound block: 24 sample ids, the two misc slots first; 0xFFFF none.
+    uint16_t* sounds = nullptr;
+    uint32_t abilities[2] = {}; // the ability set, low word then high word
 };
 constexpr uint32_t kAnimatesAlongFacing = 0x1;   // "anim_speedmul_xz"
 constexpr uint32_t kAnimatesByWheels = 0x2;      // "car_wheels"
@@ -163,6 +167,7 @@ struct CharRecord {
     ResContext* context = nullptr;
     CharRecord* next = nullptr;
     CharRecord* prev = nullptr; // the table's record list
+    ResourceRef definitionRef;  // the definition resource, held while the record lives
 };
 
 // The animation controller inline in a character: its instance first.

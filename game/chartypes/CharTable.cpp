@@ -1,5 +1,7 @@
 #include "game/chartypes/CharTable.h"
 
+#include "game/characters/CharacterServices.h"
+#include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
 #include "gameapi/levels/ResourceLoaderInit.h"
@@ -77,6 +79,21 @@ void CharTable_AddRecord(CharTable* table, CharRecord* r)
     ++t->records.count;
     if (InRange(t, r->id) && Related(t->boundContext, r->context))
         t->perId[size_t(r->id)] = r;
+}
+
+void CharRecord_Create(CharRecord* r, ResContext* context, int32_t id, const ResourceInfo* request)
+{
+    if (!r)
+        return;
+    r->id = static_cast<int16_t>(id);
+    r->flags = 0;
+    r->users = 0;
+    r->definition = nullptr;
+    r->context = context;
+    r->definitionRef.Release();
+    if (request && gResourceLoader)
+        ResourceLoader_Request(&r->definitionRef, gResourceLoader, request, context, 0);
+    CharTable_AddRecord(nullptr, r);
 }
 
 void CharTable_RemoveRecord(CharTable* table, CharRecord* r)
@@ -219,4 +236,48 @@ int32_t CharIdList_Find(const int16_t* ids, int32_t count, int32_t id, int32_t v
         }
     }
     return 0;
+}
+
+namespace {
+
+struct AbilityNeed {
+    uint32_t low, high;
+};
+
+bool HasAbilities(int32_t id, const AbilityNeed& need)
+{
+    if (id < 0 || id >= gCharListCount || !gCharList)
+        return false;
+    const CharacterParams* p = gCharList[id].params;
+    if (!p || (p->abilities[0] & need.low) != need.low || (p->abilities[1] & need.high) != need.high)
+        return false;
+    const auto available = gCharacterServices.typeIsAvailable;
+    return available && available(id, -1, 0) == 1; // no area
+}
+
+} // namespace
+
+int32_t CharList_PickRandomByAbility(uint32_t needLow, uint32_t needHigh, const int16_t* exclude,
+                                     int32_t onlyIfNoneLoaded)
+{
+    AbilityNeed need{needLow, needHigh};
+    if (onlyIfNoneLoaded &&
+        CharTable_FindFirstRecord(nullptr, nullptr,
+                                  [](CharRecord* r, CharListEntry*, void* n) {
+                                      return int(HasAbilities(r->id, *static_cast<AbilityNeed*>(n)));
+                                  },
+                                  &need))
+        return -1;
+    constexpr int32_t kMaxCandidates = 500;
+    int16_t candidates[kMaxCandidates];
+    int32_t n = 0;
+    for (int32_t id = 0; id < gCharListCount && n < kMaxCandidates; ++id)
+        if (HasAbilities(id, need) && !(exclude && CharIdList_Find(exclude, 0x7FFF, id, -1)))
+            candidates[n++] = int16_t(id);
+    if (n == 0)
+        return -1;
+    if (n == 1)
+        return candidates[0];
+    const uint32_t r = Game_Random() & 0xFFFF;
+    return candidates[r / (65535u / uint32_t(n) + 1u)];
 }

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+class ResourceInfo;
+
 struct CharTable {
     void (*definitionLoaded)(void*) = nullptr; // kept for the framework, not called here
     int32_t characterCount = 0;
@@ -43,6 +45,10 @@ void CharTable_Destroy();
 // bound context is related to the record's.
 void CharTable_AddRecord(CharTable* table, CharRecord* record);
 void CharTable_RemoveRecord(CharTable* table, CharRecord* record);
+// Initialises a record of the id in the context: no flags, no definition yet,
+// a reference to the definition resource the request describes; then adds it
+// to the table (when there is one).
+void CharRecord_Create(CharRecord* record, ResContext* context, int32_t id, const ResourceInfo* request);
 CharDefinition* CharTable_FindCharDef(CharTable* table, ResContext* context, int32_t id);
 void CharTable_BindContext(CharTable* table, ResContext* level);
 void CharTable_Unbind(CharTable* table);
@@ -61,3 +67,10 @@ int32_t CharFlags_Test(int32_t id);
 // Whether the id is in the 0xFFFF-ended list (at most count entries): 1 for
 // the id itself, 2 for an entry of the variant group (-1: ids only), 0 else.
 int32_t CharIdList_Find(const int16_t* ids, int32_t count, int32_t id, int32_t variantGroup);
+
+// A random available character whose ability set holds every bit of both
+// words and that is not in the 0xFFFF-ended exclude list (null: none); -1
+// when none qualifies, or, with onlyIfNoneLoaded, when such a character is
+// loaded in the current context already. One candidate draws no number.
+int32_t CharList_PickRandomByAbility(uint32_t needLow, uint32_t needHigh, const int16_t* exclude,
+                                     int32_t onlyIfNoneLoaded);

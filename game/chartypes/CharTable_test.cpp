@@ -1,7 +1,12 @@
 #include "game/chartypes/CharTable.h"
 
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/support/GameRandom.h"
 #include "gameapi/charsys/CharSysClasses.h"
 #include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/Resources.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +147,98 @@ TEST(CharIdList, AnIdOrAnEntryOfTheVariantGroupIsFound)
     EXPECT_EQ(CharIdList_Find(ids, 4, 9, 3), 0);
     EXPECT_EQ(CharIdList_Find(nullptr, 4, 1, -1), 0);
     EXPECT_EQ(CharIdList_Find(ids, 0, 0, -1), 0);
+    gCharList = savedList;
+    gCharListCount = savedCount;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharTableTest, ACreatedRecordHoldsItsDefinitionResourceAndJoinsTheTable)
+{
+    auto sound = ry::test::SampleTableOf({"boom"});
+    chartypes::test::LoaderScope loaderScope;
+    ASSERT_NE(loaderScope.loader, nullptr);
+    ResContext* context = gResourceLoader->current;
+    SFXResourceInfo request("boom"); // any resource stands for the definition here
+
+    CharRecord loaded, waiting;
+    loaded.flags = 0xFF;
+    CharRecord_Create(&loaded, context, 7, &request);
+    CharRecord_Create(&waiting, context, 8, nullptr);
+    ASSERT_NE(loaded.definitionRef.resource, nullptr);
+    auto* entry = static_cast<ResourceSlot*>(loaded.definitionRef.resource);
+    EXPECT_EQ(entry->referenceCount, 1);
+    EXPECT_EQ(loaded.id, 7);
+    EXPECT_EQ(loaded.flags, 0);
+    EXPECT_EQ(loaded.definition, nullptr) << "not loaded into a definition yet";
+    EXPECT_EQ(waiting.definitionRef.resource, nullptr);
+    EXPECT_EQ(CharTable_FindRecord(nullptr, context, 7), &loaded);
+    EXPECT_EQ(CharTable_FindRecord(nullptr, context, 8), &waiting);
+
+    // Bound to the context: the per-id array takes a record created then.
+    CharTable_BindContext(nullptr, context);
+    CharRecord later;
+    CharRecord_Create(&later, context, 9, &request);
+    EXPECT_EQ(entry->referenceCount, 2) << "one loaded resource, two holders";
+    EXPECT_EQ(gCharTable->perId[9], &later);
+
+    for (CharRecord* r : {&loaded, &waiting, &later}) {
+        CharTable_RemoveRecord(nullptr, r);
+        ResourceRef_ReleaseAndClearEntry(&r->definitionRef);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Five types: 1, 2 and 4 can swim (low bit 0) and 2 and 4 also fly (high bit 3); 4 is not available.
+TEST_F(CharTableTest, APickByAbilityTakesOnlyAvailableFittingTypesAndOneDrawsNoNumber)
+{
+    std::vector<CharListEntry> entries(5);
+    std::vector<CharacterParams> params(5);
+    for (int32_t i : {1, 2, 4})
+        params[size_t(i)].abilities[0] = 0x1;
+    for (int32_t i : {2, 4})
+        params[size_t(i)].abilities[1] = 0x8;
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].params = &params[i];
+    CharListEntry* const savedList = gCharList;
+    const int32_t savedCount = gCharListCount;
+    const CharacterServices savedServices = gCharacterServices;
+    gCharList = entries.data();
+    gCharListCount = 5;
+    gCharacterServices.typeIsAvailable = [](int32_t type, int32_t, int32_t) { return int32_t(type != 4); };
+    const uint32_t seed = Game_GetRandomSeed();
+
+    EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, nullptr, 0), 2) << "the only candidate";
+    EXPECT_EQ(Game_GetRandomSeed(), seed) << "one candidate draws no number";
+    const int16_t withoutTwo[] = {2, -1};
+    EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, withoutTwo, 0), -1);
+    EXPECT_EQ(CharList_PickRandomByAbility(0x2, 0, nullptr, 0), -1) << "nobody has it";
+    for (int round = 0; round < 20; ++round) {
+        const int32_t pick = CharList_PickRandomByAbility(0x1, 0, nullptr, 0);
+        EXPECT_TRUE(pick == 1 || pick == 2) << pick;
+    }
+    EXPECT_NE(Game_GetRandomSeed(), seed) << "two candidates draw";
+
+    // A fitting type loaded in the current context already: no pick at all.
+    chartypes::test::LoaderScope loaderScope;
+    ASSERT_NE(loaderScope.loader, nullptr);
+    ResContext* current = gResourceLoader->current;
+    EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, nullptr, 1), 2) << "nothing loaded yet";
+    Add(2, current);
+    EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, nullptr, 1), -1);
+    EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, nullptr, 0), 2);
+    CharTable_RemoveRecord(nullptr, records.back().get());
+    Add(4, current); // loaded, but not available: does not count
+    EXPECT_EQ(CharList_PickRandomByAbility(0x1, 0x8, nullptr, 1), 2);
+    CharTable_RemoveRecord(nullptr, records.back().get());
+
+    Game_SetRandomSeed(seed);
+    gCharacterServices = savedServices;
     gCharList = savedList;
     gCharListCount = savedCount;
 }

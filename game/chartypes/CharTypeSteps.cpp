@@ -1,6 +1,8 @@
 #include "game/chartypes/CharTypeSteps.h"
 
 #include "game/chartypes/AnimIndex.h"
+#include "game/chartypes/CharList.h"
+#include "game/chartypes/CharRecords.h"
 #include "game/chartypes/GameAnimClasses.h"
 #include "gameapi/editor/EdClassRegistry.h"
 
@@ -14,7 +16,12 @@
 void CharSlots_Step() { PENDING("CharSlots_Step"); }
 void CharIcons_Reset() { PENDING("CharIcons_Reset"); }
 void Debris_InitGame() { PENDING("Debris_InitGame"); }
-void CharacterList_Configure() { PENDING("CharacterList_Configure"); }
+void CharacterList_Configure()
+{
+    uint8_t* params = nullptr;
+    gCharList = CharList_Load("chars\\chars.txt", PermBuffer_Cursor(), *PermBuffer_End(), 700, &gCharListCount,
+                              int32_t(sizeof(CharacterParams)), &params);
+}
 void CharScenes_Init() { PENDING("CharScenes_Init"); }
 void IconScenes_Init() { PENDING("IconScenes_Init"); }
 void CharacterSys_InitPerm() { PENDING("CharacterSys_InitPerm"); }

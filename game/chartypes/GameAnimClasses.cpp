@@ -2,6 +2,10 @@
 
 #include "game/camera/GameCamera.h"
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/support/GameIds.h"
+#include "gameapi/charsys/CharAnimAccessors.h"
 #include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/editor/EdClassInterface.h"
 #include "gameapi/editor/EdClassRegistry.h"
@@ -266,8 +270,28 @@ void CharDefGameData_Bind(CharDefGameData* data, const char* definitionName)
     data->entry = id >= 0 ? &gCharList[id] : nullptr;
 }
 
+namespace {
+
+// The sound-variant character plays only the sound triggers of its current misc sound.
+bool IsOtherVariantSound(const CharacterInstance* c, CharInst* instance, const CharAnimTrigger* trigger)
+{
+    if (gSoundVariantCharacter < 0 || c->typeId != gSoundVariantCharacter || !c->entry || !c->entry->params ||
+        !c->entry->params->sounds || !trigger || !gCharTriggerSFX || trigger->type != gCharTriggerSFX)
+        return false;
+    const int32_t sample =
+        CharAnim_GetSoundId(static_cast<const CharTriggerSfxData*>(trigger->triggerData.object), instance);
+    if (sample < 0)
+        return false;
+    const bool second =
+        gSoundVariantExtra >= 0 && gCharacterServices.extraIsOn && gCharacterServices.extraIsOn(gSoundVariantExtra);
+    const uint16_t misc = c->entry->params->sounds[second ? 1 : 0];
+    return misc != 0xFFFF && misc != sample;
+}
+
+} // namespace
+
 int32_t KuboAnimTriggerContextData_Test(const EdClassObjectValue* conditions, CharInst* instance, CharAnimState*,
-                                        CharAnimTrigger*)
+                                        CharAnimTrigger* trigger)
 {
     const CharacterInstance* c = CharacterOf(instance);
     if (!c || !conditions || !conditions->object || (gContextClass && conditions->classRecord != gContextClass))
@@ -283,5 +307,5 @@ int32_t KuboAnimTriggerContextData_Test(const EdClassObjectValue* conditions, Ch
         return 0;
     if ((flags & kTriggerPlayerOnly) && c->playerIndex < 0)
         return 0;
-    return 1;
+    return IsOtherVariantSound(c, instance, trigger) ? 0 : 1;
 }

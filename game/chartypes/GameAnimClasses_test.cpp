@@ -1,6 +1,15 @@
 #include "game/chartypes/GameAnimClasses.h"
 
 #include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/chartypes/CharRecords.h"
+#include "game/chartypes/CharTypesTestSupport_test.h"
+#include "game/support/GameIds.h"
+#include "gameapi/levels/ResourceLoader.h"
+#include "gameapi/levels/ResourceRef.h"
+#include "gameapi/levels/Resources.h"
+#include "gameapi/sound/SfxTestSupport_test.h"
+#include "gameapi/charsys/CharAnimAccessors.h"
 #include "gameapi/charsys/CharAnimTriggers.h"
 #include "gameapi/charsys/CharInstTestSupport_test.h"
 #include "gameapi/editor/EdClassInterface.h"
@@ -9,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -189,6 +199,62 @@ TEST_F(GameAnimClassesTest, ConditionsHoldTheTriggerBackForCharactersTheyDoNotFi
     inst.owner = nullptr;
     data.flags = kTriggerPlayerOnly;
     EXPECT_EQ(KuboAnimTriggerContextData_Test(&conditions, &inst, nullptr, nullptr), 1) << "no character: fires";
+}
+
+TEST_F(GameAnimClassesTest, TheSoundVariantCharacterPlaysOnlyItsCurrentMiscSound)
+{
+    auto sound = ry::test::SampleTableOf({"hiss", "boom"}); // sample ids 0 and 1
+    chartypes::test::LoaderScope loaderScope;
+    ASSERT_NE(loaderScope.loader, nullptr);
+    SFXResourceInfo boom("boom");
+    CharTriggerSfxData sfx;
+    ResourceLoader_Request(&sfx.sample, gResourceLoader, &boom, nullptr, 0);
+    ASSERT_EQ(CharAnim_GetSoundId(&sfx, &inst), 1);
+
+    KuboAnimTriggerContextData data;
+    const EdClassObjectValue conditions{
+        EdClassRegistry_FindClass(registry.get(), "Kubo Animation Trigger Context Data"), &data, nullptr};
+    CharAnimTrigger trigger;
+    trigger.type = gCharTriggerSFX;
+    trigger.triggerData.object = &sfx;
+    uint16_t sounds[24]; // the type's sound block
+    std::fill(std::begin(sounds), std::end(sounds), uint16_t(0xFFFF));
+    CharacterParams params;
+    params.sounds = sounds;
+    CharListEntry entry;
+    entry.params = &params;
+    character.entry = &entry;
+    character.typeId = 7;
+    static bool extraOn = false;
+    const auto services = gCharacterServices;
+    gCharacterServices.extraIsOn = [](int32_t index) { return int32_t(index == 3 && extraOn); };
+    const auto test = [&] { return KuboAnimTriggerContextData_Test(&conditions, &inst, nullptr, &trigger); };
+
+    EXPECT_EQ(test(), 1) << "no sound-variant character set";
+    gSoundVariantCharacter = 7;
+    gSoundVariantExtra = 3;
+    EXPECT_EQ(test(), 1) << "no misc sound yet";
+    sounds[0] = 0;
+    EXPECT_EQ(test(), 0) << "another sound than the first misc one";
+    sounds[0] = 1;
+    EXPECT_EQ(test(), 1);
+    extraOn = true; // the extra selects the second slot
+    EXPECT_EQ(test(), 1) << "the second slot is empty";
+    sounds[1] = 0;
+    EXPECT_EQ(test(), 0);
+    trigger.type = nullptr;
+    EXPECT_EQ(test(), 1) << "only sound triggers";
+    trigger.type = gCharTriggerSFX;
+    character.typeId = 8;
+    EXPECT_EQ(test(), 1) << "only that character";
+
+    extraOn = false;
+    gSoundVariantCharacter = -1;
+    gSoundVariantExtra = -1;
+    gCharacterServices = services;
+    character.entry = nullptr;
+    trigger.triggerData.object = nullptr;
+    ResourceRef_ReleaseAndClearEntry(&sfx.sample);
 }
 
 TEST_F(GameAnimClassesTest, ADefinitionBindsToTheListEntryOfItsName)

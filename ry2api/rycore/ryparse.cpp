@@ -336,13 +336,20 @@ RyParser* RyParOpenMem(const char* name, void* buffer, uint32_t size)
 {
     if (!buffer || !size)
         return nullptr;
-    return ParserOn(RyFileMemCreate(buffer, size, 0), name);
+    RyParser* p = ParserOn(RyFileMemCreate(buffer, size, 0), name);
+    if (p)
+        p->ownsFile = 1;
+    return p;
 }
 
 void RyParClose(RyParser* parser)
 {
     if (!parser)
         return;
+    if (parser->ownsFile) {
+        parser->ownsFile = 0;
+        RyFileClose(parser->file);
+    }
     std::lock_guard<std::mutex> guard(g_recordLock);
     parser->readBuffer = nullptr;
 }
@@ -352,6 +359,7 @@ void RyParCloseFile(RyParser* parser)
     if (!parser)
         return;
     RyFileClose(parser->file);
+    parser->ownsFile = 0;
     RyParClose(parser);
 }
 

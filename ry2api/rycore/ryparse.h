@@ -49,12 +49,15 @@ struct RyParser {
     uint32_t fileSize;
     uint8_t wide; // 1: began FF FE, 2: began FE FF
     uint8_t utf8; // 1: began EF BB BF, 2: began BB EF BF
+    uint8_t ownsFile; // 1: the memory file was made by RyParOpenMem, so closing the parser closes it
 };
 
 RyParser* RyParCreate(uint32_t fileHandle);
 RyParser* RyParOpenFile(const char* path);
 RyParser* RyParOpenMem(const char* name, void* buffer, uint32_t size);
-// Frees the record; the file stays open.
+// Frees the record; the caller's file stays open. The memory file
+// RyParOpenMem made is the parser's own and is closed with it (no caller
+// holds its handle).
 void RyParClose(RyParser* parser);
 // Frees the record and closes its file.
 void RyParCloseFile(RyParser* parser);

@@ -279,6 +279,32 @@ TEST_F(RyParTest, OpenFailures)
     RyParCloseFile(p);
 }
 
+TEST_F(RyParTest, ClosingAParserOverMemoryClosesItsMemoryFile)
+{
+    char block[] = "a b";
+    const int before = RyFileOpenCount();
+    for (int round = 0; round < 2; ++round) { // either close call, once each
+        RyParser* p = RyParOpenMem("memory", block, 3);
+        ASSERT_NE(p, nullptr);
+        const uint32_t handle = p->file;
+        EXPECT_EQ(RyFileOpenCount(), before + 1);
+        if (round == 0)
+            RyParClose(p);
+        else
+            RyParCloseFile(p);
+        EXPECT_EQ(RyFileFromHandle(handle), nullptr);
+        EXPECT_EQ(RyFileOpenCount(), before);
+    }
+    // A parser on the caller's handle still leaves that file open.
+    RyFile* mine = RyFileMemCreate(block, 3, 0);
+    ASSERT_NE(mine, nullptr);
+    const uint32_t handle = mine->m_handle;
+    RyParClose(RyParCreate(handle));
+    EXPECT_NE(RyFileFromHandle(handle), nullptr);
+    RyFileClose(handle);
+    EXPECT_EQ(RyFileOpenCount(), before);
+}
+
 TEST_F(RyParTest, FileClosedUnderTheParserEndsTheText)
 {
     std::string text = std::string(6000, 'a') + "\n" + std::string(5000, 'b') + "\nc\n";
