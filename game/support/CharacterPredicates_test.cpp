@@ -190,7 +190,7 @@ TEST_F(PredicateTest, UseIsRefusedInTheFirstPhaseOfTheCombatRollAndWhileShufflin
         uint8_t phase;
         int32_t expected;
     } cases[] = {
-        {kRow0, 0, 0}, {kRowUse, 0, 1}, {kRowLandRoll, 0, 0}, {kRowLandRoll, 1, 1}, {kRowShuffle, 1, 0}, {-1, 0, 0},
+        {kRow0, 0, 0}, {kRowUse, 0, 1}, {kRowLandRoll, 0, 0}, {kRowLandRoll, 1, 1}, {kRowShuffle, 1, 0}, {-1, 0, 1}, // no action reads the NoContext row, which allows use
     };
     for (const auto& k : cases) {
         victim->typeBlock.action.id = k.action;
