@@ -461,6 +461,7 @@ struct CharacterInstance {
     uint8_t disabledByte = 0;      // the disabled state, 0 none
     int16_t loopSound = -1;        // the game sound played every frame, -1 none
     CharacterLighting lighting;    // the lighting that follows the character
+    float regenBlockTimer = 0.0f;  // no hit points come back while above 0
 };
 
 // A variation record (+3068): its name and whether it is named.
