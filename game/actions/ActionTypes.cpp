@@ -234,4 +234,8 @@ void ActionTypes_Install()
     f.digIt = Fixed("DigIt");
     f.hang = Fixed("Hang");
     f.punch = Fixed("Punch");
+    f.combo = Fixed("Combo");
+    f.grab = Fixed("Grab");
+    f.takeHit = Fixed("TakeHit");
+    f.activate = Fixed("Activate");
 }

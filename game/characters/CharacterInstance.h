@@ -462,6 +462,12 @@ struct CharacterInstance {
     int16_t loopSound = -1;        // the game sound played every frame, -1 none
     CharacterLighting lighting;    // the lighting that follows the character
     float regenBlockTimer = 0.0f;  // no hit points come back while above 0
+    float reachRadius = 0.0f;      // how far a blow reaches beyond the body
+    int16_t hitAnims[6] = {-1, -1, -1, -1, -1, -1}; // the hit-reaction animations
+    int16_t lastHitAnim = -1;      // the last one played
+    uint8_t attackRequest = 0;     // the attack request bits
+    uint8_t attackStrength = 0;
+    int16_t airAttackAnim = -1;    // the air attack's animation, -1 none
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -38,6 +38,10 @@ struct FixedActionIds {
     int16_t carryB = -1;
     int16_t hang = -1;
     int16_t punch = -1;
+    int16_t combo = -1;
+    int16_t grab = -1;
+    int16_t takeHit = -1;
+    int16_t activate = -1;
 };
 extern FixedActionIds gFixedActions;
 

@@ -1,0 +1,282 @@
+#include "game/support/CharacterCombat.h"
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fighter {
+    std::set<std::string> words;
+    std::set<int32_t> anims;
+};
+
+Fighter gA, gV;
+const CharacterInstance* gAttackerPtr = nullptr;
+std::vector<int16_t> gItemList;
+int32_t gHits = 0;
+
+Fighter& Of(const CharacterInstance* c) { return c == gAttackerPtr ? gA : gV; }
+
+// The game's action table with its fixed ids; the attacker faces +z from the origin.
+struct CombatTest : ::testing::Test {
+    void SetUp() override
+    {
+        savedTypes = gActionTypes;
+        savedCount = gActionTypeCount;
+        savedFixed = gFixedActions;
+        savedPredicates = gCharPredicateServices;
+        savedCombat = gCharCombatServices;
+        savedCharacter = gCharacterServices;
+        savedSeed = Game_GetRandomSeed();
+        ActionTypes_Install();
+        gA = gV = Fighter{};
+        gItemList.clear();
+        gHits = 0;
+        attacker = std::make_unique<CharacterInstance>();
+        victim = std::make_unique<CharacterInstance>();
+        gAttackerPtr = attacker.get();
+        gCharPredicateServices = CharPredicateServices{};
+        gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
+            return Of(c).words.count(w) != 0;
+        };
+        gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t a) -> int32_t {
+            return Of(c).anims.count(a) ? 1 : 0;
+        };
+        gCharCombatServices = CharCombatServices{};
+        gCharCombatServices.heldItemAnims = [](const CharacterInstance*, const int16_t** list) {
+            *list = gItemList.data();
+            return static_cast<int32_t>(gItemList.size());
+        };
+        gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
+        gCharacterServices = CharacterServices{};
+    }
+    void TearDown() override
+    {
+        gActionTypes = savedTypes;
+        gActionTypeCount = savedCount;
+        gFixedActions = savedFixed;
+        gCharPredicateServices = savedPredicates;
+        gCharCombatServices = savedCombat;
+        gCharacterServices = savedCharacter;
+        Game_SetRandomSeed(savedSeed);
+        gAttackerPtr = nullptr;
+    }
+    ActionType* savedTypes = nullptr;
+    int32_t savedCount = 0;
+    FixedActionIds savedFixed;
+    CharPredicateServices savedPredicates;
+    CharCombatServices savedCombat;
+    CharacterServices savedCharacter;
+    uint32_t savedSeed = 0;
+    std::unique_ptr<CharacterInstance> attacker, victim;
+};
+
+TEST_F(CombatTest, HitReactionsNeverRepeatWithAChoiceAndRepeatWithout)
+{
+    CharacterInstance& c = *victim;
+    for (int16_t i = 0; i < 6; ++i)
+        c.hitAnims[i] = static_cast<int16_t>(100 + i);
+    EXPECT_EQ(Character_PickHitAnim(&c), -1); // the definition has none
+    gV.anims = {102};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Character_PickHitAnim(&c), 102);
+    gV.anims = {101, 104};
+    std::set<int32_t> seen;
+    int32_t last = Character_PickHitAnim(&c);
+    for (int32_t i = 0; i < 200; ++i) {
+        const int32_t pick = Character_PickHitAnim(&c);
+        ASSERT_NE(pick, last);
+        EXPECT_EQ(c.lastHitAnim, pick);
+        seen.insert(pick);
+        last = pick;
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{101, 104}));
+    // Two slots holding the last pick and nothing else: no endless draw.
+    for (int16_t& a : c.hitAnims)
+        a = 101;
+    EXPECT_EQ(Character_PickHitAnim(&c), 101);
+}
+
+TEST_F(CombatTest, AReachIsStrictAndFacesTheAttackDirection)
+{
+    CharacterInstance& a = *attacker;
+    CharacterInstance& v = *victim;
+    a.reachRadius = 1.0f;
+    v.reachRadius = 0.5f;
+    a.typeBlock.action.target = &v;
+    struct Case {
+        float x, z, extra;
+        bool backwards;
+        int32_t expected;
+    } cases[] = {
+        {0.0f, 2.0f, 0.5f, false, 0},  // exactly at 1.0 + 0.5 + 0.5
+        {0.0f, 1.99f, 0.5f, false, 1}, {0.0f, -1.0f, 0.0f, false, 0}, {0.0f, -1.0f, 0.0f, true, 1},
+        {1.0f, 0.0f, 0.0f, false, 1},  // side on: the dot is 0, both ways hit
+        {1.0f, 0.0f, 0.0f, true, 1},   {0.0f, 1.0f, 0.0f, true, 0},
+    };
+    for (const Case& k : cases) {
+        v.position[0] = k.x, v.position[2] = k.z;
+        a.typeBlock.action.flags = k.backwards ? kActionStateBackwards : 0;
+        EXPECT_EQ(Character_CanReachTarget(&a, &v, k.extra), k.expected) << k.x << "," << k.z << " " << k.backwards;
+    }
+    a.typeBlock.action.target = nullptr;
+    v.position[0] = 0.0f, v.position[2] = 0.5f;
+    EXPECT_EQ(Character_CanReachTarget(&a, &v, 0.0f), 0); // no target object
+}
+
+TEST_F(CombatTest, SequentialFightersTakeTheNextItemAnimationWithWrapAround)
+{
+    const CharacterInstance& a = *attacker;
+    gItemList = {10, 11, 12, 13};
+    gA.anims = {10, 12, 13};
+    int16_t out[15];
+    // Every animation the definition has, in list order.
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, nullptr, 0, out, 15, 0x10), 3);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{10, 12, 13}));
+    // From 13 around the list without the sequential flag: every one after it.
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 3);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{10, 12, 13}));
+    gA.words = {"fight_sequential"};
+    struct Case {
+        int32_t current;
+        int16_t next;
+    } cases[] = {{10, 12}, {12, 13}, {13, 10}, {11, 12}};
+    for (const Case& k : cases) {
+        ASSERT_EQ(Character_ChooseAttackAnims(&a, k.current, nullptr, 0, out, 15, 0x10), 1) << k.current;
+        EXPECT_EQ(out[0], k.next) << k.current;
+    }
+    gA.words = {"sequential_fight"};
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 13, nullptr, 0, out, 15, 0x10), 1);
+    EXPECT_EQ(out[0], 10);
+}
+
+TEST_F(CombatTest, WithoutAnItemTheTableRowsWithTheMaskAnswer)
+{
+    const CharacterInstance& a = *attacker;
+    const uint32_t rows[8] = {0, 0x10, 0x80000, 0x10, 0x10, 0, 0x10, 0};
+    gA.anims = {1, 2, 3, 6};
+    int16_t out[15];
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 15, 0x10), 3);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 3), (std::vector<int16_t>{1, 3, 6}));
+    EXPECT_EQ(Character_ChooseAttackAnims(&a, -1, rows, 8, out, 2, 0x10), 2); // capacity
+    gA.words = {"fight_sequential"};
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 6, rows, 8, out, 15, 0x10), 1);
+    EXPECT_EQ(out[0], 1); // wraps past the table's end; row 4 is missing from the definition
+    ASSERT_EQ(Character_ChooseAttackAnims(&a, 1, rows, 8, out, 15, 0x10), 1);
+    EXPECT_EQ(out[0], 3);
+}
+
+TEST_F(CombatTest, AGrabWithoutItsAnimationLandsOnceAtHalfTimeAndNeverOnAGhost)
+{
+    CharacterInstance& a = *attacker;
+    CharacterInstance& v = *victim;
+    for (bool ghost : {false, true}) {
+        gHits = 0;
+        gV.words = ghost ? std::set<std::string>{"ghost"} : std::set<std::string>{};
+        a.typeBlock.action = CharActionBlock{};
+        a.typeBlock.action.id = gFixedActions.grab;
+        a.typeBlock.action.animation = 300; // not in the definition
+        a.typeBlock.action.remaining = 1.0f;
+        a.typeBlock.action.target = &v;
+        v.velocity[0] = v.velocity[2] = 0.0f;
+        v.centre[2] = 1.0f; // ahead along +z
+        gCharCombatServices.walkSpeed = [](const CharacterInstance*) { return 2.0f; };
+        int32_t frames = 0, landedAt = -1;
+        while (a.typeBlock.action.id == gFixedActions.grab && frames < 200) {
+            const int32_t before = gHits;
+            Character_UpdateGrab(&a);
+            ++frames;
+            if (gHits != before)
+                landedAt = frames;
+        }
+        EXPECT_EQ(a.typeBlock.action.id, -1);
+        if (ghost) {
+            EXPECT_EQ(gHits, 0);
+            EXPECT_EQ(v.velocity[2], 0.0f);
+        } else {
+            EXPECT_EQ(gHits, 1);
+            EXPECT_EQ(landedAt, 30); // the frame whose time first reaches 0.5 s
+            EXPECT_FLOAT_EQ(v.velocity[2], 2.0f);
+            EXPECT_NEAR(v.velocity[0], 0.0f, 1e-6f);
+        }
+    }
+    // A lost target ends a plain grab.
+    a.typeBlock.action = CharActionBlock{};
+    a.typeBlock.action.id = gFixedActions.grab;
+    a.typeBlock.action.remaining = 1.0f;
+    Character_UpdateGrab(&a);
+    EXPECT_EQ(a.typeBlock.action.id, -1);
+}
+
+TEST_F(CombatTest, AttacksDeactivationAndTheAttackHit)
+{
+    CharacterInstance& a = *attacker;
+    a.typeBlock.action.id = gFixedActions.punch;
+    ActionType* punch = &gActionTypes[gFixedActions.punch];
+    const uint32_t keptFlags = punch->flags;
+    punch->flags |= kActionIsAttack;
+    EXPECT_EQ(Character_IsAttacking(&a), 1);
+    punch->flags = keptFlags & ~kActionIsAttack;
+    EXPECT_EQ(Character_IsAttacking(&a), 0);
+    punch->flags = keptFlags;
+    a.typeBlock.action.id = gFixedActions.jump;
+    a.typeBlock.action.mode = kJumpAirAttack;
+    EXPECT_EQ(Character_IsAttacking(&a), 1);
+    a.typeBlock.action.mode = 0;
+    EXPECT_EQ(Character_IsAttacking(&a), 0);
+
+    a.stateFlags = 3;
+    a.typeBlock.action.id = -1;
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // no "deactivated"
+    gA.anims = {kAnimDeactivated};
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
+    a.typeBlock.action.id = gFixedActions.takeHit;
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
+    a.typeBlock.action.id = -1;
+    gCharCombatServices.typeFlags = [](const CharacterInstance*) { return 0x20u; };
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0); // needs all four
+    gA.anims = {67, 68, 69, 70};
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 1);
+    a.stateFlags = 3 | 0x01000000; // dying
+    EXPECT_EQ(Character_CanBeDeactivated(&a), 0);
+
+    a.stateFlags = kCharPlayerControlled;
+    a.typeBlock.action = CharActionBlock{};
+    Character_StartAttackHit(&a, 3);
+    EXPECT_EQ(a.attackStrength, 3);
+    EXPECT_EQ(a.attackRequest, 0x5);
+    EXPECT_EQ(a.typeBlock.action.flags & kActionStateHitDone, kActionStateHitDone);
+    gCharCombatServices.hasStrongAttack = [](const CharacterInstance*) { return 1; };
+    Character_StartAttackHit(&a, 3);
+    EXPECT_EQ(a.attackStrength, 6);
+}
+
+TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
+{
+    static std::vector<int32_t> gGame, gEngine;
+    gGame.clear(), gEngine.clear();
+    gCharacterServices.playSound = [](int32_t s, const float*) { gGame.push_back(s); };
+    gCharCombatServices.playEngineSound = [](int32_t s, const float*) { gEngine.push_back(s); };
+    gCharCombatServices.heldClashSound = [](const CharacterInstance* c) { return c == gAttackerPtr ? 7 : -1; };
+    Character_PlayClashSounds(attacker.get(), victim.get());
+    EXPECT_TRUE(gGame.empty() && gEngine.empty()); // no busy test: nobody is busy
+    gCharCombatServices.isBusyAction = [](const CharacterInstance* c) { return c == gAttackerPtr ? 1 : 0; };
+    Character_PlayClashSounds(attacker.get(), victim.get());
+    EXPECT_EQ(gEngine, (std::vector<int32_t>{7}));
+    EXPECT_EQ(gGame, (std::vector<int32_t>{kSoundClash}));
+    Character_PlayClashSounds(nullptr, victim.get());
+    EXPECT_EQ(gGame.size(), 1u); // the victim alone is not busy
+}
+
+} // namespace
