@@ -238,4 +238,5 @@ void ActionTypes_Install()
     f.grab = Fixed("Grab");
     f.takeHit = Fixed("TakeHit");
     f.activate = Fixed("Activate");
+    f.hold = Fixed("Hold");
 }

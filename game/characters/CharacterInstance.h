@@ -161,6 +161,7 @@ struct CharActionBlock {
     int8_t partner = 0;       // player slot sharing the action, -1 none
     uint32_t flags = 0;       // the action's state bits
     uint32_t flags2 = 0;
+    uint8_t hitStreak = 0;    // blows landed in a row during this action
 };
 
 // The carried items (+1568): four 40-byte slots with their free and used lists.
@@ -468,6 +469,9 @@ struct CharacterInstance {
     uint8_t attackRequest = 0;     // the attack request bits
     uint8_t attackStrength = 0;
     int16_t airAttackAnim = -1;    // the air attack's animation, -1 none
+    uint16_t facingYaw = 0;        // the yaw the character turns to
+    uint8_t facingLock = 0;        // facingYaw is not written while set
+    CharacterInstance* lastBlockedAttacker = nullptr;
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -42,6 +42,7 @@ struct FixedActionIds {
     int16_t grab = -1;
     int16_t takeHit = -1;
     int16_t activate = -1;
+    int16_t hold = -1; // the guard
 };
 extern FixedActionIds gFixedActions;
 
