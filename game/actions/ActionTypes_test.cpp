@@ -1,5 +1,6 @@
 #include "game/actions/ActionTypes.h"
 
+#include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +9,8 @@
 
 namespace {
 
-// Puts the game's table in use and gives the previous table and fixed ids back.
-class GameActionTable : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        savedTypes_ = gActionTypes;
-        savedCount_ = gActionTypeCount;
-        savedFixed_ = gFixedActions;
-        ActionTypes_Install();
-    }
-    void TearDown() override
-    {
-        gActionTypes = savedTypes_;
-        gActionTypeCount = savedCount_;
-        gFixedActions = savedFixed_;
-    }
-    ActionType* savedTypes_ = nullptr;
-    int32_t savedCount_ = 0;
-    FixedActionIds savedFixed_;
+struct GameActionTable : ::testing::Test {
+    GameActionsInUse inUse;
 };
 
 TEST_F(GameActionTable, NamesStandAtTheirIds)

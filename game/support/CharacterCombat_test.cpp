@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/CharacterServices.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/CombatTestSupport_test.h"
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 
@@ -32,53 +33,26 @@ Fighter& Of(const CharacterInstance* c) { return c == gAttackerPtr ? gA : gV; }
 struct CombatTest : ::testing::Test {
     void SetUp() override
     {
-        savedTypes = gActionTypes;
-        savedCount = gActionTypeCount;
-        savedFixed = gFixedActions;
-        savedPredicates = gCharPredicateServices;
-        savedCombat = gCharCombatServices;
-        savedCharacter = gCharacterServices;
-        savedSeed = Game_GetRandomSeed();
-        ActionTypes_Install();
         gA = gV = Fighter{};
         gItemList.clear();
         gHits = 0;
         attacker = std::make_unique<CharacterInstance>();
         victim = std::make_unique<CharacterInstance>();
         gAttackerPtr = attacker.get();
-        gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
             return Of(c).words.count(w) != 0;
         };
         gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t a) -> int32_t {
             return Of(c).anims.count(a) ? 1 : 0;
         };
-        gCharCombatServices = CharCombatServices{};
         gCharCombatServices.heldItemAnims = [](const CharacterInstance*, const int16_t** list) {
             *list = gItemList.data();
             return static_cast<int32_t>(gItemList.size());
         };
         gCharCombatServices.takeHit = [](CharacterInstance*, CharacterInstance*, int32_t kind) { gHits += kind == 2; };
-        gCharacterServices = CharacterServices{};
     }
-    void TearDown() override
-    {
-        gActionTypes = savedTypes;
-        gActionTypeCount = savedCount;
-        gFixedActions = savedFixed;
-        gCharPredicateServices = savedPredicates;
-        gCharCombatServices = savedCombat;
-        gCharacterServices = savedCharacter;
-        Game_SetRandomSeed(savedSeed);
-        gAttackerPtr = nullptr;
-    }
-    ActionType* savedTypes = nullptr;
-    int32_t savedCount = 0;
-    FixedActionIds savedFixed;
-    CharPredicateServices savedPredicates;
-    CharCombatServices savedCombat;
-    CharacterServices savedCharacter;
-    uint32_t savedSeed = 0;
+    void TearDown() override { gAttackerPtr = nullptr; }
+    GameActionsInUse inUse;
     std::unique_ptr<CharacterInstance> attacker, victim;
 };
 

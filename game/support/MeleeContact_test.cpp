@@ -4,6 +4,7 @@
 #include "game/characters/CharacterInstance.h"
 #include "game/support/CharacterCombat.h"
 #include "game/support/CharacterPredicates.h"
+#include "game/support/CombatTestSupport_test.h"
 #include "game/support/Extras.h"
 #include "game/support/FixedActionIds.h"
 
@@ -31,14 +32,6 @@ const CharacterInstance* gAttacker = nullptr;
 struct MeleeTest : ::testing::Test {
     void SetUp() override
     {
-        savedTypes = gActionTypes;
-        savedCount = gActionTypeCount;
-        savedFixed = gFixedActions;
-        savedPredicates = gCharPredicateServices;
-        savedCombat = gCharCombatServices;
-        savedMelee = gMeleeServices;
-        savedSettings = gCombatSettings;
-        ActionTypes_Install();
         gHits.clear();
         gAttackerWords = {"can_punch"};
         gVictimAnims.clear();
@@ -54,38 +47,18 @@ struct MeleeTest : ::testing::Test {
         v->typeBlock.action.id = -1;
         v->position[2] = 1.0f;
         v->centre[1] = 0.5f, v->centre[2] = 1.0f;
-        gCharPredicateServices = CharPredicateServices{};
         gCharPredicateServices.hasKeyword = [](const CharacterInstance* c, const char* w) {
             return c == gAttacker && gAttackerWords.count(w) != 0;
         };
         gCharPredicateServices.hasAnim = [](const CharacterInstance* c, int32_t anim) -> int32_t {
             return c != gAttacker && gVictimAnims.count(anim) ? 1 : 0;
         };
-        gCharCombatServices = CharCombatServices{};
-        gMeleeServices = MeleeServices{};
         gMeleeServices.takeHit = [](CharacterInstance*, CharacterInstance* victim, int32_t strength, uint32_t flags) {
             gHits.push_back({victim, strength, flags});
         };
-        gCombatSettings = CombatSettings{};
     }
-    void TearDown() override
-    {
-        gActionTypes = savedTypes;
-        gActionTypeCount = savedCount;
-        gFixedActions = savedFixed;
-        gCharPredicateServices = savedPredicates;
-        gCharCombatServices = savedCombat;
-        gMeleeServices = savedMelee;
-        gCombatSettings = savedSettings;
-        gAttacker = nullptr;
-    }
-    ActionType* savedTypes = nullptr;
-    int32_t savedCount = 0;
-    FixedActionIds savedFixed;
-    CharPredicateServices savedPredicates;
-    CharCombatServices savedCombat;
-    MeleeServices savedMelee;
-    CombatSettings savedSettings;
+    void TearDown() override { gAttacker = nullptr; }
+    GameActionsInUse inUse;
     std::unique_ptr<CharacterInstance> a, v;
 };
 
