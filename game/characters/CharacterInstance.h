@@ -472,6 +472,7 @@ struct CharacterInstance {
     uint16_t facingYaw = 0;        // the yaw the character turns to
     uint8_t facingLock = 0;        // facingYaw is not written while set
     CharacterInstance* lastBlockedAttacker = nullptr;
+    float desiredVelocity[3] = {}; // the velocity the character wants this frame
 };
 
 // A variation record (+3068): its name and whether it is named.

@@ -10,6 +10,7 @@
 #include "game/support/GameRandom.h"
 
 #include <algorithm>
+#include <cmath>
 
 CharCombatServices gCharCombatServices;
 
@@ -235,4 +236,111 @@ int32_t Character_CanBeDeactivated(const CharacterInstance* c)
             if (!HasAnim(c, anim))
                 return 0;
     return 1;
+}
+
+int32_t Character_ApproachAttackTarget(CharacterInstance* c)
+{
+    if (!c)
+        return 0;
+    const CharCombatServices& s = gCharCombatServices;
+    const CharActionBlock& a = c->typeBlock.action;
+    const bool combo = In(c, gFixedActions.combo);
+    const bool airAttack = In(c, gFixedActions.jump) && a.mode == kJumpAirAttack;
+    float point[3], nearD, farD;
+    float radius = 0.0f;
+    if (a.targetRecord && s.targetRecordPoint && s.targetRecordPoint(a.targetRecord, point, &radius)) {
+        const float body = c->scaledRadius;
+        nearD = (combo ? 1.75f : 0.75f) * body + radius;
+        farD = (combo || airAttack ? 2.25f : 1.25f) * body + radius;
+    } else {
+        if (!Has(c, "ghost") || !a.target || !(combo || airAttack))
+            return 0;
+        for (int32_t i = 0; i < 3; ++i)
+            point[i] = a.target->centre[i];
+        nearD = 1.75f * c->reachRadius + a.target->reachRadius;
+        farD = 2.25f * c->reachRadius + a.target->reachRadius;
+    }
+    const float speed = s.animZSpeed ? s.animZSpeed(c, a.animation) : 0.0f;
+    if (speed == 0.0f)
+        return 0;
+    const float dx = point[0] - c->centre[0], dz = point[2] - c->centre[2];
+    const float squared = dx * dx + dz * dz;
+    if (squared >= farD * farD)
+        return 0;
+    const float f = squared <= nearD * nearD ? 1.0f : 1.0f - (std::sqrt(squared) - nearD) / (farD - nearD);
+    const float v = speed * (1.0f - 2.0f * f);
+    c->desiredVelocity[0] = Angle_Sin16(c->facingYaw) * v;
+    c->desiredVelocity[2] = Angle_Sin16(c->facingYaw + 0x4000u) * v;
+    return 1;
+}
+
+const float* Character_GetLocatorSlotPoint(const CharacterInstance* c)
+{
+    if (!c)
+        return nullptr;
+    static float point[3];
+    const CharCombatServices& s = gCharCombatServices;
+    if (s.locatorPoint && (s.locatorPoint(c, 12, point) || s.locatorPoint(c, kGrabLocatorSlot, point)))
+        return point;
+    return c->centre;
+}
+
+uint32_t ZappedByFloor_Move(CharacterInstance* c, uint16_t, GamePadState*, float, float*)
+{
+    if (!c)
+        return 0;
+    const CharacterInstance* z = c->typeBlock.action.target;
+    if (!z) {
+        for (int32_t i = 0; i < 3; ++i)
+            c->desiredVelocity[i] = c->velocity[i] = 0.0f;
+        return kActionHandled;
+    }
+    // The zap object's offset (0.075, 0, 0.4) turned by the zapper's heading.
+    const float sine = Angle_Sin16(z->yaw), cosine = Angle_Cos16(z->yaw);
+    const float px = z->position[0] + 0.075f * cosine + 0.4f * sine;
+    const float pz = z->position[2] + 0.4f * cosine - 0.075f * sine;
+    c->desiredVelocity[0] = c->velocity[0] = (px - c->position[0]) * 10.0f;
+    c->desiredVelocity[2] = c->velocity[2] = (pz - c->position[2]) * 10.0f;
+    c->desiredVelocity[1] = c->velocity[1] = 0.0f;
+    if (!c->facingLock)
+        c->facingYaw = static_cast<uint16_t>(z->facingYaw - 0x8000u);
+    return kActionHandled;
+}
+
+void Character_UpdateHold(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    CharActionBlock& a = c->typeBlock.action;
+    if (a.timer > 0.0f) {
+        a.timer -= gCharCombatServices.frameTime;
+        return;
+    }
+    const GamePadState* pad = c->typeBlock.control;
+    if (!pad || !(pad->words[1] & gCharCombatServices.actionButton))
+        Character_SetAction(&a, -1);
+}
+
+void Character_UpdateEat(CharacterInstance* c)
+{
+    if (!c)
+        return;
+    const CharCombatServices& s = gCharCombatServices;
+    CharActionBlock& a = c->typeBlock.action;
+    GamePadState* pad = c->typeBlock.control;
+    a.timer -= s.frameTime;
+    if (!(a.timer > 0.0f)) {
+        Character_SetAction(&a, -1);
+        if (pad)
+            pad->requested &= ~0x10u;
+        return;
+    }
+    const float key = s.animKeyFrame ? s.animKeyFrame(c, a.animation, 0) : 0.0f;
+    if (!s.animFrame || key < 1.0f || s.animFrame(c) < key)
+        return;
+    if (a.target && s.kill)
+        s.kill(a.target, c);
+    if (pad)
+        pad->requested &= ~0x10u;
+    a.flags |= kActionStateHitDone;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct CharacterInstance;
+struct GamePadState;
 
 // Action state bits of the fighting actions.
 constexpr uint32_t kActionStateHitDone = 0x40;
@@ -33,6 +34,18 @@ void Character_StartAttackHit(CharacterInstance* character, uint8_t strength);
 void Character_PlayClashSounds(const CharacterInstance* a, const CharacterInstance* b);
 void Character_UpdateGrab(CharacterInstance* character);
 int32_t Character_CanBeDeactivated(const CharacterInstance* character);
+// Walks a fighter forwards or backwards along its facing to striking distance;
+// 1 when it set the desired velocity.
+int32_t Character_ApproachAttackTarget(CharacterInstance* character);
+// Where the character holds things: its hand locator, else its centre.
+const float* Character_GetLocatorSlotPoint(const CharacterInstance* character);
+// The victim of a floor zap is drawn to the zapper's zap point and faces it; 1.
+uint32_t ZappedByFloor_Move(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stickAmount,
+                            float blendRates[3]);
+// Hold counts its time down, then ends once the action button is let go.
+void Character_UpdateHold(CharacterInstance* character);
+// Eat kills its target once the key frame is reached; ends when its time is up.
+void Character_UpdateEat(CharacterInstance* character);
 
 // What the combat routines ask of neighbours not in the character record yet.
 struct CharCombatServices {
@@ -49,6 +62,11 @@ struct CharCombatServices {
     float (*walkSpeed)(const CharacterInstance*) = nullptr;
     uint32_t (*typeFlags)(const CharacterInstance*) = nullptr;
     void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
+    float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
+    // A breakable target record's point and radius; false for none.
+    bool (*targetRecordPoint)(const void* record, float* point, float* radius) = nullptr;
+    void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
+    uint32_t actionButton = 0x80; // in the held-button word
     float frameTime = 1.0f / 60.0f;
 };
 extern CharCombatServices gCharCombatServices;

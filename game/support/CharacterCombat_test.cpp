@@ -253,4 +253,106 @@ TEST_F(CombatTest, ClashSoundsNeedABusyFighterAndPreferTheItemsOwn)
     EXPECT_EQ(gGame.size(), 1u); // the victim alone is not busy
 }
 
+
+TEST_F(CombatTest, AGhostBacksOffInsideTheNearDistanceAndLeavesTheFarAlone)
+{
+    CharacterInstance& a = *attacker;
+    CharacterInstance& v = *victim;
+    gA.words = {"ghost"};
+    a.reachRadius = 1.0f;
+    v.reachRadius = 0.5f;
+    a.typeBlock.action.id = gFixedActions.combo;
+    a.typeBlock.action.target = &v;
+    gCharCombatServices.animZSpeed = [](const CharacterInstance*, int32_t) { return 3.0f; };
+    // near = 1.75 + 0.5 = 2.25, far = 2.25 + 0.5 = 2.75 along +z.
+    struct Case {
+        float z;
+        int32_t result;
+        float speed;
+    } cases[] = {{1.0f, 1, -3.0f}, {2.25f, 1, -3.0f}, {2.5f, 1, 0.0f}, {2.75f, 0, 0.0f}, {4.0f, 0, 0.0f}};
+    for (const Case& k : cases) {
+        v.centre[2] = k.z;
+        a.desiredVelocity[2] = 99.0f;
+        EXPECT_EQ(Character_ApproachAttackTarget(&a), k.result) << k.z;
+        EXPECT_NEAR(a.desiredVelocity[2], k.result ? k.speed : 99.0f, 1e-4f) << k.z;
+    }
+    gA.words.clear(); // not a ghost and no target record
+    v.centre[2] = 1.0f;
+    EXPECT_EQ(Character_ApproachAttackTarget(&a), 0);
+}
+
+TEST_F(CombatTest, AFloorZapDrawsItsVictimToTheZapPointAndTurnsItToFaceTheZapper)
+{
+    CharacterInstance& zapper = *attacker;
+    CharacterInstance& v = *victim;
+    const ActionType* row = ActionType_Get(65);
+    ASSERT_EQ(row->handler, ZappedByFloor_Move);
+    float rates[3] = {};
+    v.velocity[0] = 5.0f;
+    EXPECT_EQ(ZappedByFloor_Move(&v, 0, nullptr, 0.0f, rates), kActionHandled);
+    EXPECT_EQ(v.velocity[0], 0.0f); // no zapper: still
+    zapper.yaw = 0x4000; // facing +x: the offset turns to (0.4, 0, -0.075)
+    zapper.facingYaw = 0x4000;
+    v.typeBlock.action.target = &zapper;
+    row->handler(&v, 0, nullptr, 0.0f, rates);
+    EXPECT_NEAR(v.velocity[0], 4.0f, 1e-4f);
+    EXPECT_NEAR(v.velocity[2], -0.75f, 1e-4f);
+    EXPECT_EQ(v.desiredVelocity[0], v.velocity[0]);
+    EXPECT_EQ(v.facingYaw, 0xC000);
+}
+
+TEST_F(CombatTest, HoldWaitsForTheButtonAndEatKillsFromItsKeyFrameOn)
+{
+    CharacterInstance& c = *attacker;
+    GamePadState pad;
+    c.typeBlock.control = &pad;
+    c.typeBlock.action.id = gFixedActions.hold;
+    c.typeBlock.action.timer = 0.05f;
+    pad.words[1] = 0x80;
+    for (int32_t i = 0; i < 10; ++i)
+        Character_UpdateHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, gFixedActions.hold); // held
+    pad.words[1] = 0;
+    Character_UpdateHold(&c);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+
+    static int32_t gKills = 0;
+    static float gFrame = 0.0f;
+    gKills = 0, gFrame = 0.0f;
+    gCharCombatServices.kill = [](CharacterInstance*, CharacterInstance*) { ++gKills; };
+    gCharCombatServices.animFrame = [](const CharacterInstance*) { return gFrame; };
+    gCharCombatServices.animKeyFrame = [](const CharacterInstance*, int32_t, int32_t) { return 4.0f; };
+    c.typeBlock.action = CharActionBlock{};
+    c.typeBlock.action.target = victim.get();
+    c.typeBlock.action.timer = 5.5f / 60.0f; // runs out on the sixth update
+    pad.requested = 0x10;
+    int32_t frames = 0;
+    while (c.typeBlock.action.target && frames < 20) {
+        gFrame = static_cast<float>(frames * 2); // the key frame is reached on the third update
+        Character_UpdateEat(&c);
+        ++frames;
+    }
+    EXPECT_EQ(gKills, 3); // every frame from the key frame until the time runs out
+    EXPECT_EQ(pad.requested & 0x10u, 0u);
+    EXPECT_EQ(c.typeBlock.action.id, -1);
+}
+
+TEST_F(CombatTest, TheHoldingPointIsTheHandLocatorOrTheCentre)
+{
+    CharacterInstance& c = *attacker;
+    c.centre[1] = 1.0f;
+    EXPECT_EQ(Character_GetLocatorSlotPoint(&c), c.centre);
+    static int32_t gSlot = -1;
+    gCharCombatServices.locatorPoint = [](const CharacterInstance*, int32_t slot, float* out) {
+        if (slot != gSlot)
+            return false;
+        out[0] = out[1] = out[2] = static_cast<float>(slot);
+        return true;
+    };
+    for (int32_t slot : {8, 12}) {
+        gSlot = slot;
+        EXPECT_EQ(Character_GetLocatorSlotPoint(&c)[0], static_cast<float>(slot));
+    }
+}
+
 } // namespace
