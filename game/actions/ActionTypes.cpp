@@ -1,11 +1,249 @@
 #include "game/actions/ActionTypes.h"
 
+#include "game/support/CharacterCombat.h"
+#include "game/support/FixedActionIds.h"
+#include "ry2api/rycore/rystring.h"
+
+namespace {
+
+// Row 0 is NoContext, the record of action -1; the action ids follow from row 1.
+// The handlers are filled in by the subsystems that own them.
+ActionType gGameTable[kActionTypeCount + 1] = {
+    {"NoContext", nullptr, 0x00001000u, 0, 0},
+    {"Jump", nullptr, 0x01000000u, 0x00044880u, 0}, // 0
+    {"LandJump", nullptr, 0x00000000u, 0x00000000u, 0}, // 1
+    {"LandJump2", nullptr, 0x00000000u, 0x00000000u, 0}, // 2
+    {"LandFlip", nullptr, 0x00000000u, 0x00000000u, 0}, // 3
+    {"LandComboJump", nullptr, 0x00000000u, 0x00000000u, 0}, // 4
+    {"Combo", nullptr, 0x00800010u, 0x00000801u, 0}, // 5
+    {"WeaponIn", nullptr, 0x00000000u, 0x00000000u, 0}, // 6
+    {"WeaponOut", nullptr, 0x00000000u, 0x00000000u, 0}, // 7
+    {"Magic", nullptr, 0x00000232u, 0x00000804u, 0}, // 8
+    {"ComboRotate", nullptr, 0x00000000u, 0x00000000u, 0}, // 9
+    {"Shoot", nullptr, 0x00000011u, 0x00000800u, 0}, // 10
+    {"Block", nullptr, 0x00000000u, 0x00000000u, 0}, // 11
+    {"LandLunge", nullptr, 0x00000000u, 0x00000000u, 0}, // 12
+    {"LandSlam", nullptr, 0x00000000u, 0x00000000u, 0}, // 13
+    {"Teleport", nullptr, 0x00000000u, 0x00000000u, 0}, // 14
+    {"Swipe", nullptr, 0x00000000u, 0x00000000u, 0}, // 15
+    {"Tube", nullptr, 0x00000000u, 0x00000000u, 0}, // 16
+    {"MagicThrow", nullptr, 0x00000000u, 0x00000000u, 0}, // 17
+    {"HoverUp", nullptr, 0x00000000u, 0x00000000u, 0}, // 18
+    {"Rocket", nullptr, 0x00000000u, 0x00000000u, 0}, // 19
+    {"TakeHit", nullptr, 0x00000000u, 0x00000000u, 0}, // 20
+    {"Zap", nullptr, 0x00000000u, 0x00000000u, 0}, // 21
+    {"Deactivated", nullptr, 0x00000000u, 0x00000000u, 0}, // 22
+    {"Hold", nullptr, 0x00000000u, 0x00000000u, 0}, // 23
+    {"LandSpecial", nullptr, 0x00000000u, 0x00000000u, 0}, // 24
+    {"Communicate", nullptr, 0x00000000u, 0x00000000u, 0}, // 25
+    {"MagicPush", nullptr, 0x00000000u, 0x00000000u, 0}, // 26
+    {"MagicPushed", nullptr, 0x00000231u, 0x00040804u, 0}, // 27
+    {"MagicDeflect", nullptr, 0x00000000u, 0x00000000u, 0}, // 28
+    {"Frozen", nullptr, 0x00000000u, 0x00000000u, 0}, // 29
+    {"BigJump", nullptr, 0x00000000u, 0x00000000u, 0}, // 30
+    {"BackFlip", nullptr, 0x00000000u, 0x00000000u, 0}, // 31
+    {"Recoil", nullptr, 0x00000000u, 0x00000000u, 0}, // 32
+    {"ForcedBack", nullptr, 0x00000000u, 0x00000000u, 0}, // 33
+    {"DropIn", nullptr, 0x00000000u, 0x00000000u, 0}, // 34
+    {"DropOut", nullptr, 0x00000000u, 0x00000000u, 0}, // 35
+    {"Dodge", nullptr, 0x00000000u, 0x00000000u, 0}, // 36
+    {"Punch", nullptr, 0x00010032u, 0x00000001u, 0}, // 37
+    {"Push", nullptr, 0x00000000u, 0x00000000u, 0}, // 38
+    {"PushSpinner", nullptr, 0x00000000u, 0x00000000u, 0}, // 39
+    {"LandCombatRoll", nullptr, 0x00000000u, 0x00000000u, 0}, // 40
+    {"Turn", nullptr, 0x00000000u, 0x00000000u, 0}, // 41
+    {"Doomed", nullptr, 0x00000000u, 0x00000000u, 0}, // 42
+    {"Launch", nullptr, 0x00000000u, 0x00000000u, 0}, // 43
+    {"BuildIt", nullptr, 0x00000000u, 0x00000000u, 0}, // 44
+    {"ThrowDetonator", nullptr, 0x00000000u, 0x00000000u, 0}, // 45
+    {"Grabbed", nullptr, 0x00000000u, 0x00000000u, 0}, // 46
+    {"SpecialMoveVictim", nullptr, 0x00000000u, 0x00000000u, 0}, // 47
+    {"Roll", nullptr, 0x00000010u, 0x00000810u, 0}, // 48
+    {"UnRoll", nullptr, 0x00000000u, 0x00000000u, 0}, // 49
+    {"Slide", nullptr, 0x40000030u, 0x00040800u, 0}, // 50
+    {"Dragged", nullptr, 0x00000000u, 0x00000000u, 0}, // 51
+    {"ZipDown", nullptr, 0x00000000u, 0x00000000u, 0}, // 52
+    {"Loop", nullptr, 0x00000000u, 0x00000000u, 0}, // 53
+    {"Poo", nullptr, 0x00000000u, 0x00000000u, 0}, // 54
+    {"Grab", nullptr, 0x00000000u, 0x00000000u, 0}, // 55
+    {"Eaten", nullptr, 0x00000000u, 0x00000000u, 0}, // 56
+    {"BarrelRoll", nullptr, 0x00000000u, 0x00000000u, 0}, // 57
+    {"BeenTakenOver", nullptr, 0x00000000u, 0x00000000u, 0}, // 58
+    {"GetIn", nullptr, 0x00000000u, 0x00000000u, 0}, // 59
+    {"Flatten", nullptr, 0x00000000u, 0x00000000u, 0}, // 60
+    {"Buck", nullptr, 0x00000000u, 0x00000000u, 0}, // 61
+    {"Eat", nullptr, 0x00000000u, 0x00000000u, 0}, // 62
+    {"Disorientate", nullptr, 0x00000000u, 0x00000000u, 0}, // 63
+    {"Activate", nullptr, 0x00000000u, 0x00000000u, 0}, // 64
+    {"ZappedByFloor", nullptr, 0x00000000u, 0x00000000u, 0}, // 65
+    {"Climb", nullptr, 0x00000000u, 0x00000000u, 0}, // 66
+    {"WallShuffle", nullptr, 0x00000000u, 0x00000000u, 0}, // 67
+    {"Grapple", nullptr, 0x00000000u, 0x00000000u, 0}, // 68
+    {"ZipUp", nullptr, 0x00000000u, 0x00000000u, 0}, // 69
+    {"PlaceDetonator", nullptr, 0x00000000u, 0x00000000u, 0}, // 70
+    {"PickUpDetonator", nullptr, 0x00000000u, 0x00000000u, 0}, // 71
+    {"Float", nullptr, 0x00020030u, 0x00260442u, 0}, // 72
+    {"Signal", nullptr, 0x00000000u, 0x00000000u, 0}, // 73
+    {"Hang", nullptr, 0x00000000u, 0x00000000u, 0}, // 74
+    {"Glide", nullptr, 0x00000000u, 0x00000000u, 0}, // 75
+    {"Catch", nullptr, 0x00000000u, 0x00000000u, 0}, // 76
+    {"Techno", nullptr, 0x00000000u, 0x00000000u, 0}, // 77
+    {"MixerTarget", nullptr, 0x00000000u, 0x00000000u, 0}, // 78
+    {"MixerDeposit", nullptr, 0x00000000u, 0x00000000u, 0}, // 79
+    {"Sonar", nullptr, 0x00000000u, 0x00000000u, 0}, // 80
+    {"LedgeTerrain", nullptr, 0x00000000u, 0x00000000u, 0}, // 81
+    {"Transform", nullptr, 0x00000000u, 0x00000000u, 0}, // 82
+    {"WallJumpWait", nullptr, 0x00000000u, 0x00000000u, 0}, // 83
+    {"SuperCarry", nullptr, 0x00000000u, 0x00000000u, 0}, // 84
+    {"PushObstacle", nullptr, 0x00000000u, 0x00000000u, 0}, // 85
+    {"Stunned", nullptr, 0x00000000u, 0x00000000u, 0}, // 86
+    {"Ledge", nullptr, 0x00000000u, 0x00000000u, 0}, // 87
+    {"Security", nullptr, 0x00000000u, 0x00000000u, 0}, // 88
+    {"Ballooning", nullptr, 0x00000000u, 0x00000000u, 0}, // 89
+    {"ThrowQuick", nullptr, 0x00000000u, 0x00000000u, 0}, // 90
+    {"DieAir", nullptr, 0x00000000u, 0x00000000u, 0}, // 91
+    {"DieGround", nullptr, 0x00000000u, 0x00000000u, 0}, // 92
+    {"PickingUpHat", nullptr, 0x00000000u, 0x00000000u, 0}, // 93
+    {"NetWait", nullptr, 0x00000000u, 0x00000000u, 0}, // 94
+    {"DigIt", nullptr, 0x00000000u, 0x00000000u, 0}, // 95
+    {"Phobia", nullptr, 0x00000000u, 0x00000000u, 0}, // 96
+    {"GizPuzzle", nullptr, 0x00000000u, 0x00000000u, 0}, // 97
+    {"MindControl", nullptr, 0x00000000u, 0x00000000u, 0}, // 98
+    {"GrappleCatch", nullptr, 0x00000000u, 0x00000000u, 0}, // 99
+    {"InBarrel", nullptr, 0x00000000u, 0x00000000u, 0}, // 100
+    {"wheelie", nullptr, 0x00000000u, 0x00000000u, 0}, // 101
+    {"ZappedByFloor", nullptr, 0x00000000u, 0x00000000u, 0}, // 102
+    {"RideObject", nullptr, 0x00000000u, 0x00000000u, 0}, // 103
+    {"AIScriptAnimation", nullptr, 0x00000000u, 0x00000000u, 0}, // 104
+    {"SpecialMoveAttacker", nullptr, 0x00000000u, 0x00000000u, 0}, // 105
+    {"GrabThrow", nullptr, 0x00000000u, 0x00000000u, 0}, // 106
+    {"MindControl_Enter", nullptr, 0x00000000u, 0x00000000u, 0}, // 107
+    {"PushObstHelp", nullptr, 0x00000000u, 0x00000000u, 0}, // 108
+    {"Cower", nullptr, 0x00000000u, 0x00000000u, 0}, // 109
+    {"Detonate", nullptr, 0x00000000u, 0x00000000u, 0}, // 110
+    {"ElectricZap", nullptr, 0x00000000u, 0x00000000u, 0}, // 111
+    {"SideViewTurn", nullptr, 0x00000000u, 0x00000000u, 0}, // 112
+    {"MixerMix", nullptr, 0x00000000u, 0x00000000u, 0}, // 113
+    {"HatMachine", nullptr, 0x00000000u, 0x00000000u, 0}, // 114
+    {"Ladder", nullptr, 0x00000000u, 0x00000000u, 0}, // 115
+    {"SpellIt", nullptr, 0x00000000u, 0x00000000u, 0}, // 116
+    {"Builder", nullptr, 0x00000000u, 0x00000000u, 0}, // 117
+    {"Builder_Edit_Targeting", nullptr, 0x00000000u, 0x00000000u, 0}, // 118
+    {"Builder_Edit_Editing", nullptr, 0x00000000u, 0x00000000u, 0}, // 119
+    {"Builder_Wall_Target", nullptr, 0x00000000u, 0x00000000u, 0}, // 120
+    {"Builder_Place", nullptr, 0x00000000u, 0x00000000u, 0}, // 121
+    {"MixerDrink", nullptr, 0x00000000u, 0x00000000u, 0}, // 122
+    {"PullChain", nullptr, 0x00000000u, 0x00000000u, 0}, // 123
+    {"ShootTargetting", nullptr, 0x00000000u, 0x00000000u, 0}, // 124
+    {"LightBeam", nullptr, 0x00000000u, 0x00000000u, 0}, // 125
+    {"GizSwitch", nullptr, 0x00000000u, 0x00000000u, 0}, // 126
+    {"GizItem", nullptr, 0x00000000u, 0x00000000u, 0}, // 127
+    {"Locomote", nullptr, 0x00000010u, 0x00000804u, 0}, // 128
+    {"Builder_Flow_Target", nullptr, 0x00000000u, 0x00000000u, 0}, // 129
+    {"Builder_Action_Target", nullptr, 0x00000000u, 0x00000000u, 0}, // 130
+    {"SpellCast", nullptr, 0x00000000u, 0x00000000u, 0}, // 131
+    {"InPot", nullptr, 0x00000000u, 0x00000000u, 0}, // 132
+    {"Cloaked", nullptr, 0x00000000u, 0x00000000u, 0}, // 133
+    {"Potion Transformation", nullptr, 0x00000000u, 0x00000000u, 0}, // 134
+    {"BuilderPushWall", nullptr, 0x00000000u, 0x00000000u, 0}, // 135
+    {"Celebration", nullptr, 0x00000000u, 0x00000000u, 0}, // 136
+    {"Congratulate", nullptr, 0x00000000u, 0x00000000u, 0}, // 137
+    {"FlyToAIPos", nullptr, 0x00000000u, 0x00000000u, 0}, // 138
+    {"Throw_Targeting", nullptr, 0x00000000u, 0x00000000u, 0}, // 139
+    {"ForcedBackPhysicsGrab", nullptr, 0x00000000u, 0x00000000u, 0}, // 140
+    {"Puppet", nullptr, 0x00000000u, 0x00000000u, 0}, // 141
+    {"AlterEgo", nullptr, 0x00000000u, 0x00000000u, 0}, // 142
+    {"Greet", nullptr, 0x00000000u, 0x00000000u, 0}, // 143
+    {"Shrug", nullptr, 0x00000000u, 0x00000000u, 0}, // 144
+    {"Purchase", nullptr, 0x00000000u, 0x00000000u, 0}, // 145
+    {"Search", nullptr, 0x00000000u, 0x00000000u, 0}, // 146
+    {"SpecialMoveTargeting", nullptr, 0x00000000u, 0x00000000u, 0}, // 147
+    {"DieTargeted", nullptr, 0x00000000u, 0x00000000u, 0}, // 148
+    {"PhysicsDeflect", nullptr, 0x00000000u, 0x00000000u, 0}, // 149
+    {"VehicleJump", nullptr, 0x00000000u, 0x00000000u, 0}, // 150
+    {"VehicleLand", nullptr, 0x00000000u, 0x00000000u, 0}, // 151
+    {"VehicleFall", nullptr, 0x00000000u, 0x00000000u, 0}, // 152
+    {"LightUp", nullptr, 0x00000000u, 0x00000000u, 0}, // 153
+    {"Webbed", nullptr, 0x00000000u, 0x00000000u, 0}, // 154
+    {"Choose", nullptr, 0x00000000u, 0x00000000u, 0}, // 155
+    {"Waiting", nullptr, 0x00000000u, 0x00000000u, 0}, // 156
+    {"Phobia2", nullptr, 0x00000000u, 0x00000000u, 0}, // 157
+};
+
+} // namespace
+
 ActionType* gActionTypes = nullptr;
 int32_t gActionTypeCount = 0;
+
+const ActionType* ActionTypes_GameTable() { return gGameTable; }
 
 const ActionType* ActionType_Get(int32_t id)
 {
     if (!gActionTypes || id < 0 || id >= gActionTypeCount)
-        return nullptr;
+        return &gGameTable[0];
     return &gActionTypes[id];
+}
+
+int32_t ActionType_FindByName(const char* name)
+{
+    if (!name || !gActionTypes)
+        return -1;
+    for (int32_t id = 0; id < gActionTypeCount; ++id)
+        if (gActionTypes[id].name && RyStrICmp(gActionTypes[id].name, name) == 0)
+            return id;
+    return -1;
+}
+
+namespace {
+
+int16_t Fixed(const char* name) { return static_cast<int16_t>(ActionType_FindByName(name)); }
+
+} // namespace
+
+void ActionTypes_Install()
+{
+    gGameTable[1 + 65].handler = ZappedByFloor_Move; // the first ZappedByFloor row
+    gActionTypes = &gGameTable[1];
+    gActionTypeCount = kActionTypeCount;
+    FixedActionIds& f = gFixedActions;
+    f.specialMoveVictim = Fixed("SpecialMoveVictim");
+    f.specialMoveAttacker = Fixed("SpecialMoveAttacker");
+    f.beenTakenOver = Fixed("BeenTakenOver");
+    f.doomed = Fixed("Doomed");
+    f.climb = Fixed("Climb");
+    f.floatAction = Fixed("Float");
+    f.getIn = Fixed("GetIn");
+    f.eaten = Fixed("Eaten");
+    f.superCarry = Fixed("SuperCarry");
+    f.lightUp = Fixed("LightUp");
+    f.shoot = Fixed("Shoot");
+    f.wallShuffle = Fixed("WallShuffle");
+    f.mindControl = Fixed("MindControl");
+    f.slide = Fixed("Slide");
+    f.jump = Fixed("Jump");
+    f.grapple = Fixed("Grapple");
+    f.holdBody = Fixed("Hold");
+    f.waiting = Fixed("Waiting");
+    f.landCombatRoll = Fixed("LandCombatRoll");
+    f.frozen = Fixed("Frozen");
+    f.deactivated = Fixed("Deactivated");
+    f.loop = Fixed("Loop");
+    f.turn = Fixed("Turn");
+    f.wheelie = Fixed("wheelie");
+    f.grappleCatch = Fixed("GrappleCatch");
+    f.push = Fixed("Push");
+    f.buildIt = Fixed("BuildIt");
+    f.digIt = Fixed("DigIt");
+    f.hang = Fixed("Hang");
+    f.punch = Fixed("Punch");
+    f.combo = Fixed("Combo");
+    f.grab = Fixed("Grab");
+    f.takeHit = Fixed("TakeHit");
+    f.activate = Fixed("Activate");
+    f.hold = Fixed("Hold");
+    f.teleport = Fixed("Teleport");
+    f.dropIn = Fixed("DropIn");
+    f.dropOut = Fixed("DropOut");
+    f.ledge = Fixed("Ledge");
+    f.zappedByFloor = Fixed("ZappedByFloor");
 }

@@ -165,6 +165,7 @@ struct CharActionBlock {
     int8_t partner = 0;       // player slot sharing the action, -1 none
     uint32_t flags = 0;       // the action's state bits
     uint32_t flags2 = 0;
+    uint8_t hitStreak = 0;    // blows landed in a row during this action
 };
 
 // The carried items (+1568): four 40-byte slots with their free and used lists.
@@ -511,6 +512,17 @@ struct CharacterInstance {
     int16_t lastBoltType = -1;     // +5492, -1 none
     struct StudContainer* studContainer = nullptr; // +3072
     void (*deathCallback)(CharacterInstance*) = nullptr; // +4464, called once
+    float regenBlockTimer = 0.0f;  // no hit points come back while above 0
+    float reachRadius = 0.0f;      // how far a blow reaches beyond the body
+    int16_t hitAnims[6] = {-1, -1, -1, -1, -1, -1}; // the hit-reaction animations
+    int16_t lastHitAnim = -1;      // the last one played
+    uint8_t attackRequest = 0;     // the attack request bits
+    uint8_t attackStrength = 0;
+    int16_t airAttackAnim = -1;    // the air attack's animation, -1 none
+    uint16_t facingYaw = 0;        // the yaw the character turns to
+    uint8_t facingLock = 0;        // facingYaw is not written while set
+    CharacterInstance* lastBlockedAttacker = nullptr;
+    float desiredVelocity[3] = {}; // the velocity the character wants this frame
 };
 
 // A carried stud container: whether it shows its HUD marker, and its studs.

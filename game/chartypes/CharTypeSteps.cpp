@@ -50,12 +50,7 @@ namespace {
 // The character files name actions; the game's action-type table numbers them.
 int32_t LookUpGameAction(const char* name)
 {
-    if (!name || !gActionTypes)
-        return -1;
-    for (int32_t id = 0; id < gActionTypeCount; ++id)
-        if (gActionTypes[id].name && RyStrICmp(gActionTypes[id].name, name) == 0)
-            return id;
-    return -1;
+    return ActionType_FindByName(name);
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/GameAngles.h"
+#include "game/support/GamePart.h"
+
+#include <cmath>
 
 CharPredicateServices gCharPredicateServices;
 
@@ -143,4 +148,74 @@ int32_t Character_ActionAllowsUse(const CharacterInstance* c)
 int32_t Character_ActionCanFall(const CharacterInstance* c)
 {
     return c && (ActionFlags(c) & kActionMayFall) && HasAnim(c, kAnimFall) ? 1 : 0;
+}
+
+float Character_JumpToHeight(CharacterInstance* c, float height, int32_t force, const float* referenceHeight)
+{
+    if (!c)
+        return height;
+    const CharPredicateServices& s = gCharPredicateServices;
+    const float bottom = c->position[1] + Read<float>(s.typeMinY, c) * c->scale;
+    const float reference = referenceHeight ? *referenceHeight : c->typeBlock.action.height;
+    const float rise = height - (bottom - reference);
+    if (rise > 0.0f) {
+        const float square = -2.0f * Read<float>(s.airGravity, c) * rise;
+        const float speed = square > 0.0f ? std::sqrt(square) : 0.0f;
+        if (force || speed > c->velocity[1])
+            c->velocity[1] = speed;
+    } else if (force) {
+        c->velocity[1] = 0.0f;
+    }
+    return reference + height;
+}
+
+void Character_GetGroundPoints(const CharacterInstance* c, float* out, float* second)
+{
+    if (!c || !out)
+        return;
+    const CharPredicateServices& s = gCharPredicateServices;
+    const bool atCentre = s.groundPointHook && s.groundPointHook(c);
+    float locator[3];
+    const float* source = atCentre                                              ? c->centre
+                          : s.groundLocator && s.groundLocator(c, 0, locator) ? locator
+                                                                                : c->position;
+    out[0] = source[0];
+    out[1] = c->previousGroundHeight;
+    out[2] = source[2];
+    if (!second)
+        return;
+    if (!atCentre && s.groundLocator && s.groundLocator(c, 1, second))
+        return;
+    for (int32_t i = 0; i < 3; ++i)
+        second[i] = out[i];
+}
+
+void Character_RegenerateHitPoints(CharacterInstance* c)
+{
+    if (!c || c->hitPoints < 1 || static_cast<uint8_t>(c->hitPoints) >= c->maxHitPoints)
+        return;
+    if (c->regenBlockTimer > 0.0f || c->protectionTimer > 0.0f)
+        return;
+    const CharacterServices& s = gCharacterServices;
+    if (!s.rateCount || s.rateCount(1.0f) < 1)
+        return;
+    ++c->hitPoints;
+    if (s.playSound)
+        s.playSound(kSoundHitPointBack, c->centre);
+}
+
+void Part_BounceBack(GamePart* part)
+{
+    if (!part)
+        return;
+    part->flags |= kPartBouncedBack;
+    CharVariation_Randomise(&part->variation);
+    const uint16_t turn = static_cast<uint16_t>(0xA000u - Game_Random() / 4u);
+    const float sine = Angle_Sin16(turn), cosine = Angle_Cos16(turn);
+    const float x = part->velocity[0], z = part->velocity[2];
+    // Yaw a carries the forward axis (0, 0, 1) to (sin a, 0, cos a).
+    part->velocity[0] = (x * cosine + z * sine) * 0.25f;
+    part->velocity[2] = (z * cosine - x * sine) * 0.25f;
+    part->velocity[1] = std::fabs(part->velocity[1]);
+    part->bounce = 0;
 }

@@ -32,6 +32,22 @@ int32_t Character_ActionAllowsUse(const CharacterInstance* character);
 // 1 when the current action may turn into a fall.
 int32_t Character_ActionCanFall(const CharacterInstance* character);
 
+// Sets the vertical speed that lifts the body bottom to reference + height
+// (reference: *referenceHeight, or the action's kept height when null); force
+// sets it even when slower than the current speed, or 0 when already there.
+// Returns reference + height.
+float Character_JumpToHeight(CharacterInstance* character, float height, int32_t force, const float* referenceHeight);
+// The point under the character that stands for its ground contact (and the
+// second ground point when asked): the ground-point locators when loaded,
+// else the position, at the last ground height.
+void Character_GetGroundPoints(const CharacterInstance* character, float* out, float* second);
+// Once per frame: a hurt but live character, neither blocked nor protected,
+// gets a hit point back at one per second on average.
+void Character_RegenerateHitPoints(CharacterInstance* character);
+
+// The game sound of a hit point coming back.
+constexpr int32_t kSoundHitPointBack = 60;
+
 // The type values and record bits the predicates read that the character
 // record does not hold yet; an empty entry reads 0 (keyword absent).
 struct CharPredicateServices {
@@ -44,5 +60,12 @@ struct CharPredicateServices {
     int32_t (*hasAnim)(const CharacterInstance* character, int32_t animation) = nullptr;
     // The player operating the object through a techno gizmo, or null.
     const CharacterInstance* (*technoOperator)(const CharacterInstance* character) = nullptr;
+    float (*typeMinY)(const CharacterInstance* character) = nullptr;   // the body bottom below the position, unscaled
+    float (*airGravity)(const CharacterInstance* character) = nullptr; // "air_gravity", negative
+    // Non-zero when the game takes the ground points at the centre.
+    int32_t (*groundPointHook)(const CharacterInstance* character) = nullptr;
+    // The ground-point locator which (0, 1) into out; false when the locators
+    // are not valid or the record lacks it.
+    bool (*groundLocator)(const CharacterInstance* character, int32_t which, float* out) = nullptr;
 };
 extern CharPredicateServices gCharPredicateServices;

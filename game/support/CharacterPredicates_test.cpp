@@ -6,13 +6,17 @@
 #include "game/support/FixedActionIds.h"
 #include "game/support/GameRandom.h"
 #include "game/support/GameRules.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/GamePart.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +103,140 @@ struct PredicateTest : ::testing::Test {
     uint32_t savedSeed = 0;
     std::unique_ptr<CharacterInstance> victim, attacker;
 };
+
+
+// A body bottom 1.0 below the position at scale 1, with air gravity -20.
+struct JumpTest : PredicateTest {
+    void SetUp() override
+    {
+        PredicateTest::SetUp();
+        gCharPredicateServices.typeMinY = [](const CharacterInstance*) { return -1.0f; };
+        gCharPredicateServices.airGravity = [](const CharacterInstance*) { return -20.0f; };
+        victim->scale = 1.0f;
+        victim->position[1] = 3.0f; // bottom at 2.0
+    }
+};
+
+TEST_F(JumpTest, TheSpeedReachesTheHeightAboveTheReference)
+{
+    float reference = 1.0f;
+    // Bottom 2.0, reference 1.0, height 3.0: 2.0 still to rise, v = sqrt(2 x 20 x 2).
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 3.0f, 0, &reference), 4.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
+    // A faster climb is kept unless forced.
+    victim->velocity[1] = 50.0f;
+    Character_JumpToHeight(victim.get(), 3.0f, 0, &reference);
+    EXPECT_FLOAT_EQ(victim->velocity[1], 50.0f);
+    Character_JumpToHeight(victim.get(), 3.0f, 1, &reference);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(80.0f));
+    // Without a reference the action's kept height stands for it.
+    victim->typeBlock.action.height = 2.0f;
+    victim->velocity[1] = 0.0f;
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 1.5f, 0, nullptr), 3.5f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], std::sqrt(40.0f * 1.5f));
+}
+
+TEST_F(JumpTest, AlreadyHighEnoughLeavesTheSpeedUnlessForced)
+{
+    float reference = 0.0f;
+    victim->velocity[1] = -3.0f;
+    // Bottom exactly at reference + height.
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 2.0f, 0, &reference), 2.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], -3.0f);
+    EXPECT_FLOAT_EQ(Character_JumpToHeight(victim.get(), 2.0f, 1, &reference), 2.0f);
+    EXPECT_FLOAT_EQ(victim->velocity[1], 0.0f);
+    // No gravity gives no root: the speed 0 does not beat a rising one.
+    gCharPredicateServices.airGravity = nullptr;
+    victim->velocity[1] = 1.0f;
+    Character_JumpToHeight(victim.get(), 5.0f, 0, &reference);
+    EXPECT_FLOAT_EQ(victim->velocity[1], 1.0f);
+}
+
+TEST_F(PredicateTest, GroundPointsComeFromTheLocatorsThePositionOrTheCentre)
+{
+    static bool gLoaded = false;
+    gLoaded = false;
+    gCharPredicateServices.groundLocator = [](const CharacterInstance*, int32_t which, float* out) {
+        if (!gLoaded)
+            return false;
+        out[0] = 10.0f + which;
+        out[1] = 20.0f + which;
+        out[2] = 30.0f + which;
+        return true;
+    };
+    CharacterInstance& c = *victim;
+    c.position[0] = 1.0f, c.position[1] = 2.0f, c.position[2] = 3.0f;
+    c.centre[0] = 5.0f, c.centre[1] = 6.0f, c.centre[2] = 7.0f;
+    c.previousGroundHeight = -4.0f;
+    float out[3], second[3];
+    Character_GetGroundPoints(&c, out, second);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{1.0f, -4.0f, 3.0f}));
+    gLoaded = true;
+    Character_GetGroundPoints(&c, out, second);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{10.0f, -4.0f, 30.0f}));
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{11.0f, 21.0f, 31.0f}));
+    gCharPredicateServices.groundPointHook = [](const CharacterInstance*) { return 1; };
+    Character_GetGroundPoints(&c, out, nullptr);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
+    Character_GetGroundPoints(&c, out, second);
+    EXPECT_EQ(std::vector<float>(second, second + 3), (std::vector<float>{5.0f, -4.0f, 7.0f}));
+}
+
+TEST_F(PredicateTest, HitPointsComeBackOnlyToTheHurtLiveUnblockedAndUnprotected)
+{
+    static int32_t gDue = 0, gSounds = 0, gLastSound = -1;
+    gDue = 1, gSounds = 0;
+    CharacterServices savedCharacter = gCharacterServices;
+    gCharacterServices.rateCount = [](float perSecond) { return perSecond == 1.0f ? gDue : 0; };
+    gCharacterServices.playSound = [](int32_t sound, const float*) { ++gSounds, gLastSound = sound; };
+    CharacterInstance& c = *victim;
+    c.maxHitPoints = 4;
+    struct Case {
+        int8_t hp;
+        float block, protection;
+        int32_t due;
+        int8_t after;
+    } cases[] = {
+        {2, 0, 0, 1, 3}, {3, 0, 0, 2, 4}, // one point a frame however many are due
+        {4, 0, 0, 1, 4}, {0, 0, 0, 1, 0}, // full, or dead
+        {2, 0.1f, 0, 1, 2}, {2, 0, 0.1f, 1, 2}, {2, 0, 0, 0, 2},
+    };
+    int32_t expectedSounds = 0;
+    for (const Case& k : cases) {
+        c.hitPoints = k.hp;
+        c.regenBlockTimer = k.block;
+        c.protectionTimer = k.protection;
+        gDue = k.due;
+        Character_RegenerateHitPoints(&c);
+        EXPECT_EQ(c.hitPoints, k.after) << int(k.hp) << " " << k.block << " " << k.protection << " " << k.due;
+        expectedSounds += k.after != k.hp;
+    }
+    EXPECT_EQ(gSounds, expectedSounds);
+    EXPECT_EQ(gLastSound, kSoundHitPointBack);
+    gCharacterServices = savedCharacter;
+}
+
+TEST(PartBounce, APartFliesBackBetween135And225DegreesSlowerAcrossAndUpwards)
+{
+    const uint32_t savedSeed = Game_GetRandomSeed();
+    for (uint32_t seed = 0; seed < 65536; seed += 97) {
+        Game_SetRandomSeed(seed);
+        GamePart part;
+        part.velocity[0] = 0.0f, part.velocity[1] = -2.0f, part.velocity[2] = 8.0f;
+        part.bounce = 3;
+        Part_BounceBack(&part);
+        EXPECT_EQ(part.flags & kPartBouncedBack, kPartBouncedBack);
+        EXPECT_EQ(part.bounce, 0u);
+        EXPECT_FLOAT_EQ(part.velocity[1], 2.0f);
+        // A quarter of the speed across, pointing back within 45 degrees of reverse.
+        const float across = std::hypot(part.velocity[0], part.velocity[2]);
+        EXPECT_NEAR(across, 2.0f, 1e-4f);
+        EXPECT_LE(part.velocity[2], -2.0f * std::cos(3.14159265f / 4.0f) + 1e-3f) << seed;
+    }
+    Part_BounceBack(nullptr);
+    Game_SetRandomSeed(savedSeed);
+}
 
 } // namespace
 
@@ -190,7 +328,7 @@ TEST_F(PredicateTest, UseIsRefusedInTheFirstPhaseOfTheCombatRollAndWhileShufflin
         uint8_t phase;
         int32_t expected;
     } cases[] = {
-        {kRow0, 0, 0}, {kRowUse, 0, 1}, {kRowLandRoll, 0, 0}, {kRowLandRoll, 1, 1}, {kRowShuffle, 1, 0}, {-1, 0, 0},
+        {kRow0, 0, 0}, {kRowUse, 0, 1}, {kRowLandRoll, 0, 0}, {kRowLandRoll, 1, 1}, {kRowShuffle, 1, 0}, {-1, 0, 1}, // no action reads the NoContext row, which allows use
     };
     for (const auto& k : cases) {
         victim->typeBlock.action.id = k.action;

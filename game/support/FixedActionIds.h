@@ -45,6 +45,11 @@ struct FixedActionIds {
     int16_t dropOut = -1;
     int16_t ledge = -1;
     int16_t zappedByFloor = -1;
+    int16_t combo = -1;
+    int16_t grab = -1;
+    int16_t takeHit = -1;
+    int16_t activate = -1;
+    int16_t hold = -1; // the guard
 };
 extern FixedActionIds gFixedActions;
 

@@ -2,6 +2,7 @@
 #include "game/actions/ActionTypes.h"
 #include "game/characters/Players.h"
 #include "game/support/DovanConfig.h"
+#include "game/support/FixedActionIds.h"
 #include "game/support/GameIdentity.h"
 #include "game/support/KuboGame.h"
 #include "game/support/KuboGameFramework.h"
@@ -26,6 +27,9 @@ protected:
         savedArgc_ = gKuboGameFramework.options.argc;
         savedArena_ = gGameFrameworkStartUpSwitches.gameArenaSize;
         hadCharSys_ = gCharSysGlobals != nullptr;
+        savedTypes_ = gActionTypes;
+        savedTypeCount_ = gActionTypeCount;
+        savedFixed_ = gFixedActions;
     }
     void TearDown() override
     {
@@ -39,6 +43,9 @@ protected:
         GameId_Index = 0;
         if (!hadCharSys_)
             CharSys_DestroyGlobals();
+        gActionTypes = savedTypes_;
+        gActionTypeCount = savedTypeCount_;
+        gFixedActions = savedFixed_;
     }
     void Parse(std::vector<std::string> tokens)
     {
@@ -58,6 +65,9 @@ protected:
     int32_t savedArgc_ = 0;
     uint32_t savedArena_ = 0;
     bool hadCharSys_ = false;
+    ActionType* savedTypes_ = nullptr;
+    int32_t savedTypeCount_ = 0;
+    FixedActionIds savedFixed_;
 };
 
 TEST_F(OptionParsing, NoTokenGivesThisGameAndPathModeTwo)

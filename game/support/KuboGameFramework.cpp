@@ -1,5 +1,6 @@
 #include "game/support/KuboGameFramework.h"
 
+#include "game/actions/ActionTypes.h"
 #include "game/characters/CharacterInstance.h"
 #include "game/characters/Players.h"
 #include "game/chartypes/CharTypeSteps.h"
@@ -158,6 +159,7 @@ int32_t KuboGameFramework::ParseCommandLine()
     IKuboGame* game = GameId_CreateGame(&gameName);
     game->FillSettingsKeys(&settingsKeys);
     gameOptionByte |= 7;
+    ActionTypes_Install(); // the character files name actions: the table comes first
     CharSys_ConfigureForGame();
 
     MemoryBudgets a;

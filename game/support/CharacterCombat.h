@@ -1,0 +1,75 @@
+#pragma once
+
+// The small routines hand-to-hand fighting shares: which animations to attack
+// and react with, whether a blow can reach, the grab and the attack hit.
+
+#include <cstdint>
+
+struct CharacterInstance;
+struct GamePadState;
+
+// Action state bits of the fighting actions.
+constexpr uint32_t kActionStateHitDone = 0x40;
+constexpr uint32_t kActionStateBackwards = 0x80;
+// Action-type flags: an attack; a state that cannot be put out of action.
+constexpr uint32_t kActionIsAttack = 0x10000;
+constexpr uint32_t kActionNoDeactivate = 0x8000;
+// The Jump action's attack stage of an air attack.
+constexpr uint8_t kJumpAirAttack = 3;
+// Game sounds of a grab landing and a plain clash.
+constexpr int32_t kSoundGrab = 113;
+constexpr int32_t kSoundClash = 85;
+
+int32_t Character_IsAttacking(const CharacterInstance* character);
+// 1 when the victim lies in front (behind for a backwards attack) and closer
+// than the two reaches plus extra; exactly at the reach misses.
+int32_t Character_CanReachTarget(const CharacterInstance* attacker, const CharacterInstance* victim, float extraReach);
+// A hit-reaction animation the definition has, never the last one twice when
+// there is a choice; -1 for none.
+int32_t Character_PickHitAnim(CharacterInstance* character);
+// Fills out with attack animations to choose from; the number written.
+int32_t Character_ChooseAttackAnims(const CharacterInstance* character, int32_t current, const uint32_t* rowFlags,
+                                    int32_t rowCount, int16_t* out, int32_t capacity, uint32_t mask);
+void Character_StartAttackHit(CharacterInstance* character, uint8_t strength);
+void Character_PlayClashSounds(const CharacterInstance* a, const CharacterInstance* b);
+void Character_UpdateGrab(CharacterInstance* character);
+int32_t Character_CanBeDeactivated(const CharacterInstance* character);
+// Walks a fighter forwards or backwards along its facing to striking distance;
+// 1 when it set the desired velocity.
+int32_t Character_ApproachAttackTarget(CharacterInstance* character);
+// Where the character holds things: its hand locator, else its centre.
+const float* Character_GetLocatorSlotPoint(const CharacterInstance* character);
+// The victim of a floor zap is drawn to the zapper's zap point and faces it; 1.
+uint32_t ZappedByFloor_Move(CharacterInstance* character, uint16_t controlYaw, GamePadState* pad, float stickAmount,
+                            float blendRates[3]);
+// Hold counts its time down, then ends once the action button is let go.
+void Character_UpdateHold(CharacterInstance* character);
+// Eat kills its target once the key frame is reached; ends when its time is up.
+void Character_UpdateEat(CharacterInstance* character);
+
+// What the combat routines ask of neighbours not in the character record yet.
+struct CharCombatServices {
+    int32_t (*isBusyAction)(const CharacterInstance*) = nullptr;
+    // The held item's attack animations (count 0 to 15), or 0 without an item.
+    int32_t (*heldItemAnims)(const CharacterInstance*, const int16_t** list) = nullptr;
+    // The held item's clash sound, -1 for none or no item.
+    int32_t (*heldClashSound)(const CharacterInstance*) = nullptr;
+    void (*playEngineSound)(int32_t sound, const float* position) = nullptr;
+    int32_t (*hasStrongAttack)(const CharacterInstance*) = nullptr;
+    float (*animFrame)(const CharacterInstance*) = nullptr;
+    float (*animKeyFrame)(const CharacterInstance*, int32_t animation, int32_t key) = nullptr;
+    bool (*locatorPoint)(const CharacterInstance*, int32_t slot, float* out) = nullptr;
+    float (*walkSpeed)(const CharacterInstance*) = nullptr;
+    uint32_t (*typeFlags)(const CharacterInstance*) = nullptr;
+    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t kind) = nullptr;
+    float (*animZSpeed)(const CharacterInstance*, int32_t animation) = nullptr;
+    // A breakable target record's point and radius; false for none.
+    bool (*targetRecordPoint)(const void* record, float* point, float* radius) = nullptr;
+    void (*kill)(CharacterInstance* victim, CharacterInstance* killer) = nullptr;
+    uint32_t actionButton = 0x80; // in the held-button word
+    float frameTime = 1.0f / 60.0f;
+};
+extern CharCombatServices gCharCombatServices;
+
+// Animation ids the routines name.
+constexpr int32_t kAnimDeactivated = 67; // then 68, 69, 70

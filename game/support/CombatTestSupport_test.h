@@ -1,0 +1,53 @@
+#pragma once
+
+// Puts the game's action table in use for one test and gives back the table,
+// the fixed action ids and the fighting services the test may change.
+
+#include "game/actions/ActionTypes.h"
+#include "game/characters/CharacterServices.h"
+#include "game/support/CharacterCombat.h"
+#include "game/support/CharacterPredicates.h"
+#include "game/support/FixedActionIds.h"
+#include "game/support/GameRandom.h"
+#include "game/support/MeleeContact.h"
+
+class GameActionsInUse {
+public:
+    GameActionsInUse()
+        : types_(gActionTypes), count_(gActionTypeCount), fixed_(gFixedActions), predicates_(gCharPredicateServices),
+          combat_(gCharCombatServices), character_(gCharacterServices), melee_(gMeleeServices),
+          settings_(gCombatSettings), seed_(Game_GetRandomSeed())
+    {
+        ActionTypes_Install();
+        gCharPredicateServices = CharPredicateServices{};
+        gCharCombatServices = CharCombatServices{};
+        gCharacterServices = CharacterServices{};
+        gMeleeServices = MeleeServices{};
+        gCombatSettings = CombatSettings{};
+    }
+    ~GameActionsInUse()
+    {
+        gActionTypes = types_;
+        gActionTypeCount = count_;
+        gFixedActions = fixed_;
+        gCharPredicateServices = predicates_;
+        gCharCombatServices = combat_;
+        gCharacterServices = character_;
+        gMeleeServices = melee_;
+        gCombatSettings = settings_;
+        Game_SetRandomSeed(seed_);
+    }
+    GameActionsInUse(const GameActionsInUse&) = delete;
+    GameActionsInUse& operator=(const GameActionsInUse&) = delete;
+
+private:
+    ActionType* types_;
+    int32_t count_;
+    FixedActionIds fixed_;
+    CharPredicateServices predicates_;
+    CharCombatServices combat_;
+    CharacterServices character_;
+    MeleeServices melee_;
+    CombatSettings settings_;
+    uint32_t seed_;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+// Whether a blow lands: one attacker against one victim (or, with no victim,
+// the attacker's breakable target), the hit, the push and the hit streak.
+
+#include <cstdint>
+
+struct CharacterInstance;
+
+// The attacker's pad press bit: the last contact test landed.
+constexpr uint32_t kPadLastContactLanded = 0x40000;
+// Action-type flags of the victim's action: cannot be hit; does not turn to the attacker.
+constexpr uint32_t kActionUnhittable = 0x80;
+constexpr uint32_t kActionNoTurnToAttacker = 0x80000000u;
+// Hit-flag bits added to the attacker's target flags.
+constexpr uint32_t kHitMelee = 0x40;
+constexpr uint32_t kHitHeldItem = 0x1000100;
+
+// The game-wide combat tuning values and hook slots.
+struct CombatSettings {
+    uint8_t tuning[7] = {0, 1, 1, 0, 0, 0, 0};
+    float tuningFloats[3] = {1.25f, 0.3f, 0.3f};
+    float tuningFloat = 5.0f;
+    int32_t (*hitStrength)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
+    void (*contactResult)(CharacterInstance* attacker, const float* point) = nullptr;
+    void (*guard)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
+    int32_t (*holdStart)(CharacterInstance* character) = nullptr;
+    uint8_t option = 1;
+};
+extern CombatSettings gCombatSettings;
+
+// The streak rules for heroes and villains, the multiplier's cap and time.
+extern int32_t gMeleeHeroStreaks, gMeleeVillainStreaks;
+constexpr int32_t kMultiplierCap = 10;
+constexpr float kMultiplierTime = 2.0f;
+// The longest streak so far (null until the game sets it); set to 1 when a
+// contact plays the punch-hit sound.
+extern uint8_t* gLongestStreak;
+extern int32_t gPunchSoundPlayed;
+
+// The contact point (the victim's or target's centre, or the victim's
+// position for a held-item blow), or null when the blow misses.
+const float* Character_MeleeContact(CharacterInstance* attacker, CharacterInstance* victim, float unused,
+                                    float extraReach);
+
+// Turns towards the point, or the action's live target character, or its
+// target record's centre; found 0 when there is none.
+struct ActionTargetYaw {
+    int32_t found = 0;
+    uint16_t yaw = 0;
+};
+ActionTargetYaw Character_ComputeActionTarget(CharacterInstance* character, const float* point);
+// Starts a hit reaction for the current action and turns towards the point.
+void Character_BeginActionAnim(CharacterInstance* character, const float* point);
+
+// What melee contact asks of neighbours not in the character record yet.
+struct MeleeServices {
+    void (*takeHit)(CharacterInstance* attacker, CharacterInstance* victim, int32_t strength, uint32_t flags) = nullptr;
+    // The breakable target's blow: its centre when hit, null otherwise.
+    const float* (*hitBreakable)(CharacterInstance* attacker) = nullptr;
+    void (*boundsY)(const CharacterInstance*, float* minY, float* maxY) = nullptr;
+    uint32_t (*altAbilityMask)(const CharacterInstance*) = nullptr; // 0x20 held-item blow
+    uint32_t (*abilityMask)(const CharacterInstance*) = nullptr;    // 0x100000 no melee
+    int32_t (*holdingItem)(const CharacterInstance*) = nullptr;
+    int32_t (*heldItemStrength)(const CharacterInstance*) = nullptr;
+    uint16_t (*guardBits)(const CharacterInstance*) = nullptr;
+    uint32_t (*stateBits)(const CharacterInstance*) = nullptr;
+    uint32_t (*protectionBits)(const CharacterInstance*) = nullptr;
+    void (*deflect)(CharacterInstance* victim) = nullptr;
+    void (*rumble)(CharacterInstance*) = nullptr;
+    float (*runSpeed)(const CharacterInstance*) = nullptr;
+    float (*speedFactor)(const CharacterInstance*) = nullptr;
+    void (*playPunchHit)(const CharacterInstance* attacker, const float* at) = nullptr;
+    uint8_t (*multiplierLevel)(const CharacterInstance*) = nullptr;
+    void (*raiseMultiplier)(CharacterInstance*, int32_t cap, float time) = nullptr;
+    void (*showMultiplier)(CharacterInstance* attacker, CharacterInstance* victim) = nullptr;
+    void (*joltCamera)(CharacterInstance*) = nullptr;
+    const float* (*recordCentre)(const void* targetRecord) = nullptr;
+};
+extern MeleeServices gMeleeServices;
