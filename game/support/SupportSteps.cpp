@@ -27,8 +27,6 @@ void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
 void Streaks_Init() { PENDING("Streaks_Init"); }
 void Completion_Recount() { PENDING("Completion_Recount"); }
-void GameFlags_Publish() { PENDING("GameFlags_Publish"); }
-void Level_StartReset() { PENDING("Level_StartReset"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }

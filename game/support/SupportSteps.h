@@ -33,7 +33,9 @@ void LevelParticles_Reload();
 void Streaks_Init();
 void Completion_Recount();
 void GameFlags_Publish();
+// The level start reset with the pending restart as its restart argument.
 void Level_StartReset();
+void Level_StartReset(int32_t restart);
 void World_CheckHazardZones();
 void Game_SetupSplitScreen();
 void WorldInfo_UpdateAnimVisibility();
