@@ -26,7 +26,6 @@ void CharActions_RoutinesStep() { PENDING("CharActions_RoutinesStep"); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
 void Streaks_Init() { PENDING("Streaks_Init"); }
-void Completion_Recount() { PENDING("Completion_Recount"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
