@@ -86,7 +86,6 @@ void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
-void GamePads_Init() { PENDING("GamePads_Init"); }
 
 void Level_ExitRoutine(int32_t mode)
 {

@@ -1,0 +1,108 @@
+#include "game/support/GamePads.h"
+
+#include "game/support/GameAngles.h"
+#include "game/support/GameMaths.h"
+#include "game/support/PermBuffer.h"
+#include "game/support/SupportSteps.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <new>
+
+GamePadState* gGamePads = nullptr;
+uint32_t gPadMasks[kPadMaskWords] = {0,     0x800,  0x40,   0x80,   0x20, 0x10, 0x5, 0xA, 0x1000, 0x4000, 0x8000,
+                                     0x2000, 0x850, 0x100, 0x4,    0x1,  0x8,  0x2, 0x8, 0x40,   0x10};
+
+bool GamePads_InitFrom(uint8_t** cursor, uint8_t* end)
+{
+    if (!cursor || !*cursor || !end)
+        return false;
+    void* slots = Game_BumpAlloc(cursor, &end, sizeof(GamePadState) * kGamePadSlots);
+    if (!slots)
+        return false;
+    gGamePads = static_cast<GamePadState*>(slots);
+    for (int32_t i = 0; i < kGamePadSlots; ++i)
+        new (&gGamePads[i]) GamePadState{};
+    gGamePads[0].enginePad = &RyPadRecords[0];
+    return true;
+}
+
+void GamePads_Init() { GamePads_InitFrom(PermBuffer_Cursor(), *PermBuffer_End()); }
+
+GamePadState* GamePad_AllocSlot()
+{
+    for (int32_t i = 0; gGamePads && i < kGamePadSlots; ++i) {
+        if (!(gGamePads[i].flags & kPadSlotAllocated)) {
+            gGamePads[i].flags |= kPadSlotAllocated;
+            return &gGamePads[i];
+        }
+    }
+    return nullptr;
+}
+
+void GamePad_HandOver(GamePadState* from, GamePadState* to)
+{
+    if (!from || !to || from == to)
+        return;
+    *to = *from;
+    from->held = from->pressed = 0;
+    from->stickMagnitude = from->viewDirection = from->viewStrength = 0.0f;
+    from->handOverFloat = 0.0f;
+    from->flags &= ~kPadSlotHandOverBit;
+}
+
+uint32_t GamePad_StickMask(uint8_t x, uint8_t y)
+{
+    const float vx = float(x) - 127.5f;
+    const float vy = float(y) - 127.5f;
+    uint32_t mask = 0;
+    if (vx < -85.0f)
+        mask |= kPadLeft;
+    else if (vx > 85.0f)
+        mask |= kPadRight;
+    if (vy < -85.0f)
+        mask |= kPadUp;
+    else if (vy > 85.0f)
+        mask |= kPadDown;
+    return mask;
+}
+
+void GamePad_SetDirections(uint32_t mask, uint32_t* directions, uint32_t* fresh, uint32_t* previous)
+{
+    *directions = mask;
+    *fresh = mask & ~*previous;
+    *previous = mask;
+}
+
+int32_t GamePad_StickChanged(const GamePadState* slot)
+{
+    if (!slot)
+        return 0;
+    if (slot->stickMagnitude == 0.0f)
+        return slot->previousMagnitude != 0.0f ? 1 : 0;
+    const int32_t d = Angle_Diff16(slot->previousAngle, slot->stickAngle);
+    if (d > 8192 || d < -8192)
+        return 1;
+    return slot->previousMagnitude == 0.0f ? 1 : 0;
+}
+
+void PadTimers_Reset(PadTimers* timers)
+{
+    if (!timers)
+        return;
+    timers->timer1 = timers->timer2 = 0.0f;
+    timers->frames = 0;
+}
+
+void PadTimers_Update(PadTimers* timers)
+{
+    if (!timers)
+        return;
+    if (timers->timer1 > 0.0f)
+        timers->timer1 -= Game_FrameTime;
+    if (timers->timer2 > 0.0f)
+        timers->timer2 -= Game_FrameTime;
+    if (timers->frames)
+        --timers->frames;
+}
+
+void GamePads_Clear() { gGamePads = nullptr; }
