@@ -22,7 +22,7 @@ bool GamePads_InitFrom(uint8_t** cursor, uint8_t* end)
     gGamePads = static_cast<GamePadState*>(slots);
     for (int32_t i = 0; i < kGamePadSlots; ++i)
         new (&gGamePads[i]) GamePadState{};
-    gGamePads[0].enginePad = &RyPadRecords[0];
+    gGamePads[0].engineRecord = &RyPadRecords[0];
     return true;
 }
 
@@ -44,8 +44,8 @@ void GamePad_HandOver(GamePadState* from, GamePadState* to)
     if (!from || !to || from == to)
         return;
     *to = *from;
-    from->held = from->pressed = 0;
-    from->stickMagnitude = from->viewDirection = from->viewStrength = 0.0f;
+    from->words[1] = from->requested = 0;
+    from->stickMagnitude = from->dirX = from->dirZ = 0.0f;
     from->handOverFloat = 0.0f;
     from->flags &= ~kPadSlotHandOverBit;
 }
@@ -79,7 +79,7 @@ int32_t GamePad_StickChanged(const GamePadState* slot)
         return 0;
     if (slot->stickMagnitude == 0.0f)
         return slot->previousMagnitude != 0.0f ? 1 : 0;
-    const int32_t d = Angle_Diff16(slot->previousAngle, slot->stickAngle);
+    const int32_t d = Angle_Diff16(slot->previousAngle & 0xFFFFu, slot->stickAngle);
     if (d > 8192 || d < -8192)
         return 1;
     return slot->previousMagnitude == 0.0f ? 1 : 0;
@@ -106,3 +106,66 @@ void PadTimers_Update(PadTimers* timers)
 }
 
 void GamePads_Clear() { gGamePads = nullptr; }
+
+#include "game/characters/CharacterPool.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameHooks.h"
+
+GamePadGlobals gGamePadGlobals;
+
+namespace {
+constexpr uint32_t kLevelReadFully = 0x400;
+
+int32_t ReadMode(int32_t port)
+{
+    const WorldInfo* world = gCurrentWorld;
+    if (gGameHooks.padSpecialLevel && gGameHooks.padSpecialLevel(world))
+        return 1;
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (gGamePadGlobals.fullReadOnce || !level || level == gTitlesLevel || level == gGamePadGlobals.fullReadLevel ||
+        (level->flags & kLevelReadFully))
+        return 2;
+    if (port >= gPlayerCount || port >= kMaxPlayers || !PlayerSlots[port])
+        return 1;
+    return Character_IsPlayerControlled(PlayerSlots[port]) ? 2 : 3;
+}
+} // namespace
+
+int32_t GamePad_Read(int32_t port)
+{
+    if (!gGamePads || port < 0 || port >= kGamePadSlots)
+        return 0;
+    const int32_t mode = ReadMode(port);
+    GamePadState& s = gGamePads[port];
+    s.words[1] = s.requested = 0;
+    s.leftDirections = s.leftNew = s.rightDirections = s.rightNew = 0;
+    RyPadRecord* pad = s.engineRecord;
+    // The engine's pad layer refreshes its records each frame; a record counts while its device is on.
+    const bool present = pad && (pad->flags & RY_PAD_FLAG_ACTIVE);
+    if (!present)
+        return mode == 1 ? 1 : 0;
+    if (mode == 1)
+        return 1;
+    if (mode == 3) {
+        s.requested = pad->pressed & gPadMasks[1];
+        return 3;
+    }
+    GamePad_SetDirections(GamePad_StickMask(pad->sticks[0], pad->sticks[1]), &s.leftDirections, &s.leftNew,
+                          &s.leftPrevious);
+    GamePad_SetDirections(GamePad_StickMask(pad->sticks[2], pad->sticks[3]), &s.rightDirections, &s.rightNew,
+                          &s.rightPrevious);
+    s.active = 1;
+    s.words[1] = pad->buttons;
+    s.requested = pad->pressed;
+    gGamePadGlobals.lastActive = pad;
+    return 2;
+}
+
+void GamePads_ReadAll()
+{
+    for (int32_t port = 0; port < RY_PAD_PORT_COUNT; ++port)
+        GamePad_Read(port);
+    gGamePadGlobals.fullReadOnce = 0;
+}

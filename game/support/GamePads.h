@@ -15,10 +15,44 @@ struct PadTimers {
     uint32_t frames = 0;
 };
 
+// The engine's pad record as the control step reads it: the stick bytes,
+// 0..255 with 127.5 the centre.
+struct EnginePadSticks {
+    uint8_t stickX = 128;
+    uint8_t stickY = 128;
+};
+
+// Direction buttons of the held word.
+constexpr uint32_t kPadUp = 0x1000;
+constexpr uint32_t kPadRight = 0x2000;
+constexpr uint32_t kPadDown = 0x4000;
+constexpr uint32_t kPadLeft = 0x8000;
+// Bits of the previous-angle word above the angle.
+constexpr uint32_t kPadDirectionChanged = 0x80000;
+constexpr uint32_t kPadSpeedChanged = 0x400000;
+
+// A pad slot: the pad or AI control request of a character. The character control code's fields come
+// first; the pad layer's own follow.
 struct GamePadState {
-    RyPadRecord* enginePad = nullptr;
-    uint32_t held = 0;
-    uint32_t pressed = 0;
+    uint32_t words[2] = {}; // words[1]: buttons held (+4)
+    uint32_t requested = 0; // buttons pressed (+8)
+    uint8_t spare0[25] = {};
+    uint8_t inputKind = 0;   // +37: 1 direction buttons or AI, 2 analog stick
+    uint16_t stickAngle = 0; // +38, relative to the character's camera
+    float stickMagnitude = 0.0f; // +40, the requested speed
+    float dirX = 0.0f;       // +44
+    float dirZ = 0.0f;       // +48
+    float lastMovingSpeed = 0.0f; // +52
+    float previousSpeed = 0.0f;   // +56
+    float turnRate = 0.0f;        // +60
+    uint8_t spare1[20] = {};
+    uint32_t mirror = 0;          // +84
+    uint32_t previousAngle = 0;   // +88: the angle, kPadDirectionChanged, kPadSpeedChanged
+    uint32_t stickHeld = 0;
+    uint32_t flags = 0; // bit 0 allocated, bit 3 cleared on hand-over, bit 16 owned by a character; bits 18 and 20 action requests
+    const EnginePadSticks* enginePad = nullptr; // the engine pad, null without a controller
+    // The pad layer's fields.
+    RyPadRecord* engineRecord = nullptr; // the engine pad record read (null: no pad)
     uint32_t leftDirections = 0;
     uint32_t leftNew = 0;
     uint32_t leftPrevious = 0;
@@ -27,27 +61,16 @@ struct GamePadState {
     uint32_t rightPrevious = 0;
     uint8_t active = 0;
     uint8_t stickMode = 0; // 1: the wide spin limit
-    uint16_t stickAngle = 0;
-    float stickMagnitude = 0.0f;
-    float viewDirection = 0.0f;
-    float viewStrength = 0.0f;
     PadTimers timers;
     float previousMagnitude = 0.0f;
     float handOverFloat = 0.0f;
-    uint16_t previousAngle = 0;
-    uint16_t flags = 0; // bit 0 allocated, bit 3 cleared on hand-over
 };
 using GamePadSlot = GamePadState;
 
 constexpr int32_t kGamePadSlots = 64;
-constexpr uint16_t kPadSlotAllocated = 0x1;
-constexpr uint16_t kPadSlotHandOverBit = 0x8;
+constexpr uint32_t kPadSlotAllocated = 0x1;
+constexpr uint32_t kPadSlotHandOverBit = 0x8;
 
-// Direction bits (the engine pad words' d-pad layout).
-constexpr uint32_t kPadUp = 0x1000;
-constexpr uint32_t kPadRight = 0x2000;
-constexpr uint32_t kPadDown = 0x4000;
-constexpr uint32_t kPadLeft = 0x8000;
 
 // The button mask words the game tests, from word 1; word 19 follows the menu-accept choice.
 constexpr int32_t kPadMaskWords = 21;
@@ -74,3 +97,17 @@ void PadTimers_Reset(PadTimers* timers);
 void PadTimers_Update(PadTimers* timers);
 // Back to no slots (tests).
 void GamePads_Clear();
+
+// The layer's read globals: the one-shot full-read flag (menus and the world map set it), the last
+// fully read engine pad and the second level read fully besides the title level.
+struct GamePadGlobals {
+    int32_t fullReadOnce = 0;
+    RyPadRecord* lastActive = nullptr;
+    const struct LevelRecord* fullReadLevel = nullptr;
+};
+extern GamePadGlobals gGamePadGlobals;
+
+// Reads port i's slot: 0 no pad, 1 ignored, 2 read fully, 3 Start only.
+int32_t GamePad_Read(int32_t port);
+// Every framework port, then the one-shot flag cleared.
+void GamePads_ReadAll();

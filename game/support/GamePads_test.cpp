@@ -55,9 +55,9 @@ TEST(GamePadSticks, AHeldDirectionIsNewOnlyOnItsFirstRead)
 
 TEST_F(GamePadsTest, SlotsStartEmptyAndRunOutAfterSixtyFour)
 {
-    EXPECT_EQ(gGamePads[0].enginePad, &RyPadRecords[0]);
-    EXPECT_EQ(gGamePads[1].enginePad, nullptr);
-    EXPECT_EQ(gGamePads[63].held, 0u);
+    EXPECT_EQ(gGamePads[0].engineRecord, &RyPadRecords[0]);
+    EXPECT_EQ(gGamePads[1].engineRecord, nullptr);
+    EXPECT_EQ(gGamePads[63].words[1], 0u);
     for (int32_t i = 0; i < kGamePadSlots; ++i)
         EXPECT_EQ(GamePad_AllocSlot(), &gGamePads[i]);
     EXPECT_EQ(GamePad_AllocSlot(), nullptr);
@@ -77,21 +77,21 @@ TEST(GamePadSlots, TheSlotsNeedRoom)
 TEST_F(GamePadsTest, AHandOverMovesThePadStateAcross)
 {
     GamePadState& from = gGamePads[2];
-    from.held = 0x40;
-    from.pressed = 0x800;
+    from.words[1] = 0x40;
+    from.requested = 0x800;
     from.leftDirections = kPadUp;
     from.stickMagnitude = 0.8f;
-    from.viewStrength = 0.5f;
+    from.dirZ = 0.5f;
     from.handOverFloat = 2.0f;
     from.flags = kPadSlotAllocated | kPadSlotHandOverBit;
     GamePad_HandOver(&from, &gGamePads[3]);
-    EXPECT_EQ(gGamePads[3].held, 0x40u);
+    EXPECT_EQ(gGamePads[3].words[1], 0x40u);
     EXPECT_EQ(gGamePads[3].stickMagnitude, 0.8f);
     EXPECT_EQ(gGamePads[3].flags, kPadSlotAllocated | kPadSlotHandOverBit);
-    EXPECT_EQ(from.held, 0u);
-    EXPECT_EQ(from.pressed, 0u);
+    EXPECT_EQ(from.words[1], 0u);
+    EXPECT_EQ(from.requested, 0u);
     EXPECT_EQ(from.stickMagnitude, 0.0f);
-    EXPECT_EQ(from.viewStrength, 0.0f);
+    EXPECT_EQ(from.dirZ, 0.0f);
     EXPECT_EQ(from.handOverFloat, 0.0f);
     EXPECT_EQ(from.flags, kPadSlotAllocated);
     EXPECT_EQ(from.leftDirections, kPadUp); // directions stay
@@ -143,6 +143,118 @@ TEST(GamePadMasks, TheMaskWordsStartAsTheButtonsTheyName)
     EXPECT_EQ(gPadMasks[12], 0x850u);
     EXPECT_EQ(gPadMasks[19], 0x40u);
     EXPECT_EQ(gPadMasks[20], 0x10u);
+}
+
+} // namespace
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+namespace {
+
+class GamePadReadTest : public GamePadsTest {
+protected:
+    void SetUp() override
+    {
+        GamePadsTest::SetUp();
+        savedWorld_ = gCurrentWorld;
+        savedCount_ = gPlayerCount;
+        for (int i = 0; i < 2; ++i)
+            savedSlots_[i] = PlayerSlots[i];
+        savedRecords_[0] = RyPadRecords[0];
+        savedRecords_[1] = RyPadRecords[1];
+        world_.level = &level_;
+        gCurrentWorld = &world_;
+        gPlayerCount = 2;
+        player1_.stateFlags = kCharPlayerControlled;
+        PlayerSlots[0] = &player1_;
+        PlayerSlots[1] = &player2_;
+        gGamePads[1].engineRecord = &RyPadRecords[1];
+        for (int i = 0; i < 2; ++i) {
+            RyPadRecords[i].flags = RY_PAD_FLAG_ACTIVE;
+            for (uint8_t& b : RyPadRecords[i].sticks)
+                b = 128;
+        }
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gPlayerCount = savedCount_;
+        for (int i = 0; i < 2; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        RyPadRecords[0] = savedRecords_[0];
+        RyPadRecords[1] = savedRecords_[1];
+        gGamePadGlobals = GamePadGlobals{};
+        GamePadsTest::TearDown();
+    }
+    WorldInfo world_;
+    LevelRecord level_;
+    CharacterInstance player1_, player2_;
+    WorldInfo* savedWorld_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterInstance* savedSlots_[2] = {};
+    RyPadRecord savedRecords_[2];
+};
+
+TEST_F(GamePadReadTest, AComputerDrivenSecondPlayerReportsOnlyStart)
+{
+    RyPadRecords[1].buttons = RyPadRecords[1].pressed = 0x40; // Cross
+    EXPECT_EQ(GamePad_Read(1), 3);
+    EXPECT_EQ(gGamePads[1].requested, 0u);
+    EXPECT_EQ(gGamePads[1].words[1], 0u);
+    RyPadRecords[1].pressed = 0x840; // Cross and Start
+    EXPECT_EQ(GamePad_Read(1), 3);
+    EXPECT_EQ(gGamePads[1].requested, 0x800u);
+    EXPECT_EQ(gGamePads[1].active, 0);
+}
+
+TEST_F(GamePadReadTest, APlayerControlledPadIsReadFully)
+{
+    RyPadRecord& pad = RyPadRecords[0];
+    pad.buttons = 0x40;
+    pad.pressed = 0x40;
+    pad.sticks[0] = 42;  // left x
+    pad.sticks[3] = 213; // right y
+    EXPECT_EQ(GamePad_Read(0), 2);
+    const GamePadState& s = gGamePads[0];
+    EXPECT_EQ(s.words[1], 0x40u);
+    EXPECT_EQ(s.leftDirections, kPadLeft);
+    EXPECT_EQ(s.leftNew, kPadLeft);
+    EXPECT_EQ(s.rightDirections, kPadDown);
+    EXPECT_EQ(s.active, 1);
+    EXPECT_EQ(gGamePadGlobals.lastActive, &pad);
+    EXPECT_EQ(GamePad_Read(0), 2);
+    EXPECT_EQ(s.leftNew, 0u); // held over two reads
+}
+
+TEST_F(GamePadReadTest, WithoutAnEnginePadFullAndStartOnlyReadsGiveZero)
+{
+    gGamePads[0].engineRecord = nullptr;
+    gGamePads[1].engineRecord = nullptr;
+    gGamePads[0].words[1] = 5;
+    EXPECT_EQ(GamePad_Read(0), 0); // mode 2
+    EXPECT_EQ(gGamePads[0].words[1], 0u);
+    EXPECT_EQ(GamePad_Read(1), 3 - 3); // mode 3
+    EXPECT_EQ(GamePad_Read(5), 1);     // no player slot: ignored
+    gGamePads[1].engineRecord = &RyPadRecords[1];
+    RyPadRecords[1].flags = 0; // disconnected
+    EXPECT_EQ(GamePad_Read(1), 0);
+}
+
+TEST_F(GamePadReadTest, MenusTheTitleLevelAndFlaggedLevelsReadEveryPadFully)
+{
+    gGamePadGlobals.fullReadOnce = 1;
+    EXPECT_EQ(GamePad_Read(1), 2);
+    GamePads_ReadAll();
+    EXPECT_EQ(gGamePadGlobals.fullReadOnce, 0);
+    EXPECT_EQ(GamePad_Read(1), 3);
+    level_.flags = 0x400;
+    EXPECT_EQ(GamePad_Read(1), 2);
+    level_.flags = 0;
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(GamePad_Read(1), 2);
 }
 
 } // namespace
