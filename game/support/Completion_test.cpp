@@ -4,7 +4,7 @@
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
 #include "game/support/Completion.h"
-#include "game/support/SaveData.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "game/support/SupportSteps.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +21,9 @@ class CompletionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedData_ = gSaveData;
         savedSources_ = gCompletionSources;
         savedTotals_ = gCompletion;
-        region_.assign(kSaveDataBytes + 32, 0);
-        uint8_t* cursor = region_.data();
-        ASSERT_TRUE(SaveData_Allocate(&cursor, region_.data() + region_.size()));
+        ASSERT_TRUE(saveData_.allocated());
         areas_[0].flags = 0;           // a story area: complete weight 6 with an item
         areas_[1].flags = kAreaBonus;  // timed: weight C (0)
         areas_[1].timeTrialTime = 100;
@@ -49,7 +46,6 @@ protected:
     }
     void TearDown() override
     {
-        gSaveData = savedData_;
         gCompletionSources = savedSources_;
         gCompletion = savedTotals_;
         gCompletionWeights = CompletionWeights{};
@@ -61,10 +57,9 @@ protected:
         gCharList = nullptr;
         gCharListCount = 0;
     }
-    SaveData savedData_;
+    ScopedSaveData saveData_;
     CompletionSources savedSources_;
     CompletionTotals savedTotals_;
-    std::vector<uint8_t> region_;
     AreaRecord areas_[4];
     std::vector<LevelRecord> levels_;
     CharListEntry chars_[2];

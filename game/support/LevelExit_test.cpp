@@ -4,7 +4,7 @@
 #include "game/support/GameServices.h"
 #include "game/support/LevelExit.h"
 #include "game/support/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/support/SaveDataTestSupport_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,7 @@ protected:
     {
         savedServices_ = gGameServices;
         savedExit_ = gLevelExitServices;
-        savedData_ = gSaveData;
-        region_.assign(kSaveDataBytes + 32, 0);
-        uint8_t* cursor = region_.data();
-        ASSERT_TRUE(SaveData_Allocate(&cursor, region_.data() + region_.size()));
+        ASSERT_TRUE(saveData_.allocated());
         gAreas = areas_;
         gAreaCount = 2;
         gNotes.clear();
@@ -58,7 +55,6 @@ protected:
     {
         gGameServices = savedServices_;
         gLevelExitServices = savedExit_;
-        gSaveData = savedData_;
         gAreas = nullptr;
         gAreaCount = 0;
         gPlayState = PlayState{};
@@ -66,8 +62,7 @@ protected:
     }
     GameServices savedServices_;
     LevelExitServices savedExit_;
-    SaveData savedData_;
-    std::vector<uint8_t> region_;
+    ScopedSaveData saveData_;
     AreaRecord areas_[2];
     WorldInfo world_;
 };
