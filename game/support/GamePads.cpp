@@ -169,3 +169,44 @@ void GamePads_ReadAll()
         GamePad_Read(port);
     gGamePadGlobals.fullReadOnce = 0;
 }
+
+#include "game/characters/CharacterInstance.h"
+
+#include <algorithm>
+
+namespace {
+void EngineRumble(RyPadRecord*, float, int32_t, int32_t, float) {}
+} // namespace
+PadRumbleEntry gPadRumble = EngineRumble;
+
+void GamePad_RumbleFrames(RyPadRecord* pad, int32_t frames)
+{
+    if (pad)
+        gPadRumble(pad, float(frames) / Game_FrameRate, 0, 0, 0.0f);
+}
+
+void GamePad_RumbleSeconds(RyPadRecord* pad, float seconds)
+{
+    if (pad)
+        gPadRumble(pad, seconds, 0, 0, 0.0f);
+}
+
+void GamePad_RumbleStrength(RyPadRecord* pad, float strength)
+{
+    if (pad)
+        gPadRumble(pad, 0.0f, std::min(int32_t(strength * 255.0f), 255), 0, strength);
+}
+
+void GamePad_RumbleAllPlayers(float strength, float seconds, int32_t frames)
+{
+    if (frames > 0)
+        seconds = std::max(float(frames) / Game_FrameRate, seconds);
+    const int32_t level = int32_t(strength * 255.0f);
+    for (CharacterInstance* c : PlayerSlots) {
+        if (!c || !Character_IsPlayerControlled(c))
+            continue;
+        const GamePadState* slot = c->typeBlock.control;
+        if (slot && slot->engineRecord)
+            gPadRumble(slot->engineRecord, seconds, level, 0, strength);
+    }
+}

@@ -111,3 +111,13 @@ extern GamePadGlobals gGamePadGlobals;
 int32_t GamePad_Read(int32_t port);
 // Every framework port, then the one-shot flag cleared.
 void GamePads_ReadAll();
+
+// Rumble requests go to the engine's rumble entry, which does nothing; the requests are kept as the
+// interface (tests point the entry at a recorder).
+using PadRumbleEntry = void (*)(RyPadRecord* pad, float seconds, int32_t level, int32_t zero, float strength);
+extern PadRumbleEntry gPadRumble;
+void GamePad_RumbleFrames(RyPadRecord* pad, int32_t frames);
+void GamePad_RumbleSeconds(RyPadRecord* pad, float seconds);
+void GamePad_RumbleStrength(RyPadRecord* pad, float strength);
+// To the pad of every player slot whose character is player-controlled and has one.
+void GamePad_RumbleAllPlayers(float strength, float seconds, int32_t frames);

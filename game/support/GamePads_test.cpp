@@ -258,3 +258,48 @@ TEST_F(GamePadReadTest, MenusTheTitleLevelAndFlaggedLevelsReadEveryPadFully)
 }
 
 } // namespace
+
+namespace {
+
+struct RumbleRequest {
+    RyPadRecord* pad;
+    float seconds;
+    int32_t level;
+    float strength;
+};
+std::vector<RumbleRequest> gRumbles;
+
+TEST_F(GamePadReadTest, RumbleRequestsGoToThePlayersPadsWithTheirSeconds)
+{
+    const PadRumbleEntry saved = gPadRumble;
+    const float savedRate = Game_FrameRate;
+    Game_FrameRate = 60.0f;
+    gRumbles.clear();
+    gPadRumble = [](RyPadRecord* pad, float seconds, int32_t level, int32_t, float strength) {
+        gRumbles.push_back({pad, seconds, level, strength});
+    };
+    gGamePads[0].engineRecord = &RyPadRecords[0];
+    player1_.typeBlock.control = &gGamePads[0];
+    player2_.typeBlock.control = &gGamePads[1]; // computer-driven: no request
+    GamePad_RumbleAllPlayers(0.5f, 0.0f, 30);
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_EQ(gRumbles[0].pad, &RyPadRecords[0]);
+    EXPECT_FLOAT_EQ(gRumbles[0].seconds, 0.5f);
+    EXPECT_EQ(gRumbles[0].level, 127);
+    GamePad_RumbleAllPlayers(0.1f, 2.0f, 30); // the longer of the two
+    EXPECT_FLOAT_EQ(gRumbles[1].seconds, 2.0f);
+
+    gRumbles.clear();
+    GamePad_RumbleStrength(&RyPadRecords[0], 1.5f);
+    GamePad_RumbleFrames(&RyPadRecords[0], 6);
+    GamePad_RumbleFrames(nullptr, 6);
+    GamePad_RumbleSeconds(nullptr, 1.0f);
+    ASSERT_EQ(gRumbles.size(), 2u);
+    EXPECT_EQ(gRumbles[0].level, 255);
+    EXPECT_FLOAT_EQ(gRumbles[1].seconds, 0.1f);
+    player1_.typeBlock.control = player2_.typeBlock.control = nullptr;
+    gPadRumble = saved;
+    Game_FrameRate = savedRate;
+}
+
+} // namespace
