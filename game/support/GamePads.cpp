@@ -210,3 +210,29 @@ void GamePad_RumbleAllPlayers(float strength, float seconds, int32_t frames)
             gPadRumble(slot->engineRecord, seconds, level, 0, strength);
     }
 }
+
+PadStickHistory gPadStickHistory[2];
+
+float GamePad_StickSpinRate(const CharacterInstance* character)
+{
+    if (!character)
+        return 0.0f;
+    int32_t player = -1;
+    for (int32_t i = 0; i < 2; ++i)
+        if (PlayerSlots[i] == character)
+            player = i;
+    const GamePadState* slot = character->typeBlock.control;
+    if (player < 0 || !slot)
+        return 0.0f;
+    const PadStickHistory& h = gPadStickHistory[player];
+    if (slot->stickMagnitude == 0.0f || h.lastMagnitude == 0.0f || h.previousMagnitude == 0.0f)
+        return 0.0f;
+    const int32_t d1 = Angle_Diff16(h.lastAngle, slot->stickAngle);
+    const int32_t d2 = Angle_Diff16(h.previousAngle, h.lastAngle);
+    const int32_t limit = slot->stickMode == 1 ? 27306 : 8192;
+    const bool forward = d1 > 0 && d2 > 0 && d1 < limit && d2 < limit;
+    const bool backward = d1 < 0 && d2 < 0 && d1 > -limit && d2 > -limit;
+    if (!forward && !backward)
+        return 0.0f;
+    return float(d1) * 1.5258789e-5f / Game_FrameTime;
+}

@@ -121,3 +121,16 @@ void GamePad_RumbleSeconds(RyPadRecord* pad, float seconds);
 void GamePad_RumbleStrength(RyPadRecord* pad, float strength);
 // To the pad of every player slot whose character is player-controlled and has one.
 void GamePad_RumbleAllPlayers(float strength, float seconds, int32_t frames);
+
+// Players 0 and 1's stick history: the last and previous stick angles and magnitudes.
+struct PadStickHistory {
+    uint16_t lastAngle = 0;
+    uint16_t previousAngle = 0;
+    float lastMagnitude = 0.0f;
+    float previousMagnitude = 0.0f;
+};
+extern PadStickHistory gPadStickHistory[2];
+struct CharacterInstance;
+// Turns per second of a steady spin of player 0's or 1's stick; 0 otherwise.
+float GamePad_StickSpinRate(const CharacterInstance* character);
+inline float GamePadState_MeasureTurnRate(const CharacterInstance* character) { return GamePad_StickSpinRate(character); }

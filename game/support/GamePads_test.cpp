@@ -303,3 +303,30 @@ TEST_F(GamePadReadTest, RumbleRequestsGoToThePlayersPadsWithTheirSeconds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GamePadReadTest, ASteadySpinOfAPlayersStickGivesItsTurnsPerSecond)
+{
+    GamePadState& slot = gGamePads[0];
+    player1_.typeBlock.control = &slot;
+    slot.stickMagnitude = 1.0f;
+    gPadStickHistory[0] = {1000, 0, 1.0f, 1.0f};
+    slot.stickAngle = 2000;
+    EXPECT_FLOAT_EQ(GamePad_StickSpinRate(&player1_), 1000.0f * 1.5258789e-5f / Game_FrameTime);
+    slot.stickAngle = 0; // turned back: no steady spin
+    EXPECT_EQ(GamePad_StickSpinRate(&player1_), 0.0f);
+    gPadStickHistory[0] = {uint16_t(-9000), 0, 1.0f, 1.0f};
+    slot.stickAngle = uint16_t(-18000);
+    EXPECT_EQ(GamePad_StickSpinRate(&player1_), 0.0f); // past the narrow limit
+    slot.stickMode = 1;
+    EXPECT_LT(GamePadState_MeasureTurnRate(&player1_), 0.0f);
+    gPadStickHistory[0].previousMagnitude = 0.0f;
+    EXPECT_EQ(GamePad_StickSpinRate(&player1_), 0.0f);
+    EXPECT_EQ(GamePad_StickSpinRate(&player2_), 0.0f); // no slot
+    EXPECT_EQ(GamePad_StickSpinRate(nullptr), 0.0f);
+    player1_.typeBlock.control = nullptr;
+    gPadStickHistory[0] = PadStickHistory{};
+}
+
+} // namespace
