@@ -5,6 +5,7 @@
 // order; blocks that are cleared or copied as one are sub-structs so each clear
 // or copy is one assignment. Later systems add their fields here.
 
+#include "game/support/GamePads.h"
 #include "game/chartypes/CharRecords.h"
 #include "game/levels/CharacterLighting.h"
 #include "gameapi/ai/AISystem.h"
@@ -50,43 +51,6 @@ constexpr uint32_t kCharLocatorsCached = 0x20;
 constexpr uint32_t kCharDetachBits = 0x300000;
 
 // ---- the control record --------------------------------------------------
-
-// The engine's pad record as the control step reads it: the stick bytes,
-// 0..255 with 127.5 the centre.
-struct EnginePadSticks {
-    uint8_t stickX = 128;
-    uint8_t stickY = 128;
-};
-
-// Direction buttons of the held word.
-constexpr uint32_t kPadUp = 0x1000;
-constexpr uint32_t kPadRight = 0x2000;
-constexpr uint32_t kPadDown = 0x4000;
-constexpr uint32_t kPadLeft = 0x8000;
-// Bits of the previous-angle word above the angle.
-constexpr uint32_t kPadDirectionChanged = 0x80000;
-constexpr uint32_t kPadSpeedChanged = 0x400000;
-
-// The pad or AI control request of a character.
-struct GamePadState {
-    uint32_t words[2] = {}; // words[1]: buttons held (+4)
-    uint32_t requested = 0; // buttons pressed (+8)
-    uint8_t spare0[25] = {};
-    uint8_t inputKind = 0;   // +37: 1 direction buttons or AI, 2 analog stick
-    uint16_t stickAngle = 0; // +38, relative to the character's camera
-    float stickMagnitude = 0.0f; // +40, the requested speed
-    float dirX = 0.0f;       // +44
-    float dirZ = 0.0f;       // +48
-    float lastMovingSpeed = 0.0f; // +52
-    float previousSpeed = 0.0f;   // +56
-    float turnRate = 0.0f;        // +60
-    uint8_t spare1[20] = {};
-    uint32_t mirror = 0;          // +84
-    uint32_t previousAngle = 0;   // +88: the angle, kPadDirectionChanged, kPadSpeedChanged
-    uint32_t stickHeld = 0;
-    uint32_t flags = 0; // bit 16 owned by a character; bits 18 and 20 action requests
-    const EnginePadSticks* enginePad = nullptr; // the engine pad, null without a controller
-};
 
 // ---- embedded blocks ------------------------------------------------------
 

@@ -79,6 +79,8 @@ struct AreaRecord {
     int16_t charTokens[kAreaCharTokens] = {-1, -1, -1, -1};
     AreaGuide guides[kAreaTasks];
     uint8_t alternativeCount = 0;
+    uint64_t notStoryMask = 0;   // one bit per level-list entry that is no story level
+    uint32_t hasStoryLevels = 1; // cleared at start-up when no listed level keeps its story bit
 };
 
 // Area flag bits.

@@ -83,6 +83,8 @@ struct LevelRecord {
     float lighting[2] = {1.0f, 0.65f}; // the irradiance's ambient and tint values
     MusicSlot completeMusic[3];        // kinds 1, 2 and 32, for levels with flag 0x400
     struct CutsceneDef* introCutscene = nullptr; // set by the cutscene table
+    uint8_t episodeNumber = 255;       // copied from the area at start-up
+    uint8_t tuning[2] = {};            // 50 and 20 in vehicle areas
 };
 
 // First flag word bits.

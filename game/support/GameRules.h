@@ -14,6 +14,11 @@ struct FightSettings {
     float punchGapCharacters = 0.3f;
     float stunTime = 5.0f;
     float minSpeed = 0.0f;
+    // The flag bytes and words start-up installation sets (the first flag byte, the third word, the
+    // fifth and seventh flag bytes, the last word).
+    uint8_t flags[7] = {};
+    float words[3] = {};
+    int32_t lastWord = 0;
 };
 struct ShootingSettings {
     uint8_t tapAndRelease = 1;

@@ -19,6 +19,7 @@
 #include "game/support/EngineSteps.h"
 #include "game/support/GameSounds.h"
 #include "game/support/KuboGameThingHooks.h"
+#include "game/support/PermBuffer.h"
 #include "game/support/PermData.h"
 #include "game/support/SupportSteps.h"
 #include "gameapi/framework/GameFrameworkRun.h"
@@ -99,6 +100,7 @@ void KuboGameFramework_PlatformStartUp(KuboGameFramework* f)
     f->regionFlag = 0;
     f->productCode = kProductCodes[f->regionFlag];
     gGameFixedTimeStep = 1.0f / rate;
+    GameData_Setup(f->regionFlag, PermBuffer_Cursor(), *PermBuffer_End());
     if (gAlternateFrontEnd) {
         f->sizeWords[0] = 1024;
         f->sizeWords[1] = 512;

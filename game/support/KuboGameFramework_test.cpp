@@ -1,6 +1,8 @@
 #include "game/support/GameCoreTestSupport_test.h"
 
+#include "game/support/GameData.h"
 #include "game/support/KuboIrradianceModifier.h"
+#include "game/support/SaveData.h"
 #include "ry2api/rycore/rypad.h"
 
 namespace {
@@ -74,6 +76,8 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     const uint32_t savedMultiPort = RyPadMultiPort;
     const uint32_t savedSizes[2] = {f.sizeWords[0], f.sizeWords[1]};
     const float savedStep = gGameFixedTimeStep;
+    const SaveData savedData = gSaveData; // the start-up takes the save data block
+    const GameDataTimes savedTimes = gGameDataTimes;
 
     RyPadPorts[0].active = 0;
     KuboGameFramework_StartAlternateFrontEnd(&f); // the normal mode leaves the pads alone
@@ -90,6 +94,8 @@ TEST_F(GameCoreTest, AlternateFrontEndBringsUpPadZeroAndWideSizeWords)
     EXPECT_EQ(f.sizeWords[1], 512u);
 
     gAlternateFrontEnd = 0;
+    gSaveData = savedData;
+    gGameDataTimes = savedTimes;
     f.sizeWords[0] = savedSizes[0];
     f.sizeWords[1] = savedSizes[1];
     RyPadPorts[0] = savedPort;

@@ -1,5 +1,6 @@
 #include "game/support/Pause.h"
 
+#include "game/support/GameHooks.h"
 #include "game/support/GameServices.h"
 #include "gameapi/framework/FrameworkGlobals.h"
 #include "gameapi/framework/GameFramework.h"
@@ -29,6 +30,8 @@ void Pause_Begin(int32_t, int32_t pad, uint8_t pushMenu)
     GameServices& s = gGameServices;
     if (s.interactiveDisplayOpen())
         return;
+    if (gGameHooks.pause)
+        gGameHooks.pause();
     SetPausedWords(1);
     s.musicFade(0.0f, 0.5f, kPausedMusicKinds, 1);
     if (pushMenu) {

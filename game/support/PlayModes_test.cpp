@@ -6,7 +6,7 @@
 #include "game/support/GameRandom.h"
 #include "game/support/GameServices.h"
 #include "game/support/PlayModes.h"
-#include "game/support/SaveData.h"
+#include "game/support/SaveDataTestSupport_test.h"
 #include "ry2api/rycore/ryfile/RyFileTestSupport_test.h"
 #include "ry2api/rycore/ryparse.h"
 
@@ -29,10 +29,7 @@ protected:
         savedServices_ = gGameServices;
         gGameServices.extrasIsOn = [](const char*) { return gExtraOn; };
         gExtraOn = 1;
-        savedData_ = gSaveData;
-        region_.assign(kSaveDataBytes + 32, 0);
-        uint8_t* cursor = region_.data();
-        ASSERT_TRUE(SaveData_Allocate(&cursor, region_.data() + region_.size()));
+        ASSERT_TRUE(saveData_.allocated());
         gAreas = areas_;
         gAreaCount = 2;
         gPlayState = PlayState{};
@@ -44,7 +41,6 @@ protected:
     void TearDown() override
     {
         gGameServices = savedServices_;
-        gSaveData = savedData_;
         gAreas = nullptr;
         gAreaCount = 0;
         gCurrentWorld = nullptr;
@@ -62,8 +58,7 @@ protected:
     }
 
     GameServices savedServices_{};
-    SaveData savedData_;
-    std::vector<uint8_t> region_;
+    ScopedSaveData saveData_;
     AreaRecord areas_[2];
     CharacterInstance* savedPlayers_[2] = {};
     uint32_t savedSeed_ = 0;

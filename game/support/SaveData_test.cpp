@@ -1,6 +1,7 @@
 #include "game/levels/AreaTable.h"
 #include "game/levels/GameWorld.h"
 #include "game/levels/LevelTable.h"
+#include "game/support/GameData.h"
 #include "game/support/SaveData.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,38 @@ TEST_F(SaveDataTest, NamesAreClearedAndCutAtTheirWidth)
     EXPECT_EQ(base[0x5E10A + 32], 0); // nothing past its 32 bytes
     SaveName_SetA(&gSaveData, nullptr, 0);
     EXPECT_EQ(base[0x5E0EA], 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameDataSetup, TheRegionsTimeWordsTheBlockAndTheColourTables)
+{
+    const SaveData saved = gSaveData;
+    std::vector<uint8_t> region(kSaveDataBytes + 64, 0xAB);
+    uint8_t* cursor = region.data() + 1;
+    ASSERT_TRUE(GameData_Setup(1, &cursor, region.data() + region.size()));
+    EXPECT_FLOAT_EQ(gGameDataTimes.frameTime, 0.02f);
+    EXPECT_FLOAT_EQ(gGameDataTimes.inverse, 50.0f);
+    EXPECT_FLOAT_EQ(gGameDataTimes.nominal, 0.0166667f);
+    EXPECT_FLOAT_EQ(gGameDataTimes.step, 0.1f);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(gSaveData.block.data) % 32, 0u);
+    EXPECT_EQ(cursor, gSaveData.block.data + kSaveDataBytes);
+    EXPECT_FLOAT_EQ(gSaveData.block.F32(0x14), 10.0f); // the options record is set up
+    EXPECT_EQ(gFrameworkColourTable[0], 251);
+    EXPECT_EQ(gFrameworkColourTable[17], 255);
+    EXPECT_EQ(gHudColourBytes[10], 80);
+
+    // A region without room: the words still follow the region, no block is taken.
+    gSaveData = saved;
+    uint8_t small[64];
+    uint8_t* at = small;
+    EXPECT_FALSE(GameData_Setup(0, &at, small + sizeof small));
+    EXPECT_EQ(at, small);
+    EXPECT_FLOAT_EQ(gGameDataTimes.frameTime, 0.0166667f);
+    gSaveData = saved;
+    gGameDataTimes = GameDataTimes{};
 }
 
 } // namespace

@@ -28,13 +28,9 @@ void CharActions_RoutinesStep() { PENDING("CharActions_RoutinesStep"); }
 void LevelResources_Step() { PENDING("LevelResources_Step"); }
 void LevelParticles_Reload() { PENDING("LevelParticles_Reload"); }
 void Streaks_Init() { PENDING("Streaks_Init"); }
-void Completion_Recount() { PENDING("Completion_Recount"); }
-void GameFlags_Publish() { PENDING("GameFlags_Publish"); }
-void Level_StartReset() { PENDING("Level_StartReset"); }
 void World_CheckHazardZones() { PENDING("World_CheckHazardZones"); }
 void Game_SetupSplitScreen() { PENDING("Game_SetupSplitScreen"); }
 void WorldInfo_UpdateAnimVisibility() { PENDING("WorldInfo_UpdateAnimVisibility"); }
-void Game_InstallHooks() { PENDING("Game_InstallHooks"); }
 void ControlsOverlay_Configure() { PENDING("ControlsOverlay_Configure"); }
 void GamePads_UpdatePlayers() { PENDING("GamePads_UpdatePlayers"); }
 void GamePads_RefreshActivePlayers() { PENDING("GamePads_RefreshActivePlayers"); }
@@ -93,7 +89,6 @@ void Debug_Draw() { PENDING("Debug_Draw"); }
 void Framework_EndOfPass() { PENDING("Framework_EndOfPass"); }
 void Screen_DrawFade(float) { PENDING("Screen_DrawFade"); }
 
-void GamePads_Init() { PENDING("GamePads_Init"); }
 
 void Level_ExitRoutine(int32_t mode)
 {
@@ -163,3 +158,17 @@ void Extras_LoadTableForGame(int32_t gameId)
     PENDING("Extras_LoadTableForGame");
 }
 void Mixer_InitPotionTable() { PENDING("GizmoInterfaceMixer::InitPotionTable"); }
+
+void LevelTable_SetupArrays() { PENDING("LevelTable_SetupArrays"); }
+void AreaTable_SetupFromCursor(uint8_t**, uint8_t*) { PENDING("AreaTable_SetupFromCursor"); }
+void Collection_LoadFile(const char*, uint8_t**, uint8_t*) { PENDING("Collection_LoadFile"); }
+void Ladder_InitDefault() { PENDING("Ladder_InitDefault"); }
+void TechnoGizmo_InitTables() { PENDING("TechnoGizmo_InitTables"); }
+void Collection_Setup(int32_t, uint8_t**, uint8_t*, void (*)()) { PENDING("Collection_Setup"); }
+void SpecialThing_Register(const char*, float, void (*)()) { PENDING("SpecialThing_Register"); }
+void TakeOver_InstallHooks(float) { PENDING("TakeOver_InstallHooks"); }
+void LanguageText_InitTables() { PENDING("LanguageText_InitTables"); }
+void GameSfx_LoadTable(const char*, int32_t (*)(), int32_t (*)()) { PENDING("GameSfx_LoadTable"); }
+void GameSfx_ApplyOptions(uint8_t*) { PENDING("GameSfx_ApplyOptions"); }
+void GuiSceneGroup_LookUpDontDraw() { PENDING("GUISceneGroup_Find"); }
+void Builder_CreateEditor(uint8_t**, uint8_t*) { PENDING("Builder_CreateEditor"); }

@@ -33,7 +33,9 @@ void LevelParticles_Reload();
 void Streaks_Init();
 void Completion_Recount();
 void GameFlags_Publish();
+// The level start reset with the pending restart as its restart argument.
 void Level_StartReset();
+void Level_StartReset(int32_t restart);
 void World_CheckHazardZones();
 void Game_SetupSplitScreen();
 void WorldInfo_UpdateAnimVisibility();
@@ -124,3 +126,22 @@ void MessageSystem_Create();
 // The extras table of a game id.
 void Extras_LoadTableForGame(int32_t gameId);
 void Mixer_InitPotionTable();
+
+// Start-up installation's neighbours: the level and area tables' set-up, the collection file and
+// set-up, the default ladder, the techno gizmo tables, the special-thing registry, the take-over
+// hooks, the language texts and the sound-effect table.
+void LevelTable_SetupArrays();
+void AreaTable_SetupFromCursor(uint8_t** cursor, uint8_t* end);
+void Collection_LoadFile(const char* path, uint8_t** cursor, uint8_t* end);
+void Ladder_InitDefault();
+void TechnoGizmo_InitTables();
+void Collection_Setup(int32_t count, uint8_t** cursor, uint8_t* end, void (*refresh)());
+void SpecialThing_Register(const char* name, float radius, void (*callback)());
+void TakeOver_InstallHooks(float delay);
+void LanguageText_InitTables();
+void GameSfx_LoadTable(const char* path, int32_t (*sampleHook)(), int32_t (*soundSetHook)());
+// The save-data start-up's neighbours: the sound layer's two option routines, the GUI's "DontDraw"
+// scene group and the level builder's editor.
+void GameSfx_ApplyOptions(uint8_t* options);
+void GuiSceneGroup_LookUpDontDraw();
+void Builder_CreateEditor(uint8_t** cursor, uint8_t* end);

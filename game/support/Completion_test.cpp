@@ -1,0 +1,110 @@
+#include "game/chartypes/CharList.h"
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/Completion.h"
+#include "game/support/SaveDataTestSupport_test.h"
+#include "game/support/SupportSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+int32_t gAllPointsCalls = 0;
+int32_t gSourceUnits = 0;
+int32_t gSourceAchieved = 0;
+
+class CompletionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedSources_ = gCompletionSources;
+        savedTotals_ = gCompletion;
+        ASSERT_TRUE(saveData_.allocated());
+        areas_[0].flags = 0;           // a story area: complete weight 6 with an item
+        areas_[1].flags = kAreaBonus;  // timed: weight C (0)
+        areas_[1].timeTrialTime = 100;
+        areas_[2].flags = 0x80000800u; // true hero; complete without an item
+        areas_[3].flags = kAreaEnding; // special: not a story area
+        gAreas = areas_;
+        gAreaCount = 4;
+        levels_.assign(3, LevelRecord{});
+        gLevels = levels_.data();
+        gLevelCount = 3;
+        chars_[0].kindFlags = 8;
+        gCharList = chars_;
+        gCharListCount = 2;
+        gSourceUnits = 2;
+        gSourceAchieved = 1;
+        gCompletionSources.units = [](int32_t) { return gSourceUnits; };
+        gCompletionSources.achieved = [](int32_t, int32_t) { return gSourceAchieved; };
+        gAllPointsCalls = 0;
+        gCompletion.allPointsHook = [] { ++gAllPointsCalls; };
+    }
+    void TearDown() override
+    {
+        gCompletionSources = savedSources_;
+        gCompletion = savedTotals_;
+        gCompletionWeights = CompletionWeights{};
+        gCompletionSums = CompletionSums{};
+        gAreas = nullptr;
+        gAreaCount = 0;
+        gLevels = nullptr;
+        gLevelCount = 0;
+        gCharList = nullptr;
+        gCharListCount = 0;
+    }
+    ScopedSaveData saveData_;
+    CompletionSources savedSources_;
+    CompletionTotals savedTotals_;
+    AreaRecord areas_[4];
+    std::vector<LevelRecord> levels_;
+    CharListEntry chars_[2];
+};
+
+TEST_F(CompletionTest, TheMaximaSumEveryCategoryByWeightAndSwitch)
+{
+    Completion_ComputeMaxima();
+    // Owned 1; level points 3 x (2 + 2); areas 6 + 0 + 6; true hero 4; sourced: 2 x (1+1+1+1+1+3+2+1);
+    // characters 2 x 2 x 2.
+    EXPECT_EQ(gCompletion.maximum, 1u + 12u + 12u + 4u + 2u * 11u + 8u);
+    // Items: 3 story-done; area 0 (area 2 has no item); the true hero; sourced with items: fixed group,
+    // bonus, counted, loose, vehicle, shop, quartet x 2.
+    EXPECT_EQ(gCompletion.itemTotal, 3u + 1u + 1u + 2u * 7u);
+}
+
+TEST_F(CompletionTest, ARecountAfterUnlockingEverythingReachesTheMaximum)
+{
+    Completion_ComputeMaxima();
+    for (int32_t l = 0; l < 3; ++l) {
+        gSaveData.block.SetU8(SaveLayout::kLevels + 12 * l + 1, 1);
+        gSaveData.block.SetU8(SaveLayout::kLevels + 12 * l + 2, 1);
+    }
+    Completion_UnlockAll(0);
+    EXPECT_EQ(Completion_Points(), gCompletion.maximum);
+    EXPECT_EQ(Completion_IsFull(), 1);
+    EXPECT_EQ(gAllPointsCalls, 1);
+    EXPECT_EQ(Completion_Items(), gCompletion.itemTotal);
+    EXPECT_EQ(gCompletionSums.achieved[kCompStoryAreas], 12u);
+    EXPECT_EQ(gCompletionSums.possible[kCompStoryAreas], 12u);
+}
+
+TEST_F(CompletionTest, ARecountCountsOnlyWhatIsAchieved)
+{
+    Completion_ComputeMaxima();
+    gSourceAchieved = 0;
+    gSaveData.block.SetU8(SaveLayout::kLevels + 1, 1); // level 0 story done
+    gSaveData.block.SetU8(SaveLayout::kAreas + 10, 0x20); // area 0 complete
+    Completion_Recount();
+    EXPECT_EQ(Completion_Points(), 1u + 2u + 6u);
+    EXPECT_EQ(Completion_Items(), 2);
+    EXPECT_EQ(gCompletion.runningPoints, 9u);
+    EXPECT_EQ(Completion_IsFull(), 0);
+    EXPECT_EQ(gCompletionSums.possible[kCompLevelPoints], 12u);
+    EXPECT_EQ(gCompletionSums.achieved[kCompLevelPoints], 2u);
+}
+
+} // namespace

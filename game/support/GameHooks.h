@@ -1,0 +1,77 @@
+#pragma once
+
+// The game-wide hook words that engine, framework and gameplay code call when set (a null word makes
+// its caller skip), and the game core's own hook functions that start-up installation puts there.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct LevelRecord;
+
+// The part of a build-it gizmo's record the build speed reads.
+struct BuildItParts {
+    int32_t pieceCount = 0;
+    int32_t builtCount = 0;
+};
+struct BuildItSpeedRecord {
+    float speeds[2] = {};
+    const BuildItParts* parts = nullptr;
+};
+
+struct GameHookWords {
+    // Constant hooks.
+    int32_t (*characterSoundSet)() = nullptr;
+    int32_t (*hitHandling)() = nullptr;
+    int32_t (*characterRoutines[2])() = {};
+    int32_t (*takeOverVeto)() = nullptr;
+    int32_t (*playerSlot)() = nullptr;
+    int32_t (*cutscene)() = nullptr;
+    int32_t (*matrixMirror)() = nullptr;
+    int32_t (*unread)() = nullptr;
+    int32_t (*hitHandlingIndex)() = nullptr;
+    void (*characterNotifications[2])() = {};
+    void (*collectionRefresh)() = nullptr;
+    void (*detonatorThing)() = nullptr;
+    // Hooks with behaviour.
+    int32_t (*padSpecialLevel)(const WorldInfo* world) = nullptr;
+    int32_t (*clearResult)(void* ignored, int32_t* record) = nullptr;
+    int32_t (*nameWord)(void* ignored, int32_t** out) = nullptr;
+    void (*buildItSpeed)(BuildItSpeedRecord* record) = nullptr;
+    void (*pause)() = nullptr;
+    int32_t (*pickupScale)(void* ignored, float* out) = nullptr;
+    float (*factor)() = nullptr;
+};
+extern GameHookWords gGameHooks;
+
+// The game-wide words the hook functions read.
+struct GameHookState {
+    const LevelRecord* specialLevelA = nullptr;
+    int32_t specialLevelSwitch = 0;
+    int32_t nameWord = 0;
+    int32_t pickupSwitch = 0;
+    float factorA = 0.0f;
+    float factorB = 0.0f;
+    // The prompt and pad code's four (index, value) pairs.
+    int32_t promptPairs[4][2] = {};
+};
+extern GameHookState gGameHookState;
+
+int32_t GameHook_False();
+int32_t GameHook_True();
+int32_t GameHook_MinusOne();
+void GameHook_Nothing();
+// 1 when the world's level is special level A and its switch is set; 0 for a null world.
+int32_t GameHook_IsSpecialLevelA(const WorldInfo* world);
+// Clears the record's first and third words; 0.
+int32_t GameHook_ClearResult(void* ignored, int32_t* record);
+// Writes the address of the game-wide name word when out is non-null; 0.
+int32_t GameHook_GetNameWord(void* ignored, int32_t** out);
+// Both speeds 0.3, slowed by up to a half as fewer pieces remain (or are built, early on).
+void GameHook_BuildItSpeed(BuildItSpeedRecord* record);
+void GameHook_ResetPromptPairs();
+// Writes 1.0; 1 when the pickup switch is set.
+int32_t GameHook_PickupScale(void* ignored, float* out);
+float GameHook_Factor();
+
+// Every hook word and state word back to null and 0 (tests).
+void GameHooks_Clear();

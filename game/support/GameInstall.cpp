@@ -1,0 +1,164 @@
+#include "game/support/GameInstall.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/Episodes.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameHooks.h"
+#include "game/support/GameIdTables.h"
+#include "game/support/GameRules.h"
+#include "game/support/PermBuffer.h"
+#include "game/support/SaveData.h"
+#include "game/support/SupportSteps.h"
+
+int32_t gGameRegionWord = 0;
+
+namespace {
+constexpr uint32_t kAreaNoAutoStory = 0x106;
+constexpr uint32_t kLevelNoAutoStory = 0x4E0;
+constexpr uint32_t kLevelAutoStory = 0x2000;
+constexpr uint32_t kLevel2StoryLevel = 0x20000;
+constexpr uint32_t kLevelNotStoryA = 0x400000E0;
+constexpr uint32_t kLevel2NotStoryB = 0x2;
+
+bool IsNotStoryEntry(const AreaRecord& area, int32_t position)
+{
+    return position < 64 && (area.notStoryMask >> position) & 1u;
+}
+} // namespace
+
+void GameInstall_LinkEpisodes()
+{
+    for (int32_t a = 0; gAreas && a < gAreaCount; ++a) {
+        int32_t position = -1;
+        const int32_t episode = Episode_FindByArea(a, &position);
+        gAreas[a].episodeNumber = uint8_t(episode);
+        gAreas[a].episodePosition = uint8_t(position);
+    }
+}
+
+void GameInstall_LinkLevels()
+{
+    for (int32_t l = 0; gLevels && l < gLevelCount; ++l) {
+        LevelRecord& level = gLevels[l];
+        if (LevelText_IsPlaceholder(level.nameText))
+            level.nameText = LevelText_Resolve(nullptr, 1);
+        level.areaIndex = 255;
+        level.positionInArea = 255;
+        const AreaRecord* found = nullptr;
+        for (int32_t a = 0; !found && gAreas && a < gAreaCount; ++a) {
+            const AreaRecord& area = gAreas[a];
+            const int32_t count = area.levelCount < kAreaMaxLevels ? area.levelCount : kAreaMaxLevels;
+            for (int32_t i = 0; i < count; ++i) {
+                if (area.levels[i] == l && !IsNotStoryEntry(area, i)) {
+                    level.areaIndex = uint8_t(a);
+                    level.positionInArea = uint8_t(i);
+                    found = &area;
+                    break;
+                }
+            }
+        }
+        if (!found)
+            continue;
+        level.episodeNumber = found->episodeNumber;
+        if (found->flags & kAreaVehicle) {
+            level.tuning[0] = 50;
+            level.tuning[1] = 20;
+        }
+        if (level.episodeNumber != 255 && !(found->flags & kAreaNoAutoStory) && !(level.flags & kLevelNoAutoStory))
+            level.flags |= kLevelAutoStory;
+    }
+}
+
+void GameInstall_ClearStoryAreas()
+{
+    for (int32_t a = 0; gAreas && a < gAreaCount; ++a) {
+        AreaRecord& area = gAreas[a];
+        bool anyStory = false;
+        const int32_t count = area.levelCount < kAreaMaxLevels ? area.levelCount : kAreaMaxLevels;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t l = area.levels[i];
+            if (!gLevels || l < 0 || l >= gLevelCount)
+                continue;
+            LevelRecord& level = gLevels[l];
+            if ((level.flags2 & kLevel2NotStoryB) || (level.flags & kLevelNotStoryA))
+                level.flags2 &= ~kLevel2StoryLevel;
+            if (level.flags2 & kLevel2StoryLevel)
+                anyStory = true;
+        }
+        if (!anyStory)
+            area.hasStoryLevels = 0;
+    }
+}
+
+void Game_RegisterSpecialThings()
+{
+    SpecialThing_Register(nullptr, 10.0f, nullptr);
+    SpecialThing_Register("Detonator", 15.0f, GameHook_Nothing);
+    SpecialThing_Register(nullptr, 10.0f, nullptr);
+    SpecialThing_Register("AlterEgo", 0.0f, nullptr);
+}
+
+void Game_InstallHooks()
+{
+    GameHookWords& h = gGameHooks;
+    uint8_t** cursor = PermBuffer_Cursor();
+    uint8_t* end = *PermBuffer_End();
+
+    GameInstall_LinkEpisodes();
+    GameInstall_LinkLevels();
+    GameInstall_ClearStoryAreas();
+
+    LevelTable_SetupArrays();
+    AreaTable_SetupFromCursor(cursor, end);
+    Collection_LoadFile("chars\\collection.txt", cursor, end);
+    Ladder_InitDefault();
+
+    h.characterSoundSet = GameHook_False;
+    h.hitHandling = GameHook_False;
+    h.cutscene = GameHook_True;
+    h.matrixMirror = GameHook_True;
+    GameIdTables_FillMain(gGameRegionWord);
+
+    h.characterRoutines[0] = h.characterRoutines[1] = GameHook_False;
+    h.takeOverVeto = GameHook_False;
+    h.playerSlot = GameHook_False;
+    h.padSpecialLevel = GameHook_IsSpecialLevelA;
+    // The item pick-up filter stays out on this platform (kGamePlatformWord is 0).
+
+    GameIdTables_FillSignals();
+
+    h.unread = GameHook_True;
+    h.hitHandlingIndex = GameHook_MinusOne;
+    h.characterNotifications[0] = h.characterNotifications[1] = GameHook_Nothing;
+    gCompletion.allPointsHook = GameHook_Nothing;
+    gCompletion.allItemsHook = GameHook_Nothing;
+
+    GameSfx_LoadTable("audio\\sfx.txt", GameHook_MinusOne, GameHook_False);
+
+    h.clearResult = GameHook_ClearResult;
+    h.nameWord = GameHook_GetNameWord;
+    h.buildItSpeed = GameHook_BuildItSpeed;
+    gFightSettings.lastWord = 0;
+    gFightSettings.flags[4] = 1;
+    gFightSettings.flags[6] = 1;
+
+    TechnoGizmo_InitTables();
+
+    h.collectionRefresh = GameHook_Nothing;
+    Collection_Setup(12, cursor, end, GameHook_Nothing);
+
+    h.detonatorThing = GameHook_Nothing;
+    Game_RegisterSpecialThings();
+
+    TakeOver_InstallHooks(0.25f);
+    LanguageText_InitTables();
+
+    gFightSettings.flags[0] = 1;
+    gFightSettings.words[2] = 2.0f;
+
+    h.pause = GameHook_ResetPromptPairs;
+    h.pickupScale = GameHook_PickupScale;
+    h.factor = GameHook_Factor;
+    GameIdTables_FillExtras();
+}

@@ -1,0 +1,250 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/levels/LevelsTestSupport_test.h"
+#include "game/support/GameHooks.h"
+#include "game/support/GameIdTables.h"
+#include "game/support/GameInstall.h"
+#include "game/support/GameRules.h"
+#include "game/support/Pause.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveData.h"
+#include "game/support/SupportSteps.h"
+
+#include <vector>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+class GameInstallTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        levels_.assign(6, LevelRecord{});
+        areas_.assign(3, AreaRecord{});
+        for (int32_t i = 0; i < int32_t(levels_.size()); ++i)
+            levels_[size_t(i)].index = int16_t(i);
+        for (int32_t i = 0; i < int32_t(areas_.size()); ++i)
+            areas_[size_t(i)].index = uint8_t(i);
+        gLevels = levels_.data();
+        gLevelCount = int32_t(levels_.size());
+        gAreas = areas_.data();
+        gAreaCount = int32_t(areas_.size());
+    }
+    void TearDown() override
+    {
+        LevelsTest_ClearCatalogues();
+        GameIdTables_Clear();
+        GameHooks_Clear();
+        GameRules_ResetDefaults();
+        gCompletion.allPointsHook = gCompletion.allItemsHook = nullptr;
+        GameCoreTest::TearDown();
+    }
+    static void List(AreaRecord& area, std::vector<int16_t> levels, uint64_t notStory = 0)
+    {
+        area.levelCount = uint8_t(levels.size());
+        for (size_t i = 0; i < levels.size(); ++i)
+            area.levels[i] = levels[i];
+        area.notStoryMask = notStory;
+    }
+    std::vector<LevelRecord> levels_;
+    std::vector<AreaRecord> areas_;
+};
+
+TEST_F(GameInstallTest, LevelsLinkToTheirFirstStoryEntry)
+{
+    // Area 0 lists level 3 only as a not-story entry; area 1 lists it twice, first as not-story.
+    List(areas_[0], {3, 1}, 0b01);
+    List(areas_[1], {2, 3, 3}, 0b010);
+    List(areas_[2], {4}, 0b1);
+    areas_[1].episodeNumber = 2;
+    areas_[1].flags = kAreaVehicle;
+    areas_[0].episodeNumber = 255;
+    levels_[2].flags = 0x20; // intro: no automatic story bit
+    GameInstall_LinkLevels();
+
+    EXPECT_EQ(levels_[3].areaIndex, 1);
+    EXPECT_EQ(levels_[3].positionInArea, 2);
+    EXPECT_EQ(levels_[3].episodeNumber, 2);
+    EXPECT_EQ(levels_[3].tuning[0], 50);
+    EXPECT_EQ(levels_[3].tuning[1], 20);
+    EXPECT_NE(levels_[3].flags & 0x2000u, 0u);
+    EXPECT_EQ(levels_[2].flags & 0x2000u, 0u);
+    // Area 0 has no episode: linked, but no story bit.
+    EXPECT_EQ(levels_[1].areaIndex, 0);
+    EXPECT_EQ(levels_[1].flags & 0x2000u, 0u);
+    // Listed only as a not-story entry, or not at all: no area.
+    for (int32_t l : {4, 0, 5}) {
+        EXPECT_EQ(levels_[size_t(l)].areaIndex, 255) << l;
+        EXPECT_EQ(levels_[size_t(l)].positionInArea, 255) << l;
+        EXPECT_EQ(levels_[size_t(l)].episodeNumber, 255) << l;
+    }
+}
+
+TEST_F(GameInstallTest, AreasWithoutStoryLevelsLoseTheirStoryWord)
+{
+    List(areas_[0], {0, 1});
+    List(areas_[1], {2, 3});
+    List(areas_[2], {});
+    levels_[0].flags = 0x40;       // a midtro
+    levels_[1].flags2 = 0x2;       // built by the builder
+    levels_[2].flags = 0x40000000; // titles
+    levels_[3].flags2 = 0x20000;
+    for (LevelRecord* l : {&levels_[0], &levels_[1], &levels_[2]})
+        l->flags2 |= 0x20000;
+    GameInstall_ClearStoryAreas();
+
+    EXPECT_EQ(areas_[0].hasStoryLevels, 0u);
+    EXPECT_EQ(areas_[0].levelCount, 2); // the list stays
+    EXPECT_EQ(levels_[0].flags2 & 0x20000u, 0u);
+    EXPECT_EQ(areas_[1].hasStoryLevels, 1u);
+    EXPECT_EQ(levels_[2].flags2 & 0x20000u, 0u);
+    EXPECT_NE(levels_[3].flags2 & 0x20000u, 0u);
+    EXPECT_EQ(areas_[2].hasStoryLevels, 0u);
+}
+
+TEST_F(GameInstallTest, InstallationFillsTheTablesHooksAndFightSettings)
+{
+    gGameRegionWord = 1;
+    Game_InstallHooks();
+    gGameRegionWord = 0;
+
+    const std::vector<int32_t> actions(ActionIdTable, ActionIdTable + 12);
+    EXPECT_EQ(actions, (std::vector<int32_t>{16, 75, 11, 23, 34, 35, 42, 87, 81, 66, 74, 0}));
+    EXPECT_EQ(ActionIdTable[kActionIdTableSize - 2], -1);
+    EXPECT_EQ(ActionIdTable[kActionIdTableSize - 1], -1);
+    EXPECT_NE(ActionIdTable[kActionIdTableSize - 3], -1);
+    EXPECT_EQ(kActionIdTableSize, 139);
+    EXPECT_EQ(kAnimIdTableSize, 358);
+    EXPECT_EQ(sizeof AnimIdTable[0], 2u);
+    EXPECT_EQ(std::vector<int16_t>(AnimIdTable, AnimIdTable + 4), (std::vector<int16_t>{1, 4, 0, 3}));
+    EXPECT_EQ(kMenuIdTableSize, 35);
+    EXPECT_EQ(std::vector<int32_t>(MenuIdTable, MenuIdTable + 4), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(kExtrasSlotTableSize, 19);
+    EXPECT_EQ(std::vector<int32_t>(ExtrasSlotTable, ExtrasSlotTable + 4), (std::vector<int32_t>{65, 69, 71, 57}));
+    EXPECT_EQ(kUiIdTableSize, 122);
+    EXPECT_EQ(UiIdTable[0], 164);
+    EXPECT_EQ(UiIdTable[kUiIdRegionEntry], 204);
+    EXPECT_EQ(std::vector<int32_t>(gCharRoutineIds, gCharRoutineIds + 7),
+              (std::vector<int32_t>{5, 0, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(gLanguageTextIds[0], 275);
+    EXPECT_EQ(gStatusTextIds[1], 203);
+
+    EXPECT_EQ(gFightSettings.flags[0], 1);
+    EXPECT_EQ(gFightSettings.words[2], 2.0f);
+    EXPECT_EQ(gFightSettings.flags[4], 1);
+    EXPECT_EQ(gFightSettings.flags[6], 1);
+    EXPECT_EQ(gFightSettings.lastWord, 0);
+
+    EXPECT_EQ(gGameHooks.buildItSpeed, &GameHook_BuildItSpeed);
+    EXPECT_EQ(gGameHooks.pause, &GameHook_ResetPromptPairs);
+    EXPECT_EQ(gGameHooks.cutscene(), 1);
+    EXPECT_EQ(gGameHooks.hitHandling(), 0);
+    EXPECT_EQ(gGameHooks.hitHandlingIndex(), -1);
+    EXPECT_EQ(gCompletion.allPointsHook, &GameHook_Nothing);
+}
+
+TEST_F(GameInstallTest, SignalIdsCopyTheHubWordsAndLeaveTheirGap)
+{
+    gHubIdWords[0] = 90;
+    gHubIdWords[1] = 91;
+    gSignalIds[5] = 7;
+    GameIdTables_FillSignals();
+    EXPECT_EQ(std::vector<int16_t>(gSignalIds, gSignalIds + kSignalIdCount),
+              (std::vector<int16_t>{43, 44, 45, 90, 91, 7, 46, 47, 48, 90, 91}));
+    gHubIdWords[0] = gHubIdWords[1] = 0;
+}
+
+TEST(GameHooks, BuildItSpeedSlowsNearTheStartAndTheEnd)
+{
+    struct Case {
+        int32_t pieces, built;
+        float speed;
+    } cases[] = {
+        {30, 25, 0.2f}, {30, 5, 0.2f}, {30, 0, 0.3f}, {30, 15, 0.15f}, {100, 95, 0.2f}, {4, 4, 0.3f}, {4, 1, 0.3f / 1.1f},
+    };
+    for (const Case& c : cases) {
+        BuildItParts parts{c.pieces, c.built};
+        BuildItSpeedRecord r;
+        r.parts = &parts;
+        GameHook_BuildItSpeed(&r);
+        EXPECT_FLOAT_EQ(r.speeds[0], c.speed) << c.pieces << " " << c.built;
+        EXPECT_FLOAT_EQ(r.speeds[1], c.speed) << c.pieces << " " << c.built;
+    }
+    BuildItSpeedRecord none;
+    GameHook_BuildItSpeed(&none);
+    EXPECT_FLOAT_EQ(none.speeds[0], 0.3f);
+    EXPECT_FLOAT_EQ(none.speeds[1], 0.3f);
+    GameHook_BuildItSpeed(nullptr);
+}
+
+TEST(GameHooks, SmallHooksCheckTheirPointers)
+{
+    int32_t record[3] = {5, 6, 7};
+    EXPECT_EQ(GameHook_ClearResult(nullptr, record), 0);
+    EXPECT_EQ(record[0], 0);
+    EXPECT_EQ(record[1], 6);
+    EXPECT_EQ(record[2], 0);
+    EXPECT_EQ(GameHook_ClearResult(nullptr, nullptr), 0);
+
+    int32_t* word = nullptr;
+    EXPECT_EQ(GameHook_GetNameWord(nullptr, &word), 0);
+    EXPECT_EQ(word, &gGameHookState.nameWord);
+    EXPECT_EQ(GameHook_GetNameWord(nullptr, nullptr), 0);
+
+    EXPECT_EQ(GameHook_IsSpecialLevelA(nullptr), 0);
+    LevelRecord level;
+    WorldInfo world;
+    world.level = &level;
+    gGameHookState.specialLevelA = &level;
+    EXPECT_EQ(GameHook_IsSpecialLevelA(&world), 0);
+    gGameHookState.specialLevelSwitch = 1;
+    EXPECT_EQ(GameHook_IsSpecialLevelA(&world), 1);
+
+    float scale = 0.0f;
+    EXPECT_EQ(GameHook_PickupScale(nullptr, &scale), 0);
+    EXPECT_EQ(scale, 1.0f);
+    gGameHookState.pickupSwitch = 1;
+    EXPECT_EQ(GameHook_PickupScale(nullptr, nullptr), 1);
+    GameHooks_Clear();
+}
+
+TEST(GameHooks, FactorFollowsTheTwoFloatsAndTheChallenge)
+{
+    struct Case {
+        float a, b;
+        int32_t challenge;
+        float factor;
+    } cases[] = {{0, 0, 0, 1.0f}, {1, 0, 0, 0.0f}, {1, 0, 1, 1.0f}, {0, 1, 0, 0.0f}, {1, 1, 1, 0.0f}};
+    for (const Case& c : cases) {
+        gGameHookState.factorA = c.a;
+        gGameHookState.factorB = c.b;
+        gPlayState.challengeMode = c.challenge;
+        EXPECT_EQ(GameHook_Factor(), c.factor) << c.a << " " << c.b << " " << c.challenge;
+    }
+    gPlayState.challengeMode = 0;
+    GameHooks_Clear();
+}
+
+TEST_F(GameInstallTest, ThePauseHookRunsOnlyWhenInstalled)
+{
+    gGameServices.interactiveDisplayOpen = [] { return 0; };
+    gGameServices.musicFade = [](float, float, uint32_t, int32_t) {};
+    gGameServices.pushPauseMenu = [] {};
+    gGameServices.playGameSound = [](int32_t) {};
+    gGameHookState.promptPairs[1][0] = 3;
+    gGameHookState.promptPairs[1][1] = 9;
+    Pause_Begin(0, 0, 0); // null hook: skipped
+    EXPECT_EQ(gGameHookState.promptPairs[1][0], 3);
+    gGameHooks.pause = GameHook_ResetPromptPairs;
+    Pause_Begin(0, 0, 0);
+    for (const auto& pair : gGameHookState.promptPairs) {
+        EXPECT_EQ(pair[0], -1);
+        EXPECT_EQ(pair[1], 0);
+    }
+    gPause = PauseState{};
+    gKuboGameFramework.frame.paused = 0;
+}
+
+} // namespace

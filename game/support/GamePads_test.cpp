@@ -1,0 +1,332 @@
+#include "game/support/GameMaths.h"
+#include "game/support/GamePads.h"
+#include "ry2api/rycore/rypad.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class GamePadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memory_.assign(sizeof(GamePadState) * kGamePadSlots + 64, 0xCD);
+        uint8_t* cursor = memory_.data() + 3;
+        ASSERT_TRUE(GamePads_InitFrom(&cursor, memory_.data() + memory_.size()));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(gGamePads) % 16, 0u);
+    }
+    void TearDown() override { GamePads_Clear(); }
+    std::vector<uint8_t> memory_;
+};
+
+TEST(GamePadSticks, TheThresholdLiesJustPastEightyFive)
+{
+    struct Case {
+        uint8_t x, y;
+        uint32_t mask;
+    } cases[] = {
+        {42, 42, kPadLeft | kPadUp},      // -85.5
+        {43, 43, 0},                      // -84.5
+        {213, 213, kPadRight | kPadDown}, // 85.5
+        {212, 128, 0},
+        {0, 255, kPadLeft | kPadDown},
+        {128, 0, kPadUp},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GamePad_StickMask(c.x, c.y), c.mask) << int(c.x) << " " << int(c.y);
+}
+
+TEST(GamePadSticks, AHeldDirectionIsNewOnlyOnItsFirstRead)
+{
+    uint32_t directions = 0, fresh = 0, previous = 0;
+    GamePad_SetDirections(kPadLeft, &directions, &fresh, &previous);
+    EXPECT_EQ(fresh, kPadLeft);
+    GamePad_SetDirections(kPadLeft | kPadUp, &directions, &fresh, &previous);
+    EXPECT_EQ(directions, kPadLeft | kPadUp);
+    EXPECT_EQ(fresh, kPadUp);
+    GamePad_SetDirections(kPadLeft | kPadUp, &directions, &fresh, &previous);
+    EXPECT_EQ(fresh, 0u);
+    GamePad_SetDirections(0, &directions, &fresh, &previous);
+    GamePad_SetDirections(kPadLeft, &directions, &fresh, &previous);
+    EXPECT_EQ(fresh, kPadLeft);
+}
+
+TEST_F(GamePadsTest, SlotsStartEmptyAndRunOutAfterSixtyFour)
+{
+    EXPECT_EQ(gGamePads[0].engineRecord, &RyPadRecords[0]);
+    EXPECT_EQ(gGamePads[1].engineRecord, nullptr);
+    EXPECT_EQ(gGamePads[63].words[1], 0u);
+    for (int32_t i = 0; i < kGamePadSlots; ++i)
+        EXPECT_EQ(GamePad_AllocSlot(), &gGamePads[i]);
+    EXPECT_EQ(GamePad_AllocSlot(), nullptr);
+    gGamePads[10].flags &= ~kPadSlotAllocated;
+    EXPECT_EQ(GamePadState_Alloc(), &gGamePads[10]);
+}
+
+TEST(GamePadSlots, TheSlotsNeedRoom)
+{
+    uint8_t small[64];
+    uint8_t* cursor = small;
+    EXPECT_FALSE(GamePads_InitFrom(&cursor, small + sizeof small));
+    EXPECT_EQ(cursor, small);
+    EXPECT_EQ(GamePad_AllocSlot(), nullptr); // no slots
+}
+
+TEST_F(GamePadsTest, AHandOverMovesThePadStateAcross)
+{
+    GamePadState& from = gGamePads[2];
+    from.words[1] = 0x40;
+    from.requested = 0x800;
+    from.leftDirections = kPadUp;
+    from.stickMagnitude = 0.8f;
+    from.dirZ = 0.5f;
+    from.handOverFloat = 2.0f;
+    from.flags = kPadSlotAllocated | kPadSlotHandOverBit;
+    GamePad_HandOver(&from, &gGamePads[3]);
+    EXPECT_EQ(gGamePads[3].words[1], 0x40u);
+    EXPECT_EQ(gGamePads[3].stickMagnitude, 0.8f);
+    EXPECT_EQ(gGamePads[3].flags, kPadSlotAllocated | kPadSlotHandOverBit);
+    EXPECT_EQ(from.words[1], 0u);
+    EXPECT_EQ(from.requested, 0u);
+    EXPECT_EQ(from.stickMagnitude, 0.0f);
+    EXPECT_EQ(from.dirZ, 0.0f);
+    EXPECT_EQ(from.handOverFloat, 0.0f);
+    EXPECT_EQ(from.flags, kPadSlotAllocated);
+    EXPECT_EQ(from.leftDirections, kPadUp); // directions stay
+}
+
+TEST(GamePadSticks, AStickChangesWhenPushedReleasedOrTurnedPastFortyFiveDegrees)
+{
+    GamePadState s;
+    EXPECT_EQ(GamePad_StickChanged(&s), 0); // still at rest
+    s.previousMagnitude = 1.0f;
+    EXPECT_EQ(GamePad_StickChanged(&s), 1); // released
+    s.stickMagnitude = 1.0f;
+    s.previousAngle = 0;
+    s.stickAngle = 8192;
+    EXPECT_EQ(GamePad_StickChanged(&s), 0);
+    s.stickAngle = 8193;
+    EXPECT_EQ(GamePad_StickChanged(&s), 1);
+    s.stickAngle = uint16_t(-8193);
+    EXPECT_EQ(GamePadState_DirectionChanged(&s), 1);
+    s.stickAngle = 100;
+    s.previousMagnitude = 0.0f;
+    EXPECT_EQ(GamePad_StickChanged(&s), 1); // pushed
+    EXPECT_EQ(GamePad_StickChanged(nullptr), 0);
+}
+
+TEST(GamePadTimers, TimersCountDownByTheFrameTime)
+{
+    PadTimers t;
+    t.timer1 = 0.5f;
+    t.timer2 = 0.0f;
+    t.frames = 2;
+    PadTimers_Update(&t);
+    EXPECT_FLOAT_EQ(t.timer1, 0.5f - Game_FrameTime);
+    EXPECT_EQ(t.timer2, 0.0f);
+    EXPECT_EQ(t.frames, 1u);
+    PadTimers_Update(&t);
+    PadTimers_Update(&t);
+    EXPECT_EQ(t.frames, 0u);
+    t.word1 = 7;
+    PadTimers_Reset(&t);
+    EXPECT_EQ(t.timer1, 0.0f);
+    EXPECT_EQ(t.frames, 0u);
+    EXPECT_EQ(t.word1, 7);
+}
+
+TEST(GamePadMasks, TheMaskWordsStartAsTheButtonsTheyName)
+{
+    EXPECT_EQ(gPadMasks[1], 0x800u);
+    EXPECT_EQ(gPadMasks[12], 0x850u);
+    EXPECT_EQ(gPadMasks[19], 0x40u);
+    EXPECT_EQ(gPadMasks[20], 0x10u);
+}
+
+} // namespace
+
+#include "game/characters/CharacterInstance.h"
+#include "game/characters/Players.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+
+namespace {
+
+class GamePadReadTest : public GamePadsTest {
+protected:
+    void SetUp() override
+    {
+        GamePadsTest::SetUp();
+        savedWorld_ = gCurrentWorld;
+        savedCount_ = gPlayerCount;
+        for (int i = 0; i < 2; ++i)
+            savedSlots_[i] = PlayerSlots[i];
+        savedRecords_[0] = RyPadRecords[0];
+        savedRecords_[1] = RyPadRecords[1];
+        world_.level = &level_;
+        gCurrentWorld = &world_;
+        gPlayerCount = 2;
+        player1_.stateFlags = kCharPlayerControlled;
+        PlayerSlots[0] = &player1_;
+        PlayerSlots[1] = &player2_;
+        gGamePads[1].engineRecord = &RyPadRecords[1];
+        for (int i = 0; i < 2; ++i) {
+            RyPadRecords[i].flags = RY_PAD_FLAG_ACTIVE;
+            for (uint8_t& b : RyPadRecords[i].sticks)
+                b = 128;
+        }
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gPlayerCount = savedCount_;
+        for (int i = 0; i < 2; ++i)
+            PlayerSlots[i] = savedSlots_[i];
+        RyPadRecords[0] = savedRecords_[0];
+        RyPadRecords[1] = savedRecords_[1];
+        gGamePadGlobals = GamePadGlobals{};
+        GamePadsTest::TearDown();
+    }
+    WorldInfo world_;
+    LevelRecord level_;
+    CharacterInstance player1_, player2_;
+    WorldInfo* savedWorld_ = nullptr;
+    int32_t savedCount_ = 0;
+    CharacterInstance* savedSlots_[2] = {};
+    RyPadRecord savedRecords_[2];
+};
+
+TEST_F(GamePadReadTest, AComputerDrivenSecondPlayerReportsOnlyStart)
+{
+    RyPadRecords[1].buttons = RyPadRecords[1].pressed = 0x40; // Cross
+    EXPECT_EQ(GamePad_Read(1), 3);
+    EXPECT_EQ(gGamePads[1].requested, 0u);
+    EXPECT_EQ(gGamePads[1].words[1], 0u);
+    RyPadRecords[1].pressed = 0x840; // Cross and Start
+    EXPECT_EQ(GamePad_Read(1), 3);
+    EXPECT_EQ(gGamePads[1].requested, 0x800u);
+    EXPECT_EQ(gGamePads[1].active, 0);
+}
+
+TEST_F(GamePadReadTest, APlayerControlledPadIsReadFully)
+{
+    RyPadRecord& pad = RyPadRecords[0];
+    pad.buttons = 0x40;
+    pad.pressed = 0x40;
+    pad.sticks[0] = 42;  // left x
+    pad.sticks[3] = 213; // right y
+    EXPECT_EQ(GamePad_Read(0), 2);
+    const GamePadState& s = gGamePads[0];
+    EXPECT_EQ(s.words[1], 0x40u);
+    EXPECT_EQ(s.leftDirections, kPadLeft);
+    EXPECT_EQ(s.leftNew, kPadLeft);
+    EXPECT_EQ(s.rightDirections, kPadDown);
+    EXPECT_EQ(s.active, 1);
+    EXPECT_EQ(gGamePadGlobals.lastActive, &pad);
+    EXPECT_EQ(GamePad_Read(0), 2);
+    EXPECT_EQ(s.leftNew, 0u); // held over two reads
+}
+
+TEST_F(GamePadReadTest, WithoutAnEnginePadFullAndStartOnlyReadsGiveZero)
+{
+    gGamePads[0].engineRecord = nullptr;
+    gGamePads[1].engineRecord = nullptr;
+    gGamePads[0].words[1] = 5;
+    EXPECT_EQ(GamePad_Read(0), 0); // mode 2
+    EXPECT_EQ(gGamePads[0].words[1], 0u);
+    EXPECT_EQ(GamePad_Read(1), 3 - 3); // mode 3
+    EXPECT_EQ(GamePad_Read(5), 1);     // no player slot: ignored
+    gGamePads[1].engineRecord = &RyPadRecords[1];
+    RyPadRecords[1].flags = 0; // disconnected
+    EXPECT_EQ(GamePad_Read(1), 0);
+}
+
+TEST_F(GamePadReadTest, MenusTheTitleLevelAndFlaggedLevelsReadEveryPadFully)
+{
+    gGamePadGlobals.fullReadOnce = 1;
+    EXPECT_EQ(GamePad_Read(1), 2);
+    GamePads_ReadAll();
+    EXPECT_EQ(gGamePadGlobals.fullReadOnce, 0);
+    EXPECT_EQ(GamePad_Read(1), 3);
+    level_.flags = 0x400;
+    EXPECT_EQ(GamePad_Read(1), 2);
+    level_.flags = 0;
+    gCurrentWorld = nullptr;
+    EXPECT_EQ(GamePad_Read(1), 2);
+}
+
+} // namespace
+
+namespace {
+
+struct RumbleRequest {
+    RyPadRecord* pad;
+    float seconds;
+    int32_t level;
+    float strength;
+};
+std::vector<RumbleRequest> gRumbles;
+
+TEST_F(GamePadReadTest, RumbleRequestsGoToThePlayersPadsWithTheirSeconds)
+{
+    const PadRumbleEntry saved = gPadRumble;
+    const float savedRate = Game_FrameRate;
+    Game_FrameRate = 60.0f;
+    gRumbles.clear();
+    gPadRumble = [](RyPadRecord* pad, float seconds, int32_t level, int32_t, float strength) {
+        gRumbles.push_back({pad, seconds, level, strength});
+    };
+    gGamePads[0].engineRecord = &RyPadRecords[0];
+    player1_.typeBlock.control = &gGamePads[0];
+    player2_.typeBlock.control = &gGamePads[1]; // computer-driven: no request
+    GamePad_RumbleAllPlayers(0.5f, 0.0f, 30);
+    ASSERT_EQ(gRumbles.size(), 1u);
+    EXPECT_EQ(gRumbles[0].pad, &RyPadRecords[0]);
+    EXPECT_FLOAT_EQ(gRumbles[0].seconds, 0.5f);
+    EXPECT_EQ(gRumbles[0].level, 127);
+    GamePad_RumbleAllPlayers(0.1f, 2.0f, 30); // the longer of the two
+    EXPECT_FLOAT_EQ(gRumbles[1].seconds, 2.0f);
+
+    gRumbles.clear();
+    GamePad_RumbleStrength(&RyPadRecords[0], 1.5f);
+    GamePad_RumbleFrames(&RyPadRecords[0], 6);
+    GamePad_RumbleFrames(nullptr, 6);
+    GamePad_RumbleSeconds(nullptr, 1.0f);
+    ASSERT_EQ(gRumbles.size(), 2u);
+    EXPECT_EQ(gRumbles[0].level, 255);
+    EXPECT_FLOAT_EQ(gRumbles[1].seconds, 0.1f);
+    player1_.typeBlock.control = player2_.typeBlock.control = nullptr;
+    gPadRumble = saved;
+    Game_FrameRate = savedRate;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GamePadReadTest, ASteadySpinOfAPlayersStickGivesItsTurnsPerSecond)
+{
+    GamePadState& slot = gGamePads[0];
+    player1_.typeBlock.control = &slot;
+    slot.stickMagnitude = 1.0f;
+    gPadStickHistory[0] = {1000, 0, 1.0f, 1.0f};
+    slot.stickAngle = 2000;
+    EXPECT_FLOAT_EQ(GamePad_StickSpinRate(&player1_), 1000.0f * 1.5258789e-5f / Game_FrameTime);
+    slot.stickAngle = 0; // turned back: no steady spin
+    EXPECT_EQ(GamePad_StickSpinRate(&player1_), 0.0f);
+    gPadStickHistory[0] = {uint16_t(-9000), 0, 1.0f, 1.0f};
+    slot.stickAngle = uint16_t(-18000);
+    EXPECT_EQ(GamePad_StickSpinRate(&player1_), 0.0f); // past the narrow limit
+    slot.stickMode = 1;
+    EXPECT_LT(GamePadState_MeasureTurnRate(&player1_), 0.0f);
+    gPadStickHistory[0].previousMagnitude = 0.0f;
+    EXPECT_EQ(GamePad_StickSpinRate(&player1_), 0.0f);
+    EXPECT_EQ(GamePad_StickSpinRate(&player2_), 0.0f); // no slot
+    EXPECT_EQ(GamePad_StickSpinRate(nullptr), 0.0f);
+    player1_.typeBlock.control = nullptr;
+    gPadStickHistory[0] = PadStickHistory{};
+}
+
+} // namespace

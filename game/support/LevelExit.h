@@ -1,0 +1,48 @@
+#pragma once
+
+// The timed challenge's end screen, the level the hub map offers and the clean-up when a level is
+// left.
+
+#include <cstdint>
+
+struct WorldInfo;
+struct LevelRecord;
+struct AreaRecord;
+
+struct LevelExitServices {
+    // Marks the current level's progress with the flag; hands its door-web entry to the door guide
+    // when both exist.
+    void (*markLevelProgress)(uint32_t flag);
+    void (*handDoorWebToGuide)();
+    // The selected level (null: none selected) and selecting the current area's first level.
+    const LevelRecord* (*selectedLevel)();
+    void (*selectAreaLevel)();
+    const LevelRecord* (*areaLevel)(const AreaRecord* area, int32_t index);
+    int32_t (*cutsceneBusy)();
+    // The level's leaving steps.
+    void (*portalDoorsEnd)(int32_t value);
+    void (*areaCleanup)(int32_t value, int32_t restart);
+    void (*releaseScene)(void* scene);
+    void (*screenDrawingReset)();
+};
+extern LevelExitServices gLevelExitServices;
+LevelExitServices LevelExitServices_Defaults();
+
+struct LevelExitState {
+    int32_t endWord = 0; // set once the end screen has run 5 s
+    int32_t playKind = 0;
+    const LevelRecord* storedLevel = nullptr;
+    int32_t offerWords[2] = {}; // the second and third words of the hub map's choice
+    int32_t statusCount = 0;
+    uint8_t statusFlags[2] = {};
+    int32_t loaded = 0;
+    void* scenes[5] = {}; // the level's hub and effect scenes
+};
+extern LevelExitState gLevelExit;
+
+// The end screen's update with the screen timer in seconds.
+void Challenge_EndUpdate(const float* timer);
+// The level the hub map offers; null when none.
+const LevelRecord* HubMap_GetLevelChoice(WorldInfo* world);
+// Ends what the loaded level holds; returns the flag (0 when nothing was loaded).
+int32_t Level_LeaveCleanup(int32_t restart);

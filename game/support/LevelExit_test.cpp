@@ -1,0 +1,141 @@
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/GameServices.h"
+#include "game/support/LevelExit.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SaveDataTestSupport_test.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gNotes;
+const LevelRecord* gSelected = nullptr;
+LevelRecord gAreaFirst;
+int32_t gCutsceneBusy = 0;
+
+class LevelExitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedServices_ = gGameServices;
+        savedExit_ = gLevelExitServices;
+        ASSERT_TRUE(saveData_.allocated());
+        gAreas = areas_;
+        gAreaCount = 2;
+        gNotes.clear();
+        gSelected = nullptr;
+        gCutsceneBusy = 0;
+        gPlayState = PlayState{};
+        gLevelExit = LevelExitState{};
+        gGameServices.playGameSound = [](int32_t id) { gNotes.push_back("sound " + std::to_string(id)); };
+        LevelExitServices& s = gLevelExitServices;
+        s.markLevelProgress = [](uint32_t flag) { gNotes.push_back("mark " + std::to_string(flag)); };
+        s.handDoorWebToGuide = [] { gNotes.push_back("guide"); };
+        s.selectedLevel = [] { return gSelected; };
+        s.selectAreaLevel = [] { gNotes.push_back("select"); };
+        s.areaLevel = [](const AreaRecord*, int32_t index) -> const LevelRecord* {
+            return index == 0 ? &gAreaFirst : nullptr;
+        };
+        s.cutsceneBusy = [] { return gCutsceneBusy; };
+        s.portalDoorsEnd = [](int32_t v) { gNotes.push_back("portals " + std::to_string(v)); };
+        s.areaCleanup = [](int32_t v, int32_t r) {
+            gNotes.push_back("area " + std::to_string(v) + " " + std::to_string(r));
+        };
+        s.releaseScene = [](void*) { gNotes.push_back("release"); };
+        s.screenDrawingReset = [] { gNotes.push_back("screen"); };
+        world_.area = &areas_[1];
+        world_.areaIndex = 1;
+    }
+    void TearDown() override
+    {
+        gGameServices = savedServices_;
+        gLevelExitServices = savedExit_;
+        gAreas = nullptr;
+        gAreaCount = 0;
+        gPlayState = PlayState{};
+        gLevelExit = LevelExitState{};
+    }
+    GameServices savedServices_;
+    LevelExitServices savedExit_;
+    ScopedSaveData saveData_;
+    AreaRecord areas_[2];
+    WorldInfo world_;
+};
+
+TEST_F(LevelExitTest, TheEndScreenPlaysItsSoundOnceThenMarksAndSelects)
+{
+    for (float t : {0.5f, 1.5f})
+        Challenge_EndUpdate(&t);
+    EXPECT_TRUE(gNotes.empty());
+    for (float t : {1.6f, 2.0f, 4.9f})
+        Challenge_EndUpdate(&t);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"sound 64"}));
+    EXPECT_EQ(gPlayState.challengeEndSound, 1);
+    EXPECT_EQ(gLevelExit.endWord, 0);
+
+    gNotes.clear();
+    float t = 5.0f;
+    Challenge_EndUpdate(&t);
+    EXPECT_EQ(gLevelExit.endWord, 1);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"mark 16777216", "guide", "select"}));
+
+    // Outside story play: the other mark; a plain selected level stays, a special one in free play does not.
+    LevelRecord selected;
+    gSelected = &selected;
+    gPlayState.challengeMode = 2;
+    gNotes.clear();
+    Challenge_EndUpdate(&t);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"mark 33554432"}));
+    selected.flags = 0x40;
+    gPlayState.freePlay = 1;
+    gNotes.clear();
+    Challenge_EndUpdate(&t);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"mark 33554432", "select"}));
+    Challenge_EndUpdate(nullptr);
+}
+
+TEST_F(LevelExitTest, TheHubMapOffersTheAreaLevelOnlyWhenPlayAllowsIt)
+{
+    LevelRecord stored;
+    gLevelExit.playKind = 2;
+    gLevelExit.storedLevel = &stored;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &stored);
+    gLevelExit.playKind = 0;
+
+    gLevelExit.statusCount = 1;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr); // the area is not opened
+    AreaSave_SetOpened(1, 1);
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &gAreaFirst);
+    gCutsceneBusy = 1;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
+    gCutsceneBusy = 0;
+    areas_[1].flags = kAreaHub;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
+    gPlayState.freePlay = 1; // free play offers regardless
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &gAreaFirst);
+    gLevelExit.statusCount = 0;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), nullptr);
+    gLevelExit.statusFlags[1] = 1;
+    EXPECT_EQ(HubMap_GetLevelChoice(&world_), &gAreaFirst);
+    EXPECT_EQ(HubMap_GetLevelChoice(nullptr), nullptr);
+}
+
+TEST_F(LevelExitTest, LeavingCleansUpOnlyALoadedLevel)
+{
+    EXPECT_EQ(Level_LeaveCleanup(1), 0);
+    EXPECT_TRUE(gNotes.empty());
+    int scene = 0;
+    gLevelExit.loaded = 1;
+    gLevelExit.scenes[0] = gLevelExit.scenes[3] = &scene;
+    EXPECT_EQ(Level_LeaveCleanup(1), 1);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"portals 1", "area 1 1", "release", "release", "screen"}));
+    for (void* s : gLevelExit.scenes)
+        EXPECT_EQ(s, nullptr);
+}
+
+} // namespace

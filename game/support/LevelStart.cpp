@@ -1,0 +1,307 @@
+#include "game/support/LevelStart.h"
+
+#include "game/levels/AreaTable.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SupportSteps.h"
+#include "platform/foundation/system/Pending.h"
+#include "ry2api/ry3d/ryspecial.h"
+
+LevelStartState gLevelStart;
+
+const char* const kLevelResetStepNames[kLevelResetStepCount] = {
+#define LEVEL_RESET_NAME(n) #n,
+    LEVEL_RESET_STEPS(LEVEL_RESET_NAME)
+#undef LEVEL_RESET_NAME
+};
+
+namespace {
+#define LEVEL_RESET_PENDING(n) \
+    void Pending_##n(WorldInfo*, int32_t) { PENDING(#n); }
+LEVEL_RESET_STEPS(LEVEL_RESET_PENDING)
+#undef LEVEL_RESET_PENDING
+
+CharacterInstance* PendingPlayerCharacter(int32_t)
+{
+    PENDING("Players_GetCharacter");
+    return nullptr;
+}
+int32_t PendingDescribe(CharacterInstance*, PartyCharacter*)
+{
+    PENDING("Character_DescribeForParty");
+    return 0;
+}
+int32_t PendingHasGroup(WorldInfo*, const char*)
+{
+    PENDING("AIScript_HasGroup");
+    return 0;
+}
+void PendingAttach(WorldInfo*, CharacterInstance*, const char*, int32_t) { PENDING("AIScript_AttachToGroup"); }
+int32_t PendingGotoInactive(WorldInfo*, CharacterInstance*)
+{
+    PENDING("AIScript_GotoState");
+    return 0;
+}
+GuiVariable* PendingGuiVariable(const char*)
+{
+    PENDING("GuiVariable_FindOrCreate");
+    return nullptr;
+}
+int32_t PendingYear(int32_t)
+{
+    PENDING("GameInterface_YearUnlocked");
+    return 0;
+}
+int32_t PendingMenuDepth()
+{
+    PENDING("Menu_GetDepth");
+    return 0;
+}
+
+void Step(LevelResetStep step, WorldInfo* world, int32_t value = 0)
+{
+    gLevelStartServices.steps[step](world, value);
+}
+
+constexpr uint32_t kLevel2Builder = 1u << 1;
+constexpr uint32_t kLevelHubBit = 1u << 24;
+} // namespace
+
+LevelStartServices LevelStartServices_Defaults()
+{
+    LevelStartServices s{};
+    int32_t i = 0;
+#define LEVEL_RESET_DEFAULT(n) s.steps[i++] = Pending_##n;
+    LEVEL_RESET_STEPS(LEVEL_RESET_DEFAULT)
+#undef LEVEL_RESET_DEFAULT
+    s.playerCharacter = PendingPlayerCharacter;
+    s.describe = PendingDescribe;
+    s.scriptHasGroup = PendingHasGroup;
+    s.scriptAttach = PendingAttach;
+    s.gotoInactive = PendingGotoInactive;
+    s.guiVariable = PendingGuiVariable;
+    s.yearUnlocked = PendingYear;
+    s.menuDepth = PendingMenuDepth;
+    return s;
+}
+LevelStartServices gLevelStartServices = LevelStartServices_Defaults();
+
+const char* Party_ChooseGroup(const PartyCharacter& c, int32_t allow, int32_t freePlay, int32_t builderLevel,
+                              int32_t (*hasGroup)(const char* group), bool* playerControl)
+{
+    *playerControl = false;
+    if (allow && c.playable && hasGroup("PlayerControl")) {
+        *playerControl = true;
+        return "PlayerControl";
+    }
+    if (freePlay) {
+        if (hasGroup("Freeplay"))
+            return "Freeplay";
+        return hasGroup("party") ? "party" : "GeneralParty";
+    }
+    if (c.definitionName && hasGroup(c.definitionName))
+        return c.definitionName;
+    const char* kind = (c.listFlags & 8) ? "Magic" : (c.listFlags & 0x80) ? "Blaster" : "NoWeapon";
+    if (hasGroup(kind))
+        return kind;
+    if (hasGroup("party"))
+        return "party";
+    return builderLevel ? "BldrGenParty" : "GeneralParty";
+}
+
+namespace {
+WorldInfo* gPartyWorld = nullptr;
+int32_t PartyHasGroup(const char* group) { return gLevelStartServices.scriptHasGroup(gPartyWorld, group); }
+} // namespace
+
+void Party_UpdateCharacterFlags(CharacterInstance* character, int32_t allow)
+{
+    if (!character)
+        return;
+    LevelStartServices& s = gLevelStartServices;
+    PartyCharacter c;
+    if (!s.describe(character, &c) || c.drivesAnother || !c.hasPlayer)
+        return;
+    if (c.controlWord)
+        *c.controlWord &= ~(1u << 21);
+    WorldInfo* world = gCurrentWorld;
+    const int32_t builder = world && world->level && (world->level->flags2 & kLevel2Builder) ? 1 : 0;
+    gPartyWorld = world;
+    bool playerControl = false;
+    const char* group = Party_ChooseGroup(c, allow, gPlayState.freePlay, builder, PartyHasGroup, &playerControl);
+    gPartyWorld = nullptr;
+    if (playerControl && c.controlWord)
+        *c.controlWord |= 1u << 21;
+    s.scriptAttach(world, character, group, c.active ? 0 : 1);
+}
+
+void Level_ResetPlayers()
+{
+    WorldInfo* world = gCurrentWorld;
+    if (world && world->level && (world->level->flags & (1u << 1)))
+        Step(kReset_menuStateReset, world);
+    Step(kReset_playersRespawn, world);
+    Step(kReset_doorTransitionReset, world);
+    gPlayState.exitRequest = 0;
+    Step(kReset_hatStyles, world);
+    Step(kReset_aiPathReset, world);
+}
+
+void Level_StartReset(int32_t restart)
+{
+    LevelStartState& st = gLevelStart;
+    WorldInfo* world = gCurrentWorld;
+    const uint32_t flags = st.restartFlags;
+
+    Step(kReset_hubLogicReset, world);
+    Step(kReset_builderHudReset, world);
+    Step(kReset_extrasLevelReset, world);
+    if (flags & kRestartProgress) {
+        Step(kReset_gameProgressReset, world);
+        Step(kReset_gameProgressReset, world);
+        if (!gPlayState.frontEndSequence)
+            Step(kReset_guiMessageUpdate, world);
+    }
+    Step(kReset_specialProgress, world);
+    Step(kReset_padLayers, world);
+    if (!restart)
+        Step(kReset_cutsceneReset, world);
+    if (!(flags & kRestartKeepPlayers))
+        Level_ResetPlayers();
+
+    Step(kReset_railsReset, world);
+    Step(kReset_superCounterDisplaysReset, world);
+    Step(kReset_smallModulesReset, world);
+    Step(kReset_spellBoltsReset, world);
+    if (flags & kRestartPlayers)
+        Step(kReset_collectionDisplayReset, world);
+    Step(kReset_aiBrainsReset, world);
+    Step(kReset_thingDataReset, world);
+    Step(kReset_charActionRoutinesReset, world);
+    Step(kReset_charInteractionReset, world);
+    Step(kReset_doorWebReset, world);
+    Step(kReset_gameCamReset, world);
+    Step(kReset_worldTextClear, world);
+    Step(kReset_takeOverCodeReset, world);
+    Step(kReset_hintsDismiss, world);
+    Step(kReset_engineStubHook, world);
+    for (GameTimer& t : st.timers)
+        GameTimer_Set(&t, 0.0f);
+    Step(kReset_charDamageReset, world);
+
+    Step(kReset_lightingEffectReset, world);
+    Step(kReset_worldEffectReset, world);
+    Step(kReset_superCounterRecordsInit, world);
+    Step(kReset_rippleReset, world);
+
+    const LevelRecord* level = world ? world->level : nullptr;
+    if (level && (level->flags2 & kLevel2Builder))
+        st.startDelay = 0.0f;
+    else if ((st.delaySwitches[0] && level && (level->flags & kLevelHubBit)) ||
+             (st.delaySwitches[1] && !(st.statusCounterByte & 1)))
+        st.startDelay = 3.0f;
+
+    Step(kReset_gameProgressReset, world);
+    Step(kReset_animProgressReset, world);
+    Step(kReset_gizmoProgressLoad, world);
+    Step(kReset_levelResourcesReset, world);
+    Step(kReset_gizmoSecondReset, world);
+    Step(kReset_thingDataReset, world);
+    Step(kReset_doorGuideReset, world);
+    if (st.storyVariant == 1)
+        Step(kReset_redLetterLookup, world);
+
+    LevelStartServices& s = gLevelStartServices;
+    if (!(flags & kRestartPlayers)) {
+        Step(kReset_takeOverReset, world, 0);
+    } else {
+        Step(kReset_hudPanelReset, world);
+        Step(kReset_effectRoutinesReset, world);
+        Step(kReset_charLogicDamageReset, world);
+        Step(kReset_aiSystemReset, world);
+        Step(kReset_takeOverReset, world, 1);
+        Step(kReset_aiBrainWorldReset, world);
+        for (int32_t slot = 0; slot < 8; ++slot) {
+            CharacterInstance* c = s.playerCharacter(slot);
+            if (!c)
+                continue;
+            Step(kReset_characterLogicReset, world, slot);
+            Party_UpdateCharacterFlags(c, 0);
+            PartyCharacter d;
+            const bool described = s.describe(c, &d) != 0;
+            if (!st.hubMode && !gPlayState.freePlay && described && !d.drivesAnother && s.gotoInactive(world, c))
+                continue; // parked inactive: no player control
+            Party_UpdateCharacterFlags(c, 1);
+        }
+    }
+    Step(kReset_customiserReset, world);
+    Step(kReset_doorWebFinish, world);
+    if (flags & kRestartStateBytes)
+        Step(kReset_playerStateBytes, world, 4);
+    if (flags & kRestartTimers)
+        Step(kReset_playerTimers, world);
+    Step(kReset_pickupReset, world);
+    Step(kReset_superCounterReset, world);
+    Step(kReset_charSlotTableReset, world);
+    if (flags & kRestartRespawn)
+        Step(kReset_respawnPlayers, world);
+
+    for (uint32_t& w : st.specialMask)
+        w = 0;
+    for (int32_t i = 0; i < kSpecialObjectCount; ++i)
+        if (st.specialObjects[i] && RySpecialIsValid(st.specialObjects[i]))
+            st.specialMask[i / 32] |= 1u << (i % 32);
+
+    Step(kReset_areaLevelStart, world);
+    Step(kReset_charIconsReset, world);
+    Step(kReset_magicEffectsReset, world);
+    Step(kReset_charRuntimeReset, world);
+    Step(kReset_audioUpdateOptions, world);
+    Step(kReset_startCamera, world);
+    Step(kReset_pendingCutscene, world);
+    Step(kReset_pickupReset, world);
+
+    st.restartFlags = 0;
+    st.startWords[0] = st.startWords[1] = 0;
+    Step(kReset_cutsceneQueueReset, world);
+    st.worldStarted = 1;
+    Step(kReset_frontEndReset, world);
+    Step(kReset_takeOverDisplay, world);
+    Step(kReset_builderReset, world, restart);
+    Step(kReset_charSlotTableFinish, world);
+    Step(kReset_levelStartHook, world, 0);
+}
+
+void Level_StartReset() { Level_StartReset(gRestartPending); }
+
+namespace {
+GuiVariable* Publish(const char* name, float value, bool set, int32_t allowedCount)
+{
+    GuiVariable* v = gLevelStartServices.guiVariable(name);
+    if (!v)
+        return nullptr;
+    if (set)
+        v->value = value;
+    static const uint8_t kFlags[2] = {1, 0};
+    static const uint8_t kYears[4] = {1, 2, 3, 4};
+    const uint8_t* allowed = allowedCount == 4 ? kYears : kFlags;
+    for (int32_t i = 0; i < allowedCount; ++i)
+        v->allowed[i] = allowed[i];
+    v->flags |= 0x10000;
+    v->allowedCount = allowedCount;
+    v->flags |= 0x20000;
+    return v;
+}
+} // namespace
+
+void GameFlags_Publish()
+{
+    LevelStartState& st = gLevelStart;
+    LevelStartServices& s = gLevelStartServices;
+    Publish("FreePlay", float(gPlayState.freePlay), true, 2);
+    st.kept[0] = Publish("Player2Active", st.secondPlayer ? 1.0f : 0.0f, true, 2);
+    Publish("ChallengeMode", 1.0f, gPlayState.challengeMode != 0, 2);
+    st.kept[1] = Publish("YearUnlocked", float(s.yearUnlocked ? s.yearUnlocked(st.currentYear) : 0), true, 4);
+    st.kept[2] = Publish("MenuActive", s.menuDepth() >= 1 ? 1.0f : 0.0f, true, 2);
+}

@@ -1,0 +1,230 @@
+#include "game/support/GameCoreTestSupport_test.h"
+
+#include "game/characters/CharacterInstance.h"
+#include "game/levels/GameWorld.h"
+#include "game/levels/LevelTable.h"
+#include "game/support/LevelStart.h"
+#include "game/support/PlayModes.h"
+#include "game/support/SupportSteps.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using game_test::GameCoreTest;
+
+std::vector<std::string>* gSteps = nullptr;
+std::set<std::string> gGroups;
+std::vector<std::string> gAttached;
+std::map<std::string, GuiVariable> gVars;
+CharacterInstance* gPlayer = nullptr;
+PartyCharacter gDescription;
+
+template <int I> void RecordStep(WorldInfo*, int32_t value)
+{
+    std::string s = kLevelResetStepNames[I];
+    if (value)
+        s += " " + std::to_string(value);
+    gSteps->push_back(s);
+}
+template <size_t... I> void PointStepsAtRecorders(LevelStartServices& s, std::index_sequence<I...>)
+{
+    ((s.steps[I] = RecordStep<int(I)>), ...);
+}
+
+class LevelStartTest : public GameCoreTest {
+protected:
+    void SetUp() override
+    {
+        GameCoreTest::SetUp();
+        saved_ = gLevelStartServices;
+        gSteps = &steps_;
+        LevelStartServices& s = gLevelStartServices;
+        PointStepsAtRecorders(s, std::make_index_sequence<kLevelResetStepCount>());
+        s.playerCharacter = [](int32_t slot) { return slot == 0 ? gPlayer : nullptr; };
+        s.describe = [](CharacterInstance*, PartyCharacter* out) {
+            *out = gDescription;
+            return 1;
+        };
+        s.scriptHasGroup = [](WorldInfo*, const char* g) { return gGroups.count(g) ? 1 : 0; };
+        s.scriptAttach = [](WorldInfo*, CharacterInstance*, const char* g, int32_t inactive) {
+            gAttached.push_back(std::string(g) + (inactive ? " inactive" : ""));
+        };
+        s.gotoInactive = [](WorldInfo*, CharacterInstance*) { return 0; };
+        s.guiVariable = [](const char* name) { return &gVars[name]; };
+        s.yearUnlocked = [](int32_t year) { return year + 1; };
+        s.menuDepth = [] { return 0; };
+        gGroups.clear();
+        gAttached.clear();
+        gVars.clear();
+        gDescription = PartyCharacter{};
+        gLevelStart = LevelStartState{};
+        world_.level = &level_;
+        savedWorld_ = gCurrentWorld;
+        gCurrentWorld = &world_;
+    }
+    void TearDown() override
+    {
+        gCurrentWorld = savedWorld_;
+        gLevelStartServices = saved_;
+        gLevelStart = LevelStartState{};
+        gPlayState = PlayState{};
+        gPlayer = nullptr;
+        gSteps = nullptr;
+        GameCoreTest::TearDown();
+    }
+    bool Ran(const std::string& step) const { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); }
+    size_t At(const std::string& step) const { return size_t(std::find(steps_.begin(), steps_.end(), step) - steps_.begin()); }
+
+    LevelStartServices saved_;
+    std::vector<std::string> steps_;
+    LevelRecord level_;
+    WorldInfo world_;
+    WorldInfo* savedWorld_ = nullptr;
+};
+
+TEST_F(LevelStartTest, AFirstStartRunsTheResetsInOrderAndConsumesTheRestartFlags)
+{
+    gLevelStart.restartFlags = kRestartProgress;
+    Level_StartReset(0);
+    const std::vector<std::string> head(steps_.begin(), steps_.begin() + 13);
+    EXPECT_EQ(head, (std::vector<std::string>{"hubLogicReset", "builderHudReset", "extrasLevelReset",
+                                              "gameProgressReset", "gameProgressReset", "guiMessageUpdate",
+                                              "specialProgress", "padLayers", "cutsceneReset", "playersRespawn",
+                                              "doorTransitionReset", "hatStyles", "aiPathReset"}));
+    // The players' reset runs before the per-module resets, the take-over reset with 0 without flag 1.
+    EXPECT_LT(At("playersRespawn"), At("railsReset"));
+    EXPECT_LT(At("railsReset"), At("aiBrainsReset"));
+    EXPECT_LT(At("charDamageReset"), At("lightingEffectReset"));
+    EXPECT_LT(At("gizmoProgressLoad"), At("takeOverReset"));
+    EXPECT_TRUE(Ran("takeOverReset"));
+    EXPECT_FALSE(Ran("takeOverReset 1"));
+    EXPECT_FALSE(Ran("collectionDisplayReset"));
+    EXPECT_LT(At("areaLevelStart"), At("audioUpdateOptions"));
+    EXPECT_EQ(steps_.back(), "levelStartHook");
+    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+    EXPECT_EQ(gLevelStart.worldStarted, 1);
+}
+
+TEST_F(LevelStartTest, FlagSixtyFourKeepsThePlayersAndARestartKeepsTheCutscenes)
+{
+    gLevelStart.restartFlags = kRestartKeepPlayers;
+    Level_StartReset(1);
+    EXPECT_FALSE(Ran("playersRespawn"));
+    EXPECT_FALSE(Ran("doorTransitionReset"));
+    EXPECT_FALSE(Ran("cutsceneReset"));
+    EXPECT_TRUE(Ran("builderReset 1"));
+    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+}
+
+TEST_F(LevelStartTest, AFullRestartResetsEachPlayerAndItsScriptGroup)
+{
+    CharacterInstance player;
+    gPlayer = &player;
+    uint32_t control = 1u << 21;
+    gDescription.hasPlayer = 1;
+    gDescription.playable = 1;
+    gDescription.controlWord = &control;
+    gGroups = {"PlayerControl"};
+    gLevelStart.restartFlags = kRestartPlayers | kRestartStateBytes | kRestartTimers | kRestartRespawn;
+    Level_StartReset(1);
+    EXPECT_TRUE(Ran("collectionDisplayReset"));
+    EXPECT_TRUE(Ran("takeOverReset 1"));
+    EXPECT_LT(At("aiBrainWorldReset"), At("characterLogicReset"));
+    EXPECT_TRUE(Ran("playerStateBytes 4"));
+    EXPECT_TRUE(Ran("playerTimers"));
+    EXPECT_TRUE(Ran("respawnPlayers"));
+    // First without player control, then with it.
+    EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty inactive", "PlayerControl inactive"}));
+    EXPECT_NE(control & (1u << 21), 0u);
+    EXPECT_EQ(gLevelStart.restartFlags, 0u);
+}
+
+TEST(PartyGroups, TheGroupFollowsControlFreePlayTheDefinitionAndTheClass)
+{
+    static std::set<std::string> groups;
+    const auto has = [](const char* g) { return groups.count(g) ? 1 : 0; };
+    struct Case {
+        std::set<std::string> groups;
+        int32_t allow, freePlay, builder;
+        uint32_t listFlags;
+        const char* expected;
+    } cases[] = {
+        {{"PlayerControl", "Freeplay"}, 1, 1, 0, 0, "PlayerControl"},
+        {{"Freeplay", "party"}, 0, 1, 0, 0, "Freeplay"},
+        {{"party"}, 0, 1, 0, 0, "party"},
+        {{"Magic", "Blaster"}, 0, 1, 0, 8, "GeneralParty"}, // free play: none of its groups
+        {{"Hero", "Magic"}, 0, 0, 0, 8, "Hero"},
+        {{"Magic"}, 0, 0, 0, 8, "Magic"},
+        {{"Blaster"}, 0, 0, 0, 0x80, "Blaster"},
+        {{"NoWeapon", "party"}, 0, 0, 0, 0, "NoWeapon"},
+        {{"party"}, 0, 0, 1, 0, "party"},
+        {{}, 0, 0, 1, 0, "BldrGenParty"},
+        {{}, 1, 0, 0, 0, "GeneralParty"},
+    };
+    for (const Case& c : cases) {
+        groups = c.groups;
+        PartyCharacter pc;
+        pc.playable = 1;
+        pc.definitionName = "Hero";
+        pc.listFlags = c.listFlags;
+        bool control = false;
+        EXPECT_STREQ(Party_ChooseGroup(pc, c.allow, c.freePlay, c.builder, has, &control), c.expected) << c.expected;
+        EXPECT_EQ(control, std::string(c.expected) == "PlayerControl");
+    }
+}
+
+TEST_F(LevelStartTest, ACharacterThatDrivesOrHasNoPlayerKeepsItsGroup)
+{
+    CharacterInstance c;
+    gDescription.hasPlayer = 0;
+    Party_UpdateCharacterFlags(&c, 1);
+    gDescription.hasPlayer = 1;
+    gDescription.drivesAnother = 1;
+    Party_UpdateCharacterFlags(&c, 1);
+    Party_UpdateCharacterFlags(nullptr, 1);
+    EXPECT_TRUE(gAttached.empty());
+    gDescription.drivesAnother = 0;
+    gDescription.active = 1;
+    gPlayState.freePlay = 1;
+    Party_UpdateCharacterFlags(&c, 0);
+    EXPECT_EQ(gAttached, (std::vector<std::string>{"GeneralParty"}));
+}
+
+TEST_F(LevelStartTest, GameFlagsArePublishedWithTheirAllowedValues)
+{
+    gLevelStart.secondPlayer = 1;
+    gLevelStart.currentYear = 2;
+    gVars["ChallengeMode"].value = 0.5f;
+    GameFlags_Publish();
+    EXPECT_EQ(gVars["Player2Active"].value, 1.0f);
+    EXPECT_EQ(gVars["ChallengeMode"].value, 0.5f); // no challenge: left as it was
+    EXPECT_EQ(gVars["FreePlay"].value, 0.0f);
+    EXPECT_EQ(gVars["YearUnlocked"].value, 3.0f);
+    EXPECT_EQ(gVars["YearUnlocked"].allowedCount, 4);
+    EXPECT_EQ(gVars["YearUnlocked"].allowed[3], 4);
+    EXPECT_EQ(gVars["MenuActive"].value, 0.0f);
+    for (const char* name : {"FreePlay", "Player2Active", "ChallengeMode", "MenuActive"}) {
+        EXPECT_EQ(gVars[name].allowedCount, 2) << name;
+        EXPECT_EQ(gVars[name].allowed[0], 1) << name;
+        EXPECT_EQ(gVars[name].allowed[1], 0) << name;
+        EXPECT_EQ(gVars[name].flags, 0x30000u) << name;
+    }
+    EXPECT_EQ(gLevelStart.kept[0], &gVars["Player2Active"]);
+    gPlayState.challengeMode = 2;
+    gLevelStartServices.menuDepth = [] { return 1; };
+    GameFlags_Publish();
+    EXPECT_EQ(gVars["ChallengeMode"].value, 1.0f);
+    EXPECT_EQ(gVars["MenuActive"].value, 1.0f);
+    // Without a GUI variable list nothing is published.
+    gLevelStartServices.guiVariable = [](const char*) -> GuiVariable* { return nullptr; };
+    GameFlags_Publish();
+    EXPECT_EQ(gLevelStart.kept[0], nullptr);
+}
+
+} // namespace
